@@ -1,0 +1,54 @@
+// PlatformTime: the monotonic clock and CPU count the core relies on, both replaceable for tests.
+#include "core/PlatformTime.h"
+
+#include <atomic>
+#include <ctime>
+#include <unistd.h>
+
+namespace
+{
+double RealMonotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+std::atomic<MonotonicClockSource> s_ClockSource{&RealMonotonicSeconds};
+std::atomic<bool> s_HasOrigin{false};
+std::atomic<double> s_Origin{0.0};
+std::atomic<int32_t> s_CpuCountOverride{0};
+}
+
+double GetMonotonicSeconds()
+{
+    const double now = s_ClockSource.load()();
+    if (!s_HasOrigin.load(std::memory_order_acquire))
+    {
+        double expected = 0.0;
+        s_Origin.compare_exchange_strong(expected, now);
+        s_HasOrigin.store(true, std::memory_order_release);
+    }
+    return now - s_Origin.load();
+}
+
+void SetMonotonicClockSource(MonotonicClockSource source)
+{
+    s_ClockSource.store(source != nullptr ? source : &RealMonotonicSeconds);
+    s_HasOrigin.store(false);
+    s_Origin.store(0.0);
+}
+
+int32_t QueryCpuCount()
+{
+    const int32_t forced = s_CpuCountOverride.load();
+    if (forced > 0)
+        return forced;
+    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    return count > 0 ? static_cast<int32_t>(count) : 1;
+}
+
+void SetCpuCountOverride(int32_t count)
+{
+    s_CpuCountOverride.store(count > 0 ? count : 0);
+}

@@ -1,0 +1,15 @@
+// PlatformTime: the monotonic clock and CPU count the core relies on, both replaceable for tests.
+#pragma once
+
+#include <cstdint>
+
+// Seconds elapsed since the first call, on a monotonic clock.
+double GetMonotonicSeconds();
+// Replaces the clock (null restores the real one). The source returns absolute seconds.
+using MonotonicClockSource = double (*)();
+void SetMonotonicClockSource(MonotonicClockSource source);
+
+// Number of CPUs of the machine.
+int32_t QueryCpuCount();
+// A count above 0 replaces the machine's answer; 0 restores it.
+void SetCpuCountOverride(int32_t count);
