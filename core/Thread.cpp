@@ -4,6 +4,7 @@
 #include "core/FormatString.h"
 #include "core/Log.h"
 
+#include <cerrno>
 #include <ctime>
 #include <sched.h>
 
@@ -52,8 +53,8 @@ void* Thread::ThreadMain(void* threadPtr)
 {
     Thread* thread = static_cast<Thread*>(threadPtr);
     void* result = thread->m_Entry(thread->m_UserData);
-    thread->m_Running.store(false, std::memory_order_release);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // Sequentially consistent: owners polling the flag see all of the entry's work.
+    thread->m_Running.store(false, std::memory_order_seq_cst);
     return result;
 }
 
@@ -108,6 +109,9 @@ void Thread::WaitForExit(bool signalQuit)
         const int result = pthread_join(m_Thread, nullptr);
         if (result != 0)
             CoreErrorString(FormatString("Error joining threads: %d", result).c_str(), 110);
+        // Nobody can join a thread that joined itself once its handle is dropped: let it release itself.
+        if (result == EDEADLK)
+            pthread_detach(m_Thread);
         m_Thread = pthread_t{};
         m_HasHandle = false;
     }

@@ -57,14 +57,13 @@ TEST(Thread, WaitForExitSignalsQuit)
 struct SelfJoin
 {
     Thread thread;
-    LogCapture* capture = nullptr;
+    Semaphore started;  // signalled once Run has returned and the handle is stored
 };
 
 void* JoinMyself(void* data)
 {
     SelfJoin* self = static_cast<SelfJoin*>(data);
-    while (!self->thread.HasHandle())
-        ThreadSleep(0.0005);
+    self->started.WaitForSignal();
     self->thread.WaitForExit();
     return nullptr;
 }
@@ -75,6 +74,7 @@ TEST(Thread, SelfJoinIsReportedAndDoesNotBlock)
     SelfJoin self;
     self.thread.SetName("Joiner");
     self.thread.Run(&JoinMyself, &self);
+    self.started.Signal();
     // The self-join cleared the handle, so the thread can only be waited for by its running flag.
     while (self.thread.IsRunning() || capture.Count("Error joining") == 0)
         ThreadSleep(0.001);
