@@ -100,17 +100,16 @@ void Thread::WaitForExit(bool signalQuit)
 
     if (m_HasHandle)
     {
-        if (pthread_equal(m_Thread, CurrentThreadID()))
-        {
+        const bool selfJoin = pthread_equal(m_Thread, CurrentThreadID()) != 0;
+        if (selfJoin)
             CoreErrorString(FormatString("***Thread '%s' tried to join itself!***", m_Name ? m_Name : "").c_str(),
                             103);
-        }
-        // A self-join fails at once (EDEADLK) and is reported like any failed join.
-        const int result = pthread_join(m_Thread, nullptr);
+        // Joining oneself fails at once with EDEADLK; report it as any failed join without making the call.
+        const int result = selfJoin ? EDEADLK : pthread_join(m_Thread, nullptr);
         if (result != 0)
             CoreErrorString(FormatString("Error joining threads: %d", result).c_str(), 110);
         // Nobody can join a thread that joined itself once its handle is dropped: let it release itself.
-        if (result == EDEADLK)
+        if (selfJoin)
             pthread_detach(m_Thread);
         m_Thread = pthread_t{};
         m_HasHandle = false;
