@@ -3,10 +3,11 @@
 
 #include <cstdio>
 
-std::string VFormatString(const char* format, va_list args)
+std::string FormatStringV(const char* format, va_list args)
 {
     // Longer results are cut at the buffer, as every caller's texts are short report lines.
     char buffer[10240];
+    buffer[0] = '\0';  // a failed conversion leaves the buffer unwritten
     vsnprintf(buffer, sizeof(buffer), format, args);
     return std::string(buffer);
 }
@@ -15,7 +16,7 @@ std::string FormatString(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::string result = VFormatString(format, args);
+    std::string result = FormatStringV(format, args);
     va_end(args);
     return result;
 }

@@ -1,0 +1,264 @@
+// FileUtilities: whole-file reads and writes and directory helpers over paths resolved against the base directory.
+#include "core/FileUtilities.h"
+
+#include "core/File.h"
+#include "core/FormatString.h"
+#include "core/PathNameUtility.h"
+#include "core/StringUtilities.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+PlatformFolderSource s_DocumentsFolderSource = nullptr;
+PlatformFolderSource s_CachesFolderSource = nullptr;
+std::atomic<uint32_t> s_TemporaryFileCounter{0};
+
+bool StatHasType(const std::string& path, mode_t type)
+{
+    struct stat info{};
+    if (stat(ToAbsolutePath(path).c_str(), &info) != 0)
+        return false;
+    return (info.st_mode & S_IFMT) == type;
+}
+
+bool IsIgnoredDirectoryEntry(const char* name)
+{
+    const size_t length = strlen(name);
+    if (length == 0 || name[0] == '.' || CompareStringsIgnoreCase(name, "cvs") == 0 || name[length - 1] == '~')
+        return true;
+    return length >= 4 && CompareStringsIgnoreCase(name + length - 4, ".tmp") == 0;
+}
+
+bool IsDotOrDotDot(const char* name)
+{
+    return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
+}
+
+// 0 on success, else the failing call's result.
+int DeleteRecursive(const std::string& absolutePath)
+{
+    struct stat info{};
+    const int statResult = lstat(absolutePath.c_str(), &info);
+    if (statResult != 0)
+        return statResult;
+    if (!S_ISDIR(info.st_mode))
+        return unlink(absolutePath.c_str());
+    DIR* directory = opendir(absolutePath.c_str());
+    if (directory == nullptr)
+        return -1;
+    while (dirent* entry = readdir(directory))
+    {
+        if (IsDotOrDotDot(entry->d_name))
+            continue;
+        const int result = DeleteRecursive(JoinPath(absolutePath, entry->d_name));
+        if (result != 0)
+        {
+            closedir(directory);
+            return result;
+        }
+    }
+    closedir(directory);
+    return rmdir(absolutePath.c_str());
+}
+
+std::string EnsurePlatformFolder(PlatformFolderSource source)
+{
+    if (source == nullptr)
+        return std::string();
+    const std::string folder = source();
+    if (folder.empty() || !CreateDirectoryRecursive(folder))
+        return std::string();
+    return folder;
+}
+
+// The parent exists: answer for the path itself.
+bool CreateDirectoryInExistingParent(const std::string& path)
+{
+    if (IsDirectory(path))
+        return true;
+    if (IsRegularFile(path))
+        return false;
+    return CreateDirectory(path);
+}
+}
+
+int64_t GetFileLength(const std::string& path)
+{
+    FILE* stream = OpenStdioFile(path, kFileRead);
+    if (stream == nullptr)
+        return 0;
+    int64_t length = 0;
+    if (fseeko(stream, 0, SEEK_END) == 0)
+        length = ftello(stream);
+    fclose(stream);
+    return length > 0 ? length : 0;
+}
+
+bool ReadFileIntoBuffer(const std::string& path, void* buffer, int32_t length)
+{
+    if (length < 0)
+        return false;
+    FILE* stream = OpenStdioFile(path, kFileRead);
+    if (stream == nullptr)
+        return false;
+    bool ok = false;
+    if (fseeko(stream, 0, SEEK_END) == 0 && ftello(stream) >= length && fseeko(stream, 0, SEEK_SET) == 0)
+        ok = fread(buffer, 1, static_cast<size_t>(length), stream) == static_cast<size_t>(length);
+    fclose(stream);
+    return ok;
+}
+
+bool ReadFileToString(std::string& outText, const std::string& path)
+{
+    FILE* stream = OpenStdioFile(path, kFileRead);
+    if (stream == nullptr)
+        return false;
+    int64_t length = -1;
+    if (fseeko(stream, 0, SEEK_END) == 0)
+        length = ftello(stream);
+    if (length < 0 || fseeko(stream, 0, SEEK_SET) != 0)
+    {
+        fclose(stream);
+        return false;
+    }
+    outText.resize(static_cast<size_t>(length));
+    const size_t bytesRead = fread(outText.data(), 1, outText.size(), stream);
+    fclose(stream);
+    if (bytesRead != outText.size())
+    {
+        outText.clear();
+        return false;
+    }
+    return true;
+}
+
+bool WriteBufferToFile(const void* data, int32_t length, const std::string& path)
+{
+    // A reader never sees a half-written file, and a failed write leaves the old one in place.
+    const std::string temporaryPath =
+        FormatString("%s.%d-%u.tmp", path.c_str(), static_cast<int>(getpid()), s_TemporaryFileCounter.fetch_add(1));
+    File file;
+    if (!file.Open(temporaryPath, kFileWrite, kFileFlagSilent))
+    {
+        ReportFileOpenFailure(path);
+        return false;
+    }
+    bool ok = file.Write(data, length);
+    ok = ok && fflush(file.GetHandle()) == 0 && fsync(fileno(file.GetHandle())) == 0;
+    // Data lost on close must not read as a successful write.
+    ok = file.Close() && ok;
+    const std::string absoluteTemporaryPath = ToAbsolutePath(temporaryPath);
+    if (ok)
+        ok = rename(absoluteTemporaryPath.c_str(), ToAbsolutePath(path).c_str()) == 0;
+    if (!ok)
+        unlink(absoluteTemporaryPath.c_str());
+    return ok;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    return StatHasType(path, S_IFREG);
+}
+
+bool IsDirectory(const std::string& path)
+{
+    return StatHasType(path, S_IFDIR);
+}
+
+bool ListDirectory(const std::string& path, std::set<std::string>& inOutPaths)
+{
+    DIR* directory = opendir(ToAbsolutePath(path).c_str());
+    if (directory == nullptr)
+        return false;
+    while (dirent* entry = readdir(directory))
+    {
+        if (IsDotOrDotDot(entry->d_name) || IsIgnoredDirectoryEntry(entry->d_name))
+            continue;
+        inOutPaths.insert(JoinPath(path, entry->d_name));
+    }
+    closedir(directory);
+    return true;
+}
+
+bool CreateDirectory(const std::string& path)
+{
+    if (IsRegularFile(path))
+        return false;
+    if (IsDirectory(path))
+        return true;
+    return mkdir(ToAbsolutePath(path).c_str(), 0755) == 0;
+}
+
+bool CreateDirectoryRecursive(const std::string& path)
+{
+    const std::string parent = PathDirectory(path);
+    if (IsDirectory(parent))
+        return CreateDirectoryInExistingParent(path);
+    if (path.find('/') == std::string::npos)
+        return false;
+    if (!CreateDirectoryRecursive(parent))
+        return false;
+    return CreateDirectoryInExistingParent(path);
+}
+
+bool DeleteFileOrDirectory(const std::string& path)
+{
+    return DeleteRecursive(ToAbsolutePath(path)) == 0;
+}
+
+bool RenameFile(const std::string& from, const std::string& to)
+{
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool IsPathInUse(const std::string& path)
+{
+    if (IsDirectory(path))
+    {
+        std::set<std::string> entries;
+        if (!ListDirectory(path, entries))
+            return false;
+        for (const std::string& entry : entries)
+        {
+            if (IsPathInUse(entry))
+                return true;
+        }
+        return false;
+    }
+    if (IsRegularFile(path))
+    {
+        File file;
+        if (!file.Open(path, kFileRead, 0))
+            return true;
+        const int descriptor = fileno(file.GetHandle());
+        const bool locked = flock(descriptor, LOCK_EX | LOCK_NB) != 0;
+        if (!locked)
+            flock(descriptor, LOCK_UN);
+        file.Close();
+        return locked;
+    }
+    return false;
+}
+
+std::string GetPersistentDataPath()
+{
+    return EnsurePlatformFolder(s_DocumentsFolderSource);
+}
+
+std::string GetCachesFolderPath()
+{
+    return EnsurePlatformFolder(s_CachesFolderSource);
+}
+
+void SetPlatformFolderSources(PlatformFolderSource documentsFolder, PlatformFolderSource cachesFolder)
+{
+    s_DocumentsFolderSource = documentsFolder;
+    s_CachesFolderSource = cachesFolder;
+}
