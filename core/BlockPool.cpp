@@ -129,3 +129,8 @@ void RegisterBlockPool(BlockPool* pool)
     if (s_RegisteredBlockPools != nullptr)
         s_RegisteredBlockPools->PushBack(pool);
 }
+
+uint64_t GetRegisteredBlockPoolCount()
+{
+    return s_RegisteredBlockPools != nullptr ? s_RegisteredBlockPools->Size() : 0;
+}
