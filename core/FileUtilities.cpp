@@ -77,16 +77,6 @@ std::string EnsurePlatformFolder(PlatformFolderSource source)
         return std::string();
     return folder;
 }
-
-// The parent exists: answer for the path itself.
-bool CreateDirectoryInExistingParent(const std::string& path)
-{
-    if (IsDirectory(path))
-        return true;
-    if (IsRegularFile(path))
-        return false;
-    return CreateDirectory(path);
-}
 }
 
 int64_t GetFileLength(const std::string& path)
@@ -200,12 +190,11 @@ bool CreateDirectoryRecursive(const std::string& path)
 {
     const std::string parent = PathDirectory(path);
     if (IsDirectory(parent))
-        return CreateDirectoryInExistingParent(path);
+        return CreateDirectory(path);
     if (path.find('/') == std::string::npos)
         return false;
-    if (!CreateDirectoryRecursive(parent))
-        return false;
-    return CreateDirectoryInExistingParent(path);
+    // The retry is not recursive: a parent that still does not read as a directory ends here.
+    return CreateDirectoryRecursive(parent) && CreateDirectory(path);
 }
 
 bool DeleteFileOrDirectory(const std::string& path)

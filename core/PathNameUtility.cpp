@@ -27,6 +27,16 @@ void RemoveSkippedPrefix(std::string& path, size_t offset, int count)
         path.erase(0, slash);
 }
 
+// The "." that starts the last component's extension, or npos.
+size_t ExtensionDot(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return dot;
+    const size_t slash = path.rfind('/');
+    return (slash != std::string::npos && slash > dot) ? std::string::npos : dot;
+}
+
 inline char PathFoldCase(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
@@ -62,24 +72,14 @@ std::string AppendPathExtension(const std::string& path, const std::string& exte
 
 std::string PathExtension(const std::string& path)
 {
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos)
-        return std::string();
-    const size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > dot)
-        return std::string();
-    return path.substr(dot + 1);
+    const size_t dot = ExtensionDot(path);
+    return dot == std::string::npos ? std::string() : path.substr(dot + 1);
 }
 
 std::string StripPathExtension(const std::string& path)
 {
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos)
-        return path;
-    const size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > dot)
-        return path;
-    return path.substr(0, dot);
+    const size_t dot = ExtensionDot(path);
+    return dot == std::string::npos ? path : path.substr(0, dot);
 }
 
 std::string LastPathComponent(const std::string& path)
