@@ -41,3 +41,28 @@ function(tavix_tests name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
+
+# tavix_fuzzers(DEPS ...)
+# Every <folder>/fuzz/*.cpp defines LLVMFuzzerTestOneInput. With TAVIX_FUZZ (the "fuzz" preset, clang) each becomes
+# a libFuzzer program; otherwise each is linked with a replay driver and run by CTest over its seed folder
+# <folder>/fuzz/corpus/<name>/ (label unit), so every target keeps building and its seeds keep passing.
+function(tavix_fuzzers)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _fuzz_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
+  foreach(source IN LISTS _fuzz_sources)
+    get_filename_component(_name ${source} NAME_WE)
+    set(_target fuzz_${_name})
+    add_executable(${_target} ${source})
+    target_link_libraries(${_target} PRIVATE ${ARG_DEPS})
+    target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR})
+    if(TAVIX_FUZZ)
+      target_compile_options(${_target} PRIVATE -fsanitize=fuzzer)
+      target_link_options(${_target} PRIVATE -fsanitize=fuzzer)
+    elseif(TAVIX_BUILD_TESTS)
+      target_link_libraries(${_target} PRIVATE tavix_fuzz_replay)
+      set(_corpus ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${_name})
+      add_test(NAME fuzz_replay.${_name} COMMAND ${_target} ${_corpus})
+      set_tests_properties(fuzz_replay.${_name} PROPERTIES LABELS unit TIMEOUT 120)
+    endif()
+  endforeach()
+endfunction()
