@@ -12,13 +12,13 @@ struct GLESContextBridgeState
 {
     Mutex lock;
     GLESContextServices services;
-    std::shared_ptr<eagl::EAGLContext> shellContext;        // recorded by the latest GLESContextInit
-    std::shared_ptr<eagl::EAGLContext> mainDisplayContext;  // fetched once, then reused
+    std::shared_ptr<eagl::EAGLContext> shellContext;       // recorded by the latest GLESContextInit
+    std::shared_ptr<eagl::EAGLContext> mainDisplayContext; // fetched once, then reused
 };
 
 GLESContextBridgeState& GetGLESContextBridgeState()
 {
-    static GLESContextBridgeState* state = new GLESContextBridgeState();  // outlives every thread's last call
+    static GLESContextBridgeState* state = new GLESContextBridgeState(); // outlives every thread's last call
     return *state;
 }
 
@@ -87,6 +87,4 @@ void GLESContextClearCurrent()
     eagl::EAGLContext::SetCurrentContext(nullptr);
 }
 
-void GLESContextDestroy()
-{
-}
+void GLESContextDestroy() {}

@@ -25,15 +25,18 @@
 #include <cstring>
 #include <utility>
 
-namespace eagl {
-namespace {
+namespace eagl
+{
+namespace
+{
 
-constexpr GLenum kColorFormatRGBA8 = 0x8058;  // GL_RGBA8 (GL_RGBA8_OES on 2.0)
+constexpr GLenum kColorFormatRGBA8 = 0x8058; // GL_RGBA8 (GL_RGBA8_OES on 2.0)
 
 thread_local std::shared_ptr<EAGLContext> tCurrentContext;
 
 // Makes the context current for a scope when it is not, and puts the previous one back after.
-class EAGLContextScope {
+class EAGLContextScope
+{
 public:
     explicit EAGLContextScope(const std::shared_ptr<EAGLContext>& context)
     {
@@ -70,7 +73,7 @@ GLint QueryRenderbufferInteger(GLenum pname)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<EAGLContext> EAGLContext::Create(EAGLRenderingAPI api, std::shared_ptr<EAGLSharegroup> sharegroup)
 {
@@ -87,10 +90,12 @@ std::shared_ptr<EAGLContext> EAGLContext::Create(EAGLRenderingAPI api, std::shar
     if (native == EGL_NO_CONTEXT)
         return nullptr;
     EGLSurface surface = EGL_NO_SURFACE;
-    if (!connection->surfacelessContexts) {
+    if (!connection->surfacelessContexts)
+    {
         const EGLint pbufferAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
         surface = eglCreatePbufferSurface(connection->display, connection->config, pbufferAttributes);
-        if (surface == EGL_NO_SURFACE) {
+        if (surface == EGL_NO_SURFACE)
+        {
             eglDestroyContext(connection->display, native);
             return nullptr;
         }
@@ -128,13 +133,15 @@ EAGLContext::~EAGLContext()
 bool EAGLContext::SetCurrentContext(std::shared_ptr<EAGLContext> context)
 {
     const EGLConnection* connection = GetEGLConnection();
-    if (context == nullptr) {
+    if (context == nullptr)
+    {
         if (connection != nullptr)
             eglMakeCurrent(connection->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         tCurrentContext.reset();
         return true;
     }
-    if (!eglMakeCurrent(connection->display, context->m_NativeSurface, context->m_NativeSurface, context->m_NativeContext))
+    if (!eglMakeCurrent(connection->display, context->m_NativeSurface, context->m_NativeSurface,
+                        context->m_NativeContext))
         return false;
     // Released after the switch, so a context dropped here is no longer current when it dies.
     std::shared_ptr<EAGLContext> previous = std::exchange(tCurrentContext, std::move(context));
@@ -159,7 +166,8 @@ bool EAGLContext::RenderbufferStorageFromDrawable(GLenum target, EAGLDrawable* d
 
     if (auto attached = m_Drawables.find(renderbuffer); attached != m_Drawables.end())
         DetachDrawable(*attached->second);
-    if (drawable == nullptr) {
+    if (drawable == nullptr)
+    {
         gl2.RenderbufferStorage(GL_RENDERBUFFER, GL_RGB565, 0, 0);
         return true;
     }
@@ -218,7 +226,8 @@ bool EAGLContext::ReadRenderbuffer(GLuint renderbuffer, EAGLDrawable& drawable)
     GLint previousRowLength = 0;
     GLint previousSkipRows = 0;
     GLint previousSkipPixels = 0;
-    if (es3) {
+    if (es3)
+    {
         previousPackBuffer = QueryInteger(GL_PIXEL_PACK_BUFFER_BINDING);
         previousRowLength = QueryInteger(GL_PACK_ROW_LENGTH);
         previousSkipRows = QueryInteger(GL_PACK_SKIP_ROWS);
@@ -236,7 +245,8 @@ bool EAGLContext::ReadRenderbuffer(GLuint renderbuffer, EAGLDrawable& drawable)
     gl2.FramebufferRenderbuffer(readTarget, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
     const bool complete = gl2.CheckFramebufferStatus(readTarget) == GL_FRAMEBUFFER_COMPLETE;
     std::vector<uint8_t> bottomUp;
-    if (complete) {
+    if (complete)
+    {
         bottomUp.resize(static_cast<size_t>(width) * height * 4);
         gl2.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     }
@@ -244,7 +254,8 @@ bool EAGLContext::ReadRenderbuffer(GLuint renderbuffer, EAGLDrawable& drawable)
     gl2.BindFramebuffer(readTarget, static_cast<GLuint>(previousFramebuffer));
     gl2.DeleteFramebuffers(1, &readFramebuffer);
     gl2.PixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
-    if (es3) {
+    if (es3)
+    {
         gl2.BindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(previousPackBuffer));
         gl2.PixelStorei(GL_PACK_ROW_LENGTH, previousRowLength);
         gl2.PixelStorei(GL_PACK_SKIP_ROWS, previousSkipRows);
@@ -266,7 +277,8 @@ bool EAGLContext::ReadRenderbuffer(GLuint renderbuffer, EAGLDrawable& drawable)
 
 int EAGLContext::DriverMajorVersion()
 {
-    if (m_DriverMajorVersion == 0) {
+    if (m_DriverMajorVersion == 0)
+    {
         // "OpenGL ES N.M ..."; a 2.0 answer keeps the 2.0 path.
         const char* version = reinterpret_cast<const char*>(gl2.GetString(GL_VERSION));
         int major = 0;
@@ -286,4 +298,4 @@ void EAGLContext::DetachDrawable(EAGLDrawable& drawable)
     drawable.m_AttachedRenderbuffer = 0;
 }
 
-}  // namespace eagl
+} // namespace eagl

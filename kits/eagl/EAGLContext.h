@@ -8,18 +8,21 @@
 #include <mutex>
 #include <vector>
 
-namespace eagl {
+namespace eagl
+{
 
 class EAGLDrawable;
 
-enum EAGLRenderingAPI {
+enum EAGLRenderingAPI
+{
     kEAGLRenderingAPIOpenGLES2 = 2,
     kEAGLRenderingAPIOpenGLES3 = 3,
 };
 
 // Contexts of one share group see each other's textures, buffers, programs, renderbuffers and
 // framebuffers. A group lives as long as a context or a holder keeps it.
-class EAGLSharegroup {
+class EAGLSharegroup
+{
 public:
     EAGLSharegroup() = default;
     EAGLSharegroup(const EAGLSharegroup&) = delete;
@@ -28,14 +31,16 @@ public:
 private:
     friend class EAGLContext;
     std::mutex m_Lock;
-    std::vector<void*> m_Members;  // EGLContext of each live context; a new one shares with the first
+    std::vector<void*> m_Members; // EGLContext of each live context; a new one shares with the first
 };
 
-class EAGLContext : public std::enable_shared_from_this<EAGLContext> {
+class EAGLContext : public std::enable_shared_from_this<EAGLContext>
+{
 public:
     // A context of the API in a new share group, or in the given one. Null when EGL cannot make one
     // (no display, or an API other than 2 and 3).
-    static std::shared_ptr<EAGLContext> Create(EAGLRenderingAPI api, std::shared_ptr<EAGLSharegroup> sharegroup = nullptr);
+    static std::shared_ptr<EAGLContext> Create(EAGLRenderingAPI api,
+                                               std::shared_ptr<EAGLSharegroup> sharegroup = nullptr);
     ~EAGLContext();
     EAGLContext(const EAGLContext&) = delete;
     EAGLContext& operator=(const EAGLContext&) = delete;
@@ -70,10 +75,10 @@ private:
 
     EAGLRenderingAPI m_API;
     std::shared_ptr<EAGLSharegroup> m_Sharegroup;
-    void* m_NativeContext = nullptr;  // EGLContext
-    void* m_NativeSurface = nullptr;  // EGLSurface: a 1x1 pbuffer where contexts need a surface
-    int m_DriverMajorVersion = 0;     // of the GL the driver gave (may exceed m_API); 0 until asked
-    std::map<GLuint, EAGLDrawable*> m_Drawables;  // renderbuffer name -> the drawable backing it
+    void* m_NativeContext = nullptr;             // EGLContext
+    void* m_NativeSurface = nullptr;             // EGLSurface: a 1x1 pbuffer where contexts need a surface
+    int m_DriverMajorVersion = 0;                // of the GL the driver gave (may exceed m_API); 0 until asked
+    std::map<GLuint, EAGLDrawable*> m_Drawables; // renderbuffer name -> the drawable backing it
 };
 
-}  // namespace eagl
+} // namespace eagl

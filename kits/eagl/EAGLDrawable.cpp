@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-namespace eagl {
+namespace eagl
+{
 
 EAGLDrawable::~EAGLDrawable()
 {
@@ -23,4 +24,4 @@ int EAGLDrawable::PixelHeight() const
     return static_cast<int>(std::lround(heightPoints * contentsScale));
 }
 
-}  // namespace eagl
+} // namespace eagl

@@ -5,26 +5,30 @@
 
 #include <cstdint>
 
-namespace eagl {
+namespace eagl
+{
 
 class EAGLContext;
 class HostWindow;
 
-enum class EAGLColorFormat {
-    RGBA8,   // kEAGLColorFormatRGBA8
-    RGB565,  // kEAGLColorFormatRGB565
+enum class EAGLColorFormat
+{
+    RGBA8,  // kEAGLColorFormatRGBA8
+    RGB565, // kEAGLColorFormatRGB565
 };
 
-struct EAGLDrawableProperties {
-    bool retainedBacking = false;  // contents after a present are undefined either way here
+struct EAGLDrawableProperties
+{
+    bool retainedBacking = false; // contents after a present are undefined either way here
     EAGLColorFormat colorFormat = EAGLColorFormat::RGBA8;
 };
 
 // The size is the layer's, in points; storage gets points x contentsScale pixels, rounded.
-class EAGLDrawable {
+class EAGLDrawable
+{
 public:
     EAGLDrawable() = default;
-    ~EAGLDrawable();  // detaches from the renderbuffer it backs
+    ~EAGLDrawable(); // detaches from the renderbuffer it backs
     EAGLDrawable(const EAGLDrawable&) = delete;
     EAGLDrawable& operator=(const EAGLDrawable&) = delete;
 
@@ -32,7 +36,7 @@ public:
     float heightPoints = 0.0f;
     float contentsScale = 1.0f;
     EAGLDrawableProperties drawableProperties;
-    HostWindow* window = nullptr;  // borrowed; when set, every present is also shown there
+    HostWindow* window = nullptr; // borrowed; when set, every present is also shown there
 
     int PixelWidth() const;
     int PixelHeight() const;
@@ -44,10 +48,10 @@ public:
 private:
     friend class EAGLContext;
 
-    EAGLContext* m_AttachedContext = nullptr;  // the context whose renderbuffer this drawable backs
-    unsigned m_AttachedRenderbuffer = 0;       // GL name in that context
+    EAGLContext* m_AttachedContext = nullptr; // the context whose renderbuffer this drawable backs
+    unsigned m_AttachedRenderbuffer = 0;      // GL name in that context
     HostFrameImage m_PresentedFrame;
     uint64_t m_PresentedFrameCount = 0;
 };
 
-}  // namespace eagl
+} // namespace eagl

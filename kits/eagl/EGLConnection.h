@@ -3,9 +3,11 @@
 
 #include <EGL/egl.h>
 
-namespace eagl {
+namespace eagl
+{
 
-struct EGLConnection {
+struct EGLConnection
+{
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
     const char* platformName = "";    // "surfaceless", "device" or "default": the display that opened
@@ -16,4 +18,4 @@ struct EGLConnection {
 // default display. Null when none gives an OpenGL ES 2 capable config; the reason goes to stderr once.
 const EGLConnection* GetEGLConnection();
 
-}  // namespace eagl
+} // namespace eagl

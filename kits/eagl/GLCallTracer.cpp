@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <type_traits>
 
-namespace eagl {
-namespace {
+namespace eagl
+{
+namespace
+{
 
 GLCallTracer* gActiveTracer = nullptr;
 
@@ -29,22 +31,34 @@ void AppendTracedArgument(std::string& text, T value)
     if (!text.empty())
         text += ", ";
     char buffer[64];
-    if constexpr (std::is_same_v<T, const GLchar*>) {
-        if (value == nullptr) {
+    if constexpr (std::is_same_v<T, const GLchar*>)
+    {
+        if (value == nullptr)
+        {
             text += "null";
-        } else {
+        }
+        else
+        {
             text += '"';
             text += value;
             text += '"';
         }
         return;
-    } else if constexpr (std::is_pointer_v<T>) {
+    }
+    else if constexpr (std::is_pointer_v<T>)
+    {
         std::snprintf(buffer, sizeof buffer, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(value));
-    } else if constexpr (std::is_floating_point_v<T>) {
+    }
+    else if constexpr (std::is_floating_point_v<T>)
+    {
         std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
-    } else if constexpr (std::is_signed_v<T>) {
+    }
+    else if constexpr (std::is_signed_v<T>)
+    {
         std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
-    } else {
+    }
+    else
+    {
         std::snprintf(buffer, sizeof buffer, "%llu", static_cast<unsigned long long>(value));
     }
     text += buffer;
@@ -54,7 +68,8 @@ template <typename Function>
 struct TracedEntry;
 
 template <typename Result, typename... Arguments>
-struct TracedEntry<Result (*)(Arguments...)> {
+struct TracedEntry<Result (*)(Arguments...)>
+{
     template <typename Table, auto Member, const char* Name>
     static Result Call(Arguments... arguments)
     {
@@ -68,9 +83,9 @@ struct TracedEntry<Result (*)(Arguments...)> {
 
 void InstallTracedEntries()
 {
-#define EAGL_TRACE_GLES2(name) \
+#define EAGL_TRACE_GLES2(name)                                                                                         \
     gl2.name = &TracedEntry<decltype(gl2.name)>::Call<GLES2Functions, &GLES2Functions::name, kTracedName_##name>;
-#define EAGL_TRACE_GLES3(name) \
+#define EAGL_TRACE_GLES3(name)                                                                                         \
     gl3.name = &TracedEntry<decltype(gl3.name)>::Call<GLES3Functions, &GLES3Functions::name, kTracedName_##name>;
     EAGL_GLES2_ENTRIES(EAGL_TRACE_GLES2)
     EAGL_GLES3_ENTRIES(EAGL_TRACE_GLES3)
@@ -78,7 +93,7 @@ void InstallTracedEntries()
 #undef EAGL_TRACE_GLES3
 }
 
-}  // namespace
+} // namespace
 
 GLCallTracer::GLCallTracer()
 {
@@ -139,4 +154,4 @@ void GLCallTracer::Record(const char* name, std::string arguments)
     m_Calls.push_back(GLCallRecord{name, std::move(arguments)});
 }
 
-}  // namespace eagl
+} // namespace eagl

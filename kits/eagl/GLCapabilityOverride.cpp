@@ -10,8 +10,10 @@
 #include <cassert>
 #include <cstring>
 
-namespace eagl {
-namespace {
+namespace eagl
+{
+namespace
+{
 
 GLCapabilityOverride* gActiveOverride = nullptr;
 
@@ -46,7 +48,7 @@ const GLubyte* AsGLString(const std::string& text)
     return reinterpret_cast<const GLubyte*>(text.c_str());
 }
 
-}  // namespace
+} // namespace
 
 GLCapabilityOverride::GLCapabilityOverride()
 {
@@ -112,12 +114,12 @@ void GLCapabilityOverride::RefreshExtensions()
     const char* driverText = reinterpret_cast<const char*>(gOverriddenGetString(GL_EXTENSIONS));
     if (driverText == nullptr)
         driverText = "";
-    auto isRemoved = [this](const std::string& name) {
-        return std::find(m_RemovedExtensions.begin(), m_RemovedExtensions.end(), name) != m_RemovedExtensions.end();
-    };
+    auto isRemoved = [this](const std::string& name)
+    { return std::find(m_RemovedExtensions.begin(), m_RemovedExtensions.end(), name) != m_RemovedExtensions.end(); };
     std::vector<std::string> names;
     const char* cursor = driverText;
-    while (*cursor != '\0') {
+    while (*cursor != '\0')
+    {
         const char* end = std::strchr(cursor, ' ');
         if (end == nullptr)
             end = cursor + std::strlen(cursor);
@@ -126,7 +128,8 @@ void GLCapabilityOverride::RefreshExtensions()
             names.push_back(std::move(name));
         cursor = *end == ' ' ? end + 1 : end;
     }
-    for (const std::string& added : m_AddedExtensions) {
+    for (const std::string& added : m_AddedExtensions)
+    {
         if (!isRemoved(added) && std::find(names.begin(), names.end(), added) == names.end())
             names.push_back(added);
     }
@@ -135,7 +138,8 @@ void GLCapabilityOverride::RefreshExtensions()
         return;
     m_Extensions = std::move(names);
     m_ExtensionText.clear();
-    for (const std::string& name : m_Extensions) {
+    for (const std::string& name : m_Extensions)
+    {
         if (!m_ExtensionText.empty())
             m_ExtensionText += ' ';
         m_ExtensionText += name;
@@ -150,7 +154,7 @@ const GLubyte* GLCapabilityOverride::AnswerString(GLenum name)
     if (name != GL_EXTENSIONS || (m_AddedExtensions.empty() && m_RemovedExtensions.empty()))
         return gOverriddenGetString(name);
     if (!HasCurrentGLContext())
-        return nullptr;  // no current context, so no extensions
+        return nullptr; // no current context, so no extensions
     RefreshExtensions();
     return AsGLString(m_ExtensionText);
 }
@@ -164,19 +168,21 @@ const GLubyte* GLCapabilityOverride::AnswerStringAt(GLenum name, GLuint index)
         return nullptr;
     RefreshExtensions();
     if (index >= m_Extensions.size())
-        return gOverriddenGetStringi(name, ~0u);  // let the driver raise GL_INVALID_VALUE
+        return gOverriddenGetStringi(name, ~0u); // let the driver raise GL_INVALID_VALUE
     return AsGLString(m_Extensions[index]);
 }
 
 void GLCapabilityOverride::AnswerIntegers(GLenum pname, GLint* data)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    if (auto found = m_Integers.find(pname); found != m_Integers.end()) {
+    if (auto found = m_Integers.find(pname); found != m_Integers.end())
+    {
         std::copy(found->second.begin(), found->second.end(), data);
         return;
     }
     if (pname == GL_NUM_EXTENSIONS && !(m_AddedExtensions.empty() && m_RemovedExtensions.empty()) &&
-        HasCurrentGLContext()) {
+        HasCurrentGLContext())
+    {
         RefreshExtensions();
         *data = static_cast<GLint>(m_Extensions.size());
         return;
@@ -184,4 +190,4 @@ void GLCapabilityOverride::AnswerIntegers(GLenum pname, GLint* data)
     gOverriddenGetIntegerv(pname, data);
 }
 
-}  // namespace eagl
+} // namespace eagl

@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
-namespace eagl {
+namespace eagl
+{
 
 // While it lives, glGetString, glGetStringi and glGetIntegerv (through eagl::gl2 and eagl::gl3) and
 // GetGLProcAddress answer from the override where it has an answer, and from the driver otherwise.
 // The extension list stays consistent across GL_EXTENSIONS, GL_NUM_EXTENSIONS and glGetStringi.
 // One override at a time; nest it with a GLCallTracer in scopes (see there).
-class GLCapabilityOverride {
+class GLCapabilityOverride
+{
 public:
     GLCapabilityOverride();
     ~GLCapabilityOverride();
@@ -40,7 +42,7 @@ public:
     void AnswerIntegers(GLenum pname, GLint* data);
 
 private:
-    void RefreshExtensions();  // holds m_Lock
+    void RefreshExtensions(); // holds m_Lock
 
     std::mutex m_Lock;
     std::map<GLenum, std::string> m_Strings;
@@ -48,8 +50,8 @@ private:
     std::vector<std::string> m_RemovedExtensions;
     std::map<GLenum, std::vector<GLint>> m_Integers;
     std::map<std::string, void*> m_EntryPoints;
-    std::vector<std::string> m_Extensions;  // the list as answered; rebuilt only when it changes
-    std::string m_ExtensionText;            // m_Extensions joined by spaces
+    std::vector<std::string> m_Extensions; // the list as answered; rebuilt only when it changes
+    std::string m_ExtensionText;           // m_Extensions joined by spaces
 };
 
-}  // namespace eagl
+} // namespace eagl

@@ -3,9 +3,11 @@
 
 #include <GLES2/gl2.h>
 
-namespace eagl {
+namespace eagl
+{
 
 // X(name) for each OpenGL ES 2.0 core function glName.
+// clang-format off
 #define EAGL_GLES2_ENTRIES(X) \
     X(ActiveTexture) X(AttachShader) X(BindAttribLocation) X(BindBuffer) X(BindFramebuffer) X(BindRenderbuffer) \
     X(BindTexture) X(BlendColor) X(BlendEquation) X(BlendEquationSeparate) X(BlendFunc) X(BlendFuncSeparate) \
@@ -31,10 +33,12 @@ namespace eagl {
     X(Uniform4iv) X(UniformMatrix2fv) X(UniformMatrix3fv) X(UniformMatrix4fv) X(UseProgram) X(ValidateProgram) \
     X(VertexAttrib1f) X(VertexAttrib1fv) X(VertexAttrib2f) X(VertexAttrib2fv) X(VertexAttrib3f) X(VertexAttrib3fv) \
     X(VertexAttrib4f) X(VertexAttrib4fv) X(VertexAttribPointer) X(Viewport)
+// clang-format on
 
 // One pointer per entry point, starting at the library's own function. Test tools swap entries
 // (tracing, capability overrides) and put them back, so callers never notice the difference.
-struct GLES2Functions {
+struct GLES2Functions
+{
 #define EAGL_GLES2_MEMBER(name) decltype(&::gl##name) name = &::gl##name;
     EAGL_GLES2_ENTRIES(EAGL_GLES2_MEMBER)
 #undef EAGL_GLES2_MEMBER
@@ -43,4 +47,4 @@ struct GLES2Functions {
 // The process's table: call as eagl::gl2.Clear(GL_COLOR_BUFFER_BIT).
 extern GLES2Functions gl2;
 
-}  // namespace eagl
+} // namespace eagl

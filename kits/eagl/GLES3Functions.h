@@ -3,9 +3,11 @@
 
 #include <GLES3/gl3.h>
 
-namespace eagl {
+namespace eagl
+{
 
 // X(name) for each function glName that OpenGL ES 3.0 adds to 2.0.
+// clang-format off
 #define EAGL_GLES3_ENTRIES(X) \
     X(ReadBuffer) X(DrawRangeElements) X(TexImage3D) X(TexSubImage3D) X(CopyTexSubImage3D) X(CompressedTexImage3D) \
     X(CompressedTexSubImage3D) X(GenQueries) X(DeleteQueries) X(IsQuery) X(BeginQuery) X(EndQuery) \
@@ -25,9 +27,11 @@ namespace eagl {
     X(BindTransformFeedback) X(DeleteTransformFeedbacks) X(GenTransformFeedbacks) X(IsTransformFeedback) X(PauseTransformFeedback) X(ResumeTransformFeedback) \
     X(GetProgramBinary) X(ProgramBinary) X(ProgramParameteri) X(InvalidateFramebuffer) X(InvalidateSubFramebuffer) X(TexStorage2D) \
     X(TexStorage3D) X(GetInternalformativ)
+// clang-format on
 
 // Kept apart from the 2.0 table so that code for a 2.0 device sees the 2.0 headers only.
-struct GLES3Functions {
+struct GLES3Functions
+{
 #define EAGL_GLES3_MEMBER(name) decltype(&::gl##name) name = &::gl##name;
     EAGL_GLES3_ENTRIES(EAGL_GLES3_MEMBER)
 #undef EAGL_GLES3_MEMBER
@@ -36,4 +40,4 @@ struct GLES3Functions {
 // The process's table: call as eagl::gl3.BindVertexArray(vao).
 extern GLES3Functions gl3;
 
-}  // namespace eagl
+} // namespace eagl

@@ -7,14 +7,16 @@
 #include <EGL/egl.h>
 #include <dlfcn.h>
 
-namespace eagl {
+namespace eagl
+{
 
 bool ExtensionStringHas(const char* list, std::string_view name)
 {
     if (list == nullptr || name.empty())
         return false;
     std::string_view rest(list);
-    while (!rest.empty()) {
+    while (!rest.empty())
+    {
         const size_t end = rest.find(' ');
         if (rest.substr(0, end) == name)
             return true;
@@ -39,4 +41,4 @@ void* GetGLProcAddress(const char* name)
     return reinterpret_cast<void*>(eglGetProcAddress(name));
 }
 
-}  // namespace eagl
+} // namespace eagl

@@ -3,7 +3,8 @@
 
 #include <string_view>
 
-namespace eagl {
+namespace eagl
+{
 
 // Whether the space-separated list holds the name as a whole word. A null list holds nothing.
 bool ExtensionStringHas(const char* list, std::string_view name);
@@ -17,4 +18,4 @@ bool HasGLExtension(std::string_view name);
 // callers check HasGLExtension before they use one.
 void* GetGLProcAddress(const char* name);
 
-}  // namespace eagl
+} // namespace eagl

@@ -5,12 +5,14 @@
 
 #include <cstring>
 
-namespace eagl {
+namespace eagl
+{
 
 bool WriteHostFrameImagePNG(const HostFrameImage& image, const std::string& path, std::string* outError)
 {
     if (image.width <= 0 || image.height <= 0 ||
-        image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+        image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
+    {
         if (outError != nullptr)
             *outError = "frame image is empty or its size does not match its pixels";
         return false;
@@ -21,7 +23,8 @@ bool WriteHostFrameImagePNG(const HostFrameImage& image, const std::string& path
     writer.width = static_cast<png_uint_32>(image.width);
     writer.height = static_cast<png_uint_32>(image.height);
     writer.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&writer, path.c_str(), 0, image.rgba.data(), 0, nullptr)) {
+    if (!png_image_write_to_file(&writer, path.c_str(), 0, image.rgba.data(), 0, nullptr))
+    {
         if (outError != nullptr)
             *outError = writer.message;
         png_image_free(&writer);
@@ -30,4 +33,4 @@ bool WriteHostFrameImagePNG(const HostFrameImage& image, const std::string& path
     return true;
 }
 
-}  // namespace eagl
+} // namespace eagl

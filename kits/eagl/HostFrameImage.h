@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
-namespace eagl {
+namespace eagl
+{
 
-struct HostFrameImage {
-    int width = 0;              // pixels
-    int height = 0;             // pixels
-    std::vector<uint8_t> rgba;  // width * height * 4 bytes, RGBA8, top row first
+struct HostFrameImage
+{
+    int width = 0;             // pixels
+    int height = 0;            // pixels
+    std::vector<uint8_t> rgba; // width * height * 4 bytes, RGBA8, top row first
 
     // The pixel's 4 bytes; x, y from the top left corner, inside the image.
     const uint8_t* PixelAt(int x, int y) const { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
@@ -20,4 +22,4 @@ struct HostFrameImage {
 // malformed image or a file that cannot be written.
 bool WriteHostFrameImagePNG(const HostFrameImage& image, const std::string& path, std::string* outError = nullptr);
 
-}  // namespace eagl
+} // namespace eagl

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace eagl {
-namespace {
+namespace eagl
+{
+namespace
+{
 
 bool HostWindowEnvironmentSet(const char* name)
 {
@@ -17,7 +19,7 @@ bool HostWindowEnvironmentSet(const char* name)
     return value != nullptr && value[0] != '\0';
 }
 
-}  // namespace
+} // namespace
 
 bool HostWindow::DisplayAvailable()
 {
@@ -29,13 +31,15 @@ std::unique_ptr<HostWindow> HostWindow::Open(const HostWindowDesc& desc)
 {
     if (!DisplayAvailable())
         return nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
         std::fprintf(stderr, "EAGL: no video for a window: %s\n", SDL_GetError());
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desc.width,
-                                          desc.height, SDL_WINDOW_SHOWN);
-    if (window == nullptr) {
+    SDL_Window* window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          desc.width, desc.height, SDL_WINDOW_SHOWN);
+    if (window == nullptr)
+    {
         std::fprintf(stderr, "EAGL: the window could not be made: %s\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
@@ -67,4 +71,4 @@ bool HostWindow::Blit(const HostFrameImage& frame)
     return blitted && SDL_UpdateWindowSurface(m_Window) == 0;
 }
 
-}  // namespace eagl
+} // namespace eagl

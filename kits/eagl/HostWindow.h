@@ -6,17 +6,20 @@
 
 struct SDL_Window;
 
-namespace eagl {
+namespace eagl
+{
 
 struct HostFrameImage;
 
-struct HostWindowDesc {
+struct HostWindowDesc
+{
     std::string title = "Tavix";
-    int width = 320;   // pixels
-    int height = 480;  // pixels
+    int width = 320;  // pixels
+    int height = 480; // pixels
 };
 
-class HostWindow {
+class HostWindow
+{
 public:
     // Whether a window can be opened: SDL_VIDEODRIVER, DISPLAY or WAYLAND_DISPLAY is set. Without one
     // the host runs headless and frames only reach their drawables.
@@ -33,7 +36,7 @@ public:
 
 private:
     explicit HostWindow(SDL_Window* window) : m_Window(window) {}
-    SDL_Window* m_Window = nullptr;  // owned
+    SDL_Window* m_Window = nullptr; // owned
 };
 
-}  // namespace eagl
+} // namespace eagl

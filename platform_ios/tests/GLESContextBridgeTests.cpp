@@ -24,16 +24,19 @@ struct FakeShell
     GLESContextServices Services()
     {
         GLESContextServices services;
-        services.getMainGLESContext = [this] {
+        services.getMainGLESContext = [this]
+        {
             calls.push_back("GetMainGLESContext");
             return shellContext;
         };
-        services.setupMainDisplayRendering = [this](int& outWidth, int& outHeight) {
+        services.setupMainDisplayRendering = [this](int& outWidth, int& outHeight)
+        {
             calls.push_back("SetupMainDisplayRendering");
             outWidth = width;
             outHeight = height;
         };
-        services.fetchMainDisplayContext = [this] {
+        services.fetchMainDisplayContext = [this]
+        {
             calls.push_back("fetch");
             if (nullFetchesLeft > 0)
             {
@@ -42,7 +45,8 @@ struct FakeShell
             }
             return displayContext;
         };
-        services.setCameraWindowRect = [this](float x, float y, float w, float h) {
+        services.setCameraWindowRect = [this](float x, float y, float w, float h)
+        {
             calls.push_back("SetWindowRect " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +
                             std::to_string(int(w)) + " " + std::to_string(int(h)));
         };
@@ -113,11 +117,14 @@ TEST_F(GLESContextBridgeTest, MakeCurrentFetchesOnceThenKeepsTheContext)
 
     // A render thread takes the context once the main thread has given it up.
     eagl::EAGLContext* currentThere = nullptr;
-    std::thread([&] {
-        GLESContextMakeCurrent();
-        currentThere = eagl::EAGLContext::CurrentContext();
-        GLESContextClearCurrent();
-    }).join();
+    std::thread(
+        [&]
+        {
+            GLESContextMakeCurrent();
+            currentThere = eagl::EAGLContext::CurrentContext();
+            GLESContextClearCurrent();
+        })
+        .join();
     EXPECT_EQ(currentThere, shell.displayContext.get());
 }
 

@@ -12,18 +12,22 @@
 #include <string>
 #include <thread>
 
-namespace eagl {
-namespace {
+namespace eagl
+{
+namespace
+{
 
 using Pixel = std::array<uint8_t, 4>;
 
-struct ApiCase {
+struct ApiCase
+{
     const char* name;
     EAGLRenderingAPI api;
 };
 constexpr ApiCase kApiCases[] = {{"API 2", kEAGLRenderingAPIOpenGLES2}, {"API 3", kEAGLRenderingAPIOpenGLES3}};
 
-class EAGLContextTest : public ::testing::Test {
+class EAGLContextTest : public ::testing::Test
+{
 protected:
     void TearDown() override { EAGLContext::SetCurrentContext(nullptr); }
 };
@@ -38,7 +42,8 @@ TEST_F(EAGLContextTest, OpensHeadlessOnTheSurfacelessPlatform)
 
 TEST_F(EAGLContextTest, ClearsShellFramebufferAndPresentsTheExactColour)
 {
-    for (const ApiCase& c : kApiCases) {
+    for (const ApiCase& c : kApiCases)
+    {
         SCOPED_TRACE(c.name);
         std::shared_ptr<EAGLContext> context = EAGLContext::Create(c.api);
         ASSERT_NE(context, nullptr);
@@ -79,7 +84,8 @@ TEST_F(EAGLContextTest, ClearsShellFramebufferAndPresentsTheExactColour)
         ASSERT_EQ(frame.height, 48);
         ASSERT_EQ(frame.rgba.size(), 64u * 48u * 4u);
         // The frame image runs top down.
-        for (int y = 0; y < 48; ++y) {
+        for (int y = 0; y < 48; ++y)
+        {
             const Pixel expected = y < 24 ? Pixel{255, 0, 0, 255} : Pixel{51, 102, 153, 255};
             for (int x = 0; x < 64; ++x)
                 ASSERT_EQ(test::FramePixel(frame, x, y), expected) << "at " << x << "," << y;
@@ -119,13 +125,18 @@ TEST_F(EAGLContextTest, StorageSizeIsPointsTimesScaleRounded)
     std::shared_ptr<EAGLContext> context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES2);
     ASSERT_NE(context, nullptr);
     ASSERT_TRUE(EAGLContext::SetCurrentContext(context));
-    struct SizeCase {
+    struct SizeCase
+    {
         float widthPoints, heightPoints, scale;
         GLint expectedWidth, expectedHeight;
     };
-    const SizeCase cases[] = {{320, 480, 1, 320, 480}, {320, 480, 2, 640, 960}, {414, 736, 3, 1242, 2208},
-                              {10.4f, 10.6f, 1, 10, 11}, {100, 50, 1.5f, 150, 75}};
-    for (const SizeCase& c : cases) {
+    const SizeCase cases[] = {{320, 480, 1, 320, 480},
+                              {320, 480, 2, 640, 960},
+                              {414, 736, 3, 1242, 2208},
+                              {10.4f, 10.6f, 1, 10, 11},
+                              {100, 50, 1.5f, 150, 75}};
+    for (const SizeCase& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.widthPoints << "x" << c.heightPoints << " @" << c.scale);
         EAGLDrawable drawable;
         drawable.widthPoints = c.widthPoints;
@@ -194,7 +205,7 @@ TEST_F(EAGLContextTest, DrawableAndContextMayDieInEitherOrder)
     ASSERT_TRUE(context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, drawable.get()));
     ASSERT_TRUE(EAGLContext::SetCurrentContext(nullptr));
     context.reset();
-    drawable.reset();  // must not reach the dead context
+    drawable.reset(); // must not reach the dead context
 }
 
 TEST_F(EAGLContextTest, RejectsAnUnknownAPI)
@@ -207,7 +218,8 @@ TEST_F(EAGLContextTest, RejectsAnUnknownAPI)
 // the surface context presents. Mesa shares framebuffer names across the group.
 TEST_F(EAGLContextTest, FramebufferOfSharedContextDrawsInOther)
 {
-    for (const ApiCase& c : kApiCases) {
+    for (const ApiCase& c : kApiCases)
+    {
         SCOPED_TRACE(c.name);
         std::shared_ptr<EAGLContext> mainContext = EAGLContext::Create(c.api);
         ASSERT_NE(mainContext, nullptr);
@@ -273,10 +285,13 @@ TEST_F(EAGLContextTest, ContextIsCurrentOnOneThreadAtATime)
 
     bool tookWhileHeld = true;
     EAGLContext* currentWhileHeld = context.get();
-    std::thread([&] {
-        tookWhileHeld = EAGLContext::SetCurrentContext(context);
-        currentWhileHeld = EAGLContext::CurrentContext();
-    }).join();
+    std::thread(
+        [&]
+        {
+            tookWhileHeld = EAGLContext::SetCurrentContext(context);
+            currentWhileHeld = EAGLContext::CurrentContext();
+        })
+        .join();
     EXPECT_FALSE(tookWhileHeld);
     EXPECT_EQ(currentWhileHeld, nullptr);
     EXPECT_EQ(EAGLContext::CurrentContext(), context.get());
@@ -284,12 +299,15 @@ TEST_F(EAGLContextTest, ContextIsCurrentOnOneThreadAtATime)
     ASSERT_TRUE(EAGLContext::SetCurrentContext(nullptr));
     bool tookWhenFree = false;
     std::string versionThere;
-    std::thread([&] {
-        tookWhenFree = EAGLContext::SetCurrentContext(context);
-        const GLubyte* version = gl2.GetString(GL_VERSION);
-        versionThere = version != nullptr ? reinterpret_cast<const char*>(version) : "";
-        EAGLContext::SetCurrentContext(nullptr);
-    }).join();
+    std::thread(
+        [&]
+        {
+            tookWhenFree = EAGLContext::SetCurrentContext(context);
+            const GLubyte* version = gl2.GetString(GL_VERSION);
+            versionThere = version != nullptr ? reinterpret_cast<const char*>(version) : "";
+            EAGLContext::SetCurrentContext(nullptr);
+        })
+        .join();
     EXPECT_TRUE(tookWhenFree);
     EXPECT_EQ(versionThere.rfind("OpenGL ES ", 0), 0u) << versionThere;
 }
@@ -334,7 +352,8 @@ TEST_F(EAGLContextTest, PresentRestoresTheReadStateItTouches)
         for (int x = 0; x < 5; ++x)
             ASSERT_EQ(test::FramePixel(drawable.PresentedFrame(), x, y), (Pixel{0, 0, 255, 255}));
 
-    struct StateCase {
+    struct StateCase
+    {
         const char* name;
         GLenum pname;
         GLint expected;
@@ -349,7 +368,8 @@ TEST_F(EAGLContextTest, PresentRestoresTheReadStateItTouches)
         {"draw framebuffer", GL_DRAW_FRAMEBUFFER_BINDING, static_cast<GLint>(shell.framebuffer)},
         {"renderbuffer", GL_RENDERBUFFER_BINDING, static_cast<GLint>(shell.renderbuffer)},
     };
-    for (const StateCase& c : state) {
+    for (const StateCase& c : state)
+    {
         SCOPED_TRACE(c.name);
         GLint value = -1;
         gl2.GetIntegerv(c.pname, &value);
@@ -380,5 +400,5 @@ TEST_F(EAGLContextTest, StorageAndPresentWorkWhenAnotherContextIsCurrent)
     EXPECT_EQ(drawable.PresentedFrame().height, 4);
 }
 
-}  // namespace
-}  // namespace eagl
+} // namespace
+} // namespace eagl

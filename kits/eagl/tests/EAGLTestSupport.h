@@ -8,9 +8,11 @@
 #include <array>
 #include <cstdint>
 
-namespace eagl::test {
+namespace eagl::test
+{
 
-struct ShellFramebuffer {
+struct ShellFramebuffer
+{
     GLuint framebuffer = 0;
     GLuint renderbuffer = 0;
     bool storageGiven = false;
@@ -44,4 +46,4 @@ inline std::array<uint8_t, 4> FramePixel(const HostFrameImage& frame, int x, int
     return {bytes[0], bytes[1], bytes[2], bytes[3]};
 }
 
-}  // namespace eagl::test
+} // namespace eagl::test

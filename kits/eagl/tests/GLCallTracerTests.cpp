@@ -10,10 +10,13 @@
 
 #include <thread>
 
-namespace eagl {
-namespace {
+namespace eagl
+{
+namespace
+{
 
-class GLCallTracerTest : public ::testing::Test {
+class GLCallTracerTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -35,12 +38,17 @@ TEST_F(GLCallTracerTest, RecordsEachCallWithItsArgumentsAndStillMakesIt)
     gl2.GetAttribLocation(0, "a_Position");
     gl3.BindVertexArray(0);
     const GLboolean blendOn = gl2.IsEnabled(GL_BLEND);
-    gl2.GetError();  // the attribute query on program 0 raised one
+    gl2.GetError(); // the attribute query on program 0 raised one
 
     EXPECT_EQ(blendOn, GL_TRUE);
     const std::vector<std::string> expected = {
-        "glEnable(3042)", "glEnable(3042)", "glClearColor(0.25, 0.5, 1, 0)", "glGetAttribLocation(0, \"a_Position\")",
-        "glBindVertexArray(0)", "glIsEnabled(3042)", "glGetError()",
+        "glEnable(3042)",
+        "glEnable(3042)",
+        "glClearColor(0.25, 0.5, 1, 0)",
+        "glGetAttribLocation(0, \"a_Position\")",
+        "glBindVertexArray(0)",
+        "glIsEnabled(3042)",
+        "glGetError()",
     };
     EXPECT_EQ(tracer.CallTexts(), expected);
     EXPECT_EQ(tracer.CallCount(), 7u);
@@ -68,7 +76,7 @@ TEST_F(GLCallTracerTest, PutsTheLibraryEntriesBackWhenItEnds)
     EXPECT_EQ(gl3.BindVertexArray, &::glBindVertexArray);
     EXPECT_EQ(gl3.GetStringi, &::glGetStringi);
 
-    GLCallTracer later;  // a second tracer after the first works alike
+    GLCallTracer later; // a second tracer after the first works alike
     gl2.Flush();
     EXPECT_EQ(later.CallTexts(), std::vector<std::string>{"glFlush()"});
 }
@@ -88,11 +96,14 @@ TEST_F(GLCallTracerTest, SeesTheKitsOwnCallsAndOtherThreads)
 
     tracer.Clear();
     ASSERT_TRUE(EAGLContext::SetCurrentContext(nullptr));
-    std::thread([&] {
-        EAGLContext::SetCurrentContext(context);
-        gl2.Finish();
-        EAGLContext::SetCurrentContext(nullptr);
-    }).join();
+    std::thread(
+        [&]
+        {
+            EAGLContext::SetCurrentContext(context);
+            gl2.Finish();
+            EAGLContext::SetCurrentContext(nullptr);
+        })
+        .join();
     EXPECT_EQ(tracer.CallTexts(), std::vector<std::string>{"glFinish()"});
 }
 
@@ -107,5 +118,5 @@ TEST_F(GLCallTracerTest, FormatsPointersInHex)
     EXPECT_EQ(tracer.CallTexts(), expected);
 }
 
-}  // namespace
-}  // namespace eagl
+} // namespace
+} // namespace eagl

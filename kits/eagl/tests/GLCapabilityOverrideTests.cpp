@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
-namespace eagl {
-namespace {
+namespace eagl
+{
+namespace
+{
 
 // The list as glGetStringi gives it (Mesa sorts it; GL_EXTENSIONS keeps another order).
 std::vector<std::string> IndexedExtensions()
@@ -30,10 +32,14 @@ std::vector<std::string> ListedExtensions()
 {
     std::vector<std::string> names;
     std::string name;
-    for (const char* c = reinterpret_cast<const char*>(gl2.GetString(GL_EXTENSIONS)); *c != '\0'; ++c) {
-        if (*c != ' ') {
+    for (const char* c = reinterpret_cast<const char*>(gl2.GetString(GL_EXTENSIONS)); *c != '\0'; ++c)
+    {
+        if (*c != ' ')
+        {
             name += *c;
-        } else if (!name.empty()) {
+        }
+        else if (!name.empty())
+        {
             names.push_back(std::move(name));
             name.clear();
         }
@@ -50,7 +56,8 @@ std::string AsText(const GLubyte* text)
 
 void FakeDiscardFramebuffer(GLenum, GLsizei, const GLenum*) {}
 
-class GLCapabilityOverrideTest : public ::testing::Test {
+class GLCapabilityOverrideTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -76,7 +83,7 @@ TEST_F(GLCapabilityOverrideTest, ExtensionListAnswersTheSameThroughEveryQuery)
         GLCapabilityOverride capabilities;
         capabilities.RemoveExtension(hidden);
         capabilities.AddExtension(added);
-        capabilities.AddExtension(driver[1]);  // already there: not listed twice
+        capabilities.AddExtension(driver[1]); // already there: not listed twice
 
         EXPECT_FALSE(HasGLExtension(hidden));
         EXPECT_TRUE(HasGLExtension(added));
@@ -174,5 +181,5 @@ TEST_F(GLCapabilityOverrideTest, NoContextNoExtensions)
     EXPECT_FALSE(HasGLExtension("GL_APPLE_framebuffer_multisample"));
 }
 
-}  // namespace
-}  // namespace eagl
+} // namespace
+} // namespace eagl

@@ -12,8 +12,10 @@
 #include <cstring>
 #include <filesystem>
 
-namespace eagl {
-namespace {
+namespace eagl
+{
+namespace
+{
 
 std::string TempPngPath(const char* name)
 {
@@ -37,7 +39,8 @@ bool ReadPng(const std::string& path, HostFrameImage& outImage)
 
 TEST(HostFrameImage, PresentedFramesOfBothAPIsSaveAsPng)
 {
-    for (EAGLRenderingAPI api : {kEAGLRenderingAPIOpenGLES2, kEAGLRenderingAPIOpenGLES3}) {
+    for (EAGLRenderingAPI api : {kEAGLRenderingAPIOpenGLES2, kEAGLRenderingAPIOpenGLES3})
+    {
         SCOPED_TRACE(static_cast<int>(api));
         std::shared_ptr<EAGLContext> context = EAGLContext::Create(api);
         ASSERT_NE(context, nullptr);
@@ -49,7 +52,7 @@ TEST(HostFrameImage, PresentedFramesOfBothAPIsSaveAsPng)
         gl2.ClearColor(0.2f, 0.4f, 0.6f, 1.0f);
         gl2.Clear(GL_COLOR_BUFFER_BIT);
         gl2.Enable(GL_SCISSOR_TEST);
-        gl2.Scissor(1, 2, 1, 1);  // one pixel in the top row
+        gl2.Scissor(1, 2, 1, 1); // one pixel in the top row
         gl2.ClearColor(1.0f, 1.0f, 0.0f, 0.5f);
         gl2.Clear(GL_COLOR_BUFFER_BIT);
         gl2.Disable(GL_SCISSOR_TEST);
@@ -72,7 +75,8 @@ TEST(HostFrameImage, PresentedFramesOfBothAPIsSaveAsPng)
 
 TEST(HostFrameImage, RefusesMalformedImagesAndUnwritablePaths)
 {
-    struct ImageCase {
+    struct ImageCase
+    {
         const char* name;
         HostFrameImage image;
     };
@@ -81,7 +85,8 @@ TEST(HostFrameImage, RefusesMalformedImagesAndUnwritablePaths)
         {"short pixels", HostFrameImage{2, 2, std::vector<uint8_t>(15)}},
         {"negative width", HostFrameImage{-1, 2, std::vector<uint8_t>(8)}},
     };
-    for (const ImageCase& c : malformed) {
+    for (const ImageCase& c : malformed)
+    {
         SCOPED_TRACE(c.name);
         std::string error;
         EXPECT_FALSE(WriteHostFrameImagePNG(c.image, TempPngPath("eagl-bad"), &error));
@@ -93,5 +98,5 @@ TEST(HostFrameImage, RefusesMalformedImagesAndUnwritablePaths)
     EXPECT_EQ(error, "No such file or directory");
 }
 
-}  // namespace
-}  // namespace eagl
+} // namespace
+} // namespace eagl

@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace eagl {
-namespace {
+namespace eagl
+{
+namespace
+{
 
 void ClearDisplayEnvironment()
 {
@@ -48,7 +50,7 @@ TEST(HostWindow, PresentBlitsTheFrameIntoTheWindow)
     gl2.ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     gl2.Clear(GL_COLOR_BUFFER_BIT);
     gl2.Enable(GL_SCISSOR_TEST);
-    gl2.Scissor(0, 1, 4, 1);  // top row
+    gl2.Scissor(0, 1, 4, 1); // top row
     gl2.ClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     gl2.Clear(GL_COLOR_BUFFER_BIT);
     ASSERT_TRUE(context->PresentRenderbuffer(GL_RENDERBUFFER));
@@ -58,7 +60,8 @@ TEST(HostWindow, PresentBlitsTheFrameIntoTheWindow)
     ASSERT_NE(surface, nullptr);
     ASSERT_EQ(surface->w, 4);
     ASSERT_EQ(surface->h, 2);
-    auto windowPixel = [surface](int x, int y) {
+    auto windowPixel = [surface](int x, int y)
+    {
         Uint32 value = 0;
         std::memcpy(&value, static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4, 4);
         Uint8 r = 0, g = 0, b = 0;
@@ -70,5 +73,5 @@ TEST(HostWindow, PresentBlitsTheFrameIntoTheWindow)
     unsetenv("SDL_VIDEODRIVER");
 }
 
-}  // namespace
-}  // namespace eagl
+} // namespace
+} // namespace eagl
