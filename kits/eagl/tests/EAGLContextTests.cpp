@@ -99,9 +99,8 @@ TEST_F(EAGLContextTest, ClearsShellFramebufferAndPresentsTheExactColour)
 
 TEST_F(EAGLContextTest, Rgb565DrawablePresentsOpaque)
 {
-    std::shared_ptr<EAGLContext> context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES2);
+    std::shared_ptr<EAGLContext> context = test::MakeCurrentContext(kEAGLRenderingAPIOpenGLES2);
     ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(EAGLContext::SetCurrentContext(context));
     EAGLDrawable drawable;
     drawable.widthPoints = 3.0f;
     drawable.heightPoints = 2.0f;
@@ -122,9 +121,8 @@ TEST_F(EAGLContextTest, Rgb565DrawablePresentsOpaque)
 
 TEST_F(EAGLContextTest, StorageSizeIsPointsTimesScaleRounded)
 {
-    std::shared_ptr<EAGLContext> context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES2);
+    std::shared_ptr<EAGLContext> context = test::MakeCurrentContext(kEAGLRenderingAPIOpenGLES2);
     ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(EAGLContext::SetCurrentContext(context));
     struct SizeCase
     {
         float widthPoints, heightPoints, scale;
@@ -159,9 +157,8 @@ TEST_F(EAGLContextTest, StorageSizeIsPointsTimesScaleRounded)
 
 TEST_F(EAGLContextTest, RefusesStorageAndPresentWithoutADrawableRenderbuffer)
 {
-    std::shared_ptr<EAGLContext> context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES2);
+    std::shared_ptr<EAGLContext> context = test::MakeCurrentContext(kEAGLRenderingAPIOpenGLES2);
     ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(EAGLContext::SetCurrentContext(context));
     EAGLDrawable drawable;
     drawable.widthPoints = 4.0f;
     drawable.heightPoints = 4.0f;
@@ -189,9 +186,8 @@ TEST_F(EAGLContextTest, RefusesStorageAndPresentWithoutADrawableRenderbuffer)
 
 TEST_F(EAGLContextTest, DrawableAndContextMayDieInEitherOrder)
 {
-    std::shared_ptr<EAGLContext> context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES2);
+    std::shared_ptr<EAGLContext> context = test::MakeCurrentContext(kEAGLRenderingAPIOpenGLES2);
     ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(EAGLContext::SetCurrentContext(context));
     auto drawable = std::make_unique<EAGLDrawable>();
     drawable->widthPoints = 2.0f;
     drawable->heightPoints = 2.0f;
@@ -279,9 +275,8 @@ TEST_F(EAGLContextTest, OnlyTheShareGroupSeesItsObjects)
 
 TEST_F(EAGLContextTest, ContextIsCurrentOnOneThreadAtATime)
 {
-    std::shared_ptr<EAGLContext> context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES2);
+    std::shared_ptr<EAGLContext> context = test::MakeCurrentContext(kEAGLRenderingAPIOpenGLES2);
     ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(EAGLContext::SetCurrentContext(context));
 
     bool tookWhileHeld = true;
     EAGLContext* currentWhileHeld = context.get();
@@ -327,9 +322,8 @@ TEST_F(EAGLContextTest, CurrentContextStaysAliveUntilReplaced)
 // A caller's pixel-pack buffer and pack settings must not catch the present's read.
 TEST_F(EAGLContextTest, PresentRestoresTheReadStateItTouches)
 {
-    std::shared_ptr<EAGLContext> context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES3);
+    std::shared_ptr<EAGLContext> context = test::MakeCurrentContext(kEAGLRenderingAPIOpenGLES3);
     ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(EAGLContext::SetCurrentContext(context));
     EAGLDrawable drawable;
     drawable.widthPoints = 5.0f;
     drawable.heightPoints = 3.0f;

@@ -5,8 +5,11 @@
 #include "kits/eagl/EAGLDrawable.h"
 #include "kits/eagl/GLES2Functions.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace eagl::test
 {
@@ -32,6 +35,29 @@ inline ShellFramebuffer MakeShellFramebuffer(EAGLContext& context, EAGLDrawable&
     shell.status = gl2.CheckFramebufferStatus(GL_FRAMEBUFFER);
     return shell;
 }
+
+// A new context of the API, current on the calling thread; null when either step fails.
+inline std::shared_ptr<EAGLContext> MakeCurrentContext(EAGLRenderingAPI api)
+{
+    std::shared_ptr<EAGLContext> context = EAGLContext::Create(api);
+    if (context == nullptr || !EAGLContext::SetCurrentContext(context))
+        return nullptr;
+    return context;
+}
+
+// Tests that run in one current API 3 context, given up again at the end.
+class CurrentContextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        context = MakeCurrentContext(kEAGLRenderingAPIOpenGLES3);
+        ASSERT_NE(context, nullptr);
+    }
+    void TearDown() override { EAGLContext::SetCurrentContext(nullptr); }
+
+    std::shared_ptr<EAGLContext> context;
+};
 
 inline std::array<uint8_t, 4> ReadPixel(int x, int y)
 {

@@ -15,19 +15,7 @@ namespace eagl
 namespace
 {
 
-class GLCallTracerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES3);
-        ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(EAGLContext::SetCurrentContext(context));
-    }
-    void TearDown() override { EAGLContext::SetCurrentContext(nullptr); }
-
-    std::shared_ptr<EAGLContext> context;
-};
+using GLCallTracerTest = test::CurrentContextTest;
 
 TEST_F(GLCallTracerTest, RecordsEachCallWithItsArgumentsAndStillMakesIt)
 {

@@ -7,6 +7,8 @@
 #include "kits/eagl/GLES3Functions.h"
 #include "kits/eagl/GLExtensions.h"
 
+#include "kits/eagl/tests/EAGLTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,19 +58,7 @@ std::string AsText(const GLubyte* text)
 
 void FakeDiscardFramebuffer(GLenum, GLsizei, const GLenum*) {}
 
-class GLCapabilityOverrideTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES3);
-        ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(EAGLContext::SetCurrentContext(context));
-    }
-    void TearDown() override { EAGLContext::SetCurrentContext(nullptr); }
-
-    std::shared_ptr<EAGLContext> context;
-};
+using GLCapabilityOverrideTest = test::CurrentContextTest;
 
 TEST_F(GLCapabilityOverrideTest, ExtensionListAnswersTheSameThroughEveryQuery)
 {

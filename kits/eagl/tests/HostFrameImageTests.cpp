@@ -42,9 +42,8 @@ TEST(HostFrameImage, PresentedFramesOfBothAPIsSaveAsPng)
     for (EAGLRenderingAPI api : {kEAGLRenderingAPIOpenGLES2, kEAGLRenderingAPIOpenGLES3})
     {
         SCOPED_TRACE(static_cast<int>(api));
-        std::shared_ptr<EAGLContext> context = EAGLContext::Create(api);
+        std::shared_ptr<EAGLContext> context = test::MakeCurrentContext(api);
         ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(EAGLContext::SetCurrentContext(context));
         EAGLDrawable drawable;
         drawable.widthPoints = 5.0f;
         drawable.heightPoints = 3.0f;

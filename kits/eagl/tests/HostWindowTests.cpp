@@ -39,9 +39,8 @@ TEST(HostWindow, PresentBlitsTheFrameIntoTheWindow)
     std::unique_ptr<HostWindow> window = HostWindow::Open({"EAGL test", 4, 2});
     ASSERT_NE(window, nullptr);
 
-    std::shared_ptr<EAGLContext> context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES2);
+    std::shared_ptr<EAGLContext> context = test::MakeCurrentContext(kEAGLRenderingAPIOpenGLES2);
     ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(EAGLContext::SetCurrentContext(context));
     EAGLDrawable drawable;
     drawable.widthPoints = 4.0f;
     drawable.heightPoints = 2.0f;
