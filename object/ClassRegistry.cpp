@@ -7,6 +7,8 @@
 
 #include "core/FormatString.h"
 #include "core/Log.h"
+#include "object/NamedObject.h"
+#include "object/Object.h"
 
 namespace
 {
@@ -201,7 +203,12 @@ void RegisterAllClassCallbacks()
 {
     for (int32_t classID : kCoreClassRegistrationOrder)
     {
-        const ClassCallbacks& source = gCoreClassCallbackSources[classID];
+        ClassCallbacks source = gCoreClassCallbackSources[classID];
+        // The object system's own classes need no hand-over.
+        if (source.registerClass == nullptr && classID == ClassIDs::EditorExtension)
+            source.registerClass = &EditorExtension::RegisterClass;
+        if (source.registerClass == nullptr && classID == ClassIDs::NamedObject)
+            source.registerClass = &NamedObject::RegisterClass;
         if (source.registerClass != nullptr)
             ClassRegistry::AddClassCallbacks(classID, source.registerClass, source.initialize,
                                              source.initializeWithGraphics, source.cleanup);

@@ -2,16 +2,30 @@
 #include "object/Object.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <unordered_map>
 
+#include "core/BlockPool.h"
+#include "core/ContainerMemory.h"
+#include "core/InitCleanupRegistrar.h"
 #include "core/Mutex.h"
+#include "core/OpenHashTable.h"
 #include "object/ClassRegistry.h"
 #include "object/PersistentObjectLoader.h"
 
 namespace
 {
-using InstanceIdMap = std::unordered_map<InstanceID, Object*>;
+struct InstanceIDHash
+{
+    uint64_t operator()(InstanceID instanceID) const { return JenkinsIntegerHash(static_cast<uint32_t>(instanceID)); }
+};
+using InstanceIdMap = OpenHashTable<InstanceID, Object*, InstanceIDHash>;
+
+constexpr InstanceID kInstanceIdMapEmptyKey = -1;
+constexpr InstanceID kInstanceIdMapDeletedKey = -2;
+constexpr uint64_t kInstanceIdMapExpectedElements = 131072;
+
+// Memory labels of the object system's own records.
+constexpr int32_t kObjectLabelManager = 6;
+constexpr int32_t kObjectLabelBaseObject = 40;
 
 InstanceIdMap* gInstanceIdMap = nullptr;
 // Guards every change of the map and of the run-time ID counter; recursive.
@@ -23,7 +37,30 @@ bool gImmediateDestroyForbidden = false;
 ScriptingObjectHooks gScriptingObjectHooks;
 PersistentObjectLoader gPersistentObjectLoader;
 
-constexpr size_t kInstanceIdMapExpectedElements = 131072;
+// Event-callback nodes; the list is used on the main thread only, so the pool takes no lock.
+BlockPool* gEventCallbackPool = nullptr;
+static_assert(sizeof(ObjectEventCallback) == 24);
+
+void ObjectCreateEventCallbackPool()
+{
+    void* memory = ContainerAllocWithLabel(sizeof(BlockPool), alignof(BlockPool), kObjectLabelManager, __FILE__,
+                                           __LINE__);
+    if (memory != nullptr)
+        gEventCallbackPool =
+            new (memory) BlockPool(false, "EventManager", sizeof(ObjectEventCallback), 4096, kContainerLabelPoolAlloc);
+}
+
+void ObjectDestroyEventCallbackPool()
+{
+    if (gEventCallbackPool == nullptr)
+        return;
+    gEventCallbackPool->~BlockPool();
+    ContainerFreeWithLabel(gEventCallbackPool, kObjectLabelManager);
+    gEventCallbackPool = nullptr;
+}
+
+InitCleanupRegistrar gEventCallbackPoolRegistrar(ObjectCreateEventCallbackPool, ObjectDestroyEventCallbackPool, 0);
+InitCleanupRegistrar gObjectSystemRegistrar(InitializeObjectSystem, CleanupObjectSystem, 0);
 
 InstanceID ObjectNextRunTimeInstanceID()
 {
@@ -34,17 +71,19 @@ InstanceID ObjectNextRunTimeInstanceID()
 void ObjectInsertIntoMap(InstanceID instanceID, Object* object)
 {
     // An ID already present keeps its first object.
-    gInstanceIdMap->try_emplace(instanceID, object);
+    gInstanceIdMap->ResizeDelta(1, 0);
+    gInstanceIdMap->InsertNoResize(instanceID, object);
 }
 
 ObjectEventCallback* ObjectAllocateEventNode()
 {
-    return new ObjectEventCallback();
+    void* memory = gEventCallbackPool->AllocateBlock();
+    return memory != nullptr ? new (memory) ObjectEventCallback() : nullptr;
 }
 
 void ObjectFreeEventNode(ObjectEventCallback* node)
 {
-    delete node;
+    gEventCallbackPool->Deallocate(node);
 }
 
 // Walks the map in bucket order; the class test reads the cached class ID, not the virtual.
@@ -88,14 +127,12 @@ const PersistentObjectLoader& GetPersistentObjectLoader()
 
 void* AllocateObjectMemory(size_t sizeBytes, MemoryLabel label)
 {
-    (void)label;
-    return std::aligned_alloc(16, (sizeBytes + 15) & ~size_t(15));
+    return ContainerAllocWithLabel(sizeBytes, 16, label, __FILE__, __LINE__);
 }
 
 void FreeObjectMemory(void* memory, MemoryLabel label)
 {
-    (void)label;
-    std::free(memory);
+    ContainerFreeWithLabel(memory, label);
 }
 
 Object::Object(MemoryLabel label)
@@ -295,13 +332,19 @@ void Object::UnregisterInstanceID()
         m_EventCallbacks = nullptr;
     }
     if (gInstanceIdMap != nullptr)
-        gInstanceIdMap->erase(m_InstanceID);
+    {
+        InstanceIdMap::Iterator found = gInstanceIdMap->Find(m_InstanceID);
+        if (found != gInstanceIdMap->End())
+            gInstanceIdMap->Erase(found);
+    }
     m_InstanceID = 0;
 }
 
 void Object::AddEventCallback(ObjectEventCallbackFunction callback, void* userData)
 {
     ObjectEventCallback* node = ObjectAllocateEventNode();
+    if (node == nullptr)
+        return;
     node->userData = userData;
     node->callback = callback;
     node->next = m_EventCallbacks;
@@ -366,8 +409,8 @@ Object* FindLoadedObject(InstanceID instanceID)
 {
     if (gInstanceIdMap == nullptr)
         return nullptr;
-    auto it = gInstanceIdMap->find(instanceID);
-    return it != gInstanceIdMap->end() ? it->second : nullptr;
+    InstanceIdMap::Iterator found = gInstanceIdMap->Find(instanceID);
+    return found != gInstanceIdMap->End() ? found->value : nullptr;
 }
 
 Object* FindLoadedObjectLocked(InstanceID instanceID)
@@ -395,7 +438,7 @@ void ClearLoadedInstanceIDs(InstanceID* instanceIDs, int32_t count)
     if (count <= 0 || gInstanceIdMap == nullptr)
         return;
     for (int32_t i = 0; i < count; ++i)
-        if (gInstanceIdMap->find(instanceIDs[i]) != gInstanceIdMap->end())
+        if (gInstanceIdMap->Find(instanceIDs[i]) != gInstanceIdMap->End())
             instanceIDs[i] = 0;
 }
 
@@ -475,16 +518,30 @@ void RaiseRunTimeInstanceIDFloor()
 void InitializeObjectSystem()
 {
     CreateClassRegistry();
-    if (gInstanceIdMap == nullptr)
+    if (gInstanceIdMap != nullptr)
+        return;
+    void* memory = ContainerAllocWithLabel(sizeof(InstanceIdMap), alignof(InstanceIdMap), kObjectLabelBaseObject,
+                                           __FILE__, __LINE__);
+    if (memory == nullptr)
+        return;
+    InstanceIdMap* map = new (memory) InstanceIdMap(kInstanceIdMapExpectedElements);
+    if (!map->SetEmptyKey(kInstanceIdMapEmptyKey))
     {
-        gInstanceIdMap = new InstanceIdMap();
-        gInstanceIdMap->reserve(kInstanceIdMapExpectedElements);
+        map->~InstanceIdMap();
+        ContainerFreeWithLabel(memory, kObjectLabelBaseObject);
+        return;
     }
+    map->SetDeletedKey(kInstanceIdMapDeletedKey);
+    gInstanceIdMap = map;
 }
 
 void CleanupObjectSystem()
 {
-    delete gInstanceIdMap;
-    gInstanceIdMap = nullptr;
+    if (gInstanceIdMap != nullptr)
+    {
+        gInstanceIdMap->~InstanceIdMap();
+        ContainerFreeWithLabel(gInstanceIdMap, kObjectLabelBaseObject);
+        gInstanceIdMap = nullptr;
+    }
     DestroyClassRegistry();
 }
