@@ -1,0 +1,70 @@
+// BuiltinMessages: every message the engine sends to components, defined once.
+#pragma once
+
+#include "object/MessageIdentifier.h"
+
+extern MessageIdentifier kOnTriggerEnterMessage;
+extern MessageIdentifier kOnTriggerExitMessage;
+extern MessageIdentifier kOnTriggerStayMessage;
+extern MessageIdentifier kOnCollisionEnterMessage;
+extern MessageIdentifier kOnCollisionExitMessage;
+extern MessageIdentifier kOnCollisionStayMessage;
+extern MessageIdentifier kOnCollisionEnter2DMessage;
+extern MessageIdentifier kOnCollisionExit2DMessage;
+extern MessageIdentifier kOnCollisionStay2DMessage;
+extern MessageIdentifier kOnTriggerEnter2DMessage;
+extern MessageIdentifier kOnTriggerExit2DMessage;
+extern MessageIdentifier kOnTriggerStay2DMessage;
+extern MessageIdentifier kOnJointBreakMessage;
+extern MessageIdentifier kOnTransformChangedMessage;
+extern MessageIdentifier kOnBeforeTransformParentChangedMessage;
+extern MessageIdentifier kOnTransformParentChangedMessage;
+extern MessageIdentifier kOnTransformChildrenChangedMessage;
+extern MessageIdentifier kOnParticleCollisionMessage;
+extern MessageIdentifier kOnDidModifyMeshValidityMessage;
+extern MessageIdentifier kOnDidModifyMeshDeleteMessage;
+extern MessageIdentifier kOnDidModifyMeshBoundsMessage;
+extern MessageIdentifier kOnDidModifyMeshMessage;
+extern MessageIdentifier kOnLayersChangedMessage;
+extern MessageIdentifier kOnDestroyedComponentMessage;
+extern MessageIdentifier kOnDidAddComponentMessage;
+extern MessageIdentifier kOnBecameVisibleMessage;
+extern MessageIdentifier kOnBecameInvisibleMessage;
+extern MessageIdentifier kOnWillRenderObjectMessage;
+extern MessageIdentifier kOnPreCullMessage;
+extern MessageIdentifier kOnPostRenderMessage;
+extern MessageIdentifier kOnPreRenderMessage;
+extern MessageIdentifier kOnControllerColliderHitMessage;
+extern MessageIdentifier kOnAnimatorMoveMessage;
+extern MessageIdentifier kOnAnimatorMoveBuiltinMessage;
+extern MessageIdentifier kOnAnimatorIKMessage;
+extern MessageIdentifier kForceRecreateColliderMessage;
+extern MessageIdentifier kRecreateRigidBodyDependencies2DMessage;
+extern MessageIdentifier kOnServerInitializedMessage;
+extern MessageIdentifier kOnPlayerConnectedMessage;
+extern MessageIdentifier kOnConnectedToServerMessage;
+extern MessageIdentifier kOnPlayerDisconnectedMessage;
+extern MessageIdentifier kOnDisconnectedFromServerMessage;
+extern MessageIdentifier kOnFailedToConnectMessage;
+extern MessageIdentifier kOnFailedToConnectToMasterServerMessage;
+extern MessageIdentifier kOnDisconnectedFromMasterServerMessage;
+extern MessageIdentifier kOnMasterServerEventMessage;
+extern MessageIdentifier kOnLevelWasLoadedMessage;
+extern MessageIdentifier kOnApplicationPauseMessage;
+extern MessageIdentifier kOnApplicationFocusMessage;
+extern MessageIdentifier kOnApplicationQuitMessage;
+extern MessageIdentifier kOnTerrainChangedMessage;
+extern MessageIdentifier kSetLightmapIndexMessage;
+extern MessageIdentifier kShiftLightmapIndexMessage;
+extern MessageIdentifier kOnDidModifyAnimatorControllerMessage;
+extern MessageIdentifier kOnDidModifyMotionMessage;
+extern MessageIdentifier kOnDidVelocityChangeMessage;
+extern MessageIdentifier kOnDidModifyAvatarMessage;
+extern MessageIdentifier kOnRectTransformRemovedMessage;
+extern MessageIdentifier kOnRectTransformDimensionsChangeMessage;
+extern MessageIdentifier kOnCanvasGroupChangedMessage;
+extern MessageIdentifier kOnCanvasHierarchyChangedMessage;
+
+// Number of built-in identifiers, and of those that receive an index.
+constexpr int32_t kBuiltinMessageCount = 61;
+constexpr int32_t kBuiltinIndexedMessageCount = 60;

@@ -1,0 +1,22 @@
+// NamedObject: the abstract base of named assets, which keep their name as an ObjectNameString.
+#pragma once
+
+#include "object/Object.h"
+#include "object/ObjectNameString.h"
+
+class NamedObject : public EditorExtension
+{
+public:
+    NamedObject(MemoryLabel label, ObjectCreationMode mode);
+    ~NamedObject() override;
+
+    const char* GetName() const override { return m_Name.GetCharacters(); }
+    // An equal name changes nothing; another one is stored under the object's own label.
+    void SetName(const char* name) override;
+    int32_t GetClassID() const override { return ClassIDs::NamedObject; }
+
+    static void RegisterClass();
+
+protected:
+    ObjectNameString m_Name;
+};

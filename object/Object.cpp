@@ -1,0 +1,547 @@
+// Object: root of every engine object class: identity, header word, event callbacks and script wrapper.
+#include "object/Object.h"
+
+#include <algorithm>
+
+#include "core/BlockPool.h"
+#include "core/ContainerMemory.h"
+#include "core/InitCleanupRegistrar.h"
+#include "core/Mutex.h"
+#include "core/OpenHashTable.h"
+#include "object/ClassRegistry.h"
+#include "object/PersistentObjectLoader.h"
+
+namespace
+{
+struct InstanceIDHash
+{
+    uint64_t operator()(InstanceID instanceID) const { return JenkinsIntegerHash(static_cast<uint32_t>(instanceID)); }
+};
+using InstanceIdMap = OpenHashTable<InstanceID, Object*, InstanceIDHash>;
+
+constexpr InstanceID kInstanceIdMapEmptyKey = -1;
+constexpr InstanceID kInstanceIdMapDeletedKey = -2;
+constexpr uint64_t kInstanceIdMapExpectedElements = 131072;
+
+// Memory labels of the object system's own records.
+constexpr int32_t kObjectLabelManager = 6;
+constexpr int32_t kObjectLabelBaseObject = 40;
+
+InstanceIdMap* gInstanceIdMap = nullptr;
+// Guards every change of the map and of the run-time ID counter; recursive.
+Mutex gObjectTableLock;
+// Each run-time ID is the counter minus 2: -12, -14, ... so they stay even and never meet file IDs.
+InstanceID gRunTimeInstanceIDCounter = -10;
+bool gImmediateDestroyForbidden = false;
+
+ScriptingObjectHooks gScriptingObjectHooks;
+PersistentObjectLoader gPersistentObjectLoader;
+
+// Event-callback nodes; the list is used on the main thread only, so the pool takes no lock.
+BlockPool* gEventCallbackPool = nullptr;
+static_assert(sizeof(ObjectEventCallback) == 24);
+
+void ObjectCreateEventCallbackPool()
+{
+    void* memory = ContainerAllocWithLabel(sizeof(BlockPool), alignof(BlockPool), kObjectLabelManager, __FILE__,
+                                           __LINE__);
+    if (memory != nullptr)
+        gEventCallbackPool =
+            new (memory) BlockPool(false, "EventManager", sizeof(ObjectEventCallback), 4096, kContainerLabelPoolAlloc);
+}
+
+void ObjectDestroyEventCallbackPool()
+{
+    if (gEventCallbackPool == nullptr)
+        return;
+    gEventCallbackPool->~BlockPool();
+    ContainerFreeWithLabel(gEventCallbackPool, kObjectLabelManager);
+    gEventCallbackPool = nullptr;
+}
+
+InitCleanupRegistrar gEventCallbackPoolRegistrar(ObjectCreateEventCallbackPool, ObjectDestroyEventCallbackPool, 0);
+InitCleanupRegistrar gObjectSystemRegistrar(InitializeObjectSystem, CleanupObjectSystem, 0);
+
+InstanceID ObjectNextRunTimeInstanceID()
+{
+    gRunTimeInstanceIDCounter -= 2;
+    return gRunTimeInstanceIDCounter;
+}
+
+void ObjectInsertIntoMap(InstanceID instanceID, Object* object)
+{
+    // An ID already present keeps its first object.
+    gInstanceIdMap->ResizeDelta(1, 0);
+    gInstanceIdMap->InsertNoResize(instanceID, object);
+}
+
+ObjectEventCallback* ObjectAllocateEventNode()
+{
+    void* memory = gEventCallbackPool->AllocateBlock();
+    return memory != nullptr ? new (memory) ObjectEventCallback() : nullptr;
+}
+
+void ObjectFreeEventNode(ObjectEventCallback* node)
+{
+    gEventCallbackPool->Deallocate(node);
+}
+
+// Walks the map in bucket order; the class test reads the cached class ID, not the virtual.
+template <class Output, class Select>
+int32_t ObjectCollectOfClass(int32_t classID, Output* output, Select select)
+{
+    if (gInstanceIdMap == nullptr)
+        return 0;
+    int32_t count = 0;
+    for (const auto& [instanceID, object] : *gInstanceIdMap)
+    {
+        if (object == nullptr || !IsDerivedFrom(object->GetCachedClassID(), classID))
+            continue;
+        ++count;
+        if (output != nullptr)
+            output->push_back(select(instanceID, object));
+    }
+    return count;
+}
+} // namespace
+
+void SetScriptingObjectHooks(const ScriptingObjectHooks& hooks)
+{
+    gScriptingObjectHooks = hooks;
+}
+
+const ScriptingObjectHooks& GetScriptingObjectHooks()
+{
+    return gScriptingObjectHooks;
+}
+
+void SetPersistentObjectLoader(const PersistentObjectLoader& loader)
+{
+    gPersistentObjectLoader = loader;
+}
+
+const PersistentObjectLoader& GetPersistentObjectLoader()
+{
+    return gPersistentObjectLoader;
+}
+
+void* AllocateObjectMemory(size_t sizeBytes, MemoryLabel label)
+{
+    return ContainerAllocWithLabel(sizeBytes, 16, label, __FILE__, __LINE__);
+}
+
+void FreeObjectMemory(void* memory, MemoryLabel label)
+{
+    ContainerFreeWithLabel(memory, label);
+}
+
+Object::Object(MemoryLabel label)
+{
+    m_Header = static_cast<uint32_t>(label) & kObjectHeaderLabelMask;
+}
+
+Object::~Object()
+{
+    if (m_ScriptWrapper != nullptr)
+        SetScriptWrapper(nullptr);
+}
+
+bool Object::FreeMainThreadResources()
+{
+    return false;
+}
+
+void Object::OnAfterLoad(int32_t)
+{
+}
+
+void Object::OnAfterLoadThreaded()
+{
+}
+
+void Object::CheckConsistency()
+{
+}
+
+void Object::Reset()
+{
+}
+
+void Object::ResetFromSiblings()
+{
+}
+
+const char* Object::GetName() const
+{
+    return "";
+}
+
+void Object::SetName(const char*)
+{
+}
+
+bool Object::SkipReferenceScan() const
+{
+    return false;
+}
+
+void Object::SetHideFlags(int32_t flags)
+{
+    m_Header = (m_Header & ~kObjectHeaderHideFlagsMask) |
+               ((static_cast<uint32_t>(flags) & 0xFu) << kObjectHeaderHideFlagsShift);
+}
+
+int32_t Object::GetMemoryFootprint() const
+{
+    return 0;
+}
+
+int32_t Object::GetClassID() const
+{
+    return ClassIDs::Object;
+}
+
+bool Object::IsScriptBacked() const
+{
+    return false;
+}
+
+void Object::SerializeWrite(ByteStreamWriter&)
+{
+}
+
+void Object::SerializeRead(ByteStreamReader&)
+{
+}
+
+void Object::SerializeRemap(ReferenceRemapVisitor&)
+{
+}
+
+void Object::SerializeTypeTree(TypeTreeBuilder&)
+{
+}
+
+void Object::SetPersistent(bool persistent)
+{
+    if (persistent)
+        m_Header |= kObjectHeaderPersistentBit;
+    else
+        m_Header &= ~kObjectHeaderPersistentBit;
+}
+
+void Object::CacheClassID()
+{
+    m_Header = (m_Header & ((1u << kObjectHeaderClassIDShift) - 1)) |
+               (static_cast<uint32_t>(GetClassID()) << kObjectHeaderClassIDShift);
+}
+
+const std::string& Object::GetClassNameString() const
+{
+    return ClassRegistry::GetClassName(GetCachedClassID());
+}
+
+void Object::SetScriptWrapper(ScriptingObjectPtr wrapper)
+{
+    if (wrapper != nullptr)
+    {
+        m_ScriptWrapperHandle = gScriptingObjectHooks.gcHandleNew ? gScriptingObjectHooks.gcHandleNew(wrapper) : 0;
+        m_ScriptWrapper = wrapper;
+        return;
+    }
+    if (m_ScriptWrapper == nullptr)
+        return;
+    // The wrapper then reports a destroyed object to scripts.
+    if (gScriptingObjectHooks.setCachedPointer)
+        gScriptingObjectHooks.setCachedPointer(m_ScriptWrapper, nullptr);
+    if (gScriptingObjectHooks.gcHandleFree)
+        gScriptingObjectHooks.gcHandleFree(m_ScriptWrapperHandle);
+    m_ScriptWrapperHandle = 0;
+    m_ScriptWrapper = nullptr;
+}
+
+Object* Object::CreateFromClassID(int32_t classID, InstanceID instanceID, MemoryLabel label, ObjectCreationMode mode)
+{
+    const ClassRegistryEntry* entry = ClassRegistry::FindClass(classID);
+    if (entry == nullptr || entry->factory == nullptr)
+        return nullptr;
+    Object* object = entry->factory(label, mode);
+    if (object == nullptr)
+        return nullptr;
+
+    if (instanceID != 0)
+    {
+        object->m_InstanceID = instanceID;
+        object->CacheClassID();
+        if (mode == kCreateObjectDefault)
+            object->RegisterInstanceIDLocked();
+        else if (mode == kCreateObjectDefaultNoLock)
+            object->RegisterInstanceID();
+    }
+    else if (mode == kCreateObjectDefaultNoLock)
+    {
+        object->m_InstanceID = ObjectNextRunTimeInstanceID();
+        object->CacheClassID();
+        object->RegisterInstanceID();
+    }
+    else
+    {
+        object->AssignNewInstanceID();
+    }
+    return object;
+}
+
+Object* Object::AssignNewInstanceID()
+{
+    MutexLock lock(gObjectTableLock);
+    m_InstanceID = ObjectNextRunTimeInstanceID();
+    CacheClassID();
+    ObjectInsertIntoMap(m_InstanceID, this);
+    return this;
+}
+
+void Object::RegisterInstanceID()
+{
+    ObjectInsertIntoMap(m_InstanceID, this);
+}
+
+void Object::RegisterInstanceIDLocked()
+{
+    MutexLock lock(gObjectTableLock);
+    RegisterInstanceID();
+}
+
+void Object::RegisterLoadedObject()
+{
+    CacheClassID();
+    RegisterInstanceID();
+}
+
+void Object::UnregisterInstanceID()
+{
+    if (m_EventCallbacks != nullptr)
+    {
+        InvokeEventCallbacks(kObjectEventWillUnregister);
+        ObjectEventCallback* node = m_EventCallbacks;
+        while (node != nullptr)
+        {
+            ObjectEventCallback* next = node->next;
+            ObjectFreeEventNode(node);
+            node = next;
+        }
+        m_EventCallbacks = nullptr;
+    }
+    if (gInstanceIdMap != nullptr)
+    {
+        InstanceIdMap::Iterator found = gInstanceIdMap->Find(m_InstanceID);
+        if (found != gInstanceIdMap->End())
+            gInstanceIdMap->Erase(found);
+    }
+    m_InstanceID = 0;
+}
+
+void Object::AddEventCallback(ObjectEventCallbackFunction callback, void* userData)
+{
+    ObjectEventCallback* node = ObjectAllocateEventNode();
+    if (node == nullptr)
+        return;
+    node->userData = userData;
+    node->callback = callback;
+    node->next = m_EventCallbacks;
+    m_EventCallbacks = node;
+}
+
+void Object::RemoveEventCallback(ObjectEventCallbackFunction callback, void* userData)
+{
+    for (ObjectEventCallback** link = &m_EventCallbacks; *link != nullptr; link = &(*link)->next)
+    {
+        ObjectEventCallback* node = *link;
+        if (node->callback == callback && node->userData == userData)
+        {
+            *link = node->next;
+            ObjectFreeEventNode(node);
+            return;
+        }
+    }
+}
+
+bool Object::HasEventCallback(ObjectEventCallbackFunction callback, void* userData) const
+{
+    for (const ObjectEventCallback* node = m_EventCallbacks; node != nullptr; node = node->next)
+        if (node->callback == callback && node->userData == userData)
+            return true;
+    return false;
+}
+
+void Object::InvokeEventCallbacks(int32_t eventKind)
+{
+    // The successor is read first, so a callback may remove its own node.
+    ObjectEventCallback* node = m_EventCallbacks;
+    while (node != nullptr)
+    {
+        ObjectEventCallback* next = node->next;
+        node->callback(node->userData, this, eventKind);
+        node = next;
+    }
+}
+
+EditorExtension::EditorExtension(MemoryLabel label, ObjectCreationMode) : Object(label)
+{
+}
+
+void EditorExtension::RegisterClass()
+{
+    ClassRegistry::AddClassFromTable(ClassIDs::EditorExtension, sizeof(EditorExtension),
+                                     &ProduceObject<EditorExtension>);
+}
+
+void LockObjectTable()
+{
+    gObjectTableLock.Lock();
+}
+
+void UnlockObjectTable()
+{
+    gObjectTableLock.Unlock();
+}
+
+Object* FindLoadedObject(InstanceID instanceID)
+{
+    if (gInstanceIdMap == nullptr)
+        return nullptr;
+    InstanceIdMap::Iterator found = gInstanceIdMap->Find(instanceID);
+    return found != gInstanceIdMap->End() ? found->value : nullptr;
+}
+
+Object* FindLoadedObjectLocked(InstanceID instanceID)
+{
+    MutexLock lock(gObjectTableLock);
+    return FindLoadedObject(instanceID);
+}
+
+Object* LoadObjectFromPersistentManager(InstanceID instanceID)
+{
+    if (instanceID <= 0 || gPersistentObjectLoader.loadObject == nullptr)
+        return nullptr;
+    return gPersistentObjectLoader.loadObject(instanceID);
+}
+
+bool IsObjectAvailable(InstanceID instanceID)
+{
+    if (FindLoadedObject(instanceID) != nullptr)
+        return true;
+    return gPersistentObjectLoader.isObjectAvailable != nullptr && gPersistentObjectLoader.isObjectAvailable(instanceID);
+}
+
+void ClearLoadedInstanceIDs(InstanceID* instanceIDs, int32_t count)
+{
+    if (count <= 0 || gInstanceIdMap == nullptr)
+        return;
+    for (int32_t i = 0; i < count; ++i)
+        if (gInstanceIdMap->Find(instanceIDs[i]) != gInstanceIdMap->End())
+            instanceIDs[i] = 0;
+}
+
+int32_t FindInstanceIDsOfClass(int32_t classID, std::vector<InstanceID>* outInstanceIDs, bool sortByID)
+{
+    const size_t first = outInstanceIDs != nullptr ? outInstanceIDs->size() : 0;
+    const int32_t count = ObjectCollectOfClass(classID, outInstanceIDs,
+                                               [](InstanceID instanceID, Object*) { return instanceID; });
+    if (sortByID && count > 0 && outInstanceIDs != nullptr)
+        std::sort(outInstanceIDs->begin() + first, outInstanceIDs->end());
+    return count;
+}
+
+int32_t FindObjectsOfClass(int32_t classID, std::vector<Object*>* outObjects, bool sortByID)
+{
+    const size_t first = outObjects != nullptr ? outObjects->size() : 0;
+    const int32_t count =
+        ObjectCollectOfClass(classID, outObjects, [](InstanceID, Object* object) { return object; });
+    if (sortByID && count > 0 && outObjects != nullptr)
+        std::sort(outObjects->begin() + first, outObjects->end(),
+                  [](Object* a, Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    return count;
+}
+
+void DestroyObjectUnlocked(Object* object)
+{
+    if (object == nullptr)
+        return;
+    object->UnregisterInstanceID();
+    DestroyObjectMemory(object);
+}
+
+void DeleteObjectNow(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent() && gPersistentObjectLoader.detachObjectFromFile != nullptr)
+        gPersistentObjectLoader.detachObjectFromFile(object->GetInstanceID(), 1);
+    MutexLock lock(gObjectTableLock);
+    DestroyObjectUnlocked(object);
+}
+
+void UnloadObjectNow(Object* object)
+{
+    if (object == nullptr)
+        return;
+    MutexLock lock(gObjectTableLock);
+    DestroyObjectUnlocked(object);
+}
+
+void DestroyObjectMemory(Object* object)
+{
+    if (object == nullptr)
+        return;
+    const MemoryLabel label = object->GetAllocationLabel();
+    object->~Object();
+    FreeObjectMemory(object, label);
+}
+
+void SetImmediateDestroyForbidden(bool forbidden)
+{
+    gImmediateDestroyForbidden = forbidden;
+}
+
+bool IsImmediateDestroyForbidden()
+{
+    return gImmediateDestroyForbidden;
+}
+
+void RaiseRunTimeInstanceIDFloor()
+{
+    MutexLock lock(gObjectTableLock);
+    if (gRunTimeInstanceIDCounter > -10000)
+        gRunTimeInstanceIDCounter = -10000;
+}
+
+void InitializeObjectSystem()
+{
+    CreateClassRegistry();
+    if (gInstanceIdMap != nullptr)
+        return;
+    void* memory = ContainerAllocWithLabel(sizeof(InstanceIdMap), alignof(InstanceIdMap), kObjectLabelBaseObject,
+                                           __FILE__, __LINE__);
+    if (memory == nullptr)
+        return;
+    InstanceIdMap* map = new (memory) InstanceIdMap(kInstanceIdMapExpectedElements);
+    if (!map->SetEmptyKey(kInstanceIdMapEmptyKey))
+    {
+        map->~InstanceIdMap();
+        ContainerFreeWithLabel(memory, kObjectLabelBaseObject);
+        return;
+    }
+    map->SetDeletedKey(kInstanceIdMapDeletedKey);
+    gInstanceIdMap = map;
+}
+
+void CleanupObjectSystem()
+{
+    if (gInstanceIdMap != nullptr)
+    {
+        gInstanceIdMap->~InstanceIdMap();
+        ContainerFreeWithLabel(gInstanceIdMap, kObjectLabelBaseObject);
+        gInstanceIdMap = nullptr;
+    }
+    DestroyClassRegistry();
+}

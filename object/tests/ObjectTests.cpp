@@ -1,0 +1,234 @@
+// Tests of the object base: instance IDs, the map, creation, queries, destruction and event callbacks.
+#include "object/Object.h"
+
+#include <gtest/gtest.h>
+
+#include "object/PersistentObjectLoader.h"
+#include "object/tests/ClassTableFixture.h"
+
+namespace
+{
+std::vector<std::pair<InstanceID, int32_t>> gObjectEvents;
+InstanceID gIDSeenInDestructor = 99;
+
+class TrackedTransform : public Object
+{
+public:
+    TrackedTransform(MemoryLabel label, ObjectCreationMode) : Object(label) {}
+    ~TrackedTransform() override { gIDSeenInDestructor = GetInstanceID(); }
+    int32_t GetClassID() const override { return ClassIDs::Transform; }
+};
+
+void ObjectTestsRecordEvent(void* userData, Object* sender, int32_t eventKind)
+{
+    gObjectEvents.push_back({sender->GetInstanceID(), eventKind + static_cast<int32_t>(reinterpret_cast<intptr_t>(userData))});
+}
+
+void ObjectTestsRemoveSelf(void* userData, Object* sender, int32_t eventKind)
+{
+    sender->RemoveEventCallback(ObjectTestsRemoveSelf, userData);
+    ObjectTestsRecordEvent(userData, sender, eventKind);
+}
+
+std::vector<int32_t> gDetachedIDs;
+void ObjectTestsDetach(InstanceID instanceID, int32_t mode)
+{
+    gDetachedIDs.push_back(instanceID * 10 + mode);
+}
+} // namespace
+
+class ObjectTest : public ClassTableTest
+{
+protected:
+    void TearDown() override
+    {
+        SetPersistentObjectLoader({});
+        ClassTableTest::TearDown();
+    }
+};
+
+TEST_F(ObjectTest, RunTimeIDsStepDownByTwoAndAreFoundInTheMap)
+{
+    Object* first = Object::CreateFromClassID(ClassIDs::Transform, 0, 40, kCreateObjectDefault);
+    Object* second = Object::CreateFromClassID(ClassIDs::GameObject, 0, 40, kCreateObjectDefaultNoLock);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetInstanceID(), first->GetInstanceID() - 2);
+    EXPECT_EQ(first->GetInstanceID() % 2, 0);
+    EXPECT_LE(first->GetInstanceID(), -12);
+    EXPECT_EQ(first->GetCachedClassID(), ClassIDs::Transform);
+    EXPECT_EQ(first->GetAllocationLabel(), 40);
+    EXPECT_EQ(first->GetClassNameString(), "Transform");
+    EXPECT_EQ(FindLoadedObject(first->GetInstanceID()), first);
+    EXPECT_EQ(FindLoadedObjectLocked(second->GetInstanceID()), second);
+
+    RaiseRunTimeInstanceIDFloor();
+    Object* third = Object::CreateFromClassID(ClassIDs::Transform, 0, 40, kCreateObjectDefault);
+    EXPECT_LE(third->GetInstanceID(), -10002);
+    EXPECT_EQ(third->GetInstanceID() % 2, 0);
+    DeleteObjectNow(first);
+    DeleteObjectNow(second);
+    DeleteObjectNow(third);
+}
+
+TEST(ObjectFreshProcess, FirstRunTimeIDsAreMinusTwelveThenMinusFourteen)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs this test alone in a new process, so the counter starts at -10 there.
+    EXPECT_EXIT(
+        {
+            InitializeObjectSystem();
+            ClassRegistry::AddClass(ClassIDs::Object, -1, "Object", 0, nullptr, true);
+            ClassRegistry::AddClass(ClassIDs::Transform, ClassIDs::Object, "Transform", 0,
+                                    &ProduceObject<TableTestObject<ClassIDs::Transform>>, false);
+            InitializeClasses();
+            Object* a = Object::CreateFromClassID(ClassIDs::Transform, 0, 40, kCreateObjectDefault);
+            Object* b = Object::CreateFromClassID(ClassIDs::Transform, 0, 40, kCreateObjectDefault);
+            RaiseRunTimeInstanceIDFloor();
+            Object* c = Object::CreateFromClassID(ClassIDs::Transform, 0, 40, kCreateObjectDefault);
+            RaiseRunTimeInstanceIDFloor();
+            Object* d = Object::CreateFromClassID(ClassIDs::Transform, 0, 40, kCreateObjectDefault);
+            const bool ok = a->GetInstanceID() == -12 && b->GetInstanceID() == -14 &&
+                            c->GetInstanceID() == -10002 && d->GetInstanceID() == -10004;
+            std::exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ObjectTest, GivenIDsFollowTheCreationMode)
+{
+    Object* locked = Object::CreateFromClassID(ClassIDs::Transform, 20, 40, kCreateObjectDefault);
+    Object* unlocked = Object::CreateFromClassID(ClassIDs::Transform, 22, 40, kCreateObjectDefaultNoLock);
+    Object* loading = Object::CreateFromClassID(ClassIDs::Transform, 24, 40, kCreateObjectFromNonMainThread);
+    EXPECT_EQ(FindLoadedObject(20), locked);
+    EXPECT_EQ(FindLoadedObject(22), unlocked);
+    EXPECT_EQ(FindLoadedObject(24), nullptr);
+    EXPECT_EQ(loading->GetInstanceID(), 24);
+    EXPECT_EQ(loading->GetCachedClassID(), ClassIDs::Transform);
+    loading->RegisterInstanceIDLocked();
+    EXPECT_EQ(FindLoadedObject(24), loading);
+
+    // A second object under a taken ID is not findable; the first stays mapped.
+    Object* duplicate = Object::CreateFromClassID(ClassIDs::Transform, 20, 40, kCreateObjectDefault);
+    EXPECT_EQ(FindLoadedObject(20), locked);
+    DestroyObjectMemory(duplicate);
+
+    InstanceID ids[] = {20, 26, 22, 0};
+    ClearLoadedInstanceIDs(ids, 4);
+    EXPECT_EQ(ids[0], 0);
+    EXPECT_EQ(ids[1], 26);
+    EXPECT_EQ(ids[2], 0);
+    for (Object* object : {locked, unlocked, loading})
+        UnloadObjectNow(object);
+    EXPECT_EQ(FindLoadedObject(20), nullptr);
+}
+
+TEST_F(ObjectTest, UnknownAbstractAndFactorylessClassesCreateNothing)
+{
+    EXPECT_EQ(Object::CreateFromClassID(7, 0, 40, kCreateObjectDefault), nullptr);
+    EXPECT_EQ(Object::CreateFromClassID(ClassIDs::Behaviour, 0, 40, kCreateObjectDefault), nullptr);
+    EXPECT_EQ(Object::CreateFromClassID(ClassIDs::Object, 0, 40, kCreateObjectDefault), nullptr);
+    EXPECT_EQ(FindObjectsOfClass(ClassIDs::Object, nullptr, false), 0);
+}
+
+TEST_F(ObjectTest, FindsLiveObjectsOfAClassSortedByID)
+{
+    std::vector<Object*> created;
+    for (int32_t classID : {ClassIDs::Transform, ClassIDs::RectTransform, ClassIDs::GameObject, ClassIDs::Camera})
+        created.push_back(Object::CreateFromClassID(classID, 0, 40, kCreateObjectDefault));
+    created.push_back(Object::CreateFromClassID(ClassIDs::Transform, 40, 40, kCreateObjectDefault));
+
+    std::vector<InstanceID> ids = {7};
+    EXPECT_EQ(FindInstanceIDsOfClass(ClassIDs::Transform, &ids, true), 3);
+    EXPECT_EQ(ids, (std::vector<InstanceID>{7, created[1]->GetInstanceID(), created[0]->GetInstanceID(), 40}));
+    EXPECT_EQ(FindInstanceIDsOfClass(ClassIDs::Component, nullptr, false), 4);
+
+    std::vector<Object*> all;
+    EXPECT_EQ(FindObjectsOfClass(ClassIDs::Object, &all, true), 5);
+    EXPECT_EQ(all, (std::vector<Object*>{created[3], created[2], created[1], created[0], created[4]}));
+    for (Object* object : created)
+        DeleteObjectNow(object);
+    EXPECT_EQ(FindObjectsOfClass(ClassIDs::Object, nullptr, false), 0);
+}
+
+TEST_F(ObjectTest, DeleteTellsListenersBeforeTheIDIsErased)
+{
+    Object* object = ProduceObject<TrackedTransform>(40, kCreateObjectDefault);
+    object->AssignNewInstanceID();
+    const InstanceID id = object->GetInstanceID();
+    object->SetPersistent(true);
+    gObjectEvents.clear();
+    gDetachedIDs.clear();
+    object->AddEventCallback(ObjectTestsRecordEvent, reinterpret_cast<void*>(100));
+    PersistentObjectLoader loader;
+    loader.detachObjectFromFile = ObjectTestsDetach;
+    SetPersistentObjectLoader(loader);
+
+    DeleteObjectNow(object);
+    EXPECT_EQ(gObjectEvents, (std::vector<std::pair<InstanceID, int32_t>>{{id, 102}}));
+    EXPECT_EQ(gDetachedIDs, (std::vector<int32_t>{id * 10 + 1}));
+    EXPECT_EQ(gIDSeenInDestructor, 0);
+    EXPECT_EQ(FindLoadedObject(id), nullptr);
+    DeleteObjectNow(nullptr);
+    UnloadObjectNow(nullptr);
+}
+
+TEST_F(ObjectTest, EventCallbackListAddsRemovesAndSurvivesSelfRemoval)
+{
+    Object* object = Object::CreateFromClassID(ClassIDs::Transform, 0, 40, kCreateObjectDefault);
+    void* data = reinterpret_cast<void*>(10);
+    object->AddEventCallback(ObjectTestsRecordEvent, data);
+    object->AddEventCallback(ObjectTestsRecordEvent, data);
+    object->RemoveEventCallback(ObjectTestsRecordEvent, data);
+    EXPECT_TRUE(object->HasEventCallback(ObjectTestsRecordEvent, data));
+    object->RemoveEventCallback(ObjectTestsRecordEvent, reinterpret_cast<void*>(11));
+    EXPECT_TRUE(object->HasEventCallback(ObjectTestsRecordEvent, data));
+
+    object->AddEventCallback(ObjectTestsRemoveSelf, reinterpret_cast<void*>(20));
+    gObjectEvents.clear();
+    object->InvokeEventCallbacks(kObjectEventBecameInvisible);
+    object->InvokeEventCallbacks(kObjectEventBecameVisible);
+    const InstanceID id = object->GetInstanceID();
+    // Front first: the self-removing node ran once, the other one both times.
+    EXPECT_EQ(gObjectEvents, (std::vector<std::pair<InstanceID, int32_t>>{{id, 21}, {id, 11}, {id, 10}}));
+    EXPECT_FALSE(object->HasEventCallback(ObjectTestsRemoveSelf, reinterpret_cast<void*>(20)));
+    DeleteObjectNow(object);
+}
+
+TEST_F(ObjectTest, HeaderBitsHoldHideFlagsPersistenceAndClass)
+{
+    Object* object = Object::CreateFromClassID(ClassIDs::Camera, 0, 13, kCreateObjectDefault);
+    object->SetHideFlags(0x1F);
+    EXPECT_EQ(object->GetHideFlags(), 0xF);
+    object->SetPersistent(true);
+    EXPECT_EQ(object->GetHeaderBits(), (20u << 20) | (1u << 19) | (0xFu << 15) | 13u);
+    object->SetPersistent(false);
+    object->SetHideFlags(4);
+    EXPECT_EQ(object->GetHeaderBits(), (20u << 20) | (4u << 15) | 13u);
+    UnloadObjectNow(object);
+}
+
+TEST_F(ObjectTest, LoaderIsAskedOnlyForPositiveIDs)
+{
+    static int askedCount = 0;
+    askedCount = 0;
+    PersistentObjectLoader loader;
+    loader.loadObject = [](InstanceID) -> Object* { ++askedCount; return nullptr; };
+    loader.isObjectAvailable = [](InstanceID id) { return id == 500; };
+    SetPersistentObjectLoader(loader);
+    EXPECT_EQ(LoadObjectFromPersistentManager(0), nullptr);
+    EXPECT_EQ(LoadObjectFromPersistentManager(-12), nullptr);
+    EXPECT_EQ(askedCount, 0);
+    EXPECT_EQ(LoadObjectFromPersistentManager(12), nullptr);
+    EXPECT_EQ(askedCount, 1);
+    EXPECT_TRUE(IsObjectAvailable(500));
+    EXPECT_FALSE(IsObjectAvailable(502));
+}
+
+TEST(ObjectImmediateDestroyGuard, IsAPlainFlag)
+{
+    EXPECT_FALSE(IsImmediateDestroyForbidden());
+    SetImmediateDestroyForbidden(true);
+    EXPECT_TRUE(IsImmediateDestroyForbidden());
+    SetImmediateDestroyForbidden(false);
+}
