@@ -4,6 +4,7 @@
 #include "kits/ios/Value.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ioskit
@@ -22,7 +23,6 @@ struct Error
 {
     std::string domain;
     int64_t code = 0;
-    std::string localizedDescription;        // empty when the error has none
-    bool hasLocalizedDescription = false;
+    std::optional<std::string> localizedDescription;  // none when the error has no description
 };
 }

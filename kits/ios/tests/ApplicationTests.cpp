@@ -36,7 +36,7 @@ public:
     void WillTerminate(Application&) override { s_ApplicationEvents.push_back("terminate"); }
     void DidFailToRegisterForRemoteNotifications(Application&, const ioskit::Error& error) override
     {
-        s_ApplicationEvents.push_back("register failed:" + error.localizedDescription);
+        s_ApplicationEvents.push_back("register failed:" + error.localizedDescription.value_or(""));
     }
     bool OpenURL(Application&, const std::string& url, const std::string& source, const ioskit::Value&) override
     {
