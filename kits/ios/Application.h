@@ -1,0 +1,130 @@
+// Application: the application object, its delegate made by class name, and the lifecycle the device drives.
+//
+// ApplicationMain: delegate of the named class -> finish launching -> (first turn) become active ->
+// run loop until quit (or a turn limit) -> terminate. Each lifecycle step calls the delegate, then posts
+// its notification on the default notification centre with the application as object.
+#pragma once
+
+#include "kits/ios/PlatformRecords.h"
+#include "kits/ios/Value.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ioskit
+{
+class Application;
+
+extern const char* const kApplicationDidFinishLaunchingNotification;
+extern const char* const kApplicationDidBecomeActiveNotification;
+extern const char* const kApplicationWillResignActiveNotification;
+extern const char* const kApplicationDidEnterBackgroundNotification;
+extern const char* const kApplicationWillEnterForegroundNotification;
+extern const char* const kApplicationWillTerminateNotification;
+extern const char* const kApplicationDidReceiveMemoryWarningNotification;
+
+class ApplicationDelegate
+{
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual bool DidFinishLaunching(Application& application, const Value& launchOptions);
+    virtual void DidBecomeActive(Application&) {}
+    virtual void WillResignActive(Application&) {}
+    virtual void DidEnterBackground(Application&) {}
+    virtual void WillEnterForeground(Application&) {}
+    virtual void DidReceiveMemoryWarning(Application&) {}
+    virtual void WillTerminate(Application&) {}
+    virtual void DidReceiveLocalNotification(Application&, const LocalNotification&) {}
+    virtual void DidReceiveRemoteNotification(Application&, const Value& /*userInfo*/) {}
+    virtual void DidRegisterForRemoteNotifications(Application&, const Value::Bytes& /*deviceToken*/) {}
+    virtual void DidFailToRegisterForRemoteNotifications(Application&, const Error&) {}
+    // annotation may be null; false when the delegate does not handle URLs.
+    virtual bool OpenURL(Application&, const std::string& /*url*/, const std::string& /*sourceApplication*/,
+                         const Value& /*annotation*/)
+    {
+        return false;
+    }
+};
+
+// Delegate classes are made by name, so an integration can substitute a subclass before start-up.
+using DelegateFactory = std::unique_ptr<ApplicationDelegate> (*)();
+void RegisterDelegateClass(const std::string& className, DelegateFactory factory);
+// Null when no class of that name is registered.
+std::unique_ptr<ApplicationDelegate> CreateDelegateOfClass(const std::string& className);
+
+template <class DelegateClass>
+struct DelegateClassRegistration
+{
+    explicit DelegateClassRegistration(const char* className)
+    {
+        RegisterDelegateClass(className, [] { return std::unique_ptr<ApplicationDelegate>(new DelegateClass()); });
+    }
+};
+
+enum class ApplicationState
+{
+    Active,
+    Inactive,
+    Background,
+    Terminated,
+};
+
+class Application
+{
+public:
+    // The running application; null outside ApplicationMain (or a test's own Application).
+    static Application* Shared();
+
+    explicit Application(std::unique_ptr<ApplicationDelegate> delegate);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    ApplicationDelegate* Delegate() const { return m_Delegate.get(); }
+    ApplicationState State() const { return m_State; }
+
+    // Lifecycle steps; a step that does not fit the current state is ignored (false).
+    bool FinishLaunching(const Value& launchOptions);
+    bool BecomeActive();
+    bool ResignActive();
+    bool EnterBackground();
+    bool EnterForeground();
+    void ReceiveMemoryWarning();
+    bool Terminate();
+
+    void ReceiveLocalNotification(const LocalNotification& notification);
+    void ReceiveRemoteNotification(const Value& userInfo);
+    void RegisterForRemoteNotificationsSucceeded(const Value::Bytes& deviceToken);
+    void RegisterForRemoteNotificationsFailed(const Error& error);
+    bool OpenURL(const std::string& url, const std::string& sourceApplication, const Value& annotation);
+
+    // Ends the main run loop; the application terminates when ApplicationMain regains control.
+    void Quit();
+
+    // The command line ApplicationMain was given.
+    const std::vector<std::string>& Arguments() const { return m_Arguments; }
+    void SetArguments(std::vector<std::string> arguments) { m_Arguments = std::move(arguments); }
+
+    bool IsIdleTimerDisabled() const { return m_IdleTimerDisabled; }
+    void SetIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
+
+private:
+    void PostLifecycle(const char* name);
+
+    std::unique_ptr<ApplicationDelegate> m_Delegate;
+    std::vector<std::string> m_Arguments;
+    ApplicationState m_State = ApplicationState::Inactive;
+    bool m_Launched = false;
+    bool m_IdleTimerDisabled = false;
+};
+
+struct ApplicationRunOptions
+{
+    Value launchOptions;  // a dictionary or null
+    int maxTurns = -1;    // run-loop turns before terminating; -1 runs until quit
+};
+
+// Runs the application; 0 after it terminated, 1 when the delegate class is unknown.
+int ApplicationMain(int argc, char** argv, const std::string& delegateClassName, const ApplicationRunOptions& options = {});
+}

@@ -1,0 +1,48 @@
+// Device: the stand-in device's facts (from the host configuration), its vendor identifier and a few switches.
+#pragma once
+
+#include "kits/ios/Host.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace ioskit
+{
+class Device
+{
+public:
+    static Device& Current();
+
+    const std::string& SystemName() const { return Facts().systemName; }
+    const std::string& SystemVersion() const { return Facts().systemVersion; }
+    const std::string& Model() const { return Facts().model; }
+    // The hardware model string ("iPhone7,2").
+    const std::string& Machine() const { return Facts().machine; }
+    DeviceIdiom UserInterfaceIdiom() const { return Facts().idiom; }
+    int32_t ScreenWidthPoints() const { return Facts().screenWidthPoints; }
+    int32_t ScreenHeightPoints() const { return Facts().screenHeightPoints; }
+    float ScreenScale() const { return Facts().screenScale; }
+    int32_t CpuCount() const;
+    uint64_t PhysicalMemoryBytes() const;
+
+    // A random identifier made on first use and kept in the home's Library folder, so it stays the same
+    // across runs of one installation. Upper-case "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX". Never derived
+    // from a hardware address.
+    std::string IdentifierForVendor();
+
+    bool IsGeneratingDeviceOrientationNotifications() const;
+    void BeginGeneratingDeviceOrientationNotifications();
+    void EndGeneratingDeviceOrientationNotifications();
+
+    // Forgets the cached identifier and the switches.
+    void Reset();
+
+private:
+    static const DeviceFacts& Facts() { return GetHostConfig().device; }
+
+    mutable std::mutex m_Mutex;
+    std::string m_VendorIdentifier;
+    int m_OrientationNotificationRequests = 0;
+};
+}

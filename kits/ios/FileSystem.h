@@ -1,0 +1,33 @@
+// FileSystem: the few file operations the host needs: bounded reads, atomic writes, folders, extended attributes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace ioskit
+{
+// False when the file is missing, unreadable or larger than maxBytes.
+bool ReadWholeFile(const std::string& path, std::string& outBytes, size_t maxBytes);
+
+// An atomic write is two steps, so that a crash between them leaves the old file whole:
+// the bytes go to a temporary file beside the target (flushed to disk), then a rename replaces the target.
+std::string TemporaryPathFor(const std::string& path);
+bool WriteTemporaryFile(const std::string& path, const std::string& bytes);
+bool CommitTemporaryFile(const std::string& path);
+bool WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+// Creates the folder and its missing parents; true when it exists afterwards.
+bool CreateFolders(const std::string& path);
+bool IsFolder(const std::string& path);
+std::string ParentFolder(const std::string& path);
+
+// The folder of the running executable ("." when it cannot be found).
+std::string ExecutableFolder();
+
+// Sets an extended attribute named as on the device ("com.example.Flag"). Linux keeps such attributes in
+// the "user." namespace, so the name is stored there. False when the file or its file system has none.
+bool SetExtendedAttribute(const std::string& path, const std::string& name, const void* value, size_t sizeBytes);
+// Reads it back into outValue; false when absent.
+bool GetExtendedAttribute(const std::string& path, const std::string& name, std::string& outValue);
+}

@@ -1,0 +1,218 @@
+// RunLoop: the main thread's loop of turns: due timers, delayed calls, then the main queue.
+#include "kits/ios/RunLoop.h"
+
+#include "kits/ios/Clock.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace ioskit
+{
+RunLoop& RunLoop::Main()
+{
+    static RunLoop mainLoop;
+    return mainLoop;
+}
+
+TimerHandle RunLoop::PerformAfterDelay(double delaySeconds, Call call)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    Timer timer;
+    timer.id = m_NextTimerId++;
+    timer.fireSeconds = Now() + std::max(0.0, delaySeconds);
+    timer.call = std::move(call);
+    m_Timers.push_back(std::move(timer));
+    m_Wake.notify_all();
+    return TimerHandle{m_Timers.back().id};
+}
+
+TimerHandle RunLoop::AddTimer(double intervalSeconds, bool repeats, Call call)
+{
+    const TimerHandle handle = PerformAfterDelay(intervalSeconds, std::move(call));
+    // A repeating timer needs a positive interval, or it would fire on every turn forever.
+    if (repeats && intervalSeconds > 0.0)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        FindTimerLocked(handle.id)->intervalSeconds = intervalSeconds;
+    }
+    return handle;
+}
+
+void RunLoop::InvalidateTimer(TimerHandle timer)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::erase_if(m_Timers, [&](const Timer& t) { return t.id == timer.id; });
+}
+
+bool RunLoop::IsTimerValid(TimerHandle timer) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return std::any_of(m_Timers.begin(), m_Timers.end(), [&](const Timer& t) { return t.id == timer.id; });
+}
+
+void RunLoop::SetTimerFireDate(TimerHandle timer, double fireSeconds)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (Timer* found = FindTimerLocked(timer.id))
+        found->fireSeconds = fireSeconds;
+    m_Wake.notify_all();
+}
+
+void RunLoop::DispatchAsync(Call call)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_MainQueue.push_back(std::move(call));
+    m_Wake.notify_all();
+}
+
+int RunLoop::RunTurns(int count)
+{
+    int turns = 0;
+    while (turns < count && !QuitRequested())
+    {
+        RunOneTurn();
+        ++turns;
+    }
+    return turns;
+}
+
+void RunLoop::RunUntilQuit()
+{
+    while (!QuitRequested())
+    {
+        if (!RunOneTurn())
+            return;
+    }
+}
+
+void RunLoop::Quit()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_QuitRequested = true;
+    m_Wake.notify_all();
+}
+
+bool RunLoop::QuitRequested() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_QuitRequested;
+}
+
+double RunLoop::Now() const
+{
+    return HostSeconds();
+}
+
+size_t RunLoop::PendingTimerCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Timers.size();
+}
+
+void RunLoop::Reset()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Timers.clear();
+    m_MainQueue.clear();
+    m_QuitRequested = false;
+}
+
+// False when the turn found nothing to do and, on virtual time, nothing can arrive by waiting.
+bool RunLoop::RunOneTurn()
+{
+    std::vector<Timer> due;
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        while (!m_QuitRequested && !HasReadyWorkLocked(Now()))
+        {
+            const Timer* next = EarliestTimerLocked();
+            if (IsVirtualTime())
+            {
+                if (next == nullptr)
+                    return false;
+                SetVirtualSeconds(next->fireSeconds);
+                break;
+            }
+            if (next == nullptr)
+                m_Wake.wait(lock);
+            else
+                m_Wake.wait_for(lock, std::chrono::duration<double>(next->fireSeconds - Now()));
+        }
+        if (m_QuitRequested)
+            return true;
+
+        const double now = Now();
+        for (const Timer& timer : m_Timers)
+        {
+            if (timer.fireSeconds <= now)
+                due.push_back(Timer{timer.id, timer.fireSeconds, timer.intervalSeconds, {}});
+        }
+        std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
+            return a.fireSeconds != b.fireSeconds ? a.fireSeconds < b.fireSeconds : a.id < b.id;
+        });
+    }
+
+    for (const Timer& dueTimer : due)
+    {
+        Call call;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            // An earlier call of this turn may have invalidated or moved it.
+            Timer* timer = FindTimerLocked(dueTimer.id);
+            if (timer == nullptr || timer->fireSeconds > Now())
+                continue;
+            if (timer->intervalSeconds > 0.0)
+            {
+                // Missed firings collapse into one, and the timer keeps its phase.
+                const double now = Now();
+                while (timer->fireSeconds <= now)
+                    timer->fireSeconds += timer->intervalSeconds;
+                call = timer->call;
+            }
+            else
+            {
+                call = std::move(timer->call);
+                std::erase_if(m_Timers, [&](const Timer& t) { return t.id == dueTimer.id; });
+            }
+        }
+        call();
+    }
+
+    std::vector<Call> queued;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        queued.swap(m_MainQueue);
+    }
+    for (Call& call : queued)
+        call();
+    return true;
+}
+
+bool RunLoop::HasReadyWorkLocked(double now) const
+{
+    if (!m_MainQueue.empty())
+        return true;
+    return std::any_of(m_Timers.begin(), m_Timers.end(), [&](const Timer& t) { return t.fireSeconds <= now; });
+}
+
+const RunLoop::Timer* RunLoop::EarliestTimerLocked() const
+{
+    const Timer* earliest = nullptr;
+    for (const Timer& timer : m_Timers)
+    {
+        if (earliest == nullptr || timer.fireSeconds < earliest->fireSeconds)
+            earliest = &timer;
+    }
+    return earliest;
+}
+
+RunLoop::Timer* RunLoop::FindTimerLocked(uint64_t id)
+{
+    for (Timer& timer : m_Timers)
+    {
+        if (timer.id == id)
+            return &timer;
+    }
+    return nullptr;
+}
+}

@@ -1,0 +1,78 @@
+// RunLoop: the main thread's loop of turns: due timers, delayed calls, then the main queue.
+//
+// One turn:
+//   1. when nothing is ready, wait: on virtual time jump the clock to the next timer; on real time sleep
+//      until it is due or something is posted to the main queue;
+//   2. fire the timers and delayed calls that are due, by fire date and then in the order they were made;
+//      those made during this step wait for the next turn;
+//   3. run the main-queue calls posted before this step began, in order; later posts wait for the next turn.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace ioskit
+{
+struct TimerHandle
+{
+    uint64_t id = 0;  // 0 is never handed out
+    bool operator==(const TimerHandle&) const = default;
+};
+
+class RunLoop
+{
+public:
+    using Call = std::function<void()>;
+
+    static RunLoop& Main();
+
+    // Main thread. A call after the delay (0: the next turn); a timer fires every intervalSeconds when repeating.
+    TimerHandle PerformAfterDelay(double delaySeconds, Call call);
+    TimerHandle PerformNextTurn(Call call) { return PerformAfterDelay(0.0, std::move(call)); }
+    TimerHandle AddTimer(double intervalSeconds, bool repeats, Call call);
+    void InvalidateTimer(TimerHandle timer);
+    bool IsTimerValid(TimerHandle timer) const;
+    // Moves a timer's next firing (e.g. a paused frame timer resumed).
+    void SetTimerFireDate(TimerHandle timer, double fireSeconds);
+
+    // Any thread: the main queue.
+    void DispatchAsync(Call call);
+
+    // Runs up to count turns; stops early when quit is asked. Returns the turns run.
+    int RunTurns(int count);
+    // Runs until quit is asked. On virtual time it also returns once nothing is left to do.
+    void RunUntilQuit();
+    // Any thread.
+    void Quit();
+    bool QuitRequested() const;
+
+    double Now() const;
+    size_t PendingTimerCount() const;
+    // Drops every timer and queued call and clears the quit request.
+    void Reset();
+
+private:
+    struct Timer
+    {
+        uint64_t id = 0;
+        double fireSeconds = 0.0;
+        double intervalSeconds = 0.0;  // 0 for a one-shot
+        Call call;
+    };
+
+    bool RunOneTurn();
+    bool HasReadyWorkLocked(double now) const;
+    const Timer* EarliestTimerLocked() const;
+    Timer* FindTimerLocked(uint64_t id);
+
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::vector<Timer> m_Timers;
+    std::vector<Call> m_MainQueue;
+    uint64_t m_NextTimerId = 1;
+    bool m_QuitRequested = false;
+};
+}

@@ -1,0 +1,149 @@
+// Tests of the application object: delegates by class name, the lifecycle and its notifications.
+#include "kits/ios/Application.h"
+#include "kits/ios/NotificationCenter.h"
+#include "kits/ios/RunLoop.h"
+#include "kits/ios/UserDefaults.h"
+
+#include "kits/ios/tests/HostFixture.h"
+
+#include <gtest/gtest.h>
+
+using ioskit::Application;
+
+namespace
+{
+std::vector<std::string> s_ApplicationEvents;
+
+class RecordingDelegate : public ioskit::ApplicationDelegate
+{
+public:
+    bool DidFinishLaunching(Application& application, const ioskit::Value& options) override
+    {
+        s_ApplicationEvents.push_back("launch:" + options.Find("mode")->StringValue());
+        // Start-up work waits for the first turn after activation, as the player schedules it.
+        ioskit::RunLoop::Main().AddTimer(1.0, true, [&application] {
+            s_ApplicationEvents.push_back("frame");
+            if (++frames == 3)
+                application.Quit();
+        });
+        ioskit::UserDefaults::Standard().SetInteger("launched", 1);
+        return true;
+    }
+    void DidBecomeActive(Application&) override { s_ApplicationEvents.push_back("active"); }
+    void WillResignActive(Application&) override { s_ApplicationEvents.push_back("resign"); }
+    void DidEnterBackground(Application&) override { s_ApplicationEvents.push_back("background"); }
+    void WillEnterForeground(Application&) override { s_ApplicationEvents.push_back("foreground"); }
+    void WillTerminate(Application&) override { s_ApplicationEvents.push_back("terminate"); }
+    void DidFailToRegisterForRemoteNotifications(Application&, const ioskit::Error& error) override
+    {
+        s_ApplicationEvents.push_back("register failed:" + error.localizedDescription.value_or(""));
+    }
+    bool OpenURL(Application&, const std::string& url, const std::string& source, const ioskit::Value&) override
+    {
+        s_ApplicationEvents.push_back("open " + url + " from " + source);
+        return true;
+    }
+
+    static inline int frames = 0;
+};
+
+// An integration's subclass, substituted by name; it calls through to the base.
+class SubclassDelegate : public RecordingDelegate
+{
+public:
+    bool DidFinishLaunching(Application& application, const ioskit::Value& options) override
+    {
+        s_ApplicationEvents.push_back("subclass");
+        return RecordingDelegate::DidFinishLaunching(application, options);
+    }
+};
+
+const ioskit::DelegateClassRegistration<RecordingDelegate> kRecordingRegistration("RecordingDelegate");
+const ioskit::DelegateClassRegistration<SubclassDelegate> kSubclassRegistration("SubclassDelegate");
+
+class ApplicationTest : public ioskit_test::HostFixture
+{
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        s_ApplicationEvents.clear();
+        RecordingDelegate::frames = 0;
+        ioskit::NotificationCenter::Default().AddObserver("", nullptr, [](const ioskit::Notification& n) {
+            if (n.name.rfind("UIApplication", 0) == 0)
+                s_ApplicationEvents.push_back(n.name);
+        });
+    }
+};
+
+TEST_F(ApplicationTest, MainLaunchesActivatesRunsUntilQuitAndTerminates)
+{
+    ioskit::ApplicationRunOptions options;
+    options.launchOptions = ioskit::Value::Dictionary({{"mode", ioskit::Value("test")}});
+    char name[] = "tavix-player";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(ioskit::ApplicationMain(1, argv, "SubclassDelegate", options), 0);
+    EXPECT_EQ(s_ApplicationEvents, (std::vector<std::string>{
+                                       "subclass", "launch:test", "UIApplicationDidFinishLaunchingNotification",
+                                       "active", "UIApplicationDidBecomeActiveNotification", "frame", "frame", "frame",
+                                       "terminate", "UIApplicationWillTerminateNotification"}));
+    EXPECT_DOUBLE_EQ(ioskit::HostSeconds(), 103.0);
+    EXPECT_EQ(Application::Shared(), nullptr);
+    EXPECT_EQ(ioskit::RunLoop::Main().PendingTimerCount(), 0u);
+    // Terminating flushed the defaults.
+    ioskit::UserDefaults::ResetStandard();
+    EXPECT_EQ(ioskit::UserDefaults::Standard().IntegerForKey("launched"), 1);
+}
+
+TEST_F(ApplicationTest, MainWithATurnLimitAndAnUnknownClass)
+{
+    ioskit::ApplicationRunOptions options;
+    options.launchOptions = ioskit::Value::Dictionary({{"mode", ioskit::Value("limited")}});
+    options.maxTurns = 2;  // activation, then one frame
+    EXPECT_EQ(ioskit::ApplicationMain(0, nullptr, "RecordingDelegate", options), 0);
+    EXPECT_EQ(RecordingDelegate::frames, 1);
+
+    EXPECT_EQ(ioskit::ApplicationMain(0, nullptr, "NoSuchDelegate", options), 1);
+    EXPECT_EQ(ioskit_test::CapturedPlatformLog(),
+              (std::vector<std::string>{"Unable to instantiate the application delegate: no class named NoSuchDelegate is registered"}));
+}
+
+TEST_F(ApplicationTest, LifecycleStepsFollowTheDevicesStateMachine)
+{
+    Application application(ioskit::CreateDelegateOfClass("RecordingDelegate"));
+    EXPECT_EQ(Application::Shared(), &application);
+    EXPECT_EQ(application.State(), ioskit::ApplicationState::Inactive);
+    EXPECT_FALSE(application.ResignActive());
+    EXPECT_TRUE(application.BecomeActive());
+    EXPECT_FALSE(application.BecomeActive());
+    EXPECT_TRUE(application.EnterBackground());  // resigns first
+    EXPECT_EQ(application.State(), ioskit::ApplicationState::Background);
+    EXPECT_FALSE(application.BecomeActive());
+    EXPECT_TRUE(application.EnterForeground());
+    EXPECT_TRUE(application.BecomeActive());
+    EXPECT_TRUE(application.Terminate());
+    EXPECT_FALSE(application.Terminate());
+    EXPECT_EQ(s_ApplicationEvents, (std::vector<std::string>{
+                                       "active", "UIApplicationDidBecomeActiveNotification",
+                                       "resign", "UIApplicationWillResignActiveNotification",
+                                       "background", "UIApplicationDidEnterBackgroundNotification",
+                                       "foreground", "UIApplicationWillEnterForegroundNotification",
+                                       "active", "UIApplicationDidBecomeActiveNotification",
+                                       "terminate", "UIApplicationWillTerminateNotification"}));
+}
+
+TEST_F(ApplicationTest, SystemCallbacksReachTheDelegate)
+{
+    Application application(ioskit::CreateDelegateOfClass("RecordingDelegate"));
+    ioskit::Error error;
+    error.localizedDescription = "no network";
+    application.RegisterForRemoteNotificationsFailed(error);
+    EXPECT_TRUE(application.OpenURL("game://level/2", "com.example.browser", ioskit::Value()));
+    application.SetIdleTimerDisabled(true);
+    EXPECT_TRUE(application.IsIdleTimerDisabled());
+    EXPECT_EQ(s_ApplicationEvents, (std::vector<std::string>{"register failed:no network",
+                                                              "open game://level/2 from com.example.browser"}));
+    Application plain(std::make_unique<ioskit::ApplicationDelegate>());
+    EXPECT_FALSE(plain.OpenURL("game://x", "", ioskit::Value()));
+}
+}
