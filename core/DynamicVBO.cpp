@@ -2,12 +2,12 @@
 #include "core/DynamicVBO.h"
 
 DynamicVBO::DynamicVBO()
-    : m_LastChunkShaderChannelMask(0),
-      m_LastChunkStride(0),
-      m_LastChunkVertices(0),
-      m_LastChunkIndices(0),
-      m_LastRenderMode(0),
-      m_LendedChunk(false)
+    : chunkChannelMask(0),
+      chunkStride(0),
+      chunkVertexCount(0),
+      chunkIndexCount(0),
+      chunkPrimitiveType(0),
+      chunkInUse(false)
 {
 }
 

@@ -22,10 +22,10 @@ public:
     virtual void Recreate();
 
 protected:
-    uint32_t m_LastChunkShaderChannelMask;  // channels of the current chunk
-    uint32_t m_LastChunkStride;             // bytes per vertex
-    uint32_t m_LastChunkVertices;
-    uint32_t m_LastChunkIndices;
-    int32_t m_LastRenderMode;               // primitive type
-    bool m_LendedChunk;                     // a chunk is out between GetChunk and ReleaseChunk
+    uint32_t chunkChannelMask;   // channels of the current chunk
+    uint32_t chunkStride;        // bytes per vertex
+    uint32_t chunkVertexCount;
+    uint32_t chunkIndexCount;
+    int32_t chunkPrimitiveType;
+    bool chunkInUse;             // between GetChunk and ReleaseChunk
 };
