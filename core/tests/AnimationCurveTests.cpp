@@ -1,0 +1,210 @@
+// Tests of curve evaluation, wrap modes, the segment cache and key insertion.
+#include "core/AnimationCurve.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+AnimationCurve MakeRamp(int32_t pre, int32_t post)
+{
+    AnimationCurve curve;
+    curve.AddKey(Keyframe(0, 0));
+    curve.AddKey(Keyframe(1, 1));
+    curve.m_PreInfinity = pre;
+    curve.m_PostInfinity = post;
+    return curve;
+}
+}
+
+TEST(AnimationCurve, EmptyAndSingleKeyCurves)
+{
+    AnimationCurve curve;
+    EXPECT_EQ(curve.Evaluate(3), 0.0f);
+    EXPECT_EQ(curve.GetRange(), std::make_pair(kInfinity, -kInfinity));
+    curve.AddKey(Keyframe(2, 5));
+    EXPECT_EQ(curve.Evaluate(-100), 5.0f);
+    EXPECT_EQ(curve.Evaluate(100), 5.0f);
+    EXPECT_EQ(curve.EvaluateClamp(100), 5.0f);
+}
+
+TEST(AnimationCurve, ClampModeFillsConstantCaches)
+{
+    AnimationCurve curve = MakeRamp(kCurveWrapClamp, kCurveWrapClamp);
+    EXPECT_EQ(curve.Evaluate(0.5f), 0.5f);
+    EXPECT_EQ(curve.evaluationCache.time, 0.0f);
+    EXPECT_EQ(curve.evaluationCache.timeEnd, 1.0f);
+
+    EXPECT_EQ(curve.Evaluate(1), 1.0f);
+    EXPECT_EQ(curve.evaluationCache.time, 1.0f);
+    EXPECT_EQ(curve.evaluationCache.timeEnd, kInfinity);
+
+    EXPECT_EQ(curve.Evaluate(-5), 0.0f);
+    EXPECT_EQ(curve.evaluationCache.time, -1005.0f);
+    EXPECT_EQ(curve.evaluationCache.timeEnd, 0.0f);
+}
+
+TEST(AnimationCurve, RepeatCoversTheRepeatedSegment)
+{
+    AnimationCurve curve = MakeRamp(kCurveWrapRepeat, kCurveWrapRepeat);
+    AnimationCurve reference = MakeRamp(kCurveWrapRepeat, kCurveWrapRepeat);
+    EXPECT_EQ(curve.Evaluate(1.25f), reference.Evaluate(0.25f));
+    EXPECT_EQ(curve.evaluationCache.time, 1.0f);
+    EXPECT_EQ(curve.evaluationCache.timeEnd, 2.0f);
+    EXPECT_EQ(curve.Evaluate(1.0f), 0.0f);  // the last key's time wraps to the first key
+    EXPECT_FLOAT_EQ(curve.Evaluate(-0.75f), reference.Evaluate(0.25f));
+    float uncached;
+    curve.EvaluateWithoutCache(1.25f, uncached);
+    EXPECT_FLOAT_EQ(uncached, reference.Evaluate(0.25f));
+}
+
+TEST(AnimationCurve, PingPongMirrorsEveryOtherPeriod)
+{
+    AnimationCurve curve = MakeRamp(kCurveWrapPingPong, kCurveWrapPingPong);
+    AnimationCurve reference = MakeRamp(kCurveWrapClamp, kCurveWrapClamp);
+    EXPECT_FLOAT_EQ(curve.Evaluate(1.25f), reference.Evaluate(0.75f));
+    EXPECT_FLOAT_EQ(curve.Evaluate(2.25f), reference.Evaluate(0.25f));
+    EXPECT_FLOAT_EQ(curve.Evaluate(-0.25f), reference.Evaluate(0.25f));
+    EXPECT_EQ(curve.WrapTime(1.25f), 0.75f);
+    EXPECT_EQ(curve.WrapTime(-0.25f), 0.25f);
+    // Any other mode behaves as repeat.
+    curve.m_PostInfinity = 7;
+    curve.InvalidateCache();
+    EXPECT_FLOAT_EQ(curve.Evaluate(1.25f), reference.Evaluate(0.25f));
+}
+
+TEST(AnimationCurve, StepKeysHoldTheLeftValue)
+{
+    AnimationCurve curve;
+    curve.AddKey(Keyframe(0, 3, 0, kInfinity));
+    curve.AddKey(Keyframe(1, 7));
+    for (float t : {0.0f, 0.3f, 0.99f})
+    {
+        EXPECT_EQ(curve.Evaluate(t), 3.0f) << t;
+        float uncached;
+        curve.EvaluateWithoutCache(t, uncached);
+        EXPECT_EQ(uncached, 3.0f) << t;
+    }
+    EXPECT_EQ(curve.Evaluate(1.0f), 7.0f);
+}
+
+TEST(AnimationCurve, HermiteSegmentsMatchTheUncachedForm)
+{
+    AnimationCurve curve;
+    curve.AddKey(Keyframe(0, 1, 0, 2));
+    curve.AddKey(Keyframe(2, -1, -3, 0.5f));
+    curve.AddKey(Keyframe(3, 4, 1, 1));
+    for (float t = 0.0f; t <= 3.0f; t += 0.125f)
+    {
+        float uncached;
+        curve.EvaluateWithoutCache(t, uncached);
+        EXPECT_NEAR(curve.Evaluate(t), uncached, 1e-5f) << t;
+        EXPECT_NEAR(curve.EvaluateClamp(t), uncached, 1e-5f) << t;
+    }
+    // Slopes are honoured at the keys: the derivative leaving key 0 is 2.
+    EXPECT_NEAR((curve.Evaluate(0.001f) - curve.Evaluate(0.0f)) / 0.001f, 2.0f, 0.01f);
+    EXPECT_EQ(curve.EvaluateClamp(3.0f), 4.0f);
+    EXPECT_EQ(curve.EvaluateClamp(9.0f), 4.0f);
+    EXPECT_EQ(curve.EvaluateClamp(-9.0f), 1.0f);
+    EXPECT_EQ(curve.clampCache.time, -1009.0f);
+}
+
+TEST(AnimationCurve, AddKeyRefusesEqualTimesButInvalidates)
+{
+    AnimationCurve curve = MakeRamp(kCurveWrapClamp, kCurveWrapClamp);
+    curve.Evaluate(0.5f);
+    EXPECT_EQ(curve.AddKey(Keyframe(1, 9)), -1);
+    EXPECT_EQ(curve.GetKeyCount(), 2);
+    EXPECT_EQ(curve.evaluationCache.time, kInfinity);
+    EXPECT_EQ(curve.AddKey(Keyframe(0.5f, 9)), 1);
+    EXPECT_EQ(curve.AddKey(Keyframe(-1, 9)), 0);
+    EXPECT_EQ(curve.GetRange(), std::make_pair(-1.0f, 1.0f));
+    EXPECT_EQ(curve.GetKey(2).value, 9.0f);
+}
+
+TEST(AnimationCurve, ScaleTimeStretchesKeysAndSlopes)
+{
+    AnimationCurve curve;
+    curve.AddKey(Keyframe(0, 0, 1, 1));
+    curve.AddKey(Keyframe(1, 1, 1, 1));
+    curve.Evaluate(0.5f);
+    curve.ScaleTime(2);
+    EXPECT_EQ(curve.GetKey(1).time, 2.0f);
+    EXPECT_EQ(curve.GetKey(0).outSlope, 0.5f);
+    EXPECT_EQ(curve.GetKey(1).inSlope, 0.5f);
+    EXPECT_EQ(curve.evaluationCache.time, kInfinity);
+    EXPECT_FLOAT_EQ(curve.Evaluate(1.0f), 0.5f);
+}
+
+TEST(AnimationCurve, FindIndexUsesTheHintNearbyAndSearchesOtherwise)
+{
+    AnimationCurve curve;
+    for (int i = 0; i < 20; ++i)
+        curve.AddKey(Keyframe(float(i), float(i)));
+    AnimationCurve::Cache hint;
+    struct Case
+    {
+        int32_t hintIndex;
+        float time;
+        int32_t left, right;
+    } cases[] = {
+        {3, 3.5f, 3, 4},  {3, 5.5f, 5, 6},  {3, 6.0f, 6, 7},   {3, 12.5f, 12, 13}, {8, 6.5f, 6, 7},
+        {8, 2.5f, 2, 3},  {-1, 7.5f, 7, 8}, {0, 19.0f, 19, 19}, {0, -1.0f, -1, 0},  {19, 19.5f, 19, 19},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.hintIndex << " " << c.time);
+        hint.index = c.hintIndex;
+        int32_t left = -9, right = -9;
+        curve.FindIndexForSampling(hint, c.time, left, right);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(right, c.right);
+    }
+    // Walking forward through the hints gives the same values as the uncached form.
+    for (float t = 0.05f; t < 19.0f; t += 0.1f)
+    {
+        float uncached;
+        curve.EvaluateWithoutCache(t, uncached);
+        EXPECT_NEAR(curve.Evaluate(t), uncached, 1e-5f) << t;
+    }
+}
+
+TEST(AnimationCurve, ZeroLengthPeriodDoesNotFail)
+{
+    AnimationCurve curve;
+    curve.m_Curve = {Keyframe(1, 2), Keyframe(1, 5)};  // as stored, not through AddKey
+    curve.m_PreInfinity = kCurveWrapRepeat;
+    curve.m_PostInfinity = kCurveWrapPingPong;
+    EXPECT_TRUE(std::isfinite(curve.Evaluate(3)));
+    EXPECT_TRUE(std::isfinite(curve.Evaluate(-3)));
+}
+
+TEST(AnimationCurveVec3, InfiniteSlopeHoldsOnlyItsComponent)
+{
+    AnimationCurveVec3 curve;
+    curve.AddKey(KeyframeVec3(0, {0, 0, 0}, {0, 0, 0}, {kInfinity, 0, 0}));
+    curve.AddKey(KeyframeVec3(1, {4, 4, 4}));
+    const Vector3f v = curve.EvaluateClamp(0.5f);
+    EXPECT_EQ(v.x, 0.0f);
+    EXPECT_EQ(v.y, 2.0f);
+    EXPECT_EQ(v.z, 2.0f);
+}
+
+TEST(AnimationCurveQuat, NeverNormalisesAndStepsAllComponents)
+{
+    AnimationCurveQuat curve;
+    curve.AddKey(KeyframeQuat(0, {0, 0, 0, 1}));
+    curve.AddKey(KeyframeQuat(1, {0, 0.7071f, 0, 0.7071f}));
+    const Quaternionf q = curve.EvaluateClamp(0.5f);
+    EXPECT_LT(Magnitude(q), 1.0f);
+    EXPECT_FLOAT_EQ(q.y, 0.35355f);
+
+    AnimationCurveQuat step;
+    step.AddKey(KeyframeQuat(0, {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0, kInfinity, 0}));
+    step.AddKey(KeyframeQuat(1, {1, 1, 1, 0}));
+    EXPECT_EQ(step.EvaluateClamp(0.5f), Quaternionf(0, 0, 0, 1));
+}
