@@ -227,10 +227,10 @@ Method* AddMethod(Class* klass, const char* name, uint16_t flags, const Type* re
     return method;
 }
 
-void* AllocateScanned(size_t sizeBytes)
+namespace {
+
+void* RuntimeCheckAllocation(void* memory)
 {
-    EnsureCollector();
-    void* memory = GC_MALLOC(sizeBytes);
     if (!memory) {
         ReportMessage("Could not allocate memory: System out of memory!");
         std::abort();
@@ -238,27 +238,26 @@ void* AllocateScanned(size_t sizeBytes)
     return memory;
 }
 
+} // namespace
+
+void* AllocateScanned(size_t sizeBytes)
+{
+    EnsureCollector();
+    return RuntimeCheckAllocation(GC_MALLOC(sizeBytes));
+}
+
 void* AllocateAtomic(size_t sizeBytes)
 {
     EnsureCollector();
-    void* memory = GC_MALLOC_ATOMIC(sizeBytes);
-    if (!memory) {
-        ReportMessage("Could not allocate memory: System out of memory!");
-        std::abort();
-    }
-    std::memset(memory, 0, sizeBytes);
+    void* memory = RuntimeCheckAllocation(GC_MALLOC_ATOMIC(sizeBytes));
+    std::memset(memory, 0, sizeBytes); // atomic blocks come uncleared
     return memory;
 }
 
 void* AllocateRoot(size_t sizeBytes)
 {
     EnsureCollector();
-    void* memory = GC_MALLOC_UNCOLLECTABLE(sizeBytes);
-    if (!memory) {
-        ReportMessage("Could not allocate memory: System out of memory!");
-        std::abort();
-    }
-    return memory;
+    return RuntimeCheckAllocation(GC_MALLOC_UNCOLLECTABLE(sizeBytes));
 }
 
 void* AllocateInstance(Class* klass)

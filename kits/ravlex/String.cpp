@@ -430,36 +430,42 @@ String* BooleanToString(bool value)
     return StringFromText(value ? "True" : "False");
 }
 
-bool Int32TryParse(const String* text, int32_t& outValue)
+namespace {
+
+// Parses the trimmed text (an optional '+' allowed) as a whole number of type T.
+template <class T>
+std::errc StringParseNumber(const String* text, T& outValue)
 {
-    outValue = 0;
     const std::string ascii = StringToUtf8(StringTrim(text));
     const char* begin = ascii.c_str();
     const char* end = begin + ascii.size();
     if (begin != end && *begin == '+')
         ++begin;
+    const std::from_chars_result result = std::from_chars(begin, end, outValue);
+    if (result.ec != std::errc())
+        return result.ec;
+    return result.ptr != end || begin == end ? std::errc::invalid_argument : std::errc();
+}
+
+} // namespace
+
+bool Int32TryParse(const String* text, int32_t& outValue)
+{
     int32_t value = 0;
-    const std::from_chars_result result = std::from_chars(begin, end, value);
-    if (!text || result.ec != std::errc() || result.ptr != end || begin == end)
-        return false;
-    outValue = value;
-    return true;
+    const bool parsed = text && StringParseNumber(text, value) == std::errc();
+    outValue = parsed ? value : 0;
+    return parsed;
 }
 
 int32_t Int32Parse(const String* text)
 {
     if (!text)
         Raise<ArgumentNullException>("Value cannot be null.");
-    const std::string ascii = StringToUtf8(StringTrim(text));
-    const char* begin = ascii.c_str();
-    const char* end = begin + ascii.size();
-    if (begin != end && *begin == '+')
-        ++begin;
     int32_t value = 0;
-    const std::from_chars_result result = std::from_chars(begin, end, value);
-    if (result.ec == std::errc::result_out_of_range)
+    const std::errc error = StringParseNumber(text, value);
+    if (error == std::errc::result_out_of_range)
         Raise<OverflowException>("Value was either too large or too small for an Int32.");
-    if (result.ec != std::errc() || result.ptr != end || begin == end)
+    if (error != std::errc())
         StringBadFormat();
     return value;
 }
@@ -468,16 +474,11 @@ float SingleParse(const String* text)
 {
     if (!text)
         Raise<ArgumentNullException>("Value cannot be null.");
-    const std::string ascii = StringToUtf8(StringTrim(text));
-    const char* begin = ascii.c_str();
-    const char* end = begin + ascii.size();
-    if (begin != end && *begin == '+')
-        ++begin;
     float value = 0.0f;
-    const std::from_chars_result result = std::from_chars(begin, end, value);
-    if (result.ec == std::errc::result_out_of_range)
+    const std::errc error = StringParseNumber(text, value);
+    if (error == std::errc::result_out_of_range)
         Raise<OverflowException>("Value was either too large or too small for a Single.");
-    if (result.ec != std::errc() || result.ptr != end || begin == end)
+    if (error != std::errc())
         StringBadFormat();
     return value;
 }
