@@ -1,0 +1,55 @@
+// Corlib: the core library "mscorlib.dll": System.Object, the primitive types, System.ValueType,
+// System.Enum, System.Type and System.Attribute.
+#pragma once
+
+#include "kits/ravlex/ClassBuilder.h"
+
+namespace ravlex {
+
+constexpr const char* kCorlibAssembly = "mscorlib.dll";
+
+// Base of every value type's class; never instantiated in C++ (values are plain structs).
+struct ValueType : Object {};
+struct Enum : ValueType {};
+struct Attribute : Object {};
+
+// System.Type: one per class, created on first use and kept for the process.
+struct SystemType : Object {};
+struct RuntimeType : SystemType {
+    Class* typeClass = nullptr; // the class this object stands for (runtime memory, not a script reference)
+};
+
+// The reflection type object of a class (both ways); null-safe.
+Object* ClassGetTypeObject(Class* klass);
+Class* ClassFromSystemType(Object* typeObject);
+
+// Attributes the engine tests on script classes and fields.
+struct SerializableAttribute : Attribute {};
+struct NonSerializedAttribute : Attribute {};
+struct ObsoleteAttribute : Attribute {};
+
+} // namespace ravlex
+
+RAVLEX_DECLARE_CLASS(ravlex::Object)
+RAVLEX_DECLARE_CLASS(ravlex::ValueType)
+RAVLEX_DECLARE_CLASS(ravlex::Enum)
+RAVLEX_DECLARE_CLASS(ravlex::Attribute)
+RAVLEX_DECLARE_CLASS(ravlex::SystemType)
+RAVLEX_DECLARE_CLASS(ravlex::RuntimeType)
+RAVLEX_DECLARE_CLASS(ravlex::SerializableAttribute)
+RAVLEX_DECLARE_CLASS(ravlex::NonSerializedAttribute)
+RAVLEX_DECLARE_CLASS(ravlex::ObsoleteAttribute)
+RAVLEX_DECLARE_CLASS(void)
+RAVLEX_DECLARE_CLASS(void*) // System.IntPtr
+RAVLEX_DECLARE_CLASS(bool)
+RAVLEX_DECLARE_CLASS(char16_t)
+RAVLEX_DECLARE_CLASS(int8_t)
+RAVLEX_DECLARE_CLASS(uint8_t)
+RAVLEX_DECLARE_CLASS(int16_t)
+RAVLEX_DECLARE_CLASS(uint16_t)
+RAVLEX_DECLARE_CLASS(int32_t)
+RAVLEX_DECLARE_CLASS(uint32_t)
+RAVLEX_DECLARE_CLASS(int64_t)
+RAVLEX_DECLARE_CLASS(uint64_t)
+RAVLEX_DECLARE_CLASS(float)
+RAVLEX_DECLARE_CLASS(double)

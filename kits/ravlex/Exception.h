@@ -1,0 +1,79 @@
+// Exception: script exception classes and raising them as C++ exceptions that keep the object rooted.
+#pragma once
+
+#include "kits/ravlex/String.h"
+
+namespace ravlex {
+
+struct Exception : Object {
+    String* m_message = nullptr;
+    Exception* m_innerException = nullptr;
+    String* m_stackTrace = nullptr;
+
+    String* get_Message() { return m_message; }
+};
+
+struct SystemException : Exception {};
+struct NullReferenceException : SystemException {};
+struct InvalidCastException : SystemException {};
+struct ArgumentException : SystemException {};
+struct ArgumentNullException : ArgumentException {};
+struct ArgumentOutOfRangeException : ArgumentException {};
+struct InvalidOperationException : SystemException {};
+struct IndexOutOfRangeException : SystemException {};
+struct FormatException : SystemException {};
+struct OverflowException : SystemException {}; // an arithmetic exception in the full library
+struct NotSupportedException : SystemException {};
+struct NotImplementedException : SystemException {};
+struct KeyNotFoundException : SystemException {};
+struct DivideByZeroException : SystemException {};
+struct SecurityException : SystemException {};
+struct ArrayTypeMismatchException : SystemException {};
+
+// What unwinds C++ frames while a script exception is in flight. The object is held through a cell
+// the collector scans, so it stays alive while no script object refers to it.
+class ScriptException {
+public:
+    explicit ScriptException(Exception* exception);
+    ScriptException(const ScriptException& other);
+    ScriptException& operator=(const ScriptException&) = delete;
+    ~ScriptException();
+
+    Exception* Get() const;
+
+private:
+    Exception** cell;
+};
+
+// A new exception of the named class with its message set; null when the class is missing or no
+// exception class.
+Exception* ExceptionFromName(Image* image, const char* nameSpace, const char* name, const char* message);
+[[noreturn]] void Raise(Exception* exception);
+// Raises a new exception of the core library class T with the message.
+template <class T>
+[[noreturn]] void Raise(const char* message)
+{
+    T* exception = New<T>();
+    exception->m_message = StringNew(message);
+    Raise(exception);
+}
+
+} // namespace ravlex
+
+RAVLEX_DECLARE_CLASS(ravlex::Exception)
+RAVLEX_DECLARE_CLASS(ravlex::SystemException)
+RAVLEX_DECLARE_CLASS(ravlex::NullReferenceException)
+RAVLEX_DECLARE_CLASS(ravlex::InvalidCastException)
+RAVLEX_DECLARE_CLASS(ravlex::ArgumentException)
+RAVLEX_DECLARE_CLASS(ravlex::ArgumentNullException)
+RAVLEX_DECLARE_CLASS(ravlex::ArgumentOutOfRangeException)
+RAVLEX_DECLARE_CLASS(ravlex::InvalidOperationException)
+RAVLEX_DECLARE_CLASS(ravlex::IndexOutOfRangeException)
+RAVLEX_DECLARE_CLASS(ravlex::FormatException)
+RAVLEX_DECLARE_CLASS(ravlex::OverflowException)
+RAVLEX_DECLARE_CLASS(ravlex::NotSupportedException)
+RAVLEX_DECLARE_CLASS(ravlex::NotImplementedException)
+RAVLEX_DECLARE_CLASS(ravlex::KeyNotFoundException)
+RAVLEX_DECLARE_CLASS(ravlex::DivideByZeroException)
+RAVLEX_DECLARE_CLASS(ravlex::SecurityException)
+RAVLEX_DECLARE_CLASS(ravlex::ArrayTypeMismatchException)

@@ -1,0 +1,213 @@
+// List: the core library's List`1. Its items array is its second declared field (after the constant
+// DefaultCapacity), followed by the int32 size and the version counter; the items sit at offset 16.
+#pragma once
+
+#include "kits/ravlex/Array.h"
+#include "kits/ravlex/ElementTraits.h"
+#include "kits/ravlex/Exception.h"
+#include "kits/ravlex/IEnumerator.h"
+
+namespace ravlex {
+
+[[noreturn]] void RaiseCollectionModified();
+[[noreturn]] void RaiseIndexOutOfRange();
+
+template <class T>
+struct ListEnumerator;
+
+template <class T>
+struct List : Object {
+    static constexpr int32_t kDefaultCapacity = 4;
+
+    ArrayOf<T>* _items = nullptr; // capacity = its length; null in an object made without constructor
+    int32_t _size = 0;            // elements in use
+    int32_t _version = 0;         // changes with every modification; enumerators compare it
+
+    List() : _items(NewArray<T>(0)) {}
+    explicit List(int32_t capacity)
+    {
+        if (capacity < 0)
+            Raise<ArgumentOutOfRangeException>("Non-negative number required.");
+        _items = NewArray<T>(capacity);
+    }
+
+    int32_t Count() const { return _size; }
+    int32_t Capacity() const { return _items ? _items->Length() : 0; }
+    void SetCapacity(int32_t capacity)
+    {
+        if (capacity < _size)
+            Raise<ArgumentOutOfRangeException>("capacity was less than the current size.");
+        ArrayOf<T>* items = NewArray<T>(capacity);
+        if (_size > 0)
+            ArrayCopy(_items, 0, items, 0, _size);
+        _items = items;
+    }
+    T& ItemRef(int32_t index)
+    {
+        if (index < 0 || index >= _size)
+            RaiseIndexOutOfRange();
+        return _items->Elements()[index];
+    }
+    T get_Item(int32_t index) { return ItemRef(index); }
+    void set_Item(int32_t index, T value)
+    {
+        ItemRef(index) = value;
+        ++_version;
+    }
+    void Add(T item)
+    {
+        if (_size == Capacity())
+            SetCapacity(_size == 0 ? kDefaultCapacity : _size * 2);
+        _items->Elements()[_size++] = item;
+        ++_version;
+    }
+    void Insert(int32_t index, T item)
+    {
+        if (index < 0 || index > _size)
+            Raise<ArgumentOutOfRangeException>("Index must be within the bounds of the List.");
+        if (_size == Capacity())
+            SetCapacity(_size == 0 ? kDefaultCapacity : _size * 2);
+        T* elements = _items->Elements();
+        for (int32_t i = _size; i > index; --i)
+            elements[i] = elements[i - 1];
+        elements[index] = item;
+        ++_size;
+        ++_version;
+    }
+    void RemoveAt(int32_t index)
+    {
+        if (index < 0 || index >= _size)
+            RaiseIndexOutOfRange();
+        T* elements = _items->Elements();
+        for (int32_t i = index; i + 1 < _size; ++i)
+            elements[i] = elements[i + 1];
+        elements[--_size] = T{}; // drop the reference so the collector may free it
+        ++_version;
+    }
+    int32_t IndexOf(T item) const
+    {
+        for (int32_t i = 0; i < _size; ++i) {
+            if (ElementEquals(_items->Elements()[i], item))
+                return i;
+        }
+        return -1;
+    }
+    bool Contains(T item) const { return IndexOf(item) >= 0; }
+    bool Remove(T item)
+    {
+        const int32_t index = IndexOf(item);
+        if (index < 0)
+            return false;
+        RemoveAt(index);
+        return true;
+    }
+    void Clear()
+    {
+        for (int32_t i = 0; i < _size; ++i)
+            _items->Elements()[i] = T{};
+        _size = 0;
+        ++_version;
+    }
+    ArrayOf<T>* ToArray() const
+    {
+        ArrayOf<T>* array = NewArray<T>(_size);
+        if (_size > 0)
+            ArrayCopy(_items, 0, array, 0, _size);
+        return array;
+    }
+    T* begin() { return _items ? _items->Elements() : nullptr; }
+    T* end() { return _items ? _items->Elements() + _size : nullptr; }
+    IEnumerator* GetEnumerator() { return New<ListEnumerator<T>>(this); }
+
+    static void Describe(ClassBuilder<List>& b)
+    {
+        b.Flags(TypeAttributes::Serializable);
+        b.Literal("DefaultCapacity", kDefaultCapacity, FieldAttributes::Private);
+        b.Field("_items", &List::_items, FieldAttributes::Private);
+        b.Field("_size", &List::_size, FieldAttributes::Private);
+        b.Field("_version", &List::_version, FieldAttributes::Private);
+        b.Method("get_Count", &List::Count);
+        b.Method("get_Item", &List::get_Item);
+        b.Method("set_Item", &List::set_Item);
+        b.Method("Add", &List::Add);
+        b.Method("Insert", &List::Insert);
+        b.Method("RemoveAt", &List::RemoveAt);
+        b.Method("Remove", &List::Remove);
+        b.Method("Contains", &List::Contains);
+        b.Method("IndexOf", &List::IndexOf);
+        b.Method("Clear", &List::Clear);
+        b.Method("ToArray", &List::ToArray);
+        b.Method("GetEnumerator", &List::GetEnumerator);
+    }
+};
+
+// Walks a list and fails once the list changed under it.
+template <class T>
+struct ListEnumerator : Object, IEnumerator {
+    List<T>* list = nullptr;
+    int32_t index = 0;
+    int32_t version = 0;
+    T current{};
+
+    ListEnumerator() = default;
+    explicit ListEnumerator(List<T>* list) : list(list), version(list->_version) {}
+
+    bool MoveNext() override
+    {
+        if (version != list->_version)
+            RaiseCollectionModified();
+        if (index < list->_size) {
+            current = list->_items->Elements()[index++];
+            return true;
+        }
+        index = list->_size + 1;
+        current = T{};
+        return false;
+    }
+    Object* get_Current() override { return ElementToObject(current); }
+    void Reset() override
+    {
+        if (version != list->_version)
+            RaiseCollectionModified();
+        index = 0;
+        current = T{};
+    }
+
+    static void Describe(ClassBuilder<ListEnumerator>& b)
+    {
+        b.template Interface<IEnumerator>();
+        b.Field("list", &ListEnumerator::list, FieldAttributes::Private);
+        b.Field("next", &ListEnumerator::index, FieldAttributes::Private);
+        b.Field("ver", &ListEnumerator::version, FieldAttributes::Private);
+        b.Field("current", &ListEnumerator::current, FieldAttributes::Private);
+        b.VirtualMethod("MoveNext", &ListEnumerator::MoveNext);
+        b.VirtualMethod("get_Current", &ListEnumerator::get_Current);
+        b.VirtualMethod("Reset", &ListEnumerator::Reset);
+    }
+};
+
+template <class T>
+struct ClassDecl<List<T>> {
+    static Class* Get()
+    {
+        return BuildGenericInstance<List<T>>(GenericDefinition(kCorlibAssembly, "System.Collections.Generic", "List", 1),
+                                             {detail::StorageClassOf<T>()}, &List<T>::Describe);
+    }
+};
+
+template <class T>
+struct ClassDecl<ListEnumerator<T>> {
+    static Class* Get()
+    {
+        return BuildGenericInstance<ListEnumerator<T>>(
+            GenericDefinition(kCorlibAssembly, "System.Collections.Generic", "ListEnumerator", 1),
+            {detail::StorageClassOf<T>()}, &ListEnumerator<T>::Describe);
+    }
+};
+
+// The class is the core library's List`1 (or an instance of it).
+bool IsCorlibGenericList(const Class* klass);
+// For a core-library List`1: its second declared field, the items array; null for any other class.
+const Field* GetGenericListItemsField(const Class* klass);
+
+} // namespace ravlex

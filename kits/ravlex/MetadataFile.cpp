@@ -1,0 +1,446 @@
+// MetadataFile: writing and bounds-checked reading of "global-metadata.dat" and the start-up comparison.
+#include "kits/ravlex/MetadataFile.h"
+
+#include "kits/ravlex/Corlib.h"
+#include "kits/ravlex/Runtime.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace ravlex {
+
+namespace {
+
+constexpr uint32_t kMetadataFormatVersion = 1;
+constexpr size_t kMetadataHeaderBytes = 16;
+// Smallest encodings, used to bound counts read from the file before they size anything.
+constexpr size_t kMinClassBytes = 2 * 3 + 4 * 3 + 2 + 4 * 3;
+constexpr size_t kMinFieldBytes = 2 * 2 + 1 + 2 + 4;
+constexpr size_t kMinMethodBytes = 2 + 2 + 2 + 4;
+
+struct FieldRecord {
+    std::string name, typeName;
+    uint8_t typeCode = 0;
+    uint16_t flags = 0;
+    int32_t offset = 0;
+};
+
+struct MethodRecord {
+    std::string name;
+    uint16_t flags = 0;
+    std::string returnTypeName;
+    std::vector<std::string> parameterTypeNames;
+};
+
+struct ClassRecord {
+    std::string nameSpace, name, parentName;
+    uint32_t flags = 0;
+    int32_t instanceSize = 0, valueSize = 0;
+    uint8_t typeCode = 0, kindBits = 0;
+    std::vector<std::string> interfaceNames;
+    std::vector<FieldRecord> fields;
+    std::vector<MethodRecord> methods;
+
+    std::string FullName() const { return nameSpace.empty() ? name : nameSpace + "." + name; }
+};
+
+struct AssemblyRecord {
+    std::string fileName;
+    std::vector<ClassRecord> classes;
+};
+
+uint32_t MetadataHash(const uint8_t* bytes, size_t count)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < count; ++i)
+        hash = (hash ^ bytes[i]) * 16777619u;
+    return hash;
+}
+
+std::vector<AssemblyRecord> MetadataRecordsFromRegistry()
+{
+    GetCorlibImage();
+    std::vector<AssemblyRecord> assemblies;
+    for (const Assembly* assembly : GetDomain()->assemblies) {
+        AssemblyRecord assemblyRecord;
+        assemblyRecord.fileName = assembly->fileName;
+        for (const Class* klass : assembly->image.classes) {
+            ClassRecord record;
+            record.nameSpace = klass->nameSpace;
+            record.name = klass->name;
+            record.parentName = klass->parent ? klass->parent->FullName() : std::string();
+            record.flags = klass->flags;
+            record.instanceSize = klass->instanceSize;
+            record.valueSize = klass->valueSize;
+            record.typeCode = static_cast<uint8_t>(klass->byval.code);
+            record.kindBits = static_cast<uint8_t>((klass->valueType ? 1 : 0) | (klass->enumType ? 2 : 0) |
+                                                   (klass->interfaceType ? 4 : 0) | (klass->genericDefinition ? 8 : 0));
+            for (const Class* implemented : klass->interfaces)
+                record.interfaceNames.push_back(implemented->FullName());
+            for (const Field* field : klass->fields)
+                record.fields.push_back({field->name, TypeGetName(field->type), static_cast<uint8_t>(field->type->code),
+                                         field->flags, field->offset});
+            for (const Method* method : klass->methods) {
+                MethodRecord methodRecord{method->name, method->flags, TypeGetName(method->returnType), {}};
+                for (const Type* parameter : method->parameters)
+                    methodRecord.parameterTypeNames.push_back(TypeGetName(parameter));
+                record.methods.push_back(std::move(methodRecord));
+            }
+            assemblyRecord.classes.push_back(std::move(record));
+        }
+        assemblies.push_back(std::move(assemblyRecord));
+    }
+    return assemblies;
+}
+
+class MetadataWriter {
+public:
+    void U8(uint8_t value) { bytes.push_back(value); }
+    void U16(uint16_t value)
+    {
+        for (int i = 0; i < 2; ++i)
+            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+    void U32(uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+    void Text(const std::string& text)
+    {
+        const size_t length = std::min<size_t>(text.size(), 0xFFFF);
+        U16(static_cast<uint16_t>(length));
+        bytes.insert(bytes.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+    }
+    std::vector<uint8_t> bytes;
+};
+
+// Reads with a sticky failure flag: after the first overrun every read answers zero or empty.
+class MetadataReader {
+public:
+    MetadataReader(const uint8_t* data, size_t size) : data(data), size(size) {}
+    bool Ok() const { return ok; }
+    size_t BytesLeft() const { return size - position; }
+    const std::string& Failure() const { return failure; }
+    void Fail(const char* what)
+    {
+        if (ok)
+            failure = what;
+        ok = false;
+        position = size;
+    }
+    uint8_t U8() { return static_cast<uint8_t>(Take(1)); }
+    uint16_t U16() { return static_cast<uint16_t>(Take(2)); }
+    uint32_t U32() { return static_cast<uint32_t>(Take(4)); }
+    std::string Text()
+    {
+        const uint16_t length = U16();
+        if (!ok || length > BytesLeft()) {
+            Fail("string runs past the end");
+            return std::string();
+        }
+        std::string text(reinterpret_cast<const char*>(data + position), length);
+        position += length;
+        return text;
+    }
+    uint32_t Count(size_t minEntryBytes, const char* what)
+    {
+        const uint32_t count = U32();
+        if (ok && count > BytesLeft() / minEntryBytes)
+            Fail(what);
+        return ok ? count : 0;
+    }
+
+private:
+    uint64_t Take(size_t count)
+    {
+        if (!ok || count > BytesLeft()) {
+            Fail("data runs past the end");
+            return 0;
+        }
+        uint64_t value = 0;
+        for (size_t i = 0; i < count; ++i)
+            value |= static_cast<uint64_t>(data[position + i]) << (8 * i);
+        position += count;
+        return value;
+    }
+
+    const uint8_t* data;
+    size_t size;
+    size_t position = 0;
+    bool ok = true;
+    std::string failure;
+};
+
+std::vector<uint8_t> MetadataPayload(const std::vector<AssemblyRecord>& assemblies)
+{
+    MetadataWriter writer;
+    writer.U32(static_cast<uint32_t>(assemblies.size()));
+    for (const AssemblyRecord& assembly : assemblies) {
+        writer.Text(assembly.fileName);
+        writer.U32(static_cast<uint32_t>(assembly.classes.size()));
+        for (const ClassRecord& record : assembly.classes) {
+            writer.Text(record.nameSpace);
+            writer.Text(record.name);
+            writer.Text(record.parentName);
+            writer.U32(record.flags);
+            writer.U32(static_cast<uint32_t>(record.instanceSize));
+            writer.U32(static_cast<uint32_t>(record.valueSize));
+            writer.U8(record.typeCode);
+            writer.U8(record.kindBits);
+            writer.U32(static_cast<uint32_t>(record.interfaceNames.size()));
+            for (const std::string& name : record.interfaceNames)
+                writer.Text(name);
+            writer.U32(static_cast<uint32_t>(record.fields.size()));
+            for (const FieldRecord& field : record.fields) {
+                writer.Text(field.name);
+                writer.Text(field.typeName);
+                writer.U8(field.typeCode);
+                writer.U16(field.flags);
+                writer.U32(static_cast<uint32_t>(field.offset));
+            }
+            writer.U32(static_cast<uint32_t>(record.methods.size()));
+            for (const MethodRecord& method : record.methods) {
+                writer.Text(method.name);
+                writer.U16(method.flags);
+                writer.Text(method.returnTypeName);
+                writer.U32(static_cast<uint32_t>(method.parameterTypeNames.size()));
+                for (const std::string& name : method.parameterTypeNames)
+                    writer.Text(name);
+            }
+        }
+    }
+    return std::move(writer.bytes);
+}
+
+bool MetadataParse(const std::vector<uint8_t>& bytes, std::vector<AssemblyRecord>& outAssemblies, std::string& outError)
+{
+    if (bytes.size() < kMetadataHeaderBytes || bytes[0] != 'R' || bytes[1] != 'V' || bytes[2] != 'M' || bytes[3] != 'D') {
+        outError = "it is no metadata file";
+        return false;
+    }
+    MetadataReader header(bytes.data() + 4, kMetadataHeaderBytes - 4);
+    const uint32_t version = header.U32();
+    const uint32_t payloadBytes = header.U32();
+    const uint32_t hash = header.U32();
+    if (version != kMetadataFormatVersion) {
+        outError = "format version " + std::to_string(version) + ", expected " + std::to_string(kMetadataFormatVersion);
+        return false;
+    }
+    if (payloadBytes != bytes.size() - kMetadataHeaderBytes) {
+        outError = "payload of " + std::to_string(payloadBytes) + " bytes in a file of " + std::to_string(bytes.size());
+        return false;
+    }
+    const uint8_t* payload = bytes.data() + kMetadataHeaderBytes;
+    if (MetadataHash(payload, payloadBytes) != hash) {
+        outError = "checksum mismatch";
+        return false;
+    }
+    MetadataReader reader(payload, payloadBytes);
+    const uint32_t assemblyCount = reader.Count(2 + 4, "assembly count");
+    for (uint32_t a = 0; a < assemblyCount && reader.Ok(); ++a) {
+        AssemblyRecord assembly;
+        assembly.fileName = reader.Text();
+        const uint32_t classCount = reader.Count(kMinClassBytes, "class count");
+        for (uint32_t c = 0; c < classCount && reader.Ok(); ++c) {
+            ClassRecord record;
+            record.nameSpace = reader.Text();
+            record.name = reader.Text();
+            record.parentName = reader.Text();
+            record.flags = reader.U32();
+            record.instanceSize = static_cast<int32_t>(reader.U32());
+            record.valueSize = static_cast<int32_t>(reader.U32());
+            record.typeCode = reader.U8();
+            record.kindBits = reader.U8();
+            const uint32_t interfaceCount = reader.Count(2, "interface count");
+            for (uint32_t i = 0; i < interfaceCount && reader.Ok(); ++i)
+                record.interfaceNames.push_back(reader.Text());
+            const uint32_t fieldCount = reader.Count(kMinFieldBytes, "field count");
+            for (uint32_t f = 0; f < fieldCount && reader.Ok(); ++f) {
+                FieldRecord field;
+                field.name = reader.Text();
+                field.typeName = reader.Text();
+                field.typeCode = reader.U8();
+                field.flags = reader.U16();
+                field.offset = static_cast<int32_t>(reader.U32());
+                record.fields.push_back(std::move(field));
+            }
+            const uint32_t methodCount = reader.Count(kMinMethodBytes, "method count");
+            for (uint32_t m = 0; m < methodCount && reader.Ok(); ++m) {
+                MethodRecord method;
+                method.name = reader.Text();
+                method.flags = reader.U16();
+                method.returnTypeName = reader.Text();
+                const uint32_t parameterCount = reader.Count(2, "parameter count");
+                for (uint32_t p = 0; p < parameterCount && reader.Ok(); ++p)
+                    method.parameterTypeNames.push_back(reader.Text());
+                record.methods.push_back(std::move(method));
+            }
+            assembly.classes.push_back(std::move(record));
+        }
+        outAssemblies.push_back(std::move(assembly));
+    }
+    if (reader.Ok() && reader.BytesLeft() != 0)
+        reader.Fail("bytes after the last assembly");
+    if (!reader.Ok()) {
+        outError = reader.Failure();
+        return false;
+    }
+    return true;
+}
+
+std::string MetadataDescribeMethod(const MethodRecord& method)
+{
+    std::string text = method.returnTypeName + " " + method.name + "(";
+    for (size_t i = 0; i < method.parameterTypeNames.size(); ++i)
+        text += (i ? "," : "") + method.parameterTypeNames[i];
+    return text + ")";
+}
+
+// The first difference between the file's class and the compiled-in one, or "".
+std::string MetadataCompareClass(const ClassRecord& stored, const ClassRecord& current)
+{
+    const std::string prefix = "class '" + current.FullName() + "' ";
+    if (stored.parentName != current.parentName)
+        return prefix + "derives from '" + stored.parentName + "', compiled '" + current.parentName + "'";
+    if (stored.flags != current.flags || stored.kindBits != current.kindBits || stored.typeCode != current.typeCode)
+        return prefix + "has other attributes or kind";
+    if (stored.instanceSize != current.instanceSize || stored.valueSize != current.valueSize)
+        return prefix + "has size " + std::to_string(stored.instanceSize) + ", compiled " + std::to_string(current.instanceSize);
+    if (stored.interfaceNames != current.interfaceNames)
+        return prefix + "implements other interfaces";
+    for (size_t i = 0; i < std::max(stored.fields.size(), current.fields.size()); ++i) {
+        if (i >= stored.fields.size())
+            return prefix + "field '" + current.fields[i].name + "' is missing from the file";
+        if (i >= current.fields.size())
+            return prefix + "field '" + stored.fields[i].name + "' is not compiled in";
+        const FieldRecord& a = stored.fields[i];
+        const FieldRecord& b = current.fields[i];
+        if (a.name != b.name)
+            return prefix + "field " + std::to_string(i) + " is '" + a.name + "', compiled '" + b.name + "'";
+        if (a.typeName != b.typeName || a.typeCode != b.typeCode)
+            return prefix + "field '" + b.name + "' has type '" + a.typeName + "', compiled '" + b.typeName + "'";
+        if (a.offset != b.offset)
+            return prefix + "field '" + b.name + "' has offset " + std::to_string(a.offset) + ", compiled " + std::to_string(b.offset);
+        if (a.flags != b.flags)
+            return prefix + "field '" + b.name + "' has other attributes";
+    }
+    for (size_t i = 0; i < std::max(stored.methods.size(), current.methods.size()); ++i) {
+        if (i >= stored.methods.size())
+            return prefix + "method '" + MetadataDescribeMethod(current.methods[i]) + "' is missing from the file";
+        if (i >= current.methods.size())
+            return prefix + "method '" + MetadataDescribeMethod(stored.methods[i]) + "' is not compiled in";
+        const MethodRecord& a = stored.methods[i];
+        const MethodRecord& b = current.methods[i];
+        if (a.name != b.name || a.returnTypeName != b.returnTypeName || a.parameterTypeNames != b.parameterTypeNames)
+            return prefix + "method '" + MetadataDescribeMethod(a) + "' is compiled as '" + MetadataDescribeMethod(b) + "'";
+        if (a.flags != b.flags)
+            return prefix + "method '" + b.name + "' has other attributes";
+    }
+    return std::string();
+}
+
+// Assemblies and classes are matched by name: their order follows static initialisation, which may
+// differ between the program that wrote the file and the one that reads it.
+std::string MetadataCompare(const std::vector<AssemblyRecord>& stored, const std::vector<AssemblyRecord>& current)
+{
+    std::map<std::string, const AssemblyRecord*> storedByName;
+    for (const AssemblyRecord& assembly : stored)
+        storedByName[assembly.fileName] = &assembly;
+    std::map<std::string, const AssemblyRecord*> currentByName;
+    for (const AssemblyRecord& assembly : current)
+        currentByName[assembly.fileName] = &assembly;
+    for (const auto& [name, assembly] : storedByName) {
+        if (!currentByName.count(name))
+            return "assembly '" + name + "' is not compiled in";
+    }
+    for (const auto& [name, assembly] : currentByName) {
+        auto found = storedByName.find(name);
+        if (found == storedByName.end())
+            return "assembly '" + name + "' is missing from the file";
+        std::map<std::string, const ClassRecord*> storedClasses;
+        for (const ClassRecord& record : found->second->classes)
+            storedClasses[record.FullName()] = &record;
+        std::map<std::string, const ClassRecord*> currentClasses;
+        for (const ClassRecord& record : assembly->classes)
+            currentClasses[record.FullName()] = &record;
+        for (const auto& [className, record] : storedClasses) {
+            if (!currentClasses.count(className))
+                return "class '" + className + "' of '" + name + "' is not compiled in";
+        }
+        for (const auto& [className, record] : currentClasses) {
+            auto storedClass = storedClasses.find(className);
+            if (storedClass == storedClasses.end())
+                return "class '" + className + "' of '" + name + "' is missing from the file";
+            std::string difference = MetadataCompareClass(*storedClass->second, *record);
+            if (!difference.empty())
+                return difference;
+        }
+    }
+    return std::string();
+}
+
+} // namespace
+
+std::string MetadataFilePath(const std::string& dataFolder)
+{
+    return dataFolder + "/Metadata/global-metadata.dat";
+}
+
+std::vector<uint8_t> BuildMetadataFile()
+{
+    const std::vector<uint8_t> payload = MetadataPayload(MetadataRecordsFromRegistry());
+    MetadataWriter writer;
+    writer.bytes = {'R', 'V', 'M', 'D'};
+    writer.U32(kMetadataFormatVersion);
+    writer.U32(static_cast<uint32_t>(payload.size()));
+    writer.U32(MetadataHash(payload.data(), payload.size()));
+    writer.bytes.insert(writer.bytes.end(), payload.begin(), payload.end());
+    return std::move(writer.bytes);
+}
+
+bool WriteMetadataFile(const std::string& path, std::string& outError)
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, error);
+    const std::vector<uint8_t> bytes = BuildMetadataFile();
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file) {
+        outError = "Could not write metadata file '" + path + "'";
+        return false;
+    }
+    return true;
+}
+
+bool CheckMetadataBytes(const std::vector<uint8_t>& bytes, std::string& outDifference)
+{
+    std::vector<AssemblyRecord> stored;
+    if (!MetadataParse(bytes, stored, outDifference)) {
+        outDifference = "the file is damaged (" + outDifference + ")";
+        return false;
+    }
+    outDifference = MetadataCompare(stored, MetadataRecordsFromRegistry());
+    return outDifference.empty();
+}
+
+bool CheckMetadataFile(const std::string& path, std::string& outError)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return true; // a missing file is tolerated: the compiled-in classes serve
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string difference;
+    if (CheckMetadataBytes(bytes, difference))
+        return true;
+    outError = "Metadata file '" + path + "' does not match the compiled-in classes: " + difference +
+               ". Rebuild the data with the same program version.";
+    return false;
+}
+
+} // namespace ravlex

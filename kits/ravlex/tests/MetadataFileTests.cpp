@@ -1,0 +1,153 @@
+// Metadata file: written from the registered classes, checked at start-up, damaged files refused.
+#include "kits/ravlex/MetadataFile.h"
+#include "kits/ravlex/Runtime.h"
+#include "kits/ravlex/tests/TestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+using namespace ravlex;
+
+namespace {
+
+void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t Fnv(const uint8_t* data, size_t size)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return hash;
+}
+
+void Reseal(std::vector<uint8_t>& bytes)
+{
+    PutU32(bytes, 8, static_cast<uint32_t>(bytes.size() - 16));
+    PutU32(bytes, 12, Fnv(bytes.data() + 16, bytes.size() - 16));
+}
+
+// Position of the UTF-8 text in the file, or npos.
+size_t Find(const std::vector<uint8_t>& bytes, const std::string& text)
+{
+    auto found = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+    return found == bytes.end() ? std::string::npos : static_cast<size_t>(found - bytes.begin());
+}
+
+} // namespace
+
+TEST(MetadataFile, HeaderAndRoundTrip)
+{
+    ClassOf<ravlex_test::Enemy>();
+    const std::vector<uint8_t> bytes = BuildMetadataFile();
+    ASSERT_GT(bytes.size(), 16u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RVMD");
+    EXPECT_EQ(bytes[4], 1); // format version
+    EXPECT_EQ(bytes[8] | bytes[9] << 8 | bytes[10] << 16 | static_cast<uint32_t>(bytes[11]) << 24, bytes.size() - 16);
+    // The first assembly is the core library: count, then u16 length 12 and "mscorlib.dll".
+    EXPECT_EQ(bytes[20], 12);
+    EXPECT_EQ(bytes[21], 0);
+    EXPECT_EQ(std::string(bytes.begin() + 22, bytes.begin() + 34), "mscorlib.dll");
+    std::string difference;
+    EXPECT_TRUE(CheckMetadataBytes(bytes, difference)) << difference;
+}
+
+TEST(MetadataFile, ReportsTheFirstDifference)
+{
+    std::vector<uint8_t> bytes = BuildMetadataFile();
+    // The field record of m_Team: name, type name, u8 code, u16 flags, i32 offset.
+    const size_t name = Find(bytes, "m_Team");
+    ASSERT_NE(name, std::string::npos);
+    const size_t offsetAt = name + 6 + 2 + std::string("Game.Team").size() + 1 + 2;
+    std::vector<uint8_t> moved = bytes;
+    moved[offsetAt] = static_cast<uint8_t>(moved[offsetAt] + 4);
+    Reseal(moved);
+    std::string difference;
+    EXPECT_FALSE(CheckMetadataBytes(moved, difference));
+    const int32_t offset = ClassGetFieldByName(ClassOf<ravlex_test::Enemy>(), "m_Team")->offset;
+    EXPECT_EQ(difference, "class 'Game.Enemy' field 'm_Team' has offset " + std::to_string(offset + 4) + ", compiled " +
+                              std::to_string(offset));
+
+    std::vector<uint8_t> renamed = bytes;
+    renamed[name + 6 + 2 + 5] = 'X'; // "Game.Xeam" as m_Team's type
+    Reseal(renamed);
+    EXPECT_FALSE(CheckMetadataBytes(renamed, difference));
+    EXPECT_EQ(difference, "class 'Game.Enemy' field 'm_Team' has type 'Game.Xeam', compiled 'Game.Team'");
+}
+
+TEST(MetadataFile, DamagedFilesAreRefused)
+{
+    const std::vector<uint8_t> good = BuildMetadataFile();
+    struct DamageCase {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string expected;
+    };
+    std::vector<uint8_t> flipped = good;
+    flipped.back() ^= 0x40;
+    std::vector<uint8_t> truncated(good.begin(), good.end() - 3);
+    std::vector<uint8_t> hugeCount = good;
+    PutU32(hugeCount, 16, 0x7FFFFFFF);
+    Reseal(hugeCount);
+    std::vector<uint8_t> trailing = good;
+    trailing.push_back(0);
+    Reseal(trailing);
+    std::vector<uint8_t> version = good;
+    version[4] = 2;
+    const DamageCase cases[] = {
+        {"empty", {}, "the file is damaged (it is no metadata file)"},
+        {"checksum", flipped, "the file is damaged (checksum mismatch)"},
+        {"truncated", truncated, "the file is damaged (payload of " + std::to_string(good.size() - 16) + " bytes in a file of " +
+                                     std::to_string(good.size() - 3) + ")"},
+        {"assembly count", hugeCount, "the file is damaged (assembly count)"},
+        {"trailing bytes", trailing, "the file is damaged (bytes after the last assembly)"},
+        {"version", version, "the file is damaged (format version 2, expected 1)"},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string difference;
+        EXPECT_FALSE(CheckMetadataBytes(c.bytes, difference));
+        EXPECT_EQ(difference, c.expected);
+    }
+}
+
+TEST(MetadataFile, StartUpToleratesAMissingFileAndStopsOnAMismatch)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ravlex-md-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const std::string path = MetadataFilePath(folder.string());
+    EXPECT_EQ(path, folder.string() + "/Metadata/global-metadata.dat");
+    std::string error;
+    EXPECT_TRUE(CheckMetadataFile(path, error)); // missing
+    ASSERT_TRUE(WriteMetadataFile(path, error)) << error;
+    EXPECT_TRUE(CheckMetadataFile(path, error)) << error;
+
+    std::vector<uint8_t> bytes = BuildMetadataFile();
+    bytes[Find(bytes, "m_Health") + 2] = 'X';
+    Reseal(bytes);
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                   static_cast<std::streamsize>(bytes.size()));
+    EXPECT_FALSE(CheckMetadataFile(path, error));
+    EXPECT_EQ(error, "Metadata file '" + path + "' does not match the compiled-in classes: class 'Game.Actor' field 0 is "
+                     "'m_Xealth', compiled 'm_Health'. Rebuild the data with the same program version.");
+
+    static std::string reported;
+    SetMessageHandler([](const char* message) { reported = message; });
+    SetDataFolder(folder.string().c_str());
+    EXPECT_EQ(StartRuntime("Ravlex Root Domain"), nullptr);
+    EXPECT_EQ(reported, error);
+    EXPECT_FALSE(IsRuntimeStarted());
+    std::filesystem::remove(path);
+    Domain* domain = StartRuntime("Ravlex Root Domain");
+    ASSERT_NE(domain, nullptr);
+    EXPECT_EQ(domain->name, "Ravlex Root Domain");
+    EXPECT_TRUE(IsRuntimeStarted());
+    SetMessageHandler(nullptr);
+    std::filesystem::remove_all(folder);
+}
