@@ -3,6 +3,7 @@
 
 #include "core/FormatString.h"
 #include "core/Log.h"
+#include "core/MemoryManager.h"
 
 #include <cerrno>
 #include <ctime>
@@ -52,9 +53,12 @@ void Thread::Run(EntryFunction entry, void* userData, uint32_t stackSizeBytes, i
 void* Thread::ThreadMain(void* threadPtr)
 {
     Thread* thread = static_cast<Thread*>(threadPtr);
+    AllocatorRegistry& registry = GetAllocatorRegistry();
+    registry.ThreadInitialize(0);
     void* result = thread->m_Entry(thread->m_UserData);
     // Sequentially consistent: owners polling the flag see all of the entry's work.
     thread->m_Running.store(false, std::memory_order_seq_cst);
+    registry.ThreadCleanup();
     return result;
 }
 

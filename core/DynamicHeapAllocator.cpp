@@ -1,0 +1,378 @@
+// DynamicHeapAllocator: a heap on large system pools carved with TLSF; oversized requests get their own blocks.
+#include "core/DynamicHeapAllocator.h"
+
+#include "core/AllocationHeader.h"
+#include "core/Log.h"
+#include "core/LowLevelAllocator.h"
+#include "core/ThreadID.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+// Holds the mutex only when asked to.
+class DynamicHeapLock
+{
+public:
+    DynamicHeapLock(Mutex& mutex, bool take) : m_Mutex(take ? &mutex : nullptr)
+    {
+        if (m_Mutex != nullptr)
+            m_Mutex->Lock();
+    }
+    ~DynamicHeapLock() { Unlock(); }
+    void Unlock()
+    {
+        if (m_Mutex != nullptr)
+            m_Mutex->Unlock();
+        m_Mutex = nullptr;
+    }
+    DynamicHeapLock(const DynamicHeapLock&) = delete;
+    DynamicHeapLock& operator=(const DynamicHeapLock&) = delete;
+
+private:
+    Mutex* m_Mutex;
+};
+
+struct DynamicHeapHistogram
+{
+    int32_t* counts;
+    int bucketCount;
+    int wantUsed;
+};
+
+void DynamicHeapCountBlock(void* /*pointer*/, size_t size, int used, void* user)
+{
+    DynamicHeapHistogram* histogram = static_cast<DynamicHeapHistogram*>(user);
+    if ((used != 0) != (histogram->wantUsed != 0) || size == 0)
+        return;
+    int bucket = 63 - __builtin_clzll(size);
+    bucket = std::min(bucket, histogram->bucketCount - 1);
+    ++histogram->counts[bucket];
+}
+
+void DynamicHeapIgnoreBlock(void* /*pointer*/, size_t /*size*/, int /*used*/, void* /*user*/)
+{
+}
+}
+
+DynamicHeapAllocator::DynamicHeapAllocator(size_t poolSizeBytes, size_t smallThresholdBytes, bool threadSafe,
+                                           const char* name)
+    : BaseAllocator(name), m_SmallThresholdBytes(smallThresholdBytes), m_ThreadSafe(threadSafe),
+      m_PoolSizeBytes(poolSizeBytes)
+{
+    InitList(m_SmallPools);
+    InitList(m_LargePools);
+}
+
+DynamicHeapAllocator::~DynamicHeapAllocator()
+{
+    MutexLock lock(m_Mutex);
+    for (PoolList* list : {&m_SmallPools, &m_LargePools})
+    {
+        while (!IsEmpty(*list))
+        {
+            PoolRecord* record = list->head.next;
+            Unlink(record);
+            TlsfDestroy(record->tlsf);
+            LowLevelAllocator::Free(record->memory);
+            LowLevelAllocator::Free(record);
+        }
+    }
+}
+
+void DynamicHeapAllocator::InitList(PoolList& list)
+{
+    list.head = PoolRecord{};
+    list.head.prev = &list.head;
+    list.head.next = &list.head;
+}
+
+void DynamicHeapAllocator::Unlink(PoolRecord* record)
+{
+    record->prev->next = record->next;
+    record->next->prev = record->prev;
+    record->prev = record->next = record;
+}
+
+void DynamicHeapAllocator::LinkFront(PoolList& list, PoolRecord* record)
+{
+    record->prev = &list.head;
+    record->next = list.head.next;
+    list.head.next->prev = record;
+    list.head.next = record;
+}
+
+size_t DynamicHeapAllocator::RoundedRequestSize(size_t size, int alignment)
+{
+    size_t rounded = AllocationHeader::RawSizeFor(size, alignment);
+    if (rounded > 32)
+    {
+        const size_t step = size_t{1} << ((63 - __builtin_clzll(rounded)) - 5);
+        rounded = (rounded + step - 1) & ~(step - 1);
+    }
+    return rounded;
+}
+
+DynamicHeapAllocator::PoolRecord* DynamicHeapAllocator::TryPools(PoolList& list, size_t roundedSize, size_t size,
+                                                                 void*& outRaw)
+{
+    if (!IsEmpty(list))
+    {
+        outRaw = TlsfMalloc(list.head.next->tlsf, roundedSize);
+        if (outRaw != nullptr)
+            return list.head.next;
+    }
+    if (size >= m_PoolSizeBytes / 4)
+        return nullptr;
+    // The older pools, last first; the one that serves moves to the front.
+    for (PoolRecord* record = list.head.prev; record != &list.head && record != list.head.next; record = record->prev)
+    {
+        outRaw = TlsfMalloc(record->tlsf, roundedSize);
+        if (outRaw != nullptr)
+        {
+            MutexLock lock(m_Mutex);
+            Unlink(record);
+            LinkFront(list, record);
+            return record;
+        }
+    }
+    // A new pool, smaller when the system cannot give a whole one.
+    size_t amount = m_PoolSizeBytes;
+    void* memory = nullptr;
+    while (amount > size * 2 && (memory = LowLevelAllocator::Malloc(amount)) == nullptr)
+        amount /= 2;
+    if (memory == nullptr)
+        return nullptr;
+    PoolRecord* record = static_cast<PoolRecord*>(LowLevelAllocator::Malloc(sizeof(PoolRecord)));
+    TlsfPool tlsf = record != nullptr ? TlsfCreate(memory, amount) : nullptr;
+    if (tlsf == nullptr)
+    {
+        LowLevelAllocator::Free(record);
+        LowLevelAllocator::Free(memory);
+        return nullptr;
+    }
+    *record = PoolRecord{nullptr, nullptr, tlsf, memory, static_cast<uint32_t>(amount), 0, 0};
+    m_ReservedBytes += amount;
+    {
+        MutexLock lock(m_Mutex);
+        LinkFront(list, record);
+    }
+    outRaw = TlsfMalloc(tlsf, roundedSize);
+    return outRaw != nullptr ? record : nullptr;
+}
+
+void* DynamicHeapAllocator::AllocateLocked(size_t size, int alignment, bool& outLargeFailed)
+{
+    const size_t roundedSize = RoundedRequestSize(size, alignment);
+    PoolList& list = roundedSize < m_SmallThresholdBytes ? m_SmallPools : m_LargePools;
+    void* raw = nullptr;
+    PoolRecord* pool = TryPools(list, roundedSize, size, raw);
+    LargeAllocation* large = nullptr;
+    if (pool == nullptr)
+    {
+        raw = LowLevelAllocator::Malloc(roundedSize);
+        large = raw != nullptr ? static_cast<LargeAllocation*>(LowLevelAllocator::Malloc(sizeof(LargeAllocation)))
+                               : nullptr;
+        if (large == nullptr)
+        {
+            LowLevelAllocator::Free(raw);
+            outLargeFailed = true;
+            return nullptr;
+        }
+        m_ReservedBytes += size;
+        MutexLock lock(m_Mutex);
+        *large = LargeAllocation{m_LargeAllocations, raw, nullptr, size};
+        m_LargeAllocations = large;
+    }
+    else
+    {
+        ++pool->liveBlockCount;
+        pool->liveBytes += static_cast<int32_t>(size);
+    }
+    void* block = AllocationHeader::Place(raw, size, alignment);
+    AddLiveBlock(size, AllocationHeader::kOverheadBytes);
+    if (large != nullptr)
+        large->block = block;
+    return block;
+}
+
+void* DynamicHeapAllocator::Allocate(size_t size, int alignment)
+{
+    if (size > AllocationHeader::kMaxSize)
+        return nullptr;
+    bool largeFailed = false;
+    void* block = nullptr;
+    {
+        DynamicHeapLock lock(m_Mutex, m_ThreadSafe);
+        block = AllocateLocked(size, alignment, largeFailed);
+    }
+    if (largeFailed)
+        ConsolePrintf("DynamicHeapAllocator out of memory - Could not get memory for large allocation");
+    return block;
+}
+
+DynamicHeapAllocator::PoolRecord* DynamicHeapAllocator::FindPool(const void* raw)
+{
+    const char* address = static_cast<const char*>(raw);
+    for (PoolList* list : {&m_SmallPools, &m_LargePools})
+    {
+        for (PoolRecord* record = list->head.next; record != &list->head; record = record->next)
+        {
+            const char* memory = static_cast<const char*>(record->memory);
+            if (address >= memory && address < memory + record->sizeBytes)
+                return record;
+        }
+    }
+    return nullptr;
+}
+
+void DynamicHeapAllocator::ReleasePool(PoolRecord* record)
+{
+    {
+        MutexLock lock(m_Mutex);
+        Unlink(record);
+    }
+    TlsfDestroy(record->tlsf);
+    LowLevelAllocator::Free(record->memory);
+    m_ReservedBytes -= record->sizeBytes;
+    LowLevelAllocator::Free(record);
+}
+
+DynamicHeapAllocator::DeallocateResult DynamicHeapAllocator::DeallocateLocked(void* block)
+{
+    const size_t size = AllocationHeader::GetSize(block);
+    RemoveLiveBlock(size, AllocationHeader::kOverheadBytes);
+    void* raw = AllocationHeader::GetRaw(block);
+    if (PoolRecord* pool = FindPool(raw))
+    {
+        --pool->liveBlockCount;
+        pool->liveBytes -= static_cast<int32_t>(size);
+        TlsfFree(pool->tlsf, raw);
+        if (pool->liveBlockCount == 0)
+            ReleasePool(pool);
+        return DeallocateResult::kFreed;
+    }
+    for (LargeAllocation** link = &m_LargeAllocations; *link != nullptr; link = &(*link)->next)
+    {
+        LargeAllocation* large = *link;
+        if (large->raw != raw)
+            continue;
+        LowLevelAllocator::Free(raw);
+        m_ReservedBytes -= large->sizeBytes;
+        {
+            MutexLock lock(m_Mutex);
+            *link = large->next;
+        }
+        LowLevelAllocator::Free(large);
+        return DeallocateResult::kFreed;
+    }
+    return DeallocateResult::kNotFound;
+}
+
+void DynamicHeapAllocator::Deallocate(void* block)
+{
+    if (block == nullptr)
+        return;
+    DeallocateResult result;
+    {
+        DynamicHeapLock lock(m_Mutex, m_ThreadSafe);
+        result = DeallocateLocked(block);
+    }
+    // Reported outside the lock: the report allocates.
+    if (result == DeallocateResult::kNotFound)
+        ErrorString("Could not find reallocpointer in LargeAllocationlist");
+}
+
+void* DynamicHeapAllocator::Reallocate(void* block, size_t size, int alignment)
+{
+    if (block == nullptr)
+        return Allocate(size, alignment);
+    if (size > AllocationHeader::kMaxSize)
+        return nullptr;
+    const size_t oldSize = AllocationHeader::GetSize(block);
+    {
+        DynamicHeapLock lock(m_Mutex, m_ThreadSafe);
+        RemoveLiveBlock(oldSize, AllocationHeader::kOverheadBytes);
+        const uint32_t oldPadding = AllocationHeader::GetPadding(block);
+        void* raw = AllocationHeader::GetRaw(block);
+        if (PoolRecord* pool = FindPool(raw))
+        {
+            void* newRaw = TlsfRealloc(pool->tlsf, raw, AllocationHeader::RawSizeFor(size, alignment));
+            if (newRaw != nullptr)
+            {
+                const uint32_t newPadding = AllocationHeader::PaddingFor(newRaw, alignment);
+                if (newPadding != oldPadding)
+                {
+                    char* rawBytes = static_cast<char*>(newRaw);
+                    memmove(rawBytes + 4 + newPadding, rawBytes + 4 + oldPadding, std::min(oldSize, size));
+                }
+                void* newBlock = AllocationHeader::Place(newRaw, size, alignment);
+                AddLiveBlock(size, AllocationHeader::kOverheadBytes);
+                return newBlock;
+            }
+        }
+        AddLiveBlock(oldSize, AllocationHeader::kOverheadBytes);
+    }
+    // A failed move leaves the old block to the caller.
+    void* newBlock = Allocate(size, alignment);
+    if (newBlock == nullptr)
+        return nullptr;
+    memcpy(newBlock, block, std::min(oldSize, size));
+    Deallocate(block);
+    return newBlock;
+}
+
+bool DynamicHeapAllocator::Contains(const void* pointer)
+{
+    DynamicHeapLock lock(m_Mutex, m_ThreadSafe || !IsMainThread());
+    if (FindPool(pointer) != nullptr)
+        return true;
+    for (const LargeAllocation* large = m_LargeAllocations; large != nullptr; large = large->next)
+    {
+        if (large->block == pointer)
+            return true;
+    }
+    return false;
+}
+
+void DynamicHeapAllocator::ForEachBlock(TlsfWalker walker, void* user)
+{
+    for (PoolList* list : {&m_SmallPools, &m_LargePools})
+    {
+        for (PoolRecord* record = list->head.next; record != &list->head; record = record->next)
+            TlsfWalkPool(record->tlsf, walker, user);
+    }
+}
+
+bool DynamicHeapAllocator::CheckIntegrity()
+{
+    DynamicHeapLock lock(m_Mutex, true);
+    for (PoolList* list : {&m_SmallPools, &m_LargePools})
+    {
+        for (PoolRecord* record = list->head.next; record != &list->head; record = record->next)
+            TlsfCheck(record->tlsf);
+    }
+    ForEachBlock(&DynamicHeapIgnoreBlock, nullptr);
+    return true;
+}
+
+void DynamicHeapAllocator::GetFreeBlockHistogram(int32_t* counts, int bucketCount)
+{
+    DynamicHeapLock lock(m_Mutex, true);
+    std::fill(counts, counts + bucketCount, 0);
+    DynamicHeapHistogram histogram{counts, bucketCount, 0};
+    ForEachBlock(&DynamicHeapCountBlock, &histogram);
+}
+
+void DynamicHeapAllocator::GetUsedBlockHistogram(int32_t* counts, int bucketCount)
+{
+    DynamicHeapLock lock(m_Mutex, true);
+    DynamicHeapHistogram histogram{counts, bucketCount, 1};
+    ForEachBlock(&DynamicHeapCountBlock, &histogram);
+}
+
+size_t DynamicHeapAllocator::GetBlockSize(const void* block) const
+{
+    return AllocationHeader::GetSize(block);
+}

@@ -1,0 +1,78 @@
+// DynamicHeapAllocator: a heap on large system pools carved with TLSF; oversized requests get their own blocks.
+#pragma once
+
+#include "core/BaseAllocator.h"
+#include "core/Mutex.h"
+#include "core/TLSF.h"
+
+class DynamicHeapAllocator : public BaseAllocator
+{
+public:
+    // Requests whose rounded size is below smallThresholdBytes use the small-pool list; 0 sends all to the
+    // large-pool list. threadSafe holds the mutex through every operation.
+    DynamicHeapAllocator(size_t poolSizeBytes, size_t smallThresholdBytes, bool threadSafe, const char* name);
+    ~DynamicHeapAllocator() override;
+
+    void* Allocate(size_t size, int alignment) override;
+    void* Reallocate(void* block, size_t size, int alignment) override;
+    void Deallocate(void* block) override;
+    bool Contains(const void* pointer) override;
+    bool CheckIntegrity() override;
+    void GetFreeBlockHistogram(int32_t* counts, int bucketCount) override;
+    void GetUsedBlockHistogram(int32_t* counts, int bucketCount) override;
+    size_t GetBlockSize(const void* block) const override;
+    const void* GetAllocationHeader(const void* block) const override { return block; }
+
+    // The request size the pools are asked for: size + alignment - 1 + 4, above 32 rounded up to a
+    // thirty-second of its highest power of two.
+    static size_t RoundedRequestSize(size_t size, int alignment);
+
+private:
+    struct PoolRecord
+    {
+        PoolRecord* prev;
+        PoolRecord* next;
+        TlsfPool tlsf;
+        void* memory;
+        uint32_t sizeBytes;
+        int32_t liveBlockCount;
+        int32_t liveBytes;
+    };
+    // Circular list; the head is a record without a pool.
+    struct PoolList
+    {
+        PoolRecord head;
+    };
+    struct LargeAllocation
+    {
+        LargeAllocation* next;
+        void* raw;
+        void* block;
+        size_t sizeBytes;
+    };
+    enum class DeallocateResult
+    {
+        kFreed,
+        kNotFound,
+    };
+
+    static void InitList(PoolList& list);
+    static bool IsEmpty(const PoolList& list) { return list.head.next == &list.head; }
+    static void Unlink(PoolRecord* record);
+    static void LinkFront(PoolList& list, PoolRecord* record);
+
+    void* AllocateLocked(size_t size, int alignment, bool& outLargeFailed);
+    DeallocateResult DeallocateLocked(void* block);
+    PoolRecord* FindPool(const void* raw);
+    PoolRecord* TryPools(PoolList& list, size_t roundedSize, size_t size, void*& outRaw);
+    void ReleasePool(PoolRecord* record);
+    void ForEachBlock(TlsfWalker walker, void* user);
+
+    size_t m_SmallThresholdBytes;
+    PoolList m_SmallPools;
+    PoolList m_LargePools;
+    mutable Mutex m_Mutex;
+    bool m_ThreadSafe;
+    size_t m_PoolSizeBytes;
+    LargeAllocation* m_LargeAllocations = nullptr; // newest first
+};

@@ -1,0 +1,488 @@
+// MemoryManager: routes every labelled allocation, plain new and delete included, to the allocator of its label.
+#include "core/MemoryManager.h"
+
+#include "core/DynamicHeapAllocator.h"
+#include "core/IphoneNewLabelAllocator.h"
+#include "core/Log.h"
+#include "core/Mutex.h"
+#include "core/StackAllocator.h"
+#include "core/TLSAllocator.h"
+#include "core/TavixDefaultAllocator.h"
+#include "core/ThreadID.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+
+namespace
+{
+// [SECTION] Static arena: the registry and its seven allocator objects, placed once and never freed.
+constexpr size_t MemoryArenaSlot(size_t bytes)
+{
+    return (bytes + 15) & ~size_t{15};
+}
+
+constexpr size_t kMemoryArenaBytes =
+    MemoryArenaSlot(sizeof(AllocatorRegistry)) + MemoryArenaSlot(sizeof(DynamicHeapAllocator)) +
+    MemoryArenaSlot(sizeof(TLSAllocator)) + 4 * MemoryArenaSlot(sizeof(TavixDefaultAllocator)) +
+    MemoryArenaSlot(sizeof(IphoneNewLabelAllocator));
+
+alignas(16) unsigned char s_MemoryArena[kMemoryArenaBytes];
+size_t s_MemoryArenaUsed = 0;
+AllocatorRegistry* s_Registry = nullptr;
+
+template <typename T, typename... Args>
+T* PlaceInMemoryArena(Args... args)
+{
+    const size_t slot = MemoryArenaSlot(sizeof(T));
+    if (s_MemoryArenaUsed + slot > kMemoryArenaBytes)
+        abort();
+    void* memory = s_MemoryArena + s_MemoryArenaUsed;
+    s_MemoryArenaUsed += slot;
+    return new (memory) T(args...);
+}
+
+// Built while the program loads, before any second thread can race for it.
+const bool s_RegistryBuiltAtLoad = (GetAllocatorRegistry(), true);
+
+// [SECTION] Labelled storage for the manager's own texts and tables.
+template <typename T, MemoryLabel Label>
+struct MemoryManagerStlAllocator
+{
+    using value_type = T;
+    template <typename U>
+    struct rebind
+    {
+        using other = MemoryManagerStlAllocator<U, Label>;
+    };
+
+    MemoryManagerStlAllocator() = default;
+    template <typename U>
+    MemoryManagerStlAllocator(const MemoryManagerStlAllocator<U, Label>&)
+    {
+    }
+    T* allocate(size_t count)
+    {
+        return static_cast<T*>(AllocWithLabel(count * sizeof(T), static_cast<int>(alignof(T)), Label, 0, __FILE__,
+                                              __LINE__));
+    }
+    void deallocate(T* pointer, size_t) { FreeWithLabel(pointer, Label); }
+    template <typename U>
+    bool operator==(const MemoryManagerStlAllocator<U, Label>&) const
+    {
+        return true;
+    }
+};
+
+using MemoryReportText = std::basic_string<char, std::char_traits<char>, MemoryManagerStlAllocator<char, kMemTempAlloc>>;
+
+// Each report line goes through a 10240-byte buffer, as all report texts do.
+template <typename Text>
+void AppendMemoryReportLine(Text& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+template <typename Text>
+void AppendMemoryReportLine(Text& text, const char* format, ...)
+{
+    char buffer[10240];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    text.append(buffer);
+}
+
+template <typename Text>
+void AppendMemoryOverviewTo(const AllocatorRegistry& registry, Text& text)
+{
+    text.append("Memory overview\n\n");
+    for (int index = 0; index < registry.GetAllocatorCount(); ++index)
+    {
+        const BaseAllocator* allocator = registry.GetAllocator(index);
+        if (allocator == nullptr)
+            continue;
+        AppendMemoryReportLine(text, "\n[ %s ] used: %zuB | peak: %zuB | reserved: %zuB \n", allocator->GetName(),
+                               allocator->GetUsedBytes(), allocator->GetPeakUsedBytes(),
+                               allocator->GetReservedBytes());
+    }
+}
+
+// [SECTION] External allocations (graphics memory the devices register).
+struct ExternalAllocation
+{
+    uint64_t sizeBytes = 0;
+    const void* owner = nullptr;
+    const char* file = "";
+    int32_t line = 0;
+};
+using ExternalAllocationTable =
+    std::map<const void*, ExternalAllocation, std::less<const void*>,
+             MemoryManagerStlAllocator<std::pair<const void* const, ExternalAllocation>, kMemMemoryProfiler>>;
+
+ExternalAllocationTable* s_ExternalAllocations = nullptr; // made on first registration, never destroyed
+
+Mutex& ExternalAllocationMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+// Made while the program loads, so registration on any thread finds it.
+Mutex& s_ExternalAllocationMutexAtLoad = ExternalAllocationMutex();
+}
+
+// [SECTION] AllocatorRegistry
+
+AllocatorRegistry& GetAllocatorRegistry()
+{
+    if (s_Registry == nullptr)
+        s_Registry = PlaceInMemoryArena<AllocatorRegistry>();
+    return *s_Registry;
+}
+
+AllocatorRegistry::AllocatorRegistry()
+{
+    m_StartupHeap = PlaceInMemoryArena<DynamicHeapAllocator>(kStartupPoolBytes, size_t{0}, true, "ALLOC_FALLBACK");
+    std::fill(std::begin(m_LabelAllocators), std::end(m_LabelAllocators), m_StartupHeap);
+}
+
+BaseAllocator* AllocatorRegistry::GetStartupHeap() const
+{
+    return m_StartupHeap;
+}
+
+void AllocatorRegistry::AddAllocator(BaseAllocator* allocator)
+{
+    m_Allocators[m_AllocatorCount++] = allocator;
+}
+
+void AllocatorRegistry::CreateLabelAllocators()
+{
+    m_TempAllocator = PlaceInMemoryArena<TLSAllocator>("ALLOC_TEMP_THREAD");
+
+    BaseAllocator* defaultAllocator = PlaceInMemoryArena<TavixDefaultAllocator>("ALLOC_DEFAULT");
+    AddAllocator(defaultAllocator);
+    std::fill(std::begin(m_LabelAllocators), std::end(m_LabelAllocators), defaultAllocator);
+    m_LabelAllocators[kMemTempAlloc] = m_TempAllocator;
+    m_LabelAllocators[kMemStaticString] = m_StartupHeap;
+
+    BaseAllocator* newDelete = PlaceInMemoryArena<IphoneNewLabelAllocator>();
+    AddAllocator(newDelete);
+    m_LabelAllocators[kMemNewDelete] = newDelete;
+
+    BaseAllocator* gameObject = PlaceInMemoryArena<TavixDefaultAllocator>("ALLOC_GAMEOBJECT");
+    BaseAllocator* gfx = PlaceInMemoryArena<TavixDefaultAllocator>("ALLOC_GFX");
+    BaseAllocator* profiler = PlaceInMemoryArena<TavixDefaultAllocator>("ALLOC_PROFILER");
+    AddAllocator(gameObject);
+    AddAllocator(gfx);
+    AddAllocator(profiler);
+    for (MemoryLabel label : {kMemDynamicGeometry, kMemVertexData, kMemImmediateGeometry, kMemGeometry,
+                              kMemBatchedGeometry, kMemTexture})
+        m_LabelAllocators[label] = gfx;
+    m_LabelAllocators[kMemBaseObject] = gameObject;
+    for (MemoryLabel label : {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString})
+        m_LabelAllocators[label] = profiler;
+
+    m_Created = true;
+    m_Active = true;
+}
+
+void AllocatorRegistry::Shutdown()
+{
+    if (m_TempAllocator != nullptr)
+    {
+        TLSAllocator* temp = m_TempAllocator;
+        m_TempAllocator = nullptr;
+        temp->~TLSAllocator();
+    }
+    m_Active = false;
+    // Blocks the destroyed allocators still hold are from now on owned by nobody; freeing them does nothing.
+    while (m_AllocatorCount > 0)
+    {
+        BaseAllocator* allocator = m_Allocators[--m_AllocatorCount];
+        m_Allocators[m_AllocatorCount] = nullptr;
+        allocator->~BaseAllocator();
+    }
+    std::fill(std::begin(m_LabelAllocators), std::end(m_LabelAllocators), m_StartupHeap);
+}
+
+BaseAllocator* AllocatorRegistry::GetAllocatorForLabel(int32_t label) const
+{
+    if (label < 0 || label >= kMemLabelCount)
+        return nullptr;
+    return m_LabelAllocators[label];
+}
+
+BaseAllocator* AllocatorRegistry::RoutedAllocator(int32_t label) const
+{
+    BaseAllocator* allocator = GetAllocatorForLabel(label);
+    return allocator != nullptr ? allocator : m_LabelAllocators[kMemDefault];
+}
+
+void* AllocatorRegistry::Allocate(size_t size, int alignment, MemoryLabel label, uint32_t options, const char* file,
+                                  int32_t line)
+{
+    alignment = RoundAlignment(alignment);
+    if (!m_Active)
+        return m_StartupHeap->Allocate(size, alignment);
+    if (label == kMemTempAlloc)
+    {
+        if (void* block = m_TempAllocator->Allocate(size, alignment))
+            return block;
+        label = kMemDefault;
+    }
+    if (void* block = RoutedAllocator(label)->Allocate(size, alignment))
+        return block;
+    if ((options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
+        ReportOutOfMemory(size, alignment, label, line, file);
+    return nullptr;
+}
+
+void AllocatorRegistry::Deallocate(void* pointer, MemoryLabel label)
+{
+    if (pointer == nullptr)
+        return;
+    if (!m_Active)
+    {
+        DeallocateThroughOwner(pointer);
+        return;
+    }
+    if (label == kMemTempAlloc)
+    {
+        if (m_TempAllocator->TryDeallocate(pointer))
+            return;
+        label = kMemDefault;
+    }
+    BaseAllocator* allocator = GetAllocatorForLabel(label);
+    if (allocator != nullptr && allocator->Contains(pointer))
+    {
+        allocator->Deallocate(pointer);
+        return;
+    }
+    DeallocateThroughOwner(pointer);
+}
+
+BaseAllocator* AllocatorRegistry::FindOwningAllocator(const void* pointer)
+{
+    for (int index = 0; index < m_AllocatorCount; ++index)
+    {
+        BaseAllocator* allocator = m_Allocators[index];
+        if (allocator->IsUsable() && allocator->Contains(pointer))
+            return allocator;
+    }
+    if (m_StartupHeap->Contains(pointer))
+        return m_StartupHeap;
+    if (m_TempAllocator != nullptr && m_TempAllocator->Contains(pointer))
+        return m_TempAllocator;
+    return nullptr;
+}
+
+void AllocatorRegistry::DeallocateThroughOwner(void* pointer)
+{
+    if (BaseAllocator* owner = FindOwningAllocator(pointer))
+        owner->Deallocate(pointer);
+    else if (m_Active)
+        free(pointer);
+}
+
+void* AllocatorRegistry::Reallocate(void* pointer, size_t size, int alignment, MemoryLabel label, uint32_t options,
+                                    const char* file, int32_t line)
+{
+    if (pointer == nullptr)
+        return Allocate(size, alignment, label, options, file, line);
+    alignment = RoundAlignment(alignment);
+    if (!m_Active)
+        return m_StartupHeap->Reallocate(pointer, size, alignment);
+    if (label == kMemTempAlloc)
+    {
+        if (m_TempAllocator->Contains(pointer))
+        {
+            if (void* block = m_TempAllocator->Reallocate(pointer, size, alignment))
+                return block;
+        }
+        label = kMemDefault;
+    }
+    BaseAllocator* allocator = RoutedAllocator(label);
+    if (allocator->Contains(pointer))
+    {
+        void* block = allocator->Reallocate(pointer, size, alignment);
+        if (block == nullptr && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
+            ReportOutOfMemory(size, alignment, label, line, file);
+        return block;
+    }
+
+    // The block moves to the label's allocator with as many bytes as its owner recorded for it.
+    BaseAllocator* owner = FindOwningAllocator(pointer);
+    void* block = Allocate(size, alignment, label, options, file, line);
+    if (block == nullptr)
+        return nullptr;
+    const size_t oldSize = owner != nullptr ? owner->GetBlockSize(pointer) : 0;
+    memcpy(block, pointer, std::min(size, oldSize));
+    if (owner != nullptr)
+        owner->Deallocate(pointer);
+    else
+        free(pointer);
+    return block;
+}
+
+void AllocatorRegistry::ThreadInitialize(size_t blockSizeBytes)
+{
+    size_t defaultBytes = kThreadTempBlockBytes;
+    if (IsMainThread() && !m_Created)
+    {
+        CreateLabelAllocators();
+        defaultBytes = kMainThreadTempBlockBytes;
+    }
+    // Before start-up and after shutdown there is no temporary allocator: temporary requests use label 0.
+    if (m_TempAllocator == nullptr)
+        return;
+    void* memory = Allocate(sizeof(StackAllocator), 16, kMemManager, 0, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return;
+    StackAllocator* stack =
+        new (memory) StackAllocator(blockSizeBytes != 0 ? blockSizeBytes : defaultBytes, "ALLOC_TEMP_THREAD");
+    m_TempAllocator->ThreadInitialize(stack);
+}
+
+void AllocatorRegistry::ThreadCleanup()
+{
+    for (int index = 0; index < m_AllocatorCount; ++index)
+        m_Allocators[index]->ThreadCleanup();
+    if (m_TempAllocator != nullptr)
+        m_TempAllocator->ThreadCleanup();
+    if (IsMainThread())
+        Shutdown();
+}
+
+void AllocatorRegistry::SetThreadTempAllocatorSize(size_t bytes)
+{
+    StackAllocator* stack = TLSAllocator::GetCurrentStackAllocator();
+    if (stack != nullptr && !stack->HasLiveAllocation())
+        stack->ResizeBlock(bytes);
+}
+
+void AllocatorRegistry::FrameMaintenance(bool shuttingDown)
+{
+    if (m_TempAllocator != nullptr)
+        m_TempAllocator->FrameMaintenance(shuttingDown);
+    for (int index = 0; index < m_AllocatorCount; ++index)
+        m_Allocators[index]->FrameMaintenance(shuttingDown);
+}
+
+void AllocatorRegistry::AppendMemoryOverview(std::string& text) const
+{
+    AppendMemoryOverviewTo(*this, text);
+}
+
+void AllocatorRegistry::ReportOutOfMemory(size_t size, int alignment, int32_t label, int32_t line,
+                                          const char* file) const
+{
+    MemoryReportText text;
+    text.reserve(30720);
+    text.append("Could not allocate memory: System out of memory!\n");
+    AppendMemoryReportLine(text, "Trying to allocate: %zuB with %d alignment. MemoryLabel: %s\n", size, alignment,
+                           GetMemoryLabelName(label));
+    AppendMemoryReportLine(text, "Allocation happend at: Line:%d in %s\n", line, file);
+    AppendMemoryOverviewTo(*this, text);
+    ConsolePrintf("%s", text.c_str());
+    WriteLogEntry(text.c_str(), 0, "", 0, kLogModeError | kLogModeFatal | kLogModeDontLogToFile, 0, 0);
+}
+
+// [SECTION] Labelled entry points
+
+void* AllocWithLabel(size_t size, int alignment, MemoryLabel label, uint32_t options, const char* file, int32_t line)
+{
+    return GetAllocatorRegistry().Allocate(size, alignment, label, options, file, line);
+}
+
+void* ReallocWithLabel(void* pointer, size_t size, int alignment, MemoryLabel label, uint32_t options,
+                       const char* file, int32_t line)
+{
+    return GetAllocatorRegistry().Reallocate(pointer, size, alignment, label, options, file, line);
+}
+
+void FreeWithLabel(void* pointer, MemoryLabel label)
+{
+    GetAllocatorRegistry().Deallocate(pointer, label);
+}
+
+void FreeTempAlloc(void* pointer)
+{
+    FreeWithLabel(pointer, kMemTempAlloc);
+}
+
+void* LabelledOperatorNew(size_t size, MemoryLabel label, bool /*flag*/, int alignment, const char* file, int32_t line)
+{
+    return AllocWithLabel(size, alignment, label, 0, file, line);
+}
+
+void LabelledOperatorDelete(void* pointer, MemoryLabel label, bool /*flag*/, int /*alignment*/, const char* /*file*/,
+                            int32_t /*line*/)
+{
+    FreeWithLabel(pointer, label);
+}
+
+void* operator new(size_t size, MemoryLabel label, bool flag, int alignment, const char* file, int32_t line)
+{
+    return LabelledOperatorNew(size, label, flag, alignment, file, line);
+}
+
+void operator delete(void* pointer, MemoryLabel label, bool flag, int alignment, const char* file, int32_t line)
+{
+    LabelledOperatorDelete(pointer, label, flag, alignment, file, line);
+}
+
+void InitializeThreadTempAllocator()
+{
+    GetAllocatorRegistry().ThreadInitialize(0);
+}
+
+void CleanupThreadTempAllocator()
+{
+    GetAllocatorRegistry().ThreadCleanup();
+}
+
+// [SECTION] External allocation table
+
+void RegisterExternalAllocation(const void* key, size_t size, const void* owner, const char* file, int32_t line)
+{
+    std::string duplicateMessage;
+    {
+        MutexLock lock(ExternalAllocationMutex());
+        if (s_ExternalAllocations == nullptr)
+        {
+            void* memory = AllocWithLabel(sizeof(ExternalAllocationTable), 16, kMemMemoryProfiler, 0, __FILE__,
+                                          __LINE__);
+            if (memory == nullptr)
+                return;
+            s_ExternalAllocations = new (memory) ExternalAllocationTable();
+        }
+        auto found = s_ExternalAllocations->find(key);
+        if (found == s_ExternalAllocations->end())
+        {
+            s_ExternalAllocations->emplace(
+                key, ExternalAllocation{size, owner != nullptr ? owner : key, file != nullptr ? file : "", line});
+            return;
+        }
+        const ExternalAllocation& stored = found->second;
+        char buffer[10240];
+        snprintf(buffer, sizeof(buffer),
+                 "allocation 0x%p already registered @ %s:l%d size %d; now calling from %s:l%d size %d?", key,
+                 stored.file, stored.line, static_cast<int>(stored.sizeBytes), file != nullptr ? file : "", line,
+                 static_cast<int>(size));
+        duplicateMessage = buffer;
+    }
+    ErrorString(duplicateMessage.c_str());
+}
+
+void UnregisterExternalAllocation(const void* key)
+{
+    if (key == nullptr)
+        return;
+    MutexLock lock(ExternalAllocationMutex());
+    if (s_ExternalAllocations != nullptr)
+        s_ExternalAllocations->erase(key);
+}
