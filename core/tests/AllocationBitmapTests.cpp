@@ -1,0 +1,71 @@
+// Tests of the allocation bitmap: granule bits, node lifetime and the growing window table.
+#include "core/AllocationBitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace
+{
+// The bitmap never touches the addresses it marks, so made-up ones serve.
+const void* AddressOf(uint64_t value)
+{
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(value));
+}
+
+TEST(AllocationBitmap, MarksOnlyTheFirstGranuleOfABlock)
+{
+    AllocationBitmap bitmap;
+    const uint64_t start = 0x12345670;
+    ASSERT_TRUE(bitmap.Set(AddressOf(start)));
+    EXPECT_TRUE(bitmap.Test(AddressOf(start)));
+    EXPECT_TRUE(bitmap.Test(AddressOf(start + 15)));
+    EXPECT_FALSE(bitmap.Test(AddressOf(start + 16)));
+    EXPECT_FALSE(bitmap.Test(AddressOf(start - 16)));
+    // Same low 32 bits in another window.
+    EXPECT_FALSE(bitmap.Test(AddressOf((uint64_t{7} << 32) | start)));
+    bitmap.Clear(AddressOf(start));
+    EXPECT_FALSE(bitmap.Test(AddressOf(start)));
+}
+
+TEST(AllocationBitmap, LeafGoesWithItsLastBitAndUpperLevelsStay)
+{
+    AllocationBitmap bitmap;
+    const uint64_t base = 0x7f0000000000;  // one leaf covers 8 KB
+    ASSERT_TRUE(bitmap.Set(AddressOf(base)));
+    const size_t allNodes = 2 * AllocationBitmap::kUpperNodeBytes + AllocationBitmap::kLevel3NodeBytes +
+                            AllocationBitmap::kLeafBytes;
+    EXPECT_EQ(bitmap.GetOverheadBytes(), allNodes);
+    ASSERT_TRUE(bitmap.Set(AddressOf(base + 8192 - 16)));
+    EXPECT_EQ(bitmap.GetOverheadBytes(), allNodes);  // same leaf
+    ASSERT_TRUE(bitmap.Set(AddressOf(base + 8192)));
+    EXPECT_EQ(bitmap.GetOverheadBytes(), allNodes + 136);  // next leaf
+
+    bitmap.Clear(AddressOf(base));
+    EXPECT_EQ(bitmap.GetOverheadBytes(), allNodes + 136);
+    bitmap.Clear(AddressOf(base + 8192 - 16));
+    EXPECT_EQ(bitmap.GetOverheadBytes(), allNodes);
+    bitmap.Clear(AddressOf(base + 8192 - 16));  // clearing twice changes nothing
+    EXPECT_EQ(bitmap.GetOverheadBytes(), allNodes);
+    EXPECT_TRUE(bitmap.Test(AddressOf(base + 8192)));
+}
+
+TEST(AllocationBitmap, WindowTableGrowsBeyondFiveWindows)
+{
+    AllocationBitmap bitmap;
+    EXPECT_EQ(bitmap.GetWindowCount(), 5);
+    // Addresses below 4 GB plus twelve distinct upper halves: more than the five inline windows hold.
+    ASSERT_TRUE(bitmap.Set(AddressOf(0x1000)));
+    for (uint64_t upper = 1; upper <= 12; ++upper)
+        ASSERT_TRUE(bitmap.Set(AddressOf((upper << 32) | 0x2000)));
+    EXPECT_GE(bitmap.GetWindowCount(), 13);
+    EXPECT_TRUE(bitmap.Test(AddressOf(0x1000)));
+    for (uint64_t upper = 1; upper <= 12; ++upper)
+    {
+        SCOPED_TRACE(upper);
+        EXPECT_TRUE(bitmap.Test(AddressOf((upper << 32) | 0x2000)));
+        EXPECT_FALSE(bitmap.Test(AddressOf((upper << 32) | 0x3000)));
+    }
+    EXPECT_FALSE(bitmap.Test(AddressOf((uint64_t{13} << 32) | 0x2000)));
+}
+}

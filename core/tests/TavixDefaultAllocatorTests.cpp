@@ -1,0 +1,128 @@
+// Tests of the default allocator: block header, statistics, ownership and reallocation.
+#include "core/TavixDefaultAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+uint32_t WordBefore(const void* block, int offset)
+{
+    uint32_t word = 0;
+    memcpy(&word, static_cast<const char*>(block) - offset, sizeof(word));
+    return word;
+}
+
+TEST(TavixDefaultAllocator, OneByteBlockHeaderAndStatistics)
+{
+    TavixDefaultAllocator allocator("ALLOC_TEST");
+    const size_t overheadBefore = allocator.GetOverheadBytes();
+    void* block = allocator.Allocate(1, 16);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+    EXPECT_EQ(WordBefore(block, 4), 3u);   // size 1 shifted, padding flag
+    EXPECT_EQ(WordBefore(block, 8), 12u);  // padding length
+    EXPECT_EQ(allocator.GetBlockSize(block), 1u);
+    EXPECT_EQ(allocator.GetAllocationHeader(block), block);
+    EXPECT_EQ(allocator.GetUsedBytes(), 1u);
+    EXPECT_EQ(allocator.GetReservedBytes(), 20u);
+    EXPECT_EQ(allocator.GetLiveBlockCount(), 1);
+    EXPECT_GE(allocator.GetOverheadBytes(), overheadBefore + 19);
+
+    void* second = allocator.Allocate(100, 64);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(second) % 64, 0u);
+    EXPECT_EQ(allocator.GetUsedBytes(), 101u);
+    EXPECT_EQ(allocator.GetPeakUsedBytes(), 101u);
+    allocator.Deallocate(block);
+    allocator.Deallocate(second);
+    allocator.Deallocate(nullptr);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    EXPECT_EQ(allocator.GetReservedBytes(), 0u);
+    EXPECT_EQ(allocator.GetPeakUsedBytes(), 101u);
+    EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+}
+
+TEST(TavixDefaultAllocator, ContainsOnlyTheFirstGranuleOfLiveBlocks)
+{
+    TavixDefaultAllocator allocator("ALLOC_TEST");
+    char* block = static_cast<char*>(allocator.Allocate(64, 16));
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(allocator.Contains(block));
+    EXPECT_TRUE(allocator.Contains(block + 15));
+    EXPECT_FALSE(allocator.Contains(block + 16));
+    EXPECT_FALSE(allocator.Contains(block + 48));
+    int onStack = 0;
+    EXPECT_FALSE(allocator.Contains(&onStack));
+    allocator.Deallocate(block);
+    EXPECT_FALSE(allocator.Contains(block));
+}
+
+TEST(TavixDefaultAllocator, ReallocateKeepsTheLeadingBytes)
+{
+    TavixDefaultAllocator allocator("ALLOC_TEST");
+    unsigned char* block = static_cast<unsigned char*>(allocator.Allocate(4000, 32));
+    ASSERT_NE(block, nullptr);
+    for (int i = 0; i < 4000; ++i)
+        block[i] = static_cast<unsigned char>(i * 7);
+    // Shrink, grow far enough that the system moves it, then change the alignment.
+    const size_t sizes[] = {100, 1 << 20, 3000};
+    const int alignments[] = {32, 16, 128};
+    size_t kept = 4000;
+    for (int step = 0; step < 3; ++step)
+    {
+        SCOPED_TRACE(step);
+        void* old = block;
+        block = static_cast<unsigned char*>(allocator.Reallocate(block, sizes[step], alignments[step]));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignments[step], 0u);
+        kept = std::min(kept, sizes[step]);
+        for (size_t i = 0; i < kept; ++i)
+            ASSERT_EQ(block[i], static_cast<unsigned char>(i * 7));
+        EXPECT_EQ(allocator.GetBlockSize(block), sizes[step]);
+        EXPECT_EQ(allocator.GetUsedBytes(), sizes[step]);
+        EXPECT_EQ(allocator.GetLiveBlockCount(), 1);
+        EXPECT_TRUE(allocator.Contains(block));
+        if (old != block)
+        {
+            EXPECT_FALSE(allocator.Contains(old));
+        }
+    }
+    allocator.Deallocate(block);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+}
+
+TEST(TavixDefaultAllocator, TooLargeForTheSizeWordFailsWithoutRecording)
+{
+    TavixDefaultAllocator allocator("ALLOC_TEST");
+    EXPECT_EQ(allocator.Allocate(size_t{1} << 31, 16), nullptr);
+    EXPECT_EQ(allocator.Allocate(SIZE_MAX, 16), nullptr);
+    EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    void* block = allocator.Allocate(10, 16);
+    EXPECT_EQ(allocator.Reallocate(block, size_t{1} << 31, 16), nullptr);
+    EXPECT_TRUE(allocator.Contains(block));  // the failed request leaves the block alone
+    allocator.Deallocate(block);
+}
+
+TEST(TavixDefaultAllocator, ManyBlocksAreEachTracked)
+{
+    TavixDefaultAllocator allocator("ALLOC_TEST");
+    std::vector<void*> blocks;
+    for (int i = 0; i < 2000; ++i)
+        blocks.push_back(allocator.Allocate(static_cast<size_t>(i % 300), 16));
+    for (void* block : blocks)
+        ASSERT_TRUE(allocator.Contains(block));
+    for (void* block : blocks)
+        allocator.Deallocate(block);
+    for (void* block : blocks)
+        ASSERT_FALSE(allocator.Contains(block));
+    EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    EXPECT_EQ(allocator.GetReservedBytes(), 0u);
+}
+}
