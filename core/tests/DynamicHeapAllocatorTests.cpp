@@ -126,13 +126,8 @@ TEST(DynamicHeapAllocator, ReallocateKeepsBytesInPoolsAndMovesLargeBlocks)
     for (const auto& step : kSteps)
     {
         SCOPED_TRACE(step.size);
-        const bool wasLarge = heap.GetBlockSize(block) >= kPoolBytes / 4;
         unsigned char* moved = static_cast<unsigned char*>(heap.Reallocate(block, step.size, step.alignment));
         ASSERT_NE(moved, nullptr);
-        if (wasLarge)
-        {
-            EXPECT_NE(moved, block);  // large blocks always move
-        }
         EXPECT_EQ(reinterpret_cast<uintptr_t>(moved) % step.alignment, 0u);
         kept = std::min(kept, step.size);
         for (size_t i = 0; i < kept; ++i)
@@ -145,6 +140,18 @@ TEST(DynamicHeapAllocator, ReallocateKeepsBytesInPoolsAndMovesLargeBlocks)
     heap.Deallocate(block);
     EXPECT_EQ(heap.GetReservedBytes(), 0u);
     EXPECT_TRUE(heap.CheckIntegrity());
+
+    // A large allocation always moves, even to shrink.
+    unsigned char* large = static_cast<unsigned char*>(heap.Allocate(600000, 16));
+    EXPECT_EQ(heap.GetReservedBytes(), 600000u);
+    memset(large, 0x3c, 600000);
+    unsigned char* moved = static_cast<unsigned char*>(heap.Reallocate(large, 590000, 16));
+    EXPECT_NE(moved, large);
+    EXPECT_EQ(moved[0], 0x3c);
+    EXPECT_EQ(moved[589999], 0x3c);
+    EXPECT_EQ(heap.GetReservedBytes(), 590000u);
+    heap.Deallocate(moved);
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
 }
 
 TEST(DynamicHeapAllocator, FreeingAForeignBlockIsReported)

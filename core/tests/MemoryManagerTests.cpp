@@ -1,0 +1,363 @@
+// Tests of the memory manager: routing before, during and after the engine's run, reports and external records.
+#include "core/MemoryManager.h"
+
+#include "core/BaseAllocator.h"
+#include "core/Log.h"
+#include "core/StackAllocator.h"
+#include "core/TLSAllocator.h"
+#include "core/Thread.h"
+
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace
+{
+std::string OwnerName(const void* pointer)
+{
+    BaseAllocator* owner = GetAllocatorRegistry().FindOwningAllocator(pointer);
+    return owner != nullptr ? owner->GetName() : "none";
+}
+
+TEST(MemoryManager, AlignmentRounding)
+{
+    const int kCases[][2] = {{1, 16}, {4, 16}, {8, 16}, {16, 16}, {17, 32}, {24, 32}, {32, 32}, {48, 48}, {64, 64}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c[0]);
+        EXPECT_EQ(AllocatorRegistry::RoundAlignment(c[0]), c[1]);
+    }
+    for (int alignment : {1, 4, 8, 16, 24, 64})
+    {
+        SCOPED_TRACE(alignment);
+        void* block = AllocWithLabel(10, alignment, kMemDefault, 0, __FILE__, __LINE__);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % AllocatorRegistry::RoundAlignment(alignment), 0u);
+        FreeWithLabel(block, kMemDefault);
+    }
+}
+
+TEST(MemoryManager, BeforeStartUpEverythingIsServedByTheStartupHeap)
+{
+    AllocatorRegistry& registry = GetAllocatorRegistry();
+    ASSERT_FALSE(registry.IsActive());
+    EXPECT_STREQ(registry.GetStartupHeap()->GetName(), "ALLOC_FALLBACK");
+    EXPECT_EQ(registry.GetAllocatorCount(), 0);
+    EXPECT_EQ(registry.GetAllocatorForLabel(kMemTexture), registry.GetStartupHeap());
+    EXPECT_EQ(registry.GetAllocatorForLabel(87), nullptr);
+    EXPECT_EQ(registry.GetAllocatorForLabel(-1), nullptr);
+
+    for (MemoryLabel label : {kMemDefault, kMemTempAlloc, kMemTexture, static_cast<MemoryLabel>(500)})
+    {
+        SCOPED_TRACE(label);
+        char* block = static_cast<char*>(AllocWithLabel(100, 16, label, 0, __FILE__, __LINE__));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(OwnerName(block), "ALLOC_FALLBACK");
+        memcpy(block, "kept", 5);
+        block = static_cast<char*>(ReallocWithLabel(block, 5000, 16, label, 0, __FILE__, __LINE__));
+        EXPECT_STREQ(block, "kept");
+        FreeWithLabel(block, label);
+    }
+    // Freeing through the wrong label finds the owner; the start-up heap never reports out of memory.
+    void* block = AllocWithLabel(64, 16, kMemTexture, 0, __FILE__, __LINE__);
+    const size_t usedBefore = registry.GetStartupHeap()->GetUsedBytes();
+    FreeWithLabel(block, kMemBaseObject);
+    EXPECT_EQ(registry.GetStartupHeap()->GetUsedBytes(), usedBefore - 64);
+    LogCapture capture;
+    EXPECT_EQ(AllocWithLabel(size_t{1} << 31, 16, kMemTexture, 0, __FILE__, __LINE__), nullptr);
+    EXPECT_TRUE(capture.Lines().empty());
+}
+
+TEST(MemoryManager, NullIsIgnoredAndReallocatingNullAllocates)
+{
+    for (int32_t label = 0; label <= 90; ++label)
+        FreeWithLabel(nullptr, static_cast<MemoryLabel>(label));
+    FreeTempAlloc(nullptr);
+    void* block = ReallocWithLabel(nullptr, 32, 16, kMemString, 0, __FILE__, __LINE__);
+    ASSERT_NE(block, nullptr);
+    FreeWithLabel(block, kMemString);
+}
+
+TEST(MemoryManager, OutOfMemoryReportText)
+{
+    AllocatorRegistry& registry = GetAllocatorRegistry();
+    ASSERT_EQ(registry.GetAllocatorCount(), 0);  // no allocator lines in the overview
+    LogCapture capture;
+    registry.ReportOutOfMemory(100, 16, kMemTexture, 5, "a");
+    const std::string expected = "Could not allocate memory: System out of memory!\n"
+                                 "Trying to allocate: 100B with 16 alignment. MemoryLabel: Texture\n"
+                                 "Allocation happend at: Line:5 in a\n"
+                                 "Memory overview\n\n";
+    const std::vector<CapturedLine> lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].printType, kConsolePlain);
+    EXPECT_EQ(lines[0].text, expected);
+    EXPECT_EQ(lines[1].printType, kConsoleError);
+    EXPECT_EQ(lines[1].text, expected + "\n \n(Filename:  Line: 0)\n\n");
+
+    capture.Clear();
+    registry.ReportOutOfMemory(8, 32, 99, 0, "b.cpp");
+    ASSERT_FALSE(capture.Lines().empty());
+    EXPECT_NE(capture.Lines()[0].text.find("Trying to allocate: 8B with 32 alignment. MemoryLabel: Custom\n"),
+              std::string::npos);
+}
+
+TEST(MemoryManager, DuplicateExternalAllocationIsReportedAndIgnored)
+{
+    static char texture[64];
+    RegisterExternalAllocation(texture, 4096, nullptr, "Gfx.cpp", 10);
+    LogCapture capture;
+    RegisterExternalAllocation(texture, 8192, nullptr, "Other.cpp", 20);
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    char expected[256];
+    snprintf(expected, sizeof(expected),
+             "allocation 0x%p already registered @ Gfx.cpp:l10 size 4096; now calling from Other.cpp:l20 size 8192?",
+             static_cast<void*>(texture));
+    EXPECT_EQ(capture.Texts()[0].rfind(expected, 0), 0u) << capture.Texts()[0];
+
+    // Gone after unregistering: registering again is quiet. Unknown and null keys are ignored.
+    capture.Clear();
+    UnregisterExternalAllocation(texture);
+    UnregisterExternalAllocation(texture + 1);
+    UnregisterExternalAllocation(nullptr);
+    RegisterExternalAllocation(texture, 8192, texture + 8, "Other.cpp", 20);
+    EXPECT_TRUE(capture.Lines().empty());
+    UnregisterExternalAllocation(texture);
+}
+
+struct TempBlockCheck
+{
+    size_t stackBlockBytes = 0;
+    bool tempInBlock = false;
+};
+
+void* CheckThreadTempAllocator(void* data)
+{
+    TempBlockCheck* check = static_cast<TempBlockCheck*>(data);
+    StackAllocator* stack = TLSAllocator::GetCurrentStackAllocator();
+    if (stack == nullptr)
+        return nullptr;
+    check->stackBlockBytes = stack->GetStackBlockSize();
+    void* block = AllocWithLabel(256, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+    check->tempInBlock = stack->IsInBlock(block);
+    FreeTempAlloc(block);
+    return nullptr;
+}
+
+// The label allocators are created once per process, so the whole run of the engine is one test.
+TEST(MemoryManager, StartUpRoutesByLabelAndShutdownFallsBack)
+{
+    AllocatorRegistry& registry = GetAllocatorRegistry();
+    if (registry.IsCreated())
+        GTEST_SKIP() << "the label allocators were already created in this process";
+    BaseAllocator* startupHeap = registry.GetStartupHeap();
+    void* early = AllocWithLabel(64, 16, kMemDefault, 0, __FILE__, __LINE__);
+
+    InitializeThreadTempAllocator();
+    ASSERT_TRUE(registry.IsCreated());
+    ASSERT_TRUE(registry.IsActive());
+    const char* const kListed[] = {"ALLOC_DEFAULT", "IOS new_delete", "ALLOC_GAMEOBJECT", "ALLOC_GFX",
+                                   "ALLOC_PROFILER"};
+    ASSERT_EQ(registry.GetAllocatorCount(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_STREQ(registry.GetAllocator(i)->GetName(), kListed[i]);
+    EXPECT_GT(registry.GetAllocator(0)->GetIdentifier(), 16);
+
+    // The routing table.
+    for (int32_t label = 0; label < kMemLabelCount; ++label)
+    {
+        SCOPED_TRACE(label);
+        const char* expected = "ALLOC_DEFAULT";
+        if (label == kMemNewDelete)
+            expected = "IOS new_delete";
+        else if ((label >= kMemDynamicGeometry && label <= kMemBatchedGeometry) || label == kMemTexture)
+            expected = "ALLOC_GFX";
+        else if (label == kMemBaseObject)
+            expected = "ALLOC_GAMEOBJECT";
+        else if (label >= kMemProfiler && label <= kMemMemoryProfilerString)
+            expected = "ALLOC_PROFILER";
+        else if (label == kMemStaticString)
+            expected = "ALLOC_FALLBACK";
+        else if (label == kMemTempAlloc)
+            expected = "ALLOC_TEMP_THREAD";
+        EXPECT_STREQ(registry.GetAllocatorForLabel(label)->GetName(), expected);
+    }
+    EXPECT_EQ(registry.GetAllocatorForLabel(87), nullptr);
+
+    // Labelled blocks land in their allocators; a wrong label on free still finds the owner.
+    const struct
+    {
+        MemoryLabel label;
+        const char* owner;
+    } kOwners[] = {{kMemTexture, "ALLOC_GFX"},          {kMemBaseObject, "ALLOC_GAMEOBJECT"},
+                   {kMemMemoryProfiler, "ALLOC_PROFILER"}, {kMemString, "ALLOC_DEFAULT"},
+                   {kMemNewDelete, "IOS new_delete"},     {kMemStaticString, "ALLOC_FALLBACK"},
+                   {static_cast<MemoryLabel>(300), "ALLOC_DEFAULT"}};
+    for (const auto& c : kOwners)
+    {
+        SCOPED_TRACE(c.owner);
+        void* block = AllocWithLabel(48, 16, c.label, 0, __FILE__, __LINE__);
+        BaseAllocator* owner = registry.FindOwningAllocator(block);
+        ASSERT_NE(owner, nullptr);
+        EXPECT_STREQ(owner->GetName(), c.owner);
+        const size_t usedBefore = owner->GetUsedBytes();
+        FreeWithLabel(block, kMemDefault);
+        if (std::string(c.owner) == "IOS new_delete")
+        {
+            EXPECT_FALSE(owner->Contains(block));  // keeps no statistics
+        }
+        else
+        {
+            EXPECT_EQ(owner->GetUsedBytes(), usedBefore - 48);
+        }
+    }
+    BaseAllocator* gfx = registry.GetAllocator(3);
+    EXPECT_EQ(gfx->GetUsedBytes(), 0u);
+
+    // A block from before start-up is freed by the start-up heap, whatever the label says.
+    const size_t startupUsed = startupHeap->GetUsedBytes();
+    FreeWithLabel(early, kMemNewDelete);
+    EXPECT_EQ(startupHeap->GetUsedBytes(), startupUsed - 64);
+
+#if !defined(TAVIX_SANITIZER_BUILD)
+    int* value = new int(7);
+    EXPECT_EQ(OwnerName(value), "IOS new_delete");
+    delete value;
+#endif
+
+    // The main thread's temporary block; a request too large for it overflows to label TempOverflow.
+    StackAllocator* mainStack = TLSAllocator::GetCurrentStackAllocator();
+    ASSERT_NE(mainStack, nullptr);
+    EXPECT_EQ(mainStack->GetStackBlockSize(), 524288u);
+    void* temp = AllocWithLabel(1000, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+    EXPECT_TRUE(mainStack->IsInBlock(temp));
+    EXPECT_EQ(OwnerName(temp), "ALLOC_TEMP_THREAD");
+    temp = ReallocWithLabel(temp, 2000, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+    EXPECT_TRUE(mainStack->IsInBlock(temp));
+    void* overflow = AllocWithLabel(600000, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+    EXPECT_EQ(OwnerName(overflow), "ALLOC_DEFAULT");
+    EXPECT_EQ(mainStack->GetOverflowBytes(), 600000u);
+    FreeTempAlloc(overflow);
+    EXPECT_EQ(mainStack->GetOverflowBytes(), 0u);
+    FreeTempAlloc(temp);
+    EXPECT_FALSE(mainStack->HasLiveAllocation());
+
+    // A thread without a temporary allocator is served under label Default, and frees under TempAlloc.
+    BaseAllocator* defaultAllocator = registry.GetAllocator(0);
+    const size_t defaultUsed = defaultAllocator->GetUsedBytes();
+    std::thread plainThread([&] {
+        void* block = AllocWithLabel(333, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+        EXPECT_EQ(OwnerName(block), "ALLOC_DEFAULT");
+        EXPECT_EQ(defaultAllocator->GetUsedBytes(), defaultUsed + 333);
+        FreeTempAlloc(block);
+    });
+    plainThread.join();
+    EXPECT_EQ(defaultAllocator->GetUsedBytes(), defaultUsed);
+
+    // An engine thread gets a 65,536-byte temporary block for its run.
+    TempBlockCheck check;
+    Thread engineThread;
+    engineThread.Run(&CheckThreadTempAllocator, &check);
+    engineThread.WaitForExit();
+    EXPECT_EQ(check.stackBlockBytes, 65536u);
+    EXPECT_TRUE(check.tempInBlock);
+    EXPECT_EQ(registry.GetTempAllocator()->GetReservedBytes(), 524288u);
+
+    // Moving between allocators copies the bytes the old block really has.
+    char* fromNew = static_cast<char*>(AllocWithLabel(100, 16, kMemNewDelete, 0, __FILE__, __LINE__));
+    for (int i = 0; i < 100; ++i)
+        fromNew[i] = static_cast<char>(i);
+    char* moved = static_cast<char*>(ReallocWithLabel(fromNew, 200, 16, kMemTexture, 0, __FILE__, __LINE__));
+    EXPECT_EQ(OwnerName(moved), "ALLOC_GFX");
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(moved[i], static_cast<char>(i));
+    char* shrunk = static_cast<char*>(ReallocWithLabel(moved, 50, 16, kMemBaseObject, 0, __FILE__, __LINE__));
+    EXPECT_EQ(OwnerName(shrunk), "ALLOC_GAMEOBJECT");
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(shrunk[i], static_cast<char>(i));
+    EXPECT_EQ(gfx->GetUsedBytes(), 0u);
+    FreeWithLabel(shrunk, kMemBaseObject);
+
+    // Out of memory in a routed allocator: the report, then null; quietly null with option bit 0.
+    {
+        LogCapture capture;
+        EXPECT_EQ(AllocWithLabel(size_t{1} << 31, 16, kMemTexture, kAllocateOptionReturnNullIfOutOfMemory,
+                                 "quiet.cpp", 1),
+                  nullptr);
+        EXPECT_TRUE(capture.Lines().empty());
+        EXPECT_EQ(AllocWithLabel(size_t{1} << 31, 16, kMemTexture, 0, "file.cpp", 12), nullptr);
+        ASSERT_EQ(capture.Lines().size(), 2u);
+        const std::string text = capture.Lines()[0].text;
+        EXPECT_EQ(text.rfind("Could not allocate memory: System out of memory!\n"
+                             "Trying to allocate: 2147483648B with 16 alignment. MemoryLabel: Texture\n"
+                             "Allocation happend at: Line:12 in file.cpp\n"
+                             "Memory overview\n\n"
+                             "\n[ ALLOC_DEFAULT ] used: ",
+                             0),
+                  0u)
+            << text;
+        EXPECT_NE(text.find("\n[ IOS new_delete ] used: 0B | peak: 0B | reserved: 0B \n"
+                            "\n[ ALLOC_GAMEOBJECT ] used: 0B | peak: 50B | reserved: 0B \n"
+                            "\n[ ALLOC_GFX ] used: 0B | peak: 200B | reserved: 0B \n"
+                            "\n[ ALLOC_PROFILER ] used: 0B | peak: 48B | reserved: 0B \n"),
+                  std::string::npos)
+            << text;
+        void* block = AllocWithLabel(16, 16, kMemTexture, 0, __FILE__, __LINE__);
+        EXPECT_EQ(ReallocWithLabel(block, size_t{1} << 31, 16, kMemTexture, 0, "grow.cpp", 3), nullptr);
+        EXPECT_EQ(capture.Lines().size(), 4u);
+        EXPECT_EQ(OwnerName(block), "ALLOC_GFX");  // the failed growth leaves the block
+        FreeWithLabel(block, kMemTexture);
+    }
+
+    std::string overview;
+    registry.AppendMemoryOverview(overview);
+    EXPECT_EQ(overview.rfind("Memory overview\n\n\n[ ALLOC_DEFAULT ] used: ", 0), 0u);
+
+    registry.FrameMaintenance(false);
+    registry.SetThreadTempAllocatorSize(262144);
+    EXPECT_EQ(mainStack->GetStackBlockSize(), 262144u);
+
+    // Shutdown: back to the start-up heap for good.
+    registry.FrameMaintenance(true);
+    CleanupThreadTempAllocator();
+    EXPECT_FALSE(registry.IsActive());
+    EXPECT_TRUE(registry.IsCreated());
+    EXPECT_EQ(registry.GetAllocatorCount(), 0);
+    EXPECT_EQ(registry.GetTempAllocator(), nullptr);
+    EXPECT_EQ(TLSAllocator::GetCurrentStackAllocator(), nullptr);
+    EXPECT_EQ(registry.GetAllocatorForLabel(kMemTexture), startupHeap);
+    void* late = AllocWithLabel(64, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+    EXPECT_EQ(OwnerName(late), "ALLOC_FALLBACK");
+    FreeTempAlloc(late);
+    InitializeThreadTempAllocator();  // never creates the allocators twice
+    EXPECT_FALSE(registry.IsActive());
+    EXPECT_EQ(registry.GetAllocatorCount(), 0);
+}
+
+TEST(MemoryManager, LabelledNewAndDelete)
+{
+    struct Tracked
+    {
+        explicit Tracked(int* counter) : counter(counter) { ++*counter; }
+        ~Tracked() { --*counter; }
+        int* counter;
+        alignas(32) char payload[40];
+    };
+    int live = 0;
+    Tracked* object = TAVIX_NEW(Tracked, kMemBaseObject)(&live);
+    EXPECT_EQ(live, 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(object) % 32, 0u);
+    EXPECT_NE(GetAllocatorRegistry().FindOwningAllocator(object), nullptr);
+    TAVIX_DELETE(object, kMemBaseObject);
+    EXPECT_EQ(live, 0);
+    TAVIX_DELETE(static_cast<Tracked*>(nullptr), kMemBaseObject);
+
+    void* raw = LabelledOperatorNew(24, kMemManager, true, 16, __FILE__, __LINE__);
+    ASSERT_NE(raw, nullptr);
+    LabelledOperatorDelete(raw, kMemManager, true, 16, __FILE__, __LINE__);
+}
+}
