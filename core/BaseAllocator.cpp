@@ -1,7 +1,9 @@
 // BaseAllocator: the interface every allocator of the memory manager serves requests through.
 #include "core/BaseAllocator.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace
 {
@@ -17,4 +19,14 @@ BaseAllocator::BaseAllocator(const char* name)
 void* BaseAllocator::Reallocate(void* /*block*/, size_t /*size*/, int /*alignment*/)
 {
     return nullptr;
+}
+
+void* BaseAllocator::MoveToNewBlock(void* block, size_t oldSize, size_t size, int alignment)
+{
+    void* newBlock = Allocate(size, alignment);
+    if (newBlock == nullptr)
+        return nullptr;
+    memcpy(newBlock, block, std::min(oldSize, size));
+    Deallocate(block);
+    return newBlock;
 }

@@ -44,6 +44,10 @@ public:
     int32_t GetLiveBlockCount() const { return m_LiveBlockCount; }
 
 protected:
+    // Reallocation by moving: a new block, min(oldSize, size) bytes copied, the old block freed.
+    // A failed allocation leaves the old block to the caller.
+    void* MoveToNewBlock(void* block, size_t oldSize, size_t size, int alignment);
+
     // The usual bookkeeping of one live block.
     void AddLiveBlock(size_t size, size_t overheadBytes)
     {

@@ -314,13 +314,7 @@ void* DynamicHeapAllocator::Reallocate(void* block, size_t size, int alignment)
         }
         AddLiveBlock(oldSize, AllocationHeader::kOverheadBytes);
     }
-    // A failed move leaves the old block to the caller.
-    void* newBlock = Allocate(size, alignment);
-    if (newBlock == nullptr)
-        return nullptr;
-    memcpy(newBlock, block, std::min(oldSize, size));
-    Deallocate(block);
-    return newBlock;
+    return MoveToNewBlock(block, oldSize, size, alignment);
 }
 
 bool DynamicHeapAllocator::Contains(const void* pointer)

@@ -151,13 +151,7 @@ void* StackAllocator::Reallocate(void* block, size_t size, int alignment)
         }
     }
 
-    // A failed move keeps the old block for the caller.
-    void* newBlock = Allocate(size, alignment);
-    if (newBlock == nullptr)
-        return nullptr;
-    memcpy(newBlock, block, std::min(oldSize, size));
-    Deallocate(block);
-    return newBlock;
+    return MoveToNewBlock(block, oldSize, size, alignment);
 }
 
 bool StackAllocator::Contains(const void* pointer)

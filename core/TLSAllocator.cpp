@@ -71,37 +71,30 @@ bool TLSAllocator::IsUsable()
     return t_ThreadStackAllocator != nullptr;
 }
 
-size_t TLSAllocator::GetUsedBytes() const
+size_t TLSAllocator::SumOverThreads(size_t (BaseAllocator::*statistic)() const) const
 {
     size_t total = 0;
     for (const std::atomic<StackAllocator*>& entry : m_Registered)
     {
         if (const StackAllocator* stack = entry.load(std::memory_order_acquire))
-            total += stack->GetUsedBytes();
+            total += (stack->*statistic)();
     }
     return total;
+}
+
+size_t TLSAllocator::GetUsedBytes() const
+{
+    return SumOverThreads(&BaseAllocator::GetUsedBytes);
 }
 
 size_t TLSAllocator::GetUsedBytesWithOverhead() const
 {
-    size_t total = 0;
-    for (const std::atomic<StackAllocator*>& entry : m_Registered)
-    {
-        if (const StackAllocator* stack = entry.load(std::memory_order_acquire))
-            total += stack->GetUsedBytesWithOverhead();
-    }
-    return total;
+    return SumOverThreads(&BaseAllocator::GetUsedBytesWithOverhead);
 }
 
 size_t TLSAllocator::GetReservedBytes() const
 {
-    size_t total = 0;
-    for (const std::atomic<StackAllocator*>& entry : m_Registered)
-    {
-        if (const StackAllocator* stack = entry.load(std::memory_order_acquire))
-            total += stack->GetReservedBytes();
-    }
-    return total;
+    return SumOverThreads(&BaseAllocator::GetReservedBytes);
 }
 
 size_t TLSAllocator::GetBlockSize(const void* block) const

@@ -40,6 +40,8 @@ private:
     // Whether the calling thread's stack allocator answers for the block (its top, inside its block while
     // something is live there, or held by its overflow allocator).
     static bool CurrentOwns(StackAllocator* stack, const void* block);
+    // A statistic summed over the registered stack allocators (read without synchronisation: reports only).
+    size_t SumOverThreads(size_t (BaseAllocator::*statistic)() const) const;
 
     // Registered stack allocators for the summed statistics; threads beyond the table work but are not counted.
     std::atomic<StackAllocator*> m_Registered[kMaxRegisteredThreads] = {};
