@@ -94,7 +94,7 @@ const char* const kMemoryLabelNames[kMemLabelCount] = {
 };
 }
 
-const char* GetMemoryLabelName(int32_t label)
+const char* GetMemoryLabelName(MemoryLabel label)
 {
     if (label < 0 || label >= kMemLabelCount)
         return "Custom";

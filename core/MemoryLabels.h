@@ -3,8 +3,11 @@
 
 #include <cstdint>
 
+// A label is a plain 32-bit number: 0 to 86 are the named labels below, any other is a "Custom" label.
+using MemoryLabel = int32_t;
+
 // The numbers are fixed: reports print them and the routing table is indexed by them.
-enum MemoryLabel : int32_t
+enum MemoryLabelNumber : int32_t
 {
     kMemDefault = 0,
     kMemPermanent = 1,
@@ -95,8 +98,8 @@ enum MemoryLabel : int32_t
     kMemWinRTTLS = 86,
 };
 
-// Labels 0 to 86 have a name and an allocator; any other number is a "Custom" label.
+// Labels 0 to 86 have a name and an allocator.
 constexpr int32_t kMemLabelCount = 87;
 
 // The label's name as reports print it; "Custom" outside 0 to 86.
-const char* GetMemoryLabelName(int32_t label);
+const char* GetMemoryLabelName(MemoryLabel label);

@@ -51,7 +51,7 @@ TEST(MemoryManager, BeforeStartUpEverythingIsServedByTheStartupHeap)
     EXPECT_EQ(registry.GetAllocatorForLabel(87), nullptr);
     EXPECT_EQ(registry.GetAllocatorForLabel(-1), nullptr);
 
-    for (MemoryLabel label : {kMemDefault, kMemTempAlloc, kMemTexture, static_cast<MemoryLabel>(500)})
+    for (MemoryLabel label : {MemoryLabel{kMemDefault}, MemoryLabel{kMemTempAlloc}, MemoryLabel{kMemTexture}, 500})
     {
         SCOPED_TRACE(label);
         char* block = static_cast<char*>(AllocWithLabel(100, 16, label, 0, __FILE__, __LINE__));
