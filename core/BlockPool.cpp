@@ -18,10 +18,10 @@ void CreateBlockPoolList()
 {
     if (s_RegisteredBlockPools != nullptr)
         return;
-    void* memory = ContainerAllocWithLabel(sizeof(LabeledArray<BlockPool*>), alignof(LabeledArray<BlockPool*>),
-                                           kContainerLabelPoolAlloc, __FILE__, __LINE__);
+    void* memory = AllocWithLabel(sizeof(LabeledArray<BlockPool*>), alignof(LabeledArray<BlockPool*>),
+                                           kMemPoolAlloc, kAllocateOptionNone, __FILE__, __LINE__);
     if (memory != nullptr)
-        s_RegisteredBlockPools = new (memory) LabeledArray<BlockPool*>(kContainerLabelPoolAlloc);
+        s_RegisteredBlockPools = new (memory) LabeledArray<BlockPool*>(kMemPoolAlloc);
 }
 
 void DestroyRegisteredBlockPools()
@@ -31,10 +31,10 @@ void DestroyRegisteredBlockPools()
     for (BlockPool* pool : *s_RegisteredBlockPools)
     {
         pool->~BlockPool();
-        ContainerFreeWithLabel(pool, kContainerLabelPoolAlloc);
+        FreeWithLabel(pool, kMemPoolAlloc);
     }
     s_RegisteredBlockPools->~LabeledArray<BlockPool*>();
-    ContainerFreeWithLabel(s_RegisteredBlockPools, kContainerLabelPoolAlloc);
+    FreeWithLabel(s_RegisteredBlockPools, kMemPoolAlloc);
     s_RegisteredBlockPools = nullptr;
 }
 
@@ -97,7 +97,7 @@ void BlockPool::Deallocate(void* block)
 void BlockPool::FreeAll()
 {
     for (void* bubble : m_Bubbles)
-        ContainerFreeWithLabel(bubble, m_Label);
+        FreeWithLabel(bubble, m_Label);
     m_Bubbles.FreeStorage();
     m_FreeHead = nullptr;
 }
@@ -107,11 +107,11 @@ void BlockPool::AllocateBubble()
     if (!m_Grow)
         return;
     char* bubble = static_cast<char*>(
-        ContainerAllocWithLabel(static_cast<size_t>(m_BubbleSize), 16, m_Label, __FILE__, __LINE__));
+        AllocWithLabel(static_cast<size_t>(m_BubbleSize), 16, m_Label, kAllocateOptionNone, __FILE__, __LINE__));
     if (bubble == nullptr || !m_Bubbles.PushBack(bubble))
     {
         if (bubble != nullptr)
-            ContainerFreeWithLabel(bubble, m_Label);
+            FreeWithLabel(bubble, m_Label);
         ErrorString("out of memory!");
         return;
     }

@@ -41,6 +41,6 @@ private:
 };
 
 // Pools entered here live until the engine's clean-up callbacks run, which destroy and free them.
-// A registered pool must have been made with ContainerAllocWithLabel under label 62 PoolAlloc.
+// A registered pool must have been made with AllocWithLabel under label 62 PoolAlloc.
 void RegisterBlockPool(BlockPool* pool);
 uint64_t GetRegisteredBlockPoolCount();

@@ -1,7 +1,7 @@
 // IndexFreeList: hands out small integer handles 1, 2, 3, ... and reuses freed ones last-freed first.
 #include "core/IndexFreeList.h"
 
-IndexFreeList::IndexFreeList() : m_Next(kContainerLabelDynamicArray)
+IndexFreeList::IndexFreeList() : m_Next(kMemDynamicArray)
 {
     m_Next.PushBack(2);
 }

@@ -1,7 +1,7 @@
 // LabeledArray: the engine's growable array of plain elements, its storage taken under a memory label.
 #pragma once
 
-#include "core/ContainerMemory.h"
+#include "core/MemoryManager.h"
 
 #include <cstdint>
 #include <cstring>
@@ -14,7 +14,7 @@ class LabeledArray
     static_assert(std::is_trivially_copyable_v<T>, "LabeledArray holds plain elements");
 
 public:
-    explicit LabeledArray(int32_t label = kContainerLabelDynamicArray) : m_Label(label) {}
+    explicit LabeledArray(int32_t label = kMemDynamicArray) : m_Label(label) {}
     ~LabeledArray() { FreeStorage(); }
     LabeledArray(const LabeledArray&) = delete;
     LabeledArray& operator=(const LabeledArray&) = delete;
@@ -47,7 +47,7 @@ public:
         if (!OwnsStorage())
         {
             T* owned = static_cast<T*>(
-                ContainerAllocWithLabel(count * sizeof(T), alignof(T), m_Label, __FILE__, __LINE__));
+                AllocWithLabel(count * sizeof(T), alignof(T), m_Label, kAllocateOptionNone, __FILE__, __LINE__));
             if (owned == nullptr)
                 return;
             if (m_Size != 0)
@@ -57,7 +57,7 @@ public:
         else
         {
             T* grown = static_cast<T*>(
-                ContainerReallocWithLabel(m_Data, count * sizeof(T), alignof(T), m_Label, __FILE__, __LINE__));
+                ReallocWithLabel(m_Data, count * sizeof(T), alignof(T), m_Label, kAllocateOptionNone, __FILE__, __LINE__));
             if (grown == nullptr)
                 return;
             m_Data = grown;
@@ -89,7 +89,7 @@ public:
     void FreeStorage()
     {
         if (OwnsStorage() && m_Data != nullptr)
-            ContainerFreeWithLabel(m_Data, m_Label);
+            FreeWithLabel(m_Data, m_Label);
         m_Data = nullptr;
         m_Size = 0;
         m_Capacity = 0;

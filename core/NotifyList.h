@@ -34,7 +34,7 @@ struct NotifyEntry
 class NotifyList : public NotifyLink
 {
 public:
-    explicit NotifyList(Object* listOwner = nullptr, int32_t label = kContainerLabelDynamicArray) : m_Entries(label)
+    explicit NotifyList(Object* listOwner = nullptr, int32_t label = kMemDynamicArray) : m_Entries(label)
     {
         owner = listOwner;
     }

@@ -1,7 +1,7 @@
 // OpenHashTable: open-addressing hash table with triangular probing and empty/deleted key markers.
 #pragma once
 
-#include "core/ContainerMemory.h"
+#include "core/MemoryManager.h"
 
 #include <cstdint>
 #include <new>
@@ -67,7 +67,7 @@ public:
     ~OpenHashTable()
     {
         if (m_Table != nullptr)
-            ContainerFreeWithLabel(m_Table, kContainerLabelSTL);
+            FreeWithLabel(m_Table, kMemSTL);
     }
 
     OpenHashTable(const OpenHashTable&) = delete;
@@ -82,7 +82,7 @@ public:
         if (table == nullptr)
             return false;
         if (m_Table != nullptr)
-            ContainerFreeWithLabel(m_Table, kContainerLabelSTL);
+            FreeWithLabel(m_Table, kMemSTL);
         m_Table = table;
         m_ElementCount = 0;
         m_DeletedCount = 0;
@@ -247,7 +247,7 @@ private:
     Bucket* AllocateBuckets(uint64_t count) const
     {
         Bucket* table = static_cast<Bucket*>(
-            ContainerAllocWithLabel(count * sizeof(Bucket), 16, kContainerLabelSTL, __FILE__, __LINE__));
+            AllocWithLabel(count * sizeof(Bucket), 16, kMemSTL, kAllocateOptionNone, __FILE__, __LINE__));
         if (table == nullptr)
             return nullptr;
         for (uint64_t i = 0; i < count; ++i)
@@ -276,7 +276,7 @@ private:
             ++live;
         }
         if (m_Table != nullptr)
-            ContainerFreeWithLabel(m_Table, kContainerLabelSTL);
+            FreeWithLabel(m_Table, kMemSTL);
         m_Table = table;
         m_BucketCount = newCount;
         m_ElementCount = live;

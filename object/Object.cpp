@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/BlockPool.h"
-#include "core/ContainerMemory.h"
+#include "core/MemoryManager.h"
 #include "core/InitCleanupRegistrar.h"
 #include "core/Mutex.h"
 #include "core/OpenHashTable.h"
@@ -43,11 +43,11 @@ static_assert(sizeof(ObjectEventCallback) == 24);
 
 void ObjectCreateEventCallbackPool()
 {
-    void* memory = ContainerAllocWithLabel(sizeof(BlockPool), alignof(BlockPool), kObjectLabelManager, __FILE__,
+    void* memory = AllocWithLabel(sizeof(BlockPool), alignof(BlockPool), kObjectLabelManager, kAllocateOptionNone, __FILE__,
                                            __LINE__);
     if (memory != nullptr)
         gEventCallbackPool =
-            new (memory) BlockPool(false, "EventManager", sizeof(ObjectEventCallback), 4096, kContainerLabelPoolAlloc);
+            new (memory) BlockPool(false, "EventManager", sizeof(ObjectEventCallback), 4096, kMemPoolAlloc);
 }
 
 void ObjectDestroyEventCallbackPool()
@@ -55,7 +55,7 @@ void ObjectDestroyEventCallbackPool()
     if (gEventCallbackPool == nullptr)
         return;
     gEventCallbackPool->~BlockPool();
-    ContainerFreeWithLabel(gEventCallbackPool, kObjectLabelManager);
+    FreeWithLabel(gEventCallbackPool, kObjectLabelManager);
     gEventCallbackPool = nullptr;
 }
 
@@ -127,12 +127,12 @@ const PersistentObjectLoader& GetPersistentObjectLoader()
 
 void* AllocateObjectMemory(size_t sizeBytes, MemoryLabel label)
 {
-    return ContainerAllocWithLabel(sizeBytes, 16, label, __FILE__, __LINE__);
+    return AllocWithLabel(sizeBytes, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
 }
 
 void FreeObjectMemory(void* memory, MemoryLabel label)
 {
-    ContainerFreeWithLabel(memory, label);
+    FreeWithLabel(memory, label);
 }
 
 Object::Object(MemoryLabel label)
@@ -520,15 +520,15 @@ void InitializeObjectSystem()
     CreateClassRegistry();
     if (gInstanceIdMap != nullptr)
         return;
-    void* memory = ContainerAllocWithLabel(sizeof(InstanceIdMap), alignof(InstanceIdMap), kObjectLabelBaseObject,
-                                           __FILE__, __LINE__);
+    void* memory = AllocWithLabel(sizeof(InstanceIdMap), alignof(InstanceIdMap), kObjectLabelBaseObject,
+                                           kAllocateOptionNone, __FILE__, __LINE__);
     if (memory == nullptr)
         return;
     InstanceIdMap* map = new (memory) InstanceIdMap(kInstanceIdMapExpectedElements);
     if (!map->SetEmptyKey(kInstanceIdMapEmptyKey))
     {
         map->~InstanceIdMap();
-        ContainerFreeWithLabel(memory, kObjectLabelBaseObject);
+        FreeWithLabel(memory, kObjectLabelBaseObject);
         return;
     }
     map->SetDeletedKey(kInstanceIdMapDeletedKey);
@@ -540,7 +540,7 @@ void CleanupObjectSystem()
     if (gInstanceIdMap != nullptr)
     {
         gInstanceIdMap->~InstanceIdMap();
-        ContainerFreeWithLabel(gInstanceIdMap, kObjectLabelBaseObject);
+        FreeWithLabel(gInstanceIdMap, kObjectLabelBaseObject);
         gInstanceIdMap = nullptr;
     }
     DestroyClassRegistry();

@@ -1,10 +1,10 @@
 // ObjectDefs: small types shared by the object system's headers.
 #pragma once
 
+#include "core/MemoryLabels.h"
+
 #include <cstdint>
 
-// Provisional until the memory manager's label type lands: a label is a 32-bit number.
-using MemoryLabel = int32_t;
 
 using InstanceID = int32_t;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/ContainerMemory.h"
+#include "core/MemoryManager.h"
 #include "core/InitCleanupRegistrar.h"
 #include "core/LabeledArray.h"
 
@@ -44,7 +44,7 @@ const char* NameFindConstant(const char* characters)
 const char* NameMakePrivateBlock(const char* characters, MemoryLabel label)
 {
     const size_t length = std::strlen(characters);
-    char* block = static_cast<char*>(ContainerAllocWithLabel(length + 5, 16, label, __FILE__, __LINE__));
+    char* block = static_cast<char*>(AllocWithLabel(length + 5, 16, label, kAllocateOptionNone, __FILE__, __LINE__));
     if (block == nullptr)
         return nullptr;
     new (block) std::atomic<uint32_t>((static_cast<uint32_t>(label) << 16) | 1u);
@@ -69,7 +69,7 @@ void ObjectNameString::Release()
         std::atomic<uint32_t>& header = NameBlockHeader(characters);
         const uint32_t before = header.fetch_sub(1, std::memory_order_seq_cst);
         if ((before & kNameMaxReferenceCount) == 1)
-            ContainerFreeWithLabel(const_cast<char*>(characters) - sizeof(uint32_t),
+            FreeWithLabel(const_cast<char*>(characters) - sizeof(uint32_t),
                                    static_cast<int32_t>(before >> 16));
     }
     m_Word = 0;
@@ -123,15 +123,15 @@ void CreateConstantNameTable()
 {
     if (gConstantNames != nullptr)
         return;
-    void* memory = ContainerAllocWithLabel(sizeof(LabeledArray<char*>), alignof(LabeledArray<char*>),
-                                           kNameLabelString, __FILE__, __LINE__);
+    void* memory = AllocWithLabel(sizeof(LabeledArray<char*>), alignof(LabeledArray<char*>),
+                                           kNameLabelString, kAllocateOptionNone, __FILE__, __LINE__);
     if (memory == nullptr)
         return;
-    LabeledArray<char*>* table = new (memory) LabeledArray<char*>(kContainerLabelDynamicArray);
+    LabeledArray<char*>* table = new (memory) LabeledArray<char*>(kMemDynamicArray);
     for (const char* text : kConstantNameTexts)
     {
         const size_t size = std::strlen(text) + 1;
-        char* copy = static_cast<char*>(ContainerAllocWithLabel(size, 1, kNameLabelStaticString, __FILE__, __LINE__));
+        char* copy = static_cast<char*>(AllocWithLabel(size, 1, kNameLabelStaticString, kAllocateOptionNone, __FILE__, __LINE__));
         if (copy == nullptr)
             break;
         std::memcpy(copy, text, size);
@@ -145,8 +145,8 @@ void DestroyConstantNameTable()
     if (gConstantNames == nullptr)
         return;
     for (uint64_t i = 0; i < gConstantNames->Size(); ++i)
-        ContainerFreeWithLabel((*gConstantNames)[i], kNameLabelStaticString);
+        FreeWithLabel((*gConstantNames)[i], kNameLabelStaticString);
     gConstantNames->~LabeledArray<char*>();
-    ContainerFreeWithLabel(gConstantNames, kNameLabelString);
+    FreeWithLabel(gConstantNames, kNameLabelString);
     gConstantNames = nullptr;
 }

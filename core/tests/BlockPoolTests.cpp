@@ -16,7 +16,7 @@ namespace
 {
 TEST(BlockPool, SmallBlocksAreRaisedToHoldTheFreeLink)
 {
-    BlockPool pool(false, "small", 4, 64, kContainerLabelPoolAlloc);
+    BlockPool pool(false, "small", 4, 64, kMemPoolAlloc);
     EXPECT_EQ(pool.GetBlockSize(), 8u);
     EXPECT_EQ(pool.GetBlocksPerBubble(), 8);
     char* first = static_cast<char*>(pool.AllocateBlock());
@@ -27,7 +27,7 @@ TEST(BlockPool, SmallBlocksAreRaisedToHoldTheFreeLink)
 
 TEST(BlockPool, ABubbleOf4096BytesGives170BlocksOf24)
 {
-    BlockPool pool(true, "callbacks", 24, 4096, kContainerLabelPoolAlloc);
+    BlockPool pool(true, "callbacks", 24, 4096, kMemPoolAlloc);
     EXPECT_EQ(pool.GetBubbleCount(), 0u);
     std::set<char*> blocks;
     char* previous = nullptr;
@@ -51,7 +51,7 @@ TEST(BlockPool, ABubbleOf4096BytesGives170BlocksOf24)
 
 TEST(BlockPool, FreedBlocksComeBackLastFreedFirst)
 {
-    BlockPool pool(true, "reuse", 32, 1024, kContainerLabelPoolAlloc);
+    BlockPool pool(true, "reuse", 32, 1024, kMemPoolAlloc);
     void* a = pool.AllocateBlock();
     void* b = pool.AllocateBlock();
     pool.Deallocate(a);
@@ -64,7 +64,7 @@ TEST(BlockPool, FreedBlocksComeBackLastFreedFirst)
 
 TEST(BlockPool, OversizeRequestLogsAndGivesNull)
 {
-    BlockPool pool(true, "sizes", 24, 4096, kContainerLabelPoolAlloc);
+    BlockPool pool(true, "sizes", 24, 4096, kMemPoolAlloc);
     LogCapture capture;
     EXPECT_EQ(pool.Allocate(25), nullptr);
     ASSERT_EQ(capture.Lines().size(), 1u);
@@ -77,7 +77,7 @@ TEST(BlockPool, OversizeRequestLogsAndGivesNull)
 
 TEST(BlockPool, FreeAllGivesBubblesBackAndTheNextAllocationAddsAFreshOne)
 {
-    BlockPool pool(true, "reset", 16, 256, kContainerLabelPoolAlloc);
+    BlockPool pool(true, "reset", 16, 256, kMemPoolAlloc);
     for (int i = 0; i < 20; ++i)
         pool.AllocateBlock();
     EXPECT_EQ(pool.GetBubbleCount(), 2u);
@@ -89,7 +89,7 @@ TEST(BlockPool, FreeAllGivesBubblesBackAndTheNextAllocationAddsAFreshOne)
 
 TEST(BlockPool, BubbleSmallerThanABlockHoldsOneBlock)
 {
-    BlockPool pool(true, "tiny bubble", 64, 16, kContainerLabelPoolAlloc);
+    BlockPool pool(true, "tiny bubble", 64, 16, kMemPoolAlloc);
     EXPECT_EQ(pool.GetBlocksPerBubble(), 1);
     char* block = static_cast<char*>(pool.AllocateBlock());
     ASSERT_NE(block, nullptr);
@@ -100,9 +100,9 @@ TEST(BlockPool, BubbleSmallerThanABlockHoldsOneBlock)
 
 TEST(BlockPool, RegisteredPoolsAreDestroyedByTheCleanupCallbacks)
 {
-    void* memory = ContainerAllocWithLabel(sizeof(BlockPool), alignof(BlockPool), kContainerLabelPoolAlloc,
-                                           __FILE__, __LINE__);
-    BlockPool* pool = new (memory) BlockPool(true, "registered", 40, 4096, kContainerLabelPoolAlloc);
+    void* memory = AllocWithLabel(sizeof(BlockPool), alignof(BlockPool), kMemPoolAlloc,
+                                           kAllocateOptionNone, __FILE__, __LINE__);
+    BlockPool* pool = new (memory) BlockPool(true, "registered", 40, 4096, kMemPoolAlloc);
     pool->AllocateBlock();
     const uint64_t before = GetRegisteredBlockPoolCount();
     RegisterBlockPool(pool);
