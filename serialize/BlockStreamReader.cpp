@@ -104,6 +104,9 @@ bool BlockStreamReader::CheckRange(size_t position, size_t size)
         BlockStreamReportOutOfBounds(path, position, "<", m_RangeBegin);
         m_Error = true;
     }
+    // Every later read then takes the slow path, which yields zeros.
+    if (m_Error)
+        m_BlockEnd = m_BlockStart;
     return !m_Error;
 }
 
@@ -119,6 +122,7 @@ bool BlockStreamReader::CheckCount(uint64_t count, size_t minElementBytes)
     const size_t position = GetPosition();
     CheckRange(position, askedBytes > SIZE_MAX - position ? SIZE_MAX - position : static_cast<size_t>(askedBytes));
     m_Error = true;
+    m_BlockEnd = m_BlockStart;
     return false;
 }
 
