@@ -7,6 +7,8 @@
 class NamedObject : public EditorExtension
 {
 public:
+    static constexpr int32_t kClassID = ClassIDs::NamedObject;
+
     NamedObject(MemoryLabel label, ObjectCreationMode mode);
     ~NamedObject() override;
 

@@ -65,6 +65,8 @@ constexpr int kObjectHeaderClassIDShift = 20;
 class Object
 {
 public:
+    static constexpr int32_t kClassID = ClassIDs::Object;
+
     explicit Object(MemoryLabel label);
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -88,6 +90,11 @@ public:
     virtual void SerializeRead(ByteStreamReader& reader);
     virtual void SerializeRemap(ReferenceRemapVisitor& remapper);
     virtual void SerializeTypeTree(TypeTreeBuilder& builder);
+    // The root has no stored fields; a class's Transfer calls its base's first (serialize/SerializeObject.h).
+    template <class TransferFunction>
+    void Transfer(TransferFunction&)
+    {
+    }
 
     InstanceID GetInstanceID() const { return m_InstanceID; }
     // Only the creation and loading paths set it.
@@ -150,6 +157,8 @@ Object* ProduceObject(MemoryLabel label, ObjectCreationMode mode)
 class EditorExtension : public Object
 {
 public:
+    static constexpr int32_t kClassID = ClassIDs::EditorExtension;
+
     EditorExtension(MemoryLabel label, ObjectCreationMode mode);
     int32_t GetClassID() const override { return ClassIDs::EditorExtension; }
     static void RegisterClass();

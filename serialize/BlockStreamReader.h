@@ -1,0 +1,98 @@
+// BlockStreamReader: a range-checked cursor over the locked block of a CacheReaderBase, with inline small reads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "serialize/ResourceImage.h"
+
+class CacheReaderBase;
+
+// Where a class finds bulk data it streams from a side file instead of loading it.
+struct StreamedResourceReference
+{
+    uint32_t offset = 0;
+    uint32_t size = 0;
+    std::string path;  // the streamed image's path; empty when none was pending
+};
+
+// Positions are absolute in the cacher. The reader may touch only [range begin, range end); the first
+// access outside it is reported, and from then on every read yields zero bytes and every seek is ignored.
+class BlockStreamReader
+{
+public:
+    BlockStreamReader() = default;
+    // Nothing to release: the caller ends the stream with End().
+    ~BlockStreamReader() = default;
+    BlockStreamReader(const BlockStreamReader&) = delete;
+    BlockStreamReader& operator=(const BlockStreamReader&) = delete;
+
+    void Init(CacheReaderBase* cacher, size_t position, size_t size);
+    // The file's images of kinds 0, 1, 2; each may be null.
+    void SetResourceImages(ResourceImage* const images[kResourceImageKindCount]);
+    void Seek(size_t position);
+    // The current position; unlocks the block.
+    size_t End();
+
+    size_t GetPosition() const { return static_cast<size_t>(m_Cursor - m_BlockStart) + BlockBegin(); }
+    // Bytes between the cursor and the range end; 0 once the reader has failed.
+    size_t BytesLeft() const;
+    bool HasError() const { return m_Error; }
+    const CacheReaderBase* GetCacher() const { return m_Cacher; }
+
+    // Inline fast path for 1, 2, 4 and 8-byte values; block crossings go through ReadSlow.
+    template <class T>
+    void Read(T& value)
+    {
+        if (m_BlockEnd - m_Cursor >= static_cast<ptrdiff_t>(sizeof(T)))
+        {
+            memcpy(&value, m_Cursor, sizeof(T));
+            m_Cursor += sizeof(T);
+        }
+        else
+            ReadSlow(&value, sizeof(T));
+    }
+    void ReadByte(uint8_t& value) { Read(value); }
+    // A value that crosses the block end; spans at most two blocks.
+    void ReadSlow(void* destination, size_t size);
+    // Bulk data: whole blocks bypass the cache.
+    void ReadDirect(void* destination, size_t size);
+    void Skip(size_t size);
+    // Moves the cursor to the next multiple of 4 from the block start (blocks are multiples of 4 long).
+    void Align() { m_Cursor = m_BlockStart + ((m_Cursor - m_BlockStart + 3) & ~ptrdiff_t(3)); }
+
+    // Reports and sets the error flag when [position, position + size) leaves the file or the range; true when
+    // the reader is (still) sound.
+    bool CheckRange(size_t position, size_t size);
+    // A stored count of elements each taking at least minElementBytes: refused (reported as a read past the
+    // range, so the reader fails) when the bytes left cannot hold it. True when the count may size a container.
+    bool CheckCount(uint64_t count, size_t minElementBytes);
+
+    // Resource images: a class selects the image kind before a big array; the array reader consumes it.
+    void SelectResourceImage(int32_t kind);
+    ResourceImage* GetPendingResourceImage() const { return m_PendingImage; }
+    void ClearPendingResourceImage() { m_PendingImage = nullptr; }
+    // The pending image's bytes [offset, offset + size), or null (after a message) when no image is pending,
+    // the image holds no data, or the range does not lie inside it.
+    const uint8_t* GetResourceImageData(uint32_t offset, uint32_t size);
+    void GetResourceImageReference(uint32_t offset, uint32_t size, StreamedResourceReference& outReference) const;
+
+private:
+    size_t BlockBegin() const { return static_cast<size_t>(m_BlockIndex) * m_BlockSize; }
+    void LockBlock(int32_t blockIndex);
+    void UnlockBlock();
+
+    uint8_t* m_Cursor = nullptr;
+    uint8_t* m_BlockStart = nullptr;
+    uint8_t* m_BlockEnd = nullptr;     // clipped to the range end
+    CacheReaderBase* m_Cacher = nullptr;
+    int32_t m_BlockIndex = -1;         // locked block; -1 when none
+    size_t m_BlockSize = 0;
+    size_t m_RangeBegin = 0;
+    size_t m_RangeEnd = 0;
+    bool m_Error = false;
+    ResourceImage* m_PendingImage = nullptr;
+    ResourceImage* m_Images[kResourceImageKindCount] = {};
+};

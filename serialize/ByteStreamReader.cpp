@@ -1,0 +1,96 @@
+// ByteStreamReader: the visitor that reads a class's fields from a binary block stream.
+#include "serialize/ByteStreamReader.h"
+
+bool ByteStreamReader::ReadCount(uint32_t& outCount, size_t minElementBytes)
+{
+    m_Stream.Read(outCount);
+    if (m_Stream.CheckCount(outCount, minElementBytes))
+        return true;
+    outCount = 0;
+    return false;
+}
+
+const uint8_t* ByteStreamReader::FetchPendingImageArray(size_t elementBytes, uint32_t& outCount)
+{
+    uint32_t offset = 0;
+    m_Stream.Read(outCount);
+    m_Stream.Read(offset);
+    const uint64_t sizeBytes = uint64_t(outCount) * elementBytes;
+    // A size beyond 32 bits cannot lie in any image; the image check refuses it with the largest size.
+    const uint8_t* bytes =
+        m_Stream.GetResourceImageData(offset, sizeBytes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(sizeBytes));
+    m_Stream.ClearPendingResourceImage();
+    return bytes;
+}
+
+void ByteStreamReader::ReadString(std::string& data)
+{
+    if (m_Stream.GetPendingResourceImage() != nullptr)
+    {
+        // The string keeps its value; the image range is only checked.
+        uint32_t count = 0;
+        FetchPendingImageArray(1, count);
+        return;
+    }
+    uint32_t length = 0;
+    if (!ReadCount(length, 1))
+    {
+        data.clear();
+        return;
+    }
+    // A fresh buffer: never one shared with another string.
+    std::string read(length, '\0');
+    if (length != 0)
+        ReadRawBytes(read.data(), length);
+    data.swap(read);
+}
+
+void ByteStreamReader::ReadStringArray(std::vector<std::string>& data)
+{
+    uint32_t count = 0;
+    if (!ReadCount(count, SerializeTraits<std::string>::kMinStoredBytes))
+    {
+        data.clear();
+        return;
+    }
+    data.resize(count);
+    for (std::string& element : data)
+    {
+        ReadString(element);
+        Align();
+    }
+}
+
+InstanceID ByteStreamReader::ReadPPtrInstanceID()
+{
+    int32_t first = 0;
+    int32_t second = 0;
+    m_Stream.Read(first);
+    m_Stream.Read(second);
+    if ((m_Options & kTransferFileReferences) == 0)
+        return first;
+    if (second == 0)
+        return 0;
+    FileReference reference;
+    reference.fileID = first;
+    reference.pathID = second;
+    InstanceID instanceID = 0;
+    FileReferenceToInstanceID(reference, instanceID);
+    return instanceID;
+}
+
+void ByteStreamReader::TypelessDataSize(uint32_t& outSize, const char*, uint32_t)
+{
+    ReadCount(outSize, 1);
+}
+
+void ByteStreamReader::TypelessDataBytes(uint32_t size, void* destination)
+{
+    if (size == 0)
+        return;
+    if (destination != nullptr)
+        ReadRawBytes(destination, size);
+    else
+        m_Stream.Skip(size);
+    Align();
+}

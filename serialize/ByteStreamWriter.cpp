@@ -1,0 +1,37 @@
+// ByteStreamWriter: the visitor that writes a class's fields to a binary block stream.
+#include "serialize/ByteStreamWriter.h"
+
+void ByteStreamWriter::TypelessDataBytes(uint32_t size, const void* source)
+{
+    m_Stream.WriteDirect(source, size);
+    Align();
+}
+
+void ByteStreamWriter::WriteString(const std::string& data)
+{
+    const uint32_t length = static_cast<uint32_t>(data.size());
+    m_Stream.Write(length);
+    m_Stream.WriteDirect(data.data(), length);
+}
+
+void ByteStreamWriter::WriteStringArray(const std::vector<std::string>& data)
+{
+    const uint32_t count = static_cast<uint32_t>(data.size());
+    m_Stream.Write(count);
+    for (const std::string& element : data)
+    {
+        WriteString(element);
+        Align();
+    }
+}
+
+void ByteStreamWriter::WritePPtrInstanceID(InstanceID instanceID)
+{
+    FileReference reference;
+    if ((m_Options & kTransferFileReferences) == 0)
+        reference.fileID = instanceID;
+    else if (instanceID != 0)
+        InstanceIDToFileReference(instanceID, reference);
+    m_Stream.Write(reference.fileID);
+    m_Stream.Write(reference.pathID);
+}

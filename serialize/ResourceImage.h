@@ -1,0 +1,37 @@
+// ResourceImage: the bulk-data side file of an asset file, from which classes fetch large arrays by offset and size.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Kinds by the side file's extension.
+enum ResourceImageKind : int32_t
+{
+    kResourceImageGPU = 0,       // "resG", read whole
+    kResourceImageDefault = 1,   // "res", read whole
+    kResourceImageStreamed = 2,  // "resS", only the path is kept; data is streamed from it
+    kResourceImageKindCount = 3,
+};
+
+// Extension of each kind's side file, in kind order.
+extern const char* const kResourceImageExtensions[kResourceImageKindCount];
+
+class ResourceImage
+{
+public:
+    // A short or failed read of a whole image is reported and the image keeps its (zeroed) buffer.
+    ResourceImage(const std::string& path, bool streamed);
+    ~ResourceImage();
+    ResourceImage(const ResourceImage&) = delete;
+    ResourceImage& operator=(const ResourceImage&) = delete;
+
+    const uint8_t* GetData() const { return m_Data; }
+    uint32_t GetSize() const { return m_Size; }
+    const std::string& GetPath() const { return m_Path; }
+    bool IsStreamed() const { return m_Data == nullptr; }
+
+private:
+    uint8_t* m_Data = nullptr;  // owned, 16-byte aligned; null for a streamed image
+    uint32_t m_Size = 0;
+    std::string m_Path;
+};

@@ -1,0 +1,249 @@
+// SerializeTraits: the stored type name and the transfer of every field type, shared by every visitor kind.
+//
+// A visitor kind (TypeTreeBuilder, ByteStreamReader, ByteStreamWriter, ReferenceRemapVisitor, and any later one)
+// provides these members, which the traits below call:
+//   Transfer(T&, name, metaFlags)          one named field: opens its node, runs SerializeTraits<T>::Transfer
+//   TransferBasicData(T&)                  a primitive (arithmetic or bool) value
+//   TransferDescribedPrimitive<P>(addr, name, metaFlags)  a primitive field of a described math value type
+//   TransferString(std::string&)           the length and characters of a string (alignment follows)
+//   TransferSTLStyleArray(C&), TransferSTLStyleMap(M&), TransferPPtr(PPtr<T>&)
+//   AddNodeMetaFlags(flags), SetVersion(version), Align()
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "core/AABB.h"
+#include "core/ColorRGBA.h"
+#include "core/Matrix4x4.h"
+#include "core/Quaternion.h"
+#include "core/Rect.h"
+#include "core/SerializedValueTraits.h"
+#include "core/Vector2.h"
+#include "core/Vector3.h"
+#include "core/Vector4.h"
+#include "object/PPtr.h"
+
+// A structure: its own `template <class TransferFunction> void Transfer(TransferFunction&)` and a static
+// GetTypeString(). Specialisations below cover primitives, strings, containers, references and math values.
+template <class T>
+struct SerializeTraits
+{
+    static const char* GetTypeString() { return T::GetTypeString(); }
+    // The fewest bytes one stored element can take; bounds stored counts before containers are sized.
+    static constexpr size_t kMinStoredBytes = 1;
+    template <class TransferFunction>
+    static void Transfer(T& data, TransferFunction& transfer)
+    {
+        data.Transfer(transfer);
+    }
+};
+
+template <class T>
+constexpr const char* BasicTypeName()
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return "bool";
+    else if constexpr (std::is_same_v<T, char>)
+        return "char";
+    else if constexpr (std::is_same_v<T, float>)
+        return "float";
+    else if constexpr (std::is_same_v<T, double>)
+        return "double";
+    else if constexpr (std::is_signed_v<T>)
+    {
+        if constexpr (sizeof(T) == 1)
+            return "SInt8";
+        else if constexpr (sizeof(T) == 2)
+            return "SInt16";
+        else if constexpr (sizeof(T) == 4)
+            return "int";
+        else
+            return "SInt64";
+    }
+    else
+    {
+        if constexpr (sizeof(T) == 1)
+            return "UInt8";
+        else if constexpr (sizeof(T) == 2)
+            return "UInt16";
+        else if constexpr (sizeof(T) == 4)
+            return "unsigned int";
+        else
+            return "UInt64";
+    }
+}
+
+template <class T>
+    requires std::is_arithmetic_v<T>
+struct SerializeTraits<T>
+{
+    static const char* GetTypeString() { return BasicTypeName<T>(); }
+    static constexpr size_t kMinStoredBytes = sizeof(T);
+    template <class TransferFunction>
+    static void Transfer(T& data, TransferFunction& transfer)
+    {
+        transfer.TransferBasicData(data);
+    }
+};
+
+// 1 and 2-byte elements leave the stream unaligned; their containers align after the elements.
+template <class T>
+constexpr bool kAlignAfterElements = std::is_arithmetic_v<T> && sizeof(T) < 4;
+
+template <>
+struct SerializeTraits<std::string>
+{
+    static const char* GetTypeString() { return "string"; }
+    static constexpr size_t kMinStoredBytes = 4;
+    template <class TransferFunction>
+    static void Transfer(std::string& data, TransferFunction& transfer)
+    {
+        transfer.TransferString(data);
+        transfer.Align();
+    }
+};
+
+template <class T, class Allocator>
+struct SerializeTraits<std::vector<T, Allocator>>
+{
+    static const char* GetTypeString() { return "vector"; }
+    static constexpr size_t kMinStoredBytes = 4;
+    template <class TransferFunction>
+    static void Transfer(std::vector<T, Allocator>& data, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(data);
+        if constexpr (kAlignAfterElements<T>)
+            transfer.Align();
+    }
+};
+
+template <class T, class Compare, class Allocator>
+struct SerializeTraits<std::set<T, Compare, Allocator>>
+{
+    static const char* GetTypeString() { return "set"; }
+    static constexpr size_t kMinStoredBytes = 4;
+    template <class TransferFunction>
+    static void Transfer(std::set<T, Compare, Allocator>& data, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(data);
+        if constexpr (kAlignAfterElements<T>)
+            transfer.Align();
+    }
+};
+
+template <class First, class Second>
+struct SerializeTraits<std::pair<First, Second>>
+{
+    static const char* GetTypeString() { return "pair"; }
+    static constexpr size_t kMinStoredBytes =
+        SerializeTraits<First>::kMinStoredBytes + SerializeTraits<Second>::kMinStoredBytes;
+    template <class TransferFunction>
+    static void Transfer(std::pair<First, Second>& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.first, "first");
+        transfer.Transfer(data.second, "second");
+    }
+};
+
+template <class Key, class Value, class Compare, class Allocator>
+struct SerializeTraits<std::map<Key, Value, Compare, Allocator>>
+{
+    static const char* GetTypeString() { return "map"; }
+    static constexpr size_t kMinStoredBytes = 4;
+    template <class TransferFunction>
+    static void Transfer(std::map<Key, Value, Compare, Allocator>& data, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleMap(data);
+    }
+};
+
+// "PPtr<" + the referenced class's registered name + ">", built once per class. The class names its ID as
+// `static constexpr int32_t kClassID`.
+const char* BuildPPtrTypeName(int32_t classID);
+
+template <class T>
+struct SerializeTraits<PPtr<T>>
+{
+    static const char* GetTypeString()
+    {
+        static const char* const typeName = BuildPPtrTypeName(T::kClassID);
+        return typeName;
+    }
+    static constexpr size_t kMinStoredBytes = 8;
+    template <class TransferFunction>
+    static void Transfer(PPtr<T>& data, TransferFunction& transfer)
+    {
+        transfer.TransferPPtr(data);
+    }
+};
+
+// Math value types transfer by the stored names and fields that core describes beside each type.
+template <class T>
+concept DescribedValueType = requires { SerializedValueTraits<T>::kFields; };
+
+// Value types that may appear as a field of another described value type ("m_Center" of an AABB).
+template <class... Types>
+struct DescribedValueTypeList
+{
+};
+using NestedDescribedValueTypes = DescribedValueTypeList<Vector2f, Vector3f, Vector4f, Quaternionf, ColorRGBAf,
+                                                         PackedColorRGBA, Rectf, AABB, Matrix4x4f>;
+
+template <class TransferFunction, class First, class... Rest>
+void TransferNestedDescribedValue(const SerializedFieldDesc& field, void* address, TransferFunction& transfer,
+                                  DescribedValueTypeList<First, Rest...>)
+{
+    if (sizeof(First) == field.sizeBytes && strcmp(SerializedValueTraits<First>::kTypeName, field.typeName) == 0)
+        transfer.Transfer(*static_cast<First*>(address), field.name, field.metaFlags);
+    else if constexpr (sizeof...(Rest) != 0)
+        TransferNestedDescribedValue(field, address, transfer, DescribedValueTypeList<Rest...>());
+}
+
+template <class TransferFunction>
+void TransferDescribedField(const SerializedFieldDesc& field, void* address, TransferFunction& transfer)
+{
+    const char* type = field.typeName;
+    const uint32_t flags = field.metaFlags;
+    if (strcmp(type, "float") == 0)
+        transfer.template TransferDescribedPrimitive<float>(address, field.name, flags);
+    else if (strcmp(type, "int") == 0)
+        transfer.template TransferDescribedPrimitive<int32_t>(address, field.name, flags);
+    else if (strcmp(type, "unsigned int") == 0)
+        transfer.template TransferDescribedPrimitive<uint32_t>(address, field.name, flags);
+    else if (strcmp(type, "UInt16") == 0)
+        transfer.template TransferDescribedPrimitive<uint16_t>(address, field.name, flags);
+    else if (strcmp(type, "UInt8") == 0)
+        transfer.template TransferDescribedPrimitive<uint8_t>(address, field.name, flags);
+    else if (strcmp(type, "SInt16") == 0)
+        transfer.template TransferDescribedPrimitive<int16_t>(address, field.name, flags);
+    else if (strcmp(type, "SInt8") == 0)
+        transfer.template TransferDescribedPrimitive<int8_t>(address, field.name, flags);
+    else if (strcmp(type, "bool") == 0)
+        transfer.template TransferDescribedPrimitive<bool>(address, field.name, flags);
+    else
+        TransferNestedDescribedValue(field, address, transfer, NestedDescribedValueTypes());
+}
+
+template <DescribedValueType T>
+struct SerializeTraits<T>
+{
+    using Description = SerializedValueTraits<T>;
+    static const char* GetTypeString() { return Description::kTypeName; }
+    static constexpr size_t kMinStoredBytes = sizeof(T);
+    template <class TransferFunction>
+    static void Transfer(T& data, TransferFunction& transfer)
+    {
+        transfer.AddNodeMetaFlags(Description::kNodeMetaFlags);
+        if (Description::kNodeVersion != 1)
+            transfer.SetVersion(Description::kNodeVersion);
+        for (const SerializedFieldDesc& field : Description::kFields)
+            TransferDescribedField(field, reinterpret_cast<uint8_t*>(&data) + field.offsetBytes, transfer);
+    }
+};

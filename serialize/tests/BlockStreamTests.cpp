@@ -1,0 +1,223 @@
+// Tests of the block streams and cachers: block crossings, range checks, the file cache's LRU, memory blocks.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "serialize/BlockStreamReader.h"
+#include "serialize/BlockStreamWriter.h"
+#include "serialize/FileCacherRead.h"
+#include "serialize/tests/SerializeTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace
+{
+std::vector<uint8_t> CountingBytes(size_t count)
+{
+    std::vector<uint8_t> bytes(count);
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<uint8_t>(i);
+    return bytes;
+}
+
+std::string WriteTempFile(const char* name, const std::vector<uint8_t>& bytes)
+{
+    const std::string path = testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return path;
+}
+} // namespace
+
+TEST(BlockStreamReader, ValueAcrossTwoBlocksIsAssembled)
+{
+    const std::vector<uint8_t> bytes = CountingBytes(16);
+    BlockedBytes blocked(bytes, 8);
+    BlockStreamReader stream;
+    stream.Init(&blocked.Cacher(), 6, 10);
+    uint32_t value = 0;
+    stream.Read(value);  // bytes 6, 7 from block 0 and 8, 9 from block 1
+    EXPECT_EQ(value, 0x09080706u);
+    // Only 6 bytes are left in the range: the 8-byte value is refused whole, as zeros.
+    uint64_t wide = 1;
+    LogCapture capture;
+    stream.Read(wide);
+    EXPECT_EQ(wide, 0u);
+    EXPECT_TRUE(stream.HasError());
+    EXPECT_EQ(capture.Count("[Position out of bounds! 18 > 16]"), 2);
+}
+
+TEST(BlockStreamReader, ReadingToTheRangeEndPassesAndOneMoreByteFailsOnce)
+{
+    const std::vector<uint8_t> bytes = CountingBytes(32);
+    for (size_t blockSize : {4, 8, 256})
+    {
+        SCOPED_TRACE(blockSize);
+        BlockedBytes blocked(bytes, blockSize);
+        BlockStreamReader stream;
+        // The range starts mid-block and ends before the data does.
+        stream.Init(&blocked.Cacher(), 5, 8);
+        LogCapture capture;
+        uint8_t first = 0;
+        stream.ReadByte(first);
+        EXPECT_EQ(first, 5);
+        uint8_t middle[7] = {};
+        stream.ReadDirect(middle, 7);
+        EXPECT_EQ(middle[6], 12);
+        EXPECT_EQ(stream.BytesLeft(), 0u);
+        EXPECT_FALSE(stream.HasError());
+        EXPECT_TRUE(capture.Texts().empty());
+
+        uint8_t past = 0xFF;
+        stream.ReadByte(past);
+        uint32_t later = 0xFFFFFFFF;
+        stream.Read(later);
+        stream.Seek(5);
+        stream.Read(later);
+        EXPECT_EQ(past, 0);
+        EXPECT_EQ(later, 0u);
+        EXPECT_EQ(LogMessages(capture.Texts()),
+                  std::vector<std::string>{"The file 'none' is corrupted! Remove it and launch tavix again!\n"
+                                           "[Position out of bounds! 14 > 13]"});
+        EXPECT_EQ(stream.End(), 13u);
+    }
+}
+
+TEST(BlockStreamReader, RangeChecksReportEveryViolatedBound)
+{
+    const std::vector<uint8_t> bytes = CountingBytes(16);
+    BlockedBytes blocked(bytes, 8);
+    BlockStreamReader stream;
+    stream.Init(&blocked.Cacher(), 4, 8);
+    LogCapture capture;
+    EXPECT_FALSE(stream.CheckRange(2, 18));
+    const std::string prefix = "The file 'none' is corrupted! Remove it and launch tavix again!\n[Position out of bounds! ";
+    EXPECT_EQ(LogMessages(capture.Texts()),
+              (std::vector<std::string>{prefix + "20 > 16]", prefix + "20 > 12]", prefix + "2 < 4]"}));
+    // Nothing is checked (or printed) once the reader has failed.
+    EXPECT_FALSE(stream.CheckRange(0, 100));
+    EXPECT_EQ(capture.Texts().size(), 3u);
+}
+
+TEST(BlockStreamReader, BulkReadsCrossWholeBlocks)
+{
+    const std::vector<uint8_t> bytes = CountingBytes(100);
+    BlockedBytes blocked(bytes, 8);
+    BlockStreamReader stream;
+    stream.Init(&blocked.Cacher(), 3, 97);
+    std::vector<uint8_t> out(90);
+    stream.ReadDirect(out.data(), out.size());
+    EXPECT_EQ(out, std::vector<uint8_t>(bytes.begin() + 3, bytes.begin() + 93));
+    stream.Skip(5);
+    uint16_t last = 0;
+    stream.Read(last);
+    EXPECT_EQ(last, 0x6362);
+    EXPECT_EQ(stream.End(), 100u);
+}
+
+TEST(MemoryCacherReadBlocks, LastBlockEndsAtTheTotalLength)
+{
+    const std::vector<uint8_t> bytes = CountingBytes(20);
+    BlockedBytes blocked(bytes, 8);
+    uint8_t* start = nullptr;
+    uint8_t* end = nullptr;
+    blocked.Cacher().LockCacheBlock(2, &start, &end);
+    EXPECT_EQ(end - start, 4);
+    EXPECT_EQ(start[3], 19);
+    blocked.Cacher().LockCacheBlock(3, &start, &end);
+    EXPECT_EQ(start, end);
+    EXPECT_EQ(blocked.Cacher().GetPathName(), "none");
+    EXPECT_EQ(blocked.Cacher().GetFileLength(), 20u);
+    std::vector<uint8_t> middle(10);
+    blocked.Cacher().DirectRead(middle.data(), 7, 10);
+    EXPECT_EQ(middle, std::vector<uint8_t>(bytes.begin() + 7, bytes.begin() + 17));
+}
+
+TEST(FileCacherRead, KeepsTheTwoMostRecentlyUsedBlocks)
+{
+    const std::vector<uint8_t> bytes = CountingBytes(40);
+    const std::string path = WriteTempFile("serialize_cacher.bin", bytes);
+    FileCacherRead cacher(path, 16, 2);
+    EXPECT_EQ(cacher.GetFileLength(), 40u);
+    uint8_t* start = nullptr;
+    uint8_t* end = nullptr;
+    for (int32_t block = 0; block < 3; ++block)
+    {
+        cacher.LockCacheBlock(block, &start, &end);
+        EXPECT_EQ(start[0], block * 16);
+        EXPECT_EQ(end - start, block == 2 ? 8 : 16);
+        cacher.UnlockCacheBlock(block);
+    }
+    EXPECT_EQ(cacher.GetCachedBlockCount(), 2);
+    EXPECT_FALSE(cacher.IsBlockCached(0));
+    EXPECT_TRUE(cacher.IsBlockCached(1));
+    EXPECT_TRUE(cacher.IsBlockCached(2));
+
+    // Locked blocks are never freed: the cache holds more than its maximum until they are unlocked.
+    cacher.LockCacheBlock(1, &start, &end);
+    cacher.LockCacheBlock(2, &start, &end);
+    cacher.LockCacheBlock(0, &start, &end);
+    EXPECT_EQ(cacher.GetCachedBlockCount(), 3);
+    cacher.UnlockCacheBlock(2);
+    EXPECT_EQ(cacher.GetCachedBlockCount(), 2);
+    EXPECT_FALSE(cacher.IsBlockCached(2));
+    cacher.UnlockCacheBlock(1);
+    cacher.UnlockCacheBlock(0);
+
+    // A block stream over the file reads across its blocks.
+    BlockStreamReader stream;
+    stream.Init(&cacher, 14, 26);
+    uint32_t value = 0;
+    stream.Read(value);
+    EXPECT_EQ(value, 0x11100F0Eu);
+    std::vector<uint8_t> rest(22);
+    stream.ReadDirect(rest.data(), rest.size());
+    EXPECT_EQ(rest, std::vector<uint8_t>(bytes.begin() + 18, bytes.end()));
+    EXPECT_EQ(stream.End(), 40u);
+    std::remove(path.c_str());
+}
+
+TEST(FileCacherRead, MissingFileReportsOnceAndReadsNothing)
+{
+    LogCapture capture;
+    const std::string path = testing::TempDir() + "serialize_missing.assets";
+    FileCacherRead cacher(path, FileCacherRead::kAssetFileBlockSize, FileCacherRead::kAssetFileMaxCachedBlocks);
+    EXPECT_EQ(cacher.GetFileLength(), 0u);
+    BlockStreamReader stream;
+    stream.Init(&cacher, 0, 4);
+    uint32_t value = 7;
+    stream.Read(value);
+    EXPECT_EQ(value, 0u);
+    stream.End();
+    EXPECT_EQ(LogMessages(capture.Texts()),
+              (std::vector<std::string>{"Could not open file " + path + " for read",
+                                        "The file '" + path +
+                                            "' is corrupted! Remove it and launch tavix again!\n[Position out of "
+                                            "bounds! 4 > 0]"}));
+    EXPECT_EQ(cacher.GetAddressOfMemory(), nullptr);
+}
+
+TEST(BlockStreamWriter, SmallAndBulkWritesCrossBlocks)
+{
+    BlockMemoryCacheWriter cacher(kContainerLabelDynamicArray);
+    BlockStreamWriter stream;
+    stream.Init(&cacher);
+    std::vector<uint8_t> expected;
+    for (uint32_t i = 0; i < 100; ++i)
+    {
+        stream.Write(i * 0x01010101u);
+        for (int b = 0; b < 4; ++b)
+            expected.push_back(static_cast<uint8_t>(i));
+        stream.WriteByte(0xAB);
+        expected.push_back(0xAB);
+        stream.Align();
+        expected.resize(expected.size() + 3, 0);
+    }
+    const std::vector<uint8_t> bulk = CountingBytes(700);
+    stream.WriteDirect(bulk.data(), bulk.size());
+    expected.insert(expected.end(), bulk.begin(), bulk.end());
+    EXPECT_EQ(stream.GetPosition(), expected.size());
+    EXPECT_TRUE(stream.Complete());
+    EXPECT_EQ(cacher.GetLockedBlockCount(), 0);
+    EXPECT_EQ(cacher.GetBlockCount(), static_cast<int32_t>(expected.size() / 256 + 1));
+    EXPECT_EQ(WrittenBytes(cacher), expected);
+    EXPECT_EQ(cacher.GetPathName(), "MemoryStream");
+}
