@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/ContainerMemory.h"
+#include "core/MemoryManager.h"
 #include "core/Log.h"
 
 BlockMemoryCacheWriter::BlockMemoryCacheWriter(int32_t label) : m_Label(label)
@@ -20,12 +20,12 @@ bool BlockMemoryCacheWriter::ResizeBlockList(size_t count, bool allowShrink)
 {
     while (allowShrink && m_Blocks.size() > count)
     {
-        ContainerFreeWithLabel(m_Blocks.back(), m_Label);
+        FreeWithLabel(m_Blocks.back(), m_Label);
         m_Blocks.pop_back();
     }
     while (m_Blocks.size() < count)
     {
-        uint8_t* block = static_cast<uint8_t*>(ContainerAllocWithLabel(kBlockSize, 16, m_Label, __FILE__, __LINE__));
+        uint8_t* block = static_cast<uint8_t*>(AllocWithLabel(kBlockSize, 16, m_Label, kAllocateOptionNone, __FILE__, __LINE__));
         if (block == nullptr)
             return false;
         // Alignment padding and unwritten tails read back as zeros.

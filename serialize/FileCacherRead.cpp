@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "core/ContainerMemory.h"
+#include "core/MemoryManager.h"
 #include "core/FileUtilities.h"
 #include "core/FormatString.h"
 #include "core/Log.h"
@@ -30,7 +30,7 @@ FileCacherRead::FileCacherRead(const std::string& path, size_t blockSize, int32_
 FileCacherRead::~FileCacherRead()
 {
     for (auto& [index, block] : m_Blocks)
-        ContainerFreeWithLabel(block.memory, kFileCacherLabelFile);
+        FreeWithLabel(block.memory, kFileCacherLabelFile);
     m_Blocks.clear();
     if (m_File.IsOpen())
         m_File.Close();
@@ -53,7 +53,7 @@ void FileCacherRead::FreeLeastRecentlyUsedBlock()
             oldest = it;
     if (oldest == m_Blocks.end())
         return;
-    ContainerFreeWithLabel(oldest->second.memory, kFileCacherLabelFile);
+    FreeWithLabel(oldest->second.memory, kFileCacherLabelFile);
     m_Blocks.erase(oldest);
 }
 
@@ -67,7 +67,7 @@ void FileCacherRead::LockCacheBlock(int32_t blockIndex, uint8_t** outBlockStart,
         CachedBlock block;
         block.blockIndex = blockIndex;
         block.memory = static_cast<uint8_t*>(
-            ContainerAllocWithLabel(m_BlockSize, 16, kFileCacherLabelFile, __FILE__, __LINE__));
+            AllocWithLabel(m_BlockSize, 16, kFileCacherLabelFile, kAllocateOptionNone, __FILE__, __LINE__));
         const size_t bytes = BlockBytes(blockIndex);
         if (block.memory != nullptr && bytes != 0)
         {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/ContainerMemory.h"
+#include "core/MemoryManager.h"
 #include "core/FileUtilities.h"
 #include "core/Log.h"
 
@@ -20,8 +20,8 @@ ResourceImage::ResourceImage(const std::string& path, bool streamed) : m_Path(pa
         return;
     const int64_t length = GetFileLength(path);
     m_Size = length > 0 && length <= INT32_MAX ? static_cast<uint32_t>(length) : 0;
-    m_Data = static_cast<uint8_t*>(ContainerAllocWithLabel(m_Size != 0 ? m_Size : 1, 16, kResourceImageLabel,
-                                                           __FILE__, __LINE__));
+    m_Data = static_cast<uint8_t*>(AllocWithLabel(m_Size != 0 ? m_Size : 1, 16, kResourceImageLabel,
+                                                           kAllocateOptionNone, __FILE__, __LINE__));
     if (m_Data == nullptr)
     {
         m_Size = 0;
@@ -38,5 +38,5 @@ ResourceImage::ResourceImage(const std::string& path, bool streamed) : m_Path(pa
 ResourceImage::~ResourceImage()
 {
     if (m_Data != nullptr)
-        ContainerFreeWithLabel(m_Data, kResourceImageLabel);
+        FreeWithLabel(m_Data, kResourceImageLabel);
 }

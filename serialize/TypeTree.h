@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "core/ContainerMemory.h"
+#include "core/MemoryManager.h"
 
 // Nodes and their names live under the memory label "TypeTree", 16-byte aligned.
 constexpr int32_t kTypeTreeMemoryLabel = 65;
@@ -21,13 +21,13 @@ struct TypeTreeAllocator
     TypeTreeAllocator(const TypeTreeAllocator<U>&) {}
     T* allocate(size_t count)
     {
-        void* memory = ContainerAllocWithLabel(count * sizeof(T), alignof(T) > 16 ? alignof(T) : 16,
-                                               kTypeTreeMemoryLabel, __FILE__, __LINE__);
+        void* memory = AllocWithLabel(count * sizeof(T), alignof(T) > 16 ? alignof(T) : 16,
+                                               kTypeTreeMemoryLabel, kAllocateOptionNone, __FILE__, __LINE__);
         if (memory == nullptr)
             throw std::bad_alloc();  // allocation failure is the one exception the engine lets through
         return static_cast<T*>(memory);
     }
-    void deallocate(T* memory, size_t) { ContainerFreeWithLabel(memory, kTypeTreeMemoryLabel); }
+    void deallocate(T* memory, size_t) { FreeWithLabel(memory, kTypeTreeMemoryLabel); }
     template <class U>
     bool operator==(const TypeTreeAllocator<U>&) const { return true; }
 };

@@ -197,7 +197,7 @@ TEST(FileCacherRead, MissingFileReportsOnceAndReadsNothing)
 
 TEST(BlockStreamWriter, SmallAndBulkWritesCrossBlocks)
 {
-    BlockMemoryCacheWriter cacher(kContainerLabelDynamicArray);
+    BlockMemoryCacheWriter cacher(kMemDynamicArray);
     BlockStreamWriter stream;
     stream.Init(&cacher);
     std::vector<uint8_t> expected;

@@ -187,7 +187,7 @@ TEST(ByteStream, ContainersStoreCountThenElements)
 
 TEST(ByteStream, StringArrayAlignsEachString)
 {
-    BlockMemoryCacheWriter cacher(kContainerLabelDynamicArray);
+    BlockMemoryCacheWriter cacher(kMemDynamicArray);
     ByteStreamWriter writer(0, 0);
     writer.GetStream().Init(&cacher);
     writer.WriteStringArray({"ab", "", "xyz"});
@@ -208,7 +208,7 @@ TEST(ByteStream, StringArrayAlignsEachString)
 TEST(ByteStream, TypelessDataKeepsSizeBytesAndPadding)
 {
     const std::vector<uint8_t> bytes = {3, 0, 0, 0, 'x', 'y', 'z', 0, 0x2A, 0, 0, 0};
-    BlockMemoryCacheWriter cacher(kContainerLabelDynamicArray);
+    BlockMemoryCacheWriter cacher(kMemDynamicArray);
     ByteStreamWriter writer(0, 0);
     writer.GetStream().Init(&cacher);
     uint32_t size = 3;

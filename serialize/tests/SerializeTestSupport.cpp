@@ -77,7 +77,7 @@ std::vector<uint8_t> WrittenBytes(const BlockMemoryCacheWriter& cacher)
 
 std::vector<uint8_t> WriteObjectToBytes(Object& object, uint32_t options)
 {
-    BlockMemoryCacheWriter cacher(kContainerLabelDynamicArray);
+    BlockMemoryCacheWriter cacher(kMemDynamicArray);
     ByteStreamWriter writer(options, 0);
     writer.GetStream().Init(&cacher);
     object.SerializeWrite(writer);

@@ -62,7 +62,7 @@ std::vector<uint8_t> WriteObjectToBytes(Object& object, uint32_t options);
 template <class T>
 std::vector<uint8_t> WriteValueToBytes(T& value, uint32_t options = 0)
 {
-    BlockMemoryCacheWriter cacher(kContainerLabelDynamicArray);
+    BlockMemoryCacheWriter cacher(kMemDynamicArray);
     ByteStreamWriter writer(options, 0);
     writer.GetStream().Init(&cacher);
     writer.Transfer(value, "Base");
