@@ -10,6 +10,16 @@ Component::Component(MemoryLabel label, ObjectCreationMode mode) : EditorExtensi
 {
 }
 
+GameObject* Component::GetGameObjectPtr() const
+{
+    return m_GameObject.Resolve();
+}
+
+InstanceID Component::GetGameObjectInstanceID() const
+{
+    return m_GameObject.GetInstanceID();
+}
+
 void Component::OnAfterLoad(int32_t)
 {
     m_GameObject.Resolve();

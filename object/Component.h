@@ -41,8 +41,8 @@ public:
     virtual void Deactivate(int32_t operation);
 
     // The owner, resolved; null while unattached.
-    GameObject* GetGameObjectPtr() const { return m_GameObject.Resolve(); }
-    InstanceID GetGameObjectInstanceID() const { return m_GameObject.GetInstanceID(); }
+    GameObject* GetGameObjectPtr() const;
+    InstanceID GetGameObjectInstanceID() const;
     // Only the game object's component-list operations and loading set the owner.
     void SetGameObjectInternal(GameObject* gameObject) { m_GameObject.SetObject(gameObject); }
     void SetGameObjectInstanceIDInternal(InstanceID instanceID) { m_GameObject.SetInstanceID(instanceID); }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/ContainerMemory.h"
+#include "core/FormatString.h"
 #include "core/Log.h"
 #include "object/BuiltinMessages.h"
 #include "object/ClassRegistry.h"
@@ -417,12 +418,42 @@ bool GameObject::WillHandleMessage(const MessageIdentifier& message)
     return false;
 }
 
-void GameObject::SetComponentListFromStorage(const ComponentEntry* entries, int32_t count)
+bool GameObject::SetComponentListFromStorage(const ComponentEntry* entries, int32_t count)
 {
+    bool allValid = true;
     m_Component.ResizeDown(0);
     m_Component.Reserve(static_cast<uint64_t>(count));
     for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t classID = entries[i].classID;
+        if (classID < 0 || classID >= kClassIDBound || ClassRegistry::FindClass(classID) == nullptr ||
+            !IsDerivedFrom(classID, ClassIDs::Component))
+        {
+            const std::string message =
+                FormatString("GameObject '%s' lists a component of unknown class %d; the entry is dropped.",
+                             GetName(), classID);
+            ErrorStringObject(message.c_str(), GetInstanceID());
+            allValid = false;
+            continue;
+        }
         m_Component.PushBack(entries[i]);
+    }
+    return allValid;
+}
+
+bool GameObject::SetLayerFromStorage(uint32_t layer)
+{
+    if (layer >= 32)
+    {
+        const std::string message =
+            FormatString("GameObject '%s' has layer %u; the layer needs to be in the range [0...31] and is set to 0.",
+                         GetName(), layer);
+        ErrorStringObject(message.c_str(), GetInstanceID());
+        m_Layer = 0;
+        return false;
+    }
+    m_Layer = layer;
+    return true;
 }
 
 void GameObject::RegisterClass()

@@ -109,10 +109,12 @@ public:
     void DispatchMessageToComponents(const MessageIdentifier& message, MessageData& data);
     bool WillHandleMessage(const MessageIdentifier& message);
 
-    // Stored-form access for loading: the list takes unresolved references.
-    void SetComponentListFromStorage(const ComponentEntry* entries, int32_t count);
+    // Stored-form access for loading. Values from a file are checked before they index the derivation
+    // matrix or become a layer-mask shift: entries whose class is not a registered component class are
+    // dropped and a layer of 32 or more reads as 0, each with an error; both return false then.
+    bool SetComponentListFromStorage(const ComponentEntry* entries, int32_t count);
     void SetActiveFlagFromStorage(bool active) { m_IsActive = active ? 1 : 0; }
-    void SetLayerFromStorage(uint32_t layer) { m_Layer = layer; }
+    bool SetLayerFromStorage(uint32_t layer);
     void SetTagFromStorage(uint16_t tag) { m_Tag = tag; }
 
     ActiveGameObjectNode& GetActiveListNode() { return m_ActiveListNode; }

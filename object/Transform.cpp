@@ -125,9 +125,7 @@ bool Transform::RefuseBadLoadedLinks()
         Transform* child = GetChildAt(i);
         if (child == nullptr || child == this || !child->m_Father.RefersTo(this))
         {
-            std::memmove(static_cast<void*>(&m_Children[i]), &m_Children[i + 1],
-                         (m_Children.Size() - i - 1) * sizeof(m_Children[0]));
-            m_Children.ResizeDown(m_Children.Size() - 1);
+            EraseChildAt(i);
             refused = true;
             continue;
         }
@@ -160,16 +158,12 @@ void Transform::CheckConsistency()
         if (child == nullptr)
         {
             ErrorStringObject("CheckConsistency: Transform child can't be loaded", GetInstanceID());
-            std::memmove(static_cast<void*>(&m_Children[i]), &m_Children[i + 1],
-                         (m_Children.Size() - i - 1) * sizeof(m_Children[0]));
-            m_Children.ResizeDown(m_Children.Size() - 1);
+            EraseChildAt(i);
             continue;
         }
         if (child->GetParent() != this)
         {
-            std::memmove(static_cast<void*>(&m_Children[i]), &m_Children[i + 1],
-                         (m_Children.Size() - i - 1) * sizeof(m_Children[0]));
-            m_Children.ResizeDown(m_Children.Size() - 1);
+            EraseChildAt(i);
             ErrorStringObject("CheckConsistency: Transform child has another parent", child->GetInstanceID());
             continue;
         }
@@ -178,9 +172,7 @@ void Transform::CheckConsistency()
         {
             if (GetChildAt(j) == child)
             {
-                std::memmove(static_cast<void*>(&m_Children[j]), &m_Children[j + 1],
-                             (m_Children.Size() - j - 1) * sizeof(m_Children[0]));
-                m_Children.ResizeDown(m_Children.Size() - 1);
+                EraseChildAt(j);
                 removedDuplicate = true;
                 continue;
             }
@@ -218,15 +210,20 @@ void Transform::OnEventMaskChanged(uint32_t gameObjectEventMask)
     m_WantsTransformChanged = static_cast<uint8_t>(gameObjectEventMask & kTransformChangedEventMask);
 }
 
+void Transform::EraseChildAt(int32_t index)
+{
+    std::memmove(static_cast<void*>(&m_Children[index]), &m_Children[index + 1],
+                 (m_Children.Size() - index - 1) * sizeof(m_Children[0]));
+    m_Children.ResizeDown(m_Children.Size() - 1);
+}
+
 void Transform::RemoveFromChildren(Transform* child)
 {
     for (int32_t i = 0; i < GetChildCount(); ++i)
     {
         if (m_Children[i].RefersTo(child))
         {
-            std::memmove(static_cast<void*>(&m_Children[i]), &m_Children[i + 1],
-                         (m_Children.Size() - i - 1) * sizeof(m_Children[0]));
-            m_Children.ResizeDown(m_Children.Size() - 1);
+            EraseChildAt(i);
             return;
         }
     }

@@ -151,6 +151,8 @@ private:
     Quaternionf ComputeLocalRotationForWorld(const Quaternionf& worldRotation);
     bool RefuseBadLoadedLinks();
     void RemoveFromChildren(Transform* child);
+    // Later siblings move down one place.
+    void EraseChildAt(int32_t index);
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;

@@ -253,3 +253,29 @@ TEST_F(GameObjectDispatch, HandlersMayAddAndRemoveComponentsWhileDispatching)
     hero->DispatchMessageToComponents(kOnLayersChangedMessage, data);
     EXPECT_EQ(gProbeEvents, (std::vector<std::string>{"a OnLayersChanged", "c OnLayersChanged", "d OnLayersChanged"}));
 }
+
+TEST_F(GameObjectComponents, StoredClassIDsAndLayersAreCheckedBeforeUse)
+{
+    GameObject* loaded = MakeGameObject("Loaded", nullptr, false);
+    const ComponentEntry entries[] = {
+        {ClassIDs::Transform, 0, ImmediateObjectRef<Component>::FromInstanceID(40)},
+        {-7, 0, ImmediateObjectRef<Component>::FromInstanceID(42)},
+        {kClassIDBound + 100, 0, ImmediateObjectRef<Component>::FromInstanceID(44)},
+        {ClassIDs::Texture2D, 0, ImmediateObjectRef<Component>::FromInstanceID(46)},   // not a component
+        {ClassIDs::MeshFilter, 0, ImmediateObjectRef<Component>::FromInstanceID(48)},
+    };
+    LogCapture capture;
+    EXPECT_FALSE(loaded->SetComponentListFromStorage(entries, 5));
+    EXPECT_FALSE(loaded->SetLayerFromStorage(0x80000000u));
+    EXPECT_EQ(GameObjectTestsErrors(capture),
+              (std::vector<std::string>{
+                  "GameObject 'Loaded' lists a component of unknown class -7; the entry is dropped.",
+                  "GameObject 'Loaded' lists a component of unknown class 336; the entry is dropped.",
+                  "GameObject 'Loaded' lists a component of unknown class 28; the entry is dropped.",
+                  "GameObject 'Loaded' has layer 2147483648; the layer needs to be in the range [0...31] and is set to 0."}));
+    ASSERT_EQ(loaded->GetComponentCount(), 2);
+    EXPECT_EQ(loaded->GetComponentClassIDAtIndex(1), ClassIDs::MeshFilter);
+    EXPECT_EQ(loaded->CountComponentsDerivedFrom(ClassIDs::Component), 2);
+    EXPECT_EQ(loaded->GetLayer(), 0u);
+    EXPECT_TRUE(loaded->SetLayerFromStorage(31));
+}
