@@ -4,15 +4,11 @@
 #include "object/BehaviourManager.h"
 #include "object/ClassRegistry.h"
 #include "object/GameObject.h"
+#include "object/IntrusiveList.h"
 
 void BehaviourListNode::Unlink()
 {
-    if (next == nullptr)
-        return;
-    previous->next = next;
-    next->previous = previous;
-    next = nullptr;
-    previous = nullptr;
+    UnlinkListNode(*this);
 }
 
 Behaviour::Behaviour(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode)

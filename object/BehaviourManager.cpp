@@ -1,18 +1,14 @@
 // BehaviourManager: the update lists that call behaviours per frame or per fixed step in execution order.
 #include "object/BehaviourManager.h"
 
+#include "object/IntrusiveList.h"
+
 namespace
 {
 BehaviourManager* gBehaviourManager = nullptr;
 FixedBehaviourManager* gFixedBehaviourManager = nullptr;
 LateBehaviourManager* gLateBehaviourManager = nullptr;
 UpdateManager* gUpdateManager = nullptr;
-
-void BehaviourListInitHead(BehaviourListNode& head)
-{
-    head.next = &head;
-    head.previous = &head;
-}
 
 bool BehaviourListEmpty(const BehaviourListNode& head)
 {
@@ -38,36 +34,23 @@ void BehaviourListSpliceAll(BehaviourListNode& source, BehaviourListNode& destin
     destination.previous->next = first;
     last->next = &destination;
     destination.previous = last;
-    BehaviourListInitHead(source);
+    InitListHead(source);
 }
 
-// Nodes still linked when a head is freed only forget their list.
-void BehaviourListDetachAll(BehaviourListNode& head)
-{
-    BehaviourListNode* node = head.next;
-    while (node != &head)
-    {
-        BehaviourListNode* next = node->next;
-        node->next = nullptr;
-        node->previous = nullptr;
-        node = next;
-    }
-    BehaviourListInitHead(head);
-}
 } // namespace
 
 BehaviourLists::BehaviourLists()
 {
-    BehaviourListInitHead(active);
-    BehaviourListInitHead(pending);
+    InitListHead(active);
+    InitListHead(pending);
 }
 
 BaseBehaviourManager::~BaseBehaviourManager()
 {
     for (auto& [order, lists] : m_Lists)
     {
-        BehaviourListDetachAll(lists.active);
-        BehaviourListDetachAll(lists.pending);
+        DetachAllListNodes(lists.active);
+        DetachAllListNodes(lists.pending);
     }
 }
 
@@ -98,7 +81,7 @@ void BaseBehaviourManager::RunLists(CallMember callMember)
         // Each member goes back to the active list just before its call; removing it unlinks it from
         // whichever list holds it, so a removed member is never reached.
         BehaviourListNode running;
-        BehaviourListInitHead(running);
+        InitListHead(running);
         BehaviourListSpliceAll(lists.active, running);
         while (!BehaviourListEmpty(running))
         {

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "object/BuiltinMessages.h"
 #include "object/ClassRegistry.h"
+#include "object/IntrusiveList.h"
 #include "object/MessageDispatch.h"
 #include "object/PostLoadQueue.h"
 #include "object/Transform.h"
@@ -22,35 +23,11 @@ constexpr int32_t kGameObjectAwakeFromActivation = 8;
 
 ActiveGameObjectLists* gActiveGameObjectLists = nullptr;
 
-void GameObjectInitHead(ActiveGameObjectNode& head)
-{
-    head.next = &head;
-    head.previous = &head;
-    head.owner = nullptr;
-}
-
-void GameObjectUnlinkAll(ActiveGameObjectNode& head)
-{
-    ActiveGameObjectNode* node = head.next;
-    while (node != &head)
-    {
-        ActiveGameObjectNode* next = node->next;
-        node->next = nullptr;
-        node->previous = nullptr;
-        node = next;
-    }
-    GameObjectInitHead(head);
-}
 } // namespace
 
 void ActiveGameObjectNode::Unlink()
 {
-    if (next == nullptr)
-        return;
-    previous->next = next;
-    next->previous = previous;
-    next = nullptr;
-    previous = nullptr;
+    UnlinkListNode(*this);
 }
 
 void ActiveGameObjectNode::InsertAfter(ActiveGameObjectNode& head)
@@ -75,16 +52,16 @@ void CreateActiveGameObjectLists()
     if (memory == nullptr)
         return;
     gActiveGameObjectLists = new (memory) ActiveGameObjectLists();
-    GameObjectInitHead(gActiveGameObjectLists->tagged);
-    GameObjectInitHead(gActiveGameObjectLists->untagged);
+    InitListHead(gActiveGameObjectLists->tagged);
+    InitListHead(gActiveGameObjectLists->untagged);
 }
 
 void DestroyActiveGameObjectLists()
 {
     if (gActiveGameObjectLists == nullptr)
         return;
-    GameObjectUnlinkAll(gActiveGameObjectLists->tagged);
-    GameObjectUnlinkAll(gActiveGameObjectLists->untagged);
+    DetachAllListNodes(gActiveGameObjectLists->tagged);
+    DetachAllListNodes(gActiveGameObjectLists->untagged);
     ContainerFreeWithLabel(gActiveGameObjectLists, kGameObjectLabelBaseObject);
     gActiveGameObjectLists = nullptr;
 }
