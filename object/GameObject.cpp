@@ -7,6 +7,7 @@
 #include "core/ContainerMemory.h"
 #include "core/FormatString.h"
 #include "core/Log.h"
+#include "core/MemoryLabels.h"
 #include "object/BuiltinMessages.h"
 #include "object/ClassRegistry.h"
 #include "object/IntrusiveList.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-constexpr int32_t kGameObjectLabelBaseObject = 40;
-constexpr int32_t kGameObjectLabelTempAlloc = 79;
 // Object::OnAfterLoad mode of components woken by activation.
 constexpr int32_t kGameObjectAwakeFromActivation = 8;
 
@@ -48,7 +47,7 @@ void CreateActiveGameObjectLists()
     if (gActiveGameObjectLists != nullptr)
         return;
     void* memory = ContainerAllocWithLabel(sizeof(ActiveGameObjectLists), alignof(ActiveGameObjectLists),
-                                           kGameObjectLabelBaseObject, __FILE__, __LINE__);
+                                           kMemBaseObject, __FILE__, __LINE__);
     if (memory == nullptr)
         return;
     gActiveGameObjectLists = new (memory) ActiveGameObjectLists();
@@ -62,12 +61,12 @@ void DestroyActiveGameObjectLists()
         return;
     DetachAllListNodes(gActiveGameObjectLists->tagged);
     DetachAllListNodes(gActiveGameObjectLists->untagged);
-    ContainerFreeWithLabel(gActiveGameObjectLists, kGameObjectLabelBaseObject);
+    ContainerFreeWithLabel(gActiveGameObjectLists, kMemBaseObject);
     gActiveGameObjectLists = nullptr;
 }
 
 GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
-    : EditorExtension(label, mode), m_Component(kGameObjectLabelBaseObject)
+    : EditorExtension(label, mode), m_Component(kMemBaseObject)
 {
     m_ActiveListNode.owner = this;
 }
@@ -270,7 +269,7 @@ void GameObject::RefreshActivationAfterParentChange()
 
 void GameObject::UpdateActivation(int32_t operation)
 {
-    PostLoadQueue queue(kGameObjectLabelTempAlloc);
+    PostLoadQueue queue(kMemTempAlloc);
     ActivateRecursiveStep(operation, queue);
     queue.CompleteAllScriptsByExecutionOrder(kGameObjectAwakeFromActivation);
     queue.Clear();

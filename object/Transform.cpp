@@ -6,13 +6,13 @@
 
 #include "core/FormatString.h"
 #include "core/Log.h"
+#include "core/MemoryLabels.h"
 #include "object/BuiltinMessages.h"
 #include "object/ClassRegistry.h"
 #include "object/GameObject.h"
 
 namespace
 {
-constexpr int32_t kTransformLabelDynamicArray = 58;
 constexpr uint32_t kTransformAfterLoadMask = 75;
 constexpr uint32_t kTransformAllLocalMask = 11;
 constexpr int32_t kTransformMaxPathNesting = 2000;
@@ -76,7 +76,7 @@ Transform* TransformFindInActiveList(ActiveGameObjectNode& head, const char* pat
 
 Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
     : Component(label, mode), m_LocalScale(0.0f, 0.0f, 0.0f), m_PendingChangeMask(kTransformAllLocalMask),
-      m_Children(kTransformLabelDynamicArray)
+      m_Children(kMemDynamicArray)
 {
 }
 
