@@ -7,8 +7,13 @@
 
 #include "core/FormatString.h"
 #include "core/Log.h"
+#include "object/Behaviour.h"
+#include "object/GameManager.h"
+#include "object/GameObject.h"
 #include "object/NamedObject.h"
 #include "object/Object.h"
+#include "object/TagManager.h"
+#include "object/Transform.h"
 
 namespace
 {
@@ -38,6 +43,33 @@ constexpr int32_t kCoreClassRegistrationOrder[] = {
     182, 115, 116, 114, 148, 149, 155, 212, 213, 171,
 };
 static_assert(std::size(kCoreClassRegistrationOrder) == 84);
+
+// The object system's own classes need no hand-over; another layer's hand-over still wins.
+struct ObjectSystemClassCallbacks
+{
+    int32_t classID;
+    ClassCallbacks callbacks;
+};
+const ObjectSystemClassCallbacks kObjectSystemClassCallbacks[] = {
+    {ClassIDs::GameObject, {&GameObject::RegisterClass, &CreateActiveGameObjectLists, nullptr, &GameObject::StaticCleanup}},
+    {ClassIDs::Component, {&Component::RegisterClass, nullptr, nullptr, nullptr}},
+    {ClassIDs::LevelGameManager, {&LevelGameManager::RegisterClass, nullptr, nullptr, nullptr}},
+    {ClassIDs::Transform, {&Transform::RegisterClass, nullptr, nullptr, nullptr}},
+    {ClassIDs::GlobalGameManager, {&GlobalGameManager::RegisterClass, nullptr, nullptr, nullptr}},
+    {ClassIDs::Behaviour, {&Behaviour::RegisterClass, &Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass}},
+    {ClassIDs::GameManager, {&GameManager::RegisterClass, nullptr, nullptr, nullptr}},
+    {ClassIDs::EditorExtension, {&EditorExtension::RegisterClass, nullptr, nullptr, nullptr}},
+    {ClassIDs::TagManager, {&TagManager::RegisterClass, nullptr, nullptr, nullptr}},
+    {ClassIDs::NamedObject, {&NamedObject::RegisterClass, nullptr, nullptr, nullptr}},
+};
+
+ClassCallbacks ClassRegistryObjectSystemCallbacks(int32_t classID)
+{
+    for (const ObjectSystemClassCallbacks& entry : kObjectSystemClassCallbacks)
+        if (entry.classID == classID)
+            return entry.callbacks;
+    return {};
+}
 
 // Object has no callback entry of its own: whoever needs it as a base registers it.
 void ClassRegistryRegisterObjectClass()
@@ -204,11 +236,8 @@ void RegisterAllClassCallbacks()
     for (int32_t classID : kCoreClassRegistrationOrder)
     {
         ClassCallbacks source = gCoreClassCallbackSources[classID];
-        // The object system's own classes need no hand-over.
-        if (source.registerClass == nullptr && classID == ClassIDs::EditorExtension)
-            source.registerClass = &EditorExtension::RegisterClass;
-        if (source.registerClass == nullptr && classID == ClassIDs::NamedObject)
-            source.registerClass = &NamedObject::RegisterClass;
+        if (source.registerClass == nullptr)
+            source = ClassRegistryObjectSystemCallbacks(classID);
         if (source.registerClass != nullptr)
             ClassRegistry::AddClassCallbacks(classID, source.registerClass, source.initialize,
                                              source.initializeWithGraphics, source.cleanup);

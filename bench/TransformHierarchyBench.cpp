@@ -1,0 +1,127 @@
+// TransformHierarchyBench: world-matrix updates after a root move on a deep chain and on a wide fan of
+// transforms, against the same matrix products computed directly from plain local matrices.
+#include "core/InitCleanupRegistrar.h"
+#include "core/Matrix4x4.h"
+#include "core/Quaternion.h"
+#include "object/ClassRegistry.h"
+#include "object/Object.h"
+#include "object/Transform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace
+{
+constexpr int kDeepChainLength = 256;
+constexpr int kWideChildCount = 1024;
+
+struct BenchScene
+{
+    std::vector<Transform*> deep;   // root first, each the father of the next
+    std::vector<Transform*> wide;   // root first, then its children
+    std::vector<Matrix4x4f> deepLocals;
+    std::vector<Matrix4x4f> wideLocals;
+
+    BenchScene()
+    {
+        RunRegisteredInitializers();
+        InitializeObjectSystem();
+        RegisterAllClassCallbacks();
+        InitializeClasses();
+        InitializeClassesAfterStartup();
+        for (int i = 0; i < kDeepChainLength; ++i)
+            deep.push_back(MakeTransform(i == 0 ? nullptr : deep.back(), i));
+        wide.push_back(MakeTransform(nullptr, 0));
+        for (int i = 0; i < kWideChildCount; ++i)
+            wide.push_back(MakeTransform(wide.front(), i + 1));
+        for (Transform* t : deep)
+            t->ComputeLocalMatrix(deepLocals.emplace_back());
+        for (Transform* t : wide)
+            t->ComputeLocalMatrix(wideLocals.emplace_back());
+    }
+
+    static Transform* MakeTransform(Transform* father, int index)
+    {
+        auto* t = static_cast<Transform*>(Object::CreateFromClassID(ClassIDs::Transform, 0, 40, kCreateObjectDefault));
+        t->Reset();
+        t->SetLocalTRS({0.1f * index, 1.0f, 0.0f}, EulerToQuaternion({0.01f * index, 0.02f, 0.0f}),
+                       index % 3 == 0 ? Vector3f(1, 1, 1) : Vector3f(1.01f, 1.01f, 1.01f));
+        if (father != nullptr)
+            t->SetParent(father, kSetParentKeepLocalValues);
+        return t;
+    }
+};
+
+BenchScene& Scene()
+{
+    static BenchScene scene;
+    return scene;
+}
+
+// Move the root, then read the deepest world matrix: every transform of the chain is recomputed.
+void DeepChainCached(benchmark::State& state)
+{
+    BenchScene& scene = Scene();
+    float x = 0.0f;
+    Matrix4x4f m;
+    for (auto _ : state)
+    {
+        scene.deep.front()->SetLocalPosition({x += 0.001f, 0.0f, 0.0f});
+        benchmark::DoNotOptimize(scene.deep.back()->ComputeLocalToWorldMatrix(m));
+        benchmark::DoNotOptimize(m);
+    }
+    state.SetItemsProcessed(state.iterations() * kDeepChainLength);
+}
+
+// Baseline: the same products over stored local matrices, no hierarchy.
+void DeepChainDirectProducts(benchmark::State& state)
+{
+    BenchScene& scene = Scene();
+    for (auto _ : state)
+    {
+        Matrix4x4f m = scene.deepLocals.front();
+        for (int i = 1; i < kDeepChainLength; ++i)
+            MultiplyMatrix4x4(m, scene.deepLocals[i], m);
+        benchmark::DoNotOptimize(m);
+    }
+    state.SetItemsProcessed(state.iterations() * kDeepChainLength);
+}
+
+// Move the root, then read every child's world matrix: the root is computed once and reused through its cache.
+void WideFanCached(benchmark::State& state)
+{
+    BenchScene& scene = Scene();
+    float x = 0.0f;
+    Matrix4x4f m;
+    for (auto _ : state)
+    {
+        scene.wide.front()->SetLocalPosition({x += 0.001f, 0.0f, 0.0f});
+        for (int i = 1; i <= kWideChildCount; ++i)
+            benchmark::DoNotOptimize(scene.wide[i]->ComputeLocalToWorldMatrix(m));
+        benchmark::DoNotOptimize(m);
+    }
+    state.SetItemsProcessed(state.iterations() * kWideChildCount);
+}
+
+void WideFanDirectProducts(benchmark::State& state)
+{
+    BenchScene& scene = Scene();
+    Matrix4x4f m;
+    for (auto _ : state)
+    {
+        for (int i = 1; i <= kWideChildCount; ++i)
+        {
+            MultiplyMatrix4x4(scene.wideLocals.front(), scene.wideLocals[i], m);
+            benchmark::DoNotOptimize(m);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kWideChildCount);
+}
+} // namespace
+
+BENCHMARK(DeepChainDirectProducts);
+BENCHMARK(DeepChainCached);
+BENCHMARK(WideFanDirectProducts);
+BENCHMARK(WideFanCached);
+BENCHMARK_MAIN();

@@ -1,0 +1,92 @@
+// Behaviour: a component that can be enabled and that joins the per-frame update lists while enabled and active.
+#include "object/Behaviour.h"
+
+#include "object/BehaviourManager.h"
+#include "object/ClassRegistry.h"
+#include "object/GameObject.h"
+#include "object/IntrusiveList.h"
+
+void BehaviourListNode::Unlink()
+{
+    UnlinkListNode(*this);
+}
+
+Behaviour::Behaviour(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode)
+{
+}
+
+bool Behaviour::IsOwnerActive() const
+{
+    GameObject* owner = GetGameObjectPtr();
+    return owner != nullptr && owner->IsActiveInHierarchy();
+}
+
+void Behaviour::OnAfterLoad(int32_t mode)
+{
+    Component::OnAfterLoad(mode);
+    UpdateManagerState(IsOwnerActive());
+}
+
+void Behaviour::Deactivate(int32_t)
+{
+    if (m_IsInManagers == 0)
+        return;
+    m_IsInManagers = 0;
+    RemoveFromManager();
+}
+
+void Behaviour::Update()
+{
+}
+
+void Behaviour::FixedUpdate()
+{
+}
+
+void Behaviour::LateUpdate()
+{
+}
+
+void Behaviour::SetEnabled(bool enabled)
+{
+    if ((m_Enabled != 0) == enabled)
+        return;
+    m_Enabled = enabled ? 1 : 0;
+    UpdateManagerState(IsOwnerActive());
+}
+
+void Behaviour::UpdateManagerState(bool active)
+{
+    if (active)
+    {
+        if (m_IsInManagers == m_Enabled)
+            return;
+        if (m_Enabled != 0)
+        {
+            m_IsInManagers = 1;
+            AddToManager();
+            return;
+        }
+    }
+    else if (m_IsInManagers == 0)
+    {
+        return;
+    }
+    m_IsInManagers = 0;
+    RemoveFromManager();
+}
+
+void Behaviour::RegisterClass()
+{
+    ClassRegistry::AddClassFromTable(ClassIDs::Behaviour, sizeof(Behaviour), nullptr);
+}
+
+void Behaviour::InitializeClass()
+{
+    CreateBehaviourManagers();
+}
+
+void Behaviour::CleanupClass()
+{
+    DestroyBehaviourManagers();
+}

@@ -1,0 +1,80 @@
+// Component: the base of everything attached to a GameObject; holds the owner reference.
+#include "object/Component.h"
+
+#include "core/FormatString.h"
+#include "core/Log.h"
+#include "object/ClassRegistry.h"
+#include "object/GameObject.h"
+
+Component::Component(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode)
+{
+}
+
+GameObject* Component::GetGameObjectPtr() const
+{
+    return m_GameObject.Resolve();
+}
+
+InstanceID Component::GetGameObjectInstanceID() const
+{
+    return m_GameObject.GetInstanceID();
+}
+
+void Component::OnAfterLoad(int32_t)
+{
+    m_GameObject.Resolve();
+}
+
+void Component::CheckConsistency()
+{
+    GameObject* owner = m_GameObject.Resolve();
+    if (owner == nullptr)
+        return;
+    if (owner->GetComponentIndex(this) >= 0)
+        return;
+    const std::string message = FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.",
+                                             GetClassNameString().c_str());
+    ErrorStringObject(message.c_str(), owner->GetInstanceID());
+    owner->AddComponentInternal(this);
+}
+
+const char* Component::GetName() const
+{
+    if (GameObject* owner = m_GameObject.Resolve())
+        return owner->GetName();
+    return GetClassNameString().c_str();
+}
+
+void Component::SetName(const char* name)
+{
+    if (GameObject* owner = m_GameObject.Resolve())
+        owner->SetName(name);
+}
+
+uint32_t Component::GetEventMask()
+{
+    return 0;
+}
+
+void Component::OnEventMaskChanged(uint32_t)
+{
+}
+
+void Component::OnBeginDestroy()
+{
+}
+
+void Component::Deactivate(int32_t)
+{
+}
+
+void Component::DispatchMessageToGameObject(const MessageIdentifier& message, MessageData& data)
+{
+    if (GameObject* owner = m_GameObject.Resolve())
+        owner->DispatchMessageToComponents(message, data);
+}
+
+void Component::RegisterClass()
+{
+    ClassRegistry::AddClassFromTable(ClassIDs::Component, sizeof(Component), &ProduceObject<Component>);
+}

@@ -1,0 +1,35 @@
+// GameManager: the abstract bases of engine-wide managers that carry stored settings.
+#pragma once
+
+#include "object/Object.h"
+
+class GameManager : public Object
+{
+public:
+    GameManager(MemoryLabel label, ObjectCreationMode mode);
+    int32_t GetClassID() const override { return ClassIDs::GameManager; }
+    // The player's quit path and frame loop call these on the managers that need them.
+    virtual void OnQuit();
+    virtual void Update();
+    static void RegisterClass();
+};
+
+// Loaded once per run from the main data file; the manager's name is its class name.
+class GlobalGameManager : public GameManager
+{
+public:
+    GlobalGameManager(MemoryLabel label, ObjectCreationMode mode);
+    const char* GetName() const override { return GetClassNameString().c_str(); }
+    int32_t GetClassID() const override { return ClassIDs::GlobalGameManager; }
+    static void RegisterClass();
+};
+
+// Belongs to the loaded scene; replaced when a level is loaded.
+class LevelGameManager : public GameManager
+{
+public:
+    LevelGameManager(MemoryLabel label, ObjectCreationMode mode);
+    const char* GetName() const override { return GetClassNameString().c_str(); }
+    int32_t GetClassID() const override { return ClassIDs::LevelGameManager; }
+    static void RegisterClass();
+};

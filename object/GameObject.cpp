@@ -1,0 +1,444 @@
+// GameObject: the scene node: an ordered component list, name, layer, tag, active flag and activation walk.
+#include "object/GameObject.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/ContainerMemory.h"
+#include "core/FormatString.h"
+#include "core/Log.h"
+#include "core/MemoryLabels.h"
+#include "object/BuiltinMessages.h"
+#include "object/ClassRegistry.h"
+#include "object/IntrusiveList.h"
+#include "object/MessageDispatch.h"
+#include "object/PostLoadQueue.h"
+#include "object/Transform.h"
+
+namespace
+{
+// Object::OnAfterLoad mode of components woken by activation.
+constexpr int32_t kGameObjectAwakeFromActivation = 8;
+
+ActiveGameObjectLists* gActiveGameObjectLists = nullptr;
+
+} // namespace
+
+void ActiveGameObjectNode::Unlink()
+{
+    UnlinkListNode(*this);
+}
+
+void ActiveGameObjectNode::InsertAfter(ActiveGameObjectNode& head)
+{
+    next = head.next;
+    previous = &head;
+    head.next->previous = this;
+    head.next = this;
+}
+
+ActiveGameObjectLists* GetActiveGameObjectLists()
+{
+    return gActiveGameObjectLists;
+}
+
+void CreateActiveGameObjectLists()
+{
+    if (gActiveGameObjectLists != nullptr)
+        return;
+    void* memory = ContainerAllocWithLabel(sizeof(ActiveGameObjectLists), alignof(ActiveGameObjectLists),
+                                           kMemBaseObject, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return;
+    gActiveGameObjectLists = new (memory) ActiveGameObjectLists();
+    InitListHead(gActiveGameObjectLists->tagged);
+    InitListHead(gActiveGameObjectLists->untagged);
+}
+
+void DestroyActiveGameObjectLists()
+{
+    if (gActiveGameObjectLists == nullptr)
+        return;
+    DetachAllListNodes(gActiveGameObjectLists->tagged);
+    DetachAllListNodes(gActiveGameObjectLists->untagged);
+    ContainerFreeWithLabel(gActiveGameObjectLists, kMemBaseObject);
+    gActiveGameObjectLists = nullptr;
+}
+
+GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
+    : EditorExtension(label, mode), m_Component(kMemBaseObject)
+{
+    m_ActiveListNode.owner = this;
+}
+
+GameObject::~GameObject()
+{
+    m_ActiveListNode.Unlink();
+    m_Name.Release();
+    m_Component.FreeStorage();
+}
+
+void GameObject::OnAfterLoad(int32_t)
+{
+    UpdateEventMask();
+    UpdateActiveListMembership();
+}
+
+void GameObject::Reset()
+{
+    m_Layer = 0;
+    m_Tag = 0;
+}
+
+void GameObject::SetName(const char* name)
+{
+    m_Name.Assign(name, GetAllocationLabel());
+}
+
+void GameObject::SetHideFlags(int32_t flags)
+{
+    Object::SetHideFlags(flags);
+    for (int32_t i = 0; i < GetComponentCount(); ++i)
+        if (Component* component = GetComponentAtIndex(i))
+            component->SetHideFlags(flags);
+}
+
+Transform* GameObject::FindTransform()
+{
+    for (ComponentEntry& entry : m_Component)
+        if (entry.classID == ClassIDs::Transform || entry.classID == ClassIDs::RectTransform)
+            return static_cast<Transform*>(entry.component.Resolve());
+    return nullptr;
+}
+
+Component* GameObject::FindComponentOfExactClass(int32_t classID)
+{
+    for (ComponentEntry& entry : m_Component)
+        if (entry.classID == classID)
+            return entry.component.Resolve();
+    return nullptr;
+}
+
+Component* GameObject::FindComponentDerivedFrom(int32_t classID)
+{
+    for (ComponentEntry& entry : m_Component)
+        if (IsDerivedFrom(entry.classID, classID))
+            return entry.component.Resolve();
+    return nullptr;
+}
+
+int32_t GameObject::CountComponentsDerivedFrom(int32_t classID) const
+{
+    int32_t count = 0;
+    for (const ComponentEntry& entry : m_Component)
+        if (IsDerivedFrom(entry.classID, classID))
+            ++count;
+    return count;
+}
+
+int32_t GameObject::GetComponentIndex(const Component* component)
+{
+    for (int32_t i = 0; i < GetComponentCount(); ++i)
+        if (m_Component[i].component.Resolve() == component)
+            return i;
+    return -1;
+}
+
+void GameObject::AddComponentInternal(Component* component)
+{
+    AttachComponentSilently(component);
+    component->SetHideFlags(GetHideFlags());
+    component->OnAfterLoad(IsActiveInHierarchy() ? kGameObjectAwakeFromActivation : 0);
+    MessageData data = MessageData::FromObject(component, ClassIDs::Component);
+    DispatchMessageToComponents(kOnDidAddComponentMessage, data);
+    UpdateEventMask();
+}
+
+void GameObject::AttachComponentSilently(Component* component)
+{
+    m_Component.PushBack({component->GetClassID(), 0, ImmediateObjectRef<Component>::FromObject(component)});
+    component->SetGameObjectInternal(this);
+}
+
+void GameObject::RemoveComponentAtIndex(int32_t index)
+{
+    Component* component = m_Component[index].component.Resolve();
+    const uint64_t count = m_Component.Size();
+    std::memmove(static_cast<void*>(&m_Component[index]), &m_Component[index + 1],
+                 (count - index - 1) * sizeof(ComponentEntry));
+    m_Component.ResizeDown(count - 1);
+    if (component != nullptr)
+        component->SetGameObjectInternal(nullptr);
+    UpdateEventMask();
+}
+
+void GameObject::SetLayer(uint32_t layer)
+{
+    if (layer >= 32)
+    {
+        ErrorString("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+        return;
+    }
+    m_Layer = layer;
+    MessageData data;
+    DispatchMessageToComponents(kOnLayersChangedMessage, data);
+}
+
+void GameObject::SetTag(uint16_t tag)
+{
+    m_Tag = tag;
+    UpdateActiveListMembership();
+    MessageData data;
+    DispatchMessageToComponents(kOnLayersChangedMessage, data);
+}
+
+void GameObject::SetIsStatic(bool)
+{
+}
+
+bool GameObject::IsActiveInHierarchy()
+{
+    if (m_ActiveCache != kActiveCacheUnknown)
+        return m_ActiveCache != 0;
+    m_ActiveCache = (m_IsActive != 0 && !IsPersistent()) ? 1 : 0;
+    if (Transform* transform = FindTransform())
+    {
+        if (Transform* father = transform->GetParent(); father != nullptr && m_ActiveCache == 1)
+        {
+            GameObject* fatherObject = father->GetGameObjectPtr();
+            m_ActiveCache = (fatherObject != nullptr && fatherObject->IsActiveInHierarchy()) ? 1 : 0;
+        }
+    }
+    return m_ActiveCache != 0;
+}
+
+void GameObject::Activate()
+{
+    if (IsActiveInHierarchy())
+        return;
+    m_IsActive = 1;
+    UpdateActivation(kDeactivateNormal);
+}
+
+void GameObject::Deactivate(int32_t operation)
+{
+    if (!IsActiveInHierarchy())
+    {
+        m_IsActive = 0;
+        return;
+    }
+    m_IsActive = 0;
+    UpdateActivation(operation);
+}
+
+void GameObject::SetSelfActive(bool active)
+{
+    if (active)
+        Activate();
+    else
+        Deactivate(kDeactivateNormal);
+}
+
+void GameObject::SetActiveRecursively(bool active)
+{
+    SetActiveFlagRecursively(active);
+    UpdateActivation(kDeactivateNormal);
+}
+
+void GameObject::SetActiveFlagRecursively(bool active)
+{
+    if (Transform* transform = FindTransform())
+    {
+        for (int32_t i = 0; i < transform->GetChildCount(); ++i)
+        {
+            Transform* child = transform->GetChildAt(i);
+            GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
+            if (childObject != nullptr)
+                childObject->SetActiveFlagRecursively(active);
+        }
+    }
+    m_IsActive = active ? 1 : 0;
+}
+
+void GameObject::RefreshActivationAfterParentChange()
+{
+    if (m_ActiveCache == kActiveCacheUnknown)
+        return;
+    UpdateActivation(kDeactivateNormal);
+}
+
+void GameObject::UpdateActivation(int32_t operation)
+{
+    PostLoadQueue queue(kMemTempAlloc);
+    ActivateRecursiveStep(operation, queue);
+    queue.CompleteAllScriptsByExecutionOrder(kGameObjectAwakeFromActivation);
+    queue.Clear();
+}
+
+void GameObject::ActivateRecursiveStep(int32_t operation, PostLoadQueue& queue)
+{
+    if (m_IsActivating != 0)
+    {
+        ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
+        return;
+    }
+    m_IsActivating = 1;
+
+    const uint8_t oldCache = m_ActiveCache;
+    m_ActiveCache = kActiveCacheUnknown;
+    const bool active = IsActiveInHierarchy();
+    const bool changed = oldCache == kActiveCacheUnknown || (oldCache != 0) != active;
+
+    // Children first: deactivation reaches the deepest descendants before this object's components.
+    if (Transform* transform = FindTransform())
+    {
+        for (int32_t i = 0; i < transform->GetChildCount(); ++i)
+        {
+            Transform* child = transform->GetChildAt(i);
+            GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
+            if (childObject != nullptr)
+                childObject->ActivateRecursiveStep(operation, queue);
+        }
+    }
+
+    if (changed)
+    {
+        // Callbacks may change the list, so the count is read on every pass.
+        for (int32_t i = 0; i < GetComponentCount(); ++i)
+        {
+            Component* component = GetComponentAtIndex(i);
+            if (component == nullptr)
+                continue;
+            if (active)
+            {
+                component->SetGameObjectInternal(this);
+                queue.Add(component);
+            }
+            else
+            {
+                component->Deactivate(operation);
+            }
+        }
+        if (active)
+            UpdateActiveListMembership();
+        else
+            m_ActiveListNode.Unlink();
+    }
+    m_IsActivating = 0;
+}
+
+void GameObject::ComputeEventMask()
+{
+    m_EventMask = 0;
+    for (int32_t i = 0; i < GetComponentCount(); ++i)
+        if (Component* component = GetComponentAtIndex(i))
+            m_EventMask |= component->GetEventMask();
+}
+
+void GameObject::UpdateEventMask()
+{
+    const uint32_t oldMask = m_EventMask;
+    m_EventMask = 0;
+    if (m_IsDestroying != 0)
+        return;
+    ComputeEventMask();
+    if (m_EventMask == oldMask)
+        return;
+    for (int32_t i = 0; i < GetComponentCount(); ++i)
+        if (Component* component = GetComponentAtIndex(i))
+            component->OnEventMaskChanged(m_EventMask);
+}
+
+void GameObject::UpdateActiveListMembership()
+{
+    m_ActiveListNode.Unlink();
+    if (!IsActiveInHierarchy() || gActiveGameObjectLists == nullptr)
+        return;
+    m_ActiveListNode.InsertAfter(m_Tag != 0 ? gActiveGameObjectLists->tagged : gActiveGameObjectLists->untagged);
+}
+
+void GameObject::PrepareForDestroy()
+{
+    m_IsDestroying = 1;
+    for (int32_t i = 0; i < GetComponentCount(); ++i)
+        if (Component* component = GetComponentAtIndex(i))
+            component->OnBeginDestroy();
+}
+
+void GameObject::DispatchMessageToComponents(const MessageIdentifier& message, MessageData& data)
+{
+    const MessageHandler& table = GetMessageHandlerTable();
+    // Handlers may add or remove components: the count is read again after every call.
+    for (int32_t i = 0; i < GetComponentCount(); ++i)
+    {
+        const int32_t classID = m_Component[i].classID;
+        if (!table.HasMessageCallback(classID, message.messageIndex))
+            continue;
+        if (Component* component = m_Component[i].component.Resolve())
+            table.HandleMessage(component, classID, message.messageIndex, data);
+    }
+}
+
+bool GameObject::WillHandleMessage(const MessageIdentifier& message)
+{
+    const MessageHandler& table = GetMessageHandlerTable();
+    for (int32_t i = 0; i < GetComponentCount(); ++i)
+    {
+        const int32_t classID = m_Component[i].classID;
+        if (!table.HasMessageCallback(classID, message.messageIndex))
+            continue;
+        Component* component = m_Component[i].component.Resolve();
+        if (component != nullptr && table.WillHandle(component, classID, message.messageIndex))
+            return true;
+    }
+    return false;
+}
+
+bool GameObject::SetComponentListFromStorage(const ComponentEntry* entries, int32_t count)
+{
+    bool allValid = true;
+    m_Component.ResizeDown(0);
+    m_Component.Reserve(static_cast<uint64_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t classID = entries[i].classID;
+        if (classID < 0 || classID >= kClassIDBound || ClassRegistry::FindClass(classID) == nullptr ||
+            !IsDerivedFrom(classID, ClassIDs::Component))
+        {
+            const std::string message =
+                FormatString("GameObject '%s' lists a component of unknown class %d; the entry is dropped.",
+                             GetName(), classID);
+            ErrorStringObject(message.c_str(), GetInstanceID());
+            allValid = false;
+            continue;
+        }
+        m_Component.PushBack(entries[i]);
+    }
+    return allValid;
+}
+
+bool GameObject::SetLayerFromStorage(uint32_t layer)
+{
+    if (layer >= 32)
+    {
+        const std::string message =
+            FormatString("GameObject '%s' has layer %u; the layer needs to be in the range [0...31] and is set to 0.",
+                         GetName(), layer);
+        ErrorStringObject(message.c_str(), GetInstanceID());
+        m_Layer = 0;
+        return false;
+    }
+    m_Layer = layer;
+    return true;
+}
+
+void GameObject::RegisterClass()
+{
+    ClassRegistry::AddClassFromTable(ClassIDs::GameObject, sizeof(GameObject), &ProduceObject<GameObject>);
+}
+
+void GameObject::StaticCleanup()
+{
+    DestroyActiveGameObjectLists();
+    DestroyMessageHandlerTable();
+}

@@ -1,0 +1,138 @@
+// GameObject: the scene node: an ordered component list, name, layer, tag, active flag and activation walk.
+#pragma once
+
+#include <cstdint>
+
+#include "core/LabeledArray.h"
+#include "object/Component.h"
+#include "object/ImmediateObjectRef.h"
+#include "object/ObjectNameString.h"
+
+class GameObject;
+class PostLoadQueue;
+class Transform;
+
+// One element of a game object's component list: the class ID read without resolving the component.
+struct ComponentEntry
+{
+    int32_t classID = 0;
+    int32_t padding = 0;
+    ImmediateObjectRef<Component> component;
+};
+static_assert(sizeof(ComponentEntry) == 16);
+
+// Membership in one of the two active-game-object lists; next and previous are null while unlinked.
+struct ActiveGameObjectNode
+{
+    ActiveGameObjectNode* next = nullptr;
+    ActiveGameObjectNode* previous = nullptr;
+    GameObject* owner = nullptr;   // null in the sentinel heads
+
+    bool IsLinked() const { return next != nullptr; }
+    void Unlink();
+    // Links this node right after the head.
+    void InsertAfter(ActiveGameObjectNode& head);
+};
+
+// Circular lists with sentinel heads: active game objects with a non-zero tag, and those with tag 0.
+struct ActiveGameObjectLists
+{
+    ActiveGameObjectNode tagged;
+    ActiveGameObjectNode untagged;
+};
+
+// Null before the game object class's initialise callback and after its cleanup.
+ActiveGameObjectLists* GetActiveGameObjectLists();
+void CreateActiveGameObjectLists();
+// Unlinks every node of both lists, then frees the record.
+void DestroyActiveGameObjectLists();
+
+// m_ActiveCache value meaning "not yet computed".
+constexpr uint8_t kActiveCacheUnknown = 255;
+
+class GameObject : public EditorExtension
+{
+public:
+    GameObject(MemoryLabel label, ObjectCreationMode mode);
+    ~GameObject() override;
+
+    void OnAfterLoad(int32_t mode) override;
+    void Reset() override;
+    const char* GetName() const override { return m_Name.GetCharacters(); }
+    void SetName(const char* name) override;
+    void SetHideFlags(int32_t flags) override;
+    int32_t GetClassID() const override { return ClassIDs::GameObject; }
+
+    // Component access; each resolves only the entry it returns.
+    Transform* FindTransform();
+    Component* FindComponentOfExactClass(int32_t classID);
+    Component* FindComponentDerivedFrom(int32_t classID);
+    int32_t CountComponentsDerivedFrom(int32_t classID) const;
+    Component* GetComponentAtIndex(int32_t index) { return m_Component[index].component.Resolve(); }
+    int32_t GetComponentClassIDAtIndex(int32_t index) const { return m_Component[index].classID; }
+    int32_t GetComponentCount() const { return static_cast<int32_t>(m_Component.Size()); }
+    int32_t GetComponentIndex(const Component* component);
+
+    // Changing the component list.
+    void AddComponentInternal(Component* component);
+    void AttachComponentSilently(Component* component);
+    void RemoveComponentAtIndex(int32_t index);
+
+    uint32_t GetLayer() const { return m_Layer; }
+    void SetLayer(uint32_t layer);
+    uint16_t GetTag() const { return m_Tag; }
+    void SetTag(uint16_t tag);
+    void SetIsStatic(bool isStatic);
+
+    // Activity.
+    bool IsSelfActive() const { return m_IsActive != 0; }
+    bool IsActiveInHierarchy();
+    void Activate();
+    void Deactivate(int32_t operation);
+    void SetSelfActive(bool active);
+    void SetActiveRecursively(bool active);
+    void SetActiveFlagRecursively(bool active);
+    void RefreshActivationAfterParentChange();
+    void UpdateActivation(int32_t operation);
+    bool IsActivating() const { return m_IsActivating != 0; }
+
+    // Bookkeeping.
+    uint32_t GetEventMask() const { return m_EventMask; }
+    void ComputeEventMask();
+    void UpdateEventMask();
+    void UpdateActiveListMembership();
+    bool IsInActiveList() const { return m_ActiveListNode.IsLinked(); }
+    void PrepareForDestroy();
+    bool IsDestroying() const { return m_IsDestroying != 0; }
+
+    // Messages: one bit test per entry, resolving only components whose class handles the message.
+    void DispatchMessageToComponents(const MessageIdentifier& message, MessageData& data);
+    bool WillHandleMessage(const MessageIdentifier& message);
+
+    // Stored-form access for loading. Values from a file are checked before they index the derivation
+    // matrix or become a layer-mask shift: entries whose class is not a registered component class are
+    // dropped and a layer of 32 or more reads as 0, each with an error; both return false then.
+    bool SetComponentListFromStorage(const ComponentEntry* entries, int32_t count);
+    void SetActiveFlagFromStorage(bool active) { m_IsActive = active ? 1 : 0; }
+    bool SetLayerFromStorage(uint32_t layer);
+    void SetTagFromStorage(uint16_t tag) { m_Tag = tag; }
+
+    ActiveGameObjectNode& GetActiveListNode() { return m_ActiveListNode; }
+
+    static void RegisterClass();
+    static void StaticCleanup();
+
+private:
+    void ActivateRecursiveStep(int32_t operation, PostLoadQueue& queue);
+
+    LabeledArray<ComponentEntry> m_Component;
+    uint32_t m_Layer = 0;              // 0 to 31
+    uint16_t m_Tag = 0;                // 0 is "Untagged"
+    uint8_t m_IsActive = 0;
+    uint8_t m_ActiveCache = kActiveCacheUnknown;
+    uint8_t m_IsDestroying = 0;
+    uint8_t m_IsActivating = 0;
+    uint32_t m_EventMask = 0;          // OR of the components' event masks
+    ObjectNameString m_Name;
+    ActiveGameObjectNode m_ActiveListNode;
+};

@@ -1,0 +1,73 @@
+// ImmediateObjectRef: a reference word that holds an object's address, or its instance ID until first read.
+#pragma once
+
+#include <cstdint>
+
+#include "object/PPtr.h"
+
+// Word layout (64 bits):
+//   0:           null
+//   bit 0 set:   unresolved; the instance ID (always even) with bit 0 set, sign-extended
+//   bit 0 clear: the resolved object's address
+// Resolving looks the ID up (loading through the persistent manager when needed) and stores the address
+// back; an ID that resolves to nothing reads as null and keeps its word, so a later load can still find it.
+template <class T>
+class ImmediateObjectRef
+{
+public:
+    ImmediateObjectRef() = default;
+
+    static ImmediateObjectRef FromInstanceID(InstanceID instanceID)
+    {
+        ImmediateObjectRef ref;
+        ref.SetInstanceID(instanceID);
+        return ref;
+    }
+    static ImmediateObjectRef FromObject(T* object)
+    {
+        ImmediateObjectRef ref;
+        ref.m_Word = reinterpret_cast<uintptr_t>(object);
+        return ref;
+    }
+
+    T* Resolve()
+    {
+        if ((m_Word & 1u) == 0)
+            return reinterpret_cast<T*>(m_Word);
+        Object* object = ResolveObjectRef(GetUnresolvedID());
+        if (object == nullptr)
+            return nullptr;
+        m_Word = reinterpret_cast<uintptr_t>(object);
+        return static_cast<T*>(object);
+    }
+
+    // The unresolved ID, the resolved object's ID, or 0 for null.
+    InstanceID GetInstanceID() const
+    {
+        if ((m_Word & 1u) != 0)
+            return GetUnresolvedID();
+        const T* object = reinterpret_cast<const T*>(m_Word);
+        return object != nullptr ? object->GetInstanceID() : 0;
+    }
+    // Stores the unresolved form; 0 stores null.
+    void SetInstanceID(InstanceID instanceID)
+    {
+        m_Word = instanceID == 0 ? 0 : (static_cast<uintptr_t>(static_cast<intptr_t>(instanceID)) | 1u);
+    }
+    void SetObject(T* object) { m_Word = reinterpret_cast<uintptr_t>(object); }
+
+    bool IsNull() const { return m_Word == 0; }
+    bool IsResolved() const { return (m_Word & 1u) == 0; }
+    // Only when resolved; no lookup.
+    T* GetResolvedPointer() const { return IsResolved() ? reinterpret_cast<T*>(m_Word) : nullptr; }
+    bool RefersTo(const T* object) const
+    {
+        return object != nullptr && (m_Word == reinterpret_cast<uintptr_t>(object) ||
+                                     ((m_Word & 1u) != 0 && GetUnresolvedID() == object->GetInstanceID()));
+    }
+
+private:
+    InstanceID GetUnresolvedID() const { return static_cast<InstanceID>(static_cast<intptr_t>(m_Word & ~uintptr_t(1))); }
+
+    uintptr_t m_Word = 0;
+};

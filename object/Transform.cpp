@@ -1,0 +1,472 @@
+// Transform: a game object's place in the scene: local pose, father and children, change notification.
+#include "object/Transform.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/FormatString.h"
+#include "core/Log.h"
+#include "core/MemoryLabels.h"
+#include "object/BuiltinMessages.h"
+#include "object/ClassRegistry.h"
+#include "object/GameObject.h"
+
+namespace
+{
+constexpr uint32_t kTransformAfterLoadMask = 75;
+constexpr uint32_t kTransformAllLocalMask = 11;
+constexpr int32_t kTransformMaxPathNesting = 2000;
+
+int32_t gTransformPathNesting = 0;
+
+// Raised for the duration of one FindByPath call.
+struct TransformPathNestingScope
+{
+    TransformPathNestingScope() { ++gTransformPathNesting; }
+    ~TransformPathNestingScope() { --gTransformPathNesting; }
+};
+
+bool TransformIsFinite(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return (bits & 0x7F800000u) != 0x7F800000u;
+}
+
+void TransformZeroNonFinite(float* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!TransformIsFinite(values[i]))
+            values[i] = 0.0f;
+}
+
+// True when the name equals the path component [begin, begin + length).
+bool TransformNameMatches(const char* name, const char* component, size_t length)
+{
+    return std::strlen(name) == length && std::strncmp(name, component, length) == 0;
+}
+
+Transform* TransformFindInActiveList(ActiveGameObjectNode& head, const char* path, size_t nameLength, bool rootOnly)
+{
+    for (ActiveGameObjectNode* node = head.next; node != &head; node = node->next)
+    {
+        GameObject* gameObject = node->owner;
+        if (!TransformNameMatches(gameObject->GetName(), path, nameLength))
+            continue;
+        Transform* transform = gameObject->FindTransform();
+        if (transform == nullptr || (rootOnly && transform->GetParent() != nullptr))
+            continue;
+        if (path[nameLength] == '\0')
+        {
+            if (gameObject->IsActiveInHierarchy())
+                return transform;
+            continue;
+        }
+        Transform* found = transform->FindByPath(path + nameLength + 1);
+        if (found != nullptr)
+        {
+            GameObject* foundObject = found->GetGameObjectPtr();
+            if (foundObject != nullptr && foundObject->IsActiveInHierarchy())
+                return found;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
+    : Component(label, mode), m_LocalScale(0.0f, 0.0f, 0.0f), m_PendingChangeMask(kTransformAllLocalMask),
+      m_Children(kMemDynamicArray)
+{
+}
+
+Transform::~Transform()
+{
+    m_Children.FreeStorage();
+}
+
+void Transform::OnAfterLoad(int32_t mode)
+{
+    Component::OnAfterLoad(mode);
+    if ((mode & 1) != 0)
+        RefuseBadLoadedLinks();
+    InvalidateCachesRecursive();
+    if ((mode & 1) == 0)
+    {
+        UpdateScaleKind();
+        NotifyChanged(kTransformAfterLoadMask);
+    }
+}
+
+// Links read from a file are untrusted: a father chain that meets this transform again or runs deeper than
+// the bound would make every walk over it endless, so the father link is cut; children that name another
+// father are dropped, so the children links mirror the (now finite) father links.
+bool Transform::RefuseBadLoadedLinks()
+{
+    bool refused = false;
+    int32_t depth = 0;
+    for (Transform* ancestor = GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent())
+    {
+        if (ancestor == this || ++depth > kTransformMaxLoadedDepth)
+        {
+            const std::string message = FormatString(
+                "Transform hierarchy of '%s' loops or is deeper than %d levels; it is detached from its parent.",
+                GetName(), kTransformMaxLoadedDepth);
+            ErrorStringObject(message.c_str(), GetInstanceID());
+            if (Transform* father = GetParent())
+                father->RemoveFromChildren(this);
+            m_Father.SetObject(nullptr);
+            refused = true;
+            break;
+        }
+    }
+    for (int32_t i = 0; i < GetChildCount();)
+    {
+        Transform* child = GetChildAt(i);
+        if (child == nullptr || child == this || !child->m_Father.RefersTo(this))
+        {
+            EraseChildAt(i);
+            refused = true;
+            continue;
+        }
+        ++i;
+    }
+    return refused;
+}
+
+void Transform::CheckConsistency()
+{
+    Component::CheckConsistency();
+    TransformZeroNonFinite(&m_LocalRotation.x, 4);
+    TransformZeroNonFinite(&m_LocalPosition.x, 3);
+    TransformZeroNonFinite(&m_LocalScale.x, 3);
+    const float length = Magnitude(m_LocalRotation);
+    m_LocalRotation = length < 1e-5f ? Quaternionf::Identity() : m_LocalRotation / length;
+
+    if (Transform* father = GetParent())
+    {
+        bool listed = false;
+        for (int32_t i = 0; i < father->GetChildCount() && !listed; ++i)
+            listed = father->GetChildAt(i) == this;
+        if (!listed)
+            father->m_Children.PushBack(ImmediateObjectRef<Transform>::FromObject(this));
+    }
+
+    for (int32_t i = 0; i < GetChildCount();)
+    {
+        Transform* child = GetChildAt(i);
+        if (child == nullptr)
+        {
+            ErrorStringObject("CheckConsistency: Transform child can't be loaded", GetInstanceID());
+            EraseChildAt(i);
+            continue;
+        }
+        if (child->GetParent() != this)
+        {
+            EraseChildAt(i);
+            ErrorStringObject("CheckConsistency: Transform child has another parent", child->GetInstanceID());
+            continue;
+        }
+        bool removedDuplicate = false;
+        for (int32_t j = i + 1; j < GetChildCount();)
+        {
+            if (GetChildAt(j) == child)
+            {
+                EraseChildAt(j);
+                removedDuplicate = true;
+                continue;
+            }
+            ++j;
+        }
+        if (removedDuplicate)
+            ErrorStringObject(
+                "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
+                child->GetInstanceID());
+        ++i;
+    }
+}
+
+void Transform::Reset()
+{
+    m_LocalRotation = Quaternionf::Identity();
+    m_LocalPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
+    UpdateScaleKind();
+    m_CacheValid = 0;
+    if (GetGameObjectPtr() != nullptr)
+        NotifyChanged(kTransformAllLocalMask);
+}
+
+uint32_t Transform::GetEventMask()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return (gameObject != nullptr && gameObject->WillHandleMessage(kOnTransformChangedMessage))
+               ? kTransformChangedEventMask
+               : 0;
+}
+
+void Transform::OnEventMaskChanged(uint32_t gameObjectEventMask)
+{
+    m_WantsTransformChanged = static_cast<uint8_t>(gameObjectEventMask & kTransformChangedEventMask);
+}
+
+void Transform::EraseChildAt(int32_t index)
+{
+    std::memmove(static_cast<void*>(&m_Children[index]), &m_Children[index + 1],
+                 (m_Children.Size() - index - 1) * sizeof(m_Children[0]));
+    m_Children.ResizeDown(m_Children.Size() - 1);
+}
+
+void Transform::RemoveFromChildren(Transform* child)
+{
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+    {
+        if (m_Children[i].RefersTo(child))
+        {
+            EraseChildAt(i);
+            return;
+        }
+    }
+}
+
+bool Transform::SetParent(Transform* newFather, int32_t options)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    GameObject* newFatherObject = newFather != nullptr ? newFather->GetGameObjectPtr() : nullptr;
+    if ((gameObject != nullptr && gameObject->IsDestroying()) ||
+        (newFatherObject != nullptr && newFatherObject->IsDestroying()))
+        return false;
+
+    Transform* oldFather = GetParent();
+    GameObject* oldFatherObject = oldFather != nullptr ? oldFather->GetGameObjectPtr() : nullptr;
+    if ((oldFatherObject != nullptr && oldFatherObject->IsActivating()) ||
+        (newFatherObject != nullptr && newFatherObject->IsActivating()))
+    {
+        ErrorStringObject("Cannot change GameObject hierarchy while activating or deactivating the parent.",
+                          GetInstanceID());
+        return false;
+    }
+    for (Transform* walk = newFather; walk != nullptr; walk = walk->GetParent())
+        if (walk == this)
+            return false;
+
+    SendBeforeParentChanged();
+    Vector3f worldPosition;
+    Quaternionf worldRotation;
+    GetWorldPositionAndRotation(worldPosition, worldRotation);
+    const Matrix3x3f worldRotationAndScale = GetWorldRotationAndScale();
+
+    if (oldFather != nullptr)
+        oldFather->RemoveFromChildren(this);
+    if (newFather != nullptr)
+        newFather->m_Children.PushBack(ImmediateObjectRef<Transform>::FromObject(this));
+    m_Father.SetObject(newFather);
+
+    uint32_t mask = kPositionChanged | kRotationChanged | kScaleChanged | kParentChanged;
+    if ((options & kSetParentKeepWorldPose) != 0)
+    {
+        SetWorldPositionAndRotationSilently(worldPosition, worldRotation);
+        SetWorldScaleFromMatrix(worldRotationAndScale);
+        mask = kParentChanged;
+    }
+    NotifyChanged(mask);
+
+    MessageData data;
+    if (oldFatherObject != nullptr)
+        oldFatherObject->DispatchMessageToComponents(kOnTransformChildrenChangedMessage, data);
+    if (newFatherObject != nullptr)
+        newFatherObject->DispatchMessageToComponents(kOnTransformChildrenChangedMessage, data);
+    InvalidateCachesRecursive();
+    return true;
+}
+
+void Transform::DetachFromParent(bool notify)
+{
+    Transform* father = GetParent();
+    if (father == nullptr)
+        return;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (notify && gameObject != nullptr)
+        SendBeforeParentChanged();
+    if (father->GetChildCount() > 0 && father->m_Children.Back().RefersTo(this))
+        father->m_Children.ResizeDown(father->m_Children.Size() - 1);
+    else
+        father->RemoveFromChildren(this);
+    if (notify && gameObject != nullptr)
+    {
+        NotifyChanged(kParentChanged);
+        if (GameObject* fatherObject = father->GetGameObjectPtr())
+        {
+            MessageData data;
+            fatherObject->DispatchMessageToComponents(kOnTransformChildrenChangedMessage, data);
+        }
+    }
+}
+
+void Transform::SetAsFirstSibling()
+{
+    Transform* father = GetParent();
+    if (father == nullptr || father->GetChildCount() < 2 || father->GetChildAt(0) == this)
+        return;
+    father->RemoveFromChildren(this);
+    const ImmediateObjectRef<Transform> self = ImmediateObjectRef<Transform>::FromObject(this);
+    father->m_Children.InsertRange(0, &self, &self + 1);
+    NotifyChanged(kSiblingOrderChanged);
+}
+
+bool Transform::IsChildOf(Transform* candidateAncestor)
+{
+    for (Transform* walk = this; walk != nullptr; walk = walk->GetParent())
+        if (walk == candidateAncestor)
+            return true;
+    return false;
+}
+
+uint32_t Transform::CountParents()
+{
+    uint32_t count = 0;
+    for (Transform* walk = GetParent(); walk != nullptr; walk = walk->GetParent())
+        ++count;
+    return count;
+}
+
+Transform* Transform::FindByPath(const char* path)
+{
+    TransformPathNestingScope nesting;
+    if (gTransformPathNesting > kTransformMaxPathNesting)
+        return nullptr;
+    if (path[0] == '\0')
+        return this;
+    if (path[0] == '.' && path[1] == '.' && (path[2] == '\0' || path[2] == '/'))
+    {
+        Transform* father = GetParent();
+        if (path[2] == '\0' || father == nullptr)
+            return father;
+        return father->FindByPath(path + 3);
+    }
+    if (path[0] == '/')
+        return FindActiveTransformByPath(path);
+
+    const char* slash = std::strchr(path, '/');
+    const size_t length = slash != nullptr ? static_cast<size_t>(slash - path) : std::strlen(path);
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+    {
+        Transform* child = GetChildAt(i);
+        if (child == nullptr || !TransformNameMatches(child->GetName(), path, length))
+            continue;
+        if (slash == nullptr)
+            return child;
+        if (Transform* found = child->FindByPath(slash + 1))
+            return found;
+    }
+    return nullptr;
+}
+
+Transform* FindActiveTransformByPath(const char* path)
+{
+    const bool rootOnly = path[0] == '/';
+    if (rootOnly)
+        ++path;
+    ActiveGameObjectLists* lists = GetActiveGameObjectLists();
+    if (path[0] == '\0' || lists == nullptr)
+        return nullptr;
+    const char* slash = std::strchr(path, '/');
+    const size_t nameLength = slash != nullptr ? static_cast<size_t>(slash - path) : std::strlen(path);
+    if (Transform* found = TransformFindInActiveList(lists->tagged, path, nameLength, rootOnly))
+        return found;
+    return TransformFindInActiveList(lists->untagged, path, nameLength, rootOnly);
+}
+
+void Transform::NotifyChanged(uint32_t mask)
+{
+    const uint32_t effective = m_PendingChangeMask | mask;
+    const uint32_t childMask = effective | kPositionChanged | kAncestorChanged;
+    const uint32_t ownMask = m_PendingChangeMask != 0 ? (effective & ~uint32_t(kAncestorChanged)) : effective;
+    m_PendingChangeMask = 0;
+    m_CacheValid = 0;
+
+    if (m_WantsTransformChanged != 0 || (ownMask & kParentChanged) != 0)
+    {
+        if (GameObject* gameObject = GetGameObjectPtr())
+        {
+            if (m_WantsTransformChanged != 0)
+            {
+                MessageData data = MessageData::FromInt(static_cast<int32_t>(ownMask));
+                gameObject->DispatchMessageToComponents(kOnTransformChangedMessage, data);
+            }
+            if ((ownMask & (kParentChanged | kSiblingOrderChanged)) != 0)
+            {
+                gameObject->RefreshActivationAfterParentChange();
+                MessageData data;
+                gameObject->DispatchMessageToComponents(kOnTransformParentChangedMessage, data);
+            }
+        }
+    }
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+        if (Transform* child = GetChildAt(i))
+            child->NotifyChanged(childMask);
+}
+
+void Transform::FlushPendingChanges()
+{
+    if (m_PendingChangeMask != 0)
+    {
+        NotifyChanged(m_PendingChangeMask);
+        return;
+    }
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+        if (Transform* child = GetChildAt(i))
+            child->FlushPendingChanges();
+}
+
+void Transform::InvalidateCachesRecursive()
+{
+    m_CacheValid = 0;
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+        if (Transform* child = GetChildAt(i))
+            child->InvalidateCachesRecursive();
+}
+
+void Transform::SendBeforeParentChanged()
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+    {
+        MessageData data;
+        gameObject->DispatchMessageToComponents(kOnBeforeTransformParentChangedMessage, data);
+    }
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+        if (Transform* child = GetChildAt(i))
+            child->SendBeforeParentChanged();
+}
+
+void Transform::DispatchMessageToHierarchy(const MessageIdentifier& message, MessageData& data)
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->DispatchMessageToComponents(message, data);
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+        if (Transform* child = GetChildAt(i))
+            child->DispatchMessageToHierarchy(message, data);
+}
+
+void Transform::SetLocalValuesFromStorage(const Quaternionf& rotation, const Vector3f& position,
+                                          const Vector3f& scale)
+{
+    m_LocalRotation = rotation;
+    m_LocalPosition = position;
+    m_LocalScale = scale;
+    UpdateScaleKind();
+}
+
+void Transform::SetLinksFromStorage(const InstanceID* childIDs, int32_t childCount, InstanceID fatherID)
+{
+    m_Children.ResizeDown(0);
+    m_Children.Reserve(static_cast<uint64_t>(childCount));
+    for (int32_t i = 0; i < childCount; ++i)
+        m_Children.PushBack(ImmediateObjectRef<Transform>::FromInstanceID(childIDs[i]));
+    m_Father.SetInstanceID(fatherID);
+}
+
+void Transform::RegisterClass()
+{
+    ClassRegistry::AddClassFromTable(ClassIDs::Transform, sizeof(Transform), &ProduceObject<Transform>);
+}

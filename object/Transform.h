@@ -1,0 +1,171 @@
+// Transform: a game object's place in the scene: local pose, father and children, change notification.
+#pragma once
+
+#include <cstdint>
+
+#include "core/LabeledArray.h"
+#include "core/Matrix3x3.h"
+#include "core/Matrix4x4.h"
+#include "core/Quaternion.h"
+#include "core/Vector3.h"
+#include "object/Component.h"
+#include "object/ImmediateObjectRef.h"
+
+// Change-mask bits carried by Transform::NotifyChanged and the "OnTransformChanged" argument.
+enum TransformChangeMask : uint32_t
+{
+    kPositionChanged = 1,
+    kRotationChanged = 2,
+    kScaleChanged = 8,
+    kParentChanged = 32,
+    kCreatedOrMoved = 64,           // created, cloned, added, or moved by the canvas layer
+    kSiblingOrderChanged = 128,
+    kAncestorChanged = 256,         // the change was made to an ancestor
+};
+
+// Transform-kind bits of a matrix: 0 a rigid motion.
+enum TransformKind : uint8_t
+{
+    kTransformKindUniformScale = 1,
+    kTransformKindNonUniformScale = 2,
+    kTransformKindOddMirroring = 4,
+};
+
+// m_ScaleKind values.
+enum TransformScaleKind : uint8_t
+{
+    kScaleKindUnit = 0,
+    kScaleKindUniform = 1,
+    kScaleKindNonUniform = 2,
+    kScaleKindNegative = 6,
+};
+
+// SetParent options.
+constexpr int32_t kSetParentKeepWorldPose = 1;
+constexpr int32_t kSetParentKeepLocalValues = 2;
+
+// Loaded father chains longer than this are refused; so are cycles.
+constexpr int32_t kTransformMaxLoadedDepth = 2000;
+
+class Transform : public Component
+{
+public:
+    Transform(MemoryLabel label, ObjectCreationMode mode);
+    ~Transform() override;
+
+    void OnAfterLoad(int32_t mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    int32_t GetClassID() const override { return ClassIDs::Transform; }
+    uint32_t GetEventMask() override;
+    void OnEventMaskChanged(uint32_t gameObjectEventMask) override;
+
+    // Hierarchy.
+    Transform* GetParent() { return m_Father.Resolve(); }
+    int32_t GetChildCount() const { return static_cast<int32_t>(m_Children.Size()); }
+    Transform* GetChildAt(int32_t index) { return m_Children[index].Resolve(); }
+    bool SetParent(Transform* newFather, int32_t options);
+    void DetachFromParent(bool notify);
+    void SetAsFirstSibling();
+    bool IsChildOf(Transform* candidateAncestor);
+    uint32_t CountParents();
+    Transform* FindByPath(const char* path);
+
+    // Change notification.
+    void NotifyChanged(uint32_t mask);
+    void FlushPendingChanges();
+    void InvalidateCachesRecursive();
+    void SendBeforeParentChanged();
+    void DispatchMessageToHierarchy(const MessageIdentifier& message, MessageData& data);
+
+    // Local values.
+    const Quaternionf& GetLocalRotation() const { return m_LocalRotation; }
+    const Vector3f& GetLocalPosition() const { return m_LocalPosition; }
+    const Vector3f& GetLocalScale() const { return m_LocalScale; }
+    uint8_t GetScaleKind() const { return m_ScaleKind; }
+    uint8_t GetPendingChangeMask() const { return m_PendingChangeMask; }
+    bool IsCacheValid() const { return m_CacheValid != 0; }
+    uint8_t GetCachedTransformKind() const { return m_CachedTransformKind; }
+
+    // World getters: each walks the father chain.
+    Vector3f GetWorldPosition();
+    Quaternionf GetWorldRotation();
+    void GetWorldPositionAndRotation(Vector3f& outPosition, Quaternionf& outRotation);
+    uint32_t GetWorldPositionRotationAndKind(Vector3f& outPosition, Quaternionf& outRotation);
+    Matrix3x3f GetWorldRotationAndScale();
+    Matrix3x3f GetWorldScaleMatrix3x3();
+    Vector3f GetApproxWorldScale();
+    Vector3f GetLocalEulerAngles() const;
+    Vector3f TransformPoint(const Vector3f& localPoint);
+    Vector3f TransformDirection(const Vector3f& direction);
+    Vector3f InverseTransformPoint(const Vector3f& worldPoint);
+    Vector3f DirectionToLocal(const Vector3f& worldDirection);
+    Vector3f ComputeWorldPositionForLocalPoint(const Vector3f& worldTarget, const Vector3f& localPoint);
+
+    // Matrices; the local-to-world matrix is cached.
+    uint32_t ComputeLocalToWorldMatrix(Matrix4x4f& out);
+    uint32_t ComputeLocalToWorldMatrixDeep(Matrix4x4f& out);
+    Matrix4x4f GetLocalToWorldMatrix();
+    Matrix4x4f GetWorldToLocalMatrix();
+    Matrix4x4f GetWorldRigidMatrix();
+    Matrix4x4f GetWorldRigidMatrixInverse();
+    uint32_t GetWorldScaleMatrix(Matrix4x4f& out);
+    uint32_t ComputeWorldMatrixSplitScale(Matrix4x4f& outWorld, Matrix4x4f& outScale, float& outUniformScale);
+    uint32_t ComputeLocalMatrix(Matrix4x4f& out) const;
+
+    // Setters that announce the change.
+    void SetLocalPosition(const Vector3f& position);
+    void SetWorldPosition(const Vector3f& position);
+    void SetWorldPositionOfLocalPoint(const Vector3f& worldTarget, const Vector3f& localPoint);
+    void SetLocalRotation(const Quaternionf& rotation);
+    void SetLocalEulerAngles(const Vector3f& degrees);
+    void SetWorldRotation(const Quaternionf& rotation);
+    void SetWorldRotationUnnormalised(const Quaternionf& rotation);
+    void SetWorldPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
+    void SetLocalScale(const Vector3f& scale);
+    void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+
+    // Silent setters: no notification and no cache invalidation.
+    void SetWorldPositionSilently(const Vector3f& position);
+    void SetWorldRotationSilently(const Quaternionf& rotation);
+    void SetWorldPositionAndRotationSilently(const Vector3f& position, const Quaternionf& rotation);
+    void SetWorldScaleFromMatrix(const Matrix3x3f& worldRotationAndScale);
+
+    // Deferred setters: record pending bits; FlushPendingChanges announces them.
+    void SetLocalPositionDeferred(const Vector3f& position);
+    void SetLocalRotationDeferred(const Quaternionf& rotation);
+    void SetLocalScaleDeferred(const Vector3f& scale);
+
+    void UpdateScaleKind();
+
+    // Stored-form access for loading: the ten floats, then the links in unresolved form.
+    void SetLocalValuesFromStorage(const Quaternionf& rotation, const Vector3f& position, const Vector3f& scale);
+    void SetLinksFromStorage(const InstanceID* childIDs, int32_t childCount, InstanceID fatherID);
+    InstanceID GetChildInstanceID(int32_t index) const { return m_Children[index].GetInstanceID(); }
+    InstanceID GetFatherInstanceID() const { return m_Father.GetInstanceID(); }
+
+    static void RegisterClass();
+
+private:
+    uint32_t FinishTransformKind(uint32_t bits);
+    Quaternionf ComputeLocalRotationForWorld(const Quaternionf& worldRotation);
+    bool RefuseBadLoadedLinks();
+    void RemoveFromChildren(Transform* child);
+    // Later siblings move down one place.
+    void EraseChildAt(int32_t index);
+
+    Quaternionf m_LocalRotation;
+    Vector3f m_LocalPosition;
+    Vector3f m_LocalScale;
+    Matrix4x4f m_CachedLocalToWorld;
+    uint8_t m_CachedTransformKind = 0;    // TransformKind bits of the cached matrix
+    uint8_t m_CacheValid = 0;             // 1 while the cached matrix and kind are current
+    uint8_t m_PendingChangeMask = 0;      // deferred change bits not yet announced
+    uint8_t m_ScaleKind = 0;              // TransformScaleKind of m_LocalScale
+    uint8_t m_WantsTransformChanged = 0;  // 8 when a component of the game object handles "OnTransformChanged"
+    LabeledArray<ImmediateObjectRef<Transform>> m_Children;
+    ImmediateObjectRef<Transform> m_Father;
+};
+
+// The transform of an active game object found by a '/'-separated path from the scene's game objects.
+Transform* FindActiveTransformByPath(const char* path);

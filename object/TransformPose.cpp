@@ -1,0 +1,482 @@
+// Transform pose: world-space getters and setters, deferred and silent variants, and the cached world matrix.
+#include "object/Transform.h"
+
+#include "object/GameObject.h"
+
+namespace
+{
+constexpr float kPoseScaleEpsilon = 1e-4f;
+constexpr float kPoseRotationEpsilon = 1e-5f;
+constexpr float kPoseInverseScaleEpsilon = 1e-5f;
+constexpr float kPoseDeferredEpsilonSquared = 1e-10f;
+constexpr float kPoseDegreesToRadians = 0.017453294f;
+constexpr float kPoseRadiansToDegrees = 57.295776f;
+// This transform and 30 ancestors are combined per pass, on the stack.
+constexpr int kPoseMaxChainPerPass = 31;
+
+Vector3f PoseRotate(const Quaternionf& rotation, const Vector3f& v)
+{
+    Matrix3x3f m;
+    QuaternionToMatrix3x3(rotation, m);
+    return m.MultiplyVector3(v);
+}
+
+Quaternionf PoseNormalizeOrIdentity(const Quaternionf& q)
+{
+    const float length = Magnitude(q);
+    return length < kPoseRotationEpsilon ? Quaternionf::Identity() : q / length;
+}
+
+// One step of combining transform kinds up a chain: the scale bits accumulate, the mirroring bit toggles.
+uint32_t PoseCombineKind(uint32_t bits, uint32_t scaleKind)
+{
+    return ((bits | scaleKind) & ~uint32_t(kTransformKindOddMirroring)) |
+           ((bits ^ scaleKind) & kTransformKindOddMirroring);
+}
+
+uint32_t PoseClearUniformUnderNonUniform(uint32_t bits)
+{
+    return (bits & kTransformKindNonUniformScale) != 0 ? (bits & ~uint32_t(kTransformKindUniformScale)) : bits;
+}
+
+float PoseInverseScale(float s)
+{
+    return std::fabs(s) <= kPoseInverseScaleEpsilon ? 0.0f : 1.0f / s;
+}
+
+void PoseClearTranslation(Matrix4x4f& m)
+{
+    m.Get(0, 3) = 0.0f;
+    m.Get(1, 3) = 0.0f;
+    m.Get(2, 3) = 0.0f;
+}
+} // namespace
+
+void Transform::UpdateScaleKind()
+{
+    const Vector3f& s = m_LocalScale;
+    if (std::fabs(s.x - s.y) < kPoseScaleEpsilon && std::fabs(s.y - s.z) < kPoseScaleEpsilon)
+    {
+        if (std::fabs(s.x - 1.0f) < kPoseScaleEpsilon)
+            m_ScaleKind = kScaleKindUnit;
+        else
+            m_ScaleKind = s.x < 0.0f ? kScaleKindNegative : kScaleKindUniform;
+        return;
+    }
+    m_ScaleKind = s.x * s.y * s.z < 0.0f ? kScaleKindNegative : kScaleKindNonUniform;
+}
+
+uint32_t Transform::FinishTransformKind(uint32_t bits)
+{
+    if ((bits & kTransformKindOddMirroring) != 0)
+    {
+        bits &= ~uint32_t(kTransformKindOddMirroring);
+        for (Transform* node = this; node != nullptr; node = node->GetParent())
+            bits = PoseCombineKind(bits, node->m_ScaleKind);
+    }
+    return PoseClearUniformUnderNonUniform(bits);
+}
+
+Vector3f Transform::GetWorldPosition()
+{
+    Vector3f p = m_LocalPosition;
+    for (Transform* a = GetParent(); a != nullptr; a = a->GetParent())
+        p = PoseRotate(a->m_LocalRotation, Scale(a->m_LocalScale, p)) + a->m_LocalPosition;
+    return p;
+}
+
+Quaternionf Transform::GetWorldRotation()
+{
+    Quaternionf q = m_LocalRotation;
+    for (Transform* a = GetParent(); a != nullptr; a = a->GetParent())
+        q = a->m_LocalRotation * q;
+    return q;
+}
+
+void Transform::GetWorldPositionAndRotation(Vector3f& outPosition, Quaternionf& outRotation)
+{
+    outPosition = m_LocalPosition;
+    outRotation = m_LocalRotation;
+    for (Transform* a = GetParent(); a != nullptr; a = a->GetParent())
+    {
+        outPosition = PoseRotate(a->m_LocalRotation, Scale(a->m_LocalScale, outPosition)) + a->m_LocalPosition;
+        outRotation = a->m_LocalRotation * outRotation;
+    }
+}
+
+uint32_t Transform::GetWorldPositionRotationAndKind(Vector3f& outPosition, Quaternionf& outRotation)
+{
+    uint32_t kind = m_ScaleKind;
+    outPosition = m_LocalPosition;
+    outRotation = m_LocalRotation;
+    for (Transform* a = GetParent(); a != nullptr; a = a->GetParent())
+    {
+        outPosition = PoseRotate(a->m_LocalRotation, Scale(a->m_LocalScale, outPosition)) + a->m_LocalPosition;
+        outRotation = a->m_LocalRotation * outRotation;
+        kind = PoseCombineKind(kind, a->m_ScaleKind);
+    }
+    return PoseClearUniformUnderNonUniform(kind);
+}
+
+Matrix3x3f Transform::GetWorldRotationAndScale()
+{
+    Matrix3x3f result;
+    QuaternionToMatrix3x3(m_LocalRotation, result);
+    result.MultiplyInPlace(Matrix3x3f().SetScale(m_LocalScale));
+    for (Transform* a = GetParent(); a != nullptr; a = a->GetParent())
+    {
+        Matrix3x3f level;
+        QuaternionToMatrix3x3(a->m_LocalRotation, level);
+        level.MultiplyInPlace(Matrix3x3f().SetScale(a->m_LocalScale));
+        result = level.MultiplyInPlace(result);
+    }
+    return result;
+}
+
+Matrix3x3f Transform::GetWorldScaleMatrix3x3()
+{
+    Matrix3x3f inverseRotation;
+    QuaternionToMatrix3x3(Conjugate(GetWorldRotation()), inverseRotation);
+    return inverseRotation.MultiplyInPlace(GetWorldRotationAndScale());
+}
+
+Vector3f Transform::GetApproxWorldScale()
+{
+    const Matrix3x3f m = GetWorldScaleMatrix3x3();
+    return {m.Get(0, 0), m.Get(1, 1), m.Get(2, 2)};
+}
+
+Vector3f Transform::GetLocalEulerAngles() const
+{
+    return QuaternionToEuler(PoseNormalizeOrIdentity(m_LocalRotation)) * kPoseRadiansToDegrees;
+}
+
+Vector3f Transform::TransformPoint(const Vector3f& localPoint)
+{
+    Vector3f p = localPoint;
+    for (Transform* t = this; t != nullptr; t = t->GetParent())
+        p = PoseRotate(t->m_LocalRotation, Scale(t->m_LocalScale, p)) + t->m_LocalPosition;
+    return p;
+}
+
+Vector3f Transform::TransformDirection(const Vector3f& direction)
+{
+    return PoseRotate(GetWorldRotation(), direction);
+}
+
+Vector3f Transform::InverseTransformPoint(const Vector3f& worldPoint)
+{
+    Vector3f p = worldPoint;
+    if (Transform* father = GetParent())
+        p = father->InverseTransformPoint(p);
+    p = PoseRotate(Conjugate(m_LocalRotation), p - m_LocalPosition);
+    if (m_ScaleKind != kScaleKindUnit)
+        p = Scale(p, {PoseInverseScale(m_LocalScale.x), PoseInverseScale(m_LocalScale.y),
+                      PoseInverseScale(m_LocalScale.z)});
+    return p;
+}
+
+Vector3f Transform::DirectionToLocal(const Vector3f& worldDirection)
+{
+    return PoseRotate(Conjugate(GetWorldRotation()), worldDirection);
+}
+
+Vector3f Transform::ComputeWorldPositionForLocalPoint(const Vector3f& worldTarget, const Vector3f& localPoint)
+{
+    return worldTarget - TransformPoint(localPoint) + GetWorldPosition();
+}
+
+uint32_t Transform::ComputeLocalMatrix(Matrix4x4f& out) const
+{
+    if (m_ScaleKind != kScaleKindUnit)
+        out.SetTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+    else
+        out.SetTR(m_LocalPosition, m_LocalRotation);
+    return m_ScaleKind;
+}
+
+uint32_t Transform::ComputeLocalToWorldMatrix(Matrix4x4f& out)
+{
+    if (m_CacheValid == 1)
+    {
+        out = m_CachedLocalToWorld;
+        return m_CachedTransformKind;
+    }
+
+    Transform* chain[kPoseMaxChainPerPass];
+    int chainLength = 0;
+    Transform* base = nullptr;
+    Transform* walk = this;
+    while (walk != nullptr && walk->m_CacheValid == 0 && chainLength < kPoseMaxChainPerPass)
+    {
+        chain[chainLength++] = walk;
+        walk = walk->GetParent();
+    }
+    if (walk != nullptr)
+    {
+        // Either a valid ancestor, or the chain is full and the rest is computed in one deep pass.
+        if (walk->m_CacheValid == 0)
+        {
+            Matrix4x4f ignored;
+            walk->ComputeLocalToWorldMatrixDeep(ignored);
+        }
+        base = walk;
+    }
+
+    uint32_t bits = 0;
+    for (int i = chainLength - 1; i >= 0; --i)
+    {
+        Transform* t = chain[i];
+        Matrix4x4f local;
+        const uint32_t localKind = t->ComputeLocalMatrix(local);
+        if (base != nullptr)
+        {
+            bits |= localKind | base->m_CachedTransformKind;
+            MultiplyMatrix4x4(base->m_CachedLocalToWorld, local, t->m_CachedLocalToWorld);
+        }
+        else
+        {
+            t->m_CachedLocalToWorld = local;
+            bits |= localKind;
+        }
+        t->m_CachedTransformKind = static_cast<uint8_t>(t->FinishTransformKind(bits));
+        t->m_CacheValid = 1;
+        base = t;
+    }
+    out = m_CachedLocalToWorld;
+    return m_CachedTransformKind;
+}
+
+uint32_t Transform::ComputeLocalToWorldMatrixDeep(Matrix4x4f& out)
+{
+    if (m_CacheValid == 1)
+    {
+        out = m_CachedLocalToWorld;
+        return m_CachedTransformKind;
+    }
+    uint32_t bits = ComputeLocalMatrix(out);
+    for (Transform* a = GetParent(); a != nullptr; a = a->GetParent())
+    {
+        if (a->m_CacheValid == 1)
+        {
+            MultiplyMatrix4x4(a->m_CachedLocalToWorld, out, out);
+            bits |= a->m_CachedTransformKind;
+            break;
+        }
+        Matrix4x4f local;
+        bits |= a->ComputeLocalMatrix(local);
+        MultiplyMatrix4x4(local, out, out);
+    }
+    m_CachedLocalToWorld = out;
+    m_CachedTransformKind = static_cast<uint8_t>(FinishTransformKind(bits));
+    m_CacheValid = 1;
+    return m_CachedTransformKind;
+}
+
+Matrix4x4f Transform::GetLocalToWorldMatrix()
+{
+    Matrix4x4f m;
+    ComputeLocalToWorldMatrix(m);
+    return m;
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrix()
+{
+    Matrix4x4f m;
+    m.SetTRInverse(m_LocalPosition, m_LocalRotation);
+    if (m_ScaleKind != kScaleKindUnit)
+    {
+        Matrix4x4f inverseScale;
+        inverseScale.SetScale({PoseInverseScale(m_LocalScale.x), PoseInverseScale(m_LocalScale.y),
+                               PoseInverseScale(m_LocalScale.z)});
+        MultiplyMatrix4x4(inverseScale, m, m);
+    }
+    if (Transform* father = GetParent())
+        MultiplyMatrix4x4(m, father->GetWorldToLocalMatrix(), m);
+    return m;
+}
+
+Matrix4x4f Transform::GetWorldRigidMatrix()
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetWorldPositionAndRotation(position, rotation);
+    Matrix4x4f m;
+    m.SetTR(position, rotation);
+    return m;
+}
+
+Matrix4x4f Transform::GetWorldRigidMatrixInverse()
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetWorldPositionAndRotation(position, rotation);
+    Matrix4x4f m;
+    m.SetTRInverse(position, rotation);
+    return m;
+}
+
+uint32_t Transform::GetWorldScaleMatrix(Matrix4x4f& out)
+{
+    Matrix4x4f localToWorld;
+    const uint32_t bits = ComputeLocalToWorldMatrix(localToWorld);
+    if ((bits & (kTransformKindUniformScale | kTransformKindNonUniformScale)) == 0)
+    {
+        out.SetIdentity();
+        return bits;
+    }
+    MultiplyMatrix4x4(GetWorldRigidMatrixInverse(), localToWorld, out);
+    PoseClearTranslation(out);
+    return bits;
+}
+
+uint32_t Transform::ComputeWorldMatrixSplitScale(Matrix4x4f& outWorld, Matrix4x4f& outScale, float& outUniformScale)
+{
+    outUniformScale = m_LocalScale.x;
+    uint32_t kind = ComputeLocalMatrix(outWorld);
+    for (Transform* a = GetParent(); a != nullptr; a = a->GetParent())
+    {
+        kind = PoseCombineKind(kind, a->m_ScaleKind);
+        outUniformScale = a->m_LocalScale.x * outUniformScale;
+        Matrix4x4f local;
+        a->ComputeLocalMatrix(local);
+        MultiplyMatrix4x4(local, outWorld, outWorld);
+    }
+    kind = PoseClearUniformUnderNonUniform(kind);
+    if ((kind & kTransformKindNonUniformScale) != 0)
+    {
+        MultiplyMatrix4x4(GetWorldRigidMatrixInverse(), outWorld, outScale);
+        PoseClearTranslation(outScale);
+        outWorld = GetWorldRigidMatrix();
+        outUniformScale = 1.0f;
+    }
+    else
+    {
+        outScale.SetIdentity();
+    }
+    return kind;
+}
+
+void Transform::SetLocalPosition(const Vector3f& position)
+{
+    m_LocalPosition = position;
+    NotifyChanged(kPositionChanged);
+}
+
+void Transform::SetWorldPosition(const Vector3f& position)
+{
+    SetWorldPositionSilently(position);
+    NotifyChanged(kPositionChanged);
+}
+
+void Transform::SetWorldPositionOfLocalPoint(const Vector3f& worldTarget, const Vector3f& localPoint)
+{
+    SetWorldPosition(ComputeWorldPositionForLocalPoint(worldTarget, localPoint));
+}
+
+void Transform::SetLocalRotation(const Quaternionf& rotation)
+{
+    m_LocalRotation = PoseNormalizeOrIdentity(rotation);
+    NotifyChanged(kRotationChanged);
+}
+
+void Transform::SetLocalEulerAngles(const Vector3f& degrees)
+{
+    SetLocalRotation(EulerToQuaternion(degrees * kPoseDegreesToRadians));
+}
+
+Quaternionf Transform::ComputeLocalRotationForWorld(const Quaternionf& worldRotation)
+{
+    Transform* father = GetParent();
+    return father != nullptr ? Conjugate(father->GetWorldRotation()) * worldRotation : worldRotation;
+}
+
+void Transform::SetWorldRotation(const Quaternionf& rotation)
+{
+    m_LocalRotation = PoseNormalizeOrIdentity(ComputeLocalRotationForWorld(rotation));
+    NotifyChanged(kRotationChanged);
+}
+
+void Transform::SetWorldRotationUnnormalised(const Quaternionf& rotation)
+{
+    SetWorldRotationSilently(rotation);
+    NotifyChanged(kRotationChanged);
+}
+
+void Transform::SetWorldPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
+{
+    SetWorldPositionAndRotationSilently(position, rotation);
+    NotifyChanged(kPositionChanged | kRotationChanged);
+}
+
+void Transform::SetLocalScale(const Vector3f& scale)
+{
+    m_LocalScale = scale;
+    UpdateScaleKind();
+    NotifyChanged(kPositionChanged | kRotationChanged | kScaleChanged);
+}
+
+void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    m_LocalRotation = PoseNormalizeOrIdentity(rotation);
+    m_LocalPosition = position;
+    m_LocalScale = scale;
+    UpdateScaleKind();
+    NotifyChanged(kPositionChanged | kRotationChanged | kScaleChanged);
+}
+
+void Transform::SetWorldPositionSilently(const Vector3f& position)
+{
+    Transform* father = GetParent();
+    m_LocalPosition = father != nullptr ? father->InverseTransformPoint(position) : position;
+}
+
+void Transform::SetWorldRotationSilently(const Quaternionf& rotation)
+{
+    m_LocalRotation = ComputeLocalRotationForWorld(rotation);
+}
+
+void Transform::SetWorldPositionAndRotationSilently(const Vector3f& position, const Quaternionf& rotation)
+{
+    SetWorldPositionSilently(position);
+    m_LocalRotation = PoseNormalizeOrIdentity(ComputeLocalRotationForWorld(rotation));
+}
+
+void Transform::SetWorldScaleFromMatrix(const Matrix3x3f& worldRotationAndScale)
+{
+    m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
+    Matrix3x3f inverse = GetWorldRotationAndScale();
+    inverse.Invert();
+    inverse.MultiplyInPlace(worldRotationAndScale);
+    m_LocalScale = Vector3f(inverse.Get(0, 0), inverse.Get(1, 1), inverse.Get(2, 2));
+    UpdateScaleKind();
+}
+
+void Transform::SetLocalPositionDeferred(const Vector3f& position)
+{
+    if (SqrMagnitude(position - m_LocalPosition) < kPoseDeferredEpsilonSquared)
+        return;
+    m_LocalPosition = position;
+    m_PendingChangeMask |= kPositionChanged;
+}
+
+void Transform::SetLocalRotationDeferred(const Quaternionf& rotation)
+{
+    const Quaternionf difference = m_LocalRotation - rotation;
+    const Quaternionf sum = m_LocalRotation + rotation;
+    if (Dot(difference, difference) < kPoseDeferredEpsilonSquared || Dot(sum, sum) < kPoseDeferredEpsilonSquared)
+        return;
+    m_LocalRotation = rotation;
+    m_PendingChangeMask |= kRotationChanged;
+    if ((m_CachedTransformKind & kTransformKindOddMirroring) != 0)
+        m_PendingChangeMask |= kScaleChanged;
+}
+
+void Transform::SetLocalScaleDeferred(const Vector3f& scale)
+{
+    if (SqrMagnitude(scale - m_LocalScale) < kPoseDeferredEpsilonSquared)
+        return;
+    m_LocalScale = scale;
+    UpdateScaleKind();
+    m_PendingChangeMask |= kScaleChanged;
+}

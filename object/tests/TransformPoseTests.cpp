@@ -1,0 +1,162 @@
+// Tests of transform poses: scale kinds, world conversions, the cached world matrix and its kind bits.
+#include "object/Transform.h"
+
+#include "object/tests/GameObjectFixture.h"
+
+class TransformPose : public GameObjectTest
+{
+protected:
+    Transform* MakeTransform(Transform* parent = nullptr)
+    {
+        return MakeGameObject("t", parent)->FindTransform();
+    }
+    static void ExpectNear(const Vector3f& actual, const Vector3f& expected)
+    {
+        EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+        EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+        EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+    }
+};
+
+TEST_F(TransformPose, ScaleKinds)
+{
+    struct Case
+    {
+        Vector3f scale;
+        uint8_t kind;
+    };
+    const Case cases[] = {{{1.00005f, 1, 1}, 0}, {{2, 2, 2}, 1}, {{-2, -2, -2}, 6},
+                          {{1, 2, 3}, 2},        {{1, -2, 3}, 6}, {{0, 0, 0}, 1}};
+    Transform* t = MakeTransform();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.scale.x << " " << c.scale.y << " " << c.scale.z);
+        t->SetLocalScale(c.scale);
+        EXPECT_EQ(t->GetScaleKind(), c.kind);
+    }
+}
+
+TEST_F(TransformPose, MirroringsCancelInPairs)
+{
+    Transform* father = MakeTransform();
+    Transform* child = MakeTransform(father);
+    father->SetLocalScale({-1, 1, 1});
+    child->SetLocalScale({-1, 1, 1});
+    Matrix4x4f m;
+    EXPECT_EQ(child->ComputeLocalToWorldMatrix(m), uint32_t(kTransformKindNonUniformScale));
+    EXPECT_EQ(father->ComputeLocalToWorldMatrix(m), uint32_t(kTransformKindNonUniformScale | kTransformKindOddMirroring));
+    Vector3f position;
+    Quaternionf rotation;
+    EXPECT_EQ(child->GetWorldPositionRotationAndKind(position, rotation), uint32_t(kTransformKindNonUniformScale));
+}
+
+TEST_F(TransformPose, WorldConversionsRoundTrip)
+{
+    Transform* father = MakeTransform();
+    father->SetLocalTRS({1, 2, 3}, EulerToQuaternion({0.3f, 0.5f, 0.1f}), {2, 3, 4});
+    Transform* child = MakeTransform(father);
+    child->SetLocalTRS({-1, 0.5f, 2}, EulerToQuaternion({0.2f, -0.4f, 0.9f}), {1, 1, 1});
+
+    const Vector3f local(0.25f, -3, 7);
+    const Vector3f world = child->TransformPoint(local);
+    ExpectNear(world, child->GetLocalToWorldMatrix().MultiplyPoint3(local));
+    ExpectNear(child->InverseTransformPoint(world), local);
+    ExpectNear(child->GetWorldToLocalMatrix().MultiplyPoint3(world), local);
+    ExpectNear(child->GetWorldPosition(), child->GetLocalToWorldMatrix().GetPosition());
+    ExpectNear(child->DirectionToLocal(child->TransformDirection({0, 0, 1})), {0, 0, 1});
+
+    child->SetWorldPosition({5, 5, 5});
+    ExpectNear(child->GetWorldPosition(), {5, 5, 5});
+    const Quaternionf wanted = EulerToQuaternion({0.1f, 0.2f, 0.3f});
+    child->SetWorldRotation(wanted);
+    const Quaternionf got = child->GetWorldRotation();
+    EXPECT_NEAR(std::fabs(Dot(got, wanted)), 1.0f, 1e-5f);
+    child->SetWorldPositionOfLocalPoint({0, 0, 0}, local);
+    ExpectNear(child->TransformPoint(local), {0, 0, 0});
+
+    child->SetLocalEulerAngles({30, 45, 60});
+    ExpectNear(child->GetLocalEulerAngles(), {30, 45, 60});
+}
+
+TEST_F(TransformPose, DegenerateInputsGiveFiniteResults)
+{
+    Transform* father = MakeTransform();
+    father->SetLocalScale({0, 1, 1});
+    Transform* child = MakeTransform(father);
+    const Vector3f local = child->InverseTransformPoint({3, 4, 5});
+    EXPECT_EQ(local, Vector3f(0, 4, 5));
+
+    child->SetLocalRotation({0, 0, 0, 0});
+    EXPECT_EQ(child->GetLocalRotation(), Quaternionf(0, 0, 0, 1));
+
+    // q and -q are one rotation: nothing is stored or recorded.
+    const Quaternionf q = Normalize(Quaternionf(0.1f, 0.2f, 0.3f, 0.9f));
+    child->SetLocalRotation(q);
+    const Quaternionf stored = child->GetLocalRotation();
+    child->SetLocalRotationDeferred(stored * -1.0f);
+    EXPECT_EQ(child->GetLocalRotation(), stored);
+    EXPECT_EQ(child->GetPendingChangeMask(), 0);
+
+    Transform* rigid = MakeTransform();
+    rigid->SetLocalPosition({1, 2, 3});
+    Matrix4x4f scaleMatrix;
+    EXPECT_EQ(rigid->GetWorldScaleMatrix(scaleMatrix), 0u);
+    EXPECT_TRUE(scaleMatrix.IsIdentity(1e-6f));
+}
+
+TEST_F(TransformPose, SplitScaleMovesNonUniformScaleOutOfTheWorldMatrix)
+{
+    Transform* father = MakeTransform();
+    father->SetLocalTRS({1, 0, 0}, EulerToQuaternion({0, 0.7f, 0}), {1, 2, 3});
+    Transform* child = MakeTransform(father);
+    child->SetLocalPosition({0, 1, 0});
+    Matrix4x4f world;
+    Matrix4x4f scale;
+    float uniform = 0;
+    EXPECT_EQ(child->ComputeWorldMatrixSplitScale(world, scale, uniform), uint32_t(kTransformKindNonUniformScale));
+    EXPECT_EQ(uniform, 1.0f);
+    Matrix4x4f product;
+    MultiplyMatrix4x4(world, scale, product);
+    EXPECT_TRUE(product.CompareApproximately(child->GetLocalToWorldMatrix(), 1e-5f));
+
+    father->SetLocalScale({2, 2, 2});
+    EXPECT_EQ(child->ComputeWorldMatrixSplitScale(world, scale, uniform), uint32_t(kTransformKindUniformScale));
+    EXPECT_EQ(uniform, 2.0f);
+    EXPECT_TRUE(scale.IsIdentity(1e-6f));
+}
+
+TEST_F(TransformPose, LongChainFillsThirtyTwoCachesPerPass)
+{
+    std::vector<Transform*> chain{MakeTransform()};
+    for (int i = 1; i < 40; ++i)
+    {
+        chain.push_back(MakeTransform(chain.back()));
+        chain.back()->SetLocalTRS({0.5f, 0.25f * i, 0}, EulerToQuaternion({0.01f * i, 0.02f, 0}), {1, 1, 1});
+    }
+    chain.front()->SetLocalScale({1, 1, 2});
+    chain.front()->InvalidateCachesRecursive();
+
+    Matrix4x4f expected;
+    chain.front()->ComputeLocalMatrix(expected);
+    for (size_t i = 1; i < chain.size(); ++i)
+    {
+        Matrix4x4f local;
+        chain[i]->ComputeLocalMatrix(local);
+        MultiplyMatrix4x4(expected, local, expected);
+    }
+    Matrix4x4f m;
+    EXPECT_EQ(chain.back()->ComputeLocalToWorldMatrix(m), uint32_t(kTransformKindNonUniformScale));
+    EXPECT_TRUE(m.CompareApproximately(expected, 1e-4f));
+    for (size_t i = 0; i < chain.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(chain[i]->IsCacheValid(), i >= 8);
+    }
+
+    // A silent move keeps the old matrix until it is announced.
+    const Matrix4x4f before = chain.back()->GetLocalToWorldMatrix();
+    chain.back()->SetWorldPositionSilently({100, 0, 0});
+    EXPECT_TRUE(chain.back()->GetLocalToWorldMatrix().CompareApproximately(before, 1e-6f));
+    chain.back()->NotifyChanged(kPositionChanged);
+    EXPECT_NEAR(chain.back()->GetLocalToWorldMatrix().GetPosition().x, 100.0f, 1e-3f);
+}

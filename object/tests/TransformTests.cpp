@@ -1,0 +1,228 @@
+// Tests of the transform hierarchy: parenting, change masks and their propagation, path search and repairs.
+#include "object/Transform.h"
+
+#include "object/tests/GameObjectFixture.h"
+#include "tests/support/LogCapture.h"
+
+class TransformHierarchy : public GameObjectTest
+{
+protected:
+    // A game object with a probe that records every transform message it gets.
+    Transform* MakeNode(const char* name, Transform* parent = nullptr)
+    {
+        GameObject* gameObject = MakeGameObject(name, parent);
+        AddProbe(gameObject, name);
+        return gameObject->FindTransform();
+    }
+    std::vector<std::string> Events()
+    {
+        std::vector<std::string> events = gProbeEvents;
+        gProbeEvents.clear();
+        return events;
+    }
+    static std::vector<std::string> ErrorLines(const LogCapture& capture)
+    {
+        std::vector<std::string> lines;
+        for (const std::string& text : capture.Texts())
+            lines.push_back(text.substr(0, text.find('\n')));
+        return lines;
+    }
+};
+
+TEST_F(TransformHierarchy, SetParentRefusesCyclesAndAnnouncesTheMoves)
+{
+    Transform* a = MakeNode("a");
+    Transform* b = MakeNode("b", a);
+    Transform* c = MakeNode("c", b);
+    gProbeEvents.clear();
+    EXPECT_FALSE(a->SetParent(a, kSetParentKeepLocalValues));
+    EXPECT_FALSE(a->SetParent(c, kSetParentKeepLocalValues));
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(c->CountParents(), 2u);
+    EXPECT_TRUE(c->IsChildOf(a));
+    EXPECT_FALSE(a->IsChildOf(c));
+
+    ASSERT_TRUE(b->SetParent(nullptr, kSetParentKeepLocalValues));
+    EXPECT_EQ(Events(), (std::vector<std::string>{
+                            "b OnBeforeTransformParentChanged", "c OnBeforeTransformParentChanged",
+                            "b OnTransformChanged 43", "b OnTransformParentChanged", "c OnTransformChanged 299",
+                            "c OnTransformParentChanged", "a OnTransformChildrenChanged"}));
+    EXPECT_EQ(a->GetChildCount(), 0);
+    EXPECT_EQ(b->GetParent(), nullptr);
+}
+
+TEST_F(TransformHierarchy, KeepingTheWorldPoseOrTheLocalValues)
+{
+    Transform* father = MakeNode("father");
+    father->SetLocalTRS({10, 0, 0}, EulerToQuaternion({0, 1.5707964f, 0}), {2, 2, 2});
+    Transform* keepWorld = MakeNode("world");
+    keepWorld->SetLocalPosition({1, 2, 3});
+    Transform* keepLocal = MakeNode("local");
+    keepLocal->SetLocalPosition({1, 2, 3});
+    gProbeEvents.clear();
+
+    ASSERT_TRUE(keepWorld->SetParent(father, kSetParentKeepWorldPose));
+    ASSERT_TRUE(keepLocal->SetParent(father, kSetParentKeepLocalValues));
+    const std::vector<std::string> events = Events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "world OnTransformChanged 32"), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "local OnTransformChanged 43"), events.end());
+    const Vector3f world = keepWorld->GetWorldPosition();
+    EXPECT_NEAR(world.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(world.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(world.z, 3.0f, 1e-4f);
+    EXPECT_NEAR(keepWorld->GetLocalScale().x, 0.5f, 1e-5f);
+    EXPECT_EQ(keepLocal->GetLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(keepLocal->GetLocalScale(), Vector3f(1, 1, 1));
+
+    // The same father again moves the transform to the end.
+    ASSERT_TRUE(keepWorld->SetParent(father, kSetParentKeepLocalValues));
+    EXPECT_EQ(father->GetChildAt(0), keepLocal);
+    EXPECT_EQ(father->GetChildAt(1), keepWorld);
+}
+
+TEST_F(TransformHierarchy, SiblingOrderAndDetaching)
+{
+    Transform* father = MakeNode("father");
+    Transform* first = MakeNode("first", father);
+    Transform* second = MakeNode("second", father);
+    Transform* root = MakeNode("root");
+    gProbeEvents.clear();
+    first->SetAsFirstSibling();
+    root->SetAsFirstSibling();
+    EXPECT_TRUE(Events().empty());
+
+    second->SetAsFirstSibling();
+    EXPECT_EQ(father->GetChildAt(0), second);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"second OnTransformChanged 128", "second OnTransformParentChanged"}));
+
+    second->DetachFromParent(true);
+    EXPECT_EQ(father->GetChildCount(), 1);
+    EXPECT_EQ(father->GetChildAt(0), first);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"second OnBeforeTransformParentChanged",
+                                                   "second OnTransformChanged 32", "second OnTransformParentChanged",
+                                                   "father OnTransformChildrenChanged"}));
+}
+
+TEST_F(TransformHierarchy, DeferredChangesAreAnnouncedOnceWithoutTheAncestorBit)
+{
+    Transform* father = MakeNode("father");
+    Transform* child = MakeNode("child", father);
+    father->GetLocalToWorldMatrix();
+    gProbeEvents.clear();
+    father->SetLocalPositionDeferred({0, 0, 5});
+    father->SetLocalScaleDeferred({2, 2, 2});
+    EXPECT_EQ(father->GetPendingChangeMask(), 9);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_TRUE(father->IsCacheValid());
+
+    child->FlushPendingChanges();
+    EXPECT_TRUE(Events().empty());
+    father->FlushPendingChanges();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"father OnTransformChanged 9", "child OnTransformChanged 265"}));
+    EXPECT_FALSE(father->IsCacheValid());
+
+    // Pending bits join the next announcement, which then lacks bit 256 too.
+    child->SetLocalRotationDeferred(EulerToQuaternion({1, 0, 0}));
+    father->SetLocalPosition({1, 1, 1});
+    EXPECT_EQ(Events(), (std::vector<std::string>{"father OnTransformChanged 1", "child OnTransformChanged 3"}));
+    EXPECT_EQ(child->GetPendingChangeMask(), 0);
+}
+
+TEST_F(TransformHierarchy, FindByPath)
+{
+    Transform* root = MakeNode("Root");
+    Transform* arm = MakeNode("Arm", root);
+    Transform* armTwo = MakeNode("Arm", root);
+    Transform* hand = MakeNode("Hand", armTwo);
+    Transform* leg = MakeNode("Legs", root);
+    MakeNode("Arm", hand);
+
+    EXPECT_EQ(root->FindByPath(""), root);
+    EXPECT_EQ(arm->FindByPath(".."), root);
+    EXPECT_EQ(root->FindByPath(".."), nullptr);
+    EXPECT_EQ(arm->FindByPath("../Legs"), leg);
+    EXPECT_EQ(root->FindByPath("Arm"), arm);
+    EXPECT_EQ(root->FindByPath("Arm/Hand"), hand);   // the first "Arm" has no "Hand"
+    EXPECT_EQ(root->FindByPath("Leg"), nullptr);
+    EXPECT_EQ(root->FindByPath("Arm/Hand/Arm/Nothing"), nullptr);
+
+    EXPECT_EQ(FindActiveTransformByPath("/Root"), root);
+    EXPECT_EQ(FindActiveTransformByPath("/Arm"), nullptr);   // not a root
+    EXPECT_EQ(FindActiveTransformByPath("Arm/Hand"), hand);
+    EXPECT_EQ(FindActiveTransformByPath("Roo"), nullptr);
+    EXPECT_EQ(FindActiveTransformByPath("Root/Arm/Hand"), hand);
+    EXPECT_EQ(root->FindByPath("/Root/Legs"), leg);
+    hand->GetGameObjectPtr()->Deactivate(kDeactivateNormal);
+    EXPECT_EQ(FindActiveTransformByPath("Root/Arm/Hand"), nullptr);
+}
+
+TEST_F(TransformHierarchy, ConsistencyCheckRepairsValuesAndLinks)
+{
+    Transform* father = MakeNode("father");
+    Transform* child = MakeNode("child", father);
+    Transform* stranger = MakeNode("stranger");
+    father->SetLinksFromStorage(std::vector<InstanceID>{child->GetInstanceID(), stranger->GetInstanceID(),
+                                                        child->GetInstanceID(), 424242}
+                                    .data(),
+                                4, 0);
+    child->SetLocalValuesFromStorage({0, 0, 0, 2}, {1.0f, std::nanf(""), INFINITY}, {1, 1, -INFINITY});
+    LogCapture capture;
+    child->CheckConsistency();
+    father->CheckConsistency();
+    EXPECT_EQ(ErrorLines(capture),
+              (std::vector<std::string>{
+                  "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
+                  "CheckConsistency: Transform child has another parent",
+                  "CheckConsistency: Transform child can't be loaded"}));
+    EXPECT_EQ(father->GetChildCount(), 1);
+    EXPECT_EQ(child->GetLocalPosition(), Vector3f(1, 0, 0));
+    EXPECT_EQ(child->GetLocalScale(), Vector3f(1, 1, 0));
+    EXPECT_EQ(child->GetLocalRotation(), Quaternionf(0, 0, 0, 1));
+}
+
+TEST_F(TransformHierarchy, LoadedLinksThatLoopOrRunTooDeepAreCut)
+{
+    Transform* a = Create<Transform>(ClassIDs::Transform);
+    Transform* b = Create<Transform>(ClassIDs::Transform);
+    // a and b name each other as father and child both ways.
+    const InstanceID childOfA = b->GetInstanceID();
+    const InstanceID childOfB = a->GetInstanceID();
+    a->SetLinksFromStorage(&childOfA, 1, b->GetInstanceID());
+    b->SetLinksFromStorage(&childOfB, 1, a->GetInstanceID());
+    LogCapture capture;
+    a->OnAfterLoad(1);
+    b->OnAfterLoad(1);
+    EXPECT_EQ(ErrorLines(capture),
+              (std::vector<std::string>{
+                  "Transform hierarchy of 'Transform' loops or is deeper than 2000 levels; it is detached from its parent."}));
+    EXPECT_EQ(a->GetParent(), nullptr);
+    EXPECT_EQ(a->GetChildCount(), 1);
+    EXPECT_EQ(b->GetParent(), a);
+    EXPECT_EQ(b->GetChildCount(), 0);
+    EXPECT_EQ(a->CountParents(), 0u);
+
+    // A chain deeper than the bound loses the link at the loaded transform.
+    std::vector<Transform*> chain;
+    for (int i = 0; i < kTransformMaxLoadedDepth + 2; ++i)
+    {
+        chain.push_back(Create<Transform>(ClassIDs::Transform));
+        if (i > 0)
+            chain[i]->SetLinksFromStorage(nullptr, 0, chain[i - 1]->GetInstanceID());
+    }
+    capture.Clear();
+    chain[kTransformMaxLoadedDepth]->OnAfterLoad(1);
+    EXPECT_TRUE(capture.Texts().empty());
+    chain.back()->OnAfterLoad(1);
+    EXPECT_EQ(capture.Texts().size(), 1u);
+    EXPECT_EQ(chain.back()->GetParent(), nullptr);
+}
+
+TEST_F(TransformHierarchy, FreeStandingTransformResetsAndLoadsWithoutMessages)
+{
+    Transform* loose = Create<Transform>(ClassIDs::Transform);
+    loose->Reset();
+    loose->OnAfterLoad(0);
+    EXPECT_EQ(loose->GetLocalScale(), Vector3f(1, 1, 1));
+    EXPECT_EQ(loose->GetPendingChangeMask(), 0);
+    EXPECT_TRUE(gProbeEvents.empty());
+}
