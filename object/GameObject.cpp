@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/ContainerMemory.h"
+#include "core/MemoryManager.h"
 #include "core/FormatString.h"
 #include "core/Log.h"
 #include "core/MemoryLabels.h"
@@ -46,8 +46,8 @@ void CreateActiveGameObjectLists()
 {
     if (gActiveGameObjectLists != nullptr)
         return;
-    void* memory = ContainerAllocWithLabel(sizeof(ActiveGameObjectLists), alignof(ActiveGameObjectLists),
-                                           kMemBaseObject, __FILE__, __LINE__);
+    void* memory = AllocWithLabel(sizeof(ActiveGameObjectLists), alignof(ActiveGameObjectLists),
+                                           kMemBaseObject, kAllocateOptionNone, __FILE__, __LINE__);
     if (memory == nullptr)
         return;
     gActiveGameObjectLists = new (memory) ActiveGameObjectLists();
@@ -61,7 +61,7 @@ void DestroyActiveGameObjectLists()
         return;
     DetachAllListNodes(gActiveGameObjectLists->tagged);
     DetachAllListNodes(gActiveGameObjectLists->untagged);
-    ContainerFreeWithLabel(gActiveGameObjectLists, kMemBaseObject);
+    FreeWithLabel(gActiveGameObjectLists, kMemBaseObject);
     gActiveGameObjectLists = nullptr;
 }
 
