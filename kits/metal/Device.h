@@ -1,0 +1,68 @@
+// Device: the recording Metal device: makes queues, resources and states, and keeps the transcript of calls.
+#pragma once
+
+#include "kits/metal/MetalTypes.h"
+#include "kits/metal/Transcript.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace mtlkit
+{
+
+class MTLBuffer;
+class MTLCommandQueue;
+class MTLDepthStencilState;
+class MTLLibrary;
+class MTLRenderPipelineState;
+class MTLSamplerState;
+class MTLTexture;
+struct MTLDepthStencilDescriptor;
+struct MTLRenderPipelineDescriptor;
+struct MTLSamplerDescriptor;
+struct MTLTextureDescriptor;
+
+// Limits of the device family this stands in for.
+constexpr NSUInteger kMTLMaxTextureDimension2D = 8192;
+constexpr NSUInteger kMTLMaxTextureDimension3D = 2048;
+constexpr NSUInteger kMTLMaxTextureArrayLength = 2048;
+constexpr NSUInteger kMTLMaxBufferLength = 256u * 1024u * 1024u;
+
+// Every object the device makes holds it; the device holds none of them. Creation that Metal would refuse gives null
+// and a transcript line saying why.
+class MTLDevice : public std::enable_shared_from_this<MTLDevice>
+{
+public:
+    static std::shared_ptr<MTLDevice> Create(std::string name);
+    MTLDevice(const MTLDevice&) = delete;
+    MTLDevice& operator=(const MTLDevice&) = delete;
+
+    const std::string& name() const { return m_Name; }
+    bool supportsTextureSampleCount(NSUInteger sampleCount) const;
+
+    std::shared_ptr<MTLCommandQueue> newCommandQueue();
+    std::shared_ptr<MTLTexture> newTextureWithDescriptor(const MTLTextureDescriptor& descriptor);
+    std::shared_ptr<MTLBuffer> newBufferWithLength(NSUInteger length, NSUInteger options);
+    std::shared_ptr<MTLBuffer> newBufferWithBytes(const void* bytes, NSUInteger length, NSUInteger options);
+    std::shared_ptr<MTLSamplerState> newSamplerStateWithDescriptor(const MTLSamplerDescriptor& descriptor);
+    std::shared_ptr<MTLDepthStencilState> newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor& descriptor);
+    std::shared_ptr<MTLRenderPipelineState> newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor,
+                                                                                 MTLError* outError);
+    // newLibraryWithSource:options:error: (no options are read).
+    std::shared_ptr<MTLLibrary> newLibraryWithSource(std::string_view source, MTLError* outError);
+
+    // Kit side.
+    Transcript& transcript() { return m_Transcript; }
+    uint64_t NextObjectId() { return ++m_LastObjectId; }
+
+private:
+    explicit MTLDevice(std::string name);
+
+    std::string m_Name;
+    Transcript m_Transcript;
+    std::atomic<uint64_t> m_LastObjectId{0}; // one numbering for every object, so transcript names are unique
+};
+
+} // namespace mtlkit
