@@ -367,23 +367,23 @@ bool MTLRenderCommandEncoder::SetBuffer(const char* call, std::shared_ptr<MTLBuf
 
 bool MTLRenderCommandEncoder::SetTexture(const char* call, std::shared_ptr<MTLTexture> texture, NSUInteger index)
 {
-    const std::string line = std::string(call) + " " + (texture ? texture->Describe() : std::string("nil")) + " " + std::to_string(index);
-    if (!IsEnded() && index >= kMTLMaxTextureArguments)
-        return Refuse(line, "index out of range");
-    if (!Record(line))
-        return false;
-    m_CommandBuffer->Retain(std::move(texture));
-    return true;
+    return BindArgument(call, std::move(texture), index, kMTLMaxTextureArguments);
 }
 
 bool MTLRenderCommandEncoder::SetSampler(const char* call, std::shared_ptr<MTLSamplerState> sampler, NSUInteger index)
 {
-    const std::string line = std::string(call) + " " + (sampler ? sampler->Describe() : std::string("nil")) + " " + std::to_string(index);
-    if (!IsEnded() && index >= kMTLMaxSamplerArguments)
+    return BindArgument(call, std::move(sampler), index, kMTLMaxSamplerArguments);
+}
+
+template <class Object>
+bool MTLRenderCommandEncoder::BindArgument(const char* call, std::shared_ptr<Object> object, NSUInteger index, NSUInteger tableSize)
+{
+    const std::string line = std::string(call) + " " + (object ? object->Describe() : std::string("nil")) + " " + std::to_string(index);
+    if (!IsEnded() && index >= tableSize)
         return Refuse(line, "index out of range");
     if (!Record(line))
         return false;
-    m_CommandBuffer->Retain(std::move(sampler));
+    m_CommandBuffer->Retain(std::move(object));
     return true;
 }
 

@@ -68,6 +68,9 @@ private:
     bool SetBuffer(const char* call, std::shared_ptr<MTLBuffer> buffer, NSUInteger offset, NSUInteger index);
     bool SetTexture(const char* call, std::shared_ptr<MTLTexture> texture, NSUInteger index);
     bool SetSampler(const char* call, std::shared_ptr<MTLSamplerState> sampler, NSUInteger index);
+    // Binds a texture or sampler at an argument table index below tableSize; null unbinds.
+    template <class Object>
+    bool BindArgument(const char* call, std::shared_ptr<Object> object, NSUInteger index, NSUInteger tableSize);
     // Empty when the pipeline state fits the pass; otherwise why not.
     std::string CheckPipeline() const;
 
