@@ -47,7 +47,7 @@ bool StringSameUnits(std::u16string_view a, std::u16string_view b, StringCompari
     return true;
 }
 
-ArrayOf<String*>* StringArrayOf(const std::vector<std::u16string_view>& parts)
+ArrayOf<String*>* StringArrayOf(const std::vector<std::u16string>& parts)
 {
     ArrayOf<String*>* result = NewArray<String*>(static_cast<int32_t>(parts.size()));
     for (size_t i = 0; i < parts.size(); ++i)
@@ -55,10 +55,10 @@ ArrayOf<String*>* StringArrayOf(const std::vector<std::u16string_view>& parts)
     return result;
 }
 
-void StringAddPart(std::vector<std::u16string_view>& parts, std::u16string_view part, StringSplitOptions options)
+void StringAddPart(std::vector<std::u16string>& parts, std::u16string_view part, StringSplitOptions options)
 {
     if (!part.empty() || options != StringSplitOptions::RemoveEmptyEntries)
-        parts.push_back(part);
+        parts.emplace_back(part);
 }
 
 // Trims from the start (bit 1) and the end (bit 2).
@@ -173,7 +173,7 @@ ArrayOf<String*>* StringSplit(const String* string, const ArrayOf<char16_t>* sep
 {
     StringRequireThis(string);
     const std::u16string_view units = string->View();
-    std::vector<std::u16string_view> parts;
+    std::vector<std::u16string> parts;
     size_t begin = 0;
     for (size_t i = 0; i < units.size(); ++i) {
         if (StringCharIn(units[i], separators)) {
@@ -195,7 +195,7 @@ ArrayOf<String*>* StringSplit(const String* string, const ArrayOf<String*>* sepa
         return StringSplit(string, static_cast<const ArrayOf<char16_t>*>(nullptr), options);
     // At each position the first listed separator that matches wins.
     const std::u16string_view units = string->View();
-    std::vector<std::u16string_view> parts;
+    std::vector<std::u16string> parts;
     size_t begin = 0;
     for (size_t i = 0; i < units.size();) {
         size_t matched = 0;
