@@ -201,7 +201,8 @@ Regex::Regex(const String* patternText, RegexOptions options)
     const int32_t bits = static_cast<int32_t>(options);
     if (bits & static_cast<int32_t>(RegexOptions::RightToLeft))
         Raise<NotSupportedException>("Right-to-left matching is not supported.");
-    uint32_t flags = PCRE2_UCP | PCRE2_DUPNAMES;
+    // \xhh and \uhhhh take exactly two and four hex digits, as script patterns write them.
+    uint32_t flags = PCRE2_UCP | PCRE2_DUPNAMES | PCRE2_ALT_BSUX;
     if (bits & static_cast<int32_t>(RegexOptions::IgnoreCase))
         flags |= PCRE2_CASELESS;
     if (bits & static_cast<int32_t>(RegexOptions::Multiline))

@@ -202,6 +202,13 @@ void XmlDocument::LoadXml(const String* xml)
     if (!xml)
         Raise<ArgumentNullException>("Value cannot be null.");
     const std::string text = StringToUtf8(xml);
+    // Text outside the root element is refused, though the parser would drop it silently.
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    if (first != std::string::npos && text[first] != '<')
+        XmlRaise("Data at the root level is invalid.", text, static_cast<ptrdiff_t>(first));
+    if (last != std::string::npos && text[last] != '>')
+        XmlRaise("Data at the root level is invalid.", text, static_cast<ptrdiff_t>(last));
     pugi::xml_document parsed;
     const pugi::xml_parse_result result = parsed.load_buffer(text.data(), text.size(), kXmlParseFlags, pugi::encoding_utf8);
     if (result.status == pugi::status_no_document_element)
