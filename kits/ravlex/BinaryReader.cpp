@@ -36,6 +36,14 @@ void BinaryToLittleEndian(T value, uint8_t* out)
 
 } // namespace
 
+template <class T>
+T BinaryReader::ReadLittleEndian()
+{
+    uint8_t bytes[sizeof(T)];
+    FillExactly(bytes, static_cast<int32_t>(sizeof(T)));
+    return BinaryFromLittleEndian<T>(bytes);
+}
+
 BinaryReader::BinaryReader(Stream* input)
 {
     if (!input)
@@ -72,37 +80,27 @@ uint8_t BinaryReader::ReadByte()
 
 int16_t BinaryReader::ReadInt16()
 {
-    uint8_t bytes[2];
-    FillExactly(bytes, 2);
-    return BinaryFromLittleEndian<int16_t>(bytes);
+    return ReadLittleEndian<int16_t>();
 }
 
 int32_t BinaryReader::ReadInt32()
 {
-    uint8_t bytes[4];
-    FillExactly(bytes, 4);
-    return BinaryFromLittleEndian<int32_t>(bytes);
+    return ReadLittleEndian<int32_t>();
 }
 
 int64_t BinaryReader::ReadInt64()
 {
-    uint8_t bytes[8];
-    FillExactly(bytes, 8);
-    return BinaryFromLittleEndian<int64_t>(bytes);
+    return ReadLittleEndian<int64_t>();
 }
 
 float BinaryReader::ReadSingle()
 {
-    uint8_t bytes[4];
-    FillExactly(bytes, 4);
-    return BinaryFromLittleEndian<float>(bytes);
+    return ReadLittleEndian<float>();
 }
 
 double BinaryReader::ReadDouble()
 {
-    uint8_t bytes[8];
-    FillExactly(bytes, 8);
-    return BinaryFromLittleEndian<double>(bytes);
+    return ReadLittleEndian<double>();
 }
 
 ArrayOf<uint8_t>* BinaryReader::ReadBytes(int32_t count)
@@ -166,6 +164,14 @@ BinaryWriter::BinaryWriter(Stream* output)
     OutStream = output;
 }
 
+template <class T>
+void BinaryWriter::WriteLittleEndian(T value)
+{
+    uint8_t bytes[sizeof(T)];
+    BinaryToLittleEndian(value, bytes);
+    WriteRaw(bytes, static_cast<int32_t>(sizeof(T)));
+}
+
 void BinaryWriter::WriteRaw(const void* bytes, int32_t count)
 {
     if (!OutStream)
@@ -184,37 +190,27 @@ void BinaryWriter::Write(uint8_t value)
 
 void BinaryWriter::Write(int16_t value)
 {
-    uint8_t bytes[2];
-    BinaryToLittleEndian(value, bytes);
-    WriteRaw(bytes, 2);
+    WriteLittleEndian(value);
 }
 
 void BinaryWriter::Write(int32_t value)
 {
-    uint8_t bytes[4];
-    BinaryToLittleEndian(value, bytes);
-    WriteRaw(bytes, 4);
+    WriteLittleEndian(value);
 }
 
 void BinaryWriter::Write(int64_t value)
 {
-    uint8_t bytes[8];
-    BinaryToLittleEndian(value, bytes);
-    WriteRaw(bytes, 8);
+    WriteLittleEndian(value);
 }
 
 void BinaryWriter::Write(float value)
 {
-    uint8_t bytes[4];
-    BinaryToLittleEndian(value, bytes);
-    WriteRaw(bytes, 4);
+    WriteLittleEndian(value);
 }
 
 void BinaryWriter::Write(double value)
 {
-    uint8_t bytes[8];
-    BinaryToLittleEndian(value, bytes);
-    WriteRaw(bytes, 8);
+    WriteLittleEndian(value);
 }
 
 void BinaryWriter::Write(const ArrayOf<uint8_t>* buffer)

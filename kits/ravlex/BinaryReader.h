@@ -33,6 +33,8 @@ struct BinaryReader : Object {
 
 private:
     void FillExactly(uint8_t* out, int32_t count);
+    template <class T>
+    T ReadLittleEndian();
 };
 
 struct BinaryWriter : Object {
@@ -62,6 +64,8 @@ struct BinaryWriter : Object {
 
 private:
     void WriteRaw(const void* bytes, int32_t count);
+    template <class T>
+    void WriteLittleEndian(T value);
 };
 
 } // namespace ravlex

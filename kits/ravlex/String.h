@@ -29,6 +29,8 @@ String* StringEmpty();
 // UTF-8 of a string; null gives "". Lone surrogates become 3-byte sequences of their own value.
 std::string StringToUtf8(const String* string);
 std::u16string Utf8ToUtf16(std::string_view utf8);
+// Appends the 1 to 4 UTF-8 bytes of a code point.
+void AppendUtf8(std::string& out, uint32_t codePoint);
 
 String* StringConcat(const String* a, const String* b);        // null is the empty string
 String* StringConcat(std::initializer_list<const String*> parts);

@@ -15,18 +15,6 @@ using ravlex_test::RaisedBy;
 
 namespace {
 
-ArrayOf<uint8_t>* Bytes(std::string_view bytes)
-{
-    ArrayOf<uint8_t>* array = NewArray<uint8_t>(static_cast<int32_t>(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), array->Elements());
-    return array;
-}
-
-std::string Text(const ArrayOf<uint8_t>* bytes)
-{
-    return std::string(bytes->Elements(), bytes->Elements() + bytes->Length());
-}
-
 std::string ReadAll(Stream* stream, int32_t chunkBytes)
 {
     ArrayOf<uint8_t>* chunk = NewArray<uint8_t>(chunkBytes);
@@ -69,14 +57,14 @@ protected:
 TEST(Stream, MemoryStreamGrowsSeeksAndKeepsFixedBuffers)
 {
     MemoryStream* stream = New<MemoryStream>();
-    stream->Write(Bytes("hello"), 0, 5);
+    stream->Write(ravlex_test::BytesOf("hello"), 0, 5);
     EXPECT_EQ(stream->Position(), 5);
     EXPECT_EQ(stream->Seek(-3, SeekOrigin::End), 2);
     stream->WriteByte('L');
-    EXPECT_EQ(Text(stream->ToArray()), "heLlo");
+    EXPECT_EQ(ravlex_test::TextOf(stream->ToArray()), "heLlo");
     stream->SetPosition(8);
     stream->WriteByte('!');
-    EXPECT_EQ(Text(stream->ToArray()), std::string("heLlo\0\0\0!", 9)); // a gap reads as zeros
+    EXPECT_EQ(ravlex_test::TextOf(stream->ToArray()), std::string("heLlo\0\0\0!", 9)); // a gap reads as zeros
     stream->SetLength(2);
     EXPECT_EQ(stream->Position(), 2);
     stream->SetPosition(0);
@@ -84,20 +72,20 @@ TEST(Stream, MemoryStreamGrowsSeeksAndKeepsFixedBuffers)
     EXPECT_EQ(ReadAll(stream, 4), "e");
     EXPECT_EQ(stream->ReadByte(), -1);
 
-    MemoryStream* fixed = New<MemoryStream>(Bytes("abcdef"), 1, 4, true);
+    MemoryStream* fixed = New<MemoryStream>(ravlex_test::BytesOf("abcdef"), 1, 4, true);
     EXPECT_EQ(fixed->Length(), 4);
     EXPECT_EQ(ReadAll(fixed, 3), "bcde");
     fixed->SetPosition(3);
-    EXPECT_EQ(RaisedBy([&] { fixed->Write(Bytes("xy"), 0, 2); }), "NotSupportedException: Memory stream is not expandable.");
+    EXPECT_EQ(RaisedBy([&] { fixed->Write(ravlex_test::BytesOf("xy"), 0, 2); }), "NotSupportedException: Memory stream is not expandable.");
     EXPECT_EQ(RaisedBy([&] { fixed->Seek(-1, SeekOrigin::Begin); }),
               "IOException: An attempt was made to move the position before the beginning of the stream.");
-    MemoryStream* readOnly = New<MemoryStream>(Bytes("ab"), false);
+    MemoryStream* readOnly = New<MemoryStream>(ravlex_test::BytesOf("ab"), false);
     EXPECT_EQ(RaisedBy([&] { readOnly->WriteByte('x'); }), "NotSupportedException: Stream does not support writing.");
-    EXPECT_EQ(RaisedBy([&] { stream->Read(Bytes("ab"), 1, 2); }),
+    EXPECT_EQ(RaisedBy([&] { stream->Read(ravlex_test::BytesOf("ab"), 1, 2); }),
               "ArgumentException: Offset and length were out of bounds for the array or count is greater than the number of elements from index to the end of the source collection.");
     stream->Close();
     EXPECT_EQ(RaisedBy([&] { stream->ReadByte(); }), "ObjectDisposedException: Cannot access a closed Stream.");
-    EXPECT_EQ(Text(stream->ToArray()), "he");
+    EXPECT_EQ(ravlex_test::TextOf(stream->ToArray()), "he");
 }
 
 TEST(Stream, BinaryReaderReadsLittleEndianValuesAndLengthPrefixedStrings)
@@ -112,7 +100,7 @@ TEST(Stream, BinaryReaderReadsLittleEndianValuesAndLengthPrefixedStrings)
         "\x00\x00\x00\x00\x00\x00\x04\xC0"  // double -2.5
         "\x05h\xC3\xA9llo"                  // length 5, then 5 of the 6 UTF-8 bytes of "héllo"
         , 34);
-    BinaryReader* reader = New<BinaryReader>(New<MemoryStream>(Bytes(fixture)));
+    BinaryReader* reader = New<BinaryReader>(New<MemoryStream>(ravlex_test::BytesOf(fixture)));
     EXPECT_TRUE(reader->ReadBoolean());
     EXPECT_EQ(reader->ReadInt16(), -2);
     EXPECT_EQ(reader->ReadInt32(), 0x12345678);
@@ -131,7 +119,7 @@ TEST(Stream, BinaryReaderReadsLittleEndianValuesAndLengthPrefixedStrings)
     writer->Write(uint16_t{0xBEEF});
     writer->Write(-1.0f);
     writer->Write(static_cast<int8_t>(-3));
-    const std::string written = Text(buffer->ToArray());
+    const std::string written = ravlex_test::TextOf(buffer->ToArray());
     EXPECT_EQ(written.substr(0, 4), "\xAC\x02\x82\x01");
     EXPECT_EQ(written.size(), 4u + 130 + 2 + 4 + 1);
     EXPECT_EQ(written.substr(134), std::string("\xEF\xBE\x00\x00\x80\xBF\xFD", 7));
@@ -155,11 +143,11 @@ TEST(Stream, BinaryReaderReadsLittleEndianValuesAndLengthPrefixedStrings)
     };
     for (const BadCase& c : bad) {
         SCOPED_TRACE(c.error);
-        BinaryReader* broken = New<BinaryReader>(New<MemoryStream>(Bytes(c.bytes)));
+        BinaryReader* broken = New<BinaryReader>(New<MemoryStream>(ravlex_test::BytesOf(c.bytes)));
         EXPECT_EQ(RaisedBy([&] { broken->ReadString(); }), c.error);
     }
-    EXPECT_EQ(Text(New<BinaryReader>(New<MemoryStream>(Bytes("abc")))->ReadBytes(10)), "abc");
-    EXPECT_EQ(RaisedBy([] { New<BinaryWriter>(New<MemoryStream>(Bytes("ab"), false)); }), "ArgumentException: Stream was not writable.");
+    EXPECT_EQ(ravlex_test::TextOf(New<BinaryReader>(New<MemoryStream>(ravlex_test::BytesOf("abc")))->ReadBytes(10)), "abc");
+    EXPECT_EQ(RaisedBy([] { New<BinaryWriter>(New<MemoryStream>(ravlex_test::BytesOf("ab"), false)); }), "ArgumentException: Stream was not writable.");
 }
 
 TEST(Stream, BZip2StreamDecompressesInAnyChunkSize)
@@ -170,20 +158,20 @@ TEST(Stream, BZip2StreamDecompressesInAnyChunkSize)
     const std::string packed = Compressed(plain);
     for (int32_t chunk : {1, 1000, 65536}) {
         SCOPED_TRACE(chunk);
-        BZip2Stream* stream = New<BZip2Stream>(New<MemoryStream>(Bytes(packed)));
+        BZip2Stream* stream = New<BZip2Stream>(New<MemoryStream>(ravlex_test::BytesOf(packed)));
         EXPECT_EQ(ReadAll(stream, chunk), plain);
         EXPECT_EQ(stream->Position(), static_cast<int64_t>(plain.size()));
         stream->Dispose();
     }
-    BinaryReader* reader = New<BinaryReader>(New<BZip2Stream>(New<MemoryStream>(Bytes(Compressed(std::string("\x03" "abc", 4))))));
+    BinaryReader* reader = New<BinaryReader>(New<BZip2Stream>(New<MemoryStream>(ravlex_test::BytesOf(Compressed(std::string("\x03" "abc", 4))))));
     EXPECT_EQ(StringToUtf8(reader->ReadString()), "abc");
 
     std::string corrupt = packed;
     corrupt[corrupt.size() / 2] ^= 0x55;
-    EXPECT_EQ(RaisedBy([&] { ReadAll(New<BZip2Stream>(New<MemoryStream>(Bytes(corrupt))), 4096); }), "IOException: Invalid bzip2 data.");
-    EXPECT_EQ(RaisedBy([] { ReadAll(New<BZip2Stream>(New<MemoryStream>(Bytes("BZh9not bzip2 at all"))), 4096); }),
+    EXPECT_EQ(RaisedBy([&] { ReadAll(New<BZip2Stream>(New<MemoryStream>(ravlex_test::BytesOf(corrupt))), 4096); }), "IOException: Invalid bzip2 data.");
+    EXPECT_EQ(RaisedBy([] { ReadAll(New<BZip2Stream>(New<MemoryStream>(ravlex_test::BytesOf("BZh9not bzip2 at all"))), 4096); }),
               "IOException: Invalid bzip2 data.");
-    EXPECT_EQ(RaisedBy([&] { ReadAll(New<BZip2Stream>(New<MemoryStream>(Bytes(packed.substr(0, packed.size() - 20)))), 4096); }),
+    EXPECT_EQ(RaisedBy([&] { ReadAll(New<BZip2Stream>(New<MemoryStream>(ravlex_test::BytesOf(packed.substr(0, packed.size() - 20)))), 4096); }),
               "EndOfStreamException: Unable to read beyond the end of the stream.");
     EXPECT_EQ(RaisedBy([] { New<BZip2Stream>(New<MemoryStream>())->Seek(0, SeekOrigin::Begin); }),
               "NotSupportedException: This stream does not support seek operations.");
@@ -210,7 +198,7 @@ TEST_F(FileRootFixture, FilesOpenOnlyInsideTheAllowedFolders)
     FileStream* append = New<FileStream>(PathOf("Data/log.bin"), FileMode::Append);
     append->WriteByte('!');
     append->Dispose();
-    EXPECT_EQ(Text(File::ReadAllBytes(StringNew("log.bin"))).back(), '!');
+    EXPECT_EQ(ravlex_test::TextOf(File::ReadAllBytes(StringNew("log.bin"))).back(), '!');
 
     std::filesystem::create_symlink(root, root / "Data" / "up");
     const std::string outside = (root / "secret.txt").string();
