@@ -2,42 +2,22 @@
 #include "kits/ravlex/String.h"
 
 #include "kits/ravlex/Boxing.h"
+#include "kits/ravlex/DateTimeFormat.h"
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/NumberFormat.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
+#include <wctype.h>
 
 namespace ravlex {
 
 namespace {
 
 constexpr size_t kStringCharsOffset = 20; // header, then the int32 length
-
-char16_t StringFoldCase(char16_t unit)
-{
-    if (unit >= u'A' && unit <= u'Z')
-        return static_cast<char16_t>(unit + 32);
-    if (unit >= 0xC0 && unit <= 0xDE && unit != 0xD7)
-        return static_cast<char16_t>(unit + 32);
-    return unit;
-}
-
-char16_t StringUpperCase(char16_t unit)
-{
-    if (unit >= u'a' && unit <= u'z')
-        return static_cast<char16_t>(unit - 32);
-    if (unit >= 0xE0 && unit <= 0xFE && unit != 0xF7)
-        return static_cast<char16_t>(unit - 32);
-    return unit;
-}
-
-bool StringIsWhiteSpace(char16_t unit)
-{
-    return unit == u' ' || (unit >= 0x09 && unit <= 0x0D) || unit == 0xA0 || unit == 0x85 || unit == 0x2028 ||
-           unit == 0x2029 || unit == 0x3000 || (unit >= 0x2000 && unit <= 0x200A);
-}
 
 std::u16string_view StringViewOf(const String* string)
 {
@@ -69,7 +49,77 @@ String* StringFromText(std::string_view text)
     return string;
 }
 
-void StringAppendUtf8(std::string& out, uint32_t codePoint)
+[[noreturn]] void StringBadFormat()
+{
+    Raise<FormatException>("Input string was not in a correct format.");
+}
+
+// One format item's value: numbers take the standard numeric formats, enums "D" and "X", and dates
+// their own formats; other values ignore the format.
+std::string StringFormatItem(Object* argument, std::string_view spec)
+{
+    if (!argument)
+        return std::string();
+    std::string text;
+    if (FormatBoxedNumber(argument, spec, text))
+        return text;
+    const Class* klass = argument->GetClass();
+    if (klass == ClassOf<DateTime>() && !spec.empty())
+        return StringToUtf8(DateTimeToString(*static_cast<const DateTime*>(UnboxUnchecked(argument)), StringFromText(spec)));
+    if (klass->enumType && !spec.empty()) {
+        const char kind = static_cast<char>(spec[0] & ~0x20);
+        if (spec.size() == 1 && kind == 'D')
+            return FormatIntegerText(EnumToInt64(argument), klass->valueSize, "D");
+        if (spec.size() == 1 && kind == 'X')
+            return FormatIntegerText(EnumToInt64(argument), klass->valueSize, spec[0] == 'x' ? "x" + std::to_string(2 * klass->valueSize)
+                                                                                             : "X" + std::to_string(2 * klass->valueSize));
+        if (spec.size() != 1 || (kind != 'G' && kind != 'F'))
+            Raise<FormatException>("Format String can be only \"G\", \"g\", \"X\", \"x\", \"F\", \"f\", \"D\" or \"d\".");
+    }
+    return StringToUtf8(ObjectToString(argument));
+}
+
+} // namespace
+
+// Culture-free case mapping: the simple one-to-one Unicode mappings of the basic plane; surrogates
+// and characters whose mapping leaves the plane stay as they are.
+namespace {
+
+locale_t StringCaseLocale()
+{
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    return locale;
+}
+
+} // namespace
+
+char16_t CharToLowerInvariant(char16_t unit)
+{
+    if (unit < 0x80)
+        return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
+    if ((unit >= 0xD800 && unit <= 0xDFFF) || !StringCaseLocale())
+        return unit >= 0xC0 && unit <= 0xDE && unit != 0xD7 ? static_cast<char16_t>(unit + 32) : unit;
+    const wint_t mapped = towlower_l(unit, StringCaseLocale());
+    return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : unit;
+}
+
+char16_t CharToUpperInvariant(char16_t unit)
+{
+    if (unit < 0x80)
+        return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 32) : unit;
+    if ((unit >= 0xD800 && unit <= 0xDFFF) || !StringCaseLocale())
+        return unit >= 0xE0 && unit <= 0xFE && unit != 0xF7 ? static_cast<char16_t>(unit - 32) : unit;
+    const wint_t mapped = towupper_l(unit, StringCaseLocale());
+    return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : unit;
+}
+
+bool CharIsWhiteSpace(char16_t unit)
+{
+    return unit == u' ' || (unit >= 0x09 && unit <= 0x0D) || unit == 0xA0 || unit == 0x85 || unit == 0x2028 ||
+           unit == 0x2029 || unit == 0x3000 || (unit >= 0x2000 && unit <= 0x200A);
+}
+
+void AppendUtf8(std::string& out, uint32_t codePoint)
 {
     if (codePoint < 0x80) {
         out += static_cast<char>(codePoint);
@@ -87,63 +137,6 @@ void StringAppendUtf8(std::string& out, uint32_t codePoint)
         out += static_cast<char>(0x80 | (codePoint & 0x3F));
     }
 }
-
-[[noreturn]] void StringBadFormat()
-{
-    Raise<FormatException>("Input string was not in a correct format.");
-}
-
-// One format item's value: numbers honour D, X, F, N and G with an optional precision.
-std::string StringFormatItem(Object* argument, std::string_view spec)
-{
-    if (!argument)
-        return std::string();
-    const Class* klass = argument->GetClass();
-    const TypeCode code = klass->byval.code;
-    const char kind = spec.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
-    int precision = -1;
-    if (spec.size() > 1) {
-        precision = 0;
-        for (char digit : spec.substr(1)) {
-            if (digit < '0' || digit > '9')
-                StringBadFormat();
-            precision = precision * 10 + (digit - '0');
-        }
-    }
-    const bool integral = !klass->enumType && code >= TypeCode::I1 && code <= TypeCode::U8;
-    const bool real = code == TypeCode::R4 || code == TypeCode::R8;
-    char buffer[128];
-    if (integral && (kind == 'D' || kind == 'X')) {
-        const int64_t value = EnumToInt64(argument);
-        if (kind == 'D')
-            std::snprintf(buffer, sizeof(buffer), "%0*lld", precision < 0 ? 1 : precision, static_cast<long long>(value));
-        else
-            std::snprintf(buffer, sizeof(buffer), spec[0] == 'x' ? "%0*llx" : "%0*llX", precision < 0 ? 1 : precision,
-                          static_cast<unsigned long long>(value) & (klass->valueSize == 8 ? ~0ull : (1ull << (8 * klass->valueSize)) - 1));
-        return buffer;
-    }
-    if ((integral || real) && (kind == 'F' || kind == 'N')) {
-        const double value = real ? (code == TypeCode::R4 ? *static_cast<float*>(UnboxUnchecked(argument))
-                                                           : *static_cast<double*>(UnboxUnchecked(argument)))
-                                  : static_cast<double>(EnumToInt64(argument));
-        std::snprintf(buffer, sizeof(buffer), "%.*f", precision < 0 ? 2 : precision, value);
-        std::string text = buffer;
-        if (kind == 'N') {
-            const size_t digitsStart = text[0] == '-' ? 1 : 0;
-            size_t point = text.find('.');
-            if (point == std::string::npos)
-                point = text.size();
-            for (size_t i = point; i > digitsStart + 3; i -= 3)
-                text.insert(i - 3, 1, ',');
-        }
-        return text;
-    }
-    if (!spec.empty() && kind != 'G')
-        StringBadFormat();
-    return StringToUtf8(ObjectToString(argument));
-}
-
-} // namespace
 
 String* StringNew(const char* utf8)
 {
@@ -230,7 +223,7 @@ std::string StringToUtf8(const String* string)
             unit = 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
             ++i;
         }
-        StringAppendUtf8(out, unit);
+        AppendUtf8(out, unit);
     }
     return out;
 }
@@ -287,8 +280,8 @@ int32_t StringCompare(const String* a, const String* b, StringComparison compari
         char16_t x = a->Chars()[i];
         char16_t y = b->Chars()[i];
         if (comparison == StringComparison::OrdinalIgnoreCase) {
-            x = StringFoldCase(x);
-            y = StringFoldCase(y);
+            x = CharToUpperInvariant(x);
+            y = CharToUpperInvariant(y);
         }
         if (x != y)
             return x < y ? -1 : 1;
@@ -310,7 +303,7 @@ int32_t StringHash(const String* string, StringComparison comparison)
     uint32_t hash = 2166136261u;
     for (char16_t unit : StringViewOf(string)) {
         if (comparison == StringComparison::OrdinalIgnoreCase)
-            unit = StringFoldCase(unit);
+            unit = CharToUpperInvariant(unit);
         hash = (hash ^ unit) * 16777619u;
     }
     return static_cast<int32_t>(hash);
@@ -348,7 +341,7 @@ String* StringToLowerInvariant(const String* string)
 {
     std::u16string units(StringViewOf(string));
     for (char16_t& unit : units)
-        unit = StringFoldCase(unit);
+        unit = CharToLowerInvariant(unit);
     return StringNewUtf16(units);
 }
 
@@ -356,7 +349,7 @@ String* StringToUpperInvariant(const String* string)
 {
     std::u16string units(StringViewOf(string));
     for (char16_t& unit : units)
-        unit = StringUpperCase(unit);
+        unit = CharToUpperInvariant(unit);
     return StringNewUtf16(units);
 }
 
@@ -381,9 +374,9 @@ String* StringReplace(const String* string, const String* oldValue, const String
 String* StringTrim(const String* string)
 {
     std::u16string_view units = StringViewOf(string);
-    while (!units.empty() && StringIsWhiteSpace(units.front()))
+    while (!units.empty() && CharIsWhiteSpace(units.front()))
         units.remove_prefix(1);
-    while (!units.empty() && StringIsWhiteSpace(units.back()))
+    while (!units.empty() && CharIsWhiteSpace(units.back()))
         units.remove_suffix(1);
     return StringNewUtf16(units);
 }
@@ -393,94 +386,9 @@ bool StringIsNullOrEmpty(const String* string)
     return !string || string->Length() == 0;
 }
 
-String* Int32ToString(int32_t value)
-{
-    return StringFromText(std::to_string(value));
-}
-
-String* Int64ToString(int64_t value)
-{
-    return StringFromText(std::to_string(value));
-}
-
-String* SingleToString(float value)
-{
-    if (std::isnan(value))
-        return StringFromText("NaN");
-    if (std::isinf(value))
-        return StringFromText(value > 0 ? "Infinity" : "-Infinity");
-    char buffer[64];
-    std::snprintf(buffer, sizeof(buffer), "%.7G", static_cast<double>(value));
-    return StringFromText(buffer);
-}
-
-String* DoubleToString(double value)
-{
-    if (std::isnan(value))
-        return StringFromText("NaN");
-    if (std::isinf(value))
-        return StringFromText(value > 0 ? "Infinity" : "-Infinity");
-    char buffer[64];
-    std::snprintf(buffer, sizeof(buffer), "%.15G", value);
-    return StringFromText(buffer);
-}
-
 String* BooleanToString(bool value)
 {
     return StringFromText(value ? "True" : "False");
-}
-
-namespace {
-
-// Parses the trimmed text (an optional '+' allowed) as a whole number of type T.
-template <class T>
-std::errc StringParseNumber(const String* text, T& outValue)
-{
-    const std::string ascii = StringToUtf8(StringTrim(text));
-    const char* begin = ascii.c_str();
-    const char* end = begin + ascii.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    const std::from_chars_result result = std::from_chars(begin, end, outValue);
-    if (result.ec != std::errc())
-        return result.ec;
-    return result.ptr != end || begin == end ? std::errc::invalid_argument : std::errc();
-}
-
-} // namespace
-
-bool Int32TryParse(const String* text, int32_t& outValue)
-{
-    int32_t value = 0;
-    const bool parsed = text && StringParseNumber(text, value) == std::errc();
-    outValue = parsed ? value : 0;
-    return parsed;
-}
-
-int32_t Int32Parse(const String* text)
-{
-    if (!text)
-        Raise<ArgumentNullException>("Value cannot be null.");
-    int32_t value = 0;
-    const std::errc error = StringParseNumber(text, value);
-    if (error == std::errc::result_out_of_range)
-        Raise<OverflowException>("Value was either too large or too small for an Int32.");
-    if (error != std::errc())
-        StringBadFormat();
-    return value;
-}
-
-float SingleParse(const String* text)
-{
-    if (!text)
-        Raise<ArgumentNullException>("Value cannot be null.");
-    float value = 0.0f;
-    const std::errc error = StringParseNumber(text, value);
-    if (error == std::errc::result_out_of_range)
-        Raise<OverflowException>("Value was either too large or too small for a Single.");
-    if (error != std::errc())
-        StringBadFormat();
-    return value;
 }
 
 String* ObjectToString(Object* object)
@@ -492,7 +400,7 @@ String* ObjectToString(Object* object)
         return static_cast<String*>(object);
     // A script class's own ToString wins over the default texts.
     const Method* method = ClassFindMethod(klass, "ToString", 0, MethodFilter::RejectStatic);
-    if (method && method->invoker && method->declaringClass->image != ClassOf<Object>()->image)
+    if (method && method->invoker && method->declaringClass != ClassOf<Object>())
         return static_cast<String*>(method->invoker(*method, object, nullptr));
     if (klass->enumType)
         return EnumToString(object);
@@ -514,6 +422,11 @@ String* ObjectToString(Object* object)
 }
 
 String* StringFormat(const String* format, std::initializer_list<Object*> arguments)
+{
+    return StringFormatArguments(format, arguments.begin(), arguments.size());
+}
+
+String* StringFormatArguments(const String* format, Object* const* arguments, size_t argumentCount)
 {
     if (!format)
         Raise<ArgumentNullException>("Value cannot be null.");
@@ -554,7 +467,7 @@ String* StringFormat(const String* format, std::initializer_list<Object*> argume
         const std::from_chars_result parsed = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
         if (indexText.empty() || parsed.ec != std::errc() || parsed.ptr != indexText.data() + indexText.size())
             StringBadFormat();
-        if (index >= arguments.size())
+        if (index >= argumentCount)
             Raise<FormatException>("Index (zero based) must be greater than or equal to zero and less than the size of the argument list.");
         int alignment = 0;
         if (comma != std::string::npos) {
@@ -563,7 +476,7 @@ String* StringFormat(const String* format, std::initializer_list<Object*> argume
             if (alignText.empty() || aligned.ec != std::errc() || aligned.ptr != alignText.data() + alignText.size())
                 StringBadFormat();
         }
-        const std::u16string text = Utf8ToUtf16(StringFormatItem(arguments.begin()[index], spec));
+        const std::u16string text = Utf8ToUtf16(StringFormatItem(arguments[index], spec));
         const size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
         if (alignment > 0 && text.size() < width)
             result.append(width - text.size(), u' ');

@@ -29,13 +29,15 @@ String* StringEmpty();
 // UTF-8 of a string; null gives "". Lone surrogates become 3-byte sequences of their own value.
 std::string StringToUtf8(const String* string);
 std::u16string Utf8ToUtf16(std::string_view utf8);
+// Appends the 1 to 4 UTF-8 bytes of a code point.
+void AppendUtf8(std::string& out, uint32_t codePoint);
 
 String* StringConcat(const String* a, const String* b);        // null is the empty string
 String* StringConcat(std::initializer_list<const String*> parts);
 // Raises ArgumentOutOfRangeException when the range leaves the string.
 String* StringSubstring(const String* string, int32_t start, int32_t length);
 String* StringSubstring(const String* string, int32_t start);
-// <0, 0, >0; null sorts before everything; ignore-case folds ASCII and Latin-1 letters.
+// <0, 0, >0; null sorts before everything; ignore-case compares the culture-free upper-case forms.
 int32_t StringCompare(const String* a, const String* b, StringComparison comparison = StringComparison::Ordinal);
 bool StringEquals(const String* a, const String* b, StringComparison comparison = StringComparison::Ordinal);
 int32_t StringHash(const String* string, StringComparison comparison = StringComparison::Ordinal);
@@ -64,6 +66,12 @@ String* ObjectToString(Object* object);
 // Composite formatting: "{0}", "{1,5}", "{0:D3}", "{0:F2}", "{{" and "}}"; raises FormatException for
 // a bad item or an index past the arguments.
 String* StringFormat(const String* format, std::initializer_list<Object*> arguments);
+String* StringFormatArguments(const String* format, Object* const* arguments, size_t argumentCount);
+
+// Culture-free character classes and simple case mappings.
+bool CharIsWhiteSpace(char16_t unit);
+char16_t CharToUpperInvariant(char16_t unit);
+char16_t CharToLowerInvariant(char16_t unit);
 
 } // namespace ravlex
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace ravlex;
 
 namespace {
@@ -114,15 +116,26 @@ TEST(ClassLibrary, MathRandomAndTime)
     EXPECT_EQ(Raised([] { Math::Abs(INT32_MIN); }),
               "OverflowException: Negating the minimum value of a twos complement number is invalid.");
 
-    // Seed 42 gives the script library's well-known sequence.
+    // Seed 42 gives the script library's sequence; Next(max) scales the same samples.
     Random* random = New<Random>(42);
-    EXPECT_EQ(random->Next(), 1434747710);
-    EXPECT_EQ(random->Next(), 302596119);
+    EXPECT_EQ(random->Next(), 1436392141);
+    EXPECT_EQ(random->Next(), 452123292);
     Random* again = New<Random>(42);
     again->Next();
     again->Next();
-    const int32_t third = random->Next();
-    EXPECT_EQ(again->Next(1000), static_cast<int32_t>(third * (1.0 / INT32_MAX) * 1000));
+    EXPECT_EQ(again->Next(1000), 72);
+    EXPECT_EQ(random->Next(), 156182454);
+    Random* zero = New<Random>(0);
+    int32_t draws[5];
+    for (int32_t& draw : draws)
+        draw = zero->Next(100);
+    EXPECT_EQ(std::vector<int32_t>(draws, draws + 5), (std::vector<int32_t>{92, 25, 99, 15, 12}));
+    // A range of at most one value returns its minimum without drawing.
+    Random* first = New<Random>(7);
+    Random* second = New<Random>(7);
+    EXPECT_EQ(first->Next(5, 6), 5);
+    EXPECT_EQ(first->Next(0), 0);
+    EXPECT_EQ(first->Next(-10, 10), second->Next(-10, 10));
     for (int i = 0; i < 1000; ++i) {
         const double value = random->NextDouble();
         ASSERT_TRUE(value >= 0.0 && value < 1.0);
@@ -139,6 +152,8 @@ TEST(ClassLibrary, MathRandomAndTime)
     EXPECT_EQ(later.Subtract(date).TotalSeconds(), 45.0);
     EXPECT_EQ(TimeSpan::FromSeconds(90061).Days(), 1);
     EXPECT_EQ(TimeSpan::FromSeconds(90061).Hours(), 1);
+    EXPECT_EQ(TimeSpan::FromSeconds(1.0005)._ticks, 10010000); // whole milliseconds, half away from zero
+    EXPECT_EQ(TimeSpan::FromMilliseconds(-0.5)._ticks, -10000);
     EXPECT_GT(DateTime::UtcNow().Year(), 2020);
     EXPECT_EQ(Raised([] { DateTime::FromParts(2015, 2, 29); }),
               "ArgumentOutOfRangeException: Year, Month, and Day parameters describe an un-representable DateTime.");

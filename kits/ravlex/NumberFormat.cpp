@@ -1,0 +1,578 @@
+// NumberFormat: standard numeric formats and invariant parsing.
+#include "kits/ravlex/NumberFormat.h"
+
+#include "kits/ravlex/Boxing.h"
+#include "kits/ravlex/Exception.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+
+namespace ravlex {
+
+namespace {
+
+constexpr int kSinglePrecision = 7;
+constexpr int kSingleWidePrecision = 9;
+constexpr int kDoublePrecision = 15;
+constexpr int kDoubleWidePrecision = 17;
+
+// A number as significant decimal digits: value = 0.d1d2d3... x 10^(exponent + 1), that is d1 sits at
+// the 10^exponent place. Digits carry no trailing zeros; zero has no digits.
+struct NumberDigits {
+    bool negative = false;
+    std::string digits;
+    int exponent = 0;
+};
+
+struct NumberSpec {
+    char kind = 'G';     // upper-case letter
+    bool lowerCase = false;
+    int precision = -1;  // -1: none given
+};
+
+[[noreturn]] void NumberBadSpecifier()
+{
+    Raise<FormatException>("Format specifier was invalid.");
+}
+
+[[noreturn]] void NumberBadInput()
+{
+    Raise<FormatException>("Input string was not in a correct format.");
+}
+
+// A letter and at most two digits; anything else is a custom format, which this library does not have.
+NumberSpec NumberParseSpec(std::string_view format)
+{
+    NumberSpec spec;
+    if (format.empty())
+        return spec;
+    const char letter = format[0];
+    if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) || format.size() > 3)
+        NumberBadSpecifier();
+    spec.kind = static_cast<char>(letter & ~0x20);
+    spec.lowerCase = letter >= 'a';
+    if (format.size() > 1) {
+        spec.precision = 0;
+        for (char digit : format.substr(1)) {
+            if (digit < '0' || digit > '9')
+                NumberBadSpecifier();
+            spec.precision = spec.precision * 10 + (digit - '0');
+        }
+    }
+    return spec;
+}
+
+void NumberStripZeros(NumberDigits& number)
+{
+    while (!number.digits.empty() && number.digits.back() == '0')
+        number.digits.pop_back();
+    if (number.digits.empty())
+        number.exponent = 0;
+}
+
+// The value correctly rounded to `significant` digits.
+NumberDigits NumberDigitsOfReal(double value, int significant)
+{
+    NumberDigits number;
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%.*e", significant - 1, value);
+    const char* cursor = buffer;
+    if (*cursor == '-') {
+        number.negative = true;
+        ++cursor;
+    }
+    for (; *cursor && *cursor != 'e'; ++cursor)
+        if (*cursor != '.')
+            number.digits += *cursor;
+    number.exponent = *cursor == 'e' ? std::atoi(cursor + 1) : 0;
+    NumberStripZeros(number);
+    if (number.digits.empty())
+        number.negative = false; // negative zero prints as zero
+    return number;
+}
+
+NumberDigits NumberDigitsOfInteger(bool negative, uint64_t magnitude)
+{
+    NumberDigits number;
+    number.negative = negative && magnitude != 0;
+    number.digits = std::to_string(magnitude);
+    number.exponent = static_cast<int>(number.digits.size()) - 1;
+    NumberStripZeros(number);
+    return number;
+}
+
+// Keeps `keep` significant digits, rounding half away from zero on the decimal digits.
+void NumberRound(NumberDigits& number, int keep)
+{
+    if (keep >= static_cast<int>(number.digits.size()))
+        return;
+    if (keep < 0) {
+        number.digits.clear();
+    } else {
+        const bool up = number.digits[static_cast<size_t>(keep)] >= '5';
+        number.digits.resize(static_cast<size_t>(keep));
+        if (up) {
+            while (!number.digits.empty() && number.digits.back() == '9')
+                number.digits.pop_back();
+            if (number.digits.empty()) {
+                number.digits = "1";
+                number.exponent += 1;
+            } else {
+                number.digits.back() = static_cast<char>(number.digits.back() + 1);
+            }
+        }
+    }
+    NumberStripZeros(number);
+    if (number.digits.empty())
+        number.negative = false;
+}
+
+char NumberDigitAt(const NumberDigits& number, int place) // place 0 is the first digit
+{
+    return place >= 0 && place < static_cast<int>(number.digits.size()) ? number.digits[static_cast<size_t>(place)] : '0';
+}
+
+std::string NumberFixed(NumberDigits number, int decimals, bool grouped)
+{
+    NumberRound(number, number.exponent + 1 + decimals);
+    std::string integral;
+    if (number.exponent >= 0 && !number.digits.empty())
+        for (int place = 0; place <= number.exponent; ++place)
+            integral += NumberDigitAt(number, place);
+    else
+        integral = "0";
+    if (grouped)
+        for (int i = static_cast<int>(integral.size()) - 3; i > 0; i -= 3)
+            integral.insert(static_cast<size_t>(i), 1, ',');
+    std::string text = number.negative ? "-" + integral : integral;
+    if (decimals > 0) {
+        text += '.';
+        for (int k = 1; k <= decimals; ++k)
+            text += number.digits.empty() ? '0' : NumberDigitAt(number, number.exponent + k);
+    }
+    return text;
+}
+
+// The general format: fixed notation while the exponent lies in (-5, precision), else "d.dddE+xx".
+std::string NumberGeneral(NumberDigits number, int precision, bool lowerCase)
+{
+    NumberRound(number, precision);
+    if (number.digits.empty())
+        return "0";
+    std::string text = number.negative ? "-" : "";
+    const int count = static_cast<int>(number.digits.size());
+    if (number.exponent > -5 && number.exponent < precision) {
+        if (number.exponent >= 0) {
+            for (int place = 0; place <= number.exponent; ++place)
+                text += NumberDigitAt(number, place);
+            if (count > number.exponent + 1)
+                text += "." + number.digits.substr(static_cast<size_t>(number.exponent) + 1);
+        } else {
+            text += "0." + std::string(static_cast<size_t>(-number.exponent - 1), '0') + number.digits;
+        }
+        return text;
+    }
+    text += number.digits[0];
+    if (count > 1)
+        text += "." + number.digits.substr(1);
+    char exponent[16];
+    std::snprintf(exponent, sizeof(exponent), "%c%c%02d", lowerCase ? 'e' : 'E', number.exponent < 0 ? '-' : '+',
+                  std::abs(number.exponent));
+    return text + exponent;
+}
+
+std::string NumberFormatInteger(bool negative, uint64_t magnitude, uint64_t bits, int32_t byteWidth, std::string_view format)
+{
+    const NumberSpec spec = NumberParseSpec(format);
+    const NumberDigits number = NumberDigitsOfInteger(negative, magnitude);
+    switch (spec.kind) {
+    case 'D': {
+        std::string digits = std::to_string(magnitude);
+        if (spec.precision > static_cast<int>(digits.size()))
+            digits.insert(0, static_cast<size_t>(spec.precision) - digits.size(), '0');
+        return number.negative ? "-" + digits : digits;
+    }
+    case 'X': {
+        if (byteWidth < 8)
+            bits &= (uint64_t{1} << (8 * byteWidth)) - 1;
+        char buffer[32];
+        std::snprintf(buffer, sizeof(buffer), spec.lowerCase ? "%0*llx" : "%0*llX", spec.precision < 0 ? 1 : spec.precision,
+                      static_cast<unsigned long long>(bits));
+        return buffer;
+    }
+    case 'F': return NumberFixed(number, spec.precision < 0 ? 2 : spec.precision, false);
+    case 'N': return NumberFixed(number, spec.precision < 0 ? 2 : spec.precision, true);
+    case 'G':
+        if (spec.precision <= 0)
+            return NumberFormatInteger(negative, magnitude, bits, byteWidth, "D");
+        return NumberGeneral(number, spec.precision, spec.lowerCase);
+    default: NumberBadSpecifier();
+    }
+}
+
+bool NumberReadsBack(const std::string& text, double value, bool single)
+{
+    const double back = std::strtod(text.c_str(), nullptr);
+    return single ? static_cast<float>(back) == static_cast<float>(value) : back == value;
+}
+
+std::string NumberFormatReal(double value, bool single, std::string_view format)
+{
+    const NumberSpec spec = NumberParseSpec(format);
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
+    const int precision = single ? kSinglePrecision : kDoublePrecision;
+    const int wide = single ? kSingleWidePrecision : kDoubleWidePrecision;
+    switch (spec.kind) {
+    case 'F': return NumberFixed(NumberDigitsOfReal(value, precision), spec.precision < 0 ? 2 : spec.precision, false);
+    case 'N': return NumberFixed(NumberDigitsOfReal(value, precision), spec.precision < 0 ? 2 : spec.precision, true);
+    case 'G': {
+        // Beyond the default precision the digits come from the widest conversion.
+        const int digits = spec.precision <= 0 ? precision : spec.precision;
+        return NumberGeneral(NumberDigitsOfReal(value, digits > precision ? wide : precision), digits, spec.lowerCase);
+    }
+    case 'R': {
+        std::string text = NumberGeneral(NumberDigitsOfReal(value, precision), precision, false);
+        if (NumberReadsBack(text, value, single))
+            return text;
+        return NumberGeneral(NumberDigitsOfReal(value, wide), wide, false);
+    }
+    default: NumberBadSpecifier();
+    }
+}
+
+String* NumberText(const std::string& text)
+{
+    return StringNew(text.c_str());
+}
+
+std::string NumberFormatOf(const String* format)
+{
+    return format ? StringToUtf8(format) : std::string();
+}
+
+// ---- parsing ----
+
+enum class NumberParse { Ok, Format, Overflow };
+
+bool NumberIsParseWhite(char16_t unit)
+{
+    return unit == u' ' || (unit >= 0x09 && unit <= 0x0D);
+}
+
+std::u16string_view NumberTrimWhite(std::u16string_view text)
+{
+    while (!text.empty() && NumberIsParseWhite(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && NumberIsParseWhite(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Format errors win over overflow, as the whole text is read before the range is checked.
+NumberParse NumberParseInteger(const String* text, int64_t minValue, uint64_t maxValue, int64_t& outSigned, uint64_t& outUnsigned)
+{
+    std::u16string_view units = NumberTrimWhite(text->View());
+    bool negative = false;
+    if (!units.empty() && (units.front() == u'-' || units.front() == u'+')) {
+        negative = units.front() == u'-';
+        units.remove_prefix(1);
+    }
+    if (units.empty())
+        return NumberParse::Format;
+    uint64_t magnitude = 0;
+    bool overflow = false;
+    for (char16_t unit : units) {
+        if (unit < u'0' || unit > u'9')
+            return NumberParse::Format;
+        const uint64_t digit = unit - u'0';
+        if (magnitude > (UINT64_MAX - digit) / 10)
+            overflow = true;
+        else
+            magnitude = magnitude * 10 + digit;
+    }
+    if (overflow)
+        return NumberParse::Overflow;
+    if (negative) {
+        if (magnitude > static_cast<uint64_t>(-(minValue + 1)) + 1)
+            return NumberParse::Overflow;
+        outSigned = magnitude == 0 ? 0 : static_cast<int64_t>(0 - magnitude);
+    } else {
+        if (magnitude > maxValue)
+            return NumberParse::Overflow;
+        outSigned = static_cast<int64_t>(magnitude);
+    }
+    outUnsigned = magnitude;
+    return NumberParse::Ok;
+}
+
+NumberParse NumberParseReal(const String* text, double& outValue)
+{
+    const std::u16string_view units = NumberTrimWhite(text->View());
+    if (units == u"Infinity" || units == u"-Infinity" || units == u"NaN") {
+        outValue = units == u"NaN" ? NAN : units[0] == u'-' ? -INFINITY : INFINITY;
+        return NumberParse::Ok;
+    }
+    // Rebuild a plain C number ("-123.45e-6") from the accepted form, then let the C library round it.
+    std::string plain;
+    size_t i = 0;
+    if (i < units.size() && (units[i] == u'-' || units[i] == u'+'))
+        plain += units[i++] == u'-' ? "-" : "";
+    bool digits = false;
+    for (; i < units.size(); ++i) {
+        if (units[i] >= u'0' && units[i] <= u'9') {
+            plain += static_cast<char>(units[i]);
+            digits = true;
+        } else if (units[i] != u',' || !digits) {
+            break;
+        }
+    }
+    if (i < units.size() && units[i] == u'.') {
+        plain += '.';
+        for (++i; i < units.size() && units[i] >= u'0' && units[i] <= u'9'; ++i) {
+            plain += static_cast<char>(units[i]);
+            digits = true;
+        }
+    }
+    if (!digits)
+        return NumberParse::Format;
+    if (i < units.size() && (units[i] == u'e' || units[i] == u'E')) {
+        plain += 'e';
+        ++i;
+        if (i < units.size() && (units[i] == u'-' || units[i] == u'+'))
+            plain += static_cast<char>(units[i++]);
+        const size_t first = i;
+        for (; i < units.size() && units[i] >= u'0' && units[i] <= u'9'; ++i)
+            plain += static_cast<char>(units[i]);
+        if (i == first)
+            return NumberParse::Format;
+    }
+    if (i != units.size())
+        return NumberParse::Format;
+    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+    const double value = strtod_l(plain.c_str(), nullptr, cLocale);
+    if (std::isinf(value))
+        return NumberParse::Overflow;
+    outValue = value;
+    return NumberParse::Ok;
+}
+
+void NumberRequireText(const String* text)
+{
+    if (!text)
+        Raise<ArgumentNullException>("Value cannot be null.");
+}
+
+void NumberRaiseFor(NumberParse result, const char* typeText)
+{
+    if (result == NumberParse::Format)
+        NumberBadInput();
+    if (result == NumberParse::Overflow) {
+        const std::string message = std::string("Value was either too large or too small for ") + typeText + ".";
+        Raise<OverflowException>(message.c_str());
+    }
+}
+
+} // namespace
+
+std::string FormatIntegerText(int64_t value, int32_t byteWidth, std::string_view format)
+{
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    return NumberFormatInteger(value < 0, magnitude, static_cast<uint64_t>(value), byteWidth, format);
+}
+
+std::string FormatUnsignedText(uint64_t value, int32_t byteWidth, std::string_view format)
+{
+    return NumberFormatInteger(false, value, value, byteWidth, format);
+}
+
+std::string FormatSingleText(float value, std::string_view format)
+{
+    return NumberFormatReal(value, true, format);
+}
+
+std::string FormatDoubleText(double value, std::string_view format)
+{
+    return NumberFormatReal(value, false, format);
+}
+
+bool FormatBoxedNumber(Object* boxed, std::string_view format, std::string& outText)
+{
+    if (!boxed)
+        return false;
+    const Class* klass = boxed->GetClass();
+    if (!klass->valueType || klass->enumType)
+        return false;
+    const void* data = UnboxUnchecked(boxed);
+    switch (klass->byval.code) {
+    case TypeCode::R4: outText = FormatSingleText(*static_cast<const float*>(data), format); return true;
+    case TypeCode::R8: outText = FormatDoubleText(*static_cast<const double*>(data), format); return true;
+    case TypeCode::U8: outText = FormatUnsignedText(*static_cast<const uint64_t*>(data), 8, format); return true;
+    case TypeCode::U1: case TypeCode::U2: case TypeCode::U4:
+        outText = FormatUnsignedText(static_cast<uint64_t>(EnumToInt64(boxed)), klass->valueSize, format);
+        return true;
+    case TypeCode::I1: case TypeCode::I2: case TypeCode::I4: case TypeCode::I8:
+        outText = FormatIntegerText(EnumToInt64(boxed), klass->valueSize, format);
+        return true;
+    default: return false;
+    }
+}
+
+String* Int32ToString(int32_t value)
+{
+    return NumberText(FormatIntegerText(value, 4, ""));
+}
+
+String* Int64ToString(int64_t value)
+{
+    return NumberText(FormatIntegerText(value, 8, ""));
+}
+
+String* SingleToString(float value)
+{
+    return NumberText(FormatSingleText(value, ""));
+}
+
+String* DoubleToString(double value)
+{
+    return NumberText(FormatDoubleText(value, ""));
+}
+
+String* Int32ToString(int32_t value, const String* format)
+{
+    return NumberText(FormatIntegerText(value, 4, NumberFormatOf(format)));
+}
+
+String* Int64ToString(int64_t value, const String* format)
+{
+    return NumberText(FormatIntegerText(value, 8, NumberFormatOf(format)));
+}
+
+String* SingleToString(float value, const String* format)
+{
+    return NumberText(FormatSingleText(value, NumberFormatOf(format)));
+}
+
+String* DoubleToString(double value, const String* format)
+{
+    return NumberText(FormatDoubleText(value, NumberFormatOf(format)));
+}
+
+int32_t Int32Parse(const String* text)
+{
+    NumberRequireText(text);
+    int64_t value = 0;
+    uint64_t magnitude = 0;
+    NumberRaiseFor(NumberParseInteger(text, INT32_MIN, INT32_MAX, value, magnitude), "an Int32");
+    return static_cast<int32_t>(value);
+}
+
+int64_t Int64Parse(const String* text)
+{
+    NumberRequireText(text);
+    int64_t value = 0;
+    uint64_t magnitude = 0;
+    NumberRaiseFor(NumberParseInteger(text, INT64_MIN, INT64_MAX, value, magnitude), "an Int64");
+    return value;
+}
+
+float SingleParse(const String* text)
+{
+    NumberRequireText(text);
+    double value = 0;
+    NumberParse result = NumberParseReal(text, value);
+    if (result == NumberParse::Ok && std::isinf(static_cast<float>(value)) && !std::isinf(value))
+        result = NumberParse::Overflow;
+    NumberRaiseFor(result, "a Single");
+    return static_cast<float>(value);
+}
+
+double DoubleParse(const String* text)
+{
+    NumberRequireText(text);
+    double value = 0;
+    NumberRaiseFor(NumberParseReal(text, value), "a Double");
+    return value;
+}
+
+bool BooleanParse(const String* text)
+{
+    NumberRequireText(text);
+    bool value = false;
+    if (!BooleanTryParse(text, value))
+        Raise<FormatException>("String was not recognized as a valid Boolean.");
+    return value;
+}
+
+bool Int32TryParse(const String* text, int32_t& outValue)
+{
+    int64_t value = 0;
+    uint64_t magnitude = 0;
+    const bool parsed = text && NumberParseInteger(text, INT32_MIN, INT32_MAX, value, magnitude) == NumberParse::Ok;
+    outValue = parsed ? static_cast<int32_t>(value) : 0;
+    return parsed;
+}
+
+bool Int64TryParse(const String* text, int64_t& outValue)
+{
+    int64_t value = 0;
+    uint64_t magnitude = 0;
+    const bool parsed = text && NumberParseInteger(text, INT64_MIN, INT64_MAX, value, magnitude) == NumberParse::Ok;
+    outValue = parsed ? value : 0;
+    return parsed;
+}
+
+bool SingleTryParse(const String* text, float& outValue)
+{
+    double value = 0;
+    const bool parsed = text && NumberParseReal(text, value) == NumberParse::Ok &&
+                        (std::isinf(value) || !std::isinf(static_cast<float>(value)));
+    outValue = parsed ? static_cast<float>(value) : 0.0f;
+    return parsed;
+}
+
+bool DoubleTryParse(const String* text, double& outValue)
+{
+    double value = 0;
+    const bool parsed = text && NumberParseReal(text, value) == NumberParse::Ok;
+    outValue = parsed ? value : 0.0;
+    return parsed;
+}
+
+bool BooleanTryParse(const String* text, bool& outValue)
+{
+    outValue = false;
+    if (!text)
+        return false;
+    const std::u16string_view units = NumberTrimWhite(text->View());
+    const auto same = [&](std::u16string_view word) {
+        if (units.size() != word.size())
+            return false;
+        for (size_t i = 0; i < word.size(); ++i)
+            if ((units[i] | 0x20) != (word[i] | 0x20))
+                return false;
+        return true;
+    };
+    if (same(u"true")) {
+        outValue = true;
+        return true;
+    }
+    return same(u"false");
+}
+
+void RaiseDivideByZero()
+{
+    Raise<DivideByZeroException>("Attempted to divide by zero.");
+}
+
+void RaiseArithmeticOverflow()
+{
+    Raise<OverflowException>("Arithmetic operation resulted in an overflow.");
+}
+
+} // namespace ravlex

@@ -1,0 +1,206 @@
+// Tests of numeric formats, invariant parsing and integer arithmetic.
+#include "kits/ravlex/Boxing.h"
+#include "kits/ravlex/NumberFormat.h"
+#include "kits/ravlex/tests/ScriptErrorText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace ravlex;
+using ravlex_test::RaisedBy;
+
+TEST(NumberFormat, RealsInTheGeneralAndRoundTripForms)
+{
+    struct RealCase {
+        double value;
+        bool single;
+        const char* format;
+        const char* expected;
+    };
+    const float third = 1.0f / 3.0f;
+    const RealCase cases[] = {
+        {third, true, "", "0.3333333"},
+        {third, true, "R", "0.333333343"},
+        {0.1f, true, "", "0.1"},
+        {0.1f, true, "R", "0.1"},
+        {1e10f, true, "", "1E+10"},
+        {123456.7f, true, "", "123456.7"},
+        {1234567.0f, true, "", "1234567"},
+        {12345678.0f, true, "", "1.234568E+07"},
+        {0.0001f, true, "", "0.0001"},
+        {0.00001f, true, "", "1E-05"},
+        {-0.0f, true, "", "0"},
+        {std::numeric_limits<float>::max(), true, "", "3.402823E+38"},
+        {1.5f, true, "F3", "1.500"},
+        {0.1 + 0.2, false, "", "0.3"},
+        {0.1 + 0.2, false, "R", "0.30000000000000004"},
+        {1e21, false, "", "1E+21"},
+        {1e21, false, "g", "1e+21"},
+        {1.0 / 3.0, false, "", "0.333333333333333"},
+        {1.0 / 3.0, false, "R", "0.33333333333333331"},
+        {123456789012345.0, false, "", "123456789012345"},
+        {1e15, false, "", "1E+15"},
+        {100.0, false, "", "100"},
+        {-1.5e-7, false, "", "-1.5E-07"},
+        {std::numeric_limits<double>::max(), false, "", "1.79769313486232E+308"},
+        {std::numeric_limits<double>::max(), false, "R", "1.7976931348623157E+308"},
+        {0.1, false, "G17", "0.10000000000000001"},
+        {1234.5678, false, "G3", "1.23E+03"},
+        {1234.5678, false, "F2", "1234.57"},
+        {1234.5678, false, "F", "1234.57"},
+        {1234.5678, false, "F0", "1235"},
+        {1234.5678, false, "N2", "1,234.57"},
+        {1234.5678, false, "N0", "1,235"},
+        {-1234567.891, false, "N1", "-1,234,567.9"},
+        {0.125, false, "F2", "0.13"},   // decimal digits round half away from zero
+        {2.675, false, "F2", "2.68"},   // after 15 significant digits, not from the binary value
+        {2.5, false, "F0", "3"},
+        {-2.5, false, "F0", "-3"},
+        {-0.001, false, "F2", "0.00"},
+        {0.1, false, "F20", "0.10000000000000000000"},
+        {NAN, false, "", "NaN"},
+        {INFINITY, false, "F2", "Infinity"},
+        {-INFINITY, true, "", "-Infinity"},
+    };
+    for (const RealCase& c : cases) {
+        SCOPED_TRACE(std::string(c.expected) + " " + c.format);
+        EXPECT_EQ(c.single ? FormatSingleText(static_cast<float>(c.value), c.format) : FormatDoubleText(c.value, c.format),
+                  c.expected);
+    }
+    EXPECT_EQ(StringToUtf8(SingleToString(third)), "0.3333333");
+    EXPECT_EQ(StringToUtf8(DoubleToString(0.25, StringNew("F1"))), "0.3");
+}
+
+TEST(NumberFormat, IntegersUnderStandardFormats)
+{
+    struct IntegerCase {
+        int64_t value;
+        int32_t width;
+        const char* format;
+        const char* expected;
+    };
+    const IntegerCase cases[] = {
+        {42, 4, "", "42"},
+        {42, 4, "D5", "00042"},
+        {-42, 4, "d5", "-00042"},
+        {255, 4, "X", "FF"},
+        {255, 4, "x4", "00ff"},
+        {-1, 4, "X", "FFFFFFFF"},
+        {-1, 8, "X", "FFFFFFFFFFFFFFFF"},
+        {-1, 1, "X2", "FF"},
+        {1234567, 4, "N0", "1,234,567"},
+        {1234567, 4, "N", "1,234,567.00"},
+        {-5, 4, "F1", "-5.0"},
+        {12345, 4, "G3", "1.23E+04"},
+        {12345, 4, "G", "12345"},
+        {INT64_MIN, 8, "", "-9223372036854775808"},
+    };
+    for (const IntegerCase& c : cases) {
+        SCOPED_TRACE(std::string(c.expected) + " " + c.format);
+        EXPECT_EQ(FormatIntegerText(c.value, c.width, c.format), c.expected);
+    }
+    EXPECT_EQ(FormatUnsignedText(UINT64_MAX, 8, ""), "18446744073709551615");
+    std::string boxed;
+    EXPECT_TRUE(FormatBoxedNumber(BoxValue(int8_t{-1}), "X", boxed));
+    EXPECT_EQ(boxed, "FF");
+    EXPECT_FALSE(FormatBoxedNumber(BoxValue(true), "", boxed));
+
+    for (const char* format : {"R", "Q", "F100", "0.00", "D-1"}) {
+        SCOPED_TRACE(format);
+        EXPECT_EQ(RaisedBy([&] { FormatIntegerText(1, 4, format); }), "FormatException: Format specifier was invalid.");
+    }
+    EXPECT_EQ(RaisedBy([] { FormatDoubleText(1.0, "D"); }), "FormatException: Format specifier was invalid.");
+    EXPECT_EQ(RaisedBy([] { FormatSingleText(1.0f, "X"); }), "FormatException: Format specifier was invalid.");
+}
+
+TEST(NumberFormat, InvariantParsing)
+{
+    struct IntegerParseCase {
+        const char* text;
+        int64_t expected;
+        const char* error; // null when it parses
+    };
+    const IntegerParseCase int32Cases[] = {
+        {" 42 ", 42, nullptr},
+        {"\t+7\n", 7, nullptr},
+        {"-0", 0, nullptr},
+        {"2147483647", INT32_MAX, nullptr},
+        {"-2147483648", INT32_MIN, nullptr},
+        {"2147483648", 0, "OverflowException: Value was either too large or too small for an Int32."},
+        {"-2147483649", 0, "OverflowException: Value was either too large or too small for an Int32."},
+        {"99999999999999999999999x", 0, "FormatException: Input string was not in a correct format."},
+        {"", 0, "FormatException: Input string was not in a correct format."},
+        {"1 2", 0, "FormatException: Input string was not in a correct format."},
+        {"+-1", 0, "FormatException: Input string was not in a correct format."},
+        {"1.0", 0, "FormatException: Input string was not in a correct format."},
+        {"\xC2\xA0" "12", 0, "FormatException: Input string was not in a correct format."}, // no-break space is no white space here
+    };
+    for (const IntegerParseCase& c : int32Cases) {
+        SCOPED_TRACE(c.text);
+        int32_t parsed = 99;
+        EXPECT_EQ(Int32TryParse(StringNew(c.text), parsed), c.error == nullptr);
+        EXPECT_EQ(parsed, c.expected);
+        EXPECT_EQ(RaisedBy([&] { EXPECT_EQ(Int32Parse(StringNew(c.text)), c.expected); }), c.error ? c.error : "nothing");
+    }
+    EXPECT_EQ(Int64Parse(StringNew("-9223372036854775808")), INT64_MIN);
+    EXPECT_EQ(RaisedBy([] { Int64Parse(StringNew("9223372036854775808")); }),
+              "OverflowException: Value was either too large or too small for an Int64.");
+    EXPECT_EQ(RaisedBy([] { Int32Parse(nullptr); }), "ArgumentNullException: Value cannot be null.");
+
+    struct RealParseCase {
+        const char* text;
+        double expected;
+        const char* error;
+    };
+    const RealParseCase doubleCases[] = {
+        {"1.5", 1.5, nullptr},
+        {" -1.5e3 ", -1500.0, nullptr},
+        {"1,234.5", 1234.5, nullptr},
+        {".5", 0.5, nullptr},
+        {"5.", 5.0, nullptr},
+        {"+2E-2", 0.02, nullptr},
+        {"1e-400", 0.0, nullptr},
+        {"Infinity", INFINITY, nullptr},
+        {"-Infinity", -INFINITY, nullptr},
+        {"1e400", 0, "OverflowException: Value was either too large or too small for a Double."},
+        {"abc", 0, "FormatException: Input string was not in a correct format."},
+        {"1e", 0, "FormatException: Input string was not in a correct format."},
+        {",5", 0, "FormatException: Input string was not in a correct format."},
+        {"1.2.3", 0, "FormatException: Input string was not in a correct format."},
+        {"infinity", 0, "FormatException: Input string was not in a correct format."},
+    };
+    for (const RealParseCase& c : doubleCases) {
+        SCOPED_TRACE(c.text);
+        double parsed = 99;
+        EXPECT_EQ(DoubleTryParse(StringNew(c.text), parsed), c.error == nullptr);
+        EXPECT_EQ(parsed, c.error ? 0.0 : c.expected);
+        EXPECT_EQ(RaisedBy([&] { DoubleParse(StringNew(c.text)); }), c.error ? c.error : "nothing");
+    }
+    EXPECT_TRUE(std::isnan(DoubleParse(StringNew("NaN"))));
+    EXPECT_EQ(SingleParse(StringNew("3.4e38")), 3.4e38f);
+    EXPECT_EQ(RaisedBy([] { SingleParse(StringNew("3.5e38")); }),
+              "OverflowException: Value was either too large or too small for a Single.");
+    float single = 1;
+    EXPECT_FALSE(SingleTryParse(StringNew("1e39"), single));
+    EXPECT_EQ(single, 0.0f);
+
+    EXPECT_TRUE(BooleanParse(StringNew(" TRUE ")));
+    EXPECT_FALSE(BooleanParse(StringNew("false")));
+    EXPECT_EQ(RaisedBy([] { BooleanParse(StringNew("yes")); }), "FormatException: String was not recognized as a valid Boolean.");
+}
+
+TEST(NumberFormat, IntegerDivisionTruncatesAndRemainderKeepsTheDividendSign)
+{
+    EXPECT_EQ(IntegerDivide(-7, 2), -3);
+    EXPECT_EQ(IntegerDivide(7, -2), -3);
+    EXPECT_EQ(IntegerRemainder(-7, 3), -1);
+    EXPECT_EQ(IntegerRemainder(7, -3), 1);
+    EXPECT_EQ(IntegerRemainder(int64_t{-9}, int64_t{4}), -1);
+    EXPECT_EQ(IntegerDivide(7u, 2u), 3u);
+    EXPECT_EQ(RaisedBy([] { IntegerDivide(1, 0); }), "DivideByZeroException: Attempted to divide by zero.");
+    EXPECT_EQ(RaisedBy([] { IntegerRemainder(1, 0); }), "DivideByZeroException: Attempted to divide by zero.");
+    EXPECT_EQ(RaisedBy([] { IntegerDivide(INT32_MIN, -1); }), "OverflowException: Arithmetic operation resulted in an overflow.");
+    EXPECT_EQ(RaisedBy([] { IntegerRemainder(INT64_MIN, int64_t{-1}); }), "OverflowException: Arithmetic operation resulted in an overflow.");
+}
