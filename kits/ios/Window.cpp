@@ -4,6 +4,7 @@
 #include "kits/ios/Application.h"
 #include "kits/ios/Device.h"
 #include "kits/ios/Screen.h"
+#include "kits/ios/SystemKeyboard.h"
 #include "kits/ios/ViewController.h"
 
 #include <algorithm>
@@ -132,6 +133,8 @@ bool Window::RotateToInterfaceOrientation(InterfaceOrientation orientation, doub
         controller->WillRotateToInterfaceOrientation(orientation, durationSeconds);
     ApplyOrientation(orientation);
     LayoutIfNeeded();
+    if (IsKeyWindow())
+        SystemKeyboard::Main().InterfaceDidRotate();
     if (controller != nullptr)
         controller->DidRotateFromInterfaceOrientation(old);
     return true;
