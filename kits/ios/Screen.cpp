@@ -44,9 +44,10 @@ Screen::Screen(ScreenDesc desc) : m_Desc(std::move(desc))
 {
     if (m_Desc.modes.empty())
     {
+        // A panel has whole pixels; a fractional native scale (2.608) is rounded up to cover the bounds.
         const double native = NativeScale();
-        m_Desc.modes.push_back(ScreenMode{Size{std::round(m_Desc.boundsPoints.width * native),
-                                               std::round(m_Desc.boundsPoints.height * native)}});
+        m_Desc.modes.push_back(ScreenMode{Size{std::ceil(m_Desc.boundsPoints.width * native - 1e-6),
+                                               std::ceil(m_Desc.boundsPoints.height * native - 1e-6)}});
     }
     if (m_Desc.preferredModeIndex >= m_Desc.modes.size())
         m_Desc.preferredModeIndex = 0;
