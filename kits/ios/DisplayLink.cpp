@@ -26,7 +26,7 @@ void DisplayLink::AddToRunLoop(RunLoop& loop)
         return;
     m_Loop = &loop;
     m_StartSeconds = loop.Now();
-    m_NextFireRefresh = m_FrameInterval;
+    m_LastFireRefresh = 0;
     m_Timer = loop.AddTimer(kRefreshSeconds, true, [this] { Refresh(); });
 }
 
@@ -41,9 +41,10 @@ void DisplayLink::Refresh()
 {
     // The refresh that is due now; a late turn (a slow frame on real time) skips the refreshes it missed.
     const int64_t refresh = static_cast<int64_t>(std::floor((m_Loop->Now() - m_StartSeconds) / kRefreshSeconds + 1e-6));
-    if (m_Paused || refresh < m_NextFireRefresh || m_Action == nullptr)
+    // Measured from the last firing, so a changed interval applies to the very next refresh.
+    if (m_Paused || refresh < m_LastFireRefresh + m_FrameInterval || m_Action == nullptr)
         return;
-    m_NextFireRefresh = refresh + m_FrameInterval;
+    m_LastFireRefresh = refresh;
     m_Timestamp = m_StartSeconds + static_cast<double>(refresh) * kRefreshSeconds;
     ++m_FireCount;
     s_DisplayLinkTotalFires.fetch_add(1);

@@ -51,7 +51,7 @@ private:
     RunLoop* m_Loop = nullptr;
     TimerHandle m_Timer;
     double m_StartSeconds = 0.0;
-    int64_t m_NextFireRefresh = 0;
+    int64_t m_LastFireRefresh = 0;  // refresh 0 is the start
     int32_t m_FrameInterval = 1;
     bool m_Paused = false;
     double m_Timestamp = 0.0;
