@@ -87,6 +87,9 @@ void TextInput::DidBecomeFirstResponder()
 
 void TextInput::DidResignFirstResponder()
 {
+    // Handing over to another text input: that one takes the keyboard as it is.
+    if (dynamic_cast<TextInput*>(View::FirstResponder()) != nullptr)
+        return;
     SystemKeyboard::Main().Detach(this);
 }
 

@@ -339,9 +339,12 @@ bool View::BecomeFirstResponder()
         return true;
     if (!CanBecomeFirstResponder())
         return false;
-    if (s_FirstResponderView != nullptr && !s_FirstResponderView->ResignFirstResponder())
-        return false;
+    // The old responder learns of its resignation with this view already in place, so a hand-over between
+    // two text inputs keeps the keyboard up.
+    View* old = s_FirstResponderView;
     s_FirstResponderView = this;
+    if (old != nullptr)
+        old->DidResignFirstResponder();
     DidBecomeFirstResponder();
     return true;
 }
