@@ -114,6 +114,10 @@ void GameController::ResetAll()
     GameControllerRegistry& registry = GameControllers();
     registry.connected.clear();
     registry.disconnected.clear();
+    if (registry.hostControllers)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    registry.hostControllers = false;
+    registry.loaded = false;
 }
 
 GameController::~GameController()

@@ -65,7 +65,7 @@ public:
     // False for a pad that is not connected. The object stays valid until ForgetDisconnected.
     static bool Disconnect(GameController* controller);
     static bool IsConnected(const GameController* controller);
-    // Drops every pad and closes host controllers; the framework stays loaded.
+    // Drops every pad, closes host controllers and unloads: the next LoadFramework starts afresh.
     static void ResetAll();
 
     const std::string& VendorName() const { return m_VendorName; }
