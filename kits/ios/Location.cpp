@@ -104,41 +104,32 @@ LocationManager* LocationSensors::Find(uint64_t id) const
 
 void LocationSensors::PushLocation(const Location& location)
 {
-    if (!m_ServicesEnabled)
-        return;
-    for (const LocationManager* manager : m_Managers)
-    {
-        const uint64_t id = manager->m_Id;
-        RunLoop::Main().DispatchAsync([this, id, location] {
-            if (LocationManager* found = Find(id))
-                found->DeliverLocation(location);
-        });
-    }
+    if (m_ServicesEnabled)
+        DeliverToEach([location](LocationManager& manager) { manager.DeliverLocation(location); });
 }
 
 void LocationSensors::PushHeading(const Heading& heading)
 {
-    if (!m_HeadingAvailable)
-        return;
-    for (const LocationManager* manager : m_Managers)
-    {
-        const uint64_t id = manager->m_Id;
-        RunLoop::Main().DispatchAsync([this, id, heading] {
-            if (LocationManager* found = Find(id))
-                found->DeliverHeading(heading);
-        });
-    }
+    if (m_HeadingAvailable)
+        DeliverToEach([heading](LocationManager& manager) { manager.DeliverHeading(heading); });
 }
 
 void LocationSensors::PushFailure(const Error& error)
 {
+    DeliverToEach([error](LocationManager& manager) {
+        if (manager.IsUpdatingLocation() || manager.IsUpdatingHeading())
+            manager.DeliverFailure(error);
+    });
+}
+
+void LocationSensors::DeliverToEach(const std::function<void(LocationManager&)>& delivery)
+{
     for (const LocationManager* manager : m_Managers)
     {
         const uint64_t id = manager->m_Id;
-        RunLoop::Main().DispatchAsync([this, id, error] {
-            LocationManager* found = Find(id);
-            if (found != nullptr && (found->IsUpdatingLocation() || found->IsUpdatingHeading()))
-                found->DeliverFailure(error);
+        RunLoop::Main().DispatchAsync([this, id, delivery] {
+            if (LocationManager* found = Find(id))
+                delivery(*found);
         });
     }
 }

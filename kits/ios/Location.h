@@ -9,6 +9,7 @@
 #include "kits/ios/PlatformRecords.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -113,6 +114,8 @@ private:
     friend class LocationManager;
     // Looked up by id at delivery, so a manager gone in between gets nothing.
     LocationManager* Find(uint64_t id) const;
+    // One main-queue call per manager registered now.
+    void DeliverToEach(const std::function<void(LocationManager&)>& delivery);
 
     bool m_ServicesEnabled = true;
     bool m_HeadingAvailable = true;

@@ -48,6 +48,23 @@ void ViewAutoresizeAxis(double delta, bool flexibleLow, bool flexibleSize, bool 
 }
 }
 
+// The box around a rectangle's four corners after mapping each.
+template <class Mapping>
+static Rect ViewBoundingBox(const Rect& rect, Mapping map)
+{
+    const Point corners[4] = {rect.origin, {rect.MaxX(), rect.MinY()}, {rect.MinX(), rect.MaxY()}, {rect.MaxX(), rect.MaxY()}};
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const Point p = map(corners[i]);
+        minX = i == 0 ? p.x : std::min(minX, p.x);
+        minY = i == 0 ? p.y : std::min(minY, p.y);
+        maxX = i == 0 ? p.x : std::max(maxX, p.x);
+        maxY = i == 0 ? p.y : std::max(maxY, p.y);
+    }
+    return MakeRect(minX, minY, maxX - minX, maxY - minY);
+}
+
 View::View(const Rect& frame)
 {
     SetFrame(frame);
@@ -68,17 +85,10 @@ Rect View::Frame() const
     if (m_Transform == AffineTransform::Identity())
         return MakeRect(m_Center.x - halfWidth, m_Center.y - halfHeight, m_Bounds.size.width, m_Bounds.size.height);
     // The bounding box of the turned rectangle.
-    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
-    const Point corners[4] = {{-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {-halfWidth, halfHeight}, {halfWidth, halfHeight}};
-    for (int i = 0; i < 4; ++i)
-    {
-        const Point turned = m_Transform.Apply(corners[i]);
-        minX = i == 0 ? turned.x : std::min(minX, turned.x);
-        minY = i == 0 ? turned.y : std::min(minY, turned.y);
-        maxX = i == 0 ? turned.x : std::max(maxX, turned.x);
-        maxY = i == 0 ? turned.y : std::max(maxY, turned.y);
-    }
-    return MakeRect(m_Center.x + minX, m_Center.y + minY, maxX - minX, maxY - minY);
+    return ViewBoundingBox(MakeRect(-halfWidth, -halfHeight, m_Bounds.size.width, m_Bounds.size.height), [this](Point p) {
+        const Point turned = m_Transform.Apply(p);
+        return Point{turned.x + m_Center.x, turned.y + m_Center.y};
+    });
 }
 
 void View::SetFrame(const Rect& frame)
@@ -261,40 +271,12 @@ Point View::ConvertPointFromView(Point point, const View* view) const
 
 Rect View::ConvertRectToView(const Rect& rect, const View* view) const
 {
-    const Point corners[4] = {rect.origin, {rect.MaxX(), rect.MinY()}, {rect.MinX(), rect.MaxY()}, {rect.MaxX(), rect.MaxY()}};
-    Rect result;
-    for (int i = 0; i < 4; ++i)
-    {
-        const Point converted = ConvertPointToView(corners[i], view);
-        const Rect single{converted, Size{}};
-        if (i == 0)
-            result = single;
-        else
-        {
-            const double minX = std::min(result.MinX(), converted.x);
-            const double minY = std::min(result.MinY(), converted.y);
-            result = MakeRect(minX, minY, std::max(result.MaxX(), converted.x) - minX, std::max(result.MaxY(), converted.y) - minY);
-        }
-    }
-    return result;
+    return ViewBoundingBox(rect, [&](Point p) { return ConvertPointToView(p, view); });
 }
 
 Rect View::ConvertRectFromView(const Rect& rect, const View* view) const
 {
-    if (view != nullptr)
-        return view->ConvertRectToView(rect, this);
-    // From window coordinates: the inverse walk, corner by corner.
-    const Point corners[4] = {rect.origin, {rect.MaxX(), rect.MinY()}, {rect.MinX(), rect.MaxY()}, {rect.MaxX(), rect.MaxY()}};
-    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
-    for (int i = 0; i < 4; ++i)
-    {
-        const Point p = FromWindow(corners[i]);
-        minX = i == 0 ? p.x : std::min(minX, p.x);
-        minY = i == 0 ? p.y : std::min(minY, p.y);
-        maxX = i == 0 ? p.x : std::max(maxX, p.x);
-        maxY = i == 0 ? p.y : std::max(maxY, p.y);
-    }
-    return MakeRect(minX, minY, maxX - minX, maxY - minY);
+    return ViewBoundingBox(rect, [&](Point p) { return ConvertPointFromView(p, view); });
 }
 
 View* View::HitTest(Point point)
