@@ -97,6 +97,11 @@ TEST_F(DisplayLinkTest, LinkInvalidatedFromItsOwnActionStops)
 class FrameDelegate : public ApplicationDelegate
 {
 public:
+    static bool& RaiseOnSecondFrame()
+    {
+        static bool raise = false;
+        return raise;
+    }
     static std::vector<std::string>& Log()
     {
         static std::vector<std::string> log;
@@ -109,8 +114,12 @@ public:
             l.SetPaused(true);
             RunLoop::Main().DispatchAsync([&l] {
                 Log().push_back("frame " + std::to_string(l.FireCount()));
-                if (l.FireCount() == 2)
+                // The link stays paused after the signal, so no frame races the signal's way to the main queue.
+                if (RaiseOnSecondFrame() && l.FireCount() == 2)
+                {
                     std::raise(SIGTERM);
+                    return;
+                }
                 l.SetPaused(false);
             });
         });
@@ -130,12 +139,11 @@ DelegateClassRegistration<FrameDelegate> s_FrameDelegate("FrameDelegate");
 TEST_F(DisplayLinkTest, ApplicationRunsAFrameLimitOnVirtualTime)
 {
     FrameDelegate::Log().clear();
+    FrameDelegate::RaiseOnSecondFrame() = false;
     ApplicationRunOptions options;
     options.maxFrames = 3;
     options.handleTerminationSignals = false;
-    std::signal(SIGTERM, SIG_IGN);
     EXPECT_EQ(ApplicationMain(0, nullptr, "FrameDelegate", options), 0);
-    std::signal(SIGTERM, SIG_DFL);
     EXPECT_EQ(FrameDelegate::Log(), (std::vector<std::string>{"active", "frame 1", "frame 2", "frame 3", "terminate"}));
     EXPECT_NEAR(HostSeconds(), 100.0 + 6 / 60.0, 1e-9);
 }
@@ -143,6 +151,7 @@ TEST_F(DisplayLinkTest, ApplicationRunsAFrameLimitOnVirtualTime)
 TEST_F(DisplayLinkTest, TerminationSignalResignsActiveAndTerminates)
 {
     FrameDelegate::Log().clear();
+    FrameDelegate::RaiseOnSecondFrame() = true;
     UseRealTime();
     ApplicationRunOptions options;
     options.maxTurns = 100000;  // a guard; the signal ends the run long before
@@ -152,5 +161,6 @@ TEST_F(DisplayLinkTest, TerminationSignalResignsActiveAndTerminates)
     struct sigaction current{};
     sigaction(SIGTERM, nullptr, &current);
     EXPECT_EQ(current.sa_handler, SIG_DFL);
+    FrameDelegate::RaiseOnSecondFrame() = false;
 }
 }
