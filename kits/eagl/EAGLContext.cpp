@@ -16,7 +16,7 @@
 #include "kits/eagl/EGLConnection.h"
 #include "kits/eagl/GLES2Functions.h"
 #include "kits/eagl/GLES3Functions.h"
-#include "kits/eagl/HostWindow.h"
+#include "kits/ios/HostWindow.h"
 
 #include <EGL/egl.h>
 
@@ -206,7 +206,8 @@ bool EAGLContext::PresentRenderbuffer(GLenum target)
         return false;
     drawable.m_PresentedFrameCount++;
     if (drawable.window != nullptr)
-        drawable.window->Blit(drawable.m_PresentedFrame);
+        drawable.window->Blit(drawable.m_PresentedFrame.width, drawable.m_PresentedFrame.height,
+                              drawable.m_PresentedFrame.rgba.data());
     return true;
 }
 

@@ -5,11 +5,15 @@
 
 #include <cstdint>
 
+namespace ioskit
+{
+class HostWindow;
+}
+
 namespace eagl
 {
 
 class EAGLContext;
-class HostWindow;
 
 enum class EAGLColorFormat
 {
@@ -36,7 +40,7 @@ public:
     float heightPoints = 0.0f;
     float contentsScale = 1.0f;
     EAGLDrawableProperties drawableProperties;
-    HostWindow* window = nullptr; // borrowed; when set, every present is also shown there
+    ioskit::HostWindow* window = nullptr; // borrowed; the host's window: when set, every present is also shown there
 
     int PixelWidth() const;
     int PixelHeight() const;

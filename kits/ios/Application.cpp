@@ -1,13 +1,21 @@
 // Application: the application object, its delegate made by class name, and the lifecycle the device drives.
 #include "kits/ios/Application.h"
 
+#include "kits/ios/Bundle.h"
+#include "kits/ios/DisplayLink.h"
 #include "kits/ios/NotificationCenter.h"
 #include "kits/ios/PlatformLog.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/UserDefaults.h"
+#include "kits/ios/Window.h"
+#include "kits/ios/ViewController.h"
 
+#include <atomic>
+#include <csignal>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <unistd.h>
 
 namespace ioskit
 {
@@ -34,11 +42,100 @@ std::map<std::string, DelegateFactory>& DelegateRegistry()
     static std::map<std::string, DelegateFactory> registry;
     return registry;
 }
+
+// Termination signals reach the main run loop through a pipe: the handler only writes one byte, a watcher
+// thread turns it into a main-queue call.
+int s_TerminationPipe[2] = {-1, -1};
+
+void ApplicationTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(s_TerminationPipe[1], &byte, 1);
+}
+
+void ApplicationResignAndQuit()
+{
+    if (Application* application = Application::Shared())
+    {
+        application->ResignActive();
+        application->Quit();
+    }
+    else
+        RunLoop::Main().Quit();
+}
+
+class TerminationSignalWatch
+{
+public:
+    TerminationSignalWatch()
+    {
+        if (pipe(s_TerminationPipe) != 0)
+            return;
+        struct sigaction action{};
+        action.sa_handler = &ApplicationTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, &m_PreviousTerm);
+        sigaction(SIGINT, &action, &m_PreviousInt);
+        m_Watcher = std::thread([] {
+            char byte = 0;
+            // A zero byte is the watch ending; anything else is a signal.
+            while (read(s_TerminationPipe[0], &byte, 1) == 1 && byte != 0)
+                RunLoop::Main().DispatchAsync(&ApplicationResignAndQuit);
+        });
+    }
+
+    ~TerminationSignalWatch()
+    {
+        if (!m_Watcher.joinable())
+            return;
+        sigaction(SIGTERM, &m_PreviousTerm, nullptr);
+        sigaction(SIGINT, &m_PreviousInt, nullptr);
+        const char stop = 0;
+        [[maybe_unused]] const ssize_t written = write(s_TerminationPipe[1], &stop, 1);
+        m_Watcher.join();
+        close(s_TerminationPipe[0]);
+        close(s_TerminationPipe[1]);
+        s_TerminationPipe[0] = s_TerminationPipe[1] = -1;
+    }
+
+private:
+    struct sigaction m_PreviousTerm{};
+    struct sigaction m_PreviousInt{};
+    std::thread m_Watcher;
+};
 }
 
 bool ApplicationDelegate::DidFinishLaunching(Application&, const Value&)
 {
     return true;
+}
+
+uint32_t ApplicationDelegate::SupportedInterfaceOrientationsForWindow(Application&, Window*)
+{
+    return InfoPlistSupportedOrientations();
+}
+
+uint32_t InfoPlistSupportedOrientations()
+{
+    const Value* list = Bundle::Main().ObjectForInfoDictionaryKey("UISupportedInterfaceOrientations");
+    if (list == nullptr || !list->IsArray())
+        return kInterfaceOrientationMaskAll;
+    static const std::pair<const char*, uint32_t> kNames[] = {
+        {"UIInterfaceOrientationPortrait", kInterfaceOrientationMaskPortrait},
+        {"UIInterfaceOrientationPortraitUpsideDown", kInterfaceOrientationMaskPortraitUpsideDown},
+        {"UIInterfaceOrientationLandscapeRight", kInterfaceOrientationMaskLandscapeRight},
+        {"UIInterfaceOrientationLandscapeLeft", kInterfaceOrientationMaskLandscapeLeft},
+    };
+    uint32_t mask = 0;
+    for (const Value& item : list->ArrayValue())
+    {
+        for (const auto& [name, bit] : kNames)
+        {
+            if (item.StringValue() == name)
+                mask |= bit;
+        }
+    }
+    return mask;
 }
 
 void RegisterDelegateClass(const std::string& className, DelegateFactory factory)
@@ -181,6 +278,37 @@ bool Application::OpenURL(const std::string& url, const std::string& sourceAppli
     return m_Delegate != nullptr && m_Delegate->OpenURL(*this, url, sourceApplication, annotation);
 }
 
+uint32_t Application::SupportedInterfaceOrientationsForWindow(Window* window)
+{
+    return m_Delegate != nullptr ? m_Delegate->SupportedInterfaceOrientationsForWindow(*this, window)
+                                 : InfoPlistSupportedOrientations();
+}
+
+bool Application::IsStatusBarHidden() const
+{
+    const Window* key = Window::KeyWindow();
+    if (key != nullptr && key->RootViewController() != nullptr)
+        return key->RootViewController()->PrefersStatusBarHidden();
+    return m_StatusBarHidden;
+}
+
+int32_t Application::StatusBarStyle() const
+{
+    const Window* key = Window::KeyWindow();
+    if (key != nullptr && key->RootViewController() != nullptr)
+        return key->RootViewController()->PreferredStatusBarStyle();
+    return m_StatusBarStyle;
+}
+
+Rect Application::StatusBarFrame() const
+{
+    if (IsStatusBarHidden())
+        return Rect{};
+    const Window* key = Window::KeyWindow();
+    const double width = key != nullptr ? key->Bounds().size.width : 0.0;
+    return MakeRect(0.0, 0.0, width, 20.0);
+}
+
 void Application::Quit()
 {
     RunLoop::Main().Quit();
@@ -206,15 +334,29 @@ int ApplicationMain(int argc, char** argv, const std::string& delegateClassName,
         arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
     application.SetArguments(std::move(arguments));
 
+    std::unique_ptr<TerminationSignalWatch> signalWatch;
+    if (options.handleTerminationSignals)
+        signalWatch = std::make_unique<TerminationSignalWatch>();
+
     RunLoop& loop = RunLoop::Main();
     application.FinishLaunching(options.launchOptions);
     // Activation arrives through the run loop, after launching returned.
     loop.PerformNextTurn([&application] { application.BecomeActive(); });
-    if (options.maxTurns >= 0)
+    if (options.maxFrames >= 0)
+    {
+        // Whole turns, so the frame a firing starts (on the main queue) completes before the stop.
+        const uint64_t firstFrame = DisplayLink::TotalFireCount();
+        int turns = 0;
+        while (DisplayLink::TotalFireCount() - firstFrame < static_cast<uint64_t>(options.maxFrames) &&
+               (options.maxTurns < 0 || turns < options.maxTurns) && loop.RunTurns(1) == 1)
+            ++turns;
+    }
+    else if (options.maxTurns >= 0)
         loop.RunTurns(options.maxTurns);
     else
         loop.RunUntilQuit();
     application.Terminate();
+    signalWatch.reset();
     // Nothing queued may outlive the application it refers to.
     loop.Reset();
     return 0;

@@ -5,6 +5,8 @@
 // its notification on the default notification centre with the application as object.
 #pragma once
 
+#include "kits/ios/Geometry.h"
+#include "kits/ios/Orientation.h"
 #include "kits/ios/PlatformRecords.h"
 #include "kits/ios/Value.h"
 
@@ -15,6 +17,7 @@
 namespace ioskit
 {
 class Application;
+class Window;
 
 extern const char* const kApplicationDidFinishLaunchingNotification;
 extern const char* const kApplicationDidBecomeActiveNotification;
@@ -39,6 +42,8 @@ public:
     virtual void DidReceiveRemoteNotification(Application&, const Value& /*userInfo*/) {}
     virtual void DidRegisterForRemoteNotifications(Application&, const Value::Bytes& /*deviceToken*/) {}
     virtual void DidFailToRegisterForRemoteNotifications(Application&, const Error&) {}
+    // The orientations the application allows for a window; the default reads the Info.plist.
+    virtual uint32_t SupportedInterfaceOrientationsForWindow(Application& application, Window* window);
     // annotation may be null; false when the delegate does not handle URLs.
     virtual bool OpenURL(Application&, const std::string& /*url*/, const std::string& /*sourceApplication*/,
                          const Value& /*annotation*/)
@@ -109,6 +114,20 @@ public:
     bool IsIdleTimerDisabled() const { return m_IdleTimerDisabled; }
     void SetIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
 
+    // The delegate's answer, or the Info.plist's when there is no delegate.
+    uint32_t SupportedInterfaceOrientationsForWindow(Window* window);
+
+    // Status bar. Hidden and style follow the key window's root controller; an explicit setting applies
+    // while no window has a root controller. The frame is 20 points high along the top of the oriented
+    // screen, and empty while hidden.
+    InterfaceOrientation StatusBarOrientation() const { return m_StatusBarOrientation; }
+    void SetStatusBarOrientation(InterfaceOrientation orientation) { m_StatusBarOrientation = orientation; }
+    bool IsStatusBarHidden() const;
+    void SetStatusBarHidden(bool hidden) { m_StatusBarHidden = hidden; }
+    int32_t StatusBarStyle() const;
+    void SetStatusBarStyle(int32_t style) { m_StatusBarStyle = style; }
+    Rect StatusBarFrame() const;
+
 private:
     void PostLifecycle(const char* name);
 
@@ -117,14 +136,26 @@ private:
     ApplicationState m_State = ApplicationState::Inactive;
     bool m_Launched = false;
     bool m_IdleTimerDisabled = false;
+    InterfaceOrientation m_StatusBarOrientation = InterfaceOrientation::Portrait;
+    bool m_StatusBarHidden = false;
+    int32_t m_StatusBarStyle = 0;
 };
+
+// The mask of the Info.plist array "UISupportedInterfaceOrientations"; all four when the key is absent.
+uint32_t InfoPlistSupportedOrientations();
 
 struct ApplicationRunOptions
 {
-    Value launchOptions;  // a dictionary or null
-    int maxTurns = -1;    // run-loop turns before terminating; -1 runs until quit
+    Value launchOptions;   // a dictionary or null
+    int maxTurns = -1;     // run-loop turns before terminating; -1 runs until quit
+    int64_t maxFrames = -1;  // display-link firings before terminating; -1: no limit
+    // SIGTERM and SIGINT make the application resign active and terminate (not when running under a
+    // test that wants the signals for itself).
+    bool handleTerminationSignals = true;
 };
 
 // Runs the application; 0 after it terminated, 1 when the delegate class is unknown.
+// A termination signal (or closing the host window) resigns active, then quits the run loop, after which
+// the application terminates as usual.
 int ApplicationMain(int argc, char** argv, const std::string& delegateClassName, const ApplicationRunOptions& options = {});
 }

@@ -6,6 +6,7 @@
 #include "kits/ios/PlatformLog.h"
 #include "kits/ios/PropertyList.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ioskit
@@ -79,6 +80,16 @@ std::string Bundle::BundleIdentifier()
         return "tavix-player";
     }
     return identifier->StringValue();
+}
+
+std::string Bundle::PathForResource(const std::string& name, const std::string& type) const
+{
+    const std::string file = type.empty() ? name : name + "." + type;
+    if (name.empty() || file[0] == '.' || file.find('/') != std::string::npos || file.find('\0') != std::string::npos)
+        return {};
+    const std::string path = BundlePath() + "/" + file;
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? path : std::string();
 }
 
 void Bundle::Reset()

@@ -21,6 +21,9 @@ public:
     const Value* ObjectForInfoDictionaryKey(const std::string& key);
     // "CFBundleIdentifier" of the Info.plist, or "tavix-player" when it has none.
     std::string BundleIdentifier();
+    // The path of "<name>.<type>" in the bundle folder when that file exists, else empty. Names that would
+    // leave the folder (a "/" or a leading ".") find nothing.
+    std::string PathForResource(const std::string& name, const std::string& type) const;
     // Forgets the cached Info.plist.
     void Reset();
 

@@ -2,15 +2,20 @@
 #include "kits/ios/Device.h"
 
 #include "kits/ios/FileSystem.h"
+#include "kits/ios/NotificationCenter.h"
+#include "kits/ios/Window.h"
 #include "kits/ios/Folders.h"
 #include "kits/ios/PlatformLog.h"
 
+#include <algorithm>
 #include <cctype>
 #include <unistd.h>
 #include <uuid/uuid.h>
 
 namespace ioskit
 {
+const char* const kDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
+
 namespace
 {
 constexpr size_t kVendorIdentifierLength = 36;
@@ -105,10 +110,74 @@ void Device::EndGeneratingDeviceOrientationNotifications()
         --m_OrientationNotificationRequests;
 }
 
+DeviceOrientation Device::Orientation() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Orientation;
+}
+
+void Device::SetOrientation(DeviceOrientation orientation)
+{
+    bool notify = false;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Orientation == orientation)
+            return;
+        m_Orientation = orientation;
+        notify = m_OrientationNotificationRequests > 0;
+    }
+    if (notify)
+        NotificationCenter::Default().Post(kDeviceOrientationDidChangeNotification, this);
+    Window::RotateKeyWindowToDeviceOrientation();
+}
+
 void Device::Reset()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_VendorIdentifier.clear();
     m_OrientationNotificationRequests = 0;
+    m_Orientation = DeviceOrientation::Portrait;
+}
+
+int CompareVersionStrings(const std::string& a, const std::string& b)
+{
+    // Runs of digits compare as numbers, everything else byte by byte; a missing component counts as 0.
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() || j < b.size())
+    {
+        const bool aDigit = i < a.size() && std::isdigit(static_cast<unsigned char>(a[i]));
+        const bool bDigit = j < b.size() && std::isdigit(static_cast<unsigned char>(b[j]));
+        if (aDigit || bDigit || i >= a.size() || j >= b.size())
+        {
+            uint64_t aNumber = 0;
+            uint64_t bNumber = 0;
+            while (i < a.size() && std::isdigit(static_cast<unsigned char>(a[i])))
+                aNumber = std::min<uint64_t>(aNumber * 10 + static_cast<uint64_t>(a[i++] - '0'), UINT32_MAX);
+            while (j < b.size() && std::isdigit(static_cast<unsigned char>(b[j])))
+                bNumber = std::min<uint64_t>(bNumber * 10 + static_cast<uint64_t>(b[j++] - '0'), UINT32_MAX);
+            if (aNumber != bNumber)
+                return aNumber < bNumber ? -1 : 1;
+            if (!aDigit && !bDigit)
+            {
+                // One text ended: the other's remaining separators and numbers decide.
+                if (i < a.size())
+                    ++i;
+                if (j < b.size())
+                    ++j;
+            }
+            continue;
+        }
+        if (a[i] != b[j])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]) ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    return 0;
+}
+
+bool SystemVersionAtLeast(const std::string& version)
+{
+    return CompareVersionStrings(Device::Current().SystemVersion(), version) >= 0;
 }
 }

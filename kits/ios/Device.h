@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kits/ios/Host.h"
+#include "kits/ios/Orientation.h"
 
 #include <cstdint>
 #include <mutex>
@@ -23,6 +24,8 @@ public:
     int32_t ScreenWidthPoints() const { return Facts().screenWidthPoints; }
     int32_t ScreenHeightPoints() const { return Facts().screenHeightPoints; }
     float ScreenScale() const { return Facts().screenScale; }
+    float ScreenNativeScale() const { return Facts().screenNativeScale > 0.0f ? Facts().screenNativeScale : Facts().screenScale; }
+    const std::string& ArchitectureName() const { return Facts().architectureName; }
     int32_t CpuCount() const;
     uint64_t PhysicalMemoryBytes() const;
 
@@ -35,6 +38,12 @@ public:
     void BeginGeneratingDeviceOrientationNotifications();
     void EndGeneratingDeviceOrientationNotifications();
 
+    // The physical orientation; the device starts upright. Setting it stands in for turning the device:
+    // while notifications are generated it posts "UIDeviceOrientationDidChangeNotification" (object: this
+    // device), and the key window turns to it when its root controller allows.
+    DeviceOrientation Orientation() const;
+    void SetOrientation(DeviceOrientation orientation);
+
     // Forgets the cached identifier and the switches.
     void Reset();
 
@@ -44,5 +53,13 @@ private:
     mutable std::mutex m_Mutex;
     std::string m_VendorIdentifier;
     int m_OrientationNotificationRequests = 0;
+    DeviceOrientation m_Orientation = DeviceOrientation::Portrait;
 };
+
+extern const char* const kDeviceOrientationDidChangeNotification;
+
+// Orders two version texts by their numbers ("8.10" after "8.2", "8" before "8.0.1"): negative, 0 or positive.
+int CompareVersionStrings(const std::string& a, const std::string& b);
+// Whether the device's system version orders at or after the given one ("8.0").
+bool SystemVersionAtLeast(const std::string& version);
 }

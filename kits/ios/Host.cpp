@@ -3,6 +3,7 @@
 
 #include "kits/ios/Bundle.h"
 #include "kits/ios/Device.h"
+#include "kits/ios/Screen.h"
 #include "kits/ios/UserDefaults.h"
 
 namespace ioskit
@@ -22,6 +23,7 @@ void ConfigureHost(const HostConfig& config)
     Bundle::Main().Reset();
     Device::Current().Reset();
     UserDefaults::ResetStandard();
+    Screen::ResetScreens();
 }
 
 const HostConfig& GetHostConfig()

@@ -22,6 +22,8 @@ struct DeviceFacts
     int32_t screenWidthPoints = 375;
     int32_t screenHeightPoints = 667;
     float screenScale = 2.0f;              // pixels per point
+    float screenNativeScale = 0.0f;        // pixels of the panel per point; 0: the same as screenScale
+    std::string architectureName = "arm64";  // the processor architecture the device reports
     int32_t cpuCount = 0;                  // 0: the machine's
     uint64_t physicalMemoryBytes = 0;      // 0: the machine's
 };

@@ -98,6 +98,20 @@ bool RunLoop::QuitRequested() const
     return m_QuitRequested;
 }
 
+TimerHandle RunLoop::AddTurnEndObserver(Call call)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const uint64_t id = m_NextTimerId++;
+    m_TurnEndObservers.emplace_back(id, std::move(call));
+    return TimerHandle{id};
+}
+
+void RunLoop::RemoveTurnEndObserver(TimerHandle observer)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::erase_if(m_TurnEndObservers, [&](const auto& entry) { return entry.first == observer.id; });
+}
+
 double RunLoop::Now() const
 {
     return HostSeconds();
@@ -184,6 +198,14 @@ bool RunLoop::RunOneTurn()
         queued.swap(m_MainQueue);
     }
     for (Call& call : queued)
+        call();
+
+    std::vector<std::pair<uint64_t, Call>> observers;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        observers = m_TurnEndObservers;
+    }
+    for (auto& [id, call] : observers)
         call();
     return true;
 }

@@ -5,13 +5,15 @@
 //      until it is due or something is posted to the main queue;
 //   2. fire the timers and delayed calls that are due, by fire date and then in the order they were made;
 //      those made during this step wait for the next turn;
-//   3. run the main-queue calls posted before this step began, in order; later posts wait for the next turn.
+//   3. run the main-queue calls posted before this step began, in order; later posts wait for the next turn;
+//   4. run the turn-end observers (view layout), which Reset leaves in place.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace ioskit
@@ -49,6 +51,10 @@ public:
     void Quit();
     bool QuitRequested() const;
 
+    // Main thread. Runs at the end of every turn, in the order added, until removed.
+    TimerHandle AddTurnEndObserver(Call call);
+    void RemoveTurnEndObserver(TimerHandle observer);
+
     double Now() const;
     size_t PendingTimerCount() const;
     // Drops every timer and queued call and clears the quit request.
@@ -72,6 +78,7 @@ private:
     std::condition_variable m_Wake;
     std::vector<Timer> m_Timers;
     std::vector<Call> m_MainQueue;
+    std::vector<std::pair<uint64_t, Call>> m_TurnEndObservers;
     uint64_t m_NextTimerId = 1;
     bool m_QuitRequested = false;
 };

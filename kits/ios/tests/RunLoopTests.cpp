@@ -116,11 +116,12 @@ TEST_F(RunLoopTest, QuitStopsTheLoopAndRunUntilQuitEndsWhenIdleOnVirtualTime)
 TEST_F(RunLoopTest, RealTimeTurnWakesForAPostFromAnotherThread)
 {
     ioskit::UseRealTime();
+    // Taken before the poster starts, so its 20 ms always count.
+    const double start = loop.Now();
     std::thread poster([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         loop.DispatchAsync([&] { events.push_back("posted"); });
     });
-    const double start = loop.Now();
     EXPECT_EQ(loop.RunTurns(1), 1);
     poster.join();
     EXPECT_EQ(events, (std::vector<std::string>{"posted"}));

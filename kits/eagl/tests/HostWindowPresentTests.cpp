@@ -1,9 +1,8 @@
-// Tests of HostWindow: headless without a display; with one, presents reach the window.
-#include "kits/eagl/HostWindow.h"
-
+// Tests of presenting into the host's window: with SDL's dummy display, presents reach the window.
 #include "kits/eagl/EAGLContext.h"
 #include "kits/eagl/EAGLDrawable.h"
 #include "kits/eagl/tests/EAGLTestSupport.h"
+#include "kits/ios/HostWindow.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -23,20 +22,13 @@ void ClearDisplayEnvironment()
     unsetenv("WAYLAND_DISPLAY");
 }
 
-TEST(HostWindow, StaysHeadlessWithoutADisplay)
-{
-    ClearDisplayEnvironment();
-    EXPECT_FALSE(HostWindow::DisplayAvailable());
-    EXPECT_EQ(HostWindow::Open(), nullptr);
-}
-
 // SDL's dummy video driver keeps a window surface in memory, so the blit can be read back.
-TEST(HostWindow, PresentBlitsTheFrameIntoTheWindow)
+TEST(HostWindowPresent, PresentBlitsTheFrameIntoTheWindow)
 {
     ClearDisplayEnvironment();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ASSERT_TRUE(HostWindow::DisplayAvailable());
-    std::unique_ptr<HostWindow> window = HostWindow::Open({"EAGL test", 4, 2});
+    ASSERT_TRUE(ioskit::HostWindow::DisplayAvailable());
+    std::unique_ptr<ioskit::HostWindow> window = ioskit::HostWindow::Open({"EAGL test", 4, 2});
     ASSERT_NE(window, nullptr);
 
     std::shared_ptr<EAGLContext> context = test::MakeCurrentContext(kEAGLRenderingAPIOpenGLES2);

@@ -1,0 +1,56 @@
+// Image: a PNG image read from a file, with the scale its name declares ("@2x", "@3x").
+#include "kits/ios/Image.h"
+
+#include "kits/ios/FileSystem.h"
+
+#include <png.h>
+
+#include <cstring>
+
+namespace ioskit
+{
+namespace
+{
+constexpr size_t kImageMaxFileBytes = 64u << 20;
+
+double ImageScaleOfName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.find("@3x") != std::string::npos)
+        return 3.0;
+    if (name.find("@2x") != std::string::npos)
+        return 2.0;
+    return 1.0;
+}
+}
+
+std::shared_ptr<Image> Image::ContentsOfFile(const std::string& path)
+{
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, kImageMaxFileBytes))
+        return nullptr;
+    png_image decoder;
+    std::memset(&decoder, 0, sizeof(decoder));
+    decoder.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&decoder, bytes.data(), bytes.size()))
+        return nullptr;
+    if (decoder.width == 0 || decoder.height == 0 || decoder.width > kMaxImageSide || decoder.height > kMaxImageSide)
+    {
+        png_image_free(&decoder);
+        return nullptr;
+    }
+    decoder.format = PNG_FORMAT_RGBA;
+    auto image = std::make_shared<Image>();
+    image->m_Pixels.resize(PNG_IMAGE_SIZE(decoder));
+    if (!png_image_finish_read(&decoder, nullptr, image->m_Pixels.data(), 0, nullptr))
+    {
+        png_image_free(&decoder);
+        return nullptr;
+    }
+    image->m_Width = static_cast<int32_t>(decoder.width);
+    image->m_Height = static_cast<int32_t>(decoder.height);
+    image->m_Scale = ImageScaleOfName(path);
+    return image;
+}
+}

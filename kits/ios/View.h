@@ -1,0 +1,152 @@
+// View: a rectangle in a tree of views: geometry, hierarchy, autoresizing, layout passes, touches and first responder.
+//
+// Views are shared objects (std::shared_ptr): a superview holds its subviews, a view controller its view,
+// and a view borrows its superview. Geometry follows the platform: the frame is the bounds' size placed
+// around the centre in the superview's coordinates, after the transform.
+#pragma once
+
+#include "kits/ios/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ioskit
+{
+class Event;
+class Touch;
+class ViewController;
+class Window;
+
+using TouchSet = std::vector<Touch*>;  // in a stable order: the order the touches began
+
+enum AutoresizingMask : uint32_t
+{
+    kAutoresizingNone = 0,
+    kAutoresizingFlexibleLeftMargin = 1,
+    kAutoresizingFlexibleWidth = 2,
+    kAutoresizingFlexibleRightMargin = 4,
+    kAutoresizingFlexibleTopMargin = 8,
+    kAutoresizingFlexibleHeight = 16,
+    kAutoresizingFlexibleBottomMargin = 32,
+};
+
+constexpr uint64_t kAccessibilityTraitAllowsDirectInteraction = 1u << 13;
+
+class View : public std::enable_shared_from_this<View>
+{
+public:
+    explicit View(const Rect& frame = {});
+    virtual ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    // Geometry, in points.
+    Rect Frame() const;
+    void SetFrame(const Rect& frame);
+    const Rect& Bounds() const { return m_Bounds; }
+    void SetBounds(const Rect& bounds);
+    Point Center() const { return m_Center; }
+    void SetCenter(Point center) { m_Center = center; }
+    const AffineTransform& Transform() const { return m_Transform; }
+    void SetTransform(const AffineTransform& transform) { m_Transform = transform; }
+    double ContentScaleFactor() const { return m_ContentScaleFactor; }
+    void SetContentScaleFactor(double scale) { m_ContentScaleFactor = scale > 0.0 ? scale : 1.0; }
+    uint32_t AutoresizingMask() const { return m_AutoresizingMask; }
+    void SetAutoresizingMask(uint32_t mask) { m_AutoresizingMask = mask; }
+    bool AutoresizesSubviews() const { return m_AutoresizesSubviews; }
+    void SetAutoresizesSubviews(bool autoresizes) { m_AutoresizesSubviews = autoresizes; }
+
+    bool IsHidden() const { return m_Hidden; }
+    void SetHidden(bool hidden) { m_Hidden = hidden; }
+    bool IsUserInteractionEnabled() const { return m_UserInteractionEnabled; }
+    void SetUserInteractionEnabled(bool enabled) { m_UserInteractionEnabled = enabled; }
+    bool IsMultipleTouchEnabled() const { return m_MultipleTouchEnabled; }
+    void SetMultipleTouchEnabled(bool enabled) { m_MultipleTouchEnabled = enabled; }
+    bool IsExclusiveTouch() const { return m_ExclusiveTouch; }
+    void SetExclusiveTouch(bool exclusive) { m_ExclusiveTouch = exclusive; }
+    bool IsAccessibilityElement() const { return m_AccessibilityElement; }
+    void SetIsAccessibilityElement(bool element) { m_AccessibilityElement = element; }
+    uint64_t AccessibilityTraits() const { return m_AccessibilityTraits; }
+    void SetAccessibilityTraits(uint64_t traits) { m_AccessibilityTraits = traits; }
+
+    // Hierarchy. Adding a view that has another superview moves it; adding it to itself or to one of its
+    // own subviews is refused.
+    View* Superview() const { return m_Superview; }
+    const std::vector<std::shared_ptr<View>>& Subviews() const { return m_Subviews; }
+    bool AddSubview(const std::shared_ptr<View>& view);
+    void RemoveFromSuperview();
+    void BringSubviewToFront(View* view);
+    bool IsDescendantOf(const View* view) const;
+    // The window this view is in, null when it is in none.
+    Window* GetWindow();
+    virtual bool IsWindow() const { return false; }
+    // The controller whose view this is, null for other views.
+    ViewController* GetViewController() const { return m_ViewController; }
+
+    // Layout: a view marked for layout is laid out at the end of the run-loop turn (or by LayoutIfNeeded).
+    // A bounds size change marks it and, with autoresizing, resizes its subviews by their masks.
+    void SetNeedsLayout();
+    bool NeedsLayout() const { return m_NeedsLayout; }
+    void LayoutIfNeeded();
+    virtual void LayoutSubviews() {}
+    // Lays out every view of every window that is marked; the run loop calls this at the end of each turn.
+    static void RunLayoutPass();
+
+    // Coordinates: to or from another view of the same window (null: the window's coordinates).
+    Point ConvertPointToView(Point point, const View* view) const;
+    Point ConvertPointFromView(Point point, const View* view) const;
+    Rect ConvertRectToView(const Rect& rect, const View* view) const;
+    Rect ConvertRectFromView(const Rect& rect, const View* view) const;
+    // The deepest visible, interactive view under a point in this view's coordinates; null when outside.
+    View* HitTest(Point point);
+    bool PointInside(Point point) const { return m_Bounds.Contains(point); }
+
+    // Touches; the default passes them up to the superview.
+    virtual void TouchesBegan(const TouchSet& touches, const Event& event);
+    virtual void TouchesMoved(const TouchSet& touches, const Event& event);
+    virtual void TouchesEnded(const TouchSet& touches, const Event& event);
+    virtual void TouchesCancelled(const TouchSet& touches, const Event& event);
+
+    // First responder: at most one view at a time.
+    virtual bool CanBecomeFirstResponder() const { return false; }
+    bool BecomeFirstResponder();
+    bool ResignFirstResponder();
+    bool IsFirstResponder() const;
+    static View* FirstResponder();
+
+    // Animations of view changes are off here; the switch is kept because callers turn it around rotations.
+    static void SetAnimationsEnabled(bool enabled);
+    static bool AreAnimationsEnabled();
+
+protected:
+    virtual void DidBecomeFirstResponder() {}
+    virtual void DidResignFirstResponder() {}
+
+private:
+    friend class ViewController;
+    void ResizeSubviews(const Size& oldSize);
+    void LayoutTree();
+    Point ToSuperview(Point point) const;
+    Point FromSuperview(Point point) const;
+    Point ToWindow(Point point) const;
+    Point FromWindow(Point point) const;
+
+    Point m_Center;
+    Rect m_Bounds;
+    AffineTransform m_Transform;
+    double m_ContentScaleFactor = 1.0;
+    uint32_t m_AutoresizingMask = kAutoresizingNone;
+    bool m_AutoresizesSubviews = true;
+    bool m_Hidden = false;
+    bool m_UserInteractionEnabled = true;
+    bool m_MultipleTouchEnabled = false;
+    bool m_ExclusiveTouch = false;
+    bool m_AccessibilityElement = false;
+    bool m_NeedsLayout = false;
+    uint64_t m_AccessibilityTraits = 0;
+    View* m_Superview = nullptr;                     // borrowed
+    ViewController* m_ViewController = nullptr;      // borrowed; set by the controller
+    std::vector<std::shared_ptr<View>> m_Subviews;   // back to front
+};
+}

@@ -1,0 +1,225 @@
+// Tests of screens (facts, modes, connections), windows with root controllers, rotation, status bar and versions.
+#include "kits/ios/Application.h"
+#include "kits/ios/Device.h"
+#include "kits/ios/NotificationCenter.h"
+#include "kits/ios/Screen.h"
+#include "kits/ios/View.h"
+#include "kits/ios/ViewController.h"
+#include "kits/ios/Window.h"
+
+#include "kits/ios/tests/HostFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace ioskit;
+
+namespace
+{
+using ScreenTest = ioskit_test::HostFixture;
+
+class RecordingController : public ViewController
+{
+public:
+    RecordingController(std::vector<std::string>& log, uint32_t mask) : m_Log(log), m_Mask(mask) {}
+    uint32_t SupportedInterfaceOrientations() const override { return m_Mask; }
+    bool PrefersStatusBarHidden() const override { return true; }
+    void WillRotateToInterfaceOrientation(InterfaceOrientation o, double) override
+    {
+        m_Log.push_back("willRotate " + std::to_string(int(o)) + " view " + SizeText());
+    }
+    void DidRotateFromInterfaceOrientation(InterfaceOrientation old) override
+    {
+        m_Log.push_back("didRotate from " + std::to_string(int(old)) + " view " + SizeText());
+    }
+    void ViewWillAppear(bool) override { m_Log.push_back("willAppear"); }
+    void ViewDidAppear(bool) override { m_Log.push_back("didAppear"); }
+    void ViewWillDisappear(bool) override { m_Log.push_back("willDisappear"); }
+    void ViewDidDisappear(bool) override { m_Log.push_back("didDisappear"); }
+
+private:
+    std::string SizeText()
+    {
+        const Size size = GetView()->Bounds().size;
+        return std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
+    }
+    std::vector<std::string>& m_Log;
+    uint32_t m_Mask;
+};
+
+TEST_F(ScreenTest, MainScreenComesFromTheDeviceFacts)
+{
+    config.device.screenWidthPoints = 414;
+    config.device.screenHeightPoints = 736;
+    config.device.screenScale = 3.0f;
+    config.device.screenNativeScale = 2.608f;
+    Reconfigure();
+    Screen& main = Screen::Main();
+    EXPECT_EQ(main.Bounds(), MakeRect(0, 0, 414, 736));
+    EXPECT_DOUBLE_EQ(main.Scale(), 3.0);
+    EXPECT_DOUBLE_EQ(main.NativeScale(), double(2.608f));
+    // One mode, the panel's pixels.
+    ASSERT_EQ(main.AvailableModes().size(), 1u);
+    EXPECT_EQ(main.CurrentMode().size, (Size{1080, 1920}));
+    EXPECT_TRUE(main.IsMain());
+    EXPECT_TRUE(Screen::AnswersNativeScale());  // the default device runs 8.2
+
+    config.device = DeviceFacts{};
+    config.device.systemVersion = "7.1.2";
+    Reconfigure();
+    EXPECT_FALSE(Screen::AnswersNativeScale());
+    EXPECT_EQ(&Screen::Main(), &main);  // rebuilt in place
+    EXPECT_DOUBLE_EQ(main.NativeScale(), 2.0);  // the default facts again: native = scale
+}
+
+TEST_F(ScreenTest, ExternalScreensConnectWithModesAndDisconnectSafely)
+{
+    std::vector<std::string> seen;
+    NotificationCenter::Default().AddObserver("", nullptr, [&](const Notification& n) {
+        if (n.name.rfind("UIScreen", 0) == 0)
+            seen.push_back(n.name + " " + static_cast<const Screen*>(n.object)->Name());
+    });
+    ScreenDesc desc;
+    desc.name = "TV";
+    desc.modes = {ScreenMode{Size{1280, 720}}, ScreenMode{Size{1920, 1080}}};
+    desc.preferredModeIndex = 1;
+    Screen* tv = Screen::Connect(desc);
+    EXPECT_EQ(Screen::Screens(), (std::vector<Screen*>{&Screen::Main(), tv}));
+    EXPECT_EQ(tv->CurrentMode(), tv->PreferredMode());
+    EXPECT_EQ(tv->PreferredMode().size, (Size{1920, 1080}));
+    EXPECT_TRUE(tv->SetCurrentMode(ScreenMode{Size{1280, 720}}));
+    EXPECT_FALSE(tv->SetCurrentMode(ScreenMode{Size{640, 480}}));
+    EXPECT_EQ(tv->CurrentMode().size, (Size{1280, 720}));
+    tv->SetOverscanCompensation(OverscanCompensation::None);
+    EXPECT_EQ(static_cast<int>(tv->GetOverscanCompensation()), 2);
+
+    EXPECT_TRUE(Screen::IsConnected(tv));
+    EXPECT_TRUE(Screen::Disconnect(tv));
+    EXPECT_FALSE(Screen::Disconnect(tv));
+    EXPECT_FALSE(Screen::Disconnect(&Screen::Main()));
+    // A disconnected screen stays readable but is no longer registered; foreign pointers are only compared.
+    EXPECT_FALSE(Screen::IsConnected(tv));
+    EXPECT_EQ(tv->Name(), "TV");
+    int notAScreen = 0;
+    EXPECT_FALSE(Screen::IsConnected(reinterpret_cast<const Screen*>(&notAScreen)));
+    EXPECT_FALSE(Screen::IsConnected(nullptr));
+    EXPECT_TRUE(Screen::IsConnected(&Screen::Main()));
+    EXPECT_EQ(seen, (std::vector<std::string>{"UIScreenDidConnectNotification TV", "UIScreenDidDisconnectNotification TV"}));
+}
+
+TEST_F(ScreenTest, VersionTextsCompareByTheirNumbers)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        int expected;
+    };
+    const Case cases[] = {
+        {"8.2", "8.0", 1}, {"8.10", "8.2", 1}, {"7.1.2", "8.0", -1}, {"8.0", "8", 0},
+        {"8", "8.0.1", -1}, {"10.0", "9.3", 1}, {"6.0", "6.0", 0}, {"", "6.0", -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        EXPECT_EQ(CompareVersionStrings(c.a, c.b), c.expected);
+        EXPECT_EQ(CompareVersionStrings(c.b, c.a), -c.expected);
+    }
+    EXPECT_TRUE(SystemVersionAtLeast("8.2"));
+    EXPECT_FALSE(SystemVersionAtLeast("8.3"));
+}
+
+TEST_F(ScreenTest, RootControllerAppearsAndFillsTheWindow)
+{
+    std::vector<std::string> log;
+    auto window = std::make_shared<Window>(Screen::Main().Bounds());
+    auto first = std::make_shared<RecordingController>(log, kInterfaceOrientationMaskAll);
+    window->SetRootViewController(first);
+    EXPECT_TRUE(log.empty());  // not visible yet
+    window->MakeKeyAndVisible();
+    EXPECT_EQ(log, (std::vector<std::string>{"willAppear", "didAppear"}));
+    EXPECT_EQ(Window::KeyWindow(), window.get());
+    EXPECT_EQ(first->GetView()->Superview(), window.get());
+    EXPECT_EQ(first->GetView()->Frame(), MakeRect(0, 0, 375, 667));
+    EXPECT_EQ(first->GetView()->GetViewController(), first.get());
+
+    log.clear();
+    auto second = std::make_shared<RecordingController>(log, kInterfaceOrientationMaskAll);
+    auto shared = std::make_shared<View>();
+    second->SetView(shared);
+    window->SetRootViewController(second);
+    EXPECT_EQ(log, (std::vector<std::string>{"willDisappear", "didDisappear", "willAppear", "didAppear"}));
+    EXPECT_EQ(first->GetView()->Superview(), nullptr);
+    EXPECT_EQ(shared->Superview(), window.get());
+    EXPECT_EQ(shared->AutoresizingMask(), 18u);
+
+    window.reset();
+    EXPECT_EQ(Window::KeyWindow(), nullptr);
+    EXPECT_EQ(second->GetInterfaceOrientation(), InterfaceOrientation::Portrait);
+}
+
+TEST_F(ScreenTest, RotationTurnsTheWindowAndCallsTheController)
+{
+    std::vector<std::string> log;
+    Application application(nullptr);
+    auto window = std::make_shared<Window>(Screen::Main().Bounds());
+    auto controller = std::make_shared<RecordingController>(log, kInterfaceOrientationMaskAllButUpsideDown);
+    window->SetRootViewController(controller);
+    window->MakeKeyAndVisible();
+    log.clear();
+
+    EXPECT_TRUE(window->RotateToInterfaceOrientation(InterfaceOrientation::LandscapeRight));
+    EXPECT_EQ(log, (std::vector<std::string>{"willRotate 3 view 375x667", "didRotate from 1 view 667x375"}));
+    EXPECT_EQ(window->Bounds(), MakeRect(0, 0, 667, 375));
+    EXPECT_EQ(application.StatusBarOrientation(), InterfaceOrientation::LandscapeRight);
+    // Not allowed, or no change: nothing happens.
+    EXPECT_FALSE(window->RotateToInterfaceOrientation(InterfaceOrientation::PortraitUpsideDown));
+    EXPECT_FALSE(window->RotateToInterfaceOrientation(InterfaceOrientation::LandscapeRight));
+
+    // Turning the device: the notification while generating them, and the window follows.
+    int changes = 0;
+    NotificationCenter::Default().AddObserver(kDeviceOrientationDidChangeNotification, nullptr, [&](const Notification&) { ++changes; });
+    Device::Current().SetOrientation(DeviceOrientation::LandscapeRight);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(window->GetInterfaceOrientation(), InterfaceOrientation::LandscapeLeft);
+    Device::Current().BeginGeneratingDeviceOrientationNotifications();
+    Device::Current().SetOrientation(DeviceOrientation::FaceUp);  // no interface orientation
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(window->GetInterfaceOrientation(), InterfaceOrientation::LandscapeLeft);
+    Device::Current().SetOrientation(DeviceOrientation::PortraitUpsideDown);  // not allowed
+    EXPECT_EQ(window->GetInterfaceOrientation(), InterfaceOrientation::LandscapeLeft);
+
+    // A root controller that allows only portrait turns the window at once, without rotation calls.
+    log.clear();
+    window->SetRootViewController(std::make_shared<RecordingController>(log, kInterfaceOrientationMaskPortrait));
+    EXPECT_EQ(window->GetInterfaceOrientation(), InterfaceOrientation::Portrait);
+    EXPECT_EQ(window->Bounds(), MakeRect(0, 0, 375, 667));
+    EXPECT_EQ(log, (std::vector<std::string>{"willDisappear", "didDisappear", "willAppear", "didAppear"}));
+    EXPECT_EQ(application.StatusBarOrientation(), InterfaceOrientation::Portrait);
+}
+
+TEST_F(ScreenTest, StatusBarAndAllowedOrientationsFollowControllerAndInfoPlist)
+{
+    ioskit_test::WriteTextFile(bundlePath + "/Info.plist", R"(<plist version="1.0"><dict>
+        <key>UISupportedInterfaceOrientations</key><array>
+        <string>UIInterfaceOrientationLandscapeLeft</string><string>UIInterfaceOrientationLandscapeRight</string>
+        </array></dict></plist>)");
+    EXPECT_EQ(InfoPlistSupportedOrientations(), 24u);
+    Application application(nullptr);
+    application.SetStatusBarHidden(false);
+    EXPECT_FALSE(application.IsStatusBarHidden());
+    auto window = std::make_shared<Window>(Screen::Main().Bounds());
+    window->MakeKeyAndVisible();
+    EXPECT_EQ(application.StatusBarFrame(), MakeRect(0, 0, 375, 20));
+
+    std::vector<std::string> log;
+    window->SetRootViewController(std::make_shared<RecordingController>(log, kInterfaceOrientationMaskAll));
+    // The Info.plist leaves only the landscapes: the window turns to the first of them.
+    EXPECT_EQ(window->AllowedOrientations(), 24u);
+    EXPECT_EQ(window->GetInterfaceOrientation(), InterfaceOrientation::LandscapeRight);
+    EXPECT_TRUE(application.IsStatusBarHidden());
+    EXPECT_EQ(application.StatusBarFrame(), Rect{});
+}
+}

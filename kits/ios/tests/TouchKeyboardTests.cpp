@@ -1,0 +1,309 @@
+// Tests of touch delivery, text inputs, the system keyboard, the toolbar and the host window's input.
+#include "kits/ios/HostWindow.h"
+#include "kits/ios/NotificationCenter.h"
+#include "kits/ios/RunLoop.h"
+#include "kits/ios/SystemKeyboard.h"
+#include "kits/ios/TextInput.h"
+#include "kits/ios/Toolbar.h"
+#include "kits/ios/Touch.h"
+#include "kits/ios/ViewController.h"
+#include "kits/ios/Window.h"
+
+#include "kits/ios/tests/HostFixture.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace ioskit;
+
+namespace
+{
+class RecordingView : public View
+{
+public:
+    using View::View;
+    void TouchesBegan(const TouchSet& t, const Event& e) override { Record("began", t, e); }
+    void TouchesMoved(const TouchSet& t, const Event& e) override { Record("moved", t, e); }
+    void TouchesEnded(const TouchSet& t, const Event& e) override { Record("ended", t, e); }
+    void TouchesCancelled(const TouchSet& t, const Event& e) override { Record("cancelled", t, e); }
+
+    std::vector<std::string> log;
+    std::vector<const Touch*> touches;
+
+private:
+    void Record(const char* what, const TouchSet& set, const Event& event)
+    {
+        for (const Touch* touch : set)
+        {
+            const Point at = touch->LocationInView(this);
+            const Point before = touch->PreviousLocationInView(this);
+            char line[160];
+            std::snprintf(line, sizeof(line), "%s phase %d taps %d at %g,%g from %g,%g t %g of %zu", what, int(touch->Phase()),
+                          touch->TapCount(), at.x, at.y, before.x, before.y, touch->Timestamp(), event.AllTouches().size());
+            log.push_back(line);
+            touches.push_back(touch);
+        }
+    }
+};
+
+class TouchKeyboardTest : public ioskit_test::HostFixture
+{
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        window = std::make_shared<Window>(MakeRect(0, 0, 320, 480));
+        view = std::make_shared<RecordingView>(MakeRect(0, 40, 320, 440));
+        window->AddSubview(view);
+        window->MakeKeyAndVisible();
+        observer = NotificationCenter::Default().AddObserver("", nullptr, [this](const Notification& n) {
+            if (n.name.rfind("UIKeyboard", 0) != 0)
+                return;
+            Rect end;
+            RectFromValue(n.userInfo.Find(kKeyboardFrameEndUserInfoKey), end);
+            char line[160];
+            std::snprintf(line, sizeof(line), "%s end %g,%g %gx%g @%g", n.name.c_str(), end.origin.x, end.origin.y,
+                          end.size.width, end.size.height, RunLoop::Main().Now() - 100.0);
+            keyboardLog.push_back(line);
+        });
+    }
+    void TearDown() override
+    {
+        SystemKeyboard::Main().Reset();
+        TouchScreen::Main().Reset();
+        HostFixture::TearDown();
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<RecordingView> view;
+    ObserverHandle observer;
+    std::vector<std::string> keyboardLog;
+};
+
+TEST_F(TouchKeyboardTest, FingersBecomeTouchesOfTheViewUnderThem)
+{
+    TouchScreen& screen = TouchScreen::Main();
+    EXPECT_TRUE(screen.Report(FingerReport{0, TouchPhase::Began, Point{10, 50}}, 1.0));
+    EXPECT_TRUE(screen.Report(FingerReport{0, TouchPhase::Moved, Point{15, 60}}, 1.1));
+    EXPECT_TRUE(screen.Report(FingerReport{0, TouchPhase::Ended, Point{15, 60}}, 1.2));
+    // A second tap close by and soon after counts up; a far one starts again.
+    EXPECT_TRUE(screen.Report(FingerReport{0, TouchPhase::Began, Point{20, 70}}, 1.4));
+    EXPECT_TRUE(screen.Report(FingerReport{0, TouchPhase::Ended, Point{20, 70}}, 1.45));
+    EXPECT_TRUE(screen.Report(FingerReport{0, TouchPhase::Began, Point{300, 400}}, 1.5));
+    EXPECT_TRUE(screen.Report(FingerReport{0, TouchPhase::Cancelled, Point{300, 400}}, 1.6));
+    // Above the view the window takes the touch; a finger that is not down changes nothing.
+    EXPECT_FALSE(screen.Report(FingerReport{3, TouchPhase::Moved, Point{1, 1}}, 1.7));
+    EXPECT_EQ(view->log, (std::vector<std::string>{
+                             "began phase 0 taps 1 at 10,10 from 10,10 t 1 of 1",
+                             "moved phase 1 taps 1 at 15,20 from 10,10 t 1.1 of 1",
+                             "ended phase 3 taps 1 at 15,20 from 15,20 t 1.2 of 1",
+                             "began phase 0 taps 2 at 20,30 from 20,30 t 1.4 of 1",
+                             "ended phase 3 taps 2 at 20,30 from 20,30 t 1.45 of 1",
+                             "began phase 0 taps 1 at 300,360 from 300,360 t 1.5 of 1",
+                             "cancelled phase 4 taps 1 at 300,360 from 300,360 t 1.6 of 1",
+                         }));
+    // One touch object per finger down, the same address through its phases.
+    EXPECT_EQ(view->touches[0], view->touches[1]);
+    EXPECT_EQ(view->touches[1], view->touches[2]);
+    EXPECT_EQ(screen.ActiveTouchCount(), 0u);
+}
+
+TEST_F(TouchKeyboardTest, MultipleTouchDecidesWhetherASecondFingerIsTaken)
+{
+    TouchScreen& screen = TouchScreen::Main();
+    screen.Report(FingerReport{0, TouchPhase::Began, Point{10, 50}}, 1.0);
+    EXPECT_FALSE(screen.Report(FingerReport{1, TouchPhase::Began, Point{100, 100}}, 1.0));
+    view->SetMultipleTouchEnabled(true);
+    // Both fingers in one event: one call with both, the event holding both.
+    EXPECT_TRUE(screen.Report({FingerReport{1, TouchPhase::Began, Point{100, 100}}, FingerReport{0, TouchPhase::Moved, Point{11, 51}}}, 1.1));
+    EXPECT_EQ(view->log.back(), "moved phase 1 taps 1 at 11,11 from 10,10 t 1.1 of 2");
+    EXPECT_EQ(view->log[view->log.size() - 2], "began phase 0 taps 1 at 100,60 from 100,60 t 1.1 of 2");
+    screen.CancelAll(1.2);
+    EXPECT_EQ(screen.ActiveTouchCount(), 0u);
+    EXPECT_EQ(view->log.size(), 5u);
+}
+
+TEST_F(TouchKeyboardTest, TouchScriptPlaysOnTheRunLoop)
+{
+    TouchScreen::Main().Schedule({{0.5, FingerReport{0, TouchPhase::Began, Point{5, 45}}},
+                                  {0.75, FingerReport{0, TouchPhase::Ended, Point{5, 45}}}});
+    RunLoop::Main().RunTurns(2);
+    EXPECT_EQ(view->log, (std::vector<std::string>{"began phase 0 taps 1 at 5,5 from 5,5 t 100.5 of 1",
+                                                    "ended phase 3 taps 1 at 5,5 from 5,5 t 100.75 of 1"}));
+}
+
+class ReturnDelegate : public TextInputDelegate
+{
+public:
+    bool TextFieldShouldReturn(TextField& field) override
+    {
+        returned.push_back(field.Text());
+        field.ResignFirstResponder();
+        return true;
+    }
+    std::vector<std::string> returned;
+};
+
+TEST_F(TouchKeyboardTest, KeyboardShowsTypesAndHidesWithItsNotifications)
+{
+    auto field = std::make_shared<TextField>(MakeRect(0, 0, 200, 30));
+    ReturnDelegate delegate;
+    field->SetDelegate(&delegate);
+    field->SetText("ab");
+    field->SetKeyboardType(KeyboardType::EmailAddress);
+    field->SetSecureTextEntry(true);
+    EXPECT_TRUE(field->BecomeFirstResponder());
+    EXPECT_TRUE(SystemKeyboard::Main().IsVisible());
+    EXPECT_EQ(SystemKeyboard::Main().Frame(), MakeRect(0, 264, 320, 216));
+    EXPECT_EQ(keyboardLog, (std::vector<std::string>{"UIKeyboardWillShowNotification end 0,264 320x216 @0"}));
+
+    SystemKeyboard::Main().Type("c\xC3\xA9");  // "cé"
+    SystemKeyboard::Main().PressBackspace();
+    SystemKeyboard::Main().Type("d");
+    RunLoop::Main().RunTurns(2);  // the keys, then the end of the slide
+    EXPECT_EQ(field->Text(), "abcd");
+    EXPECT_EQ(field->DisplayedText(), "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2");
+    EXPECT_EQ(field->GetKeyboardType(), KeyboardType::EmailAddress);
+    EXPECT_EQ(keyboardLog, (std::vector<std::string>{"UIKeyboardWillShowNotification end 0,264 320x216 @0",
+                                                     "UIKeyboardDidShowNotification end 0,264 320x216 @0.25",
+                                                     "UIKeyboardDidChangeFrameNotification end 0,264 320x216 @0.25"}));
+
+    // Return asks the delegate, which ends editing here.
+    SystemKeyboard::Main().PressReturn();
+    RunLoop::Main().RunTurns(2);
+    EXPECT_EQ(delegate.returned, (std::vector<std::string>{"abcd"}));
+    EXPECT_FALSE(field->IsFirstResponder());
+    EXPECT_FALSE(SystemKeyboard::Main().IsVisible());
+    EXPECT_EQ(keyboardLog.size(), 6u);
+    EXPECT_EQ(keyboardLog[3], "UIKeyboardWillHideNotification end 0,480 320x216 @0.25");
+    EXPECT_EQ(keyboardLog[5], "UIKeyboardDidChangeFrameNotification end 0,480 320x216 @0.5");
+
+    // Keys with the keyboard down go nowhere.
+    SystemKeyboard::Main().Type("zz");
+    RunLoop::Main().RunTurns(1);
+    EXPECT_EQ(field->Text(), "abcd");
+}
+
+TEST_F(TouchKeyboardTest, SelectionReplaceAndMultiLineReturn)
+{
+    TextView text;
+    text.SetText("h\xC3\xA9llo");
+    // A range inside a character widens to its boundaries.
+    text.SetSelectedRange(TextRange{2, 3});
+    EXPECT_EQ(text.SelectedRange(), (TextRange{1, 3}));
+    text.SelectAll();
+    text.InsertText("new");
+    EXPECT_EQ(text.Text(), "new");
+    text.InsertReturn();
+    EXPECT_EQ(text.Text(), "new\n");
+    text.SetSelectedRange(TextRange{100, 0});
+    EXPECT_EQ(text.SelectedRange(), (TextRange{0, 4}));
+
+    // Switching inputs keeps the keyboard up without new notifications; rotation reports the new frame.
+    auto first = std::make_shared<TextField>();
+    auto second = std::make_shared<TextView>();
+    first->BecomeFirstResponder();
+    second->BecomeFirstResponder();
+    EXPECT_FALSE(first->IsFirstResponder());
+    EXPECT_EQ(SystemKeyboard::Main().Input(), second.get());
+    EXPECT_EQ(keyboardLog.size(), 1u);
+    window->SetRootViewController(std::make_shared<ViewController>());
+    EXPECT_TRUE(window->RotateToInterfaceOrientation(InterfaceOrientation::LandscapeRight));
+    EXPECT_EQ(keyboardLog.back(), "UIKeyboardDidChangeFrameNotification end 0,213 667x162 @0");
+    // An input that goes away takes the keyboard down with it.
+    second.reset();
+    EXPECT_FALSE(SystemKeyboard::Main().IsVisible());
+}
+
+TEST_F(TouchKeyboardTest, ToolbarLaysOutItemsAndTapsRunTheirActions)
+{
+    auto bar = std::make_shared<Toolbar>(MakeRect(0, 400, 320, 48));
+    auto field = std::make_shared<TextField>(MakeRect(0, 0, 166, 30));
+    std::vector<std::string> taps;
+    bar->SetItems({BarButtonItem::Custom(field), BarButtonItem::System(BarButtonSystemItem::Done, [&] { taps.push_back("done"); }),
+                   BarButtonItem::System(BarButtonSystemItem::Cancel, [&] { taps.push_back("cancel"); })});
+    window->AddSubview(bar);
+    EXPECT_EQ(field->Superview(), bar.get());
+    EXPECT_EQ(field->Frame(), MakeRect(12, 9, 166, 30));
+    EXPECT_EQ(bar->ItemFrame(1), MakeRect(186, 0, 61, 48));
+    EXPECT_EQ(bar->ItemFrame(2), MakeRect(255, 0, 61, 48));
+    TouchScreen::Main().Report(FingerReport{0, TouchPhase::Began, Point{280, 420}}, 1.0);
+    TouchScreen::Main().Report(FingerReport{0, TouchPhase::Ended, Point{280, 420}}, 1.1);
+    EXPECT_TRUE(bar->TriggerItem(1));
+    EXPECT_FALSE(bar->TriggerItem(0));
+    EXPECT_FALSE(bar->TriggerItem(7));
+    EXPECT_EQ(taps, (std::vector<std::string>{"cancel", "done"}));
+    EXPECT_TRUE(view->log.empty());
+}
+
+// SDL's dummy video driver: the window's mouse becomes a finger, typed text reaches the keyboard's input.
+TEST_F(TouchKeyboardTest, HostWindowTurnsMouseAndTextIntoTouchesAndKeys)
+{
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_FALSE(HostWindow::DisplayAvailable());
+    EXPECT_EQ(HostWindow::Open(), nullptr);
+
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::unique_ptr<HostWindow> host = HostWindow::Open({"kit test", 640, 960});
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(HostWindow::Current(), host.get());
+    EXPECT_EQ(HostWindow::Open(), nullptr);  // one host window at a time
+
+    auto push = [](Uint32 type, int x, int y) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION)
+        {
+            event.motion.x = x;
+            event.motion.y = y;
+        }
+        else
+        {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        SDL_PushEvent(&event);
+    };
+    push(SDL_MOUSEMOTION, 0, 0);  // no button: no touch
+    push(SDL_MOUSEBUTTONDOWN, 100, 200);
+    push(SDL_MOUSEMOTION, 120, 240);
+    push(SDL_MOUSEBUTTONUP, 120, 240);
+    EXPECT_TRUE(host->PumpEvents());
+    ASSERT_EQ(view->log.size(), 3u);
+    EXPECT_EQ(view->log[0], "began phase 0 taps 1 at 50,60 from 50,60 t 100 of 1");
+    EXPECT_EQ(view->log[2], "ended phase 3 taps 1 at 60,80 from 60,80 t 100 of 1");
+
+    auto field = std::make_shared<TextField>();
+    field->BecomeFirstResponder();
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof(text.text.text), "%s", "hi");
+    SDL_PushEvent(&text);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&key);
+    host->PumpOnRunLoop(RunLoop::Main());
+    RunLoop::Main().RunTurns(2);  // a pump, then the keys
+    EXPECT_EQ(field->Text(), "h");
+    field->ResignFirstResponder();
+    EXPECT_FALSE(SDL_IsTextInputActive());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(host->PumpEvents());
+    EXPECT_TRUE(RunLoop::Main().QuitRequested());
+    host.reset();
+    EXPECT_EQ(HostWindow::Current(), nullptr);
+    unsetenv("SDL_VIDEODRIVER");
+}
+}
