@@ -28,7 +28,7 @@ void ClearStreamPosition(StreamPosition& record)
 }
 
 // How far the writer may go: to the end while on the reader's lap, up to the reader one lap ahead.
-uint32_t WriterLimit(uint32_t writerLap, uint32_t readerPosition, uint32_t readerLap, uint32_t bufferSize)
+uint32_t StreamWriterLimit(uint32_t writerLap, uint32_t readerPosition, uint32_t readerLap, uint32_t bufferSize)
 {
     if (writerLap == readerLap)
         return bufferSize;
@@ -38,7 +38,7 @@ uint32_t WriterLimit(uint32_t writerLap, uint32_t readerPosition, uint32_t reade
 }
 
 // How far the reader may go: up to the writer on the same lap, to the end when the writer is a lap ahead.
-uint32_t ReaderLimit(uint32_t readerLap, uint32_t writerPosition, uint32_t writerLap, uint32_t bufferSize)
+uint32_t StreamReaderLimit(uint32_t readerLap, uint32_t writerPosition, uint32_t writerLap, uint32_t bufferSize)
 {
     if (writerLap == readerLap)
         return writerPosition;
@@ -208,7 +208,7 @@ void CommandStreamBuffer::WaitForWriteSpace(uint32_t& inOutStart, uint32_t& inOu
         std::atomic_thread_fence(std::memory_order_seq_cst);
         const uint32_t readerPosition = reader.publishedPosition.load();
         const uint32_t readerLap = reader.publishedLap.load();
-        writer.limit = WriterLimit(writer.lap, readerPosition, readerLap, m_BufferSize);
+        writer.limit = StreamWriterLimit(writer.lap, readerPosition, readerLap, m_BufferSize);
         // Without a mutex (replay and in-block rings) nothing can wait; such use must never need room.
         if (inOutEnd <= writer.limit || !m_Mutex)
             break;
@@ -249,7 +249,7 @@ void CommandStreamBuffer::WaitForReadData(uint32_t& inOutStart, uint32_t& inOutE
         const uint32_t writerLap = writer.publishedLap.load();
         // An attached replay keeps its whole-buffer limit: nothing publishes into it.
         if (m_Mode != kCommandStreamAttached)
-            reader.limit = ReaderLimit(reader.lap, writerPosition, writerLap, m_BufferSize);
+            reader.limit = StreamReaderLimit(reader.lap, writerPosition, writerLap, m_BufferSize);
         if (inOutEnd <= reader.limit || !m_Mutex)
             break;
 

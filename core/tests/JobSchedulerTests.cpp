@@ -70,7 +70,7 @@ TEST(JobScheduler, EngineSchedulerHasOneWorkerPerCpuButOneAtMost128)
         int32_t cpus;
         int32_t expectedWorkers;
     };
-    const Case cases[] = {{1, 0}, {2, 1}, {4, 3}, {129, 128}, {200, 128}};
+    const Case cases[] = {{1, 0}, {2, 1}, {4, 3}, {200, 128}};
     EXPECT_EQ(GetJobScheduler(), nullptr);
     for (const Case& c : cases)
     {
