@@ -11,7 +11,7 @@ namespace
 {
 constexpr int32_t kJobSchedulerMaxWorkers = 128;
 constexpr int32_t kJobSchedulerGroupCount = 16;
-constexpr size_t kJobArrayGranularity = 256;  // job arrays grow in steps of this many entries
+constexpr uint64_t kJobArrayGranularity = 256;  // job arrays grow in steps of this many entries
 
 JobScheduler* s_JobScheduler = nullptr;
 
@@ -82,9 +82,17 @@ bool JobScheduler::ReserveGroup(int32_t jobCount, bool acceptBusy, int32_t& outG
         }
         group.nextJob.store(0, std::memory_order_relaxed);
         group.jobCount.store(0, std::memory_order_relaxed);
-        const size_t capacity = (static_cast<size_t>(jobCount) + kJobArrayGranularity - 1) & ~(kJobArrayGranularity - 1);
-        group.jobs.reserve(capacity);
-        group.jobs.resize(static_cast<size_t>(jobCount));
+        const uint64_t capacity =
+            (static_cast<uint64_t>(jobCount) + kJobArrayGranularity - 1) & ~(kJobArrayGranularity - 1);
+        group.jobs.Reserve(capacity);
+        // Size the array to the job count; the slots are filled by SubmitJob. Should memory run out, the
+        // array stays shorter and SubmitJob refuses what does not fit.
+        group.jobs.ResizeDown(0);
+        for (int32_t i = 0; i < jobCount; ++i)
+        {
+            if (group.jobs.AppendSlot() == nullptr)
+                break;
+        }
         outGroup = index;
         return true;
     }
@@ -120,14 +128,14 @@ bool JobScheduler::SubmitJob(int32_t groupIndex, JobFunction function, void* use
     // Only the owner writes jobCount, so this read is current. The array cannot grow here: workers
     // may be reading it, so a job beyond the reserved count is refused.
     const int32_t index = group.jobCount.load(std::memory_order_relaxed);
-    if (static_cast<size_t>(index) >= group.jobs.size())
+    if (static_cast<uint64_t>(index) >= group.jobs.Size())
     {
         CoreErrorString("JobScheduler: too many jobs submitted to a job group", 0);
         return false;
     }
 
     group.pending.fetch_add(1, std::memory_order_relaxed);
-    group.jobs[static_cast<size_t>(index)] = JobInfo{function, userData, result};
+    group.jobs[static_cast<uint64_t>(index)] = JobInfo{function, userData, result};
     const int32_t newCount = group.jobCount.fetch_add(1, std::memory_order_release) + 1;
     WakeIdleWorkers(newCount - group.nextJob.load(std::memory_order_relaxed));
     return true;
@@ -156,7 +164,7 @@ bool JobScheduler::TakeJob(int32_t groupIndex, JobInfo& outJob)
     {
         if (group.nextJob.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel))
         {
-            outJob = group.jobs[static_cast<size_t>(next)];
+            outJob = group.jobs[static_cast<uint64_t>(next)];
             return true;
         }
     }

@@ -1,12 +1,12 @@
 // JobScheduler: runs short jobs on worker threads, submitted and waited for in job groups.
 #pragma once
 
+#include "core/LabeledArray.h"
 #include "core/Semaphore.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 class Thread;
 
@@ -26,7 +26,7 @@ struct JobGroup
     int32_t activeWorkers = 0;          // workers whose current group this is; changed under the scheduler lock
     std::atomic<int32_t> nextJob{0};    // index of the next job to take
     std::atomic<int32_t> jobCount{0};   // jobs submitted; publishes each job
-    std::vector<JobInfo> jobs;          // sized by BeginGroup, capacity kept across reservations
+    LabeledArray<JobInfo> jobs{kContainerLabelDynamicArray};  // sized by BeginGroup; capacity kept across reservations
     Semaphore doneSemaphore;            // signalled when pending drops to 0
 };
 
@@ -49,7 +49,7 @@ public:
     int32_t GetWorkerCount() const { return m_WorkerCount; }
     int32_t GetGroupCount() const { return m_GroupCount; }
     // Job slots the group's array holds (for diagnostics).
-    size_t GetJobCapacity(int32_t group) const { return m_Groups[group].jobs.capacity(); }
+    uint64_t GetJobCapacity(int32_t group) const { return m_Groups[group].jobs.Capacity(); }
 
 private:
     static void* WorkerLoop(void* scheduler);

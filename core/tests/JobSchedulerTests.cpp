@@ -219,7 +219,7 @@ TEST(JobScheduler, JobArraysRoundUpTo256AndKeepTheirCapacity)
     struct Case
     {
         int32_t jobs;
-        size_t expectedCapacity;
+        uint64_t expectedCapacity;
     };
     const Case cases[] = {{0, 0}, {1, 256}, {256, 256}, {257, 512}, {1000, 1024}, {10, 1024}};
     for (const Case& c : cases)
