@@ -192,76 +192,61 @@ void CommandStreamBuffer::WaitForWriteSpace(uint32_t& inOutStart, uint32_t& inOu
         return;
     }
 
-    StreamPosition& writer = *m_Writer;
-    const StreamPosition& reader = *m_Reader;
-    if (m_Mutex)
-        m_Mutex->Lock();
-    if (inOutEnd > m_BufferSize)
-    {
-        inOutEnd -= inOutStart;
-        inOutStart = 0;
-        writer.position = 0;
-        ++writer.lap;
-    }
-    for (;;)
-    {
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        const uint32_t readerPosition = reader.publishedPosition.load();
-        const uint32_t readerLap = reader.publishedLap.load();
-        writer.limit = StreamWriterLimit(writer.lap, readerPosition, readerLap, m_BufferSize);
-        // Without a mutex (replay and in-block rings) nothing can wait; such use must never need room.
-        if (inOutEnd <= writer.limit || !m_Mutex)
-            break;
-
-        m_WriterWaiting.fetch_add(1);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        m_Mutex->Unlock();
-        // A release that landed after the check above may have missed the raised flag: wake ourselves.
-        if (reader.publishedPosition.load() != readerPosition || reader.publishedLap.load() != readerLap)
-            WakeWriter();
-        WakeReader();
-        const double waitStart = GetMonotonicSeconds();
-        m_WriterSemaphore->WaitForSignal();
-        m_WriterWaitSeconds += GetMonotonicSeconds() - waitStart;
-        m_Mutex->Lock();
-    }
-    if (m_Mutex)
-        m_Mutex->Unlock();
+    WaitForOtherSide(true, inOutStart, inOutEnd);
 }
 
 void CommandStreamBuffer::WaitForReadData(uint32_t& inOutStart, uint32_t& inOutEnd)
 {
-    StreamPosition& reader = *m_Reader;
-    const StreamPosition& writer = *m_Writer;
+    WaitForOtherSide(false, inOutStart, inOutEnd);
+}
+
+void CommandStreamBuffer::WaitForOtherSide(bool writerSide, uint32_t& inOutStart, uint32_t& inOutEnd)
+{
+    StreamPosition& self = writerSide ? *m_Writer : *m_Reader;
+    const StreamPosition& other = writerSide ? *m_Reader : *m_Writer;
+    std::atomic<int32_t>& selfWaiting = writerSide ? m_WriterWaiting : m_ReaderWaiting;
     if (m_Mutex)
         m_Mutex->Lock();
     if (inOutEnd > m_BufferSize)
     {
         inOutEnd -= inOutStart;
         inOutStart = 0;
-        reader.position = 0;
-        ++reader.lap;
+        self.position = 0;
+        ++self.lap;
     }
     for (;;)
     {
         std::atomic_thread_fence(std::memory_order_seq_cst);
-        const uint32_t writerPosition = writer.publishedPosition.load();
-        const uint32_t writerLap = writer.publishedLap.load();
-        // An attached replay keeps its whole-buffer limit: nothing publishes into it.
-        if (m_Mode != kCommandStreamAttached)
-            reader.limit = StreamReaderLimit(reader.lap, writerPosition, writerLap, m_BufferSize);
-        if (inOutEnd <= reader.limit || !m_Mutex)
+        const uint32_t otherPosition = other.publishedPosition.load();
+        const uint32_t otherLap = other.publishedLap.load();
+        if (writerSide)
+            self.limit = StreamWriterLimit(self.lap, otherPosition, otherLap, m_BufferSize);
+        else if (m_Mode != kCommandStreamAttached)  // a replay keeps its whole-buffer limit
+            self.limit = StreamReaderLimit(self.lap, otherPosition, otherLap, m_BufferSize);
+        // Without a mutex (replay and in-block rings) nothing can wait; such use must never run short.
+        if (inOutEnd <= self.limit || !m_Mutex)
             break;
 
-        m_ReaderWaiting.fetch_add(1);
+        selfWaiting.fetch_add(1);
         std::atomic_thread_fence(std::memory_order_seq_cst);
         m_Mutex->Unlock();
-        if (writer.publishedPosition.load() != writerPosition || writer.publishedLap.load() != writerLap)
+        // A publication that landed after the check above may have missed the raised flag: wake ourselves.
+        const bool otherMoved = other.publishedPosition.load() != otherPosition || other.publishedLap.load() != otherLap;
+        if (writerSide)
+        {
+            if (otherMoved)
+                WakeWriter();
             WakeReader();
-        WakeWriter();
+        }
+        else
+        {
+            if (otherMoved)
+                WakeReader();
+            WakeWriter();
+        }
         const double waitStart = GetMonotonicSeconds();
-        m_ReaderSemaphore->WaitForSignal();
-        m_ReaderWaitSeconds += GetMonotonicSeconds() - waitStart;
+        (writerSide ? m_WriterSemaphore : m_ReaderSemaphore)->WaitForSignal();
+        (writerSide ? m_WriterWaitSeconds : m_ReaderWaitSeconds) += GetMonotonicSeconds() - waitStart;
         m_Mutex->Lock();
     }
     if (m_Mutex)

@@ -92,6 +92,8 @@ private:
     void CreateSynchronisation();
     void Reallocate(uint32_t newSizeBytes);
     void Publish(StreamPosition& side);
+    // The wrap and wait protocol shared by both sides.
+    void WaitForOtherSide(bool writerSide, uint32_t& inOutStart, uint32_t& inOutEnd);
 
     CommandStreamMode m_Mode = kCommandStreamAttached;
     uint8_t* m_Buffer = nullptr;
