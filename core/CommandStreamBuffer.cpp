@@ -2,6 +2,7 @@
 // also a growing single-thread recording and a replay of recorded memory.
 #include "core/CommandStreamBuffer.h"
 
+#include "core/MemoryManager.h"
 #include "core/Mutex.h"
 #include "core/PlatformTime.h"
 #include "core/Semaphore.h"
@@ -11,7 +12,7 @@
 
 namespace
 {
-constexpr std::align_val_t kCommandStreamAlignment{16};
+constexpr int kCommandStreamAlignment = 16;
 
 uint32_t CommandStreamAlignUp(uint32_t value, uint32_t alignment)
 {
@@ -62,7 +63,7 @@ void CommandStreamBuffer::Create(CommandStreamMode mode, uint32_t sizeBytes)
     m_Writer = &m_WriterRecord;
     if (sizeBytes != 0)
     {
-        m_Buffer = static_cast<uint8_t*>(::operator new(sizeBytes, kCommandStreamAlignment));
+        m_Buffer = static_cast<uint8_t*>(TAVIX_MALLOC_ALIGNED(kMemUtility, sizeBytes, kCommandStreamAlignment));
         m_OwnsBuffer = true;
     }
     m_BufferSize = sizeBytes;
@@ -123,7 +124,7 @@ void CommandStreamBuffer::Destroy()
 {
     // Only memory Create allocated is ours: attached data and a caller's block stay with their owner.
     if (m_Buffer != nullptr && m_OwnsBuffer)
-        ::operator delete(m_Buffer, kCommandStreamAlignment);
+        TAVIX_FREE(kMemUtility, m_Buffer);
     if (m_Buffer != nullptr)
         ClearPositions();
     m_Mutex.reset();
@@ -151,14 +152,9 @@ uint32_t CommandStreamBuffer::GetWrittenSize() const
 
 void CommandStreamBuffer::Reallocate(uint32_t newSizeBytes)
 {
-    uint8_t* grown = static_cast<uint8_t*>(::operator new(newSizeBytes, kCommandStreamAlignment));
-    if (m_Buffer != nullptr)
-    {
-        std::memcpy(grown, m_Buffer, std::min(m_BufferSize, newSizeBytes));
-        if (m_OwnsBuffer)
-            ::operator delete(m_Buffer, kCommandStreamAlignment);
-    }
-    m_Buffer = grown;
+    // A recording always owns its buffer (or has none yet).
+    m_Buffer = static_cast<uint8_t*>(
+        ReallocWithLabel(m_Buffer, newSizeBytes, kCommandStreamAlignment, kMemUtility, 0, __FILE__, __LINE__));
     m_BufferSize = newSizeBytes;
     m_OwnsBuffer = true;
 }
