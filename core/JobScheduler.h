@@ -26,7 +26,7 @@ struct JobGroup
     int32_t activeWorkers = 0;          // workers whose current group this is; changed under the scheduler lock
     std::atomic<int32_t> nextJob{0};    // index of the next job to take
     std::atomic<int32_t> jobCount{0};   // jobs submitted; publishes each job
-    LabeledArray<JobInfo> jobs{kContainerLabelDynamicArray};  // sized by BeginGroup; capacity kept across reservations
+    LabeledArray<JobInfo> jobs{kMemDynamicArray};  // sized by BeginGroup; capacity kept across reservations
     Semaphore doneSemaphore;            // signalled when pending drops to 0
 };
 
