@@ -126,6 +126,7 @@ struct Class {
     std::vector<Field*> fields;           // declaration order
     std::vector<Method*> methods;         // declaration order
     std::vector<Class*> attributes;       // custom attribute classes
+    const Method* finalizer = nullptr;    // "Finalize" of the class or its nearest base; null for none
     void (*staticConstructor)() = nullptr;
     bool staticConstructorRun = false;
     const void* vtable = nullptr;         // C++ vtable pointer stamped into new instances
