@@ -48,6 +48,7 @@ constexpr uint16_t RTSpecialName = 0x400;
 // MethodAttributes bits of ECMA-335 (II.23.1.10).
 namespace MethodAttributes {
 constexpr uint16_t Private = 0x1;
+constexpr uint16_t Family = 0x4;
 constexpr uint16_t Public = 0x6;
 constexpr uint16_t Static = 0x10;
 constexpr uint16_t Final = 0x20;
