@@ -58,6 +58,10 @@ void EnsureCollector()
     });
 }
 
+// The collector starts at program load, on the main thread: the thread that starts it is the one it
+// knows without registration, and the one finalizers run on.
+const bool s_collectorStartedAtLoad = (EnsureCollector(), true);
+
 std::string AssemblyNameOf(const std::string& fileName)
 {
     if (fileName.size() > 4 && fileName.compare(fileName.size() - 4, 4, ".dll") == 0)
