@@ -211,7 +211,16 @@ Object* InvokeDefaultConstructor(const Method& method, void* target, void**)
 {
     Object* object = static_cast<Object*>(target);
     Class* klass = object->runtimeClass;
-    new (static_cast<T*>(object)) T;
+    const void* vtable;
+    std::memcpy(&vtable, static_cast<void*>(object), sizeof(vtable));
+    try {
+        new (static_cast<T*>(object)) T;
+    } catch (...) {
+        // A constructor that raises leaves the object as it got: a script object of its class.
+        std::memcpy(static_cast<void*>(object), &vtable, sizeof(vtable));
+        object->runtimeClass = klass;
+        throw;
+    }
     object->runtimeClass = klass;
     (void)method;
     return nullptr;
