@@ -93,22 +93,23 @@ void ScriptingArgumentList::AddBoolean(bool value)
     AddInt(value ? 1 : 0);
 }
 
-void ScriptingArgumentList::AddInt(int32_t value)
+void ScriptingArgumentList::AddImmediate(const void* value)
 {
     if (!HasRoom())
         return;
-    std::memcpy(&values[count], &value, sizeof(value));
+    std::memcpy(&values[count], value, sizeof(values[count]));
     argumentPointers[count] = &values[count];
     ++count;
 }
 
+void ScriptingArgumentList::AddInt(int32_t value)
+{
+    AddImmediate(&value);
+}
+
 void ScriptingArgumentList::AddFloat(float value)
 {
-    if (!HasRoom())
-        return;
-    std::memcpy(&values[count], &value, sizeof(value));
-    argumentPointers[count] = &values[count];
-    ++count;
+    AddImmediate(&value);
 }
 
 void ScriptingArgumentList::AddString(const char* utf8)

@@ -52,6 +52,7 @@ public:
 
 private:
     bool HasRoom();
+    void AddImmediate(const void* value); // 4 bytes into the next value slot, passed by address
 };
 
 class ScriptingInvocation : public ScriptingInvocationNoArgs, public ScriptingArgumentList
