@@ -185,12 +185,18 @@ struct Thunk<R (C::*)(A...)> : MemberThunk<R (C::*)(A...), R, C, A...> {};
 template <class R, class C, class... A>
 struct Thunk<R (C::*)(A...) const> : MemberThunk<R (C::*)(A...) const, R, const C, A...> {};
 
+// Null when the constructor throws: the class then cannot be made without a constructor yet.
 template <class T>
 const void* ProbeVtable()
 {
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
         alignas(T) unsigned char storage[sizeof(T)];
-        T* object = new (storage) T;
+        T* object;
+        try {
+            object = new (storage) T;
+        } catch (...) {
+            return nullptr;
+        }
         const void* vtable;
         std::memcpy(&vtable, storage, sizeof(vtable));
         object->~T();
@@ -205,7 +211,16 @@ Object* InvokeDefaultConstructor(const Method& method, void* target, void**)
 {
     Object* object = static_cast<Object*>(target);
     Class* klass = object->runtimeClass;
-    new (static_cast<T*>(object)) T;
+    const void* vtable;
+    std::memcpy(&vtable, static_cast<void*>(object), sizeof(vtable));
+    try {
+        new (static_cast<T*>(object)) T;
+    } catch (...) {
+        // A constructor that raises leaves the object as it got: a script object of its class.
+        std::memcpy(static_cast<void*>(object), &vtable, sizeof(vtable));
+        object->runtimeClass = klass;
+        throw;
+    }
     object->runtimeClass = klass;
     (void)method;
     return nullptr;

@@ -2,6 +2,7 @@
 #include "kits/ravlex/Exception.h"
 
 #include "kits/ravlex/Runtime.h"
+#include "kits/ravlex/StackTrace.h"
 
 #include <gc/gc.h>
 
@@ -41,6 +42,11 @@ Exception* ExceptionFromName(Image* image, const char* nameSpace, const char* na
 
 void Raise(Exception* exception)
 {
+    if (!exception) // throwing null raises the null reference itself
+        Raise<NullReferenceException>("Object reference not set to an instance of an object");
+    // The trace is taken where the exception is raised, while the raising method is still on the stack.
+    if (!exception->m_stackTrace)
+        exception->m_stackTrace = CurrentStackTrace();
     throw ScriptException(exception);
 }
 

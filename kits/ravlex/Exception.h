@@ -48,14 +48,30 @@ private:
 // A new exception of the named class with its message set; null when the class is missing or no
 // exception class.
 Exception* ExceptionFromName(Image* image, const char* nameSpace, const char* name, const char* message);
+// Throws the exception into the calling script frames; its stack trace is taken here when it has none.
 [[noreturn]] void Raise(Exception* exception);
-// Raises a new exception of the core library class T with the message.
+// A new exception of class T with its message and the exception that caused it.
 template <class T>
-[[noreturn]] void Raise(const char* message)
+T* NewException(const char* message, Exception* innerException = nullptr)
 {
     T* exception = New<T>();
     exception->m_message = StringNew(message);
-    Raise(exception);
+    exception->m_innerException = innerException;
+    return exception;
+}
+// Raises a new exception of the core library class T with the message.
+template <class T>
+[[noreturn]] void Raise(const char* message, Exception* innerException = nullptr)
+{
+    Raise(NewException<T>(message, innerException));
+}
+// The reference itself; raises NullReferenceException when it is null (script code's implicit check).
+template <class T>
+T* NullCheck(T* reference)
+{
+    if (!reference)
+        Raise<NullReferenceException>("Object reference not set to an instance of an object");
+    return reference;
 }
 
 } // namespace ravlex

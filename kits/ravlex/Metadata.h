@@ -48,6 +48,7 @@ constexpr uint16_t RTSpecialName = 0x400;
 // MethodAttributes bits of ECMA-335 (II.23.1.10).
 namespace MethodAttributes {
 constexpr uint16_t Private = 0x1;
+constexpr uint16_t Family = 0x4;
 constexpr uint16_t Public = 0x6;
 constexpr uint16_t Static = 0x10;
 constexpr uint16_t Final = 0x20;
@@ -126,6 +127,7 @@ struct Class {
     std::vector<Field*> fields;           // declaration order
     std::vector<Method*> methods;         // declaration order
     std::vector<Class*> attributes;       // custom attribute classes
+    const Method* finalizer = nullptr;    // "Finalize" of the class or its nearest base; null for none
     void (*staticConstructor)() = nullptr;
     bool staticConstructorRun = false;
     const void* vtable = nullptr;         // C++ vtable pointer stamped into new instances

@@ -2,10 +2,13 @@
 #include "kits/ravlex/Runtime.h"
 
 #include "kits/ravlex/Array.h"
+#include "kits/ravlex/GCHandle.h"
 #include "kits/ravlex/MetadataFile.h"
+#include "kits/ravlex/RuntimeThread.h"
 
 #include <gc/gc.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,11 +44,23 @@ RuntimeState& State()
     return *state;
 }
 
+std::atomic<pthread_t> s_runtimeMainThread{};
+
 void EnsureCollector()
 {
     static std::once_flag once;
-    std::call_once(once, [] { GC_INIT(); });
+    std::call_once(once, [] {
+        GC_INIT();
+        // Finalizers wait until the main thread asks for them; other threads register when they attach.
+        GC_set_finalize_on_demand(1);
+        GC_allow_register_threads();
+        s_runtimeMainThread.store(pthread_self());
+    });
 }
+
+// The collector starts at program load, on the main thread: the thread that starts it is the one it
+// knows without registration, and the one finalizers run on.
+const bool s_collectorStartedAtLoad = (EnsureCollector(), true);
 
 std::string AssemblyNameOf(const std::string& fileName)
 {
@@ -181,6 +196,11 @@ void FinishClass(Class* klass)
         else
             klass->parent = ClassOf<Object>();
     }
+    if (!klass->valueType && !klass->interfaceType) {
+        const Method* finalizer = ClassFindMethod(klass, "Finalize", 0, MethodFilter::RejectStatic |
+                                                  MethodFilter::DeclaredOnly);
+        klass->finalizer = finalizer ? finalizer : klass->parent ? klass->parent->finalizer : nullptr;
+    }
     if (klass->valueType && !klass->enumType) {
         for (const Field* field : klass->fields) {
             if (field->flags & FieldAttributes::Static)
@@ -264,7 +284,10 @@ void* AllocateInstance(Class* klass)
 {
     RunClassConstructor(klass);
     const size_t size = static_cast<size_t>(klass->instanceSize);
-    return klass->hasReferences ? AllocateScanned(size) : AllocateAtomic(size);
+    void* memory = klass->hasReferences ? AllocateScanned(size) : AllocateAtomic(size);
+    if (klass->finalizer)
+        RegisterFinalizer(static_cast<Object*>(memory));
+    return memory;
 }
 
 void RunClassConstructor(Class* klass)
@@ -395,6 +418,8 @@ Domain* StartRuntime(const char* rootDomainName)
         }
     }
     state.started = true;
+    s_runtimeMainThread.store(pthread_self());
+    ThreadAttach(&state.domain);
     return &state.domain;
 }
 
@@ -446,6 +471,20 @@ Class* ClassFromName(const Image* image, const char* nameSpace, const char* name
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     auto found = state.classesByName.find({image, nameSpace ? nameSpace : "", name});
     return found == state.classesByName.end() ? nullptr : found->second;
+}
+
+bool IsRuntimeMainThread()
+{
+    EnsureCollector();
+    return pthread_equal(s_runtimeMainThread.load(), pthread_self()) != 0;
+}
+
+void CollectClasses(std::vector<Class*>& outClasses)
+{
+    RuntimeState& state = State();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    for (const std::unique_ptr<Class>& klass : state.classes)
+        outClasses.push_back(klass.get());
 }
 
 void GCCollect()

@@ -21,8 +21,8 @@ void SetConfigFolder(const char* folder);
 void SetDataFolder(const char* folder);
 const std::string& GetDataFolder();
 
-// Starts the runtime: the collector, the core library, every registered class, then the check of
-// "<data folder>/Metadata/global-metadata.dat" against them. A file that does not match stops the
+// Starts the runtime on the main thread, which it attaches: the collector, the core library, every
+// registered class, then the check of "<data folder>/Metadata/global-metadata.dat" against them. A file that does not match stops the
 // start with a message and answers null; a missing file is tolerated. Later calls answer the domain.
 Domain* StartRuntime(const char* rootDomainName);
 bool IsRuntimeStarted();
@@ -37,6 +37,10 @@ const char* ImageGetName(const Image* image);
 // Exact lookup of a class by namespace and name in one image; null when absent.
 Class* ClassFromName(const Image* image, const char* nameSpace, const char* name);
 
+// Every class of the runtime: registered ones, generic instances and array classes.
+void CollectClasses(std::vector<Class*>& outClasses);
+
+// A full collection. Finalizers of what it frees wait for RunPendingFinalizers (GCHandle.h).
 void GCCollect();
 size_t GCHeapBytes();
 // Memory the runtime hands to the engine (type names) is released here.

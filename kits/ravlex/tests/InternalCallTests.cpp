@@ -1,0 +1,127 @@
+// Internal calls: registration by name, resolution by full signature then by name, typed slots,
+// and the exception for a signature nobody registered.
+#include "kits/ravlex/InternalCall.h"
+#include "kits/ravlex/Invoke.h"
+#include "kits/ravlex/String.h"
+#include "kits/ravlex/tests/TestClasses.h"
+
+#include <gtest/gtest.h>
+
+// A bindings table as a bindings file declares it: both sides below are generated from it.
+#define RAVLEX_TEST_TURRET_CALLS(X)                                                                            \
+    X(Gauge_INTERNAL_get_position, "TavixEngine.Gauge::INTERNAL_get_position(TavixEngine.Vector3&)",           \
+      void(ravlex::Object*, ravlex_test::Vector3*))                                                            \
+    X(Gauge_Scale, "TavixEngine.Gauge::Scale(System.Int32,System.Single)", float(int32_t, float))              \
+    X(Gauge_get_name, "TavixEngine.Gauge::get_name()", ravlex::String*(ravlex::Object*))
+
+// Native side: the implementations the registrars hand over.
+namespace GaugeBindings {
+void Gauge_INTERNAL_get_position(ravlex::Object*, ravlex_test::Vector3* outPosition)
+{
+    *outPosition = {1, 2, 3};
+}
+float Gauge_Scale(int32_t count, float factor)
+{
+    return static_cast<float>(count) * factor;
+}
+ravlex::String* Gauge_get_name(ravlex::Object* self)
+{
+    return ravlex::StringNew(self ? "gauge" : "none");
+}
+} // namespace GaugeBindings
+RAVLEX_INTERNAL_CALL_REGISTRARS(RAVLEX_TEST_TURRET_CALLS, GaugeBindings, RegisterGaugeBindings)
+
+// Script side: the wrappers.
+namespace gauge_script {
+RAVLEX_INTERNAL_CALL_WRAPPERS(RAVLEX_TEST_TURRET_CALLS)
+}
+
+using namespace ravlex;
+
+namespace {
+
+int32_t ReturnOne()
+{
+    return 1;
+}
+int32_t ReturnTwo()
+{
+    return 2;
+}
+
+std::string RaisedMessage(void (*call)())
+{
+    try {
+        call();
+    } catch (const ScriptException& thrown) {
+        return thrown.Get()->GetClass()->FullName() + ": " + StringToUtf8(thrown.Get()->m_message);
+    }
+    return "nothing raised";
+}
+
+} // namespace
+
+TEST(InternalCall, GeneratedRegistrarsAndWrappersMeet)
+{
+    RegisterGaugeBindings();
+    // The registrars store the script-visible names, without parameter lists.
+    EXPECT_EQ(ScriptRuntimeResolveInternalCall("TavixEngine.Gauge::Scale"),
+              reinterpret_cast<const void*>(&GaugeBindings::Gauge_Scale));
+    ravlex_test::Vector3 position;
+    gauge_script::Gauge_INTERNAL_get_position(nullptr, &position);
+    EXPECT_EQ(position.z, 3.0f);
+    EXPECT_EQ(gauge_script::Gauge_Scale(3, 1.5f), 4.5f);
+    EXPECT_EQ(StringToUtf8(gauge_script::Gauge_get_name(New<ravlex_test::Actor>())), "gauge");
+    EXPECT_STREQ(gauge_script::Gauge_Scale.Signature(), "TavixEngine.Gauge::Scale(System.Int32,System.Single)");
+}
+
+TEST(InternalCall, ResolutionByFullTextThenByName)
+{
+    ScriptRuntimeAddInternalCall("TavixEngine.MonoBehaviour::Invoke", reinterpret_cast<const void*>(&ReturnOne));
+    EXPECT_EQ(ScriptRuntimeResolveInternalCall("TavixEngine.MonoBehaviour::Invoke(System.String,System.Single)"),
+              reinterpret_cast<const void*>(&ReturnOne));
+    // A registration under the full text wins over the short one.
+    ScriptRuntimeAddInternalCall("TavixEngine.MonoBehaviour::Invoke(System.String)", reinterpret_cast<const void*>(&ReturnTwo));
+    EXPECT_EQ(ScriptRuntimeResolveInternalCall("TavixEngine.MonoBehaviour::Invoke(System.String)"),
+              reinterpret_cast<const void*>(&ReturnTwo));
+    // A later registration of the same text replaces the earlier one.
+    ScriptRuntimeAddInternalCall("TavixEngine.MonoBehaviour::Invoke", reinterpret_cast<const void*>(&ReturnTwo));
+    EXPECT_EQ(ScriptRuntimeResolveInternalCall("TavixEngine.MonoBehaviour::Invoke(System.String,System.Single)"),
+              reinterpret_cast<const void*>(&ReturnTwo));
+
+    const char* misses[] = {"TavixEngine.MonoBehaviour::Invok(System.String)", "TavixEngine.MonoBehaviour::Invoke2",
+                            "TavixEngine.MonoBehaviour::", "", "("};
+    for (const char* miss : misses) {
+        SCOPED_TRACE(miss);
+        EXPECT_EQ(ScriptRuntimeResolveInternalCall(miss), nullptr);
+    }
+    EXPECT_EQ(ScriptRuntimeResolveInternalCall(nullptr), nullptr);
+}
+
+TEST(InternalCall, UnregisteredSignatureRaisesOnEveryCallUntilRegistered)
+{
+    static const InternalCall<int32_t()> missing("TavixEngine.Gauge::Missing()");
+    const std::string expected = "System.NotSupportedException: The internal call TavixEngine.Gauge::Missing() is not registered.";
+    EXPECT_EQ(RaisedMessage([] { missing(); }), expected);
+    EXPECT_EQ(RaisedMessage([] { missing(); }), expected);
+    RegisterInternalCall<int32_t()>("TavixEngine.Gauge::Missing", &ReturnTwo);
+    EXPECT_EQ(missing(), 2);
+    // Once resolved, the slot keeps its function.
+    RegisterInternalCall<int32_t()>("TavixEngine.Gauge::Missing", &ReturnOne);
+    EXPECT_EQ(missing(), 2);
+}
+
+TEST(InternalCall, SlotIsNeverCalledWithAnotherType)
+{
+    RegisterInternalCall<int32_t()>("TavixEngine.Gauge::Typed", &ReturnOne);
+    static const InternalCall<float(int32_t, float)> mistyped("TavixEngine.Gauge::Typed(System.Int32,System.Single)");
+    EXPECT_EQ(RaisedMessage([] { mistyped(1, 2.0f); }),
+              "System.NotSupportedException: The internal call TavixEngine.Gauge::Typed(System.Int32,System.Single) "
+              "is not registered.");
+    static const InternalCall<int32_t()> typed("TavixEngine.Gauge::Typed()");
+    EXPECT_EQ(typed(), 1);
+    // An untyped registration (the engine's plain registration) is accepted by any wrapper.
+    ScriptRuntimeAddInternalCall("TavixEngine.Gauge::Untyped", reinterpret_cast<const void*>(&ReturnTwo));
+    static const InternalCall<int32_t()> untyped("TavixEngine.Gauge::Untyped()");
+    EXPECT_EQ(untyped(), 2);
+}

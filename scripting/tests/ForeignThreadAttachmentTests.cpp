@@ -1,0 +1,78 @@
+// Foreign threads: nesting, detaching at the last release, and the fifth thread refused.
+#include "scripting/ForeignThreadAttachment.h"
+#include "scripting/ScriptingRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+TEST(ForeignThreadAttachment, NestedAcquireAndRelease)
+{
+    std::thread([] {
+        EXPECT_FALSE(ReleaseThreadScriptingAttachment()); // never acquired
+        EXPECT_EQ(ScriptingThreadCurrent(), nullptr);
+        EXPECT_TRUE(pthread_equal(AcquireThreadScriptingAttachment(ScriptingGetDomain()), CurrentThreadID()));
+        ScriptingThreadPtr thread = ScriptingThreadCurrent();
+        ASSERT_NE(thread, nullptr);
+        EXPECT_TRUE(pthread_equal(AcquireThreadScriptingAttachment(ScriptingGetDomain()), CurrentThreadID()));
+        EXPECT_TRUE(ReleaseThreadScriptingAttachment());
+        EXPECT_EQ(ScriptingThreadCurrent(), thread); // still attached
+        EXPECT_TRUE(ReleaseThreadScriptingAttachment());
+        EXPECT_EQ(ScriptingThreadCurrent(), nullptr);
+        EXPECT_FALSE(ReleaseThreadScriptingAttachment());
+    }).join();
+}
+
+TEST(ForeignThreadAttachment, FifthThreadGetsNull)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int acquired = 0;
+    bool release = false;
+    std::vector<std::thread> holders;
+    std::vector<int> holderResults(kForeignThreadSlotCount, 0);
+    for (int i = 0; i < kForeignThreadSlotCount; ++i)
+    {
+        holders.emplace_back([&, i] {
+            holderResults[i] = AcquireThreadScriptingAttachment(ScriptingGetDomain()) != 0 ? 1 : 0;
+            std::unique_lock<std::mutex> lock(mutex);
+            ++acquired;
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
+            lock.unlock();
+            ReleaseThreadScriptingAttachment();
+        });
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return acquired == kForeignThreadSlotCount; });
+    }
+    ThreadID fifth = 1;
+    bool fifthAttached = true;
+    std::thread([&] {
+        fifth = AcquireThreadScriptingAttachment(ScriptingGetDomain());
+        fifthAttached = ScriptingThreadCurrent() != nullptr;
+        EXPECT_FALSE(ReleaseThreadScriptingAttachment());
+    }).join();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+        changed.notify_all();
+    }
+    for (std::thread& holder : holders)
+        holder.join();
+    EXPECT_EQ(holderResults, std::vector<int>(kForeignThreadSlotCount, 1));
+    EXPECT_EQ(fifth, ThreadID(0));
+    EXPECT_FALSE(fifthAttached);
+
+    // The slots are free again.
+    ThreadID later = 0;
+    std::thread([&] {
+        later = AcquireThreadScriptingAttachment(ScriptingGetDomain());
+        ReleaseThreadScriptingAttachment();
+    }).join();
+    EXPECT_NE(later, ThreadID(0));
+}
