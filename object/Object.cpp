@@ -222,6 +222,10 @@ void Object::SerializeTypeTree(TypeTreeBuilder&)
 {
 }
 
+void Object::SerializeReadJSON(JSONFieldReader&)
+{
+}
+
 void Object::SetPersistent(bool persistent)
 {
     if (persistent)

@@ -13,6 +13,7 @@ class ByteStreamWriter;
 class ByteStreamReader;
 class ReferenceRemapVisitor;
 class TypeTreeBuilder;
+class JSONFieldReader;
 
 using ScriptingObjectPtr = void*;
 
@@ -90,6 +91,7 @@ public:
     virtual void SerializeRead(ByteStreamReader& reader);
     virtual void SerializeRemap(ReferenceRemapVisitor& remapper);
     virtual void SerializeTypeTree(TypeTreeBuilder& builder);
+    virtual void SerializeReadJSON(JSONFieldReader& reader);
     // The root has no stored fields; a class's Transfer calls its base's first (serialize/SerializeObject.h).
     template <class TransferFunction>
     void Transfer(TransferFunction&)

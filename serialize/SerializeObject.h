@@ -20,13 +20,15 @@ class ByteStreamWriter;
 class ByteStreamReader;
 class ReferenceRemapVisitor;
 class TypeTreeBuilder;
+class JSONFieldReader;
 
 // Every visitor kind with the object-base slot that runs it, in slot order.
 #define TAVIX_TRANSFER_VISITOR_SLOTS(X, Class)   \
     X(Class, ByteStreamWriter, SerializeWrite)    \
     X(Class, ByteStreamReader, SerializeRead)     \
     X(Class, ReferenceRemapVisitor, SerializeRemap) \
-    X(Class, TypeTreeBuilder, SerializeTypeTree)
+    X(Class, TypeTreeBuilder, SerializeTypeTree)  \
+    X(Class, JSONFieldReader, SerializeReadJSON)
 
 #define TAVIX_DECLARE_TRANSFER_SLOT(Class, Visitor, Slot) void Slot(Visitor& visitor) override;
 #define TAVIX_DEFINE_TRANSFER_SLOT(Class, Visitor, Slot) \

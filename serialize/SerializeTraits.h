@@ -1,7 +1,7 @@
 // SerializeTraits: the stored type name and the transfer of every field type, shared by every visitor kind.
 //
-// A visitor kind (TypeTreeBuilder, ByteStreamReader, ByteStreamWriter, ReferenceRemapVisitor, and any later one)
-// provides these members, which the traits below call:
+// A visitor kind (TypeTreeBuilder, ByteStreamReader, ByteStreamWriter, ReferenceRemapVisitor, JSONFieldReader, and
+// any later one) provides these members, which the traits below call:
 //   Transfer(T&, name, metaFlags)          one named field: opens its node, runs SerializeTraits<T>::Transfer
 //   TransferBasicData(T&)                  a primitive (arithmetic or bool) value
 //   TransferDescribedPrimitive<P>(addr, name, metaFlags)  a primitive field of a described math value type

@@ -3,6 +3,7 @@
 
 #include "serialize/ByteStreamReader.h"
 #include "serialize/ByteStreamWriter.h"
+#include "serialize/JSONFieldReader.h"
 #include "serialize/ReferenceRemapVisitor.h"
 #include "serialize/SerializeObject.h"
 #include "serialize/SerializeTraits.h"

@@ -1,0 +1,300 @@
+// AssetFileDescription: an asset file described in JSON, its objects created and filled by their own transfer.
+#include "serialize/AssetFileDescription.h"
+
+#include "core/FormatString.h"
+#include "object/ClassRegistry.h"
+#include "object/Object.h"
+#include "serialize/AssetFileWriter.h"
+
+namespace
+{
+// Only the listed members may appear in the object.
+bool AssetDescriptionCheckMembers(const JSONValue& value, std::initializer_list<const char*> allowed, const std::string& where,
+                       std::string& outError)
+{
+    if (!value.IsObject())
+    {
+        outError = where + ": expected an object";
+        return false;
+    }
+    for (size_t i = 0; i < value.Size(); ++i)
+    {
+        bool known = false;
+        for (const char* name : allowed)
+            known = known || value.KeyAt(i) == name;
+        if (!known)
+        {
+            outError = where + ": unknown member \"" + value.KeyAt(i) + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AssetDescriptionReadInt32(const JSONValue& value, int64_t min, int32_t& outValue)
+{
+    int64_t read = 0;
+    if (!value.GetInteger(read) || read < min || read > INT32_MAX)
+        return false;
+    outValue = static_cast<int32_t>(read);
+    return true;
+}
+
+bool AssetDescriptionParseGUID(const std::string& text, uint32_t outWords[4])
+{
+    if (text.size() != 32)
+        return false;
+    for (int word = 0; word < 4; ++word)
+    {
+        outWords[word] = 0;
+        for (int nibble = 0; nibble < 8; ++nibble)
+        {
+            const char c = text[word * 8 + nibble];
+            uint32_t digit = 0;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else
+                return false;
+            outWords[word] |= digit << (4 * nibble);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+AssetFileDescription::~AssetFileDescription()
+{
+    for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+        UnloadObjectNow(it->object);
+}
+
+bool AssetFileDescription::Load(const JSONValue& document, std::string& outError)
+{
+    if (!AssetDescriptionCheckMembers(document, {"objects", "externals"}, "description", outError))
+        return false;
+    const JSONValue* objects = document.Find("objects");
+    if (objects == nullptr || !objects->IsArray())
+    {
+        outError = "description: \"objects\" must be an array";
+        return false;
+    }
+    if (const JSONValue* externals = document.Find("externals"))
+        if (!LoadExternals(*externals, outError))
+            return false;
+    for (size_t i = 0; i < objects->Size(); ++i)
+        if (!LoadObject((*objects)[i], FormatString("objects[%zu]", i), outError))
+            return false;
+    AssignPathIDs();
+    return CreateAndFill(outError);
+}
+
+bool AssetFileDescription::CreateAndFill(std::string& outError)
+{
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+    {
+        Entry& entry = m_Objects[i];
+        entry.object = Object::CreateFromClassID(entry.classID, 0, kMemBaseObject, kCreateObjectDefault);
+        if (entry.object == nullptr)
+        {
+            outError = FormatString("objects[%zu]: could not produce class with ID %d", i, entry.classID);
+            return false;
+        }
+        entry.object->Reset();
+    }
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+    {
+        Entry& entry = m_Objects[i];
+        if (entry.fields == nullptr)
+            continue;
+        JSONFieldReader reader(*entry.fields, this);
+        entry.object->SerializeReadJSON(reader);
+        if (!reader.Ok())
+        {
+            outError = FormatString("objects[%zu].fields: %s", i, reader.GetError().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+void AssetFileDescription::AddToWriter(AssetFileWriter& writer) const
+{
+    for (const FileIdentifier& identifier : m_Externals)
+        writer.AddExternalReference(identifier);
+    for (const Entry& entry : m_Objects)
+        writer.AddObject(*entry.object, entry.pathID);
+    for (const auto& [reference, instanceID] : m_ExternalIDs)
+        writer.MapExternalObject(instanceID, reference.first, reference.second);
+}
+
+bool AssetFileDescription::ResolveReference(const JSONValue& value, InstanceID& outInstanceID, std::string& outError)
+{
+    outInstanceID = 0;
+    if (value.IsNull())
+        return true;
+    if (value.IsString() && value.GetText().rfind('@', 0) == 0)
+    {
+        auto found = m_ByID.find(value.GetText().substr(1));
+        if (found == m_ByID.end())
+        {
+            outError = "no object has the id \"" + value.GetText().substr(1) + "\"";
+            return false;
+        }
+        outInstanceID = m_Objects[found->second].object->GetInstanceID();
+        return true;
+    }
+    int32_t fileID = 0;
+    int32_t pathID = 0;
+    const JSONValue* file = value.IsObject() ? value.Find("file") : nullptr;
+    const JSONValue* path = value.IsObject() ? value.Find("pathID") : nullptr;
+    if (file == nullptr || path == nullptr || value.Size() != 2 || !AssetDescriptionReadInt32(*file, 0, fileID) ||
+        !AssetDescriptionReadInt32(*path, INT32_MIN, pathID))
+    {
+        outError = "expected a reference: \"@id\", {\"file\": N, \"pathID\": P} or null";
+        return false;
+    }
+    if (pathID == 0)
+        return true;
+    if (fileID == 0)
+    {
+        auto found = m_ByPathID.find(pathID);
+        if (found == m_ByPathID.end())
+        {
+            outError = FormatString("no object of this file has the path ID %d", pathID);
+            return false;
+        }
+        outInstanceID = m_Objects[found->second].object->GetInstanceID();
+        return true;
+    }
+    if (static_cast<size_t>(fileID) > m_Externals.size())
+    {
+        outError = FormatString("file %d is not one of the %zu externals", fileID, m_Externals.size());
+        return false;
+    }
+    // Objects of other files stand in as unregistered positive IDs the writer maps back.
+    auto [found, inserted] = m_ExternalIDs.emplace(std::make_pair(fileID, pathID), 0);
+    if (inserted)
+        found->second = static_cast<InstanceID>(2 * m_ExternalIDs.size());
+    outInstanceID = found->second;
+    return true;
+}
+
+bool AssetFileDescription::LoadExternals(const JSONValue& externals, std::string& outError)
+{
+    if (!externals.IsArray())
+    {
+        outError = "description: \"externals\" must be an array";
+        return false;
+    }
+    for (size_t i = 0; i < externals.Size(); ++i)
+    {
+        const JSONValue& external = externals[i];
+        const std::string where = FormatString("externals[%zu]", i);
+        if (!AssetDescriptionCheckMembers(external, {"path", "type", "guid"}, where, outError))
+            return false;
+        FileIdentifier identifier;
+        const JSONValue* path = external.Find("path");
+        const JSONValue* type = external.Find("type");
+        const JSONValue* guid = external.Find("guid");
+        if (path == nullptr || !path->IsString())
+        {
+            outError = where + ": \"path\" must be a string";
+            return false;
+        }
+        identifier.pathName = path->GetText();
+        if (type != nullptr && !AssetDescriptionReadInt32(*type, INT32_MIN, identifier.type))
+        {
+            outError = where + ": \"type\" must be a 32-bit integer";
+            return false;
+        }
+        if (guid != nullptr && (!guid->IsString() || !AssetDescriptionParseGUID(guid->GetText(), identifier.guid)))
+        {
+            outError = where + ": \"guid\" must be 32 lower-case hex digits";
+            return false;
+        }
+        m_Externals.push_back(identifier);
+    }
+    return true;
+}
+
+bool AssetFileDescription::LoadObject(const JSONValue& description, const std::string& where, std::string& outError)
+{
+    if (!AssetDescriptionCheckMembers(description, {"id", "class", "classID", "pathID", "fields"}, where, outError))
+        return false;
+    Entry entry;
+    const JSONValue* className = description.Find("class");
+    if (className == nullptr || !className->IsString())
+    {
+        outError = where + ": \"class\" must be a class name";
+        return false;
+    }
+    entry.classID = ClassRegistry::FindClassIDByName(className->GetText().c_str());
+    const ClassRegistryEntry* registered = ClassRegistry::FindClass(entry.classID);
+    if (registered == nullptr)
+    {
+        outError = where + ": unknown class \"" + className->GetText() + "\"";
+        return false;
+    }
+    if (registered->factory == nullptr)
+    {
+        outError = where + ": class \"" + className->GetText() + "\" is abstract";
+        return false;
+    }
+    if (const JSONValue* classID = description.Find("classID"))
+    {
+        int32_t given = 0;
+        if (!AssetDescriptionReadInt32(*classID, INT32_MIN, given) || given != entry.classID)
+        {
+            outError = FormatString("%s: \"classID\" does not match class %s (%d)", where.c_str(),
+                                    className->GetText().c_str(), entry.classID);
+            return false;
+        }
+    }
+    if (const JSONValue* pathID = description.Find("pathID"))
+    {
+        if (!AssetDescriptionReadInt32(*pathID, 1, entry.pathID))
+        {
+            outError = where + ": \"pathID\" must be a positive 32-bit integer";
+            return false;
+        }
+        if (!m_ByPathID.emplace(entry.pathID, m_Objects.size()).second)
+        {
+            outError = FormatString("%s: path ID %d is used twice", where.c_str(), entry.pathID);
+            return false;
+        }
+    }
+    if (const JSONValue* id = description.Find("id"))
+    {
+        if (!id->IsString() || id->GetText().empty())
+        {
+            outError = where + ": \"id\" must be a non-empty string";
+            return false;
+        }
+        entry.id = id->GetText();
+        if (!m_ByID.emplace(entry.id, m_Objects.size()).second)
+        {
+            outError = where + ": id \"" + entry.id + "\" is used twice";
+            return false;
+        }
+    }
+    entry.fields = description.Find("fields");
+    m_Objects.push_back(entry);
+    return true;
+}
+
+void AssetFileDescription::AssignPathIDs()
+{
+    int32_t next = 1;
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+    {
+        if (m_Objects[i].pathID != 0)
+            continue;
+        while (m_ByPathID.count(next) != 0)
+            ++next;
+        m_Objects[i].pathID = next;
+        m_ByPathID.emplace(next, i);
+    }
+}

@@ -1,0 +1,63 @@
+// AssetFileDescription: an asset file described in JSON, its objects created and filled by their own transfer.
+//
+// {"objects": [{"id": "hero", "class": "GameObject", "pathID": 1, "fields": {...}}, ...],
+//  "externals": [{"path": "...", "type": 0, "guid": "32 hex digits"}, ...]}
+// "id", "pathID" (given, or assigned in order skipping the given ones), "classID" (checked against the class)
+// and "fields" are optional; omitted fields keep the class's defaults (after Reset). A reference is "@id",
+// {"file": N, "pathID": P} (file 0 is this file; N >= 1 names externals[N - 1]; path ID 0 is null) or null.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "serialize/AssetFile.h"
+#include "serialize/JSONFieldReader.h"
+
+class AssetFileWriter;
+class Object;
+
+class AssetFileDescription : public JSONReferenceResolver
+{
+public:
+    AssetFileDescription() = default;
+    // Destroys the objects it created.
+    ~AssetFileDescription() override;
+    AssetFileDescription(const AssetFileDescription&) = delete;
+    AssetFileDescription& operator=(const AssetFileDescription&) = delete;
+
+    // Main thread. Checks the document, creates every object and fills its fields; false with the first fault
+    // and where it is ("objects[2].fields: m_Name: expected a string"). The document must outlive the call.
+    bool Load(const JSONValue& document, std::string& outError);
+    // The objects, externals and external references into the writer.
+    void AddToWriter(AssetFileWriter& writer) const;
+
+    size_t GetObjectCount() const { return m_Objects.size(); }
+    Object* GetObject(size_t index) const { return m_Objects[index].object; }
+    int32_t GetPathID(size_t index) const { return m_Objects[index].pathID; }
+
+    bool ResolveReference(const JSONValue& value, InstanceID& outInstanceID, std::string& outError) override;
+
+private:
+    struct Entry
+    {
+        std::string id;
+        int32_t classID = 0;
+        int32_t pathID = 0;                 // 0 until assigned
+        const JSONValue* fields = nullptr;  // in the document
+        Object* object = nullptr;           // owned
+    };
+
+    bool LoadExternals(const JSONValue& externals, std::string& outError);
+    bool LoadObject(const JSONValue& description, const std::string& where, std::string& outError);
+    void AssignPathIDs();
+    bool CreateAndFill(std::string& outError);
+
+    std::vector<Entry> m_Objects;
+    std::vector<FileIdentifier> m_Externals;
+    std::map<std::string, size_t> m_ByID;
+    std::map<int32_t, size_t> m_ByPathID;
+    std::map<std::pair<int32_t, int32_t>, InstanceID> m_ExternalIDs;  // (file ID, path ID) to stand-in ID
+};

@@ -1,0 +1,195 @@
+// JSONFieldReader: the visitor that fills a class's fields from a JSON description, by serialized field name.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "serialize/JSONValue.h"
+#include "serialize/SerializeTraits.h"
+#include "serialize/TransferFlags.h"
+
+// Turns a JSON reference ("@name", {"file": N, "pathID": P}, null) into an instance ID; false with a reason.
+class JSONReferenceResolver
+{
+public:
+    virtual ~JSONReferenceResolver() = default;
+    virtual bool ResolveReference(const JSONValue& value, InstanceID& outInstanceID, std::string& outError) = 0;
+};
+
+// A structure is a JSON object of its fields; a field left out keeps its current value. A container is a JSON
+// array (a map's elements are {"first": .., "second": ..}), a string a JSON string, a typeless blob an array of
+// bytes. A member that names no field, or a value of the wrong kind or out of the field's range, is an error:
+// the first one is kept with its path ("m_Children[2].m_Name: expected a string") and the rest of the visit
+// changes nothing more.
+class JSONFieldReader
+{
+public:
+    static constexpr bool kIsReading = true;
+    static constexpr bool kIsWriting = false;
+    static constexpr bool kIsRemapping = false;
+    static constexpr bool kIsBuildingTypeTree = false;
+
+    // Both are borrowed for the reader's life; the resolver may be null when no reference is given.
+    JSONFieldReader(const JSONValue& fields, JSONReferenceResolver* resolver);
+
+    uint32_t GetOptions() const { return kTransferFileReferences; }
+    bool Ok() const { return m_Error.empty(); }
+    const std::string& GetError() const { return m_Error; }
+
+    template <class T>
+    void Transfer(T& data, const char* name = nullptr, uint32_t = 0)
+    {
+        // A name-less transfer fills the current value itself.
+        if (name == nullptr)
+        {
+            if (Ok())
+                SerializeTraits<T>::Transfer(data, *this);
+            return;
+        }
+        if (!EnterMember(name))
+            return;
+        SerializeTraits<T>::Transfer(data, *this);
+        LeaveValue();
+    }
+    template <class T>
+    void TransferRoot(T& object)
+    {
+        object.Transfer(*this);
+        CheckMembersUsed(m_Frames.front());
+    }
+    template <class T>
+    void TransferBasicData(T& data)
+    {
+        if (!Ok())
+            return;
+        const JSONValue& value = *m_Frames.back().value;
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            if (!value.IsBool())
+                return Fail("expected true or false");
+            data = value.GetBool();
+        }
+        else if constexpr (std::is_floating_point_v<T>)
+        {
+            T read{};
+            bool ok = false;
+            if constexpr (std::is_same_v<T, float>)
+                ok = value.GetFloat(read);
+            else
+                ok = value.GetDouble(read);
+            if (!ok)
+                return Fail("expected a number");
+            data = read;
+        }
+        else if constexpr (std::is_signed_v<T>)
+        {
+            int64_t read = 0;
+            if (!value.GetInteger(read) || read < std::numeric_limits<T>::min() || read > std::numeric_limits<T>::max())
+                return FailRange(value, BasicTypeName<T>());
+            data = static_cast<T>(read);
+        }
+        else
+        {
+            uint64_t read = 0;
+            if (!value.GetUnsigned(read) || read > std::numeric_limits<T>::max())
+                return FailRange(value, BasicTypeName<T>());
+            data = static_cast<T>(read);
+        }
+    }
+    template <class P>
+    void TransferDescribedPrimitive(void* address, const char* name, uint32_t)
+    {
+        if (!EnterMember(name))
+            return;
+        P value;
+        memcpy(&value, address, sizeof(P));
+        TransferBasicData(value);
+        memcpy(address, &value, sizeof(P));
+        LeaveValue();
+    }
+    void TransferString(std::string& data);
+    template <class Container>
+    void TransferSTLStyleArray(Container& data);
+    template <class Map>
+    void TransferSTLStyleMap(Map& data);
+    template <class T>
+    void TransferPPtr(PPtr<T>& data)
+    {
+        InstanceID instanceID = 0;
+        if (ResolveReference(instanceID))
+            data.SetInstanceID(instanceID);
+    }
+    // A JSON array of byte values; a blob left out has size 0.
+    void TypelessDataSize(uint32_t& outSize, const char* name = nullptr, uint32_t metaFlags = 0);
+    void TypelessDataBytes(uint32_t size, void* destination);
+    void AddNodeMetaFlags(uint32_t) {}
+    void SetVersion(int32_t) {}
+    void Align() {}
+
+private:
+    struct Frame
+    {
+        const JSONValue* value = nullptr;
+        std::vector<bool> usedMembers;  // objects: which members a field took
+        bool takenWhole = false;        // a leaf or reference took the value as it is
+        std::string path;
+    };
+
+    // Opens the named member of the current object; false (and nothing opened) when it is absent or the
+    // reader has failed.
+    bool EnterMember(const char* name);
+    void EnterElement(const JSONValue& element, size_t index);
+    void LeaveValue();
+    void CheckMembersUsed(const Frame& frame);
+    bool ExpectCurrent(JSONKind kind, const char* what);
+    bool ResolveReference(InstanceID& outInstanceID);
+    void Fail(const std::string& what);
+    void FailRange(const JSONValue& value, const char* typeName);
+
+    JSONReferenceResolver* m_Resolver = nullptr;
+    std::vector<Frame> m_Frames;            // the root description first
+    std::vector<uint8_t> m_PendingTypeless;
+    std::string m_Error;
+};
+
+template <class Container>
+void JSONFieldReader::TransferSTLStyleArray(Container& data)
+{
+    using Element = std::remove_const_t<typename Container::value_type>;
+    if (!ExpectCurrent(JSONKind::Array, "expected an array"))
+        return;
+    const JSONValue& array = *m_Frames.back().value;
+    data.clear();
+    for (size_t i = 0; i < array.Size() && Ok(); ++i)
+    {
+        Element element{};
+        EnterElement(array[i], i);
+        SerializeTraits<Element>::Transfer(element, *this);
+        LeaveValue();
+        if constexpr (requires { data.push_back(std::move(element)); })
+            data.push_back(std::move(element));
+        else
+            data.insert(std::move(element));
+    }
+}
+
+template <class Map>
+void JSONFieldReader::TransferSTLStyleMap(Map& data)
+{
+    using Element = std::pair<typename Map::key_type, typename Map::mapped_type>;
+    if (!ExpectCurrent(JSONKind::Array, "expected an array of {\"first\", \"second\"} pairs"))
+        return;
+    const JSONValue& array = *m_Frames.back().value;
+    data.clear();
+    for (size_t i = 0; i < array.Size() && Ok(); ++i)
+    {
+        Element element{};
+        EnterElement(array[i], i);
+        SerializeTraits<Element>::Transfer(element, *this);
+        LeaveValue();
+        data.insert(std::move(element));
+    }
+}

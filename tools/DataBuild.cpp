@@ -1,0 +1,54 @@
+// DataBuild: "tavix-data build DESC.json OUT": an asset file from a JSON description (see AssetFileDescription).
+#include <fstream>
+#include <sstream>
+
+#include "core/FormatString.h"
+#include "serialize/AssetFileDescription.h"
+#include "serialize/AssetFileWriter.h"
+#include "tools/DataTool.h"
+
+namespace
+{
+constexpr size_t kBuildMaxDescriptionBytes = size_t(256) << 20;
+
+bool BuildReadText(const std::string& path, std::string& outText, std::string& outError)
+{
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream)
+    {
+        outError = FormatString("cannot read '%s'", path.c_str());
+        return false;
+    }
+    stream.seekg(0, std::ios::end);
+    const std::streamoff size = stream.tellg();
+    if (size < 0 || static_cast<uint64_t>(size) > kBuildMaxDescriptionBytes)
+    {
+        outError = FormatString("'%s' is larger than %zu bytes", path.c_str(), kBuildMaxDescriptionBytes);
+        return false;
+    }
+    stream.seekg(0, std::ios::beg);
+    std::ostringstream buffer;
+    buffer << stream.rdbuf();
+    outText = buffer.str();
+    return true;
+}
+} // namespace
+
+int RunBuildCommand(const std::string& descriptionPath, const std::string& outputPath)
+{
+    std::string text;
+    std::string error;
+    if (!BuildReadText(descriptionPath, text, error))
+        return ReportDataToolError(error);
+    JSONValue document;
+    if (!ParseJSON(text, document, error))
+        return ReportDataToolError(descriptionPath + ": " + error);
+    AssetFileDescription description;
+    if (!description.Load(document, error))
+        return ReportDataToolError(descriptionPath + ": " + error);
+    AssetFileWriter writer;
+    description.AddToWriter(writer);
+    if (!writer.WriteToFile(outputPath))
+        return ReportDataToolError(FormatString("could not write '%s'", outputPath.c_str()));
+    return 0;
+}

@@ -1,0 +1,20 @@
+// DataDump: "tavix-data dump FILE": every object of an asset file as JSON, read by the engine's own reader.
+#include <cstdio>
+
+#include "core/FormatString.h"
+#include "serialize/AssetFile.h"
+#include "serialize/AssetFileDump.h"
+#include "serialize/FileCacherRead.h"
+#include "tools/DataTool.h"
+
+int RunDumpCommand(const std::string& assetPath)
+{
+    AssetFile file;
+    ResourceImage* const noImages[kResourceImageKindCount] = {};
+    if (!file.InitializeRead(assetPath, noImages, FileCacherRead::kAssetFileBlockSize,
+                             FileCacherRead::kAssetFileMaxCachedBlocks, 0, 0))
+        return ReportDataToolError(FormatString("'%s' is not a readable asset file", assetPath.c_str()));
+    const std::string text = WriteJSON(DumpAssetFileToJSON(file));
+    fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+}

@@ -1,0 +1,187 @@
+// Tests of the tavix-data program: build from a description, dump, and the refusals of both.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct ToolRun
+{
+    int exitStatus = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream stream(path, std::ios::binary);
+    stream << bytes;
+}
+
+std::string TempPath(const std::string& name)
+{
+    return testing::TempDir() + "tavix_data_" + std::to_string(::getpid()) + "_" + name;
+}
+
+ToolRun RunTool(const std::string& arguments)
+{
+    const std::string out = TempPath("stdout");
+    const std::string err = TempPath("stderr");
+    const std::string command = std::string(TAVIX_DATA_TOOL) + " " + arguments + " >" + out + " 2>" + err;
+    const int status = std::system(command.c_str());
+    ToolRun run;
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadWholeFile(out);
+    run.err = ReadWholeFile(err);
+    return run;
+}
+
+// Two objects of a class with no stored fields (one path ID given, one assigned) and one external file.
+const char kPlainDescription[] = R"({
+  "objects": [
+    {"id": "first", "class": "EditorExtension"},
+    {"class": "EditorExtension", "pathID": 1},
+    {"class": "EditorExtension", "classID": 18}
+  ],
+  "externals": [{"path": "library/tavix default resources", "type": 3}]
+})";
+
+const char kPlainDump[] = R"({
+  "objects": [
+    {
+      "pathID": 1,
+      "classID": 18,
+      "class": "EditorExtension",
+      "fields": {}
+    },
+    {
+      "pathID": 2,
+      "classID": 18,
+      "class": "EditorExtension",
+      "fields": {}
+    },
+    {
+      "pathID": 3,
+      "classID": 18,
+      "class": "EditorExtension",
+      "fields": {}
+    }
+  ],
+  "externals": [
+    {
+      "path": "library/tavix default resources",
+      "type": 3,
+      "guid": "00000000000000000000000000000000"
+    }
+  ]
+}
+)";
+} // namespace
+
+TEST(DataTool, BuiltFileDumpsBackAndTheDumpRebuildsTheSameBytes)
+{
+    const std::string description = TempPath("plain.json");
+    const std::string built = TempPath("plain.assets");
+    WriteWholeFile(description, kPlainDescription);
+    const ToolRun build = RunTool("build " + description + " " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    EXPECT_EQ(build.err, "");
+
+    const ToolRun dump = RunTool("dump " + built);
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    EXPECT_EQ(dump.out, kPlainDump);
+    EXPECT_EQ(dump.err, "");
+
+    // The dump is itself a description of the same file.
+    const std::string redescribed = TempPath("redescribed.json");
+    const std::string rebuilt = TempPath("rebuilt.assets");
+    WriteWholeFile(redescribed, dump.out);
+    ASSERT_EQ(RunTool("build " + redescribed + " " + rebuilt).exitStatus, 0);
+    EXPECT_EQ(ReadWholeFile(rebuilt), ReadWholeFile(built));
+}
+
+TEST(DataTool, RefusedDescriptionsExitOneWithTheFault)
+{
+    struct RefusalCase
+    {
+        const char* name;
+        const char* description;
+        const char* message;  // after "tavix-data: <path>: "
+    };
+    const RefusalCase cases[] = {
+        {"bad json", "{\"objects\": [}", "line 1, column 14: expected a value"},
+        {"unknown class", R"({"objects": [{"class": "NoSuchClass"}]})", "objects[0]: unknown class \"NoSuchClass\""},
+        {"abstract class", R"({"objects": [{"class": "GameManager"}]})", "objects[0]: class \"GameManager\" is abstract"},
+        {"field the class lacks", R"({"objects": [{"class": "EditorExtension", "fields": {"m_Name": "x"}}]})",
+         "objects[0].fields: m_Name: no such field"},
+        {"path ID twice", R"({"objects": [{"class": "EditorExtension", "pathID": 4}, {"class": "EditorExtension", "pathID": 4}]})",
+         "objects[1]: path ID 4 is used twice"},
+        {"class ID mismatch", R"({"objects": [{"class": "EditorExtension", "classID": 1}]})",
+         "objects[0]: \"classID\" does not match class EditorExtension (18)"},
+        {"unknown member", R"({"objects": [], "scenes": []})", "description: unknown member \"scenes\""},
+    };
+    const std::string description = TempPath("refused.json");
+    const std::string output = TempPath("refused.assets");
+    for (const RefusalCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::remove(output.c_str());
+        WriteWholeFile(description, c.description);
+        const ToolRun run = RunTool("build " + description + " " + output);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.err, "tavix-data: " + description + ": " + c.message + "\n");
+        EXPECT_FALSE(std::ifstream(output).good());
+    }
+}
+
+TEST(DataTool, DumpOfARejectedFileGivesTheEnginesMessageAndExitsOne)
+{
+    // Version 9, big-endian header; little-endian metadata naming target platform 5.
+    const std::vector<uint8_t> bytes = {
+        0, 0, 0, 24,           // metadata size
+        0, 0, 0, 44,           // file size
+        0, 0, 0, 9,            // version
+        0, 0, 0, 44,           // data offset
+        0, 0, 0, 0,            // little-endian metadata, reserved
+        '1', '.', '0', '.', '0', 'f', '1', 0,  // engine version
+        5, 0, 0, 0,            // target platform
+        0, 0, 0, 0,            // no type trees
+        0, 0, 0, 0,            // narrow local IDs
+        0, 0, 0, 0,            // no objects
+    };
+    const std::string path = TempPath("foreign.assets");
+    WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+    const ToolRun run = RunTool("dump " + path);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("The file can not be loaded because it was created for another build target that is not "
+                           "compatible with this platform.\nPlease make sure to build asset bundles using the build "
+                           "target platform that it is used by.\nFile's Build target is: 5\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("Failed to read file '" + path + "' because it is corrupted."), std::string::npos);
+    EXPECT_NE(run.err.find("tavix-data: '" + path + "' is not a readable asset file\n"), std::string::npos);
+
+    const ToolRun missing = RunTool("dump " + TempPath("missing.assets"));
+    EXPECT_EQ(missing.exitStatus, 1);
+    EXPECT_NE(missing.err.find("Could not open file " + TempPath("missing.assets") + " for read"), std::string::npos);
+}
+
+TEST(DataTool, WrongArgumentsPrintTheUsage)
+{
+    const ToolRun run = RunTool("convert a b");
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.err, "usage: tavix-data dump FILE\n       tavix-data build DESC.json OUT\n");
+}
