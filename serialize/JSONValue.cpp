@@ -295,7 +295,10 @@ private:
                 if (code >= 0xD800 && code < 0xDC00)
                 {
                     uint32_t low = 0;
-                    if (!Expect("\\u") || !ParseHex4(low) || low < 0xDC00 || low > 0xDFFF)
+                    if (m_Text.substr(m_Position, 2) != "\\u")
+                        return Fail("bad surrogate pair");
+                    m_Position += 2;
+                    if (!ParseHex4(low) || low < 0xDC00 || low > 0xDFFF)
                         return Fail("bad surrogate pair");
                     code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
                 }

@@ -1,0 +1,101 @@
+// Tests of the JSON document: parse and write back, refusals with their position, number conversions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "serialize/JSONValue.h"
+
+TEST(JSONValue, ParsesAndWritesBackInOrder)
+{
+    const char text[] = "{\"b\": [1, -2.5e3, true, null, \"x\\\"\\u00e9\\ud83d\\ude00\\n\"], \"a\": {}, \"c\": []}";
+    JSONValue value;
+    std::string error;
+    ASSERT_TRUE(ParseJSON(text, value, error)) << error;
+    EXPECT_EQ(WriteJSON(value), "{\n  \"b\": [\n    1,\n    -2.5e3,\n    true,\n    null,\n    \"x\\\"\xc3\xa9\xf0\x9f\x98\x80\\n\"\n"
+                                "  ],\n  \"a\": {},\n  \"c\": []\n}\n");
+    EXPECT_EQ(value.KeyAt(0), "b");
+    EXPECT_EQ(value.Find("c")->Size(), 0u);
+    EXPECT_EQ(value.Find("d"), nullptr);
+}
+
+TEST(JSONValue, RefusalsNameLineAndColumn)
+{
+    struct RefusalCase
+    {
+        const char* text;
+        const char* error;
+    };
+    const RefusalCase cases[] = {
+        {"", "line 1, column 1: expected a value"},
+        {"[1,]", "line 1, column 4: expected a value"},
+        {"{\"a\": 1,\n \"a\": 2}", "line 2, column 2: duplicate member name"},
+        {"{\"a\" 1}", "line 1, column 6: expected ':'"},
+        {"01", "line 1, column 2: unexpected text after the value"},
+        {"1.", "line 1, column 3: expected digits after '.'"},
+        {"\"tab\there\"", "line 1, column 5: control character in string"},
+        {"\"\\x\"", "line 1, column 3: bad escape"},
+        {"\"\\ud800\"", "line 1, column 8: bad surrogate pair"},
+        {"\"open", "line 1, column 6: unterminated string"},
+        {"[true false]", "line 1, column 7: expected ',' or ']'"},
+        {"nul", "line 1, column 1: unexpected character"},
+        {"{1: 2}", "line 1, column 2: expected a member name"},
+    };
+    for (const RefusalCase& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        JSONValue value;
+        std::string error;
+        EXPECT_FALSE(ParseJSON(c.text, value, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(value.IsNull());
+    }
+}
+
+TEST(JSONValue, NestingIsBoundedBeforeTheStackIs)
+{
+    JSONValue value;
+    std::string error;
+    EXPECT_TRUE(ParseJSON(std::string(kJSONMaxDepth, '[') + std::string(kJSONMaxDepth, ']'), value, error));
+    EXPECT_FALSE(ParseJSON(std::string(kJSONMaxDepth + 1, '[') + std::string(kJSONMaxDepth + 1, ']'), value, error));
+    EXPECT_EQ(error, "line 1, column 257: nesting too deep");
+    EXPECT_FALSE(ParseJSON(std::string(100000, '['), value, error));
+}
+
+TEST(JSONValue, NumbersConvertOnlyWhenExactAndInRange)
+{
+    auto number = [](const char* text) {
+        JSONValue value;
+        std::string error;
+        EXPECT_TRUE(ParseJSON(text, value, error)) << text;
+        return value;
+    };
+    int64_t integer = 0;
+    uint64_t unsignedValue = 0;
+    float single = 0;
+    double dual = 0;
+    EXPECT_TRUE(number("-9223372036854775808").GetInteger(integer));
+    EXPECT_EQ(integer, INT64_MIN);
+    EXPECT_FALSE(number("9223372036854775808").GetInteger(integer));
+    EXPECT_TRUE(number("18446744073709551615").GetUnsigned(unsignedValue));
+    EXPECT_EQ(unsignedValue, UINT64_MAX);
+    EXPECT_FALSE(number("-1").GetUnsigned(unsignedValue));
+    EXPECT_FALSE(number("1.0").GetInteger(integer));
+    EXPECT_FALSE(number("1e2").GetInteger(integer));
+    EXPECT_TRUE(number("0.1").GetFloat(single));
+    EXPECT_EQ(single, 0.1f);
+    EXPECT_FALSE(number("1e39").GetFloat(single));
+    EXPECT_TRUE(number("1e39").GetDouble(dual));
+    EXPECT_TRUE(number("\"NaN\"").GetFloat(single));
+    EXPECT_TRUE(std::isnan(single));
+    EXPECT_TRUE(number("\"-Infinity\"").GetDouble(dual));
+    EXPECT_EQ(dual, -INFINITY);
+    EXPECT_FALSE(number("\"1.5\"").GetDouble(dual));
+
+    // Written floats are the shortest text that reads back to the same value.
+    EXPECT_EQ(JSONValue::MakeFloat(0.1f).GetText(), "0.1");
+    EXPECT_EQ(JSONValue::MakeFloat(16777217.0f).GetText(), "16777216");
+    EXPECT_EQ(JSONValue::MakeDouble(0.1).GetText(), "0.1");
+    EXPECT_EQ(JSONValue::MakeFloat(-INFINITY).GetText(), "-Infinity");
+    EXPECT_TRUE(JSONValue::MakeFloat(NAN).IsString());
+    EXPECT_EQ(JSONValue::MakeInteger(INT64_MIN).GetText(), "-9223372036854775808");
+}
