@@ -111,6 +111,7 @@ bool AssetFileDescription::CreateAndFill(std::string& outError)
             continue;
         JSONFieldReader reader(*entry.fields, this);
         entry.object->SerializeReadJSON(reader);
+        reader.CheckRootMembersUsed();
         if (!reader.Ok())
         {
             outError = FormatString("objects[%zu].fields: %s", i, reader.GetError().c_str());

@@ -58,8 +58,11 @@ public:
     void TransferRoot(T& object)
     {
         object.Transfer(*this);
-        CheckMembersUsed(m_Frames.front());
+        CheckRootMembersUsed();
     }
+    // A member of the description that no field took is an error; also for a class with no stored fields,
+    // whose transfer never runs.
+    void CheckRootMembersUsed() { CheckMembersUsed(m_Frames.front()); }
     template <class T>
     void TransferBasicData(T& data)
     {

@@ -13,10 +13,12 @@ namespace
 const char kDataToolUsage[] = "usage: tavix-data dump FILE\n"
                               "       tavix-data build DESC.json OUT\n";
 
-// The engine's messages go to stderr, so a dump on stdout stays clean JSON.
+// The engine's messages go to stderr, so a dump on stdout stays clean JSON. Answering 0 tells the console the
+// line was handled.
 int DataToolConsoleToStderr(int32_t, const char* format, va_list args)
 {
-    return vfprintf(stderr, format, args);
+    vfprintf(stderr, format, args);
+    return 0;
 }
 
 // Every engine class registered, as at player start-up before any file is read.
