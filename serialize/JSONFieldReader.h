@@ -147,6 +147,9 @@ private:
     void EnterElement(const JSONValue& element, size_t index);
     void LeaveValue();
     void CheckMembersUsed(const Frame& frame);
+    // The current JSON array, element by element, into the emptied container.
+    template <class Element, class Container>
+    void ReadElements(Container& data, const char* expected);
     bool ExpectCurrent(JSONKind kind, const char* what);
     bool ResolveReference(InstanceID& outInstanceID);
     void Fail(const std::string& what);
@@ -158,11 +161,10 @@ private:
     std::string m_Error;
 };
 
-template <class Container>
-void JSONFieldReader::TransferSTLStyleArray(Container& data)
+template <class Element, class Container>
+void JSONFieldReader::ReadElements(Container& data, const char* expected)
 {
-    using Element = std::remove_const_t<typename Container::value_type>;
-    if (!ExpectCurrent(JSONKind::Array, "expected an array"))
+    if (!ExpectCurrent(JSONKind::Array, expected))
         return;
     const JSONValue& array = *m_Frames.back().value;
     data.clear();
@@ -179,20 +181,15 @@ void JSONFieldReader::TransferSTLStyleArray(Container& data)
     }
 }
 
+template <class Container>
+void JSONFieldReader::TransferSTLStyleArray(Container& data)
+{
+    ReadElements<std::remove_const_t<typename Container::value_type>>(data, "expected an array");
+}
+
 template <class Map>
 void JSONFieldReader::TransferSTLStyleMap(Map& data)
 {
-    using Element = std::pair<typename Map::key_type, typename Map::mapped_type>;
-    if (!ExpectCurrent(JSONKind::Array, "expected an array of {\"first\", \"second\"} pairs"))
-        return;
-    const JSONValue& array = *m_Frames.back().value;
-    data.clear();
-    for (size_t i = 0; i < array.Size() && Ok(); ++i)
-    {
-        Element element{};
-        EnterElement(array[i], i);
-        SerializeTraits<Element>::Transfer(element, *this);
-        LeaveValue();
-        data.insert(std::move(element));
-    }
+    ReadElements<std::pair<typename Map::key_type, typename Map::mapped_type>>(
+        data, "expected an array of {\"first\", \"second\"} pairs");
 }
