@@ -2,9 +2,19 @@
 #include "object/GameManager.h"
 
 #include "object/ClassRegistry.h"
+#include "object/ManagerContext.h"
+#include "serialize/Transfer.h"
 
 GameManager::GameManager(MemoryLabel label, ObjectCreationMode) : Object(label)
 {
+}
+
+GameManager::~GameManager()
+{
+    ManagerContext& context = GetManagerContext();
+    for (int32_t slot = 0; slot < kManagerCount; ++slot)
+        if (context.GetManager(slot) == this)
+            context.SetManager(slot, nullptr);
 }
 
 void GameManager::OnQuit()
@@ -24,6 +34,13 @@ GlobalGameManager::GlobalGameManager(MemoryLabel label, ObjectCreationMode mode)
 {
 }
 
+template <class TransferFunction>
+void GlobalGameManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+IMPLEMENT_OBJECT_SERIALIZE(GlobalGameManager)
+
 void GlobalGameManager::RegisterClass()
 {
     ClassRegistry::AddClassFromTable(ClassIDs::GlobalGameManager, sizeof(GlobalGameManager), nullptr);
@@ -32,6 +49,13 @@ void GlobalGameManager::RegisterClass()
 LevelGameManager::LevelGameManager(MemoryLabel label, ObjectCreationMode mode) : GameManager(label, mode)
 {
 }
+
+template <class TransferFunction>
+void LevelGameManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+IMPLEMENT_OBJECT_SERIALIZE(LevelGameManager)
 
 void LevelGameManager::RegisterClass()
 {
