@@ -34,11 +34,6 @@ GlobalGameManager::GlobalGameManager(MemoryLabel label, ObjectCreationMode mode)
 {
 }
 
-template <class TransferFunction>
-void GlobalGameManager::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-}
 IMPLEMENT_OBJECT_SERIALIZE(GlobalGameManager)
 
 void GlobalGameManager::RegisterClass()
@@ -50,11 +45,6 @@ LevelGameManager::LevelGameManager(MemoryLabel label, ObjectCreationMode mode) :
 {
 }
 
-template <class TransferFunction>
-void LevelGameManager::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-}
 IMPLEMENT_OBJECT_SERIALIZE(LevelGameManager)
 
 void LevelGameManager::RegisterClass()

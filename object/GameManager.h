@@ -43,3 +43,15 @@ public:
     DECLARE_OBJECT_SERIALIZE()
     static void RegisterClass();
 };
+
+template <class TransferFunction>
+void GlobalGameManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+template <class TransferFunction>
+void LevelGameManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
