@@ -8,6 +8,7 @@
 #include "core/FormatString.h"
 #include "core/Log.h"
 #include "object/Behaviour.h"
+#include "object/DelayedCallManager.h"
 #include "object/GameManager.h"
 #include "object/GameObject.h"
 #include "object/NamedObject.h"
@@ -60,6 +61,7 @@ const ObjectSystemClassCallbacks kObjectSystemClassCallbacks[] = {
     {ClassIDs::GameManager, {&GameManager::RegisterClass, nullptr, nullptr, nullptr}},
     {ClassIDs::EditorExtension, {&EditorExtension::RegisterClass, nullptr, nullptr, nullptr}},
     {ClassIDs::TagManager, {&TagManager::RegisterClass, nullptr, nullptr, nullptr}},
+    {ClassIDs::DelayedCallManager, {&DelayedCallManager::RegisterClass, nullptr, nullptr, nullptr}},
     {ClassIDs::NamedObject, {&NamedObject::RegisterClass, nullptr, nullptr, nullptr}},
 };
 

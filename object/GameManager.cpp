@@ -2,9 +2,19 @@
 #include "object/GameManager.h"
 
 #include "object/ClassRegistry.h"
+#include "object/ManagerContext.h"
+#include "serialize/Transfer.h"
 
 GameManager::GameManager(MemoryLabel label, ObjectCreationMode) : Object(label)
 {
+}
+
+GameManager::~GameManager()
+{
+    ManagerContext& context = GetManagerContext();
+    for (int32_t slot = 0; slot < kManagerCount; ++slot)
+        if (context.GetManager(slot) == this)
+            context.SetManager(slot, nullptr);
 }
 
 void GameManager::OnQuit()
@@ -24,6 +34,8 @@ GlobalGameManager::GlobalGameManager(MemoryLabel label, ObjectCreationMode mode)
 {
 }
 
+IMPLEMENT_OBJECT_SERIALIZE(GlobalGameManager)
+
 void GlobalGameManager::RegisterClass()
 {
     ClassRegistry::AddClassFromTable(ClassIDs::GlobalGameManager, sizeof(GlobalGameManager), nullptr);
@@ -32,6 +44,8 @@ void GlobalGameManager::RegisterClass()
 LevelGameManager::LevelGameManager(MemoryLabel label, ObjectCreationMode mode) : GameManager(label, mode)
 {
 }
+
+IMPLEMENT_OBJECT_SERIALIZE(LevelGameManager)
 
 void LevelGameManager::RegisterClass()
 {

@@ -190,7 +190,8 @@ private:
         for (int32_t own : {ClassIDs::GameObject, ClassIDs::Component, ClassIDs::LevelGameManager,
                             ClassIDs::Transform, ClassIDs::GlobalGameManager, ClassIDs::Behaviour,
                             ClassIDs::GameManager, ClassIDs::EditorExtension, ClassIDs::TagManager,
-                            ClassIDs::NamedObject, ClassIDs::MeshFilter, ClassIDs::Camera})
+                            ClassIDs::NamedObject, ClassIDs::DelayedCallManager, ClassIDs::MeshFilter,
+                            ClassIDs::Camera})
             if (own == classID)
                 return true;
         return false;

@@ -1,0 +1,266 @@
+// CloneObject: copies of objects made through their own serialization, with references inside the copy remapped.
+#include "object/CloneObject.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "object/ClassRegistry.h"
+#include "object/GameObject.h"
+#include "object/PostLoadQueue.h"
+#include "object/Transform.h"
+#include "serialize/BlockMemoryCacheWriter.h"
+#include "serialize/MemoryCacherReadBlocks.h"
+#include "serialize/Transfer.h"
+
+namespace
+{
+CloneScriptCopyFunction gCloneScriptCopyFunction = nullptr;
+
+// Writers and readers of a clone skip the identity links (component lists, owners, father and children), which
+// the shells already have.
+constexpr uint32_t kCloneTransferOptions = kTransferCloning;
+constexpr int32_t kCloneTargetCode = -2;
+constexpr uint64_t kCloneTableInitialRoom = 64;
+
+// A new, registered object of the source's class; its fields are filled later.
+Object* CloneProduceShell(Object& source)
+{
+    Object* shell = Object::CreateFromClassID(source.GetClassID(), 0, kMemBaseObject, kCreateObjectDefault);
+    if (shell != nullptr && gCloneScriptCopyFunction != nullptr &&
+        IsDerivedFrom(shell->GetCachedClassID(), ClassIDs::MonoBehaviour))
+        gCloneScriptCopyFunction(shell, &source);
+    return shell;
+}
+
+// Shells of the game object, its components and, through the transform, all its descendants, with their identity
+// links already in place. Returns the clone's transform (null without a source transform).
+Transform* CloneProduceHierarchyShells(GameObject& source, Transform* sourceTransform, InstanceID fatherCloneID,
+                                       TempRemapTable& table)
+{
+    auto* clone = static_cast<GameObject*>(
+        Object::CreateFromClassID(ClassIDs::GameObject, 0, kMemBaseObject, kCreateObjectDefault));
+    if (clone == nullptr)
+        return nullptr;
+    table.Insert(source.GetInstanceID(), clone->GetInstanceID());
+
+    std::vector<ComponentEntry> entries;
+    entries.reserve(static_cast<size_t>(source.GetComponentCount()));
+    for (int32_t i = 0; i < source.GetComponentCount(); ++i)
+    {
+        Component* component = source.GetComponentAtIndex(i);
+        Object* shell = component != nullptr ? CloneProduceShell(*component) : nullptr;
+        if (shell == nullptr)
+            continue;
+        auto* componentShell = static_cast<Component*>(shell);
+        ComponentEntry entry;
+        entry.classID = source.GetComponentClassIDAtIndex(i);
+        entry.component = ImmediateObjectRef<Component>::FromObject(componentShell);
+        entries.push_back(entry);
+        componentShell->SetGameObjectInternal(clone);
+        table.Insert(component->GetInstanceID(), shell->GetInstanceID());
+    }
+    clone->SetComponentListFromStorage(entries.data(), static_cast<int32_t>(entries.size()));
+
+    if (sourceTransform == nullptr)
+        return nullptr;
+    Transform* cloneTransform = clone->FindTransform();
+    if (cloneTransform == nullptr)
+        return nullptr;
+    std::vector<InstanceID> childCloneIDs;
+    childCloneIDs.reserve(static_cast<size_t>(sourceTransform->GetChildCount()));
+    for (int32_t i = 0; i < sourceTransform->GetChildCount(); ++i)
+    {
+        Transform* child = sourceTransform->GetChildAt(i);
+        GameObject* childGameObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
+        if (childGameObject == nullptr)
+            continue;
+        if (Transform* childClone =
+                CloneProduceHierarchyShells(*childGameObject, child, cloneTransform->GetInstanceID(), table))
+            childCloneIDs.push_back(childClone->GetInstanceID());
+    }
+    cloneTransform->SetLinksFromStorage(childCloneIDs.data(), static_cast<int32_t>(childCloneIDs.size()),
+                                        fatherCloneID);
+    return cloneTransform;
+}
+
+void CloneCollectAndProduceClones(Object& source, TempRemapTable& table)
+{
+    table.Reserve(kCloneTableInitialRoom);
+    GameObject* root = CastObjectToGameObject(&source);
+    if (root == nullptr)
+        if (Component* component = CastObjectToComponent(&source))
+            root = component->GetGameObjectPtr();
+    if (root != nullptr)
+    {
+        // The root clone has no father, whatever the source's father was.
+        CloneProduceHierarchyShells(*root, root->FindTransform(), 0, table);
+    }
+    else if (Object* shell = CloneProduceShell(source))
+    {
+        table.Insert(source.GetInstanceID(), shell->GetInstanceID());
+    }
+    table.SortBySource();
+}
+
+void CloneAppendSuffix(Object& clone)
+{
+    std::string name = clone.GetName();
+    name += "(Clone)";
+    clone.SetName(name.c_str());
+}
+} // namespace
+
+void TempRemapTable::Insert(InstanceID source, InstanceID clone)
+{
+    const uint64_t position = LowerBound(source);
+    if (position < m_Pairs.Size() && m_Pairs[position].source == source)
+        return;
+    const TempRemapPair pair{source, clone};
+    m_Pairs.InsertRange(position, &pair, &pair + 1);
+}
+
+InstanceID TempRemapTable::FindClone(InstanceID source) const
+{
+    const uint64_t position = LowerBound(source);
+    return position < m_Pairs.Size() && m_Pairs[position].source == source ? m_Pairs[position].clone : 0;
+}
+
+void TempRemapTable::SortBySource()
+{
+    std::sort(m_Pairs.begin(), m_Pairs.end(),
+              [](const TempRemapPair& a, const TempRemapPair& b) { return a.source < b.source; });
+}
+
+uint64_t TempRemapTable::LowerBound(InstanceID source) const
+{
+    const TempRemapPair* found = std::lower_bound(
+        m_Pairs.begin(), m_Pairs.end(), source, [](const TempRemapPair& pair, InstanceID id) { return pair.source < id; });
+    return static_cast<uint64_t>(found - m_Pairs.begin());
+}
+
+InstanceID RemapFunctorTempRemapTable::GenerateInstanceID(InstanceID instanceID, uint32_t)
+{
+    const InstanceID clone = m_Table.FindClone(instanceID);
+    return clone != 0 ? clone : instanceID;
+}
+
+Object* CloneObjectData(Object& source, TempRemapTable& table)
+{
+    CloneCollectAndProduceClones(source, table);
+
+    BlockMemoryCacheWriter cacheWriter(kMemTempAlloc);
+    RemapFunctorTempRemapTable remapFunctor(table);
+    ReferenceRemapVisitor remapper(kCloneTransferOptions, true);
+    remapper.SetGenerateIDFunctor(&remapFunctor);
+
+    // Ascending source IDs; every pair reuses the same blocks.
+    for (const TempRemapPair& pair : table)
+    {
+        Object* sourceObject = ResolveObjectRef(pair.source);
+        Object* clone = ResolveObjectRef(pair.clone);
+        if (sourceObject == nullptr || clone == nullptr)
+            continue;
+
+        // Without kTransferFileReferences, references are written as the instance IDs themselves.
+        ByteStreamWriter writer(kCloneTransferOptions, kCloneTargetCode);
+        writer.GetStream().Init(&cacheWriter);
+        sourceObject->SerializeWrite(writer);
+        writer.GetStream().Complete();
+
+        const size_t length = cacheWriter.GetFileLength();
+        MemoryCacherReadBlocks readBlocks(cacheWriter.GetBlockCount() != 0 ? cacheWriter.GetBlocks() : nullptr, length,
+                                          BlockMemoryCacheWriter::kBlockSize);
+        ByteStreamReader reader(kCloneTransferOptions);
+        reader.GetStream().Init(&readBlocks, 0, length);
+        clone->SerializeRead(reader);
+        reader.GetStream().End();
+
+        clone->SerializeRemap(remapper);
+    }
+    return ResolveObjectRef(table.FindClone(source.GetInstanceID()));
+}
+
+Object* CloneObject(Object& source)
+{
+    TempRemapTable table;
+    Object* clone = CloneObjectData(source, table);
+    if (clone != nullptr)
+        CloneAppendSuffix(*clone);
+    AwakeClonedObjects(table);
+    return clone;
+}
+
+Object* InstantiateObjectUnawakened(Object& source, const Vector3f& position, const Quaternionf& rotation,
+                                    TempRemapTable& table)
+{
+    Object* clone = CloneObjectData(source, table);
+    if (clone == nullptr)
+        return nullptr;
+
+    Transform* transform = nullptr;
+    if (Component* component = CastObjectToComponent(clone))
+    {
+        if (GameObject* gameObject = component->GetGameObjectPtr())
+            transform = gameObject->FindTransform();
+    }
+    else if (GameObject* gameObject = CastObjectToGameObject(clone))
+    {
+        transform = gameObject->FindTransform();
+    }
+
+    CloneAppendSuffix(*clone);
+
+    if (transform != nullptr)
+    {
+        // A rect transform computes its pose from its anchors first.
+        if (transform->GetClassID() == ClassIDs::RectTransform)
+            transform->OnAfterLoad(0);
+        // The root clone has no father: these are its local values too.
+        transform->SetWorldPosition(position);
+        transform->SetWorldRotation(rotation);
+    }
+    return clone;
+}
+
+Object* InstantiateObject(Object& source, const Vector3f& position, const Quaternionf& rotation)
+{
+    TempRemapTable table;
+    Object* clone = InstantiateObjectUnawakened(source, position, rotation, table);
+    AwakeClonedObjects(table);
+    return clone;
+}
+
+void AwakeClonedObjects(const TempRemapTable& table)
+{
+    PostLoadQueue queue(kMemTempAlloc);
+    queue.Reserve(table.Size());
+    for (const TempRemapPair& pair : table)
+    {
+        Object* clone = ResolveObjectRef(pair.clone);
+        if (clone == nullptr)
+            continue;
+        clone->SetHideFlags(0);
+        queue.Add(clone);
+    }
+    queue.CompleteAllScriptsByExecutionOrder(4);
+}
+
+Component* CastObjectToComponent(Object* object)
+{
+    if (object == nullptr || !IsDerivedFrom(object->GetCachedClassID(), ClassIDs::Component))
+        return nullptr;
+    return static_cast<Component*>(object);
+}
+
+GameObject* CastObjectToGameObject(Object* object)
+{
+    if (object == nullptr || !IsDerivedFrom(object->GetCachedClassID(), ClassIDs::GameObject))
+        return nullptr;
+    return static_cast<GameObject*>(object);
+}
+
+void SetCloneScriptCopyFunction(CloneScriptCopyFunction copyScript)
+{
+    gCloneScriptCopyFunction = copyScript;
+}

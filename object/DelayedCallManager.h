@@ -1,0 +1,96 @@
+// DelayedCallManager: calls to run later on behalf of an object, at chosen points of the frame.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "object/GameManager.h"
+
+// Points of the frame at which a call may run; a pass runs with one of the point bits.
+enum DelayedCallMode : int32_t
+{
+    kRunFixedFrameRate = 1,        // after each fixed step
+    kRunDynamicFrameRate = 2,      // after the Update list and after the LateUpdate list
+    kRunStartupFrame = 4,          // before the fixed steps of a frame
+    kWaitForNextFrame = 8,         // not before the next frame (set again at every repeat)
+    kAfterLoadingCompleted = 16,   // when a level has finished loading
+    kEndOfFrame = 32,              // after the frame was rendered
+};
+
+using DelayedCallCallback = void (*)(Object* object, void* userData);
+using DelayedCallCleanup = void (*)(void* userData);
+// Whether a queued call's user data match what the caller looks for.
+using DelayedCallMatch = bool (*)(void* callUserData, void* matchData);
+
+struct DelayedCall
+{
+    float dueTime = 0.0f;            // seconds on the time manager's active clock
+    int32_t firstFrame = -1;         // not before this frame count; -1 = no restriction
+    float repeatRate = 0.0f;         // seconds added to the due time after each run
+    uint8_t repeats = 0;             // the repeat rate was not 0 when queued
+    void* userData = nullptr;        // owned by the call; freed by the cleanup
+    DelayedCallCallback callback = nullptr;
+    DelayedCallCleanup cleanup = nullptr;   // may be null
+    InstanceID object = 0;
+    int32_t modeMask = 0;            // DelayedCallMode bits
+    int32_t queuedInPass = 0;        // the pass counter at queuing: calls queued during a pass wait for the next
+};
+
+// The two time-manager values the passes read; the time manager plugs them in (missing ones read as 0).
+struct DelayedCallClock
+{
+    double (*getActiveTime)() = nullptr;   // the frame time, or the fixed step's time during fixed steps
+    int32_t (*getFrameCount)() = nullptr;  // incremented at the start of every frame's time step
+};
+void SetDelayedCallClock(const DelayedCallClock& clock);
+
+class DelayedCallManager : public GlobalGameManager
+{
+public:
+    DelayedCallManager(MemoryLabel label, ObjectCreationMode mode);
+    // Clears the queue with cleanups.
+    ~DelayedCallManager() override;
+    int32_t GetClassID() const override { return ClassIDs::DelayedCallManager; }
+
+    // The manager in slot 8; null when the slot is empty.
+    static DelayedCallManager* Instance();
+
+    // A delay of exactly 0 makes the call due one second ago, so it runs at the next pass of its mode.
+    void QueueCall(DelayedCallCallback callback, const InstanceID* object, void* userData, DelayedCallCleanup cleanup,
+                   int32_t modeMask, float delaySeconds, float repeatRateSeconds);
+    // One pass: runs the due calls whose mode shares a bit with the mask.
+    virtual void RunDueCalls(int32_t modeMask);
+    // Removes the object's calls of that callback for which the match function (when given) says yes.
+    void CancelCalls(const InstanceID* object, DelayedCallCallback callback, DelayedCallMatch match, void* matchData);
+    // Removes the object's calls of either callback, whatever their user data.
+    void CancelCallsOfObject(const InstanceID* object, DelayedCallCallback callbackA, DelayedCallCallback callbackB);
+    bool HasDelayedCall(const InstanceID* object, DelayedCallCallback callback, DelayedCallMatch match,
+                        void* matchData) const;
+    // Runs every cleanup in queue order, then empties the queue.
+    void ClearAll();
+
+    int32_t GetPassCounter() const { return passCounter; }
+    size_t GetQueuedCallCount() const { return queue.size(); }
+
+    static void RegisterClass();
+
+private:
+    // Keyed by due time; equal keys keep their insertion order and iterators survive other changes.
+    using CallQueue = std::multimap<float, DelayedCall>;
+
+    template <class Predicate>
+    void RemoveCalls(Predicate shouldRemove);
+    // Erases the record, first moving a running pass's next record past it.
+    void EraseCall(CallQueue::iterator call);
+
+    CallQueue queue;
+    CallQueue::iterator nextCall;   // the record the running pass examines next; end() when none
+    int32_t passCounter = 0;
+};
+
+// Queues the checked destruction of the object (instance ID 0 for null) after the delay, at mode 3.
+void DestroyObjectDelayed(Object* object, float delaySeconds);
+
+// The checked immediate destruction run when a delayed destroy comes due; plugged in by the destroy rules.
+using CheckedDestroyFunction = void (*)(Object* object, bool skipDependencyCheck);
+void SetDelayedDestroyFunction(CheckedDestroyFunction destroy);

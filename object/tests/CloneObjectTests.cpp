@@ -1,0 +1,249 @@
+// Tests of cloning and instantiation: shells, identity links, copied data, remapped references, names, awake.
+#include "object/CloneObject.h"
+
+#include "object/tests/ManagerFixture.h"
+#include "serialize/BlockMemoryCacheWriter.h"
+
+namespace
+{
+// Names and poses travel through the stored forms of game objects and transforms.
+bool CloneTestHasStoredForm(Object& object)
+{
+    BlockMemoryCacheWriter cacher(kMemTempAlloc);
+    ByteStreamWriter writer(kTransferCloning, -2);
+    writer.GetStream().Init(&cacher);
+    object.SerializeWrite(writer);
+    writer.GetStream().Complete();
+    return cacher.GetFileLength() != 0;
+}
+} // namespace
+
+class CloneTest : public ManagerTest
+{
+protected:
+    // root
+    //   child A (probe "a" pointing at the grandchild, the outside object and the texture)
+    //     grandchild (probe "g" pointing back at the root)
+    //   child B
+    void BuildHierarchy()
+    {
+        root = MakeGameObject("Root");
+        childA = MakeGameObject("A", root->FindTransform());
+        childB = MakeGameObject("B", root->FindTransform());
+        grandchild = MakeGameObject("G", childA->FindTransform());
+        outside = MakeGameObject("Outside");
+        texture = Make(ClassIDs::Texture2D);
+        probeA = AddProbe(childA, "a");
+        probeA->m_Value = 7;
+        probeA->m_Target = grandchild;
+        probeA->m_Targets = {PPtr<Object>(outside), PPtr<Object>(texture), PPtr<Object>(root)};
+        probeG = AddProbe(grandchild, "g");
+        probeG->m_Target = root;
+        probeRoot = AddProbe(root, "root");
+    }
+
+    GameObject* root = nullptr;
+    GameObject* childA = nullptr;
+    GameObject* childB = nullptr;
+    GameObject* grandchild = nullptr;
+    GameObject* outside = nullptr;
+    Object* texture = nullptr;
+    CloneProbe* probeA = nullptr;
+    CloneProbe* probeG = nullptr;
+    CloneProbe* probeRoot = nullptr;
+};
+
+TEST(TempRemapTable, KeepsPairsSortedWithTheFirstCloneOfEachSource)
+{
+    TempRemapTable table;
+    for (auto [source, clone] : std::vector<std::pair<InstanceID, InstanceID>>{
+             {-20, -120}, {4, 104}, {-40, -140}, {4, 999}, {0, 100}, {-2, -102}})
+        table.Insert(source, clone);
+    std::vector<std::pair<InstanceID, InstanceID>> pairs;
+    for (const TempRemapPair& pair : table)
+        pairs.push_back({pair.source, pair.clone});
+    EXPECT_EQ(pairs, (std::vector<std::pair<InstanceID, InstanceID>>{
+                         {-40, -140}, {-20, -120}, {-2, -102}, {0, 100}, {4, 104}}));
+    EXPECT_EQ(table.FindClone(4), 104);
+    EXPECT_EQ(table.FindClone(5), 0);
+
+    RemapFunctorTempRemapTable remap(table);
+    EXPECT_EQ(remap.GenerateInstanceID(-20, 0), -120);
+    EXPECT_EQ(remap.GenerateInstanceID(-30, 0), -30);   // not copied: unchanged
+}
+
+TEST_F(CloneTest, CloningAGameObjectCopiesTheHierarchyWithReferencesRemappedInsideTheCopy)
+{
+    BuildHierarchy();
+    gManagerEvents.clear();
+    Object* cloneObject = CloneObject(*root);
+    auto* clone = CastObjectToGameObject(cloneObject);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone, root);
+    EXPECT_LT(clone->GetInstanceID(), root->GetInstanceID());
+
+    // Same tree, same component classes in the same order.
+    Transform* cloneTransform = clone->FindTransform();
+    ASSERT_NE(cloneTransform, nullptr);
+    EXPECT_EQ(cloneTransform->GetParent(), nullptr);
+    ASSERT_EQ(cloneTransform->GetChildCount(), 2);
+    Transform* cloneA = cloneTransform->GetChildAt(0);
+    Transform* cloneB = cloneTransform->GetChildAt(1);
+    ASSERT_EQ(cloneA->GetChildCount(), 1);
+    Transform* cloneG = cloneA->GetChildAt(0);
+    EXPECT_EQ(cloneA->GetParent(), cloneTransform);
+    EXPECT_EQ(cloneB->GetParent(), cloneTransform);
+    EXPECT_EQ(cloneG->GetParent(), cloneA);
+    EXPECT_EQ(cloneB->GetChildCount(), 0);
+    for (auto [source, copy] : std::vector<std::pair<GameObject*, GameObject*>>{
+             {root, clone}, {childA, cloneA->GetGameObjectPtr()}, {childB, cloneB->GetGameObjectPtr()},
+             {grandchild, cloneG->GetGameObjectPtr()}})
+    {
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, source);
+        ASSERT_EQ(copy->GetComponentCount(), source->GetComponentCount());
+        for (int32_t i = 0; i < source->GetComponentCount(); ++i)
+        {
+            EXPECT_EQ(copy->GetComponentClassIDAtIndex(i), source->GetComponentClassIDAtIndex(i));
+            EXPECT_EQ(copy->GetComponentAtIndex(i)->GetGameObjectPtr(), copy);
+            EXPECT_NE(copy->GetComponentAtIndex(i), source->GetComponentAtIndex(i));
+        }
+    }
+    // The source tree is untouched.
+    EXPECT_EQ(root->FindTransform()->GetChildCount(), 2);
+    EXPECT_EQ(childA->FindTransform()->GetParent(), root->FindTransform());
+
+    auto* cloneProbeA = static_cast<CloneProbe*>(cloneA->GetGameObjectPtr()->GetComponentAtIndex(1));
+    auto* cloneProbeG = static_cast<CloneProbe*>(cloneG->GetGameObjectPtr()->GetComponentAtIndex(1));
+    EXPECT_EQ(cloneProbeA->m_Tag, "a");
+    EXPECT_EQ(cloneProbeA->m_Value, 7);
+    EXPECT_EQ(cloneProbeA->m_Target.GetInstanceID(), cloneG->GetGameObjectPtr()->GetInstanceID());
+    EXPECT_EQ(cloneProbeA->m_Targets,
+              (std::vector<PPtr<Object>>{PPtr<Object>(outside), PPtr<Object>(texture), PPtr<Object>(clone)}));
+    EXPECT_EQ(cloneProbeG->m_Target.GetInstanceID(), clone->GetInstanceID());
+    // The sources keep their references.
+    EXPECT_EQ(probeA->m_Target.GetInstanceID(), grandchild->GetInstanceID());
+
+    // Every clone is awake, with hide flags 0; script components last, the rest in class-group order.
+    std::vector<std::string> probeEvents;
+    for (const std::string& event : gManagerEvents)
+        probeEvents.push_back(event);
+    std::sort(probeEvents.begin(), probeEvents.end());
+    EXPECT_EQ(probeEvents, (std::vector<std::string>{"a awake 4 hide 0", "g awake 4 hide 0", "root awake 4 hide 0"}));
+}
+
+TEST_F(CloneTest, GameObjectClonesCarryTheSourceNameWithTheSuffixAndTheStoredPose)
+{
+    BuildHierarchy();
+    if (!CloneTestHasStoredForm(*root))
+        GTEST_SKIP() << "game objects have no stored form in this build";
+    childA->FindTransform()->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    auto* clone = CastObjectToGameObject(CloneObject(*root));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_STREQ(clone->GetName(), "Root(Clone)");
+    Transform* cloneA = clone->FindTransform()->GetChildAt(0);
+    EXPECT_STREQ(cloneA->GetGameObjectPtr()->GetName(), "A");
+    EXPECT_FLOAT_EQ(cloneA->GetLocalPosition().y, 2.0f);
+}
+
+TEST_F(CloneTest, CloningAComponentCopiesOnlyItsGameObjectAndDescendants)
+{
+    BuildHierarchy();
+    std::vector<InstanceID> before;
+    FindInstanceIDsOfClass(ClassIDs::GameObject, &before, false);
+
+    Object* clone = CloneObject(*childA->FindTransform());
+    auto* cloneTransform = static_cast<Transform*>(CastObjectToComponent(clone));
+    ASSERT_NE(cloneTransform, nullptr);
+    EXPECT_EQ(cloneTransform->GetClassID(), ClassIDs::Transform);
+    EXPECT_EQ(cloneTransform->GetParent(), nullptr);
+    ASSERT_EQ(cloneTransform->GetChildCount(), 1);
+
+    std::vector<InstanceID> after;
+    FindInstanceIDsOfClass(ClassIDs::GameObject, &after, false);
+    EXPECT_EQ(after.size(), before.size() + 2);
+
+    // References into the copied part are remapped; the root was not copied, so it stays.
+    auto* cloneProbeA = static_cast<CloneProbe*>(cloneTransform->GetGameObjectPtr()->GetComponentAtIndex(1));
+    auto* cloneProbeG =
+        static_cast<CloneProbe*>(cloneTransform->GetChildAt(0)->GetGameObjectPtr()->GetComponentAtIndex(1));
+    EXPECT_EQ(cloneProbeA->m_Target.GetInstanceID(), cloneTransform->GetChildAt(0)->GetGameObjectInstanceID());
+    EXPECT_EQ(cloneProbeA->m_Targets[2].GetInstanceID(), root->GetInstanceID());
+    EXPECT_EQ(cloneProbeG->m_Target.GetInstanceID(), root->GetInstanceID());
+}
+
+TEST_F(CloneTest, CloningAnAssetCopiesItAloneAndEachCloneAddsTheSuffix)
+{
+    auto* material = static_cast<CloneAsset*>(Make(ClassIDs::Material));
+    material->m_Name = "Stone";
+    material->m_Shininess = 0.25f;
+    Object* texture = Make(ClassIDs::Texture2D);
+    material->m_Texture = texture;
+
+    auto* clone = static_cast<CloneAsset*>(CloneObject(*material));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetClassID(), ClassIDs::Material);
+    EXPECT_EQ(clone->m_Name, "Stone(Clone)");
+    EXPECT_EQ(clone->m_Shininess, 0.25f);
+    EXPECT_EQ(clone->m_Texture.GetInstanceID(), texture->GetInstanceID());
+    EXPECT_EQ(FindObjectsOfClass(ClassIDs::Texture2D, nullptr, false), 1);
+
+    auto* cloneOfClone = static_cast<CloneAsset*>(CloneObject(*clone));
+    EXPECT_EQ(cloneOfClone->m_Name, "Stone(Clone)(Clone)");
+    EXPECT_EQ(material->m_Name, "Stone");
+}
+
+TEST_F(CloneTest, DataLargerThanOneBlockIsCopiedWhole)
+{
+    GameObject* holder = MakeGameObject("Holder");
+    CloneProbe* probe = AddProbe(holder, "big");
+    for (int32_t i = 0; i < 1000; ++i)
+        probe->m_Payload.push_back(i * 7 - 3);
+    probe->m_Tag = std::string(300, 'x');
+
+    auto* clone = static_cast<CloneProbe*>(CloneObject(*probe));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone, probe);
+    EXPECT_EQ(clone->m_Payload, probe->m_Payload);
+    EXPECT_EQ(clone->m_Tag, probe->m_Tag);
+    EXPECT_NE(clone->GetGameObjectPtr(), holder);
+}
+
+TEST_F(CloneTest, InstantiatePlacesTheRootCloneAtTheWorldPoseWithoutParent)
+{
+    BuildHierarchy();
+    childA->FindTransform()->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    root->FindTransform()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+
+    const Vector3f position(4.0f, -5.0f, 6.0f);
+    const Quaternionf rotation(0.0f, 0.70710678f, 0.0f, 0.70710678f);
+    Object* clone = InstantiateObject(*probeA, position, rotation);
+    auto* cloneProbe = static_cast<CloneProbe*>(CastObjectToComponent(clone));
+    ASSERT_NE(cloneProbe, nullptr);
+    EXPECT_EQ(cloneProbe->m_Tag, "a");
+    Transform* placed = cloneProbe->GetGameObjectPtr()->FindTransform();
+    EXPECT_EQ(placed->GetParent(), nullptr);
+    for (const Vector3f& value : {placed->GetWorldPosition(), placed->GetLocalPosition()})
+    {
+        EXPECT_FLOAT_EQ(value.x, 4.0f);
+        EXPECT_FLOAT_EQ(value.y, -5.0f);
+        EXPECT_FLOAT_EQ(value.z, 6.0f);
+    }
+    EXPECT_NEAR(placed->GetLocalRotation().y, 0.70710678f, 1e-6f);
+    EXPECT_NEAR(placed->GetLocalRotation().w, 0.70710678f, 1e-6f);
+    // The source stays where it was.
+    EXPECT_FLOAT_EQ(childA->FindTransform()->GetWorldPosition().x, 11.0f);
+}
+
+TEST_F(CloneTest, InstantiatingAnAssetPlacesNothing)
+{
+    auto* material = static_cast<CloneAsset*>(Make(ClassIDs::Material));
+    material->m_Name = "Glass";
+    TempRemapTable table;
+    Object* clone = InstantiateObjectUnawakened(*material, Vector3f(1.0f, 1.0f, 1.0f), Quaternionf(), table);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_STREQ(clone->GetName(), "Glass(Clone)");
+    EXPECT_EQ(table.Size(), 1u);
+    EXPECT_EQ(table.FindClone(material->GetInstanceID()), clone->GetInstanceID());
+    AwakeClonedObjects(table);
+}
