@@ -14,11 +14,15 @@
 #include "object/MessageDispatch.h"
 #include "object/PostLoadQueue.h"
 #include "object/Transform.h"
+#include "serialize/Transfer.h"
 
 namespace
 {
 // Object::OnAfterLoad mode of components woken by activation.
 constexpr int32_t kGameObjectAwakeFromActivation = 8;
+constexpr int32_t kGameObjectStoredVersion = 4;
+// Hidden halves, strong references, and the 0x10000 mark every owner and component-list reference carries.
+constexpr uint32_t kGameObjectComponentListMetaFlags = 0x10041;
 
 ActiveGameObjectLists* gActiveGameObjectLists = nullptr;
 
@@ -431,6 +435,57 @@ bool GameObject::SetLayerFromStorage(uint32_t layer)
     m_Layer = layer;
     return true;
 }
+
+// Stored form: the component table (class ID and reference per entry), layer, name, tag and active flag; nothing
+// follows the flag. Values read from a file go through the checked loading setters.
+template <class TransferFunction>
+void GameObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(kGameObjectStoredVersion);
+    // Cloning builds the component lists itself.
+    if ((transfer.GetOptions() & kTransferCloning) == 0)
+    {
+        std::vector<std::pair<int32_t, PPtr<Component>>> components;
+        components.reserve(m_Component.Size());
+        for (const ComponentEntry& entry : m_Component)
+            components.emplace_back(entry.classID, PPtr<Component>(entry.component.GetInstanceID()));
+        transfer.Transfer(components, "m_Component", kGameObjectComponentListMetaFlags);
+        if constexpr (TransferFunction::kIsReading)
+        {
+            std::vector<ComponentEntry> entries(components.size());
+            for (size_t i = 0; i < components.size(); ++i)
+            {
+                entries[i].classID = components[i].first;
+                entries[i].component.SetInstanceID(components[i].second.GetInstanceID());
+            }
+            SetComponentListFromStorage(entries.data(), static_cast<int32_t>(entries.size()));
+        }
+        else if constexpr (TransferFunction::kIsRemapping)
+        {
+            for (size_t i = 0; i < components.size(); ++i)
+                StoreTransferredReference(transfer, m_Component[i].component, components[i].second.GetInstanceID());
+        }
+    }
+
+    uint32_t layer = m_Layer;
+    std::string name = m_Name.GetCharacters();
+    uint16_t tag = m_Tag;
+    bool active = m_IsActive != 0;
+    transfer.Transfer(layer, "m_Layer");
+    transfer.Transfer(name, "m_Name");
+    transfer.Transfer(tag, "m_Tag");
+    transfer.Transfer(active, "m_IsActive");
+    if constexpr (TransferFunction::kIsReading)
+    {
+        SetLayerFromStorage(layer);
+        m_Name.Assign(name.c_str(), GetAllocationLabel());
+        SetTagFromStorage(tag);
+        SetActiveFlagFromStorage(active);
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 
 void GameObject::RegisterClass()
 {

@@ -52,7 +52,11 @@ constexpr uint8_t kActiveCacheUnknown = 255;
 
 class GameObject : public EditorExtension
 {
+    using Super = EditorExtension;
+
 public:
+    static constexpr int32_t kClassID = ClassIDs::GameObject;
+
     GameObject(MemoryLabel label, ObjectCreationMode mode);
     ~GameObject() override;
 
@@ -118,6 +122,9 @@ public:
     void SetTagFromStorage(uint16_t tag) { m_Tag = tag; }
 
     ActiveGameObjectNode& GetActiveListNode() { return m_ActiveListNode; }
+
+    // Component table (skipped while cloning), layer, name, tag, active flag.
+    DECLARE_OBJECT_SERIALIZE()
 
     static void RegisterClass();
     static void StaticCleanup();

@@ -49,7 +49,11 @@ constexpr int32_t kTransformMaxLoadedDepth = 2000;
 
 class Transform : public Component
 {
+    using Super = Component;
+
 public:
+    static constexpr int32_t kClassID = ClassIDs::Transform;
+
     Transform(MemoryLabel label, ObjectCreationMode mode);
     ~Transform() override;
 
@@ -143,6 +147,9 @@ public:
     void SetLinksFromStorage(const InstanceID* childIDs, int32_t childCount, InstanceID fatherID);
     InstanceID GetChildInstanceID(int32_t index) const { return m_Children[index].GetInstanceID(); }
     InstanceID GetFatherInstanceID() const { return m_Father.GetInstanceID(); }
+
+    // Ten floats (rotation, position, scale), then children and father unless cloning.
+    DECLARE_OBJECT_SERIALIZE()
 
     static void RegisterClass();
 
