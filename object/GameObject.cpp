@@ -10,6 +10,7 @@
 #include "core/MemoryLabels.h"
 #include "object/BuiltinMessages.h"
 #include "object/ClassRegistry.h"
+#include "object/ComponentRequirements.h"
 #include "object/IntrusiveList.h"
 #include "object/MessageDispatch.h"
 #include "object/PostLoadQueue.h"
@@ -140,6 +141,18 @@ int32_t GameObject::CountComponentsDerivedFrom(int32_t classID) const
     return count;
 }
 
+Component* GameObject::FindConflictingComponent(int32_t classID)
+{
+    const std::vector<int32_t>& conflicting = GetConflictingComponentClasses(classID);
+    if (conflicting.empty())
+        return nullptr;
+    for (ComponentEntry& entry : m_Component)
+        for (int32_t conflictClassID : conflicting)
+            if (IsDerivedFrom(entry.classID, conflictClassID))
+                return entry.component.Resolve();
+    return nullptr;
+}
+
 int32_t GameObject::GetComponentIndex(const Component* component)
 {
     for (int32_t i = 0; i < GetComponentCount(); ++i)
@@ -164,13 +177,18 @@ void GameObject::AttachComponentSilently(Component* component)
     component->SetGameObjectInternal(this);
 }
 
-void GameObject::RemoveComponentAtIndex(int32_t index)
+void GameObject::EraseComponentEntry(int32_t index)
 {
-    Component* component = m_Component[index].component.Resolve();
     const uint64_t count = m_Component.Size();
     std::memmove(static_cast<void*>(&m_Component[index]), &m_Component[index + 1],
                  (count - index - 1) * sizeof(ComponentEntry));
     m_Component.ResizeDown(count - 1);
+}
+
+void GameObject::RemoveComponentAtIndex(int32_t index)
+{
+    Component* component = m_Component[index].component.Resolve();
+    EraseComponentEntry(index);
     if (component != nullptr)
         component->SetGameObjectInternal(nullptr);
     UpdateEventMask();

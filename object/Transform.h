@@ -154,6 +154,8 @@ public:
     static void RegisterClass();
 
 private:
+    friend void MergeTransformInto(Transform& source, Transform& target, bool copyLocalValues);
+
     uint32_t FinishTransformKind(uint32_t bits);
     Quaternionf ComputeLocalRotationForWorld(const Quaternionf& worldRotation);
     bool RefuseBadLoadedLinks();
@@ -173,6 +175,10 @@ private:
     LabeledArray<ImmediateObjectRef<Transform>> m_Children;
     ImmediateObjectRef<Transform> m_Father;
 };
+
+// Moves the father and children links of a transform that goes away to the one that stays; with copyLocalValues
+// also its local position, rotation and scale, recorded as pending changes.
+void MergeTransformInto(Transform& source, Transform& target, bool copyLocalValues);
 
 // The transform of an active game object found by a '/'-separated path from the scene's game objects.
 Transform* FindActiveTransformByPath(const char* path);
