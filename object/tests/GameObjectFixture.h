@@ -39,7 +39,12 @@ public:
         if (onDeactivate)
             onDeactivate();
     }
-    void OnBeginDestroy() override { gProbeEvents.push_back(tag + " begin destroy"); }
+    void OnBeginDestroy() override
+    {
+        gProbeEvents.push_back(tag + " begin destroy");
+        if (onBeginDestroy)
+            onBeginDestroy();
+    }
     uint32_t GetEventMask() override { return eventMask; }
     void OnEventMaskChanged(uint32_t mask) override
     {
@@ -50,6 +55,7 @@ public:
     uint32_t eventMask = 0;
     std::function<void()> onAfterLoad;
     std::function<void()> onDeactivate;
+    std::function<void()> onBeginDestroy;
 };
 
 // A behaviour (stand-in class Camera) that joins the per-frame list with a chosen execution order.
@@ -104,6 +110,14 @@ public:
     void RemoveFromManager() override {}
 };
 
+// The canvas layer's transform, here only a transform of class 224.
+class TableTestRectTransform : public Transform
+{
+public:
+    TableTestRectTransform(MemoryLabel label, ObjectCreationMode mode) : Transform(label, mode) {}
+    int32_t GetClassID() const override { return ClassIDs::RectTransform; }
+};
+
 inline bool TableClassDerivesFrom(int32_t classID, int32_t baseClassID)
 {
     for (const ClassIDInfo* info = FindClassIDInfo(classID); info != nullptr; info = FindClassIDInfo(info->baseClassID))
@@ -115,7 +129,9 @@ inline bool TableClassDerivesFrom(int32_t classID, int32_t baseClassID)
 template <int32_t ID>
 void RegisterTableTestComponentClass()
 {
-    if constexpr (ID >= 0)
+    if constexpr (ID == ClassIDs::RectTransform)
+        ClassRegistry::AddClassFromTable(ID, sizeof(TableTestRectTransform), &ProduceObject<TableTestRectTransform>);
+    else
     {
         if (TableClassDerivesFrom(ID, ClassIDs::Behaviour))
             ClassRegistry::AddClassFromTable(ID, sizeof(TableTestBehaviour<ID>), &ProduceObject<TableTestBehaviour<ID>>);
