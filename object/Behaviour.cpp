@@ -5,6 +5,12 @@
 #include "object/ClassRegistry.h"
 #include "object/GameObject.h"
 #include "object/IntrusiveList.h"
+#include "serialize/Transfer.h"
+
+namespace
+{
+constexpr uint32_t kBehaviourEnabledMetaFlags = 0x101;
+} // namespace
 
 void BehaviourListNode::Unlink()
 {
@@ -75,6 +81,21 @@ void Behaviour::UpdateManagerState(bool active)
     m_IsInManagers = 0;
     RemoveFromManager();
 }
+
+template <class TransferFunction>
+void Behaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Enabled, "m_Enabled", kBehaviourEnabledMetaFlags);
+    transfer.Align();
+    // A stored byte other than 0 or 1 would never compare equal to the in-managers flag, and every state check
+    // would join the lists again; any non-zero byte reads as enabled.
+    if constexpr (TransferFunction::kIsReading)
+        SetEnabledFromStorage(m_Enabled != 0);
+}
+
+INSTANTIATE_OBJECT_TRANSFER(Behaviour)
+IMPLEMENT_OBJECT_SERIALIZE(Behaviour)
 
 void Behaviour::RegisterClass()
 {

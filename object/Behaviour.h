@@ -21,7 +21,11 @@ struct BehaviourListNode
 
 class Behaviour : public Component
 {
+    using Super = Component;
+
 public:
+    static constexpr int32_t kClassID = ClassIDs::Behaviour;
+
     Behaviour(MemoryLabel label, ObjectCreationMode mode);
 
     void OnAfterLoad(int32_t mode) override;
@@ -42,6 +46,9 @@ public:
     void UpdateManagerState(bool active);
     // Loading sets the flag without joining or leaving lists; OnAfterLoad does that.
     void SetEnabledFromStorage(bool enabled) { m_Enabled = enabled ? 1 : 0; }
+
+    // The Component part, then the enabled flag; subclasses transfer this part first.
+    DECLARE_OBJECT_SERIALIZE()
 
     static void RegisterClass();
     static void InitializeClass();

@@ -5,6 +5,13 @@
 #include "core/Log.h"
 #include "object/ClassRegistry.h"
 #include "object/GameObject.h"
+#include "serialize/Transfer.h"
+
+namespace
+{
+// Hidden halves, strong reference, and the 0x10000 mark every owner and component-list reference carries.
+constexpr uint32_t kComponentOwnerMetaFlags = 0x10041;
+} // namespace
 
 Component::Component(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode)
 {
@@ -73,6 +80,21 @@ void Component::DispatchMessageToGameObject(const MessageIdentifier& message, Me
     if (GameObject* owner = m_GameObject.Resolve())
         owner->DispatchMessageToComponents(message, data);
 }
+
+template <class TransferFunction>
+void Component::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    // A clone's owner is set by the cloning itself.
+    if ((transfer.GetOptions() & kTransferCloning) != 0)
+        return;
+    PPtr<GameObject> owner(m_GameObject.GetInstanceID());
+    transfer.Transfer(owner, "m_GameObject", kComponentOwnerMetaFlags);
+    StoreTransferredReference(transfer, m_GameObject, owner.GetInstanceID());
+}
+
+INSTANTIATE_OBJECT_TRANSFER(Component)
+IMPLEMENT_OBJECT_SERIALIZE(Component)
 
 void Component::RegisterClass()
 {

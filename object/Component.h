@@ -6,6 +6,7 @@
 #include "object/ImmediateObjectRef.h"
 #include "object/MessageHandler.h"
 #include "object/Object.h"
+#include "serialize/SerializeObject.h"
 
 class GameObject;
 
@@ -22,7 +23,11 @@ constexpr uint32_t kTransformChangedEventMask = 8;
 
 class Component : public EditorExtension
 {
+    using Super = EditorExtension;
+
 public:
+    static constexpr int32_t kClassID = ClassIDs::Component;
+
     Component(MemoryLabel label, ObjectCreationMode mode);
 
     // Resolves the owner reference; subclasses call this first.
@@ -48,6 +53,9 @@ public:
     void SetGameObjectInstanceIDInternal(InstanceID instanceID) { m_GameObject.SetInstanceID(instanceID); }
 
     void DispatchMessageToGameObject(const MessageIdentifier& message, MessageData& data);
+
+    // Subclasses transfer this part first: the owner reference, except while cloning.
+    DECLARE_OBJECT_SERIALIZE()
 
     static void RegisterClass();
 

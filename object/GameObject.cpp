@@ -10,15 +10,20 @@
 #include "core/MemoryLabels.h"
 #include "object/BuiltinMessages.h"
 #include "object/ClassRegistry.h"
+#include "object/ComponentRequirements.h"
 #include "object/IntrusiveList.h"
 #include "object/MessageDispatch.h"
 #include "object/PostLoadQueue.h"
 #include "object/Transform.h"
+#include "serialize/Transfer.h"
 
 namespace
 {
 // Object::OnAfterLoad mode of components woken by activation.
 constexpr int32_t kGameObjectAwakeFromActivation = 8;
+constexpr int32_t kGameObjectStoredVersion = 4;
+// Hidden halves, strong references, and the 0x10000 mark every owner and component-list reference carries.
+constexpr uint32_t kGameObjectComponentListMetaFlags = 0x10041;
 
 ActiveGameObjectLists* gActiveGameObjectLists = nullptr;
 
@@ -136,6 +141,18 @@ int32_t GameObject::CountComponentsDerivedFrom(int32_t classID) const
     return count;
 }
 
+Component* GameObject::FindConflictingComponent(int32_t classID)
+{
+    const std::vector<int32_t>& conflicting = GetConflictingComponentClasses(classID);
+    if (conflicting.empty())
+        return nullptr;
+    for (ComponentEntry& entry : m_Component)
+        for (int32_t conflictClassID : conflicting)
+            if (IsDerivedFrom(entry.classID, conflictClassID))
+                return entry.component.Resolve();
+    return nullptr;
+}
+
 int32_t GameObject::GetComponentIndex(const Component* component)
 {
     for (int32_t i = 0; i < GetComponentCount(); ++i)
@@ -160,13 +177,18 @@ void GameObject::AttachComponentSilently(Component* component)
     component->SetGameObjectInternal(this);
 }
 
-void GameObject::RemoveComponentAtIndex(int32_t index)
+void GameObject::EraseComponentEntry(int32_t index)
 {
-    Component* component = m_Component[index].component.Resolve();
     const uint64_t count = m_Component.Size();
     std::memmove(static_cast<void*>(&m_Component[index]), &m_Component[index + 1],
                  (count - index - 1) * sizeof(ComponentEntry));
     m_Component.ResizeDown(count - 1);
+}
+
+void GameObject::RemoveComponentAtIndex(int32_t index)
+{
+    Component* component = m_Component[index].component.Resolve();
+    EraseComponentEntry(index);
     if (component != nullptr)
         component->SetGameObjectInternal(nullptr);
     UpdateEventMask();
@@ -431,6 +453,57 @@ bool GameObject::SetLayerFromStorage(uint32_t layer)
     m_Layer = layer;
     return true;
 }
+
+// Stored form: the component table (class ID and reference per entry), layer, name, tag and active flag; nothing
+// follows the flag. Values read from a file go through the checked loading setters.
+template <class TransferFunction>
+void GameObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(kGameObjectStoredVersion);
+    // Cloning builds the component lists itself.
+    if ((transfer.GetOptions() & kTransferCloning) == 0)
+    {
+        std::vector<std::pair<int32_t, PPtr<Component>>> components;
+        components.reserve(m_Component.Size());
+        for (const ComponentEntry& entry : m_Component)
+            components.emplace_back(entry.classID, PPtr<Component>(entry.component.GetInstanceID()));
+        transfer.Transfer(components, "m_Component", kGameObjectComponentListMetaFlags);
+        if constexpr (TransferFunction::kIsReading)
+        {
+            std::vector<ComponentEntry> entries(components.size());
+            for (size_t i = 0; i < components.size(); ++i)
+            {
+                entries[i].classID = components[i].first;
+                entries[i].component.SetInstanceID(components[i].second.GetInstanceID());
+            }
+            SetComponentListFromStorage(entries.data(), static_cast<int32_t>(entries.size()));
+        }
+        else if constexpr (TransferFunction::kIsRemapping)
+        {
+            for (size_t i = 0; i < components.size(); ++i)
+                StoreTransferredReference(transfer, m_Component[i].component, components[i].second.GetInstanceID());
+        }
+    }
+
+    uint32_t layer = m_Layer;
+    std::string name = m_Name.GetCharacters();
+    uint16_t tag = m_Tag;
+    bool active = m_IsActive != 0;
+    transfer.Transfer(layer, "m_Layer");
+    transfer.Transfer(name, "m_Name");
+    transfer.Transfer(tag, "m_Tag");
+    transfer.Transfer(active, "m_IsActive");
+    if constexpr (TransferFunction::kIsReading)
+    {
+        SetLayerFromStorage(layer);
+        m_Name.Assign(name.c_str(), GetAllocationLabel());
+        SetTagFromStorage(tag);
+        SetActiveFlagFromStorage(active);
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 
 void GameObject::RegisterClass()
 {

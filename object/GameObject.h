@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/LabeledArray.h"
 #include "object/Component.h"
@@ -52,11 +53,17 @@ constexpr uint8_t kActiveCacheUnknown = 255;
 
 class GameObject : public EditorExtension
 {
+    using Super = EditorExtension;
+
 public:
+    static constexpr int32_t kClassID = ClassIDs::GameObject;
+
     GameObject(MemoryLabel label, ObjectCreationMode mode);
     ~GameObject() override;
 
     void OnAfterLoad(int32_t mode) override;
+    // Keeps only loadable components owned by this object, and exactly one transform, at index 0.
+    void CheckConsistency() override;
     void Reset() override;
     const char* GetName() const override { return m_Name.GetCharacters(); }
     void SetName(const char* name) override;
@@ -68,6 +75,8 @@ public:
     Component* FindComponentOfExactClass(int32_t classID);
     Component* FindComponentDerivedFrom(int32_t classID);
     int32_t CountComponentsDerivedFrom(int32_t classID) const;
+    // The first component of a class that the requirement table says conflicts with the class.
+    Component* FindConflictingComponent(int32_t classID);
     Component* GetComponentAtIndex(int32_t index) { return m_Component[index].component.Resolve(); }
     int32_t GetComponentClassIDAtIndex(int32_t index) const { return m_Component[index].classID; }
     int32_t GetComponentCount() const { return static_cast<int32_t>(m_Component.Size()); }
@@ -77,6 +86,8 @@ public:
     void AddComponentInternal(Component* component);
     void AttachComponentSilently(Component* component);
     void RemoveComponentAtIndex(int32_t index);
+    // Merges extra transforms into one, adds one when none is left, and moves it to index 0.
+    void FixTransformComponent(bool preferPlainTransform, bool evenIfPersistent);
 
     uint32_t GetLayer() const { return m_Layer; }
     void SetLayer(uint32_t layer);
@@ -119,11 +130,25 @@ public:
 
     ActiveGameObjectNode& GetActiveListNode() { return m_ActiveListNode; }
 
+    // Searches over the hierarchy (GameObjectUtility.cpp).
+    // Exact class, on this object, else on the nearest ancestor that has one.
+    Component* FindComponentInAncestors(int32_t classID);
+    // For class 114, the first script component whose script class is or derives from the script's class.
+    Component* FindComponentOfClassOrScript(int32_t classID, Object* monoScript);
+    // Depth first, parent before children; inactive objects only when asked.
+    void GetComponentsInChildren(bool includeInactive, int32_t classID, std::vector<Component*>& outComponents);
+    void CollectComponentsOfExactClass(int32_t classID, std::vector<Component*>& outComponents);
+
+    // Component table (skipped while cloning), layer, name, tag, active flag.
+    DECLARE_OBJECT_SERIALIZE()
+
     static void RegisterClass();
     static void StaticCleanup();
 
 private:
     void ActivateRecursiveStep(int32_t operation, PostLoadQueue& queue);
+    // Later entries move down one place; the component is not touched.
+    void EraseComponentEntry(int32_t index);
 
     LabeledArray<ComponentEntry> m_Component;
     uint32_t m_Layer = 0;              // 0 to 31

@@ -71,3 +71,18 @@ private:
 
     uintptr_t m_Word = 0;
 };
+
+// A class transfers a reference word through a PPtr copy of its instance ID. Afterwards readers, and remappers
+// that write back, store the visited ID in unresolved form; writers and type-tree builders leave the word alone.
+template <class TransferFunction, class T>
+void StoreTransferredReference([[maybe_unused]] TransferFunction& transfer, ImmediateObjectRef<T>& reference,
+                               InstanceID instanceID)
+{
+    if constexpr (TransferFunction::kIsReading)
+        reference.SetInstanceID(instanceID);
+    else if constexpr (TransferFunction::kIsRemapping)
+    {
+        if (transfer.GetWriteBack())
+            reference.SetInstanceID(instanceID);
+    }
+}

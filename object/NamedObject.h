@@ -3,9 +3,12 @@
 
 #include "object/Object.h"
 #include "object/ObjectNameString.h"
+#include "serialize/SerializeObject.h"
 
 class NamedObject : public EditorExtension
 {
+    using Super = EditorExtension;
+
 public:
     static constexpr int32_t kClassID = ClassIDs::NamedObject;
 
@@ -16,6 +19,9 @@ public:
     // An equal name changes nothing; another one is stored under the object's own label.
     void SetName(const char* name) override;
     int32_t GetClassID() const override { return ClassIDs::NamedObject; }
+
+    // Subclasses transfer this part first: the name.
+    DECLARE_OBJECT_SERIALIZE()
 
     static void RegisterClass();
 

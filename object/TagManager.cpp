@@ -5,7 +5,9 @@
 
 #include "core/InitCleanupRegistrar.h"
 #include "core/Log.h"
+#include "core/FormatString.h"
 #include "object/ClassRegistry.h"
+#include "serialize/Transfer.h"
 
 namespace
 {
@@ -37,6 +39,8 @@ struct BuiltinLayer
 constexpr BuiltinLayer kBuiltinLayers[] = {
     {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"}, {5, "UI"}};
 constexpr int32_t kFirstUserLayer = 8;
+constexpr uint32_t kTagListMetaFlags = 0x800;
+constexpr uint32_t kBuiltinLayerNameMetaFlags = 0x10;
 
 void TagRegistryCreate()
 {
@@ -189,6 +193,40 @@ void TagManager::WriteStoredForm(TagManagerStoredForm& stored) const
         stored.layers[i] = TagRegistry().layerNames[i];
     stored.sortingLayers = m_SortingLayers;
 }
+
+template <class TransferFunction>
+void SortingLayerEntry::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(name);
+    TRANSFER(userID);
+    TRANSFER(uniqueID);
+    transfer.Align();
+}
+
+template <class TransferFunction>
+void TagManager::Transfer(TransferFunction& transfer)
+{
+    // Holds no references.
+    if constexpr (TransferFunction::kIsRemapping)
+        return;
+    else
+    {
+        TagManagerStoredForm stored;
+        WriteStoredForm(stored);
+        transfer.Transfer(stored.tags, "tags", kTagListMetaFlags);
+        for (int32_t i = 0; i < kLayerCount; ++i)
+        {
+            const bool builtin = i < kFirstUserLayer;
+            const std::string fieldName = FormatString(builtin ? "Builtin Layer %d" : "User Layer %d", i);
+            transfer.Transfer(stored.layers[i], fieldName.c_str(), builtin ? kBuiltinLayerNameMetaFlags : 0);
+        }
+        transfer.Transfer(stored.sortingLayers, "m_SortingLayers");
+        if constexpr (TransferFunction::kIsReading)
+            ReadStoredForm(stored);
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(TagManager)
 
 void TagManager::EnsureDefaultSortingLayer()
 {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "object/GameManager.h"
+#include "serialize/SerializeObject.h"
 
 constexpr uint32_t kFirstUserTag = 20000;
 constexpr uint32_t kLastUserTag = 30000;
@@ -29,6 +30,10 @@ struct SortingLayerEntry
     std::string name;
     uint32_t userID = 0;
     uint32_t uniqueID = 0;   // what renderers store; 0 is the default layer
+
+    static const char* GetTypeString() { return "SortingLayerEntry"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // The manager's stored form as its serialization reads and writes it.
@@ -50,6 +55,9 @@ public:
 
     void ReadStoredForm(const TagManagerStoredForm& stored);
     void WriteStoredForm(TagManagerStoredForm& stored) const;
+
+    // The whole stored form is the registry's user tags and layer names and the sorting layers; no base part.
+    DECLARE_OBJECT_SERIALIZE()
 
     void EnsureDefaultSortingLayer();
     // The index of the layer minus the default layer's index; 0 for uniqueID 0 and for unknown IDs.

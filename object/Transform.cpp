@@ -10,12 +10,18 @@
 #include "object/BuiltinMessages.h"
 #include "object/ClassRegistry.h"
 #include "object/GameObject.h"
+#include "serialize/Transfer.h"
 
 namespace
 {
 constexpr uint32_t kTransformAfterLoadMask = 75;
 constexpr uint32_t kTransformAllLocalMask = 11;
 constexpr int32_t kTransformMaxPathNesting = 2000;
+
+// The local values: meta flag 0x800 plus the math-value mark, which their float fields inherit.
+constexpr uint32_t kTransformValueMetaFlags = 0x800 | kMetaMathValueType;
+constexpr uint32_t kTransformChildrenMetaFlags = 0x10041;
+constexpr uint32_t kTransformFatherMetaFlags = 0x10001;
 
 int32_t gTransformPathNesting = 0;
 
@@ -465,6 +471,45 @@ void Transform::SetLinksFromStorage(const InstanceID* childIDs, int32_t childCou
         m_Children.PushBack(ImmediateObjectRef<Transform>::FromInstanceID(childIDs[i]));
     m_Father.SetInstanceID(fatherID);
 }
+
+template <class TransferFunction>
+void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", kTransformValueMetaFlags);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", kTransformValueMetaFlags);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", kTransformValueMetaFlags);
+    if constexpr (TransferFunction::kIsReading)
+        UpdateScaleKind();
+    // Cloning links the copies itself.
+    if ((transfer.GetOptions() & kTransferCloning) != 0)
+        return;
+
+    std::vector<PPtr<Transform>> children;
+    children.reserve(m_Children.Size());
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+        children.emplace_back(GetChildInstanceID(i));
+    PPtr<Transform> father(GetFatherInstanceID());
+    transfer.Transfer(children, "m_Children", kTransformChildrenMetaFlags);
+    transfer.Transfer(father, "m_Father", kTransformFatherMetaFlags);
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // Loops and over-deep chains in these links are refused by OnAfterLoad, before anything walks them.
+        std::vector<InstanceID> childIDs(children.size());
+        for (size_t i = 0; i < children.size(); ++i)
+            childIDs[i] = children[i].GetInstanceID();
+        SetLinksFromStorage(childIDs.data(), static_cast<int32_t>(childIDs.size()), father.GetInstanceID());
+    }
+    else if constexpr (TransferFunction::kIsRemapping)
+    {
+        for (size_t i = 0; i < children.size(); ++i)
+            StoreTransferredReference(transfer, m_Children[static_cast<int32_t>(i)], children[i].GetInstanceID());
+        StoreTransferredReference(transfer, m_Father, father.GetInstanceID());
+    }
+}
+
+INSTANTIATE_OBJECT_TRANSFER(Transform)
+IMPLEMENT_OBJECT_SERIALIZE(Transform)
 
 void Transform::RegisterClass()
 {

@@ -49,7 +49,11 @@ constexpr int32_t kTransformMaxLoadedDepth = 2000;
 
 class Transform : public Component
 {
+    using Super = Component;
+
 public:
+    static constexpr int32_t kClassID = ClassIDs::Transform;
+
     Transform(MemoryLabel label, ObjectCreationMode mode);
     ~Transform() override;
 
@@ -144,9 +148,14 @@ public:
     InstanceID GetChildInstanceID(int32_t index) const { return m_Children[index].GetInstanceID(); }
     InstanceID GetFatherInstanceID() const { return m_Father.GetInstanceID(); }
 
+    // Ten floats (rotation, position, scale), then children and father unless cloning.
+    DECLARE_OBJECT_SERIALIZE()
+
     static void RegisterClass();
 
 private:
+    friend void MergeTransformInto(Transform& source, Transform& target, bool copyLocalValues);
+
     uint32_t FinishTransformKind(uint32_t bits);
     Quaternionf ComputeLocalRotationForWorld(const Quaternionf& worldRotation);
     bool RefuseBadLoadedLinks();
@@ -166,6 +175,10 @@ private:
     LabeledArray<ImmediateObjectRef<Transform>> m_Children;
     ImmediateObjectRef<Transform> m_Father;
 };
+
+// Moves the father and children links of a transform that goes away to the one that stays; with copyLocalValues
+// also its local position, rotation and scale, recorded as pending changes.
+void MergeTransformInto(Transform& source, Transform& target, bool copyLocalValues);
 
 // The transform of an active game object found by a '/'-separated path from the scene's game objects.
 Transform* FindActiveTransformByPath(const char* path);

@@ -12,6 +12,9 @@
 //     }
 //     IMPLEMENT_OBJECT_SERIALIZE(MyClass)
 //
+// A base class whose subclasses live in other files also names INSTANTIATE_OBJECT_TRANSFER(MyClass) in its .cpp, so
+// their Transfer can call this one's for every visitor kind.
+//
 // A new visitor kind is one more line in TAVIX_TRANSFER_VISITOR_SLOTS and one more slot in Object; it provides the
 // members listed in SerializeTraits.h.
 #pragma once
@@ -44,6 +47,9 @@ public:                                                        \
     TAVIX_TRANSFER_VISITOR_SLOTS(TAVIX_DECLARE_TRANSFER_SLOT, )
 
 #define IMPLEMENT_OBJECT_SERIALIZE(Class) TAVIX_TRANSFER_VISITOR_SLOTS(TAVIX_DEFINE_TRANSFER_SLOT, Class)
+
+#define TAVIX_INSTANTIATE_TRANSFER_SLOT(Class, Visitor, Slot) template void Class::Transfer<Visitor>(Visitor&);
+#define INSTANTIATE_OBJECT_TRANSFER(Class) TAVIX_TRANSFER_VISITOR_SLOTS(TAVIX_INSTANTIATE_TRANSFER_SLOT, Class)
 
 // A field transferred under its own member name.
 #define TRANSFER(field) transfer.Transfer(field, #field)

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <string>
+
+#include <unistd.h>
 
 #include "serialize/ResourceImage.h"
 #include "serialize/tests/SerializeTestSupport.h"
@@ -321,7 +324,8 @@ class ByteStreamResourceImageTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_Path = testing::TempDir() + "serialize_image.resS";
+        // Per process: test binaries of several build trees may run at once.
+        m_Path = testing::TempDir() + "serialize_image_" + std::to_string(getpid()) + ".resS";
         std::ofstream(m_Path, std::ios::binary) << "ABCDEFGH";
         m_Image = std::make_unique<ResourceImage>(m_Path, false);
         m_Images[kResourceImageDefault] = m_Image.get();
