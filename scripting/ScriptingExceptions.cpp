@@ -8,6 +8,8 @@
 #include "core/FormatString.h"
 #include "core/ThreadID.h"
 
+#include "kits/ravlex/Exception.h"
+
 #include <cstdio>
 
 namespace {

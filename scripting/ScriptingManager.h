@@ -6,6 +6,7 @@
 #include "scripting/MonoScript.h"
 
 #include "object/GameManager.h"
+#include "object/PPtr.h"
 
 #include <set>
 #include <utility>

@@ -3,9 +3,7 @@
 
 #include "scripting/script/Object.h"
 
-namespace ravlex {
-struct String;
-}
+#include "kits/ravlex/String.h"
 
 namespace TavixEngine {
 

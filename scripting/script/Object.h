@@ -1,7 +1,7 @@
 // Object: the script-side base of every engine object wrapper, and the component classes above it.
 #pragma once
 
-#include "kits/ravlex/Object.h"
+#include "kits/ravlex/ClassBuilder.h"
 
 #include <cstdint>
 

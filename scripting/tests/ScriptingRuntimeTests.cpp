@@ -93,7 +93,7 @@ TEST(ScriptingRuntime, RegisteredNameServesTheFullSignature)
     ScriptingRegisterInternalCall("TavixEngine.MonoBehaviour::Invoke", reinterpret_cast<const void*>(&InternalCallOne));
     EXPECT_EQ(ravlex::ScriptRuntimeResolveInternalCall("TavixEngine.MonoBehaviour::Invoke(System.String,System.Single)"),
               reinterpret_cast<const void*>(&InternalCallOne));
-    EXPECT_EQ(ravlex::ScriptRuntimeResolveInternalCall("TavixEngine.MonoBehaviour::CancelInvoke(System.String)"), nullptr);
+    EXPECT_EQ(ravlex::ScriptRuntimeResolveInternalCall("TavixEngine.MonoBehaviour::NeverRegistered(System.String)"), nullptr);
 }
 
 TEST(ScriptingRuntime, StringsToUTF8)
