@@ -15,7 +15,11 @@ class ReferenceRemapVisitor;
 class TypeTreeBuilder;
 class JSONFieldReader;
 
-using ScriptingObjectPtr = void*;
+namespace ravlex {
+struct Object;
+}
+// A script runtime object, opaque to the object system.
+using ScriptingObjectPtr = ravlex::Object*;
 
 // Event kinds sent through an object's event callbacks; listeners receive every kind and filter.
 enum ObjectEventKind : int32_t

@@ -34,14 +34,25 @@ struct FakeWrapper
     InstanceID instanceID = 0;
 };
 
+// The object system treats wrappers as opaque runtime objects; these tests stand in plain structs.
+ScriptingObjectPtr AsWrapper(FakeWrapper* wrapper)
+{
+    return reinterpret_cast<ScriptingObjectPtr>(wrapper);
+}
+
+FakeWrapper* FromWrapper(ScriptingObjectPtr wrapper)
+{
+    return reinterpret_cast<FakeWrapper*>(wrapper);
+}
+
 ScriptingObjectHooks PPtrTestsWrapperHooks()
 {
     ScriptingObjectHooks hooks;
-    hooks.getCachedPointer = [](ScriptingObjectPtr wrapper) { return static_cast<FakeWrapper*>(wrapper)->cached; };
+    hooks.getCachedPointer = [](ScriptingObjectPtr wrapper) { return FromWrapper(wrapper)->cached; };
     hooks.setCachedPointer = [](ScriptingObjectPtr wrapper, Object* object) {
-        static_cast<FakeWrapper*>(wrapper)->cached = object;
+        FromWrapper(wrapper)->cached = object;
     };
-    hooks.getInstanceID = [](ScriptingObjectPtr wrapper) { return static_cast<FakeWrapper*>(wrapper)->instanceID; };
+    hooks.getInstanceID = [](ScriptingObjectPtr wrapper) { return FromWrapper(wrapper)->instanceID; };
     hooks.gcHandleNew = [](ScriptingObjectPtr) { return 77; };
     hooks.gcHandleFree = [](int32_t) {};
     return hooks;
@@ -126,22 +137,22 @@ TEST_F(PPtrTest, WrapperIdentityFollowsTheNativeObject)
     FakeWrapper destroyedWrapper{nullptr, -9998};
 
     EXPECT_TRUE(CompareBaseObjects(nullptr, nullptr));
-    EXPECT_FALSE(CompareBaseObjects(&cameraWrapper, nullptr));
-    EXPECT_TRUE(CompareBaseObjects(&destroyedWrapper, nullptr));
-    EXPECT_TRUE(CompareBaseObjects(&cameraWrapper, &secondCameraWrapper));
-    EXPECT_FALSE(CompareBaseObjects(&cameraWrapper, &destroyedWrapper));
-    EXPECT_FALSE(CompareBaseObjects(&cameraWrapper, &assetWrapper));
+    EXPECT_FALSE(CompareBaseObjects(AsWrapper(&cameraWrapper), nullptr));
+    EXPECT_TRUE(CompareBaseObjects(AsWrapper(&destroyedWrapper), nullptr));
+    EXPECT_TRUE(CompareBaseObjects(AsWrapper(&cameraWrapper), AsWrapper(&secondCameraWrapper)));
+    EXPECT_FALSE(CompareBaseObjects(AsWrapper(&cameraWrapper), AsWrapper(&destroyedWrapper)));
+    EXPECT_FALSE(CompareBaseObjects(AsWrapper(&cameraWrapper), AsWrapper(&assetWrapper)));
 
     EXPECT_FALSE(IsNativeObjectAlive(nullptr));
-    EXPECT_FALSE(IsNativeObjectAlive(&scriptWrapper));   // a script component without its native pointer
-    EXPECT_TRUE(IsNativeObjectAlive(&assetWrapper));     // read again from its file
+    EXPECT_FALSE(IsNativeObjectAlive(AsWrapper(&scriptWrapper)));   // a script component without its native pointer
+    EXPECT_TRUE(IsNativeObjectAlive(AsWrapper(&assetWrapper)));     // read again from its file
 
     // Binding and releasing a wrapper: the native pointer is cleared and the handle freed.
-    camera->SetScriptWrapper(&cameraWrapper);
+    camera->SetScriptWrapper(AsWrapper(&cameraWrapper));
     EXPECT_EQ(camera->GetScriptWrapperHandle(), 77);
     DeleteObjectNow(camera);
     EXPECT_EQ(cameraWrapper.cached, nullptr);
-    EXPECT_FALSE(IsNativeObjectAlive(&cameraWrapper));
+    EXPECT_FALSE(IsNativeObjectAlive(AsWrapper(&cameraWrapper)));
     UnloadObjectNow(script);
     UnloadObjectNow(FindLoadedObject(1000));
 }

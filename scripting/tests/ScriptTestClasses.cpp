@@ -3,18 +3,17 @@
 
 namespace scripting_test {
 bool FailingBuild::s_Fail = false;
+int32_t Shooter::s_Reloads = 0;
+void (*Shooter::s_OnShout)() = nullptr;
+int32_t UnhandledExceptionHandler::s_Installs = 0;
+bool UnhandledExceptionHandler::s_Fail = false;
 }
 
 using namespace scripting_test;
 
-RAVLEX_DEFINE_CLASS(EngineObject, "TavixEngine.dll", "TavixEngine", "Object")
-{
-    b.Field("m_InstanceID", &EngineObject::m_InstanceID, ravlex::FieldAttributes::Private);
-    b.Field("m_CachedPtr", &EngineObject::m_CachedPtr, ravlex::FieldAttributes::Private);
-}
 RAVLEX_DEFINE_CLASS(Behaviour, "Assembly-CSharp.dll", "Game", "Behaviour")
 {
-    b.Parent<EngineObject>();
+    b.Parent<TavixEngine::Object>();
     b.Method("Update", &Behaviour::Update);
     b.Method("Spawn", static_cast<void (Behaviour::*)()>(&Behaviour::Spawn));
     b.Method("Wait", static_cast<void (*)()>(&Behaviour::Wait));
@@ -37,6 +36,22 @@ RAVLEX_DEFINE_CLASS(GameList, "Assembly-CSharp.dll", "Game", "List`1")
     b.Field("m_First", &GameList::m_First);
     b.Field("m_Second", &GameList::m_Second);
 }
-
-RAVLEX_STATIC_ASSERT_OFFSET(EngineObject, m_InstanceID, 16)
-RAVLEX_STATIC_ASSERT_OFFSET(EngineObject, m_CachedPtr, 24)
+RAVLEX_DEFINE_CLASS(Shooter, "Assembly-CSharp.dll", "Game", "Shooter")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_Shots", &Shooter::m_Shots);
+    b.Field("m_Day", &Shooter::m_Day);
+    b.Method("Fire", &Shooter::Fire);
+    b.Method("Aim", &Shooter::Aim);
+    b.Method("Reload", &Shooter::Reload);
+    b.Method("Jam", &Shooter::Jam);
+    b.Method("Shout", &Shooter::Shout);
+}
+RAVLEX_DEFINE_CLASS(AudioSource, "TavixEngine.dll", "TavixEngine.Audio", "AudioSource")
+{
+    b.Parent<TavixEngine::Behaviour>();
+}
+RAVLEX_DEFINE_CLASS(UnhandledExceptionHandler, "TavixEngine.dll", "TavixEngine", "UnhandledExceptionHandler")
+{
+    b.Method("RegisterUECatcher", &UnhandledExceptionHandler::RegisterUECatcher);
+}

@@ -1,18 +1,15 @@
 // Script classes the scripting tests call into, declared as script code declares them.
 #pragma once
 
+#include "scripting/script/MonoBehaviour.h"
+
+#include "kits/ravlex/SystemMath.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/List.h"
 
 namespace scripting_test {
 
-// The engine's managed Object shape: instance ID, then the native pointer.
-struct EngineObject : ravlex::Object {
-    int32_t m_InstanceID = 0;
-    void* m_CachedPtr = nullptr;
-};
-
-struct Behaviour : EngineObject {
+struct Behaviour : TavixEngine::Object {
     int32_t m_LastValue = 0;
     ravlex::String* m_LastText = nullptr;
 
@@ -49,10 +46,41 @@ struct GameList : ravlex::Object {
     ravlex::Object* m_Second = nullptr;
 };
 
+// A script component that is called by name later.
+struct Shooter : TavixEngine::MonoBehaviour {
+    int32_t m_Shots = 0;
+    ravlex::DayOfWeek m_Day = ravlex::DayOfWeek::Sunday;
+    static int32_t s_Reloads;
+    static void (*s_OnShout)(); // what the test does while the script runs
+
+    void Fire() { ++m_Shots; }
+    void Aim(int32_t) { m_Shots = -100; } // has a parameter: never called by name
+    static void Reload() { ++s_Reloads; }
+    void Jam() { ravlex::Raise<ravlex::InvalidOperationException>("jammed"); }
+    void Shout() { s_OnShout(); }
+};
+
+// A wrapper class of the audio namespace.
+struct AudioSource : TavixEngine::Behaviour {};
+
+// The engine's hook for unhandled exceptions, here counting its installs.
+struct UnhandledExceptionHandler : ravlex::Object {
+    static int32_t s_Installs;
+    static bool s_Fail;
+    static void RegisterUECatcher()
+    {
+        ++s_Installs;
+        if (s_Fail)
+            ravlex::Raise<ravlex::ArgumentException>("catcher refused");
+    }
+};
+
 } // namespace scripting_test
 
-RAVLEX_DECLARE_CLASS(scripting_test::EngineObject)
 RAVLEX_DECLARE_CLASS(scripting_test::Behaviour)
 RAVLEX_DECLARE_CLASS(scripting_test::Spawner)
 RAVLEX_DECLARE_CLASS(scripting_test::FailingBuild)
 RAVLEX_DECLARE_CLASS(scripting_test::GameList)
+RAVLEX_DECLARE_CLASS(scripting_test::Shooter)
+RAVLEX_DECLARE_CLASS(scripting_test::AudioSource)
+RAVLEX_DECLARE_CLASS(scripting_test::UnhandledExceptionHandler)

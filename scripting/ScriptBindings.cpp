@@ -1,0 +1,7 @@
+// ScriptBindings: one line per bindings file.
+#include "scripting/ScriptBindings.h"
+
+void RegisterAllInternalCalls()
+{
+    RegisterMonoBehaviourBindings();
+}

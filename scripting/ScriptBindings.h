@@ -1,0 +1,8 @@
+// ScriptBindings: registration of every native function that script code calls.
+#pragma once
+
+// Runs every bindings file's registrar; the runtime resolves the calls by name on their first use.
+void RegisterAllInternalCalls();
+
+// One registrar per bindings file, generated from that file's call table.
+void RegisterMonoBehaviourBindings();

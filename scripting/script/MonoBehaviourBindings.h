@@ -1,0 +1,17 @@
+// MonoBehaviourBindings: the internal calls of TavixEngine.MonoBehaviour, shared by the script-side wrappers
+// and the engine's registrar. The first argument is the calling behaviour's wrapper.
+#pragma once
+
+#include "kits/ravlex/InternalCall.h"
+#include "kits/ravlex/String.h"
+
+#define TAVIX_MONOBEHAVIOUR_CALLS(X)                                                                    \
+    X(MonoBehaviour_Invoke, "TavixEngine.MonoBehaviour::Invoke(System.String,System.Single)",           \
+      void(ravlex::Object*, ravlex::String*, float))                                                    \
+    X(MonoBehaviour_InvokeRepeating,                                                                    \
+      "TavixEngine.MonoBehaviour::InvokeRepeating(System.String,System.Single,System.Single)",          \
+      void(ravlex::Object*, ravlex::String*, float, float))                                             \
+    X(MonoBehaviour_CancelInvoke, "TavixEngine.MonoBehaviour::CancelInvoke(System.String)",             \
+      void(ravlex::Object*, ravlex::String*))                                                           \
+    X(MonoBehaviour_IsInvoking, "TavixEngine.MonoBehaviour::IsInvoking(System.String)",                 \
+      bool(ravlex::Object*, ravlex::String*))

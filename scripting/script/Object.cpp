@@ -1,0 +1,26 @@
+// Object: registration of the wrapper base classes in the engine's managed library.
+#include "scripting/script/Object.h"
+
+#include "kits/ravlex/ClassBuilder.h"
+
+#include <cstddef>
+
+RAVLEX_DEFINE_CLASS(TavixEngine::Object, "TavixEngine.dll", "TavixEngine", "Object")
+{
+    b.Field("m_InstanceID", &TavixEngine::Object::m_InstanceID, ravlex::FieldAttributes::Private);
+    b.Field("m_CachedPtr", &TavixEngine::Object::m_CachedPtr, ravlex::FieldAttributes::Private);
+    b.Method("GetInstanceID", &TavixEngine::Object::GetInstanceID);
+}
+
+RAVLEX_DEFINE_CLASS(TavixEngine::Component, "TavixEngine.dll", "TavixEngine", "Component")
+{
+    b.Parent<TavixEngine::Object>();
+}
+
+RAVLEX_DEFINE_CLASS(TavixEngine::Behaviour, "TavixEngine.dll", "TavixEngine", "Behaviour")
+{
+    b.Parent<TavixEngine::Component>();
+}
+
+RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::Object, m_InstanceID, 16)
+RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::Object, m_CachedPtr, 24)

@@ -1,0 +1,26 @@
+// Object: the script-side base of every engine object wrapper, and the component classes above it.
+#pragma once
+
+#include "kits/ravlex/ClassBuilder.h"
+
+#include <cstdint>
+
+namespace TavixEngine {
+
+// The engine reads these two fields at fixed offsets (16 and 24), right after the object header.
+struct Object : ravlex::Object {
+    int32_t m_InstanceID = 0;
+    void* m_CachedPtr = nullptr; // the native object; null when it was never made or is destroyed
+
+    int32_t GetInstanceID() { return m_InstanceID; }
+};
+
+struct Component : Object {};
+
+struct Behaviour : Component {};
+
+} // namespace TavixEngine
+
+RAVLEX_DECLARE_CLASS(TavixEngine::Object)
+RAVLEX_DECLARE_CLASS(TavixEngine::Component)
+RAVLEX_DECLARE_CLASS(TavixEngine::Behaviour)
