@@ -1,5 +1,6 @@
-// TransformHierarchyBench: world-matrix updates after a root move on a deep chain and on a wide fan of
-// transforms, against the same matrix products computed directly from plain local matrices.
+// TransformHierarchyBench: world-matrix updates after a root move on a deep chain, a wide fan and a wide two-level
+// tree of transforms, against the same matrix products computed directly from plain local matrices.
+#include "bench/BenchSummary.h"
 #include "core/InitCleanupRegistrar.h"
 #include "core/Matrix4x4.h"
 #include "core/Quaternion.h"
@@ -15,13 +16,18 @@ namespace
 {
 constexpr int kDeepChainLength = 256;
 constexpr int kWideChildCount = 1024;
+constexpr int kTreeBranching = 32;  // the tree: a root, 32 children, 32 grandchildren under each
+constexpr int kTreeNodeCount = 1 + kTreeBranching + kTreeBranching * kTreeBranching;
 
 struct BenchScene
 {
     std::vector<Transform*> deep;   // root first, each the father of the next
     std::vector<Transform*> wide;   // root first, then its children
+    std::vector<Transform*> tree;   // breadth first: root, children, then grandchildren
+    std::vector<int> treeFather;    // index of each tree node's father in tree; -1 for the root
     std::vector<Matrix4x4f> deepLocals;
     std::vector<Matrix4x4f> wideLocals;
+    std::vector<Matrix4x4f> treeLocals;
 
     BenchScene()
     {
@@ -35,10 +41,27 @@ struct BenchScene
         wide.push_back(MakeTransform(nullptr, 0));
         for (int i = 0; i < kWideChildCount; ++i)
             wide.push_back(MakeTransform(wide.front(), i + 1));
+        tree.push_back(MakeTransform(nullptr, 0));
+        treeFather.push_back(-1);
+        for (int i = 0; i < kTreeBranching; ++i)
+        {
+            tree.push_back(MakeTransform(tree.front(), i + 1));
+            treeFather.push_back(0);
+        }
+        for (int child = 1; child <= kTreeBranching; ++child)
+        {
+            for (int i = 0; i < kTreeBranching; ++i)
+            {
+                tree.push_back(MakeTransform(tree[child], i + 2));
+                treeFather.push_back(child);
+            }
+        }
         for (Transform* t : deep)
             t->ComputeLocalMatrix(deepLocals.emplace_back());
         for (Transform* t : wide)
             t->ComputeLocalMatrix(wideLocals.emplace_back());
+        for (Transform* t : tree)
+            t->ComputeLocalMatrix(treeLocals.emplace_back());
     }
 
     static Transform* MakeTransform(Transform* father, int index)
@@ -118,10 +141,67 @@ void WideFanDirectProducts(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kWideChildCount);
 }
+// Move the root, then read every node's world matrix, fathers before their children.
+void WideTreeCached(benchmark::State& state)
+{
+    BenchScene& scene = Scene();
+    float x = 0.0f;
+    Matrix4x4f m;
+    for (auto _ : state)
+    {
+        scene.tree.front()->SetLocalPosition({x += 0.001f, 0.0f, 0.0f});
+        for (int i = 1; i < kTreeNodeCount; ++i)
+            benchmark::DoNotOptimize(scene.tree[i]->ComputeLocalToWorldMatrix(m));
+        benchmark::DoNotOptimize(m);
+    }
+    state.SetItemsProcessed(state.iterations() * (kTreeNodeCount - 1));
+}
+
+void WideTreeDirectProducts(benchmark::State& state)
+{
+    BenchScene& scene = Scene();
+    std::vector<Matrix4x4f> world(kTreeNodeCount);
+    for (auto _ : state)
+    {
+        world[0] = scene.treeLocals[0];
+        for (int i = 1; i < kTreeNodeCount; ++i)
+            MultiplyMatrix4x4(world[scene.treeFather[i]], scene.treeLocals[i], world[i]);
+        benchmark::DoNotOptimize(world.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * (kTreeNodeCount - 1));
+}
+
+void PrintTransformRows(const bench::SummaryReporter& results)
+{
+    const struct
+    {
+        const char* area;
+        const char* cached;
+        const char* direct;
+    } shapes[] = {
+        {"transforms, deep chain (256)", "DeepChainCached", "DeepChainDirectProducts"},
+        {"transforms, wide fan (1x1024)", "WideFanCached", "WideFanDirectProducts"},
+        {"transforms, wide tree (32x32)", "WideTreeCached", "WideTreeDirectProducts"},
+    };
+    for (const auto& shape : shapes)
+    {
+        const double cached = results.NanosecondsPerItem(shape.cached);
+        const double direct = results.NanosecondsPerItem(shape.direct);
+        bench::PrintSummaryRow(shape.area, "hierarchy / plain matrix products (time per node)", cached, direct,
+                               bench::FormatDetail("%.1f vs %.1f ns/node", cached, direct));
+    }
+}
 } // namespace
 
 BENCHMARK(DeepChainDirectProducts);
 BENCHMARK(DeepChainCached);
 BENCHMARK(WideFanDirectProducts);
 BENCHMARK(WideFanCached);
-BENCHMARK_MAIN();
+BENCHMARK(WideTreeDirectProducts);
+BENCHMARK(WideTreeCached);
+
+int main(int argc, char** argv)
+{
+    return bench::RunWithSummary(argc, argv, PrintTransformRows);
+}
