@@ -75,6 +75,17 @@ inline void PrintSummaryRow(const std::string& area, const std::string& comparis
                 detail.c_str());
 }
 
+// A row of time per item of a benchmark against its baseline, with both figures ("12.3 vs 4.5 ns/node").
+inline void PrintTimeRatioRow(const SummaryReporter& results, const std::string& area, const std::string& comparison,
+                              const std::string& name, const std::string& baseline, const std::string& unit)
+{
+    const double time = results.NanosecondsPerItem(name);
+    const double baselineTime = results.NanosecondsPerItem(baseline);
+    char detail[160];
+    std::snprintf(detail, sizeof(detail), "%.1f vs %.1f %s", time, baselineTime, unit.c_str());
+    PrintSummaryRow(area, comparison, time, baselineTime, detail);
+}
+
 // A row with no ratio, for a figure that stands alone.
 inline void PrintSummaryNote(const std::string& area, const std::string& comparison, const std::string& detail)
 {

@@ -116,20 +116,18 @@ void TbbOneTaskPerJob(benchmark::State& state, JobKind kind)
 
 void PrintSchedulerRows(const bench::SummaryReporter& results)
 {
-    for (const char* kind : {"Tiny", "Medium"})
+    for (const std::string kind : {"Tiny", "Medium"})
     {
-        const std::string suffix = kind;
-        const std::string area = suffix == "Tiny" ? "jobs, 10000 tiny" : "jobs, 64 medium";
-        const double engine = results.NanosecondsPerItem("Engine" + suffix);
-        const double tbb = results.NanosecondsPerItem("Tbb" + suffix);
-        const double tbbOneTask = results.NanosecondsPerItem("TbbOneTaskPerJob" + suffix);
-        const double inlineRun = results.NanosecondsPerItem("Inline" + suffix);
-        bench::PrintSummaryRow(area, "engine / oneTBB parallel_for (time per job)", engine, tbb,
-                               bench::FormatDetail("%.0f vs %.0f ns/job", engine, tbb));
-        bench::PrintSummaryRow(area, "engine / oneTBB one task per job (time per job)", engine, tbbOneTask,
-                               bench::FormatDetail("%.0f vs %.0f ns/job", engine, tbbOneTask));
-        bench::PrintSummaryRow(area, "engine / inline (time per job)", engine, inlineRun,
-                               bench::FormatDetail("%.0f vs %.0f ns/job", engine, inlineRun));
+        const std::string area = kind == "Tiny" ? "jobs, 10000 tiny" : "jobs, 64 medium";
+        bench::PrintTimeRatioRow(results, area, "engine / oneTBB parallel_for (time per job)", "Engine" + kind,
+                                 "Tbb" + kind, "ns/job");
+        bench::PrintTimeRatioRow(results, area, "engine / oneTBB one task per job (time per job)", "Engine" + kind,
+                                 "TbbOneTaskPerJob" + kind, "ns/job");
+        bench::PrintTimeRatioRow(results, area, "engine / inline (time per job)", "Engine" + kind, "Inline" + kind,
+                                 "ns/job");
+        const double engine = results.NanosecondsPerItem("Engine" + kind);
+        const double tbb = results.NanosecondsPerItem("Tbb" + kind);
+        const double inlineRun = results.NanosecondsPerItem("Inline" + kind);
         if (engine > 0.0 && tbb > 0.0 && inlineRun > 0.0)
             bench::PrintSummaryNote(area, "overhead per job over inline",
                                     bench::FormatDetail("engine %.0f ns, oneTBB %.0f ns", engine - inlineRun,

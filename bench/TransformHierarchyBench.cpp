@@ -111,20 +111,25 @@ void DeepChainDirectProducts(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kDeepChainLength);
 }
 
-// Move the root, then read every child's world matrix: the root is computed once and reused through its cache.
-void WideFanCached(benchmark::State& state)
+// Move the root, then read the world matrix of every other node in order (fathers before their children).
+void MoveRootAndReadAll(benchmark::State& state, const std::vector<Transform*>& nodes)
 {
-    BenchScene& scene = Scene();
     float x = 0.0f;
     Matrix4x4f m;
     for (auto _ : state)
     {
-        scene.wide.front()->SetLocalPosition({x += 0.001f, 0.0f, 0.0f});
-        for (int i = 1; i <= kWideChildCount; ++i)
-            benchmark::DoNotOptimize(scene.wide[i]->ComputeLocalToWorldMatrix(m));
+        nodes.front()->SetLocalPosition({x += 0.001f, 0.0f, 0.0f});
+        for (size_t i = 1; i < nodes.size(); ++i)
+            benchmark::DoNotOptimize(nodes[i]->ComputeLocalToWorldMatrix(m));
         benchmark::DoNotOptimize(m);
     }
-    state.SetItemsProcessed(state.iterations() * kWideChildCount);
+    state.SetItemsProcessed(state.iterations() * int64_t(nodes.size() - 1));
+}
+
+// The root is computed once and reused through its cache by every child.
+void WideFanCached(benchmark::State& state)
+{
+    MoveRootAndReadAll(state, Scene().wide);
 }
 
 void WideFanDirectProducts(benchmark::State& state)
@@ -141,20 +146,9 @@ void WideFanDirectProducts(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kWideChildCount);
 }
-// Move the root, then read every node's world matrix, fathers before their children.
 void WideTreeCached(benchmark::State& state)
 {
-    BenchScene& scene = Scene();
-    float x = 0.0f;
-    Matrix4x4f m;
-    for (auto _ : state)
-    {
-        scene.tree.front()->SetLocalPosition({x += 0.001f, 0.0f, 0.0f});
-        for (int i = 1; i < kTreeNodeCount; ++i)
-            benchmark::DoNotOptimize(scene.tree[i]->ComputeLocalToWorldMatrix(m));
-        benchmark::DoNotOptimize(m);
-    }
-    state.SetItemsProcessed(state.iterations() * (kTreeNodeCount - 1));
+    MoveRootAndReadAll(state, Scene().tree);
 }
 
 void WideTreeDirectProducts(benchmark::State& state)
@@ -174,23 +168,13 @@ void WideTreeDirectProducts(benchmark::State& state)
 
 void PrintTransformRows(const bench::SummaryReporter& results)
 {
-    const struct
-    {
-        const char* area;
-        const char* cached;
-        const char* direct;
-    } shapes[] = {
-        {"transforms, deep chain (256)", "DeepChainCached", "DeepChainDirectProducts"},
-        {"transforms, wide fan (1x1024)", "WideFanCached", "WideFanDirectProducts"},
-        {"transforms, wide tree (32x32)", "WideTreeCached", "WideTreeDirectProducts"},
-    };
-    for (const auto& shape : shapes)
-    {
-        const double cached = results.NanosecondsPerItem(shape.cached);
-        const double direct = results.NanosecondsPerItem(shape.direct);
-        bench::PrintSummaryRow(shape.area, "hierarchy / plain matrix products (time per node)", cached, direct,
-                               bench::FormatDetail("%.1f vs %.1f ns/node", cached, direct));
-    }
+    const char* comparison = "hierarchy / plain matrix products (time per node)";
+    bench::PrintTimeRatioRow(results, "transforms, deep chain (256)", comparison, "DeepChainCached",
+                             "DeepChainDirectProducts", "ns/node");
+    bench::PrintTimeRatioRow(results, "transforms, wide fan (1x1024)", comparison, "WideFanCached",
+                             "WideFanDirectProducts", "ns/node");
+    bench::PrintTimeRatioRow(results, "transforms, wide tree (32x32)", comparison, "WideTreeCached",
+                             "WideTreeDirectProducts", "ns/node");
 }
 } // namespace
 

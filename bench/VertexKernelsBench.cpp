@@ -134,24 +134,14 @@ void SkinPlainLoop(benchmark::State& state)
 
 void PrintKernelRows(const bench::SummaryReporter& results)
 {
-    const struct
-    {
-        const char* area;
-        const char* kernel;
-        const char* plainLoop;
-    } kernels[] = {
-        {"vertex transform (SSE2)", "TransformKernelSSE2", "TransformPlainLoop"},
-        {"vertex transform (scalar)", "TransformKernelScalar", "TransformPlainLoop"},
-        {"skinning (SSE2)", "SkinKernelSSE2", "SkinPlainLoop"},
-        {"skinning (scalar)", "SkinKernelScalar", "SkinPlainLoop"},
-    };
-    for (const auto& row : kernels)
-    {
-        const double kernel = results.NanosecondsPerItem(row.kernel);
-        const double plain = results.NanosecondsPerItem(row.plainLoop);
-        bench::PrintSummaryRow(row.area, "kernel / plain loop (time per vertex)", kernel, plain,
-                               bench::FormatDetail("%.2f vs %.2f ns/vertex", kernel, plain));
-    }
+    const char* comparison = "kernel / plain loop (time per vertex)";
+    bench::PrintTimeRatioRow(results, "vertex transform (SSE2)", comparison, "TransformKernelSSE2",
+                             "TransformPlainLoop", "ns/vertex");
+    bench::PrintTimeRatioRow(results, "vertex transform (scalar)", comparison, "TransformKernelScalar",
+                             "TransformPlainLoop", "ns/vertex");
+    bench::PrintTimeRatioRow(results, "skinning (SSE2)", comparison, "SkinKernelSSE2", "SkinPlainLoop", "ns/vertex");
+    bench::PrintTimeRatioRow(results, "skinning (scalar)", comparison, "SkinKernelScalar", "SkinPlainLoop",
+                             "ns/vertex");
 }
 }
 
