@@ -164,9 +164,6 @@ void Mimalloc_MiMallocMiFree(benchmark::State& state)
     if (MimallocFunctions().allocate == nullptr || MimallocFunctions().release == nullptr)
     {
         state.SkipWithError("mimalloc could not be loaded");
-        for (auto _ : state)
-        {
-        }
         return;
     }
     AllocateAndFree<MimallocExplicit>(state);

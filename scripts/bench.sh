@@ -23,4 +23,5 @@ echo
 echo "Ratios (median of $repetitions runs; full output in $results/)"
 cat "$results"/*.txt | grep '^SUMMARY|' | awk -F'|' '
   BEGIN { printf "%-32s %-52s %9s  %s\n", "benchmark", "comparison", "ratio", "figures" }
-  { printf "%-32s %-52s %9s  %s\n", $2, $3, $4, $5 }'
+  { printf "%-32s %-52s %9s  %s\n", $2, $3, $4, $5 }
+  END { print "(throughput ratios: above 1 is faster than the baseline; time ratios: below 1 is faster)" }'
