@@ -1,5 +1,6 @@
-// TransformHierarchyBench: world-matrix updates after a root move on a deep chain and on a wide fan of
-// transforms, against the same matrix products computed directly from plain local matrices.
+// TransformHierarchyBench: world-matrix updates after a root move on a deep chain, a wide fan and a wide two-level
+// tree of transforms, against the same matrix products computed directly from plain local matrices.
+#include "bench/BenchSummary.h"
 #include "core/InitCleanupRegistrar.h"
 #include "core/Matrix4x4.h"
 #include "core/Quaternion.h"
@@ -15,13 +16,18 @@ namespace
 {
 constexpr int kDeepChainLength = 256;
 constexpr int kWideChildCount = 1024;
+constexpr int kTreeBranching = 32;  // the tree: a root, 32 children, 32 grandchildren under each
+constexpr int kTreeNodeCount = 1 + kTreeBranching + kTreeBranching * kTreeBranching;
 
 struct BenchScene
 {
     std::vector<Transform*> deep;   // root first, each the father of the next
     std::vector<Transform*> wide;   // root first, then its children
+    std::vector<Transform*> tree;   // breadth first: root, children, then grandchildren
+    std::vector<int> treeFather;    // index of each tree node's father in tree; -1 for the root
     std::vector<Matrix4x4f> deepLocals;
     std::vector<Matrix4x4f> wideLocals;
+    std::vector<Matrix4x4f> treeLocals;
 
     BenchScene()
     {
@@ -35,10 +41,27 @@ struct BenchScene
         wide.push_back(MakeTransform(nullptr, 0));
         for (int i = 0; i < kWideChildCount; ++i)
             wide.push_back(MakeTransform(wide.front(), i + 1));
+        tree.push_back(MakeTransform(nullptr, 0));
+        treeFather.push_back(-1);
+        for (int i = 0; i < kTreeBranching; ++i)
+        {
+            tree.push_back(MakeTransform(tree.front(), i + 1));
+            treeFather.push_back(0);
+        }
+        for (int child = 1; child <= kTreeBranching; ++child)
+        {
+            for (int i = 0; i < kTreeBranching; ++i)
+            {
+                tree.push_back(MakeTransform(tree[child], i + 2));
+                treeFather.push_back(child);
+            }
+        }
         for (Transform* t : deep)
             t->ComputeLocalMatrix(deepLocals.emplace_back());
         for (Transform* t : wide)
             t->ComputeLocalMatrix(wideLocals.emplace_back());
+        for (Transform* t : tree)
+            t->ComputeLocalMatrix(treeLocals.emplace_back());
     }
 
     static Transform* MakeTransform(Transform* father, int index)
@@ -88,20 +111,25 @@ void DeepChainDirectProducts(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kDeepChainLength);
 }
 
-// Move the root, then read every child's world matrix: the root is computed once and reused through its cache.
-void WideFanCached(benchmark::State& state)
+// Move the root, then read the world matrix of every other node in order (fathers before their children).
+void MoveRootAndReadAll(benchmark::State& state, const std::vector<Transform*>& nodes)
 {
-    BenchScene& scene = Scene();
     float x = 0.0f;
     Matrix4x4f m;
     for (auto _ : state)
     {
-        scene.wide.front()->SetLocalPosition({x += 0.001f, 0.0f, 0.0f});
-        for (int i = 1; i <= kWideChildCount; ++i)
-            benchmark::DoNotOptimize(scene.wide[i]->ComputeLocalToWorldMatrix(m));
+        nodes.front()->SetLocalPosition({x += 0.001f, 0.0f, 0.0f});
+        for (size_t i = 1; i < nodes.size(); ++i)
+            benchmark::DoNotOptimize(nodes[i]->ComputeLocalToWorldMatrix(m));
         benchmark::DoNotOptimize(m);
     }
-    state.SetItemsProcessed(state.iterations() * kWideChildCount);
+    state.SetItemsProcessed(state.iterations() * int64_t(nodes.size() - 1));
+}
+
+// The root is computed once and reused through its cache by every child.
+void WideFanCached(benchmark::State& state)
+{
+    MoveRootAndReadAll(state, Scene().wide);
 }
 
 void WideFanDirectProducts(benchmark::State& state)
@@ -118,10 +146,46 @@ void WideFanDirectProducts(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kWideChildCount);
 }
+void WideTreeCached(benchmark::State& state)
+{
+    MoveRootAndReadAll(state, Scene().tree);
+}
+
+void WideTreeDirectProducts(benchmark::State& state)
+{
+    BenchScene& scene = Scene();
+    std::vector<Matrix4x4f> world(kTreeNodeCount);
+    for (auto _ : state)
+    {
+        world[0] = scene.treeLocals[0];
+        for (int i = 1; i < kTreeNodeCount; ++i)
+            MultiplyMatrix4x4(world[scene.treeFather[i]], scene.treeLocals[i], world[i]);
+        benchmark::DoNotOptimize(world.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * (kTreeNodeCount - 1));
+}
+
+void PrintTransformRows(const bench::SummaryReporter& results)
+{
+    const char* comparison = "hierarchy / plain matrix products (time per node)";
+    bench::PrintTimeRatioRow(results, "transforms, deep chain (256)", comparison, "DeepChainCached",
+                             "DeepChainDirectProducts", "ns/node");
+    bench::PrintTimeRatioRow(results, "transforms, wide fan (1x1024)", comparison, "WideFanCached",
+                             "WideFanDirectProducts", "ns/node");
+    bench::PrintTimeRatioRow(results, "transforms, wide tree (32x32)", comparison, "WideTreeCached",
+                             "WideTreeDirectProducts", "ns/node");
+}
 } // namespace
 
 BENCHMARK(DeepChainDirectProducts);
 BENCHMARK(DeepChainCached);
 BENCHMARK(WideFanDirectProducts);
 BENCHMARK(WideFanCached);
-BENCHMARK_MAIN();
+BENCHMARK(WideTreeDirectProducts);
+BENCHMARK(WideTreeCached);
+
+int main(int argc, char** argv)
+{
+    return bench::RunWithSummary(argc, argv, PrintTransformRows);
+}

@@ -1,14 +1,12 @@
 // VertexKernelsBench: the SSE2 and scalar vertex transform and skinning kernels against a plain per-vertex loop.
+#include "bench/BenchSummary.h"
 #include "core/Matrix4x4.h"
 #include "core/Quaternion.h"
 #include "core/VertexKernels.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace
@@ -134,37 +132,17 @@ void SkinPlainLoop(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kVertexCount);
 }
 
-// Prints each kernel's speed-up over the plain loop of its family once all runs are done.
-class RatioReporter : public benchmark::ConsoleReporter
+void PrintKernelRows(const bench::SummaryReporter& results)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_TimePerIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        PrintRatios("Transform", "TransformPlainLoop");
-        PrintRatios("Skin", "SkinPlainLoop");
-    }
-
-private:
-    void PrintRatios(const std::string& family, const std::string& baseline)
-    {
-        const auto base = m_TimePerIteration.find(baseline);
-        if (base == m_TimePerIteration.end())
-            return;
-        for (const auto& [name, time] : m_TimePerIteration)
-            if (name != baseline && name.rfind(family, 0) == 0 && time > 0.0)
-                std::printf("%-28s %.2fx the speed of %s\n", name.c_str(), base->second / time, baseline.c_str());
-    }
-
-    std::map<std::string, double> m_TimePerIteration;
-};
+    const char* comparison = "kernel / plain loop (time per vertex)";
+    bench::PrintTimeRatioRow(results, "vertex transform (SSE2)", comparison, "TransformKernelSSE2",
+                             "TransformPlainLoop", "ns/vertex");
+    bench::PrintTimeRatioRow(results, "vertex transform (scalar)", comparison, "TransformKernelScalar",
+                             "TransformPlainLoop", "ns/vertex");
+    bench::PrintTimeRatioRow(results, "skinning (SSE2)", comparison, "SkinKernelSSE2", "SkinPlainLoop", "ns/vertex");
+    bench::PrintTimeRatioRow(results, "skinning (scalar)", comparison, "SkinKernelScalar", "SkinPlainLoop",
+                             "ns/vertex");
+}
 }
 
 BENCHMARK_CAPTURE(TransformKernel, SSE2, VertexKernelPath::kSSE2)->Name("TransformKernelSSE2");
@@ -176,9 +154,5 @@ BENCHMARK(SkinPlainLoop);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithSummary(argc, argv, PrintKernelRows);
 }

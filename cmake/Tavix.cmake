@@ -48,6 +48,10 @@ endfunction()
 # <folder>/fuzz/corpus/<name>/ (label unit), so every target keeps building and its seeds keep passing.
 function(tavix_fuzzers)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  # Without libFuzzer and without the replay driver (tests off, as in the bench preset) a target has no main.
+  if(NOT TAVIX_FUZZ AND NOT TAVIX_BUILD_TESTS)
+    return()
+  endif()
   file(GLOB _fuzz_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
   foreach(source IN LISTS _fuzz_sources)
     get_filename_component(_name ${source} NAME_WE)

@@ -1,0 +1,218 @@
+// AllocatorBench: the engine's labelled allocation (default label and the temporary stack label) against glibc
+// malloc/free and mimalloc on one size mix, on one thread and on two.
+#include "bench/BenchSummary.h"
+#include "core/MemoryManager.h"
+#include "core/StackAllocator.h"
+#include "core/TLSAllocator.h"
+#include "core/ThreadID.h"
+
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <mimalloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+namespace
+{
+// One round: kRoundBlocks allocations in a fixed order, each touched once, then freed in a shuffled order.
+constexpr int kRoundBlocks = 2048;
+constexpr int kLargeBlockPercent = 5;  // the rest are 16 to 256 bytes; large ones are 4 KB to 64 KB
+
+struct SizeMix
+{
+    std::vector<size_t> sizes;
+    std::vector<int> freeOrder;
+
+    SizeMix()
+    {
+        std::mt19937 random(38);
+        std::uniform_int_distribution<int> percent(0, 99);
+        std::uniform_int_distribution<size_t> small(16, 256);
+        std::uniform_int_distribution<size_t> large(4096, 65536);
+        for (int i = 0; i < kRoundBlocks; ++i)
+        {
+            sizes.push_back(percent(random) < kLargeBlockPercent ? large(random) : small(random));
+            freeOrder.push_back(i);
+        }
+        std::shuffle(freeOrder.begin(), freeOrder.end(), random);
+    }
+};
+
+const SizeMix& Mix()
+{
+    static const SizeMix mix;
+    return mix;
+}
+
+// mimalloc's shared library also exports malloc and free; loaded with local symbol scope it serves only the
+// calls made through these pointers and glibc stays the process allocator.
+struct Mimalloc
+{
+    decltype(&mi_malloc) allocate = nullptr;
+    decltype(&mi_free) release = nullptr;
+
+    Mimalloc()
+    {
+        void* library = dlopen(TAVIX_MIMALLOC_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+        {
+            std::fprintf(stderr, "mimalloc not loaded: %s\n", dlerror());
+            return;
+        }
+        allocate = reinterpret_cast<decltype(&mi_malloc)>(dlsym(library, "mi_malloc"));
+        release = reinterpret_cast<decltype(&mi_free)>(dlsym(library, "mi_free"));
+    }
+};
+
+const Mimalloc& MimallocFunctions()
+{
+    static const Mimalloc functions;
+    return functions;
+}
+
+struct EngineDefaultLabel
+{
+    static void* Allocate(size_t size) { return AllocWithLabel(size, 16, kMemDefault, 0, __FILE__, __LINE__); }
+    static void Free(void* block) { FreeWithLabel(block, kMemDefault); }
+};
+
+struct EngineTempLabel
+{
+    static void* Allocate(size_t size) { return AllocWithLabel(size, 16, kMemTempAlloc, 0, __FILE__, __LINE__); }
+    static void Free(void* block) { FreeWithLabel(block, kMemTempAlloc); }
+};
+
+struct Glibc
+{
+    static void* Allocate(size_t size) { return malloc(size); }
+    static void Free(void* block) { free(block); }
+};
+
+struct MimallocExplicit
+{
+    static void* Allocate(size_t size) { return MimallocFunctions().allocate(size); }
+    static void Free(void* block) { MimallocFunctions().release(block); }
+};
+
+template <typename Allocator>
+void RunRound(const SizeMix& mix, std::vector<void*>& blocks)
+{
+    for (int i = 0; i < kRoundBlocks; ++i)
+    {
+        char* block = static_cast<char*>(Allocator::Allocate(mix.sizes[i]));
+        block[0] = static_cast<char>(i);
+        blocks[i] = block;
+    }
+    benchmark::ClobberMemory();
+    for (int index : mix.freeOrder)
+        Allocator::Free(blocks[index]);
+}
+
+// A benchmark thread other than the main one gets its own temporary allocator for the run, as an engine
+// thread does.
+class BenchThreadTempAllocator
+{
+public:
+    BenchThreadTempAllocator()
+    {
+        if (TLSAllocator::GetCurrentStackAllocator() == nullptr && !IsMainThread())
+        {
+            GetAllocatorRegistry().ThreadInitialize(0);
+            m_Owned = true;
+        }
+    }
+    ~BenchThreadTempAllocator()
+    {
+        if (m_Owned)
+            GetAllocatorRegistry().ThreadCleanup();
+    }
+    BenchThreadTempAllocator(const BenchThreadTempAllocator&) = delete;
+    BenchThreadTempAllocator& operator=(const BenchThreadTempAllocator&) = delete;
+
+private:
+    bool m_Owned = false;
+};
+
+template <typename Allocator>
+void AllocateAndFree(benchmark::State& state)
+{
+    const SizeMix& mix = Mix();
+    std::vector<void*> blocks(kRoundBlocks);
+    BenchThreadTempAllocator tempAllocator;
+    // One untimed round primes every allocator and lets the stack block grow to the round's peak, the step the
+    // engine takes at the end of the first frame that overflowed it.
+    RunRound<Allocator>(mix, blocks);
+    if (StackAllocator* stack = TLSAllocator::GetCurrentStackAllocator())
+        stack->FrameMaintenance(false);
+    for (auto _ : state)
+        RunRound<Allocator>(mix, blocks);
+    // One item is one allocation with its free.
+    state.SetItemsProcessed(state.iterations() * kRoundBlocks);
+}
+
+void Glibc_MallocFree(benchmark::State& state)
+{
+    AllocateAndFree<Glibc>(state);
+}
+
+void Mimalloc_MiMallocMiFree(benchmark::State& state)
+{
+    if (MimallocFunctions().allocate == nullptr || MimallocFunctions().release == nullptr)
+    {
+        state.SkipWithError("mimalloc could not be loaded");
+        return;
+    }
+    AllocateAndFree<MimallocExplicit>(state);
+}
+
+void Engine_DefaultLabel(benchmark::State& state)
+{
+    AllocateAndFree<EngineDefaultLabel>(state);
+}
+
+void Engine_TempLabel(benchmark::State& state)
+{
+    AllocateAndFree<EngineTempLabel>(state);
+}
+
+void PrintAllocatorRows(const bench::SummaryReporter& results)
+{
+    for (int threads : {1, 2})
+    {
+        const std::string area = threads == 1 ? "allocator, 1 thread" : "allocator, 2 threads";
+        const double glibc = results.ItemsPerSecond("Glibc_MallocFree", threads);
+        const struct
+        {
+            const char* name;
+            const char* comparison;
+        } contenders[] = {
+            {"Engine_DefaultLabel", "engine default label / glibc (throughput)"},
+            {"Engine_TempLabel", "engine temp stack label / glibc (throughput)"},
+            {"Mimalloc_MiMallocMiFree", "mimalloc / glibc (throughput)"},
+        };
+        for (const auto& contender : contenders)
+        {
+            const double rate = results.ItemsPerSecond(contender.name, threads);
+            bench::PrintSummaryRow(area, contender.comparison, rate, glibc,
+                                   bench::FormatDetail("%.1f vs %.1f M alloc+free/s", rate / 1e6, glibc / 1e6));
+        }
+    }
+}
+} // namespace
+
+BENCHMARK(Glibc_MallocFree)->Threads(1)->Threads(2)->UseRealTime();
+BENCHMARK(Mimalloc_MiMallocMiFree)->Threads(1)->Threads(2)->UseRealTime();
+BENCHMARK(Engine_DefaultLabel)->Threads(1)->Threads(2)->UseRealTime();
+BENCHMARK(Engine_TempLabel)->Threads(1)->Threads(2)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    // The engine's start-up: the main thread creates the label allocators and its own temporary allocator.
+    RecordMainThread();
+    InitializeThreadTempAllocator();
+    return bench::RunWithSummary(argc, argv, PrintAllocatorRows);
+}

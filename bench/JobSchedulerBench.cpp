@@ -1,0 +1,158 @@
+// JobSchedulerBench: dispatch of many tiny jobs and of a few medium jobs through the engine's job scheduler,
+// against oneTBB parallel_for over the same jobs and against running them inline on the calling thread.
+#include "bench/BenchSummary.h"
+#include "core/JobScheduler.h"
+#include "core/MemoryManager.h"
+#include "core/ThreadID.h"
+
+#include <benchmark/benchmark.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+
+#include <vector>
+
+namespace
+{
+constexpr int kTinyJobCount = 10000;
+constexpr int kMediumJobCount = 64;
+constexpr int kMediumJobSteps = 16384;  // a dependent chain of float steps: tens of microseconds
+
+// Each job owns one cache line, so no two jobs share a written line.
+struct alignas(64) JobSlot
+{
+    float value = 1.0f;
+};
+
+void* TinyJob(void* userData)
+{
+    static_cast<JobSlot*>(userData)->value += 1.0f;
+    return nullptr;
+}
+
+void* MediumJob(void* userData)
+{
+    JobSlot* slot = static_cast<JobSlot*>(userData);
+    float x = slot->value;
+    for (int step = 0; step < kMediumJobSteps; ++step)
+        x = x * 0.999999f + 0.5f;
+    slot->value = x;
+    return nullptr;
+}
+
+struct JobKind
+{
+    JobFunction function;
+    int count;
+};
+
+constexpr JobKind kTiny{TinyJob, kTinyJobCount};
+constexpr JobKind kMedium{MediumJob, kMediumJobCount};
+
+std::vector<JobSlot>& Slots()
+{
+    static std::vector<JobSlot> slots(kTinyJobCount);
+    return slots;
+}
+
+void Inline(benchmark::State& state, JobKind kind)
+{
+    std::vector<JobSlot>& slots = Slots();
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kind.count; ++i)
+            kind.function(&slots[i]);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kind.count);
+}
+
+// One group per dispatch: reserve, submit every job, then help until all are done.
+void Engine(benchmark::State& state, JobKind kind)
+{
+    std::vector<JobSlot>& slots = Slots();
+    JobScheduler& scheduler = *GetJobScheduler();
+    for (auto _ : state)
+    {
+        const int32_t group = scheduler.BeginGroup(kind.count);
+        for (int i = 0; i < kind.count; ++i)
+            scheduler.SubmitJob(group, kind.function, &slots[i], nullptr);
+        scheduler.WaitForGroup(group);
+    }
+    state.SetItemsProcessed(state.iterations() * kind.count);
+    state.counters["workers"] = scheduler.GetWorkerCount();
+}
+
+// What a oneTBB user writes: parallel_for with its default partitioner, which hands out ranges of jobs.
+void Tbb(benchmark::State& state, JobKind kind)
+{
+    std::vector<JobSlot>& slots = Slots();
+    for (auto _ : state)
+    {
+        tbb::parallel_for(tbb::blocked_range<int>(0, kind.count), [&](const tbb::blocked_range<int>& range) {
+            for (int i = range.begin(); i != range.end(); ++i)
+                kind.function(&slots[i]);
+        });
+    }
+    state.SetItemsProcessed(state.iterations() * kind.count);
+}
+
+// oneTBB forced to one task per job, the unit the engine's scheduler hands out.
+void TbbOneTaskPerJob(benchmark::State& state, JobKind kind)
+{
+    std::vector<JobSlot>& slots = Slots();
+    for (auto _ : state)
+    {
+        tbb::parallel_for(
+            tbb::blocked_range<int>(0, kind.count, 1),
+            [&](const tbb::blocked_range<int>& range) {
+                for (int i = range.begin(); i != range.end(); ++i)
+                    kind.function(&slots[i]);
+            },
+            tbb::simple_partitioner());
+    }
+    state.SetItemsProcessed(state.iterations() * kind.count);
+}
+
+void PrintSchedulerRows(const bench::SummaryReporter& results)
+{
+    for (const std::string kind : {"Tiny", "Medium"})
+    {
+        const std::string area = kind == "Tiny" ? "jobs, 10000 tiny" : "jobs, 64 medium";
+        bench::PrintTimeRatioRow(results, area, "engine / oneTBB parallel_for (time per job)", "Engine" + kind,
+                                 "Tbb" + kind, "ns/job");
+        bench::PrintTimeRatioRow(results, area, "engine / oneTBB one task per job (time per job)", "Engine" + kind,
+                                 "TbbOneTaskPerJob" + kind, "ns/job");
+        bench::PrintTimeRatioRow(results, area, "engine / inline (time per job)", "Engine" + kind, "Inline" + kind,
+                                 "ns/job");
+        const double engine = results.NanosecondsPerItem("Engine" + kind);
+        const double tbb = results.NanosecondsPerItem("Tbb" + kind);
+        const double inlineRun = results.NanosecondsPerItem("Inline" + kind);
+        if (engine > 0.0 && tbb > 0.0 && inlineRun > 0.0)
+            bench::PrintSummaryNote(area, "overhead per job over inline",
+                                    bench::FormatDetail("engine %.0f ns, oneTBB %.0f ns", engine - inlineRun,
+                                                        tbb - inlineRun));
+    }
+}
+} // namespace
+
+// Engine runs first, oneTBB last, so oneTBB's workers are not yet around while the engine's run.
+BENCHMARK_CAPTURE(Inline, Tiny, kTiny)->Name("InlineTiny")->UseRealTime();
+BENCHMARK_CAPTURE(Inline, Medium, kMedium)->Name("InlineMedium")->UseRealTime();
+BENCHMARK_CAPTURE(Engine, Tiny, kTiny)->Name("EngineTiny")->UseRealTime();
+BENCHMARK_CAPTURE(Engine, Medium, kMedium)->Name("EngineMedium")->UseRealTime();
+BENCHMARK_CAPTURE(Tbb, Tiny, kTiny)->Name("TbbTiny")->UseRealTime();
+BENCHMARK_CAPTURE(Tbb, Medium, kMedium)->Name("TbbMedium")->UseRealTime();
+BENCHMARK_CAPTURE(TbbOneTaskPerJob, Tiny, kTiny)->Name("TbbOneTaskPerJobTiny")->UseRealTime();
+BENCHMARK_CAPTURE(TbbOneTaskPerJob, Medium, kMedium)->Name("TbbOneTaskPerJobMedium")->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    RecordMainThread();
+    InitializeThreadTempAllocator();
+    // One worker per CPU but one, the calling thread helping; oneTBB by default also uses every CPU.
+    CreateJobScheduler();
+    const int result = bench::RunWithSummary(argc, argv, PrintSchedulerRows);
+    DestroyJobScheduler();
+    return result;
+}

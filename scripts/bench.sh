@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release, tests off), runs every one and prints the table of ratios against the baselines.
+# Extra arguments go to every benchmark program (for example --benchmark_min_time=0.1).
+# BENCH_REPETITIONS (default 3): runs per benchmark; the table uses their median.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh bench
+
+results=build-bench/bench-results
+mkdir -p "$results"
+rm -f "$results"/*.txt
+repetitions="${BENCH_REPETITIONS:-3}"
+for program in build-bench/bench/bench_*; do
+  [ -x "$program" ] || continue
+  name="$(basename "$program")"
+  echo "== $name"
+  "$program" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true "$@" \
+    | tee "$results/$name.txt" | grep -v '^SUMMARY|'
+done
+
+echo
+echo "Ratios (median of $repetitions runs; full output in $results/)"
+cat "$results"/*.txt | grep '^SUMMARY|' | awk -F'|' '
+  BEGIN { printf "%-32s %-52s %9s  %s\n", "benchmark", "comparison", "ratio", "figures" }
+  { printf "%-32s %-52s %9s  %s\n", $2, $3, $4, $5 }
+  END { print "(throughput ratios: above 1 is faster than the baseline; time ratios: below 1 is faster)" }'
