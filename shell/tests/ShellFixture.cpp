@@ -3,12 +3,36 @@
 
 #include "core/FormatString.h"
 
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 namespace
 {
+std::mutex s_AccelerationMutex;
+std::vector<std::string> s_Accelerations;
+
 void RecordVector(const char* name, float x, float y, float z)
 {
     RecordedEngineCalls().calls.push_back(FormatString("%s %g %g %g", name, x, y, z));
 }
+}
+
+std::vector<std::string> RecordedAccelerations()
+{
+    std::lock_guard<std::mutex> lock(s_AccelerationMutex);
+    return s_Accelerations;
+}
+
+bool WaitForAccelerations(size_t count)
+{
+    for (int i = 0; i < 500; ++i)
+    {
+        if (RecordedAccelerations().size() >= count)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 EngineCallRecord& RecordedEngineCalls()
@@ -19,11 +43,16 @@ EngineCallRecord& RecordedEngineCalls()
 
 void InstallRecordingEngineCalls()
 {
+    {
+        std::lock_guard<std::mutex> lock(s_AccelerationMutex);
+        s_Accelerations.clear();
+    }
     EngineCalls calls;
     calls.getTargetResolutionSetting = [] { return RecordedEngineCalls().targetResolution; };
     calls.getAccelerometerFrequency = [] { return RecordedEngineCalls().accelerometerFrequency; };
     calls.queueAcceleration = [](float x, float y, float z, double timestamp) {
-        RecordedEngineCalls().calls.push_back(FormatString("QueueAcceleration %g %g %g %g", x, y, z, timestamp));
+        std::lock_guard<std::mutex> lock(s_AccelerationMutex);
+        s_Accelerations.push_back(FormatString("QueueAcceleration %g %g %g %g", x, y, z, timestamp));
     };
     calls.setGyroRotationRate = [](float x, float y, float z) { RecordVector("SetGyroRotationRate", x, y, z); };
     calls.setGyroRotationRateUnbiased = [](float x, float y, float z) { RecordVector("SetGyroRotationRateUnbiased", x, y, z); };

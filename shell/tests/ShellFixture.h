@@ -42,6 +42,10 @@ struct EngineCallRecord
 };
 
 EngineCallRecord& RecordedEngineCalls();
+// Acceleration samples arrive on the sensors' own queue: they are kept apart, under a lock.
+std::vector<std::string> RecordedAccelerations();
+// Waits (up to five seconds) until that many samples arrived.
+bool WaitForAccelerations(size_t count);
 // Installs recorders for every engine call and the app-controller facts.
 void InstallRecordingEngineCalls();
 
