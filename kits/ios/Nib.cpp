@@ -2,6 +2,7 @@
 #include "kits/ios/Nib.h"
 
 #include "kits/ios/Bundle.h"
+#include "kits/ios/FileSystem.h"
 #include "kits/ios/ImageView.h"
 #include "kits/ios/PlatformLog.h"
 #include "kits/ios/PropertyList.h"
@@ -72,21 +73,15 @@ struct NibReader
 };
 }
 
-std::vector<std::shared_ptr<View>> LoadNibNamed(const std::string& name)
+bool ParseNib(std::string_view bytes, std::vector<std::shared_ptr<View>>& outViews, std::string* outError)
 {
-    const std::string path = Bundle::Main().PathForResource(name, "nib");
-    if (path.empty())
-        return {};
+    outViews.clear();
     Value root;
     std::string error;
-    if (!ReadPropertyListFile(path, root, &error))
-    {
-        PlatformLog("Could not load the nib \"%s\": %s", name.c_str(), error.c_str());
-        return {};
-    }
     NibReader reader;
-    std::vector<std::shared_ptr<View>> objects;
-    if (!root.IsArray())
+    if (!ParsePropertyList(bytes, root, &error))
+        reader.error = error;
+    else if (!root.IsArray())
         reader.error = "the top level is no array";
     else
     {
@@ -95,14 +90,30 @@ std::vector<std::shared_ptr<View>> LoadNibNamed(const std::string& name)
             std::shared_ptr<View> view = reader.ReadView(description);
             if (view == nullptr)
                 break;
-            objects.push_back(std::move(view));
+            outViews.push_back(std::move(view));
         }
     }
-    if (!reader.error.empty())
+    if (reader.error.empty())
+        return true;
+    outViews.clear();
+    if (outError != nullptr)
+        *outError = reader.error;
+    return false;
+}
+
+std::vector<std::shared_ptr<View>> LoadNibNamed(const std::string& name)
+{
+    const std::string path = Bundle::Main().PathForResource(name, "nib");
+    if (path.empty())
+        return {};
+    std::string bytes;
+    std::string error;
+    std::vector<std::shared_ptr<View>> views;
+    if (!ReadWholeFile(path, bytes, kMaxPropertyListBytes) || !ParseNib(bytes, views, &error))
     {
-        PlatformLog("Could not load the nib \"%s\": %s", name.c_str(), reader.error.c_str());
+        PlatformLog("Could not load the nib \"%s\": %s", name.c_str(), error.empty() ? "unreadable" : error.c_str());
         return {};
     }
-    return objects;
+    return views;
 }
 }

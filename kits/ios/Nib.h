@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ioskit
@@ -26,4 +27,6 @@ constexpr size_t kMaxNibViews = 4096;
 // The top-level views of the bundle's nib of that name; empty when it is missing or malformed (a malformed
 // one is reported to the platform log).
 std::vector<std::shared_ptr<View>> LoadNibNamed(const std::string& name);
+// The top-level views of a nib's bytes; false with a short reason when they are no nib we accept.
+bool ParseNib(std::string_view bytes, std::vector<std::shared_ptr<View>>& outViews, std::string* outError = nullptr);
 }
