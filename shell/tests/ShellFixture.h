@@ -12,9 +12,7 @@
 #include "shell/ActivityIndicator.h"
 #include "shell/DeviceInfo.h"
 #include "shell/EngineCalls.h"
-#include "shell/GamePads.h"
 #include "shell/KeyboardDelegate.h"
-#include "shell/Sensors.h"
 #include "shell/SplashScreen.h"
 #include "shell/StatusBarAnswers.h"
 #include "player/iPhoneUtilities.h"
@@ -72,8 +70,6 @@ protected:
         KeyboardDelegate::Shutdown();
         HideActivityIndicator();
         HideSplashScreen();
-        ResetSensors();
-        ResetGamePads();
         ioskit::GameController::ResetAll();
         ioskit::SystemKeyboard::Main().Reset();
         SetEngineCalls(EngineCalls{});
