@@ -185,3 +185,30 @@ TEST(DataTool, WrongArgumentsPrintTheUsage)
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.err, "usage: tavix-data dump FILE\n       tavix-data build DESC.json OUT\n");
 }
+
+TEST(DataTool, GameObjectWithTransformBuildsAndDumpsItsFields)
+{
+    const std::string description = TempPath("hero.json");
+    const std::string built = TempPath("hero.assets");
+    WriteWholeFile(description, R"({"objects": [
+      {"id": "hero", "class": "GameObject", "pathID": 1,
+       "fields": {"m_Name": "Hero", "m_Layer": 5, "m_Component": [{"first": 4, "second": "@heroT"}]}},
+      {"id": "heroT", "class": "Transform",
+       "fields": {"m_LocalPosition": {"x": 1, "y": 2, "z": 3}, "m_GameObject": "@hero"}}]})");
+    const ToolRun build = RunTool("build " + description + " " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+
+    const ToolRun dump = RunTool("dump " + built);
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    const char* expectedFragments[] = {
+        "\"class\": \"GameObject\"",
+        "\"m_Component\": [\n          {\n            \"first\": 4,\n            \"second\": {\n              \"file\": 0,\n"
+        "              \"pathID\": 2\n",
+        "\"m_Layer\": 5,\n        \"m_Name\": \"Hero\"",
+        "\"class\": \"Transform\"",
+        "\"m_LocalPosition\": {\n          \"x\": 1,\n          \"y\": 2,\n          \"z\": 3\n        }",
+        "\"m_GameObject\": {\n          \"file\": 0,\n          \"pathID\": 1\n        }",
+    };
+    for (const char* fragment : expectedFragments)
+        EXPECT_NE(dump.out.find(fragment), std::string::npos) << fragment << "\n" << dump.out;
+}
