@@ -46,23 +46,23 @@ struct NumberSpec {
 // A letter and at most two digits; anything else is a custom format, which this library does not have.
 NumberSpec NumberParseSpec(std::string_view format)
 {
-    NumberSpec spec;
+    NumberSpec parsed;
     if (format.empty())
-        return spec;
+        return parsed;
     const char letter = format[0];
     if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) || format.size() > 3)
         NumberBadSpecifier();
-    spec.kind = static_cast<char>(letter & ~0x20);
-    spec.lowerCase = letter >= 'a';
+    parsed.kind = static_cast<char>(letter & ~0x20);
+    parsed.lowerCase = letter >= 'a';
     if (format.size() > 1) {
-        spec.precision = 0;
+        parsed.precision = 0;
         for (char digit : format.substr(1)) {
             if (digit < '0' || digit > '9')
                 NumberBadSpecifier();
-            spec.precision = spec.precision * 10 + (digit - '0');
+            parsed.precision = parsed.precision * 10 + (digit - '0');
         }
     }
-    return spec;
+    return parsed;
 }
 
 void NumberStripZeros(NumberDigits& number)
@@ -186,29 +186,29 @@ std::string NumberGeneral(NumberDigits number, int precision, bool lowerCase)
 
 std::string NumberFormatInteger(bool negative, uint64_t magnitude, uint64_t bits, int32_t byteWidth, std::string_view format)
 {
-    const NumberSpec spec = NumberParseSpec(format);
+    const NumberSpec parsed = NumberParseSpec(format);
     const NumberDigits number = NumberDigitsOfInteger(negative, magnitude);
-    switch (spec.kind) {
+    switch (parsed.kind) {
     case 'D': {
         std::string digits = std::to_string(magnitude);
-        if (spec.precision > static_cast<int>(digits.size()))
-            digits.insert(0, static_cast<size_t>(spec.precision) - digits.size(), '0');
+        if (parsed.precision > static_cast<int>(digits.size()))
+            digits.insert(0, static_cast<size_t>(parsed.precision) - digits.size(), '0');
         return number.negative ? "-" + digits : digits;
     }
     case 'X': {
         if (byteWidth < 8)
             bits &= (uint64_t{1} << (8 * byteWidth)) - 1;
         char buffer[32];
-        std::snprintf(buffer, sizeof(buffer), spec.lowerCase ? "%0*llx" : "%0*llX", spec.precision < 0 ? 1 : spec.precision,
+        std::snprintf(buffer, sizeof(buffer), parsed.lowerCase ? "%0*llx" : "%0*llX", parsed.precision < 0 ? 1 : parsed.precision,
                       static_cast<unsigned long long>(bits));
         return buffer;
     }
-    case 'F': return NumberFixed(number, spec.precision < 0 ? 2 : spec.precision, false);
-    case 'N': return NumberFixed(number, spec.precision < 0 ? 2 : spec.precision, true);
+    case 'F': return NumberFixed(number, parsed.precision < 0 ? 2 : parsed.precision, false);
+    case 'N': return NumberFixed(number, parsed.precision < 0 ? 2 : parsed.precision, true);
     case 'G':
-        if (spec.precision <= 0)
+        if (parsed.precision <= 0)
             return NumberFormatInteger(negative, magnitude, bits, byteWidth, "D");
-        return NumberGeneral(number, spec.precision, spec.lowerCase);
+        return NumberGeneral(number, parsed.precision, parsed.lowerCase);
     default: NumberBadSpecifier();
     }
 }
@@ -221,20 +221,20 @@ bool NumberReadsBack(const std::string& text, double value, bool single)
 
 std::string NumberFormatReal(double value, bool single, std::string_view format)
 {
-    const NumberSpec spec = NumberParseSpec(format);
+    const NumberSpec parsed = NumberParseSpec(format);
     if (std::isnan(value))
         return "NaN";
     if (std::isinf(value))
         return value > 0 ? "Infinity" : "-Infinity";
     const int precision = single ? kSinglePrecision : kDoublePrecision;
     const int wide = single ? kSingleWidePrecision : kDoubleWidePrecision;
-    switch (spec.kind) {
-    case 'F': return NumberFixed(NumberDigitsOfReal(value, precision), spec.precision < 0 ? 2 : spec.precision, false);
-    case 'N': return NumberFixed(NumberDigitsOfReal(value, precision), spec.precision < 0 ? 2 : spec.precision, true);
+    switch (parsed.kind) {
+    case 'F': return NumberFixed(NumberDigitsOfReal(value, precision), parsed.precision < 0 ? 2 : parsed.precision, false);
+    case 'N': return NumberFixed(NumberDigitsOfReal(value, precision), parsed.precision < 0 ? 2 : parsed.precision, true);
     case 'G': {
         // Beyond the default precision the digits come from the widest conversion.
-        const int digits = spec.precision <= 0 ? precision : spec.precision;
-        return NumberGeneral(NumberDigitsOfReal(value, digits > precision ? wide : precision), digits, spec.lowerCase);
+        const int digits = parsed.precision <= 0 ? precision : parsed.precision;
+        return NumberGeneral(NumberDigitsOfReal(value, digits > precision ? wide : precision), digits, parsed.lowerCase);
     }
     case 'R': {
         std::string text = NumberGeneral(NumberDigitsOfReal(value, precision), precision, false);

@@ -56,24 +56,24 @@ String* StringFromText(std::string_view text)
 
 // One format item's value: numbers take the standard numeric formats, enums "D" and "X", and dates
 // their own formats; other values ignore the format.
-std::string StringFormatItem(Object* argument, std::string_view spec)
+std::string StringFormatItem(Object* argument, std::string_view itemFormat)
 {
     if (!argument)
         return std::string();
     std::string text;
-    if (FormatBoxedNumber(argument, spec, text))
+    if (FormatBoxedNumber(argument, itemFormat, text))
         return text;
     const Class* klass = argument->GetClass();
-    if (klass == ClassOf<DateTime>() && !spec.empty())
-        return StringToUtf8(DateTimeToString(*static_cast<const DateTime*>(UnboxUnchecked(argument)), StringFromText(spec)));
-    if (klass->enumType && !spec.empty()) {
-        const char kind = static_cast<char>(spec[0] & ~0x20);
-        if (spec.size() == 1 && kind == 'D')
+    if (klass == ClassOf<DateTime>() && !itemFormat.empty())
+        return StringToUtf8(DateTimeToString(*static_cast<const DateTime*>(UnboxUnchecked(argument)), StringFromText(itemFormat)));
+    if (klass->enumType && !itemFormat.empty()) {
+        const char kind = static_cast<char>(itemFormat[0] & ~0x20);
+        if (itemFormat.size() == 1 && kind == 'D')
             return FormatIntegerText(EnumToInt64(argument), klass->valueSize, "D");
-        if (spec.size() == 1 && kind == 'X')
-            return FormatIntegerText(EnumToInt64(argument), klass->valueSize, spec[0] == 'x' ? "x" + std::to_string(2 * klass->valueSize)
+        if (itemFormat.size() == 1 && kind == 'X')
+            return FormatIntegerText(EnumToInt64(argument), klass->valueSize, itemFormat[0] == 'x' ? "x" + std::to_string(2 * klass->valueSize)
                                                                                              : "X" + std::to_string(2 * klass->valueSize));
-        if (spec.size() != 1 || (kind != 'G' && kind != 'F'))
+        if (itemFormat.size() != 1 || (kind != 'G' && kind != 'F'))
             Raise<FormatException>("Format String can be only \"G\", \"g\", \"X\", \"x\", \"F\", \"f\", \"D\" or \"d\".");
     }
     return StringToUtf8(ObjectToString(argument));
@@ -459,7 +459,7 @@ String* StringFormatArguments(const String* format, Object* const* arguments, si
             item += itemUnit < 0x80 ? static_cast<char>(itemUnit) : '?';
         i = close;
         const size_t colon = item.find(':');
-        const std::string spec = colon == std::string::npos ? std::string() : item.substr(colon + 1);
+        const std::string itemFormat = colon == std::string::npos ? std::string() : item.substr(colon + 1);
         const std::string head = item.substr(0, colon);
         const size_t comma = head.find(',');
         size_t index = 0;
@@ -476,7 +476,7 @@ String* StringFormatArguments(const String* format, Object* const* arguments, si
             if (alignText.empty() || aligned.ec != std::errc() || aligned.ptr != alignText.data() + alignText.size())
                 StringBadFormat();
         }
-        const std::u16string text = Utf8ToUtf16(StringFormatItem(arguments[index], spec));
+        const std::u16string text = Utf8ToUtf16(StringFormatItem(arguments[index], itemFormat));
         const size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
         if (alignment > 0 && text.size() < width)
             result.append(width - text.size(), u' ');
