@@ -11,8 +11,9 @@ namespace
 {
 InputManager* gInputManager = nullptr;
 
-InputAxis InputDefaultKeyPair(const char* name, const char* positive, const char* negative, const char* altPositive,
-                              const char* altNegative)
+// Key and button presets differ only in speed and snapping.
+InputAxis InputDefaultKeys(const char* name, const char* positive, const char* negative, const char* altPositive,
+                           const char* altNegative, float speed, bool snap)
 {
     InputAxis axis;
     axis.m_Name = name;
@@ -21,23 +22,21 @@ InputAxis InputDefaultKeyPair(const char* name, const char* positive, const char
     axis.altPositiveButton = KeyNameToCode(altPositive);
     axis.altNegativeButton = KeyNameToCode(altNegative);
     axis.type = kInputAxisKeyOrMouseButton;
-    axis.sensitivity = 3.0f;
-    axis.gravity = 3.0f;
-    axis.snap = true;
+    axis.sensitivity = speed;
+    axis.gravity = speed;
+    axis.snap = snap;
     return axis;
+}
+
+InputAxis InputDefaultKeyPair(const char* name, const char* positive, const char* negative, const char* altPositive,
+                              const char* altNegative)
+{
+    return InputDefaultKeys(name, positive, negative, altPositive, altNegative, 3.0f, true);
 }
 
 InputAxis InputDefaultButton(const char* name, const char* positive, const char* altPositive)
 {
-    InputAxis axis;
-    axis.m_Name = name;
-    axis.positiveButton = KeyNameToCode(positive);
-    axis.altPositiveButton = KeyNameToCode(altPositive);
-    axis.type = kInputAxisKeyOrMouseButton;
-    axis.sensitivity = 1000.0f;
-    axis.gravity = 1000.0f;
-    axis.snap = false;
-    return axis;
+    return InputDefaultKeys(name, positive, "", altPositive, "", 1000.0f, false);
 }
 
 InputAxis InputDefaultMouse(const char* name, int32_t mouseAxis)
