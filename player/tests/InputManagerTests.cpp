@@ -98,6 +98,8 @@ TEST_F(InputManagerTest, StartsWithTheEighteenDefaultAxes)
         EXPECT_EQ(axis.value, 0.0f);
     }
     EXPECT_EQ(InputManager::Instance(), input);
+    EXPECT_STREQ(input->GetName(), "InputManager");
+    EXPECT_EQ(ClassRegistry::GetSuperClassID(ClassIDs::InputManager), ClassIDs::GlobalGameManager);
     EXPECT_TRUE(input->GetSimulateMouseWithTouches());
     EXPECT_FALSE(input->IsQuitRequested());
     EXPECT_EQ(input->GetIMECompositionMode(), 0);

@@ -51,6 +51,8 @@ protected:
 
 TEST_F(TimeManagerTest, StoresTheThreeSettingsAsFloatsInOrder)
 {
+    EXPECT_STREQ(time->GetName(), "TimeManager");
+    EXPECT_EQ(ClassRegistry::GetSuperClassID(ClassIDs::TimeManager), ClassIDs::GlobalGameManager);
     EXPECT_EQ(WriteStoredForm(*time), StoredBytes().Float(0.02f).Float(0.33333334f).Float(1.0f).bytes);
     EXPECT_EQ(DumpStoredTypeTree(*time), "Base TimeManager 12 0x0\n"
                                          "  Fixed Timestep float 4 0x800\n"
