@@ -11,12 +11,11 @@
 namespace
 {
 // A button is stored as its key name; a code without a name writes "", a name not in the table reads as 0.
+// A reader that leaves the field out (a description) keeps the button.
 template <class TransferFunction>
 void TransferInputAxisButton(TransferFunction& transfer, int32_t& code, const char* name)
 {
-    std::string keyName;
-    if constexpr (!TransferFunction::kIsReading)
-        keyName = KeyCodeToName(code);
+    std::string keyName = KeyCodeToName(code);
     transfer.Transfer(keyName, name, kMetaPlainField);
     if constexpr (TransferFunction::kIsReading)
         code = KeyNameToCode(keyName);
@@ -72,10 +71,10 @@ void InputAxis::Transfer(TransferFunction& transfer)
     TRANSFER(joyNum);
 }
 
-template void InputAxis::Transfer(ByteStreamWriter&);
-template void InputAxis::Transfer(ByteStreamReader&);
-template void InputAxis::Transfer(ReferenceRemapVisitor&);
-template void InputAxis::Transfer(TypeTreeBuilder&);
+// The manager's transfer reaches the axes with every visitor kind.
+#define TAVIX_INPUT_AXIS_TRANSFER(Class, Visitor, Slot) template void Class::Transfer(Visitor&);
+TAVIX_TRANSFER_VISITOR_SLOTS(TAVIX_INPUT_AXIS_TRANSFER, InputAxis)
+#undef TAVIX_INPUT_AXIS_TRANSFER
 
 void InputAxis::Update(const InputManager& input, float deltaTime)
 {

@@ -185,6 +185,19 @@ TEST_F(InputManagerTest, StoredKeyNamesAreLookedUpExactly)
     EXPECT_EQ(WriteStoredForm(*input), rewritten.bytes);
 }
 
+TEST_F(InputManagerTest, ADescriptionNamesButtonsByKeyName)
+{
+    EXPECT_EQ(ReadDescription(*input, R"({"m_Axes": [{"m_Name": "Fire", "positiveButton": "space",
+                                                     "altPositiveButton": "joystick 2 button 3", "type": 0}]})"),
+              "");
+    ASSERT_EQ(input->GetAxes().size(), 1u);
+    EXPECT_EQ(Axis(0).m_Name, "Fire");
+    EXPECT_EQ(Axis(0).positiveButton, kSpace);
+    EXPECT_EQ(Axis(0).altPositiveButton, 330 + 2 * 20 + 3);
+    EXPECT_EQ(Axis(0).negativeButton, 0);
+    EXPECT_EQ(Axis(0).sensitivity, 0.1f);   // left out: the axis default
+}
+
 TEST_F(InputManagerTest, TypeTreeNamesEveryStoredField)
 {
     // Every node under "m_Axes" inherits its 0x800; the strings' character arrays add 0x1, and "invert"

@@ -24,6 +24,18 @@ inline std::vector<uint8_t> WriteStoredForm(Object& object)
     return bytes;
 }
 
+// Fills the object from a JSON description as the data tool does; the reader's error, empty on success.
+inline std::string ReadDescription(Object& object, const std::string& text)
+{
+    JSONValue fields;
+    std::string error;
+    if (!ParseJSON(text, fields, error))
+        return error;
+    JSONFieldReader reader(fields, nullptr);
+    object.SerializeReadJSON(reader);
+    return reader.GetError();
+}
+
 // The bytes consumed.
 inline size_t ReadStoredForm(Object& object, std::vector<uint8_t> bytes)
 {

@@ -70,6 +70,14 @@ TEST_F(TimeManagerTest, StoresTheThreeSettingsAsFloatsInOrder)
     EXPECT_EQ(WriteStoredForm(*time), stored);
 }
 
+TEST_F(TimeManagerTest, ADescriptionSetsTheSettingsByTheirStoredNames)
+{
+    EXPECT_EQ(ReadDescription(*time, R"({"Fixed Timestep": 0.01, "m_TimeScale": 2})"), "");
+    EXPECT_EQ(time->GetFixedDeltaTime(), 0.01f);
+    EXPECT_EQ(time->GetMaximumTimestep(), 0.33333334f);
+    EXPECT_EQ(time->GetTimeScale(), 2.0f);
+}
+
 TEST_F(TimeManagerTest, LoadedSettingsAreMadeConsistent)
 {
     struct ConsistencyCase
