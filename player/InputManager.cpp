@@ -4,13 +4,12 @@
 #include <cmath>
 
 #include "object/ClassRegistry.h"
+#include "object/ManagerContext.h"
 #include "player/TimeManager.h"
 #include "serialize/Transfer.h"
 
 namespace
 {
-InputManager* gInputManager = nullptr;
-
 // Key and button presets differ only in speed and snapping.
 InputAxis InputDefaultKeys(const char* name, const char* positive, const char* negative, const char* altPositive,
                            const char* altNegative, float speed, bool snap)
@@ -96,14 +95,6 @@ void KeyStateBits::Clear()
 InputManager::InputManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
     AddDefaultAxes();
-    if (gInputManager == nullptr)
-        gInputManager = this;
-}
-
-InputManager::~InputManager()
-{
-    if (gInputManager == this)
-        gInputManager = nullptr;
 }
 
 template <class TransferFunction>
@@ -132,7 +123,7 @@ void InputManager::Reset()
 
 InputManager* InputManager::Instance()
 {
-    return gInputManager;
+    return static_cast<InputManager*>(GetManagerContext().GetManager(kInputManagerSlot));
 }
 
 float InputManager::GetAxis(std::string_view name) const

@@ -42,7 +42,6 @@ public:
 
     // Starts with the 18 default axes.
     InputManager(MemoryLabel label, ObjectCreationMode mode);
-    ~InputManager() override;
     int32_t GetClassID() const override { return ClassIDs::InputManager; }
 
     DECLARE_OBJECT_SERIALIZE()

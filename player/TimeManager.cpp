@@ -6,6 +6,8 @@
 #include "core/Log.h"
 #include "core/PlatformTime.h"
 #include "object/ClassRegistry.h"
+#include "object/DelayedCallManager.h"
+#include "object/ManagerContext.h"
 #include "serialize/Transfer.h"
 
 namespace
@@ -17,7 +19,17 @@ constexpr float kTimeMinFixedStep = 0.0001f;
 constexpr float kTimeMaxFixedStep = 10.0f;
 constexpr float kTimeMaxScale = 100.0f;
 
-TimeManager* gTimeManager = nullptr;
+double TimeActiveTimeForDelayedCalls()
+{
+    const TimeManager* time = TimeManager::Instance();
+    return time != nullptr ? time->GetCurTime() : 0.0;
+}
+
+int32_t TimeFrameCountForDelayedCalls()
+{
+    const TimeManager* time = TimeManager::Instance();
+    return time != nullptr ? static_cast<int32_t>(time->GetFrameCount()) : 0;
+}
 } // namespace
 
 float SafeInverseDeltaTime(float x)
@@ -29,14 +41,6 @@ TimeManager::TimeManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGam
 {
     fixedClock.deltaTime = kTimeDefaultFixedStep;
     ResetTime();
-    if (gTimeManager == nullptr)
-        gTimeManager = this;
-}
-
-TimeManager::~TimeManager()
-{
-    if (gTimeManager == this)
-        gTimeManager = nullptr;
 }
 
 template <class TransferFunction>
@@ -71,7 +75,7 @@ void TimeManager::CheckConsistency()
 
 TimeManager* TimeManager::Instance()
 {
-    return gTimeManager;
+    return static_cast<TimeManager*>(GetManagerContext().GetManager(kTimeManagerSlot));
 }
 
 void TimeManager::UpdateFrameClockDerivedValues()
@@ -203,4 +207,14 @@ double TimeManager::GetRealtimeSinceStartup() const
 void TimeManager::RegisterClass()
 {
     ClassRegistry::AddClassFromTable(ClassIDs::TimeManager, sizeof(TimeManager), &ProduceObject<TimeManager>);
+}
+
+void TimeManager::InitializeClass()
+{
+    SetDelayedCallClock(DelayedCallClock{&TimeActiveTimeForDelayedCalls, &TimeFrameCountForDelayedCalls});
+}
+
+void TimeManager::CleanupClass()
+{
+    SetDelayedCallClock(DelayedCallClock{});
 }

@@ -28,7 +28,6 @@ public:
     static constexpr int32_t kClassID = ClassIDs::TimeManager;
 
     TimeManager(MemoryLabel label, ObjectCreationMode mode);
-    ~TimeManager() override;
     int32_t GetClassID() const override { return ClassIDs::TimeManager; }
 
     DECLARE_OBJECT_SERIALIZE()
@@ -75,6 +74,9 @@ public:
     float GetMaximumTimestep() const { return maximumTimestep; }
 
     static void RegisterClass();
+    // The delayed calls read the active time and the frame count from the manager in slot 7.
+    static void InitializeClass();
+    static void CleanupClass();
 
 private:
     // The common frame step: the frame clock moves to t, and the monotonic anchor follows it.

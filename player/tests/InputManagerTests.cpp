@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         TimeInputTest::SetUp();
-        input = Create<InputManager>();
+        input = Create<InputManager>(kInputManagerSlot);
     }
 
     InputAxis& Axis(size_t index) { return input->GetAxes()[index]; }
@@ -343,7 +343,7 @@ TEST_F(InputManagerTest, KeyAxisSnapsAndFreezes)
 
 TEST_F(InputManagerTest, HorizontalReadsZeroPointThreeAfterATenthOfASecondOfGameTime)
 {
-    TimeManager* time = Create<TimeManager>();
+    TimeManager* time = Create<TimeManager>(kTimeManagerSlot);
     Advance(1.0);
     time->AdvanceFrameTime();
     Advance(1.0);

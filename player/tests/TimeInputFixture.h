@@ -8,6 +8,7 @@
 #include "core/InitCleanupRegistrar.h"
 #include "core/PlatformTime.h"
 #include "object/ClassRegistry.h"
+#include "object/ManagerContext.h"
 #include "object/Object.h"
 #include "player/InputManager.h"
 #include "player/TimeManager.h"
@@ -37,7 +38,8 @@ protected:
         SetMonotonicClockSource(&VirtualClock);
         GetMonotonicSeconds();   // pins the clock's origin: monotonic seconds now read 0
         InitializeObjectSystem();
-        SetCoreClassCallbacks(ClassIDs::TimeManager, {&TimeManager::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::TimeManager, {&TimeManager::RegisterClass, &TimeManager::InitializeClass,
+                                                      nullptr, &TimeManager::CleanupClass});
         SetCoreClassCallbacks(ClassIDs::InputManager, {&InputManager::RegisterClass, &InputManager::InitializeClass,
                                                        nullptr, &InputManager::CleanupClass});
         RegisterAllClassCallbacks();
@@ -55,11 +57,13 @@ protected:
         SetMonotonicClockSource(nullptr);
     }
 
+    // Created and put in its manager-context slot; the manager's destruction empties the slot.
     template <class T>
-    T* Create()
+    T* Create(int32_t slot)
     {
         Object* object = Object::CreateFromClassID(T::kClassID, 0, kMemManager, kCreateObjectDefault);
         created.push_back(object);
+        GetManagerContext().SetManager(slot, object);
         return static_cast<T*>(object);
     }
 

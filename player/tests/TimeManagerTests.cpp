@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "object/DelayedCallManager.h"
 #include "player/tests/StoredFormSupport.h"
 #include "player/tests/TimeInputFixture.h"
 #include "tests/support/LogCapture.h"
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         TimeInputTest::SetUp();
-        time = Create<TimeManager>();
+        time = Create<TimeManager>(kTimeManagerSlot);
     }
 
     // Frame 1 after a reset keeps time 0, frame 2 takes the nominal step; each a second apart on the clock.
@@ -326,4 +327,33 @@ TEST_F(TimeManagerTest, SafeInverseDeltaTimeAnswersOneForTinyDeltas)
     EXPECT_EQ(SafeInverseDeltaTime(0.00001f), 1.0f);
     EXPECT_EQ(SafeInverseDeltaTime(0.0f), 1.0f);
     EXPECT_EQ(SafeInverseDeltaTime(-0.5f), 1.0f);
+}
+
+TEST_F(TimeManagerTest, DelayedCallsComeDueOnTheActiveClockAndTheFrameCount)
+{
+    Object* object = Object::CreateFromClassID(ClassIDs::DelayedCallManager, 0, kMemManager, kCreateObjectDefault);
+    created.push_back(object);
+    GetManagerContext().SetManager(kDelayedCallManagerSlot, object);
+    DelayedCallManager* calls = DelayedCallManager::Instance();
+    RunFirstTwoFrames();
+
+    static std::vector<double> ranAt;
+    ranAt.clear();
+    const InstanceID target = time->GetInstanceID();
+    const auto record = [](Object*, void*) { ranAt.push_back(TimeManager::Instance()->GetCurTime()); };
+    calls->QueueCall(record, &target, nullptr, nullptr, kRunDynamicFrameRate, 0.25f, 0.0f);
+    // Due at once, but not before the next frame.
+    calls->QueueCall(record, &target, nullptr, nullptr, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f, 0.0f);
+    calls->RunDueCalls(kRunDynamicFrameRate);
+    EXPECT_TRUE(ranAt.empty());
+
+    Advance(0.125);
+    time->AdvanceFrameTime();
+    calls->RunDueCalls(kRunDynamicFrameRate);
+    EXPECT_EQ(ranAt, std::vector<double>{kNominalStep + 0.125});
+
+    Advance(0.125);
+    time->AdvanceFrameTime();
+    calls->RunDueCalls(kRunDynamicFrameRate);
+    EXPECT_EQ(ranAt, (std::vector<double>{kNominalStep + 0.125, kNominalStep + 0.25}));
 }
