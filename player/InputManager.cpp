@@ -5,11 +5,31 @@
 
 #include "object/ClassRegistry.h"
 #include "object/ManagerContext.h"
+#include "player/SensorData.h"
 #include "player/TimeManager.h"
 #include "serialize/Transfer.h"
 
 namespace
 {
+// The game pads' way into the manager of slot 1; their input is dropped while there is none.
+class InputManagerPadInput : public IPadInput
+{
+public:
+    int32_t KeyNameToCode(const std::string& name) override { return ::KeyNameToCode(name); }
+    void SetJoystickPosition(int32_t row, int32_t axis, float value) override
+    {
+        if (InputManager* input = InputManager::Instance())
+            input->SetJoystickPosition(row, axis, value);
+    }
+    void SetKeyState(int32_t code, bool down) override
+    {
+        if (InputManager* input = InputManager::Instance())
+            input->SetKeyState(code, down);
+    }
+};
+
+InputManagerPadInput gInputManagerPadInput;
+
 // Key and button presets differ only in speed and snapping.
 InputAxis InputDefaultKeys(const char* name, const char* positive, const char* negative, const char* altPositive,
                            const char* altNegative, float speed, bool snap)
@@ -256,9 +276,11 @@ void InputManager::RegisterClass()
 void InputManager::InitializeClass()
 {
     BuildKeyNameTables();
+    SetPadInputTarget(&gInputManagerPadInput);
 }
 
 void InputManager::CleanupClass()
 {
+    SetPadInputTarget(nullptr);
     FreeKeyNameTables();
 }

@@ -110,7 +110,7 @@ public:
     bool GetSimulateMouseWithTouches() const { return simulateMouseWithTouches; }
 
     static void RegisterClass();
-    // The key-name tables live from class initialisation to class clean-up.
+    // The key-name tables and the game pads' link to the manager live from class initialisation to clean-up.
     static void InitializeClass();
     static void CleanupClass();
 

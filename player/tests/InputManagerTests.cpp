@@ -1,6 +1,7 @@
 // Tests of the InputManager: default axes, stored form, key states, and how axes follow keys, mouse and joysticks.
 #include "player/InputManager.h"
 
+#include "player/SensorData.h"
 #include "player/tests/StoredFormSupport.h"
 #include "player/tests/TimeInputFixture.h"
 
@@ -500,4 +501,21 @@ TEST_F(InputManagerTest, AxesOfAnUnknownTypeStayUnchanged)
     input->SetKeyState(kRight, true);
     input->UpdateInput();
     EXPECT_EQ(input->GetAxis("Odd"), 0.25f);
+}
+
+TEST_F(InputManagerTest, GamePadsReachTheManagerInSlotOne)
+{
+    EXPECT_EQ(KeyCodeForName("joystick 1 button 0"), 350);
+    SetPadButton(KeyCodeForName("joystick button 0"), true);
+    SetPadAxis(1, 0, 0.595f);
+    SetPadButton(kKeyCodeCount, true);   // outside the table: dropped
+    input->UpdateInput();
+    EXPECT_TRUE(input->GetButtonDown("Fire1"));
+    EXPECT_TRUE(input->GetButtonDown("Submit"));
+    EXPECT_FLOAT_EQ(input->GetAxis("Horizontal"), 0.5f);
+
+    // Without a manager in the slot the pads' input goes nowhere.
+    GetManagerContext().SetManager(kInputManagerSlot, nullptr);
+    SetPadButton(kSpace, true);
+    EXPECT_FALSE(input->GetKeyPressed().Test(kSpace));
 }
