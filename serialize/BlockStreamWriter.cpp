@@ -50,6 +50,9 @@ void BlockStreamWriter::WriteSlow(const void* source, size_t size)
 
 void BlockStreamWriter::WriteDirect(const void* source, size_t size)
 {
+    // An empty container hands in no data pointer at all.
+    if (size == 0)
+        return;
     const uint8_t* in = static_cast<const uint8_t*>(source);
     if (m_BlockEnd - m_Cursor > static_cast<ptrdiff_t>(size))
     {
