@@ -17,26 +17,6 @@ struct EngineCalls
 {
     // Player settings (0 when absent).
     int32_t (*getTargetResolutionSetting)() = nullptr;
-    int32_t (*getAccelerometerFrequency)() = nullptr;
-
-    // Sensor samples and game-pad input. Vectors in g or radians per second, timestamps in seconds.
-    void (*queueAcceleration)(float x, float y, float z, double timestamp) = nullptr;
-    void (*setGyroRotationRate)(float x, float y, float z) = nullptr;
-    void (*setGyroRotationRateUnbiased)(float x, float y, float z) = nullptr;
-    void (*setGyroGravity)(float x, float y, float z) = nullptr;
-    void (*setGyroUserAcceleration)(float x, float y, float z) = nullptr;
-    void (*setGyroAttitude)(float x, float y, float z, float w) = nullptr;
-    void (*setJoystickAxisValue)(int32_t joystickRow, int32_t axis, float value) = nullptr;
-    void (*setJoystickButtonState)(int32_t keyCode, bool pressed) = nullptr;
-    int32_t (*keyCodeForName)(const char* keyName) = nullptr;  // 0 for an unknown name
-
-    // Location stores; statuses 0 stopped, 2 running, 3 failed.
-    void (*storeLocationData)(double timestamp, float latitude, float longitude, float altitude,
-                              float horizontalAccuracy, float verticalAccuracy) = nullptr;
-    void (*storeHeadingData)(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ,
-                             double timestamp) = nullptr;
-    void (*setLocationStatus)(int32_t status) = nullptr;
-    void (*setHeadingStatus)(int32_t status) = nullptr;
 
     // Touch routing of overlay views: mode 0 keeps the view's touches from the engine.
     void (*setViewTouchProcessing)(ioskit::View* view, int32_t mode) = nullptr;

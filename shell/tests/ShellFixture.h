@@ -29,21 +29,13 @@
 // What the shell handed to the engine, in the order it did.
 struct EngineCallRecord
 {
-    std::vector<std::string> calls;          // "name x y z ..." with values as %g
-    std::map<int32_t, bool> buttons;         // key code -> last pressed state
-    std::map<std::string, int32_t> keyCodes; // known key names
     std::vector<std::pair<ioskit::View*, int32_t>> touchModes;
     int32_t targetResolution = 0;
-    int32_t accelerometerFrequency = 0;
     int32_t contentOrientation = 1;
     std::shared_ptr<ioskit::View> rootView;
 };
 
 EngineCallRecord& RecordedEngineCalls();
-// Acceleration samples arrive on the sensors' own queue: they are kept apart, under a lock.
-std::vector<std::string> RecordedAccelerations();
-// Waits (up to five seconds) until that many samples arrived.
-bool WaitForAccelerations(size_t count);
 // Installs recorders for every engine call and the app-controller facts.
 void InstallRecordingEngineCalls();
 
