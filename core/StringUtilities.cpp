@@ -106,6 +106,14 @@ int CompareStringsIgnoreCase(const char* a, const char* b)
     }
 }
 
+std::string ToLowerASCII(const std::string& text)
+{
+    std::string lowered(text);
+    for (char& c : lowered)
+        c = StringUtilitiesFoldCase(c);
+    return lowered;
+}
+
 int CompareCStrings(const char* a, const char* b)
 {
     for (;; ++a, ++b)

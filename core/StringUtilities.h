@@ -14,6 +14,8 @@ float StringToFloat(const char* text, int32_t* outConsumed);
 bool BeginsWith(const char* text, const char* prefix);
 // Byte differences are taken as signed 8-bit values; only A to Z fold.
 int CompareStringsIgnoreCase(const char* a, const char* b);
+// A copy with A to Z turned into a to z; every other byte unchanged.
+std::string ToLowerASCII(const std::string& text);
 int CompareCStrings(const char* a, const char* b);
 std::string ConcatCStrings(const char* a, const char* b);
 std::string AppendCString(const std::string& text, const char* cString);

@@ -145,7 +145,10 @@ std::string PlayerLoadGlobalManagers(const char* path)
     const std::string problems = VerifyManagerSlots();
     if (!problems.empty())
         return FormatString("PlayerLoadGlobalManagers: %s\n", problems.c_str());
-    RaiseRunTimeInstanceIDFloor();
+    if (gGameManagerFileSource.raiseInstanceIDFloor != nullptr)
+        gGameManagerFileSource.raiseInstanceIDFloor();
+    else
+        RaiseRunTimeInstanceIDFloor();
     return std::string();
 }
 

@@ -24,6 +24,8 @@ struct GameManagerFileSource
     // Under the persistent manager's main lock: appends every loadable object of the loaded asset file with
     // that path; appends nothing when no such file is loaded (or it cannot be opened).
     void (*listFileObjects)(const char* path, std::vector<ManagerFileObject>& outObjects) = nullptr;
+    // Once the global managers are loaded: file IDs continue above 10000 and run-time IDs below -10000.
+    void (*raiseInstanceIDFloor)() = nullptr;
 };
 void SetGameManagerFileSource(const GameManagerFileSource& source);
 

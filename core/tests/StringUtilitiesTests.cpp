@@ -58,6 +58,7 @@ TEST(StringUtilities, ComparisonsFoldOnlyAsciiAndTakeBytesAsSigned)
     // 0xE9 is -23 as a signed byte, so it sorts before every ASCII letter.
     EXPECT_EQ(CompareStringsIgnoreCase("\xE9", "a"), -23 - 'a');
     EXPECT_EQ(CompareStringsIgnoreCase("\xC9", "\xE9"), -55 + 23);
+    EXPECT_EQ(ToLowerASCII("Library/Tavix \xC9X_1"), "library/tavix \xC9x_1");
     EXPECT_EQ(CompareCStrings("abc", "abc"), 0);
     EXPECT_EQ(CompareCStrings("a", "A"), 'a' - 'A');
     EXPECT_EQ(CompareCStrings("\x80", "a"), -128 - 'a');

@@ -1,6 +1,7 @@
 // AssetFileTestSupport: hand-written asset-file bytes from the format tables, a small stored class, and sources.
 #include "serialize/tests/AssetFileTestSupport.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "core/ThreadID.h"
@@ -106,6 +107,22 @@ void AssetTestObject::OnAfterLoad(int32_t mode)
     AfterLoadCalls().emplace_back(GetInstanceID(), mode);
 }
 
+namespace
+{
+std::atomic<ThreadedAfterLoadHook> gThreadedAfterLoadHook{nullptr};
+} // namespace
+
+void AssetTestObject::OnAfterLoadThreaded()
+{
+    if (ThreadedAfterLoadHook hook = gThreadedAfterLoadHook.load())
+        hook(*this);
+}
+
+void SetThreadedAfterLoadHook(ThreadedAfterLoadHook hook)
+{
+    gThreadedAfterLoadHook.store(hook);
+}
+
 std::vector<std::pair<InstanceID, int32_t>>& AfterLoadCalls()
 {
     static std::vector<std::pair<InstanceID, int32_t>> calls;
@@ -147,6 +164,7 @@ void AssetFileTest::SetUp()
     loader.fileReferenceToInstanceID = AssetTestFromFileReference;
     SetPersistentObjectLoader(loader);
     AfterLoadCalls().clear();
+    SetThreadedAfterLoadHook(nullptr);
 }
 
 void AssetFileTest::TearDown()

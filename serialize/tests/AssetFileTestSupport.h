@@ -43,6 +43,8 @@ public:
     AssetTestObject(MemoryLabel label, ObjectCreationMode) : Object(label) {}
     int32_t GetClassID() const override { return m_RegisteredClassID; }
     void OnAfterLoad(int32_t mode) override;
+    // Runs the test's threaded hook, when one is set.
+    void OnAfterLoadThreaded() override;
 
     DECLARE_OBJECT_SERIALIZE()
 
@@ -82,3 +84,6 @@ private:
 
 // The order in which AssetTestObjects received OnAfterLoad: (instance ID, mode).
 std::vector<std::pair<InstanceID, int32_t>>& AfterLoadCalls();
+// Called from every AssetTestObject's OnAfterLoadThreaded; null by default, reset by AssetFileTest.
+using ThreadedAfterLoadHook = void (*)(AssetTestObject& object);
+void SetThreadedAfterLoadHook(ThreadedAfterLoadHook hook);

@@ -1,0 +1,13 @@
+// LoadProgress: the progress record a bulk read advances by one step per listed object.
+#pragma once
+
+struct LoadProgress
+{
+    float* output = nullptr;  // where the value goes; may be null
+    float scale = 1.0f;       // the value written once every expected step is done
+    float total = 0.0f;       // steps expected
+    float done = 0.0f;        // steps done so far, never above total
+
+    // done + 1 (capped at total), then output = done x scale / total, or 1 when nothing is expected.
+    void Step();
+};
