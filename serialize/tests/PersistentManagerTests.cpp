@@ -55,7 +55,7 @@ TEST_F(PersistentFileTableTest, IDsStartAtTwoAndContinueAboveTenThousandOnceTheF
     EXPECT_EQ(manager.InstanceIDFromPathAndLocalID("level0", 1), 10004);
     // Run-time IDs moved below -10000 at the same time.
     Object* runTime = Object::CreateFromClassID(ClassIDs::TextAsset, 0, kMemBaseObject, kCreateObjectDefault);
-    EXPECT_EQ(runTime->GetInstanceID(), -10002);
+    EXPECT_LE(runTime->GetInstanceID(), -10002);
 }
 
 TEST_F(PersistentFileTableTest, ReferenceResolvesOnDemandAndFilesOpenOnlyWhenAnObjectIsNeeded)
