@@ -36,7 +36,9 @@ struct LoadProgress;
 struct IntegrationRecord
 {
     InstanceID instanceID = 0;
-    Object* object = nullptr;           // null when nothing could be read; written under the integration mutex
+    // Null when nothing could be read. Written by the reading thread while it reads (so a reference back to
+    // the object resolves to it); other threads look at it only once completed is set.
+    Object* object = nullptr;
     std::atomic<bool> completed{false}; // set (release) once the read and the threaded after-load are done
 };
 
@@ -135,6 +137,7 @@ public:
     void MoveQueueToPostLoadQueue(PostLoadQueue& queue);
 
     // ---- Queue helpers ----
+    // The object of a completed record, or of a record the calling thread is reading.
     Object* FindQueuedObject(InstanceID instanceID);
     bool IsBeingLoaded(InstanceID instanceID);
     // Sets to 0 every ID that is queued or already in the instance-ID map.
@@ -169,8 +172,8 @@ private:
     AssetFile* MappedFile(InstanceID instanceID, FileAndLocalID& outPair);
 
     IntegrationRecord& CreateQueueRecord(InstanceID instanceID);
-    // Stores the object read for the record, runs its threaded after-load step and marks the record completed.
-    void CompleteQueueRecord(IntegrationRecord& record, Object* object);
+    // Runs the threaded after-load step of the record's object and marks the record completed.
+    void CompleteQueueRecord(IntegrationRecord& record);
     // One object of a bulk read into its new queue record, one progress step; the file is on the stack.
     Object* ReadIntoQueueRecord(AssetFile& file, int32_t localID, InstanceID instanceID, bool persistent,
                                 LoadProgress* progress);

@@ -189,12 +189,11 @@ Object* PersistentManager::ReadObjectOnLoadingThread(InstanceID instanceID)
         MutexLock integrationLock(m_IntegrationMutex);
         m_LoadingSet.insert(instanceID);
     }
-    Object* object = nullptr;
     file->ReadObject(pair.localID, instanceID, kCreateObjectFromNonMainThread, !m_Remapper.IsInRange(instanceID),
-                     object);
+                     record.object);
     m_ActiveFiles.pop_back();
-    CompleteQueueRecord(record, object);
-    return object;
+    CompleteQueueRecord(record);
+    return record.object;
 }
 
 void PersistentManager::ReadObjectsOnLoadingThread(const InstanceID* instanceIDs, int32_t count, LoadProgress* progress)
@@ -358,14 +357,10 @@ IntegrationRecord& PersistentManager::CreateQueueRecord(InstanceID instanceID)
     return record;
 }
 
-void PersistentManager::CompleteQueueRecord(IntegrationRecord& record, Object* object)
+void PersistentManager::CompleteQueueRecord(IntegrationRecord& record)
 {
-    {
-        MutexLock lock(m_IntegrationMutex);
-        record.object = object;
-    }
-    if (object != nullptr)
-        object->OnAfterLoadThreaded();
+    if (record.object != nullptr)
+        record.object->OnAfterLoadThreaded();
     record.completed.store(true, std::memory_order_release);
 }
 
@@ -373,11 +368,10 @@ Object* PersistentManager::ReadIntoQueueRecord(AssetFile& file, int32_t localID,
                                                bool persistent, LoadProgress* progress)
 {
     IntegrationRecord& record = CreateQueueRecord(instanceID);
-    Object* object = nullptr;
-    file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, persistent, object);
+    file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, persistent, record.object);
     LoadingStep(progress);
-    CompleteQueueRecord(record, object);
-    return object;
+    CompleteQueueRecord(record);
+    return record.object;
 }
 
 void PersistentManager::ClearLoadingSet()
