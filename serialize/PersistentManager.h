@@ -102,6 +102,7 @@ public:
     bool IsLoadedFromMemory(const std::string& path);
     void UnloadSerializedFiles();
     void SetPathRemap(const std::string& path, const std::string& target);
+    // The caller holds the main mutex, or no file is being read yet.
     std::string ResolvePath(const std::string& path) const;
     // Start-up adds the bundle and cache folders; external references outside them and the data folder are
     // refused.
