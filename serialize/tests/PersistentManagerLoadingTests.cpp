@@ -241,8 +241,9 @@ TEST_F(PersistentLoadingTest, QueuedObjectIsIntegratedWhenTheMainThreadAsksForIt
     const InstanceID instanceID = manager.InstanceIDFromPathAndLocalID("a.assets", 1);
     Object* first = nullptr;
     Object* second = nullptr;
+    // A reference resolved off the main thread reads into the queue.
     std::thread reader([&] {
-        first = manager.ReadObjectOnLoadingThread(instanceID);
+        first = DerefFromAnyThread(instanceID);
         second = manager.ReadObjectOnLoadingThread(instanceID);
     });
     reader.join();
