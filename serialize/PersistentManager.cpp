@@ -49,7 +49,7 @@ PersistentRemapTable::const_iterator PersistentFindRemap(const PersistentRemapTa
 
 uint32_t PersistentFileOptions(const std::string& path)
 {
-    return PersistentManager::IsBuiltinResourceFile(path) ? uint32_t(kAssetFileOptionBuiltinResources) : 0u;
+    return IsBuiltinResourceFile(path) ? uint32_t(kAssetFileOptionBuiltinResources) : 0u;
 }
 
 // The object system's hooks: each forwards to the global manager.
@@ -170,7 +170,7 @@ double GetIntegrationTimeBudgetSeconds(int32_t priority)
     }
 }
 
-bool PersistentManager::IsBuiltinResourceFile(const std::string& path)
+bool IsBuiltinResourceFile(const std::string& path)
 {
     for (const char* builtin : kPersistentBuiltinResourcePaths)
         if (CompareStringsIgnoreCase(path.c_str(), builtin) == 0)

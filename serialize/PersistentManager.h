@@ -64,14 +64,16 @@ private:
     std::vector<std::pair<int32_t, int32_t>> m_Entries;
 };
 
+// Paths the engine recognises as its built-in resource files, ASCII letter case folded; their objects are read
+// with all four hide flags.
+bool IsBuiltinResourceFile(const std::string& path);
+
 // The per-frame integration budget of a preload priority: 2, 4, 10 ms for 0 to 2, 50 ms for 4, else 4 ms.
 double GetIntegrationTimeBudgetSeconds(int32_t priority);
 
 class PersistentManager
 {
 public:
-    // Paths the engine recognises as its built-in resource files.
-    static bool IsBuiltinResourceFile(const std::string& path);
     static PersistentManager* GetGlobal();
 
     virtual ~PersistentManager();

@@ -197,7 +197,7 @@ TEST_F(PersistentFileTableTest, RemapsKeepTheFirstTargetAndBuiltinFilesHideTheir
     for (const auto& c : builtinCases)
     {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(PersistentManager::IsBuiltinResourceFile(c.path), c.builtin);
+        EXPECT_EQ(IsBuiltinResourceFile(c.path), c.builtin);
     }
 }
 
