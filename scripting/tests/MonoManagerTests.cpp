@@ -125,7 +125,7 @@ TEST_F(ScriptManagerTest, FinishLoadingResolvesTheCommonClassesAndReportsTheMiss
     EXPECT_EQ(common.floatSingleArray, ScriptingArrayClass(common.floatSingle, 1));
 
     // Missing classes and methods are reported with their assembly; quiet lookups never are.
-    EXPECT_TRUE(Reported(loadReports, "Unable to find type [TavixEngine.dll]TavixEngine.Vector2\n"));
+    EXPECT_TRUE(Reported(loadReports, "Unable to find type [TavixEngine.dll]TavixEngine.Resolution\n"));
     EXPECT_TRUE(Reported(loadReports, "Unable to find type [TavixEngine.dll]TavixEngine.SocialPlatforms.GameCenter.GcScoreData\n"));
     EXPECT_TRUE(Reported(loadReports, "Unable to find method InvokeTextureRebuilt_Internal in [TavixEngine.dll]TavixEngine.Font\n"));
     EXPECT_FALSE(Reported(loadReports, "Mono Class"));

@@ -1,0 +1,67 @@
+// ScriptFieldCommands: the kinds of value a script field can hold, and the command functions each pass
+// provides for them. The selection (one test sequence) picks a kind; the pass's table turns it into a command.
+#pragma once
+
+#include "scripting/ScriptFieldSerialization.h"
+
+#include <cstdint>
+
+enum class ScriptValueKind : uint8_t
+{
+    None,
+    Bool,
+    SInt8,
+    UInt8,
+    Int,
+    Float,
+    Double,
+    String,
+    Vector3,
+    Vector2,
+    Vector4,
+    Rect,
+    Quaternion,
+    Matrix4x4,
+    Bounds,
+    Color,
+    Color32,
+    LayerMask,
+    EnumInt,
+    EnumUInt8,
+    AnimationCurve,
+    Gradient,
+    RectOffset,
+    GUIStyle,
+    ObjectReference,
+    // Element forms: only elements of a generic list carry these.
+    UInt16,
+    SInt16,
+    UInt32,
+    SInt64,
+    UInt64,
+    Count
+};
+
+constexpr int kScriptValueKindCount = static_cast<int>(ScriptValueKind::Count);
+
+// What one pass does with a field: a null entry means the pass has no command for it.
+struct ScriptFieldPassCommands
+{
+    SerializationCommandFunction values[kScriptValueKindCount] = {};
+    SerializationCommandFunction elements[kScriptValueKindCount] = {};
+    SerializationCommandFunction nestedHeader = nullptr;
+    SerializationCommandFunction callback = nullptr;
+    // Appends the array field command (and its element sub-commands) for an array or list field.
+    void (*buildArrayField)(const ScriptFieldWalk& walk, const ScriptFieldDescriptor& descriptor,
+                            SerializationCommandList& list) = nullptr;
+};
+
+const ScriptFieldPassCommands& GetScriptFieldTypeTreeCommands();
+
+// The test sequence of every pass's value and element selection. Sets outReferences when values of the kind
+// hold object references; logs the unsupported-enum error for an enum over another type than int or byte.
+ScriptValueKind ClassifyScriptValue(ScriptingClassPtr klass, int32_t typeCode, const CommonScriptingClasses& common,
+                                    const char* fieldName, ScriptingClassPtr declaringClass, bool& outReferences);
+
+// Runs the header's sub-commands on the nested instance of its field; the type-tree pass wraps them in a node.
+void RunNestedScriptFieldCommands(const SerializationCommandParameters& parameters, CommandContext& context);
