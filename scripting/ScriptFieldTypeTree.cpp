@@ -145,7 +145,7 @@ void TypeTreeGUIStyleState(TypeTreeBuilder& builder, const char* name)
 {
     builder.OpenNode(name, "GUIStyleState", nullptr, 0);
     TypeTreeReference(builder, "m_Background", "PPtr<Texture2D>", nullptr, 0);
-    TypeTreeMathValue<ColorRGBAf>(builder, "m_TextColor", nullptr, 0, 0, 1);
+    TypeTreeMathValue<ColorRGBAf>(builder, "m_TextColor", nullptr, 0, kMathValueTypeMetaFlag, 1);
     builder.CloseNode();
 }
 

@@ -16,6 +16,7 @@
 #include "serialize/TypeTreeBuilder.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace scriptfield_test {
@@ -716,6 +717,108 @@ TEST_F(ScriptFieldSerializationTest, ArrayAndListFieldsReadTheirArrayAndCount)
     scores.Init(scoresField, reference);
     EXPECT_EQ(scores.GetArray(count), list->_items);
     EXPECT_EQ(count, 3u);
+}
+
+} // namespace
+
+namespace {
+
+// The wrapped engine types, described by their commands alone: they never read the managed value.
+std::vector<std::string> WrappedTypeTree(ScriptValueKind kind)
+{
+    TypeTree root;
+    TypeTreeBuilder builder(root, 0, nullptr, 0);
+    builder.OpenNode("Base", "MonoBehaviour", nullptr, 0);
+    SerializationCommandParameters parameters;
+    parameters.description.name = "m_Value";
+    parameters.description.offset = 16;
+    parameters.description.metaFlags = kScriptFieldMetaFlags;
+    CommandCursor cursor;
+    CommandContext context;
+    context.cursor = &cursor;
+    context.visitor = &builder;
+    GetScriptFieldTypeTreeCommands().values[static_cast<int>(kind)](parameters, context);
+    builder.CloseNode();
+    std::vector<std::string> lines;
+    ScriptTreeLines(root.m_Children.front(), 0, lines);
+    return lines;
+}
+
+TEST(ScriptFieldTypeTree, RectOffsetAndGradientNodes)
+{
+    EXPECT_EQ(WrappedTypeTree(ScriptValueKind::RectOffset),
+              (std::vector<std::string>{"m_Value RectOffset 16 0x800 v1", "  m_Left int 4 0x800 v1",
+                                        "  m_Right int 4 0x800 v1", "  m_Top int 4 0x800 v1",
+                                        "  m_Bottom int 4 0x800 v1"}));
+    const std::vector<std::string> gradient = WrappedTypeTree(ScriptValueKind::Gradient);
+    ASSERT_EQ(gradient.size(), 1u + 8u * 2u + 16u + 2u);
+    EXPECT_EQ(gradient[0], "m_Value GradientNEW 66 0x800 v1");
+    EXPECT_EQ(gradient[1], "  key0 ColorRGBA 4 0x801 v2");
+    EXPECT_EQ(gradient[2], "    rgba unsigned int 4 0x801 v1");
+    EXPECT_EQ(gradient[17], "  ctime0 UInt16 2 0x801 v1");
+    EXPECT_EQ(gradient[33], "  m_NumColorKeys UInt8 1 0x801 v1");
+    EXPECT_EQ(gradient[34], "  m_NumAlphaKeys UInt8 1 0x801 v1 align");
+}
+
+TEST(ScriptFieldTypeTree, GUIStyleNodeListsItsStatesOffsetsAndFont)
+{
+    const std::vector<std::string> lines = WrappedTypeTree(ScriptValueKind::GUIStyle);
+    std::vector<std::string> top;
+    for (const std::string& line : lines)
+        if (line.compare(0, 2, "  ") == 0 && line[2] != ' ')
+            top.push_back(line.substr(2));
+    EXPECT_EQ(lines[0], "m_Value GUIStyle -1 0x800 v1");
+    EXPECT_EQ(top, (std::vector<std::string>{
+                       "m_Name string -1 0x800 v1 align",
+                       "m_Normal GUIStyleState 24 0x800 v1",
+                       "m_Hover GUIStyleState 24 0x800 v1",
+                       "m_Active GUIStyleState 24 0x800 v1",
+                       "m_Focused GUIStyleState 24 0x800 v1",
+                       "m_OnNormal GUIStyleState 24 0x800 v1",
+                       "m_OnHover GUIStyleState 24 0x800 v1",
+                       "m_OnActive GUIStyleState 24 0x800 v1",
+                       "m_OnFocused GUIStyleState 24 0x800 v1",
+                       "m_Border RectOffset 16 0x800 v1",
+                       "m_Margin RectOffset 16 0x800 v1",
+                       "m_Padding RectOffset 16 0x800 v1",
+                       "m_Overflow RectOffset 16 0x800 v1",
+                       "m_Font PPtr<Font> 8 0x800 v1",
+                       "m_FontSize int 4 0x800 v1",
+                       "m_FontStyle int 4 0x800 v1",
+                       "m_Alignment int 4 0x800 v1",
+                       "m_WordWrap bool 1 0x800 v1",
+                       "m_RichText bool 1 0x800 v1 align",
+                       "m_TextClipping int 4 0x800 v1",
+                       "m_ImagePosition int 4 0x800 v1",
+                       "m_ContentOffset Vector2f 8 0x200800 v1",
+                       "m_FixedWidth float 4 0x800 v1",
+                       "m_FixedHeight float 4 0x800 v1",
+                       "m_StretchWidth bool 1 0x800 v1",
+                       "m_StretchHeight bool 1 0x800 v1 align",
+                   }));
+    EXPECT_EQ(lines[6], "    m_Background PPtr<Texture2D> 8 0x800 v1");
+    EXPECT_EQ(lines[9], "    m_TextColor ColorRGBA 16 0x200800 v1");
+}
+
+TEST_F(ScriptFieldSerializationTest, ThreadsBuildingOneCacheAtOnceShareThePublishedOne)
+{
+    SerializationCommandCacheSlot* slot = NewCacheSlot();
+    ScriptingClassPtr klass = ravlex::ClassOf<Kinds>();
+    constexpr int kThreadCount = 4;
+    const SerializationCommandList* lists[kThreadCount] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreadCount; ++i)
+        threads.emplace_back([&, i] {
+            ScriptingThreadPtr thread = ScriptingThreadAttach(ScriptingGetDomain());
+            lists[i] = GetSerializationCommandList(slot, klass, kScriptFieldPassTypeTree);
+            ScriptingThreadDetach(thread);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_NE(slot->load(), nullptr);
+    for (const SerializationCommandList* list : lists)
+        EXPECT_EQ(list, &slot->load()->slots[2].list);
+    EXPECT_EQ(FieldTree(klass, ScriptingObjectNew(klass), slot), FieldTree(klass));
 }
 
 } // namespace
