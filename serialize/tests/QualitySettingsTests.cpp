@@ -118,10 +118,11 @@ TEST_F(QualitySettingsTest, DefaultLevelsWriteAndReadBack)
     const std::vector<uint8_t> bytes = WriteObjectToBytes(*settings, 0);
     // Each level is 64 bytes plus its name rounded up to 4: 8, 4, 8, 4, 12, 12.
     EXPECT_EQ(bytes.size(), 4u + 4u + 6u * 64u + 48u + 4u);
-    // The first level from the field table.
+    // The current index, the count, then the first level as the field table lays it out.
     const std::vector<uint8_t> fastest = QualityStoredBytes(3, {"Fastest"});
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + fastest.size() - 4),
-              std::vector<uint8_t>(fastest.begin(), fastest.end() - 4));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8), LittleEndianWords({3, 6}));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 8, bytes.begin() + 8 + 72),
+              std::vector<uint8_t>(fastest.begin() + 8, fastest.end() - 4));
 
     QualitySettings* copy = ReadBack<QualitySettings>(bytes);
     ASSERT_EQ(copy->GetQualityLevels().size(), 6u);
