@@ -10,6 +10,7 @@
 #include "core/MemoryManager.h"
 #include "object/ClassRegistry.h"
 #include "object/PPtr.h"
+#include "serialize/PersistentManager.h"
 
 namespace
 {
@@ -123,6 +124,11 @@ void BuiltinRegistryDestroy()
 }
 
 InitCleanupRegistrar gBuiltinRegistryRegistrar(BuiltinRegistryCreate, BuiltinRegistryDestroy, 0);
+
+InstanceID BuiltinPersistentInstanceID(const std::string& path, int32_t localID)
+{
+    return PersistentManager::GetGlobal()->InstanceIDFromPathAndLocalID(path, localID);
+}
 } // namespace
 
 void BuiltinAssetRegistry::Register(const char* name, const char* className, int32_t localID,
@@ -168,4 +174,9 @@ Object* BuiltinAssetRegistry::Find(int32_t classID, const char* name) const
 BuiltinAssetRegistry* GetBuiltinAssetRegistry()
 {
     return gBuiltinAssetRegistry;
+}
+
+void InitializeBuiltinResources()
+{
+    GetBuiltinAssetRegistry()->Initialize(&BuiltinPersistentInstanceID);
 }

@@ -46,3 +46,6 @@ private:
 
 // The process-wide registry: created empty at engine start, freed at shutdown; null outside that time.
 BuiltinAssetRegistry* GetBuiltinAssetRegistry();
+// Fills the process-wide registry with instance IDs from the global persistent manager; once, when the engine
+// starts graphics. Until then every lookup answers null.
+void InitializeBuiltinResources();

@@ -1,9 +1,14 @@
 // Tests of the built-in asset registry: the fixed table, its order, and finding assets by exact class and name.
 #include "serialize/BuiltinAssetRegistry.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <map>
 
 #include "object/PersistentObjectLoader.h"
+#include "serialize/AssetFileWriter.h"
+#include "serialize/PathNamePersistentManager.h"
 #include "serialize/tests/SettingsManagerFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -148,4 +153,98 @@ TEST_F(BuiltinAssetRegistryTest, ListedAssetThatCannotBeLoadedIsReported)
 TEST_F(BuiltinAssetRegistryTest, ProcessWideRegistryExistsFromEngineStart)
 {
     ASSERT_NE(GetBuiltinAssetRegistry(), nullptr);
+}
+
+namespace
+{
+// The global persistent manager with the built-in resource path remapped to a file of the test's choice.
+class BuiltinResourceFileTest : public SettingsManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsManagerTest::SetUp();
+        CreatePersistentManager();
+    }
+    void TearDown() override
+    {
+        std::vector<Object*> live;
+        FindObjectsOfClass(ClassIDs::Object, &live, false);
+        for (Object* object : live)
+            UnloadObjectNow(object);
+        DestroyPersistentManager();
+        if (!writtenPath.empty())
+            std::remove(writtenPath.c_str());
+        SettingsManagerTest::TearDown();
+    }
+    void UseResourceFile(const std::string& path)
+    {
+        PersistentManager::GetGlobal()->SetPathRemap("library/tavix default resources", path);
+        InitializeBuiltinResources();
+    }
+    std::string writtenPath;
+};
+} // namespace
+
+TEST_F(BuiltinResourceFileTest, BuiltDefaultResourcesFileOpensThroughTheRemappedPath)
+{
+    UseResourceFile(std::string(TAVIX_BUILT_DATA_DIR) + "/tavix default resources");
+    PersistentManager& manager = *PersistentManager::GetGlobal();
+    const BuiltinAssetRegistry& registry = *GetBuiltinAssetRegistry();
+    ASSERT_EQ(registry.GetEntries().size(), 70u);
+    // The registry's IDs are the persistent manager's for (resource file, local ID), in any letter case.
+    for (const BuiltinAssetEntry& entry : registry.GetEntries())
+        EXPECT_EQ(manager.InstanceIDFromPathAndLocalID("library/TAVIX default resources", entry.localID),
+                  entry.instanceID)
+            << entry.name;
+    EXPECT_FALSE(manager.IsFileOpen(kBuiltinResourcePath));
+
+    manager.Lock();
+    EXPECT_NE(manager.FindLoadedAssetFile(kBuiltinResourcePath), nullptr);
+    manager.Unlock();
+
+    // The file holds no assets yet: a listed one is reported, an unlisted one is not.
+    LogCapture capture;
+    EXPECT_EQ(registry.Find(ClassIDs::Font, "Arial.ttf"), nullptr);
+    EXPECT_EQ(registry.Find(ClassIDs::Font, "Courier.ttf"), nullptr);
+    EXPECT_EQ(LogMessages(capture.Texts()),
+              std::vector<std::string>{"The resource Arial.ttf could not be loaded from the resource file!"});
+}
+
+TEST_F(BuiltinResourceFileTest, AssetsLoadFromTheFileOnFirstUse)
+{
+    {
+        Object* font = Object::CreateFromClassID(ClassIDs::Font, 0, kMemBaseObject, kCreateObjectDefault);
+        Object* glyphs = Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault);
+        Object* notAShader = Object::CreateFromClassID(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault);
+        AssetFileWriter writer;
+        ASSERT_TRUE(writer.AddObject(*font, 10102));
+        ASSERT_TRUE(writer.AddObject(*glyphs, 10103));
+        ASSERT_TRUE(writer.AddObject(*notAShader, 17));
+        writtenPath = testing::TempDir() + "tavix_builtin_" + std::to_string(::getpid()) + ".assets";
+        ASSERT_TRUE(writer.WriteToFile(writtenPath));
+        for (Object* object : {font, glyphs, notAShader})
+            DeleteObjectNow(object);
+    }
+    UseResourceFile(writtenPath);
+    const BuiltinAssetRegistry& registry = *GetBuiltinAssetRegistry();
+
+    LogCapture capture;
+    Object* font = registry.Find(ClassIDs::Font, "Arial.ttf");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetCachedClassID(), ClassIDs::Font);
+    EXPECT_TRUE(font->IsPersistent());
+    EXPECT_EQ(font->GetHideFlags(), 0xF);   // objects of the built-in file carry every hide flag
+    EXPECT_EQ(font->GetInstanceID(),
+              PersistentManager::GetGlobal()->InstanceIDFromPathAndLocalID(kBuiltinResourcePath, 10102));
+    EXPECT_EQ(registry.Find(ClassIDs::Font, "Arial.ttf"), font);
+    Object* glyphs = registry.Find(ClassIDs::Texture2D, "Arial.ttf");
+    ASSERT_NE(glyphs, nullptr);
+    EXPECT_NE(glyphs, font);
+    EXPECT_TRUE(capture.Texts().empty());
+
+    EXPECT_EQ(registry.Find(ClassIDs::Shader, "Internal-ErrorShader.shader"), nullptr);
+    EXPECT_EQ(LogMessages(capture.Texts()),
+              std::vector<std::string>{
+                  "The resource Internal-ErrorShader.shader could not be loaded from the resource file!"});
 }
