@@ -1,14 +1,10 @@
 // Tests of the built-in asset registry: the fixed table, its order, and finding assets by exact class and name.
 #include "serialize/BuiltinAssetRegistry.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <map>
 
 #include "object/PersistentObjectLoader.h"
 #include "serialize/AssetFileWriter.h"
-#include "serialize/PathNamePersistentManager.h"
 #include "serialize/tests/SettingsManagerFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -158,31 +154,14 @@ TEST_F(BuiltinAssetRegistryTest, ProcessWideRegistryExistsFromEngineStart)
 namespace
 {
 // The global persistent manager with the built-in resource path remapped to a file of the test's choice.
-class BuiltinResourceFileTest : public SettingsManagerTest
+class BuiltinResourceFileTest : public SettingsPersistentTest
 {
 protected:
-    void SetUp() override
-    {
-        SettingsManagerTest::SetUp();
-        CreatePersistentManager();
-    }
-    void TearDown() override
-    {
-        std::vector<Object*> live;
-        FindObjectsOfClass(ClassIDs::Object, &live, false);
-        for (Object* object : live)
-            UnloadObjectNow(object);
-        DestroyPersistentManager();
-        if (!writtenPath.empty())
-            std::remove(writtenPath.c_str());
-        SettingsManagerTest::TearDown();
-    }
     void UseResourceFile(const std::string& path)
     {
         PersistentManager::GetGlobal()->SetPathRemap("library/tavix default resources", path);
         InitializeBuiltinResources();
     }
-    std::string writtenPath;
 };
 } // namespace
 
@@ -221,12 +200,11 @@ TEST_F(BuiltinResourceFileTest, AssetsLoadFromTheFileOnFirstUse)
         ASSERT_TRUE(writer.AddObject(*font, 10102));
         ASSERT_TRUE(writer.AddObject(*glyphs, 10103));
         ASSERT_TRUE(writer.AddObject(*notAShader, 17));
-        writtenPath = testing::TempDir() + "tavix_builtin_" + std::to_string(::getpid()) + ".assets";
-        ASSERT_TRUE(writer.WriteToFile(writtenPath));
+        ASSERT_TRUE(writer.WriteToFile(folder + "/builtin.assets"));
         for (Object* object : {font, glyphs, notAShader})
             DeleteObjectNow(object);
     }
-    UseResourceFile(writtenPath);
+    UseResourceFile(folder + "/builtin.assets");
     const BuiltinAssetRegistry& registry = *GetBuiltinAssetRegistry();
 
     LogCapture capture;

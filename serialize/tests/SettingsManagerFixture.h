@@ -13,6 +13,7 @@
 #include "object/ManagerContext.h"
 #include "object/tests/ClassTableFixture.h"
 #include "serialize/SerializeClasses.h"
+#include "serialize/tests/PersistentManagerTestSupport.h"
 #include "serialize/tests/SerializeTestSupport.h"
 
 class SettingsManagerTest : public testing::Test
@@ -75,6 +76,25 @@ protected:
         GenerateTypeTree(object, tree, 0);
         return DumpTypeTree(tree);
     }
+};
+
+// The same with the global persistent manager and a fresh folder as the base directory for asset files.
+class SettingsPersistentTest : public SettingsManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsManagerTest::SetUp();
+        folder = SetUpPersistentFolder();
+        ASSERT_FALSE(folder.empty());
+    }
+    void TearDown() override
+    {
+        TearDownPersistentFolder(folder);
+        SettingsManagerTest::TearDown();
+    }
+
+    std::string folder;   // absolute
 };
 
 // Little-endian bytes of a stored string: length, characters, zero padding to 4.

@@ -1,43 +1,21 @@
 // Tests of the settings managers preloaded from a written "mainData" through the persistent manager, as the
 // start-up without graphics does.
-#include <unistd.h>
-
-#include <filesystem>
-
-#include "core/File.h"
 #include "object/GameManagerLoading.h"
 #include "serialize/AssetFileWriter.h"
 #include "serialize/BuildSettings.h"
-#include "serialize/PathNamePersistentManager.h"
 #include "serialize/PlayerSettings.h"
 #include "serialize/QualitySettings.h"
 #include "serialize/tests/SettingsManagerFixture.h"
 
 namespace
 {
-class SettingsPreloadTest : public SettingsManagerTest
+class SettingsPreloadTest : public SettingsPersistentTest
 {
 protected:
-    void SetUp() override
-    {
-        SettingsManagerTest::SetUp();
-        folder = testing::TempDir() + "tavix_settings_" + std::to_string(::getpid());
-        std::filesystem::create_directories(folder);
-        SetBaseDirectory(folder);
-        CreatePersistentManager();
-    }
     void TearDown() override
     {
-        std::vector<Object*> live;
-        FindObjectsOfClass(ClassIDs::Object, &live, false);
-        for (Object* object : live)
-            UnloadObjectNow(object);
-        DestroyPersistentManager();
-        ClearBaseDirectory();
         SetQualitySettingsHooks({});
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-        SettingsManagerTest::TearDown();
+        SettingsPersistentTest::TearDown();
     }
 
     // "mainData" with the five settings managers; the input manager and graphics settings are stand-ins.
@@ -63,8 +41,6 @@ protected:
         for (Object* object : std::initializer_list<Object*>{player, input, build, graphics, quality})
             DeleteObjectNow(object);
     }
-
-    std::string folder;
 };
 } // namespace
 
