@@ -8,12 +8,16 @@ ColorSpaceSources g_ColorSpaceSources;
 
 void SetColorSpaceSources(const ColorSpaceSources& sources) { g_ColorSpaceSources = sources; }
 
+bool SupportsSRGBReadWrite()
+{
+    return g_ColorSpaceSources.supportsSRGBReadWrite != nullptr && g_ColorSpaceSources.supportsSRGBReadWrite();
+}
+
 ColorSpace CurrentColorSpace()
 {
     ColorSpace settings = kUninitializedColorSpace;
     if (g_ColorSpaceSources.playerSettingsColorSpace == nullptr ||
         !g_ColorSpaceSources.playerSettingsColorSpace(settings))
         return kUninitializedColorSpace;
-    const bool srgb = g_ColorSpaceSources.supportsSRGBReadWrite != nullptr && g_ColorSpaceSources.supportsSRGBReadWrite();
-    return srgb ? settings : kGammaColorSpace;
+    return SupportsSRGBReadWrite() ? settings : kGammaColorSpace;
 }

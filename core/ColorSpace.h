@@ -20,6 +20,8 @@ struct ColorSpaceSources
 };
 
 void SetColorSpaceSources(const ColorSpaceSources& sources);
+// The graphics source's answer; false while none is installed.
+bool SupportsSRGBReadWrite();
 
 // -1 without player settings; the settings' choice with sRGB support; gamma without it. Callers treat 1 as
 // linear rendering and anything else as gamma.

@@ -164,6 +164,19 @@ struct SerializeTraits<std::map<Key, Value, Compare, Allocator>>
     }
 };
 
+// Equal keys are kept in stored order.
+template <class Key, class Value, class Compare, class Allocator>
+struct SerializeTraits<std::multimap<Key, Value, Compare, Allocator>>
+{
+    static const char* GetTypeString() { return "map"; }
+    static constexpr size_t kMinStoredBytes = 4;
+    template <class TransferFunction>
+    static void Transfer(std::multimap<Key, Value, Compare, Allocator>& data, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleMap(data);
+    }
+};
+
 // "PPtr<" + the referenced class's registered name + ">", built once per class. The class names its ID as
 // `static constexpr int32_t kClassID`.
 const char* BuildPPtrTypeName(int32_t classID);

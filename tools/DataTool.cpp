@@ -7,6 +7,7 @@
 #include "core/InitCleanupRegistrar.h"
 #include "core/Log.h"
 #include "object/ClassRegistry.h"
+#include "serialize/SerializeClasses.h"
 
 namespace
 {
@@ -29,6 +30,7 @@ public:
     {
         SetConsolePrintHook(&DataToolConsoleToStderr);
         RunRegisteredInitializers();
+        HandOverSerializeClassCallbacks();
         RegisterAllClassCallbacks();
         InitializeClasses();
         InitializeClassesAfterStartup();

@@ -39,17 +39,17 @@ std::vector<uint8_t> BuildAssetBytes(const std::vector<StoredEntry>& entries,
     return file.Bytes();
 }
 
-void PersistentManagerTest::SetUp()
+std::string SetUpPersistentFolder()
 {
-    AssetFileTest::SetUp();
     std::string pattern = (std::filesystem::temp_directory_path() / "tavix-persistent-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_Folder = pattern;
-    SetBaseDirectory(m_Folder);
+    if (mkdtemp(pattern.data()) == nullptr)
+        return std::string();
+    SetBaseDirectory(pattern);
     CreatePersistentManager();
+    return pattern;
 }
 
-void PersistentManagerTest::TearDown()
+void TearDownPersistentFolder(const std::string& folder)
 {
     // Objects still queued are freed by the manager; the others are unloaded without touching their files.
     std::vector<Object*> live;
@@ -59,7 +59,20 @@ void PersistentManagerTest::TearDown()
     DestroyPersistentManager();
     ClearBaseDirectory();
     std::error_code ignored;
-    std::filesystem::remove_all(m_Folder, ignored);
+    if (!folder.empty())
+        std::filesystem::remove_all(folder, ignored);
+}
+
+void PersistentManagerTest::SetUp()
+{
+    AssetFileTest::SetUp();
+    m_Folder = SetUpPersistentFolder();
+    ASSERT_FALSE(m_Folder.empty());
+}
+
+void PersistentManagerTest::TearDown()
+{
+    TearDownPersistentFolder(m_Folder);
     AssetFileTest::TearDown();
 }
 

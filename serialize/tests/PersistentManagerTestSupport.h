@@ -24,6 +24,13 @@ struct StoredEntry
 std::vector<uint8_t> BuildAssetBytes(const std::vector<StoredEntry>& entries,
                                      const std::vector<std::string>& externalPaths = {});
 
+// A fresh temporary folder set as the base directory and a fresh global persistent manager; the folder's
+// absolute path (no trailing "/"), or empty when it could not be made.
+std::string SetUpPersistentFolder();
+// Unloads every live object without touching its file, destroys the global manager, forgets the base directory
+// and removes the folder.
+void TearDownPersistentFolder(const std::string& folder);
+
 // Runs each test in a fresh folder set as the base directory, with a fresh global persistent manager.
 class PersistentManagerTest : public AssetFileTest
 {

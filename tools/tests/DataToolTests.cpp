@@ -212,3 +212,57 @@ TEST(DataTool, GameObjectWithTransformBuildsAndDumpsItsFields)
     for (const char* fragment : expectedFragments)
         EXPECT_NE(dump.out.find(fragment), std::string::npos) << fragment << "\n" << dump.out;
 }
+
+TEST(DataTool, SettingsManagersBuildFromJSONAndDumpTheirFields)
+{
+    const std::string description = TempPath("settings.json");
+    const std::string built = TempPath("settings.assets");
+    WriteWholeFile(description, R"({"objects": [
+      {"id": "player", "class": "PlayerSettings",
+       "fields": {"companyName": "Studio", "targetIOSGraphics": 9000, "m_SupportedAspectRatios": {"Others": false}}},
+      {"id": "build", "class": "BuildSettings",
+       "fields": {"levels": ["Assets/Menu.unity", "Assets/Fight.unity"], "runtimeClassHashes": [{"first": 114, "second": 7}]}},
+      {"class": "QualitySettings", "fields": {"m_CurrentQuality": 1}},
+      {"class": "ResourceManager",
+       "fields": {"m_Container": [{"first": "settings/build", "second": "@build"}],
+                  "m_DependentAssets": [{"m_Object": "@build", "m_Dependencies": ["@player"]}]}}]})");
+    const ToolRun build = RunTool("build " + description + " " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+
+    const ToolRun dump = RunTool("dump " + built);
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    const char* expectedFragments[] = {
+        "\"class\": \"PlayerSettings\"",
+        "\"targetIOSGraphics\": 4,",   // converted on the way in
+        "\"companyName\": \"Studio\",\n        \"productName\": \"\",",
+        "\"16:9\": true,\n          \"Others\": false\n",
+        "\"iPhoneBundleIdentifier\": \"com.Company.ProductName\",",
+        "\"class\": \"BuildSettings\"",
+        "\"levels\": [\n          \"Assets/Menu.unity\",\n          \"Assets/Fight.unity\"\n        ],",
+        "\"m_Version\": \"1.6.0\",",
+        "\"runtimeClassHashes\": [\n          {\n            \"first\": 114,\n            \"second\": 7\n",
+        "\"class\": \"QualitySettings\"",
+        "\"m_CurrentQuality\": 1,",
+        "\"name\": \"Fantastic\",",     // the six default levels of a class reset
+        "\"class\": \"ResourceManager\"",
+        "\"first\": \"settings/build\",\n            \"second\": {\n              \"file\": 0,\n"
+        "              \"pathID\": 2\n",
+    };
+    for (const char* fragment : expectedFragments)
+        EXPECT_NE(dump.out.find(fragment), std::string::npos) << fragment << "\n" << dump.out;
+
+    // The dump rebuilds the same bytes.
+    const std::string redescribed = TempPath("settings-again.json");
+    const std::string rebuilt = TempPath("settings-again.assets");
+    WriteWholeFile(redescribed, dump.out);
+    ASSERT_EQ(RunTool("build " + redescribed + " " + rebuilt).exitStatus, 0);
+    EXPECT_EQ(ReadWholeFile(rebuilt), ReadWholeFile(built));
+}
+
+TEST(DataTool, DefaultResourcesFileIsBuiltIntoTheDataFolder)
+{
+    const std::string path = std::string(TAVIX_BUILT_DATA_DIR) + "/tavix default resources";
+    const ToolRun dump = RunTool("dump '" + path + "'");
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    EXPECT_EQ(dump.out, "{\n  \"objects\": [],\n  \"externals\": []\n}\n");
+}
