@@ -3,6 +3,7 @@
 #include "shell/MetalHelper.h"
 
 #include "kits/metal/CommandBuffer.h"
+#include "kits/metal/Device.h"
 #include "kits/metal/MetalLayer.h"
 #include "kits/metal/RenderCommandEncoder.h"
 #include "kits/metal/RenderPass.h"
@@ -24,7 +25,7 @@ protected:
     }
 
     TavixDisplaySurfaceMTL& Surface() { return *main->surfaceMTL(); }
-    mtlkit::Transcript& Transcript() { return GetMetalDevice()->transcript(); }
+    mtlkit::Transcript& DeviceTranscript() { return GetMetalDevice()->transcript(); }
 
     // One Metal frame: the shell prepares, the device begins (every display takes its drawable), the engine clears
     // its render target, the shell presents and tears down; waits for the GPU.
@@ -98,7 +99,7 @@ TEST_F(MetalSurfaceTest, OffscreenTargetAndDepthStencilTexturesAppearInTheTransc
     EXPECT_EQ(surface.depthTexture->pixelFormat(), mtlkit::MTLPixelFormatDepth32Float);
     EXPECT_EQ(surface.stencilTexture->pixelFormat(), mtlkit::MTLPixelFormatStencil8);
 
-    const std::vector<std::string> created = Transcript().LinesContaining("device newTextureWithDescriptor:");
+    const std::vector<std::string> created = DeviceTranscript().LinesContaining("device newTextureWithDescriptor:");
     ASSERT_EQ(created.size(), 3u);
     const std::string color = "texture#" + std::to_string(surface.targetColorRT->ObjectId());
     const std::string depth = "texture#" + std::to_string(surface.depthTexture->ObjectId());
@@ -108,7 +109,7 @@ TEST_F(MetalSurfaceTest, OffscreenTargetAndDepthStencilTexturesAppearInTheTransc
     EXPECT_EQ(created[2], "device newTextureWithDescriptor: type=2 640x360x1 format=253 levels=1 samples=1 array=1 -> " + stencil);
 
     RunClearedFrameMTL(0.25, 0.5, 1.0);
-    const std::vector<std::string> passes = Transcript().LinesContaining("renderCommandEncoderWithDescriptor:");
+    const std::vector<std::string> passes = DeviceTranscript().LinesContaining("renderCommandEncoderWithDescriptor:");
     ASSERT_EQ(passes.size(), 1u);
     EXPECT_NE(passes[0].find(color + " \"targetColorRT\" format=80 640x360"), std::string::npos) << passes[0];
     EXPECT_NE(passes[0].find("format=252 640x360"), std::string::npos) << passes[0];
@@ -168,7 +169,7 @@ TEST_F(MetalSurfaceTest, NoDrawableSkipsTheFrameSilently)
     DisplayManager::Instance().teardownRendering();
     ASSERT_TRUE(TestEngine().commandBuffer->waitUntilCompleted());
     EXPECT_EQ(Surface().layer->PresentedDrawableCount(), 0u);
-    EXPECT_EQ(Transcript().LinesContaining("presentDrawable:").size(), 0u);
+    EXPECT_EQ(DeviceTranscript().LinesContaining("presentDrawable:").size(), 0u);
     EXPECT_EQ(TestEngine().completedFrames.size(), 1u);
 }
 
