@@ -7,6 +7,7 @@
 #include "kits/ios/Window.h"
 #include "kits/metal/CommandQueue.h"
 #include "kits/metal/Device.h"
+#include "kits/metal/MetalLayer.h"
 #include "shell/EngineCalls.h"
 #include "shell/GlesHelper.h"
 #include "shell/MetalHelper.h"
@@ -244,9 +245,14 @@ void DisplayConnection::recreateSurface(RenderingSurfaceParams params)
     const bool recreateSystem = systemSizeChanged || !hasSystemBuffer();
     if (recreateSystem)
     {
-        // The OpenGL ES layer's storage takes the view's current size and scale.
+        // The OpenGL ES layer's storage takes the view's current size and scale; a Metal layer's drawables follow
+        // its bounds unless the main view sizes them itself.
         if (auto* renderingView = dynamic_cast<TavixRenderingView*>(_view.get()))
+        {
             renderingView->EAGLLayer();
+            if (renderingView->MetalLayer() != nullptr && dynamic_cast<TavixView*>(renderingView) == nullptr)
+                renderingView->MetalLayer()->setDrawableSize(mtlkit::CGSize{_screenSize.width, _screenSize.height});
+        }
         DisplayCreateSystemSurface(surface);
     }
     if (recreateTarget)

@@ -8,9 +8,14 @@
 #include <cstdint>
 #include <memory>
 
+#include <vector>
+
 namespace ioskit
 {
+class Event;
+class Touch;
 class View;
+class ViewController;
 }
 namespace mtlkit
 {
@@ -28,10 +33,16 @@ struct EngineCalls
     // Touch routing of overlay views: mode 0 keeps the view's touches from the engine.
     void (*setViewTouchProcessing)(ioskit::View* view, int32_t mode) = nullptr;
     bool (*isPlayerPaused)() = nullptr;
+    // The main view's touches: the changed touches and the event they came with.
+    void (*touchesBegan)(const std::vector<ioskit::Touch*>& touches, const ioskit::Event& event) = nullptr;
+    void (*touchesMoved)(const std::vector<ioskit::Touch*>& touches, const ioskit::Event& event) = nullptr;
+    void (*touchesEnded)(const std::vector<ioskit::Touch*>& touches, const ioskit::Event& event) = nullptr;
+    void (*touchesCancelled)(const std::vector<ioskit::Touch*>& touches, const ioskit::Event& event) = nullptr;
 
     // Player settings of the display buffers.
     bool (*getUse32BitDisplayBuffer)() = nullptr;
     bool (*getUse24BitDepthBuffer)() = nullptr;
+    bool (*getUseOSAutorotation)() = nullptr;
     // The screen manager: a resolution request, and the wanted sizes a surface rebuild compares with.
     void (*requestResolution)(uint32_t width, uint32_t height) = nullptr;
     void (*getTargetResolution)(int32_t& outWidth, int32_t& outHeight) = nullptr;
@@ -90,6 +101,8 @@ struct AppControllerFacts
     // The main view's content orientation in interface numbering (1 portrait, 2 upside down, 3 and 4 the
     // landscapes); portrait when null.
     int32_t (*contentOrientation)() = nullptr;
+    // The application delegate's root view controller (the object of the main view's notifications).
+    ioskit::ViewController* (*rootViewController)() = nullptr;
     // initTavixView: the main screen's view; null makes a TavixView from the main screen.
     std::shared_ptr<ioskit::View> (*initTavixView)() = nullptr;
     // The game UI is shown (frames may run outside the display link).

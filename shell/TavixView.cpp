@@ -12,9 +12,6 @@
 
 namespace
 {
-const char* const kTavixViewWillRotate = "kTavixViewWillRotate";
-const char* const kTavixViewDidRotate = "kTavixViewDidRotate";
-
 // The surface the player settings and the screen manager ask for now.
 RenderingSurfaceParams TavixViewWantedSurface()
 {
@@ -52,6 +49,9 @@ void TavixViewRunFrame()
         facts.runFrame(false);
 }
 } // namespace
+
+const char* const kTavixViewWillRotate = "kTavixViewWillRotate";
+const char* const kTavixViewDidRotate = "kTavixViewDidRotate";
 
 int32_t InterfaceToScreenOrientation(int32_t interfaceOrientation, int32_t* outMask)
 {
@@ -184,4 +184,28 @@ void TavixView::recreateGLESSurface()
             facts.setSuppressPresent(false);
     }
     _recreateView = false;
+}
+
+void TavixView::TouchesBegan(const ioskit::TouchSet& touches, const ioskit::Event& event)
+{
+    if (GetEngineCalls().touchesBegan != nullptr)
+        GetEngineCalls().touchesBegan(touches, event);
+}
+
+void TavixView::TouchesMoved(const ioskit::TouchSet& touches, const ioskit::Event& event)
+{
+    if (GetEngineCalls().touchesMoved != nullptr)
+        GetEngineCalls().touchesMoved(touches, event);
+}
+
+void TavixView::TouchesEnded(const ioskit::TouchSet& touches, const ioskit::Event& event)
+{
+    if (GetEngineCalls().touchesEnded != nullptr)
+        GetEngineCalls().touchesEnded(touches, event);
+}
+
+void TavixView::TouchesCancelled(const ioskit::TouchSet& touches, const ioskit::Event& event)
+{
+    if (GetEngineCalls().touchesCancelled != nullptr)
+        GetEngineCalls().touchesCancelled(touches, event);
 }

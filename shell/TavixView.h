@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <memory>
 
+// Posted by the main view around a rotation, with the view as object.
+extern const char* const kTavixViewWillRotate;
+extern const char* const kTavixViewDidRotate;
+
 // Interface orientations 1-4 equal the engine's screen orientations; anything else is portrait. The mask gets the
 // orientation's bit (1, 2, 4, 8).
 int32_t InterfaceToScreenOrientation(int32_t interfaceOrientation, int32_t* outMask = nullptr);
@@ -32,6 +36,12 @@ public:
     void recreateGLESSurfaceIfNeeded();
     // Rebuilds the main display's surface (OpenGL ES or Metal) and runs one frame when the game UI is up.
     void recreateGLESSurface();
+
+    // Touches go to the engine only; the superclass is not called.
+    void TouchesBegan(const ioskit::TouchSet& touches, const ioskit::Event& event) override;
+    void TouchesMoved(const ioskit::TouchSet& touches, const ioskit::Event& event) override;
+    void TouchesEnded(const ioskit::TouchSet& touches, const ioskit::Event& event) override;
+    void TouchesCancelled(const ioskit::TouchSet& touches, const ioskit::Event& event) override;
 
     bool needsRecreate() const { return _recreateView; }
     ioskit::Size surfaceSize() const { return _surfaceSize; }

@@ -3,6 +3,8 @@
 #include "shell/TavixView.h"
 
 #include "kits/eagl/GLCallTracer.h"
+#include "kits/ios/Window.h"
+#include "shell/TavixViewControllerBase.h"
 #include "shell/tests/DisplayFixture.h"
 
 namespace
@@ -95,6 +97,32 @@ TEST_F(TavixViewGLTest, RebuildBeforeRenderingIsSetUpOnlyClearsTheFlag)
     View().recreateGLESSurface();
     EXPECT_FALSE(View().needsRecreate());
     EXPECT_EQ(main->surface(), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// The rotation's whole road: the window turns, the root controller tells the view, layout marks the rebuild, and
+// the end of the rotation rebuilds the surface at the turned size.
+TEST_F(TavixViewGLTest, WindowRotationThroughTheRootControllerRebuildsTheSurface)
+{
+    UseScreen(90, 160, 2.0f);
+    StartGraphics();
+    auto controller = std::make_shared<TavixViewControllerBase>();
+    controller->SetView(std::static_pointer_cast<ioskit::View>(View().shared_from_this()));
+    controller->assignTavixView(&View());
+    main->window()->SetRootViewController(controller);
+    ASSERT_EQ(main->surface()->systemWidth, 180u);
+
+    ASSERT_TRUE(main->window()->RotateToInterfaceOrientation(ioskit::InterfaceOrientation::LandscapeRight));
+    EXPECT_EQ(View().contentOrientation(), 3);
+    EXPECT_EQ(TestEngine().orientation, 3);
+    EXPECT_FALSE(View().needsRecreate());
+    EXPECT_EQ(main->surface()->systemWidth, 320u);
+    EXPECT_EQ(main->surface()->systemHeight, 180u);
+    EXPECT_TRUE(ioskit::View::AreAnimationsEnabled());
 }
 
 } // namespace
