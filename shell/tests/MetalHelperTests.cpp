@@ -8,6 +8,7 @@
 #include "kits/metal/RenderCommandEncoder.h"
 #include "kits/metal/RenderPass.h"
 #include "kits/metal/Texture.h"
+#include "kits/ios/Screen.h"
 #include "shell/tests/DisplayFixture.h"
 
 #include <algorithm>
@@ -155,6 +156,32 @@ TEST_F(MetalSurfaceTest, FourSamplesAtTheSystemSizeResolveIntoTheDrawable)
 
     RunClearedFrameMTL(0.0, 1.0, 0.0);
     EXPECT_EQ(Surface().layer->LastPresentedFrame().bytes, Repeat({0x00, 0xFF, 0x00, 0xFF}, 32));
+}
+
+TEST_F(MetalSurfaceTest, ExternalDisplayTakesItsOwnDrawableEveryFrame)
+{
+    UseScreen(8, 4, 1.0f);
+    StartGraphics();
+    ioskit::ScreenDesc desc;
+    desc.boundsPoints = {6.0, 2.0};
+    ioskit::Screen* external = ioskit::Screen::Connect(desc);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ASSERT_TRUE(GetDisplaySystemSize(external, width, height));
+    EXPECT_EQ(width, 6u);
+    EXPECT_EQ(height, 2u);
+    TavixDisplaySurfaceMTL& externalSurface = *DisplayManager::Instance().display(external)->surfaceMTL();
+    ASSERT_NE(externalSurface.layer, nullptr);
+    EXPECT_NE(externalSurface.layer, Surface().layer);
+    EXPECT_EQ(externalSurface.commandQueue != nullptr, true);
+    EXPECT_EQ(externalSurface.layer->drawableSize().width, 6.0);
+    // The activation started the main display's frame again; the frame between does not keep it.
+    DisplayManager::Instance().teardownRendering();
+
+    RunClearedFrameMTL(0.0, 0.0, 1.0);
+    EXPECT_EQ(Surface().layer->PresentedDrawableCount(), 1u);
+    EXPECT_EQ(externalSurface.layer->PresentedDrawableCount(), 1u);
+    EXPECT_EQ(externalSurface.drawable, nullptr);
 }
 
 TEST_F(MetalSurfaceTest, NoDrawableSkipsTheFrameSilently)
