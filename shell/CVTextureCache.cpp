@@ -163,3 +163,14 @@ bool IsCVTextureFlipped(const CVTextureRef& texture)
         return std::static_pointer_cast<mtlkit::CVMetalTexture>(texture)->IsFlipped();
     return std::static_pointer_cast<eagl::CVOpenGLESTexture>(texture)->IsFlipped();
 }
+
+bool CreateSurfaceTargetFromCVTextureCache(TavixDisplaySurfaceBase& surface)
+{
+    if (surface.useCVTextureCache)
+        surface.cvTextureCache = CreateCVTextureCache();
+    if (surface.cvTextureCache == nullptr)
+        return false;
+    surface.cvTextureCacheTexture =
+        CreateReadableRTFromCVTextureCache(surface.cvTextureCache, surface.targetWidth, surface.targetHeight, &surface.cvPixelBuffer);
+    return true;
+}

@@ -13,6 +13,7 @@ namespace mtlkit
 {
 class MTLTexture;
 }
+struct TavixDisplaySurfaceBase;
 
 // Caches and their textures are the platform's objects of the selected API, held by these pointers; the caller
 // owns what a create returns.
@@ -42,3 +43,7 @@ std::shared_ptr<ioskit::CVPixelBuffer> CreatePixelBufferForCVTextureCache(uint32
 CVTextureRef CreateReadableRTFromCVTextureCache(const CVTextureCacheRef& cache, uint32_t width, uint32_t height,
                                                 std::shared_ptr<ioskit::CVPixelBuffer>* outPixelBuffer);
 bool IsCVTextureFlipped(const CVTextureRef& texture);
+
+// For a display surface whose target is to live in a pixel buffer: makes and keeps its cache, buffer and texture.
+// False when the surface does not ask for that or no cache could be made; the caller then makes a plain texture.
+bool CreateSurfaceTargetFromCVTextureCache(TavixDisplaySurfaceBase& surface);

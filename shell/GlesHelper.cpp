@@ -197,21 +197,12 @@ void CreateTargetRenderingSurfaceGLES(TavixDisplaySurfaceGLES* surface)
     ScopedCurrentContext scope(surface->context);
     DestroyTargetRenderingSurfaceGLES(surface);
 
-    const bool differentSize = surface->targetWidth != surface->systemWidth || surface->targetHeight != surface->systemHeight;
-    if (differentSize || surface->useCVTextureCache)
+    if (SurfaceNeedsOffscreenTarget(*surface))
     {
-        if (surface->useCVTextureCache)
-            surface->cvTextureCache = CreateCVTextureCache();
-        if (surface->cvTextureCache != nullptr)
-        {
-            surface->cvTextureCacheTexture = CreateReadableRTFromCVTextureCache(
-                surface->cvTextureCache, surface->targetWidth, surface->targetHeight, &surface->cvPixelBuffer);
+        if (CreateSurfaceTargetFromCVTextureCache(*surface))
             surface->offscreenColorTexture = GetGLTextureFromCVTextureCache(surface->cvTextureCacheTexture);
-        }
         else
-        {
             GLES_CHK(eagl::gl2.GenTextures(1, &surface->offscreenColorTexture));
-        }
 
         GLES_CHK(eagl::gl2.BindTexture(GL_TEXTURE_2D, surface->offscreenColorTexture));
         GLES_CHK(eagl::gl2.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));

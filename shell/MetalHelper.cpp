@@ -110,21 +110,12 @@ void CreateTargetRenderingSurfaceMTL(TavixDisplaySurfaceMTL* surface)
 {
     DestroyTargetRenderingSurfaceMTL(surface);
 
-    const bool differentSize = surface->targetWidth != surface->systemWidth || surface->targetHeight != surface->systemHeight;
-    if (differentSize || surface->useCVTextureCache)
+    if (SurfaceNeedsOffscreenTarget(*surface))
     {
-        if (surface->useCVTextureCache)
-            surface->cvTextureCache = CreateCVTextureCache();
-        if (surface->cvTextureCache != nullptr)
-        {
-            surface->cvTextureCacheTexture = CreateReadableRTFromCVTextureCache(
-                surface->cvTextureCache, surface->targetWidth, surface->targetHeight, &surface->cvPixelBuffer);
+        if (CreateSurfaceTargetFromCVTextureCache(*surface))
             surface->targetColorRT = GetMetalTextureFromCVTextureCache(surface->cvTextureCacheTexture);
-        }
         else
-        {
             surface->targetColorRT = MetalHelperNewTexture(surface, mtlkit::MTLPixelFormatBGRA8Unorm, 1);
-        }
         if (surface->targetColorRT != nullptr)
             surface->targetColorRT->setLabel("targetColorRT");
     }

@@ -60,6 +60,13 @@ struct TavixDisplaySurfaceBase
     virtual ~TavixDisplaySurfaceBase() = default;
 };
 
+// The target needs a texture of its own: a size other than the screen's, or a pixel buffer behind it.
+inline bool SurfaceNeedsOffscreenTarget(const TavixDisplaySurfaceBase& surface)
+{
+    return surface.targetWidth != surface.systemWidth || surface.targetHeight != surface.systemHeight ||
+           surface.useCVTextureCache != 0;
+}
+
 // GL names are 0 when the object does not exist.
 struct TavixDisplaySurfaceGLES : TavixDisplaySurfaceBase
 {
