@@ -8,10 +8,22 @@
 #include <cstdint>
 #include <memory>
 
+#include <vector>
+
 namespace ioskit
 {
+class Event;
+class Touch;
 class View;
+class ViewController;
 }
+namespace mtlkit
+{
+class MTLCommandBuffer;
+class MTLTexture;
+}
+struct DisplaySurfaceDesc;
+struct RenderSurfaceBase;
 
 struct EngineCalls
 {
@@ -20,6 +32,65 @@ struct EngineCalls
 
     // Touch routing of overlay views: mode 0 keeps the view's touches from the engine.
     void (*setViewTouchProcessing)(ioskit::View* view, int32_t mode) = nullptr;
+    bool (*isPlayerPaused)() = nullptr;
+    // The main view's touches: the changed touches and the event they came with.
+    void (*touchesBegan)(const std::vector<ioskit::Touch*>& touches, const ioskit::Event& event) = nullptr;
+    void (*touchesMoved)(const std::vector<ioskit::Touch*>& touches, const ioskit::Event& event) = nullptr;
+    void (*touchesEnded)(const std::vector<ioskit::Touch*>& touches, const ioskit::Event& event) = nullptr;
+    void (*touchesCancelled)(const std::vector<ioskit::Touch*>& touches, const ioskit::Event& event) = nullptr;
+
+    // Player settings of the display buffers.
+    bool (*getUse32BitDisplayBuffer)() = nullptr;
+    bool (*getUse24BitDepthBuffer)() = nullptr;
+    bool (*getUseOSAutorotation)() = nullptr;
+    // The screen manager: a resolution request, and the wanted sizes a surface rebuild compares with.
+    void (*requestResolution)(uint32_t width, uint32_t height) = nullptr;
+    void (*getTargetResolution)(int32_t& outWidth, int32_t& outHeight) = nullptr;
+    void (*getSystemResolution)(int32_t& outWidth, int32_t& outHeight) = nullptr;
+    void (*onUpdateSurfaceSize)(int32_t width, int32_t height, int32_t orientation) = nullptr;
+    int32_t (*getAntiAliasingSamples)(int32_t defaultSamples) = nullptr;
+    // IsRenderingAPIAllowed: the player setting targetIOSGraphics admits the API (all, when null).
+    bool (*isRenderingAPIAllowed)(int32_t api) = nullptr;
+    void (*updateDisplayList)() = nullptr;
+    void (*releaseDisplayBuffers)(RenderSurfaceBase* color, RenderSurfaceBase* depth) = nullptr;
+    void (*setBackBufferSurfaces)(RenderSurfaceBase* color, RenderSurfaceBase* depth) = nullptr;
+    bool (*isScreenshotPending)() = nullptr;
+    void (*captureScreenshot)() = nullptr;
+
+    // Engine render surfaces over the OpenGL ES surfaces' objects. A create reuses the existing surface when
+    // given one; glObject 0 makes a surface without a GL object.
+    bool (*queryGLExtension)(const char* name) = nullptr;
+    RenderSurfaceBase* (*createDisplayColorSurface)(int32_t api, RenderSurfaceBase* existing, uint32_t glObject,
+                                                    const DisplaySurfaceDesc& desc) = nullptr;
+    RenderSurfaceBase* (*createDisplayDepthSurface)(int32_t api, RenderSurfaceBase* existing, uint32_t glObject,
+                                                    const DisplaySurfaceDesc& desc) = nullptr;
+    void (*destroyDisplayColorSurface)(int32_t api, RenderSurfaceBase* surface) = nullptr;
+    void (*destroyDisplayDepthSurface)(int32_t api, RenderSurfaceBase* surface) = nullptr;
+    void (*setDisplaySurfacesFramebuffer)(int32_t api, RenderSurfaceBase* color, RenderSurfaceBase* depth,
+                                          uint32_t framebuffer) = nullptr;
+    void (*setDisplayRenderTarget)(int32_t api, RenderSurfaceBase* color, RenderSurfaceBase* depth) = nullptr;
+    // Copies the offscreen colour texture over the whole system buffer, the current render target.
+    void (*blitToSystemBufferGLES)(uint32_t texture, uint32_t targetWidth, uint32_t targetHeight,
+                                   uint32_t systemWidth, uint32_t systemHeight) = nullptr;
+
+    // The same over the Metal surfaces' textures. A colour surface may resolve into a second texture; a null
+    // texture leaves the surface empty (its texture comes later).
+    RenderSurfaceBase* (*setDisplayColorSurfaceMTL)(RenderSurfaceBase* existing, const DisplaySurfaceDesc& desc,
+                                                    const std::shared_ptr<mtlkit::MTLTexture>& texture,
+                                                    const std::shared_ptr<mtlkit::MTLTexture>& resolveTexture) = nullptr;
+    RenderSurfaceBase* (*setDisplayDepthSurfaceMTL)(RenderSurfaceBase* existing, const DisplaySurfaceDesc& desc,
+                                                    const std::shared_ptr<mtlkit::MTLTexture>& depth,
+                                                    const std::shared_ptr<mtlkit::MTLTexture>& stencil) = nullptr;
+    RenderSurfaceBase* (*createEmptyDisplaySurfaceMTL)(const DisplaySurfaceDesc& desc, bool color) = nullptr;
+    void (*destroyDisplaySurfaceMTL)(RenderSurfaceBase* surface) = nullptr;
+    void (*beginDisplayFrameMTL)(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t frameCounter) = nullptr;
+    std::shared_ptr<mtlkit::MTLCommandBuffer> (*getCurrentCommandBufferMTL)() = nullptr;
+    // Runs on the command buffer's completion thread.
+    void (*frameCompletedMTL)(uint32_t frameCounter) = nullptr;
+    void (*setCurrentDisplayBuffersMTL)(RenderSurfaceBase* color, RenderSurfaceBase* depth) = nullptr;
+    void (*setDisplayRenderTargetMTL)(RenderSurfaceBase* color, RenderSurfaceBase* depth) = nullptr;
+    void (*blitToSystemBufferMTL)(const std::shared_ptr<mtlkit::MTLTexture>& texture, uint32_t targetWidth,
+                                  uint32_t targetHeight, uint32_t systemWidth, uint32_t systemHeight) = nullptr;
 };
 
 // What the shell's units need of the application controller.
@@ -30,6 +101,16 @@ struct AppControllerFacts
     // The main view's content orientation in interface numbering (1 portrait, 2 upside down, 3 and 4 the
     // landscapes); portrait when null.
     int32_t (*contentOrientation)() = nullptr;
+    // The application delegate's root view controller (the object of the main view's notifications).
+    ioskit::ViewController* (*rootViewController)() = nullptr;
+    // initTavixView: the main screen's view; null makes a TavixView from the main screen.
+    std::shared_ptr<ioskit::View> (*initTavixView)() = nullptr;
+    // The game UI is shown (frames may run outside the display link).
+    bool (*isEngineReady)() = nullptr;
+    // Presents do nothing while set.
+    void (*setSuppressPresent)(bool suppress) = nullptr;
+    // RunFrame: one frame now, also while paused when asked.
+    void (*runFrame)(bool runEvenWhenPaused) = nullptr;
 };
 
 void SetEngineCalls(const EngineCalls& calls);
