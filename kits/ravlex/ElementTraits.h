@@ -9,6 +9,26 @@
 
 namespace ravlex {
 
+namespace detail {
+
+// The full object behind an element reference (an interface pointer points into the object).
+template <class U>
+Object* ElementAsObject(U* reference)
+{
+    if constexpr (std::is_base_of_v<Object, std::remove_cv_t<U>>)
+        return const_cast<std::remove_cv_t<U>*>(reference);
+    else
+        return reference ? dynamic_cast<Object*>(const_cast<std::remove_cv_t<U>*>(reference)) : nullptr;
+}
+
+template <class U>
+constexpr bool kIsScriptReference = std::is_base_of_v<Object, U> || std::is_polymorphic_v<U>;
+
+} // namespace detail
+
+// The default equality comparer of the collections: strings by content, other references by their
+// class's Equals (identity unless overridden), floats by float equality (NaN equals NaN), other numbers
+// and enums by value, value types by their class's rule (ValueEquals).
 template <class T>
 bool ElementEquals(const T& a, const T& b)
 {
@@ -16,14 +36,16 @@ bool ElementEquals(const T& a, const T& b)
         using U = std::remove_cv_t<std::remove_pointer_t<T>>;
         if constexpr (std::is_same_v<U, String>)
             return StringEquals(a, b);
-        else if constexpr (std::is_base_of_v<Object, U>)
-            return ObjectEquals(const_cast<U*>(a), const_cast<U*>(b));
+        else if constexpr (detail::kIsScriptReference<U>)
+            return ElementObjectEquals(detail::ElementAsObject(a), detail::ElementAsObject(b));
         else
             return a == b;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return a == b || (a != a && b != b);
     } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
         return a == b;
     } else {
-        return std::memcmp(&a, &b, sizeof(T)) == 0;
+        return ValueEquals(ClassOf<T>(), &a, &b);
     }
 }
 
@@ -34,10 +56,12 @@ int32_t ElementHash(const T& value)
         using U = std::remove_cv_t<std::remove_pointer_t<T>>;
         if constexpr (std::is_same_v<U, String>)
             return StringHash(value);
-        else if constexpr (std::is_base_of_v<Object, U>)
-            return ObjectGetHashCode(const_cast<U*>(value));
+        else if constexpr (detail::kIsScriptReference<U>)
+            return ObjectGetHashCode(detail::ElementAsObject(value));
         else
             return static_cast<int32_t>(reinterpret_cast<uintptr_t>(value) >> 3);
+    } else if constexpr (std::is_floating_point_v<T> || !(std::is_arithmetic_v<T> || std::is_enum_v<T>)) {
+        return ValueGetHashCode(ClassOf<T>(), &value);
     } else {
         uint32_t hash = 2166136261u;
         const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&value);
@@ -52,7 +76,7 @@ template <class T>
 Object* ElementToObject(const T& value)
 {
     if constexpr (std::is_pointer_v<T>)
-        return static_cast<Object*>(const_cast<std::remove_cv_t<std::remove_pointer_t<T>>*>(value));
+        return detail::ElementAsObject(value);
     else
         return BoxValue(value);
 }

@@ -52,6 +52,10 @@ bool ClassIsSubclassOf(const Class* klass, const Class* parent)
 {
     if (!klass || !parent)
         return false;
+    // Arrays of references are covariant: an Enemy[] is an Actor[] and an object[].
+    if (klass->rank > 0 && parent->rank == klass->rank && klass != parent && klass->byval.code == parent->byval.code &&
+        !klass->elementClass->valueType && !parent->elementClass->valueType)
+        return ClassIsSubclassOf(klass->elementClass, parent->elementClass);
     for (const Class* current = klass; current; current = current->parent) {
         if (current == parent)
             return true;

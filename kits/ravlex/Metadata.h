@@ -137,6 +137,11 @@ struct Class {
     Object* typeObject = nullptr;         // the System.Type object, created on first use, never collected
     std::vector<Class*> arrayClasses;     // arrays of this element class, by rank - 1
     uint32_t token = 0;                   // position in the image, from 1
+    // The class's own "Equals"(Object) and "GetHashCode"() (declared here or on a base below System.Object),
+    // found on the first equality test; null keeps the default rule (values by value, objects by identity).
+    const Method* equalsMethod = nullptr;
+    const Method* hashCodeMethod = nullptr;
+    bool equalityResolved = false;
 
     std::string FullName() const;
 };
