@@ -1,6 +1,7 @@
 // Boxing: boxed values, unboxing with type checks, casts, equality and enum texts.
 #include "kits/ravlex/Boxing.h"
 
+#include "kits/ravlex/Enums.h"
 #include "kits/ravlex/Exception.h"
 
 #include <atomic>
@@ -283,6 +284,8 @@ int64_t EnumToInt64(Object* boxedEnum)
 String* EnumToString(Object* boxedEnum)
 {
     const int64_t value = EnumToInt64(boxedEnum);
+    if (boxedEnum->GetClass()->enumType && ClassHasAttribute(boxedEnum->GetClass(), ClassOf<FlagsAttribute>()))
+        return EnumFlagsToString(boxedEnum->GetClass(), value);
     for (const Field* field : boxedEnum->GetClass()->fields) {
         if ((field->flags & FieldAttributes::Literal) && field->literalValue == value)
             return StringNew(field->name.c_str());

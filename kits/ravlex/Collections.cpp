@@ -1,5 +1,6 @@
 // Collections: registration of the enumeration interfaces, comparers, delegates and Hashtable, and the
 // helpers the generic collections share.
+#include "kits/ravlex/ArraySort.h"
 #include "kits/ravlex/Delegate.h"
 #include "kits/ravlex/Hashtable.h"
 #include "kits/ravlex/IEnumerator.h"
@@ -12,6 +13,12 @@ namespace ravlex {
 void RaiseCollectionModified()
 {
     Raise<InvalidOperationException>("Collection was modified; enumeration operation may not execute.");
+}
+
+void RaiseNotComparable()
+{
+    Raise<InvalidOperationException>("Failed to compare two elements in the array.",
+                                     NewException<ArgumentException>("At least one object must implement IComparable."));
 }
 
 void RaiseIndexOutOfRange()
@@ -57,6 +64,21 @@ Dictionary<Object*, Object*>* Hashtable::Table()
     if (!m_table)
         m_table = New<Dictionary<Object*, Object*>>();
     return m_table;
+}
+
+Hashtable::Hashtable(StringComparer* comparer)
+    : m_table(New<Dictionary<Object*, Object*>>(comparer))
+{
+}
+
+bool Hashtable::ContainsValue(Object* value)
+{
+    return Table()->ContainsValue(value);
+}
+
+IEnumerator* Hashtable::GetEnumerator()
+{
+    return New<DictionaryEnumerator<Object*, Object*>>(Table(), true);
 }
 
 Object* Hashtable::get_Item(Object* key)
@@ -212,6 +234,17 @@ RAVLEX_DEFINE_CLASS(ravlex::Hashtable, kCorlibAssembly, "System.Collections", "H
     b.Method("ContainsKey", &ravlex::Hashtable::ContainsKey);
     b.Method("Remove", &ravlex::Hashtable::Remove);
     b.Method("Clear", &ravlex::Hashtable::Clear);
+    b.Method("Contains", &ravlex::Hashtable::Contains);
+    b.Method("ContainsValue", &ravlex::Hashtable::ContainsValue);
+    b.Method("GetEnumerator", &ravlex::Hashtable::GetEnumerator);
+}
+RAVLEX_DEFINE_CLASS(ravlex::DictionaryEntry, kCorlibAssembly, "System.Collections", "DictionaryEntry")
+{
+    b.Flags(ravlex::TypeAttributes::Serializable);
+    b.Field("_key", &ravlex::DictionaryEntry::_key, RavlexFieldAttributes::Private);
+    b.Field("_value", &ravlex::DictionaryEntry::_value, RavlexFieldAttributes::Private);
+    b.Method("get_Key", &ravlex::DictionaryEntry::get_Key);
+    b.Method("get_Value", &ravlex::DictionaryEntry::get_Value);
 }
 RAVLEX_DEFINE_CLASS(ravlex::Delegate, kCorlibAssembly, "System", "Delegate")
 {
@@ -219,6 +252,11 @@ RAVLEX_DEFINE_CLASS(ravlex::Delegate, kCorlibAssembly, "System", "Delegate")
     b.Field("m_target", &ravlex::Delegate::m_target, RavlexFieldAttributes::Private);
     b.Field("method_code", &ravlex::Delegate::method_code, RavlexFieldAttributes::Private);
     b.Field("method_info", &ravlex::Delegate::method_info, RavlexFieldAttributes::Private);
+}
+RAVLEX_DEFINE_CLASS(ravlex::Closure, kCorlibAssembly, "System.Runtime.CompilerServices", "Closure")
+{
+    b.Flags(ravlex::TypeAttributes::Sealed);
+    b.Field("state", &ravlex::Closure::m_state, RavlexFieldAttributes::Private);
 }
 RAVLEX_DEFINE_CLASS(ravlex::MulticastDelegate, kCorlibAssembly, "System", "MulticastDelegate")
 {

@@ -84,6 +84,10 @@ RAVLEX_DEFINE_CLASS(ravlex::ObsoleteAttribute, kCorlibAssembly, "System", "Obsol
 {
     b.Parent<ravlex::Attribute>().Flags(ravlex::TypeAttributes::Sealed);
 }
+RAVLEX_DEFINE_CLASS(ravlex::FlagsAttribute, kCorlibAssembly, "System", "FlagsAttribute")
+{
+    b.Parent<ravlex::Attribute>().Flags(ravlex::TypeAttributes::Serializable);
+}
 
 ravlex::Class* ravlex::ClassDecl<void>::Get()
 {

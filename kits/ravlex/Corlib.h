@@ -27,6 +27,8 @@ Class* ClassFromSystemType(Object* typeObject);
 struct SerializableAttribute : Attribute {};
 struct NonSerializedAttribute : Attribute {};
 struct ObsoleteAttribute : Attribute {};
+// Marks an enum whose members are bits: its text form names every member a value combines.
+struct FlagsAttribute : Attribute {};
 
 } // namespace ravlex
 
@@ -39,6 +41,7 @@ RAVLEX_DECLARE_CLASS(ravlex::RuntimeType)
 RAVLEX_DECLARE_CLASS(ravlex::SerializableAttribute)
 RAVLEX_DECLARE_CLASS(ravlex::NonSerializedAttribute)
 RAVLEX_DECLARE_CLASS(ravlex::ObsoleteAttribute)
+RAVLEX_DECLARE_CLASS(ravlex::FlagsAttribute)
 RAVLEX_DECLARE_CLASS(void)
 RAVLEX_DECLARE_CLASS(void*) // System.IntPtr
 RAVLEX_DECLARE_CLASS(bool)

@@ -4,6 +4,7 @@
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Boxing.h"
 
+#include <tuple>
 #include <type_traits>
 
 namespace ravlex {
@@ -63,12 +64,22 @@ R DelegateResultFrom(Object* result)
 
 } // namespace detail
 
-template <class Signature>
+// The object a closure delegate is bound to: it holds the lambda's captured values in scanned memory.
+struct Closure : Object {
+    void* m_state = nullptr; // the lambda object (collected memory, scanned)
+};
+
+// Which script delegate type a C++ signature stands for: Action/Func by default; Predicate`1 and
+// Comparison`1 share their signatures with a Func but are types of their own.
+struct DelegateKindPredicate {};
+struct DelegateKindComparison {};
+
+template <class Signature, class Kind = void>
 struct DelegateOf;
 
-// A typed delegate: Action`N when R is void, Func`N otherwise.
-template <class R, class... A>
-struct DelegateOf<R(A...)> : MulticastDelegate {
+// A typed delegate: Action`N when R is void, Func`N otherwise (or the type Kind names).
+template <class R, class... A, class Kind>
+struct DelegateOf<R(A...), Kind> : MulticastDelegate {
     using Function = R (*)(Object* target, A... arguments);
 
     static DelegateOf* Create(Object* target, Function function)
@@ -84,6 +95,20 @@ struct DelegateOf<R(A...)> : MulticastDelegate {
         delegate->m_target = target;
         delegate->method_info = const_cast<Method*>(method);
         return delegate;
+    }
+
+    // A delegate bound to a lambda, as the script compiler binds a closure: the captured values are
+    // copied into a Closure object (captures by value only; the collector frees them without running
+    // destructors, so they must be trivial). Two Bind calls give two unequal delegates.
+    template <class F>
+    static DelegateOf* Bind(F closure)
+    {
+        static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F>,
+                      "a closure captures script references and plain values by value");
+        Closure* target = New<Closure>();
+        target->m_state = AllocateScanned(sizeof(F));
+        new (target->m_state) F(closure);
+        return Create(target, &CallClosure<F>);
     }
 
     // Calls every delegate of the list in order; answers the last one's result.
@@ -102,6 +127,11 @@ struct DelegateOf<R(A...)> : MulticastDelegate {
     }
 
 private:
+    template <class F>
+    static R CallClosure(Object* target, A... arguments)
+    {
+        return (*static_cast<F*>(static_cast<Closure*>(target)->m_state))(arguments...);
+    }
     static R InvokeSingle(MulticastDelegate* single, A&... arguments)
     {
         if (single->method_code)
@@ -114,26 +144,48 @@ private:
     }
 };
 
-template <class R, class... A>
-struct ClassDecl<DelegateOf<R(A...)>> {
+template <class R, class... A, class Kind>
+struct ClassDecl<DelegateOf<R(A...), Kind>> {
     static Class* Get()
     {
-        constexpr bool isAction = std::is_void_v<R>;
-        std::vector<Class*> arguments = {detail::StorageClassOf<A>()...};
-        if constexpr (!isAction)
-            arguments.push_back(detail::StorageClassOf<R>());
-        const int count = static_cast<int>(arguments.size());
-        if (count == 0)
-            return BuildClass<DelegateOf<R(A...)>>(kCorlibAssembly, "System", "Action", &DelegateOf<R(A...)>::Describe);
-        Class* definition = GenericDefinition(count > 1 || !isAction ? "System.Core.dll" : kCorlibAssembly, "System",
-                                              isAction ? "Action" : "Func", count);
-        return BuildGenericInstance<DelegateOf<R(A...)>>(definition, std::move(arguments), &DelegateOf<R(A...)>::Describe);
+        using D = DelegateOf<R(A...), Kind>;
+        if constexpr (std::is_same_v<Kind, DelegateKindPredicate>) {
+            static_assert(sizeof...(A) == 1 && std::is_same_v<R, bool>, "Predicate<T> is bool(T)");
+            return BuildGenericInstance<D>(GenericDefinition(kCorlibAssembly, "System", "Predicate", 1),
+                                           {detail::StorageClassOf<A>()...}, &D::Describe);
+        } else if constexpr (std::is_same_v<Kind, DelegateKindComparison>) {
+            static_assert(sizeof...(A) == 2 && std::is_same_v<R, int32_t>, "Comparison<T> is int32_t(T, T)");
+            return BuildGenericInstance<D>(GenericDefinition(kCorlibAssembly, "System", "Comparison", 1),
+                                           {detail::StorageClassOf<std::tuple_element_t<0, std::tuple<A...>>>()},
+                                           &D::Describe);
+        } else {
+            constexpr bool isAction = std::is_void_v<R>;
+            std::vector<Class*> arguments = {detail::StorageClassOf<A>()...};
+            if constexpr (!isAction)
+                arguments.push_back(detail::StorageClassOf<R>());
+            const int count = static_cast<int>(arguments.size());
+            if (count == 0)
+                return BuildClass<D>(kCorlibAssembly, "System", "Action", &D::Describe);
+            Class* definition = GenericDefinition(count > 1 || !isAction ? "System.Core.dll" : kCorlibAssembly, "System",
+                                                  isAction ? "Action" : "Func", count);
+            return BuildGenericInstance<D>(definition, std::move(arguments), &D::Describe);
+        }
     }
 };
 
 using Action = DelegateOf<void()>;
+// Action<T1...>, Func<T1..., TResult> (written with the result first), Predicate<T>, Comparison<T>.
+template <class... A>
+using ActionOf = DelegateOf<void(A...)>;
+template <class R, class... A>
+using FuncOf = DelegateOf<R(A...)>;
+template <class T>
+using Predicate = DelegateOf<bool(T), DelegateKindPredicate>;
+template <class T>
+using Comparison = DelegateOf<int32_t(T, T), DelegateKindComparison>;
 
 } // namespace ravlex
 
 RAVLEX_DECLARE_CLASS(ravlex::Delegate)
 RAVLEX_DECLARE_CLASS(ravlex::MulticastDelegate)
+RAVLEX_DECLARE_CLASS(ravlex::Closure)

@@ -4,9 +4,101 @@
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/ElementTraits.h"
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/IEnumerator.h"
 #include "kits/ravlex/StringComparer.h"
 
 namespace ravlex {
+
+// One entry of a dictionary as foreach sees it.
+template <class K, class V>
+struct KeyValuePair {
+    K key{};
+    V value{};
+
+    K get_Key() const { return key; }
+    V get_Value() const { return value; }
+
+    static void Describe(ClassBuilder<KeyValuePair>& b)
+    {
+        b.Field("key", &KeyValuePair::key, FieldAttributes::Private);
+        b.Field("value", &KeyValuePair::value, FieldAttributes::Private);
+        b.Method("get_Key", &KeyValuePair::get_Key);
+        b.Method("get_Value", &KeyValuePair::get_Value);
+    }
+};
+
+template <class K, class V>
+struct Dictionary;
+template <class K, class V>
+struct DictionaryEnumerator;
+
+// A table entry as the non-generic Hashtable enumerates it.
+struct DictionaryEntry {
+    Object* _key = nullptr;
+    Object* _value = nullptr;
+
+    Object* get_Key() const { return _key; }
+    Object* get_Value() const { return _value; }
+};
+
+// What a walk over a dictionary yields.
+enum class DictionaryPart { Pair, Entry, Key, Value };
+
+template <class K, class V, DictionaryPart Part>
+using DictionaryItem = std::conditional_t<Part == DictionaryPart::Pair, KeyValuePair<K, V>,
+                       std::conditional_t<Part == DictionaryPart::Entry, DictionaryEntry,
+                       std::conditional_t<Part == DictionaryPart::Key, K, V>>>;
+
+// A C++ walk over the used entries in entry order (insertion order, freed entries reused most recent
+// first); like the script enumerator it fails once the dictionary changed under it.
+template <class K, class V, DictionaryPart Part>
+class DictionaryWalk {
+public:
+    DictionaryWalk(Dictionary<K, V>* dictionary, int32_t index) : dictionary(dictionary), index(index),
+        version(dictionary->_version)
+    {
+        SkipFree();
+    }
+    DictionaryItem<K, V, Part> operator*() const
+    {
+        if constexpr (Part == DictionaryPart::Key)
+            return dictionary->_keys->Elements()[index];
+        else if constexpr (Part == DictionaryPart::Value)
+            return dictionary->_values->Elements()[index];
+        else
+            return {dictionary->_keys->Elements()[index], dictionary->_values->Elements()[index]};
+    }
+    DictionaryWalk& operator++()
+    {
+        ++index;
+        SkipFree();
+        return *this;
+    }
+    bool operator!=(const DictionaryWalk& other) const
+    {
+        if (version != dictionary->_version)
+            RaiseCollectionModified();
+        return index != other.index;
+    }
+
+private:
+    void SkipFree()
+    {
+        while (index < dictionary->_count && dictionary->_hashes->Elements()[index] < 0)
+            ++index;
+    }
+
+    Dictionary<K, V>* dictionary;
+    int32_t index;
+    int32_t version;
+};
+
+template <class K, class V, DictionaryPart Part>
+struct DictionaryRange {
+    Dictionary<K, V>* dictionary;
+    DictionaryWalk<K, V, Part> begin() const { return {dictionary, 0}; }
+    DictionaryWalk<K, V, Part> end() const { return {dictionary, dictionary->_count}; }
+};
 
 template <class K, class V>
 struct Dictionary : Object {
@@ -23,6 +115,13 @@ struct Dictionary : Object {
 
     Dictionary() = default;
     explicit Dictionary(StringComparer* comparer) : _comparer(comparer) {}
+    explicit Dictionary(int32_t capacity, StringComparer* comparer = nullptr) : _comparer(comparer)
+    {
+        if (capacity < 0)
+            Raise<ArgumentOutOfRangeException>("Non-negative number required.");
+        if (capacity > 0)
+            Resize(capacity);
+    }
 
     int32_t Count() const { return _count - _freeCount; }
 
@@ -82,7 +181,15 @@ struct Dictionary : Object {
         _freeCount = 0;
         ++_version;
     }
-    // Visits entries in insertion order while nothing was removed.
+    bool ContainsValue(V value)
+    {
+        for (int32_t i = 0; i < _count; ++i) {
+            if (_hashes->Elements()[i] >= 0 && ElementEquals(_values->Elements()[i], value))
+                return true;
+        }
+        return false;
+    }
+    // Visits the entries in enumeration order.
     template <class Fn>
     void ForEach(Fn visit)
     {
@@ -91,6 +198,13 @@ struct Dictionary : Object {
                 visit(_keys->Elements()[i], _values->Elements()[i]);
         }
     }
+    // foreach (KeyValuePair<K, V> pair in dictionary), and over .Keys and .Values.
+    DictionaryWalk<K, V, DictionaryPart::Pair> begin() { return {this, 0}; }
+    DictionaryWalk<K, V, DictionaryPart::Pair> end() { return {this, _count}; }
+    DictionaryRange<K, V, DictionaryPart::Key> Keys() { return {this}; }
+    DictionaryRange<K, V, DictionaryPart::Value> Values() { return {this}; }
+    // Yields boxed KeyValuePair<K, V> values.
+    IEnumerator* GetEnumerator() { return New<DictionaryEnumerator<K, V>>(this, false); }
 
     static void Describe(ClassBuilder<Dictionary>& b)
     {
@@ -112,6 +226,9 @@ struct Dictionary : Object {
         b.Method("ContainsKey", &Dictionary::ContainsKey);
         b.Method("Remove", &Dictionary::Remove);
         b.Method("Clear", &Dictionary::Clear);
+        b.Method("ContainsValue", &Dictionary::ContainsValue);
+        b.Method("TryGetValue", &Dictionary::TryGetValue);
+        b.Method("GetEnumerator", &Dictionary::GetEnumerator);
     }
 
 private:
@@ -127,16 +244,25 @@ private:
         int32_t hash;
         if constexpr (std::is_same_v<K, String*>)
             hash = _comparer ? _comparer->GetHashCode(key) : StringHash(key);
+        else if constexpr (std::is_same_v<K, Object*>)
+            hash = _comparer && key->GetClass() == ClassOf<String>() ? _comparer->GetHashCode(static_cast<String*>(key))
+                                                                      : ElementHash(key);
         else
             hash = ElementHash(key);
         return hash & 0x7FFFFFFF;
     }
     bool KeyEquals(const K& a, const K& b) const
     {
-        if constexpr (std::is_same_v<K, String*>)
+        if constexpr (std::is_same_v<K, String*>) {
             return _comparer ? _comparer->Equals(a, b) : StringEquals(a, b);
-        else
+        } else if constexpr (std::is_same_v<K, Object*>) {
+            Class* stringClass = ClassOf<String>();
+            if (_comparer && a->GetClass() == stringClass && b->GetClass() == stringClass)
+                return _comparer->Equals(static_cast<String*>(a), static_cast<String*>(b));
             return ElementEquals(a, b);
+        } else {
+            return ElementEquals(a, b);
+        }
     }
     int32_t Bucket(int32_t hash) const { return hash % _buckets->Length(); }
     int32_t FindEntry(const K& key) const
@@ -207,6 +333,88 @@ private:
     }
 };
 
+// The script enumerator of a dictionary: Current is a boxed KeyValuePair, or a boxed DictionaryEntry for
+// a Hashtable's table.
+template <class K, class V>
+struct DictionaryEnumerator : Object, IEnumerator {
+    Dictionary<K, V>* dictionary = nullptr;
+    int32_t index = 0;    // next entry to look at
+    int32_t version = 0;
+    int32_t current = -1; // entry of Current; -1 before the first and after the last
+    bool entries = false; // yield DictionaryEntry
+
+    DictionaryEnumerator() = default;
+    DictionaryEnumerator(Dictionary<K, V>* dictionary, bool entries) : dictionary(dictionary),
+        version(dictionary->_version), entries(entries) {}
+
+    bool MoveNext() override
+    {
+        if (version != dictionary->_version)
+            RaiseCollectionModified();
+        while (index < dictionary->_count) {
+            const int32_t entry = index++;
+            if (dictionary->_hashes->Elements()[entry] >= 0) {
+                current = entry;
+                return true;
+            }
+        }
+        index = dictionary->_count + 1;
+        current = -1;
+        return false;
+    }
+    Object* get_Current() override
+    {
+        if (current < 0)
+            Raise<InvalidOperationException>("Enumeration has either not started or has already finished.");
+        const K key = dictionary->_keys->Elements()[current];
+        const V value = dictionary->_values->Elements()[current];
+        if constexpr (std::is_same_v<K, Object*> && std::is_same_v<V, Object*>) {
+            if (entries)
+                return BoxValue(DictionaryEntry{key, value});
+        }
+        return BoxValue(KeyValuePair<K, V>{key, value});
+    }
+    void Reset() override
+    {
+        if (version != dictionary->_version)
+            RaiseCollectionModified();
+        index = 0;
+        current = -1;
+    }
+
+    static void Describe(ClassBuilder<DictionaryEnumerator>& b)
+    {
+        b.template Interface<IEnumerator>();
+        b.Field("dictionary", &DictionaryEnumerator::dictionary, FieldAttributes::Private);
+        b.Field("next", &DictionaryEnumerator::index, FieldAttributes::Private);
+        b.Field("stamp", &DictionaryEnumerator::version, FieldAttributes::Private);
+        b.Field("current", &DictionaryEnumerator::current, FieldAttributes::Private);
+        b.VirtualMethod("MoveNext", &DictionaryEnumerator::MoveNext);
+        b.VirtualMethod("get_Current", &DictionaryEnumerator::get_Current);
+        b.VirtualMethod("Reset", &DictionaryEnumerator::Reset);
+    }
+};
+
+template <class K, class V>
+struct ClassDecl<KeyValuePair<K, V>> {
+    static Class* Get()
+    {
+        return BuildGenericInstance<KeyValuePair<K, V>>(
+            GenericDefinition(kCorlibAssembly, "System.Collections.Generic", "KeyValuePair", 2),
+            {detail::StorageClassOf<K>(), detail::StorageClassOf<V>()}, &KeyValuePair<K, V>::Describe);
+    }
+};
+
+template <class K, class V>
+struct ClassDecl<DictionaryEnumerator<K, V>> {
+    static Class* Get()
+    {
+        return BuildGenericInstance<DictionaryEnumerator<K, V>>(
+            GenericDefinition(kCorlibAssembly, "System.Collections.Generic", "DictionaryEnumerator", 2),
+            {detail::StorageClassOf<K>(), detail::StorageClassOf<V>()}, &DictionaryEnumerator<K, V>::Describe);
+    }
+};
+
 template <class K, class V>
 struct ClassDecl<Dictionary<K, V>> {
     static Class* Get()
@@ -218,3 +426,5 @@ struct ClassDecl<Dictionary<K, V>> {
 };
 
 } // namespace ravlex
+
+RAVLEX_DECLARE_CLASS(ravlex::DictionaryEntry)

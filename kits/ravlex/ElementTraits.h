@@ -9,6 +9,10 @@
 
 namespace ravlex {
 
+// The errors the collections share.
+[[noreturn]] void RaiseCollectionModified();
+[[noreturn]] void RaiseIndexOutOfRange();
+
 namespace detail {
 
 // The full object behind an element reference (an interface pointer points into the object).

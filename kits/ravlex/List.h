@@ -3,17 +3,41 @@
 #pragma once
 
 #include "kits/ravlex/Array.h"
+#include "kits/ravlex/ArraySort.h"
 #include "kits/ravlex/ElementTraits.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/IEnumerator.h"
 
 namespace ravlex {
 
-[[noreturn]] void RaiseCollectionModified();
-[[noreturn]] void RaiseIndexOutOfRange();
-
 template <class T>
 struct ListEnumerator;
+template <class T>
+struct List;
+
+// foreach over a list in C++: the walk fails once the list changed under it, as the script enumerator does.
+template <class T>
+class ListWalk {
+public:
+    ListWalk(List<T>* list, int32_t index) : list(list), index(index), version(list->_version) {}
+    T& operator*() const { return list->_items->Elements()[index]; }
+    ListWalk& operator++()
+    {
+        ++index;
+        return *this;
+    }
+    bool operator!=(const ListWalk& other) const
+    {
+        if (version != list->_version)
+            RaiseCollectionModified();
+        return index != other.index && index < list->_size;
+    }
+
+private:
+    List<T>* list;
+    int32_t index;
+    int32_t version;
+};
 
 template <class T>
 struct List : Object {
@@ -54,11 +78,32 @@ struct List : Object {
         ItemRef(index) = value;
         ++_version;
     }
+    // Room for at least min elements: the capacity doubles (4 for an empty list), or becomes min when
+    // doubling is not enough.
+    void EnsureCapacity(int32_t min)
+    {
+        if (Capacity() >= min)
+            return;
+        int32_t capacity = Capacity() == 0 ? kDefaultCapacity : Capacity() * 2;
+        if (capacity < min)
+            capacity = min;
+        SetCapacity(capacity);
+    }
     void Add(T item)
     {
         if (_size == Capacity())
-            SetCapacity(_size == 0 ? kDefaultCapacity : _size * 2);
+            EnsureCapacity(_size + 1);
         _items->Elements()[_size++] = item;
+        ++_version;
+    }
+    void AddRange(List<T>* items)
+    {
+        NullCheckArgument(items);
+        const int32_t count = items->_size;
+        EnsureCapacity(_size + count);
+        if (count > 0)
+            ArrayCopy(items->_items, 0, _items, _size, count);
+        _size += count;
         ++_version;
     }
     void Insert(int32_t index, T item)
@@ -66,7 +111,7 @@ struct List : Object {
         if (index < 0 || index > _size)
             Raise<ArgumentOutOfRangeException>("Index must be within the bounds of the List.");
         if (_size == Capacity())
-            SetCapacity(_size == 0 ? kDefaultCapacity : _size * 2);
+            EnsureCapacity(_size + 1);
         T* elements = _items->Elements();
         for (int32_t i = _size; i > index; --i)
             elements[i] = elements[i - 1];
@@ -108,6 +153,79 @@ struct List : Object {
         _size = 0;
         ++_version;
     }
+    // The first element the predicate accepts, or the default value.
+    T Find(Predicate<T>* match)
+    {
+        const int32_t index = FindIndex(match);
+        return index >= 0 ? _items->Elements()[index] : T{};
+    }
+    int32_t FindIndex(Predicate<T>* match)
+    {
+        NullCheckArgument(match);
+        for (int32_t i = 0; i < _size; ++i) {
+            if (match->Invoke(_items->Elements()[i]))
+                return i;
+        }
+        return -1;
+    }
+    bool Exists(Predicate<T>* match) { return FindIndex(match) >= 0; }
+    List* FindAll(Predicate<T>* match)
+    {
+        NullCheckArgument(match);
+        List* found = New<List>();
+        for (int32_t i = 0; i < _size; ++i) {
+            if (match->Invoke(_items->Elements()[i]))
+                found->Add(_items->Elements()[i]);
+        }
+        return found;
+    }
+    // Removes every element the predicate accepts, keeping the order of the rest; answers the count.
+    int32_t RemoveAll(Predicate<T>* match)
+    {
+        NullCheckArgument(match);
+        T* elements = _items->Elements();
+        int32_t kept = 0;
+        while (kept < _size && !match->Invoke(elements[kept]))
+            ++kept;
+        if (kept >= _size)
+            return 0;
+        for (int32_t current = kept + 1; current < _size; ++current) {
+            if (!match->Invoke(elements[current]))
+                elements[kept++] = elements[current];
+        }
+        for (int32_t i = kept; i < _size; ++i)
+            elements[i] = T{};
+        const int32_t removed = _size - kept;
+        _size = kept;
+        ++_version;
+        return removed;
+    }
+    void ForEach(ActionOf<T>* action)
+    {
+        NullCheckArgument(action);
+        const int32_t version = _version;
+        for (int32_t i = 0; i < _size && version == _version; ++i)
+            action->Invoke(_items->Elements()[i]);
+        if (version != _version)
+            RaiseCollectionModified();
+    }
+    // Sorts with the comparison, or with the default comparer when it is null (see ArraySort.h).
+    void Sort(Comparison<T>* comparison = nullptr)
+    {
+        if (_size > 1)
+            ArraySort(_items, 0, _size, comparison);
+        ++_version;
+    }
+    void Reverse()
+    {
+        T* elements = _items->Elements();
+        for (int32_t i = 0, j = _size - 1; i < j; ++i, --j) {
+            T t = elements[i];
+            elements[i] = elements[j];
+            elements[j] = t;
+        }
+        ++_version;
+    }
     ArrayOf<T>* ToArray() const
     {
         ArrayOf<T>* array = NewArray<T>(_size);
@@ -115,8 +233,8 @@ struct List : Object {
             ArrayCopy(_items, 0, array, 0, _size);
         return array;
     }
-    T* begin() { return _items ? _items->Elements() : nullptr; }
-    T* end() { return _items ? _items->Elements() + _size : nullptr; }
+    ListWalk<T> begin() { return {this, 0}; }
+    ListWalk<T> end() { return {this, _size}; }
     IEnumerator* GetEnumerator() { return New<ListEnumerator<T>>(this); }
 
     static void Describe(ClassBuilder<List>& b)
@@ -138,6 +256,24 @@ struct List : Object {
         b.Method("Clear", &List::Clear);
         b.Method("ToArray", &List::ToArray);
         b.Method("GetEnumerator", &List::GetEnumerator);
+        b.Method("get_Capacity", &List::Capacity);
+        b.Method("set_Capacity", &List::SetCapacity);
+        b.Method("AddRange", &List::AddRange);
+        b.Method("Find", &List::Find);
+        b.Method("FindIndex", &List::FindIndex);
+        b.Method("FindAll", &List::FindAll);
+        b.Method("Exists", &List::Exists);
+        b.Method("RemoveAll", &List::RemoveAll);
+        b.Method("ForEach", &List::ForEach);
+        b.Method("Sort", &List::Sort);
+        b.Method("Reverse", &List::Reverse);
+    }
+
+private:
+    static void NullCheckArgument(const void* argument)
+    {
+        if (!argument)
+            Raise<ArgumentNullException>("Value cannot be null.");
     }
 };
 

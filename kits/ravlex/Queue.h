@@ -2,9 +2,37 @@
 #pragma once
 
 #include "kits/ravlex/Array.h"
+#include "kits/ravlex/ElementTraits.h"
 #include "kits/ravlex/Exception.h"
 
 namespace ravlex {
+
+template <class T>
+struct Queue;
+
+// foreach over a queue: from the oldest element on; fails once the queue changed under it.
+template <class T>
+class QueueWalk {
+public:
+    QueueWalk(Queue<T>* queue, int32_t position) : queue(queue), position(position), version(queue->_version) {}
+    T operator*() const { return queue->At(position); }
+    QueueWalk& operator++()
+    {
+        ++position;
+        return *this;
+    }
+    bool operator!=(const QueueWalk& other) const
+    {
+        if (version != queue->_version)
+            RaiseCollectionModified();
+        return position != other.position;
+    }
+
+private:
+    Queue<T>* queue;
+    int32_t position; // 0 is the oldest element
+    int32_t version;
+};
 
 template <class T>
 struct Queue : Object {
@@ -49,6 +77,26 @@ struct Queue : Object {
         _size = 0;
         ++_version;
     }
+    // The element at position from the oldest (0) on; the caller keeps position below the count.
+    T At(int32_t position) const { return _array->Elements()[(_head + position) % _array->Length()]; }
+    bool Contains(T item)
+    {
+        for (int32_t i = 0; i < _size; ++i) {
+            if (ElementEquals(At(i), item))
+                return true;
+        }
+        return false;
+    }
+    // The elements from the oldest on, as foreach gives them.
+    ArrayOf<T>* ToArray()
+    {
+        ArrayOf<T>* array = NewArray<T>(_size);
+        for (int32_t i = 0; i < _size; ++i)
+            array->Elements()[i] = At(i);
+        return array;
+    }
+    QueueWalk<T> begin() { return {this, 0}; }
+    QueueWalk<T> end() { return {this, _size}; }
 
     static void Describe(ClassBuilder<Queue>& b)
     {
@@ -62,6 +110,8 @@ struct Queue : Object {
         b.Method("Dequeue", &Queue::Dequeue);
         b.Method("Peek", &Queue::Peek);
         b.Method("Clear", &Queue::Clear);
+        b.Method("Contains", &Queue::Contains);
+        b.Method("ToArray", &Queue::ToArray);
     }
 };
 

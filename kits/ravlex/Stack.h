@@ -2,9 +2,37 @@
 #pragma once
 
 #include "kits/ravlex/Array.h"
+#include "kits/ravlex/ElementTraits.h"
 #include "kits/ravlex/Exception.h"
 
 namespace ravlex {
+
+template <class T>
+struct Stack;
+
+// foreach over a stack: from the top down; fails once the stack changed under it.
+template <class T>
+class StackWalk {
+public:
+    StackWalk(Stack<T>* stack, int32_t index) : stack(stack), index(index), version(stack->_version) {}
+    T operator*() const { return stack->_array->Elements()[index]; }
+    StackWalk& operator++()
+    {
+        --index;
+        return *this;
+    }
+    bool operator!=(const StackWalk& other) const
+    {
+        if (version != stack->_version)
+            RaiseCollectionModified();
+        return index != other.index;
+    }
+
+private:
+    Stack<T>* stack;
+    int32_t index;
+    int32_t version;
+};
 
 template <class T>
 struct Stack : Object {
@@ -43,6 +71,24 @@ struct Stack : Object {
         _size = 0;
         ++_version;
     }
+    bool Contains(T item)
+    {
+        for (int32_t i = 0; i < _size; ++i) {
+            if (ElementEquals(_array->Elements()[i], item))
+                return true;
+        }
+        return false;
+    }
+    // The elements from the top down, as foreach gives them.
+    ArrayOf<T>* ToArray()
+    {
+        ArrayOf<T>* array = NewArray<T>(_size);
+        for (int32_t i = 0; i < _size; ++i)
+            array->Elements()[i] = _array->Elements()[_size - 1 - i];
+        return array;
+    }
+    StackWalk<T> begin() { return {this, _size - 1}; }
+    StackWalk<T> end() { return {this, -1}; }
 
     static void Describe(ClassBuilder<Stack>& b)
     {
@@ -55,6 +101,8 @@ struct Stack : Object {
         b.Method("Pop", &Stack::Pop);
         b.Method("Peek", &Stack::Peek);
         b.Method("Clear", &Stack::Clear);
+        b.Method("Contains", &Stack::Contains);
+        b.Method("ToArray", &Stack::ToArray);
     }
 };
 
