@@ -176,7 +176,7 @@ void IntrospectiveSort(T* keys, int32_t length, Compare compare)
 
 // Array.Sort(array, index, length, comparison); a null comparison uses the default comparer.
 template <class T>
-void ArraySort(ArrayOf<T>* array, int32_t index, int32_t length, Comparison<T>* comparison)
+void ArraySort(ArrayOf<T>* array, int32_t index, int32_t length, std::type_identity_t<Comparison<T>>* comparison)
 {
     if (!array)
         Raise<ArgumentNullException>("Value cannot be null.");
@@ -192,7 +192,7 @@ void ArraySort(ArrayOf<T>* array, int32_t index, int32_t length, Comparison<T>* 
 }
 
 template <class T>
-void ArraySort(ArrayOf<T>* array, Comparison<T>* comparison = nullptr)
+void ArraySort(ArrayOf<T>* array, std::type_identity_t<Comparison<T>>* comparison = nullptr)
 {
     ArraySort(array, 0, array ? array->Length() : 0, comparison);
 }

@@ -1,6 +1,7 @@
 // Boxing: exact run-time types of boxed values, the equality and hash rules, type tests and the
 // engine-object null check.
 #include "kits/ravlex/Boxing.h"
+#include "kits/ravlex/Dictionary.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/tests/TestClasses.h"
 
@@ -227,4 +228,25 @@ TEST(Boxing, DestroyedEngineObjectIsNullOnceTheEngineInstallsItsTest)
     EXPECT_EQ(IsInstance(destroyed, ClassOf<Prop>()), destroyed);
     SetEngineObjectNullCheck(nullptr, nullptr);
     EXPECT_FALSE(ScriptIsNull(destroyed));
+}
+
+TEST(Boxing, DictionaryKeysWithTheirOwnEquality)
+{
+    // Engine objects compare by instance ID: another wrapper of the same object finds the entry.
+    auto* props = New<Dictionary<Prop*, int32_t>>();
+    props->Add(NewProp(7), 1);
+    EXPECT_EQ(props->get_Item(NewProp(7)), 1);
+    EXPECT_FALSE(props->ContainsKey(NewProp(8)));
+    try {
+        props->Add(NewProp(7), 2);
+        ADD_FAILURE() << "no exception";
+    } catch (const ScriptException& error) {
+        EXPECT_EQ(error.Get()->GetClass(), ClassOf<ArgumentException>());
+    }
+    // A value type's own Equals and GetHashCode decide for value keys.
+    auto* cells = New<Dictionary<GridCell, int32_t>>();
+    cells->Add(GridCell{1, 2, 100}, 12);
+    EXPECT_EQ(cells->get_Item(GridCell{1, 2, 0}), 12);
+    EXPECT_FALSE(cells->ContainsKey(GridCell{2, 1, 100}));
+    EXPECT_EQ(ValueGetHashCode(ClassOf<GridCell>(), &cells->_keys->Elements()[0]), 33);
 }
