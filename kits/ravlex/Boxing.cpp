@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 namespace ravlex {
 
@@ -53,7 +54,12 @@ uint32_t BoxingHashBytes(const void* data, size_t count, uint32_t hash)
 // whose rules are the defaults.
 void BoxingResolveEquality(Class* klass)
 {
-    if (klass->equalityResolved)
+    // Once per class; any thread may be first, and readers see the methods before the flag.
+    if (std::atomic_ref<bool>(klass->equalityResolved).load(std::memory_order_acquire))
+        return;
+    static std::mutex resolveMutex;
+    std::lock_guard<std::mutex> lock(resolveMutex);
+    if (std::atomic_ref<bool>(klass->equalityResolved).load(std::memory_order_relaxed))
         return;
     const Method* equals = nullptr;
     const Method* hashCode = nullptr;
@@ -72,7 +78,7 @@ void BoxingResolveEquality(Class* klass)
     }
     klass->equalsMethod = equals;
     klass->hashCodeMethod = hashCode;
-    klass->equalityResolved = true;
+    std::atomic_ref<bool>(klass->equalityResolved).store(true, std::memory_order_release);
 }
 
 template <class F>
