@@ -139,6 +139,6 @@ TEST(ArraySort, ArgumentsAndIndexChecks)
         }
     }
     EXPECT_EQ(Raised([] { NewArray<int32_t>(-1); }), "OverflowException: Arithmetic operation resulted in an overflow.");
-    EXPECT_EQ(Raised([] { ArrayOf<int32_t>* none = nullptr; (*none)[0]; }),
+    EXPECT_EQ(Raised([] { ArrayCheckIndex(nullptr, 0); }),
               "NullReferenceException: Object reference not set to an instance of an object");
 }
