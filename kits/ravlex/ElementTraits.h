@@ -13,6 +13,33 @@ namespace ravlex {
 [[noreturn]] void RaiseCollectionModified();
 [[noreturn]] void RaiseIndexOutOfRange();
 
+// foreach over a List, Stack or Queue in C++: positions 0 to the count, the item at each is the
+// collection's WalkItem(position); the walk fails once the collection changed under it, as the script
+// enumerators do.
+template <class C>
+class CollectionWalk {
+public:
+    CollectionWalk(C* collection, int32_t position) : collection(collection), position(position),
+        version(collection->_version) {}
+    decltype(auto) operator*() const { return collection->WalkItem(position); }
+    CollectionWalk& operator++()
+    {
+        ++position;
+        return *this;
+    }
+    bool operator!=(const CollectionWalk& other) const
+    {
+        if (version != collection->_version)
+            RaiseCollectionModified();
+        return position != other.position;
+    }
+
+private:
+    C* collection;
+    int32_t position;
+    int32_t version;
+};
+
 namespace detail {
 
 // The full object behind an element reference (an interface pointer points into the object).

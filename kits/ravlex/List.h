@@ -13,33 +13,6 @@ namespace ravlex {
 template <class T>
 struct ListEnumerator;
 template <class T>
-struct List;
-
-// foreach over a list in C++: the walk fails once the list changed under it, as the script enumerator does.
-template <class T>
-class ListWalk {
-public:
-    ListWalk(List<T>* list, int32_t index) : list(list), index(index), version(list->_version) {}
-    T& operator*() const { return list->_items->Elements()[index]; }
-    ListWalk& operator++()
-    {
-        ++index;
-        return *this;
-    }
-    bool operator!=(const ListWalk& other) const
-    {
-        if (version != list->_version)
-            RaiseCollectionModified();
-        return index != other.index && index < list->_size;
-    }
-
-private:
-    List<T>* list;
-    int32_t index;
-    int32_t version;
-};
-
-template <class T>
 struct List : Object {
     static constexpr int32_t kDefaultCapacity = 4;
 
@@ -233,8 +206,9 @@ struct List : Object {
             ArrayCopy(_items, 0, array, 0, _size);
         return array;
     }
-    ListWalk<T> begin() { return {this, 0}; }
-    ListWalk<T> end() { return {this, _size}; }
+    T& WalkItem(int32_t position) { return _items->Elements()[position]; }
+    CollectionWalk<List> begin() { return {this, 0}; }
+    CollectionWalk<List> end() { return {this, _size}; }
     IEnumerator* GetEnumerator() { return New<ListEnumerator<T>>(this); }
 
     static void Describe(ClassBuilder<List>& b)

@@ -8,33 +8,6 @@
 namespace ravlex {
 
 template <class T>
-struct Queue;
-
-// foreach over a queue: from the oldest element on; fails once the queue changed under it.
-template <class T>
-class QueueWalk {
-public:
-    QueueWalk(Queue<T>* queue, int32_t position) : queue(queue), position(position), version(queue->_version) {}
-    T operator*() const { return queue->At(position); }
-    QueueWalk& operator++()
-    {
-        ++position;
-        return *this;
-    }
-    bool operator!=(const QueueWalk& other) const
-    {
-        if (version != queue->_version)
-            RaiseCollectionModified();
-        return position != other.position;
-    }
-
-private:
-    Queue<T>* queue;
-    int32_t position; // 0 is the oldest element
-    int32_t version;
-};
-
-template <class T>
 struct Queue : Object {
     ArrayOf<T>* _array = nullptr;
     int32_t _head = 0; // index of the oldest element
@@ -95,8 +68,9 @@ struct Queue : Object {
             array->Elements()[i] = At(i);
         return array;
     }
-    QueueWalk<T> begin() { return {this, 0}; }
-    QueueWalk<T> end() { return {this, _size}; }
+    T WalkItem(int32_t position) const { return At(position); }
+    CollectionWalk<Queue> begin() { return {this, 0}; }
+    CollectionWalk<Queue> end() { return {this, _size}; }
 
     static void Describe(ClassBuilder<Queue>& b)
     {

@@ -8,33 +8,6 @@
 namespace ravlex {
 
 template <class T>
-struct Stack;
-
-// foreach over a stack: from the top down; fails once the stack changed under it.
-template <class T>
-class StackWalk {
-public:
-    StackWalk(Stack<T>* stack, int32_t index) : stack(stack), index(index), version(stack->_version) {}
-    T operator*() const { return stack->_array->Elements()[index]; }
-    StackWalk& operator++()
-    {
-        --index;
-        return *this;
-    }
-    bool operator!=(const StackWalk& other) const
-    {
-        if (version != stack->_version)
-            RaiseCollectionModified();
-        return index != other.index;
-    }
-
-private:
-    Stack<T>* stack;
-    int32_t index;
-    int32_t version;
-};
-
-template <class T>
 struct Stack : Object {
     ArrayOf<T>* _array = nullptr;
     int32_t _size = 0;
@@ -84,11 +57,13 @@ struct Stack : Object {
     {
         ArrayOf<T>* array = NewArray<T>(_size);
         for (int32_t i = 0; i < _size; ++i)
-            array->Elements()[i] = _array->Elements()[_size - 1 - i];
+            array->Elements()[i] = WalkItem(i);
         return array;
     }
-    StackWalk<T> begin() { return {this, _size - 1}; }
-    StackWalk<T> end() { return {this, -1}; }
+    // foreach goes from the top down.
+    T WalkItem(int32_t position) const { return _array->Elements()[_size - 1 - position]; }
+    CollectionWalk<Stack> begin() { return {this, 0}; }
+    CollectionWalk<Stack> end() { return {this, _size}; }
 
     static void Describe(ClassBuilder<Stack>& b)
     {

@@ -1,6 +1,7 @@
 // ArraySort: Array.Sort's fixed algorithm, its arguments and bounds, and arrays' index checks.
 #include "kits/ravlex/ArraySort.h"
 #include "kits/ravlex/List.h"
+#include "kits/ravlex/tests/ScriptErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,6 @@
 using namespace ravlex;
 
 namespace {
-
-std::string Raised(void (*action)())
-{
-    try {
-        action();
-    } catch (const ScriptException& error) {
-        return error.Get()->GetClass()->name + ": " + StringToUtf8(error.Get()->m_message);
-    }
-    return "nothing";
-}
 
 ArrayOf<int32_t>* ArrayOfValues(const std::vector<int32_t>& values)
 {
@@ -105,10 +96,10 @@ TEST(ArraySort, SelfContradictingComparisonStaysInsideTheArray)
 
 TEST(ArraySort, ArgumentsAndIndexChecks)
 {
-    EXPECT_EQ(Raised([] { ArraySort<int32_t>(nullptr); }), "ArgumentNullException: Value cannot be null.");
-    EXPECT_EQ(Raised([] { ArraySort(NewArray<int32_t>(4), -1, 2, nullptr); }),
+    EXPECT_EQ(ravlex_test::RaisedBy([] { ArraySort<int32_t>(nullptr); }), "ArgumentNullException: Value cannot be null.");
+    EXPECT_EQ(ravlex_test::RaisedBy([] { ArraySort(NewArray<int32_t>(4), -1, 2, nullptr); }),
               "ArgumentOutOfRangeException: Non-negative number required.");
-    EXPECT_EQ(Raised([] { ArraySort(NewArray<int32_t>(4), 3, 2, nullptr); }),
+    EXPECT_EQ(ravlex_test::RaisedBy([] { ArraySort(NewArray<int32_t>(4), 3, 2, nullptr); }),
               "ArgumentException: Offset and length were out of bounds for the array or count is greater than the number of elements from index to the end of the source collection.");
     ArrayOf<int32_t>* part = ArrayOfValues({9, 8, 7, 6, 5});
     ArraySort(part, 1, 3, nullptr);
@@ -138,7 +129,7 @@ TEST(ArraySort, ArgumentsAndIndexChecks)
             EXPECT_EQ(StringToUtf8(error.Get()->m_message), "Array index is out of range.");
         }
     }
-    EXPECT_EQ(Raised([] { NewArray<int32_t>(-1); }), "OverflowException: Arithmetic operation resulted in an overflow.");
-    EXPECT_EQ(Raised([] { ArrayCheckIndex(nullptr, 0); }),
+    EXPECT_EQ(ravlex_test::RaisedBy([] { NewArray<int32_t>(-1); }), "OverflowException: Arithmetic operation resulted in an overflow.");
+    EXPECT_EQ(ravlex_test::RaisedBy([] { ArrayCheckIndex(nullptr, 0); }),
               "NullReferenceException: Object reference not set to an instance of an object");
 }
