@@ -1,6 +1,7 @@
 // ElementTraits: equality, hashing and boxing of collection elements, whatever their storage type.
 #pragma once
 
+#include "kits/ravlex/Array.h"
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/String.h"
 
@@ -39,6 +40,7 @@ private:
     int32_t position;
     int32_t version;
 };
+
 
 namespace detail {
 
@@ -110,6 +112,26 @@ Object* ElementToObject(const T& value)
         return detail::ElementAsObject(value);
     else
         return BoxValue(value);
+}
+
+// Contains and ToArray of a walkable collection, in walk order.
+template <class C, class T>
+bool CollectionContains(const C* collection, const T& item)
+{
+    for (int32_t i = 0; i < collection->Count(); ++i) {
+        if (ElementEquals<T>(collection->WalkItem(i), item))
+            return true;
+    }
+    return false;
+}
+
+template <class T, class C>
+ArrayOf<T>* CollectionToArray(const C* collection)
+{
+    ArrayOf<T>* array = NewArray<T>(collection->Count());
+    for (int32_t i = 0; i < collection->Count(); ++i)
+        array->Elements()[i] = collection->WalkItem(i);
+    return array;
 }
 
 } // namespace ravlex

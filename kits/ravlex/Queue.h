@@ -52,22 +52,9 @@ struct Queue : Object {
     }
     // The element at position from the oldest (0) on; the caller keeps position below the count.
     T At(int32_t position) const { return _array->Elements()[(_head + position) % _array->Length()]; }
-    bool Contains(T item)
-    {
-        for (int32_t i = 0; i < _size; ++i) {
-            if (ElementEquals(At(i), item))
-                return true;
-        }
-        return false;
-    }
+    bool Contains(T item) const { return CollectionContains(this, item); }
     // The elements from the oldest on, as foreach gives them.
-    ArrayOf<T>* ToArray()
-    {
-        ArrayOf<T>* array = NewArray<T>(_size);
-        for (int32_t i = 0; i < _size; ++i)
-            array->Elements()[i] = At(i);
-        return array;
-    }
+    ArrayOf<T>* ToArray() const { return CollectionToArray<T>(this); }
     T WalkItem(int32_t position) const { return At(position); }
     CollectionWalk<Queue> begin() { return {this, 0}; }
     CollectionWalk<Queue> end() { return {this, _size}; }

@@ -44,22 +44,9 @@ struct Stack : Object {
         _size = 0;
         ++_version;
     }
-    bool Contains(T item)
-    {
-        for (int32_t i = 0; i < _size; ++i) {
-            if (ElementEquals(_array->Elements()[i], item))
-                return true;
-        }
-        return false;
-    }
+    bool Contains(T item) const { return CollectionContains(this, item); }
     // The elements from the top down, as foreach gives them.
-    ArrayOf<T>* ToArray()
-    {
-        ArrayOf<T>* array = NewArray<T>(_size);
-        for (int32_t i = 0; i < _size; ++i)
-            array->Elements()[i] = WalkItem(i);
-        return array;
-    }
+    ArrayOf<T>* ToArray() const { return CollectionToArray<T>(this); }
     // foreach goes from the top down.
     T WalkItem(int32_t position) const { return _array->Elements()[_size - 1 - position]; }
     CollectionWalk<Stack> begin() { return {this, 0}; }
