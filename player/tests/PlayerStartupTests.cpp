@@ -1,0 +1,201 @@
+// Tests of start-up and its failures through the bridge, each run in a child process: start-up ends the process
+// on failure and fills process-wide tables on success.
+#include "player/PlayerBridge.h"
+#include "player/PlayerStartup.h"
+#include "player/PlayerState.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/CommandLine.h"
+#include "core/Log.h"
+#include "object/ClassRegistry.h"
+#include "object/GameManager.h"
+#include "object/GameManagerLoading.h"
+#include "object/ManagerContext.h"
+#include "object/Object.h"
+#include "player/tests/SettingsStandIns.h"
+
+namespace
+{
+// The child's console goes to standard error, where the death-test assertions read it.
+int StartupConsoleToStderr(int32_t, const char* format, va_list args)
+{
+    return std::vfprintf(stderr, format, args);
+}
+
+// The manager classes "mainData" holds; the listing reads them as the persistent manager would.
+std::vector<int32_t> gStartupFileClasses;
+
+void StartupListFileObjects(const char* path, std::vector<ManagerFileObject>& outObjects)
+{
+    std::fprintf(stderr, "listed %s\n", path);
+    for (int32_t classID : gStartupFileClasses)
+    {
+        Object* manager = Object::CreateFromClassID(classID, 0, kMemManager, kCreateObjectDefault);
+        outObjects.push_back({classID, manager->GetInstanceID()});
+    }
+}
+
+const char* const kStartupAutomatedArguments[] = {"tavix-player", "-automated"};
+const char* const kStartupPlainArguments[] = {"tavix-player"};
+
+class PlayerStartupTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "fast");
+        char pattern[] = "/tmp/startup-test-XXXXXX";
+        bundle = mkdtemp(pattern);
+        std::filesystem::create_directories(bundle + "/Data/Managed");
+    }
+    void TearDown() override { std::filesystem::remove_all(bundle); }
+
+    void WriteFile(const std::string& relativePath, const std::string& bytes)
+    {
+        std::filesystem::create_directories(std::filesystem::path(bundle + "/" + relativePath).parent_path());
+        std::ofstream(bundle + "/" + relativePath, std::ios::binary) << bytes;
+    }
+
+    // Start of every child: the command line as main hands it over, the console on standard error.
+    static void StartChild()
+    {
+        static const char* const arguments[] = {"tavix-player", "-batchmode"};
+        InitEngineCommandLine(2, arguments);
+        SetConsolePrintHook(&StartupConsoleToStderr);
+    }
+
+    std::string bundle;
+};
+} // namespace
+
+TEST_F(PlayerStartupTest, EmptyDataFolderEndsWithStatusOne)
+{
+    EXPECT_EXIT(
+        {
+            StartChild();
+            InitEngineNoGraphics(bundle.c_str());
+            std::exit(7);
+        },
+        testing::ExitedWithCode(1), "^No mainData file was found, quitting player!\n   engine intialization failed\n$");
+}
+
+TEST_F(PlayerStartupTest, MainDataThatIsAFolderCountsAsMissing)
+{
+    std::filesystem::create_directories(bundle + "/Data/mainData");
+    EXPECT_EXIT(
+        {
+            StartChild();
+            InitEngineNoGraphics(bundle.c_str());
+            std::exit(7);
+        },
+        testing::ExitedWithCode(1), "No mainData file was found, quitting player!\n   engine intialization failed\n");
+}
+
+TEST_F(PlayerStartupTest, RuntimeThatRefusesToStartEndsWithStatusOne)
+{
+    WriteFile("Data/mainData", "x");
+    WriteFile("Data/Managed/Metadata/global-metadata.dat", "not the compiled-in classes");
+    EXPECT_EXIT(
+        {
+            StartChild();
+            InitEngineNoGraphics(bundle.c_str());
+            std::exit(7);
+        },
+        testing::ExitedWithCode(1), "   Ravlex intialization failed\n$");
+}
+
+TEST_F(PlayerStartupTest, PreloadsTheFiveSettingsManagersOrNamesTheFirstMissing)
+{
+    WriteFile("Data/mainData", "x");
+    const struct
+    {
+        const char* name;
+        std::vector<int32_t> classes;
+        const char* expected;
+    } cases[] = {
+        {"all five", {129, 13, 141, 30, 47}, "started 1 slots 129 13 141 30 47\n$"},
+        {"no player settings", {13, 141, 30, 47},
+         "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0\nstarted 0"},
+        {"no build settings", {129, 13, 30, 47},
+         "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #10   i=2\nstarted 0"},
+        {"no quality settings", {129, 13, 141, 30},
+         "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #11   i=4\nstarted 0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                StartChild();
+                HandOverSettingsStandIns();
+                gStartupFileClasses = c.classes;
+                SetGameManagerFileSource({&StartupListFileObjects});
+                const bool started = PlayerInitEngineNoGraphics(bundle + "/Data", bundle);
+                std::fprintf(stderr, "started %d", started ? 1 : 0);
+                if (started)
+                {
+                    std::fprintf(stderr, " slots");
+                    for (int32_t slot : {0, 1, 10, 6, 11})
+                        std::fprintf(stderr, " %d", GetManagerContext().GetManager(slot)->GetClassID());
+                }
+                std::fprintf(stderr, "\n");
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0), std::string("^listed /tmp/startup-test-[A-Za-z0-9]+/Data/mainData\n") + c.expected);
+    }
+}
+
+TEST_F(PlayerStartupTest, CommandLineWordsAreKept)
+{
+    EXPECT_EXIT(
+        {
+            InitEngineCommandLine(2, kStartupAutomatedArguments);
+            std::fprintf(stderr, "main %d interactive %d automated %d\n", IsEngineMainThreadInitialized() ? 1 : 0,
+                         IsInteractiveSession() ? 1 : 0, HasCommandLineOption("automated") ? 1 : 0);
+            InitEngineCommandLine(1, kStartupPlainArguments);
+            std::fprintf(stderr, "interactive %d\n", IsInteractiveSession() ? 1 : 0);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "^main 1 interactive 0 automated 1\ninteractive 1\n$");
+}
+
+TEST_F(PlayerStartupTest, ConsoleGoesToThePlatformLogUnlessStandardOutputIsAFile)
+{
+    EXPECT_EXIT(
+        {
+            int pipeEnds[2];
+            if (pipe(pipeEnds) != 0)
+                std::exit(3);
+            dup2(pipeEnds[1], 1);
+            const bool routed = RouteConsoleToPlatformLogIfNeeded();
+            ConsolePrintf("engine line %d", 5);
+            std::fprintf(stderr, "routed %d\n", routed ? 1 : 0);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "^engine line 5\nrouted 1\n$");
+
+    const std::string outputPath = bundle + "/stdout.txt";
+    EXPECT_EXIT(
+        {
+            std::freopen(outputPath.c_str(), "w", stdout);
+            const bool routed = RouteConsoleToPlatformLogIfNeeded();
+            ConsolePrintf("engine line %d", 6);
+            std::fflush(stdout);
+            std::fprintf(stderr, "routed %d\n", routed ? 1 : 0);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "^routed 0\n$");
+    std::ifstream output(outputPath);
+    const std::string text((std::istreambuf_iterator<char>(output)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "\nengine line 6");
+}
