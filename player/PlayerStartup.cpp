@@ -32,10 +32,10 @@
 #include "player/TimeManager.h"
 #include "player/TouchInput.h"
 #include "scripting/MonoManager.h"
+#include "serialize/PathNamePersistentManager.h"
 
 namespace
 {
-PlayerPersistenceCalls gPlayerPersistenceCalls;
 bool gEngineMainThreadInitialized = false;
 bool gShutdownRegisteredAtExit = false;
 bool gEngineGraphicsInitialized = false;
@@ -176,11 +176,6 @@ void PlayerStartupTearDownEngine()
 }
 } // namespace
 
-void SetPlayerPersistenceCalls(const PlayerPersistenceCalls& calls)
-{
-    gPlayerPersistenceCalls = calls;
-}
-
 bool InitEngineMainThread()
 {
     if (gEngineMainThreadInitialized)
@@ -223,16 +218,13 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         ConsolePrintf("No mainData file was found, quitting player!\n");
         return false;
     }
-    if (gPlayerPersistenceCalls.createPersistentManager != nullptr)
-        gPlayerPersistenceCalls.createPersistentManager(dataFolder.c_str());
+    CreatePersistentManager();
     gPlayerDataFolder = dataFolder;
-    if (gPlayerPersistenceCalls.setPathMapping != nullptr)
-    {
-        const std::string builtinResources = bundlePath + "/Data/tavix default resources";
-        gPlayerPersistenceCalls.setPathMapping(kPlayerBuiltinResourcesPath, builtinResources.c_str());
-        const std::string extra = PlayerStartupLowerASCII(kPlayerBuiltinExtraPath);
-        gPlayerPersistenceCalls.setPathMapping(extra.c_str(), kPlayerBuiltinExtraPath);
-    }
+    PersistentManager& persistent = *PersistentManager::GetGlobal();
+    persistent.AddReadableFolder(bundlePath);
+    persistent.AddReadableFolder(dataFolder);
+    persistent.SetPathRemap(kPlayerBuiltinResourcesPath, bundlePath + "/Data/tavix default resources");
+    persistent.SetPathRemap(PlayerStartupLowerASCII(kPlayerBuiltinExtraPath), kPlayerBuiltinExtraPath);
 
     if (!InitializeEngine())
     {
@@ -342,8 +334,7 @@ bool PlayerCleanup(bool force, bool tearDown)
     ShutdownInputBridge();
     if (tearDown)
         PlayerStartupTearDownEngine();
-    if (gPlayerPersistenceCalls.deletePersistentManager != nullptr)
-        gPlayerPersistenceCalls.deletePersistentManager();
+    DestroyPersistentManager();
     PlayerStartupCall(calls.deleteHardwareReport);
     return true;
 }

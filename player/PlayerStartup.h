@@ -4,17 +4,6 @@
 #include <cstdint>
 #include <string>
 
-// What start-up and teardown ask of the persistent manager, which plugs it in. Every entry may be null.
-struct PlayerPersistenceCalls
-{
-    // The path-name variant over the data folder.
-    void (*createPersistentManager)(const char* dataFolder) = nullptr;
-    void (*deletePersistentManager)() = nullptr;
-    // Loads of fromPath read toPath instead; an empty toPath removes the mapping.
-    void (*setPathMapping)(const char* fromPath, const char* toPath) = nullptr;
-};
-void SetPlayerPersistenceCalls(const PlayerPersistenceCalls& calls);
-
 // First call only: records the calling thread as the main thread, runs the registered initialisers and
 // has ShutdownEngineCore run at process exit. True when this call did the work.
 bool InitEngineMainThread();

@@ -139,7 +139,9 @@ TEST_F(PlayerStartupTest, PreloadsTheFiveSettingsManagersOrNamesTheFirstMissing)
                 StartChild();
                 HandOverSettingsStandIns();
                 gStartupFileClasses = c.classes;
-                SetGameManagerFileSource({&StartupListFileObjects});
+                // The persistent manager plugs its own listing in as it is created; this one replaces it while
+                // the engine registers its classes.
+                SetModuleClassRegistrationHook([] { SetGameManagerFileSource({&StartupListFileObjects}); });
                 const bool started = PlayerInitEngineNoGraphics(bundle + "/Data", bundle);
                 std::fprintf(stderr, "started %d", started ? 1 : 0);
                 if (started)
