@@ -22,7 +22,9 @@
 #include "object/GameManagerLoading.h"
 #include "object/ManagerContext.h"
 #include "object/Object.h"
+#include "player/InputManager.h"
 #include "player/tests/SettingsStandIns.h"
+#include "serialize/AssetFileWriter.h"
 
 namespace
 {
@@ -200,4 +202,66 @@ TEST_F(PlayerStartupTest, ConsoleGoesToThePlatformLogUnlessStandardOutputIsAFile
     std::ifstream output(outputPath);
     const std::string text((std::istreambuf_iterator<char>(output)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "\nengine line 6");
+}
+
+namespace
+{
+// Writes "mainData" with one manager of each class, through the engine's own writer, then forgets the classes.
+void StartupWriteMainData(const std::string& path, std::initializer_list<int32_t> classIDs)
+{
+    InitializeObjectSystem();
+    HandOverSettingsStandIns();
+    SetCoreClassCallbacks(ClassIDs::InputManager, {&InputManager::RegisterClass, &InputManager::InitializeClass,
+                                                   nullptr, &InputManager::CleanupClass});
+    RegisterAllClassCallbacks();
+    InitializeClasses();
+    std::vector<Object*> managers;
+    AssetFileWriter writer;
+    int32_t localID = 1;
+    for (int32_t classID : classIDs)
+    {
+        Object* manager = Object::CreateFromClassID(classID, 0, kMemManager, kCreateObjectDefault);
+        manager->Reset();
+        managers.push_back(manager);
+        writer.AddObject(*manager, localID++);
+    }
+    EXPECT_TRUE(writer.WriteToFile(path));
+    for (Object* manager : managers)
+        DeleteObjectNow(manager);
+    CleanupClasses();
+    CleanupObjectSystem();
+    InitializeObjectSystem();
+}
+} // namespace
+
+TEST_F(PlayerStartupTest, WrittenMainDataPreloadsThroughThePersistentManager)
+{
+    const struct
+    {
+        const char* name;
+        std::initializer_list<int32_t> classes;
+        const char* expected;
+    } cases[] = {
+        {"all five", {129, 13, 141, 30, 47}, "^started slots 129 13 141 30 47\n$"},
+        {"no graphics settings", {129, 13, 141, 47},
+         "^PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #6   i=3\n"
+         "   engine intialization failed\n$"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartupWriteMainData(bundle + "/Data/mainData", c.classes);
+        EXPECT_EXIT(
+            {
+                StartChild();
+                HandOverSettingsStandIns();
+                InitEngineNoGraphics(bundle.c_str());
+                std::fprintf(stderr, "started slots");
+                for (int32_t slot : {0, 1, 10, 6, 11})
+                    std::fprintf(stderr, " %d", GetManagerContext().GetManager(slot)->GetClassID());
+                std::fprintf(stderr, "\n");
+                std::exit(0);
+            },
+            testing::ExitedWithCode(c.expected[1] == 's' ? 0 : 1), c.expected);
+    }
 }
