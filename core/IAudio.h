@@ -4,7 +4,7 @@
 class IAudio
 {
 public:
-    // Pure, so only a module's own class can be installed; every operation does nothing unless overridden.
+    // Every operation does nothing unless the module overrides it.
     virtual ~IAudio() = 0;
 
     // The player's pause state changed (true: paused).

@@ -22,6 +22,8 @@
 #include "object/GameManagerLoading.h"
 #include "object/ManagerContext.h"
 #include "object/Object.h"
+#include "gfx/GfxDeviceSelection.h"
+#include "gfx/RecordingGfxDevice.h"
 #include "player/InputManager.h"
 #include "player/tests/SettingsStandIns.h"
 #include "serialize/AssetFileWriter.h"
@@ -242,7 +244,7 @@ TEST_F(PlayerStartupTest, WrittenMainDataPreloadsThroughThePersistentManager)
         std::initializer_list<int32_t> classes;
         const char* expected;
     } cases[] = {
-        {"all five", {129, 13, 141, 30, 47}, "^started slots 129 13 141 30 47\n$"},
+        {"all five", {129, 13, 141, 30, 47}, "^started slots 129 13 141 30 47\ncleaned up 1\n$"},
         {"no graphics settings", {129, 13, 141, 47},
          "^PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #6   i=3\n"
          "   engine intialization failed\n$"},
@@ -260,8 +262,65 @@ TEST_F(PlayerStartupTest, WrittenMainDataPreloadsThroughThePersistentManager)
                 for (int32_t slot : {0, 1, 10, 6, 11})
                     std::fprintf(stderr, " %d", GetManagerContext().GetManager(slot)->GetClassID());
                 std::fprintf(stderr, "\n");
+                // The shell's terminate path: a forced quit with the engine torn down.
+                CleanupEngine();
+                std::fprintf(stderr, "cleaned up %d\n", GetManagerContext().HasManager(kPlayerSettingsSlot) ? 0 : 1);
                 std::exit(0);
             },
             testing::ExitedWithCode(c.expected[1] == 's' ? 0 : 1), c.expected);
+    }
+}
+
+namespace
+{
+std::string gStartupGPUError;
+
+GfxDevice* StartupCreateRecordingDevice()
+{
+    RecordingGfxCapabilities capabilities;
+    capabilities.gpuSupportError = gStartupGPUError;
+    return new RecordingGfxDevice(capabilities);
+}
+} // namespace
+
+TEST_F(PlayerStartupTest, GraphicsStartUpCreatesTheDeviceAndLoadsTheGlobalManagers)
+{
+    StartupWriteMainData(bundle + "/Data/mainData", {129, 13, 141, 30, 47});
+    const struct
+    {
+        const char* name;
+        int32_t renderingAPI;
+        const char* gpuError;
+        int exitCode;
+        const char* expected;
+    } cases[] = {
+        {"started", 2, "", 0, "Initialize engine version: 1.0.0f1\n.*gfx inited 1 renderer 8\n$"},
+        {"no device for the API", 0, "", 1, "^   gfx device intialization failed\n$"},
+        {"GPU not supported", 2, "too old", 1,
+         "^Initialize engine version: 1.0.0f1\nPlayerInitEngineGraphics: GPU not supported; too old\n"
+         "   gfx intialization failed\n$"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                StartChild();
+                HandOverSettingsStandIns();
+                InitEngineNoGraphics(bundle.c_str());
+                static int32_t renderingAPI = 0;
+                static int gfxInited = 0;
+                renderingAPI = c.renderingAPI;
+                gStartupGPUError = c.gpuError;
+                ShellCallbacks shell;
+                shell.selectedRenderingAPI = [] { return renderingAPI; };
+                shell.notifyGfxInited = [] { ++gfxInited; };
+                SetShellCallbacks(shell);
+                SetGfxDeviceCreator(kGfxRendererGLES20, &StartupCreateRecordingDevice);
+                StartEngineGraphics();
+                std::fprintf(stderr, "gfx inited %d renderer %d\n", gfxInited, GetMainGfxDevice().GetRenderer());
+                std::exit(0);
+            },
+            testing::ExitedWithCode(c.exitCode), c.expected);
     }
 }
