@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -82,40 +83,37 @@ protected:
 };
 } // namespace
 
-TEST_F(PlayerStartupTest, EmptyDataFolderEndsWithStatusOne)
+TEST_F(PlayerStartupTest, StartWithoutGraphicsFailsWithStatusOne)
 {
-    EXPECT_EXIT(
-        {
-            StartChild();
-            InitEngineNoGraphics(bundle.c_str());
-            std::exit(7);
-        },
-        testing::ExitedWithCode(1), "^No mainData file was found, quitting player!\n   engine intialization failed\n$");
-}
-
-TEST_F(PlayerStartupTest, MainDataThatIsAFolderCountsAsMissing)
-{
-    std::filesystem::create_directories(bundle + "/Data/mainData");
-    EXPECT_EXIT(
-        {
-            StartChild();
-            InitEngineNoGraphics(bundle.c_str());
-            std::exit(7);
-        },
-        testing::ExitedWithCode(1), "No mainData file was found, quitting player!\n   engine intialization failed\n");
-}
-
-TEST_F(PlayerStartupTest, RuntimeThatRefusesToStartEndsWithStatusOne)
-{
-    WriteFile("Data/mainData", "x");
-    WriteFile("Data/Managed/Metadata/global-metadata.dat", "not the compiled-in classes");
-    EXPECT_EXIT(
-        {
-            StartChild();
-            InitEngineNoGraphics(bundle.c_str());
-            std::exit(7);
-        },
-        testing::ExitedWithCode(1), "   Ravlex intialization failed\n$");
+    const char* const kNoMainData = "^No mainData file was found, quitting player!\n   engine intialization failed\n$";
+    const struct
+    {
+        const char* name;
+        std::function<void()> prepare;
+        const char* expected;
+    } cases[] = {
+        {"empty data folder", [] {}, kNoMainData},
+        {"mainData is a folder", [this] { std::filesystem::create_directories(bundle + "/Data/mainData"); },
+         kNoMainData},
+        // The runtime checks its metadata file before the engine looks for mainData.
+        {"runtime refuses to start",
+         [this] { WriteFile("Data/Managed/Metadata/global-metadata.dat", "not the compiled-in classes"); },
+         "does not match the compiled-in classes.*\n   Ravlex intialization failed\n$"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(bundle + "/Data");
+        std::filesystem::create_directories(bundle + "/Data/Managed");
+        c.prepare();
+        EXPECT_EXIT(
+            {
+                StartChild();
+                InitEngineNoGraphics(bundle.c_str());
+                std::exit(7);
+            },
+            testing::ExitedWithCode(1), c.expected);
+    }
 }
 
 TEST_F(PlayerStartupTest, PreloadsTheFiveSettingsManagersOrNamesTheFirstMissing)
