@@ -181,6 +181,7 @@ protected:
              {&kOnApplicationPauseMessage, &kOnApplicationFocusMessage, &kOnApplicationQuitMessage})
             RegisterMessageHandler(ClassIDs::Camera, *message, &TraceApplicationMessage, 0);
         BuildMessageHandlerTable();
+        GetManagerContext().InitializeClassIDs();
         InitializeClassesAfterStartup();
         CreateScreenManager();
 

@@ -227,3 +227,29 @@ TEST_F(PlayerLoopTest, PresentedRecordCarriesTheDevicesStatisticsInOrder)
     EXPECT_EQ(record.batchedTriCount, 17);
     EXPECT_EQ(record.batchedVertCount, 18);
 }
+
+TEST_F(PlayerLoopTest, FirstLevelLoadsMainDataAsLevelZeroAndResetsTheClocks)
+{
+    static std::vector<std::string> loads;
+    loads.clear();
+    PlayerModuleCalls calls;
+    calls.loadLevelBlocking = [](const char* path, const char* sharedAssets, int32_t levelIndex) {
+        loads.push_back(std::string(path) + " " + sharedAssets + " " + std::to_string(levelIndex));
+    };
+    SetPlayerModuleCalls(calls);
+    WarmUp();
+    ASSERT_GT(time->GetFrameCount(), 0u);
+
+    PlayerLoadFirstLevel();
+    // Managers the level did not bring are made from code; they belong to this test from now on.
+    std::vector<Object*> managers;
+    FindObjectsOfClass(ClassIDs::GameManager, &managers, false);
+    for (Object* manager : managers)
+        if (std::find(created.begin(), created.end(), manager) == created.end())
+            created.push_back(manager);
+
+    EXPECT_EQ(loads, std::vector<std::string>{"/mainData sharedassets0.assets 0"});
+    EXPECT_EQ(GetManagerContext().GetManager(kTimeManagerSlot), time);
+    EXPECT_EQ(time->GetFrameCount(), 0u);
+    EXPECT_EQ(time->GetCurTime(), 0.0);
+}
