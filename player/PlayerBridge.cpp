@@ -154,7 +154,8 @@ void RunPlayerFrame()
     if (input != nullptr && input->IsQuitRequested())
     {
         PlayerCleanup(true, false);
-        RunRegisteredCleanups();
+        // Run here, so the exit handler finds nothing left to do.
+        ShutdownEngineCore();
         std::exit(0);
     }
 }
@@ -192,7 +193,7 @@ void SetPlayerFocus(bool focus)
 void CleanupEngine()
 {
     PlayerCleanup(true, true);
-    RunRegisteredCleanups();
+    ShutdownEngineCore();
 }
 
 int32_t GetTargetFrameRate()

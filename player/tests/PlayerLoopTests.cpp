@@ -189,15 +189,18 @@ TEST_F(PlayerLoopTest, SectionTimesReachThePresentAndRenderingComesAFrameLate)
     EXPECT_EQ(GetPlayerFrameStats().renderingTicks, 1000u);
 }
 
-TEST_F(PlayerLoopTest, PlatformEventsAreDeliveredOnceAndCleared)
+TEST_F(PlayerLoopTest, PlatformEventsWaitForTheNextFrameAndAreClearedByIt)
 {
-    MarkPlatformEventPending(kPendingBannerLoaded);
-    MarkPlatformEventPending(kPendingDisplaysUpdated);
-    EXPECT_TRUE(IsPlatformEventPending(kPendingBannerLoaded));
-    PlayerLoop();
-    EXPECT_FALSE(IsPlatformEventPending(kPendingBannerLoaded));
-    EXPECT_FALSE(IsPlatformEventPending(kPendingDisplaysUpdated));
+    AdBannerActionFinished();
+    AdBannerLoaded();
+    InterstitialAdLoaded();
+    UpdateDisplayList({});   // no script manager yet: only the event is marked
+    for (int32_t event = 0; event < kPendingPlatformEventCount; ++event)
+        EXPECT_TRUE(IsPlatformEventPending(event)) << event;
     EXPECT_FALSE(IsPlatformEventPending(kPendingPlatformEventCount));
+    PlayerLoop();
+    for (int32_t event = 0; event < kPendingPlatformEventCount; ++event)
+        EXPECT_FALSE(IsPlatformEventPending(event)) << event;
 }
 
 TEST_F(PlayerLoopTest, PluginEventsRunBetweenTheDevicesPluginCalls)
