@@ -33,6 +33,8 @@
 #include "scripting/MonoManager.h"
 #include "scripting/ScriptingInvocation.h"
 #include "scripting/ScriptingRuntime.h"
+#include "serialize/PlayerSettings.h"
+#include "serialize/QualitySettings.h"
 
 namespace
 {
@@ -57,10 +59,6 @@ void BridgeRunFrame()
     PlayerLoop();
 }
 
-const PlayerModuleCalls& BridgeModules()
-{
-    return GetPlayerModuleCalls();
-}
 } // namespace
 
 void SetShellCallbacks(const ShellCallbacks& callbacks)
@@ -110,20 +108,21 @@ void InitEngineNoGraphics(const char* bundlePath)
     if (!PlayerInitEngineNoGraphics(dataFolder, bundle))
         BridgeStartupFailed("engine intialization failed");
 
-    if (ScreenManager* screen = ScreenManager::Instance())
+    ScreenManager* screen = ScreenManager::Instance();
+    const PlayerSettings* settings = FindPlayerSettings();
+    if (screen != nullptr && settings != nullptr)
     {
-        const PlayerModuleCalls& calls = BridgeModules();
-        if (calls.autorotationSettings != nullptr)
-            screen->EnableOrientationsFromPlayerSettings(calls.autorotationSettings());
-        if (calls.defaultScreenOrientation != nullptr)
-        {
-            // Setting 4 is auto-rotation; 0 to 3 name a fixed orientation.
-            const int32_t setting = calls.defaultScreenOrientation();
-            if (setting == 4)
-                screen->RequestOrientation(5);
-            else
-                screen->RequestOrientationFromPlayerSettings(setting);
-        }
+        AutorotationSettings autorotation;
+        autorotation.allowedAutorotateToPortrait = settings->allowedAutorotateToPortrait;
+        autorotation.allowedAutorotateToPortraitUpsideDown = settings->allowedAutorotateToPortraitUpsideDown;
+        autorotation.allowedAutorotateToLandscapeRight = settings->allowedAutorotateToLandscapeRight;
+        autorotation.allowedAutorotateToLandscapeLeft = settings->allowedAutorotateToLandscapeLeft;
+        screen->EnableOrientationsFromPlayerSettings(autorotation);
+        // Setting 4 is auto-rotation; 0 to 3 name a fixed orientation.
+        if (settings->defaultScreenOrientation == 4)
+            screen->RequestOrientation(5);
+        else
+            screen->RequestOrientationFromPlayerSettings(settings->defaultScreenOrientation);
     }
 }
 
@@ -223,8 +222,8 @@ void SetAudioSessionActive(bool active)
 
 bool IsRenderingAPIAllowed(int32_t api)
 {
-    const PlayerModuleCalls& calls = BridgeModules();
-    const int32_t target = calls.targetIOSGraphics != nullptr ? calls.targetIOSGraphics() : -1;
+    const PlayerSettings* settings = FindPlayerSettings();
+    const int32_t target = settings != nullptr ? settings->targetIOSGraphics : -1;
     return target == -1 || target >= api;
 }
 
@@ -264,39 +263,37 @@ void NotifyFramePresented()
 
 int32_t GetAntiAliasingSamples(int32_t defaultSamples)
 {
-    const PlayerModuleCalls& calls = BridgeModules();
-    const int32_t samples = calls.antiAliasingSamples != nullptr ? calls.antiAliasingSamples() : defaultSamples;
-    return std::clamp(samples, 0, 4);
+    return std::clamp(GetSurfaceAntiAliasing(defaultSamples), 0, 4);
 }
 
 bool GetUse32BitDisplayBuffer()
 {
-    const PlayerModuleCalls& calls = BridgeModules();
-    return calls.use32BitDisplayBuffer != nullptr && calls.use32BitDisplayBuffer();
+    const PlayerSettings* settings = FindPlayerSettings();
+    return settings != nullptr && settings->use32BitDisplayBuffer;
 }
 
 bool GetUse24BitDepthBuffer()
 {
-    const PlayerModuleCalls& calls = BridgeModules();
-    return calls.use24BitDepthBuffer != nullptr && calls.use24BitDepthBuffer();
+    const PlayerSettings* settings = FindPlayerSettings();
+    return settings != nullptr && settings->use24BitDepthBuffer;
 }
 
 bool GetUseOSAutorotation()
 {
-    const PlayerModuleCalls& calls = BridgeModules();
-    return calls.useOSAutorotation != nullptr && calls.useOSAutorotation();
+    const PlayerSettings* settings = FindPlayerSettings();
+    return settings != nullptr && settings->useOSAutorotation;
 }
 
 int32_t GetTargetResolutionSetting()
 {
-    const PlayerModuleCalls& calls = BridgeModules();
-    return calls.targetResolution != nullptr ? calls.targetResolution() : 0;
+    const PlayerSettings* settings = FindPlayerSettings();
+    return settings != nullptr ? settings->targetResolution : 0;
 }
 
 int32_t GetAccelerometerFrequency()
 {
-    const PlayerModuleCalls& calls = BridgeModules();
-    return calls.accelerometerFrequency != nullptr ? calls.accelerometerFrequency() : 0;
+    const PlayerSettings* settings = FindPlayerSettings();
+    return settings != nullptr ? settings->accelerometerFrequency : 0;
 }
 
 void OnUpdateSurfaceSize(int32_t width, int32_t height, int32_t contentOrientation)

@@ -20,6 +20,7 @@
 #include "player/TimeManager.h"
 #include "scripting/ScriptingInvocation.h"
 #include "scripting/ScriptingManager.h"
+#include "serialize/BuildSettings.h"
 
 namespace
 {
@@ -124,9 +125,10 @@ void PlayerLoopDeliverPlatformEvents()
 
 void PlayerLoopSendMouseEvents()
 {
-    const PlayerModuleCalls& calls = GetPlayerModuleCalls();
-    if (calls.usesOnMouseEvents == nullptr || !calls.usesOnMouseEvents())
+    const BuildSettings* build = FindBuildSettings();
+    if (build == nullptr || !build->usesOnMouseEvents)
         return;
+    const PlayerModuleCalls& calls = GetPlayerModuleCalls();
     ScriptingManager* scripting = GetScriptingManagerIfExists();
     if (scripting == nullptr || scripting->GetCommonClasses().doSendMouseEvents.IsEmpty())
         return;

@@ -6,9 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-
-#include "player/ScreenManager.h"
 
 struct PlayerModuleCalls
 {
@@ -65,19 +62,6 @@ struct PlayerModuleCalls
     void (*releaseShaderQueuedState)() = nullptr;
     void (*deleteRenderTexturePool)() = nullptr;
     void (*deleteGUIManagers)() = nullptr;
-
-    // Values of the settings managers (the defaults noted when null).
-    bool (*usesOnMouseEvents)() = nullptr;              // build settings; false
-    std::string (*contentVersion)() = nullptr;          // build settings' version text; empty
-    int32_t (*targetIOSGraphics)() = nullptr;           // player settings; -1 (automatic)
-    bool (*use32BitDisplayBuffer)() = nullptr;          // player settings; false
-    bool (*use24BitDepthBuffer)() = nullptr;            // player settings; false
-    bool (*useOSAutorotation)() = nullptr;              // player settings; false
-    int32_t (*targetResolution)() = nullptr;            // player settings; 0
-    int32_t (*accelerometerFrequency)() = nullptr;      // player settings; 0
-    int32_t (*defaultScreenOrientation)() = nullptr;    // player settings; no request when null
-    AutorotationSettings (*autorotationSettings)() = nullptr;   // player settings; all allowed
-    int32_t (*antiAliasingSamples)() = nullptr;         // current quality level; the caller's default
 };
 
 void SetPlayerModuleCalls(const PlayerModuleCalls& calls);

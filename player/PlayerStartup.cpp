@@ -33,6 +33,7 @@
 #include "player/TouchInput.h"
 #include "scripting/MonoManager.h"
 #include "serialize/PathNamePersistentManager.h"
+#include "serialize/SerializeClasses.h"
 
 namespace
 {
@@ -76,9 +77,10 @@ std::string PlayerStartupLowerASCII(std::string text)
     return text;
 }
 
-// The engine-core classes the player and the script layer define; the object system's own need no hand-over.
+// The engine-core classes defined above the object system; the object system's own need no hand-over.
 void PlayerStartupHandOverClassCallbacks()
 {
+    HandOverSerializeClassCallbacks();
     SetCoreClassCallbacks(ClassIDs::TimeManager, {&TimeManager::RegisterClass, &TimeManager::InitializeClass,
                                                   nullptr, &TimeManager::CleanupClass});
     SetCoreClassCallbacks(ClassIDs::InputManager, {&InputManager::RegisterClass, &InputManager::InitializeClass,

@@ -13,6 +13,8 @@
 #include "player/ScreenManager.h"
 #include "player/TimeManager.h"
 #include "player/iPhoneUtilities.h"
+#include "serialize/BuildSettings.h"
+#include "serialize/PlayerSettings.h"
 
 namespace
 {
@@ -26,7 +28,7 @@ constexpr const char* kPlayerLastVersionWithoutFocus = "2.6.1f3";
 
 bool PlayerStateSettingsLoaded()
 {
-    return GetManagerContext().HasManager(kBuildSettingsSlot);
+    return FindBuildSettings() != nullptr;
 }
 
 void PlayerStateBroadcast(const MessageIdentifier& message, MessageData data)
@@ -83,9 +85,7 @@ void PlayerSetFocus(bool focus)
         EmptyFocusHook(nullptr);
     if (!gPlayerFocusDecisionMade)
     {
-        const PlayerModuleCalls& calls = GetPlayerModuleCalls();
-        const std::string version = calls.contentVersion != nullptr ? calls.contentVersion() : std::string();
-        gPlayerSendsFocus = CompareVersionStrings(version, kPlayerLastVersionWithoutFocus) > 0;
+        gPlayerSendsFocus = CompareVersionStrings(GetBuildSettings().m_Version, kPlayerLastVersionWithoutFocus) > 0;
         gPlayerFocusDecisionMade = true;
     }
     if (gPlayerSendsFocus)
@@ -94,7 +94,7 @@ void PlayerSetFocus(bool focus)
 
 bool PlayerQuit(bool force)
 {
-    if (!GetManagerContext().HasManager(kPlayerSettingsSlot))
+    if (FindPlayerSettings() == nullptr)
         return true;
 
     InputManager* input = InputManager::Instance();

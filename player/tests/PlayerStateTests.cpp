@@ -2,6 +2,8 @@
 #include "player/tests/PlayerLoopFixture.h"
 
 #include "player/PlayerStartup.h"
+#include "serialize/BuildSettings.h"
+#include "serialize/PlayerSettings.h"
 #include "tests/support/LogCapture.h"
 
 #include <cstdlib>
@@ -9,7 +11,6 @@
 namespace
 {
 std::vector<int32_t> gStateFramerateChanges;
-std::string gStateContentVersion;
 
 std::vector<std::string> TakeTrace()
 {
@@ -90,14 +91,11 @@ TEST_F(PlayerLoopTest, FocusReachesScriptsOnlyForContentNewerThanTwoSixOneF3)
     {
         SCOPED_TRACE(c.version);
         ResetPlayerState();
-        gStateContentVersion = c.version;
-        PlayerModuleCalls calls;
-        calls.contentVersion = [] { return gStateContentVersion; };
-        SetPlayerModuleCalls(calls);
+        GetBuildSettings().m_Version = c.version;
         PlayerSetFocus(false);
         EXPECT_EQ(TakeTrace(), c.trace);
         // The decision is made once: a later version change does not alter it.
-        gStateContentVersion = "9.0.0f1";
+        GetBuildSettings().m_Version = "9.0.0f1";
         PlayerSetFocus(false);
         EXPECT_EQ(TakeTrace(), c.trace);
     }
@@ -162,13 +160,15 @@ TEST_F(PlayerLoopTest, TargetFrameRateIsStoredRawAndClampedForTheShell)
 
 TEST_F(PlayerLoopTest, SettingsAnswersOfTheBridge)
 {
-    static int32_t targetGraphics = -1;
-    static int32_t samples = 0;
-    PlayerModuleCalls calls;
-    calls.targetIOSGraphics = [] { return targetGraphics; };
-    calls.antiAliasingSamples = [] { return samples; };
-    SetPlayerModuleCalls(calls);
+    // No settings loaded: the defaults.
+    EXPECT_TRUE(IsRenderingAPIAllowed(4));
+    EXPECT_EQ(GetAntiAliasingSamples(2), 2);
+    EXPECT_EQ(GetAntiAliasingSamples(9), 4);
+    EXPECT_EQ(GetAccelerometerFrequency(), 0);
+    EXPECT_FALSE(GetUse32BitDisplayBuffer());
 
+    InstallSettings();
+    PlayerSettings& player = GetPlayerSettings();
     const struct
     {
         int32_t target;
@@ -179,24 +179,17 @@ TEST_F(PlayerLoopTest, SettingsAnswersOfTheBridge)
     for (const auto& c : apiCases)
     {
         SCOPED_TRACE(testing::Message() << c.target << " " << c.api);
-        targetGraphics = c.target;
+        player.targetIOSGraphics = c.target;
         EXPECT_EQ(IsRenderingAPIAllowed(c.api), c.allowed);
     }
-    const struct
-    {
-        int32_t setting;
-        int32_t result;
-    } sampleCases[] = {{8, 4}, {-2, 0}, {2, 2}, {4, 4}, {0, 0}};
-    for (const auto& c : sampleCases)
-    {
-        SCOPED_TRACE(c.setting);
-        samples = c.setting;
-        EXPECT_EQ(GetAntiAliasingSamples(1), c.result);
-    }
-    SetPlayerModuleCalls({});
-    EXPECT_EQ(GetAntiAliasingSamples(2), 2);   // no quality settings: the default
-    EXPECT_EQ(GetAntiAliasingSamples(9), 4);
-    EXPECT_TRUE(IsRenderingAPIAllowed(4));
+    player.accelerometerFrequency = 100;
+    player.targetResolution = 6;
+    player.use32BitDisplayBuffer = true;
+    player.use24BitDepthBuffer = false;
+    EXPECT_EQ(GetAccelerometerFrequency(), 100);
+    EXPECT_EQ(GetTargetResolutionSetting(), 6);
+    EXPECT_TRUE(GetUse32BitDisplayBuffer());
+    EXPECT_FALSE(GetUse24BitDepthBuffer());
     EXPECT_EQ(GetRuntimePlatformID(), 8);
 }
 

@@ -1,28 +1,27 @@
-// SettingsStandIns: plain global managers standing in for the settings classes of the asset layer, so start-up
-// and the player state can be tested against their manager slots.
+// SettingsStandIns: the settings managers' classes for player tests: the asset layer's own, and a plain global
+// manager standing in for the graphics settings, whose class lives in the shader layer.
 #pragma once
 
 #include "object/ClassRegistry.h"
 #include "object/GameManager.h"
 #include "object/Object.h"
+#include "serialize/SerializeClasses.h"
 
-template <int32_t ID>
-class SettingsStandIn : public GlobalGameManager
+class GraphicsSettingsStandIn : public GlobalGameManager
 {
 public:
-    SettingsStandIn(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
-    int32_t GetClassID() const override { return ID; }
+    GraphicsSettingsStandIn(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+    int32_t GetClassID() const override { return ClassIDs::GraphicsSettings; }
     static void RegisterClass()
     {
-        ClassRegistry::AddClassFromTable(ID, sizeof(SettingsStandIn), &ProduceObject<SettingsStandIn>);
+        ClassRegistry::AddClassFromTable(ClassIDs::GraphicsSettings, sizeof(GraphicsSettingsStandIn),
+                                         &ProduceObject<GraphicsSettingsStandIn>);
     }
 };
 
-// Before RegisterAllClassCallbacks: player, build, graphics and quality settings.
+// Before RegisterAllClassCallbacks: player, build, quality and graphics settings.
 inline void HandOverSettingsStandIns()
 {
-    SetCoreClassCallbacks(ClassIDs::PlayerSettings, {&SettingsStandIn<ClassIDs::PlayerSettings>::RegisterClass});
-    SetCoreClassCallbacks(ClassIDs::BuildSettings, {&SettingsStandIn<ClassIDs::BuildSettings>::RegisterClass});
-    SetCoreClassCallbacks(ClassIDs::GraphicsSettings, {&SettingsStandIn<ClassIDs::GraphicsSettings>::RegisterClass});
-    SetCoreClassCallbacks(ClassIDs::QualitySettings, {&SettingsStandIn<ClassIDs::QualitySettings>::RegisterClass});
+    HandOverSerializeClassCallbacks();
+    SetCoreClassCallbacks(ClassIDs::GraphicsSettings, {&GraphicsSettingsStandIn::RegisterClass});
 }
