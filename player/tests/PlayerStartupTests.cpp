@@ -322,3 +322,25 @@ TEST_F(PlayerStartupTest, GraphicsStartUpCreatesTheDeviceAndLoadsTheGlobalManage
             testing::ExitedWithCode(c.exitCode), c.expected);
     }
 }
+
+TEST_F(PlayerStartupTest, MainDataBuiltByTheDataToolPreloadsUpToItsFirstMissingManager)
+{
+    // The tool knows the asset layer's settings classes, not the input manager of the player layer.
+    WriteFile("main.json", R"({"objects": [
+        {"id": "player", "class": "PlayerSettings", "pathID": 1, "fields": {"targetIOSGraphics": 3}},
+        {"id": "build", "class": "BuildSettings", "pathID": 2, "fields": {"m_Version": "4.6.2f1"}},
+        {"id": "quality", "class": "QualitySettings", "pathID": 3}]})");
+    const std::string command =
+        std::string(TAVIX_DATA_TOOL) + " build " + bundle + "/main.json " + bundle + "/Data/mainData";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EXIT(
+        {
+            StartChild();
+            HandOverSettingsStandIns();
+            InitEngineNoGraphics(bundle.c_str());
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1),
+        "^PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #1   i=1\n"
+        "   engine intialization failed\n$");
+}
