@@ -1,4 +1,4 @@
-// PlayerModuleCalls: the operations of modules above the player that start-up, the frame and teardown run.
+// PlayerModuleCalls: the operations of other modules that start-up, the frame and teardown run.
 #include "player/PlayerModuleCalls.h"
 
 namespace

@@ -1,8 +1,8 @@
-// PlayerModuleCalls: the operations of modules above the player that start-up, the frame and teardown run.
+// PlayerModuleCalls: the operations of other modules that start-up, the frame and teardown run.
 //
-// Modules that are not in the frame-hook table reach the player through this one table of plain function
-// pointers, filled by each module when it is set up. An entry left null is skipped; a query answers the
-// default noted beside it.
+// The modules above the player that are not in the frame-hook table, and the level loader, reach the player
+// through this one table of plain function pointers, filled by each module when it is set up. An entry left
+// null is skipped; a query answers the default noted beside it.
 #pragma once
 
 #include <cstdint>
