@@ -66,12 +66,6 @@ void SetShellCallbacks(const ShellCallbacks& callbacks)
     gShellCallbacks = callbacks;
 }
 
-int32_t TavixSelectedRenderingAPI()
-{
-    return gShellCallbacks.selectedRenderingAPI != nullptr ? gShellCallbacks.selectedRenderingAPI()
-                                                           : kRenderingAPINone;
-}
-
 void NotifyGfxInited()
 {
     if (gShellCallbacks.notifyGfxInited != nullptr)
@@ -229,7 +223,8 @@ bool IsRenderingAPIAllowed(int32_t api)
 
 int32_t GetSelectedRenderingAPI()
 {
-    return TavixSelectedRenderingAPI();
+    return gShellCallbacks.selectedRenderingAPI != nullptr ? gShellCallbacks.selectedRenderingAPI()
+                                                           : kRenderingAPINone;
 }
 
 void NotifyFramePresented()

@@ -46,7 +46,8 @@ enum TavixRenderingAPI : int32_t
     kRenderingAPIMetal = 4,
 };
 
-// The shell's side, installed by the shell before start-up; an empty entry does nothing (the API is 0).
+// The shell's side, installed by the shell before start-up (the rendering API from its
+// TavixSelectedRenderingAPI); an empty entry does nothing, and the API then reads 0.
 struct ShellCallbacks
 {
     int32_t (*selectedRenderingAPI)() = nullptr;
@@ -55,7 +56,6 @@ struct ShellCallbacks
     void (*notifyFramerateChange)(int32_t framesPerSecond) = nullptr;
 };
 void SetShellCallbacks(const ShellCallbacks& callbacks);
-int32_t TavixSelectedRenderingAPI();
 void NotifyGfxInited();
 void NotifyPresent(const TavixFrameStats& stats);
 void NotifyFramerateChange(int32_t framesPerSecond);
@@ -80,6 +80,7 @@ void SetAudioSessionActive(bool active);
 
 // Rendering API and presenting.
 bool IsRenderingAPIAllowed(int32_t api);
+// The shell's chosen rendering API, 0 before the choice.
 int32_t GetSelectedRenderingAPI();
 // Builds the frame's statistics record and hands it to the shell.
 void NotifyFramePresented();
