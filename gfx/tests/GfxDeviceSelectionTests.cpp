@@ -1,0 +1,55 @@
+// Tests of the device selection: API to renderer mapping, the factory and the main-device pointer.
+#include "gfx/GfxDeviceSelection.h"
+
+#include "gfx/RecordingGfxDevice.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+GfxDevice* CreateRecordingGLES30()
+{
+    RecordingGfxCapabilities capabilities;
+    capabilities.renderer = kGfxRendererGLES30;
+    return new RecordingGfxDevice(capabilities);
+}
+}
+
+TEST(GfxDeviceSelection, RenderingAPIMapsToRendererCode)
+{
+    const struct
+    {
+        int32_t api;
+        int32_t renderer;
+    } cases[] = {{2, 8}, {3, 11}, {4, 16}, {0, 4}, {5, 4}, {-1, 4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.api);
+        EXPECT_EQ(RenderingAPIToRenderer(c.api), c.renderer);
+    }
+}
+
+TEST(GfxDeviceSelection, UnknownAPIGivesNoDevice)
+{
+    SetGfxDeviceCreator(kGfxRendererGLES30, &CreateRecordingGLES30);
+    EXPECT_FALSE(SelectGfxDeviceAndCreate(0));
+    EXPECT_FALSE(IsGfxDevicePresent());
+    EXPECT_FALSE(SelectGfxDeviceAndCreate(5));
+    EXPECT_EQ(GetMainGfxDeviceNoCheck(), nullptr);
+    // A known API without a registered back end makes none either.
+    EXPECT_FALSE(SelectGfxDeviceAndCreate(2));
+    SetGfxDeviceCreator(kGfxRendererGLES30, nullptr);
+}
+
+TEST(GfxDeviceSelection, RegisteredBackEndBecomesMainAndRealDevice)
+{
+    SetGfxDeviceCreator(kGfxRendererGLES30, &CreateRecordingGLES30);
+    ASSERT_TRUE(SelectGfxDeviceAndCreate(3));
+    ASSERT_TRUE(IsGfxDevicePresent());
+    EXPECT_EQ(GetMainGfxDevice().GetRenderer(), 11);
+    EXPECT_EQ(GetRealGfxDevice(), GetMainGfxDeviceNoCheck());
+    delete GetMainGfxDeviceNoCheck();
+    SetMainGfxDevice(nullptr);
+    SetGfxDeviceCreator(kGfxRendererGLES30, nullptr);
+    EXPECT_FALSE(IsGfxDevicePresent());
+}

@@ -1,0 +1,457 @@
+// PlayerBridge: the plain functions through which the iOS shell drives the engine, and the shell functions
+// the engine calls back. All run on the main thread.
+#include "player/PlayerBridge.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/CommandLine.h"
+#include "core/IAudio.h"
+#include "core/InitCleanupRegistrar.h"
+#include "core/Log.h"
+#include "core/ModuleInterfaces.h"
+#include "gfx/GfxDevice.h"
+#include "gfx/GfxDeviceSelection.h"
+#include "kits/ios/PlatformLog.h"
+#include "object/ManagerContext.h"
+#include "player/InputManager.h"
+#include "player/PlayerLoop.h"
+#include "player/PlayerModuleCalls.h"
+#include "player/PlayerPrefs.h"
+#include "player/PlayerStartup.h"
+#include "player/PlayerState.h"
+#include "player/ScreenManager.h"
+#include "player/ScreenManagerIPhone.h"
+#include "player/SensorData.h"
+#include "player/Sensors.h"
+#include "player/TouchInput.h"
+#include "player/iPhoneUtilities.h"
+#include "scripting/MonoManager.h"
+#include "scripting/ScriptingInvocation.h"
+#include "scripting/ScriptingRuntime.h"
+#include "serialize/PlayerSettings.h"
+#include "serialize/QualitySettings.h"
+
+namespace
+{
+ShellCallbacks gShellCallbacks;
+
+// Start-up failures print this way and end the process.
+[[noreturn]] void BridgeStartupFailed(const char* message)
+{
+    ConsolePrintf("   %s\n", message);
+    std::exit(1);
+}
+
+int BridgeConsoleToPlatformLog(int32_t printType, const char* format, va_list args)
+{
+    (void)printType;
+    ioskit::PlatformLogV(format, args);
+    return 1;
+}
+
+void BridgeRunFrame()
+{
+    PlayerLoop();
+}
+
+} // namespace
+
+void SetShellCallbacks(const ShellCallbacks& callbacks)
+{
+    gShellCallbacks = callbacks;
+}
+
+void NotifyGfxInited()
+{
+    if (gShellCallbacks.notifyGfxInited != nullptr)
+        gShellCallbacks.notifyGfxInited();
+}
+
+void NotifyPresent(const TavixFrameStats& stats)
+{
+    if (gShellCallbacks.notifyPresent != nullptr)
+        gShellCallbacks.notifyPresent(stats);
+}
+
+void NotifyFramerateChange(int32_t framesPerSecond)
+{
+    if (gShellCallbacks.notifyFramerateChange != nullptr)
+        gShellCallbacks.notifyFramerateChange(framesPerSecond);
+}
+
+bool InitEngineCommandLine(int32_t argc, const char* const* argv)
+{
+    InitEngineMainThread();
+    SetCommandLine(argc, argv);
+    return true;
+}
+
+void InitEngineNoGraphics(const char* bundlePath)
+{
+    const std::string bundle = bundlePath != nullptr ? bundlePath : "";
+    const std::string dataFolder = bundle + "/Data";
+    const std::string scriptFolder = dataFolder + "/Managed";
+    const char* const arguments[] = {""};
+    if (!InitializeScriptRuntime(scriptFolder.c_str(), scriptFolder.c_str(), 1, arguments))
+        BridgeStartupFailed("Ravlex intialization failed");
+    if (!PlayerInitEngineNoGraphics(dataFolder, bundle))
+        BridgeStartupFailed("engine intialization failed");
+
+    ScreenManager* screen = ScreenManager::Instance();
+    const PlayerSettings* settings = FindPlayerSettings();
+    if (screen != nullptr && settings != nullptr)
+    {
+        AutorotationSettings autorotation;
+        autorotation.allowedAutorotateToPortrait = settings->allowedAutorotateToPortrait;
+        autorotation.allowedAutorotateToPortraitUpsideDown = settings->allowedAutorotateToPortraitUpsideDown;
+        autorotation.allowedAutorotateToLandscapeRight = settings->allowedAutorotateToLandscapeRight;
+        autorotation.allowedAutorotateToLandscapeLeft = settings->allowedAutorotateToLandscapeLeft;
+        screen->EnableOrientationsFromPlayerSettings(autorotation);
+        // Setting 4 is auto-rotation; 0 to 3 name a fixed orientation.
+        if (settings->defaultScreenOrientation == 4)
+            screen->RequestOrientation(5);
+        else
+            screen->RequestOrientationFromPlayerSettings(settings->defaultScreenOrientation);
+    }
+}
+
+void StartEngineGraphics()
+{
+    if (!SelectGfxDeviceAndCreate(GetSelectedRenderingAPI()))
+        BridgeStartupFailed("gfx device intialization failed");
+    NotifyGfxInited();
+    if (!PlayerInitEngineGraphics())
+        BridgeStartupFailed("gfx intialization failed");
+    StartSensors(GetAccelerometerFrequency());
+    InitInputBridge();
+}
+
+void LoadFirstLevel()
+{
+    PlayerLoadFirstLevel();
+    if (IsGfxDevicePresent())
+        GetMainGfxDevice().BeginFrameStatsTimer();
+}
+
+void RunPlayerFrame()
+{
+    if (PlayerGetPause() != kPlayerRunning)
+        return;
+    BridgeRunFrame();
+    InputManager* input = InputManager::Instance();
+    if (input != nullptr && input->IsQuitRequested())
+    {
+        PlayerCleanup(true, false);
+        // Run here, so the exit handler finds nothing left to do.
+        ShutdownEngineCore();
+        std::exit(0);
+    }
+}
+
+void RunPlayerLoopOnce()
+{
+    BridgeRunFrame();
+}
+
+void PrepareFrameInput()
+{
+    if (PlayerGetPause() != kPlayerRunning)
+        return;
+    SampleMotion();
+    PollGamePads();
+    BeginInputFrame();
+}
+
+void SetPlayerPaused(bool paused)
+{
+    PlayerSetPause(paused ? kPlayerPausedByApplication : kPlayerRunning);
+    UserDefaultsPrefs::Synchronize();
+}
+
+bool IsPlayerPaused()
+{
+    return PlayerGetPause() == kPlayerPausedByApplication;
+}
+
+void SetPlayerFocus(bool focus)
+{
+    PlayerSetFocus(focus);
+}
+
+void CleanupEngine()
+{
+    PlayerCleanup(true, true);
+    ShutdownEngineCore();
+}
+
+int32_t GetTargetFrameRate()
+{
+    const int32_t target = PlayerGetTargetFrameRate();
+    if (target <= 0)
+        return 30;
+    return std::min(target, 60);
+}
+
+void WaitForGPU()
+{
+    if (IsGfxDevicePresent())
+        GetMainGfxDevice().FinishRendering();
+}
+
+void SetAudioSessionActive(bool active)
+{
+    IAudio* audio = GetAudioInterface();
+    if (audio == nullptr)
+        return;
+    if (active)
+        audio->RestartAudioSystem();
+    else
+        audio->ShutdownAudioSystem();
+}
+
+bool IsRenderingAPIAllowed(int32_t api)
+{
+    const PlayerSettings* settings = FindPlayerSettings();
+    const int32_t target = settings != nullptr ? settings->targetIOSGraphics : -1;
+    return target == -1 || target >= api;
+}
+
+int32_t GetSelectedRenderingAPI()
+{
+    return gShellCallbacks.selectedRenderingAPI != nullptr ? gShellCallbacks.selectedRenderingAPI()
+                                                           : kRenderingAPINone;
+}
+
+void NotifyFramePresented()
+{
+    const PlayerFrameStats& frame = GetPlayerFrameStats();
+    TavixFrameStats stats;
+    stats.fixedBehaviourManagerDuration = frame.fixedBehaviourTicks;
+    stats.fixedPhysicsStepDuration = frame.physicsTicks;
+    stats.dynamicBehaviourManagerDuration = frame.behaviourTicks;
+    stats.coroutineDuration = frame.delayedCallTicks;
+    stats.skinMeshUpdateDuration = frame.skinningTicks;
+    stats.animationUpdateDuration = frame.animationTicks;
+    stats.renderDuration = frame.renderingTicks;
+    stats.fixedUpdateCount = frame.fixedStepCount;
+    if (IsGfxDevicePresent())
+    {
+        const GfxDeviceStats& device = GetMainGfxDevice().GetFrameStats();
+        stats.deviceTicks0 = device.extraTicks2;
+        stats.deviceRenderingTicks = device.renderingTicks;
+        stats.drawCallTime = device.drawTicks;
+        stats.drawCallCount = device.drawCalls;
+        stats.triCount = device.triangles;
+        stats.vertCount = device.vertices;
+        stats.batchTime = device.batchTicks;
+        stats.batchCount = device.batchedDrawCalls;
+        stats.batchedTriCount = device.batchedTriangles;
+        stats.batchedVertCount = device.batchedVertices;
+    }
+    NotifyPresent(stats);
+}
+
+int32_t GetAntiAliasingSamples(int32_t defaultSamples)
+{
+    return std::clamp(GetSurfaceAntiAliasing(defaultSamples), 0, 4);
+}
+
+bool GetUse32BitDisplayBuffer()
+{
+    const PlayerSettings* settings = FindPlayerSettings();
+    return settings != nullptr && settings->use32BitDisplayBuffer;
+}
+
+bool GetUse24BitDepthBuffer()
+{
+    const PlayerSettings* settings = FindPlayerSettings();
+    return settings != nullptr && settings->use24BitDepthBuffer;
+}
+
+bool GetUseOSAutorotation()
+{
+    const PlayerSettings* settings = FindPlayerSettings();
+    return settings != nullptr && settings->useOSAutorotation;
+}
+
+int32_t GetTargetResolutionSetting()
+{
+    const PlayerSettings* settings = FindPlayerSettings();
+    return settings != nullptr ? settings->targetResolution : 0;
+}
+
+int32_t GetAccelerometerFrequency()
+{
+    const PlayerSettings* settings = FindPlayerSettings();
+    return settings != nullptr ? settings->accelerometerFrequency : 0;
+}
+
+void OnUpdateSurfaceSize(int32_t width, int32_t height, int32_t contentOrientation)
+{
+    UpdateSystemSurfaceSize(width, height, contentOrientation);
+}
+
+void ActivateSecondaryDisplay(int32_t displayIndex, int32_t width, int32_t height)
+{
+    // A single-screen platform: cameras aimed at another display draw into the main window.
+    (void)displayIndex;
+    (void)width;
+    (void)height;
+}
+
+void* GetSecondaryDisplaySurface(int32_t displayIndex)
+{
+    (void)displayIndex;
+    return nullptr;
+}
+
+bool IsAutorotationAllowed(int32_t orientationMask)
+{
+    ScreenManager* screen = ScreenManager::Instance();
+    return screen != nullptr && screen->IsAutorotationAllowed(orientationMask);
+}
+
+const char* GetLaunchStoryboardName()
+{
+    return ReadLaunchStoryboardName();
+}
+
+void ReceivedLocalNotification(const ioskit::LocalNotification& notification)
+{
+    OnLocalNotificationReceived(notification);
+}
+
+void ReceivedRemoteNotification(const ioskit::Value& userInfo)
+{
+    OnRemoteNotificationReceived(userInfo);
+}
+
+void ReceivedDeviceToken(const std::vector<uint8_t>& token)
+{
+    OnRemoteNotificationsRegistered(token);
+}
+
+void FailedToRegisterForRemoteNotifications(const ioskit::Error& error)
+{
+    OnRemoteNotificationsRegistrationFailed(error);
+}
+
+void AdBannerActionFinished()
+{
+    MarkPlatformEventPending(kPendingBannerClicked);
+}
+
+void AdBannerLoaded()
+{
+    MarkPlatformEventPending(kPendingBannerLoaded);
+}
+
+void InterstitialAdLoaded()
+{
+    MarkPlatformEventPending(kPendingInterstitialLoaded);
+}
+
+void UpdateDisplayList(const std::vector<void*>& connectedScreens)
+{
+    MarkPlatformEventPending(kPendingDisplaysUpdated);
+    ScriptingManager* scripting = GetScriptingManagerIfExists();
+    if (scripting == nullptr)
+        return;
+    const ScriptingMethod& recreate = scripting->GetCommonClasses().display_RecreateDisplayList;
+    ScriptingClassPtr pointerClass = ScriptingClassFromName(ScriptingGetCorlibImage(), "System", "IntPtr");
+    if (recreate.IsEmpty() || pointerClass == nullptr)
+        return;
+    const int32_t count = static_cast<int32_t>(connectedScreens.size());
+    ScriptingArrayPtr screens = ScriptingArrayNew(pointerClass, count);
+    for (int32_t i = 0; i < count; ++i)
+        ScriptingArraySetPointerElement(screens, i, connectedScreens[i]);
+    ScriptingInvocation invocation(recreate);
+    invocation.AddArray(screens);
+    invocation.Invoke();
+}
+
+void TouchesBegan(const ioskit::TouchSet& changed, const ioskit::TouchSet& all)
+{
+    ProcessTouchEvents(changed, all);
+}
+
+void TouchesMoved(const ioskit::TouchSet& changed, const ioskit::TouchSet& all)
+{
+    ProcessTouchEvents(changed, all);
+}
+
+void TouchesEnded(const ioskit::TouchSet& changed, const ioskit::TouchSet& all)
+{
+    ProcessTouchEvents(changed, all);
+}
+
+void TouchesCancelled(const ioskit::TouchSet& changed, const ioskit::TouchSet& all)
+{
+    ProcessTouchEvents(changed, all);
+}
+
+void SetViewTouchProcessing(ioskit::View* view, int32_t mode)
+{
+    SetViewTouchMode(view, mode);
+}
+
+void ClearViewTouchProcessing(ioskit::View* view)
+{
+    ClearViewTouchMode(view);
+}
+
+void QueueAcceleration(float x, float y, float z, double timestamp)
+{
+    PushAccelerationEvent(x, y, z, timestamp);
+}
+
+void SetGyroRotationRate(float x, float y, float z)
+{
+    StoreGyroRotationRate(x, y, z);
+}
+
+void SetGyroRotationRateUnbiased(float x, float y, float z)
+{
+    StoreUnbiasedRotationRate(x, y, z);
+}
+
+void SetGyroGravity(float x, float y, float z)
+{
+    StoreGravity(x, y, z);
+}
+
+void SetGyroUserAcceleration(float x, float y, float z)
+{
+    StoreUserAcceleration(x, y, z);
+}
+
+void SetGyroAttitude(float x, float y, float z, float w)
+{
+    StoreAttitude(x, y, z, w);
+}
+
+void SetJoystickAxisValue(int32_t joystick, int32_t axis, float value)
+{
+    SetPadAxis(joystick, axis, value);
+}
+
+void SetJoystickButtonState(int32_t keyCode, bool pressed)
+{
+    SetPadButton(keyCode, pressed);
+}
+
+bool RouteConsoleToPlatformLogIfNeeded()
+{
+    // A terminal or pipe has no position: only a redirected file keeps the engine's console output.
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    if (lseek(fileno(stdout), 0, SEEK_CUR) >= 0)
+        return false;
+    SetConsolePrintHook(&BridgeConsoleToPlatformLog);
+    return true;
+}

@@ -1,0 +1,68 @@
+// PlayerModuleCalls: the operations of other modules that start-up, the frame and teardown run.
+//
+// The modules above the player that are not in the frame-hook table, and the level loader, reach the player
+// through this one table of plain function pointers, filled by each module when it is set up. An entry left
+// null is skipped; a query answers the default noted beside it.
+#pragma once
+
+#include <cstdint>
+
+struct PlayerModuleCalls
+{
+    // Start-up.
+    void (*createGUIManagers)() = nullptr;
+    void (*loadBuiltinResources)() = nullptr;
+    void (*prepareShaderSystem)() = nullptr;
+    // The one-time hardware report; the deletion runs at cleanup.
+    void (*sendHardwareReport)() = nullptr;
+    void (*deleteHardwareReport)() = nullptr;
+    // The after-graphics-initialised callbacks, once the graphics side is up.
+    void (*afterGraphicsInitialized)() = nullptr;
+    // The GUI's default font: the built-in "Arial.ttf", or none when it is missing.
+    void (*setDefaultGUIFont)() = nullptr;
+
+    // Level loading: loads the level file with its shared assets as that level index (single mode) and
+    // blocks until the load has been integrated.
+    void (*loadLevelBlocking)(const char* path, const char* sharedAssetsPath, int32_t levelIndex) = nullptr;
+    void (*integratePreloadedObjects)() = nullptr;
+    void (*stopPreloadManager)() = nullptr;
+    void (*deletePreloadManager)() = nullptr;
+    // Whether the object was registered to survive level loads; false when null.
+    bool (*survivesLevelLoad)(int32_t instanceID) = nullptr;
+
+    // The frame, in the order the loop runs them.
+    void (*updateProceduralTextures)() = nullptr;
+    void (*runDownloadCompletions)() = nullptr;
+    void (*ageCullingVisibility)() = nullptr;
+    void (*advanceRenderTexturePool)() = nullptr;
+    void (*dropUnusedGUILayouts)() = nullptr;
+    void (*completeIOSAsyncOperation)() = nullptr;
+    void (*processGUIInputEvents)() = nullptr;
+    bool (*guiUsedMouseThisFrame)() = nullptr;          // false when null
+    void (*updateNetworkManagers)() = nullptr;
+    void (*startParticleJobs)() = nullptr;
+    void (*updateLegacyParticleEmitters)() = nullptr;
+    void (*finishParticleJobs)() = nullptr;
+    void (*updateRendererTransforms)() = nullptr;
+    void (*updateAllSkinning)() = nullptr;
+    void (*dispatchScriptMessages)() = nullptr;
+    void (*renderOnscreenCameras)() = nullptr;          // the camera preparation pass, then the cameras
+    void (*repaintGUI)() = nullptr;
+    void (*endCullingFrame)() = nullptr;
+    void (*clearInputEventQueue)() = nullptr;
+    void (*resetQueuedShaders)() = nullptr;
+    void (*runGameCenterCallback)() = nullptr;          // at most one queued callback
+
+    // Quit and teardown.
+    void (*networkManagersOnQuit)() = nullptr;
+    void (*dropGUILayoutCache)() = nullptr;
+    void (*releaseTemporaryRenderTextures)() = nullptr;
+    void (*resetShaderCache)() = nullptr;
+    void (*dropMaterialPropertyCaches)() = nullptr;
+    void (*releaseShaderQueuedState)() = nullptr;
+    void (*deleteRenderTexturePool)() = nullptr;
+    void (*deleteGUIManagers)() = nullptr;
+};
+
+void SetPlayerModuleCalls(const PlayerModuleCalls& calls);
+const PlayerModuleCalls& GetPlayerModuleCalls();

@@ -1,0 +1,342 @@
+// PlayerStartup: bringing the engine up in two stages, loading the first level, and the ordered teardown.
+#include "player/PlayerStartup.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "core/InitCleanupRegistrar.h"
+#include "core/JobScheduler.h"
+#include "core/Log.h"
+#include "core/MemoryManager.h"
+#include "core/ThreadID.h"
+#include "gfx/GfxDevice.h"
+#include "gfx/GfxDeviceSelection.h"
+#include "object/ClassRegistry.h"
+#include "object/DestroyObject.h"
+#include "object/GameManagerLoading.h"
+#include "object/GameObject.h"
+#include "object/ManagerContext.h"
+#include "object/MessageDispatch.h"
+#include "object/MessageIdentifier.h"
+#include "object/Object.h"
+#include "object/PersistentObjectLoader.h"
+#include "object/PostLoadQueue.h"
+#include "player/FrameHooks.h"
+#include "player/InputManager.h"
+#include "player/PlayerModuleCalls.h"
+#include "player/PlayerPrefs.h"
+#include "player/PlayerState.h"
+#include "player/ScreenManager.h"
+#include "player/TimeManager.h"
+#include "player/TouchInput.h"
+#include "scripting/MonoManager.h"
+#include "serialize/PathNamePersistentManager.h"
+#include "serialize/SerializeClasses.h"
+
+namespace
+{
+bool gEngineMainThreadInitialized = false;
+bool gShutdownRegisteredAtExit = false;
+bool gEngineGraphicsInitialized = false;
+std::string gPlayerDataFolder;
+
+constexpr const char* kPlayerEngineVersion = "1.0.0f1";
+// Assets refer to the built-in resources by this path; the player reads them from the bundle.
+constexpr const char* kPlayerBuiltinResourcesPath = "library/tavix default resources";
+constexpr const char* kPlayerBuiltinExtraPath = "Resources/tavix_builtin_extra";
+
+void PlayerStartupCall(void (*call)())
+{
+    if (call != nullptr)
+        call();
+}
+
+void PlayerStartupShutdownAtExit()
+{
+    ShutdownEngineCore();
+}
+
+std::string PlayerStartupMainDataPath()
+{
+    return gPlayerDataFolder + "/mainData";
+}
+
+bool PlayerStartupIsRegularFile(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string PlayerStartupLowerASCII(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The engine-core classes defined above the object system; the object system's own need no hand-over.
+void PlayerStartupHandOverClassCallbacks()
+{
+    HandOverSerializeClassCallbacks();
+    SetCoreClassCallbacks(ClassIDs::TimeManager, {&TimeManager::RegisterClass, &TimeManager::InitializeClass,
+                                                  nullptr, &TimeManager::CleanupClass});
+    SetCoreClassCallbacks(ClassIDs::InputManager, {&InputManager::RegisterClass, &InputManager::InitializeClass,
+                                                   nullptr, &InputManager::CleanupClass});
+    SetCoreClassCallbacks(ClassIDs::MonoManager, {&MonoManager::RegisterClass, nullptr, nullptr, nullptr});
+}
+
+std::vector<GameObject*> PlayerStartupLiveGameObjects()
+{
+    std::vector<Object*> objects;
+    FindObjectsOfClass(ClassIDs::GameObject, &objects, true);
+    std::vector<GameObject*> gameObjects;
+    for (Object* object : objects)
+        if (!object->IsPersistent())
+            gameObjects.push_back(static_cast<GameObject*>(object));
+    return gameObjects;
+}
+
+bool PlayerStartupIsManager(const Object* object)
+{
+    return IsDerivedFrom(object->GetCachedClassID(), ClassIDs::GameManager);
+}
+
+void PlayerStartupDestroyWorld()
+{
+    const PlayerModuleCalls& calls = GetPlayerModuleCalls();
+    // Objects that survive level loads go in the second round, after the level's own.
+    for (GameObject* gameObject : PlayerStartupLiveGameObjects())
+        if (calls.survivesLevelLoad == nullptr || !calls.survivesLevelLoad(gameObject->GetInstanceID()))
+            if (FindLoadedObject(gameObject->GetInstanceID()) != nullptr)
+                DestroyObjectWithChecks(gameObject, false);
+    for (GameObject* gameObject : PlayerStartupLiveGameObjects())
+        if (FindLoadedObject(gameObject->GetInstanceID()) != nullptr)
+            DestroyObjectWithChecks(gameObject, false);
+
+    LockObjectTable();
+    PlayerStartupCall(calls.dropGUILayoutCache);
+    PlayerStartupCall(calls.releaseTemporaryRenderTextures);
+    PlayerStartupCall(calls.resetShaderCache);
+
+    std::vector<Object*> objects;
+    FindObjectsOfClass(ClassIDs::Object, &objects, true);
+    for (Object* object : objects)
+        if (!PlayerStartupIsManager(object) && (calls.survivesLevelLoad == nullptr ||
+                                                 !calls.survivesLevelLoad(object->GetInstanceID())))
+            DestroyObjectUnlocked(object);
+    objects.clear();
+    FindObjectsOfClass(ClassIDs::Object, &objects, true);
+    for (Object* object : objects)
+        if (!PlayerStartupIsManager(object))
+            DestroyObjectUnlocked(object);
+
+    // The player settings in slot 0 stay until everything else is gone.
+    ManagerContext& context = GetManagerContext();
+    const PersistentObjectLoader& loader = GetPersistentObjectLoader();
+    for (int32_t slot = kManagerCount - 1; slot >= 1; --slot)
+    {
+        Object* manager = context.GetManager(slot);
+        if (manager == nullptr)
+            continue;
+        if (loader.detachObjectFromFile != nullptr)
+            loader.detachObjectFromFile(manager->GetInstanceID(), 0);
+        DestroyObjectUnlocked(manager);
+        context.SetManager(slot, nullptr);
+    }
+
+    objects.clear();
+    FindObjectsOfClass(ClassIDs::Object, &objects, true);
+    for (Object* object : objects)
+        DestroyObjectUnlocked(object);
+    context.SetManager(kPlayerSettingsSlot, nullptr);
+
+    PlayerStartupCall(calls.dropMaterialPropertyCaches);
+    UnlockObjectTable();
+}
+
+void PlayerStartupTearDownEngine()
+{
+    const PlayerModuleCalls& calls = GetPlayerModuleCalls();
+    if (IsGfxDevicePresent())
+        GetMainGfxDevice().FinishRendering();
+    PlayerStartupCall(calls.dropGUILayoutCache);
+    PlayerStartupDestroyWorld();
+
+    DestroyMessageHandlerTable();
+    CleanupClasses();
+    PlayerStartupCall(calls.releaseShaderQueuedState);
+    PlayerStartupCall(calls.deleteRenderTexturePool);
+    PlayerStartupCall(calls.deleteGUIManagers);
+    DestroyJobScheduler();
+    ClearFrameHooks();
+    ReleaseScreenManager();
+    ReleaseLogSinks();
+    gEngineGraphicsInitialized = false;
+}
+} // namespace
+
+bool InitEngineMainThread()
+{
+    if (gEngineMainThreadInitialized)
+        return false;
+    gEngineMainThreadInitialized = true;
+    RecordMainThread();
+    RunRegisteredInitializers();
+    if (!gShutdownRegisteredAtExit)
+    {
+        gShutdownRegisteredAtExit = true;
+        std::atexit(&PlayerStartupShutdownAtExit);
+    }
+    return true;
+}
+
+void ShutdownEngineCore()
+{
+    if (!gEngineMainThreadInitialized)
+        return;
+    gEngineMainThreadInitialized = false;
+    RunRegisteredCleanups();
+    gPlayerDataFolder.clear();
+    GetAllocatorRegistry().FrameMaintenance(true);
+}
+
+bool IsEngineMainThreadInitialized()
+{
+    return gEngineMainThreadInitialized;
+}
+
+const std::string& GetPlayerDataFolder()
+{
+    return gPlayerDataFolder;
+}
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundlePath)
+{
+    if (!PlayerStartupIsRegularFile(dataFolder + "/mainData"))
+    {
+        ConsolePrintf("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    CreatePersistentManager();
+    gPlayerDataFolder = dataFolder;
+    PersistentManager& persistent = *PersistentManager::GetGlobal();
+    persistent.AddReadableFolder(bundlePath);
+    persistent.AddReadableFolder(dataFolder);
+    persistent.SetPathRemap(kPlayerBuiltinResourcesPath, bundlePath + "/Data/tavix default resources");
+    persistent.SetPathRemap(PlayerStartupLowerASCII(kPlayerBuiltinExtraPath), kPlayerBuiltinExtraPath);
+
+    if (!InitializeEngine())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+
+    const std::string error = PreloadGlobalManagers(PlayerStartupMainDataPath().c_str());
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool InitializeEngine()
+{
+    RecordMainThread();
+    PlayerStartupHandOverClassCallbacks();
+    CreateMessageHandlerTable();
+    RegisterAllClassCallbacks();
+    InitializeClasses();
+    GetManagerContext().InitializeClassIDs();
+    InitializeClassesAfterStartup();
+    CreateScreenManager();
+    PlayerStartupCall(GetPlayerModuleCalls().createGUIManagers);
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    const std::string gpuError = IsGfxDevicePresent() ? GetMainGfxDevice().GetGPUSupportError() : std::string();
+    if (!gpuError.empty())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
+        return false;
+    }
+    const PlayerModuleCalls& calls = GetPlayerModuleCalls();
+    PlayerStartupCall(calls.sendHardwareReport);
+
+    const std::string error = PlayerLoadGlobalManagers(PlayerStartupMainDataPath().c_str());
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    PlayerStartupCall(calls.setDefaultGUIFont);
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (gEngineGraphicsInitialized)
+        return true;
+    ConsolePrintf("Initialize engine version: %s\n", kPlayerEngineVersion);
+    CreateJobScheduler();
+    InitializeClassesWithGraphics();
+    BuildMessageHandlerTable();
+    const PlayerModuleCalls& calls = GetPlayerModuleCalls();
+    PlayerStartupCall(calls.loadBuiltinResources);
+    PlayerStartupCall(calls.prepareShaderSystem);
+    gEngineGraphicsInitialized = true;
+    PlayerStartupCall(calls.afterGraphicsInitialized);
+    return true;
+}
+
+bool IsEngineGraphicsInitialized()
+{
+    return gEngineGraphicsInitialized;
+}
+
+void PlayerLoadFirstLevel()
+{
+    PostLoadQueue queue(kMemBaseObject);
+    RebindManagersAfterLoad(queue);
+
+    const PlayerModuleCalls& calls = GetPlayerModuleCalls();
+    if (calls.loadLevelBlocking != nullptr)
+        calls.loadLevelBlocking(PlayerStartupMainDataPath().c_str(), "sharedassets0.assets", 0);
+
+    if (TimeManager* time = TimeManager::Instance())
+    {
+        // Once as the level start ends, and again after it.
+        time->ResetTime();
+        time->ResetTime();
+    }
+}
+
+bool PlayerCleanup(bool force, bool tearDown)
+{
+    PlayerSetPause(kPlayerPausedByApplication);
+    if (!PlayerQuit(force))
+    {
+        PlayerSetPause(kPlayerRunning);
+        return false;
+    }
+    const PlayerModuleCalls& calls = GetPlayerModuleCalls();
+    PlayerStartupCall(calls.stopPreloadManager);
+    PlayerStartupCall(calls.deletePreloadManager);
+    UserDefaultsPrefs::Synchronize();
+    ShutdownInputBridge();
+    if (tearDown)
+        PlayerStartupTearDownEngine();
+    DestroyPersistentManager();
+    PlayerStartupCall(calls.deleteHardwareReport);
+    return true;
+}
