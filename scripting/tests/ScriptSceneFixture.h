@@ -80,16 +80,7 @@ protected:
 
     ::GameObject* MakeGameObject(const char* name, Transform* parent = nullptr, bool active = true)
     {
-        auto* gameObject = Create<::GameObject>(ClassIDs::GameObject);
-        gameObject->SetName(name);
-        auto* transform = Create<Transform>(ClassIDs::Transform);
-        transform->Reset();
-        gameObject->AddComponentInternal(transform);
-        if (parent != nullptr)
-            transform->SetParent(parent, kSetParentKeepLocalValues);
-        if (active)
-            gameObject->Activate();
-        return gameObject;
+        return BuildTestGameObject(name, parent, active, nullptr);
     }
 
     // A script component of the class on the game object; its script instance is bound as its wrapper.
