@@ -2,6 +2,7 @@
 #include "scripting/MonoScriptCache.h"
 
 #include "scripting/MonoManager.h"
+#include "scripting/ScriptFieldSerialization.h"
 #include "scripting/ScriptingObjectWrapper.h"
 #include "scripting/ScriptingRuntime.h"
 
@@ -281,6 +282,8 @@ void ScriptCacheDestroy(MonoScriptCache* cache)
 
 MonoScriptCache::~MonoScriptCache()
 {
+    // A record is never rebuilt in place, so its command lists would otherwise outlive every user.
+    ReleaseSerializationCommandCache(serializationCommands);
     for (auto& entry : methodsByName)
         TAVIX_FREE(kMemScriptManager, const_cast<char*>(entry.first));
 }

@@ -68,8 +68,9 @@ struct MonoScriptCache
     std::map<const char*, ScriptingMethod, MonoScriptCacheNameLess> methodsByName;
     int32_t kind = kScriptCacheNotBuilt;
     uint32_t keyHash = 0;
-    // Built by script field serialization on first need; not freed with the record.
-    SerializationCommandCache* serializationCommands = nullptr;
+    // Script field serialization's command lists of the class: null until the first serialization, then
+    // published once; freed with the record.
+    std::atomic<SerializationCommandCache*> serializationCommands{nullptr};
 
     MonoScriptCache() = default;
     MonoScriptCache(const MonoScriptCache&) = delete;

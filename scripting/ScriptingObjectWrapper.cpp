@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr uint32_t kScriptingWrapperStaticField = 0x10; // field attribute bit: the field lives outside instances
+
 void ScriptingWrapperDisableBehaviours(GameObject& gameObject)
 {
     for (int32_t index = 0; index < gameObject.GetComponentCount(); ++index)
@@ -108,7 +110,7 @@ ScriptingObjectPtr GetOrCreateTrackedScriptingObject(ScriptingGCHandle* record, 
     ScriptingClassGetFields(klass, fields);
     for (ScriptingFieldPtr field : fields)
     {
-        if ((ScriptingFieldGetFlags(field) & 0x10) != 0) // static fields have no place in the object
+        if ((ScriptingFieldGetFlags(field) & kScriptingWrapperStaticField) != 0)
             continue;
         void* address = record;
         std::memcpy(reinterpret_cast<unsigned char*>(wrapper) + ScriptingFieldGetOffset(field), &address,
