@@ -96,6 +96,10 @@ RAVLEX_DEFINE_CLASS(AbstractBehaviour, "Assembly-CSharp.dll", "Game", "AbstractB
 RAVLEX_DEFINE_CLASS(Plain, "Assembly-CSharp.dll", "Game", "Plain")
 {
 }
+RAVLEX_DEFINE_CLASS(ScriptCamera, "Assembly-CSharp.dll", "Game", "Camera")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+}
 RAVLEX_DEFINE_CLASS(Listener, "Assembly-CSharp.dll", "Game", "Listener")
 {
     b.Parent<TavixEngine::MonoBehaviour>();

@@ -65,6 +65,9 @@ struct AbstractBehaviour : TavixEngine::MonoBehaviour {
 
 struct Plain : ravlex::Object {};
 
+// A script class that happens to carry an engine class's name.
+struct ScriptCamera : TavixEngine::MonoBehaviour {};
+
 // Receives messages sent by name.
 struct Listener : TavixEngine::MonoBehaviour {
     static int32_t s_Calls;
@@ -103,5 +106,6 @@ RAVLEX_DECLARE_CLASS(wrapper_test::Relay)
 RAVLEX_DECLARE_CLASS(wrapper_test::Settings)
 RAVLEX_DECLARE_CLASS(wrapper_test::AbstractBehaviour)
 RAVLEX_DECLARE_CLASS(wrapper_test::Plain)
+RAVLEX_DECLARE_CLASS(wrapper_test::ScriptCamera)
 RAVLEX_DECLARE_CLASS(wrapper_test::Listener)
 RAVLEX_DECLARE_CLASS(other_test::Foo)

@@ -95,6 +95,8 @@ TEST_F(ScriptingObjectWrapperTest, ScriptClassesMapToTheNativeClassTheyStandFor)
         {"engine class", ravlex::ClassOf<wrapper_test::Collider>(), ClassIDs::Collider},
         {"engine class below a wrapped one", ravlex::ClassOf<wrapper_test::RenderTexture>(), ClassIDs::RenderTexture},
         {"Object", ravlex::ClassOf<TavixEngine::Object>(), ClassIDs::Object},
+        {"script class named like an engine class", ravlex::ClassOf<wrapper_test::ScriptCamera>(),
+         ClassIDs::MonoBehaviour},
         {"outside the engine's objects", ravlex::ClassOf<wrapper_test::Plain>(), -1},
         {"null", nullptr, -1},
     };
