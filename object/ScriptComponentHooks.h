@@ -9,8 +9,11 @@
 class Component;
 class Object;
 
+namespace ravlex {
+struct Class;
+}
 // A class of the script runtime; opaque here.
-using ScriptingClassPtr = void*;
+using ScriptingClassPtr = ravlex::Class*;
 
 // Installed by the scripting layer. Every hook may be null: a missing hook answers null, 0 or false, and does
 // nothing, so without a scripting layer no script class is ever found.

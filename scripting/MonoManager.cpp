@@ -5,6 +5,7 @@
 #include "scripting/ScriptBindings.h"
 #include "scripting/ScriptingExceptions.h"
 #include "scripting/ScriptingInvocation.h"
+#include "scripting/ScriptingObjectWrapper.h"
 #include "scripting/ScriptingRuntime.h"
 
 #include "core/FormatString.h"
@@ -126,6 +127,7 @@ bool InitializeScriptRuntime(const char* configFolder, const char* dataFolder, i
                              const char* const* arguments)
 {
     RegisterAllInternalCalls();
+    InstallScriptingObjectHooks();
     ScriptingSetRuntimeOption(0);
     ScriptingSetCommandLine(argumentCount, arguments);
     ScriptingSetConfigFolder(configFolder);

@@ -4,4 +4,5 @@
 void RegisterAllInternalCalls()
 {
     RegisterMonoBehaviourBindings();
+    RegisterObjectBindings();
 }

@@ -6,3 +6,4 @@ void RegisterAllInternalCalls();
 
 // One registrar per bindings file, generated from that file's call table.
 void RegisterMonoBehaviourBindings();
+void RegisterObjectBindings();

@@ -2,6 +2,7 @@
 #include "scripting/ScriptingManager.h"
 
 #include "scripting/MonoManager.h"
+#include "scripting/MonoScriptCache.h"
 #include "scripting/ScriptingRuntime.h"
 
 #include "object/ClassRegistry.h"
@@ -36,7 +37,14 @@ ScriptingManager::ScriptingManager(MemoryLabel label, ObjectCreationMode mode) :
     GetManagerContext().SetManager(kMonoManagerSlot, this);
 }
 
-ScriptingManager::~ScriptingManager() = default;
+ScriptingManager::~ScriptingManager()
+{
+    // Holders that outlive the manager keep their records; the registry only gives up its own reference.
+    std::map<uint32_t, MonoScriptCache*> caches;
+    caches.swap(m_SharedScriptCaches);
+    for (auto& entry : caches)
+        entry.second->Release();
+}
 
 void ScriptingManager::ResolveCommonClasses()
 {
@@ -103,6 +111,30 @@ int32_t ScriptingManager::GetClassIDForClass(ScriptingClassPtr klass) const
 ScriptingObjectPtr ScriptingManager::CreateObjectOfClass(ScriptingClassPtr klass) const
 {
     return klass != nullptr ? ScriptingObjectNew(klass) : nullptr;
+}
+
+MonoScriptCache* ScriptingManager::FindSharedScriptCache(uint32_t keyHash) const
+{
+    auto found = m_SharedScriptCaches.find(keyHash);
+    return found != m_SharedScriptCaches.end() ? found->second : nullptr;
+}
+
+MonoScriptCache* ScriptingManager::RegisterSharedScriptCache(MonoScriptCache* cache)
+{
+    MonoScriptCache*& slot = m_SharedScriptCaches[cache->keyHash];
+    if (slot == nullptr || slot->referenceCount.load() <= 0)
+        slot = cache;
+    return slot;
+}
+
+void ScriptingManager::ReleaseSharedScriptCache(uint32_t keyHash)
+{
+    auto found = m_SharedScriptCaches.find(keyHash);
+    if (found == m_SharedScriptCaches.end() || found->second->referenceCount.load() >= 2)
+        return;
+    MonoScriptCache* cache = found->second;
+    m_SharedScriptCaches.erase(found);
+    cache->Release();
 }
 
 ScriptingManager* GetScriptingManager()

@@ -8,9 +8,12 @@
 #include "object/GameManager.h"
 #include "object/PPtr.h"
 
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
+
+struct MonoScriptCache;
 
 class ScriptingManager : public GlobalGameManager
 {
@@ -32,6 +35,13 @@ public:
     // A new managed object without constructor; null for a null class.
     ScriptingObjectPtr CreateObjectOfClass(ScriptingClassPtr klass) const;
 
+    // The shared method-cache registry: one record per class-key hash, holding one reference of each.
+    MonoScriptCache* FindSharedScriptCache(uint32_t keyHash) const;
+    // Stores the record under its hash unless a live record is there; answers the stored record.
+    MonoScriptCache* RegisterSharedScriptCache(MonoScriptCache* cache);
+    // Drops the entry, and the registry's reference, once only the registry still holds the record.
+    void ReleaseSharedScriptCache(uint32_t keyHash);
+
     const CommonScriptingClasses& GetCommonClasses() const { return m_CommonClasses; }
     std::set<PPtr<MonoScript>>& GetScripts() { return m_Scripts; }
 
@@ -42,6 +52,7 @@ private:
     CommonScriptingClasses m_CommonClasses;
     std::vector<ScriptingClassPtr> m_ClassIDToClass;                     // indexed by native class ID
     std::vector<std::pair<ScriptingClassPtr, int32_t>> m_ClassToClassID; // sorted by class, unique classes
+    std::map<uint32_t, MonoScriptCache*> m_SharedScriptCaches;           // by class-key hash
 };
 
 // The manager in slot 5; only once it exists.

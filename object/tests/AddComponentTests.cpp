@@ -26,9 +26,9 @@ struct AddTestScripts
     int moverTag = 0;
     int brokenTag = 0;
     int rigidbodyTag = 0;
-    ScriptingClassPtr mover = &moverTag;
-    ScriptingClassPtr broken = &brokenTag;
-    ScriptingClassPtr rigidbody = &rigidbodyTag;   // the script-side class of the engine's Rigidbody
+    ScriptingClassPtr mover = reinterpret_cast<ScriptingClassPtr>(&moverTag);
+    ScriptingClassPtr broken = reinterpret_cast<ScriptingClassPtr>(&brokenTag);
+    ScriptingClassPtr rigidbody = reinterpret_cast<ScriptingClassPtr>(&rigidbodyTag);   // the script-side class of the engine's Rigidbody
     Object* moverScript = nullptr;
     Object* brokenScript = nullptr;
     std::map<Component*, ScriptingClassPtr> componentClasses;

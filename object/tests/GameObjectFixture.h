@@ -165,6 +165,30 @@ inline void ProbeRecordMessage(Object* receiver, int32_t messageIndex, MessageDa
         gProbeOnMessage(probe);
 }
 
+// A game object with a reset transform; active unless asked otherwise. The two new objects are appended to the
+// list when one is given.
+inline GameObject* BuildTestGameObject(const char* name, Transform* parent, bool active,
+                                       std::vector<Object*>* outCreated)
+{
+    auto* gameObject = static_cast<GameObject*>(Object::CreateFromClassID(ClassIDs::GameObject, 0, 40,
+                                                                          kCreateObjectDefault));
+    gameObject->SetName(name);
+    auto* transform = static_cast<Transform*>(Object::CreateFromClassID(ClassIDs::Transform, 0, 40,
+                                                                        kCreateObjectDefault));
+    if (outCreated != nullptr)
+    {
+        outCreated->push_back(gameObject);
+        outCreated->push_back(transform);
+    }
+    transform->Reset();
+    gameObject->AddComponentInternal(transform);
+    if (parent != nullptr)
+        transform->SetParent(parent, kSetParentKeepLocalValues);
+    if (active)
+        gameObject->Activate();
+    return gameObject;
+}
+
 class GameObjectTest : public testing::Test
 {
 protected:
@@ -209,19 +233,9 @@ protected:
         return static_cast<T*>(object);
     }
 
-    // A game object with a reset transform; active unless asked otherwise.
     GameObject* MakeGameObject(const char* name, Transform* parent = nullptr, bool active = true)
     {
-        GameObject* gameObject = Create<GameObject>(ClassIDs::GameObject);
-        gameObject->SetName(name);
-        Transform* transform = Create<Transform>(ClassIDs::Transform);
-        transform->Reset();
-        gameObject->AddComponentInternal(transform);
-        if (parent != nullptr)
-            transform->SetParent(parent, kSetParentKeepLocalValues);
-        if (active)
-            gameObject->Activate();
-        return gameObject;
+        return BuildTestGameObject(name, parent, active, &created);
     }
 
     ProbeComponent* AddProbe(GameObject* gameObject, const std::string& tag)

@@ -1,15 +1,43 @@
 // Object: registration of the wrapper base classes in the engine's managed library.
 #include "scripting/script/Object.h"
 
+#include "scripting/script/ObjectBindings.h"
+
 #include "kits/ravlex/ClassBuilder.h"
 
 #include <cstddef>
+
+namespace TavixEngine {
+
+namespace {
+RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_OBJECT_CALLS)
+} // namespace
+
+bool Object::EqualityOperator(Object* a, Object* b)
+{
+    return Object_CompareBaseObjectsInternal(a, b);
+}
+
+bool Object::InequalityOperator(Object* a, Object* b)
+{
+    return !Object_CompareBaseObjectsInternal(a, b);
+}
+
+bool Object::ExistsOperator(Object* object)
+{
+    return !Object_CompareBaseObjectsInternal(object, nullptr);
+}
+
+} // namespace TavixEngine
 
 RAVLEX_DEFINE_CLASS(TavixEngine::Object, "TavixEngine.dll", "TavixEngine", "Object")
 {
     b.Field("m_InstanceID", &TavixEngine::Object::m_InstanceID, ravlex::FieldAttributes::Private);
     b.Field("m_CachedPtr", &TavixEngine::Object::m_CachedPtr, ravlex::FieldAttributes::Private);
     b.Method("GetInstanceID", &TavixEngine::Object::GetInstanceID);
+    b.Method("EqualityOperator", &TavixEngine::Object::EqualityOperator);
+    b.Method("InequalityOperator", &TavixEngine::Object::InequalityOperator);
+    b.Method("ExistsOperator", &TavixEngine::Object::ExistsOperator);
 }
 
 RAVLEX_DEFINE_CLASS(TavixEngine::Component, "TavixEngine.dll", "TavixEngine", "Component")

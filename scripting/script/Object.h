@@ -13,6 +13,12 @@ struct Object : ravlex::Object {
     void* m_CachedPtr = nullptr; // the native object; null when it was never made or is destroyed
 
     int32_t GetInstanceID() { return m_InstanceID; }
+
+    // Engine-object equality: a wrapper whose object was destroyed equals null.
+    static bool EqualityOperator(Object* a, Object* b);
+    static bool InequalityOperator(Object* a, Object* b);
+    // True while the object is alive.
+    static bool ExistsOperator(Object* object);
 };
 
 struct Component : Object {};

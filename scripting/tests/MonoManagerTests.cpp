@@ -156,7 +156,7 @@ TEST_F(ScriptManagerTest, ClassIDTableTakesOwnOrNearestWrappedBaseClass)
         {ClassIDs::MonoBehaviour, monoBehaviour, ClassIDs::MonoBehaviour},
         {ClassIDs::AudioSource, audioSource, ClassIDs::AudioSource}, // the audio namespace
         {ClassIDs::Behaviour, behaviour, ClassIDs::Behaviour},
-        {ClassIDs::GameObject, engineObject, ClassIDs::Object},
+        {ClassIDs::TagManager, engineObject, ClassIDs::Object},
         {ClassIDs::MonoManager, engineObject, ClassIDs::Object},
     };
     for (const ClassIDCase& c : cases)

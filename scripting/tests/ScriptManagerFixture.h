@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scripting/MonoManager.h"
+#include "scripting/ScriptingObjectWrapper.h"
 #include "scripting/ScriptingRuntime.h"
 
 #include "core/ThreadID.h"
@@ -18,22 +19,6 @@
 
 inline double gScriptTestTime = 0.0;
 
-// What the engine's wrapper link needs of the runtime.
-inline ScriptingObjectHooks ScriptTestWrapperHooks()
-{
-    ScriptingObjectHooks hooks;
-    hooks.gcHandleNew = [](ScriptingObjectPtr wrapper) { return static_cast<int32_t>(ScriptingGCHandleNew(wrapper)); };
-    hooks.gcHandleFree = [](int32_t handle) { ScriptingGCHandleFree(static_cast<ScriptingGCHandle>(handle)); };
-    hooks.getCachedPointer = [](ScriptingObjectPtr wrapper) {
-        return static_cast<Object*>(ScriptingObjectGetCachedPointer(wrapper));
-    };
-    hooks.setCachedPointer = [](ScriptingObjectPtr wrapper, Object* object) {
-        ScriptingObjectSetCachedPointer(wrapper, object);
-    };
-    hooks.getInstanceID = &ScriptingObjectGetInstanceID;
-    return hooks;
-}
-
 class ScriptManagerTest : public testing::Test
 {
 protected:
@@ -43,12 +28,9 @@ protected:
         const char* const arguments[] = {""};
         ASSERT_TRUE(InitializeScriptRuntime("Data/Managed", "Data/Managed", 1, arguments));
         InitializeObjectSystem();
-        for (const ClassIDInfo& info : GetClassIDTable())
-            if (info.classID != ClassIDs::Object)
-                ClassRegistry::AddClassCallbacks(info.classID, RegisterCallbackFor(info.classID), nullptr, nullptr,
-                                                 nullptr);
+        RegisterClassCallbacks();
         InitializeClasses();
-        SetScriptingObjectHooks(ScriptTestWrapperHooks());
+        InstallScriptingObjectHooks();
         gScriptTestTime = 0.0;
         DelayedCallClock clock;
         clock.getActiveTime = [] { return gScriptTestTime; };
@@ -67,6 +49,15 @@ protected:
         SetScriptingObjectHooks({});
         CleanupClasses();
         CleanupObjectSystem();
+    }
+
+    // Stand-in classes for the whole class table, with the real managers the script manager needs.
+    virtual void RegisterClassCallbacks()
+    {
+        for (const ClassIDInfo& info : GetClassIDTable())
+            if (info.classID != ClassIDs::Object)
+                ClassRegistry::AddClassCallbacks(info.classID, RegisterCallbackFor(info.classID), nullptr, nullptr,
+                                                 nullptr);
     }
 
     static ClassCallback RegisterCallbackFor(int32_t classID)

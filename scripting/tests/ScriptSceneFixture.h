@@ -1,0 +1,124 @@
+// ScriptSceneFixture: the script manager fixture with the object system's real classes (game objects,
+// transforms, behaviours), the script assets, a stand-in script component and the message table.
+#pragma once
+
+#include "scripting/MonoScript.h"
+#include "scripting/TextAsset.h"
+#include "scripting/tests/ScriptManagerFixture.h"
+
+#include "object/GameObject.h"
+#include "object/MessageDispatch.h"
+#include "object/ScriptComponentHooks.h"
+#include "object/Transform.h"
+#include "object/tests/GameObjectFixture.h"
+
+// The script component until the real one exists: a behaviour whose script instance is its wrapper.
+class TestScriptComponent : public Behaviour
+{
+public:
+    TestScriptComponent(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    int32_t GetClassID() const override { return ClassIDs::MonoBehaviour; }
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+    static void RegisterClass()
+    {
+        ClassRegistry::AddClassFromTable(ClassIDs::MonoBehaviour, sizeof(TestScriptComponent),
+                                         &ProduceObject<TestScriptComponent>);
+    }
+};
+
+class ScriptSceneTest : public ScriptManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptManagerTest::SetUp();
+        InitializeClassesAfterStartup();
+        CreateMessageHandlerTable();
+        BuildMessageHandlerTable();
+        ScriptComponentHooks hooks;
+        hooks.getComponentScriptClass = [](Component* component) -> ScriptingClassPtr {
+            ScriptingObjectPtr instance = component->GetScriptWrapper();
+            return instance != nullptr ? ScriptingObjectGetClass(instance) : nullptr;
+        };
+        hooks.getClassForClassID = [](int32_t classID) -> ScriptingClassPtr {
+            return GetCommonClassForClassID(classID);
+        };
+        hooks.isSubclassOf = &ScriptingClassIsSubclassOf;
+        SetScriptComponentHooks(hooks);
+        manager = LoadMonoManager();
+    }
+
+    void TearDown() override
+    {
+        SetScriptComponentHooks({});
+        ScriptManagerTest::TearDown();
+        DestroyMessageHandlerTable();
+        for (int32_t classID : kHandedOverClasses)
+            SetCoreClassCallbacks(classID, {});
+    }
+
+    void RegisterClassCallbacks() override
+    {
+        SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::MonoScript, {&MonoScript::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::MonoManager, {&MonoManager::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::MonoBehaviour, {&TestScriptComponent::RegisterClass, nullptr, nullptr, nullptr});
+        RegisterAllClassCallbacks();
+        for (const ClassIDInfo& info : GetClassIDTable())
+            if (info.classID != ClassIDs::Object && !IsRegisteredByObjectSystem(info.classID))
+                ClassRegistry::AddClassCallbacks(info.classID, kTableTestComponentCallbacks[info.classID], nullptr,
+                                                 nullptr, nullptr);
+    }
+
+    template <class T>
+    T* Create(int32_t classID)
+    {
+        return static_cast<T*>(Make(classID));
+    }
+
+    ::GameObject* MakeGameObject(const char* name, Transform* parent = nullptr, bool active = true)
+    {
+        return BuildTestGameObject(name, parent, active, nullptr);
+    }
+
+    // A script component of the class on the game object; its script instance is bound as its wrapper.
+    TestScriptComponent* AddScript(::GameObject* gameObject, ScriptingClassPtr scriptClass)
+    {
+        auto* component = Create<TestScriptComponent>(ClassIDs::MonoBehaviour);
+        ScriptingObjectPtr instance = ScriptingObjectNew(scriptClass);
+        ScriptingObjectSetInstanceID(instance, component->GetInstanceID());
+        ScriptingObjectSetCachedPointer(instance, component);
+        component->SetScriptWrapper(instance);
+        component->SetEnabledFromStorage(true);
+        if (gameObject != nullptr)
+            gameObject->AddComponentInternal(component);
+        return component;
+    }
+
+    Component* AddComponent(::GameObject* gameObject, int32_t classID)
+    {
+        auto* component = Create<Component>(classID);
+        gameObject->AddComponentInternal(component);
+        return component;
+    }
+
+    MonoManager* manager = nullptr;
+
+private:
+    static constexpr int32_t kHandedOverClasses[] = {ClassIDs::TextAsset, ClassIDs::MonoScript, ClassIDs::MonoManager,
+                                                     ClassIDs::MonoBehaviour};
+
+    static bool IsRegisteredByObjectSystem(int32_t classID)
+    {
+        for (int32_t own : {ClassIDs::GameObject, ClassIDs::Component, ClassIDs::LevelGameManager, ClassIDs::Transform,
+                            ClassIDs::GlobalGameManager, ClassIDs::Behaviour, ClassIDs::GameManager,
+                            ClassIDs::EditorExtension, ClassIDs::TagManager, ClassIDs::NamedObject,
+                            ClassIDs::DelayedCallManager, ClassIDs::TextAsset, ClassIDs::MonoScript,
+                            ClassIDs::MonoManager, ClassIDs::MonoBehaviour})
+            if (own == classID)
+                return true;
+        return false;
+    }
+};
