@@ -3,6 +3,7 @@
 #include "bench/BenchSummary.h"
 #include "core/File.h"
 #include "core/InitCleanupRegistrar.h"
+#include "core/MemoryManager.h"
 #include "core/ThreadID.h"
 #include "object/ClassRegistry.h"
 #include "object/Object.h"
@@ -71,7 +72,10 @@ struct BenchAssetFile
 
     BenchAssetFile()
     {
+        // The engine's start-up: the label allocators exist before any file is read, so the loader's blocks
+        // come from them and not from the start-up heap.
         RecordMainThread();
+        InitializeThreadTempAllocator();
         RunRegisteredInitializers();
         InitializeObjectSystem();
         ClassRegistry::AddClass(ClassIDs::Object, -1, "Object", 0, nullptr, true);

@@ -19,6 +19,15 @@ public:
     virtual void Deallocate(void* block) = 0;
     // Whether the block was handed out by this allocator and is still live.
     virtual bool Contains(const void* pointer) = 0;
+    // Frees the block when Contains would say so; false, with nothing done, otherwise. An allocator that
+    // locks overrides it to test and free under one lock.
+    virtual bool DeallocateIfOwned(void* block)
+    {
+        if (!Contains(block))
+            return false;
+        Deallocate(block);
+        return true;
+    }
     // False tells the owner search not to ask this allocator at all.
     virtual bool IsUsable() { return true; }
     virtual bool CheckIntegrity() { return true; }

@@ -7,6 +7,7 @@
 #include "core/ThreadID.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -74,6 +75,7 @@ DynamicHeapAllocator::~DynamicHeapAllocator()
         {
             PoolRecord* record = list->head.next;
             Unlink(record);
+            m_PoolIndex.Remove(record->memory);
             TlsfDestroy(record->tlsf);
             LowLevelAllocator::Free(record->memory);
             LowLevelAllocator::Free(record);
@@ -114,12 +116,22 @@ size_t DynamicHeapAllocator::RoundedRequestSize(size_t size, int alignment)
     return rounded;
 }
 
+void* DynamicHeapAllocator::TryPool(PoolRecord* record, size_t roundedSize)
+{
+    if (roundedSize >= record->smallestRefusedBytes)
+        return nullptr;
+    void* raw = TlsfMalloc(record->tlsf, roundedSize);
+    if (raw == nullptr)
+        record->smallestRefusedBytes = roundedSize;
+    return raw;
+}
+
 DynamicHeapAllocator::PoolRecord* DynamicHeapAllocator::TryPools(PoolList& list, size_t roundedSize, size_t size,
                                                                  void*& outRaw)
 {
     if (!IsEmpty(list))
     {
-        outRaw = TlsfMalloc(list.head.next->tlsf, roundedSize);
+        outRaw = TryPool(list.head.next, roundedSize);
         if (outRaw != nullptr)
             return list.head.next;
     }
@@ -128,7 +140,7 @@ DynamicHeapAllocator::PoolRecord* DynamicHeapAllocator::TryPools(PoolList& list,
     // The older pools, last first; the one that serves moves to the front.
     for (PoolRecord* record = list.head.prev; record != &list.head && record != list.head.next; record = record->prev)
     {
-        outRaw = TlsfMalloc(record->tlsf, roundedSize);
+        outRaw = TryPool(record, roundedSize);
         if (outRaw != nullptr)
         {
             MutexLock lock(m_Mutex);
@@ -152,12 +164,19 @@ DynamicHeapAllocator::PoolRecord* DynamicHeapAllocator::TryPools(PoolList& list,
         LowLevelAllocator::Free(memory);
         return nullptr;
     }
-    *record = PoolRecord{nullptr, nullptr, tlsf, memory, static_cast<uint32_t>(amount), 0, 0};
-    m_ReservedBytes += amount;
+    *record = PoolRecord{nullptr, nullptr, tlsf, memory, static_cast<uint32_t>(amount), 0, 0, SIZE_MAX};
     {
         MutexLock lock(m_Mutex);
+        if (!m_PoolIndex.Insert(memory, amount, record))
+        {
+            TlsfDestroy(tlsf);
+            LowLevelAllocator::Free(record);
+            LowLevelAllocator::Free(memory);
+            return nullptr;
+        }
         LinkFront(list, record);
     }
+    m_ReservedBytes += amount;
     outRaw = TlsfMalloc(tlsf, roundedSize);
     return outRaw != nullptr ? record : nullptr;
 }
@@ -174,16 +193,21 @@ void* DynamicHeapAllocator::AllocateLocked(size_t size, int alignment, bool& out
         raw = LowLevelAllocator::Malloc(roundedSize);
         large = raw != nullptr ? static_cast<LargeAllocation*>(LowLevelAllocator::Malloc(sizeof(LargeAllocation)))
                                : nullptr;
-        if (large == nullptr)
+        bool indexed = false;
+        if (large != nullptr)
         {
+            *large = LargeAllocation{raw, nullptr, size};
+            MutexLock lock(m_Mutex);
+            indexed = m_LargeIndex.Insert(raw, roundedSize, large);
+        }
+        if (!indexed)
+        {
+            LowLevelAllocator::Free(large);
             LowLevelAllocator::Free(raw);
             outLargeFailed = true;
             return nullptr;
         }
         m_ReservedBytes += size;
-        MutexLock lock(m_Mutex);
-        *large = LargeAllocation{m_LargeAllocations, raw, nullptr, size};
-        m_LargeAllocations = large;
     }
     else
     {
@@ -212,19 +236,14 @@ void* DynamicHeapAllocator::Allocate(size_t size, int alignment)
     return block;
 }
 
-DynamicHeapAllocator::PoolRecord* DynamicHeapAllocator::FindPool(const void* raw)
+DynamicHeapAllocator::PoolRecord* DynamicHeapAllocator::FindPool(const void* raw) const
 {
-    const char* address = static_cast<const char*>(raw);
-    for (PoolList* list : {&m_SmallPools, &m_LargePools})
-    {
-        for (PoolRecord* record = list->head.next; record != &list->head; record = record->next)
-        {
-            const char* memory = static_cast<const char*>(record->memory);
-            if (address >= memory && address < memory + record->sizeBytes)
-                return record;
-        }
-    }
-    return nullptr;
+    return static_cast<PoolRecord*>(m_PoolIndex.Find(raw));
+}
+
+DynamicHeapAllocator::LargeAllocation* DynamicHeapAllocator::FindLarge(const void* pointer) const
+{
+    return static_cast<LargeAllocation*>(m_LargeIndex.Find(pointer));
 }
 
 void DynamicHeapAllocator::ReleasePool(PoolRecord* record)
@@ -232,6 +251,7 @@ void DynamicHeapAllocator::ReleasePool(PoolRecord* record)
     {
         MutexLock lock(m_Mutex);
         Unlink(record);
+        m_PoolIndex.Remove(record->memory);
     }
     TlsfDestroy(record->tlsf);
     LowLevelAllocator::Free(record->memory);
@@ -249,25 +269,22 @@ DynamicHeapAllocator::DeallocateResult DynamicHeapAllocator::DeallocateLocked(vo
         --pool->liveBlockCount;
         pool->liveBytes -= static_cast<int32_t>(size);
         TlsfFree(pool->tlsf, raw);
+        pool->smallestRefusedBytes = SIZE_MAX;
         if (pool->liveBlockCount == 0)
             ReleasePool(pool);
         return DeallocateResult::kFreed;
     }
-    for (LargeAllocation** link = &m_LargeAllocations; *link != nullptr; link = &(*link)->next)
+    LargeAllocation* large = FindLarge(raw);
+    if (large == nullptr || large->raw != raw)
+        return DeallocateResult::kNotFound;
+    LowLevelAllocator::Free(raw);
+    m_ReservedBytes -= large->sizeBytes;
     {
-        LargeAllocation* large = *link;
-        if (large->raw != raw)
-            continue;
-        LowLevelAllocator::Free(raw);
-        m_ReservedBytes -= large->sizeBytes;
-        {
-            MutexLock lock(m_Mutex);
-            *link = large->next;
-        }
-        LowLevelAllocator::Free(large);
-        return DeallocateResult::kFreed;
+        MutexLock lock(m_Mutex);
+        m_LargeIndex.Remove(raw);
     }
-    return DeallocateResult::kNotFound;
+    LowLevelAllocator::Free(large);
+    return DeallocateResult::kFreed;
 }
 
 void DynamicHeapAllocator::Deallocate(void* block)
@@ -298,6 +315,9 @@ void* DynamicHeapAllocator::Reallocate(void* block, size_t size, int alignment)
         void* raw = AllocationHeader::GetRaw(block);
         if (PoolRecord* pool = FindPool(raw))
         {
+            // Growing in place may merge with free neighbours, shrinking frees a tail: either way the pool's
+            // refusals no longer hold.
+            pool->smallestRefusedBytes = SIZE_MAX;
             void* newRaw = TlsfRealloc(pool->tlsf, raw, AllocationHeader::RawSizeFor(size, alignment));
             if (newRaw != nullptr)
             {
@@ -322,12 +342,8 @@ bool DynamicHeapAllocator::Contains(const void* pointer)
     DynamicHeapLock lock(m_Mutex, m_ThreadSafe || !IsMainThread());
     if (FindPool(pointer) != nullptr)
         return true;
-    for (const LargeAllocation* large = m_LargeAllocations; large != nullptr; large = large->next)
-    {
-        if (large->block == pointer)
-            return true;
-    }
-    return false;
+    const LargeAllocation* large = FindLarge(pointer);
+    return large != nullptr && large->block == pointer;
 }
 
 void DynamicHeapAllocator::ForEachBlock(TlsfWalker walker, void* user)

@@ -1,6 +1,7 @@
 // DynamicHeapAllocator: a heap on large system pools carved with TLSF; oversized requests get their own blocks.
 #pragma once
 
+#include "core/AddressRangeIndex.h"
 #include "core/BaseAllocator.h"
 #include "core/Mutex.h"
 #include "core/TLSF.h"
@@ -37,6 +38,9 @@ private:
         uint32_t sizeBytes;
         int32_t liveBlockCount;
         int32_t liveBytes;
+        // The smallest rounded request the pool refused since its last free: a larger one cannot fit either,
+        // so the search skips the pool without touching it. SIZE_MAX when nothing was refused.
+        size_t smallestRefusedBytes;
     };
     // Circular list; the head is a record without a pool.
     struct PoolList
@@ -45,7 +49,6 @@ private:
     };
     struct LargeAllocation
     {
-        LargeAllocation* next;
         void* raw;
         void* block;
         size_t sizeBytes;
@@ -63,7 +66,10 @@ private:
 
     void* AllocateLocked(size_t size, int alignment, bool& outLargeFailed);
     DeallocateResult DeallocateLocked(void* block);
-    PoolRecord* FindPool(const void* raw);
+    PoolRecord* FindPool(const void* raw) const;
+    LargeAllocation* FindLarge(const void* pointer) const;
+    // TlsfMalloc in the pool unless it already refused a request of this size or less.
+    static void* TryPool(PoolRecord* record, size_t roundedSize);
     PoolRecord* TryPools(PoolList& list, size_t roundedSize, size_t size, void*& outRaw);
     void ReleasePool(PoolRecord* record);
     void ForEachBlock(TlsfWalker walker, void* user);
@@ -74,5 +80,6 @@ private:
     mutable Mutex m_Mutex;
     bool m_ThreadSafe;
     size_t m_PoolSizeBytes;
-    LargeAllocation* m_LargeAllocations = nullptr; // newest first
+    AddressRangeIndex m_PoolIndex;  // pool memory of both lists to its PoolRecord
+    AddressRangeIndex m_LargeIndex; // raw block of each large allocation to its LargeAllocation
 };

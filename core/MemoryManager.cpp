@@ -257,11 +257,8 @@ void AllocatorRegistry::Deallocate(void* pointer, MemoryLabel label)
         label = kMemDefault;
     }
     BaseAllocator* allocator = GetAllocatorForLabel(label);
-    if (allocator != nullptr && allocator->Contains(pointer))
-    {
-        allocator->Deallocate(pointer);
+    if (allocator != nullptr && allocator->DeallocateIfOwned(pointer))
         return;
-    }
     DeallocateThroughOwner(pointer);
 }
 

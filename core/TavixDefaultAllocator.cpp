@@ -101,6 +101,18 @@ void TavixDefaultAllocator::Deallocate(void* block)
     LowLevelAllocator::Free(AllocationHeader::GetRaw(block));
 }
 
+bool TavixDefaultAllocator::DeallocateIfOwned(void* block)
+{
+    {
+        MutexLock lock(m_Mutex);
+        if (block == nullptr || !m_Bitmap.Test(block))
+            return false;
+        UnregisterBlock(block, AllocationHeader::GetSize(block));
+    }
+    LowLevelAllocator::Free(AllocationHeader::GetRaw(block));
+    return true;
+}
+
 bool TavixDefaultAllocator::Contains(const void* pointer)
 {
     MutexLock lock(m_Mutex);

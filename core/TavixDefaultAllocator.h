@@ -15,6 +15,7 @@ public:
     void Deallocate(void* block) override;
     // True only for an address in the first 16-byte granule of a live block.
     bool Contains(const void* pointer) override;
+    bool DeallocateIfOwned(void* block) override;
     size_t GetBlockSize(const void* block) const override;
     const void* GetAllocationHeader(const void* block) const override { return block; }
 

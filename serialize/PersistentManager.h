@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -201,6 +202,7 @@ private:
 
     std::atomic<bool> m_IntegrationAllowed{false};
     IntegrationQueue m_IntegrationQueue;                              // in order of reading
-    std::map<InstanceID, IntegrationQueue::iterator> m_QueueIndex;
+    // Hashed: a bulk read asks it once or twice per object.
+    std::unordered_map<InstanceID, IntegrationQueue::iterator> m_QueueIndex;
     std::set<InstanceID> m_LoadingSet;                                // single reads since the last bulk read
 };

@@ -269,6 +269,10 @@ bool PersistentManager::ReadFileOnLoadingThread(const std::string& path, const i
         DropQueuedOrLoadedIDs(outInstanceIDs, count);
     }
 
+    {
+        MutexLock integrationLock(m_IntegrationMutex);
+        m_QueueIndex.reserve(m_QueueIndex.size() + static_cast<size_t>(count));
+    }
     m_ActiveFiles.push_back(fileIndex);
     for (int32_t i = 0; i < count; ++i)
     {

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace
@@ -198,5 +200,90 @@ TEST(DynamicHeapAllocator, HistogramsCountBlocksByPowerOfTwo)
     EXPECT_EQ(free[6], 0);
     heap.Deallocate(a);
     heap.Deallocate(b);
+}
+}
+
+namespace
+{
+TEST(DynamicHeapAllocator, FreesFromManyPoolsInAnyOrder)
+{
+    // Small pools, so that a few hundred blocks spread over dozens of them.
+    constexpr size_t kSmallPoolBytes = 16384;
+    DynamicHeapAllocator heap(kSmallPoolBytes, 0, true, "ALLOC_TEST");
+    std::vector<void*> blocks;
+    std::vector<size_t> sizes;
+    size_t usedBytes = 0;
+    for (int i = 0; i < 600; ++i)
+    {
+        const size_t size = 16 + (static_cast<size_t>(i) * 37) % 900;
+        void* block = heap.Allocate(size, 16);
+        ASSERT_NE(block, nullptr);
+        memset(block, i & 0xff, size);
+        blocks.push_back(block);
+        sizes.push_back(size);
+        usedBytes += size;
+    }
+    ASSERT_GT(heap.GetReservedBytes(), 30 * kSmallPoolBytes);
+    EXPECT_EQ(heap.GetUsedBytes(), usedBytes);
+
+    std::vector<size_t> order(blocks.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::mt19937 random(38);
+    std::shuffle(order.begin(), order.end(), random);
+    for (size_t n = 0; n < order.size(); ++n)
+    {
+        const size_t i = order[n];
+        ASSERT_TRUE(heap.Contains(blocks[i])) << i;
+        ASSERT_EQ(static_cast<unsigned char*>(blocks[i])[sizes[i] - 1], static_cast<unsigned char>(i & 0xff));
+        heap.Deallocate(blocks[i]);
+        usedBytes -= sizes[i];
+        ASSERT_EQ(heap.GetUsedBytes(), usedBytes);
+        if (n % 100 == 0)
+            EXPECT_TRUE(heap.CheckIntegrity());
+    }
+    EXPECT_EQ(heap.GetLiveBlockCount(), 0);
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
+    EXPECT_FALSE(heap.Contains(blocks[0]));
+}
+
+TEST(DynamicHeapAllocator, APoolThatRefusedARequestServesAgainAfterAFree)
+{
+    DynamicHeapAllocator heap(kPoolBytes, 0, true, "ALLOC_TEST");
+    const size_t blockBytes = 250000; // four fill a pool, leaving about 48 KB
+    std::vector<void*> blocks;
+    for (int i = 0; i < 8; ++i)
+        blocks.push_back(heap.Allocate(blockBytes, 16));
+    ASSERT_EQ(heap.GetReservedBytes(), 2 * kPoolBytes);
+    // Both pools refuse this size; a third pool serves it.
+    blocks.push_back(heap.Allocate(blockBytes, 16));
+    ASSERT_EQ(heap.GetReservedBytes(), 3 * kPoolBytes);
+    // A refusal of a large request leaves smaller ones to the pool.
+    void* small = heap.Allocate(1000, 16);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(heap.GetReservedBytes(), 3 * kPoolBytes);
+    for (int i = 0; i < 3; ++i)
+        blocks.push_back(heap.Allocate(blockBytes, 16));
+    ASSERT_EQ(heap.GetReservedBytes(), 3 * kPoolBytes);
+
+    // The first pool refused before; a free in it makes room that the next request finds.
+    heap.Deallocate(blocks[0]);
+    blocks[0] = heap.Allocate(blockBytes, 16);
+    ASSERT_NE(blocks[0], nullptr);
+    EXPECT_EQ(heap.GetReservedBytes(), 3 * kPoolBytes);
+    // Shrinking a block in place also makes room.
+    void* shrunk = heap.Reallocate(blocks[5], 1000, 16);
+    ASSERT_EQ(shrunk, blocks[5]);
+    blocks[5] = shrunk;
+    void* refill = heap.Allocate(blockBytes / 2, 16);
+    ASSERT_NE(refill, nullptr);
+    EXPECT_EQ(heap.GetReservedBytes(), 3 * kPoolBytes);
+
+    heap.Deallocate(refill);
+    heap.Deallocate(small);
+    for (void* block : blocks)
+        heap.Deallocate(block);
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
+    EXPECT_EQ(heap.GetLiveBlockCount(), 0);
 }
 }

@@ -62,6 +62,29 @@ TEST(TavixDefaultAllocator, ContainsOnlyTheFirstGranuleOfLiveBlocks)
     EXPECT_FALSE(allocator.Contains(block));
 }
 
+TEST(TavixDefaultAllocator, DeallocateIfOwnedFreesOnlyItsOwnLiveBlocks)
+{
+    TavixDefaultAllocator allocator("ALLOC_TEST");
+    TavixDefaultAllocator other("ALLOC_OTHER");
+    void* block = allocator.Allocate(40, 16);
+    void* foreign = other.Allocate(40, 16);
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(foreign, nullptr);
+
+    EXPECT_FALSE(allocator.DeallocateIfOwned(foreign));
+    EXPECT_FALSE(allocator.DeallocateIfOwned(nullptr));
+    EXPECT_EQ(allocator.GetUsedBytes(), 40u);
+    EXPECT_TRUE(other.Contains(foreign));
+
+    EXPECT_TRUE(allocator.DeallocateIfOwned(block));
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    EXPECT_EQ(allocator.GetReservedBytes(), 0u);
+    EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+    EXPECT_FALSE(allocator.Contains(block));
+    EXPECT_TRUE(other.DeallocateIfOwned(foreign));
+    EXPECT_EQ(other.GetLiveBlockCount(), 0);
+}
+
 TEST(TavixDefaultAllocator, ReallocateKeepsTheLeadingBytes)
 {
     TavixDefaultAllocator allocator("ALLOC_TEST");
