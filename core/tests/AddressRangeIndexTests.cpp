@@ -78,8 +78,12 @@ TEST(AddressRangeIndex, ManyRangesInsertedAndRemovedInRandomOrder)
     // Remove every other range, in another order; the rest still resolve.
     std::shuffle(order.begin(), order.end(), random);
     for (int i : order)
+    {
         if (i % 2 == 0)
+        {
             ASSERT_TRUE(index.Remove(RangeAddress(0x100000 + i * kStride)));
+        }
+    }
     ASSERT_EQ(index.GetCount(), static_cast<size_t>(kRangeCount / 2));
     for (int i = 0; i < kRangeCount; ++i)
     {

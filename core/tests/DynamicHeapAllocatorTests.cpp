@@ -240,7 +240,9 @@ TEST(DynamicHeapAllocator, FreesFromManyPoolsInAnyOrder)
         usedBytes -= sizes[i];
         ASSERT_EQ(heap.GetUsedBytes(), usedBytes);
         if (n % 100 == 0)
+        {
             EXPECT_TRUE(heap.CheckIntegrity());
+        }
     }
     EXPECT_EQ(heap.GetLiveBlockCount(), 0);
     EXPECT_EQ(heap.GetReservedBytes(), 0u);
