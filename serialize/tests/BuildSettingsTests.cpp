@@ -41,14 +41,14 @@ TEST_F(BuildSettingsTest, EmptySettingsStoreIn32Bytes)
 TEST_F(BuildSettingsTest, FilledSettingsWriteAndReadBackInStoredOrder)
 {
     BuildSettings* settings = Create<BuildSettings>();
-    settings->levels = {"Assets/Menu.unity", "Fight"};
+    settings->levels = {"Assets/Menu.scene", "Fight"};
     settings->hasSoftShadows = false;
     settings->usesOnMouseEvents = true;
     settings->reservedVersion = "abc";
     settings->runtimeClassHashes.pairs = {{114, 0xDEADBEEF}, {1, 7}};   // kept unsorted
 
     std::vector<uint8_t> expected = LittleEndianWords({2});
-    AppendBytes(expected, StoredStringBytes("Assets/Menu.unity"));
+    AppendBytes(expected, StoredStringBytes("Assets/Menu.scene"));
     AppendBytes(expected, StoredStringBytes("Fight"));
     std::vector<uint8_t> flags = kBuildDefaultFlags;
     flags[8] = 0;
@@ -93,7 +93,7 @@ TEST_F(BuildSettingsTest, ScenesAreStoredInMainDataThenLevelFiles)
     EXPECT_EQ(settings->GetLevelName(0), "");
     EXPECT_EQ(settings->levels, std::vector<std::string>{""});
 
-    settings->levels = {"Assets/Scenes/Menu.unity", "Assets/Scenes/Fight.unity", "Credits.unity"};
+    settings->levels = {"Assets/Scenes/Menu.scene", "Assets/Scenes/Fight.scene", "Credits.scene"};
     settings->OnAfterLoad(0);
     struct LevelCase
     {
@@ -116,7 +116,7 @@ TEST_F(BuildSettingsTest, LevelIndexByNameIgnoresCaseButNotDirectoryOrExtension)
 {
     BuildSettings* settings = Create<BuildSettings>();
     EXPECT_EQ(settings->GetLevelIndexByName("Menu"), -1);
-    settings->levels = {"Assets/Scenes/Menu.unity", "Assets/Fight.unity", "Other/fight.unity"};
+    settings->levels = {"Assets/Scenes/Menu.scene", "Assets/Fight.scene", "Other/fight.scene"};
     settings->OnAfterLoad(0);
     struct NameCase
     {
@@ -125,7 +125,7 @@ TEST_F(BuildSettingsTest, LevelIndexByNameIgnoresCaseButNotDirectoryOrExtension)
     };
     const NameCase cases[] = {
         {"Menu", 0},         {"mENU", 0},  {"FIGHT", 1},         // the first match wins
-        {"Menu.unity", -1},  {"Scenes/Menu", -1},                 {"Assets/Fight.unity", -1},
+        {"Menu.scene", -1},  {"Scenes/Menu", -1},                 {"Assets/Fight.scene", -1},
         {"", -1},            {"Men", -1},
     };
     for (const NameCase& c : cases)

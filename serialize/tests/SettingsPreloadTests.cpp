@@ -25,7 +25,7 @@ protected:
         player->companyName = "Studio";
         player->targetIOSGraphics = 9000;
         auto* build = Create<BuildSettings>();
-        build->levels = {"Assets/Menu.unity", "Assets/Fight.unity", "Assets/Credits.unity"};
+        build->levels = {"Assets/Menu.scene", "Assets/Fight.scene", "Assets/Credits.scene"};
         auto* quality = Create<QualitySettings>();
         quality->Reset();
         Object* input = Object::CreateFromClassID(ClassIDs::InputManager, 0, kMemBaseObject, kCreateObjectDefault);
