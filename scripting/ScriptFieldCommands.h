@@ -4,6 +4,8 @@
 
 #include "scripting/ScriptFieldSerialization.h"
 
+#include "core/Log.h"
+
 #include <cstdint>
 
 enum class ScriptValueKind : uint8_t
@@ -57,6 +59,15 @@ struct ScriptFieldPassCommands
 };
 
 const ScriptFieldPassCommands& GetScriptFieldTypeTreeCommands();
+// The value commands of the byte-stream and remap passes; their nested headers and callbacks are added by
+// the pass table that serves the lists.
+const ScriptFieldPassCommands& GetScriptFieldWriteValueCommands();
+const ScriptFieldPassCommands& GetScriptFieldReadValueCommands();
+const ScriptFieldPassCommands& GetScriptFieldRemapValueCommands();
+
+// The managed object of a referenced engine object, loading it when needed; none for ID 0 or an object that
+// cannot be found or loaded. With kTransferLoadingThread in the flags the loading thread's lookup is used.
+ScriptingObjectPtr ScriptingObjectForInstanceID(InstanceID instanceID, uint32_t transferFlags);
 
 // The test sequence of every pass's value and element selection. Sets outReferences when values of the kind
 // hold object references; logs the unsupported-enum error for an enum over another type than int or byte.

@@ -39,17 +39,18 @@ bool ScriptFieldReferencesOnly(uint16_t passKey)
     return (passKey >> 8) != 0;
 }
 
-// The read, write and remap passes: their value commands join with the passes' own files; the nested
+// The read, write and remap passes: their value commands come from the value commands' file; the nested
 // headers and serialization callbacks are served here.
 void ScriptFieldCallbackWrite(const SerializationCommandParameters& parameters, CommandContext& context);
 void ScriptFieldCallbackRead(const SerializationCommandParameters& parameters, CommandContext& context);
 void ScriptFieldCallbackRemap(const SerializationCommandParameters& parameters, CommandContext& context);
 void ScriptFieldNestedRemap(const SerializationCommandParameters& parameters, CommandContext& context);
 
-ScriptFieldPassCommands MakeScriptFieldPassCommands(SerializationCommandFunction nestedHeader,
+ScriptFieldPassCommands MakeScriptFieldPassCommands(const ScriptFieldPassCommands& values,
+                                                    SerializationCommandFunction nestedHeader,
                                                     SerializationCommandFunction callback)
 {
-    ScriptFieldPassCommands commands;
+    ScriptFieldPassCommands commands = values;
     commands.nestedHeader = nestedHeader;
     commands.callback = callback;
     return commands;
@@ -58,11 +59,14 @@ ScriptFieldPassCommands MakeScriptFieldPassCommands(SerializationCommandFunction
 const ScriptFieldPassCommands& ScriptFieldCommandsForPass(uint16_t passKey)
 {
     static const ScriptFieldPassCommands read =
-        MakeScriptFieldPassCommands(&RunNestedScriptFieldCommands, &ScriptFieldCallbackRead);
+        MakeScriptFieldPassCommands(GetScriptFieldReadValueCommands(), &RunNestedScriptFieldCommands,
+                                    &ScriptFieldCallbackRead);
     static const ScriptFieldPassCommands write =
-        MakeScriptFieldPassCommands(&RunNestedScriptFieldCommands, &ScriptFieldCallbackWrite);
+        MakeScriptFieldPassCommands(GetScriptFieldWriteValueCommands(), &RunNestedScriptFieldCommands,
+                                    &ScriptFieldCallbackWrite);
     static const ScriptFieldPassCommands remap =
-        MakeScriptFieldPassCommands(&ScriptFieldNestedRemap, &ScriptFieldCallbackRemap);
+        MakeScriptFieldPassCommands(GetScriptFieldRemapValueCommands(), &ScriptFieldNestedRemap,
+                                    &ScriptFieldCallbackRemap);
     switch (passKey)
     {
     case kScriptFieldPassRead:

@@ -12,6 +12,10 @@
 #include "core/FormatString.h"
 #include "kits/ravlex/Delegate.h"
 #include "kits/ravlex/List.h"
+#include "serialize/BlockMemoryCacheWriter.h"
+#include "serialize/ByteStreamReader.h"
+#include "serialize/ByteStreamWriter.h"
+#include "serialize/MemoryCacherReadBlocks.h"
 #include "serialize/ReferenceRemapVisitor.h"
 #include "serialize/TypeTreeBuilder.h"
 
@@ -583,10 +587,18 @@ TEST_F(ScriptFieldSerializationTest, CallbacksRunByPass)
     EXPECT_EQ(instance->m_After, 0);
 
     const ScriptInstanceRef reference{true, instance, klass};
-    RunSerializationCommands(*GetSerializationCommandList(slot, klass, kScriptFieldPassWrite), nullptr, reference);
+    BlockMemoryCacheWriter cacher(kMemDynamicArray);
+    ByteStreamWriter writer(0, 0);
+    writer.GetStream().Init(&cacher);
+    RunSerializationCommands(*GetSerializationCommandList(slot, klass, kScriptFieldPassWrite), &writer, reference);
+    writer.GetStream().Complete();
     EXPECT_EQ(instance->m_Before, 1);
     EXPECT_EQ(instance->m_After, 0);
-    RunSerializationCommands(*GetSerializationCommandList(slot, klass, kScriptFieldPassRead), nullptr, reference);
+    ASSERT_EQ(cacher.GetFileLength(), 4u);
+    MemoryCacherReadBlocks written(cacher.GetBlocks(), cacher.GetFileLength(), cacher.GetCacheSize());
+    ByteStreamReader reader(0);
+    reader.GetStream().Init(&written, 0, 4);
+    RunSerializationCommands(*GetSerializationCommandList(slot, klass, kScriptFieldPassRead), &reader, reference);
     EXPECT_EQ(instance->m_Before, 1);
     EXPECT_EQ(instance->m_After, 1);
 

@@ -1,0 +1,345 @@
+// ScriptFieldValueCommands: the read, write and remap passes' commands for one script field's value. The
+// read and write commands of a kind consume and produce the same bytes, the leaves of the kind's type tree.
+#include "scripting/ScriptFieldCommands.h"
+
+#include "scripting/ScriptFieldWrappedValues.h"
+#include "scripting/ScriptingRuntime.h"
+
+#include "core/FormatString.h"
+#include "core/Log.h"
+#include "core/Matrix4x4.h"
+#include "core/Quaternion.h"
+#include "core/Rect.h"
+#include "core/Vector4.h"
+#include "object/Object.h"
+#include "serialize/ByteStreamReader.h"
+#include "serialize/ByteStreamWriter.h"
+#include "serialize/PersistentManager.h"
+#include "serialize/ReferenceRemapVisitor.h"
+#include "serialize/TransferFlags.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+void* ScriptValueAddress(const SerializationCommandParameters& parameters, const CommandContext& context)
+{
+    return ScriptFieldAddress(context.instance, parameters.description.offset);
+}
+
+template <class Visitor>
+Visitor& ScriptValueVisitor(CommandContext& context)
+{
+    return *static_cast<Visitor*>(context.visitor);
+}
+
+ScriptingObjectPtr LoadScriptValuePointer(const void* address)
+{
+    ScriptingObjectPtr object = nullptr;
+    std::memcpy(&object, address, sizeof(object));
+    return object;
+}
+
+void StoreScriptValuePointer(void* address, const void* object)
+{
+    std::memcpy(address, &object, sizeof(object));
+}
+
+// A number of sizeof(P) bytes, stored bit for bit; the 1- and 2-byte ones are padded to 4.
+template <class Visitor, class P>
+void ScriptPrimitiveCommand(const SerializationCommandParameters& parameters, CommandContext& context)
+{
+    void* address = ScriptValueAddress(parameters, context);
+    if (address == nullptr)
+        return;
+    Visitor& visitor = ScriptValueVisitor<Visitor>(context);
+    visitor.template TransferDescribedPrimitive<P>(address, nullptr, 0);
+    if constexpr (sizeof(P) < 4)
+        visitor.Align();
+}
+
+// A math value by the engine type's stored fields: the script type has the engine type's layout.
+template <class Visitor, class T>
+void ScriptMathValueCommand(const SerializationCommandParameters& parameters, CommandContext& context)
+{
+    auto* address = static_cast<uint8_t*>(ScriptValueAddress(parameters, context));
+    if (address == nullptr)
+        return;
+    for (const SerializedFieldDesc& field : SerializedValueTraits<T>::kFields)
+        TransferDescribedField(field, address + field.offsetBytes, ScriptValueVisitor<Visitor>(context));
+}
+
+// Centre, then extent.
+template <class Visitor>
+void ScriptBoundsCommand(const SerializationCommandParameters& parameters, CommandContext& context)
+{
+    auto* address = static_cast<uint8_t*>(ScriptValueAddress(parameters, context));
+    if (address == nullptr)
+        return;
+    for (uint8_t* half : {address, address + sizeof(Vector3f)})
+        for (const SerializedFieldDesc& field : SerializedValueTraits<Vector3f>::kFields)
+            TransferDescribedField(field, half + field.offsetBytes, ScriptValueVisitor<Visitor>(context));
+}
+
+void ScriptStringWrite(const SerializationCommandParameters& parameters, CommandContext& context)
+{
+    void* address = ScriptValueAddress(parameters, context);
+    if (address == nullptr)
+        return;
+    auto* string = reinterpret_cast<ScriptingStringPtr>(LoadScriptValuePointer(address));
+    std::string text = string != nullptr ? ScriptingStringToUTF8(string) : std::string();
+    // A text ends at its first zero character.
+    text.resize(std::strlen(text.c_str()));
+    ByteStreamWriter& writer = ScriptValueVisitor<ByteStreamWriter>(context);
+    writer.WriteString(text);
+    writer.Align();
+}
+
+void ScriptStringRead(const SerializationCommandParameters& parameters, CommandContext& context)
+{
+    void* address = ScriptValueAddress(parameters, context);
+    if (address == nullptr)
+        return;
+    ByteStreamReader& reader = ScriptValueVisitor<ByteStreamReader>(context);
+    std::string text;
+    reader.ReadString(text);
+    reader.Align();
+    StoreScriptValuePointer(address, ScriptingStringNew(text.c_str()));
+}
+
+// A reference's object goes into the field only when its class fits the field; anything else would let script
+// code see an object of the wrong class through the field.
+void StoreScriptObjectReference(const SerializationCommandParameters& parameters, void* address,
+                                ScriptingObjectPtr object)
+{
+    ScriptingClassPtr fieldClass = parameters.description.valueClass;
+    if (object != nullptr && fieldClass != nullptr)
+    {
+        ScriptingClassPtr objectClass = ScriptingObjectGetClass(object);
+        if (!ScriptingClassIsSubclassOf(objectClass, fieldClass))
+        {
+            const std::string message = FormatString(
+                "The referenced object of type '%s' cannot be stored in field '%s' of type '%s'; the field is set to "
+                "null.",
+                ScriptingClassGetName(objectClass), parameters.description.name != nullptr ? parameters.description.name : "",
+                ScriptingClassGetName(fieldClass));
+            WarningStringObject(message.c_str(), ScriptingObjectGetInstanceID(object));
+            object = nullptr;
+        }
+    }
+    StoreScriptValuePointer(address, object);
+}
+
+InstanceID ScriptFieldReferenceID(const void* address)
+{
+    ScriptingObjectPtr object = LoadScriptValuePointer(address);
+    return object != nullptr ? ScriptingObjectGetInstanceID(object) : 0;
+}
+
+void ScriptObjectReferenceWrite(const SerializationCommandParameters& parameters, CommandContext& context)
+{
+    void* address = ScriptValueAddress(parameters, context);
+    if (address != nullptr)
+        ScriptValueVisitor<ByteStreamWriter>(context).WritePPtrInstanceID(ScriptFieldReferenceID(address));
+}
+
+void ScriptObjectReferenceRead(const SerializationCommandParameters& parameters, CommandContext& context)
+{
+    void* address = ScriptValueAddress(parameters, context);
+    if (address == nullptr)
+        return;
+    ByteStreamReader& reader = ScriptValueVisitor<ByteStreamReader>(context);
+    const InstanceID instanceID = reader.ReadPPtrInstanceID();
+    StoreScriptObjectReference(parameters, address, ScriptingObjectForInstanceID(instanceID, reader.GetOptions()));
+}
+
+// One ID through the remap visitor's functor, with the given meta flags pushed around the call.
+InstanceID RemapScriptInstanceID(ReferenceRemapVisitor& visitor, InstanceID instanceID, uint32_t metaFlags)
+{
+    if (metaFlags != 0)
+        visitor.PushMetaFlags(metaFlags);
+    const InstanceID remapped = visitor.RemapInstanceID(instanceID);
+    if (visitor.GetWriteBack())
+        instanceID = remapped;
+    if (metaFlags != 0)
+        visitor.PopMetaFlags();
+    return instanceID;
+}
+
+void ScriptObjectReferenceRemap(const SerializationCommandParameters& parameters, CommandContext& context)
+{
+    void* address = ScriptValueAddress(parameters, context);
+    if (address == nullptr)
+        return;
+    ReferenceRemapVisitor& visitor = ScriptValueVisitor<ReferenceRemapVisitor>(context);
+    const InstanceID instanceID =
+        RemapScriptInstanceID(visitor, ScriptFieldReferenceID(address), parameters.description.metaFlags);
+    // Stored also when the visitor only collects: a reference whose object is gone becomes none.
+    StoreScriptObjectReference(parameters, address, ScriptingObjectForInstanceID(instanceID, visitor.GetOptions()));
+}
+
+// Gradient, RectOffset and GUIStyle: the native value behind the field's wrapper is what is stored.
+template <class Native>
+void ScriptWrappedValueWrite(const SerializationCommandParameters& parameters, CommandContext& context)
+{
+    if (context.instance.data == nullptr)
+        return;
+    const Native value = CopyNativeFromWrapper<Native>(parameters.description.field, context.instance);
+    ByteStreamWriter& writer = ScriptValueVisitor<ByteStreamWriter>(context);
+    if constexpr (std::is_same_v<Native, Gradient>)
+    {
+        for (const SerializedFieldDesc& field : GradientStoredForm::kFields)
+            TransferDescribedField(field, const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(&value)) + field.offsetBytes,
+                                   writer);
+        writer.Align();
+    }
+    else
+        value.SerializeWrite(writer);
+}
+
+template <class Native>
+void ScriptWrappedValueRead(const SerializationCommandParameters& parameters, CommandContext& context)
+{
+    if (context.instance.data == nullptr)
+        return;
+    ByteStreamReader& reader = ScriptValueVisitor<ByteStreamReader>(context);
+    Native value;
+    if constexpr (std::is_same_v<Native, Gradient>)
+    {
+        for (const SerializedFieldDesc& field : GradientStoredForm::kFields)
+            TransferDescribedField(field, reinterpret_cast<uint8_t*>(&value) + field.offsetBytes, reader);
+        reader.Align();
+        value.RepairKeyCounts();
+    }
+    else
+        value.SerializeRead(reader);
+    ScriptingObjectPtr wrapper = CopyNativeToWrapper(parameters.description.field, context.instance, value);
+    if constexpr (std::is_same_v<Native, GUIStyle>)
+        InvokeGUIStyleAfterDeserialize(wrapper);
+}
+
+void ScriptGUIStyleRemap(const SerializationCommandParameters& parameters, CommandContext& context)
+{
+    if (context.instance.data == nullptr)
+        return;
+    ReferenceRemapVisitor& visitor = ScriptValueVisitor<ReferenceRemapVisitor>(context);
+    GUIStyle style = CopyNativeFromWrapper<GUIStyle>(parameters.description.field, context.instance);
+    const uint32_t metaFlags = parameters.description.metaFlags;
+    if (metaFlags != 0)
+        visitor.PushMetaFlags(metaFlags);
+    for (GUIStyleState& state : style.m_States)
+        state.m_Background = RemapScriptInstanceID(visitor, state.m_Background, 0);
+    style.m_Font = RemapScriptInstanceID(visitor, style.m_Font, 0);
+    if (metaFlags != 0)
+        visitor.PopMetaFlags();
+    InvokeGUIStyleAfterDeserialize(CopyNativeToWrapper(parameters.description.field, context.instance, style));
+}
+
+// The commands the byte-stream passes share: the same code reads and writes each fixed-size value.
+template <class Visitor>
+void SetScriptByteStreamValueCommands(ScriptFieldPassCommands& commands)
+{
+    auto set = [&commands](ScriptValueKind kind, SerializationCommandFunction function) {
+        commands.values[static_cast<int>(kind)] = function;
+    };
+    set(ScriptValueKind::Bool, &ScriptPrimitiveCommand<Visitor, uint8_t>);
+    set(ScriptValueKind::SInt8, &ScriptPrimitiveCommand<Visitor, int8_t>);
+    set(ScriptValueKind::UInt8, &ScriptPrimitiveCommand<Visitor, uint8_t>);
+    set(ScriptValueKind::Int, &ScriptPrimitiveCommand<Visitor, int32_t>);
+    set(ScriptValueKind::Float, &ScriptPrimitiveCommand<Visitor, float>);
+    set(ScriptValueKind::Double, &ScriptPrimitiveCommand<Visitor, double>);
+    set(ScriptValueKind::Vector3, &ScriptMathValueCommand<Visitor, Vector3f>);
+    set(ScriptValueKind::Vector2, &ScriptMathValueCommand<Visitor, Vector2f>);
+    set(ScriptValueKind::Vector4, &ScriptMathValueCommand<Visitor, Vector4f>);
+    set(ScriptValueKind::Rect, &ScriptMathValueCommand<Visitor, Rectf>);
+    set(ScriptValueKind::Quaternion, &ScriptMathValueCommand<Visitor, Quaternionf>);
+    set(ScriptValueKind::Matrix4x4, &ScriptMathValueCommand<Visitor, Matrix4x4f>);
+    set(ScriptValueKind::Bounds, &ScriptBoundsCommand<Visitor>);
+    set(ScriptValueKind::Color, &ScriptMathValueCommand<Visitor, ColorRGBAf>);
+    set(ScriptValueKind::Color32, &ScriptPrimitiveCommand<Visitor, uint32_t>);
+    set(ScriptValueKind::LayerMask, &ScriptPrimitiveCommand<Visitor, uint32_t>);
+    set(ScriptValueKind::EnumInt, &ScriptPrimitiveCommand<Visitor, int32_t>);
+    set(ScriptValueKind::EnumUInt8, &ScriptPrimitiveCommand<Visitor, uint8_t>);
+    set(ScriptValueKind::UInt16, &ScriptPrimitiveCommand<Visitor, uint16_t>);
+    set(ScriptValueKind::SInt16, &ScriptPrimitiveCommand<Visitor, int16_t>);
+    set(ScriptValueKind::UInt32, &ScriptPrimitiveCommand<Visitor, uint32_t>);
+    set(ScriptValueKind::SInt64, &ScriptPrimitiveCommand<Visitor, int64_t>);
+    set(ScriptValueKind::UInt64, &ScriptPrimitiveCommand<Visitor, uint64_t>);
+}
+
+ScriptFieldPassCommands MakeScriptFieldWriteCommands()
+{
+    ScriptFieldPassCommands commands;
+    SetScriptByteStreamValueCommands<ByteStreamWriter>(commands);
+    commands.values[static_cast<int>(ScriptValueKind::String)] = &ScriptStringWrite;
+    commands.values[static_cast<int>(ScriptValueKind::Gradient)] = &ScriptWrappedValueWrite<Gradient>;
+    commands.values[static_cast<int>(ScriptValueKind::RectOffset)] = &ScriptWrappedValueWrite<RectOffset>;
+    commands.values[static_cast<int>(ScriptValueKind::GUIStyle)] = &ScriptWrappedValueWrite<GUIStyle>;
+    commands.values[static_cast<int>(ScriptValueKind::ObjectReference)] = &ScriptObjectReferenceWrite;
+    return commands;
+}
+
+ScriptFieldPassCommands MakeScriptFieldReadCommands()
+{
+    ScriptFieldPassCommands commands;
+    SetScriptByteStreamValueCommands<ByteStreamReader>(commands);
+    commands.values[static_cast<int>(ScriptValueKind::String)] = &ScriptStringRead;
+    commands.values[static_cast<int>(ScriptValueKind::Gradient)] = &ScriptWrappedValueRead<Gradient>;
+    commands.values[static_cast<int>(ScriptValueKind::RectOffset)] = &ScriptWrappedValueRead<RectOffset>;
+    commands.values[static_cast<int>(ScriptValueKind::GUIStyle)] = &ScriptWrappedValueRead<GUIStyle>;
+    commands.values[static_cast<int>(ScriptValueKind::ObjectReference)] = &ScriptObjectReferenceRead;
+    return commands;
+}
+
+// The remap list holds references only: values of the other kinds never reach it.
+ScriptFieldPassCommands MakeScriptFieldRemapCommands()
+{
+    ScriptFieldPassCommands commands;
+    commands.values[static_cast<int>(ScriptValueKind::GUIStyle)] = &ScriptGUIStyleRemap;
+    commands.values[static_cast<int>(ScriptValueKind::ObjectReference)] = &ScriptObjectReferenceRemap;
+    return commands;
+}
+
+} // namespace
+
+ScriptingObjectPtr ScriptingObjectForInstanceID(InstanceID instanceID, uint32_t transferFlags)
+{
+    if (instanceID == 0)
+        return nullptr;
+    Object* object = nullptr;
+    if ((transferFlags & kTransferLoadingThread) != 0)
+    {
+        LockObjectTable();
+        object = FindLoadedObjectLocked(instanceID);
+        UnlockObjectTable();
+        PersistentManager* manager = PersistentManager::GetGlobal();
+        if (object == nullptr && manager != nullptr)
+            object = manager->ReadObjectOnLoadingThread(instanceID);
+    }
+    else
+    {
+        object = FindLoadedObject(instanceID);
+        if (object == nullptr)
+            object = LoadObjectFromPersistentManager(instanceID);
+    }
+    return object != nullptr ? object->GetScriptWrapper() : nullptr;
+}
+
+const ScriptFieldPassCommands& GetScriptFieldWriteValueCommands()
+{
+    static const ScriptFieldPassCommands commands = MakeScriptFieldWriteCommands();
+    return commands;
+}
+
+const ScriptFieldPassCommands& GetScriptFieldReadValueCommands()
+{
+    static const ScriptFieldPassCommands commands = MakeScriptFieldReadCommands();
+    return commands;
+}
+
+const ScriptFieldPassCommands& GetScriptFieldRemapValueCommands()
+{
+    static const ScriptFieldPassCommands commands = MakeScriptFieldRemapCommands();
+    return commands;
+}

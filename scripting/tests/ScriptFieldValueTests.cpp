@@ -1,0 +1,550 @@
+// Script field values: the bytes the write pass produces, the read pass taking them back, and the remap pass
+// handing each reference to its functor.
+#include "scripting/ScriptFieldCommands.h"
+#include "scripting/ScriptFieldSerialization.h"
+#include "scripting/ScriptFieldWrappedValues.h"
+#include "scripting/tests/ScriptManagerFixture.h"
+
+#include "scripting/script/MathValueTypes.h"
+#include "scripting/script/MonoBehaviour.h"
+
+#include "serialize/BlockMemoryCacheWriter.h"
+#include "serialize/ByteStreamReader.h"
+#include "serialize/ByteStreamWriter.h"
+#include "serialize/MemoryCacherReadBlocks.h"
+#include "serialize/ReferenceRemapVisitor.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace scriptvalue_test {
+
+struct Thing : TavixEngine::Object {};
+struct OtherThing : TavixEngine::Object {};
+
+// Stand-ins for the engine API's wrappers: each owns its native value through its first member, which script
+// code never sees as a field.
+struct RectOffsetWrapper : ravlex::Object {
+    RectOffset* m_Ptr = new RectOffset();
+};
+struct GradientWrapper : ravlex::Object {
+    Gradient* m_Ptr = new Gradient();
+};
+struct GUIStyleWrapper : ravlex::Object {
+    GUIStyle* m_Ptr = new GUIStyle();
+    int32_t m_AfterDeserializeCalls = 0;
+    void InternalOnAfterDeserialize() { ++m_AfterDeserializeCalls; }
+};
+
+struct Point {
+    int32_t m_X = 0;
+    float m_Y = 0;
+};
+struct Crate : ravlex::Object {
+    ravlex::String* m_Label = nullptr;
+    Point m_Corner;
+};
+
+struct FlagThenInt : TavixEngine::MonoBehaviour {
+    bool m_Flag = false;
+    int32_t m_Count = 0;
+};
+struct Text : TavixEngine::MonoBehaviour {
+    ravlex::String* m_Text = nullptr;
+};
+struct MatrixHolder : TavixEngine::MonoBehaviour {
+    TavixEngine::Matrix4x4 m_Matrix;
+};
+struct Reference : TavixEngine::MonoBehaviour {
+    Thing* m_Thing = nullptr;
+};
+struct Styled : TavixEngine::MonoBehaviour {
+    GUIStyleWrapper* m_Style = nullptr;
+};
+
+// Every kind one field can hold.
+struct Everything : TavixEngine::MonoBehaviour {
+    bool m_Flag = false;
+    int8_t m_Signed = 0;
+    uint8_t m_Byte = 0;
+    int32_t m_Int = 0;
+    float m_Float = 0;
+    double m_Double = 0;
+    ravlex::String* m_Text = nullptr;
+    TavixEngine::Vector3 m_Vector3;
+    TavixEngine::Vector2 m_Vector2;
+    TavixEngine::Vector4 m_Vector4;
+    TavixEngine::Rect m_Rect;
+    TavixEngine::Quaternion m_Rotation;
+    TavixEngine::Matrix4x4 m_Matrix;
+    TavixEngine::Bounds m_Bounds;
+    TavixEngine::Color m_Color;
+    TavixEngine::Color32 m_Color32;
+    TavixEngine::LayerMask m_Mask;
+    Thing* m_Thing = nullptr;
+    RectOffsetWrapper* m_Offset = nullptr;
+    GradientWrapper* m_Gradient = nullptr;
+    GUIStyleWrapper* m_Style = nullptr;
+    Point m_Point;
+    Crate* m_Box = nullptr;
+};
+
+} // namespace scriptvalue_test
+
+RAVLEX_DECLARE_CLASS(scriptvalue_test::Thing)
+RAVLEX_DECLARE_CLASS(scriptvalue_test::OtherThing)
+RAVLEX_DECLARE_CLASS(scriptvalue_test::RectOffsetWrapper)
+RAVLEX_DECLARE_CLASS(scriptvalue_test::GradientWrapper)
+RAVLEX_DECLARE_CLASS(scriptvalue_test::GUIStyleWrapper)
+RAVLEX_DECLARE_CLASS(scriptvalue_test::Point)
+RAVLEX_DECLARE_CLASS(scriptvalue_test::Crate)
+RAVLEX_DECLARE_CLASS(scriptvalue_test::FlagThenInt)
+RAVLEX_DECLARE_CLASS(scriptvalue_test::Text)
+RAVLEX_DECLARE_CLASS(scriptvalue_test::MatrixHolder)
+RAVLEX_DECLARE_CLASS(scriptvalue_test::Reference)
+RAVLEX_DECLARE_CLASS(scriptvalue_test::Styled)
+RAVLEX_DECLARE_CLASS(scriptvalue_test::Everything)
+
+namespace {
+constexpr const char* kValueGameAssembly = "Assembly-CSharp.dll";
+constexpr uint32_t kValueSerializable = ravlex::TypeAttributes::Public | ravlex::TypeAttributes::Serializable;
+} // namespace
+
+using namespace scriptvalue_test;
+
+RAVLEX_DEFINE_CLASS(Thing, kValueGameAssembly, "Game", "Thing")
+{
+    b.Parent<TavixEngine::Object>();
+}
+RAVLEX_DEFINE_CLASS(OtherThing, kValueGameAssembly, "Game", "OtherThing")
+{
+    b.Parent<TavixEngine::Object>();
+}
+RAVLEX_DEFINE_CLASS(RectOffsetWrapper, "TavixEngine.dll", "TavixEngine", "RectOffset")
+{
+    b.Flags(ravlex::TypeAttributes::Public);
+}
+RAVLEX_DEFINE_CLASS(GradientWrapper, "TavixEngine.dll", "TavixEngine", "Gradient")
+{
+    b.Flags(ravlex::TypeAttributes::Public);
+}
+RAVLEX_DEFINE_CLASS(GUIStyleWrapper, "TavixEngine.dll", "TavixEngine", "GUIStyle")
+{
+    b.Method("InternalOnAfterDeserialize", &GUIStyleWrapper::InternalOnAfterDeserialize);
+}
+RAVLEX_DEFINE_CLASS(Point, kValueGameAssembly, "", "Point")
+{
+    b.Flags(kValueSerializable);
+    b.Field("m_X", &Point::m_X);
+    b.Field("m_Y", &Point::m_Y);
+}
+RAVLEX_DEFINE_CLASS(Crate, kValueGameAssembly, "", "Crate")
+{
+    b.Flags(kValueSerializable);
+    b.Field("m_Label", &Crate::m_Label);
+    b.Field("m_Corner", &Crate::m_Corner);
+}
+RAVLEX_DEFINE_CLASS(FlagThenInt, kValueGameAssembly, "", "FlagThenInt")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_Flag", &FlagThenInt::m_Flag);
+    b.Field("m_Count", &FlagThenInt::m_Count);
+}
+RAVLEX_DEFINE_CLASS(Text, kValueGameAssembly, "", "Text")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_Text", &Text::m_Text);
+}
+RAVLEX_DEFINE_CLASS(MatrixHolder, kValueGameAssembly, "", "MatrixHolder")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_Matrix", &MatrixHolder::m_Matrix);
+}
+RAVLEX_DEFINE_CLASS(Reference, kValueGameAssembly, "", "Reference")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_Thing", &Reference::m_Thing);
+}
+RAVLEX_DEFINE_CLASS(Styled, kValueGameAssembly, "", "Styled")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_Style", &Styled::m_Style);
+}
+RAVLEX_DEFINE_CLASS(Everything, kValueGameAssembly, "", "Everything")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_Flag", &Everything::m_Flag);
+    b.Field("m_Signed", &Everything::m_Signed);
+    b.Field("m_Byte", &Everything::m_Byte);
+    b.Field("m_Int", &Everything::m_Int);
+    b.Field("m_Float", &Everything::m_Float);
+    b.Field("m_Double", &Everything::m_Double);
+    b.Field("m_Text", &Everything::m_Text);
+    b.Field("m_Vector3", &Everything::m_Vector3);
+    b.Field("m_Vector2", &Everything::m_Vector2);
+    b.Field("m_Vector4", &Everything::m_Vector4);
+    b.Field("m_Rect", &Everything::m_Rect);
+    b.Field("m_Rotation", &Everything::m_Rotation);
+    b.Field("m_Matrix", &Everything::m_Matrix);
+    b.Field("m_Bounds", &Everything::m_Bounds);
+    b.Field("m_Color", &Everything::m_Color);
+    b.Field("m_Color32", &Everything::m_Color32);
+    b.Field("m_Mask", &Everything::m_Mask);
+    b.Field("m_Thing", &Everything::m_Thing);
+    b.Field("m_Offset", &Everything::m_Offset);
+    b.Field("m_Gradient", &Everything::m_Gradient);
+    b.Field("m_Style", &Everything::m_Style);
+    b.Field("m_Point", &Everything::m_Point);
+    b.Field("m_Box", &Everything::m_Box);
+}
+
+namespace {
+
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> words)
+{
+    std::vector<uint8_t> bytes;
+    for (uint32_t word : words)
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<uint8_t>(word >> shift));
+    return bytes;
+}
+
+std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> all;
+    for (const std::vector<uint8_t>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+uint32_t FloatBits(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+// Records every ID it is given, with the meta flags; maps IDs through the table when it has an entry.
+class RecordingFunctor : public GenerateIDFunctor
+{
+public:
+    InstanceID GenerateInstanceID(InstanceID instanceID, uint32_t metaFlags) override
+    {
+        seen.emplace_back(instanceID, metaFlags);
+        for (const auto& [from, to] : table)
+            if (from == instanceID)
+                return to;
+        return instanceID;
+    }
+    std::vector<std::pair<InstanceID, uint32_t>> seen;
+    std::vector<std::pair<InstanceID, InstanceID>> table;
+};
+
+class ScriptFieldValueTest : public ScriptManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptManagerTest::SetUp();
+        LoadMonoManager();
+    }
+
+    template <class T>
+    static T* New()
+    {
+        auto* object = static_cast<T*>(ScriptingObjectNew(ravlex::ClassOf<T>()));
+        ScriptingObjectRunDefaultConstructor(object);
+        return object;
+    }
+
+    // The script fields of the instance as the write pass stores them, in blocks of the given size.
+    static std::vector<uint8_t> WriteFields(ScriptingObjectPtr instance, uint32_t options = 0)
+    {
+        BlockMemoryCacheWriter cacher(kMemDynamicArray);
+        ByteStreamWriter writer(options, 0);
+        writer.GetStream().Init(&cacher);
+        ScriptFieldsSerializeWrite(writer, instance, ScriptingObjectGetClass(instance), nullptr);
+        writer.GetStream().Complete();
+        std::vector<uint8_t> bytes(cacher.GetFileLength());
+        MemoryCacherReadBlocks blocks(cacher.GetBlocks(), cacher.GetFileLength(), cacher.GetCacheSize());
+        blocks.DirectRead(bytes.data(), 0, bytes.size());
+        return bytes;
+    }
+
+    // Reads the bytes into the instance; the bytes consumed.
+    static size_t ReadFields(const std::vector<uint8_t>& bytes, ScriptingObjectPtr instance, uint32_t options = 0)
+    {
+        std::vector<uint8_t> block(bytes.size() + 16, 0xEE);
+        std::copy(bytes.begin(), bytes.end(), block.begin());
+        uint8_t* blocks[] = {block.data()};
+        MemoryCacherReadBlocks cacher(blocks, bytes.size(), block.size());
+        ByteStreamReader reader(options);
+        reader.GetStream().Init(&cacher, 0, bytes.size());
+        ScriptFieldsSerializeRead(reader, instance, ScriptingObjectGetClass(instance), nullptr);
+        return reader.GetStream().End();
+    }
+
+    static void RemapFields(ScriptingObjectPtr instance, RecordingFunctor& functor, bool writeBack)
+    {
+        ReferenceRemapVisitor visitor(0, writeBack);
+        visitor.SetGenerateIDFunctor(&functor);
+        ScriptFieldsSerializeRemap(visitor, instance, ScriptingObjectGetClass(instance), nullptr);
+    }
+};
+
+TEST_F(ScriptFieldValueTest, OneByteValuesArePaddedToFour)
+{
+    auto* behaviour = New<FlagThenInt>();
+    behaviour->m_Flag = true;
+    behaviour->m_Count = 0x01020304;
+    const std::vector<uint8_t> bytes = WriteFields(behaviour);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 0, 0, 0, 4, 3, 2, 1}));
+
+    auto* copy = New<FlagThenInt>();
+    EXPECT_EQ(ReadFields(bytes, copy), 8u);
+    EXPECT_TRUE(copy->m_Flag);
+    EXPECT_EQ(copy->m_Count, 0x01020304);
+}
+
+TEST_F(ScriptFieldValueTest, StringsAreUtf8BytesCountedAndPadded)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"abc", {3, 0, 0, 0, 'a', 'b', 'c', 0}},
+        {"abcd", {4, 0, 0, 0, 'a', 'b', 'c', 'd'}},
+        {"", {0, 0, 0, 0}},
+        {"\xC3\xA9", {2, 0, 0, 0, 0xC3, 0xA9, 0, 0}},
+    };
+    for (const Case& item : cases)
+    {
+        auto* behaviour = New<Text>();
+        behaviour->m_Text = ScriptingStringNew(item.text);
+        const std::vector<uint8_t> bytes = WriteFields(behaviour);
+        EXPECT_EQ(bytes, item.bytes) << item.text;
+        auto* copy = New<Text>();
+        EXPECT_EQ(ReadFields(bytes, copy), item.bytes.size());
+        ASSERT_NE(copy->m_Text, nullptr) << item.text;
+        EXPECT_EQ(ScriptingStringToUTF8(copy->m_Text), item.text);
+    }
+
+    // No string at all is written as an empty one; one with a zero character up to it.
+    auto* empty = New<Text>();
+    EXPECT_EQ(WriteFields(empty), (std::vector<uint8_t>{0, 0, 0, 0}));
+    auto* embedded = New<Text>();
+    embedded->m_Text = ScriptingStringNewWithLength("ab\0cd", 5);
+    EXPECT_EQ(WriteFields(embedded), (std::vector<uint8_t>{2, 0, 0, 0, 'a', 'b', 0, 0}));
+}
+
+TEST_F(ScriptFieldValueTest, AStringCountBeyondTheBytesLeftReadsAsEmpty)
+{
+    auto* behaviour = New<Text>();
+    behaviour->m_Text = ScriptingStringNew("old");
+    const std::vector<uint8_t> bytes = {0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b', 'c', 0};
+    LogCapture capture;
+    ReadFields(bytes, behaviour);
+    ASSERT_NE(behaviour->m_Text, nullptr);
+    EXPECT_EQ(ScriptingStringToUTF8(behaviour->m_Text), "");
+}
+
+TEST_F(ScriptFieldValueTest, MatrixIsStoredRowByRow)
+{
+    auto* behaviour = New<MatrixHolder>();
+    auto* memory = reinterpret_cast<float*>(&behaviour->m_Matrix);
+    for (int i = 0; i < 16; ++i)
+        memory[i] = static_cast<float>(i);
+    const std::vector<uint8_t> bytes = WriteFields(behaviour);
+    std::vector<uint8_t> expected;
+    for (float value : {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15})
+        expected = Join({expected, Words({FloatBits(value)})});
+    EXPECT_EQ(bytes, expected);
+
+    auto* copy = New<MatrixHolder>();
+    ReadFields(bytes, copy);
+    EXPECT_EQ(std::memcmp(&copy->m_Matrix, &behaviour->m_Matrix, sizeof(behaviour->m_Matrix)), 0);
+}
+
+TEST_F(ScriptFieldValueTest, ReferencesAreInstanceIDsAndFollowTheirObjects)
+{
+    ScriptingObjectPtr thing = nullptr;
+    Object* native = MakeBehaviour(ravlex::ClassOf<Thing>(), &thing);
+    auto* behaviour = New<Reference>();
+    behaviour->m_Thing = static_cast<Thing*>(thing);
+    const std::vector<uint8_t> bytes = WriteFields(behaviour);
+    EXPECT_EQ(bytes, Join({Words({static_cast<uint32_t>(native->GetInstanceID()), 0})}));
+
+    auto* copy = New<Reference>();
+    ReadFields(bytes, copy);
+    EXPECT_EQ(copy->m_Thing, thing);
+    EXPECT_EQ(WriteFields(New<Reference>()), Words({0, 0}));
+
+    // An ID that resolves to nothing reads as none.
+    ReadFields(Words({0x7FFFFFF0, 0}), copy);
+    EXPECT_EQ(copy->m_Thing, nullptr);
+}
+
+TEST_F(ScriptFieldValueTest, AReferenceToAnObjectOfAnotherClassStoresNone)
+{
+    ScriptingObjectPtr other = nullptr;
+    Object* native = MakeBehaviour(ravlex::ClassOf<OtherThing>(), &other);
+    auto* behaviour = New<Reference>();
+    LogCapture capture;
+    ReadFields(Words({static_cast<uint32_t>(native->GetInstanceID()), 0}), behaviour);
+    EXPECT_EQ(behaviour->m_Thing, nullptr);
+    ASSERT_EQ(capture.Texts().size(), 1u);
+    EXPECT_NE(capture.Texts()[0].find("The referenced object of type 'OtherThing' cannot be stored in field 'm_Thing' "
+                                      "of type 'Thing'; the field is set to null."),
+              std::string::npos)
+        << capture.Texts()[0];
+
+    // The remap pass keeps the same rule.
+    ScriptingObjectPtr thing = nullptr;
+    Object* thingNative = MakeBehaviour(ravlex::ClassOf<Thing>(), &thing);
+    behaviour->m_Thing = static_cast<Thing*>(thing);
+    RecordingFunctor functor;
+    functor.table = {{thingNative->GetInstanceID(), native->GetInstanceID()}};
+    RemapFields(behaviour, functor, true);
+    EXPECT_EQ(behaviour->m_Thing, nullptr);
+}
+
+TEST_F(ScriptFieldValueTest, AnEmptyStyleIsWrittenAsDefaultsAndReadIntoANewWrapper)
+{
+    auto* behaviour = New<Styled>();
+    const std::vector<uint8_t> bytes = WriteFields(behaviour);
+    EXPECT_EQ(behaviour->m_Style, nullptr);
+    // Empty name, eight states (no texture, black opaque text), four zero offsets, no font, three ints, word
+    // wrap off and rich text on, clipping, image position, content offset, fixed sizes, stretch width only.
+    std::vector<uint8_t> expected = Words({0});
+    for (int state = 0; state < 8; ++state)
+        expected = Join({expected, Words({0, 0, 0, 0, 0, FloatBits(1.0f)})});
+    expected = Join({expected, std::vector<uint8_t>(16 * 4, 0), Words({0, 0, 0, 0, 0}), {0, 1, 0, 0},
+                     Words({0, 0, 0, 0, 0, 0}), {1, 0, 0, 0}});
+    EXPECT_EQ(bytes, expected);
+
+    EXPECT_EQ(ReadFields(bytes, behaviour), bytes.size());
+    ASSERT_NE(behaviour->m_Style, nullptr);
+    EXPECT_EQ(behaviour->m_Style->m_AfterDeserializeCalls, 1);
+    EXPECT_TRUE(behaviour->m_Style->m_Ptr->m_StretchWidth);
+}
+
+TEST_F(ScriptFieldValueTest, RemappingAnEmptyStylePassesNineZeroReferences)
+{
+    auto* behaviour = New<Styled>();
+    RecordingFunctor functor;
+    RemapFields(behaviour, functor, false);
+    EXPECT_EQ(functor.seen, (std::vector<std::pair<InstanceID, uint32_t>>(9, {0, kScriptFieldMetaFlags})));
+    ASSERT_NE(behaviour->m_Style, nullptr);
+    EXPECT_EQ(behaviour->m_Style->m_AfterDeserializeCalls, 1);
+}
+
+TEST_F(ScriptFieldValueTest, RemapRewritesReferencesOnlyWhenItWritesBack)
+{
+    ScriptingObjectPtr first = nullptr;
+    ScriptingObjectPtr second = nullptr;
+    Object* firstNative = MakeBehaviour(ravlex::ClassOf<Thing>(), &first);
+    Object* secondNative = MakeBehaviour(ravlex::ClassOf<Thing>(), &second);
+    auto* behaviour = New<Reference>();
+    behaviour->m_Thing = static_cast<Thing*>(first);
+    RecordingFunctor functor;
+    functor.table = {{firstNative->GetInstanceID(), secondNative->GetInstanceID()}};
+
+    RemapFields(behaviour, functor, false);
+    EXPECT_EQ(behaviour->m_Thing, first);
+    RemapFields(behaviour, functor, true);
+    EXPECT_EQ(behaviour->m_Thing, second);
+    EXPECT_EQ(functor.seen, (std::vector<std::pair<InstanceID, uint32_t>>{
+                                {firstNative->GetInstanceID(), kScriptFieldMetaFlags},
+                                {firstNative->GetInstanceID(), kScriptFieldMetaFlags}}));
+
+    // A null field passes 0 and stays none; a field whose object is gone becomes none even when collecting.
+    auto* empty = New<Reference>();
+    RecordingFunctor zero;
+    RemapFields(empty, zero, false);
+    EXPECT_EQ(zero.seen, (std::vector<std::pair<InstanceID, uint32_t>>{{0, kScriptFieldMetaFlags}}));
+    EXPECT_EQ(empty->m_Thing, nullptr);
+    DeleteObjectNow(secondNative);
+    RecordingFunctor collect;
+    RemapFields(behaviour, collect, false);
+    EXPECT_EQ(behaviour->m_Thing, nullptr);
+}
+
+TEST_F(ScriptFieldValueTest, ReadThenWriteGivesTheSameBytesForEveryKind)
+{
+    ScriptingObjectPtr thing = nullptr;
+    MakeBehaviour(ravlex::ClassOf<Thing>(), &thing);
+    auto* source = New<Everything>();
+    source->m_Flag = true;
+    source->m_Signed = -5;
+    source->m_Byte = 200;
+    source->m_Int = -123456;
+    source->m_Float = 1.5f;
+    source->m_Double = -2.25;
+    source->m_Text = ScriptingStringNew("hello");
+    auto* floats = reinterpret_cast<float*>(&source->m_Vector3);
+    // The math values lie one after another from Vector3 to Color: fill them all with distinct numbers.
+    const size_t floatCount = (reinterpret_cast<uint8_t*>(&source->m_Color32) - reinterpret_cast<uint8_t*>(floats)) / 4;
+    for (size_t i = 0; i < floatCount; ++i)
+        floats[i] = 0.5f + static_cast<float>(i);
+    std::memcpy(&source->m_Color32, "\x11\x22\x33\x44", 4);
+    uint32_t mask = 0x80000001u;
+    std::memcpy(&source->m_Mask, &mask, 4);
+    source->m_Thing = static_cast<Thing*>(thing);
+    source->m_Offset = New<RectOffsetWrapper>();
+    *source->m_Offset->m_Ptr = {1, -2, 3, -4};
+    source->m_Gradient = New<GradientWrapper>();
+    source->m_Gradient->m_Ptr->m_Keys[1] = PackedColorRGBA{1, 2, 3, 4};
+    source->m_Gradient->m_Ptr->m_NumColorKeys = 3;
+    source->m_Style = New<GUIStyleWrapper>();
+    GUIStyle& style = *source->m_Style->m_Ptr;
+    style.m_Name = "button";
+    style.m_States[3].m_Background = 77;
+    style.m_States[7].m_TextColor = {0.25f, 0.5f, 0.75f, 1.0f};
+    style.m_Padding = {4, 5, 6, 7};
+    style.m_Font = 99;
+    style.m_FontSize = 14;
+    style.m_WordWrap = true;
+    style.m_ContentOffset = {2.0f, -3.0f};
+    style.m_StretchHeight = true;
+    source->m_Point = {42, 0.125f};
+    source->m_Box = New<Crate>();
+    source->m_Box->m_Label = ScriptingStringNew("lid");
+    source->m_Box->m_Corner = {-1, 8.5f};
+
+    const std::vector<uint8_t> bytes = WriteFields(source);
+    auto* copy = New<Everything>();
+    EXPECT_EQ(ReadFields(bytes, copy), bytes.size());
+    EXPECT_EQ(WriteFields(copy), bytes);
+
+    EXPECT_EQ(copy->m_Thing, thing);
+    ASSERT_NE(copy->m_Style, nullptr);
+    EXPECT_NE(copy->m_Style, source->m_Style);
+    EXPECT_EQ(copy->m_Style->m_Ptr->m_Name, "button");
+    EXPECT_EQ(copy->m_Style->m_Ptr->m_States[3].m_Background, 77);
+    EXPECT_EQ(copy->m_Style->m_Ptr->m_Font, 99);
+    EXPECT_EQ(copy->m_Style->m_AfterDeserializeCalls, 1);
+    ASSERT_NE(copy->m_Offset, nullptr);
+    EXPECT_EQ(copy->m_Offset->m_Ptr->m_Right, -2);
+    ASSERT_NE(copy->m_Box, nullptr);
+    EXPECT_EQ(ScriptingStringToUTF8(copy->m_Box->m_Label), "lid");
+    EXPECT_EQ(copy->m_Box->m_Corner.m_X, -1);
+    EXPECT_EQ(copy->m_Point.m_Y, 0.125f);
+    EXPECT_EQ(std::memcmp(&copy->m_Vector3, &source->m_Vector3, floatCount * 4), 0);
+    EXPECT_EQ(copy->m_Double, -2.25);
+    EXPECT_EQ(copy->m_Signed, -5);
+}
+
+TEST_F(ScriptFieldValueTest, AStreamThatEndsEarlyLeavesTheRestZero)
+{
+    auto* behaviour = New<FlagThenInt>();
+    behaviour->m_Count = 5;
+    LogCapture capture;
+    ReadFields({1, 0, 0, 0}, behaviour);
+    EXPECT_TRUE(behaviour->m_Flag);
+    EXPECT_EQ(behaviour->m_Count, 0);
+}
+
+} // namespace
