@@ -9,18 +9,6 @@
 
 namespace {
 
-ScriptingObjectPtr ScriptFieldAccessLoadObject(const void* address)
-{
-    ScriptingObjectPtr object = nullptr;
-    std::memcpy(&object, address, sizeof(object));
-    return object;
-}
-
-void ScriptFieldAccessStorePointer(void* address, const void* value)
-{
-    std::memcpy(address, &value, sizeof(value));
-}
-
 ScriptingClassPtr ScriptFieldAccessFieldClass(ScriptingFieldPtr field)
 {
     return ScriptingClassFromType(ScriptingFieldGetType(field));
@@ -34,13 +22,13 @@ ScriptInstanceRef GetOrCreateFieldObject(ScriptingFieldPtr field, const ScriptIn
     if (address == nullptr)
         return {};
     ScriptingClassPtr klass = ScriptFieldAccessFieldClass(field);
-    ScriptingObjectPtr object = ScriptFieldAccessLoadObject(address);
+    ScriptingObjectPtr object = LoadScriptFieldObject(address);
     if (object == nullptr)
     {
         object = ScriptingObjectNew(klass);
         ScriptingObjectRunDefaultConstructor(object);
         if (storeCreated)
-            ScriptFieldAccessStorePointer(address, object);
+            StoreScriptFieldPointer(address, object);
     }
     return {true, object, klass};
 }
@@ -109,13 +97,13 @@ void ArrayOrListField::SetArray(ScriptingArrayPtr array, uint32_t count) const
     void* address = itemField != nullptr ? ScriptFieldAddress(holder, ScriptingFieldGetOffset(itemField)) : nullptr;
     if (address == nullptr)
         return;
-    ScriptFieldAccessStorePointer(address, array);
+    StoreScriptFieldPointer(address, array);
     if (isArray)
         return;
     const int32_t listCount = static_cast<int32_t>(count);
     std::memcpy(static_cast<uint8_t*>(address) + sizeof(array), &listCount, sizeof(listCount));
     if (void* listAddress = ScriptFieldAddress(outerInstance, ScriptingFieldGetOffset(outerField)))
-        ScriptFieldAccessStorePointer(listAddress, holder.data);
+        StoreScriptFieldPointer(listAddress, holder.data);
 }
 
 bool IsScriptArrayOrListClass(ScriptingClassPtr klass)

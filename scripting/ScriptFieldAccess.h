@@ -5,6 +5,7 @@
 #include "scripting/ScriptingTypes.h"
 
 #include <cstdint>
+#include <cstring>
 
 // Offsets the runtime reports count the object header that precedes an object's fields.
 constexpr int32_t kScriptObjectHeaderBytes = 16;
@@ -25,6 +26,19 @@ inline void* ScriptFieldAddress(const ScriptInstanceRef& instance, int32_t offse
         return nullptr;
     const int32_t adjusted = instance.boxed ? offset : offset - kScriptObjectHeaderBytes;
     return static_cast<uint8_t*>(instance.data) + adjusted;
+}
+
+// A reference field's object (or string, or array) at the field's address, and storing one there.
+inline ScriptingObjectPtr LoadScriptFieldObject(const void* address)
+{
+    ScriptingObjectPtr object = nullptr;
+    std::memcpy(&object, address, sizeof(object));
+    return object;
+}
+
+inline void StoreScriptFieldPointer(void* address, const void* value)
+{
+    std::memcpy(address, &value, sizeof(value));
 }
 
 // The object a class-typed field holds. An empty field gets a new object of the field's class, its

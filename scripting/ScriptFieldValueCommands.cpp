@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -32,18 +33,6 @@ template <class Visitor>
 Visitor& ScriptValueVisitor(CommandContext& context)
 {
     return *static_cast<Visitor*>(context.visitor);
-}
-
-ScriptingObjectPtr LoadScriptValuePointer(const void* address)
-{
-    ScriptingObjectPtr object = nullptr;
-    std::memcpy(&object, address, sizeof(object));
-    return object;
-}
-
-void StoreScriptValuePointer(void* address, const void* object)
-{
-    std::memcpy(address, &object, sizeof(object));
 }
 
 // A number of sizeof(P) bytes, stored bit for bit; the 1- and 2-byte ones are padded to 4.
@@ -87,7 +76,7 @@ void ScriptStringWrite(const SerializationCommandParameters& parameters, Command
     void* address = ScriptValueAddress(parameters, context);
     if (address == nullptr)
         return;
-    auto* string = reinterpret_cast<ScriptingStringPtr>(LoadScriptValuePointer(address));
+    auto* string = reinterpret_cast<ScriptingStringPtr>(LoadScriptFieldObject(address));
     std::string text = string != nullptr ? ScriptingStringToUTF8(string) : std::string();
     // A text ends at its first zero character.
     text.resize(std::strlen(text.c_str()));
@@ -105,7 +94,7 @@ void ScriptStringRead(const SerializationCommandParameters& parameters, CommandC
     std::string text;
     reader.ReadString(text);
     reader.Align();
-    StoreScriptValuePointer(address, ScriptingStringNew(text.c_str()));
+    StoreScriptFieldPointer(address, ScriptingStringNew(text.c_str()));
 }
 
 // A reference's object goes into the field only when its class fits the field; anything else would let script
@@ -128,12 +117,12 @@ void StoreScriptObjectReference(const SerializationCommandParameters& parameters
             object = nullptr;
         }
     }
-    StoreScriptValuePointer(address, object);
+    StoreScriptFieldPointer(address, object);
 }
 
 InstanceID ScriptFieldReferenceID(const void* address)
 {
-    ScriptingObjectPtr object = LoadScriptValuePointer(address);
+    ScriptingObjectPtr object = LoadScriptFieldObject(address);
     return object != nullptr ? ScriptingObjectGetInstanceID(object) : 0;
 }
 
@@ -185,13 +174,12 @@ void ScriptWrappedValueWrite(const SerializationCommandParameters& parameters, C
 {
     if (context.instance.data == nullptr)
         return;
-    const Native value = CopyNativeFromWrapper<Native>(parameters.description.field, context.instance);
+    Native value = CopyNativeFromWrapper<Native>(parameters.description.field, context.instance);
     ByteStreamWriter& writer = ScriptValueVisitor<ByteStreamWriter>(context);
     if constexpr (std::is_same_v<Native, Gradient>)
     {
         for (const SerializedFieldDesc& field : GradientStoredForm::kFields)
-            TransferDescribedField(field, const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(&value)) + field.offsetBytes,
-                                   writer);
+            TransferDescribedField(field, reinterpret_cast<uint8_t*>(&value) + field.offsetBytes, writer);
         writer.Align();
     }
     else
@@ -268,27 +256,22 @@ void SetScriptByteStreamValueCommands(ScriptFieldPassCommands& commands)
     set(ScriptValueKind::UInt64, &ScriptPrimitiveCommand<Visitor, uint64_t>);
 }
 
-ScriptFieldPassCommands MakeScriptFieldWriteCommands()
+// The write and read tables: the same kinds, each with the command of the visitor's direction.
+template <class Visitor>
+ScriptFieldPassCommands MakeScriptByteStreamCommands()
 {
+    constexpr bool kWriting = std::is_same_v<Visitor, ByteStreamWriter>;
     ScriptFieldPassCommands commands;
-    SetScriptByteStreamValueCommands<ByteStreamWriter>(commands);
-    commands.values[static_cast<int>(ScriptValueKind::String)] = &ScriptStringWrite;
-    commands.values[static_cast<int>(ScriptValueKind::Gradient)] = &ScriptWrappedValueWrite<Gradient>;
-    commands.values[static_cast<int>(ScriptValueKind::RectOffset)] = &ScriptWrappedValueWrite<RectOffset>;
-    commands.values[static_cast<int>(ScriptValueKind::GUIStyle)] = &ScriptWrappedValueWrite<GUIStyle>;
-    commands.values[static_cast<int>(ScriptValueKind::ObjectReference)] = &ScriptObjectReferenceWrite;
-    return commands;
-}
-
-ScriptFieldPassCommands MakeScriptFieldReadCommands()
-{
-    ScriptFieldPassCommands commands;
-    SetScriptByteStreamValueCommands<ByteStreamReader>(commands);
-    commands.values[static_cast<int>(ScriptValueKind::String)] = &ScriptStringRead;
-    commands.values[static_cast<int>(ScriptValueKind::Gradient)] = &ScriptWrappedValueRead<Gradient>;
-    commands.values[static_cast<int>(ScriptValueKind::RectOffset)] = &ScriptWrappedValueRead<RectOffset>;
-    commands.values[static_cast<int>(ScriptValueKind::GUIStyle)] = &ScriptWrappedValueRead<GUIStyle>;
-    commands.values[static_cast<int>(ScriptValueKind::ObjectReference)] = &ScriptObjectReferenceRead;
+    SetScriptByteStreamValueCommands<Visitor>(commands);
+    auto set = [&commands](ScriptValueKind kind, SerializationCommandFunction function) {
+        commands.values[static_cast<int>(kind)] = function;
+    };
+    set(ScriptValueKind::String, kWriting ? &ScriptStringWrite : &ScriptStringRead);
+    set(ScriptValueKind::Gradient, kWriting ? &ScriptWrappedValueWrite<Gradient> : &ScriptWrappedValueRead<Gradient>);
+    set(ScriptValueKind::RectOffset,
+        kWriting ? &ScriptWrappedValueWrite<RectOffset> : &ScriptWrappedValueRead<RectOffset>);
+    set(ScriptValueKind::GUIStyle, kWriting ? &ScriptWrappedValueWrite<GUIStyle> : &ScriptWrappedValueRead<GUIStyle>);
+    set(ScriptValueKind::ObjectReference, kWriting ? &ScriptObjectReferenceWrite : &ScriptObjectReferenceRead);
     return commands;
 }
 
@@ -328,13 +311,13 @@ ScriptingObjectPtr ScriptingObjectForInstanceID(InstanceID instanceID, uint32_t 
 
 const ScriptFieldPassCommands& GetScriptFieldWriteValueCommands()
 {
-    static const ScriptFieldPassCommands commands = MakeScriptFieldWriteCommands();
+    static const ScriptFieldPassCommands commands = MakeScriptByteStreamCommands<ByteStreamWriter>();
     return commands;
 }
 
 const ScriptFieldPassCommands& GetScriptFieldReadValueCommands()
 {
-    static const ScriptFieldPassCommands commands = MakeScriptFieldReadCommands();
+    static const ScriptFieldPassCommands commands = MakeScriptByteStreamCommands<ByteStreamReader>();
     return commands;
 }
 

@@ -20,6 +20,9 @@
 
 namespace scriptvalue_test {
 
+enum class Level : int32_t { Low, High = 70000 };
+enum class Step : uint8_t { First, Last = 250 };
+
 struct Thing : TavixEngine::Object {};
 struct OtherThing : TavixEngine::Object {};
 
@@ -82,6 +85,8 @@ struct Everything : TavixEngine::MonoBehaviour {
     TavixEngine::Color m_Color;
     TavixEngine::Color32 m_Color32;
     TavixEngine::LayerMask m_Mask;
+    Level m_Level = Level::Low;
+    Step m_Step = Step::First;
     Thing* m_Thing = nullptr;
     RectOffsetWrapper* m_Offset = nullptr;
     GradientWrapper* m_Gradient = nullptr;
@@ -92,6 +97,8 @@ struct Everything : TavixEngine::MonoBehaviour {
 
 } // namespace scriptvalue_test
 
+RAVLEX_DECLARE_CLASS(scriptvalue_test::Level)
+RAVLEX_DECLARE_CLASS(scriptvalue_test::Step)
 RAVLEX_DECLARE_CLASS(scriptvalue_test::Thing)
 RAVLEX_DECLARE_CLASS(scriptvalue_test::OtherThing)
 RAVLEX_DECLARE_CLASS(scriptvalue_test::RectOffsetWrapper)
@@ -113,6 +120,16 @@ constexpr uint32_t kValueSerializable = ravlex::TypeAttributes::Public | ravlex:
 
 using namespace scriptvalue_test;
 
+RAVLEX_DEFINE_CLASS(Level, kValueGameAssembly, "", "Level")
+{
+    b.Value("Low", Level::Low);
+    b.Value("High", Level::High);
+}
+RAVLEX_DEFINE_CLASS(Step, kValueGameAssembly, "", "Step")
+{
+    b.Value("First", Step::First);
+    b.Value("Last", Step::Last);
+}
 RAVLEX_DEFINE_CLASS(Thing, kValueGameAssembly, "Game", "Thing")
 {
     b.Parent<TavixEngine::Object>();
@@ -191,6 +208,8 @@ RAVLEX_DEFINE_CLASS(Everything, kValueGameAssembly, "", "Everything")
     b.Field("m_Color", &Everything::m_Color);
     b.Field("m_Color32", &Everything::m_Color32);
     b.Field("m_Mask", &Everything::m_Mask);
+    b.Field("m_Level", &Everything::m_Level);
+    b.Field("m_Step", &Everything::m_Step);
     b.Field("m_Thing", &Everything::m_Thing);
     b.Field("m_Offset", &Everything::m_Offset);
     b.Field("m_Gradient", &Everything::m_Gradient);
@@ -216,6 +235,16 @@ std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts)
     for (const std::vector<uint8_t>& part : parts)
         all.insert(all.end(), part.begin(), part.end());
     return all;
+}
+
+// The reader's range error, and nothing else, was logged.
+void ExpectOnlyOutOfBounds(const LogCapture& capture, const char* comparison)
+{
+    const std::string expected = std::string("The file 'none' is corrupted! Remove it and launch tavix again!\n"
+                                             "[Position out of bounds! ") + comparison + "]";
+    ASSERT_FALSE(capture.Texts().empty());
+    for (const std::string& line : capture.Texts())
+        EXPECT_EQ(line.substr(0, expected.size()), expected);
 }
 
 uint32_t FloatBits(float value)
@@ -285,10 +314,13 @@ protected:
         return reader.GetStream().End();
     }
 
-    static void RemapFields(ScriptingObjectPtr instance, RecordingFunctor& functor, bool writeBack)
+    static void RemapFields(ScriptingObjectPtr instance, RecordingFunctor& functor, bool writeBack,
+                            uint32_t outerMetaFlags = 0)
     {
         ReferenceRemapVisitor visitor(0, writeBack);
         visitor.SetGenerateIDFunctor(&functor);
+        if (outerMetaFlags != 0)
+            visitor.PushMetaFlags(outerMetaFlags);
         ScriptFieldsSerializeRemap(visitor, instance, ScriptingObjectGetClass(instance), nullptr);
     }
 };
@@ -349,6 +381,8 @@ TEST_F(ScriptFieldValueTest, AStringCountBeyondTheBytesLeftReadsAsEmpty)
     ReadFields(bytes, behaviour);
     ASSERT_NE(behaviour->m_Text, nullptr);
     EXPECT_EQ(ScriptingStringToUTF8(behaviour->m_Text), "");
+    // Refused as the read of 0x7FFFFFFF bytes after the count that it asks for.
+    ExpectOnlyOutOfBounds(capture, "2147483651 > 8");
 }
 
 TEST_F(ScriptFieldValueTest, MatrixIsStoredRowByRow)
@@ -439,6 +473,23 @@ TEST_F(ScriptFieldValueTest, RemappingAnEmptyStylePassesNineZeroReferences)
     EXPECT_EQ(functor.seen, (std::vector<std::pair<InstanceID, uint32_t>>(9, {0, kScriptFieldMetaFlags})));
     ASSERT_NE(behaviour->m_Style, nullptr);
     EXPECT_EQ(behaviour->m_Style->m_AfterDeserializeCalls, 1);
+
+    // The field's flags join the ones the visitor already holds; the style's references come back in order.
+    behaviour->m_Style->m_Ptr->m_States[0].m_Background = 5;
+    behaviour->m_Style->m_Ptr->m_States[7].m_Background = 6;
+    behaviour->m_Style->m_Ptr->m_Font = 7;
+    RecordingFunctor outer;
+    outer.table = {{5, 50}, {7, 70}};
+    RemapFields(behaviour, outer, true, 0x4000);
+    std::vector<std::pair<InstanceID, uint32_t>> expected(9, {0, kScriptFieldMetaFlags | 0x4000});
+    expected[0].first = 5;
+    expected[7].first = 6;
+    expected[8].first = 7;
+    EXPECT_EQ(outer.seen, expected);
+    EXPECT_EQ(behaviour->m_Style->m_Ptr->m_States[0].m_Background, 50);
+    EXPECT_EQ(behaviour->m_Style->m_Ptr->m_States[7].m_Background, 6);
+    EXPECT_EQ(behaviour->m_Style->m_Ptr->m_Font, 70);
+    EXPECT_EQ(behaviour->m_Style->m_AfterDeserializeCalls, 2);
 }
 
 TEST_F(ScriptFieldValueTest, RemapRewritesReferencesOnlyWhenItWritesBack)
@@ -492,6 +543,8 @@ TEST_F(ScriptFieldValueTest, ReadThenWriteGivesTheSameBytesForEveryKind)
     std::memcpy(&source->m_Color32, "\x11\x22\x33\x44", 4);
     uint32_t mask = 0x80000001u;
     std::memcpy(&source->m_Mask, &mask, 4);
+    source->m_Level = Level::High;
+    source->m_Step = Step::Last;
     source->m_Thing = static_cast<Thing*>(thing);
     source->m_Offset = New<RectOffsetWrapper>();
     *source->m_Offset->m_Ptr = {1, -2, 3, -4};
@@ -535,6 +588,8 @@ TEST_F(ScriptFieldValueTest, ReadThenWriteGivesTheSameBytesForEveryKind)
     EXPECT_EQ(std::memcmp(&copy->m_Vector3, &source->m_Vector3, floatCount * 4), 0);
     EXPECT_EQ(copy->m_Double, -2.25);
     EXPECT_EQ(copy->m_Signed, -5);
+    EXPECT_EQ(copy->m_Level, Level::High);
+    EXPECT_EQ(copy->m_Step, Step::Last);
 }
 
 TEST_F(ScriptFieldValueTest, AStreamThatEndsEarlyLeavesTheRestZero)
@@ -545,6 +600,7 @@ TEST_F(ScriptFieldValueTest, AStreamThatEndsEarlyLeavesTheRestZero)
     ReadFields({1, 0, 0, 0}, behaviour);
     EXPECT_TRUE(behaviour->m_Flag);
     EXPECT_EQ(behaviour->m_Count, 0);
+    ExpectOnlyOutOfBounds(capture, "8 > 4");
 }
 
 } // namespace
