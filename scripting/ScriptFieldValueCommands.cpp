@@ -3,6 +3,7 @@
 #include "scripting/ScriptFieldCommands.h"
 
 #include "scripting/ScriptFieldWrappedValues.h"
+#include "scripting/ScriptingObjectWrapper.h"
 #include "scripting/ScriptingRuntime.h"
 
 #include "core/FormatString.h"
@@ -306,7 +307,7 @@ ScriptingObjectPtr ScriptingObjectForInstanceID(InstanceID instanceID, uint32_t 
         if (object == nullptr)
             object = LoadObjectFromPersistentManager(instanceID);
     }
-    return object != nullptr ? object->GetScriptWrapper() : nullptr;
+    return GetOrCreateScriptingObject(object);
 }
 
 const ScriptFieldPassCommands& GetScriptFieldWriteValueCommands()
