@@ -41,6 +41,8 @@ struct EngineCalls
     void (*setPlayerPaused)(bool paused) = nullptr;
     void (*setPlayerFocus)(bool focus) = nullptr;
     void (*cleanupEngine)() = nullptr;
+    // Engine console output to the platform log when standard output is not a file.
+    bool (*routeConsoleToPlatformLogIfNeeded)() = nullptr;
     // 30 while unset or not positive, at most 60 (30 when null).
     int32_t (*getTargetFrameRate)() = nullptr;
     void (*waitForGPU)() = nullptr;
