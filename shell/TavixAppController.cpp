@@ -329,6 +329,16 @@ bool TavixAppController::OpenURL(ioskit::Application&, const std::string& url, c
     return true;
 }
 
+RenderPluginDelegate* TavixAppController::renderDelegate() const
+{
+    return GetRenderDelegate();
+}
+
+void TavixAppController::setRenderDelegate(std::shared_ptr<RenderPluginDelegate> delegate)
+{
+    SetRenderDelegate(std::move(delegate));
+}
+
 bool TavixAppController::paused() const
 {
     return AppControllerPlayerPaused();
@@ -516,8 +526,9 @@ void TavixAppController::onForcedOrientation(int32_t orientation)
 void TavixAppController::updateOrientationFromController(ioskit::ViewController& controller)
 {
     const int32_t orientation = InterfaceToScreenOrientation(static_cast<int32_t>(controller.GetInterfaceOrientation()));
-    if (_renderDelegate != nullptr && _renderDelegate->RespondsTo(RenderDelegateCall::OnOrientationChange))
-        _renderDelegate->onOrientationChange(orientation);
+    RenderPluginDelegate* delegate = GetRenderDelegate();
+    if (delegate != nullptr && delegate->RespondsTo(RenderDelegateCall::OnOrientationChange))
+        delegate->onOrientationChange(orientation);
     orientTavix(orientation);
 }
 
@@ -587,10 +598,11 @@ void TavixAppController::callbackGfxInited()
         InitRenderingMTL();
     else
         InitRenderingGLES(renderingAPI());
-    s_AppControllerState.renderingInitialized = true;
+    GetRenderingCapabilities().renderingInitialized = true;
     shouldAttachRenderDelegate();
-    if (_renderDelegate != nullptr && _renderDelegate->RespondsTo(RenderDelegateCall::MainDisplayInited))
-        _renderDelegate->mainDisplayInited(_mainDisplay != nullptr ? _mainDisplay->surface() : nullptr);
+    RenderPluginDelegate* delegate = GetRenderDelegate();
+    if (delegate != nullptr && delegate->RespondsTo(RenderDelegateCall::MainDisplayInited))
+        delegate->mainDisplayInited(_mainDisplay != nullptr ? _mainDisplay->surface() : nullptr);
     if (_tavixView != nullptr)
         _tavixView->recreateGLESSurface();
     if (_mainDisplay != nullptr && _mainDisplay->surface() != nullptr)
@@ -639,8 +651,7 @@ void SetupMainDisplayRendering(int32_t& outWidth, int32_t& outHeight)
         main->initRendering();
     if (TavixSelectedRenderingAPI() != 4)
     {
-        if (const std::shared_ptr<eagl::EAGLContext> context = GetMainGLESContext())
-            eagl::EAGLContext::SetCurrentContext(context);
+        SetCurrentEAGLContext(GetMainGLESContext());
     }
 }
 

@@ -61,8 +61,9 @@ public:
     ioskit::View* rootView() const { return _rootView.get(); }
     ioskit::ViewController* rootViewController() const { return _rootController.get(); }
     DisplayConnection* mainDisplay() const { return _mainDisplay; }
-    RenderPluginDelegate* renderDelegate() const { return _renderDelegate.get(); }
-    void setRenderDelegate(std::shared_ptr<RenderPluginDelegate> delegate) { _renderDelegate = std::move(delegate); }
+    // The shell's one render-plugin delegate.
+    RenderPluginDelegate* renderDelegate() const;
+    void setRenderDelegate(std::shared_ptr<RenderPluginDelegate> delegate);
     ioskit::DisplayLink* displayLink() const { return _displayLink.get(); }
 
     bool paused() const;
@@ -101,7 +102,6 @@ protected:
     std::shared_ptr<ioskit::View> _rootView;
     std::shared_ptr<ioskit::ViewController> _rootController;
     DisplayConnection* _mainDisplay = nullptr;
-    std::shared_ptr<RenderPluginDelegate> _renderDelegate;
 };
 
 // Shell state shared by the lifecycle and the frame code.
@@ -112,7 +112,6 @@ struct AppControllerState
     bool startScheduled = false;
     bool suppressPresent = false;
     bool autoRotationActive = false;
-    bool renderingInitialized = false;
 };
 AppControllerState& GetAppControllerState();
 // A new launch on the host: flags cleared.
