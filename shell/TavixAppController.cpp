@@ -611,6 +611,11 @@ void TavixAppController::callbackGfxInited()
 
 void TavixAppController::callbackPresent(const TavixFrameStats&)
 {
+    PresentAfterFrame();
+}
+
+void PresentAfterFrame()
+{
     const AppControllerState& state = s_AppControllerState;
     if (state.suppressPresent || state.didResignActive)
         return;

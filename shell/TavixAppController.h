@@ -124,6 +124,9 @@ int32_t DisplayLinkIntervalForChange(int32_t framesPerSecond);
 
 // One frame: input, display preparation, the engine's frame (also while paused when asked), teardown.
 void RunFrame(bool runEvenWhenPaused);
+// What the present callback does with a frame: every display presents, unless presenting is suppressed or the
+// application resigned active (the statistics are not read).
+void PresentAfterFrame();
 // The engine's graphics device asks for the main display's size while it is made.
 void SetupMainDisplayRendering(int32_t& outWidth, int32_t& outHeight);
 // Installs the controller's answers into the shell's app-controller facts.
