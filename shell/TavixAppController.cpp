@@ -181,7 +181,7 @@ bool TavixAppController::DidFinishLaunching(ioskit::Application& application, co
         calls.initEngineNoGraphics(ioskit::Bundle::Main().BundlePath().c_str());
 
     selectRenderingAPI();
-    if (TavixSelectedRenderingAPI() == 0)
+    if (SelectedRenderingAPI() == 0)
     {
         // Nothing can draw: say so and end, rather than go on without a device.
         std::fprintf(stderr, "No rendering API could be created, quitting player!\n");
@@ -654,7 +654,7 @@ void SetupMainDisplayRendering(int32_t& outWidth, int32_t& outHeight)
     DisplayConnection* main = DisplayManager::Instance().mainDisplay();
     if (main != nullptr)
         main->initRendering();
-    if (TavixSelectedRenderingAPI() != 4)
+    if (SelectedRenderingAPI() != 4)
     {
         SetCurrentEAGLContext(GetMainGLESContext());
     }
