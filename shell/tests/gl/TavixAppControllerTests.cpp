@@ -7,6 +7,7 @@
 #include "shell/ShellMain.h"
 #include "shell/tests/DisplayFixture.h"
 
+#include <csignal>
 #include <sstream>
 
 namespace
@@ -128,6 +129,29 @@ TEST_F(TavixAppControllerTest, ApplicationRunsFramesFromTheDisplayLinkAndTermina
     EXPECT_EQ(s_ControllerTestDrawableWidth, 750);
     EXPECT_EQ(s_ControllerTestDrawableHeight, 1334);
     EXPECT_EQ(GetRenderingCapabilities().renderingInitialized, true);
+}
+
+TEST_F(TavixAppControllerTest, TerminationSignalResignsActiveThenTerminates)
+{
+    EngineCalls calls = GetEngineCalls();
+    calls.runPlayerFrame = [] {
+        ControllerTrace().push_back("RunPlayerFrame");
+        if (std::count(ControllerTrace().begin(), ControllerTrace().end(), "RunPlayerFrame") == 3)
+            std::raise(SIGTERM);
+    };
+    SetEngineCalls(calls);
+    ioskit::ApplicationRunOptions options;
+    options.maxTurns = 500;
+    testing::internal::CaptureStdout();
+    const int status = ioskit::ApplicationMain(0, nullptr, AppControllerClassName(), options);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ControllerLines(output),
+              (std::vector<std::string>{"-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()",
+                                        "-> applicationWillResignActive()", "-> applicationWillTerminate()"}));
+    const std::vector<std::string> tail(ControllerTrace().end() - 4, ControllerTrace().end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Unfocus", "Pause", "RunPlayerLoopOnce", "CleanupEngine"}));
+    EXPECT_EQ(Count("RunPlayerFrame"), 3);
 }
 
 TEST_F(TavixAppControllerTest, FirstFramePresentsNothingAndTheRepaintPresents)
