@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds everything and runs the main job.
-# The game executable does not exist yet: until it does, the main job is the core's own test binary.
+# Sets the machine up, builds everything (the game and build/Data) and plays: tavix-player from the build folder,
+# whose Data folder is build/Data. Headless without a display; extra arguments go to the player
+# (--frames N stops after N frames, --screen WxH[@scale] sets the screen, --virtual-time runs on virtual time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh default
-./build/core/core_tests --gtest_brief=1
+if [ "$#" -eq 0 ]; then
+  set -- --frames 120
+fi
+exec ./build/tavix-player "$@"

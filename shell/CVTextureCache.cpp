@@ -17,7 +17,7 @@ bool s_CVTextureCacheSupported = true;
 
 bool CVTextureCacheUsesMetal()
 {
-    return TavixSelectedRenderingAPI() == apiMetal;
+    return SelectedRenderingAPI() == apiMetal;
 }
 
 void CVTextureCacheAssert(const char* condition)

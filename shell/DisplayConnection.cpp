@@ -174,7 +174,7 @@ void DisplayConnection::initRendering()
     if (_surface != nullptr)
         return;
     auto* renderingView = dynamic_cast<TavixRenderingView*>(_view.get());
-    const int32_t api = TavixSelectedRenderingAPI();
+    const int32_t api = SelectedRenderingAPI();
     if (api == apiMetal)
     {
         auto surface = std::make_unique<TavixDisplaySurfaceMTL>();

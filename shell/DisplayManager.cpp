@@ -15,7 +15,7 @@ std::unique_ptr<DisplayManager> s_DisplayManager;
 
 bool DisplayUsesMetal()
 {
-    return TavixSelectedRenderingAPI() == apiMetal;
+    return SelectedRenderingAPI() == apiMetal;
 }
 } // namespace
 

@@ -13,7 +13,10 @@
 namespace ioskit
 {
 class Event;
+struct Error;
+struct LocalNotification;
 class Touch;
+class Value;
 class View;
 class ViewController;
 }
@@ -27,6 +30,32 @@ struct RenderSurfaceBase;
 
 struct EngineCalls
 {
+    // Start-up, frames and lifecycle (the bridge's start-up functions end the process on failure).
+    bool (*initEngineCommandLine)(int32_t argc, const char* const* argv) = nullptr;
+    void (*initEngineNoGraphics)(const char* bundlePath) = nullptr;
+    void (*startEngineGraphics)() = nullptr;
+    void (*loadFirstLevel)() = nullptr;
+    void (*runPlayerFrame)() = nullptr;
+    void (*runPlayerLoopOnce)() = nullptr;
+    void (*prepareFrameInput)() = nullptr;
+    void (*setPlayerPaused)(bool paused) = nullptr;
+    void (*setPlayerFocus)(bool focus) = nullptr;
+    void (*cleanupEngine)() = nullptr;
+    // Engine console output to the platform log when standard output is not a file.
+    bool (*routeConsoleToPlatformLogIfNeeded)() = nullptr;
+    // 30 while unset or not positive, at most 60 (30 when null).
+    int32_t (*getTargetFrameRate)() = nullptr;
+    void (*waitForGPU)() = nullptr;
+    // The orientation the scripts ask for (1 to 4, 5 auto-rotation; 0 when null: none asked).
+    int32_t (*getRequestedOrientation)() = nullptr;
+    // The screen manager allows auto-rotation into the orientation of that engine mask (1, 2, 4, 8).
+    bool (*isAutorotationAllowed)(int32_t orientationMask) = nullptr;
+    // System events handed on.
+    void (*receivedLocalNotification)(const ioskit::LocalNotification& notification) = nullptr;
+    void (*receivedRemoteNotification)(const ioskit::Value& userInfo) = nullptr;
+    void (*receivedDeviceToken)(const std::vector<uint8_t>& token) = nullptr;
+    void (*failedToRegisterForRemoteNotifications)(const ioskit::Error& error) = nullptr;
+
     // Player settings (0 when absent).
     int32_t (*getTargetResolutionSetting)() = nullptr;
 

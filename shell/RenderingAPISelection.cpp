@@ -69,7 +69,7 @@ int32_t SelectRenderingAPI()
     return s_RenderingAPI.selected;
 }
 
-int32_t TavixSelectedRenderingAPI()
+int32_t SelectedRenderingAPI()
 {
     return s_RenderingAPI.selected;
 }

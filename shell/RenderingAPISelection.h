@@ -20,8 +20,8 @@ class MTLDevice;
 // only when the player setting admits it; the first that can be made is chosen. Returns the choice, 0 when none
 // could be made. A second call is a programming error: it asserts and keeps the first choice.
 int32_t SelectRenderingAPI();
-// The chosen API; 0 before the choice.
-int32_t TavixSelectedRenderingAPI();
+// The chosen API; 0 before the choice. The engine reads it through the bridge's shell callback.
+int32_t SelectedRenderingAPI();
 // renderingAPI: the choice, asserting when there is none yet.
 int32_t RenderingAPI();
 // Forgets the choice and its objects (a new launch on the host).

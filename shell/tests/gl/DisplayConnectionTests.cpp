@@ -13,7 +13,7 @@ using DisplayConnectionGLTest = DisplayFixture;
 TEST_F(DisplayConnectionGLTest, WithoutMetalTheAutomaticChoiceTakesOpenGLES3)
 {
     EXPECT_EQ(SelectRenderingAPI(), apiOpenGLES3);
-    EXPECT_EQ(TavixSelectedRenderingAPI(), apiOpenGLES3);
+    EXPECT_EQ(SelectedRenderingAPI(), apiOpenGLES3);
     ASSERT_NE(GetMainGLESContext(), nullptr);
     EXPECT_EQ(GetMainGLESContext()->API(), eagl::kEAGLRenderingAPIOpenGLES3);
     EXPECT_EQ(GetMetalDevice(), nullptr);
