@@ -17,6 +17,7 @@
 #include "object/ManagerContext.h"
 #include "object/Object.h"
 #include "object/PersistentObjectLoader.h"
+#include "object/ScriptComponentHooks.h"
 #include "object/Transform.h"
 #include "serialize/GenerateIDFunctor.h"
 #include "serialize/ReferenceRemapVisitor.h"
@@ -327,8 +328,10 @@ private:
     {
         const UnloadScriptRootHooks& hooks = gUnloadScriptRootHooks;
         MarkObjectByID(scriptComponent.GetGameObjectInstanceID());
-        if (hooks.getScriptAssetID != nullptr)
-            MarkObjectByID(hooks.getScriptAssetID(&scriptComponent));
+        // The script asset (m_Script) is the one the scripting layer keeps for the component's class.
+        const ScriptComponentHooks& componentHooks = GetScriptComponentHooks();
+        if (componentHooks.findMonoScriptForClass != nullptr)
+            MarkObject(componentHooks.findMonoScriptForClass(GetScriptClassOfComponent(&scriptComponent)));
         if (m_Liveness != nullptr && hooks.livenessFromScriptComponent != nullptr)
             hooks.livenessFromScriptComponent(m_Liveness, &scriptComponent);
     }

@@ -22,8 +22,6 @@ struct UnloadScriptRootHooks
     // The script component's own script object and those of its running coroutines become roots of the walk.
     void (*livenessFromScriptComponent)(void* liveness, Object* scriptComponent) = nullptr;
     void (*livenessEnd)(void* liveness) = nullptr;
-    // The script asset (m_Script) of a script component; 0 for none.
-    InstanceID (*getScriptAssetID)(Object* scriptComponent) = nullptr;
     // The disable and destroy script methods of a script component about to be unloaded, where it has them.
     void (*prepareUnload)(Object* scriptComponent) = nullptr;
 };

@@ -7,7 +7,6 @@
 #include "scripting/ScriptingRuntime.h"
 
 #include "object/Component.h"
-#include "object/ScriptComponentHooks.h"
 #include "object/UnloadUnusedAssets.h"
 
 namespace {
@@ -61,15 +60,6 @@ void UnloadLivenessEnd(void* liveness)
     delete walk;
 }
 
-InstanceID UnloadScriptAssetID(Object* scriptComponent)
-{
-    const ScriptComponentHooks& hooks = GetScriptComponentHooks();
-    if (hooks.findMonoScriptForClass == nullptr)
-        return 0;
-    Object* script = hooks.findMonoScriptForClass(GetScriptClassOfComponent(static_cast<Component*>(scriptComponent)));
-    return script != nullptr ? script->GetInstanceID() : 0;
-}
-
 void UnloadPrepareScriptComponent(Object* scriptComponent)
 {
     ScriptingObjectPtr instance = scriptComponent->GetScriptWrapper();
@@ -95,7 +85,6 @@ void InstallUnloadScriptRoots()
     hooks.livenessFromStatics = &UnloadLivenessFromStatics;
     hooks.livenessFromScriptComponent = &UnloadLivenessFromScriptComponent;
     hooks.livenessEnd = &UnloadLivenessEnd;
-    hooks.getScriptAssetID = &UnloadScriptAssetID;
     hooks.prepareUnload = &UnloadPrepareScriptComponent;
     SetUnloadScriptRootHooks(hooks);
 }

@@ -75,6 +75,9 @@ protected:
         gUnloadFilesClosed = 0;
         InitializeObjectSystem();
         RegisterAllClassCallbacks();
+        // The object system's own classes entered above.
+        for (int32_t own : {1, 2, 3, 4, 5, 6, 8, 9, 18, 78, 98, 130})
+            registered[own] = true;
         AddCallbacks(ClassIDs::Material, &RegisterUnloadTestClass<UnloadTestMaterial, ClassIDs::Material>);
         AddCallbacks(ClassIDs::Texture2D, &RegisterUnloadTestClass<UnloadTestTexture, ClassIDs::Texture2D>);
         AddCallbacks(ClassIDs::RenderSettings,
@@ -88,6 +91,9 @@ protected:
                 ClassRegistry::AddClassCallbacks(info.classID, kTableTestComponentCallbacks[info.classID], nullptr,
                                                  nullptr, nullptr);
         InitializeClasses();
+        CreateMessageHandlerTable();
+        BuildMessageHandlerTable();
+        InitializeClassesAfterStartup();
         PersistentObjectLoader loader;
         loader.unloadSerializedFiles = [] { ++gUnloadFilesClosed; };
         SetPersistentObjectLoader(loader);
@@ -188,7 +194,7 @@ TEST_F(UnloadUnusedAssetsTest, UnloadsWhatOnlyUnreferencedAssetsReferTo)
         EXPECT_NE(FindLoadedObject(base + 4), nullptr);
         EXPECT_EQ(FindLoadedObject(base + 6), nullptr);
         EXPECT_EQ(FindLoadedObject(base + 8), nullptr);
-        ASSERT_EQ(report.size(), 3u);
+        ASSERT_EQ(report.size(), 2u);
         EXPECT_EQ(report[0], FirstReportLine(2, before - 2));
         EXPECT_TRUE(std::regex_match(report[1], kUnloadTimesLine)) << report[1];
         EXPECT_EQ(gUnloadFilesClosed, 1);

@@ -65,6 +65,9 @@ protected:
         SetCoreClassCallbacks(ClassIDs::Texture2D, {kTableTestRegisterCallbacks[ClassIDs::Texture2D]});
         RegisterAllClassCallbacks();
         InitializeClasses();
+        CreateMessageHandlerTable();
+        BuildMessageHandlerTable();
+        InitializeClassesAfterStartup();
         SetScriptingObjectHooks(ScriptTestWrapperHooks());
         LoadMonoManager();
         unload_test::AssetCache::s_Kept = nullptr;
@@ -113,6 +116,8 @@ protected:
         if (onGameObject)
         {
             auto* gameObject = static_cast<GameObject*>(Make(ClassIDs::GameObject));
+            gameObject->Reset();
+            gameObject->SetName("User");
             auto* transform = static_cast<Transform*>(Make(ClassIDs::Transform));
             transform->Reset();
             gameObject->AddComponentInternal(transform);
