@@ -107,6 +107,7 @@ protected:
         FindInstanceIDsOfClass(ClassIDs::Object, &live, true);
         DestroyObjectsByInstanceID(live.data(), static_cast<int32_t>(live.size()));
         SetPersistentObjectLoader({});
+        DestroyMessageHandlerTable();
         CleanupClasses();
         CleanupObjectSystem();
     }

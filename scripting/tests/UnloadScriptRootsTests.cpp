@@ -86,6 +86,7 @@ protected:
         SetScriptingObjectHooks({});
         for (int32_t classID : {ClassIDs::MonoManager, ClassIDs::MonoBehaviour, ClassIDs::Texture, ClassIDs::Texture2D})
             SetCoreClassCallbacks(classID, {});
+        DestroyMessageHandlerTable();
         CleanupClasses();
         CleanupObjectSystem();
     }
