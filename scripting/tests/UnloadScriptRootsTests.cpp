@@ -3,6 +3,7 @@
 #include "scripting/UnloadScriptRoots.h"
 
 #include "scripting/MonoManager.h"
+#include "scripting/ScriptingObjectWrapper.h"
 #include "scripting/ScriptingRuntime.h"
 #include "scripting/script/MonoBehaviour.h"
 #include "scripting/tests/ScriptManagerFixture.h"
@@ -68,7 +69,7 @@ protected:
         CreateMessageHandlerTable();
         BuildMessageHandlerTable();
         InitializeClassesAfterStartup();
-        SetScriptingObjectHooks(ScriptTestWrapperHooks());
+        InstallScriptingObjectHooks();
         LoadMonoManager();
         unload_test::AssetCache::s_Kept = nullptr;
         unload_test::TextureUser::s_Disables = 0;
