@@ -389,6 +389,11 @@ GameObject* CreateGameObjectWithComponents(const std::string& name, std::initial
     return CreateGameObjectWithComponentsAndFlags(name, true, 0, names);
 }
 
+GameObject* CreateGameObjectWithTransform(const char* name)
+{
+    return CreateGameObjectWithComponents(name != nullptr ? name : "New Game Object", {"Transform"});
+}
+
 bool CanRemoveComponent(Component& component, std::string* error)
 {
     GameObject* gameObject = component.GetGameObjectPtr();

@@ -31,6 +31,8 @@ Component* AddComponentByName(GameObject& gameObject, const char* name, std::str
 void AddComponentsByName(GameObject& gameObject, std::initializer_list<const char*> names);
 // A new, active game object with the named components; callers name "Transform" first.
 GameObject* CreateGameObjectWithComponents(const std::string& name, std::initializer_list<const char*> names);
+// What scripts create with "new GameObject(name)": a game object with a Transform; "New Game Object" for null.
+GameObject* CreateGameObjectWithTransform(const char* name);
 GameObject* CreateGameObjectWithComponentsAndFlags(const std::string& name, bool activate, int32_t hideFlags,
                                                    std::initializer_list<const char*> names);
 

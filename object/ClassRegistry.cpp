@@ -11,6 +11,7 @@
 #include "object/DelayedCallManager.h"
 #include "object/GameManager.h"
 #include "object/GameObject.h"
+#include "object/ModuleRegistration.h"
 #include "object/NamedObject.h"
 #include "object/Object.h"
 #include "object/TagManager.h"
@@ -34,7 +35,6 @@ ClassRegistryMaps* gClassRegistryMaps = nullptr;
 std::vector<ClassCallbacks>* gClassCallbackTable = nullptr;
 
 ClassCallbacks gCoreClassCallbackSources[kClassIDBound];
-ClassCallback gModuleClassRegistrationHook = nullptr;
 
 // The engine-core classes in the order their callbacks enter the class-callback table.
 constexpr int32_t kCoreClassRegistrationOrder[] = {
@@ -228,11 +228,6 @@ void SetCoreClassCallbacks(int32_t classID, const ClassCallbacks& callbacks)
         gCoreClassCallbackSources[classID] = callbacks;
 }
 
-void SetModuleClassRegistrationHook(ClassCallback hook)
-{
-    gModuleClassRegistrationHook = hook;
-}
-
 void RegisterAllClassCallbacks()
 {
     for (int32_t classID : kCoreClassRegistrationOrder)
@@ -244,8 +239,7 @@ void RegisterAllClassCallbacks()
             ClassRegistry::AddClassCallbacks(classID, source.registerClass, source.initialize,
                                              source.initializeWithGraphics, source.cleanup);
     }
-    if (gModuleClassRegistrationHook != nullptr)
-        gModuleClassRegistrationHook();
+    RegisterModuleClasses();
 }
 
 void InitializeClasses()

@@ -73,8 +73,6 @@ inline bool IsDerivedFrom(int32_t derivedClassID, int32_t baseClassID)
 // Registration callbacks of the engine-core classes that live above the object system: each layer
 // hands its classes' callbacks over before RegisterAllClassCallbacks runs.
 void SetCoreClassCallbacks(int32_t classID, const ClassCallbacks& callbacks);
-// The module chain's class registration, run as the last step of RegisterAllClassCallbacks.
-void SetModuleClassRegistrationHook(ClassCallback hook);
 
 // Enters the callbacks of the engine-core classes in their fixed order, then the modules' classes.
 void RegisterAllClassCallbacks();

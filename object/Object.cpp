@@ -446,6 +446,20 @@ void ClearLoadedInstanceIDs(InstanceID* instanceIDs, int32_t count)
             instanceIDs[i] = 0;
 }
 
+int32_t GetLoadedObjectCount()
+{
+    return gInstanceIdMap != nullptr ? static_cast<int32_t>(gInstanceIdMap->LiveCount()) : 0;
+}
+
+void ForEachLoadedObject(void (*function)(Object* object, void* userData), void* userData)
+{
+    if (gInstanceIdMap == nullptr)
+        return;
+    for (const auto& [instanceID, object] : *gInstanceIdMap)
+        if (object != nullptr)
+            function(object, userData);
+}
+
 int32_t FindInstanceIDsOfClass(int32_t classID, std::vector<InstanceID>* outInstanceIDs, bool sortByID)
 {
     const size_t first = outInstanceIDs != nullptr ? outInstanceIDs->size() : 0;

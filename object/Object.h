@@ -184,6 +184,11 @@ void ClearLoadedInstanceIDs(InstanceID* instanceIDs, int32_t count);
 int32_t FindInstanceIDsOfClass(int32_t classID, std::vector<InstanceID>* outInstanceIDs, bool sortByID);
 int32_t FindObjectsOfClass(int32_t classID, std::vector<Object*>* outObjects, bool sortByID);
 
+// The live objects of the map (elements minus deleted ones); 0 before the object system exists.
+int32_t GetLoadedObjectCount();
+// Main thread, no lock: every object of the map in bucket order. The function must not change the map.
+void ForEachLoadedObject(void (*function)(Object* object, void* userData), void* userData);
+
 // Destruction primitives; all accept null.
 void DestroyObjectUnlocked(Object* object);
 void DeleteObjectNow(Object* object);

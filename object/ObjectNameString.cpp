@@ -16,9 +16,13 @@ constexpr int32_t kNameLabelStaticString = 57;
 constexpr uint32_t kNameMaxReferenceCount = 0xFFFFu;
 
 LabeledArray<char*>* gConstantNames = nullptr;
-const char* const kConstantNameTexts[] = {"", "TextMesh"};
+// A shared name is told from a private block by bit 0 of the word, so shared texts must sit at even addresses:
+// a plain literal may be merged into the odd tail of another string.
+alignas(2) const char kNameEmptyText[] = "";
+alignas(2) const char kNameTextMeshText[] = "TextMesh";
+const char* const kConstantNameTexts[] = {kNameEmptyText, kNameTextMeshText};
 // Names made before the table exists point here; it is never freed.
-const char kNameEmptyFallback[1] = "";
+alignas(2) const char kNameEmptyFallback[1] = "";
 
 std::atomic<uint32_t>& NameBlockHeader(const char* characters)
 {
@@ -131,7 +135,7 @@ void CreateConstantNameTable()
     for (const char* text : kConstantNameTexts)
     {
         const size_t size = std::strlen(text) + 1;
-        char* copy = static_cast<char*>(AllocWithLabel(size, 1, kNameLabelStaticString, kAllocateOptionNone, __FILE__, __LINE__));
+        char* copy = static_cast<char*>(AllocWithLabel(size, 2, kNameLabelStaticString, kAllocateOptionNone, __FILE__, __LINE__));
         if (copy == nullptr)
             break;
         std::memcpy(copy, text, size);

@@ -26,6 +26,8 @@ struct PersistentObjectLoader
     void (*fileReferenceToInstanceID)(const FileReference& reference, InstanceID& outInstanceID) = nullptr;
     // Marks the object destroyed in its file and forgets its ID mapping.
     void (*detachObjectFromFile)(InstanceID instanceID, int32_t mode) = nullptr;
+    // Closes the asset files that no longer need to stay open, after unused objects were unloaded.
+    void (*unloadSerializedFiles)() = nullptr;
 };
 
 void SetPersistentObjectLoader(const PersistentObjectLoader& loader);

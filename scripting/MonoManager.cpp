@@ -5,8 +5,10 @@
 #include "scripting/ScriptBindings.h"
 #include "scripting/ScriptingExceptions.h"
 #include "scripting/ScriptingInvocation.h"
+#include "scripting/ModuleScriptBindings.h"
 #include "scripting/ScriptingObjectWrapper.h"
 #include "scripting/ScriptingRuntime.h"
+#include "scripting/UnloadScriptRoots.h"
 
 #include "core/FormatString.h"
 #include "core/Log.h"
@@ -126,8 +128,9 @@ void MonoManager::RegisterClass()
 bool InitializeScriptRuntime(const char* configFolder, const char* dataFolder, int argumentCount,
                              const char* const* arguments)
 {
-    RegisterAllInternalCalls();
+    RegisterAllScriptBindings();
     InstallScriptingObjectHooks();
+    InstallUnloadScriptRoots();
     ScriptingSetRuntimeOption(0);
     ScriptingSetCommandLine(argumentCount, arguments);
     ScriptingSetConfigFolder(configFolder);

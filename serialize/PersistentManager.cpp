@@ -119,6 +119,10 @@ void PersistentPlugIntoObjectSystem()
     loader.instanceIDToFileReference = PersistentHookInstanceIDToFileReference;
     loader.fileReferenceToInstanceID = PersistentHookFileReferenceToInstanceID;
     loader.detachObjectFromFile = PersistentHookDetachObjectFromFile;
+    loader.unloadSerializedFiles = [] {
+        if (gPersistentManager != nullptr)
+            gPersistentManager->UnloadSerializedFiles();
+    };
     SetPersistentObjectLoader(loader);
 
     GameManagerFileSource source;

@@ -197,6 +197,27 @@ TEST_F(AddComponentTest, ByNameAndNewGameObjects)
     EXPECT_EQ(hidden->GetComponentAtIndex(0)->GetHideFlags(), 2);
 }
 
+TEST_F(AddComponentTest, GameObjectsWithTransformForScripts)
+{
+    struct NameCase
+    {
+        const char* name;
+        std::string expected;
+    };
+    for (const NameCase& c : {NameCase{nullptr, "New Game Object"}, NameCase{"Torch", "Torch"}})
+    {
+        SCOPED_TRACE(c.expected);
+        GameObject* gameObject = CreateGameObjectWithTransform(c.name);
+        ASSERT_NE(gameObject, nullptr);
+        for (int32_t i = 0; i < gameObject->GetComponentCount(); ++i)
+            created.push_back(gameObject->GetComponentAtIndex(i));
+        created.push_back(gameObject);
+        EXPECT_EQ(std::string(gameObject->GetName()), c.expected);
+        EXPECT_EQ(AddTestClassIDs(*gameObject), (std::vector<int32_t>{ClassIDs::Transform}));
+        EXPECT_TRUE(gameObject->IsActiveInHierarchy());
+    }
+}
+
 TEST_F(AddComponentTest, RemovalRefusedWhileAnotherComponentNeedsIt)
 {
     GameObject* hero = MakeGameObject("Hero");

@@ -22,6 +22,7 @@
 #include "object/GameManager.h"
 #include "object/GameManagerLoading.h"
 #include "object/ManagerContext.h"
+#include "object/ModuleRegistration.h"
 #include "object/Object.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/RecordingGfxDevice.h"
@@ -143,7 +144,9 @@ TEST_F(PlayerStartupTest, PreloadsTheFiveSettingsManagersOrNamesTheFirstMissing)
                 gStartupFileClasses = c.classes;
                 // The persistent manager plugs its own listing in as it is created; this one replaces it while
                 // the engine registers its classes.
-                SetModuleClassRegistrationHook([] { SetGameManagerFileSource({&StartupListFileObjects}); });
+                SetModuleRegistrar(kNavigationModule, [] {
+                    RegisterModuleCallbacks([] { SetGameManagerFileSource({&StartupListFileObjects}); }, nullptr);
+                });
                 const bool started = PlayerInitEngineNoGraphics(bundle + "/Data", bundle);
                 std::fprintf(stderr, "started %d", started ? 1 : 0);
                 if (started)
