@@ -73,6 +73,7 @@ void SetLogPreprocessCallback(LogPreprocessHook hook);
 void SetLogMessageCallback(LogMessageCallback callback, bool threadedDelivery);
 void SetLogAfterPrintHook(LogAfterPrintHook hook);
 ConsolePrintHook GetConsolePrintHook();
+// A console print hook that returns 0 has handled the line; any other value lets it reach the log stream too.
 void SetConsolePrintHook(ConsolePrintHook hook);
 
 int ConsoleVPrintf(int32_t printType, const char* format, va_list args);

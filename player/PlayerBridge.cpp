@@ -51,7 +51,7 @@ int BridgeConsoleToPlatformLog(int32_t printType, const char* format, va_list ar
 {
     (void)printType;
     ioskit::PlatformLogV(format, args);
-    return 1;
+    return 0; // handled: nothing more goes to standard output
 }
 
 void BridgeRunFrame()

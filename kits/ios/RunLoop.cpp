@@ -123,6 +123,12 @@ size_t RunLoop::PendingTimerCount() const
     return m_Timers.size();
 }
 
+size_t RunLoop::PendingCallCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_MainQueue.size();
+}
+
 void RunLoop::Reset()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

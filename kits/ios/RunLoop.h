@@ -57,6 +57,8 @@ public:
 
     double Now() const;
     size_t PendingTimerCount() const;
+    // Any thread: calls queued by DispatchAsync that have not run yet.
+    size_t PendingCallCount() const;
     // Drops every timer and queued call and clears the quit request.
     void Reset();
 

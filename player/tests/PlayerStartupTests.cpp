@@ -186,10 +186,16 @@ TEST_F(PlayerStartupTest, ConsoleGoesToThePlatformLogUnlessStandardOutputIsAFile
             dup2(pipeEnds[1], 1);
             const bool routed = RouteConsoleToPlatformLogIfNeeded();
             ConsolePrintf("engine line %d", 5);
-            std::fprintf(stderr, "routed %d\n", routed ? 1 : 0);
+            std::fflush(stdout);
+            // Standard output holds only the line feed written while probing it.
+            char piped[64] = {};
+            close(1);
+            close(pipeEnds[1]);
+            const ssize_t pipedBytes = read(pipeEnds[0], piped, sizeof(piped) - 1);
+            std::fprintf(stderr, "routed %d piped %d\n", routed ? 1 : 0, static_cast<int>(pipedBytes));
             std::exit(0);
         },
-        testing::ExitedWithCode(0), "^engine line 5\nrouted 1\n$");
+        testing::ExitedWithCode(0), "^engine line 5\nrouted 1 piped 1\n$");
 
     const std::string outputPath = bundle + "/stdout.txt";
     EXPECT_EXIT(

@@ -542,7 +542,7 @@ TEST_F(ScriptFieldValueTest, ReadThenWriteGivesTheSameBytesForEveryKind)
         floats[i] = 0.5f + static_cast<float>(i);
     std::memcpy(&source->m_Color32, "\x11\x22\x33\x44", 4);
     uint32_t mask = 0x80000001u;
-    std::memcpy(&source->m_Mask, &mask, 4);
+    std::memcpy(static_cast<void*>(&source->m_Mask), &mask, 4);
     source->m_Level = Level::High;
     source->m_Step = Step::Last;
     source->m_Thing = static_cast<Thing*>(thing);

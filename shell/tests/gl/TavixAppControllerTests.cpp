@@ -7,8 +7,10 @@
 #include "shell/ShellMain.h"
 #include "shell/tests/DisplayFixture.h"
 
+#include <chrono>
 #include <csignal>
 #include <sstream>
+#include <thread>
 
 namespace
 {
@@ -137,7 +139,14 @@ TEST_F(TavixAppControllerTest, TerminationSignalResignsActiveThenTerminates)
     calls.runPlayerFrame = [] {
         ControllerTrace().push_back("RunPlayerFrame");
         if (std::count(ControllerTrace().begin(), ControllerTrace().end(), "RunPlayerFrame") == 3)
+        {
+            // The signal reaches the main queue from the kit's watcher thread: wait until it is queued, so a
+            // busy machine cannot let the run loop finish its turns first.
+            const size_t queuedBefore = ioskit::RunLoop::Main().PendingCallCount();
             std::raise(SIGTERM);
+            for (int waited = 0; waited < 5000 && ioskit::RunLoop::Main().PendingCallCount() == queuedBefore; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     };
     SetEngineCalls(calls);
     ioskit::ApplicationRunOptions options;
