@@ -77,16 +77,6 @@ std::string PlayerStartupLowerASCII(std::string text)
     return text;
 }
 
-// The engine-core classes defined above the object system; the object system's own need no hand-over.
-void PlayerStartupHandOverClassCallbacks()
-{
-    HandOverSerializeClassCallbacks();
-    SetCoreClassCallbacks(ClassIDs::TimeManager, {&TimeManager::RegisterClass, &TimeManager::InitializeClass,
-                                                  nullptr, &TimeManager::CleanupClass});
-    SetCoreClassCallbacks(ClassIDs::InputManager, {&InputManager::RegisterClass, &InputManager::InitializeClass,
-                                                   nullptr, &InputManager::CleanupClass});
-    SetCoreClassCallbacks(ClassIDs::MonoManager, {&MonoManager::RegisterClass, nullptr, nullptr, nullptr});
-}
 
 std::vector<GameObject*> PlayerStartupLiveGameObjects()
 {
@@ -243,10 +233,20 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     return true;
 }
 
+void HandOverPlayerClassCallbacks()
+{
+    HandOverSerializeClassCallbacks();
+    SetCoreClassCallbacks(ClassIDs::TimeManager, {&TimeManager::RegisterClass, &TimeManager::InitializeClass,
+                                                  nullptr, &TimeManager::CleanupClass});
+    SetCoreClassCallbacks(ClassIDs::InputManager, {&InputManager::RegisterClass, &InputManager::InitializeClass,
+                                                   nullptr, &InputManager::CleanupClass});
+    SetCoreClassCallbacks(ClassIDs::MonoManager, {&MonoManager::RegisterClass, nullptr, nullptr, nullptr});
+}
+
 bool InitializeEngine()
 {
     RecordMainThread();
-    PlayerStartupHandOverClassCallbacks();
+    HandOverPlayerClassCallbacks();
     CreateMessageHandlerTable();
     RegisterAllClassCallbacks();
     InitializeClasses();

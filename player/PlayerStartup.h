@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+// Hands the engine-core classes defined above the object system to the class registry (the object system's own
+// need no hand-over); start-up and the data tool call it before the class registration.
+void HandOverPlayerClassCallbacks();
+
 // First call only: records the calling thread as the main thread, runs the registered initialisers and
 // has ShutdownEngineCore run at process exit. True when this call did the work.
 bool InitEngineMainThread();

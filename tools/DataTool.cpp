@@ -7,7 +7,7 @@
 #include "core/InitCleanupRegistrar.h"
 #include "core/Log.h"
 #include "object/ClassRegistry.h"
-#include "serialize/SerializeClasses.h"
+#include "player/PlayerStartup.h"
 
 namespace
 {
@@ -30,7 +30,7 @@ public:
     {
         SetConsolePrintHook(&DataToolConsoleToStderr);
         RunRegisteredInitializers();
-        HandOverSerializeClassCallbacks();
+        HandOverPlayerClassCallbacks();
         RegisterAllClassCallbacks();
         InitializeClasses();
         InitializeClassesAfterStartup();

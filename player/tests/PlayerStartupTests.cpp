@@ -334,11 +334,13 @@ TEST_F(PlayerStartupTest, GraphicsStartUpCreatesTheDeviceAndLoadsTheGlobalManage
 
 TEST_F(PlayerStartupTest, MainDataBuiltByTheDataToolPreloadsUpToItsFirstMissingManager)
 {
-    // The tool knows the asset layer's settings classes, not the input manager of the player layer.
+    // The tool knows every settings manager but the graphics settings (slot 6), whose class belongs to the
+    // shader layer.
     WriteFile("main.json", R"({"objects": [
         {"id": "player", "class": "PlayerSettings", "pathID": 1, "fields": {"targetIOSGraphics": 3}},
-        {"id": "build", "class": "BuildSettings", "pathID": 2, "fields": {"m_Version": "4.6.2f1"}},
-        {"id": "quality", "class": "QualitySettings", "pathID": 3}]})");
+        {"id": "input", "class": "InputManager", "pathID": 2},
+        {"id": "build", "class": "BuildSettings", "pathID": 3, "fields": {"m_Version": "4.6.2f1"}},
+        {"id": "quality", "class": "QualitySettings", "pathID": 4}]})");
     const std::string command =
         std::string(TAVIX_DATA_TOOL) + " build " + bundle + "/main.json " + bundle + "/Data/mainData";
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -350,6 +352,6 @@ TEST_F(PlayerStartupTest, MainDataBuiltByTheDataToolPreloadsUpToItsFirstMissingM
             std::exit(0);
         },
         testing::ExitedWithCode(1),
-        "^PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #1   i=1\n"
+        "^PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #6   i=3\n"
         "   engine intialization failed\n$");
 }
