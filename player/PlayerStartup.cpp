@@ -10,6 +10,7 @@
 #include "core/JobScheduler.h"
 #include "core/Log.h"
 #include "core/MemoryManager.h"
+#include "core/StringUtilities.h"
 #include "core/ThreadID.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceSelection.h"
@@ -67,14 +68,6 @@ bool PlayerStartupIsRegularFile(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::string PlayerStartupLowerASCII(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
 }
 
 
@@ -216,7 +209,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     persistent.AddReadableFolder(bundlePath);
     persistent.AddReadableFolder(dataFolder);
     persistent.SetPathRemap(kPlayerBuiltinResourcesPath, bundlePath + "/Data/tavix default resources");
-    persistent.SetPathRemap(PlayerStartupLowerASCII(kPlayerBuiltinExtraPath), kPlayerBuiltinExtraPath);
+    persistent.SetPathRemap(ToLowerASCII(kPlayerBuiltinExtraPath), kPlayerBuiltinExtraPath);
 
     if (!InitializeEngine())
     {

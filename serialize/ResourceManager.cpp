@@ -4,21 +4,13 @@
 #include <algorithm>
 #include <set>
 
+#include "core/StringUtilities.h"
 #include "object/ClassRegistry.h"
 #include "object/ManagerContext.h"
 #include "serialize/Transfer.h"
 
 namespace
 {
-std::string ResourceLowerASCII(const std::string& text)
-{
-    std::string lowered = text;
-    for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lowered;
-}
-
 bool ResourceDependencyLess(const ResourceManager_Dependency& a, const ResourceManager_Dependency& b)
 {
     return a.m_Object.GetInstanceID() < b.m_Object.GetInstanceID();
@@ -50,7 +42,7 @@ IMPLEMENT_OBJECT_SERIALIZE(ResourceManager)
 
 ResourceManager::Range ResourceManager::GetPathRange(const std::string& path) const
 {
-    return m_Container.equal_range(ResourceLowerASCII(path));
+    return m_Container.equal_range(ToLowerASCII(path));
 }
 
 void ResourceManager::PreloadDependencies(InstanceID instanceID)
