@@ -1,11 +1,10 @@
 // PlayerStartup: bringing the engine up in two stages, loading the first level, and the ordered teardown.
 #include "player/PlayerStartup.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <vector>
 
+#include "core/FileUtilities.h"
 #include "core/InitCleanupRegistrar.h"
 #include "core/JobScheduler.h"
 #include "core/Log.h"
@@ -62,12 +61,6 @@ void PlayerStartupShutdownAtExit()
 std::string PlayerStartupMainDataPath()
 {
     return gPlayerDataFolder + "/mainData";
-}
-
-bool PlayerStartupIsRegularFile(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 
@@ -198,7 +191,7 @@ const std::string& GetPlayerDataFolder()
 
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundlePath)
 {
-    if (!PlayerStartupIsRegularFile(dataFolder + "/mainData"))
+    if (!IsRegularFile(dataFolder + "/mainData"))
     {
         ConsolePrintf("No mainData file was found, quitting player!\n");
         return false;
