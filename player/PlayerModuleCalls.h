@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class PostLoadQueue;
+
 struct PlayerModuleCalls
 {
     // Start-up.
@@ -29,6 +31,16 @@ struct PlayerModuleCalls
     void (*deletePreloadManager)() = nullptr;
     // Whether the object was registered to survive level loads; false when null.
     bool (*survivesLevelLoad)(int32_t instanceID) = nullptr;
+    // What level loading asks of the modules above the player.
+    void (*beginProceduralTextureLoad)() = nullptr;     // loading thread: one more load in progress
+    void (*uploadLoadedTextures)() = nullptr;           // the textures loading queued for the main thread
+    void (*stepIdleProceduralTextures)() = nullptr;     // the procedural-texture step, when it is idle
+    void (*hideOnScreenKeyboard)() = nullptr;           // when it is shown
+    void (*updateParticleSystemsOnce)() = nullptr;
+    void (*finishPhysicsLoading)() = nullptr;           // the 3D physics manager's finish-loading step, mode 0
+    // An additive load: appends the loaded level's lightmaps to the current ones, shifting the loaded
+    // renderers' indices, and destroys the loaded lightmap settings.
+    void (*mergeAdditiveLightmaps)(PostLoadQueue& loadedObjects) = nullptr;
 
     // The frame, in the order the loop runs them.
     void (*updateProceduralTextures)() = nullptr;
