@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class Object;
 class PostLoadQueue;
 
 struct PlayerModuleCalls
@@ -23,8 +24,8 @@ struct PlayerModuleCalls
     // The GUI's default font: the built-in "Arial.ttf", or none when it is missing.
     void (*setDefaultGUIFont)() = nullptr;
 
-    // Level loading: loads the level file with its shared assets as that level index (single mode) and
-    // blocks until the load has been integrated.
+    // Level loading: loads the level file with its shared assets as that level index (the first level's mode:
+    // the scene starts from it) and blocks until the load has been integrated.
     void (*loadLevelBlocking)(const char* path, const char* sharedAssetsPath, int32_t levelIndex) = nullptr;
     void (*integratePreloadedObjects)() = nullptr;
     void (*stopPreloadManager)() = nullptr;
@@ -38,9 +39,10 @@ struct PlayerModuleCalls
     void (*hideOnScreenKeyboard)() = nullptr;           // when it is shown
     void (*updateParticleSystemsOnce)() = nullptr;
     void (*finishPhysicsLoading)() = nullptr;           // the 3D physics manager's finish-loading step, mode 0
-    // An additive load: appends the loaded level's lightmaps to the current ones, shifting the loaded
-    // renderers' indices, and destroys the loaded lightmap settings.
-    void (*mergeAdditiveLightmaps)(PostLoadQueue& loadedObjects) = nullptr;
+    // An additive load whose level brought lightmap settings: reports a differing lightmaps mode, shifts the
+    // loaded renderers' lightmap indices past the current lightmaps and appends the loaded ones. The loader
+    // destroys the loaded settings afterwards.
+    void (*mergeAdditiveLightmaps)(Object& loadedLightmapSettings, PostLoadQueue& loadedObjects) = nullptr;
 
     // The frame, in the order the loop runs them.
     void (*updateProceduralTextures)() = nullptr;

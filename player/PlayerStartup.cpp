@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/File.h"
 #include "core/FileUtilities.h"
 #include "core/InitCleanupRegistrar.h"
 #include "core/JobScheduler.h"
@@ -28,6 +29,7 @@
 #include "player/PlayerModuleCalls.h"
 #include "player/PlayerPrefs.h"
 #include "player/PlayerState.h"
+#include "player/PreloadData.h"
 #include "player/ScreenManager.h"
 #include "player/TimeManager.h"
 #include "player/TouchInput.h"
@@ -175,6 +177,8 @@ void ShutdownEngineCore()
         return;
     gEngineMainThreadInitialized = false;
     RunRegisteredCleanups();
+    if (!gPlayerDataFolder.empty())
+        ClearBaseDirectory();
     gPlayerDataFolder.clear();
     GetAllocatorRegistry().FrameMaintenance(true);
 }
@@ -198,6 +202,8 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     }
     CreatePersistentManager();
     gPlayerDataFolder = dataFolder;
+    // Level files and their shared assets are named relative to the data folder.
+    SetBaseDirectory(dataFolder);
     PersistentManager& persistent = *PersistentManager::GetGlobal();
     persistent.AddReadableFolder(bundlePath);
     persistent.AddReadableFolder(dataFolder);
@@ -227,6 +233,7 @@ void HandOverPlayerClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::InputManager, {&InputManager::RegisterClass, &InputManager::InitializeClass,
                                                    nullptr, &InputManager::CleanupClass});
     SetCoreClassCallbacks(ClassIDs::MonoManager, {&MonoManager::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::PreloadData, {&PreloadData::RegisterClass, nullptr, nullptr, nullptr});
 }
 
 bool InitializeEngine()

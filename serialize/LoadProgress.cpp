@@ -2,10 +2,12 @@
 #include "serialize/LoadProgress.h"
 
 #include <algorithm>
+#include <atomic>
 
 void LoadProgress::Step()
 {
     done = std::min(done + 1.0f, total);
+    // The loading thread writes while the main thread may read the value.
     if (output != nullptr)
-        *output = total == 0.0f ? 1.0f : done * scale / total;
+        std::atomic_ref<float>(*output).store(total == 0.0f ? 1.0f : done * scale / total, std::memory_order_relaxed);
 }

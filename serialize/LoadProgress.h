@@ -3,7 +3,7 @@
 
 struct LoadProgress
 {
-    float* output = nullptr;  // where the value goes; may be null
+    float* output = nullptr;  // where the value goes (stored atomically, 4-byte aligned); may be null
     float scale = 1.0f;       // the value written once every expected step is done
     float total = 0.0f;       // steps expected
     float done = 0.0f;        // steps done so far, never above total
