@@ -145,7 +145,8 @@ void LevelLoadBlocking(const char* path, const char* sharedAssetsPath, int32_t l
     PreloadLevelOperation* operation =
         PreloadLevelOperation::LoadLevel(path, sharedAssetsPath, levelIndex, kLoadFirstLevel, true);
     PreloadManager& manager = PreloadManager::Instance();
-    while (!operation->IsDone())
+    // Until the thread has let go of the operation too.
+    while (!operation->IsDone() || manager.IsLoading())
     {
         manager.UpdatePreloadingSingleStep(false);
         PersistentManager* persistent = PersistentManager::GetGlobal();

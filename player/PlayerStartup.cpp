@@ -34,6 +34,7 @@
 #include "player/TimeManager.h"
 #include "player/TouchInput.h"
 #include "scripting/MonoManager.h"
+#include "scripting/TextAsset.h"
 #include "serialize/PathNamePersistentManager.h"
 #include "serialize/SerializeClasses.h"
 
@@ -234,6 +235,7 @@ void HandOverPlayerClassCallbacks()
                                                    nullptr, &InputManager::CleanupClass});
     SetCoreClassCallbacks(ClassIDs::MonoManager, {&MonoManager::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::PreloadData, {&PreloadData::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
 }
 
 bool InitializeEngine()
