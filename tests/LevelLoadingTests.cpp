@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@
 #include "player/PreloadManager.h"
 #include "player/TimeManager.h"
 #include "serialize/PathNamePersistentManager.h"
+#include "serialize/PersistentManager.h"
 #include "tests/support/LogCapture.h"
 
 namespace
@@ -343,4 +346,41 @@ TEST_F(LevelLoadingTest, PreloadedAssetsJoinInSlicesOfTheTenMillisecondFrameBudg
         operation->Release();
         EXPECT_EQ(SceneNames(), std::vector<std::string>{"BonusRoot"});
     }
+}
+
+TEST_F(LevelLoadingTest, ASceneFromAnAssetBundleLoadsUnderItsNameWithoutALevelIndex)
+{
+    // The bundle's scene is the Bonus level's file, handed over as memory blocks the way a bundle registers it.
+    constexpr size_t kBlockBytes = 102400;
+    std::ifstream file(TAVIX_FIXTURE_DATA "/levels/level1", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    std::vector<std::vector<uint8_t>> storage((bytes.size() + kBlockBytes - 1) / kBlockBytes,
+                                              std::vector<uint8_t>(kBlockBytes));
+    std::vector<uint8_t*> blocks;
+    for (size_t i = 0; i < storage.size(); ++i)
+    {
+        const size_t count = std::min(kBlockBytes, bytes.size() - i * kBlockBytes);
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(i * kBlockBytes), count, storage[i].begin());
+        blocks.push_back(storage[i].data());
+    }
+    PersistentManager& persistent = *PersistentManager::GetGlobal();
+    ASSERT_TRUE(persistent.LoadFileFromMemory("BuildPlayer-Secret", blocks.data(), 0, bytes.size()));
+
+    LogCapture capture;
+    AsyncOperation* operation = LoadLevelFromScript("Secret", -1, false, false);
+    ASSERT_NE(operation, nullptr);
+    EXPECT_EQ(GetLevelState().pendingBundleLevelName, "Secret");
+    Frame();
+    EXPECT_TRUE(operation->IsDone());
+    operation->Release();
+
+    EXPECT_EQ(SceneNames(), std::vector<std::string>{"BonusRoot"});
+    EXPECT_EQ(GetLevelState().currentLevelIndex, -1);
+    EXPECT_TRUE(GetLevelState().loadedFromBundle);
+    EXPECT_EQ(GetLevelState().pendingBundleLevelName, "");
+    EXPECT_EQ(GetLoadedLevelName(), "Secret");
+    EXPECT_EQ(gLevelMessages, std::vector<std::string>{"BonusRoot:-1"});
+    EXPECT_EQ(capture.Count("UnloadTime"), 1);
+    persistent.CloseFile("BuildPlayer-Secret");
 }
