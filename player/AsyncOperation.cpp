@@ -28,33 +28,30 @@ void AsyncOperation::InvokeCompletionCallback()
 {
     if (m_CompletionCallback == nullptr)
         return;
-    // Cleared first, so a callback that re-enters cannot run twice.
-    const CompletionCallback callback = m_CompletionCallback;
-    m_CompletionCallback = nullptr;
-    if (m_TargetInstanceID == 0)
-        callback(nullptr, m_UserData);
-    else if (Object* target = ResolveObjectRef(m_TargetInstanceID))
-        callback(target, m_UserData);
-    if (m_CleanupCallback != nullptr)
-        m_CleanupCallback(m_UserData);
+    Object* target = m_TargetInstanceID != 0 ? ResolveObjectRef(m_TargetInstanceID) : nullptr;
+    // A named target that is gone gets no call.
+    FinishCompletion(m_TargetInstanceID == 0 || target != nullptr, target);
 }
 
 void AsyncOperation::InvokeCompletionCallbackWithoutTarget()
 {
-    if (m_CompletionCallback == nullptr)
-        return;
-    const CompletionCallback callback = m_CompletionCallback;
-    m_CompletionCallback = nullptr;
-    callback(nullptr, m_UserData);
-    if (m_CleanupCallback != nullptr)
-        m_CleanupCallback(m_UserData);
+    if (m_CompletionCallback != nullptr)
+        FinishCompletion(true, nullptr);
 }
 
 void AsyncOperation::ClearCompletionCallback()
 {
-    if (m_CompletionCallback == nullptr)
-        return;
+    if (m_CompletionCallback != nullptr)
+        FinishCompletion(false, nullptr);
+}
+
+void AsyncOperation::FinishCompletion(bool callCallback, Object* target)
+{
+    // Cleared first, so a callback that re-enters cannot run twice.
+    const CompletionCallback callback = m_CompletionCallback;
     m_CompletionCallback = nullptr;
+    if (callCallback)
+        callback(target, m_UserData);
     if (m_CleanupCallback != nullptr)
         m_CleanupCallback(m_UserData);
 }

@@ -52,6 +52,9 @@ protected:
     virtual ~AsyncOperation() = default;
 
 private:
+    // Empties the callback slot, calls the callback when asked, then the cleanup.
+    void FinishCompletion(bool callCallback, Object* target);
+
     std::atomic<int32_t> m_ReferenceCount{1};
     CompletionCallback m_CompletionCallback = nullptr;
     CleanupCallback m_CleanupCallback = nullptr;   // may be null
