@@ -136,6 +136,18 @@ protected:
 
     // One frame's preload step, as the player loop runs it.
     static void Frame() { GetPlayerModuleCalls().integratePreloadedObjects(); }
+
+    // Frames of an asynchronous load until it is done; the thread hands the operation over a moment after
+    // its reading ends.
+    static bool FramesUntilDone(AsyncOperation& operation)
+    {
+        for (int frame = 0; frame < 1000 && !operation.IsDone(); ++frame)
+        {
+            Frame();
+            ThreadSleep(0.002);
+        }
+        return operation.IsDone();
+    }
 };
 } // namespace
 
@@ -268,8 +280,7 @@ TEST_F(LevelLoadingTest, NewObjectsAppearOnlyAfterIntegrationAndSurvivorsStay)
     EXPECT_EQ(SceneNames(), std::vector<std::string>{"MenuRoot"});
 
     operation->SetActivationAllowed(true);
-    Frame();
-    EXPECT_TRUE(operation->IsDone());
+    EXPECT_TRUE(FramesUntilDone(*operation));
     operation->Release();
     EXPECT_EQ(SceneNames(), (std::vector<std::string>{"ArenaRoot", "ArenaWall", "MenuRoot"}));
     EXPECT_EQ(menu->GetHideFlags(), hideFlagsBefore);
@@ -341,8 +352,7 @@ TEST_F(LevelLoadingTest, PreloadedAssetsJoinInSlicesOfTheTenMillisecondFrameBudg
         SetMonotonicClockSource(nullptr);
         EXPECT_EQ(perFrame, c.perFrame);
         operation->SetActivationAllowed(true);
-        Frame();
-        ASSERT_TRUE(operation->IsDone());
+        ASSERT_TRUE(FramesUntilDone(*operation));
         operation->Release();
         EXPECT_EQ(SceneNames(), std::vector<std::string>{"BonusRoot"});
     }

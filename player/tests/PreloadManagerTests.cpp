@@ -163,7 +163,12 @@ TEST_F(PreloadManagerTest, LoadsOnTheNamedThreadWithItsStackAndIntegratesOnTheMa
     ASSERT_TRUE(StepUntil([&] { return trace.Lines().size() == 3; }));
     EXPECT_EQ(trace.Lines(), (std::vector<std::string>{"perform level", "integrate level on main", "completed level"}));
     EXPECT_EQ(operation.facts.name, "TavixPreload");
+#if defined(TAVIX_SANITIZER_BUILD)
+    // Sanitizers enlarge every thread's stack beyond the size asked for.
+    EXPECT_GE(operation.facts.stackBytes, 524288u);
+#else
     EXPECT_EQ(operation.facts.stackBytes, 524288u);
+#endif
     EXPECT_FALSE(operation.facts.onMainThread);
     // A priority request before the start does not reach the thread: it keeps the normal priority.
     EXPECT_EQ(manager.GetThreadPriority(), 2);
