@@ -7,6 +7,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <list>
 #include <regex>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "object/BuiltinMessages.h"
 #include "object/ClassRegistry.h"
 #include "object/DestroyObject.h"
+#include "object/GameManager.h"
 #include "object/GameManagerLoading.h"
 #include "object/GameObject.h"
 #include "object/GlobalCallbacks.h"
@@ -30,12 +32,28 @@
 #include "player/PlayerStartup.h"
 #include "player/PreloadManager.h"
 #include "player/TimeManager.h"
+#include "serialize/AssetFileWriter.h"
 #include "serialize/PathNamePersistentManager.h"
 #include "serialize/PersistentManager.h"
 #include "tests/support/LogCapture.h"
 
 namespace
 {
+// Level managers whose own classes live in the rendering layer: plain level managers under their class IDs.
+template <int32_t ClassID>
+class LevelManagerStandIn : public LevelGameManager
+{
+public:
+    LevelManagerStandIn(MemoryLabel label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
+    int32_t GetClassID() const override { return ClassID; }
+    static void RegisterClass()
+    {
+        ClassRegistry::AddClassFromTable(ClassID, sizeof(LevelManagerStandIn), &ProduceObject<LevelManagerStandIn>);
+    }
+};
+using RenderSettingsStandIn = LevelManagerStandIn<ClassIDs::RenderSettings>;
+using LightmapSettingsStandIn = LevelManagerStandIn<ClassIDs::LightmapSettings>;
+
 // Who received "OnLevelWasLoaded", as "name:level", in order.
 std::vector<std::string> gLevelMessages;
 // The name of the thread that ran the loading half of the last load.
@@ -69,6 +87,8 @@ protected:
         RecordMainThread();
         RunRegisteredInitializers();
         HandOverPlayerClassCallbacks();
+        SetCoreClassCallbacks(ClassIDs::RenderSettings, {&RenderSettingsStandIn::RegisterClass});
+        SetCoreClassCallbacks(ClassIDs::LightmapSettings, {&LightmapSettingsStandIn::RegisterClass});
         CreateMessageHandlerTable();
         RegisterAllClassCallbacks();
         InitializeClasses();
@@ -96,6 +116,8 @@ protected:
     void TearDown() override
     {
         GetPlayerModuleCalls().deletePreloadManager();
+        for (const std::string& stream : bundleStreams)
+            PersistentManager::GetGlobal()->CloseFile(stream);
         for (int32_t list : {kAfterLevelLoadedCallbacks, kAfterPreviousLevelUnloadedCallbacks})
             for (GlobalCallback& slot : GetGlobalCallbackLists()[list].slots)
                 slot = nullptr;
@@ -108,6 +130,8 @@ protected:
         DestroyPersistentManager();
         ClearBaseDirectory();
         CleanupClasses();
+        SetCoreClassCallbacks(ClassIDs::RenderSettings, {});
+        SetCoreClassCallbacks(ClassIDs::LightmapSettings, {});
         DestroyMessageHandlerTable();
         RunRegisteredCleanups();
     }
@@ -133,6 +157,31 @@ protected:
                 return static_cast<GameObject*>(object);
         return nullptr;
     }
+
+    // Registers the file's bytes as the memory stream an asset bundle holding the scene registers; the blocks
+    // and their table stay with the fixture while the file is open.
+    void RegisterBundleScene(const std::string& sceneName, const std::string& filePath)
+    {
+        constexpr size_t kBlockBytes = 102400;
+        std::ifstream file(filePath, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty());
+        std::vector<uint8_t*>& blocks = bundleBlockTables.emplace_back();
+        for (size_t offset = 0; offset < bytes.size(); offset += kBlockBytes)
+        {
+            bundleBlocks.emplace_back(kBlockBytes);
+            const size_t count = std::min(kBlockBytes, bytes.size() - offset);
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), count, bundleBlocks.back().begin());
+            blocks.push_back(bundleBlocks.back().data());
+        }
+        ASSERT_TRUE(PersistentManager::GetGlobal()->LoadFileFromMemory("BuildPlayer-" + sceneName, blocks.data(), 0,
+                                                                       bytes.size()));
+        bundleStreams.push_back("BuildPlayer-" + sceneName);
+    }
+
+    std::list<std::vector<uint8_t>> bundleBlocks;
+    std::list<std::vector<uint8_t*>> bundleBlockTables;   // the open file reads through the table too
+    std::vector<std::string> bundleStreams;
 
     // One frame's preload step, as the player loop runs it.
     static void Frame() { GetPlayerModuleCalls().integratePreloadedObjects(); }
@@ -360,22 +409,8 @@ TEST_F(LevelLoadingTest, PreloadedAssetsJoinInSlicesOfTheTenMillisecondFrameBudg
 
 TEST_F(LevelLoadingTest, ASceneFromAnAssetBundleLoadsUnderItsNameWithoutALevelIndex)
 {
-    // The bundle's scene is the Bonus level's file, handed over as memory blocks the way a bundle registers it.
-    constexpr size_t kBlockBytes = 102400;
-    std::ifstream file(TAVIX_FIXTURE_DATA "/levels/level1", std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bytes.empty());
-    std::vector<std::vector<uint8_t>> storage((bytes.size() + kBlockBytes - 1) / kBlockBytes,
-                                              std::vector<uint8_t>(kBlockBytes));
-    std::vector<uint8_t*> blocks;
-    for (size_t i = 0; i < storage.size(); ++i)
-    {
-        const size_t count = std::min(kBlockBytes, bytes.size() - i * kBlockBytes);
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(i * kBlockBytes), count, storage[i].begin());
-        blocks.push_back(storage[i].data());
-    }
-    PersistentManager& persistent = *PersistentManager::GetGlobal();
-    ASSERT_TRUE(persistent.LoadFileFromMemory("BuildPlayer-Secret", blocks.data(), 0, bytes.size()));
+    // The bundle's scene is the Bonus level's file.
+    RegisterBundleScene("Secret", TAVIX_FIXTURE_DATA "/levels/level1");
 
     LogCapture capture;
     AsyncOperation* operation = LoadLevelFromScript("Secret", -1, false, false);
@@ -392,5 +427,70 @@ TEST_F(LevelLoadingTest, ASceneFromAnAssetBundleLoadsUnderItsNameWithoutALevelIn
     EXPECT_EQ(GetLoadedLevelName(), "Secret");
     EXPECT_EQ(gLevelMessages, std::vector<std::string>{"BonusRoot:-1"});
     EXPECT_EQ(capture.Count("UnloadTime"), 1);
-    persistent.CloseFile("BuildPlayer-Secret");
+}
+
+namespace
+{
+std::vector<std::string> gLevelMerges;
+
+void LevelTestRecordMerge(Object& loadedSettings, PostLoadQueue&)
+{
+    gLevelMerges.push_back(std::to_string(loadedSettings.GetClassID()));
+}
+} // namespace
+
+TEST_F(LevelLoadingTest, SingleLoadsInstallTheLevelsManagersAndAdditiveLoadsOnlyMergeItsLightmapSettings)
+{
+    // A scene of two level managers, written by the engine's own writer.
+    const std::string scenePath = testing::TempDir() + "/lit-scene.assets";
+    {
+        AssetFileWriter writer;
+        Object* render = Object::CreateFromClassID(ClassIDs::RenderSettings, 0, kMemManager, kCreateObjectDefault);
+        Object* lightmaps = Object::CreateFromClassID(ClassIDs::LightmapSettings, 0, kMemManager, kCreateObjectDefault);
+        ASSERT_TRUE(writer.AddObject(*render, 1));
+        ASSERT_TRUE(writer.AddObject(*lightmaps, 2));
+        ASSERT_TRUE(writer.WriteToFile(scenePath));
+        DeleteObjectNow(render);
+        DeleteObjectNow(lightmaps);
+    }
+    RegisterBundleScene("Lit", scenePath);
+    PlayerModuleCalls calls = GetPlayerModuleCalls();
+    calls.mergeAdditiveLightmaps = &LevelTestRecordMerge;
+    SetPlayerModuleCalls(calls);
+    gLevelMerges.clear();
+
+    ManagerContext& context = GetManagerContext();
+    Object* startRender = context.GetManager(kRenderSettingsSlot);
+    Object* startLightmaps = context.GetManager(kLightmapSettingsSlot);
+    ASSERT_NE(startRender, nullptr);
+    ASSERT_NE(startLightmaps, nullptr);
+    const InstanceID startRenderID = startRender->GetInstanceID();
+
+    LogCapture capture;
+    AsyncOperation* additive = LoadLevelFromScript("Lit", -1, true, false);
+    ASSERT_NE(additive, nullptr);
+    Frame();
+    EXPECT_TRUE(additive->IsDone());
+    additive->Release();
+    EXPECT_EQ(gLevelMerges, std::vector<std::string>{"157"});
+    EXPECT_EQ(context.GetManager(kRenderSettingsSlot), startRender);
+    EXPECT_EQ(context.GetManager(kLightmapSettingsSlot), startLightmaps);
+    EXPECT_EQ(LevelCountLoaded(ClassIDs::RenderSettings), 1);
+    // The merged settings are gone again.
+    EXPECT_EQ(LevelCountLoaded(ClassIDs::LightmapSettings), 1);
+
+    gLevelMerges.clear();
+    AsyncOperation* single = LoadLevelFromScript("Lit", -1, false, false);
+    ASSERT_NE(single, nullptr);
+    Frame();
+    EXPECT_TRUE(single->IsDone());
+    single->Release();
+    EXPECT_EQ(gLevelMerges, std::vector<std::string>{});
+    EXPECT_EQ(LevelCountLoaded(ClassIDs::RenderSettings), 1);
+    EXPECT_EQ(LevelCountLoaded(ClassIDs::LightmapSettings), 1);
+    Object* loadedRender = context.GetManager(kRenderSettingsSlot);
+    ASSERT_NE(loadedRender, nullptr);
+    EXPECT_NE(loadedRender->GetInstanceID(), startRenderID);
+    EXPECT_EQ(FindLoadedObjectLocked(startRenderID), nullptr);
+    EXPECT_EQ(capture.Count("Multiple managers"), 0);
 }
