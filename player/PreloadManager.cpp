@@ -230,13 +230,17 @@ void PreloadManager::Stop()
     m_Thread.WaitForExit();
     ProcessFinishedOperations();
 
-    MutexLock lock(m_QueueMutex);
-    for (PreloadManagerOperation* operation : m_Queue)
+    // Taken out of the queue first: a callback that queues another load must not change the list being walked.
+    std::vector<PreloadManagerOperation*> abandoned;
+    {
+        MutexLock lock(m_QueueMutex);
+        abandoned.swap(m_Queue);
+    }
+    for (PreloadManagerOperation* operation : abandoned)
     {
         operation->InvokeCompletionCallbackWithoutTarget();
         operation->Release();
     }
-    m_Queue.clear();
     m_ScriptDomain = nullptr;
     m_QuitRequested.store(false, std::memory_order_release);
 }

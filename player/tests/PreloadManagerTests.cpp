@@ -324,3 +324,27 @@ TEST_F(PreloadManagerTest, SignalsReachingTheWaitingThreadNeitherFailNorWakeItIn
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
     sigaction(SIGUSR1, &previous, nullptr);
 }
+
+TEST_F(PreloadManagerTest, ALoadQueuedByACallbackDuringStopWaitsForTheNextStop)
+{
+    RecordingOperation& first = Make("first");
+    RecordingOperation& second = Make("second");
+    second.TraceCompletion();
+    first.SetCompletionCallback(
+        [](Object*, void* userData) {
+            auto* next = static_cast<RecordingOperation*>(userData);
+            next->trace.Add("completed first");
+            PreloadManager::Instance().AddToQueue(next);
+        },
+        nullptr, &second, nullptr);
+    PreloadManager& manager = PreloadManager::Instance();
+    manager.AddToQueue(&first);
+
+    manager.Stop();
+    EXPECT_EQ(trace.Lines(), std::vector<std::string>{"completed first"});
+    EXPECT_TRUE(manager.IsLoading());
+    manager.Stop();
+    EXPECT_EQ(trace.Lines(), (std::vector<std::string>{"completed first", "completed second"}));
+    EXPECT_FALSE(manager.IsLoading());
+    EXPECT_FALSE(first.performing.load());
+}
