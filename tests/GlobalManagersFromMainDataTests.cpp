@@ -9,6 +9,7 @@
 #include "object/ManagerContext.h"
 #include "object/TagManager.h"
 #include "serialize/PathNamePersistentManager.h"
+#include "tests/IntegrationSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace
@@ -31,12 +32,7 @@ protected:
 
     void TearDown() override
     {
-        std::vector<Object*> live;
-        FindObjectsOfClass(ClassIDs::Object, &live, false);
-        for (Object* object : live)
-            UnloadObjectNow(object);
-        DestroyPersistentManager();
-        ClearBaseDirectory();
+        UnloadObjectsAndPersistence();
         CleanupClasses();
         RunRegisteredCleanups();
     }

@@ -35,6 +35,7 @@
 #include "serialize/AssetFileWriter.h"
 #include "serialize/PathNamePersistentManager.h"
 #include "serialize/PersistentManager.h"
+#include "tests/IntegrationSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace
@@ -123,12 +124,7 @@ protected:
                 slot = nullptr;
         GetLevelState().survivors.ResizeDown(0);
         SetPlayerModuleCalls(PlayerModuleCalls());
-        std::vector<Object*> live;
-        FindObjectsOfClass(ClassIDs::Object, &live, false);
-        for (Object* object : live)
-            UnloadObjectNow(object);
-        DestroyPersistentManager();
-        ClearBaseDirectory();
+        UnloadObjectsAndPersistence();
         CleanupClasses();
         SetCoreClassCallbacks(ClassIDs::RenderSettings, {});
         SetCoreClassCallbacks(ClassIDs::LightmapSettings, {});
