@@ -9,7 +9,7 @@
 #include "object/ManagerContext.h"
 #include "object/TagManager.h"
 #include "serialize/PathNamePersistentManager.h"
-#include "tests/IntegrationSupport.h"
+#include "tests/support/PersistenceTeardown.h"
 #include "tests/support/LogCapture.h"
 
 namespace

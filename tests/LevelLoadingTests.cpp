@@ -35,7 +35,7 @@
 #include "serialize/AssetFileWriter.h"
 #include "serialize/PathNamePersistentManager.h"
 #include "serialize/PersistentManager.h"
-#include "tests/IntegrationSupport.h"
+#include "tests/support/PersistenceTeardown.h"
 #include "tests/support/LogCapture.h"
 
 namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/File.h"
+#include "tests/support/PersistenceTeardown.h"
 
 std::vector<uint8_t> BuildAssetBytes(const std::vector<StoredEntry>& entries,
                                      const std::vector<std::string>& externalPaths)
@@ -52,12 +53,7 @@ std::string SetUpPersistentFolder()
 void TearDownPersistentFolder(const std::string& folder)
 {
     // Objects still queued are freed by the manager; the others are unloaded without touching their files.
-    std::vector<Object*> live;
-    FindObjectsOfClass(ClassIDs::Object, &live, false);
-    for (Object* object : live)
-        UnloadObjectNow(object);
-    DestroyPersistentManager();
-    ClearBaseDirectory();
+    UnloadObjectsAndPersistence();
     std::error_code ignored;
     if (!folder.empty())
         std::filesystem::remove_all(folder, ignored);

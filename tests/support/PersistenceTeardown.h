@@ -1,4 +1,4 @@
-// IntegrationSupport: the common end of a cross-subsystem test that loaded objects through the persistent manager.
+// PersistenceTeardown: the common end of a test that loaded objects through the persistent manager.
 #pragma once
 
 #include <vector>
