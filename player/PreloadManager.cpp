@@ -164,18 +164,27 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
     ProcessFinishedOperations();
 }
 
-void PreloadManager::ProcessFinishedOperations()
+void PreloadManager::CompleteAndRelease(std::vector<PreloadManagerOperation*>& list, bool withTarget)
 {
-    std::vector<PreloadManagerOperation*> finished;
+    // Taken out under the mutex first: a callback that queues another load must not change the list walked.
+    std::vector<PreloadManagerOperation*> taken;
     {
         MutexLock lock(m_QueueMutex);
-        finished.swap(m_FinishedOperations);
+        taken.swap(list);
     }
-    for (PreloadManagerOperation* operation : finished)
+    for (PreloadManagerOperation* operation : taken)
     {
-        operation->InvokeCompletionCallback();
+        if (withTarget)
+            operation->InvokeCompletionCallback();
+        else
+            operation->InvokeCompletionCallbackWithoutTarget();
         operation->Release();
     }
+}
+
+void PreloadManager::ProcessFinishedOperations()
+{
+    CompleteAndRelease(m_FinishedOperations, true);
 }
 
 bool PreloadManager::AnyOperationMustCompleteNextFrame()
@@ -230,17 +239,7 @@ void PreloadManager::Stop()
     m_Thread.WaitForExit();
     ProcessFinishedOperations();
 
-    // Taken out of the queue first: a callback that queues another load must not change the list being walked.
-    std::vector<PreloadManagerOperation*> abandoned;
-    {
-        MutexLock lock(m_QueueMutex);
-        abandoned.swap(m_Queue);
-    }
-    for (PreloadManagerOperation* operation : abandoned)
-    {
-        operation->InvokeCompletionCallbackWithoutTarget();
-        operation->Release();
-    }
+    CompleteAndRelease(m_Queue, false);
     m_ScriptDomain = nullptr;
     m_QuitRequested.store(false, std::memory_order_release);
 }

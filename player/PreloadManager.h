@@ -69,6 +69,8 @@ private:
     // Under the queue mutex: the highest priority, the earliest queued among equals; null when empty.
     PreloadManagerOperation* TakeNextQueuedOperation();
     void ProcessFinishedOperations();
+    // Empties the list (a queue-mutex-guarded one), then runs each callback outside the mutex and releases.
+    void CompleteAndRelease(std::vector<PreloadManagerOperation*>& list, bool withTarget);
     bool AnyOperationMustCompleteNextFrame();
 
     Thread m_Thread;
