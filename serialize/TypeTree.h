@@ -7,30 +7,13 @@
 #include <new>
 #include <string>
 
-#include "core/MemoryManager.h"
+#include "core/LabelledAllocator.h"
 
 // Nodes and their names live under the memory label "TypeTree", 16-byte aligned.
 constexpr int32_t kTypeTreeMemoryLabel = 65;
 
 template <class T>
-struct TypeTreeAllocator
-{
-    using value_type = T;
-    TypeTreeAllocator() = default;
-    template <class U>
-    TypeTreeAllocator(const TypeTreeAllocator<U>&) {}
-    T* allocate(size_t count)
-    {
-        void* memory = AllocWithLabel(count * sizeof(T), alignof(T) > 16 ? alignof(T) : 16,
-                                               kTypeTreeMemoryLabel, kAllocateOptionNone, __FILE__, __LINE__);
-        if (memory == nullptr)
-            throw std::bad_alloc();  // allocation failure is the one exception the engine lets through
-        return static_cast<T*>(memory);
-    }
-    void deallocate(T* memory, size_t) { FreeWithLabel(memory, kTypeTreeMemoryLabel); }
-    template <class U>
-    bool operator==(const TypeTreeAllocator<U>&) const { return true; }
-};
+using TypeTreeAllocator = LabelledAllocator<T, kTypeTreeMemoryLabel, 16>;
 
 using TypeTreeString = std::basic_string<char, std::char_traits<char>, TypeTreeAllocator<char>>;
 

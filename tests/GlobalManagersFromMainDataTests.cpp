@@ -1,6 +1,14 @@
 // Global managers loaded through the persistent manager from a "mainData" file that tavix-data built.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "core/File.h"
 #include "core/InitCleanupRegistrar.h"
 #include "core/ThreadID.h"
@@ -8,9 +16,15 @@
 #include "object/GameManagerLoading.h"
 #include "object/ManagerContext.h"
 #include "object/TagManager.h"
+#include "player/PlayerStartup.h"
+#include "render/GraphicsSettings.h"
+#include "render/RenderClasses.h"
+#include "serialize/BuildSettings.h"
 #include "serialize/PathNamePersistentManager.h"
-#include "tests/support/PersistenceTeardown.h"
+#include "serialize/PlayerSettings.h"
+#include "serialize/QualitySettings.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PersistenceTeardown.h"
 
 namespace
 {
@@ -22,6 +36,10 @@ protected:
     {
         RecordMainThread();
         RunRegisteredInitializers();
+        HandOverPlayerClassCallbacks();
+        HandOverRenderClassCallbacks();
+        // The script manager looks up the script API's classes as it loads; this engine starts no script runtime.
+        SetCoreClassCallbacks(ClassIDs::MonoManager, {});
         RegisterAllClassCallbacks();
         InitializeClasses();
         InitializeClassesAfterStartup();
@@ -36,23 +54,56 @@ protected:
         CleanupClasses();
         RunRegisteredCleanups();
     }
+
+    static std::vector<int32_t> PreloadedSlotClasses()
+    {
+        std::vector<int32_t> classes;
+        for (int32_t slot : {0, 1, 10, 6, 11})
+        {
+            Object* manager = GetManagerContext().GetManager(slot);
+            classes.push_back(manager != nullptr ? manager->GetClassID() : -1);
+        }
+        return classes;
+    }
 };
 } // namespace
 
 TEST_F(GlobalManagersFromMainDataTest, ManagersLoadFromTheBuiltFileAndMissingOnesAreCreatedFromCode)
 {
-    // The five settings managers the start-up without graphics needs are not in this file.
-    EXPECT_EQ(PreloadGlobalManagers("mainData"), "Could..... not preload global game manager #0   i=0");
+    // Start-up without graphics: the five settings managers first, in their loading order.
+    EXPECT_EQ(PreloadGlobalManagers("mainData"), "");
+    EXPECT_EQ(PreloadedSlotClasses(), (std::vector<int32_t>{129, 13, 141, 30, 47}));
+    auto* player = static_cast<PlayerSettings*>(GetManagerContext().GetManager(kPlayerSettingsSlot));
+    EXPECT_EQ(player->productName, "Fixture");
+    EXPECT_EQ(static_cast<BuildSettings*>(GetManagerContext().GetManager(kBuildSettingsSlot))->levels,
+              std::vector<std::string>{"Assets/Main.scene"});
+    EXPECT_EQ(static_cast<QualitySettings*>(GetManagerContext().GetManager(kQualitySettingsSlot))->m_CurrentQuality,
+              2);
+    const Object* preloadedGraphics = GetManagerContext().GetManager(kGraphicsSettingsSlot);
 
+    // Then every global manager: the preloaded ones stay, the file's others load, the one it lacks is made.
     LogCapture capture;
     EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{"Loading manager failed, creating from code 98\n"});
 
     ManagerContext& context = GetManagerContext();
+    EXPECT_EQ(context.GetManager(kGraphicsSettingsSlot), preloadedGraphics);
+    const struct
+    {
+        int32_t slot;
+        int32_t classID;
+    } loadedSlots[] = {{0, 129}, {1, 13}, {2, 78}, {6, 30}, {7, 5}, {10, 141}, {11, 47}, {12, 147}};
+    for (const auto& loaded : loadedSlots)
+    {
+        SCOPED_TRACE(loaded.slot);
+        Object* manager = context.GetManager(loaded.slot);
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->GetClassID(), loaded.classID);
+        EXPECT_TRUE(manager->IsPersistent());
+    }
+
     auto* tags = static_cast<TagManager*>(context.GetManager(kTagManagerSlot));
-    ASSERT_NE(tags, nullptr);
     EXPECT_EQ(tags->GetInstanceID(), 2);
-    EXPECT_TRUE(tags->IsPersistent());
     TagManagerStoredForm stored;
     tags->WriteStoredForm(stored);
     ASSERT_GE(stored.tags.size(), 2u);
@@ -74,4 +125,47 @@ TEST_F(GlobalManagersFromMainDataTest, ManagersLoadFromTheBuiltFileAndMissingOne
     Object* later = Object::CreateFromClassID(ClassIDs::GameObject, 0, kMemBaseObject, kCreateObjectDefault);
     ASSERT_NE(later, nullptr);
     EXPECT_LT(later->GetInstanceID(), -10000);
+}
+
+TEST_F(GlobalManagersFromMainDataTest, ShaderListKeepsAReferenceThatResolvesToNothing)
+{
+    ASSERT_EQ(PreloadGlobalManagers("mainData"), "");
+    auto* graphics = static_cast<GraphicsSettings*>(GetManagerContext().GetManager(kGraphicsSettingsSlot));
+    ASSERT_EQ(graphics->m_AlwaysIncludedShaders.size(), 2u);
+    // The built-in resources file of the entry is not there: the entry stays a reference, and only the null one
+    // reads as null.
+    const PPtr<Shader> missing = graphics->m_AlwaysIncludedShaders[0];
+    EXPECT_NE(missing.GetInstanceID(), 0);
+    EXPECT_EQ(graphics->m_AlwaysIncludedShaders[1].GetInstanceID(), 0);
+    LogCapture capture;
+    EXPECT_EQ(ResolveObjectRef(missing.GetInstanceID()), nullptr);
+    EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
+}
+
+TEST_F(GlobalManagersFromMainDataTest, MissingSettingsManagerStopsThePreloadAtItsSlot)
+{
+    const char* const kSettingsObjects[] = {
+        R"({"class": "PlayerSettings"})", R"({"class": "InputManager"})", R"({"class": "BuildSettings"})",
+        R"({"class": "GraphicsSettings"})", R"({"class": "QualitySettings"})"};
+    const char* const kExpected[] = {
+        "Could..... not preload global game manager #0   i=0", "Could..... not preload global game manager #1   i=1",
+        "Could..... not preload global game manager #10   i=2", "Could..... not preload global game manager #6   i=3",
+        "Could..... not preload global game manager #11   i=4"};
+    const std::string folder = testing::TempDir() + "tavix_preload_" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    for (int left = 0; left < 5; ++left)
+    {
+        SCOPED_TRACE(kExpected[left]);
+        std::string description = R"({"objects": [)";
+        for (int i = 0; i < 5; ++i)
+            if (i != left)
+                description += std::string(description.back() == '[' ? "" : ", ") + kSettingsObjects[i];
+        description += "]}";
+        const std::string stem = folder + "/without" + std::to_string(left);
+        std::ofstream(stem + ".json") << description;
+        const std::string command = std::string(TAVIX_DATA_TOOL) + " build " + stem + ".json " + stem;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_EQ(PreloadGlobalManagers(stem.c_str()), kExpected[left]);
+    }
+    std::filesystem::remove_all(folder);
 }

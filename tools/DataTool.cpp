@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "object/ClassRegistry.h"
 #include "player/PlayerStartup.h"
+#include "render/RenderClasses.h"
 
 namespace
 {
@@ -31,6 +32,7 @@ public:
         SetConsolePrintHook(&DataToolConsoleToStderr);
         RunRegisteredInitializers();
         HandOverPlayerClassCallbacks();
+        HandOverRenderClassCallbacks();
         RegisterAllClassCallbacks();
         InitializeClasses();
         InitializeClassesAfterStartup();

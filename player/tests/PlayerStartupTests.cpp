@@ -334,8 +334,7 @@ TEST_F(PlayerStartupTest, GraphicsStartUpCreatesTheDeviceAndLoadsTheGlobalManage
 
 TEST_F(PlayerStartupTest, MainDataBuiltByTheDataToolPreloadsUpToItsFirstMissingManager)
 {
-    // The tool knows every settings manager but the graphics settings (slot 6), whose class belongs to the
-    // shader layer.
+    // The description leaves out the graphics settings (slot 6), the fourth manager preloaded.
     WriteFile("main.json", R"({"objects": [
         {"id": "player", "class": "PlayerSettings", "pathID": 1, "fields": {"targetIOSGraphics": 3}},
         {"id": "input", "class": "InputManager", "pathID": 2},

@@ -1,5 +1,5 @@
 // SettingsStandIns: the settings managers' classes for player tests: the asset layer's own, and a plain global
-// manager standing in for the graphics settings, whose class lives in the shader layer.
+// manager standing in for the graphics settings, whose class lives in the render layer above the player.
 #pragma once
 
 #include "object/ClassRegistry.h"

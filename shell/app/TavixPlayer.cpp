@@ -8,6 +8,7 @@
 #include "kits/ios/Host.h"
 #include "player/PlayerBridge.h"
 #include "player/ScreenManagerIPhone.h"
+#include "render/RenderClasses.h"
 #include "shell/EngineCalls.h"
 #include "shell/RenderingAPISelection.h"
 #include "shell/ShellMain.h"
@@ -125,5 +126,7 @@ int main(int argc, char** argv)
     ioskit::ConfigureHost(host);
     engineArguments.push_back(nullptr);
     InstallBridgeEngineCalls();
+    // Start-up cannot name the layers above the player: their classes are handed over here.
+    HandOverRenderClassCallbacks();
     return TavixMain(static_cast<int>(engineArguments.size()) - 1, engineArguments.data(), options);
 }

@@ -1,0 +1,39 @@
+// GraphicsSettings: the global settings manager that lists the shaders always included with the game's data.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/LabelledAllocator.h"
+#include "object/GameManager.h"
+#include "object/PPtr.h"
+#include "serialize/SerializeObject.h"
+#include "serialize/SerializeTraits.h"
+
+// Only referred to here: the list is loaded, stored and remapped, never dereferenced.
+class Shader;
+
+template <>
+struct ReferencedClassID<Shader>
+{
+    static constexpr int32_t value = ClassIDs::Shader;
+};
+
+class GraphicsSettings : public GlobalGameManager
+{
+    using Super = GlobalGameManager;
+
+public:
+    static constexpr int32_t kClassID = ClassIDs::GraphicsSettings;
+    using ShaderList = std::vector<PPtr<Shader>, LabelledAllocator<PPtr<Shader>, kMemRenderer>>;
+
+    // Created with an empty list.
+    GraphicsSettings(MemoryLabel label, ObjectCreationMode mode);
+    int32_t GetClassID() const override { return ClassIDs::GraphicsSettings; }
+
+    DECLARE_OBJECT_SERIALIZE()
+
+    static void RegisterClass();
+
+    ShaderList m_AlwaysIncludedShaders;   // entries whose shader is gone stay as references
+};
