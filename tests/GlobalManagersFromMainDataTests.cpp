@@ -169,3 +169,23 @@ TEST_F(GlobalManagersFromMainDataTest, MissingSettingsManagerStopsThePreloadAtIt
     }
     std::filesystem::remove_all(folder);
 }
+
+TEST_F(GlobalManagersFromMainDataTest, GameDataHoldsEveryGlobalManagerAndOneScene)
+{
+    const std::string mainData = std::string(TAVIX_GAME_DATA) + "/mainData";
+    EXPECT_EQ(PreloadGlobalManagers(mainData.c_str()), "");
+    EXPECT_EQ(PreloadedSlotClasses(), (std::vector<int32_t>{129, 13, 141, 30, 47}));
+
+    // Nothing is made from code: every manager this engine knows is in the file.
+    LogCapture capture;
+    EXPECT_EQ(PlayerLoadGlobalManagers(mainData.c_str()), "");
+    EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
+    for (int32_t slot = 0; slot < kGlobalManagerCount; ++slot)
+        if (Object* manager = GetManagerContext().GetManager(slot))
+            EXPECT_TRUE(manager->IsPersistent()) << slot;
+
+    const BuildSettings& build = *static_cast<BuildSettings*>(GetManagerContext().GetManager(kBuildSettingsSlot));
+    EXPECT_EQ(build.GetLevelCount(), 1);
+    EXPECT_EQ(build.GetLevelPathName(0), "mainData");
+    EXPECT_EQ(build.GetLevelName(0), "Main");
+}

@@ -223,9 +223,11 @@ TEST(DataTool, SettingsManagersBuildFromJSONAndDumpTheirFields)
       {"id": "build", "class": "BuildSettings",
        "fields": {"levels": ["Assets/Menu.scene", "Assets/Fight.scene"], "runtimeClassHashes": [{"first": 114, "second": 7}]}},
       {"class": "QualitySettings", "fields": {"m_CurrentQuality": 1}},
+      {"class": "GraphicsSettings", "fields": {"m_AlwaysIncludedShaders": [{"file": 1, "pathID": 7}]}},
       {"class": "ResourceManager",
        "fields": {"m_Container": [{"first": "settings/build", "second": "@build"}],
-                  "m_DependentAssets": [{"m_Object": "@build", "m_Dependencies": ["@player"]}]}}]})");
+                  "m_DependentAssets": [{"m_Object": "@build", "m_Dependencies": ["@player"]}]}}],
+      "externals": [{"path": "library/tavix default resources", "type": 3}]})");
     const ToolRun build = RunTool("build " + description + " " + built);
     ASSERT_EQ(build.exitStatus, 0) << build.err;
 
@@ -244,6 +246,8 @@ TEST(DataTool, SettingsManagersBuildFromJSONAndDumpTheirFields)
         "\"class\": \"QualitySettings\"",
         "\"m_CurrentQuality\": 1,",
         "\"name\": \"Fantastic\",",     // the six default levels of a class reset
+        "\"class\": \"GraphicsSettings\",\n      \"fields\": {\n        \"m_AlwaysIncludedShaders\": [\n          {\n"
+        "            \"file\": 1,\n            \"pathID\": 7\n          }\n        ]\n",
         "\"class\": \"ResourceManager\"",
         "\"first\": \"settings/build\",\n            \"second\": {\n              \"file\": 0,\n"
         "              \"pathID\": 2\n",
