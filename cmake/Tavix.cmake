@@ -70,3 +70,18 @@ function(tavix_fuzzers)
     endif()
   endforeach()
 endfunction()
+
+# tavix_data_file(OUTPUT DESCRIPTION)
+# Builds the asset file OUTPUT from the JSON description with tavix-data at build time; a target that needs the
+# file depends on OUTPUT.
+function(tavix_data_file output description)
+  get_filename_component(_folder "${output}" DIRECTORY)
+  file(RELATIVE_PATH _shown "${PROJECT_BINARY_DIR}" "${output}")
+  add_custom_command(
+    OUTPUT "${output}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${_folder}"
+    COMMAND tavix-data build "${description}" "${output}"
+    DEPENDS tavix-data "${description}"
+    COMMENT "Building ${_shown}"
+    VERBATIM)
+endfunction()
