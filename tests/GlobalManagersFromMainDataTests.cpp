@@ -182,8 +182,8 @@ TEST_F(GlobalManagersFromMainDataTest, GameDataHoldsEveryGlobalManagerAndOneScen
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
     for (int32_t slot = 0; slot < kGlobalManagerCount; ++slot)
     {
-        if (Object* manager = GetManagerContext().GetManager(slot))
-            EXPECT_TRUE(manager->IsPersistent()) << slot;
+        const Object* manager = GetManagerContext().GetManager(slot);
+        EXPECT_TRUE(manager == nullptr || manager->IsPersistent()) << slot;
     }
 
     const BuildSettings& build = *static_cast<BuildSettings*>(GetManagerContext().GetManager(kBuildSettingsSlot));
