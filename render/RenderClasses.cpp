@@ -6,7 +6,7 @@
 
 void HandOverRenderClassCallbacks()
 {
-    // The camera registry's creation and destruction belong in this class's initialise and cleanup slots; the
-    // registry orders and renders cameras, so it comes with the camera.
+    // The initialise and cleanup slots are where the camera registry is created and destroyed; they stay empty
+    // while there is no camera class for a registry to hold.
     SetCoreClassCallbacks(ClassIDs::GraphicsSettings, {&GraphicsSettings::RegisterClass, nullptr, nullptr, nullptr});
 }
