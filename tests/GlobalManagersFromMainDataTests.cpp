@@ -15,6 +15,7 @@
 #include "object/ClassRegistry.h"
 #include "object/GameManagerLoading.h"
 #include "object/ManagerContext.h"
+#include "object/MessageDispatch.h"
 #include "object/TagManager.h"
 #include "player/PlayerStartup.h"
 #include "render/GraphicsSettings.h"
@@ -40,10 +41,13 @@ protected:
         HandOverRenderClassCallbacks();
         // The script manager looks up the script API's classes as it loads; this engine starts no script runtime.
         SetCoreClassCallbacks(ClassIDs::MonoManager, {});
+        // Scene objects read from a level file take their message masks from the table.
+        CreateMessageHandlerTable();
         RegisterAllClassCallbacks();
         InitializeClasses();
         InitializeClassesAfterStartup();
         GetManagerContext().InitializeClassIDs();
+        BuildMessageHandlerTable();
         SetBaseDirectory(TAVIX_FIXTURE_DATA);
         CreatePersistentManager();
     }
@@ -52,6 +56,7 @@ protected:
     {
         UnloadObjectsAndPersistence();
         CleanupClasses();
+        DestroyMessageHandlerTable();
         RunRegisteredCleanups();
     }
 
@@ -170,7 +175,7 @@ TEST_F(GlobalManagersFromMainDataTest, MissingSettingsManagerStopsThePreloadAtIt
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(GlobalManagersFromMainDataTest, GameDataHoldsEveryGlobalManagerAndOneScene)
+TEST_F(GlobalManagersFromMainDataTest, GameDataHoldsEveryGlobalManagerAndTwoScenes)
 {
     const std::string mainData = std::string(TAVIX_GAME_DATA) + "/mainData";
     EXPECT_EQ(PreloadGlobalManagers(mainData.c_str()), "");
@@ -187,7 +192,20 @@ TEST_F(GlobalManagersFromMainDataTest, GameDataHoldsEveryGlobalManagerAndOneScen
     }
 
     const BuildSettings& build = *static_cast<BuildSettings*>(GetManagerContext().GetManager(kBuildSettingsSlot));
-    EXPECT_EQ(build.GetLevelCount(), 1);
+    EXPECT_EQ(build.GetLevelCount(), 2);
     EXPECT_EQ(build.GetLevelPathName(0), "mainData");
     EXPECT_EQ(build.GetLevelName(0), "Main");
+    EXPECT_EQ(build.GetLevelPathName(1), "level0");
+    EXPECT_EQ(build.GetLevelName(1), "Arena");
+
+    // The second scene's file is there and reads: its root object and that object's transform.
+    PersistentManager& persistent = *PersistentManager::GetGlobal();
+    const std::string level0 = std::string(TAVIX_GAME_DATA) + "/level0";
+    Object* root = ResolveObjectRef(persistent.InstanceIDFromPathAndLocalID(level0, 1));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetClassID(), ClassIDs::GameObject);
+    EXPECT_STREQ(root->GetName(), "Arena");
+    Object* transform = ResolveObjectRef(persistent.InstanceIDFromPathAndLocalID(level0, 2));
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(transform->GetClassID(), ClassIDs::Transform);
 }
