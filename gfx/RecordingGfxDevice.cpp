@@ -1,6 +1,10 @@
 // RecordingGfxDevice: a device that does no drawing but records every call, with capabilities set by its owner.
 #include "gfx/RecordingGfxDevice.h"
 
+#include <cstring>
+
+#include "core/FormatString.h"
+
 RecordingGfxDevice::RecordingGfxDevice(const RecordingGfxCapabilities& deviceCapabilities)
     : capabilities(deviceCapabilities)
 {
@@ -27,6 +31,53 @@ void RecordingGfxDevice::BeginPluginEvent()
 void RecordingGfxDevice::EndPluginEvent()
 {
     Record("EndPluginEvent");
+}
+
+void RecordingGfxDevice::Clear(uint32_t flags, const float color[4], float depth, int32_t stencil)
+{
+    Record(FormatString("Clear %u (%g %g %g %g) %g %d", flags, color[0], color[1], color[2], color[3], depth, stencil));
+}
+
+void RecordingGfxDevice::SetViewport(const GfxRectInt& rect)
+{
+    Record(FormatString("SetViewport %d %d %d %d", rect.x, rect.y, rect.width, rect.height));
+    viewport = rect;
+}
+
+void RecordingGfxDevice::SetScissorRect(const GfxRectInt& rect)
+{
+    Record(FormatString("SetScissorRect %d %d %d %d", rect.x, rect.y, rect.width, rect.height));
+    scissor = rect;
+    scissorEnabled = true;
+}
+
+void RecordingGfxDevice::DisableScissor()
+{
+    Record("DisableScissor");
+    scissorEnabled = false;
+}
+
+void RecordingGfxDevice::SetRenderTargets(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
+                                          int32_t mipLevel, int32_t face)
+{
+    Record(FormatString("SetRenderTargets %d %d %d", count, mipLevel, face));
+    for (int32_t i = 0; i < 4; ++i)
+        activeColors[i] = i < count ? colors[i] : nullptr;
+    activeDepth = depth;
+}
+
+RenderSurfaceBase* RecordingGfxDevice::GetActiveColorSurface(int32_t index)
+{
+    return index >= 0 && index < 4 ? activeColors[index] : nullptr;
+}
+
+bool RecordingGfxDevice::ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA)
+{
+    Record(FormatString("ReadbackPixels %d %d %d %d", rect.x, rect.y, rect.width, rect.height));
+    if (capabilities.readbackFails)
+        return false;
+    std::memset(outRGBA, capabilities.readbackByte, static_cast<size_t>(rect.width) * rect.height * 4);
+    return true;
 }
 
 int32_t RecordingGfxDevice::GetPresentMode()

@@ -19,6 +19,8 @@ struct RecordingGfxCapabilities
     // HandleInvalidState brings the device back (valid again) when true; otherwise the device stays lost.
     bool canRecover = true;
     std::string gpuSupportError;   // empty: the GPU is supported
+    bool readbackFails = false;
+    uint8_t readbackByte = 0;      // every byte a readback writes
 };
 
 class RecordingGfxDevice : public GfxDevice
@@ -29,6 +31,19 @@ public:
     void InvalidateState() override;
     void BeginPluginEvent() override;
     void EndPluginEvent() override;
+    void Clear(uint32_t flags, const float color[4], float depth, int32_t stencil) override;
+    void SetViewport(const GfxRectInt& rect) override;
+    GfxRectInt GetViewport() const override { return viewport; }
+    void SetScissorRect(const GfxRectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return scissorEnabled; }
+    GfxRectInt GetScissorRect() const override { return scissor; }
+    void SetRenderTargets(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int32_t mipLevel,
+                          int32_t face) override;
+    RenderSurfaceBase* GetActiveColorSurface(int32_t index) override;
+    RenderSurfaceBase* GetActiveDepthSurface() override { return activeDepth; }
+    // Fills the rectangle with capabilities.readbackByte; false when capabilities.readbackFails.
+    bool ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA) override;
     int32_t GetPresentMode() override;
     void BeginFrame() override;
     void EndFrame() override;
@@ -58,4 +73,9 @@ private:
     std::vector<std::string> calls;
     std::function<void(const std::string&)> callObserver;
     void (*presentCallback)() = nullptr;
+    GfxRectInt viewport;
+    GfxRectInt scissor;
+    bool scissorEnabled = false;
+    RenderSurfaceBase* activeColors[4] = {};
+    RenderSurfaceBase* activeDepth = nullptr;
 };

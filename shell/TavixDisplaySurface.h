@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "gfx/RenderSurface.h"
+
 namespace eagl
 {
 class EAGLContext;
@@ -22,9 +24,6 @@ class MTLCommandQueue;
 class MTLDevice;
 class MTLTexture;
 }
-
-// The engine's record of a render surface; the shell only holds and hands back pointers to it.
-struct RenderSurfaceBase;
 
 // Rendering API codes; 0 until one is chosen.
 enum : int32_t
@@ -106,13 +105,4 @@ struct RenderingSurfaceParams
     bool colorIs32Bit = false;
     bool depthIs24Bit = false;
     bool textureCacheBacked = false;
-};
-
-// Size and sample count of an engine render surface the shell asks for.
-struct DisplaySurfaceDesc
-{
-    uint32_t width = 0;  // pixels
-    uint32_t height = 0; // pixels
-    int32_t samples = 1;
-    bool highPrecision = false; // 32-bit colour, or 24-bit depth
 };
