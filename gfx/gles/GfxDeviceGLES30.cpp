@@ -1,0 +1,163 @@
+// GfxDeviceGLES30: the OpenGL ES 3.0 device's differences from the ES 2.0 core.
+#include "gfx/gles/GfxDeviceGLES30.h"
+
+#include "core/Log.h"
+#include "gfx/gles/GLESContextCalls.h"
+#include "kits/eagl/GLES2Functions.h"
+#include "kits/eagl/GLES3Functions.h"
+
+#include <GLES3/gl3.h>
+
+namespace
+{
+// Colour formats a screenshot can be read from.
+bool GLES30ReadableFormat(uint32_t internalFormat)
+{
+    switch (internalFormat)
+    {
+    case GL_RGB8:
+    case GL_RGBA4:
+    case GL_RGB5_A1:
+    case GL_RGBA8:
+    case GL_RGB10_A2:
+    case GL_R8:
+    case GL_RG8:
+    case GL_SRGB8:
+    case GL_SRGB8_ALPHA8:
+    case GL_RGB565:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Resolves the bound (multisampled) framebuffer's rectangle from the origin into a temporary single-sample one
+// of the format and reads the rectangle from there; the bound framebuffer is bound again afterwards.
+void GLES30ResolveAndRead(GLuint bound, uint32_t internalFormat, const GfxRectInt& rect, uint8_t* outRGBA)
+{
+    const GLsizei width = rect.x + rect.width;
+    const GLsizei height = rect.y + rect.height;
+    GLuint renderbuffer = 0;
+    GLuint framebuffer = 0;
+    eagl::gl2.GenRenderbuffers(1, &renderbuffer);
+    eagl::gl2.BindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    eagl::gl2.RenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height);
+    eagl::gl2.GenFramebuffers(1, &framebuffer);
+    eagl::gl2.BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    eagl::gl2.FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    eagl::gl2.BindFramebuffer(GL_READ_FRAMEBUFFER, bound);
+    eagl::gl3.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    eagl::gl2.ReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, outRGBA);
+    eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, bound);
+    eagl::gl2.DeleteFramebuffers(1, &framebuffer);
+    eagl::gl2.DeleteRenderbuffers(1, &renderbuffer);
+}
+} // namespace
+
+GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES20(3, true)
+{
+    ConsolePrintf("Creating OpenGL ES 3.0 graphics device\n");
+    renderer = kGfxRendererGLES30;
+    InvalidateState();
+}
+
+GfxDeviceGLES30::~GfxDeviceGLES30()
+{
+    if (GetGLESContextCalls().shutdownContext != nullptr)
+        GetGLESContextCalls().shutdownContext();
+}
+
+void GfxDeviceGLES30::SetViewport(const GfxRectInt& rect)
+{
+    targets.SetViewport(rect);
+    eagl::gl2.Viewport(rect.x, rect.y, rect.width, rect.height);
+}
+
+void GfxDeviceGLES30::SetScissorRect(const GfxRectInt& rect)
+{
+    if (scissorEnabled != 1)
+    {
+        eagl::gl2.Enable(GL_SCISSOR_TEST);
+        scissorEnabled = 1;
+    }
+    targets.SetScissor(rect);
+    eagl::gl2.Scissor(rect.x, rect.y, rect.width, rect.height);
+}
+
+void GfxDeviceGLES30::BeginFrame()
+{
+    insideFrame = true;
+    if (!caps.clearsDiscardedSurfaces)
+        return;
+    // The whole back buffer, whatever the viewport and scissor say.
+    targets.BindBackBuffer();
+    const bool scissorWasOn = scissorEnabled == 1;
+    if (scissorWasOn)
+        DisableScissor();
+    eagl::gl2.Viewport(0, 0, 4096, 4096);
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    ClearBound(kGfxClearAll, black, 1.0f, 0);
+    const GfxRectInt& viewport = targets.Viewport();
+    eagl::gl2.Viewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    if (scissorWasOn)
+    {
+        eagl::gl2.Enable(GL_SCISSOR_TEST);
+        scissorEnabled = 1;
+    }
+}
+
+void GfxDeviceGLES30::EndFrame()
+{
+    if (targets.IsBackBufferBound())
+    {
+        // The system framebuffer names its depth buffer, a framebuffer object its attachment.
+        const GLenum depth = targets.BoundFramebuffer() == 0 ? GLenum(GL_DEPTH) : GLenum(GL_DEPTH_ATTACHMENT);
+        eagl::gl3.InvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+    }
+    insideFrame = false;
+}
+
+bool GfxDeviceGLES30::ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA)
+{
+    if (rect.width < 0 || rect.height < 0 || outRGBA == nullptr)
+        return false;
+    const GLuint bound = targets.BoundFramebuffer();
+    eagl::gl2.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (bound != 0)
+    {
+        const RenderSurfaceGLES* color = targets.Pending().count > 0 ? targets.Pending().colors[0] : nullptr;
+        if (color == nullptr || !GLES30ReadableFormat(color->internalFormat))
+        {
+            ErrorString("Active FBO is not compatible with screenshots");
+            return false;
+        }
+        if (color->samples > 1)
+        {
+            GLES30ResolveAndRead(bound, color->internalFormat, rect, outRGBA);
+            return true;
+        }
+        const GLenum readBuffer = GL_COLOR_ATTACHMENT0;
+        eagl::gl3.ReadBuffer(readBuffer);
+        eagl::gl2.ReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, outRGBA);
+        return true;
+    }
+    GLint sampleBuffers = 0;
+    GLint samples = 0;
+    eagl::gl2.GetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    eagl::gl2.GetIntegerv(GL_SAMPLES, &samples);
+    if (sampleBuffers > 0 || samples > 1)
+    {
+        GLES30ResolveAndRead(0, GL_RGBA8, rect, outRGBA);
+        return true;
+    }
+    eagl::gl2.ReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, outRGBA);
+    return true;
+}
+
+GfxDevice* CreateGfxDeviceGLES30()
+{
+    if (!PrepareDeviceGLContext(kGfxRendererGLES30, 3))
+        return nullptr;
+    return new GfxDeviceGLES30();
+}

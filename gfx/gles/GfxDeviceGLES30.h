@@ -1,0 +1,21 @@
+// GfxDeviceGLES30: the OpenGL ES 3.0 device: the ES 2.0 core with targets bound at once, the whole back buffer
+// cleared at frame start, depth invalidated at frame end, and read-back checked against the target's format.
+#pragma once
+
+#include "gfx/gles/GfxDeviceGLES20.h"
+
+class GfxDeviceGLES30 : public GfxDeviceGLES20
+{
+public:
+    GfxDeviceGLES30();
+    ~GfxDeviceGLES30() override;
+
+    void BeginPluginEvent() override {}
+    void SetViewport(const GfxRectInt& rect) override;
+    void SetScissorRect(const GfxRectInt& rect) override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    bool ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA) override;
+};
+
+GfxDevice* CreateGfxDeviceGLES30();

@@ -1,0 +1,109 @@
+// RenderSurfaceGLES: render surfaces of the OpenGL ES devices over GL textures and renderbuffers, the framebuffer
+// cache keyed by the surfaces, and the render target the device binds.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "gfx/GfxDevice.h"
+
+struct GLESCaps;
+struct GfxDeviceStats;
+
+struct RenderSurfaceGLES : RenderSurfaceBase
+{
+    uint32_t glName = 0;          // the texture or renderbuffer; 0 for a surface without storage
+    bool isTexture = false;       // else a renderbuffer
+    bool ownsGLObject = false;    // the shell's objects stay the shell's
+    uint32_t internalFormat = 0;  // GL sized format
+    uint8_t packedDepthStencil = 0;
+    uint8_t clearPending = 0;     // cleared to black, depth 1, stencil 0 when next bound
+};
+
+// The framebuffer cache key: the surfaces and where in them is drawn.
+struct GLESRenderTargetSetup
+{
+    RenderSurfaceGLES* colors[4] = {};
+    RenderSurfaceGLES* depth = nullptr;
+    int32_t count = 0;
+    int32_t mipLevel = 0;
+    int32_t face = -1; // none
+    auto operator<=>(const GLESRenderTargetSetup&) const = default;
+};
+
+// One per device. The ES 2.0 device binds the requested (pending) target lazily, before the next clear, draw or
+// read; the ES 3.0 device binds at once.
+class GLESRenderTargets
+{
+public:
+    // clearSurfaces runs the device's clear of the just-bound target for GfxClearFlags.
+    GLESRenderTargets(bool bindImmediately, std::function<void(uint32_t flags)> clearSurfaces);
+    ~GLESRenderTargets();
+    GLESRenderTargets(const GLESRenderTargets&) = delete;
+    GLESRenderTargets& operator=(const GLESRenderTargets&) = delete;
+
+    void SetCaps(const GLESCaps* deviceCaps) { caps = deviceCaps; }
+    void SetStats(GfxDeviceStats* deviceStats) { stats = deviceStats; }
+
+    // The shell's framebuffer for a display pair: the cache entry of (colour, depth) takes it.
+    void RegisterFramebuffer(RenderSurfaceGLES* color, RenderSurfaceGLES* depth, uint32_t framebuffer);
+    void SetBackBuffer(RenderSurfaceGLES* color, RenderSurfaceGLES* depth);
+    const GLESRenderTargetSetup& BackBufferSetup() const { return defaultSetup; }
+
+    // False when the setup equals the pending one (nothing changes).
+    bool SetTargets(const GLESRenderTargetSetup& setup);
+    // Binds the pending target when the bound one is out of date.
+    void BindPending();
+    // Binds the back buffer now, unless it is bound.
+    void BindBackBuffer();
+    const GLESRenderTargetSetup& Pending() const { return pending; }
+    bool IsBackBufferBound() const { return appliedCurrent && applied == defaultSetup; }
+    uint32_t BoundFramebuffer() const { return boundFramebuffer; }
+
+    // Stored and sent to GL only while the bound target is the requested one.
+    void SetViewport(const GfxRectInt& rect);
+    void SetScissor(const GfxRectInt& rect);
+    const GfxRectInt& Viewport() const { return viewport; }
+    const GfxRectInt& Scissor() const { return scissor; }
+
+    // Marks the back buffer's surfaces to be cleared when it is bound next.
+    void MarkBackBufferForClear(bool clear);
+    // Drops every framebuffer that uses the surface (the shell's registered names are not deleted).
+    void ForgetSurface(RenderSurfaceGLES* surface);
+    // The context was replaced: every name is stale.
+    void ContextLost();
+
+private:
+    uint32_t FramebufferFor(const GLESRenderTargetSetup& setup);
+    void Apply();
+
+    struct CachedFramebuffer
+    {
+        uint32_t name = 0;
+        bool owned = false; // made here, deleted here
+    };
+
+    bool immediate = false;
+    std::function<void(uint32_t)> clearSurfaces;
+    const GLESCaps* caps = nullptr;
+    GfxDeviceStats* stats = nullptr;
+    std::map<GLESRenderTargetSetup, CachedFramebuffer> framebuffers;
+    GLESRenderTargetSetup defaultSetup{{}, nullptr, 1, 0, -1};
+    GLESRenderTargetSetup pending{{}, nullptr, 1, 0, -1};
+    GLESRenderTargetSetup applied{{}, nullptr, 1, 0, -1};
+    bool appliedCurrent = false;
+    uint32_t boundFramebuffer = 0;
+    GfxRectInt viewport;
+    GfxRectInt scissor;
+};
+
+// The shell's side: display surfaces over the shell's GL objects, for the device of the main context.
+RenderSurfaceBase* CreateDisplayColorSurfaceGLES(RenderSurfaceBase* existing, uint32_t glObject,
+                                                 const DisplaySurfaceDesc& desc);
+RenderSurfaceBase* CreateDisplayDepthSurfaceGLES(RenderSurfaceBase* existing, uint32_t glObject,
+                                                 const DisplaySurfaceDesc& desc);
+void DestroyDisplaySurfaceGLES(RenderSurfaceBase* surface);
+void RegisterDisplayFramebufferGLES(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer);
+void SetBackBufferGLES(RenderSurfaceBase* color, RenderSurfaceBase* depth);
