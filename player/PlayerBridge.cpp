@@ -14,8 +14,11 @@
 #include "core/InitCleanupRegistrar.h"
 #include "core/Log.h"
 #include "core/ModuleInterfaces.h"
+#include "gfx/DisplaySurfaces.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceSelection.h"
+#include "gfx/ScreenshotCapture.h"
+#include "kits/eagl/GLExtensions.h"
 #include "kits/ios/PlatformLog.h"
 #include "object/ManagerContext.h"
 #include "player/InputManager.h"
@@ -58,6 +61,12 @@ int BridgeConsoleToPlatformLog(int32_t printType, const char* format, va_list ar
 void BridgeRunFrame()
 {
     PlayerLoop();
+}
+
+// API 1 or 2: the OpenGL ES 2.0 device's form; any other: the 3.0 form.
+const DisplaySurfaceFunctions* BridgeDisplaySurfaces(int32_t api)
+{
+    return GetDisplaySurfaceFunctions(api == 1 || api == 2 ? kGfxRendererGLES20 : kGfxRendererGLES30);
 }
 
 } // namespace
@@ -124,6 +133,7 @@ void InitEngineNoGraphics(const char* bundlePath)
 
 void StartEngineGraphics()
 {
+    SetShellPresentCallback(&NotifyFramePresented);
     if (!SelectGfxDeviceAndCreate(GetSelectedRenderingAPI()))
         BridgeStartupFailed("gfx device intialization failed");
     NotifyGfxInited();
@@ -149,6 +159,7 @@ void RunPlayerFrame()
     if (input != nullptr && input->IsQuitRequested())
     {
         PlayerCleanup(true, false);
+        WaitForScreenshotWriter();
         // Run here, so the exit handler finds nothing left to do.
         ShutdownEngineCore();
         std::exit(0);
@@ -188,6 +199,7 @@ void SetPlayerFocus(bool focus)
 void CleanupEngine()
 {
     PlayerCleanup(true, true);
+    WaitForScreenshotWriter();
     ShutdownEngineCore();
 }
 
@@ -296,6 +308,71 @@ int32_t GetAccelerometerFrequency()
 void OnUpdateSurfaceSize(int32_t width, int32_t height, int32_t contentOrientation)
 {
     UpdateSystemSurfaceSize(width, height, contentOrientation);
+}
+
+bool QueryGLExtension(const char* name)
+{
+    return name != nullptr && eagl::HasGLExtension(name);
+}
+
+RenderSurfaceBase* CreateDisplayColorSurface(int32_t api, RenderSurfaceBase* existing, uint32_t glObject,
+                                             const DisplaySurfaceDesc& desc)
+{
+    const DisplaySurfaceFunctions* surfaces = BridgeDisplaySurfaces(api);
+    return surfaces != nullptr ? surfaces->createColorSurface(existing, glObject, desc) : nullptr;
+}
+
+RenderSurfaceBase* CreateDisplayDepthSurface(int32_t api, RenderSurfaceBase* existing, uint32_t glObject,
+                                             const DisplaySurfaceDesc& desc)
+{
+    const DisplaySurfaceFunctions* surfaces = BridgeDisplaySurfaces(api);
+    return surfaces != nullptr ? surfaces->createDepthSurface(existing, glObject, desc) : nullptr;
+}
+
+void DestroyDisplayColorSurface(int32_t api, RenderSurfaceBase* surface)
+{
+    if (const DisplaySurfaceFunctions* surfaces = BridgeDisplaySurfaces(api))
+        surfaces->destroySurface(surface);
+}
+
+void DestroyDisplayDepthSurface(int32_t api, RenderSurfaceBase* surface)
+{
+    DestroyDisplayColorSurface(api, surface);
+}
+
+void SetDisplaySurfacesFramebuffer(int32_t api, RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
+{
+    if (const DisplaySurfaceFunctions* surfaces = BridgeDisplaySurfaces(api))
+        surfaces->registerFramebuffer(color, depth, framebuffer);
+}
+
+void SetDisplayRenderTarget(int32_t api, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    (void)api; // the one device is of the selected API
+    if (IsGfxDevicePresent())
+        GetMainGfxDevice().SetRenderTargets(1, &color, depth, 0, -1);
+}
+
+void ReleaseDisplayBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    // No camera outlives its target here: the camera registry comes with the rendering subsystems.
+    (void)color;
+    (void)depth;
+    WaitForGPU();
+}
+
+void SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    const int32_t renderer = RenderingAPIToRenderer(GetSelectedRenderingAPI());
+    if (const DisplaySurfaceFunctions* surfaces = GetDisplaySurfaceFunctions(renderer))
+        surfaces->setBackBuffer(color, depth);
+    if (color != nullptr)
+        SetCurrentSize(color->width, color->height);
+}
+
+void CaptureScreenshot()
+{
+    CapturePendingScreenshot();
 }
 
 void ActivateSecondaryDisplay(int32_t displayIndex, int32_t width, int32_t height)

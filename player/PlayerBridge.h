@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/RenderSurface.h"
 #include "kits/ios/PlatformRecords.h"
 #include "kits/ios/Value.h"
 #include "kits/ios/View.h"
@@ -92,6 +93,25 @@ bool GetUseOSAutorotation();
 int32_t GetTargetResolutionSetting();
 int32_t GetAccelerometerFrequency();
 void OnUpdateSurfaceSize(int32_t width, int32_t height, int32_t contentOrientation);
+// Whether the current context's GL extension string holds the name.
+bool QueryGLExtension(const char* name);
+// Engine render surfaces over the shell's display objects, through the device form of the API (1 or 2: the
+// OpenGL ES 2.0 form, else the 3.0 form); null or nothing when no device of that form exists.
+RenderSurfaceBase* CreateDisplayColorSurface(int32_t api, RenderSurfaceBase* existing, uint32_t glObject,
+                                             const DisplaySurfaceDesc& desc);
+RenderSurfaceBase* CreateDisplayDepthSurface(int32_t api, RenderSurfaceBase* existing, uint32_t glObject,
+                                             const DisplaySurfaceDesc& desc);
+void DestroyDisplayColorSurface(int32_t api, RenderSurfaceBase* surface);
+void DestroyDisplayDepthSurface(int32_t api, RenderSurfaceBase* surface);
+void SetDisplaySurfacesFramebuffer(int32_t api, RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer);
+// The pair becomes the device's active render target.
+void SetDisplayRenderTarget(int32_t api, RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// Waits for the GPU before the shell rebuilds the surfaces.
+void ReleaseDisplayBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// The device of the selected API takes the pair as its back buffer; the screen manager records its size.
+void SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// Writes the pending screenshot from the finished frame (IsScreenshotPending says whether one is asked for).
+void CaptureScreenshot();
 void ActivateSecondaryDisplay(int32_t displayIndex, int32_t width, int32_t height);
 void* GetSecondaryDisplaySurface(int32_t displayIndex);
 

@@ -1,6 +1,8 @@
 // DisplayLink: a frame timer tied to the screen's refresh, firing on the main run loop every frameInterval refreshes.
 #include "kits/ios/DisplayLink.h"
 
+#include "kits/ios/Clock.h"
+
 #include <atomic>
 #include <cmath>
 
@@ -9,6 +11,8 @@ namespace ioskit
 namespace
 {
 std::atomic<uint64_t> s_DisplayLinkTotalFires{0};
+std::atomic<double> s_FrameClockStepSeconds{0.0};
+std::atomic<uint64_t> s_FrameClockStartFires{0};
 }
 
 DisplayLink::DisplayLink(Action action) : m_Action(std::move(action))
@@ -56,5 +60,18 @@ void DisplayLink::Refresh()
 uint64_t DisplayLink::TotalFireCount()
 {
     return s_DisplayLinkTotalFires.load();
+}
+void DisplayLink::UseFixedFrameClock(double secondsPerFrame)
+{
+    s_FrameClockStartFires.store(s_DisplayLinkTotalFires.load());
+    s_FrameClockStepSeconds.store(secondsPerFrame > 0.0 ? secondsPerFrame : 0.0);
+}
+
+double DisplayLink::FrameClockSeconds()
+{
+    const double step = s_FrameClockStepSeconds.load();
+    if (step <= 0.0)
+        return HostSeconds();
+    return static_cast<double>(s_DisplayLinkTotalFires.load() - s_FrameClockStartFires.load()) * step;
 }
 }

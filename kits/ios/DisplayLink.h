@@ -44,6 +44,11 @@ public:
     // Firings of every display link of the process (a frame limit counts these).
     static uint64_t TotalFireCount();
 
+    // The frame clock the game reads its time from. With a fixed step it stands at start + firings x step, so
+    // every frame lasts exactly the step whatever the frame cost; without one (0 or less) it is the host clock.
+    static void UseFixedFrameClock(double secondsPerFrame);
+    static double FrameClockSeconds();
+
 private:
     void Refresh();
 

@@ -164,3 +164,22 @@ TEST_F(DisplayLinkTest, TerminationSignalResignsActiveAndTerminates)
     FrameDelegate::RaiseOnSecondFrame() = false;
 }
 }
+
+TEST_F(DisplayLinkTest, FixedFrameClockAdvancesOneStepPerFiringWhateverTheRefreshes)
+{
+    UseVirtualTime(100.0);
+    RunLoop::Main().Reset();
+    DisplayLink::UseFixedFrameClock(0.25);
+    std::vector<double> clockAtFrame;
+    DisplayLink link([&](DisplayLink&) { clockAtFrame.push_back(DisplayLink::FrameClockSeconds()); });
+    link.SetFrameInterval(3); // three refreshes of 1/60 s per firing, yet one step of the frame clock
+    link.AddToRunLoop(RunLoop::Main());
+    RunLoop::Main().RunTurns(12);
+    ASSERT_EQ(clockAtFrame.size(), 4u);
+    for (size_t i = 0; i < clockAtFrame.size(); ++i)
+        EXPECT_DOUBLE_EQ(clockAtFrame[i], 0.25 * static_cast<double>(i + 1));
+
+    // Without a step the frame clock is the host's.
+    DisplayLink::UseFixedFrameClock(0.0);
+    EXPECT_DOUBLE_EQ(DisplayLink::FrameClockSeconds(), HostSeconds());
+}
