@@ -5,6 +5,7 @@
 #include "kits/ios/Folders.h"
 #include "kits/ios/PlatformLog.h"
 #include "kits/ios/UncaughtException.h"
+#include "player/Sensors.h"
 #include "shell/EngineCalls.h"
 #include "shell/TavixAppController.h"
 
@@ -83,6 +84,7 @@ void EarlyProcessSetup()
         GetEngineCalls().routeConsoleToPlatformLogIfNeeded();
     const std::string config = ioskit::HomeFolder() + "/Documents";
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    LoadGameControllerFramework();
 }
 
 int TavixMain(int argc, char** argv, const ioskit::ApplicationRunOptions& options)
@@ -93,6 +95,8 @@ int TavixMain(int argc, char** argv, const ioskit::ApplicationRunOptions& option
         return -1;
     RegisterMonoModules();
     ioskit::PlatformLog("-> registered mono modules %p\n", static_cast<const void*>(s_ShellConstantData));
+    // Gyroscope and device motion are never started.
+    SetGyroscopeUpdates(false, 0.0f);
     std::signal(SIGPIPE, SIG_IGN);
     InstallAppControllerFacts();
     ResetAppControllerState();

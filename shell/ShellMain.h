@@ -24,7 +24,7 @@ void InstallUncaughtExceptionHandler();
 // A script exception nobody handled: the process ends at once, with a status crash reporters see.
 [[noreturn]] void EndProcessNow();
 
-// Uncaught-exception handler, version flags, console routing, XDG_CONFIG_HOME.
+// Uncaught-exception handler, version flags, console routing, XDG_CONFIG_HOME, the game-pad framework.
 void EarlyProcessSetup();
 
 // 0 after the application returns, -1 when the engine rejects the command line (1 when the controller class is

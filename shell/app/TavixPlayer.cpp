@@ -3,16 +3,29 @@
 // Host options (taken off the command line before the engine sees it):
 //   --screen WxH[@scale]   the main screen in points and its scale
 //   --frames N             terminate after N display-link firings
-//   --virtual-time         run the run loop on virtual time (the frame clock advances by refreshes, not waits)
+//   --virtual-time         run the run loop on virtual time (the clock advances by refreshes, not waits)
+//   --frame-clock SECONDS  the game's clock advances by exactly SECONDS per display-link firing
+//   --screenshot PATH      at termination, the main view's last presented frame as a PNG
+#include "core/PlatformTime.h"
+#include "gfx/ScreenshotCapture.h"
+#include "gfx/gles/GLESContextCalls.h"
+#include "gfx/gles/GfxDeviceGLES20.h"
+#include "kits/eagl/EAGLDrawable.h"
+#include "kits/eagl/HostFrameImage.h"
 #include "kits/ios/Clock.h"
+#include "kits/ios/DisplayLink.h"
 #include "kits/ios/Host.h"
+#include "kits/ios/NotificationCenter.h"
+#include "platform_ios/GLESContextBridge.h"
 #include "player/PlayerBridge.h"
 #include "player/ScreenManagerIPhone.h"
 #include "render/RenderClasses.h"
+#include "shell/DisplayManager.h"
 #include "shell/EngineCalls.h"
 #include "shell/RenderingAPISelection.h"
 #include "shell/ShellMain.h"
 #include "shell/TavixAppController.h"
+#include "shell/TavixView.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +67,18 @@ void InstallBridgeEngineCalls()
     calls.onUpdateSurfaceSize = &OnUpdateSurfaceSize;
     calls.getTargetResolution = [](int32_t& width, int32_t& height) { GetTargetResolution(&width, &height); };
     calls.getSystemResolution = [](int32_t& width, int32_t& height) { GetSystemResolution(&width, &height); };
+    calls.requestResolution = &RequestResolution;
+    calls.queryGLExtension = &QueryGLExtension;
+    calls.createDisplayColorSurface = &CreateDisplayColorSurface;
+    calls.createDisplayDepthSurface = &CreateDisplayDepthSurface;
+    calls.destroyDisplayColorSurface = &DestroyDisplayColorSurface;
+    calls.destroyDisplayDepthSurface = &DestroyDisplayDepthSurface;
+    calls.setDisplaySurfacesFramebuffer = &SetDisplaySurfacesFramebuffer;
+    calls.setDisplayRenderTarget = &SetDisplayRenderTarget;
+    calls.releaseDisplayBuffers = &ReleaseDisplayBuffers;
+    calls.setBackBufferSurfaces = &SetBackBufferSurfaces;
+    calls.isScreenshotPending = &IsScreenshotPending;
+    calls.captureScreenshot = &CaptureScreenshot;
     SetEngineCalls(calls);
 
     ShellCallbacks shell;
@@ -71,6 +96,41 @@ void InstallBridgeEngineCalls()
             controller->callbackFramerateChange(framesPerSecond);
     };
     SetShellCallbacks(shell);
+}
+
+// The OpenGL ES devices reach the shell's context through the platform layer.
+void InstallGraphicsDevices()
+{
+    GLESContextServices services;
+    services.getMainGLESContext = &GetMainGLESContext;
+    services.setupMainDisplayRendering = [](int& width, int& height) { SetupMainDisplayRendering(width, height); };
+    services.fetchMainDisplayContext = &GetMainDisplayGLContext;
+    SetGLESContextServices(std::move(services));
+
+    GLESContextCalls context;
+    context.prepareContext = &GLESContextInit;
+    context.makeMainContextCurrent = &GLESContextMakeCurrent;
+    context.clearCurrentContext = &GLESContextClearCurrent;
+    context.isContextValid = &GLESContextIsValid;
+    context.queryContextRecreated = &GLESContextHandleInvalid;
+    context.shutdownContext = &GLESContextDestroy;
+    SetGLESContextCalls(context);
+    RegisterGLESDevices();
+}
+
+std::string s_ScreenshotPath;
+
+// Written when the application terminates, while the view still holds its last frame.
+void WriteTerminationScreenshot()
+{
+    TavixAppController* controller = TavixAppController::Current();
+    eagl::EAGLDrawable* layer = controller != nullptr && controller->tavixView() != nullptr
+                                    ? controller->tavixView()->EAGLLayer()
+                                    : nullptr;
+    std::string error = "no frame was presented";
+    if (layer == nullptr || layer->PresentedFrameCount() == 0 ||
+        !eagl::WriteHostFrameImagePNG(layer->PresentedFrame(), s_ScreenshotPath, &error))
+        std::fprintf(stderr, "tavix-player: no screenshot written to \"%s\": %s\n", s_ScreenshotPath.c_str(), error.c_str());
 }
 
 bool ParseScreen(const char* text, ioskit::DeviceFacts& device)
@@ -118,6 +178,22 @@ int main(int argc, char** argv)
         {
             ioskit::UseVirtualTime();
         }
+        else if (i > 0 && std::strcmp(argv[i], "--frame-clock") == 0 && i + 1 < argc)
+        {
+            char* end = nullptr;
+            const double seconds = std::strtod(argv[++i], &end);
+            if (end == argv[i] || *end != '\0' || !(seconds > 0.0) || seconds > 10.0)
+            {
+                std::fprintf(stderr, "tavix-player: bad --frame-clock value \"%s\" (seconds per frame)\n", argv[i]);
+                return 2;
+            }
+            ioskit::DisplayLink::UseFixedFrameClock(seconds);
+            SetMonotonicClockSource(&ioskit::DisplayLink::FrameClockSeconds);
+        }
+        else if (i > 0 && std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
+        {
+            s_ScreenshotPath = argv[++i];
+        }
         else
         {
             engineArguments.push_back(argv[i]);
@@ -126,7 +202,11 @@ int main(int argc, char** argv)
     ioskit::ConfigureHost(host);
     engineArguments.push_back(nullptr);
     InstallBridgeEngineCalls();
+    InstallGraphicsDevices();
     // Start-up cannot name the layers above the player: their classes are handed over here.
     HandOverRenderClassCallbacks();
+    if (!s_ScreenshotPath.empty())
+        ioskit::NotificationCenter::Default().AddObserver("UIApplicationWillTerminateNotification", nullptr,
+                                                          [](const ioskit::Notification&) { WriteTerminationScreenshot(); });
     return TavixMain(static_cast<int>(engineArguments.size()) - 1, engineArguments.data(), options);
 }

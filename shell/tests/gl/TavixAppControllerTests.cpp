@@ -4,6 +4,7 @@
 
 #include "kits/ios/DisplayLink.h"
 #include "kits/ios/UncaughtException.h"
+#include "shell/PublisherHooks.h"
 #include "shell/ShellMain.h"
 #include "shell/tests/DisplayFixture.h"
 
@@ -283,6 +284,49 @@ TEST_F(TavixAppControllerTest, LifecycleLinesAndRepostedNotifications)
     EXPECT_EQ(sender, controller);
     EXPECT_EQ(received, ioskit::Value::Dictionary({{"url", ioskit::Value("tavix://x")}}));
     EXPECT_EQ(controller->SupportedInterfaceOrientationsForWindow(*application, nullptr), 30u);
+}
+
+void PublisherTestEcho(void (*echo)(const char* line))
+{
+    ControllerTrace().push_back("SetLogEcho");
+    echo("sdk says %s 100%");
+}
+
+TEST_F(TavixAppControllerTest, LaunchHandsOnNotificationsThenStartsPublisherServices)
+{
+    EngineCalls calls = GetEngineCalls();
+    calls.receivedLocalNotification = [](const ioskit::LocalNotification& n) {
+        ControllerTrace().push_back("Local " + n.alertBody + " " + std::to_string(n.applicationIconBadgeNumber) + " " +
+                                    n.userInfo.Find("level")->StringValue());
+    };
+    calls.receivedRemoteNotification = [](const ioskit::Value& info) {
+        ControllerTrace().push_back("Remote " + info.Find("aps")->StringValue());
+    };
+    SetEngineCalls(calls);
+    PublisherHooks hooks;
+    hooks.startCrashReporting = [] { ControllerTrace().push_back("StartCrashReporting"); };
+    hooks.crashReporterLog = [](const char* line) { ControllerTrace().push_back(std::string("CrashLog ") + line); };
+    hooks.setLogEcho = &PublisherTestEcho;
+    SetPublisherHooks(hooks);
+
+    const ioskit::Value local = ioskit::Value::Dictionary(
+        {{"alertBody", ioskit::Value("Come back")},
+         {"applicationIconBadgeNumber", ioskit::Value::Integer(3)},
+         {"userInfo", ioskit::Value::Dictionary({{"level", ioskit::Value("forest")}})}});
+    const ioskit::Value options = ioskit::Value::Dictionary(
+        {{"UIApplicationLaunchOptionsLocalNotificationKey", local},
+         {"UIApplicationLaunchOptionsRemoteNotificationKey",
+          ioskit::Value::Dictionary({{"aps", ioskit::Value("badge")}})}});
+    application = std::make_unique<ioskit::Application>(ioskit::CreateDelegateOfClass("TavixAppController"));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(application->FinishLaunching(options));
+    testing::internal::GetCapturedStdout();
+    SetPublisherHooks(PublisherHooks{});
+
+    // The SDK's line reaches the crash log as text, its percent signs untouched.
+    const std::vector<std::string> expected = {"Local Come back 3 forest", "Remote badge", "InitEngineNoGraphics",
+                                               "StartCrashReporting", "SetLogEcho", "CrashLog sdk says %s 100%"};
+    EXPECT_EQ(ControllerTrace(), expected);
 }
 
 std::vector<std::string>& PreviousHandlerCalls()

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# tavix-player on a bundle with a mainData: it launches at the configured screen size, runs a fixed number of
+# display-link frames on virtual time with a fixed frame clock, presents them and terminates cleanly; a second
+# run on real time ends on SIGTERM by resigning active and terminating.
+set -uo pipefail
+player="$1"
+mainData="$2"
+bundle="$(mktemp -d)"
+trap 'rm -rf "$bundle"' EXIT
+mkdir -p "$bundle/Data"
+cp "$player" "$bundle/tavix-player"
+cp "$mainData" "$bundle/Data/mainData"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# The lines must appear in this order.
+expect_in_order() {
+    local text="$1"; shift
+    local after=0 n
+    for line in "$@"; do
+        n="$(awk -v want="$line" -v after="$after" 'NR > after && $0 == want { print NR; exit }' <<<"$text")"
+        [ -n "$n" ] || fail "missing or out of order: $line"
+        after="$n"
+    done
+}
+
+output="$(cd "$bundle" && timeout 60 ./tavix-player --screen 200x120@2 --frames 12 --virtual-time \
+          --frame-clock 0.0333333 --screenshot "$bundle/last.png" 2>&1)"
+status=$?
+echo "$output"
+[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+expect_in_order "$output" "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()" \
+    "-> applicationWillResignActive()" "-> applicationWillTerminate()"
+grep -qF "Creating OpenGL ES 3.0 graphics device" <<<"$output" || fail "no OpenGL ES device was created"
+grep -qF "Requesting Resolution: 400x240" <<<"$output" || fail "the view was not made at 200x120 points, scale 2"
+[ -s "$bundle/last.png" ] || fail "no frame was presented"
+# The PNG header's width and height (big-endian, bytes 16 to 23).
+size="$(od -An -tu1 -j16 -N8 "$bundle/last.png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')"
+[ "$size" = "400x240" ] || fail "presented frame is $size, expected 400x240"
+
+# Real time: a termination signal while frames run.
+log="$bundle/run.log"
+(cd "$bundle" && exec ./tavix-player --screen 200x120@2 >"$log" 2>&1) &
+pid=$!
+for _ in $(seq 1 200); do
+    grep -qxF -- "-> applicationDidBecomeActive()" "$log" && break
+    sleep 0.05
+done
+sleep 0.3
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+cat "$log"
+[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM, expected 0"
+expect_in_order "$(cat "$log")" "-> applicationDidBecomeActive()" "-> applicationWillResignActive()" \
+    "-> applicationWillTerminate()"
+echo "PASS"
