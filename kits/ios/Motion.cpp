@@ -133,8 +133,9 @@ std::optional<DeviceMotion> MotionManager::LatestDeviceMotion() const
 
 MotionSensors& MotionSensors::Host()
 {
-    static MotionSensors sensors;
-    return sensors;
+    // Never destroyed: motion managers of static lifetime unregister while the process exits.
+    static MotionSensors* sensors = new MotionSensors();
+    return *sensors;
 }
 
 MotionAvailability MotionSensors::Availability() const

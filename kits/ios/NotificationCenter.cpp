@@ -7,8 +7,9 @@ namespace ioskit
 {
 NotificationCenter& NotificationCenter::Default()
 {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: objects with static lifetime remove their observers while the process exits.
+    static NotificationCenter* center = new NotificationCenter();
+    return *center;
 }
 
 ObserverHandle NotificationCenter::AddObserver(const std::string& name, const void* object, Callback callback)
