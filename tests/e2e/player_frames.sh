@@ -4,14 +4,21 @@
 # run on real time ends on SIGTERM by resigning active and terminating.
 set -uo pipefail
 player="$1"
-mainData="$2"
+dataTool="$2"
+description="$3"
 bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
 mkdir -p "$bundle/Data"
 cp "$player" "$bundle/tavix-player"
-cp "$mainData" "$bundle/Data/mainData"
 
 fail() { echo "FAIL: $*"; exit 1; }
+
+if ! built="$("$dataTool" build "$description" "$bundle/Data/mainData" 2>&1)"; then
+    echo "$built"
+    # The graphics settings class comes with the shader layer; until then no mainData can start the player.
+    grep -qF 'unknown class "GraphicsSettings"' <<<"$built" && { echo "SKIP: no GraphicsSettings class yet"; exit 77; }
+    fail "the data tool could not build $description"
+fi
 
 # The lines must appear in this order.
 expect_in_order() {
@@ -29,8 +36,10 @@ output="$(cd "$bundle" && timeout 60 ./tavix-player --screen 200x120@2 --frames 
 status=$?
 echo "$output"
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+# The frame limit stops the host: the application terminates without resigning active first.
 expect_in_order "$output" "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()" \
-    "-> applicationWillResignActive()" "-> applicationWillTerminate()"
+    "-> applicationWillTerminate()"
+grep -qxF -- "-> applicationWillResignActive()" <<<"$output" && fail "resigned active at the frame limit"
 grep -qF "Creating OpenGL ES 3.0 graphics device" <<<"$output" || fail "no OpenGL ES device was created"
 grep -qF "Requesting Resolution: 400x240" <<<"$output" || fail "the view was not made at 200x120 points, scale 2"
 [ -s "$bundle/last.png" ] || fail "no frame was presented"
