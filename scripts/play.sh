@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds everything (the game and build/Data) and plays: tavix-player from the build folder,
 # whose Data folder is build/Data. Headless without a display; extra arguments go to the player
-# (--frames N stops after N frames, --screen WxH[@scale] sets the screen, --virtual-time runs on virtual time).
+# (--frames N stops after N frames, --screen WxH[@scale] sets the screen, --virtual-time runs on virtual time,
+# --frame-clock SECONDS gives every frame that duration, --screenshot PATH keeps the last frame as a PNG).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
