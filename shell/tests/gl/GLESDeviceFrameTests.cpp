@@ -1,0 +1,109 @@
+// The shell's OpenGL ES display with the engine's real OpenGL ES device behind the bridge: the device takes the
+// main view's surfaces as its back buffer, a frame clears and presents into the view at the screen's pixel size.
+#include "gfx/GfxDeviceSelection.h"
+#include "gfx/gles/GfxDeviceGLES20.h"
+#include "player/PlayerBridge.h"
+#include "shell/tests/DisplayFixture.h"
+#include "tests/support/LogCapture.h"
+
+#include <memory>
+
+namespace
+{
+class GLESDeviceFrameTest : public DisplayFixture
+{
+protected:
+    void SetUp() override
+    {
+        DisplayFixture::SetUp();
+        EngineCalls calls = GetEngineCalls();
+        calls.queryGLExtension = &QueryGLExtension;
+        calls.createDisplayColorSurface = &CreateDisplayColorSurface;
+        calls.createDisplayDepthSurface = &CreateDisplayDepthSurface;
+        calls.destroyDisplayColorSurface = &DestroyDisplayColorSurface;
+        calls.destroyDisplayDepthSurface = &DestroyDisplayDepthSurface;
+        calls.setDisplaySurfacesFramebuffer = &SetDisplaySurfacesFramebuffer;
+        calls.setDisplayRenderTarget = &SetDisplayRenderTarget;
+        calls.setBackBufferSurfaces = &SetBackBufferSurfaces;
+        SetEngineCalls(calls);
+        ShellCallbacks shell;
+        shell.selectedRenderingAPI = &SelectedRenderingAPI;
+        SetShellCallbacks(shell);
+        RegisterGLESDevices();
+    }
+
+    void TearDown() override
+    {
+        if (main != nullptr && main->surface() != nullptr)
+            DestroyRenderingSurfaceGLES(static_cast<TavixDisplaySurfaceGLES*>(main->surface()));
+        device.reset();
+        SetShellCallbacks(ShellCallbacks{});
+        DisplayFixture::TearDown();
+    }
+
+    // The controller's graphics start with the engine's device made where the bridge makes it: after the main
+    // display's rendering objects, before the first surface rebuild.
+    void StartGraphicsWithDevice()
+    {
+        api = SelectRenderingAPI();
+        ASSERT_TRUE(api == apiOpenGLES2 || api == apiOpenGLES3);
+        TavixRenderingView::InitializeForAPI(api);
+        DisplayManager::Initialize();
+        main = DisplayManager::Instance().mainDisplay();
+        main->createView(true);
+        main->initRendering();
+        SetCurrentEAGLContext(GetMainDisplayGLContext());
+        {
+            LogCapture creation;
+            ASSERT_TRUE(SelectGfxDeviceAndCreate(api));
+        }
+        device.reset(GetMainGLESDevice());
+        ASSERT_NE(device, nullptr);
+        InitRenderingGLES(api);
+        GetRenderingCapabilities().renderingInitialized = true;
+        View().recreateGLESSurface();
+    }
+
+    void RunDeviceFrame(const float color[4])
+    {
+        DisplayManager::Instance().prepareFrameRendering();
+        device->BeginFrame();
+        device->Clear(kGfxClearColor | kGfxClearDepth, color, 1.0f, 0);
+        device->EndFrame();
+        DisplayManager::Instance().present();
+        DisplayManager::Instance().teardownRendering();
+    }
+
+    std::unique_ptr<GfxDeviceGLES20> device;
+};
+} // namespace
+
+TEST_F(GLESDeviceFrameTest, DeviceDrawsIntoTheMainViewAtTheScreensPixelSize)
+{
+    UseScreen(160, 90, 2.0f);
+    StartGraphicsWithDevice();
+    TavixDisplaySurfaceBase* surface = main->surface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(device->GetBackBufferColorSurface(), surface->renderColorBuffer);
+    EXPECT_EQ(device->GetBackBufferDepthSurface(), surface->renderDepthBuffer);
+    EXPECT_EQ(surface->renderColorBuffer->width, 320);
+    EXPECT_EQ(surface->renderColorBuffer->height, 180);
+
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    RunDeviceFrame(green);
+    ASSERT_EQ(View().EAGLLayer()->PresentedFrameCount(), 1u);
+    const eagl::HostFrameImage& frame = PresentedFrame();
+    EXPECT_EQ(frame.width, 320);
+    EXPECT_EQ(frame.height, 180);
+    EXPECT_EQ(PixelOf(frame, 0, 0), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(PixelOf(frame, 319, 179), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+
+    // A frame without a clear of its own still starts from black, not from the last frame.
+    DisplayManager::Instance().prepareFrameRendering();
+    device->BeginFrame();
+    std::array<uint8_t, 4> pixel{};
+    ASSERT_TRUE(device->ReadbackPixels(GfxRectInt{5, 5, 1, 1}, pixel.data()));
+    EXPECT_EQ(pixel, (std::array<uint8_t, 4>{0, 0, 0, 255}));
+    device->EndFrame();
+    DisplayManager::Instance().teardownRendering();
+}
