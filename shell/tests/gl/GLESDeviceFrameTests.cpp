@@ -74,6 +74,9 @@ protected:
         DisplayManager::Instance().teardownRendering();
     }
 
+    // A cleared frame presented at 320x180 pixels, then a frame that starts from black.
+    void CheckFrames();
+
     std::unique_ptr<GfxDeviceGLES20> device;
 };
 } // namespace
@@ -82,6 +85,24 @@ TEST_F(GLESDeviceFrameTest, DeviceDrawsIntoTheMainViewAtTheScreensPixelSize)
 {
     UseScreen(160, 90, 2.0f);
     StartGraphicsWithDevice();
+    EXPECT_EQ(device->GetRenderer(), api == apiOpenGLES3 ? kGfxRendererGLES30 : kGfxRendererGLES20);
+    CheckFrames();
+}
+
+TEST_F(GLESDeviceFrameTest, OpenGLES2DeviceWhenThePlayerSettingAsksForIt)
+{
+    EngineCalls calls = GetEngineCalls();
+    calls.isRenderingAPIAllowed = [](int32_t candidate) { return candidate <= apiOpenGLES2; };
+    SetEngineCalls(calls);
+    UseScreen(160, 90, 2.0f);
+    StartGraphicsWithDevice();
+    ASSERT_EQ(api, apiOpenGLES2);
+    EXPECT_EQ(device->GetRenderer(), kGfxRendererGLES20);
+    CheckFrames();
+}
+
+void GLESDeviceFrameTest::CheckFrames()
+{
     TavixDisplaySurfaceBase* surface = main->surface();
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(device->GetBackBufferColorSurface(), surface->renderColorBuffer);
