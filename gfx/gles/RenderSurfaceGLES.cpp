@@ -54,7 +54,6 @@ RenderSurfaceGLES* FillDisplaySurfaceGLES(RenderSurfaceBase* existing, uint32_t 
     surface->backBuffer = 1;
     surface->glName = glObject;
     surface->isTexture = color && DisplayObjectIsTexture(glObject);
-    surface->ownsGLObject = false;
     const bool packed = !color && desc.highPrecision && device->Caps().hasPackedDepthStencil;
     surface->packedDepthStencil = packed ? 1 : 0;
     if (color)

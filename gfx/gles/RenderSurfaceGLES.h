@@ -16,7 +16,6 @@ struct RenderSurfaceGLES : RenderSurfaceBase
 {
     uint32_t glName = 0;          // the texture or renderbuffer; 0 for a surface without storage
     bool isTexture = false;       // else a renderbuffer
-    bool ownsGLObject = false;    // the shell's objects stay the shell's
     uint32_t internalFormat = 0;  // GL sized format
     uint8_t packedDepthStencil = 0;
     uint8_t clearPending = 0;     // cleared to black, depth 1, stencil 0 when next bound
