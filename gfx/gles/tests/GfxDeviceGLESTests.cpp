@@ -3,6 +3,7 @@
 
 #include "gfx/DisplaySurfaces.h"
 #include "gfx/GfxDeviceSelection.h"
+#include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GfxDeviceGLES30.h"
 #include "kits/eagl/EAGLContext.h"
 #include "kits/eagl/GLCallTracer.h"
@@ -214,6 +215,52 @@ TEST_P(GLESDeviceTest, DestroyingTheBackBufferKeepsTheShellsObjects)
     EXPECT_EQ(device->GetBackBufferDepthSurface(), nullptr);
     EXPECT_EQ(eagl::gl2.IsFramebuffer(display.framebuffer), GL_TRUE);
     EXPECT_EQ(eagl::gl2.IsRenderbuffer(display.color), GL_TRUE);
+}
+
+bool s_GLESTestContextValid = true;
+bool s_GLESTestContextRecreated = false;
+
+TEST_P(GLESDeviceTest, RecreatedContextDropsTheFramebuffersItMade)
+{
+    GLESContextCalls contextCalls;
+    contextCalls.isContextValid = [] { return s_GLESTestContextValid; };
+    contextCalls.queryContextRecreated = [](bool* outRecreated) {
+        *outRecreated = s_GLESTestContextRecreated;
+        return true;
+    };
+    SetGLESContextCalls(contextCalls);
+
+    ShellDisplay display = MakeShellDisplay(4, 4, GL_RGBA8);
+    const DisplaySurfaceDesc desc{4, 4, 1, true};
+    RenderSurfaceBase* color = GetDisplaySurfaceFunctions(GetParam().renderer)->createColorSurface(nullptr, display.color, desc);
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const auto drawIntoColor = [&] {
+        device->SetRenderTargets(1, &color, nullptr, 0, -1);
+        device->Clear(kGfxClearColor, black, 1.0f, 0);
+    };
+
+    const struct
+    {
+        bool valid;
+        bool recreated;
+        size_t framebuffersMade; // by the recovery and the next draw into the surface
+    } cases[] = {{true, false, 0}, {false, false, 0}, {false, true, 1}};
+    drawIntoColor(); // the framebuffer of the surface is made once
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.recreated);
+        s_GLESTestContextValid = c.valid;
+        s_GLESTestContextRecreated = c.recreated;
+        EXPECT_EQ(device->IsValidState(), c.valid);
+        eagl::GLCallTracer tracer;
+        EXPECT_TRUE(device->HandleInvalidState());
+        drawIntoColor();
+        EXPECT_EQ(tracer.CallCount("glGenFramebuffers"), c.framebuffersMade);
+    }
+    SetGLESContextCalls(GLESContextCalls{});
+    s_GLESTestContextValid = true;
+    s_GLESTestContextRecreated = false;
+    GetDisplaySurfaceFunctions(GetParam().renderer)->destroySurface(color);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAPIs, GLESDeviceTest, ::testing::ValuesIn(kAPICases),
