@@ -7,6 +7,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -99,6 +100,20 @@ TEST_F(GLESDeviceFrameTest, OpenGLES2DeviceWhenThePlayerSettingAsksForIt)
     ASSERT_EQ(api, apiOpenGLES2);
     EXPECT_EQ(device->GetRenderer(), kGfxRendererGLES20);
     CheckFrames();
+}
+
+TEST_F(GLESDeviceFrameTest, ExtensionQueryMatchesWholeNamesOfTheCurrentContext)
+{
+    UseScreen(160, 90, 2.0f);
+    StartGraphicsWithDevice();
+    const char* list = reinterpret_cast<const char*>(eagl::gl2.GetString(GL_EXTENSIONS));
+    ASSERT_NE(list, nullptr);
+    const std::string first = std::string(list).substr(0, std::string(list).find(' '));
+    ASSERT_GT(first.size(), 4u);
+    EXPECT_TRUE(QueryGLExtension(first.c_str()));
+    EXPECT_FALSE(QueryGLExtension(first.substr(0, first.size() - 1).c_str()));
+    EXPECT_FALSE(QueryGLExtension("GL_TAVIX_no_such_extension"));
+    EXPECT_FALSE(QueryGLExtension(nullptr));
 }
 
 void GLESDeviceFrameTest::CheckFrames()
