@@ -130,7 +130,12 @@ void WriteTerminationScreenshot()
     std::string error = "no frame was presented";
     if (layer == nullptr || layer->PresentedFrameCount() == 0 ||
         !eagl::WriteHostFrameImagePNG(layer->PresentedFrame(), s_ScreenshotPath, &error))
+    {
         std::fprintf(stderr, "tavix-player: no screenshot written to \"%s\": %s\n", s_ScreenshotPath.c_str(), error.c_str());
+        return;
+    }
+    std::fprintf(stderr, "tavix-player: presented frame %llu written to \"%s\"\n",
+                 static_cast<unsigned long long>(layer->PresentedFrameCount()), s_ScreenshotPath.c_str());
 }
 
 bool ParseScreen(const char* text, ioskit::DeviceFacts& device)

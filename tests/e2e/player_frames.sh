@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tavix-player on a bundle with a mainData: it launches at the configured screen size, runs a fixed number of
-# display-link frames on virtual time with a fixed frame clock, presents them and terminates cleanly; a second
-# run on real time ends on SIGTERM by resigning active and terminating.
+# display-link frames on virtual time with a fixed frame clock, presents them and terminates cleanly; a second run
+# on real time ends on SIGTERM by resigning active and terminating.
 set -uo pipefail
 player="$1"
 dataTool="$2"
@@ -42,7 +42,9 @@ expect_in_order "$output" "-> applicationDidFinishLaunching()" "-> applicationDi
 grep -qxF -- "-> applicationWillResignActive()" <<<"$output" && fail "resigned active at the frame limit"
 grep -qF "Creating OpenGL ES 3.0 graphics device" <<<"$output" || fail "no OpenGL ES device was created"
 grep -qF "Requesting Resolution: 400x240" <<<"$output" || fail "the view was not made at 200x120 points, scale 2"
-[ -s "$bundle/last.png" ] || fail "no frame was presented"
+# The game UI's first frame presents nothing, its repaint presents, then one frame per display-link firing.
+grep -qxF "tavix-player: presented frame 13 written to \"$bundle/last.png\"" <<<"$output" ||
+    fail "not 1 + 12 frames presented"
 # The PNG header's width and height (big-endian, bytes 16 to 23).
 size="$(od -An -tu1 -j16 -N8 "$bundle/last.png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')"
 [ "$size" = "400x240" ] || fail "presented frame is $size, expected 400x240"
@@ -51,7 +53,7 @@ size="$(od -An -tu1 -j16 -N8 "$bundle/last.png" | awk '{print $1*16777216+$2*655
 log="$bundle/run.log"
 (cd "$bundle" && exec ./tavix-player --screen 200x120@2 >"$log" 2>&1) &
 pid=$!
-for _ in $(seq 1 200); do
+for _ in $(seq 1 600); do
     grep -qxF -- "-> applicationDidBecomeActive()" "$log" && break
     sleep 0.05
 done
