@@ -63,7 +63,8 @@ ShellDisplay MakeShellDisplay(int width, int height, GLenum colorFormat)
     return display;
 }
 
-// Hands the display to the device as the shell does: surfaces, their framebuffer, the back buffer.
+// Hands the display to the device as the shell does: surfaces, their framebuffer, the back buffer. The caller
+// destroys the two surfaces.
 void HandOverDisplay(int32_t renderer, ShellDisplay& display, int width, int height)
 {
     const DisplaySurfaceFunctions* surfaces = GetDisplaySurfaceFunctions(renderer);
@@ -107,14 +108,30 @@ protected:
     }
     void TearDown() override
     {
+        for (ShellDisplay* display : handedOver)
+        {
+            GetDisplaySurfaceFunctions(GetParam().renderer)->destroySurface(display->colorSurface);
+            GetDisplaySurfaceFunctions(GetParam().renderer)->destroySurface(display->depthSurface);
+        }
         device.reset();
         SetMainGfxDevice(nullptr);
         eagl::EAGLContext::SetCurrentContext(nullptr);
     }
 
     std::shared_ptr<eagl::EAGLContext> context;
+    // Its surfaces are destroyed at the end of the test.
+    ShellDisplay& HandOver(int width, int height)
+    {
+        displays.push_back(std::make_unique<ShellDisplay>(MakeShellDisplay(width, height, GL_RGBA8)));
+        HandOverDisplay(GetParam().renderer, *displays.back(), width, height);
+        handedOver.push_back(displays.back().get());
+        return *displays.back();
+    }
+
     std::unique_ptr<GfxDeviceGLES20> device;
     std::vector<std::string> creationLines;
+    std::vector<std::unique_ptr<ShellDisplay>> displays;
+    std::vector<ShellDisplay*> handedOver;
 };
 } // namespace
 
@@ -128,8 +145,7 @@ TEST_P(GLESDeviceTest, CreationLogsItsKindAndReportsItsRendererCode)
 
 TEST_P(GLESDeviceTest, FrameStartClearsTheBackBufferAndClearFillsIt)
 {
-    ShellDisplay display = MakeShellDisplay(16, 8, GL_RGBA8);
-    HandOverDisplay(GetParam().renderer, display, 16, 8);
+    ShellDisplay& display = HandOver(16, 8);
     EXPECT_EQ(device->GetBackBufferColorSurface(), display.colorSurface);
 
     // Stale contents from before the frame.
@@ -181,8 +197,7 @@ TEST_P(GLESDeviceTest, DepthStatesAreInternedAndOnlyChangesReachGL)
 
 TEST_P(GLESDeviceTest, SameTargetsTwiceBindAndCountOnce)
 {
-    ShellDisplay display = MakeShellDisplay(4, 4, GL_RGBA8);
-    HandOverDisplay(GetParam().renderer, display, 4, 4);
+    ShellDisplay& display = HandOver(4, 4);
     ShellDisplay second = MakeShellDisplay(4, 4, GL_RGBA8);
     const DisplaySurfaceFunctions* surfaces = GetDisplaySurfaceFunctions(GetParam().renderer);
     const DisplaySurfaceDesc desc{4, 4, 1, true};
