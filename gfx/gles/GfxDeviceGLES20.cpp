@@ -123,8 +123,7 @@ void GfxDeviceGLES20::SetDepthState(const DepthStateGLES* state)
 
 void GfxDeviceGLES20::Clear(uint32_t flags, const float color[4], float depth, int32_t stencil)
 {
-    if (bindsTargetsLazily)
-        targets.BindPending();
+    targets.BindPending();
     ClearBound(flags, color, depth, stencil);
 }
 

@@ -88,6 +88,7 @@ void GfxDeviceGLES30::SetScissorRect(const GfxRectInt& rect)
 void GfxDeviceGLES30::BeginFrame()
 {
     insideFrame = true;
+    targets.ForgetBinding();
     if (!caps.clearsDiscardedSurfaces)
         return;
     // The whole back buffer, whatever the viewport and scissor say.
@@ -122,6 +123,7 @@ bool GfxDeviceGLES30::ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA)
 {
     if (rect.width < 0 || rect.height < 0 || outRGBA == nullptr)
         return false;
+    targets.BindPending();
     const GLuint bound = targets.BoundFramebuffer();
     eagl::gl2.PixelStorei(GL_PACK_ALIGNMENT, 4);
     if (bound != 0)

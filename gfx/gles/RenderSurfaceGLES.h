@@ -67,6 +67,8 @@ public:
     const GfxRectInt& Viewport() const { return viewport; }
     const GfxRectInt& Scissor() const { return scissor; }
 
+    // The shell binds framebuffers of its own between frames: the next bind goes to GL whatever was bound.
+    void ForgetBinding() { appliedCurrent = false; }
     // Marks the back buffer's surfaces to be cleared when it is bound next.
     void MarkBackBufferForClear(bool clear);
     // Drops every framebuffer that uses the surface (the shell's registered names are not deleted).

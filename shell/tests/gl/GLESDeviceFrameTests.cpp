@@ -102,6 +102,22 @@ TEST_F(GLESDeviceFrameTest, OpenGLES2DeviceWhenThePlayerSettingAsksForIt)
     CheckFrames();
 }
 
+TEST_F(GLESDeviceFrameTest, MultisampledSurfaceIsDrawnThroughAfterTheShellsResolve)
+{
+    EngineCalls calls = GetEngineCalls();
+    calls.getAntiAliasingSamples = [](int32_t) { return 4; };
+    SetEngineCalls(calls);
+    UseScreen(160, 90, 2.0f);
+    StartGraphicsWithDevice();
+    ASSERT_EQ(main->surface()->msaaSamples, 4);
+    // The shell binds its own framebuffers to resolve and present between frames; every frame still clears the
+    // multisampled surface the engine draws into.
+    CheckFrames();
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    RunDeviceFrame(blue);
+    EXPECT_EQ(PixelOf(PresentedFrame(), 100, 100), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+}
+
 TEST_F(GLESDeviceFrameTest, ExtensionQueryMatchesWholeNamesOfTheCurrentContext)
 {
     UseScreen(160, 90, 2.0f);
