@@ -7,7 +7,6 @@
 //   --frame-clock SECONDS  the game's clock advances by exactly SECONDS per display-link firing
 //   --screenshot PATH      at termination, the main view's last presented frame as a PNG
 #include "core/PlatformTime.h"
-#include "gfx/ScreenshotCapture.h"
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GfxDeviceGLES20.h"
 #include "kits/eagl/EAGLDrawable.h"
@@ -20,6 +19,7 @@
 #include "player/PlayerBridge.h"
 #include "player/ScreenManagerIPhone.h"
 #include "render/RenderClasses.h"
+#include "shell/BridgeDisplayCalls.h"
 #include "shell/DisplayManager.h"
 #include "shell/EngineCalls.h"
 #include "shell/RenderingAPISelection.h"
@@ -68,17 +68,7 @@ void InstallBridgeEngineCalls()
     calls.getTargetResolution = [](int32_t& width, int32_t& height) { GetTargetResolution(&width, &height); };
     calls.getSystemResolution = [](int32_t& width, int32_t& height) { GetSystemResolution(&width, &height); };
     calls.requestResolution = &RequestResolution;
-    calls.queryGLExtension = &QueryGLExtension;
-    calls.createDisplayColorSurface = &CreateDisplayColorSurface;
-    calls.createDisplayDepthSurface = &CreateDisplayDepthSurface;
-    calls.destroyDisplayColorSurface = &DestroyDisplayColorSurface;
-    calls.destroyDisplayDepthSurface = &DestroyDisplayDepthSurface;
-    calls.setDisplaySurfacesFramebuffer = &SetDisplaySurfacesFramebuffer;
-    calls.setDisplayRenderTarget = &SetDisplayRenderTarget;
-    calls.releaseDisplayBuffers = &ReleaseDisplayBuffers;
-    calls.setBackBufferSurfaces = &SetBackBufferSurfaces;
-    calls.isScreenshotPending = &IsScreenshotPending;
-    calls.captureScreenshot = &CaptureScreenshot;
+    AddBridgeDisplayCalls(calls);
     SetEngineCalls(calls);
 
     ShellCallbacks shell;

@@ -3,6 +3,7 @@
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/gles/GfxDeviceGLES20.h"
 #include "player/PlayerBridge.h"
+#include "shell/BridgeDisplayCalls.h"
 #include "shell/tests/DisplayFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -18,14 +19,7 @@ protected:
     {
         DisplayFixture::SetUp();
         EngineCalls calls = GetEngineCalls();
-        calls.queryGLExtension = &QueryGLExtension;
-        calls.createDisplayColorSurface = &CreateDisplayColorSurface;
-        calls.createDisplayDepthSurface = &CreateDisplayDepthSurface;
-        calls.destroyDisplayColorSurface = &DestroyDisplayColorSurface;
-        calls.destroyDisplayDepthSurface = &DestroyDisplayDepthSurface;
-        calls.setDisplaySurfacesFramebuffer = &SetDisplaySurfacesFramebuffer;
-        calls.setDisplayRenderTarget = &SetDisplayRenderTarget;
-        calls.setBackBufferSurfaces = &SetBackBufferSurfaces;
+        AddBridgeDisplayCalls(calls);
         SetEngineCalls(calls);
         ShellCallbacks shell;
         shell.selectedRenderingAPI = &SelectedRenderingAPI;
