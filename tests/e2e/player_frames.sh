@@ -1,24 +1,17 @@
 #!/usr/bin/env bash
-# tavix-player on a bundle with a mainData: it launches at the configured screen size, runs a fixed number of
-# display-link frames on virtual time with a fixed frame clock, presents them and terminates cleanly; a second run
-# on real time ends on SIGTERM by resigning active and terminating.
+# tavix-player on a bundle with the game's Data folder: it launches at the configured screen size, runs a fixed
+# number of display-link frames on virtual time with a fixed frame clock, presents them and terminates cleanly; a
+# second run on real time ends on SIGTERM by resigning active and terminating.
 set -uo pipefail
 player="$1"
-dataTool="$2"
-description="$3"
+data="$2"
 bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
-mkdir -p "$bundle/Data"
 cp "$player" "$bundle/tavix-player"
+cp -r "$data" "$bundle/Data"
 
 fail() { echo "FAIL: $*"; exit 1; }
-
-if ! built="$("$dataTool" build "$description" "$bundle/Data/mainData" 2>&1)"; then
-    echo "$built"
-    # The graphics settings class comes with the shader layer; until then no mainData can start the player.
-    grep -qF 'unknown class "GraphicsSettings"' <<<"$built" && { echo "SKIP: no GraphicsSettings class yet"; exit 77; }
-    fail "the data tool could not build $description"
-fi
+[ -f "$bundle/Data/mainData" ] || fail "no mainData in $data"
 
 # The lines must appear in this order.
 expect_in_order() {
