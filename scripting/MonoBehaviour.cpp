@@ -21,6 +21,7 @@
 #include "object/GameObject.h"
 #include "object/IntrusiveList.h"
 #include "object/MessageDispatch.h"
+#include "object/PostLoadQueue.h"
 #include "object/ScriptComponentHooks.h"
 #include "serialize/FieldRenames.h"
 #include "serialize/Transfer.h"
@@ -123,6 +124,14 @@ bool MonoBehaviourHookDestroyInProgress(Component* component)
     return static_cast<MonoBehaviour*>(component)->IsDestroying();
 }
 
+// The order key of a loaded component's after-load step: its script asset's execution order.
+int32_t MonoBehaviourExecutionOrder(Object* scriptComponent)
+{
+    MonoScript* script =
+        MonoBehaviourResolveScript(PPtr<MonoScript>(static_cast<MonoBehaviour*>(scriptComponent)->GetScriptInstanceID()));
+    return script != nullptr ? script->GetExecutionOrder() : 0;
+}
+
 void MonoBehaviourInstallHooks()
 {
     ScriptComponentHooks hooks = GetScriptComponentHooks();
@@ -138,6 +147,7 @@ void MonoBehaviourInstallHooks()
     hooks.createScriptableObjectInstance = &MonoBehaviourHookCreateInstance;
     hooks.isDestroyInProgress = &MonoBehaviourHookDestroyInProgress;
     SetScriptComponentHooks(hooks);
+    SetScriptExecutionOrderQuery(&MonoBehaviourExecutionOrder);
 }
 
 } // namespace
