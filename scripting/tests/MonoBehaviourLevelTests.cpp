@@ -3,11 +3,9 @@
 #include "scripting/MonoBehaviour.h"
 
 #include "scripting/ScriptingRuntime.h"
-#include "scripting/tests/MonoBehaviourTestClasses.h"
-#include "scripting/tests/ScriptSceneFixture.h"
+#include "scripting/tests/ScriptTraceFixture.h"
 
 #include "core/File.h"
-#include "object/BehaviourManager.h"
 #include "object/PostLoadQueue.h"
 #include "serialize/PathNamePersistentManager.h"
 
@@ -16,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <thread>
 
 namespace {
@@ -70,13 +67,12 @@ constexpr const char* kScriptLevelDescription = R"({"objects": [
    "fields": {"m_GameObject": "@hidden", "m_Enabled": 1, "m_Script": "@tracer"}}
 ]})";
 
-class MonoBehaviourLevelTest : public ScriptSceneTest
+class MonoBehaviourLevelTest : public ScriptTraceTest
 {
 protected:
     void SetUp() override
     {
-        ScriptSceneTest::SetUp();
-        mono_test::gTrace.clear();
+        ScriptTraceTest::SetUp();
         folder = std::filesystem::path(testing::TempDir()) /
                  ("script_level_" + std::to_string(static_cast<long>(::getpid())));
         std::filesystem::create_directories(folder);
@@ -98,7 +94,7 @@ protected:
         DestroyPersistentManager();
         ClearBaseDirectory();
         std::filesystem::remove_all(folder);
-        ScriptSceneTest::TearDown();
+        ScriptTraceTest::TearDown();
     }
 
     // The level's objects are read on a loading thread, then finish loading on this one, scripts in
@@ -121,35 +117,10 @@ protected:
         std::vector<Object*> components;
         FindObjectsOfClass(ClassIDs::MonoBehaviour, &components, false);
         for (Object* component : components)
-            labels[std::to_string(component->GetInstanceID())] = component->GetName();
-    }
-
-    void RunFrame()
-    {
-        delayedCalls->RunDueCalls(kRunStartupFrame);
-        FixedBehaviourManager::Instance()->Update();
-        delayedCalls->RunDueCalls(kRunFixedFrameRate);
-        BehaviourManager::Instance()->Update();
-        delayedCalls->RunDueCalls(kRunDynamicFrameRate);
-        LateBehaviourManager::Instance()->Update();
-        delayedCalls->RunDueCalls(kRunDynamicFrameRate);
-    }
-
-    std::vector<std::string> TakeTrace()
-    {
-        std::vector<std::string> named;
-        for (const std::string& entry : mono_test::gTrace)
-        {
-            const size_t dot = entry.find('.');
-            auto label = labels.find(entry.substr(0, dot));
-            named.push_back((label != labels.end() ? label->second : entry.substr(0, dot)) + entry.substr(dot));
-        }
-        mono_test::gTrace.clear();
-        return named;
+            Label(*component, component->GetName());
     }
 
     std::filesystem::path folder;
-    std::map<std::string, std::string> labels;
 };
 
 using Trace = std::vector<std::string>;

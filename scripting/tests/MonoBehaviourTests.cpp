@@ -5,11 +5,9 @@
 #include "scripting/MonoScriptCache.h"
 #include "scripting/ScriptableObjectCreation.h"
 #include "scripting/ScriptingObjectQueries.h"
-#include "scripting/tests/MonoBehaviourTestClasses.h"
-#include "scripting/tests/ScriptSceneFixture.h"
+#include "scripting/tests/ScriptTraceFixture.h"
 
 #include "object/AddComponent.h"
-#include "object/BehaviourManager.h"
 #include "object/BuiltinMessages.h"
 #include "object/DestroyObject.h"
 #include "serialize/BlockMemoryCacheWriter.h"
@@ -20,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -28,17 +25,9 @@ namespace {
 
 using mono_test::gTrace;
 
-class MonoBehaviourTest : public ScriptSceneTest
+class MonoBehaviourTest : public ScriptTraceTest
 {
 protected:
-    void SetUp() override
-    {
-        ScriptSceneTest::SetUp();
-        gTrace.clear();
-        mono_test::Tracer::s_OnAwake = nullptr;
-        mono_test::Receiver::s_Last.clear();
-    }
-
     // A script asset for the class, so its components take its execution order.
     MonoScript* MakeScript(ScriptingClassPtr klass, int32_t executionOrder = 0)
     {
@@ -54,37 +43,9 @@ protected:
         auto* component = static_cast<MonoBehaviour*>(::AddComponent(*gameObject, ClassIDs::MonoBehaviour, klass, &error));
         EXPECT_EQ(error, "");
         if (component != nullptr)
-            labels[std::to_string(component->GetInstanceID())] = label;
+            Label(*component, label);
         return component;
     }
-
-    // The trace since the last call, with instance IDs replaced by labels.
-    std::vector<std::string> TakeTrace()
-    {
-        std::vector<std::string> named;
-        for (const std::string& entry : gTrace)
-        {
-            const size_t dot = entry.find('.');
-            auto label = labels.find(entry.substr(0, dot));
-            named.push_back((label != labels.end() ? label->second : entry.substr(0, dot)) + entry.substr(dot));
-        }
-        gTrace.clear();
-        return named;
-    }
-
-    // The frame's behaviour steps in the player loop's order.
-    void RunFrame()
-    {
-        delayedCalls->RunDueCalls(kRunStartupFrame);
-        FixedBehaviourManager::Instance()->Update();
-        delayedCalls->RunDueCalls(kRunFixedFrameRate);
-        BehaviourManager::Instance()->Update();
-        delayedCalls->RunDueCalls(kRunDynamicFrameRate);
-        LateBehaviourManager::Instance()->Update();
-        delayedCalls->RunDueCalls(kRunDynamicFrameRate);
-    }
-
-    std::map<std::string, std::string> labels;
 };
 
 using Trace = std::vector<std::string>;
@@ -130,7 +91,7 @@ TEST_F(MonoBehaviourTest, DisabledComponentGetsAwakeButNotOnEnableUntilEnabled)
 {
     ::GameObject* hero = MakeGameObject("Hero");
     auto* tracer = Create<MonoBehaviour>(ClassIDs::MonoBehaviour);
-    labels[std::to_string(tracer->GetInstanceID())] = "hero";
+    Label(*tracer, "hero");
     tracer->SetEnabledFromStorage(false);
     tracer->SetScriptFromClass(ravlex::ClassOf<mono_test::Tracer>());
     hero->AddComponentInternal(tracer);
