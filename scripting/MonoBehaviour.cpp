@@ -17,6 +17,7 @@
 #include "core/Log.h"
 #include "object/BehaviourManager.h"
 #include "object/ClassRegistry.h"
+#include "object/CloneObject.h"
 #include "object/DelayedCallManager.h"
 #include "object/GameObject.h"
 #include "object/IntrusiveList.h"
@@ -124,6 +125,11 @@ bool MonoBehaviourHookDestroyInProgress(Component* component)
     return static_cast<MonoBehaviour*>(component)->IsDestroying();
 }
 
+void MonoBehaviourCopyScriptForClone(Object* clone, Object* source)
+{
+    static_cast<MonoBehaviour*>(clone)->CopyScriptFrom(*static_cast<MonoBehaviour*>(source));
+}
+
 // The order key of a loaded component's after-load step: its script asset's execution order.
 int32_t MonoBehaviourExecutionOrder(Object* scriptComponent)
 {
@@ -148,6 +154,7 @@ void MonoBehaviourInstallHooks()
     hooks.isDestroyInProgress = &MonoBehaviourHookDestroyInProgress;
     SetScriptComponentHooks(hooks);
     SetScriptExecutionOrderQuery(&MonoBehaviourExecutionOrder);
+    SetCloneScriptCopyFunction(&MonoBehaviourCopyScriptForClone);
 }
 
 } // namespace

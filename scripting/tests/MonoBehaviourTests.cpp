@@ -8,6 +8,7 @@
 #include "scripting/tests/ScriptTraceFixture.h"
 
 #include "object/AddComponent.h"
+#include "object/CloneObject.h"
 #include "object/BuiltinMessages.h"
 #include "object/DestroyObject.h"
 #include "serialize/BlockMemoryCacheWriter.h"
@@ -222,6 +223,27 @@ TEST_F(MonoBehaviourTest, RebindingKeepsAwakeAndStartAndRunsOnEnableOnTheNewInst
     RunFrame();
     EXPECT_EQ(TakeTrace(), (Trace{"hero.OnDisable", "hero.OnEnable", "hero.FixedUpdate", "hero.Update",
                                   "hero.LateUpdate"}));
+}
+
+TEST_F(MonoBehaviourTest, ClonedComponentTakesTheSourceScriptAndFieldsAndWakesUp)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    MonoBehaviour* tracer = AddTraced(hero, ravlex::ClassOf<mono_test::Tracer>(), "hero");
+    MonoBehaviour* keeper = AddScript(hero, ravlex::ClassOf<mono_test::Bystander>());
+    static_cast<mono_test::Bystander*>(keeper->GetInstance())->m_Stored = 41;
+    TakeTrace();
+
+    auto* clone = static_cast<::GameObject*>(CloneObject(*hero));
+    ASSERT_NE(clone, nullptr);
+    ASSERT_EQ(clone->GetComponentCount(), 3);
+    auto* tracerClone = static_cast<MonoBehaviour*>(clone->GetComponentAtIndex(1));
+    auto* keeperClone = static_cast<MonoBehaviour*>(clone->GetComponentAtIndex(2));
+    Label(*tracerClone, "clone");
+    EXPECT_EQ(tracerClone->GetScriptClass(), tracer->GetScriptClass());
+    EXPECT_NE(tracerClone->GetInstance(), tracer->GetInstance());
+    ASSERT_NE(keeperClone->GetInstance(), nullptr);
+    EXPECT_EQ(static_cast<mono_test::Bystander*>(keeperClone->GetInstance())->m_Stored, 41);
+    EXPECT_EQ(TakeTrace(), (Trace{"clone.Awake", "clone.OnEnable"}));
 }
 
 TEST_F(MonoBehaviourTest, ScriptableObjectsGetAwakeAndOnEnableAtCreationAndTheirEndAtDestroy)
