@@ -28,6 +28,7 @@
 #include "serialize/Transfer.h"
 
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -120,6 +121,16 @@ void MonoBehaviourHookCreateInstance(Component* component, ScriptingClassPtr kla
     static_cast<MonoBehaviour*>(component)->SetScriptFromClass(klass);
 }
 
+// The required classes of AddComponent's check, from the types the script's attributes name.
+void MonoBehaviourHookRequiredComponents(ScriptingClassPtr klass, std::vector<ScriptingClassPtr>& outClasses)
+{
+    ScriptingArrayPtr types = GetScriptRequiredComponents(klass);
+    const int32_t count = ScriptingArrayLengthOrZero(types);
+    for (int32_t index = 0; index < count; ++index)
+        if (ScriptingClassPtr required = GetScriptingClassFromSystemType(ScriptingArrayGetObjectElement(types, index)))
+            outClasses.push_back(required);
+}
+
 bool MonoBehaviourHookDestroyInProgress(Component* component)
 {
     return static_cast<MonoBehaviour*>(component)->IsDestroying();
@@ -149,6 +160,7 @@ void MonoBehaviourInstallHooks()
     hooks.findMonoScriptForClass = &MonoBehaviourHookFindScriptForClass;
     hooks.findMonoScriptByClassName = &MonoBehaviourHookFindScriptByName;
     hooks.getMonoScriptClass = &MonoBehaviourHookScriptAssetClass;
+    hooks.getRequiredComponents = &MonoBehaviourHookRequiredComponents;
     hooks.setScript = &MonoBehaviourHookSetScript;
     hooks.createScriptableObjectInstance = &MonoBehaviourHookCreateInstance;
     hooks.isDestroyInProgress = &MonoBehaviourHookDestroyInProgress;

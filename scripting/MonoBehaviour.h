@@ -152,5 +152,9 @@ struct MonoBehaviourListHeads
 };
 void SetMonoBehaviourListHeads(const MonoBehaviourListHeads& heads);
 
+// The types the script class's attributes require on the same game object ("GetRequiredComponents" of
+// "AttributeHelperEngine"); null when the engine library lacks the helper.
+ScriptingArrayPtr GetScriptRequiredComponents(ScriptingClassPtr klass);
+
 // The classes the scripting layer hands to the class registry: TextAsset, MonoScript and MonoBehaviour.
 void HandOverScriptingClassCallbacks();

@@ -294,3 +294,13 @@ void MonoBehaviour::HandleMessage(Object* receiver, int32_t messageIndex, Messag
     }
     invocation.Invoke();
 }
+
+ScriptingArrayPtr GetScriptRequiredComponents(ScriptingClassPtr klass)
+{
+    ScriptingManager* manager = GetScriptingManagerIfExists();
+    if (klass == nullptr || manager == nullptr || manager->GetCommonClasses().getRequiredComponents.IsEmpty())
+        return nullptr;
+    ScriptingInvocation invocation(manager->GetCommonClasses().getRequiredComponents);
+    invocation.AddObject(ScriptingClassGetTypeObject(klass));
+    return reinterpret_cast<ScriptingArrayPtr>(invocation.Invoke());
+}

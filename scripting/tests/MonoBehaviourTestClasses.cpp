@@ -8,6 +8,21 @@ namespace mono_test {
 void (*Tracer::s_OnAwake)(Tracer* self) = nullptr;
 std::string Receiver::s_Last;
 
+ravlex::ArrayOf<ravlex::SystemType*>* AttributeHelperEngine::GetRequiredComponents(ravlex::SystemType* type)
+{
+    if (ravlex::ClassFromSystemType(type) != ravlex::ClassOf<Receiver>())
+        return ravlex::NewArray<ravlex::SystemType*>(0);
+    auto* required = ravlex::NewArray<ravlex::SystemType*>(1);
+    (*required)[0] = static_cast<ravlex::SystemType*>(ravlex::ClassGetTypeObject(ravlex::ClassOf<Bystander>()));
+    return required;
+}
+
+ravlex::Object* SetupCoroutine::InvokeMember(ravlex::Object*, ravlex::String* name, ravlex::Object*)
+{
+    Receiver::s_Last = "by reflection " + ravlex::StringToUtf8(name);
+    return nullptr;
+}
+
 void ThrowingTracer::Awake()
 {
     Record("Awake");
@@ -63,4 +78,12 @@ RAVLEX_DEFINE_CLASS(TracedSettings, "Assembly-CSharp.dll", "Game", "TracedSettin
     b.Method("OnEnable", &TracedSettings::OnEnable);
     b.Method("OnDisable", &TracedSettings::OnDisable);
     b.Method("OnDestroy", &TracedSettings::OnDestroy);
+}
+RAVLEX_DEFINE_CLASS(AttributeHelperEngine, "TavixEngine.dll", "TavixEngine", "AttributeHelperEngine")
+{
+    b.Method("GetRequiredComponents", &AttributeHelperEngine::GetRequiredComponents);
+}
+RAVLEX_DEFINE_CLASS(SetupCoroutine, "TavixEngine.dll", "TavixEngine", "SetupCoroutine")
+{
+    b.Method("InvokeMember", &SetupCoroutine::InvokeMember);
 }

@@ -4,6 +4,8 @@
 #include "scripting/script/MonoBehaviour.h"
 #include "scripting/tests/ScriptWrapperTestClasses.h"
 
+#include "kits/ravlex/Array.h"
+#include "kits/ravlex/Corlib.h"
 #include "kits/ravlex/String.h"
 
 #include <string>
@@ -68,6 +70,16 @@ struct TracedSettings : wrapper_test::ScriptableObject {
     void OnDestroy() { gTrace.push_back("settings.OnDestroy"); }
 };
 
+// The engine library's attribute helper: a Receiver requires a Bystander.
+struct AttributeHelperEngine : ravlex::Object {
+    static ravlex::ArrayOf<ravlex::SystemType*>* GetRequiredComponents(ravlex::SystemType* type);
+};
+
+// The engine library's reflection fallback for calls by name, here recording what reached it.
+struct SetupCoroutine : ravlex::Object {
+    static ravlex::Object* InvokeMember(ravlex::Object* target, ravlex::String* name, ravlex::Object* argument);
+};
+
 } // namespace mono_test
 
 RAVLEX_DECLARE_CLASS(mono_test::Tracer)
@@ -76,3 +88,5 @@ RAVLEX_DECLARE_CLASS(mono_test::ThrowingTracer)
 RAVLEX_DECLARE_CLASS(mono_test::Receiver)
 RAVLEX_DECLARE_CLASS(mono_test::Bystander)
 RAVLEX_DECLARE_CLASS(mono_test::TracedSettings)
+RAVLEX_DECLARE_CLASS(mono_test::AttributeHelperEngine)
+RAVLEX_DECLARE_CLASS(mono_test::SetupCoroutine)

@@ -359,8 +359,8 @@ TEST_F(MonoBehaviourTest, CallByNameConvertsTheArgumentToTheParameter)
         {"TakeInt", ravlex::BoxValue<int32_t>(7), "int 7", ""},
         {"TakeText", reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("hi")), "text", ""},
         {"TakeNothing", ravlex::BoxValue<int32_t>(1), "nothing", ""},
-        // Neither passed directly nor handed on: there is no reflection helper in this runtime's engine library.
-        {"TakeInt", reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("3")), "", ""},
+        // Not passed directly: the engine library's reflection helper gets the call.
+        {"TakeInt", reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("3")), "by reflection TakeInt", ""},
         {"TakeInt", nullptr, "",
          "Failed to call function TakeInt of class Receiver\nCalling function TakeInt with no parameters but the "
          "function requires 1.\n \n(Filename: Runtime/Mono/MonoBehaviour Line: 893)\n\n"},
@@ -391,6 +391,22 @@ TEST_F(MonoBehaviourTest, SendMessageCallsEveryComponentThatHasTheMethodWithTheC
     EXPECT_TRUE(CallMethodOnScriptComponents(*hero, "Ping", nullptr));
     EXPECT_EQ(mono_test::Receiver::s_Last, "ping ping ");
     EXPECT_FALSE(CallMethodOnScriptComponents(*hero, "Fire", nullptr));
+}
+
+TEST_F(MonoBehaviourTest, AddingAComponentAddsTheComponentsItsScriptRequires)
+{
+    MakeScript(ravlex::ClassOf<mono_test::Receiver>());
+    MakeScript(ravlex::ClassOf<mono_test::Bystander>());
+    ::GameObject* hero = MakeGameObject("Hero");
+    std::string error;
+    ASSERT_NE(::AddComponent(*hero, ClassIDs::MonoBehaviour, ravlex::ClassOf<mono_test::Receiver>(), &error), nullptr);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(hero->GetComponentCount(), 3);
+    EXPECT_EQ(static_cast<MonoBehaviour*>(hero->GetComponentAtIndex(1))->GetScriptClass(),
+              ravlex::ClassOf<mono_test::Bystander>());
+    EXPECT_EQ(static_cast<MonoBehaviour*>(hero->GetComponentAtIndex(2))->GetScriptClass(),
+              ravlex::ClassOf<mono_test::Receiver>());
+    EXPECT_EQ(ScriptingArrayLengthOrZero(GetScriptRequiredComponents(ravlex::ClassOf<mono_test::Bystander>())), 0);
 }
 
 TEST_F(MonoBehaviourTest, CallMethodByNameFindsParameterlessMethodsOnly)
