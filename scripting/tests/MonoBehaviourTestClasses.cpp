@@ -43,6 +43,7 @@ RAVLEX_DEFINE_CLASS(Tracer, "Assembly-CSharp.dll", "Game", "Tracer")
     b.Method("FixedUpdate", &Tracer::FixedUpdate);
     b.Method("OnDisable", &Tracer::OnDisable);
     b.Method("OnDestroy", &Tracer::OnDestroy);
+    b.Method("OnRenderObject", &Tracer::OnRenderObject);
 }
 RAVLEX_DEFINE_CLASS(EarlyTracer, "Assembly-CSharp.dll", "Game", "EarlyTracer")
 {

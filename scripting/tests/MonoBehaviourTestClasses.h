@@ -34,6 +34,7 @@ struct Tracer : TavixEngine::MonoBehaviour {
     void FixedUpdate() { Record("FixedUpdate"); }
     void OnDisable() { Record("OnDisable"); }
     void OnDestroy() { Record("OnDestroy"); }
+    void OnRenderObject() { Record("OnRenderObject"); }
 };
 
 // Its own class, so its script asset can carry another execution order.

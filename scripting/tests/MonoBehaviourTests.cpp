@@ -11,6 +11,7 @@
 #include "object/CloneObject.h"
 #include "object/BuiltinMessages.h"
 #include "object/DestroyObject.h"
+#include "object/IntrusiveList.h"
 #include "serialize/BlockMemoryCacheWriter.h"
 #include "serialize/MemoryCacherReadBlocks.h"
 #include "serialize/Transfer.h"
@@ -121,6 +122,27 @@ TEST_F(MonoBehaviourTest, EnabledAndDisabledBeforeTheStartPointStartsAtTheNextEn
     tracer->SetEnabled(true);
     RunFrame();
     EXPECT_EQ(TakeTrace(), (Trace{"hero.OnEnable", "hero.Start", "hero.FixedUpdate", "hero.Update", "hero.LateUpdate"}));
+}
+
+TEST_F(MonoBehaviourTest, RenderObjectListHoldsEnabledComponentsThatDeclareTheCallback)
+{
+    BehaviourListNode renderObjects;
+    InitListHead(renderObjects);
+    SetMonoBehaviourListHeads({nullptr, &renderObjects});
+    ::GameObject* hero = MakeGameObject("Hero");
+    MonoBehaviour* tracer = AddTraced(hero, ravlex::ClassOf<mono_test::Tracer>(), "hero");
+    AddScript(hero, ravlex::ClassOf<mono_test::Bystander>());
+    TakeTrace();
+    ASSERT_EQ(renderObjects.next, &tracer->GetRenderObjectNode());
+    EXPECT_EQ(renderObjects.previous, &tracer->GetRenderObjectNode());
+
+    // The camera's render loop: Start comes first when no start point has come yet.
+    static_cast<MonoBehaviour*>(renderObjects.next->owner)->RunOnRenderObject();
+    EXPECT_EQ(TakeTrace(), (Trace{"hero.Start", "hero.OnRenderObject"}));
+
+    tracer->SetEnabled(false);
+    EXPECT_EQ(renderObjects.next, &renderObjects);
+    SetMonoBehaviourListHeads({});
 }
 
 TEST_F(MonoBehaviourTest, EarlierExecutionOrderUpdatesFirst)
