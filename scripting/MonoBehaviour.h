@@ -103,7 +103,7 @@ public:
     bool CallMethodByName(const char* name);
     void RunOnRenderObject();
 
-    // Coroutines, kept by the coroutine records.
+    // Coroutines: defined beside the coroutine records.
     CoroutineRecord* StartCoroutineIfEnumerator(const ScriptingMethod& method, ScriptingObjectPtr returned);
     void StopAllCoroutines();
     CoroutineListNode& GetCoroutineList() { return coroutines; }
