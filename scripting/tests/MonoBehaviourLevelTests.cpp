@@ -1,12 +1,16 @@
 // A level built by the data tool with script components, read on a loading thread through the persistent
-// manager and run for two frames: the trace of every script call.
+// manager and run for three player-loop frames: the trace of every script call.
 #include "scripting/MonoBehaviour.h"
 
 #include "scripting/ScriptingRuntime.h"
 #include "scripting/tests/ScriptTraceFixture.h"
 
 #include "core/File.h"
+#include "core/PlatformTime.h"
+#include "object/ManagerContext.h"
 #include "object/PostLoadQueue.h"
+#include "player/PlayerLoop.h"
+#include "player/TimeManager.h"
 #include "serialize/PathNamePersistentManager.h"
 
 #include <gtest/gtest.h>
@@ -67,12 +71,31 @@ constexpr const char* kScriptLevelDescription = R"({"objects": [
    "fields": {"m_GameObject": "@hidden", "m_Enabled": 1, "m_Script": "@tracer"}}
 ]})";
 
+// Each frame is 25 ms on this clock against the fixed step of 20 ms: one fixed step per frame for the first frames.
+double gLevelClockSeconds = 100.0;
+double LevelClock()
+{
+    return gLevelClockSeconds;
+}
+
 class MonoBehaviourLevelTest : public ScriptTraceTest
 {
 protected:
+    std::vector<int32_t> HandOverExtraClasses() override
+    {
+        SetCoreClassCallbacks(ClassIDs::TimeManager, {&TimeManager::RegisterClass, &TimeManager::InitializeClass,
+                                                      nullptr, &TimeManager::CleanupClass});
+        return {ClassIDs::TimeManager};
+    }
+
     void SetUp() override
     {
+        gLevelClockSeconds = 100.0;
+        SetMonotonicClockSource(&LevelClock);
         ScriptTraceTest::SetUp();
+        auto* time = static_cast<TimeManager*>(Make(ClassIDs::TimeManager));
+        GetManagerContext().SetManager(kTimeManagerSlot, time);
+        time->ResetTime();
         folder = std::filesystem::path(testing::TempDir()) /
                  ("script_level_" + std::to_string(static_cast<long>(::getpid())));
         std::filesystem::create_directories(folder);
@@ -95,6 +118,13 @@ protected:
         ClearBaseDirectory();
         std::filesystem::remove_all(folder);
         ScriptTraceTest::TearDown();
+        SetMonotonicClockSource(nullptr);
+    }
+
+    void RunPlayerFrame()
+    {
+        gLevelClockSeconds += 0.025;
+        ASSERT_TRUE(PlayerLoop());
     }
 
     // The level's objects are read on a loading thread, then finish loading on this one, scripts in
@@ -138,12 +168,17 @@ TEST_F(MonoBehaviourLevelTest, LoadedScriptComponentsRunTheirLifecycleInFrameAnd
     EXPECT_EQ(afterLoad, (Trace{"First.Awake", "First.OnEnable", "Broken.Awake", "Broken.OnDisable", "Sleeper.Awake",
                                 "Hero.Awake", "Hero.OnEnable"}));
 
-    RunFrame();
+    // Start at the frame's first delayed-call point, then the fixed step, Update and LateUpdate.
+    RunPlayerFrame();
     EXPECT_EQ(TakeTrace(), (Trace{"First.Start", "Hero.Start", "First.FixedUpdate", "Hero.FixedUpdate", "First.Update",
                                   "Hero.Update", "First.LateUpdate", "Hero.LateUpdate"}));
-    RunFrame();
-    EXPECT_EQ(TakeTrace(), (Trace{"First.FixedUpdate", "Hero.FixedUpdate", "First.Update", "Hero.Update",
-                                  "First.LateUpdate", "Hero.LateUpdate"}));
+    for (int frame = 2; frame <= 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        RunPlayerFrame();
+        EXPECT_EQ(TakeTrace(), (Trace{"First.FixedUpdate", "Hero.FixedUpdate", "First.Update", "Hero.Update",
+                                      "First.LateUpdate", "Hero.LateUpdate"}));
+    }
 
     // Every loaded component is bound to its script asset's class.
     std::vector<Object*> components;

@@ -13,6 +13,9 @@
 #include "object/Transform.h"
 #include "object/tests/GameObjectFixture.h"
 
+#include <algorithm>
+#include <vector>
+
 class ScriptSceneTest : public ScriptManagerTest
 {
 protected:
@@ -32,15 +35,22 @@ protected:
         DestroyMessageHandlerTable();
         for (int32_t classID : kHandedOverClasses)
             SetCoreClassCallbacks(classID, {});
+        for (int32_t classID : extraClasses)
+            SetCoreClassCallbacks(classID, {});
     }
+
+    // Classes a fixture hands over beside the scripting layer's; they take the place of the table stand-ins.
+    virtual std::vector<int32_t> HandOverExtraClasses() { return {}; }
 
     void RegisterClassCallbacks() override
     {
         HandOverScriptingClassCallbacks();
         SetCoreClassCallbacks(ClassIDs::MonoManager, {&MonoManager::RegisterClass, nullptr, nullptr, nullptr});
+        extraClasses = HandOverExtraClasses();
         RegisterAllClassCallbacks();
         for (const ClassIDInfo& info : GetClassIDTable())
-            if (info.classID != ClassIDs::Object && !IsRegisteredByObjectSystem(info.classID))
+            if (info.classID != ClassIDs::Object && !IsRegisteredByObjectSystem(info.classID) &&
+                std::find(extraClasses.begin(), extraClasses.end(), info.classID) == extraClasses.end())
                 ClassRegistry::AddClassCallbacks(info.classID, kTableTestComponentCallbacks[info.classID], nullptr,
                                                  nullptr, nullptr);
     }
@@ -76,6 +86,7 @@ protected:
     }
 
     MonoManager* manager = nullptr;
+    std::vector<int32_t> extraClasses;
 
 private:
     static constexpr int32_t kHandedOverClasses[] = {ClassIDs::TextAsset, ClassIDs::MonoScript, ClassIDs::MonoManager,
