@@ -66,6 +66,7 @@ RAVLEX_DEFINE_CLASS(Receiver, "Assembly-CSharp.dll", "Game", "Receiver")
     b.Method("Ping", &Receiver::Ping);
     b.Method("OnApplicationPause", &Receiver::OnApplicationPause);
     b.Method("OnWillRenderObject", &Receiver::OnWillRenderObject);
+    b.Method("OnControllerColliderHit", &Receiver::OnControllerColliderHit);
 }
 RAVLEX_DEFINE_CLASS(Bystander, "Assembly-CSharp.dll", "Game", "Bystander")
 {

@@ -44,6 +44,8 @@ struct ThrowingTracer : Tracer {
     void Awake();
 };
 
+struct Bystander;
+
 // Records what calls by name pass; one method per parameter kind.
 struct Receiver : TavixEngine::MonoBehaviour {
     static std::string s_Last;
@@ -56,6 +58,7 @@ struct Receiver : TavixEngine::MonoBehaviour {
     void Ping() { s_Last += "ping "; }
     void OnApplicationPause(bool paused) { s_Last = paused ? "paused" : "resumed"; }
     void OnWillRenderObject() { s_Last = "will render"; }
+    void OnControllerColliderHit(Bystander* hit) { s_Last = hit != nullptr ? "hit" : "null hit"; }
 };
 
 // A component without any of the receivers' methods; its one field is stored after the component's header.

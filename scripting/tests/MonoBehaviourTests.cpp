@@ -360,6 +360,40 @@ TEST_F(MonoBehaviourTest, RegistryMessagesReachOnlyClassesThatDeclareThem)
     EXPECT_EQ(bystander->GetImplementedMessageMask(), 0u);
 }
 
+TEST_F(MonoBehaviourTest, ScriptObjectMessageArgumentMustFitTheParameter)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    MonoBehaviour* receiver = AddScript(hero, ravlex::ClassOf<mono_test::Receiver>());
+    MonoBehaviour* bystander = AddScript(hero, ravlex::ClassOf<mono_test::Bystander>());
+    struct HitCase
+    {
+        const char* name;
+        ScriptingObjectPtr argument;
+        std::string received;
+        std::vector<std::string> reports;
+    };
+    const HitCase cases[] = {
+        {"fitting", bystander->GetInstance(), "hit", {}},
+        {"null passes unchecked", nullptr, "null hit", {}},
+        {"another class", receiver->GetInstance(), "",
+         {Report("OnControllerColliderHit couldn't be called because the expected parameter Bystander doesn't match "
+                 "Receiver.",
+                 kBehaviourFile, 1282)}},
+    };
+    for (const HitCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mono_test::Receiver::s_Last.clear();
+        MessageData data;
+        data.kind = kMessageParameterControllerHit;
+        data.extra = c.argument;
+        LogCapture capture;
+        MonoBehaviour::HandleMessage(receiver, kOnControllerColliderHitMessage.messageIndex, data);
+        EXPECT_EQ(mono_test::Receiver::s_Last, c.received);
+        EXPECT_EQ(capture.Texts(), c.reports);
+    }
+}
+
 TEST_F(MonoBehaviourTest, CallByNameConvertsTheArgumentToTheParameter)
 {
     ::GameObject* hero = MakeGameObject("Hero");
