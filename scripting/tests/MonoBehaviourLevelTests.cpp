@@ -1,5 +1,5 @@
-// A level built by the data tool with script components, read on a loading thread through the persistent
-// manager and run for three player-loop frames: the trace of every script call.
+// A level built by the data tool with script components, loaded as the player loads its first level and run for
+// three player-loop frames: the trace of every script call.
 #include "scripting/MonoBehaviour.h"
 
 #include "scripting/ScriptingRuntime.h"
@@ -8,17 +8,19 @@
 #include "core/File.h"
 #include "core/PlatformTime.h"
 #include "object/ManagerContext.h"
-#include "object/PostLoadQueue.h"
+#include "player/LevelLoading.h"
 #include "player/PlayerLoop.h"
+#include "player/PlayerModuleCalls.h"
+#include "player/PlayerStartup.h"
 #include "player/TimeManager.h"
 #include "serialize/PathNamePersistentManager.h"
+#include "tests/support/PersistenceTeardown.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -81,11 +83,13 @@ double LevelClock()
 class MonoBehaviourLevelTest : public ScriptTraceTest
 {
 protected:
+    // The player's own managers: the scene switch makes the missing ones from code, and the player loop uses them.
     std::vector<int32_t> HandOverExtraClasses() override
     {
-        SetCoreClassCallbacks(ClassIDs::TimeManager, {&TimeManager::RegisterClass, &TimeManager::InitializeClass,
-                                                      nullptr, &TimeManager::CleanupClass});
-        return {ClassIDs::TimeManager};
+        HandOverPlayerClassCallbacks();
+        return {ClassIDs::TimeManager,    ClassIDs::InputManager,    ClassIDs::PreloadData,
+                ClassIDs::PlayerSettings, ClassIDs::BuildSettings,   ClassIDs::QualitySettings,
+                ClassIDs::ResourceManager};
     }
 
     void SetUp() override
@@ -110,12 +114,10 @@ protected:
 
     void TearDown() override
     {
-        std::vector<Object*> live;
-        FindObjectsOfClass(ClassIDs::Object, &live, false);
-        for (Object* object : live)
-            UnloadObjectNow(object);
-        DestroyPersistentManager();
-        ClearBaseDirectory();
+        if (GetPlayerModuleCalls().deletePreloadManager != nullptr)
+            GetPlayerModuleCalls().deletePreloadManager();
+        SetPlayerModuleCalls(PlayerModuleCalls());
+        UnloadObjectsAndPersistence();
         std::filesystem::remove_all(folder);
         ScriptTraceTest::TearDown();
         SetMonotonicClockSource(nullptr);
@@ -127,22 +129,13 @@ protected:
         ASSERT_TRUE(PlayerLoop());
     }
 
-    // The level's objects are read on a loading thread, then finish loading on this one, scripts in
-    // execution order.
+    // The player's first-level load: read on the preload thread, integrated and woken up on this one.
     void LoadLevel()
     {
-        PersistentManager& persistent = *PersistentManager::GetGlobal();
-        std::thread loader([&persistent] {
-            ScriptingThreadPtr attached = ScriptingThreadAttach(ScriptingGetDomain());
-            persistent.ReadFileOnLoadingThread("level0", nullptr, nullptr, -1, true, nullptr);
-            ScriptingThreadDetach(attached);
-        });
-        loader.join();
-        PostLoadQueue queue(kMemTempAlloc);
-        persistent.MoveQueueToPostLoadQueue(queue);
-        queue.RegisterObjects();
-        // Mode 3: read on the loading thread and integrated here.
-        queue.CompleteAllScriptsByExecutionOrder(3);
+        // The scene switch finds the managers again by their slots' classes.
+        GetManagerContext().InitializeClassIDs();
+        InstallLevelLoadingModuleCalls();
+        GetPlayerModuleCalls().loadLevelBlocking("level0", "sharedassets0.assets", 0);
         // Each script component is named after its game object in the trace.
         std::vector<Object*> components;
         FindObjectsOfClass(ClassIDs::MonoBehaviour, &components, false);
@@ -159,18 +152,20 @@ TEST_F(MonoBehaviourLevelTest, LoadedScriptComponentsRunTheirLifecycleInFrameAnd
 {
     LogCapture capture;
     LoadLevel();
-    ASSERT_EQ(capture.Texts().size(), 1u);
-    EXPECT_EQ(capture.Texts()[0].rfind("InvalidOperationException: awake failed\n", 0), 0u) << capture.Texts()[0];
+    EXPECT_EQ(capture.Texts(), std::vector<std::string>{"InvalidOperationException: awake failed\n"
+                                                        "  at Game.ThrowingTracer.Awake ()\n \n"
+                                                        "(Filename: currently not available on ravlex Line: -1)\n\n"});
 
-    // Awake and OnEnable at load, the earliest execution order first; the disabled component gets Awake only,
-    // the one on an inactive game object nothing; the failing Awake disables its component.
+    // Awake and OnEnable at load, in the level's object order; the disabled component gets Awake only, the one on
+    // an inactive game object nothing; the failing Awake disables its component, and the rest go on.
     const Trace afterLoad = TakeTrace();
-    EXPECT_EQ(afterLoad, (Trace{"First.Awake", "First.OnEnable", "Broken.Awake", "Broken.OnDisable", "Sleeper.Awake",
-                                "Hero.Awake", "Hero.OnEnable"}));
+    EXPECT_EQ(afterLoad, (Trace{"Hero.Awake", "Hero.OnEnable", "First.Awake", "First.OnEnable", "Sleeper.Awake",
+                                "Broken.Awake", "Broken.OnDisable"}));
 
-    // Start at the frame's first delayed-call point, then the fixed step, Update and LateUpdate.
+    // Start at the frame's first delayed-call point, in activation order; then the fixed step, Update and
+    // LateUpdate, where the execution order -100 puts First before Hero.
     RunPlayerFrame();
-    EXPECT_EQ(TakeTrace(), (Trace{"First.Start", "Hero.Start", "First.FixedUpdate", "Hero.FixedUpdate", "First.Update",
+    EXPECT_EQ(TakeTrace(), (Trace{"Hero.Start", "First.Start", "First.FixedUpdate", "Hero.FixedUpdate", "First.Update",
                                   "Hero.Update", "First.LateUpdate", "Hero.LateUpdate"}));
     for (int frame = 2; frame <= 3; ++frame)
     {
