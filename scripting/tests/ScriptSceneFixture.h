@@ -1,7 +1,8 @@
 // ScriptSceneFixture: the script manager fixture with the object system's real classes (game objects,
-// transforms, behaviours), the script assets, a stand-in script component and the message table.
+// transforms, behaviours), the script assets, script components and the message table.
 #pragma once
 
+#include "scripting/MonoBehaviour.h"
 #include "scripting/MonoScript.h"
 #include "scripting/TextAsset.h"
 #include "scripting/tests/ScriptManagerFixture.h"
@@ -12,21 +13,8 @@
 #include "object/Transform.h"
 #include "object/tests/GameObjectFixture.h"
 
-// The script component until the real one exists: a behaviour whose script instance is its wrapper.
-class TestScriptComponent : public Behaviour
-{
-public:
-    TestScriptComponent(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
-    int32_t GetClassID() const override { return ClassIDs::MonoBehaviour; }
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
-
-    static void RegisterClass()
-    {
-        ClassRegistry::AddClassFromTable(ClassIDs::MonoBehaviour, sizeof(TestScriptComponent),
-                                         &ProduceObject<TestScriptComponent>);
-    }
-};
+#include <algorithm>
+#include <vector>
 
 class ScriptSceneTest : public ScriptManagerTest
 {
@@ -34,19 +22,9 @@ protected:
     void SetUp() override
     {
         ScriptManagerTest::SetUp();
-        InitializeClassesAfterStartup();
         CreateMessageHandlerTable();
+        InitializeClassesAfterStartup();
         BuildMessageHandlerTable();
-        ScriptComponentHooks hooks;
-        hooks.getComponentScriptClass = [](Component* component) -> ScriptingClassPtr {
-            ScriptingObjectPtr instance = component->GetScriptWrapper();
-            return instance != nullptr ? ScriptingObjectGetClass(instance) : nullptr;
-        };
-        hooks.getClassForClassID = [](int32_t classID) -> ScriptingClassPtr {
-            return GetCommonClassForClassID(classID);
-        };
-        hooks.isSubclassOf = &ScriptingClassIsSubclassOf;
-        SetScriptComponentHooks(hooks);
         manager = LoadMonoManager();
     }
 
@@ -57,17 +35,22 @@ protected:
         DestroyMessageHandlerTable();
         for (int32_t classID : kHandedOverClasses)
             SetCoreClassCallbacks(classID, {});
+        for (int32_t classID : extraClasses)
+            SetCoreClassCallbacks(classID, {});
     }
+
+    // Classes a fixture hands over beside the scripting layer's; they take the place of the table stand-ins.
+    virtual std::vector<int32_t> HandOverExtraClasses() { return {}; }
 
     void RegisterClassCallbacks() override
     {
-        SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::MonoScript, {&MonoScript::RegisterClass, nullptr, nullptr, nullptr});
+        HandOverScriptingClassCallbacks();
         SetCoreClassCallbacks(ClassIDs::MonoManager, {&MonoManager::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::MonoBehaviour, {&TestScriptComponent::RegisterClass, nullptr, nullptr, nullptr});
+        extraClasses = HandOverExtraClasses();
         RegisterAllClassCallbacks();
         for (const ClassIDInfo& info : GetClassIDTable())
-            if (info.classID != ClassIDs::Object && !IsRegisteredByObjectSystem(info.classID))
+            if (info.classID != ClassIDs::Object && !IsRegisteredByObjectSystem(info.classID) &&
+                std::find(extraClasses.begin(), extraClasses.end(), info.classID) == extraClasses.end())
                 ClassRegistry::AddClassCallbacks(info.classID, kTableTestComponentCallbacks[info.classID], nullptr,
                                                  nullptr, nullptr);
     }
@@ -83,17 +66,15 @@ protected:
         return BuildTestGameObject(name, parent, active, nullptr);
     }
 
-    // A script component of the class on the game object; its script instance is bound as its wrapper.
-    TestScriptComponent* AddScript(::GameObject* gameObject, ScriptingClassPtr scriptClass)
+    // A script component of the class on the game object (none: a scriptable object); the component makes its
+    // script instance.
+    MonoBehaviour* AddScript(::GameObject* gameObject, ScriptingClassPtr scriptClass)
     {
-        auto* component = Create<TestScriptComponent>(ClassIDs::MonoBehaviour);
-        ScriptingObjectPtr instance = ScriptingObjectNew(scriptClass);
-        ScriptingObjectSetInstanceID(instance, component->GetInstanceID());
-        ScriptingObjectSetCachedPointer(instance, component);
-        component->SetScriptWrapper(instance);
+        auto* component = Create<MonoBehaviour>(ClassIDs::MonoBehaviour);
         component->SetEnabledFromStorage(true);
         if (gameObject != nullptr)
             gameObject->AddComponentInternal(component);
+        component->SetScriptFromClass(scriptClass);
         return component;
     }
 
@@ -105,6 +86,7 @@ protected:
     }
 
     MonoManager* manager = nullptr;
+    std::vector<int32_t> extraClasses;
 
 private:
     static constexpr int32_t kHandedOverClasses[] = {ClassIDs::TextAsset, ClassIDs::MonoScript, ClassIDs::MonoManager,

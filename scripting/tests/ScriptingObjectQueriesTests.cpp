@@ -35,13 +35,13 @@ TEST_F(ScriptingObjectQueriesTest, FindAllObjectsOfTypeKeepsLiveSceneObjectsInID
 {
     ::GameObject* active = MakeGameObject("Active");
     ::GameObject* inactive = MakeGameObject("Inactive", nullptr, false);
-    TestScriptComponent* onActive = AddScript(active, ravlex::ClassOf<wrapper_test::Runner>());
+    MonoBehaviour* onActive = AddScript(active, ravlex::ClassOf<wrapper_test::Runner>());
     AddScript(inactive, ravlex::ClassOf<wrapper_test::Runner>());
-    TestScriptComponent* settings = AddScript(nullptr, ravlex::ClassOf<wrapper_test::Settings>());
-    TestScriptComponent* otherClass = AddScript(active, ravlex::ClassOf<wrapper_test::Foo>());
-    TestScriptComponent* fromFile = AddScript(active, ravlex::ClassOf<wrapper_test::Runner>());
+    MonoBehaviour* settings = AddScript(nullptr, ravlex::ClassOf<wrapper_test::Settings>());
+    MonoBehaviour* otherClass = AddScript(active, ravlex::ClassOf<wrapper_test::Foo>());
+    MonoBehaviour* fromFile = AddScript(active, ravlex::ClassOf<wrapper_test::Runner>());
     fromFile->SetPersistent(true);
-    TestScriptComponent* second = AddScript(active, ravlex::ClassOf<wrapper_test::FastRunner>());
+    MonoBehaviour* second = AddScript(active, ravlex::ClassOf<wrapper_test::FastRunner>());
 
     ScriptingArrayPtr runners = FindAllObjectsOfType(TypeOf(ravlex::ClassOf<wrapper_test::Runner>()), 1);
     // Run-time IDs count down, so the later component comes first.
@@ -77,7 +77,7 @@ TEST_F(ScriptingObjectQueriesTest, ComponentSearchesByNativeAndScriptClass)
     ::GameObject* hero = MakeGameObject("Hero", nullptr, false);
     Component* camera = AddComponent(hero, ClassIDs::Camera);
     Component* collider = AddComponent(hero, ClassIDs::BoxCollider);
-    TestScriptComponent* runner = AddScript(hero, ravlex::ClassOf<wrapper_test::FastRunner>());
+    MonoBehaviour* runner = AddScript(hero, ravlex::ClassOf<wrapper_test::FastRunner>());
 
     // The single search includes inactive objects; the array search without them finds nothing.
     EXPECT_EQ(GetComponentByScriptingType(*hero, TypeOf(ravlex::ClassOf<wrapper_test::Collider>())),
@@ -161,10 +161,21 @@ TEST_F(ScriptingObjectQueriesTest, CallByNameStopsWhenTheGameObjectIsDestroyed)
     AddScript(target, listener);
     wrapper_test::Listener::s_Calls = 0;
     wrapper_test::Listener::s_OnHit = nullptr;
-    EXPECT_TRUE(CallMethodOnScriptComponents(*target, "Hit", nullptr));
+    ScriptingObjectPtr shot = reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("shot"));
+    EXPECT_TRUE(CallMethodOnScriptComponents(*target, "Hit", shot));
     EXPECT_EQ(wrapper_test::Listener::s_Calls, 2);
+    {
+        // A method that needs its argument is refused without one, on each component that has it.
+        LogCapture capture;
+        EXPECT_TRUE(CallMethodOnScriptComponents(*target, "Hit", nullptr));
+        const std::string refusal =
+            "Failed to call function Hit of class Listener\nCalling function Hit with no parameters but the function "
+            "requires 1.\n \n(Filename: Runtime/Mono/MonoBehaviour Line: 893)\n\n";
+        EXPECT_EQ(capture.Texts(), (std::vector<std::string>{refusal, refusal}));
+        EXPECT_EQ(wrapper_test::Listener::s_Calls, 2);
+    }
     // A method without the parameter gets the call without the argument.
-    EXPECT_TRUE(CallMethodOnScriptComponents(*target, "Heal", target->GetScriptWrapper()));
+    EXPECT_TRUE(CallMethodOnScriptComponents(*target, "Heal", shot));
     EXPECT_EQ(wrapper_test::Listener::s_Calls, 4);
     EXPECT_FALSE(CallMethodOnScriptComponents(*target, "Missing", nullptr));
 
@@ -172,7 +183,7 @@ TEST_F(ScriptingObjectQueriesTest, CallByNameStopsWhenTheGameObjectIsDestroyed)
     sDoomed = target;
     wrapper_test::Listener::s_Calls = 0;
     wrapper_test::Listener::s_OnHit = [] { DestroyObjectWithChecks(sDoomed, false); };
-    EXPECT_TRUE(CallMethodOnScriptComponents(*target, "Hit", nullptr));
+    EXPECT_TRUE(CallMethodOnScriptComponents(*target, "Hit", shot));
     EXPECT_EQ(wrapper_test::Listener::s_Calls, 1);
     wrapper_test::Listener::s_OnHit = nullptr;
 

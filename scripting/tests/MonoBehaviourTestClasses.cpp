@@ -1,0 +1,91 @@
+// Registration of the script component tests' script classes.
+#include "scripting/tests/MonoBehaviourTestClasses.h"
+
+#include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/Exception.h"
+
+namespace mono_test {
+void (*Tracer::s_OnAwake)(Tracer* self) = nullptr;
+std::string Receiver::s_Last;
+
+ravlex::ArrayOf<ravlex::SystemType*>* AttributeHelperEngine::GetRequiredComponents(ravlex::SystemType* type)
+{
+    if (ravlex::ClassFromSystemType(type) != ravlex::ClassOf<Receiver>())
+        return ravlex::NewArray<ravlex::SystemType*>(0);
+    auto* required = ravlex::NewArray<ravlex::SystemType*>(1);
+    (*required)[0] = static_cast<ravlex::SystemType*>(ravlex::ClassGetTypeObject(ravlex::ClassOf<Bystander>()));
+    return required;
+}
+
+ravlex::Object* SetupCoroutine::InvokeMember(ravlex::Object*, ravlex::String* name, ravlex::Object*)
+{
+    Receiver::s_Last = "by reflection " + ravlex::StringToUtf8(name);
+    return nullptr;
+}
+
+void ThrowingTracer::Awake()
+{
+    Record("Awake");
+    ravlex::Raise<ravlex::InvalidOperationException>("awake failed");
+}
+} // namespace mono_test
+
+using namespace mono_test;
+
+RAVLEX_DEFINE_CLASS(Tracer, "Assembly-CSharp.dll", "Game", "Tracer")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Method("Awake", &Tracer::Awake);
+    b.Method("OnEnable", &Tracer::OnEnable);
+    b.Method("Start", &Tracer::Start);
+    b.Method("Update", &Tracer::Update);
+    b.Method("LateUpdate", &Tracer::LateUpdate);
+    b.Method("FixedUpdate", &Tracer::FixedUpdate);
+    b.Method("OnDisable", &Tracer::OnDisable);
+    b.Method("OnDestroy", &Tracer::OnDestroy);
+    b.Method("OnRenderObject", &Tracer::OnRenderObject);
+}
+RAVLEX_DEFINE_CLASS(EarlyTracer, "Assembly-CSharp.dll", "Game", "EarlyTracer")
+{
+    b.Parent<Tracer>();
+}
+RAVLEX_DEFINE_CLASS(ThrowingTracer, "Assembly-CSharp.dll", "Game", "ThrowingTracer")
+{
+    b.Parent<Tracer>();
+    b.Method("Awake", &ThrowingTracer::Awake);
+}
+RAVLEX_DEFINE_CLASS(Receiver, "Assembly-CSharp.dll", "Game", "Receiver")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Method("TakeFloat", &Receiver::TakeFloat);
+    b.Method("TakeDouble", &Receiver::TakeDouble);
+    b.Method("TakeInt", &Receiver::TakeInt);
+    b.Method("TakeText", &Receiver::TakeText);
+    b.Method("TakeTwo", &Receiver::TakeTwo);
+    b.Method("TakeNothing", &Receiver::TakeNothing);
+    b.Method("Ping", &Receiver::Ping);
+    b.Method("OnApplicationPause", &Receiver::OnApplicationPause);
+    b.Method("OnWillRenderObject", &Receiver::OnWillRenderObject);
+    b.Method("OnControllerColliderHit", &Receiver::OnControllerColliderHit);
+}
+RAVLEX_DEFINE_CLASS(Bystander, "Assembly-CSharp.dll", "Game", "Bystander")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_Stored", &Bystander::m_Stored);
+}
+RAVLEX_DEFINE_CLASS(TracedSettings, "Assembly-CSharp.dll", "Game", "TracedSettings")
+{
+    b.Parent<wrapper_test::ScriptableObject>();
+    b.Method("Awake", &TracedSettings::Awake);
+    b.Method("OnEnable", &TracedSettings::OnEnable);
+    b.Method("OnDisable", &TracedSettings::OnDisable);
+    b.Method("OnDestroy", &TracedSettings::OnDestroy);
+}
+RAVLEX_DEFINE_CLASS(AttributeHelperEngine, "TavixEngine.dll", "TavixEngine", "AttributeHelperEngine")
+{
+    b.Method("GetRequiredComponents", &AttributeHelperEngine::GetRequiredComponents);
+}
+RAVLEX_DEFINE_CLASS(SetupCoroutine, "TavixEngine.dll", "TavixEngine", "SetupCoroutine")
+{
+    b.Method("InvokeMember", &SetupCoroutine::InvokeMember);
+}
