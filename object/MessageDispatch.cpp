@@ -23,6 +23,9 @@ ClassMessageHandlers& MessageDispatchRegistrationEntry(int32_t classID)
         gLargestComponentClassID = componentClasses.empty() ? 0 : componentClasses.back();
     }
     const size_t wanted = static_cast<size_t>(std::max(gLargestComponentClassID, classID)) + 1;
+    // Class initialisation registers handlers even where no message table is made (tools, some start-ups).
+    if (gMessageRegistrationList == nullptr)
+        gMessageRegistrationList = new std::vector<ClassMessageHandlers>();
     if (gMessageRegistrationList->size() < wanted)
         gMessageRegistrationList->resize(wanted);
     return (*gMessageRegistrationList)[classID];

@@ -33,6 +33,7 @@
 #include "player/ScreenManager.h"
 #include "player/TimeManager.h"
 #include "player/TouchInput.h"
+#include "scripting/MonoBehaviour.h"
 #include "scripting/MonoManager.h"
 #include "scripting/TextAsset.h"
 #include "serialize/PathNamePersistentManager.h"
@@ -235,7 +236,8 @@ void HandOverPlayerClassCallbacks()
                                                    nullptr, &InputManager::CleanupClass});
     SetCoreClassCallbacks(ClassIDs::MonoManager, {&MonoManager::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::PreloadData, {&PreloadData::RegisterClass, nullptr, nullptr, nullptr});
-    SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
+    // TextAsset, MonoScript and MonoBehaviour.
+    HandOverScriptingClassCallbacks();
 }
 
 bool InitializeEngine()

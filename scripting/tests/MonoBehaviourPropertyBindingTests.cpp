@@ -43,7 +43,7 @@ TEST_F(MonoBehaviourPropertyBindingTest, OnlyTheEnabledFloatCurveBinds)
     EXPECT_FALSE(binding.GenerateBinding("m_Speed", false, generic));
     EXPECT_FALSE(binding.GenerateBinding("m_enabled", false, generic));
 
-    TestScriptComponent* component = AddScript(MakeGameObject("Hero"), ravlex::ClassOf<wrapper_test::Runner>());
+    MonoBehaviour* component = AddScript(MakeGameObject("Hero"), ravlex::ClassOf<wrapper_test::Runner>());
     BoundCurve bound;
     EXPECT_EQ(binding.BindValue(*component, generic, bound), 100001);
     EXPECT_EQ(binding.GetPPtrValue(bound), 0);
@@ -53,7 +53,7 @@ TEST_F(MonoBehaviourPropertyBindingTest, OnlyTheEnabledFloatCurveBinds)
 
 TEST_F(MonoBehaviourPropertyBindingTest, CurveValueNearZeroDisables)
 {
-    TestScriptComponent* component = AddScript(MakeGameObject("Hero"), ravlex::ClassOf<wrapper_test::Runner>());
+    MonoBehaviour* component = AddScript(MakeGameObject("Hero"), ravlex::ClassOf<wrapper_test::Runner>());
     const IAnimationBinding& binding = *GetMonoBehaviourPropertyBinding();
     BoundCurve bound;
     bound.binding = GetMonoBehaviourPropertyBinding();

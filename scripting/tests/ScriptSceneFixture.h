@@ -1,7 +1,8 @@
 // ScriptSceneFixture: the script manager fixture with the object system's real classes (game objects,
-// transforms, behaviours), the script assets, a stand-in script component and the message table.
+// transforms, behaviours), the script assets, script components and the message table.
 #pragma once
 
+#include "scripting/MonoBehaviour.h"
 #include "scripting/MonoScript.h"
 #include "scripting/TextAsset.h"
 #include "scripting/tests/ScriptManagerFixture.h"
@@ -12,41 +13,15 @@
 #include "object/Transform.h"
 #include "object/tests/GameObjectFixture.h"
 
-// The script component until the real one exists: a behaviour whose script instance is its wrapper.
-class TestScriptComponent : public Behaviour
-{
-public:
-    TestScriptComponent(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
-    int32_t GetClassID() const override { return ClassIDs::MonoBehaviour; }
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
-
-    static void RegisterClass()
-    {
-        ClassRegistry::AddClassFromTable(ClassIDs::MonoBehaviour, sizeof(TestScriptComponent),
-                                         &ProduceObject<TestScriptComponent>);
-    }
-};
-
 class ScriptSceneTest : public ScriptManagerTest
 {
 protected:
     void SetUp() override
     {
         ScriptManagerTest::SetUp();
-        InitializeClassesAfterStartup();
         CreateMessageHandlerTable();
+        InitializeClassesAfterStartup();
         BuildMessageHandlerTable();
-        ScriptComponentHooks hooks;
-        hooks.getComponentScriptClass = [](Component* component) -> ScriptingClassPtr {
-            ScriptingObjectPtr instance = component->GetScriptWrapper();
-            return instance != nullptr ? ScriptingObjectGetClass(instance) : nullptr;
-        };
-        hooks.getClassForClassID = [](int32_t classID) -> ScriptingClassPtr {
-            return GetCommonClassForClassID(classID);
-        };
-        hooks.isSubclassOf = &ScriptingClassIsSubclassOf;
-        SetScriptComponentHooks(hooks);
         manager = LoadMonoManager();
     }
 
@@ -61,10 +36,8 @@ protected:
 
     void RegisterClassCallbacks() override
     {
-        SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::MonoScript, {&MonoScript::RegisterClass, nullptr, nullptr, nullptr});
+        HandOverScriptingClassCallbacks();
         SetCoreClassCallbacks(ClassIDs::MonoManager, {&MonoManager::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::MonoBehaviour, {&TestScriptComponent::RegisterClass, nullptr, nullptr, nullptr});
         RegisterAllClassCallbacks();
         for (const ClassIDInfo& info : GetClassIDTable())
             if (info.classID != ClassIDs::Object && !IsRegisteredByObjectSystem(info.classID))
@@ -83,17 +56,15 @@ protected:
         return BuildTestGameObject(name, parent, active, nullptr);
     }
 
-    // A script component of the class on the game object; its script instance is bound as its wrapper.
-    TestScriptComponent* AddScript(::GameObject* gameObject, ScriptingClassPtr scriptClass)
+    // A script component of the class on the game object (none: a scriptable object); the component makes its
+    // script instance.
+    MonoBehaviour* AddScript(::GameObject* gameObject, ScriptingClassPtr scriptClass)
     {
-        auto* component = Create<TestScriptComponent>(ClassIDs::MonoBehaviour);
-        ScriptingObjectPtr instance = ScriptingObjectNew(scriptClass);
-        ScriptingObjectSetInstanceID(instance, component->GetInstanceID());
-        ScriptingObjectSetCachedPointer(instance, component);
-        component->SetScriptWrapper(instance);
+        auto* component = Create<MonoBehaviour>(ClassIDs::MonoBehaviour);
         component->SetEnabledFromStorage(true);
         if (gameObject != nullptr)
             gameObject->AddComponentInternal(component);
+        component->SetScriptFromClass(scriptClass);
         return component;
     }
 

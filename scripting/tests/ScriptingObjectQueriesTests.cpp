@@ -35,13 +35,13 @@ TEST_F(ScriptingObjectQueriesTest, FindAllObjectsOfTypeKeepsLiveSceneObjectsInID
 {
     ::GameObject* active = MakeGameObject("Active");
     ::GameObject* inactive = MakeGameObject("Inactive", nullptr, false);
-    TestScriptComponent* onActive = AddScript(active, ravlex::ClassOf<wrapper_test::Runner>());
+    MonoBehaviour* onActive = AddScript(active, ravlex::ClassOf<wrapper_test::Runner>());
     AddScript(inactive, ravlex::ClassOf<wrapper_test::Runner>());
-    TestScriptComponent* settings = AddScript(nullptr, ravlex::ClassOf<wrapper_test::Settings>());
-    TestScriptComponent* otherClass = AddScript(active, ravlex::ClassOf<wrapper_test::Foo>());
-    TestScriptComponent* fromFile = AddScript(active, ravlex::ClassOf<wrapper_test::Runner>());
+    MonoBehaviour* settings = AddScript(nullptr, ravlex::ClassOf<wrapper_test::Settings>());
+    MonoBehaviour* otherClass = AddScript(active, ravlex::ClassOf<wrapper_test::Foo>());
+    MonoBehaviour* fromFile = AddScript(active, ravlex::ClassOf<wrapper_test::Runner>());
     fromFile->SetPersistent(true);
-    TestScriptComponent* second = AddScript(active, ravlex::ClassOf<wrapper_test::FastRunner>());
+    MonoBehaviour* second = AddScript(active, ravlex::ClassOf<wrapper_test::FastRunner>());
 
     ScriptingArrayPtr runners = FindAllObjectsOfType(TypeOf(ravlex::ClassOf<wrapper_test::Runner>()), 1);
     // Run-time IDs count down, so the later component comes first.
@@ -77,7 +77,7 @@ TEST_F(ScriptingObjectQueriesTest, ComponentSearchesByNativeAndScriptClass)
     ::GameObject* hero = MakeGameObject("Hero", nullptr, false);
     Component* camera = AddComponent(hero, ClassIDs::Camera);
     Component* collider = AddComponent(hero, ClassIDs::BoxCollider);
-    TestScriptComponent* runner = AddScript(hero, ravlex::ClassOf<wrapper_test::FastRunner>());
+    MonoBehaviour* runner = AddScript(hero, ravlex::ClassOf<wrapper_test::FastRunner>());
 
     // The single search includes inactive objects; the array search without them finds nothing.
     EXPECT_EQ(GetComponentByScriptingType(*hero, TypeOf(ravlex::ClassOf<wrapper_test::Collider>())),

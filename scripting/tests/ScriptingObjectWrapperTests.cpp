@@ -72,7 +72,7 @@ TEST_F(ScriptingObjectWrapperTest, WrapperBoundFirstWinsAndScriptComponentsGetNo
     EXPECT_EQ(GetOrCreateScriptingObject(nullptr), nullptr);
     EXPECT_EQ(ScriptingObjectFromInstanceID(0), nullptr);
     // A script component's managed object is its script instance, which the component makes itself.
-    auto* behaviour = Create<TestScriptComponent>(ClassIDs::MonoBehaviour);
+    auto* behaviour = Create<MonoBehaviour>(ClassIDs::MonoBehaviour);
     EXPECT_EQ(GetOrCreateScriptingObject(behaviour), nullptr);
     // Nothing below Object wraps a tag manager: Object's class does. An unregistered ID has none.
     EXPECT_EQ(ScriptingObjectGetClass(CreateScriptingObjectForClassID(ClassIDs::TagManager)),
@@ -126,9 +126,9 @@ TEST_F(ScriptingObjectWrapperTest, DestroyWithoutDelayDisablesBehavioursOfTheObj
     ::GameObject* root = MakeGameObject("Root");
     ::GameObject* child = MakeGameObject("Child", root->FindTransform());
     ::GameObject* grandchild = MakeGameObject("Grandchild", child->FindTransform());
-    TestScriptComponent* rootScript = AddScript(root, ravlex::ClassOf<wrapper_test::Runner>());
-    TestScriptComponent* childScript = AddScript(child, ravlex::ClassOf<wrapper_test::Runner>());
-    TestScriptComponent* grandchildScript = AddScript(grandchild, ravlex::ClassOf<wrapper_test::Runner>());
+    MonoBehaviour* rootScript = AddScript(root, ravlex::ClassOf<wrapper_test::Runner>());
+    MonoBehaviour* childScript = AddScript(child, ravlex::ClassOf<wrapper_test::Runner>());
+    MonoBehaviour* grandchildScript = AddScript(grandchild, ravlex::ClassOf<wrapper_test::Runner>());
 
     ScriptingDestroyObject(root->GetInstanceID(), 0.0f);
     EXPECT_FALSE(rootScript->GetEnabled());
@@ -137,7 +137,7 @@ TEST_F(ScriptingObjectWrapperTest, DestroyWithoutDelayDisablesBehavioursOfTheObj
     EXPECT_NE(FindLoadedObject(root->GetInstanceID()), nullptr); // queued, not yet destroyed
 
     ::GameObject* later = MakeGameObject("Later");
-    TestScriptComponent* laterScript = AddScript(later, ravlex::ClassOf<wrapper_test::Runner>());
+    MonoBehaviour* laterScript = AddScript(later, ravlex::ClassOf<wrapper_test::Runner>());
     ScriptingDestroyObject(laterScript->GetInstanceID(), 2.0f);
     EXPECT_TRUE(laterScript->GetEnabled()); // a delayed destroy disables nothing yet
     ScriptingDestroyObject(0, 0.0f);        // nothing to destroy

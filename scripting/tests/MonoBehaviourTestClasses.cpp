@@ -1,0 +1,65 @@
+// Registration of the script component tests' script classes.
+#include "scripting/tests/MonoBehaviourTestClasses.h"
+
+#include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/Exception.h"
+
+namespace mono_test {
+void (*Tracer::s_OnAwake)(Tracer* self) = nullptr;
+std::string Receiver::s_Last;
+
+void ThrowingTracer::Awake()
+{
+    Record("Awake");
+    ravlex::Raise<ravlex::InvalidOperationException>("awake failed");
+}
+} // namespace mono_test
+
+using namespace mono_test;
+
+RAVLEX_DEFINE_CLASS(Tracer, "Assembly-CSharp.dll", "Game", "Tracer")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_Id", &Tracer::m_Id);
+    b.Method("Awake", &Tracer::Awake);
+    b.Method("OnEnable", &Tracer::OnEnable);
+    b.Method("Start", &Tracer::Start);
+    b.Method("Update", &Tracer::Update);
+    b.Method("LateUpdate", &Tracer::LateUpdate);
+    b.Method("FixedUpdate", &Tracer::FixedUpdate);
+    b.Method("OnDisable", &Tracer::OnDisable);
+    b.Method("OnDestroy", &Tracer::OnDestroy);
+}
+RAVLEX_DEFINE_CLASS(EarlyTracer, "Assembly-CSharp.dll", "Game", "EarlyTracer")
+{
+    b.Parent<Tracer>();
+}
+RAVLEX_DEFINE_CLASS(ThrowingTracer, "Assembly-CSharp.dll", "Game", "ThrowingTracer")
+{
+    b.Parent<Tracer>();
+    b.Method("Awake", &ThrowingTracer::Awake);
+}
+RAVLEX_DEFINE_CLASS(Receiver, "Assembly-CSharp.dll", "Game", "Receiver")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Method("TakeFloat", &Receiver::TakeFloat);
+    b.Method("TakeDouble", &Receiver::TakeDouble);
+    b.Method("TakeInt", &Receiver::TakeInt);
+    b.Method("TakeText", &Receiver::TakeText);
+    b.Method("TakeTwo", &Receiver::TakeTwo);
+    b.Method("TakeNothing", &Receiver::TakeNothing);
+    b.Method("Ping", &Receiver::Ping);
+}
+RAVLEX_DEFINE_CLASS(Bystander, "Assembly-CSharp.dll", "Game", "Bystander")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_Unused", &Bystander::m_Unused);
+}
+RAVLEX_DEFINE_CLASS(TracedSettings, "Assembly-CSharp.dll", "Game", "TracedSettings")
+{
+    b.Parent<wrapper_test::ScriptableObject>();
+    b.Method("Awake", &TracedSettings::Awake);
+    b.Method("OnEnable", &TracedSettings::OnEnable);
+    b.Method("OnDisable", &TracedSettings::OnDisable);
+    b.Method("OnDestroy", &TracedSettings::OnDestroy);
+}

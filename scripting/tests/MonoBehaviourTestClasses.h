@@ -1,0 +1,76 @@
+// Script classes the script component tests run: a lifecycle tracer and its variants, and message receivers.
+#pragma once
+
+#include "scripting/script/MonoBehaviour.h"
+#include "scripting/tests/ScriptWrapperTestClasses.h"
+
+#include "kits/ravlex/String.h"
+
+#include <string>
+#include <vector>
+
+namespace mono_test {
+
+// Every call of a tracer, as "<m_Id>.<method>", in call order.
+inline std::vector<std::string> gTrace;
+
+struct Tracer : TavixEngine::MonoBehaviour {
+    int32_t m_Id = 0;
+    static void (*s_OnAwake)(Tracer* self); // what the test does inside Awake
+
+    void Record(const char* method) { gTrace.push_back(std::to_string(m_Id) + "." + method); }
+    void Awake()
+    {
+        Record("Awake");
+        if (s_OnAwake != nullptr)
+            s_OnAwake(this);
+    }
+    void OnEnable() { Record("OnEnable"); }
+    void Start() { Record("Start"); }
+    void Update() { Record("Update"); }
+    void LateUpdate() { Record("LateUpdate"); }
+    void FixedUpdate() { Record("FixedUpdate"); }
+    void OnDisable() { Record("OnDisable"); }
+    void OnDestroy() { Record("OnDestroy"); }
+};
+
+// Its own class, so its script asset can carry another execution order.
+struct EarlyTracer : Tracer {};
+
+struct ThrowingTracer : Tracer {
+    void Awake();
+};
+
+// Records what calls by name pass; one method per parameter kind.
+struct Receiver : TavixEngine::MonoBehaviour {
+    static std::string s_Last;
+    void TakeFloat(float value) { s_Last = "float " + std::to_string(value); }
+    void TakeDouble(double value) { s_Last = "double " + std::to_string(value); }
+    void TakeInt(int32_t value) { s_Last = "int " + std::to_string(value); }
+    void TakeText(ravlex::String* text) { s_Last = text != nullptr ? "text" : "null text"; }
+    void TakeTwo(int32_t, int32_t) { s_Last = "two"; }
+    void TakeNothing() { s_Last = "nothing"; }
+    void Ping() { s_Last += "ping "; }
+};
+
+// A component without any of the receivers' methods.
+struct Bystander : TavixEngine::MonoBehaviour {
+    int32_t m_Unused = 0;
+};
+
+// A scriptable object that traces its lifecycle.
+struct TracedSettings : wrapper_test::ScriptableObject {
+    void Awake() { gTrace.push_back("settings.Awake"); }
+    void OnEnable() { gTrace.push_back("settings.OnEnable"); }
+    void OnDisable() { gTrace.push_back("settings.OnDisable"); }
+    void OnDestroy() { gTrace.push_back("settings.OnDestroy"); }
+};
+
+} // namespace mono_test
+
+RAVLEX_DECLARE_CLASS(mono_test::Tracer)
+RAVLEX_DECLARE_CLASS(mono_test::EarlyTracer)
+RAVLEX_DECLARE_CLASS(mono_test::ThrowingTracer)
+RAVLEX_DECLARE_CLASS(mono_test::Receiver)
+RAVLEX_DECLARE_CLASS(mono_test::Bystander)
+RAVLEX_DECLARE_CLASS(mono_test::TracedSettings)
