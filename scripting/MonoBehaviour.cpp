@@ -147,6 +147,8 @@ void MonoBehaviourInstallHooks()
 MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode)
 {
     InitListHead(coroutines);
+    // A component added or created at run time runs; a loaded one takes its stored flag.
+    SetEnabledFromStorage(true);
 }
 
 MonoBehaviour::~MonoBehaviour()

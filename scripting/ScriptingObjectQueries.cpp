@@ -2,6 +2,7 @@
 // matched as a script class against script components.
 #include "scripting/ScriptingObjectQueries.h"
 
+#include "scripting/MonoBehaviour.h"
 #include "scripting/ScriptingExceptions.h"
 #include "scripting/ScriptingInvocation.h"
 #include "scripting/ScriptingManager.h"
@@ -257,19 +258,13 @@ bool CallMethodOnScriptComponents(GameObject& gameObject, const char* methodName
     {
         if (gameObject.GetComponentClassIDAtIndex(index) != ClassIDs::MonoBehaviour)
             continue;
-        Component* component = gameObject.GetComponentAtIndex(index);
-        ScriptingObjectPtr instance = component != nullptr ? component->GetScriptWrapper() : nullptr;
-        if (instance == nullptr)
+        auto* behaviour = static_cast<MonoBehaviour*>(gameObject.GetComponentAtIndex(index));
+        if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
             continue;
-        ScriptingMethod method = FindScriptMethodByName(ScriptingObjectGetClass(instance), methodName, 1);
+        ScriptingMethod method = behaviour->FindMethodByName(methodName);
         if (method.IsEmpty())
             continue;
-        ScriptingInvocation invocation(method);
-        invocation.target = instance;
-        invocation.contextInstanceID = ScriptingObjectGetInstanceID(instance);
-        invocation.AddObject(argument);
-        invocation.AdjustArgumentCount();
-        invocation.Invoke();
+        behaviour->InvokeEntry(method, argument);
         called = true;
         // The call may have destroyed the game object and with it this component list.
         if (FindLoadedObject(gameObjectID) == nullptr)

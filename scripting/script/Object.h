@@ -7,10 +7,14 @@
 
 namespace TavixEngine {
 
-// The engine reads these two fields at fixed offsets (16 and 24), right after the object header.
+// The engine reads these two fields at fixed offsets (16 and 24), right after the object header. The constructor
+// leaves them as they are: the runtime hands out zeroed objects, and the engine binds a script component's
+// instance to its native object before the script's constructor runs.
 struct Object : ravlex::Object {
-    int32_t m_InstanceID = 0;
-    void* m_CachedPtr = nullptr; // the native object; null when it was never made or is destroyed
+    int32_t m_InstanceID;
+    void* m_CachedPtr; // the native object; null when it was never made or is destroyed
+
+    Object() {}
 
     int32_t GetInstanceID() { return m_InstanceID; }
 

@@ -20,7 +20,6 @@ using namespace mono_test;
 RAVLEX_DEFINE_CLASS(Tracer, "Assembly-CSharp.dll", "Game", "Tracer")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
-    b.Field("m_Id", &Tracer::m_Id);
     b.Method("Awake", &Tracer::Awake);
     b.Method("OnEnable", &Tracer::OnEnable);
     b.Method("Start", &Tracer::Start);
@@ -49,11 +48,13 @@ RAVLEX_DEFINE_CLASS(Receiver, "Assembly-CSharp.dll", "Game", "Receiver")
     b.Method("TakeTwo", &Receiver::TakeTwo);
     b.Method("TakeNothing", &Receiver::TakeNothing);
     b.Method("Ping", &Receiver::Ping);
+    b.Method("OnApplicationPause", &Receiver::OnApplicationPause);
+    b.Method("OnWillRenderObject", &Receiver::OnWillRenderObject);
 }
 RAVLEX_DEFINE_CLASS(Bystander, "Assembly-CSharp.dll", "Game", "Bystander")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
-    b.Field("m_Unused", &Bystander::m_Unused);
+    b.Field("m_Stored", &Bystander::m_Stored);
 }
 RAVLEX_DEFINE_CLASS(TracedSettings, "Assembly-CSharp.dll", "Game", "TracedSettings")
 {

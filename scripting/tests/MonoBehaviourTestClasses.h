@@ -11,14 +11,14 @@
 
 namespace mono_test {
 
-// Every call of a tracer, as "<m_Id>.<method>", in call order.
+// Every call of a tracer, as "<instance ID>.<method>", in call order.
 inline std::vector<std::string> gTrace;
 
+// No serialized fields, so data files built without a script runtime hold all it stores.
 struct Tracer : TavixEngine::MonoBehaviour {
-    int32_t m_Id = 0;
     static void (*s_OnAwake)(Tracer* self); // what the test does inside Awake
 
-    void Record(const char* method) { gTrace.push_back(std::to_string(m_Id) + "." + method); }
+    void Record(const char* method) { gTrace.push_back(std::to_string(m_InstanceID) + "." + method); }
     void Awake()
     {
         Record("Awake");
@@ -51,11 +51,13 @@ struct Receiver : TavixEngine::MonoBehaviour {
     void TakeTwo(int32_t, int32_t) { s_Last = "two"; }
     void TakeNothing() { s_Last = "nothing"; }
     void Ping() { s_Last += "ping "; }
+    void OnApplicationPause(bool paused) { s_Last = paused ? "paused" : "resumed"; }
+    void OnWillRenderObject() { s_Last = "will render"; }
 };
 
-// A component without any of the receivers' methods.
+// A component without any of the receivers' methods; its one field is stored after the component's header.
 struct Bystander : TavixEngine::MonoBehaviour {
-    int32_t m_Unused = 0;
+    int32_t m_Stored = 0;
 };
 
 // A scriptable object that traces its lifecycle.

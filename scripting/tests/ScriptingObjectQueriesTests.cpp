@@ -161,10 +161,21 @@ TEST_F(ScriptingObjectQueriesTest, CallByNameStopsWhenTheGameObjectIsDestroyed)
     AddScript(target, listener);
     wrapper_test::Listener::s_Calls = 0;
     wrapper_test::Listener::s_OnHit = nullptr;
-    EXPECT_TRUE(CallMethodOnScriptComponents(*target, "Hit", nullptr));
+    ScriptingObjectPtr shot = reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("shot"));
+    EXPECT_TRUE(CallMethodOnScriptComponents(*target, "Hit", shot));
     EXPECT_EQ(wrapper_test::Listener::s_Calls, 2);
+    {
+        // A method that needs its argument is refused without one, on each component that has it.
+        LogCapture capture;
+        EXPECT_TRUE(CallMethodOnScriptComponents(*target, "Hit", nullptr));
+        const std::string refusal =
+            "Failed to call function Hit of class Listener\nCalling function Hit with no parameters but the function "
+            "requires 1.\n \n(Filename: Runtime/Mono/MonoBehaviour Line: 893)\n\n";
+        EXPECT_EQ(capture.Texts(), (std::vector<std::string>{refusal, refusal}));
+        EXPECT_EQ(wrapper_test::Listener::s_Calls, 2);
+    }
     // A method without the parameter gets the call without the argument.
-    EXPECT_TRUE(CallMethodOnScriptComponents(*target, "Heal", target->GetScriptWrapper()));
+    EXPECT_TRUE(CallMethodOnScriptComponents(*target, "Heal", shot));
     EXPECT_EQ(wrapper_test::Listener::s_Calls, 4);
     EXPECT_FALSE(CallMethodOnScriptComponents(*target, "Missing", nullptr));
 
@@ -172,7 +183,7 @@ TEST_F(ScriptingObjectQueriesTest, CallByNameStopsWhenTheGameObjectIsDestroyed)
     sDoomed = target;
     wrapper_test::Listener::s_Calls = 0;
     wrapper_test::Listener::s_OnHit = [] { DestroyObjectWithChecks(sDoomed, false); };
-    EXPECT_TRUE(CallMethodOnScriptComponents(*target, "Hit", nullptr));
+    EXPECT_TRUE(CallMethodOnScriptComponents(*target, "Hit", shot));
     EXPECT_EQ(wrapper_test::Listener::s_Calls, 1);
     wrapper_test::Listener::s_OnHit = nullptr;
 

@@ -1,0 +1,505 @@
+// MonoBehaviour: lifecycle order, execution order, failing Awake, script binding reports, scriptable objects,
+// registry messages, calls by name with argument conversion, and the stored header before the script's fields.
+#include "scripting/MonoBehaviour.h"
+
+#include "scripting/MonoScriptCache.h"
+#include "scripting/ScriptableObjectCreation.h"
+#include "scripting/ScriptingObjectQueries.h"
+#include "scripting/tests/MonoBehaviourTestClasses.h"
+#include "scripting/tests/ScriptSceneFixture.h"
+
+#include "object/AddComponent.h"
+#include "object/BehaviourManager.h"
+#include "object/BuiltinMessages.h"
+#include "object/DestroyObject.h"
+#include "serialize/BlockMemoryCacheWriter.h"
+#include "serialize/MemoryCacherReadBlocks.h"
+#include "serialize/Transfer.h"
+
+#include "kits/ravlex/Boxing.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using mono_test::gTrace;
+
+class MonoBehaviourTest : public ScriptSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptSceneTest::SetUp();
+        gTrace.clear();
+        mono_test::Tracer::s_OnAwake = nullptr;
+        mono_test::Receiver::s_Last.clear();
+    }
+
+    // A script asset for the class, so its components take its execution order.
+    MonoScript* MakeScript(ScriptingClassPtr klass, int32_t executionOrder = 0)
+    {
+        MonoScript* script = CreateMonoScriptForClass(klass);
+        script->SetExecutionOrder(executionOrder);
+        return script;
+    }
+
+    // Added as scripts add components; the trace names it by the label from now on.
+    MonoBehaviour* AddTraced(::GameObject* gameObject, ScriptingClassPtr klass, const std::string& label)
+    {
+        std::string error;
+        auto* component = static_cast<MonoBehaviour*>(::AddComponent(*gameObject, ClassIDs::MonoBehaviour, klass, &error));
+        EXPECT_EQ(error, "");
+        if (component != nullptr)
+            labels[std::to_string(component->GetInstanceID())] = label;
+        return component;
+    }
+
+    // The trace since the last call, with instance IDs replaced by labels.
+    std::vector<std::string> TakeTrace()
+    {
+        std::vector<std::string> named;
+        for (const std::string& entry : gTrace)
+        {
+            const size_t dot = entry.find('.');
+            auto label = labels.find(entry.substr(0, dot));
+            named.push_back((label != labels.end() ? label->second : entry.substr(0, dot)) + entry.substr(dot));
+        }
+        gTrace.clear();
+        return named;
+    }
+
+    // The frame's behaviour steps in the player loop's order.
+    void RunFrame()
+    {
+        delayedCalls->RunDueCalls(kRunStartupFrame);
+        FixedBehaviourManager::Instance()->Update();
+        delayedCalls->RunDueCalls(kRunFixedFrameRate);
+        BehaviourManager::Instance()->Update();
+        delayedCalls->RunDueCalls(kRunDynamicFrameRate);
+        LateBehaviourManager::Instance()->Update();
+        delayedCalls->RunDueCalls(kRunDynamicFrameRate);
+    }
+
+    std::map<std::string, std::string> labels;
+};
+
+using Trace = std::vector<std::string>;
+
+// A report as the console prints it under the script runtime (which adds the empty script stack).
+std::string Report(const std::string& text, const char* file, int32_t line)
+{
+    return text + "\n \n(Filename: " + file + " Line: " + std::to_string(line) + ")\n\n";
+}
+constexpr const char* kBehaviourFile = "Runtime/Mono/MonoBehaviour";
+
+TEST_F(MonoBehaviourTest, LifecycleRunsInTheFrameOrderAndEndsWithDisableAndDestroy)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    MonoBehaviour* tracer = AddTraced(hero, ravlex::ClassOf<mono_test::Tracer>(), "hero");
+    ASSERT_NE(tracer, nullptr);
+    EXPECT_EQ(TakeTrace(), (Trace{"hero.Awake", "hero.OnEnable"}));
+
+    RunFrame();
+    EXPECT_EQ(TakeTrace(), (Trace{"hero.Start", "hero.FixedUpdate", "hero.Update", "hero.LateUpdate"}));
+    RunFrame();
+    EXPECT_EQ(TakeTrace(), (Trace{"hero.FixedUpdate", "hero.Update", "hero.LateUpdate"}));
+
+    DestroyObjectWithChecks(tracer, false);
+    EXPECT_EQ(TakeTrace(), (Trace{"hero.OnDisable", "hero.OnDestroy"}));
+    RunFrame();
+    EXPECT_EQ(TakeTrace(), Trace{});
+}
+
+TEST_F(MonoBehaviourTest, StartRunsInlineBeforeTheFirstUpdateAndOnlyOnce)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    AddTraced(hero, ravlex::ClassOf<mono_test::Tracer>(), "hero");
+    TakeTrace();
+    // The update list comes before the queued start call's point.
+    BehaviourManager::Instance()->Update();
+    delayedCalls->RunDueCalls(kRunStartupFrame);
+    BehaviourManager::Instance()->Update();
+    EXPECT_EQ(TakeTrace(), (Trace{"hero.Start", "hero.Update", "hero.Update"}));
+}
+
+TEST_F(MonoBehaviourTest, DisabledComponentGetsAwakeButNotOnEnableUntilEnabled)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    auto* tracer = Create<MonoBehaviour>(ClassIDs::MonoBehaviour);
+    labels[std::to_string(tracer->GetInstanceID())] = "hero";
+    tracer->SetEnabledFromStorage(false);
+    tracer->SetScriptFromClass(ravlex::ClassOf<mono_test::Tracer>());
+    hero->AddComponentInternal(tracer);
+    EXPECT_EQ(TakeTrace(), (Trace{"hero.Awake"}));
+    RunFrame();
+    EXPECT_EQ(TakeTrace(), Trace{});
+
+    tracer->SetEnabled(true);
+    EXPECT_EQ(TakeTrace(), (Trace{"hero.OnEnable"}));
+    RunFrame();
+    EXPECT_EQ(TakeTrace(), (Trace{"hero.Start", "hero.FixedUpdate", "hero.Update", "hero.LateUpdate"}));
+    tracer->SetEnabled(false);
+    tracer->SetEnabled(true);
+    EXPECT_EQ(TakeTrace(), (Trace{"hero.OnDisable", "hero.OnEnable"}));
+}
+
+TEST_F(MonoBehaviourTest, EnabledAndDisabledBeforeTheStartPointStartsAtTheNextEnable)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    MonoBehaviour* tracer = AddTraced(hero, ravlex::ClassOf<mono_test::Tracer>(), "hero");
+    tracer->SetEnabled(false);
+    RunFrame();
+    EXPECT_EQ(TakeTrace(), (Trace{"hero.Awake", "hero.OnEnable", "hero.OnDisable"}));
+    EXPECT_FALSE(tracer->IsStartCalled());
+
+    tracer->SetEnabled(true);
+    RunFrame();
+    EXPECT_EQ(TakeTrace(), (Trace{"hero.OnEnable", "hero.Start", "hero.FixedUpdate", "hero.Update", "hero.LateUpdate"}));
+}
+
+TEST_F(MonoBehaviourTest, EarlierExecutionOrderUpdatesFirst)
+{
+    MakeScript(ravlex::ClassOf<mono_test::Tracer>(), 0);
+    MakeScript(ravlex::ClassOf<mono_test::EarlyTracer>(), -100);
+    ::GameObject* hero = MakeGameObject("Hero");
+    AddTraced(hero, ravlex::ClassOf<mono_test::Tracer>(), "plain");
+    AddTraced(hero, ravlex::ClassOf<mono_test::EarlyTracer>(), "early");
+    RunFrame();
+    TakeTrace();
+    RunFrame();
+    EXPECT_EQ(TakeTrace(), (Trace{"early.FixedUpdate", "plain.FixedUpdate", "early.Update", "plain.Update",
+                                  "early.LateUpdate", "plain.LateUpdate"}));
+}
+
+TEST_F(MonoBehaviourTest, AwakeThatThrowsDisablesTheComponentAndTheOthersGoOn)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    LogCapture capture;
+    MonoBehaviour* failing = AddTraced(hero, ravlex::ClassOf<mono_test::ThrowingTracer>(), "failing");
+    AddTraced(hero, ravlex::ClassOf<mono_test::Tracer>(), "fine");
+    ASSERT_EQ(capture.Texts().size(), 1u);
+    EXPECT_EQ(capture.Texts()[0].rfind("InvalidOperationException: awake failed\n", 0), 0u);
+    EXPECT_FALSE(failing->GetEnabled());
+    EXPECT_FALSE(failing->IsInManagers());
+    RunFrame();
+    EXPECT_EQ(TakeTrace(), (Trace{"failing.Awake", "failing.OnDisable", "fine.Awake", "fine.OnEnable", "fine.Start",
+                                  "fine.FixedUpdate", "fine.Update", "fine.LateUpdate"}));
+}
+
+TEST_F(MonoBehaviourTest, ComponentThatDestroysItselfInAwakeGetsNoFurtherCalls)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    mono_test::Tracer::s_OnAwake = [](mono_test::Tracer* self) {
+        DestroyObjectWithChecks(static_cast<Object*>(self->m_CachedPtr), false);
+    };
+    ::AddComponent(*hero, ClassIDs::MonoBehaviour, ravlex::ClassOf<mono_test::Tracer>(), nullptr);
+    mono_test::Tracer::s_OnAwake = nullptr;
+    RunFrame();
+    ASSERT_EQ(gTrace.size(), 3u);
+    // OnDisable and OnDestroy come from the destroy inside Awake; OnEnable and the updates never run.
+    EXPECT_NE(gTrace[0].find(".Awake"), std::string::npos);
+    EXPECT_NE(gTrace[1].find(".OnDisable"), std::string::npos);
+    EXPECT_NE(gTrace[2].find(".OnDestroy"), std::string::npos);
+    EXPECT_EQ(hero->GetComponentCount(), 1);
+}
+
+TEST_F(MonoBehaviourTest, BindingReportsMissingAbstractAndUnrelatedClasses)
+{
+    struct BindingCase
+    {
+        const char* name;
+        ScriptingClassPtr klass;
+        std::vector<std::string> reports;
+    };
+    const BindingCase cases[] = {
+        {"abstract", ravlex::ClassOf<wrapper_test::AbstractBehaviour>(),
+         {Report("The class named 'Game.AbstractBehaviour' is abstract. The script class can't be abstract!",
+                 kBehaviourFile, 1610)}},
+        {"not a script class", ravlex::ClassOf<wrapper_test::Plain>(),
+         {Report("The class named 'Game.Plain' is not derived from MonoBehaviour or ScriptableObject!",
+                 kBehaviourFile, 1610)}},
+        {"behaviour", ravlex::ClassOf<mono_test::Tracer>(), {}},
+    };
+    for (const BindingCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::GameObject* owner = MakeGameObject("Owner");
+        LogCapture capture;
+        MonoBehaviour* component = AddScript(owner, c.klass);
+        EXPECT_EQ(capture.Texts(), c.reports);
+        EXPECT_EQ(component->GetInstance() != nullptr, c.reports.empty());
+    }
+
+    // A stored reference to a script asset that does not exist.
+    auto* orphan = Create<MonoBehaviour>(ClassIDs::MonoBehaviour);
+    LogCapture capture;
+    orphan->SetScript(424242);
+    orphan->SetScript(424242);
+    // First from binding a class that cannot be found, then from the check of an unchanged reference.
+    const std::string missing = "The referenced script on this Behaviour is missing!";
+    EXPECT_EQ(capture.Texts(),
+              (std::vector<std::string>{Report(missing, kBehaviourFile, 1610), Report(missing, kBehaviourFile, 1771)}));
+    EXPECT_EQ(orphan->GetInstance(), nullptr);
+    EXPECT_EQ(orphan->GetScriptCacheKind(), kScriptCacheClassNotFound);
+}
+
+TEST_F(MonoBehaviourTest, RebindingKeepsAwakeAndStartAndRunsOnEnableOnTheNewInstance)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    MonoBehaviour* tracer = AddTraced(hero, ravlex::ClassOf<mono_test::Tracer>(), "hero");
+    RunFrame();
+    ScriptingObjectPtr first = tracer->GetInstance();
+    TakeTrace();
+    tracer->SetScriptFromClass(ravlex::ClassOf<mono_test::EarlyTracer>());
+    EXPECT_NE(tracer->GetInstance(), first);
+    EXPECT_EQ(ScriptingObjectGetCachedPointer(first), nullptr);
+    EXPECT_EQ(tracer->GetScriptClassName(), "EarlyTracer");
+    RunFrame();
+    EXPECT_EQ(TakeTrace(), (Trace{"hero.OnDisable", "hero.OnEnable", "hero.FixedUpdate", "hero.Update",
+                                  "hero.LateUpdate"}));
+}
+
+TEST_F(MonoBehaviourTest, ScriptableObjectsGetAwakeAndOnEnableAtCreationAndTheirEndAtDestroy)
+{
+    MakeScript(ravlex::ClassOf<mono_test::TracedSettings>());
+    ScriptingObjectPtr byType =
+        CreateScriptableObjectFromType(ScriptingClassGetTypeObject(ravlex::ClassOf<mono_test::TracedSettings>()));
+    ASSERT_NE(byType, nullptr);
+    EXPECT_EQ(gTrace, (Trace{"settings.Awake", "settings.OnEnable"}));
+    gTrace.clear();
+
+    auto* native = static_cast<MonoBehaviour*>(ScriptingObjectGetCachedPointer(byType));
+    ASSERT_NE(native, nullptr);
+    EXPECT_LT(native->GetInstanceID(), 0);
+    EXPECT_EQ(native->GetScriptCacheKind(), kScriptCacheScriptableObject);
+    EXPECT_FALSE(native->IsInManagers());
+    DestroyObjectWithChecks(native, false);
+    EXPECT_EQ(gTrace, (Trace{"settings.OnDisable", "settings.OnDestroy"}));
+    gTrace.clear();
+
+    ScriptingObjectPtr byName = CreateScriptableObjectFromName("TracedSettings");
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(gTrace, (Trace{"settings.Awake", "settings.OnEnable"}));
+    EXPECT_EQ(ScriptingObjectGetClass(byName), ravlex::ClassOf<mono_test::TracedSettings>());
+}
+
+TEST_F(MonoBehaviourTest, ScriptableObjectCreationByNameRefusesWithItsReason)
+{
+    MakeScript(ravlex::ClassOf<mono_test::Tracer>());
+    struct RefusalCase
+    {
+        const char* className;
+        std::string report;
+    };
+    const RefusalCase cases[] = {
+        {"Nowhere", "Instance of Nowhere couldn't be created because there is no script with that name."},
+        {"Tracer", "Instance of Tracer couldn't be created. The the script class needs to derive from "
+                   "ScriptableObject."},
+    };
+    for (const RefusalCase& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        LogCapture capture;
+        EXPECT_EQ(CreateScriptableObjectFromName(c.className), nullptr);
+        EXPECT_EQ(capture.Texts(), std::vector<std::string>{Report(c.report, "", 0)});
+    }
+}
+
+TEST_F(MonoBehaviourTest, ScriptableObjectMadeWithNewIsBoundAfterTheWarning)
+{
+    ScriptingObjectPtr made = ScriptingObjectNew(ravlex::ClassOf<mono_test::TracedSettings>());
+    LogCapture capture;
+    BindScriptableObjectCreatedWithNew(made);
+    EXPECT_EQ(capture.Texts(), std::vector<std::string>{Report("Game.TracedSettings must be instantiated using the "
+                                                               "ScriptableObject.CreateInstance method instead of new "
+                                                               "TracedSettings.",
+                                                               "", 0)});
+    auto* native = static_cast<MonoBehaviour*>(ScriptingObjectGetCachedPointer(made));
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->GetInstance(), made);
+    EXPECT_EQ(ScriptingObjectGetInstanceID(made), native->GetInstanceID());
+    EXPECT_EQ(gTrace, (Trace{"settings.Awake", "settings.OnEnable"}));
+    // Bound objects are left alone.
+    BindScriptableObjectCreatedWithNew(made);
+    EXPECT_EQ(capture.Texts().size(), 1u);
+}
+
+TEST_F(MonoBehaviourTest, RegistryMessagesReachOnlyClassesThatDeclareThem)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    MonoBehaviour* receiver = AddScript(hero, ravlex::ClassOf<mono_test::Receiver>());
+    MonoBehaviour* bystander = AddScript(hero, ravlex::ClassOf<mono_test::Bystander>());
+    MessageData empty;
+    EXPECT_TRUE(MonoBehaviour::CanHandleMessage(receiver, kOnApplicationPauseMessage.messageIndex, empty));
+    EXPECT_FALSE(MonoBehaviour::CanHandleMessage(bystander, kOnApplicationPauseMessage.messageIndex, empty));
+
+    MessageData paused = MessageData::FromBool(true);
+    hero->DispatchMessageToComponents(kOnApplicationPauseMessage, paused);
+    EXPECT_EQ(mono_test::Receiver::s_Last, "paused");
+
+    // Disabled: messages the registry withholds from disabled behaviours do not arrive, others do.
+    receiver->SetEnabled(false);
+    MessageData resumed = MessageData::FromBool(false);
+    hero->DispatchMessageToComponents(kOnApplicationPauseMessage, resumed);
+    EXPECT_EQ(mono_test::Receiver::s_Last, "resumed");
+    MonoBehaviour::HandleMessage(receiver, kOnWillRenderObjectMessage.messageIndex, empty);
+    EXPECT_EQ(mono_test::Receiver::s_Last, "resumed");
+    receiver->SetEnabled(true);
+    MonoBehaviour::HandleMessage(receiver, kOnWillRenderObjectMessage.messageIndex, empty);
+    EXPECT_EQ(mono_test::Receiver::s_Last, "will render");
+    EXPECT_EQ(receiver->GetImplementedMessageMask(), 0x10u);
+    EXPECT_EQ(bystander->GetImplementedMessageMask(), 0u);
+}
+
+TEST_F(MonoBehaviourTest, CallByNameConvertsTheArgumentToTheParameter)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    MonoBehaviour* receiver = AddScript(hero, ravlex::ClassOf<mono_test::Receiver>());
+    struct CallCase
+    {
+        const char* method;
+        ScriptingObjectPtr argument;
+        std::string received;
+        std::string report;
+    };
+    const CallCase cases[] = {
+        {"TakeFloat", ravlex::BoxValue<int32_t>(3), "float 3.000000", ""},
+        {"TakeDouble", ravlex::BoxValue<int32_t>(3), "double 3.000000", ""},
+        {"TakeDouble", ravlex::BoxValue<float>(1.5f), "double 1.500000", ""},
+        {"TakeFloat", ravlex::BoxValue<double>(2.25), "float 2.250000", ""},
+        {"TakeInt", ravlex::BoxValue<float>(2.9f), "int 2", ""},
+        {"TakeInt", ravlex::BoxValue<double>(-2.9), "int -2", ""},
+        {"TakeInt", ravlex::BoxValue<int32_t>(7), "int 7", ""},
+        {"TakeText", reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("hi")), "text", ""},
+        {"TakeNothing", ravlex::BoxValue<int32_t>(1), "nothing", ""},
+        // Neither passed directly nor handed on: there is no reflection helper in this runtime's engine library.
+        {"TakeInt", reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("3")), "", ""},
+        {"TakeInt", nullptr, "",
+         "Failed to call function TakeInt of class Receiver\nCalling function TakeInt with no parameters but the "
+         "function requires 1.\n \n(Filename: Runtime/Mono/MonoBehaviour Line: 893)\n\n"},
+        {"TakeTwo", ravlex::BoxValue<int32_t>(1), "",
+         "Failed to call function TakeTwo of class Receiver\nCalling function TakeTwo with 1 parameter but the "
+         "function requires 2.\n \n(Filename: Runtime/Mono/MonoBehaviour Line: 899)\n\n"},
+    };
+    for (const CallCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.method) + " " + c.received);
+        mono_test::Receiver::s_Last.clear();
+        LogCapture capture;
+        receiver->InvokeEntry(receiver->FindMethodByName(c.method), c.argument);
+        EXPECT_EQ(mono_test::Receiver::s_Last, c.received);
+        EXPECT_EQ(capture.Texts(), c.report.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.report});
+    }
+}
+
+TEST_F(MonoBehaviourTest, SendMessageCallsEveryComponentThatHasTheMethodWithTheConvertedValue)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    AddScript(hero, ravlex::ClassOf<mono_test::Bystander>());
+    AddScript(hero, ravlex::ClassOf<mono_test::Receiver>());
+    AddScript(hero, ravlex::ClassOf<mono_test::Receiver>());
+    EXPECT_TRUE(CallMethodOnScriptComponents(*hero, "TakeFloat", ravlex::BoxValue<int32_t>(3)));
+    EXPECT_EQ(mono_test::Receiver::s_Last, "float 3.000000");
+    mono_test::Receiver::s_Last.clear();
+    EXPECT_TRUE(CallMethodOnScriptComponents(*hero, "Ping", nullptr));
+    EXPECT_EQ(mono_test::Receiver::s_Last, "ping ping ");
+    EXPECT_FALSE(CallMethodOnScriptComponents(*hero, "Fire", nullptr));
+}
+
+TEST_F(MonoBehaviourTest, CallMethodByNameFindsParameterlessMethodsOnly)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    MonoBehaviour* receiver = AddScript(hero, ravlex::ClassOf<mono_test::Receiver>());
+    EXPECT_TRUE(receiver->CallMethodByName("TakeNothing"));
+    EXPECT_EQ(mono_test::Receiver::s_Last, "nothing");
+    mono_test::Receiver::s_Last.clear();
+    EXPECT_FALSE(receiver->CallMethodByName("TakeInt"));
+    EXPECT_FALSE(receiver->CallMethodByName("Missing"));
+    EXPECT_EQ(mono_test::Receiver::s_Last, "");
+}
+
+// Bytes of one stored component: the Behaviour part, m_Script, m_Name, then the script's fields.
+std::vector<uint8_t> MonoBehaviourWrite(MonoBehaviour& behaviour)
+{
+    BlockMemoryCacheWriter cacher(kMemDynamicArray);
+    ByteStreamWriter writer(0, 0);
+    writer.GetStream().Init(&cacher);
+    behaviour.SerializeWrite(writer);
+    writer.GetStream().Complete();
+    std::vector<uint8_t> bytes(cacher.GetFileLength());
+    MemoryCacherReadBlocks blocks(cacher.GetBlocks(), cacher.GetFileLength(), cacher.GetCacheSize());
+    blocks.DirectRead(bytes.data(), 0, bytes.size());
+    return bytes;
+}
+
+void MonoBehaviourRead(MonoBehaviour& behaviour, const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> block(bytes.size() + 16, 0xEE);
+    std::copy(bytes.begin(), bytes.end(), block.begin());
+    uint8_t* blocks[] = {block.data()};
+    MemoryCacherReadBlocks cacher(blocks, bytes.size(), block.size());
+    ByteStreamReader reader(0);
+    reader.GetStream().Init(&cacher, 0, bytes.size());
+    behaviour.SerializeRead(reader);
+}
+
+TEST_F(MonoBehaviourTest, StoredFormIsTheHeaderThenTheScriptFieldsAndReadingBindsBeforeFilling)
+{
+    MonoScript* script = MakeScript(ravlex::ClassOf<mono_test::Bystander>());
+    auto* stored = Create<MonoBehaviour>(ClassIDs::MonoBehaviour);
+    stored->SetScript(script->GetInstanceID());
+    stored->SetName("Hello");
+    static_cast<mono_test::Bystander*>(stored->GetInstance())->m_Stored = 0x01020304;
+
+    // In-memory transfers (no file references) store a reference's instance ID in its first word.
+    const auto id = static_cast<uint32_t>(script->GetInstanceID());
+    const auto idByte = [id](int shift) { return static_cast<uint8_t>(id >> shift); };
+    const std::vector<uint8_t> expected = {
+        0, 0, 0, 0, 0, 0, 0, 0,                                 // m_GameObject: file ID, path ID
+        1, 0, 0, 0,                                             // m_Enabled, padding
+        idByte(0), idByte(8), idByte(16), idByte(24), 0, 0, 0, 0, // m_Script
+        5, 0, 0, 0, 'H', 'e', 'l', 'l', 'o',                    // m_Name
+        0, 0, 0,                                                // padding to four
+        4, 3, 2, 1,                                             // m_Stored of the script
+    };
+    EXPECT_EQ(MonoBehaviourWrite(*stored), expected);
+
+    // Without a script only the header is stored; an empty name is a zero length without padding.
+    auto* bare = Create<MonoBehaviour>(ClassIDs::MonoBehaviour);
+    std::vector<uint8_t> bareExpected(expected.begin(), expected.begin() + 12);
+    bareExpected.insert(bareExpected.end(), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(MonoBehaviourWrite(*bare), bareExpected);
+
+    // The first read binds the script, which makes the instance, and then fills its fields.
+    auto* loaded = Create<MonoBehaviour>(ClassIDs::MonoBehaviour);
+    MonoBehaviourRead(*loaded, expected);
+    ASSERT_NE(loaded->GetInstance(), nullptr);
+    EXPECT_EQ(static_cast<mono_test::Bystander*>(loaded->GetInstance())->m_Stored, 0x01020304);
+    EXPECT_EQ(loaded->GetScriptInstanceID(), script->GetInstanceID());
+    EXPECT_STREQ(loaded->GetName(), "Hello");
+    // A later read with the same script refills the same instance.
+    ScriptingObjectPtr instance = loaded->GetInstance();
+    static_cast<mono_test::Bystander*>(instance)->m_Stored = 9;
+    MonoBehaviourRead(*loaded, expected);
+    EXPECT_EQ(loaded->GetInstance(), instance);
+    EXPECT_EQ(static_cast<mono_test::Bystander*>(instance)->m_Stored, 0x01020304);
+
+    // A reference that resolves to nothing leaves the component without instance and its fields unread.
+    std::vector<uint8_t> orphaned = expected;
+    orphaned[12] = 0x77;
+    orphaned[13] = 0x77;
+    orphaned[14] = 0x07;
+    orphaned[15] = 0x00;
+    LogCapture capture;
+    MonoBehaviourRead(*loaded, orphaned);
+    EXPECT_EQ(capture.Texts(),
+              std::vector<std::string>{Report("The referenced script on this Behaviour is missing!", kBehaviourFile, 1610)});
+    EXPECT_EQ(loaded->GetInstance(), nullptr);
+    EXPECT_EQ(ScriptingObjectGetCachedPointer(instance), nullptr);
+}
+
+} // namespace
