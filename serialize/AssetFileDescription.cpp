@@ -110,11 +110,31 @@ bool AssetFileDescription::CreateAndFill(std::string& outError)
         if (entry.fields == nullptr)
             continue;
         JSONFieldReader reader(*entry.fields, this);
+        const bool leaveToFiller = m_ScriptFieldFiller != nullptr && entry.object->IsScriptBacked();
+        if (leaveToFiller)
+            reader.LeaveUnusedRootMembers();
         entry.object->SerializeReadJSON(reader);
         reader.CheckRootMembersUsed();
         if (!reader.Ok())
         {
             outError = FormatString("objects[%zu].fields: %s", i, reader.GetError().c_str());
+            return false;
+        }
+        if (leaveToFiller)
+            entry.leftMembers = reader.GetUnusedRootMembers();
+    }
+    // Script fields last: their script assets and the objects they reference are filled by now.
+    const JSONValue noFields = JSONValue::MakeObject();
+    for (size_t i = 0; i < m_Objects.size() && m_ScriptFieldFiller != nullptr; ++i)
+    {
+        Entry& entry = m_Objects[i];
+        if (!entry.object->IsScriptBacked())
+            continue;
+        std::string error;
+        if (!m_ScriptFieldFiller->FillScriptFields(*entry.object, entry.fields != nullptr ? *entry.fields : noFields,
+                                                   entry.leftMembers, *this, error))
+        {
+            outError = FormatString("objects[%zu].fields: %s", i, error.c_str());
             return false;
         }
     }

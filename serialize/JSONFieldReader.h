@@ -61,8 +61,16 @@ public:
         CheckRootMembersUsed();
     }
     // A member of the description that no field took is an error; also for a class with no stored fields,
-    // whose transfer never runs.
-    void CheckRootMembersUsed() { CheckMembersUsed(m_Frames.front()); }
+    // whose transfer never runs. Not while the root's leftover members are left to the caller.
+    void CheckRootMembersUsed()
+    {
+        if (!m_LeaveUnusedRootMembers)
+            CheckMembersUsed(m_Frames.front());
+    }
+    // For objects whose stored fields are only partly the class's own (a script component's script fields): the
+    // root members no field takes are no error, and GetUnusedRootMembers names them afterwards.
+    void LeaveUnusedRootMembers() { m_LeaveUnusedRootMembers = true; }
+    std::vector<size_t> GetUnusedRootMembers() const;
     template <class T>
     void TransferBasicData(T& data)
     {
@@ -159,6 +167,7 @@ private:
     std::vector<Frame> m_Frames;            // the root description first
     std::vector<uint8_t> m_PendingTypeless;
     std::string m_Error;
+    bool m_LeaveUnusedRootMembers = false;
 };
 
 template <class Element, class Container>

@@ -1,5 +1,6 @@
 // MetadataFile: writing and bounds-checked reading of "global-metadata.dat" and the start-up comparison.
 #include "kits/ravlex/MetadataFile.h"
+#include "kits/ravlex/MetadataRecords.h"
 
 #include "kits/ravlex/Corlib.h"
 #include "kits/ravlex/Runtime.h"
@@ -20,37 +21,6 @@ constexpr size_t kMetadataHeaderBytes = 16;
 constexpr size_t kMinClassBytes = 2 * 3 + 4 * 3 + 2 + 4 * 3;
 constexpr size_t kMinFieldBytes = 2 * 2 + 1 + 2 + 4;
 constexpr size_t kMinMethodBytes = 2 + 2 + 2 + 4;
-
-struct FieldRecord {
-    std::string name, typeName;
-    uint8_t typeCode = 0;
-    uint16_t flags = 0;
-    int32_t offset = 0;
-};
-
-struct MethodRecord {
-    std::string name;
-    uint16_t flags = 0;
-    std::string returnTypeName;
-    std::vector<std::string> parameterTypeNames;
-};
-
-struct ClassRecord {
-    std::string nameSpace, name, parentName;
-    uint32_t flags = 0;
-    int32_t instanceSize = 0, valueSize = 0;
-    uint8_t typeCode = 0, kindBits = 0;
-    std::vector<std::string> interfaceNames;
-    std::vector<FieldRecord> fields;
-    std::vector<MethodRecord> methods;
-
-    std::string FullName() const { return nameSpace.empty() ? name : nameSpace + "." + name; }
-};
-
-struct AssemblyRecord {
-    std::string fileName;
-    std::vector<ClassRecord> classes;
-};
 
 uint32_t MetadataHash(const uint8_t* bytes, size_t count)
 {
@@ -216,7 +186,10 @@ std::vector<uint8_t> MetadataPayload(const std::vector<AssemblyRecord>& assembli
     return std::move(writer.bytes);
 }
 
-bool MetadataParse(const std::vector<uint8_t>& bytes, std::vector<AssemblyRecord>& outAssemblies, std::string& outError)
+} // namespace
+
+bool ParseMetadataRecords(const std::vector<uint8_t>& bytes, std::vector<AssemblyRecord>& outAssemblies,
+                          std::string& outError)
 {
     if (bytes.size() < kMetadataHeaderBytes || bytes[0] != 'R' || bytes[1] != 'V' || bytes[2] != 'M' || bytes[3] != 'D') {
         outError = "it is no metadata file";
@@ -291,6 +264,8 @@ bool MetadataParse(const std::vector<uint8_t>& bytes, std::vector<AssemblyRecord
     }
     return true;
 }
+
+namespace {
 
 std::string MetadataDescribeMethod(const MethodRecord& method)
 {
@@ -421,7 +396,7 @@ bool WriteMetadataFile(const std::string& path, std::string& outError)
 bool CheckMetadataBytes(const std::vector<uint8_t>& bytes, std::string& outDifference)
 {
     std::vector<AssemblyRecord> stored;
-    if (!MetadataParse(bytes, stored, outDifference)) {
+    if (!ParseMetadataRecords(bytes, stored, outDifference)) {
         outDifference = "the file is damaged (" + outDifference + ")";
         return false;
     }
