@@ -40,7 +40,7 @@ public:
     const std::string& GetError() const { return m_Error; }
 
     template <class T>
-    void Transfer(T& data, const char* name = nullptr, uint32_t = 0)
+    void Transfer(T& data, const char* name = nullptr, uint32_t metaFlags = 0)
     {
         // A name-less transfer fills the current value itself.
         if (name == nullptr)
@@ -51,6 +51,17 @@ public:
         }
         if (!EnterMember(name))
             return;
+        // A one-byte integer that holds a bool takes true and false, as the dump shows it, or its number.
+        if constexpr (std::is_integral_v<T> && sizeof(T) == 1)
+        {
+            if ((metaFlags & kMetaIntegerHoldsBool) != 0 && m_Frames.back().value->IsBool())
+            {
+                data = m_Frames.back().value->GetBool() ? 1 : 0;
+                m_Frames.back().takenWhole = true;
+                LeaveValue();
+                return;
+            }
+        }
         SerializeTraits<T>::Transfer(data, *this);
         LeaveValue();
     }

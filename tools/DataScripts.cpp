@@ -156,10 +156,17 @@ ScriptingClassPtr DataScripts::FindScriptClass(const std::string& assemblyName, 
 bool DataScripts::BindBehaviour(MonoBehaviour& behaviour, ScriptingClassPtr scriptClass, const std::string& fullName,
                                 std::string& outError)
 {
+    // Checked first, so the engine's own refusal is not reported as well.
+    if (!ScriptingClassIsSubclassOf(scriptClass, ScriptingClassFromEngineNamespace("MonoBehaviour", true)) &&
+        !ScriptingClassIsSubclassOf(scriptClass, ScriptingClassFromEngineNamespace("ScriptableObject", true)))
+    {
+        outError = "script class \"" + fullName + "\" derives from neither MonoBehaviour nor ScriptableObject";
+        return false;
+    }
     behaviour.RebindScript(scriptClass, nullptr);
     if (behaviour.GetInstance() != nullptr)
         return true;
-    outError = "script class \"" + fullName + "\" derives from neither MonoBehaviour nor ScriptableObject";
+    outError = "script class \"" + fullName + "\" could not be instantiated";
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "scripting/ScriptingTypes.h"
 #include "serialize/AssetFileDescription.h"
 #include "serialize/AssetFileDump.h"
+#include "serialize/TypeTree.h"
 
 class MonoBehaviour;
 class MonoManager;

@@ -9,6 +9,7 @@
 #include "core/InitCleanupRegistrar.h"
 #include "core/Log.h"
 #include "object/ClassRegistry.h"
+#include "object/MessageDispatch.h"
 #include "player/PlayerStartup.h"
 #include "render/RenderClasses.h"
 
@@ -38,13 +39,17 @@ public:
         RunRegisteredInitializers();
         HandOverPlayerClassCallbacks();
         HandOverRenderClassCallbacks();
+        // Binding a script component to its class builds the class's message table.
+        CreateMessageHandlerTable();
         RegisterAllClassCallbacks();
         InitializeClasses();
         InitializeClassesAfterStartup();
+        BuildMessageHandlerTable();
     }
     ~DataToolEngine()
     {
         CleanupClasses();
+        DestroyMessageHandlerTable();
         RunRegisteredCleanups();
     }
 };

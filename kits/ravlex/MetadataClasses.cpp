@@ -106,16 +106,22 @@ public:
             Class* klass = plan.klass;
             if (!record.parentName.empty() && !klass->valueType && !klass->interfaceType)
                 klass->parent = Find(record.parentName);
-            for (Class* base = klass->parent; base != nullptr && klass->probeVtable == nullptr; base = base->parent)
-                klass->probeVtable = base->probeVtable;
+            klass->attributes = FindAttributes(record.attributeNames);
             for (const FieldRecord& field : record.fields) {
                 if (field.flags & FieldAttributes::Static)
                     continue; // no static storage without code
                 Class* type = Find(field.typeName);
                 if (klass->enumType && klass->elementClass == nullptr)
                     klass->elementClass = type;
-                AddField(klass, field.name.c_str(), &type->byval, field.flags, field.offset, nullptr);
+                Field* added = AddField(klass, field.name.c_str(), &type->byval, field.flags, field.offset, nullptr);
+                added->attributes = FindAttributes(field.attributeNames);
             }
+        }
+        // Every parent is set by now, whatever the order of the file.
+        for (const std::string& name : order) {
+            Class* klass = planned[name].klass;
+            for (Class* base = klass ? klass->parent : nullptr; base && !klass->probeVtable; base = base->parent)
+                klass->probeVtable = base->probeVtable;
         }
         for (const std::string& name : order) {
             if (Class* klass = planned[name].klass)
@@ -146,6 +152,16 @@ private:
         if (found == planned.end() || !found->second.refusal.empty())
             return nullptr;
         return found->second.klass;
+    }
+
+    // Attribute classes by name; one that cannot be had carries no meaning for stored fields and is left off.
+    std::vector<Class*> FindAttributes(const std::vector<std::string>& names)
+    {
+        std::vector<Class*> attributes;
+        for (const std::string& name : names)
+            if (Class* attribute = Find(name))
+                attributes.push_back(attribute);
+        return attributes;
     }
 
     bool Known(const std::string& typeName) const

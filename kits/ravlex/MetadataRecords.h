@@ -13,6 +13,7 @@ struct FieldRecord {
     uint8_t typeCode = 0;
     uint16_t flags = 0;
     int32_t offset = 0;
+    std::vector<std::string> attributeNames; // custom attribute classes, full names
 };
 
 struct MethodRecord {
@@ -28,6 +29,7 @@ struct ClassRecord {
     int32_t instanceSize = 0, valueSize = 0;
     uint8_t typeCode = 0, kindBits = 0;
     std::vector<std::string> interfaceNames;
+    std::vector<std::string> attributeNames; // custom attribute classes, full names
     std::vector<FieldRecord> fields;
     std::vector<MethodRecord> methods;
 

@@ -71,7 +71,7 @@ TEST_F(DataToolScriptTest, ScriptFieldsBuildFromJSONAndDumpByNameAfterTheHeader)
           "file": 0,
           "pathID": 0
         },
-        "m_Enabled": 1,
+        "m_Enabled": true,
         "m_Script": {
           "file": 0,
           "pathID": 1

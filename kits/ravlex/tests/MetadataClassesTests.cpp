@@ -1,6 +1,7 @@
 // Classes made from a metadata file: fields without code, instances that can be made, unsafe layouts left out.
 #include "kits/ravlex/MetadataClasses.h"
 #include "kits/ravlex/Array.h"
+#include "kits/ravlex/Corlib.h"
 #include "kits/ravlex/Runtime.h"
 #include "kits/ravlex/String.h"
 
@@ -28,8 +29,9 @@ public:
         uint8_t typeCode;
         uint16_t flags;
         int32_t offset;
+        std::vector<std::string> attributes = {};
     };
-    // One class record: sizes, kind bits, no interfaces, the fields, no methods.
+    // One class record: sizes, kind bits, no interfaces or custom attributes, the fields, no methods.
     void Class(const std::string& nameSpace, const std::string& name, const std::string& parent, uint32_t flags,
                int32_t instanceSize, int32_t valueSize, uint8_t typeCode, uint8_t kindBits,
                const std::vector<FieldDesc>& fields)
@@ -42,7 +44,8 @@ public:
         U32(static_cast<uint32_t>(valueSize));
         U8(typeCode);
         U8(kindBits);
-        U32(0);
+        U32(0); // interfaces
+        U32(0); // custom attributes
         U32(static_cast<uint32_t>(fields.size()));
         for (const FieldDesc& field : fields) {
             Text(field.name);
@@ -50,12 +53,15 @@ public:
             U8(field.typeCode);
             U16(field.flags);
             U32(static_cast<uint32_t>(field.offset));
+            U32(static_cast<uint32_t>(field.attributes.size()));
+            for (const std::string& attribute : field.attributes)
+                Text(attribute);
         }
         U32(0);
     }
     std::vector<uint8_t> File() const
     {
-        std::vector<uint8_t> file = {'R', 'V', 'M', 'D', 1, 0, 0, 0};
+        std::vector<uint8_t> file = {'R', 'V', 'M', 'D', 2, 0, 0, 0};
         uint32_t hash = 2166136261u;
         for (uint8_t byte : payload)
             hash = (hash ^ byte) * 16777619u;
@@ -99,7 +105,7 @@ std::vector<uint8_t> DataAssemblyFile(const std::string& assemblyFile = "Assembl
     // Hero refers to Stats and to itself before either is made.
     bytes.Class("Data", "Hero", "System.Object", TypeAttributes::Public | TypeAttributes::Serializable, 56, 8, kClassCode,
                 0,
-                {{"name", "System.String", 0x0E, kPublic, 16},
+                {{"name", "System.String", 0x0E, kPublic, 16, {"System.NonSerializedAttribute", "Data.Unknown"}},
                  {"stats", "Data.Stats", kValueCode, kPublic, 24},
                  {"mood", "Data.Mood", kValueCode, kPublic, 32},
                  {"party", "Data.Hero[]", 0x1D, kPublic, 40},
@@ -163,6 +169,8 @@ TEST(MetadataClasses, MakesFieldOnlyClassesAndLeavesOutUnsafeOnes)
     EXPECT_EQ(ClassGetFieldByName(hero, "leader")->offset, 48);
     EXPECT_EQ(ClassGetFieldByName(hero, "count"), nullptr);
     EXPECT_EQ(ClassGetFieldByName(hero, "name")->type->code, TypeCode::String);
+    // Attribute classes that cannot be had are left off.
+    EXPECT_EQ(ClassGetFieldByName(hero, "name")->attributes, std::vector<Class*>{ClassOf<NonSerializedAttribute>()});
 
     // An instance is made with the base's vtable and holds what is stored into it.
     Object* instance = ObjectNew(hero);
