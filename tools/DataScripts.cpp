@@ -48,6 +48,27 @@ std::string DataScriptsFullName(const std::string& nameSpace, const std::string&
     return nameSpace.empty() ? className : nameSpace + "." + className;
 }
 
+// A script field holds a managed object, which exists only for objects in memory: a reference to an object of
+// another file would read as null, so it is refused rather than lost.
+class DataScriptsLocalReferences : public JSONReferenceResolver
+{
+public:
+    explicit DataScriptsLocalReferences(JSONReferenceResolver& description) : description(description) {}
+
+    bool ResolveReference(const JSONValue& value, InstanceID& outInstanceID, std::string& outError) override
+    {
+        if (!description.ResolveReference(value, outInstanceID, outError))
+            return false;
+        if (outInstanceID == 0 || FindLoadedObject(outInstanceID) != nullptr)
+            return true;
+        outError = "a script field can only reference an object of this description";
+        return false;
+    }
+
+private:
+    JSONReferenceResolver& description;
+};
+
 std::string DataScriptsText(const JSONValue& fields, const char* name)
 {
     const JSONValue* value = fields.Find(name);
@@ -214,7 +235,8 @@ bool DataScripts::FillScriptFields(Object& object, const JSONValue& fields, cons
         }
     }
     std::vector<uint8_t> bytes;
-    if (!StoredFieldsFromJSON(first, tree.m_Children.end(), fields, &resolver, bytes, outError))
+    DataScriptsLocalReferences localReferences(resolver);
+    if (!StoredFieldsFromJSON(first, tree.m_Children.end(), fields, &localReferences, bytes, outError))
         return false;
 
     // The engine's own read pass fills the instance, as loading the component would.

@@ -177,6 +177,72 @@ TEST_F(AssetFileJSONTest, StoredBytesWalkIntoJSONThatFillsAnEqualObject)
     EXPECT_EQ(WriteObjectToBytes(*copy, kTransferFileReferences), bytes);
 }
 
+TEST_F(AssetFileJSONTest, FieldsEncodedByTheTreeFromJSONAreTheWritersInMemoryBytes)
+{
+    SerializeSample* sample = MakeSample();
+    sample->m_Second = true;
+    sample->m_Count = -3;
+    sample->m_Text = "five!";
+    sample->m_Position = {1, 2, 3};
+    sample->m_Target = PPtr<Object>(2005);
+    sample->m_Dependencies = {PPtr<Object>(1001), PPtr<Object>(0)};
+    sample->m_Bytes = {9, 8, 7};
+    sample->m_Table = {{"k", 11}, {"j", -1}};
+    PersistentObjectLoader loader = GetPersistentObjectLoader();
+    loader.instanceIDToFileReference = [](InstanceID instanceID, FileReference& outReference) {
+        outReference = {instanceID / 1000, instanceID % 1000};
+    };
+    SetPersistentObjectLoader(loader);
+    TypeTree tree;
+    GenerateTypeTree(*sample, tree, 0);
+    const std::vector<uint8_t> fileForm = WriteObjectToBytes(*sample, kTransferFileReferences);
+    BlockedBytes blocked(fileForm, 64);
+    BlockStreamReader stream;
+    stream.Init(&blocked.Cacher(), 0, fileForm.size());
+    const JSONValue fields = StoredObjectToJSON(tree, stream);
+
+    // Every field given: the bytes of the in-memory writer, references as instance IDs.
+    TestReferenceResolver resolver;
+    std::vector<uint8_t> encoded;
+    std::string error;
+    ASSERT_TRUE(StoredFieldsFromJSON(tree.m_Children.begin(), tree.m_Children.end(), fields, &resolver, encoded, error))
+        << error;
+    EXPECT_EQ(encoded, WriteObjectToBytes(*sample, 0));
+
+    // Nothing given: every value zero, as in an object whose identity defaults are cleared too.
+    std::vector<uint8_t> zeros;
+    ASSERT_TRUE(StoredFieldsFromJSON(tree.m_Children.begin(), tree.m_Children.end(), JSONValue::MakeObject(), &resolver,
+                                     zeros, error));
+    SerializeSample* cleared = MakeSample();
+    cleared->m_Rotation = Quaternionf(0, 0, 0, 0);
+    cleared->m_Matrix = Matrix4x4f();
+    std::fill(std::begin(cleared->m_Matrix.m_Data), std::end(cleared->m_Matrix.m_Data), 0.0f);
+    EXPECT_EQ(zeros, WriteObjectToBytes(*cleared, 0));
+
+    struct EncodeRefusal
+    {
+        const char* fields;
+        const char* error;
+    };
+    const EncodeRefusal refusals[] = {
+        {R"({"m_Count": 1.5})", "m_Count: 1.5 is not a value of type int"},
+        {R"({"m_Text": 3})", "m_Text: expected a string"},
+        {R"({"m_Position": {"x": 1, "w": 2}})", "m_Position.w: no such field"},
+        {R"({"m_Position": 1})", "m_Position: expected an object"},
+        {R"({"m_Dependencies": {}})", "m_Dependencies: expected an array"},
+        {R"({"m_Dependencies": ["@5", "x"]})", "m_Dependencies[1]: not a test reference"},
+        {R"({"m_Table": [{"first": "a", "second": true}]})", "m_Table[0].second: expected an integer of type int"},
+    };
+    for (const EncodeRefusal& c : refusals)
+    {
+        SCOPED_TRACE(c.fields);
+        std::vector<uint8_t> bytes;
+        EXPECT_FALSE(StoredFieldsFromJSON(tree.m_Children.begin(), tree.m_Children.end(), ParseOrFail(c.fields),
+                                          &resolver, bytes, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 TEST_F(AssetFileJSONTest, HandWrittenFileDumpsToTheExpectedJSON)
 {
     // Version 9: local ID 2, class 49, value 7, label "hi", reference to (1, 3); one external.

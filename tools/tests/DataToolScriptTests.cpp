@@ -39,7 +39,7 @@ protected:
     static std::string AssetPath(const std::string& name) { return DataFolder() + "/" + name + ".assets"; }
 };
 
-// The script asset at path ID 1, then the component, whose script fields follow.
+// The script asset at path ID 1, then the component, whose script fields follow; one other file.
 std::string ScriptComponentDescription(const std::string& className, const std::string& componentFields)
 {
     return R"({"objects": [
@@ -48,7 +48,8 @@ std::string ScriptComponentDescription(const std::string& className, const std::
            R"(", "m_Namespace": "Game", "m_AssemblyName": "Assembly-CSharp.dll"}},
       {"id": "component", "class": "MonoBehaviour", "pathID": 2,
        "fields": {"m_Enabled": true, "m_Script": "@script")" +
-           (componentFields.empty() ? std::string() : ", " + componentFields) + R"(}}]})";
+           (componentFields.empty() ? std::string() : ", " + componentFields) +
+           R"(}}], "externals": [{"path": "sharedassets0.assets"}]})";
 }
 } // namespace
 
@@ -161,6 +162,8 @@ TEST_F(DataToolScriptTest, RefusedScriptFieldsNameTheFieldAndTheFault)
         {"unknown member of a struct", "Hero", R"("m_Stats": {"m_Rank": 1})", "m_Stats.m_Rank: no such field"},
         {"array for a struct", "Hero", R"("m_Stats": [])", "m_Stats: expected an object"},
         {"reference to nothing", "Hero", R"("m_Partner": "@nobody")", "m_Partner: no object has the id \"nobody\""},
+        {"reference to another file", "Hero", R"("m_Partner": {"file": 1, "pathID": 5})",
+         "m_Partner: a script field can only reference an object of this description"},
         {"class not in the metadata", "Ghost", "", "script class \"Game.Ghost\" is not in the metadata"},
         {"class of no component", "Helper", "",
          "script class \"Game.Helper\" derives from neither MonoBehaviour nor ScriptableObject"},
