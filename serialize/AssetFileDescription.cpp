@@ -203,6 +203,20 @@ bool AssetFileDescription::ResolveReference(const JSONValue& value, InstanceID& 
     return true;
 }
 
+bool AssetFileDescription::FindExternalObject(InstanceID instanceID, const FileIdentifier*& outFile,
+                                              int32_t& outPathID) const
+{
+    for (const auto& [reference, standIn] : m_ExternalIDs)
+    {
+        if (standIn != instanceID || reference.first < 1 || static_cast<size_t>(reference.first) > m_Externals.size())
+            continue;
+        outFile = &m_Externals[static_cast<size_t>(reference.first) - 1];
+        outPathID = reference.second;
+        return true;
+    }
+    return false;
+}
+
 bool AssetFileDescription::LoadExternals(const JSONValue& externals, std::string& outError)
 {
     if (!externals.IsArray())

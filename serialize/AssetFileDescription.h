@@ -51,6 +51,9 @@ public:
     int32_t GetPathID(size_t index) const { return m_Objects[index].pathID; }
 
     bool ResolveReference(const JSONValue& value, InstanceID& outInstanceID, std::string& outError) override;
+    // The external file and path ID that a reference's instance ID stands for; false for an object of this
+    // description or an unknown ID.
+    bool FindExternalObject(InstanceID instanceID, const FileIdentifier*& outFile, int32_t& outPathID) const;
     // Borrowed; without one, every member of a script-backed object's fields must be its own.
     void SetScriptFieldFiller(JSONScriptFieldFiller* filler) { m_ScriptFieldFiller = filler; }
 

@@ -49,6 +49,7 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
         return ReportDataToolError(error);
     AssetFileDescription description;
     description.SetScriptFieldFiller(&scripts);
+    scripts.SetDescription(&description);
     if (!description.Load(document, error))
         return ReportDataToolError(descriptionPath + ": " + error);
     AssetFileWriter writer;

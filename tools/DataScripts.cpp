@@ -2,6 +2,7 @@
 // components it builds from JSON and dumps by name.
 #include "tools/DataScripts.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "scripting/ScriptingRuntime.h"
 #include "serialize/AssetFile.h"
 #include "serialize/ByteStreamReader.h"
+#include "serialize/FileCacherRead.h"
 #include "serialize/MemoryCacherReadBlocks.h"
 #include "serialize/StoredObjectJSON.h"
 #include "serialize/TypeTree.h"
@@ -153,6 +155,7 @@ bool DataScripts::Load(const std::string& metadataPath, bool required, std::stri
 bool DataScripts::LoadForAsset(const std::string& namedMetadataPath, const std::string& assetPath,
                                std::string& outError)
 {
+    assetFolder = std::filesystem::path(assetPath).parent_path().string();
     if (!namedMetadataPath.empty())
         return Load(namedMetadataPath, true, outError);
     return Load(DataFolderMetadataPath(assetPath), false, outError);
@@ -196,27 +199,40 @@ bool DataScripts::FillScriptFields(Object& object, const JSONValue& fields, cons
 {
     MonoBehaviour* behaviour =
         object.GetClassID() == ClassIDs::MonoBehaviour ? static_cast<MonoBehaviour*>(&object) : nullptr;
-    MonoScript* script = nullptr;
-    if (behaviour != nullptr && behaviour->GetScriptInstanceID() != 0)
-    {
-        script = MonoScript::AsMonoScript(FindLoadedObject(behaviour->GetScriptInstanceID()));
-        // A script of another file cannot be read here, and without its class the fields would go unwritten.
-        if (script == nullptr)
-        {
-            outError = "m_Script: the script must be a MonoScript of this description";
-            return false;
-        }
-    }
-    if (script == nullptr)
+    const InstanceID scriptID = behaviour != nullptr ? behaviour->GetScriptInstanceID() : 0;
+    if (scriptID == 0)
     {
         if (!leftMembers.empty())
             outError = fields.KeyAt(leftMembers.front()) + ": no such field";
         return leftMembers.empty();
     }
-    script->LookupClass();
-    const std::string fullName = script->GetFullClassName();
-    ScriptingClassPtr scriptClass =
-        FindScriptClass(script->GetAssemblyName(), script->GetNameSpace(), script->GetClassName(), outError);
+    ScriptNames names;
+    if (MonoScript* script = MonoScript::AsMonoScript(FindLoadedObject(scriptID)))
+    {
+        script->LookupClass();
+        names = {script->GetAssemblyName(), script->GetNameSpace(), script->GetClassName()};
+    }
+    else
+    {
+        // A script of another file: its class is read from that file, so the fields are not left unwritten.
+        const FileIdentifier* external = nullptr;
+        int32_t pathID = 0;
+        AssetFile* otherFile = nullptr;
+        if (description != nullptr && description->FindExternalObject(scriptID, external, pathID))
+            otherFile = OpenOtherFile(external->pathName);
+        if (otherFile == nullptr)
+        {
+            outError = "m_Script: the script must be a MonoScript of this description or of a file beside the output";
+            return false;
+        }
+        if (!ReadScriptNames(*otherFile, pathID, names, outError))
+        {
+            outError = "m_Script: " + outError;
+            return false;
+        }
+    }
+    const std::string fullName = DataScriptsFullName(names.nameSpace, names.className);
+    ScriptingClassPtr scriptClass = FindScriptClass(names.assemblyName, names.nameSpace, names.className, outError);
     if (scriptClass == nullptr || !BindBehaviour(*behaviour, scriptClass, fullName, outError))
         return false;
 
@@ -252,6 +268,53 @@ bool DataScripts::FillScriptFields(Object& object, const JSONValue& fields, cons
     return true;
 }
 
+AssetFile* DataScripts::OpenOtherFile(const std::string& pathName)
+{
+    for (const auto& [path, file] : otherFiles)
+        if (path == pathName)
+            return file.get();
+    std::unique_ptr<AssetFile> opened;
+    std::error_code error;
+    std::filesystem::path folder =
+        std::filesystem::absolute(assetFolder.empty() ? "." : assetFolder, error).lexically_normal();
+    if (folder.filename().empty())
+        folder = folder.parent_path();
+    const std::filesystem::path path = (folder / pathName).lexically_normal();
+    const auto [folderEnd, pathAt] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    if (folderEnd == folder.end() && std::filesystem::is_regular_file(path, error))
+    {
+        opened = std::make_unique<AssetFile>();
+        ResourceImage* const noImages[kResourceImageKindCount] = {};
+        if (!opened->InitializeRead(path.string(), noImages, FileCacherRead::kAssetFileBlockSize,
+                                    FileCacherRead::kAssetFileMaxCachedBlocks, 0, 0))
+            opened.reset();
+    }
+    otherFiles.emplace_back(pathName, std::move(opened));
+    return otherFiles.back().second.get();
+}
+
+bool DataScripts::ReadScriptNames(AssetFile& file, int64_t pathID, ScriptNames& outNames, std::string& outError)
+{
+    const AssetObjectEntry* scriptEntry = nullptr;
+    for (const AssetObjectEntry& candidate : file.GetObjects())
+        if (candidate.localID == pathID && candidate.destroyed == 0)
+            scriptEntry = &candidate;
+    if (scriptEntry == nullptr || scriptEntry->classID != ClassIDs::MonoScript)
+    {
+        outError = FormatString("path ID %lld is no MonoScript of its file", static_cast<long long>(pathID));
+        return false;
+    }
+    Object* scriptObject = Object::CreateFromClassID(ClassIDs::MonoScript, 0, kMemBaseObject, kCreateObjectDefault);
+    TypeTree scriptTree;
+    GenerateTypeTree(*scriptObject, scriptTree, 0);
+    UnloadObjectNow(scriptObject);
+    size_t bytesRead = 0;
+    const JSONValue fields = ReadAssetObjectFields(file, *scriptEntry, scriptTree, bytesRead);
+    outNames = {DataScriptsText(fields, "m_AssemblyName"), DataScriptsText(fields, "m_Namespace"),
+                DataScriptsText(fields, "m_ClassName")};
+    return true;
+}
+
 bool DataScripts::FindObjectTree(AssetFile& file, const AssetObjectEntry& entry, const TypeTree& classTree,
                                  const TypeTree*& outTree, std::string& outError)
 {
@@ -266,27 +329,25 @@ bool DataScripts::FindObjectTree(AssetFile& file, const AssetObjectEntry& entry,
     int64_t scriptFile = 0;
     int64_t scriptPath = 0;
     if (fileID == nullptr || pathID == nullptr || !fileID->GetInteger(scriptFile) || !pathID->GetInteger(scriptPath) ||
-        scriptPath == 0 || scriptFile != 0)
-        return true;  // no script, or one of another file: the header is all that can be read
-
-    const AssetObjectEntry* scriptEntry = nullptr;
-    for (const AssetObjectEntry& candidate : file.GetObjects())
-        if (candidate.localID == scriptPath && candidate.destroyed == 0)
-            scriptEntry = &candidate;
-    if (scriptEntry == nullptr || scriptEntry->classID != ClassIDs::MonoScript)
+        scriptPath == 0)
+        return true;  // no script: the header is all there is
+    AssetFile* fileOfScript = &file;
+    if (scriptFile != 0)
     {
-        outError = FormatString("m_Script: path ID %lld is no MonoScript of this file", static_cast<long long>(scriptPath));
+        const auto& externals = file.GetExternalReferences();
+        fileOfScript = scriptFile > 0 && static_cast<size_t>(scriptFile) <= externals.size()
+                           ? OpenOtherFile(externals[static_cast<size_t>(scriptFile) - 1].pathName)
+                           : nullptr;
+        if (fileOfScript == nullptr)
+            return true;  // a script out of reach: the header is all that can be read
+    }
+    ScriptNames names;
+    if (!ReadScriptNames(*fileOfScript, scriptPath, names, outError))
+    {
+        outError = "m_Script: " + outError;
         return false;
     }
-    Object* scriptObject = Object::CreateFromClassID(ClassIDs::MonoScript, 0, kMemBaseObject, kCreateObjectDefault);
-    TypeTree scriptTree;
-    GenerateTypeTree(*scriptObject, scriptTree, 0);
-    UnloadObjectNow(scriptObject);
-    const JSONValue scriptFields = ReadAssetObjectFields(file, *scriptEntry, scriptTree, bytesRead);
-    const std::string nameSpace = DataScriptsText(scriptFields, "m_Namespace");
-    const std::string className = DataScriptsText(scriptFields, "m_ClassName");
-    ScriptingClassPtr scriptClass =
-        FindScriptClass(DataScriptsText(scriptFields, "m_AssemblyName"), nameSpace, className, outError);
+    ScriptingClassPtr scriptClass = FindScriptClass(names.assemblyName, names.nameSpace, names.className, outError);
     if (scriptClass == nullptr)
         return false;
     for (const ClassTree& known : classTrees)
@@ -302,7 +363,8 @@ bool DataScripts::FindObjectTree(AssetFile& file, const AssetObjectEntry& entry,
     ClassTree made;
     made.scriptClass = scriptClass;
     made.tree = std::make_unique<TypeTree>();
-    const bool bound = BindBehaviour(*behaviour, scriptClass, DataScriptsFullName(nameSpace, className), outError);
+    const bool bound =
+        BindBehaviour(*behaviour, scriptClass, DataScriptsFullName(names.nameSpace, names.className), outError);
     if (bound)
         GenerateTypeTree(*behaviour, *made.tree, 0);
     UnloadObjectNow(behaviour);

@@ -206,3 +206,31 @@ TEST_F(DataToolScriptTest, MetadataFileIsTheNamedOneElseTheDataFolders)
     EXPECT_EQ(refused.exitStatus, 1);
     EXPECT_EQ(refused.err, "tavix-data: metadata file '" + damaged + "': the file is damaged (it is no metadata file)\n");
 }
+
+TEST_F(DataToolScriptTest, ScriptAssetOfAnotherFileOfTheDataFolderGivesTheClass)
+{
+    // The script assets live in one file; a level's component names one of them through its externals.
+    ASSERT_EQ(Build("scripts", ScriptComponentDescription("Flag", "")).exitStatus, 0);
+    const ToolRun build = Build("level", R"({"objects": [
+      {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": {"file": 1, "pathID": 1},
+                                            "m_On": true, "m_Count": 12}}],
+      "externals": [{"path": "scripts.assets"}]})");
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    const ToolRun dump = RunTool("dump " + AssetPath("level"));
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    EXPECT_NE(dump.out.find("\"m_Script\": {\n          \"file\": 1,\n          \"pathID\": 1\n        },\n"
+                            "        \"m_Name\": \"\",\n        \"m_On\": true,\n        \"m_Count\": 12\n"),
+              std::string::npos)
+        << dump.out;
+
+    // A path that leaves the Data folder is not followed, though a file is there.
+    const std::string besideData = TempPath("scripts.assets");
+    std::filesystem::copy_file(AssetPath("scripts"), besideData, std::filesystem::copy_options::overwrite_existing);
+    const ToolRun outside = Build("outside", R"({"objects": [
+      {"class": "MonoBehaviour", "fields": {"m_Script": {"file": 1, "pathID": 1}}}],
+      "externals": [{"path": "../)" + std::filesystem::path(besideData).filename().string() + R"("}]})");
+    EXPECT_EQ(outside.exitStatus, 1);
+    EXPECT_EQ(outside.err, "tavix-data: " + DataFolder() +
+                               "/outside.json: objects[0].fields: m_Script: the script must be a MonoScript of this "
+                               "description or of a file beside the output\n");
+}
