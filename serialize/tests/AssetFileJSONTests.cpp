@@ -35,6 +35,37 @@ public:
     }
 };
 
+// Every kind of field set; references are written in file form, where instance ID F * 1000 + P is object P of
+// file F.
+void FillSampleWithReferences(SerializeSample& sample)
+{
+    sample.m_Second = true;
+    sample.m_Count = -3;
+    sample.m_Text = "five!";
+    sample.m_Position = {1, 2, 3};
+    sample.m_Matrix.SetTranslate({4, 5, 6});
+    sample.m_Target = PPtr<Object>(2005);
+    sample.m_Dependencies = {PPtr<Object>(1001), PPtr<Object>(0)};
+    sample.m_Bytes = {9, 8, 7};
+    sample.m_Table = {{"k", 11}, {"j", -1}};
+    PersistentObjectLoader loader = GetPersistentObjectLoader();
+    loader.instanceIDToFileReference = [](InstanceID instanceID, FileReference& outReference) {
+        outReference = {instanceID / 1000, instanceID % 1000};
+    };
+    SetPersistentObjectLoader(loader);
+}
+
+// The bytes walked into JSON by the tree, read through blocks of 64 bytes.
+JSONValue WalkStoredBytes(const TypeTree& tree, const std::vector<uint8_t>& bytes, size_t& outBytesRead)
+{
+    BlockedBytes blocked(bytes, 64);
+    BlockStreamReader stream;
+    stream.Init(&blocked.Cacher(), 0, bytes.size());
+    JSONValue fields = StoredObjectToJSON(tree, stream);
+    outBytesRead = stream.End();
+    return fields;
+}
+
 JSONValue ParseOrFail(const std::string& text)
 {
     JSONValue value;
@@ -135,30 +166,14 @@ TEST_F(AssetFileJSONTest, FieldReaderRefusalsNameTheField)
 TEST_F(AssetFileJSONTest, StoredBytesWalkIntoJSONThatFillsAnEqualObject)
 {
     SerializeSample* sample = MakeSample();
-    sample->m_Second = true;
-    sample->m_Count = -3;
-    sample->m_Text = "five!";
-    sample->m_Position = {1, 2, 3};
-    sample->m_Matrix.SetTranslate({4, 5, 6});
-    sample->m_Target = PPtr<Object>(2005);
-    sample->m_Dependencies = {PPtr<Object>(1001), PPtr<Object>(0)};
-    sample->m_Bytes = {9, 8, 7};
-    sample->m_Table = {{"k", 11}, {"j", -1}};
-    // References in file form: instance ID F * 1000 + P is object P of file F.
-    PersistentObjectLoader loader = GetPersistentObjectLoader();
-    loader.instanceIDToFileReference = [](InstanceID instanceID, FileReference& outReference) {
-        outReference = {instanceID / 1000, instanceID % 1000};
-    };
-    SetPersistentObjectLoader(loader);
+    FillSampleWithReferences(*sample);
     const std::vector<uint8_t> bytes = WriteObjectToBytes(*sample, kTransferFileReferences);
 
     TypeTree tree;
     GenerateTypeTree(*sample, tree, 0);
-    BlockedBytes blocked(bytes, 64);
-    BlockStreamReader stream;
-    stream.Init(&blocked.Cacher(), 0, bytes.size());
-    const JSONValue fields = StoredObjectToJSON(tree, stream);
-    EXPECT_EQ(stream.End(), bytes.size());
+    size_t bytesRead = 0;
+    const JSONValue fields = WalkStoredBytes(tree, bytes, bytesRead);
+    EXPECT_EQ(bytesRead, bytes.size());
     const std::string text = WriteJSON(fields);
     EXPECT_NE(text.find("\"m_Text\": \"five!\",\n  \"m_Position\": {\n    \"x\": 1,\n    \"y\": 2,\n    \"z\": 3\n  },"),
               std::string::npos)
@@ -180,26 +195,11 @@ TEST_F(AssetFileJSONTest, StoredBytesWalkIntoJSONThatFillsAnEqualObject)
 TEST_F(AssetFileJSONTest, FieldsEncodedByTheTreeFromJSONAreTheWritersInMemoryBytes)
 {
     SerializeSample* sample = MakeSample();
-    sample->m_Second = true;
-    sample->m_Count = -3;
-    sample->m_Text = "five!";
-    sample->m_Position = {1, 2, 3};
-    sample->m_Target = PPtr<Object>(2005);
-    sample->m_Dependencies = {PPtr<Object>(1001), PPtr<Object>(0)};
-    sample->m_Bytes = {9, 8, 7};
-    sample->m_Table = {{"k", 11}, {"j", -1}};
-    PersistentObjectLoader loader = GetPersistentObjectLoader();
-    loader.instanceIDToFileReference = [](InstanceID instanceID, FileReference& outReference) {
-        outReference = {instanceID / 1000, instanceID % 1000};
-    };
-    SetPersistentObjectLoader(loader);
+    FillSampleWithReferences(*sample);
     TypeTree tree;
     GenerateTypeTree(*sample, tree, 0);
-    const std::vector<uint8_t> fileForm = WriteObjectToBytes(*sample, kTransferFileReferences);
-    BlockedBytes blocked(fileForm, 64);
-    BlockStreamReader stream;
-    stream.Init(&blocked.Cacher(), 0, fileForm.size());
-    const JSONValue fields = StoredObjectToJSON(tree, stream);
+    size_t bytesRead = 0;
+    const JSONValue fields = WalkStoredBytes(tree, WriteObjectToBytes(*sample, kTransferFileReferences), bytesRead);
 
     // Every field given: the bytes of the in-memory writer, references as instance IDs.
     TestReferenceResolver resolver;
