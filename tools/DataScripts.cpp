@@ -3,6 +3,8 @@
 #include "tools/DataScripts.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,6 +35,20 @@ constexpr size_t kDataScriptsMaxMetadataBytes = size_t(64) << 20;
 // the tool needs none of them.
 int DataScriptsDiscardConsole(int32_t, const char*, va_list)
 {
+    return 0;
+}
+
+// What the engine reports while it reads the built fields into an instance; every report refuses the build.
+std::string gDataScriptsReadReport;
+
+int DataScriptsKeepReport(int32_t, const char* format, va_list args)
+{
+    if (!gDataScriptsReadReport.empty())
+        return 0;
+    char text[1024];
+    vsnprintf(text, sizeof(text), format, args);
+    gDataScriptsReadReport = text;
+    gDataScriptsReadReport = gDataScriptsReadReport.substr(0, gDataScriptsReadReport.find('\n'));
     return 0;
 }
 
@@ -263,9 +279,15 @@ bool DataScripts::FillScriptFields(Object& object, const JSONValue& fields, cons
     ByteStreamReader reader(0);
     reader.GetStream().Init(&cacher, 0, bytes.size());
     MonoScriptCache* cache = behaviour->GetMethodCache();
+    // A value the read pass cannot store (an object of the wrong class for its field) would be lost.
+    const ConsolePrintHook toolHook = GetConsolePrintHook();
+    gDataScriptsReadReport.clear();
+    SetConsolePrintHook(&DataScriptsKeepReport);
     ScriptFieldsSerializeRead(reader, behaviour->GetInstance(), scriptClass,
                               cache != nullptr ? &cache->serializationCommands : nullptr);
-    return true;
+    SetConsolePrintHook(toolHook);
+    outError = gDataScriptsReadReport;
+    return outError.empty();
 }
 
 AssetFile* DataScripts::OpenOtherFile(const std::string& pathName)
