@@ -110,11 +110,31 @@ bool AssetFileDescription::CreateAndFill(std::string& outError)
         if (entry.fields == nullptr)
             continue;
         JSONFieldReader reader(*entry.fields, this);
+        const bool leaveToFiller = m_ScriptFieldFiller != nullptr && entry.object->IsScriptBacked();
+        if (leaveToFiller)
+            reader.LeaveUnusedRootMembers();
         entry.object->SerializeReadJSON(reader);
         reader.CheckRootMembersUsed();
         if (!reader.Ok())
         {
             outError = FormatString("objects[%zu].fields: %s", i, reader.GetError().c_str());
+            return false;
+        }
+        if (leaveToFiller)
+            entry.leftMembers = reader.GetUnusedRootMembers();
+    }
+    // Script fields last: their script assets and the objects they reference are filled by now.
+    const JSONValue noFields = JSONValue::MakeObject();
+    for (size_t i = 0; i < m_Objects.size() && m_ScriptFieldFiller != nullptr; ++i)
+    {
+        Entry& entry = m_Objects[i];
+        if (!entry.object->IsScriptBacked())
+            continue;
+        std::string error;
+        if (!m_ScriptFieldFiller->FillScriptFields(*entry.object, entry.fields != nullptr ? *entry.fields : noFields,
+                                                   entry.leftMembers, *this, error))
+        {
+            outError = FormatString("objects[%zu].fields: %s", i, error.c_str());
             return false;
         }
     }
@@ -181,6 +201,20 @@ bool AssetFileDescription::ResolveReference(const JSONValue& value, InstanceID& 
         found->second = static_cast<InstanceID>(2 * m_ExternalIDs.size());
     outInstanceID = found->second;
     return true;
+}
+
+bool AssetFileDescription::FindExternalObject(InstanceID instanceID, const FileIdentifier*& outFile,
+                                              int32_t& outPathID) const
+{
+    for (const auto& [reference, standIn] : m_ExternalIDs)
+    {
+        if (standIn != instanceID || reference.first < 1 || static_cast<size_t>(reference.first) > m_Externals.size())
+            continue;
+        outFile = &m_Externals[static_cast<size_t>(reference.first) - 1];
+        outPathID = reference.second;
+        return true;
+    }
+    return false;
 }
 
 bool AssetFileDescription::LoadExternals(const JSONValue& externals, std::string& outError)

@@ -19,6 +19,18 @@
 class AssetFileWriter;
 class Object;
 
+// Fills the stored fields that an object's own transfer leaves to others: a script component's script fields.
+class JSONScriptFieldFiller
+{
+public:
+    virtual ~JSONScriptFieldFiller() = default;
+    // Called once every object was filled by its own transfer, for each script-backed object, with its "fields"
+    // (an empty object when it has none) and the indices of the members no field of its own took; false with the
+    // fault and where it is ("m_Speed: expected a number").
+    virtual bool FillScriptFields(Object& object, const JSONValue& fields, const std::vector<size_t>& leftMembers,
+                                  JSONReferenceResolver& resolver, std::string& outError) = 0;
+};
+
 class AssetFileDescription : public JSONReferenceResolver
 {
 public:
@@ -39,6 +51,11 @@ public:
     int32_t GetPathID(size_t index) const { return m_Objects[index].pathID; }
 
     bool ResolveReference(const JSONValue& value, InstanceID& outInstanceID, std::string& outError) override;
+    // The external file and path ID that a reference's instance ID stands for; false for an object of this
+    // description or an unknown ID.
+    bool FindExternalObject(InstanceID instanceID, const FileIdentifier*& outFile, int32_t& outPathID) const;
+    // Borrowed; without one, every member of a script-backed object's fields must be its own.
+    void SetScriptFieldFiller(JSONScriptFieldFiller* filler) { m_ScriptFieldFiller = filler; }
 
 private:
     struct Entry
@@ -48,6 +65,7 @@ private:
         int32_t pathID = 0;                 // 0 until assigned
         const JSONValue* fields = nullptr;  // in the document
         Object* object = nullptr;           // owned
+        std::vector<size_t> leftMembers;    // of a script-backed object: members its own transfer did not take
     };
 
     bool LoadExternals(const JSONValue& externals, std::string& outError);
@@ -60,4 +78,5 @@ private:
     std::map<std::string, size_t> m_ByID;
     std::map<int32_t, size_t> m_ByPathID;
     std::map<std::pair<int32_t, int32_t>, InstanceID> m_ExternalIDs;  // (file ID, path ID) to stand-in ID
+    JSONScriptFieldFiller* m_ScriptFieldFiller = nullptr;
 };

@@ -48,7 +48,8 @@ JSONValue AssetDumpExternalReference(const FileIdentifier& identifier)
     return external;
 }
 
-JSONValue AssetDumpObject(AssetFile& file, const AssetObjectEntry& entry, AssetDumpTypeTrees& trees)
+JSONValue AssetDumpObject(AssetFile& file, const AssetObjectEntry& entry, AssetDumpTypeTrees& trees,
+                          AssetDumpObjectTrees* objectTrees, std::string& outError)
 {
     const std::string& className = ClassRegistry::GetClassName(entry.classID);
     JSONValue object = JSONValue::MakeObject();
@@ -62,11 +63,13 @@ JSONValue AssetDumpObject(AssetFile& file, const AssetObjectEntry& entry, AssetD
         object.Set("fields", JSONValue());
         return object;
     }
-    BlockStreamReader stream;
-    const size_t start = static_cast<size_t>(file.GetStartOffset()) + entry.byteStart;
-    stream.Init(file.GetCacher(), start, entry.byteSize);
-    object.Set("fields", StoredObjectToJSON(*tree, stream));
-    const size_t bytesRead = stream.End() - start;
+    const TypeTree* objectTree = nullptr;
+    if (objectTrees != nullptr && !objectTrees->FindObjectTree(file, entry, *tree, objectTree, outError))
+        return object;
+    if (objectTree != nullptr)
+        tree = objectTree;
+    size_t bytesRead = 0;
+    object.Set("fields", ReadAssetObjectFields(file, entry, *tree, bytesRead));
     if (bytesRead != entry.byteSize)
         ErrorString(FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d "
                                  "bytes)",
@@ -74,20 +77,54 @@ JSONValue AssetDumpObject(AssetFile& file, const AssetObjectEntry& entry, AssetD
                         .c_str());
     return object;
 }
-} // namespace
 
-JSONValue DumpAssetFileToJSON(AssetFile& file)
+bool AssetDumpDocument(AssetFile& file, AssetDumpObjectTrees* objectTrees, JSONValue& outDocument,
+                       std::string& outError)
 {
     AssetDumpTypeTrees trees;
     JSONValue objects = JSONValue::MakeArray();
     for (const AssetObjectEntry& entry : file.GetObjects())
-        if (entry.destroyed == 0)
-            objects.Append(AssetDumpObject(file, entry, trees));
+    {
+        if (entry.destroyed != 0)
+            continue;
+        objects.Append(AssetDumpObject(file, entry, trees, objectTrees, outError));
+        if (!outError.empty())
+        {
+            outError = FormatString("objects[%zu]: %s", objects.Size() - 1, outError.c_str());
+            return false;
+        }
+    }
     JSONValue externals = JSONValue::MakeArray();
     for (const FileIdentifier& identifier : file.GetExternalReferences())
         externals.Append(AssetDumpExternalReference(identifier));
-    JSONValue document = JSONValue::MakeObject();
-    document.Set("objects", std::move(objects));
-    document.Set("externals", std::move(externals));
+    outDocument = JSONValue::MakeObject();
+    outDocument.Set("objects", std::move(objects));
+    outDocument.Set("externals", std::move(externals));
+    return true;
+}
+} // namespace
+
+JSONValue DumpAssetFileToJSON(AssetFile& file)
+{
+    JSONValue document;
+    std::string error;
+    AssetDumpDocument(file, nullptr, document, error);
     return document;
+}
+
+bool DumpAssetFileToJSON(AssetFile& file, AssetDumpObjectTrees& objectTrees, JSONValue& outDocument,
+                         std::string& outError)
+{
+    return AssetDumpDocument(file, &objectTrees, outDocument, outError);
+}
+
+JSONValue ReadAssetObjectFields(AssetFile& file, const AssetObjectEntry& entry, const TypeTree& tree,
+                                size_t& outBytesRead)
+{
+    BlockStreamReader stream;
+    const size_t start = static_cast<size_t>(file.GetStartOffset()) + entry.byteStart;
+    stream.Init(file.GetCacher(), start, entry.byteSize);
+    JSONValue fields = StoredObjectToJSON(tree, stream);
+    outBytesRead = stream.End() - start;
+    return fields;
 }

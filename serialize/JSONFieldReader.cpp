@@ -52,6 +52,16 @@ void JSONFieldReader::LeaveValue()
     m_Frames.pop_back();
 }
 
+std::vector<size_t> JSONFieldReader::GetUnusedRootMembers() const
+{
+    std::vector<size_t> unused;
+    const Frame& root = m_Frames.front();
+    for (size_t i = 0; i < root.usedMembers.size(); ++i)
+        if (!root.usedMembers[i])
+            unused.push_back(i);
+    return unused;
+}
+
 void JSONFieldReader::CheckMembersUsed(const Frame& frame)
 {
     if (!Ok() || frame.takenWhole || !frame.value->IsObject())

@@ -40,7 +40,7 @@ public:
     const std::string& GetError() const { return m_Error; }
 
     template <class T>
-    void Transfer(T& data, const char* name = nullptr, uint32_t = 0)
+    void Transfer(T& data, const char* name = nullptr, uint32_t metaFlags = 0)
     {
         // A name-less transfer fills the current value itself.
         if (name == nullptr)
@@ -51,6 +51,17 @@ public:
         }
         if (!EnterMember(name))
             return;
+        // A one-byte integer that holds a bool takes true and false, as the dump shows it, or its number.
+        if constexpr (std::is_integral_v<T> && sizeof(T) == 1)
+        {
+            if ((metaFlags & kMetaIntegerHoldsBool) != 0 && m_Frames.back().value->IsBool())
+            {
+                data = m_Frames.back().value->GetBool() ? 1 : 0;
+                m_Frames.back().takenWhole = true;
+                LeaveValue();
+                return;
+            }
+        }
         SerializeTraits<T>::Transfer(data, *this);
         LeaveValue();
     }
@@ -61,8 +72,16 @@ public:
         CheckRootMembersUsed();
     }
     // A member of the description that no field took is an error; also for a class with no stored fields,
-    // whose transfer never runs.
-    void CheckRootMembersUsed() { CheckMembersUsed(m_Frames.front()); }
+    // whose transfer never runs. Not while the root's leftover members are left to the caller.
+    void CheckRootMembersUsed()
+    {
+        if (!m_LeaveUnusedRootMembers)
+            CheckMembersUsed(m_Frames.front());
+    }
+    // For objects whose stored fields are only partly the class's own (a script component's script fields): the
+    // root members no field takes are no error, and GetUnusedRootMembers names them afterwards.
+    void LeaveUnusedRootMembers() { m_LeaveUnusedRootMembers = true; }
+    std::vector<size_t> GetUnusedRootMembers() const;
     template <class T>
     void TransferBasicData(T& data)
     {
@@ -159,6 +178,7 @@ private:
     std::vector<Frame> m_Frames;            // the root description first
     std::vector<uint8_t> m_PendingTypeless;
     std::string m_Error;
+    bool m_LeaveUnusedRootMembers = false;
 };
 
 template <class Element, class Container>

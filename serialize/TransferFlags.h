@@ -18,6 +18,7 @@ enum TransferMetaFlags : uint32_t
 {
     kMetaHideInEditor = 0x1,             // halves of a reference, characters of a string
     kMetaStrongReference = 0x40,         // a reference the dependency collector follows
+    kMetaIntegerHoldsBool = 0x100,       // a one-byte integer that holds a bool (script bool fields are "UInt8")
     kMetaPlainField = 0x800,             // the common mark of ordinary stored fields; recorded only in type trees
     kMetaNoRunningIndex = 0x1000,
     kMetaAlignAfter = 0x4000,            // the stream is aligned to 4 right after this field

@@ -5,6 +5,7 @@
 #include "core/FormatString.h"
 #include "serialize/AssetFileDescription.h"
 #include "serialize/AssetFileWriter.h"
+#include "tools/DataScripts.h"
 #include "tools/DataTool.h"
 
 namespace
@@ -34,7 +35,7 @@ bool BuildReadText(const std::string& path, std::string& outText, std::string& o
 }
 } // namespace
 
-int RunBuildCommand(const std::string& descriptionPath, const std::string& outputPath)
+int RunBuildCommand(const std::string& descriptionPath, const std::string& outputPath, const DataToolOptions& options)
 {
     std::string text;
     std::string error;
@@ -43,7 +44,12 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     JSONValue document;
     if (!ParseJSON(text, document, error))
         return ReportDataToolError(descriptionPath + ": " + error);
+    DataScripts scripts;
+    if (!scripts.LoadForAsset(options.metadataPath, outputPath, error))
+        return ReportDataToolError(error);
     AssetFileDescription description;
+    description.SetScriptFieldFiller(&scripts);
+    scripts.SetDescription(&description);
     if (!description.Load(document, error))
         return ReportDataToolError(descriptionPath + ": " + error);
     AssetFileWriter writer;

@@ -5,16 +5,24 @@
 #include "serialize/AssetFile.h"
 #include "serialize/AssetFileDump.h"
 #include "serialize/FileCacherRead.h"
+#include "tools/DataScripts.h"
 #include "tools/DataTool.h"
 
-int RunDumpCommand(const std::string& assetPath)
+int RunDumpCommand(const std::string& assetPath, const DataToolOptions& options)
 {
+    DataScripts scripts;
+    std::string error;
+    if (!scripts.LoadForAsset(options.metadataPath, assetPath, error))
+        return ReportDataToolError(error);
     AssetFile file;
     ResourceImage* const noImages[kResourceImageKindCount] = {};
     if (!file.InitializeRead(assetPath, noImages, FileCacherRead::kAssetFileBlockSize,
                              FileCacherRead::kAssetFileMaxCachedBlocks, 0, 0))
         return ReportDataToolError(FormatString("'%s' is not a readable asset file", assetPath.c_str()));
-    const std::string text = WriteJSON(DumpAssetFileToJSON(file));
+    JSONValue document;
+    if (!DumpAssetFileToJSON(file, scripts, document, error))
+        return ReportDataToolError(assetPath + ": " + error);
+    const std::string text = WriteJSON(document);
     fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }

@@ -1,19 +1,25 @@
-// DataTool: the command line of tavix-data: "dump FILE" and "build DESC.json OUT".
+// DataTool: the command line of tavix-data: "dump [--metadata FILE] FILE" and "build [--metadata FILE] DESC.json OUT".
 #include "tools/DataTool.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/InitCleanupRegistrar.h"
 #include "core/Log.h"
 #include "object/ClassRegistry.h"
+#include "object/MessageDispatch.h"
 #include "player/PlayerStartup.h"
 #include "render/RenderClasses.h"
 
 namespace
 {
-const char kDataToolUsage[] = "usage: tavix-data dump FILE\n"
-                              "       tavix-data build DESC.json OUT\n";
+const char kDataToolUsage[] =
+    "usage: tavix-data dump [--metadata FILE] FILE\n"
+    "       tavix-data build [--metadata FILE] DESC.json OUT\n"
+    "Script components' fields are known from a metadata file: the one given with --metadata, else\n"
+    "\"Managed/Metadata/global-metadata.dat\" in the folder of the asset file dumped or built, when it exists.\n";
 
 // The engine's messages go to stderr, so a dump on stdout stays clean JSON. Answering 0 tells the console the
 // line was handled.
@@ -33,13 +39,17 @@ public:
         RunRegisteredInitializers();
         HandOverPlayerClassCallbacks();
         HandOverRenderClassCallbacks();
+        // Binding a script component to its class builds the class's message table.
+        CreateMessageHandlerTable();
         RegisterAllClassCallbacks();
         InitializeClasses();
         InitializeClassesAfterStartup();
+        BuildMessageHandlerTable();
     }
     ~DataToolEngine()
     {
         CleanupClasses();
+        DestroyMessageHandlerTable();
         RunRegisteredCleanups();
     }
 };
@@ -53,16 +63,23 @@ int ReportDataToolError(const std::string& text)
 
 int main(int argc, char** argv)
 {
-    const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "dump" && argc == 3)
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    DataToolOptions options;
+    if (arguments.size() >= 3 && arguments[1] == "--metadata")
     {
-        DataToolEngine engine;
-        return RunDumpCommand(argv[2]);
+        options.metadataPath = arguments[2];
+        arguments.erase(arguments.begin() + 1, arguments.begin() + 3);
     }
-    if (command == "build" && argc == 4)
+    const std::string command = arguments.empty() ? "" : arguments[0];
+    if (command == "dump" && arguments.size() == 2)
     {
         DataToolEngine engine;
-        return RunBuildCommand(argv[2], argv[3]);
+        return RunDumpCommand(arguments[1], options);
+    }
+    if (command == "build" && arguments.size() == 3)
+    {
+        DataToolEngine engine;
+        return RunBuildCommand(arguments[1], arguments[2], options);
     }
     fputs(kDataToolUsage, stderr);
     return 2;

@@ -3,9 +3,16 @@
 
 #include <string>
 
+// Where the script classes come from: the named metadata file, or (empty) the one of the Data folder the asset
+// file lies in.
+struct DataToolOptions
+{
+    std::string metadataPath;
+};
+
 // Each returns the process exit status: 0 on success, 1 after a message on stderr.
-int RunDumpCommand(const std::string& assetPath);
-int RunBuildCommand(const std::string& descriptionPath, const std::string& outputPath);
+int RunDumpCommand(const std::string& assetPath, const DataToolOptions& options);
+int RunBuildCommand(const std::string& descriptionPath, const std::string& outputPath, const DataToolOptions& options);
 
 // Prints "tavix-data: " and the text on stderr; returns 1.
 int ReportDataToolError(const std::string& text);

@@ -1,5 +1,6 @@
 // MetadataFile: writing and bounds-checked reading of "global-metadata.dat" and the start-up comparison.
 #include "kits/ravlex/MetadataFile.h"
+#include "kits/ravlex/MetadataRecords.h"
 
 #include "kits/ravlex/Corlib.h"
 #include "kits/ravlex/Runtime.h"
@@ -14,43 +15,12 @@ namespace ravlex {
 
 namespace {
 
-constexpr uint32_t kMetadataFormatVersion = 1;
+constexpr uint32_t kMetadataFormatVersion = 2;
 constexpr size_t kMetadataHeaderBytes = 16;
 // Smallest encodings, used to bound counts read from the file before they size anything.
-constexpr size_t kMinClassBytes = 2 * 3 + 4 * 3 + 2 + 4 * 3;
-constexpr size_t kMinFieldBytes = 2 * 2 + 1 + 2 + 4;
+constexpr size_t kMinClassBytes = 2 * 3 + 4 * 3 + 2 + 4 * 4;
+constexpr size_t kMinFieldBytes = 2 * 2 + 1 + 2 + 4 + 4;
 constexpr size_t kMinMethodBytes = 2 + 2 + 2 + 4;
-
-struct FieldRecord {
-    std::string name, typeName;
-    uint8_t typeCode = 0;
-    uint16_t flags = 0;
-    int32_t offset = 0;
-};
-
-struct MethodRecord {
-    std::string name;
-    uint16_t flags = 0;
-    std::string returnTypeName;
-    std::vector<std::string> parameterTypeNames;
-};
-
-struct ClassRecord {
-    std::string nameSpace, name, parentName;
-    uint32_t flags = 0;
-    int32_t instanceSize = 0, valueSize = 0;
-    uint8_t typeCode = 0, kindBits = 0;
-    std::vector<std::string> interfaceNames;
-    std::vector<FieldRecord> fields;
-    std::vector<MethodRecord> methods;
-
-    std::string FullName() const { return nameSpace.empty() ? name : nameSpace + "." + name; }
-};
-
-struct AssemblyRecord {
-    std::string fileName;
-    std::vector<ClassRecord> classes;
-};
 
 uint32_t MetadataHash(const uint8_t* bytes, size_t count)
 {
@@ -80,9 +50,15 @@ std::vector<AssemblyRecord> MetadataRecordsFromRegistry()
                                                    (klass->interfaceType ? 4 : 0) | (klass->genericDefinition ? 8 : 0));
             for (const Class* implemented : klass->interfaces)
                 record.interfaceNames.push_back(implemented->FullName());
-            for (const Field* field : klass->fields)
-                record.fields.push_back({field->name, TypeGetName(field->type), static_cast<uint8_t>(field->type->code),
-                                         field->flags, field->offset});
+            for (const Class* attribute : klass->attributes)
+                record.attributeNames.push_back(attribute->FullName());
+            for (const Field* field : klass->fields) {
+                FieldRecord fieldRecord{field->name, TypeGetName(field->type), static_cast<uint8_t>(field->type->code),
+                                        field->flags, field->offset, {}};
+                for (const Class* attribute : field->attributes)
+                    fieldRecord.attributeNames.push_back(attribute->FullName());
+                record.fields.push_back(std::move(fieldRecord));
+            }
             for (const Method* method : klass->methods) {
                 MethodRecord methodRecord{method->name, method->flags, TypeGetName(method->returnType), {}};
                 for (const Type* parameter : method->parameters)
@@ -194,6 +170,9 @@ std::vector<uint8_t> MetadataPayload(const std::vector<AssemblyRecord>& assembli
             writer.U32(static_cast<uint32_t>(record.interfaceNames.size()));
             for (const std::string& name : record.interfaceNames)
                 writer.Text(name);
+            writer.U32(static_cast<uint32_t>(record.attributeNames.size()));
+            for (const std::string& name : record.attributeNames)
+                writer.Text(name);
             writer.U32(static_cast<uint32_t>(record.fields.size()));
             for (const FieldRecord& field : record.fields) {
                 writer.Text(field.name);
@@ -201,6 +180,9 @@ std::vector<uint8_t> MetadataPayload(const std::vector<AssemblyRecord>& assembli
                 writer.U8(field.typeCode);
                 writer.U16(field.flags);
                 writer.U32(static_cast<uint32_t>(field.offset));
+                writer.U32(static_cast<uint32_t>(field.attributeNames.size()));
+                for (const std::string& name : field.attributeNames)
+                    writer.Text(name);
             }
             writer.U32(static_cast<uint32_t>(record.methods.size()));
             for (const MethodRecord& method : record.methods) {
@@ -216,7 +198,10 @@ std::vector<uint8_t> MetadataPayload(const std::vector<AssemblyRecord>& assembli
     return std::move(writer.bytes);
 }
 
-bool MetadataParse(const std::vector<uint8_t>& bytes, std::vector<AssemblyRecord>& outAssemblies, std::string& outError)
+} // namespace
+
+bool ParseMetadataRecords(const std::vector<uint8_t>& bytes, std::vector<AssemblyRecord>& outAssemblies,
+                          std::string& outError)
 {
     if (bytes.size() < kMetadataHeaderBytes || bytes[0] != 'R' || bytes[1] != 'V' || bytes[2] != 'M' || bytes[3] != 'D') {
         outError = "it is no metadata file";
@@ -258,6 +243,9 @@ bool MetadataParse(const std::vector<uint8_t>& bytes, std::vector<AssemblyRecord
             const uint32_t interfaceCount = reader.Count(2, "interface count");
             for (uint32_t i = 0; i < interfaceCount && reader.Ok(); ++i)
                 record.interfaceNames.push_back(reader.Text());
+            const uint32_t classAttributeCount = reader.Count(2, "attribute count");
+            for (uint32_t i = 0; i < classAttributeCount && reader.Ok(); ++i)
+                record.attributeNames.push_back(reader.Text());
             const uint32_t fieldCount = reader.Count(kMinFieldBytes, "field count");
             for (uint32_t f = 0; f < fieldCount && reader.Ok(); ++f) {
                 FieldRecord field;
@@ -266,6 +254,9 @@ bool MetadataParse(const std::vector<uint8_t>& bytes, std::vector<AssemblyRecord
                 field.typeCode = reader.U8();
                 field.flags = reader.U16();
                 field.offset = static_cast<int32_t>(reader.U32());
+                const uint32_t fieldAttributeCount = reader.Count(2, "attribute count");
+                for (uint32_t i = 0; i < fieldAttributeCount && reader.Ok(); ++i)
+                    field.attributeNames.push_back(reader.Text());
                 record.fields.push_back(std::move(field));
             }
             const uint32_t methodCount = reader.Count(kMinMethodBytes, "method count");
@@ -292,6 +283,8 @@ bool MetadataParse(const std::vector<uint8_t>& bytes, std::vector<AssemblyRecord
     return true;
 }
 
+namespace {
+
 std::string MetadataDescribeMethod(const MethodRecord& method)
 {
     std::string text = method.returnTypeName + " " + method.name + "(";
@@ -312,6 +305,8 @@ std::string MetadataCompareClass(const ClassRecord& stored, const ClassRecord& c
         return prefix + "has size " + std::to_string(stored.instanceSize) + ", compiled " + std::to_string(current.instanceSize);
     if (stored.interfaceNames != current.interfaceNames)
         return prefix + "implements other interfaces";
+    if (stored.attributeNames != current.attributeNames)
+        return prefix + "has other custom attributes";
     for (size_t i = 0; i < std::max(stored.fields.size(), current.fields.size()); ++i) {
         if (i >= stored.fields.size())
             return prefix + "field '" + current.fields[i].name + "' is missing from the file";
@@ -327,6 +322,8 @@ std::string MetadataCompareClass(const ClassRecord& stored, const ClassRecord& c
             return prefix + "field '" + b.name + "' has offset " + std::to_string(a.offset) + ", compiled " + std::to_string(b.offset);
         if (a.flags != b.flags)
             return prefix + "field '" + b.name + "' has other attributes";
+        if (a.attributeNames != b.attributeNames)
+            return prefix + "field '" + b.name + "' has other custom attributes";
     }
     for (size_t i = 0; i < std::max(stored.methods.size(), current.methods.size()); ++i) {
         if (i >= stored.methods.size())
@@ -421,7 +418,7 @@ bool WriteMetadataFile(const std::string& path, std::string& outError)
 bool CheckMetadataBytes(const std::vector<uint8_t>& bytes, std::string& outDifference)
 {
     std::vector<AssemblyRecord> stored;
-    if (!MetadataParse(bytes, stored, outDifference)) {
+    if (!ParseMetadataRecords(bytes, stored, outDifference)) {
         outDifference = "the file is damaged (" + outDifference + ")";
         return false;
     }

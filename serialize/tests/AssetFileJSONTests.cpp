@@ -35,6 +35,37 @@ public:
     }
 };
 
+// Every kind of field set; references are written in file form, where instance ID F * 1000 + P is object P of
+// file F.
+void FillSampleWithReferences(SerializeSample& sample)
+{
+    sample.m_Second = true;
+    sample.m_Count = -3;
+    sample.m_Text = "five!";
+    sample.m_Position = {1, 2, 3};
+    sample.m_Matrix.SetTranslate({4, 5, 6});
+    sample.m_Target = PPtr<Object>(2005);
+    sample.m_Dependencies = {PPtr<Object>(1001), PPtr<Object>(0)};
+    sample.m_Bytes = {9, 8, 7};
+    sample.m_Table = {{"k", 11}, {"j", -1}};
+    PersistentObjectLoader loader = GetPersistentObjectLoader();
+    loader.instanceIDToFileReference = [](InstanceID instanceID, FileReference& outReference) {
+        outReference = {instanceID / 1000, instanceID % 1000};
+    };
+    SetPersistentObjectLoader(loader);
+}
+
+// The bytes walked into JSON by the tree, read through blocks of 64 bytes.
+JSONValue WalkStoredBytes(const TypeTree& tree, const std::vector<uint8_t>& bytes, size_t& outBytesRead)
+{
+    BlockedBytes blocked(bytes, 64);
+    BlockStreamReader stream;
+    stream.Init(&blocked.Cacher(), 0, bytes.size());
+    JSONValue fields = StoredObjectToJSON(tree, stream);
+    outBytesRead = stream.End();
+    return fields;
+}
+
 JSONValue ParseOrFail(const std::string& text)
 {
     JSONValue value;
@@ -135,30 +166,14 @@ TEST_F(AssetFileJSONTest, FieldReaderRefusalsNameTheField)
 TEST_F(AssetFileJSONTest, StoredBytesWalkIntoJSONThatFillsAnEqualObject)
 {
     SerializeSample* sample = MakeSample();
-    sample->m_Second = true;
-    sample->m_Count = -3;
-    sample->m_Text = "five!";
-    sample->m_Position = {1, 2, 3};
-    sample->m_Matrix.SetTranslate({4, 5, 6});
-    sample->m_Target = PPtr<Object>(2005);
-    sample->m_Dependencies = {PPtr<Object>(1001), PPtr<Object>(0)};
-    sample->m_Bytes = {9, 8, 7};
-    sample->m_Table = {{"k", 11}, {"j", -1}};
-    // References in file form: instance ID F * 1000 + P is object P of file F.
-    PersistentObjectLoader loader = GetPersistentObjectLoader();
-    loader.instanceIDToFileReference = [](InstanceID instanceID, FileReference& outReference) {
-        outReference = {instanceID / 1000, instanceID % 1000};
-    };
-    SetPersistentObjectLoader(loader);
+    FillSampleWithReferences(*sample);
     const std::vector<uint8_t> bytes = WriteObjectToBytes(*sample, kTransferFileReferences);
 
     TypeTree tree;
     GenerateTypeTree(*sample, tree, 0);
-    BlockedBytes blocked(bytes, 64);
-    BlockStreamReader stream;
-    stream.Init(&blocked.Cacher(), 0, bytes.size());
-    const JSONValue fields = StoredObjectToJSON(tree, stream);
-    EXPECT_EQ(stream.End(), bytes.size());
+    size_t bytesRead = 0;
+    const JSONValue fields = WalkStoredBytes(tree, bytes, bytesRead);
+    EXPECT_EQ(bytesRead, bytes.size());
     const std::string text = WriteJSON(fields);
     EXPECT_NE(text.find("\"m_Text\": \"five!\",\n  \"m_Position\": {\n    \"x\": 1,\n    \"y\": 2,\n    \"z\": 3\n  },"),
               std::string::npos)
@@ -175,6 +190,57 @@ TEST_F(AssetFileJSONTest, StoredBytesWalkIntoJSONThatFillsAnEqualObject)
     copy->SerializeReadJSON(reader);
     EXPECT_EQ(reader.GetError(), "");
     EXPECT_EQ(WriteObjectToBytes(*copy, kTransferFileReferences), bytes);
+}
+
+TEST_F(AssetFileJSONTest, FieldsEncodedByTheTreeFromJSONAreTheWritersInMemoryBytes)
+{
+    SerializeSample* sample = MakeSample();
+    FillSampleWithReferences(*sample);
+    TypeTree tree;
+    GenerateTypeTree(*sample, tree, 0);
+    size_t bytesRead = 0;
+    const JSONValue fields = WalkStoredBytes(tree, WriteObjectToBytes(*sample, kTransferFileReferences), bytesRead);
+
+    // Every field given: the bytes of the in-memory writer, references as instance IDs.
+    TestReferenceResolver resolver;
+    std::vector<uint8_t> encoded;
+    std::string error;
+    ASSERT_TRUE(StoredFieldsFromJSON(tree.m_Children.begin(), tree.m_Children.end(), fields, &resolver, encoded, error))
+        << error;
+    EXPECT_EQ(encoded, WriteObjectToBytes(*sample, 0));
+
+    // Nothing given: every value zero, as in an object whose identity defaults are cleared too.
+    std::vector<uint8_t> zeros;
+    ASSERT_TRUE(StoredFieldsFromJSON(tree.m_Children.begin(), tree.m_Children.end(), JSONValue::MakeObject(), &resolver,
+                                     zeros, error));
+    SerializeSample* cleared = MakeSample();
+    cleared->m_Rotation = Quaternionf(0, 0, 0, 0);
+    cleared->m_Matrix = Matrix4x4f();
+    std::fill(std::begin(cleared->m_Matrix.m_Data), std::end(cleared->m_Matrix.m_Data), 0.0f);
+    EXPECT_EQ(zeros, WriteObjectToBytes(*cleared, 0));
+
+    struct EncodeRefusal
+    {
+        const char* fields;
+        const char* error;
+    };
+    const EncodeRefusal refusals[] = {
+        {R"({"m_Count": 1.5})", "m_Count: 1.5 is not a value of type int"},
+        {R"({"m_Text": 3})", "m_Text: expected a string"},
+        {R"({"m_Position": {"x": 1, "w": 2}})", "m_Position.w: no such field"},
+        {R"({"m_Position": 1})", "m_Position: expected an object"},
+        {R"({"m_Dependencies": {}})", "m_Dependencies: expected an array"},
+        {R"({"m_Dependencies": ["@5", "x"]})", "m_Dependencies[1]: not a test reference"},
+        {R"({"m_Table": [{"first": "a", "second": true}]})", "m_Table[0].second: expected an integer of type int"},
+    };
+    for (const EncodeRefusal& c : refusals)
+    {
+        SCOPED_TRACE(c.fields);
+        std::vector<uint8_t> bytes;
+        EXPECT_FALSE(StoredFieldsFromJSON(tree.m_Children.begin(), tree.m_Children.end(), ParseOrFail(c.fields),
+                                          &resolver, bytes, error));
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST_F(AssetFileJSONTest, HandWrittenFileDumpsToTheExpectedJSON)

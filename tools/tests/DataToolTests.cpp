@@ -1,53 +1,14 @@
 // Tests of the tavix-data program: build from a description, dump, and the refusals of both.
+#include "tools/tests/DataToolRun.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace
 {
-struct ToolRun
-{
-    int exitStatus = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-}
-
-void WriteWholeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream stream(path, std::ios::binary);
-    stream << bytes;
-}
-
-std::string TempPath(const std::string& name)
-{
-    return testing::TempDir() + "tavix_data_" + std::to_string(::getpid()) + "_" + name;
-}
-
-ToolRun RunTool(const std::string& arguments)
-{
-    const std::string out = TempPath("stdout");
-    const std::string err = TempPath("stderr");
-    const std::string command = std::string(TAVIX_DATA_TOOL) + " " + arguments + " >" + out + " 2>" + err;
-    const int status = std::system(command.c_str());
-    ToolRun run;
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadWholeFile(out);
-    run.err = ReadWholeFile(err);
-    return run;
-}
-
 // Two objects of a class with no stored fields (one path ID given, one assigned) and one external file.
 const char kPlainDescription[] = R"({
   "objects": [
@@ -183,7 +144,11 @@ TEST(DataTool, WrongArgumentsPrintTheUsage)
 {
     const ToolRun run = RunTool("convert a b");
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_EQ(run.err, "usage: tavix-data dump FILE\n       tavix-data build DESC.json OUT\n");
+    EXPECT_EQ(run.err, "usage: tavix-data dump [--metadata FILE] FILE\n"
+                       "       tavix-data build [--metadata FILE] DESC.json OUT\n"
+                       "Script components' fields are known from a metadata file: the one given with --metadata, else\n"
+                       "\"Managed/Metadata/global-metadata.dat\" in the folder of the asset file dumped or built, when it "
+                       "exists.\n");
 }
 
 TEST(DataTool, GameObjectWithTransformBuildsAndDumpsItsFields)

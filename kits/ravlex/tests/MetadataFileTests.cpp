@@ -48,7 +48,7 @@ TEST(MetadataFile, HeaderAndRoundTrip)
     const std::vector<uint8_t> bytes = BuildMetadataFile();
     ASSERT_GT(bytes.size(), 16u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RVMD");
-    EXPECT_EQ(bytes[4], 1); // format version
+    EXPECT_EQ(bytes[4], 2); // format version
     EXPECT_EQ(bytes[8] | bytes[9] << 8 | bytes[10] << 16 | static_cast<uint32_t>(bytes[11]) << 24, bytes.size() - 16);
     // The first assembly is the core library: count, then u16 length 12 and "mscorlib.dll".
     EXPECT_EQ(bytes[20], 12);
@@ -79,6 +79,15 @@ TEST(MetadataFile, ReportsTheFirstDifference)
     Reseal(renamed);
     EXPECT_FALSE(CheckMetadataBytes(renamed, difference));
     EXPECT_EQ(difference, "class 'Game.Enemy' field 'm_Team' has type 'Game.Xeam', compiled 'Game.Team'");
+
+    // Custom attributes decide which fields are stored, so they must match too.
+    const size_t attribute = Find(bytes, "TavixEngine.SerializeField");
+    ASSERT_NE(attribute, std::string::npos);
+    std::vector<uint8_t> unmarked = bytes;
+    unmarked[attribute] = 'X';
+    Reseal(unmarked);
+    EXPECT_FALSE(CheckMetadataBytes(unmarked, difference));
+    EXPECT_EQ(difference, "class 'Game.Actor' field 'm_Name' has other custom attributes");
 }
 
 TEST(MetadataFile, DamagedFilesAreRefused)
@@ -99,7 +108,7 @@ TEST(MetadataFile, DamagedFilesAreRefused)
     trailing.push_back(0);
     Reseal(trailing);
     std::vector<uint8_t> version = good;
-    version[4] = 2;
+    version[4] = 1;
     const DamageCase cases[] = {
         {"empty", {}, "the file is damaged (it is no metadata file)"},
         {"checksum", flipped, "the file is damaged (checksum mismatch)"},
@@ -107,7 +116,7 @@ TEST(MetadataFile, DamagedFilesAreRefused)
                                      std::to_string(good.size() - 3) + ")"},
         {"assembly count", hugeCount, "the file is damaged (assembly count)"},
         {"trailing bytes", trailing, "the file is damaged (bytes after the last assembly)"},
-        {"version", version, "the file is damaged (format version 2, expected 1)"},
+        {"version", version, "the file is damaged (format version 1, expected 2)"},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,196 @@
+// Classes made from a metadata file: fields without code, instances that can be made, unsafe layouts left out.
+#include "kits/ravlex/MetadataClasses.h"
+#include "kits/ravlex/Array.h"
+#include "kits/ravlex/Corlib.h"
+#include "kits/ravlex/Runtime.h"
+#include "kits/ravlex/String.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace ravlex;
+
+namespace {
+
+// Writes a metadata file by its format: little-endian, u16-counted texts, FNV-1a over the payload.
+class MetadataFileBytes {
+public:
+    void U8(uint8_t value) { payload.push_back(value); }
+    void U16(uint16_t value) { Little(value, 2); }
+    void U32(uint32_t value) { Little(value, 4); }
+    void Text(const std::string& text)
+    {
+        U16(static_cast<uint16_t>(text.size()));
+        payload.insert(payload.end(), text.begin(), text.end());
+    }
+    struct FieldDesc {
+        std::string name, typeName;
+        uint8_t typeCode;
+        uint16_t flags;
+        int32_t offset;
+        std::vector<std::string> attributes = {};
+    };
+    // One class record: sizes, kind bits, no interfaces or custom attributes, the fields, no methods.
+    void Class(const std::string& nameSpace, const std::string& name, const std::string& parent, uint32_t flags,
+               int32_t instanceSize, int32_t valueSize, uint8_t typeCode, uint8_t kindBits,
+               const std::vector<FieldDesc>& fields)
+    {
+        Text(nameSpace);
+        Text(name);
+        Text(parent);
+        U32(flags);
+        U32(static_cast<uint32_t>(instanceSize));
+        U32(static_cast<uint32_t>(valueSize));
+        U8(typeCode);
+        U8(kindBits);
+        U32(0); // interfaces
+        U32(0); // custom attributes
+        U32(static_cast<uint32_t>(fields.size()));
+        for (const FieldDesc& field : fields) {
+            Text(field.name);
+            Text(field.typeName);
+            U8(field.typeCode);
+            U16(field.flags);
+            U32(static_cast<uint32_t>(field.offset));
+            U32(static_cast<uint32_t>(field.attributes.size()));
+            for (const std::string& attribute : field.attributes)
+                Text(attribute);
+        }
+        U32(0);
+    }
+    std::vector<uint8_t> File() const
+    {
+        std::vector<uint8_t> file = {'R', 'V', 'M', 'D', 2, 0, 0, 0};
+        uint32_t hash = 2166136261u;
+        for (uint8_t byte : payload)
+            hash = (hash ^ byte) * 16777619u;
+        for (uint32_t word : {static_cast<uint32_t>(payload.size()), hash})
+            for (int i = 0; i < 4; ++i)
+                file.push_back(static_cast<uint8_t>(word >> (8 * i)));
+        file.insert(file.end(), payload.begin(), payload.end());
+        return file;
+    }
+
+    std::vector<uint8_t> payload;
+
+private:
+    void Little(uint32_t value, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            payload.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+};
+
+constexpr uint16_t kPublic = FieldAttributes::Public;
+constexpr uint8_t kClassCode = static_cast<uint8_t>(TypeCode::Class);
+constexpr uint8_t kValueCode = static_cast<uint8_t>(TypeCode::ValueType);
+constexpr uint8_t kI4 = static_cast<uint8_t>(TypeCode::I4);
+
+std::vector<uint8_t> DataAssemblyFile(const std::string& assemblyFile = "Assembly-Data.dll")
+{
+    MetadataFileBytes bytes;
+    bytes.U32(2);
+    bytes.Text("mscorlib.dll"); // a compiled-in class of the same name is kept
+    bytes.U32(1);
+    bytes.Class("System", "Object", "", TypeAttributes::Public, 16, 8, static_cast<uint8_t>(TypeCode::Object), 0, {});
+    bytes.Text(assemblyFile);
+    bytes.U32(8);
+    bytes.Class("Data", "Mood", "System.Enum", TypeAttributes::Public | TypeAttributes::Sealed, 20, 4, kValueCode, 3,
+                {{"value__", "System.Int32", kI4, kPublic | FieldAttributes::SpecialName, 16},
+                 {"Angry", "Data.Mood", kValueCode, kPublic | FieldAttributes::Static | FieldAttributes::Literal, 0}});
+    bytes.Class("Data", "Stats", "System.ValueType", TypeAttributes::Public | TypeAttributes::Serializable, 24, 8,
+                kValueCode, 1,
+                {{"hp", "System.Int32", kI4, kPublic, 16}, {"speed", "System.Single", 0x0C, kPublic, 20}});
+    // Hero refers to Stats and to itself before either is made.
+    bytes.Class("Data", "Hero", "System.Object", TypeAttributes::Public | TypeAttributes::Serializable, 56, 8, kClassCode,
+                0,
+                {{"name", "System.String", 0x0E, kPublic, 16, {"System.NonSerializedAttribute", "Data.Unknown"}},
+                 {"stats", "Data.Stats", kValueCode, kPublic, 24},
+                 {"mood", "Data.Mood", kValueCode, kPublic, 32},
+                 {"party", "Data.Hero[]", 0x1D, kPublic, 40},
+                 {"count", "System.Int32", kI4, kPublic | FieldAttributes::Static, 0},
+                 {"leader", "Data.Hero", kClassCode, kPublic, 48}});
+    bytes.Class("Data", "Broken", "System.Object", TypeAttributes::Public, 24, 8, kClassCode, 0,
+                {{"items", "System.Collections.Generic.List`1<Data.Hero>", 0x15, kPublic, 16}});
+    bytes.Class("Data", "Heir", "Data.Broken", TypeAttributes::Public, 24, 8, kClassCode, 0, {});
+    bytes.Class("Data", "Overlap", "System.Object", TypeAttributes::Public, 24, 8, kClassCode, 0,
+                {{"a", "System.Int32", kI4, kPublic, 16}, {"b", "System.Int32", kI4, kPublic, 18}});
+    bytes.Class("Data", "Outside", "System.Object", TypeAttributes::Public, 20, 8, kClassCode, 0,
+                {{"far", "System.Int32", kI4, kPublic, 20}});
+    bytes.Class("Data", "InHeader", "System.Object", TypeAttributes::Public, 24, 8, kClassCode, 0,
+                {{"early", "System.Int32", kI4, kPublic, 8}});
+    return bytes.File();
+}
+
+} // namespace
+
+TEST(MetadataClasses, MakesFieldOnlyClassesAndLeavesOutUnsafeOnes)
+{
+    MetadataClassesResult result;
+    std::string error;
+    ASSERT_TRUE(RegisterMetadataClasses(DataAssemblyFile(), result, error)) << error;
+    EXPECT_EQ(result.assemblyFiles, (std::vector<std::string>{"mscorlib.dll", "Assembly-Data.dll"}));
+    EXPECT_EQ(result.refusals,
+              (std::vector<std::string>{
+                  "class 'Data.Broken' field 'items' has type 'System.Collections.Generic.List`1<Data.Hero>', which "
+                  "cannot be made",
+                  "class 'Data.Heir' derives from 'Data.Broken', which cannot be made",
+                  "class 'Data.Overlap' has overlapping fields",
+                  "class 'Data.Outside' field 'far' lies outside its object",
+                  "class 'Data.InHeader' field 'early' lies outside its object",
+              }));
+
+    Image* image = AssemblyGetImage(OpenAssembly(GetDomain(), "Assembly-Data.dll"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(ClassFromName(image, "Data", "Broken"), nullptr);
+    EXPECT_EQ(ClassFromName(image, "Data", "Overlap"), nullptr);
+
+    Class* mood = ClassFromName(image, "Data", "Mood");
+    ASSERT_NE(mood, nullptr);
+    EXPECT_TRUE(mood->enumType);
+    EXPECT_EQ(mood->elementClass, ClassOf<int32_t>());
+    EXPECT_EQ(mood->fields.size(), 1u); // the literal member has no storage
+
+    Class* stats = ClassFromName(image, "Data", "Stats");
+    ASSERT_NE(stats, nullptr);
+    EXPECT_TRUE(stats->valueType);
+    EXPECT_FALSE(stats->hasReferences);
+    EXPECT_EQ(stats->valueSize, 8);
+
+    Class* hero = ClassFromName(image, "Data", "Hero");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->parent, ClassOf<Object>());
+    EXPECT_TRUE(hero->methods.empty());
+    ASSERT_EQ(hero->fields.size(), 5u);
+    EXPECT_EQ(ClassGetFieldByName(hero, "stats")->type->klass, stats);
+    EXPECT_EQ(ClassGetFieldByName(hero, "party")->type->klass, ArrayClass(hero, 1));
+    EXPECT_EQ(ClassGetFieldByName(hero, "leader")->type->klass, hero);
+    EXPECT_EQ(ClassGetFieldByName(hero, "leader")->offset, 48);
+    EXPECT_EQ(ClassGetFieldByName(hero, "count"), nullptr);
+    EXPECT_EQ(ClassGetFieldByName(hero, "name")->type->code, TypeCode::String);
+    // Attribute classes that cannot be had are left off.
+    EXPECT_EQ(ClassGetFieldByName(hero, "name")->attributes, std::vector<Class*>{ClassOf<NonSerializedAttribute>()});
+
+    // An instance is made with the base's vtable and holds what is stored into it.
+    Object* instance = ObjectNew(hero);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetClass(), hero);
+    String* name = StringNew("Ada");
+    std::memcpy(reinterpret_cast<char*>(instance) + 16, &name, sizeof(name));
+    GCCollect();
+    String* kept = nullptr;
+    std::memcpy(&kept, reinterpret_cast<char*>(instance) + 16, sizeof(kept));
+    EXPECT_EQ(StringToUtf8(kept), "Ada");
+}
+
+TEST(MetadataClasses, DamagedFileRegistersNothing)
+{
+    std::vector<uint8_t> bytes = DataAssemblyFile("Assembly-Damaged.dll");
+    bytes[bytes.size() - 1] ^= 0xFF;
+    MetadataClassesResult result;
+    std::string error;
+    EXPECT_FALSE(RegisterMetadataClasses(bytes, result, error));
+    EXPECT_EQ(error, "the file is damaged (checksum mismatch)");
+    EXPECT_EQ(OpenAssembly(GetDomain(), "Assembly-Damaged.dll"), nullptr);
+}

@@ -1,0 +1,398 @@
+// DataScripts: the script classes the data tool learns from a metadata file, and the script fields of script
+// components it builds from JSON and dumps by name.
+#include "tools/DataScripts.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/FormatString.h"
+#include "core/Log.h"
+#include "kits/ravlex/MetadataClasses.h"
+#include "object/ManagerContext.h"
+#include "scripting/MonoBehaviour.h"
+#include "scripting/MonoManager.h"
+#include "scripting/MonoScript.h"
+#include "scripting/MonoScriptCache.h"
+#include "scripting/ScriptFieldSerialization.h"
+#include "scripting/ScriptingRuntime.h"
+#include "serialize/AssetFile.h"
+#include "serialize/ByteStreamReader.h"
+#include "serialize/FileCacherRead.h"
+#include "serialize/MemoryCacherReadBlocks.h"
+#include "serialize/StoredObjectJSON.h"
+#include "serialize/TypeTree.h"
+#include "serialize/TypeTreeBuilder.h"
+
+namespace
+{
+constexpr size_t kDataScriptsMaxMetadataBytes = size_t(64) << 20;
+
+// The script manager's start reports every engine class and method it looks for and a file without code lacks;
+// the tool needs none of them.
+int DataScriptsDiscardConsole(int32_t, const char*, va_list)
+{
+    return 0;
+}
+
+// What the engine reports while it reads the built fields into an instance; every report refuses the build.
+std::string gDataScriptsReadReport;
+
+int DataScriptsKeepReport(int32_t, const char* format, va_list args)
+{
+    if (!gDataScriptsReadReport.empty())
+        return 0;
+    char text[1024];
+    vsnprintf(text, sizeof(text), format, args);
+    gDataScriptsReadReport = text;
+    gDataScriptsReadReport = gDataScriptsReadReport.substr(0, gDataScriptsReadReport.find('\n'));
+    return 0;
+}
+
+// The root's children after m_Name: the script fields.
+TypeTree::Children::const_iterator DataScriptsFirstScriptField(const TypeTree& tree)
+{
+    auto child = tree.m_Children.begin();
+    while (child != tree.m_Children.end() && child->m_Name != "m_Name")
+        ++child;
+    return child == tree.m_Children.end() ? child : std::next(child);
+}
+
+std::string DataScriptsFullName(const std::string& nameSpace, const std::string& className)
+{
+    return nameSpace.empty() ? className : nameSpace + "." + className;
+}
+
+// A script field holds a managed object, which exists only for objects in memory: a reference to an object of
+// another file would read as null, so it is refused rather than lost.
+class DataScriptsLocalReferences : public JSONReferenceResolver
+{
+public:
+    explicit DataScriptsLocalReferences(JSONReferenceResolver& description) : description(description) {}
+
+    bool ResolveReference(const JSONValue& value, InstanceID& outInstanceID, std::string& outError) override
+    {
+        if (!description.ResolveReference(value, outInstanceID, outError))
+            return false;
+        if (outInstanceID == 0 || FindLoadedObject(outInstanceID) != nullptr)
+            return true;
+        outError = "a script field can only reference an object of this description";
+        return false;
+    }
+
+private:
+    JSONReferenceResolver& description;
+};
+
+std::string DataScriptsText(const JSONValue& fields, const char* name)
+{
+    const JSONValue* value = fields.Find(name);
+    return value != nullptr && value->IsString() ? value->GetText() : std::string();
+}
+} // namespace
+
+std::string DataFolderMetadataPath(const std::string& assetPath)
+{
+    const std::filesystem::path folder = std::filesystem::path(assetPath).parent_path();
+    return (folder / "Managed" / "Metadata" / "global-metadata.dat").string();
+}
+
+DataScripts::~DataScripts()
+{
+    if (manager == nullptr)
+        return;
+    GetManagerContext().SetManager(kMonoManagerSlot, nullptr);
+    DeleteObjectNow(manager);
+}
+
+bool DataScripts::Load(const std::string& metadataPath, bool required, std::string& outError)
+{
+    std::ifstream file(metadataPath, std::ios::binary);
+    if (!file)
+    {
+        if (!required)
+            return true;
+        outError = FormatString("cannot read the metadata file '%s'", metadataPath.c_str());
+        return false;
+    }
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0 || static_cast<uint64_t>(size) > kDataScriptsMaxMetadataBytes)
+    {
+        outError = FormatString("the metadata file '%s' is larger than %zu bytes", metadataPath.c_str(),
+                                kDataScriptsMaxMetadataBytes);
+        return false;
+    }
+    file.seekg(0, std::ios::beg);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ravlex::MetadataClassesResult result;
+    std::string error;
+    if (!ravlex::RegisterMetadataClasses(bytes, result, error))
+    {
+        outError = FormatString("metadata file '%s': %s", metadataPath.c_str(), error.c_str());
+        return false;
+    }
+    refusals = std::move(result.refusals);
+
+    // No data folder: the classes just made are the ones to check against, so there is nothing to compare.
+    const char* const arguments[] = {"tavix-data"};
+    if (!InitializeScriptRuntime("", "", 1, arguments))
+    {
+        outError = "the script runtime did not start";
+        return false;
+    }
+    manager = static_cast<MonoManager*>(
+        Object::CreateFromClassID(ClassIDs::MonoManager, 0, kMemBaseObject, kCreateObjectDefault));
+    if (manager == nullptr)
+    {
+        outError = "could not produce the script manager";
+        return false;
+    }
+    // The engine's assembly first: the engine's classes are looked up in the first image.
+    std::vector<std::string>& assemblies = manager->GetAssemblyNames();
+    assemblies.push_back("TavixEngine.dll");
+    for (const std::string& name : result.assemblyFiles)
+        if (name != "TavixEngine.dll" && name != "mscorlib.dll")
+            assemblies.push_back(name);
+    GetManagerContext().SetManager(kMonoManagerSlot, manager);
+    const ConsolePrintHook toolHook = GetConsolePrintHook();
+    SetConsolePrintHook(&DataScriptsDiscardConsole);
+    manager->FinishLoading();
+    SetConsolePrintHook(toolHook);
+    // No script code runs in the tool, so log entries carry no script stack.
+    SetLogPreprocessCallback(nullptr);
+    loaded = true;
+    return true;
+}
+
+bool DataScripts::LoadForAsset(const std::string& namedMetadataPath, const std::string& assetPath,
+                               std::string& outError)
+{
+    assetFolder = std::filesystem::path(assetPath).parent_path().string();
+    if (!namedMetadataPath.empty())
+        return Load(namedMetadataPath, true, outError);
+    return Load(DataFolderMetadataPath(assetPath), false, outError);
+}
+
+ScriptingClassPtr DataScripts::FindScriptClass(const std::string& assemblyName, const std::string& nameSpace,
+                                               const std::string& className, std::string& outError) const
+{
+    ScriptingClassPtr klass =
+        loaded ? ScriptingClassFromAssembly(assemblyName.c_str(), nameSpace.c_str(), className.c_str()) : nullptr;
+    if (klass != nullptr)
+        return klass;
+    const std::string fullName = DataScriptsFullName(nameSpace, className);
+    outError = "script class \"" + fullName + "\" is not in the metadata";
+    const std::string refusedPrefix = "class '" + fullName + "' ";
+    for (const std::string& refusal : refusals)
+        if (refusal.rfind(refusedPrefix, 0) == 0)
+            outError += " (" + refusal + ")";
+    return nullptr;
+}
+
+bool DataScripts::BindBehaviour(MonoBehaviour& behaviour, ScriptingClassPtr scriptClass, const std::string& fullName,
+                                std::string& outError)
+{
+    // Checked first, so the engine's own refusal is not reported as well.
+    if (!ScriptingClassIsSubclassOf(scriptClass, ScriptingClassFromEngineNamespace("MonoBehaviour", true)) &&
+        !ScriptingClassIsSubclassOf(scriptClass, ScriptingClassFromEngineNamespace("ScriptableObject", true)))
+    {
+        outError = "script class \"" + fullName + "\" derives from neither MonoBehaviour nor ScriptableObject";
+        return false;
+    }
+    behaviour.RebindScript(scriptClass, nullptr);
+    if (behaviour.GetInstance() != nullptr)
+        return true;
+    outError = "script class \"" + fullName + "\" could not be instantiated";
+    return false;
+}
+
+bool DataScripts::FillScriptFields(Object& object, const JSONValue& fields, const std::vector<size_t>& leftMembers,
+                                   JSONReferenceResolver& resolver, std::string& outError)
+{
+    MonoBehaviour* behaviour =
+        object.GetClassID() == ClassIDs::MonoBehaviour ? static_cast<MonoBehaviour*>(&object) : nullptr;
+    const InstanceID scriptID = behaviour != nullptr ? behaviour->GetScriptInstanceID() : 0;
+    if (scriptID == 0)
+    {
+        if (!leftMembers.empty())
+            outError = fields.KeyAt(leftMembers.front()) + ": no such field";
+        return leftMembers.empty();
+    }
+    ScriptNames names;
+    if (MonoScript* script = MonoScript::AsMonoScript(FindLoadedObject(scriptID)))
+    {
+        script->LookupClass();
+        names = {script->GetAssemblyName(), script->GetNameSpace(), script->GetClassName()};
+    }
+    else
+    {
+        // A script of another file: its class is read from that file, so the fields are not left unwritten.
+        const FileIdentifier* external = nullptr;
+        int32_t pathID = 0;
+        AssetFile* otherFile = nullptr;
+        if (description != nullptr && description->FindExternalObject(scriptID, external, pathID))
+            otherFile = OpenOtherFile(external->pathName);
+        if (otherFile == nullptr)
+        {
+            outError = "m_Script: the script must be a MonoScript of this description or of a file beside the output";
+            return false;
+        }
+        if (!ReadScriptNames(*otherFile, pathID, names, outError))
+        {
+            outError = "m_Script: " + outError;
+            return false;
+        }
+    }
+    const std::string fullName = DataScriptsFullName(names.nameSpace, names.className);
+    ScriptingClassPtr scriptClass = FindScriptClass(names.assemblyName, names.nameSpace, names.className, outError);
+    if (scriptClass == nullptr || !BindBehaviour(*behaviour, scriptClass, fullName, outError))
+        return false;
+
+    TypeTree tree;
+    GenerateTypeTree(*behaviour, tree, 0);
+    const auto first = DataScriptsFirstScriptField(tree);
+    for (size_t index : leftMembers)
+    {
+        bool known = false;
+        for (auto child = first; child != tree.m_Children.end() && !known; ++child)
+            known = fields.KeyAt(index) == child->m_Name.c_str();
+        if (!known)
+        {
+            outError = fields.KeyAt(index) + ": no such field";
+            return false;
+        }
+    }
+    std::vector<uint8_t> bytes;
+    DataScriptsLocalReferences localReferences(resolver);
+    if (!StoredFieldsFromJSON(first, tree.m_Children.end(), fields, &localReferences, bytes, outError))
+        return false;
+
+    // The engine's own read pass fills the instance, as loading the component would.
+    std::vector<uint8_t> block(bytes.begin(), bytes.end());
+    block.resize(bytes.size() + 16, 0);
+    uint8_t* blocks[] = {block.data()};
+    MemoryCacherReadBlocks cacher(blocks, bytes.size(), block.size());
+    ByteStreamReader reader(0);
+    reader.GetStream().Init(&cacher, 0, bytes.size());
+    MonoScriptCache* cache = behaviour->GetMethodCache();
+    // A value the read pass cannot store (an object of the wrong class for its field) would be lost.
+    const ConsolePrintHook toolHook = GetConsolePrintHook();
+    gDataScriptsReadReport.clear();
+    SetConsolePrintHook(&DataScriptsKeepReport);
+    ScriptFieldsSerializeRead(reader, behaviour->GetInstance(), scriptClass,
+                              cache != nullptr ? &cache->serializationCommands : nullptr);
+    SetConsolePrintHook(toolHook);
+    outError = gDataScriptsReadReport;
+    return outError.empty();
+}
+
+AssetFile* DataScripts::OpenOtherFile(const std::string& pathName)
+{
+    for (const auto& [path, file] : otherFiles)
+        if (path == pathName)
+            return file.get();
+    std::unique_ptr<AssetFile> opened;
+    std::error_code error;
+    std::filesystem::path folder =
+        std::filesystem::absolute(assetFolder.empty() ? "." : assetFolder, error).lexically_normal();
+    if (folder.filename().empty())
+        folder = folder.parent_path();
+    const std::filesystem::path path = (folder / pathName).lexically_normal();
+    const auto [folderEnd, pathAt] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    if (folderEnd == folder.end() && std::filesystem::is_regular_file(path, error))
+    {
+        opened = std::make_unique<AssetFile>();
+        ResourceImage* const noImages[kResourceImageKindCount] = {};
+        if (!opened->InitializeRead(path.string(), noImages, FileCacherRead::kAssetFileBlockSize,
+                                    FileCacherRead::kAssetFileMaxCachedBlocks, 0, 0))
+            opened.reset();
+    }
+    otherFiles.emplace_back(pathName, std::move(opened));
+    return otherFiles.back().second.get();
+}
+
+bool DataScripts::ReadScriptNames(AssetFile& file, int64_t pathID, ScriptNames& outNames, std::string& outError)
+{
+    const AssetObjectEntry* scriptEntry = nullptr;
+    for (const AssetObjectEntry& candidate : file.GetObjects())
+        if (candidate.localID == pathID && candidate.destroyed == 0)
+            scriptEntry = &candidate;
+    if (scriptEntry == nullptr || scriptEntry->classID != ClassIDs::MonoScript)
+    {
+        outError = FormatString("path ID %lld is no MonoScript of its file", static_cast<long long>(pathID));
+        return false;
+    }
+    Object* scriptObject = Object::CreateFromClassID(ClassIDs::MonoScript, 0, kMemBaseObject, kCreateObjectDefault);
+    TypeTree scriptTree;
+    GenerateTypeTree(*scriptObject, scriptTree, 0);
+    UnloadObjectNow(scriptObject);
+    size_t bytesRead = 0;
+    const JSONValue fields = ReadAssetObjectFields(file, *scriptEntry, scriptTree, bytesRead);
+    outNames = {DataScriptsText(fields, "m_AssemblyName"), DataScriptsText(fields, "m_Namespace"),
+                DataScriptsText(fields, "m_ClassName")};
+    return true;
+}
+
+bool DataScripts::FindObjectTree(AssetFile& file, const AssetObjectEntry& entry, const TypeTree& classTree,
+                                 const TypeTree*& outTree, std::string& outError)
+{
+    outTree = nullptr;
+    if (entry.classID != ClassIDs::MonoBehaviour)
+        return true;
+    size_t bytesRead = 0;
+    const JSONValue header = ReadAssetObjectFields(file, entry, classTree, bytesRead);
+    const JSONValue* scriptReference = header.Find("m_Script");
+    const JSONValue* fileID = scriptReference != nullptr ? scriptReference->Find("file") : nullptr;
+    const JSONValue* pathID = scriptReference != nullptr ? scriptReference->Find("pathID") : nullptr;
+    int64_t scriptFile = 0;
+    int64_t scriptPath = 0;
+    if (fileID == nullptr || pathID == nullptr || !fileID->GetInteger(scriptFile) || !pathID->GetInteger(scriptPath) ||
+        scriptPath == 0)
+        return true;  // no script: the header is all there is
+    AssetFile* fileOfScript = &file;
+    if (scriptFile != 0)
+    {
+        const auto& externals = file.GetExternalReferences();
+        fileOfScript = scriptFile > 0 && static_cast<size_t>(scriptFile) <= externals.size()
+                           ? OpenOtherFile(externals[static_cast<size_t>(scriptFile) - 1].pathName)
+                           : nullptr;
+        if (fileOfScript == nullptr)
+            return true;  // a script out of reach: the header is all that can be read
+    }
+    ScriptNames names;
+    if (!ReadScriptNames(*fileOfScript, scriptPath, names, outError))
+    {
+        outError = "m_Script: " + outError;
+        return false;
+    }
+    ScriptingClassPtr scriptClass = FindScriptClass(names.assemblyName, names.nameSpace, names.className, outError);
+    if (scriptClass == nullptr)
+        return false;
+    for (const ClassTree& known : classTrees)
+    {
+        if (known.scriptClass == scriptClass)
+        {
+            outTree = known.tree.get();
+            return true;
+        }
+    }
+    auto* behaviour = static_cast<MonoBehaviour*>(
+        Object::CreateFromClassID(ClassIDs::MonoBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
+    ClassTree made;
+    made.scriptClass = scriptClass;
+    made.tree = std::make_unique<TypeTree>();
+    const bool bound =
+        BindBehaviour(*behaviour, scriptClass, DataScriptsFullName(names.nameSpace, names.className), outError);
+    if (bound)
+        GenerateTypeTree(*behaviour, *made.tree, 0);
+    UnloadObjectNow(behaviour);
+    if (!bound)
+        return false;
+    outTree = made.tree.get();
+    classTrees.push_back(std::move(made));
+    return true;
+}

@@ -1,0 +1,80 @@
+// DataScripts: the script classes the data tool learns from a metadata file, and the script fields of script
+// components it builds from JSON and dumps by name.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scripting/ScriptingTypes.h"
+#include "serialize/AssetFile.h"
+#include "serialize/AssetFileDescription.h"
+#include "serialize/AssetFileDump.h"
+#include "serialize/TypeTree.h"
+
+class MonoBehaviour;
+class MonoManager;
+
+// The metadata file of the Data folder an asset file lies in: "<folder>/Managed/Metadata/global-metadata.dat".
+std::string DataFolderMetadataPath(const std::string& assetPath);
+
+class DataScripts : public JSONScriptFieldFiller, public AssetDumpObjectTrees
+{
+public:
+    DataScripts() = default;
+    // Destroys the script manager it made.
+    ~DataScripts() override;
+    DataScripts(const DataScripts&) = delete;
+    DataScripts& operator=(const DataScripts&) = delete;
+
+    // Registers the file's classes (fields only, no code) with the script runtime, starts it and loads the
+    // script manager with the file's assemblies. A missing file is no fault unless it was named (required); then
+    // script components bind to no class. False with a message on a file that cannot be read or is damaged.
+    bool Load(const std::string& metadataPath, bool required, std::string& outError);
+    // The named file when one is named, else the one of the Data folder the asset file lies in (not required).
+    bool LoadForAsset(const std::string& namedMetadataPath, const std::string& assetPath, std::string& outError);
+
+    // The description whose external references name script assets in other files; borrowed.
+    void SetDescription(const AssetFileDescription* description) { this->description = description; }
+
+    // A script component whose m_Script is a MonoScript of the description, or one of another file of the Data
+    // folder, is bound to its class, and its script fields are filled from the members its own transfer left:
+    // every one must name a script field.
+    bool FillScriptFields(Object& object, const JSONValue& fields, const std::vector<size_t>& leftMembers,
+                          JSONReferenceResolver& resolver, std::string& outError) override;
+
+    // A script component whose m_Script is a MonoScript of the same file, or of another file of the Data folder,
+    // gets the tree of its script class: the header, then the script fields.
+    bool FindObjectTree(AssetFile& file, const AssetObjectEntry& entry, const TypeTree& classTree,
+                        const TypeTree*& outTree, std::string& outError) override;
+
+private:
+    struct ScriptNames
+    {
+        std::string assemblyName, nameSpace, className;
+    };
+    struct ClassTree
+    {
+        ScriptingClassPtr scriptClass = nullptr;
+        std::unique_ptr<TypeTree> tree;
+    };
+
+    // The class the script names, or null with the reason in outError.
+    ScriptingClassPtr FindScriptClass(const std::string& assemblyName, const std::string& nameSpace, const std::string& className,
+                          std::string& outError) const;
+    // Another asset file of the Data folder, opened once; null when the path leaves the folder or no such file
+    // can be read.
+    AssetFile* OpenOtherFile(const std::string& pathName);
+    // The class names of the MonoScript at the path ID of the file; false with the reason.
+    bool ReadScriptNames(AssetFile& file, int64_t pathID, ScriptNames& outNames, std::string& outError);
+    // Binds the behaviour to the class; false with the reason when it makes no script instance.
+    bool BindBehaviour(MonoBehaviour& behaviour, ScriptingClassPtr scriptClass, const std::string& fullName, std::string& outError);
+
+    MonoManager* manager = nullptr;      // made by Load
+    const AssetFileDescription* description = nullptr;
+    std::string assetFolder;             // of the asset file built or dumped
+    std::vector<std::pair<std::string, std::unique_ptr<AssetFile>>> otherFiles; // by path; null where unreadable
+    bool loaded = false;
+    std::vector<std::string> refusals;   // classes of the file that could not be made, with the reason
+    std::vector<ClassTree> classTrees;   // the dump's trees, one per script class
+};

@@ -1,0 +1,49 @@
+// DataToolRun: runs the built tavix-data program with its output captured, and the files the tests hand it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+struct ToolRun
+{
+    int exitStatus = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+inline void WriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream stream(path, std::ios::binary);
+    stream << bytes;
+}
+
+inline std::string TempPath(const std::string& name)
+{
+    return testing::TempDir() + "tavix_data_" + std::to_string(::getpid()) + "_" + name;
+}
+
+inline ToolRun RunTool(const std::string& arguments)
+{
+    const std::string out = TempPath("stdout");
+    const std::string err = TempPath("stderr");
+    const std::string command = std::string(TAVIX_DATA_TOOL) + " " + arguments + " >" + out + " 2>" + err;
+    const int status = std::system(command.c_str());
+    ToolRun run;
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadWholeFile(out);
+    run.err = ReadWholeFile(err);
+    return run;
+}

@@ -1,0 +1,40 @@
+// Registration of the data tool tests' script classes.
+#include "tools/tests/DataToolScriptClasses.h"
+
+#include "kits/ravlex/ClassBuilder.h"
+
+using namespace tool_test;
+
+RAVLEX_DEFINE_CLASS(Mood, "Assembly-CSharp.dll", "Game", "Mood")
+{
+}
+RAVLEX_DEFINE_CLASS(Stats, "Assembly-CSharp.dll", "Game", "Stats")
+{
+    b.Field("m_Level", &Stats::m_Level);
+    b.Field("m_Speed", &Stats::m_Speed);
+}
+RAVLEX_DEFINE_CLASS(Hero, "Assembly-CSharp.dll", "Game", "Hero")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_Alive", &Hero::m_Alive);
+    b.Field("m_Lives", &Hero::m_Lives);
+    b.Field("m_Speed", &Hero::m_Speed);
+    b.Field("m_Title", &Hero::m_Title);
+    b.Field("m_Spawn", &Hero::m_Spawn);
+    b.Field("m_Tint", &Hero::m_Tint);
+    b.Field("m_Area", &Hero::m_Area);
+    b.Field("m_Mood", &Hero::m_Mood);
+    b.Field("m_Stats", &Hero::m_Stats);
+    b.Field("m_Partner", &Hero::m_Partner);
+    b.Field("m_Secret", &Hero::m_Secret, ravlex::FieldAttributes::Private);
+}
+RAVLEX_DEFINE_CLASS(Flag, "Assembly-CSharp.dll", "Game", "Flag")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_On", &Flag::m_On);
+    b.Field("m_Count", &Flag::m_Count);
+}
+RAVLEX_DEFINE_CLASS(Helper, "Assembly-CSharp.dll", "Game", "Helper")
+{
+    b.Field("m_Value", &Helper::m_Value);
+}

@@ -1,0 +1,53 @@
+// DataToolScriptClasses: the script classes whose metadata file the data tool's tests hand to the tool.
+#pragma once
+
+#include "scripting/script/MathValueTypes.h"
+#include "scripting/script/MonoBehaviour.h"
+
+#include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/String.h"
+
+#include <cstdint>
+
+namespace tool_test {
+
+enum class Mood : int32_t { Calm = 0, Angry = 1 };
+
+struct Stats {
+    int32_t m_Level = 0;
+    float m_Speed = 0;
+};
+
+// Every field kind the tests build and dump.
+struct Hero : TavixEngine::MonoBehaviour {
+    bool m_Alive = false;
+    int32_t m_Lives = 0;
+    float m_Speed = 0;
+    ravlex::String* m_Title = nullptr;
+    TavixEngine::Vector3 m_Spawn;
+    TavixEngine::Color m_Tint;
+    TavixEngine::Rect m_Area;
+    Mood m_Mood = Mood::Calm;
+    Stats m_Stats;
+    Hero* m_Partner = nullptr;
+    int32_t m_Secret = 0; // private: not stored
+};
+
+// A bool then an int, for the stored bytes.
+struct Flag : TavixEngine::MonoBehaviour {
+    bool m_On = false;
+    int32_t m_Count = 0;
+};
+
+// Neither a script component nor a scriptable object.
+struct Helper : ravlex::Object {
+    int32_t m_Value = 0;
+};
+
+} // namespace tool_test
+
+RAVLEX_DECLARE_CLASS(tool_test::Mood)
+RAVLEX_DECLARE_CLASS(tool_test::Stats)
+RAVLEX_DECLARE_CLASS(tool_test::Hero)
+RAVLEX_DECLARE_CLASS(tool_test::Flag)
+RAVLEX_DECLARE_CLASS(tool_test::Helper)

@@ -1,0 +1,239 @@
+// Tests of tavix-data on script components: script classes from a metadata file, script fields built from JSON
+// and dumped by name, and the refusals.
+#include "tools/tests/DataToolRun.h"
+#include "tools/tests/DataToolScriptClasses.h"
+
+#include "kits/ravlex/MetadataFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A Data folder whose metadata file lists this program's script classes; the tool has none compiled in.
+class DataToolScriptTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::filesystem::create_directories(DataFolder());
+        std::string error;
+        ASSERT_TRUE(ravlex::WriteMetadataFile(MetadataPath(), error)) << error;
+    }
+
+    static std::string DataFolder() { return TempPath("Data"); }
+    static std::string MetadataPath() { return DataFolder() + "/Managed/Metadata/global-metadata.dat"; }
+
+    // Builds the description into the Data folder; the run of the build.
+    static ToolRun Build(const std::string& name, const std::string& description)
+    {
+        const std::string descriptionPath = DataFolder() + "/" + name + ".json";
+        WriteWholeFile(descriptionPath, description);
+        return RunTool("build " + descriptionPath + " " + DataFolder() + "/" + name + ".assets");
+    }
+
+    static std::string AssetPath(const std::string& name) { return DataFolder() + "/" + name + ".assets"; }
+};
+
+// The script asset at path ID 1, then the component, whose script fields follow; one other file.
+std::string ScriptComponentDescription(const std::string& className, const std::string& componentFields)
+{
+    return R"({"objects": [
+      {"id": "script", "class": "MonoScript", "pathID": 1,
+       "fields": {"m_Name": ")" + className + R"(", "m_ClassName": ")" + className +
+           R"(", "m_Namespace": "Game", "m_AssemblyName": "Assembly-CSharp.dll"}},
+      {"id": "component", "class": "MonoBehaviour", "pathID": 2,
+       "fields": {"m_Enabled": true, "m_Script": "@script")" +
+           (componentFields.empty() ? std::string() : ", " + componentFields) +
+           R"(}}], "externals": [{"path": "sharedassets0.assets"}]})";
+}
+} // namespace
+
+TEST_F(DataToolScriptTest, ScriptFieldsBuildFromJSONAndDumpByNameAfterTheHeader)
+{
+    const std::string description = ScriptComponentDescription(
+        "Hero", R"("m_Name": "Lead", "m_Alive": true, "m_Lives": 3, "m_Speed": 2.5, "m_Title": "Captain",
+                   "m_Spawn": {"x": 1, "y": 2, "z": 3}, "m_Tint": {"r": 1, "g": 0.5, "b": 0, "a": 1},
+                   "m_Area": {"x": 4, "y": 5, "width": 6, "height": 7}, "m_Mood": 1,
+                   "m_Stats": {"m_Level": 7}, "m_Partner": "@component")");
+    const ToolRun build = Build("hero", description);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    EXPECT_EQ(build.err, "");
+
+    const ToolRun dump = RunTool("dump " + AssetPath("hero"));
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    EXPECT_EQ(dump.err, "");
+    const std::string expectedFields = R"("fields": {
+        "m_GameObject": {
+          "file": 0,
+          "pathID": 0
+        },
+        "m_Enabled": true,
+        "m_Script": {
+          "file": 0,
+          "pathID": 1
+        },
+        "m_Name": "Lead",
+        "m_Alive": true,
+        "m_Lives": 3,
+        "m_Speed": 2.5,
+        "m_Title": "Captain",
+        "m_Spawn": {
+          "x": 1,
+          "y": 2,
+          "z": 3
+        },
+        "m_Tint": {
+          "r": 1,
+          "g": 0.5,
+          "b": 0,
+          "a": 1
+        },
+        "m_Area": {
+          "x": 4,
+          "y": 5,
+          "width": 6,
+          "height": 7
+        },
+        "m_Mood": 1,
+        "m_Stats": {
+          "m_Level": 7,
+          "m_Speed": 0
+        },
+        "m_Partner": {
+          "file": 0,
+          "pathID": 2
+        }
+      })";
+    EXPECT_NE(dump.out.find(expectedFields), std::string::npos) << dump.out;
+
+    // The dump is a description of the same file.
+    WriteWholeFile(DataFolder() + "/hero-again.json", dump.out);
+    ASSERT_EQ(RunTool("build " + DataFolder() + "/hero-again.json " + AssetPath("hero-again")).exitStatus, 0);
+    EXPECT_EQ(ReadWholeFile(AssetPath("hero-again")), ReadWholeFile(AssetPath("hero")));
+}
+
+TEST_F(DataToolScriptTest, StoredComponentIsTheHeaderThenABoolPaddedToFourThenTheInt)
+{
+    const ToolRun build = Build("flag", ScriptComponentDescription("Flag", R"("m_Name": "Hello", "m_On": true, "m_Count": 16909060)"));
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    const std::vector<uint8_t> expected = {
+        0, 0, 0, 0, 0, 0, 0, 0,              // m_GameObject: file ID, path ID
+        1, 0, 0, 0,                          // m_Enabled, padding
+        0, 0, 0, 0, 1, 0, 0, 0,              // m_Script: this file, path ID 1
+        5, 0, 0, 0, 'H', 'e', 'l', 'l', 'o', // m_Name
+        0, 0, 0,                             // padding to four
+        1, 0, 0, 0,                          // m_On, padding
+        4, 3, 2, 1,                          // m_Count
+    };
+    const std::string file = ReadWholeFile(AssetPath("flag"));
+    const std::string expectedBytes(expected.begin(), expected.end());
+    EXPECT_NE(file.find(expectedBytes), std::string::npos);
+
+    // Fields left out hold what a new instance holds.
+    const ToolRun bare = Build("bare", ScriptComponentDescription("Flag", ""));
+    ASSERT_EQ(bare.exitStatus, 0) << bare.err;
+    const ToolRun dump = RunTool("dump " + AssetPath("bare"));
+    EXPECT_NE(dump.out.find("\"m_Name\": \"\",\n        \"m_On\": false,\n        \"m_Count\": 0\n"), std::string::npos)
+        << dump.out;
+}
+
+TEST_F(DataToolScriptTest, RefusedScriptFieldsNameTheFieldAndTheFault)
+{
+    struct RefusalCase
+    {
+        const char* name;
+        const char* className;
+        const char* fields;
+        const char* message;  // after "tavix-data: <path>: objects[1].fields: "
+    };
+    const RefusalCase cases[] = {
+        {"unknown field", "Hero", R"("m_Nope": 1)", "m_Nope: no such field"},
+        {"private field", "Hero", R"("m_Secret": 1)", "m_Secret: no such field"},
+        {"string for an int", "Hero", R"("m_Lives": "three")", "m_Lives: expected an integer of type int"},
+        {"int out of range", "Hero", R"("m_Lives": 4294967296)", "m_Lives: 4294967296 is not a value of type int"},
+        {"number for a bool", "Hero", R"("m_Alive": 1)", "m_Alive: expected true or false"},
+        {"bool for a string", "Hero", R"("m_Title": false)", "m_Title: expected a string"},
+        {"text in a vector", "Hero", R"("m_Spawn": {"x": "a"})", "m_Spawn.x: expected a number"},
+        {"unknown member of a struct", "Hero", R"("m_Stats": {"m_Rank": 1})", "m_Stats.m_Rank: no such field"},
+        {"array for a struct", "Hero", R"("m_Stats": [])", "m_Stats: expected an object"},
+        {"reference to nothing", "Hero", R"("m_Partner": "@nobody")", "m_Partner: no object has the id \"nobody\""},
+        {"reference of the wrong class", "Hero", R"("m_Partner": "@script")",
+         "The referenced object of type 'Object' cannot be stored in field 'm_Partner' of type 'Hero'; the field "
+         "is set to null."},
+        {"reference to another file", "Hero", R"("m_Partner": {"file": 1, "pathID": 5})",
+         "m_Partner: a script field can only reference an object of this description"},
+        {"class not in the metadata", "Ghost", "", "script class \"Game.Ghost\" is not in the metadata"},
+        {"class of no component", "Helper", "",
+         "script class \"Game.Helper\" derives from neither MonoBehaviour nor ScriptableObject"},
+    };
+    for (const RefusalCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::remove(AssetPath("refused").c_str());
+        const ToolRun run = Build("refused", ScriptComponentDescription(c.className, c.fields));
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.err, "tavix-data: " + DataFolder() + "/refused.json: objects[1].fields: " + c.message + "\n");
+        EXPECT_FALSE(std::ifstream(AssetPath("refused")).good());
+    }
+}
+
+TEST_F(DataToolScriptTest, MetadataFileIsTheNamedOneElseTheDataFolders)
+{
+    ASSERT_EQ(Build("moved", ScriptComponentDescription("Flag", R"("m_Count": 9)")).exitStatus, 0);
+
+    // Away from its Data folder the file's script class is unknown, unless the metadata file is named.
+    const std::string elsewhere = TempPath("elsewhere.assets");
+    std::filesystem::copy_file(AssetPath("moved"), elsewhere, std::filesystem::copy_options::overwrite_existing);
+    const ToolRun unknown = RunTool("dump " + elsewhere);
+    EXPECT_EQ(unknown.exitStatus, 1);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err,
+              "tavix-data: " + elsewhere + ": objects[1]: script class \"Game.Flag\" is not in the metadata\n");
+    const ToolRun named = RunTool("dump --metadata " + MetadataPath() + " " + elsewhere);
+    EXPECT_EQ(named.exitStatus, 0) << named.err;
+    EXPECT_NE(named.out.find("\"m_On\": false,\n        \"m_Count\": 9\n"), std::string::npos) << named.out;
+
+    const std::string missing = TempPath("missing-metadata.dat");
+    const ToolRun absent = RunTool("dump --metadata " + missing + " " + elsewhere);
+    EXPECT_EQ(absent.exitStatus, 1);
+    EXPECT_EQ(absent.err, "tavix-data: cannot read the metadata file '" + missing + "'\n");
+
+    const std::string damaged = TempPath("damaged-metadata.dat");
+    WriteWholeFile(damaged, "RVMD");
+    const ToolRun refused = RunTool("dump --metadata " + damaged + " " + elsewhere);
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(refused.err, "tavix-data: metadata file '" + damaged + "': the file is damaged (it is no metadata file)\n");
+}
+
+TEST_F(DataToolScriptTest, ScriptAssetOfAnotherFileOfTheDataFolderGivesTheClass)
+{
+    // The script assets live in one file; a level's component names one of them through its externals.
+    ASSERT_EQ(Build("scripts", ScriptComponentDescription("Flag", "")).exitStatus, 0);
+    const ToolRun build = Build("level", R"({"objects": [
+      {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": {"file": 1, "pathID": 1},
+                                            "m_On": true, "m_Count": 12}}],
+      "externals": [{"path": "scripts.assets"}]})");
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    const ToolRun dump = RunTool("dump " + AssetPath("level"));
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    EXPECT_NE(dump.out.find("\"m_Script\": {\n          \"file\": 1,\n          \"pathID\": 1\n        },\n"
+                            "        \"m_Name\": \"\",\n        \"m_On\": true,\n        \"m_Count\": 12\n"),
+              std::string::npos)
+        << dump.out;
+
+    // A path that leaves the Data folder is not followed, though a file is there.
+    const std::string besideData = TempPath("scripts.assets");
+    std::filesystem::copy_file(AssetPath("scripts"), besideData, std::filesystem::copy_options::overwrite_existing);
+    const ToolRun outside = Build("outside", R"({"objects": [
+      {"class": "MonoBehaviour", "fields": {"m_Script": {"file": 1, "pathID": 1}}}],
+      "externals": [{"path": "../)" + std::filesystem::path(besideData).filename().string() + R"("}]})");
+    EXPECT_EQ(outside.exitStatus, 1);
+    EXPECT_EQ(outside.err, "tavix-data: " + DataFolder() +
+                               "/outside.json: objects[0].fields: m_Script: the script must be a MonoScript of this "
+                               "description or of a file beside the output\n");
+}
