@@ -14,6 +14,7 @@
 #include "player/PlayerStartup.h"
 #include "player/TimeManager.h"
 #include "serialize/PathNamePersistentManager.h"
+#include "kits/ravlex/MetadataFile.h"
 #include "tests/support/PersistenceTeardown.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,10 @@ protected:
                  ("script_level_" + std::to_string(static_cast<long>(::getpid())));
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "level.json") << kScriptLevelDescription;
+        // The tool has no script code: it learns this program's script classes from the folder's metadata file.
+        std::string metadataError;
+        ASSERT_TRUE(ravlex::WriteMetadataFile(ravlex::MetadataFilePath((folder / "Managed").string()), metadataError))
+            << metadataError;
         const std::string command = std::string(TAVIX_DATA_TOOL) + " build " + (folder / "level.json").string() +
                                     " " + (folder / "level0").string();
         ASSERT_EQ(std::system(command.c_str()), 0);
