@@ -615,6 +615,12 @@ TEST_F(ScriptFieldArrayTest, ANullFieldIsWrittenEmptyAndReadAsANewArrayOrList)
     EXPECT_EQ(behaviour->m_Shorts->Count(), 0);
     ASSERT_NE(behaviour->m_Spots, nullptr);
     ASSERT_NE(behaviour->m_Crates, nullptr);
+
+    // A null element of a serializable class is written as a new default object, which the list keeps.
+    behaviour->m_Crates = MakeList<Crate*>({nullptr});
+    EXPECT_EQ(WriteFields(behaviour), ArraysStream({{kCratesField, Words({1, 7, 0, 0, 0})}}));
+    ASSERT_NE(behaviour->m_Crates->get_Item(0), nullptr);
+    EXPECT_EQ(behaviour->m_Crates->get_Item(0)->m_Weight, 7);
 }
 
 TEST_F(ScriptFieldArrayTest, AReadKeepsTheArrayOfTheSameCountAndReplacesAnyOther)
