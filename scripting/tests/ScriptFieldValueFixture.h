@@ -17,25 +17,49 @@
 #include "serialize/ReferenceRemapVisitor.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace scriptvalue_test {
 
-// Stand-ins for the engine API's wrappers: each owns its native value through its first member, which script
-// code never sees as a field.
+// The native values behind the stand-in wrappers. The collector frees wrappers without running destructors, so
+// the natives are kept here and freed when the test ends.
+template <class Native>
+std::vector<std::unique_ptr<Native>>& StandInNatives()
+{
+    static std::vector<std::unique_ptr<Native>> natives;
+    return natives;
+}
+
+template <class Native>
+Native* NewStandInNative()
+{
+    return StandInNatives<Native>().emplace_back(std::make_unique<Native>()).get();
+}
+
+inline void ReleaseStandInNatives()
+{
+    StandInNatives<RectOffset>().clear();
+    StandInNatives<Gradient>().clear();
+    StandInNatives<AnimationCurve>().clear();
+    StandInNatives<GUIStyle>().clear();
+}
+
+// Stand-ins for the engine API's wrappers: each points at its native value through its first member, which
+// script code never sees as a field.
 struct RectOffsetWrapper : ravlex::Object {
-    RectOffset* m_Ptr = new RectOffset();
+    RectOffset* m_Ptr = NewStandInNative<RectOffset>();
 };
 struct GradientWrapper : ravlex::Object {
-    Gradient* m_Ptr = new Gradient();
+    Gradient* m_Ptr = NewStandInNative<Gradient>();
 };
 struct AnimationCurveWrapper : ravlex::Object {
-    AnimationCurve* m_Ptr = new AnimationCurve();
+    AnimationCurve* m_Ptr = NewStandInNative<AnimationCurve>();
 };
 struct GUIStyleWrapper : ravlex::Object {
-    GUIStyle* m_Ptr = new GUIStyle();
+    GUIStyle* m_Ptr = NewStandInNative<GUIStyle>();
     int32_t m_AfterDeserializeCalls = 0;
     void InternalOnAfterDeserialize() { ++m_AfterDeserializeCalls; }
 };
@@ -106,6 +130,12 @@ protected:
     {
         ScriptManagerTest::SetUp();
         LoadMonoManager();
+    }
+
+    void TearDown() override
+    {
+        ScriptManagerTest::TearDown();
+        ReleaseStandInNatives();
     }
 
     template <class T>
