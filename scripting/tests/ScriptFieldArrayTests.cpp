@@ -28,6 +28,7 @@ template <class T>
 using List = ravlex::List<T>;
 
 enum class Shade : uint8_t { Light, Dark = 9 };
+enum class Wide : int16_t { Narrow };
 
 struct Prop : TavixEngine::Object {};
 struct OtherProp : TavixEngine::Object {};
@@ -83,12 +84,14 @@ struct Unstored : TavixEngine::MonoBehaviour {
     int32_t m_Before = 0;
     Array<ravlex::Object*>* m_Anything = nullptr;
     Array<int16_t>* m_Shorts = nullptr;
+    List<Wide>* m_Wides = nullptr;
     int32_t m_After = 0;
 };
 
 } // namespace scriptarray_test
 
 RAVLEX_DECLARE_CLASS(scriptarray_test::Shade)
+RAVLEX_DECLARE_CLASS(scriptarray_test::Wide)
 RAVLEX_DECLARE_CLASS(scriptarray_test::Prop)
 RAVLEX_DECLARE_CLASS(scriptarray_test::OtherProp)
 RAVLEX_DECLARE_CLASS(scriptarray_test::Spot)
@@ -108,6 +111,10 @@ RAVLEX_DEFINE_CLASS(Shade, kArrayGameAssembly, "", "Shade")
 {
     b.Value("Light", Shade::Light);
     b.Value("Dark", Shade::Dark);
+}
+RAVLEX_DEFINE_CLASS(Wide, kArrayGameAssembly, "", "Wide")
+{
+    b.Value("Narrow", Wide::Narrow);
 }
 RAVLEX_DEFINE_CLASS(Prop, kArrayGameAssembly, "Game", "Prop")
 {
@@ -171,6 +178,7 @@ RAVLEX_DEFINE_CLASS(Unstored, kArrayGameAssembly, "", "Unstored")
     b.Field("m_Before", &Unstored::m_Before);
     b.Field("m_Anything", &Unstored::m_Anything);
     b.Field("m_Shorts", &Unstored::m_Shorts);
+    b.Field("m_Wides", &Unstored::m_Wides);
     b.Field("m_After", &Unstored::m_After);
 }
 
@@ -402,14 +410,21 @@ TEST_F(ScriptFieldArrayTest, ArrayFieldsAreVectorsWithOneDataElement)
 
 TEST_F(ScriptFieldArrayTest, ElementClassesWithoutACommandLeaveTheFieldOut)
 {
-    // System.Object elements are neither values nor a serializable class; arrays of shorts are refused outright.
+    // System.Object elements are neither values nor a serializable class; arrays of shorts are refused outright;
+    // an enum over a 16-bit type is refused by the element selection with its error, once for each list built.
+    LogCapture capture;
     EXPECT_EQ(FieldTree(New<Unstored>()),
               (std::vector<std::string>{"m_Before int 4 0x800 v1", "m_After int 4 0x800 v1"}));
     auto* behaviour = New<Unstored>();
     behaviour->m_Before = 1;
     behaviour->m_Shorts = MakeArray<int16_t>({5});
+    behaviour->m_Wides = MakeList<Wide>({Wide::Narrow});
     behaviour->m_After = 2;
     EXPECT_EQ(WriteFields(behaviour), Words({1, 2}));
+    ASSERT_EQ(capture.Texts().size(), 2u);
+    for (const std::string& text : capture.Texts())
+        EXPECT_EQ(text.rfind("Unsupported enum type 'System.Int16' used for field 'm_Wides' in class 'Unstored'\n", 0), 0u)
+            << text;
 }
 
 // One element kind: how its field is filled, what it stores, and what the read gave back.
