@@ -7,6 +7,7 @@
 #include "core/Log.h"
 
 #include <cstdint>
+#include <string>
 
 enum class ScriptValueKind : uint8_t
 {
@@ -53,9 +54,9 @@ struct ScriptFieldPassCommands
     SerializationCommandFunction elements[kScriptValueKindCount] = {};
     SerializationCommandFunction nestedHeader = nullptr;
     SerializationCommandFunction callback = nullptr;
-    // Appends the array field command (and its element sub-commands) for an array or list field.
-    void (*buildArrayField)(const ScriptFieldWalk& walk, const ScriptFieldDescriptor& descriptor,
-                            SerializationCommandList& list) = nullptr;
+    // Every array or list field's command, and the element command of arrays of nested classes.
+    SerializationCommandFunction arrayField = nullptr;
+    SerializationCommandFunction nestedArray = nullptr;
 };
 
 const ScriptFieldPassCommands& GetScriptFieldTypeTreeCommands();
@@ -73,6 +74,16 @@ ScriptingObjectPtr ScriptingObjectForInstanceID(InstanceID instanceID, uint32_t 
 // hold object references; logs the unsupported-enum error for an enum over another type than int or byte.
 ScriptValueKind ClassifyScriptValue(ScriptingClassPtr klass, int32_t typeCode, const CommonScriptingClasses& common,
                                     const char* fieldName, ScriptingClassPtr declaringClass, bool& outReferences);
+
+// The UTF-8 text a managed string is stored as: empty for none, cut at its first zero character.
+std::string ScriptStringStoredText(ScriptingStringPtr string);
+
+// The object a reference read or remapped into a field (or an element) of the description's value class may
+// hold: an object of another class is refused with a warning and gives none.
+ScriptingObjectPtr CheckScriptObjectForField(const SerializationCommandParameters& parameters, ScriptingObjectPtr object);
+// One ID through the remap visitor's functor, with the meta flags pushed around the call; the result only when
+// the visitor writes back.
+InstanceID RemapScriptInstanceID(ReferenceRemapVisitor& visitor, InstanceID instanceID, uint32_t metaFlags);
 
 // Runs the header's sub-commands on the nested instance of its field; the type-tree pass wraps them in a node.
 void RunNestedScriptFieldCommands(const SerializationCommandParameters& parameters, CommandContext& context);

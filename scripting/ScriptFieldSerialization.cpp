@@ -3,6 +3,7 @@
 
 #include "scripting/CommonScriptingClasses.h"
 #include "scripting/MonoManager.h"
+#include "scripting/ScriptFieldArrays.h"
 #include "scripting/ScriptFieldCommands.h"
 #include "scripting/ScriptingInvocation.h"
 #include "scripting/ScriptingManager.h"
@@ -202,28 +203,89 @@ void AppendScriptFieldCommand(SerializationCommandList& list, SerializationComma
     }
 }
 
+void AppendScriptSubList(SerializationCommandList& list, const SerializationCommandList& subList)
+{
+    for (int32_t i = 0; i < subList.Count(); ++i)
+        if (SerializationCommand* command = AppendSerializationCommand(list))
+            *command = subList.commands[static_cast<uint64_t>(i)];
+}
+
+// The sub-list of a nested serializable class or struct (a field's, or an array's elements'); false when the
+// class is none.
+bool BuildNestedScriptSubList(const ScriptFieldWalk& walk, ScriptingClassPtr nestedClass,
+                                      SerializationCommandList& list, SerializationCommandList& subList)
+{
+    if (!IsSerializableNestedScriptClass(nestedClass))
+        return false;
+    subList.depthErrorReported = list.depthErrorReported;
+    ScriptFieldWalk nested = walk;
+    nested.klass = nestedClass;
+    nested.depth = walk.depth + 1;
+    BuildScriptFieldCommands(nested, subList, false);
+    list.depthErrorReported = subList.depthErrorReported;
+    return true;
+}
+
 // A nested serializable class or struct: its commands flattened into the list behind one header.
 void BuildNestedScriptClassCommands(const ScriptFieldWalk& walk, const ScriptFieldDescriptor& descriptor,
                                     SerializationCommandList& list)
 {
-    if (!IsSerializableNestedScriptClass(descriptor.klass))
-        return;
     SerializationCommandList subList;
-    subList.depthErrorReported = list.depthErrorReported;
-    ScriptFieldWalk nested = walk;
-    nested.klass = descriptor.klass;
-    nested.depth = walk.depth + 1;
-    BuildScriptFieldCommands(nested, subList, false);
-    list.depthErrorReported = subList.depthErrorReported;
+    if (!BuildNestedScriptSubList(walk, descriptor.klass, list, subList))
+        return;
     if (ScriptFieldReferencesOnly(walk.passKey) && subList.Count() == 0)
         return;
     SerializationCommandParameters header;
     header.description = MakeScriptFieldDescription(descriptor);
     header.subCommandCount = subList.Count();
     AppendScriptFieldCommand(list, ScriptFieldCommandsForPass(walk.passKey).nestedHeader, header);
-    for (int32_t i = 0; i < subList.Count(); ++i)
-        if (SerializationCommand* command = AppendSerializationCommand(list))
-            *command = subList.commands[static_cast<uint64_t>(i)];
+    AppendScriptSubList(list, subList);
+}
+
+// An array or list field: one array field command around the element command that the element's kind selects,
+// or, for elements of a nested serializable class, around the pass's nested-array command followed by the
+// element class's commands.
+void BuildArrayFieldCommand(const ScriptFieldWalk& walk, const ScriptFieldDescriptor& descriptor,
+                            SerializationCommandList& list)
+{
+    ArrayOrListField accessor;
+    accessor.Init(descriptor.field, {});
+    ScriptingClassPtr elementClass = accessor.GetElementClass();
+    if (elementClass == nullptr)
+        return;
+    const int32_t elementCode = ScriptingTypeGetTypeCode(ScriptingClassGetType(elementClass));
+    const ScriptFieldPassCommands& pass = ScriptFieldCommandsForPass(walk.passKey);
+
+    SerializationCommandParameters parameters;
+    parameters.description = MakeScriptFieldDescription(descriptor);
+    parameters.description.valueClass = elementClass;
+    parameters.description.valueTypeCode = elementCode;
+    bool references = false;
+    const ScriptValueKind kind = ClassifyScriptValue(elementClass, elementCode, *walk.common, descriptor.name,
+                                                     ScriptingFieldGetParent(descriptor.field), references);
+    if (kind != ScriptValueKind::None)
+    {
+        SerializationCommandFunction element = pass.elements[static_cast<int>(kind)];
+        if (element == nullptr || (ScriptFieldReferencesOnly(walk.passKey) && !references))
+            return;
+        if (kind == ScriptValueKind::Bool)
+            parameters.description.metaFlags |= kScriptBoolMetaFlag;
+        parameters.elementCommand = element;
+        AppendScriptFieldCommand(list, pass.arrayField, parameters);
+        return;
+    }
+    if (elementCode != Code(TypeCode::ValueType) && elementCode != Code(TypeCode::Class))
+        return;
+    SerializationCommandList subList;
+    if (!BuildNestedScriptSubList(walk, elementClass, list, subList))
+        return;
+    if (ScriptFieldReferencesOnly(walk.passKey) && subList.Count() == 0)
+        return;
+    parameters.elementCommand = pass.nestedArray;
+    parameters.elementTypeName = ScriptingClassGetName(elementClass);
+    parameters.subCommandCount = subList.Count();
+    AppendScriptFieldCommand(list, pass.arrayField, parameters);
+    AppendScriptSubList(list, subList);
 }
 
 void BuildScriptFieldValueCommands(const ScriptFieldWalk& walk, ScriptFieldDescriptor& descriptor,
@@ -232,8 +294,7 @@ void BuildScriptFieldValueCommands(const ScriptFieldWalk& walk, ScriptFieldDescr
     const ScriptFieldPassCommands& pass = ScriptFieldCommandsForPass(walk.passKey);
     if (IsScriptArrayOrListClass(descriptor.klass))
     {
-        if (pass.buildArrayField != nullptr)
-            pass.buildArrayField(walk, descriptor, list);
+        BuildArrayFieldCommand(walk, descriptor, list);
         return;
     }
     bool references = false;

@@ -2,6 +2,7 @@
 // read and write commands of a kind consume and produce the same bytes, the leaves of the kind's type tree.
 #include "scripting/ScriptFieldCommands.h"
 
+#include "scripting/ScriptFieldArrays.h"
 #include "scripting/ScriptFieldWrappedValues.h"
 #include "scripting/ScriptingObjectWrapper.h"
 #include "scripting/ScriptingRuntime.h"
@@ -77,10 +78,7 @@ void ScriptStringWrite(const SerializationCommandParameters& parameters, Command
     void* address = ScriptValueAddress(parameters, context);
     if (address == nullptr)
         return;
-    auto* string = reinterpret_cast<ScriptingStringPtr>(LoadScriptFieldObject(address));
-    std::string text = string != nullptr ? ScriptingStringToUTF8(string) : std::string();
-    // A text ends at its first zero character.
-    text.resize(std::strlen(text.c_str()));
+    const std::string text = ScriptStringStoredText(reinterpret_cast<ScriptingStringPtr>(LoadScriptFieldObject(address)));
     ByteStreamWriter& writer = ScriptValueVisitor<ByteStreamWriter>(context);
     writer.WriteString(text);
     writer.Align();
@@ -98,27 +96,10 @@ void ScriptStringRead(const SerializationCommandParameters& parameters, CommandC
     StoreScriptFieldPointer(address, ScriptingStringNew(text.c_str()));
 }
 
-// A reference's object goes into the field only when its class fits the field; anything else would let script
-// code see an object of the wrong class through the field.
 void StoreScriptObjectReference(const SerializationCommandParameters& parameters, void* address,
                                 ScriptingObjectPtr object)
 {
-    ScriptingClassPtr fieldClass = parameters.description.valueClass;
-    if (object != nullptr && fieldClass != nullptr)
-    {
-        ScriptingClassPtr objectClass = ScriptingObjectGetClass(object);
-        if (!ScriptingClassIsSubclassOf(objectClass, fieldClass))
-        {
-            const std::string message = FormatString(
-                "The referenced object of type '%s' cannot be stored in field '%s' of type '%s'; the field is set to "
-                "null.",
-                ScriptingClassGetName(objectClass), parameters.description.name != nullptr ? parameters.description.name : "",
-                ScriptingClassGetName(fieldClass));
-            WarningStringObject(message.c_str(), ScriptingObjectGetInstanceID(object));
-            object = nullptr;
-        }
-    }
-    StoreScriptFieldPointer(address, object);
+    StoreScriptFieldPointer(address, CheckScriptObjectForField(parameters, object));
 }
 
 InstanceID ScriptFieldReferenceID(const void* address)
@@ -144,19 +125,6 @@ void ScriptObjectReferenceRead(const SerializationCommandParameters& parameters,
     StoreScriptObjectReference(parameters, address, ScriptingObjectForInstanceID(instanceID, reader.GetOptions()));
 }
 
-// One ID through the remap visitor's functor, with the given meta flags pushed around the call.
-InstanceID RemapScriptInstanceID(ReferenceRemapVisitor& visitor, InstanceID instanceID, uint32_t metaFlags)
-{
-    if (metaFlags != 0)
-        visitor.PushMetaFlags(metaFlags);
-    const InstanceID remapped = visitor.RemapInstanceID(instanceID);
-    if (visitor.GetWriteBack())
-        instanceID = remapped;
-    if (metaFlags != 0)
-        visitor.PopMetaFlags();
-    return instanceID;
-}
-
 void ScriptObjectReferenceRemap(const SerializationCommandParameters& parameters, CommandContext& context)
 {
     void* address = ScriptValueAddress(parameters, context);
@@ -169,22 +137,15 @@ void ScriptObjectReferenceRemap(const SerializationCommandParameters& parameters
     StoreScriptObjectReference(parameters, address, ScriptingObjectForInstanceID(instanceID, visitor.GetOptions()));
 }
 
-// Gradient, RectOffset and GUIStyle: the native value behind the field's wrapper is what is stored.
+// AnimationCurve, Gradient, RectOffset and GUIStyle: the native value behind the field's wrapper is what is
+// stored.
 template <class Native>
 void ScriptWrappedValueWrite(const SerializationCommandParameters& parameters, CommandContext& context)
 {
     if (context.instance.data == nullptr)
         return;
     Native value = CopyNativeFromWrapper<Native>(parameters.description.field, context.instance);
-    ByteStreamWriter& writer = ScriptValueVisitor<ByteStreamWriter>(context);
-    if constexpr (std::is_same_v<Native, Gradient>)
-    {
-        for (const SerializedFieldDesc& field : GradientStoredForm::kFields)
-            TransferDescribedField(field, reinterpret_cast<uint8_t*>(&value) + field.offsetBytes, writer);
-        writer.Align();
-    }
-    else
-        value.SerializeWrite(writer);
+    WriteWrappedNativeValue(ScriptValueVisitor<ByteStreamWriter>(context), value);
 }
 
 template <class Native>
@@ -192,17 +153,8 @@ void ScriptWrappedValueRead(const SerializationCommandParameters& parameters, Co
 {
     if (context.instance.data == nullptr)
         return;
-    ByteStreamReader& reader = ScriptValueVisitor<ByteStreamReader>(context);
     Native value;
-    if constexpr (std::is_same_v<Native, Gradient>)
-    {
-        for (const SerializedFieldDesc& field : GradientStoredForm::kFields)
-            TransferDescribedField(field, reinterpret_cast<uint8_t*>(&value) + field.offsetBytes, reader);
-        reader.Align();
-        value.RepairKeyCounts();
-    }
-    else
-        value.SerializeRead(reader);
+    ReadWrappedNativeValue(ScriptValueVisitor<ByteStreamReader>(context), value);
     ScriptingObjectPtr wrapper = CopyNativeToWrapper(parameters.description.field, context.instance, value);
     if constexpr (std::is_same_v<Native, GUIStyle>)
         InvokeGUIStyleAfterDeserialize(wrapper);
@@ -212,16 +164,8 @@ void ScriptGUIStyleRemap(const SerializationCommandParameters& parameters, Comma
 {
     if (context.instance.data == nullptr)
         return;
-    ReferenceRemapVisitor& visitor = ScriptValueVisitor<ReferenceRemapVisitor>(context);
     GUIStyle style = CopyNativeFromWrapper<GUIStyle>(parameters.description.field, context.instance);
-    const uint32_t metaFlags = parameters.description.metaFlags;
-    if (metaFlags != 0)
-        visitor.PushMetaFlags(metaFlags);
-    for (GUIStyleState& state : style.m_States)
-        state.m_Background = RemapScriptInstanceID(visitor, state.m_Background, 0);
-    style.m_Font = RemapScriptInstanceID(visitor, style.m_Font, 0);
-    if (metaFlags != 0)
-        visitor.PopMetaFlags();
+    RemapGUIStyleReferences(ScriptValueVisitor<ReferenceRemapVisitor>(context), style, parameters.description.metaFlags);
     InvokeGUIStyleAfterDeserialize(CopyNativeToWrapper(parameters.description.field, context.instance, style));
 }
 
@@ -268,11 +212,23 @@ ScriptFieldPassCommands MakeScriptByteStreamCommands()
         commands.values[static_cast<int>(kind)] = function;
     };
     set(ScriptValueKind::String, kWriting ? &ScriptStringWrite : &ScriptStringRead);
+    set(ScriptValueKind::AnimationCurve,
+        kWriting ? &ScriptWrappedValueWrite<AnimationCurve> : &ScriptWrappedValueRead<AnimationCurve>);
     set(ScriptValueKind::Gradient, kWriting ? &ScriptWrappedValueWrite<Gradient> : &ScriptWrappedValueRead<Gradient>);
     set(ScriptValueKind::RectOffset,
         kWriting ? &ScriptWrappedValueWrite<RectOffset> : &ScriptWrappedValueRead<RectOffset>);
     set(ScriptValueKind::GUIStyle, kWriting ? &ScriptWrappedValueWrite<GUIStyle> : &ScriptWrappedValueRead<GUIStyle>);
     set(ScriptValueKind::ObjectReference, kWriting ? &ScriptObjectReferenceWrite : &ScriptObjectReferenceRead);
+    if constexpr (kWriting)
+    {
+        SetScriptArrayCommands(commands, kScriptFieldPassWrite);
+        SetScriptFieldWriteElementCommands(commands);
+    }
+    else
+    {
+        SetScriptArrayCommands(commands, kScriptFieldPassRead);
+        SetScriptFieldReadElementCommands(commands);
+    }
     return commands;
 }
 
@@ -282,10 +238,49 @@ ScriptFieldPassCommands MakeScriptFieldRemapCommands()
     ScriptFieldPassCommands commands;
     commands.values[static_cast<int>(ScriptValueKind::GUIStyle)] = &ScriptGUIStyleRemap;
     commands.values[static_cast<int>(ScriptValueKind::ObjectReference)] = &ScriptObjectReferenceRemap;
+    SetScriptArrayCommands(commands, kScriptFieldPassRemap);
+    SetScriptFieldRemapElementCommands(commands);
     return commands;
 }
 
 } // namespace
+
+std::string ScriptStringStoredText(ScriptingStringPtr string)
+{
+    std::string text = string != nullptr ? ScriptingStringToUTF8(string) : std::string();
+    // A text ends at its first zero character.
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+ScriptingObjectPtr CheckScriptObjectForField(const SerializationCommandParameters& parameters, ScriptingObjectPtr object)
+{
+    // Anything else would let script code see an object of the wrong class through the field.
+    ScriptingClassPtr fieldClass = parameters.description.valueClass;
+    if (object == nullptr || fieldClass == nullptr)
+        return object;
+    ScriptingClassPtr objectClass = ScriptingObjectGetClass(object);
+    if (ScriptingClassIsSubclassOf(objectClass, fieldClass))
+        return object;
+    const std::string message = FormatString(
+        "The referenced object of type '%s' cannot be stored in field '%s' of type '%s'; the field is set to null.",
+        ScriptingClassGetName(objectClass), parameters.description.name != nullptr ? parameters.description.name : "",
+        ScriptingClassGetName(fieldClass));
+    WarningStringObject(message.c_str(), ScriptingObjectGetInstanceID(object));
+    return nullptr;
+}
+
+InstanceID RemapScriptInstanceID(ReferenceRemapVisitor& visitor, InstanceID instanceID, uint32_t metaFlags)
+{
+    if (metaFlags != 0)
+        visitor.PushMetaFlags(metaFlags);
+    const InstanceID remapped = visitor.RemapInstanceID(instanceID);
+    if (visitor.GetWriteBack())
+        instanceID = remapped;
+    if (metaFlags != 0)
+        visitor.PopMetaFlags();
+    return instanceID;
+}
 
 ScriptingObjectPtr ScriptingObjectForInstanceID(InstanceID instanceID, uint32_t transferFlags)
 {

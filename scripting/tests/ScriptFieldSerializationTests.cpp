@@ -772,6 +772,17 @@ TEST(ScriptFieldTypeTree, RectOffsetAndGradientNodes)
     EXPECT_EQ(gradient[34], "  m_NumAlphaKeys UInt8 1 0x801 v1 align");
 }
 
+TEST(ScriptFieldTypeTree, AnimationCurveNodeIsTheCurvesStoredForm)
+{
+    EXPECT_EQ(WrappedTypeTree(ScriptValueKind::AnimationCurve),
+              (std::vector<std::string>{"m_Value AnimationCurve -1 0x800 v2", "  m_Curve vector -1 0x801 v1",
+                                        "    Array Array -1 0x801 v1", "      size int 4 0x801 v1",
+                                        "      data Keyframe 16 0x801 v1", "        time float 4 0x801 v1",
+                                        "        value float 4 0x801 v1", "        inSlope float 4 0x801 v1",
+                                        "        outSlope float 4 0x801 v1", "  m_PreInfinity int 4 0x801 v1",
+                                        "  m_PostInfinity int 4 0x801 v1"}));
+}
+
 TEST(ScriptFieldTypeTree, GUIStyleNodeListsItsStatesOffsetsAndFont)
 {
     const std::vector<std::string> lines = WrappedTypeTree(ScriptValueKind::GUIStyle);

@@ -1,18 +1,8 @@
 // Script field values: the bytes the write pass produces, the read pass taking them back, and the remap pass
 // handing each reference to its functor.
-#include "scripting/ScriptFieldCommands.h"
-#include "scripting/ScriptFieldSerialization.h"
-#include "scripting/ScriptFieldWrappedValues.h"
-#include "scripting/tests/ScriptManagerFixture.h"
+#include "scripting/tests/ScriptFieldValueFixture.h"
 
 #include "scripting/script/MathValueTypes.h"
-#include "scripting/script/MonoBehaviour.h"
-
-#include "serialize/BlockMemoryCacheWriter.h"
-#include "serialize/ByteStreamReader.h"
-#include "serialize/ByteStreamWriter.h"
-#include "serialize/MemoryCacherReadBlocks.h"
-#include "serialize/ReferenceRemapVisitor.h"
 
 #include <cstring>
 #include <string>
@@ -25,20 +15,6 @@ enum class Step : uint8_t { First, Last = 250 };
 
 struct Thing : TavixEngine::Object {};
 struct OtherThing : TavixEngine::Object {};
-
-// Stand-ins for the engine API's wrappers: each owns its native value through its first member, which script
-// code never sees as a field.
-struct RectOffsetWrapper : ravlex::Object {
-    RectOffset* m_Ptr = new RectOffset();
-};
-struct GradientWrapper : ravlex::Object {
-    Gradient* m_Ptr = new Gradient();
-};
-struct GUIStyleWrapper : ravlex::Object {
-    GUIStyle* m_Ptr = new GUIStyle();
-    int32_t m_AfterDeserializeCalls = 0;
-    void InternalOnAfterDeserialize() { ++m_AfterDeserializeCalls; }
-};
 
 struct Point {
     int32_t m_X = 0;
@@ -65,6 +41,9 @@ struct Reference : TavixEngine::MonoBehaviour {
 struct Styled : TavixEngine::MonoBehaviour {
     GUIStyleWrapper* m_Style = nullptr;
 };
+struct Curved : TavixEngine::MonoBehaviour {
+    AnimationCurveWrapper* m_Curve = nullptr;
+};
 
 // Every kind one field can hold.
 struct Everything : TavixEngine::MonoBehaviour {
@@ -90,6 +69,7 @@ struct Everything : TavixEngine::MonoBehaviour {
     Thing* m_Thing = nullptr;
     RectOffsetWrapper* m_Offset = nullptr;
     GradientWrapper* m_Gradient = nullptr;
+    AnimationCurveWrapper* m_Curve = nullptr;
     GUIStyleWrapper* m_Style = nullptr;
     Point m_Point;
     Crate* m_Box = nullptr;
@@ -101,9 +81,6 @@ RAVLEX_DECLARE_CLASS(scriptvalue_test::Level)
 RAVLEX_DECLARE_CLASS(scriptvalue_test::Step)
 RAVLEX_DECLARE_CLASS(scriptvalue_test::Thing)
 RAVLEX_DECLARE_CLASS(scriptvalue_test::OtherThing)
-RAVLEX_DECLARE_CLASS(scriptvalue_test::RectOffsetWrapper)
-RAVLEX_DECLARE_CLASS(scriptvalue_test::GradientWrapper)
-RAVLEX_DECLARE_CLASS(scriptvalue_test::GUIStyleWrapper)
 RAVLEX_DECLARE_CLASS(scriptvalue_test::Point)
 RAVLEX_DECLARE_CLASS(scriptvalue_test::Crate)
 RAVLEX_DECLARE_CLASS(scriptvalue_test::FlagThenInt)
@@ -111,6 +88,7 @@ RAVLEX_DECLARE_CLASS(scriptvalue_test::Text)
 RAVLEX_DECLARE_CLASS(scriptvalue_test::MatrixHolder)
 RAVLEX_DECLARE_CLASS(scriptvalue_test::Reference)
 RAVLEX_DECLARE_CLASS(scriptvalue_test::Styled)
+RAVLEX_DECLARE_CLASS(scriptvalue_test::Curved)
 RAVLEX_DECLARE_CLASS(scriptvalue_test::Everything)
 
 namespace {
@@ -150,6 +128,10 @@ RAVLEX_DEFINE_CLASS(GUIStyleWrapper, "TavixEngine.dll", "TavixEngine", "GUIStyle
 {
     b.Method("InternalOnAfterDeserialize", &GUIStyleWrapper::InternalOnAfterDeserialize);
 }
+RAVLEX_DEFINE_CLASS(AnimationCurveWrapper, "TavixEngine.dll", "TavixEngine", "AnimationCurve")
+{
+    b.Flags(ravlex::TypeAttributes::Public);
+}
 RAVLEX_DEFINE_CLASS(Point, kValueGameAssembly, "", "Point")
 {
     b.Flags(kValueSerializable);
@@ -188,6 +170,11 @@ RAVLEX_DEFINE_CLASS(Styled, kValueGameAssembly, "", "Styled")
     b.Parent<TavixEngine::MonoBehaviour>();
     b.Field("m_Style", &Styled::m_Style);
 }
+RAVLEX_DEFINE_CLASS(Curved, kValueGameAssembly, "", "Curved")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_Curve", &Curved::m_Curve);
+}
 RAVLEX_DEFINE_CLASS(Everything, kValueGameAssembly, "", "Everything")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
@@ -213,117 +200,13 @@ RAVLEX_DEFINE_CLASS(Everything, kValueGameAssembly, "", "Everything")
     b.Field("m_Thing", &Everything::m_Thing);
     b.Field("m_Offset", &Everything::m_Offset);
     b.Field("m_Gradient", &Everything::m_Gradient);
+    b.Field("m_Curve", &Everything::m_Curve);
     b.Field("m_Style", &Everything::m_Style);
     b.Field("m_Point", &Everything::m_Point);
     b.Field("m_Box", &Everything::m_Box);
 }
 
 namespace {
-
-std::vector<uint8_t> Words(std::initializer_list<uint32_t> words)
-{
-    std::vector<uint8_t> bytes;
-    for (uint32_t word : words)
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<uint8_t>(word >> shift));
-    return bytes;
-}
-
-std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts)
-{
-    std::vector<uint8_t> all;
-    for (const std::vector<uint8_t>& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-// The reader's range error, and nothing else, was logged.
-void ExpectOnlyOutOfBounds(const LogCapture& capture, const char* comparison)
-{
-    const std::string expected = std::string("The file 'none' is corrupted! Remove it and launch tavix again!\n"
-                                             "[Position out of bounds! ") + comparison + "]";
-    ASSERT_FALSE(capture.Texts().empty());
-    for (const std::string& line : capture.Texts())
-        EXPECT_EQ(line.substr(0, expected.size()), expected);
-}
-
-uint32_t FloatBits(float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
-
-// Records every ID it is given, with the meta flags; maps IDs through the table when it has an entry.
-class RecordingFunctor : public GenerateIDFunctor
-{
-public:
-    InstanceID GenerateInstanceID(InstanceID instanceID, uint32_t metaFlags) override
-    {
-        seen.emplace_back(instanceID, metaFlags);
-        for (const auto& [from, to] : table)
-            if (from == instanceID)
-                return to;
-        return instanceID;
-    }
-    std::vector<std::pair<InstanceID, uint32_t>> seen;
-    std::vector<std::pair<InstanceID, InstanceID>> table;
-};
-
-class ScriptFieldValueTest : public ScriptManagerTest
-{
-protected:
-    void SetUp() override
-    {
-        ScriptManagerTest::SetUp();
-        LoadMonoManager();
-    }
-
-    template <class T>
-    static T* New()
-    {
-        auto* object = static_cast<T*>(ScriptingObjectNew(ravlex::ClassOf<T>()));
-        ScriptingObjectRunDefaultConstructor(object);
-        return object;
-    }
-
-    // The script fields of the instance as the write pass stores them, in blocks of the given size.
-    static std::vector<uint8_t> WriteFields(ScriptingObjectPtr instance, uint32_t options = 0)
-    {
-        BlockMemoryCacheWriter cacher(kMemDynamicArray);
-        ByteStreamWriter writer(options, 0);
-        writer.GetStream().Init(&cacher);
-        ScriptFieldsSerializeWrite(writer, instance, ScriptingObjectGetClass(instance), nullptr);
-        writer.GetStream().Complete();
-        std::vector<uint8_t> bytes(cacher.GetFileLength());
-        MemoryCacherReadBlocks blocks(cacher.GetBlocks(), cacher.GetFileLength(), cacher.GetCacheSize());
-        blocks.DirectRead(bytes.data(), 0, bytes.size());
-        return bytes;
-    }
-
-    // Reads the bytes into the instance; the bytes consumed.
-    static size_t ReadFields(const std::vector<uint8_t>& bytes, ScriptingObjectPtr instance, uint32_t options = 0)
-    {
-        std::vector<uint8_t> block(bytes.size() + 16, 0xEE);
-        std::copy(bytes.begin(), bytes.end(), block.begin());
-        uint8_t* blocks[] = {block.data()};
-        MemoryCacherReadBlocks cacher(blocks, bytes.size(), block.size());
-        ByteStreamReader reader(options);
-        reader.GetStream().Init(&cacher, 0, bytes.size());
-        ScriptFieldsSerializeRead(reader, instance, ScriptingObjectGetClass(instance), nullptr);
-        return reader.GetStream().End();
-    }
-
-    static void RemapFields(ScriptingObjectPtr instance, RecordingFunctor& functor, bool writeBack,
-                            uint32_t outerMetaFlags = 0)
-    {
-        ReferenceRemapVisitor visitor(0, writeBack);
-        visitor.SetGenerateIDFunctor(&functor);
-        if (outerMetaFlags != 0)
-            visitor.PushMetaFlags(outerMetaFlags);
-        ScriptFieldsSerializeRemap(visitor, instance, ScriptingObjectGetClass(instance), nullptr);
-    }
-};
 
 TEST_F(ScriptFieldValueTest, OneByteValuesArePaddedToFour)
 {
@@ -465,6 +348,36 @@ TEST_F(ScriptFieldValueTest, AnEmptyStyleIsWrittenAsDefaultsAndReadIntoANewWrapp
     EXPECT_TRUE(behaviour->m_Style->m_Ptr->m_StretchWidth);
 }
 
+TEST_F(ScriptFieldValueTest, ACurveIsStoredAsItsKeysThenItsWrapModes)
+{
+    // A null field is written as the default curve and stays null.
+    auto* behaviour = New<Curved>();
+    EXPECT_EQ(WriteFields(behaviour), Words({0, kCurveWrapClamp, kCurveWrapClamp}));
+    EXPECT_EQ(behaviour->m_Curve, nullptr);
+
+    const std::vector<uint8_t> bytes =
+        Join({Words({2}),                                                                            // key count
+              Words({FloatBits(0.0f), FloatBits(1.0f), FloatBits(0.0f), FloatBits(0.5f)}),            // time, value, slopes
+              Words({FloatBits(2.0f), FloatBits(-1.0f), FloatBits(0.25f), FloatBits(0.0f)}),
+              Words({kCurveWrapRepeat, kCurveWrapPingPong})});                                    // pre, post
+    EXPECT_EQ(ReadFields(bytes, behaviour), bytes.size());
+    ASSERT_NE(behaviour->m_Curve, nullptr);
+    AnimationCurve& curve = *behaviour->m_Curve->m_Ptr;
+    ASSERT_EQ(curve.GetKeyCount(), 2);
+    EXPECT_EQ(curve.GetKey(1).value, -1.0f);
+    EXPECT_EQ(curve.GetKey(0).outSlope, 0.5f);
+    EXPECT_EQ(curve.m_PreInfinity, kCurveWrapRepeat);
+    EXPECT_EQ(curve.m_PostInfinity, kCurveWrapPingPong);
+    EXPECT_EQ(WriteFields(behaviour), bytes);
+
+    // A read replaces the keys the wrapper's curve had, and its cached segment with them.
+    EXPECT_EQ(curve.Evaluate(2.0f), -1.0f);
+    ReadFields(Join({Words({1, FloatBits(0.0f), FloatBits(7.0f), 0, 0}), Words({kCurveWrapClamp, kCurveWrapClamp})}),
+               behaviour);
+    EXPECT_EQ(behaviour->m_Curve->m_Ptr, &curve);
+    EXPECT_EQ(curve.Evaluate(2.0f), 7.0f);
+}
+
 TEST_F(ScriptFieldValueTest, RemappingAnEmptyStylePassesNineZeroReferences)
 {
     auto* behaviour = New<Styled>();
@@ -551,6 +464,9 @@ TEST_F(ScriptFieldValueTest, ReadThenWriteGivesTheSameBytesForEveryKind)
     source->m_Gradient = New<GradientWrapper>();
     source->m_Gradient->m_Ptr->m_Keys[1] = PackedColorRGBA{1, 2, 3, 4};
     source->m_Gradient->m_Ptr->m_NumColorKeys = 3;
+    source->m_Curve = New<AnimationCurveWrapper>();
+    source->m_Curve->m_Ptr->AddKey(Keyframe(0.5f, 2.0f, -1.0f, 3.0f));
+    source->m_Curve->m_Ptr->m_PostInfinity = kCurveWrapPingPong;
     source->m_Style = New<GUIStyleWrapper>();
     GUIStyle& style = *source->m_Style->m_Ptr;
     style.m_Name = "button";
@@ -581,6 +497,9 @@ TEST_F(ScriptFieldValueTest, ReadThenWriteGivesTheSameBytesForEveryKind)
     EXPECT_EQ(copy->m_Style->m_AfterDeserializeCalls, 1);
     ASSERT_NE(copy->m_Offset, nullptr);
     EXPECT_EQ(copy->m_Offset->m_Ptr->m_Right, -2);
+    ASSERT_NE(copy->m_Curve, nullptr);
+    ASSERT_EQ(copy->m_Curve->m_Ptr->GetKeyCount(), 1);
+    EXPECT_EQ(copy->m_Curve->m_Ptr->GetKey(0).outSlope, 3.0f);
     ASSERT_NE(copy->m_Box, nullptr);
     EXPECT_EQ(ScriptingStringToUTF8(copy->m_Box->m_Label), "lid");
     EXPECT_EQ(copy->m_Box->m_Corner.m_X, -1);
