@@ -6,4 +6,5 @@ void RegisterAllInternalCalls();
 
 // One registrar per bindings file, generated from that file's call table.
 void RegisterMonoBehaviourBindings();
+void RegisterCoroutineBindings();
 void RegisterObjectBindings();
