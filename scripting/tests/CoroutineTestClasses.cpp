@@ -27,6 +27,7 @@ ravlex::IEnumerator* Walker::WaitFor(ravlex::String* label) { return WaitForBody
 ravlex::IEnumerator* Walker::WaitForLoad(ravlex::String* label) { return WaitForLoadBody(label); }
 ravlex::IEnumerator* Walker::Faulty() { return FaultyBody(); }
 ravlex::IEnumerator* Walker::Sabotage() { return SabotageBody(); }
+ravlex::IEnumerator* Walker::Hold(TavixEngine::Object* kept) { return HoldBody(kept); }
 ravlex::Object* Walker::NotACoroutine() { return ChildBody().Get(); }
 ravlex::IEnumerator* Walker::OnSignal() { return TickerBody(7); }
 
@@ -105,6 +106,12 @@ ravlex::Iterator Walker::SabotageBody()
     Step("sabotage 3");
 }
 
+ravlex::Iterator Walker::HoldBody(TavixEngine::Object* kept)
+{
+    for (;;)
+        co_yield static_cast<ravlex::Object*>(kept);
+}
+
 } // namespace coroutine_test
 
 using coroutine_test::Walker;
@@ -127,6 +134,7 @@ RAVLEX_DEFINE_CLASS(Walker, "Assembly-CSharp.dll", "Game", "Walker")
     b.Method("WaitForLoad", &Walker::WaitForLoad);
     b.Method("Faulty", &Walker::Faulty);
     b.Method("Sabotage", &Walker::Sabotage);
+    b.Method("Hold", &Walker::Hold);
     b.Method("NotACoroutine", &Walker::NotACoroutine);
     b.Method("OnSignal", &Walker::OnSignal);
 }

@@ -42,6 +42,8 @@ struct Walker : TavixEngine::MonoBehaviour {
     ravlex::IEnumerator* Faulty();
     // Waits for s_Loading (the next frame when null), runs the test's action in its second step, yields null.
     ravlex::IEnumerator* Sabotage();
+    // Yields the object every frame, so its enumerator's Current keeps reaching it.
+    ravlex::IEnumerator* Hold(TavixEngine::Object* kept);
     // Declared to return an object, not an enumerator: never a coroutine.
     ravlex::Object* NotACoroutine();
     // A collision-style message declared as a coroutine.
@@ -56,6 +58,7 @@ struct Walker : TavixEngine::MonoBehaviour {
     ravlex::Iterator WaitForLoadBody(ravlex::String* label);
     ravlex::Iterator FaultyBody();
     ravlex::Iterator SabotageBody();
+    ravlex::Iterator HoldBody(TavixEngine::Object* kept);
 };
 
 } // namespace coroutine_test

@@ -11,6 +11,7 @@
 
 #include "core/PlatformTime.h"
 #include "object/DestroyObject.h"
+#include "object/UnloadUnusedAssets.h"
 #include "player/AsyncOperation.h"
 #include "player/PlayerLoop.h"
 #include "player/PlayerModuleCalls.h"
@@ -513,6 +514,38 @@ TEST_F(CoroutineTest, ScriptCallsRefuseNullsAndOtherObjects)
         ASSERT_NE(exception, nullptr);
         EXPECT_EQ(ExtractScriptExceptionInfo(exception).message, c.message);
     }
+}
+
+TEST_F(CoroutineTest, RunningCoroutinesKeepWhatTheirEnumeratorsReachFromUnloading)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    Walker* walker = AddWalker(hero);
+    // Two stored assets with script wrappers; only the coroutine reaches the first.
+    ScriptingObjectPtr wrappers[2] = {};
+    for (InstanceID instanceID : {2, 4})
+    {
+        Object* asset = Object::CreateFromClassID(ClassIDs::TextAsset, instanceID, kMemBaseObject, kCreateObjectDefault);
+        asset->SetPersistent(true);
+        ScriptingObjectPtr wrapper = manager->CreateObjectOfClass(manager->GetCommonClasses().engineObject);
+        ScriptingObjectSetInstanceID(wrapper, instanceID);
+        ScriptingObjectSetCachedPointer(wrapper, asset);
+        asset->SetScriptWrapper(wrapper);
+        wrappers[instanceID / 2 - 1] = wrapper;
+    }
+    ASSERT_NE(walker->StartCoroutine(ravlex::StringNew("Hold"), wrappers[0]), nullptr);
+    {
+        LogCapture capture;
+        UnloadUnusedAssets(true);
+    }
+    EXPECT_NE(FindLoadedObject(2), nullptr);
+    EXPECT_EQ(FindLoadedObject(4), nullptr);
+
+    walker->StopCoroutine(ravlex::StringNew("Hold"));
+    {
+        LogCapture capture;
+        UnloadUnusedAssets(true);
+    }
+    EXPECT_EQ(FindLoadedObject(2), nullptr);
 }
 
 } // namespace
