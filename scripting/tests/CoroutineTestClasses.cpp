@@ -29,7 +29,7 @@ ravlex::IEnumerator* Walker::Faulty() { return FaultyBody(); }
 ravlex::IEnumerator* Walker::Sabotage() { return SabotageBody(); }
 ravlex::IEnumerator* Walker::Hold(TavixEngine::Object* kept) { return HoldBody(kept); }
 ravlex::Object* Walker::NotACoroutine() { return ChildBody().Get(); }
-ravlex::IEnumerator* Walker::OnSignal() { return TickerBody(7); }
+ravlex::IEnumerator* Walker::OnApplicationPause(bool paused) { return TickerBody(paused ? 8 : 9); }
 
 ravlex::Iterator Walker::PhasesBody()
 {
@@ -136,5 +136,5 @@ RAVLEX_DEFINE_CLASS(Walker, "Assembly-CSharp.dll", "Game", "Walker")
     b.Method("Sabotage", &Walker::Sabotage);
     b.Method("Hold", &Walker::Hold);
     b.Method("NotACoroutine", &Walker::NotACoroutine);
-    b.Method("OnSignal", &Walker::OnSignal);
+    b.Method("OnApplicationPause", &Walker::OnApplicationPause);
 }

@@ -46,8 +46,8 @@ struct Walker : TavixEngine::MonoBehaviour {
     ravlex::IEnumerator* Hold(TavixEngine::Object* kept);
     // Declared to return an object, not an enumerator: never a coroutine.
     ravlex::Object* NotACoroutine();
-    // A collision-style message declared as a coroutine.
-    ravlex::IEnumerator* OnSignal();
+    // A registry message declared as a coroutine: ticks 8 while paused, 9 otherwise.
+    ravlex::IEnumerator* OnApplicationPause(bool paused);
 
     ravlex::Iterator PhasesBody();
     ravlex::Iterator ParentBody();

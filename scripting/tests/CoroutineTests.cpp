@@ -10,6 +10,7 @@
 #include "scripting/tests/ScriptSceneFixture.h"
 
 #include "core/PlatformTime.h"
+#include "object/BuiltinMessages.h"
 #include "object/DestroyObject.h"
 #include "object/UnloadUnusedAssets.h"
 #include "player/AsyncOperation.h"
@@ -227,6 +228,27 @@ TEST_F(CoroutineTest, AsyncOperationResumesWhenDoneAndCanBeYieldedOnlyOnce)
     operation->Release();
 }
 
+TEST_F(CoroutineTest, OperationEndingWithoutItsOwnerReportsAndReleasesTheWait)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    Walker* walker = AddWalker(hero);
+    auto* operation = new ManualOperation;
+    auto* wrapper = ravlex::New<TavixEngine::AsyncOperation>();
+    wrapper->m_Ptr = operation;
+    Walker::s_Loading = wrapper;
+    walker->StartCoroutine_Auto(walker->WaitForLoad(ravlex::StringNew("orphan")));
+    TakeSteps();
+
+    // At shutdown an operation that never finished calls back without a target.
+    LogCapture capture;
+    operation->InvokeCompletionCallbackWithoutTarget();
+    EXPECT_EQ(capture.Texts(), (std::vector<std::string>{Report("Coroutine continue failure", kCoroutineFile, 65)}));
+    EXPECT_EQ(TakeSteps(), Steps{});
+    EXPECT_EQ(LiveRecordHandles(), 0);
+    EXPECT_EQ(operation->GetReferenceCount(), 1);
+    operation->Release();
+}
+
 TEST_F(CoroutineTest, StoppingItselfInTheStepAnOperationResumedEndsItOnce)
 {
     ::GameObject* hero = MakeGameObject("Hero");
@@ -247,6 +269,17 @@ TEST_F(CoroutineTest, StoppingItselfInTheStepAnOperationResumedEndsItOnce)
     EXPECT_EQ(LiveRecordHandles(), 0);
     EXPECT_EQ(operation->GetReferenceCount(), 1);
     operation->Release();
+}
+
+TEST_F(CoroutineTest, MessageMethodDeclaredAsACoroutineRunsAsOne)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    AddWalker(hero);
+    MessageData paused = MessageData::FromBool(true);
+    hero->DispatchMessageToComponents(kOnApplicationPauseMessage, paused);
+    RunFrame("frame 1");
+    EXPECT_EQ(TakeSteps(), (Steps{"tick 8", "frame 1", "FixedUpdate", "Update", "tick 8", "LateUpdate", "rendered"}));
+    EXPECT_EQ(LiveRecordHandles(), 1);
 }
 
 TEST_F(CoroutineTest, OnlyOneCoroutineWaitsForAnotherAndAFinishedOneIsNoWait)
