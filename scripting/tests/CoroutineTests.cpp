@@ -16,6 +16,7 @@
 #include "player/AsyncOperation.h"
 #include "player/PlayerLoop.h"
 #include "player/PlayerModuleCalls.h"
+#include "player/PreloadManager.h"
 #include "player/TimeManager.h"
 
 #include "kits/ravlex/Boxing.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,26 @@ public:
 
 private:
     bool done = false;
+};
+
+// A load the real preload manager runs: nothing to read on its thread, a main-thread integration step, and the
+// frame that finds it queued waits for it, as for a level that must be there next frame.
+class IntegratedLoad final : public PreloadManagerOperation
+{
+public:
+    bool IsDone() override { return done.load(); }
+    float GetProgress() override { return done.load() ? 1.0f : 0.0f; }
+    void Perform() override {}
+    void IntegrateMainThread() override
+    {
+        gSteps.push_back("integrated");
+        done.store(true);
+    }
+    bool HasIntegrateMainThread() override { return true; }
+    bool MustCompleteNextFrame() override { return true; }
+
+private:
+    std::atomic<bool> done{false};
 };
 
 // A report as the console prints it under the script runtime (which adds the empty script stack).
@@ -226,6 +248,32 @@ TEST_F(CoroutineTest, AsyncOperationResumesWhenDoneAndCanBeYieldedOnlyOnce)
     EXPECT_EQ(TakeSteps(), (Steps{"late waits", "frame 3", "FixedUpdate", "Update", "late resumed", "LateUpdate",
                                   "rendered"}));
     operation->Release();
+}
+
+TEST_F(CoroutineTest, LoadOfThePreloadManagerResumesItsWaiterWhenTheManagerCompletesIt)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    Walker* walker = AddWalker(hero);
+    PlayerModuleCalls calls = GetPlayerModuleCalls();
+    calls.integratePreloadedObjects = [] { PreloadManager::Instance().UpdatePreloading(); };
+    SetPlayerModuleCalls(calls);
+
+    auto* load = new IntegratedLoad;
+    auto* wrapper = ravlex::New<TavixEngine::AsyncOperation>();
+    wrapper->m_Ptr = load;
+    Walker::s_Loading = wrapper;
+    walker->StartCoroutine_Auto(walker->WaitForLoad(ravlex::StringNew("level")));
+    PreloadManager::Instance().AddToQueue(load);
+    RunFrame("frame 1");
+    RunFrame("frame 2");
+    DestroyPreloadManager();
+    // The manager completes what it integrated at its next step, the following frame's preload point.
+    EXPECT_EQ(TakeSteps(), (Steps{"level waits", "frame 1", "integrated", "FixedUpdate", "Update", "LateUpdate",
+                                  "rendered", "frame 2", "level resumed", "FixedUpdate", "Update", "LateUpdate",
+                                  "rendered"}));
+    EXPECT_EQ(load->GetReferenceCount(), 1);
+    EXPECT_EQ(LiveRecordHandles(), 0);
+    load->Release();
 }
 
 TEST_F(CoroutineTest, OperationEndingWithoutItsOwnerReportsAndReleasesTheWait)
