@@ -8,6 +8,7 @@
 
 #include "core/Log.h"
 #include "object/DelayedCallManager.h"
+#include "object/IntrusiveList.h"
 #include "player/AsyncOperation.h"
 
 #include <cstring>
@@ -165,12 +166,7 @@ void LinkCoroutineRecord(MonoBehaviour& owner, CoroutineRecord& record)
 
 void UnlinkCoroutineRecord(CoroutineRecord& record)
 {
-    if (record.next == nullptr)
-        return;
-    record.previous->next = record.next;
-    record.next->previous = record.previous;
-    record.next = nullptr;
-    record.previous = nullptr;
+    UnlinkListNode<CoroutineListNode>(record);
 }
 
 void StepCoroutine(CoroutineRecord& record)

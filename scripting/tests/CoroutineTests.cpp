@@ -134,6 +134,16 @@ protected:
         return static_cast<Walker*>(behaviour->GetInstance());
     }
 
+    // The operation behind a script wrapper, as the walker's coroutines yield it.
+    template <class Operation>
+    static Operation* MakeLoading(Operation* operation)
+    {
+        auto* wrapper = ravlex::New<TavixEngine::AsyncOperation>();
+        wrapper->m_Ptr = operation;
+        Walker::s_Loading = wrapper;
+        return operation;
+    }
+
     void RunFrame(const std::string& label)
     {
         gSteps.push_back(label);
@@ -214,10 +224,7 @@ TEST_F(CoroutineTest, AsyncOperationResumesWhenDoneAndCanBeYieldedOnlyOnce)
     RunFrame("warm-up");
     TakeSteps();
 
-    auto* operation = new ManualOperation;
-    auto* wrapper = ravlex::New<TavixEngine::AsyncOperation>();
-    wrapper->m_Ptr = operation;
-    Walker::s_Loading = wrapper;
+    ManualOperation* operation = MakeLoading(new ManualOperation);
 
     walker->StartCoroutine_Auto(walker->WaitForLoad(ravlex::StringNew("first")));
     EXPECT_EQ(operation->GetReferenceCount(), 2); // the waiting coroutine retains it
@@ -258,10 +265,7 @@ TEST_F(CoroutineTest, LoadOfThePreloadManagerResumesItsWaiterWhenTheManagerCompl
     calls.integratePreloadedObjects = [] { PreloadManager::Instance().UpdatePreloading(); };
     SetPlayerModuleCalls(calls);
 
-    auto* load = new IntegratedLoad;
-    auto* wrapper = ravlex::New<TavixEngine::AsyncOperation>();
-    wrapper->m_Ptr = load;
-    Walker::s_Loading = wrapper;
+    IntegratedLoad* load = MakeLoading(new IntegratedLoad);
     walker->StartCoroutine_Auto(walker->WaitForLoad(ravlex::StringNew("level")));
     PreloadManager::Instance().AddToQueue(load);
     RunFrame("frame 1");
@@ -280,10 +284,7 @@ TEST_F(CoroutineTest, OperationEndingWithoutItsOwnerReportsAndReleasesTheWait)
 {
     ::GameObject* hero = MakeGameObject("Hero");
     Walker* walker = AddWalker(hero);
-    auto* operation = new ManualOperation;
-    auto* wrapper = ravlex::New<TavixEngine::AsyncOperation>();
-    wrapper->m_Ptr = operation;
-    Walker::s_Loading = wrapper;
+    ManualOperation* operation = MakeLoading(new ManualOperation);
     walker->StartCoroutine_Auto(walker->WaitForLoad(ravlex::StringNew("orphan")));
     TakeSteps();
 
@@ -301,10 +302,7 @@ TEST_F(CoroutineTest, StoppingItselfInTheStepAnOperationResumedEndsItOnce)
 {
     ::GameObject* hero = MakeGameObject("Hero");
     Walker* walker = AddWalker(hero);
-    auto* operation = new ManualOperation;
-    auto* wrapper = ravlex::New<TavixEngine::AsyncOperation>();
-    wrapper->m_Ptr = operation;
-    Walker::s_Loading = wrapper;
+    ManualOperation* operation = MakeLoading(new ManualOperation);
     Walker::s_InsideStep = [](Walker* self) { self->StopAllCoroutines(); };
 
     walker->StartCoroutine_Auto(walker->Sabotage());
