@@ -490,16 +490,18 @@ TEST_F(CoroutineTest, HandleKeepsTheEndedRecordUntilFinalized)
     walker->StopCoroutine_Auto(handle);
     EXPECT_EQ(record->finished, 1);
 
-    // Finalized while running: the record is only unmarked and goes with its last reference.
+    // Finalized while running: the record is only unmarked and goes with its last reference. The finalizer
+    // reaches the engine through its internal call; the handles are cleared after it as the collector would
+    // have dropped them.
     TavixEngine::Coroutine* running = walker->StartCoroutine_Auto(walker->Counter());
     CoroutineRecord* runningRecord = CoroutineRecordOfHandle(running);
-    FreeCoroutineFromScript(runningRecord);
+    running->Finalize();
+    running->m_Ptr = nullptr;
     EXPECT_EQ(runningRecord->wrapped, 0);
     EXPECT_EQ(runningRecord->referenceCount, 1);
     behaviour->StopAllCoroutines();
     EXPECT_EQ(LiveRecordHandles(), 0);
-    running->m_Ptr = nullptr;
-    FreeCoroutineFromScript(record);
+    handle->Finalize();
     handle->m_Ptr = nullptr;
 }
 
