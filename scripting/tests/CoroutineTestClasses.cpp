@@ -28,6 +28,7 @@ ravlex::IEnumerator* Walker::WaitForLoad(ravlex::String* label) { return WaitFor
 ravlex::IEnumerator* Walker::Faulty() { return FaultyBody(); }
 ravlex::IEnumerator* Walker::Sabotage() { return SabotageBody(); }
 ravlex::IEnumerator* Walker::Hold(TavixEngine::Object* kept) { return HoldBody(kept); }
+ravlex::IEnumerator* Walker::Keep(TavixEngine::Object* kept) { return KeepBody(kept); }
 ravlex::Object* Walker::NotACoroutine() { return ChildBody().Get(); }
 ravlex::IEnumerator* Walker::OnApplicationPause(bool paused) { return TickerBody(paused ? 8 : 9); }
 
@@ -112,6 +113,15 @@ ravlex::Iterator Walker::HoldBody(TavixEngine::Object* kept)
         co_yield static_cast<ravlex::Object*>(kept);
 }
 
+ravlex::Iterator Walker::KeepBody(TavixEngine::Object* kept)
+{
+    for (;;)
+    {
+        co_yield nullptr;
+        Step(kept != nullptr ? "keeping" : "lost");
+    }
+}
+
 } // namespace coroutine_test
 
 using coroutine_test::Walker;
@@ -135,6 +145,7 @@ RAVLEX_DEFINE_CLASS(Walker, "Assembly-CSharp.dll", "Game", "Walker")
     b.Method("Faulty", &Walker::Faulty);
     b.Method("Sabotage", &Walker::Sabotage);
     b.Method("Hold", &Walker::Hold);
+    b.Method("Keep", &Walker::Keep);
     b.Method("NotACoroutine", &Walker::NotACoroutine);
     b.Method("OnApplicationPause", &Walker::OnApplicationPause);
 }

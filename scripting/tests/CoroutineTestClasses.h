@@ -44,6 +44,8 @@ struct Walker : TavixEngine::MonoBehaviour {
     ravlex::IEnumerator* Sabotage();
     // Yields the object every frame, so its enumerator's Current keeps reaching it.
     ravlex::IEnumerator* Hold(TavixEngine::Object* kept);
+    // Keeps the object only in a local of its frame while it yields null.
+    ravlex::IEnumerator* Keep(TavixEngine::Object* kept);
     // Declared to return an object, not an enumerator: never a coroutine.
     ravlex::Object* NotACoroutine();
     // A registry message declared as a coroutine: ticks 8 while paused, 9 otherwise.
@@ -59,6 +61,7 @@ struct Walker : TavixEngine::MonoBehaviour {
     ravlex::Iterator FaultyBody();
     ravlex::Iterator SabotageBody();
     ravlex::Iterator HoldBody(TavixEngine::Object* kept);
+    ravlex::Iterator KeepBody(TavixEngine::Object* kept);
 };
 
 } // namespace coroutine_test

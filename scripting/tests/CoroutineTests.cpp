@@ -601,9 +601,10 @@ TEST_F(CoroutineTest, RunningCoroutinesKeepWhatTheirEnumeratorsReachFromUnloadin
 {
     ::GameObject* hero = MakeGameObject("Hero");
     Walker* walker = AddWalker(hero);
-    // Two stored assets with script wrappers; only the coroutine reaches the first.
-    ScriptingObjectPtr wrappers[2] = {};
-    for (InstanceID instanceID : {2, 4})
+    // Stored assets with script wrappers: the first is the coroutine's Current, the second only a local of its
+    // frame, the third reached by nothing.
+    ScriptingObjectPtr wrappers[3] = {};
+    for (InstanceID instanceID : {2, 4, 6})
     {
         Object* asset = Object::CreateFromClassID(ClassIDs::TextAsset, instanceID, kMemBaseObject, kCreateObjectDefault);
         asset->SetPersistent(true);
@@ -614,19 +615,22 @@ TEST_F(CoroutineTest, RunningCoroutinesKeepWhatTheirEnumeratorsReachFromUnloadin
         wrappers[instanceID / 2 - 1] = wrapper;
     }
     ASSERT_NE(walker->StartCoroutine(ravlex::StringNew("Hold"), wrappers[0]), nullptr);
+    ASSERT_NE(walker->StartCoroutine(ravlex::StringNew("Keep"), wrappers[1]), nullptr);
     {
         LogCapture capture;
         UnloadUnusedAssets(true);
     }
     EXPECT_NE(FindLoadedObject(2), nullptr);
-    EXPECT_EQ(FindLoadedObject(4), nullptr);
+    EXPECT_NE(FindLoadedObject(4), nullptr);
+    EXPECT_EQ(FindLoadedObject(6), nullptr);
 
-    walker->StopCoroutine(ravlex::StringNew("Hold"));
+    walker->StopAllCoroutines();
     {
         LogCapture capture;
         UnloadUnusedAssets(true);
     }
     EXPECT_EQ(FindLoadedObject(2), nullptr);
+    EXPECT_EQ(FindLoadedObject(4), nullptr);
 }
 
 } // namespace
