@@ -113,6 +113,12 @@ protected:
 
     void TearDown() override
     {
+        // The handles scripts dropped give their records back through their finalizers, as the frame loop's
+        // finalizer step would.
+        Walker::s_Shared = nullptr;
+        Walker::s_Loading = nullptr;
+        ScriptingGCCollect();
+        ravlex::RunPendingFinalizers();
         SetPlayerModuleCalls({});
         GetManagerContext().SetManager(kTimeManagerSlot, nullptr);
         TimeManager::CleanupClass();
