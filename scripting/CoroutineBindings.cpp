@@ -14,15 +14,6 @@
 
 namespace {
 
-// The calling wrapper's native object; a wrapper without one raises NullReferenceException.
-Object* CoroutineBindingsSelf(ravlex::Object* self)
-{
-    auto* object = static_cast<Object*>(ScriptingObjectGetCachedPointer(self));
-    if (object == nullptr)
-        RaiseNullReferenceForMissingObject(self);
-    return object;
-}
-
 // Null when the object is no script component.
 MonoBehaviour* CoroutineBindingsBehaviourOrNull(Object& object)
 {
@@ -49,14 +40,14 @@ namespace CoroutineBindings {
 
 ravlex::Object* MonoBehaviour_StartCoroutine_Auto(ravlex::Object* self, ravlex::Object* routine)
 {
-    Object& object = *CoroutineBindingsSelf(self);
+    Object& object = *MonoBehaviourBindingsSelf(self);
     RaiseNullReferenceIfNull(routine);
     return CoroutineBindingsBehaviour(object, kCoroutineBindingsStartRefusal).StartCoroutineFromScript(routine);
 }
 
 ravlex::Object* MonoBehaviour_StartCoroutine(ravlex::Object* self, ravlex::String* methodName, ravlex::Object* value)
 {
-    Object& object = *CoroutineBindingsSelf(self);
+    Object& object = *MonoBehaviourBindingsSelf(self);
     RaiseNullReferenceIfNull(methodName);
     MonoBehaviour& behaviour = CoroutineBindingsBehaviour(object, kCoroutineBindingsStartRefusal);
     const std::string name = ScriptingStringToUTF8(methodName);
@@ -65,7 +56,7 @@ ravlex::Object* MonoBehaviour_StartCoroutine(ravlex::Object* self, ravlex::Strin
 
 void MonoBehaviour_StopCoroutine(ravlex::Object* self, ravlex::String* methodName)
 {
-    MonoBehaviour* behaviour = CoroutineBindingsBehaviourOrNull(*CoroutineBindingsSelf(self));
+    MonoBehaviour* behaviour = CoroutineBindingsBehaviourOrNull(*MonoBehaviourBindingsSelf(self));
     if (behaviour == nullptr)
         return;
     // A null name is the empty text.
@@ -75,21 +66,21 @@ void MonoBehaviour_StopCoroutine(ravlex::Object* self, ravlex::String* methodNam
 
 void MonoBehaviour_StopCoroutineViaEnumerator_Auto(ravlex::Object* self, ravlex::Object* routine)
 {
-    Object& object = *CoroutineBindingsSelf(self);
+    Object& object = *MonoBehaviourBindingsSelf(self);
     RaiseNullReferenceIfNull(routine);
     CoroutineBindingsBehaviour(object, kCoroutineBindingsStopRefusal).StopCoroutineByEnumerator(routine);
 }
 
 void MonoBehaviour_StopCoroutine_Auto(ravlex::Object* self, ravlex::Object* routine)
 {
-    Object& object = *CoroutineBindingsSelf(self);
+    Object& object = *MonoBehaviourBindingsSelf(self);
     CoroutineRecord* record = RaiseNullReferenceIfNull(CoroutineRecordOfHandle(routine));
     CoroutineBindingsBehaviour(object, kCoroutineBindingsStopRefusal).StopCoroutineByHandle(record);
 }
 
 void MonoBehaviour_StopAllCoroutines(ravlex::Object* self)
 {
-    if (MonoBehaviour* behaviour = CoroutineBindingsBehaviourOrNull(*CoroutineBindingsSelf(self)))
+    if (MonoBehaviour* behaviour = CoroutineBindingsBehaviourOrNull(*MonoBehaviourBindingsSelf(self)))
         behaviour->StopAllCoroutines();
 }
 
