@@ -184,6 +184,7 @@ MonoBehaviour::~MonoBehaviour()
 {
     LockObjectTable();
     UnbindScript();
+    StopAllCoroutines();
     UnlockObjectTable();
     UnlinkAllListNodes();
     // Records still listed outlive their owner only as long as their last references; they must not point here.
@@ -625,6 +626,7 @@ void MonoBehaviour::RemoveFromManager()
 
 void MonoBehaviour::Deactivate(int32_t operation)
 {
+    StopAllCoroutines();
     Super::Deactivate(operation);
 }
 

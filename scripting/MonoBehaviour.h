@@ -103,8 +103,15 @@ public:
     bool CallMethodByName(const char* name);
     void RunOnRenderObject();
 
-    // Coroutines: defined beside the coroutine records.
+    // Coroutines, kept by the coroutine records (scripting/Coroutine.h). The first step runs inside each start.
+    CoroutineRecord* CreateCoroutineRecord(ScriptingObjectPtr enumerator, const ScriptingMethod& method);
     CoroutineRecord* StartCoroutineIfEnumerator(const ScriptingMethod& method, ScriptingObjectPtr returned);
+    ScriptingObjectPtr StartCoroutineFromScript(ScriptingObjectPtr enumerator);
+    CoroutineRecord* StartCoroutineByNameNative(const char* name, ScriptingObjectPtr argument);
+    ScriptingObjectPtr StartCoroutineByNameFromScript(const char* name, ScriptingObjectPtr argument);
+    void StopCoroutineByName(const char* name);
+    void StopCoroutineByEnumerator(ScriptingObjectPtr enumerator);
+    void StopCoroutineByHandle(CoroutineRecord* record);
     void StopAllCoroutines();
     CoroutineListNode& GetCoroutineList() { return coroutines; }
 

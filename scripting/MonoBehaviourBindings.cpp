@@ -8,9 +8,6 @@
 
 #include "object/Object.h"
 
-namespace {
-
-// The native behaviour behind the calling wrapper; a wrapper without one raises NullReferenceException.
 Object* MonoBehaviourBindingsSelf(ravlex::Object* self)
 {
     Object* behaviour = static_cast<Object*>(ScriptingObjectGetCachedPointer(self));
@@ -18,8 +15,6 @@ Object* MonoBehaviourBindingsSelf(ravlex::Object* self)
         RaiseNullReferenceForMissingObject(self);
     return behaviour;
 }
-
-} // namespace
 
 namespace MonoBehaviourBindings {
 

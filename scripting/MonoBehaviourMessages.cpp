@@ -130,10 +130,13 @@ CoroutineRecord* MonoBehaviour::InvokeEntry(const ScriptingMethod& method, Scrip
     if (method.IsEmpty())
         return nullptr;
     ScriptingExceptionPtr exception = nullptr;
-    InvokeWithOptionalArgument(method, argument, &exception);
+    ScriptingObjectPtr returned = InvokeWithOptionalArgument(method, argument, &exception);
     if (exception != nullptr)
+    {
         LogScriptingException(exception, ScriptingObjectGetInstanceID(GetInstance()), "");
-    return nullptr;
+        return nullptr;
+    }
+    return StartCoroutineIfEnumerator(method, returned);
 }
 
 ScriptingObjectPtr MonoBehaviour::InvokeWithOptionalArgument(const ScriptingMethod& method,
@@ -292,7 +295,9 @@ void MonoBehaviour::HandleMessage(Object* receiver, int32_t messageIndex, Messag
         invocation.AddObject(GetOrCreateScriptingObject(data.objectValue));
         break;
     }
-    invocation.Invoke();
+    ScriptingObjectPtr returned = invocation.Invoke();
+    if (invocation.lastException == nullptr)
+        behaviour->StartCoroutineIfEnumerator(method, returned);
 }
 
 ScriptingArrayPtr GetScriptRequiredComponents(ScriptingClassPtr klass)

@@ -4,5 +4,6 @@
 void RegisterAllInternalCalls()
 {
     RegisterMonoBehaviourBindings();
+    RegisterCoroutineBindings();
     RegisterObjectBindings();
 }

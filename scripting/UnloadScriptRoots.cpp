@@ -2,6 +2,8 @@
 // script cleanup calls of script components it unloads.
 #include "scripting/UnloadScriptRoots.h"
 
+#include "scripting/Coroutine.h"
+#include "scripting/MonoBehaviour.h"
 #include "scripting/ScriptingInvocation.h"
 #include "scripting/ScriptingManager.h"
 #include "scripting/ScriptingRuntime.h"
@@ -49,8 +51,17 @@ void UnloadLivenessFromStatics(void* liveness)
 
 void UnloadLivenessFromScriptComponent(void* liveness, Object* scriptComponent)
 {
+    ScriptingLivenessState* state = static_cast<UnloadLiveness*>(liveness)->state;
     if (ScriptingObjectPtr instance = scriptComponent->GetScriptWrapper())
-        ScriptingLivenessFromRoot(static_cast<UnloadLiveness*>(liveness)->state, instance);
+        ScriptingLivenessFromRoot(state, instance);
+    // A running coroutine's locals live in its enumerator, which only the coroutine record holds.
+    auto* behaviour = dynamic_cast<MonoBehaviour*>(scriptComponent);
+    if (behaviour == nullptr)
+        return;
+    CoroutineListNode& head = behaviour->GetCoroutineList();
+    for (CoroutineListNode* node = head.next; node != nullptr && node != &head; node = node->next)
+        if (ScriptingObjectPtr enumerator = CoroutineRecordOfNode(node)->enumerator)
+            ScriptingLivenessFromRoot(state, enumerator);
 }
 
 void UnloadLivenessEnd(void* liveness)

@@ -2,8 +2,10 @@
 #include "kits/ravlex/Liveness.h"
 
 #include "kits/ravlex/Array.h"
+#include "kits/ravlex/Coroutine.h"
 #include "kits/ravlex/Runtime.h"
 
+#include <gc/gc.h>
 #include <gc/gc_allocator.h>
 
 #include <unordered_set>
@@ -19,6 +21,7 @@ struct LivenessState {
     std::vector<Object*, traceable_allocator<Object*>> pending;
     std::unordered_set<Object*, std::hash<Object*>, std::equal_to<Object*>, traceable_allocator<Object*>> visited;
     size_t capacity = 1;
+    std::unordered_set<const Class*> knownClasses; // filled on the first coroutine frame of the walk
 };
 
 namespace {
@@ -43,9 +46,36 @@ void LivenessScanValue(LivenessState& state, unsigned char* boxedBase, const Cla
     }
 }
 
+// A coroutine's locals live in its frame, which no field describes. The frame is read as the collector reads
+// it: every word that points at the start of a collector block whose class word names a class of the runtime
+// is an object the coroutine still reaches.
+void LivenessScanCoroutineFrame(LivenessState& state, const CoroutineEnumerator& enumerator)
+{
+    void* frame = enumerator.frame ? GC_base(enumerator.frame) : nullptr;
+    if (!frame)
+        return;
+    if (state.knownClasses.empty()) {
+        std::vector<Class*> classes;
+        CollectClasses(classes);
+        state.knownClasses.insert(classes.begin(), classes.end());
+    }
+    void* const* words = static_cast<void* const*>(frame);
+    const size_t wordCount = GC_size(frame) / sizeof(void*);
+    for (size_t i = 0; i < wordCount; ++i) {
+        void* candidate = words[i];
+        if (!candidate || GC_base(candidate) != candidate || GC_size(candidate) < sizeof(Object))
+            continue;
+        Object* object = static_cast<Object*>(candidate);
+        if (state.knownClasses.count(object->runtimeClass) != 0)
+            LivenessPush(state, object);
+    }
+}
+
 void LivenessScanObject(LivenessState& state, Object* object)
 {
     Class* klass = object->GetClass();
+    if (klass == ClassOf<CoroutineEnumerator>())
+        LivenessScanCoroutineFrame(state, *static_cast<CoroutineEnumerator*>(object));
     unsigned char* base = reinterpret_cast<unsigned char*>(object);
     if (klass->rank > 0) {
         Array* array = static_cast<Array*>(object);

@@ -1,6 +1,8 @@
 // MonoBehaviour: each call forwards to the engine through the bindings table.
 #include "scripting/script/MonoBehaviour.h"
 
+#include "scripting/script/Coroutine.h"
+#include "scripting/script/CoroutineBindings.h"
 #include "scripting/script/MonoBehaviourBindings.h"
 
 #include "kits/ravlex/ClassBuilder.h"
@@ -9,6 +11,13 @@ namespace TavixEngine {
 
 namespace {
 RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_MONOBEHAVIOUR_CALLS)
+RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_MONOBEHAVIOUR_COROUTINE_CALLS)
+
+// Enumerators cross to the engine as their full objects.
+ravlex::Object* MonoBehaviourEnumeratorObject(ravlex::IEnumerator* routine)
+{
+    return routine != nullptr ? dynamic_cast<ravlex::Object*>(routine) : nullptr;
+}
 } // namespace
 
 void MonoBehaviour::Invoke(ravlex::String* methodName, float time)
@@ -31,6 +40,36 @@ bool MonoBehaviour::IsInvoking(ravlex::String* methodName)
     return MonoBehaviour_IsInvoking(this, methodName);
 }
 
+Coroutine* MonoBehaviour::StartCoroutine_Auto(ravlex::IEnumerator* routine)
+{
+    return static_cast<Coroutine*>(MonoBehaviour_StartCoroutine_Auto(this, MonoBehaviourEnumeratorObject(routine)));
+}
+
+Coroutine* MonoBehaviour::StartCoroutine(ravlex::String* methodName, ravlex::Object* value)
+{
+    return static_cast<Coroutine*>(MonoBehaviour_StartCoroutine(this, methodName, value));
+}
+
+void MonoBehaviour::StopCoroutine(ravlex::String* methodName)
+{
+    MonoBehaviour_StopCoroutine(this, methodName);
+}
+
+void MonoBehaviour::StopCoroutineViaEnumerator_Auto(ravlex::IEnumerator* routine)
+{
+    MonoBehaviour_StopCoroutineViaEnumerator_Auto(this, MonoBehaviourEnumeratorObject(routine));
+}
+
+void MonoBehaviour::StopCoroutine_Auto(Coroutine* routine)
+{
+    MonoBehaviour_StopCoroutine_Auto(this, routine);
+}
+
+void MonoBehaviour::StopAllCoroutines()
+{
+    MonoBehaviour_StopAllCoroutines(this);
+}
+
 } // namespace TavixEngine
 
 RAVLEX_DEFINE_CLASS(TavixEngine::MonoBehaviour, "TavixEngine.dll", "TavixEngine", "MonoBehaviour")
@@ -40,4 +79,10 @@ RAVLEX_DEFINE_CLASS(TavixEngine::MonoBehaviour, "TavixEngine.dll", "TavixEngine"
     b.Method("InvokeRepeating", &TavixEngine::MonoBehaviour::InvokeRepeating);
     b.Method("CancelInvoke", &TavixEngine::MonoBehaviour::CancelInvoke);
     b.Method("IsInvoking", &TavixEngine::MonoBehaviour::IsInvoking);
+    b.Method("StartCoroutine_Auto", &TavixEngine::MonoBehaviour::StartCoroutine_Auto);
+    b.Method("StartCoroutine", &TavixEngine::MonoBehaviour::StartCoroutine);
+    b.Method("StopCoroutine", &TavixEngine::MonoBehaviour::StopCoroutine);
+    b.Method("StopCoroutineViaEnumerator_Auto", &TavixEngine::MonoBehaviour::StopCoroutineViaEnumerator_Auto);
+    b.Method("StopCoroutine_Auto", &TavixEngine::MonoBehaviour::StopCoroutine_Auto);
+    b.Method("StopAllCoroutines", &TavixEngine::MonoBehaviour::StopAllCoroutines);
 }

@@ -1,11 +1,15 @@
-// MonoBehaviour: the base class of the game's script components; here its calls of methods by name later.
+// MonoBehaviour: the base class of the game's script components; here its calls of methods by name later and
+// its coroutines.
 #pragma once
 
 #include "scripting/script/Object.h"
 
+#include "kits/ravlex/IEnumerator.h"
 #include "kits/ravlex/String.h"
 
 namespace TavixEngine {
+
+struct Coroutine;
 
 struct MonoBehaviour : Behaviour {
     // Calls the parameterless method of that name after the delay (scaled game time).
@@ -14,6 +18,15 @@ struct MonoBehaviour : Behaviour {
     void InvokeRepeating(ravlex::String* methodName, float time, float repeatRate);
     void CancelInvoke(ravlex::String* methodName);
     bool IsInvoking(ravlex::String* methodName);
+
+    // Runs the routine up to its first yield before returning; null when it ended there.
+    Coroutine* StartCoroutine_Auto(ravlex::IEnumerator* routine);
+    // Calls the method of that name with the value; when it returns an enumerator, that runs as a coroutine.
+    Coroutine* StartCoroutine(ravlex::String* methodName, ravlex::Object* value);
+    void StopCoroutine(ravlex::String* methodName);
+    void StopCoroutineViaEnumerator_Auto(ravlex::IEnumerator* routine);
+    void StopCoroutine_Auto(Coroutine* routine);
+    void StopAllCoroutines();
 };
 
 } // namespace TavixEngine

@@ -1,6 +1,7 @@
 // Liveness: reachable objects of a class from the statics and from given roots, through fields,
 // arrays and inline values.
 #include "kits/ravlex/Liveness.h"
+#include "kits/ravlex/Coroutine.h"
 #include "kits/ravlex/List.h"
 #include "kits/ravlex/tests/TestClasses.h"
 
@@ -70,7 +71,35 @@ Actor* NamedActor(const char* name)
     return actor;
 }
 
+// Holds the actor only in a local of its frame while it is suspended.
+Iterator GuardActor(Actor* guarded)
+{
+    co_yield nullptr;
+    guarded->m_Name = StringNew("released");
+}
+
 } // namespace
+
+TEST(Liveness, CoroutineEnumeratorReachesTheLocalsOfItsSuspendedFrame)
+{
+    Actor* guarded = NamedActor("guarded");
+    Iterator iterator = GuardActor(guarded);
+    CoroutineEnumerator* enumerator = iterator.Get();
+    ASSERT_TRUE(enumerator->MoveNext());
+    Found found;
+    LivenessState* state = LivenessBegin(ClassOf<Actor>(), 16, &CollectFound, &found);
+    LivenessFromRoot(state, enumerator);
+    LivenessEnd(state);
+    EXPECT_EQ(found.objects, (std::set<Object*>{guarded}));
+
+    // A finished coroutine has no frame left to reach anything through.
+    EXPECT_FALSE(enumerator->MoveNext());
+    Found afterEnd;
+    state = LivenessBegin(ClassOf<Actor>(), 16, &CollectFound, &afterEnd);
+    LivenessFromRoot(state, enumerator);
+    LivenessEnd(state);
+    EXPECT_TRUE(afterEnd.objects.empty());
+}
 
 TEST(Liveness, FindsObjectReachableOnlyFromAStatic)
 {

@@ -1,0 +1,15 @@
+// AsyncOperation: the script side of an engine operation that finishes later; coroutines yield it to wait.
+#pragma once
+
+#include "scripting/script/Coroutine.h"
+
+namespace TavixEngine {
+
+// Made by the engine; m_Ptr is the engine's operation, or null for one made by script code.
+struct AsyncOperation : YieldInstruction {
+    void* m_Ptr = nullptr;
+};
+
+} // namespace TavixEngine
+
+RAVLEX_DECLARE_CLASS(TavixEngine::AsyncOperation)

@@ -1,0 +1,25 @@
+// CoroutineBindings: the internal calls of TavixEngine.MonoBehaviour's coroutine methods and of
+// TavixEngine.Coroutine, shared by the script-side wrappers and the engine's registrar. The first argument is the
+// calling object; enumerators cross as their full objects.
+#pragma once
+
+#include "kits/ravlex/InternalCall.h"
+#include "kits/ravlex/String.h"
+
+#define TAVIX_MONOBEHAVIOUR_COROUTINE_CALLS(X)                                                                    \
+    X(MonoBehaviour_StartCoroutine_Auto,                                                                          \
+      "TavixEngine.MonoBehaviour::StartCoroutine_Auto(System.Collections.IEnumerator)",                           \
+      ravlex::Object*(ravlex::Object*, ravlex::Object*))                                                          \
+    X(MonoBehaviour_StartCoroutine, "TavixEngine.MonoBehaviour::StartCoroutine(System.String,System.Object)",    \
+      ravlex::Object*(ravlex::Object*, ravlex::String*, ravlex::Object*))                                         \
+    X(MonoBehaviour_StopCoroutine, "TavixEngine.MonoBehaviour::StopCoroutine(System.String)",                    \
+      void(ravlex::Object*, ravlex::String*))                                                                     \
+    X(MonoBehaviour_StopCoroutineViaEnumerator_Auto,                                                              \
+      "TavixEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto(System.Collections.IEnumerator)",               \
+      void(ravlex::Object*, ravlex::Object*))                                                                     \
+    X(MonoBehaviour_StopCoroutine_Auto, "TavixEngine.MonoBehaviour::StopCoroutine_Auto(TavixEngine.Coroutine)",  \
+      void(ravlex::Object*, ravlex::Object*))                                                                     \
+    X(MonoBehaviour_StopAllCoroutines, "TavixEngine.MonoBehaviour::StopAllCoroutines()", void(ravlex::Object*))
+
+#define TAVIX_COROUTINE_CALLS(X) \
+    X(Coroutine_ReleaseCoroutine, "TavixEngine.Coroutine::ReleaseCoroutine()", void(ravlex::Object*))
