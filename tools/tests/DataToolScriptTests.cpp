@@ -311,3 +311,28 @@ TEST_F(DataToolScriptTest, ArraysLeftOutOrEmptyAreStoredAsACountOfZero)
     ASSERT_EQ(RunTool("build " + DataFolder() + "/empty-again.json " + AssetPath("empty-again")).exitStatus, 0);
     EXPECT_EQ(ReadWholeFile(AssetPath("empty-again")), file);
 }
+
+TEST_F(DataToolScriptTest, ArrayCountPastTheObjectsBytesIsReportedAndNotFollowed)
+{
+    ASSERT_EQ(Build("bounded", ScriptComponentDescription("Pack", R"("m_Ints": [1, -2, 2147483647], "m_Scores": [4])"))
+                  .exitStatus,
+              0);
+    std::string file = ReadWholeFile(AssetPath("bounded"));
+    const std::string ints("\3\0\0\0\1\0\0\0\xfe\xff\xff\xff", 12);
+    const size_t at = file.find(ints);
+    ASSERT_NE(at, std::string::npos);
+    file.replace(at, 4, std::string("\0\0\0\x10", 4));  // 268435456 ints in an 80-byte object
+    WriteWholeFile(AssetPath("bounded"), file);
+
+    const ToolRun dump = RunTool("dump " + AssetPath("bounded"));
+    EXPECT_NE(dump.err.find("The file '" + AssetPath("bounded") +
+                            "' is corrupted! Remove it and launch tavix again!\n[Position out of bounds! 1073742060 > 288]\n"),
+              std::string::npos)
+        << dump.err;
+    EXPECT_NE(dump.err.find("Mismatched serialization in the builtin class 'MonoBehaviour'. (Read 28 bytes but "
+                            "expected 80 bytes)"),
+              std::string::npos)
+        << dump.err;
+    // The count is not followed: nothing past the field is read from the bytes after it.
+    EXPECT_NE(dump.out.find("\"m_Ints\": []\n      }"), std::string::npos) << dump.out;
+}
