@@ -98,7 +98,7 @@ void DataScriptsMakeLists()
     (ravlex::ClassOf<ravlex::List<Elements>>(), ...);
 }
 
-void DataScriptsMakeEngineLists()
+void DataScriptsMakeRuntimeLists()
 {
     DataScriptsMakeLists<bool, int8_t, uint8_t, int16_t, uint16_t, char16_t, int32_t, uint32_t, int64_t, uint64_t,
                          float, double, ravlex::String*>();
@@ -145,7 +145,7 @@ bool DataScripts::Load(const std::string& metadataPath, bool required, std::stri
     }
     file.seekg(0, std::ios::beg);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    DataScriptsMakeEngineLists();
+    DataScriptsMakeRuntimeLists();
     ravlex::MetadataClassesResult result;
     std::string error;
     if (!ravlex::RegisterMetadataClasses(bytes, result, error))

@@ -38,6 +38,14 @@ protected:
     }
 
     static std::string AssetPath(const std::string& name) { return DataFolder() + "/" + name + ".assets"; }
+
+    // The dump of the built file, built again, gives the same bytes.
+    static void ExpectDumpRebuildsTheFile(const std::string& name, const ToolRun& dump)
+    {
+        const ToolRun again = Build(name + "-again", dump.out);
+        ASSERT_EQ(again.exitStatus, 0) << again.err;
+        EXPECT_EQ(ReadWholeFile(AssetPath(name + "-again")), ReadWholeFile(AssetPath(name)));
+    }
 };
 
 // The script asset at path ID 1, then the component, whose script fields follow; one other file.
@@ -112,10 +120,7 @@ TEST_F(DataToolScriptTest, ScriptFieldsBuildFromJSONAndDumpByNameAfterTheHeader)
       })";
     EXPECT_NE(dump.out.find(expectedFields), std::string::npos) << dump.out;
 
-    // The dump is a description of the same file.
-    WriteWholeFile(DataFolder() + "/hero-again.json", dump.out);
-    ASSERT_EQ(RunTool("build " + DataFolder() + "/hero-again.json " + AssetPath("hero-again")).exitStatus, 0);
-    EXPECT_EQ(ReadWholeFile(AssetPath("hero-again")), ReadWholeFile(AssetPath("hero")));
+    ExpectDumpRebuildsTheFile("hero", dump);
 }
 
 TEST_F(DataToolScriptTest, StoredComponentIsTheHeaderThenABoolPaddedToFourThenTheInt)
@@ -243,7 +248,8 @@ TEST_F(DataToolScriptTest, ArrayAndListFieldsBuildFromJSONDumpByNameAndRebuildTh
 {
     const std::string description = ScriptComponentDescription(
         "Pack", R"("m_Ints": [1, -2, 2147483647], "m_Shorts": [1, 2, 3, 4, -5], "m_Floats": [0.5, -1.25],
-                   "m_Names": ["one", "", "three"], "m_Points": [{"x": 1, "y": 2, "z": 3}, {"x": -4, "y": 5.5, "z": 6}],
+                   "m_Names": ["one", "", "three"],
+                   "m_Points": [{"x": 1, "y": 2, "z": 3}, {"x": -4, "y": 5.5, "z": 6}],
                    "m_Links": ["@component", null], "m_Ranks": [{"m_Level": 3, "m_Speed": 1.5}, {"m_Level": 4}],
                    "m_Gears": [{"m_Weight": 9, "m_Label": "axe"}], "m_Scores": [10, 20],
                    "m_Tags": ["red", "blue"])");
@@ -255,7 +261,7 @@ TEST_F(DataToolScriptTest, ArrayAndListFieldsBuildFromJSONDumpByNameAndRebuildTh
     const std::vector<uint8_t> expected = {
         0, 0, 0, 0,                                  // m_Name
         3, 0, 0, 0, 1, 0, 0, 0, 0xfe, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f, // m_Ints
-        5, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 0xfb, 0xff, 0, 0,                   // m_Shorts
+        5, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 0xfb, 0xff, 0, 0,                  // m_Shorts
         2, 0, 0, 0,                                  // m_Floats' count
     };
     EXPECT_NE(ReadWholeFile(AssetPath("pack")).find(std::string(expected.begin(), expected.end())),
@@ -277,7 +283,8 @@ TEST_F(DataToolScriptTest, ArrayAndListFieldsBuildFromJSONDumpByNameAndRebuildTh
                     "          {\n            \"file\": 0,\n            \"pathID\": 0\n          }\n        ]"},
         {"m_Ranks", "[\n          {\n            \"m_Level\": 3,\n            \"m_Speed\": 1.5\n          },\n"
                     "          {\n            \"m_Level\": 4,\n            \"m_Speed\": 0\n          }\n        ]"},
-        {"m_Gears", "[\n          {\n            \"m_Weight\": 9,\n            \"m_Label\": \"axe\"\n          }\n        ]"},
+        {"m_Gears",
+         "[\n          {\n            \"m_Weight\": 9,\n            \"m_Label\": \"axe\"\n          }\n        ]"},
         {"m_Scores", "[\n          10,\n          20\n        ]"},
         {"m_Tags", "[\n          \"red\",\n          \"blue\"\n        ]"},
     };
@@ -285,10 +292,7 @@ TEST_F(DataToolScriptTest, ArrayAndListFieldsBuildFromJSONDumpByNameAndRebuildTh
         EXPECT_NE(dump.out.find("\"" + std::string(name) + "\": " + value), std::string::npos) << name << "\n"
                                                                                                   << dump.out;
 
-    // The dump is a description of the same file.
-    WriteWholeFile(DataFolder() + "/pack-again.json", dump.out);
-    ASSERT_EQ(RunTool("build " + DataFolder() + "/pack-again.json " + AssetPath("pack-again")).exitStatus, 0);
-    EXPECT_EQ(ReadWholeFile(AssetPath("pack-again")), ReadWholeFile(AssetPath("pack")));
+    ExpectDumpRebuildsTheFile("pack", dump);
 }
 
 TEST_F(DataToolScriptTest, ArraysLeftOutOrEmptyAreStoredAsACountOfZero)
@@ -296,9 +300,8 @@ TEST_F(DataToolScriptTest, ArraysLeftOutOrEmptyAreStoredAsACountOfZero)
     const ToolRun build = Build("empty", ScriptComponentDescription("Pack", R"("m_Ints": [], "m_Gears": [])"));
     ASSERT_EQ(build.exitStatus, 0) << build.err;
     // After m_Script (this file, path ID 1): m_Name and the ten arrays, each a count of zero.
-    const std::string file = ReadWholeFile(AssetPath("empty"));
     const std::string scriptThenZeroCounts = std::string("\0\0\0\0\1\0\0\0", 8) + std::string(11 * 4, '\0');
-    EXPECT_NE(file.find(scriptThenZeroCounts), std::string::npos);
+    EXPECT_NE(ReadWholeFile(AssetPath("empty")).find(scriptThenZeroCounts), std::string::npos);
     const ToolRun dump = RunTool("dump " + AssetPath("empty"));
     ASSERT_EQ(dump.exitStatus, 0) << dump.err;
     EXPECT_NE(dump.out.find("\"m_Name\": \"\",\n        \"m_Ints\": [],\n        \"m_Shorts\": [],\n"
@@ -307,9 +310,7 @@ TEST_F(DataToolScriptTest, ArraysLeftOutOrEmptyAreStoredAsACountOfZero)
                             "        \"m_Scores\": [],\n        \"m_Tags\": []\n"),
               std::string::npos)
         << dump.out;
-    WriteWholeFile(DataFolder() + "/empty-again.json", dump.out);
-    ASSERT_EQ(RunTool("build " + DataFolder() + "/empty-again.json " + AssetPath("empty-again")).exitStatus, 0);
-    EXPECT_EQ(ReadWholeFile(AssetPath("empty-again")), file);
+    ExpectDumpRebuildsTheFile("empty", dump);
 }
 
 TEST_F(DataToolScriptTest, ArrayCountPastTheObjectsBytesIsReportedAndNotFollowed)
@@ -326,7 +327,8 @@ TEST_F(DataToolScriptTest, ArrayCountPastTheObjectsBytesIsReportedAndNotFollowed
 
     const ToolRun dump = RunTool("dump " + AssetPath("bounded"));
     EXPECT_NE(dump.err.find("The file '" + AssetPath("bounded") +
-                            "' is corrupted! Remove it and launch tavix again!\n[Position out of bounds! 1073742060 > 288]\n"),
+                            "' is corrupted! Remove it and launch tavix again!\n"
+                            "[Position out of bounds! 1073742060 > 288]\n"),
               std::string::npos)
         << dump.err;
     EXPECT_NE(dump.err.find("Mismatched serialization in the builtin class 'MonoBehaviour'. (Read 28 bytes but "
