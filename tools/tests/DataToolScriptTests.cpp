@@ -276,9 +276,9 @@ TEST_F(DataToolScriptTest, ArrayAndListFieldsBuildFromJSONDumpByNameAndRebuildTh
         {"m_Shorts", "[\n          1,\n          2,\n          3,\n          4,\n          -5\n        ]"},
         {"m_Floats", "[\n          0.5,\n          -1.25\n        ]"},
         {"m_Names", "[\n          \"one\",\n          \"\",\n          \"three\"\n        ]"},
-        {"m_Points", "[\n          {\n            \"x\": 1,\n            \"y\": 2,\n            \"z\": 3\n          },\n"
-                     "          {\n            \"x\": -4,\n            \"y\": 5.5,\n            \"z\": 6\n          }\n"
-                     "        ]"},
+        {"m_Points", "[\n          {\n            \"x\": 1,\n            \"y\": 2,\n            \"z\": 3\n"
+                     "          },\n          {\n            \"x\": -4,\n            \"y\": 5.5,\n"
+                     "            \"z\": 6\n          }\n        ]"},
         {"m_Links", "[\n          {\n            \"file\": 0,\n            \"pathID\": 2\n          },\n"
                     "          {\n            \"file\": 0,\n            \"pathID\": 0\n          }\n        ]"},
         {"m_Ranks", "[\n          {\n            \"m_Level\": 3,\n            \"m_Speed\": 1.5\n          },\n"
