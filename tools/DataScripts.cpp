@@ -11,7 +11,9 @@
 
 #include "core/FormatString.h"
 #include "core/Log.h"
+#include "kits/ravlex/List.h"
 #include "kits/ravlex/MetadataClasses.h"
+#include "kits/ravlex/String.h"
 #include "object/ManagerContext.h"
 #include "scripting/MonoBehaviour.h"
 #include "scripting/MonoManager.h"
@@ -87,6 +89,21 @@ private:
     JSONReferenceResolver& description;
 };
 
+// A metadata file can name a list but cannot carry its code: the lists of the runtime's own element kinds
+// (numbers, bools, chars, strings) are made here, so script fields of those kinds are read. Lists of classes the
+// tool knows only from the file (the engine's value types, a game's classes) cannot be had.
+template <class... Elements>
+void DataScriptsMakeLists()
+{
+    (ravlex::ClassOf<ravlex::List<Elements>>(), ...);
+}
+
+void DataScriptsMakeRuntimeLists()
+{
+    DataScriptsMakeLists<bool, int8_t, uint8_t, int16_t, uint16_t, char16_t, int32_t, uint32_t, int64_t, uint64_t,
+                         float, double, ravlex::String*>();
+}
+
 std::string DataScriptsText(const JSONValue& fields, const char* name)
 {
     const JSONValue* value = fields.Find(name);
@@ -128,6 +145,7 @@ bool DataScripts::Load(const std::string& metadataPath, bool required, std::stri
     }
     file.seekg(0, std::ios::beg);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    DataScriptsMakeRuntimeLists();
     ravlex::MetadataClassesResult result;
     std::string error;
     if (!ravlex::RegisterMetadataClasses(bytes, result, error))

@@ -34,6 +34,26 @@ RAVLEX_DEFINE_CLASS(Flag, "Assembly-CSharp.dll", "Game", "Flag")
     b.Field("m_On", &Flag::m_On);
     b.Field("m_Count", &Flag::m_Count);
 }
+RAVLEX_DEFINE_CLASS(Gear, "Assembly-CSharp.dll", "Game", "Gear")
+{
+    b.Flags(ravlex::TypeAttributes::Public | ravlex::TypeAttributes::Serializable);
+    b.Field("m_Weight", &Gear::m_Weight);
+    b.Field("m_Label", &Gear::m_Label);
+}
+RAVLEX_DEFINE_CLASS(Pack, "Assembly-CSharp.dll", "Game", "Pack")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_Ints", &Pack::m_Ints);
+    b.Field("m_Shorts", &Pack::m_Shorts);
+    b.Field("m_Floats", &Pack::m_Floats);
+    b.Field("m_Names", &Pack::m_Names);
+    b.Field("m_Points", &Pack::m_Points);
+    b.Field("m_Links", &Pack::m_Links);
+    b.Field("m_Ranks", &Pack::m_Ranks);
+    b.Field("m_Gears", &Pack::m_Gears);
+    b.Field("m_Scores", &Pack::m_Scores);
+    b.Field("m_Tags", &Pack::m_Tags);
+}
 RAVLEX_DEFINE_CLASS(Helper, "Assembly-CSharp.dll", "Game", "Helper")
 {
     b.Field("m_Value", &Helper::m_Value);

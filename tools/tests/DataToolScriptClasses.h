@@ -4,7 +4,9 @@
 #include "scripting/script/MathValueTypes.h"
 #include "scripting/script/MonoBehaviour.h"
 
+#include "kits/ravlex/Array.h"
 #include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/List.h"
 #include "kits/ravlex/String.h"
 
 #include <cstdint>
@@ -39,6 +41,26 @@ struct Flag : TavixEngine::MonoBehaviour {
     int32_t m_Count = 0;
 };
 
+// A serializable class: stored inside the field that holds it.
+struct Gear : ravlex::Object {
+    int32_t m_Weight = 0;
+    ravlex::String* m_Label = nullptr;
+};
+
+// Arrays and lists of the element kinds a game stores.
+struct Pack : TavixEngine::MonoBehaviour {
+    ravlex::ArrayOf<int32_t>* m_Ints = nullptr;
+    ravlex::List<int16_t>* m_Shorts = nullptr;
+    ravlex::ArrayOf<float>* m_Floats = nullptr;
+    ravlex::ArrayOf<ravlex::String*>* m_Names = nullptr;
+    ravlex::ArrayOf<TavixEngine::Vector3>* m_Points = nullptr;
+    ravlex::ArrayOf<Pack*>* m_Links = nullptr;
+    ravlex::ArrayOf<Stats>* m_Ranks = nullptr;
+    ravlex::ArrayOf<Gear*>* m_Gears = nullptr;
+    ravlex::List<int32_t>* m_Scores = nullptr;
+    ravlex::List<ravlex::String*>* m_Tags = nullptr;
+};
+
 // Neither a script component nor a scriptable object.
 struct Helper : ravlex::Object {
     int32_t m_Value = 0;
@@ -50,4 +72,6 @@ RAVLEX_DECLARE_CLASS(tool_test::Mood)
 RAVLEX_DECLARE_CLASS(tool_test::Stats)
 RAVLEX_DECLARE_CLASS(tool_test::Hero)
 RAVLEX_DECLARE_CLASS(tool_test::Flag)
+RAVLEX_DECLARE_CLASS(tool_test::Gear)
+RAVLEX_DECLARE_CLASS(tool_test::Pack)
 RAVLEX_DECLARE_CLASS(tool_test::Helper)

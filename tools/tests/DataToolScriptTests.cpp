@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ protected:
     }
 
     static std::string AssetPath(const std::string& name) { return DataFolder() + "/" + name + ".assets"; }
+
+    // The dump of the built file, built again, gives the same bytes.
+    static void ExpectDumpRebuildsTheFile(const std::string& name, const ToolRun& dump)
+    {
+        const ToolRun again = Build(name + "-again", dump.out);
+        ASSERT_EQ(again.exitStatus, 0) << again.err;
+        EXPECT_EQ(ReadWholeFile(AssetPath(name + "-again")), ReadWholeFile(AssetPath(name)));
+    }
 };
 
 // The script asset at path ID 1, then the component, whose script fields follow; one other file.
@@ -111,10 +120,7 @@ TEST_F(DataToolScriptTest, ScriptFieldsBuildFromJSONAndDumpByNameAfterTheHeader)
       })";
     EXPECT_NE(dump.out.find(expectedFields), std::string::npos) << dump.out;
 
-    // The dump is a description of the same file.
-    WriteWholeFile(DataFolder() + "/hero-again.json", dump.out);
-    ASSERT_EQ(RunTool("build " + DataFolder() + "/hero-again.json " + AssetPath("hero-again")).exitStatus, 0);
-    EXPECT_EQ(ReadWholeFile(AssetPath("hero-again")), ReadWholeFile(AssetPath("hero")));
+    ExpectDumpRebuildsTheFile("hero", dump);
 }
 
 TEST_F(DataToolScriptTest, StoredComponentIsTheHeaderThenABoolPaddedToFourThenTheInt)
@@ -236,4 +242,99 @@ TEST_F(DataToolScriptTest, ScriptAssetOfAnotherFileOfTheDataFolderGivesTheClass)
     EXPECT_EQ(outside.err, "tavix-data: " + DataFolder() +
                                "/outside.json: objects[0].fields: m_Script: the script must be a MonoScript of this "
                                "description or of a file beside the output\n");
+}
+
+TEST_F(DataToolScriptTest, ArrayAndListFieldsBuildFromJSONDumpByNameAndRebuildTheSameBytes)
+{
+    const std::string description = ScriptComponentDescription(
+        "Pack", R"("m_Ints": [1, -2, 2147483647], "m_Shorts": [1, 2, 3, 4, -5], "m_Floats": [0.5, -1.25],
+                   "m_Names": ["one", "", "three"],
+                   "m_Points": [{"x": 1, "y": 2, "z": 3}, {"x": -4, "y": 5.5, "z": 6}],
+                   "m_Links": ["@component", null], "m_Ranks": [{"m_Level": 3, "m_Speed": 1.5}, {"m_Level": 4}],
+                   "m_Gears": [{"m_Weight": 9, "m_Label": "axe"}], "m_Scores": [10, 20],
+                   "m_Tags": ["red", "blue"])");
+    const ToolRun build = Build("pack", description);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    EXPECT_EQ(build.err, "");
+
+    // The stored ints and the five shorts: count, ten bytes, two bytes of padding.
+    const std::vector<uint8_t> expected = {
+        0, 0, 0, 0,                                  // m_Name
+        3, 0, 0, 0, 1, 0, 0, 0, 0xfe, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f, // m_Ints
+        5, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 0xfb, 0xff, 0, 0,                  // m_Shorts
+        2, 0, 0, 0,                                  // m_Floats' count
+    };
+    EXPECT_NE(ReadWholeFile(AssetPath("pack")).find(std::string(expected.begin(), expected.end())),
+              std::string::npos);
+
+    const ToolRun dump = RunTool("dump " + AssetPath("pack"));
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    EXPECT_EQ(dump.err, "");
+    // Each field by name, as the dump prints it.
+    const std::pair<const char*, const char*> dumped[] = {
+        {"m_Ints", "[\n          1,\n          -2,\n          2147483647\n        ]"},
+        {"m_Shorts", "[\n          1,\n          2,\n          3,\n          4,\n          -5\n        ]"},
+        {"m_Floats", "[\n          0.5,\n          -1.25\n        ]"},
+        {"m_Names", "[\n          \"one\",\n          \"\",\n          \"three\"\n        ]"},
+        {"m_Points", "[\n          {\n            \"x\": 1,\n            \"y\": 2,\n            \"z\": 3\n"
+                     "          },\n          {\n            \"x\": -4,\n            \"y\": 5.5,\n"
+                     "            \"z\": 6\n          }\n        ]"},
+        {"m_Links", "[\n          {\n            \"file\": 0,\n            \"pathID\": 2\n          },\n"
+                    "          {\n            \"file\": 0,\n            \"pathID\": 0\n          }\n        ]"},
+        {"m_Ranks", "[\n          {\n            \"m_Level\": 3,\n            \"m_Speed\": 1.5\n          },\n"
+                    "          {\n            \"m_Level\": 4,\n            \"m_Speed\": 0\n          }\n        ]"},
+        {"m_Gears",
+         "[\n          {\n            \"m_Weight\": 9,\n            \"m_Label\": \"axe\"\n          }\n        ]"},
+        {"m_Scores", "[\n          10,\n          20\n        ]"},
+        {"m_Tags", "[\n          \"red\",\n          \"blue\"\n        ]"},
+    };
+    for (const auto& [name, value] : dumped)
+        EXPECT_NE(dump.out.find("\"" + std::string(name) + "\": " + value), std::string::npos) << name << "\n"
+                                                                                                  << dump.out;
+
+    ExpectDumpRebuildsTheFile("pack", dump);
+}
+
+TEST_F(DataToolScriptTest, ArraysLeftOutOrEmptyAreStoredAsACountOfZero)
+{
+    const ToolRun build = Build("empty", ScriptComponentDescription("Pack", R"("m_Ints": [], "m_Gears": [])"));
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    // After m_Script (this file, path ID 1): m_Name and the ten arrays, each a count of zero.
+    const std::string scriptThenZeroCounts = std::string("\0\0\0\0\1\0\0\0", 8) + std::string(11 * 4, '\0');
+    EXPECT_NE(ReadWholeFile(AssetPath("empty")).find(scriptThenZeroCounts), std::string::npos);
+    const ToolRun dump = RunTool("dump " + AssetPath("empty"));
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    EXPECT_NE(dump.out.find("\"m_Name\": \"\",\n        \"m_Ints\": [],\n        \"m_Shorts\": [],\n"
+                            "        \"m_Floats\": [],\n        \"m_Names\": [],\n        \"m_Points\": [],\n"
+                            "        \"m_Links\": [],\n        \"m_Ranks\": [],\n        \"m_Gears\": [],\n"
+                            "        \"m_Scores\": [],\n        \"m_Tags\": []\n"),
+              std::string::npos)
+        << dump.out;
+    ExpectDumpRebuildsTheFile("empty", dump);
+}
+
+TEST_F(DataToolScriptTest, ArrayCountPastTheObjectsBytesIsReportedAndNotFollowed)
+{
+    ASSERT_EQ(Build("bounded", ScriptComponentDescription("Pack", R"("m_Ints": [1, -2, 2147483647], "m_Scores": [4])"))
+                  .exitStatus,
+              0);
+    std::string file = ReadWholeFile(AssetPath("bounded"));
+    const std::string ints("\3\0\0\0\1\0\0\0\xfe\xff\xff\xff", 12);
+    const size_t at = file.find(ints);
+    ASSERT_NE(at, std::string::npos);
+    file.replace(at, 4, std::string("\0\0\0\x10", 4));  // 268435456 ints in an 80-byte object
+    WriteWholeFile(AssetPath("bounded"), file);
+
+    const ToolRun dump = RunTool("dump " + AssetPath("bounded"));
+    EXPECT_NE(dump.err.find("The file '" + AssetPath("bounded") +
+                            "' is corrupted! Remove it and launch tavix again!\n"
+                            "[Position out of bounds! 1073742060 > 288]\n"),
+              std::string::npos)
+        << dump.err;
+    EXPECT_NE(dump.err.find("Mismatched serialization in the builtin class 'MonoBehaviour'. (Read 28 bytes but "
+                            "expected 80 bytes)"),
+              std::string::npos)
+        << dump.err;
+    // The count is not followed: nothing past the field is read from the bytes after it.
+    EXPECT_NE(dump.out.find("\"m_Ints\": []\n      }"), std::string::npos) << dump.out;
 }
