@@ -13,10 +13,11 @@ namespace ioskit
 {
 namespace
 {
+// Never destroyed: windows owned by other statics unregister during exit, after this function's statics are gone.
 std::vector<Window*>& WindowRegistry()
 {
-    static std::vector<Window*> windows;
-    return windows;
+    static auto* windows = new std::vector<Window*>;
+    return *windows;
 }
 
 Window* s_KeyWindow = nullptr;

@@ -451,3 +451,7 @@ Class* BuildGenericInstance(Class* definition, std::vector<Class*> arguments, vo
     _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") \
     static_assert(offsetof(T, member) == (offset), #T "::" #member " sits at " #offset);     \
     _Pragma("GCC diagnostic pop")
+
+
+// Class definitions describe fields and methods of the built-in types; their declarations come with the macros.
+#include "kits/ravlex/Corlib.h"

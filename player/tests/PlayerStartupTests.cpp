@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -59,7 +60,6 @@ class PlayerStartupTest : public testing::Test
 protected:
     void SetUp() override
     {
-        GTEST_FLAG_SET(death_test_style, "fast");
         char pattern[] = "/tmp/startup-test-XXXXXX";
         bundle = mkdtemp(pattern);
         std::filesystem::create_directories(bundle + "/Data/Managed");
@@ -197,20 +197,21 @@ TEST_F(PlayerStartupTest, ConsoleGoesToThePlatformLogUnlessStandardOutputIsAFile
         },
         testing::ExitedWithCode(0), "^engine line 5\nrouted 1 piped 1\n$");
 
-    const std::string outputPath = bundle + "/stdout.txt";
+    // The child reads the file back itself: it runs in a process of its own with a bundle folder of its own.
     EXPECT_EXIT(
         {
+            const std::string outputPath = bundle + "/stdout.txt";
             std::freopen(outputPath.c_str(), "w", stdout);
             const bool routed = RouteConsoleToPlatformLogIfNeeded();
             ConsolePrintf("engine line %d", 6);
             std::fflush(stdout);
-            std::fprintf(stderr, "routed %d\n", routed ? 1 : 0);
+            std::ifstream output(outputPath);
+            std::string text((std::istreambuf_iterator<char>(output)), std::istreambuf_iterator<char>());
+            std::replace(text.begin(), text.end(), '\n', '~');
+            std::fprintf(stderr, "routed %d file [%s]\n", routed ? 1 : 0, text.c_str());
             std::exit(0);
         },
-        testing::ExitedWithCode(0), "^routed 0\n$");
-    std::ifstream output(outputPath);
-    const std::string text((std::istreambuf_iterator<char>(output)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "\nengine line 6");
+        testing::ExitedWithCode(0), "^routed 0 file \\[~engine line 6\\]\n$");
 }
 
 namespace

@@ -124,7 +124,6 @@ TEST_F(PlayerLoopTest, QuitAsksScriptsWhichMayCancelUnlessForced)
 
 TEST_F(PlayerLoopTest, QuitRequestEndsTheProcessWithStatusZeroAfterTheFrame)
 {
-    GTEST_FLAG_SET(death_test_style, "fast");
     InstallSettings();
     EXPECT_EXIT(
         {

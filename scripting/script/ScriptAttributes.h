@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kits/ravlex/Corlib.h"
+#include "kits/ravlex/String.h"
 
 namespace TavixEngine {
 

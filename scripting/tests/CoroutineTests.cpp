@@ -27,7 +27,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -274,13 +276,27 @@ TEST_F(CoroutineTest, LoadOfThePreloadManagerResumesItsWaiterWhenTheManagerCompl
     IntegratedLoad* load = MakeLoading(new IntegratedLoad);
     walker->StartCoroutine_Auto(walker->WaitForLoad(ravlex::StringNew("level")));
     PreloadManager::Instance().AddToQueue(load);
-    RunFrame("frame 1");
-    RunFrame("frame 2");
+    // The loading thread reaches integration and finishes in its own time, so frames run until the waiter resumes.
+    Steps steps;
+    for (int frame = 1; frame <= 2000 && std::find(steps.begin(), steps.end(), "level resumed") == steps.end();
+         ++frame)
+    {
+        RunFrame("frame " + std::to_string(frame));
+        const Steps taken = TakeSteps();
+        steps.insert(steps.end(), taken.begin(), taken.end());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     DestroyPreloadManager();
-    // The manager completes what it integrated at its next step, the following frame's preload point.
-    EXPECT_EQ(TakeSteps(), (Steps{"level waits", "frame 1", "integrated", "FixedUpdate", "Update", "LateUpdate",
-                                  "rendered", "frame 2", "level resumed", "FixedUpdate", "Update", "LateUpdate",
-                                  "rendered"}));
+    // The waiter resumes at a frame's preload point, in the step that integrated the load or a later one, never
+    // before integration and never in the middle of a frame.
+    const auto integrated = std::find(steps.begin(), steps.end(), "integrated");
+    const auto resumed = std::find(steps.begin(), steps.end(), "level resumed");
+    ASSERT_NE(resumed, steps.end()) << testing::PrintToString(steps);
+    ASSERT_LT(integrated, resumed) << testing::PrintToString(steps);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "integrated"), 1);
+    EXPECT_TRUE(*(resumed - 1) == "integrated" || (resumed - 1)->starts_with("frame "))
+        << testing::PrintToString(steps);
+    EXPECT_EQ(Steps(resumed + 1, steps.end()), (Steps{"FixedUpdate", "Update", "LateUpdate", "rendered"}));
     EXPECT_EQ(load->GetReferenceCount(), 1);
     EXPECT_EQ(LiveRecordHandles(), 0);
     load->Release();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <stdlib.h>
 
 using namespace scripting_test;
 
@@ -39,7 +40,9 @@ TEST_F(ScriptManagerTest, StartUpGivesTheRootDomainFoldersAndInternalCalls)
 
 TEST(ScriptRuntimeStartUp, MetadataThatDoesNotMatchFailsTheStart)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tavix_monomanager_bad_metadata";
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavix-monomanager-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path folder = pattern;
     std::filesystem::create_directories(folder / "Metadata");
     std::ofstream(folder / "Metadata" / "global-metadata.dat", std::ios::binary) << "not metadata";
     static std::vector<std::string> messages;

@@ -190,8 +190,14 @@ TEST_F(PersistentLoadingTest, FrameNeverWaitsForTheLoadingThreadAndStallsOnAnInc
     while (!manager.IsIntegrationAllowed())
         std::this_thread::yield();
 
-    // The reader holds the main mutex; the frame neither waits for it nor integrates the unfinished object.
-    manager.IntegrateWithTimeBudget(1.0f);
+    // The reader holds the main mutex; the frame neither waits for it nor integrates the unfinished object. The
+    // waiter polls under the integration lock, so a frame that finds it taken skips silently: run frames until one
+    // reaches the unfinished record, within a bound.
+    for (int frame = 0; frame < 200000 && capture.Texts().empty(); ++frame)
+    {
+        manager.IntegrateWithTimeBudget(1.0f);
+        std::this_thread::yield();
+    }
     EXPECT_TRUE(manager.HasPendingIntegration());
     EXPECT_EQ(FindLoadedObject(slowID), nullptr);
     EXPECT_EQ(LogMessages(capture.Texts()),

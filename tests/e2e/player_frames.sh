@@ -3,6 +3,7 @@
 # number of display-link frames on virtual time with a fixed frame clock, presents them and terminates cleanly; a
 # second run on real time ends on SIGTERM by resigning active and terminating.
 set -uo pipefail
+source "$(dirname "$0")/lib.sh"
 player="$1"
 data="$2"
 bundle="$(mktemp -d)"
@@ -10,7 +11,6 @@ trap 'rm -rf "$bundle"' EXIT
 cp "$player" "$bundle/tavix-player"
 cp -r "$data" "$bundle/Data"
 
-fail() { echo "FAIL: $*"; exit 1; }
 [ -f "$bundle/Data/mainData" ] || fail "no mainData in $data"
 
 # The lines must appear in this order.
@@ -28,7 +28,7 @@ output="$(cd "$bundle" && timeout 60 ./tavix-player --screen 200x120@2 --frames 
           --frame-clock 0.0333333 --screenshot "$bundle/last.png" 2>&1)"
 status=$?
 echo "$output"
-[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+expect_status "$status" 0 "tavix-player (frame limit)"
 # The frame limit stops the host: the application terminates without resigning active first.
 expect_in_order "$output" "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()" \
     "-> applicationWillTerminate()"
@@ -55,7 +55,7 @@ kill -TERM "$pid"
 wait "$pid"
 status=$?
 cat "$log"
-[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM, expected 0"
+expect_status "$status" 0 "tavix-player (SIGTERM)"
 expect_in_order "$(cat "$log")" "-> applicationDidBecomeActive()" "-> applicationWillResignActive()" \
     "-> applicationWillTerminate()"
 echo "PASS"

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace
@@ -30,6 +31,12 @@ const APICase kAPICases[] = {
     {"OpenGL ES 2.0", eagl::kEAGLRenderingAPIOpenGLES2, kGfxRendererGLES20, "Creating OpenGLES2.0 graphics device\n"},
     {"OpenGL ES 3.0", eagl::kEAGLRenderingAPIOpenGLES3, kGfxRendererGLES30, "Creating OpenGL ES 3.0 graphics device\n"},
 };
+
+// Test names and logs show the API by name; the default printer would show the case's bytes, pointers included.
+void PrintTo(const APICase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 int32_t ShellAPI(const APICase& c)
 {
