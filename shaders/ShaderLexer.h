@@ -36,6 +36,8 @@ ShaderTokenValueType LastTokenValueType();
 // "ChannelValue", "CompareValue", "ColorMaskValue" or "ColorMaterialValue".
 const char* CurrentScanModeName();
 
-// Adds "Parse error: " and the message as an error at the current line to the scan's error list.
+// Adds "Parse error: " and the message as an error at the current line to the scan's error list; between
+// BeginScan and EndScan only.
 void ReportParseError(const char* message);
+// Hands a token text back to the scan's token-text allocator; every text goes back before EndScan.
 void FreeShaderTokenText(char* text);

@@ -505,6 +505,9 @@ void EndScan()
     gScan.buffer = nullptr;
     gScan.cursor = nullptr;
     gScan.ended = true;
+    // Both belong to the parse, which may end right after.
+    gScan.tokenTexts = nullptr;
+    gScan.errors = nullptr;
 }
 
 int32_t CurrentLine()
@@ -536,6 +539,7 @@ const char* CurrentScanModeName()
 
 void ReportParseError(const char* message)
 {
+    // Outside a scan there is no list to report into.
     if (gScan.errors == nullptr)
         return;
     AddShaderError(*gScan.errors, std::string("Parse error: ") + message, gScan.line, false);

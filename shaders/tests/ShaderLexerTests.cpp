@@ -431,6 +431,8 @@ TEST(ShaderLexer, ReportParseErrorAddsThePrefixAndTheCurrentLine)
     FreeShaderTokenText(shaderyylval.text);
     ReportParseError("syntax error");
     EndScan();
+    // The scan no longer holds the list.
+    ReportParseError("too late");
     EXPECT_EQ(ErrorTexts(errors), (std::vector<std::string>{"error 3 Parse error: syntax error"}));
 }
 
