@@ -9,6 +9,7 @@ packages=(
   libgc-dev libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libcurl4-openssl-dev libpugixml-dev libpcre2-dev
   libmimalloc-dev libtbb-dev
+  re2c bison
 )
 
 missing=()

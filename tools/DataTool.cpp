@@ -18,6 +18,7 @@ namespace
 const char kDataToolUsage[] =
     "usage: tavix-data dump [--metadata FILE] FILE\n"
     "       tavix-data build [--metadata FILE] DESC.json OUT\n"
+    "       tavix-data shader --tokens FILE\n"
     "Script components' fields are known from a metadata file: the one given with --metadata, else\n"
     "\"Managed/Metadata/global-metadata.dat\" in the folder of the asset file dumped or built, when it exists.\n";
 
@@ -81,6 +82,8 @@ int main(int argc, char** argv)
         DataToolEngine engine;
         return RunBuildCommand(arguments[1], arguments[2], options);
     }
+    if (command == "shader")
+        return RunShaderCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     fputs(kDataToolUsage, stderr);
     return 2;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Where the script classes come from: the named metadata file, or (empty) the one of the Data folder the asset
 // file lies in.
@@ -13,6 +14,8 @@ struct DataToolOptions
 // Each returns the process exit status: 0 on success, 1 after a message on stderr.
 int RunDumpCommand(const std::string& assetPath, const DataToolOptions& options);
 int RunBuildCommand(const std::string& descriptionPath, const std::string& outputPath, const DataToolOptions& options);
+// "shader --tokens FILE"; 2 after a usage message.
+int RunShaderCommand(const std::vector<std::string>& arguments);
 
 // Prints "tavix-data: " and the text on stderr; returns 1.
 int ReportDataToolError(const std::string& text);
