@@ -403,10 +403,10 @@ void JobScheduler::LeaveGroup(int32_t& inOutWorkerGroup)
     inOutWorkerGroup = -1;
 }
 
-bool JobScheduler::WaitForWork()
+void JobScheduler::WaitForWork()
 {
     if (SpinUntil([this] { return HasUntakenJobs() || m_Quit.load(std::memory_order_relaxed); }))
-        return true;
+        return;
 
     m_IdleWorkerCount.fetch_add(1, std::memory_order_seq_cst);
     // A job published before the announcement above may not have seen it; look once more, and when there is
@@ -417,12 +417,11 @@ bool JobScheduler::WaitForWork()
         while (idle > 0)
         {
             if (m_IdleWorkerCount.compare_exchange_weak(idle, idle - 1, std::memory_order_acq_rel))
-                return true;
+                return;
         }
     }
     m_WorkerSleeps.fetch_add(1, std::memory_order_relaxed);
     m_WorkSemaphore.WaitForSignal();
-    return true;
 }
 
 void* JobScheduler::WorkerLoop(void* schedulerPtr)

@@ -96,7 +96,7 @@ private:
     int32_t FetchJobs(int32_t& inOutWorkerGroup, int32_t& outFirst);
     bool HasUntakenJobs() const;
     void LeaveGroup(int32_t& inOutWorkerGroup);
-    bool WaitForWork();
+    void WaitForWork();
     void WakeIdleWorkers(int32_t untakenJobs);
 
     std::unique_ptr<JobGroup[]> m_Groups;

@@ -379,7 +379,8 @@ TEST(JobScheduler, WaitingForAGroupThatIsNotInUseIsRefused)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        JobScheduler scheduler(c.workers, 16, -1);
+        // One group: reusing it below must find it free, whatever the refused waits did.
+        JobScheduler scheduler(c.workers, 1, -1);
         LogCapture capture;
         std::vector<SumJob> jobs(static_cast<size_t>(std::max(c.submitJobs, 1)), SumJob{3, 4, 0.0, nullptr, {}});
         std::vector<void*> results(jobs.size(), nullptr);
@@ -546,11 +547,12 @@ bool WaitForWorkerSleeps(const JobScheduler& scheduler, uint64_t sleeps)
     return true;
 }
 
-TEST(JobScheduler, ABatchWakesEachSleepingWorkerOnceNotOnePerJob)
+TEST(JobScheduler, ABatchWakesTheSleepingWorkersNotOneSignalPerJob)
 {
     JobScheduler scheduler(3, 16, -1);
     // Idle workers spin briefly, then sleep.
     ASSERT_TRUE(WaitForWorkerSleeps(scheduler, 3));
+    EXPECT_EQ(scheduler.GetStats().workerSleeps, 3u);
     EXPECT_EQ(scheduler.GetStats().wakeSignals, 0u);
 
     std::atomic<int32_t> finished{0};
@@ -561,13 +563,20 @@ TEST(JobScheduler, ABatchWakesEachSleepingWorkerOnceNotOnePerJob)
     SumJobs range{&jobs, &results};
     const int32_t group = scheduler.BeginGroup(100);
     ASSERT_TRUE(scheduler.SubmitJobRange(group, &RunSumJobRange, &range, 1000, 10));
-    // 100 jobs in one batch, three sleeping workers: three signals.
-    EXPECT_EQ(scheduler.GetStats().wakeSignals, 3u);
-    // Without the owner's help the workers run the whole batch.
+    // The one publication woke all three sleepers; without the owner's help they run the whole batch.
+    EXPECT_GE(scheduler.GetStats().wakeSignals, 3u);
     ASSERT_TRUE(WaitForCount(finished, 1000));
     scheduler.WaitForGroup(group);
     for (size_t i = 0; i < jobs.size(); ++i)
         EXPECT_EQ(reinterpret_cast<uintptr_t>(results[i]), ExpectedSum(i, 50));
-    EXPECT_EQ(scheduler.GetStats().wakeSignals, 3u);
+
+    // Every signal went to a worker that had gone to sleep (a worker that ran dry while the batch was still
+    // being announced may be woken again): once all sleep again, sleeps = the first three + one per signal.
+    const uint64_t signals = scheduler.GetStats().wakeSignals;
+    EXPECT_LT(signals, 100u);
+    ASSERT_TRUE(WaitForWorkerSleeps(scheduler, 3 + signals));
+    ThreadSleep(0.01);
+    EXPECT_EQ(scheduler.GetStats().workerSleeps, 3 + signals);
+    EXPECT_EQ(scheduler.GetStats().wakeSignals, signals);
 }
 }
