@@ -325,11 +325,11 @@ void* OwnGroupsRepeatedly(void* data)
             if (round % 2 == 0)
                 work->scheduler->SubmitJob(group, &RunSumJob, &jobs[i], &results[i]);
         }
+        // Odd rounds submit the same work as one range.
+        SumJobs range{&jobs, &results};
         if (round % 2 == 1)
-        {
-            SumJobs range{&jobs, &results};
-            work->scheduler->SubmitJobRange(group, &RunSumJobRange, &range, static_cast<int32_t>(jobs.size()), 1 + round % 7);
-        }
+            work->scheduler->SubmitJobRange(group, &RunSumJobRange, &range, static_cast<int32_t>(jobs.size()),
+                                            1 + round % 7);
         work->scheduler->WaitForGroup(group);
         for (size_t i = 0; i < jobs.size(); ++i)
         {
