@@ -1,5 +1,6 @@
-// JobSchedulerBench: dispatch of many tiny jobs and of a few medium jobs through the engine's job scheduler,
-// against oneTBB parallel_for over the same jobs and against running them inline on the calling thread.
+// JobSchedulerBench: dispatch of many tiny jobs and of a few medium jobs through the engine's job scheduler, one
+// job per submission and as one range, against oneTBB parallel_for over the same jobs and against running them
+// inline on the calling thread. Also counts the scheduler's wake-ups and sleeps per job: each is a system call.
 #include "bench/BenchSummary.h"
 #include "core/JobScheduler.h"
 #include "core/MemoryManager.h"
@@ -10,6 +11,9 @@
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
 
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -44,10 +48,55 @@ struct JobKind
 {
     JobFunction function;
     int count;
+    const char* name;  // "Tiny" or "Medium"
 };
 
-constexpr JobKind kTiny{TinyJob, kTinyJobCount};
-constexpr JobKind kMedium{MediumJob, kMediumJobCount};
+struct RangeWork
+{
+    JobFunction function;
+    JobSlot* slots;
+};
+
+void RunRange(void* userData, int32_t begin, int32_t end)
+{
+    const RangeWork* work = static_cast<const RangeWork*>(userData);
+    for (int32_t i = begin; i < end; ++i)
+        work->function(&work->slots[i]);
+}
+
+// Scheduler events that cost a system call (a worker woken, a worker or owner going to sleep), summed over
+// every run of a benchmark, with the jobs they served.
+struct SleepEvents
+{
+    double events = 0.0;
+    double jobs = 0.0;
+};
+
+std::map<std::string, SleepEvents>& SleepEventsByBenchmark()
+{
+    static std::map<std::string, SleepEvents> events;
+    return events;
+}
+
+uint64_t SchedulerSleepEvents(const JobScheduler& scheduler)
+{
+    const JobSchedulerStats stats = scheduler.GetStats();
+    return stats.wakeSignals + stats.workerSleeps + stats.ownerSleeps;
+}
+
+void RecordSleepEvents(benchmark::State& state, const std::string& name, uint64_t before, const JobScheduler& scheduler,
+                       int jobsPerIteration)
+{
+    const double events = static_cast<double>(SchedulerSleepEvents(scheduler) - before);
+    const double jobs = static_cast<double>(state.iterations()) * jobsPerIteration;
+    SleepEvents& total = SleepEventsByBenchmark()[name];
+    total.events += events;
+    total.jobs += jobs;
+    state.counters["sleeps_per_job"] = jobs > 0.0 ? events / jobs : 0.0;
+}
+
+constexpr JobKind kTiny{TinyJob, kTinyJobCount, "Tiny"};
+constexpr JobKind kMedium{MediumJob, kMediumJobCount, "Medium"};
 
 std::vector<JobSlot>& Slots()
 {
@@ -72,6 +121,7 @@ void Engine(benchmark::State& state, JobKind kind)
 {
     std::vector<JobSlot>& slots = Slots();
     JobScheduler& scheduler = *GetJobScheduler();
+    const uint64_t before = SchedulerSleepEvents(scheduler);
     for (auto _ : state)
     {
         const int32_t group = scheduler.BeginGroup(kind.count);
@@ -81,6 +131,19 @@ void Engine(benchmark::State& state, JobKind kind)
     }
     state.SetItemsProcessed(state.iterations() * kind.count);
     state.counters["workers"] = scheduler.GetWorkerCount();
+    RecordSleepEvents(state, std::string("Engine") + kind.name, before, scheduler, kind.count);
+}
+
+// The same jobs as one range in one call, chunked by the scheduler: the engine's counterpart of parallel_for.
+void EngineRange(benchmark::State& state, JobKind kind)
+{
+    RangeWork work{kind.function, Slots().data()};
+    JobScheduler& scheduler = *GetJobScheduler();
+    const uint64_t before = SchedulerSleepEvents(scheduler);
+    for (auto _ : state)
+        scheduler.ParallelFor(&RunRange, &work, kind.count);
+    state.SetItemsProcessed(state.iterations() * kind.count);
+    RecordSleepEvents(state, std::string("EngineRange") + kind.name, before, scheduler, kind.count);
 }
 
 // What a oneTBB user writes: parallel_for with its default partitioner, which hands out ranges of jobs.
@@ -125,6 +188,22 @@ void PrintSchedulerRows(const bench::SummaryReporter& results)
                                  "TbbOneTaskPerJob" + kind, "ns/job");
         bench::PrintTimeRatioRow(results, area, "engine / inline (time per job)", "Engine" + kind, "Inline" + kind,
                                  "ns/job");
+        bench::PrintTimeRatioRow(results, area, "engine range / oneTBB parallel_for (time per job)",
+                                 "EngineRange" + kind, "Tbb" + kind, "ns/job");
+        bench::PrintTimeRatioRow(results, area, "engine range / oneTBB one task per job (time per job)",
+                                 "EngineRange" + kind, "TbbOneTaskPerJob" + kind, "ns/job");
+        for (const std::string form : {"Engine", "EngineRange"})
+        {
+            const auto found = SleepEventsByBenchmark().find(form + kind);
+            if (found == SleepEventsByBenchmark().end() || found->second.jobs <= 0.0)
+                continue;
+            char detail[160];
+            std::snprintf(detail, sizeof(detail), "%.5f per job (%.0f over %.0f jobs)",
+                          found->second.events / found->second.jobs, found->second.events, found->second.jobs);
+            bench::PrintSummaryNote(area, form == "Engine" ? "engine wake-ups and sleeps (system calls)"
+                                                           : "engine range wake-ups and sleeps (system calls)",
+                                    detail);
+        }
         const double engine = results.NanosecondsPerItem("Engine" + kind);
         const double tbb = results.NanosecondsPerItem("Tbb" + kind);
         const double inlineRun = results.NanosecondsPerItem("Inline" + kind);
@@ -141,6 +220,8 @@ BENCHMARK_CAPTURE(Inline, Tiny, kTiny)->Name("InlineTiny")->UseRealTime();
 BENCHMARK_CAPTURE(Inline, Medium, kMedium)->Name("InlineMedium")->UseRealTime();
 BENCHMARK_CAPTURE(Engine, Tiny, kTiny)->Name("EngineTiny")->UseRealTime();
 BENCHMARK_CAPTURE(Engine, Medium, kMedium)->Name("EngineMedium")->UseRealTime();
+BENCHMARK_CAPTURE(EngineRange, Tiny, kTiny)->Name("EngineRangeTiny")->UseRealTime();
+BENCHMARK_CAPTURE(EngineRange, Medium, kMedium)->Name("EngineRangeMedium")->UseRealTime();
 BENCHMARK_CAPTURE(Tbb, Tiny, kTiny)->Name("TbbTiny")->UseRealTime();
 BENCHMARK_CAPTURE(Tbb, Medium, kMedium)->Name("TbbMedium")->UseRealTime();
 BENCHMARK_CAPTURE(TbbOneTaskPerJob, Tiny, kTiny)->Name("TbbOneTaskPerJobTiny")->UseRealTime();

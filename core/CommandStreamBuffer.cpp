@@ -299,30 +299,38 @@ void CommandStreamBuffer::WakeReader()
 void CommandStreamBuffer::WriteLargeBlock(const void* data, uint32_t sizeBytes, uint32_t alignment,
                                           uint32_t chunkBytes)
 {
+    // A chunk may have to wait for the reader to free space. Everything written before that wait is published
+    // first (the caller's command words, the size slot, the previous chunk), or the reader, waiting for those
+    // very bytes, would never free any.
     const uint8_t* source = static_cast<const uint8_t*>(data);
     WriteValueType<uint32_t>(sizeBytes);
+    SubmitWrites();
     for (uint32_t offset = 0; offset < sizeBytes; offset += chunkBytes)
     {
         const uint32_t length = std::min(chunkBytes, sizeBytes - offset);
         void* chunk = GetWriteDataPointer(CommandStreamAlignUp(length, alignment), alignment);
         std::memcpy(chunk, source + offset, length);
+        SubmitWrites();
         WriteValueType<uint32_t>(kLargeBlockMarker);
         SubmitWrites();
     }
-    SubmitWrites();
 }
 
 void CommandStreamBuffer::ReadLargeBlock(void* destination, uint32_t sizeBytes, uint32_t alignment,
                                          uint32_t chunkBytes)
 {
+    // The mirror of the writer: what has been consumed is released before the next piece may wait, so the
+    // writer always has the space the reader is done with.
     uint8_t* target = static_cast<uint8_t*>(destination);
     GetReadDataPointer(sizeof(uint32_t));  // the size slot: the reader already knows the size
+    ReleaseReads();
     for (uint32_t offset = 0; offset < sizeBytes; offset += chunkBytes)
     {
         const uint32_t length = std::min(chunkBytes, sizeBytes - offset);
         const void* chunk = GetReadDataPointer(CommandStreamAlignUp(length, alignment), alignment);
         if (target != nullptr)
             std::memcpy(target + offset, chunk, length);
+        ReleaseReads();
         GetReadDataPointer(sizeof(uint32_t));  // the marker, not verified
         ReleaseReads();
     }

@@ -12,8 +12,27 @@ namespace
 constexpr int32_t kJobSchedulerMaxWorkers = 128;
 constexpr int32_t kJobSchedulerGroupCount = 16;
 constexpr uint64_t kJobArrayGranularity = 256;  // job arrays grow in steps of this many entries
+// A thread out of work spins this long before it sleeps: waking a sleeper costs a system call on each side
+// and several microseconds, more than a burst of small jobs takes.
+constexpr double kJobSpinSeconds = 50e-6;
+constexpr int32_t kJobSpinChecksPerClockRead = 32;
+// A taker takes up to this many jobs at once, and fewer while few are left, so the last ones spread out.
+constexpr int32_t kJobMaxBatch = 32;
+// Chunks per thread that DefaultRangeChunkSize aims for.
+constexpr int32_t kRangeChunksPerThread = 8;
 
 JobScheduler* s_JobScheduler = nullptr;
+
+// Calls function on [0, itemCount) one chunk at a time, on this thread.
+void RunRangeHere(JobRangeFunction function, void* userData, int32_t itemCount, int32_t chunkSize)
+{
+    for (int32_t begin = 0; begin < itemCount;)
+    {
+        const int32_t end = begin + std::min(chunkSize, itemCount - begin);
+        function(userData, begin, end);
+        begin = end;
+    }
+}
 
 // Holds the scheduler lock for one scope.
 class JobSchedulerLockScope
@@ -27,6 +46,36 @@ public:
 private:
     SemaphoreLock& m_Lock;
 };
+
+inline void JobSpinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    asm volatile("yield");
+#endif
+}
+
+// Spins until done() holds or the spin time is used up; true when done() held.
+template <typename Done>
+bool SpinUntil(Done done)
+{
+    double deadline = 0.0;
+    for (int32_t check = 0;; ++check)
+    {
+        if (done())
+            return true;
+        if (check % kJobSpinChecksPerClockRead == 0)
+        {
+            const double now = GetMonotonicSeconds();
+            if (deadline == 0.0)
+                deadline = now + kJobSpinSeconds;
+            else if (now > deadline)
+                return false;
+        }
+        JobSpinPause();
+    }
+}
 }
 
 JobScheduler::JobScheduler(int32_t workerCount, int32_t groupCount, int32_t firstProcessor)
@@ -66,13 +115,19 @@ JobScheduler::~JobScheduler()
 
 bool JobScheduler::ReserveGroup(int32_t jobCount, bool acceptBusy, int32_t& outGroup)
 {
-    JobSchedulerLockScope lock(m_Lock);
-    for (int32_t index = 0; index < m_GroupCount; ++index)
+    int32_t index = 0;
     {
-        JobGroup& group = m_Groups[index];
-        if (group.pending.load(std::memory_order_acquire) != -1 || (!acceptBusy && group.activeWorkers != 0))
-            continue;
+        JobSchedulerLockScope lock(m_Lock);
+        for (; index < m_GroupCount; ++index)
+        {
+            const JobGroup& group = m_Groups[index];
+            if (group.pending.load(std::memory_order_acquire) == -1 && (acceptBusy || group.activeWorkers == 0))
+                break;
+        }
+        if (index == m_GroupCount)
+            return false;
 
+        JobGroup& group = m_Groups[index];
         group.pending.store(1, std::memory_order_relaxed);
         // Workers leave a group under the lock: let them, then the group is ours alone.
         while (group.activeWorkers != 0)
@@ -80,23 +135,32 @@ bool JobScheduler::ReserveGroup(int32_t jobCount, bool acceptBusy, int32_t& outG
             m_Lock.Unlock();
             m_Lock.Lock();
         }
-        group.nextJob.store(0, std::memory_order_relaxed);
+        // Every job of a free group was taken, so next job equals job count. Lowering the count first keeps
+        // it from ever exceeding next job: nobody can take a stale job in between.
         group.jobCount.store(0, std::memory_order_relaxed);
-        const uint64_t capacity =
-            (static_cast<uint64_t>(jobCount) + kJobArrayGranularity - 1) & ~(kJobArrayGranularity - 1);
-        group.jobs.Reserve(capacity);
-        // Size the array to the job count; the slots are filled by SubmitJob. Should memory run out, the
-        // array stays shorter and SubmitJob refuses what does not fit.
-        group.jobs.ResizeDown(0);
-        for (int32_t i = 0; i < jobCount; ++i)
-        {
-            if (group.jobs.AppendSlot() == nullptr)
-                break;
-        }
-        outGroup = index;
-        return true;
+        group.nextJob.store(0, std::memory_order_release);
     }
-    return false;
+
+    // The array is the owner's until it publishes a job.
+    JobGroup& group = m_Groups[index];
+    const uint64_t capacity =
+        (static_cast<uint64_t>(jobCount) + kJobArrayGranularity - 1) & ~(kJobArrayGranularity - 1);
+    group.jobs.Reserve(capacity);
+    // Size the array to the job count; the slots are filled by SubmitJob. Should memory run out, the
+    // array stays shorter and SubmitJob refuses what does not fit.
+    group.jobs.ResizeDown(0);
+    for (int32_t i = 0; i < jobCount; ++i)
+    {
+        if (group.jobs.AppendSlot() == nullptr)
+            break;
+    }
+    const int32_t reserved = static_cast<int32_t>(group.jobs.Size());
+    group.reservedJobs.store(reserved, std::memory_order_relaxed);
+    // Every reserved slot holds a reference from the start, so a submission does not touch pending (which the
+    // finishing threads write); WaitForGroup returns the references of the slots left unused.
+    group.pending.store(1 + reserved, std::memory_order_release);
+    outGroup = index;
+    return true;
 }
 
 int32_t JobScheduler::BeginGroup(int32_t jobCount)
@@ -109,6 +173,42 @@ int32_t JobScheduler::BeginGroup(int32_t jobCount)
     return -1;
 }
 
+bool JobScheduler::CheckSubmission(int32_t groupIndex, int32_t jobs)
+{
+    if (groupIndex < 0 || groupIndex >= m_GroupCount)
+    {
+        CoreErrorString("Invalid job group ID", 272);
+        return false;
+    }
+    // Only the owner writes these, so the reads are current.
+    const JobGroup& group = m_Groups[groupIndex];
+    const int32_t reserved = group.reservedJobs.load(std::memory_order_relaxed);
+    if (reserved < 0)
+    {
+        CoreErrorString("JobScheduler: job submitted to a job group that was not begun", 0);
+        return false;
+    }
+    // The array cannot grow here: workers may be reading it, so a job beyond the reserved count is refused.
+    if (jobs > reserved - group.jobCount.load(std::memory_order_relaxed))
+    {
+        CoreErrorString("JobScheduler: too many jobs submitted to a job group", 0);
+        return false;
+    }
+    return true;
+}
+
+void JobScheduler::Publish(JobGroup& group, int32_t newJobCount, bool batch)
+{
+    group.jobCount.store(newJobCount, std::memory_order_release);
+    // A worker announces itself idle, then looks for jobs; the submitter publishes, then looks for idle
+    // workers. Without a full fence between the two steps each may miss the other, and the worker sleeps.
+    // A missed single job is run by the waiting owner at the latest, or woken for by the next submission; a
+    // batch is worth the fence.
+    if (batch)
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+    WakeIdleWorkers(newJobCount - group.nextJob.load(std::memory_order_relaxed));
+}
+
 bool JobScheduler::SubmitJob(int32_t groupIndex, JobFunction function, void* userData, void** result)
 {
     if (m_WorkerCount == 0)
@@ -118,81 +218,159 @@ bool JobScheduler::SubmitJob(int32_t groupIndex, JobFunction function, void* use
             *result = value;
         return true;
     }
-    if (groupIndex < 0 || groupIndex >= m_GroupCount)
-    {
-        CoreErrorString("Invalid job group ID", 272);
+    if (!CheckSubmission(groupIndex, 1))
         return false;
-    }
 
     JobGroup& group = m_Groups[groupIndex];
-    // Only the owner writes jobCount, so this read is current. The array cannot grow here: workers
-    // may be reading it, so a job beyond the reserved count is refused.
     const int32_t index = group.jobCount.load(std::memory_order_relaxed);
-    if (static_cast<uint64_t>(index) >= group.jobs.Size())
+    group.jobs[static_cast<uint64_t>(index)] = JobInfo{function, userData, result, nullptr, 0, 0};
+    Publish(group, index + 1, false);
+    return true;
+}
+
+int32_t JobScheduler::RangeJobCount(int32_t itemCount, int32_t chunkSize)
+{
+    if (itemCount <= 0 || chunkSize <= 0)
+        return 0;
+    return static_cast<int32_t>((static_cast<int64_t>(itemCount) + chunkSize - 1) / chunkSize);
+}
+
+int32_t JobScheduler::DefaultRangeChunkSize(int32_t itemCount) const
+{
+    const int64_t chunks = static_cast<int64_t>(m_WorkerCount + 1) * kRangeChunksPerThread;
+    return static_cast<int32_t>(std::max<int64_t>(1, (static_cast<int64_t>(itemCount) + chunks - 1) / chunks));
+}
+
+bool JobScheduler::SubmitJobRange(int32_t groupIndex, JobRangeFunction function, void* userData, int32_t itemCount,
+                                  int32_t chunkSize)
+{
+    if (itemCount < 0 || chunkSize <= 0)
     {
-        CoreErrorString("JobScheduler: too many jobs submitted to a job group", 0);
+        CoreErrorString("JobScheduler: invalid job range", 0);
         return false;
     }
+    if (m_WorkerCount == 0)
+    {
+        RunRangeHere(function, userData, itemCount, chunkSize);
+        return true;
+    }
+    const int32_t jobs = RangeJobCount(itemCount, chunkSize);
+    if (!CheckSubmission(groupIndex, jobs))
+        return false;
+    if (jobs == 0)
+        return true;
 
-    group.pending.fetch_add(1, std::memory_order_relaxed);
-    group.jobs[static_cast<uint64_t>(index)] = JobInfo{function, userData, result};
-    const int32_t newCount = group.jobCount.fetch_add(1, std::memory_order_release) + 1;
-    WakeIdleWorkers(newCount - group.nextJob.load(std::memory_order_relaxed));
+    JobGroup& group = m_Groups[groupIndex];
+    const int32_t first = group.jobCount.load(std::memory_order_relaxed);
+    for (int32_t job = 0; job < jobs; ++job)
+    {
+        const int32_t begin = job * chunkSize;
+        const int32_t end = begin + std::min(chunkSize, itemCount - begin);
+        group.jobs[static_cast<uint64_t>(first + job)] = JobInfo{nullptr, userData, nullptr, function, begin, end};
+    }
+    Publish(group, first + jobs, true);
     return true;
+}
+
+void JobScheduler::ParallelFor(JobRangeFunction function, void* userData, int32_t itemCount, int32_t chunkSize)
+{
+    if (itemCount <= 0)
+        return;
+    if (chunkSize <= 0)
+        chunkSize = DefaultRangeChunkSize(itemCount);
+    const int32_t group = m_WorkerCount == 0 ? -1 : BeginGroup(RangeJobCount(itemCount, chunkSize));
+    if (group < 0)
+    {
+        // No workers, or no group to run it in (already reported): the caller still needs the work done.
+        RunRangeHere(function, userData, itemCount, chunkSize);
+        return;
+    }
+    SubmitJobRange(group, function, userData, itemCount, chunkSize);
+    WaitForGroup(group);
 }
 
 void JobScheduler::WakeIdleWorkers(int32_t untakenJobs)
 {
     for (int32_t i = 0; i < untakenJobs; ++i)
     {
-        if (m_IdleWorkerCount.load(std::memory_order_acquire) <= 0)
+        if (m_IdleWorkerCount.load(std::memory_order_seq_cst) <= 0)
             return;
         if (m_IdleWorkerCount.fetch_sub(1, std::memory_order_acq_rel) - 1 < 0)
         {
             m_IdleWorkerCount.fetch_add(1, std::memory_order_acq_rel);
             return;
         }
+        m_WakeSignals.fetch_add(1, std::memory_order_relaxed);
         m_WorkSemaphore.Signal();
     }
 }
 
-bool JobScheduler::TakeJob(int32_t groupIndex, JobInfo& outJob)
+int32_t JobScheduler::TakeJobs(int32_t groupIndex, int32_t& outFirst)
 {
     JobGroup& group = m_Groups[groupIndex];
-    int32_t next = group.nextJob.load(std::memory_order_relaxed);
-    while (next < group.jobCount.load(std::memory_order_acquire))
+    const int32_t threads = m_WorkerCount + 1;
+    int32_t next = group.nextJob.load(std::memory_order_acquire);
+    for (;;)
     {
-        if (group.nextJob.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel))
+        const int32_t untaken = group.jobCount.load(std::memory_order_acquire) - next;
+        if (untaken <= 0)
+            return 0;
+        // Jobs are taken in submission order, several at a time while many are left.
+        const int32_t count = std::clamp(untaken / (4 * threads), 1, kJobMaxBatch);
+        if (group.nextJob.compare_exchange_weak(next, next + count, std::memory_order_acq_rel))
         {
-            outJob = group.jobs[static_cast<uint64_t>(next)];
-            return true;
+            outFirst = next;
+            return count;
         }
+    }
+}
+
+void JobScheduler::RunJobs(int32_t groupIndex, int32_t first, int32_t count)
+{
+    JobGroup& group = m_Groups[groupIndex];
+    for (int32_t index = first; index < first + count; ++index)
+    {
+        const JobInfo& job = group.jobs[static_cast<uint64_t>(index)];
+        if (job.function == nullptr)
+        {
+            job.rangeFunction(job.userData, job.rangeBegin, job.rangeEnd);
+            continue;
+        }
+        void* value = job.function(job.userData);
+        if (job.result != nullptr)
+        {
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            *job.result = value;
+        }
+    }
+    // One release for the whole batch: the results above are visible to whoever sees pending drop.
+    if (group.pending.fetch_sub(count, std::memory_order_acq_rel) - count == 0)
+        group.doneSemaphore.Signal();
+}
+
+bool JobScheduler::HasUntakenJobs() const
+{
+    for (int32_t index = 0; index < m_GroupCount; ++index)
+    {
+        const JobGroup& group = m_Groups[index];
+        if (group.jobCount.load(std::memory_order_acquire) > group.nextJob.load(std::memory_order_relaxed))
+            return true;
     }
     return false;
 }
 
-void JobScheduler::RunJob(const JobInfo& job, int32_t groupIndex)
-{
-    void* value = job.function(job.userData);
-    if (job.result != nullptr)
-    {
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        *job.result = value;
-    }
-    JobGroup& group = m_Groups[groupIndex];
-    if (group.pending.fetch_sub(1, std::memory_order_acq_rel) - 1 == 0)
-        group.doneSemaphore.Signal();
-}
-
-bool JobScheduler::FetchJob(int32_t& inOutWorkerGroup, JobInfo& outJob, int32_t& outGroup)
+int32_t JobScheduler::FetchJobs(int32_t& inOutWorkerGroup, int32_t& outFirst)
 {
     // Keep working on the current group without the lock while it has jobs.
     // The scheduler's current group is never -1, so a worker without a group always takes the lock.
-    if (inOutWorkerGroup == m_CurrentGroup.load(std::memory_order_relaxed) && TakeJob(inOutWorkerGroup, outJob))
+    if (inOutWorkerGroup == m_CurrentGroup.load(std::memory_order_relaxed))
     {
-        outGroup = inOutWorkerGroup;
-        return true;
+        if (const int32_t count = TakeJobs(inOutWorkerGroup, outFirst))
+            return count;
     }
+    // Nothing anywhere: no reason to take the lock.
+    if (!HasUntakenJobs())
+        return 0;
 
     JobSchedulerLockScope lock(m_Lock);
     if (inOutWorkerGroup != -1)
@@ -202,17 +380,48 @@ bool JobScheduler::FetchJob(int32_t& inOutWorkerGroup, JobInfo& outJob, int32_t&
     for (int32_t step = 0; step < m_GroupCount; ++step)
     {
         const int32_t index = (first + step) % m_GroupCount;
-        if (TakeJob(index, outJob))
+        if (const int32_t count = TakeJobs(index, outFirst))
         {
             ++m_Groups[index].activeWorkers;
-            m_CurrentGroup.store(index, std::memory_order_relaxed);
+            if (index != first)
+                m_CurrentGroup.store(index, std::memory_order_relaxed);
             inOutWorkerGroup = index;
-            outGroup = index;
-            return true;
+            return count;
         }
     }
     inOutWorkerGroup = -1;
-    return false;
+    return 0;
+}
+
+void JobScheduler::LeaveGroup(int32_t& inOutWorkerGroup)
+{
+    if (inOutWorkerGroup == -1)
+        return;
+    // An idle worker must not count as active: BeginGroup would skip its group, or wait for it to leave.
+    JobSchedulerLockScope lock(m_Lock);
+    --m_Groups[inOutWorkerGroup].activeWorkers;
+    inOutWorkerGroup = -1;
+}
+
+void JobScheduler::WaitForWork()
+{
+    if (SpinUntil([this] { return HasUntakenJobs() || m_Quit.load(std::memory_order_relaxed); }))
+        return;
+
+    m_IdleWorkerCount.fetch_add(1, std::memory_order_seq_cst);
+    // A job published before the announcement above may not have seen it; look once more, and when there is
+    // work take the announcement back, unless a submitter already counted on it and is signalling.
+    if (HasUntakenJobs())
+    {
+        int32_t idle = m_IdleWorkerCount.load(std::memory_order_relaxed);
+        while (idle > 0)
+        {
+            if (m_IdleWorkerCount.compare_exchange_weak(idle, idle - 1, std::memory_order_acq_rel))
+                return;
+        }
+    }
+    m_WorkerSleeps.fetch_add(1, std::memory_order_relaxed);
+    m_WorkSemaphore.WaitForSignal();
 }
 
 void* JobScheduler::WorkerLoop(void* schedulerPtr)
@@ -221,16 +430,16 @@ void* JobScheduler::WorkerLoop(void* schedulerPtr)
     int32_t workerGroup = -1;
     while (!scheduler->m_Quit.load(std::memory_order_acquire))
     {
-        JobInfo job;
-        int32_t group = -1;
-        if (scheduler->FetchJob(workerGroup, job, group))
+        int32_t first = 0;
+        if (const int32_t count = scheduler->FetchJobs(workerGroup, first))
         {
-            scheduler->RunJob(job, group);
+            scheduler->RunJobs(workerGroup, first, count);
             continue;
         }
-        scheduler->m_IdleWorkerCount.fetch_add(1, std::memory_order_acq_rel);
-        scheduler->m_WorkSemaphore.WaitForSignal();
+        scheduler->LeaveGroup(workerGroup);
+        scheduler->WaitForWork();
     }
+    scheduler->LeaveGroup(workerGroup);
     return nullptr;
 }
 
@@ -243,15 +452,40 @@ void JobScheduler::WaitForGroup(int32_t groupIndex)
     }
 
     JobGroup& group = m_Groups[groupIndex];
-    if (group.pending.fetch_sub(1, std::memory_order_acq_rel) - 1 != 0)
+    const int32_t reserved = group.reservedJobs.load(std::memory_order_relaxed);
+    if (reserved < 0)
     {
-        m_CurrentGroup.store(groupIndex, std::memory_order_relaxed);
-        JobInfo job;
-        while (TakeJob(groupIndex, job))
-            RunJob(job, groupIndex);
+        // Free: never begun, or already waited for. Going on would wait for a signal that never comes.
+        CoreErrorString("JobScheduler: WaitForGroup on a job group that was not begun", 0);
+        return;
+    }
+    group.reservedJobs.store(-1, std::memory_order_relaxed);
+
+    // Drop the owner's reference and those of the slots left unused.
+    const int32_t unused = 1 + reserved - group.jobCount.load(std::memory_order_relaxed);
+    if (group.pending.fetch_sub(unused, std::memory_order_acq_rel) - unused != 0)
+    {
+        if (m_CurrentGroup.load(std::memory_order_relaxed) != groupIndex)
+            m_CurrentGroup.store(groupIndex, std::memory_order_relaxed);
+        int32_t first = 0;
+        while (const int32_t count = TakeJobs(groupIndex, first))
+            RunJobs(groupIndex, first, count);
+        // The last jobs are finishing on workers. The finisher that drops pending to 0 signals; spinning until
+        // then mostly finds the signal already given, so the wait below does not sleep.
+        if (!SpinUntil([&group] { return group.pending.load(std::memory_order_acquire) == 0; }))
+            m_OwnerSleeps.fetch_add(1, std::memory_order_relaxed);
         group.doneSemaphore.WaitForSignal();
     }
     group.pending.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+JobSchedulerStats JobScheduler::GetStats() const
+{
+    JobSchedulerStats stats;
+    stats.wakeSignals = m_WakeSignals.load(std::memory_order_relaxed);
+    stats.workerSleeps = m_WorkerSleeps.load(std::memory_order_relaxed);
+    stats.ownerSleeps = m_OwnerSleeps.load(std::memory_order_relaxed);
+    return stats;
 }
 
 void CreateJobScheduler()

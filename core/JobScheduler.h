@@ -11,23 +11,45 @@
 class Thread;
 
 using JobFunction = void* (*)(void* userData);
+// One chunk of a range job: the items [begin, end).
+using JobRangeFunction = void (*)(void* userData, int32_t begin, int32_t end);
 
 struct JobInfo
 {
-    JobFunction function = nullptr;
+    JobFunction function = nullptr;          // a single job; null for a chunk of a range
     void* userData = nullptr;
-    void** result = nullptr;  // receives the function's result when not null
+    void** result = nullptr;                 // receives the function's result when not null
+    JobRangeFunction rangeFunction = nullptr;  // a chunk of a range: called with [rangeBegin, rangeEnd)
+    int32_t rangeBegin = 0;
+    int32_t rangeEnd = 0;
 };
+
+// Submitter, takers and finishers each write their own counter: on one cache line every job would move that
+// line between all threads.
+constexpr size_t kJobCacheLineBytes = 64;
 
 struct JobGroup
 {
-    // -1 when free; 1 once reserved (the owner's reference) plus one per submitted, unfinished job.
-    std::atomic<int32_t> pending{-1};
-    int32_t activeWorkers = 0;          // workers whose current group this is; changed under the scheduler lock
-    std::atomic<int32_t> nextJob{0};    // index of the next job to take
-    std::atomic<int32_t> jobCount{0};   // jobs submitted; publishes each job
+    // -1 when free; while reserved, the owner's reference plus one per reserved job slot not yet finished.
+    // Written by whoever finishes jobs.
+    alignas(kJobCacheLineBytes) std::atomic<int32_t> pending{-1};
+    // Index of the next job to take; advanced by every taker.
+    alignas(kJobCacheLineBytes) std::atomic<int32_t> nextJob{0};
+    // Written only by the owner: jobs submitted (publishes each job) and the slots reserved (-1 when free).
+    alignas(kJobCacheLineBytes) std::atomic<int32_t> jobCount{0};
+    std::atomic<int32_t> reservedJobs{-1};
+    // Cold state.
+    alignas(kJobCacheLineBytes) int32_t activeWorkers = 0;  // workers whose current group this is; under the lock
     LabeledArray<JobInfo> jobs{kMemDynamicArray};  // sized by BeginGroup; capacity kept across reservations
-    Semaphore doneSemaphore;            // signalled when pending drops to 0
+    Semaphore doneSemaphore;                       // signalled when pending drops to 0
+};
+
+// Slow-path events since creation: how often threads had to be woken or went to sleep.
+struct JobSchedulerStats
+{
+    uint64_t wakeSignals = 0;   // work-semaphore signals that woke an idle worker
+    uint64_t workerSleeps = 0;  // waits of a worker on the work semaphore
+    uint64_t ownerSleeps = 0;   // waits of an owner on its group's done semaphore
 };
 
 class JobScheduler
@@ -41,22 +63,40 @@ public:
 
     // A free group reserved for up to jobCount jobs, or -1 when every group is busy.
     int32_t BeginGroup(int32_t jobCount);
-    // False for an invalid group, or when the group already holds every job it was reserved for.
+    // False for an invalid group, a group not begun, or one that already holds every job it was reserved for.
     bool SubmitJob(int32_t group, JobFunction function, void* userData, void** result);
+    // Splits [0, itemCount) into jobs of chunkSize items (the last may be shorter) and submits them as one batch:
+    // one publication, one wake-up. The group needs room for RangeJobCount(itemCount, chunkSize) jobs; a range
+    // that does not fit is refused whole.
+    bool SubmitJobRange(int32_t group, JobRangeFunction function, void* userData, int32_t itemCount,
+                        int32_t chunkSize);
     // Runs the group's untaken jobs on the calling thread, returns once all have finished, frees the group.
     void WaitForGroup(int32_t group);
+
+    // A parallel for over [0, itemCount) in one call: begins a group, submits the range, waits for it.
+    // chunkSize 0 picks DefaultRangeChunkSize. With every group busy the range runs here, after the message.
+    void ParallelFor(JobRangeFunction function, void* userData, int32_t itemCount, int32_t chunkSize = 0);
+    static int32_t RangeJobCount(int32_t itemCount, int32_t chunkSize);
+    // Enough chunks that every thread gets several, so uneven chunks even out.
+    int32_t DefaultRangeChunkSize(int32_t itemCount) const;
 
     int32_t GetWorkerCount() const { return m_WorkerCount; }
     int32_t GetGroupCount() const { return m_GroupCount; }
     // Job slots the group's array holds (for diagnostics).
     uint64_t GetJobCapacity(int32_t group) const { return m_Groups[group].jobs.Capacity(); }
+    JobSchedulerStats GetStats() const;
 
 private:
     static void* WorkerLoop(void* scheduler);
     bool ReserveGroup(int32_t jobCount, bool acceptBusy, int32_t& outGroup);
-    bool TakeJob(int32_t group, JobInfo& outJob);
-    void RunJob(const JobInfo& job, int32_t group);
-    bool FetchJob(int32_t& inOutWorkerGroup, JobInfo& outJob, int32_t& outGroup);
+    bool CheckSubmission(int32_t group, int32_t jobs);
+    void Publish(JobGroup& group, int32_t newJobCount, bool batch);
+    int32_t TakeJobs(int32_t group, int32_t& outFirst);
+    void RunJobs(int32_t group, int32_t first, int32_t count);
+    int32_t FetchJobs(int32_t& inOutWorkerGroup, int32_t& outFirst);
+    bool HasUntakenJobs() const;
+    void LeaveGroup(int32_t& inOutWorkerGroup);
+    void WaitForWork();
     void WakeIdleWorkers(int32_t untakenJobs);
 
     std::unique_ptr<JobGroup[]> m_Groups;
@@ -66,8 +106,13 @@ private:
     std::atomic<bool> m_Quit{false};           // set once at destruction; workers poll it
     SemaphoreLock m_Lock;                      // group reservation and the workers' group bookkeeping
     Semaphore m_WorkSemaphore;                 // idle workers wait here
-    std::atomic<int32_t> m_IdleWorkerCount{0}; // workers waiting or about to wait on m_WorkSemaphore
-    std::atomic<int32_t> m_CurrentGroup{0};    // the group workers look at first
+    // Written when workers go idle or are woken; read by every submission.
+    alignas(kJobCacheLineBytes) std::atomic<int32_t> m_IdleWorkerCount{0};
+    // The group workers look at first; read on every take, written rarely.
+    alignas(kJobCacheLineBytes) std::atomic<int32_t> m_CurrentGroup{0};
+    alignas(kJobCacheLineBytes) std::atomic<uint64_t> m_WakeSignals{0};
+    std::atomic<uint64_t> m_WorkerSleeps{0};
+    std::atomic<uint64_t> m_OwnerSleeps{0};
 };
 
 // The engine's scheduler: one worker per CPU but one (at most 128), 16 groups.

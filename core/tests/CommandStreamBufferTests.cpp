@@ -393,6 +393,128 @@ TEST(CommandStreamBuffer, LargeBlockStreamsThroughASmallerRing)
     EXPECT_EQ(buffer.GetReaderPosition().position, 1928u);
 }
 
+// Messages whose large blocks follow the caller's command words with no submission in between, as a
+// renderer writes "draw, then its vertex data": the writer may have to wait for space inside the block.
+constexpr uint32_t kMessageCount = 300000;
+constexpr uint32_t kMessageChunkBytes = 4096;
+
+uint8_t MessageByte(uint32_t message, uint32_t index)
+{
+    return static_cast<uint8_t>((message * 2654435761u + index * 40503u) >> 13);
+}
+
+// 0: one word; 1: a small payload; 2 (one in 40): a large block of up to three chunks, 4- or 16-aligned.
+uint32_t MessageKind(uint32_t message)
+{
+    return message % 40 == 7 ? 2 : message % 3 == 0 ? 1 : 0;
+}
+
+uint32_t MessageSize(uint32_t message)
+{
+    const uint32_t kind = MessageKind(message);
+    return kind == 2 ? 1 + (message * 7919u) % (3 * kMessageChunkBytes) : kind == 1 ? 1 + message % 120 : 4;
+}
+
+struct MessageStream
+{
+    CommandStreamBuffer* buffer = nullptr;
+    std::atomic<uint32_t> received{0};
+    std::atomic<uint32_t> mismatches{0};
+};
+
+void* ProduceMessages(void* data)
+{
+    CommandStreamBuffer& buffer = *static_cast<MessageStream*>(data)->buffer;
+    std::vector<uint8_t> payload(3 * kMessageChunkBytes);
+    for (uint32_t message = 0; message < kMessageCount; ++message)
+    {
+        const uint32_t kind = MessageKind(message);
+        const uint32_t size = MessageSize(message);
+        buffer.WriteValueType<uint32_t>(message);
+        buffer.WriteValueType<uint32_t>(kind);
+        if (kind == 0)
+        {
+            buffer.WriteValueType<uint32_t>(message ^ 0xA5A5A5A5u);
+        }
+        else
+        {
+            for (uint32_t i = 0; i < size; ++i)
+                payload[i] = MessageByte(message, i);
+            buffer.WriteValueType<uint32_t>(size);
+            if (kind == 1)
+                std::memcpy(buffer.GetWriteDataPointer((size + 3) & ~3u), payload.data(), size);
+            else
+                buffer.WriteLargeBlock(payload.data(), size, message % 2 == 0 ? 4 : 16, kMessageChunkBytes);
+        }
+        buffer.SubmitWrites();
+    }
+    return nullptr;
+}
+
+void* ConsumeMessages(void* data)
+{
+    MessageStream* stream = static_cast<MessageStream*>(data);
+    CommandStreamBuffer& buffer = *stream->buffer;
+    std::vector<uint8_t> payload(3 * kMessageChunkBytes);
+    uint32_t mismatches = 0;
+    for (uint32_t message = 0; message < kMessageCount; ++message)
+    {
+        const uint32_t kind = MessageKind(message);
+        const uint32_t size = MessageSize(message);
+        mismatches += buffer.ReadValueType<uint32_t>() != message;
+        mismatches += buffer.ReadValueType<uint32_t>() != kind;
+        if (kind == 0)
+        {
+            mismatches += buffer.ReadValueType<uint32_t>() != (message ^ 0xA5A5A5A5u);
+        }
+        else
+        {
+            mismatches += buffer.ReadValueType<uint32_t>() != size;
+            const uint8_t* bytes = payload.data();
+            if (kind == 1)
+                bytes = static_cast<const uint8_t*>(buffer.GetReadDataPointer((size + 3) & ~3u));
+            else
+                buffer.ReadLargeBlock(payload.data(), size, message % 2 == 0 ? 4 : 16, kMessageChunkBytes);
+            for (uint32_t i = 0; i < size; ++i)
+            {
+                if (bytes[i] != MessageByte(message, i))
+                {
+                    ++mismatches;
+                    break;
+                }
+            }
+        }
+        buffer.ReleaseReads();
+        stream->received.store(message + 1, std::memory_order_relaxed);
+    }
+    stream->mismatches.store(mismatches);
+    return nullptr;
+}
+
+TEST(CommandStreamBuffer, LargeBlocksBehindUnsubmittedWordsPassRingsOfTwoChunksAndMore)
+{
+    for (const uint32_t ringBytes : {8192u, 16384u, 65536u})
+    {
+        SCOPED_TRACE(ringBytes);
+        CommandStreamBuffer buffer;
+        buffer.Create(kCommandStreamThreaded, ringBytes);
+        MessageStream stream;
+        stream.buffer = &buffer;
+        Thread producer;
+        Thread consumer;
+        consumer.Run(&ConsumeMessages, &stream);
+        producer.Run(&ProduceMessages, &stream);
+        producer.WaitForExit();
+        consumer.WaitForExit();
+
+        EXPECT_EQ(stream.received.load(), kMessageCount);
+        EXPECT_EQ(stream.mismatches.load(), 0u);
+        EXPECT_GT(buffer.GetWriterPosition().lap, 100u);
+        EXPECT_EQ(buffer.GetWriterPosition().lap, buffer.GetReaderPosition().lap);
+        EXPECT_EQ(buffer.GetWriterPosition().position, buffer.GetReaderPosition().position);
+    }
+}
+
 struct InBlockRing
 {
     alignas(16) uint8_t bytes[40 + 64];

@@ -56,6 +56,53 @@ bool WaitForCount(const std::atomic<int32_t>& counter, int32_t value)
     return true;
 }
 
+// A range job over an array of SumJobs: each item stores its sum in its result.
+struct SumJobs
+{
+    std::vector<SumJob>* jobs = nullptr;
+    std::vector<void*>* results = nullptr;
+};
+
+void RunSumJobRange(void* data, int32_t begin, int32_t end)
+{
+    SumJobs* range = static_cast<SumJobs*>(data);
+    for (int32_t i = begin; i < end; ++i)
+        (*range->results)[static_cast<size_t>(i)] = RunSumJob(&(*range->jobs)[static_cast<size_t>(i)]);
+}
+
+// Records how often each item ran and the chunks it was handed.
+struct ItemCounts
+{
+    explicit ItemCounts(int32_t items) : runs(static_cast<size_t>(items)) {}
+    std::vector<std::atomic<int32_t>> runs;
+    std::atomic<int32_t> chunks{0};
+    std::atomic<int32_t> largestChunk{0};
+    std::atomic<int32_t> badChunks{0};  // empty or reversed
+};
+
+void CountItems(void* data, int32_t begin, int32_t end)
+{
+    ItemCounts* counts = static_cast<ItemCounts*>(data);
+    if (end <= begin)
+        counts->badChunks.fetch_add(1);
+    counts->chunks.fetch_add(1);
+    int32_t largest = counts->largestChunk.load();
+    while (end - begin > largest && !counts->largestChunk.compare_exchange_weak(largest, end - begin))
+    {
+    }
+    for (int32_t i = begin; i < end; ++i)
+        counts->runs[static_cast<size_t>(i)].fetch_add(1);
+}
+
+// Number of items that did not run exactly once.
+int32_t ItemsNotRunOnce(const ItemCounts& counts)
+{
+    int32_t wrong = 0;
+    for (const std::atomic<int32_t>& runs : counts.runs)
+        wrong += runs.load() != 1;
+    return wrong;
+}
+
 class CpuCountScope
 {
 public:
@@ -275,8 +322,14 @@ void* OwnGroupsRepeatedly(void* data)
         {
             jobs[i].first = static_cast<uint64_t>(work->ownerIndex * 100000 + round * 100) + i;
             jobs[i].count = 200;
-            work->scheduler->SubmitJob(group, &RunSumJob, &jobs[i], &results[i]);
+            if (round % 2 == 0)
+                work->scheduler->SubmitJob(group, &RunSumJob, &jobs[i], &results[i]);
         }
+        // Odd rounds submit the same work as one range.
+        SumJobs range{&jobs, &results};
+        if (round % 2 == 1)
+            work->scheduler->SubmitJobRange(group, &RunSumJobRange, &range, static_cast<int32_t>(jobs.size()),
+                                            1 + round % 7);
         work->scheduler->WaitForGroup(group);
         for (size_t i = 0; i < jobs.size(); ++i)
         {
@@ -303,5 +356,227 @@ TEST(JobScheduler, SeveralOwnersShareTheWorkers)
         owners[i].WaitForExit();
         EXPECT_EQ(work[i].failures.load(), 0);
     }
+}
+
+TEST(JobScheduler, WaitingForAGroupThatIsNotInUseIsRefused)
+{
+    // Each case leaves the group free, then waits for it again: without the refusal the second wait drives
+    // the group's count below free and blocks for good.
+    struct Case
+    {
+        const char* name;
+        int32_t workers;
+        int32_t beginJobs;   // -1: the group is never begun
+        int32_t submitJobs;
+    };
+    const Case cases[] = {
+        {"never begun, workers", 3, -1, 0}, {"never begun, inline", 0, -1, 0},
+        {"twice after jobs, workers", 3, 20, 20}, {"twice after jobs, inline", 0, 20, 20},
+        {"twice, empty group", 3, 0, 0}, {"twice, slots left unused", 3, 10, 4},
+    };
+    const std::string refusal =
+        "JobScheduler: WaitForGroup on a job group that was not begun\n \n(Filename:  Line: 0)\n\n";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // One group: reusing it below must find it free, whatever the refused waits did.
+        JobScheduler scheduler(c.workers, 1, -1);
+        LogCapture capture;
+        std::vector<SumJob> jobs(static_cast<size_t>(std::max(c.submitJobs, 1)), SumJob{3, 4, 0.0, nullptr, {}});
+        std::vector<void*> results(jobs.size(), nullptr);
+        int32_t group = 0;
+        if (c.beginJobs >= 0)
+        {
+            group = scheduler.BeginGroup(c.beginJobs);
+            ASSERT_EQ(group, 0);
+            for (int32_t i = 0; i < c.submitJobs; ++i)
+                ASSERT_TRUE(scheduler.SubmitJob(group, &RunSumJob, &jobs[i], &results[i]));
+            scheduler.WaitForGroup(group);
+            EXPECT_TRUE(capture.Texts().empty());
+            for (int32_t i = 0; i < c.submitJobs; ++i)
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(results[i]), 18u);
+        }
+        scheduler.WaitForGroup(group);
+        scheduler.WaitForGroup(group);
+        EXPECT_EQ(capture.Texts(), std::vector<std::string>(2, refusal));
+
+        // The refused waits left the group as it was: free, and fully usable.
+        std::fill(results.begin(), results.end(), nullptr);
+        EXPECT_EQ(scheduler.BeginGroup(static_cast<int32_t>(jobs.size())), group);
+        for (size_t i = 0; i < jobs.size(); ++i)
+            ASSERT_TRUE(scheduler.SubmitJob(group, &RunSumJob, &jobs[i], &results[i]));
+        scheduler.WaitForGroup(group);
+        for (size_t i = 0; i < jobs.size(); ++i)
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(results[i]), 18u);
+        EXPECT_EQ(scheduler.BeginGroup(1), group);
+        scheduler.WaitForGroup(group);
+        EXPECT_EQ(capture.Texts().size(), 2u);
+    }
+}
+
+TEST(JobScheduler, SubmittingToAGroupThatIsNotInUseIsRefused)
+{
+    JobScheduler scheduler(2, 16, -1);
+    LogCapture capture;
+    SumJob job{1, 2, 0.0, nullptr, {}};
+    ItemCounts counts(8);
+    EXPECT_FALSE(scheduler.SubmitJob(4, &RunSumJob, &job, nullptr));
+    EXPECT_FALSE(scheduler.SubmitJobRange(4, &CountItems, &counts, 8, 2));
+
+    // A group that was waited for is free again: a late job would run unowned, so it is refused too.
+    const int32_t group = scheduler.BeginGroup(3);
+    ASSERT_EQ(group, 0);
+    EXPECT_TRUE(scheduler.SubmitJob(group, &RunSumJob, &job, nullptr));
+    scheduler.WaitForGroup(group);
+    EXPECT_FALSE(scheduler.SubmitJob(group, &RunSumJob, &job, nullptr));
+
+    const std::string refusal =
+        "JobScheduler: job submitted to a job group that was not begun\n \n(Filename:  Line: 0)\n\n";
+    EXPECT_EQ(capture.Texts(), std::vector<std::string>(3, refusal));
+    EXPECT_EQ(counts.chunks.load(), 0);
+}
+
+TEST(JobScheduler, RangeRunsEveryItemOnceInChunksOfTheGivenSize)
+{
+    struct Case
+    {
+        int32_t workers;
+        int32_t items;
+        int32_t chunk;
+        int32_t expectedChunks;
+    };
+    const Case cases[] = {
+        {3, 10000, 100, 100}, {3, 10001, 100, 101}, {3, 7, 100, 1}, {3, 1, 1, 1},
+        {3, 0, 5, 0},         {7, 999, 1, 999},     {0, 1000, 64, 16}, {0, 0, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.items << " items by " << c.chunk);
+        EXPECT_EQ(JobScheduler::RangeJobCount(c.items, c.chunk), c.expectedChunks);
+        JobScheduler scheduler(c.workers, 16, -1);
+        ItemCounts counts(c.items);
+        const int32_t group = scheduler.BeginGroup(JobScheduler::RangeJobCount(c.items, c.chunk));
+        ASSERT_EQ(group, 0);
+        EXPECT_TRUE(scheduler.SubmitJobRange(group, &CountItems, &counts, c.items, c.chunk));
+        scheduler.WaitForGroup(group);
+        EXPECT_EQ(ItemsNotRunOnce(counts), 0);
+        EXPECT_EQ(counts.chunks.load(), c.expectedChunks);
+        EXPECT_LE(counts.largestChunk.load(), c.chunk);
+        EXPECT_EQ(counts.badChunks.load(), 0);
+    }
+}
+
+TEST(JobScheduler, RangesAndSingleJobsShareAGroupAndItsReservedSlots)
+{
+    JobScheduler scheduler(3, 16, -1);
+    LogCapture capture;
+    ItemCounts first(500);
+    ItemCounts second(64);
+    std::vector<SumJob> jobs(5, SumJob{2, 10, 0.0, nullptr, {}});
+    std::vector<void*> results(jobs.size(), nullptr);
+
+    // 10 + 4 chunks and 5 jobs fill the 19 slots; a range that does not fit is refused whole.
+    const int32_t group = scheduler.BeginGroup(19);
+    ASSERT_TRUE(scheduler.SubmitJob(group, &RunSumJob, &jobs[0], &results[0]));
+    ASSERT_TRUE(scheduler.SubmitJobRange(group, &CountItems, &first, 500, 50));
+    ASSERT_TRUE(scheduler.SubmitJob(group, &RunSumJob, &jobs[1], &results[1]));
+    ItemCounts refused(100);
+    EXPECT_FALSE(scheduler.SubmitJobRange(group, &CountItems, &refused, 100, 10));  // needs 10 slots, 7 left
+    ASSERT_TRUE(scheduler.SubmitJobRange(group, &CountItems, &second, 64, 16));
+    for (size_t i = 2; i < jobs.size(); ++i)
+        ASSERT_TRUE(scheduler.SubmitJob(group, &RunSumJob, &jobs[i], &results[i]));
+    EXPECT_FALSE(scheduler.SubmitJob(group, &RunSumJob, &jobs[0], nullptr));
+    EXPECT_FALSE(scheduler.SubmitJobRange(group, &CountItems, &refused, 0, 0));  // no chunk size
+    scheduler.WaitForGroup(group);
+
+    EXPECT_EQ(ItemsNotRunOnce(first), 0);
+    EXPECT_EQ(ItemsNotRunOnce(second), 0);
+    EXPECT_EQ(refused.chunks.load(), 0);
+    for (void* result : results)
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(result), 65u);
+    const std::vector<std::string> expected = {
+        "JobScheduler: too many jobs submitted to a job group\n \n(Filename:  Line: 0)\n\n",
+        "JobScheduler: too many jobs submitted to a job group\n \n(Filename:  Line: 0)\n\n",
+        "JobScheduler: invalid job range\n \n(Filename:  Line: 0)\n\n",
+    };
+    EXPECT_EQ(capture.Texts(), expected);
+}
+
+TEST(JobScheduler, ParallelForRunsEveryItemOnceEvenWithoutAFreeGroup)
+{
+    JobScheduler scheduler(3, 16, -1);
+    // The default chunk size gives every thread several chunks.
+    EXPECT_EQ(scheduler.DefaultRangeChunkSize(10000), 313);
+    EXPECT_EQ(scheduler.DefaultRangeChunkSize(64), 2);
+    EXPECT_EQ(scheduler.DefaultRangeChunkSize(5), 1);
+
+    for (const int32_t items : {0, 1, 64, 10000})
+    {
+        SCOPED_TRACE(items);
+        ItemCounts counts(items);
+        scheduler.ParallelFor(&CountItems, &counts, items);
+        EXPECT_EQ(ItemsNotRunOnce(counts), 0);
+        EXPECT_EQ(counts.chunks.load(), JobScheduler::RangeJobCount(items, scheduler.DefaultRangeChunkSize(items)));
+    }
+
+    // Every group busy: the range still runs, here, in chunks of the size asked for.
+    std::vector<int32_t> groups;
+    for (int i = 0; i < 16; ++i)
+        groups.push_back(scheduler.BeginGroup(1));
+    LogCapture capture;
+    ItemCounts counts(1000);
+    scheduler.ParallelFor(&CountItems, &counts, 1000, 300);
+    EXPECT_EQ(ItemsNotRunOnce(counts), 0);
+    EXPECT_EQ(counts.chunks.load(), 4);
+    EXPECT_EQ(capture.Texts(),
+              std::vector<std::string>{"JobScheduler: too many job groups\n \n(Filename:  Line: 301)\n\n"});
+    for (const int32_t group : groups)
+        scheduler.WaitForGroup(group);
+}
+
+// Waits up to ten seconds for every worker to have gone to sleep at least `sleeps` times in total.
+bool WaitForWorkerSleeps(const JobScheduler& scheduler, uint64_t sleeps)
+{
+    const double deadline = GetMonotonicSeconds() + 10.0;
+    while (scheduler.GetStats().workerSleeps < sleeps)
+    {
+        if (GetMonotonicSeconds() > deadline)
+            return false;
+        ThreadSleep(0.001);
+    }
+    return true;
+}
+
+TEST(JobScheduler, ABatchWakesTheSleepingWorkersNotOneSignalPerJob)
+{
+    JobScheduler scheduler(3, 16, -1);
+    // Idle workers spin briefly, then sleep.
+    ASSERT_TRUE(WaitForWorkerSleeps(scheduler, 3));
+    EXPECT_EQ(scheduler.GetStats().workerSleeps, 3u);
+    EXPECT_EQ(scheduler.GetStats().wakeSignals, 0u);
+
+    std::atomic<int32_t> finished{0};
+    std::vector<SumJob> jobs(1000);
+    std::vector<void*> results(jobs.size(), nullptr);
+    for (size_t i = 0; i < jobs.size(); ++i)
+        jobs[i] = SumJob{i, 50, 0.0, &finished, {}};
+    SumJobs range{&jobs, &results};
+    const int32_t group = scheduler.BeginGroup(100);
+    ASSERT_TRUE(scheduler.SubmitJobRange(group, &RunSumJobRange, &range, 1000, 10));
+    // The one publication woke all three sleepers; without the owner's help they run the whole batch.
+    EXPECT_GE(scheduler.GetStats().wakeSignals, 3u);
+    ASSERT_TRUE(WaitForCount(finished, 1000));
+    scheduler.WaitForGroup(group);
+    for (size_t i = 0; i < jobs.size(); ++i)
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(results[i]), ExpectedSum(i, 50));
+
+    // Every signal went to a worker that had gone to sleep (a worker that ran dry while the batch was still
+    // being announced may be woken again): once all sleep again, sleeps = the first three + one per signal.
+    const uint64_t signals = scheduler.GetStats().wakeSignals;
+    EXPECT_LT(signals, 100u);
+    ASSERT_TRUE(WaitForWorkerSleeps(scheduler, 3 + signals));
+    ThreadSleep(0.01);
+    EXPECT_EQ(scheduler.GetStats().workerSleeps, 3 + signals);
+    EXPECT_EQ(scheduler.GetStats().wakeSignals, signals);
 }
 }
