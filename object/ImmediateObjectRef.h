@@ -10,7 +10,8 @@
 //   bit 0 set:   unresolved; the instance ID (always even) with bit 0 set, sign-extended
 //   bit 0 clear: the resolved object's address
 // Resolving looks the ID up (loading through the persistent manager when needed) and stores the address
-// back; an ID that resolves to nothing reads as null and keeps its word, so a later load can still find it.
+// back; an ID that resolves to nothing reads as null and keeps its word, so a later load can still find it. An
+// object whose class does not derive from T reads as null and clears the word.
 template <class T>
 class ImmediateObjectRef
 {
@@ -37,6 +38,12 @@ public:
         Object* object = ResolveObjectRef(GetUnresolvedID());
         if (object == nullptr)
             return nullptr;
+        // An object of another class never becomes a T: the word is dropped, so it is reported once.
+        if (CheckReferencedClass(object, ReferencedClassID<T>::value) == nullptr)
+        {
+            m_Word = 0;
+            return nullptr;
+        }
         m_Word = reinterpret_cast<uintptr_t>(object);
         return static_cast<T*>(object);
     }
