@@ -232,8 +232,12 @@ Object* InstantiateObject(Object& source, const Vector3f& position, const Quater
 {
     TempRemapTable table;
     Object* clone = InstantiateObjectUnawakened(source, position, rotation, table);
+    if (clone == nullptr)
+        return nullptr;
+    // An awake step may destroy the clone (a singleton that already exists): it is looked up again.
+    const InstanceID cloneID = clone->GetInstanceID();
     AwakeClonedObjects(table);
-    return clone;
+    return FindLoadedObject(cloneID);
 }
 
 void AwakeClonedObjects(const TempRemapTable& table)

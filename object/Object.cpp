@@ -10,6 +10,7 @@
 #include "core/OpenHashTable.h"
 #include "object/ClassRegistry.h"
 #include "object/PersistentObjectLoader.h"
+#include "object/PPtr.h"
 #include "object/RequiredHook.h"
 
 namespace
@@ -577,5 +578,6 @@ void CleanupObjectSystem()
         FreeWithLabel(gInstanceIdMap, kObjectLabelBaseObject);
         gInstanceIdMap = nullptr;
     }
+    ForgetWrongClassReports();
     DestroyClassRegistry();
 }

@@ -33,6 +33,12 @@ bool IsReferenceableAs(const Object& object, int32_t referencedClassID)
     return IsDerivedFrom(classID, referencedClassID);
 }
 
+void ForgetWrongClassReports()
+{
+    MutexLock lock(gWrongClassReportedLock);
+    gWrongClassReported.clear();
+}
+
 Object* CheckReferencedClass(Object* object, int32_t referencedClassID)
 {
     if (object == nullptr || IsReferenceableAs(*object, referencedClassID))

@@ -32,6 +32,8 @@ bool IsReferenceableAs(const Object& object, int32_t referencedClassID);
 // The object when IsReferenceableAs; otherwise null, reported once per referenced object. Files and scripts can
 // name an object of any class in a typed field: the class is checked before the pointer is cast.
 Object* CheckReferencedClass(Object* object, int32_t referencedClassID);
+// Forgets which objects were reported (the object system's cleanup: instance IDs start over).
+void ForgetWrongClassReports();
 
 // A reference whose object is not of class T (or derived) reads as null.
 template <class T>

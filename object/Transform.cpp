@@ -175,13 +175,13 @@ bool Transform::RefuseBadLoadedLinks()
     return refused;
 }
 
-Transform* Transform::FindLoadedTransform(const ImmediateObjectRef<Transform>& reference)
+Transform* Transform::FindLoadedTransform(ImmediateObjectRef<Transform>& reference)
 {
-    if (Transform* resolved = reference.GetResolvedPointer())
-        return resolved;
+    if (reference.IsResolved())
+        return reference.GetResolvedPointer();
+    // Resolving an object that is already loaded loads nothing.
     const InstanceID instanceID = reference.GetInstanceID();
-    Object* object = instanceID != 0 ? FindLoadedObject(instanceID) : nullptr;
-    return static_cast<Transform*>(CheckReferencedClass(object, ClassIDs::Transform));
+    return FindLoadedObject(instanceID) != nullptr ? reference.Resolve() : nullptr;
 }
 
 bool Transform::ListsChild(InstanceID childID) const
@@ -534,6 +534,7 @@ void Transform::FlushPendingChanges()
 void Transform::InvalidateCachesRecursive()
 {
     // No handler runs here, so pointers stay valid; the explicit list keeps deep hierarchies off the call stack.
+    // A child not loaded yet has no cache to drop, so nothing is loaded.
     LabeledArray<Transform*> pending(kMemTempAlloc);
     pending.PushBack(this);
     while (pending.Size() > 0)
@@ -542,7 +543,7 @@ void Transform::InvalidateCachesRecursive()
         pending.ResizeDown(pending.Size() - 1);
         transform->m_CacheValid = 0;
         for (int32_t i = 0; i < transform->GetChildCount(); ++i)
-            if (Transform* child = transform->GetChildAt(i))
+            if (Transform* child = FindLoadedTransform(transform->m_Children[i]))
                 pending.PushBack(child);
     }
 }

@@ -161,7 +161,7 @@ private:
     Quaternionf ComputeLocalRotationForWorld(const Quaternionf& worldRotation);
     bool RefuseBadLoadedLinks();
     // The referenced transform if it is loaded now (nothing is loaded); null for another class.
-    static Transform* FindLoadedTransform(const ImmediateObjectRef<Transform>& reference);
+    static Transform* FindLoadedTransform(ImmediateObjectRef<Transform>& reference);
     bool ListsChild(InstanceID childID) const;
     // Resets the cache and runs this transform's own change handlers; the mask its children take comes back.
     // False when a handler destroyed this transform.
