@@ -18,6 +18,9 @@ std::atomic<bool> gRequiredHookReporting{false};
 
 void SetRequiredHookReporting(bool enabled)
 {
+    MutexLock lock(gRequiredHookLock);
+    if (enabled)
+        gRequiredHooksReported.clear();
     gRequiredHookReporting.store(enabled, std::memory_order_relaxed);
 }
 

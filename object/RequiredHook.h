@@ -6,6 +6,6 @@
 void ReportUnsetRequiredHook(const char* hookName);
 
 // Off until the program that runs the whole engine turns it on: the object system's own tests and tools run it
-// without the layers that plug these hooks in, on purpose.
+// without the layers that plug these hooks in, on purpose. Turning it on forgets what was reported before.
 void SetRequiredHookReporting(bool enabled);
 bool IsRequiredHookReportingOn();

@@ -9,6 +9,7 @@
 
 #include "object/DestroyObject.h"
 #include "object/PPtr.h"
+#include "object/RequiredHook.h"
 #include "object/tests/GameObjectFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -370,4 +371,25 @@ TEST_F(LifetimeTest, DeepChainLoadsAndNotifiesOnASmallStack)
     EXPECT_EQ(chain[kTransformMaxLoadedDepth]->GetParent(), chain[kTransformMaxLoadedDepth - 1]);
     EXPECT_EQ(chain[kTransformMaxLoadedDepth + 1]->GetParent(), nullptr);
     EXPECT_EQ(chain.back()->CountParents(), static_cast<uint32_t>(kDepth - kTransformMaxLoadedDepth - 2));
+}
+
+TEST_F(LifetimeTest, UnsetRequiredHooksAreReportedOnceEachOnlyWhileReportingIsOn)
+{
+    LogCapture capture;
+    ASSERT_FALSE(IsRequiredHookReportingOn());
+    // The test runs without a persistent manager: a file object's ID finds no loader.
+    EXPECT_EQ(ResolveObjectRef(1000002), nullptr);
+    EXPECT_TRUE(capture.Texts().empty());
+
+    SetRequiredHookReporting(true);
+    EXPECT_EQ(ResolveObjectRef(1000002), nullptr);
+    EXPECT_EQ(ResolveObjectRef(1000004), nullptr);
+    EXPECT_FALSE(IsObjectAvailable(1000004));
+    SetRequiredHookReporting(false);
+    EXPECT_EQ(LifetimeErrorLines(capture),
+              (std::vector<std::string>{
+                  "Required engine hook 'persistent object loader: loadObject' is not set; the call it serves does "
+                  "nothing.",
+                  "Required engine hook 'persistent object loader: isObjectAvailable' is not set; the call it serves "
+                  "does nothing."}));
 }

@@ -9,3 +9,5 @@ grep -qx -- "-> applicationDidBecomeActive()" <<<"$output" || { echo "did not be
 ! grep -q "No mainData file was found" <<<"$output" || { echo "mainData not found"; exit 1; }
 ! grep -q "PlayerInitEngineNoGraphics" <<<"$output" || { echo "settings managers not preloaded"; exit 1; }
 ! grep -qx "   engine intialization failed" <<<"$output" || { echo "engine start-up failed"; exit 1; }
+# Every hook the object system needs is plugged in by the layers of the game executable.
+! grep -F "Required engine hook" <<<"$output" || { echo "a required engine hook is not set"; exit 1; }
