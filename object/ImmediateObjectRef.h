@@ -35,16 +35,12 @@ public:
     {
         if ((m_Word & 1u) == 0)
             return reinterpret_cast<T*>(m_Word);
-        Object* object = ResolveObjectRef(GetUnresolvedID());
-        if (object == nullptr)
-            return nullptr;
-        // An object of another class never becomes a T: the word is dropped, so it is reported once.
-        if (CheckReferencedClass(object, ReferencedClassID<T>::value) == nullptr)
-        {
-            m_Word = 0;
-            return nullptr;
-        }
-        m_Word = reinterpret_cast<uintptr_t>(object);
+        const uintptr_t unresolved = m_Word;
+        Object* object = CheckReferencedClass(ResolveObjectRef(GetUnresolvedID()), ReferencedClassID<T>::value);
+        // Loading runs after-load steps, which may have moved or removed this word in its container (a loaded
+        // child that cuts its link to its father): it is only written while it still holds what was resolved.
+        if (m_Word == unresolved && (object != nullptr || FindLoadedObject(GetUnresolvedID()) != nullptr))
+            m_Word = reinterpret_cast<uintptr_t>(object);  // an object of another class never becomes a T
         return static_cast<T*>(object);
     }
 

@@ -1,6 +1,7 @@
 // PlayerStartup: bringing the engine up in two stages, loading the first level, and the ordered teardown.
 #include "player/PlayerStartup.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -73,13 +74,18 @@ std::string PlayerStartupMainDataPath()
 std::vector<InstanceID> PlayerStartupLiveGameObjects(bool (*keep)(InstanceID instanceID))
 {
     std::vector<Object*> objects;
+    std::vector<InstanceID> gameObjects;
     LockObjectTable();
     FindObjectsOfClass(ClassIDs::GameObject, &objects, true);
-    std::vector<InstanceID> gameObjects;
     for (Object* object : objects)
-        if (!object->IsPersistent() && (keep == nullptr || keep(object->GetInstanceID())))
+        if (!object->IsPersistent())
             gameObjects.push_back(object->GetInstanceID());
     UnlockObjectTable();
+    // The filter runs without the lock: it may take other locks.
+    if (keep != nullptr)
+        gameObjects.erase(std::remove_if(gameObjects.begin(), gameObjects.end(),
+                                         [keep](InstanceID instanceID) { return !keep(instanceID); }),
+                          gameObjects.end());
     return gameObjects;
 }
 
