@@ -387,6 +387,8 @@ void UnloadUnusedAssets(bool includeScriptRoots)
 
     if (GetPersistentObjectLoader().unloadSerializedFiles != nullptr)
         GetPersistentObjectLoader().unloadSerializedFiles();
+    else
+        ReportUnsetRequiredHook("persistent object loader: unloadSerializedFiles");
     const uint64_t t9 = UnloadTicks();
 
     const int32_t loadedNow = GetLoadedObjectCount();
