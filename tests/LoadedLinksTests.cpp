@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/File.h"
+#include "core/FileUtilities.h"
 #include "core/InitCleanupRegistrar.h"
 #include "core/ThreadID.h"
 #include "object/ClassRegistry.h"
