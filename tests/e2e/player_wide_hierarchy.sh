@@ -24,7 +24,9 @@ done
 echo "$runs frame-limit runs exited 0"
 
 for run in $(seq 1 "$runs"); do
-    log="$bundle/term.log"
+    # A log of its own per run: the wait below must never see an earlier run's lines.
+    log="$bundle/term-$run.log"
+    : >"$log"
     # Real time, no frame limit: only the signal ends the run.
     (cd "$bundle" && exec ./tavix-player >"$log" 2>&1) &
     pid=$!
@@ -33,7 +35,7 @@ for run in $(seq 1 "$runs"); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
     done
-    grep -qxF -- "-> applicationDidBecomeActive()" "$log" || { cat "$log" | tail -40; kill -KILL "$pid" 2>/dev/null; fail "SIGTERM run $run never became active"; }
+    grep -qxF -- "-> applicationDidBecomeActive()" "$log" || { tail -40 "$log"; kill -KILL "$pid" 2>/dev/null; fail "SIGTERM run $run never became active"; }
     sleep 0.2
     kill -TERM "$pid"
     wait "$pid"
