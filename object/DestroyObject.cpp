@@ -249,8 +249,9 @@ void DestroyGameObjectsByInstanceID(const std::vector<InstanceID>& instanceIDs)
 {
     const auto findGameObject = [](InstanceID instanceID) -> GameObject* {
         Object* object = FindLoadedObjectLocked(instanceID);
-        return object != nullptr && DestroyIsDerivedFrom(*object, ClassIDs::GameObject) ? static_cast<GameObject*>(object)
-                                                                                         : nullptr;
+        if (object == nullptr || !DestroyIsDerivedFrom(*object, ClassIDs::GameObject))
+            return nullptr;
+        return static_cast<GameObject*>(object);
     };
     for (InstanceID instanceID : instanceIDs)
     {

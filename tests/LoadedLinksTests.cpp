@@ -119,9 +119,10 @@ protected:
         EXPECT_TRUE(writer.WriteToFile(m_Folder + "/" + name));
         for (Object* object : m_Written)
             UnloadObjectNow(object);
+        PersistentManager& manager = *PersistentManager::GetGlobal();
         std::vector<InstanceID> ids;
         for (size_t i = 0; i < m_Written.size(); ++i)
-            ids.push_back(PersistentManager::GetGlobal()->InstanceIDFromPathAndLocalID(name, static_cast<int32_t>(i + 1)));
+            ids.push_back(manager.InstanceIDFromPathAndLocalID(name, static_cast<int32_t>(i + 1)));
         m_Written.clear();
         return ids;
     }
@@ -216,7 +217,8 @@ TEST_F(LoadedLinksTest, DeepChainLoadsOnASmallStackOnBothLoadPaths)
         EXPECT_EQ(capture.Count("loops or is deeper than"), 1) << capture.All();
         Transform* cut = TransformOf(cutID);
         EXPECT_EQ(cut->GetParent(), nullptr);
-        EXPECT_EQ(TransformOf(ids.back())->CountParents(), static_cast<uint32_t>(kDepth - kTransformMaxLoadedDepth - 2));
+        EXPECT_EQ(TransformOf(ids.back())->CountParents(),
+                  static_cast<uint32_t>(kDepth - kTransformMaxLoadedDepth - 2));
         EXPECT_STREQ(cut->GetName(), ("Link" + std::to_string(kTransformMaxLoadedDepth + 1)).c_str());
     }
 }

@@ -213,7 +213,8 @@ TEST_F(LifetimeTest, OneSidedAndDuplicateLoadedLinksAreRepairedBeforeADestroy)
         GameObject* father = MakeGameObject("Father");
         GameObject* child = MakeGameObject("Child", father->FindTransform());
         Remember();
-        const InstanceID childIDs[] = {child->FindTransform()->GetInstanceID(), child->FindTransform()->GetInstanceID()};
+        const InstanceID childID = child->FindTransform()->GetInstanceID();
+        const InstanceID childIDs[] = {childID, childID};
         father->FindTransform()->SetLinksFromStorage(childIDs, 2, 0);
         capture.Clear();
         father->FindTransform()->OnAfterLoad(1);
