@@ -9,6 +9,7 @@
 #include "object/GameObject.h"
 #include "object/PostLoadQueue.h"
 #include "object/Transform.h"
+#include "object/RequiredHook.h"
 #include "serialize/BlockMemoryCacheWriter.h"
 #include "serialize/MemoryCacherReadBlocks.h"
 #include "serialize/Transfer.h"
@@ -27,9 +28,13 @@ constexpr uint64_t kCloneTableInitialRoom = 64;
 Object* CloneProduceShell(Object& source)
 {
     Object* shell = Object::CreateFromClassID(source.GetClassID(), 0, kMemBaseObject, kCreateObjectDefault);
-    if (shell != nullptr && gCloneScriptCopyFunction != nullptr &&
-        IsDerivedFrom(shell->GetCachedClassID(), ClassIDs::MonoBehaviour))
-        gCloneScriptCopyFunction(shell, &source);
+    if (shell != nullptr && IsDerivedFrom(shell->GetCachedClassID(), ClassIDs::MonoBehaviour))
+    {
+        if (gCloneScriptCopyFunction != nullptr)
+            gCloneScriptCopyFunction(shell, &source);
+        else
+            ReportUnsetRequiredHook("clone script copying");
+    }
     return shell;
 }
 
@@ -227,8 +232,12 @@ Object* InstantiateObject(Object& source, const Vector3f& position, const Quater
 {
     TempRemapTable table;
     Object* clone = InstantiateObjectUnawakened(source, position, rotation, table);
+    if (clone == nullptr)
+        return nullptr;
+    // An awake step may destroy the clone (a singleton that already exists): it is looked up again.
+    const InstanceID cloneID = clone->GetInstanceID();
     AwakeClonedObjects(table);
-    return clone;
+    return FindLoadedObject(cloneID);
 }
 
 void AwakeClonedObjects(const TempRemapTable& table)

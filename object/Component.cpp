@@ -27,9 +27,23 @@ InstanceID Component::GetGameObjectInstanceID() const
     return m_GameObject.GetInstanceID();
 }
 
-void Component::OnAfterLoad(int32_t)
+void Component::OnAfterLoad(int32_t mode)
 {
-    m_GameObject.Resolve();
+    GameObject* owner = m_GameObject.Resolve();
+    if ((mode & 1) == 0 || owner == nullptr)
+        return;
+    // Loaded from a file: an owner that does not list this component would not destroy it, and the link would
+    // dangle; the one-sided link is dropped.
+    const InstanceID selfID = GetInstanceID();
+    for (int32_t i = 0; i < owner->GetComponentCount(); ++i)
+        if (owner->GetComponentInstanceIDAtIndex(i) == selfID)
+            return;
+    const std::string message =
+        FormatString("%s (instance ID %d) names game object '%s' as its owner, which does not list it; it is "
+                     "detached from it.",
+                     GetClassNameString().c_str(), selfID, owner->GetName());
+    ErrorStringObject(message.c_str(), selfID);
+    m_GameObject.SetObject(nullptr);
 }
 
 void Component::CheckConsistency()

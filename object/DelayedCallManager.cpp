@@ -4,21 +4,32 @@
 #include <iterator>
 
 #include "object/ClassRegistry.h"
+#include "object/DestroyObject.h"
 #include "object/ManagerContext.h"
+#include "object/RequiredHook.h"
 
 namespace
 {
 DelayedCallClock gDelayedCallClock;
-CheckedDestroyFunction gDelayedDestroyFunction = nullptr;
 
 double DelayedCallActiveTime()
 {
-    return gDelayedCallClock.getActiveTime != nullptr ? gDelayedCallClock.getActiveTime() : 0.0;
+    if (gDelayedCallClock.getActiveTime == nullptr)
+    {
+        ReportUnsetRequiredHook("delayed-call clock: getActiveTime");
+        return 0.0;
+    }
+    return gDelayedCallClock.getActiveTime();
 }
 
 int32_t DelayedCallFrameCount()
 {
-    return gDelayedCallClock.getFrameCount != nullptr ? gDelayedCallClock.getFrameCount() : 0;
+    if (gDelayedCallClock.getFrameCount == nullptr)
+    {
+        ReportUnsetRequiredHook("delayed-call clock: getFrameCount");
+        return 0;
+    }
+    return gDelayedCallClock.getFrameCount();
 }
 
 void DelayedCallRunCleanup(const DelayedCall& call)
@@ -29,19 +40,13 @@ void DelayedCallRunCleanup(const DelayedCall& call)
 
 void DelayedCallDestroyObject(Object* object, void*)
 {
-    if (gDelayedDestroyFunction != nullptr)
-        gDelayedDestroyFunction(object, false);
+    DestroyObjectWithChecks(object, false);
 }
 } // namespace
 
 void SetDelayedCallClock(const DelayedCallClock& clock)
 {
     gDelayedCallClock = clock;
-}
-
-void SetDelayedDestroyFunction(CheckedDestroyFunction destroy)
-{
-    gDelayedDestroyFunction = destroy;
 }
 
 DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mode)

@@ -88,9 +88,6 @@ private:
     int32_t passCounter = 0;
 };
 
-// Queues the checked destruction of the object (instance ID 0 for null) after the delay, at mode 3.
+// Queues the checked destruction of the object (instance ID 0 for null) after the delay, at mode 3; when it comes
+// due, the object (if still loaded) goes through DestroyObjectWithChecks.
 void DestroyObjectDelayed(Object* object, float delaySeconds);
-
-// The checked immediate destruction run when a delayed destroy comes due; plugged in by the destroy rules.
-using CheckedDestroyFunction = void (*)(Object* object, bool skipDependencyCheck);
-void SetDelayedDestroyFunction(CheckedDestroyFunction destroy);

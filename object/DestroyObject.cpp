@@ -11,6 +11,7 @@
 #include "object/GameObject.h"
 #include "object/PersistentObjectLoader.h"
 #include "object/Transform.h"
+#include "object/RequiredHook.h"
 
 namespace
 {
@@ -28,11 +29,15 @@ bool DestroyIsDerivedFrom(const Object& object, int32_t baseClassID)
 void DestroyComponentWithChecks(Component& component, bool skipDependencyCheck)
 {
     const ScriptComponentHooks& hooks = GetScriptComponentHooks();
-    if (component.GetClassID() == ClassIDs::MonoBehaviour && hooks.isDestroyInProgress != nullptr &&
-        hooks.isDestroyInProgress(&component))
+    if (component.GetClassID() == ClassIDs::MonoBehaviour)
     {
-        ErrorString(kDestroyMultipleTimesMessage);
-        return;
+        if (hooks.isDestroyInProgress == nullptr)
+            ReportUnsetRequiredHook("script components: isDestroyInProgress");
+        else if (hooks.isDestroyInProgress(&component))
+        {
+            ErrorString(kDestroyMultipleTimesMessage);
+            return;
+        }
     }
     GameObject* gameObject = component.GetGameObjectPtr();
     if (gameObject == nullptr)
@@ -207,8 +212,13 @@ void QueueForDestroy(Object* object, DestroyList& list)
     if (object == nullptr)
         return;
     const PersistentObjectLoader& loader = GetPersistentObjectLoader();
-    if (object->IsPersistent() && loader.detachObjectFromFile != nullptr)
-        loader.detachObjectFromFile(object->GetInstanceID(), 1);
+    if (object->IsPersistent())
+    {
+        if (loader.detachObjectFromFile != nullptr)
+            loader.detachObjectFromFile(object->GetInstanceID(), 1);
+        else
+            ReportUnsetRequiredHook("persistent object loader: detachObjectFromFile");
+    }
     list.PushBack(object);
 }
 
@@ -233,4 +243,26 @@ void DestroyObjectsByInstanceID(const InstanceID* instanceIDs, int32_t count)
     for (int32_t i = 0; i < count; ++i)
         list.PushBack(FindLoadedObject(instanceIDs[i]));
     DestroyQueuedObjects(list);
+}
+
+void DestroyGameObjectsByInstanceID(const std::vector<InstanceID>& instanceIDs)
+{
+    const auto findGameObject = [](InstanceID instanceID) -> GameObject* {
+        Object* object = FindLoadedObjectLocked(instanceID);
+        if (object == nullptr || !DestroyIsDerivedFrom(*object, ClassIDs::GameObject))
+            return nullptr;
+        return static_cast<GameObject*>(object);
+    };
+    for (InstanceID instanceID : instanceIDs)
+    {
+        GameObject* gameObject = findGameObject(instanceID);
+        if (gameObject == nullptr)
+            continue;
+        Transform* transform = gameObject->FindTransform();
+        if (transform == nullptr || transform->GetParent() == nullptr)
+            DestroyObjectWithChecks(gameObject, false);
+    }
+    for (InstanceID instanceID : instanceIDs)
+        if (GameObject* leftOver = findGameObject(instanceID))
+            DestroyObjectWithChecks(leftOver, false);
 }

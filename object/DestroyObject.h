@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/LabeledArray.h"
 #include "object/ObjectDefs.h"
@@ -28,3 +29,7 @@ void QueueForDestroy(Object* object, DestroyList& list);
 void DestroyQueuedObjects(DestroyList& list);
 // Deletes those of the listed objects that are loaded; no messages, no deactivation, no detaching.
 void DestroyObjectsByInstanceID(const InstanceID* instanceIDs, int32_t count);
+// The checked destruction of the listed game objects, as a scene unload or the player's teardown does it: roots
+// first (each takes its hierarchy along), then whatever of the list is left. Each is looked up by its ID when its
+// turn comes, since an earlier destruction (or a callback it ran) may have taken it already.
+void DestroyGameObjectsByInstanceID(const std::vector<InstanceID>& instanceIDs);

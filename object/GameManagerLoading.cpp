@@ -11,6 +11,7 @@
 #include "object/Object.h"
 #include "object/PPtr.h"
 #include "object/PostLoadQueue.h"
+#include "object/RequiredHook.h"
 
 namespace
 {
@@ -29,6 +30,8 @@ public:
         std::vector<ManagerFileObject> objects;
         if (gGameManagerFileSource.listFileObjects != nullptr)
             gGameManagerFileSource.listFileObjects(path, objects);
+        else
+            ReportUnsetRequiredHook("game manager file source: listFileObjects");
         for (const ManagerFileObject& object : objects)
             // A class ID read from the file is checked before it indexes the derivation matrix.
             if (object.classID >= 0 && object.classID < kClassIDBound &&

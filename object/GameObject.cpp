@@ -1,6 +1,7 @@
 // GameObject: the scene node: an ordered component list, name, layer, tag, active flag and activation walk.
 #include "object/GameObject.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -83,10 +84,43 @@ GameObject::~GameObject()
     m_Component.FreeStorage();
 }
 
-void GameObject::OnAfterLoad(int32_t)
+void GameObject::OnAfterLoad(int32_t mode)
 {
+    if ((mode & 1) != 0)
+        DropOneSidedComponentLinks();
     UpdateEventMask();
     UpdateActiveListMembership();
+}
+
+// A component list read from a file may name a component twice, one that belongs to another game object, or an
+// object that is no component: destroying either owner would leave the other with a dangling entry, so such
+// entries are dropped. The components are resolved (one level: their own after-load steps do not load further).
+void GameObject::DropOneSidedComponentLinks()
+{
+    const InstanceID selfID = GetInstanceID();
+    for (int32_t i = 0; i < GetComponentCount();)
+    {
+        const InstanceID componentID = m_Component[i].component.GetInstanceID();
+        Component* component = m_Component[i].component.Resolve();
+        const char* problem = nullptr;
+        if (m_Component[i].component.IsNull())
+            problem = "is no component";
+        else if (component != nullptr && component->GetGameObjectInstanceID() != selfID)
+            problem = "belongs to another game object";
+        for (int32_t j = 0; j < i && problem == nullptr; ++j)
+            if (m_Component[j].component.GetInstanceID() == componentID)
+                problem = "is listed more than once";
+        if (problem == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        const std::string message = FormatString(
+            "GameObject '%s' lists a component (instance ID %d) that %s; the entry is dropped.", GetName(),
+            componentID, problem);
+        ErrorStringObject(message.c_str(), selfID);
+        EraseComponentEntry(i);
+    }
 }
 
 void GameObject::Reset()
@@ -390,14 +424,33 @@ void GameObject::PrepareForDestroy()
 void GameObject::DispatchMessageToComponents(const MessageIdentifier& message, MessageData& data)
 {
     const MessageHandler& table = GetMessageHandlerTable();
-    // Handlers may add or remove components: the count is read again after every call.
+    // Handlers may add or remove components, or destroy this game object. The count is read again after every
+    // call; a removal before the receiver's entry restarts the walk, which then skips the components already
+    // passed; this object's own destruction ends it.
+    const InstanceID selfID = GetInstanceID();
+    const bool registered = FindLoadedObject(selfID) == this;
+    LabeledArray<InstanceID> passed(kMemTempAlloc);
+    bool restarted = false;
     for (int32_t i = 0; i < GetComponentCount(); ++i)
     {
+        const InstanceID entryID = m_Component[i].component.GetInstanceID();
+        if (restarted && std::find(passed.begin(), passed.end(), entryID) != passed.end())
+            continue;
+        passed.PushBack(entryID);
         const int32_t classID = m_Component[i].classID;
         if (!table.HasMessageCallback(classID, message.messageIndex))
             continue;
-        if (Component* component = m_Component[i].component.Resolve())
-            table.HandleMessage(component, classID, message.messageIndex, data);
+        Component* component = m_Component[i].component.Resolve();
+        if (component == nullptr)
+            continue;
+        table.HandleMessage(component, classID, message.messageIndex, data);
+        if (registered && FindLoadedObject(selfID) != this)
+            return;
+        if (i >= GetComponentCount() || m_Component[i].component.GetInstanceID() != entryID)
+        {
+            restarted = true;
+            i = -1;
+        }
     }
 }
 

@@ -78,6 +78,10 @@ public:
     // The first component of a class that the requirement table says conflicts with the class.
     Component* FindConflictingComponent(int32_t classID);
     Component* GetComponentAtIndex(int32_t index) { return m_Component[index].component.Resolve(); }
+    InstanceID GetComponentInstanceIDAtIndex(int32_t index) const
+    {
+        return m_Component[index].component.GetInstanceID();
+    }
     int32_t GetComponentClassIDAtIndex(int32_t index) const { return m_Component[index].classID; }
     int32_t GetComponentCount() const { return static_cast<int32_t>(m_Component.Size()); }
     int32_t GetComponentIndex(const Component* component);
@@ -149,6 +153,7 @@ private:
     void ActivateRecursiveStep(int32_t operation, PostLoadQueue& queue);
     // Later entries move down one place; the component is not touched.
     void EraseComponentEntry(int32_t index);
+    void DropOneSidedComponentLinks();
 
     LabeledArray<ComponentEntry> m_Component;
     uint32_t m_Layer = 0;              // 0 to 31

@@ -10,7 +10,8 @@
 //   bit 0 set:   unresolved; the instance ID (always even) with bit 0 set, sign-extended
 //   bit 0 clear: the resolved object's address
 // Resolving looks the ID up (loading through the persistent manager when needed) and stores the address
-// back; an ID that resolves to nothing reads as null and keeps its word, so a later load can still find it.
+// back; an ID that resolves to nothing reads as null and keeps its word, so a later load can still find it. An
+// object whose class does not derive from T reads as null and clears the word.
 template <class T>
 class ImmediateObjectRef
 {
@@ -34,10 +35,12 @@ public:
     {
         if ((m_Word & 1u) == 0)
             return reinterpret_cast<T*>(m_Word);
-        Object* object = ResolveObjectRef(GetUnresolvedID());
-        if (object == nullptr)
-            return nullptr;
-        m_Word = reinterpret_cast<uintptr_t>(object);
+        const uintptr_t unresolved = m_Word;
+        Object* object = CheckReferencedClass(ResolveObjectRef(GetUnresolvedID()), ReferencedClassID<T>::value);
+        // Loading runs after-load steps, which may have moved or removed this word in its container (a loaded
+        // child that cuts its link to its father): it is only written while it still holds what was resolved.
+        if (m_Word == unresolved && (object != nullptr || FindLoadedObject(GetUnresolvedID()) != nullptr))
+            m_Word = reinterpret_cast<uintptr_t>(object);  // an object of another class never becomes a T
         return static_cast<T*>(object);
     }
 

@@ -10,6 +10,8 @@
 #include "core/OpenHashTable.h"
 #include "object/ClassRegistry.h"
 #include "object/PersistentObjectLoader.h"
+#include "object/PPtr.h"
+#include "object/RequiredHook.h"
 
 namespace
 {
@@ -425,8 +427,13 @@ Object* FindLoadedObjectLocked(InstanceID instanceID)
 
 Object* LoadObjectFromPersistentManager(InstanceID instanceID)
 {
-    if (instanceID <= 0 || gPersistentObjectLoader.loadObject == nullptr)
+    if (instanceID <= 0)
         return nullptr;
+    if (gPersistentObjectLoader.loadObject == nullptr)
+    {
+        ReportUnsetRequiredHook("persistent object loader: loadObject");
+        return nullptr;
+    }
     return gPersistentObjectLoader.loadObject(instanceID);
 }
 
@@ -434,7 +441,12 @@ bool IsObjectAvailable(InstanceID instanceID)
 {
     if (FindLoadedObject(instanceID) != nullptr)
         return true;
-    return gPersistentObjectLoader.isObjectAvailable != nullptr && gPersistentObjectLoader.isObjectAvailable(instanceID);
+    if (gPersistentObjectLoader.isObjectAvailable == nullptr)
+    {
+        ReportUnsetRequiredHook("persistent object loader: isObjectAvailable");
+        return false;
+    }
+    return gPersistentObjectLoader.isObjectAvailable(instanceID);
 }
 
 void ClearLoadedInstanceIDs(InstanceID* instanceIDs, int32_t count)
@@ -493,8 +505,13 @@ void DeleteObjectNow(Object* object)
 {
     if (object == nullptr)
         return;
-    if (object->IsPersistent() && gPersistentObjectLoader.detachObjectFromFile != nullptr)
-        gPersistentObjectLoader.detachObjectFromFile(object->GetInstanceID(), 1);
+    if (object->IsPersistent())
+    {
+        if (gPersistentObjectLoader.detachObjectFromFile != nullptr)
+            gPersistentObjectLoader.detachObjectFromFile(object->GetInstanceID(), 1);
+        else
+            ReportUnsetRequiredHook("persistent object loader: detachObjectFromFile");
+    }
     MutexLock lock(gObjectTableLock);
     DestroyObjectUnlocked(object);
 }
@@ -561,5 +578,6 @@ void CleanupObjectSystem()
         FreeWithLabel(gInstanceIdMap, kObjectLabelBaseObject);
         gInstanceIdMap = nullptr;
     }
+    ForgetWrongClassReports();
     DestroyClassRegistry();
 }

@@ -1,7 +1,64 @@
 // PPtr: a reference to an engine object by instance ID, resolved (and loaded) on use.
 #include "object/PPtr.h"
 
+#include <unordered_set>
+
+#include "core/FormatString.h"
+#include "core/Log.h"
+#include "core/Mutex.h"
 #include "core/ThreadID.h"
+#include "object/ClassRegistry.h"
+#include "object/RequiredHook.h"
+
+namespace
+{
+// Referenced objects already reported as being of the wrong class.
+Mutex gWrongClassReportedLock;
+std::unordered_set<InstanceID> gWrongClassReported;
+
+bool PPtrIsRegisteredClass(int32_t classID)
+{
+    return classID >= 0 && classID < kClassIDBound && gClassDerivationMatrixDimension != 0 &&
+           IsDerivedFrom(classID, classID);
+}
+} // namespace
+
+bool IsReferenceableAs(const Object& object, int32_t referencedClassID)
+{
+    if (referencedClassID == ClassIDs::Object)
+        return true;
+    const int32_t classID = object.GetClassID();
+    if (!PPtrIsRegisteredClass(classID) || !PPtrIsRegisteredClass(referencedClassID))
+        return true;
+    return IsDerivedFrom(classID, referencedClassID);
+}
+
+void ForgetWrongClassReports()
+{
+    MutexLock lock(gWrongClassReportedLock);
+    gWrongClassReported.clear();
+}
+
+Object* CheckReferencedClass(Object* object, int32_t referencedClassID)
+{
+    if (object == nullptr || IsReferenceableAs(*object, referencedClassID))
+        return object;
+    const InstanceID instanceID = object->GetInstanceID();
+    bool first = false;
+    {
+        MutexLock lock(gWrongClassReportedLock);
+        first = gWrongClassReported.insert(instanceID).second;
+    }
+    if (first)
+    {
+        const std::string message = FormatString(
+            "A reference to a %s names '%s' (instance ID %d), which is a %s; the reference reads as null.",
+            ClassRegistry::GetClassName(referencedClassID).c_str(), object->GetName(), instanceID,
+            ClassRegistry::GetClassName(object->GetClassID()).c_str());
+        ErrorStringObject(message.c_str(), instanceID);
+    }
+    return nullptr;
+}
 
 Object* ResolveObjectRef(InstanceID instanceID)
 {
@@ -25,8 +82,13 @@ Object* DerefFromAnyThread(InstanceID instanceID)
     if (Object* object = FindLoadedObjectLocked(instanceID))
         return object;
     const PersistentObjectLoader& loader = GetPersistentObjectLoader();
-    if (instanceID == 0 || loader.readObjectOnLoadingThread == nullptr)
+    if (instanceID == 0)
         return nullptr;
+    if (loader.readObjectOnLoadingThread == nullptr)
+    {
+        ReportUnsetRequiredHook("persistent object loader: readObjectOnLoadingThread");
+        return nullptr;
+    }
     return loader.readObjectOnLoadingThread(instanceID);
 }
 
@@ -36,6 +98,8 @@ void InstanceIDToFileReference(InstanceID instanceID, FileReference& outReferenc
     const PersistentObjectLoader& loader = GetPersistentObjectLoader();
     if (loader.instanceIDToFileReference != nullptr)
         loader.instanceIDToFileReference(instanceID, outReference);
+    else
+        ReportUnsetRequiredHook("persistent object loader: instanceIDToFileReference");
 }
 
 void FileReferenceToInstanceID(const FileReference& reference, InstanceID& outInstanceID)
@@ -44,6 +108,8 @@ void FileReferenceToInstanceID(const FileReference& reference, InstanceID& outIn
     const PersistentObjectLoader& loader = GetPersistentObjectLoader();
     if (loader.fileReferenceToInstanceID != nullptr)
         loader.fileReferenceToInstanceID(reference, outInstanceID);
+    else
+        ReportUnsetRequiredHook("persistent object loader: fileReferenceToInstanceID");
 }
 
 bool IsNativeObjectAlive(ScriptingObjectPtr wrapper)
@@ -51,6 +117,8 @@ bool IsNativeObjectAlive(ScriptingObjectPtr wrapper)
     if (wrapper == nullptr)
         return false;
     const ScriptingObjectHooks& hooks = GetScriptingObjectHooks();
+    if (hooks.getCachedPointer == nullptr || hooks.getInstanceID == nullptr)
+        ReportUnsetRequiredHook("scripting object link: getCachedPointer and getInstanceID");
     if (hooks.getCachedPointer != nullptr && hooks.getCachedPointer(wrapper) != nullptr)
         return true;
     const InstanceID instanceID = hooks.getInstanceID != nullptr ? hooks.getInstanceID(wrapper) : 0;

@@ -18,7 +18,24 @@ void FileReferenceToInstanceID(const FileReference& reference, InstanceID& outIn
 bool IsNativeObjectAlive(ScriptingObjectPtr wrapper);
 bool CompareBaseObjects(ScriptingObjectPtr a, ScriptingObjectPtr b);
 
-// The type parameter only chooses the returned pointer type; the dereference never checks the class.
+// The class ID a reference to T stores under and checks against. A layer that refers to a class it cannot see
+// (only declared) specialises this with the class-ID table's number.
+template <class T>
+struct ReferencedClassID
+{
+    static constexpr int32_t value = T::kClassID;
+};
+
+// Whether the object may stand behind a reference to the class: its class derives from it, or either class is
+// unknown to the class registry (nothing to check against).
+bool IsReferenceableAs(const Object& object, int32_t referencedClassID);
+// The object when IsReferenceableAs; otherwise null, reported once per referenced object. Files and scripts can
+// name an object of any class in a typed field: the class is checked before the pointer is cast.
+Object* CheckReferencedClass(Object* object, int32_t referencedClassID);
+// Forgets which objects were reported (the object system's cleanup: instance IDs start over).
+void ForgetWrongClassReports();
+
+// A reference whose object is not of class T (or derived) reads as null.
 template <class T>
 class PPtr
 {
@@ -31,8 +48,15 @@ public:
     void SetInstanceID(InstanceID instanceID) { m_InstanceID = instanceID; }
     bool IsNull() const { return m_InstanceID == 0; }
 
-    T* Resolve() const { return static_cast<T*>(ResolveObjectRef(m_InstanceID)); }
-    T* DerefFromAnyThread() const { return static_cast<T*>(::DerefFromAnyThread(m_InstanceID)); }
+    T* Resolve() const
+    {
+        return static_cast<T*>(CheckReferencedClass(ResolveObjectRef(m_InstanceID), ReferencedClassID<T>::value));
+    }
+    T* DerefFromAnyThread() const
+    {
+        return static_cast<T*>(
+            CheckReferencedClass(::DerefFromAnyThread(m_InstanceID), ReferencedClassID<T>::value));
+    }
     operator T*() const { return Resolve(); }
     T* operator->() const { return Resolve(); }
     T& operator*() const { return *Resolve(); }

@@ -6,6 +6,7 @@
 #include "object/ClassRegistry.h"
 #include "object/Object.h"
 #include "object/PPtr.h"
+#include "object/RequiredHook.h"
 
 namespace
 {
@@ -15,9 +16,13 @@ ScriptExecutionOrderQuery gScriptExecutionOrderQuery = nullptr;
 int32_t PostLoadExecutionOrderKey(InstanceID instanceID)
 {
     Object* object = FindLoadedObject(instanceID);
-    if (object == nullptr || gScriptExecutionOrderQuery == nullptr ||
-        !IsDerivedFrom(object->GetCachedClassID(), ClassIDs::MonoBehaviour))
+    if (object == nullptr || !IsDerivedFrom(object->GetCachedClassID(), ClassIDs::MonoBehaviour))
         return 0;
+    if (gScriptExecutionOrderQuery == nullptr)
+    {
+        ReportUnsetRequiredHook("script execution order");
+        return 0;
+    }
     return gScriptExecutionOrderQuery(object);
 }
 
@@ -108,9 +113,12 @@ void PostLoadQueue::CompleteAllScriptsByExecutionOrder(int32_t mode)
         const int32_t keyB = PostLoadExecutionOrderKey(b.instanceID);
         return keyA != keyB ? keyA < keyB : a.instanceID > b.instanceID;
     });
+    // An awake step may destroy objects still queued (a singleton removing its duplicate): each entry is looked
+    // up by its ID, and one that is gone is skipped.
     for (LabeledArray<PostLoadQueueEntry>& queue : m_Queues)
         for (uint64_t i = 0; i < queue.Size(); ++i)
-            queue[i].object->OnAfterLoad(mode);
+            if (Object* object = FindLoadedObject(queue[i].instanceID))
+                object->OnAfterLoad(mode);
 }
 
 void PostLoadQueue::ClearQueue(int32_t index)

@@ -1,8 +1,11 @@
 // Transform: a game object's place in the scene: local pose, father and children, change notification.
 #include "object/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/FormatString.h"
 #include "core/Log.h"
@@ -104,40 +107,89 @@ void Transform::OnAfterLoad(int32_t mode)
     }
 }
 
-// Links read from a file are untrusted: a father chain that meets this transform again or runs deeper than
-// the bound would make every walk over it endless, so the father link is cut; children that name another
-// father are dropped, so the children links mirror the (now finite) father links.
+// Links read from a file are untrusted. A father chain that meets this transform again or runs deeper than the
+// bound would make every walk over it endless, so the father link is cut; a father that does not list this
+// transform, a child listed twice, and a child that names another father (or is no transform) would leave
+// dangling links once either side is destroyed, so those links are dropped too. Only objects already loaded are
+// looked at: loading here would turn one load into the whole connected hierarchy, recursively. Each link is
+// checked again when the object at its other end loads.
 bool Transform::RefuseBadLoadedLinks()
 {
     bool refused = false;
+    const InstanceID selfID = GetInstanceID();
     int32_t depth = 0;
-    for (Transform* ancestor = GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent())
+    for (Transform* ancestor = FindLoadedTransform(m_Father); ancestor != nullptr;
+         ancestor = FindLoadedTransform(ancestor->m_Father))
     {
         if (ancestor == this || ++depth > kTransformMaxLoadedDepth)
         {
             const std::string message = FormatString(
                 "Transform hierarchy of '%s' loops or is deeper than %d levels; it is detached from its parent.",
                 GetName(), kTransformMaxLoadedDepth);
-            ErrorStringObject(message.c_str(), GetInstanceID());
-            if (Transform* father = GetParent())
+            ErrorStringObject(message.c_str(), selfID);
+            if (Transform* father = FindLoadedTransform(m_Father))
                 father->RemoveFromChildren(this);
             m_Father.SetObject(nullptr);
             refused = true;
             break;
         }
     }
+    if (Transform* father = FindLoadedTransform(m_Father); father != nullptr && !father->ListsChild(selfID))
+    {
+        const std::string message = FormatString(
+            "Transform '%s' names a parent that does not list it as a child; it is detached from that parent.",
+            GetName());
+        ErrorStringObject(message.c_str(), selfID);
+        m_Father.SetObject(nullptr);
+        refused = true;
+    }
+
+    std::vector<InstanceID> seen;
+    seen.reserve(m_Children.Size());
     for (int32_t i = 0; i < GetChildCount();)
     {
-        Transform* child = GetChildAt(i);
-        if (child == nullptr || child == this || !child->m_Father.RefersTo(this))
+        const InstanceID childID = GetChildInstanceID(i);
+        Object* loaded = childID != 0 ? FindLoadedObject(childID) : nullptr;
+        const char* problem = nullptr;
+        if (childID == 0 || childID == selfID)
+            problem = "is missing or is the transform itself";
+        else if (std::find(seen.begin(), seen.end(), childID) != seen.end())
+            problem = "is listed more than once";
+        else if (loaded != nullptr && !IsReferenceableAs(*loaded, ClassIDs::Transform))
+            problem = "is not a transform";
+        else if (loaded != nullptr && !static_cast<Transform*>(loaded)->m_Father.RefersTo(this))
+            problem = "names another parent";
+        if (problem != nullptr)
         {
+            const std::string message = FormatString(
+                "Transform '%s' lists a child (instance ID %d) that %s; the link is dropped.", GetName(), childID,
+                problem);
+            ErrorStringObject(message.c_str(), selfID);
             EraseChildAt(i);
             refused = true;
             continue;
         }
+        seen.push_back(childID);
         ++i;
     }
     return refused;
+}
+
+Transform* Transform::FindLoadedTransform(ImmediateObjectRef<Transform>& reference)
+{
+    if (reference.IsResolved())
+        return reference.GetResolvedPointer();
+    // Resolving an object that is already loaded loads nothing.
+    const InstanceID instanceID = reference.GetInstanceID();
+    return FindLoadedObject(instanceID) != nullptr ? reference.Resolve() : nullptr;
+}
+
+bool Transform::ListsChild(InstanceID childID) const
+{
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+        if (GetChildInstanceID(i) == childID)
+            return true;
+    return false;
 }
 
 void Transform::CheckConsistency()
@@ -275,14 +327,19 @@ bool Transform::SetParent(Transform* newFather, int32_t options)
         SetWorldScaleFromMatrix(worldRotationAndScale);
         mask = kParentChanged;
     }
+    // Handlers may destroy this transform or either father: from here on each is looked up by its ID.
+    const InstanceID selfID = GetInstanceID();
+    const InstanceID oldFatherObjectID = oldFatherObject != nullptr ? oldFatherObject->GetInstanceID() : 0;
+    const InstanceID newFatherObjectID = newFatherObject != nullptr ? newFatherObject->GetInstanceID() : 0;
     NotifyChanged(mask);
 
     MessageData data;
-    if (oldFatherObject != nullptr)
-        oldFatherObject->DispatchMessageToComponents(kOnTransformChildrenChangedMessage, data);
-    if (newFatherObject != nullptr)
-        newFatherObject->DispatchMessageToComponents(kOnTransformChildrenChangedMessage, data);
-    InvalidateCachesRecursive();
+    for (InstanceID fatherObjectID : {oldFatherObjectID, newFatherObjectID})
+        if (Object* fatherObject = fatherObjectID != 0 ? FindLoadedObject(fatherObjectID) : nullptr)
+            static_cast<GameObject*>(fatherObject)->DispatchMessageToComponents(kOnTransformChildrenChangedMessage,
+                                                                                 data);
+    if (FindLoadedObject(selfID) == this)
+        InvalidateCachesRecursive();
     return true;
 }
 
@@ -300,11 +357,14 @@ void Transform::DetachFromParent(bool notify)
         father->RemoveFromChildren(this);
     if (notify && gameObject != nullptr)
     {
+        GameObject* fatherObject = father->GetGameObjectPtr();
+        const InstanceID fatherObjectID = fatherObject != nullptr ? fatherObject->GetInstanceID() : 0;
         NotifyChanged(kParentChanged);
-        if (GameObject* fatherObject = father->GetGameObjectPtr())
+        // A handler may have destroyed the father's game object.
+        if (Object* found = fatherObjectID != 0 ? FindLoadedObject(fatherObjectID) : nullptr)
         {
             MessageData data;
-            fatherObject->DispatchMessageToComponents(kOnTransformChildrenChangedMessage, data);
+            static_cast<GameObject*>(found)->DispatchMessageToComponents(kOnTransformChildrenChangedMessage, data);
         }
     }
 }
@@ -383,34 +443,80 @@ Transform* FindActiveTransformByPath(const char* path)
     return TransformFindInActiveList(lists->untagged, path, nameLength, rootOnly);
 }
 
-void Transform::NotifyChanged(uint32_t mask)
+bool Transform::AnnounceChange(uint32_t mask, uint32_t& outChildMask)
 {
     const uint32_t effective = m_PendingChangeMask | mask;
-    const uint32_t childMask = effective | kPositionChanged | kAncestorChanged;
+    outChildMask = effective | kPositionChanged | kAncestorChanged;
     const uint32_t ownMask = m_PendingChangeMask != 0 ? (effective & ~uint32_t(kAncestorChanged)) : effective;
     m_PendingChangeMask = 0;
     m_CacheValid = 0;
+    if (m_WantsTransformChanged == 0 && (ownMask & kParentChanged) == 0)
+        return true;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return true;
 
-    if (m_WantsTransformChanged != 0 || (ownMask & kParentChanged) != 0)
+    // A handler may destroy this transform's game object (and with it the transform): it is looked up again
+    // after every call that can run one.
+    const InstanceID selfID = GetInstanceID();
+    const bool registered = FindLoadedObject(selfID) == this;
+    const auto alive = [&] { return !registered || FindLoadedObject(selfID) == this; };
+    if (m_WantsTransformChanged != 0)
     {
-        if (GameObject* gameObject = GetGameObjectPtr())
+        MessageData data = MessageData::FromInt(static_cast<int32_t>(ownMask));
+        gameObject->DispatchMessageToComponents(kOnTransformChangedMessage, data);
+        if (!alive())
+            return false;
+    }
+    if ((ownMask & (kParentChanged | kSiblingOrderChanged)) != 0)
+    {
+        gameObject->RefreshActivationAfterParentChange();
+        if (!alive())
+            return false;
+        MessageData data;
+        gameObject->DispatchMessageToComponents(kOnTransformParentChangedMessage, data);
+        if (!alive())
+            return false;
+    }
+    return true;
+}
+
+void Transform::NotifyChanged(uint32_t mask)
+{
+    // Depth first, each transform before its children. Handlers may destroy or reparent anything, so the walk
+    // holds instance IDs across them, never pointers: a transform's children are listed after its own handlers
+    // ran, and each is looked up when its turn comes. The pending list replaces recursion, so the depth of a
+    // hierarchy does not bound the thread's stack.
+    struct Pending
+    {
+        InstanceID transform;
+        uint32_t mask;
+    };
+    LabeledArray<Pending> pending(kMemTempAlloc);
+    Transform* transform = this;
+    uint32_t transformMask = mask;
+    while (transform != nullptr)
+    {
+        uint32_t childMask = 0;
+        if (transform->AnnounceChange(transformMask, childMask))
         {
-            if (m_WantsTransformChanged != 0)
-            {
-                MessageData data = MessageData::FromInt(static_cast<int32_t>(ownMask));
-                gameObject->DispatchMessageToComponents(kOnTransformChangedMessage, data);
-            }
-            if ((ownMask & (kParentChanged | kSiblingOrderChanged)) != 0)
-            {
-                gameObject->RefreshActivationAfterParentChange();
-                MessageData data;
-                gameObject->DispatchMessageToComponents(kOnTransformParentChangedMessage, data);
-            }
+            const uint64_t first = pending.Size();
+            for (int32_t i = 0; i < transform->GetChildCount(); ++i)
+                if (Transform* child = transform->GetChildAt(i))
+                    pending.PushBack({child->GetInstanceID(), childMask});
+            // Popped from the back: the first child goes last onto the list.
+            for (uint64_t a = first, b = pending.Size(); a + 1 < b; ++a, --b)
+                std::swap(pending[a], pending[b - 1]);
+        }
+        transform = nullptr;
+        while (transform == nullptr && pending.Size() > 0)
+        {
+            const Pending next = pending.Back();
+            pending.ResizeDown(pending.Size() - 1);
+            transform = static_cast<Transform*>(FindLoadedObject(next.transform));
+            transformMask = next.mask;
         }
     }
-    for (int32_t i = 0; i < GetChildCount(); ++i)
-        if (Transform* child = GetChildAt(i))
-            child->NotifyChanged(childMask);
 }
 
 void Transform::FlushPendingChanges()
@@ -427,10 +533,19 @@ void Transform::FlushPendingChanges()
 
 void Transform::InvalidateCachesRecursive()
 {
-    m_CacheValid = 0;
-    for (int32_t i = 0; i < GetChildCount(); ++i)
-        if (Transform* child = GetChildAt(i))
-            child->InvalidateCachesRecursive();
+    // No handler runs here, so pointers stay valid; the explicit list keeps deep hierarchies off the call stack.
+    // A child not loaded yet has no cache to drop, so nothing is loaded.
+    LabeledArray<Transform*> pending(kMemTempAlloc);
+    pending.PushBack(this);
+    while (pending.Size() > 0)
+    {
+        Transform* transform = pending.Back();
+        pending.ResizeDown(pending.Size() - 1);
+        transform->m_CacheValid = 0;
+        for (int32_t i = 0; i < transform->GetChildCount(); ++i)
+            if (Transform* child = FindLoadedTransform(transform->m_Children[i]))
+                pending.PushBack(child);
+    }
 }
 
 void Transform::SendBeforeParentChanged()

@@ -75,7 +75,8 @@ public:
     uint32_t CountParents();
     Transform* FindByPath(const char* path);
 
-    // Change notification.
+    // Change notification: this transform's handlers, then its descendants', depth first. Handlers may destroy
+    // any of them, this one included.
     void NotifyChanged(uint32_t mask);
     void FlushPendingChanges();
     void InvalidateCachesRecursive();
@@ -159,6 +160,12 @@ private:
     uint32_t FinishTransformKind(uint32_t bits);
     Quaternionf ComputeLocalRotationForWorld(const Quaternionf& worldRotation);
     bool RefuseBadLoadedLinks();
+    // The referenced transform if it is loaded now (nothing is loaded); null for another class.
+    static Transform* FindLoadedTransform(ImmediateObjectRef<Transform>& reference);
+    bool ListsChild(InstanceID childID) const;
+    // Resets the cache and runs this transform's own change handlers; the mask its children take comes back.
+    // False when a handler destroyed this transform.
+    bool AnnounceChange(uint32_t mask, uint32_t& outChildMask);
     void RemoveFromChildren(Transform* child);
     // Later siblings move down one place.
     void EraseChildAt(int32_t index);

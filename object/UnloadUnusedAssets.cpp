@@ -19,6 +19,7 @@
 #include "object/PersistentObjectLoader.h"
 #include "object/ScriptComponentHooks.h"
 #include "object/Transform.h"
+#include "object/RequiredHook.h"
 #include "serialize/GenerateIDFunctor.h"
 #include "serialize/ReferenceRemapVisitor.h"
 
@@ -192,6 +193,8 @@ public:
             MarkObject(context.GetManager(slot));
 
         const UnloadScriptRootHooks& hooks = gUnloadScriptRootHooks;
+        if (m_IncludeScriptRoots && hooks.livenessBegin == nullptr)
+            ReportUnsetRequiredHook("unload script roots: livenessBegin");
         if (m_IncludeScriptRoots && hooks.livenessBegin != nullptr)
         {
             m_Liveness = hooks.livenessBegin(static_cast<int32_t>(m_Entries.Size() * 2), &MarkReachedScriptObject, this);
@@ -384,6 +387,8 @@ void UnloadUnusedAssets(bool includeScriptRoots)
 
     if (GetPersistentObjectLoader().unloadSerializedFiles != nullptr)
         GetPersistentObjectLoader().unloadSerializedFiles();
+    else
+        ReportUnsetRequiredHook("persistent object loader: unloadSerializedFiles");
     const uint64_t t9 = UnloadTicks();
 
     const int32_t loadedNow = GetLoadedObjectCount();

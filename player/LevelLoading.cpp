@@ -91,12 +91,6 @@ void LevelUnmarkSurvivors(const std::vector<InstanceID>& marked)
             object->SetHideFlags(object->GetHideFlags() & ~kLevelSurvivorHideFlag);
 }
 
-bool LevelIsRootGameObject(GameObject& gameObject)
-{
-    Transform* transform = gameObject.FindTransform();
-    return transform == nullptr || transform->GetParent() == nullptr;
-}
-
 // Registers the queue's objects, makes sure the level file is open, then lets them finish loading (awake).
 void LevelRegisterAndAwake(const std::string& levelPath, PostLoadQueue& loadedObjects, bool installManagers)
 {
@@ -289,16 +283,7 @@ void UnloadCurrentScene()
             if (!object->IsPersistent() && !LevelIsMarkedToSurvive(*object))
                 sceneObjects.push_back(object->GetInstanceID());
     }
-    // Roots first: destroying a root takes its hierarchy along.
-    for (InstanceID instanceID : sceneObjects)
-    {
-        auto* gameObject = static_cast<GameObject*>(FindLoadedObjectLocked(instanceID));
-        if (gameObject != nullptr && LevelIsRootGameObject(*gameObject))
-            DestroyObjectWithChecks(gameObject, false);
-    }
-    for (InstanceID instanceID : sceneObjects)
-        if (Object* leftOver = FindLoadedObjectLocked(instanceID))
-            DestroyObjectWithChecks(leftOver, false);
+    DestroyGameObjectsByInstanceID(sceneObjects);
     DestroyLevelManagers();
     GetGlobalCallbackLists()[kAfterPreviousLevelUnloadedCallbacks].Invoke();
     ConsolePrintf("UnloadTime: %f ms\n", (GetMonotonicSeconds() - start) * 1000.0);

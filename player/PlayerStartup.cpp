@@ -1,6 +1,7 @@
 // PlayerStartup: bringing the engine up in two stages, loading the first level, and the ordered teardown.
 #include "player/PlayerStartup.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "object/Object.h"
 #include "object/PersistentObjectLoader.h"
 #include "object/PostLoadQueue.h"
+#include "object/RequiredHook.h"
 #include "player/FrameHooks.h"
 #include "player/InputManager.h"
 #include "player/PlayerModuleCalls.h"
@@ -68,14 +70,22 @@ std::string PlayerStartupMainDataPath()
 }
 
 
-std::vector<GameObject*> PlayerStartupLiveGameObjects()
+// The scene's game objects (not those of asset files); with a filter, only those it keeps.
+std::vector<InstanceID> PlayerStartupLiveGameObjects(bool (*keep)(InstanceID instanceID))
 {
     std::vector<Object*> objects;
+    std::vector<InstanceID> gameObjects;
+    LockObjectTable();
     FindObjectsOfClass(ClassIDs::GameObject, &objects, true);
-    std::vector<GameObject*> gameObjects;
     for (Object* object : objects)
         if (!object->IsPersistent())
-            gameObjects.push_back(static_cast<GameObject*>(object));
+            gameObjects.push_back(object->GetInstanceID());
+    UnlockObjectTable();
+    // The filter runs without the lock: it may take other locks.
+    if (keep != nullptr)
+        gameObjects.erase(std::remove_if(gameObjects.begin(), gameObjects.end(),
+                                         [keep](InstanceID instanceID) { return !keep(instanceID); }),
+                          gameObjects.end());
     return gameObjects;
 }
 
@@ -84,53 +94,60 @@ bool PlayerStartupIsManager(const Object* object)
     return IsDerivedFrom(object->GetCachedClassID(), ClassIDs::GameManager);
 }
 
+bool PlayerStartupDiesWithLevel(InstanceID instanceID)
+{
+    const PlayerModuleCalls& calls = GetPlayerModuleCalls();
+    return calls.survivesLevelLoad == nullptr || !calls.survivesLevelLoad(instanceID);
+}
+
+// Under the object-table lock: deletes every loaded object the filter picks, each looked up by its ID.
+void PlayerStartupDeleteLoadedObjects(bool (*pick)(Object& object))
+{
+    std::vector<InstanceID> instanceIDs;
+    FindInstanceIDsOfClass(ClassIDs::Object, &instanceIDs, true);
+    for (InstanceID instanceID : instanceIDs)
+        if (Object* object = FindLoadedObject(instanceID); object != nullptr && pick(*object))
+            DestroyObjectUnlocked(object);
+}
+
 void PlayerStartupDestroyWorld()
 {
     const PlayerModuleCalls& calls = GetPlayerModuleCalls();
-    // Objects that survive level loads go in the second round, after the level's own.
-    for (GameObject* gameObject : PlayerStartupLiveGameObjects())
-        if (calls.survivesLevelLoad == nullptr || !calls.survivesLevelLoad(gameObject->GetInstanceID()))
-            if (FindLoadedObject(gameObject->GetInstanceID()) != nullptr)
-                DestroyObjectWithChecks(gameObject, false);
-    for (GameObject* gameObject : PlayerStartupLiveGameObjects())
-        if (FindLoadedObject(gameObject->GetInstanceID()) != nullptr)
-            DestroyObjectWithChecks(gameObject, false);
+    // Objects that survive level loads go in the second round, after the level's own; both rounds go by instance
+    // ID, as a scene unload does, since destroying a root takes its descendants along.
+    DestroyGameObjectsByInstanceID(PlayerStartupLiveGameObjects(&PlayerStartupDiesWithLevel));
+    DestroyGameObjectsByInstanceID(PlayerStartupLiveGameObjects(nullptr));
+
+    // The managers leave their files before the object table is locked: the persistent manager's lock comes
+    // first wherever both are held.
+    ManagerContext& context = GetManagerContext();
+    const PersistentObjectLoader& loader = GetPersistentObjectLoader();
+    if (loader.detachObjectFromFile != nullptr)
+        for (int32_t slot = kManagerCount - 1; slot >= 1; --slot)
+            if (Object* manager = context.GetManager(slot))
+                loader.detachObjectFromFile(manager->GetInstanceID(), 0);
 
     LockObjectTable();
     PlayerStartupCall(calls.dropGUILayoutCache);
     PlayerStartupCall(calls.releaseTemporaryRenderTextures);
     PlayerStartupCall(calls.resetShaderCache);
 
-    std::vector<Object*> objects;
-    FindObjectsOfClass(ClassIDs::Object, &objects, true);
-    for (Object* object : objects)
-        if (!PlayerStartupIsManager(object) && (calls.survivesLevelLoad == nullptr ||
-                                                 !calls.survivesLevelLoad(object->GetInstanceID())))
-            DestroyObjectUnlocked(object);
-    objects.clear();
-    FindObjectsOfClass(ClassIDs::Object, &objects, true);
-    for (Object* object : objects)
-        if (!PlayerStartupIsManager(object))
-            DestroyObjectUnlocked(object);
+    PlayerStartupDeleteLoadedObjects([](Object& object) {
+        return !PlayerStartupIsManager(&object) && PlayerStartupDiesWithLevel(object.GetInstanceID());
+    });
+    PlayerStartupDeleteLoadedObjects([](Object& object) { return !PlayerStartupIsManager(&object); });
 
     // The player settings in slot 0 stay until everything else is gone.
-    ManagerContext& context = GetManagerContext();
-    const PersistentObjectLoader& loader = GetPersistentObjectLoader();
     for (int32_t slot = kManagerCount - 1; slot >= 1; --slot)
     {
         Object* manager = context.GetManager(slot);
         if (manager == nullptr)
             continue;
-        if (loader.detachObjectFromFile != nullptr)
-            loader.detachObjectFromFile(manager->GetInstanceID(), 0);
         DestroyObjectUnlocked(manager);
         context.SetManager(slot, nullptr);
     }
 
-    objects.clear();
-    FindObjectsOfClass(ClassIDs::Object, &objects, true);
-    for (Object* object : objects)
-        DestroyObjectUnlocked(object);
+    PlayerStartupDeleteLoadedObjects([](Object&) { return true; });
     context.SetManager(kPlayerSettingsSlot, nullptr);
 
     PlayerStartupCall(calls.dropMaterialPropertyCaches);
@@ -164,6 +181,8 @@ bool InitEngineMainThread()
         return false;
     gEngineMainThreadInitialized = true;
     RecordMainThread();
+    // From here on the whole engine runs: a hook no layer plugged in is a fault worth a line in the log.
+    SetRequiredHookReporting(true);
     RunRegisteredInitializers();
     if (!gShutdownRegisteredAtExit)
     {

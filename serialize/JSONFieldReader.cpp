@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/FormatString.h"
+#include "object/ClassRegistry.h"
 
 JSONFieldReader::JSONFieldReader(const JSONValue& fields, JSONReferenceResolver* resolver) : m_Resolver(resolver)
 {
@@ -113,17 +114,28 @@ void JSONFieldReader::TransferString(std::string& data)
         data = m_Frames.back().value->GetText();
 }
 
-bool JSONFieldReader::ResolveReference(InstanceID& outInstanceID)
+bool JSONFieldReader::ResolveReference(InstanceID& outInstanceID, int32_t referencedClassID)
 {
     if (!Ok())
         return false;
     Frame& current = m_Frames.back();
     current.takenWhole = true;
     std::string reason = "references need a description to resolve them";
-    if (m_Resolver != nullptr && m_Resolver->ResolveReference(*current.value, outInstanceID, reason))
-        return true;
-    Fail(reason);
-    return false;
+    if (m_Resolver == nullptr || !m_Resolver->ResolveReference(*current.value, outInstanceID, reason))
+    {
+        Fail(reason);
+        return false;
+    }
+    // Objects of this file are there to check; those of other files are not.
+    const Object* target = outInstanceID != 0 ? FindLoadedObject(outInstanceID) : nullptr;
+    if (target != nullptr && !IsReferenceableAs(*target, referencedClassID))
+    {
+        Fail(FormatString("refers to a %s; the field takes a %s", target->GetClassNameString().c_str(),
+                          ClassRegistry::GetClassName(referencedClassID).c_str()));
+        outInstanceID = 0;
+        return false;
+    }
+    return true;
 }
 
 void JSONFieldReader::TypelessDataSize(uint32_t& outSize, const char* name, uint32_t)

@@ -141,7 +141,7 @@ public:
     void TransferPPtr(PPtr<T>& data)
     {
         InstanceID instanceID = 0;
-        if (ResolveReference(instanceID))
+        if (ResolveReference(instanceID, ReferencedClassID<T>::value))
             data.SetInstanceID(instanceID);
     }
     // A JSON array of byte values; a blob left out has size 0.
@@ -170,7 +170,8 @@ private:
     template <class Element, class Container>
     void ReadElements(Container& data, const char* expected);
     bool ExpectCurrent(JSONKind kind, const char* what);
-    bool ResolveReference(InstanceID& outInstanceID);
+    // Also refuses an object of this file whose class is not the field's (or derived from it).
+    bool ResolveReference(InstanceID& outInstanceID, int32_t referencedClassID);
     void Fail(const std::string& what);
     void FailRange(const JSONValue& value, const char* typeName);
 

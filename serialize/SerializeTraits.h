@@ -181,14 +181,6 @@ struct SerializeTraits<std::multimap<Key, Value, Compare, Allocator>>
 // `static constexpr int32_t kClassID`.
 const char* BuildPPtrTypeName(int32_t classID);
 
-// The class ID a reference to T stores under. A layer that refers to a class it cannot see (only declared)
-// specialises this with the class-ID table's number.
-template <class T>
-struct ReferencedClassID
-{
-    static constexpr int32_t value = T::kClassID;
-};
-
 template <class T>
 struct SerializeTraits<PPtr<T>>
 {

@@ -1,6 +1,9 @@
 // Tests of cloning and instantiation: shells, identity links, copied data, remapped references, names, awake.
 #include "object/CloneObject.h"
 
+#include <algorithm>
+
+#include "object/DestroyObject.h"
 #include "object/tests/ManagerFixture.h"
 #include "serialize/BlockMemoryCacheWriter.h"
 
@@ -246,4 +249,35 @@ TEST_F(CloneTest, InstantiatingAnAssetPlacesNothing)
     EXPECT_EQ(table.Size(), 1u);
     EXPECT_EQ(table.FindClone(material->GetInstanceID()), clone->GetInstanceID());
     AwakeClonedObjects(table);
+}
+
+TEST_F(CloneTest, AwakeThatDestroysTheCloneSkipsItsQueuedComponentsAndInstantiateAnswersNull)
+{
+    // The singleton idiom: the clone's first component to wake finds it is not wanted and destroys its own game
+    // object while the other component still waits in the awake queue.
+    GameObject* source = MakeGameObject("Singleton");
+    AddProbe(source, "first");
+    AddProbe(source, "second");
+    std::vector<InstanceID> destroyedClone;
+    gCloneProbeOnAwake = [&](CloneProbe* probe, int32_t mode) {
+        if (mode != 4 || !destroyedClone.empty())
+            return;
+        GameObject* clone = probe->GetGameObjectPtr();
+        for (int32_t i = 0; i < clone->GetComponentCount(); ++i)
+            destroyedClone.push_back(clone->GetComponentInstanceIDAtIndex(i));
+        destroyedClone.push_back(clone->GetInstanceID());
+        DestroyObjectWithChecks(clone, false);
+    };
+    gManagerEvents.clear();
+    EXPECT_EQ(InstantiateObject(*source, Vector3f(0, 0, 0), Quaternionf::Identity()), nullptr);
+    gCloneProbeOnAwake = nullptr;
+
+    ASSERT_EQ(destroyedClone.size(), 4u);
+    for (InstanceID instanceID : destroyedClone)
+        EXPECT_EQ(FindLoadedObject(instanceID), nullptr);
+    // Whichever component wakes first destroys the clone; the other is never woken.
+    EXPECT_EQ(std::count(gManagerEvents.begin(), gManagerEvents.end(), "first awake 4 hide 0") +
+                  std::count(gManagerEvents.begin(), gManagerEvents.end(), "second awake 4 hide 0"),
+              1);
+    EXPECT_EQ(source->GetComponentCount(), 3);
 }

@@ -1,6 +1,7 @@
 // Tests of delayed-call ordering, frame and pass rules, repeats, removal and delayed destruction.
 #include "object/DelayedCallManager.h"
 
+#include "object/tests/GameObjectFixture.h"
 #include "object/tests/ManagerFixture.h"
 
 namespace
@@ -210,22 +211,28 @@ TEST_F(DelayedCallTest, DestroyingTheManagerFreesEveryQueuedCall)
 
 TEST_F(DelayedCallTest, DelayedDestroyRunsTheCheckedDestroyWhenDue)
 {
-    static std::vector<std::pair<Object*, bool>> destroyed;
-    destroyed.clear();
-    SetDelayedDestroyFunction([](Object* object, bool skip) {
-        destroyed.push_back({object, skip});
-        DeleteObjectNow(object);
-    });
     DestroyObjectDelayed(target, 2.0f);
     DestroyObjectDelayed(nullptr, 0.0f);   // dropped at its first pass without effect
     manager->RunDueCalls(kRunDynamicFrameRate);
-    EXPECT_TRUE(destroyed.empty());
+    EXPECT_EQ(FindLoadedObject(targetID), target);
     EXPECT_EQ(manager->GetQueuedCallCount(), 1u);
     gFakeActiveTime = 2.0;
     manager->RunDueCalls(kRunFixedFrameRate);
-    ASSERT_EQ(destroyed.size(), 1u);
-    EXPECT_EQ(destroyed[0].first, target);
-    EXPECT_FALSE(destroyed[0].second);
     EXPECT_EQ(FindLoadedObject(targetID), nullptr);
-    SetDelayedDestroyFunction(nullptr);
+    EXPECT_EQ(manager->GetQueuedCallCount(), 0u);
+}
+
+TEST_F(DelayedCallTest, DelayedDestroyOfAGameObjectDestroysItsHierarchyWithNoHookInstalled)
+{
+    // Zero delay: gone after the next pass of its mode, through the checked destroy of the object system itself.
+    GameObject* gameObject = BuildTestGameObject("Doomed", nullptr, true, nullptr);
+    GameObject* child = BuildTestGameObject("Child", gameObject->FindTransform(), true, nullptr);
+    const InstanceID ids[] = {gameObject->GetInstanceID(), gameObject->FindTransform()->GetInstanceID(),
+                              child->GetInstanceID(), child->FindTransform()->GetInstanceID()};
+    DestroyObjectDelayed(gameObject, 0.0f);
+    for (InstanceID instanceID : ids)
+        EXPECT_NE(FindLoadedObject(instanceID), nullptr);
+    manager->RunDueCalls(kRunDynamicFrameRate);
+    for (InstanceID instanceID : ids)
+        EXPECT_EQ(FindLoadedObject(instanceID), nullptr);
 }

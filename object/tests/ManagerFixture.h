@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,10 @@ void RegisterStandInManager()
 }
 
 // A component (stand-in class MeshFilter) with a value, references and a payload, copied by its Transfer.
+class CloneProbe;
+// Called after a clone probe recorded its awake step, with the mode.
+inline std::function<void(CloneProbe*, int32_t)> gCloneProbeOnAwake;
+
 class CloneProbe : public Component
 {
     using Super = Component;
@@ -70,6 +75,8 @@ public:
     {
         Component::OnAfterLoad(mode);
         gManagerEvents.push_back(m_Tag + " awake " + std::to_string(mode) + " hide " + std::to_string(GetHideFlags()));
+        if (gCloneProbeOnAwake)
+            gCloneProbeOnAwake(this, mode);
     }
     DECLARE_OBJECT_SERIALIZE()
 
@@ -136,6 +143,7 @@ protected:
     void SetUp() override
     {
         gManagerEvents.clear();
+        gCloneProbeOnAwake = nullptr;
         gFakeFiles.clear();
         gFakeLoadedClasses.clear();
         gFakeLoadCount = 0;

@@ -201,13 +201,14 @@ TEST_F(TransformHierarchy, LoadedLinksThatLoopOrRunTooDeepAreCut)
     EXPECT_EQ(b->GetChildCount(), 0);
     EXPECT_EQ(a->CountParents(), 0u);
 
-    // A chain deeper than the bound loses the link at the loaded transform.
+    // A chain deeper than the bound loses the link at the loaded transform. Each father lists its child.
     std::vector<Transform*> chain;
     for (int i = 0; i < kTransformMaxLoadedDepth + 2; ++i)
-    {
         chain.push_back(Create<Transform>(ClassIDs::Transform));
-        if (i > 0)
-            chain[i]->SetLinksFromStorage(nullptr, 0, chain[i - 1]->GetInstanceID());
+    for (int i = 0; i < kTransformMaxLoadedDepth + 2; ++i)
+    {
+        const InstanceID childID = i + 1 < kTransformMaxLoadedDepth + 2 ? chain[i + 1]->GetInstanceID() : 0;
+        chain[i]->SetLinksFromStorage(&childID, childID != 0 ? 1 : 0, i > 0 ? chain[i - 1]->GetInstanceID() : 0);
     }
     capture.Clear();
     chain[kTransformMaxLoadedDepth]->OnAfterLoad(1);

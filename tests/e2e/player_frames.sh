@@ -34,6 +34,7 @@ expect_in_order "$output" "-> applicationDidFinishLaunching()" "-> applicationDi
     "-> applicationWillTerminate()"
 grep -qxF -- "-> applicationWillResignActive()" <<<"$output" && fail "resigned active at the frame limit"
 grep -qF "Creating OpenGL ES 3.0 graphics device" <<<"$output" || fail "no OpenGL ES device was created"
+grep -qF "Required engine hook" <<<"$output" && fail "a required engine hook is not set"
 grep -qF "Requesting Resolution: 400x240" <<<"$output" || fail "the view was not made at 200x120 points, scale 2"
 # The game UI's first frame presents nothing, its repaint presents, then one frame per display-link firing.
 grep -qxF "tavix-player: presented frame 13 written to \"$bundle/last.png\"" <<<"$output" ||

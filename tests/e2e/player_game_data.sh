@@ -12,4 +12,6 @@ grep -qx -- "-> applicationDidBecomeActive()" <<<"$output" || fail "did not beco
 ! grep -q "No mainData file was found" <<<"$output" || fail "mainData not found"
 ! grep -q "PlayerInitEngineNoGraphics" <<<"$output" || fail "settings managers not preloaded"
 ! grep -qx "   engine intialization failed" <<<"$output" || fail "engine start-up failed"
+# Every hook the object system needs is plugged in by the layers of the game executable.
+! grep -F "Required engine hook" <<<"$output" || fail "a required engine hook is not set"
 echo "PASS"

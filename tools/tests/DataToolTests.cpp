@@ -92,6 +92,21 @@ TEST(DataTool, RefusedDescriptionsExitOneWithTheFault)
         {"class ID mismatch", R"({"objects": [{"class": "EditorExtension", "classID": 1}]})",
          "objects[0]: \"classID\" does not match class EditorExtension (18)"},
         {"unknown member", R"({"objects": [], "scenes": []})", "description: unknown member \"scenes\""},
+        // A typed reference must name an object of its class (or a derived one).
+        {"father that is a game object",
+         R"({"objects": [{"id": "go", "class": "GameObject"}, {"class": "Transform", "fields": {"m_Father": "@go"}}]})",
+         "objects[1].fields: m_Father: refers to a GameObject; the field takes a Transform"},
+        {"child that is a game object",
+         R"({"objects": [{"id": "go", "class": "GameObject"}, {"id": "t", "class": "Transform"},
+                         {"class": "Transform", "fields": {"m_Children": ["@t", "@go"]}}]})",
+         "objects[2].fields: m_Children[1]: refers to a GameObject; the field takes a Transform"},
+        {"owner that is a transform",
+         R"({"objects": [{"id": "t", "class": "Transform", "fields": {"m_GameObject": "@t"}}]})",
+         "objects[0].fields: m_GameObject: refers to a Transform; the field takes a GameObject"},
+        {"component that is a game object by path ID",
+         R"({"objects": [{"class": "GameObject", "pathID": 1,
+                          "fields": {"m_Component": [{"first": 4, "second": {"file": 0, "pathID": 1}}]}}]})",
+         "objects[0].fields: m_Component[0].second: refers to a GameObject; the field takes a Component"},
     };
     const std::string description = TempPath("refused.json");
     const std::string output = TempPath("refused.assets");

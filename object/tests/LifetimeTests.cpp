@@ -1,0 +1,396 @@
+// Tests of object lifetimes: callbacks that destroy what a walk still holds, links from files that would dangle
+// after a destroy, references of the wrong class, and deep hierarchies on a small stack.
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include "object/DestroyObject.h"
+#include "object/PPtr.h"
+#include "object/RequiredHook.h"
+#include "object/tests/GameObjectFixture.h"
+#include "tests/support/LogCapture.h"
+
+namespace
+{
+std::vector<std::string> LifetimeErrorLines(const LogCapture& capture)
+{
+    std::vector<std::string> lines;
+    for (const std::string& text : capture.Texts())
+        lines.push_back(text.substr(0, text.find('\n')));
+    return lines;
+}
+
+bool LifetimeSaw(const std::string& event)
+{
+    return std::find(gProbeEvents.begin(), gProbeEvents.end(), event) != gProbeEvents.end();
+}
+
+// Runs the function on a thread with the given stack size; false when the thread could not be started.
+bool RunOnSmallStack(size_t stackBytes, const std::function<void()>& function)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, stackBytes);
+    pthread_t thread;
+    auto* copy = new std::function<void()>(function);
+    const int started = pthread_create(
+        &thread, &attributes,
+        [](void* argument) -> void* {
+            auto* body = static_cast<std::function<void()>*>(argument);
+            (*body)();
+            delete body;
+            return nullptr;
+        },
+        copy);
+    pthread_attr_destroy(&attributes);
+    if (started != 0)
+    {
+        delete copy;
+        return false;
+    }
+    pthread_join(thread, nullptr);
+    return true;
+}
+} // namespace
+
+// Objects the test destroys are dropped from the fixture's list before it deletes the rest: each created object
+// is remembered with its ID while alive, and compared by pointer only, never followed.
+class LifetimeTest : public GameObjectTest
+{
+protected:
+    void Remember()
+    {
+        for (Object* object : created)
+            if (m_IDs.count(object) == 0)
+                m_IDs[object] = object->GetInstanceID();
+    }
+    void TearDown() override
+    {
+        gProbeOnMessage = nullptr;
+        Remember();
+        created.erase(std::remove_if(created.begin(), created.end(),
+                                     [&](Object* object) { return FindLoadedObject(m_IDs[object]) != object; }),
+                      created.end());
+        GameObjectTest::TearDown();
+    }
+    static bool Gone(InstanceID instanceID) { return FindLoadedObject(instanceID) == nullptr; }
+
+private:
+    std::map<Object*, InstanceID> m_IDs;
+};
+
+// Awake steps run from a queue filled before the first of them: a step that destroys a still-queued object (the
+// singleton idiom, destroying its own game object or a duplicate) must not reach that object's entry.
+TEST_F(LifetimeTest, AwakeThatDestroysAQueuedObjectSkipsItsEntry)
+{
+    struct Case
+    {
+        const char* name;
+        bool destroysSibling;  // else its own game object
+    };
+    for (const Case& row : {Case{"own game object", false}, Case{"sibling game object", true}})
+    {
+        SCOPED_TRACE(row.name);
+        gProbeEvents.clear();
+        GameObject* parent = MakeGameObject("Parent", nullptr, false);
+        GameObject* first = MakeGameObject("First", parent->FindTransform());
+        GameObject* second = MakeGameObject("Second", parent->FindTransform());
+        ProbeComponent* firstA = AddProbe(first, "firstA");
+        AddProbe(first, "firstB");
+        AddProbe(second, "secondA");
+        Remember();
+        const InstanceID firstID = first->GetInstanceID();
+        const InstanceID secondID = second->GetInstanceID();
+        GameObject* victim = row.destroysSibling ? second : first;
+        firstA->onAfterLoad = [victim] { DestroyObjectWithChecks(victim, false); };
+        gProbeEvents.clear();
+
+        parent->Activate();
+
+        EXPECT_TRUE(LifetimeSaw("firstA awake 8"));
+        EXPECT_EQ(Gone(firstID), !row.destroysSibling);
+        EXPECT_EQ(Gone(secondID), row.destroysSibling);
+        // The destroyed game object's other components were queued and are never woken.
+        EXPECT_EQ(LifetimeSaw("firstB awake 8"), row.destroysSibling);
+        EXPECT_EQ(LifetimeSaw("secondA awake 8"), !row.destroysSibling);
+        EXPECT_EQ(parent->FindTransform()->GetChildCount(), 1);
+        DestroyObjectWithChecks(parent, false);
+    }
+}
+
+TEST_F(LifetimeTest, TransformChangedHandlerDestroyingItsOwnGameObjectEndsTheNotification)
+{
+    GameObject* doomed = MakeGameObject("Doomed");
+    GameObject* child = MakeGameObject("Child", doomed->FindTransform());
+    ProbeComponent* killer = AddProbe(doomed, "killer");
+    AddProbe(doomed, "after");
+    AddProbe(child, "child");
+    Remember();
+    const InstanceID ids[] = {doomed->GetInstanceID(), child->GetInstanceID(), killer->GetInstanceID()};
+    gProbeOnMessage = [&](ProbeComponent* probe) {
+        if (probe == killer && gProbeEvents.back().rfind("killer OnTransformChanged", 0) == 0)
+        {
+            gProbeOnMessage = nullptr;
+            DestroyObjectWithChecks(doomed, false);
+        }
+    };
+    gProbeEvents.clear();
+
+    doomed->FindTransform()->SetLocalPosition(Vector3f(1, 2, 3));
+
+    for (InstanceID instanceID : ids)
+        EXPECT_TRUE(Gone(instanceID));
+    EXPECT_TRUE(LifetimeSaw("killer OnTransformChanged 1"));
+    // Neither the later sibling component nor the (destroyed) child hear of the change.
+    for (const std::string& event : gProbeEvents)
+    {
+        EXPECT_EQ(event.find("after OnTransformChanged"), std::string::npos) << event;
+        EXPECT_EQ(event.find("child OnTransformChanged"), std::string::npos) << event;
+    }
+}
+
+TEST_F(LifetimeTest, HandlerDestroyingAnEarlierSiblingLeavesNoStaleWorldMatrix)
+{
+    GameObject* root = MakeGameObject("Root");
+    GameObject* first = MakeGameObject("First", root->FindTransform());
+    GameObject* second = MakeGameObject("Second", root->FindTransform());
+    GameObject* third = MakeGameObject("Third", root->FindTransform());
+    ProbeComponent* killer = AddProbe(second, "killer");
+    Remember();
+    third->FindTransform()->SetLocalPosition(Vector3f(0, 1, 0));
+    Transform* thirdTransform = third->FindTransform();
+    // The cached matrix is filled before the move.
+    EXPECT_EQ(thirdTransform->GetLocalToWorldMatrix().GetPosition(), Vector3f(0, 1, 0));
+    ASSERT_TRUE(thirdTransform->IsCacheValid());
+    const InstanceID firstID = first->GetInstanceID();
+    gProbeOnMessage = [&](ProbeComponent* probe) {
+        if (probe != killer)
+            return;
+        gProbeOnMessage = nullptr;
+        DestroyObjectWithChecks(first, false);
+    };
+
+    root->FindTransform()->SetLocalPosition(Vector3f(5, 0, 0));
+
+    EXPECT_TRUE(Gone(firstID));
+    ASSERT_EQ(root->FindTransform()->GetChildCount(), 2);
+    EXPECT_FALSE(thirdTransform->IsCacheValid());
+    EXPECT_EQ(thirdTransform->GetLocalToWorldMatrix().GetPosition(), Vector3f(5, 1, 0));
+}
+
+TEST_F(LifetimeTest, MessageHandlerRemovingAnEarlierComponentDoesNotSkipTheNext)
+{
+    GameObject* hero = MakeGameObject("Hero");
+    ProbeComponent* a = AddProbe(hero, "a");
+    ProbeComponent* b = AddProbe(hero, "b");
+    AddProbe(hero, "c");
+    Remember();
+    const InstanceID aID = a->GetInstanceID();
+    gProbeOnMessage = [&](ProbeComponent* probe) {
+        if (probe != b)
+            return;
+        gProbeOnMessage = nullptr;
+        DestroyObjectWithChecks(a, false);
+    };
+    gProbeEvents.clear();
+    MessageData data;
+    hero->DispatchMessageToComponents(kOnLayersChangedMessage, data);
+    EXPECT_TRUE(Gone(aID));
+    EXPECT_EQ(std::count(gProbeEvents.begin(), gProbeEvents.end(), "b OnLayersChanged"), 1);
+    EXPECT_EQ(std::count(gProbeEvents.begin(), gProbeEvents.end(), "c OnLayersChanged"), 1);
+}
+
+// Links read from a file that only one side holds, or holds twice, are dropped on load with a message; the
+// destroy that follows then leaves nothing behind that points at freed memory.
+TEST_F(LifetimeTest, OneSidedAndDuplicateLoadedLinksAreRepairedBeforeADestroy)
+{
+    // A child listed twice by its father.
+    {
+        LogCapture capture;
+        GameObject* father = MakeGameObject("Father");
+        GameObject* child = MakeGameObject("Child", father->FindTransform());
+        Remember();
+        const InstanceID childID = child->FindTransform()->GetInstanceID();
+        const InstanceID childIDs[] = {childID, childID};
+        father->FindTransform()->SetLinksFromStorage(childIDs, 2, 0);
+        capture.Clear();
+        father->FindTransform()->OnAfterLoad(1);
+        child->FindTransform()->OnAfterLoad(1);
+        EXPECT_EQ(LifetimeErrorLines(capture),
+                  (std::vector<std::string>{"Transform 'Father' lists a child (instance ID " +
+                                            std::to_string(childIDs[0]) +
+                                            ") that is listed more than once; the link is dropped."}));
+        EXPECT_EQ(father->FindTransform()->GetChildCount(), 1);
+        const InstanceID ids[] = {father->GetInstanceID(), child->GetInstanceID(), childIDs[0]};
+        DestroyObjectWithChecks(father, false);
+        for (InstanceID instanceID : ids)
+            EXPECT_TRUE(Gone(instanceID));
+    }
+    // A child whose father does not list it.
+    {
+        GameObject* father = MakeGameObject("Father");
+        GameObject* child = MakeGameObject("Stray");
+        Remember();
+        child->FindTransform()->SetLinksFromStorage(nullptr, 0, father->FindTransform()->GetInstanceID());
+        LogCapture capture;
+        father->FindTransform()->OnAfterLoad(1);
+        child->FindTransform()->OnAfterLoad(1);
+        EXPECT_EQ(LifetimeErrorLines(capture),
+                  (std::vector<std::string>{"Transform 'Stray' names a parent that does not list it as a child; it "
+                                            "is detached from that parent."}));
+        DestroyObjectWithChecks(father, false);
+        EXPECT_EQ(child->FindTransform()->GetParent(), nullptr);
+        EXPECT_EQ(child->FindTransform()->CountParents(), 0u);
+        child->FindTransform()->SetLocalPosition(Vector3f(1, 0, 0));
+        EXPECT_EQ(child->FindTransform()->GetLocalToWorldMatrix().GetPosition(), Vector3f(1, 0, 0));
+    }
+    // A component listed by two game objects: it stays with the one it names.
+    {
+        GameObject* owner = MakeGameObject("Owner");
+        GameObject* other = MakeGameObject("Other");
+        ProbeComponent* shared = AddProbe(owner, "shared");
+        Remember();
+        const InstanceID sharedID = shared->GetInstanceID();
+        const ComponentEntry entries[] = {
+            {ClassIDs::Transform, 0, ImmediateObjectRef<Component>::FromObject(other->FindTransform())},
+            {ClassIDs::MeshFilter, 0, ImmediateObjectRef<Component>::FromInstanceID(sharedID)}};
+        other->SetComponentListFromStorage(entries, 2);
+        LogCapture capture;
+        owner->OnAfterLoad(1);
+        other->OnAfterLoad(1);
+        shared->OnAfterLoad(1);
+        EXPECT_EQ(LifetimeErrorLines(capture),
+                  (std::vector<std::string>{"GameObject 'Other' lists a component (instance ID " +
+                                            std::to_string(sharedID) +
+                                            ") that belongs to another game object; the entry is dropped."}));
+        DestroyObjectWithChecks(owner, false);
+        EXPECT_TRUE(Gone(sharedID));
+        ASSERT_EQ(other->GetComponentCount(), 1);
+        EXPECT_EQ(other->GetComponentAtIndex(0), other->FindTransform());
+        MessageData data;
+        other->DispatchMessageToComponents(kOnLayersChangedMessage, data);
+    }
+    // A component naming an owner that does not list it.
+    {
+        GameObject* owner = MakeGameObject("Owner");
+        auto* loose = Create<ProbeComponent>(ClassIDs::MeshFilter);
+        Remember();
+        loose->SetGameObjectInstanceIDInternal(owner->GetInstanceID());
+        LogCapture capture;
+        loose->OnAfterLoad(1);
+        EXPECT_EQ(LifetimeErrorLines(capture),
+                  (std::vector<std::string>{"MeshFilter (instance ID " + std::to_string(loose->GetInstanceID()) +
+                                            ") names game object 'Owner' as its owner, which does not list it; it "
+                                            "is detached from it."}));
+        DestroyObjectWithChecks(owner, false);
+        EXPECT_EQ(loose->GetGameObjectPtr(), nullptr);
+    }
+}
+
+// A father or child reference naming an object of another class reads as null with one message, on the
+// main-thread read (mode 1) and on integration (mode 3) alike.
+TEST_F(LifetimeTest, TransformLinksNamingAGameObjectReadAsNull)
+{
+    for (int32_t mode : {1, 3})
+    {
+        SCOPED_TRACE(mode);
+        GameObject* impostor = MakeGameObject("Impostor");
+        GameObject* node = MakeGameObject("Node");
+        Remember();
+        const InstanceID impostorID = impostor->GetInstanceID();
+        Transform* transform = node->FindTransform();
+        transform->SetLinksFromStorage(&impostorID, 1, impostorID);
+        LogCapture capture;
+        transform->OnAfterLoad(mode);
+        EXPECT_EQ(transform->GetParent(), nullptr);
+        EXPECT_EQ(transform->GetChildCount(), 0);
+        EXPECT_EQ(transform->CountParents(), 0u);
+        const std::string wrongClass = "A reference to a Transform names 'Impostor' (instance ID " +
+                                       std::to_string(impostorID) +
+                                       "), which is a GameObject; the reference reads as null.";
+        EXPECT_EQ(LifetimeErrorLines(capture),
+                  (std::vector<std::string>{wrongClass, "Transform 'Node' lists a child (instance ID " +
+                                                            std::to_string(impostorID) +
+                                                            ") that is not a transform; the link is dropped."}));
+        // Typed references check the class on every path; the untyped one takes anything.
+        EXPECT_EQ(PPtr<Transform>(impostorID).Resolve(), nullptr);
+        EXPECT_EQ(PPtr<Transform>(impostorID).DerefFromAnyThread(), nullptr);
+        EXPECT_EQ(PPtr<GameObject>(impostorID).Resolve(), impostor);
+        EXPECT_EQ(PPtr<Object>(impostorID).Resolve(), impostor);
+        EXPECT_EQ(PPtr<Component>(transform->GetInstanceID()).Resolve(), transform);
+        EXPECT_EQ(capture.Count("the reference reads as null"), 1);
+        EXPECT_EQ(impostor->GetComponentCount(), 1);
+    }
+}
+
+TEST_F(LifetimeTest, DestroyingByInstanceIDTakesHierarchiesInAnyListedOrder)
+{
+    GameObject* root = MakeGameObject("Root");
+    GameObject* left = MakeGameObject("Left", root->FindTransform());
+    GameObject* leaf = MakeGameObject("Leaf", left->FindTransform());
+    GameObject* right = MakeGameObject("Right", root->FindTransform());
+    GameObject* loner = MakeGameObject("Loner");
+    Remember();
+    // Children listed before their roots, as an ID-sorted list of loaded objects may have them.
+    const std::vector<InstanceID> listed = {leaf->GetInstanceID(), left->GetInstanceID(), root->GetInstanceID(),
+                                            right->GetInstanceID(), loner->GetInstanceID()};
+    std::vector<InstanceID> everything = listed;
+    for (GameObject* gameObject : {root, left, leaf, right, loner})
+        everything.push_back(gameObject->FindTransform()->GetInstanceID());
+    DestroyGameObjectsByInstanceID(listed);
+    for (InstanceID instanceID : everything)
+        EXPECT_TRUE(Gone(instanceID));
+    DestroyGameObjectsByInstanceID(listed);   // all gone already: nothing to do
+}
+
+// A valid chain deeper than the thread's stack could recurse through: loading it (the after-load steps) and
+// announcing a change at its root walk it without recursion.
+TEST_F(LifetimeTest, DeepChainLoadsAndNotifiesOnASmallStack)
+{
+    constexpr int kDepth = 3000;
+    std::vector<Transform*> chain;
+    for (int i = 0; i < kDepth; ++i)
+        chain.push_back(Create<Transform>(ClassIDs::Transform));
+    for (int i = 0; i < kDepth; ++i)
+    {
+        const InstanceID childID = i + 1 < kDepth ? chain[i + 1]->GetInstanceID() : 0;
+        chain[i]->SetLinksFromStorage(&childID, childID != 0 ? 1 : 0, i > 0 ? chain[i - 1]->GetInstanceID() : 0);
+    }
+    LogCapture capture;
+    const bool ran = RunOnSmallStack(512 * 1024, [&] {
+        for (Transform* transform : chain)
+            transform->OnAfterLoad(3);
+        chain.front()->NotifyChanged(kPositionChanged);
+        chain.front()->InvalidateCachesRecursive();
+    });
+    ASSERT_TRUE(ran);
+    // Deeper than the loaded-depth bound: the link past it is cut, once; the rest of the chain stays.
+    EXPECT_EQ(capture.Count("loops or is deeper than"), 1);
+    EXPECT_EQ(chain[kTransformMaxLoadedDepth]->GetParent(), chain[kTransformMaxLoadedDepth - 1]);
+    EXPECT_EQ(chain[kTransformMaxLoadedDepth + 1]->GetParent(), nullptr);
+    EXPECT_EQ(chain.back()->CountParents(), static_cast<uint32_t>(kDepth - kTransformMaxLoadedDepth - 2));
+}
+
+TEST_F(LifetimeTest, UnsetRequiredHooksAreReportedOnceEachOnlyWhileReportingIsOn)
+{
+    LogCapture capture;
+    ASSERT_FALSE(IsRequiredHookReportingOn());
+    // The test runs without a persistent manager: a file object's ID finds no loader.
+    EXPECT_EQ(ResolveObjectRef(1000002), nullptr);
+    EXPECT_TRUE(capture.Texts().empty());
+
+    SetRequiredHookReporting(true);
+    EXPECT_EQ(ResolveObjectRef(1000002), nullptr);
+    EXPECT_EQ(ResolveObjectRef(1000004), nullptr);
+    EXPECT_FALSE(IsObjectAvailable(1000004));
+    SetRequiredHookReporting(false);
+    EXPECT_EQ(LifetimeErrorLines(capture),
+              (std::vector<std::string>{
+                  "Required engine hook 'persistent object loader: loadObject' is not set; the call it serves does "
+                  "nothing.",
+                  "Required engine hook 'persistent object loader: isObjectAvailable' is not set; the call it serves "
+                  "does nothing."}));
+}
