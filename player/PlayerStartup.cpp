@@ -24,6 +24,7 @@
 #include "object/Object.h"
 #include "object/PersistentObjectLoader.h"
 #include "object/PostLoadQueue.h"
+#include "player/EngineRegistration.h"
 #include "player/FrameHooks.h"
 #include "player/InputManager.h"
 #include "player/PlayerModuleCalls.h"
@@ -37,6 +38,7 @@
 #include "scripting/MonoManager.h"
 #include "scripting/TextAsset.h"
 #include "serialize/PathNamePersistentManager.h"
+#include "serialize/QualitySettings.h"
 #include "serialize/SerializeClasses.h"
 
 namespace
@@ -57,6 +59,13 @@ void PlayerStartupCall(void (*call)())
         call();
 }
 
+// A required entry still empty when start-up reaches it says so: a missing registration shows in the log.
+void PlayerStartupReportMissingCall(const char* entryName)
+{
+    const std::string message = std::string("Player module call ") + entryName + " is not set";
+    ErrorString(message.c_str());
+}
+
 void PlayerStartupShutdownAtExit()
 {
     ShutdownEngineCore();
@@ -65,6 +74,18 @@ void PlayerStartupShutdownAtExit()
 std::string PlayerStartupMainDataPath()
 {
     return gPlayerDataFolder + "/mainData";
+}
+
+// Stored settings are repaired rather than trusted: a fixed timestep of 0 or a NaN time scale would stall the
+// first frame. The quality level is pushed again in case its values moved.
+void PlayerStartupMakeSettingsConsistent()
+{
+    ManagerContext& context = GetManagerContext();
+    for (int32_t slot = 0; slot < kGlobalManagerCount; ++slot)
+        if (Object* manager = context.GetManager(slot))
+            manager->CheckConsistency();
+    if (QualitySettings* quality = FindQualitySettings())
+        quality->ApplySettings();
 }
 
 
@@ -224,20 +245,8 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
         return false;
     }
+    PlayerStartupMakeSettingsConsistent();
     return true;
-}
-
-void HandOverPlayerClassCallbacks()
-{
-    HandOverSerializeClassCallbacks();
-    SetCoreClassCallbacks(ClassIDs::TimeManager, {&TimeManager::RegisterClass, &TimeManager::InitializeClass,
-                                                  nullptr, &TimeManager::CleanupClass});
-    SetCoreClassCallbacks(ClassIDs::InputManager, {&InputManager::RegisterClass, &InputManager::InitializeClass,
-                                                   nullptr, &InputManager::CleanupClass});
-    SetCoreClassCallbacks(ClassIDs::MonoManager, {&MonoManager::RegisterClass, nullptr, nullptr, nullptr});
-    SetCoreClassCallbacks(ClassIDs::PreloadData, {&PreloadData::RegisterClass, nullptr, nullptr, nullptr});
-    SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
-    HandOverScriptingClassCallbacks();
 }
 
 bool InitializeEngine()
@@ -276,6 +285,7 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    PlayerStartupMakeSettingsConsistent();
     PlayerStartupCall(calls.setDefaultGUIFont);
     return true;
 }
@@ -289,6 +299,8 @@ bool InitializeEngineGraphics()
     InitializeClassesWithGraphics();
     BuildMessageHandlerTable();
     const PlayerModuleCalls& calls = GetPlayerModuleCalls();
+    if (calls.loadBuiltinResources == nullptr)
+        PlayerStartupReportMissingCall("loadBuiltinResources");
     PlayerStartupCall(calls.loadBuiltinResources);
     PlayerStartupCall(calls.prepareShaderSystem);
     gEngineGraphicsInitialized = true;
@@ -309,6 +321,8 @@ void PlayerLoadFirstLevel()
     const PlayerModuleCalls& calls = GetPlayerModuleCalls();
     if (calls.loadLevelBlocking != nullptr)
         calls.loadLevelBlocking(PlayerStartupMainDataPath().c_str(), "sharedassets0.assets", 0);
+    else
+        PlayerStartupReportMissingCall("loadLevelBlocking");
 
     if (TimeManager* time = TimeManager::Instance())
     {
