@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/FormatString.h"
+#include "gfx/GfxDeviceSelection.h"
 #include "object/ClassRegistry.h"
 #include "player/InputManager.h"
 #include "player/LevelLoading.h"
@@ -17,6 +18,7 @@
 #include "scripting/MonoManager.h"
 #include "scripting/TextAsset.h"
 #include "serialize/BuiltinAssetRegistry.h"
+#include "serialize/PlayerSettings.h"
 #include "serialize/QualitySettings.h"
 #include "serialize/SerializeClasses.h"
 
@@ -48,6 +50,8 @@ void InstallPlayerModuleCalls()
     SET_PLAYER_MODULE_CALL(loadBuiltinResources, &InitializeBuiltinResources);
 
     // The level-of-detail and texture hooks stay empty while those systems do not exist.
+    SetPlayerSettingsGraphicsQuery(&IsGfxDevicePresent);
+
     QualitySettingsHooks quality;
     quality.getIntPreference = &EngineRegistrationGetIntPreference;
     SetQualitySettingsHooks(quality);

@@ -10,7 +10,8 @@
 void HandOverPlayerClassCallbacks();
 
 // The player executable's module calls and settings hooks that the engine's own layers provide: level loading,
-// the built-in resource table, the quality settings' preference. Once, before start-up.
+// the built-in resource table, the quality settings' preference, the player settings' graphics query. Once,
+// before start-up.
 void InstallPlayerModuleCalls();
 
 // "ID Name" of every class in the class registry, by ascending class ID.
