@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 class Object;
 class PostLoadQueue;
@@ -89,7 +90,7 @@ void ReportPlayerModuleCallSetTwice(const char* entryName);
 
 // Sets one entry. An entry already set keeps its first call, and the second setting is reported.
 template <class Call>
-bool SetPlayerModuleCall(Call PlayerModuleCalls::*entry, Call call, const char* entryName)
+bool SetPlayerModuleCall(Call PlayerModuleCalls::*entry, std::type_identity_t<Call> call, const char* entryName)
 {
     PlayerModuleCalls& calls = GetPlayerModuleCallsForSetting();
     if (calls.*entry != nullptr)

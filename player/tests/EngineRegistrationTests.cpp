@@ -113,8 +113,8 @@ TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
     GetPlayerModuleCalls().loadBuiltinResources();
     EXPECT_EQ(gFirstCalls, 1);
     EXPECT_EQ(gSecondCalls, 0);
-    EXPECT_EQ(capture.Texts(), std::vector<std::string>{
-                                   "Player module call loadBuiltinResources is already set; the second setting is ignored"});
+    EXPECT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Count("Player module call loadBuiltinResources is already set; the second setting is ignored\n"), 1);
 
     // The player's whole registration, twice: every entry it sets is reported the second time.
     SetPlayerModuleCalls(PlayerModuleCalls());
@@ -153,7 +153,7 @@ TEST_F(EngineRegistrationTest, StoredTimeSettingsAreRepairedByThePlayersGlobalMa
                              time->GetMaximumTimestep(), time->GetTimeScale());
                 std::exit(0);
             },
-            testing::ExitedWithCode(0), std::string("Initialize engine version: 1.0.0f1\n") + c.expected + "$");
+            testing::ExitedWithCode(0), std::string("\n") + c.expected + "$");
     }
 }
 

@@ -135,7 +135,7 @@ void WriteTerminationScreenshot()
 }
 
 // The stand-in device's largest drawable side, in pixels: a bigger screen could never be presented.
-constexpr float kMaxScreenPixels = 8192.0f;
+constexpr int kMaxScreenPixels = 8192;
 
 // The host options, read off the command line before the engine sees it.
 struct PlayerCommandLine
@@ -162,21 +162,34 @@ const char kPlayerUsage[] =
 
 std::string ParseScreen(const char* text, ioskit::DeviceFacts& device)
 {
-    int width = 0;
-    int height = 0;
+    // "WxH" or "WxH@scale", nothing else around it.
+    const std::string badForm = FormatString("bad --screen value \"%s\" (WxH or WxH@scale)", text);
+    char* end = nullptr;
+    errno = 0;
+    const long width = std::strtol(text, &end, 10);
+    if (end == text || *end != 'x')
+        return badForm;
+    const char* heightText = end + 1;
+    const long height = std::strtol(heightText, &end, 10);
+    if (end == heightText || (*end != '\0' && *end != '@'))
+        return badForm;
     float scale = device.screenScale;
-    char rest = 0;
-    const int read = std::sscanf(text, "%dx%d@%f%c", &width, &height, &scale, &rest);
-    if (read < 2 || read > 3 || (read == 2 && std::strchr(text, '@') != nullptr))
-        return FormatString("bad --screen value \"%s\" (WxH or WxH@scale)", text);
-    if (width <= 0 || height <= 0 || !(scale > 0.0f) || scale > 8.0f)
+    if (*end == '@')
+    {
+        const char* scaleText = end + 1;
+        scale = std::strtof(scaleText, &end);
+        if (end == scaleText || *end != '\0')
+            return badForm;
+    }
+    if (errno == ERANGE || width <= 0 || height <= 0 || !(scale > 0.0f) || scale > 8.0f)
         return FormatString("bad --screen value \"%s\" (sizes above 0, scale above 0 and at most 8)", text);
-    if (ioskit::PixelsForPoints(width, scale) > kMaxScreenPixels || ioskit::PixelsForPoints(height, scale) > kMaxScreenPixels)
+    const int widthPixels = ioskit::PixelsForPoints(static_cast<double>(width), scale);
+    const int heightPixels = ioskit::PixelsForPoints(static_cast<double>(height), scale);
+    if (widthPixels > kMaxScreenPixels || heightPixels > kMaxScreenPixels)
         return FormatString("--screen %s is %dx%d pixels, above the device's limit of %d pixels a side", text,
-                            ioskit::PixelsForPoints(width, scale), ioskit::PixelsForPoints(height, scale),
-                            static_cast<int>(kMaxScreenPixels));
-    device.screenWidthPoints = width;
-    device.screenHeightPoints = height;
+                            widthPixels, heightPixels, kMaxScreenPixels);
+    device.screenWidthPoints = static_cast<int32_t>(width);
+    device.screenHeightPoints = static_cast<int32_t>(height);
     device.screenScale = scale;
     return {};
 }

@@ -55,6 +55,9 @@ run_case 2 'tavix-player: --screen 4000x100@3 is 12000x300 pixels, above the dev
 run_case 2 'tavix-player: bad --screen value "0x100" (sizes above 0, scale above 0 and at most 8)' --screen 0x100
 run_case 2 'tavix-player: bad --screen value "200x120@" (WxH or WxH@scale)' --screen 200x120@
 run_case 2 'tavix-player: bad --screen value "200x120@2x" (WxH or WxH@scale)' --screen 200x120@2x
+run_case 2 'tavix-player: bad --screen value "200x120px" (WxH or WxH@scale)' --screen 200x120px
+run_case 2 'tavix-player: bad --screen value "99999999999999999999x10" (sizes above 0, scale above 0 and at most 8)' \
+    --screen 99999999999999999999x10
 run_case 2 'tavix-player: --frames value "99999999999999999999" overflows' --frames 99999999999999999999
 run_case 2 'tavix-player: bad --frames value "-1" (a count of 0 or more)' --frames -1
 run_case 2 'tavix-player: bad --frame-clock value "nan" (seconds per frame, above 0 and at most 10)' --frame-clock nan

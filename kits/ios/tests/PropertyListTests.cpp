@@ -127,6 +127,18 @@ TEST(PropertyList, RoundTripKeepsValuesAndWidensNumberTypes)
     EXPECT_TRUE(std::isnan(nan.DoubleValue()));
 }
 
+struct RejectCase
+{
+    const char* name;
+    std::string text;
+    const char* error;
+};
+
+std::string Wrap(const std::string& body)
+{
+    return "<plist version=\"1.0\">" + body + "</plist>";
+}
+
 TEST(PropertyList, DatesReadAndWriteInWholeSecondsUTC)
 {
     const struct
@@ -160,18 +172,6 @@ TEST(PropertyList, DatesReadAndWriteInWholeSecondsUTC)
     EXPECT_NE(Value::Date(1.0), Value::Double(1.0));
 }
 
-struct RejectCase
-{
-    const char* name;
-    std::string text;
-    const char* error;
-};
-
-std::string Wrap(const std::string& body)
-{
-    return "<plist version=\"1.0\">" + body + "</plist>";
-}
-
 TEST(PropertyList, RejectsMalformedInput)
 {
     std::string deep;
@@ -197,7 +197,7 @@ TEST(PropertyList, RejectsMalformedInput)
         {"negative overflow", Wrap("<integer>-9223372036854775809</integer>"), "bad integer \"-9223372036854775809\""},
         {"bad real", Wrap("<real>1.5.2</real>"), "bad real \"1.5.2\""},
         {"bad base64", Wrap("<data>ab$d</data>"), "bad base64 in <data>"},
-        {"unsupported", Wrap("<date>2014-01-01T00:00:00Z</date>"), "unsupported element <date>"},
+        {"unsupported", Wrap("<time>2014-01-01T00:00:00Z</time>"), "unsupported element <time>"},
         {"element in string", Wrap("<string>a<b/></string>"), "unexpected element inside <string>"},
         {"too deep", Wrap(deep), "nested too deeply"},
     };
