@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -140,20 +138,17 @@ TEST_F(UserDefaultsTest, UnreadableFileIsReportedMovedAsideAndTakenAsEmpty)
 
 TEST_F(UserDefaultsTest, AnUnreadableFileThatCannotBeMovedIsNeverWrittenOver)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "a read-only folder does not stop root";
-    const std::string folder = root + "/locked";
-    std::filesystem::create_directories(folder);
-    const std::string path = folder + "/prefs.plist";
+    const std::string path = root + "/prefs.plist";
     ioskit_test::WriteTextFile(path, "garbage");
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    // Every name the file could be moved to is taken by an earlier unreadable file.
+    for (int i = 0; i < 100; ++i)
+        ioskit_test::WriteTextFile(path + ".unreadable" + (i > 0 ? "." + std::to_string(i) : ""), "older");
     CapturedPlatformLog().clear();
     {
         UserDefaults defaults(path);
         defaults.SetInteger("k", 1);
         EXPECT_FALSE(defaults.Synchronize());
     }
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     EXPECT_EQ(CapturedPlatformLog(),
               (std::vector<std::string>{"Ignoring unreadable user defaults " + path +
                                             ": XML error: No document element found; the file could not be moved "
