@@ -44,12 +44,19 @@ GfxDevice* RegistrationCreateRecordingDevice()
 class EngineRegistrationTest : public testing::Test
 {
 protected:
+    // Each child is a fresh process (start-up starts threads, which a forked copy of this threaded process must
+    // not), so the folder is named after the test and the parent's process: a second child finds what the first
+    // one saved.
     void SetUp() override
     {
-        GTEST_FLAG_SET(death_test_style, "fast");
-        char pattern[] = "/tmp/registration-test-XXXXXX";
-        root = mkdtemp(pattern);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        const bool inChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+        root = testing::TempDir() + "tavix-registration-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+               std::to_string(inChild ? getppid() : getpid());
         bundle = root + "/Bundle";
+        if (!inChild)
+            std::filesystem::remove_all(root);
         std::filesystem::create_directories(bundle + "/Data");
     }
     void TearDown() override
