@@ -320,11 +320,9 @@ void IntegrateFirstLevel(const std::string& levelPath, PostLoadQueue& loadedObje
 
 void InstallLevelLoadingModuleCalls()
 {
-    PlayerModuleCalls calls = GetPlayerModuleCalls();
-    calls.loadLevelBlocking = &LevelLoadBlocking;
-    calls.integratePreloadedObjects = &LevelIntegratePreloadedObjects;
-    calls.stopPreloadManager = &LevelStopPreloadManager;
-    calls.deletePreloadManager = &DestroyPreloadManager;
-    calls.survivesLevelLoad = &IsRegisteredToSurviveLevelLoad;
-    SetPlayerModuleCalls(calls);
+    SET_PLAYER_MODULE_CALL(loadLevelBlocking, &LevelLoadBlocking);
+    SET_PLAYER_MODULE_CALL(integratePreloadedObjects, &LevelIntegratePreloadedObjects);
+    SET_PLAYER_MODULE_CALL(stopPreloadManager, &LevelStopPreloadManager);
+    SET_PLAYER_MODULE_CALL(deletePreloadManager, &DestroyPreloadManager);
+    SET_PLAYER_MODULE_CALL(survivesLevelLoad, &IsRegisteredToSurviveLevelLoad);
 }

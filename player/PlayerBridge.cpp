@@ -25,7 +25,6 @@
 #include "player/PlayerLoop.h"
 #include "player/PlayerModuleCalls.h"
 #include "player/PlayerPrefs.h"
-#include "player/LevelLoading.h"
 #include "player/PlayerStartup.h"
 #include "player/PlayerState.h"
 #include "player/ScreenManager.h"
@@ -107,7 +106,6 @@ void InitEngineNoGraphics(const char* bundlePath)
     const std::string dataFolder = bundle + "/Data";
     const std::string scriptFolder = dataFolder + "/Managed";
     const char* const arguments[] = {""};
-    InstallLevelLoadingModuleCalls();
     if (!InitializeScriptRuntime(scriptFolder.c_str(), scriptFolder.c_str(), 1, arguments))
         BridgeStartupFailed("Ravlex intialization failed");
     if (!PlayerInitEngineNoGraphics(dataFolder, bundle))

@@ -1,11 +1,13 @@
 // PlayerModuleCalls: the operations of other modules that start-up, the frame and teardown run.
 //
 // The modules above the player that are not in the frame-hook table, and the level loader, reach the player
-// through this one table of plain function pointers, filled by each module when it is set up. An entry left
-// null is skipped; a query answers the default noted beside it.
+// through this one table of plain function pointers, filled entry by entry from each executable's one
+// registration place (SET_PLAYER_MODULE_CALL). An entry is set once: setting it again is an error. An entry
+// left null is skipped; a query answers the default noted beside it.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 class Object;
 class PostLoadQueue;
@@ -78,5 +80,25 @@ struct PlayerModuleCalls
     void (*deleteGUIManagers)() = nullptr;
 };
 
+// Replaces the whole table; for tests that stage their own calls and for emptying it at teardown.
 void SetPlayerModuleCalls(const PlayerModuleCalls& calls);
 const PlayerModuleCalls& GetPlayerModuleCalls();
+
+// What SetPlayerModuleCall writes through, and its report of a second setting.
+PlayerModuleCalls& GetPlayerModuleCallsForSetting();
+void ReportPlayerModuleCallSetTwice(const char* entryName);
+
+// Sets one entry. An entry already set keeps its first call, and the second setting is reported.
+template <class Call>
+bool SetPlayerModuleCall(Call PlayerModuleCalls::*entry, std::type_identity_t<Call> call, const char* entryName)
+{
+    PlayerModuleCalls& calls = GetPlayerModuleCallsForSetting();
+    if (calls.*entry != nullptr)
+    {
+        ReportPlayerModuleCallSetTwice(entryName);
+        return false;
+    }
+    calls.*entry = call;
+    return true;
+}
+#define SET_PLAYER_MODULE_CALL(entry, call) SetPlayerModuleCall(&PlayerModuleCalls::entry, (call), #entry)

@@ -26,6 +26,7 @@
 #include "object/PersistentObjectLoader.h"
 #include "object/PostLoadQueue.h"
 #include "object/RequiredHook.h"
+#include "player/EngineRegistration.h"
 #include "player/FrameHooks.h"
 #include "player/InputManager.h"
 #include "player/PlayerModuleCalls.h"
@@ -39,6 +40,7 @@
 #include "scripting/MonoManager.h"
 #include "scripting/TextAsset.h"
 #include "serialize/PathNamePersistentManager.h"
+#include "serialize/QualitySettings.h"
 #include "serialize/SerializeClasses.h"
 
 namespace
@@ -59,6 +61,13 @@ void PlayerStartupCall(void (*call)())
         call();
 }
 
+// A required entry still empty when start-up reaches it says so: a missing registration shows in the log.
+void PlayerStartupReportMissingCall(const char* entryName)
+{
+    const std::string message = std::string("Player module call ") + entryName + " is not set";
+    ErrorString(message.c_str());
+}
+
 void PlayerStartupShutdownAtExit()
 {
     ShutdownEngineCore();
@@ -67,6 +76,18 @@ void PlayerStartupShutdownAtExit()
 std::string PlayerStartupMainDataPath()
 {
     return gPlayerDataFolder + "/mainData";
+}
+
+// Stored settings are repaired rather than trusted: a fixed timestep of 0 or a NaN time scale would stall the
+// first frame. The quality level is pushed again in case its values moved.
+void PlayerStartupMakeSettingsConsistent()
+{
+    ManagerContext& context = GetManagerContext();
+    for (int32_t slot = 0; slot < kGlobalManagerCount; ++slot)
+        if (Object* manager = context.GetManager(slot))
+            manager->CheckConsistency();
+    if (QualitySettings* quality = FindQualitySettings())
+        quality->ApplySettings();
 }
 
 
@@ -243,20 +264,8 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
         return false;
     }
+    PlayerStartupMakeSettingsConsistent();
     return true;
-}
-
-void HandOverPlayerClassCallbacks()
-{
-    HandOverSerializeClassCallbacks();
-    SetCoreClassCallbacks(ClassIDs::TimeManager, {&TimeManager::RegisterClass, &TimeManager::InitializeClass,
-                                                  nullptr, &TimeManager::CleanupClass});
-    SetCoreClassCallbacks(ClassIDs::InputManager, {&InputManager::RegisterClass, &InputManager::InitializeClass,
-                                                   nullptr, &InputManager::CleanupClass});
-    SetCoreClassCallbacks(ClassIDs::MonoManager, {&MonoManager::RegisterClass, nullptr, nullptr, nullptr});
-    SetCoreClassCallbacks(ClassIDs::PreloadData, {&PreloadData::RegisterClass, nullptr, nullptr, nullptr});
-    SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
-    HandOverScriptingClassCallbacks();
 }
 
 bool InitializeEngine()
@@ -295,6 +304,7 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    PlayerStartupMakeSettingsConsistent();
     PlayerStartupCall(calls.setDefaultGUIFont);
     return true;
 }
@@ -308,6 +318,8 @@ bool InitializeEngineGraphics()
     InitializeClassesWithGraphics();
     BuildMessageHandlerTable();
     const PlayerModuleCalls& calls = GetPlayerModuleCalls();
+    if (calls.loadBuiltinResources == nullptr)
+        PlayerStartupReportMissingCall("loadBuiltinResources");
     PlayerStartupCall(calls.loadBuiltinResources);
     PlayerStartupCall(calls.prepareShaderSystem);
     gEngineGraphicsInitialized = true;
@@ -328,6 +340,8 @@ void PlayerLoadFirstLevel()
     const PlayerModuleCalls& calls = GetPlayerModuleCalls();
     if (calls.loadLevelBlocking != nullptr)
         calls.loadLevelBlocking(PlayerStartupMainDataPath().c_str(), "sharedassets0.assets", 0);
+    else
+        PlayerStartupReportMissingCall("loadLevelBlocking");
 
     if (TimeManager* time = TimeManager::Instance())
     {

@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <string>
 
-// Hands the engine-core classes defined above the object system to the class registry (the object system's own
-// need no hand-over); start-up and the data tool call it before the class registration.
-void HandOverPlayerClassCallbacks();
+// HandOverPlayerClassCallbacks, the one class list of every executable.
+#include "player/EngineRegistration.h"
 
 // First call only: records the calling thread as the main thread, runs the registered initialisers and
 // has ShutdownEngineCore run at process exit. True when this call did the work.

@@ -1,8 +1,11 @@
 // TimeManager: game time: the frame clock, the fixed-step clock, the time scale and the clock readers see.
 #include "player/TimeManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "core/FormatString.h"
 #include "core/Log.h"
 #include "core/PlatformTime.h"
 #include "object/ClassRegistry.h"
@@ -69,8 +72,15 @@ void TimeManager::CheckConsistency()
         fixedClock.deltaTime = kTimeMinFixedStep;
     if (fixedClock.deltaTime > kTimeMaxFixedStep)
         fixedClock.deltaTime = kTimeMaxFixedStep;
+    // A negative or NaN maximum would run game time backwards or stop it: the smallest allowed is one fixed step.
     if (!(maximumTimestep >= fixedClock.deltaTime))
         maximumTimestep = fixedClock.deltaTime;
+    // A NaN scale has no side to clamp to, so it gets the default; infinities go to the nearer bound.
+    if (std::isnan(timeScale))
+        timeScale = 1.0f;
+    timeScale = std::clamp(timeScale, 0.0f, kTimeMaxScale);
+    fixedClock.invDeltaTime = 1.0f / fixedClock.deltaTime;
+    fixedClock.smoothDeltaTime = fixedClock.deltaTime;
 }
 
 TimeManager* TimeManager::Instance()
@@ -99,6 +109,9 @@ void TimeManager::SetFrameTime(double t)
 
 void TimeManager::AdvanceFrameTime()
 {
+    if (fixedStepsThisFrame < kMaxFixedStepsPerFrame)
+        fixedStepCapReported = false;
+    fixedStepsThisFrame = 0;
     frameCount += 1;
     renderFrameCount += 1;
     if (firstFrame)
@@ -147,6 +160,24 @@ bool TimeManager::StepFixedTime()
         inFixedStep = false;
         return false;
     }
+    if (fixedStepsThisFrame >= kMaxFixedStepsPerFrame)
+    {
+        // The fixed clock could not keep up with this frame: it skips to the frame time instead of carrying
+        // an ever growing backlog into the next frames.
+        if (!fixedStepCapReported)
+        {
+            fixedStepCapReported = true;
+            const std::string message = FormatString(
+                "Fixed update ran %u steps in one frame; skipping %.6f seconds of fixed time (Fixed Timestep %g).",
+                kMaxFixedStepsPerFrame, frameClock.curTime - fixedClock.curTime, fixedClock.deltaTime);
+            WarningString(message.c_str());
+        }
+        fixedClock.curTime = frameClock.curTime;
+        activeClock = frameClock;
+        inFixedStep = false;
+        return false;
+    }
+    ++fixedStepsThisFrame;
     fixedClock.lastTime = fixedClock.curTime;
     // The one step after a reset runs at the unchanged fixed time.
     if (!firstFixedStep)

@@ -26,6 +26,8 @@ class TimeManager : public GlobalGameManager
 
 public:
     static constexpr int32_t kClassID = ClassIDs::TimeManager;
+    // Fixed steps one frame may run; the defaults need at most 18 (17 plus the one after a reset).
+    static constexpr uint32_t kMaxFixedStepsPerFrame = 100;
 
     TimeManager(MemoryLabel label, ObjectCreationMode mode);
     int32_t GetClassID() const override { return ClassIDs::TimeManager; }
@@ -33,7 +35,9 @@ public:
     DECLARE_OBJECT_SERIALIZE()
     // Derives the fixed clock's inverse and smoothed delta from the loaded fixed timestep.
     void OnAfterLoad(int32_t mode) override;
-    // Fixed timestep into [0.0001, 10]; the maximum timestep at least the fixed timestep.
+    // Fixed timestep into [0.0001, 10] (0 and non-finite values become 0.0001); the maximum timestep at least
+    // the fixed timestep; the time scale into [0, 100], a NaN one back to 1. Refreshes the fixed clock's
+    // derived values, so it can run after the manager has loaded.
     void CheckConsistency() override;
 
     // The manager in manager-context slot 7; null when there is none.
@@ -42,7 +46,8 @@ public:
     // Once at the start of every frame.
     virtual void AdvanceFrameTime();
     // The condition of the frame's fixed-update loop: true grants one more fixed step and shows the fixed
-    // clock to readers; false puts the frame clock back in front of them.
+    // clock to readers; false puts the frame clock back in front of them. A frame gets at most
+    // kMaxFixedStepsPerFrame steps: the fixed time it still owes is dropped, with a message.
     bool StepFixedTime();
     // Game time 0 is the next frame.
     void ResetTime();
@@ -100,4 +105,6 @@ private:
     bool inFixedStep = false;
     float timeScale = 1.0f;                 // stored "m_TimeScale"; 0 to 100
     float maximumTimestep = 1.0f / 3.0f;    // stored "Maximum Allowed Timestep"; bounds one frame's advance
+    uint32_t fixedStepsThisFrame = 0;       // steps granted since the frame clock last advanced
+    bool fixedStepCapReported = false;      // the cap's message is logged once until a frame stays under it
 };

@@ -115,6 +115,51 @@ void PlayerSettings::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(PlayerSettings)
 
+namespace
+{
+CursorRecord gCursorRecord;
+bool (*gPlayerSettingsGraphicsQuery)() = nullptr;
+
+void PlayerSettingsHandOverCursor(const PlayerSettings& settings)
+{
+    gCursorRecord.hotspot = settings.cursorHotspot;
+    if (Object* texture = ResolveObjectRef(settings.defaultCursor.GetInstanceID()))
+    {
+        gCursorRecord.defaultCursor = texture->GetInstanceID();
+        gCursorRecord.currentCursor = texture->GetInstanceID();
+        gCursorRecord.changed = true;
+    }
+}
+} // namespace
+
+const CursorRecord& GetCursorRecord()
+{
+    return gCursorRecord;
+}
+
+void ResetCursorRecord()
+{
+    gCursorRecord = CursorRecord{};
+}
+
+void SetPlayerSettingsGraphicsQuery(bool (*isGfxDevicePresent)())
+{
+    gPlayerSettingsGraphicsQuery = isGfxDevicePresent;
+}
+
+void PlayerSettings::OnAfterLoad(int32_t mode)
+{
+    Super::OnAfterLoad(mode);
+    if ((mode == 1 || mode == 2) && gPlayerSettingsGraphicsQuery != nullptr && gPlayerSettingsGraphicsQuery())
+        PlayerSettingsHandOverCursor(*this);
+}
+
+void PlayerSettings::InitializeClassWithGraphics()
+{
+    if (const PlayerSettings* settings = FindPlayerSettings())
+        PlayerSettingsHandOverCursor(*settings);
+}
+
 void PlayerSettings::CheckConsistency()
 {
     Super::CheckConsistency();

@@ -40,6 +40,8 @@ public:
     // Every pass converts two legacy values right after their field: targetIOSGraphics 9000 becomes 4,
     // targetResolution 2 becomes 0 and 1 becomes 6. The writer stores the value before the conversion.
     DECLARE_OBJECT_SERIALIZE()
+    // Modes 1 and 2 with a graphics device: the default cursor and its hotspot go to the cursor record.
+    void OnAfterLoad(int32_t mode) override;
     // m_RenderingPath into 0..2, m_ActiveColorSpace into 0..1.
     void CheckConsistency() override;
 
@@ -53,6 +55,8 @@ public:
     static void RegisterClass();
     // The legacy names of the web screen size fields.
     static void InitializeClass();
+    // Once graphics start: the cursor of settings already loaded goes to the cursor record.
+    static void InitializeClassWithGraphics();
 
     // Stored fields, in stored order.
     bool AndroidProfiler = false;
@@ -118,6 +122,20 @@ public:
     bool metroEnableIndependentInputSource = false;
     bool metroEnableLowLatencyPresentationAPI = false;
 };
+
+// The process-wide cursor the player settings hand over; nothing reads it back yet.
+struct CursorRecord
+{
+    InstanceID defaultCursor = 0;   // the texture's ID; 0 while none was handed over
+    InstanceID currentCursor = 0;
+    Vector2f hotspot{0.0f, 0.0f};
+    bool changed = false;           // a texture was handed over since the record was last reset
+};
+const CursorRecord& GetCursorRecord();
+void ResetCursorRecord();
+
+// Whether a graphics device exists, asked by the after-load step; installed by the player. Unset, no device exists.
+void SetPlayerSettingsGraphicsQuery(bool (*isGfxDevicePresent)());
 
 // The manager in slot 0: FindPlayerSettings answers null while there is none, GetPlayerSettings expects it.
 PlayerSettings* FindPlayerSettings();

@@ -10,7 +10,8 @@
 void HandOverSerializeClassCallbacks()
 {
     SetCoreClassCallbacks(ClassIDs::PlayerSettings,
-                          {&PlayerSettings::RegisterClass, &PlayerSettings::InitializeClass, nullptr, nullptr});
+                          {&PlayerSettings::RegisterClass, &PlayerSettings::InitializeClass,
+                           &PlayerSettings::InitializeClassWithGraphics, nullptr});
     SetCoreClassCallbacks(ClassIDs::BuildSettings, {&BuildSettings::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::QualitySettings, {&QualitySettings::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::ResourceManager, {&ResourceManager::RegisterClass, nullptr, nullptr, nullptr});

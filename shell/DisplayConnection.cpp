@@ -166,7 +166,8 @@ void DisplayConnection::updateScreenSize()
         return;
     const double scale = DisplayScreenScale(*_screen);
     const ioskit::Size bounds = _view->Bounds().size;
-    _screenSize = ioskit::Size{bounds.width * scale, bounds.height * scale};
+    _screenSize = ioskit::Size{static_cast<double>(ioskit::PixelsForPoints(bounds.width, scale)),
+                               static_cast<double>(ioskit::PixelsForPoints(bounds.height, scale))};
 }
 
 void DisplayConnection::initRendering()

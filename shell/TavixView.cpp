@@ -87,9 +87,8 @@ std::shared_ptr<TavixView> TavixView::initFromMainScreen()
 void TavixView::onUpdateSurfaceSize(ioskit::Size size)
 {
     _surfaceSize = size;
-    // Each product goes through single precision before it is truncated.
-    const uint32_t width = static_cast<uint32_t>(static_cast<float>(size.width * ContentScaleFactor()));
-    const uint32_t height = static_cast<uint32_t>(static_cast<float>(size.height * ContentScaleFactor()));
+    const uint32_t width = static_cast<uint32_t>(ioskit::PixelsForPoints(size.width, ContentScaleFactor()));
+    const uint32_t height = static_cast<uint32_t>(ioskit::PixelsForPoints(size.height, ContentScaleFactor()));
     const int32_t orientation = InterfaceToScreenOrientation(_curOrientation);
     const EngineCalls& calls = GetEngineCalls();
     if (calls.onUpdateSurfaceSize != nullptr)

@@ -19,7 +19,6 @@
 #include "object/TagManager.h"
 #include "player/PlayerStartup.h"
 #include "render/GraphicsSettings.h"
-#include "render/RenderClasses.h"
 #include "serialize/BuildSettings.h"
 #include "serialize/PathNamePersistentManager.h"
 #include "serialize/PlayerSettings.h"
@@ -38,7 +37,6 @@ protected:
         RecordMainThread();
         RunRegisteredInitializers();
         HandOverPlayerClassCallbacks();
-        HandOverRenderClassCallbacks();
         // The script manager looks up the script API's classes as it loads; this engine starts no script runtime.
         SetCoreClassCallbacks(ClassIDs::MonoManager, {});
         // Scene objects read from a level file take their message masks from the table.

@@ -11,7 +11,6 @@
 #include "object/ClassRegistry.h"
 #include "object/MessageDispatch.h"
 #include "player/PlayerStartup.h"
-#include "render/RenderClasses.h"
 
 namespace
 {
@@ -19,6 +18,7 @@ const char kDataToolUsage[] =
     "usage: tavix-data dump [--metadata FILE] FILE\n"
     "       tavix-data build [--metadata FILE] DESC.json OUT\n"
     "       tavix-data shader --tokens FILE\n"
+    "       tavix-data classes   (the engine classes it knows, as \"ID Name\" lines)\n"
     "Script components' fields are known from a metadata file: the one given with --metadata, else\n"
     "\"Managed/Metadata/global-metadata.dat\" in the folder of the asset file dumped or built, when it exists.\n";
 
@@ -39,7 +39,6 @@ public:
         SetConsolePrintHook(&DataToolConsoleToStderr);
         RunRegisteredInitializers();
         HandOverPlayerClassCallbacks();
-        HandOverRenderClassCallbacks();
         // Binding a script component to its class builds the class's message table.
         CreateMessageHandlerTable();
         RegisterAllClassCallbacks();
@@ -84,6 +83,13 @@ int main(int argc, char** argv)
     }
     if (command == "shader")
         return RunShaderCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    if (command == "classes" && arguments.size() == 1)
+    {
+        DataToolEngine engine;
+        for (const std::string& line : ListRegisteredClasses())
+            printf("%s\n", line.c_str());
+        return 0;
+    }
     fputs(kDataToolUsage, stderr);
     return 2;
 }

@@ -2,8 +2,8 @@
 #include "kits/eagl/EAGLDrawable.h"
 
 #include "kits/eagl/EAGLContext.h"
+#include "kits/ios/Geometry.h"
 
-#include <cmath>
 
 namespace eagl
 {
@@ -16,12 +16,12 @@ EAGLDrawable::~EAGLDrawable()
 
 int EAGLDrawable::PixelWidth() const
 {
-    return static_cast<int>(std::lround(widthPoints * contentsScale));
+    return ioskit::PixelsForPoints(widthPoints, contentsScale);
 }
 
 int EAGLDrawable::PixelHeight() const
 {
-    return static_cast<int>(std::lround(heightPoints * contentsScale));
+    return ioskit::PixelsForPoints(heightPoints, contentsScale);
 }
 
 } // namespace eagl

@@ -34,6 +34,19 @@ struct Rect
     }
 };
 
+// Whole pixels covered by a length in points at a scale: the product in single precision, truncated toward zero.
+// Screen modes, drawable storage and view surfaces all use this one rule, so at a fractional scale (375 points
+// at 2.5) they agree on 937 pixels. Negative or NaN products give 0; huge ones stop at 2^30.
+inline int PixelsForPoints(double points, double scale)
+{
+    const float pixels = static_cast<float>(points * scale);
+    if (!(pixels > 0.0f))
+        return 0;
+    if (pixels >= 1073741824.0f)
+        return 1073741824;
+    return static_cast<int>(pixels);
+}
+
 inline Rect MakeRect(double x, double y, double width, double height)
 {
     return Rect{Point{x, y}, Size{width, height}};

@@ -5,8 +5,11 @@
 
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace ioskit
@@ -14,6 +17,92 @@ namespace ioskit
 namespace
 {
 const char kPlistBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Days from 1970-01-01 to the given civil date (proleptic Gregorian), by the well-known era arithmetic.
+int64_t PlistDaysFromCivil(int64_t year, unsigned month, unsigned day)
+{
+    year -= month <= 2;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<int64_t>(dayOfEra) - 719468;
+}
+
+void PlistCivilFromDays(int64_t days, int64_t& outYear, unsigned& outMonth, unsigned& outDay)
+{
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const unsigned dayOfEra = static_cast<unsigned>(days - era * 146097);
+    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
+    outDay = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+    outMonth = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+    outYear = static_cast<int64_t>(yearOfEra) + era * 400 + (outMonth <= 2);
+}
+
+// Seconds from 1970-01-01 to the reference date 2001-01-01, both UTC.
+constexpr int64_t kPlistReferenceDateUnixSeconds = 978307200;
+
+// "YYYY-MM-DDTHH:MM:SSZ", the one form property lists store dates in; whole seconds, UTC.
+bool PlistParseDate(const std::string& text, double& outSeconds)
+{
+    static const char kPattern[] = "dddd-dd-ddTdd:dd:ddZ";
+    if (text.size() != sizeof(kPattern) - 1)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (kPattern[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != kPattern[i])
+            return false;
+    auto number = [&text](size_t at, size_t digits) {
+        unsigned value = 0;
+        for (size_t i = at; i < at + digits; ++i)
+            value = value * 10 + static_cast<unsigned>(text[i] - '0');
+        return value;
+    };
+    const int year = static_cast<int>(number(0, 4));
+    const unsigned month = number(5, 2), day = number(8, 2), hour = number(11, 2), minute = number(14, 2),
+                   second = number(17, 2);
+    static const unsigned kDaysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1 || day > kDaysInMonth[month - 1] || hour > 23 ||
+        minute > 59 || second > 59)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month == 2 && day == 29 && !leap)
+        return false;
+    const int64_t unixSeconds = PlistDaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    outSeconds = static_cast<double>(unixSeconds - kPlistReferenceDateUnixSeconds);
+    return true;
+}
+
+// Whole seconds (rounded down), as the stored form holds no fractions; dates outside the years 0 to 9999 are
+// kept at those ends.
+std::string PlistFormatDate(double secondsSinceReferenceDate)
+{
+    double seconds = std::floor(secondsSinceReferenceDate);
+    const double lowest = static_cast<double>(PlistDaysFromCivil(0, 1, 1) * 86400 - kPlistReferenceDateUnixSeconds);
+    const double highest = static_cast<double>(PlistDaysFromCivil(9999, 12, 31) * 86400 + 86399 - kPlistReferenceDateUnixSeconds);
+    if (!(seconds >= lowest))
+        seconds = lowest;
+    if (seconds > highest)
+        seconds = highest;
+    const int64_t unixSeconds = static_cast<int64_t>(seconds) + kPlistReferenceDateUnixSeconds;
+    int64_t days = unixSeconds / 86400;
+    int64_t secondOfDay = unixSeconds % 86400;
+    if (secondOfDay < 0)
+    {
+        secondOfDay += 86400;
+        --days;
+    }
+    int64_t year = 0;
+    unsigned month = 0, day = 0;
+    PlistCivilFromDays(days, year, month, day);
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", static_cast<long long>(year), month,
+                  day, static_cast<long long>(secondOfDay / 3600), static_cast<long long>(secondOfDay / 60 % 60),
+                  static_cast<long long>(secondOfDay % 60));
+    return buffer;
+}
 
 struct PlistReader
 {
@@ -152,6 +241,14 @@ struct PlistReader
             return ReadInteger(text, outValue);
         if (name == "real")
             return ReadReal(text, outValue);
+        if (name == "date")
+        {
+            double seconds = 0.0;
+            if (!PlistParseDate(text, seconds))
+                return Fail("bad date \"" + text + "\"");
+            outValue = Value::Date(seconds);
+            return true;
+        }
         if (name == "data")
         {
             Value::Bytes bytes;
@@ -232,6 +329,9 @@ void AppendPlistValue(std::string& out, const Value& value, int depth)
             out += "<integer>" + std::to_string(value.UnsignedLongLongValue()) + "</integer>\n";
         else
             out += "<integer>" + std::to_string(value.LongLongValue()) + "</integer>\n";
+        return;
+    case Value::Kind::Date:
+        out += "<date>" + PlistFormatDate(value.DateValue()) + "</date>\n";
         return;
     case Value::Kind::Array:
         out += "<array>\n";

@@ -4,6 +4,7 @@
 //   integer -> a long-long number ("q"), or unsigned long-long ("Q") above the signed range
 //   real    -> a double ("d"); "nan", "+infinity", "-infinity" for the special values
 //   true/false -> a boolean, string, data (base64), array, dict
+//   date    -> a date, "YYYY-MM-DDTHH:MM:SSZ" in whole seconds UTC
 // Files are outside input: the reader bounds size and depth and rejects anything else.
 #pragma once
 

@@ -44,10 +44,10 @@ Screen::Screen(ScreenDesc desc) : m_Desc(std::move(desc))
 {
     if (m_Desc.modes.empty())
     {
-        // A panel has whole pixels; a fractional native scale (2.608) is rounded up to cover the bounds.
+        // A panel has whole pixels, counted by the same rule as the views' surfaces.
         const double native = NativeScale();
-        m_Desc.modes.push_back(ScreenMode{Size{std::ceil(m_Desc.boundsPoints.width * native - 1e-6),
-                                               std::ceil(m_Desc.boundsPoints.height * native - 1e-6)}});
+        m_Desc.modes.push_back(ScreenMode{Size{static_cast<double>(PixelsForPoints(m_Desc.boundsPoints.width, native)),
+                                               static_cast<double>(PixelsForPoints(m_Desc.boundsPoints.height, native))}});
     }
     if (m_Desc.preferredModeIndex >= m_Desc.modes.size())
         m_Desc.preferredModeIndex = 0;

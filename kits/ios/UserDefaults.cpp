@@ -7,6 +7,7 @@
 #include "kits/ios/PlatformLog.h"
 #include "kits/ios/PropertyList.h"
 
+#include <cstdio>
 #include <memory>
 #include <unistd.h>
 
@@ -58,16 +59,39 @@ void UserDefaults::Load()
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Values.clear();
     m_Dirty = false;
+    m_WritesRefused = false;
     if (access(m_FilePath.c_str(), F_OK) != 0)
         return;
     Value root;
     std::string error;
     if (!ReadPropertyListFile(m_FilePath, root, &error))
-        PlatformLog("Ignoring unreadable user defaults %s: %s", m_FilePath.c_str(), error.c_str());
+        SetUnreadableFileAside(error);
     else if (!root.IsDictionary())
-        PlatformLog("Ignoring unreadable user defaults %s: not a dictionary", m_FilePath.c_str());
+        SetUnreadableFileAside("not a dictionary");
     else
         m_Values = std::move(root.MutableDictionary());
+}
+
+void UserDefaults::SetUnreadableFileAside(const std::string& reason)
+{
+    // The file may hold what a newer build wrote or what a repair could recover: it is kept under a free name,
+    // and while it cannot be moved the store writes nothing over it.
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const std::string aside = m_FilePath + ".unreadable" + (attempt > 0 ? "." + std::to_string(attempt) : "");
+        if (access(aside.c_str(), F_OK) == 0)
+            continue;
+        if (std::rename(m_FilePath.c_str(), aside.c_str()) == 0)
+        {
+            PlatformLog("Ignoring unreadable user defaults %s: %s; the file was moved to %s", m_FilePath.c_str(),
+                        reason.c_str(), aside.c_str());
+            return;
+        }
+        break;
+    }
+    m_WritesRefused = true;
+    PlatformLog("Ignoring unreadable user defaults %s: %s; the file could not be moved aside and is not written over",
+                m_FilePath.c_str(), reason.c_str());
 }
 
 void UserDefaults::SetObject(const std::string& key, Value value)
@@ -141,6 +165,11 @@ bool UserDefaults::Synchronize()
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (!m_Dirty)
         return true;
+    if (m_WritesRefused)
+    {
+        PlatformLog("Could not write user defaults to %s: an unreadable file is there", m_FilePath.c_str());
+        return false;
+    }
     CreateFolders(ParentFolder(m_FilePath));
     if (!WriteFileAtomically(m_FilePath, SerializePropertyList(Value::Dictionary(m_Values))))
     {

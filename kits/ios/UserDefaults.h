@@ -23,8 +23,9 @@ public:
     // Forgets the standard store's memory; the next Standard() reads its file anew (a process restart).
     static void ResetStandard();
 
-    // A store backed by the given file, read now; a missing file is an empty store, an unreadable one is
-    // reported to the platform log and taken as empty.
+    // A store backed by the given file, read now; a missing file is an empty store. An unreadable one is
+    // reported to the platform log, moved aside to "<file>.unreadable" (".unreadable.1", ... when taken) and
+    // taken as empty; one that cannot be moved is never written over.
     explicit UserDefaults(std::string filePath);
     UserDefaults(const UserDefaults&) = delete;
     UserDefaults& operator=(const UserDefaults&) = delete;
@@ -54,10 +55,12 @@ public:
 
 private:
     void Load();
+    void SetUnreadableFileAside(const std::string& reason);
 
     mutable std::mutex m_Mutex;
     std::string m_FilePath;
     Value::DictionaryType m_Values;
     bool m_Dirty = false;
+    bool m_WritesRefused = false;  // an unreadable file that could not be moved aside is in the way
 };
 }

@@ -57,6 +57,14 @@ Value Value::Data(Bytes bytes)
     return value;
 }
 
+Value Value::Date(double secondsSinceReferenceDate)
+{
+    Value value;
+    value.m_Kind = Kind::Date;
+    value.m_Real = secondsSinceReferenceDate;
+    return value;
+}
+
 Value Value::Array(ArrayType items)
 {
     Value value;
@@ -200,6 +208,7 @@ bool Value::operator==(const Value& other) const
     case Kind::Data: return m_Data == other.m_Data;
     case Kind::Array: return m_Array == other.m_Array;
     case Kind::Dictionary: return m_Dictionary == other.m_Dictionary;
+    case Kind::Date: return m_Real == other.m_Real;
     }
     return false;
 }

@@ -1,4 +1,5 @@
-// Value: one property-list value (number with its type, string, data, array, dictionary), as defaults and plists hold.
+// Value: one property-list value (number with its type, string, data, date, array, dictionary), as defaults and plists
+// hold.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,7 @@ public:
         Data,
         Array,
         Dictionary,
+        Date,  // seconds since 2001-01-01 00:00:00 UTC, the platform's reference date
     };
     using ArrayType = std::vector<Value>;
     using DictionaryType = std::map<std::string, Value>;
@@ -52,6 +54,7 @@ public:
     static Value Double(double number);
     static Value Boolean(bool flag);
     static Value Data(Bytes bytes);
+    static Value Date(double secondsSinceReferenceDate);
     static Value Array(ArrayType items = {});
     static Value Dictionary(DictionaryType entries = {});
 
@@ -62,6 +65,7 @@ public:
     bool IsData() const { return m_Kind == Kind::Data; }
     bool IsArray() const { return m_Kind == Kind::Array; }
     bool IsDictionary() const { return m_Kind == Kind::Dictionary; }
+    bool IsDate() const { return m_Kind == Kind::Date; }
 
     // Numbers. Conversions truncate like the platform's number accessors; non-numbers read as 0.
     NumberType GetNumberType() const { return m_NumberType; }
@@ -76,6 +80,9 @@ public:
     double DoubleValue() const;
     float FloatValue() const { return static_cast<float>(DoubleValue()); }
     bool BoolValue() const { return IsRealNumber() ? DoubleValue() != 0.0 : m_Integer != 0; }
+
+    // Seconds since the reference date; 0 for a value that is no date.
+    double DateValue() const { return IsDate() ? m_Real : 0.0; }
 
     // Other kinds; a value of another kind reads as empty.
     const std::string& StringValue() const;
@@ -93,7 +100,7 @@ private:
     Kind m_Kind = Kind::Null;
     NumberType m_NumberType = NumberType::LongLong;
     int64_t m_Integer = 0;  // integer and boolean numbers; unsigned ones keep their bits here
-    double m_Real = 0.0;    // float and double numbers (a float is kept widened)
+    double m_Real = 0.0;    // float and double numbers (a float is kept widened); a date's seconds
     std::string m_String;
     Bytes m_Data;
     ArrayType m_Array;

@@ -9,12 +9,32 @@
 #include "kits/metal/SamplerState.h"
 #include "kits/metal/Texture.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace mtlkit
 {
 namespace
 {
+
+// The texture's storage in bytes, as MTLTexture lays it out; false when the count does not fit 64 bits.
+bool DeviceTextureBytes(const MTLTextureDescriptor& d, uint64_t& outBytes)
+{
+    uint64_t sliceBytes = 0;
+    for (NSUInteger level = 0; level < d.mipmapLevelCount; ++level)
+    {
+        const uint64_t image = PixelFormatBytesPerImage(d.pixelFormat, std::max<NSUInteger>(1, d.width >> level),
+                                                        std::max<NSUInteger>(1, d.height >> level));
+        uint64_t levelBytes = 0;
+        if (__builtin_mul_overflow(image, std::max<NSUInteger>(1, d.depth >> level), &levelBytes) ||
+            __builtin_mul_overflow(levelBytes, uint64_t{d.sampleCount}, &levelBytes) ||
+            __builtin_add_overflow(sliceBytes, levelBytes, &sliceBytes))
+            return false;
+    }
+    const uint64_t slices = uint64_t{d.textureType == MTLTextureTypeCube ? 6u : 1u} * d.arrayLength;
+    return !__builtin_mul_overflow(sliceBytes, slices, &outBytes);
+}
 
 // Empty when Metal would make the texture; otherwise why not.
 std::string DeviceCheckTexture(const MTLTextureDescriptor& d)
@@ -68,6 +88,12 @@ std::string DeviceCheckTexture(const MTLTextureDescriptor& d)
         return "more levels than the size has";
     if (info->kind == PixelChannelKind::Compressed && is3D)
         return "a compressed format cannot be 3D";
+    uint64_t bytes = 0;
+    if (!DeviceTextureBytes(d, bytes))
+        return "the byte size overflows";
+    if (bytes > kMTLMaxTextureBytes)
+        return "the texture needs " + std::to_string(bytes) + " bytes, above the device's budget of " +
+               std::to_string(kMTLMaxTextureBytes);
     return {};
 }
 

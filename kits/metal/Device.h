@@ -29,6 +29,9 @@ constexpr NSUInteger kMTLMaxTextureDimension2D = 8192;
 constexpr NSUInteger kMTLMaxTextureDimension3D = 2048;
 constexpr NSUInteger kMTLMaxTextureArrayLength = 2048;
 constexpr NSUInteger kMTLMaxBufferLength = 256u * 1024u * 1024u;
+// The most bytes one texture may hold (all levels, slices and samples): the largest 2D texture within the size
+// limits fits, a texture array of thousands of them does not.
+constexpr uint64_t kMTLMaxTextureBytes = uint64_t{2} * 1024u * 1024u * 1024u;
 
 // Every object the device makes holds it; the device holds none of them. Creation that Metal would refuse gives null
 // and a transcript line saying why.

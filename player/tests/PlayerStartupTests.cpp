@@ -72,9 +72,11 @@ protected:
         std::ofstream(bundle + "/" + relativePath, std::ios::binary) << bytes;
     }
 
-    // Start of every child: the command line as main hands it over, the console on standard error.
+    // Start of every child: the player's registration and the command line as main hands them over, the
+    // console on standard error.
     static void StartChild()
     {
+        InstallPlayerModuleCalls();
         static const char* const arguments[] = {"tavix-player", "-batchmode"};
         InitEngineCommandLine(2, arguments);
         SetConsolePrintHook(&StartupConsoleToStderr);

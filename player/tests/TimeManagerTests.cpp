@@ -84,28 +84,74 @@ TEST_F(TimeManagerTest, LoadedSettingsAreMadeConsistent)
     struct ConsistencyCase
     {
         const char* name;
-        float fixedStep, maximumStep;
-        float expectedFixedStep, expectedMaximumStep;
+        float fixedStep, maximumStep, scale;
+        float expectedFixedStep, expectedMaximumStep, expectedScale;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     const ConsistencyCase cases[] = {
-        {"zero fixed step", 0.0f, 0.33333334f, 0.0001f, 0.33333334f},
-        {"negative fixed step", -1.0f, 0.33333334f, 0.0001f, 0.33333334f},
-        {"fixed step above ten", 20.0f, 0.33333334f, 10.0f, 10.0f},
-        {"maximum below fixed step", 0.02f, 0.01f, 0.02f, 0.02f},
-        {"within range", 0.01f, 0.1f, 0.01f, 0.1f},
+        {"zero fixed step", 0.0f, 0.33333334f, 1.0f, 0.0001f, 0.33333334f, 1.0f},
+        {"negative fixed step", -1.0f, 0.33333334f, 1.0f, 0.0001f, 0.33333334f, 1.0f},
+        {"fixed step above ten", 20.0f, 0.33333334f, 1.0f, 10.0f, 10.0f, 1.0f},
+        {"maximum below fixed step", 0.02f, 0.01f, 1.0f, 0.02f, 0.02f, 1.0f},
+        {"within range", 0.01f, 0.1f, 2.5f, 0.01f, 0.1f, 2.5f},
         // A NaN step would never let the fixed clock catch up: the fixed-update loop would not end.
-        {"NaN fixed step", nan, 0.33333334f, 0.0001f, 0.33333334f},
-        {"NaN maximum step", 0.02f, nan, 0.02f, 0.02f},
+        {"NaN fixed step", nan, 0.33333334f, 1.0f, 0.0001f, 0.33333334f, 1.0f},
+        {"infinite fixed step", inf, 0.33333334f, 1.0f, 10.0f, 10.0f, 1.0f},
+        {"NaN maximum step", 0.02f, nan, 1.0f, 0.02f, 0.02f, 1.0f},
+        // A negative maximum would run game time backwards.
+        {"negative maximum step", 0.02f, -1.0f, 1.0f, 0.02f, 0.02f, 1.0f},
+        {"NaN time scale", 0.02f, 0.33333334f, nan, 0.02f, 0.33333334f, 1.0f},
+        {"infinite time scale", 0.02f, 0.33333334f, inf, 0.02f, 0.33333334f, 100.0f},
+        {"huge time scale", 0.02f, 0.33333334f, 1e30f, 0.02f, 0.33333334f, 100.0f},
+        {"negative time scale", 0.02f, 0.33333334f, -inf, 0.02f, 0.33333334f, 0.0f},
+        {"time scale at the top", 0.02f, 0.33333334f, 100.0f, 0.02f, 0.33333334f, 100.0f},
     };
     for (const ConsistencyCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ReadStoredForm(*time, StoredBytes().Float(c.fixedStep).Float(c.maximumStep).Float(1.0f).bytes);
+        ReadStoredForm(*time, StoredBytes().Float(c.fixedStep).Float(c.maximumStep).Float(c.scale).bytes);
         time->CheckConsistency();
         EXPECT_EQ(time->GetFixedDeltaTime(), c.expectedFixedStep);
         EXPECT_EQ(time->GetMaximumTimestep(), c.expectedMaximumStep);
+        EXPECT_EQ(time->GetTimeScale(), c.expectedScale);
+        EXPECT_EQ(time->GetFixedClock().invDeltaTime, 1.0f / c.expectedFixedStep);
     }
+}
+
+TEST_F(TimeManagerTest, AFrameRunsAtMostTheCappedFixedStepsAndSaysSoOnce)
+{
+    // The smallest fixed step at the largest scale: one long frame would owe 330000 steps.
+    ReadStoredForm(*time, StoredBytes().Float(0.0001f).Float(0.33333334f).Float(100.0f).bytes);
+    time->CheckConsistency();
+    RunFirstTwoFrames();
+    LogCapture capture;
+    CountFixedSteps();
+    EXPECT_EQ(capture.Count("Fixed update ran 100 steps in one frame; skipping "), 1);
+
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        Advance(2.0);
+        time->AdvanceFrameTime();
+        EXPECT_EQ(CountFixedSteps(), static_cast<int>(TimeManager::kMaxFixedStepsPerFrame));
+        // The owed time is dropped, not carried: the fixed clock stands at the frame time.
+        EXPECT_EQ(time->GetFixedTime(), time->GetFrameClock().curTime);
+    }
+    // Still the one message while every frame hits the cap.
+    EXPECT_EQ(capture.Count("Fixed update ran 100 steps in one frame; skipping "), 1);
+
+    // A short frame stays under the cap; the next frame that hits it is reported again.
+    time->SetTimeScale(1.0f);
+    Advance(0.001);
+    time->AdvanceFrameTime();
+    EXPECT_LT(CountFixedSteps(), 100);
+    time->SetTimeScale(100.0f);
+    Advance(2.0);
+    time->AdvanceFrameTime();
+    EXPECT_EQ(CountFixedSteps(), 100);
+    EXPECT_EQ(capture.Count("Fixed update ran 100 steps in one frame; skipping "), 2);
+    EXPECT_EQ(capture.Lines().size(), 2u);
 }
 
 TEST_F(TimeManagerTest, AfterAResetFrameOneKeepsTimeZeroFrameTwoStepsNominallyThenTimeFollowsTheClock)

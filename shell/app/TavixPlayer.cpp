@@ -6,6 +6,9 @@
 //   --virtual-time         run the run loop on virtual time (the clock advances by refreshes, not waits)
 //   --frame-clock SECONDS  the game's clock advances by exactly SECONDS per display-link firing
 //   --screenshot PATH      at termination, the main view's last presented frame as a PNG
+//   --list-classes, --help (see kPlayerUsage)
+// A refused option prints its reason and the usage and exits with status 2.
+#include "core/FormatString.h"
 #include "core/PlatformTime.h"
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GfxDeviceGLES20.h"
@@ -13,12 +16,14 @@
 #include "kits/eagl/HostFrameImage.h"
 #include "kits/ios/Clock.h"
 #include "kits/ios/DisplayLink.h"
+#include "kits/ios/Geometry.h"
 #include "kits/ios/Host.h"
 #include "kits/ios/NotificationCenter.h"
 #include "platform_ios/GLESContextBridge.h"
+#include "player/EngineRegistration.h"
 #include "player/PlayerBridge.h"
+#include "player/PlayerStartup.h"
 #include "player/ScreenManagerIPhone.h"
-#include "render/RenderClasses.h"
 #include "shell/BridgeDisplayCalls.h"
 #include "shell/DisplayManager.h"
 #include "shell/EngineCalls.h"
@@ -27,6 +32,7 @@
 #include "shell/TavixAppController.h"
 #include "shell/TavixView.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,80 +134,193 @@ void WriteTerminationScreenshot()
                  static_cast<unsigned long long>(layer->PresentedFrameCount()), s_ScreenshotPath.c_str());
 }
 
-bool ParseScreen(const char* text, ioskit::DeviceFacts& device)
+// The stand-in device's largest drawable side, in pixels: a bigger screen could never be presented.
+constexpr int kMaxScreenPixels = 8192;
+
+// The host options, read off the command line before the engine sees it.
+struct PlayerCommandLine
 {
-    int width = 0;
-    int height = 0;
+    ioskit::DeviceFacts device;
+    ioskit::ApplicationRunOptions runOptions;
+    bool virtualTime = false;
+    double frameClockSeconds = 0.0;     // 0: the display link follows the run loop's clock
+    std::string screenshotPath;
+    bool help = false;
+    bool listClasses = false;
+    std::vector<char*> engineArguments; // the program name and every word that is not a host option
+};
+
+const char kPlayerUsage[] =
+    "usage: tavix-player [options] [engine arguments]\n"
+    "  --screen WxH[@scale]   the main screen in points and its scale (at most 8192 pixels a side)\n"
+    "  --frames N             terminate after N display-link firings\n"
+    "  --virtual-time         run the run loop on virtual time (the clock advances by refreshes, not waits)\n"
+    "  --frame-clock SECONDS  the game's clock advances by exactly SECONDS per display-link firing\n"
+    "  --screenshot PATH      at termination, the main view's last presented frame as a PNG\n"
+    "  --list-classes         print the engine classes this player registers, then exit\n"
+    "  --help                 print this text, then exit\n";
+
+std::string ParseScreen(const char* text, ioskit::DeviceFacts& device)
+{
+    // "WxH" or "WxH@scale", nothing else around it.
+    const std::string badForm = FormatString("bad --screen value \"%s\" (WxH or WxH@scale)", text);
+    char* end = nullptr;
+    errno = 0;
+    const long width = std::strtol(text, &end, 10);
+    if (end == text || *end != 'x')
+        return badForm;
+    const char* heightText = end + 1;
+    const long height = std::strtol(heightText, &end, 10);
+    if (end == heightText || (*end != '\0' && *end != '@'))
+        return badForm;
     float scale = device.screenScale;
-    const int read = std::sscanf(text, "%dx%d@%f", &width, &height, &scale);
-    if (read < 2 || width <= 0 || height <= 0 || width > 16384 || height > 16384 || scale <= 0.0f || scale > 8.0f)
-        return false;
-    device.screenWidthPoints = width;
-    device.screenHeightPoints = height;
+    if (*end == '@')
+    {
+        const char* scaleText = end + 1;
+        scale = std::strtof(scaleText, &end);
+        if (end == scaleText || *end != '\0')
+            return badForm;
+    }
+    if (errno == ERANGE || width <= 0 || height <= 0 || !(scale > 0.0f) || scale > 8.0f)
+        return FormatString("bad --screen value \"%s\" (sizes above 0, scale above 0 and at most 8)", text);
+    const int widthPixels = ioskit::PixelsForPoints(static_cast<double>(width), scale);
+    const int heightPixels = ioskit::PixelsForPoints(static_cast<double>(height), scale);
+    if (widthPixels > kMaxScreenPixels || heightPixels > kMaxScreenPixels)
+        return FormatString("--screen %s is %dx%d pixels, above the device's limit of %d pixels a side", text,
+                            widthPixels, heightPixels, kMaxScreenPixels);
+    device.screenWidthPoints = static_cast<int32_t>(width);
+    device.screenHeightPoints = static_cast<int32_t>(height);
     device.screenScale = scale;
-    return true;
+    return {};
+}
+
+std::string ParseFrameCount(const char* text, PlayerCommandLine& commandLine)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long long frames = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || frames < 0)
+        return FormatString("bad --frames value \"%s\" (a count of 0 or more)", text);
+    if (errno == ERANGE)
+        return FormatString("--frames value \"%s\" overflows", text);
+    commandLine.runOptions.maxFrames = frames;
+    return {};
+}
+
+std::string ParseFrameClock(const char* text, PlayerCommandLine& commandLine)
+{
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(seconds > 0.0) || seconds > 10.0)
+        return FormatString("bad --frame-clock value \"%s\" (seconds per frame, above 0 and at most 10)", text);
+    commandLine.frameClockSeconds = seconds;
+    return {};
+}
+
+// One row per host option. A new option is one more row; its parser returns the reason it refuses the value.
+struct PlayerOption
+{
+    const char* name;
+    bool takesValue;
+    std::string (*parse)(const char* value, PlayerCommandLine& commandLine);
+};
+
+const PlayerOption kPlayerOptions[] = {
+    {"--screen", true, [](const char* value, PlayerCommandLine& c) { return ParseScreen(value, c.device); }},
+    {"--frames", true, &ParseFrameCount},
+    {"--virtual-time", false, [](const char*, PlayerCommandLine& c) { c.virtualTime = true; return std::string(); }},
+    {"--frame-clock", true, &ParseFrameClock},
+    {"--screenshot", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.screenshotPath = value;
+         return c.screenshotPath.empty() ? std::string("--screenshot needs a file path") : std::string();
+     }},
+    {"--list-classes", false, [](const char*, PlayerCommandLine& c) { c.listClasses = true; return std::string(); }},
+    {"--help", false, [](const char*, PlayerCommandLine& c) { c.help = true; return std::string(); }},
+};
+
+// Reads every host option; the first refusal is the reason returned, empty when the whole line is accepted.
+// Words starting with "--" are host options; every other word goes to the engine.
+std::string ParsePlayerCommandLine(int argc, char** argv, PlayerCommandLine& commandLine)
+{
+    if (argc > 0)
+        commandLine.engineArguments.push_back(argv[0]);
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* word = argv[i];
+        if (std::strncmp(word, "--", 2) != 0)
+        {
+            commandLine.engineArguments.push_back(argv[i]);
+            continue;
+        }
+        const PlayerOption* option = nullptr;
+        for (const PlayerOption& candidate : kPlayerOptions)
+            if (std::strcmp(word, candidate.name) == 0)
+                option = &candidate;
+        if (option == nullptr)
+            return FormatString("unknown option \"%s\"", word);
+        const char* value = nullptr;
+        if (option->takesValue)
+        {
+            if (i + 1 >= argc)
+                return FormatString("%s needs a value", word);
+            value = argv[++i];
+        }
+        std::string reason = option->parse(value, commandLine);
+        if (!reason.empty())
+            return reason;
+    }
+    return {};
+}
+
+// The classes this executable registers, as the data tool lists its own; the two lists must be the same.
+int PrintRegisteredClasses()
+{
+    InitEngineMainThread();
+    InitializeEngine();
+    for (const std::string& line : ListRegisteredClasses())
+        std::printf("%s\n", line.c_str());
+    return 0;
 }
 }
 
 int main(int argc, char** argv)
 {
+    PlayerCommandLine commandLine;
     ioskit::HostConfig host = ioskit::GetHostConfig();
-    ioskit::ApplicationRunOptions options;
-    std::vector<char*> engineArguments;
-    for (int i = 0; i < argc; ++i)
+    commandLine.device = host.device;
+    const std::string reason = ParsePlayerCommandLine(argc, argv, commandLine);
+    if (!reason.empty())
     {
-        if (i > 0 && std::strcmp(argv[i], "--screen") == 0 && i + 1 < argc)
-        {
-            if (!ParseScreen(argv[++i], host.device))
-            {
-                std::fprintf(stderr, "tavix-player: bad --screen value \"%s\" (WxH or WxH@scale)\n", argv[i]);
-                return 2;
-            }
-        }
-        else if (i > 0 && std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
-        {
-            char* end = nullptr;
-            const long frames = std::strtol(argv[++i], &end, 10);
-            if (end == argv[i] || *end != '\0' || frames < 0)
-            {
-                std::fprintf(stderr, "tavix-player: bad --frames value \"%s\"\n", argv[i]);
-                return 2;
-            }
-            options.maxFrames = frames;
-        }
-        else if (i > 0 && std::strcmp(argv[i], "--virtual-time") == 0)
-        {
-            ioskit::UseVirtualTime();
-        }
-        else if (i > 0 && std::strcmp(argv[i], "--frame-clock") == 0 && i + 1 < argc)
-        {
-            char* end = nullptr;
-            const double seconds = std::strtod(argv[++i], &end);
-            if (end == argv[i] || *end != '\0' || !(seconds > 0.0) || seconds > 10.0)
-            {
-                std::fprintf(stderr, "tavix-player: bad --frame-clock value \"%s\" (seconds per frame)\n", argv[i]);
-                return 2;
-            }
-            ioskit::DisplayLink::UseFixedFrameClock(seconds);
-            SetMonotonicClockSource(&ioskit::DisplayLink::FrameClockSeconds);
-        }
-        else if (i > 0 && std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
-        {
-            s_ScreenshotPath = argv[++i];
-        }
-        else
-        {
-            engineArguments.push_back(argv[i]);
-        }
+        std::fprintf(stderr, "tavix-player: %s\n%s", reason.c_str(), kPlayerUsage);
+        return 2;
     }
+    if (commandLine.help)
+    {
+        std::fputs(kPlayerUsage, stdout);
+        return 0;
+    }
+    host.device = commandLine.device;
     ioskit::ConfigureHost(host);
-    engineArguments.push_back(nullptr);
+    if (commandLine.virtualTime)
+        ioskit::UseVirtualTime();
+    if (commandLine.frameClockSeconds > 0.0)
+    {
+        ioskit::DisplayLink::UseFixedFrameClock(commandLine.frameClockSeconds);
+        SetMonotonicClockSource(&ioskit::DisplayLink::FrameClockSeconds);
+    }
+    s_ScreenshotPath = commandLine.screenshotPath;
+
+    // The one registration place of this executable; the classes are handed over by start-up itself.
+    InstallPlayerModuleCalls();
+    if (commandLine.listClasses)
+        return PrintRegisteredClasses();
     InstallBridgeEngineCalls();
     InstallGraphicsDevices();
-    // Start-up cannot name the layers above the player: their classes are handed over here.
-    HandOverRenderClassCallbacks();
     if (!s_ScreenshotPath.empty())
         ioskit::NotificationCenter::Default().AddObserver("UIApplicationWillTerminateNotification", nullptr,
                                                           [](const ioskit::Notification&) { WriteTerminationScreenshot(); });
-    return TavixMain(static_cast<int>(engineArguments.size()) - 1, engineArguments.data(), options);
+    std::vector<char*>& engineArguments = commandLine.engineArguments;
+    engineArguments.push_back(nullptr);
+    return TavixMain(static_cast<int>(engineArguments.size()) - 1, engineArguments.data(), commandLine.runOptions);
 }

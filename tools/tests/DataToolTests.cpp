@@ -162,6 +162,7 @@ TEST(DataTool, WrongArgumentsPrintTheUsage)
     EXPECT_EQ(run.err, "usage: tavix-data dump [--metadata FILE] FILE\n"
                        "       tavix-data build [--metadata FILE] DESC.json OUT\n"
                        "       tavix-data shader --tokens FILE\n"
+                       "       tavix-data classes   (the engine classes it knows, as \"ID Name\" lines)\n"
                        "Script components' fields are known from a metadata file: the one given with --metadata, else\n"
                        "\"Managed/Metadata/global-metadata.dat\" in the folder of the asset file dumped or built, when it "
                        "exists.\n");

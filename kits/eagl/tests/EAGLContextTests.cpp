@@ -119,7 +119,7 @@ TEST_F(EAGLContextTest, Rgb565DrawablePresentsOpaque)
     EXPECT_EQ(test::FramePixel(drawable.PresentedFrame(), 2, 1), (Pixel{0, 255, 255, 255}));
 }
 
-TEST_F(EAGLContextTest, StorageSizeIsPointsTimesScaleRounded)
+TEST_F(EAGLContextTest, StorageSizeIsPointsTimesScaleTruncatedAsTheViewsSurface)
 {
     std::shared_ptr<EAGLContext> context = test::MakeCurrentContext(kEAGLRenderingAPIOpenGLES2);
     ASSERT_NE(context, nullptr);
@@ -131,7 +131,8 @@ TEST_F(EAGLContextTest, StorageSizeIsPointsTimesScaleRounded)
     const SizeCase cases[] = {{320, 480, 1, 320, 480},
                               {320, 480, 2, 640, 960},
                               {414, 736, 3, 1242, 2208},
-                              {10.4f, 10.6f, 1, 10, 11},
+                              {10.4f, 10.6f, 1, 10, 10},
+                              {375, 667, 2.5f, 937, 1667},
                               {100, 50, 1.5f, 150, 75}};
     for (const SizeCase& c : cases)
     {

@@ -139,6 +139,39 @@ std::string Wrap(const std::string& body)
     return "<plist version=\"1.0\">" + body + "</plist>";
 }
 
+TEST(PropertyList, DatesReadAndWriteInWholeSecondsUTC)
+{
+    const struct
+    {
+        const char* text;
+        double secondsSinceReference;
+    } cases[] = {
+        {"2001-01-01T00:00:00Z", 0.0},
+        {"2000-12-31T23:59:59Z", -1.0},
+        {"1970-01-01T00:00:00Z", -978307200.0},
+        {"2024-02-29T12:00:00Z", 730900800.0},     // a leap day
+        {"2100-03-01T00:00:00Z", 3129235200.0},    // 2100 is no leap year
+        {"0000-01-01T00:00:00Z", -63145526400.0},
+        {"9999-12-31T23:59:59Z", 252423993599.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        Value value;
+        std::string error;
+        ASSERT_TRUE(ioskit::ParsePropertyList(Wrap(std::string("<date>") + c.text + "</date>"), value, &error)) << error;
+        ASSERT_TRUE(value.IsDate());
+        EXPECT_EQ(value.DateValue(), c.secondsSinceReference);
+        EXPECT_NE(ioskit::SerializePropertyList(value).find(std::string("<date>") + c.text + "</date>"), std::string::npos);
+    }
+    // Fractions are dropped toward the past; dates beyond the four-digit years stay at the ends.
+    EXPECT_NE(ioskit::SerializePropertyList(Value::Date(-0.5)).find("<date>2000-12-31T23:59:59Z</date>"), std::string::npos);
+    EXPECT_NE(ioskit::SerializePropertyList(Value::Date(1e300)).find("<date>9999-12-31T23:59:59Z</date>"), std::string::npos);
+    EXPECT_NE(ioskit::SerializePropertyList(Value::Date(std::nan(""))).find("<date>0000-01-01T00:00:00Z</date>"),
+              std::string::npos);
+    EXPECT_NE(Value::Date(1.0), Value::Double(1.0));
+}
+
 TEST(PropertyList, RejectsMalformedInput)
 {
     std::string deep;
@@ -154,13 +187,17 @@ TEST(PropertyList, RejectsMalformedInput)
         {"two values", Wrap("<true/><false/>"), "<plist> must hold exactly one value"},
         {"key without value", Wrap("<dict><key>a</key></dict>"), "key \"a\" has no value"},
         {"entry without key", Wrap("<dict><string>a</string></dict>"), "dictionary entry without <key>"},
+        {"date without zone", Wrap("<date>2026-12-17T06:10:59</date>"), "bad date \"2026-12-17T06:10:59\""},
+        {"date with fraction", Wrap("<date>2026-12-17T06:10:59.5Z</date>"), "bad date \"2026-12-17T06:10:59.5Z\""},
+        {"no such day", Wrap("<date>2023-02-29T00:00:00Z</date>"), "bad date \"2023-02-29T00:00:00Z\""},
+        {"no such hour", Wrap("<date>2023-01-01T24:00:00Z</date>"), "bad date \"2023-01-01T24:00:00Z\""},
         {"bad integer", Wrap("<integer>12a</integer>"), "bad integer \"12a\""},
         {"empty integer", Wrap("<integer></integer>"), "bad integer \"\""},
         {"integer overflow", Wrap("<integer>18446744073709551616</integer>"), "bad integer \"18446744073709551616\""},
         {"negative overflow", Wrap("<integer>-9223372036854775809</integer>"), "bad integer \"-9223372036854775809\""},
         {"bad real", Wrap("<real>1.5.2</real>"), "bad real \"1.5.2\""},
         {"bad base64", Wrap("<data>ab$d</data>"), "bad base64 in <data>"},
-        {"unsupported", Wrap("<date>2014-01-01T00:00:00Z</date>"), "unsupported element <date>"},
+        {"unsupported", Wrap("<time>2014-01-01T00:00:00Z</time>"), "unsupported element <time>"},
         {"element in string", Wrap("<string>a<b/></string>"), "unexpected element inside <string>"},
         {"too deep", Wrap(deep), "nested too deeply"},
     };

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -49,17 +51,51 @@ private:
     uint32_t m_Mask;
 };
 
+TEST(PixelsForPoints, OneTruncatingRuleForEveryScale)
+{
+    const struct
+    {
+        double points, scale;
+        int pixels;
+    } cases[] = {
+        {320, 2, 640},
+        {375, 2.5, 937},       // 937.5: truncated, as a view's surface is
+        {667, 2.5, 1667},
+        {375.5, 3, 1126},
+        {414, 2.608, 1079},    // 1079.71
+        {0, 2, 0},
+        {-10, 2, 0},
+        {std::nan(""), 2, 0},
+        {1e300, 8, 1073741824},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.points);
+        EXPECT_EQ(PixelsForPoints(c.points, c.scale), c.pixels);
+    }
+}
+
+TEST_F(ScreenTest, AFractionalScaleGivesTheModeTheViewsSurfaceHas)
+{
+    config.device.screenWidthPoints = 375;
+    config.device.screenHeightPoints = 667;
+    config.device.screenScale = 2.5f;
+    Reconfigure();
+    EXPECT_EQ(Screen::Main().CurrentMode().size, (Size{937, 1667}));
+}
+
 TEST_F(ScreenTest, MainScreenComesFromTheDeviceFacts)
 {
     config.device.screenWidthPoints = 414;
     config.device.screenHeightPoints = 736;
     config.device.screenScale = 3.0f;
-    config.device.screenNativeScale = 2.608f;
+    // The panel's own scale: 1080 pixels over 414 points.
+    config.device.screenNativeScale = 2.6086957f;
     Reconfigure();
     Screen& main = Screen::Main();
     EXPECT_EQ(main.Bounds(), MakeRect(0, 0, 414, 736));
     EXPECT_DOUBLE_EQ(main.Scale(), 3.0);
-    EXPECT_DOUBLE_EQ(main.NativeScale(), double(2.608f));
+    EXPECT_DOUBLE_EQ(main.NativeScale(), double(2.6086957f));
     // One mode, the panel's pixels.
     ASSERT_EQ(main.AvailableModes().size(), 1u);
     EXPECT_EQ(main.CurrentMode().size, (Size{1080, 1920}));

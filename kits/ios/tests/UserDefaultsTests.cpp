@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+#include <optional>
+
 using ioskit::UserDefaults;
 using ioskit::Value;
 using ioskit_test::CapturedPlatformLog;
@@ -96,7 +100,7 @@ TEST_F(UserDefaultsTest, CrashBetweenWriteAndRenameLeavesTheOldFileWhole)
     EXPECT_FALSE(std::filesystem::exists(ioskit::TemporaryPathFor(path)));
 }
 
-TEST_F(UserDefaultsTest, UnreadableFileIsReportedAndTakenAsEmpty)
+TEST_F(UserDefaultsTest, UnreadableFileIsReportedMovedAsideAndTakenAsEmpty)
 {
     const struct
     {
@@ -106,18 +110,76 @@ TEST_F(UserDefaultsTest, UnreadableFileIsReportedAndTakenAsEmpty)
         {"<plist><dict><key>a</key></dict></plist>", "key \"a\" has no value"},
         {"<plist><array/></plist>", "not a dictionary"},
         {"garbage", "XML error: No document element found"},
+        {"<plist><dict><key>d</key><date>2026-02-30T00:00:00Z</date></dict></plist>", "bad date \"2026-02-30T00:00:00Z\""},
     };
-    for (const auto& c : cases)
+    const std::string path = root + "/bad.plist";
+    for (size_t i = 0; i < std::size(cases); ++i)
     {
+        const auto& c = cases[i];
         SCOPED_TRACE(c.text);
         CapturedPlatformLog().clear();
-        const std::string path = root + "/bad.plist";
         ioskit_test::WriteTextFile(path, c.text);
-        UserDefaults defaults(path);
-        EXPECT_TRUE(defaults.Keys().empty());
-        EXPECT_EQ(CapturedPlatformLog(),
-                  (std::vector<std::string>{"Ignoring unreadable user defaults " + path + ": " + c.reason}));
+        // Each earlier case left its file aside, so this one takes the next free name.
+        const std::string aside = path + ".unreadable" + (i > 0 ? "." + std::to_string(i) : "");
+        {
+            UserDefaults defaults(path);
+            EXPECT_TRUE(defaults.Keys().empty());
+            EXPECT_EQ(CapturedPlatformLog(),
+                      (std::vector<std::string>{"Ignoring unreadable user defaults " + path + ": " + c.reason +
+                                                "; the file was moved to " + aside}));
+            // The next save writes a fresh file; the unreadable one survives beside it.
+            defaults.SetInteger("k", 1);
+            EXPECT_TRUE(defaults.Synchronize());
+        }
+        EXPECT_EQ(ioskit_test::ReadTextFile(aside), c.text);
+        EXPECT_EQ(UserDefaults(path).IntegerForKey("k"), 1);
     }
+}
+
+TEST_F(UserDefaultsTest, AnUnreadableFileThatCannotBeMovedIsNeverWrittenOver)
+{
+    const std::string path = root + "/prefs.plist";
+    ioskit_test::WriteTextFile(path, "garbage");
+    // Every name the file could be moved to is taken by an earlier unreadable file.
+    for (int i = 0; i < 100; ++i)
+        ioskit_test::WriteTextFile(path + ".unreadable" + (i > 0 ? "." + std::to_string(i) : ""), "older");
+    CapturedPlatformLog().clear();
+    {
+        UserDefaults defaults(path);
+        defaults.SetInteger("k", 1);
+        EXPECT_FALSE(defaults.Synchronize());
+    }
+    EXPECT_EQ(CapturedPlatformLog(),
+              (std::vector<std::string>{"Ignoring unreadable user defaults " + path +
+                                            ": XML error: No document element found; the file could not be moved "
+                                            "aside and is not written over",
+                                        "Could not write user defaults to " + path + ": an unreadable file is there"}));
+    EXPECT_EQ(ioskit_test::ReadTextFile(path), "garbage");
+}
+
+TEST_F(UserDefaultsTest, DatesAreReadAndWrittenUnchanged)
+{
+    const std::string path = root + "/dates.plist";
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                             "\t<key>firstRun</key>\n\t<date>2026-12-17T06:10:59Z</date>\n"
+                             "\t<key>reference</key>\n\t<date>2001-01-01T00:00:00Z</date>\n"
+                             "\t<key>score</key>\n\t<integer>3</integer>\n</dict>\n</plist>\n";
+    ioskit_test::WriteTextFile(path, text);
+    {
+        UserDefaults defaults(path);
+        const std::optional<Value> firstRun = defaults.ObjectForKey("firstRun");
+        ASSERT_TRUE(firstRun.has_value());
+        ASSERT_TRUE(firstRun->IsDate());
+        // 2026-12-17T06:10:59Z is 1797487859 Unix seconds; the reference date is 978307200.
+        EXPECT_EQ(firstRun->DateValue(), 1797487859.0 - 978307200.0);
+        EXPECT_EQ(defaults.ObjectForKey("reference")->DateValue(), 0.0);
+        // Another key changes; the dates are written back as they were read.
+        defaults.SetInteger("score", 4);
+        ASSERT_TRUE(defaults.Synchronize());
+    }
+    std::string expected = text;
+    expected.replace(expected.find("<integer>3<"), 11, "<integer>4<");
+    EXPECT_EQ(ioskit_test::ReadTextFile(path), expected);
 }
 
 TEST_F(UserDefaultsTest, FailedWriteIsReportedAndRetriedOnTheNextSynchronize)

@@ -79,6 +79,13 @@ TEST_F(DeviceTest, RefusedTexturesAreNilWithTheReason)
          "device newTextureWithDescriptor: type=5 4x8x1 format=80 levels=1 samples=1 array=1 -> nil (a cube texture is square with depth 1)"},
         {"array length on 2D", make(MTLTextureType2D, 80, 4, 4, 1, 1, 1, 2),
          "device newTextureWithDescriptor: type=2 4x4x1 format=80 levels=1 samples=1 array=2 -> nil (only array textures have an array length above 1)"},
+        // Every size within the limits, yet 2 TiB of bytes: refused before anything is allocated.
+        {"2 TiB array", make(MTLTextureType2DArray, 125, 8192, 8192, 1, 1, 1, 2048),
+         "device newTextureWithDescriptor: type=3 8192x8192x1 format=125 levels=1 samples=1 array=2048 -> nil (the texture "
+         "needs 2199023255552 bytes, above the device's budget of 2147483648)"},
+        {"3D past the budget", make(MTLTextureType3D, 125, 2048, 2048, 2048, 1, 1, 1),
+         "device newTextureWithDescriptor: type=7 2048x2048x2048 format=125 levels=1 samples=1 array=1 -> nil (the texture "
+         "needs 137438953472 bytes, above the device's budget of 2147483648)"},
     };
     for (const TextureCase& c : cases)
     {

@@ -1,0 +1,69 @@
+// EngineRegistration: the one list of engine classes, module calls and settings hooks the executables install.
+#include "player/EngineRegistration.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/FormatString.h"
+#include "gfx/GfxDeviceSelection.h"
+#include "object/ClassRegistry.h"
+#include "player/InputManager.h"
+#include "player/LevelLoading.h"
+#include "player/PlayerModuleCalls.h"
+#include "player/PlayerPrefs.h"
+#include "player/PreloadData.h"
+#include "player/TimeManager.h"
+#include "render/RenderClasses.h"
+#include "scripting/MonoBehaviour.h"
+#include "scripting/MonoManager.h"
+#include "scripting/TextAsset.h"
+#include "serialize/BuiltinAssetRegistry.h"
+#include "serialize/PlayerSettings.h"
+#include "serialize/QualitySettings.h"
+#include "serialize/SerializeClasses.h"
+
+namespace
+{
+int32_t EngineRegistrationGetIntPreference(const char* key, int32_t defaultValue)
+{
+    return UserDefaultsPrefs::GetInt(key, defaultValue);
+}
+} // namespace
+
+void HandOverPlayerClassCallbacks()
+{
+    HandOverSerializeClassCallbacks();
+    SetCoreClassCallbacks(ClassIDs::TimeManager, {&TimeManager::RegisterClass, &TimeManager::InitializeClass,
+                                                  nullptr, &TimeManager::CleanupClass});
+    SetCoreClassCallbacks(ClassIDs::InputManager, {&InputManager::RegisterClass, &InputManager::InitializeClass,
+                                                   nullptr, &InputManager::CleanupClass});
+    SetCoreClassCallbacks(ClassIDs::MonoManager, {&MonoManager::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::PreloadData, {&PreloadData::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
+    HandOverScriptingClassCallbacks();
+    HandOverRenderClassCallbacks();
+}
+
+void InstallPlayerModuleCalls()
+{
+    InstallLevelLoadingModuleCalls();
+    SET_PLAYER_MODULE_CALL(loadBuiltinResources, &InitializeBuiltinResources);
+
+    // The level-of-detail and texture hooks stay empty while those systems do not exist.
+    SetPlayerSettingsGraphicsQuery(&IsGfxDevicePresent);
+
+    QualitySettingsHooks quality;
+    quality.getIntPreference = &EngineRegistrationGetIntPreference;
+    SetQualitySettingsHooks(quality);
+}
+
+std::vector<std::string> ListRegisteredClasses()
+{
+    std::vector<int32_t> classIDs;
+    ClassRegistry::CollectDerivedClassIDs(ClassIDs::Object, classIDs, false);
+    std::sort(classIDs.begin(), classIDs.end());
+    std::vector<std::string> lines;
+    for (int32_t classID : classIDs)
+        lines.push_back(FormatString("%d %s", classID, ClassRegistry::GetClassName(classID).c_str()));
+    return lines;
+}

@@ -1,0 +1,213 @@
+// Tests of the player's one registration place: module calls set once, and what start-up reaches through them
+// (repaired time settings, the built-in resource table, the quality preference), each start in a child process.
+#include "player/EngineRegistration.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/Log.h"
+#include "gfx/GfxDeviceSelection.h"
+#include "gfx/RecordingGfxDevice.h"
+#include "kits/ios/Host.h"
+#include "object/ClassRegistry.h"
+#include "player/PlayerBridge.h"
+#include "player/PlayerModuleCalls.h"
+#include "player/PlayerPrefs.h"
+#include "player/TimeManager.h"
+#include "serialize/BuiltinAssetRegistry.h"
+#include "serialize/QualitySettings.h"
+#include "tests/support/LogCapture.h"
+
+namespace
+{
+int gFirstCalls = 0;
+int gSecondCalls = 0;
+
+int RegistrationConsoleToStderr(int32_t, const char* format, va_list args)
+{
+    return std::vfprintf(stderr, format, args);
+}
+
+GfxDevice* RegistrationCreateRecordingDevice()
+{
+    return new RecordingGfxDevice(RecordingGfxCapabilities{});
+}
+
+class EngineRegistrationTest : public testing::Test
+{
+protected:
+    // Each child is a fresh process (start-up starts threads, which a forked copy of this threaded process must
+    // not), so the folder is named after the test and the parent's process: a second child finds what the first
+    // one saved.
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        const bool inChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+        root = testing::TempDir() + "tavix-registration-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+               std::to_string(inChild ? getppid() : getpid());
+        bundle = root + "/Bundle";
+        if (!inChild)
+            std::filesystem::remove_all(root);
+        std::filesystem::create_directories(bundle + "/Data");
+    }
+    void TearDown() override
+    {
+        SetPlayerModuleCalls(PlayerModuleCalls());
+        std::filesystem::remove_all(root);
+    }
+
+    // Builds a data file from a JSON description with the data tool.
+    void BuildDataFile(const std::string& description, const std::string& output)
+    {
+        const std::string json = root + "/description.json";
+        std::ofstream(json) << description;
+        const std::string command = std::string(TAVIX_DATA_TOOL) + " build " + json + " \"" + output + "\"";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    // A mainData with the five settings managers and a time manager with the given stored fields.
+    void BuildMainData(const std::string& timeFields, int32_t storedQuality = 2)
+    {
+        BuildDataFile(R"({"objects": [
+            {"class": "PlayerSettings"}, {"class": "InputManager"},
+            {"class": "BuildSettings", "fields": {"levels": ["Assets/Main.scene"]}},
+            {"class": "GraphicsSettings"},
+            {"class": "QualitySettings", "fields": {"m_CurrentQuality": )" + std::to_string(storedQuality) + R"(}},
+            {"class": "TimeManager", "fields": {)" + timeFields + "}}]}",
+                      bundle + "/Data/mainData");
+    }
+
+    // The player's start-up as its main runs it: the registration place, the bridge, graphics on a recording
+    // device. Everything the child prints goes to standard error.
+    void StartPlayerInChild()
+    {
+        ioskit::HostConfig host;
+        host.bundlePath = bundle;
+        host.homePath = root + "/Home";
+        ioskit::ConfigureHost(host);
+        InstallPlayerModuleCalls();
+        static const char* const arguments[] = {"tavix-player", "-batchmode"};
+        InitEngineCommandLine(2, arguments);
+        SetConsolePrintHook(&RegistrationConsoleToStderr);
+        InitEngineNoGraphics(bundle.c_str());
+        ShellCallbacks shell;
+        shell.selectedRenderingAPI = [] { return 2; };
+        SetShellCallbacks(shell);
+        SetGfxDeviceCreator(kGfxRendererGLES20, &RegistrationCreateRecordingDevice);
+        StartEngineGraphics();
+    }
+
+    std::string root;
+    std::string bundle;
+};
+} // namespace
+
+TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
+{
+    SetPlayerModuleCalls(PlayerModuleCalls());
+    LogCapture capture;
+    EXPECT_TRUE(SET_PLAYER_MODULE_CALL(loadBuiltinResources, [] { ++gFirstCalls; }));
+    EXPECT_FALSE(SET_PLAYER_MODULE_CALL(loadBuiltinResources, [] { ++gSecondCalls; }));
+    GetPlayerModuleCalls().loadBuiltinResources();
+    EXPECT_EQ(gFirstCalls, 1);
+    EXPECT_EQ(gSecondCalls, 0);
+    EXPECT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Count("Player module call loadBuiltinResources is already set; the second setting is ignored\n"), 1);
+
+    // The player's whole registration, twice: every entry it sets is reported the second time.
+    SetPlayerModuleCalls(PlayerModuleCalls());
+    capture.Clear();
+    InstallPlayerModuleCalls();
+    EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
+    InstallPlayerModuleCalls();
+    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 6);
+    EXPECT_TRUE(capture.Contains("Player module call loadLevelBlocking is already set"));
+}
+
+TEST_F(EngineRegistrationTest, StoredTimeSettingsAreRepairedByThePlayersGlobalManagerLoad)
+{
+    const struct
+    {
+        const char* name;
+        const char* fields;
+        const char* expected;
+    } cases[] = {
+        {"zero fixed step", R"("Fixed Timestep": 0)", "fixed 0.0001 maximum 0.333333 scale 1\n"},
+        {"negative fixed step", R"("Fixed Timestep": -1)", "fixed 0.0001 maximum 0.333333 scale 1\n"},
+        {"negative maximum", R"("Maximum Allowed Timestep": -1)", "fixed 0.02 maximum 0.02 scale 1\n"},
+        {"huge scale", R"("m_TimeScale": 1e30)", "fixed 0.02 maximum 0.333333 scale 100\n"},
+        {"negative scale", R"("m_TimeScale": -3)", "fixed 0.02 maximum 0.333333 scale 0\n"},
+        {"sound settings", R"("Fixed Timestep": 0.01, "m_TimeScale": 2)", "fixed 0.01 maximum 0.333333 scale 2\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BuildMainData(c.fields);
+        EXPECT_EXIT(
+            {
+                StartPlayerInChild();
+                const TimeManager* time = TimeManager::Instance();
+                std::fprintf(stderr, "fixed %g maximum %g scale %g\n", time->GetFixedDeltaTime(),
+                             time->GetMaximumTimestep(), time->GetTimeScale());
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0), std::string("\n") + c.expected + "$");
+    }
+}
+
+TEST_F(EngineRegistrationTest, ThePlayerFindsABuiltinResourceByClassAndName)
+{
+    BuildMainData("");
+    // The built-in resource file, with one of the table's assets at its local ID.
+    BuildDataFile(R"({"objects": [{"class": "MonoScript", "pathID": 11998,
+                      "fields": {"m_Name": "DeveloperConsole", "m_ClassName": "DeveloperConsole"}}]})",
+                  bundle + "/Data/tavix default resources");
+    EXPECT_EXIT(
+        {
+            StartPlayerInChild();
+            const BuiltinAssetRegistry* registry = GetBuiltinAssetRegistry();
+            const int32_t monoScript = ClassRegistry::FindClassIDByName("MonoScript");
+            Object* found = registry->Find(monoScript, "DeveloperConsole");
+            std::fprintf(stderr, "entries %zu found %d\n", registry->GetEntries().size(),
+                         found != nullptr && found->GetClassID() == monoScript ? 1 : 0);
+            // Listed but of another class, and not listed at all: both null.
+            std::fprintf(stderr, "other class %d unlisted %d\n",
+                         registry->Find(ClassRegistry::FindClassIDByName("TextAsset"), "DeveloperConsole") ? 1 : 0,
+                         registry->Find(monoScript, "developerconsole") ? 1 : 0);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "entries 70 found 1\nother class 0 unlisted 0\n$");
+}
+
+TEST_F(EngineRegistrationTest, TheQualityLevelComesBackFromThePreferenceOnTheNextRun)
+{
+    BuildMainData("", 2);
+    // First run: the stored level; the game's scripts choose "Fast" and the preferences are saved at quit.
+    EXPECT_EXIT(
+        {
+            StartPlayerInChild();
+            std::fprintf(stderr, "quality %d\n", GetQualitySettings().GetCurrentIndex());
+            UserDefaultsPrefs::SetInt("TavixGraphicsQuality", 1);
+            UserDefaultsPrefs::Synchronize();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "quality 2\n$");
+    // Second run: the preference wins over the stored level.
+    EXPECT_EXIT(
+        {
+            StartPlayerInChild();
+            std::fprintf(stderr, "quality %d %s\n", GetQualitySettings().GetCurrentIndex(),
+                         GetQualitySettings().GetCurrent().name.c_str());
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "quality 1 Fast\n$");
+}
