@@ -211,6 +211,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tavix-player: no window could be opened, running headless\n");
         else
         {
+            std::fprintf(stderr, "tavix-player: showing the screen in a %dx%d window\n", desc.width, desc.height);
             window->PumpOnRunLoop(ioskit::RunLoop::Main());
             ioskit::HostWindow* shown = window.get();
             ioskit::RunLoop::Main().AddTurnEndObserver([shown] { ShowPresentedFrame(*shown); });

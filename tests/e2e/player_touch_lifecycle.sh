@@ -92,6 +92,17 @@ awk '{ for (i = 1; i <= NF; ++i) { if ($i == "time") game = $(i + 1); if ($i == 
      END { d = host - game; if (d < 0) d = -d; if (game < 1.9 || game > 2.1 || d > 1.0 / 30 + 1e-6) exit 1 }' \
     <<<"${summaries[0]}" || fail "game time does not follow the virtual clock: ${summaries[0]}"
 
+# --- A window, where SDL can open one: its own dummy video driver needs no display ---
+output="$(cd "$bundle" && SDL_VIDEODRIVER=dummy timeout 60 ./tavix-player --screen 200x120@2 --frames 6 --virtual-time \
+          --window 2>&1)"
+[ $? -eq 0 ] || fail "window run: exit status not 0"
+if grep -qF "tavix-player: no window could be opened" <<<"$output"; then
+    echo "SKIP window run: SDL has no video device here"
+else
+    grep -qxF "tavix-player: showing the screen in a 200x120 window" <<<"$output" || fail "no window was opened"
+    grep -qxF -- "-> applicationWillTerminate()" <<<"$output" || fail "the window run did not terminate"
+fi
+
 # --- Lifecycle signals on real time ---
 log="$bundle/run.log"
 (cd "$bundle" && exec ./tavix-player --screen 200x120@2 --headless >"$log" 2>&1) &

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 using ioskit::Application;
@@ -91,7 +92,7 @@ private:
             Send(SIGUSR1);
         else if (step == 1 && application.State() == ioskit::ApplicationState::Background)
             Send(SIGUSR2);
-        else if (step == 2 && s_ApplicationEvents.back() == "memory")
+        else if (step == 2 && std::count(s_ApplicationEvents.begin(), s_ApplicationEvents.end(), "memory") == 1)
             Send(SIGUSR1);
         else if (step == 3 && active)
             Send(SIGTERM);

@@ -393,6 +393,7 @@ TEST_F(TouchKeyboardTest, TouchScriptReplayDeliversStepsWhenDue)
     ASSERT_TRUE(ParseTouchScript("f2 began 0 10 60\nf2 began 1 30 60\nf3 ended 0 10 60\nf3 ended 1 30 60\n"
                                  "0.5 began 0 250 60\n0.5 ended 0 250 60\n",
                                  steps, error));
+    view->SetMultipleTouchEnabled(true);
     TouchScriptReplay replay(std::move(steps));
     replay.Advance(100.0, 0, TouchScreen::Main());
     EXPECT_TRUE(view->log.empty());
