@@ -5,7 +5,7 @@
 
 #include "kits/ios/Application.h"
 #include "kits/ios/DisplayLink.h"
-#include "kits/ios/NotificationCenter.h"
+#include "shell/LifeCycleListener.h"
 #include "kits/ios/View.h"
 #include "kits/ios/ViewController.h"
 #include "kits/ios/Window.h"
@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class DisplayConnection;
 class RenderPluginDelegate;
@@ -133,35 +132,6 @@ void PresentAfterFrame();
 void SetupMainDisplayRendering(int32_t& outWidth, int32_t& outHeight);
 // Installs the controller's answers into the shell's app-controller facts.
 void InstallAppControllerFacts();
-
-// An object that follows the application's lifecycle notifications (the render plug-ins do): it says which of
-// the six calls it answers, and only those are observed.
-enum class LifeCycleCall
-{
-    DidFinishLaunching,
-    DidBecomeActive,
-    WillResignActive,
-    DidEnterBackground,
-    WillEnterForeground,
-    WillTerminate,
-};
-
-class LifeCycleListener
-{
-public:
-    virtual ~LifeCycleListener() = default;
-    virtual bool RespondsTo(LifeCycleCall call) const = 0;
-    virtual void didFinishLaunching(const ioskit::Notification&) {}
-    virtual void didBecomeActive(const ioskit::Notification&) {}
-    virtual void willResignActive(const ioskit::Notification&) {}
-    virtual void didEnterBackground(const ioskit::Notification&) {}
-    virtual void willEnterForeground(const ioskit::Notification&) {}
-    virtual void willTerminate(const ioskit::Notification&) {}
-};
-
-// Observes each lifecycle notification the listener answers. The observers hold the listener weakly: once it
-// is gone they do nothing. The handles of the observers made are returned (for RemoveObserver).
-std::vector<ioskit::ObserverHandle> AddLifeCycleListener(const std::shared_ptr<LifeCycleListener>& listener);
 
 // The system font folders and fallback font names, each null-terminated.
 const char* const* GetSystemFontFolders();

@@ -300,7 +300,7 @@ TEST_F(TavixAppControllerTest, TheControllerStopsTheSensorsWhenItGoes)
 class RecordingLifeCycleListener : public LifeCycleListener
 {
 public:
-    bool RespondsTo(LifeCycleCall call) const override
+    bool AnswersLifeCycle(LifeCycleCall call) const override
     {
         return call == LifeCycleCall::DidBecomeActive || call == LifeCycleCall::DidEnterBackground ||
                call == LifeCycleCall::WillTerminate;
