@@ -13,10 +13,11 @@ namespace ioskit
 {
 namespace
 {
+// Never destroyed: windows held by other statics unregister during the exit handlers, in any order.
 std::vector<Window*>& WindowRegistry()
 {
-    static std::vector<Window*> windows;
-    return windows;
+    static std::vector<Window*>* windows = new std::vector<Window*>();
+    return *windows;
 }
 
 Window* s_KeyWindow = nullptr;
