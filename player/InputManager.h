@@ -108,6 +108,7 @@ public:
     bool IsQuitRequested() const { return quitRequested; }
     void SetQuitRequested(bool requested) { quitRequested = requested; }
     bool GetSimulateMouseWithTouches() const { return simulateMouseWithTouches; }
+    void SetSimulateMouseWithTouches(bool simulate) { simulateMouseWithTouches = simulate; }
 
     static void RegisterClass();
     // The key-name tables and the game pads' link to the manager live from class initialisation to clean-up.

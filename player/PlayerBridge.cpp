@@ -25,6 +25,7 @@
 #include "player/PlayerLoop.h"
 #include "player/PlayerModuleCalls.h"
 #include "player/PlayerPrefs.h"
+#include "player/MouseEmulation.h"
 #include "player/PlayerStartup.h"
 #include "player/PlayerState.h"
 #include "player/ScreenManager.h"
@@ -139,6 +140,8 @@ void StartEngineGraphics()
         BridgeStartupFailed("gfx intialization failed");
     StartSensors(GetAccelerometerFrequency());
     InitInputBridge();
+    ResetMouseEmulation();
+    SetTouchFrameHook(&EmulateMouseFromTouches);
 }
 
 void LoadFirstLevel()
@@ -174,7 +177,8 @@ void PrepareFrameInput()
     if (PlayerGetPause() != kPlayerRunning)
         return;
     SampleMotion();
-    PollGamePads();
+    // BeginInputFrame polls the pads as its last step: a second poll here would show a pause press down and
+    // up within one frame.
     BeginInputFrame();
 }
 

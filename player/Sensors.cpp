@@ -189,6 +189,11 @@ void StopSensors()
     s_SensorShell.queue.reset();
 }
 
+bool AreSensorsStarted()
+{
+    return s_SensorShell.motionManager != nullptr;
+}
+
 void SetSensorContentOrientation(int32_t orientation)
 {
     s_ContentOrientation.store(orientation);

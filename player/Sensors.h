@@ -22,6 +22,8 @@ void SetGyroscopeUpdates(bool enabled, float intervalSeconds);
 void StartSensors(int32_t accelerometerFrequency);
 // Stops every motion update and releases the motion manager and its queue.
 void StopSensors();
+// Whether the motion manager exists (started and not stopped since).
+bool AreSensorsStarted();
 
 // The content orientation of the main view (1 portrait, 2 upside down, 3 and 4 the landscapes); every sensor
 // vector is turned to it. Any thread may read it.

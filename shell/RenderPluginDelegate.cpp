@@ -11,6 +11,12 @@ std::shared_ptr<RenderPluginDelegate> s_RenderDelegate;
 void RenderPluginDelegate::mainDisplayInited(TavixDisplaySurfaceBase* surface)
 {
     mainDisplaySurface = surface;
+    if (!m_LifeCycleObservers.empty())
+        return;
+    // The observers hold the delegate weakly (a delegate that is not shared-owned is not registered) and do
+    // nothing once it is gone.
+    if (std::shared_ptr<RenderPluginDelegate> self = weak_from_this().lock())
+        m_LifeCycleObservers = AddLifeCycleListener(self);
 }
 
 template <typename Call>

@@ -2,6 +2,8 @@
 // that forwards every call to a list of delegates.
 #pragma once
 
+#include "shell/LifeCycleListener.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,17 +25,18 @@ enum class RenderDelegateCall
     OnWillTerminate,
 };
 
-class RenderPluginDelegate
+// A delegate is also a lifecycle listener: once the main display is ready it observes the lifecycle calls it
+// answers (none by default).
+class RenderPluginDelegate : public LifeCycleListener, public std::enable_shared_from_this<RenderPluginDelegate>
 {
 public:
-    virtual ~RenderPluginDelegate() = default;
 
     // Whether the delegate answers the call; the shell makes an optional call only to a delegate that does.
     virtual bool RespondsTo(RenderDelegateCall call) const { return call == RenderDelegateCall::MainDisplayInited; }
     // Whether the delegate conforms to the protocol (what an array delegate accepts as an element).
     virtual bool ConformsToProtocol() const { return true; }
 
-    // Keeps the surface.
+    // Keeps the surface and registers the delegate's lifecycle calls (once; only when it is shared-owned).
     virtual void mainDisplayInited(TavixDisplaySurfaceBase* surface);
     // The delegate may change the parameters before they are applied.
     virtual void onBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* /*params*/) {}
@@ -46,6 +49,9 @@ public:
     virtual void onWillTerminate() {}
 
     TavixDisplaySurfaceBase* mainDisplaySurface = nullptr; // not owned
+
+private:
+    std::vector<ioskit::ObserverHandle> m_LifeCycleObservers;
 };
 
 class RenderPluginArrayDelegate : public RenderPluginDelegate

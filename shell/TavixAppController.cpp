@@ -25,6 +25,7 @@
 #include "shell/TavixViewControllerBase.h"
 #include "shell/DeviceInfo.h"
 #include "kits/eagl/EAGLContext.h"
+#include "player/Sensors.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -171,6 +172,7 @@ TavixAppController::TavixAppController()
 
 TavixAppController::~TavixAppController()
 {
+    StopSensors();
     releaseViewHierarchy();
     if (_displayLink != nullptr)
         _displayLink->Invalidate();

@@ -5,6 +5,7 @@
 
 #include "kits/ios/Application.h"
 #include "kits/ios/DisplayLink.h"
+#include "shell/LifeCycleListener.h"
 #include "kits/ios/View.h"
 #include "kits/ios/ViewController.h"
 #include "kits/ios/Window.h"

@@ -47,10 +47,17 @@ std::map<std::string, DelegateFactory>& DelegateRegistry()
 // thread turns it into a main-queue call.
 int s_TerminationPipe[2] = {-1, -1};
 
-void ApplicationTerminationSignal(int)
+// The byte says which signal came: 1 termination, 2 background/foreground, 3 memory warning.
+void ApplicationTerminationSignal(int signal)
 {
-    const char byte = 1;
+    const char byte = signal == SIGUSR1 ? 2 : signal == SIGUSR2 ? 3 : 1;
     [[maybe_unused]] const ssize_t written = write(s_TerminationPipe[1], &byte, 1);
+}
+
+void ApplicationMemoryWarning()
+{
+    if (Application* application = Application::Shared())
+        application->ReceiveMemoryWarning();
 }
 
 void ApplicationResignAndQuit()
@@ -67,7 +74,7 @@ void ApplicationResignAndQuit()
 class TerminationSignalWatch
 {
 public:
-    TerminationSignalWatch()
+    explicit TerminationSignalWatch(bool lifecycleSignals) : m_LifecycleSignals(lifecycleSignals)
     {
         if (pipe(s_TerminationPipe) != 0)
             return;
@@ -76,11 +83,23 @@ public:
         sigemptyset(&action.sa_mask);
         sigaction(SIGTERM, &action, &m_PreviousTerm);
         sigaction(SIGINT, &action, &m_PreviousInt);
+        if (m_LifecycleSignals)
+        {
+            sigaction(SIGUSR1, &action, &m_PreviousUsr1);
+            sigaction(SIGUSR2, &action, &m_PreviousUsr2);
+        }
         m_Watcher = std::thread([] {
             char byte = 0;
             // A zero byte is the watch ending; anything else is a signal.
             while (read(s_TerminationPipe[0], &byte, 1) == 1 && byte != 0)
-                RunLoop::Main().DispatchAsync(&ApplicationResignAndQuit);
+            {
+                if (byte == 2)
+                    RunLoop::Main().DispatchAsync(&ToggleApplicationBackground);
+                else if (byte == 3)
+                    RunLoop::Main().DispatchAsync(&ApplicationMemoryWarning);
+                else
+                    RunLoop::Main().DispatchAsync(&ApplicationResignAndQuit);
+            }
         });
     }
 
@@ -90,6 +109,11 @@ public:
             return;
         sigaction(SIGTERM, &m_PreviousTerm, nullptr);
         sigaction(SIGINT, &m_PreviousInt, nullptr);
+        if (m_LifecycleSignals)
+        {
+            sigaction(SIGUSR1, &m_PreviousUsr1, nullptr);
+            sigaction(SIGUSR2, &m_PreviousUsr2, nullptr);
+        }
         const char stop = 0;
         [[maybe_unused]] const ssize_t written = write(s_TerminationPipe[1], &stop, 1);
         m_Watcher.join();
@@ -101,7 +125,10 @@ public:
 private:
     struct sigaction m_PreviousTerm{};
     struct sigaction m_PreviousInt{};
+    struct sigaction m_PreviousUsr1{};
+    struct sigaction m_PreviousUsr2{};
     std::thread m_Watcher;
+    bool m_LifecycleSignals = false;
 };
 }
 
@@ -309,6 +336,31 @@ Rect Application::StatusBarFrame() const
     return MakeRect(0.0, 0.0, width, 20.0);
 }
 
+void SendApplicationToBackground()
+{
+    if (Application* application = Application::Shared())
+        application->EnterBackground();
+}
+
+void ReturnApplicationToForeground()
+{
+    Application* application = Application::Shared();
+    if (application == nullptr || !application->EnterForeground())
+        return;
+    application->BecomeActive();
+}
+
+void ToggleApplicationBackground()
+{
+    Application* application = Application::Shared();
+    if (application == nullptr)
+        return;
+    if (application->State() == ApplicationState::Background)
+        ReturnApplicationToForeground();
+    else
+        SendApplicationToBackground();
+}
+
 void Application::Quit()
 {
     RunLoop::Main().Quit();
@@ -336,7 +388,7 @@ int ApplicationMain(int argc, char** argv, const std::string& delegateClassName,
 
     std::unique_ptr<TerminationSignalWatch> signalWatch;
     if (options.handleTerminationSignals)
-        signalWatch = std::make_unique<TerminationSignalWatch>();
+        signalWatch = std::make_unique<TerminationSignalWatch>(options.handleLifecycleSignals);
 
     RunLoop& loop = RunLoop::Main();
     application.FinishLaunching(options.launchOptions);

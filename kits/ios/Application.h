@@ -152,7 +152,16 @@ struct ApplicationRunOptions
     // SIGTERM and SIGINT make the application resign active and terminate (not when running under a
     // test that wants the signals for itself).
     bool handleTerminationSignals = true;
+    // With the termination signals: SIGUSR1 sends the application to the background or brings it back,
+    // SIGUSR2 is a memory warning (as the device's own events would).
+    bool handleLifecycleSignals = false;
 };
+
+// The device's home button and return: into the background (resigning first), and back to the foreground and
+// active; nothing when the state does not allow it. The toggle picks by the current state.
+void SendApplicationToBackground();
+void ReturnApplicationToForeground();
+void ToggleApplicationBackground();
 
 // Runs the application; 0 after it terminated, 1 when the delegate class is unknown.
 // A termination signal (or closing the host window) resigns active, then quits the run loop, after which

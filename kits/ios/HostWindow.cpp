@@ -146,6 +146,17 @@ bool HostWindow::PumpEvents()
             else if (event.key.keysym.sym == SDLK_BACKSPACE)
                 SystemKeyboard::Main().PressBackspace();
             break;
+        case SDL_WINDOWEVENT:
+            // Minimising is the device's home button; restoring brings the application back.
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            {
+                TouchScreen::Main().CancelAll(now);
+                m_MouseDown = false;
+                SendApplicationToBackground();
+            }
+            else if (event.window.event == SDL_WINDOWEVENT_RESTORED)
+                ReturnApplicationToForeground();
+            break;
         case SDL_QUIT:
             m_Closed = true;
             TouchScreen::Main().CancelAll(now);

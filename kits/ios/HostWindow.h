@@ -1,6 +1,7 @@
 // HostWindow: the SDL2 window that shows the main screen when the host has a display, and feeds its input back:
 // the mouse as a finger on the key window, typed text and Return/Backspace to the on-screen keyboard, and
-// closing the window as the end of the application (it resigns active, then the run loop quits).
+// minimising and restoring as going to the background and back, and closing the window as the end of the
+// application (it resigns active, then the run loop quits).
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "kits/ios/GameController.h"
 #include "kits/ios/Motion.h"
 #include "kits/ios/RunLoop.h"
+#include "player/PlayerBridge.h"
 #include "player/TouchInput.h"
 #include "player/tests/PlayerFixture.h"
 
@@ -333,6 +334,19 @@ TEST_F(GamePadTest, APausePressIsButtonZeroForOneFrame)
     pad->PressPause();
     ioskit::RunLoop::Main().RunTurns(1);
     BeginInputFrame();
+    EXPECT_FALSE(padInput.Key("joystick 1 button 0"));
+}
+
+// The shell's per-frame input step polls once: a pause press is down for the whole frame, up in the next.
+TEST_F(GamePadTest, TheFrameInputStepPollsThePadsOnce)
+{
+    ioskit::GameController* pad = ioskit::GameController::ConnectVirtual("Pad", true);
+    PrepareFrameInput();  // installs the pause handler
+    pad->PressPause();
+    ioskit::RunLoop::Main().RunTurns(1);
+    PrepareFrameInput();
+    EXPECT_TRUE(padInput.Key("joystick 1 button 0"));
+    PrepareFrameInput();
     EXPECT_FALSE(padInput.Key("joystick 1 button 0"));
 }
 

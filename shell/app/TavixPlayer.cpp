@@ -1,128 +1,56 @@
 // tavix-player: the game. The shell's entry on the host device, with the engine's bridge as the engine calls.
 //
-// Host options (taken off the command line before the engine sees it):
+// Host options (taken off the command line before the engine sees it; kPlayerUsage lists them):
 //   --screen WxH[@scale]   the main screen in points and its scale
 //   --frames N             terminate after N display-link firings
 //   --virtual-time         run the run loop on virtual time (the clock advances by refreshes, not waits)
 //   --frame-clock SECONDS  the game's clock advances by exactly SECONDS per display-link firing
 //   --screenshot PATH      at termination, the main view's last presented frame as a PNG
-//   --list-classes, --help (see kPlayerUsage)
+//   --touch-script FILE    replays the file's timed touches through the host's touch screen
+//   --input-trace          prints each frame's input (touches, emulated mouse) and game time
+//   --window               opens a host window (the default when a display exists); --headless opens none
+//   --list-classes, --help
 // A refused option prints its reason and the usage and exits with status 2.
+//
+// SIGUSR1 sends the application to the background or brings it back, SIGUSR2 is a memory warning.
 #include "core/FormatString.h"
 #include "core/PlatformTime.h"
-#include "gfx/gles/GLESContextCalls.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
 #include "kits/eagl/EAGLDrawable.h"
 #include "kits/eagl/HostFrameImage.h"
 #include "kits/ios/Clock.h"
 #include "kits/ios/DisplayLink.h"
 #include "kits/ios/Geometry.h"
 #include "kits/ios/Host.h"
+#include "kits/ios/HostWindow.h"
 #include "kits/ios/NotificationCenter.h"
-#include "platform_ios/GLESContextBridge.h"
+#include "kits/ios/RunLoop.h"
+#include "kits/ios/Touch.h"
+#include "kits/ios/TouchScript.h"
 #include "player/EngineRegistration.h"
-#include "player/PlayerBridge.h"
 #include "player/PlayerStartup.h"
-#include "player/ScreenManagerIPhone.h"
-#include "shell/BridgeDisplayCalls.h"
-#include "shell/DisplayManager.h"
-#include "shell/EngineCalls.h"
-#include "shell/RenderingAPISelection.h"
+#include "player/iPhoneUtilities.h"
 #include "shell/ShellMain.h"
 #include "shell/TavixAppController.h"
 #include "shell/TavixView.h"
+#include "shell/app/PlayerWiring.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-void InstallBridgeEngineCalls()
-{
-    EngineCalls calls = GetEngineCalls();
-    calls.initEngineCommandLine = &InitEngineCommandLine;
-    calls.initEngineNoGraphics = &InitEngineNoGraphics;
-    calls.startEngineGraphics = &StartEngineGraphics;
-    calls.loadFirstLevel = &LoadFirstLevel;
-    calls.runPlayerFrame = &RunPlayerFrame;
-    calls.runPlayerLoopOnce = &RunPlayerLoopOnce;
-    calls.prepareFrameInput = &PrepareFrameInput;
-    calls.setPlayerPaused = &SetPlayerPaused;
-    calls.setPlayerFocus = &SetPlayerFocus;
-    calls.cleanupEngine = &CleanupEngine;
-    calls.getTargetFrameRate = &GetTargetFrameRate;
-    calls.waitForGPU = &WaitForGPU;
-    calls.getRequestedOrientation = &GetRequestedOrientation;
-    calls.isAutorotationAllowed = &IsAutorotationAllowed;
-    calls.routeConsoleToPlatformLogIfNeeded = &RouteConsoleToPlatformLogIfNeeded;
-    calls.receivedLocalNotification = &ReceivedLocalNotification;
-    calls.receivedRemoteNotification = &ReceivedRemoteNotification;
-    calls.receivedDeviceToken = &ReceivedDeviceToken;
-    calls.failedToRegisterForRemoteNotifications = &FailedToRegisterForRemoteNotifications;
-    calls.isPlayerPaused = &IsPlayerPaused;
-    calls.isRenderingAPIAllowed = &IsRenderingAPIAllowed;
-    calls.getTargetResolutionSetting = &GetTargetResolutionSetting;
-    calls.getUse32BitDisplayBuffer = &GetUse32BitDisplayBuffer;
-    calls.getUse24BitDepthBuffer = &GetUse24BitDepthBuffer;
-    calls.getUseOSAutorotation = &GetUseOSAutorotation;
-    calls.getAntiAliasingSamples = &GetAntiAliasingSamples;
-    calls.onUpdateSurfaceSize = &OnUpdateSurfaceSize;
-    calls.getTargetResolution = [](int32_t& width, int32_t& height) { GetTargetResolution(&width, &height); };
-    calls.getSystemResolution = [](int32_t& width, int32_t& height) { GetSystemResolution(&width, &height); };
-    calls.requestResolution = &RequestResolution;
-    AddBridgeDisplayCalls(calls);
-    SetEngineCalls(calls);
-
-    ShellCallbacks shell;
-    shell.selectedRenderingAPI = &SelectedRenderingAPI;
-    shell.notifyGfxInited = [] {
-        if (TavixAppController* controller = TavixAppController::Current())
-            controller->callbackGfxInited();
-    };
-    shell.notifyPresent = [](const TavixFrameStats& stats) {
-        if (TavixAppController* controller = TavixAppController::Current())
-            controller->callbackPresent(stats);
-    };
-    shell.notifyFramerateChange = [](int32_t framesPerSecond) {
-        if (TavixAppController* controller = TavixAppController::Current())
-            controller->callbackFramerateChange(framesPerSecond);
-    };
-    SetShellCallbacks(shell);
-}
-
-// The OpenGL ES devices reach the shell's context through the platform layer.
-void InstallGraphicsDevices()
-{
-    GLESContextServices services;
-    services.getMainGLESContext = &GetMainGLESContext;
-    services.setupMainDisplayRendering = [](int& width, int& height) { SetupMainDisplayRendering(width, height); };
-    services.fetchMainDisplayContext = &GetMainDisplayGLContext;
-    SetGLESContextServices(std::move(services));
-
-    GLESContextCalls context;
-    context.prepareContext = &GLESContextInit;
-    context.makeMainContextCurrent = &GLESContextMakeCurrent;
-    context.clearCurrentContext = &GLESContextClearCurrent;
-    context.isContextValid = &GLESContextIsValid;
-    context.queryContextRecreated = &GLESContextHandleInvalid;
-    context.shutdownContext = &GLESContextDestroy;
-    SetGLESContextCalls(context);
-    RegisterGLESDevices();
-}
-
 std::string s_ScreenshotPath;
+eagl::EAGLDrawable* PresentingLayer();
 
 // Written when the application terminates, while the view still holds its last frame.
 void WriteTerminationScreenshot()
 {
-    TavixAppController* controller = TavixAppController::Current();
-    eagl::EAGLDrawable* layer = controller != nullptr && controller->tavixView() != nullptr
-                                    ? controller->tavixView()->EAGLLayer()
-                                    : nullptr;
+    eagl::EAGLDrawable* layer = PresentingLayer();
     std::string error = "no frame was presented";
     if (layer == nullptr || layer->PresentedFrameCount() == 0 ||
         !eagl::WriteHostFrameImagePNG(layer->PresentedFrame(), s_ScreenshotPath, &error))
@@ -132,6 +60,48 @@ void WriteTerminationScreenshot()
     }
     std::fprintf(stderr, "tavix-player: presented frame %llu written to \"%s\"\n",
                  static_cast<unsigned long long>(layer->PresentedFrameCount()), s_ScreenshotPath.c_str());
+}
+
+eagl::EAGLDrawable* PresentingLayer()
+{
+    TavixAppController* controller = TavixAppController::Current();
+    return controller != nullptr && controller->tavixView() != nullptr ? controller->tavixView()->EAGLLayer() : nullptr;
+}
+
+// Once the game UI is up, the touch script's steps go to the touch screen as they fall due: frames are counted
+// from that moment, and so is the script's time.
+void ReplayTouchScript(ioskit::TouchScriptReplay& replay)
+{
+    static uint64_t s_StartFires = 0;
+    static bool s_Started = false;
+    if (replay.Finished() || !GetAppControllerState().engineReady)
+        return;
+    if (!s_Started)
+    {
+        s_Started = true;
+        s_StartFires = ioskit::DisplayLink::TotalFireCount();
+    }
+    replay.Advance(ioskit::RunLoop::Main().Now(), ioskit::DisplayLink::TotalFireCount() - s_StartFires,
+                   ioskit::TouchScreen::Main());
+}
+
+// The window shows each newly presented frame.
+void ShowPresentedFrame(ioskit::HostWindow& window)
+{
+    static uint64_t s_Shown = 0;
+    const eagl::EAGLDrawable* layer = PresentingLayer();
+    if (layer == nullptr || layer->PresentedFrameCount() == s_Shown)
+        return;
+    s_Shown = layer->PresentedFrameCount();
+    const eagl::HostFrameImage& frame = layer->PresentedFrame();
+    window.Blit(frame.width, frame.height, frame.rgba.data());
+}
+
+void PrintRunSummary()
+{
+    const PlayerRunSummary& summary = GetPlayerRunSummary();
+    std::fprintf(stderr, "tavix-player: %llu frames ran, game time %.6f s, host clock %.6f s\n",
+                 static_cast<unsigned long long>(summary.framesRun), summary.gameTime, ioskit::HostSeconds());
 }
 
 // The stand-in device's largest drawable side, in pixels: a bigger screen could never be presented.
@@ -147,6 +117,9 @@ struct PlayerCommandLine
     std::string screenshotPath;
     bool help = false;
     bool listClasses = false;
+    std::unique_ptr<ioskit::TouchScriptReplay> touchScript;
+    PlayerWiringOptions wiring;
+    int windowChoice = -1;              // -1: a window when a display exists, 0: none, 1: always
     std::vector<char*> engineArguments; // the program name and every word that is not a host option
 };
 
@@ -157,6 +130,10 @@ const char kPlayerUsage[] =
     "  --virtual-time         run the run loop on virtual time (the clock advances by refreshes, not waits)\n"
     "  --frame-clock SECONDS  the game's clock advances by exactly SECONDS per display-link firing\n"
     "  --screenshot PATH      at termination, the main view's last presented frame as a PNG\n"
+    "  --touch-script FILE    replay the file's timed touches through the host's touch screen\n"
+    "  --input-trace          print each frame's input (touches, emulated mouse) and game time\n"
+    "  --window               open a host window (the default when a display exists)\n"
+    "  --headless             open no window\n"
     "  --list-classes         print the engine classes this player registers, then exit\n"
     "  --help                 print this text, then exit\n";
 
@@ -217,6 +194,16 @@ std::string ParseFrameClock(const char* text, PlayerCommandLine& commandLine)
     return {};
 }
 
+std::string ParseTouchScript(const char* path, PlayerCommandLine& commandLine)
+{
+    std::vector<ioskit::TouchScriptStep> steps;
+    std::string error;
+    if (!ioskit::LoadTouchScript(path, steps, error))
+        return FormatString("bad --touch-script file \"%s\": %s", path, error.c_str());
+    commandLine.touchScript = std::make_unique<ioskit::TouchScriptReplay>(std::move(steps));
+    return {};
+}
+
 // One row per host option. A new option is one more row; its parser returns the reason it refuses the value.
 struct PlayerOption
 {
@@ -235,6 +222,11 @@ const PlayerOption kPlayerOptions[] = {
          c.screenshotPath = value;
          return c.screenshotPath.empty() ? std::string("--screenshot needs a file path") : std::string();
      }},
+    {"--touch-script", true, &ParseTouchScript},
+    {"--input-trace", false,
+     [](const char*, PlayerCommandLine& c) { c.wiring.inputTrace = true; return std::string(); }},
+    {"--window", false, [](const char*, PlayerCommandLine& c) { c.windowChoice = 1; return std::string(); }},
+    {"--headless", false, [](const char*, PlayerCommandLine& c) { c.windowChoice = 0; return std::string(); }},
     {"--list-classes", false, [](const char*, PlayerCommandLine& c) { c.listClasses = true; return std::string(); }},
     {"--help", false, [](const char*, PlayerCommandLine& c) { c.help = true; return std::string(); }},
 };
@@ -309,18 +301,53 @@ int main(int argc, char** argv)
         ioskit::DisplayLink::UseFixedFrameClock(commandLine.frameClockSeconds);
         SetMonotonicClockSource(&ioskit::DisplayLink::FrameClockSeconds);
     }
+    else
+    {
+        // One clock: the engine's, the frame statistics' and the display link's all read the host's (virtual or
+        // real) ticks, unless the game's clock steps by frames.
+        InstallPlatformMonotonicClock();
+    }
     s_ScreenshotPath = commandLine.screenshotPath;
 
     // The one registration place of this executable; the classes are handed over by start-up itself.
     InstallPlayerModuleCalls();
     if (commandLine.listClasses)
         return PrintRegisteredClasses();
-    InstallBridgeEngineCalls();
-    InstallGraphicsDevices();
+    InstallPlayerWiring(commandLine.wiring);
+    commandLine.runOptions.handleLifecycleSignals = true;
+
+    std::unique_ptr<ioskit::HostWindow> window;
+    const int windowChoice = commandLine.windowChoice;
+    if (windowChoice == 1 || (windowChoice == -1 && ioskit::HostWindow::DisplayAvailable()))
+    {
+        ioskit::HostWindowDesc desc;
+        desc.width = host.device.screenWidthPoints;
+        desc.height = host.device.screenHeightPoints;
+        window = ioskit::HostWindow::Open(desc);
+        if (window == nullptr)
+            std::fprintf(stderr, "tavix-player: no window could be opened, running headless\n");
+        else
+        {
+            std::fprintf(stderr, "tavix-player: showing the screen in a %dx%d window\n", desc.width, desc.height);
+            window->PumpOnRunLoop(ioskit::RunLoop::Main());
+            ioskit::HostWindow* shown = window.get();
+            ioskit::RunLoop::Main().AddTurnEndObserver([shown] { ShowPresentedFrame(*shown); });
+        }
+    }
+    if (commandLine.touchScript != nullptr)
+    {
+        ioskit::TouchScriptReplay* replay = commandLine.touchScript.get();
+        ioskit::RunLoop::Main().AddTurnEndObserver([replay] { ReplayTouchScript(*replay); });
+    }
+    ioskit::NotificationCenter::Default().AddObserver("UIApplicationWillTerminateNotification", nullptr,
+                                                      [](const ioskit::Notification&) { PrintRunSummary(); });
     if (!s_ScreenshotPath.empty())
         ioskit::NotificationCenter::Default().AddObserver("UIApplicationWillTerminateNotification", nullptr,
                                                           [](const ioskit::Notification&) { WriteTerminationScreenshot(); });
     std::vector<char*>& engineArguments = commandLine.engineArguments;
     engineArguments.push_back(nullptr);
-    return TavixMain(static_cast<int>(engineArguments.size()) - 1, engineArguments.data(), commandLine.runOptions);
+    const int status =
+        TavixMain(static_cast<int>(engineArguments.size()) - 1, engineArguments.data(), commandLine.runOptions);
+    window.reset();
+    return status;
 }

@@ -2,6 +2,7 @@
 // parameters taking effect.
 #include "shell/RenderPluginDelegate.h"
 
+#include "kits/ios/NotificationCenter.h"
 #include "shell/TavixDisplaySurface.h"
 #include "tests/support/LogCapture.h"
 
@@ -94,3 +95,30 @@ TEST_F(RenderPluginDelegateTest, NonConformingElementIsReportedAndStillCalled)
 }
 
 } // namespace
+
+// Once the main display is ready a delegate hears the lifecycle calls it answers, registered only once.
+TEST_F(RenderPluginDelegateTest, ReadyDelegateFollowsTheLifecycleItAnswers)
+{
+    struct LifeCycleDelegate : RecordingDelegate
+    {
+        LifeCycleDelegate() : RecordingDelegate({RenderDelegateCall::MainDisplayInited}) {}
+        bool AnswersLifeCycle(LifeCycleCall call) const override { return call == LifeCycleCall::WillTerminate; }
+        void didBecomeActive(const ioskit::Notification&) override { calls.push_back("didBecomeActive"); }
+        void willTerminate(const ioskit::Notification&) override { calls.push_back("willTerminate"); }
+    };
+    auto delegate = std::make_shared<LifeCycleDelegate>();
+    ioskit::NotificationCenter::Default().Post("UIApplicationWillTerminateNotification", nullptr);
+    SetRenderDelegate(delegate);
+    NotifyRenderDelegateMainDisplayInited(nullptr);
+    NotifyRenderDelegateMainDisplayInited(nullptr);
+    ioskit::NotificationCenter::Default().Post("UIApplicationDidBecomeActiveNotification", nullptr);
+    ioskit::NotificationCenter::Default().Post("UIApplicationWillTerminateNotification", nullptr);
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"inited", "inited", "willTerminate"}));
+
+    // Gone, it is not called.
+    std::weak_ptr<LifeCycleDelegate> weak = delegate;
+    SetRenderDelegate(nullptr);
+    delegate.reset();
+    ASSERT_TRUE(weak.expired());
+    ioskit::NotificationCenter::Default().Post("UIApplicationWillTerminateNotification", nullptr);
+}

@@ -1,5 +1,6 @@
 // Tests of the application object: delegates by class name, the lifecycle and its notifications.
 #include "kits/ios/Application.h"
+#include "kits/ios/Clock.h"
 #include "kits/ios/NotificationCenter.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/UserDefaults.h"
@@ -7,6 +8,9 @@
 #include "kits/ios/tests/HostFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
 
 using ioskit::Application;
 
@@ -58,6 +62,53 @@ public:
     }
 };
 
+// Sends itself the lifecycle signals one at a time, each once the previous one has been handled.
+class SignalledDelegate : public ioskit::ApplicationDelegate
+{
+public:
+    void DidBecomeActive(Application& application) override
+    {
+        s_ApplicationEvents.push_back("active");
+        if (started)
+            return;
+        started = true;
+        deadline = ioskit::RunLoop::Main().Now() + 30.0;
+        ioskit::RunLoop::Main().AddTimer(0.005, true, [this, &application] { Step(application); });
+    }
+    void WillResignActive(Application&) override { s_ApplicationEvents.push_back("resign"); }
+    void DidEnterBackground(Application&) override { s_ApplicationEvents.push_back("background"); }
+    void WillEnterForeground(Application&) override { s_ApplicationEvents.push_back("foreground"); }
+    void DidReceiveMemoryWarning(Application&) override { s_ApplicationEvents.push_back("memory"); }
+    void WillTerminate(Application&) override { s_ApplicationEvents.push_back("terminate"); }
+
+private:
+    void Step(Application& application)
+    {
+        // A lost signal fails the test instead of hanging it.
+        if (ioskit::RunLoop::Main().Now() > deadline)
+            application.Quit();
+        const bool active = application.State() == ioskit::ApplicationState::Active;
+        if (step == 0 && active)
+            Send(SIGUSR1);
+        else if (step == 1 && application.State() == ioskit::ApplicationState::Background)
+            Send(SIGUSR2);
+        else if (step == 2 && std::count(s_ApplicationEvents.begin(), s_ApplicationEvents.end(), "memory") == 1)
+            Send(SIGUSR1);
+        else if (step == 3 && active)
+            Send(SIGTERM);
+    }
+    void Send(int signal)
+    {
+        ++step;
+        std::raise(signal);
+    }
+
+    bool started = false;
+    int step = 0;
+    double deadline = 0.0;
+};
+
+const ioskit::DelegateClassRegistration<SignalledDelegate> kSignalledRegistration("SignalledDelegate");
 const ioskit::DelegateClassRegistration<RecordingDelegate> kRecordingRegistration("RecordingDelegate");
 const ioskit::DelegateClassRegistration<SubclassDelegate> kSubclassRegistration("SubclassDelegate");
 
@@ -130,6 +181,27 @@ TEST_F(ApplicationTest, LifecycleStepsFollowTheDevicesStateMachine)
                                        "foreground", "UIApplicationWillEnterForegroundNotification",
                                        "active", "UIApplicationDidBecomeActiveNotification",
                                        "terminate", "UIApplicationWillTerminateNotification"}));
+}
+
+// SIGUSR1 goes to the background and back, SIGUSR2 is a memory warning; the dispositions are restored after.
+TEST_F(ApplicationTest, LifecycleSignalsDriveTheApplication)
+{
+    ioskit::UseRealTime();
+    ioskit::ApplicationRunOptions options;
+    options.handleLifecycleSignals = true;
+        EXPECT_EQ(ioskit::ApplicationMain(0, nullptr, "SignalledDelegate", options), 0);
+    std::vector<std::string> delegateEvents;
+    for (const std::string& event : s_ApplicationEvents)
+        if (event.rfind("UIApplication", 0) != 0)
+            delegateEvents.push_back(event);
+    EXPECT_EQ(delegateEvents, (std::vector<std::string>{"active", "resign", "background", "memory", "foreground",
+                                                        "active", "resign", "terminate"}));
+    for (int signal : {SIGUSR1, SIGUSR2, SIGTERM})
+    {
+        struct sigaction current{};
+        sigaction(signal, nullptr, &current);
+        EXPECT_EQ(current.sa_handler, SIG_DFL) << signal;
+    }
 }
 
 TEST_F(ApplicationTest, SystemCallbacksReachTheDelegate)

@@ -1,5 +1,7 @@
 // Tests of touch delivery, text inputs, the system keyboard, the toolbar and the host window's input.
+#include "kits/ios/Application.h"
 #include "kits/ios/HostWindow.h"
+#include "kits/ios/TouchScript.h"
 #include "kits/ios/NotificationCenter.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/SystemKeyboard.h"
@@ -305,5 +307,109 @@ TEST_F(TouchKeyboardTest, HostWindowTurnsMouseAndTextIntoTouchesAndKeys)
     host.reset();
     EXPECT_EQ(HostWindow::Current(), nullptr);
     unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST_F(TouchKeyboardTest, HostWindowMinimiseAndRestoreAreBackgroundAndForeground)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Application application(nullptr);
+    ASSERT_TRUE(application.BecomeActive());
+    std::unique_ptr<HostWindow> host = HostWindow::Open({"kit test", 320, 480});
+    ASSERT_NE(host, nullptr);
+    auto windowEvent = [](Uint8 what) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        SDL_PushEvent(&event);
+    };
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_TRUE(host->PumpEvents());
+    EXPECT_EQ(application.State(), ApplicationState::Background);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_TRUE(host->PumpEvents());
+    EXPECT_EQ(application.State(), ApplicationState::Active);
+    host.reset();
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST_F(TouchKeyboardTest, TouchScriptLinesAndTheirErrors)
+{
+    std::vector<TouchScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(ParseTouchScript("# a comment\n\n0.5 began 0 10 20\n  f3 moved 1 -1.5 2e1 \n4f ended 127 0 0\n"
+                                 "1.25s cancelled 2 3 4\n",
+                                 steps, error))
+        << error;
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_FALSE(steps[0].byFrame);
+    EXPECT_EQ(steps[0].seconds, 0.5);
+    EXPECT_EQ(steps[0].finger.phase, TouchPhase::Began);
+    EXPECT_EQ(steps[0].finger.location.x, 10.0);
+    EXPECT_EQ(steps[0].finger.location.y, 20.0);
+    EXPECT_EQ(steps[0].line, 3);
+    EXPECT_TRUE(steps[1].byFrame);
+    EXPECT_EQ(steps[1].frame, 3);
+    EXPECT_EQ(steps[1].finger.fingerId, 1);
+    EXPECT_EQ(steps[1].finger.location.x, -1.5);
+    EXPECT_EQ(steps[1].finger.location.y, 20.0);
+    EXPECT_EQ(steps[2].frame, 4);
+    EXPECT_EQ(steps[2].finger.fingerId, 127);
+    EXPECT_EQ(steps[3].seconds, 1.25);
+    EXPECT_EQ(steps[3].finger.phase, TouchPhase::Cancelled);
+
+    struct BadCase
+    {
+        const char* text;
+        const char* error;
+    };
+    const BadCase cases[] = {
+        {"0.5 began 0 10", "line 1: expected <when> <phase> <finger> <x> <y>"},
+        {"\n0.5 tap 0 10 20", "line 2: unknown phase \"tap\" (began, moved, ended, cancelled)"},
+        {"-1 began 0 10 20", "line 1: bad time \"-1\" (seconds, or f<frame> from 1)"},
+        {"f0 began 0 10 20", "line 1: bad time \"f0\" (seconds, or f<frame> from 1)"},
+        {"f1.5 began 0 10 20", "line 1: bad time \"f1.5\" (seconds, or f<frame> from 1)"},
+        {"nan began 0 10 20", "line 1: bad time \"nan\" (seconds, or f<frame> from 1)"},
+        {"1 began 128 10 20", "line 1: bad finger \"128\" (0-127)"},
+        {"1 began 0.5 10 20", "line 1: bad finger \"0.5\" (0-127)"},
+        {"1 began 0 x 20", "line 1: bad position \"x 20\""},
+        {"1 began 0 10 inf", "line 1: bad position \"10 inf\""},
+    };
+    for (const BadCase& c : cases)
+    {
+        steps.assign(1, TouchScriptStep{});
+        EXPECT_FALSE(ParseTouchScript(c.text, steps, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(steps.size(), 1u) << "a failed parse leaves the steps alone";
+    }
+    EXPECT_FALSE(LoadTouchScript(root + "/missing.txt", steps, error));
+    EXPECT_EQ(error, "cannot be read");
+}
+
+// Frame steps wait for the frame before theirs; time steps for their time; same-time fingers are one event.
+TEST_F(TouchKeyboardTest, TouchScriptReplayDeliversStepsWhenDue)
+{
+    std::vector<TouchScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(ParseTouchScript("f2 began 0 10 60\nf2 began 1 30 60\nf3 ended 0 10 60\nf3 ended 1 30 60\n"
+                                 "0.5 began 0 250 60\n0.5 ended 0 250 60\n",
+                                 steps, error));
+    view->SetMultipleTouchEnabled(true);
+    TouchScriptReplay replay(std::move(steps));
+    replay.Advance(100.0, 0, TouchScreen::Main());
+    EXPECT_TRUE(view->log.empty());
+    replay.Advance(100.1, 1, TouchScreen::Main());
+    ASSERT_EQ(view->log.size(), 2u);
+    EXPECT_EQ(view->log[0], "began phase 0 taps 1 at 10,20 from 10,20 t 100.1 of 2");
+    EXPECT_EQ(view->log[1], "began phase 0 taps 1 at 30,20 from 30,20 t 100.1 of 2");
+    // The time steps wait behind the frame steps.
+    replay.Advance(100.6, 1, TouchScreen::Main());
+    EXPECT_EQ(view->log.size(), 2u);
+    replay.Advance(100.6, 2, TouchScreen::Main());
+    // The ends, then the time steps: the same finger twice at one time is two events.
+    ASSERT_EQ(view->log.size(), 6u);
+    EXPECT_EQ(view->log[2], "ended phase 3 taps 1 at 10,20 from 10,20 t 100.6 of 2");
+    EXPECT_EQ(view->log[4], "began phase 0 taps 1 at 250,20 from 250,20 t 100.6 of 1");
+    EXPECT_EQ(view->log[5], "ended phase 3 taps 1 at 250,20 from 250,20 t 100.6 of 1");
+    EXPECT_TRUE(replay.Finished());
 }
 }

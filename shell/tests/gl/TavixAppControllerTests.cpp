@@ -4,6 +4,7 @@
 
 #include "kits/ios/DisplayLink.h"
 #include "kits/ios/UncaughtException.h"
+#include "player/Sensors.h"
 #include "shell/PublisherHooks.h"
 #include "shell/ShellMain.h"
 #include "shell/tests/DisplayFixture.h"
@@ -284,6 +285,73 @@ TEST_F(TavixAppControllerTest, LifecycleLinesAndRepostedNotifications)
     EXPECT_EQ(sender, controller);
     EXPECT_EQ(received, ioskit::Value::Dictionary({{"url", ioskit::Value("tavix://x")}}));
     EXPECT_EQ(controller->SupportedInterfaceOrientationsForWindow(*application, nullptr), 30u);
+}
+
+TEST_F(TavixAppControllerTest, TheControllerStopsTheSensorsWhenItGoes)
+{
+    Launch();
+    StartSensors(0);
+    EXPECT_TRUE(AreSensorsStarted());
+    application.reset();
+    EXPECT_FALSE(AreSensorsStarted());
+}
+
+// Answers three of the six calls and records what reaches it.
+class RecordingLifeCycleListener : public LifeCycleListener
+{
+public:
+    bool AnswersLifeCycle(LifeCycleCall call) const override
+    {
+        return call == LifeCycleCall::DidBecomeActive || call == LifeCycleCall::DidEnterBackground ||
+               call == LifeCycleCall::WillTerminate;
+    }
+    void didBecomeActive(const ioskit::Notification&) override { calls.push_back("didBecomeActive"); }
+    void didEnterBackground(const ioskit::Notification&) override { calls.push_back("didEnterBackground"); }
+    void willEnterForeground(const ioskit::Notification&) override { calls.push_back("willEnterForeground"); }
+    void willTerminate(const ioskit::Notification&) override { calls.push_back("willTerminate"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(TavixAppControllerTest, LifeCycleListenersHearOnlyTheCallsTheyAnswer)
+{
+    Launch();
+    auto listener = std::make_shared<RecordingLifeCycleListener>();
+    EXPECT_EQ(AddLifeCycleListener(listener).size(), 3u);
+    EXPECT_TRUE(AddLifeCycleListener(nullptr).empty());
+    testing::internal::CaptureStdout();
+    application->BecomeActive();
+    ioskit::RunLoop::Main().RunTurns(1);
+    application->EnterBackground();
+    application->EnterForeground();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(listener->calls, (std::vector<std::string>{"didBecomeActive", "didEnterBackground"}));
+    // A listener that is gone is not called.
+    std::weak_ptr<RecordingLifeCycleListener> weak = listener;
+    listener.reset();
+    EXPECT_TRUE(weak.expired());
+    testing::internal::CaptureStdout();
+    application->BecomeActive();
+    testing::internal::GetCapturedStdout();
+}
+
+// The way back from the background rebuilds the main surface when its size changed meanwhile.
+TEST_F(TavixAppControllerTest, ReturningToTheForegroundRebuildsAChangedSurface)
+{
+    Launch();
+    application->BecomeActive();
+    ioskit::RunLoop::Main().RunTurns(1);
+    testing::internal::CaptureStdout();
+    application->EnterBackground();
+    TavixView* view = controller->tavixView();
+    view->SetBounds(ioskit::Rect{ioskit::Point{0, 0}, ioskit::Size{200, 100}});
+    view->LayoutSubviews();
+    EXPECT_TRUE(view->needsRecreate());
+    ControllerTrace().clear();
+    application->EnterForeground();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(view->needsRecreate());
+    EXPECT_EQ(main->surface()->systemWidth, 400u);
+    EXPECT_EQ(main->surface()->systemHeight, 200u);
 }
 
 void PublisherTestEcho(void (*echo)(const char* line))

@@ -1,0 +1,184 @@
+// TouchScript: a file of timed finger reports, replayed through the touch screen.
+#include "kits/ios/TouchScript.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace ioskit
+{
+namespace
+{
+constexpr int32_t kTouchScriptMaxFinger = 127;
+constexpr double kTouchScriptMaxCoordinate = 1.0e6;
+
+bool TouchScriptNumber(const std::string& text, double& out)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+bool TouchScriptPhase(const std::string& text, TouchPhase& out)
+{
+    if (text == "began")
+        out = TouchPhase::Began;
+    else if (text == "moved")
+        out = TouchPhase::Moved;
+    else if (text == "ended")
+        out = TouchPhase::Ended;
+    else if (text == "cancelled")
+        out = TouchPhase::Cancelled;
+    else
+        return false;
+    return true;
+}
+
+bool TouchScriptWhen(const std::string& text, TouchScriptStep& step)
+{
+    std::string body = text;
+    step.byFrame = false;
+    if (!body.empty() && body.front() == 'f')
+    {
+        body.erase(0, 1);
+        step.byFrame = true;
+    }
+    else if (!body.empty() && body.back() == 'f')
+    {
+        body.pop_back();
+        step.byFrame = true;
+    }
+    else if (!body.empty() && body.back() == 's')
+        body.pop_back();
+    double value = 0.0;
+    if (!TouchScriptNumber(body, value) || value < 0.0)
+        return false;
+    if (step.byFrame)
+    {
+        if (value != std::floor(value) || value < 1.0 || value > 1.0e9)
+            return false;
+        step.frame = static_cast<int64_t>(value);
+    }
+    else
+        step.seconds = value;
+    return true;
+}
+
+std::string TouchScriptLineError(int32_t line, const std::string& what)
+{
+    return "line " + std::to_string(line) + ": " + what;
+}
+}
+
+bool ParseTouchScript(const std::string& text, std::vector<TouchScriptStep>& outSteps, std::string& outError)
+{
+    std::vector<TouchScriptStep> steps;
+    std::istringstream lines(text);
+    std::string line;
+    int32_t number = 0;
+    while (std::getline(lines, line))
+    {
+        ++number;
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;)
+            words.push_back(word);
+        if (words.empty() || words.front().front() == '#')
+            continue;
+        if (words.size() != 5)
+        {
+            outError = TouchScriptLineError(number, "expected <when> <phase> <finger> <x> <y>");
+            return false;
+        }
+        TouchScriptStep step;
+        step.line = number;
+        if (!TouchScriptWhen(words[0], step))
+        {
+            outError = TouchScriptLineError(number, "bad time \"" + words[0] + "\" (seconds, or f<frame> from 1)");
+            return false;
+        }
+        if (!TouchScriptPhase(words[1], step.finger.phase))
+        {
+            outError = TouchScriptLineError(number, "unknown phase \"" + words[1] + "\" (began, moved, ended, cancelled)");
+            return false;
+        }
+        double finger = 0.0;
+        if (!TouchScriptNumber(words[2], finger) || finger != std::floor(finger) || finger < 0.0 ||
+            finger > kTouchScriptMaxFinger)
+        {
+            outError = TouchScriptLineError(number, "bad finger \"" + words[2] + "\" (0-127)");
+            return false;
+        }
+        step.finger.fingerId = static_cast<int32_t>(finger);
+        if (!TouchScriptNumber(words[3], step.finger.location.x) || !TouchScriptNumber(words[4], step.finger.location.y) ||
+            std::fabs(step.finger.location.x) > kTouchScriptMaxCoordinate ||
+            std::fabs(step.finger.location.y) > kTouchScriptMaxCoordinate)
+        {
+            outError = TouchScriptLineError(number, "bad position \"" + words[3] + " " + words[4] + "\"");
+            return false;
+        }
+        steps.push_back(step);
+    }
+    outSteps = std::move(steps);
+    return true;
+}
+
+bool LoadTouchScript(const std::string& path, std::vector<TouchScriptStep>& outSteps, std::string& outError)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        outError = "cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad())
+    {
+        outError = "cannot be read";
+        return false;
+    }
+    return ParseTouchScript(text.str(), outSteps, outError);
+}
+
+bool TouchScriptReplay::Due(const TouchScriptStep& step, double now, uint64_t framesDone) const
+{
+    if (step.byFrame)
+        return static_cast<uint64_t>(step.frame) <= framesDone + 1;
+    // A little slack, so a step on a frame's time is not put off by rounding.
+    return now - m_StartSeconds >= step.seconds - 1e-9;
+}
+
+void TouchScriptReplay::Advance(double now, uint64_t framesDone, TouchScreen& screen)
+{
+    if (!m_Started)
+    {
+        m_Started = true;
+        m_StartSeconds = now;
+    }
+    while (m_Next < m_Steps.size() && Due(m_Steps[m_Next], now, framesDone))
+    {
+        // Steps at the same time for different fingers make one event.
+        std::vector<FingerReport> fingers{m_Steps[m_Next].finger};
+        size_t end = m_Next + 1;
+        while (end < m_Steps.size() && m_Steps[end].byFrame == m_Steps[m_Next].byFrame &&
+               m_Steps[end].frame == m_Steps[m_Next].frame && m_Steps[end].seconds == m_Steps[m_Next].seconds)
+        {
+            bool sameFinger = false;
+            for (const FingerReport& finger : fingers)
+                sameFinger = sameFinger || finger.fingerId == m_Steps[end].finger.fingerId;
+            if (sameFinger)
+                break;
+            fingers.push_back(m_Steps[end].finger);
+            ++end;
+        }
+        screen.Report(fingers, now);
+        m_Next = end;
+    }
+}
+}

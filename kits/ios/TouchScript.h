@@ -1,0 +1,52 @@
+// TouchScript: a file of timed finger reports, replayed through the touch screen so that a run is a
+// deterministic touch replay.
+//
+// One step per line; blank lines and lines starting with '#' are skipped:
+//     <when> <phase> <finger> <x> <y>
+// <when> is seconds after the replay starts ("0.5" or "0.5s") or a frame number ("f12" or "12f": the touch is
+// in the input of the 12th frame after the start); <phase> is began, moved, ended or cancelled; <finger> a
+// whole number 0-127; <x> <y> key-window points. Steps with the same <when> for different fingers are one event.
+#pragma once
+
+#include "kits/ios/Touch.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ioskit
+{
+struct TouchScriptStep
+{
+    bool byFrame = false;
+    double seconds = 0.0;   // when not by frame
+    int64_t frame = 0;      // when by frame, from 1
+    FingerReport finger;
+    int32_t line = 0;
+};
+
+// False with "line N: <what is wrong>" in error.
+bool ParseTouchScript(const std::string& text, std::vector<TouchScriptStep>& outSteps, std::string& outError);
+// False with the reason (unreadable file or the parse error).
+bool LoadTouchScript(const std::string& path, std::vector<TouchScriptStep>& outSteps, std::string& outError);
+
+// Delivers the steps, in file order, once they are due; a step waits for the ones before it.
+class TouchScriptReplay
+{
+public:
+    explicit TouchScriptReplay(std::vector<TouchScriptStep> steps) : m_Steps(std::move(steps)) {}
+
+    // framesDone: frames completed since the replay started; now: the run loop's time. The first call starts
+    // the replay. Due steps go to the screen, stamped with now.
+    void Advance(double now, uint64_t framesDone, TouchScreen& screen);
+    bool Finished() const { return m_Next >= m_Steps.size(); }
+
+private:
+    bool Due(const TouchScriptStep& step, double now, uint64_t framesDone) const;
+
+    std::vector<TouchScriptStep> m_Steps;
+    size_t m_Next = 0;
+    bool m_Started = false;
+    double m_StartSeconds = 0.0;
+};
+}

@@ -1,0 +1,205 @@
+// PlayerWiring: how tavix-player joins the shell to the engine.
+#include "shell/app/PlayerWiring.h"
+
+#include "gfx/gles/GLESContextCalls.h"
+#include "gfx/gles/GfxDeviceGLES20.h"
+#include "kits/ios/Screen.h"
+#include "kits/ios/Touch.h"
+#include "platform_ios/GLESContextBridge.h"
+#include "player/InputTrace.h"
+#include "player/PlayerBridge.h"
+#include "player/ScreenManagerIPhone.h"
+#include "player/TouchInput.h"
+#include "shell/BridgeDisplayCalls.h"
+#include "shell/DisplayManager.h"
+#include "shell/EngineCalls.h"
+#include "shell/KeyboardDelegate.h"
+#include "shell/RenderingAPISelection.h"
+#include "shell/TavixAppController.h"
+#include "player/PlayerModuleCalls.h"
+#include "player/TimeManager.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+bool s_InputTrace = false;
+PlayerRunSummary s_RunSummary;
+uint32_t s_TracedInputFrame = 0;
+
+// The screens that have a display connection, in the platform's order.
+void WiringUpdateDisplayList()
+{
+    std::vector<void*> connected;
+    for (ioskit::Screen* screen : ioskit::Screen::Screens())
+    {
+        if (DisplayManager::Instance().displayAvailable(screen))
+            connected.push_back(screen);
+    }
+    UpdateDisplayList(connected);
+}
+
+void WiringPrint(const std::string& text)
+{
+    if (text.empty())
+        return;
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// The input of a frame is printed once it is taken (a paused player takes none), its time after the frame ran.
+void WiringPrepareFrameInput()
+{
+    const uint32_t before = GetInputFrameCounter();
+    PrepareFrameInput();
+    const uint32_t frame = GetInputFrameCounter();
+    if (!s_InputTrace || frame == before)
+        return;
+    s_TracedInputFrame = frame;
+    WiringPrint(FormatFrameInputTrace(frame));
+}
+
+void WiringPrintFrameTime()
+{
+    if (const TimeManager* time = TimeManager::Instance())
+    {
+        ++s_RunSummary.framesRun;
+        s_RunSummary.gameTime = time->GetFrameClock().curTime;
+    }
+    if (s_InputTrace && s_TracedInputFrame != 0)
+    {
+        WiringPrint(FormatFrameTimeTrace(s_TracedInputFrame));
+        s_TracedInputFrame = 0;
+    }
+}
+
+void WiringRunPlayerFrame()
+{
+    RunPlayerFrame();
+    WiringPrintFrameTime();
+}
+
+void WiringRunPlayerLoopOnce()
+{
+    RunPlayerLoopOnce();
+    WiringPrintFrameTime();
+}
+
+void WiringHideOnScreenKeyboard()
+{
+    KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
+    if (keyboard != nullptr && keyboard->Active())
+        keyboard->Hide();
+}
+
+void InstallBridgeEngineCalls()
+{
+    EngineCalls calls = GetEngineCalls();
+    calls.initEngineCommandLine = &InitEngineCommandLine;
+    calls.initEngineNoGraphics = &InitEngineNoGraphics;
+    calls.startEngineGraphics = &StartEngineGraphics;
+    calls.loadFirstLevel = &LoadFirstLevel;
+    calls.runPlayerFrame = &WiringRunPlayerFrame;
+    calls.runPlayerLoopOnce = &WiringRunPlayerLoopOnce;
+    calls.prepareFrameInput = &WiringPrepareFrameInput;
+    calls.setPlayerPaused = &SetPlayerPaused;
+    calls.setPlayerFocus = &SetPlayerFocus;
+    calls.cleanupEngine = &CleanupEngine;
+    calls.getTargetFrameRate = &GetTargetFrameRate;
+    calls.waitForGPU = &WaitForGPU;
+    calls.getRequestedOrientation = &GetRequestedOrientation;
+    calls.isAutorotationAllowed = &IsAutorotationAllowed;
+    calls.routeConsoleToPlatformLogIfNeeded = &RouteConsoleToPlatformLogIfNeeded;
+    calls.receivedLocalNotification = &ReceivedLocalNotification;
+    calls.receivedRemoteNotification = &ReceivedRemoteNotification;
+    calls.receivedDeviceToken = &ReceivedDeviceToken;
+    calls.failedToRegisterForRemoteNotifications = &FailedToRegisterForRemoteNotifications;
+    calls.isPlayerPaused = &IsPlayerPaused;
+    calls.isRenderingAPIAllowed = &IsRenderingAPIAllowed;
+    calls.getTargetResolutionSetting = &GetTargetResolutionSetting;
+    calls.getUse32BitDisplayBuffer = &GetUse32BitDisplayBuffer;
+    calls.getUse24BitDepthBuffer = &GetUse24BitDepthBuffer;
+    calls.getUseOSAutorotation = &GetUseOSAutorotation;
+    calls.getAntiAliasingSamples = &GetAntiAliasingSamples;
+    calls.onUpdateSurfaceSize = &OnUpdateSurfaceSize;
+    calls.getTargetResolution = [](int32_t& width, int32_t& height) { GetTargetResolution(&width, &height); };
+    calls.getSystemResolution = [](int32_t& width, int32_t& height) { GetSystemResolution(&width, &height); };
+    calls.requestResolution = &RequestResolution;
+    // The main view's touches, and the touch routing of overlay views.
+    calls.touchesBegan = [](const std::vector<ioskit::Touch*>& touches, const ioskit::Event& event) {
+        TouchesBegan(touches, event.AllTouches());
+    };
+    calls.touchesMoved = [](const std::vector<ioskit::Touch*>& touches, const ioskit::Event& event) {
+        TouchesMoved(touches, event.AllTouches());
+    };
+    calls.touchesEnded = [](const std::vector<ioskit::Touch*>& touches, const ioskit::Event& event) {
+        TouchesEnded(touches, event.AllTouches());
+    };
+    calls.touchesCancelled = [](const std::vector<ioskit::Touch*>& touches, const ioskit::Event& event) {
+        TouchesCancelled(touches, event.AllTouches());
+    };
+    calls.setViewTouchProcessing = &SetViewTouchProcessing;
+    calls.updateDisplayList = &WiringUpdateDisplayList;
+    AddBridgeDisplayCalls(calls);
+    SetEngineCalls(calls);
+
+    ShellCallbacks shell;
+    shell.selectedRenderingAPI = &SelectedRenderingAPI;
+    shell.notifyGfxInited = [] {
+        if (TavixAppController* controller = TavixAppController::Current())
+            controller->callbackGfxInited();
+    };
+    shell.notifyPresent = [](const TavixFrameStats& stats) {
+        if (TavixAppController* controller = TavixAppController::Current())
+            controller->callbackPresent(stats);
+    };
+    shell.notifyFramerateChange = [](int32_t framesPerSecond) {
+        if (TavixAppController* controller = TavixAppController::Current())
+            controller->callbackFramerateChange(framesPerSecond);
+    };
+    SetShellCallbacks(shell);
+}
+
+// What the shell offers the engine's modules.
+void InstallShellModuleCalls()
+{
+    SET_PLAYER_MODULE_CALL(hideOnScreenKeyboard, &WiringHideOnScreenKeyboard);
+}
+
+// The OpenGL ES devices reach the shell's context through the platform layer.
+void InstallGraphicsDevices()
+{
+    GLESContextServices services;
+    services.getMainGLESContext = &GetMainGLESContext;
+    services.setupMainDisplayRendering = [](int& width, int& height) { SetupMainDisplayRendering(width, height); };
+    services.fetchMainDisplayContext = &GetMainDisplayGLContext;
+    SetGLESContextServices(std::move(services));
+
+    GLESContextCalls context;
+    context.prepareContext = &GLESContextInit;
+    context.makeMainContextCurrent = &GLESContextMakeCurrent;
+    context.clearCurrentContext = &GLESContextClearCurrent;
+    context.isContextValid = &GLESContextIsValid;
+    context.queryContextRecreated = &GLESContextHandleInvalid;
+    context.shutdownContext = &GLESContextDestroy;
+    SetGLESContextCalls(context);
+    RegisterGLESDevices();
+}
+}
+
+const PlayerRunSummary& GetPlayerRunSummary()
+{
+    return s_RunSummary;
+}
+
+void InstallPlayerWiring(const PlayerWiringOptions& options)
+{
+    s_RunSummary = PlayerRunSummary{};
+    s_InputTrace = options.inputTrace;
+    s_TracedInputFrame = 0;
+    InstallBridgeEngineCalls();
+    InstallShellModuleCalls();
+    InstallGraphicsDevices();
+}

@@ -1,0 +1,21 @@
+// PlayerWiring: how tavix-player joins the shell to the engine: every entry of the shell's engine-call table
+// from the bridge, the shell callbacks, the OpenGL ES devices, and the optional per-frame input trace.
+#pragma once
+
+#include <cstdint>
+
+struct PlayerWiringOptions
+{
+    // Each frame's input (touches, emulated mouse keys, position and events) and its game time on stdout.
+    bool inputTrace = false;
+};
+
+void InstallPlayerWiring(const PlayerWiringOptions& options = {});
+
+// The game time of the last frame that ran (the time manager's frame time), and how many ran.
+struct PlayerRunSummary
+{
+    uint64_t framesRun = 0;
+    double gameTime = 0.0;
+};
+const PlayerRunSummary& GetPlayerRunSummary();

@@ -1,0 +1,257 @@
+// The player's wiring leaves no engine call unset but those of subsystems that are not built yet, each listed
+// here with its reason; a new entry of either table must be wired or listed.
+#include "shell/app/PlayerWiring.h"
+
+#include "player/EngineRegistration.h"
+#include "player/PlayerModuleCalls.h"
+#include "shell/EngineCalls.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Entry
+{
+    const char* name;
+    bool set;
+};
+
+// Every entry of the tables, by name; the tables hold function pointers only, so the count checks the list.
+#define ENGINE_CALLS(X) \
+    X(initEngineCommandLine) \
+    X(initEngineNoGraphics) \
+    X(startEngineGraphics) \
+    X(loadFirstLevel) \
+    X(runPlayerFrame) \
+    X(runPlayerLoopOnce) \
+    X(prepareFrameInput) \
+    X(setPlayerPaused) \
+    X(setPlayerFocus) \
+    X(cleanupEngine) \
+    X(routeConsoleToPlatformLogIfNeeded) \
+    X(getTargetFrameRate) \
+    X(waitForGPU) \
+    X(getRequestedOrientation) \
+    X(isAutorotationAllowed) \
+    X(receivedLocalNotification) \
+    X(receivedRemoteNotification) \
+    X(receivedDeviceToken) \
+    X(failedToRegisterForRemoteNotifications) \
+    X(getTargetResolutionSetting) \
+    X(setViewTouchProcessing) \
+    X(isPlayerPaused) \
+    X(touchesBegan) \
+    X(touchesMoved) \
+    X(touchesEnded) \
+    X(touchesCancelled) \
+    X(getUse32BitDisplayBuffer) \
+    X(getUse24BitDepthBuffer) \
+    X(getUseOSAutorotation) \
+    X(requestResolution) \
+    X(getTargetResolution) \
+    X(getSystemResolution) \
+    X(onUpdateSurfaceSize) \
+    X(getAntiAliasingSamples) \
+    X(isRenderingAPIAllowed) \
+    X(updateDisplayList) \
+    X(releaseDisplayBuffers) \
+    X(setBackBufferSurfaces) \
+    X(isScreenshotPending) \
+    X(captureScreenshot) \
+    X(queryGLExtension) \
+    X(createDisplayColorSurface) \
+    X(createDisplayDepthSurface) \
+    X(destroyDisplayColorSurface) \
+    X(destroyDisplayDepthSurface) \
+    X(setDisplaySurfacesFramebuffer) \
+    X(setDisplayRenderTarget) \
+    X(blitToSystemBufferGLES) \
+    X(setDisplayColorSurfaceMTL) \
+    X(setDisplayDepthSurfaceMTL) \
+    X(createEmptyDisplaySurfaceMTL) \
+    X(destroyDisplaySurfaceMTL) \
+    X(beginDisplayFrameMTL) \
+    X(getCurrentCommandBufferMTL) \
+    X(frameCompletedMTL) \
+    X(setCurrentDisplayBuffersMTL) \
+    X(setDisplayRenderTargetMTL) \
+    X(blitToSystemBufferMTL)
+
+#define PLAYER_MODULE_CALLS(X) \
+    X(createGUIManagers) \
+    X(loadBuiltinResources) \
+    X(prepareShaderSystem) \
+    X(sendHardwareReport) \
+    X(deleteHardwareReport) \
+    X(afterGraphicsInitialized) \
+    X(setDefaultGUIFont) \
+    X(loadLevelBlocking) \
+    X(integratePreloadedObjects) \
+    X(stopPreloadManager) \
+    X(deletePreloadManager) \
+    X(survivesLevelLoad) \
+    X(beginProceduralTextureLoad) \
+    X(uploadLoadedTextures) \
+    X(stepIdleProceduralTextures) \
+    X(hideOnScreenKeyboard) \
+    X(updateParticleSystemsOnce) \
+    X(finishPhysicsLoading) \
+    X(mergeAdditiveLightmaps) \
+    X(updateProceduralTextures) \
+    X(runDownloadCompletions) \
+    X(ageCullingVisibility) \
+    X(advanceRenderTexturePool) \
+    X(dropUnusedGUILayouts) \
+    X(completeIOSAsyncOperation) \
+    X(processGUIInputEvents) \
+    X(guiUsedMouseThisFrame) \
+    X(updateNetworkManagers) \
+    X(startParticleJobs) \
+    X(updateLegacyParticleEmitters) \
+    X(finishParticleJobs) \
+    X(updateRendererTransforms) \
+    X(updateAllSkinning) \
+    X(dispatchScriptMessages) \
+    X(renderOnscreenCameras) \
+    X(repaintGUI) \
+    X(endCullingFrame) \
+    X(clearInputEventQueue) \
+    X(resetQueuedShaders) \
+    X(runGameCenterCallback) \
+    X(networkManagersOnQuit) \
+    X(dropGUILayoutCache) \
+    X(releaseTemporaryRenderTextures) \
+    X(resetShaderCache) \
+    X(dropMaterialPropertyCaches) \
+    X(releaseShaderQueuedState) \
+    X(deleteRenderTexturePool) \
+    X(deleteGUIManagers)
+
+#define TABLE_ENTRY(name) Entry{#name, table.name != nullptr},
+
+std::vector<Entry> EngineCallEntries(const EngineCalls& table)
+{
+    return {ENGINE_CALLS(TABLE_ENTRY)};
+}
+
+std::vector<Entry> PlayerModuleCallEntries(const PlayerModuleCalls& table)
+{
+    return {PLAYER_MODULE_CALLS(TABLE_ENTRY)};
+}
+
+const char* const kNoMetal = "no Metal graphics device is built: the rendering-API choice never selects Metal";
+
+// Calls whose subsystems are not built yet.
+const std::map<std::string, std::string> kUnsetEngineCalls = {
+    {"blitToSystemBufferGLES", "the blit of an offscreen target onto the system buffer needs the renderer's blit "
+                               "material, which is not built"},
+    {"setDisplayColorSurfaceMTL", kNoMetal},
+    {"setDisplayDepthSurfaceMTL", kNoMetal},
+    {"createEmptyDisplaySurfaceMTL", kNoMetal},
+    {"destroyDisplaySurfaceMTL", kNoMetal},
+    {"beginDisplayFrameMTL", kNoMetal},
+    {"getCurrentCommandBufferMTL", kNoMetal},
+    {"frameCompletedMTL", kNoMetal},
+    {"setCurrentDisplayBuffersMTL", kNoMetal},
+    {"setDisplayRenderTargetMTL", kNoMetal},
+    {"blitToSystemBufferMTL", kNoMetal},
+};
+
+const char* const kNoGUI = "the immediate-mode GUI (managers, layouts, input events, fonts) is not built";
+const char* const kNoParticles = "particle systems are not built";
+const char* const kNoRenderer = "cameras, renderers, culling, render textures and the shader system are not built";
+const char* const kNoTextures = "procedural and streamed textures are not built";
+const char* const kNoNetwork = "networking and downloads are not built";
+
+const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
+    {"createGUIManagers", kNoGUI},
+    {"setDefaultGUIFont", kNoGUI},
+    {"dropUnusedGUILayouts", kNoGUI},
+    {"processGUIInputEvents", kNoGUI},
+    {"guiUsedMouseThisFrame", kNoGUI},
+    {"repaintGUI", kNoGUI},
+    {"clearInputEventQueue", kNoGUI},
+    {"dropGUILayoutCache", kNoGUI},
+    {"deleteGUIManagers", kNoGUI},
+    {"prepareShaderSystem", kNoRenderer},
+    {"ageCullingVisibility", kNoRenderer},
+    {"advanceRenderTexturePool", kNoRenderer},
+    {"updateRendererTransforms", kNoRenderer},
+    {"renderOnscreenCameras", kNoRenderer},
+    {"endCullingFrame", kNoRenderer},
+    {"resetQueuedShaders", kNoRenderer},
+    {"releaseTemporaryRenderTextures", kNoRenderer},
+    {"resetShaderCache", kNoRenderer},
+    {"dropMaterialPropertyCaches", kNoRenderer},
+    {"releaseShaderQueuedState", kNoRenderer},
+    {"deleteRenderTexturePool", kNoRenderer},
+    {"updateAllSkinning", "skinned meshes are not built"},
+    {"mergeAdditiveLightmaps", "lightmap settings are not built"},
+    {"sendHardwareReport", "the hardware report is not built"},
+    {"deleteHardwareReport", "the hardware report is not built"},
+    {"afterGraphicsInitialized", "no module registers an after-graphics callback yet"},
+    {"beginProceduralTextureLoad", kNoTextures},
+    {"uploadLoadedTextures", kNoTextures},
+    {"stepIdleProceduralTextures", kNoTextures},
+    {"updateProceduralTextures", kNoTextures},
+    {"updateParticleSystemsOnce", kNoParticles},
+    {"startParticleJobs", kNoParticles},
+    {"updateLegacyParticleEmitters", kNoParticles},
+    {"finishParticleJobs", kNoParticles},
+    {"finishPhysicsLoading", "3D physics is not built"},
+    {"runDownloadCompletions", kNoNetwork},
+    {"updateNetworkManagers", kNoNetwork},
+    {"networkManagersOnQuit", kNoNetwork},
+    {"completeIOSAsyncOperation", "no platform asynchronous operation (store, game centre) is built"},
+    {"runGameCenterCallback", "the game centre is not built"},
+    {"dispatchScriptMessages", "script message queues (network views) are not built"},
+};
+
+void ExpectOnlyListedUnset(const std::vector<Entry>& entries, const std::map<std::string, std::string>& allowed)
+{
+    for (const Entry& entry : entries)
+    {
+        const bool listed = allowed.count(entry.name) != 0;
+        if (!entry.set)
+            EXPECT_TRUE(listed) << entry.name << " is not wired by the player";
+        else
+            EXPECT_FALSE(listed) << entry.name << " is wired now: take it off the list of unset calls";
+    }
+    for (const auto& [name, reason] : allowed)
+        EXPECT_FALSE(reason.empty()) << name;
+}
+
+class PlayerWiringTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        SetEngineCalls(EngineCalls{});
+        SetPlayerModuleCalls(PlayerModuleCalls{});
+    }
+};
+}
+
+TEST_F(PlayerWiringTest, TheListsNameEveryEntryOfBothTables)
+{
+    EXPECT_EQ(EngineCallEntries(EngineCalls{}).size() * sizeof(void*), sizeof(EngineCalls));
+    EXPECT_EQ(PlayerModuleCallEntries(PlayerModuleCalls{}).size() * sizeof(void*), sizeof(PlayerModuleCalls));
+}
+
+TEST_F(PlayerWiringTest, EveryEngineCallIsSetButThoseOfSubsystemsNotBuilt)
+{
+    InstallPlayerWiring();
+    ExpectOnlyListedUnset(EngineCallEntries(GetEngineCalls()), kUnsetEngineCalls);
+}
+
+TEST_F(PlayerWiringTest, EveryPlayerModuleCallIsSetButThoseOfSubsystemsNotBuilt)
+{
+    // As tavix-player does: the executable's registration place, then the shell's wiring.
+    InstallPlayerModuleCalls();
+    InstallPlayerWiring();
+    ExpectOnlyListedUnset(PlayerModuleCallEntries(GetPlayerModuleCalls()), kUnsetPlayerModuleCalls);
+}
