@@ -21,6 +21,7 @@
 
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/GCHandle.h"
+#include "kits/ravlex/Runtime.h"
 #include "kits/ravlex/String.h"
 
 #include <gtest/gtest.h>
