@@ -18,6 +18,9 @@ namespace coroutine_test {
 inline std::vector<std::string> gSteps;
 
 struct Walker : TavixEngine::MonoBehaviour {
+    Walker() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(Walker, TavixEngine::MonoBehaviour) // its vtable is learnt without a constructor run
+
     static TavixEngine::Coroutine* s_Shared;        // what WaitFor yields
     static TavixEngine::AsyncOperation* s_Loading;  // what WaitForLoad yields
     static void (*s_InsideStep)(Walker* self);      // what the test does inside a step of Sabotage
