@@ -15,7 +15,7 @@ namespace player_loop_test
 // A script object with a finalizer that holds a kilobyte: while finalizers wait, it and its payload stay.
 struct Litter : ravlex::Object
 {
-    ravlex::ArrayOf<uint8_t>* m_Payload = nullptr;
+    ravlex::Array* m_Payload = nullptr;
     static int32_t s_Finalized;
     void Finalize() { ++s_Finalized; }
 };
@@ -253,7 +253,7 @@ TEST_F(PlayerLoopTest, FramesRunPendingFinalizersSoFinalizableGarbageDoesNotPile
         for (int i = 0; i < 500; ++i)
         {
             Litter* litter = ravlex::New<Litter>();
-            litter->m_Payload = ravlex::NewArray<uint8_t>(1024);
+            litter->m_Payload = ravlex::ArrayNew(ravlex::ClassOf<uint8_t>(), 1024);
         }
     };
     const auto runFrames = [&](int frames) {

@@ -186,9 +186,13 @@ TEST_F(MonoScriptTest, ClassWithoutAssetGetsARunTimeScript)
 TEST_F(MonoScriptTest, LoadingThreadLookupsAndMainThreadComponentsShareOneRecord)
 {
     ScriptingClassPtr camera = ravlex::ClassOf<wrapper_test::ScriptCamera>();
+    // Assets still being loaded: the main thread does not see them yet (they are in no script set).
     std::vector<MonoScript*> loaded;
     for (int i = 0; i < 4; ++i)
+    {
         loaded.push_back(MakeScript("Camera", "Game"));
+        manager->GetScripts().erase(PPtr<MonoScript>(loaded.back()->GetInstanceID()));
+    }
 
     std::atomic<bool> loading{true};
     std::thread loader([&] {
