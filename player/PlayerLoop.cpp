@@ -20,6 +20,7 @@
 #include "player/TimeManager.h"
 #include "scripting/ScriptingInvocation.h"
 #include "scripting/ScriptingManager.h"
+#include "scripting/ScriptingRuntime.h"
 #include "serialize/BuildSettings.h"
 
 namespace
@@ -275,6 +276,9 @@ bool PlayerLoop()
     PlayerLoopCall(calls.clearInputEventQueue);
     ++gPlayerGlobalFrameCount;
     PlayerLoopCall(calls.resetQueuedShaders);
+    // Finalizers never run on a collector thread: what the collector found unreachable since the last frame
+    // is finalized here, so it and everything it still references can be freed.
+    ScriptingRunPendingFinalizers();
     GetAllocatorRegistry().FrameMaintenance(false);
     PlayerLoopCall(calls.runGameCenterCallback);
     if (IsGfxDevicePresent())

@@ -299,6 +299,9 @@ void ReleaseCoroutine(void* userData)
     }
     UnlinkCoroutineRecord(record);
     CoroutineDetachOperation(record);
+    // Nothing steps this coroutine again: a body stopped or abandoned while suspended frees its locals now,
+    // not whenever (if ever) the collector takes its enumerator.
+    ScriptingEnumeratorAbandon(record.enumerator);
     ScriptingGCHandleFree(record.enumeratorHandle);
     record.enumeratorHandle = 0;
     record.enumerator = nullptr;

@@ -342,10 +342,9 @@ void MonoBehaviour::UnbindScript()
 void MonoBehaviour::CreateScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr existing, MonoScript* script)
 {
     UnbindScript();
-    MonoScriptCache* cache = BuildMonoScriptCache(script != nullptr ? script->GetClass() : klass, this);
+    MonoScriptCache* cache = AcquireMonoScriptCache(script != nullptr ? script->GetClass() : klass, this);
     if (cache == nullptr)
         return;
-    cache->Retain();
     methodCache = cache;
     if (!IsValidScriptCacheKind(cache->kind))
     {

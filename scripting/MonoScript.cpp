@@ -70,8 +70,7 @@ void MonoScript::SetClass(ScriptingClassPtr klass)
         m_MethodCache = nullptr;
         previous->Release();
     }
-    m_MethodCache = BuildMonoScriptCache(klass, this);
-    m_MethodCache->Retain();
+    m_MethodCache = AcquireMonoScriptCache(klass, this);
 }
 
 ScriptingClassPtr MonoScript::GetClass() const

@@ -273,11 +273,6 @@ void ScriptCacheRegisterRemoteCalls(const MonoScriptCache& cache, const CommonSc
             gRemoteCallRegistrationHook(name);
 }
 
-void ScriptCacheDestroy(MonoScriptCache* cache)
-{
-    TAVIX_DELETE(cache, kMemScriptManager);
-}
-
 } // namespace
 
 MonoScriptCache::~MonoScriptCache()
@@ -290,22 +285,34 @@ MonoScriptCache::~MonoScriptCache()
 
 void MonoScriptCache::Retain()
 {
-    referenceCount.fetch_add(1);
     if (ScriptingManager* manager = GetScriptingManagerIfExists())
-        if (manager->FindSharedScriptCache(keyHash) == nullptr)
-            manager->RegisterSharedScriptCache(this);
+        manager->RetainSharedScriptCache(this);
+    else
+        referenceCount.fetch_add(1);
 }
 
 void MonoScriptCache::Release()
 {
-    const int32_t remaining = referenceCount.fetch_sub(1) - 1;
-    if (remaining == 0)
+    if (ScriptingManager* manager = GetScriptingManagerIfExists())
     {
-        ScriptCacheDestroy(this);
+        manager->ReleaseSharedScriptCache(this);
         return;
     }
+    if (referenceCount.fetch_sub(1) == 1)
+        DestroyMonoScriptCache(this);
+}
+
+MonoScriptCache* AcquireMonoScriptCache(ScriptingClassPtr scriptClass, Object* context)
+{
     if (ScriptingManager* manager = GetScriptingManagerIfExists())
-        manager->ReleaseSharedScriptCache(keyHash);
+        return manager->AcquireSharedScriptCache(scriptClass, context);
+    // Without a script manager nothing is shared: the holder's count alone keeps the record.
+    return BuildMonoScriptCache(scriptClass, context);
+}
+
+void DestroyMonoScriptCache(MonoScriptCache* cache)
+{
+    TAVIX_DELETE(cache, kMemScriptManager);
 }
 
 const ScriptingMethod& MonoScriptCache::GetMethod(int32_t slot) const
@@ -336,18 +343,9 @@ uint32_t GetScriptClassKeyHash(ScriptingClassPtr scriptClass)
 
 MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr scriptClass, Object* context)
 {
-    const uint32_t keyHash = GetScriptClassKeyHash(scriptClass);
-    ScriptingManager* manager = GetScriptingManagerIfExists();
-    if (manager != nullptr)
-        if (MonoScriptCache* shared = manager->FindSharedScriptCache(keyHash))
-            return shared;
-
     MonoScriptCache* cache = TAVIX_NEW(MonoScriptCache, kMemScriptManager)();
     cache->scriptClass = scriptClass;
-    cache->keyHash = keyHash;
-    // Without a script manager no map holds the first reference; the holders' counts alone keep the record.
-    if (manager == nullptr)
-        cache->referenceCount.store(0);
+    cache->keyHash = GetScriptClassKeyHash(scriptClass);
 
     const CommonScriptingClasses* common = ScriptCacheCommonClasses();
     cache->kind = ScriptCacheDecideKind(scriptClass, common);

@@ -60,7 +60,7 @@ struct MonoScriptCacheNameLess
 
 struct MonoScriptCache
 {
-    std::atomic<int32_t> referenceCount{1}; // one is the script manager's shared map
+    std::atomic<int32_t> referenceCount{1}; // one per holder, and one for the script manager's shared map
     ScriptingClassPtr scriptClass = nullptr; // null when the script's class cannot be found
     // kScriptSlotBuiltinCount built-in slots, then one per registry message; empty while the kind is negative.
     LabeledArray<ScriptingMethod> methods{kMemDynamicArray};
@@ -77,6 +77,7 @@ struct MonoScriptCache
     MonoScriptCache& operator=(const MonoScriptCache&) = delete;
     ~MonoScriptCache();
 
+    // A holder that already counts the record takes another reference, or gives one back.
     void Retain();
     void Release();
 
@@ -90,9 +91,13 @@ struct MonoScriptCache
     ScriptingMethod FindMethodByName(const char* name) const;
 };
 
-// The shared record of the class, built on first request; not yet counted for the caller, who retains it.
-// The context object only names the instance ID of the reports.
+// The shared record of the class, built on first request, with one reference counted for the caller, who
+// gives it back with Release. The context object only names the instance ID of the reports. Safe on the
+// loading thread and the main thread at once.
+MonoScriptCache* AcquireMonoScriptCache(ScriptingClassPtr scriptClass, Object* context);
+// A new record of the class, in no registry, counted once; the registry's building step.
 MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr scriptClass, Object* context);
+void DestroyMonoScriptCache(MonoScriptCache* cache);
 
 // "assembly image:namespace:class name".
 std::string GetScriptClassKey(ScriptingClassPtr scriptClass);

@@ -41,9 +41,13 @@ ScriptingManager::~ScriptingManager()
 {
     // Holders that outlive the manager keep their records; the registry only gives up its own reference.
     std::map<uint32_t, MonoScriptCache*> caches;
-    caches.swap(m_SharedScriptCaches);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_SharedScriptCacheMutex);
+        caches.swap(m_SharedScriptCaches);
+    }
     for (auto& entry : caches)
-        entry.second->Release();
+        if (entry.second->referenceCount.fetch_sub(1) == 1)
+            DestroyMonoScriptCache(entry.second);
 }
 
 void ScriptingManager::ResolveCommonClasses()
@@ -115,26 +119,66 @@ ScriptingObjectPtr ScriptingManager::CreateObjectOfClass(ScriptingClassPtr klass
 
 MonoScriptCache* ScriptingManager::FindSharedScriptCache(uint32_t keyHash) const
 {
+    std::lock_guard<std::recursive_mutex> lock(m_SharedScriptCacheMutex);
     auto found = m_SharedScriptCaches.find(keyHash);
     return found != m_SharedScriptCaches.end() ? found->second : nullptr;
 }
 
-MonoScriptCache* ScriptingManager::RegisterSharedScriptCache(MonoScriptCache* cache)
+MonoScriptCache* ScriptingManager::AcquireSharedScriptCache(ScriptingClassPtr klass, Object* context)
 {
-    MonoScriptCache*& slot = m_SharedScriptCaches[cache->keyHash];
-    if (slot == nullptr || slot->referenceCount.load() <= 0)
-        slot = cache;
-    return slot;
+    const uint32_t keyHash = GetScriptClassKeyHash(klass);
+    std::lock_guard<std::recursive_mutex> lock(m_SharedScriptCacheMutex);
+    auto found = m_SharedScriptCaches.find(keyHash);
+    if (found != m_SharedScriptCaches.end())
+    {
+        found->second->referenceCount.fetch_add(1);
+        return found->second;
+    }
+    // Built under the lock, so a class used on two threads at once gets one record and one set of reports.
+    MonoScriptCache* cache = BuildMonoScriptCache(klass, context);
+    // A build's report may have reached a listener that bound the same class meanwhile.
+    found = m_SharedScriptCaches.find(keyHash);
+    if (found != m_SharedScriptCaches.end())
+    {
+        DestroyMonoScriptCache(cache);
+        found->second->referenceCount.fetch_add(1);
+        return found->second;
+    }
+    cache->referenceCount.store(2); // the registry's and the caller's
+    m_SharedScriptCaches.emplace(keyHash, cache);
+    return cache;
 }
 
-void ScriptingManager::ReleaseSharedScriptCache(uint32_t keyHash)
+void ScriptingManager::RetainSharedScriptCache(MonoScriptCache* cache)
 {
-    auto found = m_SharedScriptCaches.find(keyHash);
-    if (found == m_SharedScriptCaches.end() || found->second->referenceCount.load() >= 2)
-        return;
-    MonoScriptCache* cache = found->second;
-    m_SharedScriptCaches.erase(found);
-    cache->Release();
+    std::lock_guard<std::recursive_mutex> lock(m_SharedScriptCacheMutex);
+    cache->referenceCount.fetch_add(1);
+}
+
+void ScriptingManager::ReleaseSharedScriptCache(MonoScriptCache* cache)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_SharedScriptCacheMutex);
+        const int32_t remaining = cache->referenceCount.fetch_sub(1) - 1;
+        if (remaining > 1)
+            return;
+        if (remaining == 1)
+        {
+            auto found = m_SharedScriptCaches.find(cache->keyHash);
+            if (found == m_SharedScriptCaches.end() || found->second != cache)
+                return; // a record the registry does not hold: its last holder ends it
+            m_SharedScriptCaches.erase(found);
+            cache->referenceCount.store(0);
+        }
+    }
+    // Nobody can find the record any more: it is freed outside the lock.
+    DestroyMonoScriptCache(cache);
+}
+
+int32_t ScriptingManager::GetSharedScriptCacheCount() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_SharedScriptCacheMutex);
+    return static_cast<int32_t>(m_SharedScriptCaches.size());
 }
 
 ScriptingManager* GetScriptingManager()

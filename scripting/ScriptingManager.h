@@ -9,6 +9,7 @@
 #include "object/PPtr.h"
 
 #include <map>
+#include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
@@ -35,12 +36,16 @@ public:
     // A new managed object without constructor; null for a null class.
     ScriptingObjectPtr CreateObjectOfClass(ScriptingClassPtr klass) const;
 
-    // The shared method-cache registry: one record per class-key hash, holding one reference of each.
+    // The shared method-cache registry: one record per class-key hash, holding one reference of each. The
+    // loading thread and the main thread both use it, so finding, building, inserting, retaining and
+    // releasing records all happen under one lock.
     MonoScriptCache* FindSharedScriptCache(uint32_t keyHash) const;
-    // Stores the record under its hash unless a live record is there; answers the stored record.
-    MonoScriptCache* RegisterSharedScriptCache(MonoScriptCache* cache);
-    // Drops the entry, and the registry's reference, once only the registry still holds the record.
-    void ReleaseSharedScriptCache(uint32_t keyHash);
+    // The class's record, found or built and entered, with one reference counted for the caller.
+    MonoScriptCache* AcquireSharedScriptCache(ScriptingClassPtr klass, Object* context);
+    void RetainSharedScriptCache(MonoScriptCache* cache);
+    // Gives back one reference; once only the registry holds the record, the entry and the record go.
+    void ReleaseSharedScriptCache(MonoScriptCache* cache);
+    int32_t GetSharedScriptCacheCount() const;
 
     const CommonScriptingClasses& GetCommonClasses() const { return m_CommonClasses; }
     std::set<PPtr<MonoScript>>& GetScripts() { return m_Scripts; }
@@ -53,6 +58,8 @@ private:
     std::vector<ScriptingClassPtr> m_ClassIDToClass;                     // indexed by native class ID
     std::vector<std::pair<ScriptingClassPtr, int32_t>> m_ClassToClassID; // sorted by class, unique classes
     std::map<uint32_t, MonoScriptCache*> m_SharedScriptCaches;           // by class-key hash
+    // Recursive: a build reports through the log, whose listeners may bind scripts on this thread.
+    mutable std::recursive_mutex m_SharedScriptCacheMutex;
 };
 
 // The manager in slot 5; only once it exists.

@@ -7,6 +7,7 @@
 #include "player/UTF8.h"
 
 #include "kits/ravlex/Array.h"
+#include "kits/ravlex/Coroutine.h"
 #include "kits/ravlex/GCHandle.h"
 #include "kits/ravlex/InternalCall.h"
 #include "kits/ravlex/Invoke.h"
@@ -93,6 +94,11 @@ void ScriptingRegisterInternalCall(const char* name, const void* function)
 void ScriptingGCCollect()
 {
     ravlex::GCCollect();
+}
+
+int32_t ScriptingRunPendingFinalizers()
+{
+    return ravlex::RunPendingFinalizers();
 }
 
 int ScriptingLowMemoryStub()
@@ -391,6 +397,11 @@ ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass)
     {
         return nullptr;
     }
+}
+
+void ScriptingEnumeratorAbandon(ScriptingObjectPtr enumerator)
+{
+    ravlex::CoroutineAbandon(enumerator);
 }
 
 void ScriptingObjectInvokeDefaultConstructor(ScriptingObjectPtr object, ScriptingExceptionPtr* outException)

@@ -22,6 +22,9 @@ const char* ScriptingImageGetName(ScriptingImagePtr image);
 // Registration and memory.
 void ScriptingRegisterInternalCall(const char* name, const void* function);
 void ScriptingGCCollect();
+// Runs the finalizers of what the collector found unreachable; main thread only (0 elsewhere). The
+// player loop calls it once a frame, so finalizable objects and all they reference do not pile up.
+int32_t ScriptingRunPendingFinalizers();
 int ScriptingLowMemoryStub();
 void ScriptingFreeRuntimeMemory(void* block);
 
@@ -83,6 +86,9 @@ ScriptingMethodPtr ScriptingObjectGetVirtualMethod(ScriptingObjectPtr object, Sc
 
 // Objects, strings and arrays.
 ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass);
+// The engine will not step this enumerator again: a script coroutine's suspended body is destroyed, running
+// its locals' destructors (a running one goes when its step returns). Other enumerators are left alone.
+void ScriptingEnumeratorAbandon(ScriptingObjectPtr enumerator);
 void ScriptingObjectInvokeDefaultConstructor(ScriptingObjectPtr object, ScriptingExceptionPtr* outException);
 void ScriptingObjectRunDefaultConstructor(ScriptingObjectPtr object);
 ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object);

@@ -12,11 +12,10 @@ Array* ArrayNew(Class* elementClass, int32_t length)
     if (length < 0)
         Raise<OverflowException>("Arithmetic operation resulted in an overflow.");
     Class* klass = ArrayClass(elementClass, 1);
-    if (!klass->vtable)
-        klass->vtable = klass->probeVtable();
     const size_t bytes = sizeof(Array) + static_cast<size_t>(length) * static_cast<size_t>(klass->elementSize);
     void* memory = klass->hasReferences ? AllocateScanned(bytes) : AllocateAtomic(bytes);
-    std::memcpy(memory, &klass->vtable, sizeof(klass->vtable));
+    const void* vtable = ClassVtable(klass);
+    std::memcpy(memory, &vtable, sizeof(vtable));
     Array* array = static_cast<Array*>(memory);
     array->runtimeClass = klass;
     array->length = static_cast<uint64_t>(length);

@@ -174,10 +174,9 @@ Object* Box(Class* klass, const void* value)
 {
     if (!klass->valueType)
         return *static_cast<Object* const*>(value); // a reference boxes to itself
-    if (!klass->vtable)
-        klass->vtable = ClassOf<Object>()->probeVtable();
+    const void* vtable = ClassVtable(klass);
     void* memory = AllocateInstance(klass);
-    std::memcpy(memory, &klass->vtable, sizeof(klass->vtable));
+    std::memcpy(memory, &vtable, sizeof(vtable));
     Object* object = static_cast<Object*>(memory);
     object->runtimeClass = klass;
     std::memcpy(static_cast<unsigned char*>(memory) + sizeof(Object), value, static_cast<size_t>(klass->valueSize));

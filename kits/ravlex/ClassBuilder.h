@@ -17,6 +17,7 @@
 #include "kits/ravlex/Metadata.h"
 #include "kits/ravlex/Object.h"
 
+#include <atomic>
 #include <cstring>
 #include <tuple>
 #include <type_traits>
@@ -33,7 +34,7 @@ struct ClassShellDesc {
     ClassKind kind = ClassKind::Reference;
     int32_t sizeBytes = 0;                  // sizeof of the C++ type
     bool isAbstract = false;
-    const void* (*probeVtable)() = nullptr; // constructs a throw-away instance to read its vtable
+    const void* (*stampVtable)() = nullptr; // reads the C++ vtable of the class (StampVtable)
 };
 
 // Creates the class in its assembly's image (the assembly is created on first use).
@@ -185,21 +186,30 @@ struct Thunk<R (C::*)(A...)> : MemberThunk<R (C::*)(A...), R, C, A...> {};
 template <class R, class C, class... A>
 struct Thunk<R (C::*)(A...) const> : MemberThunk<R (C::*)(A...) const, R, const C, A...> {};
 
-// Null when the constructor throws: the class then cannot be made without a constructor yet.
+// The C++ vtable of T. A class with a stamp constructor is stamped through it, which runs none of its
+// constructors' code. Any other default-constructible class gets one real instance built by its default
+// constructor in collector memory and left alive, so a constructor that hands out `this` hands out a valid
+// object; null when that constructor throws (the class then cannot be made without a constructor yet).
 template <class T>
-const void* ProbeVtable()
+const void* StampVtable()
 {
-    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+    if constexpr (std::is_constructible_v<T, VtableStamp> && !std::is_abstract_v<T>) {
         alignas(T) unsigned char storage[sizeof(T)];
+        new (storage) T(VtableStamp{}); // never destroyed: a stamp owns nothing
+        const void* vtable;
+        std::memcpy(&vtable, storage, sizeof(vtable));
+        return vtable;
+    } else if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+        void* memory = AllocateScanned(sizeof(T));
         T* object;
         try {
-            object = new (storage) T;
+            object = new (memory) T;
         } catch (...) {
             return nullptr;
         }
+        object->runtimeClass = ClassOf<T>();
         const void* vtable;
-        std::memcpy(&vtable, storage, sizeof(vtable));
-        object->~T();
+        std::memcpy(&vtable, memory, sizeof(vtable));
         return vtable;
     } else {
         return nullptr;
@@ -239,7 +249,7 @@ ClassShellDesc ShellDescOf(const char* assemblyFile, const char* nameSpace, cons
     } else if constexpr (std::is_base_of_v<Object, T>) {
         desc.kind = ClassKind::Reference;
         desc.isAbstract = std::is_abstract_v<T>;
-        desc.probeVtable = &ProbeVtable<T>;
+        desc.stampVtable = &StampVtable<T>;
     } else if constexpr (kIsInterface<T>) {
         desc.kind = ClassKind::Interface;
         desc.isAbstract = true;
@@ -396,31 +406,56 @@ void DescribeClass(Class* klass, void (*describe)(ClassBuilder<T>&))
     FinishClass(klass);
 }
 
+// The registry's lock (recursive): class descriptions run under it, so a class first used on two threads at
+// once is described once, and the second thread waits for the whole description.
+void LockClassRegistry();
+void UnlockClassRegistry();
+
+namespace detail {
+
+// The shell and its description, once. The registry lock is taken before the shell's static is
+// initialised, so every thread takes the lock and a class's initialisation guard in the same order. Another
+// thread waits until the description is complete; the describing thread itself gets the shell back at
+// once (a class may refer to itself through its fields).
+template <class T, class MakeShell>
+Class* BuildClassOnce(std::atomic<Class*>& built, MakeShell makeShell, void (*describe)(ClassBuilder<T>&))
+{
+    if (Class* klass = built.load(std::memory_order_acquire))
+        return klass;
+    LockClassRegistry();
+    static Class* const klass = makeShell();
+    static bool describing = false; // guarded by the registry lock
+    if (!describing) {
+        describing = true;
+        DescribeClass<T>(klass, describe);
+        built.store(klass, std::memory_order_release);
+    }
+    UnlockClassRegistry();
+    return klass;
+}
+
+} // namespace detail
+
 // The class of T, built on first use. A class may refer to itself through its fields: the shell exists
 // before the description runs.
 template <class T>
 Class* BuildClass(const char* assemblyFile, const char* nameSpace, const char* name, void (*describe)(ClassBuilder<T>&))
 {
-    static Class* klass = CreateClassShell(detail::ShellDescOf<T>(assemblyFile, nameSpace, name));
-    static bool described = false;
-    if (!described) {
-        described = true;
-        DescribeClass<T>(klass, describe);
-    }
-    return klass;
+    static std::atomic<Class*> built{nullptr};
+    return detail::BuildClassOnce<T>(
+        built, [&] { return CreateClassShell(detail::ShellDescOf<T>(assemblyFile, nameSpace, name)); }, describe);
 }
 
 template <class T>
 Class* BuildGenericInstance(Class* definition, std::vector<Class*> arguments, void (*describe)(ClassBuilder<T>&))
 {
-    static Class* klass = CreateGenericInstanceShell(definition, std::move(arguments),
-                                                     detail::ShellDescOf<T>("", "", ""));
-    static bool described = false;
-    if (!described) {
-        described = true;
-        DescribeClass<T>(klass, describe);
-    }
-    return klass;
+    static std::atomic<Class*> built{nullptr};
+    return detail::BuildClassOnce<T>(
+        built,
+        [&] {
+            return CreateGenericInstanceShell(definition, std::move(arguments), detail::ShellDescOf<T>("", "", ""));
+        },
+        describe);
 }
 
 } // namespace ravlex

@@ -23,11 +23,10 @@ Object* ClassGetTypeObject(Class* klass)
         return nullptr;
     if (!klass->typeObject) {
         Class* typeClass = ClassOf<RuntimeType>();
-        if (!typeClass->vtable)
-            typeClass->vtable = typeClass->probeVtable();
+        const void* vtable = ClassVtable(typeClass);
         // Type objects live as long as their class: a root the collector never frees.
         RuntimeType* typeObject = static_cast<RuntimeType*>(AllocateRoot(sizeof(RuntimeType)));
-        std::memcpy(static_cast<void*>(typeObject), &typeClass->vtable, sizeof(typeClass->vtable));
+        std::memcpy(static_cast<void*>(typeObject), &vtable, sizeof(vtable));
         typeObject->runtimeClass = typeClass;
         typeObject->typeClass = klass;
         klass->typeObject = typeObject;

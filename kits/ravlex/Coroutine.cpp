@@ -35,20 +35,62 @@ std::suspend_always CoroutinePromise::yield_value(std::nullptr_t)
     return {};
 }
 
+namespace {
+
+void CoroutineDestroyFrame(CoroutineEnumerator& enumerator)
+{
+    CoroutineHandle handle = CoroutineHandle::from_address(enumerator.frame);
+    enumerator.frame = nullptr;
+    enumerator.current = nullptr;
+    enumerator.abandoned = false;
+    handle.destroy();
+}
+
+// Clears the running mark however the step ends.
+struct CoroutineRunningScope {
+    CoroutineEnumerator& enumerator;
+    explicit CoroutineRunningScope(CoroutineEnumerator& running) : enumerator(running) { enumerator.running = true; }
+    ~CoroutineRunningScope() { enumerator.running = false; }
+};
+
+} // namespace
+
 bool CoroutineEnumerator::MoveNext()
 {
-    if (!frame)
+    if (!frame || running) // a body cannot step itself
         return false;
     CoroutineHandle handle = CoroutineHandle::from_address(frame);
-    handle.resume();
+    {
+        CoroutineRunningScope scope(*this);
+        handle.resume();
+    }
     std::exception_ptr exception = handle.promise().exception;
-    if (!exception && !handle.done())
-        return true;
+    if (!exception && !handle.done()) {
+        if (!abandoned)
+            return true;
+        CoroutineDestroyFrame(*this); // given up while this step ran
+        return false;
+    }
     frame = nullptr;
+    abandoned = false;
     handle.destroy();
     if (exception)
         std::rethrow_exception(exception);
     return false;
+}
+
+void CoroutineAbandon(Object* object)
+{
+    if (!object || object->GetClass() != ClassOf<CoroutineEnumerator>())
+        return;
+    CoroutineEnumerator& enumerator = *static_cast<CoroutineEnumerator*>(object);
+    if (!enumerator.frame)
+        return;
+    if (enumerator.running) {
+        enumerator.abandoned = true;
+        return;
+    }
+    CoroutineDestroyFrame(enumerator);
 }
 
 void CoroutineEnumerator::Reset()

@@ -9,8 +9,9 @@
 //     IEnumerator* Enemy::StartPatrol() { return Patrol(3); }
 //
 // The coroutine frame lives in scanned collector memory: its locals may be script references, and it
-// stays alive as long as its enumerator. A frame that finishes is freed at once; one abandoned midway is
-// collected with its enumerator, without running the destructors of its locals.
+// stays alive as long as its enumerator. A frame that finishes is freed at once. One its stepper gives up
+// midway is destroyed by CoroutineAbandon, which runs the destructors of its locals; one nobody gives up is
+// collected with its enumerator, without running them.
 #pragma once
 
 #include "kits/ravlex/ElementTraits.h"
@@ -46,13 +47,20 @@ struct CoroutinePromise {
 
 // The enumerator of one coroutine run: MoveNext runs the body to its next co_yield.
 struct CoroutineEnumerator : Object, IEnumerator {
-    void* frame = nullptr;     // the coroutine frame; null once the body has finished
+    void* frame = nullptr;     // the coroutine frame; null once the body has finished or was abandoned
     Object* current = nullptr; // the last yielded value, boxed for values
+    bool running = false;      // the body runs (MoveNext is on the stack)
+    bool abandoned = false;    // abandoned while running: the frame goes when the step returns
 
     bool MoveNext() override;
     Object* get_Current() override { return current; }
     void Reset() override; // raises NotSupportedException, as script iterators do
 };
+
+// Destroys the frame of a coroutine enumerator nobody will step again, running the destructors of its
+// locals; MoveNext then answers false. A frame that is running goes when its step returns. Objects that
+// are no coroutine enumerator, and enumerators that finished, are left alone. Main thread only.
+void CoroutineAbandon(Object* enumerator);
 
 // The return type of a script coroutine; converts to the enumerator the engine steps.
 class Iterator {

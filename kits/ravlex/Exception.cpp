@@ -85,3 +85,4 @@ RAVLEX_CORLIB_EXCEPTION(KeyNotFoundException, SystemException, "System.Collectio
 RAVLEX_CORLIB_EXCEPTION(DivideByZeroException, SystemException, "System", "DivideByZeroException")
 RAVLEX_CORLIB_EXCEPTION(SecurityException, SystemException, "System.Security", "SecurityException")
 RAVLEX_CORLIB_EXCEPTION(ArrayTypeMismatchException, SystemException, "System", "ArrayTypeMismatchException")
+RAVLEX_CORLIB_EXCEPTION(OutOfMemoryException, SystemException, "System", "OutOfMemoryException")

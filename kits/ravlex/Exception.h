@@ -29,6 +29,7 @@ struct KeyNotFoundException : SystemException {};
 struct DivideByZeroException : SystemException {};
 struct SecurityException : SystemException {};
 struct ArrayTypeMismatchException : SystemException {};
+struct OutOfMemoryException : SystemException {};
 
 // What unwinds C++ frames while a script exception is in flight. The object is held through a cell
 // the collector scans, so it stays alive while no script object refers to it.
@@ -93,3 +94,4 @@ RAVLEX_DECLARE_CLASS(ravlex::KeyNotFoundException)
 RAVLEX_DECLARE_CLASS(ravlex::DivideByZeroException)
 RAVLEX_DECLARE_CLASS(ravlex::SecurityException)
 RAVLEX_DECLARE_CLASS(ravlex::ArrayTypeMismatchException)
+RAVLEX_DECLARE_CLASS(ravlex::OutOfMemoryException)

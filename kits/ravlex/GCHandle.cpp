@@ -7,6 +7,7 @@
 
 #include <gc/gc.h>
 
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace ravlex {
 namespace {
 
 constexpr uint32_t kHandleTypeBits = 2;
-constexpr uint32_t kHandleGenerationBits = 6;
+constexpr uint32_t kHandleGenerationBits = 10;
 constexpr uint32_t kHandleIndexShift = kHandleTypeBits + kHandleGenerationBits;
 constexpr uint32_t kHandleMaxIndex = (1u << (32 - kHandleIndexShift)) - 1;
 
@@ -28,7 +29,9 @@ struct HandleSlot {
 struct HandleTable {
     std::mutex mutex;
     std::vector<HandleSlot> slots = std::vector<HandleSlot>(1); // slot 0 is never handed out
-    std::vector<uint32_t> freeSlots;
+    // Oldest first: a freed slot comes back only after every slot freed before it, so a stale handle value
+    // meets its slot's generation again only after a thousand reuses of every free slot, not after 1024 of one.
+    std::deque<uint32_t> freeSlots;
     int32_t alive = 0;
 };
 
@@ -91,8 +94,8 @@ uint32_t GCHandleNew(Object* object, GCHandleType type)
     std::lock_guard<std::mutex> lock(table.mutex);
     uint32_t index;
     if (!table.freeSlots.empty()) {
-        index = table.freeSlots.back();
-        table.freeSlots.pop_back();
+        index = table.freeSlots.front();
+        table.freeSlots.pop_front();
     } else {
         if (table.slots.size() > kHandleMaxIndex) {
             GC_FREE(cell);

@@ -14,8 +14,9 @@ enum class GCHandleType : uint32_t {
     Weak = 3,   // answers null once the object has become unreachable; does not keep it alive
 };
 
-// A handle value: bits 0-1 the type, bits 2-7 a generation, bits 8-31 the slot (from 1), so 0 is never
-// a handle and a freed handle answers null even after its slot is reused.
+// A handle value: bits 0-1 the type, bits 2-11 a generation, bits 12-31 the slot (from 1), so 0 is never
+// a handle and a freed handle answers null even after its slot is reused. Freed slots are reused oldest
+// first, so a freed value could only alias a live handle after 1024 reuses of every free slot.
 uint32_t GCHandleNew(Object* object, GCHandleType type);
 Object* GCHandleGetTarget(uint32_t handle); // null for 0, a freed handle or a collected weak target
 GCHandleType GCHandleGetType(uint32_t handle);

@@ -4,7 +4,10 @@
 #include "kits/ravlex/Runtime.h"
 #include "kits/ravlex/StackTrace.h"
 
+#include <cxxabi.h>
+
 #include <exception>
+#include <new>
 
 namespace ravlex {
 
@@ -49,10 +52,19 @@ Object* InvokeInFrame(const Method* method, void* target, void** args)
         method = ObjectGetVirtualMethod(static_cast<Object*>(target), method);
     InvokeCheckCall(method, target, args);
     StackFrame frame(method);
+    // Raised inside the frame, so the trace names the method.
     try {
         return method->invoker(*method, target, args);
+    } catch (const ScriptException&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        Raise<OutOfMemoryException>("Out of memory.");
     } catch (const std::exception& error) {
-        Raise<ExecutionEngineException>(error.what()); // raised inside the frame, so the trace names the method
+        Raise<ExecutionEngineException>(error.what());
+    } catch (const abi::__forced_unwind&) {
+        throw; // a cancelled thread unwinds through script frames
+    } catch (...) {
+        Raise<ExecutionEngineException>("Native code threw an exception of an unknown type.");
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Coroutine.h"
+#include "kits/ravlex/Delegate.h"
 #include "kits/ravlex/Runtime.h"
 
 #include <gc/gc.h>
@@ -46,21 +47,21 @@ void LivenessScanValue(LivenessState& state, unsigned char* boxedBase, const Cla
     }
 }
 
-// A coroutine's locals live in its frame, which no field describes. The frame is read as the collector reads
-// it: every word that points at the start of a collector block whose class word names a class of the runtime
-// is an object the coroutine still reaches.
-void LivenessScanCoroutineFrame(LivenessState& state, const CoroutineEnumerator& enumerator)
+// A block of collector memory that no field describes: a coroutine's frame (its locals) or a closure's
+// captured values. It is read as the collector reads it: every word that points at the start of a
+// collector block whose class word names a class of the runtime is an object the block still reaches.
+void LivenessScanOpaqueBlock(LivenessState& state, const void* block)
 {
-    void* frame = enumerator.frame ? GC_base(enumerator.frame) : nullptr;
-    if (!frame)
+    void* base = block ? GC_base(const_cast<void*>(block)) : nullptr;
+    if (!base)
         return;
     if (state.knownClasses.empty()) {
         std::vector<Class*> classes;
         CollectClasses(classes);
         state.knownClasses.insert(classes.begin(), classes.end());
     }
-    void* const* words = static_cast<void* const*>(frame);
-    const size_t wordCount = GC_size(frame) / sizeof(void*);
+    void* const* words = static_cast<void* const*>(base);
+    const size_t wordCount = GC_size(base) / sizeof(void*);
     for (size_t i = 0; i < wordCount; ++i) {
         void* candidate = words[i];
         if (!candidate || GC_base(candidate) != candidate || GC_size(candidate) < sizeof(Object))
@@ -75,7 +76,9 @@ void LivenessScanObject(LivenessState& state, Object* object)
 {
     Class* klass = object->GetClass();
     if (klass == ClassOf<CoroutineEnumerator>())
-        LivenessScanCoroutineFrame(state, *static_cast<CoroutineEnumerator*>(object));
+        LivenessScanOpaqueBlock(state, static_cast<CoroutineEnumerator*>(object)->frame);
+    else if (klass == ClassOf<Closure>())
+        LivenessScanOpaqueBlock(state, static_cast<Closure*>(object)->m_state);
     unsigned char* base = reinterpret_cast<unsigned char*>(object);
     if (klass->rank > 0) {
         Array* array = static_cast<Array*>(object);

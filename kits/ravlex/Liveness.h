@@ -14,8 +14,8 @@ struct LivenessState;
 using LivenessCallback = void (*)(Object** objects, int32_t count, void* userData);
 
 // Starts a walk that reports each reachable object of filterClass (derived classes included; null
-// reports every object) once. The walk follows the fields the classes declare, array elements, and
-// values stored inline; storage a class does not declare is not followed.
+// reports every object) once. The walk follows the fields the classes declare, array elements, values
+// stored inline, and the two kinds of storage no field describes: coroutine frames and closure captures.
 LivenessState* LivenessBegin(Class* filterClass, int32_t capacity, LivenessCallback callback, void* userData);
 void LivenessFromStatics(LivenessState* state); // every static field of every class
 void LivenessFromRoot(LivenessState* state, Object* root);

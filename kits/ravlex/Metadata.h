@@ -1,6 +1,9 @@
 // Metadata: the runtime's description of domains, assemblies, images, classes, fields and methods.
 #pragma once
 
+#include <pthread.h>
+
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +12,8 @@ namespace ravlex {
 
 struct Object;
 struct Class;
+
+enum class StaticConstructorState : uint8_t { NotRun, Running, Done };
 struct Image;
 struct Method;
 
@@ -129,9 +134,10 @@ struct Class {
     std::vector<Class*> attributes;       // custom attribute classes
     const Method* finalizer = nullptr;    // "Finalize" of the class or its nearest base; null for none
     void (*staticConstructor)() = nullptr;
-    bool staticConstructorRun = false;
-    const void* vtable = nullptr;         // C++ vtable pointer stamped into new instances
-    const void* (*probeVtable)() = nullptr; // finds the vtable on first allocation
+    std::atomic<StaticConstructorState> staticConstructorState{StaticConstructorState::NotRun};
+    pthread_t staticConstructorThread{};  // the thread running it while Running
+    std::atomic<const void*> vtable{nullptr}; // C++ vtable pointer stamped into new instances (ClassVtable)
+    const void* (*stampVtable)() = nullptr;   // finds the vtable on first allocation
     Type byval;
     Type byref;
     Object* typeObject = nullptr;         // the System.Type object, created on first use, never collected

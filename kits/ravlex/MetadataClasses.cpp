@@ -120,8 +120,8 @@ public:
         // Every parent is set by now, whatever the order of the file.
         for (const std::string& name : order) {
             Class* klass = planned[name].klass;
-            for (Class* base = klass ? klass->parent : nullptr; base && !klass->probeVtable; base = base->parent)
-                klass->probeVtable = base->probeVtable;
+            for (Class* base = klass ? klass->parent : nullptr; base && !klass->stampVtable; base = base->parent)
+                klass->stampVtable = base->stampVtable;
         }
         for (const std::string& name : order) {
             if (Class* klass = planned[name].klass)

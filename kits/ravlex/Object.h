@@ -9,9 +9,15 @@ namespace ravlex {
 
 struct Class;
 
+// The argument of a class's stamp constructor, which the runtime uses to learn the C++ vtable of a class
+// without running any of its constructors' code (see RAVLEX_STAMP_CONSTRUCTOR).
+struct VtableStamp {};
+
 // Every script object starts with this 16-byte header: the C++ vtable pointer, then the runtime class.
 // The monitor lives in a side table, so the first field of a script class sits at offset 16.
 struct Object {
+    Object() = default;
+    explicit Object(VtableStamp) noexcept {}
     virtual ~Object() = default;
 
     Class* GetClass() const { return runtimeClass; }
@@ -53,6 +59,17 @@ T* New(Args&&... args)
     return object;
 }
 
+// Runs the class's static constructor (its bases' first) once: a thread that comes while another runs it
+// waits for the end; the running thread itself goes on.
 void RunClassConstructor(Class* klass);
+// The C++ vtable pointer new instances of the class get; null for a class whose vtable cannot be had.
+const void* ClassVtable(Class* klass);
 
 } // namespace ravlex
+
+// Inside a script class derived from Base: the stamp constructor, which passes the tag down to Object and
+// runs nothing of the class's own constructors. A class whose constructor does work that must happen once
+// per real object (registering `this`, counting, allocating) declares it, as its bases do; a class
+// without one is stamped by building one real, live instance with its default constructor.
+#define RAVLEX_STAMP_CONSTRUCTOR(T, Base) \
+    explicit T(::ravlex::VtableStamp stamp) noexcept : Base(stamp) {}

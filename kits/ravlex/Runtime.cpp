@@ -2,6 +2,7 @@
 #include "kits/ravlex/Runtime.h"
 
 #include "kits/ravlex/Array.h"
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/GCHandle.h"
 #include "kits/ravlex/MetadataFile.h"
 #include "kits/ravlex/RuntimeThread.h"
@@ -9,6 +10,7 @@
 #include <gc/gc.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,7 +105,7 @@ Class* NewClassRecord()
 void ApplyShellDesc(Class* klass, const ClassShellDesc& desc)
 {
     klass->flags = TypeAttributes::Public;
-    klass->probeVtable = desc.probeVtable;
+    klass->stampVtable = desc.stampVtable;
     switch (desc.kind) {
     case ClassKind::Reference:
         klass->instanceSize = desc.sizeBytes;
@@ -249,12 +251,27 @@ Method* AddMethod(Class* klass, const char* name, uint16_t flags, const Type* re
 
 namespace {
 
-void* RuntimeCheckAllocation(void* memory)
+// A request the collector cannot satisfy raises OutOfMemoryException into the script frames, where the
+// invoke boundary hands it back like any script exception. Only when even the exception cannot be
+// made (a failure while raising one) does the process stop.
+[[noreturn]] void RuntimeRaiseOutOfMemory()
 {
-    if (!memory) {
+    thread_local int32_t raising = 0;
+    if (raising != 0) {
         ReportMessage("Could not allocate memory: System out of memory!");
         std::abort();
     }
+    struct RaisingScope {
+        RaisingScope() { ++raising; }
+        ~RaisingScope() { --raising; }
+    } scope;
+    Raise<OutOfMemoryException>("Out of memory.");
+}
+
+void* RuntimeCheckAllocation(void* memory)
+{
+    if (!memory)
+        RuntimeRaiseOutOfMemory();
     return memory;
 }
 
@@ -290,31 +307,95 @@ void* AllocateInstance(Class* klass)
     return memory;
 }
 
+namespace {
+
+// Static constructors run outside the registry lock (they run script code, which may wait for other
+// threads); this lock and condition only order who runs one and who waits for it.
+struct StaticConstructorGate {
+    std::mutex mutex;
+    std::condition_variable finished;
+};
+
+StaticConstructorGate& StaticConstructors()
+{
+    static StaticConstructorGate* gate = new StaticConstructorGate;
+    return *gate;
+}
+
+} // namespace
+
 void RunClassConstructor(Class* klass)
 {
-    if (klass->staticConstructorRun)
+    if (klass->staticConstructorState.load(std::memory_order_acquire) == StaticConstructorState::Done)
         return;
     if (klass->parent)
         RunClassConstructor(klass->parent);
-    klass->staticConstructorRun = true; // set first: a constructor that touches its own class must not recurse
+    StaticConstructorGate& gate = StaticConstructors();
+    std::unique_lock<std::mutex> lock(gate.mutex);
+    for (;;) {
+        const StaticConstructorState state = klass->staticConstructorState.load(std::memory_order_acquire);
+        if (state == StaticConstructorState::Done)
+            return;
+        if (state == StaticConstructorState::NotRun)
+            break;
+        // Running: the running thread itself goes on (a constructor that touches its own class must not
+        // recurse); any other thread waits until it has finished.
+        if (pthread_equal(klass->staticConstructorThread, pthread_self()))
+            return;
+        gate.finished.wait(lock);
+    }
+    klass->staticConstructorThread = pthread_self();
+    klass->staticConstructorState.store(StaticConstructorState::Running, std::memory_order_release);
+    lock.unlock();
+    struct Finish {
+        Class* klass;
+        StaticConstructorGate& gate;
+        ~Finish()
+        {
+            std::lock_guard<std::mutex> done(gate.mutex);
+            klass->staticConstructorState.store(StaticConstructorState::Done, std::memory_order_release);
+            gate.finished.notify_all();
+        }
+    } finish{klass, gate}; // also when the constructor raises: it never runs twice
     if (klass->staticConstructor)
         klass->staticConstructor();
+}
+
+void LockClassRegistry()
+{
+    State().mutex.lock();
+}
+
+void UnlockClassRegistry()
+{
+    State().mutex.unlock();
+}
+
+const void* ClassVtable(Class* klass)
+{
+    if (const void* vtable = klass->vtable.load(std::memory_order_acquire))
+        return vtable;
+    std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    const void* vtable = klass->vtable.load(std::memory_order_relaxed);
+    if (!vtable) {
+        if (klass->valueType)
+            vtable = ClassVtable(ClassOf<Object>()); // a boxed value is an object of its class
+        else if (klass->stampVtable)
+            vtable = klass->stampVtable();
+        klass->vtable.store(vtable, std::memory_order_release);
+    }
+    return vtable;
 }
 
 Object* ObjectNew(Class* klass)
 {
     if (!klass || klass->interfaceType || klass->genericDefinition || (klass->flags & TypeAttributes::Abstract))
         return nullptr;
-    if (!klass->vtable) {
-        if (klass->valueType)
-            klass->vtable = ClassOf<Object>()->probeVtable();
-        else if (klass->probeVtable)
-            klass->vtable = klass->probeVtable();
-        if (!klass->vtable)
-            return nullptr; // a class without a default constructor cannot be made without one
-    }
+    const void* vtable = ClassVtable(klass);
+    if (!vtable)
+        return nullptr; // a class without a default constructor cannot be made without one
     void* memory = AllocateInstance(klass);
-    std::memcpy(memory, &klass->vtable, sizeof(klass->vtable));
+    std::memcpy(memory, &vtable, sizeof(vtable));
     Object* object = static_cast<Object*>(memory);
     object->runtimeClass = klass;
     return object;
@@ -345,7 +426,7 @@ Class* ArrayClass(Class* elementClass, int32_t rank)
     klass->hasReferences = !elementClass->valueType || elementClass->hasReferences;
     klass->byval.code = rank == 1 ? TypeCode::SzArray : TypeCode::Array;
     klass->byref.code = klass->byval.code;
-    klass->probeVtable = arrayBase->probeVtable;
+    klass->stampVtable = arrayBase->stampVtable;
     cached = klass;
     return klass;
 }
@@ -487,9 +568,28 @@ void CollectClasses(std::vector<Class*>& outClasses)
         outClasses.push_back(klass.get());
 }
 
+namespace {
+
+// How much dead stack below the caller a collection clears: far deeper than the collector's own frames
+// and anything a previous collection's marking left there.
+constexpr size_t kDeadStackClearBytes = 64 * 1024;
+
+// Zeroes the stack below the calling frame. The collector scans the whole stack from its own frame up,
+// and words that earlier, deeper calls left there (among them the previous collection's marking) would
+// otherwise keep what they point at alive at random.
+__attribute__((noinline)) void ClearDeadStack()
+{
+    unsigned char dead[kDeadStackClearBytes];
+    explicit_bzero(dead, sizeof(dead));
+    asm volatile("" : : "r"(dead) : "memory");
+}
+
+} // namespace
+
 void GCCollect()
 {
     EnsureCollector();
+    ClearDeadStack();
     GC_gcollect();
 }
 

@@ -29,12 +29,11 @@ String* StringAllocate(int32_t length)
     if (length == 0)
         return StringEmpty(); // one shared empty string
     Class* klass = ClassOf<String>();
-    if (!klass->vtable)
-        klass->vtable = klass->probeVtable();
+    const void* vtable = ClassVtable(klass);
     // Header, length, the units and a terminating 0; strings hold no references.
     const size_t bytes = kStringCharsOffset + (static_cast<size_t>(length) + 1) * sizeof(char16_t);
     void* memory = AllocateAtomic(bytes);
-    std::memcpy(memory, &klass->vtable, sizeof(klass->vtable));
+    std::memcpy(memory, &vtable, sizeof(vtable));
     String* string = static_cast<String*>(memory);
     string->runtimeClass = klass;
     string->m_stringLength = length;
@@ -167,10 +166,9 @@ String* StringEmpty()
     static String** cell = [] {
         String** root = static_cast<String**>(AllocateRoot(sizeof(String*)));
         Class* klass = ClassOf<String>();
-        if (!klass->vtable)
-            klass->vtable = klass->probeVtable();
+        const void* vtable = ClassVtable(klass);
         String* empty = static_cast<String*>(AllocateAtomic(sizeof(String)));
-        std::memcpy(static_cast<void*>(empty), &klass->vtable, sizeof(klass->vtable));
+        std::memcpy(static_cast<void*>(empty), &vtable, sizeof(vtable));
         empty->runtimeClass = klass;
         *root = empty;
         return root;

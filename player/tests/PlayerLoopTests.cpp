@@ -2,9 +2,32 @@
 #include "player/tests/PlayerLoopFixture.h"
 
 #include "kits/ios/Clock.h"
+#include "kits/ravlex/Array.h"
+#include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/GCHandle.h"
+#include "kits/ravlex/Runtime.h"
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
+
+namespace player_loop_test
+{
+// A script object with a finalizer that holds a kilobyte: while finalizers wait, it and its payload stay.
+struct Litter : ravlex::Object
+{
+    ravlex::Array* m_Payload = nullptr;
+    static int32_t s_Finalized;
+    void Finalize() { ++s_Finalized; }
+};
+int32_t Litter::s_Finalized = 0;
+} // namespace player_loop_test
+
+RAVLEX_DECLARE_CLASS(player_loop_test::Litter)
+RAVLEX_DEFINE_CLASS(player_loop_test::Litter, "Assembly-CSharp.dll", "Game", "Litter")
+{
+    b.Field("m_Payload", &player_loop_test::Litter::m_Payload);
+    b.VirtualMethod("Finalize", &player_loop_test::Litter::Finalize, ravlex::MethodAttributes::Family);
+}
 
 namespace
 {
@@ -218,4 +241,37 @@ TEST_F(PlayerLoopTest, PluginEventsRunBetweenTheDevicesPluginCalls)
     ClearRenderPluginEventCallbacks();
     EXPECT_EQ(events, std::vector<int32_t>{7});
     EXPECT_EQ(gFrameTrace, (std::vector<std::string>{"gfx BeginPluginEvent", "plugin", "gfx EndPluginEvent"}));
+}
+
+// Finalizers never run on a collector thread, only when the main thread asks; the frame asks once a frame.
+// Without that, every finalizable object and all it references would stay for good.
+TEST_F(PlayerLoopTest, FramesRunPendingFinalizersSoFinalizableGarbageDoesNotPileUp)
+{
+    using player_loop_test::Litter;
+    WarmUp();
+    behaviour->onUpdate = [] {
+        for (int i = 0; i < 500; ++i)
+        {
+            Litter* litter = ravlex::New<Litter>();
+            litter->m_Payload = ravlex::ArrayNew(ravlex::ClassOf<uint8_t>(), 1024);
+        }
+    };
+    const auto runFrames = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            gFrameClockNow += 0.02;
+            PlayerLoop();
+        }
+        gFrameTrace.clear();
+    };
+    runFrames(20);
+    ravlex::GCCollect();
+    const size_t heapBefore = ravlex::GCHeapBytes();
+    Litter::s_Finalized = 0;
+    runFrames(600); // 300,000 objects, 300 MB of payload
+    const int64_t grown = static_cast<int64_t>(ravlex::GCHeapBytes()) - static_cast<int64_t>(heapBefore);
+    behaviour->onUpdate = nullptr;
+    EXPECT_LT(grown, 10 * 1024 * 1024) << grown << " bytes";
+    // Nearly all of them were finalized by the frames themselves; the last few may still wait.
+    EXPECT_GT(Litter::s_Finalized, 290000);
 }

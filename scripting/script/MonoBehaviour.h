@@ -12,6 +12,9 @@ namespace TavixEngine {
 struct Coroutine;
 
 struct MonoBehaviour : Behaviour {
+    MonoBehaviour() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(MonoBehaviour, Behaviour)
+
     // Calls the parameterless method of that name after the delay (scaled game time).
     void Invoke(ravlex::String* methodName, float time);
     // The same, then again every repeatRate seconds; a rate not above 0.00001 raises TavixException.

@@ -15,6 +15,7 @@ struct Object : ravlex::Object {
     void* m_CachedPtr; // the native object; null when it was never made or is destroyed
 
     Object() {}
+    RAVLEX_STAMP_CONSTRUCTOR(Object, ravlex::Object)
 
     int32_t GetInstanceID() { return m_InstanceID; }
 
@@ -25,9 +26,17 @@ struct Object : ravlex::Object {
     static bool ExistsOperator(Object* object);
 };
 
-struct Component : Object {};
+// The stamp constructors let a script class below them declare its own, so the runtime learns its vtable
+// without running its constructor.
+struct Component : Object {
+    Component() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(Component, Object)
+};
 
-struct Behaviour : Component {};
+struct Behaviour : Component {
+    Behaviour() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(Behaviour, Component)
+};
 
 } // namespace TavixEngine
 

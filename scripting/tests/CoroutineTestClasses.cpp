@@ -4,6 +4,8 @@
 #include "kits/ravlex/ClassBuilder.h"
 #include "kits/ravlex/Exception.h"
 
+#include <vector>
+
 namespace coroutine_test {
 
 TavixEngine::Coroutine* Walker::s_Shared = nullptr;
@@ -29,6 +31,8 @@ ravlex::IEnumerator* Walker::Faulty() { return FaultyBody(); }
 ravlex::IEnumerator* Walker::Sabotage() { return SabotageBody(); }
 ravlex::IEnumerator* Walker::Hold(TavixEngine::Object* kept) { return HoldBody(kept); }
 ravlex::IEnumerator* Walker::Keep(TavixEngine::Object* kept) { return KeepBody(kept); }
+ravlex::IEnumerator* Walker::Blink() { return BlinkBody(); }
+ravlex::IEnumerator* Walker::Hoard() { return HoardBody(); }
 ravlex::Object* Walker::NotACoroutine() { return ChildBody().Get(); }
 ravlex::IEnumerator* Walker::OnApplicationPause(bool paused) { return TickerBody(paused ? 8 : 9); }
 
@@ -122,6 +126,29 @@ ravlex::Iterator Walker::KeepBody(TavixEngine::Object* kept)
     }
 }
 
+ravlex::Iterator Walker::BlinkBody()
+{
+    co_yield nullptr;
+}
+
+namespace {
+// A native buffer that counts itself, so a test sees whether a frame's locals were destroyed.
+struct HoardBuffer
+{
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(64 * 1024, 1);
+    HoardBuffer() { gHoardedBytes += static_cast<int64_t>(bytes.size()); }
+    HoardBuffer(const HoardBuffer&) = delete;
+    ~HoardBuffer() { gHoardedBytes -= static_cast<int64_t>(bytes.size()); }
+};
+} // namespace
+
+ravlex::Iterator Walker::HoardBody()
+{
+    HoardBuffer buffer;
+    for (;;)
+        co_yield nullptr;
+}
+
 } // namespace coroutine_test
 
 using coroutine_test::Walker;
@@ -146,6 +173,8 @@ RAVLEX_DEFINE_CLASS(Walker, "Assembly-CSharp.dll", "Game", "Walker")
     b.Method("Sabotage", &Walker::Sabotage);
     b.Method("Hold", &Walker::Hold);
     b.Method("Keep", &Walker::Keep);
+    b.Method("Blink", &Walker::Blink);
+    b.Method("Hoard", &Walker::Hoard);
     b.Method("NotACoroutine", &Walker::NotACoroutine);
     b.Method("OnApplicationPause", &Walker::OnApplicationPause);
 }

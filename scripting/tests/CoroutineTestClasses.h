@@ -18,6 +18,9 @@ namespace coroutine_test {
 inline std::vector<std::string> gSteps;
 
 struct Walker : TavixEngine::MonoBehaviour {
+    Walker() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(Walker, TavixEngine::MonoBehaviour) // its vtable is learnt without a constructor run
+
     static TavixEngine::Coroutine* s_Shared;        // what WaitFor yields
     static TavixEngine::AsyncOperation* s_Loading;  // what WaitForLoad yields
     static void (*s_InsideStep)(Walker* self);      // what the test does inside a step of Sabotage
@@ -46,6 +49,10 @@ struct Walker : TavixEngine::MonoBehaviour {
     ravlex::IEnumerator* Hold(TavixEngine::Object* kept);
     // Keeps the object only in a local of its frame while it yields null.
     ravlex::IEnumerator* Keep(TavixEngine::Object* kept);
+    // Quiet: yields null once, then ends (no trace, so many can run).
+    ravlex::IEnumerator* Blink();
+    // Quiet: holds a 64 KB buffer in a local of its frame and yields null forever.
+    ravlex::IEnumerator* Hoard();
     // Declared to return an object, not an enumerator: never a coroutine.
     ravlex::Object* NotACoroutine();
     // A registry message declared as a coroutine: ticks 8 while paused, 9 otherwise.
@@ -62,7 +69,12 @@ struct Walker : TavixEngine::MonoBehaviour {
     ravlex::Iterator SabotageBody();
     ravlex::Iterator HoldBody(TavixEngine::Object* kept);
     ravlex::Iterator KeepBody(TavixEngine::Object* kept);
+    ravlex::Iterator BlinkBody();
+    ravlex::Iterator HoardBody();
 };
+
+// Bytes of the hoarding coroutine's buffers alive now.
+inline int64_t gHoardedBytes = 0;
 
 } // namespace coroutine_test
 

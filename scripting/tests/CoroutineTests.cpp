@@ -21,6 +21,7 @@
 
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/GCHandle.h"
+#include "kits/ravlex/Runtime.h"
 #include "kits/ravlex/String.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,34 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' allocator answers for malloc; its count leaves out the quarantine of freed blocks.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 namespace {
+
+// Native heap bytes in use right now: what a leak of native memory grows, without the noise of resident
+// pages (freed memory kept by the allocator, or by the sanitizers' quarantine).
+int64_t LiveNativeBytes()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<int64_t>(info.uordblks + info.hblkhd);
+#endif
+}
+
+// Native heap plus the collector's heap: the memory a script run can make grow.
+int64_t ScriptMemoryBytes()
+{
+    return LiveNativeBytes() + static_cast<int64_t>(ravlex::GCHeapBytes());
+}
+
+constexpr int64_t kTenMegabytes = 10 * 1024 * 1024;
 
 using coroutine_test::gSteps;
 using coroutine_test::Walker;
@@ -656,3 +684,77 @@ TEST_F(CoroutineTest, RunningCoroutinesKeepWhatTheirEnumeratorsReachFromUnloadin
 }
 
 } // namespace
+
+// Coroutines started from script hand their handle to script; the handle's finalizer frees the record. The
+// frame loop runs finalizers, so however many coroutines come and go, their records do not pile up.
+TEST_F(CoroutineTest, ManyCoroutinesStartedAndFinishedFromScriptLeaveNoRecordsBehind)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    Walker* walker = AddWalker(hero);
+    const auto runBatch = [&](int32_t frames) {
+        for (int32_t frame = 0; frame < frames; ++frame)
+        {
+            for (int32_t i = 0; i < 1000; ++i)
+                ASSERT_NE(walker->StartCoroutine_Auto(walker->Blink()), nullptr);
+            RunFrame("frame"); // each ends in this frame's step
+            gSteps.clear();
+        }
+    };
+    runBatch(20); // the collector's heap and the allocator settle first
+    const int64_t before = ScriptMemoryBytes();
+    runBatch(200); // 200,000 coroutines
+    const int64_t grown = ScriptMemoryBytes() - before;
+    EXPECT_LT(grown, kTenMegabytes) << grown << " bytes";
+    EXPECT_EQ(LiveRecordHandles(), 0);
+}
+
+TEST_F(CoroutineTest, StoppingACoroutineFreesItsFramesLocalsAtOnce)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    Walker* walker = AddWalker(hero);
+    coroutine_test::gHoardedBytes = 0;
+
+    // Each way of stopping a suspended coroutine ends its frame, and the frame's locals with it.
+    TavixEngine::Coroutine* byHandle = walker->StartCoroutine_Auto(walker->Hoard());
+    ravlex::IEnumerator* enumerator = walker->Hoard();
+    walker->StartCoroutine_Auto(enumerator);
+    walker->StartCoroutine(ravlex::StringNew("Hoard"), nullptr);
+    walker->StartCoroutine_Auto(walker->Hoard());
+    EXPECT_EQ(coroutine_test::gHoardedBytes, 4 * 64 * 1024);
+    walker->StopCoroutine_Auto(byHandle);
+    EXPECT_EQ(coroutine_test::gHoardedBytes, 3 * 64 * 1024);
+    walker->StopCoroutineViaEnumerator_Auto(enumerator);
+    EXPECT_EQ(coroutine_test::gHoardedBytes, 2 * 64 * 1024);
+    walker->StopCoroutine(ravlex::StringNew("Hoard"));
+    EXPECT_EQ(coroutine_test::gHoardedBytes, 1 * 64 * 1024);
+    walker->StopAllCoroutines();
+    EXPECT_EQ(coroutine_test::gHoardedBytes, 0);
+    // The stopped enumerator is over: stepping it again ends at once.
+    EXPECT_FALSE(enumerator->MoveNext());
+
+    // 20,000 start-and-stops from script, frames running between them.
+    const auto startAndStop = [&](int32_t count) {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            walker->StopCoroutine_Auto(walker->StartCoroutine_Auto(walker->Hoard()));
+            if (i % 100 == 99)
+            {
+                RunFrame("frame");
+                gSteps.clear();
+            }
+        }
+    };
+    startAndStop(2000);
+    const int64_t before = ScriptMemoryBytes();
+    startAndStop(20000);
+    const int64_t grown = ScriptMemoryBytes() - before;
+    EXPECT_LT(grown, kTenMegabytes) << grown << " bytes";
+    EXPECT_EQ(coroutine_test::gHoardedBytes, 0);
+    EXPECT_EQ(LiveRecordHandles(), 0);
+
+    // A coroutine's owner going away ends its frame the same way.
+    walker->StartCoroutine_Auto(walker->Hoard());
+    EXPECT_EQ(coroutine_test::gHoardedBytes, 64 * 1024);
+    hero->SetSelfActive(false);
+    EXPECT_EQ(coroutine_test::gHoardedBytes, 0);
+}

@@ -2,13 +2,18 @@
 // three player-loop frames: the trace of every script call.
 #include "scripting/MonoBehaviour.h"
 
+#include "scripting/MonoScript.h"
+#include "scripting/MonoScriptCache.h"
+#include "scripting/ScriptingManager.h"
 #include "scripting/ScriptingRuntime.h"
 #include "scripting/tests/ScriptTraceFixture.h"
 
 #include "core/File.h"
 #include "core/PlatformTime.h"
+#include "object/DestroyObject.h"
 #include "object/ManagerContext.h"
 #include "player/LevelLoading.h"
+#include "player/PreloadLevelOperation.h"
 #include "player/PlayerLoop.h"
 #include "player/PlayerModuleCalls.h"
 #include "player/PlayerStartup.h"
@@ -191,6 +196,85 @@ TEST_F(MonoBehaviourLevelTest, LoadedScriptComponentsRunTheirLifecycleInFrameAnd
         EXPECT_NE(behaviour->GetInstance(), nullptr);
         EXPECT_TRUE(behaviour->IsPersistent() || behaviour->GetInstanceID() > 0);
     }
+}
+
+// The preload thread reads a level of script components (its script asset looks its class up, each component
+// binds it) while this thread keeps adding and destroying components of the same class, as a game does while a
+// level streams in. Both use the shared method-cache registry at once; it must stay whole and end with one
+// record for the class, shared by every holder.
+TEST_F(MonoBehaviourLevelTest, PreloadThreadLoadsScriptComponentsWhileTheMainThreadBindsTheSameClass)
+{
+    constexpr int32_t kCrowd = 120;
+    std::string description = R"({"objects": [
+  {"id": "tracer", "class": "MonoScript", "pathID": 1,
+   "fields": {"m_Name": "Tracer", "m_ClassName": "Tracer", "m_Namespace": "Game",
+              "m_AssemblyName": "Assembly-CSharp.dll"}})";
+    for (int32_t i = 0; i < kCrowd; ++i)
+    {
+        const std::string n = std::to_string(i);
+        const std::string base = std::to_string(10 + 3 * i);
+        description += R"(,
+  {"id": "g)" + n + R"(", "class": "GameObject", "pathID": )" + base + R"(,
+   "fields": {"m_Name": "Walker)" + n + R"(", "m_IsActive": false,
+              "m_Component": [{"first": 4, "second": "@t)" + n + R"("}, {"first": 114, "second": "@s)" + n + R"("}]}},
+  {"id": "t)" + n + R"(", "class": "Transform", "pathID": )" + std::to_string(11 + 3 * i) +
+                       R"(, "fields": {"m_GameObject": "@g)" + n + R"("}},
+  {"id": "s)" + n + R"(", "class": "MonoBehaviour", "pathID": )" + std::to_string(12 + 3 * i) +
+                       R"(, "fields": {"m_GameObject": "@g)" + n + R"(", "m_Enabled": 1, "m_Script": "@tracer"}})";
+    }
+    description += "\n]}";
+    std::ofstream(folder / "crowd.json") << description;
+    const std::string command = std::string(TAVIX_DATA_TOOL) + " build " + (folder / "crowd.json").string() + " " +
+                                (folder / "crowd").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    GetManagerContext().InitializeClassIDs();
+    InstallLevelLoadingModuleCalls();
+    ScriptingClassPtr tracer = ScriptingClassFromAssembly("Assembly-CSharp.dll", "Game", "Tracer");
+    ASSERT_NE(tracer, nullptr);
+
+    PreloadLevelOperation* load = PreloadLevelOperation::LoadLevel("crowd", "", 1, kLoadLevelAdditive, false);
+    int32_t cycles = 0;
+    const double giveUpAt = GetMonotonicSeconds() + 60.0;
+    while ((!load->IsDone() || cycles < 200) && GetMonotonicSeconds() < giveUpAt)
+    {
+        auto* component = static_cast<MonoBehaviour*>(
+            Object::CreateFromClassID(ClassIDs::MonoBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
+        component->SetScriptFromClass(tracer);
+        EXPECT_NE(component->GetInstance(), nullptr);
+        DestroyObjectWithChecks(component, false);
+        GetPlayerModuleCalls().integratePreloadedObjects(); // the frame's integration step
+        ++cycles;
+    }
+    ASSERT_TRUE(load->IsDone());
+    load->Release();
+
+    // One record for the class: the script asset and every loaded component share it, and it counts exactly them
+    // and the registry.
+    MonoScriptCache* shared = manager->FindSharedScriptCache(GetScriptClassKeyHash(tracer));
+    ASSERT_NE(shared, nullptr);
+    std::vector<Object*> components;
+    FindObjectsOfClass(ClassIDs::MonoBehaviour, &components, false);
+    ASSERT_EQ(components.size(), static_cast<size_t>(kCrowd));
+    int32_t holders = 0;
+    for (Object* component : components)
+    {
+        EXPECT_EQ(static_cast<MonoBehaviour*>(component)->GetMethodCache(), shared);
+        ++holders;
+    }
+    std::vector<Object*> scripts;
+    FindObjectsOfClass(ClassIDs::MonoScript, &scripts, false);
+    for (Object* script : scripts)
+    {
+        auto* monoScript = static_cast<MonoScript*>(script);
+        if (monoScript->GetClass() == tracer)
+        {
+            EXPECT_EQ(monoScript->GetMethodCache(), shared);
+            ++holders;
+        }
+    }
+    EXPECT_EQ(holders, kCrowd + 1);
+    EXPECT_EQ(shared->referenceCount.load(), holders + 1);
 }
 
 } // namespace

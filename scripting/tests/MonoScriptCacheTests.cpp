@@ -60,12 +60,10 @@ private:
 class MonoScriptCacheTest : public ScriptSceneTest
 {
 protected:
-    // Built and retained as a holder does.
+    // Acquired as a holder does.
     MonoScriptCache* Hold(ScriptingClassPtr klass, Object* context = nullptr)
     {
-        MonoScriptCache* cache = BuildMonoScriptCache(klass, context);
-        cache->Retain();
-        return cache;
+        return AcquireMonoScriptCache(klass, context);
     }
     int32_t MessageSlot(const MessageIdentifier& message)
     {

@@ -8,7 +8,15 @@
 
 #include "player/tests/StoredFormSupport.h"
 
+#include "object/DestroyObject.h"
+#include "kits/ravlex/Runtime.h"
+#include "kits/ravlex/RuntimeThread.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -171,3 +179,43 @@ TEST_F(MonoScriptTest, ClassWithoutAssetGetsARunTimeScript)
 }
 
 } // namespace
+
+// What loading does on the loading thread (each loaded script asset looks its class up) meets what the main
+// thread does at the same time (script components of the same class bound and destroyed), with no other lock
+// between the two: the shared method-cache registry alone must keep them apart, and end with one record.
+TEST_F(MonoScriptTest, LoadingThreadLookupsAndMainThreadComponentsShareOneRecord)
+{
+    ScriptingClassPtr camera = ravlex::ClassOf<wrapper_test::ScriptCamera>();
+    // Assets still being loaded: the main thread does not see them yet (they are in no script set).
+    std::vector<MonoScript*> loaded;
+    for (int i = 0; i < 4; ++i)
+    {
+        loaded.push_back(MakeScript("Camera", "Game"));
+        manager->GetScripts().erase(PPtr<MonoScript>(loaded.back()->GetInstanceID()));
+    }
+
+    std::atomic<bool> loading{true};
+    std::thread loader([&] {
+        ravlex::Thread* attached = ravlex::ThreadAttach(ravlex::GetDomain());
+        for (int round = 0; round < 300; ++round)
+            for (MonoScript* script : loaded)
+                script->OnAfterLoadThreaded();
+        ravlex::ThreadDetach(attached);
+        loading.store(false);
+    });
+    int32_t cycles = 0;
+    while (loading.load() || cycles < 300)
+    {
+        MonoBehaviour* component = AddScript(nullptr, camera);
+        EXPECT_EQ(component->GetScriptClass(), camera);
+        DestroyObjectWithChecks(component, false);
+        ++cycles;
+    }
+    loader.join();
+
+    MonoScriptCache* shared = manager->FindSharedScriptCache(GetScriptClassKeyHash(camera));
+    ASSERT_NE(shared, nullptr);
+    for (MonoScript* script : loaded)
+        EXPECT_EQ(script->GetMethodCache(), shared);
+    EXPECT_EQ(shared->referenceCount.load(), static_cast<int32_t>(loaded.size()) + 1);
+}

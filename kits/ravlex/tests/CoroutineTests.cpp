@@ -108,3 +108,62 @@ TEST(Coroutine, ExceptionInTheBodyComesBackFromMoveNext)
     EXPECT_FALSE(stepper.MoveNext());
     EXPECT_EQ(stepper.exception, nullptr);
 }
+
+namespace {
+
+// Counts live instances, so a test sees whether a frame's locals were destroyed.
+struct Tracked {
+    static int32_t s_Alive;
+    Tracked() { ++s_Alive; }
+    Tracked(const Tracked&) { ++s_Alive; }
+    ~Tracked() { --s_Alive; }
+};
+int32_t Tracked::s_Alive = 0;
+
+Iterator HoldTracked(int32_t* steps)
+{
+    Tracked local;
+    for (;;) {
+        ++*steps;
+        co_yield nullptr;
+    }
+}
+
+Iterator AbandonSelfWhileRunning(Object** self, int32_t* steps)
+{
+    Tracked local;
+    ++*steps;
+    CoroutineAbandon(*self); // the running body cannot go now: it goes when this step returns
+    co_yield nullptr;
+    ++*steps;
+}
+
+} // namespace
+
+TEST(Coroutine, AbandonedFrameRunsItsLocalsDestructorsAndEndsTheEnumerator)
+{
+    Tracked::s_Alive = 0;
+    int32_t steps = 0;
+    CoroutineEnumerator* enumerator = HoldTracked(&steps).Get();
+    ASSERT_TRUE(enumerator->MoveNext());
+    ASSERT_TRUE(enumerator->MoveNext());
+    EXPECT_EQ(Tracked::s_Alive, 1);
+    CoroutineAbandon(enumerator);
+    EXPECT_EQ(Tracked::s_Alive, 0);
+    EXPECT_EQ(enumerator->frame, nullptr);
+    EXPECT_FALSE(enumerator->MoveNext());
+    EXPECT_EQ(steps, 2);
+    CoroutineAbandon(enumerator); // a second time, and on what is no coroutine, nothing happens
+    CoroutineAbandon(New<Object>());
+    CoroutineAbandon(nullptr);
+
+    // Given up by its own body: the step completes, then the frame goes.
+    Object* self = nullptr;
+    steps = 0;
+    CoroutineEnumerator* running = AbandonSelfWhileRunning(&self, &steps).Get();
+    self = running;
+    EXPECT_FALSE(running->MoveNext());
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(Tracked::s_Alive, 0);
+    EXPECT_EQ(running->frame, nullptr);
+}

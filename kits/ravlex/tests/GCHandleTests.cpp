@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace ravlex_test {
 
 std::atomic<int32_t> Husk::s_Finalized{0};
@@ -137,15 +140,14 @@ TEST(GCHandle, StaleAndForeignHandlesAnswerNull)
     GCHandleFree(handle); // a second free is ignored
     EXPECT_EQ(GCHandleCount(), before);
 
-    // The slot is reused under a new generation, so the old value stays dead.
+    // Whatever slot comes next, the freed value stays dead.
     const uint32_t reused = GCHandleNew(object, GCHandleType::Pinned);
     EXPECT_NE(reused, handle);
-    EXPECT_EQ(reused >> 8, handle >> 8);
     EXPECT_EQ(GCHandleGetTarget(handle), nullptr);
     EXPECT_EQ(GCHandleGetTarget(reused), object);
     GCHandleFree(reused);
 
-    const uint32_t invalid[] = {0u, 1u, 0xFFFFFF01u, handle + (1u << 20)};
+    const uint32_t invalid[] = {0u, 1u, 0xFFFFF001u, handle + (1u << 28)};
     for (uint32_t value : invalid) {
         SCOPED_TRACE(value);
         EXPECT_EQ(GCHandleGetTarget(value), nullptr);
@@ -171,4 +173,53 @@ TEST(GCHandle, FinalizerExceptionIsReportedAndOthersStillRun)
     SetMessageHandler(nullptr);
     EXPECT_EQ(Husk::s_FinalizedIds.load(), (1u << Husk::kRaisingId) | (1u << 6));
     EXPECT_EQ(s_Reported, (std::vector<std::string>{"An exception was thrown by the finalizer of Game.Husk: husk 31"}));
+}
+
+TEST(GCHandle, FreedValuesStayDeadThroughAThousandReusesOfTheirSlots)
+{
+    Object* object = New<Object>();
+    // However few slots are free, a freed value must not come back to life: not with one slot cycling on
+    // its own, nor with several cycling in turn.
+    for (int32_t freeSlots : {1, 2, 7}) {
+        SCOPED_TRACE(freeSlots);
+        std::vector<uint32_t> stale;
+        for (int32_t i = 0; i < freeSlots; ++i)
+            stale.push_back(GCHandleNew(object, GCHandleType::Normal));
+        for (uint32_t handle : stale)
+            GCHandleFree(handle);
+        std::vector<uint32_t> seen;
+        for (int32_t cycle = 0; cycle < 1000; ++cycle) {
+            const uint32_t handle = GCHandleNew(object, GCHandleType::Normal);
+            ASSERT_NE(handle, 0u);
+            for (uint32_t old : stale)
+                ASSERT_NE(handle, old) << "cycle " << cycle;
+            if (cycle % 100 == 0)
+                seen.push_back(handle);
+            GCHandleFree(handle);
+        }
+        for (uint32_t old : stale)
+            EXPECT_EQ(GCHandleGetTarget(old), nullptr);
+        for (uint32_t old : seen)
+            EXPECT_EQ(GCHandleGetTarget(old), nullptr);
+    }
+
+    // Freed slots come back oldest first.
+    const uint32_t a = GCHandleNew(object, GCHandleType::Normal);
+    const uint32_t b = GCHandleNew(object, GCHandleType::Normal);
+    GCHandleFree(a);
+    GCHandleFree(b);
+    const auto slotOf = [](uint32_t handle) { return handle >> 12; };
+    std::vector<uint32_t> fresh;
+    // Until b's slot is back: the slots freed before a and b come first, then a's, then b's.
+    while (fresh.size() < 100000 && (fresh.empty() || slotOf(fresh.back()) != slotOf(b)))
+        fresh.push_back(GCHandleNew(object, GCHandleType::Weak));
+    const auto aAt = std::find_if(fresh.begin(), fresh.end(), [&](uint32_t h) { return slotOf(h) == slotOf(a); });
+    ASSERT_EQ(slotOf(fresh.back()), slotOf(b));
+    ASSERT_NE(aAt, fresh.end());
+    EXPECT_EQ(aAt + 1, fresh.end() - 1);
+    for (uint32_t handle : fresh) {
+        EXPECT_EQ(GCHandleGetType(handle), GCHandleType::Weak);
+        EXPECT_EQ(GCHandleGetTarget(handle), object);
+        GCHandleFree(handle);
+    }
 }

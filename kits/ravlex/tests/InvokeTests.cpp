@@ -6,6 +6,7 @@
 #include "kits/ravlex/StackTrace.h"
 #include "kits/ravlex/tests/TestClasses.h"
 
+#include <gc/gc.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -37,6 +38,12 @@ struct Turret : ravlex::Object {
     ravlex::String* Label(ravlex::String* prefix) { return ravlex::StringConcat(prefix, m_Label); }
     void Aim(Actor* target) { m_Shots = target ? target->m_Health : -1; }
     void Crash() { throw std::runtime_error("native failure"); }
+    void CrashOddly() { throw 42; } // native code throwing something that is no std::exception
+    // Asks the collector for more than it may have.
+    int32_t Hoard(int32_t megabytes)
+    {
+        return ravlex::NewArray<uint8_t>(megabytes * 1024 * 1024)->Length();
+    }
     static float Half(float value) { return value / 2; }
 };
 
@@ -67,6 +74,8 @@ RAVLEX_DEFINE_CLASS(ravlex_test::Turret, "Assembly-CSharp.dll", "Game", "Turret"
     b.Method("Label", &Turret::Label);
     b.Method("Aim", &Turret::Aim);
     b.Method("Crash", &Turret::Crash);
+    b.Method("CrashOddly", &Turret::CrashOddly);
+    b.Method("Hoard", &Turret::Hoard);
     b.Method("Half", &Turret::Half);
 }
 RAVLEX_DEFINE_CLASS(ravlex_test::BrokenTurret, "Assembly-CSharp.dll", "Game", "BrokenTurret")
@@ -172,6 +181,8 @@ TEST(Invoke, BadCallsRaiseInsteadOfCalling)
         {"reference of the wrong class", "Aim", true, StringNew("not an actor"), "System.ArgumentException",
          "Object of type 'System.String' cannot be converted to type 'Game.Actor'."},
         {"native failure under the call", "Crash", true, nullptr, "System.ExecutionEngineException", "native failure"},
+        {"native throw of no exception class", "CrashOddly", true, nullptr, "System.ExecutionEngineException",
+         "Native code threw an exception of an unknown type."},
     };
     for (const BadCall& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,4 +274,28 @@ TEST(Invoke, ExceptionByClassName)
     } catch (const ScriptException& thrown) {
         EXPECT_EQ(ExceptionClassName(thrown.Get()), "System.NullReferenceException");
     }
+}
+
+TEST(Invoke, AllocationTheCollectorCannotSatisfyRaisesOutOfMemory)
+{
+    Turret* turret = New<Turret>();
+    GCCollect();
+    // The collector may not grow past 32 MB more than it has now, so a 256 MB array cannot be had.
+    GC_set_max_heap_size(GCHeapBytes() + 32 * 1024 * 1024);
+    int32_t megabytes = 256;
+    void* args[] = {&megabytes};
+    Exception* exception = nullptr;
+    Object* result = RuntimeInvoke(TurretMethod("Hoard"), turret, args, &exception);
+    GC_set_max_heap_size(0); // no limit again
+    EXPECT_EQ(result, nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(ExceptionClassName(exception), "System.OutOfMemoryException");
+    EXPECT_EQ(StringToUtf8(exception->m_message), "Out of memory.");
+    EXPECT_EQ(StringToUtf8(exception->m_stackTrace), "  at Game.Turret.Hoard (System.Int32)\n");
+
+    // What fits is still served afterwards.
+    megabytes = 1;
+    result = RuntimeInvoke(TurretMethod("Hoard"), turret, args, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(UnboxValue<int32_t>(result), 1024 * 1024);
 }

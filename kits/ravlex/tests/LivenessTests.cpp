@@ -2,6 +2,7 @@
 // arrays and inline values.
 #include "kits/ravlex/Liveness.h"
 #include "kits/ravlex/Coroutine.h"
+#include "kits/ravlex/Delegate.h"
 #include "kits/ravlex/List.h"
 #include "kits/ravlex/tests/TestClasses.h"
 
@@ -99,6 +100,34 @@ TEST(Liveness, CoroutineEnumeratorReachesTheLocalsOfItsSuspendedFrame)
     LivenessFromRoot(state, enumerator);
     LivenessEnd(state);
     EXPECT_TRUE(afterEnd.objects.empty());
+}
+
+TEST(Liveness, DelegateBoundToAClosureReachesItsCaptures)
+{
+    Actor* captured = NamedActor("captured");
+    Actor* other = NamedActor("other");
+    int32_t hits = 0;
+    int32_t* counter = &hits; // a plain value beside the reference
+    auto* callback = ActionOf<int32_t>::Bind([captured, counter](int32_t damage) {
+        captured->m_Health -= damage;
+        ++*counter;
+    });
+    // Held by a field of a script object, as a callback is; nothing else of the walk reaches the actor.
+    Barracks* barracks = New<Barracks>();
+    barracks->m_Reserve = NewArray<Actor*>(1);
+    ArrayOf<Object*>* holder = NewArray<Object*>(2);
+    holder->Elements()[0] = callback;
+    holder->Elements()[1] = barracks;
+
+    Found found;
+    LivenessState* state = LivenessBegin(ClassOf<Actor>(), 16, &CollectFound, &found);
+    LivenessFromRoot(state, holder);
+    LivenessEnd(state);
+    EXPECT_EQ(found.objects, (std::set<Object*>{captured}));
+    EXPECT_EQ(found.objects.count(other), 0u);
+
+    callback->Invoke(5);
+    EXPECT_EQ(hits, 1);
 }
 
 TEST(Liveness, FindsObjectReachableOnlyFromAStatic)

@@ -5,7 +5,15 @@
 #include "kits/ravlex/Runtime.h"
 #include "kits/ravlex/tests/TestClasses.h"
 
+#include "kits/ravlex/Invoke.h"
+#include "kits/ravlex/RuntimeThread.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 using namespace ravlex;
 using namespace ravlex_test;
@@ -303,4 +311,127 @@ TEST(ObjectModel, ObjectsSurviveCollectionWhileReachable)
     for (Enemy* current = head->m_Next; current; current = current->m_Next, ++count)
         ASSERT_EQ(StringToUtf8(current->m_Name), std::to_string(count));
     EXPECT_EQ(count, 1000);
+}
+
+namespace ravlex_test {
+
+// Hands out `this` from its constructor, as a script class that registers itself does.
+struct Beacon : ravlex::Object {
+    static std::vector<Beacon*> s_Lit;
+    int32_t m_Range = 0;
+    Beacon()
+    {
+        m_Range = 10;
+        s_Lit.push_back(this);
+    }
+    RAVLEX_STAMP_CONSTRUCTOR(Beacon, ravlex::Object)
+    virtual int32_t Range() const { return m_Range; }
+};
+std::vector<Beacon*> Beacon::s_Lit;
+
+struct Lantern : Beacon {
+    Lantern() { m_Range = 20; }
+    RAVLEX_STAMP_CONSTRUCTOR(Lantern, Beacon)
+    int32_t Range() const override { return m_Range + 1; }
+};
+
+// The same without a stamp constructor; it keeps `this` where the collector sees it, in a static.
+struct Torch : ravlex::Object {
+    static Torch* s_Last;
+    int32_t m_Range = 0;
+    Torch()
+    {
+        m_Range = 5;
+        s_Last = this;
+    }
+    virtual int32_t Range() const { return m_Range; }
+};
+Torch* Torch::s_Last = nullptr;
+
+// Its static constructor takes a while, so two threads meet in it.
+struct SlowStart : ravlex::Object {
+    static std::atomic<int32_t> s_Runs;
+    static std::atomic<int32_t> s_Ready;
+    static void StaticConstructor()
+    {
+        s_Runs.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        s_Ready.store(7);
+    }
+};
+std::atomic<int32_t> SlowStart::s_Runs{0};
+std::atomic<int32_t> SlowStart::s_Ready{0};
+
+} // namespace ravlex_test
+
+RAVLEX_DECLARE_CLASS(ravlex_test::Beacon)
+RAVLEX_DECLARE_CLASS(ravlex_test::Lantern)
+RAVLEX_DECLARE_CLASS(ravlex_test::Torch)
+RAVLEX_DECLARE_CLASS(ravlex_test::SlowStart)
+RAVLEX_DEFINE_CLASS(ravlex_test::Beacon, "Assembly-CSharp.dll", "Game", "Beacon")
+{
+    b.Field("m_Range", &ravlex_test::Beacon::m_Range);
+}
+RAVLEX_DEFINE_CLASS(ravlex_test::Lantern, "Assembly-CSharp.dll", "Game", "Lantern")
+{
+    b.Parent<ravlex_test::Beacon>();
+}
+RAVLEX_DEFINE_CLASS(ravlex_test::Torch, "Assembly-CSharp.dll", "Game", "Torch")
+{
+    b.Field("m_Range", &ravlex_test::Torch::m_Range);
+}
+RAVLEX_DEFINE_CLASS(ravlex_test::SlowStart, "Assembly-CSharp.dll", "Game", "SlowStart")
+{
+    b.StaticConstructor(&ravlex_test::SlowStart::StaticConstructor);
+}
+
+TEST(ObjectModel, ObjectNewStampsTheVtableWithoutRunningTheClassConstructor)
+{
+    // Classes with a stamp constructor: no constructor code runs until the constructor is invoked.
+    Beacon::s_Lit.clear();
+    for (Class* klass : {ClassOf<Beacon>(), ClassOf<Lantern>()}) {
+        SCOPED_TRACE(klass->name);
+        Object* object = ObjectNew(klass);
+        ASSERT_NE(object, nullptr);
+        EXPECT_TRUE(Beacon::s_Lit.empty());
+        Beacon* beacon = static_cast<Beacon*>(object);
+        EXPECT_EQ(beacon->m_Range, 0);
+        EXPECT_EQ(beacon->Range(), klass == ClassOf<Lantern>() ? 1 : 0); // its own class's override
+        Exception* exception = nullptr;
+        ObjectInvokeDefaultConstructor(object, &exception);
+        ASSERT_EQ(exception, nullptr);
+        ASSERT_EQ(Beacon::s_Lit.size(), 1u);
+        EXPECT_EQ(Beacon::s_Lit[0], beacon);
+        EXPECT_EQ(beacon->GetClass(), klass);
+        Beacon::s_Lit.clear();
+    }
+
+    // Without one, the class's vtable comes from one real instance, which stays a live object of its class:
+    // what its constructor handed out is no dangling pointer.
+    Torch* torch = static_cast<Torch*>(ObjectNew(ClassOf<Torch>()));
+    ASSERT_NE(torch, nullptr);
+    EXPECT_EQ(torch->Range(), 0);
+    ASSERT_NE(Torch::s_Last, nullptr);
+    EXPECT_NE(Torch::s_Last, torch);
+    GCCollect();
+    EXPECT_EQ(Torch::s_Last->GetClass(), ClassOf<Torch>());
+    EXPECT_EQ(Torch::s_Last->Range(), 5);
+}
+
+TEST(ObjectModel, StaticConstructorRunsOnceWhenTwoThreadsMeetItsClass)
+{
+    std::atomic<int32_t> seenReady{0};
+    const auto makeOne = [&] {
+        Thread* attached = ThreadAttach(GetDomain());
+        Object* object = ObjectNew(ClassOf<SlowStart>());
+        EXPECT_NE(object, nullptr);
+        seenReady.fetch_add(SlowStart::s_Ready.load()); // the constructor finished before anyone got an instance
+        ThreadDetach(attached);
+    };
+    std::thread first(makeOne);
+    std::thread second(makeOne);
+    first.join();
+    second.join();
+    EXPECT_EQ(SlowStart::s_Runs.load(), 1);
+    EXPECT_EQ(seenReady.load(), 14);
 }
