@@ -13,6 +13,10 @@ struct DataToolOptions
 // Each returns the process exit status: 0 on success, 1 after a message on stderr.
 int RunDumpCommand(const std::string& assetPath, const DataToolOptions& options);
 int RunBuildCommand(const std::string& descriptionPath, const std::string& outputPath, const DataToolOptions& options);
+// The classes a description can name; script classes from the Data folder's metadata (dataFolder may be empty).
+int RunClassesCommand(const std::string& dataFolder, const DataToolOptions& options);
+// The stored fields of one engine or script class, with their types.
+int RunFieldsCommand(const std::string& className, const std::string& dataFolder, const DataToolOptions& options);
 
 // Prints "tavix-data: " and the text on stderr; returns 1.
 int ReportDataToolError(const std::string& text);

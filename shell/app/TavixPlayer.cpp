@@ -6,6 +6,9 @@
 //   --virtual-time         run the run loop on virtual time (the clock advances by refreshes, not waits)
 //   --frame-clock SECONDS  the game's clock advances by exactly SECONDS per display-link firing
 //   --screenshot PATH      at termination, the main view's last presented frame as a PNG
+//   --write-script-metadata PATH
+//                          writes the metadata file of the script classes this program carries and exits; the
+//                          build writes Data/Managed/Metadata/global-metadata.dat with it
 #include "core/PlatformTime.h"
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GfxDeviceGLES20.h"
@@ -15,6 +18,7 @@
 #include "kits/ios/DisplayLink.h"
 #include "kits/ios/Host.h"
 #include "kits/ios/NotificationCenter.h"
+#include "kits/ravlex/MetadataFile.h"
 #include "platform_ios/GLESContextBridge.h"
 #include "player/PlayerBridge.h"
 #include "player/ScreenManagerIPhone.h"
@@ -145,6 +149,14 @@ bool ParseScreen(const char* text, ioskit::DeviceFacts& device)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--write-script-metadata") == 0)
+    {
+        std::string error;
+        if (ravlex::WriteMetadataFile(argv[2], error))
+            return 0;
+        std::fprintf(stderr, "tavix-player: %s\n", error.c_str());
+        return 1;
+    }
     ioskit::HostConfig host = ioskit::GetHostConfig();
     ioskit::ApplicationRunOptions options;
     std::vector<char*> engineArguments;

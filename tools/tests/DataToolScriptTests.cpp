@@ -24,7 +24,16 @@ protected:
         std::filesystem::create_directories(DataFolder());
         std::string error;
         ASSERT_TRUE(ravlex::WriteMetadataFile(MetadataPath(), error)) << error;
+        // The game's mainData: its script manager names the assemblies the script classes are found in.
+        const std::string mainData = DataFolder() + "/mainData.json";
+        WriteWholeFile(mainData, kMainDataDescription);
+        const ToolRun build = RunTool("build " + mainData + " " + DataFolder() + "/mainData");
+        ASSERT_EQ(build.exitStatus, 0) << build.err;
     }
+
+    static constexpr const char* kMainDataDescription =
+        R"({"objects": [{"class": "MonoManager",
+                         "fields": {"m_AssemblyNames": ["TavixEngine.dll", "Assembly-CSharp.dll"]}}]})";
 
     static std::string DataFolder() { return TempPath("Data"); }
     static std::string MetadataPath() { return DataFolder() + "/Managed/Metadata/global-metadata.dat"; }
