@@ -209,9 +209,10 @@ bool AssetFileDescription::CreateAndFill(std::string& outError)
     for (size_t i = 0; i < m_Objects.size(); ++i)
     {
         Entry& entry = m_Objects[i];
-        if (entry.fields == nullptr)
-            continue;
-        JSONFieldReader reader(*entry.fields, this);
+        // An object without fields is still read, so what its class makes of a loaded object (built-in names
+        // filled in, say) is stored as it would be for its dump built again.
+        const JSONValue noFields = JSONValue::MakeObject();
+        JSONFieldReader reader(entry.fields != nullptr ? *entry.fields : noFields, this);
         const bool leaveToFiller = m_ScriptFieldFiller != nullptr && entry.object->IsScriptBacked();
         if (leaveToFiller)
             reader.LeaveUnusedRootMembers();

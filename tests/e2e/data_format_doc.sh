@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The worked scene of docs/data-format.md, built by tavix-data against the game's Data folder (its metadata and its
 # mainData's assembly list): it builds, its dump is in the short forms the page describes, and the dump builds again
-# to identical bytes.
+# to identical bytes. The game's own data files do the same.
 set -uo pipefail
 tool="$1"
 page="$2"
@@ -28,4 +28,10 @@ grep -qF '"m_IsActive": true' "$folder/dump.json" || fail "game objects are not 
 grep -qF '"m_Partner": {' "$folder/dump.json" || fail "no partner reference"
 "$tool" build "$folder/dump.json" "$folder/Data/level1-again" || fail "the dump does not build"
 cmp "$folder/Data/level1" "$folder/Data/level1-again" || fail "the dump builds other bytes"
+
+for file in mainData level0; do
+    "$tool" dump "$data/$file" >"$folder/$file.json" || fail "the game's $file does not dump"
+    "$tool" build "$folder/$file.json" "$folder/Data/$file-again" || fail "the dump of the game's $file does not build"
+    cmp "$data/$file" "$folder/Data/$file-again" || fail "the dump of the game's $file builds other bytes"
+done
 echo "PASS"
