@@ -231,7 +231,7 @@ bool DataScripts::ReadAssemblyNames(AssetFile& file, std::vector<std::string>& o
         Object* scratch = Object::CreateFromClassID(ClassIDs::MonoManager, 0, kMemBaseObject, kCreateObjectDefault);
         TypeTree tree;
         GenerateTypeTree(*scratch, tree, 0);
-        DeleteObjectNow(scratch);
+        UnloadObjectNow(scratch);
         size_t bytesRead = 0;
         const JSONValue fields = ReadAssetObjectFields(file, entry, tree, bytesRead);
         const JSONValue* names = fields.Find("m_AssemblyNames");
@@ -259,8 +259,11 @@ bool DataScripts::EnsureManager(AssetFile* dumpedFile, std::string& outError)
         where = "the MonoManager of this description";
         assemblies = static_cast<MonoManager*>(object)->GetAssemblyNames();
     }
-    if (!hasManager && dumpedFile != nullptr && ReadAssemblyNames(*dumpedFile, assemblies, hasManager))
+    if (!hasManager && dumpedFile != nullptr)
+    {
+        ReadAssemblyNames(*dumpedFile, assemblies, hasManager);
         where = "the MonoManager of the dumped file";
+    }
     if (!hasManager)
     {
         const std::string mainDataPath =
