@@ -68,17 +68,19 @@ function(tavix_fuzzers)
   endforeach()
 endfunction()
 
-# tavix_data_file(OUTPUT DESCRIPTION)
+# tavix_data_file(OUTPUT DESCRIPTION [DEPENDS FILE...])
 # Builds the asset file OUTPUT from the JSON description with tavix-data at build time; a target that needs the
-# file depends on OUTPUT.
+# file depends on OUTPUT. DEPENDS names files the build reads besides the description (the Data folder's metadata
+# file, the mainData whose script manager names the assemblies).
 function(tavix_data_file output description)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   get_filename_component(_folder "${output}" DIRECTORY)
   file(RELATIVE_PATH _shown "${PROJECT_BINARY_DIR}" "${output}")
   add_custom_command(
     OUTPUT "${output}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${_folder}"
     COMMAND tavix-data build "${description}" "${output}"
-    DEPENDS tavix-data "${description}"
+    DEPENDS tavix-data "${description}" ${ARG_DEPENDS}
     COMMENT "Building ${_shown}"
     VERBATIM)
 endfunction()

@@ -6,4 +6,5 @@ void RegisterAllInternalCalls()
     RegisterMonoBehaviourBindings();
     RegisterCoroutineBindings();
     RegisterObjectBindings();
+    RegisterDebugBindings();
 }

@@ -16,3 +16,4 @@ void RegisterAllInternalCalls();
 void RegisterMonoBehaviourBindings();
 void RegisterCoroutineBindings();
 void RegisterObjectBindings();
+void RegisterDebugBindings();

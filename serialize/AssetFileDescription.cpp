@@ -2,6 +2,7 @@
 #include "serialize/AssetFileDescription.h"
 
 #include "core/FormatString.h"
+#include "object/ClassIDs.h"
 #include "object/ClassRegistry.h"
 #include "object/Object.h"
 #include "serialize/AssetFileWriter.h"
@@ -63,6 +64,22 @@ bool AssetDescriptionParseGUID(const std::string& text, uint32_t outWords[4])
     return true;
 }
 
+bool AssetDescriptionIsA(int32_t classID, int32_t baseClassID)
+{
+    for (int32_t current = classID; current > 0; current = ClassRegistry::GetSuperClassID(current))
+        if (current == baseClassID)
+            return true;
+    return false;
+}
+
+JSONValue AssetDescriptionLocalReference(int32_t pathID)
+{
+    JSONValue reference = JSONValue::MakeObject();
+    reference.Set("file", JSONValue::MakeInteger(0));
+    reference.Set("pathID", JSONValue::MakeInteger(pathID));
+    return reference;
+}
+
 } // namespace
 
 AssetFileDescription::~AssetFileDescription()
@@ -88,7 +105,92 @@ bool AssetFileDescription::Load(const JSONValue& document, std::string& outError
         if (!LoadObject((*objects)[i], FormatString("objects[%zu]", i), outError))
             return false;
     AssignPathIDs();
-    return CreateAndFill(outError);
+    return ExpandShortForms(outError) && CreateAndFill(outError);
+}
+
+int64_t AssetFileDescription::FindReferencedEntry(const JSONValue& value) const
+{
+    if (value.IsString() && value.GetText().rfind('@', 0) == 0)
+    {
+        auto found = m_ByID.find(value.GetText().substr(1));
+        return found != m_ByID.end() ? static_cast<int64_t>(found->second) : -1;
+    }
+    const JSONValue* file = value.IsObject() ? value.Find("file") : nullptr;
+    const JSONValue* path = value.IsObject() ? value.Find("pathID") : nullptr;
+    int32_t fileID = -1;
+    int32_t pathID = 0;
+    if (file == nullptr || path == nullptr || value.Size() != 2 || !AssetDescriptionReadInt32(*file, 0, fileID) ||
+        fileID != 0 || !AssetDescriptionReadInt32(*path, INT32_MIN, pathID))
+        return -1;
+    auto found = m_ByPathID.find(pathID);
+    return found != m_ByPathID.end() ? static_cast<int64_t>(found->second) : -1;
+}
+
+bool AssetFileDescription::ExpandShortForms(std::string& outError)
+{
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+    {
+        Entry& entry = m_Objects[i];
+        const bool isGameObject = entry.classID == ClassIDs::GameObject;
+        const bool isTransform = AssetDescriptionIsA(entry.classID, ClassIDs::Transform);
+        if (!isGameObject && !isTransform)
+            continue;
+        if (entry.fields != nullptr && !entry.fields->IsObject())
+            continue;  // the object's own transfer reports it
+        JSONValue fields = entry.fields != nullptr ? *entry.fields : JSONValue::MakeObject();
+        const std::string where = FormatString("objects[%zu].fields", i);
+        if (isGameObject)
+        {
+            // A game object is active unless the description says otherwise.
+            if (fields.Find("m_IsActive") == nullptr)
+                fields.Set("m_IsActive", JSONValue::MakeBool(true));
+            // {"component": REFERENCE} stands for the stored {"first": CLASS ID, "second": REFERENCE}.
+            const int64_t componentsAt = fields.FindIndex("m_Component");
+            JSONValue* components = componentsAt >= 0 ? &fields[static_cast<size_t>(componentsAt)] : nullptr;
+            for (size_t c = 0; components != nullptr && components->IsArray() && c < components->Size(); ++c)
+            {
+                JSONValue& element = (*components)[c];
+                const JSONValue* reference = element.IsObject() ? element.Find("component") : nullptr;
+                if (reference == nullptr)
+                    continue;
+                const int64_t component = FindReferencedEntry(*reference);
+                if (element.Size() != 1 || component < 0)
+                {
+                    outError = FormatString("%s: m_Component[%zu]: \"component\" must name an object of this "
+                                            "description (\"@id\" or {\"file\": 0, \"pathID\": P}); a component "
+                                            "of another file is written {\"first\": CLASS ID, \"second\": "
+                                            "REFERENCE}",
+                                            where.c_str(), c);
+                    return false;
+                }
+                JSONValue stored = JSONValue::MakeObject();
+                stored.Set("first", JSONValue::MakeInteger(m_Objects[static_cast<size_t>(component)].classID));
+                stored.Set("second", *reference);
+                element = std::move(stored);
+            }
+        }
+        // A parent/child link is written once, on the child (m_Father); the father's m_Children lists its
+        // children in description order unless it is given.
+        if (isTransform && fields.Find("m_Children") == nullptr)
+        {
+            JSONValue children = JSONValue::MakeArray();
+            for (size_t j = 0; j < m_Objects.size(); ++j)
+            {
+                const Entry& other = m_Objects[j];
+                if (j == i || other.fields == nullptr || !other.fields->IsObject() ||
+                    !AssetDescriptionIsA(other.classID, ClassIDs::Transform))
+                    continue;
+                const JSONValue* father = other.fields->Find("m_Father");
+                if (father != nullptr && FindReferencedEntry(*father) == static_cast<int64_t>(i))
+                    children.Append(AssetDescriptionLocalReference(other.pathID));
+            }
+            if (children.Size() > 0)
+                fields.Set("m_Children", std::move(children));
+        }
+        m_ExpandedFields.push_back(std::make_unique<JSONValue>(std::move(fields)));
+        entry.fields = m_ExpandedFields.back().get();
+    }
+    return true;
 }
 
 bool AssetFileDescription::CreateAndFill(std::string& outError)
@@ -107,9 +209,10 @@ bool AssetFileDescription::CreateAndFill(std::string& outError)
     for (size_t i = 0; i < m_Objects.size(); ++i)
     {
         Entry& entry = m_Objects[i];
-        if (entry.fields == nullptr)
-            continue;
-        JSONFieldReader reader(*entry.fields, this);
+        // An object without fields is still read, so what its class makes of a loaded object (built-in names
+        // filled in, say) is stored as it would be for its dump built again.
+        const JSONValue noFields = JSONValue::MakeObject();
+        JSONFieldReader reader(entry.fields != nullptr ? *entry.fields : noFields, this);
         const bool leaveToFiller = m_ScriptFieldFiller != nullptr && entry.object->IsScriptBacked();
         if (leaveToFiller)
             reader.LeaveUnusedRootMembers();
@@ -123,7 +226,18 @@ bool AssetFileDescription::CreateAndFill(std::string& outError)
         if (leaveToFiller)
             entry.leftMembers = reader.GetUnusedRootMembers();
     }
-    // Script fields last: their script assets and the objects they reference are filled by now.
+    // Script fields last: their script assets and the objects they reference are filled by now, and every script
+    // component is bound to its class before any field refers to it.
+    for (size_t i = 0; i < m_Objects.size() && m_ScriptFieldFiller != nullptr; ++i)
+    {
+        Entry& entry = m_Objects[i];
+        std::string error;
+        if (entry.object->IsScriptBacked() && !m_ScriptFieldFiller->BindScript(*entry.object, error))
+        {
+            outError = FormatString("objects[%zu].fields: %s", i, error.c_str());
+            return false;
+        }
+    }
     const JSONValue noFields = JSONValue::MakeObject();
     for (size_t i = 0; i < m_Objects.size() && m_ScriptFieldFiller != nullptr; ++i)
     {

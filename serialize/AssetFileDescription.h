@@ -5,10 +5,14 @@
 // "id", "pathID" (given, or assigned in order skipping the given ones), "classID" (checked against the class)
 // and "fields" are optional; omitted fields keep the class's defaults (after Reset). A reference is "@id",
 // {"file": N, "pathID": P} (file 0 is this file; N >= 1 names externals[N - 1]; path ID 0 is null) or null.
+// Short forms: a game object's m_IsActive defaults to true; a component entry {"component": REFERENCE} takes the
+// class ID of the object it names; a transform's m_Children, when left out, lists the transforms whose m_Father
+// names it, in description order. docs/data-format.md describes the whole format.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +28,11 @@ class JSONScriptFieldFiller
 {
 public:
     virtual ~JSONScriptFieldFiller() = default;
-    // Called once every object was filled by its own transfer, for each script-backed object, with its "fields"
+    // Called for every script-backed object once every object was filled by its own transfer, before any script
+    // field is filled, so a script field can reference a script component described after it; false with the
+    // fault and where it is.
+    virtual bool BindScript(Object& object, std::string& outError) = 0;
+    // Called once every script-backed object was bound, for each of them, with its "fields"
     // (an empty object when it has none) and the indices of the members no field of its own took; false with the
     // fault and where it is ("m_Speed: expected a number").
     virtual bool FillScriptFields(Object& object, const JSONValue& fields, const std::vector<size_t>& leftMembers,
@@ -71,9 +79,15 @@ private:
     bool LoadExternals(const JSONValue& externals, std::string& outError);
     bool LoadObject(const JSONValue& description, const std::string& where, std::string& outError);
     void AssignPathIDs();
+    // The short forms of the description made stored forms: game objects active unless told otherwise,
+    // components by reference alone, fathers' children from their children's m_Father.
+    bool ExpandShortForms(std::string& outError);
+    // The entry an in-file reference ("@id", {"file": 0, "pathID": P}) names, or -1.
+    int64_t FindReferencedEntry(const JSONValue& value) const;
     bool CreateAndFill(std::string& outError);
 
     std::vector<Entry> m_Objects;
+    std::vector<std::unique_ptr<JSONValue>> m_ExpandedFields;  // fields rewritten from their short forms
     std::vector<FileIdentifier> m_Externals;
     std::map<std::string, size_t> m_ByID;
     std::map<int32_t, size_t> m_ByPathID;

@@ -1,12 +1,15 @@
-// JSONValue: a small strict JSON document: a bounded parser for outside text and an indented writer.
+// JSONValue: a small strict JSON document read by the JSON library, with a bounded depth, and written indented.
 #include "serialize/JSONValue.h"
+
+#include "core/FormatString.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
-#include "core/FormatString.h"
+#include <nlohmann/json.hpp>
 
 namespace
 {
@@ -54,324 +57,179 @@ JSONValue JSONMakeFloatingPoint(T value)
     return JSONValue::MakeNumber(std::string(buffer, result.ptr));
 }
 
-class JSONParser
+// Where the library has read up to: every character it takes passes through this iterator, so a refusal made by
+// the document builder (a duplicate key, nesting too deep) can name its place as the library's own errors do.
+class JSONTrackingIterator
 {
 public:
-    explicit JSONParser(std::string_view text) : m_Text(text) {}
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
 
-    bool ParseDocument(JSONValue& outValue)
+    JSONTrackingIterator(const char* at, size_t* readCount, const char* begin)
+        : m_At(at), m_ReadCount(readCount), m_Begin(begin)
     {
-        SkipSpace();
-        if (!ParseValue(outValue, 0))
-            return false;
-        SkipSpace();
-        if (m_Position != m_Text.size())
-            return Fail("unexpected text after the value");
+    }
+    const char& operator*() const
+    {
+        *m_ReadCount = static_cast<size_t>(m_At - m_Begin) + 1;
+        return *m_At;
+    }
+    JSONTrackingIterator& operator++()
+    {
+        ++m_At;
+        return *this;
+    }
+    JSONTrackingIterator operator++(int)
+    {
+        JSONTrackingIterator before = *this;
+        ++m_At;
+        return before;
+    }
+    bool operator==(const JSONTrackingIterator& other) const { return m_At == other.m_At; }
+    bool operator!=(const JSONTrackingIterator& other) const { return m_At != other.m_At; }
+
+private:
+    const char* m_At;
+    size_t* m_ReadCount;
+    const char* m_Begin;
+};
+
+// "line L, column C" of the character at the offset.
+std::string JSONPlace(std::string_view text, size_t offset)
+{
+    int line = 1;
+    int column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i)
+    {
+        if (text[i] == '\n')
+        {
+            ++line;
+            column = 1;
+        }
+        else
+            ++column;
+    }
+    return FormatString("line %d, column %d", line, column);
+}
+
+// Builds the document from the library's parse events, keeping number literals, member order and the refusals
+// of duplicate keys and deep nesting that the library itself does not make.
+class JSONDocumentBuilder
+{
+public:
+    using number_integer_t = nlohmann::json::number_integer_t;
+    using number_unsigned_t = nlohmann::json::number_unsigned_t;
+    using number_float_t = nlohmann::json::number_float_t;
+    using string_t = nlohmann::json::string_t;
+    using binary_t = nlohmann::json::binary_t;
+
+    JSONDocumentBuilder(std::string_view text, const size_t& readCount) : m_Text(text), m_ReadCount(readCount) {}
+
+    bool null() { return Add(JSONValue()); }
+    bool boolean(bool value) { return Add(JSONValue::MakeBool(value)); }
+    bool number_integer(number_integer_t value) { return Add(JSONValue::MakeInteger(value)); }
+    bool number_unsigned(number_unsigned_t value) { return Add(JSONValue::MakeUnsigned(value)); }
+    bool number_float(number_float_t, const string_t& literal) { return Add(JSONValue::MakeNumber(literal)); }
+    bool string(string_t& text) { return Add(JSONValue::MakeString(std::move(text))); }
+    bool binary(binary_t&) { return Fail(m_ReadCount, "unexpected binary value"); }
+    bool start_object(size_t) { return Open(JSONValue::MakeObject()); }
+    bool start_array(size_t) { return Open(JSONValue::MakeArray()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(string_t& name)
+    {
+        const JSONValue& object = *m_Open.back();
+        if (object.FindIndex(name) >= 0)
+            return Fail(KeyStart(), "duplicate member name");
+        m_Key = std::move(name);
         return true;
     }
+    bool parse_error(size_t, const std::string&, const nlohmann::detail::exception& fault)
+    {
+        // The library's text: "[json.exception.parse_error.101] parse error at line 1, column 4: syntax error ...".
+        const std::string what = fault.what();
+        const std::string marker = "parse error at ";
+        const size_t at = what.find(marker);
+        if (m_Error.empty())
+            m_Error = at != std::string::npos ? what.substr(at + marker.size()) : what;
+        return false;
+    }
+
+    JSONValue TakeDocument() { return std::move(m_Document); }
     const std::string& GetError() const { return m_Error; }
 
 private:
-    bool Fail(const char* what)
+    // Where the member name just read starts: its opening quote, the last unescaped one before its closing quote.
+    size_t KeyStart() const
     {
-        if (!m_Error.empty())
-            return false;
-        int line = 1;
-        int column = 1;
-        for (size_t i = 0; i < m_Position && i < m_Text.size(); ++i)
+        size_t quote = m_ReadCount >= 2 ? m_ReadCount - 2 : 0;
+        while (quote > 0)
         {
-            if (m_Text[i] == '\n')
-            {
-                ++line;
-                column = 1;
-            }
-            else
-                ++column;
+            --quote;
+            size_t backslashes = 0;
+            while (backslashes < quote && m_Text[quote - 1 - backslashes] == '\\')
+                ++backslashes;
+            if (m_Text[quote] == '"' && backslashes % 2 == 0)
+                break;
         }
-        m_Error = FormatString("line %d, column %d: %s", line, column, what);
+        return quote + 1;
+    }
+    // The 1-based offset of the character at fault.
+    bool Fail(size_t place, const char* what)
+    {
+        if (m_Error.empty())
+            m_Error = JSONPlace(m_Text, place > 0 ? place - 1 : 0) + ": " + what;
         return false;
     }
-    bool AtEnd() const { return m_Position >= m_Text.size(); }
-    char Peek() const { return AtEnd() ? '\0' : m_Text[m_Position]; }
-    void SkipSpace()
+    JSONValue* Add(JSONValue value)
     {
-        while (!AtEnd() && (Peek() == ' ' || Peek() == '\t' || Peek() == '\n' || Peek() == '\r'))
-            ++m_Position;
-    }
-    bool Expect(std::string_view word)
-    {
-        if (m_Text.substr(m_Position, word.size()) != word)
-            return Fail("unexpected character");
-        m_Position += word.size();
-        return true;
-    }
-
-    bool ParseValue(JSONValue& outValue, int depth)
-    {
-        if (depth >= kJSONMaxDepth)
-            return Fail("nesting too deep");
-        switch (Peek())
+        if (m_Open.empty())
         {
-        case '{': return ParseObject(outValue, depth);
-        case '[': return ParseArray(outValue, depth);
-        case '"':
-        {
-            std::string text;
-            if (!ParseString(text))
-                return false;
-            outValue = JSONValue::MakeString(std::move(text));
-            return true;
+            m_Document = std::move(value);
+            return &m_Document;
         }
-        case 't': outValue = JSONValue::MakeBool(true); return Expect("true");
-        case 'f': outValue = JSONValue::MakeBool(false); return Expect("false");
-        case 'n': outValue = JSONValue(); return Expect("null");
-        default: return ParseNumber(outValue);
-        }
-    }
-
-    bool ParseObject(JSONValue& outValue, int depth)
-    {
-        outValue = JSONValue::MakeObject();
-        ++m_Position;
-        SkipSpace();
-        if (Peek() == '}')
+        JSONValue& container = *m_Open.back();
+        if (container.IsObject())
         {
-            ++m_Position;
-            return true;
-        }
-        for (;;)
-        {
-            SkipSpace();
-            if (Peek() != '"')
-                return Fail("expected a member name");
-            const size_t keyPosition = m_Position;
-            std::string key;
-            if (!ParseString(key))
-                return false;
-            if (outValue.FindIndex(key) >= 0)
-            {
-                m_Position = keyPosition;
-                return Fail("duplicate member name");
-            }
-            SkipSpace();
-            if (Peek() != ':')
-                return Fail("expected ':'");
-            ++m_Position;
-            SkipSpace();
-            JSONValue member;
-            if (!ParseValue(member, depth + 1))
-                return false;
-            outValue.Set(std::move(key), std::move(member));
-            SkipSpace();
-            if (Peek() == ',')
-            {
-                ++m_Position;
-                continue;
-            }
-            if (Peek() == '}')
-            {
-                ++m_Position;
-                return true;
-            }
-            return Fail("expected ',' or '}'");
-        }
-    }
-
-    bool ParseArray(JSONValue& outValue, int depth)
-    {
-        outValue = JSONValue::MakeArray();
-        ++m_Position;
-        SkipSpace();
-        if (Peek() == ']')
-        {
-            ++m_Position;
-            return true;
-        }
-        for (;;)
-        {
-            SkipSpace();
-            JSONValue element;
-            if (!ParseValue(element, depth + 1))
-                return false;
-            outValue.Append(std::move(element));
-            SkipSpace();
-            if (Peek() == ',')
-            {
-                ++m_Position;
-                continue;
-            }
-            if (Peek() == ']')
-            {
-                ++m_Position;
-                return true;
-            }
-            return Fail("expected ',' or ']'");
-        }
-    }
-
-    bool ParseHex4(uint32_t& outCode)
-    {
-        outCode = 0;
-        for (int i = 0; i < 4; ++i)
-        {
-            const char c = Peek();
-            uint32_t digit = 0;
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            else
-                return Fail("bad \\u escape");
-            outCode = outCode * 16 + digit;
-            ++m_Position;
-        }
-        return true;
-    }
-
-    static void AppendUTF8(std::string& text, uint32_t code)
-    {
-        if (code < 0x80)
-            text += static_cast<char>(code);
-        else if (code < 0x800)
-        {
-            text += static_cast<char>(0xC0 | (code >> 6));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        }
-        else if (code < 0x10000)
-        {
-            text += static_cast<char>(0xE0 | (code >> 12));
-            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (code & 0x3F));
+            container.Set(std::move(m_Key), std::move(value));
+            m_Key.clear();
         }
         else
-        {
-            text += static_cast<char>(0xF0 | (code >> 18));
-            text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        }
+            container.Append(std::move(value));
+        return &container[container.Size() - 1];
     }
-
-    bool ParseString(std::string& outText)
+    bool Open(JSONValue container)
     {
-        ++m_Position;
-        for (;;)
-        {
-            if (AtEnd())
-                return Fail("unterminated string");
-            const char c = m_Text[m_Position];
-            if (c == '"')
-            {
-                ++m_Position;
-                return true;
-            }
-            if (static_cast<unsigned char>(c) < 0x20)
-                return Fail("control character in string");
-            ++m_Position;
-            if (c != '\\')
-            {
-                outText += c;
-                continue;
-            }
-            const char escape = Peek();
-            ++m_Position;
-            switch (escape)
-            {
-            case '"': outText += '"'; break;
-            case '\\': outText += '\\'; break;
-            case '/': outText += '/'; break;
-            case 'b': outText += '\b'; break;
-            case 'f': outText += '\f'; break;
-            case 'n': outText += '\n'; break;
-            case 'r': outText += '\r'; break;
-            case 't': outText += '\t'; break;
-            case 'u':
-            {
-                uint32_t code = 0;
-                if (!ParseHex4(code))
-                    return false;
-                if (code >= 0xD800 && code < 0xDC00)
-                {
-                    uint32_t low = 0;
-                    if (m_Text.substr(m_Position, 2) != "\\u")
-                        return Fail("bad surrogate pair");
-                    m_Position += 2;
-                    if (!ParseHex4(low) || low < 0xDC00 || low > 0xDFFF)
-                        return Fail("bad surrogate pair");
-                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                }
-                else if (code >= 0xDC00 && code <= 0xDFFF)
-                    return Fail("bad surrogate pair");
-                AppendUTF8(outText, code);
-                break;
-            }
-            default: --m_Position; return Fail("bad escape");
-            }
-        }
+        if (m_Open.size() >= static_cast<size_t>(kJSONMaxDepth))
+            return Fail(m_ReadCount, "nesting too deep");
+        m_Open.push_back(Add(std::move(container)));
+        return true;
     }
-
-    bool ParseNumber(JSONValue& outValue)
+    bool Close()
     {
-        const size_t start = m_Position;
-        auto digits = [this]() {
-            const size_t first = m_Position;
-            while (Peek() >= '0' && Peek() <= '9')
-                ++m_Position;
-            return m_Position - first;
-        };
-        if (Peek() == '-')
-            ++m_Position;
-        if (Peek() == '0')
-            ++m_Position;
-        else if (digits() == 0)
-            return Fail("expected a value");
-        if (Peek() == '.')
-        {
-            ++m_Position;
-            if (digits() == 0)
-                return Fail("expected digits after '.'");
-        }
-        if (Peek() == 'e' || Peek() == 'E')
-        {
-            ++m_Position;
-            if (Peek() == '+' || Peek() == '-')
-                ++m_Position;
-            if (digits() == 0)
-                return Fail("expected exponent digits");
-        }
-        outValue = JSONValue::MakeNumber(std::string(m_Text.substr(start, m_Position - start)));
+        m_Open.pop_back();
         return true;
     }
 
     std::string_view m_Text;
-    size_t m_Position = 0;
+    const size_t& m_ReadCount;
+    JSONValue m_Document;
+    std::vector<JSONValue*> m_Open;  // the containers being filled, outermost first; each lives in its parent
+    std::string m_Key;
     std::string m_Error;
 };
 
 void JSONWriteString(const std::string& text, std::string& out)
 {
-    out += '"';
-    for (unsigned char c : text)
-    {
-        switch (c)
-        {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20)
-                out += FormatString("\\u%04x", c);
-            else
-                out += static_cast<char>(c);
-        }
-    }
-    out += '"';
+    // Text that is not UTF-8 cannot be written as JSON: its bad bytes become U+FFFD rather than stopping the dump.
+    out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The library writes every scalar but numbers, whose literal text is kept so that a dumped float reads back to the
+// same bits; containers get two spaces of indent per level.
 void JSONWriteValue(const JSONValue& value, int depth, std::string& out)
 {
     const std::string indent(static_cast<size_t>(depth + 1) * 2, ' ');
@@ -516,12 +374,17 @@ void JSONValue::Set(std::string key, JSONValue value)
 
 bool ParseJSON(std::string_view text, JSONValue& outValue, std::string& outError)
 {
-    JSONParser parser(text);
     outValue = JSONValue();
-    if (parser.ParseDocument(outValue))
+    size_t readCount = 0;
+    JSONDocumentBuilder builder(text, readCount);
+    const JSONTrackingIterator begin(text.data(), &readCount, text.data());
+    const JSONTrackingIterator end(text.data() + text.size(), &readCount, text.data());
+    if (nlohmann::json::sax_parse(begin, end, &builder) && builder.GetError().empty())
+    {
+        outValue = builder.TakeDocument();
         return true;
-    outError = parser.GetError();
-    outValue = JSONValue();
+    }
+    outError = builder.GetError();
     return false;
 }
 

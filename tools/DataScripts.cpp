@@ -12,7 +12,9 @@
 #include "core/FormatString.h"
 #include "core/Log.h"
 #include "kits/ravlex/List.h"
+#include "kits/ravlex/Metadata.h"
 #include "kits/ravlex/MetadataClasses.h"
+#include "kits/ravlex/Runtime.h"
 #include "kits/ravlex/String.h"
 #include "object/ManagerContext.h"
 #include "scripting/MonoBehaviour.h"
@@ -22,7 +24,10 @@
 #include "scripting/ScriptFieldSerialization.h"
 #include "scripting/ScriptingRuntime.h"
 #include "serialize/AssetFile.h"
+#include "serialize/BlockMemoryCacheWriter.h"
+#include "serialize/BlockStreamReader.h"
 #include "serialize/ByteStreamReader.h"
+#include "serialize/ByteStreamWriter.h"
 #include "serialize/FileCacherRead.h"
 #include "serialize/MemoryCacherReadBlocks.h"
 #include "serialize/StoredObjectJSON.h"
@@ -104,6 +109,22 @@ void DataScriptsMakeRuntimeLists()
                          float, double, ravlex::String*>();
 }
 
+// The script fields [first, end) read back from bytes in the in-memory layout, by name.
+JSONValue DataScriptsFieldsFromBytes(TypeTree::Children::const_iterator first, TypeTree::Children::const_iterator end,
+                                     const std::vector<uint8_t>& bytes)
+{
+    TypeTree root;
+    for (auto field = first; field != end; ++field)
+        root.AddChild() = *field;
+    std::vector<uint8_t> block(bytes.begin(), bytes.end());
+    block.resize(bytes.size() + 16, 0);
+    uint8_t* blocks[] = {block.data()};
+    MemoryCacherReadBlocks cacher(blocks, bytes.size(), block.size());
+    BlockStreamReader stream;
+    stream.Init(&cacher, 0, bytes.size());
+    return StoredObjectToJSON(root, stream);
+}
+
 std::string DataScriptsText(const JSONValue& fields, const char* name)
 {
     const JSONValue* value = fields.Find(name);
@@ -154,6 +175,7 @@ bool DataScripts::Load(const std::string& metadataPath, bool required, std::stri
         return false;
     }
     refusals = std::move(result.refusals);
+    metadataAssemblies = std::move(result.assemblyFiles);
 
     // No data folder: the classes just made are the ones to check against, so there is nothing to compare.
     const char* const arguments[] = {"tavix-data"};
@@ -162,6 +184,12 @@ bool DataScripts::Load(const std::string& metadataPath, bool required, std::stri
         outError = "the script runtime did not start";
         return false;
     }
+    loaded = true;
+    return true;
+}
+
+bool DataScripts::StartManager(const std::vector<std::string>& assemblies, std::string& outError)
+{
     manager = static_cast<MonoManager*>(
         Object::CreateFromClassID(ClassIDs::MonoManager, 0, kMemBaseObject, kCreateObjectDefault));
     if (manager == nullptr)
@@ -169,12 +197,7 @@ bool DataScripts::Load(const std::string& metadataPath, bool required, std::stri
         outError = "could not produce the script manager";
         return false;
     }
-    // The engine's assembly first: the engine's classes are looked up in the first image.
-    std::vector<std::string>& assemblies = manager->GetAssemblyNames();
-    assemblies.push_back("TavixEngine.dll");
-    for (const std::string& name : result.assemblyFiles)
-        if (name != "TavixEngine.dll" && name != "mscorlib.dll")
-            assemblies.push_back(name);
+    manager->GetAssemblyNames() = assemblies;
     GetManagerContext().SetManager(kMonoManagerSlot, manager);
     const ConsolePrintHook toolHook = GetConsolePrintHook();
     SetConsolePrintHook(&DataScriptsDiscardConsole);
@@ -182,8 +205,86 @@ bool DataScripts::Load(const std::string& metadataPath, bool required, std::stri
     SetConsolePrintHook(toolHook);
     // No script code runs in the tool, so log entries carry no script stack.
     SetLogPreprocessCallback(nullptr);
-    loaded = true;
     return true;
+}
+
+bool DataScripts::StartWithMetadataAssemblies(std::string& outError)
+{
+    if (manager != nullptr || !loaded)
+        return true;
+    // The engine's assembly first: the engine's classes are looked up in the first image.
+    std::vector<std::string> assemblies = {"TavixEngine.dll"};
+    for (const std::string& name : metadataAssemblies)
+        if (name != "TavixEngine.dll" && name != "mscorlib.dll")
+            assemblies.push_back(name);
+    return StartManager(assemblies, outError);
+}
+
+bool DataScripts::ReadAssemblyNames(AssetFile& file, std::vector<std::string>& outNames, bool& outHasManager)
+{
+    outHasManager = false;
+    for (const AssetObjectEntry& entry : file.GetObjects())
+    {
+        if (entry.classID != ClassIDs::MonoManager || entry.destroyed != 0)
+            continue;
+        outHasManager = true;
+        Object* scratch = Object::CreateFromClassID(ClassIDs::MonoManager, 0, kMemBaseObject, kCreateObjectDefault);
+        TypeTree tree;
+        GenerateTypeTree(*scratch, tree, 0);
+        UnloadObjectNow(scratch);
+        size_t bytesRead = 0;
+        const JSONValue fields = ReadAssetObjectFields(file, entry, tree, bytesRead);
+        const JSONValue* names = fields.Find("m_AssemblyNames");
+        for (size_t i = 0; names != nullptr && names->IsArray() && i < names->Size(); ++i)
+            if ((*names)[i].IsString())
+                outNames.push_back((*names)[i].GetText());
+        return !outNames.empty();
+    }
+    return false;
+}
+
+bool DataScripts::EnsureManager(AssetFile* dumpedFile, std::string& outError)
+{
+    if (manager != nullptr)
+        return true;
+    std::vector<std::string> assemblies;
+    std::string where;
+    bool hasManager = false;
+    for (size_t i = 0; description != nullptr && i < description->GetObjectCount(); ++i)
+    {
+        Object* object = description->GetObject(i);
+        if (object == nullptr || object->GetClassID() != ClassIDs::MonoManager)
+            continue;
+        hasManager = true;
+        where = "the MonoManager of this description";
+        assemblies = static_cast<MonoManager*>(object)->GetAssemblyNames();
+    }
+    if (!hasManager && dumpedFile != nullptr)
+    {
+        ReadAssemblyNames(*dumpedFile, assemblies, hasManager);
+        where = "the MonoManager of the dumped file";
+    }
+    if (!hasManager)
+    {
+        const std::string mainDataPath =
+            (std::filesystem::path(assetFolder.empty() ? "." : assetFolder) / "mainData").string();
+        where = "the MonoManager of '" + mainDataPath + "'";
+        if (AssetFile* mainData = OpenOtherFile("mainData"))
+            ReadAssemblyNames(*mainData, assemblies, hasManager);
+        if (!hasManager)
+        {
+            outError = "script components need the assembly list (m_AssemblyNames) of the game's MonoManager, and '" +
+                       mainDataPath + "' holds no MonoManager: build mainData first, or put the MonoManager in "
+                                      "this description";
+            return false;
+        }
+    }
+    if (assemblies.empty())
+    {
+        outError = where + " names no assemblies (m_AssemblyNames is empty), so no script class can be found";
+        return false;
+    }
+    return StartManager(assemblies, outError);
 }
 
 bool DataScripts::LoadForAsset(const std::string& namedMetadataPath, const std::string& assetPath,
@@ -228,22 +329,16 @@ bool DataScripts::BindBehaviour(MonoBehaviour& behaviour, ScriptingClassPtr scri
     return false;
 }
 
-bool DataScripts::FillScriptFields(Object& object, const JSONValue& fields, const std::vector<size_t>& leftMembers,
-                                   JSONReferenceResolver& resolver, std::string& outError)
+bool DataScripts::BindScript(Object& object, std::string& outError)
 {
     MonoBehaviour* behaviour =
         object.GetClassID() == ClassIDs::MonoBehaviour ? static_cast<MonoBehaviour*>(&object) : nullptr;
     const InstanceID scriptID = behaviour != nullptr ? behaviour->GetScriptInstanceID() : 0;
     if (scriptID == 0)
-    {
-        if (!leftMembers.empty())
-            outError = fields.KeyAt(leftMembers.front()) + ": no such field";
-        return leftMembers.empty();
-    }
+        return true;
     ScriptNames names;
     if (MonoScript* script = MonoScript::AsMonoScript(FindLoadedObject(scriptID)))
     {
-        script->LookupClass();
         names = {script->GetAssemblyName(), script->GetNameSpace(), script->GetClassName()};
     }
     else
@@ -265,10 +360,32 @@ bool DataScripts::FillScriptFields(Object& object, const JSONValue& fields, cons
             return false;
         }
     }
+    if (loaded && !EnsureManager(nullptr, outError))
+        return false;
+    if (MonoScript* script = MonoScript::AsMonoScript(FindLoadedObject(scriptID)))
+        script->LookupClass();
     const std::string fullName = DataScriptsFullName(names.nameSpace, names.className);
     ScriptingClassPtr scriptClass = FindScriptClass(names.assemblyName, names.nameSpace, names.className, outError);
     if (scriptClass == nullptr || !BindBehaviour(*behaviour, scriptClass, fullName, outError))
         return false;
+    boundClasses.emplace_back(object.GetInstanceID(), scriptClass);
+    return true;
+}
+
+bool DataScripts::FillScriptFields(Object& object, const JSONValue& fields, const std::vector<size_t>& leftMembers,
+                                   JSONReferenceResolver& resolver, std::string& outError)
+{
+    ScriptingClassPtr scriptClass = nullptr;
+    for (const auto& [instanceID, boundClass] : boundClasses)
+        if (instanceID == object.GetInstanceID())
+            scriptClass = boundClass;
+    if (scriptClass == nullptr)
+    {
+        if (!leftMembers.empty())
+            outError = fields.KeyAt(leftMembers.front()) + ": no such field";
+        return leftMembers.empty();
+    }
+    auto* behaviour = static_cast<MonoBehaviour*>(&object);
 
     TypeTree tree;
     GenerateTypeTree(*behaviour, tree, 0);
@@ -305,7 +422,44 @@ bool DataScripts::FillScriptFields(Object& object, const JSONValue& fields, cons
                               cache != nullptr ? &cache->serializationCommands : nullptr);
     SetConsolePrintHook(toolHook);
     outError = gDataScriptsReadReport;
-    return outError.empty();
+    if (!outError.empty())
+        return false;
+    return CheckStoredAsGiven(*behaviour, first, tree.m_Children.end(), bytes, outError);
+}
+
+bool DataScripts::CheckStoredAsGiven(MonoBehaviour& behaviour, TypeTree::Children::const_iterator first,
+                                     TypeTree::Children::const_iterator end, const std::vector<uint8_t>& given,
+                                     std::string& outError)
+{
+    BlockMemoryCacheWriter cacher(kMemSerialization);
+    ByteStreamWriter writer(0, kAssetFileTargetPlatform);
+    writer.GetStream().Init(&cacher);
+    MonoScriptCache* cache = behaviour.GetMethodCache();
+    ScriptFieldsSerializeWrite(writer, behaviour.GetInstance(), behaviour.GetScriptClass(),
+                               cache != nullptr ? &cache->serializationCommands : nullptr);
+    writer.GetStream().Complete();
+    std::vector<uint8_t> stored(cacher.GetFileLength());
+    MemoryCacherReadBlocks reader(cacher.GetBlocks(), cacher.GetFileLength(), cacher.GetCacheSize());
+    reader.DirectRead(stored.data(), 0, stored.size());
+    if (stored == given)
+        return true;
+    // Name the first field whose value did not survive; a reference to an object that holds no script instance
+    // of the field's type is read as null.
+    const JSONValue wanted = DataScriptsFieldsFromBytes(first, end, given);
+    const JSONValue kept = DataScriptsFieldsFromBytes(first, end, stored);
+    for (size_t i = 0; i < wanted.Size(); ++i)
+    {
+        const JSONValue* keptValue = kept.Find(wanted.KeyAt(i));
+        if (keptValue == nullptr || WriteJSON(*keptValue) != WriteJSON(wanted[i]))
+        {
+            outError = wanted.KeyAt(i) +
+                       ": the value could not be stored: a reference must name an object of this description "
+                       "that the field's type can hold";
+            return false;
+        }
+    }
+    outError = "the script fields could not be stored as given";
+    return false;
 }
 
 AssetFile* DataScripts::OpenOtherFile(const std::string& pathName)
@@ -387,6 +541,8 @@ bool DataScripts::FindObjectTree(AssetFile& file, const AssetObjectEntry& entry,
         outError = "m_Script: " + outError;
         return false;
     }
+    if (loaded && !EnsureManager(&file, outError))
+        return false;
     ScriptingClassPtr scriptClass = FindScriptClass(names.assemblyName, names.nameSpace, names.className, outError);
     if (scriptClass == nullptr)
         return false;
@@ -412,5 +568,46 @@ bool DataScripts::FindObjectTree(AssetFile& file, const AssetObjectEntry& entry,
         return false;
     outTree = made.tree.get();
     classTrees.push_back(std::move(made));
+    return true;
+}
+
+std::vector<std::string> DataScripts::ListComponentClasses() const
+{
+    std::vector<std::string> names;
+    if (!loaded || manager == nullptr)
+        return names;
+    ScriptingClassPtr behaviourClass = ScriptingClassFromEngineNamespace("MonoBehaviour", true);
+    ScriptingClassPtr scriptableClass = ScriptingClassFromEngineNamespace("ScriptableObject", true);
+    for (const ravlex::Assembly* assembly : ravlex::GetDomain()->assemblies)
+        for (ravlex::Class* klass : assembly->image.classes)
+            if (klass != behaviourClass && klass != scriptableClass &&
+                (ScriptingClassIsSubclassOf(klass, behaviourClass) || ScriptingClassIsSubclassOf(klass, scriptableClass)))
+                names.push_back(klass->FullName());
+    return names;
+}
+
+bool DataScripts::DescribeScriptClass(const std::string& fullName, TypeTree& outTree, std::string& outError)
+{
+    ScriptingClassPtr scriptClass = nullptr;
+    for (const ravlex::Assembly* assembly : ravlex::GetDomain()->assemblies)
+        for (ravlex::Class* klass : assembly->image.classes)
+            if (scriptClass == nullptr && (klass->FullName() == fullName || klass->name == fullName))
+                scriptClass = klass;
+    if (!loaded || scriptClass == nullptr)
+    {
+        outError = "no engine class and no script class of the metadata is named \"" + fullName + "\"";
+        return false;
+    }
+    auto* behaviour = static_cast<MonoBehaviour*>(
+        Object::CreateFromClassID(ClassIDs::MonoBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
+    const bool bound = BindBehaviour(*behaviour, scriptClass, scriptClass->FullName(), outError);
+    TypeTree tree;
+    if (bound)
+        GenerateTypeTree(*behaviour, tree, 0);
+    UnloadObjectNow(behaviour);
+    if (!bound)
+        return false;
+    for (auto field = DataScriptsFirstScriptField(tree); field != tree.m_Children.end(); ++field)
+        outTree.AddChild() = *field;
     return true;
 }

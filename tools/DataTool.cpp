@@ -1,4 +1,4 @@
-// DataTool: the command line of tavix-data: "dump [--metadata FILE] FILE" and "build [--metadata FILE] DESC.json OUT".
+// DataTool: the command line of tavix-data: build, dump, classes, fields and --help.
 #include "tools/DataTool.h"
 
 #include <cstdarg>
@@ -15,12 +15,31 @@
 namespace
 {
 const char kDataToolUsage[] =
-    "usage: tavix-data dump [--metadata FILE] FILE\n"
-    "       tavix-data build [--metadata FILE] DESC.json OUT\n"
+    "usage: tavix-data build [--metadata FILE] DESC.json OUT\n"
+    "       tavix-data dump [--metadata FILE] FILE\n"
+    "       tavix-data classes [--metadata FILE] [DATA]\n"
+    "       tavix-data classes --ids\n"
+    "       tavix-data fields [--metadata FILE] CLASS [DATA]\n"
     "       tavix-data shader --tokens FILE\n"
-    "       tavix-data classes   (the engine classes it knows, as \"ID Name\" lines)\n"
+    "       tavix-data --help\n";
+
+const char kDataToolHelp[] =
+    "\n"
+    "build    makes the asset file OUT from the JSON description DESC.json (docs/data-format.md):\n"
+    "         {\"objects\": [{\"id\": \"hero\", \"class\": \"GameObject\", \"fields\": {\"m_Name\": \"Hero\",\n"
+    "         \"m_Component\": [{\"component\": \"@heroT\"}]}}, {\"id\": \"heroT\", \"class\": \"Transform\",\n"
+    "         \"fields\": {\"m_GameObject\": \"@hero\"}}]}\n"
+    "dump     prints any asset file as such a description; building the dump gives the same bytes\n"
+    "classes  lists the engine classes and the script component classes a description can name;\n"
+    "         with --ids, every class it registers as \"ID Name\" lines (the player's --list-classes)\n"
+    "fields   lists the fields CLASS stores, with their types (an engine class, or a script class\n"
+    "         such as Game.Spinner)\n"
+    "shader   prints the tokens of a shader text, one line each (kind, value, mode after, line)\n"
+    "\n"
     "Script components' fields are known from a metadata file: the one given with --metadata, else\n"
-    "\"Managed/Metadata/global-metadata.dat\" in the folder of the asset file dumped or built, when it exists.\n";
+    "\"Managed/Metadata/global-metadata.dat\" in the Data folder (the folder of the file built or dumped, or DATA).\n"
+    "Their classes are found in the assemblies the MonoManager of the game's mainData names (m_AssemblyNames):\n"
+    "the MonoManager of the description itself, else the one of \"mainData\" beside the output.\n";
 
 // The engine's messages go to stderr, so a dump on stdout stays clean JSON. Answering 0 tells the console the
 // line was handled.
@@ -71,6 +90,12 @@ int main(int argc, char** argv)
         arguments.erase(arguments.begin() + 1, arguments.begin() + 3);
     }
     const std::string command = arguments.empty() ? "" : arguments[0];
+    if (command == "--help" || command == "-h" || command == "help")
+    {
+        fputs(kDataToolUsage, stdout);
+        fputs(kDataToolHelp, stdout);
+        return 0;
+    }
     if (command == "dump" && arguments.size() == 2)
     {
         DataToolEngine engine;
@@ -83,13 +108,24 @@ int main(int argc, char** argv)
     }
     if (command == "shader")
         return RunShaderCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
-    if (command == "classes" && arguments.size() == 1)
+    if (command == "classes" && arguments.size() == 2 && arguments[1] == "--ids")
     {
         DataToolEngine engine;
         for (const std::string& line : ListRegisteredClasses())
             printf("%s\n", line.c_str());
         return 0;
     }
+    if (command == "classes" && arguments.size() <= 2)
+    {
+        DataToolEngine engine;
+        return RunClassesCommand(arguments.size() == 2 ? arguments[1] : "", options);
+    }
+    if (command == "fields" && (arguments.size() == 2 || arguments.size() == 3))
+    {
+        DataToolEngine engine;
+        return RunFieldsCommand(arguments[1], arguments.size() == 3 ? arguments[2] : "", options);
+    }
     fputs(kDataToolUsage, stderr);
+    fputs("Run \"tavix-data --help\" for what each command does.\n", stderr);
     return 2;
 }

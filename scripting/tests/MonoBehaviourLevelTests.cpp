@@ -114,9 +114,16 @@ protected:
         std::string metadataError;
         ASSERT_TRUE(ravlex::WriteMetadataFile(ravlex::MetadataFilePath((folder / "Managed").string()), metadataError))
             << metadataError;
-        const std::string command = std::string(TAVIX_DATA_TOOL) + " build " + (folder / "level.json").string() +
-                                    " " + (folder / "level0").string();
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        // The game's mainData names the assemblies the tool finds the script classes in.
+        std::ofstream(folder / "mainData.json")
+            << R"({"objects": [{"class": "MonoManager", "fields": {"m_AssemblyNames": ["TavixEngine.dll", "Assembly-CSharp.dll"]}}]})";
+        for (const char* file : {"mainData", "level0"})
+        {
+            const std::string description = std::string(file) == "mainData" ? "mainData.json" : "level.json";
+            const std::string command = std::string(TAVIX_DATA_TOOL) + " build " + (folder / description).string() +
+                                        " " + (folder / file).string();
+            ASSERT_EQ(std::system(command.c_str()), 0);
+        }
         SetBaseDirectory(folder.string());
         CreatePersistentManager();
         PersistentManager::GetGlobal()->RaiseInstanceIDFloor();

@@ -26,19 +26,30 @@ TEST(JSONValue, RefusalsNameLineAndColumn)
         const char* error;
     };
     const RefusalCase cases[] = {
-        {"", "line 1, column 1: expected a value"},
-        {"[1,]", "line 1, column 4: expected a value"},
+        {"", "line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
+             "literal"},
+        {"[1,]", "line 1, column 4: syntax error while parsing value - unexpected ']'; expected '[', '{', or a literal"},
         {"{\"a\": 1,\n \"a\": 2}", "line 2, column 2: duplicate member name"},
-        {"{\"a\" 1}", "line 1, column 6: expected ':'"},
-        {"01", "line 1, column 2: unexpected text after the value"},
-        {"1.", "line 1, column 3: expected digits after '.'"},
-        {"\"tab\there\"", "line 1, column 5: control character in string"},
-        {"\"\\x\"", "line 1, column 3: bad escape"},
-        {"\"\\ud800\"", "line 1, column 8: bad surrogate pair"},
-        {"\"open", "line 1, column 6: unterminated string"},
-        {"[true false]", "line 1, column 7: expected ',' or ']'"},
-        {"nul", "line 1, column 1: unexpected character"},
-        {"{1: 2}", "line 1, column 2: expected a member name"},
+        {"{\"a\": 1, \"b\\\"\": {\"b\\\"\": 2, \"b\\\"\": 3}}", "line 1, column 28: duplicate member name"},
+        {"{\"a\" 1}", "line 1, column 6: syntax error while parsing object separator - unexpected number literal; "
+                      "expected ':'"},
+        {"01", "line 1, column 2: syntax error while parsing value - unexpected number literal; expected end of input"},
+        {"1.", "line 1, column 3: syntax error while parsing value - invalid number; expected digit after '.'; last "
+               "read: '1.'"},
+        {"\"tab\there\"", "line 1, column 5: syntax error while parsing value - invalid string: control character "
+                          "U+0009 (HT) must be escaped to \\u0009 or \\t; last read: '\"tab<U+0009>'"},
+        {"\"\\x\"", "line 1, column 3: syntax error while parsing value - invalid string: forbidden character after "
+                    "backslash; last read: '\"\\x'"},
+        {"\"\\ud800\"", "line 1, column 8: syntax error while parsing value - invalid string: surrogate U+D800..U+DBFF "
+                        "must be followed by U+DC00..U+DFFF; last read: '\"\\ud800\"'"},
+        {"\"open", "line 1, column 6: syntax error while parsing value - invalid string: missing closing quote; last "
+                   "read: '\"open'"},
+        {"[true false]", "line 1, column 11: syntax error while parsing array - unexpected false literal; expected ']'"},
+        {"nul", "line 1, column 4: syntax error while parsing value - invalid literal; last read: 'nul'"},
+        {"{1: 2}", "line 1, column 2: syntax error while parsing object key - unexpected number literal; expected "
+                   "string literal"},
+        {"[1,\n  \"\xff\"]", "line 2, column 4: syntax error while parsing value - invalid string: ill-formed UTF-8 "
+                            "byte; last read: '\"\xff'"},
     };
     for (const RefusalCase& c : cases)
     {
@@ -49,6 +60,12 @@ TEST(JSONValue, RefusalsNameLineAndColumn)
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(value.IsNull());
     }
+}
+
+// Text that is not UTF-8 cannot be written as JSON: the bad bytes become U+FFFD and the rest is kept.
+TEST(JSONValue, StringsThatAreNotUTF8AreWrittenWithReplacementCharacters)
+{
+    EXPECT_EQ(WriteJSON(JSONValue::MakeString("a\xff" "b\x01")), "\"a\xef\xbf\xbd" "b\\u0001\"\n");
 }
 
 TEST(JSONValue, NestingIsBoundedBeforeTheStackIs)

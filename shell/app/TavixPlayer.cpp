@@ -9,6 +9,9 @@
 //   --touch-script FILE    replays the file's timed touches through the host's touch screen
 //   --input-trace          prints each frame's input (touches, emulated mouse) and game time
 //   --window               opens a host window (the default when a display exists); --headless opens none
+//   --write-script-metadata PATH
+//                          writes the metadata file of the script classes this program carries and exits; the
+//                          build writes Data/Managed/Metadata/global-metadata.dat with it
 //   --list-classes, --help
 // A refused option prints its reason and the usage and exits with status 2.
 //
@@ -26,6 +29,7 @@
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/Touch.h"
 #include "kits/ios/TouchScript.h"
+#include "kits/ravlex/MetadataFile.h"
 #include "player/EngineRegistration.h"
 #include "player/PlayerStartup.h"
 #include "player/iPhoneUtilities.h"
@@ -117,6 +121,7 @@ struct PlayerCommandLine
     std::string screenshotPath;
     bool help = false;
     bool listClasses = false;
+    std::string scriptMetadataPath;     // set: write the script metadata file there and exit
     std::unique_ptr<ioskit::TouchScriptReplay> touchScript;
     PlayerWiringOptions wiring;
     int windowChoice = -1;              // -1: a window when a display exists, 0: none, 1: always
@@ -134,6 +139,8 @@ const char kPlayerUsage[] =
     "  --input-trace          print each frame's input (touches, emulated mouse) and game time\n"
     "  --window               open a host window (the default when a display exists)\n"
     "  --headless             open no window\n"
+    "  --write-script-metadata PATH\n"
+    "                         write the metadata file of this program's script classes, then exit\n"
     "  --list-classes         print the engine classes this player registers, then exit\n"
     "  --help                 print this text, then exit\n";
 
@@ -227,6 +234,11 @@ const PlayerOption kPlayerOptions[] = {
      [](const char*, PlayerCommandLine& c) { c.wiring.inputTrace = true; return std::string(); }},
     {"--window", false, [](const char*, PlayerCommandLine& c) { c.windowChoice = 1; return std::string(); }},
     {"--headless", false, [](const char*, PlayerCommandLine& c) { c.windowChoice = 0; return std::string(); }},
+    {"--write-script-metadata", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.scriptMetadataPath = value;
+         return c.scriptMetadataPath.empty() ? std::string("--write-script-metadata needs a file path") : std::string();
+     }},
     {"--list-classes", false, [](const char*, PlayerCommandLine& c) { c.listClasses = true; return std::string(); }},
     {"--help", false, [](const char*, PlayerCommandLine& c) { c.help = true; return std::string(); }},
 };
@@ -291,6 +303,14 @@ int main(int argc, char** argv)
     {
         std::fputs(kPlayerUsage, stdout);
         return 0;
+    }
+    if (!commandLine.scriptMetadataPath.empty())
+    {
+        std::string error;
+        if (ravlex::WriteMetadataFile(commandLine.scriptMetadataPath.c_str(), error))
+            return 0;
+        std::fprintf(stderr, "tavix-player: %s\n", error.c_str());
+        return 1;
     }
     host.device = commandLine.device;
     ioskit::ConfigureHost(host);

@@ -71,7 +71,7 @@ grep -qF -- "--help" <<<"$help" || fail "--help: usage lists no --help"
 
 # --- The same classes in both executables.
 player_classes="$(cd "$work/cl" && ./tavix-player --list-classes 2>/dev/null)" || fail "--list-classes failed"
-tool_classes="$("$datatool" classes 2>/dev/null)" || fail "tavix-data classes failed"
+tool_classes="$("$datatool" classes --ids 2>/dev/null)" || fail "tavix-data classes --ids failed"
 [ "$player_classes" = "$tool_classes" ] ||
     fail "the player and the data tool register different classes: $(diff <(echo "$player_classes") <(echo "$tool_classes"))"
 for class in "5 TimeManager" "30 GraphicsSettings" "47 QualitySettings" "114 MonoBehaviour" "129 PlayerSettings"; do

@@ -24,7 +24,16 @@ protected:
         std::filesystem::create_directories(DataFolder());
         std::string error;
         ASSERT_TRUE(ravlex::WriteMetadataFile(MetadataPath(), error)) << error;
+        // The game's mainData: its script manager names the assemblies the script classes are found in.
+        const std::string mainData = DataFolder() + "/mainData.json";
+        WriteWholeFile(mainData, kMainDataDescription);
+        const ToolRun build = RunTool("build " + mainData + " " + DataFolder() + "/mainData");
+        ASSERT_EQ(build.exitStatus, 0) << build.err;
     }
+
+    static constexpr const char* kMainDataDescription =
+        R"({"objects": [{"class": "MonoManager",
+                         "fields": {"m_AssemblyNames": ["TavixEngine.dll", "Assembly-CSharp.dll"]}}]})";
 
     static std::string DataFolder() { return TempPath("Data"); }
     static std::string MetadataPath() { return DataFolder() + "/Managed/Metadata/global-metadata.dat"; }
@@ -192,14 +201,25 @@ TEST_F(DataToolScriptTest, MetadataFileIsTheNamedOneElseTheDataFolders)
 {
     ASSERT_EQ(Build("moved", ScriptComponentDescription("Flag", R"("m_Count": 9)")).exitStatus, 0);
 
-    // Away from its Data folder the file's script class is unknown, unless the metadata file is named.
-    const std::string elsewhere = TempPath("elsewhere.assets");
+    // Away from its Data folder the file's script class is unknown, unless the metadata file is named; its classes
+    // are then found in the assemblies of the mainData beside the file, and without one the dump says so.
+    const std::string folder = TempPath("elsewhere");
+    std::filesystem::create_directories(folder);
+    const std::string elsewhere = folder + "/level.assets";
     std::filesystem::copy_file(AssetPath("moved"), elsewhere, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(folder + "/mainData");
     const ToolRun unknown = RunTool("dump " + elsewhere);
     EXPECT_EQ(unknown.exitStatus, 1);
     EXPECT_EQ(unknown.out, "");
     EXPECT_EQ(unknown.err,
               "tavix-data: " + elsewhere + ": objects[1]: script class \"Game.Flag\" is not in the metadata\n");
+    const ToolRun noAssemblies = RunTool("dump --metadata " + MetadataPath() + " " + elsewhere);
+    EXPECT_EQ(noAssemblies.exitStatus, 1);
+    EXPECT_EQ(noAssemblies.err,
+              "tavix-data: " + elsewhere + ": objects[1]: script components need the assembly list (m_AssemblyNames) "
+              "of the game's MonoManager, and '" + folder + "/mainData' holds no MonoManager: build mainData first, "
+              "or put the MonoManager in this description\n");
+    std::filesystem::copy_file(DataFolder() + "/mainData", folder + "/mainData");
     const ToolRun named = RunTool("dump --metadata " + MetadataPath() + " " + elsewhere);
     EXPECT_EQ(named.exitStatus, 0) << named.err;
     EXPECT_NE(named.out.find("\"m_On\": false,\n        \"m_Count\": 9\n"), std::string::npos) << named.out;
@@ -337,4 +357,46 @@ TEST_F(DataToolScriptTest, ArrayCountPastTheObjectsBytesIsReportedAndNotFollowed
         << dump.err;
     // The count is not followed: nothing past the field is read from the bytes after it.
     EXPECT_NE(dump.out.find("\"m_Ints\": []\n      }"), std::string::npos) << dump.out;
+}
+
+// Every script component is bound before any script field is filled: a reference to a component described later
+// is stored, and one that the field cannot hold fails the build naming the field instead of becoming null.
+TEST_F(DataToolScriptTest, ReferencesToLaterScriptComponentsResolveAndUnstorableOnesNameTheirField)
+{
+    const std::string scriptAsset = R"({"id": "hero", "class": "MonoScript", "pathID": 1,
+       "fields": {"m_Name": "Hero", "m_ClassName": "Hero", "m_Namespace": "Game", "m_AssemblyName": "Assembly-CSharp.dll"}})";
+    const ToolRun forward = Build("forward", R"({"objects": [)" + scriptAsset + R"(,
+      {"class": "MonoBehaviour", "pathID": 2, "fields": {"m_Script": "@hero", "m_Lives": 1, "m_Partner": "@later"}},
+      {"id": "later", "class": "MonoBehaviour", "pathID": 3, "fields": {"m_Script": "@hero", "m_Partner": null}}]})");
+    ASSERT_EQ(forward.exitStatus, 0) << forward.err;
+    const ToolRun dump = RunTool("dump " + AssetPath("forward"));
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    EXPECT_NE(dump.out.find("\"m_Partner\": {\n          \"file\": 0,\n          \"pathID\": 3\n"), std::string::npos)
+        << dump.out;
+    ExpectDumpRebuildsTheFile("forward", dump);
+
+    // A script component with no script holds no script instance, so no script field can reference it.
+    const ToolRun unstorable = Build("unstorable", R"({"objects": [)" + scriptAsset + R"(,
+      {"class": "MonoBehaviour", "pathID": 2, "fields": {"m_Script": "@hero", "m_Partner": "@bare"}},
+      {"id": "bare", "class": "MonoBehaviour", "pathID": 3}]})");
+    EXPECT_EQ(unstorable.exitStatus, 1);
+    EXPECT_EQ(unstorable.err, "tavix-data: " + DataFolder() + "/unstorable.json: objects[1].fields: m_Partner: the "
+                              "value could not be stored: a reference must name an object of this description that "
+                              "the field's type can hold\n");
+}
+
+TEST_F(DataToolScriptTest, ScriptClassesAndTheirFieldsAreListedFromTheDataFolder)
+{
+    const ToolRun classes = RunTool("classes " + DataFolder());
+    ASSERT_EQ(classes.exitStatus, 0) << classes.err;
+    EXPECT_NE(classes.out.find("Script classes (a MonoBehaviour whose m_Script names one):\n"), std::string::npos);
+    for (const char* name : {"\n  Game.Hero\n", "\n  Game.Flag\n", "\n  Game.Pack\n"})
+        EXPECT_NE(classes.out.find(name), std::string::npos) << name << "\n" << classes.out;
+    EXPECT_EQ(classes.out.find("Game.Helper"), std::string::npos) << classes.out;
+
+    const ToolRun fields = RunTool("fields Game.Flag " + DataFolder());
+    ASSERT_EQ(fields.exitStatus, 0) << fields.err;
+    EXPECT_EQ(fields.out, "Game.Flag (script class; its fields follow the MonoBehaviour's own):\n"
+                          "  m_On: UInt8\n"
+                          "  m_Count: int\n");
 }

@@ -82,7 +82,14 @@ TEST(DataTool, RefusedDescriptionsExitOneWithTheFault)
         const char* message;  // after "tavix-data: <path>: "
     };
     const RefusalCase cases[] = {
-        {"bad json", "{\"objects\": [}", "line 1, column 14: expected a value"},
+        {"bad json", "{\"objects\": [}",
+         "line 1, column 14: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"},
+        {"component of another file",
+         "{\"objects\": [{\"class\": \"GameObject\", \"fields\": {\"m_Component\": [{\"component\": {\"file\": 1, "
+         "\"pathID\": 2}}]}}], \"externals\": [{\"path\": \"other\"}]}",
+         "objects[0].fields: m_Component[0]: \"component\" must name an object of this description (\"@id\" or "
+         "{\"file\": 0, \"pathID\": P}); a component of another file is written {\"first\": CLASS ID, \"second\": "
+         "REFERENCE}"},
         {"unknown class", R"({"objects": [{"class": "NoSuchClass"}]})", "objects[0]: unknown class \"NoSuchClass\""},
         {"abstract class", R"({"objects": [{"class": "GameManager"}]})", "objects[0]: class \"GameManager\" is abstract"},
         {"field the class lacks", R"({"objects": [{"class": "EditorExtension", "fields": {"m_Name": "x"}}]})",
@@ -155,17 +162,122 @@ TEST(DataTool, DumpOfARejectedFileGivesTheEnginesMessageAndExitsOne)
     EXPECT_NE(missing.err.find("Could not open file " + TempPath("missing.assets") + " for read"), std::string::npos);
 }
 
-TEST(DataTool, WrongArgumentsPrintTheUsage)
+TEST(DataTool, WrongArgumentsPrintTheUsageAndHelpSaysWhatEachCommandDoes)
 {
+    const char usage[] = "usage: tavix-data build [--metadata FILE] DESC.json OUT\n"
+                         "       tavix-data dump [--metadata FILE] FILE\n"
+                         "       tavix-data classes [--metadata FILE] [DATA]\n"
+                         "       tavix-data classes --ids\n"
+                         "       tavix-data fields [--metadata FILE] CLASS [DATA]\n"
+                         "       tavix-data shader --tokens FILE\n"
+                         "       tavix-data --help\n";
     const ToolRun run = RunTool("convert a b");
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_EQ(run.err, "usage: tavix-data dump [--metadata FILE] FILE\n"
-                       "       tavix-data build [--metadata FILE] DESC.json OUT\n"
-                       "       tavix-data shader --tokens FILE\n"
-                       "       tavix-data classes   (the engine classes it knows, as \"ID Name\" lines)\n"
-                       "Script components' fields are known from a metadata file: the one given with --metadata, else\n"
-                       "\"Managed/Metadata/global-metadata.dat\" in the folder of the asset file dumped or built, when it "
-                       "exists.\n");
+    EXPECT_EQ(run.err, std::string(usage) + "Run \"tavix-data --help\" for what each command does.\n");
+
+    const ToolRun help = RunTool("--help");
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
+    for (const char* line : {"\nbuild    makes the asset file OUT", "\nclasses  lists the engine classes",
+                             "\nfields   lists the fields CLASS stores", "(m_AssemblyNames)"})
+        EXPECT_NE(help.out.find(line), std::string::npos) << line;
+}
+
+TEST(DataTool, ClassesAndFieldsListWhatADescriptionCanName)
+{
+    const ToolRun classes = RunTool("classes");
+    EXPECT_EQ(classes.exitStatus, 0) << classes.err;
+    for (const char* line : {"Engine classes (\"class\" of an object; its class ID):\n", "\n  GameObject (1)\n",
+                             "\n  Transform (4)\n", "\n  MonoBehaviour (114)\n",
+                             "Script classes: name a Data folder (or --metadata FILE) to list them.\n"})
+        EXPECT_NE(classes.out.find(line), std::string::npos) << line << "\n" << classes.out;
+
+    const ToolRun fields = RunTool("fields Transform");
+    EXPECT_EQ(fields.exitStatus, 0) << fields.err;
+    EXPECT_EQ(fields.out, "Transform (engine class 4):\n"
+                          "  m_GameObject: PPtr<GameObject>\n"
+                          "  m_LocalRotation: Quaternionf\n"
+                          "    x: float\n"
+                          "    y: float\n"
+                          "    z: float\n"
+                          "    w: float\n"
+                          "  m_LocalPosition: Vector3f\n"
+                          "    x: float\n"
+                          "    y: float\n"
+                          "    z: float\n"
+                          "  m_LocalScale: Vector3f\n"
+                          "    x: float\n"
+                          "    y: float\n"
+                          "    z: float\n"
+                          "  m_Children: PPtr<Transform>[]\n"
+                          "  m_Father: PPtr<Transform>\n");
+
+    const ToolRun unknown = RunTool("fields Nothing");
+    EXPECT_EQ(unknown.exitStatus, 1);
+    EXPECT_EQ(unknown.err, "tavix-data: no engine class and no script class of the metadata is named \"Nothing\"\n");
+}
+
+// The short forms (components by reference, children from their fathers, active by default) build the very bytes
+// of the stored forms they stand for, and the dump gives them back.
+TEST(DataTool, ShortFormsBuildTheBytesOfTheStoredForms)
+{
+    const std::string shortForm = R"({"objects": [
+      {"id": "root", "class": "GameObject", "pathID": 1,
+       "fields": {"m_Name": "Root", "m_Component": [{"component": "@rootT"}]}},
+      {"id": "rootT", "class": "Transform", "pathID": 2, "fields": {"m_GameObject": "@root"}},
+      {"id": "second", "class": "GameObject", "pathID": 3,
+       "fields": {"m_Name": "Second", "m_IsActive": false, "m_Component": [{"component": {"file": 0, "pathID": 4}}]}},
+      {"id": "secondT", "class": "Transform", "pathID": 4, "fields": {"m_GameObject": "@second", "m_Father": "@rootT"}},
+      {"id": "first", "class": "GameObject", "pathID": 5, "fields": {"m_Component": [{"component": "@firstT"}]}},
+      {"id": "firstT", "class": "Transform", "pathID": 6,
+       "fields": {"m_GameObject": "@first", "m_Father": {"file": 0, "pathID": 2}}}]})";
+    const std::string storedForm = R"({"objects": [
+      {"id": "root", "class": "GameObject", "pathID": 1,
+       "fields": {"m_Name": "Root", "m_IsActive": true, "m_Component": [{"first": 4, "second": "@rootT"}]}},
+      {"id": "rootT", "class": "Transform", "pathID": 2,
+       "fields": {"m_GameObject": "@root", "m_Children": ["@secondT", "@firstT"]}},
+      {"id": "second", "class": "GameObject", "pathID": 3,
+       "fields": {"m_Name": "Second", "m_IsActive": false, "m_Component": [{"first": 4, "second": "@secondT"}]}},
+      {"id": "secondT", "class": "Transform", "pathID": 4, "fields": {"m_GameObject": "@second", "m_Father": "@rootT"}},
+      {"id": "first", "class": "GameObject", "pathID": 5,
+       "fields": {"m_IsActive": true, "m_Component": [{"first": 4, "second": "@firstT"}]}},
+      {"id": "firstT", "class": "Transform", "pathID": 6, "fields": {"m_GameObject": "@first", "m_Father": "@rootT"}}]})";
+    // The same children in another order are stored as given, and the dump keeps that list.
+    std::string reordered = storedForm;
+    const std::string givenOrder = R"(["@secondT", "@firstT"])";
+    reordered.replace(reordered.find(givenOrder), givenOrder.size(), R"(["@firstT", "@secondT"])");
+    std::vector<std::string> built;
+    for (const std::string* description : std::vector<const std::string*>{&shortForm, &storedForm, &reordered})
+    {
+        const std::string name = std::to_string(built.size());
+        WriteWholeFile(TempPath("forms" + name + ".json"), *description);
+        const ToolRun build = RunTool("build " + TempPath("forms" + name + ".json") + " " + TempPath("forms" + name));
+        ASSERT_EQ(build.exitStatus, 0) << build.err;
+        built.push_back(ReadWholeFile(TempPath("forms" + name)));
+    }
+    EXPECT_EQ(built[0], built[1]);
+    EXPECT_NE(built[2], built[1]);
+
+    for (size_t i : {size_t(0), size_t(2)})
+    {
+        const ToolRun dump = RunTool("dump " + TempPath("forms" + std::to_string(i)));
+        ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+        EXPECT_NE(dump.out.find("\"m_Component\": [\n          {\n            \"component\": {\n              \"file\": 0,\n"
+                                "              \"pathID\": 2\n"),
+                  std::string::npos)
+            << dump.out;
+        EXPECT_EQ(dump.out.find("\"first\""), std::string::npos) << dump.out;
+        // Only the father whose list differs from its children's order keeps it.
+        const size_t children = dump.out.find("\"m_Children\"");
+        if (i == 0)
+            EXPECT_EQ(children, std::string::npos) << dump.out;
+        else
+            EXPECT_TRUE(children != std::string::npos && children == dump.out.rfind("\"m_Children\"")) << dump.out;
+        WriteWholeFile(TempPath("forms-dump.json"), dump.out);
+        ASSERT_EQ(RunTool("build " + TempPath("forms-dump.json") + " " + TempPath("forms-again")).exitStatus, 0);
+        EXPECT_EQ(ReadWholeFile(TempPath("forms-again")), built[i]);
+    }
 }
 
 TEST(DataTool, GameObjectWithTransformBuildsAndDumpsItsFields)
@@ -184,9 +296,9 @@ TEST(DataTool, GameObjectWithTransformBuildsAndDumpsItsFields)
     ASSERT_EQ(dump.exitStatus, 0) << dump.err;
     const char* expectedFragments[] = {
         "\"class\": \"GameObject\"",
-        "\"m_Component\": [\n          {\n            \"first\": 4,\n            \"second\": {\n              \"file\": 0,\n"
+        "\"m_Component\": [\n          {\n            \"component\": {\n              \"file\": 0,\n"
         "              \"pathID\": 2\n",
-        "\"m_Layer\": 5,\n        \"m_Name\": \"Hero\"",
+        "\"m_Layer\": 5,\n        \"m_Name\": \"Hero\",\n        \"m_Tag\": 0,\n        \"m_IsActive\": true\n",
         "\"class\": \"Transform\"",
         "\"m_LocalPosition\": {\n          \"x\": 1,\n          \"y\": 2,\n          \"z\": 3\n        }",
         "\"m_GameObject\": {\n          \"file\": 0,\n          \"pathID\": 1\n        }",

@@ -1,0 +1,72 @@
+// Spinner: the game's example script component.
+#include "game/Spinner.h"
+
+#include "scripting/script/Debug.h"
+
+#include "kits/ravlex/ClassBuilder.h"
+
+namespace game {
+
+namespace {
+ravlex::String* SpinnerText(const char* text)
+{
+    return ravlex::StringNew(text);
+}
+} // namespace
+
+void Spinner::Update()
+{
+    if (m_Limits.m_MaxTurns > 0 && m_Turns >= m_Limits.m_MaxTurns)
+        return;
+    ++m_Turns;
+    if (m_SpeedSteps != nullptr && m_SpeedSteps->Count() > 0)
+    {
+        m_Speed += m_SpeedSteps->get_Item(0);
+        m_SpeedSteps->RemoveAt(0);
+    }
+    m_Angle += m_Speed;
+    if (m_Limits.m_WrapAngle > 0)
+    {
+        while (m_Angle >= m_Limits.m_WrapAngle)
+            m_Angle -= m_Limits.m_WrapAngle;
+        while (m_Angle < 0)
+            m_Angle += m_Limits.m_WrapAngle;
+    }
+
+    bool report = false;
+    for (int32_t i = 0; m_ReportAt != nullptr && i < m_ReportAt->Length(); ++i)
+        report = report || m_ReportAt->Elements()[i] == m_Turns;
+    if (!report)
+        return;
+    ravlex::String* partner = m_Partner != nullptr ? m_Partner->m_Label : SpinnerText("none");
+    TavixEngine::Debug::Log(ravlex::StringConcat({
+        SpinnerText("Spinner "), m_Label, SpinnerText(": turn "), ravlex::Int32ToString(m_Turns),
+        SpinnerText(", angle "), ravlex::SingleToString(m_Angle), SpinnerText(", speed "),
+        ravlex::SingleToString(m_Speed), SpinnerText(", axis ("), ravlex::SingleToString(m_Axis.x), SpinnerText(", "),
+        ravlex::SingleToString(m_Axis.y), SpinnerText(", "), ravlex::SingleToString(m_Axis.z),
+        SpinnerText("), partner "), partner}));
+}
+
+} // namespace game
+
+RAVLEX_DEFINE_CLASS(game::SpinLimits, "Assembly-CSharp.dll", "Game", "SpinLimits")
+{
+    b.Flags(ravlex::TypeAttributes::Public | ravlex::TypeAttributes::Serializable);
+    b.Field("m_MaxTurns", &game::SpinLimits::m_MaxTurns);
+    b.Field("m_WrapAngle", &game::SpinLimits::m_WrapAngle);
+}
+
+RAVLEX_DEFINE_CLASS(game::Spinner, "Assembly-CSharp.dll", "Game", "Spinner")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_Turns", &game::Spinner::m_Turns);
+    b.Field("m_Speed", &game::Spinner::m_Speed);
+    b.Field("m_Angle", &game::Spinner::m_Angle);
+    b.Field("m_Label", &game::Spinner::m_Label);
+    b.Field("m_Axis", &game::Spinner::m_Axis);
+    b.Field("m_ReportAt", &game::Spinner::m_ReportAt);
+    b.Field("m_SpeedSteps", &game::Spinner::m_SpeedSteps);
+    b.Field("m_Limits", &game::Spinner::m_Limits);
+    b.Field("m_Partner", &game::Spinner::m_Partner);
+    b.Method("Update", &game::Spinner::Update);
+}

@@ -1,0 +1,107 @@
+// Spinner as the game would have it after an edit that made m_Turns a float: the scripts rebuilt, the Data
+// folder not. Apart from that field it is game/Spinner.
+#include "scripting/script/MathValueTypes.h"
+#include "scripting/script/MonoBehaviour.h"
+
+#include "kits/ravlex/Array.h"
+#include "kits/ravlex/List.h"
+#include "kits/ravlex/String.h"
+
+#include "scripting/script/Debug.h"
+
+#include "kits/ravlex/ClassBuilder.h"
+
+#include <cstdint>
+
+namespace game {
+
+// How far a spinner turns; stored inside the component that holds it.
+struct SpinLimits {
+    int32_t m_MaxTurns = 0;   // 0: no limit; past it the spinner stops turning
+    float m_WrapAngle = 0;    // degrees; the angle stays below it; 0: the angle grows without wrapping
+};
+
+struct Spinner : TavixEngine::MonoBehaviour {
+    float m_Turns = 0;                            // was int32_t
+    float m_Speed = 0;                            // degrees per turn
+    float m_Angle = 0;                            // degrees
+    ravlex::String* m_Label = nullptr;
+    TavixEngine::Vector3 m_Axis;
+    ravlex::ArrayOf<int32_t>* m_ReportAt = nullptr;   // the turns after which it logs
+    ravlex::List<float>* m_SpeedSteps = nullptr;      // added to the speed, one per turn, each used up
+    SpinLimits m_Limits;
+    Spinner* m_Partner = nullptr;                     // another spinner, named in the report
+
+    void Update();
+};
+
+} // namespace game
+
+RAVLEX_DECLARE_CLASS(game::SpinLimits)
+RAVLEX_DECLARE_CLASS(game::Spinner)
+
+namespace game {
+
+namespace {
+ravlex::String* SpinnerText(const char* text)
+{
+    return ravlex::StringNew(text);
+}
+} // namespace
+
+void Spinner::Update()
+{
+    if (m_Limits.m_MaxTurns > 0 && m_Turns >= m_Limits.m_MaxTurns)
+        return;
+    ++m_Turns;
+    if (m_SpeedSteps != nullptr && m_SpeedSteps->Count() > 0)
+    {
+        m_Speed += m_SpeedSteps->get_Item(0);
+        m_SpeedSteps->RemoveAt(0);
+    }
+    m_Angle += m_Speed;
+    if (m_Limits.m_WrapAngle > 0)
+    {
+        while (m_Angle >= m_Limits.m_WrapAngle)
+            m_Angle -= m_Limits.m_WrapAngle;
+        while (m_Angle < 0)
+            m_Angle += m_Limits.m_WrapAngle;
+    }
+
+    bool report = false;
+    for (int32_t i = 0; m_ReportAt != nullptr && i < m_ReportAt->Length(); ++i)
+        report = report || m_ReportAt->Elements()[i] == m_Turns;
+    if (!report)
+        return;
+    ravlex::String* partner = m_Partner != nullptr ? m_Partner->m_Label : SpinnerText("none");
+    TavixEngine::Debug::Log(ravlex::StringConcat({
+        SpinnerText("Spinner "), m_Label, SpinnerText(": turn "), ravlex::SingleToString(m_Turns),
+        SpinnerText(", angle "), ravlex::SingleToString(m_Angle), SpinnerText(", speed "),
+        ravlex::SingleToString(m_Speed), SpinnerText(", axis ("), ravlex::SingleToString(m_Axis.x), SpinnerText(", "),
+        ravlex::SingleToString(m_Axis.y), SpinnerText(", "), ravlex::SingleToString(m_Axis.z),
+        SpinnerText("), partner "), partner}));
+}
+
+} // namespace game
+
+RAVLEX_DEFINE_CLASS(game::SpinLimits, "Assembly-CSharp.dll", "Game", "SpinLimits")
+{
+    b.Flags(ravlex::TypeAttributes::Public | ravlex::TypeAttributes::Serializable);
+    b.Field("m_MaxTurns", &game::SpinLimits::m_MaxTurns);
+    b.Field("m_WrapAngle", &game::SpinLimits::m_WrapAngle);
+}
+
+RAVLEX_DEFINE_CLASS(game::Spinner, "Assembly-CSharp.dll", "Game", "Spinner")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Field("m_Turns", &game::Spinner::m_Turns);
+    b.Field("m_Speed", &game::Spinner::m_Speed);
+    b.Field("m_Angle", &game::Spinner::m_Angle);
+    b.Field("m_Label", &game::Spinner::m_Label);
+    b.Field("m_Axis", &game::Spinner::m_Axis);
+    b.Field("m_ReportAt", &game::Spinner::m_ReportAt);
+    b.Field("m_SpeedSteps", &game::Spinner::m_SpeedSteps);
+    b.Field("m_Limits", &game::Spinner::m_Limits);
+    b.Field("m_Partner", &game::Spinner::m_Partner);
+    b.Method("Update", &game::Spinner::Update);
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The worked scene of docs/data-format.md, built by tavix-data against the game's Data folder (its metadata and its
+# mainData's assembly list): it builds, its dump is in the short forms the page describes, and the dump builds again
+# to identical bytes. The game's own data files do the same.
+set -uo pipefail
+tool="$1"
+page="$2"
+data="$3"
+folder="$(mktemp -d)"
+trap 'rm -rf "$folder"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+mkdir -p "$folder/Data"
+cp -r "$data/Managed" "$data/mainData" "$folder/Data/" || fail "no game Data folder at $data"
+# The JSON block after the "worked scene" marker.
+awk '/<!-- worked scene -->/ { found = 1; next }
+     found && /^```json/ { inside = 1; next }
+     inside && /^```/ { exit }
+     inside { print }' "$page" >"$folder/level1.json"
+[ -s "$folder/level1.json" ] || fail "no worked scene in $page"
+
+"$tool" build "$folder/level1.json" "$folder/Data/level1" || fail "the worked scene does not build"
+"$tool" dump "$folder/Data/level1" >"$folder/dump.json" || fail "the built scene does not dump"
+cat "$folder/dump.json"
+grep -qF '"component": {' "$folder/dump.json" || fail "components are not dumped by reference alone"
+grep -qF '"m_Children"' "$folder/dump.json" && fail "the children list is dumped though the fathers give it"
+grep -qF '"m_IsActive": true' "$folder/dump.json" || fail "game objects are not active by default"
+grep -qF '"m_Partner": {' "$folder/dump.json" || fail "no partner reference"
+"$tool" build "$folder/dump.json" "$folder/Data/level1-again" || fail "the dump does not build"
+cmp "$folder/Data/level1" "$folder/Data/level1-again" || fail "the dump builds other bytes"
+
+for file in mainData level0; do
+    "$tool" dump "$data/$file" >"$folder/$file.json" || fail "the game's $file does not dump"
+    "$tool" build "$folder/$file.json" "$folder/Data/$file-again" || fail "the dump of the game's $file does not build"
+    cmp "$data/$file" "$folder/Data/$file-again" || fail "the dump of the game's $file builds other bytes"
+done
+echo "PASS"
