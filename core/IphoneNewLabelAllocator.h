@@ -3,7 +3,6 @@
 
 #include "core/AllocationBitmap.h"
 #include "core/BaseAllocator.h"
-#include "core/Mutex.h"
 
 // The C library cannot tell whether it handed out a pointer, so the allocator records the start of each
 // of its blocks; ownership tests and the size query then answer only for its own blocks. It keeps no
@@ -26,6 +25,5 @@ private:
     void Record(void* block);
     void Forget(void* block);
 
-    AllocationBitmap m_OwnBlocks;
-    mutable Mutex m_Mutex; // guards m_OwnBlocks
+    AllocationBitmap m_OwnBlocks; // lock-free: the C library is thread-safe and so is the record
 };

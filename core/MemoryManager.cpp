@@ -282,7 +282,19 @@ void AllocatorRegistry::DeallocateThroughOwner(void* pointer)
     if (BaseAllocator* owner = FindOwningAllocator(pointer))
         owner->Deallocate(pointer);
     else if (m_Active)
-        free(pointer);
+        ReportUnownedBlock(pointer);
+}
+
+void AllocatorRegistry::ReportUnownedBlock(const void* pointer) const
+{
+    // Handing such a pointer to the C library corrupts its heap (a temporary block lives inside another
+    // thread's stack block); leaking it is the only safe choice.
+    char buffer[256];
+    snprintf(buffer, sizeof(buffer),
+             "No allocator owns the block at 0x%p: it is not freed (a temporary block must be freed on the thread "
+             "that allocated it)",
+             pointer);
+    ErrorString(buffer);
 }
 
 void* AllocatorRegistry::Reallocate(void* pointer, size_t size, int alignment, MemoryLabel label, uint32_t options,
@@ -313,15 +325,17 @@ void* AllocatorRegistry::Reallocate(void* pointer, size_t size, int alignment, M
 
     // The block moves to the label's allocator with as many bytes as its owner recorded for it.
     BaseAllocator* owner = FindOwningAllocator(pointer);
+    if (owner == nullptr)
+    {
+        // Its size is unknown and it cannot be freed: the caller keeps it.
+        ReportUnownedBlock(pointer);
+        return nullptr;
+    }
     void* block = Allocate(size, alignment, label, options, file, line);
     if (block == nullptr)
         return nullptr;
-    const size_t oldSize = owner != nullptr ? owner->GetBlockSize(pointer) : 0;
-    memcpy(block, pointer, std::min(size, oldSize));
-    if (owner != nullptr)
-        owner->Deallocate(pointer);
-    else
-        free(pointer);
+    memcpy(block, pointer, std::min(size, owner->GetBlockSize(pointer)));
+    owner->Deallocate(pointer);
     return block;
 }
 

@@ -164,6 +164,8 @@ bool InitEngineMainThread()
         return false;
     gEngineMainThreadInitialized = true;
     RecordMainThread();
+    // Before any engine thread starts: the label allocators and the main thread's temporary allocator.
+    InitializeThreadTempAllocator();
     RunRegisteredInitializers();
     if (!gShutdownRegisteredAtExit)
     {
@@ -183,6 +185,9 @@ void ShutdownEngineCore()
         ClearBaseDirectory();
     gPlayerDataFolder.clear();
     GetAllocatorRegistry().FrameMaintenance(true);
+    // The main thread's temporary allocator goes, and with it the label allocators: later requests are
+    // served by the start-up heap.
+    CleanupThreadTempAllocator();
 }
 
 bool IsEngineMainThreadInitialized()
