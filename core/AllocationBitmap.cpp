@@ -276,8 +276,12 @@ Slot* LeafSlotOf(const Leaf* leaf)
 
 void AllocationBitmap::ReleaseLeafPin(Leaf* leaf)
 {
-    if (leaf->count.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
+    if (leaf->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        ReleaseEmptyLeaf(leaf);
+}
+
+void AllocationBitmap::ReleaseEmptyLeaf(Leaf* leaf)
+{
     // Nothing set and nobody working in it: whoever marks it released unhooks it.
     uint64_t empty = 0;
     if (!leaf->count.compare_exchange_strong(empty, kLeafReleased, std::memory_order_acq_rel))
@@ -374,6 +378,46 @@ bool AllocationBitmap::Clear(const void* address)
         leaf->count.fetch_sub(1, std::memory_order_acq_rel); // the bit's share; the work's share still holds it
     ReleaseLeafPin(leaf);
     return wasSet;
+}
+
+bool AllocationBitmap::ClearLive(const void* address)
+{
+    const uint64_t value = reinterpret_cast<uintptr_t>(address);
+    std::atomic<Leaf*>* slot = FindLeafSlot(value);
+    if (slot == nullptr)
+        return false;
+    Leaf* leaf = slot->load(std::memory_order_acquire);
+    if (leaf == nullptr)
+        return false;
+    const BitmapIndex index = BitmapIndexOf(value);
+    const uint64_t mask = uint64_t{1} << index.bit;
+    if ((leaf->words[index.word].fetch_and(~mask, std::memory_order_acq_rel) & mask) == 0)
+        return false;
+    if (leaf->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        ReleaseEmptyLeaf(leaf);
+    return true;
+}
+
+bool AllocationBitmap::ClearIfSet(const void* address)
+{
+    const uint64_t value = reinterpret_cast<uintptr_t>(address);
+    std::atomic<Leaf*>* slot = FindLeafSlot(value);
+    if (slot == nullptr)
+        return false;
+    Leaf* leaf = slot->load(std::memory_order_acquire);
+    if (leaf == nullptr)
+        return false;
+    const BitmapIndex index = BitmapIndexOf(value);
+    const uint64_t mask = uint64_t{1} << index.bit;
+    // As in Test: the bit counts only when the leaf is still the slot's after reading it.
+    if ((leaf->words[index.word].load(std::memory_order_acquire) & mask) == 0 ||
+        slot->load(std::memory_order_acquire) != leaf)
+        return false;
+    if ((leaf->words[index.word].fetch_and(~mask, std::memory_order_acq_rel) & mask) == 0)
+        return false;
+    if (leaf->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        ReleaseEmptyLeaf(leaf);
+    return true;
 }
 
 bool AllocationBitmap::Test(const void* address) const

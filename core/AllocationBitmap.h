@@ -32,6 +32,12 @@ public:
     bool Set(const void* address);
     // True when the bit was set (exactly one of several threads clearing the same bit sees true).
     bool Clear(const void* address);
+    // Clear for an address whose bit the caller knows to be set (a live block it is freeing): the set bit
+    // keeps its leaf in place, so no extra count is taken. True when the bit was set.
+    bool ClearLive(const void* address);
+    // Test and ClearLive in one walk: clears and answers true when the bit reads as set (the caller then holds
+    // the block, so nobody else clears it meanwhile); false, with nothing changed, otherwise.
+    bool ClearIfSet(const void* address);
     bool Test(const void* address) const;
 
     // Bytes of nodes and of a grown window table.
@@ -62,6 +68,7 @@ private:
     // The leaf in the slot with one more worker counted in it (created when create is set), or null.
     Leaf* AcquireLeaf(std::atomic<Leaf*>& slot, bool create);
     void ReleaseLeafPin(Leaf* leaf);
+    void ReleaseEmptyLeaf(Leaf* leaf);
     Leaf* TakeSpareLeaf();
     void KeepSpareLeaf(Leaf* leaf);
 

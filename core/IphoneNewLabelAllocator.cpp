@@ -75,6 +75,14 @@ void IphoneNewLabelAllocator::Deallocate(void* block)
     free(block);
 }
 
+bool IphoneNewLabelAllocator::DeallocateIfOwned(void* block)
+{
+    if (block == nullptr || !m_OwnBlocks.ClearIfSet(block))
+        return false;
+    free(block);
+    return true;
+}
+
 bool IphoneNewLabelAllocator::Contains(const void* pointer)
 {
     if (pointer == nullptr)

@@ -16,6 +16,8 @@ public:
     void* Reallocate(void* block, size_t size, int alignment) override;
     void Deallocate(void* block) override;
     bool Contains(const void* pointer) override;
+    // Tests and forgets the block in one step of the record.
+    bool DeallocateIfOwned(void* block) override;
     // The usable size of an own block, so that a block moved to another allocator keeps its bytes.
     size_t GetBlockSize(const void* block) const override;
     // The C library's usable size of an own block; 0 for any other pointer.

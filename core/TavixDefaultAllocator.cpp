@@ -8,15 +8,46 @@
 
 namespace
 {
-std::atomic<uint32_t> s_NextStatisticsStripe{0};
-thread_local int t_StatisticsStripe = -1;
+constexpr int kStripeCount = 64;
+// Which statistics stripe each thread owns (the same index in every allocator); stripe 0 is never owned.
+std::atomic<bool> s_StatisticsStripeOwned[kStripeCount];
 
-int StatisticsStripeOfThread(int stripeCount)
+struct StatisticsStripeClaim
 {
-    if (t_StatisticsStripe < 0)
-        t_StatisticsStripe =
-            static_cast<int>(s_NextStatisticsStripe.fetch_add(1, std::memory_order_relaxed) % static_cast<uint32_t>(stripeCount));
-    return t_StatisticsStripe;
+    int index = -1;
+    ~StatisticsStripeClaim()
+    {
+        if (index > 0)
+            s_StatisticsStripeOwned[index].store(false, std::memory_order_release);
+        index = 0; // anything the thread frees after this goes to the shared stripe
+    }
+};
+thread_local StatisticsStripeClaim t_StatisticsStripe;
+
+// The calling thread's stripe: its own while one is free, else the shared stripe 0.
+int StatisticsStripeOfThread()
+{
+    if (t_StatisticsStripe.index >= 0)
+        return t_StatisticsStripe.index;
+    for (int stripe = 1; stripe < kStripeCount; ++stripe)
+    {
+        bool owned = false;
+        if (s_StatisticsStripeOwned[stripe].compare_exchange_strong(owned, true, std::memory_order_acq_rel))
+        {
+            t_StatisticsStripe.index = stripe;
+            return stripe;
+        }
+    }
+    t_StatisticsStripe.index = 0;
+    return 0;
+}
+
+void AddToStripe(std::atomic<int64_t>& counter, int64_t amount, bool shared)
+{
+    if (shared)
+        counter.fetch_add(amount, std::memory_order_relaxed);
+    else
+        counter.store(counter.load(std::memory_order_relaxed) + amount, std::memory_order_relaxed);
 }
 }
 
@@ -26,9 +57,12 @@ TavixDefaultAllocator::TavixDefaultAllocator(const char* name) : BaseAllocator(n
 
 void TavixDefaultAllocator::CountBlock(int64_t size, int64_t blocks)
 {
-    StatisticsStripe& stripe = m_Stripes[StatisticsStripeOfThread(kStatisticsStripes)];
-    const int64_t used = stripe.usedBytes.fetch_add(size, std::memory_order_relaxed) + size;
-    stripe.liveBlocks.fetch_add(blocks, std::memory_order_relaxed);
+    static_assert(kStatisticsStripes == kStripeCount);
+    const int index = StatisticsStripeOfThread();
+    StatisticsStripe& stripe = m_Stripes[index];
+    AddToStripe(stripe.usedBytes, size, index == 0);
+    AddToStripe(stripe.liveBlocks, blocks, index == 0);
+    const int64_t used = stripe.usedBytes.load(std::memory_order_relaxed);
     if (size <= 0 || used <= stripe.highestUsedBytes.load(std::memory_order_relaxed))
         return;
     stripe.highestUsedBytes.store(used, std::memory_order_relaxed);
@@ -119,7 +153,7 @@ void* TavixDefaultAllocator::Reallocate(void* block, size_t size, int alignment)
     const size_t oldSize = AllocationHeader::GetSize(block);
     const uint32_t oldPadding = AllocationHeader::GetPadding(block);
     void* oldRaw = AllocationHeader::GetRaw(block);
-    if (m_Bitmap.Clear(block))
+    if (m_Bitmap.ClearLive(block))
         CountBlock(-static_cast<int64_t>(oldSize), -1);
     void* raw = LowLevelAllocator::Realloc(oldRaw, AllocationHeader::RawSizeFor(size, alignment));
     if (raw == nullptr)
@@ -147,15 +181,16 @@ void TavixDefaultAllocator::Deallocate(void* block)
 {
     if (block == nullptr)
         return;
-    if (m_Bitmap.Clear(block))
+    if (m_Bitmap.ClearLive(block))
         CountBlock(-static_cast<int64_t>(AllocationHeader::GetSize(block)), -1);
     LowLevelAllocator::Free(AllocationHeader::GetRaw(block));
 }
 
 bool TavixDefaultAllocator::DeallocateIfOwned(void* block)
 {
-    // Clearing tells whether the block was live here, in one atomic step.
-    if (block == nullptr || !m_Bitmap.Clear(block))
+    // Once the bit reads as set the block is live here and its bit holds its leaf; clearing it then tells, in
+    // one atomic step, that this call frees it.
+    if (block == nullptr || !m_Bitmap.ClearIfSet(block))
         return false;
     CountBlock(-static_cast<int64_t>(AllocationHeader::GetSize(block)), -1);
     LowLevelAllocator::Free(AllocationHeader::GetRaw(block));

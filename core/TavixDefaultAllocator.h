@@ -7,7 +7,7 @@
 #include <atomic>
 
 // Takes no lock: blocks are recorded in the lock-free allocation bitmap and the statistics are atomic counters
-// kept per group of threads (summed when read), so threads allocating at once do not share a cache line.
+// kept per thread (summed when read), so threads allocating at once do not share a cache line.
 // The peak is exact while one thread allocates; under concurrent use it is taken whenever a thread's own
 // usage reaches a new high.
 class TavixDefaultAllocator : public BaseAllocator
@@ -32,7 +32,9 @@ public:
     int32_t GetLiveBlockCount() const override;
 
 private:
-    static constexpr int kStatisticsStripes = 16;
+    // Stripe 0 is shared (changed by atomic read-modify-write); every other stripe belongs to one thread at a
+    // time, which changes it by plain atomic loads and stores.
+    static constexpr int kStatisticsStripes = 64;
     struct alignas(64) StatisticsStripe
     {
         std::atomic<int64_t> usedBytes{0};

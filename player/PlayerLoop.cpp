@@ -8,6 +8,7 @@
 #include "core/FormatString.h"
 #include "core/IAudio.h"
 #include "core/Log.h"
+#include "core/LowLevelAllocator.h"
 #include "core/MemoryManager.h"
 #include "core/ModuleInterfaces.h"
 #include "core/StackAllocator.h"
@@ -192,10 +193,11 @@ void PlayerLoopPrintMemoryState()
     const TLSAllocator* temp = registry.GetTempAllocator();
     const StackAllocator* mainStack = TLSAllocator::GetCurrentStackAllocator();
     std::string text = FormatString(
-        "Memory manager at frame %u: %s, %d allocators, temporary allocator %s (%d threads, main thread block %zuB)\n",
+        "Memory manager at frame %u: %s, %d allocators, temporary allocator %s (%d threads, main thread block "
+        "%zuB), system blocks from %s\n",
         gPlayerGlobalFrameCount, registry.IsActive() ? "active" : "inactive", registry.GetAllocatorCount(),
         temp != nullptr ? temp->GetName() : "none", temp != nullptr ? temp->GetRegisteredThreadCount() : 0,
-        mainStack != nullptr ? mainStack->GetStackBlockSize() : size_t{0});
+        mainStack != nullptr ? mainStack->GetStackBlockSize() : size_t{0}, LowLevelAllocator::GetSourceName());
     registry.AppendMemoryOverview(text);
     ConsolePrintf("%s\n", text.c_str());
 }

@@ -72,8 +72,16 @@ TEST(AllocationBitmap, ThreadsShareLeavesWithoutLosingBits)
                     failures[t] += bitmap.Set(AddressOf(kBase + g * 16)) ? 0 : 1;
                 for (uint64_t g = static_cast<uint64_t>(t); g < kGranules; g += kThreads)
                     failures[t] += bitmap.Test(AddressOf(kBase + g * 16)) ? 0 : 1;
+                // Every way of clearing: with a count of its own, and resting on the set bit.
                 for (uint64_t g = static_cast<uint64_t>(t); g < kGranules; g += kThreads)
-                    failures[t] += bitmap.Clear(AddressOf(kBase + g * 16)) ? 0 : 1;
+                {
+                    const void* address = AddressOf(kBase + g * 16);
+                    const int way = (round + t) % 3;
+                    const bool cleared = way == 0   ? bitmap.Clear(address)
+                                         : way == 1 ? bitmap.ClearLive(address)
+                                                    : bitmap.ClearIfSet(address);
+                    failures[t] += cleared ? 0 : 1;
+                }
                 for (uint64_t g = static_cast<uint64_t>(t); g < kGranules; g += kThreads)
                     failures[t] += bitmap.Test(AddressOf(kBase + g * 16)) ? 1 : 0;
             }
@@ -89,6 +97,14 @@ TEST(AllocationBitmap, ThreadsShareLeavesWithoutLosingBits)
     ASSERT_TRUE(bitmap.Set(AddressOf(kBase)));
     EXPECT_TRUE(bitmap.Clear(AddressOf(kBase)));
     EXPECT_FALSE(bitmap.Clear(AddressOf(kBase)));
+    ASSERT_TRUE(bitmap.Set(AddressOf(kBase)));
+    EXPECT_TRUE(bitmap.ClearLive(AddressOf(kBase)));
+    EXPECT_FALSE(bitmap.ClearLive(AddressOf(kBase)));
+    EXPECT_FALSE(bitmap.ClearIfSet(AddressOf(kBase)));
+    ASSERT_TRUE(bitmap.Set(AddressOf(kBase)));
+    EXPECT_FALSE(bitmap.ClearIfSet(AddressOf(kBase + 16)));
+    EXPECT_TRUE(bitmap.ClearIfSet(AddressOf(kBase)));
+    EXPECT_EQ(bitmap.GetOverheadBytes(), 2 * AllocationBitmap::kUpperNodeBytes + AllocationBitmap::kLevel3NodeBytes);
 }
 
 // Threads whose addresses lie in more windows than the table holds claim windows and grow the table at once.

@@ -255,6 +255,8 @@ TEST(MemoryManager, StartUpRoutesByLabelAndShutdownFallsBack)
     EXPECT_EQ(mainStack->GetOverflowBytes(), 0u);
     FreeTempAlloc(temp);
     EXPECT_FALSE(mainStack->HasLiveAllocation());
+    // Idle after an overflow: the block grows to fit it next time.
+    EXPECT_EQ(mainStack->GetStackBlockSize(), 2097152u);
 
     // A thread without a temporary allocator is served under label Default, and frees under TempAlloc.
     BaseAllocator* defaultAllocator = registry.GetAllocator(0);
@@ -275,7 +277,7 @@ TEST(MemoryManager, StartUpRoutesByLabelAndShutdownFallsBack)
     engineThread.WaitForExit();
     EXPECT_EQ(check.stackBlockBytes, 65536u);
     EXPECT_TRUE(check.tempInBlock);
-    EXPECT_EQ(registry.GetTempAllocator()->GetReservedBytes(), 524288u);
+    EXPECT_EQ(registry.GetTempAllocator()->GetReservedBytes(), 2097152u);
 
     // Moving between allocators copies the bytes the old block really has.
     char* fromNew = static_cast<char*>(AllocWithLabel(100, 16, kMemNewDelete, 0, __FILE__, __LINE__));

@@ -13,12 +13,17 @@ echo "$output"
 
 state="$(grep -E '^Memory manager at frame ' <<<"$output")"
 [ "$(wc -l <<<"$state")" -eq 1 ] || fail "expected one memory state line (first frame only), got: $state"
-pattern='^Memory manager at frame 1: active, 5 allocators, temporary allocator ALLOC_TEMP_THREAD \(([0-9]+) threads, main thread block 524288B\)$'
+pattern='^Memory manager at frame 1: active, 5 allocators, temporary allocator ALLOC_TEMP_THREAD \(([0-9]+) threads, main thread block ([0-9]+)B\), system blocks from (mimalloc|libc)$'
 [[ "$state" =~ $pattern ]] || fail "unexpected memory state: $state"
 threads="${BASH_REMATCH[1]}"
-# The main thread and every job worker (one per CPU but one) hold their own temporary allocator.
+mainBlock="${BASH_REMATCH[2]}"
+# 524,288 bytes at start-up, more once the start-up's temporary memory overflowed it.
+[ "$mainBlock" -ge 524288 ] || fail "main thread temporary block of $mainBlock bytes"
+# The main thread holds one, and so do the job workers (one per CPU but one) that have started by then.
 cpus="$(getconf _NPROCESSORS_ONLN)"
-[ "$threads" -ge "$cpus" ] || fail "$threads threads hold a temporary allocator, expected at least $cpus"
+expected=1
+[ "$cpus" -gt 1 ] && expected=2
+[ "$threads" -ge "$expected" ] || fail "$threads threads hold a temporary allocator, expected at least $expected"
 
 # The overview lists the five label allocators in creation order, each already serving blocks.
 names="$(grep -oE '^\[ [A-Za-z_ ]+ \] used: ' <<<"$output" | sed -E 's/^\[ (.*) \] used: $/\1/' | paste -sd, -)"
