@@ -132,6 +132,13 @@ Mutex& ExternalAllocationMutex()
 
 // Made while the program loads, so registration on any thread finds it.
 Mutex& s_ExternalAllocationMutexAtLoad = ExternalAllocationMutex();
+
+#if defined(TAVIX_SANITIZER_BUILD)
+// Sanitizer builds keep the label allocators after shutdown instead of destroying them, so that blocks freed
+// later (by static destructors at exit) still go back to the sanitizer's malloc and are not reported as leaks.
+BaseAllocator* s_RetiredAllocators[AllocatorRegistry::kMaxAllocators] = {};
+int s_RetiredAllocatorCount = 0;
+#endif
 }
 
 // [SECTION] AllocatorRegistry
@@ -199,12 +206,17 @@ void AllocatorRegistry::Shutdown()
         temp->~TLSAllocator();
     }
     m_Active = false;
-    // Blocks the destroyed allocators still hold are from now on owned by nobody; freeing them does nothing.
+    // Blocks the destroyed allocators still hold are from now on owned by nobody; freeing them does nothing
+    // (sanitizer builds keep the allocators to free such blocks, see s_RetiredAllocators).
     while (m_AllocatorCount > 0)
     {
         BaseAllocator* allocator = m_Allocators[--m_AllocatorCount];
         m_Allocators[m_AllocatorCount] = nullptr;
+#if defined(TAVIX_SANITIZER_BUILD)
+        s_RetiredAllocators[s_RetiredAllocatorCount++] = allocator;
+#else
         allocator->~BaseAllocator();
+#endif
     }
     std::fill(std::begin(m_LabelAllocators), std::end(m_LabelAllocators), m_StartupHeap);
 }
@@ -280,9 +292,22 @@ BaseAllocator* AllocatorRegistry::FindOwningAllocator(const void* pointer)
 void AllocatorRegistry::DeallocateThroughOwner(void* pointer)
 {
     if (BaseAllocator* owner = FindOwningAllocator(pointer))
+    {
         owner->Deallocate(pointer);
-    else if (m_Active)
+        return;
+    }
+    if (m_Active)
+    {
         ReportUnownedBlock(pointer);
+        return;
+    }
+#if defined(TAVIX_SANITIZER_BUILD)
+    for (int index = 0; index < s_RetiredAllocatorCount; ++index)
+    {
+        if (s_RetiredAllocators[index]->DeallocateIfOwned(pointer))
+            return;
+    }
+#endif
 }
 
 void AllocatorRegistry::ReportUnownedBlock(const void* pointer) const
