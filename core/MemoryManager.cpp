@@ -21,9 +21,12 @@
 namespace
 {
 // [SECTION] Static arena: the registry and its seven allocator objects, placed once and never freed.
+// Slots keep a cache line's alignment: the default allocators' statistics stripes need it.
+constexpr size_t kMemoryArenaAlignment = 64;
+
 constexpr size_t MemoryArenaSlot(size_t bytes)
 {
-    return (bytes + 15) & ~size_t{15};
+    return (bytes + kMemoryArenaAlignment - 1) & ~(kMemoryArenaAlignment - 1);
 }
 
 constexpr size_t kMemoryArenaBytes =
@@ -31,13 +34,14 @@ constexpr size_t kMemoryArenaBytes =
     MemoryArenaSlot(sizeof(TLSAllocator)) + 4 * MemoryArenaSlot(sizeof(TavixDefaultAllocator)) +
     MemoryArenaSlot(sizeof(IphoneNewLabelAllocator));
 
-alignas(16) unsigned char s_MemoryArena[kMemoryArenaBytes];
+alignas(kMemoryArenaAlignment) unsigned char s_MemoryArena[kMemoryArenaBytes];
 size_t s_MemoryArenaUsed = 0;
 AllocatorRegistry* s_Registry = nullptr;
 
 template <typename T, typename... Args>
 T* PlaceInMemoryArena(Args... args)
 {
+    static_assert(alignof(T) <= kMemoryArenaAlignment);
     const size_t slot = MemoryArenaSlot(sizeof(T));
     if (s_MemoryArenaUsed + slot > kMemoryArenaBytes)
         abort();
