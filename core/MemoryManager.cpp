@@ -137,12 +137,10 @@ Mutex& ExternalAllocationMutex()
 // Made while the program loads, so registration on any thread finds it.
 Mutex& s_ExternalAllocationMutexAtLoad = ExternalAllocationMutex();
 
-#if defined(TAVIX_SANITIZER_BUILD)
-// Sanitizer builds keep the label allocators after shutdown instead of destroying them, so that blocks freed
-// later (by static destructors at exit) still go back to the sanitizer's malloc and are not reported as leaks.
+// The label allocators are kept (not destroyed) after shutdown: a thread still running at process exit may
+// be inside one of them, and blocks freed later (by static destructors) still go back to the system.
 BaseAllocator* s_RetiredAllocators[AllocatorRegistry::kMaxAllocators] = {};
 int s_RetiredAllocatorCount = 0;
-#endif
 }
 
 // [SECTION] AllocatorRegistry
@@ -210,17 +208,12 @@ void AllocatorRegistry::Shutdown()
         temp->~TLSAllocator();
     }
     m_Active = false;
-    // Blocks the destroyed allocators still hold are from now on owned by nobody; freeing them does nothing
-    // (sanitizer builds keep the allocators to free such blocks, see s_RetiredAllocators).
+    // The allocators leave the list but stay alive (s_RetiredAllocators): their blocks are still freed to them.
     while (m_AllocatorCount > 0)
     {
         BaseAllocator* allocator = m_Allocators[--m_AllocatorCount];
         m_Allocators[m_AllocatorCount] = nullptr;
-#if defined(TAVIX_SANITIZER_BUILD)
         s_RetiredAllocators[s_RetiredAllocatorCount++] = allocator;
-#else
-        allocator->~BaseAllocator();
-#endif
     }
     std::fill(std::begin(m_LabelAllocators), std::end(m_LabelAllocators), m_StartupHeap);
 }
@@ -305,13 +298,11 @@ void AllocatorRegistry::DeallocateThroughOwner(void* pointer)
         ReportUnownedBlock(pointer);
         return;
     }
-#if defined(TAVIX_SANITIZER_BUILD)
     for (int index = 0; index < s_RetiredAllocatorCount; ++index)
     {
         if (s_RetiredAllocators[index]->DeallocateIfOwned(pointer))
             return;
     }
-#endif
 }
 
 void AllocatorRegistry::ReportUnownedBlock(const void* pointer) const
