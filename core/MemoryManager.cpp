@@ -201,13 +201,15 @@ void AllocatorRegistry::CreateLabelAllocators()
 
 void AllocatorRegistry::Shutdown()
 {
+    // Routing stops first; a thread still running (at process exit) then finds the start-up heap, and every
+    // allocator it may still be inside stays alive.
+    m_Active = false;
     if (m_TempAllocator != nullptr)
     {
         TLSAllocator* temp = m_TempAllocator;
         m_TempAllocator = nullptr;
         temp->~TLSAllocator();
     }
-    m_Active = false;
     // The allocators leave the list but stay alive (s_RetiredAllocators): their blocks are still freed to them.
     while (m_AllocatorCount > 0)
     {
@@ -239,7 +241,8 @@ void* AllocatorRegistry::Allocate(size_t size, int alignment, MemoryLabel label,
         return m_StartupHeap->Allocate(size, alignment);
     if (label == kMemTempAlloc)
     {
-        if (void* block = m_TempAllocator->Allocate(size, alignment))
+        TLSAllocator* temp = m_TempAllocator;
+        if (void* block = temp != nullptr ? temp->Allocate(size, alignment) : nullptr)
             return block;
         label = kMemDefault;
     }
@@ -261,7 +264,8 @@ void AllocatorRegistry::Deallocate(void* pointer, MemoryLabel label)
     }
     if (label == kMemTempAlloc)
     {
-        if (m_TempAllocator->TryDeallocate(pointer))
+        TLSAllocator* temp = m_TempAllocator;
+        if (temp != nullptr && temp->TryDeallocate(pointer))
             return;
         label = kMemDefault;
     }
@@ -281,8 +285,9 @@ BaseAllocator* AllocatorRegistry::FindOwningAllocator(const void* pointer)
     }
     if (m_StartupHeap->Contains(pointer))
         return m_StartupHeap;
-    if (m_TempAllocator != nullptr && m_TempAllocator->Contains(pointer))
-        return m_TempAllocator;
+    TLSAllocator* temp = m_TempAllocator;
+    if (temp != nullptr && temp->Contains(pointer))
+        return temp;
     return nullptr;
 }
 
@@ -327,9 +332,10 @@ void* AllocatorRegistry::Reallocate(void* pointer, size_t size, int alignment, M
         return m_StartupHeap->Reallocate(pointer, size, alignment);
     if (label == kMemTempAlloc)
     {
-        if (m_TempAllocator->Contains(pointer))
+        TLSAllocator* temp = m_TempAllocator;
+        if (temp != nullptr && temp->Contains(pointer))
         {
-            if (void* block = m_TempAllocator->Reallocate(pointer, size, alignment))
+            if (void* block = temp->Reallocate(pointer, size, alignment))
                 return block;
         }
         label = kMemDefault;
@@ -368,22 +374,23 @@ void AllocatorRegistry::ThreadInitialize(size_t blockSizeBytes)
         defaultBytes = kMainThreadTempBlockBytes;
     }
     // Before start-up and after shutdown there is no temporary allocator: temporary requests use label 0.
-    if (m_TempAllocator == nullptr)
+    TLSAllocator* temp = m_TempAllocator;
+    if (temp == nullptr)
         return;
     void* memory = Allocate(sizeof(StackAllocator), 16, kMemManager, 0, __FILE__, __LINE__);
     if (memory == nullptr)
         return;
     StackAllocator* stack =
         new (memory) StackAllocator(blockSizeBytes != 0 ? blockSizeBytes : defaultBytes, "ALLOC_TEMP_THREAD");
-    m_TempAllocator->ThreadInitialize(stack);
+    temp->ThreadInitialize(stack);
 }
 
 void AllocatorRegistry::ThreadCleanup()
 {
     for (int index = 0; index < m_AllocatorCount; ++index)
         m_Allocators[index]->ThreadCleanup();
-    if (m_TempAllocator != nullptr)
-        m_TempAllocator->ThreadCleanup();
+    if (TLSAllocator* temp = m_TempAllocator)
+        temp->ThreadCleanup();
     if (IsMainThread())
         Shutdown();
 }
@@ -397,8 +404,8 @@ void AllocatorRegistry::SetThreadTempAllocatorSize(size_t bytes)
 
 void AllocatorRegistry::FrameMaintenance(bool shuttingDown)
 {
-    if (m_TempAllocator != nullptr)
-        m_TempAllocator->FrameMaintenance(shuttingDown);
+    if (TLSAllocator* temp = m_TempAllocator)
+        temp->FrameMaintenance(shuttingDown);
     for (int index = 0; index < m_AllocatorCount; ++index)
         m_Allocators[index]->FrameMaintenance(shuttingDown);
 }
