@@ -1,6 +1,8 @@
-// AllocatorBench: the engine's labelled allocation (default label and the temporary stack label) against glibc
-// malloc/free and mimalloc on one size mix, on one thread and on two.
+// AllocatorBench: the engine's labelled allocation (default label, the temporary stack label, the start-up heap)
+// against glibc malloc/free and mimalloc, on one thread and on two: rounds of one size mix (all allocated, then
+// all freed in a shuffled order) and an interleaved churn (free one block, allocate one in its place).
 #include "bench/BenchSummary.h"
+#include "core/BaseAllocator.h"
 #include "core/MemoryManager.h"
 #include "core/StackAllocator.h"
 #include "core/TLSAllocator.h"
@@ -86,6 +88,12 @@ struct EngineTempLabel
     static void Free(void* block) { FreeWithLabel(block, kMemTempAlloc); }
 };
 
+struct EngineStartupHeap
+{
+    static void* Allocate(size_t size) { return GetAllocatorRegistry().GetStartupHeap()->Allocate(size, 16); }
+    static void Free(void* block) { GetAllocatorRegistry().GetStartupHeap()->Deallocate(block); }
+};
+
 struct Glibc
 {
     static void* Allocate(size_t size) { return malloc(size); }
@@ -143,14 +151,41 @@ void AllocateAndFree(benchmark::State& state)
     const SizeMix& mix = Mix();
     std::vector<void*> blocks(kRoundBlocks);
     BenchThreadTempAllocator tempAllocator;
-    // One untimed round primes every allocator and lets the stack block grow to the round's peak, the step the
-    // engine takes at the end of the first frame that overflowed it.
+    // One untimed round primes every allocator; a thread's stack block grows by itself once the round that
+    // overflowed it has freed everything.
     RunRound<Allocator>(mix, blocks);
-    if (StackAllocator* stack = TLSAllocator::GetCurrentStackAllocator())
-        stack->FrameMaintenance(false);
     for (auto _ : state)
         RunRound<Allocator>(mix, blocks);
     // One item is one allocation with its free.
+    state.SetItemsProcessed(state.iterations() * kRoundBlocks);
+}
+
+// Churn: a working set of kRoundBlocks live blocks; each step frees one block (in the mix's shuffled order)
+// and allocates the next size of the mix in its place.
+template <typename Allocator>
+void Churn(benchmark::State& state)
+{
+    const SizeMix& mix = Mix();
+    std::vector<void*> blocks(kRoundBlocks);
+    BenchThreadTempAllocator tempAllocator;
+    for (int i = 0; i < kRoundBlocks; ++i)
+        blocks[i] = Allocator::Allocate(mix.sizes[i]);
+    int step = 0;
+    for (auto _ : state)
+    {
+        for (int k = 0; k < kRoundBlocks; ++k)
+        {
+            const int index = mix.freeOrder[k];
+            Allocator::Free(blocks[index]);
+            char* block = static_cast<char*>(Allocator::Allocate(mix.sizes[(index + step) % kRoundBlocks]));
+            block[0] = static_cast<char>(k);
+            blocks[index] = block;
+        }
+        step = (step + 7) % kRoundBlocks;
+        benchmark::ClobberMemory();
+    }
+    for (void* block : blocks)
+        Allocator::Free(block);
     state.SetItemsProcessed(state.iterations() * kRoundBlocks);
 }
 
@@ -179,27 +214,68 @@ void Engine_TempLabel(benchmark::State& state)
     AllocateAndFree<EngineTempLabel>(state);
 }
 
+void Engine_StartupHeap(benchmark::State& state)
+{
+    AllocateAndFree<EngineStartupHeap>(state);
+}
+
+void Glibc_Churn(benchmark::State& state)
+{
+    Churn<Glibc>(state);
+}
+
+void Mimalloc_Churn(benchmark::State& state)
+{
+    if (MimallocFunctions().allocate == nullptr || MimallocFunctions().release == nullptr)
+    {
+        state.SkipWithError("mimalloc could not be loaded");
+        return;
+    }
+    Churn<MimallocExplicit>(state);
+}
+
+void Engine_DefaultLabelChurn(benchmark::State& state)
+{
+    Churn<EngineDefaultLabel>(state);
+}
+
+void Engine_StartupHeapChurn(benchmark::State& state)
+{
+    Churn<EngineStartupHeap>(state);
+}
+
 void PrintAllocatorRows(const bench::SummaryReporter& results)
 {
+    struct Contender
+    {
+        const char* name;
+        const char* comparison;
+    };
+    const Contender roundContenders[] = {
+        {"Engine_DefaultLabel", "engine default label / glibc (throughput)"},
+        {"Engine_TempLabel", "engine temp stack label / glibc (throughput)"},
+        {"Engine_StartupHeap", "engine start-up heap / glibc (throughput)"},
+        {"Mimalloc_MiMallocMiFree", "mimalloc / glibc (throughput)"},
+    };
+    const Contender churnContenders[] = {
+        {"Engine_DefaultLabelChurn", "churn: engine default label / glibc (throughput)"},
+        {"Engine_StartupHeapChurn", "churn: engine start-up heap / glibc (throughput)"},
+        {"Mimalloc_Churn", "churn: mimalloc / glibc (throughput)"},
+    };
     for (int threads : {1, 2})
     {
         const std::string area = threads == 1 ? "allocator, 1 thread" : "allocator, 2 threads";
-        const double glibc = results.ItemsPerSecond("Glibc_MallocFree", threads);
-        const struct
-        {
-            const char* name;
-            const char* comparison;
-        } contenders[] = {
-            {"Engine_DefaultLabel", "engine default label / glibc (throughput)"},
-            {"Engine_TempLabel", "engine temp stack label / glibc (throughput)"},
-            {"Mimalloc_MiMallocMiFree", "mimalloc / glibc (throughput)"},
+        auto printRows = [&](const char* baseline, const auto& contenders) {
+            const double glibc = results.ItemsPerSecond(baseline, threads);
+            for (const Contender& contender : contenders)
+            {
+                const double rate = results.ItemsPerSecond(contender.name, threads);
+                bench::PrintSummaryRow(area, contender.comparison, rate, glibc,
+                                       bench::FormatDetail("%.1f vs %.1f M alloc+free/s", rate / 1e6, glibc / 1e6));
+            }
         };
-        for (const auto& contender : contenders)
-        {
-            const double rate = results.ItemsPerSecond(contender.name, threads);
-            bench::PrintSummaryRow(area, contender.comparison, rate, glibc,
-                                   bench::FormatDetail("%.1f vs %.1f M alloc+free/s", rate / 1e6, glibc / 1e6));
-        }
+        printRows("Glibc_MallocFree", roundContenders);
+        printRows("Glibc_Churn", churnContenders);
     }
 }
 } // namespace
@@ -208,6 +284,11 @@ BENCHMARK(Glibc_MallocFree)->Threads(1)->Threads(2)->UseRealTime();
 BENCHMARK(Mimalloc_MiMallocMiFree)->Threads(1)->Threads(2)->UseRealTime();
 BENCHMARK(Engine_DefaultLabel)->Threads(1)->Threads(2)->UseRealTime();
 BENCHMARK(Engine_TempLabel)->Threads(1)->Threads(2)->UseRealTime();
+BENCHMARK(Engine_StartupHeap)->Threads(1)->Threads(2)->UseRealTime();
+BENCHMARK(Glibc_Churn)->Threads(1)->Threads(2)->UseRealTime();
+BENCHMARK(Mimalloc_Churn)->Threads(1)->Threads(2)->UseRealTime();
+BENCHMARK(Engine_DefaultLabelChurn)->Threads(1)->Threads(2)->UseRealTime();
+BENCHMARK(Engine_StartupHeapChurn)->Threads(1)->Threads(2)->UseRealTime();
 
 int main(int argc, char** argv)
 {

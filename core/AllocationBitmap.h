@@ -1,6 +1,7 @@
 // AllocationBitmap: one bit per 16-byte granule marking where live blocks start, in 4 GB address windows.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -9,6 +10,11 @@
 // 9-12 and the bit by bits 4-8. Nodes are created on the first Set below them; a leaf goes when its last bit
 // clears, the upper levels stay until the bitmap is destroyed. The window table grows as addresses spread
 // over more windows (a 64-bit process maps its heaps far apart), so no block goes untracked.
+//
+// Set, Clear and Test may run on any threads at once without a lock: windows are claimed and nodes hung in
+// by compare-and-swap, bits change by atomic or/and, and a leaf carries a count of its set bits plus the
+// threads working in it, so it is released only when nobody is. A released leaf is kept for reuse until the
+// bitmap is destroyed, so a thread that read its address just before the release still reads a leaf.
 class AllocationBitmap
 {
 public:
@@ -24,12 +30,19 @@ public:
 
     // False when a node could not be allocated; nothing is marked then.
     bool Set(const void* address);
-    void Clear(const void* address);
+    // True when the bit was set (exactly one of several threads clearing the same bit sees true).
+    bool Clear(const void* address);
+    // Clear for an address whose bit the caller knows to be set (a live block it is freeing): the set bit
+    // keeps its leaf in place, so no extra count is taken. True when the bit was set.
+    bool ClearLive(const void* address);
+    // Test and ClearLive in one walk: clears and answers true when the bit reads as set (the caller then holds
+    // the block, so nobody else clears it meanwhile); false, with nothing changed, otherwise.
+    bool ClearIfSet(const void* address);
     bool Test(const void* address) const;
 
     // Bytes of nodes and of a grown window table.
-    size_t GetOverheadBytes() const { return m_OverheadBytes; }
-    int GetWindowCount() const { return m_WindowCount; }
+    size_t GetOverheadBytes() const { return m_OverheadBytes.load(std::memory_order_relaxed); }
+    int GetWindowCount() const { return m_WindowCount.load(std::memory_order_acquire); }
 
 private:
     struct Leaf;
@@ -37,16 +50,32 @@ private:
     struct UpperNode;
     struct Window
     {
-        uint32_t upperBits = 0;
-        UpperNode* root = nullptr;
+        std::atomic<uint64_t> key{0}; // upper address bits + 1 once claimed (window 0 serves upper bits 0)
+        std::atomic<UpperNode*> root{nullptr};
+    };
+    // Windows beyond the inline ones, in segments that double the table; linked, never moved.
+    struct WindowSegment
+    {
+        std::atomic<WindowSegment*> next{nullptr};
+        int count = 0;
+        Window* windows = nullptr;
     };
     static constexpr int kInlineWindowCount = 5;
 
     const Window* FindWindow(uint64_t upperBits) const;
     Window* FindOrClaimWindow(uint64_t upperBits);
+    std::atomic<Leaf*>* FindLeafSlot(uint64_t address) const;
+    // The leaf in the slot with one more worker counted in it (created when create is set), or null.
+    Leaf* AcquireLeaf(std::atomic<Leaf*>& slot, bool create);
+    void ReleaseLeafPin(Leaf* leaf);
+    void ReleaseEmptyLeaf(Leaf* leaf);
+    Leaf* TakeSpareLeaf();
+    void KeepSpareLeaf(Leaf* leaf);
 
     Window m_InlineWindows[kInlineWindowCount];
-    Window* m_Windows = m_InlineWindows; // window 0 serves addresses below 4 GB
-    int m_WindowCount = kInlineWindowCount;
-    size_t m_OverheadBytes = 0;
+    std::atomic<WindowSegment*> m_GrownWindows{nullptr};
+    std::atomic<int> m_WindowCount{kInlineWindowCount};
+    std::atomic<size_t> m_OverheadBytes{0};
+    std::atomic<Leaf*> m_SpareLeaves{nullptr};
+    std::atomic<bool> m_SpareLeavesLock{false};
 };

@@ -56,13 +56,18 @@ void CurveSetConstantCache(CurveCacheTpl<T>& cache, float start, float end, cons
     cache.d = value;
 }
 
-// The time brought into [first, first + length) by repetition; a zero-length period stays at first.
+// The time brought into [first, first + length) by repetition; a zero-length period stays at first. In float
+// the quotient can round up to the next whole period and leave the result just below first (or at the end):
+// such a result is taken as first, so no key before the first is ever looked up.
 float CurveRepeatTime(float time, float first, float length)
 {
     if (!(length > 0.0f))
         return first;
     const float x = time - first;
-    return first + x - std::floor(x / length) * length;
+    const float wrapped = first + x - std::floor(x / length) * length;
+    if (!(wrapped >= first) || !(wrapped < first + length))
+        return first;
+    return wrapped;
 }
 
 float CurvePingPongTime(float time, float first, float length)
@@ -71,7 +76,8 @@ float CurvePingPongTime(float time, float first, float length)
         return first;
     const float x = time - first;
     const float doubleLength = length * 2.0f;
-    return first + length - std::fabs(x - std::floor(x / doubleLength) * doubleLength - length);
+    const float wrapped = first + length - std::fabs(x - std::floor(x / doubleLength) * doubleLength - length);
+    return std::clamp(wrapped, first, first + length);
 }
 }
 

@@ -49,8 +49,8 @@ public:
     virtual void FrameMaintenance(bool /*shuttingDown*/) {}
 
     int32_t GetIdentifier() const { return m_Identifier; }
-    size_t GetOverheadBytes() const { return m_OverheadBytes; }
-    int32_t GetLiveBlockCount() const { return m_LiveBlockCount; }
+    virtual size_t GetOverheadBytes() const { return m_OverheadBytes; }
+    virtual int32_t GetLiveBlockCount() const { return m_LiveBlockCount; }
 
 protected:
     // Reallocation by moving: a new block, min(oldSize, size) bytes copied, the old block freed.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,58 @@ int DeleteRecursive(const std::string& absolutePath)
     return rmdir(absolutePath.c_str());
 }
 
+// A directory opens for reading but seeks to a nonsense length; only regular files are read whole.
+FILE* OpenRegularFileForReading(const std::string& path)
+{
+    // Checked before opening too: opening a named pipe for reading waits for a writer.
+    if (!StatHasType(path, S_IFREG))
+        return nullptr;
+    FILE* stream = OpenStdioFile(path, kFileRead);
+    if (stream == nullptr)
+        return nullptr;
+    struct stat info{};
+    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        fclose(stream);
+        return nullptr;
+    }
+    return stream;
+}
+
+// The file a write to absolutePath lands in: symbolic links are followed (also dangling ones), so that
+// replacing the file keeps the link in place.
+std::string ResolveWriteTarget(const std::string& absolutePath)
+{
+    std::string target = absolutePath;
+    for (int depth = 0; depth < 40; ++depth)
+    {
+        struct stat info{};
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return target;
+        std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 256) + 1, '\0');
+        const ssize_t length = readlink(target.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<size_t>(length) >= link.size())
+            return target;
+        link.resize(static_cast<size_t>(length));
+        target = (!link.empty() && link[0] == '/') ? link : JoinPath(PathDirectory(target), link);
+    }
+    return target;
+}
+
+// The rename is durable only once the folder holding the new entry reaches the disk.
+bool SyncDirectoryOf(const std::string& absolutePath)
+{
+    std::string folder = PathDirectory(absolutePath);
+    if (folder.empty())
+        folder = "/";
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = fsync(descriptor) == 0;
+    close(descriptor);
+    return synced;
+}
+
 std::string EnsurePlatformFolder(PlatformFolderSource source)
 {
     if (source == nullptr)
@@ -81,7 +134,7 @@ std::string EnsurePlatformFolder(PlatformFolderSource source)
 
 int64_t GetFileLength(const std::string& path)
 {
-    FILE* stream = OpenStdioFile(path, kFileRead);
+    FILE* stream = OpenRegularFileForReading(path);
     if (stream == nullptr)
         return 0;
     int64_t length = 0;
@@ -95,7 +148,7 @@ bool ReadFileIntoBuffer(const std::string& path, void* buffer, int32_t length)
 {
     if (length < 0)
         return false;
-    FILE* stream = OpenStdioFile(path, kFileRead);
+    FILE* stream = OpenRegularFileForReading(path);
     if (stream == nullptr)
         return false;
     bool ok = false;
@@ -107,7 +160,7 @@ bool ReadFileIntoBuffer(const std::string& path, void* buffer, int32_t length)
 
 bool ReadFileToString(std::string& outText, const std::string& path)
 {
-    FILE* stream = OpenStdioFile(path, kFileRead);
+    FILE* stream = OpenRegularFileForReading(path);
     if (stream == nullptr)
         return false;
     int64_t length = -1;
@@ -131,25 +184,34 @@ bool ReadFileToString(std::string& outText, const std::string& path)
 
 bool WriteBufferToFile(const void* data, int32_t length, const std::string& path)
 {
-    // A reader never sees a half-written file, and a failed write leaves the old one in place.
-    const std::string temporaryPath =
-        FormatString("%s.%d-%u.tmp", path.c_str(), static_cast<int>(getpid()), s_TemporaryFileCounter.fetch_add(1));
+    // A reader never sees a half-written file, and a failed write leaves the old one in place. Through a
+    // symbolic link the file it names is replaced, and a replaced file keeps its permissions.
+    const std::string targetPath = ResolveWriteTarget(ToAbsolutePath(path));
+    const std::string temporaryPath = FormatString("%s.%d-%u.tmp", targetPath.c_str(), static_cast<int>(getpid()),
+                                                   s_TemporaryFileCounter.fetch_add(1));
     File file;
     if (!file.Open(temporaryPath, kFileWrite, kFileFlagSilent))
     {
         ReportFileOpenFailure(path);
         return false;
     }
-    bool ok = file.Write(data, length);
-    ok = ok && fflush(file.GetHandle()) == 0 && fsync(fileno(file.GetHandle())) == 0;
+    const int descriptor = fileno(file.GetHandle());
+    bool ok = true;
+    struct stat existing{};
+    if (stat(targetPath.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        ok = fchmod(descriptor, existing.st_mode & 07777) == 0;
+    ok = ok && file.Write(data, length);
+    ok = ok && fflush(file.GetHandle()) == 0 && fsync(descriptor) == 0;
     // Data lost on close must not read as a successful write.
     ok = file.Close() && ok;
-    const std::string absoluteTemporaryPath = ToAbsolutePath(temporaryPath);
     if (ok)
-        ok = rename(absoluteTemporaryPath.c_str(), ToAbsolutePath(path).c_str()) == 0;
+        ok = rename(temporaryPath.c_str(), targetPath.c_str()) == 0;
     if (!ok)
-        unlink(absoluteTemporaryPath.c_str());
-    return ok;
+    {
+        unlink(temporaryPath.c_str());
+        return false;
+    }
+    return SyncDirectoryOf(targetPath);
 }
 
 bool IsRegularFile(const std::string& path)

@@ -15,17 +15,26 @@ void* NewDeleteAllocate(size_t size, int alignment, const char* file)
 {
     return AllocWithLabel(size, alignment, kMemNewDelete, 0, file, 0);
 }
+
+// Running out of memory is reported by the manager; the throwing forms then throw, so that no standard
+// container ever receives a null block.
+void* NewDeleteAllocateOrThrow(size_t size, int alignment, const char* file)
+{
+    void* block = NewDeleteAllocate(size, alignment, file);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
 }
 
-// Running out of memory is reported by the manager; the operators then return null rather than throw.
 void* operator new(size_t size)
 {
-    return NewDeleteAllocate(size == 0 ? 4 : size, kNewDeleteAlignment, "Overloaded New");
+    return NewDeleteAllocateOrThrow(size == 0 ? 4 : size, kNewDeleteAlignment, "Overloaded New");
 }
 
 void* operator new[](size_t size)
 {
-    return NewDeleteAllocate(size == 0 ? 4 : size, kNewDeleteAlignment, "Overloaded New[]");
+    return NewDeleteAllocateOrThrow(size == 0 ? 4 : size, kNewDeleteAlignment, "Overloaded New[]");
 }
 
 void* operator new(size_t size, const std::nothrow_t&) noexcept
@@ -40,12 +49,12 @@ void* operator new[](size_t size, const std::nothrow_t&) noexcept
 
 void* operator new(size_t size, std::align_val_t alignment)
 {
-    return NewDeleteAllocate(size == 0 ? 4 : size, static_cast<int>(alignment), "Overloaded New");
+    return NewDeleteAllocateOrThrow(size == 0 ? 4 : size, static_cast<int>(alignment), "Overloaded New");
 }
 
 void* operator new[](size_t size, std::align_val_t alignment)
 {
-    return NewDeleteAllocate(size == 0 ? 4 : size, static_cast<int>(alignment), "Overloaded New[]");
+    return NewDeleteAllocateOrThrow(size == 0 ? 4 : size, static_cast<int>(alignment), "Overloaded New[]");
 }
 
 void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept

@@ -14,7 +14,6 @@ void IphoneNewLabelAllocator::Record(void* block)
 {
     if (block == nullptr)
         return;
-    MutexLock lock(m_Mutex);
     m_OwnBlocks.Set(block);
 }
 
@@ -22,7 +21,6 @@ void IphoneNewLabelAllocator::Forget(void* block)
 {
     if (block == nullptr)
         return;
-    MutexLock lock(m_Mutex);
     m_OwnBlocks.Clear(block);
 }
 
@@ -77,11 +75,18 @@ void IphoneNewLabelAllocator::Deallocate(void* block)
     free(block);
 }
 
+bool IphoneNewLabelAllocator::DeallocateIfOwned(void* block)
+{
+    if (block == nullptr || !m_OwnBlocks.ClearIfSet(block))
+        return false;
+    free(block);
+    return true;
+}
+
 bool IphoneNewLabelAllocator::Contains(const void* pointer)
 {
     if (pointer == nullptr)
         return false;
-    MutexLock lock(m_Mutex);
     return m_OwnBlocks.Test(pointer);
 }
 
@@ -94,10 +99,7 @@ size_t IphoneNewLabelAllocator::GetMallocSize(const void* block) const
 {
     if (block == nullptr)
         return 0;
-    {
-        MutexLock lock(m_Mutex);
-        if (!m_OwnBlocks.Test(block))
-            return 0;
-    }
+    if (!m_OwnBlocks.Test(block))
+        return 0;
     return malloc_usable_size(const_cast<void*>(block));
 }

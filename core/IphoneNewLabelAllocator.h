@@ -3,7 +3,6 @@
 
 #include "core/AllocationBitmap.h"
 #include "core/BaseAllocator.h"
-#include "core/Mutex.h"
 
 // The C library cannot tell whether it handed out a pointer, so the allocator records the start of each
 // of its blocks; ownership tests and the size query then answer only for its own blocks. It keeps no
@@ -17,6 +16,8 @@ public:
     void* Reallocate(void* block, size_t size, int alignment) override;
     void Deallocate(void* block) override;
     bool Contains(const void* pointer) override;
+    // Tests and forgets the block in one step of the record.
+    bool DeallocateIfOwned(void* block) override;
     // The usable size of an own block, so that a block moved to another allocator keeps its bytes.
     size_t GetBlockSize(const void* block) const override;
     // The C library's usable size of an own block; 0 for any other pointer.
@@ -26,6 +27,5 @@ private:
     void Record(void* block);
     void Forget(void* block);
 
-    AllocationBitmap m_OwnBlocks;
-    mutable Mutex m_Mutex; // guards m_OwnBlocks
+    AllocationBitmap m_OwnBlocks; // lock-free: the C library is thread-safe and so is the record
 };

@@ -4,9 +4,52 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace
 {
+// The system allocator behind every engine allocator. A fast general allocator (mimalloc) when the system has
+// it, else the C library. It is loaded with local symbol scope: its own malloc and free exports must not
+// become the allocator of the whole process. Sanitizer builds keep the C library's, which the sanitizer
+// instruments, so that every engine block stays a checked allocation.
+struct SystemBlockSource
+{
+    void* (*allocate)(size_t) = &malloc;
+    void* (*allocateZeroed)(size_t, size_t) = &calloc;
+    void* (*reallocate)(void*, size_t) = &realloc;
+    void (*release)(void*) = &free;
+    const char* name = "libc";
+
+    SystemBlockSource()
+    {
+#if !defined(TAVIX_SANITIZER_BUILD)
+        void* library = dlopen("libmimalloc.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return;
+        auto allocateFunction = reinterpret_cast<void* (*)(size_t)>(dlsym(library, "mi_malloc"));
+        auto allocateZeroedFunction = reinterpret_cast<void* (*)(size_t, size_t)>(dlsym(library, "mi_calloc"));
+        auto reallocateFunction = reinterpret_cast<void* (*)(void*, size_t)>(dlsym(library, "mi_realloc"));
+        auto releaseFunction = reinterpret_cast<void (*)(void*)>(dlsym(library, "mi_free"));
+        if (allocateFunction == nullptr || allocateZeroedFunction == nullptr || reallocateFunction == nullptr ||
+            releaseFunction == nullptr)
+            return;
+        allocate = allocateFunction;
+        allocateZeroed = allocateZeroedFunction;
+        reallocate = reallocateFunction;
+        release = releaseFunction;
+        name = "mimalloc";
+#endif
+    }
+};
+
+// Chosen once, on the first block (during static initialisation), and never changed: every block goes back
+// to the source it came from.
+const SystemBlockSource& Source()
+{
+    static const SystemBlockSource source;
+    return source;
+}
+
 void* LowLevelFinishBlock(void* raw, size_t size)
 {
     if (raw == nullptr)
@@ -31,7 +74,7 @@ void* LowLevelAllocator::Malloc(size_t size)
 {
     if (!LowLevelSizeFits(size))
         return nullptr;
-    return LowLevelFinishBlock(malloc(size + kPrefixBytes), size);
+    return LowLevelFinishBlock(Source().allocate(size + kPrefixBytes), size);
 }
 
 void* LowLevelAllocator::Calloc(size_t count, size_t elementSize)
@@ -39,7 +82,7 @@ void* LowLevelAllocator::Calloc(size_t count, size_t elementSize)
     if (elementSize != 0 && count > (SIZE_MAX - kPrefixBytes) / elementSize)
         return nullptr;
     const size_t size = count * elementSize;
-    return LowLevelFinishBlock(calloc(1, size + kPrefixBytes), size);
+    return LowLevelFinishBlock(Source().allocateZeroed(1, size + kPrefixBytes), size);
 }
 
 void* LowLevelAllocator::Realloc(void* block, size_t size)
@@ -47,13 +90,13 @@ void* LowLevelAllocator::Realloc(void* block, size_t size)
     if (!LowLevelSizeFits(size))
         return nullptr;
     void* raw = block != nullptr ? LowLevelPrefixOf(block) : nullptr;
-    return LowLevelFinishBlock(realloc(raw, size + kPrefixBytes), size);
+    return LowLevelFinishBlock(Source().reallocate(raw, size + kPrefixBytes), size);
 }
 
 void LowLevelAllocator::Free(void* block)
 {
     if (block != nullptr)
-        free(LowLevelPrefixOf(block));
+        Source().release(LowLevelPrefixOf(block));
 }
 
 size_t LowLevelAllocator::GetSize(const void* block)
@@ -61,4 +104,9 @@ size_t LowLevelAllocator::GetSize(const void* block)
     uint64_t sizeWord = 0;
     memcpy(&sizeWord, LowLevelPrefixOf(block), sizeof(sizeWord));
     return static_cast<size_t>(sizeWord);
+}
+
+const char* LowLevelAllocator::GetSourceName()
+{
+    return Source().name;
 }

@@ -3,7 +3,8 @@
 
 #include <cstddef>
 
-// Blocks come from the C library with a 16-byte prefix whose first 8 bytes hold the requested size,
+// Blocks come from the system allocator (mimalloc when the system has it, the C library otherwise and in
+// sanitizer builds) with a 16-byte prefix whose first 8 bytes hold the requested size,
 // so every returned address keeps malloc's 16-byte alignment.
 class LowLevelAllocator
 {
@@ -18,4 +19,6 @@ public:
     static void Free(void* block);
     // The size the block was requested with.
     static size_t GetSize(const void* block);
+    // "mimalloc" or "libc".
+    static const char* GetSourceName();
 };

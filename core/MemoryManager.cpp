@@ -21,9 +21,12 @@
 namespace
 {
 // [SECTION] Static arena: the registry and its seven allocator objects, placed once and never freed.
+// Slots keep a cache line's alignment: the default allocators' statistics stripes need it.
+constexpr size_t kMemoryArenaAlignment = 64;
+
 constexpr size_t MemoryArenaSlot(size_t bytes)
 {
-    return (bytes + 15) & ~size_t{15};
+    return (bytes + kMemoryArenaAlignment - 1) & ~(kMemoryArenaAlignment - 1);
 }
 
 constexpr size_t kMemoryArenaBytes =
@@ -31,13 +34,14 @@ constexpr size_t kMemoryArenaBytes =
     MemoryArenaSlot(sizeof(TLSAllocator)) + 4 * MemoryArenaSlot(sizeof(TavixDefaultAllocator)) +
     MemoryArenaSlot(sizeof(IphoneNewLabelAllocator));
 
-alignas(16) unsigned char s_MemoryArena[kMemoryArenaBytes];
+alignas(kMemoryArenaAlignment) unsigned char s_MemoryArena[kMemoryArenaBytes];
 size_t s_MemoryArenaUsed = 0;
 AllocatorRegistry* s_Registry = nullptr;
 
 template <typename T, typename... Args>
 T* PlaceInMemoryArena(Args... args)
 {
+    static_assert(alignof(T) <= kMemoryArenaAlignment);
     const size_t slot = MemoryArenaSlot(sizeof(T));
     if (s_MemoryArenaUsed + slot > kMemoryArenaBytes)
         abort();
@@ -132,6 +136,11 @@ Mutex& ExternalAllocationMutex()
 
 // Made while the program loads, so registration on any thread finds it.
 Mutex& s_ExternalAllocationMutexAtLoad = ExternalAllocationMutex();
+
+// The label allocators are kept (not destroyed) after shutdown: a thread still running at process exit may
+// be inside one of them, and blocks freed later (by static destructors) still go back to the system.
+BaseAllocator* s_RetiredAllocators[AllocatorRegistry::kMaxAllocators] = {};
+int s_RetiredAllocatorCount = 0;
 }
 
 // [SECTION] AllocatorRegistry
@@ -192,19 +201,21 @@ void AllocatorRegistry::CreateLabelAllocators()
 
 void AllocatorRegistry::Shutdown()
 {
+    // Routing stops first; a thread still running (at process exit) then finds the start-up heap, and every
+    // allocator it may still be inside stays alive.
+    m_Active = false;
     if (m_TempAllocator != nullptr)
     {
         TLSAllocator* temp = m_TempAllocator;
         m_TempAllocator = nullptr;
         temp->~TLSAllocator();
     }
-    m_Active = false;
-    // Blocks the destroyed allocators still hold are from now on owned by nobody; freeing them does nothing.
+    // The allocators leave the list but stay alive (s_RetiredAllocators): their blocks are still freed to them.
     while (m_AllocatorCount > 0)
     {
         BaseAllocator* allocator = m_Allocators[--m_AllocatorCount];
         m_Allocators[m_AllocatorCount] = nullptr;
-        allocator->~BaseAllocator();
+        s_RetiredAllocators[s_RetiredAllocatorCount++] = allocator;
     }
     std::fill(std::begin(m_LabelAllocators), std::end(m_LabelAllocators), m_StartupHeap);
 }
@@ -230,7 +241,8 @@ void* AllocatorRegistry::Allocate(size_t size, int alignment, MemoryLabel label,
         return m_StartupHeap->Allocate(size, alignment);
     if (label == kMemTempAlloc)
     {
-        if (void* block = m_TempAllocator->Allocate(size, alignment))
+        TLSAllocator* temp = m_TempAllocator;
+        if (void* block = temp != nullptr ? temp->Allocate(size, alignment) : nullptr)
             return block;
         label = kMemDefault;
     }
@@ -252,7 +264,8 @@ void AllocatorRegistry::Deallocate(void* pointer, MemoryLabel label)
     }
     if (label == kMemTempAlloc)
     {
-        if (m_TempAllocator->TryDeallocate(pointer))
+        TLSAllocator* temp = m_TempAllocator;
+        if (temp != nullptr && temp->TryDeallocate(pointer))
             return;
         label = kMemDefault;
     }
@@ -272,17 +285,41 @@ BaseAllocator* AllocatorRegistry::FindOwningAllocator(const void* pointer)
     }
     if (m_StartupHeap->Contains(pointer))
         return m_StartupHeap;
-    if (m_TempAllocator != nullptr && m_TempAllocator->Contains(pointer))
-        return m_TempAllocator;
+    TLSAllocator* temp = m_TempAllocator;
+    if (temp != nullptr && temp->Contains(pointer))
+        return temp;
     return nullptr;
 }
 
 void AllocatorRegistry::DeallocateThroughOwner(void* pointer)
 {
     if (BaseAllocator* owner = FindOwningAllocator(pointer))
+    {
         owner->Deallocate(pointer);
-    else if (m_Active)
-        free(pointer);
+        return;
+    }
+    if (m_Active)
+    {
+        ReportUnownedBlock(pointer);
+        return;
+    }
+    for (int index = 0; index < s_RetiredAllocatorCount; ++index)
+    {
+        if (s_RetiredAllocators[index]->DeallocateIfOwned(pointer))
+            return;
+    }
+}
+
+void AllocatorRegistry::ReportUnownedBlock(const void* pointer) const
+{
+    // Handing such a pointer to the C library corrupts its heap (a temporary block lives inside another
+    // thread's stack block); leaking it is the only safe choice.
+    char buffer[256];
+    snprintf(buffer, sizeof(buffer),
+             "No allocator owns the block at 0x%p: it is not freed (a temporary block must be freed on the thread "
+             "that allocated it)",
+             pointer);
+    ErrorString(buffer);
 }
 
 void* AllocatorRegistry::Reallocate(void* pointer, size_t size, int alignment, MemoryLabel label, uint32_t options,
@@ -295,9 +332,10 @@ void* AllocatorRegistry::Reallocate(void* pointer, size_t size, int alignment, M
         return m_StartupHeap->Reallocate(pointer, size, alignment);
     if (label == kMemTempAlloc)
     {
-        if (m_TempAllocator->Contains(pointer))
+        TLSAllocator* temp = m_TempAllocator;
+        if (temp != nullptr && temp->Contains(pointer))
         {
-            if (void* block = m_TempAllocator->Reallocate(pointer, size, alignment))
+            if (void* block = temp->Reallocate(pointer, size, alignment))
                 return block;
         }
         label = kMemDefault;
@@ -313,15 +351,17 @@ void* AllocatorRegistry::Reallocate(void* pointer, size_t size, int alignment, M
 
     // The block moves to the label's allocator with as many bytes as its owner recorded for it.
     BaseAllocator* owner = FindOwningAllocator(pointer);
+    if (owner == nullptr)
+    {
+        // Its size is unknown and it cannot be freed: the caller keeps it.
+        ReportUnownedBlock(pointer);
+        return nullptr;
+    }
     void* block = Allocate(size, alignment, label, options, file, line);
     if (block == nullptr)
         return nullptr;
-    const size_t oldSize = owner != nullptr ? owner->GetBlockSize(pointer) : 0;
-    memcpy(block, pointer, std::min(size, oldSize));
-    if (owner != nullptr)
-        owner->Deallocate(pointer);
-    else
-        free(pointer);
+    memcpy(block, pointer, std::min(size, owner->GetBlockSize(pointer)));
+    owner->Deallocate(pointer);
     return block;
 }
 
@@ -334,22 +374,23 @@ void AllocatorRegistry::ThreadInitialize(size_t blockSizeBytes)
         defaultBytes = kMainThreadTempBlockBytes;
     }
     // Before start-up and after shutdown there is no temporary allocator: temporary requests use label 0.
-    if (m_TempAllocator == nullptr)
+    TLSAllocator* temp = m_TempAllocator;
+    if (temp == nullptr)
         return;
     void* memory = Allocate(sizeof(StackAllocator), 16, kMemManager, 0, __FILE__, __LINE__);
     if (memory == nullptr)
         return;
     StackAllocator* stack =
         new (memory) StackAllocator(blockSizeBytes != 0 ? blockSizeBytes : defaultBytes, "ALLOC_TEMP_THREAD");
-    m_TempAllocator->ThreadInitialize(stack);
+    temp->ThreadInitialize(stack);
 }
 
 void AllocatorRegistry::ThreadCleanup()
 {
     for (int index = 0; index < m_AllocatorCount; ++index)
         m_Allocators[index]->ThreadCleanup();
-    if (m_TempAllocator != nullptr)
-        m_TempAllocator->ThreadCleanup();
+    if (TLSAllocator* temp = m_TempAllocator)
+        temp->ThreadCleanup();
     if (IsMainThread())
         Shutdown();
 }
@@ -363,8 +404,8 @@ void AllocatorRegistry::SetThreadTempAllocatorSize(size_t bytes)
 
 void AllocatorRegistry::FrameMaintenance(bool shuttingDown)
 {
-    if (m_TempAllocator != nullptr)
-        m_TempAllocator->FrameMaintenance(shuttingDown);
+    if (TLSAllocator* temp = m_TempAllocator)
+        temp->FrameMaintenance(shuttingDown);
     for (int index = 0; index < m_AllocatorCount; ++index)
         m_Allocators[index]->FrameMaintenance(shuttingDown);
 }

@@ -63,6 +63,7 @@ public:
     BaseAllocator* GetAllocatorForLabel(int32_t label) const;
     // Asks the listed allocators in order, then the start-up heap, then the calling thread's stack allocator.
     BaseAllocator* FindOwningAllocator(const void* pointer);
+    // Frees through the owner; a block no allocator owns is reported and left alone, never passed to free.
     void DeallocateThroughOwner(void* pointer);
 
     // Hooks around the unused-asset scan's marking pass.
@@ -80,6 +81,7 @@ private:
     void CreateLabelAllocators();
     void Shutdown();
     void AddAllocator(BaseAllocator* allocator);
+    void ReportUnownedBlock(const void* pointer) const;
     // The label's allocator; labels outside 0 to 86 are served like label 0.
     BaseAllocator* RoutedAllocator(int32_t label) const;
 

@@ -102,6 +102,8 @@ void StackAllocator::Deallocate(void* block)
         BaseAllocator* overflow = OverflowAllocator();
         m_OverflowBytes -= overflow->GetBlockSize(block);
         overflow->Deallocate(block);
+        if (m_Top == nullptr)
+            FrameMaintenance(false);
         return;
     }
     const uint32_t word = SizeWord(block);
@@ -115,6 +117,9 @@ void StackAllocator::Deallocate(void* block)
     memcpy(&m_Top, m_Top - 16, sizeof(m_Top));
     while (m_Top != nullptr && (SizeWord(m_Top) & 1u) != 0)
         memcpy(&m_Top, m_Top - 16, sizeof(m_Top));
+    // A thread that never reaches the frame step (a worker) still grows its block once it is idle.
+    if (m_Top == nullptr)
+        FrameMaintenance(false);
 }
 
 void* StackAllocator::Reallocate(void* block, size_t size, int alignment)

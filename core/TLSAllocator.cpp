@@ -82,6 +82,14 @@ size_t TLSAllocator::SumOverThreads(size_t (BaseAllocator::*statistic)() const) 
     return total;
 }
 
+int TLSAllocator::GetRegisteredThreadCount() const
+{
+    int count = 0;
+    for (const std::atomic<StackAllocator*>& entry : m_Registered)
+        count += entry.load(std::memory_order_acquire) != nullptr ? 1 : 0;
+    return count;
+}
+
 size_t TLSAllocator::GetUsedBytes() const
 {
     return SumOverThreads(&BaseAllocator::GetUsedBytes);
@@ -101,6 +109,12 @@ size_t TLSAllocator::GetBlockSize(const void* block) const
 {
     StackAllocator* stack = t_ThreadStackAllocator;
     return stack != nullptr ? stack->GetBlockSize(block) : 0;
+}
+
+void TLSAllocator::FrameMaintenance(bool shuttingDown)
+{
+    if (StackAllocator* stack = t_ThreadStackAllocator)
+        stack->FrameMaintenance(shuttingDown);
 }
 
 void TLSAllocator::ThreadInitialize(BaseAllocator* allocatorForThread)

@@ -32,6 +32,11 @@ public:
     void ThreadInitialize(BaseAllocator* allocatorForThread) override;
     // Destroys the calling thread's stack allocator and frees it with label Manager.
     void ThreadCleanup() override;
+    // The calling thread's growth step (its stack block grows after an overflow once nothing is live in it).
+    void FrameMaintenance(bool shuttingDown) override;
+
+    // Threads whose stack allocator is in the statistics table.
+    int GetRegisteredThreadCount() const;
 
     // The calling thread's stack allocator, or null.
     static StackAllocator* GetCurrentStackAllocator();

@@ -3,8 +3,13 @@
 
 #include "core/AllocationBitmap.h"
 #include "core/BaseAllocator.h"
-#include "core/Mutex.h"
 
+#include <atomic>
+
+// Takes no lock: blocks are recorded in the lock-free allocation bitmap and the statistics are atomic counters
+// kept per thread (summed when read), so threads allocating at once do not share a cache line.
+// The peak is exact while one thread allocates; under concurrent use it is taken whenever a thread's own
+// usage reaches a new high.
 class TavixDefaultAllocator : public BaseAllocator
 {
 public:
@@ -19,11 +24,30 @@ public:
     size_t GetBlockSize(const void* block) const override;
     const void* GetAllocationHeader(const void* block) const override { return block; }
 
+    size_t GetUsedBytes() const override;
+    size_t GetUsedBytesWithOverhead() const override;
+    size_t GetReservedBytes() const override;
+    size_t GetPeakUsedBytes() const override;
+    size_t GetOverheadBytes() const override;
+    int32_t GetLiveBlockCount() const override;
+
 private:
-    // Both run under m_Mutex.
+    // Stripe 0 is shared (changed by atomic read-modify-write); every other stripe belongs to one thread at a
+    // time, which changes it by plain atomic loads and stores.
+    static constexpr int kStatisticsStripes = 64;
+    struct alignas(64) StatisticsStripe
+    {
+        std::atomic<int64_t> usedBytes{0};
+        std::atomic<int64_t> liveBlocks{0};
+        std::atomic<int64_t> highestUsedBytes{0}; // of this stripe alone
+    };
+
     bool RegisterBlock(void* block, size_t size);
-    void UnregisterBlock(void* block, size_t size);
+    void CountBlock(int64_t size, int64_t blocks);
+    int64_t SumUsedBytes() const;
+    int64_t SumLiveBlocks() const;
 
     AllocationBitmap m_Bitmap;
-    Mutex m_Mutex; // guards the statistics and the bitmap; system calls run outside it
+    StatisticsStripe m_Stripes[kStatisticsStripes];
+    std::atomic<size_t> m_PeakBytes{0};
 };

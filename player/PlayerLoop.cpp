@@ -4,10 +4,15 @@
 #include <cmath>
 #include <vector>
 
+#include "core/CommandLine.h"
+#include "core/FormatString.h"
 #include "core/IAudio.h"
 #include "core/Log.h"
+#include "core/LowLevelAllocator.h"
 #include "core/MemoryManager.h"
 #include "core/ModuleInterfaces.h"
+#include "core/StackAllocator.h"
+#include "core/TLSAllocator.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "kits/ios/Clock.h"
@@ -182,6 +187,21 @@ void PlayerLoopRender()
     gPlayerFrameRendered = false;
     ResetPlayerFrameStats();
 }
+// "-memoryOverview": the memory manager's state as the first frame ends, for checking a player run.
+void PlayerLoopPrintMemoryState()
+{
+    AllocatorRegistry& registry = GetAllocatorRegistry();
+    const TLSAllocator* temp = registry.GetTempAllocator();
+    const StackAllocator* mainStack = TLSAllocator::GetCurrentStackAllocator();
+    std::string text = FormatString(
+        "Memory manager at frame %u: %s, %d allocators, temporary allocator %s (%d threads, main thread block "
+        "%zuB), system blocks from %s\n",
+        gPlayerGlobalFrameCount, registry.IsActive() ? "active" : "inactive", registry.GetAllocatorCount(),
+        temp != nullptr ? temp->GetName() : "none", temp != nullptr ? temp->GetRegisteredThreadCount() : 0,
+        mainStack != nullptr ? mainStack->GetStackBlockSize() : size_t{0}, LowLevelAllocator::GetSourceName());
+    registry.AppendMemoryOverview(text);
+    ConsolePrintf("%s\n", text.c_str());
+}
 } // namespace
 
 bool PlayerLoop()
@@ -279,6 +299,8 @@ bool PlayerLoop()
     // Finalizers never run on a collector thread: what the collector found unreachable since the last frame
     // is finalized here, so it and everything it still references can be freed.
     ScriptingRunPendingFinalizers();
+    if (gPlayerGlobalFrameCount == 1 && HasCommandLineOption("memoryOverview"))
+        PlayerLoopPrintMemoryState();
     GetAllocatorRegistry().FrameMaintenance(false);
     PlayerLoopCall(calls.runGameCenterCallback);
     if (IsGfxDevicePresent())

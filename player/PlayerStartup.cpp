@@ -204,6 +204,8 @@ bool InitEngineMainThread()
     RecordMainThread();
     // From here on the whole engine runs: a hook no layer plugged in is a fault worth a line in the log.
     SetRequiredHookReporting(true);
+    // Before any engine thread starts: the label allocators and the main thread's temporary allocator.
+    InitializeThreadTempAllocator();
     RunRegisteredInitializers();
     if (!gShutdownRegisteredAtExit)
     {
@@ -223,6 +225,9 @@ void ShutdownEngineCore()
         ClearBaseDirectory();
     gPlayerDataFolder.clear();
     GetAllocatorRegistry().FrameMaintenance(true);
+    // The main thread's temporary allocator goes, and with it the label allocators: later requests are
+    // served by the start-up heap.
+    CleanupThreadTempAllocator();
 }
 
 bool IsEngineMainThreadInitialized()

@@ -3,12 +3,17 @@
 
 #include "scripting/ScriptingRuntime.h"
 
+#include "core/MemoryManager.h"
 #include "core/Mutex.h"
+#include "core/TLSAllocator.h"
 
 namespace {
 
 ForeignThreadAttachmentSlot s_ForeignThreadSlots[kForeignThreadSlotCount];
 Mutex s_ForeignThreadMutex; // created during static initialisation
+// A thread that runs script code is an engine thread for as long as it is attached: it gets a temporary
+// allocator of its own at the first attach (unless it has one) and gives it back at the last release.
+thread_local bool t_AttachmentOwnsTempAllocator = false;
 
 ForeignThreadAttachmentSlot* FindForeignThreadSlot(ThreadID thread)
 {
@@ -38,6 +43,11 @@ ThreadID AcquireThreadScriptingAttachment(ScriptingDomainPtr domain)
         slot.thread = self;
         slot.runtimeThread = ScriptingThreadAttach(domain);
         slot.count = 1;
+        if (!IsMainThread() && TLSAllocator::GetCurrentStackAllocator() == nullptr)
+        {
+            GetAllocatorRegistry().ThreadInitialize(0);
+            t_AttachmentOwnsTempAllocator = TLSAllocator::GetCurrentStackAllocator() != nullptr;
+        }
         return self;
     }
     return 0;
@@ -53,6 +63,11 @@ bool ReleaseThreadScriptingAttachment()
     {
         ScriptingThreadDetach(slot->runtimeThread);
         *slot = ForeignThreadAttachmentSlot();
+        if (t_AttachmentOwnsTempAllocator)
+        {
+            t_AttachmentOwnsTempAllocator = false;
+            GetAllocatorRegistry().ThreadCleanup();
+        }
     }
     return true;
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -48,6 +50,86 @@ TEST(AllocationBitmap, LeafGoesWithItsLastBitAndUpperLevelsStay)
     bitmap.Clear(AddressOf(base + 8192 - 16));  // clearing twice changes nothing
     EXPECT_EQ(bitmap.GetOverheadBytes(), allNodes);
     EXPECT_TRUE(bitmap.Test(AddressOf(base + 8192)));
+}
+
+// Threads setting, testing and clearing granules that share leaves (thread t owns every granule whose index
+// leaves remainder t), so leaves are created, emptied, released and reused while others work in them.
+TEST(AllocationBitmap, ThreadsShareLeavesWithoutLosingBits)
+{
+    AllocationBitmap bitmap;
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 200;
+    constexpr uint64_t kBase = 0x7f0000000000;
+    constexpr uint64_t kGranules = 4 * 512;  // four leaves
+    std::vector<int> failures(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round)
+            {
+                for (uint64_t g = static_cast<uint64_t>(t); g < kGranules; g += kThreads)
+                    failures[t] += bitmap.Set(AddressOf(kBase + g * 16)) ? 0 : 1;
+                for (uint64_t g = static_cast<uint64_t>(t); g < kGranules; g += kThreads)
+                    failures[t] += bitmap.Test(AddressOf(kBase + g * 16)) ? 0 : 1;
+                // Every way of clearing: with a count of its own, and resting on the set bit.
+                for (uint64_t g = static_cast<uint64_t>(t); g < kGranules; g += kThreads)
+                {
+                    const void* address = AddressOf(kBase + g * 16);
+                    const int way = (round + t) % 3;
+                    const bool cleared = way == 0   ? bitmap.Clear(address)
+                                         : way == 1 ? bitmap.ClearLive(address)
+                                                    : bitmap.ClearIfSet(address);
+                    failures[t] += cleared ? 0 : 1;
+                }
+                for (uint64_t g = static_cast<uint64_t>(t); g < kGranules; g += kThreads)
+                    failures[t] += bitmap.Test(AddressOf(kBase + g * 16)) ? 1 : 0;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(failures[t], 0) << "thread " << t;
+    // Every leaf went with its last bit; the upper levels stay.
+    EXPECT_EQ(bitmap.GetOverheadBytes(), 2 * AllocationBitmap::kUpperNodeBytes + AllocationBitmap::kLevel3NodeBytes);
+    // Clearing reports whether the bit was set, once.
+    ASSERT_TRUE(bitmap.Set(AddressOf(kBase)));
+    EXPECT_TRUE(bitmap.Clear(AddressOf(kBase)));
+    EXPECT_FALSE(bitmap.Clear(AddressOf(kBase)));
+    ASSERT_TRUE(bitmap.Set(AddressOf(kBase)));
+    EXPECT_TRUE(bitmap.ClearLive(AddressOf(kBase)));
+    EXPECT_FALSE(bitmap.ClearLive(AddressOf(kBase)));
+    EXPECT_FALSE(bitmap.ClearIfSet(AddressOf(kBase)));
+    ASSERT_TRUE(bitmap.Set(AddressOf(kBase)));
+    EXPECT_FALSE(bitmap.ClearIfSet(AddressOf(kBase + 16)));
+    EXPECT_TRUE(bitmap.ClearIfSet(AddressOf(kBase)));
+    EXPECT_EQ(bitmap.GetOverheadBytes(), 2 * AllocationBitmap::kUpperNodeBytes + AllocationBitmap::kLevel3NodeBytes);
+}
+
+// Threads whose addresses lie in more windows than the table holds claim windows and grow the table at once.
+TEST(AllocationBitmap, ThreadsClaimWindowsAtOnce)
+{
+    AllocationBitmap bitmap;
+    constexpr int kThreads = 4;
+    constexpr uint64_t kUppers = 24;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&bitmap, t] {
+            for (uint64_t upper = 1; upper <= kUppers; ++upper)
+                bitmap.Set(AddressOf((upper << 32) | (0x1000 + static_cast<uint64_t>(t) * 16)));
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_GE(bitmap.GetWindowCount(), static_cast<int>(kUppers) + 1);
+    for (uint64_t upper = 1; upper <= kUppers; ++upper)
+    {
+        for (int t = 0; t < kThreads; ++t)
+            EXPECT_TRUE(bitmap.Test(AddressOf((upper << 32) | (0x1000 + static_cast<uint64_t>(t) * 16))))
+                << upper << " " << t;
+    }
 }
 
 TEST(AllocationBitmap, WindowTableGrowsBeyondFiveWindows)

@@ -183,6 +183,42 @@ TEST(AnimationCurve, ZeroLengthPeriodDoesNotFail)
     EXPECT_TRUE(std::isfinite(curve.Evaluate(-3)));
 }
 
+// Times whose wrapped position rounds to just below the first key (or to the end of the period) in float.
+TEST(AnimationCurve, RepeatNeverWrapsBeforeTheFirstKey)
+{
+    struct Case
+    {
+        float first, last, time;
+    };
+    const Case cases[] = {
+        {0.1f, 1.1f, 580.099976f},  {0.1f, 2.3f, 2.29999995f}, {0.3f, 1.7f, 1.70000005f},
+        {0.1f, 1.7f, 588.899963f},  {0.3f, 1.1f, 805.099976f}, {0.1f, 1.3f, 132.099991f},
+        {0.1f, 1.1f, 1474.8999f},   {0.3f, 1.3f, 706.299927f}, {0.1f, 2.3f, -2.1f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.first << " .. " << c.last << " at " << c.time);
+        for (int32_t mode : {kCurveWrapRepeat, kCurveWrapPingPong})
+        {
+            AnimationCurve curve;
+            curve.AddKey(Keyframe(c.first, 3));
+            curve.AddKey(Keyframe((c.first + c.last) / 2, 5));
+            curve.AddKey(Keyframe(c.last, 4));
+            curve.m_PreInfinity = mode;
+            curve.m_PostInfinity = mode;
+            const float value = curve.Evaluate(c.time);
+            EXPECT_GE(curve.evaluationCache.index, 0);
+            EXPECT_TRUE(value >= 3.0f && value <= 5.5f) << value;
+            float uncached = 0;
+            curve.EvaluateWithoutCache(c.time, uncached);
+            EXPECT_TRUE(uncached >= 3.0f && uncached <= 5.5f) << uncached;
+            const float wrapped = curve.WrapTime(c.time);
+            EXPECT_GE(wrapped, c.first);
+            EXPECT_LE(wrapped, c.last);
+        }
+    }
+}
+
 TEST(AnimationCurveVec3, InfiniteSlopeHoldsOnlyItsComponent)
 {
     AnimationCurveVec3 curve;

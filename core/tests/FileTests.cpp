@@ -198,6 +198,99 @@ TEST_F(FileTest, WholeFileHelpers)
     EXPECT_TRUE(IsRegularFile("ten"));
 }
 
+TEST_F(FileTest, WholeFileReadsRefuseWhatIsNotARegularFile)
+{
+    WriteText("ten", "0123456789");
+    ASSERT_TRUE(CreateDirectory(PathOf("dir")));
+    ASSERT_EQ(mkfifo(PathOf("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(PathOf("dir").c_str(), PathOf("link-to-dir").c_str()), 0);
+    ASSERT_EQ(symlink(PathOf("ten").c_str(), PathOf("link-to-file").c_str()), 0);
+    struct Case
+    {
+        std::string path;
+        bool readable;
+    };
+    const Case cases[] = {
+        {PathOf("dir"), false},         {PathOf("pipe"), false},         {"/dev/null", false},
+        {"/dev/zero", false},           {PathOf("link-to-dir"), false},  {PathOf("link-to-file"), true},
+        {PathOf("ten"), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(GetFileLength(c.path), c.readable ? 10 : 0);
+        std::string text = "old";
+        EXPECT_EQ(ReadFileToString(text, c.path), c.readable);
+        if (c.readable)
+        {
+            EXPECT_EQ(text, "0123456789");
+        }
+        char buffer[4] = {};
+        EXPECT_EQ(ReadFileIntoBuffer(c.path, buffer, 4), c.readable);
+    }
+}
+
+TEST_F(FileTest, WriteBufferToFileKeepsLinksAndPermissions)
+{
+    ASSERT_TRUE(CreateDirectory(PathOf("real")));
+    WriteText("real/settings", "old");
+    ASSERT_EQ(chmod(PathOf("real/settings").c_str(), 0640), 0);
+    ASSERT_EQ(symlink(PathOf("real/settings").c_str(), PathOf("absolute-link").c_str()), 0);
+    ASSERT_EQ(symlink("real/settings", PathOf("relative-link").c_str()), 0);
+    ASSERT_EQ(symlink("absolute-link", PathOf("link-to-link").c_str()), 0);
+    ASSERT_EQ(symlink("real/new-file", PathOf("dangling-link").c_str()), 0);
+    WriteText("plain", "old");
+    ASSERT_EQ(chmod(PathOf("plain").c_str(), 0600), 0);
+
+    struct Case
+    {
+        const char* written;  // the path handed to the write
+        const char* landsIn;  // the regular file that must hold the bytes afterwards
+        mode_t mode;          // its permissions afterwards (0: whatever a new file gets)
+    };
+    const Case cases[] = {
+        {"absolute-link", "real/settings", 0640},
+        {"relative-link", "real/settings", 0640},
+        {"link-to-link", "real/settings", 0640},
+        {"dangling-link", "real/new-file", 0},
+        {"plain", "plain", 0600},
+    };
+    const mode_t mask = umask(0022);
+    umask(mask);
+    int round = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.written);
+        const std::string bytes = "round " + std::to_string(++round);
+        ASSERT_TRUE(WriteBufferToFile(bytes.data(), static_cast<int32_t>(bytes.size()), PathOf(c.written)));
+        struct stat linkInfo{};
+        ASSERT_EQ(lstat(PathOf(c.written).c_str(), &linkInfo), 0);
+        EXPECT_EQ(S_ISLNK(linkInfo.st_mode), std::string(c.written) != c.landsIn);
+        struct stat fileInfo{};
+        ASSERT_EQ(lstat(PathOf(c.landsIn).c_str(), &fileInfo), 0);
+        EXPECT_TRUE(S_ISREG(fileInfo.st_mode));
+        EXPECT_EQ(fileInfo.st_mode & 07777, c.mode != 0 ? c.mode : (0666 & ~mask));
+        std::string text;
+        ASSERT_TRUE(ReadFileToString(text, PathOf(c.written)));
+        EXPECT_EQ(text, bytes);
+    }
+    // No temporary file is left beside the link or beside the file it names (ListDirectory hides ".tmp").
+    std::set<std::string> names;
+    for (const std::string& folder : {m_Root, PathOf("real")})
+    {
+        DIR* directory = opendir(folder.c_str());
+        ASSERT_NE(directory, nullptr);
+        while (dirent* entry = readdir(directory))
+        {
+            if (entry->d_name[0] != '.')
+                names.insert(entry->d_name);
+        }
+        closedir(directory);
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"absolute-link", "relative-link", "link-to-link", "dangling-link",
+                                            "plain", "real", "settings", "new-file"}));
+}
+
 TEST_F(FileTest, WriteBufferToFileReplacesTheFileWholeAndLeavesNoTemporary)
 {
     WriteText("target", "previous contents");

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -48,6 +49,34 @@ TEST(GlobalNewDelete, AlignedFormsKeepTheirAlignment)
     Wide* many = new Wide[3];
     EXPECT_EQ(reinterpret_cast<uintptr_t>(many) % 128, 0u);
     delete[] many;
+}
+// No memory: the throwing forms throw std::bad_alloc (a container never gets a null block), the nothrow forms
+// return null.
+TEST(GlobalNewDelete, FailureThrowsBadAllocAndNothrowReturnsNull)
+{
+    constexpr size_t kHuge = size_t{1} << 62;
+    const std::align_val_t wide{64};
+    const struct
+    {
+        const char* form;
+        void* (*allocate)(size_t size, std::align_val_t alignment);
+    } throwing[] = {
+        {"new", [](size_t size, std::align_val_t) { return ::operator new(size); }},
+        {"new[]", [](size_t size, std::align_val_t) { return ::operator new[](size); }},
+        {"aligned new", [](size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }},
+        {"aligned new[]", [](size_t size, std::align_val_t alignment) { return ::operator new[](size, alignment); }},
+    };
+    for (const auto& c : throwing)
+    {
+        SCOPED_TRACE(c.form);
+        EXPECT_THROW(c.allocate(kHuge, wide), std::bad_alloc);
+    }
+    EXPECT_EQ(::operator new(kHuge, std::nothrow), nullptr);
+    EXPECT_EQ(::operator new[](kHuge, std::nothrow), nullptr);
+    EXPECT_EQ(::operator new(kHuge, wide, std::nothrow), nullptr);
+    EXPECT_EQ(::operator new[](kHuge, wide, std::nothrow), nullptr);
+    // A standard container passes the failure on instead of writing through null.
+    EXPECT_THROW(std::vector<char>(std::vector<char>().max_size() / 2), std::bad_alloc);
 }
 #else
 // Sanitizer builds keep the sanitizer's operators, so blocks from new are not the manager's.

@@ -227,6 +227,16 @@ TEST(MemoryManager, StartUpRoutesByLabelAndShutdownFallsBack)
     int* value = new int(7);
     EXPECT_EQ(OwnerName(value), "IOS new_delete");
     delete value;
+    {
+        // Plain new that runs out: the out-of-memory report, then std::bad_alloc.
+        LogCapture capture;
+        EXPECT_THROW(static_cast<void>(::operator new(size_t{1} << 62)), std::bad_alloc);
+        ASSERT_FALSE(capture.Lines().empty());
+        EXPECT_NE(capture.Lines()[0].text.find("MemoryLabel: NewDelete\nAllocation happend at: Line:0 in "
+                                               "Overloaded New\n"),
+                  std::string::npos)
+            << capture.Lines()[0].text;
+    }
 #endif
 
     // The main thread's temporary block; a request too large for it overflows to label TempOverflow.
@@ -245,6 +255,8 @@ TEST(MemoryManager, StartUpRoutesByLabelAndShutdownFallsBack)
     EXPECT_EQ(mainStack->GetOverflowBytes(), 0u);
     FreeTempAlloc(temp);
     EXPECT_FALSE(mainStack->HasLiveAllocation());
+    // Idle after an overflow: the block grows to fit it next time.
+    EXPECT_EQ(mainStack->GetStackBlockSize(), 2097152u);
 
     // A thread without a temporary allocator is served under label Default, and frees under TempAlloc.
     BaseAllocator* defaultAllocator = registry.GetAllocator(0);
@@ -265,7 +277,7 @@ TEST(MemoryManager, StartUpRoutesByLabelAndShutdownFallsBack)
     engineThread.WaitForExit();
     EXPECT_EQ(check.stackBlockBytes, 65536u);
     EXPECT_TRUE(check.tempInBlock);
-    EXPECT_EQ(registry.GetTempAllocator()->GetReservedBytes(), 524288u);
+    EXPECT_EQ(registry.GetTempAllocator()->GetReservedBytes(), 2097152u);
 
     // Moving between allocators copies the bytes the old block really has.
     char* fromNew = static_cast<char*>(AllocWithLabel(100, 16, kMemNewDelete, 0, __FILE__, __LINE__));
@@ -336,6 +348,133 @@ TEST(MemoryManager, StartUpRoutesByLabelAndShutdownFallsBack)
     InitializeThreadTempAllocator();  // never creates the allocators twice
     EXPECT_FALSE(registry.IsActive());
     EXPECT_EQ(registry.GetAllocatorCount(), 0);
+}
+
+struct ForeignFree
+{
+    void* block = nullptr;
+    bool reallocate = false;
+    MemoryLabel label = kMemTempAlloc;
+    void* reallocated = reinterpret_cast<void*>(1);
+};
+
+void* FreeAnotherThreadsBlock(void* data)
+{
+    ForeignFree* job = static_cast<ForeignFree*>(data);
+    if (job->reallocate)
+        job->reallocated = ReallocWithLabel(job->block, 4096, 16, job->label, 0, __FILE__, __LINE__);
+    else
+        FreeWithLabel(job->block, job->label);
+    return nullptr;
+}
+
+// A temporary block lives in its thread's stack block: another thread's free or reallocation must leave it to
+// its owner (reported, not handed to the C library, which would corrupt its heap).
+TEST(MemoryManager, TemporaryBlockFreedOnAnotherThreadIsLeftToItsOwner)
+{
+    AllocatorRegistry& registry = GetAllocatorRegistry();
+    if (registry.IsCreated())
+        GTEST_SKIP() << "the label allocators were already created in this process";
+    InitializeThreadTempAllocator();
+    StackAllocator* mainStack = TLSAllocator::GetCurrentStackAllocator();
+    ASSERT_NE(mainStack, nullptr);
+
+    struct Case
+    {
+        const char* name;
+        bool engineThread;  // with a temporary allocator of its own, or a plain thread without one
+        bool reallocate;
+        MemoryLabel label;
+    };
+    const Case cases[] = {
+        {"engine thread frees as TempAlloc", true, false, kMemTempAlloc},
+        {"plain thread frees as TempAlloc", false, false, kMemTempAlloc},
+        {"engine thread frees as Default", true, false, kMemDefault},
+        {"plain thread frees as String", false, false, kMemString},
+        {"engine thread reallocates as TempAlloc", true, true, kMemTempAlloc},
+        {"plain thread reallocates as Default", false, true, kMemDefault},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        char* below = static_cast<char*>(AllocWithLabel(64, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
+        char* block = static_cast<char*>(AllocWithLabel(200, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
+        ASSERT_TRUE(mainStack->IsInBlock(below));
+        ASSERT_TRUE(mainStack->IsInBlock(block));
+        memset(block, 0x5a, 200);
+        const size_t usedBefore = mainStack->GetUsedBytes();
+
+        ForeignFree job;
+        job.block = block;
+        job.reallocate = c.reallocate;
+        job.label = c.label;
+        LogCapture capture;
+        if (c.engineThread)
+        {
+            Thread thread;
+            thread.Run(&FreeAnotherThreadsBlock, &job);
+            thread.WaitForExit();
+        }
+        else
+        {
+            std::thread thread(&FreeAnotherThreadsBlock, &job);
+            thread.join();
+        }
+        char expected[128];
+        snprintf(expected, sizeof(expected), "No allocator owns the block at 0x%p: it is not freed",
+                 static_cast<void*>(block));
+        EXPECT_EQ(capture.Count(expected), 1) << capture.All();
+        if (c.reallocate)
+        {
+            EXPECT_EQ(job.reallocated, nullptr);
+        }
+
+        // Still the main thread's live block, with its bytes; its owner frees it as usual.
+        EXPECT_EQ(mainStack->GetUsedBytes(), usedBefore);
+        EXPECT_EQ(mainStack->GetBlockSize(block), 200u);
+        for (int i = 0; i < 200; ++i)
+            ASSERT_EQ(block[i], 0x5a);
+        FreeTempAlloc(block);
+        FreeTempAlloc(below);
+        EXPECT_FALSE(mainStack->HasLiveAllocation());
+    }
+    CleanupThreadTempAllocator();
+}
+
+// A thread's temporary block that overflowed grows once nothing is live in it: at the free that empties it, so
+// worker threads grow too, and at the frame step, which runs the calling thread's growth step.
+TEST(MemoryManager, TemporaryBlockGrowsOnceIdleAfterAnOverflow)
+{
+    AllocatorRegistry& registry = GetAllocatorRegistry();
+    if (registry.IsCreated())
+        GTEST_SKIP() << "the label allocators were already created in this process";
+    InitializeThreadTempAllocator();
+    StackAllocator* mainStack = TLSAllocator::GetCurrentStackAllocator();
+    ASSERT_NE(mainStack, nullptr);
+    ASSERT_EQ(mainStack->GetStackBlockSize(), 524288u);
+
+    void* inBlock = AllocWithLabel(400000, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+    void* overflow = AllocWithLabel(300000, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+    EXPECT_FALSE(mainStack->IsInBlock(overflow));
+    // Nothing grows while blocks are live.
+    registry.FrameMaintenance(false);
+    EXPECT_EQ(mainStack->GetStackBlockSize(), 524288u);
+    FreeTempAlloc(overflow);
+    EXPECT_EQ(mainStack->GetStackBlockSize(), 524288u);
+    FreeTempAlloc(inBlock);
+    EXPECT_EQ(mainStack->GetStackBlockSize(), 1048576u);  // 524,288 + 300,000 up the growth sequence
+    registry.FrameMaintenance(false);
+    EXPECT_EQ(mainStack->GetStackBlockSize(), 1048576u);
+    inBlock = AllocWithLabel(400000, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+    overflow = AllocWithLabel(300000, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+    EXPECT_TRUE(mainStack->IsInBlock(overflow));
+    FreeTempAlloc(overflow);
+    FreeTempAlloc(inBlock);
+
+    // The frame step reaches the calling thread's block through the temporary allocator.
+    StackAllocator* stack = TLSAllocator::GetCurrentStackAllocator();
+    ASSERT_EQ(stack, mainStack);
+    CleanupThreadTempAllocator();
 }
 
 TEST(MemoryManager, LabelledNewAndDelete)

@@ -153,6 +153,32 @@ TEST(StackAllocator, FrameStepGrowsOnlyAnIdleBlockThatOverflowed)
     stack.Deallocate(fits);
 }
 
+// Threads that never reach the frame step still grow: the free that leaves an overflowed block idle grows it.
+TEST(StackAllocator, FreeThatLeavesAnOverflowedBlockIdleGrowsIt)
+{
+    const struct
+    {
+        const char* order;
+        bool inBlockFirst;  // which of the two live blocks is freed first
+    } kCases[] = {{"in-block block freed first", true}, {"overflow block freed first", false}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.order);
+        StackAllocator stack(1024, "ALLOC_TEST");
+        void* inBlock = stack.Allocate(900, 16);
+        void* overflow = stack.Allocate(5000, 16);
+        ASSERT_FALSE(stack.IsInBlock(overflow));
+        stack.Deallocate(c.inBlockFirst ? inBlock : overflow);
+        EXPECT_EQ(stack.GetStackBlockSize(), 1024u);  // one is still live
+        stack.Deallocate(c.inBlockFirst ? overflow : inBlock);
+        EXPECT_EQ(stack.GetStackBlockSize(), StackAllocator::GrownBlockSize(1024, 5000));
+        EXPECT_EQ(stack.GetOverflowPeakBytes(), 0u);
+        void* fits = stack.Allocate(5000, 16);
+        EXPECT_TRUE(stack.IsInBlock(fits));
+        stack.Deallocate(fits);
+    }
+}
+
 TEST(StackAllocator, ResizeBlock)
 {
     StackAllocator stack(1024, "ALLOC_TEMP_STRINGS");

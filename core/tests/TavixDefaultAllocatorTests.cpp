@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -147,5 +148,47 @@ TEST(TavixDefaultAllocator, ManyBlocksAreEachTracked)
     EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
     EXPECT_EQ(allocator.GetUsedBytes(), 0u);
     EXPECT_EQ(allocator.GetReservedBytes(), 0u);
+}
+
+// Threads allocating and freeing at once, some of them freeing blocks another thread allocated: every block is
+// tracked and the statistics come back to zero.
+TEST(TavixDefaultAllocator, ThreadsAllocateAndFreeAtOnce)
+{
+    TavixDefaultAllocator allocator("ALLOC_TEST");
+    constexpr int kThreads = 4;
+    constexpr int kBlocks = 3000;
+    std::vector<std::vector<void*>> blocks(kThreads);
+    std::vector<int> untracked(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kBlocks; ++i)
+                blocks[t].push_back(allocator.Allocate(static_cast<size_t>(16 + (i * 7 + t) % 500), 16));
+            for (void* block : blocks[t])
+                untracked[t] += allocator.Contains(block) ? 0 : 1;
+            // Half freed here, the other half by the next thread below.
+            for (int i = 0; i < kBlocks; i += 2)
+                allocator.Deallocate(blocks[t][i]);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    threads.clear();
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int i = 1; i < kBlocks; i += 2)
+                untracked[t] += allocator.DeallocateIfOwned(blocks[(t + 1) % kThreads][i]) ? 0 : 1;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(untracked[t], 0) << "thread " << t;
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+    EXPECT_EQ(allocator.GetReservedBytes(), 0u);
+    EXPECT_GT(allocator.GetPeakUsedBytes(), 0u);
 }
 }

@@ -2,6 +2,11 @@
 #include "scripting/ForeignThreadAttachment.h"
 #include "scripting/ScriptingRuntime.h"
 
+#include "core/MemoryManager.h"
+#include "core/StackAllocator.h"
+#include "core/TLSAllocator.h"
+#include "core/ThreadID.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -76,3 +81,31 @@ TEST(ForeignThreadAttachment, FifthThreadGetsNull)
     }).join();
     EXPECT_NE(later, ThreadID(0));
 }
+
+// A thread that runs script code holds a temporary allocator of its own while it is attached.
+TEST(ForeignThreadAttachment, AttachedThreadHasATemporaryAllocator)
+{
+    AllocatorRegistry& registry = GetAllocatorRegistry();
+    if (registry.IsCreated())
+        GTEST_SKIP() << "the label allocators were already created in this process";
+    RecordMainThread();
+    InitializeThreadTempAllocator();
+    std::thread([] {
+        EXPECT_EQ(TLSAllocator::GetCurrentStackAllocator(), nullptr);
+        ASSERT_NE(AcquireThreadScriptingAttachment(ScriptingGetDomain()), ThreadID{});
+        StackAllocator* stack = TLSAllocator::GetCurrentStackAllocator();
+        ASSERT_NE(stack, nullptr);
+        EXPECT_EQ(stack->GetStackBlockSize(), 65536u);
+        void* block = AllocWithLabel(100, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+        EXPECT_TRUE(stack->IsInBlock(block));
+        FreeTempAlloc(block);
+        AcquireThreadScriptingAttachment(ScriptingGetDomain());
+        EXPECT_TRUE(ReleaseThreadScriptingAttachment());
+        EXPECT_EQ(TLSAllocator::GetCurrentStackAllocator(), stack);  // still attached
+        EXPECT_TRUE(ReleaseThreadScriptingAttachment());
+        EXPECT_EQ(TLSAllocator::GetCurrentStackAllocator(), nullptr);
+    }).join();
+    EXPECT_EQ(registry.GetTempAllocator()->GetRegisteredThreadCount(), 1);
+    CleanupThreadTempAllocator();
+}
+
