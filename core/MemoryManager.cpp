@@ -204,12 +204,9 @@ void AllocatorRegistry::Shutdown()
     // Routing stops first; a thread still running (at process exit) then finds the start-up heap, and every
     // allocator it may still be inside stays alive.
     m_Active = false;
-    if (m_TempAllocator != nullptr)
-    {
-        TLSAllocator* temp = m_TempAllocator;
-        m_TempAllocator = nullptr;
-        temp->~TLSAllocator();
-    }
+    // Taken out of use but never destroyed, as the label allocators below: a thread that starts or ends while the
+    // process exits may have read the pointer just before and still calls into it.
+    m_TempAllocator = nullptr;
     // The allocators leave the list but stay alive (s_RetiredAllocators): their blocks are still freed to them.
     while (m_AllocatorCount > 0)
     {

@@ -8,6 +8,10 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +52,10 @@ void StartupListFileObjects(const char* path, std::vector<ManagerFileObject>& ou
     for (int32_t classID : gStartupFileClasses)
     {
         Object* manager = Object::CreateFromClassID(classID, 0, kMemManager, kCreateObjectDefault);
+#if defined(__SANITIZE_ADDRESS__)
+        // A file's objects would stay in the file; these stand-ins live until the child process exits.
+        __lsan_ignore_object(manager);
+#endif
         outObjects.push_back({classID, manager->GetInstanceID()});
     }
 }
