@@ -197,8 +197,17 @@ bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* destination)
         record.outVertices = mapped;
     }
     record.destination = destination;
+    JobScheduler* scheduler = GetJobScheduler();
     if (skinRecords.Size() == skinRecords.Capacity())
+    {
+        // Growing moves the records that submitted jobs are reading: let those finish first.
+        if (scheduler != nullptr && skinJobGroup >= 0)
+        {
+            scheduler->WaitForGroup(skinJobGroup);
+            skinJobGroup = scheduler->BeginGroup(static_cast<int32_t>(skinRecords.Size()) + 1);
+        }
         skinRecords.Reserve(skinRecords.Size() + 1);
+    }
     if (!skinRecords.PushBack(record))
     {
         if (destination != nullptr)
@@ -207,7 +216,6 @@ bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* destination)
         return false;
     }
     SkinMeshInfo* stored = &skinRecords[skinRecords.Size() - 1];
-    JobScheduler* scheduler = GetJobScheduler();
     // Without a scheduler, or once the group is full, the job runs here; it only writes its own output.
     if (scheduler == nullptr || !scheduler->SubmitJob(skinJobGroup, &DeformSkinnedMeshJob, stored, nullptr))
         DeformSkinnedMeshJob(stored);

@@ -261,7 +261,10 @@ public:
     virtual void SetBackBufferColorSurface(RenderSurfaceBase* surface) { backBufferColorSurface = surface; }
     virtual void SetBackBufferDepthSurface(RenderSurfaceBase* surface) { backBufferDepthSurface = surface; }
     virtual bool IsRenderSurfaceSizeSupported(int32_t width, int32_t height, int32_t format, int32_t depthFormat);
-    virtual void ReservedSurfaceOp(RenderSurfaceBase* surface, int32_t a, int32_t b) { (void)surface, (void)a, (void)b; }
+    virtual void ReservedSurfaceOp(RenderSurfaceBase* surface, int32_t a, int32_t b)
+    {
+        (void)surface, (void)a, (void)b;
+    }
 
     // 101-111: texture IDs are handed out from 11 upward and never reused; the map gives each its native texture.
     virtual GpuTextureId CreateTextureID();

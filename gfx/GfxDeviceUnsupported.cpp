@@ -23,8 +23,8 @@ void ReportUnsupportedDeviceOperation(const char* name)
         if (!reported.insert(name).second)
             return;
     }
-    WriteLogEntry(FormatString("GfxDevice::%s is not implemented by this device", name).c_str(), 0, __FILE__,
-                  __LINE__, kLogModeError, 0, 0);
+    WriteLogEntry(FormatString("GfxDevice::%s is not implemented by this device", name).c_str(), 0, __FILE__, __LINE__,
+                  kLogModeError, 0, 0);
 }
 
 const Matrix4x4f& GfxUnsupportedMatrix()
@@ -210,7 +210,9 @@ void GfxDevice::SetTextureName(GpuTextureId, const char*)
     ReportUnsupportedDeviceOperation("SetTextureName");
 }
 
-void GfxDevice::SetShadersMainThread(GpuProgram* const[kShaderStageCount], const GpuProgramParams* const[kShaderStageCount], const uint8_t* const[kShaderStageCount])
+void GfxDevice::SetShadersMainThread(GpuProgram* const[kShaderStageCount],
+                                     const GpuProgramParams* const[kShaderStageCount],
+                                     const uint8_t* const[kShaderStageCount])
 {
     ReportUnsupportedDeviceOperation("SetShadersMainThread");
 }
@@ -326,7 +328,8 @@ void GfxDevice::UploadTexture2D(GpuTextureId, int32_t, const GfxTextureUpload&)
     ReportUnsupportedDeviceOperation("UploadTexture2D");
 }
 
-void GfxDevice::UploadTextureSubData2D(GpuTextureId, const uint8_t*, int32_t, int32_t, const GfxRectInt&, int32_t, int32_t)
+void GfxDevice::UploadTextureSubData2D(GpuTextureId, const uint8_t*, int32_t, int32_t, const GfxRectInt&, int32_t,
+                                       int32_t)
 {
     ReportUnsupportedDeviceOperation("UploadTextureSubData2D");
 }

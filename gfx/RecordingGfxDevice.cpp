@@ -280,7 +280,8 @@ const DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterSt
     return FindOrAddState(rasterStates, desc);
 }
 
-void RecordingGfxDevice::RecordSetBlendState(const DeviceBlendState* state, int32_t alphaRefProperty, const ShaderPropertySheet* sheet)
+void RecordingGfxDevice::RecordSetBlendState(const DeviceBlendState* state, int32_t alphaRefProperty,
+                                             const ShaderPropertySheet* sheet)
 {
     Record(FormatCall("RecordSetBlendState", state, alphaRefProperty));
     GfxThreadableDevice::RecordSetBlendState(state, alphaRefProperty, sheet);
@@ -408,13 +409,16 @@ void RecordingGfxDevice::SetFixedLighting(bool on, bool separateSpecular, int32_
     Record(FormatCall("SetFixedLighting", on, separateSpecular, colorMaterial));
 }
 
-void RecordingGfxDevice::RecordSetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular, const ColorRGBAf& emissive, int32_t shininessProperty, const ShaderPropertySheet* sheet)
+void RecordingGfxDevice::RecordSetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse,
+                                           const ColorRGBAf& specular, const ColorRGBAf& emissive,
+                                           int32_t shininessProperty, const ShaderPropertySheet* sheet)
 {
     Record(FormatCall("RecordSetMaterial", ambient, diffuse, specular, emissive, shininessProperty));
     GfxThreadableDevice::RecordSetMaterial(ambient, diffuse, specular, emissive, shininessProperty, sheet);
 }
 
-void RecordingGfxDevice::SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular, const ColorRGBAf& emissive, float shininess)
+void RecordingGfxDevice::SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
+                                     const ColorRGBAf& emissive, float shininess)
 {
     Record(FormatCall("SetMaterial", ambient, diffuse, specular, emissive, shininess));
 }
@@ -430,7 +434,8 @@ void RecordingGfxDevice::SetColor(const ColorRGBAf& color)
     Record(FormatCall("SetColor", color));
 }
 
-TextureCombiners* RecordingGfxDevice::CreateTextureCombiners(int32_t count, const ShaderCombinerDesc* combiners, const ShaderPropertySheet* sheet)
+TextureCombiners* RecordingGfxDevice::CreateTextureCombiners(int32_t count, const ShaderCombinerDesc* combiners,
+                                                             const ShaderPropertySheet* sheet)
 {
     (void)sheet;
     Record(FormatCall("CreateTextureCombiners", count, combiners));
@@ -449,17 +454,20 @@ void RecordingGfxDevice::SetTextureCombiners(TextureCombiners* combiners, const 
     Record(FormatCall("SetTextureCombiners", combiners));
 }
 
-void RecordingGfxDevice::SetTexture(int32_t stage, int32_t unit, int32_t sampler, GpuTextureId texture, int32_t dimension, float mipBias)
+void RecordingGfxDevice::SetTexture(int32_t stage, int32_t unit, int32_t sampler, GpuTextureId texture,
+                                    int32_t dimension, float mipBias)
 {
     Record(FormatCall("SetTexture", stage, unit, sampler, texture, dimension, mipBias));
 }
 
-void RecordingGfxDevice::SetTextureParams(GpuTextureId texture, int32_t dimension, int32_t filter, int32_t wrap, int32_t anisotropy, bool hasMips)
+void RecordingGfxDevice::SetTextureParams(GpuTextureId texture, int32_t dimension, int32_t filter, int32_t wrap,
+                                          int32_t anisotropy, bool hasMips)
 {
     Record(FormatCall("SetTextureParams", texture, dimension, filter, wrap, anisotropy, hasMips));
 }
 
-void RecordingGfxDevice::SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity, const float matrix[16])
+void RecordingGfxDevice::SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
+                                             const float matrix[16])
 {
     (void)matrix;
     Record(FormatCall("SetTextureTransform", unit, dimension, texGen, identity));
@@ -482,7 +490,9 @@ GpuProgram* RecordingGfxDevice::CreateGpuProgram(const std::string& source, Crea
     return GfxThreadableDevice::CreateGpuProgram(source, output);
 }
 
-void RecordingGfxDevice::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount], const GpuProgramParams* const params[kShaderStageCount], const uint8_t* const paramsBuffer[kShaderStageCount])
+void RecordingGfxDevice::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
+                                              const GpuProgramParams* const params[kShaderStageCount],
+                                              const uint8_t* const paramsBuffer[kShaderStageCount])
 {
     if (isThreadable)
     {
@@ -534,7 +544,8 @@ void RecordingGfxDevice::SetAmbient(const float ambient[4])
     Record(FormatCall("SetAmbient"));
 }
 
-void RecordingGfxDevice::RecordEnableFog(int32_t fogMode, int32_t fogStartProperty, int32_t fogEndProperty, int32_t fogDensityProperty, const ShaderPropertySheet* sheet)
+void RecordingGfxDevice::RecordEnableFog(int32_t fogMode, int32_t fogStartProperty, int32_t fogEndProperty,
+                                         int32_t fogDensityProperty, const ShaderPropertySheet* sheet)
 {
     Record(FormatCall("RecordEnableFog", fogMode, fogStartProperty, fogEndProperty, fogDensityProperty));
     GfxThreadableDevice::RecordEnableFog(fogMode, fogStartProperty, fogEndProperty, fogDensityProperty, sheet);
@@ -584,13 +595,15 @@ void RecordingGfxDevice::EndSkinning()
     GfxThreadableDevice::EndSkinning();
 }
 
-void RecordingGfxDevice::DynamicBatchBegin(const Matrix4x4f& viewMatrix, const ChannelAssigns& channels, uint32_t availableChannels, int32_t topology)
+void RecordingGfxDevice::DynamicBatchBegin(const Matrix4x4f& viewMatrix, const ChannelAssigns& channels,
+                                           uint32_t availableChannels, int32_t topology)
 {
     Record(FormatCall("DynamicBatchBegin", viewMatrix, availableChannels, topology));
     GfxThreadableDevice::DynamicBatchBegin(viewMatrix, channels, availableChannels, topology);
 }
 
-void RecordingGfxDevice::DynamicBatchAddMesh(const Matrix4x4f& matrix, const void* vertices, int32_t vertexCount, const uint16_t* indices, int32_t indexCount)
+void RecordingGfxDevice::DynamicBatchAddMesh(const Matrix4x4f& matrix, const void* vertices, int32_t vertexCount,
+                                             const uint16_t* indices, int32_t indexCount)
 {
     Record(FormatCall("DynamicBatchAddMesh", matrix, vertices, vertexCount, indices, indexCount));
     GfxThreadableDevice::DynamicBatchAddMesh(matrix, vertices, vertexCount, indices, indexCount);
@@ -602,13 +615,15 @@ void RecordingGfxDevice::DynamicBatchEnd()
     GfxThreadableDevice::DynamicBatchEnd();
 }
 
-void RecordingGfxDevice::DynamicBatchBeginTransformed(const ChannelAssigns& channels, uint32_t availableChannels, int32_t topology)
+void RecordingGfxDevice::DynamicBatchBeginTransformed(const ChannelAssigns& channels, uint32_t availableChannels,
+                                                      int32_t topology)
 {
     Record(FormatCall("DynamicBatchBeginTransformed", availableChannels, topology));
     GfxThreadableDevice::DynamicBatchBeginTransformed(channels, availableChannels, topology);
 }
 
-void RecordingGfxDevice::DynamicBatchAddTransformedMesh(const void* vertices, int32_t vertexCount, const uint16_t* indices, int32_t indexCount)
+void RecordingGfxDevice::DynamicBatchAddTransformedMesh(const void* vertices, int32_t vertexCount,
+                                                        const uint16_t* indices, int32_t indexCount)
 {
     Record(FormatCall("DynamicBatchAddTransformedMesh", vertices, vertexCount, indices, indexCount));
     GfxThreadableDevice::DynamicBatchAddTransformedMesh(vertices, vertexCount, indices, indexCount);
@@ -620,7 +635,9 @@ void RecordingGfxDevice::DynamicBatchEndTransformed()
     GfxThreadableDevice::DynamicBatchEndTransformed();
 }
 
-void RecordingGfxDevice::DynamicBatchAddTransformedSprite(const Matrix4x4f& matrix, const void* vertices, int32_t vertexCount, const uint16_t* indices, int32_t indexCount, uint32_t color)
+void RecordingGfxDevice::DynamicBatchAddTransformedSprite(const Matrix4x4f& matrix, const void* vertices,
+                                                          int32_t vertexCount, const uint16_t* indices,
+                                                          int32_t indexCount, uint32_t color)
 {
     Record(FormatCall("DynamicBatchAddTransformedSprite", matrix, vertices, vertexCount, indices, indexCount, color));
     GfxThreadableDevice::DynamicBatchAddTransformedSprite(matrix, vertices, vertexCount, indices, indexCount, color);
@@ -648,7 +665,8 @@ void RecordingGfxDevice::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
     Record(FormatCall("SkinOnGPU", info, lastThisFrame));
 }
 
-void RecordingGfxDevice::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* influences, bool dirty)
+void RecordingGfxDevice::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* influences,
+                                              bool dirty)
 {
     Record(FormatCall("UpdateSkinSourceData", info, vertices, influences, dirty));
 }
@@ -658,13 +676,15 @@ void RecordingGfxDevice::UpdateSkinBonePoses(GPUSkinningInfo* info, int32_t bone
     Record(FormatCall("UpdateSkinBonePoses", info, boneCount, poses));
 }
 
-RenderSurfaceBase* RecordingGfxDevice::CreateRenderDepthSurface(GpuTextureId texture, int32_t width, int32_t height, int32_t depthFormat, uint32_t createFlags)
+RenderSurfaceBase* RecordingGfxDevice::CreateRenderDepthSurface(GpuTextureId texture, int32_t width, int32_t height,
+                                                                int32_t depthFormat, uint32_t createFlags)
 {
     Record(FormatCall("CreateRenderDepthSurface", texture, width, height, depthFormat, createFlags));
     return nullptr;
 }
 
-RenderSurfaceBase* RecordingGfxDevice::CreateRenderColorSurface(GpuTextureId texture, int32_t width, int32_t height, int32_t dimension, int32_t format, uint32_t createFlags)
+RenderSurfaceBase* RecordingGfxDevice::CreateRenderColorSurface(GpuTextureId texture, int32_t width, int32_t height,
+                                                                int32_t dimension, int32_t format, uint32_t createFlags)
 {
     Record(FormatCall("CreateRenderColorSurface", texture, width, height, dimension, format, createFlags));
     return nullptr;
@@ -676,7 +696,8 @@ void RecordingGfxDevice::DestroyRenderSurface(RenderSurfaceBase*& surface)
     surface = nullptr;
 }
 
-void RecordingGfxDevice::SetRenderTarget(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int32_t mipLevel, int32_t face, uint32_t flags)
+void RecordingGfxDevice::SetRenderTarget(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
+                                         int32_t mipLevel, int32_t face, uint32_t flags)
 {
     Record(FormatCall("SetRenderTarget", count, colors, depth, mipLevel, face, flags));
     GfxThreadableDevice::SetRenderTarget(count, colors, depth, mipLevel, face, flags);
@@ -722,7 +743,8 @@ void RecordingGfxDevice::SetBackBufferDepthSurface(RenderSurfaceBase* surface)
     GfxThreadableDevice::SetBackBufferDepthSurface(surface);
 }
 
-bool RecordingGfxDevice::IsRenderSurfaceSizeSupported(int32_t width, int32_t height, int32_t format, int32_t depthFormat)
+bool RecordingGfxDevice::IsRenderSurfaceSizeSupported(int32_t width, int32_t height, int32_t format,
+                                                      int32_t depthFormat)
 {
     return GfxThreadableDevice::IsRenderSurfaceSizeSupported(width, height, format, depthFormat);
 }
@@ -763,7 +785,8 @@ void RecordingGfxDevice::UploadTexture2D(GpuTextureId texture, int32_t dimension
     Record(FormatCall("UploadTexture2D", texture, dimension, image));
 }
 
-void RecordingGfxDevice::UploadTextureSubData2D(GpuTextureId texture, const uint8_t* data, int32_t sizeBytes, int32_t mip, const GfxRectInt& rect, int32_t format, int32_t colorSpace)
+void RecordingGfxDevice::UploadTextureSubData2D(GpuTextureId texture, const uint8_t* data, int32_t sizeBytes,
+                                                int32_t mip, const GfxRectInt& rect, int32_t format, int32_t colorSpace)
 {
     Record(FormatCall("UploadTextureSubData2D", texture, data, sizeBytes, mip, rect, format, colorSpace));
 }
@@ -783,13 +806,15 @@ void RecordingGfxDevice::DeleteTexture(GpuTextureId texture)
     Record(FormatCall("DeleteTexture", texture));
 }
 
-void RecordingGfxDevice::ReservedQuery(int32_t a, int32_t b, int32_t c, int32_t d, int32_t& outFirst, int32_t& outSecond)
+void RecordingGfxDevice::ReservedQuery(int32_t a, int32_t b, int32_t c, int32_t d, int32_t& outFirst,
+                                       int32_t& outSecond)
 {
     Record(FormatCall("ReservedQuery", a, b, c, d));
     GfxThreadableDevice::ReservedQuery(a, b, c, d, outFirst, outSecond);
 }
 
-void RecordingGfxDevice::ReservedUpload(int32_t a, int32_t b, int32_t c, int32_t d, const uint8_t* bytes, int32_t length, int32_t e)
+void RecordingGfxDevice::ReservedUpload(int32_t a, int32_t b, int32_t c, int32_t d, const uint8_t* bytes,
+                                        int32_t length, int32_t e)
 {
     Record(FormatCall("ReservedUpload", a, b, c, d, bytes, length, e));
     GfxThreadableDevice::ReservedUpload(a, b, c, d, bytes, length, e);
@@ -873,14 +898,16 @@ void RecordingGfxDevice::ImmediateEnd()
     Record(FormatCall("ImmediateEnd"));
 }
 
-bool RecordingGfxDevice::ReadbackImage(ImageReference& image, int32_t left, int32_t bottom, int32_t width, int32_t height, int32_t destX, int32_t destY)
+bool RecordingGfxDevice::ReadbackImage(ImageReference& image, int32_t left, int32_t bottom, int32_t width,
+                                       int32_t height, int32_t destX, int32_t destY)
 {
     (void)image;
     Record(FormatCall("ReadbackImage", left, bottom, width, height, destX, destY));
     return true;
 }
 
-void RecordingGfxDevice::GrabIntoRenderSurface(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width, int32_t height)
+void RecordingGfxDevice::GrabIntoRenderSurface(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width,
+                                               int32_t height)
 {
     Record(FormatCall("GrabIntoRenderSurface", surface, x, y, width, height));
 }
@@ -1087,13 +1114,16 @@ void RecordingGfxDevice::ReservedComputeB(uint64_t handle)
     GfxThreadableDevice::ReservedComputeB(handle);
 }
 
-void RecordingGfxDevice::ReservedComputeC(int32_t count, const uint64_t* handles, uint64_t a, uint64_t b, const uint8_t* bytes, const int32_t* indicesA, const int32_t* indicesB, const int32_t* indicesC)
+void RecordingGfxDevice::ReservedComputeC(int32_t count, const uint64_t* handles, uint64_t a, uint64_t b,
+                                          const uint8_t* bytes, const int32_t* indicesA, const int32_t* indicesB,
+                                          const int32_t* indicesC)
 {
     Record(FormatCall("ReservedComputeC", count, handles, a, b, bytes, indicesA, indicesB, indicesC));
     GfxThreadableDevice::ReservedComputeC(count, handles, a, b, bytes, indicesA, indicesB, indicesC);
 }
 
-void RecordingGfxDevice::ReservedComputeD(int32_t handleCount, const uint64_t* handles, int32_t valueCount, const int32_t* values)
+void RecordingGfxDevice::ReservedComputeD(int32_t handleCount, const uint64_t* handles, int32_t valueCount,
+                                          const int32_t* values)
 {
     Record(FormatCall("ReservedComputeD", handleCount, handles, valueCount, values));
     GfxThreadableDevice::ReservedComputeD(handleCount, handles, valueCount, values);
@@ -1134,12 +1164,16 @@ bool RecordingGfxDevice::IsCombinerSupported(const ShaderCombinerDesc& combiner)
     return GfxThreadableDevice::IsCombinerSupported(combiner);
 }
 
-void RecordingGfxDevice::SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBinding* textures, const float* unitColors)
+void RecordingGfxDevice::SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBinding* textures,
+                                                       const float* unitColors)
 {
     Record(FormatCall("SetTextureCombinersThreadable", combiners, textures, unitColors));
 }
 
-void RecordingGfxDevice::SetShadersThreadable(const void* const channels[kShaderStageCount], GpuProgram* const programs[kShaderStageCount], const GpuProgramParams* const params[kShaderStageCount], const uint8_t* const paramsBuffer[kShaderStageCount])
+void RecordingGfxDevice::SetShadersThreadable(const void* const channels[kShaderStageCount],
+                                              GpuProgram* const programs[kShaderStageCount],
+                                              const GpuProgramParams* const params[kShaderStageCount],
+                                              const uint8_t* const paramsBuffer[kShaderStageCount])
 {
     Record(FormatCall("SetShadersThreadable"));
     (void)channels, (void)params, (void)paramsBuffer;

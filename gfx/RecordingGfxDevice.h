@@ -21,13 +21,13 @@ struct RecordingGfxCapabilities
     bool validState = true;
     // HandleInvalidState brings the device back (valid again) when true; otherwise the device stays lost.
     bool canRecover = true;
-    std::string gpuSupportError;   // empty: the GPU is supported
+    std::string gpuSupportError; // empty: the GPU is supported
     bool readbackFails = false;
-    uint8_t readbackByte = 0;      // every byte a readback writes
+    uint8_t readbackByte = 0; // every byte a readback writes
     // Programs are bound through SetShadersThreadable; SetShadersMainThread then only reports misuse.
     bool threadable = false;
     int32_t maxRenderSurfaceSize = 4096;
-    int32_t targetWidth = 0;       // what GetCurrentTargetWidth/Height answer
+    int32_t targetWidth = 0; // what GetCurrentTargetWidth/Height answer
     int32_t targetHeight = 0;
 };
 
@@ -74,7 +74,8 @@ public:
     const DeviceDepthState* CreateDepthState(const GfxDepthStateDesc& desc) override;
     const DeviceStencilState* CreateStencilState(const GfxStencilStateDesc& desc) override;
     const DeviceRasterState* CreateRasterState(const GfxRasterStateDesc& desc) override;
-    void RecordSetBlendState(const DeviceBlendState* state, int32_t alphaRefProperty, const ShaderPropertySheet* sheet) override;
+    void RecordSetBlendState(const DeviceBlendState* state, int32_t alphaRefProperty,
+                             const ShaderPropertySheet* sheet) override;
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
@@ -96,20 +97,29 @@ public:
     void SetInverseScale(float scale) override;
     void SetTransformFlags(int32_t normalization, bool oddNegativeScale) override;
     void SetFixedLighting(bool on, bool separateSpecular, int32_t colorMaterial) override;
-    void RecordSetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular, const ColorRGBAf& emissive, int32_t shininessProperty, const ShaderPropertySheet* sheet) override;
-    void SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular, const ColorRGBAf& emissive, float shininess) override;
+    void RecordSetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
+                           const ColorRGBAf& emissive, int32_t shininessProperty,
+                           const ShaderPropertySheet* sheet) override;
+    void SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
+                     const ColorRGBAf& emissive, float shininess) override;
     void RecordSetColor(int32_t colorProperty, const ShaderPropertySheet* sheet) override;
     void SetColor(const ColorRGBAf& color) override;
-    TextureCombiners* CreateTextureCombiners(int32_t count, const ShaderCombinerDesc* combiners, const ShaderPropertySheet* sheet) override;
+    TextureCombiners* CreateTextureCombiners(int32_t count, const ShaderCombinerDesc* combiners,
+                                             const ShaderPropertySheet* sheet) override;
     void DeleteTextureCombiners(TextureCombiners*& combiners) override;
     void SetTextureCombiners(TextureCombiners* combiners, const ShaderPropertySheet* sheet) override;
-    void SetTexture(int32_t stage, int32_t unit, int32_t sampler, GpuTextureId texture, int32_t dimension, float mipBias) override;
-    void SetTextureParams(GpuTextureId texture, int32_t dimension, int32_t filter, int32_t wrap, int32_t anisotropy, bool hasMips) override;
-    void SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity, const float matrix[16]) override;
+    void SetTexture(int32_t stage, int32_t unit, int32_t sampler, GpuTextureId texture, int32_t dimension,
+                    float mipBias) override;
+    void SetTextureParams(GpuTextureId texture, int32_t dimension, int32_t filter, int32_t wrap, int32_t anisotropy,
+                          bool hasMips) override;
+    void SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
+                             const float matrix[16]) override;
     void SetTextureName(GpuTextureId texture, const char* name) override;
     void SetMaterialProperties(const MaterialPropertyBlockView& block) override;
     GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output) override;
-    void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount], const GpuProgramParams* const params[kShaderStageCount], const uint8_t* const paramsBuffer[kShaderStageCount]) override;
+    void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParams* const params[kShaderStageCount],
+                              const uint8_t* const paramsBuffer[kShaderStageCount]) override;
     bool IsShaderActive(int32_t stage) const override;
     void DestroySubProgram(SubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
@@ -117,7 +127,8 @@ public:
     void DisableLights(int32_t startLight) override;
     void SetLight(int32_t light, const GfxLight& data) override;
     void SetAmbient(const float ambient[4]) override;
-    void RecordEnableFog(int32_t fogMode, int32_t fogStartProperty, int32_t fogEndProperty, int32_t fogDensityProperty, const ShaderPropertySheet* sheet) override;
+    void RecordEnableFog(int32_t fogMode, int32_t fogStartProperty, int32_t fogEndProperty, int32_t fogDensityProperty,
+                         const ShaderPropertySheet* sheet) override;
     void EnableFog(const GfxFogParams& fog) override;
     void DisableFog() override;
     VBO* CreateVBO() override;
@@ -126,23 +137,31 @@ public:
     void BeginSkinning(int32_t maxSkinCount) override;
     bool SkinMesh(const SkinMeshInfo& skin, VBO* destination) override;
     void EndSkinning() override;
-    void DynamicBatchBegin(const Matrix4x4f& viewMatrix, const ChannelAssigns& channels, uint32_t availableChannels, int32_t topology) override;
-    void DynamicBatchAddMesh(const Matrix4x4f& matrix, const void* vertices, int32_t vertexCount, const uint16_t* indices, int32_t indexCount) override;
+    void DynamicBatchBegin(const Matrix4x4f& viewMatrix, const ChannelAssigns& channels, uint32_t availableChannels,
+                           int32_t topology) override;
+    void DynamicBatchAddMesh(const Matrix4x4f& matrix, const void* vertices, int32_t vertexCount,
+                             const uint16_t* indices, int32_t indexCount) override;
     void DynamicBatchEnd() override;
-    void DynamicBatchBeginTransformed(const ChannelAssigns& channels, uint32_t availableChannels, int32_t topology) override;
-    void DynamicBatchAddTransformedMesh(const void* vertices, int32_t vertexCount, const uint16_t* indices, int32_t indexCount) override;
+    void DynamicBatchBeginTransformed(const ChannelAssigns& channels, uint32_t availableChannels,
+                                      int32_t topology) override;
+    void DynamicBatchAddTransformedMesh(const void* vertices, int32_t vertexCount, const uint16_t* indices,
+                                        int32_t indexCount) override;
     void DynamicBatchEndTransformed() override;
-    void DynamicBatchAddTransformedSprite(const Matrix4x4f& matrix, const void* vertices, int32_t vertexCount, const uint16_t* indices, int32_t indexCount, uint32_t color) override;
+    void DynamicBatchAddTransformedSprite(const Matrix4x4f& matrix, const void* vertices, int32_t vertexCount,
+                                          const uint16_t* indices, int32_t indexCount, uint32_t color) override;
     void AddBatchStats(int32_t primitives, int32_t vertices, int32_t drawCalls) override;
     GPUSkinningInfo* CreateGPUSkinningInfo() override;
     void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
     void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
     void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* influences, bool dirty) override;
     void UpdateSkinBonePoses(GPUSkinningInfo* info, int32_t boneCount, const Matrix4x4f* poses) override;
-    RenderSurfaceBase* CreateRenderDepthSurface(GpuTextureId texture, int32_t width, int32_t height, int32_t depthFormat, uint32_t createFlags) override;
-    RenderSurfaceBase* CreateRenderColorSurface(GpuTextureId texture, int32_t width, int32_t height, int32_t dimension, int32_t format, uint32_t createFlags) override;
+    RenderSurfaceBase* CreateRenderDepthSurface(GpuTextureId texture, int32_t width, int32_t height,
+                                                int32_t depthFormat, uint32_t createFlags) override;
+    RenderSurfaceBase* CreateRenderColorSurface(GpuTextureId texture, int32_t width, int32_t height, int32_t dimension,
+                                                int32_t format, uint32_t createFlags) override;
     void DestroyRenderSurface(RenderSurfaceBase*& surface) override;
-    void SetRenderTarget(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int32_t mipLevel, int32_t face, uint32_t flags) override;
+    void SetRenderTarget(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int32_t mipLevel,
+                         int32_t face, uint32_t flags) override;
     void ResolveRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void TouchRenderSurface(RenderSurfaceBase* surface) override;
     void ResetActiveSurfaceMarks() override;
@@ -157,12 +176,14 @@ public:
     uint64_t WrapNativeTexture(uint64_t nativeObject) override;
     void RegisterNativeTexture(GpuTextureId id, uint64_t nativeValue) override;
     void UploadTexture2D(GpuTextureId texture, int32_t dimension, const GfxTextureUpload& image) override;
-    void UploadTextureSubData2D(GpuTextureId texture, const uint8_t* data, int32_t sizeBytes, int32_t mip, const GfxRectInt& rect, int32_t format, int32_t colorSpace) override;
+    void UploadTextureSubData2D(GpuTextureId texture, const uint8_t* data, int32_t sizeBytes, int32_t mip,
+                                const GfxRectInt& rect, int32_t format, int32_t colorSpace) override;
     void UploadTextureCube(GpuTextureId texture, const GfxTextureUpload& image) override;
     void UploadTexture3D(GpuTextureId texture, const GfxTextureUpload& image) override;
     void DeleteTexture(GpuTextureId texture) override;
     void ReservedQuery(int32_t a, int32_t b, int32_t c, int32_t d, int32_t& outFirst, int32_t& outSecond) override;
-    void ReservedUpload(int32_t a, int32_t b, int32_t c, int32_t d, const uint8_t* bytes, int32_t length, int32_t e) override;
+    void ReservedUpload(int32_t a, int32_t b, int32_t c, int32_t d, const uint8_t* bytes, int32_t length,
+                        int32_t e) override;
     void ReservedNotify() override;
     uint32_t InsertCPUFence() override;
     uint32_t GetNextCPUFence() override;
@@ -177,8 +198,10 @@ public:
     void ImmediateTexCoord(int32_t unit, float x, float y, float z) override;
     void ImmediateBegin(int32_t primitive) override;
     void ImmediateEnd() override;
-    bool ReadbackImage(ImageReference& image, int32_t left, int32_t bottom, int32_t width, int32_t height, int32_t destX, int32_t destY) override;
-    void GrabIntoRenderSurface(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width, int32_t height) override;
+    bool ReadbackImage(ImageReference& image, int32_t left, int32_t bottom, int32_t width, int32_t height,
+                       int32_t destX, int32_t destY) override;
+    void GrabIntoRenderSurface(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width,
+                               int32_t height) override;
     void BeforeDrawCall() override;
     void ReservedHook() override;
     bool TexGenNeedsPosition(int32_t unit) const override;
@@ -214,16 +237,22 @@ public:
     void DestroyComputeConstantBuffers(int32_t count, const uint64_t* handles) override;
     void ReservedComputeA(uint64_t a, uint64_t b, uint64_t c, int32_t d) override;
     void ReservedComputeB(uint64_t handle) override;
-    void ReservedComputeC(int32_t count, const uint64_t* handles, uint64_t a, uint64_t b, const uint8_t* bytes, const int32_t* indicesA, const int32_t* indicesB, const int32_t* indicesC) override;
-    void ReservedComputeD(int32_t handleCount, const uint64_t* handles, int32_t valueCount, const int32_t* values) override;
+    void ReservedComputeC(int32_t count, const uint64_t* handles, uint64_t a, uint64_t b, const uint8_t* bytes,
+                          const int32_t* indicesA, const int32_t* indicesB, const int32_t* indicesC) override;
+    void ReservedComputeD(int32_t handleCount, const uint64_t* handles, int32_t valueCount,
+                          const int32_t* values) override;
     void ReservedComputeE(uint64_t handle, int32_t a, int32_t b, int32_t c) override;
     void ReservedComputeF(int32_t a, int32_t b, int32_t c) override;
     void ReservedComputeG(int32_t a, int32_t b, int32_t c) override;
     int32_t ReservedQueryB() override;
     int32_t ReservedQueryC(int32_t count) override;
     bool IsCombinerSupported(const ShaderCombinerDesc& combiner) override;
-    void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBinding* textures, const float* unitColors) override;
-    void SetShadersThreadable(const void* const channels[kShaderStageCount], GpuProgram* const programs[kShaderStageCount], const GpuProgramParams* const params[kShaderStageCount], const uint8_t* const paramsBuffer[kShaderStageCount]) override;
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBinding* textures,
+                                       const float* unitColors) override;
+    void SetShadersThreadable(const void* const channels[kShaderStageCount],
+                              GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParams* const params[kShaderStageCount],
+                              const uint8_t* const paramsBuffer[kShaderStageCount]) override;
     GpuProgram* PatchProgramForFog(GpuProgram* program, int32_t fogMode) override;
     int32_t RegisterNativeTextureThreadable(GpuTextureId texture, uint64_t nativeObject) override;
 

@@ -508,3 +508,27 @@ TEST(GfxDeviceBase, SkinningKeepsNoRecordOfAFailedMap)
             DestroyJobScheduler();
     }
 }
+
+TEST(GfxDeviceBase, SkinningMoreMeshesThanAnnouncedSkinsThemAll)
+{
+    CreateJobScheduler();
+    RecordingGfxDevice device;
+    SkinFixture fixture;
+    float outputs[40][3] = {};
+    device.BeginSkinning(1); // the record array grows while earlier jobs may still run
+    for (auto& output : outputs)
+    {
+        SkinMeshInfo info = fixture.info;
+        info.outVertices = output;
+        EXPECT_TRUE(device.SkinMesh(info, nullptr));
+    }
+    EXPECT_EQ(device.GetSkinningRecordCount(), 40);
+    device.EndSkinning();
+    DestroyJobScheduler();
+    for (const auto& output : outputs)
+    {
+        EXPECT_EQ(output[0], 11.0f);
+        EXPECT_EQ(output[1], 22.0f);
+        EXPECT_EQ(output[2], 33.0f);
+    }
+}
