@@ -33,6 +33,7 @@ TEST(GfxDeviceTextureIDs, NativeTextureMapKeepsTheLastRegistration)
 
 TEST(GfxDevicePresent, ShellCallbackRunsOnlyWhenInstalled)
 {
+    s_GfxDeviceTestPresents = 0;
     ShellPresentWithStats();
     SetShellPresentCallback([] { ++s_GfxDeviceTestPresents; });
     ShellPresentWithStats();
