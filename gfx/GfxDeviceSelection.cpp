@@ -3,11 +3,17 @@
 
 #include <cassert>
 
+#include "core/CommandLine.h"
+#include "core/PlatformTime.h"
+#include "core/ThreadID.h"
 #include "gfx/GfxDevice.h"
 
 namespace
 {
 GfxDevice* gMainGfxDevice = nullptr;
+GfxDevice* gRealGfxDevice = nullptr;
+ThreadID gRealGfxDeviceThread{};
+int32_t gGfxThreadingMode = kGfxThreadingDirect;
 GfxDeviceCreator gGLES20Creator = nullptr;
 GfxDeviceCreator gGLES30Creator = nullptr;
 GfxDeviceCreator gMetalCreator = nullptr;
@@ -41,7 +47,12 @@ GfxDevice* GetMainGfxDeviceNoCheck()
 
 GfxDevice* GetRealGfxDevice()
 {
-    return gMainGfxDevice;
+    return gRealGfxDevice != nullptr ? gRealGfxDevice : gMainGfxDevice;
+}
+
+GfxDevice* GetRealGfxDeviceAlt()
+{
+    return GetRealGfxDevice();
 }
 
 bool IsGfxDevicePresent()
@@ -52,6 +63,40 @@ bool IsGfxDevicePresent()
 void SetMainGfxDevice(GfxDevice* device)
 {
     gMainGfxDevice = device;
+}
+
+void SetRealGfxDevice(GfxDevice* device)
+{
+    gRealGfxDevice = device;
+    gRealGfxDeviceThread = CurrentThreadID();
+}
+
+void SetRealGfxDeviceThread()
+{
+    gRealGfxDeviceThread = CurrentThreadID();
+}
+
+bool IsRealGfxDeviceThread()
+{
+    return pthread_equal(gRealGfxDeviceThread, CurrentThreadID()) != 0;
+}
+
+void DestroyRealGfxDevice()
+{
+    if (gRealGfxDevice == nullptr)
+        return;
+    delete gRealGfxDevice;
+    gRealGfxDevice = nullptr;
+}
+
+void SetGfxThreadingMode(int32_t mode)
+{
+    gGfxThreadingMode = mode;
+}
+
+int32_t GetGfxThreadingMode()
+{
+    return gGfxThreadingMode;
 }
 
 void SetGfxDeviceCreator(int32_t renderer, GfxDeviceCreator creator)
@@ -82,10 +127,24 @@ int32_t RenderingAPIToRenderer(int32_t renderingAPI)
     }
 }
 
+uint32_t BuildGfxDeviceFlags(int32_t cpuCount, bool interactiveSession)
+{
+    uint32_t flags = kGfxCreateDirect;
+    if (cpuCount > 1 && interactiveSession)
+        flags |= kGfxCreateThreaded;
+    return flags;
+}
+
+GfxDevice* CreateGfxDeviceClient(int32_t renderer, uint32_t flags)
+{
+    // No threaded front end is built into this engine, so every form makes the real device on this thread.
+    return CreateRealGfxDevice(renderer, (flags & kGfxCreateFactoryFlag) != 0 ? 1 : 0);
+}
+
 bool SelectGfxDeviceAndCreate(int32_t renderingAPI)
 {
-    // The device is always created directly on the main thread: no threaded front end.
-    GfxDevice* device = CreateRealGfxDevice(RenderingAPIToRenderer(renderingAPI), 0);
+    const uint32_t flags = BuildGfxDeviceFlags(QueryCpuCount(), IsInteractiveSession());
+    GfxDevice* device = CreateGfxDeviceClient(RenderingAPIToRenderer(renderingAPI), flags);
     SetMainGfxDevice(device);
     return device != nullptr;
 }

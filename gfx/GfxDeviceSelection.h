@@ -8,10 +8,44 @@ class GfxDevice;
 // Null until a device is created; the engine does not own it through these accessors.
 GfxDevice& GetMainGfxDevice();
 GfxDevice* GetMainGfxDeviceNoCheck();
-// The device that executes commands: the same as the main device here, as no worker thread owns one.
+// The device that executes commands: the one a graphics worker owns when there is one, else the main device.
 GfxDevice* GetRealGfxDevice();
+GfxDevice* GetRealGfxDeviceAlt();
 bool IsGfxDevicePresent();
 void SetMainGfxDevice(GfxDevice* device);
+// A worker-owned device; the calling thread is recorded as its owner.
+void SetRealGfxDevice(GfxDevice* device);
+void SetRealGfxDeviceThread();
+// True when the calling thread is the one recorded for the real device.
+bool IsRealGfxDeviceThread();
+// Destroys and forgets a worker-owned device; nothing when there is none.
+void DestroyRealGfxDevice();
+
+// 0 no front end, 1 threaded front end, 2 front end without a worker. Devices here are made directly: 0.
+enum GfxThreadingMode : int32_t
+{
+    kGfxThreadingDirect = 0,
+    kGfxThreadingThreaded = 1,
+    kGfxThreadingNonThreadedClient = 2,
+};
+void SetGfxThreadingMode(int32_t mode);
+int32_t GetGfxThreadingMode();
+
+// The flags word that selects how the device is put behind a front end.
+enum GfxCreateFlags : uint32_t
+{
+    kGfxCreateThreaded = 1,         // a worker thread could own the device
+    kGfxCreateFactoryFlag = 2,      // passed on to the factory
+    kGfxCreateDirect = 4,           // make the real device and no front end
+    kGfxCreateClientOptionA = 8,
+    kGfxCreateClientOptionB = 16,
+};
+// Threaded with more than one CPU in an interactive session (neither "-batchmode" nor "-automated"); always
+// direct.
+uint32_t BuildGfxDeviceFlags(int32_t cpuCount, bool interactiveSession);
+// Creates the device for the renderer as the flags ask. Only the direct form exists in this engine: the real
+// device is made on the calling thread and returned as it is, and the threading mode stays 0.
+GfxDevice* CreateGfxDeviceClient(int32_t renderer, uint32_t flags);
 
 // A concrete device's constructor; null when it cannot be created.
 using GfxDeviceCreator = GfxDevice* (*)();

@@ -2,13 +2,107 @@
 #include "gfx/RecordingGfxDevice.h"
 
 #include <cstring>
+#include <deque>
+#include <type_traits>
 
+#include "core/ColorRGBA.h"
 #include "core/FormatString.h"
+
+namespace
+{
+void AppendCallArg(std::string& out, int32_t value)
+{
+    out += FormatString(" %d", value);
+}
+void AppendCallArg(std::string& out, uint32_t value)
+{
+    out += FormatString(" %u", value);
+}
+void AppendCallArg(std::string& out, uint64_t value)
+{
+    out += FormatString(" %llu", static_cast<unsigned long long>(value));
+}
+void AppendCallArg(std::string& out, bool value)
+{
+    out += value ? " 1" : " 0";
+}
+void AppendCallArg(std::string& out, float value)
+{
+    out += FormatString(" %g", value);
+}
+void AppendCallArg(std::string& out, const char* text)
+{
+    out += text != nullptr ? FormatString(" \"%s\"", text) : std::string(" null");
+}
+void AppendCallArg(std::string& out, const void* pointer)
+{
+    out += pointer != nullptr ? FormatString(" %p", pointer) : std::string(" null");
+}
+void AppendCallArg(std::string& out, GpuTextureId id)
+{
+    out += FormatString(" %u", id.value);
+}
+void AppendCallArg(std::string& out, const GfxRectInt& rect)
+{
+    out += FormatString(" (%d %d %d %d)", rect.x, rect.y, rect.width, rect.height);
+}
+void AppendCallArg(std::string& out, const ColorRGBAf& color)
+{
+    out += FormatString(" (%g %g %g %g)", color.r, color.g, color.b, color.a);
+}
+void AppendCallArg(std::string& out, const Matrix4x4f& matrix)
+{
+    out += " [";
+    for (int32_t i = 0; i < 16; ++i)
+        out += FormatString(i == 0 ? "%g" : " %g", matrix[i]);
+    out += "]";
+}
+void AppendCallArg(std::string& out, const GfxLight& light)
+{
+    out += FormatString(" (type %d pos %g %g %g range %g spot %g)", light.type, light.position[0], light.position[1],
+                        light.position[2], light.range, light.spotAngle);
+}
+void AppendCallArg(std::string& out, const GfxFogParams& fog)
+{
+    out += FormatString(" (mode %d %g %g %g)", fog.mode, fog.start, fog.end, fog.density);
+}
+void AppendCallArg(std::string& out, const GfxTextureUpload& image)
+{
+    out += FormatString(" (%dx%dx%d format %d mips %d bytes %d)", image.width, image.height, image.depth, image.format,
+                        image.mipCount, image.dataSizeBytes);
+}
+template <typename T>
+void AppendCallArg(std::string& out, T* pointer)
+{
+    AppendCallArg(out, static_cast<const void*>(pointer));
+}
+
+template <typename... Args>
+std::string FormatCall(const char* name, const Args&... args)
+{
+    std::string call = name;
+    (AppendCallArg(call, args), ...);
+    return call;
+}
+
+template <typename State, typename Desc>
+const State* FindOrAddState(std::deque<State>& states, const Desc& desc)
+{
+    for (const State& state : states)
+        if (state.desc == desc)
+            return &state;
+    State& added = states.emplace_back();
+    added.desc = desc;
+    return &added;
+}
+} // namespace
 
 RecordingGfxDevice::RecordingGfxDevice(const RecordingGfxCapabilities& deviceCapabilities)
     : capabilities(deviceCapabilities)
 {
     renderer = capabilities.renderer;
+    isThreadable = capabilities.threadable;
+    maxRenderSurfaceSize = capabilities.maxRenderSurfaceSize;
 }
 
 void RecordingGfxDevice::Record(std::string call)
@@ -148,4 +242,953 @@ void RecordingGfxDevice::BeginFrameStatsTimer()
 {
     Record("BeginFrameStatsTimer");
     GfxDevice::BeginFrameStatsTimer();
+}
+
+void RecordingGfxDevice::SetDeviceValue(int32_t value)
+{
+    Record(FormatCall("SetDeviceValue", value));
+    GfxThreadableDevice::SetDeviceValue(value);
+}
+
+void RecordingGfxDevice::SetProjectionFlipped(bool flipped)
+{
+    Record(FormatCall("SetProjectionFlipped", flipped));
+    GfxDevice::SetProjectionFlipped(flipped);
+}
+
+const DeviceBlendState* RecordingGfxDevice::CreateBlendState(const GfxBlendStateDesc& desc)
+{
+    Record(FormatCall("CreateBlendState"));
+    return FindOrAddState(blendStates, desc);
+}
+
+const DeviceDepthState* RecordingGfxDevice::CreateDepthState(const GfxDepthStateDesc& desc)
+{
+    Record(FormatCall("CreateDepthState", desc.write, desc.compareFunction));
+    return FindOrAddState(depthStates, desc);
+}
+
+const DeviceStencilState* RecordingGfxDevice::CreateStencilState(const GfxStencilStateDesc& desc)
+{
+    Record(FormatCall("CreateStencilState"));
+    return FindOrAddState(stencilStates, desc);
+}
+
+const DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterStateDesc& desc)
+{
+    Record(FormatCall("CreateRasterState", desc.cullMode, desc.depthBias, desc.slopeScaledDepthBias));
+    return FindOrAddState(rasterStates, desc);
+}
+
+void RecordingGfxDevice::RecordSetBlendState(const DeviceBlendState* state, int32_t alphaRefProperty,
+                                             const ShaderPropertySheet* sheet)
+{
+    Record(FormatCall("RecordSetBlendState", state, alphaRefProperty));
+    GfxThreadableDevice::RecordSetBlendState(state, alphaRefProperty, sheet);
+}
+
+void RecordingGfxDevice::SetBlendState(const DeviceBlendState* state, float alphaRef)
+{
+    Record(FormatCall("SetBlendState", state, alphaRef));
+}
+
+void RecordingGfxDevice::SetRasterState(const DeviceRasterState* state)
+{
+    Record(FormatCall("SetRasterState", state));
+}
+
+void RecordingGfxDevice::SetDepthState(const DeviceDepthState* state)
+{
+    Record(FormatCall("SetDepthState", state));
+}
+
+void RecordingGfxDevice::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
+{
+    Record(FormatCall("SetStencilState", state, stencilRef));
+}
+
+void RecordingGfxDevice::SetWireframe(bool wireframe)
+{
+    Record(FormatCall("SetWireframe", wireframe));
+    this->wireframe = wireframe;
+}
+
+bool RecordingGfxDevice::GetWireframe() const
+{
+    return wireframe;
+}
+
+void RecordingGfxDevice::SetInvertWinding(bool invert)
+{
+    Record(FormatCall("SetInvertWinding", invert));
+}
+
+void RecordingGfxDevice::SetSRGBWrite(bool enable)
+{
+    Record(FormatCall("SetSRGBWrite", enable));
+    sRGBWrite = enable;
+}
+
+bool RecordingGfxDevice::GetSRGBWrite()
+{
+    return sRGBWrite;
+}
+
+void RecordingGfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, int32_t transformType)
+{
+    Record(FormatCall("SetWorldMatrixAndType", matrix, transformType));
+    GfxThreadableDevice::SetWorldMatrixAndType(matrix, transformType);
+}
+
+void RecordingGfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    Record(FormatCall("SetWorldMatrix", matrix));
+    worldMatrix = matrix;
+}
+
+void RecordingGfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    Record(FormatCall("SetViewMatrix", matrix));
+    viewMatrix = matrix;
+    std::memcpy(builtinParams.Matrix(kBuiltinMatrixV), matrix.m_Data, sizeof(matrix.m_Data));
+}
+
+void RecordingGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    Record(FormatCall("SetProjectionMatrix", matrix));
+    projectionMatrix = matrix;
+    std::memcpy(builtinParams.Matrix(kBuiltinMatrixProjection), matrix.m_Data, sizeof(matrix.m_Data));
+    if (projectionFlipped)
+    {
+        float* stored = builtinParams.Matrix(kBuiltinMatrixProjection);
+        stored[5] = -stored[5];
+        stored[13] = -stored[13];
+    }
+}
+
+const Matrix4x4f& RecordingGfxDevice::GetWorldViewMatrix()
+{
+    worldViewMatrix = viewMatrix;
+    worldViewMatrix.MultiplyInPlace(worldMatrix);
+    return worldViewMatrix;
+}
+
+const Matrix4x4f& RecordingGfxDevice::GetWorldMatrix()
+{
+    return worldMatrix;
+}
+
+const Matrix4x4f& RecordingGfxDevice::GetViewMatrix()
+{
+    return viewMatrix;
+}
+
+const Matrix4x4f& RecordingGfxDevice::GetProjectionMatrix()
+{
+    return projectionMatrix;
+}
+
+const Matrix4x4f& RecordingGfxDevice::GetDeviceProjectionMatrix()
+{
+    return projectionMatrix;
+}
+
+void RecordingGfxDevice::SetInverseScale(float scale)
+{
+    Record(FormatCall("SetInverseScale", scale));
+    GfxThreadableDevice::SetInverseScale(scale);
+}
+
+void RecordingGfxDevice::SetTransformFlags(int32_t normalization, bool oddNegativeScale)
+{
+    Record(FormatCall("SetTransformFlags", normalization, oddNegativeScale));
+}
+
+void RecordingGfxDevice::SetFixedLighting(bool on, bool separateSpecular, int32_t colorMaterial)
+{
+    Record(FormatCall("SetFixedLighting", on, separateSpecular, colorMaterial));
+}
+
+void RecordingGfxDevice::RecordSetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse,
+                                           const ColorRGBAf& specular, const ColorRGBAf& emissive,
+                                           int32_t shininessProperty, const ShaderPropertySheet* sheet)
+{
+    Record(FormatCall("RecordSetMaterial", ambient, diffuse, specular, emissive, shininessProperty));
+    GfxThreadableDevice::RecordSetMaterial(ambient, diffuse, specular, emissive, shininessProperty, sheet);
+}
+
+void RecordingGfxDevice::SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
+                                     const ColorRGBAf& emissive, float shininess)
+{
+    Record(FormatCall("SetMaterial", ambient, diffuse, specular, emissive, shininess));
+}
+
+void RecordingGfxDevice::RecordSetColor(int32_t colorProperty, const ShaderPropertySheet* sheet)
+{
+    Record(FormatCall("RecordSetColor", colorProperty));
+    GfxThreadableDevice::RecordSetColor(colorProperty, sheet);
+}
+
+void RecordingGfxDevice::SetColor(const ColorRGBAf& color)
+{
+    Record(FormatCall("SetColor", color));
+}
+
+TextureCombiners* RecordingGfxDevice::CreateTextureCombiners(int32_t count, const ShaderCombinerDesc* combiners,
+                                                             const ShaderPropertySheet* sheet)
+{
+    (void)sheet;
+    Record(FormatCall("CreateTextureCombiners", count, combiners));
+    return nullptr;
+}
+
+void RecordingGfxDevice::DeleteTextureCombiners(TextureCombiners*& combiners)
+{
+    Record(FormatCall("DeleteTextureCombiners", combiners));
+    combiners = nullptr;
+}
+
+void RecordingGfxDevice::SetTextureCombiners(TextureCombiners* combiners, const ShaderPropertySheet* sheet)
+{
+    (void)sheet;
+    Record(FormatCall("SetTextureCombiners", combiners));
+}
+
+void RecordingGfxDevice::SetTexture(int32_t stage, int32_t unit, int32_t sampler, GpuTextureId texture,
+                                    int32_t dimension, float mipBias)
+{
+    Record(FormatCall("SetTexture", stage, unit, sampler, texture, dimension, mipBias));
+}
+
+void RecordingGfxDevice::SetTextureParams(GpuTextureId texture, int32_t dimension, int32_t filter, int32_t wrap,
+                                          int32_t anisotropy, bool hasMips)
+{
+    Record(FormatCall("SetTextureParams", texture, dimension, filter, wrap, anisotropy, hasMips));
+}
+
+void RecordingGfxDevice::SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
+                                             const float matrix[16])
+{
+    (void)matrix;
+    Record(FormatCall("SetTextureTransform", unit, dimension, texGen, identity));
+}
+
+void RecordingGfxDevice::SetTextureName(GpuTextureId texture, const char* name)
+{
+    Record(FormatCall("SetTextureName", texture, name));
+}
+
+void RecordingGfxDevice::SetMaterialProperties(const MaterialPropertyBlockView& block)
+{
+    Record(FormatCall("SetMaterialProperties"));
+    GfxThreadableDevice::SetMaterialProperties(block);
+}
+
+GpuProgram* RecordingGfxDevice::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
+{
+    Record(FormatCall("CreateGpuProgram"));
+    return GfxThreadableDevice::CreateGpuProgram(source, output);
+}
+
+void RecordingGfxDevice::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
+                                              const GpuProgramParams* const params[kShaderStageCount],
+                                              const uint8_t* const paramsBuffer[kShaderStageCount])
+{
+    if (isThreadable)
+    {
+        GfxThreadableDevice::SetShadersMainThread(programs, params, paramsBuffer);
+        return;
+    }
+    Record(FormatCall("SetShadersMainThread"));
+    for (int32_t i = 0; i < kShaderStageCount; ++i)
+        activePrograms[i] = programs[i];
+}
+
+bool RecordingGfxDevice::IsShaderActive(int32_t stage) const
+{
+    return stage >= 0 && stage < kShaderStageCount && activePrograms[stage] != nullptr;
+}
+
+void RecordingGfxDevice::DestroySubProgram(SubProgram* subProgram)
+{
+    Record(FormatCall("DestroySubProgram", subProgram));
+}
+
+void RecordingGfxDevice::DestroyGpuProgram(GpuProgram* program)
+{
+    Record(FormatCall("DestroyGpuProgram", program));
+    GfxThreadableDevice::DestroyGpuProgram(program);
+}
+
+void RecordingGfxDevice::RegisterConstantBuffer(int32_t identifier, int32_t sizeBytes)
+{
+    Record(FormatCall("RegisterConstantBuffer", identifier, sizeBytes));
+    GfxThreadableDevice::RegisterConstantBuffer(identifier, sizeBytes);
+}
+
+void RecordingGfxDevice::DisableLights(int32_t startLight)
+{
+    Record(FormatCall("DisableLights", startLight));
+}
+
+void RecordingGfxDevice::SetLight(int32_t light, const GfxLight& data)
+{
+    Record(FormatCall("SetLight", light, data));
+    if (light >= 0 && light < 8)
+        ComputeLightParams(builtinParams, light, data);
+}
+
+void RecordingGfxDevice::SetAmbient(const float ambient[4])
+{
+    (void)ambient;
+    Record(FormatCall("SetAmbient"));
+}
+
+void RecordingGfxDevice::RecordEnableFog(int32_t fogMode, int32_t fogStartProperty, int32_t fogEndProperty,
+                                         int32_t fogDensityProperty, const ShaderPropertySheet* sheet)
+{
+    Record(FormatCall("RecordEnableFog", fogMode, fogStartProperty, fogEndProperty, fogDensityProperty));
+    GfxThreadableDevice::RecordEnableFog(fogMode, fogStartProperty, fogEndProperty, fogDensityProperty, sheet);
+}
+
+void RecordingGfxDevice::EnableFog(const GfxFogParams& fog)
+{
+    Record(FormatCall("EnableFog", fog));
+}
+
+void RecordingGfxDevice::DisableFog()
+{
+    Record(FormatCall("DisableFog"));
+}
+
+VBO* RecordingGfxDevice::CreateVBO()
+{
+    Record(FormatCall("CreateVBO"));
+    return nullptr;
+}
+
+void RecordingGfxDevice::DeleteVBO(VBO* vbo)
+{
+    Record(FormatCall("DeleteVBO", vbo));
+}
+
+DynamicVBO* RecordingGfxDevice::GetDynamicVBO()
+{
+    return nullptr;
+}
+
+void RecordingGfxDevice::BeginSkinning(int32_t maxSkinCount)
+{
+    Record(FormatCall("BeginSkinning", maxSkinCount));
+    GfxThreadableDevice::BeginSkinning(maxSkinCount);
+}
+
+bool RecordingGfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* destination)
+{
+    Record(FormatCall("SkinMesh", destination));
+    return GfxThreadableDevice::SkinMesh(skin, destination);
+}
+
+void RecordingGfxDevice::EndSkinning()
+{
+    Record(FormatCall("EndSkinning"));
+    GfxThreadableDevice::EndSkinning();
+}
+
+void RecordingGfxDevice::DynamicBatchBegin(const Matrix4x4f& viewMatrix, const ChannelAssigns& channels,
+                                           uint32_t availableChannels, int32_t topology)
+{
+    Record(FormatCall("DynamicBatchBegin", viewMatrix, availableChannels, topology));
+    GfxThreadableDevice::DynamicBatchBegin(viewMatrix, channels, availableChannels, topology);
+}
+
+void RecordingGfxDevice::DynamicBatchAddMesh(const Matrix4x4f& matrix, const void* vertices, int32_t vertexCount,
+                                             const uint16_t* indices, int32_t indexCount)
+{
+    Record(FormatCall("DynamicBatchAddMesh", matrix, vertices, vertexCount, indices, indexCount));
+    GfxThreadableDevice::DynamicBatchAddMesh(matrix, vertices, vertexCount, indices, indexCount);
+}
+
+void RecordingGfxDevice::DynamicBatchEnd()
+{
+    Record(FormatCall("DynamicBatchEnd"));
+    GfxThreadableDevice::DynamicBatchEnd();
+}
+
+void RecordingGfxDevice::DynamicBatchBeginTransformed(const ChannelAssigns& channels, uint32_t availableChannels,
+                                                      int32_t topology)
+{
+    Record(FormatCall("DynamicBatchBeginTransformed", availableChannels, topology));
+    GfxThreadableDevice::DynamicBatchBeginTransformed(channels, availableChannels, topology);
+}
+
+void RecordingGfxDevice::DynamicBatchAddTransformedMesh(const void* vertices, int32_t vertexCount,
+                                                        const uint16_t* indices, int32_t indexCount)
+{
+    Record(FormatCall("DynamicBatchAddTransformedMesh", vertices, vertexCount, indices, indexCount));
+    GfxThreadableDevice::DynamicBatchAddTransformedMesh(vertices, vertexCount, indices, indexCount);
+}
+
+void RecordingGfxDevice::DynamicBatchEndTransformed()
+{
+    Record(FormatCall("DynamicBatchEndTransformed"));
+    GfxThreadableDevice::DynamicBatchEndTransformed();
+}
+
+void RecordingGfxDevice::DynamicBatchAddTransformedSprite(const Matrix4x4f& matrix, const void* vertices,
+                                                          int32_t vertexCount, const uint16_t* indices,
+                                                          int32_t indexCount, uint32_t color)
+{
+    Record(FormatCall("DynamicBatchAddTransformedSprite", matrix, vertices, vertexCount, indices, indexCount, color));
+    GfxThreadableDevice::DynamicBatchAddTransformedSprite(matrix, vertices, vertexCount, indices, indexCount, color);
+}
+
+void RecordingGfxDevice::AddBatchStats(int32_t primitives, int32_t vertices, int32_t drawCalls)
+{
+    Record(FormatCall("AddBatchStats", primitives, vertices, drawCalls));
+    GfxThreadableDevice::AddBatchStats(primitives, vertices, drawCalls);
+}
+
+GPUSkinningInfo* RecordingGfxDevice::CreateGPUSkinningInfo()
+{
+    Record(FormatCall("CreateGPUSkinningInfo"));
+    return nullptr;
+}
+
+void RecordingGfxDevice::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
+{
+    Record(FormatCall("DeleteGPUSkinningInfo", info));
+}
+
+void RecordingGfxDevice::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
+{
+    Record(FormatCall("SkinOnGPU", info, lastThisFrame));
+}
+
+void RecordingGfxDevice::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* influences,
+                                              bool dirty)
+{
+    Record(FormatCall("UpdateSkinSourceData", info, vertices, influences, dirty));
+}
+
+void RecordingGfxDevice::UpdateSkinBonePoses(GPUSkinningInfo* info, int32_t boneCount, const Matrix4x4f* poses)
+{
+    Record(FormatCall("UpdateSkinBonePoses", info, boneCount, poses));
+}
+
+RenderSurfaceBase* RecordingGfxDevice::CreateRenderDepthSurface(GpuTextureId texture, int32_t width, int32_t height,
+                                                                int32_t depthFormat, uint32_t createFlags)
+{
+    Record(FormatCall("CreateRenderDepthSurface", texture, width, height, depthFormat, createFlags));
+    return nullptr;
+}
+
+RenderSurfaceBase* RecordingGfxDevice::CreateRenderColorSurface(GpuTextureId texture, int32_t width, int32_t height,
+                                                                int32_t dimension, int32_t format, uint32_t createFlags)
+{
+    Record(FormatCall("CreateRenderColorSurface", texture, width, height, dimension, format, createFlags));
+    return nullptr;
+}
+
+void RecordingGfxDevice::DestroyRenderSurface(RenderSurfaceBase*& surface)
+{
+    Record(FormatCall("DestroyRenderSurface", surface));
+    surface = nullptr;
+}
+
+void RecordingGfxDevice::SetRenderTarget(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
+                                         int32_t mipLevel, int32_t face, uint32_t flags)
+{
+    Record(FormatCall("SetRenderTarget", count, colors, depth, mipLevel, face, flags));
+    GfxThreadableDevice::SetRenderTarget(count, colors, depth, mipLevel, face, flags);
+}
+
+void RecordingGfxDevice::ResolveRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    Record(FormatCall("ResolveRenderTexture", color, depth));
+}
+
+void RecordingGfxDevice::TouchRenderSurface(RenderSurfaceBase* surface)
+{
+    Record(FormatCall("TouchRenderSurface", surface));
+}
+
+void RecordingGfxDevice::ResetActiveSurfaceMarks()
+{
+    Record(FormatCall("ResetActiveSurfaceMarks"));
+    GfxThreadableDevice::ResetActiveSurfaceMarks();
+}
+
+void RecordingGfxDevice::ResetSurfaceMark(RenderSurfaceBase* surface)
+{
+    Record(FormatCall("ResetSurfaceMark", surface));
+    GfxThreadableDevice::ResetSurfaceMark(surface);
+}
+
+void RecordingGfxDevice::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    Record(FormatCall("ResolveColorSurface", source, destination));
+    GfxThreadableDevice::ResolveColorSurface(source, destination);
+}
+
+void RecordingGfxDevice::SetBackBufferColorSurface(RenderSurfaceBase* surface)
+{
+    Record(FormatCall("SetBackBufferColorSurface", surface));
+    GfxThreadableDevice::SetBackBufferColorSurface(surface);
+}
+
+void RecordingGfxDevice::SetBackBufferDepthSurface(RenderSurfaceBase* surface)
+{
+    Record(FormatCall("SetBackBufferDepthSurface", surface));
+    GfxThreadableDevice::SetBackBufferDepthSurface(surface);
+}
+
+bool RecordingGfxDevice::IsRenderSurfaceSizeSupported(int32_t width, int32_t height, int32_t format,
+                                                      int32_t depthFormat)
+{
+    return GfxThreadableDevice::IsRenderSurfaceSizeSupported(width, height, format, depthFormat);
+}
+
+void RecordingGfxDevice::ReservedSurfaceOp(RenderSurfaceBase* surface, int32_t a, int32_t b)
+{
+    Record(FormatCall("ReservedSurfaceOp", surface, a, b));
+    GfxThreadableDevice::ReservedSurfaceOp(surface, a, b);
+}
+
+GpuTextureId RecordingGfxDevice::CreateTextureID()
+{
+    const GpuTextureId id = GfxThreadableDevice::CreateTextureID();
+    Record(FormatCall("CreateTextureID", id));
+    return id;
+}
+
+void RecordingGfxDevice::FreeTextureID(GpuTextureId id)
+{
+    Record(FormatCall("FreeTextureID", id));
+    GfxThreadableDevice::FreeTextureID(id);
+}
+
+uint64_t RecordingGfxDevice::WrapNativeTexture(uint64_t nativeObject)
+{
+    Record(FormatCall("WrapNativeTexture", nativeObject));
+    return GfxThreadableDevice::WrapNativeTexture(nativeObject);
+}
+
+void RecordingGfxDevice::RegisterNativeTexture(GpuTextureId id, uint64_t nativeValue)
+{
+    Record(FormatCall("RegisterNativeTexture", id, nativeValue));
+    GfxThreadableDevice::RegisterNativeTexture(id, nativeValue);
+}
+
+void RecordingGfxDevice::UploadTexture2D(GpuTextureId texture, int32_t dimension, const GfxTextureUpload& image)
+{
+    Record(FormatCall("UploadTexture2D", texture, dimension, image));
+}
+
+void RecordingGfxDevice::UploadTextureSubData2D(GpuTextureId texture, const uint8_t* data, int32_t sizeBytes,
+                                                int32_t mip, const GfxRectInt& rect, int32_t format, int32_t colorSpace)
+{
+    Record(FormatCall("UploadTextureSubData2D", texture, data, sizeBytes, mip, rect, format, colorSpace));
+}
+
+void RecordingGfxDevice::UploadTextureCube(GpuTextureId texture, const GfxTextureUpload& image)
+{
+    Record(FormatCall("UploadTextureCube", texture, image));
+}
+
+void RecordingGfxDevice::UploadTexture3D(GpuTextureId texture, const GfxTextureUpload& image)
+{
+    Record(FormatCall("UploadTexture3D", texture, image));
+}
+
+void RecordingGfxDevice::DeleteTexture(GpuTextureId texture)
+{
+    Record(FormatCall("DeleteTexture", texture));
+}
+
+void RecordingGfxDevice::ReservedQuery(int32_t a, int32_t b, int32_t c, int32_t d, int32_t& outFirst,
+                                       int32_t& outSecond)
+{
+    Record(FormatCall("ReservedQuery", a, b, c, d));
+    GfxThreadableDevice::ReservedQuery(a, b, c, d, outFirst, outSecond);
+}
+
+void RecordingGfxDevice::ReservedUpload(int32_t a, int32_t b, int32_t c, int32_t d, const uint8_t* bytes,
+                                        int32_t length, int32_t e)
+{
+    Record(FormatCall("ReservedUpload", a, b, c, d, bytes, length, e));
+    GfxThreadableDevice::ReservedUpload(a, b, c, d, bytes, length, e);
+}
+
+void RecordingGfxDevice::ReservedNotify()
+{
+    Record(FormatCall("ReservedNotify"));
+    GfxThreadableDevice::ReservedNotify();
+}
+
+uint32_t RecordingGfxDevice::InsertCPUFence()
+{
+    Record(FormatCall("InsertCPUFence"));
+    return nextFence++;
+}
+
+uint32_t RecordingGfxDevice::GetNextCPUFence()
+{
+    return nextFence;
+}
+
+void RecordingGfxDevice::WaitOnCPUFence(uint32_t fence)
+{
+    Record(FormatCall("WaitOnCPUFence", fence));
+    GfxThreadableDevice::WaitOnCPUFence(fence);
+}
+
+void RecordingGfxDevice::AcquireContext()
+{
+    Record(FormatCall("AcquireContext"));
+    GfxThreadableDevice::AcquireContext();
+}
+
+void RecordingGfxDevice::ReleaseContext()
+{
+    Record(FormatCall("ReleaseContext"));
+    GfxThreadableDevice::ReleaseContext();
+}
+
+void RecordingGfxDevice::ImmediateShape(int32_t kind, float centerX, float centerY, float centerZ, float size)
+{
+    Record(FormatCall("ImmediateShape", kind, centerX, centerY, centerZ, size));
+    GfxThreadableDevice::ImmediateShape(kind, centerX, centerY, centerZ, size);
+}
+
+void RecordingGfxDevice::ImmediateVertex(float x, float y, float z)
+{
+    Record(FormatCall("ImmediateVertex", x, y, z));
+    immediateVertices.push_back(Vector3f{x, y, z});
+}
+
+void RecordingGfxDevice::ImmediateNormal(float x, float y, float z)
+{
+    Record(FormatCall("ImmediateNormal", x, y, z));
+}
+
+void RecordingGfxDevice::ImmediateColor(float r, float g, float b, float a)
+{
+    Record(FormatCall("ImmediateColor", r, g, b, a));
+}
+
+void RecordingGfxDevice::ImmediateTexCoordAll(float x, float y, float z)
+{
+    Record(FormatCall("ImmediateTexCoordAll", x, y, z));
+}
+
+void RecordingGfxDevice::ImmediateTexCoord(int32_t unit, float x, float y, float z)
+{
+    Record(FormatCall("ImmediateTexCoord", unit, x, y, z));
+}
+
+void RecordingGfxDevice::ImmediateBegin(int32_t primitive)
+{
+    Record(FormatCall("ImmediateBegin", primitive));
+    immediateVertices.clear();
+}
+
+void RecordingGfxDevice::ImmediateEnd()
+{
+    Record(FormatCall("ImmediateEnd"));
+}
+
+bool RecordingGfxDevice::ReadbackImage(ImageReference& image, int32_t left, int32_t bottom, int32_t width,
+                                       int32_t height, int32_t destX, int32_t destY)
+{
+    (void)image;
+    Record(FormatCall("ReadbackImage", left, bottom, width, height, destX, destY));
+    return true;
+}
+
+void RecordingGfxDevice::GrabIntoRenderSurface(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width,
+                                               int32_t height)
+{
+    Record(FormatCall("GrabIntoRenderSurface", surface, x, y, width, height));
+}
+
+void RecordingGfxDevice::BeforeDrawCall()
+{
+    Record(FormatCall("BeforeDrawCall"));
+}
+
+void RecordingGfxDevice::ReservedHook()
+{
+    Record(FormatCall("ReservedHook"));
+    GfxThreadableDevice::ReservedHook();
+}
+
+bool RecordingGfxDevice::TexGenNeedsPosition(int32_t unit) const
+{
+    (void)unit;
+    return false;
+}
+
+bool RecordingGfxDevice::TexGenNeedsNormal(int32_t unit) const
+{
+    (void)unit;
+    return false;
+}
+
+bool RecordingGfxDevice::AnyTexGenNeedsPosition() const
+{
+    return false;
+}
+
+bool RecordingGfxDevice::AnyTexGenNeedsNormal() const
+{
+    return false;
+}
+
+void RecordingGfxDevice::ReservedSetting(uint64_t value)
+{
+    Record(FormatCall("ReservedSetting", value));
+    GfxThreadableDevice::ReservedSetting(value);
+}
+
+void RecordingGfxDevice::EndFrameStatsTimer()
+{
+    Record(FormatCall("EndFrameStatsTimer"));
+    GfxThreadableDevice::EndFrameStatsTimer();
+}
+
+void RecordingGfxDevice::SaveFrameStats()
+{
+    Record(FormatCall("SaveFrameStats"));
+    GfxThreadableDevice::SaveFrameStats();
+}
+
+void RecordingGfxDevice::RestoreFrameStats()
+{
+    Record(FormatCall("RestoreFrameStats"));
+    GfxThreadableDevice::RestoreFrameStats();
+}
+
+void RecordingGfxDevice::SyncStats()
+{
+    Record(FormatCall("SyncStats"));
+    GfxThreadableDevice::SyncStats();
+}
+
+int32_t RecordingGfxDevice::GetCurrentTargetWidth() const
+{
+    return capabilities.targetWidth;
+}
+
+int32_t RecordingGfxDevice::GetCurrentTargetHeight() const
+{
+    return capabilities.targetHeight;
+}
+
+void RecordingGfxDevice::ReservedHookB()
+{
+    Record(FormatCall("ReservedHookB"));
+    GfxThreadableDevice::ReservedHookB();
+}
+
+void RecordingGfxDevice::ReservedHookC()
+{
+    Record(FormatCall("ReservedHookC"));
+    GfxThreadableDevice::ReservedHookC();
+}
+
+void RecordingGfxDevice::RecreateResources()
+{
+    Record(FormatCall("RecreateResources"));
+}
+
+int32_t RecordingGfxDevice::GetDefaultRenderTextureFormat() const
+{
+    return GfxThreadableDevice::GetDefaultRenderTextureFormat();
+}
+
+int32_t RecordingGfxDevice::GetDefaultHDRRenderTextureFormat() const
+{
+    return GfxThreadableDevice::GetDefaultHDRRenderTextureFormat();
+}
+
+void* RecordingGfxDevice::GetNativeGfxDevice()
+{
+    return nullptr;
+}
+
+void* RecordingGfxDevice::GetNativeTexturePointer(GpuTextureId id)
+{
+    (void)id;
+    return nullptr;
+}
+
+void RecordingGfxDevice::IssuePluginEvent(int32_t eventID)
+{
+    Record(FormatCall("IssuePluginEvent", eventID));
+    GfxThreadableDevice::IssuePluginEvent(eventID);
+}
+
+uint32_t RecordingGfxDevice::CreateSecondaryID()
+{
+    const uint32_t id = GfxThreadableDevice::CreateSecondaryID();
+    Record(FormatCall("CreateSecondaryID", id));
+    return id;
+}
+
+void RecordingGfxDevice::FreeSecondaryID(uint32_t id)
+{
+    Record(FormatCall("FreeSecondaryID", id));
+    GfxThreadableDevice::FreeSecondaryID(id);
+}
+
+void RecordingGfxDevice::ReservedDataUpload(uint64_t handle, const uint8_t* bytes, int32_t length)
+{
+    Record(FormatCall("ReservedDataUpload", handle, bytes, length));
+    GfxThreadableDevice::ReservedDataUpload(handle, bytes, length);
+}
+
+void RecordingGfxDevice::ReservedReadback(uint64_t a, uint64_t b, uint64_t c)
+{
+    Record(FormatCall("ReservedReadback", a, b, c));
+    GfxThreadableDevice::ReservedReadback(a, b, c);
+}
+
+void RecordingGfxDevice::ReservedCopy(uint64_t a, uint64_t b, uint32_t value)
+{
+    Record(FormatCall("ReservedCopy", a, b, value));
+    GfxThreadableDevice::ReservedCopy(a, b, value);
+}
+
+void RecordingGfxDevice::ReservedBindA(int32_t index, uint64_t handle)
+{
+    Record(FormatCall("ReservedBindA", index, handle));
+    GfxThreadableDevice::ReservedBindA(index, handle);
+}
+
+void RecordingGfxDevice::ReservedBindB(int32_t index, uint64_t handle)
+{
+    Record(FormatCall("ReservedBindB", index, handle));
+    GfxThreadableDevice::ReservedBindB(index, handle);
+}
+
+void RecordingGfxDevice::ReservedUnbind()
+{
+    Record(FormatCall("ReservedUnbind"));
+    GfxThreadableDevice::ReservedUnbind();
+}
+
+ComputeProgram* RecordingGfxDevice::CreateComputeProgram(const uint8_t* code, int32_t length)
+{
+    Record(FormatCall("CreateComputeProgram", code, length));
+    return GfxThreadableDevice::CreateComputeProgram(code, length);
+}
+
+void RecordingGfxDevice::DestroyComputeProgram(ComputeProgram*& program)
+{
+    Record(FormatCall("DestroyComputeProgram", program));
+    program = nullptr;
+}
+
+void RecordingGfxDevice::CreateComputeConstantBuffers(int32_t count, const int32_t* sizes, uint64_t* outHandles)
+{
+    Record(FormatCall("CreateComputeConstantBuffers", count, sizes, outHandles));
+    GfxThreadableDevice::CreateComputeConstantBuffers(count, sizes, outHandles);
+}
+
+void RecordingGfxDevice::DestroyComputeConstantBuffers(int32_t count, const uint64_t* handles)
+{
+    Record(FormatCall("DestroyComputeConstantBuffers", count, handles));
+    GfxThreadableDevice::DestroyComputeConstantBuffers(count, handles);
+}
+
+void RecordingGfxDevice::ReservedComputeA(uint64_t a, uint64_t b, uint64_t c, int32_t d)
+{
+    Record(FormatCall("ReservedComputeA", a, b, c, d));
+    GfxThreadableDevice::ReservedComputeA(a, b, c, d);
+}
+
+void RecordingGfxDevice::ReservedComputeB(uint64_t handle)
+{
+    Record(FormatCall("ReservedComputeB", handle));
+    GfxThreadableDevice::ReservedComputeB(handle);
+}
+
+void RecordingGfxDevice::ReservedComputeC(int32_t count, const uint64_t* handles, uint64_t a, uint64_t b,
+                                          const uint8_t* bytes, const int32_t* indicesA, const int32_t* indicesB,
+                                          const int32_t* indicesC)
+{
+    Record(FormatCall("ReservedComputeC", count, handles, a, b, bytes, indicesA, indicesB, indicesC));
+    GfxThreadableDevice::ReservedComputeC(count, handles, a, b, bytes, indicesA, indicesB, indicesC);
+}
+
+void RecordingGfxDevice::ReservedComputeD(int32_t handleCount, const uint64_t* handles, int32_t valueCount,
+                                          const int32_t* values)
+{
+    Record(FormatCall("ReservedComputeD", handleCount, handles, valueCount, values));
+    GfxThreadableDevice::ReservedComputeD(handleCount, handles, valueCount, values);
+}
+
+void RecordingGfxDevice::ReservedComputeE(uint64_t handle, int32_t a, int32_t b, int32_t c)
+{
+    Record(FormatCall("ReservedComputeE", handle, a, b, c));
+    GfxThreadableDevice::ReservedComputeE(handle, a, b, c);
+}
+
+void RecordingGfxDevice::ReservedComputeF(int32_t a, int32_t b, int32_t c)
+{
+    Record(FormatCall("ReservedComputeF", a, b, c));
+    GfxThreadableDevice::ReservedComputeF(a, b, c);
+}
+
+void RecordingGfxDevice::ReservedComputeG(int32_t a, int32_t b, int32_t c)
+{
+    Record(FormatCall("ReservedComputeG", a, b, c));
+    GfxThreadableDevice::ReservedComputeG(a, b, c);
+}
+
+int32_t RecordingGfxDevice::ReservedQueryB()
+{
+    Record(FormatCall("ReservedQueryB"));
+    return GfxThreadableDevice::ReservedQueryB();
+}
+
+int32_t RecordingGfxDevice::ReservedQueryC(int32_t count)
+{
+    Record(FormatCall("ReservedQueryC", count));
+    return GfxThreadableDevice::ReservedQueryC(count);
+}
+
+bool RecordingGfxDevice::IsCombinerSupported(const ShaderCombinerDesc& combiner)
+{
+    return GfxThreadableDevice::IsCombinerSupported(combiner);
+}
+
+void RecordingGfxDevice::SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBinding* textures,
+                                                       const float* unitColors)
+{
+    Record(FormatCall("SetTextureCombinersThreadable", combiners, textures, unitColors));
+}
+
+void RecordingGfxDevice::SetShadersThreadable(const void* const channels[kShaderStageCount],
+                                              GpuProgram* const programs[kShaderStageCount],
+                                              const GpuProgramParams* const params[kShaderStageCount],
+                                              const uint8_t* const paramsBuffer[kShaderStageCount])
+{
+    Record(FormatCall("SetShadersThreadable"));
+    (void)channels, (void)params, (void)paramsBuffer;
+    for (int32_t i = 0; i < kShaderStageCount; ++i)
+        activePrograms[i] = programs[i];
+}
+
+GpuProgram* RecordingGfxDevice::PatchProgramForFog(GpuProgram* program, int32_t fogMode)
+{
+    Record(FormatCall("PatchProgramForFog", program, fogMode));
+    return nullptr;
+}
+
+int32_t RecordingGfxDevice::RegisterNativeTextureThreadable(GpuTextureId texture, uint64_t nativeObject)
+{
+    Record(FormatCall("RegisterNativeTextureThreadable", texture, nativeObject));
+    return GfxThreadableDevice::RegisterNativeTextureThreadable(texture, nativeObject);
 }

@@ -1,12 +1,14 @@
 // GLESCaps: the capability fields the device core reads, from the extension string.
 #include "gfx/gles/GLESCaps.h"
 
+#include "kits/eagl/GLES2Functions.h"
 #include "kits/eagl/GLExtensions.h"
 
 GLESCaps ReadGLESCaps(int api)
 {
     GLESCaps caps;
     caps.clearsDiscardedSurfaces = true;
+    eagl::gl2.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &caps.maxRenderSurfaceSize);
     if (api >= 3)
     {
         caps.hasPackedDepthStencil = true;

@@ -49,6 +49,9 @@ GfxDeviceGLES20::GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately)
 {
     targets.SetCaps(&caps);
     targets.SetStats(&frameStats);
+    glCoordinateConvention = true;
+    halfTexelOffset = false;
+    maxRenderSurfaceSize = caps.maxRenderSurfaceSize;
 }
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
@@ -91,12 +94,18 @@ const DepthStateGLES* GfxDeviceGLES20::CreateDepthState(const GfxDepthStateDesc&
 {
     std::unique_ptr<DepthStateGLES>& state = depthStates[desc];
     if (state == nullptr)
-        state = std::make_unique<DepthStateGLES>(DepthStateGLES{desc, GLESCompareFunction(desc.compareFunction)});
+    {
+        state = std::make_unique<DepthStateGLES>();
+        state->desc = desc;
+        state->glFunction = GLESCompareFunction(desc.compareFunction);
+    }
     return state.get();
 }
 
-void GfxDeviceGLES20::SetDepthState(const DepthStateGLES* state)
+void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* newState)
 {
+    // Every depth state of this device was made by its CreateDepthState.
+    const auto* state = static_cast<const DepthStateGLES*>(newState);
     if (state == nullptr || state == currentDepthState)
         return;
     const DepthStateGLES* previous = currentDepthState;

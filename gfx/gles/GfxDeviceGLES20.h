@@ -10,25 +10,17 @@
 #include <memory>
 
 #include "gfx/GfxDevice.h"
+#include "gfx/GfxDeviceTypes.h"
 #include "gfx/gles/GLESCaps.h"
 #include "gfx/gles/RenderSurfaceGLES.h"
 
-// A depth state as pass set-up describes it; compare functions 0 (disabled) to 8 (always).
-struct GfxDepthStateDesc
-{
-    uint8_t write = 0;
-    int32_t compareFunction = 0;
-    auto operator<=>(const GfxDepthStateDesc&) const = default;
-};
-
 // One per distinct description; compared by address.
-struct DepthStateGLES
+struct DepthStateGLES : DeviceDepthState
 {
-    GfxDepthStateDesc desc;
     uint32_t glFunction = 0;
 };
 
-class GfxDeviceGLES20 : public GfxDevice
+class GfxDeviceGLES20 : public GfxThreadableDevice
 {
 public:
     // Builds on the current GL context; CreateGfxDeviceGLES20 prepares it first.
@@ -60,8 +52,8 @@ public:
     void AcquireContext() override;
     void ReleaseContext() override;
 
-    const DepthStateGLES* CreateDepthState(const GfxDepthStateDesc& desc);
-    void SetDepthState(const DepthStateGLES* state);
+    const DepthStateGLES* CreateDepthState(const GfxDepthStateDesc& desc) override;
+    void SetDepthState(const DeviceDepthState* state) override;
     const DepthStateGLES* GetDepthState() const { return currentDepthState; }
 
     const GLESCaps& Caps() const { return caps; }

@@ -53,3 +53,54 @@ TEST(GfxDeviceSelection, RegisteredBackEndBecomesMainAndRealDevice)
     SetGfxDeviceCreator(kGfxRendererGLES30, nullptr);
     EXPECT_FALSE(IsGfxDevicePresent());
 }
+
+TEST(GfxDeviceSelection, FlagsAskForThreadingOnlyWithCPUsToSpareInAnInteractiveSession)
+{
+    const struct
+    {
+        int32_t cpus;
+        bool interactive;
+        uint32_t flags;
+    } cases[] = {{1, true, 4}, {2, true, 5}, {8, true, 5}, {8, false, 4}, {0, true, 4}, {1, false, 4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.cpus * 2 + c.interactive);
+        EXPECT_EQ(BuildGfxDeviceFlags(c.cpus, c.interactive), c.flags);
+    }
+}
+
+TEST(GfxDeviceSelection, DirectDeviceIsMainAndRealWithoutThreading)
+{
+    SetGfxDeviceCreator(kGfxRendererGLES30, &CreateRecordingGLES30);
+    ASSERT_TRUE(SelectGfxDeviceAndCreate(3));
+    GfxDevice* device = GetMainGfxDeviceNoCheck();
+    EXPECT_EQ(GetRealGfxDevice(), device);
+    EXPECT_EQ(GetRealGfxDeviceAlt(), device);
+    EXPECT_EQ(GetGfxThreadingMode(), kGfxThreadingDirect);
+    // Without a worker-owned device there is nothing to destroy.
+    DestroyRealGfxDevice();
+    EXPECT_EQ(GetMainGfxDeviceNoCheck(), device);
+    EXPECT_EQ(GetRealGfxDevice(), device);
+    EXPECT_EQ(device->GetRenderer(), kGfxRendererGLES30);
+    // Every flags word makes the same direct device.
+    GfxDevice* threaded = CreateGfxDeviceClient(kGfxRendererGLES30, kGfxCreateThreaded | kGfxCreateDirect);
+    ASSERT_NE(threaded, nullptr);
+    EXPECT_EQ(threaded->GetRenderer(), kGfxRendererGLES30);
+    EXPECT_EQ(GetGfxThreadingMode(), kGfxThreadingDirect);
+    delete threaded;
+    delete device;
+    SetMainGfxDevice(nullptr);
+    SetGfxDeviceCreator(kGfxRendererGLES30, nullptr);
+}
+
+TEST(GfxDeviceSelection, WorkerOwnedDeviceIsRealUntilDestroyed)
+{
+    RecordingGfxDevice main;
+    SetMainGfxDevice(&main);
+    SetRealGfxDevice(new RecordingGfxDevice());
+    EXPECT_NE(GetRealGfxDevice(), &main);
+    EXPECT_TRUE(IsRealGfxDeviceThread());
+    DestroyRealGfxDevice(); // freed here; the sanitizer build sees a leak otherwise
+    EXPECT_EQ(GetRealGfxDevice(), &main);
+    SetMainGfxDevice(nullptr);
+}

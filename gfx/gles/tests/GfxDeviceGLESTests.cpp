@@ -150,6 +150,24 @@ TEST_P(GLESDeviceTest, CreationLogsItsKindAndReportsItsRendererCode)
     EXPECT_EQ(device->GetPresentMode(), 1);
 }
 
+TEST_P(GLESDeviceTest, SharesTheBaseOfThreadableDevicesWithTheGLConvention)
+{
+    EXPECT_TRUE(device->IsThreadable());
+    EXPECT_TRUE(device->UsesGLCoordinateConvention());
+    EXPECT_EQ(GetRealGfxDevice(), device.get());
+    GLint maxSize = 0;
+    eagl::gl2.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    ASSERT_GT(maxSize, 0);
+    EXPECT_EQ(device->GetMaxRenderSurfaceSize(), maxSize);
+    EXPECT_TRUE(device->IsRenderSurfaceSizeSupported(maxSize, maxSize, 0, 0));
+    EXPECT_FALSE(device->IsRenderSurfaceSizeSupported(maxSize + 1, 1, 0, 0));
+    // The base's own state works on a real device too.
+    device->SetProjectionFlipped(true);
+    EXPECT_EQ(device->GetBuiltinParamValues().Vector(kBuiltinVectorProjectionParams)[0], -1.0f);
+    device->AddBatchStats(10, 30, 2);
+    EXPECT_EQ(device->GetFrameStats().batchedDrawCalls, 2);
+}
+
 TEST_P(GLESDeviceTest, FrameStartClearsTheBackBufferAndClearFillsIt)
 {
     ShellDisplay& display = HandOver(16, 8);

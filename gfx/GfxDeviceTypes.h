@@ -1,0 +1,135 @@
+// GfxDeviceTypes: the plain records the device operations take: state descriptions, lights, fog, texture
+// uploads and CPU skinning jobs.
+#pragma once
+
+#include <cstdint>
+
+class VBO;
+struct Matrix4x4f;
+
+// A depth state as pass set-up describes it; compare functions 0 (disabled) to 8 (always).
+struct GfxDepthStateDesc
+{
+    uint8_t write = 0;
+    int32_t compareFunction = 0;
+    auto operator<=>(const GfxDepthStateDesc&) const = default;
+};
+
+struct GfxBlendStateDesc
+{
+    uint8_t renderTargetWriteMask = 15; // bit 3 red, 2 green, 1 blue, 0 alpha
+    uint8_t blendEnable = 0;
+    int32_t sourceBlend = 1;
+    int32_t destinationBlend = 0;
+    int32_t sourceBlendAlpha = 1;
+    int32_t destinationBlendAlpha = 0;
+    int32_t blendOperation = 0;
+    int32_t blendOperationAlpha = 0;
+    uint8_t alphaToMask = 0;
+    bool operator==(const GfxBlendStateDesc&) const = default;
+};
+
+struct GfxStencilStateDesc
+{
+    uint8_t stencilEnable = 0;
+    uint8_t readMask = 0xff;
+    uint8_t writeMask = 0xff;
+    int32_t stencilFuncFront = 8;
+    int32_t stencilPassOpFront = 0;
+    int32_t stencilFailOpFront = 0;
+    int32_t stencilZFailOpFront = 0;
+    int32_t stencilFuncBack = 8;
+    int32_t stencilPassOpBack = 0;
+    int32_t stencilFailOpBack = 0;
+    int32_t stencilZFailOpBack = 0;
+    bool operator==(const GfxStencilStateDesc&) const = default;
+};
+
+struct GfxRasterStateDesc
+{
+    int32_t cullMode = 2;        // 0 off, 1 front, 2 back
+    int32_t depthBias = 0;
+    float slopeScaledDepthBias = 0.0f;
+    bool operator==(const GfxRasterStateDesc&) const = default;
+};
+
+// Cached state objects each device makes from a description; compared by address.
+struct DeviceBlendState
+{
+    GfxBlendStateDesc desc;
+};
+struct DeviceDepthState
+{
+    GfxDepthStateDesc desc;
+};
+struct DeviceStencilState
+{
+    GfxStencilStateDesc desc;
+};
+struct DeviceRasterState
+{
+    GfxRasterStateDesc desc;
+};
+
+// A light as the fixed-function and built-in light parameters take it.
+struct GfxLight
+{
+    float position[3] = {0, 0, 0};        // direction for a directional light
+    float spotDirection[3] = {0, 0, 1};
+    float color[4] = {0, 0, 0, 0};
+    float range = 0.0f;
+    float quadAtten = 0.0f;
+    float spotAngle = -1.0f;              // degrees; 0 or below is no spot
+    int32_t type = 0;                     // 0 spot, 1 directional, 2 point
+};
+constexpr int32_t kGfxLightDirectional = 1;
+
+struct GfxFogParams
+{
+    int32_t mode = 0;                     // 0 off, 1 linear, 2 exp, 3 exp2
+    float color[4] = {0, 0, 0, 0};
+    float start = 0.0f;
+    float end = 0.0f;
+    float density = 0.0f;
+};
+
+// Image data for a texture upload; the caller keeps the bytes alive for the call.
+struct GfxTextureUpload
+{
+    const uint8_t* data = nullptr;
+    int32_t dataSizeBytes = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t depth = 1;
+    int32_t format = 0;
+    int32_t mipCount = 1;
+    uint32_t uploadFlags = 0;
+    int32_t colorSpace = 0;
+};
+
+// One mesh skinned on a job thread. The record's buffers (source, influences, bones) are owned by the record
+// when ownedMemory is set and released once skinning is over.
+struct SkinMeshInfo
+{
+    const Matrix4x4f* boneMatrices = nullptr;
+    const uint8_t* sourceBegin = nullptr;
+    const uint8_t* sourceEnd = nullptr;
+    const void* influences = nullptr;     // one BoneInfluence1, 2 or 4 per vertex
+    int32_t bonesPerVertex = 4;           // 1, 2 or 4
+    int32_t layout = 0;                   // SkinKernelLayout
+    void* outVertices = nullptr;          // the destination; the mapped buffer when one is given
+    VBO* destination = nullptr;           // null when outVertices is the caller's memory
+    void* ownedMemory = nullptr;          // freed (label 58) with the record's buffers
+};
+
+// A compiled GPU program of one stage; the device destroys it through DestroyGpuProgram.
+class GpuProgram
+{
+public:
+    virtual ~GpuProgram() = default;
+};
+
+// Skins one record's vertices into its output; the job function of the CPU skinning jobs.
+void* DeformSkinnedMeshJob(void* skinMeshInfo);
+// Frees what the record owns and forgets it.
+void ReleaseSkinMeshBuffers(SkinMeshInfo& info);
