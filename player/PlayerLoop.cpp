@@ -35,7 +35,6 @@ bool gPlayerLoopRunning = false;
 bool gPlayerFrameRendered = false;
 uint32_t gPlayerGlobalFrameCount = 0;
 bool gPlayerPendingEvents[kPendingPlatformEventCount];
-std::vector<RenderPluginEventCallback> gRenderPluginCallbacks;
 
 // Time scales this close to zero count as stopped.
 constexpr float kPlayerLoopStoppedTimeScale = 0.000001f;
@@ -378,27 +377,19 @@ bool IsPlatformEventPending(int32_t event)
     return event >= 0 && event < kPendingPlatformEventCount && gPlayerPendingEvents[event];
 }
 
+// The device keeps the one list of render-plugin callbacks and brackets each call with its plug-in event state.
 void AddRenderPluginEventCallback(RenderPluginEventCallback callback)
 {
-    gRenderPluginCallbacks.push_back(callback);
+    AddGfxPluginEventCallback(callback);
 }
 
 void ClearRenderPluginEventCallbacks()
 {
-    gRenderPluginCallbacks.clear();
+    ClearGfxPluginEventCallbacks();
 }
 
 void IssuePluginEvent(int32_t eventID)
 {
-    if (!IsGfxDevicePresent())
-        return;
-    GfxDevice& device = GetMainGfxDevice();
-    for (RenderPluginEventCallback callback : gRenderPluginCallbacks)
-    {
-        if (callback == nullptr)
-            continue;
-        device.BeginPluginEvent();
-        callback(eventID);
-        device.EndPluginEvent();
-    }
+    if (IsGfxDevicePresent())
+        GetMainGfxDevice().IssuePluginEvent(eventID);
 }

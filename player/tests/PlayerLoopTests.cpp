@@ -230,8 +230,9 @@ TEST_F(PlayerLoopTest, PluginEventsRunBetweenTheDevicesPluginCalls)
 {
     static std::vector<int32_t> events;
     events.clear();
-    IssuePluginEvent(7);   // no plug-in: the device is not touched
-    EXPECT_TRUE(gFrameTrace.empty());
+    IssuePluginEvent(7);   // no plug-in: the device is asked, but enters no plug-in state
+    EXPECT_EQ(gFrameTrace, std::vector<std::string>{"gfx IssuePluginEvent 7"});
+    gFrameTrace.clear();
     AddRenderPluginEventCallback([](int32_t id) {
         events.push_back(id);
         FrameTrace("plugin");
@@ -240,7 +241,8 @@ TEST_F(PlayerLoopTest, PluginEventsRunBetweenTheDevicesPluginCalls)
     IssuePluginEvent(7);
     ClearRenderPluginEventCallbacks();
     EXPECT_EQ(events, std::vector<int32_t>{7});
-    EXPECT_EQ(gFrameTrace, (std::vector<std::string>{"gfx BeginPluginEvent", "plugin", "gfx EndPluginEvent"}));
+    EXPECT_EQ(gFrameTrace, (std::vector<std::string>{"gfx IssuePluginEvent 7", "gfx BeginPluginEvent", "plugin",
+                                                      "gfx EndPluginEvent"}));
 }
 
 // Finalizers never run on a collector thread, only when the main thread asks; the frame asks once a frame.
