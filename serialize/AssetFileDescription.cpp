@@ -128,6 +128,19 @@ int64_t AssetFileDescription::FindReferencedEntry(const JSONValue& value) const
 
 bool AssetFileDescription::ExpandShortForms(std::string& outError)
 {
+    // Each transform's children in description order, found in one pass over the children's m_Father.
+    std::vector<std::vector<size_t>> childrenOf(m_Objects.size());
+    for (size_t j = 0; j < m_Objects.size(); ++j)
+    {
+        const Entry& other = m_Objects[j];
+        if (other.fields == nullptr || !other.fields->IsObject() ||
+            !AssetDescriptionIsA(other.classID, ClassIDs::Transform))
+            continue;
+        const JSONValue* father = other.fields->Find("m_Father");
+        const int64_t fatherIndex = father != nullptr ? FindReferencedEntry(*father) : -1;
+        if (fatherIndex >= 0 && static_cast<size_t>(fatherIndex) != j)
+            childrenOf[static_cast<size_t>(fatherIndex)].push_back(j);
+    }
     for (size_t i = 0; i < m_Objects.size(); ++i)
     {
         Entry& entry = m_Objects[i];
@@ -174,16 +187,8 @@ bool AssetFileDescription::ExpandShortForms(std::string& outError)
         if (isTransform && fields.Find("m_Children") == nullptr)
         {
             JSONValue children = JSONValue::MakeArray();
-            for (size_t j = 0; j < m_Objects.size(); ++j)
-            {
-                const Entry& other = m_Objects[j];
-                if (j == i || other.fields == nullptr || !other.fields->IsObject() ||
-                    !AssetDescriptionIsA(other.classID, ClassIDs::Transform))
-                    continue;
-                const JSONValue* father = other.fields->Find("m_Father");
-                if (father != nullptr && FindReferencedEntry(*father) == static_cast<int64_t>(i))
-                    children.Append(AssetDescriptionLocalReference(other.pathID));
-            }
+            for (size_t j : childrenOf[i])
+                children.Append(AssetDescriptionLocalReference(m_Objects[j].pathID));
             if (children.Size() > 0)
                 fields.Set("m_Children", std::move(children));
         }
