@@ -97,8 +97,17 @@ Transform::~Transform()
 void Transform::OnAfterLoad(int32_t mode)
 {
     Component::OnAfterLoad(mode);
+    const bool announcedByFather = m_AfterLoadAnnouncedByFather != 0;
+    m_AfterLoadAnnouncedByFather = 0;
     if ((mode & 1) != 0)
         RefuseBadLoadedLinks();
+    else if (announcedByFather)
+    {
+        // The walk from the copied root reaches this transform and its subtree once; a walk per copied transform
+        // would visit a deep copy once per ancestor.
+        UpdateScaleKind();
+        return;
+    }
     InvalidateCachesRecursive();
     if ((mode & 1) == 0)
     {
