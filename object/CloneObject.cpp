@@ -244,12 +244,14 @@ Object* InstantiateObject(Object& source, const Vector3f& position, const Quater
 
 void AwakeClonedObjects(const TempRemapTable& table)
 {
-    // A copied transform whose father is a copy too is announced by the walk from the copied root.
+    // The copied transforms are announced once every copy is awake, with one walk from each top copy, so that
+    // every handler a copy brings hears of it and a deep copy is not walked once per level.
     std::vector<InstanceID> cloneIDs;
     cloneIDs.reserve(table.Size());
     for (const TempRemapPair& pair : table)
         cloneIDs.push_back(pair.clone);
     std::sort(cloneIDs.begin(), cloneIDs.end());
+    std::vector<InstanceID> topTransformIDs;
 
     PostLoadQueue queue(kMemTempAlloc);
     queue.Reserve(table.Size());
@@ -262,13 +264,18 @@ void AwakeClonedObjects(const TempRemapTable& table)
         if (IsDerivedFrom(clone->GetCachedClassID(), ClassIDs::Transform))
         {
             auto* transform = static_cast<Transform*>(clone);
+            transform->DeferAfterLoadAnnouncement();
             const InstanceID fatherID = transform->GetFatherInstanceID();
-            if (fatherID != 0 && std::binary_search(cloneIDs.begin(), cloneIDs.end(), fatherID))
-                transform->SetAfterLoadAnnouncedByFather();
+            if (fatherID == 0 || !std::binary_search(cloneIDs.begin(), cloneIDs.end(), fatherID))
+                topTransformIDs.push_back(pair.clone);
         }
         queue.Add(clone);
     }
     queue.CompleteAllScriptsByExecutionOrder(4);
+    // An awake step may have destroyed a copy: each is looked up again.
+    for (InstanceID transformID : topTransformIDs)
+        if (Object* found = FindLoadedObject(transformID))
+            static_cast<Transform*>(found)->AnnounceAfterLoad();
 }
 
 Component* CastObjectToComponent(Object* object)
