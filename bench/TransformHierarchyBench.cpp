@@ -27,6 +27,7 @@ constexpr int kTreeNodeCount = 1 + kTreeBranching + kTreeBranching * kTreeBranch
 constexpr int kFlatCloneChildCount = 80000;
 constexpr int kQuadTreeLevels = 7;  // 1 + 4 + ... + 4096 = 5461 game objects
 constexpr int kReparentChainLength = 16000;
+constexpr int kLongReparentChainLength = 50000;
 
 struct BenchScene
 {
@@ -307,6 +308,7 @@ BENCHMARK(FlatTreeBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(FlatTreeClone)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(QuadTreeClone)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(DeepChainReparent)->Arg(kReparentChainLength)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(DeepChainReparent)->Arg(kLongReparentChainLength)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
 {
