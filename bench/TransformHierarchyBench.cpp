@@ -1,10 +1,16 @@
 // TransformHierarchyBench: world-matrix updates after a root move on a deep chain, a wide fan and a wide two-level
-// tree of transforms, against the same matrix products computed directly from plain local matrices.
+// tree of transforms, against the same matrix products computed directly from plain local matrices; cloning a wide
+// flat hierarchy (against building it) and a 4-ary tree of game objects; reparenting the lower half of a deep chain
+// of game objects while keeping its world pose.
 #include "bench/BenchSummary.h"
 #include "core/InitCleanupRegistrar.h"
 #include "core/Matrix4x4.h"
 #include "core/Quaternion.h"
 #include "object/ClassRegistry.h"
+#include "object/CloneObject.h"
+#include "object/DestroyObject.h"
+#include "object/GameObject.h"
+#include "object/MessageDispatch.h"
 #include "object/Object.h"
 #include "object/Transform.h"
 
@@ -18,6 +24,10 @@ constexpr int kDeepChainLength = 256;
 constexpr int kWideChildCount = 1024;
 constexpr int kTreeBranching = 32;  // the tree: a root, 32 children, 32 grandchildren under each
 constexpr int kTreeNodeCount = 1 + kTreeBranching + kTreeBranching * kTreeBranching;
+constexpr int kFlatCloneChildCount = 80000;
+constexpr int kQuadTreeLevels = 7;  // 1 + 4 + ... + 4096 = 5461 game objects
+constexpr int kReparentChainLength = 16000;
+constexpr int kLongReparentChainLength = 50000;
 
 struct BenchScene
 {
@@ -35,6 +45,8 @@ struct BenchScene
         InitializeObjectSystem();
         RegisterAllClassCallbacks();
         InitializeClasses();
+        CreateMessageHandlerTable();
+        BuildMessageHandlerTable();
         InitializeClassesAfterStartup();
         for (int i = 0; i < kDeepChainLength; ++i)
             deep.push_back(MakeTransform(i == 0 ? nullptr : deep.back(), i));
@@ -80,6 +92,112 @@ BenchScene& Scene()
 {
     static BenchScene scene;
     return scene;
+}
+
+// An active game object with a transform, under the father when there is one.
+GameObject* MakeGameObject(Transform* father, int index)
+{
+    auto* gameObject =
+        static_cast<GameObject*>(Object::CreateFromClassID(ClassIDs::GameObject, 0, 40, kCreateObjectDefault));
+    auto* transform =
+        static_cast<Transform*>(Object::CreateFromClassID(ClassIDs::Transform, 0, 40, kCreateObjectDefault));
+    transform->Reset();
+    transform->SetLocalTRS({0.1f * (index % 7), 1.0f, 0.0f}, EulerToQuaternion({0.01f * (index % 5), 0.02f, 0.0f}),
+                           Vector3f(1, 1, 1));
+    gameObject->AddComponentInternal(transform);
+    if (father != nullptr)
+        transform->SetParent(father, kSetParentKeepLocalValues);
+    gameObject->Activate();
+    return gameObject;
+}
+
+void DestroyHierarchy(GameObject* root)
+{
+    if (root != nullptr)
+        DestroyObjectWithChecks(root, true);
+}
+
+GameObject* BuildFlatTree()
+{
+    GameObject* root = MakeGameObject(nullptr, 0);
+    for (int i = 0; i < kFlatCloneChildCount; ++i)
+        MakeGameObject(root->FindTransform(), i + 1);
+    return root;
+}
+
+// Building the flat tree: the yardstick of cloning it.
+void FlatTreeBuild(benchmark::State& state)
+{
+    Scene();
+    for (auto _ : state)
+    {
+        GameObject* root = BuildFlatTree();
+        state.PauseTiming();
+        DestroyHierarchy(root);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * (kFlatCloneChildCount + 1));
+}
+
+void FlatTreeClone(benchmark::State& state)
+{
+    Scene();
+    GameObject* source = BuildFlatTree();
+    for (auto _ : state)
+    {
+        Object* clone = CloneObject(*source);
+        state.PauseTiming();
+        DestroyHierarchy(CastObjectToGameObject(clone));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * (kFlatCloneChildCount + 1));
+    DestroyHierarchy(source);
+}
+
+void QuadTreeClone(benchmark::State& state)
+{
+    Scene();
+    std::vector<GameObject*> level{MakeGameObject(nullptr, 0)};
+    GameObject* source = level.front();
+    int count = 1;
+    for (int depth = 1; depth < kQuadTreeLevels; ++depth)
+    {
+        std::vector<GameObject*> next;
+        for (GameObject* father : level)
+            for (int i = 0; i < 4; ++i)
+                next.push_back(MakeGameObject(father->FindTransform(), count++));
+        level.swap(next);
+    }
+    for (auto _ : state)
+    {
+        Object* clone = CloneObject(*source);
+        state.PauseTiming();
+        DestroyHierarchy(CastObjectToGameObject(clone));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    DestroyHierarchy(source);
+}
+
+// A chain of game objects; the lower half is moved under the root and back, keeping its world pose.
+void DeepChainReparent(benchmark::State& state)
+{
+    Scene();
+    const int length = static_cast<int>(state.range(0));
+    std::vector<GameObject*> chain;
+    for (int i = 0; i < length; ++i)
+        chain.push_back(MakeGameObject(i == 0 ? nullptr : chain.back()->FindTransform(), i));
+    Transform* root = chain.front()->FindTransform();
+    Transform* lowerHalf = chain[length / 2]->FindTransform();
+    Transform* middle = chain[length / 2 - 1]->FindTransform();
+    bool underRoot = false;
+    for (auto _ : state)
+    {
+        lowerHalf->SetParent(underRoot ? middle : root, kSetParentKeepWorldPose);
+        underRoot = !underRoot;
+    }
+    state.SetItemsProcessed(state.iterations());
+    // The chain is left to the end of the program: tearing it down is measured elsewhere.
 }
 
 // Move the root, then read the deepest world matrix: every transform of the chain is recomputed.
@@ -175,6 +293,8 @@ void PrintTransformRows(const bench::SummaryReporter& results)
                              "WideFanDirectProducts", "ns/node");
     bench::PrintTimeRatioRow(results, "transforms, wide tree (32x32)", comparison, "WideTreeCached",
                              "WideTreeDirectProducts", "ns/node");
+    bench::PrintTimeRatioRow(results, "clone, flat tree (1x80000)", "clone / build (time per game object)",
+                             "FlatTreeClone", "FlatTreeBuild", "ns/object");
 }
 } // namespace
 
@@ -184,6 +304,11 @@ BENCHMARK(WideFanDirectProducts);
 BENCHMARK(WideFanCached);
 BENCHMARK(WideTreeDirectProducts);
 BENCHMARK(WideTreeCached);
+BENCHMARK(FlatTreeBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FlatTreeClone)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(QuadTreeClone)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(DeepChainReparent)->Arg(kReparentChainLength)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(DeepChainReparent)->Arg(kLongReparentChainLength)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
 {

@@ -47,7 +47,7 @@ Transform* CloneProduceHierarchyShells(GameObject& source, Transform* sourceTran
         Object::CreateFromClassID(ClassIDs::GameObject, 0, kMemBaseObject, kCreateObjectDefault));
     if (clone == nullptr)
         return nullptr;
-    table.Insert(source.GetInstanceID(), clone->GetInstanceID());
+    table.Append(source.GetInstanceID(), clone->GetInstanceID());
 
     std::vector<ComponentEntry> entries;
     entries.reserve(static_cast<size_t>(source.GetComponentCount()));
@@ -63,7 +63,7 @@ Transform* CloneProduceHierarchyShells(GameObject& source, Transform* sourceTran
         entry.component = ImmediateObjectRef<Component>::FromObject(componentShell);
         entries.push_back(entry);
         componentShell->SetGameObjectInternal(clone);
-        table.Insert(component->GetInstanceID(), shell->GetInstanceID());
+        table.Append(component->GetInstanceID(), shell->GetInstanceID());
     }
     clone->SetComponentListFromStorage(entries.data(), static_cast<int32_t>(entries.size()));
 
@@ -103,7 +103,7 @@ void CloneCollectAndProduceClones(Object& source, TempRemapTable& table)
     }
     else if (Object* shell = CloneProduceShell(source))
     {
-        table.Insert(source.GetInstanceID(), shell->GetInstanceID());
+        table.Append(source.GetInstanceID(), shell->GetInstanceID());
     }
     table.SortBySource();
 }
@@ -116,13 +116,9 @@ void CloneAppendSuffix(Object& clone)
 }
 } // namespace
 
-void TempRemapTable::Insert(InstanceID source, InstanceID clone)
+void TempRemapTable::Append(InstanceID source, InstanceID clone)
 {
-    const uint64_t position = LowerBound(source);
-    if (position < m_Pairs.Size() && m_Pairs[position].source == source)
-        return;
-    const TempRemapPair pair{source, clone};
-    m_Pairs.InsertRange(position, &pair, &pair + 1);
+    m_Pairs.PushBack(TempRemapPair{source, clone});
 }
 
 InstanceID TempRemapTable::FindClone(InstanceID source) const
@@ -133,8 +129,14 @@ InstanceID TempRemapTable::FindClone(InstanceID source) const
 
 void TempRemapTable::SortBySource()
 {
-    std::sort(m_Pairs.begin(), m_Pairs.end(),
-              [](const TempRemapPair& a, const TempRemapPair& b) { return a.source < b.source; });
+    // Stable, so that of the pairs of one source the first appended comes first and is the one kept.
+    std::stable_sort(m_Pairs.begin(), m_Pairs.end(),
+                     [](const TempRemapPair& a, const TempRemapPair& b) { return a.source < b.source; });
+    const TempRemapPair* kept = std::unique(m_Pairs.begin(), m_Pairs.end(), [](const TempRemapPair& a,
+                                                                               const TempRemapPair& b) {
+        return a.source == b.source;
+    });
+    m_Pairs.ResizeDown(static_cast<uint64_t>(kept - m_Pairs.begin()));
 }
 
 uint64_t TempRemapTable::LowerBound(InstanceID source) const
@@ -242,6 +244,15 @@ Object* InstantiateObject(Object& source, const Vector3f& position, const Quater
 
 void AwakeClonedObjects(const TempRemapTable& table)
 {
+    // The copied transforms are announced once every copy is awake, with one walk from each top copy, so that
+    // every handler a copy brings hears of it and a deep copy is not walked once per level.
+    std::vector<InstanceID> cloneIDs;
+    cloneIDs.reserve(table.Size());
+    for (const TempRemapPair& pair : table)
+        cloneIDs.push_back(pair.clone);
+    std::sort(cloneIDs.begin(), cloneIDs.end());
+    std::vector<InstanceID> topTransformIDs;
+
     PostLoadQueue queue(kMemTempAlloc);
     queue.Reserve(table.Size());
     for (const TempRemapPair& pair : table)
@@ -250,9 +261,21 @@ void AwakeClonedObjects(const TempRemapTable& table)
         if (clone == nullptr)
             continue;
         clone->SetHideFlags(0);
+        if (IsDerivedFrom(clone->GetCachedClassID(), ClassIDs::Transform))
+        {
+            auto* transform = static_cast<Transform*>(clone);
+            transform->DeferAfterLoadAnnouncement();
+            const InstanceID fatherID = transform->GetFatherInstanceID();
+            if (fatherID == 0 || !std::binary_search(cloneIDs.begin(), cloneIDs.end(), fatherID))
+                topTransformIDs.push_back(pair.clone);
+        }
         queue.Add(clone);
     }
     queue.CompleteAllScriptsByExecutionOrder(4);
+    // An awake step may have destroyed a copy: each is looked up again.
+    for (InstanceID transformID : topTransformIDs)
+        if (Object* found = FindLoadedObject(transformID))
+            static_cast<Transform*>(found)->AnnounceAfterLoad();
 }
 
 Component* CastObjectToComponent(Object* object)

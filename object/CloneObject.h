@@ -19,18 +19,19 @@ struct TempRemapPair
     InstanceID clone = 0;
 };
 
-// The objects of one clone operation: pairs sorted by source ID, no source twice.
+// The objects of one clone operation: pairs are appended as the shells are made, then sorted by source ID once,
+// after which no source is there twice and lookups work.
 class TempRemapTable
 {
 public:
     TempRemapTable() : m_Pairs(kMemTempAlloc) {}
 
     void Reserve(uint64_t count) { m_Pairs.Reserve(count); }
-    // A source already in the table keeps its first clone.
-    void Insert(InstanceID source, InstanceID clone);
-    // The clone paired with the source; 0 when the source is not in the table.
-    InstanceID FindClone(InstanceID source) const;
+    void Append(InstanceID source, InstanceID clone);
+    // Orders the pairs by source; a source appended more than once keeps its first clone.
     void SortBySource();
+    // The clone paired with the source; 0 when the source is not in the table. Only after SortBySource.
+    InstanceID FindClone(InstanceID source) const;
 
     uint64_t Size() const { return m_Pairs.Size(); }
     const TempRemapPair* begin() const { return m_Pairs.begin(); }

@@ -97,14 +97,28 @@ Transform::~Transform()
 void Transform::OnAfterLoad(int32_t mode)
 {
     Component::OnAfterLoad(mode);
+    const bool deferred = m_AfterLoadAnnouncementDeferred != 0;
+    m_AfterLoadAnnouncementDeferred = 0;
     if ((mode & 1) != 0)
         RefuseBadLoadedLinks();
+    else if (deferred)
+    {
+        // A walk per copied transform would visit a deep copy once per ancestor.
+        UpdateScaleKind();
+        return;
+    }
     InvalidateCachesRecursive();
     if ((mode & 1) == 0)
     {
         UpdateScaleKind();
         NotifyChanged(kTransformAfterLoadMask);
     }
+}
+
+void Transform::AnnounceAfterLoad()
+{
+    InvalidateCachesRecursive();
+    NotifyChanged(kTransformAfterLoadMask);
 }
 
 // Links read from a file are untrusted. A father chain that meets this transform again or runs deeper than the
@@ -470,7 +484,11 @@ bool Transform::AnnounceChange(uint32_t mask, uint32_t& outChildMask)
     }
     if ((ownMask & (kParentChanged | kSiblingOrderChanged)) != 0)
     {
-        gameObject->RefreshActivationAfterParentChange();
+        // The refresh of the moved transform's game object covers its whole subtree; one per descendant would
+        // walk a deep subtree once per level. A father without a game object leaves the refresh to its children.
+        Transform* father = (mask & kAncestorChanged) != 0 ? GetParent() : nullptr;
+        if (father == nullptr || father->GetGameObjectPtr() == nullptr)
+            gameObject->RefreshActivationAfterParentChange();
         if (!alive())
             return false;
         MessageData data;

@@ -148,6 +148,10 @@ public:
     void SetLinksFromStorage(const InstanceID* childIDs, int32_t childCount, InstanceID fatherID);
     InstanceID GetChildInstanceID(int32_t index) const { return m_Children[index].GetInstanceID(); }
     InstanceID GetFatherInstanceID() const { return m_Father.GetInstanceID(); }
+    // A copy's next after-load step announces nothing: once every copy is awake, AnnounceAfterLoad on the top copy
+    // announces the whole copied subtree with one walk.
+    void DeferAfterLoadAnnouncement() { m_AfterLoadAnnouncementDeferred = 1; }
+    void AnnounceAfterLoad();
 
     // Ten floats (rotation, position, scale), then children and father unless cloning.
     DECLARE_OBJECT_SERIALIZE()
@@ -179,6 +183,7 @@ private:
     uint8_t m_PendingChangeMask = 0;      // deferred change bits not yet announced
     uint8_t m_ScaleKind = 0;              // TransformScaleKind of m_LocalScale
     uint8_t m_WantsTransformChanged = 0;  // 8 when a component of the game object handles "OnTransformChanged"
+    uint8_t m_AfterLoadAnnouncementDeferred = 0;  // 1 until the next after-load step; see DeferAfterLoadAnnouncement
     LabeledArray<ImmediateObjectRef<Transform>> m_Children;
     ImmediateObjectRef<Transform> m_Father;
 };

@@ -61,7 +61,8 @@ TEST(TempRemapTable, KeepsPairsSortedWithTheFirstCloneOfEachSource)
     TempRemapTable table;
     for (auto [source, clone] : std::vector<std::pair<InstanceID, InstanceID>>{
              {-20, -120}, {4, 104}, {-40, -140}, {4, 999}, {0, 100}, {-2, -102}})
-        table.Insert(source, clone);
+        table.Append(source, clone);
+    table.SortBySource();
     std::vector<std::pair<InstanceID, InstanceID>> pairs;
     for (const TempRemapPair& pair : table)
         pairs.push_back({pair.source, pair.clone});

@@ -1,6 +1,8 @@
 // Tests of the transform hierarchy: parenting, change masks and their propagation, path search and repairs.
 #include "object/Transform.h"
 
+#include "object/CloneObject.h"
+#include "object/DestroyObject.h"
 #include "object/tests/GameObjectFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -226,4 +228,64 @@ TEST_F(TransformHierarchy, FreeStandingTransformResetsAndLoadsWithoutMessages)
     EXPECT_EQ(loose->GetLocalScale(), Vector3f(1, 1, 1));
     EXPECT_EQ(loose->GetPendingChangeMask(), 0);
     EXPECT_TRUE(gProbeEvents.empty());
+}
+
+// A moved subtree's activation is refreshed once from its top: every game object below changes state once, in the
+// same order as a plain activation walk, before any of them hears of the new parent.
+TEST_F(TransformHierarchy, MovingASubtreeRefreshesItsActivationOnceDeepestFirst)
+{
+    Transform* sleeping = MakeNode("sleeping");
+    sleeping->GetGameObjectPtr()->Deactivate(kDeactivateNormal);
+    Transform* a = MakeNode("a");
+    Transform* b = MakeNode("b", a);
+    Transform* c = MakeNode("c", b);
+    const auto activationEvents = [this] {
+        std::vector<std::string> kept;
+        for (const std::string& event : Events())
+            if (event.find(" deactivate ") != std::string::npos || event.find(" awake ") != std::string::npos ||
+                event.find(" OnTransformParentChanged") != std::string::npos)
+                kept.push_back(event);
+        return kept;
+    };
+    gProbeEvents.clear();
+
+    ASSERT_TRUE(a->SetParent(sleeping, kSetParentKeepWorldPose));
+    EXPECT_EQ(activationEvents(), (std::vector<std::string>{"c deactivate 0", "b deactivate 0", "a deactivate 0",
+                                                            "a OnTransformParentChanged",
+                                                            "b OnTransformParentChanged",
+                                                            "c OnTransformParentChanged"}));
+    EXPECT_FALSE(c->GetGameObjectPtr()->IsActiveInHierarchy());
+
+    ASSERT_TRUE(a->SetParent(nullptr, kSetParentKeepLocalValues));
+    EXPECT_EQ(activationEvents(), (std::vector<std::string>{"c awake 8", "b awake 8", "a awake 8",
+                                                            "a OnTransformParentChanged",
+                                                            "b OnTransformParentChanged",
+                                                            "c OnTransformParentChanged"}));
+    EXPECT_TRUE(c->GetGameObjectPtr()->IsActiveInHierarchy());
+    EXPECT_TRUE(c->GetGameObjectPtr()->IsInActiveList());
+}
+
+// Waking a copied hierarchy announces each copied transform once, from the copy's root down.
+TEST_F(TransformHierarchy, ACloneAnnouncesEachCopiedTransformOnce)
+{
+    Transform* a = MakeNode("a");
+    Transform* b = MakeNode("b", a);
+    MakeNode("c", b);
+    MakeNode("d", a);
+    gProbeEvents.clear();
+
+    Object* clone = CloneObject(*a->GetGameObjectPtr());
+    ASSERT_NE(clone, nullptr);
+    const std::vector<std::string> events = Events();
+    int announced = 0;
+    for (const std::string& event : events)
+        if (event.find(" OnTransformChanged ") != std::string::npos)
+            ++announced;
+    EXPECT_EQ(announced, 4) << ::testing::PrintToString(events);
+    Transform* copy = static_cast<GameObject*>(clone)->FindTransform();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->GetChildCount(), 2);
+    ASSERT_EQ(copy->GetChildAt(0)->GetChildCount(), 1);
+    EXPECT_STREQ(copy->GetChildAt(0)->GetChildAt(0)->GetName(), "c");
+    DestroyObjectWithChecks(clone, false);
 }
