@@ -352,10 +352,18 @@ bool AllocationBitmap::Set(const void* address)
     Level3Node* level3 = BitmapNodeIn<Level3Node>(level2->children[index.level2], m_OverheadBytes);
     if (level3 == nullptr)
         return false;
+    const uint64_t mask = uint64_t{1} << index.bit;
+    if (m_KeepEmptyLeaves)
+    {
+        Leaf* kept = BitmapNodeIn<Leaf>(level3->children[index.level3], m_OverheadBytes);
+        if (kept == nullptr)
+            return false;
+        kept->words[index.word].fetch_or(mask, std::memory_order_acq_rel);
+        return true;
+    }
     Leaf* leaf = AcquireLeaf(level3->children[index.level3], true);
     if (leaf == nullptr)
         return false;
-    const uint64_t mask = uint64_t{1} << index.bit;
     // A newly set bit keeps the count taken for the work; a bit already set gives it back.
     if ((leaf->words[index.word].fetch_or(mask, std::memory_order_acq_rel) & mask) != 0)
         ReleaseLeafPin(leaf);
@@ -368,6 +376,8 @@ bool AllocationBitmap::Clear(const void* address)
     std::atomic<Leaf*>* slot = FindLeafSlot(value);
     if (slot == nullptr)
         return false;
+    if (m_KeepEmptyLeaves)
+        return ClearLive(address);
     Leaf* leaf = AcquireLeaf(*slot, false);
     if (leaf == nullptr)
         return false;
@@ -393,7 +403,7 @@ bool AllocationBitmap::ClearLive(const void* address)
     const uint64_t mask = uint64_t{1} << index.bit;
     if ((leaf->words[index.word].fetch_and(~mask, std::memory_order_acq_rel) & mask) == 0)
         return false;
-    if (leaf->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (!m_KeepEmptyLeaves && leaf->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
         ReleaseEmptyLeaf(leaf);
     return true;
 }
@@ -415,7 +425,7 @@ bool AllocationBitmap::ClearIfSet(const void* address)
         return false;
     if ((leaf->words[index.word].fetch_and(~mask, std::memory_order_acq_rel) & mask) == 0)
         return false;
-    if (leaf->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (!m_KeepEmptyLeaves && leaf->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
         ReleaseEmptyLeaf(leaf);
     return true;
 }

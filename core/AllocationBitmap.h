@@ -24,6 +24,9 @@ public:
     static constexpr size_t kLeafBytes = 136;
 
     AllocationBitmap() = default;
+    // keepEmptyLeaves: a leaf stays once made, so that setting and clearing a bit is one atomic step with no
+    // count to keep; for owners whose blocks come and go in the same few regions.
+    explicit AllocationBitmap(bool keepEmptyLeaves) : m_KeepEmptyLeaves(keepEmptyLeaves) {}
     ~AllocationBitmap();
     AllocationBitmap(const AllocationBitmap&) = delete;
     AllocationBitmap& operator=(const AllocationBitmap&) = delete;
@@ -78,4 +81,5 @@ private:
     std::atomic<size_t> m_OverheadBytes{0};
     std::atomic<Leaf*> m_SpareLeaves{nullptr};
     std::atomic<bool> m_SpareLeavesLock{false};
+    const bool m_KeepEmptyLeaves = false;
 };

@@ -145,11 +145,18 @@ int s_RetiredAllocatorCount = 0;
 
 // [SECTION] AllocatorRegistry
 
+namespace
+{
+__attribute__((noinline)) AllocatorRegistry& BuildAllocatorRegistry()
+{
+    s_Registry = PlaceInMemoryArena<AllocatorRegistry>();
+    return *s_Registry;
+}
+}
+
 AllocatorRegistry& GetAllocatorRegistry()
 {
-    if (s_Registry == nullptr)
-        s_Registry = PlaceInMemoryArena<AllocatorRegistry>();
-    return *s_Registry;
+    return s_Registry != nullptr ? *s_Registry : BuildAllocatorRegistry();
 }
 
 AllocatorRegistry::AllocatorRegistry()
@@ -234,16 +241,28 @@ void* AllocatorRegistry::Allocate(size_t size, int alignment, MemoryLabel label,
                                   int32_t line)
 {
     alignment = RoundAlignment(alignment);
-    if (!m_Active)
-        return m_StartupHeap->Allocate(size, alignment);
-    if (label == kMemTempAlloc)
+    BaseAllocator* allocator = nullptr;
+    // Most requests: routed by a label in range, to an allocator other than the temporary one.
+    if (m_Active && label != kMemTempAlloc && static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount))
     {
-        TLSAllocator* temp = m_TempAllocator;
-        if (void* block = temp != nullptr ? temp->Allocate(size, alignment) : nullptr)
-            return block;
-        label = kMemDefault;
+        allocator = m_LabelAllocators[label];
     }
-    if (void* block = RoutedAllocator(label)->Allocate(size, alignment))
+    else if (!m_Active)
+    {
+        return m_StartupHeap->Allocate(size, alignment);
+    }
+    else
+    {
+        if (label == kMemTempAlloc)
+        {
+            TLSAllocator* temp = m_TempAllocator;
+            if (void* block = temp != nullptr ? temp->Allocate(size, alignment) : nullptr)
+                return block;
+            label = kMemDefault;
+        }
+        allocator = RoutedAllocator(label);
+    }
+    if (void* block = allocator->Allocate(size, alignment))
         return block;
     if ((options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
         ReportOutOfMemory(size, alignment, label, line, file);
@@ -254,6 +273,12 @@ void AllocatorRegistry::Deallocate(void* pointer, MemoryLabel label)
 {
     if (pointer == nullptr)
         return;
+    if (m_Active && label != kMemTempAlloc && static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount))
+    {
+        if (!m_LabelAllocators[label]->DeallocateIfOwned(pointer))
+            DeallocateThroughOwner(pointer);
+        return;
+    }
     if (!m_Active)
     {
         DeallocateThroughOwner(pointer);

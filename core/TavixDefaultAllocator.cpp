@@ -1,45 +1,252 @@
-// TavixDefaultAllocator: the general allocator behind most labels; one system block per request, tracked in a bitmap.
+// TavixDefaultAllocator: the general allocator behind most labels: small blocks from per-thread spans, larger ones
+// one system block per request, tracked in a bitmap.
 #include "core/TavixDefaultAllocator.h"
 
 #include "core/AllocationHeader.h"
 #include "core/LowLevelAllocator.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+#include <sched.h>
+#include <sys/mman.h>
+
+// A span: 64 KB of the span region, its header a few cache lines in (see SpanRegion::HeaderOf). From the header:
+//   +0            SmallSpan (owner's fields, then the list other threads free into, on its own cache line)
+//   +128          uint16 per slot: the requested size of its block, kFreeSlotSize while free
+//   +128 + 2 * n  uint16 per slot: the owner's stack of free slot indices
+//   slotsOffset   n slots of slotBytes each: 16 bytes of header, then the block (the size class's bytes)
+// A slot's header granule: bytes 0-7 link the slot in the list of blocks other threads freed, 8-11 hold the
+// padding length 12 and 12-15 the size word, so that every block carries the same header as a padded large
+// block. Sizes and free indices sit together at the front, so allocating and freeing touch no block's memory
+// but the header it writes.
+struct TavixDefaultAllocator::SmallSpan
+{
+    // Read by any thread (ownership tests); written before the span enters the span map, or atomically.
+    std::atomic<uint32_t> slotBytes{0};
+    std::atomic<uint32_t> slotIndexFactor{0};  // slot index = (offset * factor) >> 32, exact below 64 KB
+    std::atomic<uint32_t> slotsOffset{0};      // from the span's start, a multiple of 16
+    std::atomic<uint32_t> handedOut{0};        // slots taken from the untouched end so far
+    // Owner thread only.
+    uint32_t capacity = 0;
+    uint32_t usedSlots = 0;  // handed out and not yet back on the free stack (remoteFree counts as used)
+    uint32_t freeCount = 0;  // entries on the free stack
+    uint8_t sizeClass = 0;
+    uint8_t list = 0;        // kSpanListNone (the class's current span), kSpanListAvailable or kSpanListFull
+    SmallHeap* heap = nullptr;
+    SmallSpan* previous = nullptr;
+    SmallSpan* next = nullptr;
+    // Blocks other threads freed, linked through their slots, pushed by compare-and-swap and taken whole.
+    alignas(64) std::atomic<char*> remoteFree{nullptr};
+};
 
 namespace
 {
+constexpr size_t kSpanHeaderBytes = 128;
+constexpr size_t kSlotHeaderBytes = 16;
+constexpr uint32_t kSlotPadding = 12;
+constexpr uint16_t kFreeSlotSize = 0xffff;
+// Block sizes of the classes: 16 to 256 in steps of 16, then 320 to 1024 in steps of 64.
+constexpr int kSmallClassCount = 28;
+constexpr int kSpareSpansPerHeap = 4;
+constexpr size_t kSpanColours = 32;
+constexpr uint8_t kSpanListNone = 0;
+constexpr uint8_t kSpanListAvailable = 1;
+constexpr uint8_t kSpanListFull = 2;
+
+// AddressSanitizer sees a use after free only in a block the C library freed: its builds keep every block a
+// system block of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSmallBlocksEnabled = false;
+#else
+constexpr bool kSmallBlocksEnabled = true;
+#endif
+
+static_assert(sizeof(TavixDefaultAllocator::SmallSpan) <= kSpanHeaderBytes);
+
+int SmallClassOf(size_t size)
+{
+    if (size <= 256)
+        return size == 0 ? 0 : static_cast<int>((size - 1) >> 4);
+    return 16 + static_cast<int>((size - 257) >> 6);
+}
+
+size_t SmallClassBytes(int sizeClass)
+{
+    return sizeClass < 16 ? static_cast<size_t>(sizeClass + 1) * 16 : 256 + static_cast<size_t>(sizeClass - 15) * 64;
+}
+
+char*& SlotLink(char* slot)
+{
+    return *reinterpret_cast<char**>(slot);
+}
+
+// [SECTION] Span region: every span of every default allocator lies in one reserved address range, so that
+// telling whether an address is in a span is a range check and one load of the span's owner.
+// The range is reserved without committing memory; a span's pages are committed as its slots are first
+// handed out and given back (MADV_DONTNEED) when the span returns to the region.
+struct SpanRegion
+{
+    char* base = nullptr;
+    uint32_t spanCapacity = 0;
+    std::atomic<uint32_t>* owners = nullptr;  // per span: the owning allocator's serial, 0 while not in use
+    uint32_t* nextReturned = nullptr;         // links returned spans (index + 1; 0 ends the list)
+    std::atomic<uint32_t> untouched{0};       // spans below this index have been handed out at least once
+    uint32_t returnedHead = 0;                // index + 1 of the last returned span, under returnedLock
+    std::atomic<bool> returnedLock{false};
+
+    SpanRegion()
+    {
+        if (!kSmallBlocksEnabled)
+            return;
+        // Address space only: the largest reservation the system grants, from 64 GB down to 1 GB.
+        for (size_t bytes = size_t{64} << 30; bytes >= size_t{1} << 30; bytes >>= 2)
+        {
+            const size_t spans = bytes / TavixDefaultAllocator::kSpanBytes;
+            const size_t tableBytes = spans * (sizeof(std::atomic<uint32_t>) + sizeof(uint32_t));
+            void* region = Reserve(bytes + TavixDefaultAllocator::kSpanBytes);
+            if (region == nullptr)
+                continue;
+            void* table = Reserve(tableBytes);
+            if (table == nullptr)
+            {
+                munmap(region, bytes + TavixDefaultAllocator::kSpanBytes);
+                continue;
+            }
+            const uintptr_t start = reinterpret_cast<uintptr_t>(region);
+            base = reinterpret_cast<char*>((start + TavixDefaultAllocator::kSpanBytes - 1) &
+                                           ~(uintptr_t{TavixDefaultAllocator::kSpanBytes} - 1));
+            spanCapacity = static_cast<uint32_t>(spans);
+            owners = static_cast<std::atomic<uint32_t>*>(table);
+            nextReturned = reinterpret_cast<uint32_t*>(static_cast<char*>(table) + spans * sizeof(uint32_t));
+            return;
+        }
+    }
+
+    static void* Reserve(size_t bytes)
+    {
+        void* memory =
+            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        return memory != MAP_FAILED ? memory : nullptr;
+    }
+
+    void Lock()
+    {
+        int spins = 0;
+        while (returnedLock.exchange(true, std::memory_order_acquire))
+        {
+            if (++spins > 64)
+                sched_yield();
+        }
+    }
+    void Unlock() { returnedLock.store(false, std::memory_order_release); }
+
+    // Where the span's header sits: spans are aligned to 64 KB, so headers at their very start would all
+    // compete for the same cache sets; each starts one of 32 cache lines in instead.
+    char* HeaderOf(size_t index) const
+    {
+        return base + index * TavixDefaultAllocator::kSpanBytes + (index % kSpanColours) * 64;
+    }
+
+    // A span's header address, or null when the region is used up.
+    void* TakeSpan()
+    {
+        Lock();
+        const uint32_t returned = returnedHead;
+        if (returned != 0)
+            returnedHead = nextReturned[returned - 1];
+        Unlock();
+        if (returned != 0)
+            return HeaderOf(returned - 1);
+        uint32_t index = untouched.load(std::memory_order_relaxed);
+        do
+        {
+            if (index >= spanCapacity)
+                return nullptr;
+        } while (!untouched.compare_exchange_weak(index, index + 1, std::memory_order_relaxed));
+        return HeaderOf(index);
+    }
+
+    void ReturnSpan(void* span)
+    {
+        const uint32_t index = IndexOf(span);
+        madvise(base + static_cast<size_t>(index) * TavixDefaultAllocator::kSpanBytes, TavixDefaultAllocator::kSpanBytes,
+                MADV_DONTNEED);
+        Lock();
+        nextReturned[index] = returnedHead;
+        returnedHead = index + 1;
+        Unlock();
+    }
+
+    uint32_t IndexOf(const void* span) const
+    {
+        return static_cast<uint32_t>((static_cast<const char*>(span) - base) / TavixDefaultAllocator::kSpanBytes);
+    }
+
+    // The span holding the address when the allocator with this serial owns it, else null.
+    void* SpanOf(const void* pointer, uint32_t serial) const
+    {
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(base);
+        const uintptr_t index = offset / TavixDefaultAllocator::kSpanBytes;
+        if (index >= spanCapacity || owners[index].load(std::memory_order_acquire) != serial)
+            return nullptr;
+        return HeaderOf(index);
+    }
+};
+
+SpanRegion& Region()
+{
+    static SpanRegion region;
+    return region;
+}
+
+// Reserved while the program loads, before any second thread can race for it.
+SpanRegion& s_RegionAtLoad = Region();
+
+// Serials tell the allocators' spans apart; 0 marks a span no allocator holds.
+std::atomic<uint32_t> s_NextAllocatorSerial{0};
+
 constexpr int kStripeCount = 64;
 // Which statistics stripe each thread owns (the same index in every allocator); stripe 0 is never owned.
 std::atomic<bool> s_StatisticsStripeOwned[kStripeCount];
 
+// The calling thread's stripe; -1 until its first claim. Plain, so that reading it costs one load.
+thread_local int t_StatisticsStripe = -1;
+
+// Gives the stripe back when the thread ends.
 struct StatisticsStripeClaim
 {
-    int index = -1;
+    int index = 0;
     ~StatisticsStripeClaim()
     {
         if (index > 0)
             s_StatisticsStripeOwned[index].store(false, std::memory_order_release);
-        index = 0; // anything the thread frees after this goes to the shared stripe
+        t_StatisticsStripe = 0; // anything the thread frees after this goes to the shared stripe
     }
 };
-thread_local StatisticsStripeClaim t_StatisticsStripe;
+thread_local StatisticsStripeClaim t_StatisticsStripeClaim;
 
-// The calling thread's stripe: its own while one is free, else the shared stripe 0.
-int StatisticsStripeOfThread()
+__attribute__((noinline)) int ClaimStatisticsStripe()
 {
-    if (t_StatisticsStripe.index >= 0)
-        return t_StatisticsStripe.index;
     for (int stripe = 1; stripe < kStripeCount; ++stripe)
     {
         bool owned = false;
         if (s_StatisticsStripeOwned[stripe].compare_exchange_strong(owned, true, std::memory_order_acq_rel))
         {
-            t_StatisticsStripe.index = stripe;
+            t_StatisticsStripeClaim.index = stripe;
+            t_StatisticsStripe = stripe;
             return stripe;
         }
     }
-    t_StatisticsStripe.index = 0;
+    t_StatisticsStripe = 0;
     return 0;
+}
+
+// The calling thread's stripe: its own while one is free, else the shared stripe 0.
+inline int StatisticsStripeOfThread()
+{
+    const int stripe = t_StatisticsStripe;
+    return stripe >= 0 ? stripe : ClaimStatisticsStripe();
 }
 
 void AddToStripe(std::atomic<int64_t>& counter, int64_t amount, bool shared)
@@ -51,20 +258,176 @@ void AddToStripe(std::atomic<int64_t>& counter, int64_t amount, bool shared)
 }
 }
 
-TavixDefaultAllocator::TavixDefaultAllocator(const char* name) : BaseAllocator(name)
+// A thread's small blocks in one allocator, owned by the thread holding the same stripe; passed on with the
+// stripe when the thread ends.
+struct TavixDefaultAllocator::SmallHeap
+{
+    struct SizeClass
+    {
+        SmallSpan* current = nullptr;    // served first
+        SmallSpan* available = nullptr;  // spans with slots on their free stack
+        SmallSpan* full = nullptr;       // spans without, though other threads may have freed into them since
+    };
+    SizeClass classes[kSmallClassCount];
+    SmallSpan* spare[kSpareSpansPerHeap] = {};  // empty spans kept for reuse, out of the span map
+    int spareCount = 0;
+};
+
+namespace
+{
+using SmallSpan = TavixDefaultAllocator::SmallSpan;
+
+SmallSpan*& SpanListHead(TavixDefaultAllocator::SmallHeap::SizeClass& sizeClass, uint8_t list)
+{
+    return list == kSpanListAvailable ? sizeClass.available : sizeClass.full;
+}
+
+void LinkSpan(TavixDefaultAllocator::SmallHeap::SizeClass& sizeClass, SmallSpan* span, uint8_t list)
+{
+    SmallSpan*& head = SpanListHead(sizeClass, list);
+    span->list = list;
+    span->previous = nullptr;
+    span->next = head;
+    if (head != nullptr)
+        head->previous = span;
+    head = span;
+}
+
+void UnlinkSpan(TavixDefaultAllocator::SmallHeap::SizeClass& sizeClass, SmallSpan* span)
+{
+    if (span->list == kSpanListNone)
+        return;
+    if (span->previous != nullptr)
+        span->previous->next = span->next;
+    else
+        SpanListHead(sizeClass, span->list) = span->next;
+    if (span->next != nullptr)
+        span->next->previous = span->previous;
+    span->previous = span->next = nullptr;
+    span->list = kSpanListNone;
+}
+
+uint16_t* SlotSizes(SmallSpan* span)
+{
+    return reinterpret_cast<uint16_t*>(reinterpret_cast<char*>(span) + kSpanHeaderBytes);
+}
+
+uint16_t* FreeSlotStack(SmallSpan* span)
+{
+    return SlotSizes(span) + span->capacity;
+}
+
+char* SlotAt(SmallSpan* span, uint32_t index)
+{
+    return reinterpret_cast<char*>(span) + span->slotsOffset.load(std::memory_order_relaxed) +
+           static_cast<size_t>(index) * span->slotBytes.load(std::memory_order_relaxed);
+}
+
+// The slot whose block's first granule holds the address, handed out but perhaps freed since; -1 for an
+// address anywhere else in the span.
+int SlotIndexAt(SmallSpan* span, const void* pointer)
+{
+    // Addresses before the header wrap to large offsets and are refused with those past the end.
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(span);
+    const uint32_t slotsOffset = span->slotsOffset.load(std::memory_order_relaxed);
+    if (offset < slotsOffset || offset >= TavixDefaultAllocator::kSpanBytes)
+        return -1;
+    const uint64_t slotOffset = offset - slotsOffset;
+    const uint32_t index =
+        static_cast<uint32_t>((slotOffset * span->slotIndexFactor.load(std::memory_order_relaxed)) >> 32);
+    if (index >= span->handedOut.load(std::memory_order_relaxed))
+        return -1;
+    const uint64_t inSlot = slotOffset - static_cast<uint64_t>(index) * span->slotBytes.load(std::memory_order_relaxed);
+    if (inSlot < kSlotHeaderBytes || inSlot >= kSlotHeaderBytes + 16)
+        return -1;
+    return static_cast<int>(index);
+}
+
+uint16_t LoadSlotSize(SmallSpan* span, int index)
+{
+    return __atomic_load_n(&SlotSizes(span)[index], __ATOMIC_RELAXED);
+}
+
+// Moves the blocks other threads freed onto the owner's stack.
+void CollectRemoteFrees(SmallSpan* span)
+{
+    if (span->remoteFree.load(std::memory_order_relaxed) == nullptr)
+        return;
+    char* taken = span->remoteFree.exchange(nullptr, std::memory_order_acquire);
+    while (taken != nullptr)
+    {
+        char* next = SlotLink(taken);
+        FreeSlotStack(span)[span->freeCount++] = static_cast<uint16_t>(SlotIndexAt(span, taken + kSlotHeaderBytes));
+        --span->usedSlots;
+        taken = next;
+    }
+}
+
+uint32_t PopFreeSlot(SmallSpan* span)
+{
+    ++span->usedSlots;
+    return FreeSlotStack(span)[--span->freeCount];
+}
+}
+
+TavixDefaultAllocator::TavixDefaultAllocator(const char* name)
+    : BaseAllocator(name), m_Bitmap(true), m_Serial(s_NextAllocatorSerial.fetch_add(1, std::memory_order_relaxed) + 1)
 {
 }
 
-void TavixDefaultAllocator::CountBlock(int64_t size, int64_t blocks)
+TavixDefaultAllocator::~TavixDefaultAllocator()
+{
+    // Spans still holding live blocks stay mapped, as large blocks left live stay allocated.
+    auto releaseIfEmpty = [](SmallSpan* span) {
+        CollectRemoteFrees(span);
+        if (span->usedSlots != 0)
+            return;
+        Region().owners[Region().IndexOf(span)].store(0, std::memory_order_release);
+        Region().ReturnSpan(span);
+    };
+    for (std::atomic<SmallHeap*>& slot : m_Heaps)
+    {
+        SmallHeap* heap = slot.load(std::memory_order_acquire);
+        if (heap == nullptr)
+            continue;
+        for (SmallHeap::SizeClass& sizeClass : heap->classes)
+        {
+            if (sizeClass.current != nullptr)
+                releaseIfEmpty(sizeClass.current);
+            for (SmallSpan* list : {sizeClass.available, sizeClass.full})
+            {
+                while (list != nullptr)
+                {
+                    SmallSpan* next = list->next;
+                    releaseIfEmpty(list);
+                    list = next;
+                }
+            }
+        }
+        for (int index = 0; index < heap->spareCount; ++index)
+            Region().ReturnSpan(heap->spare[index]);
+        heap->~SmallHeap();
+        LowLevelAllocator::Free(heap);
+    }
+}
+
+// [SECTION] Statistics
+
+inline void TavixDefaultAllocator::CountBlock(int index, int64_t size, int64_t blocks)
 {
     static_assert(kStatisticsStripes == kStripeCount);
-    const int index = StatisticsStripeOfThread();
     StatisticsStripe& stripe = m_Stripes[index];
     AddToStripe(stripe.usedBytes, size, index == 0);
     AddToStripe(stripe.liveBlocks, blocks, index == 0);
-    const int64_t used = stripe.usedBytes.load(std::memory_order_relaxed);
-    if (size <= 0 || used <= stripe.highestUsedBytes.load(std::memory_order_relaxed))
+    if (size <= 0)
         return;
+    const int64_t used = stripe.usedBytes.load(std::memory_order_relaxed);
+    if (used > stripe.highestUsedBytes.load(std::memory_order_relaxed))
+        RaisePeak(stripe, used);
+}
+
+void TavixDefaultAllocator::RaisePeak(StatisticsStripe& stripe, int64_t used)
+{
     stripe.highestUsedBytes.store(used, std::memory_order_relaxed);
     const size_t total = static_cast<size_t>(std::max<int64_t>(SumUsedBytes(), 0));
     size_t peak = m_PeakBytes.load(std::memory_order_relaxed);
@@ -101,7 +464,7 @@ int32_t TavixDefaultAllocator::GetLiveBlockCount() const
 
 size_t TavixDefaultAllocator::GetOverheadBytes() const
 {
-    // Each block's header and alignment slack, and the bitmap's nodes.
+    // Each block's header and alignment slack, and the bitmaps' nodes.
     return static_cast<size_t>(GetLiveBlockCount()) * AllocationHeader::kOverheadBytes + m_Bitmap.GetOverheadBytes();
 }
 
@@ -120,18 +483,227 @@ size_t TavixDefaultAllocator::GetPeakUsedBytes() const
     return m_PeakBytes.load(std::memory_order_relaxed);
 }
 
+// [SECTION] Small blocks
+
+TavixDefaultAllocator::SmallHeap* TavixDefaultAllocator::HeapOfStripe(int stripe)
+{
+    if (stripe == 0)
+        return nullptr;
+    // Only the stripe's owner creates its heap; others read the pointer only to compare.
+    SmallHeap* heap = m_Heaps[stripe].load(std::memory_order_relaxed);
+    if (heap != nullptr)
+        return heap;
+    void* memory = LowLevelAllocator::Malloc(sizeof(SmallHeap));
+    if (memory == nullptr)
+        return nullptr;
+    heap = new (memory) SmallHeap();
+    m_Heaps[stripe].store(heap, std::memory_order_release);
+    return heap;
+}
+
+TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::NewSpan(SmallHeap* heap, int sizeClass)
+{
+    void* memory = heap->spareCount > 0 ? heap->spare[--heap->spareCount] : nullptr;
+    if (memory == nullptr)
+    {
+        memory = Region().TakeSpan();
+        if (memory == nullptr)
+            return nullptr;
+        m_SpanCount.fetch_add(1, std::memory_order_relaxed);
+    }
+    SmallSpan* span = new (memory) SmallSpan();
+    const uint32_t slotBytes = static_cast<uint32_t>(SmallClassBytes(sizeClass) + kSlotHeaderBytes);
+    // Four bytes per slot in front (its size and its place on the free stack), the slots 16-byte aligned after.
+    const size_t colourBytes = reinterpret_cast<uintptr_t>(span) % kSpanBytes;
+    const uint32_t capacity =
+        static_cast<uint32_t>((kSpanBytes - colourBytes - kSpanHeaderBytes - 16) / (slotBytes + 4));
+    const uint32_t slotsOffset = static_cast<uint32_t>((kSpanHeaderBytes + 4 * capacity + 15) & ~size_t{15});
+    span->slotBytes.store(slotBytes, std::memory_order_relaxed);
+    span->slotIndexFactor.store(static_cast<uint32_t>(((uint64_t{1} << 32) + slotBytes - 1) / slotBytes),
+                                std::memory_order_relaxed);
+    span->slotsOffset.store(slotsOffset, std::memory_order_relaxed);
+    span->capacity = capacity;
+    span->sizeClass = static_cast<uint8_t>(sizeClass);
+    span->heap = heap;
+    // Published by the owner entry: a thread that finds this allocator's serial there reads the fields above.
+    Region().owners[Region().IndexOf(span)].store(m_Serial, std::memory_order_release);
+    return span;
+}
+
+void TavixDefaultAllocator::ReleaseSpan(SmallHeap* heap, SmallSpan* span)
+{
+    SmallHeap::SizeClass& sizeClass = heap->classes[span->sizeClass];
+    UnlinkSpan(sizeClass, span);
+    if (sizeClass.current == span)
+        sizeClass.current = nullptr;
+    Region().owners[Region().IndexOf(span)].store(0, std::memory_order_release);
+    span->~SmallSpan();
+    if (heap->spareCount < kSpareSpansPerHeap)
+    {
+        heap->spare[heap->spareCount++] = span;
+        return;
+    }
+    Region().ReturnSpan(span);
+    m_SpanCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+// A slot of the class from the current span, else from another span of the heap, else from a new span.
+// Answers the span and the slot's index; null when no span can be had.
+TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::TakeSlot(SmallHeap* heap, int sizeClassIndex,
+                                                                  uint32_t& outIndex)
+{
+    SmallHeap::SizeClass& sizeClass = heap->classes[sizeClassIndex];
+    if (SmallSpan* span = sizeClass.current)
+    {
+        if (span->freeCount > 0)
+        {
+            outIndex = PopFreeSlot(span);
+            return span;
+        }
+        const uint32_t handedOut = span->handedOut.load(std::memory_order_relaxed);
+        if (handedOut < span->capacity)
+        {
+            uint32_t padding = kSlotPadding;
+            memcpy(SlotAt(span, handedOut) + 8, &padding, sizeof(padding));
+            span->handedOut.store(handedOut + 1, std::memory_order_relaxed);
+            ++span->usedSlots;
+            outIndex = handedOut;
+            return span;
+        }
+        CollectRemoteFrees(span);
+        if (span->freeCount > 0)
+        {
+            outIndex = PopFreeSlot(span);
+            return span;
+        }
+        LinkSpan(sizeClass, span, kSpanListFull);
+        sizeClass.current = nullptr;
+    }
+    SmallSpan* next = sizeClass.available;
+    if (next == nullptr)
+    {
+        // Blocks other threads freed are found only here, when every span the heap knows has run out.
+        for (SmallSpan* full = sizeClass.full; full != nullptr; full = full->next)
+        {
+            if (full->remoteFree.load(std::memory_order_relaxed) != nullptr)
+            {
+                next = full;
+                break;
+            }
+        }
+    }
+    if (next != nullptr)
+    {
+        UnlinkSpan(sizeClass, next);
+        CollectRemoteFrees(next);
+    }
+    else
+    {
+        next = NewSpan(heap, sizeClassIndex);
+        if (next == nullptr)
+            return nullptr;
+    }
+    sizeClass.current = next;
+    return TakeSlot(heap, sizeClassIndex, outIndex);
+}
+
+inline void* TavixDefaultAllocator::AllocateSmall(SmallHeap* heap, int stripe, size_t size)
+{
+    const int sizeClass = SmallClassOf(size);
+    SmallSpan* span = heap->classes[sizeClass].current;
+    uint32_t index = 0;
+    if (span != nullptr && span->freeCount > 0)
+        index = PopFreeSlot(span);
+    else if ((span = TakeSlot(heap, sizeClass, index)) == nullptr)
+        return nullptr;
+    __atomic_store_n(&SlotSizes(span)[index], static_cast<uint16_t>(size), __ATOMIC_RELAXED);
+    char* block = SlotAt(span, index) + kSlotHeaderBytes;
+    AllocationHeader::WriteWord(block - 4, static_cast<uint32_t>(size << 1) | 1u);
+    CountBlock(stripe, static_cast<int64_t>(size), 1);
+    return block;
+}
+
+inline TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::SpanOf(const void* pointer) const
+{
+    if (!kSmallBlocksEnabled)
+        return nullptr;
+    return static_cast<SmallSpan*>(s_RegionAtLoad.SpanOf(pointer, m_Serial));
+}
+
+inline bool TavixDefaultAllocator::FreeSmall(SmallSpan* span, void* block)
+{
+    // Only the exact start of a handed-out block; any other address (before the slots, or wrapped below the
+    // header) fails one of the two tests.
+    const uint64_t fromFirstBlock = reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(span) -
+                                    span->slotsOffset.load(std::memory_order_relaxed) - kSlotHeaderBytes;
+    if (fromFirstBlock >= kSpanBytes)
+        return false;
+    const uint32_t slotBytes = span->slotBytes.load(std::memory_order_relaxed);
+    const uint32_t index = static_cast<uint32_t>(
+        ((fromFirstBlock + kSlotHeaderBytes) * span->slotIndexFactor.load(std::memory_order_relaxed)) >> 32);
+    if (static_cast<uint64_t>(index) * slotBytes != fromFirstBlock ||
+        index >= span->handedOut.load(std::memory_order_relaxed))
+        return false;
+    char* slot = static_cast<char*>(block) - kSlotHeaderBytes;
+    const int stripe = StatisticsStripeOfThread();
+    SmallHeap* heap = span->heap;
+    const bool owner = stripe != 0 && m_Heaps[stripe].load(std::memory_order_relaxed) == heap;
+    uint16_t* sizeEntry = &SlotSizes(span)[index];
+    uint16_t size = __atomic_load_n(sizeEntry, __ATOMIC_RELAXED);
+    if (size == kFreeSlotSize)
+        return false;
+    if (owner)
+    {
+        // No locked instruction on the owner's path: it would wait for every store still in flight.
+        __atomic_store_n(sizeEntry, kFreeSlotSize, __ATOMIC_RELAXED);
+    }
+    else
+    {
+        // Exactly one of several threads freeing the block turns its size into the free mark.
+        while (!__atomic_compare_exchange_n(sizeEntry, &size, kFreeSlotSize, true, __ATOMIC_ACQ_REL,
+                                            __ATOMIC_RELAXED))
+        {
+            if (size == kFreeSlotSize)
+                return false;
+        }
+    }
+    CountBlock(stripe, -static_cast<int64_t>(size), -1);
+    if (!owner)
+    {
+        char* head = span->remoteFree.load(std::memory_order_relaxed);
+        do
+            SlotLink(slot) = head;
+        while (!span->remoteFree.compare_exchange_weak(head, slot, std::memory_order_release,
+                                                       std::memory_order_relaxed));
+        return true;
+    }
+    FreeSlotStack(span)[span->freeCount++] = static_cast<uint16_t>(index);
+    --span->usedSlots;
+    SmallHeap::SizeClass& sizeClass = heap->classes[span->sizeClass];
+    if (sizeClass.current == span)
+        return true;
+    if (span->usedSlots == 0)
+        ReleaseSpan(heap, span);
+    else if (span->list == kSpanListFull)
+    {
+        UnlinkSpan(sizeClass, span);
+        LinkSpan(sizeClass, span, kSpanListAvailable);
+    }
+    return true;
+}
+
+// [SECTION] Large blocks
+
 bool TavixDefaultAllocator::RegisterBlock(void* block, size_t size)
 {
     if (!m_Bitmap.Set(block))
         return false;
-    CountBlock(static_cast<int64_t>(size), 1);
+    CountBlock(StatisticsStripeOfThread(), static_cast<int64_t>(size), 1);
     return true;
 }
 
-void* TavixDefaultAllocator::Allocate(size_t size, int alignment)
+void* TavixDefaultAllocator::AllocateLarge(size_t size, int alignment)
 {
-    if (size > AllocationHeader::kMaxSize)
-        return nullptr;
     void* raw = LowLevelAllocator::Malloc(AllocationHeader::RawSizeFor(size, alignment));
     if (raw == nullptr)
         return nullptr;
@@ -144,6 +716,27 @@ void* TavixDefaultAllocator::Allocate(size_t size, int alignment)
     return block;
 }
 
+// [SECTION] Interface
+
+void* TavixDefaultAllocator::Allocate(size_t size, int alignment)
+{
+    if (kSmallBlocksEnabled && size <= kSmallMaxSize && alignment <= 16)
+    {
+        const int stripe = StatisticsStripeOfThread();
+        SmallHeap* heap = m_Heaps[stripe].load(std::memory_order_relaxed);
+        if (heap == nullptr)
+            heap = HeapOfStripe(stripe);
+        if (heap != nullptr)
+        {
+            if (void* block = AllocateSmall(heap, stripe, size))
+                return block;
+        }
+    }
+    if (size > AllocationHeader::kMaxSize)
+        return nullptr;
+    return AllocateLarge(size, alignment);
+}
+
 void* TavixDefaultAllocator::Reallocate(void* block, size_t size, int alignment)
 {
     if (block == nullptr)
@@ -151,10 +744,23 @@ void* TavixDefaultAllocator::Reallocate(void* block, size_t size, int alignment)
     if (size > AllocationHeader::kMaxSize)
         return nullptr;
     const size_t oldSize = AllocationHeader::GetSize(block);
+    if (SmallSpan* span = SpanOf(block))
+    {
+        // A size of the same class stays in its slot; anything else moves.
+        if (alignment <= 16 && size <= kSmallMaxSize && SmallClassOf(size) == span->sizeClass)
+        {
+            const int index = SlotIndexAt(span, block);
+            __atomic_store_n(&SlotSizes(span)[index], static_cast<uint16_t>(size), __ATOMIC_RELAXED);
+            AllocationHeader::WriteWord(static_cast<char*>(block) - 4, static_cast<uint32_t>(size << 1) | 1u);
+            CountBlock(StatisticsStripeOfThread(), static_cast<int64_t>(size) - static_cast<int64_t>(oldSize), 0);
+            return block;
+        }
+        return MoveToNewBlock(block, oldSize, size, alignment);
+    }
     const uint32_t oldPadding = AllocationHeader::GetPadding(block);
     void* oldRaw = AllocationHeader::GetRaw(block);
     if (m_Bitmap.ClearLive(block))
-        CountBlock(-static_cast<int64_t>(oldSize), -1);
+        CountBlock(StatisticsStripeOfThread(), -static_cast<int64_t>(oldSize), -1);
     void* raw = LowLevelAllocator::Realloc(oldRaw, AllocationHeader::RawSizeFor(size, alignment));
     if (raw == nullptr)
     {
@@ -181,24 +787,38 @@ void TavixDefaultAllocator::Deallocate(void* block)
 {
     if (block == nullptr)
         return;
+    if (SmallSpan* span = SpanOf(block))
+    {
+        FreeSmall(span, block);
+        return;
+    }
     if (m_Bitmap.ClearLive(block))
-        CountBlock(-static_cast<int64_t>(AllocationHeader::GetSize(block)), -1);
+        CountBlock(StatisticsStripeOfThread(), -static_cast<int64_t>(AllocationHeader::GetSize(block)), -1);
     LowLevelAllocator::Free(AllocationHeader::GetRaw(block));
 }
 
 bool TavixDefaultAllocator::DeallocateIfOwned(void* block)
 {
+    if (block == nullptr)
+        return false;
+    if (SmallSpan* span = SpanOf(block))
+        return FreeSmall(span, block);
     // Once the bit reads as set the block is live here and its bit holds its leaf; clearing it then tells, in
     // one atomic step, that this call frees it.
-    if (block == nullptr || !m_Bitmap.ClearIfSet(block))
+    if (!m_Bitmap.ClearIfSet(block))
         return false;
-    CountBlock(-static_cast<int64_t>(AllocationHeader::GetSize(block)), -1);
+    CountBlock(StatisticsStripeOfThread(), -static_cast<int64_t>(AllocationHeader::GetSize(block)), -1);
     LowLevelAllocator::Free(AllocationHeader::GetRaw(block));
     return true;
 }
 
 bool TavixDefaultAllocator::Contains(const void* pointer)
 {
+    if (SmallSpan* span = SpanOf(pointer))
+    {
+        const int index = SlotIndexAt(span, pointer);
+        return index >= 0 && LoadSlotSize(span, index) != kFreeSlotSize;
+    }
     return m_Bitmap.Test(pointer);
 }
 

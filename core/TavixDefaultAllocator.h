@@ -1,4 +1,5 @@
-// TavixDefaultAllocator: the general allocator behind most labels; one system block per request, tracked in a bitmap.
+// TavixDefaultAllocator: the general allocator behind most labels: small blocks from per-thread spans, larger ones
+// one system block per request, tracked in a bitmap.
 #pragma once
 
 #include "core/AllocationBitmap.h"
@@ -6,14 +7,24 @@
 
 #include <atomic>
 
-// Takes no lock: blocks are recorded in the lock-free allocation bitmap and the statistics are atomic counters
-// kept per thread (summed when read), so threads allocating at once do not share a cache line.
+// Takes no lock. Blocks of up to kSmallMaxSize bytes (alignment 16) come from 64 KB spans that one thread
+// owns: the owner allocates and frees in them without atomic read-modify-write, other threads hand a freed
+// block back through the span's lock-free list. Each span keeps its blocks' sizes (the free mark for a freed
+// one) and its free slots at its front, so the owner's path touches no block it does not hand out; all spans
+// lie in one reserved address range, where each records the allocator owning it. Larger or more aligned blocks are one system block
+// each, recorded in the lock-free allocation bitmap. The statistics are counters kept per thread (summed
+// when read), so threads allocating at once do not share a cache line.
 // The peak is exact while one thread allocates; under concurrent use it is taken whenever a thread's own
 // usage reaches a new high.
 class TavixDefaultAllocator : public BaseAllocator
 {
 public:
+    // Requests above this size, or aligned to more than 16, are served one system block each.
+    static constexpr size_t kSmallMaxSize = 1024;
+    static constexpr size_t kSpanBytes = 65536;
+
     explicit TavixDefaultAllocator(const char* name);
+    ~TavixDefaultAllocator() override;
 
     void* Allocate(size_t size, int alignment) override;
     void* Reallocate(void* block, size_t size, int alignment) override;
@@ -30,10 +41,15 @@ public:
     size_t GetPeakUsedBytes() const override;
     size_t GetOverheadBytes() const override;
     int32_t GetLiveBlockCount() const override;
+    // Spans currently held from the system (live, current or kept empty for reuse).
+    int32_t GetSpanCount() const { return m_SpanCount.load(std::memory_order_relaxed); }
+
+    struct SmallSpan;
+    struct SmallHeap;
 
 private:
     // Stripe 0 is shared (changed by atomic read-modify-write); every other stripe belongs to one thread at a
-    // time, which changes it by plain atomic loads and stores.
+    // time, which changes it by plain atomic loads and stores. The thread owning stripe k also owns small heap k.
     static constexpr int kStatisticsStripes = 64;
     struct alignas(64) StatisticsStripe
     {
@@ -43,11 +59,26 @@ private:
     };
 
     bool RegisterBlock(void* block, size_t size);
-    void CountBlock(int64_t size, int64_t blocks);
+    void CountBlock(int stripe, int64_t size, int64_t blocks);
+    void RaisePeak(StatisticsStripe& stripe, int64_t used);
     int64_t SumUsedBytes() const;
     int64_t SumLiveBlocks() const;
 
-    AllocationBitmap m_Bitmap;
+    void* AllocateLarge(size_t size, int alignment);
+    SmallHeap* HeapOfStripe(int stripe);
+    void* AllocateSmall(SmallHeap* heap, int stripe, size_t size);
+    SmallSpan* TakeSlot(SmallHeap* heap, int sizeClass, uint32_t& outIndex);
+    SmallSpan* NewSpan(SmallHeap* heap, int sizeClass);
+    void ReleaseSpan(SmallHeap* heap, SmallSpan* span);
+    // The span of this allocator the address lies in, or null.
+    SmallSpan* SpanOf(const void* pointer) const;
+    // Frees a small block when it is a live block start of the span; false, with nothing done, otherwise.
+    bool FreeSmall(SmallSpan* span, void* block);
+
+    AllocationBitmap m_Bitmap;   // starts of the live large blocks
     StatisticsStripe m_Stripes[kStatisticsStripes];
+    std::atomic<SmallHeap*> m_Heaps[kStatisticsStripes] = {};
     std::atomic<size_t> m_PeakBytes{0};
+    std::atomic<int32_t> m_SpanCount{0};
+    uint32_t m_Serial;  // marks this allocator's spans in the span region
 };
