@@ -22,12 +22,12 @@
 // but the header it writes.
 struct TavixDefaultAllocator::SmallSpan
 {
-    // Read by any thread (ownership tests); written before the span enters the span map, or atomically.
+    // Read by any thread (ownership tests); written before the span's owner entry is set, or atomically.
     std::atomic<uint32_t> slotBytes{0};
     std::atomic<uint32_t> slotIndexFactor{0};  // slot index = (offset * factor) >> 32, exact below 64 KB
-    std::atomic<uint32_t> slotsOffset{0};      // from the span's start, a multiple of 16
+    std::atomic<uint32_t> slotsOffset{0};      // from this header; slots start 16-byte aligned
     std::atomic<uint32_t> handedOut{0};        // slots taken from the untouched end so far
-    // Owner thread only.
+    // Owner thread only, except sizeClass and heap: set before the owner entry, read by any thread freeing.
     uint32_t capacity = 0;
     uint32_t usedSlots = 0;  // handed out and not yet back on the free stack (remoteFree counts as used)
     uint32_t freeCount = 0;  // entries on the free stack
@@ -57,6 +57,13 @@ constexpr uint8_t kSpanListFull = 2;
 // AddressSanitizer sees a use after free only in a block the C library freed: its builds keep every block a
 // system block of its own.
 #if defined(__SANITIZE_ADDRESS__)
+#define TAVIX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVIX_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(TAVIX_ADDRESS_SANITIZER)
 constexpr bool kSmallBlocksEnabled = false;
 #else
 constexpr bool kSmallBlocksEnabled = true;

@@ -52,6 +52,29 @@ TEST(AllocationBitmap, LeafGoesWithItsLastBitAndUpperLevelsStay)
     EXPECT_TRUE(bitmap.Test(AddressOf(base + 8192)));
 }
 
+// A bitmap that keeps its leaves: bits clear as usual, the leaf stays (and is counted) once made.
+TEST(AllocationBitmap, KeptLeavesStayWhenTheirLastBitClears)
+{
+    AllocationBitmap bitmap(true);
+    const uint64_t base = 0x7f0000000000;
+    const size_t allNodes = 2 * AllocationBitmap::kUpperNodeBytes + AllocationBitmap::kLevel3NodeBytes +
+                            AllocationBitmap::kLeafBytes;
+    ASSERT_TRUE(bitmap.Set(AddressOf(base)));
+    ASSERT_TRUE(bitmap.Set(AddressOf(base + 32)));
+    EXPECT_EQ(bitmap.GetOverheadBytes(), allNodes);
+    EXPECT_TRUE(bitmap.Clear(AddressOf(base)));
+    EXPECT_FALSE(bitmap.Clear(AddressOf(base)));
+    EXPECT_TRUE(bitmap.ClearLive(AddressOf(base + 32)));
+    EXPECT_FALSE(bitmap.ClearIfSet(AddressOf(base + 32)));
+    EXPECT_FALSE(bitmap.Test(AddressOf(base)));
+    EXPECT_FALSE(bitmap.Test(AddressOf(base + 32)));
+    EXPECT_EQ(bitmap.GetOverheadBytes(), allNodes);  // the empty leaf stays
+    ASSERT_TRUE(bitmap.Set(AddressOf(base + 48)));
+    EXPECT_TRUE(bitmap.Test(AddressOf(base + 48)));
+    EXPECT_TRUE(bitmap.ClearIfSet(AddressOf(base + 48)));
+    EXPECT_EQ(bitmap.GetOverheadBytes(), allNodes);
+}
+
 // Threads setting, testing and clearing granules that share leaves (thread t owns every granule whose index
 // leaves remainder t), so leaves are created, emptied, released and reused while others work in them.
 TEST(AllocationBitmap, ThreadsShareLeavesWithoutLosingBits)

@@ -191,4 +191,177 @@ TEST(TavixDefaultAllocator, ThreadsAllocateAndFreeAtOnce)
     EXPECT_EQ(allocator.GetReservedBytes(), 0u);
     EXPECT_GT(allocator.GetPeakUsedBytes(), 0u);
 }
+
+// [SECTION] Small blocks (served from per-thread spans except under AddressSanitizer, where every block is a
+// system block of its own; the observable behaviour is the same).
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSpansInUse = false;
+#else
+constexpr bool kSpansInUse = true;
+#endif
+
+TEST(TavixDefaultAllocator, SmallBlocksCarryTheHeaderOfAPaddedBlock)
+{
+    TavixDefaultAllocator allocator("ALLOC_TEST");
+    const size_t sizes[] = {0, 1, 15, 16, 17, 255, 256, 257, 700, 1023, 1024};
+    std::vector<char*> blocks;
+    size_t total = 0;
+    for (size_t size : sizes)
+    {
+        SCOPED_TRACE(size);
+        char* block = static_cast<char*>(allocator.Allocate(size, 16));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+        EXPECT_EQ(WordBefore(block, 4), static_cast<uint32_t>(size << 1) | 1u);
+        EXPECT_EQ(WordBefore(block, 8), 12u);
+        EXPECT_EQ(allocator.GetBlockSize(block), size);
+        EXPECT_TRUE(allocator.Contains(block));
+        EXPECT_TRUE(allocator.Contains(block + 15));
+        EXPECT_FALSE(allocator.Contains(block + 16));
+        EXPECT_FALSE(allocator.Contains(block - 4));   // its own header
+        EXPECT_FALSE(allocator.Contains(block - 16));
+        memset(block, 0x5a, size);  // the whole block is usable
+        blocks.push_back(block);
+        total += size;
+    }
+    EXPECT_EQ(allocator.GetUsedBytes(), total);
+    EXPECT_EQ(allocator.GetPeakUsedBytes(), total);
+    EXPECT_EQ(allocator.GetLiveBlockCount(), static_cast<int32_t>(blocks.size()));
+    EXPECT_EQ(allocator.GetReservedBytes(), total + 19 * blocks.size());
+    // Headers and neighbours are intact after every block was written in full.
+    for (size_t i = 0; i < blocks.size(); ++i)
+        EXPECT_EQ(allocator.GetBlockSize(blocks[i]), sizes[i]);
+    for (char* block : blocks)
+        allocator.Deallocate(block);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+}
+
+TEST(TavixDefaultAllocator, FreedSmallBlockIsRefusedASecondTime)
+{
+    TavixDefaultAllocator allocator("ALLOC_TEST");
+    void* kept = allocator.Allocate(48, 16);
+    void* block = allocator.Allocate(48, 16);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(allocator.DeallocateIfOwned(block));
+    EXPECT_FALSE(allocator.Contains(block));
+    EXPECT_FALSE(allocator.DeallocateIfOwned(block));
+    EXPECT_EQ(allocator.GetUsedBytes(), 48u);
+    EXPECT_EQ(allocator.GetLiveBlockCount(), 1);
+    // An address inside a live block is not a block of its own.
+    EXPECT_FALSE(allocator.DeallocateIfOwned(static_cast<char*>(kept) + 16));
+    EXPECT_TRUE(allocator.Contains(kept));
+    allocator.Deallocate(kept);
+    EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+}
+
+// Resizing within the block's size class keeps it in place; any other size moves it with its bytes.
+TEST(TavixDefaultAllocator, SmallReallocateStaysInItsClassOrMoves)
+{
+    struct Case
+    {
+        size_t from, to;
+        int alignment;
+        bool staysInPlace;
+    };
+    const Case cases[] = {
+        {20, 30, 16, true},     // 17 to 32 bytes share a class
+        {30, 17, 16, true},
+        {20, 100, 16, false},   // grows out of its class
+        {100, 20, 16, false},   // shrinks into a smaller class
+        {40, 40, 64, false},    // a larger alignment is a system block
+        {1000, 1024, 16, true},
+        {1000, 5000, 16, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " aligned " << c.alignment);
+        TavixDefaultAllocator allocator("ALLOC_TEST");
+        unsigned char* block = static_cast<unsigned char*>(allocator.Allocate(c.from, 16));
+        ASSERT_NE(block, nullptr);
+        for (size_t i = 0; i < c.from; ++i)
+            block[i] = static_cast<unsigned char>(i * 3);
+        unsigned char* moved = static_cast<unsigned char*>(allocator.Reallocate(block, c.to, c.alignment));
+        ASSERT_NE(moved, nullptr);
+        if (kSpansInUse)
+        {
+            EXPECT_EQ(moved == block, c.staysInPlace);
+        }
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(moved) % static_cast<uintptr_t>(c.alignment), 0u);
+        for (size_t i = 0; i < std::min(c.from, c.to); ++i)
+            ASSERT_EQ(moved[i], static_cast<unsigned char>(i * 3)) << i;
+        EXPECT_EQ(allocator.GetBlockSize(moved), c.to);
+        EXPECT_EQ(allocator.GetUsedBytes(), c.to);
+        EXPECT_EQ(allocator.GetLiveBlockCount(), 1);
+        EXPECT_TRUE(allocator.Contains(moved));
+        if (moved != block)
+        {
+            EXPECT_FALSE(allocator.Contains(block));
+        }
+        allocator.Deallocate(moved);
+        EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    }
+}
+
+// Blocks one thread allocated and another freed go back to the allocating thread's spans: allocating the
+// same blocks again needs no new span.
+TEST(TavixDefaultAllocator, BlocksFreedOnAnotherThreadAreReusedByTheirOwner)
+{
+    TavixDefaultAllocator allocator("ALLOC_TEST");
+    constexpr int kBlocks = 5000;  // several spans of the 32-byte class
+    int32_t spansAfterFirstRound = -1;
+    int32_t spansAfterSecondRound = -1;
+    int stillOwned = 0;
+    std::thread owner([&] {
+        std::vector<void*> blocks;
+        for (int round = 0; round < 2; ++round)
+        {
+            blocks.clear();
+            for (int i = 0; i < kBlocks; ++i)
+                blocks.push_back(allocator.Allocate(24, 16));
+            (round == 0 ? spansAfterFirstRound : spansAfterSecondRound) = allocator.GetSpanCount();
+            std::thread freer([&] {
+                for (void* block : blocks)
+                    stillOwned += allocator.DeallocateIfOwned(block) ? 0 : 1;
+            });
+            freer.join();
+            for (void* block : blocks)
+                stillOwned += allocator.Contains(block) ? 1 : 0;
+        }
+    });
+    owner.join();
+    EXPECT_EQ(stillOwned, 0);
+    EXPECT_EQ(spansAfterSecondRound, spansAfterFirstRound);
+    if (kSpansInUse)
+    {
+        EXPECT_GE(spansAfterFirstRound, 2);
+    }
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+}
+
+// Spans that empty are kept for reuse up to a few per thread; the rest go back to the system.
+TEST(TavixDefaultAllocator, EmptiedSpansAreGivenBack)
+{
+    TavixDefaultAllocator allocator("ALLOC_TEST");
+    std::vector<void*> blocks;
+    for (int i = 0; i < 600; ++i)
+        blocks.push_back(allocator.Allocate(1024, 16));  // about 60 blocks per span
+    const int32_t spansAtPeak = allocator.GetSpanCount();
+    if (kSpansInUse)
+    {
+        EXPECT_GE(spansAtPeak, 9);
+    }
+    for (void* block : blocks)
+        allocator.Deallocate(block);
+    EXPECT_LE(allocator.GetSpanCount(), 5);  // the current span and four spares
+    blocks.clear();
+    for (int i = 0; i < 600; ++i)
+        blocks.push_back(allocator.Allocate(1024, 16));
+    EXPECT_LE(allocator.GetSpanCount(), spansAtPeak + 1);  // spans differ by a block or two in capacity
+    for (void* block : blocks)
+        EXPECT_TRUE(allocator.DeallocateIfOwned(block));
+    EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+}
 }
