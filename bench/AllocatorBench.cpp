@@ -1,6 +1,7 @@
 // AllocatorBench: the engine's labelled allocation (default label, the temporary stack label, the start-up heap)
 // against glibc malloc/free and mimalloc, on one thread and on two: rounds of one size mix (all allocated, then
-// all freed in a shuffled order) and an interleaved churn (free one block, allocate one in its place).
+// all freed in a shuffled order) and an interleaved churn (free one block, allocate one in its place); and the
+// memory one live 16-byte block of the default label costs, against glibc.
 #include "bench/BenchSummary.h"
 #include "core/BaseAllocator.h"
 #include "core/MemoryManager.h"
@@ -11,8 +12,10 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <mimalloc.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -244,8 +247,52 @@ void Engine_StartupHeapChurn(benchmark::State& state)
     Churn<EngineStartupHeap>(state);
 }
 
+// [SECTION] Memory per 16-byte block: resident memory grown by many live blocks, divided by their count. Measured
+// once, before any timed run, so that neither allocator holds freed memory from a benchmark yet.
+constexpr size_t kMemoryBlocks = 262144;
+
+size_t ResidentBytes()
+{
+    FILE* file = std::fopen("/proc/self/statm", "r");
+    if (file == nullptr)
+        return 0;
+    unsigned long long totalPages = 0;
+    unsigned long long residentPages = 0;
+    const int read = std::fscanf(file, "%llu %llu", &totalPages, &residentPages);
+    std::fclose(file);
+    return read == 2 ? static_cast<size_t>(residentPages) * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+template <typename Allocator>
+double BytesPerSixteenByteBlock()
+{
+    std::vector<void*> blocks(kMemoryBlocks);  // reserved before the first reading
+    const size_t before = ResidentBytes();
+    for (void*& block : blocks)
+    {
+        block = Allocator::Allocate(16);
+        static_cast<char*>(block)[0] = 1;
+    }
+    const size_t after = ResidentBytes();
+    for (void* block : blocks)
+        Allocator::Free(block);
+    return after > before ? static_cast<double>(after - before) / kMemoryBlocks : 0.0;
+}
+
+struct MemoryPerBlock
+{
+    double engine = 0.0;
+    double glibc = 0.0;
+};
+MemoryPerBlock s_MemoryPerBlock;
+
 void PrintAllocatorRows(const bench::SummaryReporter& results)
 {
+    // Bytes, not throughput: below 1 the engine needs less memory than glibc.
+    bench::PrintSummaryRow("allocator memory", "bytes per live 16-byte block: default label / glibc",
+                           s_MemoryPerBlock.engine, s_MemoryPerBlock.glibc,
+                           bench::FormatDetail("%.1f vs %.1f B per block", s_MemoryPerBlock.engine,
+                                               s_MemoryPerBlock.glibc));
     struct Contender
     {
         const char* name;
@@ -295,5 +342,7 @@ int main(int argc, char** argv)
     // The engine's start-up: the main thread creates the label allocators and its own temporary allocator.
     RecordMainThread();
     InitializeThreadTempAllocator();
+    s_MemoryPerBlock.engine = BytesPerSixteenByteBlock<EngineDefaultLabel>();
+    s_MemoryPerBlock.glibc = BytesPerSixteenByteBlock<Glibc>();
     return bench::RunWithSummary(argc, argv, PrintAllocatorRows);
 }

@@ -71,11 +71,28 @@ constexpr bool kSmallBlocksEnabled = true;
 
 static_assert(sizeof(TavixDefaultAllocator::SmallSpan) <= kSpanHeaderBytes);
 
-int SmallClassOf(size_t size)
+constexpr int SmallClassOfSize(size_t size)
 {
     if (size <= 256)
         return size == 0 ? 0 : static_cast<int>((size - 1) >> 4);
     return 16 + static_cast<int>((size - 257) >> 6);
+}
+
+// The class of every size rounded up to 16 bytes, 0 to 1024.
+struct SmallClassTable
+{
+    uint8_t classes[TavixDefaultAllocator::kSmallMaxSize / 16 + 1] = {};
+    constexpr SmallClassTable()
+    {
+        for (size_t granules = 0; granules <= TavixDefaultAllocator::kSmallMaxSize / 16; ++granules)
+            classes[granules] = static_cast<uint8_t>(SmallClassOfSize(granules * 16));
+    }
+};
+constexpr SmallClassTable kSmallClassTable;
+
+int SmallClassOf(size_t size)
+{
+    return kSmallClassTable.classes[(size + 15) >> 4];
 }
 
 size_t SmallClassBytes(int sizeClass)
@@ -92,6 +109,11 @@ char*& SlotLink(char* slot)
 // telling whether an address is in a span is a range check and one load of the span's owner.
 // The range is reserved without committing memory; a span's pages are committed as its slots are first
 // handed out and given back (MADV_DONTNEED) when the span returns to the region.
+// Copies of the region's fixed fields for the ownership test, which runs on every free.
+char* s_SpanRegionBase = nullptr;
+uintptr_t s_SpanRegionCapacity = 0;
+std::atomic<uint32_t>* s_SpanRegionOwners = nullptr;
+
 struct SpanRegion
 {
     char* base = nullptr;
@@ -125,6 +147,9 @@ struct SpanRegion
                                            ~(uintptr_t{TavixDefaultAllocator::kSpanBytes} - 1));
             spanCapacity = static_cast<uint32_t>(spans);
             owners = static_cast<std::atomic<uint32_t>*>(table);
+            s_SpanRegionBase = base;
+            s_SpanRegionCapacity = spanCapacity;
+            s_SpanRegionOwners = owners;
             nextReturned = reinterpret_cast<uint32_t*>(static_cast<char*>(table) + spans * sizeof(uint32_t));
             return;
         }
@@ -188,16 +213,6 @@ struct SpanRegion
     uint32_t IndexOf(const void* span) const
     {
         return static_cast<uint32_t>((static_cast<const char*>(span) - base) / TavixDefaultAllocator::kSpanBytes);
-    }
-
-    // The span holding the address when the allocator with this serial owns it, else null.
-    void* SpanOf(const void* pointer, uint32_t serial) const
-    {
-        const uintptr_t offset = reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(base);
-        const uintptr_t index = offset / TavixDefaultAllocator::kSpanBytes;
-        if (index >= spanCapacity || owners[index].load(std::memory_order_acquire) != serial)
-            return nullptr;
-        return HeaderOf(index);
     }
 };
 
@@ -618,11 +633,18 @@ inline void* TavixDefaultAllocator::AllocateSmall(SmallHeap* heap, int stripe, s
 {
     const int sizeClass = SmallClassOf(size);
     SmallSpan* span = heap->classes[sizeClass].current;
-    uint32_t index = 0;
+    uint32_t index;
     if (span != nullptr && span->freeCount > 0)
+    {
         index = PopFreeSlot(span);
-    else if ((span = TakeSlot(heap, sizeClass, index)) == nullptr)
-        return nullptr;
+    }
+    else
+    {
+        uint32_t taken = 0;
+        if ((span = TakeSlot(heap, sizeClass, taken)) == nullptr)
+            return nullptr;
+        index = taken;
+    }
     __atomic_store_n(&SlotSizes(span)[index], static_cast<uint16_t>(size), __ATOMIC_RELAXED);
     char* block = SlotAt(span, index) + kSlotHeaderBytes;
     AllocationHeader::WriteWord(block - 4, static_cast<uint32_t>(size << 1) | 1u);
@@ -634,7 +656,11 @@ inline TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::SpanOf(const voi
 {
     if (!kSmallBlocksEnabled)
         return nullptr;
-    return static_cast<SmallSpan*>(s_RegionAtLoad.SpanOf(pointer, m_Serial));
+    const uintptr_t index =
+        (reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(s_SpanRegionBase)) / kSpanBytes;
+    if (index >= s_SpanRegionCapacity || s_SpanRegionOwners[index].load(std::memory_order_acquire) != m_Serial)
+        return nullptr;
+    return reinterpret_cast<SmallSpan*>(s_SpanRegionBase + index * kSpanBytes + (index % kSpanColours) * 64);
 }
 
 inline bool TavixDefaultAllocator::FreeSmall(SmallSpan* span, void* block)
