@@ -29,7 +29,6 @@ struct TavixDefaultAllocator::SmallSpan
     std::atomic<uint32_t> handedOut{0};        // slots taken from the untouched end so far
     // Owner thread only, except sizeClass and heap: set before the owner entry, read by any thread freeing.
     uint32_t capacity = 0;
-    uint32_t usedSlots = 0;  // handed out and not yet back on the free stack (remoteFree counts as used)
     uint32_t freeCount = 0;  // entries on the free stack
     uint8_t sizeClass = 0;
     uint8_t list = 0;        // kSpanListNone (the class's current span), kSpanListAvailable or kSpanListFull
@@ -380,14 +379,18 @@ void CollectRemoteFrees(SmallSpan* span)
     {
         char* next = SlotLink(taken);
         FreeSlotStack(span)[span->freeCount++] = static_cast<uint16_t>(SlotIndexAt(span, taken + kSlotHeaderBytes));
-        --span->usedSlots;
         taken = next;
     }
 }
 
+// Slots handed out and not back on the free stack (blocks waiting in remoteFree count as used).
+uint32_t UsedSlots(const SmallSpan* span)
+{
+    return span->handedOut.load(std::memory_order_relaxed) - span->freeCount;
+}
+
 uint32_t PopFreeSlot(SmallSpan* span)
 {
-    ++span->usedSlots;
     return FreeSlotStack(span)[--span->freeCount];
 }
 }
@@ -402,7 +405,7 @@ TavixDefaultAllocator::~TavixDefaultAllocator()
     // Spans still holding live blocks stay mapped, as large blocks left live stay allocated.
     auto releaseIfEmpty = [](SmallSpan* span) {
         CollectRemoteFrees(span);
-        if (span->usedSlots != 0)
+        if (UsedSlots(span) != 0)
             return;
         Region().owners[Region().IndexOf(span)].store(0, std::memory_order_release);
         Region().ReturnSpan(span);
@@ -588,7 +591,6 @@ TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::TakeSlot(SmallHeap* hea
             uint32_t padding = kSlotPadding;
             memcpy(SlotAt(span, handedOut) + 8, &padding, sizeof(padding));
             span->handedOut.store(handedOut + 1, std::memory_order_relaxed);
-            ++span->usedSlots;
             outIndex = handedOut;
             return span;
         }
@@ -711,11 +713,10 @@ inline bool TavixDefaultAllocator::FreeSmall(SmallSpan* span, void* block)
         return true;
     }
     FreeSlotStack(span)[span->freeCount++] = static_cast<uint16_t>(index);
-    --span->usedSlots;
     SmallHeap::SizeClass& sizeClass = heap->classes[span->sizeClass];
     if (sizeClass.current == span)
         return true;
-    if (span->usedSlots == 0)
+    if (UsedSlots(span) == 0)
         ReleaseSpan(heap, span);
     else if (span->list == kSpanListFull)
     {
