@@ -77,6 +77,9 @@ constexpr int SmallClassOfSize(size_t size)
     return 16 + static_cast<int>((size - 257) >> 6);
 }
 
+static_assert(SmallClassOfSize(TavixDefaultAllocator::kSmallMaxSize) == kSmallClassCount - 1);
+static_assert(TavixDefaultAllocator::kSmallMaxSize < kFreeSlotSize, "sizes are kept in 16 bits");
+
 // The class of every size rounded up to 16 bytes, 0 to 1024.
 struct SmallClassTable
 {
