@@ -454,7 +454,7 @@ inline void TavixDefaultAllocator::CountBlock(int index, int64_t size, int64_t b
         RaisePeak(stripe, used);
 }
 
-void TavixDefaultAllocator::RaisePeak(StatisticsStripe& stripe, int64_t used)
+__attribute__((noinline)) void TavixDefaultAllocator::RaisePeak(StatisticsStripe& stripe, int64_t used)
 {
     stripe.highestUsedBytes.store(used, std::memory_order_relaxed);
     const size_t total = static_cast<size_t>(std::max<int64_t>(SumUsedBytes(), 0));
@@ -668,20 +668,32 @@ inline TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::SpanOf(const voi
     return reinterpret_cast<SmallSpan*>(s_SpanRegionBase + index * kSpanBytes + (index % kSpanColours) * 64);
 }
 
-inline bool TavixDefaultAllocator::FreeSmall(SmallSpan* span, void* block)
+namespace
 {
-    // Only the exact start of a handed-out block; any other address (before the slots, or wrapped below the
-    // header) fails one of the two tests.
+// The slot of a block that starts exactly at the address and has been handed out (perhaps freed since); -1 for
+// any other address (before the slots, or wrapped below the header, fails one of the two tests).
+inline int64_t ExactBlockIndex(const SmallSpan* span, const void* block)
+{
     const uint64_t fromFirstBlock = reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(span) -
                                     span->slotsOffset.load(std::memory_order_relaxed) - kSlotHeaderBytes;
-    if (fromFirstBlock >= kSpanBytes)
-        return false;
+    if (fromFirstBlock >= TavixDefaultAllocator::kSpanBytes)
+        return -1;
     const uint32_t slotBytes = span->slotBytes.load(std::memory_order_relaxed);
     const uint32_t index = static_cast<uint32_t>(
         ((fromFirstBlock + kSlotHeaderBytes) * span->slotIndexFactor.load(std::memory_order_relaxed)) >> 32);
     if (static_cast<uint64_t>(index) * slotBytes != fromFirstBlock ||
         index >= span->handedOut.load(std::memory_order_relaxed))
+        return -1;
+    return index;
+}
+}
+
+__attribute__((noinline)) bool TavixDefaultAllocator::FreeSmall(SmallSpan* span, void* block)
+{
+    const int64_t exactIndex = ExactBlockIndex(span, block);
+    if (exactIndex < 0)
         return false;
+    const uint32_t index = static_cast<uint32_t>(exactIndex);
     char* slot = static_cast<char*>(block) - kSlotHeaderBytes;
     const int stripe = StatisticsStripeOfThread();
     SmallHeap* heap = span->heap;
@@ -756,6 +768,27 @@ void* TavixDefaultAllocator::AllocateLarge(size_t size, int alignment)
 // [SECTION] Interface
 
 void* TavixDefaultAllocator::Allocate(size_t size, int alignment)
+{
+    // The common request, kept free of calls: a small block from the current span of a thread with a stripe.
+    if (kSmallBlocksEnabled && size <= kSmallMaxSize && alignment <= 16)
+    {
+        const int stripe = t_StatisticsStripe;
+        SmallHeap* heap = stripe > 0 ? m_Heaps[stripe].load(std::memory_order_relaxed) : nullptr;
+        SmallSpan* span = heap != nullptr ? heap->classes[SmallClassOf(size)].current : nullptr;
+        if (span != nullptr && span->freeCount > 0)
+        {
+            const uint32_t index = PopFreeSlot(span);
+            __atomic_store_n(&SlotSizes(span)[index], static_cast<uint16_t>(size), __ATOMIC_RELAXED);
+            char* block = SlotAt(span, index) + kSlotHeaderBytes;
+            AllocationHeader::WriteWord(block - 4, static_cast<uint32_t>(size << 1) | 1u);
+            CountBlock(stripe, static_cast<int64_t>(size), 1);
+            return block;
+        }
+    }
+    return AllocateOtherwise(size, alignment);
+}
+
+__attribute__((noinline)) void* TavixDefaultAllocator::AllocateOtherwise(size_t size, int alignment)
 {
     if (kSmallBlocksEnabled && size <= kSmallMaxSize && alignment <= 16)
     {
@@ -836,10 +869,32 @@ void TavixDefaultAllocator::Deallocate(void* block)
 
 bool TavixDefaultAllocator::DeallocateIfOwned(void* block)
 {
+    SmallSpan* span = SpanOf(block);
+    if (span == nullptr)
+        return DeallocateLargeIfOwned(block);
+    // The common free, kept free of calls: the owner gives a live block back to its class's current span.
+    const int stripe = t_StatisticsStripe;
+    SmallHeap* heap = span->heap;
+    const int64_t index = ExactBlockIndex(span, block);
+    if (stripe > 0 && index >= 0 && m_Heaps[stripe].load(std::memory_order_relaxed) == heap &&
+        heap->classes[span->sizeClass].current == span)
+    {
+        uint16_t* sizeEntry = &SlotSizes(span)[index];
+        const uint16_t size = __atomic_load_n(sizeEntry, __ATOMIC_RELAXED);
+        if (size == kFreeSlotSize)
+            return false;
+        __atomic_store_n(sizeEntry, kFreeSlotSize, __ATOMIC_RELAXED);
+        FreeSlotStack(span)[span->freeCount++] = static_cast<uint16_t>(index);
+        CountBlock(stripe, -static_cast<int64_t>(size), -1);
+        return true;
+    }
+    return FreeSmall(span, block);
+}
+
+__attribute__((noinline)) bool TavixDefaultAllocator::DeallocateLargeIfOwned(void* block)
+{
     if (block == nullptr)
         return false;
-    if (SmallSpan* span = SpanOf(block))
-        return FreeSmall(span, block);
     // Once the bit reads as set the block is live here and its bit holds its leaf; clearing it then tells, in
     // one atomic step, that this call frees it.
     if (!m_Bitmap.ClearIfSet(block))

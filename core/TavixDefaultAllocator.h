@@ -64,6 +64,9 @@ private:
     int64_t SumUsedBytes() const;
     int64_t SumLiveBlocks() const;
 
+    // Allocate's and DeallocateIfOwned's every case but the common one.
+    void* AllocateOtherwise(size_t size, int alignment);
+    bool DeallocateLargeIfOwned(void* block);
     void* AllocateLarge(size_t size, int alignment);
     SmallHeap* HeapOfStripe(int stripe);
     void* AllocateSmall(SmallHeap* heap, int stripe, size_t size);
