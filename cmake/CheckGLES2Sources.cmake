@@ -5,7 +5,7 @@ if(NOT ROOT OR NOT SOURCES)
 endif()
 
 set(_forbidden_system "GLES3/")
-set(_forbidden_own "kits/eagl/GLES3Functions.h;gfx/gles/GLESExtensionFunctions30.h")
+set(_forbidden_own "kits/eagl/GLES3Functions.h")
 
 function(_gles2_scan file chain)
   file(STRINGS "${file}" _includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")

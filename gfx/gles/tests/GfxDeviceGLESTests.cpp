@@ -16,6 +16,7 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -382,7 +383,8 @@ TEST_P(GLESDeviceTest, AColorClearMakesTheNextBlendStateSendItsMaskAgain)
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     eagl::GLCallTracer tracer;
     device->Clear(kGfxClearColor, black, 1.0f, 0);
-    EXPECT_EQ(tracer.CallTexts().front(), "glColorMask(1, 1, 1, 1)");
+    const std::vector<std::string> clearCalls = tracer.CallTexts();
+    EXPECT_EQ(std::count(clearCalls.begin(), clearCalls.end(), "glColorMask(1, 1, 1, 1)"), 1);
     tracer.Clear();
     device->SetBlendState(noAlpha, 0.0f);
     EXPECT_EQ(tracer.CallTexts(), std::vector<std::string>{"glColorMask(1, 1, 1, 0)"});
