@@ -63,8 +63,6 @@ struct GLESStateCache
     int32_t scissorEnabled = -1;
     int32_t stencilReference = -1;
     int32_t normalizationMode = -1;
-    int32_t activeTextureUnit = -1;
-    int32_t unitsInUse = 0;
     bool oddNegativeScale = false;
     bool reverseWinding = false;
 };
