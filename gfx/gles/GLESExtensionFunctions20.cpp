@@ -54,7 +54,7 @@ void LoadGLES20ExtensionFunctions(GLESExtensionFunctions& table)
 
 void DetectGLES20Multisampling(GLESExtensionFunctions& table, GraphicsCaps& caps)
 {
-    if (QueryGLExtension("GL_APPLE_framebuffer_multisample"))
+    if (QueryGLESExtension("GL_APPLE_framebuffer_multisample"))
     {
         Lookup(table.RenderbufferStorageMultisample, "glRenderbufferStorageMultisampleAPPLE");
         Lookup(table.ResolveMultisampleFramebuffer, "glResolveMultisampleFramebufferAPPLE");
@@ -69,8 +69,8 @@ void DetectGLES20Multisampling(GLESExtensionFunctions& table, GraphicsCaps& caps
             table.ResolveMultisampleFramebuffer = nullptr;
         }
     }
-    const bool img = QueryGLExtension("GL_IMG_multisampled_render_to_texture");
-    if (img || QueryGLExtension("GL_EXT_multisampled_render_to_texture"))
+    const bool img = QueryGLESExtension("GL_IMG_multisampled_render_to_texture");
+    if (img || QueryGLESExtension("GL_EXT_multisampled_render_to_texture"))
     {
         decltype(table.RenderbufferStorageMultisample) storage = nullptr;
         decltype(table.FramebufferTexture2DMultisample) attach = nullptr;

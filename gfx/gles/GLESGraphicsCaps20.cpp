@@ -17,7 +17,7 @@ GLESExtensionFunctions s_GLES20Extensions;
 
 bool AnyExtension(std::initializer_list<const char*> names)
 {
-    return std::any_of(names.begin(), names.end(), [](const char* name) { return QueryGLExtension(name); });
+    return std::any_of(names.begin(), names.end(), [](const char* name) { return QueryGLESExtension(name); });
 }
 
 // An 8 x 8 texture of the format as colour attachment with a 16-bit depth renderbuffer; bound by the caller.
@@ -56,8 +56,8 @@ void RunRenderTests(GraphicsCaps& caps)
     renderable[4] = TestRenderableFormat(texture, GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5);
     renderable[5] = TestRenderableFormat(texture, GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4);
     renderable[6] = TestRenderableFormat(texture, GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1);
-    const bool textureRG = QueryGLExtension("GL_EXT_texture_rg");
-    if (QueryGLExtension("GL_OES_texture_float") && QueryGLExtension("GL_EXT_color_buffer_float"))
+    const bool textureRG = QueryGLESExtension("GL_EXT_texture_rg");
+    if (QueryGLESExtension("GL_OES_texture_float") && QueryGLESExtension("GL_EXT_color_buffer_float"))
     {
         renderable[11] = TestRenderableFormat(texture, GL_RGBA, GL_RGBA, GL_FLOAT);
         if (textureRG)
@@ -66,7 +66,7 @@ void RunRenderTests(GraphicsCaps& caps)
             renderable[12] = TestRenderableFormat(texture, GL_RG_EXT, GL_RG_EXT, GL_FLOAT);
         }
     }
-    if (QueryGLExtension("GL_OES_texture_half_float") && QueryGLExtension("GL_EXT_color_buffer_half_float"))
+    if (QueryGLESExtension("GL_OES_texture_half_float") && QueryGLESExtension("GL_EXT_color_buffer_half_float"))
     {
         const GLenum half = static_cast<GLenum>(caps.halfFloatType);
         renderable[2] = TestRenderableFormat(texture, GL_RGBA, GL_RGBA, half);
@@ -104,7 +104,7 @@ void InitGLES20Caps(GraphicsCaps& caps)
     // 4. Limits.
     caps.shaderLevel = 30;
     caps.maxLights = 4;
-    caps.hasAnisotropicFilter = QueryGLExtension("GL_EXT_texture_filter_anisotropic");
+    caps.hasAnisotropicFilter = QueryGLESExtension("GL_EXT_texture_filter_anisotropic");
     caps.maxAnisotropy = 1;
     if (caps.hasAnisotropicFilter)
         eagl::gl2.GetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &caps.maxAnisotropy);
@@ -117,18 +117,18 @@ void InitGLES20Caps(GraphicsCaps& caps)
     eagl::gl2.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &caps.maxRenderBufferSize);
 
     // 5. Feature flags and texture formats.
-    caps.hasMipLevelBias = QueryGLExtension("GL_EXT_texture_lod_bias");
-    caps.hasTextureMaxLevel = QueryGLExtension("GL_APPLE_texture_max_level");
+    caps.hasMipLevelBias = QueryGLESExtension("GL_EXT_texture_lod_bias");
+    caps.hasTextureMaxLevel = QueryGLESExtension("GL_APPLE_texture_max_level");
     caps.hasColorBlendFactors = true;
     caps.hasSeparateAlphaBlend = true;
     caps.hasBlendSubtract = true;
-    caps.hasBlendMinMax = QueryGLExtension("GL_EXT_blend_minmax");
+    caps.hasBlendMinMax = QueryGLESExtension("GL_EXT_blend_minmax");
     caps.hasBlendLogicOps = false;
     caps.hasRuntimeDXTCompression = false;
     caps.renderTextureMipSwitch = false;
     caps.has3DTextures = false;
     caps.npotTextureSupport =
-        QueryGLExtension("GL_OES_texture_npot") || QueryGLExtension("GL_ARB_texture_non_power_of_two") ? 2 : 1;
+        QueryGLESExtension("GL_OES_texture_npot") || QueryGLESExtension("GL_ARB_texture_non_power_of_two") ? 2 : 1;
     caps.npotRenderTextureSupport = caps.npotTextureSupport;
     bool* const formats = caps.textureFormatSupported;
     formats[2] = formats[5] = formats[8] = formats[9] = false;
@@ -139,15 +139,15 @@ void InitGLES20Caps(GraphicsCaps& caps)
                                 "GL_ANGLE_texture_compression_dxt5"});
     formats[14] = AnyExtension({"GL_APPLE_texture_format_BGRA8888", "GL_EXT_texture_format_BGRA8888",
                                 "GL_IMG_texture_format_BGRA8888"});
-    const bool pvrtc = QueryGLExtension("GL_IMG_texture_compression_pvrtc");
+    const bool pvrtc = QueryGLESExtension("GL_IMG_texture_compression_pvrtc");
     for (int32_t format = 30; format <= 33; ++format)
         formats[format] = pvrtc;
-    formats[34] = QueryGLExtension("GL_OES_compressed_ETC1_RGB8_texture");
+    formats[34] = QueryGLESExtension("GL_OES_compressed_ETC1_RGB8_texture");
     formats[35] = formats[36] = AnyExtension({"GL_AMD_compressed_ATC_texture", "GL_ATI_texture_compression_atitc"});
     for (int32_t format = 41; format <= 59; ++format)
         formats[format] = false;
     caps.renderTextureFormatSupported[0] = true;
-    caps.renderTextureFormatSupported[16] = QueryGLExtension("GL_EXT_texture_rg");
+    caps.renderTextureFormatSupported[16] = QueryGLESExtension("GL_EXT_texture_rg");
     caps.hasRenderToTexture = true;
     caps.hasRenderToCubemap = true;
     caps.shadowPathSwitch = false;
@@ -157,16 +157,16 @@ void InitGLES20Caps(GraphicsCaps& caps)
     RunRenderTests(caps);
 
     // 7. Depth and stencil.
-    const bool packed = QueryGLExtension("GL_OES_packed_depth_stencil");
+    const bool packed = QueryGLESExtension("GL_OES_packed_depth_stencil");
     caps.hasDepthStencilTexture = packed;
     caps.hasTwoSidedStencil = packed;
     caps.hasPackedDepthStencil = packed;
-    if (caps.isAdreno && !QueryGLExtension("GL_OES_depth_texture_cube_map"))
+    if (caps.isAdreno && !QueryGLESExtension("GL_OES_depth_texture_cube_map"))
         caps.hasDepthStencilTexture = false;
     caps.hasDepthTexture = AnyExtension({"GL_OES_depth_texture", "GL_GOOGLE_depth_texture"});
     caps.hasCameraDepthTexture = caps.hasDepthStencilTexture && caps.hasDepthTexture;
-    caps.hasDepth24 = QueryGLExtension("GL_OES_depth24");
-    caps.hasShadowSamplers = QueryGLExtension("GL_EXT_shadow_samplers");
+    caps.hasDepth24 = QueryGLESExtension("GL_OES_depth24");
+    caps.hasShadowSamplers = QueryGLESExtension("GL_EXT_shadow_samplers");
     caps.renderTextureFormatSupported[1] = caps.hasDepthTexture;
     caps.renderTextureFormatSupported[3] = caps.hasShadowSamplers;
     caps.renderTextureFormatSupported[8] = false;
@@ -174,16 +174,16 @@ void InitGLES20Caps(GraphicsCaps& caps)
 
     // 8. Vertex formats, sRGB, buffer mapping, draw buffers.
     const GLESExtensionFunctions& gles = s_GLES20Extensions;
-    caps.hasHalfFloatVertices = QueryGLExtension("GL_OES_vertex_half_float");
+    caps.hasHalfFloatVertices = QueryGLESExtension("GL_OES_vertex_half_float");
     caps.vertexFormatSwitch = false;
-    caps.hasSRGBTextures = QueryGLExtension("GL_EXT_sRGB") && QueryGLExtension("GL_NV_sRGB_formats");
+    caps.hasSRGBTextures = QueryGLESExtension("GL_EXT_sRGB") && QueryGLESExtension("GL_NV_sRGB_formats");
     caps.shadowPrecisionSwitch = true;
-    caps.hasNVDepthNonlinear = QueryGLExtension("GL_NV_depth_nonlinear");
+    caps.hasNVDepthNonlinear = QueryGLESExtension("GL_NV_depth_nonlinear");
     caps.hasMapBuffer =
-        QueryGLExtension("GL_OES_mapbuffer") && gles.MapBuffer != nullptr && gles.UnmapBuffer != nullptr;
+        QueryGLESExtension("GL_OES_mapbuffer") && gles.MapBuffer != nullptr && gles.UnmapBuffer != nullptr;
     caps.hasMapBufferRange =
-        QueryGLExtension("GL_EXT_map_buffer_range") && gles.MapBufferRange != nullptr && gles.UnmapBuffer != nullptr;
-    if (QueryGLExtension("GL_NV_draw_buffers") && QueryGLExtension("GL_NV_fbo_color_attachments"))
+        QueryGLESExtension("GL_EXT_map_buffer_range") && gles.MapBufferRange != nullptr && gles.UnmapBuffer != nullptr;
+    if (QueryGLESExtension("GL_NV_draw_buffers") && QueryGLESExtension("GL_NV_fbo_color_attachments"))
     {
         caps.hasNVDrawBuffers = gles.DrawBuffers != nullptr;
         if (caps.hasNVDrawBuffers)
@@ -201,8 +201,8 @@ void InitGLES20Caps(GraphicsCaps& caps)
     // 9. Quirks. No device of the generation with the broken partial colour mask runs on this platform.
     caps.brokenPartialColorMask = false;
     caps.dropsTinyAlphaTest = caps.isPowerVR || caps.isAdreno;
-    caps.hasDiscardFramebuffer = QueryGLExtension("GL_EXT_discard_framebuffer") && gles.DiscardFramebuffer != nullptr;
-    caps.hasHalfFloatLinearFilter = QueryGLExtension("GL_OES_texture_half_float_linear");
+    caps.hasDiscardFramebuffer = QueryGLESExtension("GL_EXT_discard_framebuffer") && gles.DiscardFramebuffer != nullptr;
+    caps.hasHalfFloatLinearFilter = QueryGLESExtension("GL_OES_texture_half_float_linear");
 
     // 10. Where dynamic geometry lives.
     if (caps.isPowerVR || caps.isAdreno)

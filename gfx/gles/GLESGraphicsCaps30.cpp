@@ -17,7 +17,7 @@ GLESExtensionFunctions s_GLES30Extensions;
 
 bool AnyExtension(std::initializer_list<const char*> names)
 {
-    return std::any_of(names.begin(), names.end(), [](const char* name) { return QueryGLExtension(name); });
+    return std::any_of(names.begin(), names.end(), [](const char* name) { return QueryGLESExtension(name); });
 }
 } // namespace
 
@@ -39,7 +39,7 @@ void InitGLES30Caps(GraphicsCaps& caps)
     // 2. Limits.
     caps.shaderLevel = 30;
     caps.maxLights = 4;
-    caps.hasAnisotropicFilter = QueryGLExtension("GL_EXT_texture_filter_anisotropic");
+    caps.hasAnisotropicFilter = QueryGLESExtension("GL_EXT_texture_filter_anisotropic");
     caps.maxAnisotropy = 1;
     if (caps.hasAnisotropicFilter)
         eagl::gl2.GetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &caps.maxAnisotropy);
@@ -92,19 +92,19 @@ void InitGLES30Caps(GraphicsCaps& caps)
                                 "GL_ANGLE_texture_compression_dxt5"});
     formats[14] = AnyExtension({"GL_APPLE_texture_format_BGRA8888", "GL_EXT_texture_format_BGRA8888",
                                 "GL_IMG_texture_format_BGRA8888"});
-    const bool pvrtc = QueryGLExtension("GL_IMG_texture_compression_pvrtc");
+    const bool pvrtc = QueryGLESExtension("GL_IMG_texture_compression_pvrtc");
     for (int32_t format = 30; format <= 33; ++format)
         formats[format] = pvrtc;
     formats[34] = true;
     formats[35] = formats[36] = AnyExtension({"GL_AMD_compressed_ATC_texture", "GL_ATI_texture_compression_atitc"});
     for (int32_t format = 41; format <= 47; ++format)
         formats[format] = true;
-    const bool astc = QueryGLExtension("GL_KHR_texture_compression_astc_ldr");
+    const bool astc = QueryGLESExtension("GL_KHR_texture_compression_astc_ldr");
     for (int32_t format = 48; format <= 59; ++format)
         formats[format] = astc;
 
-    const bool colorBufferFloat = QueryGLExtension("GL_EXT_color_buffer_float");
-    const bool colorBufferHalf = QueryGLExtension("GL_EXT_color_buffer_half_float");
+    const bool colorBufferFloat = QueryGLESExtension("GL_EXT_color_buffer_float");
+    const bool colorBufferHalf = QueryGLESExtension("GL_EXT_color_buffer_half_float");
     bool* const renderable = caps.renderTextureFormatSupported;
     for (int32_t format : {0, 1, 3, 4, 5, 6, 7, 8, 16, 17, 18, 19})
         renderable[format] = true;

@@ -29,7 +29,7 @@ GLint GetInteger(GLenum name)
 }
 } // namespace
 
-bool QueryGLExtension(const char* name)
+bool QueryGLESExtension(const char* name)
 {
     if (!s_ExtensionList)
     {
@@ -96,9 +96,9 @@ void DetectGLESRendererAndLimits(GraphicsCaps& caps)
 
     const GLESExtensionFunctions& gles = ActiveGLESExtensions();
     caps.hasDebugMarkers =
-        QueryGLExtension("GL_EXT_debug_marker") && gles.PushGroupMarker != nullptr && gles.PopGroupMarker != nullptr;
-    caps.hasAlphaTestQCOM = QueryGLExtension("GL_QCOM_alpha_test") && gles.AlphaFuncQCOM != nullptr;
-    caps.hasKHRDebug = QueryGLExtension("GL_KHR_debug") && gles.DebugMessageControl != nullptr &&
+        QueryGLESExtension("GL_EXT_debug_marker") && gles.PushGroupMarker != nullptr && gles.PopGroupMarker != nullptr;
+    caps.hasAlphaTestQCOM = QueryGLESExtension("GL_QCOM_alpha_test") && gles.AlphaFuncQCOM != nullptr;
+    caps.hasKHRDebug = QueryGLESExtension("GL_KHR_debug") && gles.DebugMessageControl != nullptr &&
                        gles.DebugMessageCallback != nullptr;
     caps.bufferUploadSwitch = false;
     caps.forcesDynamicBufferObjects = false;

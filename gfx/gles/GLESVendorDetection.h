@@ -6,9 +6,10 @@
 
 struct GraphicsCaps;
 
-// Whether GL_EXTENSIONS names the extension as a whole word. The list is fetched once and kept; a null list
+// Whether GL_EXTENSIONS names the extension as a whole word (the capability fills' check; the shell asks the
+// player bridge's QueryGLExtension, which reads the list afresh). The list is fetched once and kept; a null list
 // answers false and is asked for again next time.
-bool QueryGLExtension(const char* name);
+bool QueryGLESExtension(const char* name);
 // Forgets the kept list; each capability fill starts with it, so a device made on another context reads that
 // context's list.
 void ForgetGLExtensionList();

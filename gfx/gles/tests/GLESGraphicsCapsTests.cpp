@@ -196,16 +196,16 @@ TEST_F(GLESCapsTest, ExtensionChecksMatchWholeNamesOfTheList)
     driver.AddExtension("GL_TAVIX_first_test_name");
     driver.AddExtension("GL_TAVIX_last_test_name");
     ForgetGLExtensionList();
-    EXPECT_TRUE(QueryGLExtension("GL_TAVIX_last_test_name")); // the very last name of the list
-    EXPECT_TRUE(QueryGLExtension("GL_TAVIX_first_test_name"));
-    EXPECT_FALSE(QueryGLExtension("GL_TAVIX_last_test"));
-    EXPECT_FALSE(QueryGLExtension("GL_TAVIX_first_test_name GL_TAVIX_last_test_name"));
+    EXPECT_TRUE(QueryGLESExtension("GL_TAVIX_last_test_name")); // the very last name of the list
+    EXPECT_TRUE(QueryGLESExtension("GL_TAVIX_first_test_name"));
+    EXPECT_FALSE(QueryGLESExtension("GL_TAVIX_last_test"));
+    EXPECT_FALSE(QueryGLESExtension("GL_TAVIX_first_test_name GL_TAVIX_last_test_name"));
 
     // The list is kept: a change of the driver's answer shows only once it is forgotten.
     driver.RemoveExtension("GL_TAVIX_last_test_name");
-    EXPECT_TRUE(QueryGLExtension("GL_TAVIX_last_test_name"));
+    EXPECT_TRUE(QueryGLESExtension("GL_TAVIX_last_test_name"));
     ForgetGLExtensionList();
-    EXPECT_FALSE(QueryGLExtension("GL_TAVIX_last_test_name"));
+    EXPECT_FALSE(QueryGLESExtension("GL_TAVIX_last_test_name"));
 }
 
 TEST_F(GLESCapsTest, VideoMemoryEstimateUsesTheSystemMemory)
@@ -339,7 +339,7 @@ TEST_F(GLESCapsTest, ES2RecordOnLlvmpipe)
     EXPECT_FALSE(caps.renderTextureFormatSupported[8]);
     // 5-6-5 colour renders on every ES driver.
     EXPECT_TRUE(caps.renderTextureFormatSupported[4]);
-    EXPECT_EQ(caps.hasPackedDepthStencil, QueryGLExtension("GL_OES_packed_depth_stencil"));
+    EXPECT_EQ(caps.hasPackedDepthStencil, QueryGLESExtension("GL_OES_packed_depth_stencil"));
     EXPECT_EQ(caps.hasTwoSidedStencil, caps.hasPackedDepthStencil);
     EXPECT_EQ(caps.maxSamplesQuery, GL_MAX_SAMPLES_EXT);
     // The render tests leave the bindings as they found them.
