@@ -7,6 +7,7 @@
 #include "core/PlatformTime.h"
 #include "core/ThreadID.h"
 #include "gfx/GfxDevice.h"
+#include "gfx/GraphicsCaps.h"
 
 namespace
 {
@@ -109,7 +110,10 @@ GfxDevice* CreateRealGfxDevice(int32_t renderer, int32_t flag)
 {
     (void)flag;
     GfxDeviceCreator* slot = GfxSelectionCreatorSlot(renderer);
-    return slot != nullptr && *slot != nullptr ? (*slot)() : nullptr;
+    GfxDevice* device = slot != nullptr && *slot != nullptr ? (*slot)() : nullptr;
+    if (device != nullptr)
+        UpdateDerivedCaps(GetGraphicsCaps());
+    return device;
 }
 
 int32_t RenderingAPIToRenderer(int32_t renderingAPI)

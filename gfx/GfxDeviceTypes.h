@@ -26,6 +26,7 @@ struct GfxBlendStateDesc
     int32_t blendOperation = 0;
     int32_t blendOperationAlpha = 0;
     uint8_t alphaToMask = 0;
+    int32_t alphaTest = 0;       // compare function of the alpha test; 0 none
     bool operator==(const GfxBlendStateDesc&) const = default;
 };
 

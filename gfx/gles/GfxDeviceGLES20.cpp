@@ -2,33 +2,100 @@
 #include "gfx/gles/GfxDeviceGLES20.h"
 
 #include "core/Log.h"
+#include "gfx/BuiltinShaderParams.h"
 #include "gfx/DisplaySurfaces.h"
 #include "gfx/GfxDeviceSelection.h"
+#include "gfx/GraphicsCaps.h"
 #include "gfx/gles/GLESContextCalls.h"
-#include "gfx/gles/GfxDeviceGLES30.h"
-#include "kits/eagl/EAGLContext.h"
+#include "gfx/gles/GLESExtensionFunctions.h"
+#include "gfx/gles/GLESGraphicsCaps.h"
 #include "kits/eagl/GLES2Functions.h"
-#include "kits/eagl/GLExtensions.h"
 
 #include <GLES2/gl2ext.h>
+
+#include <tuple>
 
 namespace
 {
 // Compare function numbers 0 to 8; 0 (disabled) compares as always.
 const GLenum kGLESCompareFunctions[] = {GL_ALWAYS, GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
                                         GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+const GLenum kGLESStencilOperations[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
+                                         GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+const GLenum kGLESBlendFactors[] = {GL_ZERO,      GL_ONE,       GL_DST_COLOR,           GL_SRC_COLOR,
+                                    GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR,
+                                    GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE,
+                                    GL_ONE_MINUS_SRC_ALPHA};
+const GLenum kGLESBlendOperations[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN_EXT,
+                                       GL_MAX_EXT};
+
+template <size_t Count>
+GLenum Translate(const GLenum (&table)[Count], int32_t index, GLenum fallback)
+{
+    return index >= 0 && static_cast<size_t>(index) < Count ? table[index] : fallback;
+}
 
 GLenum GLESCompareFunction(int32_t function)
 {
-    return function >= 0 && function <= 8 ? kGLESCompareFunctions[function] : GL_ALWAYS;
+    return Translate(kGLESCompareFunctions, function, GL_ALWAYS);
 }
-
-using DiscardFramebufferEXTFunction = void (*)(GLenum target, GLsizei count, const GLenum* attachments);
 
 const DisplaySurfaceFunctions kGLESDisplaySurfaces = {
     &CreateDisplayColorSurfaceGLES, &CreateDisplayDepthSurfaceGLES, &DestroyDisplaySurfaceGLES,
     &RegisterDisplayFramebufferGLES, &SetBackBufferGLES};
+
+// The base's fixed-function built-in values as an invalidate leaves them.
+void ResetFixedFunctionBuiltins(BuiltinShaderParamValues& values)
+{
+    const struct
+    {
+        const char* name;
+        float value;
+    } resets[] = {
+        {"_glesFrontMaterial.emission", 1.0f}, {"_glesFrontMaterial.ambient", 1.0f},
+        {"_glesFrontMaterial.diffuse", 1.0f},  {"_glesFrontMaterial.specular", 1.0f},
+        {"_glesFrontMaterial.shininess", 1.0f}, {"_glesAlphaTestReference", 0.0f},
+        {"_glesFogColor", 0.0f},               {"_glesFogParams", 0.0f},
+        {"_glesFFColor", 1.0f},                {"_glesTextureEnvColor0", 0.0f},
+        {"_glesTextureEnvColor1", 0.0f},       {"_glesTextureEnvColor2", 0.0f},
+        {"_glesTextureEnvColor3", 0.0f},       {"_glesTextureEnvColor4", 0.0f},
+        {"_glesTextureEnvColor5", 0.0f},       {"_glesTextureEnvColor6", 0.0f},
+        {"_glesTextureEnvColor7", 0.0f},
+    };
+    for (const auto& reset : resets)
+    {
+        int32_t index = -1;
+        if (FindBuiltinVectorParam(reset.name, index))
+            values.SetVector(index, reset.value, reset.value, reset.value, reset.value);
+    }
+}
 } // namespace
+
+bool GLESStateDescLess::operator()(const GfxBlendStateDesc& a, const GfxBlendStateDesc& b) const
+{
+    const auto key = [](const GfxBlendStateDesc& d) {
+        return std::tie(d.sourceBlend, d.destinationBlend, d.sourceBlendAlpha, d.destinationBlendAlpha,
+                        d.blendOperation, d.blendOperationAlpha, d.renderTargetWriteMask, d.alphaTest,
+                        d.alphaToMask, d.blendEnable);
+    };
+    return key(a) < key(b);
+}
+
+bool GLESStateDescLess::operator()(const GfxStencilStateDesc& a, const GfxStencilStateDesc& b) const
+{
+    const auto key = [](const GfxStencilStateDesc& d) {
+        return std::tie(d.stencilEnable, d.readMask, d.writeMask, d.stencilFuncFront, d.stencilPassOpFront,
+                        d.stencilFailOpFront, d.stencilZFailOpFront, d.stencilFuncBack, d.stencilPassOpBack,
+                        d.stencilFailOpBack, d.stencilZFailOpBack);
+    };
+    return key(a) < key(b);
+}
+
+bool GLESStateDescLess::operator()(const GfxRasterStateDesc& a, const GfxRasterStateDesc& b) const
+{
+    return std::tie(a.cullMode, a.depthBias, a.slopeScaledDepthBias) <
+           std::tie(b.cullMode, b.depthBias, b.slopeScaledDepthBias);
+}
 
 // [SECTION] CREATION AND STATE CACHE
 
@@ -40,18 +107,19 @@ GfxDeviceGLES20::GfxDeviceGLES20() : GfxDeviceGLES20(2, false)
 }
 
 GfxDeviceGLES20::GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately)
-    : caps(ReadGLESCaps(api)),
+    : caps(GetGraphicsCaps()),
       targets(bindTargetsImmediately, [this](uint32_t flags) {
           const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
           ClearBound(flags, black, 1.0f, 0);
       }),
+      isES3(api >= 3),
       bindsTargetsLazily(!bindTargetsImmediately)
 {
     targets.SetCaps(&caps);
     targets.SetStats(&frameStats);
     glCoordinateConvention = true;
     halfTexelOffset = false;
-    maxRenderSurfaceSize = caps.maxRenderSurfaceSize;
+    maxRenderSurfaceSize = caps.maxRenderBufferSize;
 }
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
@@ -62,17 +130,20 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
 
 void GfxDeviceGLES20::InvalidateState()
 {
-    colorMask = -1;
-    scissorEnabled = -1;
-    stencilReference = -1;
-    // Both winding flags are clear after an invalidate.
-    eagl::gl2.FrontFace(GL_CW);
+    // Every cached GL value is forgotten, so the next state call of each kind reaches GL.
+    cache = GLESStateCache{};
+    currentBlendState = nullptr;
+    currentStencilState = nullptr;
+    ApplyFrontFace();
+    for (int32_t attribute = 0; attribute < caps.maxVertexAttribs; ++attribute)
+        eagl::gl2.DisableVertexAttribArray(static_cast<GLuint>(attribute));
     if (bindsTargetsLazily)
         targets.BindPending();
     currentDepthState = CreateDepthState(GfxDepthStateDesc{0, 0});
     eagl::gl2.DepthFunc(GL_NEVER);
     eagl::gl2.Disable(GL_DEPTH_TEST);
     eagl::gl2.DepthMask(GL_FALSE);
+    ResetFixedFunctionBuiltins(builtinParams);
 }
 
 void GfxDeviceGLES20::BeginPluginEvent()
@@ -82,13 +153,37 @@ void GfxDeviceGLES20::BeginPluginEvent()
 
 void GfxDeviceGLES20::ApplyColorMask(int32_t mask)
 {
-    if (mask == colorMask)
+    if (mask == cache.colorMask)
         return;
     eagl::gl2.ColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
-    colorMask = mask;
+    cache.colorMask = mask;
 }
 
-// [SECTION] DEPTH STATE
+bool GfxDeviceGLES20::TargetHasNoColor() const
+{
+    const GLESRenderTargetSetup& setup = targets.Pending();
+    const RenderSurfaceGLES* color = setup.count > 0 ? setup.colors[0] : nullptr;
+    // Without any surface the system framebuffer, which has colour, is drawn into.
+    if (color == nullptr && setup.depth == nullptr)
+        return false;
+    return color == nullptr || (color->glName == 0 && !color->backBuffer);
+}
+
+bool GfxDeviceGLES20::TargetIsMultisampled() const
+{
+    const GLESRenderTargetSetup& setup = targets.Pending();
+    return setup.count > 0 && setup.colors[0] != nullptr && setup.colors[0]->samples > 1;
+}
+
+// [SECTION] STATE OBJECTS
+
+const DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendStateDesc& desc)
+{
+    std::unique_ptr<DeviceBlendState>& state = blendStates[desc];
+    if (state == nullptr)
+        state = std::make_unique<DeviceBlendState>(DeviceBlendState{desc});
+    return state.get();
+}
 
 const DepthStateGLES* GfxDeviceGLES20::CreateDepthState(const GfxDepthStateDesc& desc)
 {
@@ -101,6 +196,133 @@ const DepthStateGLES* GfxDeviceGLES20::CreateDepthState(const GfxDepthStateDesc&
     }
     return state.get();
 }
+
+const StencilStateGLES* GfxDeviceGLES20::CreateStencilState(const GfxStencilStateDesc& desc)
+{
+    std::unique_ptr<StencilStateGLES>& state = stencilStates[desc];
+    if (state == nullptr)
+    {
+        state = std::make_unique<StencilStateGLES>();
+        state->desc = desc;
+        state->glFunctionFront = GLESCompareFunction(desc.stencilFuncFront);
+        state->glFailFront = Translate(kGLESStencilOperations, desc.stencilFailOpFront, GL_KEEP);
+        state->glDepthFailFront = Translate(kGLESStencilOperations, desc.stencilZFailOpFront, GL_KEEP);
+        state->glPassFront = Translate(kGLESStencilOperations, desc.stencilPassOpFront, GL_KEEP);
+        state->glFunctionBack = GLESCompareFunction(desc.stencilFuncBack);
+        state->glFailBack = Translate(kGLESStencilOperations, desc.stencilFailOpBack, GL_KEEP);
+        state->glDepthFailBack = Translate(kGLESStencilOperations, desc.stencilZFailOpBack, GL_KEEP);
+        state->glPassBack = Translate(kGLESStencilOperations, desc.stencilPassOpBack, GL_KEEP);
+    }
+    return state.get();
+}
+
+const DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterStateDesc& desc)
+{
+    std::unique_ptr<DeviceRasterState>& state = rasterStates[desc];
+    if (state == nullptr)
+        state = std::make_unique<DeviceRasterState>(DeviceRasterState{desc});
+    return state.get();
+}
+
+// [SECTION] BLEND STATE
+
+void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRef)
+{
+    if (state == currentBlendState && alphaRef == cache.alphaReference)
+        return;
+    currentBlendState = state;
+    if (state == nullptr)
+        return;
+    const GfxBlendStateDesc& desc = state->desc;
+    GLenum source = Translate(kGLESBlendFactors, desc.sourceBlend, GL_ONE);
+    GLenum destination = Translate(kGLESBlendFactors, desc.destinationBlend, GL_ZERO);
+    GLenum sourceAlpha = Translate(kGLESBlendFactors, desc.sourceBlendAlpha, GL_ONE);
+    GLenum destinationAlpha = Translate(kGLESBlendFactors, desc.destinationBlendAlpha, GL_ZERO);
+    GLenum operation = Translate(kGLESBlendOperations, desc.blendOperation, GL_FUNC_ADD);
+    GLenum operationAlpha = Translate(kGLESBlendOperations, desc.blendOperationAlpha, GL_FUNC_ADD);
+    bool blending = !(source == GL_ONE && destination == GL_ZERO && sourceAlpha == GL_ONE && destinationAlpha == GL_ZERO);
+
+    int32_t mask = desc.renderTargetWriteMask & 15;
+    if (TargetHasNoColor())
+    {
+        mask = 0;
+    }
+    else if (!isES3 && mask == 0 && caps.emulatesZeroColorMask)
+    {
+        // Writing nothing by blending (zero, one) instead of masking every channel.
+        source = sourceAlpha = GL_ZERO;
+        destination = destinationAlpha = GL_ONE;
+        operation = operationAlpha = GL_FUNC_ADD;
+        mask = 15;
+        blending = true;
+    }
+    else if (!isES3 && mask != 0 && mask != 15 && blending && caps.brokenPartialColorMask && TargetIsMultisampled())
+    {
+        mask = 15;
+    }
+    ApplyColorMask(mask);
+
+    if (!blending)
+    {
+        if (cache.blendEnabled != 0)
+        {
+            eagl::gl2.Disable(GL_BLEND);
+            cache.blendEnabled = 0;
+        }
+    }
+    else
+    {
+        if (static_cast<int32_t>(source) != cache.blendSource ||
+            static_cast<int32_t>(destination) != cache.blendDestination ||
+            static_cast<int32_t>(sourceAlpha) != cache.blendSourceAlpha ||
+            static_cast<int32_t>(destinationAlpha) != cache.blendDestinationAlpha)
+        {
+            eagl::gl2.BlendFuncSeparate(source, destination, sourceAlpha, destinationAlpha);
+            cache.blendSource = static_cast<int32_t>(source);
+            cache.blendDestination = static_cast<int32_t>(destination);
+            cache.blendSourceAlpha = static_cast<int32_t>(sourceAlpha);
+            cache.blendDestinationAlpha = static_cast<int32_t>(destinationAlpha);
+        }
+        if (static_cast<int32_t>(operation) != cache.blendOperation ||
+            static_cast<int32_t>(operationAlpha) != cache.blendOperationAlpha)
+        {
+            const auto isMinMax = [](GLenum op) { return op == GL_MIN_EXT || op == GL_MAX_EXT; };
+            // Without the extension the previous equation stays, and stays cached.
+            if (isES3 || caps.hasBlendMinMax || (!isMinMax(operation) && !isMinMax(operationAlpha)))
+            {
+                eagl::gl2.BlendEquationSeparate(operation, operationAlpha);
+                cache.blendOperation = static_cast<int32_t>(operation);
+                cache.blendOperationAlpha = static_cast<int32_t>(operationAlpha);
+            }
+        }
+        if (cache.blendEnabled != 1)
+        {
+            eagl::gl2.Enable(GL_BLEND);
+            cache.blendEnabled = 1;
+        }
+    }
+
+    int32_t function = desc.alphaTest;
+    if (!isES3 && function == 5 && caps.dropsTinyAlphaTest && alphaRef <= 0.01f)
+        function = 0;
+    if (caps.hasAlphaTestQCOM && (function != cache.alphaFunction || alphaRef != cache.alphaReference))
+    {
+        const GLESExtensionFunctions& gles = ActiveGLESExtensions();
+        if (function != 0)
+        {
+            gles.AlphaFuncQCOM(GLESCompareFunction(function), alphaRef);
+            eagl::gl2.Enable(GL_ALPHA_TEST_QCOM);
+        }
+        else
+        {
+            eagl::gl2.Disable(GL_ALPHA_TEST_QCOM);
+        }
+    }
+    cache.alphaFunction = function;
+    cache.alphaReference = alphaRef;
+}
+
+// [SECTION] DEPTH STATE
 
 void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* newState)
 {
@@ -128,11 +350,107 @@ void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* newState)
         eagl::gl2.DepthMask(state->desc.write != 0 ? GL_TRUE : GL_FALSE);
 }
 
+// [SECTION] STENCIL STATE
+
+void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* newState, int32_t stencilRef)
+{
+    const auto* state = static_cast<const StencilStateGLES*>(newState);
+    if (state == currentStencilState && stencilRef == cache.stencilReference)
+        return;
+    currentStencilState = state;
+    if (state == nullptr)
+        return;
+    const GfxStencilStateDesc& desc = state->desc;
+    if (desc.stencilEnable != 0)
+        eagl::gl2.Enable(GL_STENCIL_TEST);
+    else
+        eagl::gl2.Disable(GL_STENCIL_TEST);
+    if (caps.hasTwoSidedStencil)
+    {
+        eagl::gl2.StencilFuncSeparate(GL_FRONT, state->glFunctionFront, stencilRef, desc.readMask);
+        eagl::gl2.StencilOpSeparate(GL_FRONT, state->glFailFront, state->glDepthFailFront, state->glPassFront);
+        eagl::gl2.StencilFuncSeparate(GL_BACK, state->glFunctionBack, stencilRef, desc.readMask);
+        eagl::gl2.StencilOpSeparate(GL_BACK, state->glFailBack, state->glDepthFailBack, state->glPassBack);
+    }
+    else
+    {
+        eagl::gl2.StencilFunc(state->glFunctionFront, stencilRef, desc.readMask);
+        eagl::gl2.StencilOp(state->glFailFront, state->glDepthFailFront, state->glPassFront);
+    }
+    eagl::gl2.StencilMask(desc.writeMask);
+    cache.stencilReference = stencilRef;
+}
+
+// [SECTION] RASTER STATE AND WINDING
+
+void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* state)
+{
+    currentRasterState = state;
+    if (state == nullptr)
+        return;
+    const GfxRasterStateDesc& desc = state->desc;
+    if (desc.cullMode != cache.cullMode)
+    {
+        switch (desc.cullMode)
+        {
+        case 0:
+            eagl::gl2.Disable(GL_CULL_FACE);
+            break;
+        case 1:
+            eagl::gl2.CullFace(GL_FRONT);
+            eagl::gl2.Enable(GL_CULL_FACE);
+            break;
+        case 2:
+            eagl::gl2.CullFace(GL_BACK);
+            eagl::gl2.Enable(GL_CULL_FACE);
+            break;
+        default:
+            break; // unknown modes change nothing but are remembered
+        }
+        cache.cullMode = desc.cullMode;
+    }
+    const float depthBias = static_cast<float>(desc.depthBias);
+    if (desc.slopeScaledDepthBias != cache.slopeDepthBias || depthBias != cache.depthBias)
+    {
+        eagl::gl2.PolygonOffset(desc.slopeScaledDepthBias, depthBias);
+        if (desc.slopeScaledDepthBias == 0.0f && depthBias == 0.0f)
+            eagl::gl2.Disable(GL_POLYGON_OFFSET_FILL);
+        else
+            eagl::gl2.Enable(GL_POLYGON_OFFSET_FILL);
+        cache.slopeDepthBias = desc.slopeScaledDepthBias;
+        cache.depthBias = depthBias;
+    }
+}
+
+void GfxDeviceGLES20::ApplyFrontFace()
+{
+    eagl::gl2.FrontFace(cache.oddNegativeScale == cache.reverseWinding ? GL_CW : GL_CCW);
+}
+
+void GfxDeviceGLES20::SetInvertWinding(bool invert)
+{
+    if (invert == cache.reverseWinding)
+        return;
+    cache.reverseWinding = invert;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES20::SetTransformFlags(int32_t normalization, bool oddNegativeScale)
+{
+    cache.normalizationMode = normalization;
+    if (oddNegativeScale == cache.oddNegativeScale)
+        return;
+    cache.oddNegativeScale = oddNegativeScale;
+    ApplyFrontFace();
+}
+
 // [SECTION] CLEAR
 
 void GfxDeviceGLES20::Clear(uint32_t flags, const float color[4], float depth, int32_t stencil)
 {
     targets.BindPending();
+    if (TargetHasNoColor())
+        flags &= ~static_cast<uint32_t>(kGfxClearColor);
     ClearBound(flags, color, depth, stencil);
 }
 
@@ -141,7 +459,12 @@ void GfxDeviceGLES20::ClearBound(uint32_t flags, const float color[4], float dep
     GLbitfield bits = 0;
     if ((flags & kGfxClearColor) != 0)
     {
-        ApplyColorMask(15);
+        if (cache.colorMask != 15)
+        {
+            ApplyColorMask(15);
+            // The blend state's own mask must be sent again.
+            currentBlendState = nullptr;
+        }
         eagl::gl2.ClearColor(color[0], color[1], color[2], color[3]);
         bits |= GL_COLOR_BUFFER_BIT;
     }
@@ -157,7 +480,8 @@ void GfxDeviceGLES20::ClearBound(uint32_t flags, const float color[4], float dep
     }
     if ((flags & kGfxClearStencil) != 0)
     {
-        stencilReference = -1;
+        currentStencilState = nullptr;
+        cache.stencilReference = -1;
         eagl::gl2.Disable(GL_STENCIL_TEST);
         eagl::gl2.StencilMask(255);
         bits |= GL_STENCIL_BUFFER_BIT;
@@ -175,20 +499,20 @@ void GfxDeviceGLES20::SetViewport(const GfxRectInt& rect)
 
 void GfxDeviceGLES20::SetScissorRect(const GfxRectInt& rect)
 {
-    if (scissorEnabled != 1)
+    if (cache.scissorEnabled != 1)
     {
         eagl::gl2.Enable(GL_SCISSOR_TEST);
-        scissorEnabled = 1;
+        cache.scissorEnabled = 1;
     }
     targets.SetScissor(rect);
 }
 
 void GfxDeviceGLES20::DisableScissor()
 {
-    if (scissorEnabled != 0)
+    if (cache.scissorEnabled != 0)
     {
         eagl::gl2.Disable(GL_SCISSOR_TEST);
-        scissorEnabled = 0;
+        cache.scissorEnabled = 0;
     }
 }
 
@@ -204,7 +528,9 @@ void GfxDeviceGLES20::SetRenderTargets(int32_t count, RenderSurfaceBase* const* 
     setup.depth = static_cast<RenderSurfaceGLES*>(depth);
     setup.mipLevel = mipLevel;
     setup.face = face;
-    targets.SetTargets(setup);
+    // A new target may have other colour channels: the blend state's mask must be sent again.
+    if (targets.SetTargets(setup))
+        currentBlendState = nullptr;
 }
 
 RenderSurfaceBase* GfxDeviceGLES20::GetActiveColorSurface(int32_t index)
@@ -251,7 +577,7 @@ void GfxDeviceGLES20::EndFrame()
     const GLESRenderTargetSetup& backBuffer = targets.BackBufferSetup();
     if (caps.hasDiscardFramebuffer && backBuffer.depth != nullptr && targets.IsBackBufferBound())
     {
-        auto discard = reinterpret_cast<DiscardFramebufferEXTFunction>(eagl::GetGLProcAddress("glDiscardFramebufferEXT"));
+        const auto discard = ActiveGLESExtensions().DiscardFramebuffer;
         // The system framebuffer names its buffers, a framebuffer object its attachments.
         const bool system = targets.BoundFramebuffer() == 0;
         const GLenum attachments[] = {system ? GLenum(GL_DEPTH_EXT) : GLenum(GL_DEPTH_ATTACHMENT),
@@ -326,6 +652,7 @@ GfxDevice* CreateGfxDeviceGLES20()
 {
     if (!PrepareDeviceGLContext(kGfxRendererGLES20, 2))
         return nullptr;
+    InitGLES20Caps(GetGraphicsCaps());
     return new GfxDeviceGLES20();
 }
 
@@ -335,10 +662,27 @@ GfxDeviceGLES20* GetMainGLESDevice()
     return dynamic_cast<GfxDeviceGLES20*>(GetMainGfxDeviceNoCheck());
 }
 
-void RegisterGLESDevices()
+const DisplaySurfaceFunctions* GetGLESDisplaySurfaceFunctions()
 {
-    SetGfxDeviceCreator(kGfxRendererGLES20, &CreateGfxDeviceGLES20);
-    SetGfxDeviceCreator(kGfxRendererGLES30, &CreateGfxDeviceGLES30);
-    SetDisplaySurfaceFunctions(kGfxRendererGLES20, &kGLESDisplaySurfaces);
-    SetDisplaySurfaceFunctions(kGfxRendererGLES30, &kGLESDisplaySurfaces);
+    return &kGLESDisplaySurfaces;
+}
+
+// [SECTION] TEXTURES AND FORMATS
+
+void GfxDeviceGLES20::UploadTexture3D(GpuTextureId, const GfxTextureUpload&)
+{
+    ErrorString("3D textures are not supported by OpenGLES!");
+}
+
+int32_t GfxDeviceGLES20::GetDefaultRenderTextureFormat() const
+{
+    // The back buffer's render-texture format: 16-bit colour is format 4, anything else 0.
+    const RenderSurfaceGLES* color = targets.BackBufferSetup().colors[0];
+    const int32_t format = color != nullptr && color->internalFormat == GL_RGB565 ? 4 : 0;
+    return caps.renderTextureFormatSupported[format] ? format : 0;
+}
+
+int32_t GfxDeviceGLES20::GetDefaultHDRRenderTextureFormat() const
+{
+    return caps.renderTextureFormatSupported[2] ? 2 : GetDefaultRenderTextureFormat();
 }

@@ -1,9 +1,10 @@
-// GfxDeviceGLES20: the OpenGL ES 2.0 graphics device core: creation, the state cache of what the frame touches,
-// clears, viewport and scissor, render targets, the frame lifecycle, read-back and context loss.
+// GfxDeviceGLES20: the OpenGL ES 2.0 graphics device core: creation, the state cache that keeps equal state away
+// from GL, the render-state objects, clears, viewport and scissor, render targets, the frame lifecycle, read-back
+// and context loss.
 //
 // Sections of GfxDeviceGLES20.cpp:
-//   CREATION AND STATE CACHE, DEPTH STATE, CLEAR, VIEWPORT AND SCISSOR, RENDER TARGETS, FRAME, READ-BACK,
-//   CONTEXT
+//   CREATION AND STATE CACHE, STATE OBJECTS, BLEND STATE, DEPTH STATE, STENCIL STATE, RASTER STATE AND WINDING,
+//   CLEAR, VIEWPORT AND SCISSOR, RENDER TARGETS, FRAME, READ-BACK, CONTEXT
 #pragma once
 
 #include <map>
@@ -11,13 +12,59 @@
 
 #include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceTypes.h"
-#include "gfx/gles/GLESCaps.h"
 #include "gfx/gles/RenderSurfaceGLES.h"
 
-// One per distinct description; compared by address.
+struct DisplaySurfaceFunctions;
+struct GraphicsCaps;
+
+// One state object per distinct description; compared by address. Blend and raster objects are their
+// descriptions; depth and stencil objects carry their GL values.
 struct DepthStateGLES : DeviceDepthState
 {
     uint32_t glFunction = 0;
+};
+
+struct StencilStateGLES : DeviceStencilState
+{
+    uint32_t glFunctionFront = 0;
+    uint32_t glFailFront = 0;
+    uint32_t glDepthFailFront = 0;
+    uint32_t glPassFront = 0;
+    uint32_t glFunctionBack = 0;
+    uint32_t glFailBack = 0;
+    uint32_t glDepthFailBack = 0;
+    uint32_t glPassBack = 0;
+};
+
+// Descriptions in a fixed order, so that state objects can be kept in ordered maps.
+struct GLESStateDescLess
+{
+    bool operator()(const GfxBlendStateDesc& a, const GfxBlendStateDesc& b) const;
+    bool operator()(const GfxStencilStateDesc& a, const GfxStencilStateDesc& b) const;
+    bool operator()(const GfxRasterStateDesc& a, const GfxRasterStateDesc& b) const;
+};
+
+// What the device last sent to GL; -1 (or the noted value) is unknown, so the next call of its kind goes through.
+struct GLESStateCache
+{
+    int32_t blendEnabled = -1;
+    int32_t blendSource = -1;       // GL factors
+    int32_t blendDestination = -1;
+    int32_t blendSourceAlpha = -1;
+    int32_t blendDestinationAlpha = -1;
+    int32_t blendOperation = -1;    // GL equations
+    int32_t blendOperationAlpha = -1;
+    int32_t alphaFunction = 255;    // alpha-test compare function; 255 unknown
+    float alphaReference = -1.0f;
+    int32_t colorMask = -1;         // bit 3 red, 2 green, 1 blue, 0 alpha
+    int32_t cullMode = -1;
+    float slopeDepthBias = -1000.0f;
+    float depthBias = -1000.0f;
+    int32_t scissorEnabled = -1;
+    int32_t stencilReference = -1;
+    int32_t normalizationMode = -1;
+    bool oddNegativeScale = false;
+    bool reverseWinding = false;
 };
 
 class GfxDeviceGLES20 : public GfxThreadableDevice
@@ -30,11 +77,32 @@ public:
     void InvalidateState() override;
     void BeginPluginEvent() override;
     void Clear(uint32_t flags, const float color[4], float depth, int32_t stencil) override;
+
+    const DeviceBlendState* CreateBlendState(const GfxBlendStateDesc& desc) override;
+    const DepthStateGLES* CreateDepthState(const GfxDepthStateDesc& desc) override;
+    const StencilStateGLES* CreateStencilState(const GfxStencilStateDesc& desc) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterStateDesc& desc) override;
+    void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
+    void SetWireframe(bool) override {}
+    bool GetWireframe() const override { return false; }
+    void SetInvertWinding(bool invert) override;
+    void SetTransformFlags(int32_t normalization, bool oddNegativeScale) override;
+    void SetSRGBWrite(bool) override {}
+    bool GetSRGBWrite() override { return false; }
+    void SetTextureName(GpuTextureId, const char*) override {}
+    void UploadTexture3D(GpuTextureId texture, const GfxTextureUpload& image) override;
+    int32_t GetDefaultRenderTextureFormat() const override;
+    int32_t GetDefaultHDRRenderTextureFormat() const override;
+    const DepthStateGLES* GetDepthState() const { return currentDepthState; }
+    const GLESStateCache& StateCache() const { return cache; }
     void SetViewport(const GfxRectInt& rect) override;
     GfxRectInt GetViewport() const override { return targets.Viewport(); }
     void SetScissorRect(const GfxRectInt& rect) override;
     void DisableScissor() override;
-    bool IsScissorEnabled() const override { return scissorEnabled == 1; }
+    bool IsScissorEnabled() const override { return cache.scissorEnabled == 1; }
     GfxRectInt GetScissorRect() const override { return targets.Scissor(); }
     void SetRenderTargets(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int32_t mipLevel,
                           int32_t face) override;
@@ -52,11 +120,7 @@ public:
     void AcquireContext() override;
     void ReleaseContext() override;
 
-    const DepthStateGLES* CreateDepthState(const GfxDepthStateDesc& desc) override;
-    void SetDepthState(const DeviceDepthState* state) override;
-    const DepthStateGLES* GetDepthState() const { return currentDepthState; }
-
-    const GLESCaps& Caps() const { return caps; }
+    const GraphicsCaps& Caps() const { return caps; }
     GLESRenderTargets& RenderTargets() { return targets; }
     // A surface is going away: no framebuffer, active target or back buffer keeps it.
     void ForgetRenderSurface(RenderSurfaceGLES* surface);
@@ -65,22 +129,32 @@ public:
 
 protected:
     GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately);
-    // The last colour mask sent to GL: bit 3 red, 2 green, 1 blue, 0 alpha; -1 unknown.
     void ApplyColorMask(int32_t mask);
+    void ApplyFrontFace();
     void ClearBound(uint32_t flags, const float color[4], float depth, int32_t stencil);
+    // The bound (ES 3.0) or pending (ES 2.0) target is a framebuffer object without colour storage.
+    bool TargetHasNoColor() const;
+    bool TargetIsMultisampled() const;
 
-    GLESCaps caps;
+    const GraphicsCaps& caps;
     GLESRenderTargets targets;
+    GLESStateCache cache;
+    // Objects never move and live as long as the device.
+    std::map<GfxBlendStateDesc, std::unique_ptr<DeviceBlendState>, GLESStateDescLess> blendStates;
     std::map<GfxDepthStateDesc, std::unique_ptr<DepthStateGLES>> depthStates;
+    std::map<GfxStencilStateDesc, std::unique_ptr<StencilStateGLES>, GLESStateDescLess> stencilStates;
+    std::map<GfxRasterStateDesc, std::unique_ptr<DeviceRasterState>, GLESStateDescLess> rasterStates;
+    const DeviceBlendState* currentBlendState = nullptr;
     const DepthStateGLES* currentDepthState = nullptr;
-    int32_t colorMask = -1;
-    int32_t scissorEnabled = -1;
-    int32_t stencilReference = -1;
+    const StencilStateGLES* currentStencilState = nullptr;
+    const DeviceRasterState* currentRasterState = nullptr;
+    bool isES3 = false;              // the simpler blend paths of the 3.0 device
     bool bindsTargetsLazily = true; // ES 2.0: the pending target is bound before clears and reads
 };
 
 GfxDevice* CreateGfxDeviceGLES20();
 // The main device when it is one of the OpenGL ES devices, else null.
 GfxDeviceGLES20* GetMainGLESDevice();
+const DisplaySurfaceFunctions* GetGLESDisplaySurfaceFunctions();
 // Creators and display-surface services of both OpenGL ES devices, under renderer codes 8 and 11.
 void RegisterGLESDevices();

@@ -2,7 +2,9 @@
 #include "gfx/gles/GfxDeviceGLES30.h"
 
 #include "core/Log.h"
+#include "gfx/GraphicsCaps.h"
 #include "gfx/gles/GLESContextCalls.h"
+#include "gfx/gles/GLESGraphicsCaps.h"
 #include "kits/eagl/GLES2Functions.h"
 #include "kits/eagl/GLES3Functions.h"
 
@@ -76,10 +78,10 @@ void GfxDeviceGLES30::SetViewport(const GfxRectInt& rect)
 
 void GfxDeviceGLES30::SetScissorRect(const GfxRectInt& rect)
 {
-    if (scissorEnabled != 1)
+    if (cache.scissorEnabled != 1)
     {
         eagl::gl2.Enable(GL_SCISSOR_TEST);
-        scissorEnabled = 1;
+        cache.scissorEnabled = 1;
     }
     targets.SetScissor(rect);
     eagl::gl2.Scissor(rect.x, rect.y, rect.width, rect.height);
@@ -93,7 +95,7 @@ void GfxDeviceGLES30::BeginFrame()
         return;
     // The whole back buffer, whatever the viewport and scissor say.
     targets.BindBackBuffer();
-    const bool scissorWasOn = scissorEnabled == 1;
+    const bool scissorWasOn = cache.scissorEnabled == 1;
     if (scissorWasOn)
         DisableScissor();
     eagl::gl2.Viewport(0, 0, 4096, 4096);
@@ -104,7 +106,7 @@ void GfxDeviceGLES30::BeginFrame()
     if (scissorWasOn)
     {
         eagl::gl2.Enable(GL_SCISSOR_TEST);
-        scissorEnabled = 1;
+        cache.scissorEnabled = 1;
     }
 }
 
@@ -161,5 +163,6 @@ GfxDevice* CreateGfxDeviceGLES30()
 {
     if (!PrepareDeviceGLContext(kGfxRendererGLES30, 3))
         return nullptr;
+    InitGLES30Caps(GetGraphicsCaps());
     return new GfxDeviceGLES30();
 }

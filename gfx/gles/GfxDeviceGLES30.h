@@ -16,6 +16,16 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     bool ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA) override;
+    // The 3.0 device keeps the base's answers here.
+    void UploadTexture3D(GpuTextureId texture, const GfxTextureUpload& image) override
+    {
+        GfxDevice::UploadTexture3D(texture, image);
+    }
+    int32_t GetDefaultRenderTextureFormat() const override { return GfxDevice::GetDefaultRenderTextureFormat(); }
+    int32_t GetDefaultHDRRenderTextureFormat() const override
+    {
+        return GfxDevice::GetDefaultHDRRenderTextureFormat();
+    }
 };
 
 GfxDevice* CreateGfxDeviceGLES30();

@@ -1,66 +1,19 @@
-// RenderSurfaceGLES: the framebuffer cache, the bound target and the shell's display surfaces.
+// RenderSurfaceGLES: the framebuffer cache and the bound target of both OpenGL ES devices.
 #include "gfx/gles/RenderSurfaceGLES.h"
 
-#include "gfx/gles/GLESCaps.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/GraphicsCaps.h"
 #include "kits/eagl/GLES2Functions.h"
 
 #include <GLES2/gl2ext.h>
-#include <GLES3/gl3.h>
 
 namespace
 {
-RenderSurfaceGLES* AsGLESSurface(RenderSurfaceBase* surface)
-{
-    return static_cast<RenderSurfaceGLES*>(surface);
-}
-
 void AttachSurfaceGLES(GLenum attachment, const RenderSurfaceGLES& surface, int32_t mipLevel)
 {
     if (surface.isTexture)
         eagl::gl2.FramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, surface.glName, mipLevel);
     else
         eagl::gl2.FramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, surface.glName);
-}
-
-// The shell's object may be a texture or a renderbuffer; names of the two kinds are separate, so a name that is
-// a renderbuffer counts as one.
-bool DisplayObjectIsTexture(uint32_t glObject)
-{
-    return glObject != 0 && eagl::gl2.IsRenderbuffer(glObject) == GL_FALSE && eagl::gl2.IsTexture(glObject) == GL_TRUE;
-}
-
-RenderSurfaceGLES* FillDisplaySurfaceGLES(RenderSurfaceBase* existing, uint32_t glObject,
-                                          const DisplaySurfaceDesc& desc, bool color)
-{
-    GfxDeviceGLES20* device = GetMainGLESDevice();
-    if (device == nullptr)
-        return nullptr;
-    RenderSurfaceGLES* surface = AsGLESSurface(existing);
-    if (surface == nullptr)
-    {
-        surface = new RenderSurfaceGLES();
-        surface->textureID = device->CreateTextureID();
-    }
-    else
-    {
-        device->RenderTargets().ForgetSurface(surface);
-    }
-    device->RegisterNativeTexture(surface->textureID, glObject);
-    surface->width = static_cast<int32_t>(desc.width);
-    surface->height = static_cast<int32_t>(desc.height);
-    surface->samples = desc.samples < 1 ? 1 : desc.samples;
-    surface->colorSurface = color ? 1 : 0;
-    surface->backBuffer = 1;
-    surface->glName = glObject;
-    surface->isTexture = color && DisplayObjectIsTexture(glObject);
-    const bool packed = !color && desc.highPrecision && device->Caps().hasPackedDepthStencil;
-    surface->packedDepthStencil = packed ? 1 : 0;
-    if (color)
-        surface->internalFormat = desc.highPrecision ? GL_RGBA8 : GL_RGB565;
-    else
-        surface->internalFormat = packed ? GL_DEPTH24_STENCIL8 : desc.highPrecision ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16;
-    return surface;
 }
 } // namespace
 
@@ -241,42 +194,4 @@ void GLESRenderTargets::ContextLost()
     framebuffers.clear();
     boundFramebuffer = 0;
     appliedCurrent = false;
-}
-
-RenderSurfaceBase* CreateDisplayColorSurfaceGLES(RenderSurfaceBase* existing, uint32_t glObject,
-                                                 const DisplaySurfaceDesc& desc)
-{
-    return FillDisplaySurfaceGLES(existing, glObject, desc, true);
-}
-
-RenderSurfaceBase* CreateDisplayDepthSurfaceGLES(RenderSurfaceBase* existing, uint32_t glObject,
-                                                 const DisplaySurfaceDesc& desc)
-{
-    return FillDisplaySurfaceGLES(existing, glObject, desc, false);
-}
-
-void DestroyDisplaySurfaceGLES(RenderSurfaceBase* surface)
-{
-    if (surface == nullptr)
-        return;
-    RenderSurfaceGLES* gles = AsGLESSurface(surface);
-    if (GfxDeviceGLES20* device = GetMainGLESDevice())
-        device->ForgetRenderSurface(gles);
-    delete gles;
-}
-
-void RegisterDisplayFramebufferGLES(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
-{
-    if (GfxDeviceGLES20* device = GetMainGLESDevice())
-        device->RenderTargets().RegisterFramebuffer(AsGLESSurface(color), AsGLESSurface(depth), framebuffer);
-}
-
-void SetBackBufferGLES(RenderSurfaceBase* color, RenderSurfaceBase* depth)
-{
-    GfxDeviceGLES20* device = GetMainGLESDevice();
-    if (device == nullptr)
-        return;
-    device->SetBackBufferColorSurface(color);
-    device->SetBackBufferDepthSurface(depth);
-    device->RenderTargets().SetBackBuffer(AsGLESSurface(color), AsGLESSurface(depth));
 }

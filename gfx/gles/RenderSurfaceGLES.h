@@ -9,7 +9,7 @@
 
 #include "gfx/GfxDevice.h"
 
-struct GLESCaps;
+struct GraphicsCaps;
 struct GfxDeviceStats;
 
 struct RenderSurfaceGLES : RenderSurfaceBase
@@ -43,7 +43,7 @@ public:
     GLESRenderTargets(const GLESRenderTargets&) = delete;
     GLESRenderTargets& operator=(const GLESRenderTargets&) = delete;
 
-    void SetCaps(const GLESCaps* deviceCaps) { caps = deviceCaps; }
+    void SetCaps(const GraphicsCaps* deviceCaps) { caps = deviceCaps; }
     void SetStats(GfxDeviceStats* deviceStats) { stats = deviceStats; }
 
     // The shell's framebuffer for a display pair: the cache entry of (colour, depth) takes it.
@@ -88,7 +88,7 @@ private:
 
     bool immediate = false;
     std::function<void(uint32_t)> clearSurfaces;
-    const GLESCaps* caps = nullptr;
+    const GraphicsCaps* caps = nullptr;
     GfxDeviceStats* stats = nullptr;
     std::map<GLESRenderTargetSetup, CachedFramebuffer> framebuffers;
     GLESRenderTargetSetup defaultSetup{{}, nullptr, 1, 0, -1};
@@ -100,7 +100,8 @@ private:
     GfxRectInt scissor;
 };
 
-// The shell's side: display surfaces over the shell's GL objects, for the device of the main context.
+// The shell's side (DisplaySurfacesGLES.cpp): display surfaces over the shell's GL objects, for the device of the
+// main context.
 RenderSurfaceBase* CreateDisplayColorSurfaceGLES(RenderSurfaceBase* existing, uint32_t glObject,
                                                  const DisplaySurfaceDesc& desc);
 RenderSurfaceBase* CreateDisplayDepthSurfaceGLES(RenderSurfaceBase* existing, uint32_t glObject,

@@ -100,13 +100,16 @@ void GLCapabilityOverride::SetEntryPoint(std::string name, void* function)
     m_EntryPoints[std::move(name)] = function;
 }
 
-void* GLCapabilityOverride::FindEntryPoint(const char* name)
+bool GLCapabilityOverride::FindEntryPoint(const char* name, void** outFunction)
 {
     if (gActiveOverride == nullptr || name == nullptr)
-        return nullptr;
+        return false;
     std::lock_guard<std::mutex> lock(gActiveOverride->m_Lock);
     auto found = gActiveOverride->m_EntryPoints.find(name);
-    return found != gActiveOverride->m_EntryPoints.end() ? found->second : nullptr;
+    if (found == gActiveOverride->m_EntryPoints.end())
+        return false;
+    *outFunction = found->second;
+    return true;
 }
 
 void GLCapabilityOverride::RefreshExtensions()

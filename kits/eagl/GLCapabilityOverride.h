@@ -30,11 +30,12 @@ public:
     void RemoveExtension(std::string name);
     // The values glGetIntegerv(pname, ...) writes, as many as the query writes.
     void SetIntegers(GLenum pname, std::vector<GLint> values);
-    // What GetGLProcAddress returns for the name (for an extension the driver lacks).
+    // What GetGLProcAddress returns for the name (for an extension the driver lacks); null hides the driver's
+    // entry point of that name.
     void SetEntryPoint(std::string name, void* function);
 
-    // The active override's entry point of that name; null without one.
-    static void* FindEntryPoint(const char* name);
+    // Whether the active override answers for the name, and its answer (null when hidden).
+    static bool FindEntryPoint(const char* name, void** outFunction);
 
     // Called by the wrapped queries.
     const GLubyte* AnswerString(GLenum name);

@@ -34,7 +34,8 @@ bool HasGLExtension(std::string_view name)
 
 void* GetGLProcAddress(const char* name)
 {
-    if (void* overridden = GLCapabilityOverride::FindEntryPoint(name))
+    void* overridden = nullptr;
+    if (GLCapabilityOverride::FindEntryPoint(name, &overridden))
         return overridden;
     if (void* own = dlsym(RTLD_DEFAULT, name))
         return own;

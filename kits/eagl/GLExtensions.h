@@ -13,7 +13,7 @@ bool ExtensionStringHas(const char* list, std::string_view name);
 // capability override answers when one is active). False with no current context.
 bool HasGLExtension(std::string_view name);
 
-// An extension's entry point: an override's entry first, then the program's own symbols, then
+// An extension's entry point: an override's answer first (which may hide the entry), then the program's own symbols, then
 // eglGetProcAddress. The last answers for any name at all, so a non-null pointer proves nothing:
 // callers check HasGLExtension before they use one.
 void* GetGLProcAddress(const char* name);

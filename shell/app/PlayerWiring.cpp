@@ -1,6 +1,7 @@
 // PlayerWiring: how tavix-player joins the shell to the engine.
 #include "shell/app/PlayerWiring.h"
 
+#include "gfx/GraphicsCaps.h"
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GfxDeviceGLES20.h"
 #include "kits/ios/Screen.h"
@@ -11,6 +12,7 @@
 #include "player/ScreenManagerIPhone.h"
 #include "player/TouchInput.h"
 #include "shell/BridgeDisplayCalls.h"
+#include "shell/DeviceInfo.h"
 #include "shell/DisplayManager.h"
 #include "shell/EngineCalls.h"
 #include "shell/KeyboardDelegate.h"
@@ -185,6 +187,8 @@ void InstallGraphicsDevices()
     context.queryContextRecreated = &GLESContextHandleInvalid;
     context.shutdownContext = &GLESContextDestroy;
     SetGLESContextCalls(context);
+    // The capability record estimates video memory and decides the full feature set from the system memory.
+    SetPhysicalMemoryQuery(&QueryPhysicalMemoryMegabytes);
     RegisterGLESDevices();
 }
 }

@@ -34,6 +34,17 @@ expect_in_order "$output" "-> applicationDidFinishLaunching()" "-> applicationDi
     "-> applicationWillTerminate()"
 grep -qxF -- "-> applicationWillResignActive()" <<<"$output" && fail "resigned active at the frame limit"
 grep -qF "Creating OpenGL ES 3.0 graphics device" <<<"$output" || fail "no OpenGL ES device was created"
+# The capability fill identifies the driver before the device announces itself: Mesa's software renderer, the
+# vendor and the ES version, then the extension list.
+renderer_line="$(grep -m1 '^Renderer: ' <<<"$output")"
+vendor_line="$(grep -m1 '^Vendor:   ' <<<"$output")"
+version_line="$(grep -m1 '^Version:  ' <<<"$output")"
+creating_line="$(grep -m1 -F 'Creating OpenGL ES 3.0 graphics device' <<<"$output")"
+[[ "$renderer_line" == "Renderer: llvmpipe"* ]] || fail "the renderer line does not name llvmpipe: $renderer_line"
+[ -n "$vendor_line" ] || fail "no vendor line"
+[[ "$version_line" == "Version:  OpenGL ES 3."* ]] || fail "no OpenGL ES version line: $version_line"
+expect_in_order "$output" "$renderer_line" "$vendor_line" "$version_line" "$creating_line"
+grep -qE '^GL_[A-Za-z0-9_]+( GL_[A-Za-z0-9_]+)*$' <<<"$output" || fail "no extension list line"
 grep -qF "Required engine hook" <<<"$output" && fail "a required engine hook is not set"
 grep -qF "Requesting Resolution: 400x240" <<<"$output" || fail "the view was not made at 200x120 points, scale 2"
 # The game UI's first frame presents nothing, its repaint presents, then one frame per display-link firing.

@@ -3,17 +3,22 @@
 
 #include "gfx/DisplaySurfaces.h"
 #include "gfx/GfxDeviceSelection.h"
+#include "gfx/GraphicsCaps.h"
 #include "gfx/gles/GLESContextCalls.h"
+#include "gfx/gles/GLESExtensionFunctions.h"
 #include "gfx/gles/GfxDeviceGLES30.h"
 #include "kits/eagl/EAGLContext.h"
 #include "kits/eagl/GLCallTracer.h"
+#include "kits/eagl/GLCapabilityOverride.h"
 #include "kits/eagl/GLES2Functions.h"
 #include "tests/support/LogCapture.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -144,7 +149,12 @@ protected:
 
 TEST_P(GLESDeviceTest, CreationLogsItsKindAndReportsItsRendererCode)
 {
-    EXPECT_EQ(creationLines, std::vector<std::string>{GetParam().creationLine});
+    // The capability fill identifies the driver first; the device announces itself last.
+    ASSERT_GE(creationLines.size(), 4u);
+    EXPECT_EQ(creationLines[0].rfind("Renderer: ", 0), 0u);
+    EXPECT_EQ(creationLines[1].rfind("Vendor:   ", 0), 0u);
+    EXPECT_EQ(creationLines[2].rfind("Version:  ", 0), 0u);
+    EXPECT_EQ(creationLines.back(), GetParam().creationLine);
     EXPECT_EQ(device->GetRenderer(), GetParam().renderer);
     EXPECT_EQ(GetMainGfxDeviceNoCheck(), device.get());
     EXPECT_EQ(device->GetPresentMode(), 1);
@@ -303,6 +313,265 @@ TEST_P(GLESDeviceTest, RecreatedContextDropsTheFramebuffersItMade)
     GetDisplaySurfaceFunctions(GetParam().renderer)->destroySurface(color);
 }
 
+
+// Blend states from the factors and operations; mask 15 and no alpha test unless given.
+GfxBlendStateDesc BlendDesc(int32_t source, int32_t destination, int32_t operation, uint8_t mask = 15,
+                            int32_t alphaTest = 0)
+{
+    GfxBlendStateDesc desc;
+    desc.sourceBlend = desc.sourceBlendAlpha = source;
+    desc.destinationBlend = desc.destinationBlendAlpha = destination;
+    desc.blendOperation = desc.blendOperationAlpha = operation;
+    desc.renderTargetWriteMask = mask;
+    desc.alphaTest = alphaTest;
+    return desc;
+}
+
+TEST_P(GLESDeviceTest, EqualBlendStateAndReferenceCostNoGLCall)
+{
+    const DeviceBlendState* alpha = device->CreateBlendState(BlendDesc(5, 10, 0)); // src alpha, 1 - src alpha
+    EXPECT_EQ(device->CreateBlendState(BlendDesc(5, 10, 0)), alpha);
+    EXPECT_NE(device->CreateBlendState(BlendDesc(5, 10, 1)), alpha);
+
+    eagl::GLCallTracer tracer;
+    device->SetBlendState(alpha, 0.5f);
+    const std::vector<std::string> first = {"glColorMask(1, 1, 1, 1)", "glBlendFuncSeparate(770, 771, 770, 771)",
+                                            "glBlendEquationSeparate(32774, 32774)", "glEnable(3042)"};
+    EXPECT_EQ(tracer.CallTexts(), first);
+    tracer.Clear();
+    device->SetBlendState(alpha, 0.5f);
+    EXPECT_EQ(tracer.CallCount(), 0u);
+    // A new reference re-evaluates the state, and nothing else changed.
+    device->SetBlendState(alpha, 0.25f);
+    EXPECT_EQ(tracer.CallCount(), 0u);
+    EXPECT_EQ(device->StateCache().alphaReference, 0.25f);
+
+    // Another object sends only what differs from the cache.
+    device->SetBlendState(device->CreateBlendState(BlendDesc(1, 1, 0)), 0.25f); // additive
+    EXPECT_EQ(tracer.CallTexts(), std::vector<std::string>{"glBlendFuncSeparate(1, 1, 1, 1)"});
+    tracer.Clear();
+    device->SetBlendState(device->CreateBlendState(BlendDesc(1, 0, 0, 14)), 0.25f); // opaque, no alpha writes
+    const std::vector<std::string> opaque = {"glColorMask(1, 1, 1, 0)", "glDisable(3042)"};
+    EXPECT_EQ(tracer.CallTexts(), opaque);
+    tracer.Clear();
+    device->SetBlendState(nullptr, 0.25f);
+    EXPECT_EQ(tracer.CallCount(), 0u);
+}
+
+TEST_P(GLESDeviceTest, MinMaxWithoutTheExtensionKeepsTheEquationOnES2Only)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool hadMinMax = caps.hasBlendMinMax;
+    caps.hasBlendMinMax = false;
+    device->SetBlendState(device->CreateBlendState(BlendDesc(1, 1, 0)), 0.0f);
+    eagl::GLCallTracer tracer;
+    device->SetBlendState(device->CreateBlendState(BlendDesc(1, 1, 3)), 0.0f); // MIN
+    const bool es3 = GetParam().renderer == kGfxRendererGLES30;
+    EXPECT_EQ(tracer.CallCount("glBlendEquationSeparate"), es3 ? 1u : 0u);
+    EXPECT_EQ(device->StateCache().blendOperation, es3 ? GL_MIN : GL_FUNC_ADD);
+    tracer.Clear();
+    // The cache still holds the last equation sent, so a supported one goes through.
+    device->SetBlendState(device->CreateBlendState(BlendDesc(1, 1, 1)), 0.0f); // subtract
+    EXPECT_EQ(tracer.CallTexts(), std::vector<std::string>{"glBlendEquationSeparate(32778, 32778)"});
+    caps.hasBlendMinMax = hadMinMax;
+}
+
+TEST_P(GLESDeviceTest, AColorClearMakesTheNextBlendStateSendItsMaskAgain)
+{
+    const DeviceBlendState* noAlpha = device->CreateBlendState(BlendDesc(1, 0, 0, 14));
+    device->SetBlendState(noAlpha, 0.0f);
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    eagl::GLCallTracer tracer;
+    device->Clear(kGfxClearColor, black, 1.0f, 0);
+    const std::vector<std::string> clearCalls = tracer.CallTexts();
+    EXPECT_EQ(std::count(clearCalls.begin(), clearCalls.end(), "glColorMask(1, 1, 1, 1)"), 1);
+    tracer.Clear();
+    device->SetBlendState(noAlpha, 0.0f);
+    EXPECT_EQ(tracer.CallTexts(), std::vector<std::string>{"glColorMask(1, 1, 1, 0)"});
+    // A depth clear leaves the colour mask alone.
+    tracer.Clear();
+    device->Clear(kGfxClearDepth, black, 1.0f, 0);
+    device->SetBlendState(noAlpha, 0.0f);
+    EXPECT_EQ(tracer.CallCount("glColorMask"), 0u);
+}
+
+// What the fake alpha-test entry was last called with.
+int s_AlphaFuncCalls = 0;
+GLenum s_AlphaFuncFunction = 0;
+float s_AlphaFuncReference = 0.0f;
+void GL_APIENTRY CountingAlphaFuncQCOM(GLenum function, GLclampf reference)
+{
+    ++s_AlphaFuncCalls;
+    s_AlphaFuncFunction = function;
+    s_AlphaFuncReference = reference;
+}
+
+TEST_P(GLESDeviceTest, AlphaTestGoesThroughTheVendorEntryAndOnlyWhenItChanges)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    ActiveGLESExtensions().AlphaFuncQCOM = &CountingAlphaFuncQCOM;
+    caps.hasAlphaTestQCOM = true;
+    s_AlphaFuncCalls = 0;
+    const DeviceBlendState* greater = device->CreateBlendState(BlendDesc(1, 0, 0, 15, 5));
+    eagl::GLCallTracer tracer;
+    device->SetBlendState(greater, 0.5f);
+    EXPECT_EQ(s_AlphaFuncCalls, 1);
+    EXPECT_EQ(s_AlphaFuncFunction, static_cast<GLenum>(GL_GREATER));
+    EXPECT_EQ(s_AlphaFuncReference, 0.5f);
+    EXPECT_EQ(tracer.CallCount("glEnable"), 1u); // GL_ALPHA_TEST_QCOM
+
+    // Only the reference changed: the test alone is sent again.
+    tracer.Clear();
+    device->SetBlendState(greater, 0.75f);
+    EXPECT_EQ(s_AlphaFuncCalls, 2);
+    EXPECT_EQ(tracer.CallTexts(), std::vector<std::string>{"glEnable(3008)"});
+
+    // A tiny "greater" reference is no test on the 2.0 device's forced PowerVR path.
+    tracer.Clear();
+    device->SetBlendState(greater, 0.005f);
+    const bool es3 = GetParam().renderer == kGfxRendererGLES30;
+    EXPECT_EQ(s_AlphaFuncCalls, es3 ? 3 : 2);
+    EXPECT_EQ(tracer.CallTexts(), std::vector<std::string>{es3 ? "glEnable(3008)" : "glDisable(3008)"});
+    EXPECT_EQ(device->StateCache().alphaFunction, es3 ? 5 : 0);
+
+    caps.hasAlphaTestQCOM = false;
+    ActiveGLESExtensions().AlphaFuncQCOM = nullptr;
+}
+
+TEST_P(GLESDeviceTest, RasterStatesCacheCullModeAndDepthBias)
+{
+    const DeviceRasterState* back = device->CreateRasterState(GfxRasterStateDesc{2, 0, 0.0f});
+    EXPECT_EQ(device->CreateRasterState(GfxRasterStateDesc{2, 0, 0.0f}), back);
+    eagl::GLCallTracer tracer;
+    device->SetRasterState(back);
+    const std::vector<std::string> first = {"glCullFace(1029)", "glEnable(2884)", "glPolygonOffset(0, 0)",
+                                            "glDisable(32823)"};
+    EXPECT_EQ(tracer.CallTexts(), first);
+    tracer.Clear();
+    device->SetRasterState(back);
+    EXPECT_EQ(tracer.CallCount(), 0u);
+
+    // An unknown cull mode reaches no GL call but is remembered.
+    device->SetRasterState(device->CreateRasterState(GfxRasterStateDesc{3, 0, 0.0f}));
+    EXPECT_EQ(tracer.CallCount(), 0u);
+    EXPECT_EQ(device->StateCache().cullMode, 3);
+    device->SetRasterState(device->CreateRasterState(GfxRasterStateDesc{0, 2, 1.5f}));
+    const std::vector<std::string> offFaces = {"glDisable(2884)", "glPolygonOffset(1.5, 2)", "glEnable(32823)"};
+    EXPECT_EQ(tracer.CallTexts(), offFaces);
+    tracer.Clear();
+    device->SetRasterState(nullptr);
+    EXPECT_EQ(tracer.CallCount(), 0u);
+}
+
+TEST_P(GLESDeviceTest, WindingFollowsBothFlags)
+{
+    eagl::GLCallTracer tracer;
+    device->SetInvertWinding(true);
+    device->SetInvertWinding(true);
+    device->SetTransformFlags(0, true);
+    device->SetTransformFlags(1, true);
+    device->SetInvertWinding(false);
+    const std::vector<std::string> expected = {"glFrontFace(2305)", "glFrontFace(2304)", "glFrontFace(2305)"};
+    EXPECT_EQ(tracer.CallTexts(), expected); // GL_CCW, GL_CW, GL_CCW
+}
+
+TEST_P(GLESDeviceTest, StencilStatesUseBothFacesWithTwoSidedStencil)
+{
+    GfxStencilStateDesc desc;
+    desc.stencilEnable = 1;
+    desc.readMask = 0x0f;
+    desc.writeMask = 0xf0;
+    desc.stencilFuncFront = 3;    // equal
+    desc.stencilPassOpFront = 2;  // replace
+    desc.stencilFuncBack = 6;     // not equal
+    desc.stencilFailOpBack = 7;   // decrement and wrap
+    const DeviceStencilState* state = device->CreateStencilState(desc);
+    EXPECT_EQ(device->CreateStencilState(desc), state);
+
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool hadTwoSided = caps.hasTwoSidedStencil;
+    const struct
+    {
+        bool twoSided;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {true,
+         {"glEnable(2960)", "glStencilFuncSeparate(1028, 514, 1, 15)", "glStencilOpSeparate(1028, 7680, 7680, 7681)",
+          "glStencilFuncSeparate(1029, 517, 1, 15)", "glStencilOpSeparate(1029, 34056, 7680, 7680)",
+          "glStencilMask(240)"}},
+        {false, {"glEnable(2960)", "glStencilFunc(514, 1, 15)", "glStencilOp(7680, 7680, 7681)", "glStencilMask(240)"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.twoSided);
+        caps.hasTwoSidedStencil = c.twoSided;
+        device->InvalidateState();
+        eagl::GLCallTracer tracer;
+        device->SetStencilState(state, 1);
+        EXPECT_EQ(tracer.CallTexts(), c.calls);
+        tracer.Clear();
+        device->SetStencilState(state, 1);
+        EXPECT_EQ(tracer.CallCount(), 0u);
+        device->SetStencilState(state, 2); // a new reference sends the state again
+        EXPECT_EQ(tracer.CallCount(), c.calls.size());
+    }
+    caps.hasTwoSidedStencil = hadTwoSided;
+}
+
+TEST_P(GLESDeviceTest, InvalidateForgetsEveryCachedValue)
+{
+    const DeviceBlendState* alpha = device->CreateBlendState(BlendDesc(5, 10, 0));
+    const DeviceRasterState* back = device->CreateRasterState(GfxRasterStateDesc{2, 0, 0.0f});
+    device->SetBlendState(alpha, 0.5f);
+    device->SetRasterState(back);
+    device->SetScissorRect(GfxRectInt{0, 0, 2, 2});
+    device->InvalidateState();
+    EXPECT_EQ(device->StateCache().colorMask, -1);
+    EXPECT_EQ(device->StateCache().blendEnabled, -1);
+    EXPECT_EQ(device->StateCache().cullMode, -1);
+    EXPECT_EQ(device->StateCache().scissorEnabled, -1);
+    EXPECT_EQ(device->StateCache().alphaReference, -1.0f);
+    EXPECT_EQ(device->GetDepthState(), device->CreateDepthState(GfxDepthStateDesc{0, 0}));
+
+    eagl::GLCallTracer tracer;
+    device->SetBlendState(alpha, 0.5f);
+    device->SetRasterState(back);
+    EXPECT_EQ(tracer.CallCount("glBlendFuncSeparate"), 1u);
+    EXPECT_EQ(tracer.CallCount("glCullFace"), 1u);
+}
+
+TEST_P(GLESDeviceTest, AScissoredClearColorsExactlyItsRectangle)
+{
+    HandOver(16, 8);
+    device->BeginFrame();
+    device->SetViewport(GfxRectInt{0, 0, 16, 8});
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    device->Clear(kGfxClearColor, black, 1.0f, 0);
+    device->SetScissorRect(GfxRectInt{4, 2, 6, 3});
+    EXPECT_TRUE(device->IsScissorEnabled());
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    device->Clear(kGfxClearColor, red, 1.0f, 0);
+
+    std::vector<uint8_t> pixels(16 * 8 * 4);
+    ASSERT_TRUE(device->ReadbackPixels(GfxRectInt{0, 0, 16, 8}, pixels.data()));
+    int wrong = 0;
+    for (int y = 0; y < 8; ++y)
+    {
+        for (int x = 0; x < 16; ++x)
+        {
+            const bool inside = x >= 4 && x < 10 && y >= 2 && y < 5;
+            const uint8_t* pixel = &pixels[(y * 16 + x) * 4];
+            const int expectedRed = inside ? 255 : 0;
+            if (std::abs(pixel[0] - expectedRed) > 2 || pixel[1] > 2 || pixel[2] > 2 || pixel[3] < 253)
+                ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    device->DisableScissor();
+    EXPECT_FALSE(device->IsScissorEnabled());
+    device->EndFrame();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothAPIs, GLESDeviceTest, ::testing::ValuesIn(kAPICases),
                          [](const ::testing::TestParamInfo<APICase>& info) {
                              return info.param.renderer == kGfxRendererGLES20 ? "ES2" : "ES3";
@@ -369,6 +638,48 @@ TEST(GLESDeviceReadback, ES3RefusesATargetScreenshotsCannotReadFrom)
         device->ForgetRenderSurface(&surface);
         eagl::gl2.DeleteRenderbuffers(1, &renderbuffer);
     }
+    device.reset();
+    SetMainGfxDevice(nullptr);
+    eagl::EAGLContext::SetCurrentContext(nullptr);
+}
+
+TEST(GLESDeviceTargets, ES2ClearAfterSetRenderTargetsLandsInTheNewTargetOnly)
+{
+    RegisterGLESDevices();
+    std::shared_ptr<eagl::EAGLContext> context = eagl::EAGLContext::Create(eagl::kEAGLRenderingAPIOpenGLES2);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(eagl::EAGLContext::SetCurrentContext(context));
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(SelectGfxDeviceAndCreate(2));
+    }
+    std::unique_ptr<GfxDeviceGLES20> device(GetMainGLESDevice());
+    ASSERT_EQ(device->GetRenderer(), kGfxRendererGLES20);
+
+    ShellDisplay backBuffer = MakeShellDisplay(8, 8, GL_RGBA8);
+    HandOverDisplay(kGfxRendererGLES20, backBuffer, 8, 8);
+    ShellDisplay other = MakeShellDisplay(8, 8, GL_RGBA8);
+    const DisplaySurfaceFunctions* surfaces = GetDisplaySurfaceFunctions(kGfxRendererGLES20);
+    RenderSurfaceBase* otherColor = surfaces->createColorSurface(nullptr, other.color, DisplaySurfaceDesc{8, 8, 1, true});
+    surfaces->registerFramebuffer(otherColor, nullptr, other.framebuffer);
+
+    device->BeginFrame();
+    device->SetViewport(GfxRectInt{0, 0, 8, 8});
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    device->Clear(kGfxClearColor, blue, 1.0f, 0); // the back buffer
+    device->SetRenderTargets(1, &otherColor, nullptr, 0, -1);
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    device->Clear(kGfxClearColor, green, 1.0f, 0);
+    ExpectPixelNear(ReadOnePixel(*device, 5, 5), {0, 255, 0, 255});
+
+    RenderSurfaceBase* backColor = backBuffer.colorSurface;
+    device->SetRenderTargets(1, &backColor, backBuffer.depthSurface, 0, -1);
+    ExpectPixelNear(ReadOnePixel(*device, 5, 5), {0, 0, 255, 255});
+    device->EndFrame();
+
+    surfaces->destroySurface(otherColor);
+    surfaces->destroySurface(backBuffer.colorSurface);
+    surfaces->destroySurface(backBuffer.depthSurface);
     device.reset();
     SetMainGfxDevice(nullptr);
     eagl::EAGLContext::SetCurrentContext(nullptr);

@@ -1,0 +1,13 @@
+// GLESDevices: the one place both OpenGL ES devices are registered with the device layer.
+#include "gfx/DisplaySurfaces.h"
+#include "gfx/GfxDeviceSelection.h"
+#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES30.h"
+
+void RegisterGLESDevices()
+{
+    SetGfxDeviceCreator(kGfxRendererGLES20, &CreateGfxDeviceGLES20);
+    SetGfxDeviceCreator(kGfxRendererGLES30, &CreateGfxDeviceGLES30);
+    SetDisplaySurfaceFunctions(kGfxRendererGLES20, GetGLESDisplaySurfaceFunctions());
+    SetDisplaySurfaceFunctions(kGfxRendererGLES30, GetGLESDisplaySurfaceFunctions());
+}
