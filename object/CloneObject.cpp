@@ -38,10 +38,9 @@ Object* CloneProduceShell(Object& source)
     return shell;
 }
 
-// Shells of the game object, its components and, through the transform, all its descendants, with their identity
-// links already in place. Returns the clone's transform (null without a source transform).
-Transform* CloneProduceHierarchyShells(GameObject& source, Transform* sourceTransform, InstanceID fatherCloneID,
-                                       TempRemapTable& table)
+// The shell of a game object and shells of its components, attached to it; null when the game object could not be
+// made.
+GameObject* CloneProduceGameObjectShell(GameObject& source, TempRemapTable& table, std::vector<ComponentEntry>& entries)
 {
     auto* clone = static_cast<GameObject*>(
         Object::CreateFromClassID(ClassIDs::GameObject, 0, kMemBaseObject, kCreateObjectDefault));
@@ -49,8 +48,7 @@ Transform* CloneProduceHierarchyShells(GameObject& source, Transform* sourceTran
         return nullptr;
     table.Append(source.GetInstanceID(), clone->GetInstanceID());
 
-    std::vector<ComponentEntry> entries;
-    entries.reserve(static_cast<size_t>(source.GetComponentCount()));
+    entries.clear();
     for (int32_t i = 0; i < source.GetComponentCount(); ++i)
     {
         Component* component = source.GetComponentAtIndex(i);
@@ -66,27 +64,59 @@ Transform* CloneProduceHierarchyShells(GameObject& source, Transform* sourceTran
         table.Append(component->GetInstanceID(), shell->GetInstanceID());
     }
     clone->SetComponentListFromStorage(entries.data(), static_cast<int32_t>(entries.size()));
+    return clone;
+}
 
-    if (sourceTransform == nullptr)
-        return nullptr;
-    Transform* cloneTransform = clone->FindTransform();
-    if (cloneTransform == nullptr)
-        return nullptr;
-    std::vector<InstanceID> childCloneIDs;
-    childCloneIDs.reserve(static_cast<size_t>(sourceTransform->GetChildCount()));
-    for (int32_t i = 0; i < sourceTransform->GetChildCount(); ++i)
+// Shells of the game object, its components and, through the transform, all its descendants, depth first with
+// each game object before its children, their identity links already in place. The root copy has no father. An
+// explicit stack replaces recursion, so a deep hierarchy does not bound the thread's stack.
+void CloneProduceHierarchyShells(GameObject& root, TempRemapTable& table)
+{
+    struct Frame
     {
-        Transform* child = sourceTransform->GetChildAt(i);
-        GameObject* childGameObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
-        if (childGameObject == nullptr)
+        Transform* sourceTransform;
+        Transform* cloneTransform;
+        int32_t nextChild;
+        uint64_t firstChildCloneID;   // where this copy's children's IDs start in childCloneIDs
+    };
+    LabeledArray<Frame> path(kMemTempAlloc);
+    // The IDs of the copied children of every copy on the path, each copy's after its father's.
+    LabeledArray<InstanceID> childCloneIDs(kMemTempAlloc);
+    std::vector<ComponentEntry> entries;
+
+    // The copy's transform, null when there is none to link.
+    const auto produce = [&](GameObject& source, Transform* sourceTransform) -> Transform* {
+        GameObject* clone = CloneProduceGameObjectShell(source, table, entries);
+        return clone != nullptr && sourceTransform != nullptr ? clone->FindTransform() : nullptr;
+    };
+    Transform* rootTransform = root.FindTransform();
+    if (Transform* rootClone = produce(root, rootTransform))
+        path.PushBack({rootTransform, rootClone, 0, 0});
+    while (!path.Empty())
+    {
+        Frame& top = path.Back();
+        if (top.nextChild < top.sourceTransform->GetChildCount())
+        {
+            Transform* child = top.sourceTransform->GetChildAt(top.nextChild++);
+            GameObject* childGameObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
+            if (childGameObject == nullptr)
+                continue;
+            if (Transform* childClone = produce(*childGameObject, child))
+            {
+                childCloneIDs.PushBack(childClone->GetInstanceID());
+                // May grow the path: top is not used after this.
+                path.PushBack({child, childClone, 0, childCloneIDs.Size()});
+            }
             continue;
-        if (Transform* childClone =
-                CloneProduceHierarchyShells(*childGameObject, child, cloneTransform->GetInstanceID(), table))
-            childCloneIDs.push_back(childClone->GetInstanceID());
+        }
+        const Frame finished = top;
+        path.ResizeDown(path.Size() - 1);
+        const InstanceID fatherCloneID = path.Empty() ? 0 : path.Back().cloneTransform->GetInstanceID();
+        finished.cloneTransform->SetLinksFromStorage(
+            childCloneIDs.Data() + finished.firstChildCloneID,
+            static_cast<int32_t>(childCloneIDs.Size() - finished.firstChildCloneID), fatherCloneID);
+        childCloneIDs.ResizeDown(finished.firstChildCloneID);
     }
-    cloneTransform->SetLinksFromStorage(childCloneIDs.data(), static_cast<int32_t>(childCloneIDs.size()),
-                                        fatherCloneID);
-    return cloneTransform;
 }
 
 void CloneCollectAndProduceClones(Object& source, TempRemapTable& table)
@@ -99,7 +129,7 @@ void CloneCollectAndProduceClones(Object& source, TempRemapTable& table)
     if (root != nullptr)
     {
         // The root clone has no father, whatever the source's father was.
-        CloneProduceHierarchyShells(*root, root->FindTransform(), 0, table);
+        CloneProduceHierarchyShells(*root, table);
     }
     else if (Object* shell = CloneProduceShell(source))
     {

@@ -148,8 +148,8 @@ public:
     void SetLinksFromStorage(const InstanceID* childIDs, int32_t childCount, InstanceID fatherID);
     InstanceID GetChildInstanceID(int32_t index) const { return m_Children[index].GetInstanceID(); }
     InstanceID GetFatherInstanceID() const { return m_Father.GetInstanceID(); }
-    // A copy's next after-load step announces nothing: once every copy is awake, AnnounceAfterLoad on the top copy
-    // announces the whole copied subtree with one walk.
+    // The next after-load step announces nothing: once every copy (or every woken transform) is awake,
+    // AnnounceAfterLoad on the top one announces the whole subtree with one walk.
     void DeferAfterLoadAnnouncement() { m_AfterLoadAnnouncementDeferred = 1; }
     void AnnounceAfterLoad();
 
@@ -169,7 +169,10 @@ private:
     bool ListsChild(InstanceID childID) const;
     // Resets the cache and runs this transform's own change handlers; the mask its children take comes back.
     // False when a handler destroyed this transform.
-    bool AnnounceChange(uint32_t mask, uint32_t& outChildMask);
+    // outCalledOut tells whether any handler could have run.
+    bool AnnounceChange(uint32_t mask, uint32_t& outChildMask, bool& outCalledOut);
+    // True when the candidate is this transform or one of its descendants.
+    bool HasInSubtree(Transform* candidate);
     void RemoveFromChildren(Transform* child);
     // Later siblings move down one place.
     void EraseChildAt(int32_t index);

@@ -1,6 +1,8 @@
 // Transform pose: world-space getters and setters, deferred and silent variants, and the cached world matrix.
 #include "object/Transform.h"
 
+#include "core/LabeledArray.h"
+#include "core/MemoryLabels.h"
 #include "object/GameObject.h"
 
 namespace
@@ -166,13 +168,19 @@ Vector3f Transform::TransformDirection(const Vector3f& direction)
 
 Vector3f Transform::InverseTransformPoint(const Vector3f& worldPoint)
 {
+    // From the root down to this transform, each level undoing its own pose.
+    LabeledArray<Transform*> chain(kMemTempAlloc);
+    for (Transform* t = this; t != nullptr; t = t->GetParent())
+        chain.PushBack(t);
     Vector3f p = worldPoint;
-    if (Transform* father = GetParent())
-        p = father->InverseTransformPoint(p);
-    p = PoseRotate(Conjugate(m_LocalRotation), p - m_LocalPosition);
-    if (m_ScaleKind != kScaleKindUnit)
-        p = Scale(p, {PoseInverseScale(m_LocalScale.x), PoseInverseScale(m_LocalScale.y),
-                      PoseInverseScale(m_LocalScale.z)});
+    for (uint64_t i = chain.Size(); i-- > 0;)
+    {
+        const Transform* t = chain[i];
+        p = PoseRotate(Conjugate(t->m_LocalRotation), p - t->m_LocalPosition);
+        if (t->m_ScaleKind != kScaleKindUnit)
+            p = Scale(p, {PoseInverseScale(t->m_LocalScale.x), PoseInverseScale(t->m_LocalScale.y),
+                          PoseInverseScale(t->m_LocalScale.z)});
+    }
     return p;
 }
 
@@ -282,18 +290,29 @@ Matrix4x4f Transform::GetLocalToWorldMatrix()
 
 Matrix4x4f Transform::GetWorldToLocalMatrix()
 {
-    Matrix4x4f m;
-    m.SetTRInverse(m_LocalPosition, m_LocalRotation);
-    if (m_ScaleKind != kScaleKindUnit)
+    // The inverse of each level's local matrix, applied after its father's world-to-local matrix: built from the
+    // root down.
+    LabeledArray<Transform*> chain(kMemTempAlloc);
+    for (Transform* t = this; t != nullptr; t = t->GetParent())
+        chain.PushBack(t);
+    Matrix4x4f result;
+    for (uint64_t i = chain.Size(); i-- > 0;)
     {
-        Matrix4x4f inverseScale;
-        inverseScale.SetScale({PoseInverseScale(m_LocalScale.x), PoseInverseScale(m_LocalScale.y),
-                               PoseInverseScale(m_LocalScale.z)});
-        MultiplyMatrix4x4(inverseScale, m, m);
+        const Transform* t = chain[i];
+        Matrix4x4f m;
+        m.SetTRInverse(t->m_LocalPosition, t->m_LocalRotation);
+        if (t->m_ScaleKind != kScaleKindUnit)
+        {
+            Matrix4x4f inverseScale;
+            inverseScale.SetScale({PoseInverseScale(t->m_LocalScale.x), PoseInverseScale(t->m_LocalScale.y),
+                                   PoseInverseScale(t->m_LocalScale.z)});
+            MultiplyMatrix4x4(inverseScale, m, m);
+        }
+        if (i + 1 < chain.Size())
+            MultiplyMatrix4x4(m, result, m);
+        result = m;
     }
-    if (Transform* father = GetParent())
-        MultiplyMatrix4x4(m, father->GetWorldToLocalMatrix(), m);
-    return m;
+    return result;
 }
 
 Matrix4x4f Transform::GetWorldRigidMatrix()
