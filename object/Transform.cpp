@@ -84,8 +84,8 @@ Transform* TransformFindInActiveList(ActiveGameObjectNode& head, const char* pat
 } // namespace
 
 Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
-    : Component(label, mode), m_LocalScale(0.0f, 0.0f, 0.0f), m_PendingChangeMask(kTransformAllLocalMask),
-      m_Children(kMemDynamicArray)
+    : Component(label, mode), m_PendingChangeMask(kTransformAllLocalMask), m_Children(kMemDynamicArray),
+      m_LocalScale(0.0f, 0.0f, 0.0f)
 {
 }
 
@@ -564,11 +564,21 @@ void Transform::NotifyChanged(uint32_t mask)
     uint32_t transformMask = mask;
     while (transform != nullptr)
     {
-        uint32_t childMask = 0;
-        bool calledOut = false;
-        const bool alive = transform->AnnounceChange(transformMask, childMask, calledOut);
-        if (calledOut)
-            ++callouts;
+        uint32_t childMask = transformMask | kPositionChanged | kAncestorChanged;
+        bool alive = true;
+        if (transform->m_PendingChangeMask == 0 && transform->m_WantsTransformChanged == 0 &&
+            (transformMask & kParentChanged) == 0)
+        {
+            // Nothing to tell: only the cache goes (what AnnounceChange does then, without the call).
+            transform->m_CacheValid = 0;
+        }
+        else
+        {
+            bool calledOut = false;
+            alive = transform->AnnounceChange(transformMask, childMask, calledOut);
+            if (calledOut)
+                ++callouts;
+        }
         if (alive)
         {
             const uint64_t first = pending.Size();

@@ -177,18 +177,20 @@ private:
     // Later siblings move down one place.
     void EraseChildAt(int32_t index);
 
-    Quaternionf m_LocalRotation;
-    Vector3f m_LocalPosition;
-    Vector3f m_LocalScale;
-    Matrix4x4f m_CachedLocalToWorld;
+    // What the change walk and the world-matrix update read of every transform sits together, flags and links
+    // right after the object header, then the local values and the cached matrix.
     uint8_t m_CachedTransformKind = 0;    // TransformKind bits of the cached matrix
     uint8_t m_CacheValid = 0;             // 1 while the cached matrix and kind are current
     uint8_t m_PendingChangeMask = 0;      // deferred change bits not yet announced
     uint8_t m_ScaleKind = 0;              // TransformScaleKind of m_LocalScale
     uint8_t m_WantsTransformChanged = 0;  // 8 when a component of the game object handles "OnTransformChanged"
     uint8_t m_AfterLoadAnnouncementDeferred = 0;  // 1 until the next after-load step; see DeferAfterLoadAnnouncement
-    LabeledArray<ImmediateObjectRef<Transform>> m_Children;
     ImmediateObjectRef<Transform> m_Father;
+    LabeledArray<ImmediateObjectRef<Transform>> m_Children;
+    Quaternionf m_LocalRotation;
+    Vector3f m_LocalPosition;
+    Vector3f m_LocalScale;
+    Matrix4x4f m_CachedLocalToWorld;
 };
 
 // Moves the father and children links of a transform that goes away to the one that stays; with copyLocalValues

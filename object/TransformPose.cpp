@@ -5,6 +5,10 @@
 #include "core/MemoryLabels.h"
 #include "object/GameObject.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr float kPoseScaleEpsilon = 1e-4f;
@@ -44,6 +48,94 @@ uint32_t PoseClearUniformUnderNonUniform(uint32_t bits)
 float PoseInverseScale(float s)
 {
     return std::fabs(s) <= kPoseInverseScaleEpsilon ? 0.0f : 1.0f / s;
+}
+
+// The local matrix exactly as Matrix4x4f::SetTRS (scaled) or SetTR builds it, element for element and operation for
+// operation, written out here so the world-matrix update does not pay two calls and a full matrix store per node.
+inline void PoseBuildLocalMatrix(const Quaternionf& q, const Vector3f& p, const Vector3f& s, bool scaled,
+                                 Matrix4x4f& out)
+{
+    const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+    float* m = out.m_Data;
+    m[0] = 1.0f - (yy + zz);
+    m[1] = xy + wz;
+    m[2] = xz - wy;
+    m[3] = 0.0f;
+    m[4] = xy - wz;
+    m[5] = 1.0f - (xx + zz);
+    m[6] = yz + wx;
+    m[7] = 0.0f;
+    m[8] = xz + wy;
+    m[9] = yz - wx;
+    m[10] = 1.0f - (xx + yy);
+    m[11] = 0.0f;
+    if (scaled)
+    {
+        for (int r = 0; r < 3; ++r)
+        {
+            m[r] *= s.x;
+            m[4 + r] *= s.y;
+            m[8 + r] *= s.z;
+        }
+    }
+    m[12] = p.x;
+    m[13] = p.y;
+    m[14] = p.z;
+    m[15] = 1.0f;
+}
+
+// out = base * the local matrix of (q, p, s), exactly as MultiplyMatrix4x4 (base, local) computes it: the same
+// products summed in the same order, column by column. The local matrix stays in registers: stored and read back
+// it would stall every update on the store.
+void PoseMultiplyByLocalMatrix(const Matrix4x4f& base, const Quaternionf& q, const Vector3f& p, const Vector3f& s,
+                               bool scaled, Matrix4x4f& out)
+{
+#if defined(__SSE2__)
+    const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+    float local[12] = {1.0f - (yy + zz), xy + wz,          xz - wy,  // column 0, rows 0 to 2
+                       xy - wz,          1.0f - (xx + zz), yz + wx,  // column 1
+                       xz + wy,          yz - wx,          1.0f - (xx + yy)};
+    if (scaled)
+    {
+        for (int r = 0; r < 3; ++r)
+        {
+            local[r] *= s.x;
+            local[3 + r] *= s.y;
+            local[6 + r] *= s.z;
+        }
+    }
+    local[9] = p.x;
+    local[10] = p.y;
+    local[11] = p.z;
+    const __m128 l0 = _mm_loadu_ps(base.m_Data + 0);
+    const __m128 l1 = _mm_loadu_ps(base.m_Data + 4);
+    const __m128 l2 = _mm_loadu_ps(base.m_Data + 8);
+    const __m128 l3 = _mm_loadu_ps(base.m_Data + 12);
+    // Row 3 of the local matrix is (0, 0, 0, 1); its products are still taken, as the general product takes them.
+    const __m128 zero = _mm_set1_ps(0.0f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    __m128 columns[4];
+    for (int c = 0; c < 4; ++c)
+    {
+        __m128 sum = _mm_mul_ps(l0, _mm_set1_ps(local[c * 3 + 0]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(l1, _mm_set1_ps(local[c * 3 + 1])));
+        sum = _mm_add_ps(sum, _mm_mul_ps(l2, _mm_set1_ps(local[c * 3 + 2])));
+        sum = _mm_add_ps(sum, _mm_mul_ps(l3, c == 3 ? one : zero));
+        columns[c] = sum;
+    }
+    for (int c = 0; c < 4; ++c)
+        _mm_storeu_ps(out.m_Data + c * 4, columns[c]);
+#else
+    Matrix4x4f local;
+    PoseBuildLocalMatrix(q, p, s, scaled, local);
+    MultiplyMatrix4x4(base, local, out);
+#endif
 }
 
 void PoseClearTranslation(Matrix4x4f& m)
@@ -196,10 +288,7 @@ Vector3f Transform::ComputeWorldPositionForLocalPoint(const Vector3f& worldTarge
 
 uint32_t Transform::ComputeLocalMatrix(Matrix4x4f& out) const
 {
-    if (m_ScaleKind != kScaleKindUnit)
-        out.SetTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
-    else
-        out.SetTR(m_LocalPosition, m_LocalRotation);
+    PoseBuildLocalMatrix(m_LocalRotation, m_LocalPosition, m_LocalScale, m_ScaleKind != kScaleKindUnit, out);
     return m_ScaleKind;
 }
 
@@ -235,16 +324,16 @@ uint32_t Transform::ComputeLocalToWorldMatrix(Matrix4x4f& out)
     for (int i = chainLength - 1; i >= 0; --i)
     {
         Transform* t = chain[i];
-        Matrix4x4f local;
-        const uint32_t localKind = t->ComputeLocalMatrix(local);
+        const uint32_t localKind = t->m_ScaleKind;
         if (base != nullptr)
         {
             bits |= localKind | base->m_CachedTransformKind;
-            MultiplyMatrix4x4(base->m_CachedLocalToWorld, local, t->m_CachedLocalToWorld);
+            PoseMultiplyByLocalMatrix(base->m_CachedLocalToWorld, t->m_LocalRotation, t->m_LocalPosition,
+                                      t->m_LocalScale, localKind != kScaleKindUnit, t->m_CachedLocalToWorld);
         }
         else
         {
-            t->m_CachedLocalToWorld = local;
+            t->ComputeLocalMatrix(t->m_CachedLocalToWorld);
             bits |= localKind;
         }
         t->m_CachedTransformKind = static_cast<uint8_t>(t->FinishTransformKind(bits));

@@ -3,6 +3,9 @@
 
 #include "object/tests/GameObjectFixture.h"
 
+#include <cmath>
+#include <cstring>
+
 class TransformPose : public GameObjectTest
 {
 protected:
@@ -159,4 +162,58 @@ TEST_F(TransformPose, LongChainFillsThirtyTwoCachesPerPass)
     EXPECT_TRUE(chain.back()->GetLocalToWorldMatrix().CompareApproximately(before, 1e-6f));
     chain.back()->NotifyChanged(kPositionChanged);
     EXPECT_NEAR(chain.back()->GetLocalToWorldMatrix().GetPosition().x, 100.0f, 1e-3f);
+}
+
+// A cached world matrix is the father's world matrix times the local matrix of the matrix builders, bit for bit,
+// signs of zero and non-finite products included.
+TEST_F(TransformPose, WorldMatrixIsTheFathersTimesTheLocalMatrixBitForBit)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f position;
+        Vector3f eulerRadians;
+        Vector3f scale;
+    };
+    const Case cases[] = {
+        {"unit scale", {1, 2, 3}, {0.3f, -0.2f, 0.1f}, {1, 1, 1}},
+        {"uniform scale", {-4, 0.5f, 9}, {1.2f, 0.4f, -2.0f}, {2, 2, 2}},
+        {"non-uniform mirroring scale", {0.1f, 0.2f, 0.3f}, {0.0f, 3.0f, 0.0f}, {1, -2, 3}},
+        {"negative zeros", {-0.0f, 0.0f, -0.0f}, {0, 0, 0}, {-0.0f, 1, -0.0f}},
+        {"huge values", {3e38f, -3e38f, 1}, {0.7f, 0.7f, 0.7f}, {3e38f, 1, 1}},
+        {"infinite scale", {0, 0, 0}, {0, 0, 0}, {INFINITY, 1, 1}},
+    };
+    Transform* grandfather = MakeTransform();
+    grandfather->SetLocalTRS({-1, 0, 2}, EulerToQuaternion({0.5f, 0.25f, 0}), {1, 1, -3});
+    Transform* father = MakeTransform(grandfather);
+    Transform* child = MakeTransform(father);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Quaternionf rotation = EulerToQuaternion(c.eulerRadians);
+        father->SetLocalTRS(c.position, rotation, c.scale);
+        child->SetLocalTRS(c.position, Conjugate(rotation), {1, 1, 1});
+
+        Matrix4x4f expectedLocal;
+        if (father->GetScaleKind() != kScaleKindUnit)
+            expectedLocal.SetTRS(father->GetLocalPosition(), father->GetLocalRotation(), father->GetLocalScale());
+        else
+            expectedLocal.SetTR(father->GetLocalPosition(), father->GetLocalRotation());
+        Matrix4x4f local;
+        father->ComputeLocalMatrix(local);
+        EXPECT_EQ(std::memcmp(local.m_Data, expectedLocal.m_Data, sizeof(local.m_Data)), 0);
+
+        // Read from the child first: one pass fills the father's cache and then the child's from it.
+        Matrix4x4f childWorld;
+        child->ComputeLocalToWorldMatrix(childWorld);
+        Matrix4x4f expectedFather;
+        MultiplyMatrix4x4(grandfather->GetLocalToWorldMatrix(), expectedLocal, expectedFather);
+        Matrix4x4f childLocal;
+        child->ComputeLocalMatrix(childLocal);
+        Matrix4x4f expectedChild;
+        MultiplyMatrix4x4(expectedFather, childLocal, expectedChild);
+        const Matrix4x4f fatherWorld = father->GetLocalToWorldMatrix();
+        EXPECT_EQ(std::memcmp(fatherWorld.m_Data, expectedFather.m_Data, sizeof(fatherWorld.m_Data)), 0);
+        EXPECT_EQ(std::memcmp(childWorld.m_Data, expectedChild.m_Data, sizeof(childWorld.m_Data)), 0);
+    }
 }
