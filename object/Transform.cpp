@@ -715,13 +715,26 @@ void Transform::SetLinksFromStorage(const InstanceID* childIDs, int32_t childCou
     m_Father.SetInstanceID(fatherID);
 }
 
+void Transform::SetLinksToObjects(Transform* const* children, int32_t childCount, Transform* father)
+{
+    m_Children.ResizeDown(0);
+    m_Children.Reserve(static_cast<uint64_t>(childCount));
+    for (int32_t i = 0; i < childCount; ++i)
+        m_Children.PushBack(ImmediateObjectRef<Transform>::FromObject(children[i]));
+    m_Father.SetObject(father);
+}
+
 template <class TransferFunction>
 void Transform::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_LocalRotation, "m_LocalRotation", kTransformValueMetaFlags);
-    transfer.Transfer(m_LocalPosition, "m_LocalPosition", kTransformValueMetaFlags);
-    transfer.Transfer(m_LocalScale, "m_LocalScale", kTransformValueMetaFlags);
+    // The local values hold no references: a remapping visit, which every copy gets, has nothing to do there.
+    if constexpr (!TransferFunction::kIsRemapping)
+    {
+        transfer.Transfer(m_LocalRotation, "m_LocalRotation", kTransformValueMetaFlags);
+        transfer.Transfer(m_LocalPosition, "m_LocalPosition", kTransformValueMetaFlags);
+        transfer.Transfer(m_LocalScale, "m_LocalScale", kTransformValueMetaFlags);
+    }
     if constexpr (TransferFunction::kIsReading)
         UpdateScaleKind();
     // Cloning links the copies itself.

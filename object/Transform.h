@@ -146,6 +146,8 @@ public:
     // Stored-form access for loading: the ten floats, then the links in unresolved form.
     void SetLocalValuesFromStorage(const Quaternionf& rotation, const Vector3f& position, const Vector3f& scale);
     void SetLinksFromStorage(const InstanceID* childIDs, int32_t childCount, InstanceID fatherID);
+    // Links to objects at hand, stored resolved: a copy's links, made with the copies.
+    void SetLinksToObjects(Transform* const* children, int32_t childCount, Transform* father);
     InstanceID GetChildInstanceID(int32_t index) const { return m_Children[index].GetInstanceID(); }
     InstanceID GetFatherInstanceID() const { return m_Father.GetInstanceID(); }
     // The next after-load step announces nothing: once every copy (or every woken transform) is awake,
