@@ -449,6 +449,8 @@ TEST_F(LifetimeTest, HundredThousandDeepChainIsActivatedNotifiedCopiedAndDestroy
         takeEvents("flush", {"OnTransformChanged"});
         chain.front()->GetComponentsInChildren(false, ClassIDs::MeshFilter, probesFound);
 
+        // Everything the fixture made is remembered before any of it is destroyed.
+        Remember();
         Object* copy = CloneObject(*chain.front());
         if (copy != nullptr)
         {
