@@ -87,20 +87,23 @@ inline void PoseBuildLocalMatrix(const Quaternionf& q, const Vector3f& p, const 
     m[15] = 1.0f;
 }
 
-// out = base * the local matrix of (q, p, s), exactly as MultiplyMatrix4x4 (base, local) computes it: the same
-// products summed in the same order, column by column. The local matrix stays in registers: stored and read back
-// it would stall every update on the store.
-void PoseMultiplyByLocalMatrix(const Matrix4x4f& base, const Quaternionf& q, const Vector3f& p, const Vector3f& s,
-                               bool scaled, Matrix4x4f& out)
-{
 #if defined(__SSE2__)
+// Rows 0 to 2 of the local matrix's columns 0 to 2, then the position, as PoseBuildLocalMatrix computes them.
+void PoseLocalColumns(const Quaternionf& q, const Vector3f& p, const Vector3f& s, bool scaled, float (&local)[12])
+{
     const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
     const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
     const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
     const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
-    float local[12] = {1.0f - (yy + zz), xy + wz,          xz - wy,  // column 0, rows 0 to 2
-                       xy - wz,          1.0f - (xx + zz), yz + wx,  // column 1
-                       xz + wy,          yz - wx,          1.0f - (xx + yy)};
+    local[0] = 1.0f - (yy + zz);
+    local[1] = xy + wz;
+    local[2] = xz - wy;
+    local[3] = xy - wz;
+    local[4] = 1.0f - (xx + zz);
+    local[5] = yz + wx;
+    local[6] = xz + wy;
+    local[7] = yz - wx;
+    local[8] = 1.0f - (xx + yy);
     if (scaled)
     {
         for (int r = 0; r < 3; ++r)
@@ -113,6 +116,18 @@ void PoseMultiplyByLocalMatrix(const Matrix4x4f& base, const Quaternionf& q, con
     local[9] = p.x;
     local[10] = p.y;
     local[11] = p.z;
+}
+#endif
+
+// out = base * the local matrix of (q, p, s), exactly as MultiplyMatrix4x4 (base, local) computes it: the same
+// products summed in the same order, column by column. The local matrix stays in registers: stored and read back
+// it would stall every update on the store.
+void PoseMultiplyByLocalMatrix(const Matrix4x4f& base, const Quaternionf& q, const Vector3f& p, const Vector3f& s,
+                               bool scaled, Matrix4x4f& out)
+{
+#if defined(__SSE2__)
+    float local[12];
+    PoseLocalColumns(q, p, s, scaled, local);
     const __m128 l0 = _mm_loadu_ps(base.m_Data + 0);
     const __m128 l1 = _mm_loadu_ps(base.m_Data + 4);
     const __m128 l2 = _mm_loadu_ps(base.m_Data + 8);
@@ -135,6 +150,39 @@ void PoseMultiplyByLocalMatrix(const Matrix4x4f& base, const Quaternionf& q, con
     Matrix4x4f local;
     PoseBuildLocalMatrix(q, p, s, scaled, local);
     MultiplyMatrix4x4(base, local, out);
+#endif
+}
+
+// inOut = the local matrix of (q, p, s) * inOut, exactly as MultiplyMatrix4x4 (local, inOut, inOut) computes it,
+// with the local matrix in registers.
+void PosePremultiplyByLocalMatrix(const Quaternionf& q, const Vector3f& p, const Vector3f& s, bool scaled,
+                                  Matrix4x4f& inOut)
+{
+#if defined(__SSE2__)
+    float local[12];
+    PoseLocalColumns(q, p, s, scaled, local);
+    const __m128 l0 = _mm_setr_ps(local[0], local[1], local[2], 0.0f);
+    const __m128 l1 = _mm_setr_ps(local[3], local[4], local[5], 0.0f);
+    const __m128 l2 = _mm_setr_ps(local[6], local[7], local[8], 0.0f);
+    const __m128 l3 = _mm_setr_ps(local[9], local[10], local[11], 1.0f);
+    __m128 columns[4];
+    for (int c = 0; c < 4; ++c)
+        columns[c] = _mm_loadu_ps(inOut.m_Data + c * 4);
+    for (int c = 0; c < 4; ++c)
+    {
+        const __m128 rc = columns[c];
+        __m128 sum = _mm_mul_ps(l0, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(0, 0, 0, 0)));
+        sum = _mm_add_ps(sum, _mm_mul_ps(l1, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(1, 1, 1, 1))));
+        sum = _mm_add_ps(sum, _mm_mul_ps(l2, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(2, 2, 2, 2))));
+        sum = _mm_add_ps(sum, _mm_mul_ps(l3, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(3, 3, 3, 3))));
+        columns[c] = sum;
+    }
+    for (int c = 0; c < 4; ++c)
+        _mm_storeu_ps(inOut.m_Data + c * 4, columns[c]);
+#else
+    Matrix4x4f local;
+    PoseBuildLocalMatrix(q, p, s, scaled, local);
+    MultiplyMatrix4x4(local, inOut, inOut);
 #endif
 }
 
@@ -360,9 +408,9 @@ uint32_t Transform::ComputeLocalToWorldMatrixDeep(Matrix4x4f& out)
             bits |= a->m_CachedTransformKind;
             break;
         }
-        Matrix4x4f local;
-        bits |= a->ComputeLocalMatrix(local);
-        MultiplyMatrix4x4(local, out, out);
+        bits |= a->m_ScaleKind;
+        PosePremultiplyByLocalMatrix(a->m_LocalRotation, a->m_LocalPosition, a->m_LocalScale,
+                                     a->m_ScaleKind != kScaleKindUnit, out);
     }
     m_CachedLocalToWorld = out;
     m_CachedTransformKind = static_cast<uint8_t>(FinishTransformKind(bits));

@@ -217,3 +217,34 @@ TEST_F(TransformPose, WorldMatrixIsTheFathersTimesTheLocalMatrixBitForBit)
         EXPECT_EQ(std::memcmp(childWorld.m_Data, expectedChild.m_Data, sizeof(childWorld.m_Data)), 0);
     }
 }
+
+// Past 31 invalid transforms the rest of the chain is combined bottom-up, each ancestor's local matrix times the
+// product below it; that product too is the general product's, bit for bit.
+TEST_F(TransformPose, DeepPassProductIsTheGeneralProductBitForBit)
+{
+    std::vector<Transform*> chain{MakeTransform()};
+    chain.front()->SetLocalTRS({3, -2, 1}, EulerToQuaternion({0.1f, 0.2f, 0.3f}), {1, -2, 3});
+    for (int i = 1; i < 40; ++i)
+    {
+        chain.push_back(MakeTransform(chain.back()));
+        chain.back()->SetLocalTRS({0.5f * i, -0.0f, 0.25f}, EulerToQuaternion({0.03f * i, -0.02f, 0.7f}),
+                                  i % 4 == 0 ? Vector3f(1, 1, 1) : Vector3f(1.5f, 0.5f, -0.0f));
+    }
+    chain.front()->InvalidateCachesRecursive();
+    Matrix4x4f ignored;
+    chain.back()->ComputeLocalToWorldMatrix(ignored);
+
+    // The transform at index 8 is the one the deep pass filled: its product runs from itself up to the root.
+    Matrix4x4f expected;
+    chain[8]->ComputeLocalMatrix(expected);
+    for (int i = 7; i >= 0; --i)
+    {
+        Matrix4x4f local;
+        chain[static_cast<size_t>(i)]->ComputeLocalMatrix(local);
+        MultiplyMatrix4x4(local, expected, expected);
+    }
+    ASSERT_TRUE(chain[8]->IsCacheValid());
+    ASSERT_FALSE(chain[7]->IsCacheValid());
+    const Matrix4x4f deep = chain[8]->GetLocalToWorldMatrix();
+    EXPECT_EQ(std::memcmp(deep.m_Data, expected.m_Data, sizeof(deep.m_Data)), 0);
+}
