@@ -38,19 +38,17 @@ Object* CloneProduceShell(Object& source)
     return shell;
 }
 
-// Shells of the game object, its components and, through the transform, all its descendants, with their identity
-// links already in place. Returns the clone's transform (null without a source transform).
-Transform* CloneProduceHierarchyShells(GameObject& source, Transform* sourceTransform, InstanceID fatherCloneID,
-                                       TempRemapTable& table)
+// The shell of a game object and shells of its components, attached to it; null when the game object could not be
+// made.
+GameObject* CloneProduceGameObjectShell(GameObject& source, TempRemapTable& table, std::vector<ComponentEntry>& entries)
 {
     auto* clone = static_cast<GameObject*>(
         Object::CreateFromClassID(ClassIDs::GameObject, 0, kMemBaseObject, kCreateObjectDefault));
     if (clone == nullptr)
         return nullptr;
-    table.Append(source.GetInstanceID(), clone->GetInstanceID());
+    table.Append(source, *clone);
 
-    std::vector<ComponentEntry> entries;
-    entries.reserve(static_cast<size_t>(source.GetComponentCount()));
+    entries.clear();
     for (int32_t i = 0; i < source.GetComponentCount(); ++i)
     {
         Component* component = source.GetComponentAtIndex(i);
@@ -63,30 +61,63 @@ Transform* CloneProduceHierarchyShells(GameObject& source, Transform* sourceTran
         entry.component = ImmediateObjectRef<Component>::FromObject(componentShell);
         entries.push_back(entry);
         componentShell->SetGameObjectInternal(clone);
-        table.Append(component->GetInstanceID(), shell->GetInstanceID());
+        table.Append(*component, *shell);
     }
     clone->SetComponentListFromStorage(entries.data(), static_cast<int32_t>(entries.size()));
+    return clone;
+}
 
-    if (sourceTransform == nullptr)
-        return nullptr;
-    Transform* cloneTransform = clone->FindTransform();
-    if (cloneTransform == nullptr)
-        return nullptr;
-    std::vector<InstanceID> childCloneIDs;
-    childCloneIDs.reserve(static_cast<size_t>(sourceTransform->GetChildCount()));
-    for (int32_t i = 0; i < sourceTransform->GetChildCount(); ++i)
+// Shells of the game object, its components and, through the transform, all its descendants, depth first with
+// each game object before its children, their identity links already in place. The root copy has no father. An
+// explicit stack replaces recursion, so a deep hierarchy does not bound the thread's stack.
+void CloneProduceHierarchyShells(GameObject& root, TempRemapTable& table)
+{
+    struct Frame
     {
-        Transform* child = sourceTransform->GetChildAt(i);
-        GameObject* childGameObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
-        if (childGameObject == nullptr)
+        Transform* sourceTransform;
+        Transform* cloneTransform;
+        int32_t nextChild;
+        uint64_t firstChildClone;   // where this copy's children start in childClones
+    };
+    LabeledArray<Frame> path(kMemTempAlloc);
+    // The copied children of every copy on the path, each copy's after its father's.
+    LabeledArray<Transform*> childClones(kMemTempAlloc);
+    std::vector<ComponentEntry> entries;
+
+    // The copy's transform, null when there is none to link.
+    const auto produce = [&](GameObject& source, Transform* sourceTransform) -> Transform* {
+        GameObject* clone = CloneProduceGameObjectShell(source, table, entries);
+        return clone != nullptr && sourceTransform != nullptr ? clone->FindTransform() : nullptr;
+    };
+    Transform* rootTransform = root.FindTransform();
+    if (Transform* rootClone = produce(root, rootTransform))
+        path.PushBack({rootTransform, rootClone, 0, 0});
+    while (!path.Empty())
+    {
+        Frame& top = path.Back();
+        if (top.nextChild < top.sourceTransform->GetChildCount())
+        {
+            Transform* child = top.sourceTransform->GetChildAt(top.nextChild++);
+            GameObject* childGameObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
+            if (childGameObject == nullptr)
+                continue;
+            if (Transform* childClone = produce(*childGameObject, child))
+            {
+                childClones.PushBack(childClone);
+                // May grow the path: top is not used after this.
+                path.PushBack({child, childClone, 0, childClones.Size()});
+            }
             continue;
-        if (Transform* childClone =
-                CloneProduceHierarchyShells(*childGameObject, child, cloneTransform->GetInstanceID(), table))
-            childCloneIDs.push_back(childClone->GetInstanceID());
+        }
+        const Frame finished = top;
+        path.ResizeDown(path.Size() - 1);
+        // Nothing has run that could destroy a copy: the links are stored resolved.
+        Transform* fatherClone = path.Empty() ? nullptr : path.Back().cloneTransform;
+        finished.cloneTransform->SetLinksToObjects(childClones.Data() + finished.firstChildClone,
+                                                   static_cast<int32_t>(childClones.Size() - finished.firstChildClone),
+                                                   fatherClone);
+        childClones.ResizeDown(finished.firstChildClone);
     }
-    cloneTransform->SetLinksFromStorage(childCloneIDs.data(), static_cast<int32_t>(childCloneIDs.size()),
-                                        fatherCloneID);
-    return cloneTransform;
 }
 
 void CloneCollectAndProduceClones(Object& source, TempRemapTable& table)
@@ -99,11 +130,11 @@ void CloneCollectAndProduceClones(Object& source, TempRemapTable& table)
     if (root != nullptr)
     {
         // The root clone has no father, whatever the source's father was.
-        CloneProduceHierarchyShells(*root, root->FindTransform(), 0, table);
+        CloneProduceHierarchyShells(*root, table);
     }
     else if (Object* shell = CloneProduceShell(source))
     {
-        table.Append(source.GetInstanceID(), shell->GetInstanceID());
+        table.Append(source, *shell);
     }
     table.SortBySource();
 }
@@ -119,6 +150,11 @@ void CloneAppendSuffix(Object& clone)
 void TempRemapTable::Append(InstanceID source, InstanceID clone)
 {
     m_Pairs.PushBack(TempRemapPair{source, clone});
+}
+
+void TempRemapTable::Append(Object& source, Object& clone)
+{
+    m_Pairs.PushBack(TempRemapPair{source.GetInstanceID(), clone.GetInstanceID(), &source, &clone});
 }
 
 InstanceID TempRemapTable::FindClone(InstanceID source) const
@@ -161,13 +197,19 @@ Object* CloneObjectData(Object& source, TempRemapTable& table)
     ReferenceRemapVisitor remapper(kCloneTransferOptions, true);
     remapper.SetGenerateIDFunctor(&remapFunctor);
 
-    // Ascending source IDs; every pair reuses the same blocks.
+    // Ascending source IDs; every pair reuses the same blocks. Until a script component's data is copied no script
+    // has run, so the objects the pairs were made with are still there and need no lookup; after that, a
+    // serialization callback may have destroyed any of them, and each is looked up by its ID.
     for (const TempRemapPair& pair : table)
     {
-        Object* sourceObject = ResolveObjectRef(pair.source);
-        Object* clone = ResolveObjectRef(pair.clone);
+        const bool objectsAtHand =
+            table.ObjectsAtHand() && pair.sourceObject != nullptr && pair.cloneObject != nullptr;
+        Object* sourceObject = objectsAtHand ? pair.sourceObject : ResolveObjectRef(pair.source);
+        Object* clone = objectsAtHand ? pair.cloneObject : ResolveObjectRef(pair.clone);
         if (sourceObject == nullptr || clone == nullptr)
             continue;
+        if (IsDerivedFrom(clone->GetCachedClassID(), ClassIDs::MonoBehaviour))
+            table.ForgetObjects();
 
         // Without kTransferFileReferences, references are written as the instance IDs themselves.
         ByteStreamWriter writer(kCloneTransferOptions, kCloneTargetCode);
@@ -217,6 +259,8 @@ Object* InstantiateObjectUnawakened(Object& source, const Vector3f& position, co
     }
 
     CloneAppendSuffix(*clone);
+    // The caller may run anything before the copies wake.
+    table.ForgetObjects();
 
     if (transform != nullptr)
     {
@@ -244,20 +288,22 @@ Object* InstantiateObject(Object& source, const Vector3f& position, const Quater
 
 void AwakeClonedObjects(const TempRemapTable& table)
 {
-    // The copied transforms are announced once every copy is awake, with one walk from each top copy, so that
-    // every handler a copy brings hears of it and a deep copy is not walked once per level.
-    std::vector<InstanceID> cloneIDs;
-    cloneIDs.reserve(table.Size());
-    for (const TempRemapPair& pair : table)
-        cloneIDs.push_back(pair.clone);
-    std::sort(cloneIDs.begin(), cloneIDs.end());
-    std::vector<InstanceID> topTransformIDs;
+    // The copied transforms are announced once every copy is awake, with one walk from each top copy (one whose
+    // father is no copy), so that every handler a copy brings hears of it and a deep copy is not walked once per
+    // level.
+    struct CopiedTransform
+    {
+        InstanceID transform;
+        InstanceID father;
+    };
+    std::vector<CopiedTransform> copiedTransforms;
+    const bool objectsAtHand = table.ObjectsAtHand();
 
     PostLoadQueue queue(kMemTempAlloc);
     queue.Reserve(table.Size());
     for (const TempRemapPair& pair : table)
     {
-        Object* clone = ResolveObjectRef(pair.clone);
+        Object* clone = objectsAtHand && pair.cloneObject != nullptr ? pair.cloneObject : ResolveObjectRef(pair.clone);
         if (clone == nullptr)
             continue;
         clone->SetHideFlags(0);
@@ -265,12 +311,21 @@ void AwakeClonedObjects(const TempRemapTable& table)
         {
             auto* transform = static_cast<Transform*>(clone);
             transform->DeferAfterLoadAnnouncement();
-            const InstanceID fatherID = transform->GetFatherInstanceID();
-            if (fatherID == 0 || !std::binary_search(cloneIDs.begin(), cloneIDs.end(), fatherID))
-                topTransformIDs.push_back(pair.clone);
+            copiedTransforms.push_back({pair.clone, transform->GetFatherInstanceID()});
         }
         queue.Add(clone);
     }
+    std::vector<InstanceID> copiedTransformIDs;
+    copiedTransformIDs.reserve(copiedTransforms.size());
+    for (const CopiedTransform& copied : copiedTransforms)
+        copiedTransformIDs.push_back(copied.transform);
+    std::sort(copiedTransformIDs.begin(), copiedTransformIDs.end());
+    std::vector<InstanceID> topTransformIDs;
+    for (const CopiedTransform& copied : copiedTransforms)
+        if (copied.father == 0 ||
+            !std::binary_search(copiedTransformIDs.begin(), copiedTransformIDs.end(), copied.father))
+            topTransformIDs.push_back(copied.transform);
+
     queue.CompleteAllScriptsByExecutionOrder(4);
     // An awake step may have destroyed a copy: each is looked up again.
     for (InstanceID transformID : topTransformIDs)

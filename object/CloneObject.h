@@ -17,6 +17,10 @@ struct TempRemapPair
 {
     InstanceID source = 0;
     InstanceID clone = 0;
+    // The two objects as the pair was made, when known: good only while the table says its objects are at hand;
+    // after that the IDs are looked up again.
+    Object* sourceObject = nullptr;
+    Object* cloneObject = nullptr;
 };
 
 // The objects of one clone operation: pairs are appended as the shells are made, then sorted by source ID once,
@@ -28,10 +32,16 @@ public:
 
     void Reserve(uint64_t count) { m_Pairs.Reserve(count); }
     void Append(InstanceID source, InstanceID clone);
+    void Append(Object& source, Object& clone);
     // Orders the pairs by source; a source appended more than once keeps its first clone.
     void SortBySource();
     // The clone paired with the source; 0 when the source is not in the table. Only after SortBySource.
     InstanceID FindClone(InstanceID source) const;
+
+    // Whether the objects recorded with the pairs are still good: until a script may have run, or the table left
+    // the cloning code's hands.
+    bool ObjectsAtHand() const { return m_ObjectsAtHand; }
+    void ForgetObjects() { m_ObjectsAtHand = false; }
 
     uint64_t Size() const { return m_Pairs.Size(); }
     const TempRemapPair* begin() const { return m_Pairs.begin(); }
@@ -42,6 +52,7 @@ private:
     uint64_t LowerBound(InstanceID source) const;
 
     LabeledArray<TempRemapPair> m_Pairs;
+    bool m_ObjectsAtHand = true;
 };
 
 // Turns every reference to a copied source into a reference to its clone; other references stay.

@@ -9,6 +9,7 @@
 #include "object/AddComponent.h"
 #include "object/ClassRegistry.h"
 #include "object/GameObject.h"
+#include "object/HierarchyWalk.h"
 #include "object/PersistentObjectLoader.h"
 #include "object/Transform.h"
 #include "object/RequiredHook.h"
@@ -125,20 +126,6 @@ void DestroyGameObjectWithChecks(GameObject& gameObject)
     DestroyGameObjectHierarchy(gameObject);
 }
 
-// Calls the visitor with the game object of each child transform, in child order.
-template <class Visitor>
-void DestroyForEachChildObject(GameObject& gameObject, Visitor&& visit)
-{
-    Transform* transform = gameObject.FindTransform();
-    if (transform == nullptr)
-        return;
-    for (int32_t i = 0; i < transform->GetChildCount(); ++i)
-    {
-        Transform* child = transform->GetChildAt(i);
-        if (GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr)
-            visit(*childObject);
-    }
-}
 } // namespace
 
 void DestroyObjectWithChecks(Object* object, bool skipDependencyCheck)
@@ -180,31 +167,39 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
 
 void PrepareHierarchyForDestroy(GameObject& gameObject, int32_t& inOutCount)
 {
-    if (gameObject.IsActivating())
-    {
-        ErrorStringObject(kDestroyWhileActivatingMessage, gameObject.GetInstanceID());
-        return;
-    }
-    gameObject.PrepareForDestroy();
-    inOutCount += gameObject.GetComponentCount() + 1;
-    DestroyForEachChildObject(gameObject, [&inOutCount](GameObject& child) {
-        PrepareHierarchyForDestroy(child, inOutCount);
-    });
+    // Each game object is marked before its children are read, which refuses its destruction from the callbacks.
+    // The subtree of one being activated is left alone.
+    WalkGameObjectHierarchy(
+        gameObject,
+        [&inOutCount](GameObject& current) {
+            if (current.IsActivating())
+            {
+                ErrorStringObject(kDestroyWhileActivatingMessage, current.GetInstanceID());
+                return false;
+            }
+            current.PrepareForDestroy();
+            inOutCount += current.GetComponentCount() + 1;
+            return true;
+        },
+        [](GameObject&) {});
 }
 
 void CollectHierarchyForDestroy(GameObject& gameObject, DestroyList& list)
 {
-    DestroyForEachChildObject(gameObject, [&list](GameObject& child) { CollectHierarchyForDestroy(child, list); });
-    if (gameObject.IsActivating())
-    {
-        if (Transform* transform = gameObject.FindTransform())
-            transform->DetachFromParent(true);
-        ErrorStringObject(kDestroyWhileActivatingMessage, gameObject.GetInstanceID());
-        return;
-    }
-    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
-        QueueForDestroy(gameObject.GetComponentAtIndex(i), list);
-    QueueForDestroy(&gameObject, list);
+    WalkGameObjectHierarchy(
+        gameObject, [](GameObject&) { return true; },
+        [&list](GameObject& current) {
+            if (current.IsActivating())
+            {
+                if (Transform* transform = current.FindTransform())
+                    transform->DetachFromParent(true);
+                ErrorStringObject(kDestroyWhileActivatingMessage, current.GetInstanceID());
+                return;
+            }
+            for (int32_t i = 0; i < current.GetComponentCount(); ++i)
+                QueueForDestroy(current.GetComponentAtIndex(i), list);
+            QueueForDestroy(&current, list);
+        });
 }
 
 void QueueForDestroy(Object* object, DestroyList& list)

@@ -12,6 +12,7 @@
 #include "object/BuiltinMessages.h"
 #include "object/ClassRegistry.h"
 #include "object/ComponentRequirements.h"
+#include "object/HierarchyWalk.h"
 #include "object/IntrusiveList.h"
 #include "object/MessageDispatch.h"
 #include "object/PostLoadQueue.h"
@@ -256,13 +257,36 @@ bool GameObject::IsActiveInHierarchy()
 {
     if (m_ActiveCache != kActiveCacheUnknown)
         return m_ActiveCache != 0;
-    m_ActiveCache = (m_IsActive != 0 && !IsPersistent()) ? 1 : 0;
-    if (Transform* transform = FindTransform())
+    // Up the father chain, without recursion, to the first game object whose state is known or settled by itself;
+    // every one passed on the way takes that state. Each passed one holds 1 meanwhile, as its own flag allows, so a
+    // chain that loops ends where it meets itself.
+    GameObject* settled = this;
+    for (GameObject* gameObject = this; gameObject->m_ActiveCache == kActiveCacheUnknown;)
     {
-        if (Transform* father = transform->GetParent(); father != nullptr && m_ActiveCache == 1)
+        gameObject->m_ActiveCache = (gameObject->m_IsActive != 0 && !gameObject->IsPersistent()) ? 1 : 0;
+        Transform* transform = gameObject->FindTransform();
+        Transform* father = transform != nullptr ? transform->GetParent() : nullptr;
+        if (father == nullptr || gameObject->m_ActiveCache == 0)
         {
-            GameObject* fatherObject = father->GetGameObjectPtr();
-            m_ActiveCache = (fatherObject != nullptr && fatherObject->IsActiveInHierarchy()) ? 1 : 0;
+            settled = gameObject;
+            break;
+        }
+        GameObject* fatherObject = father->GetGameObjectPtr();
+        if (fatherObject == nullptr)
+        {
+            gameObject->m_ActiveCache = 0;
+            settled = gameObject;
+            break;
+        }
+        settled = fatherObject;
+        gameObject = fatherObject;
+    }
+    if (settled->m_ActiveCache == 0)
+    {
+        for (GameObject* gameObject = this; gameObject != settled;)
+        {
+            gameObject->m_ActiveCache = 0;
+            gameObject = gameObject->FindTransform()->GetParent()->GetGameObjectPtr();
         }
     }
     return m_ActiveCache != 0;
@@ -303,17 +327,10 @@ void GameObject::SetActiveRecursively(bool active)
 
 void GameObject::SetActiveFlagRecursively(bool active)
 {
-    if (Transform* transform = FindTransform())
-    {
-        for (int32_t i = 0; i < transform->GetChildCount(); ++i)
-        {
-            Transform* child = transform->GetChildAt(i);
-            GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
-            if (childObject != nullptr)
-                childObject->SetActiveFlagRecursively(active);
-        }
-    }
-    m_IsActive = active ? 1 : 0;
+    // Descendants before their fathers; nothing is called out, only flags change.
+    const uint8_t flag = active ? 1 : 0;
+    WalkGameObjectHierarchy(
+        *this, [](GameObject&) { return true; }, [flag](GameObject& gameObject) { gameObject.m_IsActive = flag; });
 }
 
 void GameObject::RefreshActivationAfterParentChange()
@@ -325,38 +342,63 @@ void GameObject::RefreshActivationAfterParentChange()
 
 void GameObject::UpdateActivation(int32_t operation)
 {
+    // Children first: deactivation reaches the deepest descendants before their fathers' components. Awake steps
+    // run from the queue once the walk is done. A woken transform announces nothing in its awake step: each woken
+    // subtree is announced once, from its top, after every awake step ran, so a deep hierarchy is not walked once
+    // per level.
+    struct StepState
+    {
+        bool active;
+        bool changed;
+        bool fatherWakes;
+    };
+    LabeledArray<StepState> states(kMemTempAlloc);
+    LabeledArray<InstanceID> wokenTopTransformIDs(kMemTempAlloc);
     PostLoadQueue queue(kMemTempAlloc);
-    ActivateRecursiveStep(operation, queue);
+    WalkGameObjectHierarchy(
+        *this,
+        [&states](GameObject& gameObject) {
+            StepState state;
+            state.fatherWakes = !states.Empty() && states.Back().active && states.Back().changed;
+            if (!gameObject.BeginActivationStep(state.active, state.changed))
+                return false;
+            states.PushBack(state);
+            return true;
+        },
+        [&states, &queue, &wokenTopTransformIDs, operation](GameObject& gameObject) {
+            const StepState state = states.Back();
+            states.ResizeDown(states.Size() - 1);
+            gameObject.EndActivationStep(operation, state.active, state.changed, queue);
+            if (state.active && state.changed && !state.fatherWakes)
+                if (Transform* transform = gameObject.FindTransform())
+                    wokenTopTransformIDs.PushBack(transform->GetInstanceID());
+        });
     queue.CompleteAllScriptsByExecutionOrder(kGameObjectAwakeFromActivation);
     queue.Clear();
+    // An awake step may have destroyed any of them: each is looked up again.
+    for (InstanceID transformID : wokenTopTransformIDs)
+        if (Object* found = FindLoadedObject(transformID))
+            static_cast<Transform*>(found)->AnnounceAfterLoad();
 }
 
-void GameObject::ActivateRecursiveStep(int32_t operation, PostLoadQueue& queue)
+bool GameObject::BeginActivationStep(bool& outActive, bool& outChanged)
 {
     if (m_IsActivating != 0)
     {
         ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
-        return;
+        return false;
     }
     m_IsActivating = 1;
 
     const uint8_t oldCache = m_ActiveCache;
     m_ActiveCache = kActiveCacheUnknown;
-    const bool active = IsActiveInHierarchy();
-    const bool changed = oldCache == kActiveCacheUnknown || (oldCache != 0) != active;
+    outActive = IsActiveInHierarchy();
+    outChanged = oldCache == kActiveCacheUnknown || (oldCache != 0) != outActive;
+    return true;
+}
 
-    // Children first: deactivation reaches the deepest descendants before this object's components.
-    if (Transform* transform = FindTransform())
-    {
-        for (int32_t i = 0; i < transform->GetChildCount(); ++i)
-        {
-            Transform* child = transform->GetChildAt(i);
-            GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
-            if (childObject != nullptr)
-                childObject->ActivateRecursiveStep(operation, queue);
-        }
-    }
-
+void GameObject::EndActivationStep(int32_t operation, bool active, bool changed, PostLoadQueue& queue)
+{
     if (changed)
     {
         // Callbacks may change the list, so the count is read on every pass.
@@ -368,6 +410,8 @@ void GameObject::ActivateRecursiveStep(int32_t operation, PostLoadQueue& queue)
             if (active)
             {
                 component->SetGameObjectInternal(this);
+                if (IsDerivedFrom(m_Component[i].classID, ClassIDs::Transform))
+                    static_cast<Transform*>(component)->DeferAfterLoadAnnouncement();
                 queue.Add(component);
             }
             else

@@ -150,7 +150,10 @@ public:
     static void StaticCleanup();
 
 private:
-    void ActivateRecursiveStep(int32_t operation, PostLoadQueue& queue);
+    // One game object of an activation walk: its state is settled on the way down (false when it is already
+    // being activated), its components are told on the way up, after its children.
+    bool BeginActivationStep(bool& outActive, bool& outChanged);
+    void EndActivationStep(int32_t operation, bool active, bool changed, PostLoadQueue& queue);
     // Later entries move down one place; the component is not touched.
     void EraseComponentEntry(int32_t index);
     void DropOneSidedComponentLinks();

@@ -7,6 +7,7 @@
 #include "object/Behaviour.h"
 #include "object/ClassRegistry.h"
 #include "object/GameObject.h"
+#include "object/HierarchyWalk.h"
 #include "object/ScriptComponentHooks.h"
 #include "object/TagManager.h"
 #include "object/Transform.h"
@@ -15,19 +16,6 @@ namespace
 {
 constexpr uint32_t kMainCameraTag = 5;
 
-template <class Visitor>
-void UtilityForEachChildObject(GameObject& gameObject, Visitor&& visit)
-{
-    Transform* transform = gameObject.FindTransform();
-    if (transform == nullptr)
-        return;
-    for (int32_t i = 0; i < transform->GetChildCount(); ++i)
-    {
-        Transform* child = transform->GetChildAt(i);
-        if (GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr)
-            visit(*childObject);
-    }
-}
 } // namespace
 
 GameObject* FindGameObjectWithTag(uint32_t tag)
@@ -129,26 +117,33 @@ Component* GameObject::FindComponentOfClassOrScript(int32_t classID, Object* mon
 void GameObject::GetComponentsInChildren(bool includeInactive, int32_t classID,
                                          std::vector<Component*>& outComponents)
 {
-    if (includeInactive || IsActiveInHierarchy())
-    {
-        for (int32_t i = 0; i < GetComponentCount(); ++i)
-            if (IsDerivedFrom(GetComponentClassIDAtIndex(i), classID))
-                if (Component* component = GetComponentAtIndex(i))
-                    outComponents.push_back(component);
-    }
-    UtilityForEachChildObject(*this, [&](GameObject& child) {
-        child.GetComponentsInChildren(includeInactive, classID, outComponents);
-    });
+    WalkGameObjectHierarchy(
+        *this,
+        [&](GameObject& gameObject) {
+            if (includeInactive || gameObject.IsActiveInHierarchy())
+            {
+                for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+                    if (IsDerivedFrom(gameObject.GetComponentClassIDAtIndex(i), classID))
+                        if (Component* component = gameObject.GetComponentAtIndex(i))
+                            outComponents.push_back(component);
+            }
+            return true;
+        },
+        [](GameObject&) {});
 }
 
 void GameObject::CollectComponentsOfExactClass(int32_t classID, std::vector<Component*>& outComponents)
 {
-    for (int32_t i = 0; i < GetComponentCount(); ++i)
-        if (GetComponentClassIDAtIndex(i) == classID)
-            if (Component* component = GetComponentAtIndex(i))
-                outComponents.push_back(component);
-    UtilityForEachChildObject(*this,
-                              [&](GameObject& child) { child.CollectComponentsOfExactClass(classID, outComponents); });
+    WalkGameObjectHierarchy(
+        *this,
+        [&](GameObject& gameObject) {
+            for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+                if (gameObject.GetComponentClassIDAtIndex(i) == classID)
+                    if (Component* component = gameObject.GetComponentAtIndex(i))
+                        outComponents.push_back(component);
+            return true;
+        },
+        [](GameObject&) {});
 }
 
 std::string GetObjectDescription(Object* object)

@@ -84,8 +84,8 @@ Transform* TransformFindInActiveList(ActiveGameObjectNode& head, const char* pat
 } // namespace
 
 Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
-    : Component(label, mode), m_LocalScale(0.0f, 0.0f, 0.0f), m_PendingChangeMask(kTransformAllLocalMask),
-      m_Children(kMemDynamicArray)
+    : Component(label, mode), m_PendingChangeMask(kTransformAllLocalMask), m_Children(kMemDynamicArray),
+      m_LocalScale(0.0f, 0.0f, 0.0f)
 {
 }
 
@@ -103,7 +103,7 @@ void Transform::OnAfterLoad(int32_t mode)
         RefuseBadLoadedLinks();
     else if (deferred)
     {
-        // A walk per copied transform would visit a deep copy once per ancestor.
+        // A walk per copied or woken transform would visit a deep hierarchy once per ancestor.
         UpdateScaleKind();
         return;
     }
@@ -318,9 +318,8 @@ bool Transform::SetParent(Transform* newFather, int32_t options)
                           GetInstanceID());
         return false;
     }
-    for (Transform* walk = newFather; walk != nullptr; walk = walk->GetParent())
-        if (walk == this)
-            return false;
+    if (newFather != nullptr && HasInSubtree(newFather))
+        return false;
 
     SendBeforeParentChanged();
     Vector3f worldPosition;
@@ -402,6 +401,50 @@ bool Transform::IsChildOf(Transform* candidateAncestor)
     return false;
 }
 
+bool Transform::HasInSubtree(Transform* candidate)
+{
+    // The candidate's father chain and this transform's subtree are walked in step, one link each, so the answer
+    // costs about the shorter of the two: a fresh transform attached under a deep one, or a deep subtree moved under
+    // a root, is checked at once. The subtree side reads only loaded children; at a child that is not loaded it
+    // stops, and the father chain alone decides.
+    struct Frame
+    {
+        Transform* transform;
+        int32_t nextChild;
+    };
+    LabeledArray<Frame> subtree(kMemTempAlloc);
+    subtree.PushBack({this, 0});
+    bool subtreeOpen = true;
+    for (Transform* ancestor = candidate; ancestor != nullptr; ancestor = ancestor->GetParent())
+    {
+        if (ancestor == this)
+            return true;
+        while (subtreeOpen)
+        {
+            if (subtree.Empty())
+                return false;
+            Frame& top = subtree.Back();
+            if (top.nextChild >= top.transform->GetChildCount())
+            {
+                subtree.ResizeDown(subtree.Size() - 1);
+                continue;
+            }
+            ImmediateObjectRef<Transform>& link = top.transform->m_Children[top.nextChild++];
+            if (link.IsNull())
+                break;
+            Transform* child = FindLoadedTransform(link);
+            if (child == candidate)
+                return true;
+            if (child == nullptr)
+                subtreeOpen = false;
+            else
+                subtree.PushBack({child, 0});
+            break;
+        }
+    }
+    return false;
+}
+
 uint32_t Transform::CountParents()
 {
     uint32_t count = 0;
@@ -457,18 +500,20 @@ Transform* FindActiveTransformByPath(const char* path)
     return TransformFindInActiveList(lists->untagged, path, nameLength, rootOnly);
 }
 
-bool Transform::AnnounceChange(uint32_t mask, uint32_t& outChildMask)
+bool Transform::AnnounceChange(uint32_t mask, uint32_t& outChildMask, bool& outCalledOut)
 {
     const uint32_t effective = m_PendingChangeMask | mask;
     outChildMask = effective | kPositionChanged | kAncestorChanged;
     const uint32_t ownMask = m_PendingChangeMask != 0 ? (effective & ~uint32_t(kAncestorChanged)) : effective;
     m_PendingChangeMask = 0;
     m_CacheValid = 0;
+    outCalledOut = false;
     if (m_WantsTransformChanged == 0 && (ownMask & kParentChanged) == 0)
         return true;
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return true;
+    outCalledOut = true;
 
     // A handler may destroy this transform's game object (and with it the transform): it is looked up again
     // after every call that can run one.
@@ -501,27 +546,50 @@ bool Transform::AnnounceChange(uint32_t mask, uint32_t& outChildMask)
 
 void Transform::NotifyChanged(uint32_t mask)
 {
-    // Depth first, each transform before its children. Handlers may destroy or reparent anything, so the walk
-    // holds instance IDs across them, never pointers: a transform's children are listed after its own handlers
-    // ran, and each is looked up when its turn comes. The pending list replaces recursion, so the depth of a
-    // hierarchy does not bound the thread's stack.
+    // Depth first, each transform before its children. Handlers may destroy or reparent anything, so across them
+    // the walk holds instance IDs, never pointers: a transform's children are listed after its own handlers ran,
+    // and each is looked up when its turn comes. Where nothing was called out since a child was listed (no
+    // handler ran, nothing was loaded) its pointer is still good and the lookup is skipped. The pending list
+    // replaces recursion, so the depth of a hierarchy does not bound the thread's stack.
     struct Pending
     {
-        InstanceID transform;
+        Transform* transform;
+        InstanceID instanceID;
         uint32_t mask;
+        uint32_t calloutsWhenListed;
     };
     LabeledArray<Pending> pending(kMemTempAlloc);
+    uint32_t callouts = 0;
     Transform* transform = this;
     uint32_t transformMask = mask;
     while (transform != nullptr)
     {
-        uint32_t childMask = 0;
-        if (transform->AnnounceChange(transformMask, childMask))
+        uint32_t childMask = transformMask | kPositionChanged | kAncestorChanged;
+        bool alive = true;
+        if (transform->m_PendingChangeMask == 0 && transform->m_WantsTransformChanged == 0 &&
+            (transformMask & kParentChanged) == 0)
+        {
+            // Nothing to tell: only the cache goes (what AnnounceChange does then, without the call).
+            transform->m_CacheValid = 0;
+        }
+        else
+        {
+            bool calledOut = false;
+            alive = transform->AnnounceChange(transformMask, childMask, calledOut);
+            if (calledOut)
+                ++callouts;
+        }
+        if (alive)
         {
             const uint64_t first = pending.Size();
             for (int32_t i = 0; i < transform->GetChildCount(); ++i)
+            {
+                // Resolving a child that is not loaded yet loads it, which runs its after-load steps.
+                if (!transform->m_Children[i].IsResolved())
+                    ++callouts;
                 if (Transform* child = transform->GetChildAt(i))
-                    pending.PushBack({child->GetInstanceID(), childMask});
+                    pending.PushBack({child, child->GetInstanceID(), childMask, callouts});
+            }
             // Popped from the back: the first child goes last onto the list.
             for (uint64_t a = first, b = pending.Size(); a + 1 < b; ++a, --b)
                 std::swap(pending[a], pending[b - 1]);
@@ -531,22 +599,64 @@ void Transform::NotifyChanged(uint32_t mask)
         {
             const Pending next = pending.Back();
             pending.ResizeDown(pending.Size() - 1);
-            transform = static_cast<Transform*>(FindLoadedObject(next.transform));
+            transform = next.calloutsWhenListed == callouts
+                            ? next.transform
+                            : static_cast<Transform*>(FindLoadedObject(next.instanceID));
             transformMask = next.mask;
         }
     }
 }
 
+namespace
+{
+// Visits the transform and its descendants depth first, each before its children, reading each child list as the
+// walk reaches it, as a recursive walk would. visit(transform) returns whether to walk the transform's children; it
+// may call handlers that destroy or move anything, so the path keeps instance IDs and looks each transform up again
+// before reading its next child: the subtree of one gone meanwhile is not walked further.
+template <class Visit>
+void TransformWalkDepthFirst(Transform& root, Visit&& visit)
+{
+    struct Frame
+    {
+        Transform* transform;
+        InstanceID instanceID;
+        int32_t nextChild;
+        bool registered;   // transforms never registered are not looked up
+    };
+    LabeledArray<Frame> path(kMemTempAlloc);
+    const auto enter = [&](Transform& transform) {
+        const InstanceID instanceID = transform.GetInstanceID();
+        const bool registered = FindLoadedObject(instanceID) == &transform;
+        if (visit(transform))
+            path.PushBack({&transform, instanceID, 0, registered});
+    };
+    enter(root);
+    while (!path.Empty())
+    {
+        Frame& top = path.Back();
+        Transform* transform = top.transform;
+        if ((top.registered && FindLoadedObject(top.instanceID) != transform) ||
+            top.nextChild >= transform->GetChildCount())
+        {
+            path.ResizeDown(path.Size() - 1);
+            continue;
+        }
+        // May grow the path: top is not used after this.
+        if (Transform* child = transform->GetChildAt(top.nextChild++))
+            enter(*child);
+    }
+}
+} // namespace
+
 void Transform::FlushPendingChanges()
 {
-    if (m_PendingChangeMask != 0)
-    {
-        NotifyChanged(m_PendingChangeMask);
-        return;
-    }
-    for (int32_t i = 0; i < GetChildCount(); ++i)
-        if (Transform* child = GetChildAt(i))
-            child->FlushPendingChanges();
+    // A transform with pending bits announces them to its whole subtree; below one without, each child flushes.
+    TransformWalkDepthFirst(*this, [](Transform& transform) {
+        if (transform.m_PendingChangeMask == 0)
+            return true;
+        transform.NotifyChanged(transform.m_PendingChangeMask);
+        return false;
+    });
 }
 
 void Transform::InvalidateCachesRecursive()
@@ -568,23 +678,23 @@ void Transform::InvalidateCachesRecursive()
 
 void Transform::SendBeforeParentChanged()
 {
-    if (GameObject* gameObject = GetGameObjectPtr())
-    {
-        MessageData data;
-        gameObject->DispatchMessageToComponents(kOnBeforeTransformParentChangedMessage, data);
-    }
-    for (int32_t i = 0; i < GetChildCount(); ++i)
-        if (Transform* child = GetChildAt(i))
-            child->SendBeforeParentChanged();
+    TransformWalkDepthFirst(*this, [](Transform& transform) {
+        if (GameObject* gameObject = transform.GetGameObjectPtr())
+        {
+            MessageData data;
+            gameObject->DispatchMessageToComponents(kOnBeforeTransformParentChangedMessage, data);
+        }
+        return true;
+    });
 }
 
 void Transform::DispatchMessageToHierarchy(const MessageIdentifier& message, MessageData& data)
 {
-    if (GameObject* gameObject = GetGameObjectPtr())
-        gameObject->DispatchMessageToComponents(message, data);
-    for (int32_t i = 0; i < GetChildCount(); ++i)
-        if (Transform* child = GetChildAt(i))
-            child->DispatchMessageToHierarchy(message, data);
+    TransformWalkDepthFirst(*this, [&message, &data](Transform& transform) {
+        if (GameObject* gameObject = transform.GetGameObjectPtr())
+            gameObject->DispatchMessageToComponents(message, data);
+        return true;
+    });
 }
 
 void Transform::SetLocalValuesFromStorage(const Quaternionf& rotation, const Vector3f& position,
@@ -605,13 +715,26 @@ void Transform::SetLinksFromStorage(const InstanceID* childIDs, int32_t childCou
     m_Father.SetInstanceID(fatherID);
 }
 
+void Transform::SetLinksToObjects(Transform* const* children, int32_t childCount, Transform* father)
+{
+    m_Children.ResizeDown(0);
+    m_Children.Reserve(static_cast<uint64_t>(childCount));
+    for (int32_t i = 0; i < childCount; ++i)
+        m_Children.PushBack(ImmediateObjectRef<Transform>::FromObject(children[i]));
+    m_Father.SetObject(father);
+}
+
 template <class TransferFunction>
 void Transform::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_LocalRotation, "m_LocalRotation", kTransformValueMetaFlags);
-    transfer.Transfer(m_LocalPosition, "m_LocalPosition", kTransformValueMetaFlags);
-    transfer.Transfer(m_LocalScale, "m_LocalScale", kTransformValueMetaFlags);
+    // The local values hold no references: a remapping visit, which every copy gets, has nothing to do there.
+    if constexpr (!TransferFunction::kIsRemapping)
+    {
+        transfer.Transfer(m_LocalRotation, "m_LocalRotation", kTransformValueMetaFlags);
+        transfer.Transfer(m_LocalPosition, "m_LocalPosition", kTransformValueMetaFlags);
+        transfer.Transfer(m_LocalScale, "m_LocalScale", kTransformValueMetaFlags);
+    }
     if constexpr (TransferFunction::kIsReading)
         UpdateScaleKind();
     // Cloning links the copies itself.

@@ -146,10 +146,12 @@ public:
     // Stored-form access for loading: the ten floats, then the links in unresolved form.
     void SetLocalValuesFromStorage(const Quaternionf& rotation, const Vector3f& position, const Vector3f& scale);
     void SetLinksFromStorage(const InstanceID* childIDs, int32_t childCount, InstanceID fatherID);
+    // Links to objects at hand, stored resolved: a copy's links, made with the copies.
+    void SetLinksToObjects(Transform* const* children, int32_t childCount, Transform* father);
     InstanceID GetChildInstanceID(int32_t index) const { return m_Children[index].GetInstanceID(); }
     InstanceID GetFatherInstanceID() const { return m_Father.GetInstanceID(); }
-    // A copy's next after-load step announces nothing: once every copy is awake, AnnounceAfterLoad on the top copy
-    // announces the whole copied subtree with one walk.
+    // The next after-load step announces nothing: once every copy (or every woken transform) is awake,
+    // AnnounceAfterLoad on the top one announces the whole subtree with one walk.
     void DeferAfterLoadAnnouncement() { m_AfterLoadAnnouncementDeferred = 1; }
     void AnnounceAfterLoad();
 
@@ -169,23 +171,28 @@ private:
     bool ListsChild(InstanceID childID) const;
     // Resets the cache and runs this transform's own change handlers; the mask its children take comes back.
     // False when a handler destroyed this transform.
-    bool AnnounceChange(uint32_t mask, uint32_t& outChildMask);
+    // outCalledOut tells whether any handler could have run.
+    bool AnnounceChange(uint32_t mask, uint32_t& outChildMask, bool& outCalledOut);
+    // True when the candidate is this transform or one of its descendants.
+    bool HasInSubtree(Transform* candidate);
     void RemoveFromChildren(Transform* child);
     // Later siblings move down one place.
     void EraseChildAt(int32_t index);
 
-    Quaternionf m_LocalRotation;
-    Vector3f m_LocalPosition;
-    Vector3f m_LocalScale;
-    Matrix4x4f m_CachedLocalToWorld;
+    // What the change walk and the world-matrix update read of every transform sits together, flags and links
+    // right after the object header, then the local values and the cached matrix.
     uint8_t m_CachedTransformKind = 0;    // TransformKind bits of the cached matrix
     uint8_t m_CacheValid = 0;             // 1 while the cached matrix and kind are current
     uint8_t m_PendingChangeMask = 0;      // deferred change bits not yet announced
     uint8_t m_ScaleKind = 0;              // TransformScaleKind of m_LocalScale
     uint8_t m_WantsTransformChanged = 0;  // 8 when a component of the game object handles "OnTransformChanged"
     uint8_t m_AfterLoadAnnouncementDeferred = 0;  // 1 until the next after-load step; see DeferAfterLoadAnnouncement
-    LabeledArray<ImmediateObjectRef<Transform>> m_Children;
     ImmediateObjectRef<Transform> m_Father;
+    LabeledArray<ImmediateObjectRef<Transform>> m_Children;
+    Quaternionf m_LocalRotation;
+    Vector3f m_LocalPosition;
+    Vector3f m_LocalScale;
+    Matrix4x4f m_CachedLocalToWorld;
 };
 
 // Moves the father and children links of a transform that goes away to the one that stays; with copyLocalValues

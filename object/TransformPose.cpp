@@ -1,7 +1,13 @@
 // Transform pose: world-space getters and setters, deferred and silent variants, and the cached world matrix.
 #include "object/Transform.h"
 
+#include "core/LabeledArray.h"
+#include "core/MemoryLabels.h"
 #include "object/GameObject.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -42,6 +48,142 @@ uint32_t PoseClearUniformUnderNonUniform(uint32_t bits)
 float PoseInverseScale(float s)
 {
     return std::fabs(s) <= kPoseInverseScaleEpsilon ? 0.0f : 1.0f / s;
+}
+
+// The local matrix exactly as Matrix4x4f::SetTRS (scaled) or SetTR builds it, element for element and operation for
+// operation, written out here so the world-matrix update does not pay two calls and a full matrix store per node.
+inline void PoseBuildLocalMatrix(const Quaternionf& q, const Vector3f& p, const Vector3f& s, bool scaled,
+                                 Matrix4x4f& out)
+{
+    const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+    float* m = out.m_Data;
+    m[0] = 1.0f - (yy + zz);
+    m[1] = xy + wz;
+    m[2] = xz - wy;
+    m[3] = 0.0f;
+    m[4] = xy - wz;
+    m[5] = 1.0f - (xx + zz);
+    m[6] = yz + wx;
+    m[7] = 0.0f;
+    m[8] = xz + wy;
+    m[9] = yz - wx;
+    m[10] = 1.0f - (xx + yy);
+    m[11] = 0.0f;
+    if (scaled)
+    {
+        for (int r = 0; r < 3; ++r)
+        {
+            m[r] *= s.x;
+            m[4 + r] *= s.y;
+            m[8 + r] *= s.z;
+        }
+    }
+    m[12] = p.x;
+    m[13] = p.y;
+    m[14] = p.z;
+    m[15] = 1.0f;
+}
+
+#if defined(__SSE2__)
+// Rows 0 to 2 of the local matrix's columns 0 to 2, then the position, as PoseBuildLocalMatrix computes them.
+void PoseLocalColumns(const Quaternionf& q, const Vector3f& p, const Vector3f& s, bool scaled, float (&local)[12])
+{
+    const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+    local[0] = 1.0f - (yy + zz);
+    local[1] = xy + wz;
+    local[2] = xz - wy;
+    local[3] = xy - wz;
+    local[4] = 1.0f - (xx + zz);
+    local[5] = yz + wx;
+    local[6] = xz + wy;
+    local[7] = yz - wx;
+    local[8] = 1.0f - (xx + yy);
+    if (scaled)
+    {
+        for (int r = 0; r < 3; ++r)
+        {
+            local[r] *= s.x;
+            local[3 + r] *= s.y;
+            local[6 + r] *= s.z;
+        }
+    }
+    local[9] = p.x;
+    local[10] = p.y;
+    local[11] = p.z;
+}
+#endif
+
+// out = base * the local matrix of (q, p, s), exactly as MultiplyMatrix4x4 (base, local) computes it: the same
+// products summed in the same order, column by column. The local matrix stays in registers: stored and read back
+// it would stall every update on the store.
+void PoseMultiplyByLocalMatrix(const Matrix4x4f& base, const Quaternionf& q, const Vector3f& p, const Vector3f& s,
+                               bool scaled, Matrix4x4f& out)
+{
+#if defined(__SSE2__)
+    float local[12];
+    PoseLocalColumns(q, p, s, scaled, local);
+    const __m128 l0 = _mm_loadu_ps(base.m_Data + 0);
+    const __m128 l1 = _mm_loadu_ps(base.m_Data + 4);
+    const __m128 l2 = _mm_loadu_ps(base.m_Data + 8);
+    const __m128 l3 = _mm_loadu_ps(base.m_Data + 12);
+    // Row 3 of the local matrix is (0, 0, 0, 1); its products are still taken, as the general product takes them.
+    const __m128 zero = _mm_set1_ps(0.0f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    __m128 columns[4];
+    for (int c = 0; c < 4; ++c)
+    {
+        __m128 sum = _mm_mul_ps(l0, _mm_set1_ps(local[c * 3 + 0]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(l1, _mm_set1_ps(local[c * 3 + 1])));
+        sum = _mm_add_ps(sum, _mm_mul_ps(l2, _mm_set1_ps(local[c * 3 + 2])));
+        sum = _mm_add_ps(sum, _mm_mul_ps(l3, c == 3 ? one : zero));
+        columns[c] = sum;
+    }
+    for (int c = 0; c < 4; ++c)
+        _mm_storeu_ps(out.m_Data + c * 4, columns[c]);
+#else
+    Matrix4x4f local;
+    PoseBuildLocalMatrix(q, p, s, scaled, local);
+    MultiplyMatrix4x4(base, local, out);
+#endif
+}
+
+// inOut = the local matrix of (q, p, s) * inOut, exactly as MultiplyMatrix4x4 (local, inOut, inOut) computes it,
+// with the local matrix in registers.
+void PosePremultiplyByLocalMatrix(const Quaternionf& q, const Vector3f& p, const Vector3f& s, bool scaled,
+                                  Matrix4x4f& inOut)
+{
+#if defined(__SSE2__)
+    float local[12];
+    PoseLocalColumns(q, p, s, scaled, local);
+    const __m128 l0 = _mm_setr_ps(local[0], local[1], local[2], 0.0f);
+    const __m128 l1 = _mm_setr_ps(local[3], local[4], local[5], 0.0f);
+    const __m128 l2 = _mm_setr_ps(local[6], local[7], local[8], 0.0f);
+    const __m128 l3 = _mm_setr_ps(local[9], local[10], local[11], 1.0f);
+    __m128 columns[4];
+    for (int c = 0; c < 4; ++c)
+        columns[c] = _mm_loadu_ps(inOut.m_Data + c * 4);
+    for (int c = 0; c < 4; ++c)
+    {
+        const __m128 rc = columns[c];
+        __m128 sum = _mm_mul_ps(l0, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(0, 0, 0, 0)));
+        sum = _mm_add_ps(sum, _mm_mul_ps(l1, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(1, 1, 1, 1))));
+        sum = _mm_add_ps(sum, _mm_mul_ps(l2, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(2, 2, 2, 2))));
+        sum = _mm_add_ps(sum, _mm_mul_ps(l3, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(3, 3, 3, 3))));
+        columns[c] = sum;
+    }
+    for (int c = 0; c < 4; ++c)
+        _mm_storeu_ps(inOut.m_Data + c * 4, columns[c]);
+#else
+    Matrix4x4f local;
+    PoseBuildLocalMatrix(q, p, s, scaled, local);
+    MultiplyMatrix4x4(local, inOut, inOut);
+#endif
 }
 
 void PoseClearTranslation(Matrix4x4f& m)
@@ -166,13 +308,19 @@ Vector3f Transform::TransformDirection(const Vector3f& direction)
 
 Vector3f Transform::InverseTransformPoint(const Vector3f& worldPoint)
 {
+    // From the root down to this transform, each level undoing its own pose.
+    LabeledArray<Transform*> chain(kMemTempAlloc);
+    for (Transform* t = this; t != nullptr; t = t->GetParent())
+        chain.PushBack(t);
     Vector3f p = worldPoint;
-    if (Transform* father = GetParent())
-        p = father->InverseTransformPoint(p);
-    p = PoseRotate(Conjugate(m_LocalRotation), p - m_LocalPosition);
-    if (m_ScaleKind != kScaleKindUnit)
-        p = Scale(p, {PoseInverseScale(m_LocalScale.x), PoseInverseScale(m_LocalScale.y),
-                      PoseInverseScale(m_LocalScale.z)});
+    for (uint64_t i = chain.Size(); i-- > 0;)
+    {
+        const Transform* t = chain[i];
+        p = PoseRotate(Conjugate(t->m_LocalRotation), p - t->m_LocalPosition);
+        if (t->m_ScaleKind != kScaleKindUnit)
+            p = Scale(p, {PoseInverseScale(t->m_LocalScale.x), PoseInverseScale(t->m_LocalScale.y),
+                          PoseInverseScale(t->m_LocalScale.z)});
+    }
     return p;
 }
 
@@ -188,10 +336,7 @@ Vector3f Transform::ComputeWorldPositionForLocalPoint(const Vector3f& worldTarge
 
 uint32_t Transform::ComputeLocalMatrix(Matrix4x4f& out) const
 {
-    if (m_ScaleKind != kScaleKindUnit)
-        out.SetTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
-    else
-        out.SetTR(m_LocalPosition, m_LocalRotation);
+    PoseBuildLocalMatrix(m_LocalRotation, m_LocalPosition, m_LocalScale, m_ScaleKind != kScaleKindUnit, out);
     return m_ScaleKind;
 }
 
@@ -227,16 +372,16 @@ uint32_t Transform::ComputeLocalToWorldMatrix(Matrix4x4f& out)
     for (int i = chainLength - 1; i >= 0; --i)
     {
         Transform* t = chain[i];
-        Matrix4x4f local;
-        const uint32_t localKind = t->ComputeLocalMatrix(local);
+        const uint32_t localKind = t->m_ScaleKind;
         if (base != nullptr)
         {
             bits |= localKind | base->m_CachedTransformKind;
-            MultiplyMatrix4x4(base->m_CachedLocalToWorld, local, t->m_CachedLocalToWorld);
+            PoseMultiplyByLocalMatrix(base->m_CachedLocalToWorld, t->m_LocalRotation, t->m_LocalPosition,
+                                      t->m_LocalScale, localKind != kScaleKindUnit, t->m_CachedLocalToWorld);
         }
         else
         {
-            t->m_CachedLocalToWorld = local;
+            t->ComputeLocalMatrix(t->m_CachedLocalToWorld);
             bits |= localKind;
         }
         t->m_CachedTransformKind = static_cast<uint8_t>(t->FinishTransformKind(bits));
@@ -263,9 +408,9 @@ uint32_t Transform::ComputeLocalToWorldMatrixDeep(Matrix4x4f& out)
             bits |= a->m_CachedTransformKind;
             break;
         }
-        Matrix4x4f local;
-        bits |= a->ComputeLocalMatrix(local);
-        MultiplyMatrix4x4(local, out, out);
+        bits |= a->m_ScaleKind;
+        PosePremultiplyByLocalMatrix(a->m_LocalRotation, a->m_LocalPosition, a->m_LocalScale,
+                                     a->m_ScaleKind != kScaleKindUnit, out);
     }
     m_CachedLocalToWorld = out;
     m_CachedTransformKind = static_cast<uint8_t>(FinishTransformKind(bits));
@@ -282,18 +427,29 @@ Matrix4x4f Transform::GetLocalToWorldMatrix()
 
 Matrix4x4f Transform::GetWorldToLocalMatrix()
 {
-    Matrix4x4f m;
-    m.SetTRInverse(m_LocalPosition, m_LocalRotation);
-    if (m_ScaleKind != kScaleKindUnit)
+    // The inverse of each level's local matrix, applied after its father's world-to-local matrix: built from the
+    // root down.
+    LabeledArray<Transform*> chain(kMemTempAlloc);
+    for (Transform* t = this; t != nullptr; t = t->GetParent())
+        chain.PushBack(t);
+    Matrix4x4f result;
+    for (uint64_t i = chain.Size(); i-- > 0;)
     {
-        Matrix4x4f inverseScale;
-        inverseScale.SetScale({PoseInverseScale(m_LocalScale.x), PoseInverseScale(m_LocalScale.y),
-                               PoseInverseScale(m_LocalScale.z)});
-        MultiplyMatrix4x4(inverseScale, m, m);
+        const Transform* t = chain[i];
+        Matrix4x4f m;
+        m.SetTRInverse(t->m_LocalPosition, t->m_LocalRotation);
+        if (t->m_ScaleKind != kScaleKindUnit)
+        {
+            Matrix4x4f inverseScale;
+            inverseScale.SetScale({PoseInverseScale(t->m_LocalScale.x), PoseInverseScale(t->m_LocalScale.y),
+                                   PoseInverseScale(t->m_LocalScale.z)});
+            MultiplyMatrix4x4(inverseScale, m, m);
+        }
+        if (i + 1 < chain.Size())
+            MultiplyMatrix4x4(m, result, m);
+        result = m;
     }
-    if (Transform* father = GetParent())
-        MultiplyMatrix4x4(m, father->GetWorldToLocalMatrix(), m);
-    return m;
+    return result;
 }
 
 Matrix4x4f Transform::GetWorldRigidMatrix()

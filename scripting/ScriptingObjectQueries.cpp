@@ -78,17 +78,32 @@ void QueryCollectOnGameObject(GameObject& gameObject, const ComponentSearchKey& 
     }
 }
 
+// Every transform below, depth first in child order, each game object's matches before its children's. An explicit
+// stack of transforms replaces recursion, so a deep hierarchy does not bound the thread's stack; nothing called
+// here can destroy a transform.
 void QueryCollectChildren(Transform& transform, const ComponentSearchKey& key, bool includeInactive,
                           std::vector<ScriptingObjectPtr>& outWrappers)
 {
-    for (int32_t index = 0; index < transform.GetChildCount(); ++index)
+    struct Frame
     {
-        Transform* child = transform.GetChildAt(index);
+        Transform* transform;
+        int32_t nextChild;
+    };
+    std::vector<Frame> path{{&transform, 0}};
+    while (!path.empty())
+    {
+        Frame& top = path.back();
+        if (top.nextChild >= top.transform->GetChildCount())
+        {
+            path.pop_back();
+            continue;
+        }
+        Transform* child = top.transform->GetChildAt(top.nextChild++);
         if (child == nullptr)
             continue;
         if (GameObject* childObject = child->GetGameObjectPtr())
             QueryCollectOnGameObject(*childObject, key, includeInactive, false, outWrappers);
-        QueryCollectChildren(*child, key, includeInactive, outWrappers);
+        path.push_back({child, 0});
     }
 }
 

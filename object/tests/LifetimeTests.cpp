@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "object/CloneObject.h"
 #include "object/DestroyObject.h"
 #include "object/PPtr.h"
 #include "object/RequiredHook.h"
@@ -372,6 +373,130 @@ TEST_F(LifetimeTest, DeepChainLoadsAndNotifiesOnASmallStack)
     EXPECT_EQ(chain[kTransformMaxLoadedDepth]->GetParent(), chain[kTransformMaxLoadedDepth - 1]);
     EXPECT_EQ(chain[kTransformMaxLoadedDepth + 1]->GetParent(), nullptr);
     EXPECT_EQ(chain.back()->CountParents(), static_cast<uint32_t>(kDepth - kTransformMaxLoadedDepth - 2));
+}
+
+// A chain of game objects far deeper than a small thread stack could recurse through: activating it, moving parts
+// of it (before-move messages, change announcements, activation refreshes, poses kept through the whole father
+// chain), sending it messages, copying it and destroying it all walk it without recursion, in the usual order.
+TEST_F(LifetimeTest, HundredThousandDeepChainIsActivatedNotifiedCopiedAndDestroyedOnASmallStack)
+{
+    constexpr int kDepth = 100000;
+    std::vector<GameObject*> chain;
+    std::vector<InstanceID> chainIDs;
+    GameObject* sleeping = nullptr;
+    InstanceID copyRootID = 0;
+    size_t copyDepth = 0;
+    std::vector<Component*> probesFound;
+    Vector3f lowerHalfWorld;
+    Vector3f lowerHalfWorldAfterMoves;
+    // Per step, the probe events that contain each word, in order.
+    std::map<std::string, std::vector<std::string>> seen;
+    const auto takeEvents = [&seen](const std::string& step, std::initializer_list<const char*> words) {
+        for (const char* word : words)
+            for (const std::string& event : gProbeEvents)
+                if (event.find(word) != std::string::npos)
+                    seen[step + ":" + word].push_back(event);
+        gProbeEvents.clear();
+    };
+    LogCapture capture;
+    const bool ran = RunOnSmallStack(256 * 1024, [&] {
+        chain.reserve(kDepth);
+        // Inactive at the top, so each link is made and activated without waking the chain above it.
+        chain.push_back(MakeGameObject("top", nullptr, false));
+        for (int i = 1; i < kDepth; ++i)
+        {
+            chain.push_back(MakeGameObject("link", chain.back()->FindTransform()));
+            // Halves add up exactly, so the kept world pose is compared exactly.
+            chain.back()->FindTransform()->SetLocalPosition({0.0f, 0.5f, 0.0f});
+        }
+        for (GameObject* gameObject : chain)
+            chainIDs.push_back(gameObject->GetInstanceID());
+        AddProbe(chain.front(), "top");
+        AddProbe(chain[kDepth / 2], "middle");
+        AddProbe(chain.back(), "deepest");
+        Transform* top = chain.front()->FindTransform();
+        Transform* lowerHalf = chain[kDepth / 2]->FindTransform();
+        Transform* deepest = chain.back()->FindTransform();
+        gProbeEvents.clear();
+
+        chain.front()->Activate();
+        takeEvents("activate", {" awake "});
+
+        // The lower half moves under the top and back under its old father, keeping its world pose.
+        lowerHalfWorld = lowerHalf->GetWorldPosition();
+        EXPECT_TRUE(lowerHalf->SetParent(top, kSetParentKeepWorldPose));
+        EXPECT_TRUE(lowerHalf->SetParent(chain[kDepth / 2 - 1]->FindTransform(), kSetParentKeepWorldPose));
+        lowerHalfWorldAfterMoves = lowerHalf->GetWorldPosition();
+        takeEvents("move", {"OnBeforeTransformParentChanged", "OnTransformParentChanged"});
+        // A move that would make a loop is refused, from either end of the chain.
+        EXPECT_FALSE(top->SetParent(deepest, kSetParentKeepLocalValues));
+        EXPECT_FALSE(lowerHalf->SetParent(deepest, kSetParentKeepLocalValues));
+
+        // The whole chain under an inactive father and out again: put to sleep and woken.
+        sleeping = MakeGameObject("sleeping", nullptr, false);
+        EXPECT_TRUE(top->SetParent(sleeping->FindTransform(), kSetParentKeepLocalValues));
+        EXPECT_FALSE(chain.back()->IsActiveInHierarchy());
+        takeEvents("sleep", {" deactivate ", "OnBeforeTransformParentChanged"});
+        EXPECT_TRUE(top->SetParent(nullptr, kSetParentKeepLocalValues));
+        EXPECT_TRUE(chain.back()->IsActiveInHierarchy());
+        takeEvents("wake", {" awake "});
+
+        MessageData data;
+        top->DispatchMessageToHierarchy(kOnLayersChangedMessage, data);
+        takeEvents("dispatch", {"OnLayersChanged"});
+        deepest->SetLocalPositionDeferred({1.0f, 0.0f, 0.0f});
+        top->FlushPendingChanges();
+        takeEvents("flush", {"OnTransformChanged"});
+        chain.front()->GetComponentsInChildren(false, ClassIDs::MeshFilter, probesFound);
+
+        // Everything the fixture made is remembered before any of it is destroyed.
+        Remember();
+        Object* copy = CloneObject(*chain.front());
+        if (copy != nullptr)
+        {
+            copyRootID = copy->GetInstanceID();
+            for (Transform* t = static_cast<GameObject*>(copy)->FindTransform(); t != nullptr;
+                 t = t->GetChildCount() > 0 ? t->GetChildAt(0) : nullptr)
+                ++copyDepth;
+            DestroyObjectWithChecks(copy, false);
+        }
+        gProbeEvents.clear();
+        DestroyObjectWithChecks(chain.front(), false);
+        takeEvents("destroy", {" deactivate ", "begin destroy"});
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(capture.Texts().empty()) << ::testing::PrintToString(capture.Texts());
+
+    using Events = std::vector<std::string>;
+    EXPECT_EQ(seen["activate: awake "], (Events{"deepest awake 8", "middle awake 8", "top awake 8"}));
+    EXPECT_EQ(seen["move:OnBeforeTransformParentChanged"],
+              (Events{"middle OnBeforeTransformParentChanged", "deepest OnBeforeTransformParentChanged",
+                      "middle OnBeforeTransformParentChanged", "deepest OnBeforeTransformParentChanged"}));
+    EXPECT_EQ(seen["move:OnTransformParentChanged"],
+              (Events{"middle OnTransformParentChanged", "deepest OnTransformParentChanged",
+                      "middle OnTransformParentChanged", "deepest OnTransformParentChanged"}));
+    EXPECT_EQ(seen["sleep: deactivate "], (Events{"deepest deactivate 0", "middle deactivate 0", "top deactivate 0"}));
+    EXPECT_EQ(seen["sleep:OnBeforeTransformParentChanged"],
+              (Events{"top OnBeforeTransformParentChanged", "middle OnBeforeTransformParentChanged",
+                      "deepest OnBeforeTransformParentChanged"}));
+    EXPECT_EQ(seen["wake: awake "], (Events{"deepest awake 8", "middle awake 8", "top awake 8"}));
+    EXPECT_EQ(seen["dispatch:OnLayersChanged"],
+              (Events{"top OnLayersChanged", "middle OnLayersChanged", "deepest OnLayersChanged"}));
+    EXPECT_EQ(seen["flush:OnTransformChanged"], (Events{"deepest OnTransformChanged 1"}));
+    EXPECT_EQ(seen["destroy: deactivate "], (Events{"deepest deactivate 3", "middle deactivate 3", "top deactivate 3"}));
+    EXPECT_EQ(seen["destroy:begin destroy"],
+              (Events{"top begin destroy", "middle begin destroy", "deepest begin destroy"}));
+
+    EXPECT_EQ(probesFound.size(), 3u);
+    EXPECT_EQ(lowerHalfWorld.y, 0.5f * (kDepth / 2));
+    EXPECT_EQ(lowerHalfWorldAfterMoves.y, lowerHalfWorld.y);
+    EXPECT_EQ(copyDepth, static_cast<size_t>(kDepth));
+    EXPECT_NE(copyRootID, 0);
+    EXPECT_TRUE(Gone(copyRootID));
+    for (InstanceID instanceID : chainIDs)
+        if (!Gone(instanceID))
+            ADD_FAILURE() << "instance " << instanceID << " outlived its hierarchy's destruction";
+    EXPECT_FALSE(Gone(sleeping->GetInstanceID()));
 }
 
 TEST_F(LifetimeTest, UnsetRequiredHooksAreReportedOnceEachOnlyWhileReportingIsOn)

@@ -3,6 +3,9 @@
 
 #include "object/tests/GameObjectFixture.h"
 
+#include <cmath>
+#include <cstring>
+
 class TransformPose : public GameObjectTest
 {
 protected:
@@ -159,4 +162,89 @@ TEST_F(TransformPose, LongChainFillsThirtyTwoCachesPerPass)
     EXPECT_TRUE(chain.back()->GetLocalToWorldMatrix().CompareApproximately(before, 1e-6f));
     chain.back()->NotifyChanged(kPositionChanged);
     EXPECT_NEAR(chain.back()->GetLocalToWorldMatrix().GetPosition().x, 100.0f, 1e-3f);
+}
+
+// A cached world matrix is the father's world matrix times the local matrix of the matrix builders, bit for bit,
+// signs of zero and non-finite products included.
+TEST_F(TransformPose, WorldMatrixIsTheFathersTimesTheLocalMatrixBitForBit)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f position;
+        Vector3f eulerRadians;
+        Vector3f scale;
+    };
+    const Case cases[] = {
+        {"unit scale", {1, 2, 3}, {0.3f, -0.2f, 0.1f}, {1, 1, 1}},
+        {"uniform scale", {-4, 0.5f, 9}, {1.2f, 0.4f, -2.0f}, {2, 2, 2}},
+        {"non-uniform mirroring scale", {0.1f, 0.2f, 0.3f}, {0.0f, 3.0f, 0.0f}, {1, -2, 3}},
+        {"negative zeros", {-0.0f, 0.0f, -0.0f}, {0, 0, 0}, {-0.0f, 1, -0.0f}},
+        {"huge values", {3e38f, -3e38f, 1}, {0.7f, 0.7f, 0.7f}, {3e38f, 1, 1}},
+        {"infinite scale", {0, 0, 0}, {0, 0, 0}, {INFINITY, 1, 1}},
+    };
+    Transform* grandfather = MakeTransform();
+    grandfather->SetLocalTRS({-1, 0, 2}, EulerToQuaternion({0.5f, 0.25f, 0}), {1, 1, -3});
+    Transform* father = MakeTransform(grandfather);
+    Transform* child = MakeTransform(father);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Quaternionf rotation = EulerToQuaternion(c.eulerRadians);
+        father->SetLocalTRS(c.position, rotation, c.scale);
+        child->SetLocalTRS(c.position, Conjugate(rotation), {1, 1, 1});
+
+        Matrix4x4f expectedLocal;
+        if (father->GetScaleKind() != kScaleKindUnit)
+            expectedLocal.SetTRS(father->GetLocalPosition(), father->GetLocalRotation(), father->GetLocalScale());
+        else
+            expectedLocal.SetTR(father->GetLocalPosition(), father->GetLocalRotation());
+        Matrix4x4f local;
+        father->ComputeLocalMatrix(local);
+        EXPECT_EQ(std::memcmp(local.m_Data, expectedLocal.m_Data, sizeof(local.m_Data)), 0);
+
+        // Read from the child first: one pass fills the father's cache and then the child's from it.
+        Matrix4x4f childWorld;
+        child->ComputeLocalToWorldMatrix(childWorld);
+        Matrix4x4f expectedFather;
+        MultiplyMatrix4x4(grandfather->GetLocalToWorldMatrix(), expectedLocal, expectedFather);
+        Matrix4x4f childLocal;
+        child->ComputeLocalMatrix(childLocal);
+        Matrix4x4f expectedChild;
+        MultiplyMatrix4x4(expectedFather, childLocal, expectedChild);
+        const Matrix4x4f fatherWorld = father->GetLocalToWorldMatrix();
+        EXPECT_EQ(std::memcmp(fatherWorld.m_Data, expectedFather.m_Data, sizeof(fatherWorld.m_Data)), 0);
+        EXPECT_EQ(std::memcmp(childWorld.m_Data, expectedChild.m_Data, sizeof(childWorld.m_Data)), 0);
+    }
+}
+
+// Past 31 invalid transforms the rest of the chain is combined bottom-up, each ancestor's local matrix times the
+// product below it; that product too is the general product's, bit for bit.
+TEST_F(TransformPose, DeepPassProductIsTheGeneralProductBitForBit)
+{
+    std::vector<Transform*> chain{MakeTransform()};
+    chain.front()->SetLocalTRS({3, -2, 1}, EulerToQuaternion({0.1f, 0.2f, 0.3f}), {1, -2, 3});
+    for (int i = 1; i < 40; ++i)
+    {
+        chain.push_back(MakeTransform(chain.back()));
+        chain.back()->SetLocalTRS({0.5f * i, -0.0f, 0.25f}, EulerToQuaternion({0.03f * i, -0.02f, 0.7f}),
+                                  i % 4 == 0 ? Vector3f(1, 1, 1) : Vector3f(1.5f, 0.5f, -0.0f));
+    }
+    chain.front()->InvalidateCachesRecursive();
+    Matrix4x4f ignored;
+    chain.back()->ComputeLocalToWorldMatrix(ignored);
+
+    // The transform at index 8 is the one the deep pass filled: its product runs from itself up to the root.
+    Matrix4x4f expected;
+    chain[8]->ComputeLocalMatrix(expected);
+    for (int i = 7; i >= 0; --i)
+    {
+        Matrix4x4f local;
+        chain[static_cast<size_t>(i)]->ComputeLocalMatrix(local);
+        MultiplyMatrix4x4(local, expected, expected);
+    }
+    ASSERT_TRUE(chain[8]->IsCacheValid());
+    ASSERT_FALSE(chain[7]->IsCacheValid());
+    const Matrix4x4f deep = chain[8]->GetLocalToWorldMatrix();
+    EXPECT_EQ(std::memcmp(deep.m_Data, expected.m_Data, sizeof(deep.m_Data)), 0);
 }

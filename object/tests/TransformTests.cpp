@@ -289,3 +289,59 @@ TEST_F(TransformHierarchy, ACloneAnnouncesEachCopiedTransformOnce)
     EXPECT_STREQ(copy->GetChildAt(0)->GetChildAt(0)->GetName(), "c");
     DestroyObjectWithChecks(clone, false);
 }
+
+// The loop check of a move finds a descendant however the two walks it runs in step meet it: up from the new
+// father, or down through the moved subtree, also past child links to objects not loaded.
+TEST_F(TransformHierarchy, MovesUnderADescendantAreRefusedWhateverTheShape)
+{
+    Transform* a = MakeNode("a");
+    std::vector<Transform*> fan;
+    for (int i = 0; i < 40; ++i)
+        fan.push_back(MakeNode("fan", a));
+    Transform* deep = fan.back();
+    for (int i = 0; i < 5; ++i)
+        deep = MakeNode("deep", deep);
+    Transform* farRoot = MakeNode("far");
+    Transform* farLeaf = farRoot;
+    for (int i = 0; i < 10; ++i)
+        farLeaf = MakeNode("far", farLeaf);
+
+    // Transforms without game objects: x lists a child that is not loaded before y; y's child is z.
+    auto* x = Create<Transform>(ClassIDs::Transform);
+    auto* y = Create<Transform>(ClassIDs::Transform);
+    auto* z = Create<Transform>(ClassIDs::Transform);
+    const InstanceID notLoadedID = -1000000;
+    const InstanceID xChildren[] = {notLoadedID, y->GetInstanceID()};
+    const InstanceID yChildren[] = {z->GetInstanceID()};
+    x->SetLinksFromStorage(xChildren, 2, 0);
+    y->SetLinksFromStorage(yChildren, 1, x->GetInstanceID());
+    z->SetLinksFromStorage(nullptr, 0, y->GetInstanceID());
+
+    struct Case
+    {
+        const char* name;
+        Transform* moved;
+        Transform* newFather;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"under itself", a, a, false},
+        {"under a child", a, fan.front(), false},
+        {"under the deepest below the last of a wide fan", a, deep, false},
+        {"under a descendant past a child not loaded", x, z, false},
+        {"under an unrelated chain's leaf", a, farLeaf, true},
+        {"the unrelated chain under what now hangs below it", farRoot, deep, false},
+        {"past a child not loaded, under an unrelated transform", x, a, true},
+        {"a fan member under its sibling's descendant", fan.front(), deep, true},
+    };
+    LogCapture capture;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.moved->SetParent(c.newFather, kSetParentKeepLocalValues), c.accepted);
+        EXPECT_EQ(c.moved->GetParent() == c.newFather, c.accepted);
+    }
+    EXPECT_TRUE(capture.Texts().empty()) << ::testing::PrintToString(capture.Texts());
+    EXPECT_TRUE(z->IsChildOf(farRoot));
+    EXPECT_EQ(deep->CountParents(), 17u);
+}
