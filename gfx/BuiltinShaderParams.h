@@ -35,17 +35,6 @@ enum BuiltinMatrixParam : int32_t
     kBuiltinMatrixWorld2Shadow = 5,
 };
 
-// A built-in texture: none bound, any dimension, identity texture matrix.
-struct BuiltinTextureRecord
-{
-    uint32_t textureID = 0;
-    int32_t dimension = 5;                // any dimension
-    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    float scale[2] = {1.0f, 1.0f};
-    float offset[2] = {0.0f, 0.0f};
-    int32_t matrixPropertyName = -1;      // none
-};
-
 // Where a program takes a state matrix or the scale vector; -1 registers are unbound.
 struct BuiltinMatrixSlot
 {
@@ -80,7 +69,8 @@ struct BuiltinShaderParamValues
 
     float vectors[kBuiltinVectorParamCount][4];
     float matrices[kBuiltinMatrixParamCount][16];
-    BuiltinTextureRecord textures[kBuiltinTextureParamCount];
+    // The built-in textures are texture slots, a concept of the shader run-time above this layer: it holds one
+    // slot per name of the texture list (shaders/ShaderRunTime.h).
     float scale[4];                       // "tavix_Scale"
 };
 

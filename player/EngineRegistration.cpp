@@ -21,6 +21,7 @@
 #include "serialize/PlayerSettings.h"
 #include "serialize/QualitySettings.h"
 #include "serialize/SerializeClasses.h"
+#include "shaders/ShaderRunTime.h"
 
 namespace
 {
@@ -48,6 +49,9 @@ void InstallPlayerModuleCalls()
 {
     InstallLevelLoadingModuleCalls();
     SET_PLAYER_MODULE_CALL(loadBuiltinResources, &InitializeBuiltinResources);
+    // The shader-language run-time starts with graphics and goes in the teardown's shader-system step.
+    SET_PLAYER_MODULE_CALL(prepareShaderSystem, &PrepareShaderSystem);
+    SET_PLAYER_MODULE_CALL(releaseShaderQueuedState, &CleanupShaderSystem);
 
     // The level-of-detail and texture hooks stay empty while those systems do not exist.
     SetPlayerSettingsGraphicsQuery(&IsGfxDevicePresent);

@@ -164,16 +164,4 @@ TEST(BuiltinShaderParams, BlockIsZeroButTheLightPositionsX)
             EXPECT_EQ(block.Matrix(m)[e], 0.0f) << GetBuiltinMatrixParamName(m) << " " << e;
     for (float s : block.scale)
         EXPECT_EQ(s, 0.0f);
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    for (const BuiltinTextureRecord& texture : block.textures)
-    {
-        EXPECT_EQ(texture.textureID, 0u);
-        EXPECT_EQ(texture.dimension, 5);
-        EXPECT_EQ(std::memcmp(texture.matrix, identity, sizeof(identity)), 0);
-        EXPECT_EQ(texture.scale[0], 1.0f);
-        EXPECT_EQ(texture.scale[1], 1.0f);
-        EXPECT_EQ(texture.offset[0], 0.0f);
-        EXPECT_EQ(texture.offset[1], 0.0f);
-        EXPECT_EQ(texture.matrixPropertyName, -1);
-    }
 }

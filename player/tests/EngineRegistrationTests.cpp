@@ -24,6 +24,8 @@
 #include "player/TimeManager.h"
 #include "serialize/BuiltinAssetRegistry.h"
 #include "serialize/QualitySettings.h"
+#include "shaders/FastPropertyName.h"
+#include "shaders/ShaderRunTime.h"
 #include "tests/support/LogCapture.h"
 
 namespace
@@ -129,8 +131,10 @@ TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
     InstallPlayerModuleCalls();
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
     InstallPlayerModuleCalls();
-    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 6);
+    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 8);
     EXPECT_TRUE(capture.Contains("Player module call loadLevelBlocking is already set"));
+    EXPECT_TRUE(capture.Contains("Player module call prepareShaderSystem is already set"));
+    EXPECT_TRUE(capture.Contains("Player module call releaseShaderQueuedState is already set"));
 }
 
 TEST_F(EngineRegistrationTest, StoredTimeSettingsAreRepairedByThePlayersGlobalManagerLoad)
@@ -210,4 +214,25 @@ TEST_F(EngineRegistrationTest, TheQualityLevelComesBackFromThePreferenceOnTheNex
             std::exit(0);
         },
         testing::ExitedWithCode(0), "quality 1 Fast\n$");
+}
+
+TEST_F(EngineRegistrationTest, TheShaderRunTimeRunsFromGraphicsStartUpToCleanup)
+{
+    BuildMainData("");
+    EXPECT_EXIT(
+        {
+            std::fprintf(stderr, "before %d\n", Shadekiln::IsRunTimeInitialized() ? 1 : 0);
+            StartPlayerInChild();
+            const FastPropertyName color("_Color");
+            std::fprintf(stderr, "started %d global %d default slot %d name %s\n",
+                         Shadekiln::IsRunTimeInitialized() ? 1 : 0,
+                         Shadekiln::GetGlobalProperties() != nullptr ? 1 : 0,
+                         Shadekiln::GetDefaultTextureSlot(2) != nullptr ? 1 : 0, color.GetName());
+            CleanupEngine();
+            std::fprintf(stderr, "stopped %d global %d name %s\n", Shadekiln::IsRunTimeInitialized() ? 1 : 0,
+                         Shadekiln::GetGlobalProperties() != nullptr ? 1 : 0, color.GetName());
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "before 0\n(.*\n)*started 1 global 1 default slot 1 name _Color\n(.*\n)*stopped 0 global 0 name <noninit>\n$");
 }

@@ -1,97 +1,14 @@
-// Tests that scanning makes no heap allocation per token. This binary is linked with every allocation entry of
-// our code wrapped (see shaders/CMakeLists.txt), so each call through one of them is counted.
+// Tests that scanning makes no heap allocation per token.
 #include "core/StackAllocator.h"
 #include "shaders/ShaderErrorList.h"
 #include "shaders/ShaderGrammar.h"
 #include "shaders/ShaderLexer.h"
+#include "shaders/tests/alloc/HeapAllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdint>
 #include <cstdlib>
-#include <new>
 #include <string>
-
-namespace
-{
-std::atomic<int64_t> gHeapAllocationCount{0};
-
-void CountHeapAllocation()
-{
-    gHeapAllocationCount.fetch_add(1, std::memory_order_relaxed);
-}
-} // namespace
-
-// Declared as the linker's wrapping names them; MemoryLabel and the options word are int32_t and uint32_t.
-extern "C"
-{
-void* __real_malloc(size_t size);
-void* __real_calloc(size_t count, size_t size);
-void* __real_realloc(void* block, size_t size);
-char* __real_strdup(const char* text);
-void* __real__Znwm(size_t size);
-void* __real__Znam(size_t size);
-void* __real__ZnwmSt11align_val_t(size_t size, std::align_val_t alignment);
-void* __real__ZnwmRKSt9nothrow_t(size_t size, const std::nothrow_t& tag);
-void* __real__Z14AllocWithLabelmiijPKci(size_t size, int alignment, int32_t label, uint32_t options,
-                                        const char* file, int32_t line);
-
-void* __wrap_malloc(size_t size)
-{
-    CountHeapAllocation();
-    return __real_malloc(size);
-}
-
-void* __wrap_calloc(size_t count, size_t size)
-{
-    CountHeapAllocation();
-    return __real_calloc(count, size);
-}
-
-void* __wrap_realloc(void* block, size_t size)
-{
-    CountHeapAllocation();
-    return __real_realloc(block, size);
-}
-
-char* __wrap_strdup(const char* text)
-{
-    CountHeapAllocation();
-    return __real_strdup(text);
-}
-
-void* __wrap__Znwm(size_t size)
-{
-    CountHeapAllocation();
-    return __real__Znwm(size);
-}
-
-void* __wrap__Znam(size_t size)
-{
-    CountHeapAllocation();
-    return __real__Znam(size);
-}
-
-void* __wrap__ZnwmSt11align_val_t(size_t size, std::align_val_t alignment)
-{
-    CountHeapAllocation();
-    return __real__ZnwmSt11align_val_t(size, alignment);
-}
-
-void* __wrap__ZnwmRKSt9nothrow_t(size_t size, const std::nothrow_t& tag)
-{
-    CountHeapAllocation();
-    return __real__ZnwmRKSt9nothrow_t(size, tag);
-}
-
-void* __wrap__Z14AllocWithLabelmiijPKci(size_t size, int alignment, int32_t label, uint32_t options, const char* file,
-                                        int32_t line)
-{
-    CountHeapAllocation();
-    return __real__Z14AllocWithLabelmiijPKci(size, alignment, label, options, file, line);
-}
-} // extern "C"
 
 namespace
 {
@@ -128,12 +45,12 @@ std::string LargeShaderText()
 
 TEST(ShaderLexerAllocation, CountingSeesTheHeap)
 {
-    const int64_t before = gHeapAllocationCount.load();
+    const int64_t before = HeapAllocationCount();
     gEscapedBlock = malloc(32);
     free(gEscapedBlock);
     gEscapedString = new std::string(100, 'x');
     delete gEscapedString;
-    EXPECT_GE(gHeapAllocationCount.load() - before, 2);
+    EXPECT_GE(HeapAllocationCount() - before, 2);
 }
 
 TEST(ShaderLexerAllocation, NoHeapAllocationPerToken)
@@ -143,7 +60,7 @@ TEST(ShaderLexerAllocation, NoHeapAllocationPerToken)
     ShaderErrorList errors;
     BeginScan(text.data(), text.size(), tokenTexts, errors);
 
-    const int64_t before = gHeapAllocationCount.load();
+    const int64_t before = HeapAllocationCount();
     int64_t tokenCount = 0;
     int64_t textCount = 0;
     for (int kind = NextToken(); kind > 0; kind = NextToken())
@@ -155,7 +72,7 @@ TEST(ShaderLexerAllocation, NoHeapAllocationPerToken)
             FreeShaderTokenText(shaderyylval.text);
         }
     }
-    const int64_t allocations = gHeapAllocationCount.load() - before;
+    const int64_t allocations = HeapAllocationCount() - before;
     EndScan();
 
     EXPECT_EQ(allocations, 0);

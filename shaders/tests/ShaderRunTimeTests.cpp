@@ -1,0 +1,137 @@
+#include "shaders/ShaderRunTime.h"
+
+#include "core/InitCleanupRegistrar.h"
+#include "shaders/PropertySheet.h"
+#include "shaders/ShaderTags.h"
+#include "shaders/TextureSlot.h"
+#include "shaders/tests/ShaderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+
+namespace
+{
+using Shadekiln::PropertySheet;
+using Shadekiln::TextureSlot;
+
+class ShaderRunTimeTest : public ShaderRunTimeFixture
+{
+};
+
+TEST_F(ShaderRunTimeTest, TagsIgnoreCaseAndCountFromZeroAfterEachCleanup)
+{
+    ClearShaderTags();
+    EXPECT_EQ(GetShaderTagID("Queue"), 0);
+    EXPECT_EQ(GetShaderTagID("Transparent"), 1);
+    EXPECT_EQ(GetShaderTagID("QUEUE"), 0);
+    EXPECT_EQ(GetShaderTagID("transparent"), 1);
+    EXPECT_EQ(GetShaderTagID("RenderType"), 2);
+    EXPECT_EQ(GetShaderTagName(0), "Queue");
+    EXPECT_EQ(GetShaderTagName(1), "Transparent");
+    EXPECT_EQ(GetShaderTagName(7), "<unknown tag>");
+    EXPECT_EQ(GetShaderTagName(-1), "<unknown tag>");
+
+    Shadekiln::CleanupRunTime();
+    EXPECT_EQ(GetShaderTagName(0), "<unknown tag>");
+    EXPECT_EQ(GetShaderTagID("LightMode"), 0);
+    EXPECT_EQ(GetShaderTagID("Queue"), 1);
+}
+
+TEST_F(ShaderRunTimeTest, StartsOnceAndStartsAfreshAfterCleanup)
+{
+    PropertySheet* global = Shadekiln::GetGlobalProperties();
+    ASSERT_NE(global, nullptr);
+    SetGlobalMaximumShaderLOD(300);
+    Shadekiln::InitializeRunTime();
+    EXPECT_EQ(Shadekiln::GetGlobalProperties(), global);
+    EXPECT_EQ(GetGlobalMaximumShaderLOD(), 300);   // a second start changes nothing
+    EXPECT_EQ(global->GetRefCount(), 1);
+
+    Shadekiln::CleanupRunTime();
+    EXPECT_FALSE(Shadekiln::IsRunTimeInitialized());
+    EXPECT_EQ(Shadekiln::GetGlobalProperties(), nullptr);
+    EXPECT_EQ(Shadekiln::GetDefaultTextureSlot(kTexDim2D), nullptr);
+    EXPECT_EQ(Shadekiln::GetBuiltinTextureSlot(0), nullptr);
+
+    Shadekiln::InitializeRunTime();
+    EXPECT_TRUE(Shadekiln::IsRunTimeInitialized());
+    EXPECT_NE(Shadekiln::GetGlobalProperties(), nullptr);
+    EXPECT_EQ(GetGlobalMaximumShaderLOD(), INT_MAX);
+}
+
+TEST_F(ShaderRunTimeTest, DefaultAndBuiltinSlotsStartEmpty)
+{
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (int32_t dimension = 0; dimension < kTexDimCount; ++dimension)
+    {
+        SCOPED_TRACE(dimension);
+        const TextureSlot* slot = Shadekiln::GetDefaultTextureSlot(dimension);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->GetBoundDimension(), dimension);
+        EXPECT_EQ(slot->GetDeclaredDimension(), dimension);
+        EXPECT_EQ(slot->GetTextureID().value, 0u);
+        EXPECT_FALSE(slot->GetDefaultTextureName().IsValid());
+    }
+    EXPECT_EQ(Shadekiln::GetDefaultTextureSlot(kTexDimCount), nullptr);
+    EXPECT_EQ(Shadekiln::GetDefaultTextureSlot(-1), nullptr);
+
+    for (int32_t index = 0; index < 14; ++index)
+    {
+        SCOPED_TRACE(index);
+        const TextureSlot* slot = Shadekiln::GetBuiltinTextureSlot(index);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->GetBoundDimension(), kTexDimNone);
+        EXPECT_EQ(slot->GetDeclaredDimension(), kTexDimAny);
+        EXPECT_EQ(slot->GetTextureID().value, 0u);
+        EXPECT_EQ(std::memcmp(slot->GetMatrix(), identity, sizeof(identity)), 0);
+        EXPECT_TRUE(slot->IsIdentity());
+        EXPECT_EQ(slot->GetScaleX(), 1.0f);
+        EXPECT_EQ(slot->GetScaleY(), 1.0f);
+        EXPECT_EQ(slot->GetOffsetX(), 0.0f);
+        EXPECT_EQ(slot->GetOffsetY(), 0.0f);
+        EXPECT_FALSE(slot->GetMatrixProperty().IsValid());
+        EXPECT_EQ(slot->GetTexGen(), 0);
+    }
+    EXPECT_EQ(Shadekiln::GetBuiltinTextureSlot(14), nullptr);
+}
+
+TEST_F(ShaderRunTimeTest, CleanupLetsGoOfTexturesAndOfTheGlobalSheet)
+{
+    TestTexture texture(5, kTexDim2D, 4, 4);
+    Shadekiln::GetBuiltinTextureSlot(3)->BindBuiltinTexture(&texture, nullptr, -1);
+    const FastPropertyName globalTex("_GlobalTex");
+    Shadekiln::GetGlobalProperties()->SetTexture(globalTex, &texture);
+    EXPECT_EQ(texture.GetTextureSlotUserCount(), 2u);
+
+    // A holder of the global sheet keeps it alive past the clean-up.
+    PropertySheet* global = Shadekiln::GetGlobalProperties();
+    global->AddRef();
+    FastPropertyName interned("_InternedBeforeCleanup");
+    Shadekiln::CleanupRunTime();
+    EXPECT_EQ(texture.GetTextureSlotUserCount(), 1u);   // the built-in slot is gone
+    EXPECT_EQ(global->GetRefCount(), 1);
+    EXPECT_NE(global->FindTextureSlot(globalTex), nullptr);
+    EXPECT_STREQ(interned.GetName(), "<noninit>");   // the registries were freed
+    global->Release();
+    EXPECT_EQ(texture.GetTextureSlotUserCount(), 0u);
+}
+
+TEST(ShaderRunTimeRegistration, TheRegistriesAreFreedByTheProcessWideCleanupPass)
+{
+    const InitCleanupRegistry& registry = GetInitCleanupRegistry();
+    int found = 0;
+    for (int32_t i = 0; i < registry.count; ++i)
+    {
+        const InitCleanupEntry& entry = registry.entries[i];
+        if (entry.cleanup == &Shadekiln::CleanupRegistries)
+        {
+            ++found;
+            EXPECT_EQ(entry.order, 0);
+            EXPECT_EQ(entry.initialize, nullptr);
+        }
+    }
+    EXPECT_EQ(found, 1);
+}
+} // namespace
