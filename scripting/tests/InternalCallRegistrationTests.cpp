@@ -466,6 +466,5 @@ TEST(InternalCallRegistration, EachFileRegistersExactlyItsNamesButThoseToCome)
     for (const InternalCallNameFixtureEntry& entry : kInternalCallNameFixture)
         fixtureFiles.insert(entry.file);
     for (const std::string& file : fixtureFiles)
-        if (filesSeen.count(file) == 0)
-            EXPECT_EQ(NamesToComeOf(file), FixtureNamesOf(file)) << file;
+        EXPECT_TRUE(filesSeen.count(file) == 1 || NamesToComeOf(file) == FixtureNamesOf(file)) << file;
 }

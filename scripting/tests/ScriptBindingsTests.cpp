@@ -8,6 +8,8 @@
 #include "scripting/tests/ScriptSceneFixture.h"
 #include "scripting/tests/ScriptWrapperTestClasses.h"
 
+#include "object/DestroyObject.h"
+
 #include "kits/ravlex/InternalCall.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 namespace {
 
 using ScriptBindingsTest = ScriptSceneTest;
+
+const ravlex::InternalCall<ravlex::String*(ravlex::Object*)> kGetName("TavixEngine.Object::get_name()");
 
 template <class Call>
 std::string RaisedText(Call call)
@@ -105,7 +109,8 @@ TEST_F(ScriptBindingsTest, DestroyedInstanceRaisesBeforeAnyEffect)
         {"get_name", RaisedText([&] { behaviour->get_name(); })},
         {"GetTransform", RaisedText([&] { transform->GetTransform(); })},
         {"GetGameObject", RaisedText([&] { transform->GetGameObject(); })},
-        {"null instance", RaisedText([] { static_cast<TavixEngine::Object*>(nullptr)->get_name(); })},
+        // Wrappers pass a null instance on unchecked; the implementation's conversion refuses it.
+        {"null instance", RaisedText([] { kGetName(nullptr); })},
     };
     for (const DeadCall& call : calls)
         EXPECT_EQ(call.raised, "System.NullReferenceException: ") << call.name;
