@@ -22,7 +22,7 @@ struct InternalCallRegistry {
 };
 
 std::atomic<uint64_t> s_ResolveCount{0};
-InternalCallRegistrationLog* s_RegistrationLog = nullptr; // the active log, if any
+InternalCallRegistrationLog* s_RegistrationLog = nullptr; // the active log, if any; under the registry's mutex
 
 InternalCallRegistry& Registry()
 {
@@ -51,11 +51,13 @@ uint64_t InternalCallResolveCount()
 
 InternalCallRegistrationLog::InternalCallRegistrationLog()
 {
+    std::lock_guard<std::mutex> lock(Registry().mutex);
     s_RegistrationLog = this;
 }
 
 InternalCallRegistrationLog::~InternalCallRegistrationLog()
 {
+    std::lock_guard<std::mutex> lock(Registry().mutex);
     if (s_RegistrationLog == this)
         s_RegistrationLog = nullptr;
 }
