@@ -84,3 +84,21 @@ function(tavix_data_file output description)
     COMMENT "Building ${_shown}"
     VERBATIM)
 endfunction()
+
+# tavix_check_script_includes(WHAT ALLOWED_FOLDER...)
+# Script code reaches the engine only through internal calls: every quoted include of the calling folder's .h and
+# .cpp files must name one of the allowed folders (for example kits/ravlex and scripting/script), or configuring
+# stops naming the file. WHAT says whose code it is in the message.
+function(tavix_check_script_includes what)
+  list(JOIN ARGN "|" _allowed)
+  file(GLOB _files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(_file IN LISTS _files)
+    file(STRINGS ${_file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(_include IN LISTS _includes)
+      if(NOT _include MATCHES "\"(${_allowed})/")
+        list(JOIN ARGN ", " _shown)
+        message(FATAL_ERROR "${_file}: ${what} include only ${_shown}: ${_include}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()

@@ -1,6 +1,7 @@
 // DebugBindings: the engine's implementations of TavixEngine.Debug's internal calls.
 #include "scripting/ScriptBindings.h"
 
+#include "scripting/ScriptingRuntime.h"
 #include "scripting/script/DebugBindings.h"
 
 #include "core/Log.h"
@@ -9,17 +10,16 @@
 
 namespace DebugBindings {
 
-void Debug_Log(ravlex::String* message)
+void Debug_Internal_Log(int32_t level, ravlex::String* message, ravlex::Object* context)
 {
-    const std::string text = ravlex::StringToUtf8(message);
-    WriteLogEntry(text.c_str(), 0, "", 0, kLogModeScriptLog, 0, 0);
+    const std::string text = ScriptStringToStdStringA(message);
+    const LogMode mode = kLogModeNoFileLine | (level == 0   ? kLogModeScriptLog
+                                               : level == 1 ? kLogModeScriptWarning
+                                                            : kLogModeScriptError);
+    WriteLogEntry(text.c_str(), 0, "", 0, mode, context != nullptr ? ScriptingObjectGetInstanceID(context) : 0, 0);
 }
 
 } // namespace DebugBindings
 
-RAVLEX_INTERNAL_CALL_REGISTRARS(TAVIX_DEBUG_CALLS, DebugBindings, RegisterDebugCalls)
+RAVLEX_INTERNAL_CALL_REGISTRARS(TAVIX_DEBUG_CALLS, DebugBindings, RegisterDebugBindings)
 
-void RegisterDebugBindings()
-{
-    RegisterDebugCalls();
-}

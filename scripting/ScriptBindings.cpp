@@ -1,10 +1,25 @@
 // ScriptBindings: one line per bindings file.
 #include "scripting/ScriptBindings.h"
 
+namespace {
+
+constexpr InternalCallBindingsFile kInternalCallBindingsFiles[] = {
+    {"TavixEngineObject", &RegisterObjectBindings},
+    {"TavixEngineComponent", &RegisterComponentBindings},
+    {"TavixEngineMonoBehaviour", &RegisterMonoBehaviourBindings},
+    {"TavixEngineLayerMask", &RegisterLayerMaskBindings},
+    {"TavixEngineDebug", &RegisterDebugBindings},
+};
+
+} // namespace
+
+std::span<const InternalCallBindingsFile> GetInternalCallBindingsFiles()
+{
+    return kInternalCallBindingsFiles;
+}
+
 void RegisterAllInternalCalls()
 {
-    RegisterMonoBehaviourBindings();
-    RegisterCoroutineBindings();
-    RegisterObjectBindings();
-    RegisterDebugBindings();
+    for (const InternalCallBindingsFile& file : kInternalCallBindingsFiles)
+        file.registrar();
 }

@@ -35,7 +35,7 @@ struct ScriptExceptionInfo
 [[noreturn]] void RaiseNullReferenceForMissingObject(ScriptingObjectPtr object);
 // The value itself; NullReferenceException "(null)" when it is 0.
 template <class T>
-T RaiseNullReferenceIfNull(T value)
+T RaiseIfNullArgument(T value)
 {
     if (value == T{})
         RaiseNullReferenceException("(null)");

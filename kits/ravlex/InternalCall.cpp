@@ -3,6 +3,7 @@
 
 #include "kits/ravlex/Exception.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -19,6 +20,9 @@ struct InternalCallRegistry {
     std::mutex mutex;
     std::map<std::string, InternalCallEntry, std::less<>> entries;
 };
+
+std::atomic<uint64_t> s_ResolveCount{0};
+InternalCallRegistrationLog* s_RegistrationLog = nullptr; // the active log, if any; under the registry's mutex
 
 InternalCallRegistry& Registry()
 {
@@ -40,6 +44,36 @@ std::string InternalCallName(const char* signature)
     return std::string(text.substr(0, text.find('(')));
 }
 
+uint64_t InternalCallResolveCount()
+{
+    return s_ResolveCount.load(std::memory_order_relaxed);
+}
+
+InternalCallRegistrationLog::InternalCallRegistrationLog()
+{
+    std::lock_guard<std::mutex> lock(Registry().mutex);
+    s_RegistrationLog = this;
+}
+
+InternalCallRegistrationLog::~InternalCallRegistrationLog()
+{
+    std::lock_guard<std::mutex> lock(Registry().mutex);
+    if (s_RegistrationLog == this)
+        s_RegistrationLog = nullptr;
+}
+
+std::vector<std::string> InternalCallRegistrationLog::Repeated() const
+{
+    std::vector<std::string> repeated;
+    for (size_t index = 0; index < names.size(); ++index) {
+        const auto first = std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(index), names[index]);
+        const bool seenBefore = first != names.begin() + static_cast<std::ptrdiff_t>(index);
+        if (seenBefore && std::find(repeated.begin(), repeated.end(), names[index]) == repeated.end())
+            repeated.push_back(names[index]);
+    }
+    return repeated;
+}
+
 void ScriptRuntimeAddInternalCall(const char* name, const void* function, const void* typeTag)
 {
     if (!name)
@@ -47,10 +81,13 @@ void ScriptRuntimeAddInternalCall(const char* name, const void* function, const 
     InternalCallRegistry& registry = Registry();
     std::lock_guard<std::mutex> lock(registry.mutex);
     registry.entries[name] = InternalCallEntry{function, typeTag};
+    if (s_RegistrationLog)
+        s_RegistrationLog->names.emplace_back(name);
 }
 
 const void* ScriptRuntimeResolveInternalCall(const char* signature, const void* typeTag)
 {
+    s_ResolveCount.fetch_add(1, std::memory_order_relaxed);
     if (!signature)
         return nullptr;
     InternalCallRegistry& registry = Registry();

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ravlex {
 
@@ -38,6 +40,29 @@ const void* ScriptRuntimeResolveInternalCall(const char* signature, const void* 
 
 // The script-visible name of a signature: its text before the first "(".
 std::string InternalCallName(const char* signature);
+
+// How many times ScriptRuntimeResolveInternalCall has run in this process; each wrapper runs it only until its
+// slot is filled.
+uint64_t InternalCallResolveCount();
+
+// Every name registered while the log lives, in registration order, repeats included. The map keeps only the
+// last of a repeated name, so start-up checks read this log to catch two registrars that share a name. One log
+// at a time, on the thread that registers.
+class InternalCallRegistrationLog {
+public:
+    InternalCallRegistrationLog();
+    ~InternalCallRegistrationLog();
+    InternalCallRegistrationLog(const InternalCallRegistrationLog&) = delete;
+    InternalCallRegistrationLog& operator=(const InternalCallRegistrationLog&) = delete;
+
+    const std::vector<std::string>& Names() const { return names; }
+    // The names registered more than once, each once, in the order of their second registration.
+    std::vector<std::string> Repeated() const;
+
+private:
+    friend void ScriptRuntimeAddInternalCall(const char*, const void*, const void*);
+    std::vector<std::string> names;
+};
 
 template <class Fn>
 void RegisterInternalCall(const char* signature, Fn* function)
@@ -70,6 +95,8 @@ public:
     }
 
     const char* Signature() const { return signature; }
+    // Whether the slot holds its function; a signature that failed to resolve leaves it empty.
+    bool IsResolved() const { return slot.load(std::memory_order_acquire) != nullptr; }
 
 private:
     using Function = R (*)(A...);
@@ -82,7 +109,8 @@ private:
 #define RAVLEX_INTERNAL_CALL_WRAPPER_ENTRY(id, signature, type) inline const ::ravlex::InternalCall<type> id{signature};
 #define RAVLEX_INTERNAL_CALL_WRAPPERS(table) table(RAVLEX_INTERNAL_CALL_WRAPPER_ENTRY)
 
-// One registrar per implementation ("Register_<id>") and one for the whole file.
+// One registrar per implementation ("Register_<id>") and one for the whole file; used once, in the bindings file's
+// source, whose header declares the file registrar.
 #define RAVLEX_INTERNAL_CALL_REGISTRAR_ENTRY(id, signature, type) \
     inline void Register_##id() { ::ravlex::RegisterInternalCall<type>(signature, &id); }
 #define RAVLEX_INTERNAL_CALL_REGISTRAR_CALL(id, signature, type) Register_##id();
@@ -90,7 +118,7 @@ private:
     namespace implementations {                                                \
     table(RAVLEX_INTERNAL_CALL_REGISTRAR_ENTRY)                                \
     }                                                                          \
-    inline void fileRegistrar()                                                \
+    void fileRegistrar()                                                       \
     {                                                                          \
         using namespace implementations;                                       \
         table(RAVLEX_INTERNAL_CALL_REGISTRAR_CALL)                             \

@@ -1,14 +1,14 @@
 // Coroutine: registration of the handle and yield classes; the handle's finalizer calls the engine.
 #include "scripting/script/Coroutine.h"
 
-#include "scripting/script/CoroutineBindings.h"
+#include "scripting/script/LayerMaskBindings.h"
 
 #include <cstddef>
 
 namespace TavixEngine {
 
 namespace {
-RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_COROUTINE_CALLS)
+RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_LAYERMASK_CALLS)
 } // namespace
 
 void Coroutine::Finalize()

@@ -13,7 +13,7 @@ RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_DEBUG_CALLS)
 
 void Debug::Log(ravlex::String* message)
 {
-    Debug_Log(message);
+    Debug_Internal_Log(0, message, nullptr);
 }
 
 } // namespace TavixEngine

@@ -5,4 +5,9 @@
 #include "kits/ravlex/InternalCall.h"
 #include "kits/ravlex/String.h"
 
-#define TAVIX_DEBUG_CALLS(X) X(Debug_Log, "TavixEngine.Debug::Log(System.String)", void(ravlex::String*))
+#include <cstdint>
+
+// Internal_Log: level 0 log, 1 warning, anything else error; the context object may be null.
+#define TAVIX_DEBUG_CALLS(X)                                                                                      \
+    X(Debug_Internal_Log, "TavixEngine.Debug::Internal_Log(System.Int32,System.String,TavixEngine.Object)",      \
+      void(int32_t, ravlex::String*, ravlex::Object*))

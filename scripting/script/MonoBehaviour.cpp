@@ -2,7 +2,6 @@
 #include "scripting/script/MonoBehaviour.h"
 
 #include "scripting/script/Coroutine.h"
-#include "scripting/script/CoroutineBindings.h"
 #include "scripting/script/MonoBehaviourBindings.h"
 
 #include "kits/ravlex/ClassBuilder.h"
@@ -11,7 +10,6 @@ namespace TavixEngine {
 
 namespace {
 RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_MONOBEHAVIOUR_CALLS)
-RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_MONOBEHAVIOUR_COROUTINE_CALLS)
 
 // Enumerators cross to the engine as their full objects.
 ravlex::Object* MonoBehaviourEnumeratorObject(ravlex::IEnumerator* routine)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/String.h"
 
 #include <cstdint>
 
@@ -18,6 +19,8 @@ struct Object : ravlex::Object {
     RAVLEX_STAMP_CONSTRUCTOR(Object, ravlex::Object)
 
     int32_t GetInstanceID() { return m_InstanceID; }
+    // The engine object's name; raises NullReferenceException when the object is null or destroyed.
+    ravlex::String* get_name();
 
     // Engine-object equality: a wrapper whose object was destroyed equals null.
     static bool EqualityOperator(Object* a, Object* b);
@@ -31,6 +34,12 @@ struct Object : ravlex::Object {
 struct Component : Object {
     Component() = default;
     RAVLEX_STAMP_CONSTRUCTOR(Component, Object)
+
+    // The transform of the component's game object (wrapped as its nearest script class); raises TavixException
+    // when the component is not attached to any game object.
+    Component* GetTransform();
+    // The component's game object, or null when it is not attached; wrapped as its nearest script class.
+    Object* GetGameObject();
 };
 
 struct Behaviour : Component {

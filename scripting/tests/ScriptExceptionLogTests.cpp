@@ -146,7 +146,7 @@ TEST_F(ScriptExceptionLogTest, RaisedExceptionsCarryClassAndMessageCutAt5119)
         {"argument", Caught([&] { RaiseArgumentException("%s!", longText.c_str()); }), "ArgumentException", 5119},
         {"security", Caught([] { RaiseSecurityException("no"); }), "SecurityException", 2},
         {"missing object", Caught([&] { RaiseNullReferenceForMissingObject(shooter); }), "NullReferenceException", 0},
-        {"null value", Caught([] { RaiseNullReferenceIfNull(static_cast<void*>(nullptr)); }), "NullReferenceException", 6},
+        {"null value", Caught([] { RaiseIfNullArgument(static_cast<void*>(nullptr)); }), "NullReferenceException", 6},
     };
     for (const RaiseCase& c : cases)
     {
@@ -160,7 +160,7 @@ TEST_F(ScriptExceptionLogTest, RaisedExceptionsCarryClassAndMessageCutAt5119)
     EXPECT_EQ(ScriptingStringToUTF8(cases[5].exception->m_message), "(null)");
     EXPECT_EQ(ScriptingClassGetImage(ScriptingObjectGetClass(cases[0].exception)), GetMonoManager()->GetImage(0));
     int value = 5;
-    EXPECT_EQ(RaiseNullReferenceIfNull(&value), &value);
+    EXPECT_EQ(RaiseIfNullArgument(&value), &value);
 }
 
 TEST_F(ScriptExceptionLogTest, MainThreadEntriesMadeUnderAScriptGetItsStackTrace)

@@ -125,3 +125,81 @@ TEST(InternalCall, SlotIsNeverCalledWithAnotherType)
     static const InternalCall<int32_t()> untyped("TavixEngine.Gauge::Untyped()");
     EXPECT_EQ(untyped(), 2);
 }
+
+namespace {
+
+int32_t s_FirstRegistrarCalls = 0;
+int32_t s_SecondRegistrarCalls = 0;
+int32_t FirstRegistrarGetLayer(ravlex::Object*)
+{
+    ++s_FirstRegistrarCalls;
+    return 1;
+}
+int32_t SecondRegistrarGetLayer(ravlex::Object*)
+{
+    ++s_SecondRegistrarCalls;
+    return 2;
+}
+
+} // namespace
+
+TEST(InternalCall, OneResolutionServesEveryLaterCall)
+{
+    RegisterInternalCall<int32_t(ravlex::Object*)>("TavixEngine.GameObject::get_transform", &FirstRegistrarGetLayer);
+    static const InternalCall<int32_t(ravlex::Object*)> getTransform("TavixEngine.GameObject::get_transform()");
+    EXPECT_FALSE(getTransform.IsResolved());
+    const uint64_t resolvesBefore = InternalCallResolveCount();
+    s_FirstRegistrarCalls = 0;
+    int32_t sum = 0;
+    for (int call = 0; call < 1000; ++call)
+        sum += getTransform(nullptr);
+    EXPECT_EQ(sum, 1000);
+    EXPECT_EQ(s_FirstRegistrarCalls, 1000);
+    // The whole text misses and the name before "(" hits, once; every later call loads the slot.
+    EXPECT_EQ(InternalCallResolveCount() - resolvesBefore, 1u);
+    EXPECT_TRUE(getTransform.IsResolved());
+}
+
+TEST(InternalCall, UnresolvedSlotStaysEmptyAndResolvesOnEveryCall)
+{
+    static const InternalCall<int32_t(ravlex::Object*)> missing("TavixEngine.GameObject::get_nothing()");
+    const uint64_t resolvesBefore = InternalCallResolveCount();
+    for (int call = 0; call < 3; ++call) {
+        EXPECT_EQ(RaisedMessage([] { missing(nullptr); }),
+                  "System.NotSupportedException: The internal call TavixEngine.GameObject::get_nothing() is not "
+                  "registered.");
+        EXPECT_FALSE(missing.IsResolved());
+    }
+    EXPECT_EQ(InternalCallResolveCount() - resolvesBefore, 3u);
+}
+
+TEST(InternalCall, MistypedRegistrationIsNeverCalled)
+{
+    s_FirstRegistrarCalls = 0;
+    RegisterInternalCall<int32_t(ravlex::Object*)>("TavixEngine.GameObject::get_layer", &FirstRegistrarGetLayer);
+    // The wrapper's type differs (an extra argument): the resolver refuses it, the function is not called.
+    static const InternalCall<int32_t(ravlex::Object*, int32_t)> mistyped("TavixEngine.GameObject::get_layer()");
+    EXPECT_EQ(RaisedMessage([] { mistyped(nullptr, 7); }),
+              "System.NotSupportedException: The internal call TavixEngine.GameObject::get_layer() is not registered.");
+    EXPECT_FALSE(mistyped.IsResolved());
+    EXPECT_EQ(s_FirstRegistrarCalls, 0);
+}
+
+TEST(InternalCall, RegistrationLogCatchesTwoRegistrarsSharingAName)
+{
+    s_FirstRegistrarCalls = 0;
+    s_SecondRegistrarCalls = 0;
+    InternalCallRegistrationLog log;
+    RegisterInternalCall<int32_t(ravlex::Object*)>("TavixEngine.GameObject::get_tag", &FirstRegistrarGetLayer);
+    RegisterInternalCall<int32_t(ravlex::Object*)>("TavixEngine.GameObject::get_name", &FirstRegistrarGetLayer);
+    RegisterInternalCall<int32_t(ravlex::Object*)>("TavixEngine.GameObject::get_tag", &SecondRegistrarGetLayer);
+    EXPECT_EQ(log.Names(), (std::vector<std::string>{"TavixEngine.GameObject::get_tag",
+                                                      "TavixEngine.GameObject::get_name",
+                                                      "TavixEngine.GameObject::get_tag"}));
+    EXPECT_EQ(log.Repeated(), std::vector<std::string>{"TavixEngine.GameObject::get_tag"});
+    // The runtime keeps its rule: the later registration is the one called.
+    static const InternalCall<int32_t(ravlex::Object*)> getTag("TavixEngine.GameObject::get_tag()");
+    EXPECT_EQ(getTag(nullptr), 2);
+    EXPECT_EQ(s_FirstRegistrarCalls, 0);
+    EXPECT_EQ(s_SecondRegistrarCalls, 1);
+}

@@ -1,0 +1,33 @@
+// ScriptingObjectConversions: the engine object behind a script object that a binding receives, checked against
+// the class the binding works on.
+#pragma once
+
+#include "scripting/ScriptingTypes.h"
+
+class Object;
+class GameObject;
+class Component;
+class Transform;
+class Behaviour;
+class MonoBehaviour;
+
+// Null for a null reference, an unbound script object (instance ID 0), a destroyed object and an object of
+// another class. A live object comes from the script object's cached pointer without a lookup; otherwise the
+// instance ID is looked up, loading a persistent object that is not in memory.
+Object* ScriptingObjectToObject(ScriptingObjectPtr object);
+GameObject* ScriptingObjectToGameObject(ScriptingObjectPtr object);
+Component* ScriptingObjectToComponent(ScriptingObjectPtr object);
+Transform* ScriptingObjectToTransform(ScriptingObjectPtr object);
+Behaviour* ScriptingObjectToBehaviour(ScriptingObjectPtr object);
+// A light (class 108); its engine class sits above this layer, so it comes as the behaviour it derives from.
+Behaviour* ScriptingObjectToLight(ScriptingObjectPtr object);
+MonoBehaviour* ScriptingObjectToMonoBehaviour(ScriptingObjectPtr object);
+
+// The same; where those give null they raise System.NullReferenceException with an empty message and never return.
+Object& ScriptingObjectToObjectOrThrow(ScriptingObjectPtr object);
+GameObject& ScriptingObjectToGameObjectOrThrow(ScriptingObjectPtr object);
+Component& ScriptingObjectToComponentOrThrow(ScriptingObjectPtr object);
+Transform& ScriptingObjectToTransformOrThrow(ScriptingObjectPtr object);
+Behaviour& ScriptingObjectToBehaviourOrThrow(ScriptingObjectPtr object);
+Behaviour& ScriptingObjectToLightOrThrow(ScriptingObjectPtr object);
+MonoBehaviour& ScriptingObjectToMonoBehaviourOrThrow(ScriptingObjectPtr object);

@@ -1,0 +1,470 @@
+// Registration of the engine's internal calls: every name RegisterAllInternalCalls registers is one of the
+// engine's known names, none twice, and each bindings file registers exactly its own names, but for those still
+// to come.
+#include "scripting/ScriptBindings.h"
+
+#include "scripting/tests/InternalCallNameFixture.h"
+
+#include "kits/ravlex/InternalCall.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Fixture names that no bindings file registers yet, by file. A file that gains a call loses its line here.
+constexpr InternalCallNameFixtureEntry kNamesToCome[] = {
+    {"TavixEngineAssetBundle", "TavixEngine.AssetBundleCreateRequest::get_assetBundle"},
+    {"TavixEngineAssetBundle", "TavixEngine.AssetBundleCreateRequest::DisableCompatibilityChecks"},
+    {"TavixEngineAssetBundle", "TavixEngine.AssetBundle::Load"},
+
+    {"TavixEngineLayerMask", "TavixEngine.LayerMask::LayerToName"},
+    {"TavixEngineLayerMask", "TavixEngine.LayerMask::NameToLayer"},
+    {"TavixEngineLayerMask", "TavixEngine.ScriptableObject::Internal_CreateScriptableObject"},
+    {"TavixEngineLayerMask", "TavixEngine.ScriptableObject::CreateInstance"},
+    {"TavixEngineLayerMask", "TavixEngine.ScriptableObject::CreateInstanceFromType"},
+    {"TavixEngineLayerMask", "TavixEngine.Resources::Load"},
+    {"TavixEngineLayerMask", "TavixEngine.Resources::LoadAll"},
+    {"TavixEngineLayerMask", "TavixEngine.Resources::GetBuiltinResource"},
+    {"TavixEngineLayerMask", "TavixEngine.Resources::UnloadAsset"},
+
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticate"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticated"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserID"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Underage"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserImage"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadFriends"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievementDescriptions"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievements"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportProgress"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportScore"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadScores"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadUsers"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ResetAllAchievements"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowDefaultAchievementBanner"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowSpecificLeaderboardUI"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading"},
+    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose"},
+
+    {"TavixEngineMesh", "TavixEngine.MeshFilter::set_mesh"},
+    {"TavixEngineMesh", "TavixEngine.MeshFilter::get_sharedMesh"},
+    {"TavixEngineMesh", "TavixEngine.MeshFilter::set_sharedMesh"},
+    {"TavixEngineMesh", "TavixEngine.Mesh::Internal_Create"},
+    {"TavixEngineMesh", "TavixEngine.Mesh::Clear"},
+    {"TavixEngineMesh", "TavixEngine.Mesh::set_vertices"},
+    {"TavixEngineMesh", "TavixEngine.Mesh::set_normals"},
+    {"TavixEngineMesh", "TavixEngine.Mesh::set_tangents"},
+    {"TavixEngineMesh", "TavixEngine.Mesh::set_uv"},
+    {"TavixEngineMesh", "TavixEngine.Mesh::set_uv2"},
+    {"TavixEngineMesh", "TavixEngine.Mesh::INTERNAL_get_bounds"},
+    {"TavixEngineMesh", "TavixEngine.Mesh::INTERNAL_set_bounds"},
+    {"TavixEngineMesh", "TavixEngine.Mesh::set_colors"},
+    {"TavixEngineMesh", "TavixEngine.Mesh::set_colors32"},
+    {"TavixEngineMesh", "TavixEngine.Mesh::RecalculateBounds"},
+    {"TavixEngineMesh", "TavixEngine.Mesh::RecalculateNormals"},
+    {"TavixEngineMesh", "TavixEngine.Mesh::set_triangles"},
+    {"TavixEngineMesh", "TavixEngine.Mesh::SetTriangles"},
+    {"TavixEngineMesh", "TavixEngine.Mesh::set_subMeshCount"},
+    {"TavixEngineMesh", "TavixEngine.Renderer::get_enabled"},
+    {"TavixEngineMesh", "TavixEngine.Renderer::set_enabled"},
+    {"TavixEngineMesh", "TavixEngine.Renderer::get_material"},
+    {"TavixEngineMesh", "TavixEngine.Renderer::set_material"},
+    {"TavixEngineMesh", "TavixEngine.Renderer::get_sharedMaterial"},
+    {"TavixEngineMesh", "TavixEngine.Renderer::set_sharedMaterials"},
+    {"TavixEngineMesh", "TavixEngine.Renderer::get_materials"},
+    {"TavixEngineMesh", "TavixEngine.Renderer::set_materials"},
+    {"TavixEngineMesh", "TavixEngine.Renderer::INTERNAL_get_bounds"},
+    {"TavixEngineMesh", "TavixEngine.Renderer::get_isVisible"},
+    {"TavixEngineMesh", "TavixEngine.Renderer::get_sortingLayerID"},
+    {"TavixEngineMesh", "TavixEngine.Renderer::get_sortingOrder"},
+    {"TavixEngineMesh", "TavixEngine.GeometryUtility::INTERNAL_CALL_Internal_ExtractPlanes"},
+    {"TavixEngineMesh", "TavixEngine.Screen::get_width"},
+    {"TavixEngineMesh", "TavixEngine.Screen::get_height"},
+    {"TavixEngineMesh", "TavixEngine.Screen::get_dpi"},
+
+    {"TavixEngineTexture", "TavixEngine.Texture::Internal_GetWidth"},
+    {"TavixEngineTexture", "TavixEngine.Texture::Internal_GetHeight"},
+    {"TavixEngineTexture", "TavixEngine.Texture2D::Internal_Create"},
+    {"TavixEngineTexture", "TavixEngine.Texture2D::get_whiteTexture"},
+    {"TavixEngineTexture", "TavixEngine.Texture2D::GetPixelBilinear"},
+    {"TavixEngineTexture", "TavixEngine.Texture2D::SetPixels"},
+    {"TavixEngineTexture", "TavixEngine.Texture2D::LoadImage"},
+    {"TavixEngineTexture", "TavixEngine.Texture2D::Apply"},
+    {"TavixEngineTexture", "TavixEngine.RenderTexture::Internal_GetWidth"},
+    {"TavixEngineTexture", "TavixEngine.RenderTexture::Internal_GetHeight"},
+
+    {"TavixEngineGradient", "TavixEngine.Gradient::Init"},
+    {"TavixEngineGradient", "TavixEngine.Gradient::Cleanup"},
+
+    {"TavixEngineTouchScreenKeyboard", "TavixEngine.TouchScreenKeyboard::Destroy"},
+    {"TavixEngineTouchScreenKeyboard", "TavixEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper"},
+    {"TavixEngineTouchScreenKeyboard", "TavixEngine.TouchScreenKeyboard::get_text"},
+    {"TavixEngineTouchScreenKeyboard", "TavixEngine.TouchScreenKeyboard::set_text"},
+    {"TavixEngineTouchScreenKeyboard", "TavixEngine.TouchScreenKeyboard::set_hideInput"},
+    {"TavixEngineTouchScreenKeyboard", "TavixEngine.TouchScreenKeyboard::get_active"},
+    {"TavixEngineTouchScreenKeyboard", "TavixEngine.TouchScreenKeyboard::set_active"},
+    {"TavixEngineTouchScreenKeyboard", "TavixEngine.TouchScreenKeyboard::get_done"},
+    {"TavixEngineTouchScreenKeyboard", "TavixEngine.TouchScreenKeyboard::get_wasCanceled"},
+    {"TavixEngineTouchScreenKeyboard", "TavixEngine.iPhone::SetNoBackupFlag"},
+
+    {"TavixEngineEvent", "TavixEngine.Event::Init"},
+    {"TavixEngineEvent", "TavixEngine.Event::Cleanup"},
+    {"TavixEngineEvent", "TavixEngine.Event::get_rawType"},
+    {"TavixEngineEvent", "TavixEngine.Event::get_type"},
+    {"TavixEngineEvent", "TavixEngine.Event::GetTypeForControl"},
+    {"TavixEngineEvent", "TavixEngine.Event::Internal_GetMousePosition"},
+    {"TavixEngineEvent", "TavixEngine.Event::Internal_GetMouseDelta"},
+    {"TavixEngineEvent", "TavixEngine.Event::get_modifiers"},
+    {"TavixEngineEvent", "TavixEngine.Event::get_character"},
+    {"TavixEngineEvent", "TavixEngine.Event::get_commandName"},
+    {"TavixEngineEvent", "TavixEngine.Event::get_keyCode"},
+    {"TavixEngineEvent", "TavixEngine.Event::Internal_SetNativeEvent"},
+    {"TavixEngineEvent", "TavixEngine.Event::Use"},
+    {"TavixEngineEvent", "TavixEngine.Event::PopEvent"},
+
+    {"TavixEngineGizmos", "TavixEngine.Gizmos::INTERNAL_CALL_DrawLine"},
+    {"TavixEngineGizmos", "TavixEngine.Gizmos::INTERNAL_CALL_DrawWireCube"},
+    {"TavixEngineGizmos", "TavixEngine.Gizmos::INTERNAL_CALL_DrawCube"},
+    {"TavixEngineGizmos", "TavixEngine.Gizmos::INTERNAL_set_color"},
+    {"TavixEngineGizmos", "TavixEngine.Gizmos::INTERNAL_set_matrix"},
+
+    {"TavixEngineNotifications", "TavixEngine.iPhoneSettings::get_generation"},
+    {"TavixEngineNotifications", "TavixEngine.LocalNotification::GetFireDate"},
+    {"TavixEngineNotifications", "TavixEngine.LocalNotification::SetFireDate"},
+    {"TavixEngineNotifications", "TavixEngine.LocalNotification::get_alertBody"},
+    {"TavixEngineNotifications", "TavixEngine.LocalNotification::set_alertBody"},
+    {"TavixEngineNotifications", "TavixEngine.LocalNotification::set_hasAction"},
+    {"TavixEngineNotifications", "TavixEngine.LocalNotification::set_applicationIconBadgeNumber"},
+    {"TavixEngineNotifications", "TavixEngine.LocalNotification::Destroy"},
+    {"TavixEngineNotifications", "TavixEngine.LocalNotification::InitWrapper"},
+    {"TavixEngineNotifications", "TavixEngine.NotificationServices::ScheduleLocalNotification"},
+    {"TavixEngineNotifications", "TavixEngine.NotificationServices::CancelAllLocalNotifications"},
+    {"TavixEngineNotifications", "TavixEngine.NotificationServices::get_scheduledLocalNotifications"},
+    {"TavixEngineNotifications", "TavixEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler"},
+
+    {"TavixEngineMath", "TavixEngine.Quaternion::INTERNAL_CALL_Inverse"},
+    {"TavixEngineMath", "TavixEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad"},
+    {"TavixEngineMath", "TavixEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad"},
+    {"TavixEngineMath", "TavixEngine.Matrix4x4::INTERNAL_CALL_Inverse"},
+    {"TavixEngineMath", "TavixEngine.Matrix4x4::INTERNAL_CALL_Transpose"},
+    {"TavixEngineMath", "TavixEngine.Matrix4x4::INTERNAL_CALL_Invert"},
+    {"TavixEngineMath", "TavixEngine.Matrix4x4::get_isIdentity"},
+    {"TavixEngineMath", "TavixEngine.Matrix4x4::INTERNAL_CALL_TRS"},
+    {"TavixEngineMath", "TavixEngine.Matrix4x4::Ortho"},
+    {"TavixEngineMath", "TavixEngine.Matrix4x4::Perspective"},
+    {"TavixEngineMath", "TavixEngine.Bounds::INTERNAL_CALL_Internal_Contains"},
+    {"TavixEngineMath", "TavixEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance"},
+    {"TavixEngineMath", "TavixEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay"},
+
+    {"TavixEngineTextAsset", "TavixEngine.TextAsset::get_text"},
+
+    {"TavixEngineMaterial", "TavixEngine.Shader::Find"},
+    {"TavixEngineMaterial", "TavixEngine.Shader::PropertyToID"},
+    {"TavixEngineMaterial", "TavixEngine.Material::INTERNAL_CALL_SetColor"},
+    {"TavixEngineMaterial", "TavixEngine.Material::GetColor"},
+    {"TavixEngineMaterial", "TavixEngine.Material::SetTexture"},
+    {"TavixEngineMaterial", "TavixEngine.Material::GetTexture"},
+    {"TavixEngineMaterial", "TavixEngine.Material::SetFloat"},
+    {"TavixEngineMaterial", "TavixEngine.Material::HasProperty"},
+    {"TavixEngineMaterial", "TavixEngine.Material::get_renderQueue"},
+    {"TavixEngineMaterial", "TavixEngine.Material::Internal_CreateWithShader"},
+    {"TavixEngineMaterial", "TavixEngine.Material::Internal_CreateWithMaterial"},
+
+    {"TavixEngineSprite", "TavixEngine.Sprite::INTERNAL_get_rect"},
+    {"TavixEngineSprite", "TavixEngine.Sprite::get_pixelsPerUnit"},
+    {"TavixEngineSprite", "TavixEngine.Sprite::get_texture"},
+    {"TavixEngineSprite", "TavixEngine.Sprite::INTERNAL_get_textureRect"},
+    {"TavixEngineSprite", "TavixEngine.Sprite::INTERNAL_get_border"},
+    {"TavixEngineSprite", "TavixEngine.Sprites.DataUtility::GetInnerUV"},
+    {"TavixEngineSprite", "TavixEngine.Sprites.DataUtility::GetOuterUV"},
+    {"TavixEngineSprite", "TavixEngine.Sprites.DataUtility::GetPadding"},
+    {"TavixEngineSprite", "TavixEngine.Sprites.DataUtility::Internal_GetMinSize"},
+
+    {"TavixEngineWWW", "TavixEngine.WWW::InitWWW"},
+    {"TavixEngineWWW", "TavixEngine.WWW::DestroyWWW"},
+    {"TavixEngineWWW", "TavixEngine.WWW::get_isDone"},
+    {"TavixEngineWWW", "TavixEngine.WWW::get_error"},
+    {"TavixEngineWWW", "TavixEngine.WWW::get_responseHeadersString"},
+    {"TavixEngineWWW", "TavixEngine.WWW::get_bytes"},
+    {"TavixEngineWWW", "TavixEngine.WWW::GetTexture"},
+
+    {"TavixEngineAsyncOperation", "TavixEngine.AsyncOperation::InternalDestroy"},
+
+    {"TavixEngineApplication", "TavixEngine.Application::get_loadedLevelName"},
+    {"TavixEngineApplication", "TavixEngine.Application::LoadLevelAsync"},
+    {"TavixEngineApplication", "TavixEngine.Application::get_isPlaying"},
+    {"TavixEngineApplication", "TavixEngine.Application::get_isEditor"},
+    {"TavixEngineApplication", "TavixEngine.Application::get_platform"},
+    {"TavixEngineApplication", "TavixEngine.Application::get_persistentDataPath"},
+    {"TavixEngineApplication", "TavixEngine.Application::get_tavixVersion"},
+    {"TavixEngineApplication", "TavixEngine.Application::OpenURL"},
+    {"TavixEngineApplication", "TavixEngine.Application::set_targetFrameRate"},
+    {"TavixEngineApplication", "TavixEngine.Application::SetLogCallbackDefined"},
+    {"TavixEngineApplication", "TavixEngine.Application::ReplyToUserAuthorizationRequest"},
+    {"TavixEngineApplication", "TavixEngine.Application::GetUserAuthorizationRequestMode_Internal"},
+
+    {"TavixEngineBehaviour", "TavixEngine.Behaviour::get_enabled"},
+    {"TavixEngineBehaviour", "TavixEngine.Behaviour::set_enabled"},
+    {"TavixEngineBehaviour", "TavixEngine.Behaviour::get_isActiveAndEnabled"},
+
+    {"TavixEngineCamera", "TavixEngine.Camera::get_fieldOfView"},
+    {"TavixEngineCamera", "TavixEngine.Camera::get_nearClipPlane"},
+    {"TavixEngineCamera", "TavixEngine.Camera::get_farClipPlane"},
+    {"TavixEngineCamera", "TavixEngine.Camera::get_orthographicSize"},
+    {"TavixEngineCamera", "TavixEngine.Camera::get_orthographic"},
+    {"TavixEngineCamera", "TavixEngine.Camera::set_orthographic"},
+    {"TavixEngineCamera", "TavixEngine.Camera::get_depth"},
+    {"TavixEngineCamera", "TavixEngine.Camera::get_cullingMask"},
+    {"TavixEngineCamera", "TavixEngine.Camera::get_eventMask"},
+    {"TavixEngineCamera", "TavixEngine.Camera::INTERNAL_get_rect"},
+    {"TavixEngineCamera", "TavixEngine.Camera::INTERNAL_set_rect"},
+    {"TavixEngineCamera", "TavixEngine.Camera::INTERNAL_get_pixelRect"},
+    {"TavixEngineCamera", "TavixEngine.Camera::get_targetTexture"},
+    {"TavixEngineCamera", "TavixEngine.Camera::get_pixelWidth"},
+    {"TavixEngineCamera", "TavixEngine.Camera::get_pixelHeight"},
+    {"TavixEngineCamera", "TavixEngine.Camera::INTERNAL_get_worldToCameraMatrix"},
+    {"TavixEngineCamera", "TavixEngine.Camera::INTERNAL_get_projectionMatrix"},
+    {"TavixEngineCamera", "TavixEngine.Camera::INTERNAL_set_projectionMatrix"},
+    {"TavixEngineCamera", "TavixEngine.Camera::get_clearFlags"},
+    {"TavixEngineCamera", "TavixEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint"},
+    {"TavixEngineCamera", "TavixEngine.Camera::INTERNAL_CALL_ScreenToViewportPoint"},
+    {"TavixEngineCamera", "TavixEngine.Camera::INTERNAL_CALL_ScreenPointToRay"},
+    {"TavixEngineCamera", "TavixEngine.Camera::get_main"},
+    {"TavixEngineCamera", "TavixEngine.Camera::get_current"},
+    {"TavixEngineCamera", "TavixEngine.Camera::get_allCameras"},
+    {"TavixEngineCamera", "TavixEngine.Camera::get_allCamerasCount"},
+    {"TavixEngineCamera", "TavixEngine.Camera::GetAllCameras"},
+
+    {"TavixEngineDebug", "TavixEngine.Debug::Internal_LogException"},
+
+    {"TavixEngineDisplay", "TavixEngine.Display::GetSystemExtImpl"},
+    {"TavixEngineDisplay", "TavixEngine.Display::GetRenderingExtImpl"},
+    {"TavixEngineDisplay", "TavixEngine.Display::GetRenderingBuffersImpl"},
+    {"TavixEngineDisplay", "TavixEngine.Display::SetRenderingResolutionImpl"},
+    {"TavixEngineDisplay", "TavixEngine.Display::ActivateDisplayImpl"},
+
+    {"TavixEngineMonoBehaviour", "TavixEngine.MonoBehaviour::.ctor"},
+
+    {"TavixEngineInput", "TavixEngine.Input::GetAxis"},
+    {"TavixEngineInput", "TavixEngine.Input::GetAxisRaw"},
+    {"TavixEngineInput", "TavixEngine.Input::GetButton"},
+    {"TavixEngineInput", "TavixEngine.Input::GetButtonDown"},
+    {"TavixEngineInput", "TavixEngine.Input::GetMouseButton"},
+    {"TavixEngineInput", "TavixEngine.Input::GetMouseButtonDown"},
+    {"TavixEngineInput", "TavixEngine.Input::GetMouseButtonUp"},
+    {"TavixEngineInput", "TavixEngine.Input::INTERNAL_get_mousePosition"},
+    {"TavixEngineInput", "TavixEngine.Input::INTERNAL_get_mouseScrollDelta"},
+    {"TavixEngineInput", "TavixEngine.Input::get_inputString"},
+    {"TavixEngineInput", "TavixEngine.Input::get_touchCount"},
+    {"TavixEngineInput", "TavixEngine.Input::GetTouch"},
+    {"TavixEngineInput", "TavixEngine.Input::get_multiTouchEnabled"},
+    {"TavixEngineInput", "TavixEngine.Input::set_multiTouchEnabled"},
+    {"TavixEngineInput", "TavixEngine.Input::set_imeCompositionMode"},
+    {"TavixEngineInput", "TavixEngine.Input::get_compositionString"},
+    {"TavixEngineInput", "TavixEngine.Input::INTERNAL_set_compositionCursorPos"},
+
+    {"TavixEngineObject", "TavixEngine.Object::Internal_CloneSingle"},
+    {"TavixEngineObject", "TavixEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle"},
+    {"TavixEngineObject", "TavixEngine.Object::Destroy"},
+    {"TavixEngineObject", "TavixEngine.Object::DestroyImmediate"},
+    {"TavixEngineObject", "TavixEngine.Object::FindObjectsOfType"},
+    {"TavixEngineObject", "TavixEngine.Object::set_name"},
+    {"TavixEngineObject", "TavixEngine.Object::DontDestroyOnLoad"},
+    {"TavixEngineObject", "TavixEngine.Object::set_hideFlags"},
+    {"TavixEngineObject", "TavixEngine.Object::DestroyObject"},
+    {"TavixEngineObject", "TavixEngine.Object::ToString"},
+
+    {"TavixEngineComponent", "TavixEngine.Component::get_rigidbody"},
+    {"TavixEngineComponent", "TavixEngine.Component::get_camera"},
+    {"TavixEngineComponent", "TavixEngine.Component::get_light"},
+    {"TavixEngineComponent", "TavixEngine.Component::get_animation"},
+    {"TavixEngineComponent", "TavixEngine.Component::get_renderer"},
+    {"TavixEngineComponent", "TavixEngine.Component::get_audio"},
+    {"TavixEngineComponent", "TavixEngine.Component::get_guiText"},
+    {"TavixEngineComponent", "TavixEngine.Component::get_guiTexture"},
+    {"TavixEngineComponent", "TavixEngine.Component::get_collider"},
+    {"TavixEngineComponent", "TavixEngine.Component::GetComponent"},
+    {"TavixEngineComponent", "TavixEngine.Component::GetComponents"},
+    {"TavixEngineComponent", "TavixEngine.Component::GetComponentsForListInternal"},
+    {"TavixEngineComponent", "TavixEngine.Component::get_tag"},
+    {"TavixEngineComponent", "TavixEngine.Component::set_tag"},
+
+    {"TavixEngineLight", "TavixEngine.Light::INTERNAL_get_color"},
+    {"TavixEngineLight", "TavixEngine.Light::INTERNAL_set_color"},
+
+    {"TavixEngineGameObject", "TavixEngine.GameObject::GetComponent"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::set_isStatic"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::GetComponentsForListInternal"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::GetComponentsInternal"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::get_transform"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::get_rigidbody"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::get_light"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::get_animation"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::get_renderer"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::get_audio"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::get_guiText"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::get_guiTexture"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::get_collider"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::get_layer"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::set_layer"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::set_active"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::SetActive"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::get_activeSelf"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::get_activeInHierarchy"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::SetActiveRecursively"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::FindGameObjectWithTag"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::FindGameObjectsWithTag"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::SendMessage"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::AddComponent"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::Internal_AddComponentWithType"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::Internal_CreateGameObject"},
+    {"TavixEngineGameObject", "TavixEngine.GameObject::Find"},
+
+    {"TavixEngineTransform", "TavixEngine.Transform::INTERNAL_get_position"},
+    {"TavixEngineTransform", "TavixEngine.Transform::INTERNAL_set_position"},
+    {"TavixEngineTransform", "TavixEngine.Transform::INTERNAL_get_localPosition"},
+    {"TavixEngineTransform", "TavixEngine.Transform::INTERNAL_set_localPosition"},
+    {"TavixEngineTransform", "TavixEngine.Transform::INTERNAL_get_localEulerAngles"},
+    {"TavixEngineTransform", "TavixEngine.Transform::INTERNAL_set_localEulerAngles"},
+    {"TavixEngineTransform", "TavixEngine.Transform::INTERNAL_get_rotation"},
+    {"TavixEngineTransform", "TavixEngine.Transform::INTERNAL_set_rotation"},
+    {"TavixEngineTransform", "TavixEngine.Transform::INTERNAL_get_localRotation"},
+    {"TavixEngineTransform", "TavixEngine.Transform::INTERNAL_set_localRotation"},
+    {"TavixEngineTransform", "TavixEngine.Transform::INTERNAL_get_localScale"},
+    {"TavixEngineTransform", "TavixEngine.Transform::INTERNAL_set_localScale"},
+    {"TavixEngineTransform", "TavixEngine.Transform::get_parentInternal"},
+    {"TavixEngineTransform", "TavixEngine.Transform::set_parentInternal"},
+    {"TavixEngineTransform", "TavixEngine.Transform::SetParent"},
+    {"TavixEngineTransform", "TavixEngine.Transform::INTERNAL_get_worldToLocalMatrix"},
+    {"TavixEngineTransform", "TavixEngine.Transform::INTERNAL_get_localToWorldMatrix"},
+    {"TavixEngineTransform", "TavixEngine.Transform::INTERNAL_CALL_LookAt"},
+    {"TavixEngineTransform", "TavixEngine.Transform::INTERNAL_CALL_TransformDirection"},
+    {"TavixEngineTransform", "TavixEngine.Transform::INTERNAL_CALL_TransformPoint"},
+    {"TavixEngineTransform", "TavixEngine.Transform::INTERNAL_CALL_InverseTransformPoint"},
+    {"TavixEngineTransform", "TavixEngine.Transform::get_childCount"},
+    {"TavixEngineTransform", "TavixEngine.Transform::SetAsFirstSibling"},
+    {"TavixEngineTransform", "TavixEngine.Transform::Find"},
+    {"TavixEngineTransform", "TavixEngine.Transform::GetChild"},
+    {"TavixEngineTransform", "TavixEngine.Transform::GetChildCount"},
+
+    {"TavixEngineTime", "TavixEngine.Time::get_time"},
+    {"TavixEngineTime", "TavixEngine.Time::get_deltaTime"},
+    {"TavixEngineTime", "TavixEngine.Time::get_unscaledTime"},
+    {"TavixEngineTime", "TavixEngine.Time::get_unscaledDeltaTime"},
+    {"TavixEngineTime", "TavixEngine.Time::get_maximumDeltaTime"},
+    {"TavixEngineTime", "TavixEngine.Time::get_timeScale"},
+    {"TavixEngineTime", "TavixEngine.Time::set_timeScale"},
+    {"TavixEngineTime", "TavixEngine.Time::get_realtimeSinceStartup"},
+
+    {"TavixEngineRandom", "TavixEngine.Random::set_seed"},
+    {"TavixEngineRandom", "TavixEngine.Random::Range"},
+    {"TavixEngineRandom", "TavixEngine.Random::RandomRangeInt"},
+    {"TavixEngineRandom", "TavixEngine.Random::get_value"},
+
+    {"TavixEnginePlayerPrefs", "TavixEngine.PlayerPrefs::TrySetInt"},
+    {"TavixEnginePlayerPrefs", "TavixEngine.PlayerPrefs::TrySetFloat"},
+    {"TavixEnginePlayerPrefs", "TavixEngine.PlayerPrefs::TrySetSetString"},
+    {"TavixEnginePlayerPrefs", "TavixEngine.PlayerPrefs::GetInt"},
+    {"TavixEnginePlayerPrefs", "TavixEngine.PlayerPrefs::GetFloat"},
+    {"TavixEnginePlayerPrefs", "TavixEngine.PlayerPrefs::GetString"},
+    {"TavixEnginePlayerPrefs", "TavixEngine.PlayerPrefs::HasKey"},
+    {"TavixEnginePlayerPrefs", "TavixEngine.PlayerPrefs::DeleteKey"},
+    {"TavixEnginePlayerPrefs", "TavixEngine.PlayerPrefs::Save"},
+};
+
+std::set<std::string> FixtureNamesOf(const std::string& file, const InternalCallNameFixtureEntry* begin,
+                                     const InternalCallNameFixtureEntry* end)
+{
+    std::set<std::string> names;
+    for (const InternalCallNameFixtureEntry* entry = begin; entry != end; ++entry)
+        if (file == entry->file)
+            names.insert(entry->name);
+    return names;
+}
+
+std::set<std::string> FixtureNamesOf(const std::string& file)
+{
+    return FixtureNamesOf(file, std::begin(kInternalCallNameFixture), std::end(kInternalCallNameFixture));
+}
+
+std::set<std::string> NamesToComeOf(const std::string& file)
+{
+    return FixtureNamesOf(file, std::begin(kNamesToCome), std::end(kNamesToCome));
+}
+
+} // namespace
+
+TEST(InternalCallRegistration, FixtureHoldsTheEngineNamesOncePerFile)
+{
+    std::map<std::string, size_t> countByFile;
+    std::set<std::string> names;
+    for (const InternalCallNameFixtureEntry& entry : kInternalCallNameFixture)
+    {
+        ++countByFile[entry.file];
+        EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
+    }
+    EXPECT_EQ(names.size(), 347u);
+    EXPECT_EQ(countByFile.size(), 31u);
+    const std::pair<const char*, size_t> someFiles[] = {
+        {"TavixEngineTransform", 26}, {"TavixEngineGameObject", 27}, {"TavixEngineComponent", 16},
+        {"TavixEngineObject", 12},    {"TavixEngineMonoBehaviour", 11}, {"TavixEngineMesh", 35},
+        {"TavixEngineGameCenter", 22}, {"TavixEngineLayerMask", 10}, {"TavixEngineDebug", 2},
+    };
+    for (const auto& [file, count] : someFiles)
+        EXPECT_EQ(countByFile[file], count) << file;
+    // The names still to come are fixture names of the file they are listed under.
+    for (const InternalCallNameFixtureEntry& entry : kNamesToCome)
+        EXPECT_TRUE(FixtureNamesOf(entry.file).count(entry.name) == 1) << entry.file << " " << entry.name;
+}
+
+TEST(InternalCallRegistration, EveryNameIsKnownAndRegisteredOnce)
+{
+    ravlex::InternalCallRegistrationLog log;
+    RegisterAllInternalCalls();
+    std::set<std::string> known;
+    for (const InternalCallNameFixtureEntry& entry : kInternalCallNameFixture)
+        known.insert(entry.name);
+    ASSERT_FALSE(log.Names().empty());
+    for (const std::string& name : log.Names())
+        EXPECT_TRUE(known.count(name) == 1) << "not an engine name: " << name;
+    // The map would silently keep only the later of two registrations of one name.
+    EXPECT_EQ(log.Repeated(), std::vector<std::string>{});
+    // Registering leaves every name resolvable by a signature of it.
+    for (const std::string& name : log.Names())
+        EXPECT_NE(ravlex::ScriptRuntimeResolveInternalCall((name + "()").c_str()), nullptr) << name;
+}
+
+TEST(InternalCallRegistration, EachFileRegistersExactlyItsNamesButThoseToCome)
+{
+    std::set<std::string> filesSeen;
+    for (const InternalCallBindingsFile& file : GetInternalCallBindingsFiles())
+    {
+        SCOPED_TRACE(file.name);
+        EXPECT_TRUE(filesSeen.insert(file.name).second) << "file listed twice";
+        ravlex::InternalCallRegistrationLog log;
+        file.registrar();
+        const std::set<std::string> registered(log.Names().begin(), log.Names().end());
+        EXPECT_EQ(registered.size(), log.Names().size()) << "a name registered twice by one file";
+        std::set<std::string> expected = FixtureNamesOf(file.name);
+        EXPECT_FALSE(expected.empty()) << "not a bindings file of the engine";
+        for (const std::string& toCome : NamesToComeOf(file.name))
+            expected.erase(toCome);
+        EXPECT_EQ(registered, expected);
+    }
+    // A file without a registrar yet has every one of its names still to come.
+    std::set<std::string> fixtureFiles;
+    for (const InternalCallNameFixtureEntry& entry : kInternalCallNameFixture)
+        fixtureFiles.insert(entry.file);
+    for (const std::string& file : fixtureFiles)
+        EXPECT_TRUE(filesSeen.count(file) == 1 || NamesToComeOf(file) == FixtureNamesOf(file)) << file;
+}
