@@ -11,7 +11,7 @@
 #include "object/GameObject.h"
 #include "object/PersistentObjectLoader.h"
 #include "object/Transform.h"
-#include "object/RequiredHook.h"
+#include "core/RequiredHook.h"
 
 namespace
 {

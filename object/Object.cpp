@@ -11,7 +11,7 @@
 #include "object/ClassRegistry.h"
 #include "object/PersistentObjectLoader.h"
 #include "object/PPtr.h"
-#include "object/RequiredHook.h"
+#include "core/RequiredHook.h"
 
 namespace
 {

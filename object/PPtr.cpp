@@ -8,7 +8,7 @@
 #include "core/Mutex.h"
 #include "core/ThreadID.h"
 #include "object/ClassRegistry.h"
-#include "object/RequiredHook.h"
+#include "core/RequiredHook.h"
 
 namespace
 {

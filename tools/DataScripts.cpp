@@ -23,7 +23,7 @@
 #include "scripting/MonoScriptCache.h"
 #include "scripting/ScriptFieldSerialization.h"
 #include "scripting/ScriptingRuntime.h"
-#include "serialize/AssetFile.h"
+#include "persistence/AssetFile.h"
 #include "serialize/BlockMemoryCacheWriter.h"
 #include "serialize/BlockStreamReader.h"
 #include "serialize/ByteStreamReader.h"

@@ -9,7 +9,7 @@
 
 #include "object/DestroyObject.h"
 #include "object/PPtr.h"
-#include "object/RequiredHook.h"
+#include "core/RequiredHook.h"
 #include "object/tests/GameObjectFixture.h"
 #include "tests/support/LogCapture.h"
 

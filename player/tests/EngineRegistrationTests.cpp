@@ -22,8 +22,8 @@
 #include "player/PlayerModuleCalls.h"
 #include "player/PlayerPrefs.h"
 #include "player/TimeManager.h"
-#include "serialize/BuiltinAssetRegistry.h"
-#include "serialize/QualitySettings.h"
+#include "persistence/BuiltinAssetRegistry.h"
+#include "persistence/QualitySettings.h"
 #include "tests/support/LogCapture.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include "render/RenderClasses.h"
 #include "serialize/TypeTree.h"
 #include "serialize/TypeTreeBuilder.h"
-#include "serialize/tests/SerializeTestSupport.h"
+#include "object/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "serialize/ResourceImage.h"
-#include "serialize/tests/SerializeTestSupport.h"
+#include "object/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace
