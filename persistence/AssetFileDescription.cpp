@@ -5,6 +5,7 @@
 #include "object/ClassIDs.h"
 #include "object/ClassRegistry.h"
 #include "object/Object.h"
+#include "object/PPtr.h"
 #include "persistence/AssetFileWriter.h"
 
 namespace
@@ -268,6 +269,11 @@ void AssetFileDescription::AddToWriter(AssetFileWriter& writer) const
         writer.AddObject(*entry.object, entry.pathID);
     for (const auto& [reference, instanceID] : m_ExternalIDs)
         writer.MapExternalObject(instanceID, reference.first, reference.second);
+}
+
+bool AssetFileDescription::CheckReferencedClass(InstanceID instanceID, int32_t referencedClassID, std::string& outError)
+{
+    return CheckLoadedReferenceClass(instanceID, referencedClassID, outError);
 }
 
 bool AssetFileDescription::ResolveReference(const JSONValue& value, InstanceID& outInstanceID, std::string& outError)

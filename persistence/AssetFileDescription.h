@@ -59,6 +59,8 @@ public:
     int32_t GetPathID(size_t index) const { return m_Objects[index].pathID; }
 
     bool ResolveReference(const JSONValue& value, InstanceID& outInstanceID, std::string& outError) override;
+    // The description's own objects are loaded and checked; objects of other files are not there to check.
+    bool CheckReferencedClass(InstanceID instanceID, int32_t referencedClassID, std::string& outError) override;
     // The external file and path ID that a reference's instance ID stands for; false for an object of this
     // description or an unknown ID.
     bool FindExternalObject(InstanceID instanceID, const FileIdentifier*& outFile, int32_t& outPathID) const;

@@ -10,6 +10,7 @@
 #include "object/ClassIDs.h"
 #include "object/ClassRegistry.h"
 #include "object/Object.h"
+#include "object/ObjectTypeTree.h"
 #include "persistence/AssetFile.h"
 #include "serialize/BlockStreamReader.h"
 #include "serialize/StoredObjectJSON.h"

@@ -17,6 +17,7 @@
 #include "kits/ravlex/Runtime.h"
 #include "kits/ravlex/String.h"
 #include "object/ManagerContext.h"
+#include "object/ObjectTypeTree.h"
 #include "scripting/MonoBehaviour.h"
 #include "scripting/MonoManager.h"
 #include "scripting/MonoScript.h"
@@ -88,6 +89,10 @@ public:
             return true;
         outError = "a script field can only reference an object of this description";
         return false;
+    }
+    bool CheckReferencedClass(InstanceID instanceID, int32_t referencedClassID, std::string& outError) override
+    {
+        return description.CheckReferencedClass(instanceID, referencedClassID, outError);
     }
 
 private:

@@ -7,6 +7,7 @@
 
 #include "core/FormatString.h"
 #include "object/Object.h"
+#include "object/ObjectTypeTree.h"
 #include "serialize/BlockMemoryCacheWriter.h"
 #include "serialize/MemoryCacherReadBlocks.h"
 #include "serialize/Transfer.h"

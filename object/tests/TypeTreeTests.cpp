@@ -5,6 +5,7 @@
 
 #include "object/ClassRegistry.h"
 #include "serialize/FieldRenames.h"
+#include "object/ObjectTypeTree.h"
 #include "object/tests/SerializeTestSupport.h"
 
 namespace

@@ -1,6 +1,7 @@
 // Tests of the JSON forms: the field reader visitor, stored bytes walked into JSON, the dump and the description.
 #include <gtest/gtest.h>
 
+#include "object/ObjectTypeTree.h"
 #include "object/PersistentObjectLoader.h"
 #include "persistence/AssetFileDescription.h"
 #include "persistence/AssetFileDump.h"
@@ -32,6 +33,10 @@ public:
         }
         outError = "not a test reference";
         return false;
+    }
+    bool CheckReferencedClass(InstanceID instanceID, int32_t referencedClassID, std::string& outError) override
+    {
+        return CheckLoadedReferenceClass(instanceID, referencedClassID, outError);
     }
 };
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/InitCleanupRegistrar.h"
 #include "object/ClassRegistry.h"
 #include "object/Object.h"
 
@@ -40,8 +39,8 @@ class AsyncOperationTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // The registered start-up and exit functions run once around the whole binary (its test environment).
         gAsyncTrace.clear();
-        RunRegisteredInitializers();
         InitializeObjectSystem();
         RegisterAllClassCallbacks();
         InitializeClasses();
@@ -50,7 +49,6 @@ protected:
     {
         CleanupClasses();
         CleanupObjectSystem();
-        RunRegisteredCleanups();
     }
 
     static Object* MakeTarget(const char* name)

@@ -11,6 +11,7 @@
 #include "core/ThreadID.h"
 #include "object/ClassRegistry.h"
 #include "object/ManagerContext.h"
+#include "object/ObjectTypeTree.h"
 #include "object/tests/ClassTableFixture.h"
 #include "persistence/SerializeClasses.h"
 #include "persistence/tests/PersistentManagerTestSupport.h"

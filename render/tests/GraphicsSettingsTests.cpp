@@ -11,6 +11,7 @@
 #include "render/RenderClasses.h"
 #include "serialize/TypeTree.h"
 #include "serialize/TypeTreeBuilder.h"
+#include "object/ObjectTypeTree.h"
 #include "object/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
 
