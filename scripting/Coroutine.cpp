@@ -1,6 +1,5 @@
 // Coroutine: steps, yield rules, waits, stopping and the release of coroutine records.
 #include "scripting/Coroutine.h"
-#include "player/PlayerLoop.h"
 
 #include "scripting/CommonScriptingClasses.h"
 #include "scripting/ScriptingInvocation.h"
