@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "object/PPtr.h"
 #include "serialize/MemoryCacherReadBlocks.h"
 #include "serialize/Transfer.h"
 

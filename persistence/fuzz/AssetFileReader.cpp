@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "core/ThreadID.h"
 #include "object/ClassRegistry.h"
+#include "object/PPtr.h"
 #include "persistence/AssetFile.h"
 #include "persistence/AssetFileDump.h"
 #include "serialize/MemoryCacherReadBlocks.h"
