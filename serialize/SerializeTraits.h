@@ -38,7 +38,8 @@ template <class T>
 struct ReferencedClassID;
 
 // A structure: its own `template <class TransferFunction> void Transfer(TransferFunction&)` and a static
-// GetTypeString(). Specialisations below cover primitives, strings, containers, references and math values.
+// GetTypeString(). Specialisations below cover primitives, strings, containers and math values; references have
+// theirs beside PPtr.
 template <class T>
 struct SerializeTraits
 {
