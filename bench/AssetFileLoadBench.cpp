@@ -9,8 +9,8 @@
 #include "object/Object.h"
 #include "object/PPtr.h"
 #include "object/PostLoadQueue.h"
-#include "serialize/AssetFileWriter.h"
-#include "serialize/PathNamePersistentManager.h"
+#include "persistence/AssetFileWriter.h"
+#include "persistence/PathNamePersistentManager.h"
 #include "serialize/SerializeObject.h"
 #include "serialize/Transfer.h"
 

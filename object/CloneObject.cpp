@@ -9,7 +9,7 @@
 #include "object/GameObject.h"
 #include "object/PostLoadQueue.h"
 #include "object/Transform.h"
-#include "object/RequiredHook.h"
+#include "core/RequiredHook.h"
 #include "serialize/BlockMemoryCacheWriter.h"
 #include "serialize/MemoryCacherReadBlocks.h"
 #include "serialize/Transfer.h"

@@ -6,7 +6,7 @@
 #include "object/ClassRegistry.h"
 #include "object/DestroyObject.h"
 #include "object/ManagerContext.h"
-#include "object/RequiredHook.h"
+#include "core/RequiredHook.h"
 
 namespace
 {

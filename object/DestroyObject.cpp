@@ -12,7 +12,7 @@
 #include "object/HierarchyWalk.h"
 #include "object/PersistentObjectLoader.h"
 #include "object/Transform.h"
-#include "object/RequiredHook.h"
+#include "core/RequiredHook.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "object/Object.h"
 #include "object/PPtr.h"
 #include "object/PostLoadQueue.h"
-#include "object/RequiredHook.h"
+#include "core/RequiredHook.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "object/ClassRegistry.h"
 #include "object/PersistentObjectLoader.h"
 #include "object/PPtr.h"
-#include "object/RequiredHook.h"
+#include "core/RequiredHook.h"
 
 namespace
 {
@@ -120,6 +120,10 @@ const ScriptingObjectHooks& GetScriptingObjectHooks()
 void SetPersistentObjectLoader(const PersistentObjectLoader& loader)
 {
     gPersistentObjectLoader = loader;
+    FileReferenceMapping mapping;
+    mapping.instanceIDToFileReference = loader.instanceIDToFileReference;
+    mapping.fileReferenceToInstanceID = loader.fileReferenceToInstanceID;
+    SetFileReferenceMapping(mapping);
 }
 
 const PersistentObjectLoader& GetPersistentObjectLoader()
@@ -245,6 +249,14 @@ void Object::CacheClassID()
 const std::string& Object::GetClassNameString() const
 {
     return ClassRegistry::GetClassName(GetCachedClassID());
+}
+
+const char* Object::GetTypeTreeClassName() const
+{
+    const int32_t classID = GetClassID();
+    if (const ClassIDInfo* info = FindClassIDInfo(classID))
+        return info->name;
+    return ClassRegistry::GetClassName(classID).c_str();
 }
 
 void Object::SetScriptWrapper(ScriptingObjectPtr wrapper)

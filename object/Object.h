@@ -118,6 +118,8 @@ public:
     int32_t GetCachedClassID() const { return static_cast<int32_t>(m_Header >> kObjectHeaderClassIDShift); }
     void CacheClassID();
     const std::string& GetClassNameString() const;
+    // The type name of the root of the object's type tree: the class-ID table's name, else the registered one.
+    const char* GetTypeTreeClassName() const;
     uint32_t GetHeaderBits() const { return m_Header; }
 
     ScriptingObjectPtr GetScriptWrapper() const { return m_ScriptWrapper; }

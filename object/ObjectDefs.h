@@ -2,11 +2,9 @@
 #pragma once
 
 #include "core/MemoryLabels.h"
+#include "serialize/InstanceID.h"
 
 #include <cstdint>
-
-
-using InstanceID = int32_t;
 
 // How Object::CreateFromClassID enters a new object into the instance-ID map.
 enum ObjectCreationMode : int32_t

@@ -1,6 +1,8 @@
 // PPtr: a reference to an engine object by instance ID, resolved (and loaded) on use.
 #include "object/PPtr.h"
 
+#include <map>
+#include <mutex>
 #include <unordered_set>
 
 #include "core/FormatString.h"
@@ -8,7 +10,7 @@
 #include "core/Mutex.h"
 #include "core/ThreadID.h"
 #include "object/ClassRegistry.h"
-#include "object/RequiredHook.h"
+#include "core/RequiredHook.h"
 
 namespace
 {
@@ -92,24 +94,14 @@ Object* DerefFromAnyThread(InstanceID instanceID)
     return loader.readObjectOnLoadingThread(instanceID);
 }
 
-void InstanceIDToFileReference(InstanceID instanceID, FileReference& outReference)
+bool CheckLoadedReferenceClass(InstanceID instanceID, int32_t referencedClassID, std::string& outError)
 {
-    outReference = FileReference{};
-    const PersistentObjectLoader& loader = GetPersistentObjectLoader();
-    if (loader.instanceIDToFileReference != nullptr)
-        loader.instanceIDToFileReference(instanceID, outReference);
-    else
-        ReportUnsetRequiredHook("persistent object loader: instanceIDToFileReference");
-}
-
-void FileReferenceToInstanceID(const FileReference& reference, InstanceID& outInstanceID)
-{
-    outInstanceID = 0;
-    const PersistentObjectLoader& loader = GetPersistentObjectLoader();
-    if (loader.fileReferenceToInstanceID != nullptr)
-        loader.fileReferenceToInstanceID(reference, outInstanceID);
-    else
-        ReportUnsetRequiredHook("persistent object loader: fileReferenceToInstanceID");
+    const Object* target = FindLoadedObject(instanceID);
+    if (target == nullptr || IsReferenceableAs(*target, referencedClassID))
+        return true;
+    outError = FormatString("refers to a %s; the field takes a %s", target->GetClassNameString().c_str(),
+                            ClassRegistry::GetClassName(referencedClassID).c_str());
+    return false;
 }
 
 bool IsNativeObjectAlive(ScriptingObjectPtr wrapper)
@@ -139,4 +131,20 @@ bool CompareBaseObjects(ScriptingObjectPtr a, ScriptingObjectPtr b)
         return aNull && !bAlive;
     const InstanceID bInstanceID = hooks.getInstanceID != nullptr ? hooks.getInstanceID(b) : 0;
     return aInstanceID == bInstanceID;
+}
+
+const char* BuildPPtrTypeName(int32_t classID)
+{
+    // Kept for the rest of the run: every reference field of the class shares its text.
+    static std::mutex namesMutex;
+    static std::map<int32_t, std::string> names;
+    std::lock_guard<std::mutex> lock(namesMutex);
+    auto found = names.find(classID);
+    if (found == names.end())
+    {
+        const ClassIDInfo* info = FindClassIDInfo(classID);
+        const std::string name = info != nullptr ? info->name : ClassRegistry::GetClassName(classID);
+        found = names.emplace(classID, FormatString("PPtr<%s>", name.c_str())).first;
+    }
+    return found->second.c_str();
 }

@@ -3,16 +3,13 @@
 
 #include "object/Object.h"
 #include "object/PersistentObjectLoader.h"
+#include "serialize/SerializeTraits.h"
 
 // Main thread: the map without locking, then the persistent manager for positive IDs. 0 gives null.
 Object* ResolveObjectRef(InstanceID instanceID);
 Object* ResolveObjectRefUnchecked(InstanceID instanceID);
 // The only resolution allowed off the main thread.
 Object* DerefFromAnyThread(InstanceID instanceID);
-
-// {0, 0} for 0 and for run-time objects.
-void InstanceIDToFileReference(InstanceID instanceID, FileReference& outReference);
-void FileReferenceToInstanceID(const FileReference& reference, InstanceID& outInstanceID);
 
 // Main thread, for script calls.
 bool IsNativeObjectAlive(ScriptingObjectPtr wrapper);
@@ -32,6 +29,9 @@ bool IsReferenceableAs(const Object& object, int32_t referencedClassID);
 // The object when IsReferenceableAs; otherwise null, reported once per referenced object. Files and scripts can
 // name an object of any class in a typed field: the class is checked before the pointer is cast.
 Object* CheckReferencedClass(Object* object, int32_t referencedClassID);
+// For readers of descriptions: a loaded object (those of the description being read) must be referenceable as the
+// class, else false with "refers to a <its class>; the field takes a <class>". IDs of no loaded object pass.
+bool CheckLoadedReferenceClass(InstanceID instanceID, int32_t referencedClassID, std::string& outError);
 // Forgets which objects were reported (the object system's cleanup: instance IDs start over).
 void ForgetWrongClassReports();
 
@@ -66,4 +66,24 @@ public:
 
 private:
     InstanceID m_InstanceID = 0;
+};
+
+// "PPtr<" + the referenced class's registered name + ">", built once per class. The class names its ID as
+// `static constexpr int32_t kClassID`.
+const char* BuildPPtrTypeName(int32_t classID);
+
+template <class T>
+struct SerializeTraits<PPtr<T>>
+{
+    static const char* GetTypeString()
+    {
+        static const char* const typeName = BuildPPtrTypeName(ReferencedClassID<T>::value);
+        return typeName;
+    }
+    static constexpr size_t kMinStoredBytes = 8;
+    template <class TransferFunction>
+    static void Transfer(PPtr<T>& data, TransferFunction& transfer)
+    {
+        transfer.TransferPPtr(data);
+    }
 };

@@ -4,15 +4,9 @@
 #include <cstdint>
 
 #include "object/ObjectDefs.h"
+#include "serialize/FileReference.h"
 
 class Object;
-
-// A stored reference: which file of the referencing file's table, and the object's local ID in it.
-struct FileReference
-{
-    int32_t fileID = 0;
-    int32_t pathID = 0;
-};
 
 // Every hook may be null; a missing hook answers null, false or {0, 0}.
 struct PersistentObjectLoader
@@ -30,5 +24,6 @@ struct PersistentObjectLoader
     void (*unloadSerializedFiles)() = nullptr;
 };
 
+// Also installs the loader's two reference conversions as the serialization visitors' file-reference mapping.
 void SetPersistentObjectLoader(const PersistentObjectLoader& loader);
 const PersistentObjectLoader& GetPersistentObjectLoader();

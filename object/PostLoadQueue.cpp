@@ -6,7 +6,7 @@
 #include "object/ClassRegistry.h"
 #include "object/Object.h"
 #include "object/PPtr.h"
-#include "object/RequiredHook.h"
+#include "core/RequiredHook.h"
 
 namespace
 {

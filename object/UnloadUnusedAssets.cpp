@@ -19,7 +19,7 @@
 #include "object/PersistentObjectLoader.h"
 #include "object/ScriptComponentHooks.h"
 #include "object/Transform.h"
-#include "object/RequiredHook.h"
+#include "core/RequiredHook.h"
 #include "serialize/GenerateIDFunctor.h"
 #include "serialize/ReferenceRemapVisitor.h"
 

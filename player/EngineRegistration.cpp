@@ -17,10 +17,10 @@
 #include "scripting/MonoBehaviour.h"
 #include "scripting/MonoManager.h"
 #include "scripting/TextAsset.h"
-#include "serialize/BuiltinAssetRegistry.h"
-#include "serialize/PlayerSettings.h"
-#include "serialize/QualitySettings.h"
-#include "serialize/SerializeClasses.h"
+#include "persistence/BuiltinAssetRegistry.h"
+#include "persistence/PlayerSettings.h"
+#include "persistence/QualitySettings.h"
+#include "persistence/SerializeClasses.h"
 #include "shaders/ShaderRunTime.h"
 
 namespace

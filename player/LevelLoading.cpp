@@ -33,10 +33,10 @@
 #include "player/PreloadManager.h"
 #include "player/TimeManager.h"
 #include "scripting/ScriptingRuntime.h"
-#include "serialize/BuildSettings.h"
-#include "serialize/IDCollectorFunctor.h"
-#include "serialize/PersistentManager.h"
-#include "serialize/QualitySettings.h"
+#include "persistence/BuildSettings.h"
+#include "object/IDCollectorFunctor.h"
+#include "persistence/PersistentManager.h"
+#include "persistence/QualitySettings.h"
 
 namespace
 {

@@ -37,8 +37,8 @@
 #include "scripting/MonoManager.h"
 #include "scripting/ScriptingInvocation.h"
 #include "scripting/ScriptingRuntime.h"
-#include "serialize/PlayerSettings.h"
-#include "serialize/QualitySettings.h"
+#include "persistence/PlayerSettings.h"
+#include "persistence/QualitySettings.h"
 
 namespace
 {

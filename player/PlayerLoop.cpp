@@ -26,7 +26,7 @@
 #include "scripting/ScriptingInvocation.h"
 #include "scripting/ScriptingManager.h"
 #include "scripting/ScriptingRuntime.h"
-#include "serialize/BuildSettings.h"
+#include "persistence/BuildSettings.h"
 
 namespace
 {

@@ -25,7 +25,7 @@
 #include "object/Object.h"
 #include "object/PersistentObjectLoader.h"
 #include "object/PostLoadQueue.h"
-#include "object/RequiredHook.h"
+#include "core/RequiredHook.h"
 #include "player/EngineRegistration.h"
 #include "player/FrameHooks.h"
 #include "player/InputManager.h"
@@ -39,9 +39,9 @@
 #include "scripting/MonoBehaviour.h"
 #include "scripting/MonoManager.h"
 #include "scripting/TextAsset.h"
-#include "serialize/PathNamePersistentManager.h"
-#include "serialize/QualitySettings.h"
-#include "serialize/SerializeClasses.h"
+#include "persistence/PathNamePersistentManager.h"
+#include "persistence/QualitySettings.h"
+#include "persistence/SerializeClasses.h"
 
 namespace
 {

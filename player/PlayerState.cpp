@@ -13,8 +13,8 @@
 #include "player/ScreenManager.h"
 #include "player/TimeManager.h"
 #include "player/iPhoneUtilities.h"
-#include "serialize/BuildSettings.h"
-#include "serialize/PlayerSettings.h"
+#include "persistence/BuildSettings.h"
+#include "persistence/PlayerSettings.h"
 
 namespace
 {

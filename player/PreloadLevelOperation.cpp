@@ -10,9 +10,9 @@
 #include "player/LevelLoading.h"
 #include "player/PlayerModuleCalls.h"
 #include "player/PreloadData.h"
-#include "serialize/AssetFile.h"
-#include "serialize/LoadProgress.h"
-#include "serialize/PersistentManager.h"
+#include "persistence/AssetFile.h"
+#include "persistence/LoadProgress.h"
+#include "persistence/PersistentManager.h"
 
 namespace
 {

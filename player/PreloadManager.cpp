@@ -10,7 +10,7 @@
 #include "kits/ios/Device.h"
 #include "player/PlayerModuleCalls.h"
 #include "scripting/ScriptingRuntime.h"
-#include "serialize/PersistentManager.h"
+#include "persistence/PersistentManager.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include "core/Mutex.h"
 #include "core/Semaphore.h"
 #include "core/Thread.h"
-#include "player/AsyncOperation.h"
+#include "persistence/AsyncOperation.h"
 #include "scripting/ScriptingTypes.h"
 
 // An operation the preload manager runs: one part on the loading thread, one on the main thread.

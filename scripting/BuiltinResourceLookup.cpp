@@ -4,7 +4,7 @@
 #include "scripting/ScriptingExceptions.h"
 #include "scripting/ScriptingObjectWrapper.h"
 #include "scripting/ScriptingRuntime.h"
-#include "serialize/BuiltinAssetRegistry.h"
+#include "persistence/BuiltinAssetRegistry.h"
 
 ScriptingObjectPtr GetBuiltinResource(ScriptingObjectPtr systemType, const std::string& path)
 {

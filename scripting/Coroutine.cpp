@@ -9,7 +9,7 @@
 #include "core/Log.h"
 #include "object/DelayedCallManager.h"
 #include "object/IntrusiveList.h"
-#include "player/AsyncOperation.h"
+#include "persistence/AsyncOperation.h"
 
 #include <cstring>
 

@@ -16,7 +16,7 @@
 #include "object/Object.h"
 #include "serialize/ByteStreamReader.h"
 #include "serialize/ByteStreamWriter.h"
-#include "serialize/PersistentManager.h"
+#include "persistence/PersistentManager.h"
 #include "serialize/ReferenceRemapVisitor.h"
 #include "serialize/TransferFlags.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/AnimationCurve.h"
 #include "core/Gradient.h"
-#include "text_gui/GUIStyle.h"
+#include "core/GUIStyle.h"
 
 class ByteStreamReader;
 class ByteStreamWriter;

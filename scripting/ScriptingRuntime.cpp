@@ -4,7 +4,7 @@
 
 #include "scripting/ScriptingExceptions.h"
 
-#include "player/UTF8.h"
+#include "core/UTF8.h"
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Coroutine.h"

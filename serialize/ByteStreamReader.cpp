@@ -1,5 +1,6 @@
 // ByteStreamReader: the visitor that reads a class's fields from a binary block stream.
 #include "serialize/ByteStreamReader.h"
+#include "serialize/FileReference.h"
 
 bool ByteStreamReader::ReadCount(uint32_t& outCount, size_t minElementBytes)
 {

@@ -1,5 +1,6 @@
 // ByteStreamWriter: the visitor that writes a class's fields to a binary block stream.
 #include "serialize/ByteStreamWriter.h"
+#include "serialize/FileReference.h"
 
 void ByteStreamWriter::TypelessDataBytes(uint32_t size, const void* source)
 {

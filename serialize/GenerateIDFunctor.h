@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "object/ObjectDefs.h"
+#include "serialize/InstanceID.h"
 
 class GenerateIDFunctor
 {

@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "object/ObjectDefs.h"
+#include "serialize/InstanceID.h"
 
 // One object of an asset file: which registered file, and its local ID (path ID) inside it.
 struct FileAndLocalID

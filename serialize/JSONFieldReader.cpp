@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/FormatString.h"
-#include "object/ClassRegistry.h"
 
 JSONFieldReader::JSONFieldReader(const JSONValue& fields, JSONReferenceResolver* resolver) : m_Resolver(resolver)
 {
@@ -126,12 +125,9 @@ bool JSONFieldReader::ResolveReference(InstanceID& outInstanceID, int32_t refere
         Fail(reason);
         return false;
     }
-    // Objects of this file are there to check; those of other files are not.
-    const Object* target = outInstanceID != 0 ? FindLoadedObject(outInstanceID) : nullptr;
-    if (target != nullptr && !IsReferenceableAs(*target, referencedClassID))
+    if (outInstanceID != 0 && !m_Resolver->CheckReferencedClass(outInstanceID, referencedClassID, reason))
     {
-        Fail(FormatString("refers to a %s; the field takes a %s", target->GetClassNameString().c_str(),
-                          ClassRegistry::GetClassName(referencedClassID).c_str()));
+        Fail(reason);
         outInstanceID = 0;
         return false;
     }

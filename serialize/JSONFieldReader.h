@@ -17,6 +17,9 @@ class JSONReferenceResolver
 public:
     virtual ~JSONReferenceResolver() = default;
     virtual bool ResolveReference(const JSONValue& value, InstanceID& outInstanceID, std::string& outError) = 0;
+    // Whether the resolved, non-zero ID may stand in a field that takes the referenced class; false with a reason.
+    // Objects the resolver cannot see pass (object/PPtr.h's CheckLoadedReferenceClass is the usual answer).
+    virtual bool CheckReferencedClass(InstanceID instanceID, int32_t referencedClassID, std::string& outError) = 0;
 };
 
 // A structure is a JSON object of its fields; a field left out keeps its current value. A container is a JSON

@@ -28,10 +28,18 @@
 #include "core/Vector2.h"
 #include "core/Vector3.h"
 #include "core/Vector4.h"
-#include "object/PPtr.h"
+#include "serialize/InstanceID.h"
+
+// References to objects are the object system's (object/PPtr.h, which also gives them their traits); the visitors
+// take them as templates and store their instance IDs.
+template <class T>
+class PPtr;
+template <class T>
+struct ReferencedClassID;
 
 // A structure: its own `template <class TransferFunction> void Transfer(TransferFunction&)` and a static
-// GetTypeString(). Specialisations below cover primitives, strings, containers, references and math values.
+// GetTypeString(). Specialisations below cover primitives, strings, containers and math values; references have
+// theirs beside PPtr.
 template <class T>
 struct SerializeTraits
 {
@@ -174,26 +182,6 @@ struct SerializeTraits<std::multimap<Key, Value, Compare, Allocator>>
     static void Transfer(std::multimap<Key, Value, Compare, Allocator>& data, TransferFunction& transfer)
     {
         transfer.TransferSTLStyleMap(data);
-    }
-};
-
-// "PPtr<" + the referenced class's registered name + ">", built once per class. The class names its ID as
-// `static constexpr int32_t kClassID`.
-const char* BuildPPtrTypeName(int32_t classID);
-
-template <class T>
-struct SerializeTraits<PPtr<T>>
-{
-    static const char* GetTypeString()
-    {
-        static const char* const typeName = BuildPPtrTypeName(ReferencedClassID<T>::value);
-        return typeName;
-    }
-    static constexpr size_t kMinStoredBytes = 8;
-    template <class TransferFunction>
-    static void Transfer(PPtr<T>& data, TransferFunction& transfer)
-    {
-        transfer.TransferPPtr(data);
     }
 };
 

@@ -1,13 +1,7 @@
 // TypeTreeBuilder: the visitor that records a TypeTree from a class's transfer: names, type names, sizes, flags.
 #include "serialize/TypeTreeBuilder.h"
 
-#include <map>
-#include <mutex>
-
 #include "core/FormatString.h"
-#include "object/ClassIDs.h"
-#include "object/ClassRegistry.h"
-#include "object/Object.h"
 
 TypeTreeBuilder::TypeTreeBuilder(TypeTree& root, uint32_t options, const void* objectBase, int32_t instanceSize)
     : m_Options(options), m_Root(&root), m_ObjectBase(static_cast<const uint8_t*>(objectBase)),
@@ -131,36 +125,4 @@ void TypeTreeBuilder::TransferPPtrFields(const void* referenceAddress)
     OpenNode("m_PathID", "int", &pathID, kMetaHideInEditor);
     SetNodeByteSize(4);
     CloseNode();
-}
-
-const char* TypeTreeBuilder::GetClassTypeName(const Object& object)
-{
-    const int32_t classID = object.GetClassID();
-    if (const ClassIDInfo* info = FindClassIDInfo(classID))
-        return info->name;
-    return ClassRegistry::GetClassName(classID).c_str();
-}
-
-const char* BuildPPtrTypeName(int32_t classID)
-{
-    // Kept for the rest of the run: every reference field of the class shares its text.
-    static std::mutex namesMutex;
-    static std::map<int32_t, std::string> names;
-    std::lock_guard<std::mutex> lock(namesMutex);
-    auto found = names.find(classID);
-    if (found == names.end())
-    {
-        const ClassIDInfo* info = FindClassIDInfo(classID);
-        const std::string name = info != nullptr ? info->name : ClassRegistry::GetClassName(classID);
-        found = names.emplace(classID, FormatString("PPtr<%s>", name.c_str())).first;
-    }
-    return found->second.c_str();
-}
-
-void GenerateTypeTree(Object& object, TypeTree& tree, uint32_t options)
-{
-    tree.Reset();
-    const ClassRegistryEntry* entry = ClassRegistry::FindClass(object.GetClassID());
-    TypeTreeBuilder builder(tree, options, &object, entry != nullptr ? entry->instanceSize : 0);
-    object.SerializeTypeTree(builder);
 }

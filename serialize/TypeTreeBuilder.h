@@ -7,8 +7,6 @@
 #include "serialize/TransferFlags.h"
 #include "serialize/TypeTree.h"
 
-class Object;
-
 class TypeTreeBuilder
 {
 public:
@@ -47,7 +45,7 @@ public:
     template <class T>
     void TransferRoot(T& object)
     {
-        OpenNode("Base", GetClassTypeName(object), &object, 0);
+        OpenNode("Base", object.GetTypeTreeClassName(), &object, 0);
         object.Transfer(*this);
         CloseNode();
     }
@@ -97,7 +95,6 @@ public:
     void SetVersion(int32_t version) { SetNodeVersion(version); }
 
 private:
-    static const char* GetClassTypeName(const Object& object);
     // "m_FileID" at the reference's address, "m_PathID" at a temporary's.
     void TransferPPtrFields(const void* referenceAddress);
 
@@ -110,7 +107,3 @@ private:
     int32_t m_BytePosition = 0;       // advanced only by Align
     bool m_TypelessDataPending = false;
 };
-
-// The tree of a live object: a fresh root filled by the object's type-tree operation; offsets against the
-// class's registered instance size.
-void GenerateTypeTree(Object& object, TypeTree& tree, uint32_t options);

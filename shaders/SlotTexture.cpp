@@ -1,7 +1,7 @@
 // SlotTexture: the slot user list and the default-texture hook.
 #include "shaders/SlotTexture.h"
 
-#include "object/RequiredHook.h"
+#include "core/RequiredHook.h"
 #include "shaders/TextureSlot.h"
 
 namespace

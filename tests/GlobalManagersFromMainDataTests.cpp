@@ -19,12 +19,12 @@
 #include "object/TagManager.h"
 #include "player/PlayerStartup.h"
 #include "render/GraphicsSettings.h"
-#include "serialize/BuildSettings.h"
-#include "serialize/PathNamePersistentManager.h"
-#include "serialize/PlayerSettings.h"
-#include "serialize/QualitySettings.h"
+#include "persistence/BuildSettings.h"
+#include "persistence/PathNamePersistentManager.h"
+#include "persistence/PlayerSettings.h"
+#include "persistence/QualitySettings.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/PersistenceTeardown.h"
+#include "persistence/tests/PersistenceTeardown.h"
 
 namespace
 {

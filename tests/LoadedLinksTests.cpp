@@ -20,11 +20,11 @@
 #include "object/MessageDispatch.h"
 #include "object/Transform.h"
 #include "player/PlayerStartup.h"
-#include "serialize/AssetFileWriter.h"
-#include "serialize/PathNamePersistentManager.h"
-#include "serialize/PersistentManager.h"
+#include "persistence/AssetFileWriter.h"
+#include "persistence/PathNamePersistentManager.h"
+#include "persistence/PersistentManager.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/PersistenceTeardown.h"
+#include "persistence/tests/PersistenceTeardown.h"
 
 namespace
 {

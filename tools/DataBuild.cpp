@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "core/FormatString.h"
-#include "serialize/AssetFileDescription.h"
-#include "serialize/AssetFileWriter.h"
+#include "persistence/AssetFileDescription.h"
+#include "persistence/AssetFileWriter.h"
 #include "tools/DataScripts.h"
 #include "tools/DataTool.h"
 

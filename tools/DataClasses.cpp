@@ -8,6 +8,7 @@
 #include "object/ClassIDs.h"
 #include "object/ClassRegistry.h"
 #include "object/Object.h"
+#include "object/ObjectTypeTree.h"
 #include "serialize/TypeTree.h"
 #include "serialize/TypeTreeBuilder.h"
 #include "tools/DataScripts.h"

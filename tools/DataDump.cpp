@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "core/FormatString.h"
-#include "serialize/AssetFile.h"
-#include "serialize/AssetFileDump.h"
+#include "persistence/AssetFile.h"
+#include "persistence/AssetFileDump.h"
 #include "serialize/FileCacherRead.h"
 #include "tools/DataScripts.h"
 #include "tools/DataTool.h"

@@ -17,13 +17,14 @@
 #include "kits/ravlex/Runtime.h"
 #include "kits/ravlex/String.h"
 #include "object/ManagerContext.h"
+#include "object/ObjectTypeTree.h"
 #include "scripting/MonoBehaviour.h"
 #include "scripting/MonoManager.h"
 #include "scripting/MonoScript.h"
 #include "scripting/MonoScriptCache.h"
 #include "scripting/ScriptFieldSerialization.h"
 #include "scripting/ScriptingRuntime.h"
-#include "serialize/AssetFile.h"
+#include "persistence/AssetFile.h"
 #include "serialize/BlockMemoryCacheWriter.h"
 #include "serialize/BlockStreamReader.h"
 #include "serialize/ByteStreamReader.h"
@@ -88,6 +89,10 @@ public:
             return true;
         outError = "a script field can only reference an object of this description";
         return false;
+    }
+    bool CheckReferencedClass(InstanceID instanceID, int32_t referencedClassID, std::string& outError) override
+    {
+        return description.CheckReferencedClass(instanceID, referencedClassID, outError);
     }
 
 private:

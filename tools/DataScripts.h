@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "scripting/ScriptingTypes.h"
-#include "serialize/AssetFile.h"
-#include "serialize/AssetFileDescription.h"
-#include "serialize/AssetFileDump.h"
+#include "persistence/AssetFile.h"
+#include "persistence/AssetFileDescription.h"
+#include "persistence/AssetFileDump.h"
 #include "serialize/TypeTree.h"
 
 class MonoBehaviour;

@@ -10,7 +10,7 @@
 #include "object/CloneObject.h"
 #include "object/DestroyObject.h"
 #include "object/PPtr.h"
-#include "object/RequiredHook.h"
+#include "core/RequiredHook.h"
 #include "object/tests/GameObjectFixture.h"
 #include "tests/support/LogCapture.h"
 

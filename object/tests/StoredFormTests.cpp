@@ -7,6 +7,7 @@
 
 #include "core/FormatString.h"
 #include "object/NamedObject.h"
+#include "object/ObjectTypeTree.h"
 #include "object/PersistentObjectLoader.h"
 #include "object/TagManager.h"
 #include "object/tests/GameObjectFixture.h"

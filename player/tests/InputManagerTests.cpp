@@ -2,7 +2,7 @@
 #include "player/InputManager.h"
 
 #include "player/SensorData.h"
-#include "player/tests/StoredFormSupport.h"
+#include "object/tests/StoredFormSupport.h"
 #include "player/tests/TimeInputFixture.h"
 
 namespace

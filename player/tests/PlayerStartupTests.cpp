@@ -33,7 +33,7 @@
 #include "gfx/RecordingGfxDevice.h"
 #include "player/InputManager.h"
 #include "player/tests/SettingsStandIns.h"
-#include "serialize/AssetFileWriter.h"
+#include "persistence/AssetFileWriter.h"
 
 namespace
 {

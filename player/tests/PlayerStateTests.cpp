@@ -2,8 +2,8 @@
 #include "player/tests/PlayerLoopFixture.h"
 
 #include "player/PlayerStartup.h"
-#include "serialize/BuildSettings.h"
-#include "serialize/PlayerSettings.h"
+#include "persistence/BuildSettings.h"
+#include "persistence/PlayerSettings.h"
 #include "tests/support/LogCapture.h"
 
 #include <cstdlib>

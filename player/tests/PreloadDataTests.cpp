@@ -5,7 +5,7 @@
 
 #include "core/InitCleanupRegistrar.h"
 #include "object/ClassRegistry.h"
-#include "player/tests/StoredFormSupport.h"
+#include "object/tests/StoredFormSupport.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include "object/ClassRegistry.h"
 #include "render/RenderClasses.h"
-#include "serialize/SerializeClasses.h"
+#include "persistence/SerializeClasses.h"
 
 // Before RegisterAllClassCallbacks: player, build, quality and graphics settings.
 inline void HandOverSettingsStandIns()

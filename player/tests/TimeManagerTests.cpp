@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "object/DelayedCallManager.h"
-#include "player/tests/StoredFormSupport.h"
+#include "object/tests/StoredFormSupport.h"
 #include "player/tests/TimeInputFixture.h"
 #include "tests/support/LogCapture.h"
 

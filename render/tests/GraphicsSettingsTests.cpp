@@ -11,7 +11,8 @@
 #include "render/RenderClasses.h"
 #include "serialize/TypeTree.h"
 #include "serialize/TypeTreeBuilder.h"
-#include "serialize/tests/SerializeTestSupport.h"
+#include "object/ObjectTypeTree.h"
+#include "object/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace

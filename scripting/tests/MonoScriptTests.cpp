@@ -6,7 +6,7 @@
 #include "scripting/tests/ScriptSceneFixture.h"
 #include "scripting/tests/ScriptWrapperTestClasses.h"
 
-#include "player/tests/StoredFormSupport.h"
+#include "object/tests/StoredFormSupport.h"
 
 #include "object/DestroyObject.h"
 #include "kits/ravlex/Runtime.h"

@@ -6,7 +6,7 @@
 #include "serialize/BlockStreamReader.h"
 #include "serialize/BlockStreamWriter.h"
 #include "serialize/FileCacherRead.h"
-#include "serialize/tests/SerializeTestSupport.h"
+#include "serialize/tests/StreamTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace

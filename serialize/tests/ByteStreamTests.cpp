@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "serialize/ResourceImage.h"
-#include "serialize/tests/SerializeTestSupport.h"
+#include "serialize/tests/StreamTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace

@@ -1,0 +1,432 @@
+// AssetFile: the open form of one serialized asset file: header, metadata, object table and external references.
+#include "persistence/AssetFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/FormatString.h"
+#include "core/Log.h"
+#include "core/MemoryManager.h"
+#include "object/ClassRegistry.h"
+#include "object/Object.h"
+#include "serialize/ByteStreamReader.h"
+#include "serialize/FileCacherRead.h"
+#include "serialize/MemoryCacherReadBlocks.h"
+#include "serialize/TransferFlags.h"
+
+const char kAssetFileEngineVersion[] = "1.0.0f1";
+
+namespace
+{
+// Classes 1012 and 1011 are one class to this reader.
+constexpr int32_t kAssetFileMergedClassID = 1012;
+constexpr int32_t kAssetFileMergedIntoClassID = 1011;
+constexpr uint32_t kAssetFileAllHideFlags = 0xF;
+
+uint32_t AssetFileReadBigEndian32(const uint8_t* bytes)
+{
+    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
+}
+
+// A bounded cursor over the metadata block; the big-endian mirror swaps every integer it reads. Any read past
+// the block fails the cursor, and every later read then yields zero.
+class AssetMetadataCursor
+{
+public:
+    AssetMetadataCursor(const uint8_t* bytes, size_t size, bool bigEndian)
+        : m_Bytes(bytes), m_Size(size), m_BigEndian(bigEndian)
+    {
+    }
+
+    bool Ok() const { return !m_Failed; }
+    size_t BytesLeft() const { return m_Failed ? 0 : m_Size - m_Position; }
+    void Fail() { m_Failed = true; }
+
+    template <class T>
+    T Read()
+    {
+        uint8_t raw[sizeof(T)] = {};
+        if (!Take(raw, sizeof(T)))
+            return T(0);
+        if (m_BigEndian)
+            std::reverse(raw, raw + sizeof(T));
+        T value;
+        memcpy(&value, raw, sizeof(T));
+        return value;
+    }
+    // Bytes up to the first zero or the end of the block; the zero is skipped.
+    std::string ReadText()
+    {
+        if (m_Failed)
+            return std::string();
+        const uint8_t* start = m_Bytes + m_Position;
+        const uint8_t* end = m_Bytes + m_Size;
+        const uint8_t* zero = std::find(start, end, uint8_t(0));
+        std::string text(reinterpret_cast<const char*>(start), static_cast<size_t>(zero - start));
+        m_Position = zero == end ? m_Size : static_cast<size_t>(zero - m_Bytes) + 1;
+        return text;
+    }
+
+private:
+    bool Take(void* destination, size_t size)
+    {
+        if (m_Failed || size > m_Size - m_Position)
+        {
+            m_Failed = true;
+            return false;
+        }
+        memcpy(destination, m_Bytes + m_Position, size);
+        m_Position += size;
+        return true;
+    }
+
+    const uint8_t* m_Bytes = nullptr;
+    size_t m_Size = 0;
+    size_t m_Position = 0;
+    bool m_BigEndian = false;
+    bool m_Failed = false;
+};
+
+// The text passes when it is the engine's own, or when its second line is exactly "1".
+bool AssetFileEngineVersionAccepted(const std::string& text)
+{
+    if (text == kAssetFileEngineVersion)
+        return true;
+    const size_t lineBreak = text.find('\n');
+    return lineBreak != std::string::npos && text.compare(lineBreak + 1, std::string::npos, "1") == 0;
+}
+
+void AssetFileReportCorrupted(const std::string& path)
+{
+    ErrorString(FormatString("Failed to read file '%s' because it is corrupted.", path.c_str()).c_str());
+}
+} // namespace
+
+struct AssetFile::MetadataLayout
+{
+    uint32_t version = 0;
+    uint32_t dataOffset = 0;
+    uint64_t limit = 0;  // object ranges must end at or before this offset from S
+};
+
+AssetFile::AssetFile() : m_Objects(kMemSerialization)
+{
+}
+
+AssetFile::~AssetFile()
+{
+    m_Cacher.reset();
+    m_Objects.FreeStorage();
+}
+
+bool AssetFile::InitializeRead(const std::string& path, ResourceImage* const images[kResourceImageKindCount],
+                               size_t cacheBlockSize, int32_t cacheBlockCount, uint32_t options, int32_t startOffset)
+{
+    m_StartOffset = startOffset;
+    m_Cacher = std::make_unique<FileCacherRead>(path, cacheBlockSize, cacheBlockCount);
+    for (int32_t kind = 0; kind < kResourceImageKindCount; ++kind)
+        m_ResourceImages[kind] = images != nullptr ? images[kind] : nullptr;
+    m_Options = options | kAssetFileOptionOpened;
+    return ReadHeader();
+}
+
+bool AssetFile::InitializeFromMemory(const std::string&, uint8_t* const* blocks, size_t byteCount,
+                                     int32_t startOffset, uint32_t options)
+{
+    m_StartOffset = startOffset;
+    m_LoadedFromMemory = true;
+    m_Cacher =
+        std::make_unique<MemoryCacherReadBlocks>(blocks, byteCount, MemoryCacherReadBlocks::kMemoryFileBlockSize);
+    m_Options = options | kAssetFileOptionOpened;
+    return ReadHeader();
+}
+
+bool AssetFile::ReadHeader()
+{
+    const size_t sourceLength = m_Cacher->GetFileLength();
+    const uint64_t start = static_cast<uint64_t>(static_cast<uint32_t>(m_StartOffset));
+    if (m_StartOffset < 0 || start + kAssetFileHeaderBytes > sourceLength)
+        return false;
+    uint8_t header[kAssetFileHeaderBytes];
+    m_Cacher->DirectRead(header, start, kAssetFileHeaderBytes);
+    const uint32_t metadataSize = AssetFileReadBigEndian32(header + 0);
+    const uint32_t fileSize = AssetFileReadBigEndian32(header + 4);
+    const uint32_t version = AssetFileReadBigEndian32(header + 8);
+    const uint32_t headerDataOffset = AssetFileReadBigEndian32(header + 12);
+    if (metadataSize == 0xFFFFFFFFu || version == 1 || version > kAssetFileCurrentVersion)
+        return false;
+
+    MetadataLayout layout;
+    layout.version = version;
+    uint64_t metadataPosition = 0;
+    uint64_t metadataBytes = 0;
+    uint8_t endianness = 0;
+    if (version >= 9)
+    {
+        if (start + fileSize > sourceLength || headerDataOffset > fileSize)
+            return false;
+        endianness = header[16];
+        metadataPosition = start + kAssetFileHeaderBytes;
+        metadataBytes = metadataSize;
+        layout.dataOffset = headerDataOffset;
+        layout.limit = fileSize;
+        // The block must lie inside the data too, or the copy below would read past the source.
+        if (metadataPosition + metadataBytes > start + fileSize)
+            return false;
+    }
+    else
+    {
+        if (metadataSize == 0 || start + fileSize > sourceLength || metadataSize > fileSize)
+            return false;
+        const uint64_t endiannessPosition = start + fileSize - metadataSize;
+        m_Cacher->DirectRead(&endianness, endiannessPosition, 1);
+        metadataPosition = endiannessPosition + 1;
+        metadataBytes = metadataSize - 1;
+        layout.dataOffset = 0;
+        layout.limit = fileSize - metadataSize;
+    }
+    if (endianness > 1)
+        return false;
+    m_BigEndian = endianness == 1;
+
+    // A metadata block larger than 4 GiB cannot exist here: the file size bounds it.
+    uint8_t* metadata = metadataBytes != 0 ? static_cast<uint8_t*>(AllocWithLabel(
+                                                 metadataBytes, 16, kMemSerialization, kAllocateOptionNone, __FILE__, __LINE__))
+                                           : nullptr;
+    if (metadataBytes != 0 && metadata == nullptr)
+        return false;
+    if (metadataBytes != 0)
+        m_Cacher->DirectRead(metadata, metadataPosition, metadataBytes);
+    const bool parsed = ParseMetadata(metadata, metadataBytes, layout);
+    if (metadata != nullptr)
+        FreeWithLabel(metadata, kMemSerialization);
+    if (!parsed)
+    {
+        AssetFileReportCorrupted(m_Cacher->GetPathName());
+        return false;
+    }
+    // No byte-swapping object reader exists: a big-endian file with objects to read is refused rather than
+    // loaded as default-valued objects.
+    if (m_BigEndian && std::any_of(m_Objects.begin(), m_Objects.end(),
+                                   [](const AssetObjectEntry& entry) { return entry.destroyed == 0; }))
+    {
+        ErrorString(FormatString("The file '%s' stores its objects big-endian, which this platform cannot read.",
+                                 m_Cacher->GetPathName().c_str())
+                        .c_str());
+        return false;
+    }
+    return true;
+}
+
+bool AssetFile::ParseMetadata(const uint8_t* metadata, size_t size, const MetadataLayout& layout)
+{
+    AssetMetadataCursor cursor(metadata, size, m_BigEndian);
+    const uint32_t version = layout.version;
+    if (version >= 7)
+        m_EngineVersion = cursor.ReadText();
+    if (version >= 8)
+    {
+        m_TargetPlatform = cursor.Read<int32_t>();
+        if (!cursor.Ok())
+            return false;
+        if (m_TargetPlatform != kAssetFileTargetPlatform)
+        {
+            ErrorString(FormatString("The file can not be loaded because it was created for another build target "
+                                     "that is not compatible with this platform.\nPlease make sure to build asset "
+                                     "bundles using the build target platform that it is used by.\nFile's Build "
+                                     "target is: %d\n",
+                                     m_TargetPlatform)
+                            .c_str());
+            return false;
+        }
+    }
+    const uint32_t typeTreeFlag = cursor.Read<uint32_t>();
+    if (!cursor.Ok())
+        return false;
+    if (typeTreeFlag != 0)
+        ErrorString("Serialized file contains typetrees but the target can't use them. Will ignore typetrees.");
+    const uint32_t wideIDs = version >= 7 ? cursor.Read<uint32_t>() : 0;
+
+    // A count must fit the bytes left before it sizes the table.
+    const size_t entryBytes = (wideIDs != 0 ? 8 : 4) + 16;
+    const int32_t objectCount = cursor.Read<int32_t>();
+    if (!cursor.Ok() || objectCount < 0 || static_cast<size_t>(objectCount) > cursor.BytesLeft() / entryBytes)
+        return false;
+    m_Objects.Reserve(static_cast<uint64_t>(objectCount));
+    for (int32_t i = 0; i < objectCount; ++i)
+    {
+        AssetObjectEntry entry;
+        if (wideIDs != 0)
+        {
+            const uint32_t first = cursor.Read<uint32_t>();
+            const uint32_t second = cursor.Read<uint32_t>();
+            // The cursor already swapped each half; the low half comes first in a little-endian file.
+            entry.localID = static_cast<int32_t>(m_BigEndian ? second : first);
+        }
+        else
+            entry.localID = cursor.Read<int32_t>();
+        const uint32_t byteStart = cursor.Read<uint32_t>();
+        entry.byteSize = cursor.Read<uint32_t>();
+        entry.typeID = cursor.Read<int32_t>();
+        entry.classID = cursor.Read<int16_t>();
+        entry.destroyed = cursor.Read<uint16_t>();
+        if (!cursor.Ok())
+            return false;
+        const int64_t startFromS = int64_t(byteStart) + int64_t(layout.dataOffset);
+        if (static_cast<int32_t>(startFromS) < 0 || static_cast<int32_t>(entry.byteSize) < 0 ||
+            uint64_t(startFromS) + entry.byteSize > layout.limit)
+            return false;
+        entry.byteStart = static_cast<uint32_t>(startFromS);
+        if (entry.typeID == kAssetFileMergedClassID)
+            entry.typeID = kAssetFileMergedIntoClassID;
+        if (entry.classID == kAssetFileMergedClassID)
+            entry.classID = kAssetFileMergedIntoClassID;
+        m_Objects.PushBack(entry);
+    }
+
+    if (typeTreeFlag == 0 && objectCount != 0 && (m_Options & kAssetFileOptionBuiltinResources) == 0 &&
+        !AssetFileEngineVersionAccepted(m_EngineVersion))
+    {
+        const std::string message = std::string("Invalid serialized file version. File: \"") +
+                                    m_Cacher->GetPathName() + "\". Expected version: " + kAssetFileEngineVersion +
+                                    ". Actual version: " + m_EngineVersion + ".";
+        ErrorString(message.c_str());
+        return false;
+    }
+
+    // Each reference takes at least its path's terminator (and its GUID and type from version 5).
+    const int32_t referenceCount = cursor.Read<int32_t>();
+    const size_t minReferenceBytes = version >= 6 ? 22 : version == 5 ? 21 : 1;
+    if (!cursor.Ok() || referenceCount < 0 || static_cast<size_t>(referenceCount) > cursor.BytesLeft() / minReferenceBytes)
+        return false;
+    for (int32_t i = 0; i < referenceCount; ++i)
+    {
+        FileIdentifier identifier;
+        if (version >= 6)
+            cursor.ReadText();
+        if (version >= 5)
+        {
+            for (uint32_t& word : identifier.guid)
+                word = cursor.Read<uint32_t>();
+            identifier.type = cursor.Read<int32_t>();
+        }
+        identifier.pathName = cursor.ReadText();
+        if (!cursor.Ok())
+            return false;
+        m_ExternalReferences.push_back(std::move(identifier));
+    }
+    if (version >= 5)
+        cursor.ReadText();
+    return cursor.Ok();
+}
+
+const AssetObjectEntry* AssetFile::FindEntry(int32_t localID) const
+{
+    const AssetObjectEntry* begin = m_Objects.Data();
+    const AssetObjectEntry* end = begin + m_Objects.Size();
+    const AssetObjectEntry* found = std::lower_bound(
+        begin, end, localID, [](const AssetObjectEntry& entry, int32_t id) { return entry.localID < id; });
+    return found != end && found->localID == localID ? found : nullptr;
+}
+
+void AssetFile::ReadObject(int32_t localID, InstanceID instanceID, ObjectCreationMode mode, bool persistent,
+                           Object*& inOutObject)
+{
+    const AssetObjectEntry* entry = FindEntry(localID);
+    if (entry == nullptr || entry->destroyed != 0)
+        return;
+    if (inOutObject == nullptr)
+    {
+        inOutObject = Object::CreateFromClassID(entry->classID, instanceID, kMemBaseObject, mode);
+        if (inOutObject == nullptr)
+        {
+            ErrorString(FormatString("Could not produce class with ID %d", entry->classID).c_str());
+            return;
+        }
+    }
+    Object& object = *inOutObject;
+    object.SetPersistent(persistent);
+
+    // Big-endian files are refused at open (no byte-swapping object reader exists), so every file here is
+    // little-endian.
+    uint32_t readerOptions = m_Options | kTransferFileReferences;
+    if (mode == kCreateObjectFromNonMainThread)
+        readerOptions |= kTransferLoadingThread;
+    ByteStreamReader reader(readerOptions);
+    const size_t start = static_cast<size_t>(m_StartOffset) + entry->byteStart;
+    reader.GetStream().Init(m_Cacher.get(), start, entry->byteSize);
+    reader.GetStream().SetResourceImages(m_ResourceImages);
+    object.SerializeRead(reader);
+    const size_t bytesRead = reader.GetStream().End() - start;
+    if (bytesRead != entry->byteSize)
+    {
+        const int read = static_cast<int>(bytesRead);
+        const int expected = static_cast<int>(entry->byteSize);
+        if (entry->classID == ClassIDs::MonoBehaviour)
+            ErrorString(FormatString("A script behaviour has a different serialization layout when loading. (Read %d "
+                                     "bytes but expected %d bytes)\nDid you #ifdef TAVIX_EDITOR a section of your "
+                                     "serialized properties in any of your scripts?",
+                                     read, expected)
+                            .c_str());
+        else
+            ErrorString(FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected "
+                                     "%d bytes)",
+                                     ClassRegistry::GetClassName(entry->classID).c_str(), read, expected)
+                            .c_str());
+    }
+    if ((m_Options & kAssetFileOptionBuiltinResources) != 0)
+        object.Object::SetHideFlags(kAssetFileAllHideFlags);
+}
+
+bool AssetFile::IsObjectPresent(int32_t localID) const
+{
+    const AssetObjectEntry* entry = FindEntry(localID);
+    return entry != nullptr && entry->destroyed == 0;
+}
+
+int32_t AssetFile::GetObjectClassID(int32_t localID) const
+{
+    const AssetObjectEntry* entry = FindEntry(localID);
+    return entry != nullptr ? entry->classID : 0;
+}
+
+void AssetFile::ListLoadableObjects(std::vector<int32_t>& outLocalIDs) const
+{
+    for (const AssetObjectEntry& entry : m_Objects)
+    {
+        if (entry.destroyed != 0)
+            continue;
+        const ClassRegistryEntry* registered = ClassRegistry::FindClass(entry.classID);
+        if (registered != nullptr && registered->factory != nullptr)
+            outLocalIDs.push_back(entry.localID);
+    }
+}
+
+int32_t AssetFile::GetHighestLocalID() const
+{
+    return m_Objects.Empty() ? 0 : m_Objects[m_Objects.Size() - 1].localID;
+}
+
+bool AssetFile::MarkObjectDestroyed(int32_t localID)
+{
+    m_Dirty = true;
+    AssetObjectEntry* begin = m_Objects.Data();
+    AssetObjectEntry* end = begin + m_Objects.Size();
+    AssetObjectEntry* found = std::lower_bound(
+        begin, end, localID, [](const AssetObjectEntry& entry, int32_t id) { return entry.localID < id; });
+    if (found != end && found->localID == localID)
+    {
+        found->destroyed = 1;
+        return true;
+    }
+    AssetObjectEntry entry;
+    entry.localID = localID;
+    entry.destroyed = 1;
+    m_Objects.InsertRange(static_cast<uint64_t>(found - begin), &entry, &entry + 1);
+    return false;
+}
+
+void AssetFile::AddExternalReference(const FileIdentifier& identifier)
+{
+    m_ExternalReferences.push_back(identifier);
+}

@@ -1,0 +1,421 @@
+// PersistentManager: reading objects on the main thread and the loading thread, and integrating them.
+//
+// A loading-thread read creates its objects outside the instance-ID map and queues them; the main thread
+// integrates them (enters them into the map and runs their after-load step) a few per frame or all at once.
+// Every read holds the main mutex from start to end and completes its records before releasing it.
+#include "persistence/PersistentManager.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "core/FormatString.h"
+#include "core/Log.h"
+#include "core/PlatformTime.h"
+#include "core/Thread.h"
+#include "object/ClassRegistry.h"
+#include "object/Object.h"
+#include "object/PostLoadQueue.h"
+#include "persistence/AssetFile.h"
+#include "persistence/LoadProgress.h"
+
+namespace
+{
+// Modes of Object::OnAfterLoad.
+constexpr int32_t kAfterLoadMainThreadRead = 1;
+constexpr int32_t kAfterLoadIntegrated = 3;
+// The waiting loading thread polls instead of being signalled.
+constexpr double kIntegrationPollSeconds = 0.1;
+
+void LoadingStep(LoadProgress* progress)
+{
+    if (progress != nullptr)
+        progress->Step();
+}
+
+// A preallocated range holds first + 2 x local ID for every listed local ID; negative local IDs or a range
+// past the largest ID would hand out IDs that other objects own.
+bool LoadingRangeFits(InstanceID highestID, const int32_t* localIDs, int32_t count, int32_t& outHighestLocalID)
+{
+    outHighestLocalID = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (localIDs[i] < 0)
+            return false;
+        outHighestLocalID = std::max(outHighestLocalID, localIDs[i]);
+    }
+    return int64_t(highestID) + 2 + 2 * int64_t(outHighestLocalID) <= INT32_MAX;
+}
+} // namespace
+
+AssetFile* PersistentManager::MappedFile(InstanceID instanceID, FileAndLocalID& outPair)
+{
+    if (!m_Remapper.InstanceIDToFileAndLocal(instanceID, outPair) || outPair.fileIndex == -1)
+        return nullptr;
+    return GetAssetFile(outPair.fileIndex);
+}
+
+Object* PersistentManager::LoadObject(InstanceID instanceID)
+{
+    MutexLock lock(m_MainMutex);
+    Object* queued = nullptr;
+    const QueuedState state = TakeQueuedObject(instanceID, queued);
+    if (queued != nullptr)
+        return queued;
+    // The queued object is still being read: a second read would make a second object with the same ID.
+    if (state == QueuedState::kIncomplete)
+        return nullptr;
+
+    FileAndLocalID pair;
+    AssetFile* file = MappedFile(instanceID, pair);
+    if (file == nullptr)
+        return nullptr;
+    m_ActiveFiles.push_back(pair.fileIndex);
+    Object* object = nullptr;
+    file->ReadObject(pair.localID, instanceID, kCreateObjectDefault, true, object);
+    m_ActiveFiles.pop_back();
+    if (object != nullptr)
+        object->OnAfterLoad(kAfterLoadMainThreadRead);
+    return object;
+}
+
+bool PersistentManager::ReloadFromDisk(Object& object)
+{
+    MutexLock lock(m_MainMutex);
+    const InstanceID instanceID = object.GetInstanceID();
+    FileAndLocalID pair;
+    if (!m_Remapper.InstanceIDToFileAndLocal(instanceID, pair))
+    {
+        ErrorString("Trying to reload asset from disk that is not stored on disk");
+        return false;
+    }
+    AssetFile* file = pair.fileIndex == -1 ? nullptr : GetAssetFile(pair.fileIndex);
+    if (file == nullptr)
+    {
+        ErrorString("Trying to reload asset but can't find object on disk");
+        return false;
+    }
+    m_ActiveFiles.push_back(pair.fileIndex);
+    Object* target = &object;
+    file->ReadObject(pair.localID, instanceID, kCreateObjectDefault, true, target);
+    m_ActiveFiles.pop_back();
+    object.OnAfterLoad(kAfterLoadMainThreadRead);
+    return true;
+}
+
+bool PersistentManager::IsObjectAvailable(InstanceID instanceID)
+{
+    MutexLock lock(m_MainMutex);
+    if (IsBeingLoaded(instanceID))
+        return true;
+    FileAndLocalID pair;
+    const AssetFile* file = MappedFile(instanceID, pair);
+    if (file == nullptr || !file->IsObjectPresent(pair.localID))
+        return false;
+    const ClassRegistryEntry* entry = ClassRegistry::FindClass(file->GetObjectClassID(pair.localID));
+    return entry != nullptr && !entry->isAbstract;
+}
+
+void PersistentManager::IntegrateWithTimeBudget(float seconds)
+{
+    if (!IsIntegrationAllowed() || !m_IntegrationMutex.TryLock())
+        return;
+    if (m_IntegrationQueue.empty() || !IsIntegrationAllowed())
+    {
+        m_IntegrationMutex.Unlock();
+        return;
+    }
+    const double start = GetMonotonicSeconds();
+    for (;;)
+    {
+        IntegrationRecord& record = m_IntegrationQueue.front();
+        if (!record.completed.load(std::memory_order_acquire))
+        {
+            ErrorString("Stalling Integration because ThreadAwake for object is not completed");
+            m_IntegrationMutex.Unlock();
+            return;
+        }
+        Object* object = record.object;
+        auto indexed = m_QueueIndex.find(record.instanceID);
+        if (indexed != m_QueueIndex.end() && indexed->second == m_IntegrationQueue.begin())
+            m_QueueIndex.erase(indexed);
+        m_IntegrationQueue.pop_front();
+        FinishIntegration(object);
+
+        if (!IsIntegrationAllowed() || !m_IntegrationMutex.TryLock())
+            return;
+        if (m_IntegrationQueue.empty() || GetMonotonicSeconds() - start > seconds)
+        {
+            m_IntegrationMutex.Unlock();
+            return;
+        }
+    }
+}
+
+void PersistentManager::IntegrateAllQueued()
+{
+    PostLoadQueue queue(kMemTempAlloc);
+    MoveQueueToPostLoadQueue(queue);
+    queue.RegisterObjects();
+    queue.CompleteAllSortedByID(kAfterLoadIntegrated);
+}
+
+bool PersistentManager::HasPendingIntegration()
+{
+    MutexLock lock(m_IntegrationMutex);
+    return !m_IntegrationQueue.empty();
+}
+
+void PersistentManager::RunPostLoadQueue(PostLoadQueue& queue)
+{
+    queue.CompleteAllSortedByID(kAfterLoadIntegrated);
+}
+
+Object* PersistentManager::ReadObjectOnLoadingThread(InstanceID instanceID)
+{
+    MutexLock lock(m_MainMutex);
+    {
+        MutexLock integrationLock(m_IntegrationMutex);
+        auto found = m_QueueIndex.find(instanceID);
+        if (found != m_QueueIndex.end())
+            return found->second->object;
+    }
+    FileAndLocalID pair;
+    AssetFile* file = MappedFile(instanceID, pair);
+    if (file == nullptr)
+        return nullptr;
+    m_ActiveFiles.push_back(pair.fileIndex);
+    IntegrationRecord& record = CreateQueueRecord(instanceID);
+    {
+        MutexLock integrationLock(m_IntegrationMutex);
+        m_LoadingSet.insert(instanceID);
+    }
+    file->ReadObject(pair.localID, instanceID, kCreateObjectFromNonMainThread, !m_Remapper.IsInRange(instanceID),
+                     record.object);
+    m_ActiveFiles.pop_back();
+    CompleteQueueRecord(record);
+    return record.object;
+}
+
+void PersistentManager::ReadObjectsOnLoadingThread(const InstanceID* instanceIDs, int32_t count, LoadProgress* progress)
+{
+    if (count <= 0)
+        return;
+    MutexLock lock(m_MainMutex);
+    std::vector<InstanceID> pending(instanceIDs, instanceIDs + count);
+    DropQueuedOrLoadedIDs(pending.data(), count);
+    for (InstanceID instanceID : pending)
+    {
+        FileAndLocalID pair;
+        AssetFile* file = instanceID == 0 || IsBeingLoaded(instanceID) ? nullptr : MappedFile(instanceID, pair);
+        if (file == nullptr)
+        {
+            LoadingStep(progress);
+            continue;
+        }
+        m_ActiveFiles.push_back(pair.fileIndex);
+        ReadIntoQueueRecord(*file, pair.localID, instanceID, true, progress);
+        m_ActiveFiles.pop_back();
+    }
+    ClearLoadingSet();
+}
+
+bool PersistentManager::ReadFileOnLoadingThread(const std::string& path, const int32_t* localIDs,
+                                                InstanceID* outInstanceIDs, int32_t count, bool preallocate,
+                                                LoadProgress* progress)
+{
+    MutexLock lock(m_MainMutex);
+    const int32_t fileIndex = InsertPathName(path, true);
+    AssetFile* file = GetAssetFile(fileIndex);
+    if (file == nullptr)
+        return true;
+
+    std::vector<int32_t> ownLocalIDs;
+    std::vector<InstanceID> ownInstanceIDs;
+    if (count == -1)
+    {
+        file->ListLoadableObjects(ownLocalIDs);
+        count = static_cast<int32_t>(ownLocalIDs.size());
+        if (progress != nullptr)
+            progress->total += static_cast<float>(count);
+        localIDs = ownLocalIDs.data();
+        outInstanceIDs = nullptr;
+    }
+    count = std::max(count, 0);
+    if (outInstanceIDs == nullptr)
+    {
+        ownInstanceIDs.assign(static_cast<size_t>(count), 0);
+        outInstanceIDs = ownInstanceIDs.data();
+    }
+
+    int32_t highestLocalID = 0;
+    if (preallocate && !LoadingRangeFits(m_Remapper.GetHighestID(), localIDs, count, highestLocalID))
+    {
+        ErrorString(FormatString("The local IDs of \"%s\" do not fit a preallocated instance-ID range; its objects "
+                                 "are read with mapped IDs.",
+                                 path.c_str())
+                        .c_str());
+        preallocate = false;
+    }
+    if (preallocate)
+    {
+        const InstanceID first = m_Remapper.OpenRange(fileIndex, highestLocalID);
+        for (int32_t i = 0; i < count; ++i)
+            outInstanceIDs[i] = first + 2 * localIDs[i];
+    }
+    else
+    {
+        for (int32_t i = 0; i < count; ++i)
+            outInstanceIDs[i] = m_Remapper.FileAndLocalToInstanceID(fileIndex, localIDs[i]);
+        DropQueuedOrLoadedIDs(outInstanceIDs, count);
+    }
+
+    {
+        MutexLock integrationLock(m_IntegrationMutex);
+        m_QueueIndex.reserve(m_QueueIndex.size() + static_cast<size_t>(count));
+    }
+    m_ActiveFiles.push_back(fileIndex);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        // A repeated local ID is read once.
+        if (outInstanceIDs[i] == 0 || IsBeingLoaded(outInstanceIDs[i]))
+            LoadingStep(progress);
+        else
+            ReadIntoQueueRecord(*file, localIDs[i], outInstanceIDs[i], !preallocate, progress);
+    }
+    m_ActiveFiles.pop_back();
+    ClearLoadingSet();
+    if (preallocate)
+        m_Remapper.CloseRange();
+    return false;
+}
+
+void PersistentManager::AllowIntegrationAndWait()
+{
+    {
+        MutexLock lock(m_IntegrationMutex);
+        m_IntegrationAllowed.store(true, std::memory_order_release);
+    }
+    for (;;)
+    {
+        {
+            MutexLock lock(m_IntegrationMutex);
+            if (m_IntegrationQueue.empty())
+                break;
+        }
+        ThreadSleep(kIntegrationPollSeconds);
+    }
+    MutexLock lock(m_IntegrationMutex);
+    m_IntegrationAllowed.store(false, std::memory_order_release);
+}
+
+void PersistentManager::MoveQueueToPostLoadQueue(PostLoadQueue& queue)
+{
+    MutexLock lock(m_IntegrationMutex);
+    queue.Reserve(m_IntegrationQueue.size());
+    for (const IntegrationRecord& record : m_IntegrationQueue)
+        if (record.object != nullptr)
+            queue.Add(record.object);
+    m_IntegrationQueue.clear();
+    m_QueueIndex.clear();
+}
+
+Object* PersistentManager::FindQueuedObject(InstanceID instanceID)
+{
+    MutexLock lock(m_IntegrationMutex);
+    auto found = m_QueueIndex.find(instanceID);
+    return found != m_QueueIndex.end() ? found->second->object : nullptr;
+}
+
+bool PersistentManager::IsBeingLoaded(InstanceID instanceID)
+{
+    MutexLock lock(m_IntegrationMutex);
+    return m_QueueIndex.count(instanceID) != 0 || m_LoadingSet.count(instanceID) != 0;
+}
+
+void PersistentManager::DropQueuedOrLoadedIDs(InstanceID* instanceIDs, int32_t count)
+{
+    {
+        MutexLock lock(m_IntegrationMutex);
+        for (int32_t i = 0; i < count; ++i)
+            if (m_QueueIndex.count(instanceIDs[i]) != 0)
+                instanceIDs[i] = 0;
+    }
+    LockObjectTable();
+    ClearLoadedInstanceIDs(instanceIDs, count);
+    UnlockObjectTable();
+}
+
+Object* PersistentManager::IntegrateQueuedObject(InstanceID instanceID)
+{
+    Object* object = nullptr;
+    TakeQueuedObject(instanceID, object);
+    return object;
+}
+
+IntegrationRecord& PersistentManager::CreateQueueRecord(InstanceID instanceID)
+{
+    MutexLock lock(m_IntegrationMutex);
+    IntegrationRecord& record = m_IntegrationQueue.emplace_back();
+    record.instanceID = instanceID;
+    m_QueueIndex[instanceID] = std::prev(m_IntegrationQueue.end());
+    return record;
+}
+
+void PersistentManager::CompleteQueueRecord(IntegrationRecord& record)
+{
+    if (record.object != nullptr)
+        record.object->OnAfterLoadThreaded();
+    record.completed.store(true, std::memory_order_release);
+}
+
+Object* PersistentManager::ReadIntoQueueRecord(AssetFile& file, int32_t localID, InstanceID instanceID,
+                                               bool persistent, LoadProgress* progress)
+{
+    IntegrationRecord& record = CreateQueueRecord(instanceID);
+    file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, persistent, record.object);
+    LoadingStep(progress);
+    CompleteQueueRecord(record);
+    return record.object;
+}
+
+void PersistentManager::ClearLoadingSet()
+{
+    MutexLock lock(m_IntegrationMutex);
+    m_LoadingSet.clear();
+}
+
+PersistentManager::QueuedState PersistentManager::TakeQueuedObject(InstanceID instanceID, Object*& outObject)
+{
+    outObject = nullptr;
+    m_IntegrationMutex.Lock();
+    auto found = m_QueueIndex.find(instanceID);
+    if (found == m_QueueIndex.end())
+    {
+        m_IntegrationMutex.Unlock();
+        return QueuedState::kNotQueued;
+    }
+    IntegrationQueue::iterator record = found->second;
+    if (!record->completed.load(std::memory_order_acquire))
+    {
+        ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
+        m_IntegrationMutex.Unlock();
+        return QueuedState::kIncomplete;
+    }
+    outObject = record->object;
+    m_QueueIndex.erase(found);
+    m_IntegrationQueue.erase(record);
+    FinishIntegration(outObject);
+    return QueuedState::kIntegrated;
+}
+
+void PersistentManager::FinishIntegration(Object* object)
+{
+    if (object == nullptr)
+    {
+        m_IntegrationMutex.Unlock();
+        return;
+    }
+    object->RegisterInstanceIDLocked();
+    m_IntegrationMutex.Unlock();
+    object->OnAfterLoad(kAfterLoadIntegrated);
+}

@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""The layering check on small trees of the real folder names: what it lets pass and what it reports."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "check_layers.py")
+
+
+def run_check(files, link_deps=None):
+    """Writes the files (path -> text) into a fresh tree and runs the check on it; (exit code, output lines)."""
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in files.items():
+            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(root, path), "w", encoding="utf-8") as out:
+                out.write(text)
+        command = [sys.executable, CHECK, "--root", root]
+        if link_deps is not None:
+            listing = os.path.join(root, "link-deps.txt")
+            with open(listing, "w", encoding="utf-8") as out:
+                for name, folder, deps in link_deps:
+                    out.write(f"{name}\t{os.path.join(root, folder)}\t{';'.join(deps)}\n")
+            command += ["--link-deps", listing]
+        result = subprocess.run(command, capture_output=True, text=True, check=False)
+        return result.returncode, result.stdout.splitlines()
+
+
+# A clean little stack: core below serialize below object, with tests and the script API.
+CLEAN = {
+    "core/Log.h": "#pragma once\n",
+    "serialize/Transfer.h": '#pragma once\n#include "core/Log.h"\n#include <vector>\n#include "Local.h"\n',
+    "object/Object.h": '#pragma once\n#include "serialize/Transfer.h"\n',
+    "object/tests/ObjectTests.cpp": '#include "object/Object.h"\n#include "tests/support/LogCapture.h"\n',
+    "tests/support/LogCapture.h": '#include "core/Log.h"\n',
+    "scripting/script/Api.h": '#include "kits/ravlex/Runtime.h"\n',
+    "kits/ravlex/Runtime.h": "#pragma once\n",
+}
+
+
+class IncludeTests(unittest.TestCase):
+    def test_clean_tree_passes(self):
+        code, lines = run_check(CLEAN)
+        self.assertEqual(code, 0, lines)
+        self.assertEqual(lines, ["layering: every include and link keeps to the layer order"])
+
+    def test_each_wrong_include_is_reported_with_its_file_line_and_include(self):
+        cases = [
+            ("upward include", "serialize/Reader.cpp", '#include "core/Log.h"\n#include "object/Object.h"\n',
+             'serialize/Reader.cpp:2: #include "object/Object.h": serialize includes object, a higher layer'),
+            ("upward include, spaced", "core/Path.cpp", '  #  include "serialize/Transfer.h"\n',
+             'core/Path.cpp:1: #include "serialize/Transfer.h": core includes serialize, a higher layer'),
+            ("peer include", "gfx/Device.h", '#include "object/Object.h"\n',
+             'gfx/Device.h:1: #include "object/Object.h": gfx includes object, a peer on its layer'),
+            ("test code above its folder", "serialize/tests/ReaderTests.cpp", '#include "object/Object.h"\n',
+             'serialize/tests/ReaderTests.cpp:1: #include "object/Object.h": serialize includes object, a higher '
+             'layer'),
+            ("library code including test helpers", "core/Log.cpp", '#include "tests/support/LogCapture.h"\n',
+             'core/Log.cpp:1: #include "tests/support/LogCapture.h": core includes tests/support, a higher layer'),
+            ("script code reaching the engine", "scripting/script/Api.cpp", '#include "core/Log.h"\n',
+             'scripting/script/Api.cpp:1: #include "core/Log.h": script code (scripting/script) includes only '
+             "kits/ravlex, scripting/script"),
+            ("folder without a layer", "newthing/Thing.h", "#pragma once\n",
+             "newthing/Thing.h: its folder has no layer; place it in LAYERS of scripts/check_layers.py"),
+            ("include of a folder without a layer", "object/Uses.cpp", '#include "newthing/Thing.h"\n',
+             'object/Uses.cpp:1: #include "newthing/Thing.h": the included folder has no layer'),
+        ]
+        for name, path, text, expected in cases:
+            with self.subTest(name):
+                files = dict(CLEAN)
+                files[path] = text
+                if name == "include of a folder without a layer":
+                    files["newthing/Thing.h"] = "#pragma once\n"
+                code, lines = run_check(files)
+                self.assertEqual(code, 1, lines)
+                self.assertIn(expected, lines)
+
+    def test_commented_out_and_system_includes_are_not_read(self):
+        files = dict(CLEAN)
+        files["core/Other.cpp"] = '// #include "object/Object.h"\n#include <object/Object.h>\n'
+        code, lines = run_check(files)
+        self.assertEqual(code, 0, lines)
+
+
+class LinkTests(unittest.TestCase):
+    LIBRARIES = [
+        ("tavix_core", "core", ["Threads::Threads"]),
+        ("tavix_serialize", "serialize", ["tavix_core", "Threads::Threads"]),
+        ("tavix_object", "object", ["tavix_core", "tavix_serialize"]),
+        ("object_tests", "object", ["tavix_object", "$<LINK_LIBRARY:WHOLE_ARCHIVE,tavix_script_core>"]),
+        ("tavix_script_core", "scripting/script", ["tavix_ravlex"]),
+        ("tavix_ravlex", "kits/ravlex", []),
+        ("tavix_test_main", ".", ["GTest::gtest"]),
+    ]
+
+    def test_layered_links_pass(self):
+        code, lines = run_check(CLEAN, self.LIBRARIES)
+        self.assertEqual(code, 0, lines)
+
+    def test_a_link_cycle_is_reported_around_the_cycle(self):
+        libraries = list(self.LIBRARIES)
+        libraries[1] = ("tavix_serialize", "serialize", ["tavix_core", "tavix_object"])
+        code, lines = run_check(CLEAN, libraries)
+        self.assertEqual(code, 1, lines)
+        self.assertIn("link cycle: tavix_object -> tavix_serialize -> tavix_object", lines)
+        self.assertIn("tavix_serialize (serialize) links tavix_object (object), a higher layer", lines)
+
+    def test_a_longer_cycle_and_a_self_link_are_each_reported_once(self):
+        libraries = [
+            ("tavix_a", "core", ["tavix_b"]),
+            ("tavix_b", "core", ["tavix_c"]),
+            ("tavix_c", "core", ["tavix_a", "tavix_b"]),
+            ("tavix_d", "object", ["tavix_d"]),
+        ]
+        code, lines = run_check(CLEAN, libraries)
+        self.assertEqual(code, 1, lines)
+        cycles = [line for line in lines if line.startswith("link cycle:")]
+        self.assertEqual(cycles, ["link cycle: tavix_a -> tavix_b -> tavix_c -> tavix_a",
+                                  "link cycle: tavix_d -> tavix_d"])
+
+    def test_script_code_linking_the_engine_is_reported(self):
+        libraries = list(self.LIBRARIES)
+        libraries[4] = ("tavix_script_core", "scripting/script", ["tavix_ravlex", "tavix_core"])
+        code, lines = run_check(CLEAN, libraries)
+        self.assertEqual(code, 1, lines)
+        self.assertIn("tavix_script_core (scripting/script) links tavix_core (core): script code links only the "
+                      "runtime kit and script code", lines)
+
+
+if __name__ == "__main__":
+    unittest.main()
