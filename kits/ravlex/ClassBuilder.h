@@ -368,6 +368,21 @@ public:
             offset += static_cast<int32_t>(sizeof(Object)); // field offsets count the header, boxed or not
         return MemberBuilder<ravlex::Field>(AddField(klass, name, detail::TypeOf<M>(), flags, offset, nullptr));
     }
+    // A pointer to a native (engine) object the script object wraps, registered as an IntPtr field.
+    template <class M, class Owner>
+    MemberBuilder<ravlex::Field> NativePointerField(const char* name, M* Owner::*member,
+                                                    uint16_t flags = FieldAttributes::Private)
+    {
+        static_assert(std::is_base_of_v<Owner, T>, "the field is a member of the class");
+        static_assert(sizeof(M*) == sizeof(void*), "a native pointer");
+        M* T::*own = member;
+        alignas(T) unsigned char storage[sizeof(T)];
+        T* object = reinterpret_cast<T*>(storage);
+        int32_t offset = static_cast<int32_t>(reinterpret_cast<unsigned char*>(&(object->*own)) - storage);
+        if (klass->valueType)
+            offset += static_cast<int32_t>(sizeof(Object));
+        return MemberBuilder<ravlex::Field>(AddField(klass, name, detail::TypeOf<void*>(), flags, offset, nullptr));
+    }
     template <class M>
     MemberBuilder<ravlex::Field> StaticField(const char* name, M* address, uint16_t flags = FieldAttributes::Public)
     {
@@ -561,6 +576,9 @@ Class* BuildGenericInstance(Class* definition, std::vector<Class*> arguments, vo
     b.Method(#member, &::std::remove_reference_t<decltype(b)>::ClassType::member __VA_OPT__(, ) __VA_ARGS__)
 #define RAVLEX_VIRTUAL_METHOD(member, ...) \
     b.VirtualMethod(#member, &::std::remove_reference_t<decltype(b)>::ClassType::member __VA_OPT__(, ) __VA_ARGS__)
+#define RAVLEX_NATIVE_POINTER_FIELD(member, ...)                                                          \
+    b.NativePointerField(#member, &::std::remove_reference_t<decltype(b)>::ClassType::member __VA_OPT__(, ) \
+                         __VA_ARGS__)
 #define RAVLEX_FIELDS(...) RAVLEX_FOR_EACH(RAVLEX_FIELD_ONE, __VA_ARGS__)
 #define RAVLEX_METHODS(...) RAVLEX_FOR_EACH(RAVLEX_METHOD_ONE, __VA_ARGS__)
 #define RAVLEX_FIELD_ONE(member) RAVLEX_FIELD(member);

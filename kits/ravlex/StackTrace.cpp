@@ -85,15 +85,17 @@ std::string StackTraceFunctionName(std::string symbol)
     return symbol.substr(start);
 }
 
-// The runtime's own frames (the invoke machinery, raising, the thunks) and the C++ library's are no script
-// frames.
-bool StackTraceIsRuntimeFunction(const std::string& name)
+// Script code lives in namespaces (game::, TavixEngine::, ...); the engine's own functions live in the global
+// namespace, and the runtime's (the invoke machinery, raising, the thunks) and the C++ library's in theirs.
+bool StackTraceIsScriptFunction(const std::string& name)
 {
-    static const char* const kPrefixes[] = {"ravlex::", "std::", "__", "_Unwind", "abi::", "testing::"};
+    if (name.find("::") == std::string::npos)
+        return false;
+    static const char* const kPrefixes[] = {"ravlex::", "std::", "__", "abi::", "testing::", "{anonymous}::"};
     for (const char* prefix : kPrefixes)
         if (name.compare(0, std::strlen(prefix), prefix) == 0)
-            return true;
-    return false;
+            return false;
+    return true;
 }
 
 // The trace line of one native frame; empty for a frame that is no script code or has no symbol.
@@ -113,7 +115,7 @@ std::string StackTraceNativeLine(uintptr_t pc)
     char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
     const std::string symbol = status == 0 && demangled != nullptr ? demangled : info.dli_sname;
     std::free(demangled);
-    if (StackTraceIsRuntimeFunction(StackTraceFunctionName(symbol)))
+    if (!StackTraceIsScriptFunction(StackTraceFunctionName(symbol)))
         return std::string();
     return "  at " + symbol + "\n";
 }
