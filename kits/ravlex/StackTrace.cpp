@@ -98,8 +98,20 @@ bool StackTraceIsScriptFunction(const std::string& name)
     return true;
 }
 
-// The trace line of one native frame; empty for a frame that is no script code or has no symbol.
-std::string StackTraceNativeLine(uintptr_t pc)
+// "game::Enemy::Enemy": the C++ constructor, which the script constructor ".ctor" runs.
+bool StackTraceIsConstructor(const std::string& name)
+{
+    const size_t last = name.rfind("::");
+    if (last == std::string::npos || last == 0)
+        return false;
+    const size_t previous = name.rfind("::", last - 1);
+    const size_t start = previous == std::string::npos ? 0 : previous + 2;
+    return name.compare(start, last - start, name, last + 2, std::string::npos) == 0;
+}
+
+// The trace line of one native frame; empty for a frame that is no script code or has no symbol, and for the
+// C++ constructor a ".ctor" frame runs (the frame is named once, by the method).
+std::string StackTraceNativeLine(uintptr_t pc, const Method* segmentMethod)
 {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(pc), &info) == 0 || info.dli_sname == nullptr)
@@ -115,7 +127,10 @@ std::string StackTraceNativeLine(uintptr_t pc)
     char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
     const std::string symbol = status == 0 && demangled != nullptr ? demangled : info.dli_sname;
     std::free(demangled);
-    if (!StackTraceIsScriptFunction(StackTraceFunctionName(symbol)))
+    const std::string name = StackTraceFunctionName(symbol);
+    if (!StackTraceIsScriptFunction(name))
+        return std::string();
+    if (segmentMethod->name == ".ctor" && StackTraceIsConstructor(name))
         return std::string();
     return "  at " + symbol + "\n";
 }
@@ -192,7 +207,7 @@ std::string CurrentStackTraceText()
         }
         if (open == 0)
             break;
-        const std::string line = StackTraceNativeLine(frame.pc);
+        const std::string line = StackTraceNativeLine(frame.pc, stack[open - 1].method);
         if (!line.empty() && line != segmentLast) {
             text += line;
             segmentLast = line;
