@@ -52,21 +52,12 @@ void Spinner::Update()
 RAVLEX_DEFINE_CLASS(game::SpinLimits, "Assembly-CSharp.dll", "Game", "SpinLimits")
 {
     b.Flags(ravlex::TypeAttributes::Public | ravlex::TypeAttributes::Serializable);
-    b.Field("m_MaxTurns", &game::SpinLimits::m_MaxTurns);
-    b.Field("m_WrapAngle", &game::SpinLimits::m_WrapAngle);
+    RAVLEX_FIELDS(m_MaxTurns, m_WrapAngle);
 }
 
+// Update registers by itself: it is a message method.
 RAVLEX_DEFINE_CLASS(game::Spinner, "Assembly-CSharp.dll", "Game", "Spinner")
 {
     b.Parent<TavixEngine::MonoBehaviour>();
-    b.Field("m_Turns", &game::Spinner::m_Turns);
-    b.Field("m_Speed", &game::Spinner::m_Speed);
-    b.Field("m_Angle", &game::Spinner::m_Angle);
-    b.Field("m_Label", &game::Spinner::m_Label);
-    b.Field("m_Axis", &game::Spinner::m_Axis);
-    b.Field("m_ReportAt", &game::Spinner::m_ReportAt);
-    b.Field("m_SpeedSteps", &game::Spinner::m_SpeedSteps);
-    b.Field("m_Limits", &game::Spinner::m_Limits);
-    b.Field("m_Partner", &game::Spinner::m_Partner);
-    b.Method("Update", &game::Spinner::Update);
+    RAVLEX_FIELDS(m_Turns, m_Speed, m_Angle, m_Label, m_Axis, m_ReportAt, m_SpeedSteps, m_Limits, m_Partner);
 }

@@ -8,6 +8,7 @@
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/ClassBuilder.h"
 #include "kits/ravlex/List.h"
+#include "kits/ravlex/Ref.h"
 #include "kits/ravlex/String.h"
 
 #include <cstdint>
@@ -29,7 +30,7 @@ struct Spinner : TavixEngine::MonoBehaviour {
     ravlex::ArrayOf<int32_t>* m_ReportAt = nullptr;   // the turns after which it logs
     ravlex::List<float>* m_SpeedSteps = nullptr;      // added to the speed, one per turn, each used up
     SpinLimits m_Limits;
-    Spinner* m_Partner = nullptr;                     // another spinner, named in the report
+    ravlex::Ref<Spinner> m_Partner;                   // another spinner, named in the report
 
     void Update();
 };

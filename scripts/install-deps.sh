@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev liblzma-dev libbz2-dev uuid-dev
   libgc-dev libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  libcurl4-openssl-dev libpugixml-dev libpcre2-dev nlohmann-json3-dev
+  libcurl4-openssl-dev libpugixml-dev libpcre2-dev nlohmann-json3-dev libssl-dev
   libmimalloc-dev libtbb-dev
   re2c bison python3
 )

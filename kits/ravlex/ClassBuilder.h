@@ -2,23 +2,37 @@
 // field offsets from the C++ members, so a field cannot be registered with the wrong type or offset.
 //
 // In a header, at global scope, after the class:   RAVLEX_DECLARE_CLASS(game::Enemy)
-// In its .cpp, at global scope:
+// In its .cpp, at global scope, each member named once:
 //     RAVLEX_DEFINE_CLASS(game::Enemy, "Assembly-CSharp.dll", "Game", "Enemy")
 //     {
 //         b.Parent<game::Actor>().Flags(ravlex::TypeAttributes::Serializable);
-//         b.Field("m_Health", &game::Enemy::m_Health);
-//         b.Field("m_Secret", &game::Enemy::m_Secret, ravlex::FieldAttributes::Private).Attribute<SerializeField>();
-//         b.Method("Hit", &game::Enemy::Hit);
+//         RAVLEX_FIELDS(m_Health, m_Speed, m_Target);
+//         RAVLEX_FIELD(m_Secret, ravlex::FieldAttributes::Private).Attribute<SerializeField>();
+//         RAVLEX_METHODS(Hit, Heal);
 //     }
-// Reference classes derive from ravlex::Object; interfaces are data-free abstract classes; any other
-// struct is a value type; a C++ enum is an enum over its underlying type.
+// The engine's message methods (Update, OnTriggerEnter, ...) a class declares register by themselves through
+// ImplicitMethods, which the script base class specialises; a registered method whose name is a misspelt
+// message is reported. Reference classes derive from ravlex::Object; interfaces are data-free abstract
+// classes; any other struct is a value type; a C++ enum is an enum over its underlying type.
+//
+// What the collector sees. Script objects live on the collected heap, and the collector finds a script
+// object only through script fields, script arrays, runtime collections (List, Dictionary, ...), static
+// fields and the stacks of attached threads. A script class therefore holds script references only in
+// registered fields (ravlex::Ref<T> or T*), arrays and runtime collections; memory of malloc/new, and so the
+// buffer of every std:: container, is not scanned, and an object referred to only from there is collected
+// while still in use. When a class is finished its registered instance fields must cover its bytes, from
+// the end of its parent's fields to sizeof, apart from alignment padding: an unregistered member (a
+// pointer, a std::vector) stops the runtime's start with the class and byte range named, since neither the
+// serializer nor the liveness walk would see it.
 #pragma once
 
 #include "kits/ravlex/Metadata.h"
 #include "kits/ravlex/Object.h"
+#include "kits/ravlex/Ref.h"
 
 #include <atomic>
 #include <cstring>
+#include <span>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -33,6 +47,7 @@ struct ClassShellDesc {
     const char* name = "";
     ClassKind kind = ClassKind::Reference;
     int32_t sizeBytes = 0;                  // sizeof of the C++ type
+    int32_t alignment = 0;                  // alignof of the C++ type; 0: from the size
     bool isAbstract = false;
     const void* (*stampVtable)() = nullptr; // reads the C++ vtable of the class (StampVtable)
 };
@@ -51,6 +66,11 @@ Method* AddMethod(Class* klass, const char* name, uint16_t flags, const Type* re
                   std::vector<const Type*> parameters, Invoker invoker, const void* function, size_t functionBytes);
 Object* Box(Class* klass, const void* value);
 
+// The checks of a finished class (ClassCheck.cpp): uncovered bytes stop the runtime's start; methods named
+// like a message but spelt otherwise are reported.
+void CheckClassLayout(Class* klass);
+void CheckMessageMethods(Class* klass, std::span<const char* const> messageNames);
+
 // Registers the class once the program starts, so lookups by name find it without a C++ reference.
 struct ClassAutoRegister {
     explicit ClassAutoRegister(Class* (*get)()) { get(); }
@@ -66,7 +86,9 @@ template <class M>
 Class* StorageClassOf()
 {
     using U = std::remove_cv_t<M>;
-    if constexpr (std::is_pointer_v<U> && !std::is_void_v<std::remove_pointer_t<U>>)
+    if constexpr (kIsRef<U>)
+        return ClassOf<typename U::Target>();
+    else if constexpr (std::is_pointer_v<U> && !std::is_void_v<std::remove_pointer_t<U>>)
         return ClassOf<std::remove_cv_t<std::remove_pointer_t<U>>>();
     else
         return ClassOf<U>();
@@ -88,6 +110,8 @@ A ArgumentFrom(void* slot)
 {
     if constexpr (std::is_lvalue_reference_v<A>) {
         return *static_cast<std::remove_reference_t<A>*>(slot);
+    } else if constexpr (kIsRef<std::remove_cv_t<A>>) {
+        return A(ArgumentFrom<typename std::remove_cv_t<A>::Target*>(slot));
     } else if constexpr (std::is_pointer_v<A>) {
         using U = std::remove_cv_t<std::remove_pointer_t<A>>;
         if constexpr (std::is_void_v<U>)
@@ -105,7 +129,9 @@ template <class R>
 Object* ResultToObject(R&& result)
 {
     using U = std::remove_cv_t<std::remove_reference_t<R>>;
-    if constexpr (std::is_pointer_v<U> && !std::is_void_v<std::remove_pointer_t<U>>) {
+    if constexpr (kIsRef<U>) {
+        return ResultToObject(result.Get());
+    } else if constexpr (std::is_pointer_v<U> && !std::is_void_v<std::remove_pointer_t<U>>) {
         using P = std::remove_cv_t<std::remove_pointer_t<U>>;
         if constexpr (std::is_base_of_v<Object, P>)
             return const_cast<P*>(result);
@@ -244,6 +270,7 @@ ClassShellDesc ShellDescOf(const char* assemblyFile, const char* nameSpace, cons
     desc.nameSpace = nameSpace;
     desc.name = name;
     desc.sizeBytes = static_cast<int32_t>(sizeof(T));
+    desc.alignment = static_cast<int32_t>(alignof(T));
     if constexpr (std::is_enum_v<T>) {
         desc.kind = ClassKind::Enum;
     } else if constexpr (std::is_base_of_v<Object, T>) {
@@ -282,6 +309,8 @@ private:
 template <class T>
 class ClassBuilder {
 public:
+    using ClassType = T; // what the member macros name members of
+
     explicit ClassBuilder(Class* klass) : klass(klass) {}
 
     Class* GetClass() const { return klass; }
@@ -303,6 +332,12 @@ public:
     {
         static_assert(std::is_base_of_v<I, T>, "a script class implements its interfaces in C++");
         klass->interfaces.push_back(ClassOf<I>());
+        {
+            alignas(T) unsigned char storage[sizeof(T)];
+            const auto* object = reinterpret_cast<const T*>(storage);
+            const auto* subobject = reinterpret_cast<const unsigned char*>(static_cast<const I*>(object));
+            klass->interfaceOffsets.push_back(static_cast<int32_t>(subobject - storage));
+        }
         return *this;
     }
     template <class A>
@@ -332,6 +367,21 @@ public:
         if (klass->valueType)
             offset += static_cast<int32_t>(sizeof(Object)); // field offsets count the header, boxed or not
         return MemberBuilder<ravlex::Field>(AddField(klass, name, detail::TypeOf<M>(), flags, offset, nullptr));
+    }
+    // A pointer to a native (engine) object the script object wraps, registered as an IntPtr field.
+    template <class M, class Owner>
+    MemberBuilder<ravlex::Field> NativePointerField(const char* name, M* Owner::*member,
+                                                    uint16_t flags = FieldAttributes::Private)
+    {
+        static_assert(std::is_base_of_v<Owner, T>, "the field is a member of the class");
+        static_assert(sizeof(M*) == sizeof(void*), "a native pointer");
+        M* T::*own = member;
+        alignas(T) unsigned char storage[sizeof(T)];
+        T* object = reinterpret_cast<T*>(storage);
+        int32_t offset = static_cast<int32_t>(reinterpret_cast<unsigned char*>(&(object->*own)) - storage);
+        if (klass->valueType)
+            offset += static_cast<int32_t>(sizeof(Object));
+        return MemberBuilder<ravlex::Field>(AddField(klass, name, detail::TypeOf<void*>(), flags, offset, nullptr));
     }
     template <class M>
     MemberBuilder<ravlex::Field> StaticField(const char* name, M* address, uint16_t flags = FieldAttributes::Public)
@@ -382,9 +432,40 @@ public:
         return MemberBuilder<ravlex::Method>(method);
     }
 
+    // Whether the class itself declares a method of that name.
+    bool DeclaresMethod(const char* name) const
+    {
+        for (const ravlex::Method* method : klass->methods)
+            if (method->name == name)
+                return true;
+        return false;
+    }
+
 private:
     Class* klass;
 };
+
+// Methods registered on every class below a script base class when the class itself declares them: the
+// messages an engine sends by name. The script base class specialises it (constrained on derivation) with
+// Register, which uses RAVLEX_MESSAGE_METHOD per name, and Names, the names a registered method is checked
+// against for misspellings.
+template <class T>
+struct ImplicitMethods {
+    static void Register(ClassBuilder<T>&) {}
+    static std::span<const char* const> Names() { return {}; }
+};
+
+namespace detail {
+
+// Whether a member-function pointer type belongs to C itself rather than to a base of C.
+template <class Fn, class C>
+constexpr bool kDeclaredBy = false;
+template <class R, class C, class... A>
+constexpr bool kDeclaredBy<R (C::*)(A...), C> = true;
+template <class R, class C, class... A>
+constexpr bool kDeclaredBy<R (C::*)(A...) const, C> = true;
+
+} // namespace detail
 
 template <class T>
 void DescribeClass(Class* klass, void (*describe)(ClassBuilder<T>&))
@@ -403,7 +484,12 @@ void DescribeClass(Class* klass, void (*describe)(ClassBuilder<T>&))
     ClassBuilder<T> builder(klass);
     if (describe)
         describe(builder);
+    ImplicitMethods<T>::Register(builder);
     FinishClass(klass);
+    if constexpr (!std::is_enum_v<T> && !detail::kIsInterface<T>)
+        CheckClassLayout(klass);
+    if constexpr (std::is_base_of_v<Object, T>)
+        CheckMessageMethods(klass, ImplicitMethods<T>::Names());
 }
 
 // The registry's lock (recursive): class descriptions run under it, so a class first used on two threads at
@@ -480,6 +566,45 @@ Class* BuildGenericInstance(Class* definition, std::vector<Class*> arguments, vo
     }                                                                                                 \
     static const ::ravlex::ClassAutoRegister RavlexRegister##id(&::ravlex::ClassDecl<T>::Get);        \
     static void RavlexDescribe##id([[maybe_unused]] ::ravlex::ClassBuilder<T>& b)
+
+// Member registration inside a RAVLEX_DEFINE_CLASS body, naming each member once: the registered name is the
+// C++ member's name. RAVLEX_FIELD and RAVLEX_METHOD take optional attribute flags and answer the member's
+// builder (for .Attribute<A>()); the plural forms register public members.
+#define RAVLEX_FIELD(member, ...) \
+    b.Field(#member, &::std::remove_reference_t<decltype(b)>::ClassType::member __VA_OPT__(, ) __VA_ARGS__)
+#define RAVLEX_METHOD(member, ...) \
+    b.Method(#member, &::std::remove_reference_t<decltype(b)>::ClassType::member __VA_OPT__(, ) __VA_ARGS__)
+#define RAVLEX_VIRTUAL_METHOD(member, ...) \
+    b.VirtualMethod(#member, &::std::remove_reference_t<decltype(b)>::ClassType::member __VA_OPT__(, ) __VA_ARGS__)
+#define RAVLEX_NATIVE_POINTER_FIELD(member, ...)                                                          \
+    b.NativePointerField(#member, &::std::remove_reference_t<decltype(b)>::ClassType::member __VA_OPT__(, ) \
+                         __VA_ARGS__)
+#define RAVLEX_FIELDS(...) RAVLEX_FOR_EACH(RAVLEX_FIELD_ONE, __VA_ARGS__)
+#define RAVLEX_METHODS(...) RAVLEX_FOR_EACH(RAVLEX_METHOD_ONE, __VA_ARGS__)
+#define RAVLEX_FIELD_ONE(member) RAVLEX_FIELD(member);
+#define RAVLEX_METHOD_ONE(member) RAVLEX_METHOD(member);
+
+// Inside ImplicitMethods<T>::Register(ClassBuilder<T>& b): registers T's member function `name` when T itself
+// declares it (one overload, not inherited) and the description did not register it already.
+#define RAVLEX_MESSAGE_METHOD(name)                                                              \
+    if constexpr (requires { &T::name; }) {                                                      \
+        if constexpr (::ravlex::detail::kDeclaredBy<decltype(&T::name), T>) {                    \
+            if (!b.DeclaresMethod(#name))                                                        \
+                b.Method(#name, &T::name);                                                       \
+        }                                                                                        \
+    }
+
+// RAVLEX_FOR_EACH(m, a, b, c) expands to m(a) m(b) m(c), for up to 256 arguments.
+#define RAVLEX_PARENS ()
+#define RAVLEX_EXPAND(...) RAVLEX_EXPAND4(RAVLEX_EXPAND4(RAVLEX_EXPAND4(RAVLEX_EXPAND4(__VA_ARGS__))))
+#define RAVLEX_EXPAND4(...) RAVLEX_EXPAND3(RAVLEX_EXPAND3(RAVLEX_EXPAND3(RAVLEX_EXPAND3(__VA_ARGS__))))
+#define RAVLEX_EXPAND3(...) RAVLEX_EXPAND2(RAVLEX_EXPAND2(RAVLEX_EXPAND2(RAVLEX_EXPAND2(__VA_ARGS__))))
+#define RAVLEX_EXPAND2(...) RAVLEX_EXPAND1(RAVLEX_EXPAND1(RAVLEX_EXPAND1(RAVLEX_EXPAND1(__VA_ARGS__))))
+#define RAVLEX_EXPAND1(...) __VA_ARGS__
+#define RAVLEX_FOR_EACH(macro, ...) __VA_OPT__(RAVLEX_EXPAND(RAVLEX_FOR_EACH_HELPER(macro, __VA_ARGS__)))
+#define RAVLEX_FOR_EACH_HELPER(macro, first, ...) \
+    macro(first) __VA_OPT__(RAVLEX_FOR_EACH_AGAIN RAVLEX_PARENS(macro, __VA_ARGS__))
+#define RAVLEX_FOR_EACH_AGAIN() RAVLEX_FOR_EACH_HELPER
 
 // Checks a field offset at compile time (script classes are not standard-layout, so offsetof warns).
 #define RAVLEX_STATIC_ASSERT_OFFSET(T, member, offset)                                   \

@@ -40,6 +40,11 @@ Exception* ExceptionFromName(Image* image, const char* nameSpace, const char* na
     return exception;
 }
 
+void RaiseNullReference()
+{
+    Raise<NullReferenceException>("Object reference not set to an instance of an object");
+}
+
 void Raise(Exception* exception)
 {
     if (!exception) // throwing null raises the null reference itself

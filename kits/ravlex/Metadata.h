@@ -116,9 +116,11 @@ struct Class {
     Image* image = nullptr;
     Class* parent = nullptr;
     std::vector<Class*> interfaces;       // declared ones; inherited ones are found through the parent
+    std::vector<int32_t> interfaceOffsets; // where the C++ subobject of each declared interface (its vtable pointer) sits
     uint32_t flags = 0;                   // TypeAttributes
     int32_t instanceSize = 0;             // bytes of an instance including the 16-byte header (boxed size for value types)
     int32_t valueSize = 0;                // bytes of a value: the raw size for value types, 8 for references
+    int32_t alignment = 8;                // alignment of a value (of its C++ type for value types)
     int32_t elementSize = 0;              // array classes: bytes of one element
     bool valueType = false;               // values are stored inline (structs, primitives, enums)
     bool enumType = false;

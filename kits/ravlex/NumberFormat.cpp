@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 #include <locale.h>
 
 namespace ravlex {
@@ -43,14 +44,27 @@ struct NumberSpec {
     Raise<FormatException>("Input string was not in a correct format.");
 }
 
-// A letter and at most two digits; anything else is a custom format, which this library does not have.
+// A standard format is a letter and at most two digits; anything else is a custom pattern.
+bool NumberIsStandardFormat(std::string_view format)
+{
+    if (format.empty())
+        return true;
+    const char letter = format[0];
+    if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) || format.size() > 3)
+        return false;
+    for (char digit : format.substr(1))
+        if (digit < '0' || digit > '9')
+            return false;
+    return true;
+}
+
 NumberSpec NumberParseSpec(std::string_view format)
 {
     NumberSpec parsed;
     if (format.empty())
         return parsed;
     const char letter = format[0];
-    if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) || format.size() > 3)
+    if (!NumberIsStandardFormat(format))
         NumberBadSpecifier();
     parsed.kind = static_cast<char>(letter & ~0x20);
     parsed.lowerCase = letter >= 'a';
@@ -184,11 +198,246 @@ std::string NumberGeneral(NumberDigits number, int precision, bool lowerCase)
     return text + exponent;
 }
 
+// "E": one digit, the point and `decimals` digits, then the exponent with its sign and at least three digits.
+std::string NumberScientific(NumberDigits number, int decimals, bool lowerCase)
+{
+    NumberRound(number, decimals + 1);
+    std::string text = number.negative ? "-" : "";
+    text += NumberDigitAt(number, 0);
+    if (decimals > 0) {
+        text += '.';
+        for (int place = 1; place <= decimals; ++place)
+            text += NumberDigitAt(number, place);
+    }
+    const int exponent = number.digits.empty() ? 0 : number.exponent;
+    char buffer[16];
+    std::snprintf(buffer, sizeof(buffer), "%c%c%03d", lowerCase ? 'e' : 'E', exponent < 0 ? '-' : '+', std::abs(exponent));
+    return text + buffer;
+}
+
+// The number times 10^power, exactly, on its decimal digits.
+NumberDigits NumberScaled(NumberDigits number, int power)
+{
+    if (!number.digits.empty())
+        number.exponent += power;
+    return number;
+}
+
+// "P": the number times 100 as "N" shows it, then " %"; the invariant culture puts the sign before the digits.
+std::string NumberPercent(const NumberDigits& number, int decimals)
+{
+    return NumberFixed(NumberScaled(number, 2), decimals, true) + " %";
+}
+
+// "C": the invariant culture's currency sign before the grouped digits; a negative amount stands in parentheses.
+std::string NumberCurrency(NumberDigits number, int decimals)
+{
+    const bool negative = number.negative;
+    number.negative = false;
+    NumberRound(number, number.exponent + 1 + decimals);
+    const std::string amount = "\u00A4" + NumberFixed(number, decimals, true);
+    return negative && !number.digits.empty() ? "(" + amount + ")" : amount;
+}
+
+// ---- custom patterns: "0.00", "#,##0", "0%", "00;(00);zero", quoted and escaped literals ----
+
+struct CustomSection {
+    std::string_view text;
+    int integerPlaceholders = 0;
+    int minimumIntegerDigits = 0;   // placeholders from the first '0' of the integer part to the point
+    int decimalPlaceholders = 0;
+    int minimumDecimals = 0;        // up to the last '0' after the point
+    bool grouped = false;           // a ',' between integer placeholders
+    int scalePower = 0;             // +2 per '%', +3 per per-mille sign, -3 per ',' right before the point or end
+    bool hasPoint = false;
+};
+
+// The sections of a pattern split at ';' outside quotes and escapes.
+std::vector<std::string_view> CustomSplitSections(std::string_view format)
+{
+    std::vector<std::string_view> sections;
+    size_t start = 0;
+    char quote = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\\') {
+            ++i;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == ';' && sections.size() < 2) {
+            sections.push_back(format.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    sections.push_back(format.substr(start));
+    return sections;
+}
+
+CustomSection CustomAnalyse(std::string_view text)
+{
+    CustomSection section;
+    section.text = text;
+    char quote = 0;
+    bool seenZero = false;
+    int pendingCommas = 0;  // commas after the last integer placeholder so far
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (c == '\\') {
+            ++i;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            continue;
+        }
+        if (c == '%') {
+            section.scalePower += 2;
+        } else if (text.compare(i, 3, "\u2030") == 0) {
+            section.scalePower += 3;
+            i += 2;
+        } else if (c == '.' && !section.hasPoint) {
+            section.hasPoint = true;
+            section.scalePower -= 3 * pendingCommas;
+            pendingCommas = 0;
+        } else if (c == ',' && !section.hasPoint) {
+            if (section.integerPlaceholders > 0)
+                ++pendingCommas;
+        } else if (c == '0' || c == '#') {
+            if (section.hasPoint) {
+                ++section.decimalPlaceholders;
+                if (c == '0')
+                    section.minimumDecimals = section.decimalPlaceholders;
+            } else {
+                if (pendingCommas > 0)
+                    section.grouped = true;
+                pendingCommas = 0;
+                ++section.integerPlaceholders;
+                seenZero = seenZero || c == '0';
+                if (seenZero)
+                    ++section.minimumIntegerDigits;
+            }
+        }
+    }
+    if (!section.hasPoint)
+        section.scalePower -= 3 * pendingCommas;
+    return section;
+}
+
+// The number rounded to the section's decimals after its scaling.
+NumberDigits CustomRounded(const CustomSection& section, NumberDigits number)
+{
+    number = NumberScaled(number, section.scalePower);
+    NumberRound(number, number.exponent + 1 + section.decimalPlaceholders);
+    return number;
+}
+
+std::string CustomApply(const CustomSection& section, const NumberDigits& number, bool showSign)
+{
+    std::string integer;
+    if (!number.digits.empty() && number.exponent >= 0)
+        for (int place = 0; place <= number.exponent; ++place)
+            integer += NumberDigitAt(number, place);
+    if (static_cast<int>(integer.size()) < section.minimumIntegerDigits)
+        integer.insert(0, static_cast<size_t>(section.minimumIntegerDigits) - integer.size(), '0');
+    std::string decimals;
+    for (int k = 1; k <= section.decimalPlaceholders; ++k)
+        decimals += number.digits.empty() ? '0' : NumberDigitAt(number, number.exponent + k);
+    while (static_cast<int>(decimals.size()) > section.minimumDecimals && decimals.back() == '0')
+        decimals.pop_back();
+
+    std::string text = showSign ? "-" : "";
+    const int digitCount = static_cast<int>(integer.size());
+    int placeholderIndex = 0;  // integer placeholders met so far
+    int decimalIndex = 0;
+    bool inDecimals = false;
+    char quote = 0;
+    auto emitIntegerDigit = [&](int position) { // position: digits to its right
+        text += integer[static_cast<size_t>(digitCount - 1 - position)];
+        if (section.grouped && position > 0 && position % 3 == 0)
+            text += ',';
+    };
+    const std::string_view pattern = section.text;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+            else
+                text += c;
+            continue;
+        }
+        if (c == '\\') {
+            if (i + 1 < pattern.size())
+                text += pattern[++i];
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            continue;
+        }
+        if ((c == '0' || c == '#') && !inDecimals) {
+            const int position = section.integerPlaceholders - 1 - placeholderIndex;
+            if (placeholderIndex == 0)
+                for (int extra = digitCount - 1; extra > position; --extra)
+                    emitIntegerDigit(extra);
+            if (position < digitCount)
+                emitIntegerDigit(position);
+            ++placeholderIndex;
+        } else if ((c == '0' || c == '#') && inDecimals) {
+            if (decimalIndex < static_cast<int>(decimals.size()))
+                text += decimals[static_cast<size_t>(decimalIndex)];
+            ++decimalIndex;
+        } else if (c == '.' && !inDecimals && section.hasPoint) {
+            inDecimals = true;
+            if (!decimals.empty())
+                text += '.';
+        } else if (c == ',' && !inDecimals) {
+            // grouping or scaling, never shown
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+std::string NumberCustom(const NumberDigits& number, std::string_view format)
+{
+    const std::vector<std::string_view> sections = CustomSplitSections(format);
+    const CustomSection first = CustomAnalyse(sections[0]);
+    NumberDigits rounded = CustomRounded(first, number);
+    if (number.negative && sections.size() >= 2 && !sections[1].empty()) {
+        const CustomSection negative = CustomAnalyse(sections[1]);
+        NumberDigits magnitude = number;
+        magnitude.negative = false;
+        NumberDigits roundedNegative = CustomRounded(negative, magnitude);
+        if (!roundedNegative.digits.empty() || sections.size() < 3)
+            return CustomApply(negative, roundedNegative, false);
+    }
+    if (rounded.digits.empty() && sections.size() >= 3 && !sections[2].empty()) {
+        const CustomSection zero = CustomAnalyse(sections[2]);
+        return CustomApply(zero, CustomRounded(zero, NumberDigits{}), false);
+    }
+    return CustomApply(first, rounded, rounded.negative);
+}
+
 std::string NumberFormatInteger(bool negative, uint64_t magnitude, uint64_t bits, int32_t byteWidth, std::string_view format)
 {
-    const NumberSpec parsed = NumberParseSpec(format);
     const NumberDigits number = NumberDigitsOfInteger(negative, magnitude);
+    if (!NumberIsStandardFormat(format))
+        return NumberCustom(number, format);
+    const NumberSpec parsed = NumberParseSpec(format);
     switch (parsed.kind) {
+    case 'E': return NumberScientific(number, parsed.precision < 0 ? 6 : parsed.precision, parsed.lowerCase);
+    case 'P': return NumberPercent(number, parsed.precision < 0 ? 2 : parsed.precision);
+    case 'C': return NumberCurrency(number, parsed.precision < 0 ? 2 : parsed.precision);
     case 'D': {
         std::string digits = std::to_string(magnitude);
         if (parsed.precision > static_cast<int>(digits.size()))
@@ -221,14 +470,24 @@ bool NumberReadsBack(const std::string& text, double value, bool single)
 
 std::string NumberFormatReal(double value, bool single, std::string_view format)
 {
-    const NumberSpec parsed = NumberParseSpec(format);
+    const bool standard = NumberIsStandardFormat(format);
+    const NumberSpec parsed = standard ? NumberParseSpec(format) : NumberSpec{};
     if (std::isnan(value))
         return "NaN";
     if (std::isinf(value))
         return value > 0 ? "Infinity" : "-Infinity";
     const int precision = single ? kSinglePrecision : kDoublePrecision;
     const int wide = single ? kSingleWidePrecision : kDoubleWidePrecision;
+    if (!standard)
+        return NumberCustom(NumberDigitsOfReal(value, precision), format);
     switch (parsed.kind) {
+    case 'E': {
+        const int decimals = parsed.precision < 0 ? 6 : parsed.precision;
+        return NumberScientific(NumberDigitsOfReal(value, decimals + 1 > precision ? wide : precision), decimals,
+                                parsed.lowerCase);
+    }
+    case 'P': return NumberPercent(NumberDigitsOfReal(value, precision), parsed.precision < 0 ? 2 : parsed.precision);
+    case 'C': return NumberCurrency(NumberDigitsOfReal(value, precision), parsed.precision < 0 ? 2 : parsed.precision);
     case 'F': return NumberFixed(NumberDigitsOfReal(value, precision), parsed.precision < 0 ? 2 : parsed.precision, false);
     case 'N': return NumberFixed(NumberDigitsOfReal(value, precision), parsed.precision < 0 ? 2 : parsed.precision, true);
     case 'G': {

@@ -2,14 +2,18 @@
 #include "kits/ravlex/Runtime.h"
 
 #include "kits/ravlex/Array.h"
+#include "kits/ravlex/ClassCheck.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/GCHandle.h"
 #include "kits/ravlex/MetadataFile.h"
 #include "kits/ravlex/RuntimeThread.h"
+#include "kits/ravlex/StackTrace.h"
 
 #include <gc/gc.h>
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +123,7 @@ void ApplyShellDesc(Class* klass, const ClassShellDesc& desc)
         klass->valueType = true;
         klass->enumType = desc.kind == ClassKind::Enum;
         klass->valueSize = desc.sizeBytes;
+        klass->alignment = desc.alignment > 0 ? desc.alignment : static_cast<int32_t>(std::min(8u, std::bit_floor(static_cast<uint32_t>(std::max(1, desc.sizeBytes)))));
         klass->instanceSize = static_cast<int32_t>(sizeof(Object)) + desc.sizeBytes;
         klass->hasReferences = false; // until a field says otherwise
         klass->byval.code = TypeCode::ValueType;
@@ -246,6 +251,7 @@ Method* AddMethod(Class* klass, const char* name, uint16_t flags, const Type* re
     if (function && functionBytes <= sizeof(method->function))
         std::memcpy(method->function, function, functionBytes);
     klass->methods.push_back(method);
+    RegisterMethodAddress(method);
     return method;
 }
 
@@ -490,6 +496,9 @@ Domain* StartRuntime(const char* rootDomainName)
     EnsureCollector();
     GetCorlibImage();
     state.domain.name = rootDomainName ? rootDomainName : "";
+    // A class with members the collector cannot see would lose objects while they are in use.
+    if (!ReportClassProblems())
+        return nullptr;
     if (!state.dataFolder.empty()) {
         const std::string path = MetadataFilePath(state.dataFolder);
         std::string error;

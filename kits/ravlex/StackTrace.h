@@ -1,4 +1,5 @@
-// StackTrace: the per-thread shadow stack of invoked script methods, so a trace names the methods.
+// StackTrace: the per-thread shadow stack of invoked script methods and a walk of the native stack between
+// them, so a trace names the script methods and the script functions they called.
 #pragma once
 
 #include <string>
@@ -19,7 +20,11 @@ public:
 };
 
 int StackDepth();
-// One line per frame, innermost first: "  at Game.Enemy.Hit (System.Int32)\n".
+// Makes frames of the method's C++ function read as the method (AddMethod calls it).
+void RegisterMethodAddress(const Method* method);
+// One line per frame, innermost first, from the raising function out to the outermost invoked method:
+// "  at Game.Enemy.Hit (System.Int32)\n" for a registered method, "  at game::Enemy::Aim(float)\n" for other
+// script code (symbols come from the program's dynamic symbol table; inlined functions have no frame).
 std::string CurrentStackTraceText();
 String* CurrentStackTrace(); // null when no script method is on the stack
 std::string FormatStackFrame(const Method* method);

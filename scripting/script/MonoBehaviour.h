@@ -35,3 +35,6 @@ struct MonoBehaviour : Behaviour {
 } // namespace TavixEngine
 
 RAVLEX_DECLARE_CLASS(TavixEngine::MonoBehaviour)
+
+// Message methods a class below MonoBehaviour declares register by themselves.
+#include "scripting/script/MessageMethods.h"

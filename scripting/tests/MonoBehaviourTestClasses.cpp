@@ -32,6 +32,11 @@ void ThrowingTracer::Awake()
 
 using namespace mono_test;
 
+RAVLEX_DEFINE_CLASS(NullUpdater, "Assembly-CSharp.dll", "Game", "NullUpdater")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    RAVLEX_FIELDS(m_Target, m_Updates);
+}
 RAVLEX_DEFINE_CLASS(Tracer, "Assembly-CSharp.dll", "Game", "Tracer")
 {
     b.Parent<TavixEngine::MonoBehaviour>();

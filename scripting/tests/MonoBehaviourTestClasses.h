@@ -46,6 +46,19 @@ struct ThrowingTracer : Tracer {
 
 struct Bystander;
 
+// Its Update goes through a checked reference that is null until a test sets it; its message methods register
+// by themselves.
+struct NullUpdater : TavixEngine::MonoBehaviour {
+    ravlex::Ref<Tracer> m_Target;
+    int32_t m_Updates = 0;
+
+    void Update()
+    {
+        ++m_Updates;
+        m_Target->Record("Update from NullUpdater");
+    }
+};
+
 // Records what calls by name pass; one method per parameter kind.
 struct Receiver : TavixEngine::MonoBehaviour {
     static std::string s_Last;
@@ -90,6 +103,7 @@ RAVLEX_DECLARE_CLASS(mono_test::Tracer)
 RAVLEX_DECLARE_CLASS(mono_test::EarlyTracer)
 RAVLEX_DECLARE_CLASS(mono_test::ThrowingTracer)
 RAVLEX_DECLARE_CLASS(mono_test::Receiver)
+RAVLEX_DECLARE_CLASS(mono_test::NullUpdater)
 RAVLEX_DECLARE_CLASS(mono_test::Bystander)
 RAVLEX_DECLARE_CLASS(mono_test::TracedSettings)
 RAVLEX_DECLARE_CLASS(mono_test::AttributeHelperEngine)

@@ -174,6 +174,33 @@ TEST_F(MonoBehaviourTest, AwakeThatThrowsDisablesTheComponentAndTheOthersGoOn)
                                   "fine.FixedUpdate", "fine.Update", "fine.LateUpdate"}));
 }
 
+TEST_F(MonoBehaviourTest, UpdateThroughANullReferenceIsLoggedAndRunsAgainNextFrame)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    auto* updater = static_cast<MonoBehaviour*>(
+        ::AddComponent(*hero, ClassIDs::MonoBehaviour, ravlex::ClassOf<mono_test::NullUpdater>(), nullptr));
+    ASSERT_NE(updater, nullptr);
+    auto* script = static_cast<mono_test::NullUpdater*>(updater->GetInstance());
+    ASSERT_NE(script, nullptr);
+    for (int32_t frame = 1; frame <= 2; ++frame) {
+        LogCapture capture;
+        RunFrame();
+        EXPECT_EQ(script->m_Updates, frame);
+        ASSERT_EQ(capture.Texts().size(), 1u);
+        EXPECT_EQ(capture.Texts()[0], "NullReferenceException: Object reference not set to an instance of an object\n"
+                                      "  at Game.NullUpdater.Update ()\n \n"
+                                      "(Filename: currently not available on ravlex Line: -1)\n\n");
+    }
+    // With the reference set the same Update goes through.
+    auto* tracer = AddTraced(hero, ravlex::ClassOf<mono_test::Tracer>(), "target");
+    script->m_Target = static_cast<mono_test::Tracer*>(tracer->GetInstance());
+    TakeTrace();
+    LogCapture capture;
+    RunFrame();
+    EXPECT_EQ(script->m_Updates, 3);
+    EXPECT_EQ(capture.Texts().size(), 0u);
+}
+
 TEST_F(MonoBehaviourTest, ComponentThatDestroysItselfInAwakeGetsNoFurtherCalls)
 {
     ::GameObject* hero = MakeGameObject("Hero");

@@ -119,18 +119,23 @@ RAVLEX_DEFINE_CLASS(OtherThing, kValueGameAssembly, "Game", "OtherThing")
 RAVLEX_DEFINE_CLASS(RectOffsetWrapper, "TavixEngine.dll", "TavixEngine", "RectOffset")
 {
     b.Flags(ravlex::TypeAttributes::Public);
+    RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
 }
 RAVLEX_DEFINE_CLASS(GradientWrapper, "TavixEngine.dll", "TavixEngine", "Gradient")
 {
     b.Flags(ravlex::TypeAttributes::Public);
+    RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
 }
 RAVLEX_DEFINE_CLASS(GUIStyleWrapper, "TavixEngine.dll", "TavixEngine", "GUIStyle")
 {
+    RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
+    RAVLEX_FIELD(m_AfterDeserializeCalls, ravlex::FieldAttributes::Private | ravlex::FieldAttributes::NotSerialized);
     b.Method("InternalOnAfterDeserialize", &GUIStyleWrapper::InternalOnAfterDeserialize);
 }
 RAVLEX_DEFINE_CLASS(AnimationCurveWrapper, "TavixEngine.dll", "TavixEngine", "AnimationCurve")
 {
     b.Flags(ravlex::TypeAttributes::Public);
+    RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
 }
 RAVLEX_DEFINE_CLASS(Point, kValueGameAssembly, "", "Point")
 {

@@ -14,6 +14,8 @@ using namespace scripting_test;
 RAVLEX_DEFINE_CLASS(Behaviour, "Assembly-CSharp.dll", "Game", "Behaviour")
 {
     b.Parent<TavixEngine::Object>();
+    RAVLEX_FIELD(m_LastValue, ravlex::FieldAttributes::Private | ravlex::FieldAttributes::NotSerialized);
+    RAVLEX_FIELD(m_LastText, ravlex::FieldAttributes::Private | ravlex::FieldAttributes::NotSerialized);
     b.Method("Update", &Behaviour::Update);
     b.Method("Spawn", static_cast<void (Behaviour::*)()>(&Behaviour::Spawn));
     b.Method("Wait", static_cast<void (*)()>(&Behaviour::Wait));

@@ -40,7 +40,10 @@ void AppendTimesTen(Object* target, int32_t value)
 } // namespace
 
 RAVLEX_DECLARE_CLASS(CallLog)
-RAVLEX_DEFINE_CLASS(CallLog, "Assembly-CSharp.dll", "Tests", "CallLog") {}
+RAVLEX_DEFINE_CLASS(CallLog, "Assembly-CSharp.dll", "Tests", "CallLog")
+{
+    RAVLEX_FIELDS(m_text);
+}
 
 TEST(List, CountVersionAndLayout)
 {

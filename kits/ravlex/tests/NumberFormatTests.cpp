@@ -107,12 +107,118 @@ TEST(NumberFormat, IntegersUnderStandardFormats)
     EXPECT_EQ(boxed, "FF");
     EXPECT_FALSE(FormatBoxedNumber(BoxValue(true), "", boxed));
 
-    for (const char* format : {"R", "Q", "F100", "0.00", "D-1"}) {
+    for (const char* format : {"R", "Q"}) {
         SCOPED_TRACE(format);
         EXPECT_EQ(RaisedBy([&] { FormatIntegerText(1, 4, format); }), "FormatException: Format specifier was invalid.");
     }
     EXPECT_EQ(RaisedBy([] { FormatDoubleText(1.0, "D"); }), "FormatException: Format specifier was invalid.");
     EXPECT_EQ(RaisedBy([] { FormatSingleText(1.0f, "X"); }), "FormatException: Format specifier was invalid.");
+}
+
+// Expected texts follow the class library's documented rules for the invariant culture: a real first becomes
+// its 7 (float) or 15 (double) significant digits, and decimal digits then round half away from zero; "E"
+// shows six decimals and a signed exponent of at least three digits; "P" is "N" of the value times 100 with
+// " %" after it; "C" puts the currency sign before the grouped amount and parentheses round a negative one;
+// in a custom pattern '0' shows a digit or zero, '#' a digit when there is one, ',' between placeholders
+// groups by thousands and right before the point divides by 1000, '%' multiplies by 100, quotes and '\'
+// give literals, and ';' separates the positive, negative and zero sections.
+TEST(NumberFormat, CustomScientificPercentAndCurrencyFormats)
+{
+    struct FormatCase {
+        const char* format;
+        double value;
+        const char* expected;
+    };
+    const FormatCase realCases[] = {
+        {"0.00", 1234.5678, "1234.57"},
+        {"0.00", -1234.5678, "-1234.57"},
+        {"0.00", 0.0, "0.00"},
+        {"0.00", 0.125, "0.13"},          // half away from zero
+        {"0.00", -0.125, "-0.13"},
+        {"0.00", 2.345, "2.35"},          // its 15 digits are 2.345, though the binary value is below
+        {"0.00", -0.001, "0.00"},         // rounds to zero: no sign
+        {"0.00", 1e15, "1000000000000000.00"},
+        {"00", 5.0, "05"},
+        {"00", -5.0, "-05"},
+        {"00", 0.0, "00"},
+        {"00", 2.5, "03"},
+        {"00", 123.4, "123"},
+        {"#,##0", 1234567.0, "1,234,567"},
+        {"#,##0", -1234567.0, "-1,234,567"},
+        {"#,##0", 0.0, "0"},
+        {"#,##0", 999.5, "1,000"},
+        {"#,##0", 12.0, "12"},
+        {"#,##0", 1e15, "1,000,000,000,000,000"},
+        {"0%", 0.256, "26%"},
+        {"0%", -0.256, "-26%"},
+        {"0%", 0.0, "0%"},
+        {"0%", 0.125, "13%"},
+        {"0%", 12.0, "1200%"},
+        {"E", 1234.5678, "1.234568E+003"},
+        {"E", -1234.5678, "-1.234568E+003"},
+        {"E", 0.0, "0.000000E+000"},
+        {"E", 1.0000005, "1.000001E+000"},
+        {"E", 1e300, "1.000000E+300"},
+        {"e2", 0.000123456, "1.23e-004"},
+        {"E0", 25.0, "3E+001"},
+        {"P", 0.1234, "12.34 %"},
+        {"P", -0.1234, "-12.34 %"},
+        {"P", 0.0, "0.00 %"},
+        {"P", 0.00125, "0.13 %"},
+        {"P", 123.456, "12,345.60 %"},
+        {"P0", 0.5, "50 %"},
+        {"C", 1234.567, "\u00A41,234.57"},
+        {"C", -1234.567, "(\u00A41,234.57)"},
+        {"C", 0.0, "\u00A40.00"},
+        {"C", 0.125, "\u00A40.13"},
+        {"C", -0.001, "\u00A40.00"},
+        {"C", 1e9, "\u00A41,000,000,000.00"},
+        {"0.0;(0.0);zero", 1.25, "1.3"},
+        {"0.0;(0.0);zero", -1.25, "(1.3)"},
+        {"0.0;(0.0);zero", 0.0, "zero"},
+        {"0.0;(0.0);zero", 0.01, "zero"},   // the zero section takes what rounds to zero
+        {"#.##", 0.5, ".5"},
+        {"#.##", 1.0, "1"},
+        {"#", 0.0, ""},
+        {"'#'0", 5.0, "#5"},
+        {"0 'pts'", 12.0, "12 pts"},
+        {"\\#0", 7.0, "#7"},
+        {"(###) ###-####", 1234567890.0, "(123) 456-7890"},
+        {"#,##0,,", 1234567890.0, "1,235"},  // each comma before the end divides by 1000
+    };
+    for (const FormatCase& c : realCases) {
+        SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(c.value));
+        EXPECT_EQ(FormatDoubleText(c.value, c.format), c.expected);
+    }
+
+    struct IntegerFormatCase {
+        const char* format;
+        int64_t value;
+        const char* expected;
+    };
+    const IntegerFormatCase integerCases[] = {
+        {"00", 7, "07"},
+        {"00", -7, "-07"},
+        {"#,##0", 9223372036854775807, "9,223,372,036,854,775,807"},
+        {"#,##0", -9223372036854775807 - 1, "-9,223,372,036,854,775,808"},
+        {"0.00", 3, "3.00"},
+        {"0%", 3, "300%"},
+        {"E2", 12345, "1.23E+004"},
+        {"E", 0, "0.000000E+000"},
+        {"P1", -1, "-100.0 %"},
+        {"C0", 5, "\u00A45"},
+        {"C", -5, "(\u00A45.00)"},
+    };
+    for (const IntegerFormatCase& c : integerCases) {
+        SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(c.value));
+        EXPECT_EQ(FormatIntegerText(c.value, 8, c.format), c.expected);
+    }
+    // A float has 7 digits before the decimal rounding.
+    EXPECT_EQ(FormatSingleText(1.005f, "0.00"), "1.01");
+    EXPECT_EQ(FormatSingleText(0.1f, "P"), "10.00 %");
+    EXPECT_EQ(StringToUtf8(StringFormat(StringNew("{0:#,##0} {1:0.0%} {2:00}"),
+                                        {BoxValue(int32_t{1500}), BoxValue(0.125), BoxValue(int32_t{3})})),
+              "1,500 12.5% 03");
 }
 
 TEST(NumberFormat, InvariantParsing)
