@@ -2,6 +2,7 @@
 # Runs a fuzz campaign: builds the fuzz preset's targets, runs each for SECONDS (default 60) on its seed corpus,
 # TAVIX_FUZZ_JOBS of them at once (default: a quarter of the cores), and prints one line per target.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. scripts/fuzz.sh 600 SettingsManagers ScriptFieldArrays
+# TAVIX_FUZZ_RUNS=N ends a target after N executions when that comes before SECONDS.
 # Each target's new inputs go to build-fuzz/fuzz-runs/<target>/corpus (the seed folders are only read), its
 # log to .../log.txt and anything it finds (crash, leak, timeout, out-of-memory) to .../findings/. The exit status
 # is 1 when any target found something or ended without its summary.
@@ -15,10 +16,6 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
   exit 2
 fi
 jobs="${TAVIX_FUZZ_JOBS:-$(( $(nproc) / 4 > 0 ? $(nproc) / 4 : 1 ))}"
-
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzzers >/dev/null
 
 # Every <folder>/fuzz/<Name>.cpp is the program build-fuzz/<folder>/fuzz_<Name>, seeded by <folder>/fuzz/corpus/<Name>.
 declare -A program seeds
@@ -38,6 +35,11 @@ for name in "${names[@]}"; do
   fi
 done
 
+runs="${TAVIX_FUZZ_RUNS:--1}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target $(printf 'fuzz_%s ' "${names[@]}") >/dev/null
+
 # Undefined behaviour already stops the program (the build does not recover from it); stacks make findings readable.
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
@@ -47,7 +49,7 @@ run_one() {
   rm -rf "$out/findings"
   mkdir -p "$out/corpus" "$out/findings"
   # The first folder receives new inputs; the seed folder is read as well. Per input: 25 s, 2 GiB.
-  "${program[$name]}" "$out/corpus" "${seeds[$name]}" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
+  "${program[$name]}" "$out/corpus" "${seeds[$name]}" -max_total_time="$seconds" -runs="$runs" -timeout=25 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$out/findings/" >"$out/log.txt" 2>&1 || true
 }
 
