@@ -2,6 +2,7 @@
 // uploads and CPU skinning jobs.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 
 class VBO;

@@ -60,8 +60,16 @@ public:
     // Bulk data: whole blocks bypass the cache.
     void ReadDirect(void* destination, size_t size);
     void Skip(size_t size);
-    // Moves the cursor to the next multiple of 4 from the block start (blocks are multiples of 4 long).
-    void Align() { m_Cursor = m_BlockStart + ((m_Cursor - m_BlockStart + 3) & ~ptrdiff_t(3)); }
+    // Moves the cursor to the next multiple of 4 from the block start (blocks are multiples of 4 long), but not past
+    // the range end: a range whose length is not a multiple of 4 ends inside the padding, and End() must not report
+    // bytes outside it. A read after that fails as any read past the end does.
+    void Align()
+    {
+        const ptrdiff_t offset = m_Cursor - m_BlockStart;
+        const ptrdiff_t aligned = (offset + 3) & ~ptrdiff_t(3);
+        const ptrdiff_t rangeEnd = static_cast<ptrdiff_t>(m_RangeEnd - BlockBegin());
+        m_Cursor = m_BlockStart + (aligned <= rangeEnd ? aligned : offset > rangeEnd ? offset : rangeEnd);
+    }
 
     // Reports and sets the error flag when [position, position + size) leaves the file or the range; true when
     // the reader is (still) sound.

@@ -85,8 +85,9 @@ public:
     {
         Function function = slot.load(std::memory_order_acquire);
         if (!function) {
+            // The table stores code addresses as const void*; the const says nothing about the code itself.
             function = reinterpret_cast<Function>(
-                ScriptRuntimeResolveInternalCall(signature, InternalCallTypeTag<R(A...)>()));
+                const_cast<void*>(ScriptRuntimeResolveInternalCall(signature, InternalCallTypeTag<R(A...)>())));
             if (!function)
                 RaiseInternalCallNotFound(signature);
             slot.store(function, std::memory_order_release);

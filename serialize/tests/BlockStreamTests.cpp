@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "core/FormatString.h"
 #include "serialize/BlockStreamReader.h"
 #include "serialize/BlockStreamWriter.h"
 #include "serialize/FileCacherRead.h"
@@ -95,6 +96,59 @@ TEST(BlockStreamReader, RangeChecksReportEveryViolatedBound)
     // Nothing is checked (or printed) once the reader has failed.
     EXPECT_FALSE(stream.CheckRange(0, 100));
     EXPECT_EQ(capture.Texts().size(), 3u);
+}
+
+TEST(BlockStreamReader, AlignRoundsUpToFourButNeverPassesTheRangeEnd)
+{
+    struct Case
+    {
+        size_t rangeBegin, rangeSize, readBefore, expectedPosition;
+    };
+    // Positions are absolute; ranges whose length is not a multiple of 4 end inside the padding.
+    const Case cases[] = {
+        {0, 3, 1, 3},   // a 3-byte range: the padding would end one byte past it
+        {0, 8, 1, 4},   // inside the range: a plain round-up
+        {4, 6, 5, 10},  // position 9 rounds to 12, the range ends at 10
+        {1, 10, 2, 4},  // a range starting mid-word still aligns to absolute multiples of 4
+        {2, 5, 5, 7},   // already at an unaligned range end: stays
+        {0, 4, 4, 4},   // already aligned: stays
+    };
+    const std::vector<uint8_t> bytes = CountingBytes(32);
+    for (size_t blockSize : {4, 8, 256})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "block " << blockSize << ", range " << c.rangeBegin << "+"
+                                            << c.rangeSize << ", read " << c.readBefore);
+            BlockedBytes blocked(bytes, blockSize);
+            BlockStreamReader stream;
+            stream.Init(&blocked.Cacher(), c.rangeBegin, c.rangeSize);
+            std::vector<uint8_t> before(c.readBefore);
+            stream.ReadDirect(before.data(), before.size());
+            LogCapture capture;
+            stream.Align();
+            EXPECT_EQ(stream.GetPosition(), c.expectedPosition);
+            EXPECT_FALSE(stream.HasError());
+
+            // A read after the alignment fails exactly when it would pass the range end, as any read there does.
+            const size_t rangeEnd = c.rangeBegin + c.rangeSize;
+            uint8_t next = 0xFF;
+            stream.ReadByte(next);
+            if (c.expectedPosition < rangeEnd)
+            {
+                EXPECT_EQ(next, c.expectedPosition);
+                EXPECT_TRUE(capture.Texts().empty());
+                EXPECT_EQ(stream.End(), c.expectedPosition + 1);
+            }
+            else
+            {
+                EXPECT_EQ(next, 0);
+                EXPECT_TRUE(stream.HasError());
+                EXPECT_EQ(capture.Count(FormatString("[Position out of bounds! %zu > %zu]", rangeEnd + 1, rangeEnd)),
+                          1);
+                stream.Align();
+                EXPECT_EQ(stream.End(), rangeEnd);
+            }
+        }
 }
 
 TEST(BlockStreamReader, BulkReadsCrossWholeBlocks)
