@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 std::vector<uint8_t> ReadScreenshotFile(const std::string& path)
@@ -37,7 +39,8 @@ struct ScreenshotFixture : ::testing::Test
         RenderSurfaceBase* colors[] = {&surface};
         device.SetRenderTargets(1, colors, nullptr, 0, -1);
         device.ClearCalls();
-        path = ::testing::TempDir() + "tavix_screenshot_test.png";
+        // One file per test process: ctest runs the fixture's tests side by side.
+        path = ::testing::TempDir() + "tavix_screenshot_test_" + std::to_string(::getpid()) + ".png";
         std::remove(path.c_str());
     }
     void TearDown() override
