@@ -2,6 +2,7 @@
 #include "core/Matrix4x4.h"
 
 #include "core/Matrix3x3.h"
+#include "core/Matrix4x4Columns.h"
 #include "core/Quaternion.h"
 
 #include <cmath>
@@ -429,20 +430,7 @@ void MultiplyMatrix4x4(const Matrix4x4f& lhs, const Matrix4x4f& rhs, Matrix4x4f&
     const __m128 l1 = _mm_loadu_ps(lhs.m_Data + 4);
     const __m128 l2 = _mm_loadu_ps(lhs.m_Data + 8);
     const __m128 l3 = _mm_loadu_ps(lhs.m_Data + 12);
-    __m128 columns[4];
-    for (int c = 0; c < 4; ++c)
-        columns[c] = _mm_loadu_ps(rhs.m_Data + c * 4);
-    for (int c = 0; c < 4; ++c)
-    {
-        const __m128 rc = columns[c];
-        __m128 sum = _mm_mul_ps(l0, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(0, 0, 0, 0)));
-        sum = _mm_add_ps(sum, _mm_mul_ps(l1, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(1, 1, 1, 1))));
-        sum = _mm_add_ps(sum, _mm_mul_ps(l2, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(2, 2, 2, 2))));
-        sum = _mm_add_ps(sum, _mm_mul_ps(l3, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(3, 3, 3, 3))));
-        columns[c] = sum;
-    }
-    for (int c = 0; c < 4; ++c)
-        _mm_storeu_ps(out.m_Data + c * 4, columns[c]);
+    MultiplyColumns4x4(l0, l1, l2, l3, rhs.m_Data, out.m_Data);
 #else
     float result[16];
     for (int c = 0; c < 4; ++c)

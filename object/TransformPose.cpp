@@ -2,6 +2,7 @@
 #include "object/Transform.h"
 
 #include "core/LabeledArray.h"
+#include "core/Matrix4x4Columns.h"
 #include "core/MemoryLabels.h"
 #include "object/GameObject.h"
 
@@ -165,20 +166,7 @@ void PosePremultiplyByLocalMatrix(const Quaternionf& q, const Vector3f& p, const
     const __m128 l1 = _mm_setr_ps(local[3], local[4], local[5], 0.0f);
     const __m128 l2 = _mm_setr_ps(local[6], local[7], local[8], 0.0f);
     const __m128 l3 = _mm_setr_ps(local[9], local[10], local[11], 1.0f);
-    __m128 columns[4];
-    for (int c = 0; c < 4; ++c)
-        columns[c] = _mm_loadu_ps(inOut.m_Data + c * 4);
-    for (int c = 0; c < 4; ++c)
-    {
-        const __m128 rc = columns[c];
-        __m128 sum = _mm_mul_ps(l0, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(0, 0, 0, 0)));
-        sum = _mm_add_ps(sum, _mm_mul_ps(l1, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(1, 1, 1, 1))));
-        sum = _mm_add_ps(sum, _mm_mul_ps(l2, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(2, 2, 2, 2))));
-        sum = _mm_add_ps(sum, _mm_mul_ps(l3, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(3, 3, 3, 3))));
-        columns[c] = sum;
-    }
-    for (int c = 0; c < 4; ++c)
-        _mm_storeu_ps(inOut.m_Data + c * 4, columns[c]);
+    MultiplyColumns4x4(l0, l1, l2, l3, inOut.m_Data, inOut.m_Data);
 #else
     Matrix4x4f local;
     PoseBuildLocalMatrix(q, p, s, scaled, local);
