@@ -31,6 +31,9 @@ function(tavix_tests name)
     set(ARG_TIMEOUT 300)
   endif()
   add_executable(${name} ${_sources})
+  # Test code is built for a quick build, not for speed: at -O2 its optimiser takes most of the build's time, while
+  # the engine code the tests run comes optimised from its libraries.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock tavix_test_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   include(GoogleTest)

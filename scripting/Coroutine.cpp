@@ -336,6 +336,7 @@ ScriptingObjectPtr WrapCoroutineForScript(CoroutineRecord* record)
         return nullptr;
     record->wrapped = 1;
     CoroutineWriteFirstField(handle, &record, sizeof(record));
+    ScriptingNoteBlockOwnedByScriptObject(record);
     return handle;
 }
 

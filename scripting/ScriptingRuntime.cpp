@@ -18,6 +18,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 const ScriptingMethod kEmptyScriptingMethod = {};
 
 namespace {
@@ -99,6 +103,16 @@ void ScriptingGCCollect()
 int32_t ScriptingRunPendingFinalizers()
 {
     return ravlex::RunPendingFinalizers();
+}
+
+void ScriptingNoteBlockOwnedByScriptObject(const void* block)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    if (block != nullptr)
+        __lsan_ignore_object(block);
+#else
+    (void)block;
+#endif
 }
 
 int ScriptingLowMemoryStub()

@@ -25,6 +25,10 @@ void ScriptingGCCollect();
 // Runs the finalizers of what the collector found unreachable; main thread only (0 elsewhere). The
 // player loop calls it once a frame, so finalizable objects and all they reference do not pile up.
 int32_t ScriptingRunPendingFinalizers();
+// A native block a script object now owns (its finalizer frees it). The collector's heap is not scanned by the
+// address sanitizer's leak check, so without this note a block whose owner is still alive at exit (kept by a
+// stale word the conservative collector had to respect) is reported as a leak.
+void ScriptingNoteBlockOwnedByScriptObject(const void* block);
 int ScriptingLowMemoryStub();
 void ScriptingFreeRuntimeMemory(void* block);
 
