@@ -23,19 +23,6 @@ CloneScriptCopyFunction gCloneScriptCopyFunction = nullptr;
 constexpr uint32_t kCloneTransferOptions = kTransferCloning;
 constexpr int32_t kCloneTargetCode = -2;
 constexpr uint64_t kCloneTableInitialRoom = 64;
-// Pairs are visited by source ID, not in the order their objects were made: the objects of a pair this far ahead
-// are fetched into the cache early. A prefetch of a stale address is harmless.
-constexpr uint64_t kClonePrefetchDistance = 4;
-
-void ClonePrefetchAhead(const TempRemapTable& table, const TempRemapPair& current)
-{
-    if (table.ObjectsAtHand() && static_cast<uint64_t>(table.end() - &current) > kClonePrefetchDistance)
-    {
-        const TempRemapPair& ahead = (&current)[kClonePrefetchDistance];
-        __builtin_prefetch(ahead.sourceObject);
-        __builtin_prefetch(ahead.cloneObject);
-    }
-}
 
 // The object table's lock, held while a hierarchy's copies are made so that registering each does not take it
 // again; let go around script copying, which runs the script runtime's code.
@@ -257,7 +244,6 @@ Object* CloneObjectData(Object& source, TempRemapTable& table)
     // serialization callback may have destroyed any of them, and each is looked up by its ID.
     for (const TempRemapPair& pair : table)
     {
-        ClonePrefetchAhead(table, pair);
         const bool objectsAtHand =
             table.ObjectsAtHand() && pair.sourceObject != nullptr && pair.cloneObject != nullptr;
         Object* sourceObject = objectsAtHand ? pair.sourceObject : ResolveObjectRef(pair.source);
@@ -359,7 +345,6 @@ void AwakeClonedObjects(const TempRemapTable& table)
     queue.Reserve(table.Size());
     for (const TempRemapPair& pair : table)
     {
-        ClonePrefetchAhead(table, pair);
         Object* clone = objectsAtHand && pair.cloneObject != nullptr ? pair.cloneObject : ResolveObjectRef(pair.clone);
         if (clone == nullptr)
             continue;
