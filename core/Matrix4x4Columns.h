@@ -5,20 +5,22 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+// One column of the product, from the right side's column rc; for callers that keep both sides in registers.
+inline __m128 MultiplyColumn4x4(__m128 l0, __m128 l1, __m128 l2, __m128 l3, __m128 rc)
+{
+    __m128 sum = _mm_mul_ps(l0, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(0, 0, 0, 0)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(l1, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(1, 1, 1, 1))));
+    sum = _mm_add_ps(sum, _mm_mul_ps(l2, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(2, 2, 2, 2))));
+    return _mm_add_ps(sum, _mm_mul_ps(l3, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(3, 3, 3, 3))));
+}
+
 inline void MultiplyColumns4x4(__m128 l0, __m128 l1, __m128 l2, __m128 l3, const float* rhs, float* out)
 {
     __m128 columns[4];
     for (int c = 0; c < 4; ++c)
         columns[c] = _mm_loadu_ps(rhs + c * 4);
     for (int c = 0; c < 4; ++c)
-    {
-        const __m128 rc = columns[c];
-        __m128 sum = _mm_mul_ps(l0, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(0, 0, 0, 0)));
-        sum = _mm_add_ps(sum, _mm_mul_ps(l1, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(1, 1, 1, 1))));
-        sum = _mm_add_ps(sum, _mm_mul_ps(l2, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(2, 2, 2, 2))));
-        sum = _mm_add_ps(sum, _mm_mul_ps(l3, _mm_shuffle_ps(rc, rc, _MM_SHUFFLE(3, 3, 3, 3))));
-        columns[c] = sum;
-    }
+        columns[c] = MultiplyColumn4x4(l0, l1, l2, l3, columns[c]);
     for (int c = 0; c < 4; ++c)
         _mm_storeu_ps(out + c * 4, columns[c]);
 }

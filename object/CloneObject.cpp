@@ -24,46 +24,88 @@ constexpr uint32_t kCloneTransferOptions = kTransferCloning;
 constexpr int32_t kCloneTargetCode = -2;
 constexpr uint64_t kCloneTableInitialRoom = 64;
 
-// A new, registered object of the source's class; its fields are filled later.
-Object* CloneProduceShell(Object& source)
+// The object table's lock, held while a hierarchy's copies are made so that registering each does not take it
+// again; let go around script copying, which runs the script runtime's code.
+class CloneObjectTableLock
 {
-    Object* shell = Object::CreateFromClassID(source.GetClassID(), 0, kMemBaseObject, kCreateObjectDefault);
+public:
+    CloneObjectTableLock() { LockObjectTable(); }
+    ~CloneObjectTableLock() { UnlockObjectTable(); }
+    CloneObjectTableLock(const CloneObjectTableLock&) = delete;
+    CloneObjectTableLock& operator=(const CloneObjectTableLock&) = delete;
+
+    void LetGo() { UnlockObjectTable(); }
+    void TakeAgain() { LockObjectTable(); }
+};
+
+// A new, registered object of the source's class; its fields are filled later. With a held lock the object is
+// registered under it.
+Object* CloneProduceShell(Object& source, CloneObjectTableLock* heldLock)
+{
+    Object* shell = Object::CreateFromClassID(source.GetClassID(), 0, kMemBaseObject,
+                                              heldLock != nullptr ? kCreateObjectDefaultNoLock : kCreateObjectDefault);
     if (shell != nullptr && IsDerivedFrom(shell->GetCachedClassID(), ClassIDs::MonoBehaviour))
     {
         if (gCloneScriptCopyFunction != nullptr)
+        {
+            if (heldLock != nullptr)
+                heldLock->LetGo();
             gCloneScriptCopyFunction(shell, &source);
+            if (heldLock != nullptr)
+                heldLock->TakeAgain();
+        }
         else
+        {
             ReportUnsetRequiredHook("clone script copying");
+        }
     }
     return shell;
 }
 
-// The shell of a game object and shells of its components, attached to it; null when the game object could not be
-// made.
-GameObject* CloneProduceGameObjectShell(GameObject& source, TempRemapTable& table, std::vector<ComponentEntry>& entries)
+// What producing one game object's shell needs at hand, kept from one game object to the next.
+struct CloneShellScratch
 {
+    std::vector<ComponentEntry> entries;
+    std::vector<Component*> components;
+    std::vector<int32_t> componentClassIDs;
+};
+
+// The shell of a game object and shells of its components, attached to it; null when the game object could not be
+// made. The source's components are resolved first (resolving may load), then the shells are made and registered
+// under one hold of the object table's lock.
+GameObject* CloneProduceGameObjectShell(GameObject& source, TempRemapTable& table, CloneShellScratch& scratch)
+{
+    scratch.components.clear();
+    scratch.componentClassIDs.clear();
+    for (int32_t i = 0; i < source.GetComponentCount(); ++i)
+    {
+        scratch.components.push_back(source.GetComponentAtIndex(i));
+        scratch.componentClassIDs.push_back(source.GetComponentClassIDAtIndex(i));
+    }
+
+    CloneObjectTableLock heldLock;
     auto* clone = static_cast<GameObject*>(
-        Object::CreateFromClassID(ClassIDs::GameObject, 0, kMemBaseObject, kCreateObjectDefault));
+        Object::CreateFromClassID(ClassIDs::GameObject, 0, kMemBaseObject, kCreateObjectDefaultNoLock));
     if (clone == nullptr)
         return nullptr;
     table.Append(source, *clone);
 
-    entries.clear();
-    for (int32_t i = 0; i < source.GetComponentCount(); ++i)
+    scratch.entries.clear();
+    for (size_t i = 0; i < scratch.components.size(); ++i)
     {
-        Component* component = source.GetComponentAtIndex(i);
-        Object* shell = component != nullptr ? CloneProduceShell(*component) : nullptr;
+        Component* component = scratch.components[i];
+        Object* shell = component != nullptr ? CloneProduceShell(*component, &heldLock) : nullptr;
         if (shell == nullptr)
             continue;
         auto* componentShell = static_cast<Component*>(shell);
         ComponentEntry entry;
-        entry.classID = source.GetComponentClassIDAtIndex(i);
+        entry.classID = scratch.componentClassIDs[i];
         entry.component = ImmediateObjectRef<Component>::FromObject(componentShell);
-        entries.push_back(entry);
+        scratch.entries.push_back(entry);
         componentShell->SetGameObjectInternal(clone);
         table.Append(*component, *shell);
     }
-    clone->SetComponentListFromStorage(entries.data(), static_cast<int32_t>(entries.size()));
+    clone->SetComponentListFromStorage(scratch.entries.data(), static_cast<int32_t>(scratch.entries.size()));
     return clone;
 }
 
@@ -82,11 +124,11 @@ void CloneProduceHierarchyShells(GameObject& root, TempRemapTable& table)
     LabeledArray<Frame> path(kMemTempAlloc);
     // The copied children of every copy on the path, each copy's after its father's.
     LabeledArray<Transform*> childClones(kMemTempAlloc);
-    std::vector<ComponentEntry> entries;
+    CloneShellScratch scratch;
 
     // The copy's transform, null when there is none to link.
     const auto produce = [&](GameObject& source, Transform* sourceTransform) -> Transform* {
-        GameObject* clone = CloneProduceGameObjectShell(source, table, entries);
+        GameObject* clone = CloneProduceGameObjectShell(source, table, scratch);
         return clone != nullptr && sourceTransform != nullptr ? clone->FindTransform() : nullptr;
     };
     Transform* rootTransform = root.FindTransform();
@@ -132,7 +174,7 @@ void CloneCollectAndProduceClones(Object& source, TempRemapTable& table)
         // The root clone has no father, whatever the source's father was.
         CloneProduceHierarchyShells(*root, table);
     }
-    else if (Object* shell = CloneProduceShell(source))
+    else if (Object* shell = CloneProduceShell(source, nullptr))
     {
         table.Append(source, *shell);
     }
@@ -326,7 +368,8 @@ void AwakeClonedObjects(const TempRemapTable& table)
             !std::binary_search(copiedTransformIDs.begin(), copiedTransformIDs.end(), copied.father))
             topTransformIDs.push_back(copied.transform);
 
-    queue.CompleteAllScriptsByExecutionOrder(4);
+    // Every copy was registered under a new ID of its own when it was made, or has just been found by its ID.
+    queue.CompleteAllScriptsByExecutionOrder(4, true);
     // An awake step may have destroyed a copy: each is looked up again.
     for (InstanceID transformID : topTransformIDs)
         if (Object* found = FindLoadedObject(transformID))

@@ -2,6 +2,7 @@
 #include "object/Object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/BlockPool.h"
 #include "core/MemoryManager.h"
@@ -35,6 +36,7 @@ Mutex gObjectTableLock;
 // Each run-time ID is the counter minus 2: -12, -14, ... so they stay even and never meet file IDs.
 InstanceID gRunTimeInstanceIDCounter = -10;
 bool gImmediateDestroyForbidden = false;
+std::atomic<uint64_t> gObjectUnregisterCount{0};
 
 ScriptingObjectHooks gScriptingObjectHooks;
 PersistentObjectLoader gPersistentObjectLoader;
@@ -337,6 +339,7 @@ void Object::RegisterLoadedObject()
 
 void Object::UnregisterInstanceID()
 {
+    gObjectUnregisterCount.fetch_add(1, std::memory_order_relaxed);
     if (m_EventCallbacks != nullptr)
     {
         InvokeEventCallbacks(kObjectEventWillUnregister);
@@ -429,6 +432,11 @@ Object* FindLoadedObject(InstanceID instanceID)
         return nullptr;
     InstanceIdMap::Iterator found = gInstanceIdMap->Find(instanceID);
     return found != gInstanceIdMap->End() ? found->value : nullptr;
+}
+
+uint64_t GetObjectUnregisterCount()
+{
+    return gObjectUnregisterCount.load(std::memory_order_relaxed);
 }
 
 Object* FindLoadedObjectLocked(InstanceID instanceID)
@@ -540,6 +548,7 @@ void DestroyObjectMemory(Object* object)
 {
     if (object == nullptr)
         return;
+    gObjectUnregisterCount.fetch_add(1, std::memory_order_relaxed);
     const MemoryLabel label = object->GetAllocationLabel();
     object->~Object();
     FreeObjectMemory(object, label);

@@ -177,6 +177,9 @@ void LockObjectTable();
 void UnlockObjectTable();
 
 Object* FindLoadedObject(InstanceID instanceID);
+// Grows whenever an object leaves the instance-ID map or its memory is freed: while it stands still, an object seen
+// registered earlier is still registered, at the same address.
+uint64_t GetObjectUnregisterCount();
 Object* FindLoadedObjectLocked(InstanceID instanceID);
 Object* LoadObjectFromPersistentManager(InstanceID instanceID);
 bool IsObjectAvailable(InstanceID instanceID);

@@ -11,6 +11,7 @@
 namespace
 {
 constexpr int32_t kPostLoadScriptQueue = 7;
+constexpr uint64_t kPostLoadPrefetchDistance = 4;
 ScriptExecutionOrderQuery gScriptExecutionOrderQuery = nullptr;
 
 int32_t PostLoadExecutionOrderKey(InstanceID instanceID)
@@ -105,20 +106,29 @@ void PostLoadQueue::CompleteQueueSortedByID(int32_t index, int32_t mode)
             object->OnAfterLoad(mode);
 }
 
-void PostLoadQueue::CompleteAllScriptsByExecutionOrder(int32_t mode)
+void PostLoadQueue::CompleteAllScriptsByExecutionOrder(int32_t mode, bool registeredEntries)
 {
+    const uint64_t unregisteredBefore = GetObjectUnregisterCount();
     LabeledArray<PostLoadQueueEntry>& scripts = m_Queues[kPostLoadScriptQueue];
     std::sort(scripts.begin(), scripts.end(), [](const PostLoadQueueEntry& a, const PostLoadQueueEntry& b) {
         const int32_t keyA = PostLoadExecutionOrderKey(a.instanceID);
         const int32_t keyB = PostLoadExecutionOrderKey(b.instanceID);
         return keyA != keyB ? keyA < keyB : a.instanceID > b.instanceID;
     });
-    // An awake step may destroy objects still queued (a singleton removing its duplicate): each entry is looked
-    // up by its ID, and one that is gone is skipped.
+    // An awake step may destroy objects still queued (a singleton removing its duplicate): once anything was
+    // unregistered, each entry is looked up by its ID, and one that is gone is skipped.
     for (LabeledArray<PostLoadQueueEntry>& queue : m_Queues)
         for (uint64_t i = 0; i < queue.Size(); ++i)
-            if (Object* object = FindLoadedObject(queue[i].instanceID))
+        {
+            // The objects were queued in no particular memory order; a prefetch of a stale address is harmless.
+            if (registeredEntries && i + kPostLoadPrefetchDistance < queue.Size())
+                __builtin_prefetch(queue[i + kPostLoadPrefetchDistance].object);
+            Object* object = registeredEntries && GetObjectUnregisterCount() == unregisteredBefore
+                                 ? queue[i].object
+                                 : FindLoadedObject(queue[i].instanceID);
+            if (object != nullptr)
                 object->OnAfterLoad(mode);
+        }
 }
 
 void PostLoadQueue::ClearQueue(int32_t index)

@@ -36,7 +36,9 @@ public:
     void CompleteAllSortedByID(int32_t mode);
     void CompleteQueueSortedByID(int32_t index, int32_t mode);
     // Queue order as added; only the script queue is sorted, by execution order then descending ID.
-    void CompleteAllScriptsByExecutionOrder(int32_t mode);
+    // With registeredEntries, every queued object is registered under its own ID at the call: until an object is
+    // unregistered, each entry's address is used as it stands, without a lookup.
+    void CompleteAllScriptsByExecutionOrder(int32_t mode, bool registeredEntries = false);
     void ClearQueue(int32_t index);
     void Clear();
 

@@ -575,34 +575,85 @@ void Transform::NotifyChanged(uint32_t mask)
         else
         {
             bool calledOut = false;
-            alive = transform->AnnounceChange(transformMask, childMask, calledOut);
+            uint32_t announcedChildMask = 0;
+            alive = transform->AnnounceChange(transformMask, announcedChildMask, calledOut);
+            childMask = announcedChildMask;
             if (calledOut)
                 ++callouts;
         }
+        Transform* next = nullptr;
         if (alive)
         {
-            const uint64_t first = pending.Size();
-            for (int32_t i = 0; i < transform->GetChildCount(); ++i)
+            const int32_t childCount = transform->GetChildCount();
+            const ImmediateObjectRef<Transform>* links = transform->m_Children.Data();
+            int32_t firstListed = 0;
+            if ((childMask & kParentChanged) == 0)
             {
-                // Resolving a child that is not loaded yet loads it, which runs its after-load steps.
-                if (!transform->m_Children[i].IsResolved())
-                    ++callouts;
-                if (Transform* child = transform->GetChildAt(i))
-                    pending.PushBack({child, child->GetInstanceID(), childMask, callouts});
+                // Leading children that are loaded leaves with nothing to announce only lose their caches: taken
+                // in order here, nothing running in between, they are done as the walk would do them.
+                for (; firstListed < childCount; ++firstListed)
+                {
+                    Transform* child = links[firstListed].GetResolvedPointer();
+                    if (child == nullptr)
+                    {
+                        if (!links[firstListed].IsNull())
+                            break;
+                        continue;
+                    }
+                    if (child->GetChildCount() != 0 || child->m_PendingChangeMask != 0 ||
+                        child->m_WantsTransformChanged != 0)
+                        break;
+                    child->m_CacheValid = 0;
+                }
             }
-            // Popped from the back: the first child goes last onto the list.
-            for (uint64_t a = first, b = pending.Size(); a + 1 < b; ++a, --b)
-                std::swap(pending[a], pending[b - 1]);
+            bool allResolved = true;
+            for (int32_t i = firstListed; i < childCount && allResolved; ++i)
+                allResolved = links[i].IsResolved();
+            if (allResolved)
+            {
+                // Nothing is loaded while listing, so nothing can run: the later children go onto the list last
+                // first, and the first is walked at once, without a trip through the list.
+                for (int32_t i = childCount - 1; i >= firstListed; --i)
+                {
+                    Transform* child = links[i].GetResolvedPointer();
+                    if (child == nullptr)
+                        continue;
+                    if (next != nullptr)
+                        pending.PushBack({next, next->GetInstanceID(), childMask, callouts});
+                    next = child;
+                }
+            }
+            else
+            {
+                const uint64_t first = pending.Size();
+                for (int32_t i = firstListed; i < transform->GetChildCount(); ++i)
+                {
+                    // Resolving a child that is not loaded yet loads it, which runs its after-load steps.
+                    if (!transform->m_Children[i].IsResolved())
+                        ++callouts;
+                    if (Transform* child = transform->GetChildAt(i))
+                        pending.PushBack({child, child->GetInstanceID(), childMask, callouts});
+                }
+                // Popped from the back: the first child goes last onto the list.
+                for (uint64_t a = first, b = pending.Size(); a + 1 < b; ++a, --b)
+                    std::swap(pending[a], pending[b - 1]);
+            }
+        }
+        if (next != nullptr)
+        {
+            transform = next;
+            transformMask = childMask;
+            continue;
         }
         transform = nullptr;
         while (transform == nullptr && pending.Size() > 0)
         {
-            const Pending next = pending.Back();
+            const Pending listed = pending.Back();
             pending.ResizeDown(pending.Size() - 1);
-            transform = next.calloutsWhenListed == callouts
-                            ? next.transform
-                            : static_cast<Transform*>(FindLoadedObject(next.instanceID));
-            transformMask = next.mask;
+            transform = listed.calloutsWhenListed == callouts
+                            ? listed.transform
+                            : static_cast<Transform*>(FindLoadedObject(listed.instanceID));
+            transformMask = listed.mask;
         }
     }
 }

@@ -164,6 +164,8 @@ private:
     friend void MergeTransformInto(Transform& source, Transform& target, bool copyLocalValues);
 
     uint32_t FinishTransformKind(uint32_t bits);
+    // The mirroring bit's parity over the father chain, then the uniform bit cleared under a non-uniform one.
+    uint32_t FinishMirroredTransformKind(uint32_t bits);
     Quaternionf ComputeLocalRotationForWorld(const Quaternionf& worldRotation);
     bool RefuseBadLoadedLinks();
     // The referenced transform if it is loaded now (nothing is loaded); null for another class.

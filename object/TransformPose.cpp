@@ -89,88 +89,57 @@ inline void PoseBuildLocalMatrix(const Quaternionf& q, const Vector3f& p, const 
 }
 
 #if defined(__SSE2__)
-// Rows 0 to 2 of the local matrix's columns 0 to 2, then the position, as PoseBuildLocalMatrix computes them.
-void PoseLocalColumns(const Quaternionf& q, const Vector3f& p, const Vector3f& s, bool scaled, float (&local)[12])
+// The local matrix's columns as PoseBuildLocalMatrix computes them, in registers: each lane is the same single
+// operation as there, and row 3 is (0, 0, 0, 1). Always inlined: through memory, every update would wait on the
+// stores of its own local matrix.
+struct PoseLocalColumnVectors
+{
+    __m128 c0, c1, c2, c3;
+};
+
+[[gnu::always_inline]] inline PoseLocalColumnVectors PoseLocalColumns(const Quaternionf& q, const Vector3f& p,
+                                                                      const Vector3f& s, bool scaled)
 {
     const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
     const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
     const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
     const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
-    local[0] = 1.0f - (yy + zz);
-    local[1] = xy + wz;
-    local[2] = xz - wy;
-    local[3] = xy - wz;
-    local[4] = 1.0f - (xx + zz);
-    local[5] = yz + wx;
-    local[6] = xz + wy;
-    local[7] = yz - wx;
-    local[8] = 1.0f - (xx + yy);
+    PoseLocalColumnVectors columns;
+    columns.c0 = _mm_setr_ps(1.0f - (yy + zz), xy + wz, xz - wy, 0.0f);
+    columns.c1 = _mm_setr_ps(xy - wz, 1.0f - (xx + zz), yz + wx, 0.0f);
+    columns.c2 = _mm_setr_ps(xz + wy, yz - wx, 1.0f - (xx + yy), 0.0f);
     if (scaled)
     {
-        for (int r = 0; r < 3; ++r)
-        {
-            local[r] *= s.x;
-            local[3 + r] *= s.y;
-            local[6 + r] *= s.z;
-        }
+        // Row 3 is multiplied by 1, so it stays 0 whatever the scale.
+        columns.c0 = _mm_mul_ps(columns.c0, _mm_setr_ps(s.x, s.x, s.x, 1.0f));
+        columns.c1 = _mm_mul_ps(columns.c1, _mm_setr_ps(s.y, s.y, s.y, 1.0f));
+        columns.c2 = _mm_mul_ps(columns.c2, _mm_setr_ps(s.z, s.z, s.z, 1.0f));
     }
-    local[9] = p.x;
-    local[10] = p.y;
-    local[11] = p.z;
+    columns.c3 = _mm_setr_ps(p.x, p.y, p.z, 1.0f);
+    return columns;
 }
+
 #endif
 
 // out = base * the local matrix of (q, p, s), exactly as MultiplyMatrix4x4 (base, local) computes it: the same
-// products summed in the same order, column by column. The local matrix stays in registers: stored and read back
-// it would stall every update on the store.
-void PoseMultiplyByLocalMatrix(const Matrix4x4f& base, const Quaternionf& q, const Vector3f& p, const Vector3f& s,
-                               bool scaled, Matrix4x4f& out)
+// products summed in the same order, column by column, the local matrix never leaving registers.
+inline void PoseMultiplyByLocalMatrix(const Matrix4x4f& base, const Quaternionf& q, const Vector3f& p,
+                                      const Vector3f& s, bool scaled, Matrix4x4f& out)
 {
 #if defined(__SSE2__)
-    float local[12];
-    PoseLocalColumns(q, p, s, scaled, local);
+    const PoseLocalColumnVectors local = PoseLocalColumns(q, p, s, scaled);
     const __m128 l0 = _mm_loadu_ps(base.m_Data + 0);
     const __m128 l1 = _mm_loadu_ps(base.m_Data + 4);
     const __m128 l2 = _mm_loadu_ps(base.m_Data + 8);
     const __m128 l3 = _mm_loadu_ps(base.m_Data + 12);
-    // Row 3 of the local matrix is (0, 0, 0, 1); its products are still taken, as the general product takes them.
-    const __m128 zero = _mm_set1_ps(0.0f);
-    const __m128 one = _mm_set1_ps(1.0f);
-    __m128 columns[4];
-    for (int c = 0; c < 4; ++c)
-    {
-        __m128 sum = _mm_mul_ps(l0, _mm_set1_ps(local[c * 3 + 0]));
-        sum = _mm_add_ps(sum, _mm_mul_ps(l1, _mm_set1_ps(local[c * 3 + 1])));
-        sum = _mm_add_ps(sum, _mm_mul_ps(l2, _mm_set1_ps(local[c * 3 + 2])));
-        sum = _mm_add_ps(sum, _mm_mul_ps(l3, c == 3 ? one : zero));
-        columns[c] = sum;
-    }
-    for (int c = 0; c < 4; ++c)
-        _mm_storeu_ps(out.m_Data + c * 4, columns[c]);
+    _mm_storeu_ps(out.m_Data + 0, MultiplyColumn4x4(l0, l1, l2, l3, local.c0));
+    _mm_storeu_ps(out.m_Data + 4, MultiplyColumn4x4(l0, l1, l2, l3, local.c1));
+    _mm_storeu_ps(out.m_Data + 8, MultiplyColumn4x4(l0, l1, l2, l3, local.c2));
+    _mm_storeu_ps(out.m_Data + 12, MultiplyColumn4x4(l0, l1, l2, l3, local.c3));
 #else
     Matrix4x4f local;
     PoseBuildLocalMatrix(q, p, s, scaled, local);
     MultiplyMatrix4x4(base, local, out);
-#endif
-}
-
-// inOut = the local matrix of (q, p, s) * inOut, exactly as MultiplyMatrix4x4 (local, inOut, inOut) computes it,
-// with the local matrix in registers.
-void PosePremultiplyByLocalMatrix(const Quaternionf& q, const Vector3f& p, const Vector3f& s, bool scaled,
-                                  Matrix4x4f& inOut)
-{
-#if defined(__SSE2__)
-    float local[12];
-    PoseLocalColumns(q, p, s, scaled, local);
-    const __m128 l0 = _mm_setr_ps(local[0], local[1], local[2], 0.0f);
-    const __m128 l1 = _mm_setr_ps(local[3], local[4], local[5], 0.0f);
-    const __m128 l2 = _mm_setr_ps(local[6], local[7], local[8], 0.0f);
-    const __m128 l3 = _mm_setr_ps(local[9], local[10], local[11], 1.0f);
-    MultiplyColumns4x4(l0, l1, l2, l3, inOut.m_Data, inOut.m_Data);
-#else
-    Matrix4x4f local;
-    PoseBuildLocalMatrix(q, p, s, scaled, local);
-    MultiplyMatrix4x4(local, inOut, inOut);
 #endif
 }
 
@@ -197,6 +166,13 @@ void Transform::UpdateScaleKind()
 }
 
 uint32_t Transform::FinishTransformKind(uint32_t bits)
+{
+    if ((bits & kTransformKindOddMirroring) == 0)
+        return PoseClearUniformUnderNonUniform(bits);
+    return FinishMirroredTransformKind(bits);
+}
+
+uint32_t Transform::FinishMirroredTransformKind(uint32_t bits)
 {
     if ((bits & kTransformKindOddMirroring) != 0)
     {
@@ -335,6 +311,28 @@ uint32_t Transform::ComputeLocalToWorldMatrix(Matrix4x4f& out)
         out = m_CachedLocalToWorld;
         return m_CachedTransformKind;
     }
+    // The common case, one transform below a valid father (or a root): the chain below of length one, without
+    // collecting it.
+    Transform* father = GetParent();
+    if (father == nullptr || father->m_CacheValid == 1)
+    {
+        const uint32_t localKind = m_ScaleKind;
+        uint32_t bits = localKind;
+        if (father != nullptr)
+        {
+            bits |= father->m_CachedTransformKind;
+            PoseMultiplyByLocalMatrix(father->m_CachedLocalToWorld, m_LocalRotation, m_LocalPosition, m_LocalScale,
+                                      localKind != kScaleKindUnit, m_CachedLocalToWorld);
+        }
+        else
+        {
+            ComputeLocalMatrix(m_CachedLocalToWorld);
+        }
+        m_CachedTransformKind = static_cast<uint8_t>(FinishTransformKind(bits));
+        m_CacheValid = 1;
+        out = m_CachedLocalToWorld;
+        return m_CachedTransformKind;
+    }
 
     Transform* chain[kPoseMaxChainPerPass];
     int chainLength = 0;
@@ -387,6 +385,41 @@ uint32_t Transform::ComputeLocalToWorldMatrixDeep(Matrix4x4f& out)
         out = m_CachedLocalToWorld;
         return m_CachedTransformKind;
     }
+#if defined(__SSE2__)
+    // The product so far stays in registers: each step is the general product's kernel, ancestor on the left.
+    uint32_t bits = m_ScaleKind;
+    PoseLocalColumnVectors product =
+        PoseLocalColumns(m_LocalRotation, m_LocalPosition, m_LocalScale, m_ScaleKind != kScaleKindUnit);
+    for (Transform* a = GetParent(); a != nullptr; a = a->GetParent())
+    {
+        PoseLocalColumnVectors left;
+        if (a->m_CacheValid == 1)
+        {
+            left.c0 = _mm_loadu_ps(a->m_CachedLocalToWorld.m_Data + 0);
+            left.c1 = _mm_loadu_ps(a->m_CachedLocalToWorld.m_Data + 4);
+            left.c2 = _mm_loadu_ps(a->m_CachedLocalToWorld.m_Data + 8);
+            left.c3 = _mm_loadu_ps(a->m_CachedLocalToWorld.m_Data + 12);
+            bits |= a->m_CachedTransformKind;
+        }
+        else
+        {
+            left = PoseLocalColumns(a->m_LocalRotation, a->m_LocalPosition, a->m_LocalScale,
+                                    a->m_ScaleKind != kScaleKindUnit);
+            bits |= a->m_ScaleKind;
+        }
+        product.c0 = MultiplyColumn4x4(left.c0, left.c1, left.c2, left.c3, product.c0);
+        product.c1 = MultiplyColumn4x4(left.c0, left.c1, left.c2, left.c3, product.c1);
+        product.c2 = MultiplyColumn4x4(left.c0, left.c1, left.c2, left.c3, product.c2);
+        product.c3 = MultiplyColumn4x4(left.c0, left.c1, left.c2, left.c3, product.c3);
+        if (a->m_CacheValid == 1)
+            break;
+    }
+    _mm_storeu_ps(m_CachedLocalToWorld.m_Data + 0, product.c0);
+    _mm_storeu_ps(m_CachedLocalToWorld.m_Data + 4, product.c1);
+    _mm_storeu_ps(m_CachedLocalToWorld.m_Data + 8, product.c2);
+    _mm_storeu_ps(m_CachedLocalToWorld.m_Data + 12, product.c3);
+    out = m_CachedLocalToWorld;
+#else
     uint32_t bits = ComputeLocalMatrix(out);
     for (Transform* a = GetParent(); a != nullptr; a = a->GetParent())
     {
@@ -397,10 +430,12 @@ uint32_t Transform::ComputeLocalToWorldMatrixDeep(Matrix4x4f& out)
             break;
         }
         bits |= a->m_ScaleKind;
-        PosePremultiplyByLocalMatrix(a->m_LocalRotation, a->m_LocalPosition, a->m_LocalScale,
-                                     a->m_ScaleKind != kScaleKindUnit, out);
+        Matrix4x4f local;
+        a->ComputeLocalMatrix(local);
+        MultiplyMatrix4x4(local, out, out);
     }
     m_CachedLocalToWorld = out;
+#endif
     m_CachedTransformKind = static_cast<uint8_t>(FinishTransformKind(bits));
     m_CacheValid = 1;
     return m_CachedTransformKind;

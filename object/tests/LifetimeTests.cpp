@@ -182,6 +182,54 @@ TEST_F(LifetimeTest, HandlerDestroyingAnEarlierSiblingLeavesNoStaleWorldMatrix)
     EXPECT_EQ(thirdTransform->GetLocalToWorldMatrix().GetPosition(), Vector3f(5, 1, 0));
 }
 
+// Leaves with nothing to hear lose their caches in place and a first child is walked without a trip through the
+// pending list; neither may change who hears what, in which order, nor follow a sibling a handler destroyed.
+TEST_F(LifetimeTest, ChangeWalkOverQuietLeavesAndADestroyingHandler)
+{
+    Transform* root = MakeGameObject("Root")->FindTransform();
+    AddProbe(root->GetGameObjectPtr(), "root");
+    Transform* leafA = MakeGameObject("LeafA", root)->FindTransform();
+    Transform* leafB = MakeGameObject("LeafB", root)->FindTransform();
+    GameObject* heardObject = MakeGameObject("Heard", root);
+    AddProbe(heardObject, "heard");
+    Transform* heard = heardObject->FindTransform();
+    Transform* heardLeaf = MakeGameObject("HeardLeaf", heard)->FindTransform();
+    GameObject* doomed = MakeGameObject("Doomed", root);  // a quiet leaf listed after a handler that destroys it
+    Transform* middle = MakeGameObject("Middle", root)->FindTransform();
+    Transform* middleLeaf = MakeGameObject("MiddleLeaf", middle)->FindTransform();
+    GameObject* deepObject = MakeGameObject("Deep", middle);
+    AddProbe(deepObject, "deep");
+    Transform* trailingLeaf = MakeGameObject("TrailingLeaf", middle)->FindTransform();
+    Remember();
+    const std::vector<Transform*> kept{root,   leafA,      leafB, heard, heardLeaf, middle,
+                                       middleLeaf, deepObject->FindTransform(), trailingLeaf};
+    for (size_t i = 0; i < kept.size(); ++i)
+        kept[i]->SetLocalPosition(Vector3f(0.5f * static_cast<float>(i), 1, 0));
+    for (Transform* transform : kept)
+        ASSERT_EQ(transform->GetLocalToWorldMatrix().GetPosition(), transform->GetWorldPosition());
+    doomed->FindTransform()->GetLocalToWorldMatrix();
+    const InstanceID doomedID = doomed->GetInstanceID();
+    gProbeOnMessage = [&](ProbeComponent* probe) {
+        if (probe->tag == "heard" && !Gone(doomedID))
+            DestroyObjectWithChecks(FindLoadedObject(doomedID), false);
+    };
+    gProbeEvents.clear();
+
+    root->SetLocalPosition(Vector3f(10, 0, 0));
+
+    EXPECT_TRUE(Gone(doomedID));
+    EXPECT_EQ(gProbeEvents,
+              (std::vector<std::string>{"root OnTransformChanged 1", "heard OnTransformChanged 257",
+                                        "root OnTransformChildrenChanged", "deep OnTransformChanged 257"}));
+    for (size_t i = 0; i < kept.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(kept[i]->IsCacheValid());
+        EXPECT_EQ(kept[i]->GetLocalToWorldMatrix().GetPosition(), kept[i]->GetWorldPosition());
+    }
+    EXPECT_EQ(root->GetChildCount(), 4);
+}
+
 TEST_F(LifetimeTest, MessageHandlerRemovingAnEarlierComponentDoesNotSkipTheNext)
 {
     GameObject* hero = MakeGameObject("Hero");

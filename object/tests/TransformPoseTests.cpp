@@ -215,6 +215,14 @@ TEST_F(TransformPose, WorldMatrixIsTheFathersTimesTheLocalMatrixBitForBit)
         const Matrix4x4f fatherWorld = father->GetLocalToWorldMatrix();
         EXPECT_EQ(std::memcmp(fatherWorld.m_Data, expectedFather.m_Data, sizeof(fatherWorld.m_Data)), 0);
         EXPECT_EQ(std::memcmp(childWorld.m_Data, expectedChild.m_Data, sizeof(childWorld.m_Data)), 0);
+
+        // Only the child announced: it alone is recomputed, from the father's cache, to the same bits.
+        child->SetLocalPosition(child->GetLocalPosition());
+        ASSERT_TRUE(father->IsCacheValid());
+        ASSERT_FALSE(child->IsCacheValid());
+        Matrix4x4f childAgain;
+        child->ComputeLocalToWorldMatrix(childAgain);
+        EXPECT_EQ(std::memcmp(childAgain.m_Data, expectedChild.m_Data, sizeof(childAgain.m_Data)), 0);
     }
 }
 
