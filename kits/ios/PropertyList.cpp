@@ -97,7 +97,7 @@ std::string PlistFormatDate(double secondsSinceReferenceDate)
     int64_t year = 0;
     unsigned month = 0, day = 0;
     PlistCivilFromDays(days, year, month, day);
-    char buffer[32];
+    char buffer[64]; // room for any 64-bit year
     std::snprintf(buffer, sizeof(buffer), "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", static_cast<long long>(year), month,
                   day, static_cast<long long>(secondOfDay / 3600), static_cast<long long>(secondOfDay / 60 % 60),
                   static_cast<long long>(secondOfDay % 60));
