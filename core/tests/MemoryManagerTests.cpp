@@ -230,7 +230,10 @@ TEST(MemoryManager, StartUpRoutesByLabelAndShutdownFallsBack)
     {
         // Plain new that runs out: the out-of-memory report, then std::bad_alloc.
         LogCapture capture;
-        EXPECT_THROW(static_cast<void>(::operator new(size_t{1} << 62)), std::bad_alloc);
+        // Kept in a volatile so the optimiser cannot drop the unused allocation (and its throw) altogether.
+        void* volatile block = nullptr;
+        EXPECT_THROW(block = ::operator new(size_t{1} << 62), std::bad_alloc);
+        EXPECT_EQ(block, nullptr);
         ASSERT_FALSE(capture.Lines().empty());
         EXPECT_NE(capture.Lines()[0].text.find("MemoryLabel: NewDelete\nAllocation happend at: Line:0 in "
                                                "Overloaded New\n"),
