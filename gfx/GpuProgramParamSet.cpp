@@ -21,6 +21,12 @@ void AddToNameSet(GpuProgramNameSet* nameSet, int32_t nameIndex, int32_t bytes)
         nameSet->byteCount += bytes;
 }
 
+// A block index the set does not hold means the set's own list.
+int32_t CheckedBlock(const std::vector<GpuProgramConstantBuffer>& buffers, int32_t constantBuffer)
+{
+    return constantBuffer >= 0 && constantBuffer < static_cast<int32_t>(buffers.size()) ? constantBuffer : -1;
+}
+
 uint64_t MakeNameKey(int32_t nameIndex, uint32_t constantBuffer, uint64_t paramIndex)
 {
     return static_cast<uint32_t>(nameIndex) | (static_cast<uint64_t>(constantBuffer & 0xFFFF) << 32) |
@@ -57,6 +63,7 @@ GpuProgramParamSet::GpuProgramParamSet() : valueParams(kMemDynamicArray), nameKe
 void GpuProgramParamSet::AddVectorParam(int32_t registerIndex, int32_t baseType, int32_t dimension,
                                         const char* name, int32_t constantBuffer, GpuProgramNameSet* nameSet)
 {
+    constantBuffer = CheckedBlock(constantBuffers, constantBuffer);
     if (SetScaleSlot(builtins, name, registerIndex, dimension,
                      constantBuffer >= 0 ? constantBuffers[constantBuffer].nameIndex : -1))
         return;
@@ -78,6 +85,7 @@ void GpuProgramParamSet::AddVectorParam(int32_t registerIndex, int32_t baseType,
 void GpuProgramParamSet::AddMatrixParam(int32_t registerIndex, int32_t baseType, const char* name, int32_t rows,
                                         int32_t columns, int32_t constantBuffer, GpuProgramNameSet* nameSet)
 {
+    constantBuffer = CheckedBlock(constantBuffers, constantBuffer);
     if (SetStateMatrixSlot(builtins, name, registerIndex, rows, columns,
                            constantBuffer >= 0 ? constantBuffer : -1))
         return;

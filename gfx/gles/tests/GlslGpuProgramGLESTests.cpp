@@ -761,6 +761,7 @@ TEST_P(GlslProgramTest, CacheIsOffWithoutACachesFolderOrWhereTheDriverBreaksIt)
         }
         EXPECT_FALSE(GetGraphicsCaps().hasProgramBinaryCache);
         EXPECT_EQ(GetProgramBinaryCacheFolder(), "");
+        EXPECT_FALSE(IsDirectory("/TavixShaderCache"));
         Build(ProgramText(GetParam(), kColoredBody));
         if (c.folder)
         {
