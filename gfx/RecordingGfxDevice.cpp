@@ -486,8 +486,10 @@ void RecordingGfxDevice::SetMaterialProperties(const MaterialPropertyBlockView& 
 
 GpuProgram* RecordingGfxDevice::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
 {
+    // It draws nothing, so it builds no programs whatever its renderer code claims.
+    (void)source, (void)output;
     Record(FormatCall("CreateGpuProgram"));
-    return GfxThreadableDevice::CreateGpuProgram(source, output);
+    return nullptr;
 }
 
 void RecordingGfxDevice::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],

@@ -4,6 +4,7 @@
 #include "gfx/BuiltinShaderParams.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/GpuProgramParamSet.h"
+#include "gfx/RecordingGfxDevice.h"
 #include "gfx/VertexChannelBindings.h"
 #include "tests/support/LogCapture.h"
 
@@ -151,6 +152,19 @@ TEST_F(GpuProgramKindTest, AProgramKnowsItsKindAndSupport)
     EXPECT_EQ(program->GetKind(), kGpuProgramKindGLSL);
     EXPECT_TRUE(program->IsSupported());
     delete program;
+}
+
+TEST(GpuProgramRecordingDevice, RecordsTheRequestAndBuildsNothing)
+{
+    // No maker is set: the recording device must not reach for one.
+    SetGLSLProgramMaker(nullptr);
+    RecordingGfxDevice device;
+    LogCapture capture;
+    CreateGpuProgramOutput output;
+    EXPECT_EQ(device.CreateGpuProgram("!!GLES\nvoid main() {}", output), nullptr);
+    EXPECT_EQ(device.Calls(), std::vector<std::string>{"CreateGpuProgram"});
+    EXPECT_TRUE(capture.Texts().empty());
+    EXPECT_TRUE(output.errors.empty());
 }
 
 TEST_F(GpuProgramParamSetTest, EachParameterKindAddsItsValueBytes)
