@@ -16,6 +16,7 @@
 #include "core/OpenHashTable.h"
 #include "core/Vector3.h"
 #include "gfx/GfxDeviceSelection.h"
+#include "gfx/GpuProgram.h"
 
 namespace
 {
@@ -160,10 +161,10 @@ void GfxDevice::SetMaterialProperties(const MaterialPropertyBlockView& block)
         materialPropertyValues.PushBack(block.values[i]);
 }
 
-GpuProgram* GfxDevice::CreateGpuProgram(const std::string&, CreateGpuProgramOutput&)
+GpuProgram* GfxDevice::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
 {
-    // Program kinds are chosen by the shader runtime; a device without program support makes none.
-    return nullptr;
+    // The text's prefix names the program kind; this device's renderer decides whether it can use it.
+    return CreateGpuProgramFromSource(source, output, renderer);
 }
 
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)
@@ -472,7 +473,7 @@ void GfxDevice::ReloadAllOwnedVBOs()
 }
 
 void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const[kShaderStageCount],
-                                               const GpuProgramParams* const[kShaderStageCount],
+                                               const GpuProgramParamSet* const[kShaderStageCount],
                                                const uint8_t* const[kShaderStageCount])
 {
     WriteLogEntry("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead", 0, __FILE__,

@@ -23,8 +23,10 @@ struct ColorRGBAf;
 struct Matrix4x4f;
 struct TextureCombiners;
 struct ShaderCombinerDesc;
-struct GpuProgramParams;
+class GpuProgram;
+class GpuProgramParamSet;
 struct SubProgram;
+struct GpuProgramVariantSet;
 struct CreateGpuProgramOutput;
 struct GPUSkinningInfo;
 struct ComputeProgram;
@@ -185,7 +187,7 @@ public:
     // 52-57: GPU programs.
     virtual GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output);
     virtual void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
-                                      const GpuProgramParams* const params[kShaderStageCount],
+                                      const GpuProgramParamSet* const params[kShaderStageCount],
                                       const uint8_t* const paramsBuffer[kShaderStageCount]);
     virtual bool IsShaderActive(int32_t stage) const;
     virtual void DestroySubProgram(SubProgram* subProgram);
@@ -407,6 +409,8 @@ public:
     bool IsProjectionFlipped() const { return projectionFlipped; }
     bool UsesGLCoordinateConvention() const { return glCoordinateConvention; }
     int32_t GetRenderer() const { return renderer; }
+    // 0 off, 1 linear, 2 exponential, 3 exponential squared: which fog variant programs are drawn with.
+    int32_t GetFogMode() const { return fogMode; }
     int32_t GetDeviceValue() const { return deviceValue; }
     GfxDeviceStats& GetFrameStats() { return frameStats; }
     const GfxDeviceStats& GetFrameStats() const { return frameStats; }
@@ -433,6 +437,7 @@ protected:
     LabeledArray<float> materialPropertyValues;
     bool projectionFlipped = false;
     int32_t renderer = kGfxRendererNone;
+    int32_t fogMode = 0;                  // kept by the devices that draw fog through program variants
     bool glCoordinateConvention = true;   // set by the concrete device: true on OpenGL ES
     bool halfTexelOffset = false;
     int32_t deviceValue = 0;
@@ -460,9 +465,10 @@ public:
                                                const float* unitColors);
     virtual void SetShadersThreadable(const void* const channels[kShaderStageCount],
                                       GpuProgram* const programs[kShaderStageCount],
-                                      const GpuProgramParams* const params[kShaderStageCount],
+                                      const GpuProgramParamSet* const params[kShaderStageCount],
                                       const uint8_t* const paramsBuffer[kShaderStageCount]);
-    virtual GpuProgram* PatchProgramForFog(GpuProgram* program, int32_t fogMode);
+    // Builds the set's program for the fog mode from its base program, stores it in the set and returns it.
+    virtual GpuProgram* PatchProgramForFog(GpuProgramVariantSet& set, int32_t fogMode);
     // The OpenGL ES devices keep no native texture objects here: 0.
     virtual int32_t RegisterNativeTextureThreadable(GpuTextureId texture, uint64_t nativeObject)
     {
@@ -472,7 +478,7 @@ public:
 
     // Threadable devices bind programs through GraphicsHelper only.
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
-                              const GpuProgramParams* const params[kShaderStageCount],
+                              const GpuProgramParamSet* const params[kShaderStageCount],
                               const uint8_t* const paramsBuffer[kShaderStageCount]) override;
 };
 

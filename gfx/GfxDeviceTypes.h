@@ -124,13 +124,6 @@ struct SkinMeshInfo
     void* ownedMemory = nullptr;          // freed (label 58) with the record's buffers
 };
 
-// A compiled GPU program of one stage; the device destroys it through DestroyGpuProgram.
-class GpuProgram
-{
-public:
-    virtual ~GpuProgram() = default;
-};
-
 // Skins one record's vertices into its output; the job function of the CPU skinning jobs.
 void* DeformSkinnedMeshJob(void* skinMeshInfo);
 // Frees what the record owns and forgets it.

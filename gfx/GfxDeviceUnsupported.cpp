@@ -211,7 +211,7 @@ void GfxDevice::SetTextureName(GpuTextureId, const char*)
 }
 
 void GfxDevice::SetShadersMainThread(GpuProgram* const[kShaderStageCount],
-                                     const GpuProgramParams* const[kShaderStageCount],
+                                     const GpuProgramParamSet* const[kShaderStageCount],
                                      const uint8_t* const[kShaderStageCount])
 {
     ReportUnsupportedDeviceOperation("SetShadersMainThread");
@@ -436,13 +436,13 @@ void GfxThreadableDevice::SetTextureCombinersThreadable(TextureCombiners*, const
 
 void GfxThreadableDevice::SetShadersThreadable(const void* const[kShaderStageCount],
                                                GpuProgram* const[kShaderStageCount],
-                                               const GpuProgramParams* const[kShaderStageCount],
+                                               const GpuProgramParamSet* const[kShaderStageCount],
                                                const uint8_t* const[kShaderStageCount])
 {
     ReportUnsupportedDeviceOperation("SetShadersThreadable");
 }
 
-GpuProgram* GfxThreadableDevice::PatchProgramForFog(GpuProgram*, int32_t)
+GpuProgram* GfxThreadableDevice::PatchProgramForFog(GpuProgramVariantSet&, int32_t)
 {
     ReportUnsupportedDeviceOperation("PatchProgramForFog");
     return nullptr;

@@ -486,12 +486,14 @@ void RecordingGfxDevice::SetMaterialProperties(const MaterialPropertyBlockView& 
 
 GpuProgram* RecordingGfxDevice::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
 {
+    // It draws nothing, so it builds no programs whatever its renderer code claims.
+    (void)source, (void)output;
     Record(FormatCall("CreateGpuProgram"));
-    return GfxThreadableDevice::CreateGpuProgram(source, output);
+    return nullptr;
 }
 
 void RecordingGfxDevice::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
-                                              const GpuProgramParams* const params[kShaderStageCount],
+                                              const GpuProgramParamSet* const params[kShaderStageCount],
                                               const uint8_t* const paramsBuffer[kShaderStageCount])
 {
     if (isThreadable)
@@ -1172,7 +1174,7 @@ void RecordingGfxDevice::SetTextureCombinersThreadable(TextureCombiners* combine
 
 void RecordingGfxDevice::SetShadersThreadable(const void* const channels[kShaderStageCount],
                                               GpuProgram* const programs[kShaderStageCount],
-                                              const GpuProgramParams* const params[kShaderStageCount],
+                                              const GpuProgramParamSet* const params[kShaderStageCount],
                                               const uint8_t* const paramsBuffer[kShaderStageCount])
 {
     Record(FormatCall("SetShadersThreadable"));
@@ -1181,9 +1183,9 @@ void RecordingGfxDevice::SetShadersThreadable(const void* const channels[kShader
         activePrograms[i] = programs[i];
 }
 
-GpuProgram* RecordingGfxDevice::PatchProgramForFog(GpuProgram* program, int32_t fogMode)
+GpuProgram* RecordingGfxDevice::PatchProgramForFog(GpuProgramVariantSet& set, int32_t fogMode)
 {
-    Record(FormatCall("PatchProgramForFog", program, fogMode));
+    Record(FormatCall("PatchProgramForFog", &set, fogMode));
     return nullptr;
 }
 

@@ -118,7 +118,7 @@ public:
     void SetMaterialProperties(const MaterialPropertyBlockView& block) override;
     GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output) override;
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
-                              const GpuProgramParams* const params[kShaderStageCount],
+                              const GpuProgramParamSet* const params[kShaderStageCount],
                               const uint8_t* const paramsBuffer[kShaderStageCount]) override;
     bool IsShaderActive(int32_t stage) const override;
     void DestroySubProgram(SubProgram* subProgram) override;
@@ -251,9 +251,9 @@ public:
                                        const float* unitColors) override;
     void SetShadersThreadable(const void* const channels[kShaderStageCount],
                               GpuProgram* const programs[kShaderStageCount],
-                              const GpuProgramParams* const params[kShaderStageCount],
+                              const GpuProgramParamSet* const params[kShaderStageCount],
                               const uint8_t* const paramsBuffer[kShaderStageCount]) override;
-    GpuProgram* PatchProgramForFog(GpuProgram* program, int32_t fogMode) override;
+    GpuProgram* PatchProgramForFog(GpuProgramVariantSet& set, int32_t fogMode) override;
     int32_t RegisterNativeTextureThreadable(GpuTextureId texture, uint64_t nativeObject) override;
 
     RecordingGfxCapabilities& Capabilities() { return capabilities; }

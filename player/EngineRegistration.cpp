@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/FileUtilities.h"
 #include "core/FormatString.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "object/ClassRegistry.h"
@@ -13,6 +14,7 @@
 #include "player/PlayerPrefs.h"
 #include "player/PreloadData.h"
 #include "player/TimeManager.h"
+#include "player/iPhoneUtilities.h"
 #include "render/RenderClasses.h"
 #include "scripting/MonoBehaviour.h"
 #include "scripting/MonoManager.h"
@@ -52,6 +54,9 @@ void InstallPlayerModuleCalls()
     // The shader-language run-time starts with graphics and goes in the teardown's shader-system step.
     SET_PLAYER_MODULE_CALL(prepareShaderSystem, &PrepareShaderSystem);
     SET_PLAYER_MODULE_CALL(releaseShaderQueuedState, &CleanupShaderSystem);
+
+    // The host's user folders: the graphics device keeps its program binaries under the caches folder.
+    SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);
 
     // The level-of-detail and texture hooks stay empty while those systems do not exist.
     SetPlayerSettingsGraphicsQuery(&IsGfxDevicePresent);

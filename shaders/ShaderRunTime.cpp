@@ -6,6 +6,8 @@
 #include "gfx/BuiltinShaderParams.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceSelection.h"
+#include "gfx/GpuProgramParamSet.h"
+#include "shaders/BuiltinPrograms.h"
 #include "shaders/FastPropertyName.h"
 #include "shaders/PropertySheet.h"
 #include "shaders/ShaderTags.h"
@@ -24,6 +26,12 @@ int32_t s_GlobalMaximumLOD = INT_MAX;
 // The process-wide clean-up pass frees the registries too, for programs that never start the run-time.
 InitCleanupRegistrar s_RegistriesCleanup(nullptr, &Shadekiln::CleanupRegistries, 0);
 
+// The device layer names the parameters of the programs it reflects through the property-name registry.
+int32_t InternShaderPropertyName(const char* name)
+{
+    return FastPropertyName(name).index;
+}
+
 // The device keeps its vectors as rows of four floats.
 static_assert(sizeof(Vector4f) == 4 * sizeof(float) && alignof(Vector4f) == alignof(float));
 } // namespace
@@ -35,6 +43,7 @@ void InitializeRunTime()
     if (s_RunTimeStarted)
         return;
     s_RunTimeStarted = true;
+    SetPropertyNameInterner(&InternShaderPropertyName);
     s_GlobalMaximumLOD = INT_MAX;
     s_GlobalProperties = new PropertySheet();
     s_DefaultTextureSlots = static_cast<TextureSlot*>(
@@ -133,9 +142,11 @@ void SetGlobalMaximumShaderLOD(int32_t lod)
 void PrepareShaderSystem()
 {
     Shadekiln::InitializeRunTime();
+    Shadekiln::CompileBuiltinPrograms();
 }
 
 void CleanupShaderSystem()
 {
+    Shadekiln::ReleaseBuiltinPrograms();
     Shadekiln::CleanupRunTime();
 }

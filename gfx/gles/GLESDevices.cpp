@@ -3,6 +3,8 @@
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/gles/GfxDeviceGLES20.h"
 #include "gfx/gles/GfxDeviceGLES30.h"
+#include "gfx/GpuProgram.h"
+#include "gfx/gles/GlslGpuProgramGLES.h"
 
 void RegisterGLESDevices()
 {
@@ -10,4 +12,5 @@ void RegisterGLESDevices()
     SetGfxDeviceCreator(kGfxRendererGLES30, &CreateGfxDeviceGLES30);
     SetDisplaySurfaceFunctions(kGfxRendererGLES20, GetGLESDisplaySurfaceFunctions());
     SetDisplaySurfaceFunctions(kGfxRendererGLES30, GetGLESDisplaySurfaceFunctions());
+    SetGLSLProgramMaker(&MakeGlslGpuProgramGLES);
 }

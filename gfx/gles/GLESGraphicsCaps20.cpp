@@ -5,6 +5,7 @@
 #include "gfx/GraphicsCaps.h"
 #include "gfx/gles/GLESExtensionFunctions.h"
 #include "gfx/gles/GLESVendorDetection.h"
+#include "gfx/gles/ProgramBinaryCache.h"
 #include "kits/eagl/GLES2Functions.h"
 
 #include <GLES2/gl2ext.h>
@@ -95,9 +96,9 @@ void InitGLES20Caps(GraphicsCaps& caps)
     DetectGLES20Multisampling(s_GLES20Extensions, caps);
     DetectGLESRendererAndLimits(caps);
 
-    // 3. The program-binary cache is not part of this engine, so programs are always compiled.
+    // 3. Linked programs are kept between runs where the driver can hand their binaries back.
     caps.halfFloatType = GL_HALF_FLOAT_OES;
-    caps.hasProgramBinaryCache = false;
+    caps.hasProgramBinaryCache = QueryGLESExtension("GL_OES_get_program_binary") && InitProgramBinaryCache(caps);
     caps.useUniformBlocksForBuiltins = false;
     caps.hasHighpFragment = caps.isTegra || caps.isAdreno;
 

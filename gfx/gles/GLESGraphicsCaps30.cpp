@@ -4,6 +4,7 @@
 #include "gfx/GraphicsCaps.h"
 #include "gfx/gles/GLESExtensionFunctions.h"
 #include "gfx/gles/GLESVendorDetection.h"
+#include "gfx/gles/ProgramBinaryCache.h"
 #include "kits/eagl/GLES2Functions.h"
 
 #include <GLES2/gl2ext.h>
@@ -31,8 +32,7 @@ void InitGLES30Caps(GraphicsCaps& caps)
     DetectGLESRendererAndLimits(caps);
     caps.maxVertexAttribs = std::min(caps.maxVertexAttribs, 11);
     caps.halfFloatType = GL_HALF_FLOAT;
-    // The program-binary cache is not part of this engine, so programs are always compiled.
-    caps.hasProgramBinaryCache = false;
+    caps.hasProgramBinaryCache = InitProgramBinaryCache(caps);
     caps.useUniformBlocksForBuiltins = true;
     caps.hasHighpFragment = true;
 

@@ -9,6 +9,7 @@
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GLESExtensionFunctions.h"
 #include "gfx/gles/GLESGraphicsCaps.h"
+#include "gfx/gles/UniformBufferSet.h"
 #include "kits/eagl/GLES2Functions.h"
 
 #include <GLES2/gl2ext.h>
@@ -115,6 +116,8 @@ GfxDeviceGLES20::GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately)
       isES3(api >= 3),
       bindsTargetsLazily(!bindTargetsImmediately)
 {
+    if (isES3)
+        uniformBuffers = std::make_unique<UniformBufferSet>();
     targets.SetCaps(&caps);
     targets.SetStats(&frameStats);
     glCoordinateConvention = true;

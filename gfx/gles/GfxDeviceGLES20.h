@@ -15,6 +15,7 @@
 #include "gfx/gles/RenderSurfaceGLES.h"
 
 struct DisplaySurfaceFunctions;
+class UniformBufferSet;
 struct GraphicsCaps;
 
 // One state object per distinct description; compared by address. Blend and raster objects are their
@@ -65,6 +66,7 @@ struct GLESStateCache
     int32_t normalizationMode = -1;
     bool oddNegativeScale = false;
     bool reverseWinding = false;
+    int64_t currentProgram = -1;    // GL program name
 };
 
 class GfxDeviceGLES20 : public GfxThreadableDevice
@@ -120,6 +122,27 @@ public:
     void AcquireContext() override;
     void ReleaseContext() override;
 
+    // Programs: fog variants are built on first use, and the bound program's values are sent at once.
+    void EnableFog(const GfxFogParams& fogParams) override
+    {
+        fog = fogParams;
+        fogMode = fog.mode;
+    }
+    void DisableFog() override { fog.mode = fogMode = 0; }
+    const GfxFogParams& GetFogParams() const { return fog; }
+    GpuProgram* PatchProgramForFog(GpuProgramVariantSet& set, int32_t fogMode) override;
+    void SetShadersThreadable(const void* const channels[kShaderStageCount],
+                              GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParamSet* const params[kShaderStageCount],
+                              const uint8_t* const paramsBuffer[kShaderStageCount]) override;
+    // Makes the program current unless it is already.
+    void UseProgram(uint32_t program);
+    // The name is about to be deleted: a later program of the same name must be made current again.
+    void ForgetProgram(uint32_t program);
+    // The buffer behind a uniform block (ES 3.0); none on the ES 2.0 device.
+    void CreateUniformBuffer(int32_t nameIndex, int32_t sizeBytes);
+    UniformBufferSet* GetUniformBuffers() { return uniformBuffers.get(); }
+
     const GraphicsCaps& Caps() const { return caps; }
     GLESRenderTargets& RenderTargets() { return targets; }
     // A surface is going away: no framebuffer, active target or back buffer keeps it.
@@ -150,6 +173,8 @@ protected:
     const DeviceRasterState* currentRasterState = nullptr;
     bool isES3 = false;              // the simpler blend paths of the 3.0 device
     bool bindsTargetsLazily = true; // ES 2.0: the pending target is bound before clears and reads
+    GfxFogParams fog;
+    std::unique_ptr<UniformBufferSet> uniformBuffers;   // ES 3.0 only
 };
 
 GfxDevice* CreateGfxDeviceGLES20();

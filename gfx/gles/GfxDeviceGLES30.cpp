@@ -5,6 +5,7 @@
 #include "gfx/GraphicsCaps.h"
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GLESGraphicsCaps.h"
+#include "gfx/gles/UniformBufferSet.h"
 #include "kits/eagl/GLES2Functions.h"
 #include "kits/eagl/GLES3Functions.h"
 
@@ -66,6 +67,8 @@ GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES20(3, true)
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
+    if (uniformBuffers != nullptr)
+        uniformBuffers->Clear();
     if (GetGLESContextCalls().shutdownContext != nullptr)
         GetGLESContextCalls().shutdownContext();
 }

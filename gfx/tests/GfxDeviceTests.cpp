@@ -409,7 +409,7 @@ TEST(GfxDeviceBase, ThreadableDeviceRefusesMainThreadShaders)
     EXPECT_TRUE(threadable.IsThreadable());
     EXPECT_FALSE(plain.IsThreadable());
     GpuProgram* const programs[kShaderStageCount] = {};
-    const GpuProgramParams* const params[kShaderStageCount] = {};
+    const GpuProgramParamSet* const params[kShaderStageCount] = {};
     const uint8_t* const buffers[kShaderStageCount] = {};
     LogCapture capture;
     threadable.SetShadersMainThread(programs, params, buffers);

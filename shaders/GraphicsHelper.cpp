@@ -1,0 +1,82 @@
+// GraphicsHelper: program variants, value blocks and the device hand-over.
+#include "shaders/GraphicsHelper.h"
+
+#include <algorithm>
+
+#include "core/MemoryManager.h"
+#include "gfx/GpuProgram.h"
+#include "gfx/GpuProgramParamSet.h"
+#include "shaders/GpuProgramParamValues.h"
+
+namespace GraphicsHelper
+{
+namespace
+{
+// The variant's own parameters, or the base program's where the variant shares them.
+GpuProgramParamSet* ParamsOf(GpuProgramVariantSet& set, int32_t variant)
+{
+    if (set.params[variant] != nullptr)
+        return set.params[variant].get();
+    return set.params[GpuProgramVariantSet::kBaseSlot].get();
+}
+
+bool UsesFogVariants(int32_t renderer)
+{
+    return renderer == 0 || renderer == kGfxRendererGLES20 || renderer == 10 || renderer == kGfxRendererGLES30;
+}
+} // namespace
+
+void SetShaders(GfxDevice& device, GpuProgramVariantSet* const sets[kShaderStageCount],
+                const Shadekiln::PropertySheet* sheet)
+{
+    GpuProgram* programs[kShaderStageCount] = {};
+    const GpuProgramParamSet* params[kShaderStageCount] = {};
+    const uint8_t* blocks[kShaderStageCount] = {};
+    if (!device.IsThreadable())
+    {
+        for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+        {
+            if (sets[stage] == nullptr)
+                continue;
+            programs[stage] = sets[stage]->programs[GpuProgramVariantSet::kBaseSlot];
+            params[stage] = sets[stage]->params[GpuProgramVariantSet::kBaseSlot].get();
+        }
+        device.SetShadersMainThread(programs, params, blocks);
+        return;
+    }
+
+    auto& threadable = static_cast<GfxThreadableDevice&>(device);
+    const int32_t variant = UsesFogVariants(device.GetRenderer()) ? std::max(device.GetFogMode(), 0) : 0;
+    uint8_t* ownedBlocks[kShaderStageCount] = {};
+    const void* channels[kShaderStageCount] = {};
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        GpuProgramVariantSet* set = sets[stage];
+        if (set == nullptr)
+            continue;
+        if (set->programs[variant] == nullptr)
+            threadable.PatchProgramForFog(*set, variant);
+        programs[stage] = set->programs[variant];
+        GpuProgramParamSet* stageParams = ParamsOf(*set, variant);
+        params[stage] = stageParams;
+        channels[stage] = set->channels.get();
+        if (stageParams == nullptr)
+            continue;
+        stageParams->FinalizeIfChanged();
+        const int32_t bytes = stageParams->GetValueBytes();
+        if (bytes < 1)
+            continue;
+        ownedBlocks[stage] = static_cast<uint8_t*>(TAVIX_MALLOC_ALIGNED(kMemTempAlloc, static_cast<size_t>(bytes), 16));
+        if (ownedBlocks[stage] == nullptr)
+            continue;
+        Shadekiln::WriteParamValues(*stageParams, sheet, ownedBlocks[stage]);
+        blocks[stage] = ownedBlocks[stage];
+    }
+    threadable.SetShadersThreadable(channels, programs, params, blocks);
+    for (uint8_t* block : ownedBlocks)
+    {
+        if (block != nullptr)
+            FreeWithLabel(block, kMemTempAlloc);
+    }
+}
+} // namespace GraphicsHelper
