@@ -21,8 +21,8 @@
 namespace
 {
 // [SECTION] Static arena: the registry and its seven allocator objects, placed once and never freed.
-// Slots keep a cache line's alignment: the default allocators' statistics stripes need it.
-constexpr size_t kMemoryArenaAlignment = 64;
+// Slots keep the alignment of a pair of cache lines: the default allocators' statistics stripes need it.
+constexpr size_t kMemoryArenaAlignment = 128;
 
 constexpr size_t MemoryArenaSlot(size_t bytes)
 {
@@ -202,6 +202,16 @@ void AllocatorRegistry::CreateLabelAllocators()
     for (MemoryLabel label : {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString})
         m_LabelAllocators[label] = profiler;
 
+    // The labelled entry points serve these labels' small blocks themselves.
+    for (BaseAllocator* allocator : {defaultAllocator, gameObject, gfx, profiler})
+    {
+        for (int label = 0; label < kMemLabelCount; ++label)
+        {
+            if (m_LabelAllocators[label] == allocator)
+                TavixDefaultAllocator::ServeLabel(label, static_cast<TavixDefaultAllocator*>(allocator));
+        }
+    }
+
     m_Created = true;
     m_Active = true;
 }
@@ -210,6 +220,8 @@ void AllocatorRegistry::Shutdown()
 {
     // Routing stops first; a thread still running (at process exit) then finds the start-up heap, and every
     // allocator it may still be inside stays alive.
+    for (int label = 0; label < kMemLabelCount; ++label)
+        TavixDefaultAllocator::ServeLabel(label, nullptr);
     m_Active = false;
     // Taken out of use but never destroyed, as the label allocators below: a thread that starts or ends while the
     // process exits may have read the pointer just before and still calls into it.
@@ -451,22 +463,13 @@ void AllocatorRegistry::ReportOutOfMemory(size_t size, int alignment, int32_t la
     WriteLogEntry(text.c_str(), 0, "", 0, kLogModeError | kLogModeFatal | kLogModeDontLogToFile, 0, 0);
 }
 
-// [SECTION] Labelled entry points
-
-void* AllocWithLabel(size_t size, int alignment, MemoryLabel label, uint32_t options, const char* file, int32_t line)
-{
-    return GetAllocatorRegistry().Allocate(size, alignment, label, options, file, line);
-}
+// [SECTION] Labelled entry points (AllocWithLabel and FreeWithLabel: TavixDefaultAllocator.cpp, with the
+// fast path they share)
 
 void* ReallocWithLabel(void* pointer, size_t size, int alignment, MemoryLabel label, uint32_t options,
                        const char* file, int32_t line)
 {
     return GetAllocatorRegistry().Reallocate(pointer, size, alignment, label, options, file, line);
-}
-
-void FreeWithLabel(void* pointer, MemoryLabel label)
-{
-    GetAllocatorRegistry().Deallocate(pointer, label);
 }
 
 void FreeTempAlloc(void* pointer)
