@@ -1056,12 +1056,10 @@ void FreeWithLabel(void* pointer, MemoryLabel label)
 {
     // A small block of a label allocator goes back to its span whatever the label; anything else, double frees
     // included, is the registry's to judge.
-    if (SmallSpan* span = LabelledSpanOf(pointer))
-    {
-        if (TavixDefaultAllocator::FreeToCurrentSpan(span, pointer))
-            return;
-    }
-    TavixDefaultAllocator::FreeWithLabelOtherwise(pointer, label);
+    SmallSpan* span = LabelledSpanOf(pointer);
+    if (span != nullptr && TavixDefaultAllocator::FreeToCurrentSpan(span, pointer))
+        return;
+    TavixDefaultAllocator::FreeWithLabelOtherwise(span, pointer, label);
 }
 
 __attribute__((noinline)) static void* AllocateThroughRegistry(size_t size, int alignment, MemoryLabel label,
@@ -1070,12 +1068,10 @@ __attribute__((noinline)) static void* AllocateThroughRegistry(size_t size, int 
     return GetAllocatorRegistry().Allocate(size, alignment, label, options, file, line);
 }
 
-__attribute__((noinline)) void TavixDefaultAllocator::FreeWithLabelOtherwise(void* pointer, int32_t label)
+__attribute__((noinline)) void TavixDefaultAllocator::FreeWithLabelOtherwise(SmallSpan* span, void* pointer,
+                                                                            int32_t label)
 {
-    if (SmallSpan* span = LabelledSpanOf(pointer))
-    {
-        if (span->heap->allocator->FreeSmall(span, pointer))
-            return;
-    }
+    if (span != nullptr && span->heap->allocator->FreeSmall(span, pointer))
+        return;
     GetAllocatorRegistry().Deallocate(pointer, label);
 }

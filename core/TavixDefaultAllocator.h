@@ -100,8 +100,8 @@ private:
 
     friend void* AllocWithLabel(size_t, int, int32_t, uint32_t, const char*, int32_t);
     friend void FreeWithLabel(void*, int32_t);
-    // FreeWithLabel's every case but the common one.
-    static void FreeWithLabelOtherwise(void* pointer, int32_t label);
+    // FreeWithLabel's every case but the common one; span is the labelled span the block lies in, or null.
+    static void FreeWithLabelOtherwise(SmallSpan* span, void* pointer, int32_t label);
 
     AllocationBitmap m_Bitmap;   // starts of the live large blocks
     StatisticsStripe m_Stripes[kStatisticsStripes];
