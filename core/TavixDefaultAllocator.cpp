@@ -1055,8 +1055,9 @@ inline SmallSpan* LabelledSpanOf(const void* pointer)
 void FreeWithLabel(void* pointer, MemoryLabel label)
 {
     // A small block of a label allocator goes back to its span whatever the label; anything else, double frees
-    // included, is the registry's to judge.
-    SmallSpan* span = LabelledSpanOf(pointer);
+    // included, is the registry's to judge. So is every temporary free: a small block of a span may be the
+    // overflow of the thread's stack allocator, which must count it back.
+    SmallSpan* span = label != kMemTempAlloc ? LabelledSpanOf(pointer) : nullptr;
     if (span != nullptr && TavixDefaultAllocator::FreeToCurrentSpan(span, pointer))
         return;
     TavixDefaultAllocator::FreeWithLabelOtherwise(span, pointer, label);

@@ -574,6 +574,27 @@ TEST(MemoryManager, TemporaryBlockGrowsOnceIdleAfterAnOverflow)
     FreeTempAlloc(overflow);
     FreeTempAlloc(inBlock);
 
+    // Small overflow blocks (served by the default allocator's spans) count back as they are freed, so the block
+    // grows by their peak once idle.
+    {
+        const size_t blockBytes = mainStack->GetStackBlockSize();
+        void* filler = AllocWithLabel(blockBytes - 64, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+        ASSERT_TRUE(mainStack->IsInBlock(filler));
+        void* small[3];
+        for (void*& block : small)
+        {
+            block = AllocWithLabel(600, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+            ASSERT_FALSE(mainStack->IsInBlock(block));
+        }
+        EXPECT_EQ(mainStack->GetOverflowBytes(), 1800u);
+        for (void* block : small)
+            FreeTempAlloc(block);
+        EXPECT_EQ(mainStack->GetOverflowBytes(), 0u);
+        FreeTempAlloc(filler);
+        EXPECT_FALSE(mainStack->HasLiveAllocation());
+        EXPECT_GT(mainStack->GetStackBlockSize(), blockBytes);
+    }
+
     // The frame step reaches the calling thread's block through the temporary allocator.
     StackAllocator* stack = TLSAllocator::GetCurrentStackAllocator();
     ASSERT_EQ(stack, mainStack);
