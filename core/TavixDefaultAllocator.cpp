@@ -4,7 +4,7 @@
 
 #include "core/AllocationHeader.h"
 #include "core/LowLevelAllocator.h"
-#include "core/MemoryManager.h"
+#include "core/MemoryLabels.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -1002,12 +1002,8 @@ size_t TavixDefaultAllocator::GetBlockSize(const void* block) const
     return AllocationHeader::GetSize(block);
 }
 
-// [SECTION] Labelled entry points: most requests are a small block of a label a span allocator serves, taken
-// and given back here without the registry's layers; everything else goes to the registry.
-
-// The entry points' every case but the common one.
-static void* AllocateThroughRegistry(size_t size, int alignment, MemoryLabel label, uint32_t options,
-                                     const char* file, int32_t line);
+// [SECTION] The labelled entry points' direct path: a small block of a label a span allocator serves, taken and
+// given back without the registry's layers.
 
 void TavixDefaultAllocator::ServeLabel(int label, TavixDefaultAllocator* allocator)
 {
@@ -1022,18 +1018,12 @@ void TavixDefaultAllocator::ServeLabel(int label, TavixDefaultAllocator* allocat
     s_LabelSlotOfLabel[label] = static_cast<uint8_t>(allocator != nullptr ? allocator->m_LabelSlot : 0);
 }
 
-void* AllocWithLabel(size_t size, int alignment, MemoryLabel label, uint32_t options, const char* file, int32_t line)
+void* TavixDefaultAllocator::AllocateSmallForLabel(int32_t label, size_t size)
 {
-    if (kSmallBlocksEnabled && static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount) &&
-        size <= TavixDefaultAllocator::kSmallMaxSize && alignment <= 16)
-    {
-        if (TavixDefaultAllocator::SmallHeap* heap = t_HeapOfLabelSlot[s_LabelSlotOfLabel[label]])
-        {
-            if (void* block = TavixDefaultAllocator::AllocateFromCurrentSpan(heap, size))
-                return block;
-        }
-    }
-    return AllocateThroughRegistry(size, alignment, label, options, file, line);
+    if (!kSmallBlocksEnabled)
+        return nullptr;
+    SmallHeap* heap = t_HeapOfLabelSlot[s_LabelSlotOfLabel[label]];
+    return heap != nullptr ? AllocateFromCurrentSpan(heap, size) : nullptr;
 }
 
 namespace
@@ -1052,27 +1042,10 @@ inline SmallSpan* LabelledSpanOf(const void* pointer)
 }
 }
 
-void FreeWithLabel(void* pointer, MemoryLabel label)
+bool TavixDefaultAllocator::FreeLabelledSpanBlock(void* block)
 {
-    // A small block of a label allocator goes back to its span whatever the label; anything else, double frees
-    // included, is the registry's to judge. So is every temporary free: a small block of a span may be the
-    // overflow of the thread's stack allocator, which must count it back.
-    SmallSpan* span = label != kMemTempAlloc ? LabelledSpanOf(pointer) : nullptr;
-    if (span != nullptr && TavixDefaultAllocator::FreeToCurrentSpan(span, pointer))
-        return;
-    TavixDefaultAllocator::FreeWithLabelOtherwise(span, pointer, label);
-}
-
-__attribute__((noinline)) static void* AllocateThroughRegistry(size_t size, int alignment, MemoryLabel label,
-                                                               uint32_t options, const char* file, int32_t line)
-{
-    return GetAllocatorRegistry().Allocate(size, alignment, label, options, file, line);
-}
-
-__attribute__((noinline)) void TavixDefaultAllocator::FreeWithLabelOtherwise(SmallSpan* span, void* pointer,
-                                                                            int32_t label)
-{
-    if (span != nullptr && span->heap->allocator->FreeSmall(span, pointer))
-        return;
-    GetAllocatorRegistry().Deallocate(pointer, label);
+    SmallSpan* span = LabelledSpanOf(block);
+    if (span == nullptr)
+        return false;
+    return FreeToCurrentSpan(span, block) || span->heap->allocator->FreeSmall(span, block);
 }

@@ -15,7 +15,7 @@
 // each, recorded in the lock-free allocation bitmap. The statistics are counters kept per thread (summed
 // when read), so threads allocating at once do not share a cache line. The labelled entry points (AllocWithLabel,
 // FreeWithLabel) take the common small request straight to the calling thread's span, through a per-thread table
-// of its heaps, without the registry's layers.
+// of its heaps, without the registry's layers (AllocateSmallForLabel, FreeLabelledSpanBlock).
 // The peak is exact while one thread allocates; under concurrent use it is taken whenever a thread's own
 // usage reaches a new high.
 class TavixDefaultAllocator : public BaseAllocator
@@ -48,12 +48,16 @@ public:
     // Spans currently held from the system (live, current or kept empty for reuse).
     int32_t GetSpanCount() const { return m_SpanCount.load(std::memory_order_relaxed); }
 
-    // The labelled entry points (AllocWithLabel, FreeWithLabel, defined with this allocator) serve the label's
-    // small blocks from the calling thread's spans without the registry's layers; null stops that. The
-    // registry calls it with its routing table, at creation (before the allocator serves any block) and at
-    // shutdown. An allocator once named here also takes its small blocks back from FreeWithLabel directly,
-    // whatever label they are freed with.
+    // The labelled entry points (AllocWithLabel, FreeWithLabel) serve the label's small blocks from the calling
+    // thread's spans without the registry's layers; null stops that. The registry calls it with its routing
+    // table, at creation (before the allocator serves any block) and at shutdown. An allocator once named here
+    // also takes its small blocks back from FreeLabelledSpanBlock, whatever label they are freed with.
     static void ServeLabel(int label, TavixDefaultAllocator* allocator);
+    // A small block (size up to kSmallMaxSize, alignment up to 16) of the label (0 to 86) from the calling
+    // thread's current span in the allocator serving it; null when that needs more than the common steps.
+    static void* AllocateSmallForLabel(int32_t label, size_t size);
+    // Frees a live small block of an allocator serving labels; false, with nothing done, for any other pointer.
+    static bool FreeLabelledSpanBlock(void* block);
 
     struct SmallSpan;
     struct SmallHeap;
@@ -97,11 +101,6 @@ private:
     // Allocate's common case: a small block of the thread's heap from the current span of its class; null
     // when that needs more.
     static void* AllocateFromCurrentSpan(SmallHeap* heap, size_t size);
-
-    friend void* AllocWithLabel(size_t, int, int32_t, uint32_t, const char*, int32_t);
-    friend void FreeWithLabel(void*, int32_t);
-    // FreeWithLabel's every case but the common one; span is the labelled span the block lies in, or null.
-    static void FreeWithLabelOtherwise(SmallSpan* span, void* pointer, int32_t label);
 
     AllocationBitmap m_Bitmap;   // starts of the live large blocks
     StatisticsStripe m_Stripes[kStatisticsStripes];
