@@ -79,6 +79,7 @@ const Mimalloc& MimallocFunctions()
     return functions;
 }
 
+// The entry points TAVIX_MALLOC and TAVIX_FREE expand to: the path every labelled allocation of the engine takes.
 struct EngineDefaultLabel
 {
     static void* Allocate(size_t size) { return AllocWithLabel(size, 16, kMemDefault, 0, __FILE__, __LINE__); }

@@ -42,10 +42,19 @@ BitmapIndex BitmapIndexOf(uint64_t address)
     return {low >> 25, (low >> 18) & 127, (low >> 13) & 31, (low >> 9) & 15, (low >> 4) & 31};
 }
 
+// Leaves change on every Set and Clear, by whichever threads allocate in their address range: each node takes a
+// system block whose size with its prefix is a multiple of a cache line, which the system source's size classes
+// keep apart, so that a leaf seldom shares a cache line with another thread's leaf or block.
+template <typename Node>
+constexpr size_t BitmapNodeBlockBytes()
+{
+    return ((sizeof(Node) + LowLevelAllocator::kPrefixBytes + 63) & ~size_t{63}) - LowLevelAllocator::kPrefixBytes;
+}
+
 template <typename Node>
 Node* BitmapNewNode()
 {
-    void* memory = LowLevelAllocator::Calloc(1, sizeof(Node));
+    void* memory = LowLevelAllocator::Calloc(1, BitmapNodeBlockBytes<Node>());
     return memory != nullptr ? new (memory) Node() : nullptr;
 }
 

@@ -21,8 +21,8 @@
 namespace
 {
 // [SECTION] Static arena: the registry and its seven allocator objects, placed once and never freed.
-// Slots keep a cache line's alignment: the default allocators' statistics stripes need it.
-constexpr size_t kMemoryArenaAlignment = 64;
+// Slots keep the alignment of a pair of cache lines: the default allocators' statistics stripes need it.
+constexpr size_t kMemoryArenaAlignment = 128;
 
 constexpr size_t MemoryArenaSlot(size_t bytes)
 {
@@ -141,6 +141,9 @@ Mutex& s_ExternalAllocationMutexAtLoad = ExternalAllocationMutex();
 // be inside one of them, and blocks freed later (by static destructors) still go back to the system.
 BaseAllocator* s_RetiredAllocators[AllocatorRegistry::kMaxAllocators] = {};
 int s_RetiredAllocatorCount = 0;
+
+// Labels a span allocator serves while the registry routes labels: AllocWithLabel asks it directly.
+bool s_SpanServedLabel[kMemLabelCount] = {};
 }
 
 // [SECTION] AllocatorRegistry
@@ -202,6 +205,19 @@ void AllocatorRegistry::CreateLabelAllocators()
     for (MemoryLabel label : {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString})
         m_LabelAllocators[label] = profiler;
 
+    // The labelled entry points serve these labels' small blocks themselves.
+    for (BaseAllocator* allocator : {defaultAllocator, gameObject, gfx, profiler})
+    {
+        for (int label = 0; label < kMemLabelCount; ++label)
+        {
+            if (m_LabelAllocators[label] == allocator)
+            {
+                TavixDefaultAllocator::ServeLabel(label, static_cast<TavixDefaultAllocator*>(allocator));
+                s_SpanServedLabel[label] = true;
+            }
+        }
+    }
+
     m_Created = true;
     m_Active = true;
 }
@@ -210,6 +226,11 @@ void AllocatorRegistry::Shutdown()
 {
     // Routing stops first; a thread still running (at process exit) then finds the start-up heap, and every
     // allocator it may still be inside stays alive.
+    for (int label = 0; label < kMemLabelCount; ++label)
+    {
+        s_SpanServedLabel[label] = false;
+        TavixDefaultAllocator::ServeLabel(label, nullptr);
+    }
     m_Active = false;
     // Taken out of use but never destroyed, as the label allocators below: a thread that starts or ends while the
     // process exits may have read the pointer just before and still calls into it.
@@ -455,6 +476,13 @@ void AllocatorRegistry::ReportOutOfMemory(size_t size, int alignment, int32_t la
 
 void* AllocWithLabel(size_t size, int alignment, MemoryLabel label, uint32_t options, const char* file, int32_t line)
 {
+    // Most requests: a small block of a label a span allocator serves, from the calling thread's span.
+    if (static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount) && s_SpanServedLabel[label] &&
+        size <= TavixDefaultAllocator::kSmallMaxSize && alignment <= 16)
+    {
+        if (void* block = TavixDefaultAllocator::AllocateSmallForLabel(label, size))
+            return block;
+    }
     return GetAllocatorRegistry().Allocate(size, alignment, label, options, file, line);
 }
 
@@ -466,6 +494,11 @@ void* ReallocWithLabel(void* pointer, size_t size, int alignment, MemoryLabel la
 
 void FreeWithLabel(void* pointer, MemoryLabel label)
 {
+    // A small block of a span allocator goes back to its span whatever the label; anything else, double frees
+    // included, is the registry's to judge. So is every temporary free: a small span block may be the overflow
+    // of the thread's stack allocator, which must count it back.
+    if (label != kMemTempAlloc && TavixDefaultAllocator::FreeLabelledSpanBlock(pointer))
+        return;
     GetAllocatorRegistry().Deallocate(pointer, label);
 }
 

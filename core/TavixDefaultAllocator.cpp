@@ -4,8 +4,10 @@
 
 #include "core/AllocationHeader.h"
 #include "core/LowLevelAllocator.h"
+#include "core/MemoryLabels.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <sched.h>
@@ -32,9 +34,12 @@ struct TavixDefaultAllocator::SmallSpan
     uint32_t freeCount = 0;  // entries on the free stack
     uint8_t sizeClass = 0;
     uint8_t list = 0;        // kSpanListNone (the class's current span), kSpanListAvailable or kSpanListFull
+    uint8_t ownerStripe = 0; // the statistics stripe of the thread owning the heap
+    bool labelled = false;   // the allocator serves the labelled entry points
     SmallHeap* heap = nullptr;
     SmallSpan* previous = nullptr;
     SmallSpan* next = nullptr;
+    StatisticsStripe* ownerStatistics = nullptr;  // the owner thread's stripe in the allocator
     // Blocks other threads freed, linked through their slots, pushed by compare-and-swap and taken whole.
     alignas(64) std::atomic<char*> remoteFree{nullptr};
 };
@@ -69,6 +74,8 @@ constexpr bool kSmallBlocksEnabled = true;
 #endif
 
 static_assert(sizeof(TavixDefaultAllocator::SmallSpan) <= kSpanHeaderBytes);
+static_assert(offsetof(TavixDefaultAllocator::SmallSpan, ownerStatistics) < 64,
+              "the owner's fields share one cache line");
 
 constexpr int SmallClassOfSize(size_t size)
 {
@@ -234,8 +241,21 @@ constexpr int kStripeCount = 64;
 // Which statistics stripe each thread owns (the same index in every allocator); stripe 0 is never owned.
 std::atomic<bool> s_StatisticsStripeOwned[kStripeCount];
 
+// One past the highest stripe ever claimed: sums of the stripes stop there. It only grows, and a thread raises it
+// before it counts anything in its stripe.
+std::atomic<int> s_StatisticsStripeLimit{1};
+
 // The calling thread's stripe; -1 until its first claim. Plain, so that reading it costs one load.
 thread_local int t_StatisticsStripe = -1;
+
+// The calling thread's front: per label allocator (by its slot; slot 0 is no allocator) the thread's small
+// heap in it, so that a labelled allocation reaches the heap in one load. Set by the thread's first allocation
+// in the allocator; valid while the thread holds its stripe.
+thread_local TavixDefaultAllocator::SmallHeap* t_HeapOfLabelSlot[TavixDefaultAllocator::kMaxLabelSlots + 1] = {};
+
+// Per label, the slot of the span allocator serving it while the registry routes labels; 0 otherwise.
+uint8_t s_LabelSlotOfLabel[kMemLabelCount] = {};
+int s_LabelSlotCount = 0;
 
 // Gives the stripe back when the thread ends.
 struct StatisticsStripeClaim
@@ -243,6 +263,8 @@ struct StatisticsStripeClaim
     int index = 0;
     ~StatisticsStripeClaim()
     {
+        // The heaps go with the stripe to the next thread that claims it.
+        std::fill(std::begin(t_HeapOfLabelSlot), std::end(t_HeapOfLabelSlot), nullptr);
         if (index > 0)
             s_StatisticsStripeOwned[index].store(false, std::memory_order_release);
         t_StatisticsStripe = 0; // anything the thread frees after this goes to the shared stripe
@@ -257,6 +279,11 @@ __attribute__((noinline)) int ClaimStatisticsStripe()
         bool owned = false;
         if (s_StatisticsStripeOwned[stripe].compare_exchange_strong(owned, true, std::memory_order_acq_rel))
         {
+            int limit = s_StatisticsStripeLimit.load(std::memory_order_relaxed);
+            while (limit <= stripe &&
+                   !s_StatisticsStripeLimit.compare_exchange_weak(limit, stripe + 1, std::memory_order_acq_rel))
+            {
+            }
             t_StatisticsStripeClaim.index = stripe;
             t_StatisticsStripe = stripe;
             return stripe;
@@ -295,6 +322,8 @@ struct TavixDefaultAllocator::SmallHeap
     SizeClass classes[kSmallClassCount];
     SmallSpan* spare[kSpareSpansPerHeap] = {};  // empty spans kept for reuse, out of the span map
     int spareCount = 0;
+    int stripe = 0;
+    TavixDefaultAllocator* allocator = nullptr;
 };
 
 namespace
@@ -392,6 +421,13 @@ uint32_t UsedSlots(const SmallSpan* span)
     return span->handedOut.load(std::memory_order_relaxed) - span->freeCount;
 }
 
+// A slot's first hand-out: the padding word of its header, which stays.
+void WriteSlotPadding(SmallSpan* span, uint32_t index)
+{
+    uint32_t padding = kSlotPadding;
+    memcpy(SlotAt(span, index) + 8, &padding, sizeof(padding));
+}
+
 uint32_t PopFreeSlot(SmallSpan* span)
 {
     return FreeSlotStack(span)[--span->freeCount];
@@ -467,16 +503,18 @@ __attribute__((noinline)) void TavixDefaultAllocator::RaisePeak(StatisticsStripe
 int64_t TavixDefaultAllocator::SumUsedBytes() const
 {
     int64_t total = 0;
-    for (const StatisticsStripe& stripe : m_Stripes)
-        total += stripe.usedBytes.load(std::memory_order_relaxed);
+    const int limit = s_StatisticsStripeLimit.load(std::memory_order_acquire);
+    for (int index = 0; index < limit; ++index)
+        total += m_Stripes[index].usedBytes.load(std::memory_order_relaxed);
     return total;
 }
 
 int64_t TavixDefaultAllocator::SumLiveBlocks() const
 {
     int64_t total = 0;
-    for (const StatisticsStripe& stripe : m_Stripes)
-        total += stripe.liveBlocks.load(std::memory_order_relaxed);
+    const int limit = s_StatisticsStripeLimit.load(std::memory_order_acquire);
+    for (int index = 0; index < limit; ++index)
+        total += m_Stripes[index].liveBlocks.load(std::memory_order_relaxed);
     return total;
 }
 
@@ -525,6 +563,8 @@ TavixDefaultAllocator::SmallHeap* TavixDefaultAllocator::HeapOfStripe(int stripe
     if (memory == nullptr)
         return nullptr;
     heap = new (memory) SmallHeap();
+    heap->stripe = stripe;
+    heap->allocator = this;
     m_Heaps[stripe].store(heap, std::memory_order_release);
     return heap;
 }
@@ -552,7 +592,10 @@ TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::NewSpan(SmallHeap* heap
     span->slotsOffset.store(slotsOffset, std::memory_order_relaxed);
     span->capacity = capacity;
     span->sizeClass = static_cast<uint8_t>(sizeClass);
+    span->ownerStripe = static_cast<uint8_t>(heap->stripe);
+    span->labelled = m_LabelSlot != 0;
     span->heap = heap;
+    span->ownerStatistics = &m_Stripes[heap->stripe];
     // Published by the owner entry: a thread that finds this allocator's serial there reads the fields above.
     Region().owners[Region().IndexOf(span)].store(m_Serial, std::memory_order_release);
     return span;
@@ -591,8 +634,7 @@ TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::TakeSlot(SmallHeap* hea
         const uint32_t handedOut = span->handedOut.load(std::memory_order_relaxed);
         if (handedOut < span->capacity)
         {
-            uint32_t padding = kSlotPadding;
-            memcpy(SlotAt(span, handedOut) + 8, &padding, sizeof(padding));
+            WriteSlotPadding(span, handedOut);
             span->handedOut.store(handedOut + 1, std::memory_order_relaxed);
             outIndex = handedOut;
             return span;
@@ -741,6 +783,26 @@ __attribute__((noinline)) bool TavixDefaultAllocator::FreeSmall(SmallSpan* span,
     return true;
 }
 
+inline bool TavixDefaultAllocator::FreeToCurrentSpan(SmallSpan* span, void* block)
+{
+    // Kept free of calls: the owner gives a live block back to its class's current span (the one span of the
+    // class on no list). Ownership makes the stripe one of the thread's own.
+    const int stripeIndex = t_StatisticsStripe;
+    const int64_t index = ExactBlockIndex(span, block);
+    if (stripeIndex != span->ownerStripe || span->list != kSpanListNone || index < 0)
+        return false;
+    uint16_t* sizeEntry = &SlotSizes(span)[index];
+    const uint16_t size = __atomic_load_n(sizeEntry, __ATOMIC_RELAXED);
+    if (size == kFreeSlotSize)
+        return false;
+    __atomic_store_n(sizeEntry, kFreeSlotSize, __ATOMIC_RELAXED);
+    FreeSlotStack(span)[span->freeCount++] = static_cast<uint16_t>(index);
+    StatisticsStripe& stripe = *span->ownerStatistics;
+    stripe.usedBytes.store(stripe.usedBytes.load(std::memory_order_relaxed) - size, std::memory_order_relaxed);
+    stripe.liveBlocks.store(stripe.liveBlocks.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    return true;
+}
+
 // [SECTION] Large blocks
 
 bool TavixDefaultAllocator::RegisterBlock(void* block, size_t size)
@@ -767,22 +829,57 @@ void* TavixDefaultAllocator::AllocateLarge(size_t size, int alignment)
 
 // [SECTION] Interface
 
+inline void* TavixDefaultAllocator::AllocateFromCurrentSpan(SmallHeap* heap, size_t size)
+{
+    // Kept free of calls but the rare raise of the peak: the class's current span with a slot on its free stack
+    // or one never handed out.
+    SmallSpan* span = heap->classes[SmallClassOf(size)].current;
+    if (span == nullptr)
+        return nullptr;
+    uint32_t index;
+    if (span->freeCount != 0)
+    {
+        index = PopFreeSlot(span);
+    }
+    else
+    {
+        // A slot never handed out yet, as most are while the program loads.
+        index = span->handedOut.load(std::memory_order_relaxed);
+        if (index >= span->capacity)
+            return nullptr;
+        WriteSlotPadding(span, index);
+        span->handedOut.store(index + 1, std::memory_order_relaxed);
+    }
+    __atomic_store_n(&SlotSizes(span)[index], static_cast<uint16_t>(size), __ATOMIC_RELAXED);
+    char* block = SlotAt(span, index) + kSlotHeaderBytes;
+    AllocationHeader::WriteWord(block - 4, static_cast<uint32_t>(size << 1) | 1u);
+    // CountBlock for the owner's stripe, which only this thread changes.
+    StatisticsStripe& stripe = *span->ownerStatistics;
+    const int64_t used = stripe.usedBytes.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
+    stripe.usedBytes.store(used, std::memory_order_relaxed);
+    stripe.liveBlocks.store(stripe.liveBlocks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (used > stripe.highestUsedBytes.load(std::memory_order_relaxed))
+        return RaisePeakFor(heap, used, block);
+    return block;
+}
+
+__attribute__((noinline)) void* TavixDefaultAllocator::RaisePeakFor(SmallHeap* heap, int64_t used, void* block)
+{
+    TavixDefaultAllocator* allocator = heap->allocator;
+    allocator->RaisePeak(allocator->m_Stripes[heap->stripe], used);
+    return block;
+}
+
 void* TavixDefaultAllocator::Allocate(size_t size, int alignment)
 {
-    // The common request, kept free of calls: a small block from the current span of a thread with a stripe.
     if (kSmallBlocksEnabled && size <= kSmallMaxSize && alignment <= 16)
     {
         const int stripe = t_StatisticsStripe;
         SmallHeap* heap = stripe > 0 ? m_Heaps[stripe].load(std::memory_order_relaxed) : nullptr;
-        SmallSpan* span = heap != nullptr ? heap->classes[SmallClassOf(size)].current : nullptr;
-        if (span != nullptr && span->freeCount > 0)
+        if (heap != nullptr)
         {
-            const uint32_t index = PopFreeSlot(span);
-            __atomic_store_n(&SlotSizes(span)[index], static_cast<uint16_t>(size), __ATOMIC_RELAXED);
-            char* block = SlotAt(span, index) + kSlotHeaderBytes;
-            AllocationHeader::WriteWord(block - 4, static_cast<uint32_t>(size << 1) | 1u);
-            CountBlock(stripe, static_cast<int64_t>(size), 1);
-            return block;
+            if (void* block = AllocateFromCurrentSpan(heap, size))
+                return block;
         }
     }
     return AllocateOtherwise(size, alignment);
@@ -798,6 +895,8 @@ __attribute__((noinline)) void* TavixDefaultAllocator::AllocateOtherwise(size_t 
             heap = HeapOfStripe(stripe);
         if (heap != nullptr)
         {
+            if (m_LabelSlot != 0)
+                t_HeapOfLabelSlot[m_LabelSlot] = heap;
             if (void* block = AllocateSmall(heap, stripe, size))
                 return block;
         }
@@ -872,23 +971,7 @@ bool TavixDefaultAllocator::DeallocateIfOwned(void* block)
     SmallSpan* span = SpanOf(block);
     if (span == nullptr)
         return DeallocateLargeIfOwned(block);
-    // The common free, kept free of calls: the owner gives a live block back to its class's current span.
-    const int stripe = t_StatisticsStripe;
-    SmallHeap* heap = span->heap;
-    const int64_t index = ExactBlockIndex(span, block);
-    if (stripe > 0 && index >= 0 && m_Heaps[stripe].load(std::memory_order_relaxed) == heap &&
-        heap->classes[span->sizeClass].current == span)
-    {
-        uint16_t* sizeEntry = &SlotSizes(span)[index];
-        const uint16_t size = __atomic_load_n(sizeEntry, __ATOMIC_RELAXED);
-        if (size == kFreeSlotSize)
-            return false;
-        __atomic_store_n(sizeEntry, kFreeSlotSize, __ATOMIC_RELAXED);
-        FreeSlotStack(span)[span->freeCount++] = static_cast<uint16_t>(index);
-        CountBlock(stripe, -static_cast<int64_t>(size), -1);
-        return true;
-    }
-    return FreeSmall(span, block);
+    return FreeToCurrentSpan(span, block) || FreeSmall(span, block);
 }
 
 __attribute__((noinline)) bool TavixDefaultAllocator::DeallocateLargeIfOwned(void* block)
@@ -917,4 +1000,52 @@ bool TavixDefaultAllocator::Contains(const void* pointer)
 size_t TavixDefaultAllocator::GetBlockSize(const void* block) const
 {
     return AllocationHeader::GetSize(block);
+}
+
+// [SECTION] The labelled entry points' direct path: a small block of a label a span allocator serves, taken and
+// given back without the registry's layers.
+
+void TavixDefaultAllocator::ServeLabel(int label, TavixDefaultAllocator* allocator)
+{
+    if (label < 0 || label >= kMemLabelCount)
+        return;
+    if (allocator != nullptr && allocator->m_LabelSlot == 0)
+    {
+        if (s_LabelSlotCount == kMaxLabelSlots)
+            return;
+        allocator->m_LabelSlot = ++s_LabelSlotCount;
+    }
+    s_LabelSlotOfLabel[label] = static_cast<uint8_t>(allocator != nullptr ? allocator->m_LabelSlot : 0);
+}
+
+void* TavixDefaultAllocator::AllocateSmallForLabel(int32_t label, size_t size)
+{
+    if (!kSmallBlocksEnabled)
+        return nullptr;
+    SmallHeap* heap = t_HeapOfLabelSlot[s_LabelSlotOfLabel[label]];
+    return heap != nullptr ? AllocateFromCurrentSpan(heap, size) : nullptr;
+}
+
+namespace
+{
+// The span of a label allocator the address lies in, or null.
+inline SmallSpan* LabelledSpanOf(const void* pointer)
+{
+    const uintptr_t index = (reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(s_SpanRegionBase)) /
+                            TavixDefaultAllocator::kSpanBytes;
+    if (!kSmallBlocksEnabled || index >= s_SpanRegionCapacity ||
+        s_SpanRegionOwners[index].load(std::memory_order_acquire) == 0)
+        return nullptr;
+    SmallSpan* span = reinterpret_cast<SmallSpan*>(s_SpanRegionBase + index * TavixDefaultAllocator::kSpanBytes +
+                                                   (index % kSpanColours) * 64);
+    return span->labelled ? span : nullptr;
+}
+}
+
+bool TavixDefaultAllocator::FreeLabelledSpanBlock(void* block)
+{
+    SmallSpan* span = LabelledSpanOf(block);
+    if (span == nullptr)
+        return false;
+    return FreeToCurrentSpan(span, block) || span->heap->allocator->FreeSmall(span, block);
 }

@@ -13,7 +13,9 @@
 // one) and its free slots at its front, so the owner's path touches no block it does not hand out; all spans
 // lie in one reserved address range, where each records the allocator owning it. Larger or more aligned blocks are one system block
 // each, recorded in the lock-free allocation bitmap. The statistics are counters kept per thread (summed
-// when read), so threads allocating at once do not share a cache line.
+// when read), so threads allocating at once do not share a cache line. The labelled entry points (AllocWithLabel,
+// FreeWithLabel) take the common small request straight to the calling thread's span, through a per-thread table
+// of its heaps, without the registry's layers (AllocateSmallForLabel, FreeLabelledSpanBlock).
 // The peak is exact while one thread allocates; under concurrent use it is taken whenever a thread's own
 // usage reaches a new high.
 class TavixDefaultAllocator : public BaseAllocator
@@ -22,6 +24,8 @@ public:
     // Requests above this size, or aligned to more than 16, are served one system block each.
     static constexpr size_t kSmallMaxSize = 1024;
     static constexpr size_t kSpanBytes = 65536;
+    // Allocators that can serve the labelled entry points at once.
+    static constexpr int kMaxLabelSlots = 8;
 
     explicit TavixDefaultAllocator(const char* name);
     ~TavixDefaultAllocator() override;
@@ -44,6 +48,17 @@ public:
     // Spans currently held from the system (live, current or kept empty for reuse).
     int32_t GetSpanCount() const { return m_SpanCount.load(std::memory_order_relaxed); }
 
+    // The labelled entry points (AllocWithLabel, FreeWithLabel) serve the label's small blocks from the calling
+    // thread's spans without the registry's layers; null stops that. The registry calls it with its routing
+    // table, at creation (before the allocator serves any block) and at shutdown. An allocator once named here
+    // also takes its small blocks back from FreeLabelledSpanBlock, whatever label they are freed with.
+    static void ServeLabel(int label, TavixDefaultAllocator* allocator);
+    // A small block (size up to kSmallMaxSize, alignment up to 16) of the label (0 to 86) from the calling
+    // thread's current span in the allocator serving it; null when that needs more than the common steps.
+    static void* AllocateSmallForLabel(int32_t label, size_t size);
+    // Frees a live small block of an allocator serving labels; false, with nothing done, for any other pointer.
+    static bool FreeLabelledSpanBlock(void* block);
+
     struct SmallSpan;
     struct SmallHeap;
 
@@ -51,7 +66,8 @@ private:
     // Stripe 0 is shared (changed by atomic read-modify-write); every other stripe belongs to one thread at a
     // time, which changes it by plain atomic loads and stores. The thread owning stripe k also owns small heap k.
     static constexpr int kStatisticsStripes = 64;
-    struct alignas(64) StatisticsStripe
+    // 128: the processor fetches cache lines in pairs, so neighbouring 64-byte stripes would still be shared.
+    struct alignas(128) StatisticsStripe
     {
         std::atomic<int64_t> usedBytes{0};
         std::atomic<int64_t> liveBlocks{0};
@@ -77,6 +93,14 @@ private:
     SmallSpan* SpanOf(const void* pointer) const;
     // Frees a small block when it is a live block start of the span; false, with nothing done, otherwise.
     bool FreeSmall(SmallSpan* span, void* block);
+    // FreeSmall's common case (the owner thread, the class's current span), kept free of calls; false, with
+    // nothing done, for any other case.
+    static bool FreeToCurrentSpan(SmallSpan* span, void* block);
+    // RaisePeak for an allocation of the heap's owner; answers block.
+    static void* RaisePeakFor(SmallHeap* heap, int64_t used, void* block);
+    // Allocate's common case: a small block of the thread's heap from the current span of its class; null
+    // when that needs more.
+    static void* AllocateFromCurrentSpan(SmallHeap* heap, size_t size);
 
     AllocationBitmap m_Bitmap;   // starts of the live large blocks
     StatisticsStripe m_Stripes[kStatisticsStripes];
@@ -84,4 +108,5 @@ private:
     std::atomic<size_t> m_PeakBytes{0};
     std::atomic<int32_t> m_SpanCount{0};
     uint32_t m_Serial;  // marks this allocator's spans in the span region
+    int m_LabelSlot = 0;  // 1 to kMaxLabelSlots once it serves the labelled entry points
 };

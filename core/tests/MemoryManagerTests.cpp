@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/StackAllocator.h"
 #include "core/TLSAllocator.h"
+#include "core/TavixDefaultAllocator.h"
 #include "core/Thread.h"
 
 #include "tests/support/LogCapture.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -353,6 +355,107 @@ TEST(MemoryManager, StartUpRoutesByLabelAndShutdownFallsBack)
     EXPECT_EQ(registry.GetAllocatorCount(), 0);
 }
 
+// The labelled entry points serve the span allocators' small blocks without the registry: every observable of
+// the routed path must hold on that path too, and everything it does not serve must still reach the registry.
+TEST(MemoryManager, LabelledSmallBlocksKeepEveryObservable)
+{
+    AllocatorRegistry& registry = GetAllocatorRegistry();
+    if (registry.IsCreated())
+        GTEST_SKIP() << "the label allocators were already created in this process";
+    InitializeThreadTempAllocator();
+
+    auto unowned = [](const void* block) {
+        char text[96];
+        snprintf(text, sizeof(text), "No allocator owns the block at 0x%p: it is not freed", block);
+        return std::string(text);
+    };
+    const struct
+    {
+        MemoryLabel label;
+        const char* owner;
+    } cases[] = {{kMemDefault, "ALLOC_DEFAULT"},
+                 {kMemString, "ALLOC_DEFAULT"},
+                 {kMemTexture, "ALLOC_GFX"},
+                 {kMemBaseObject, "ALLOC_GAMEOBJECT"},
+                 {kMemMemoryProfilerString, "ALLOC_PROFILER"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.owner);
+        BaseAllocator* allocator = registry.GetAllocatorForLabel(c.label);
+        ASSERT_STREQ(allocator->GetName(), c.owner);
+        const size_t usedBefore = allocator->GetUsedBytes();
+        const int32_t liveBefore = allocator->GetLiveBlockCount();
+
+        // Enough blocks of one class to fill several spans: taken from fresh slots and from the free stack.
+        std::vector<char*> blocks;
+        for (int i = 0; i < 3000; ++i)
+        {
+            char* block = static_cast<char*>(AllocWithLabel(40, 8, c.label, 0, __FILE__, __LINE__));
+            ASSERT_NE(block, nullptr);
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+            block[0] = static_cast<char>(i);
+            blocks.push_back(block);
+        }
+        EXPECT_EQ(allocator->GetUsedBytes(), usedBefore + 3000 * 40);
+        EXPECT_EQ(allocator->GetLiveBlockCount(), liveBefore + 3000);
+        EXPECT_GE(allocator->GetPeakUsedBytes(), usedBefore + 3000 * 40);
+        EXPECT_EQ(allocator->GetBlockSize(blocks[1234]), 40u);
+        EXPECT_EQ(OwnerName(blocks[1234]), c.owner);
+        EXPECT_EQ(OwnerName(blocks[1234] + 16), "none");
+
+        {
+            LogCapture capture;
+            // Not a block start: reported, and the block stays live.
+            FreeWithLabel(blocks[7] + 16, c.label);
+            EXPECT_EQ(capture.Count(unowned(blocks[7] + 16)), 1) << capture.All();
+            EXPECT_EQ(OwnerName(blocks[7]), c.owner);
+            // A wrong label frees through the owner; a second free is refused and reported.
+            FreeWithLabel(blocks[7], kMemNewDelete);
+            EXPECT_EQ(OwnerName(blocks[7]), "none");
+            FreeWithLabel(blocks[7], c.label);
+            EXPECT_EQ(capture.Count(unowned(blocks[7])), 1) << capture.All();
+        }
+        EXPECT_EQ(allocator->GetUsedBytes(), usedBefore + 2999 * 40);
+        blocks.erase(blocks.begin() + 7);
+
+        // Blocks freed on another thread come back to their owner's spans.
+        std::thread other([&] {
+            for (size_t i = 0; i < blocks.size(); i += 2)
+                FreeWithLabel(blocks[i], c.label);
+        });
+        other.join();
+        for (size_t i = 1; i < blocks.size(); i += 2)
+            FreeWithLabel(blocks[i], c.label);
+        EXPECT_EQ(allocator->GetUsedBytes(), usedBefore);
+        EXPECT_EQ(allocator->GetLiveBlockCount(), liveBefore);
+        EXPECT_EQ(OwnerName(blocks[100]), "none");
+    }
+
+    // A block of an allocator the registry does not route to is not freed through a label.
+    TavixDefaultAllocator unlisted("ALLOC_UNLISTED");
+    void* foreign = unlisted.Allocate(40, 16);
+    {
+        LogCapture capture;
+        FreeWithLabel(foreign, kMemDefault);
+        EXPECT_EQ(capture.Count(unowned(foreign)), 1) << capture.All();
+    }
+    EXPECT_TRUE(unlisted.Contains(foreign));
+    EXPECT_EQ(unlisted.GetUsedBytes(), 40u);
+    unlisted.Deallocate(foreign);
+
+    // After shutdown a block from the run is still freed by its allocator.
+    BaseAllocator* gfx = registry.GetAllocatorForLabel(kMemTexture);
+    void* kept = AllocWithLabel(100, 16, kMemTexture, 0, __FILE__, __LINE__);
+    const size_t gfxUsed = gfx->GetUsedBytes();
+    CleanupThreadTempAllocator();
+    ASSERT_FALSE(registry.IsActive());
+    FreeWithLabel(kept, kMemTexture);
+    EXPECT_EQ(gfx->GetUsedBytes(), gfxUsed - 100);
+    void* late = AllocWithLabel(100, 16, kMemTexture, 0, __FILE__, __LINE__);
+    EXPECT_EQ(OwnerName(late), "ALLOC_FALLBACK");
+    FreeWithLabel(late, kMemTexture);
+}
+
 struct ForeignFree
 {
     void* block = nullptr;
@@ -473,6 +576,27 @@ TEST(MemoryManager, TemporaryBlockGrowsOnceIdleAfterAnOverflow)
     EXPECT_TRUE(mainStack->IsInBlock(overflow));
     FreeTempAlloc(overflow);
     FreeTempAlloc(inBlock);
+
+    // Small overflow blocks (served by the default allocator's spans) count back as they are freed, so the block
+    // grows by their peak once idle.
+    {
+        const size_t blockBytes = mainStack->GetStackBlockSize();
+        void* filler = AllocWithLabel(blockBytes - 64, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+        ASSERT_TRUE(mainStack->IsInBlock(filler));
+        void* small[3];
+        for (void*& block : small)
+        {
+            block = AllocWithLabel(600, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+            ASSERT_FALSE(mainStack->IsInBlock(block));
+        }
+        EXPECT_EQ(mainStack->GetOverflowBytes(), 1800u);
+        for (void* block : small)
+            FreeTempAlloc(block);
+        EXPECT_EQ(mainStack->GetOverflowBytes(), 0u);
+        FreeTempAlloc(filler);
+        EXPECT_FALSE(mainStack->HasLiveAllocation());
+        EXPECT_GT(mainStack->GetStackBlockSize(), blockBytes);
+    }
 
     // The frame step reaches the calling thread's block through the temporary allocator.
     StackAllocator* stack = TLSAllocator::GetCurrentStackAllocator();
