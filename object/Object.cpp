@@ -9,6 +9,7 @@
 #include "core/Mutex.h"
 #include "core/OpenHashTable.h"
 #include "object/ClassRegistry.h"
+#include "object/ObjectArena.h"
 #include "object/PersistentObjectLoader.h"
 #include "object/PPtr.h"
 #include "core/RequiredHook.h"
@@ -139,6 +140,18 @@ void* AllocateObjectMemory(size_t sizeBytes, MemoryLabel label)
 void FreeObjectMemory(void* memory, MemoryLabel label)
 {
     FreeWithLabel(memory, label);
+}
+
+void* AllocateObjectMemory(size_t sizeBytes, MemoryLabel label, bool& outFromArena)
+{
+    if (ObjectArena* arena = GetThreadObjectArena())
+        if (void* memory = arena->Allocate(sizeBytes, label))
+        {
+            outFromArena = true;
+            return memory;
+        }
+    outFromArena = false;
+    return AllocateObjectMemory(sizeBytes, label);
 }
 
 Object::Object(MemoryLabel label)
@@ -541,8 +554,12 @@ void DestroyObjectMemory(Object* object)
     if (object == nullptr)
         return;
     const MemoryLabel label = object->GetAllocationLabel();
+    const bool fromArena = object->IsArenaAllocated();
     object->~Object();
-    FreeObjectMemory(object, label);
+    if (fromArena)
+        ReleaseArenaObjectMemory(object);
+    else
+        FreeObjectMemory(object, label);
 }
 
 void SetImmediateDestroyForbidden(bool forbidden)

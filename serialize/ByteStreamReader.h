@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "serialize/BlockStreamReader.h"
+#include "serialize/MinStoredBytes.h"
 #include "serialize/SerializeTraits.h"
 #include "serialize/TransferFlags.h"
 
@@ -106,7 +107,7 @@ void ByteStreamReader::TransferSTLStyleArray(Container& data)
         return;
     }
     uint32_t count = 0;
-    if (!ReadCount(count, SerializeTraits<Element>::kMinStoredBytes))
+    if (!ReadCount(count, MinStoredBytes<Element>()))
     {
         data.clear();
         return;
@@ -144,7 +145,7 @@ void ByteStreamReader::TransferSTLStyleMap(Map& data)
     }
     uint32_t count = 0;
     data.clear();
-    if (!ReadCount(count, SerializeTraits<Element>::kMinStoredBytes))
+    if (!ReadCount(count, MinStoredBytes<Element>()))
         return;
     for (uint32_t i = 0; i < count; ++i)
     {

@@ -1,0 +1,80 @@
+// IntegrationQueue: the objects read on the loading thread and not yet integrated, in order of reading, held in
+// one array with a hashed index by instance ID.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/LabeledArray.h"
+#include "core/OpenHashTable.h"
+#include "object/ObjectDefs.h"
+
+class Object;
+
+// One object read on the loading thread and not yet integrated.
+struct IntegrationRecord
+{
+    InstanceID instanceID = 0;  // 0 once the record was taken out of the middle of the queue
+    // Null when nothing could be read. Written by the reading thread while it reads (so a reference back to
+    // the object resolves to it); other threads look at it only once completed is set.
+    Object* object = nullptr;
+    // Set (release, through CompleteRecord) once the read and the threaded after-load are done.
+    bool completed = false;
+
+    bool IsCompleted() const { return std::atomic_ref<const bool>(completed).load(std::memory_order_acquire); }
+};
+
+// Records are addressed by a sequence number that stays valid while the record is queued, even when the array
+// grows or drops the records taken from its front; a reference to a record is valid only until the next Append.
+// The owner guards every call with its integration mutex; the reading thread alone writes the object and the
+// completed flag of the records it appended, the first without the mutex.
+class IntegrationQueue
+{
+public:
+    using Sequence = uint64_t;
+
+    IntegrationQueue();
+
+    // Room for count more records, so a bulk read appends without growing.
+    void Reserve(size_t count);
+    // A new record, not completed, with no object; the ID must not be queued.
+    Sequence Append(InstanceID instanceID);
+    IntegrationRecord& At(Sequence sequence) { return m_Records[sequence - m_FirstSequence]; }
+    static void CompleteRecord(IntegrationRecord& record)
+    {
+        std::atomic_ref<bool>(record.completed).store(true, std::memory_order_release);
+    }
+
+    bool Empty() const { return m_Index.LiveCount() == 0; }
+    size_t Size() const { return static_cast<size_t>(m_Index.LiveCount()); }
+    bool Contains(InstanceID instanceID) const { return m_Index.Find(instanceID) != m_Index.End(); }
+    // Null when the ID is not queued.
+    IntegrationRecord* Find(InstanceID instanceID);
+    // The oldest queued record; null when the queue is empty.
+    IntegrationRecord* Front();
+    void PopFront();
+    // Takes a queued record out wherever it is.
+    void Remove(InstanceID instanceID);
+    // Every queued record in order of reading.
+    template <class Function>
+    void ForEach(Function function)
+    {
+        for (uint64_t i = m_Head; i < m_Records.Size(); ++i)
+            if (m_Records[i].instanceID != 0)
+                function(m_Records[i]);
+    }
+    void Clear();
+
+private:
+    struct SequenceHash
+    {
+        uint64_t operator()(InstanceID instanceID) const { return JenkinsIntegerHash(static_cast<uint32_t>(instanceID)); }
+    };
+
+    void SkipRemovedFront();
+
+    LabeledArray<IntegrationRecord> m_Records;  // records before m_Head are integrated; dropped as the array grows
+    uint64_t m_Head = 0;
+    Sequence m_FirstSequence = 0;              // sequence number of m_Records[0]
+    OpenHashTable<InstanceID, Sequence, SequenceHash> m_Index;
+};
