@@ -21,7 +21,10 @@ struct IntegrationRecord
     // Set (release, through CompleteRecord) once the read and the threaded after-load are done.
     bool completed = false;
 
-    bool IsCompleted() const { return std::atomic_ref<const bool>(completed).load(std::memory_order_acquire); }
+    bool IsCompleted() const
+    {
+        return std::atomic_ref<bool>(const_cast<bool&>(completed)).load(std::memory_order_acquire);
+    }
 };
 
 // Records are addressed by a sequence number that stays valid while the record is queued, even when the array

@@ -233,3 +233,22 @@ void BlockStreamReader::GetResourceImageReference(uint32_t offset, uint32_t size
     outReference.size = size;
     outReference.path = m_PendingImage != nullptr ? m_PendingImage->GetPath() : std::string();
 }
+
+ResourceImage* BlockStreamReader::ResourceImageForRange(int32_t kind, uint32_t offset, uint32_t size)
+{
+    ResourceImage* image = kind >= 0 && kind < kResourceImageKindCount ? m_Images[kind] : nullptr;
+    if (image == nullptr)
+    {
+        ErrorString(("Resource image for '" + m_Cacher->GetPathName() + "' couldn't be loaded!").c_str());
+        return nullptr;
+    }
+    // Offsets and sizes come from the asset file: the range must lie inside the image's bytes.
+    if (uint64_t(offset) + size > image->GetSize())
+    {
+        ErrorString(FormatString("Resource image data out of range in '%s' (offset %u, size %u, image size %u)",
+                                 image->GetPath().c_str(), offset, size, image->GetSize())
+                        .c_str());
+        return nullptr;
+    }
+    return image;
+}

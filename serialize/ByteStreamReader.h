@@ -8,6 +8,7 @@
 
 #include "serialize/BlockStreamReader.h"
 #include "serialize/MinStoredBytes.h"
+#include "serialize/ResourceBytes.h"
 #include "serialize/SerializeTraits.h"
 #include "serialize/TransferFlags.h"
 
@@ -80,6 +81,8 @@ public:
     InstanceID ReadPPtrInstanceID();
     // The image the next big array comes from (ResourceImageKind).
     void SelectResourceImage(int32_t kind) { m_Stream.SelectResourceImage(kind); }
+    // From the resource file ("resS") in one read into the array's fresh memory, or from the inline bytes.
+    void TransferResourceBytes(ResourceBytes& data);
 
 private:
     // With an image pending: reads count and offset, fetches count × elementBytes from the image and clears
