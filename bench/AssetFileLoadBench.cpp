@@ -240,7 +240,8 @@ void RunLevelLoads(benchmark::State& state, const std::string& levelName, int32_
     for (auto _ : state)
     {
         CreatePersistentManager();
-        PostLoadQueue queue(kMemTempAlloc);
+        // The label of the preload operation's queue: it is filled on the loading thread and freed on this one.
+        PostLoadQueue queue(kMemBaseObject);
         LevelRead read;
         read.levelPath = levelName;
         read.queue = &queue;

@@ -82,14 +82,14 @@ std::vector<uint8_t> AssetWriterSerializeObject(Object& object, std::vector<uint
     return bytes;
 }
 
+// Written aside and renamed over the old file: a reader may have the old one mapped, and a file shortened in
+// place under a mapping faults its reader.
 bool AssetWriterWriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    File file;
-    if (!file.Open(path, kFileWrite, 0))
-        return false;
-    const bool written = bytes.empty() || file.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    const bool closed = file.Close();
-    return written && closed;
+    if (WriteBufferToFile(bytes.data(), static_cast<int32_t>(bytes.size()), path))
+        return true;
+    ErrorString(FormatString("Could not write the file '%s'.", path.c_str()).c_str());
+    return false;
 }
 
 size_t AssetWriterAlignUp(size_t value, size_t alignment)
@@ -144,8 +144,8 @@ bool AssetFileWriter::WriteToBytes(std::vector<uint8_t>& outBytes, std::vector<u
         for (const auto& [localID, object] : m_Objects)
             objectBytes.push_back(AssetWriterSerializeObject(*object, outResourceFileBytes));
     }
-    // Offsets into the resource file are stored in 32 bits.
-    if (outResourceFileBytes != nullptr && outResourceFileBytes->size() > UINT32_MAX)
+    // Offsets into the resource file are stored in 32 bits, and files are written in one piece of at most 2 GB.
+    if (outResourceFileBytes != nullptr && outResourceFileBytes->size() > INT32_MAX)
     {
         ErrorString(FormatString("The resource file is too large to write (%zu bytes).", outResourceFileBytes->size())
                         .c_str());

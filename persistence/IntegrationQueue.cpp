@@ -29,6 +29,16 @@ void IntegrationQueue::Reserve(size_t count)
 
 IntegrationQueue::Sequence IntegrationQueue::Append(InstanceID instanceID)
 {
+    Sequence sequence = 0;
+    AppendIfAbsent(instanceID, sequence);
+    return sequence;
+}
+
+bool IntegrationQueue::AppendIfAbsent(InstanceID instanceID, Sequence& outSequence)
+{
+    const Sequence sequence = m_FirstSequence + m_Records.Size();
+    if (!m_Index.Insert(instanceID, sequence).second)
+        return false;
     if (m_Head >= kQueueCompactFrontRecords && m_Head * 2 >= m_Records.Size())
     {
         const uint64_t kept = m_Records.Size() - m_Head;
@@ -41,9 +51,8 @@ IntegrationQueue::Sequence IntegrationQueue::Append(InstanceID instanceID)
     IntegrationRecord record;
     record.instanceID = instanceID;
     m_Records.PushBack(record);
-    const Sequence sequence = m_FirstSequence + m_Records.Size() - 1;
-    m_Index.Insert(instanceID, sequence);
-    return sequence;
+    outSequence = sequence;
+    return true;
 }
 
 IntegrationRecord* IntegrationQueue::Find(InstanceID instanceID)

@@ -42,6 +42,8 @@ public:
     void Reserve(size_t count);
     // A new record, not completed, with no object; the ID must not be queued.
     Sequence Append(InstanceID instanceID);
+    // The same in one lookup; false (nothing appended) when the ID is queued already.
+    bool AppendIfAbsent(InstanceID instanceID, Sequence& outSequence);
     IntegrationRecord& At(Sequence sequence) { return m_Records[sequence - m_FirstSequence]; }
     static void CompleteRecord(IntegrationRecord& record)
     {
@@ -69,9 +71,11 @@ public:
     void Clear();
 
 private:
+    // IDs of one read are consecutive even numbers (a preallocated range, or IDs handed out in order): they take
+    // neighbouring buckets, so a bulk read walks the table instead of missing the cache on every lookup.
     struct SequenceHash
     {
-        uint64_t operator()(InstanceID instanceID) const { return JenkinsIntegerHash(static_cast<uint32_t>(instanceID)); }
+        uint64_t operator()(InstanceID instanceID) const { return static_cast<uint32_t>(instanceID) >> 1; }
     };
 
     void SkipRemovedFront();

@@ -203,6 +203,8 @@ void PersistentManager::ReadObjectsOnLoadingThread(const InstanceID* instanceIDs
     MutexLock lock(m_MainMutex);
     std::vector<InstanceID> pending(instanceIDs, instanceIDs + count);
     DropQueuedOrLoadedIDs(pending.data(), count);
+    ObjectArena arena(kMemBaseObject);
+    ObjectArenaScope arenaScope(arena);
     for (InstanceID instanceID : pending)
     {
         FileAndLocalID pair;
@@ -376,10 +378,9 @@ IntegrationQueue::Sequence PersistentManager::CreateQueueRecord(InstanceID insta
 bool PersistentManager::CreateQueueRecordIfNotLoading(InstanceID instanceID, IntegrationQueue::Sequence& outSequence)
 {
     MutexLock lock(m_IntegrationMutex);
-    if (m_IntegrationQueue.Contains(instanceID) || (!m_LoadingSet.empty() && m_LoadingSet.count(instanceID) != 0))
+    if (!m_LoadingSet.empty() && m_LoadingSet.count(instanceID) != 0)
         return false;
-    outSequence = m_IntegrationQueue.Append(instanceID);
-    return true;
+    return m_IntegrationQueue.AppendIfAbsent(instanceID, outSequence);
 }
 
 Object* PersistentManager::CompleteQueueRecord(IntegrationQueue::Sequence sequence)

@@ -137,7 +137,7 @@ TEST_F(ResourceBytesTest, BytesTheResourceFileDoesNotHoldAreRefusedBeforeAnythin
         std::string message;
     } cases[] = {
         {"no resource file", [](const std::string& folder) { std::remove((folder + "/images.assets.resS").c_str()); },
-         "Resource image for 'images.assets' couldn't be loaded!"},
+         "Resource image for '%s/images.assets' couldn't be loaded!"},
         {"shortened resource file",
          [](const std::string& folder) {
              const std::string path = folder + "/images.assets.resS";
@@ -146,7 +146,7 @@ TEST_F(ResourceBytesTest, BytesTheResourceFileDoesNotHoldAreRefusedBeforeAnythin
              std::ofstream(path, std::ios::binary | std::ios::trunc)
                  .write(reinterpret_cast<const char*>(bytes.data()), 100);
          },
-         "Resource image data out of range in 'images.assets.resS' (offset 0, size 5000, image size 100)"},
+         "Resource image data out of range in '%s/images.assets.resS' (offset 0, size 5000, image size 100)"},
         {"stored size of 4 GB",
          [](const std::string& folder) {
              const std::string path = folder + "/images.assets";
@@ -156,7 +156,7 @@ TEST_F(ResourceBytesTest, BytesTheResourceFileDoesNotHoldAreRefusedBeforeAnythin
              std::ofstream(path, std::ios::binary | std::ios::trunc)
                  .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
          },
-         "Resource image data out of range in 'images.assets.resS' (offset 0, size 4294967280, image size 5000)"},
+         "Resource image data out of range in '%s/images.assets.resS' (offset 0, size 4294967280, image size 5000)"},
     };
     for (const auto& c : cases)
     {
@@ -168,7 +168,7 @@ TEST_F(ResourceBytesTest, BytesTheResourceFileDoesNotHoldAreRefusedBeforeAnythin
         ASSERT_NE(image, nullptr);
         EXPECT_TRUE(PixelsOf(image).empty());
         EXPECT_EQ(static_cast<ResourceTestImage*>(image)->m_Width, 1);
-        EXPECT_EQ(capture.Count(c.message), 1) << capture.All();
+        EXPECT_EQ(capture.Count(FormatString(c.message.c_str(), m_Folder.c_str())), 1) << capture.All();
         UnloadObjectNow(image);
         Manager().CloseFile("images.assets");
     }
