@@ -13,8 +13,10 @@
 // Block layout: this record, then objects, each led by its ObjectArenaPrefix. 16 bytes keep objects aligned.
 struct alignas(16) ObjectArenaBlock
 {
-    // One per object carved from the block and not yet released, plus one while the arena carves it.
-    std::atomic<int64_t> holds{1};
+    // While the arena carves the block it holds kObjectArenaCarvingHolds, so that carving an object needs no
+    // atomic step; when it moves on it gives back what it did not hand out, and from then on the count is the
+    // objects carved from the block and not yet released. The block goes with the last of them.
+    std::atomic<int64_t> holds{0};
     MemoryLabel label;
 };
 
@@ -32,12 +34,14 @@ static_assert(sizeof(ObjectArenaPrefix) == 16, "objects stay 16-byte aligned");
 constexpr size_t kObjectArenaBlockBytes = 256 * 1024;
 // Larger objects are allocated alone.
 constexpr size_t kObjectArenaLargestObject = 4 * 1024;
+// More than a block can ever hand out.
+constexpr int64_t kObjectArenaCarvingHolds = int64_t(1) << 40;
 
 thread_local ObjectArena* tCurrentObjectArena = nullptr;
 
-void ObjectArenaDropHold(ObjectArenaBlock* block)
+void ObjectArenaDropHolds(ObjectArenaBlock* block, int64_t count)
 {
-    if (block->holds.fetch_sub(1, std::memory_order_acq_rel) != 1)
+    if (block->holds.fetch_sub(count, std::memory_order_acq_rel) != count)
         return;
     const MemoryLabel label = block->label;
     block->~ObjectArenaBlock();
@@ -52,7 +56,7 @@ ObjectArena::ObjectArena(MemoryLabel label) : m_Label(label)
 ObjectArena::~ObjectArena()
 {
     if (m_Block != nullptr)
-        ObjectArenaDropHold(m_Block);
+        ObjectArenaDropHolds(m_Block, kObjectArenaCarvingHolds - m_CarvedFromBlock);
 }
 
 void* ObjectArena::Allocate(size_t sizeBytes, MemoryLabel label)
@@ -68,16 +72,18 @@ void* ObjectArena::Allocate(size_t sizeBytes, MemoryLabel label)
         if (memory == nullptr)
             return nullptr;
         if (m_Block != nullptr)
-            ObjectArenaDropHold(m_Block);
+            ObjectArenaDropHolds(m_Block, kObjectArenaCarvingHolds - m_CarvedFromBlock);
         m_Block = new (memory) ObjectArenaBlock();
+        m_Block->holds.store(kObjectArenaCarvingHolds, std::memory_order_relaxed);
         m_Block->label = m_Label;
+        m_CarvedFromBlock = 0;
         m_Cursor = static_cast<uint8_t*>(memory) + sizeof(ObjectArenaBlock);
         m_End = static_cast<uint8_t*>(memory) + kObjectArenaBlockBytes;
     }
     ObjectArenaPrefix* prefix = new (m_Cursor) ObjectArenaPrefix();
     prefix->block = m_Block;
     prefix->sizeBytes = rounded;
-    m_Block->holds.fetch_add(1, std::memory_order_relaxed);
+    ++m_CarvedFromBlock;
     m_Cursor += needed;
     return prefix + 1;
 }
@@ -105,5 +111,5 @@ void ReleaseArenaObjectMemory(void* memory)
     // A use of the destroyed object is then reported, as it is for objects allocated alone.
     ASAN_POISON_MEMORY_REGION(memory, prefix->sizeBytes);
 #endif
-    ObjectArenaDropHold(block);
+    ObjectArenaDropHolds(block, 1);
 }

@@ -29,6 +29,7 @@ private:
     ObjectArenaBlock* m_Block = nullptr;  // the block being carved; held by the arena
     uint8_t* m_Cursor = nullptr;
     uint8_t* m_End = nullptr;
+    int64_t m_CarvedFromBlock = 0;        // objects handed out from the current block
     MemoryLabel m_Label;
 };
 

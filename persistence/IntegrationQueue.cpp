@@ -1,7 +1,8 @@
 // IntegrationQueue: the objects read on the loading thread and not yet integrated, in order of reading, held in
-// one array with a hashed index by instance ID.
+// one array and found by instance ID.
 #include "persistence/IntegrationQueue.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -24,7 +25,8 @@ IntegrationQueue::IntegrationQueue() : m_Records(kMemSerialization)
 void IntegrationQueue::Reserve(size_t count)
 {
     m_Records.Reserve(m_Records.Size() + count);
-    m_Index.ResizeDelta(count, 0);
+    if (!m_Ascending)
+        m_Index.ResizeDelta(count, 0);
 }
 
 IntegrationQueue::Sequence IntegrationQueue::Append(InstanceID instanceID)
@@ -37,7 +39,14 @@ IntegrationQueue::Sequence IntegrationQueue::Append(InstanceID instanceID)
 bool IntegrationQueue::AppendIfAbsent(InstanceID instanceID, Sequence& outSequence)
 {
     const Sequence sequence = m_FirstSequence + m_Records.Size();
-    if (!m_Index.Insert(instanceID, sequence).second)
+    const bool aboveLast = m_Records.Size() == 0 || instanceID > m_Records.Back().instanceID;
+    if (m_Ascending && !aboveLast)
+    {
+        if (FindIndex(instanceID) != kNotFound)
+            return false;
+        BuildIndex();
+    }
+    if (!m_Ascending && !m_Index.Insert(instanceID, sequence).second)
         return false;
     if (m_Head >= kQueueCompactFrontRecords && m_Head * 2 >= m_Records.Size())
     {
@@ -51,19 +60,47 @@ bool IntegrationQueue::AppendIfAbsent(InstanceID instanceID, Sequence& outSequen
     IntegrationRecord record;
     record.instanceID = instanceID;
     m_Records.PushBack(record);
+    ++m_LiveCount;
     outSequence = sequence;
     return true;
 }
 
+uint64_t IntegrationQueue::FindIndex(InstanceID instanceID) const
+{
+    if (m_LiveCount == 0)
+        return kNotFound;
+    if (!m_Ascending)
+    {
+        const auto found = m_Index.Find(instanceID);
+        return found != m_Index.End() ? found->value - m_FirstSequence : kNotFound;
+    }
+    const IntegrationRecord* begin = m_Records.Data() + m_Head;
+    const IntegrationRecord* end = m_Records.Data() + m_Records.Size();
+    const IntegrationRecord* found = std::lower_bound(
+        begin, end, instanceID, [](const IntegrationRecord& record, InstanceID id) { return record.instanceID < id; });
+    if (found == end || found->instanceID != instanceID || found->removed)
+        return kNotFound;
+    return static_cast<uint64_t>(found - m_Records.Data());
+}
+
+void IntegrationQueue::BuildIndex()
+{
+    m_Ascending = false;
+    m_Index.ResizeDelta(m_LiveCount + 1, 0);
+    for (uint64_t i = m_Head; i < m_Records.Size(); ++i)
+        if (!m_Records[i].removed)
+            m_Index.Insert(m_Records[i].instanceID, m_FirstSequence + i);
+}
+
 IntegrationRecord* IntegrationQueue::Find(InstanceID instanceID)
 {
-    const auto found = m_Index.Find(instanceID);
-    return found != m_Index.End() ? &At(found->value) : nullptr;
+    const uint64_t index = FindIndex(instanceID);
+    return index != kNotFound ? &m_Records[index] : nullptr;
 }
 
 void IntegrationQueue::SkipRemovedFront()
 {
-    while (m_Head < m_Records.Size() && m_Records[m_Head].instanceID == 0)
+    while (m_Head < m_Records.Size() && m_Records[m_Head].removed)
         ++m_Head;
 }
 
@@ -78,21 +115,33 @@ void IntegrationQueue::PopFront()
     SkipRemovedFront();
     if (m_Head == m_Records.Size())
         return;
-    m_Index.Erase(m_Records[m_Head].instanceID);
+    if (!m_Ascending)
+        m_Index.Erase(m_Records[m_Head].instanceID);
+    m_Records[m_Head].removed = true;
     ++m_Head;
-    if (m_Head == m_Records.Size())
+    if (--m_LiveCount == 0)
         Clear();
 }
 
 void IntegrationQueue::Remove(InstanceID instanceID)
 {
-    const auto found = m_Index.Find(instanceID);
-    if (found == m_Index.End())
+    const uint64_t index = FindIndex(instanceID);
+    if (index == kNotFound)
         return;
-    At(found->value).instanceID = 0;
-    m_Index.Erase(found);
-    if (m_Index.LiveCount() == 0)
+    if (!m_Ascending)
+        m_Index.Erase(instanceID);
+    m_Records[index].removed = true;
+    if (--m_LiveCount == 0)
         Clear();
+}
+
+void IntegrationQueue::ResetIndex()
+{
+    // A fresh small index: the one a read grew would otherwise stay allocated while the queue is empty.
+    m_Index.~Index();
+    new (&m_Index) Index();
+    m_Index.SetEmptyKey(kQueueIndexEmptyKey);
+    m_Index.SetDeletedKey(kQueueIndexDeletedKey);
 }
 
 void IntegrationQueue::Clear()
@@ -102,12 +151,8 @@ void IntegrationQueue::Clear()
     if (m_Records.Capacity() > kQueueCompactFrontRecords)
         m_Records.FreeStorage();
     m_Head = 0;
-    // A fresh small index: the one a bulk read grew would otherwise stay allocated while the queue is empty.
-    if (m_Index.ElementCount() != 0)
-    {
-        m_Index.~OpenHashTable();
-        new (&m_Index) OpenHashTable<InstanceID, Sequence, SequenceHash>();
-        m_Index.SetEmptyKey(kQueueIndexEmptyKey);
-        m_Index.SetDeletedKey(kQueueIndexDeletedKey);
-    }
+    m_LiveCount = 0;
+    if (!m_Ascending)
+        ResetIndex();
+    m_Ascending = true;
 }

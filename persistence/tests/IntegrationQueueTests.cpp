@@ -93,3 +93,40 @@ TEST(IntegrationQueue, CompletionIsSeenThroughTheFlag)
     // Sequence numbers go on after a clear, so an old number never names a new record.
     EXPECT_GT(queue.Append(12), sequence);
 }
+
+// Single reads append IDs in any order; each is found, and an ID already queued is not appended twice, before
+// and after the queue falls back from bisection to its hashed index.
+TEST(IntegrationQueue, IDsInAnyOrderAreFoundAndNeverQueuedTwice)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<InstanceID> appended;
+    } cases[] = {
+        {"ascending", {2, 4, 10, 12}},
+        {"descending", {12, 10, 4, 2}},
+        {"mixed", {10, 2, 12, 4}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        IntegrationQueue queue;
+        for (InstanceID id : c.appended)
+        {
+            IntegrationQueue::Sequence sequence = 0;
+            EXPECT_TRUE(queue.AppendIfAbsent(id, sequence));
+        }
+        for (InstanceID id : c.appended)
+        {
+            IntegrationQueue::Sequence sequence = 0;
+            EXPECT_FALSE(queue.AppendIfAbsent(id, sequence));
+            ASSERT_NE(queue.Find(id), nullptr);
+            EXPECT_EQ(queue.Find(id)->instanceID, id);
+        }
+        EXPECT_EQ(queue.Find(6), nullptr);
+        EXPECT_EQ(QueuedInOrder(queue), c.appended);
+        queue.Remove(c.appended[1]);
+        EXPECT_EQ(queue.Find(c.appended[1]), nullptr);
+        EXPECT_EQ(queue.Size(), 3u);
+    }
+}
