@@ -236,8 +236,12 @@ void JSONFieldReader::TransferResourceBytes(ResourceBytes& data)
     if ((offsetValue != nullptr && !offsetValue->GetUnsigned(offset)) ||
         (sizeValue != nullptr && !sizeValue->GetUnsigned(size)))
         return Fail("offset and size: expected numbers of bytes");
+    // Data files lie in the description's folder or below it: a description names no file elsewhere.
     std::string path = file->GetText();
-    if (!path.empty() && path[0] != '/' && !m_DataFileFolder.empty())
+    if (path.empty() || path[0] == '/' || path == ".." || path.rfind("../", 0) == 0 ||
+        path.find("/../") != std::string::npos || (path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0))
+        return Fail("file: \"" + path + "\" is not a path inside the description's folder");
+    if (!m_DataFileFolder.empty())
         path = m_DataFileFolder + "/" + path;
     std::string error;
     if (!JSONReadDataFile(path, offset, size, data, error))

@@ -253,6 +253,8 @@ TEST_F(ResourceBytesTest, DescriptionTakesBytesFromAFileAndItsDumpBuildsTheSameF
         {R"({"file": "pixels.bin", "offset": 39999, "size": 2})", "holds 40000 bytes, not 2 from offset 39999"},
         {R"({"bytes": [256]})", "bytes: element 0 is not a byte value"},
         {R"({"path": "pixels.bin"})", "unknown member \"path\""},
+        {R"({"file": "../pixels.bin"})", "file: \"../pixels.bin\" is not a path inside the description's folder"},
+        {R"({"file": "/etc/hostname"})", "file: \"/etc/hostname\" is not a path inside the description's folder"},
     };
     for (const auto& c : refused)
     {
