@@ -10,6 +10,7 @@
 #include "core/Mutex.h"
 #include "core/OpenHashTable.h"
 #include "object/ClassRegistry.h"
+#include "object/ObjectArena.h"
 #include "object/PersistentObjectLoader.h"
 #include "object/PPtr.h"
 #include "core/RequiredHook.h"
@@ -141,6 +142,18 @@ void* AllocateObjectMemory(size_t sizeBytes, MemoryLabel label)
 void FreeObjectMemory(void* memory, MemoryLabel label)
 {
     FreeWithLabel(memory, label);
+}
+
+void* AllocateObjectMemory(size_t sizeBytes, MemoryLabel label, bool& outFromArena)
+{
+    if (ObjectArena* arena = GetThreadObjectArena())
+        if (void* memory = arena->Allocate(sizeBytes, label))
+        {
+            outFromArena = true;
+            return memory;
+        }
+    outFromArena = false;
+    return AllocateObjectMemory(sizeBytes, label);
 }
 
 Object::Object(MemoryLabel label)
@@ -550,8 +563,12 @@ void DestroyObjectMemory(Object* object)
         return;
     gObjectUnregisterCount.fetch_add(1, std::memory_order_relaxed);
     const MemoryLabel label = object->GetAllocationLabel();
+    const bool fromArena = object->IsArenaAllocated();
     object->~Object();
-    FreeObjectMemory(object, label);
+    if (fromArena)
+        ReleaseArenaObjectMemory(object);
+    else
+        FreeObjectMemory(object, label);
 }
 
 void SetImmediateDestroyForbidden(bool forbidden)

@@ -56,12 +56,13 @@ const ScriptingObjectHooks& GetScriptingObjectHooks();
 // ObjectHeaderBits, bit 0 least significant:
 //   0-12  memory label the object is freed with
 //   13    the label's allocator keeps an allocation header for the object's block
-//   14    unused
+//   14    the object's memory came from an ObjectArena (object/ObjectArena.h)
 //   15-18 hide flags (bit 17, hide flag 4, makes the unused-asset collector treat the object as a root)
 //   19    persistent: the object belongs to an asset file
 //   20-31 class ID, cached at registration
 constexpr uint32_t kObjectHeaderLabelMask = 0x1FFFu;
 constexpr uint32_t kObjectHeaderAllocationHeaderBit = 1u << 13;
+constexpr uint32_t kObjectHeaderArenaBit = 1u << 14;
 constexpr int kObjectHeaderHideFlagsShift = 15;
 constexpr uint32_t kObjectHeaderHideFlagsMask = 0xFu << kObjectHeaderHideFlagsShift;
 constexpr uint32_t kObjectHeaderPersistentBit = 1u << 19;
@@ -107,6 +108,9 @@ public:
     void SetInstanceID(InstanceID instanceID) { m_InstanceID = instanceID; }
     MemoryLabel GetAllocationLabel() const { return static_cast<MemoryLabel>(m_Header & kObjectHeaderLabelMask); }
     bool HasAllocationHeader() const { return (m_Header & kObjectHeaderAllocationHeaderBit) != 0; }
+    bool IsArenaAllocated() const { return (m_Header & kObjectHeaderArenaBit) != 0; }
+    // Only the factory sets it, right after construction in arena memory.
+    void MarkArenaAllocated() { m_Header |= kObjectHeaderArenaBit; }
     int32_t GetHideFlags() const
     {
         return static_cast<int32_t>((m_Header & kObjectHeaderHideFlagsMask) >> kObjectHeaderHideFlagsShift);
@@ -152,13 +156,21 @@ private:
 // Object memory: alignment 16, charged to the label, freed with the same label.
 void* AllocateObjectMemory(size_t sizeBytes, MemoryLabel label);
 void FreeObjectMemory(void* memory, MemoryLabel label);
+// The same, from the calling thread's object arena when one serves it (outFromArena tells).
+void* AllocateObjectMemory(size_t sizeBytes, MemoryLabel label, bool& outFromArena);
 
 // The factory of a concrete class: allocates a T with the label and constructs it.
 template <class T>
 Object* ProduceObject(MemoryLabel label, ObjectCreationMode mode)
 {
-    void* memory = AllocateObjectMemory(sizeof(T), label);
-    return memory != nullptr ? new (memory) T(label, mode) : nullptr;
+    bool fromArena = false;
+    void* memory = AllocateObjectMemory(sizeof(T), label, fromArena);
+    if (memory == nullptr)
+        return nullptr;
+    T* object = new (memory) T(label, mode);
+    if (fromArena)
+        object->MarkArenaAllocated();
+    return object;
 }
 
 // EditorExtension: the common base of GameObject, Component and NamedObject; adds nothing.

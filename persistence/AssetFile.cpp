@@ -11,6 +11,7 @@
 #include "object/Object.h"
 #include "serialize/ByteStreamReader.h"
 #include "serialize/FileCacherRead.h"
+#include "serialize/MappedFileCacher.h"
 #include "serialize/MemoryCacherReadBlocks.h"
 #include "serialize/TransferFlags.h"
 
@@ -123,7 +124,12 @@ bool AssetFile::InitializeRead(const std::string& path, ResourceImage* const ima
                                size_t cacheBlockSize, int32_t cacheBlockCount, uint32_t options, int32_t startOffset)
 {
     m_StartOffset = startOffset;
-    m_Cacher = std::make_unique<FileCacherRead>(path, cacheBlockSize, cacheBlockCount);
+    // One mapping of the whole file; a file that cannot be mapped is read through the block cache, which also
+    // reports a file that cannot be opened.
+    if (MappedFileCacher* mapped = MappedFileCacher::Open(path))
+        m_Cacher.reset(mapped);
+    else
+        m_Cacher = std::make_unique<FileCacherRead>(path, cacheBlockSize, cacheBlockCount);
     for (int32_t kind = 0; kind < kResourceImageKindCount; ++kind)
         m_ResourceImages[kind] = images != nullptr ? images[kind] : nullptr;
     m_Options = options | kAssetFileOptionOpened;
@@ -143,10 +149,13 @@ bool AssetFile::InitializeFromMemory(const std::string&, uint8_t* const* blocks,
 
 bool AssetFile::ReadHeader()
 {
+    m_OpenFailure.clear();
     const size_t sourceLength = m_Cacher->GetFileLength();
     const uint64_t start = static_cast<uint64_t>(static_cast<uint32_t>(m_StartOffset));
     if (m_StartOffset < 0 || start + kAssetFileHeaderBytes > sourceLength)
-        return false;
+        return RefuseOpen(sourceLength == 0 ? std::string("the file is empty")
+                                            : FormatString("the file is too short for an asset file header (%zu bytes)",
+                                                           sourceLength));
     uint8_t header[kAssetFileHeaderBytes];
     m_Cacher->DirectRead(header, start, kAssetFileHeaderBytes);
     const uint32_t metadataSize = AssetFileReadBigEndian32(header + 0);
@@ -154,7 +163,8 @@ bool AssetFile::ReadHeader()
     const uint32_t version = AssetFileReadBigEndian32(header + 8);
     const uint32_t headerDataOffset = AssetFileReadBigEndian32(header + 12);
     if (metadataSize == 0xFFFFFFFFu || version == 1 || version > kAssetFileCurrentVersion)
-        return false;
+        return RefuseOpen(FormatString("the header is not an asset file header of a known version (version %u)",
+                                       version));
 
     MetadataLayout layout;
     layout.version = version;
@@ -163,8 +173,11 @@ bool AssetFile::ReadHeader()
     uint8_t endianness = 0;
     if (version >= 9)
     {
-        if (start + fileSize > sourceLength || headerDataOffset > fileSize)
-            return false;
+        if (start + fileSize > sourceLength)
+            return RefuseTruncated(fileSize, sourceLength - start);
+        if (headerDataOffset > fileSize)
+            return RefuseOpen(FormatString("the header's data offset %u lies past its file size %u", headerDataOffset,
+                                           fileSize));
         endianness = header[16];
         metadataPosition = start + kAssetFileHeaderBytes;
         metadataBytes = metadataSize;
@@ -172,12 +185,16 @@ bool AssetFile::ReadHeader()
         layout.limit = fileSize;
         // The block must lie inside the data too, or the copy below would read past the source.
         if (metadataPosition + metadataBytes > start + fileSize)
-            return false;
+            return RefuseOpen(FormatString("the header's metadata size %u does not fit its file size %u",
+                                           metadataSize, fileSize));
     }
     else
     {
-        if (metadataSize == 0 || start + fileSize > sourceLength || metadataSize > fileSize)
-            return false;
+        if (start + fileSize > sourceLength)
+            return RefuseTruncated(fileSize, sourceLength - start);
+        if (metadataSize == 0 || metadataSize > fileSize)
+            return RefuseOpen(FormatString("the header's metadata size %u does not fit its file size %u",
+                                           metadataSize, fileSize));
         const uint64_t endiannessPosition = start + fileSize - metadataSize;
         m_Cacher->DirectRead(&endianness, endiannessPosition, 1);
         metadataPosition = endiannessPosition + 1;
@@ -186,7 +203,7 @@ bool AssetFile::ReadHeader()
         layout.limit = fileSize - metadataSize;
     }
     if (endianness > 1)
-        return false;
+        return RefuseOpen(FormatString("the metadata's byte order mark is %u, not 0 or 1", unsigned(endianness)));
     m_BigEndian = endianness == 1;
 
     // A metadata block larger than 4 GiB cannot exist here: the file size bounds it.
@@ -194,7 +211,7 @@ bool AssetFile::ReadHeader()
                                                  metadataBytes, 16, kMemSerialization, kAllocateOptionNone, __FILE__, __LINE__))
                                            : nullptr;
     if (metadataBytes != 0 && metadata == nullptr)
-        return false;
+        return RefuseOpen("there is no memory for its metadata");
     if (metadataBytes != 0)
         m_Cacher->DirectRead(metadata, metadataPosition, metadataBytes);
     const bool parsed = ParseMetadata(metadata, metadataBytes, layout);
@@ -203,6 +220,8 @@ bool AssetFile::ReadHeader()
     if (!parsed)
     {
         AssetFileReportCorrupted(m_Cacher->GetPathName());
+        if (m_OpenFailure.empty())
+            m_OpenFailure = "its metadata is corrupted";
         return false;
     }
     // No byte-swapping object reader exists: a big-endian file with objects to read is refused rather than
@@ -213,9 +232,22 @@ bool AssetFile::ReadHeader()
         ErrorString(FormatString("The file '%s' stores its objects big-endian, which this platform cannot read.",
                                  m_Cacher->GetPathName().c_str())
                         .c_str());
-        return false;
+        return RefuseOpen("its objects are stored big-endian");
     }
     return true;
+}
+
+bool AssetFile::RefuseOpen(const std::string& reason)
+{
+    m_OpenFailure = reason;
+    return false;
+}
+
+bool AssetFile::RefuseTruncated(uint64_t headerFileSize, uint64_t sourceBytes)
+{
+    return RefuseOpen(FormatString("the file is truncated: its header gives %llu bytes, the file holds %llu",
+                                   static_cast<unsigned long long>(headerFileSize),
+                                   static_cast<unsigned long long>(sourceBytes)));
 }
 
 bool AssetFile::ParseMetadata(const uint8_t* metadata, size_t size, const MetadataLayout& layout)
@@ -237,6 +269,7 @@ bool AssetFile::ParseMetadata(const uint8_t* metadata, size_t size, const Metada
                                      "target is: %d\n",
                                      m_TargetPlatform)
                             .c_str());
+            m_OpenFailure = FormatString("it was built for target platform %d", m_TargetPlatform);
             return false;
         }
     }
@@ -291,6 +324,7 @@ bool AssetFile::ParseMetadata(const uint8_t* metadata, size_t size, const Metada
                                     m_Cacher->GetPathName() + "\". Expected version: " + kAssetFileEngineVersion +
                                     ". Actual version: " + m_EngineVersion + ".";
         ErrorString(message.c_str());
+        m_OpenFailure = "its engine version \"" + m_EngineVersion + "\" is not " + kAssetFileEngineVersion;
         return false;
     }
 
@@ -329,11 +363,28 @@ const AssetObjectEntry* AssetFile::FindEntry(int32_t localID) const
     return found != end && found->localID == localID ? found : nullptr;
 }
 
+const AssetObjectEntry* AssetFile::FindEntryFrom(int32_t localID, uint64_t& inOutHint) const
+{
+    if (inOutHint < m_Objects.Size() && m_Objects[inOutHint].localID == localID)
+        return &m_Objects[inOutHint++];
+    const AssetObjectEntry* found = FindEntry(localID);
+    if (found != nullptr)
+        inOutHint = static_cast<uint64_t>(found - m_Objects.Data()) + 1;
+    return found;
+}
+
 void AssetFile::ReadObject(int32_t localID, InstanceID instanceID, ObjectCreationMode mode, bool persistent,
                            Object*& inOutObject)
 {
-    const AssetObjectEntry* entry = FindEntry(localID);
-    if (entry == nullptr || entry->destroyed != 0)
+    if (const AssetObjectEntry* entry = FindEntry(localID))
+        ReadObjectEntry(*entry, instanceID, mode, persistent, inOutObject);
+}
+
+void AssetFile::ReadObjectEntry(const AssetObjectEntry& entryRef, InstanceID instanceID, ObjectCreationMode mode,
+                                bool persistent, Object*& inOutObject)
+{
+    const AssetObjectEntry* entry = &entryRef;
+    if (entry->destroyed != 0)
         return;
     if (inOutObject == nullptr)
     {
@@ -392,12 +443,21 @@ int32_t AssetFile::GetObjectClassID(int32_t localID) const
 
 void AssetFile::ListLoadableObjects(std::vector<int32_t>& outLocalIDs) const
 {
+    outLocalIDs.reserve(outLocalIDs.size() + m_Objects.Size());
+    // Files hold long runs of one class: its registry answer is kept from one entry to the next.
+    int32_t checkedClassID = -1;
+    bool loadable = false;
     for (const AssetObjectEntry& entry : m_Objects)
     {
         if (entry.destroyed != 0)
             continue;
-        const ClassRegistryEntry* registered = ClassRegistry::FindClass(entry.classID);
-        if (registered != nullptr && registered->factory != nullptr)
+        if (entry.classID != checkedClassID)
+        {
+            const ClassRegistryEntry* registered = ClassRegistry::FindClass(entry.classID);
+            checkedClassID = entry.classID;
+            loadable = registered != nullptr && registered->factory != nullptr;
+        }
+        if (loadable)
             outLocalIDs.push_back(entry.localID);
     }
 }

@@ -75,6 +75,9 @@ public:
     // An absent or destroyed entry leaves the object as given.
     void ReadObject(int32_t localID, InstanceID instanceID, ObjectCreationMode mode, bool persistent,
                     Object*& inOutObject);
+    // The same for an entry of this file's table (found once by the caller).
+    void ReadObjectEntry(const AssetObjectEntry& entry, InstanceID instanceID, ObjectCreationMode mode,
+                         bool persistent, Object*& inOutObject);
     bool IsObjectPresent(int32_t localID) const;
     // The caller made sure the entry is present.
     int32_t GetObjectClassID(int32_t localID) const;
@@ -89,6 +92,9 @@ public:
     // File ID n names external reference n - 1; records never move while the file is open.
     const std::deque<FileIdentifier>& GetExternalReferences() const { return m_ExternalReferences; }
     const AssetObjectEntry* FindEntry(int32_t localID) const;
+    // For local IDs asked in table order: the entry at inOutHint is tried before the table is searched; the hint
+    // moves past the entry found.
+    const AssetObjectEntry* FindEntryFrom(int32_t localID, uint64_t& inOutHint) const;
     CacheReaderBase* GetCacher() const { return m_Cacher.get(); }
     int32_t GetStartOffset() const { return m_StartOffset; }
     uint32_t GetOptions() const { return m_Options; }
@@ -97,10 +103,15 @@ public:
     bool IsBigEndian() const { return m_BigEndian; }
     bool IsDirty() const { return m_Dirty; }
     bool IsLoadedFromMemory() const { return m_LoadedFromMemory; }
+    // Why the last open was refused, in words for a message ("the file is empty"); empty after a successful one.
+    const std::string& GetOpenFailure() const { return m_OpenFailure; }
 
 private:
     struct MetadataLayout;
     bool ReadHeader();
+    // Keep the reason and return false.
+    bool RefuseOpen(const std::string& reason);
+    bool RefuseTruncated(uint64_t headerFileSize, uint64_t sourceBytes);
     bool ParseMetadata(const uint8_t* metadata, size_t size, const MetadataLayout& layout);
 
     int32_t m_StartOffset = 0;
@@ -114,4 +125,5 @@ private:
     std::unique_ptr<CacheReaderBase> m_Cacher;
     ResourceImage* m_ResourceImages[kResourceImageKindCount] = {};  // not owned
     std::string m_EngineVersion;               // as stored; empty below version 7
+    std::string m_OpenFailure;
 };

@@ -219,6 +219,7 @@ bool AssetFileDescription::CreateAndFill(std::string& outError)
         // filled in, say) is stored as it would be for its dump built again.
         const JSONValue noFields = JSONValue::MakeObject();
         JSONFieldReader reader(entry.fields != nullptr ? *entry.fields : noFields, this);
+        reader.SetDataFileFolder(m_DataFileFolder);
         const bool leaveToFiller = m_ScriptFieldFiller != nullptr && entry.object->IsScriptBacked();
         if (leaveToFiller)
             reader.LeaveUnusedRootMembers();

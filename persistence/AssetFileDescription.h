@@ -51,6 +51,8 @@ public:
     // Main thread. Checks the document, creates every object and fills its fields; false with the first fault
     // and where it is ("objects[2].fields: m_Name: expected a string"). The document must outlive the call.
     bool Load(const JSONValue& document, std::string& outError);
+    // The folder that relative data file paths of byte arrays ({"file": PATH}) start from.
+    void SetDataFileFolder(const std::string& folder) { m_DataFileFolder = folder; }
     // The objects, externals and external references into the writer.
     void AddToWriter(AssetFileWriter& writer) const;
 
@@ -93,6 +95,7 @@ private:
     std::vector<FileIdentifier> m_Externals;
     std::map<std::string, size_t> m_ByID;
     std::map<int32_t, size_t> m_ByPathID;
+    std::string m_DataFileFolder;
     std::map<std::pair<int32_t, int32_t>, InstanceID> m_ExternalIDs;  // (file ID, path ID) to stand-in ID
     JSONScriptFieldFiller* m_ScriptFieldFiller = nullptr;
 };

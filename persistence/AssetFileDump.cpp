@@ -71,7 +71,13 @@ JSONValue AssetDumpObject(AssetFile& file, const AssetObjectEntry& entry, AssetD
     if (objectTree != nullptr)
         tree = objectTree;
     size_t bytesRead = 0;
-    object.Set("fields", ReadAssetObjectFields(file, entry, *tree, bytesRead));
+    bool corrupted = false;
+    object.Set("fields", ReadAssetObjectFields(file, entry, *tree, bytesRead, &corrupted));
+    if (corrupted)
+    {
+        outError = FormatString("the data of path ID %d (%s) is corrupted", entry.localID, className.c_str());
+        return object;
+    }
     if (bytesRead != entry.byteSize)
         ErrorString(FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d "
                                  "bytes)",
@@ -216,12 +222,14 @@ bool DumpAssetFileToJSON(AssetFile& file, AssetDumpObjectTrees& objectTrees, JSO
 }
 
 JSONValue ReadAssetObjectFields(AssetFile& file, const AssetObjectEntry& entry, const TypeTree& tree,
-                                size_t& outBytesRead)
+                                size_t& outBytesRead, bool* outCorrupted)
 {
     BlockStreamReader stream;
     const size_t start = static_cast<size_t>(file.GetStartOffset()) + entry.byteStart;
     stream.Init(file.GetCacher(), start, entry.byteSize);
     JSONValue fields = StoredObjectToJSON(tree, stream);
+    if (outCorrupted != nullptr)
+        *outCorrupted = stream.HasError();
     outBytesRead = stream.End() - start;
     return fields;
 }

@@ -23,7 +23,8 @@ public:
 // {"objects": [{"pathID", "classID", "class", "fields"}, ...], "externals": [{"path", "type", "guid"}, ...]} in
 // table order; destroyed entries are left out. The document is itself a description AssetFileDescription builds.
 // An object whose class cannot be created has "fields": null; one whose bytes do not match its class's layout
-// is reported as the reader reports it, with the fields read so far.
+// is reported as the reader reports it, with the fields read so far. An object whose reading left its data (the
+// reader's corrupted-file report) stops the dump.
 JSONValue DumpAssetFileToJSON(AssetFile& file);
 // The same, asking objectTrees for each object's tree; false with the first refusal, prefixed with the object
 // ("objects[2]: ...").
@@ -31,6 +32,7 @@ bool DumpAssetFileToJSON(AssetFile& file, AssetDumpObjectTrees& objectTrees, JSO
                          std::string& outError);
 
 // The stored fields of one object read by the tree, as StoredObjectToJSON gives them; the bytes read past the
-// object's start in outBytesRead.
+// object's start in outBytesRead. outCorrupted (when given) tells whether a read left the object's data, which the
+// reader reported as a corrupted file.
 JSONValue ReadAssetObjectFields(AssetFile& file, const AssetObjectEntry& entry, const TypeTree& tree,
-                                size_t& outBytesRead);
+                                size_t& outBytesRead, bool* outCorrupted = nullptr);

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/File.h"
+#include "core/FileUtilities.h"
+#include "core/PathNameUtility.h"
 #include "core/FormatString.h"
 #include "core/Log.h"
 #include "object/Object.h"
@@ -66,10 +68,11 @@ void AssetWriterStoreBig32(uint8_t* destination, uint32_t value)
     destination[3] = static_cast<uint8_t>(value);
 }
 
-std::vector<uint8_t> AssetWriterSerializeObject(Object& object)
+std::vector<uint8_t> AssetWriterSerializeObject(Object& object, std::vector<uint8_t>* resourceFileBytes)
 {
     BlockMemoryCacheWriter cacher(kMemSerialization);
     ByteStreamWriter writer(kTransferFileReferences, kAssetFileTargetPlatform);
+    writer.SetResourceFile(resourceFileBytes);
     writer.GetStream().Init(&cacher);
     object.SerializeWrite(writer);
     writer.GetStream().Complete();
@@ -77,6 +80,16 @@ std::vector<uint8_t> AssetWriterSerializeObject(Object& object)
     MemoryCacherReadBlocks reader(cacher.GetBlocks(), cacher.GetFileLength(), cacher.GetCacheSize());
     reader.DirectRead(bytes.data(), 0, bytes.size());
     return bytes;
+}
+
+// Written aside and renamed over the old file: a reader may have the old one mapped, and a file shortened in
+// place under a mapping faults its reader.
+bool AssetWriterWriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    if (WriteBufferToFile(bytes.data(), static_cast<int32_t>(bytes.size()), path))
+        return true;
+    ErrorString(FormatString("Could not write the file '%s'.", path.c_str()).c_str());
+    return false;
 }
 
 size_t AssetWriterAlignUp(size_t value, size_t alignment)
@@ -118,11 +131,25 @@ void AssetFileWriter::MapReference(InstanceID instanceID, FileReference& outRefe
 
 bool AssetFileWriter::WriteToBytes(std::vector<uint8_t>& outBytes) const
 {
+    return WriteToBytes(outBytes, nullptr);
+}
+
+bool AssetFileWriter::WriteToBytes(std::vector<uint8_t>& outBytes, std::vector<uint8_t>* outResourceFileBytes) const
+{
+    if (outResourceFileBytes != nullptr)
+        outResourceFileBytes->clear();
     std::vector<std::vector<uint8_t>> objectBytes;
     {
         AssetWriterReferenceScope scope(*this);
         for (const auto& [localID, object] : m_Objects)
-            objectBytes.push_back(AssetWriterSerializeObject(*object));
+            objectBytes.push_back(AssetWriterSerializeObject(*object, outResourceFileBytes));
+    }
+    // Offsets into the resource file are stored in 32 bits, and files are written in one piece of at most 2 GB.
+    if (outResourceFileBytes != nullptr && outResourceFileBytes->size() > INT32_MAX)
+    {
+        ErrorString(FormatString("The resource file is too large to write (%zu bytes).", outResourceFileBytes->size())
+                        .c_str());
+        return false;
     }
 
     // Offsets of each object from the data offset.
@@ -189,12 +216,15 @@ bool AssetFileWriter::WriteToBytes(std::vector<uint8_t>& outBytes) const
 bool AssetFileWriter::WriteToFile(const std::string& path) const
 {
     std::vector<uint8_t> bytes;
-    if (!WriteToBytes(bytes))
+    std::vector<uint8_t> resourceFileBytes;
+    if (!WriteToBytes(bytes, &resourceFileBytes))
         return false;
-    File file;
-    if (!file.Open(path, kFileWrite, 0))
+    // The resource file goes first, so that an asset file never names bytes its resource file does not hold yet;
+    // a resource file left from an earlier write goes when this file has none.
+    const std::string resourcePath = AppendPathExtension(path, kResourceImageExtensions[kResourceImageStreamed]);
+    if (!resourceFileBytes.empty() && !AssetWriterWriteWholeFile(resourcePath, resourceFileBytes))
         return false;
-    const bool written = file.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    const bool closed = file.Close();
-    return written && closed;
+    if (resourceFileBytes.empty() && IsRegularFile(resourcePath))
+        DeleteFileOrDirectory(resourcePath);
+    return AssetWriterWriteWholeFile(path, bytes);
 }

@@ -36,7 +36,11 @@ public:
     // Main thread: the objects' references are mapped through the persistent-object hooks while they are
     // written. False when an object is too large for the format.
     bool WriteToBytes(std::vector<uint8_t>& outBytes) const;
-    // False (after a message) when the file cannot be written.
+    // The same with the byte arrays that go to the resource file (ResourceBytes fields) in outResourceFileBytes;
+    // with null they stay in the objects' data.
+    bool WriteToBytes(std::vector<uint8_t>& outBytes, std::vector<uint8_t>* outResourceFileBytes) const;
+    // False (after a message) when the file cannot be written. The resource file, when any object has bytes
+    // for it, is written beside it as "<path>.resS", where the persistent manager finds it.
     bool WriteToFile(const std::string& path) const;
 
     // The stored form of a reference while this writer writes.

@@ -202,10 +202,8 @@ PersistentManager::~PersistentManager()
     // Objects read but never integrated are in no map and belong to nobody else.
     {
         MutexLock lock(m_IntegrationMutex);
-        for (IntegrationRecord& record : m_IntegrationQueue)
-            DestroyObjectMemory(record.object);
-        m_IntegrationQueue.clear();
-        m_QueueIndex.clear();
+        m_IntegrationQueue.ForEach([](IntegrationRecord& record) { DestroyObjectMemory(record.object); });
+        m_IntegrationQueue.Clear();
         m_LoadingSet.clear();
     }
     if (gPersistentManager == this)
@@ -245,7 +243,10 @@ AssetFile* PersistentManager::GetAssetFile(int32_t fileIndex)
         return nullptr;
     const std::string resolved = ResolvePath(name);
     if (!IsRegularFile(resolved))
+    {
+        m_Files[fileIndex].openFailure = "there is no such file";
         return nullptr;
+    }
     const uint32_t options = PersistentFileOptions(name);
 
     FileSlot slot;
@@ -263,12 +264,22 @@ AssetFile* PersistentManager::GetAssetFile(int32_t fileIndex)
         images[kind] = slot.images[kind].get();
     }
     if (!slot.file->InitializeRead(resolved, images, kPersistentCacheBlockSize, m_CacheBlockCount, options, 0))
+    {
+        m_Files[fileIndex].openFailure = slot.file->GetOpenFailure();
         return nullptr;
+    }
     m_Files[fileIndex] = std::move(slot);
     // Registering the references can append slots; the file itself does not move.
     AssetFile* file = m_Files[fileIndex].file.get();
     RegisterExternalReferences(fileIndex);
     return file;
+}
+
+std::string PersistentManager::GetOpenFailure(const std::string& path)
+{
+    MutexLock lock(m_MainMutex);
+    const int32_t fileIndex = InsertPathName(path, false);
+    return fileIndex != -1 && m_Files[fileIndex].file == nullptr ? m_Files[fileIndex].openFailure : std::string();
 }
 
 bool PersistentManager::IsFileOpen(const std::string& path)

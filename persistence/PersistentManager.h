@@ -11,37 +11,27 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <list>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/Mutex.h"
 #include "object/ObjectDefs.h"
+#include "persistence/IntegrationQueue.h"
 #include "persistence/AssetPathConfinement.h"
 #include "serialize/InstanceIDRemapper.h"
 #include "serialize/ResourceImage.h"
 
 class AssetFile;
+struct AssetObjectEntry;
 class Object;
 class PostLoadQueue;
 struct FileIdentifier;
 struct FileReference;
 struct LoadProgress;
-
-// One object read on the loading thread and not yet integrated.
-struct IntegrationRecord
-{
-    InstanceID instanceID = 0;
-    // Null when nothing could be read. Written by the reading thread while it reads (so a reference back to
-    // the object resolves to it); other threads look at it only once completed is set.
-    Object* object = nullptr;
-    std::atomic<bool> completed{false}; // set (release) once the read and the threaded after-load are done
-};
 
 // Frees a file or side-file image with the label it was made under.
 struct PersistentFileDeleter
@@ -98,6 +88,9 @@ public:
     AssetFile* FindLoadedAssetFile(const std::string& path);
     AssetFile* GetAssetFile(int32_t fileIndex);
     bool IsFileOpen(const std::string& path);
+    // Why the last attempt to open the path's file failed ("the file is empty"); empty when it is open or was
+    // never tried.
+    std::string GetOpenFailure(const std::string& path);
     // The blocks (102400 bytes each) stay the caller's and must outlive the open file.
     bool LoadFileFromMemory(const std::string& path, uint8_t* const* blocks, int32_t startOffset, size_t byteCount);
     void CloseFile(const std::string& path);
@@ -160,6 +153,7 @@ private:
     {
         std::unique_ptr<AssetFile, PersistentFileDeleter> file;
         std::unique_ptr<ResourceImage, PersistentFileDeleter> images[kResourceImageKindCount];
+        std::string openFailure;  // the reason of the last refused open
     };
     enum class QueuedState
     {
@@ -167,7 +161,6 @@ private:
         kIntegrated,
         kIncomplete,
     };
-    using IntegrationQueue = std::list<IntegrationRecord>;
 
     void RegisterExternalReferences(int32_t fileIndex);
     void CloseSlot(int32_t fileIndex);
@@ -175,12 +168,14 @@ private:
     // Under the main mutex: the file of the mapped ID, opened on demand; null when there is none.
     AssetFile* MappedFile(InstanceID instanceID, FileAndLocalID& outPair);
 
-    IntegrationRecord& CreateQueueRecord(InstanceID instanceID);
-    // Runs the threaded after-load step of the record's object and marks the record completed.
-    void CompleteQueueRecord(IntegrationRecord& record);
+    IntegrationQueue::Sequence CreateQueueRecord(InstanceID instanceID);
+    // One step for a bulk read: false when the ID is queued or being read already.
+    bool CreateQueueRecordIfNotLoading(InstanceID instanceID, IntegrationQueue::Sequence& outSequence);
+    // Runs the threaded after-load step of the record's object and marks the record completed; the object.
+    Object* CompleteQueueRecord(IntegrationQueue::Sequence sequence);
     // One object of a bulk read into its new queue record, one progress step; the file is on the stack.
-    Object* ReadIntoQueueRecord(AssetFile& file, int32_t localID, InstanceID instanceID, bool persistent,
-                                LoadProgress* progress);
+    Object* ReadIntoQueueRecord(AssetFile& file, const AssetObjectEntry& entry, InstanceID instanceID,
+                                bool persistent, LoadProgress* progress);
     void ClearLoadingSet();
     QueuedState TakeQueuedObject(InstanceID instanceID, Object*& outObject);
     // Called with the integration mutex held and the record out of the queue; releases the mutex.
@@ -201,8 +196,6 @@ private:
     Mutex m_MemoryPathsMutex;
 
     std::atomic<bool> m_IntegrationAllowed{false};
-    IntegrationQueue m_IntegrationQueue;                              // in order of reading
-    // Hashed: a bulk read asks it once or twice per object.
-    std::unordered_map<InstanceID, IntegrationQueue::iterator> m_QueueIndex;
+    IntegrationQueue m_IntegrationQueue;                              // in order of reading, indexed by ID
     std::set<InstanceID> m_LoadingSet;                                // single reads since the last bulk read
 };

@@ -13,6 +13,7 @@
 #include "core/PlatformTime.h"
 #include "core/Thread.h"
 #include "object/ClassRegistry.h"
+#include "object/ObjectArena.h"
 #include "object/Object.h"
 #include "object/PostLoadQueue.h"
 #include "persistence/AssetFile.h"
@@ -20,6 +21,9 @@
 
 namespace
 {
+// Stands for a listed local ID the file's table does not hold: its record completes with no object.
+const AssetObjectEntry kAbsentEntry = {0, 0, 0, 0, 0, 1};
+
 // Modes of Object::OnAfterLoad.
 constexpr int32_t kAfterLoadMainThreadRead = 1;
 constexpr int32_t kAfterLoadIntegrated = 3;
@@ -119,7 +123,7 @@ void PersistentManager::IntegrateWithTimeBudget(float seconds)
 {
     if (!IsIntegrationAllowed() || !m_IntegrationMutex.TryLock())
         return;
-    if (m_IntegrationQueue.empty() || !IsIntegrationAllowed())
+    if (m_IntegrationQueue.Empty() || !IsIntegrationAllowed())
     {
         m_IntegrationMutex.Unlock();
         return;
@@ -127,23 +131,20 @@ void PersistentManager::IntegrateWithTimeBudget(float seconds)
     const double start = GetMonotonicSeconds();
     for (;;)
     {
-        IntegrationRecord& record = m_IntegrationQueue.front();
-        if (!record.completed.load(std::memory_order_acquire))
+        IntegrationRecord& record = *m_IntegrationQueue.Front();
+        if (!record.IsCompleted())
         {
             ErrorString("Stalling Integration because ThreadAwake for object is not completed");
             m_IntegrationMutex.Unlock();
             return;
         }
         Object* object = record.object;
-        auto indexed = m_QueueIndex.find(record.instanceID);
-        if (indexed != m_QueueIndex.end() && indexed->second == m_IntegrationQueue.begin())
-            m_QueueIndex.erase(indexed);
-        m_IntegrationQueue.pop_front();
+        m_IntegrationQueue.PopFront();
         FinishIntegration(object);
 
         if (!IsIntegrationAllowed() || !m_IntegrationMutex.TryLock())
             return;
-        if (m_IntegrationQueue.empty() || GetMonotonicSeconds() - start > seconds)
+        if (m_IntegrationQueue.Empty() || GetMonotonicSeconds() - start > seconds)
         {
             m_IntegrationMutex.Unlock();
             return;
@@ -162,7 +163,7 @@ void PersistentManager::IntegrateAllQueued()
 bool PersistentManager::HasPendingIntegration()
 {
     MutexLock lock(m_IntegrationMutex);
-    return !m_IntegrationQueue.empty();
+    return !m_IntegrationQueue.Empty();
 }
 
 void PersistentManager::RunPostLoadQueue(PostLoadQueue& queue)
@@ -175,25 +176,24 @@ Object* PersistentManager::ReadObjectOnLoadingThread(InstanceID instanceID)
     MutexLock lock(m_MainMutex);
     {
         MutexLock integrationLock(m_IntegrationMutex);
-        auto found = m_QueueIndex.find(instanceID);
-        if (found != m_QueueIndex.end())
-            return found->second->object;
+        if (const IntegrationRecord* queued = m_IntegrationQueue.Find(instanceID))
+            return queued->object;
     }
     FileAndLocalID pair;
     AssetFile* file = MappedFile(instanceID, pair);
     if (file == nullptr)
         return nullptr;
     m_ActiveFiles.push_back(pair.fileIndex);
-    IntegrationRecord& record = CreateQueueRecord(instanceID);
+    const IntegrationQueue::Sequence sequence = CreateQueueRecord(instanceID);
     {
         MutexLock integrationLock(m_IntegrationMutex);
         m_LoadingSet.insert(instanceID);
     }
+    // No record is appended while the object is read, so the record stays where it is.
     file->ReadObject(pair.localID, instanceID, kCreateObjectFromNonMainThread, !m_Remapper.IsInRange(instanceID),
-                     record.object);
+                     m_IntegrationQueue.At(sequence).object);
     m_ActiveFiles.pop_back();
-    CompleteQueueRecord(record);
-    return record.object;
+    return CompleteQueueRecord(sequence);
 }
 
 void PersistentManager::ReadObjectsOnLoadingThread(const InstanceID* instanceIDs, int32_t count, LoadProgress* progress)
@@ -203,6 +203,8 @@ void PersistentManager::ReadObjectsOnLoadingThread(const InstanceID* instanceIDs
     MutexLock lock(m_MainMutex);
     std::vector<InstanceID> pending(instanceIDs, instanceIDs + count);
     DropQueuedOrLoadedIDs(pending.data(), count);
+    ObjectArena arena(kMemBaseObject);
+    ObjectArenaScope arenaScope(arena);
     for (InstanceID instanceID : pending)
     {
         FileAndLocalID pair;
@@ -213,7 +215,10 @@ void PersistentManager::ReadObjectsOnLoadingThread(const InstanceID* instanceIDs
             continue;
         }
         m_ActiveFiles.push_back(pair.fileIndex);
-        ReadIntoQueueRecord(*file, pair.localID, instanceID, true, progress);
+        if (const AssetObjectEntry* entry = file->FindEntry(pair.localID))
+            ReadIntoQueueRecord(*file, *entry, instanceID, true, progress);
+        else
+            ReadIntoQueueRecord(*file, kAbsentEntry, instanceID, true, progress);
         m_ActiveFiles.pop_back();
     }
     ClearLoadingSet();
@@ -271,16 +276,28 @@ bool PersistentManager::ReadFileOnLoadingThread(const std::string& path, const i
 
     {
         MutexLock integrationLock(m_IntegrationMutex);
-        m_QueueIndex.reserve(m_QueueIndex.size() + static_cast<size_t>(count));
+        m_IntegrationQueue.Reserve(static_cast<size_t>(count));
     }
+    // The objects of this read share a few large blocks instead of one allocation each.
+    ObjectArena arena(kMemBaseObject);
+    ObjectArenaScope arenaScope(arena);
     m_ActiveFiles.push_back(fileIndex);
+    uint64_t entryHint = 0;
     for (int32_t i = 0; i < count; ++i)
     {
         // A repeated local ID is read once.
-        if (outInstanceIDs[i] == 0 || IsBeingLoaded(outInstanceIDs[i]))
+        IntegrationQueue::Sequence sequence = 0;
+        if (outInstanceIDs[i] == 0 || !CreateQueueRecordIfNotLoading(outInstanceIDs[i], sequence))
+        {
             LoadingStep(progress);
-        else
-            ReadIntoQueueRecord(*file, localIDs[i], outInstanceIDs[i], !preallocate, progress);
+            continue;
+        }
+        // Local IDs come in table order: the next entry is the one asked for, without a search.
+        const AssetObjectEntry* entry = file->FindEntryFrom(localIDs[i], entryHint);
+        file->ReadObjectEntry(entry != nullptr ? *entry : kAbsentEntry, outInstanceIDs[i],
+                              kCreateObjectFromNonMainThread, !preallocate, m_IntegrationQueue.At(sequence).object);
+        LoadingStep(progress);
+        CompleteQueueRecord(sequence);
     }
     m_ActiveFiles.pop_back();
     ClearLoadingSet();
@@ -299,7 +316,7 @@ void PersistentManager::AllowIntegrationAndWait()
     {
         {
             MutexLock lock(m_IntegrationMutex);
-            if (m_IntegrationQueue.empty())
+            if (m_IntegrationQueue.Empty())
                 break;
         }
         ThreadSleep(kIntegrationPollSeconds);
@@ -311,25 +328,25 @@ void PersistentManager::AllowIntegrationAndWait()
 void PersistentManager::MoveQueueToPostLoadQueue(PostLoadQueue& queue)
 {
     MutexLock lock(m_IntegrationMutex);
-    queue.Reserve(m_IntegrationQueue.size());
-    for (const IntegrationRecord& record : m_IntegrationQueue)
+    queue.Reserve(m_IntegrationQueue.Size());
+    m_IntegrationQueue.ForEach([&queue](const IntegrationRecord& record) {
         if (record.object != nullptr)
             queue.Add(record.object);
-    m_IntegrationQueue.clear();
-    m_QueueIndex.clear();
+    });
+    m_IntegrationQueue.Clear();
 }
 
 Object* PersistentManager::FindQueuedObject(InstanceID instanceID)
 {
     MutexLock lock(m_IntegrationMutex);
-    auto found = m_QueueIndex.find(instanceID);
-    return found != m_QueueIndex.end() ? found->second->object : nullptr;
+    const IntegrationRecord* record = m_IntegrationQueue.Find(instanceID);
+    return record != nullptr ? record->object : nullptr;
 }
 
 bool PersistentManager::IsBeingLoaded(InstanceID instanceID)
 {
     MutexLock lock(m_IntegrationMutex);
-    return m_QueueIndex.count(instanceID) != 0 || m_LoadingSet.count(instanceID) != 0;
+    return m_IntegrationQueue.Contains(instanceID) || (!m_LoadingSet.empty() && m_LoadingSet.count(instanceID) != 0);
 }
 
 void PersistentManager::DropQueuedOrLoadedIDs(InstanceID* instanceIDs, int32_t count)
@@ -337,7 +354,7 @@ void PersistentManager::DropQueuedOrLoadedIDs(InstanceID* instanceIDs, int32_t c
     {
         MutexLock lock(m_IntegrationMutex);
         for (int32_t i = 0; i < count; ++i)
-            if (m_QueueIndex.count(instanceIDs[i]) != 0)
+            if (m_IntegrationQueue.Contains(instanceIDs[i]))
                 instanceIDs[i] = 0;
     }
     LockObjectTable();
@@ -352,30 +369,41 @@ Object* PersistentManager::IntegrateQueuedObject(InstanceID instanceID)
     return object;
 }
 
-IntegrationRecord& PersistentManager::CreateQueueRecord(InstanceID instanceID)
+IntegrationQueue::Sequence PersistentManager::CreateQueueRecord(InstanceID instanceID)
 {
     MutexLock lock(m_IntegrationMutex);
-    IntegrationRecord& record = m_IntegrationQueue.emplace_back();
-    record.instanceID = instanceID;
-    m_QueueIndex[instanceID] = std::prev(m_IntegrationQueue.end());
-    return record;
+    return m_IntegrationQueue.Append(instanceID);
 }
 
-void PersistentManager::CompleteQueueRecord(IntegrationRecord& record)
+bool PersistentManager::CreateQueueRecordIfNotLoading(InstanceID instanceID, IntegrationQueue::Sequence& outSequence)
 {
-    if (record.object != nullptr)
-        record.object->OnAfterLoadThreaded();
-    record.completed.store(true, std::memory_order_release);
+    MutexLock lock(m_IntegrationMutex);
+    if (!m_LoadingSet.empty() && m_LoadingSet.count(instanceID) != 0)
+        return false;
+    return m_IntegrationQueue.AppendIfAbsent(instanceID, outSequence);
 }
 
-Object* PersistentManager::ReadIntoQueueRecord(AssetFile& file, int32_t localID, InstanceID instanceID,
+Object* PersistentManager::CompleteQueueRecord(IntegrationQueue::Sequence sequence)
+{
+    // The after-load step may read further objects, which appends records and can move this one.
+    Object* object = m_IntegrationQueue.At(sequence).object;
+    if (object != nullptr)
+        object->OnAfterLoadThreaded();
+    // Only reading threads append or move records, one at a time under the main mutex; other threads look at
+    // the record only through the flag.
+    IntegrationQueue::CompleteRecord(m_IntegrationQueue.At(sequence));
+    return object;
+}
+
+Object* PersistentManager::ReadIntoQueueRecord(AssetFile& file, const AssetObjectEntry& entry, InstanceID instanceID,
                                                bool persistent, LoadProgress* progress)
 {
-    IntegrationRecord& record = CreateQueueRecord(instanceID);
-    file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, persistent, record.object);
+    const IntegrationQueue::Sequence sequence = CreateQueueRecord(instanceID);
+    // No record is appended while the object is read, so the record stays where it is.
+    file.ReadObjectEntry(entry, instanceID, kCreateObjectFromNonMainThread, persistent,
+                         m_IntegrationQueue.At(sequence).object);
     LoadingStep(progress);
-    CompleteQueueRecord(record);
-    return record.object;
+    return CompleteQueueRecord(sequence);
 }
 
 void PersistentManager::ClearLoadingSet()
@@ -388,22 +416,20 @@ PersistentManager::QueuedState PersistentManager::TakeQueuedObject(InstanceID in
 {
     outObject = nullptr;
     m_IntegrationMutex.Lock();
-    auto found = m_QueueIndex.find(instanceID);
-    if (found == m_QueueIndex.end())
+    IntegrationRecord* record = m_IntegrationQueue.Find(instanceID);
+    if (record == nullptr)
     {
         m_IntegrationMutex.Unlock();
         return QueuedState::kNotQueued;
     }
-    IntegrationQueue::iterator record = found->second;
-    if (!record->completed.load(std::memory_order_acquire))
+    if (!record->IsCompleted())
     {
         ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
         m_IntegrationMutex.Unlock();
         return QueuedState::kIncomplete;
     }
     outObject = record->object;
-    m_QueueIndex.erase(found);
-    m_IntegrationQueue.erase(record);
+    m_IntegrationQueue.Remove(instanceID);
     FinishIntegration(outObject);
     return QueuedState::kIntegrated;
 }

@@ -75,6 +75,8 @@ void InputAxis::Transfer(TransferFunction& transfer)
 #define TAVIX_INPUT_AXIS_TRANSFER(Class, Visitor, Slot) template void Class::Transfer(Visitor&);
 TAVIX_TRANSFER_VISITOR_SLOTS(TAVIX_INPUT_AXIS_TRANSFER, InputAxis)
 #undef TAVIX_INPUT_AXIS_TRANSFER
+// Stored counts of axes are bounded by the bytes one axis takes at the least.
+template void InputAxis::Transfer(MinStoredBytesCounter&);
 
 void InputAxis::Update(const InputManager& input, float deltaTime)
 {

@@ -266,6 +266,11 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     const std::string error = PreloadGlobalManagers(PlayerStartupMainDataPath().c_str());
     if (!error.empty())
     {
+        // An unreadable mainData is named with what is wrong with it, not only as the first missing manager.
+        const std::string failure = persistent.GetOpenFailure(PlayerStartupMainDataPath());
+        if (!failure.empty())
+            ConsolePrintf("PlayerInitEngineNoGraphics: the file '%s' could not be read: %s.\n",
+                          PlayerStartupMainDataPath().c_str(), failure.c_str());
         ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
         return false;
     }

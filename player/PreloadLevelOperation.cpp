@@ -5,6 +5,8 @@
 #include <atomic>
 #include <vector>
 
+#include "core/FormatString.h"
+#include "core/Log.h"
 #include "object/ClassRegistry.h"
 #include "object/Object.h"
 #include "player/LevelLoading.h"
@@ -136,8 +138,14 @@ void PreloadLevelOperation::Perform()
 
     // The level's objects get a fresh ID range, so loading a level again makes new scene objects.
     std::vector<InstanceID> levelInstanceIDs(levelLocalIDs.size(), 0);
-    persistent->ReadFileOnLoadingThread(m_LevelPath, levelLocalIDs.data(), levelInstanceIDs.data(),
-                                        static_cast<int32_t>(levelLocalIDs.size()), true, &progress);
+    const bool levelUnreadable =
+        persistent->ReadFileOnLoadingThread(m_LevelPath, levelLocalIDs.data(), levelInstanceIDs.data(),
+                                            static_cast<int32_t>(levelLocalIDs.size()), true, &progress);
+    // The load goes on (the old scene is still replaced), but an unreadable level must not pass in silence.
+    if (levelUnreadable)
+        WarningString(FormatString("The level file '%s' could not be read (%s); the loaded scene is empty.",
+                                   m_LevelPath.c_str(), persistent->GetOpenFailure(m_LevelPath).c_str())
+                          .c_str());
     persistent->MoveQueueToPostLoadQueue(m_LoadedObjects);
     SetProgress(kLevelReadProgressShare);
 }

@@ -87,23 +87,21 @@ bool BlockStreamReader::CheckRange(size_t position, size_t size)
     if (m_Error)
         return false;
     const size_t end = position + size;
-    const std::string path = m_Cacher->GetPathName();
     const size_t fileLength = m_Cacher->GetFileLength();
-    if (end > fileLength || end < position)
-    {
+    const bool pastFile = end > fileLength || end < position;
+    const bool pastRange = end > m_RangeEnd || end < position;
+    const bool beforeRange = position < m_RangeBegin;
+    if (!pastFile && !pastRange && !beforeRange)
+        return true;
+    // The path text is fetched only for the report: every seek and slow read comes through here.
+    const std::string path = m_Cacher->GetPathName();
+    if (pastFile)
         BlockStreamReportOutOfBounds(path, end, ">", fileLength);
-        m_Error = true;
-    }
-    if (end > m_RangeEnd || end < position)
-    {
+    if (pastRange)
         BlockStreamReportOutOfBounds(path, end, ">", m_RangeEnd);
-        m_Error = true;
-    }
-    if (position < m_RangeBegin)
-    {
+    if (beforeRange)
         BlockStreamReportOutOfBounds(path, position, "<", m_RangeBegin);
-        m_Error = true;
-    }
+    m_Error = true;
     // Every later read then takes the slow path, which yields zeros.
     if (m_Error)
         m_BlockEnd = m_BlockStart;
@@ -234,4 +232,23 @@ void BlockStreamReader::GetResourceImageReference(uint32_t offset, uint32_t size
     outReference.offset = offset;
     outReference.size = size;
     outReference.path = m_PendingImage != nullptr ? m_PendingImage->GetPath() : std::string();
+}
+
+ResourceImage* BlockStreamReader::ResourceImageForRange(int32_t kind, uint32_t offset, uint32_t size)
+{
+    ResourceImage* image = kind >= 0 && kind < kResourceImageKindCount ? m_Images[kind] : nullptr;
+    if (image == nullptr)
+    {
+        ErrorString(("Resource image for '" + m_Cacher->GetPathName() + "' couldn't be loaded!").c_str());
+        return nullptr;
+    }
+    // Offsets and sizes come from the asset file: the range must lie inside the image's bytes.
+    if (uint64_t(offset) + size > image->GetSize())
+    {
+        ErrorString(FormatString("Resource image data out of range in '%s' (offset %u, size %u, image size %u)",
+                                 image->GetPath().c_str(), offset, size, image->GetSize())
+                        .c_str());
+        return nullptr;
+    }
+    return image;
 }

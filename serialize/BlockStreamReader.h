@@ -86,6 +86,9 @@ public:
     // the image holds no data, or the range does not lie inside it.
     const uint8_t* GetResourceImageData(uint32_t offset, uint32_t size);
     void GetResourceImageReference(uint32_t offset, uint32_t size, StreamedResourceReference& outReference) const;
+    // The file's image of that kind when [offset, offset + size) lies inside it; null after a message when there
+    // is no such image or the range leaves it. Checked before anything is sized by the stored size.
+    ResourceImage* ResourceImageForRange(int32_t kind, uint32_t offset, uint32_t size);
 
 private:
     size_t BlockBegin() const { return static_cast<size_t>(m_BlockIndex) * m_BlockSize; }

@@ -2,6 +2,8 @@
 #include "serialize/ByteStreamReader.h"
 #include "serialize/FileReference.h"
 
+#include "core/Log.h"
+
 bool ByteStreamReader::ReadCount(uint32_t& outCount, size_t minElementBytes)
 {
     m_Stream.Read(outCount);
@@ -94,4 +96,40 @@ void ByteStreamReader::TypelessDataBytes(uint32_t size, void* destination)
     else
         m_Stream.Skip(size);
     Align();
+}
+
+void ByteStreamReader::TransferResourceBytes(ResourceBytes& data)
+{
+    uint32_t offset = 0;
+    uint32_t size = 0;
+    uint32_t inlineCount = 0;
+    m_Stream.Read(offset);
+    m_Stream.Read(size);
+    if (!ReadCount(inlineCount, 1))
+    {
+        data.Clear();
+        return;
+    }
+    if (inlineCount != 0)
+    {
+        if (uint8_t* destination = data.Allocate(inlineCount))
+            ReadRawBytes(destination, inlineCount);
+        else
+            m_Stream.Skip(inlineCount);
+        Align();
+        return;
+    }
+    if (size == 0 || m_Stream.HasError())
+    {
+        data.Clear();
+        return;
+    }
+    // The stored size is checked against the resource file before it sizes anything.
+    ResourceImage* image = m_Stream.ResourceImageForRange(kResourceImageStreamed, offset, size);
+    uint8_t* destination = image != nullptr ? data.Allocate(size) : nullptr;
+    if (destination != nullptr && image->ReadBytes(offset, size, destination))
+        return;
+    if (destination != nullptr)
+        ErrorString("Resource image couldn't be loaded completely");
+    data.Clear();
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "serialize/BlockStreamReader.h"
+#include "serialize/MinStoredBytes.h"
+#include "serialize/ResourceBytes.h"
 #include "serialize/SerializeTraits.h"
 #include "serialize/TransferFlags.h"
 
@@ -79,6 +81,8 @@ public:
     InstanceID ReadPPtrInstanceID();
     // The image the next big array comes from (ResourceImageKind).
     void SelectResourceImage(int32_t kind) { m_Stream.SelectResourceImage(kind); }
+    // From the resource file ("resS") in one read into the array's fresh memory, or from the inline bytes.
+    void TransferResourceBytes(ResourceBytes& data);
 
 private:
     // With an image pending: reads count and offset, fetches count × elementBytes from the image and clears
@@ -106,7 +110,7 @@ void ByteStreamReader::TransferSTLStyleArray(Container& data)
         return;
     }
     uint32_t count = 0;
-    if (!ReadCount(count, SerializeTraits<Element>::kMinStoredBytes))
+    if (!ReadCount(count, MinStoredBytes<Element>()))
     {
         data.clear();
         return;
@@ -144,7 +148,7 @@ void ByteStreamReader::TransferSTLStyleMap(Map& data)
     }
     uint32_t count = 0;
     data.clear();
-    if (!ReadCount(count, SerializeTraits<Element>::kMinStoredBytes))
+    if (!ReadCount(count, MinStoredBytes<Element>()))
         return;
     for (uint32_t i = 0; i < count; ++i)
     {

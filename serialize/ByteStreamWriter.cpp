@@ -36,3 +36,30 @@ void ByteStreamWriter::WritePPtrInstanceID(InstanceID instanceID)
     m_Stream.Write(reference.fileID);
     m_Stream.Write(reference.pathID);
 }
+
+namespace
+{
+// Arrays start at multiples of this in the resource file.
+constexpr size_t kResourceFileAlignment = 16;
+} // namespace
+
+void ByteStreamWriter::TransferResourceBytes(ResourceBytes& data)
+{
+    const uint32_t size = data.Size();
+    if (m_ResourceFile != nullptr && size != 0)
+    {
+        std::vector<uint8_t>& file = *m_ResourceFile;
+        file.resize((file.size() + kResourceFileAlignment - 1) / kResourceFileAlignment * kResourceFileAlignment);
+        const uint32_t offset = static_cast<uint32_t>(file.size());
+        file.insert(file.end(), data.Data(), data.Data() + size);
+        m_Stream.Write(offset);
+        m_Stream.Write(size);
+        m_Stream.Write(uint32_t(0));
+        return;
+    }
+    m_Stream.Write(uint32_t(ResourceBytes::kFromResourceFileOffset));
+    m_Stream.Write(size);
+    m_Stream.Write(size);
+    m_Stream.WriteDirect(data.Data(), size);
+    Align();
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "serialize/BlockStreamWriter.h"
+#include "serialize/ResourceBytes.h"
 #include "serialize/SerializeTraits.h"
 #include "serialize/TransferFlags.h"
 
@@ -88,6 +89,11 @@ public:
     void SetVersion(int32_t) {}
     void Align() { m_Stream.Align(); }
 
+    // Into the resource file when one is set (SetResourceFile), else inline in the data.
+    void TransferResourceBytes(ResourceBytes& data);
+    // The bytes of the resource file being written beside the asset file; borrowed while the writer writes.
+    void SetResourceFile(std::vector<uint8_t>* resourceFileBytes) { m_ResourceFile = resourceFileBytes; }
+
     void WriteString(const std::string& data);
     void WriteStringArray(const std::vector<std::string>& data);
     void WritePPtrInstanceID(InstanceID instanceID);
@@ -97,4 +103,5 @@ private:
     uint32_t m_Reserved = 0;  // set to 0; nothing reads it
     BlockStreamWriter m_Stream;
     int32_t m_TargetCode = 0;
+    std::vector<uint8_t>* m_ResourceFile = nullptr;
 };

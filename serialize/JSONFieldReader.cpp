@@ -1,6 +1,9 @@
 // JSONFieldReader: the visitor that fills a class's fields from a JSON description, by serialized field name.
 #include "serialize/JSONFieldReader.h"
 
+#include <sys/types.h>
+
+#include <cstdio>
 #include <cstring>
 
 #include "core/FormatString.h"
@@ -161,4 +164,86 @@ void JSONFieldReader::TypelessDataBytes(uint32_t size, void* destination)
     if (destination != nullptr && size != 0 && size <= m_PendingTypeless.size())
         memcpy(destination, m_PendingTypeless.data(), size);
     m_PendingTypeless.clear();
+}
+
+namespace
+{
+// The bytes [offset, offset + size) of a file, or all of it when size is UINT64_MAX; false with a reason.
+bool JSONReadDataFile(const std::string& path, uint64_t offset, uint64_t size, ResourceBytes& outBytes,
+                      std::string& outError)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        outError = "cannot open \"" + path + "\"";
+        return false;
+    }
+    bool ok = fseeko(file, 0, SEEK_END) == 0;
+    const int64_t length = ok ? static_cast<int64_t>(ftello(file)) : -1;
+    if (size == UINT64_MAX && length >= 0 && static_cast<uint64_t>(length) >= offset)
+        size = static_cast<uint64_t>(length) - offset;
+    if (length < 0 || offset > static_cast<uint64_t>(length) || size > static_cast<uint64_t>(length) - offset)
+        outError = FormatString("\"%s\" holds %lld bytes, not %llu from offset %llu", path.c_str(),
+                                static_cast<long long>(length), static_cast<unsigned long long>(size),
+                                static_cast<unsigned long long>(offset));
+    else if (size > UINT32_MAX)
+        outError = FormatString("\"%s\" is too large for a byte array", path.c_str());
+    else if (size != 0 && outBytes.Allocate(static_cast<uint32_t>(size)) == nullptr)
+        outError = "no memory for the bytes of \"" + path + "\"";
+    else if (size != 0 && (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0 ||
+                           fread(outBytes.Data(), 1, size, file) != size))
+        outError = "cannot read \"" + path + "\"";
+    else if (size == 0)
+        outBytes.Clear();
+    fclose(file);
+    return outError.empty();
+}
+} // namespace
+
+void JSONFieldReader::TransferResourceBytes(ResourceBytes& data)
+{
+    if (!Ok() || !ExpectCurrent(JSONKind::Object, "expected {\"file\": PATH} or {\"bytes\": [...]}"))
+        return;
+    Frame& current = m_Frames.back();
+    current.takenWhole = true;
+    const JSONValue& value = *current.value;
+    for (size_t i = 0; i < value.Size(); ++i)
+        if (value.KeyAt(i) != "file" && value.KeyAt(i) != "offset" && value.KeyAt(i) != "size" &&
+            value.KeyAt(i) != "bytes")
+            return Fail("unknown member \"" + value.KeyAt(i) + "\"");
+    if (const JSONValue* bytes = value.Find("bytes"))
+    {
+        if (!bytes->IsArray())
+            return Fail("bytes: expected an array of bytes");
+        std::vector<uint8_t> read;
+        for (size_t i = 0; i < bytes->Size(); ++i)
+        {
+            uint64_t byte = 0;
+            if (!(*bytes)[i].GetUnsigned(byte) || byte > 255)
+                return Fail(FormatString("bytes: element %zu is not a byte value", i));
+            read.push_back(static_cast<uint8_t>(byte));
+        }
+        data.Assign(read.data(), static_cast<uint32_t>(read.size()));
+        return;
+    }
+    const JSONValue* file = value.Find("file");
+    if (file == nullptr || !file->IsString())
+        return Fail("file: expected a path");
+    uint64_t offset = 0;
+    uint64_t size = UINT64_MAX;
+    const JSONValue* offsetValue = value.Find("offset");
+    const JSONValue* sizeValue = value.Find("size");
+    if ((offsetValue != nullptr && !offsetValue->GetUnsigned(offset)) ||
+        (sizeValue != nullptr && !sizeValue->GetUnsigned(size)))
+        return Fail("offset and size: expected numbers of bytes");
+    // Data files lie in the description's folder or below it: a description names no file elsewhere.
+    std::string path = file->GetText();
+    if (path.empty() || path[0] == '/' || path == ".." || path.rfind("../", 0) == 0 ||
+        path.find("/../") != std::string::npos || (path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0))
+        return Fail("file: \"" + path + "\" is not a path inside the description's folder");
+    if (!m_DataFileFolder.empty())
+        path = m_DataFileFolder + "/" + path;
+    std::string error;
+    if (!JSONReadDataFile(path, offset, size, data, error))
+        Fail(error);
 }

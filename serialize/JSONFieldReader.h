@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "serialize/JSONValue.h"
+#include "serialize/ResourceBytes.h"
 #include "serialize/SerializeTraits.h"
 #include "serialize/TransferFlags.h"
 
@@ -147,6 +148,11 @@ public:
         if (ResolveReference(instanceID, ReferencedClassID<T>::value))
             data.SetInstanceID(instanceID);
     }
+    // {"file": PATH} (the whole file), {"file": PATH, "offset": O, "size": N} (a part of it) or {"bytes": [..]}.
+    // A relative path is taken from the folder SetDataFileFolder gives.
+    void TransferResourceBytes(ResourceBytes& data);
+    void SetDataFileFolder(const std::string& folder) { m_DataFileFolder = folder; }
+
     // A JSON array of byte values; a blob left out has size 0.
     void TypelessDataSize(uint32_t& outSize, const char* name = nullptr, uint32_t metaFlags = 0);
     void TypelessDataBytes(uint32_t size, void* destination);
@@ -181,6 +187,7 @@ private:
     JSONReferenceResolver* m_Resolver = nullptr;
     std::vector<Frame> m_Frames;            // the root description first
     std::vector<uint8_t> m_PendingTypeless;
+    std::string m_DataFileFolder;
     std::string m_Error;
     bool m_LeaveUnusedRootMembers = false;
 };

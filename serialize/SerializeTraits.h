@@ -44,8 +44,9 @@ template <class T>
 struct SerializeTraits
 {
     static const char* GetTypeString() { return T::GetTypeString(); }
-    // The fewest bytes one stored element can take; bounds stored counts before containers are sized.
-    static constexpr size_t kMinStoredBytes = 1;
+    // The fewest bytes one stored element can take, which bounds stored counts before containers are sized: 0
+    // for a structure, whose figure MinStoredBytes derives from its transfer (serialize/MinStoredBytes.h).
+    static constexpr size_t kMinStoredBytes = 0;
     template <class TransferFunction>
     static void Transfer(T& data, TransferFunction& transfer)
     {
@@ -150,8 +151,11 @@ template <class First, class Second>
 struct SerializeTraits<std::pair<First, Second>>
 {
     static const char* GetTypeString() { return "pair"; }
+    // Derived like a structure's when either half is one.
     static constexpr size_t kMinStoredBytes =
-        SerializeTraits<First>::kMinStoredBytes + SerializeTraits<Second>::kMinStoredBytes;
+        SerializeTraits<First>::kMinStoredBytes == 0 || SerializeTraits<Second>::kMinStoredBytes == 0
+            ? 0
+            : SerializeTraits<First>::kMinStoredBytes + SerializeTraits<Second>::kMinStoredBytes;
     template <class TransferFunction>
     static void Transfer(std::pair<First, Second>& data, TransferFunction& transfer)
     {

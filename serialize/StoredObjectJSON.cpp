@@ -7,6 +7,7 @@
 
 #include "core/FormatString.h"
 #include "serialize/BlockStreamReader.h"
+#include "serialize/CacheReaderBase.h"
 #include "serialize/JSONFieldReader.h"
 #include "serialize/TransferFlags.h"
 #include "serialize/TypeTree.h"
@@ -58,6 +59,8 @@ private:
             return WalkArray(node);
         if (node.m_Type == "string" && IsArrayChild(node))
             return WalkString(node.m_Children.front());
+        if (node.m_Type == "ResourceBytes")
+            return WalkResourceBytes();
         if (node.m_Type.rfind("PPtr<", 0) == 0 && node.m_Children.size() == 2)
         {
             JSONValue reference = JSONValue::MakeObject();
@@ -87,6 +90,32 @@ private:
         for (uint32_t i = 0; i < count && !m_Stream.HasError(); ++i)
             elements.Append(Walk(element));
         return elements;
+    }
+
+    // In the form a description gives it: the part of the resource file beside the asset file, or the bytes.
+    JSONValue WalkResourceBytes()
+    {
+        const uint32_t offset = Read<uint32_t>();
+        const uint32_t size = Read<uint32_t>();
+        const uint32_t inlineCount = Read<uint32_t>();
+        JSONValue value = JSONValue::MakeObject();
+        if (inlineCount == 0 && size != 0)
+        {
+            const std::string assetPath = m_Stream.GetCacher()->GetPathName();
+            const size_t slash = assetPath.rfind('/');
+            value.Set("file", JSONValue::MakeString((slash == std::string::npos ? assetPath : assetPath.substr(slash + 1)) +
+                                                   ".resS"));
+            value.Set("offset", JSONValue::MakeUnsigned(offset));
+            value.Set("size", JSONValue::MakeUnsigned(size));
+            return value;
+        }
+        JSONValue bytes = JSONValue::MakeArray();
+        if (m_Stream.CheckCount(inlineCount, 1))
+            for (uint32_t i = 0; i < inlineCount; ++i)
+                bytes.Append(JSONValue::MakeInteger(Read<uint8_t>()));
+        m_Stream.Align();
+        value.Set("bytes", std::move(bytes));
+        return value;
     }
 
     JSONValue WalkString(const TypeTree& arrayNode)

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <list>
@@ -489,4 +491,47 @@ TEST_F(LevelLoadingTest, SingleLoadsInstallTheLevelsManagersAndAdditiveLoadsOnly
     EXPECT_NE(loadedRender->GetInstanceID(), startRenderID);
     EXPECT_EQ(FindLoadedObjectLocked(startRenderID), nullptr);
     EXPECT_EQ(capture.Count("Multiple managers"), 0);
+}
+
+// A level file the reader refuses still replaces the scene (with nothing), but never in silence: the warning
+// names the file and what is wrong with it.
+TEST_F(LevelLoadingTest, UnreadableLevelFileIsReportedWithItsName)
+{
+    std::ifstream built(TAVIX_FIXTURE_DATA "/levels/level0", std::ios::binary);
+    const std::string level((std::istreambuf_iterator<char>(built)), std::istreambuf_iterator<char>());
+    ASSERT_GT(level.size(), 64u);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"empty", "", "the file is empty"},
+        {"garbage", std::string(64, 'g'), "the header is not an asset file header of a known version (version "
+                                          "1734829927)"},
+        {"truncated", level.substr(0, level.size() / 2),
+         "the file is truncated: its header gives " + std::to_string(level.size()) +
+             " bytes, the file holds " + std::to_string(level.size() / 2)},
+    };
+    // The unbuilt level's file, level2, is written into a folder of its own, made the base directory.
+    const std::string folder = testing::TempDir() + "unreadable_level_" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    SetBaseDirectory(folder);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder + "/level2", std::ios::binary | std::ios::trunc) << c.bytes;
+        LogCapture capture;
+        AsyncOperation* operation = LoadLevelFromScript("Unbuilt", -1, false, false);
+        ASSERT_NE(operation, nullptr);
+        EXPECT_TRUE(FramesUntilDone(*operation));
+        operation->Release();
+        EXPECT_EQ(SceneNames(), std::vector<std::string>{});
+        EXPECT_EQ(capture.Count("The level file 'level2' could not be read (" + c.reason +
+                                "); the loaded scene is empty."),
+                  1)
+            << capture.All();
+    }
+    SetBaseDirectory(TAVIX_FIXTURE_DATA "/levels");
+    std::filesystem::remove_all(folder);
 }

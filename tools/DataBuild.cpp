@@ -48,6 +48,11 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     if (!scripts.LoadForAsset(options.metadataPath, outputPath, error))
         return ReportDataToolError(error);
     AssetFileDescription description;
+    // Images and sounds named by a description are found beside it.
+    const size_t slash = descriptionPath.rfind('/');
+    description.SetDataFileFolder(slash == std::string::npos ? std::string(".")
+                                  : slash == 0                 ? std::string("/")
+                                                               : descriptionPath.substr(0, slash));
     description.SetScriptFieldFiller(&scripts);
     scripts.SetDescription(&description);
     if (!description.Load(document, error))

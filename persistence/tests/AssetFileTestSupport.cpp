@@ -159,6 +159,7 @@ void AssetFileTest::SetUp()
         if (std::find(wanted.begin(), wanted.end(), entry.classID) != wanted.end())
             ClassRegistry::AddClass(entry.classID, entry.baseClassID, entry.name, sizeof(AssetTestObject),
                                     AssetTestFactory(entry.classID), false);
+    RegisterExtraClasses();
     InitializeClasses();
     PersistentObjectLoader loader;
     loader.fileReferenceToInstanceID = AssetTestFromFileReference;

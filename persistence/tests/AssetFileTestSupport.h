@@ -64,6 +64,8 @@ protected:
     void TearDown() override;
     // Classes registered in SetUp: the stored class under these IDs.
     virtual std::vector<int32_t> StoredClassIDs() const;
+    // Further classes a test registers, before the registry is initialised.
+    virtual void RegisterExtraClasses() {}
 };
 
 // One object of AssetTestObject as its writer stores it: value, label, reference (file, path).

@@ -127,6 +127,54 @@ TEST_F(PlayerStartupTest, StartWithoutGraphicsFailsWithStatusOne)
     }
 }
 
+// Header words as the asset file stores them: big-endian.
+std::string StartupBigEndianWords(std::initializer_list<uint32_t> words)
+{
+    std::string bytes;
+    for (uint32_t word : words)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<char>(word >> shift));
+    return bytes;
+}
+
+// A mainData the reader refuses names the file and what is wrong with it, then the first missing manager.
+TEST_F(PlayerStartupTest, UnreadableMainDataSaysWhichFileAndWhatIsWrong)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* reason;  // a regular expression
+    } cases[] = {
+        {"empty", "", "the file is empty"},
+        {"shorter than a header", "x", "the file is too short for an asset file header \\(1 bytes\\)"},
+        // metadata size, file size, version, data offset, byte order and padding
+        {"truncated", StartupBigEndianWords({0, 1000, 9, 20, 0}),
+         "the file is truncated: its header gives 1000 bytes, the file holds 20"},
+        {"unknown version", StartupBigEndianWords({0, 20, 10, 20, 0}),
+         "the header is not an asset file header of a known version \\(version 10\\)"},
+        {"garbage metadata", StartupBigEndianWords({8, 28, 9, 28, 0}) + std::string(8, '\xff'),
+         "its metadata is corrupted"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFile("Data/mainData", c.bytes);
+        EXPECT_EXIT(
+            {
+                StartChild();
+                InitEngineNoGraphics(bundle.c_str());
+                std::exit(7);
+            },
+            testing::ExitedWithCode(1),
+            std::string("PlayerInitEngineNoGraphics: the file '/tmp/startup-test-[A-Za-z0-9]+/Data/mainData' could not "
+                        "be read: ") +
+                c.reason +
+                "\\.\nPlayerInitEngineNoGraphics settings: Could\\.\\.\\.\\.\\. not preload global game manager #0   "
+                "i=0\n");
+    }
+}
+
 TEST_F(PlayerStartupTest, PreloadsTheFiveSettingsManagersOrNamesTheFirstMissing)
 {
     WriteFile("Data/mainData", "x");

@@ -6,8 +6,10 @@
 #include <set>
 #include <string>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include "serialize/MinStoredBytes.h"
 #include "serialize/ResourceImage.h"
 #include "serialize/tests/StreamTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -410,4 +412,118 @@ TEST(ResourceImage, UnreadableFileIsReported)
     ResourceImage streamed("anything.resS", true);
     EXPECT_TRUE(streamed.IsStreamed());
     EXPECT_EQ(streamed.GetPath(), "anything.resS");
+}
+
+namespace
+{
+// An element shaped like an input axis: two texts, three floats, an int and a flag (25 bytes at the least).
+struct AxisLike
+{
+    std::string m_Name;
+    std::string m_Description;
+    float m_Gravity = 0;
+    float m_Dead = 0;
+    float m_Sensitivity = 0;
+    int32_t m_Type = 0;
+    bool m_Invert = false;
+    static const char* GetTypeString() { return "AxisLike"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Name);
+        TRANSFER(m_Description);
+        TRANSFER(m_Gravity);
+        TRANSFER(m_Dead);
+        TRANSFER(m_Sensitivity);
+        TRANSFER(m_Type);
+        TRANSFER(m_Invert);
+        transfer.Align();
+    }
+};
+
+// A structure holding a container and a nested structure: 4 + 12 + 25.
+struct Holder
+{
+    std::vector<int32_t> m_Values = {1, 2, 3};
+    Vector3f m_Position;
+    AxisLike m_Axis;
+    static const char* GetTypeString() { return "Holder"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Values);
+        TRANSFER(m_Position);
+        TRANSFER(m_Axis);
+    }
+};
+
+size_t PeakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<size_t>(usage.ru_maxrss) * 1024;
+}
+} // namespace
+
+TEST(ByteStream, StructuresTakeTheMinimumTheirTransferStores)
+{
+    EXPECT_EQ(MinStoredBytes<AxisLike>(), 25u);
+    EXPECT_EQ(MinStoredBytes<Holder>(), 41u);  // the vector counts as its count alone, whatever it holds
+    EXPECT_EQ((MinStoredBytes<std::pair<int32_t, AxisLike>>()), 29u);
+    EXPECT_EQ((MinStoredBytes<std::pair<int32_t, std::string>>()), 8u);
+    EXPECT_EQ(MinStoredBytes<std::vector<AxisLike>>(), 4u);
+    EXPECT_EQ(MinStoredBytes<Vector3f>(), 12u);
+}
+
+// A count of structures is bounded by the structure's real minimum: a count that would pass at one byte per
+// element, and size the container before anything is read, is refused.
+TEST(ByteStream, StructureCountsAreBoundedByTheirStoredMinimum)
+{
+    // An axis with empty texts takes 28 bytes stored (25 and the padding).
+    const std::vector<uint8_t> oneAxis = LittleEndianWords({0, 0, 0, 0, 0, 0, 0});
+    struct Case
+    {
+        const char* name;
+        uint32_t count;
+        int32_t axesStored;
+        bool expectRead;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"count of the stored axes", 3, 3, true, ""},
+        {"count below the stored axes", 1, 3, true, ""},
+        {"count that fits only at one byte per element", 20, 3, false,
+         std::string(kOutOfBounds) + "504 > 88]"},
+        {"count one past what the bytes can hold", 4, 3, false, std::string(kOutOfBounds) + "104 > 88]"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = LittleEndianWords({c.count});
+        for (int32_t i = 0; i < c.axesStored; ++i)
+            bytes.insert(bytes.end(), oneAxis.begin(), oneAxis.end());
+        LogCapture capture;
+        std::vector<AxisLike> axes(1);
+        ReadValueFromBytes(bytes, axes, 64);
+        EXPECT_EQ(axes.size(), c.expectRead ? c.count : 0u);
+        const std::vector<std::string> expected =
+            c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message, c.message};
+        EXPECT_EQ(LogMessages(capture.Texts()), expected);
+    }
+}
+
+// Ten million axes announced in ten megabytes: refused before anything is sized, so the peak resident memory
+// barely moves (sized first, they would take more than a gigabyte).
+TEST(ByteStream, HugeStructureCountDoesNotGrowMemory)
+{
+    std::vector<uint8_t> bytes(4 + 10'000'000, 0);
+    const uint32_t count = 10'000'000;
+    memcpy(bytes.data(), &count, 4);
+    const size_t peakBefore = PeakResidentBytes();
+    LogCapture capture;
+    std::vector<AxisLike> axes;
+    ReadValueFromBytes(bytes, axes, 7168);
+    EXPECT_TRUE(axes.empty());
+    EXPECT_EQ(capture.Count("[Position out of bounds! 250000004 > 10000004]"), 2);
+    EXPECT_LT(PeakResidentBytes(), peakBefore + 100u * 1024u * 1024u);
 }

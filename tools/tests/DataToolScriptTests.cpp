@@ -351,12 +351,13 @@ TEST_F(DataToolScriptTest, ArrayCountPastTheObjectsBytesIsReportedAndNotFollowed
                             "[Position out of bounds! 1073742060 > 288]\n"),
               std::string::npos)
         << dump.err;
-    EXPECT_NE(dump.err.find("Mismatched serialization in the builtin class 'MonoBehaviour'. (Read 28 bytes but "
-                            "expected 80 bytes)"),
+    // The count is not followed, and the dump stops there: a corrupted file is no description to print.
+    EXPECT_NE(dump.err.find("tavix-data: " + AssetPath("bounded") +
+                            ": objects[1]: the data of path ID 2 (MonoBehaviour) is corrupted\n"),
               std::string::npos)
         << dump.err;
-    // The count is not followed: nothing past the field is read from the bytes after it.
-    EXPECT_NE(dump.out.find("\"m_Ints\": []\n      }"), std::string::npos) << dump.out;
+    EXPECT_EQ(dump.exitStatus, 1);
+    EXPECT_EQ(dump.out, "");
 }
 
 // Every script component is bound before any script field is filled: a reference to a component described later

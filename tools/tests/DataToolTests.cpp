@@ -162,6 +162,51 @@ TEST(DataTool, DumpOfARejectedFileGivesTheEnginesMessageAndExitsOne)
     EXPECT_NE(missing.err.find("Could not open file " + TempPath("missing.assets") + " for read"), std::string::npos);
 }
 
+// A file whose header and table are sound but whose object data is not: the reader's corruption report, and the
+// dump fails instead of printing what it read.
+TEST(DataTool, DumpOfAnObjectReadingPastItsDataExitsOne)
+{
+    const std::string description = TempPath("hero.json");
+    const std::string built = TempPath("hero.assets");
+    WriteWholeFile(description, R"({"objects": [{"class": "GameObject", "fields": {"m_Name": "Hero"}}]})");
+    ASSERT_EQ(RunTool("build " + description + " " + built).exitStatus, 0);
+    const std::string bytes = ReadWholeFile(built);
+    ASSERT_EQ(RunTool("dump " + built).exitStatus, 0);
+
+    // The object's data starts at the header's data offset (big-endian at byte 12) with the component count; the
+    // name is its length and "Hero".
+    const size_t dataOffset = (size_t(uint8_t(bytes[12])) << 24) | (size_t(uint8_t(bytes[13])) << 16) |
+                              (size_t(uint8_t(bytes[14])) << 8) | size_t(uint8_t(bytes[15]));
+    const size_t nameLength = bytes.find(std::string("\x04\0\0\0Hero", 8));
+    ASSERT_NE(nameLength, std::string::npos);
+    const struct
+    {
+        const char* name;
+        size_t at;
+    } cases[] = {
+        {"component count", dataOffset},
+        {"name length", nameLength},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string corrupt = bytes;
+        corrupt.replace(c.at, 4, std::string("\xff\xff\0\0", 4));
+        const std::string path = TempPath("corrupt.assets");
+        WriteWholeFile(path, corrupt);
+        const ToolRun run = RunTool("dump " + path);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("The file '" + path + "' is corrupted! Remove it and launch tavix again!\n"
+                               "[Position out of bounds! "),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("tavix-data: " + path + ": objects[0]: the data of path ID 1 (GameObject) is corrupted\n"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
 TEST(DataTool, WrongArgumentsPrintTheUsageAndHelpSaysWhatEachCommandDoes)
 {
     const char usage[] = "usage: tavix-data build [--metadata FILE] DESC.json OUT\n"
