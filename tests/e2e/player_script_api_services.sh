@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Time, Random, PlayerPrefs and Mathf from script code inside tavix-player: the test script component
+# E2E.ServicesProbe logs what each answered. The player runs twice on one home folder: the second run reads the
+# preferences the first wrote and saved.
+set -uo pipefail
+player="$1"
+data="$2"
+source "$(dirname "$0")/lib.sh"
+
+bundle="$(make_bundle "$player" "$data")" || exit 1
+trap 'rm -rf "$bundle"' EXIT
+export HOME="$bundle/home"
+unset XDG_DATA_HOME
+mkdir -p "$HOME"
+
+# 50 ms frames over the default 20 ms fixed timestep.
+run_bundle "$bundle" 60 --frames 3 --virtual-time --frame-clock 0.05
+expect_status "$status" 0 "tavix-player (first run)"
+expect_clean_log
+
+expect_line "Services: Random after seed 0: 0.58413965 0.58408242, RandomRangeInt(5, 5) 5, RandomRangeInt(5, 2) 4" \
+    "the generator's sequence"
+expect_line "Services: Mathf: RoundToInteger(-2.5) -3, AngleDifference(350, 10) 20, Wrap(-1, 360) 359, AbsInt(-2147483648) -2147483648" \
+    "the math library"
+expect_line "Services: timeScale after 100, 100.5, -0.1 and NaN: 100" "the time scale's limits"
+[ "$(grep -cxF "Time.timeScale is out of range. Needs to be between 0 and 100." <<<"$output")" -eq 3 ] \
+    || fail "not one error per refused time scale"
+expect_line "Services: PlayerPrefs runs before this one: 0, greeting 'none', volume -1, volume as int -1" \
+    "the preferences of a fresh home"
+# Inside a fixed step scripts see the fixed timestep; in Update the frame's 50 ms, which the Default smoothing uses.
+expect_line "Services: FixedUpdate time 0.02 deltaTime 0.02" "the first fixed step's clock"
+expect_line "Services: FixedUpdate time 0.04 deltaTime 0.02" "the second fixed step's clock"
+grep -q "^Services: Update time [0-9.]* deltaTime 0.05 SpringDampDefault(0, 10, 0, 1) 0.047505677$" <<<"$output" \
+    || fail "Update's clock or the Default smoothing step"
+
+prefs="$(find "$HOME" -name '*.plist' -path '*Library/Preferences*' | head -n 1)"
+[ -n "$prefs" ] || fail "Save wrote no preferences file under $HOME"
+grep -qF "<key>e2e_runs</key>" "$prefs" || fail "the \"@\" of a key is not stored as \"_\""
+
+run_bundle "$bundle" 60 --frames 3 --virtual-time --frame-clock 0.05
+expect_status "$status" 0 "tavix-player (second run)"
+expect_clean_log
+expect_line "Services: PlayerPrefs runs before this one: 1, greeting 'héllo', volume 0.1, volume as int -1" \
+    "the preferences the first run saved"
+echo "PASS"
