@@ -6,6 +6,8 @@
 #include "scripting/tests/AllocationCounter.h"
 #include "scripting/tests/ScriptManagerFixture.h"
 
+#include "kits/ravlex/String.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -258,6 +260,9 @@ TEST_F(MathfTest, FunctionsAllocateNothing)
     EXPECT_EQ(counter.ScriptBytes(), 0u);
     EXPECT_EQ(counter.NativeBlocks(), 0u);
     EXPECT_FALSE(std::isnan(sum));
+    // The counter sees a script allocation when there is one.
+    static_cast<void>(ravlex::StringNew("an allocation the counter must see"));
+    EXPECT_GT(counter.ScriptBytes(), 0u);
 }
 
 } // namespace

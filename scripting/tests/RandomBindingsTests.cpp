@@ -6,6 +6,8 @@
 #include "scripting/tests/AllocationCounter.h"
 #include "scripting/tests/ScriptManagerFixture.h"
 
+#include "kits/ravlex/String.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -153,6 +155,9 @@ TEST_F(RandomBindingsTest, DrawsAllocateNothing)
     EXPECT_EQ(counter.ScriptBytes(), 0u);
     EXPECT_EQ(counter.NativeBlocks(), 0u);
     EXPECT_TRUE(std::isfinite(sum));
+    // The counter sees a script allocation when there is one.
+    static_cast<void>(ravlex::StringNew("an allocation the counter must see"));
+    EXPECT_GT(counter.ScriptBytes(), 0u);
 }
 
 } // namespace

@@ -130,6 +130,7 @@ TEST_F(TimeScriptApiTest, FixedStepsShowTheFixedClockAndUpdateTheFrameClock)
     RunFrames(6, 0.05);
     int fixedSamples = 0;
     int frameSamples = 0;
+    int fixedSamplesInLongFrames = 0;
     for (const time_api_test::ClockSample& sample : gSamples)
     {
         SCOPED_TRACE(::testing::Message() << (sample.fixedStep ? "fixed step at " : "frame at ") << sample.managerTime);
@@ -140,15 +141,22 @@ TEST_F(TimeScriptApiTest, FixedStepsShowTheFixedClockAndUpdateTheFrameClock)
         if (sample.fixedStep)
         {
             EXPECT_EQ(sample.scriptDeltaTime, 0.02f);
-            EXPECT_NE(sample.scriptDeltaTime, sample.frameDeltaTime);
         }
+        // The first frames advance by the nominal 20 ms; the later ones by 50 ms, which a fixed step hides.
+        if (sample.fixedStep && sample.frameDeltaTime == 0.05f)
+            ++fixedSamplesInLongFrames;
     }
     EXPECT_EQ(frameSamples, 6);
     EXPECT_GE(fixedSamples, 12);
+    EXPECT_GE(fixedSamplesInLongFrames, 8);
     // Fixed steps of one frame each have their own time, 20 ms apart.
     for (size_t i = 1; i < gSamples.size(); ++i)
+    {
         if (gSamples[i].fixedStep && gSamples[i - 1].fixedStep)
+        {
             EXPECT_NEAR(gSamples[i].scriptTime - gSamples[i - 1].scriptTime, 0.02f, 1e-6f);
+        }
+    }
 }
 
 TEST_F(TimeScriptApiTest, TimeScaleTakesZeroToHundredAndRefusesTheRest)
