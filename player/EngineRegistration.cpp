@@ -64,6 +64,8 @@ void InstallPlayerModuleCalls()
     QualitySettingsHooks quality;
     quality.getIntPreference = &EngineRegistrationGetIntPreference;
     SetQualitySettingsHooks(quality);
+
+    InstallPlayerPrefsForScripts();
 }
 
 std::vector<std::string> ListRegisteredClasses()

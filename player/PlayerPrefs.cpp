@@ -1,6 +1,8 @@
 // PlayerPrefs: the player preferences scripts and the engine keep between runs, in the platform's user defaults.
 #include "player/PlayerPrefs.h"
 
+#include "scripting/PlayerPrefsBindings.h"
+
 #include "kits/ios/UserDefaults.h"
 
 #include <algorithm>
@@ -82,4 +84,19 @@ void UserDefaultsPrefs::DeleteKey(const std::string& key)
 void UserDefaultsPrefs::Synchronize()
 {
     ioskit::UserDefaults::Standard().Synchronize();
+}
+
+void InstallPlayerPrefsForScripts()
+{
+    ScriptPreferenceStore store;
+    store.setInt = &UserDefaultsPrefs::SetInt;
+    store.setFloat = &UserDefaultsPrefs::SetFloat;
+    store.setString = &UserDefaultsPrefs::SetString;
+    store.getInt = &UserDefaultsPrefs::GetInt;
+    store.getFloat = &UserDefaultsPrefs::GetFloat;
+    store.getString = &UserDefaultsPrefs::GetString;
+    store.hasKey = &UserDefaultsPrefs::HasKey;
+    store.deleteKey = &UserDefaultsPrefs::DeleteKey;
+    store.save = &UserDefaultsPrefs::Synchronize;
+    SetScriptPreferenceStore(store);
 }

@@ -25,3 +25,6 @@ public:
     // Writes the store to disk.
     static void Synchronize();
 };
+
+// Plugs UserDefaultsPrefs in as the store of TavixEngine.PlayerPrefs. Once, before start-up.
+void InstallPlayerPrefsForScripts();

@@ -11,6 +11,7 @@
 #include "object/ClassRegistry.h"
 #include "object/DelayedCallManager.h"
 #include "object/ManagerContext.h"
+#include "scripting/TimeBindings.h"
 #include "serialize/Transfer.h"
 
 namespace
@@ -32,6 +33,26 @@ int32_t TimeFrameCountForDelayedCalls()
 {
     const TimeManager* time = TimeManager::Instance();
     return time != nullptr ? static_cast<int32_t>(time->GetFrameCount()) : 0;
+}
+
+// What TavixEngine.Time reads, from the manager in slot 7 at each call; without one, 0 and no change.
+template <auto Read>
+auto TimeReadForScripts()
+{
+    const TimeManager* time = TimeManager::Instance();
+    return time != nullptr ? (time->*Read)() : decltype((time->*Read)()){};
+}
+
+void TimeSetScaleForScripts(float scale)
+{
+    if (TimeManager* time = TimeManager::Instance())
+        time->SetTimeScale(scale);
+}
+
+double TimeRealtimeForScripts()
+{
+    const TimeManager* time = TimeManager::Instance();
+    return time != nullptr ? time->GetRealtimeSinceStartup() : 0.0;
 }
 } // namespace
 
@@ -243,9 +264,20 @@ void TimeManager::RegisterClass()
 void TimeManager::InitializeClass()
 {
     SetDelayedCallClock(DelayedCallClock{&TimeActiveTimeForDelayedCalls, &TimeFrameCountForDelayedCalls});
+    ScriptTimeSource scripts;
+    scripts.getTime = &TimeReadForScripts<&TimeManager::GetCurTime>;
+    scripts.getDeltaTime = &TimeReadForScripts<&TimeManager::GetDeltaTime>;
+    scripts.getUnscaledTime = &TimeReadForScripts<&TimeManager::GetUnscaledTime>;
+    scripts.getUnscaledDeltaTime = &TimeReadForScripts<&TimeManager::GetUnscaledDeltaTime>;
+    scripts.getMaximumDeltaTime = &TimeReadForScripts<&TimeManager::GetMaximumTimestep>;
+    scripts.getTimeScale = &TimeReadForScripts<&TimeManager::GetTimeScale>;
+    scripts.setTimeScale = &TimeSetScaleForScripts;
+    scripts.getRealtimeSinceStartup = &TimeRealtimeForScripts;
+    SetScriptTimeSource(scripts);
 }
 
 void TimeManager::CleanupClass()
 {
     SetDelayedCallClock(DelayedCallClock{});
+    SetScriptTimeSource(ScriptTimeSource{});
 }

@@ -9,6 +9,9 @@ constexpr InternalCallBindingsFile kInternalCallBindingsFiles[] = {
     {"TavixEngineMonoBehaviour", &RegisterMonoBehaviourBindings},
     {"TavixEngineLayerMask", &RegisterLayerMaskBindings},
     {"TavixEngineDebug", &RegisterDebugBindings},
+    {"TavixEngineTime", &RegisterTimeBindings},
+    {"TavixEngineRandom", &RegisterRandomBindings},
+    {"TavixEnginePlayerPrefs", &RegisterPlayerPrefsBindings},
 };
 
 } // namespace

@@ -356,30 +356,6 @@ constexpr InternalCallNameFixtureEntry kNamesToCome[] = {
     {"TavixEngineTransform", "TavixEngine.Transform::Find"},
     {"TavixEngineTransform", "TavixEngine.Transform::GetChild"},
     {"TavixEngineTransform", "TavixEngine.Transform::GetChildCount"},
-
-    {"TavixEngineTime", "TavixEngine.Time::get_time"},
-    {"TavixEngineTime", "TavixEngine.Time::get_deltaTime"},
-    {"TavixEngineTime", "TavixEngine.Time::get_unscaledTime"},
-    {"TavixEngineTime", "TavixEngine.Time::get_unscaledDeltaTime"},
-    {"TavixEngineTime", "TavixEngine.Time::get_maximumDeltaTime"},
-    {"TavixEngineTime", "TavixEngine.Time::get_timeScale"},
-    {"TavixEngineTime", "TavixEngine.Time::set_timeScale"},
-    {"TavixEngineTime", "TavixEngine.Time::get_realtimeSinceStartup"},
-
-    {"TavixEngineRandom", "TavixEngine.Random::set_seed"},
-    {"TavixEngineRandom", "TavixEngine.Random::Range"},
-    {"TavixEngineRandom", "TavixEngine.Random::RandomRangeInt"},
-    {"TavixEngineRandom", "TavixEngine.Random::get_value"},
-
-    {"TavixEnginePlayerPrefs", "TavixEngine.PlayerPrefs::TrySetInt"},
-    {"TavixEnginePlayerPrefs", "TavixEngine.PlayerPrefs::TrySetFloat"},
-    {"TavixEnginePlayerPrefs", "TavixEngine.PlayerPrefs::TrySetSetString"},
-    {"TavixEnginePlayerPrefs", "TavixEngine.PlayerPrefs::GetInt"},
-    {"TavixEnginePlayerPrefs", "TavixEngine.PlayerPrefs::GetFloat"},
-    {"TavixEnginePlayerPrefs", "TavixEngine.PlayerPrefs::GetString"},
-    {"TavixEnginePlayerPrefs", "TavixEngine.PlayerPrefs::HasKey"},
-    {"TavixEnginePlayerPrefs", "TavixEngine.PlayerPrefs::DeleteKey"},
-    {"TavixEnginePlayerPrefs", "TavixEngine.PlayerPrefs::Save"},
 };
 
 std::set<std::string> FixtureNamesOf(const std::string& file, const InternalCallNameFixtureEntry* begin,
