@@ -12,6 +12,7 @@
 #include "player/PlayerModuleCalls.h"
 #include "player/PlayerPrefs.h"
 #include "player/PreloadData.h"
+#include "player/ScriptApplicationHooks.h"
 #include "player/TimeManager.h"
 #include "render/RenderClasses.h"
 #include "scripting/MonoBehaviour.h"
@@ -48,6 +49,7 @@ void HandOverPlayerClassCallbacks()
 void InstallPlayerModuleCalls()
 {
     InstallLevelLoadingModuleCalls();
+    InstallApplicationScriptHooks();
     SET_PLAYER_MODULE_CALL(loadBuiltinResources, &InitializeBuiltinResources);
     // The shader-language run-time starts with graphics and goes in the teardown's shader-system step.
     SET_PLAYER_MODULE_CALL(prepareShaderSystem, &PrepareShaderSystem);

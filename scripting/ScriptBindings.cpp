@@ -9,6 +9,9 @@ constexpr InternalCallBindingsFile kInternalCallBindingsFiles[] = {
     {"TavixEngineMonoBehaviour", &RegisterMonoBehaviourBindings},
     {"TavixEngineLayerMask", &RegisterLayerMaskBindings},
     {"TavixEngineDebug", &RegisterDebugBindings},
+    {"TavixEngineApplication", &RegisterApplicationBindings},
+    {"TavixEngineAsyncOperation", &RegisterAsyncOperationBindings},
+    {"TavixEngineNotifications", &RegisterNotificationsBindings},
 };
 
 } // namespace

@@ -24,3 +24,6 @@ void RegisterComponentBindings();
 void RegisterMonoBehaviourBindings();
 void RegisterLayerMaskBindings();
 void RegisterDebugBindings();
+void RegisterApplicationBindings();
+void RegisterAsyncOperationBindings();
+void RegisterNotificationsBindings();
