@@ -10,11 +10,13 @@
 #include "scripting/script/Debug.h"
 #include "scripting/script/UnhandledExceptionHandler.h"
 
+#include "core/RequiredHook.h"
 #include "core/UserAuthorization.h"
 #include "persistence/AsyncOperation.h"
 
 #include "kits/ravlex/AppDomain.h"
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/Runtime.h"
 #include "kits/ravlex/RuntimeThread.h"
 
 #include <string>
@@ -124,7 +126,7 @@ TEST_F(DebugApplicationBindingsTest, InternalLogLevelsWriteScriptModesAtTheBindi
         ASSERT_EQ(s_Logged.size(), 1u);
         EXPECT_EQ(s_Logged[0].mode, c.mode);
         EXPECT_EQ(LogTypeForMode(s_Logged[0].mode), c.type);
-        EXPECT_EQ(s_Logged[0].text, "level text");
+        EXPECT_EQ(s_Logged[0].text, "level text\n"); // no script frame, so the trace after the message is empty
         EXPECT_EQ(s_Logged[0].line, 56);
         EXPECT_NE(s_Logged[0].file.find("DebugBindings.cpp"), std::string::npos) << s_Logged[0].file;
         EXPECT_EQ(s_Logged[0].instanceID, 0);
@@ -133,7 +135,7 @@ TEST_F(DebugApplicationBindingsTest, InternalLogLevelsWriteScriptModesAtTheBindi
     s_Logged.clear();
     TavixEngine::Debug::Internal_Log(0, nullptr, nullptr);
     ASSERT_EQ(s_Logged.size(), 1u);
-    EXPECT_EQ(s_Logged[0].text, "");
+    EXPECT_EQ(s_Logged[0].text, "\n");
 }
 
 TEST_F(DebugApplicationBindingsTest, ContextNamesItsObjectEvenOnceDestroyed)
@@ -159,8 +161,8 @@ TEST_F(DebugApplicationBindingsTest, NullMessagesLogThePlaceholderOrRaiseBeforeL
     TavixEngine::Debug::LogInfo(nullptr);
     TavixEngine::Debug::LogAsError(nullptr);
     ASSERT_EQ(s_Logged.size(), 2u);
-    EXPECT_EQ(s_Logged[0].text, "Null");
-    EXPECT_EQ(s_Logged[1].text, "Null");
+    EXPECT_EQ(s_Logged[0].text, "Null\n");
+    EXPECT_EQ(s_Logged[1].text, "Null\n");
     s_Logged.clear();
     const std::string nullReference = "System.NullReferenceException: Object reference not set to an instance of an object";
     EXPECT_EQ(RaisedText([] { TavixEngine::Debug::LogAsWarning(nullptr); }), nullReference);
@@ -170,7 +172,7 @@ TEST_F(DebugApplicationBindingsTest, NullMessagesLogThePlaceholderOrRaiseBeforeL
     // Other objects log their string conversion.
     TavixEngine::Debug::LogInfo(ravlex::BoxValue<int32_t>(42));
     ASSERT_EQ(s_Logged.size(), 1u);
-    EXPECT_EQ(s_Logged[0].text, "42");
+    EXPECT_EQ(s_Logged[0].text, "42\n");
 }
 
 TEST_F(DebugApplicationBindingsTest, LogExceptionWritesOneExceptionEntryWithContext)

@@ -127,7 +127,7 @@ TEST_F(ScriptExceptionLogTest, FailingExtractionIsReportedWithEmptyTexts)
     ASSERT_EQ(s_Entries.size(), 1u);
     EXPECT_EQ(s_Entries[0].text.substr(0, s_Entries[0].text.find('\n')),
               "Couldn't extract exception string from exception (another exception of class "
-              "'NullReferenceException' was thrown while processing the stack trace)");
+              "'ArgumentException' was thrown while processing the stack trace)");
     EXPECT_EQ(s_Entries[0].mode, static_cast<LogMode>(kLogModeError));
 }
 

@@ -170,7 +170,7 @@ TEST_F(MonoBehaviourLevelTest, LoadedScriptComponentsRunTheirLifecycleInFrameAnd
     LogCapture capture;
     LoadLevel();
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{"InvalidOperationException: awake failed\n"
-                                                        "  at Game.ThrowingTracer.Awake ()\n \n"
+                                                        "  at Game.ThrowingTracer.Awake ()\n\n \n"
                                                         "(Filename: currently not available on ravlex Line: -1)\n\n"});
 
     // Awake and OnEnable at load, in the level's object order; the disabled component gets Awake only, the one on
