@@ -10,20 +10,27 @@
 
 #include "core/File.h"
 #include "core/PlatformTime.h"
+#include "core/Thread.h"
 #include "object/DestroyObject.h"
 #include "object/ManagerContext.h"
 #include "player/LevelLoading.h"
 #include "player/PreloadLevelOperation.h"
+#include "player/PreloadManager.h"
 #include "player/PlayerLoop.h"
 #include "player/PlayerModuleCalls.h"
 #include "player/PlayerStartup.h"
+#include "player/ScriptApplicationHooks.h"
 #include "player/TimeManager.h"
+#include "persistence/BuildSettings.h"
 #include "persistence/PathNamePersistentManager.h"
+#include "scripting/script/Application.h"
+#include "scripting/ApplicationScriptHooks.h"
 #include "kits/ravlex/MetadataFile.h"
 #include "persistence/tests/PersistenceTeardown.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -285,3 +292,60 @@ TEST_F(MonoBehaviourLevelTest, PreloadThreadLoadsScriptComponentsWhileTheMainThr
 }
 
 } // namespace
+
+namespace {
+// Out of line, so no script object it makes stays on the test's own stack where the collector would see it.
+[[gnu::noinline]] void DropAdditiveLoadsFromScript(const char* levelName, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        EXPECT_NE(TavixEngine::Application::LoadLevelAsync(ravlex::StringNew(levelName), -1, true, false), nullptr);
+}
+} // namespace
+
+// Script code loads a small level additively 50 times and drops every operation: once the loads are done and the
+// collector has run, the finalizers the player loop runs give the last references back.
+TEST_F(MonoBehaviourLevelTest, DroppedScriptLevelLoadsLeaveNoLevelOperationBehind)
+{
+    LogCapture capture;
+    LoadLevel();
+    TakeTrace();
+    std::ofstream(folder / "extra.json") << R"({"objects": [
+  {"id": "g", "class": "GameObject", "fields": {"m_Name": "Extra", "m_Component": [{"component": "@t"}]}},
+  {"id": "t", "class": "Transform", "fields": {"m_GameObject": "@g"}}]})";
+    const std::string command =
+        std::string(TAVIX_DATA_TOOL) + " build " + (folder / "extra.json").string() + " " + (folder / "level1").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    auto* buildSettings = static_cast<BuildSettings*>(Make(ClassIDs::BuildSettings));
+    buildSettings->levels = {"Assets/Scenes/Script.scene", "Assets/Scenes/Walkers.scene", "Assets/Scenes/Extra.scene"};
+    buildSettings->OnAfterLoad(0);
+    GetManagerContext().SetManager(kBuildSettingsSlot, buildSettings);
+    InstallApplicationScriptHooks();
+    ASSERT_EQ(PreloadLevelOperation::GetLiveCount(), 0);
+
+    DropAdditiveLoadsFromScript("Extra", 50);
+    EXPECT_EQ(PreloadLevelOperation::GetLiveCount(), 50);
+    const auto extraCount = [] {
+        std::vector<Object*> gameObjects;
+        FindObjectsOfClass(ClassIDs::GameObject, &gameObjects, false);
+        return std::count_if(gameObjects.begin(), gameObjects.end(),
+                             [](Object* o) { return std::string(o->GetName()) == "Extra"; });
+    };
+    for (int frame = 0; frame < 2000 && extraCount() < 50; ++frame)
+    {
+        RunPlayerFrame();
+        ThreadSleep(0.001);
+    }
+    ASSERT_EQ(extraCount(), 50);
+    // The queue has let go of every operation; only the dropped script objects still hold them.
+    for (int frame = 0; frame < 200 && PreloadManager::Instance().IsLoading(); ++frame)
+        RunPlayerFrame();
+    EXPECT_EQ(PreloadLevelOperation::GetLiveCount(), 50);
+
+    // A collection, as script code asks for one; the finalizers then run within the next frames.
+    ScriptingGCCollect();
+    for (int frame = 0; frame < 3; ++frame)
+        RunPlayerFrame();
+    EXPECT_EQ(PreloadLevelOperation::GetLiveCount(), 0);
+    SetApplicationScriptHooks({});
+    GetManagerContext().SetManager(kBuildSettingsSlot, nullptr);
+}
