@@ -81,8 +81,11 @@ void ApplicationProbe::Start()
     } catch (const ravlex::ScriptException& thrown) {
         TavixEngine::Debug::LogExceptionNoContext(thrown.Get());
     }
-    ProbeLog("exception entry type " + std::to_string(s_CallbackType));
-    ProbeLogLines("exception trace: ", ravlex::StringToUtf8(s_CallbackTrace));
+    // Read before logging again: every entry of this script reaches the callback too.
+    const int32_t exceptionType = s_CallbackType;
+    const std::string exceptionTrace = ravlex::StringToUtf8(s_CallbackTrace);
+    ProbeLog("exception entry type " + std::to_string(exceptionType));
+    ProbeLogLines("exception trace: ", exceptionTrace);
 
     // Null turns the engine's forwarder off: this entry reaches no callback.
     const int32_t countBefore = s_CallbackCount;
