@@ -313,7 +313,7 @@ namespace {
 } // namespace
 
 // Script code loads a small level additively 50 times and drops every operation: once the loads are done and the
-// collector has run, the finalizers the player loop runs give the last references back.
+// collector has run, the finalizers the frame loop runs give the last references back.
 TEST_F(MonoBehaviourLevelTest, DroppedScriptLevelLoadsAreReleasedByTheFinalizersOfTheFrameLoop)
 {
     LogCapture capture;
@@ -330,10 +330,16 @@ TEST_F(MonoBehaviourLevelTest, DroppedScriptLevelLoadsAreReleasedByTheFinalizers
     buildSettings->OnAfterLoad(0);
     GetManagerContext().SetManager(kBuildSettingsSlot, buildSettings);
     InstallApplicationScriptHooks();
-    ASSERT_EQ(PreloadLevelOperation::GetLiveCount(), 0);
+    // The loading thread lets go of the first level's operation a moment after the load.
+    for (int frame = 0; frame < 100 && PreloadLevelOperation::GetLiveCount() > 0; ++frame)
+    {
+        RunPlayerFrame();
+        ThreadSleep(0.001);
+    }
+    const int32_t before = PreloadLevelOperation::GetLiveCount();
 
     EXPECT_EQ(DropAdditiveLoadsFromScript("Extra", 50), 50);
-    EXPECT_EQ(PreloadLevelOperation::GetLiveCount(), 50);
+    EXPECT_EQ(PreloadLevelOperation::GetLiveCount(), before + 50);
     const auto extraCount = [] {
         std::vector<Object*> gameObjects;
         FindObjectsOfClass(ClassIDs::GameObject, &gameObjects, false);
@@ -349,18 +355,16 @@ TEST_F(MonoBehaviourLevelTest, DroppedScriptLevelLoadsAreReleasedByTheFinalizers
     // The queue has let go of every operation; only the dropped script objects still hold them.
     for (int frame = 0; frame < 200 && PreloadManager::Instance().IsLoading(); ++frame)
         RunPlayerFrame();
-    EXPECT_EQ(PreloadLevelOperation::GetLiveCount(), 50);
+    EXPECT_EQ(PreloadLevelOperation::GetLiveCount(), before + 50);
 
-    // A collection, as script code may ask for one, and a few frames, whose loop runs the finalizers. The collector
-    // scans stacks and static data conservatively: a stale word there can keep one dropped object alive for longer
-    // (seen in about one run in five), so one leftover operation is tolerated, never more.
+    // A collection, as script code may ask for one, then a few frames, whose loop runs the finalizers.
     for (int frame = 0; frame < 3; ++frame)
     {
         ScrubDeadStack();
         ScriptingGCCollect();
         RunPlayerFrame();
     }
-    EXPECT_LE(PreloadLevelOperation::GetLiveCount(), 1);
+    EXPECT_EQ(PreloadLevelOperation::GetLiveCount(), before);
     SetApplicationScriptHooks({});
     GetManagerContext().SetManager(kBuildSettingsSlot, nullptr);
 }
