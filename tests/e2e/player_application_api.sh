@@ -22,6 +22,10 @@ version="$(sed -n 's/^Initialize engine version: //p' <<<"$output" | head -n 1)"
 [ -n "$version" ] || fail "the player printed no engine version at start-up"
 expect_line "ApplicationProbe: tavixVersion $version" "the version scripts read is the one printed at start-up"
 expect_line "ApplicationProbe: loadedLevelName Boot" "the first level's name"
+# The persistent data folder is the application's documents folder, made when first asked for.
+documents="$(sed -n 's/^ApplicationProbe: persistentDataPath //p' <<<"$output")"
+[ -n "$documents" ] && [ -d "$documents" ] || fail "no persistent data folder: '$documents'"
+[ "$(basename "$documents")" = "Documents" ] || fail "the persistent data folder is not the documents folder: $documents"
 
 # An unknown level: the error with index -1, null, and nothing queued (the only load is the arena's).
 expect_line "Level 'NoSuchLevel' (-1) couldn't be loaded because it has not been added to the build settings." \

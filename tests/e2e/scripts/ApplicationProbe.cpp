@@ -63,6 +63,7 @@ void ApplicationProbe::Start()
              ProbeBool(Application::get_isEditor()) + " isPlaying " + ProbeBool(Application::get_isPlaying()));
     ProbeLog("tavixVersion " + ravlex::StringToUtf8(Application::get_tavixVersion()));
     ProbeLog("loadedLevelName " + ravlex::StringToUtf8(Application::get_loadedLevelName()));
+    ProbeLog("persistentDataPath " + ravlex::StringToUtf8(Application::get_persistentDataPath()));
 
     // A level name the build settings do not hold: null, and nothing queued.
     TavixEngine::AsyncOperation* unknown = Application::LoadLevelAsync(ravlex::StringNew("NoSuchLevel"), -1, true, true);
