@@ -19,6 +19,7 @@
 #include "kits/ravlex/Runtime.h"
 #include "kits/ravlex/RuntimeThread.h"
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -348,4 +349,30 @@ TEST_F(DebugApplicationBindingsTest, UnhandledExceptionOffTheMainThreadIsLoggedA
     ravlex::RaiseUnhandledExceptionEvent(ravlex::StringNew("not an exception"), true);
     EXPECT_EQ(s_Stops, 2);
     EXPECT_EQ(capture.Count("Unhandled Exception"), 0);
+}
+
+TEST_F(DebugApplicationBindingsTest, LogCallbackChangesWhileOtherThreadsLog)
+{
+    SetLogAfterPrintHook(nullptr); // the record of this fixture is for one thread
+    LogCapture capture;
+    std::atomic<bool> running{true};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 2; ++i)
+        workers.emplace_back([&running] {
+            while (running.load())
+                WarningString("worker entry");
+        });
+    for (int round = 0; round < 50; ++round)
+    {
+        TavixEngine::Application::InstallLogCallback(TavixEngine::LogCallback::Create(nullptr, &RecordCallback));
+        LogString("main entry");
+        TavixEngine::Application::InstallLogCallback(nullptr);
+    }
+    running.store(false);
+    for (std::thread& worker : workers)
+        worker.join();
+    // Only the main thread's entries reached script code, one a round.
+    EXPECT_EQ(s_CallbackEntries.size(), 50u);
+    for (const CallbackEntry& entry : s_CallbackEntries)
+        EXPECT_EQ(entry.message, "main entry");
 }
