@@ -4,8 +4,10 @@
 #include "player/LevelLoading.h"
 #include "player/PlayerBridge.h"
 #include "player/PlayerState.h"
+#include "player/iPhoneUtilities.h"
 #include "scripting/ApplicationScriptHooks.h"
 
+#include "core/FileUtilities.h"
 #include "kits/ios/URLOpener.h"
 
 #include <cstdio>
@@ -41,6 +43,8 @@ void InstallApplicationScriptHooks()
     hooks.openURL = &ScriptHooksOpenURL;
     hooks.stopOnUnhandledScriptException = &ScriptHooksStop;
     SetApplicationScriptHooks(hooks);
+    // The persistent data folder scripts ask for is the application's documents folder.
+    SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);
 }
 
 void StopOnUnhandledScriptException()

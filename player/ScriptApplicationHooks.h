@@ -2,7 +2,8 @@
 // of the layers above scripting.
 #pragma once
 
-// Plugs the level loading, frame rate, platform, URL opener and fatal-stop hooks into the bindings. Once, from the
+// Plugs the level loading, frame rate, platform, URL opener and fatal-stop hooks into the bindings, and the
+// platform folders the persistent data path comes from. Once, from the
 // executable's registration place.
 void InstallApplicationScriptHooks();
 

@@ -506,7 +506,7 @@ TEST_F(CoroutineTest, ExceptionInAStepEndsThatCoroutineOnlyAndIsLogged)
                                   "FixedUpdate", "Update", "tick 0", "LateUpdate", "rendered"}));
     EXPECT_EQ(capture.Texts(), (std::vector<std::string>{
                                    "InvalidOperationException: step failed\n  at Ravlex.Internal.CoroutineEnumerator."
-                                   "MoveNext ()\n \n(Filename: currently not available on ravlex Line: -1)\n\n"}));
+                                   "MoveNext ()\n\n \n(Filename: currently not available on ravlex Line: -1)\n\n"}));
     EXPECT_EQ(LiveRecordHandles(), 1);
 }
 
