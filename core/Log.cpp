@@ -3,6 +3,7 @@
 
 #include "core/ThreadID.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -11,8 +12,9 @@ namespace
 // 1 while the thread is inside PrintLogEntry: a report made from a hook, sink or printer is dropped.
 thread_local int t_InsidePrintLogEntry = 0;
 
-LogMessageCallback s_MessageCallback = nullptr;
-bool s_ThreadedDelivery = false;
+// Scripts install and remove the callback on the main thread while any thread may be logging.
+std::atomic<LogMessageCallback> s_MessageCallback{nullptr};
+std::atomic<bool> s_ThreadedDelivery{false};
 LogPreprocessHook s_PreprocessHook = nullptr;
 LogAfterPrintHook s_AfterPrintHook = nullptr;
 ConsolePrintHook s_ConsoleHook = nullptr;
@@ -84,8 +86,9 @@ void PrintLogEntry(const char* message, const char* postprocessedTrace, const ch
 
     const bool hasTraces = postprocessedTrace != nullptr && rawTrace != nullptr;
 
-    if (s_MessageCallback != nullptr && (s_ThreadedDelivery || IsMainThread()))
-        s_MessageCallback(message, hasTraces ? postprocessedTrace : "", logType);
+    const LogMessageCallback messageCallback = s_MessageCallback.load(std::memory_order_acquire);
+    if (messageCallback != nullptr && (s_ThreadedDelivery.load(std::memory_order_relaxed) || IsMainThread()))
+        messageCallback(message, hasTraces ? postprocessedTrace : "", logType);
 
     std::string consoleText = message;
     std::string hookText = message;
@@ -134,8 +137,8 @@ void SetLogPreprocessCallback(LogPreprocessHook hook)
 
 void SetLogMessageCallback(LogMessageCallback callback, bool threadedDelivery)
 {
-    s_MessageCallback = callback;
-    s_ThreadedDelivery = threadedDelivery;
+    s_ThreadedDelivery.store(threadedDelivery, std::memory_order_relaxed);
+    s_MessageCallback.store(callback, std::memory_order_release);
 }
 
 void SetLogAfterPrintHook(LogAfterPrintHook hook)

@@ -13,6 +13,7 @@
 #include "player/PlayerModuleCalls.h"
 #include "player/PlayerPrefs.h"
 #include "player/PreloadData.h"
+#include "player/ScriptApplicationHooks.h"
 #include "player/TimeManager.h"
 #include "player/iPhoneUtilities.h"
 #include "render/RenderClasses.h"
@@ -50,6 +51,7 @@ void HandOverPlayerClassCallbacks()
 void InstallPlayerModuleCalls()
 {
     InstallLevelLoadingModuleCalls();
+    InstallApplicationScriptHooks();
     SET_PLAYER_MODULE_CALL(loadBuiltinResources, &InitializeBuiltinResources);
     // The shader-language run-time starts with graphics and goes in the teardown's shader-system step.
     SET_PLAYER_MODULE_CALL(prepareShaderSystem, &PrepareShaderSystem);

@@ -94,6 +94,12 @@ void NotifyFramerateChange(int32_t framesPerSecond)
         gShellCallbacks.notifyFramerateChange(framesPerSecond);
 }
 
+void ShellFatalStop()
+{
+    if (gShellCallbacks.fatalStop != nullptr)
+        gShellCallbacks.fatalStop();
+}
+
 bool InitEngineCommandLine(int32_t argc, const char* const* argv)
 {
     InitEngineMainThread();

@@ -55,11 +55,15 @@ struct ShellCallbacks
     void (*notifyGfxInited)() = nullptr;
     void (*notifyPresent)(const TavixFrameStats& stats) = nullptr;
     void (*notifyFramerateChange)(int32_t framesPerSecond) = nullptr;
+    // Ends the process at once: nothing is shut down or saved. Does not return.
+    void (*fatalStop)() = nullptr;
 };
 void SetShellCallbacks(const ShellCallbacks& callbacks);
 void NotifyGfxInited();
 void NotifyPresent(const TavixFrameStats& stats);
 void NotifyFramerateChange(int32_t framesPerSecond);
+// The shell's fatal stop; returns only when the shell installed none.
+void ShellFatalStop();
 
 // Start-up, frames and lifecycle. The three start-up functions end the process with status 1 on failure.
 bool InitEngineCommandLine(int32_t argc, const char* const* argv);

@@ -39,14 +39,26 @@ bool PreloadLevelTakesObjectOfClass(int32_t classID, LevelLoadingMode mode)
         return mode != kLoadLevelAdditive || classID == ClassIDs::LightmapSettings;
     return true;
 }
+// Created on the main thread, deleted by whichever thread drops the last reference.
+std::atomic<int32_t> s_LiveLevelOperations{0};
+
 } // namespace
 
 PreloadLevelOperation::PreloadLevelOperation()
     : m_PreloadAssets(kMemDynamicArray), m_LoadedObjects(kMemBaseObject)
 {
+    s_LiveLevelOperations.fetch_add(1, std::memory_order_relaxed);
 }
 
-PreloadLevelOperation::~PreloadLevelOperation() = default;
+PreloadLevelOperation::~PreloadLevelOperation()
+{
+    s_LiveLevelOperations.fetch_sub(1, std::memory_order_relaxed);
+}
+
+int32_t PreloadLevelOperation::GetLiveCount()
+{
+    return s_LiveLevelOperations.load(std::memory_order_relaxed);
+}
 
 PreloadLevelOperation* PreloadLevelOperation::LoadLevel(const std::string& levelPath,
                                                         const std::string& sharedAssetsPath, int32_t levelIndex,

@@ -40,10 +40,13 @@ public:
     const std::string& GetLevelPath() const { return m_LevelPath; }
     int32_t GetLevelIndex() const { return m_LevelIndex; }
     LevelLoadingMode GetMode() const { return m_Mode; }
+    // Level operations not yet deleted, in this process: what the references of scripts and the queue still hold.
+    static int32_t GetLiveCount();
 
 private:
     PreloadLevelOperation();
     ~PreloadLevelOperation() override;
+
     // Loading thread: the local IDs of the level file's objects that this mode takes.
     void ChooseLevelObjects(std::vector<int32_t>& outLocalIDs);
     void SetProgress(float progress);

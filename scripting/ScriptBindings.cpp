@@ -12,6 +12,9 @@ constexpr InternalCallBindingsFile kInternalCallBindingsFiles[] = {
     {"TavixEngineTime", &RegisterTimeBindings},
     {"TavixEngineRandom", &RegisterRandomBindings},
     {"TavixEnginePlayerPrefs", &RegisterPlayerPrefsBindings},
+    {"TavixEngineApplication", &RegisterApplicationBindings},
+    {"TavixEngineAsyncOperation", &RegisterAsyncOperationBindings},
+    {"TavixEngineNotifications", &RegisterNotificationsBindings},
 };
 
 } // namespace

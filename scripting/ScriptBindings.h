@@ -27,3 +27,6 @@ void RegisterDebugBindings();
 void RegisterTimeBindings();
 void RegisterRandomBindings();
 void RegisterPlayerPrefsBindings();
+void RegisterApplicationBindings();
+void RegisterAsyncOperationBindings();
+void RegisterNotificationsBindings();

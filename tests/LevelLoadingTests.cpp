@@ -535,3 +535,31 @@ TEST_F(LevelLoadingTest, UnreadableLevelFileIsReportedWithItsName)
     SetBaseDirectory(TAVIX_FIXTURE_DATA "/levels");
     std::filesystem::remove_all(folder);
 }
+
+TEST_F(LevelLoadingTest, AStreamedSceneWinsOverTheBuildSettingsLevelOfTheSameName)
+{
+    // "Arena" is level 1 of the build settings; a bundle scene of that name holds the Bonus level's objects.
+    RegisterBundleScene("Arena", TAVIX_FIXTURE_DATA "/levels/level1");
+    std::string levelPath;
+    std::string sharedAssetsPath;
+    int32_t levelIndex = 7;
+    ASSERT_TRUE(ResolveLevelPath("Arena", -1, levelPath, sharedAssetsPath, levelIndex));
+    EXPECT_EQ(levelPath, "BuildPlayer-Arena");
+    EXPECT_EQ(sharedAssetsPath, "BuildPlayer-Arena.sharedAssets");
+    EXPECT_EQ(levelIndex, -1);
+    // By index the build settings' level is loaded as before.
+    ASSERT_TRUE(ResolveLevelPath("Arena", 1, levelPath, sharedAssetsPath, levelIndex));
+    EXPECT_EQ(levelPath, "level0");
+    EXPECT_EQ(sharedAssetsPath, "sharedassets1.assets");
+    EXPECT_EQ(levelIndex, 1);
+
+    LogCapture capture;
+    AsyncOperation* operation = LoadLevelFromScript("Arena", -1, false, false);
+    ASSERT_NE(operation, nullptr);
+    Frame();
+    ASSERT_TRUE(FramesUntilDone(*operation));
+    operation->Release();
+    EXPECT_EQ(SceneNames(), std::vector<std::string>{"BonusRoot"});
+    EXPECT_EQ(GetLevelState().currentLevelIndex, -1);
+    EXPECT_EQ(GetLoadedLevelName(), "Arena");
+}

@@ -5,9 +5,15 @@
 
 namespace TavixEngine {
 
-// Made by the engine; m_Ptr is the engine's operation, or null for one made by script code.
+// Made by the engine; m_Ptr is the engine's operation (one counted reference), or null for one made by
+// script code.
 struct AsyncOperation : YieldInstruction {
     void* m_Ptr = nullptr;
+
+    // Releases the reference; raises NullReferenceException "GetRef" when the handle is null.
+    void InternalDestroy();
+    // Gives the reference back once no script holds the object.
+    void Finalize();
 };
 
 } // namespace TavixEngine

@@ -150,7 +150,6 @@ constexpr InternalCallNameFixtureEntry kNamesToCome[] = {
     {"TavixEngineNotifications", "TavixEngine.NotificationServices::ScheduleLocalNotification"},
     {"TavixEngineNotifications", "TavixEngine.NotificationServices::CancelAllLocalNotifications"},
     {"TavixEngineNotifications", "TavixEngine.NotificationServices::get_scheduledLocalNotifications"},
-    {"TavixEngineNotifications", "TavixEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler"},
 
     {"TavixEngineMath", "TavixEngine.Quaternion::INTERNAL_CALL_Inverse"},
     {"TavixEngineMath", "TavixEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad"},
@@ -198,21 +197,6 @@ constexpr InternalCallNameFixtureEntry kNamesToCome[] = {
     {"TavixEngineWWW", "TavixEngine.WWW::get_bytes"},
     {"TavixEngineWWW", "TavixEngine.WWW::GetTexture"},
 
-    {"TavixEngineAsyncOperation", "TavixEngine.AsyncOperation::InternalDestroy"},
-
-    {"TavixEngineApplication", "TavixEngine.Application::get_loadedLevelName"},
-    {"TavixEngineApplication", "TavixEngine.Application::LoadLevelAsync"},
-    {"TavixEngineApplication", "TavixEngine.Application::get_isPlaying"},
-    {"TavixEngineApplication", "TavixEngine.Application::get_isEditor"},
-    {"TavixEngineApplication", "TavixEngine.Application::get_platform"},
-    {"TavixEngineApplication", "TavixEngine.Application::get_persistentDataPath"},
-    {"TavixEngineApplication", "TavixEngine.Application::get_tavixVersion"},
-    {"TavixEngineApplication", "TavixEngine.Application::OpenURL"},
-    {"TavixEngineApplication", "TavixEngine.Application::set_targetFrameRate"},
-    {"TavixEngineApplication", "TavixEngine.Application::SetLogCallbackDefined"},
-    {"TavixEngineApplication", "TavixEngine.Application::ReplyToUserAuthorizationRequest"},
-    {"TavixEngineApplication", "TavixEngine.Application::GetUserAuthorizationRequestMode_Internal"},
-
     {"TavixEngineBehaviour", "TavixEngine.Behaviour::get_enabled"},
     {"TavixEngineBehaviour", "TavixEngine.Behaviour::set_enabled"},
     {"TavixEngineBehaviour", "TavixEngine.Behaviour::get_isActiveAndEnabled"},
@@ -245,7 +229,6 @@ constexpr InternalCallNameFixtureEntry kNamesToCome[] = {
     {"TavixEngineCamera", "TavixEngine.Camera::get_allCamerasCount"},
     {"TavixEngineCamera", "TavixEngine.Camera::GetAllCameras"},
 
-    {"TavixEngineDebug", "TavixEngine.Debug::Internal_LogException"},
 
     {"TavixEngineDisplay", "TavixEngine.Display::GetSystemExtImpl"},
     {"TavixEngineDisplay", "TavixEngine.Display::GetRenderingExtImpl"},

@@ -188,7 +188,7 @@ TEST_F(MonoBehaviourTest, UpdateThroughANullReferenceIsLoggedAndRunsAgainNextFra
         EXPECT_EQ(script->m_Updates, frame);
         ASSERT_EQ(capture.Texts().size(), 1u);
         EXPECT_EQ(capture.Texts()[0], "NullReferenceException: Object reference not set to an instance of an object\n"
-                                      "  at Game.NullUpdater.Update ()\n \n"
+                                      "  at Game.NullUpdater.Update ()\n\n \n"
                                       "(Filename: currently not available on ravlex Line: -1)\n\n");
     }
     // With the reference set the same Update goes through.

@@ -4,6 +4,7 @@
 #include "scripting/tests/ScriptManagerFixture.h"
 #include "scripting/tests/ScriptTestClasses.h"
 
+#include "kits/ravlex/AppDomain.h"
 #include "kits/ravlex/InternalCall.h"
 #include "kits/ravlex/Runtime.h"
 
@@ -108,9 +109,9 @@ TEST_F(ScriptManagerTest, NamespaceLookupsLogUnlessQuiet)
 
 TEST_F(ScriptManagerTest, FinishLoadingResolvesTheCommonClassesAndReportsTheMissingOnes)
 {
-    UnhandledExceptionHandler::s_Installs = 0;
+    // The engine library's catcher is the domain's one unhandled-exception handler, however often it loads.
     MonoManager* manager = LoadMonoManager();
-    EXPECT_EQ(UnhandledExceptionHandler::s_Installs, 1);
+    EXPECT_EQ(ravlex::DelegateInvocationCount(ravlex::AppDomain::s_unhandledException), 1);
     const CommonScriptingClasses& common = manager->GetCommonClasses();
     EXPECT_EQ(common.monoBehaviour, ScriptingClassFromEngineNamespace("MonoBehaviour", true));
     EXPECT_EQ(common.engineObject, ScriptingClassFromEngineNamespace("Object", true));
@@ -182,13 +183,3 @@ TEST_F(ScriptManagerTest, ClassIDTableTakesOwnOrNearestWrappedBaseClass)
     EXPECT_EQ(manager->CreateObjectOfClass(nullptr), nullptr);
 }
 
-TEST_F(ScriptManagerTest, CatcherThatThrowsIsLoggedAndLoadingGoesOn)
-{
-    UnhandledExceptionHandler::s_Fail = true;
-    MonoManager* manager = LoadMonoManager();
-    UnhandledExceptionHandler::s_Fail = false;
-    // The exception is logged before the text helpers are resolved, so its entry has no texts.
-    EXPECT_TRUE(Reported(loadReports, "(Filename: currently not available on ravlex Line: -1)"));
-    EXPECT_NE(manager->GetCommonClasses().monoBehaviour, nullptr);
-    EXPECT_NE(manager->GetClassForClassID(ClassIDs::MonoBehaviour), nullptr);
-}

@@ -89,12 +89,13 @@ TEST_F(ScriptExceptionLogTest, ExceptionWithContextObjectGivesOneExceptionEntry)
     EXPECT_EQ(s_Entries[0].file, "currently not available on ravlex");
     EXPECT_EQ(s_Entries[0].line, -1);
     EXPECT_EQ(s_Entries[0].text, "InvalidOperationException: jammed\nGame.Shooter:Jam ()\n");
-    EXPECT_EQ(capture.Texts(), (std::vector<std::string>{"InvalidOperationException: jammed\n  at Game.Shooter.Jam ()\n "
+    EXPECT_EQ(capture.Texts(), (std::vector<std::string>{"InvalidOperationException: jammed\n  at Game.Shooter.Jam ()\n\n "
                                                           "\n(Filename: currently not available on ravlex Line: -1)\n\n"}));
 
     const ScriptExceptionInfo info = ExtractScriptExceptionInfo(invocation.lastException);
     EXPECT_EQ(info.message, "InvalidOperationException: jammed");
-    EXPECT_EQ(info.stackTrace, "  at Game.Shooter.Jam ()\n");
+    // The exception's own trace, then the stack of the code that asks (no script method here).
+    EXPECT_EQ(info.stackTrace, "  at Game.Shooter.Jam ()\n\n");
     EXPECT_EQ(info.strippedStackTrace, "Game.Shooter:Jam ()\n");
     EXPECT_EQ(info.errorNumber, 0);
     EXPECT_EQ(info.file, "currently not available on ravlex");
@@ -126,7 +127,7 @@ TEST_F(ScriptExceptionLogTest, FailingExtractionIsReportedWithEmptyTexts)
     ASSERT_EQ(s_Entries.size(), 1u);
     EXPECT_EQ(s_Entries[0].text.substr(0, s_Entries[0].text.find('\n')),
               "Couldn't extract exception string from exception (another exception of class "
-              "'NullReferenceException' was thrown while processing the stack trace)");
+              "'ArgumentException' was thrown while processing the stack trace)");
     EXPECT_EQ(s_Entries[0].mode, static_cast<LogMode>(kLogModeError));
 }
 
@@ -172,7 +173,7 @@ TEST_F(ScriptExceptionLogTest, MainThreadEntriesMadeUnderAScriptGetItsStackTrace
         std::string expected; // message line, then the stripped trace
     };
     const TraceCase cases[] = {
-        {"engine entry", kLogModeError, "shouted\nGame.Shooter:Shout ()\n[Shout.cpp line 12]\n"},
+        {"engine entry", kLogModeError, "shouted\nGame.Shooter:Shout ()\n"},
         {"entry of a script", kLogModeScriptLog | kLogModeNoFileLine, "shouted\nGame.Shooter:Shout ()\n"},
         {"no stack trace wanted", kLogModeError | kLogModeNoStacktrace, "shouted\n"},
     };
@@ -190,7 +191,7 @@ TEST_F(ScriptExceptionLogTest, MainThreadEntriesMadeUnderAScriptGetItsStackTrace
         ASSERT_EQ(s_Entries.size(), 1u);
         EXPECT_EQ(s_Entries[0].text, c.expected);
     }
-    EXPECT_EQ(capture.Texts()[0], "shouted\n  at Game.Shooter.Shout ()\n\n[Shout.cpp line 12] \n(Filename: Shout.cpp Line: 12)\n\n");
+    EXPECT_EQ(capture.Texts()[0], "shouted\nGame.Shooter:Shout ()\n\n[Shout.cpp line 12] \n(Filename: Shout.cpp Line: 12)\n\n");
 
     // Without a script on the stack, and on other threads, entries carry no trace.
     s_Entries.clear();

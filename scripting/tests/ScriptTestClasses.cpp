@@ -5,8 +5,6 @@ namespace scripting_test {
 bool FailingBuild::s_Fail = false;
 int32_t Shooter::s_Reloads = 0;
 void (*Shooter::s_OnShout)() = nullptr;
-int32_t UnhandledExceptionHandler::s_Installs = 0;
-bool UnhandledExceptionHandler::s_Fail = false;
 }
 
 using namespace scripting_test;
@@ -52,8 +50,4 @@ RAVLEX_DEFINE_CLASS(Shooter, "Assembly-CSharp.dll", "Game", "Shooter")
 RAVLEX_DEFINE_CLASS(AudioSource, "TavixEngine.dll", "TavixEngine.Audio", "AudioSource")
 {
     b.Parent<TavixEngine::Behaviour>();
-}
-RAVLEX_DEFINE_CLASS(UnhandledExceptionHandler, "TavixEngine.dll", "TavixEngine", "UnhandledExceptionHandler")
-{
-    b.Method("RegisterUECatcher", &UnhandledExceptionHandler::RegisterUECatcher);
 }

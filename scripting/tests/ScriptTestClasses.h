@@ -63,18 +63,6 @@ struct Shooter : TavixEngine::MonoBehaviour {
 // A wrapper class of the audio namespace.
 struct AudioSource : TavixEngine::Behaviour {};
 
-// The engine's hook for unhandled exceptions, here counting its installs.
-struct UnhandledExceptionHandler : ravlex::Object {
-    static int32_t s_Installs;
-    static bool s_Fail;
-    static void RegisterUECatcher()
-    {
-        ++s_Installs;
-        if (s_Fail)
-            ravlex::Raise<ravlex::ArgumentException>("catcher refused");
-    }
-};
-
 } // namespace scripting_test
 
 RAVLEX_DECLARE_CLASS(scripting_test::Behaviour)
@@ -83,4 +71,3 @@ RAVLEX_DECLARE_CLASS(scripting_test::FailingBuild)
 RAVLEX_DECLARE_CLASS(scripting_test::GameList)
 RAVLEX_DECLARE_CLASS(scripting_test::Shooter)
 RAVLEX_DECLARE_CLASS(scripting_test::AudioSource)
-RAVLEX_DECLARE_CLASS(scripting_test::UnhandledExceptionHandler)

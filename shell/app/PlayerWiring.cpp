@@ -22,6 +22,7 @@
 #include "player/TimeManager.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,8 @@ void InstallBridgeEngineCalls()
         if (TavixAppController* controller = TavixAppController::Current())
             controller->callbackFramerateChange(framesPerSecond);
     };
+    // The fatal stop after an uncaught script exception: at once, with a status of its own (70), no clean-up.
+    shell.fatalStop = [] { std::_Exit(70); };
     SetShellCallbacks(shell);
 }
 

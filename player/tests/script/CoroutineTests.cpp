@@ -170,6 +170,14 @@ protected:
         return static_cast<Walker*>(behaviour->GetInstance());
     }
 
+    // The wrapper holds no reference of its own here: its handle goes before the test releases the operation, so
+    // its finalizer gives nothing back twice.
+    static void ReleaseLoadingHandle()
+    {
+        if (Walker::s_Loading != nullptr)
+            Walker::s_Loading->m_Ptr = nullptr;
+    }
+
     // The operation behind a script wrapper, as the walker's coroutines yield it.
     template <class Operation>
     static Operation* MakeLoading(Operation* operation)
@@ -290,6 +298,7 @@ TEST_F(CoroutineTest, AsyncOperationResumesWhenDoneAndCanBeYieldedOnlyOnce)
     RunFrame("frame 3");
     EXPECT_EQ(TakeSteps(), (Steps{"late waits", "frame 3", "FixedUpdate", "Update", "late resumed", "LateUpdate",
                                   "rendered"}));
+    ReleaseLoadingHandle();
     operation->Release();
 }
 
@@ -327,6 +336,7 @@ TEST_F(CoroutineTest, LoadOfThePreloadManagerResumesItsWaiterWhenTheManagerCompl
     EXPECT_EQ(Steps(resumed + 1, steps.end()), (Steps{"FixedUpdate", "Update", "LateUpdate", "rendered"}));
     EXPECT_EQ(load->GetReferenceCount(), 1);
     EXPECT_EQ(LiveRecordHandles(), 0);
+    ReleaseLoadingHandle();
     load->Release();
 }
 
@@ -345,6 +355,7 @@ TEST_F(CoroutineTest, OperationEndingWithoutItsOwnerReportsAndReleasesTheWait)
     EXPECT_EQ(TakeSteps(), Steps{});
     EXPECT_EQ(LiveRecordHandles(), 0);
     EXPECT_EQ(operation->GetReferenceCount(), 1);
+    ReleaseLoadingHandle();
     operation->Release();
 }
 
@@ -364,6 +375,7 @@ TEST_F(CoroutineTest, StoppingItselfInTheStepAnOperationResumedEndsItOnce)
                                   "rendered"}));
     EXPECT_EQ(LiveRecordHandles(), 0);
     EXPECT_EQ(operation->GetReferenceCount(), 1);
+    ReleaseLoadingHandle();
     operation->Release();
 }
 
@@ -506,7 +518,7 @@ TEST_F(CoroutineTest, ExceptionInAStepEndsThatCoroutineOnlyAndIsLogged)
                                   "FixedUpdate", "Update", "tick 0", "LateUpdate", "rendered"}));
     EXPECT_EQ(capture.Texts(), (std::vector<std::string>{
                                    "InvalidOperationException: step failed\n  at Ravlex.Internal.CoroutineEnumerator."
-                                   "MoveNext ()\n \n(Filename: currently not available on ravlex Line: -1)\n\n"}));
+                                   "MoveNext ()\n\n \n(Filename: currently not available on ravlex Line: -1)\n\n"}));
     EXPECT_EQ(LiveRecordHandles(), 1);
 }
 

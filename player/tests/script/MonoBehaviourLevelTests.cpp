@@ -10,20 +10,27 @@
 
 #include "core/File.h"
 #include "core/PlatformTime.h"
+#include "core/Thread.h"
 #include "object/DestroyObject.h"
 #include "object/ManagerContext.h"
 #include "player/LevelLoading.h"
 #include "player/PreloadLevelOperation.h"
+#include "player/PreloadManager.h"
 #include "player/PlayerLoop.h"
 #include "player/PlayerModuleCalls.h"
 #include "player/PlayerStartup.h"
+#include "player/ScriptApplicationHooks.h"
 #include "player/TimeManager.h"
+#include "persistence/BuildSettings.h"
 #include "persistence/PathNamePersistentManager.h"
+#include "scripting/script/Application.h"
+#include "scripting/ApplicationScriptHooks.h"
 #include "kits/ravlex/MetadataFile.h"
 #include "persistence/tests/PersistenceTeardown.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -170,7 +177,7 @@ TEST_F(MonoBehaviourLevelTest, LoadedScriptComponentsRunTheirLifecycleInFrameAnd
     LogCapture capture;
     LoadLevel();
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{"InvalidOperationException: awake failed\n"
-                                                        "  at Game.ThrowingTracer.Awake ()\n \n"
+                                                        "  at Game.ThrowingTracer.Awake ()\n\n \n"
                                                         "(Filename: currently not available on ravlex Line: -1)\n\n"});
 
     // Awake and OnEnable at load, in the level's object order; the disabled component gets Awake only, the one on
@@ -285,3 +292,79 @@ TEST_F(MonoBehaviourLevelTest, PreloadThreadLoadsScriptComponentsWhileTheMainThr
 }
 
 } // namespace
+
+namespace {
+// Out of line, so no script object it makes stays on the test's own stack where the collector would see it.
+[[gnu::noinline]] int32_t DropAdditiveLoadsFromScript(const char* levelName, int32_t count)
+{
+    int32_t queued = 0;
+    for (int32_t i = 0; i < count; ++i)
+        queued += TavixEngine::Application::LoadLevelAsync(ravlex::StringNew(levelName), -1, true, false) != nullptr;
+    return queued;
+}
+
+// Overwrites the dead stack below the caller, where copies of the dropped objects' addresses may linger.
+[[gnu::noinline]] void ScrubDeadStack()
+{
+    volatile char scratch[256 * 1024];
+    for (size_t i = 0; i < sizeof(scratch); i += 64)
+        scratch[i] = 0;
+}
+} // namespace
+
+// Script code loads a small level additively 50 times and drops every operation: once the loads are done and the
+// collector has run, the finalizers the frame loop runs give the last references back.
+TEST_F(MonoBehaviourLevelTest, DroppedScriptLevelLoadsAreReleasedByTheFinalizersOfTheFrameLoop)
+{
+    LogCapture capture;
+    LoadLevel();
+    TakeTrace();
+    std::ofstream(folder / "extra.json") << R"({"objects": [
+  {"id": "g", "class": "GameObject", "fields": {"m_Name": "Extra", "m_Component": [{"component": "@t"}]}},
+  {"id": "t", "class": "Transform", "fields": {"m_GameObject": "@g"}}]})";
+    const std::string command =
+        std::string(TAVIX_DATA_TOOL) + " build " + (folder / "extra.json").string() + " " + (folder / "level1").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    auto* buildSettings = static_cast<BuildSettings*>(Make(ClassIDs::BuildSettings));
+    buildSettings->levels = {"Assets/Scenes/Script.scene", "Assets/Scenes/Walkers.scene", "Assets/Scenes/Extra.scene"};
+    buildSettings->OnAfterLoad(0);
+    GetManagerContext().SetManager(kBuildSettingsSlot, buildSettings);
+    InstallApplicationScriptHooks();
+    // The loading thread lets go of the first level's operation a moment after the load.
+    for (int frame = 0; frame < 100 && PreloadLevelOperation::GetLiveCount() > 0; ++frame)
+    {
+        RunPlayerFrame();
+        ThreadSleep(0.001);
+    }
+    const int32_t before = PreloadLevelOperation::GetLiveCount();
+
+    EXPECT_EQ(DropAdditiveLoadsFromScript("Extra", 50), 50);
+    EXPECT_EQ(PreloadLevelOperation::GetLiveCount(), before + 50);
+    const auto extraCount = [] {
+        std::vector<Object*> gameObjects;
+        FindObjectsOfClass(ClassIDs::GameObject, &gameObjects, false);
+        return std::count_if(gameObjects.begin(), gameObjects.end(),
+                             [](Object* o) { return std::string(o->GetName()) == "Extra"; });
+    };
+    for (int frame = 0; frame < 2000 && extraCount() < 50; ++frame)
+    {
+        RunPlayerFrame();
+        ThreadSleep(0.001);
+    }
+    ASSERT_EQ(extraCount(), 50);
+    // The queue has let go of every operation; only the dropped script objects still hold them.
+    for (int frame = 0; frame < 200 && PreloadManager::Instance().IsLoading(); ++frame)
+        RunPlayerFrame();
+    EXPECT_EQ(PreloadLevelOperation::GetLiveCount(), before + 50);
+
+    // A collection, as script code may ask for one, then a few frames, whose loop runs the finalizers.
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        ScrubDeadStack();
+        ScriptingGCCollect();
+        RunPlayerFrame();
+    }
+    EXPECT_EQ(PreloadLevelOperation::GetLiveCount(), before);
+    SetApplicationScriptHooks({});
+    GetManagerContext().SetManager(kBuildSettingsSlot, nullptr);
+}

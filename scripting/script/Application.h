@@ -1,0 +1,56 @@
+// Application: what script code asks of the running application: level loads, the loaded level's name, the
+// platform and play state, the data folder and version, URLs, the frame rate, the log callback and the answer to
+// a user-authorization request.
+#pragma once
+
+#include "scripting/script/AsyncOperation.h"
+
+#include "kits/ravlex/Delegate.h"
+#include "kits/ravlex/String.h"
+
+#include <cstdint>
+
+namespace TavixEngine {
+
+// Marks the delegate type Application.LogCallback among the delegates of one signature.
+struct LogCallbackKind {};
+// (message, stack trace, log type: 0 error, 1 assert, 2 warning, 3 log, 4 exception); a combined delegate calls
+// its members in the order they were added.
+using LogCallback = ravlex::DelegateOf<void(ravlex::String*, ravlex::String*, int32_t), LogCallbackKind>;
+
+struct Application : ravlex::Object {
+    // The installed callback; null when none. A static field, so the collector sees it.
+    static LogCallback* s_LogCallbackHandler;
+
+    static ravlex::String* get_loadedLevelName();
+    static void LoadLevelByName(ravlex::String* name);
+    static void LoadLevelAdditiveByName(ravlex::String* name);
+    // Null when the level cannot be loaded (the engine has logged why).
+    static AsyncOperation* LoadLevelAsync(ravlex::String* name, int32_t index, bool additive, bool completeNextFrame);
+    static bool get_isPlaying();
+    static bool get_isEditor();
+    static int32_t get_platform();
+    static ravlex::String* get_persistentDataPath();
+    static ravlex::String* get_tavixVersion();
+    static void OpenURL(ravlex::String* url);
+    static void set_targetFrameRate(int32_t framesPerSecond);
+    static void ReplyToUserAuthorization(bool reply);
+    static void ReplyToUserAuthorizationRequest(bool reply, bool remember);
+    static int32_t GetUserAuthorizationRequestMode_Internal();
+    // Stores the callback and turns the engine's forwarder on for it (main-thread entries only), off for null.
+    static void InstallLogCallback(LogCallback* callback);
+    // Called by the engine's forwarder for each log entry.
+    static void CallLogCallback(ravlex::String* message, ravlex::String* stackTrace, int32_t type);
+};
+
+} // namespace TavixEngine
+
+namespace ravlex {
+// Application.LogCallback is a delegate type of its own, not an Action`3.
+template <>
+struct ClassDecl<TavixEngine::LogCallback> {
+    static Class* Get();
+};
+} // namespace ravlex
+
+RAVLEX_DECLARE_CLASS(TavixEngine::Application)
