@@ -45,6 +45,10 @@ void ObjectArenaDropHolds(ObjectArenaBlock* block, int64_t count)
         return;
     const MemoryLabel label = block->label;
     block->~ObjectArenaBlock();
+#if defined(__SANITIZE_ADDRESS__)
+    // The allocator may hand this memory out again: the poison of the objects released from it must not go along.
+    ASAN_UNPOISON_MEMORY_REGION(block, kObjectArenaBlockBytes);
+#endif
     FreeWithLabel(block, label);
 }
 } // namespace
