@@ -239,7 +239,25 @@ std::string NumberCurrency(NumberDigits number, int decimals)
     return negative && !number.digits.empty() ? "(" + amount + ")" : amount;
 }
 
-// ---- custom patterns: "0.00", "#,##0", "0%", "00;(00);zero", quoted and escaped literals ----
+// ---- custom patterns: "0.00", "#,##0", "0%", "0.00E+00", "00;(00);zero", quoted and escaped literals ----
+
+// An exponent part at text[at] ('E' or 'e'): the letter, then '0', "+0" or "-0", then more zeros. Answers its
+// length (0 when the letter starts no exponent), the minimum exponent digits and whether '+' shows.
+size_t CustomExponentLength(std::string_view text, size_t at, int& outDigits, bool& outPlus)
+{
+    size_t cursor = at + 1;
+    outPlus = false;
+    if (cursor < text.size() && (text[cursor] == '+' || text[cursor] == '-')) {
+        outPlus = text[cursor] == '+';
+        ++cursor;
+    }
+    outDigits = 0;
+    while (cursor < text.size() && text[cursor] == '0') {
+        ++outDigits;
+        ++cursor;
+    }
+    return outDigits > 0 ? cursor - at : 0;
+}
 
 struct CustomSection {
     std::string_view text;
@@ -250,6 +268,7 @@ struct CustomSection {
     bool grouped = false;           // a ',' between integer placeholders
     int scalePower = 0;             // +2 per '%', +3 per per-mille sign, -3 per ',' right before the point or end
     bool hasPoint = false;
+    bool scientific = false;        // an exponent part ("E+00") follows the digit placeholders
 };
 
 // The sections of a pattern split at ';' outside quotes and escapes.
@@ -298,6 +317,15 @@ CustomSection CustomAnalyse(std::string_view text)
             quote = c;
             continue;
         }
+        if (c == 'E' || c == 'e') {
+            int digits = 0;
+            bool plus = false;
+            if (const size_t length = CustomExponentLength(text, i, digits, plus)) {
+                section.scientific = true; // the first one is the exponent, later ones are shown as written
+                i += length - 1;
+                continue;
+            }
+        }
         if (c == '%') {
             section.scalePower += 2;
         } else if (text.compare(i, 3, "\u2030") == 0) {
@@ -331,16 +359,27 @@ CustomSection CustomAnalyse(std::string_view text)
     return section;
 }
 
-// The number rounded to the section's decimals after its scaling.
+// The number rounded to the section's decimals after its scaling; in scientific form, to as many significant
+// digits as the section has placeholders.
 NumberDigits CustomRounded(const CustomSection& section, NumberDigits number)
 {
     number = NumberScaled(number, section.scalePower);
-    NumberRound(number, number.exponent + 1 + section.decimalPlaceholders);
+    if (section.scientific)
+        NumberRound(number, section.integerPlaceholders + section.decimalPlaceholders);
+    else
+        NumberRound(number, number.exponent + 1 + section.decimalPlaceholders);
     return number;
 }
 
-std::string CustomApply(const CustomSection& section, const NumberDigits& number, bool showSign)
+std::string CustomApply(const CustomSection& section, const NumberDigits& rounded, bool showSign)
 {
+    // In scientific form the mantissa has as many integer digits as the section has integer placeholders,
+    // and the exponent makes up the rest (0 for zero).
+    const int exponent = section.scientific && !rounded.digits.empty()
+                             ? rounded.exponent + 1 - section.integerPlaceholders
+                             : 0;
+    const NumberDigits number = NumberScaled(rounded, -exponent);
+    bool exponentShown = false;
     std::string integer;
     if (!number.digits.empty() && number.exponent >= 0)
         for (int place = 0; place <= number.exponent; ++place)
@@ -382,6 +421,25 @@ std::string CustomApply(const CustomSection& section, const NumberDigits& number
         if (c == '\'' || c == '"') {
             quote = c;
             continue;
+        }
+        if (c == 'E' || c == 'e') {
+            int digits = 0;
+            bool plus = false;
+            if (const size_t length = CustomExponentLength(pattern, i, digits, plus)) {
+                if (section.scientific && !exponentShown) {
+                    std::string value = std::to_string(std::abs(exponent));
+                    if (static_cast<int>(value.size()) < digits)
+                        value.insert(0, static_cast<size_t>(digits) - value.size(), '0');
+                    text += c;
+                    text += exponent < 0 ? "-" : plus ? "+" : "";
+                    text += value;
+                    exponentShown = true;
+                } else {
+                    text += pattern.substr(i, length); // a second exponent part is shown as written
+                }
+                i += length - 1;
+                continue;
+            }
         }
         if ((c == '0' || c == '#') && !inDecimals) {
             const int position = section.integerPlaceholders - 1 - placeholderIndex;

@@ -221,6 +221,49 @@ TEST(NumberFormat, CustomScientificPercentAndCurrencyFormats)
               "1,500 12.5% 03");
 }
 
+TEST(NumberFormat, CustomExponentPatterns)
+{
+    // The mantissa keeps as many integer digits as the pattern has integer placeholders and is rounded
+    // (half away from zero) to all its placeholders; "E+" always signs the exponent, "E" and "E-" only
+    // when negative; the zeros after the sign are the exponent's least digits.
+    struct FormatCase {
+        const char* format;
+        double value;
+        const char* expected;
+    };
+    const FormatCase cases[] = {
+        {"0.00E+00", 1234.5678, "1.23E+03"},
+        {"0.00E+00", -1234.5678, "-1.23E+03"},
+        {"0.00E+00", 0.0, "0.00E+00"},
+        {"0.00E+00", 0.000123, "1.23E-04"},
+        {"0.00E+00", 1.5e300, "1.50E+300"},       // more exponent digits than the pattern's least
+        {"0.00E+00", 9.995, "1.00E+01"},          // rounding carries into the exponent
+        {"0.0E+0", 1.25, "1.3E+0"},               // half away from zero
+        {"0.0E+0", -1.25, "-1.3E+0"},
+        {"0.###e-0", 1234.5678, "1.235e3"},
+        {"0.###e-0", 0.000123, "1.23e-4"},
+        {"0.###e-0", 0.0, "0e0"},
+        {"0.###E+0", 86000.0, "8.6E+4"},
+        {"0.###E+000", 86000.0, "8.6E+004"},
+        {"0.###E-000", 86000.0, "8.6E004"},
+        {"00.0E+0", 12345.0, "12.3E+3"},
+        {"0E0", 0.5, "5E-1"},
+        {"0.00E+00;(0.00E+00)", -0.0025, "(2.50E-03)"},
+        {"0.0E+0 'units'", 2500.0, "2.5E+3 units"},
+        {"0.0'E+0'", 2.5, "2.5E+0"},              // a quoted exponent is text
+        {"0.0E", 2.5, "2.5E"},                    // no zero after it: a plain letter
+        {"0.0E+0E+0", 2500.0, "2.5E+3E+0"},       // only the first exponent part counts
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(c.value));
+        EXPECT_EQ(FormatDoubleText(c.value, c.format), c.expected);
+    }
+    EXPECT_EQ(FormatIntegerText(123456789, 4, "0.00E+0"), "1.23E+8");
+    EXPECT_EQ(FormatIntegerText(-5, 4, "0.0e+00"), "-5.0e+00");
+    EXPECT_EQ(FormatSingleText(0.1f, "0.000000000E+0"), "1.000000000E-1"); // a float has 7 digits
+    EXPECT_EQ(StringToUtf8(StringFormat(StringNew("{0:0.00E+00}"), {BoxValue(1234.5678)})), "1.23E+03");
+}
+
 TEST(NumberFormat, InvariantParsing)
 {
     struct IntegerParseCase {
