@@ -340,6 +340,59 @@ TEST(NumberFormat, InvariantParsing)
     EXPECT_EQ(RaisedBy([] { BooleanParse(StringNew("yes")); }), "FormatException: String was not recognized as a valid Boolean.");
 }
 
+TEST(NumberFormat, RealParsingUnderNumberStyles)
+{
+    struct StyleCase {
+        const char* text;
+        NumberStyles styles;
+        double expected; // NaN: refused
+    };
+    const NumberStyles any = NumberStyles::Any;
+    const NumberStyles flt = NumberStyles::Float;
+    const StyleCase cases[] = {
+        {" 12.5 ", any, 12.5},
+        {"12.5-", any, -12.5},                       // trailing sign
+        {"(12.5)", any, -12.5},                      // parentheses
+        {"\u00A41,234.5", any, 1234.5},             // currency sign and groups
+        {"-\u00A41,234.5", any, -1234.5},
+        {"1,234.5\u00A4", any, 1234.5},
+        {"(\u00A41.5)", any, -1.5},
+        {"1.5e3", any, 1500.0},
+        {"-Infinity", any, -INFINITY},
+        {"-(1)", any, NAN},                          // two signs
+        {"1-2", any, NAN},
+        {"1.5.", any, NAN},
+        {"\u00A4", any, NAN},                       // no digits
+        {"12.5-", flt, NAN},                         // Float has no trailing sign,
+        {"(12.5)", flt, NAN},                        // no parentheses,
+        {"1,234", flt, NAN},                         // no groups,
+        {"\u00A41", flt, NAN},                      // no currency sign
+        {" -1.5e-2 ", flt, -0.015},
+        {"1e3", NumberStyles::Number, NAN},          // Number has no exponent
+        {"1,234.5-", NumberStyles::Number, -1234.5},
+        {"1.5", NumberStyles::Integer, NAN},
+        {" 7", NumberStyles::None, NAN},
+        {"7", NumberStyles::None, 7.0},
+    };
+    for (const StyleCase& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " under " + std::to_string(static_cast<int32_t>(c.styles)));
+        double value = 99;
+        const bool parsed = DoubleTryParse(StringNew(c.text), c.styles, value);
+        EXPECT_EQ(parsed, !std::isnan(c.expected));
+        EXPECT_EQ(value, parsed ? c.expected : 0.0);
+    }
+    float single = 1;
+    EXPECT_FALSE(SingleTryParse(StringNew("1e39"), NumberStyles::Any, single)); // beyond a float
+    EXPECT_EQ(single, 0.0f);
+    EXPECT_TRUE(SingleTryParse(StringNew("(2.5)"), NumberStyles::Any, single));
+    EXPECT_EQ(single, -2.5f);
+    EXPECT_EQ(DoubleParse(StringNew("3,000-"), NumberStyles::Any), -3000.0);
+    EXPECT_EQ(RaisedBy([] { DoubleParse(StringNew("3-"), NumberStyles::Float); }),
+              "FormatException: Input string was not in a correct format.");
+    EXPECT_EQ(RaisedBy([] { DoubleParse(StringNew("1e999"), NumberStyles::Any); }),
+              "OverflowException: Value was either too large or too small for a Double.");
+}
+
 TEST(NumberFormat, IntegerDivisionTruncatesAndRemainderKeepsTheDividendSign)
 {
     EXPECT_EQ(IntegerDivide(-7, 2), -3);
