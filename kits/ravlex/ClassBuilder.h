@@ -49,6 +49,7 @@ struct ClassShellDesc {
     int32_t sizeBytes = 0;                  // sizeof of the C++ type
     int32_t alignment = 0;                  // alignof of the C++ type; 0: from the size
     bool isAbstract = false;
+    bool madeFromData = false;              // no C++ code holds the class (metadata files); see RollBackClassRegistry
     const void* (*stampVtable)() = nullptr; // reads the C++ vtable of the class (StampVtable)
 };
 

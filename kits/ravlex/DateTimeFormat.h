@@ -15,5 +15,14 @@ String* DateTimeToString(DateTime value, const String* format);
 // gives local time. A bare time takes today's date. Raises FormatException when nothing matches.
 DateTime DateTimeParse(const String* text);
 bool DateTimeTryParse(const String* text, DateTime& outValue);
+// The text read strictly by one format (a standard letter or a custom pattern, the invariant culture's
+// names and separators): every pattern part must match and nothing may follow. Parts the pattern lacks
+// default as the class library's do (no date: today; a month or day without a year: this year; a year
+// alone: January 1st); a zone ("z", "K", or "Z"/"GMT" of "u" and "r") gives local time. Raises
+// ArgumentNullException, FormatException "Format specifier was invalid." for an empty or unknown format,
+// and FormatException "String was not recognized as a valid DateTime." when the text does not match.
+DateTime DateTimeParseExact(const String* text, const String* format);
+// False (and the default value) for any failure, a broken format included.
+bool DateTimeTryParseExact(const String* text, const String* format, DateTime& outValue);
 
 } // namespace ravlex

@@ -27,10 +27,15 @@ struct KeyValuePair {
     }
 };
 
+// What a walk over a dictionary yields.
+enum class DictionaryPart { Pair, Entry, Key, Value };
+
 template <class K, class V>
 struct Dictionary;
 template <class K, class V>
 struct DictionaryEnumerator;
+template <class K, class V, DictionaryPart Part>
+struct DictionaryPartCollection;
 
 // A table entry as the non-generic Hashtable enumerates it.
 struct DictionaryEntry {
@@ -40,9 +45,6 @@ struct DictionaryEntry {
     Object* get_Key() const { return _key; }
     Object* get_Value() const { return _value; }
 };
-
-// What a walk over a dictionary yields.
-enum class DictionaryPart { Pair, Entry, Key, Value };
 
 template <class K, class V, DictionaryPart Part>
 using DictionaryItem = std::conditional_t<Part == DictionaryPart::Pair, KeyValuePair<K, V>,
@@ -203,8 +205,17 @@ struct Dictionary : Object {
     DictionaryWalk<K, V, DictionaryPart::Pair> end() { return {this, _count}; }
     DictionaryRange<K, V, DictionaryPart::Key> Keys() { return {this}; }
     DictionaryRange<K, V, DictionaryPart::Value> Values() { return {this}; }
-    // Yields boxed KeyValuePair<K, V> values.
-    IEnumerator* GetEnumerator() { return New<DictionaryEnumerator<K, V>>(this, false); }
+    // .Keys and .Values as script objects: live views of this dictionary, one made per call.
+    DictionaryPartCollection<K, V, DictionaryPart::Key>* get_Keys()
+    {
+        return New<DictionaryPartCollection<K, V, DictionaryPart::Key>>(this);
+    }
+    DictionaryPartCollection<K, V, DictionaryPart::Value>* get_Values()
+    {
+        return New<DictionaryPartCollection<K, V, DictionaryPart::Value>>(this);
+    }
+    // Current is the KeyValuePair<K, V> (boxed through the non-generic interface).
+    IEnumeratorOf<KeyValuePair<K, V>>* GetEnumerator() { return New<DictionaryEnumerator<K, V>>(this, false); }
 
     static void Describe(ClassBuilder<Dictionary>& b)
     {
@@ -229,6 +240,8 @@ struct Dictionary : Object {
         b.Method("ContainsValue", &Dictionary::ContainsValue);
         b.Method("TryGetValue", &Dictionary::TryGetValue);
         b.Method("GetEnumerator", &Dictionary::GetEnumerator);
+        b.Method("get_Keys", &Dictionary::get_Keys);
+        b.Method("get_Values", &Dictionary::get_Values);
     }
 
 private:
@@ -336,7 +349,7 @@ private:
 // The script enumerator of a dictionary: Current is a boxed KeyValuePair, or a boxed DictionaryEntry for
 // a Hashtable's table.
 template <class K, class V>
-struct DictionaryEnumerator : Object, IEnumerator {
+struct DictionaryEnumerator : Object, IEnumeratorOf<KeyValuePair<K, V>> {
     Dictionary<K, V>* dictionary = nullptr;
     int32_t index = 0;    // next entry to look at
     int32_t version = 0;
@@ -362,6 +375,12 @@ struct DictionaryEnumerator : Object, IEnumerator {
         current = -1;
         return false;
     }
+    KeyValuePair<K, V> Current() override
+    {
+        if (current < 0)
+            return {};
+        return {dictionary->_keys->Elements()[current], dictionary->_values->Elements()[current]};
+    }
     Object* get_Current() override
     {
         if (current < 0)
@@ -384,6 +403,7 @@ struct DictionaryEnumerator : Object, IEnumerator {
 
     static void Describe(ClassBuilder<DictionaryEnumerator>& b)
     {
+        b.template Interface<IEnumeratorOf<KeyValuePair<K, V>>>();
         b.template Interface<IEnumerator>();
         b.Field("dictionary", &DictionaryEnumerator::dictionary, FieldAttributes::Private);
         b.Field("next", &DictionaryEnumerator::index, FieldAttributes::Private);
@@ -392,6 +412,135 @@ struct DictionaryEnumerator : Object, IEnumerator {
         b.VirtualMethod("MoveNext", &DictionaryEnumerator::MoveNext);
         b.VirtualMethod("get_Current", &DictionaryEnumerator::get_Current);
         b.VirtualMethod("Reset", &DictionaryEnumerator::Reset);
+    }
+};
+
+// Walks the keys or the values of a dictionary in entry order and fails once the dictionary changed.
+template <class K, class V, DictionaryPart Part>
+struct DictionaryPartEnumerator : Object, IEnumeratorOf<DictionaryItem<K, V, Part>> {
+    using Item = DictionaryItem<K, V, Part>;
+
+    Dictionary<K, V>* dictionary = nullptr;
+    int32_t index = 0;     // next entry to look at
+    int32_t version = 0;
+    Item current{};        // the default value before the first and after the last
+
+    DictionaryPartEnumerator() = default;
+    explicit DictionaryPartEnumerator(Dictionary<K, V>* dictionary) : dictionary(dictionary),
+        version(dictionary->_version) {}
+
+    bool MoveNext() override
+    {
+        if (version != dictionary->_version)
+            RaiseCollectionModified();
+        while (index < dictionary->_count) {
+            const int32_t entry = index++;
+            if (dictionary->_hashes->Elements()[entry] >= 0) {
+                if constexpr (Part == DictionaryPart::Key)
+                    current = dictionary->_keys->Elements()[entry];
+                else
+                    current = dictionary->_values->Elements()[entry];
+                return true;
+            }
+        }
+        index = dictionary->_count + 1;
+        current = Item{};
+        return false;
+    }
+    Item Current() override { return current; }
+    Object* get_Current() override
+    {
+        if (index == 0 || index > dictionary->_count)
+            Raise<InvalidOperationException>("Enumeration has either not started or has already finished.");
+        return ElementToObject(current);
+    }
+    void Reset() override
+    {
+        if (version != dictionary->_version)
+            RaiseCollectionModified();
+        index = 0;
+        current = Item{};
+    }
+
+    static void Describe(ClassBuilder<DictionaryPartEnumerator>& b)
+    {
+        b.template Interface<IEnumeratorOf<Item>>();
+        b.template Interface<IEnumerator>();
+        b.Field("dictionary", &DictionaryPartEnumerator::dictionary, FieldAttributes::Private);
+        b.Field("next", &DictionaryPartEnumerator::index, FieldAttributes::Private);
+        b.Field("stamp", &DictionaryPartEnumerator::version, FieldAttributes::Private);
+        b.Field("current", &DictionaryPartEnumerator::current, FieldAttributes::Private);
+        b.VirtualMethod("MoveNext", &DictionaryPartEnumerator::MoveNext);
+        b.VirtualMethod("get_Current", &DictionaryPartEnumerator::get_Current);
+        b.VirtualMethod("Reset", &DictionaryPartEnumerator::Reset);
+    }
+};
+
+// Dictionary`2+KeyCollection and +ValueCollection: what .Keys and .Values answer, a live view that follows
+// the dictionary's changes.
+template <class K, class V, DictionaryPart Part>
+struct DictionaryPartCollection : Object, IEnumerableOf<DictionaryItem<K, V, Part>> {
+    using Item = DictionaryItem<K, V, Part>;
+
+    Dictionary<K, V>* dictionary = nullptr;
+
+    DictionaryPartCollection() = default;
+    explicit DictionaryPartCollection(Dictionary<K, V>* dictionary) : dictionary(dictionary)
+    {
+        if (!dictionary)
+            Raise<ArgumentNullException>("Value cannot be null.\nParameter name: dictionary");
+    }
+
+    int32_t Count() const { return dictionary->Count(); }
+    IEnumeratorOf<Item>* GetEnumerator() override { return New<DictionaryPartEnumerator<K, V, Part>>(dictionary); }
+    // Copies the items in enumeration order into array from index on.
+    void CopyTo(ArrayOf<Item>* array, int32_t index)
+    {
+        if (!array)
+            Raise<ArgumentNullException>("Value cannot be null.\nParameter name: array");
+        if (index < 0 || index > array->Length())
+            Raise<ArgumentOutOfRangeException>("Index was out of range. Must be non-negative and less than the size of "
+                                               "the collection.\nParameter name: index");
+        if (array->Length() - index < Count())
+            Raise<ArgumentException>("Destination array is not long enough to copy all the items in the collection. "
+                                     "Check array index and length.");
+        for (Item item : DictionaryRange<K, V, Part>{dictionary})
+            array->Elements()[index++] = item;
+    }
+    DictionaryWalk<K, V, Part> begin() { return {dictionary, 0}; }
+    DictionaryWalk<K, V, Part> end() { return {dictionary, dictionary->_count}; }
+
+    static void Describe(ClassBuilder<DictionaryPartCollection>& b)
+    {
+        b.Flags(TypeAttributes::Sealed | TypeAttributes::Serializable);
+        b.template Interface<IEnumerableOf<Item>>();
+        b.template Interface<IEnumerable>();
+        b.Field("dictionary", &DictionaryPartCollection::dictionary, FieldAttributes::Private);
+        b.Method("get_Count", &DictionaryPartCollection::Count);
+        b.VirtualMethod("GetEnumerator", &DictionaryPartCollection::GetEnumerator);
+        b.Method("CopyTo", &DictionaryPartCollection::CopyTo);
+    }
+};
+
+template <class K, class V, DictionaryPart Part>
+struct ClassDecl<DictionaryPartEnumerator<K, V, Part>> {
+    static Class* Get()
+    {
+        return BuildGenericInstance<DictionaryPartEnumerator<K, V, Part>>(
+            GenericDefinition(kCorlibAssembly, "System.Collections.Generic",
+                              Part == DictionaryPart::Key ? "KeyCollectionEnumerator" : "ValueCollectionEnumerator", 2),
+            {detail::StorageClassOf<K>(), detail::StorageClassOf<V>()}, &DictionaryPartEnumerator<K, V, Part>::Describe);
+    }
+};
+
+template <class K, class V, DictionaryPart Part>
+struct ClassDecl<DictionaryPartCollection<K, V, Part>> {
+    static Class* Get()
+    {
+        return BuildGenericInstance<DictionaryPartCollection<K, V, Part>>(
+            GenericDefinition(kCorlibAssembly, "System.Collections.Generic",
+                              Part == DictionaryPart::Key ? "KeyCollection" : "ValueCollection", 2),
+            {detail::StorageClassOf<K>(), detail::StorageClassOf<V>()}, &DictionaryPartCollection<K, V, Part>::Describe);
     }
 };
 

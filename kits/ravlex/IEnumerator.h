@@ -1,6 +1,7 @@
-// IEnumerator: the non-generic enumeration interface (collections, coroutines).
+// IEnumerator: the enumeration interfaces, non-generic (collections, coroutines) and generic (typed items).
 #pragma once
 
+#include "kits/ravlex/ClassBuilder.h"
 #include "kits/ravlex/Corlib.h"
 #include "kits/ravlex/Exception.h"
 
@@ -50,6 +51,94 @@ inline EnumeratorRange Enumerate(IEnumerator* enumerator)
 inline EnumeratorRange Enumerate(IEnumerable* enumerable)
 {
     return {NullCheck(NullCheck(enumerable)->GetEnumerator())};
+}
+
+// IEnumerator<T>: Current as the item itself (the non-generic get_Current answers it boxed).
+template <class T>
+struct IEnumeratorOf : IEnumerator {
+    virtual T Current() = 0;
+
+    static void Describe(ClassBuilder<IEnumeratorOf>& b)
+    {
+        constexpr uint16_t kAbstract = MethodAttributes::Public | MethodAttributes::Virtual | MethodAttributes::Abstract;
+        b.template Interface<IEnumerator>();
+        b.Method("get_Current", &IEnumeratorOf::Current, kAbstract);
+    }
+};
+
+// IEnumerable<T>: its GetEnumerator answers the typed enumerator (a covariant override of the non-generic one).
+template <class T>
+struct IEnumerableOf : IEnumerable {
+    IEnumeratorOf<T>* GetEnumerator() override = 0;
+
+    static void Describe(ClassBuilder<IEnumerableOf>& b)
+    {
+        constexpr uint16_t kAbstract = MethodAttributes::Public | MethodAttributes::Virtual | MethodAttributes::Abstract;
+        b.template Interface<IEnumerable>();
+        b.Method("GetEnumerator", &IEnumerableOf::GetEnumerator, kAbstract);
+    }
+};
+
+template <class T>
+struct ClassDecl<IEnumeratorOf<T>> {
+    static Class* Get()
+    {
+        return BuildGenericInstance<IEnumeratorOf<T>>(
+            GenericDefinition(kCorlibAssembly, "System.Collections.Generic", "IEnumerator", 1),
+            {detail::StorageClassOf<T>()}, &IEnumeratorOf<T>::Describe);
+    }
+};
+
+template <class T>
+struct ClassDecl<IEnumerableOf<T>> {
+    static Class* Get()
+    {
+        return BuildGenericInstance<IEnumerableOf<T>>(
+            GenericDefinition(kCorlibAssembly, "System.Collections.Generic", "IEnumerable", 1),
+            {detail::StorageClassOf<T>()}, &IEnumerableOf<T>::Describe);
+    }
+};
+
+// foreach (T item in collection) from C++ over a typed enumerator: MoveNext then Current per step, as a
+// script foreach runs; the enumerator raises once the collection changed under it.
+template <class T>
+class TypedEnumeratorWalk {
+public:
+    explicit TypedEnumeratorWalk(IEnumeratorOf<T>* enumerator) : enumerator(enumerator),
+        more(enumerator && enumerator->MoveNext()) {}
+    T operator*() const { return enumerator->Current(); }
+    TypedEnumeratorWalk& operator++()
+    {
+        more = enumerator->MoveNext();
+        return *this;
+    }
+    bool operator!=(const TypedEnumeratorWalk&) const { return more; }
+
+private:
+    IEnumeratorOf<T>* enumerator;
+    bool more;
+};
+
+template <class T>
+struct TypedEnumeratorRange {
+    IEnumeratorOf<T>* enumerator;
+    TypedEnumeratorWalk<T> begin() const { return TypedEnumeratorWalk<T>(enumerator); }
+    TypedEnumeratorWalk<T> end() const { return TypedEnumeratorWalk<T>(nullptr); }
+};
+
+template <class T>
+TypedEnumeratorRange<T> Enumerate(IEnumeratorOf<T>* enumerator)
+{
+    return {NullCheck(enumerator)};
+}
+
+// Any collection whose GetEnumerator answers a typed enumerator: List, HashSet, Dictionary and its Keys
+// and Values, or an IEnumerable<T>. A null collection raises NullReferenceException.
+template <class C>
+    requires requires(C* collection) { Enumerate(collection->GetEnumerator()); }
+auto EnumerateItems(C* collection)
+{
+    return Enumerate(NullCheck(collection)->GetEnumerator());
 }
 
 } // namespace ravlex

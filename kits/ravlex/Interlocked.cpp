@@ -10,17 +10,25 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <list>
 #include <unordered_map>
 
 namespace ravlex {
 
 namespace {
 
+// A thread in Monitor.Wait: it lives on that thread's stack while it is queued.
+struct MonitorWaiter {
+    bool pulsed = false;
+};
+
 struct MonitorState {
     pthread_t owner{};
     int32_t count = 0;             // re-entries of the owner; 0: free
-    int32_t users = 0;             // threads waiting to enter: the entry stays while any
+    int32_t users = 0;             // threads waiting to enter or in Wait: the entry stays while any
     std::condition_variable released;
+    std::list<MonitorWaiter*> waiters; // threads in Wait not yet pulsed, longest waiting first
+    std::condition_variable pulsed;
 };
 
 struct MonitorTable {
@@ -82,6 +90,18 @@ bool MonitorAcquire(std::unique_lock<std::mutex>& lock, const Object* object, in
     return true;
 }
 
+// The caller's state when it holds the monitor; raises otherwise (the table lock is given up first).
+MonitorState& MonitorHeldState(std::unique_lock<std::mutex>& lock, Object* object)
+{
+    MonitorTable& table = Monitors();
+    auto found = table.states.find(object);
+    if (found == table.states.end() || !MonitorHeldByCaller(found->second)) {
+        lock.unlock();
+        MonitorRaiseNotHeld();
+    }
+    return found->second;
+}
+
 } // namespace
 
 int32_t InterlockedIncrement(int32_t& location) { return std::atomic_ref<int32_t>(location).fetch_add(1) + 1; }
@@ -137,16 +157,64 @@ void MonitorExit(Object* object)
     MonitorRequire(object);
     MonitorTable& table = Monitors();
     std::unique_lock<std::mutex> lock(table.mutex);
-    auto found = table.states.find(object);
-    if (found == table.states.end() || !MonitorHeldByCaller(found->second)) {
-        lock.unlock();
-        MonitorRaiseNotHeld();
-    }
-    MonitorState& state = found->second;
+    MonitorState& state = MonitorHeldState(lock, object);
     if (--state.count == 0) {
         state.released.notify_one();
         MonitorForgetIfUnused(table, object, state);
     }
+}
+
+bool MonitorWait(Object* object, int32_t millisecondsTimeout)
+{
+    MonitorRequire(object);
+    if (millisecondsTimeout < -1)
+        Raise<ArgumentOutOfRangeException>("Argument must be -1, 0 or positive.\nParameter name: millisecondsTimeout");
+    MonitorTable& table = Monitors();
+    std::unique_lock<std::mutex> lock(table.mutex);
+    MonitorState& state = MonitorHeldState(lock, object);
+    const int32_t heldCount = state.count;
+    MonitorWaiter waiter;
+    state.waiters.push_back(&waiter);
+    ++state.users;
+    state.count = 0;
+    state.released.notify_one();
+    if (millisecondsTimeout < 0) {
+        state.pulsed.wait(lock, [&] { return waiter.pulsed; });
+    } else {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millisecondsTimeout);
+        if (!state.pulsed.wait_until(lock, deadline, [&] { return waiter.pulsed; }))
+            state.waiters.remove(&waiter); // timed out unpulsed: a later Pulse goes to another waiter
+    }
+    // Back into the monitor, however long that takes, with the re-entries it had.
+    while (state.count > 0)
+        state.released.wait(lock);
+    --state.users;
+    state.owner = pthread_self();
+    state.count = heldCount;
+    return waiter.pulsed;
+}
+
+void MonitorPulse(Object* object)
+{
+    MonitorRequire(object);
+    std::unique_lock<std::mutex> lock(Monitors().mutex);
+    MonitorState& state = MonitorHeldState(lock, object);
+    if (state.waiters.empty())
+        return;
+    state.waiters.front()->pulsed = true;
+    state.waiters.pop_front();
+    state.pulsed.notify_all();
+}
+
+void MonitorPulseAll(Object* object)
+{
+    MonitorRequire(object);
+    std::unique_lock<std::mutex> lock(Monitors().mutex);
+    MonitorState& state = MonitorHeldState(lock, object);
+    for (MonitorWaiter* waiter : state.waiters)
+        waiter->pulsed = true;
+    state.waiters.clear();
+    state.pulsed.notify_all();
 }
 
 bool MonitorIsEntered(Object* object)
@@ -164,4 +232,33 @@ RAVLEX_DEFINE_CLASS(ravlex::SynchronizationLockException, ravlex::kCorlibAssembl
                     "SynchronizationLockException")
 {
     b.Parent<ravlex::SystemException>().Flags(ravlex::TypeAttributes::Serializable);
+}
+
+namespace {
+
+void MonitorEnterScript(ravlex::Object* object) { ravlex::MonitorEnter(object); }
+void MonitorExitScript(ravlex::Object* object) { ravlex::MonitorExit(object); }
+bool MonitorTryEnterScript(ravlex::Object* object, int32_t millisecondsTimeout)
+{
+    return ravlex::MonitorTryEnter(object, millisecondsTimeout);
+}
+bool MonitorWaitScript(ravlex::Object* object, int32_t millisecondsTimeout)
+{
+    return ravlex::MonitorWait(object, millisecondsTimeout);
+}
+bool MonitorWaitForeverScript(ravlex::Object* object) { return ravlex::MonitorWait(object, -1); }
+
+} // namespace
+
+RAVLEX_DEFINE_CLASS(ravlex::Monitor, ravlex::kCorlibAssembly, "System.Threading", "Monitor")
+{
+    b.Flags(ravlex::TypeAttributes::Abstract | ravlex::TypeAttributes::Sealed);
+    b.Method("Enter", &MonitorEnterScript);
+    b.Method("TryEnter", &MonitorTryEnterScript);
+    b.Method("Exit", &MonitorExitScript);
+    b.Method("IsEntered", &ravlex::MonitorIsEntered);
+    b.Method("Wait", &MonitorWaitForeverScript);
+    b.Method("Wait", &MonitorWaitScript);
+    b.Method("Pulse", &ravlex::MonitorPulse);
+    b.Method("PulseAll", &ravlex::MonitorPulseAll);
 }

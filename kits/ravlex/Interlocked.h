@@ -8,6 +8,8 @@
 namespace ravlex {
 
 struct SynchronizationLockException : SystemException {};
+// System.Threading.Monitor as scripts call it (static methods over the functions below).
+struct Monitor : Object {};
 
 // Each answers the new value (Increment, Decrement, Add) or the old one (Exchange, CompareExchange).
 int32_t InterlockedIncrement(int32_t& location);
@@ -26,6 +28,13 @@ void MonitorEnter(Object* object);
 bool MonitorTryEnter(Object* object, int32_t millisecondsTimeout = 0); // -1 waits for ever
 void MonitorExit(Object* object);
 bool MonitorIsEntered(Object* object); // by the calling thread
+// Wait gives the monitor up entirely (re-entries included), sleeps until a Pulse picks the caller or the
+// timeout passes (-1: for ever), then takes the monitor back as it held it; true when it was pulsed.
+// Pulse wakes the longest waiter, PulseAll every waiter. All three need the caller to hold the monitor
+// (SynchronizationLockException otherwise); a null object raises ArgumentNullException.
+bool MonitorWait(Object* object, int32_t millisecondsTimeout = -1);
+void MonitorPulse(Object* object);
+void MonitorPulseAll(Object* object);
 
 // lock (object) { ... }: holds the monitor for the scope, released also when a script exception unwinds it.
 class MonitorLock {
@@ -42,3 +51,4 @@ private:
 } // namespace ravlex
 
 RAVLEX_DECLARE_CLASS(ravlex::SynchronizationLockException)
+RAVLEX_DECLARE_CLASS(ravlex::Monitor)

@@ -79,6 +79,46 @@ struct List : Object {
         _size += count;
         ++_version;
     }
+    void AddRange(IEnumerableOf<T>* items) { InsertRange(_size, items); }
+    // Inserts the items before index, in their order; the list may insert itself.
+    void InsertRange(int32_t index, List<T>* items)
+    {
+        if (!items)
+            Raise<ArgumentNullException>("Value cannot be null.\nParameter name: collection");
+        InsertItems(index, items->ToArray());
+    }
+    void InsertRange(int32_t index, IEnumerableOf<T>* items)
+    {
+        if (!items)
+            Raise<ArgumentNullException>("Value cannot be null.\nParameter name: collection");
+        List* copy = New<List>(); // the source may be this list, or change while it is read
+        for (T item : Enumerate(items->GetEnumerator()))
+            copy->Add(item);
+        InsertItems(index, copy->ToArray());
+    }
+    // A new list of count elements from index on (a shallow copy).
+    List* GetRange(int32_t index, int32_t count)
+    {
+        CheckRange(index, count);
+        List* range = New<List>(count);
+        if (count > 0)
+            ArrayCopy(_items, index, range->_items, 0, count);
+        range->_size = count;
+        return range;
+    }
+    void RemoveRange(int32_t index, int32_t count)
+    {
+        CheckRange(index, count);
+        if (count == 0)
+            return;
+        T* elements = _items->Elements();
+        for (int32_t i = index; i + count < _size; ++i)
+            elements[i] = elements[i + count];
+        for (int32_t i = _size - count; i < _size; ++i)
+            elements[i] = T{}; // drop the references so the collector may free them
+        _size -= count;
+        ++_version;
+    }
     void Insert(int32_t index, T item)
     {
         if (index < 0 || index > _size)
@@ -209,7 +249,7 @@ struct List : Object {
     T& WalkItem(int32_t position) { return _items->Elements()[position]; }
     CollectionWalk<List> begin() { return {this, 0}; }
     CollectionWalk<List> end() { return {this, _size}; }
-    IEnumerator* GetEnumerator() { return New<ListEnumerator<T>>(this); }
+    IEnumeratorOf<T>* GetEnumerator() { return New<ListEnumerator<T>>(this); }
 
     static void Describe(ClassBuilder<List>& b)
     {
@@ -232,7 +272,10 @@ struct List : Object {
         b.Method("GetEnumerator", &List::GetEnumerator);
         b.Method("get_Capacity", &List::Capacity);
         b.Method("set_Capacity", &List::SetCapacity);
-        b.Method("AddRange", &List::AddRange);
+        b.Method("AddRange", static_cast<void (List::*)(List*)>(&List::AddRange));
+        b.Method("InsertRange", static_cast<void (List::*)(int32_t, List*)>(&List::InsertRange));
+        b.Method("GetRange", &List::GetRange);
+        b.Method("RemoveRange", &List::RemoveRange);
         b.Method("Find", &List::Find);
         b.Method("FindIndex", &List::FindIndex);
         b.Method("FindAll", &List::FindAll);
@@ -249,11 +292,37 @@ private:
         if (!argument)
             Raise<ArgumentNullException>("Value cannot be null.");
     }
+    void CheckRange(int32_t index, int32_t count) const
+    {
+        if (index < 0)
+            Raise<ArgumentOutOfRangeException>("Non-negative number required.\nParameter name: index");
+        if (count < 0)
+            Raise<ArgumentOutOfRangeException>("Non-negative number required.\nParameter name: count");
+        if (_size - index < count)
+            Raise<ArgumentException>("Offset and length were out of bounds for the array or count is greater than the "
+                                     "number of elements from index to the end of the source collection.");
+    }
+    void InsertItems(int32_t index, ArrayOf<T>* items)
+    {
+        if (index < 0 || index > _size)
+            Raise<ArgumentOutOfRangeException>("Index must be within the bounds of the List.\nParameter name: index");
+        const int32_t count = items->Length();
+        if (count == 0)
+            return;
+        EnsureCapacity(_size + count);
+        T* elements = _items->Elements();
+        for (int32_t i = _size - 1; i >= index; --i)
+            elements[i + count] = elements[i];
+        for (int32_t i = 0; i < count; ++i)
+            elements[index + i] = items->Elements()[i];
+        _size += count;
+        ++_version;
+    }
 };
 
 // Walks a list and fails once the list changed under it.
 template <class T>
-struct ListEnumerator : Object, IEnumerator {
+struct ListEnumerator : Object, IEnumeratorOf<T> {
     List<T>* list = nullptr;
     int32_t index = 0;
     int32_t version = 0;
@@ -274,6 +343,7 @@ struct ListEnumerator : Object, IEnumerator {
         current = T{};
         return false;
     }
+    T Current() override { return current; }
     Object* get_Current() override { return ElementToObject(current); }
     void Reset() override
     {
@@ -285,6 +355,7 @@ struct ListEnumerator : Object, IEnumerator {
 
     static void Describe(ClassBuilder<ListEnumerator>& b)
     {
+        b.template Interface<IEnumeratorOf<T>>();
         b.template Interface<IEnumerator>();
         b.Field("list", &ListEnumerator::list, FieldAttributes::Private);
         b.Field("next", &ListEnumerator::index, FieldAttributes::Private);

@@ -127,6 +127,7 @@ struct Class {
     bool interfaceType = false;
     bool genericDefinition = false;       // an open generic type definition
     bool hasReferences = true;            // instances hold references the collector must scan
+    bool madeFromData = false;            // made from a metadata file: no C++ code holds it, so it may be unregistered
     int32_t rank = 0;                     // array classes: 1 for one-dimensional
     Class* elementClass = nullptr;        // array classes: the element; enums: the underlying integer class
     Class* genericClass = nullptr;        // generic instances: their definition

@@ -79,6 +79,7 @@ public:
             desc.assemblyFile = plan.assemblyFile.c_str();
             desc.nameSpace = record.nameSpace.c_str();
             desc.name = record.name.c_str();
+            desc.madeFromData = true;
             if (record.kindBits & kMetadataKindInterface) {
                 desc.kind = ClassKind::Interface;
             } else if (record.kindBits & kMetadataKindEnum) {

@@ -239,7 +239,25 @@ std::string NumberCurrency(NumberDigits number, int decimals)
     return negative && !number.digits.empty() ? "(" + amount + ")" : amount;
 }
 
-// ---- custom patterns: "0.00", "#,##0", "0%", "00;(00);zero", quoted and escaped literals ----
+// ---- custom patterns: "0.00", "#,##0", "0%", "0.00E+00", "00;(00);zero", quoted and escaped literals ----
+
+// An exponent part at text[at] ('E' or 'e'): the letter, then '0', "+0" or "-0", then more zeros. Answers its
+// length (0 when the letter starts no exponent), the minimum exponent digits and whether '+' shows.
+size_t CustomExponentLength(std::string_view text, size_t at, int& outDigits, bool& outPlus)
+{
+    size_t cursor = at + 1;
+    outPlus = false;
+    if (cursor < text.size() && (text[cursor] == '+' || text[cursor] == '-')) {
+        outPlus = text[cursor] == '+';
+        ++cursor;
+    }
+    outDigits = 0;
+    while (cursor < text.size() && text[cursor] == '0') {
+        ++outDigits;
+        ++cursor;
+    }
+    return outDigits > 0 ? cursor - at : 0;
+}
 
 struct CustomSection {
     std::string_view text;
@@ -250,6 +268,7 @@ struct CustomSection {
     bool grouped = false;           // a ',' between integer placeholders
     int scalePower = 0;             // +2 per '%', +3 per per-mille sign, -3 per ',' right before the point or end
     bool hasPoint = false;
+    bool scientific = false;        // an exponent part ("E+00") follows the digit placeholders
 };
 
 // The sections of a pattern split at ';' outside quotes and escapes.
@@ -298,6 +317,15 @@ CustomSection CustomAnalyse(std::string_view text)
             quote = c;
             continue;
         }
+        if (c == 'E' || c == 'e') {
+            int digits = 0;
+            bool plus = false;
+            if (const size_t length = CustomExponentLength(text, i, digits, plus)) {
+                section.scientific = true; // the first one is the exponent, later ones are shown as written
+                i += length - 1;
+                continue;
+            }
+        }
         if (c == '%') {
             section.scalePower += 2;
         } else if (text.compare(i, 3, "\u2030") == 0) {
@@ -331,16 +359,27 @@ CustomSection CustomAnalyse(std::string_view text)
     return section;
 }
 
-// The number rounded to the section's decimals after its scaling.
+// The number rounded to the section's decimals after its scaling; in scientific form, to as many significant
+// digits as the section has placeholders.
 NumberDigits CustomRounded(const CustomSection& section, NumberDigits number)
 {
     number = NumberScaled(number, section.scalePower);
-    NumberRound(number, number.exponent + 1 + section.decimalPlaceholders);
+    if (section.scientific)
+        NumberRound(number, section.integerPlaceholders + section.decimalPlaceholders);
+    else
+        NumberRound(number, number.exponent + 1 + section.decimalPlaceholders);
     return number;
 }
 
-std::string CustomApply(const CustomSection& section, const NumberDigits& number, bool showSign)
+std::string CustomApply(const CustomSection& section, const NumberDigits& rounded, bool showSign)
 {
+    // In scientific form the mantissa has as many integer digits as the section has integer placeholders,
+    // and the exponent makes up the rest (0 for zero).
+    const int exponent = section.scientific && !rounded.digits.empty()
+                             ? rounded.exponent + 1 - section.integerPlaceholders
+                             : 0;
+    const NumberDigits number = NumberScaled(rounded, -exponent);
+    bool exponentShown = false;
     std::string integer;
     if (!number.digits.empty() && number.exponent >= 0)
         for (int place = 0; place <= number.exponent; ++place)
@@ -382,6 +421,25 @@ std::string CustomApply(const CustomSection& section, const NumberDigits& number
         if (c == '\'' || c == '"') {
             quote = c;
             continue;
+        }
+        if (c == 'E' || c == 'e') {
+            int digits = 0;
+            bool plus = false;
+            if (const size_t length = CustomExponentLength(pattern, i, digits, plus)) {
+                if (section.scientific && !exponentShown) {
+                    std::string value = std::to_string(std::abs(exponent));
+                    if (static_cast<int>(value.size()) < digits)
+                        value.insert(0, static_cast<size_t>(digits) - value.size(), '0');
+                    text += c;
+                    text += exponent < 0 ? "-" : plus ? "+" : "";
+                    text += value;
+                    exponentShown = true;
+                } else {
+                    text += pattern.substr(i, length); // a second exponent part is shown as written
+                }
+                i += length - 1;
+                continue;
+            }
         }
         if ((c == '0' || c == '#') && !inDecimals) {
             const int position = section.integerPlaceholders - 1 - placeholderIndex;
@@ -570,28 +628,73 @@ NumberParse NumberParseInteger(const String* text, int64_t minValue, uint64_t ma
     return NumberParse::Ok;
 }
 
-NumberParse NumberParseReal(const String* text, double& outValue)
+bool NumberHasStyle(NumberStyles styles, NumberStyles style)
 {
-    const std::u16string_view units = NumberTrimWhite(text->View());
-    if (units == u"Infinity" || units == u"-Infinity" || units == u"NaN") {
-        outValue = units == u"NaN" ? NAN : units[0] == u'-' ? -INFINITY : INFINITY;
+    return (static_cast<int32_t>(styles) & static_cast<int32_t>(style)) != 0;
+}
+
+// Reads a real by the styles: white space, one sign (leading, trailing or parentheses), the currency sign,
+// then digits with group commas, a point and an exponent, each where its style allows it.
+NumberParse NumberParseReal(std::u16string_view units, NumberStyles styles, double& outValue)
+{
+    const auto white = [](char16_t unit) { return unit == u' ' || (unit >= 9 && unit <= 13); };
+    size_t begin = 0;
+    size_t end = units.size();
+    if (NumberHasStyle(styles, NumberStyles::AllowLeadingWhite))
+        while (begin < end && white(units[begin]))
+            ++begin;
+    if (NumberHasStyle(styles, NumberStyles::AllowTrailingWhite))
+        while (end > begin && white(units[end - 1]))
+            --end;
+    units = units.substr(begin, end - begin);
+    bool negative = false;
+    bool signed_ = false;
+    if (NumberHasStyle(styles, NumberStyles::AllowParentheses) && units.size() >= 2 && units.front() == u'(' &&
+        units.back() == u')') {
+        negative = signed_ = true;
+        units = units.substr(1, units.size() - 2);
+    }
+    const bool currency = NumberHasStyle(styles, NumberStyles::AllowCurrencySymbol);
+    bool currencySeen = false;
+    const auto takeCurrency = [&](bool atFront) {
+        if (!currency || currencySeen || units.empty() || (atFront ? units.front() : units.back()) != u'\u00A4')
+            return;
+        units = atFront ? units.substr(1) : units.substr(0, units.size() - 1);
+        currencySeen = true;
+    };
+    takeCurrency(true);
+    if (!signed_ && NumberHasStyle(styles, NumberStyles::AllowLeadingSign) && !units.empty() &&
+        (units.front() == u'-' || units.front() == u'+')) {
+        negative = units.front() == u'-';
+        signed_ = true;
+        units = units.substr(1);
+    }
+    takeCurrency(true);
+    if (!signed_ && NumberHasStyle(styles, NumberStyles::AllowTrailingSign) && !units.empty() &&
+        (units.back() == u'-' || units.back() == u'+')) {
+        negative = units.back() == u'-';
+        signed_ = true;
+        units = units.substr(0, units.size() - 1);
+    }
+    takeCurrency(false);
+    if (units == u"Infinity" || units == u"NaN") {
+        outValue = units == u"NaN" ? NAN : negative ? -INFINITY : INFINITY;
         return NumberParse::Ok;
     }
     // Rebuild a plain C number ("-123.45e-6") from the accepted form, then let the C library round it.
-    std::string plain;
+    std::string plain = negative ? "-" : "";
     size_t i = 0;
-    if (i < units.size() && (units[i] == u'-' || units[i] == u'+'))
-        plain += units[i++] == u'-' ? "-" : "";
     bool digits = false;
+    const bool thousands = NumberHasStyle(styles, NumberStyles::AllowThousands);
     for (; i < units.size(); ++i) {
         if (units[i] >= u'0' && units[i] <= u'9') {
             plain += static_cast<char>(units[i]);
             digits = true;
-        } else if (units[i] != u',' || !digits) {
+        } else if (units[i] != u',' || !digits || !thousands) {
             break;
         }
     }
-    if (i < units.size() && units[i] == u'.') {
+    if (i < units.size() && units[i] == u'.' && NumberHasStyle(styles, NumberStyles::AllowDecimalPoint)) {
         plain += '.';
         for (++i; i < units.size() && units[i] >= u'0' && units[i] <= u'9'; ++i) {
             plain += static_cast<char>(units[i]);
@@ -600,7 +703,7 @@ NumberParse NumberParseReal(const String* text, double& outValue)
     }
     if (!digits)
         return NumberParse::Format;
-    if (i < units.size() && (units[i] == u'e' || units[i] == u'E')) {
+    if (i < units.size() && (units[i] == u'e' || units[i] == u'E') && NumberHasStyle(styles, NumberStyles::AllowExponent)) {
         plain += 'e';
         ++i;
         if (i < units.size() && (units[i] == u'-' || units[i] == u'+'))
@@ -619,6 +722,15 @@ NumberParse NumberParseReal(const String* text, double& outValue)
         return NumberParse::Overflow;
     outValue = value;
     return NumberParse::Ok;
+}
+
+// What Double.Parse and its kin read without a styles argument.
+constexpr NumberStyles kDefaultRealStyles =
+    static_cast<NumberStyles>(static_cast<int32_t>(NumberStyles::Float) | static_cast<int32_t>(NumberStyles::AllowThousands));
+
+NumberParse NumberParseReal(const String* text, double& outValue)
+{
+    return NumberParseReal(text->View(), kDefaultRealStyles, outValue);
 }
 
 void NumberRequireText(const String* text)
@@ -800,6 +912,31 @@ bool DoubleTryParse(const String* text, double& outValue)
     double value = 0;
     const bool parsed = text && NumberParseReal(text, value) == NumberParse::Ok;
     outValue = parsed ? value : 0.0;
+    return parsed;
+}
+
+double DoubleParse(const String* text, NumberStyles styles)
+{
+    NumberRequireText(text);
+    double value = 0;
+    NumberRaiseFor(NumberParseReal(text->View(), styles, value), "a Double");
+    return value;
+}
+
+bool DoubleTryParse(const String* text, NumberStyles styles, double& outValue)
+{
+    double value = 0;
+    const bool parsed = text && NumberParseReal(text->View(), styles, value) == NumberParse::Ok;
+    outValue = parsed ? value : 0.0;
+    return parsed;
+}
+
+bool SingleTryParse(const String* text, NumberStyles styles, float& outValue)
+{
+    double value = 0;
+    const bool parsed = text && NumberParseReal(text->View(), styles, value) == NumberParse::Ok &&
+                        (std::isinf(value) || !std::isinf(static_cast<float>(value)));
+    outValue = parsed ? static_cast<float>(value) : 0.0f;
     return parsed;
 }
 

@@ -33,6 +33,29 @@ String* DoubleToString(double value, const String* format);
 // Parse raises ArgumentNullException, FormatException or OverflowException; TryParse answers false
 // and sets the value to 0.
 int64_t Int64Parse(const String* text);
+
+// System.Globalization.NumberStyles: what a text may hold around and inside its digits.
+enum class NumberStyles : int32_t {
+    None = 0,
+    AllowLeadingWhite = 0x1,
+    AllowTrailingWhite = 0x2,
+    AllowLeadingSign = 0x4,
+    AllowTrailingSign = 0x8,
+    AllowParentheses = 0x10,   // "(5)" is -5
+    AllowDecimalPoint = 0x20,
+    AllowThousands = 0x40,     // ',' between integer digits
+    AllowExponent = 0x80,
+    AllowCurrencySymbol = 0x100, // the invariant culture's sign U+00A4, before or after the digits
+    Integer = 0x7,
+    Float = 0xA7,
+    Number = 0x6F,
+    Any = 0x1FF,
+};
+// Reals under the given styles (the plain Parse and TryParse read Float | AllowThousands). Parse raises
+// ArgumentNullException, FormatException or OverflowException; TryParse answers false and sets 0.
+double DoubleParse(const String* text, NumberStyles styles);
+bool DoubleTryParse(const String* text, NumberStyles styles, double& outValue);
+bool SingleTryParse(const String* text, NumberStyles styles, float& outValue);
 double DoubleParse(const String* text);
 bool BooleanParse(const String* text); // "True" or "False" in any letter case
 bool Int64TryParse(const String* text, int64_t& outValue);

@@ -2,6 +2,7 @@
 #include "kits/ravlex/Regex.h"
 
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/List.h"
 
 #include <algorithm>
 #include <vector>
@@ -318,6 +319,47 @@ String* Regex::Replace(const String* input, const String* replacement)
     return StringNewUtf16(out);
 }
 
+String* Regex::Replace(const String* input, MatchEvaluator* evaluator)
+{
+    RegexRequire(input);
+    if (!evaluator)
+        Raise<ArgumentNullException>("Value cannot be null.\nParameter name: evaluator");
+    const MatchCollection* matches = Matches(input);
+    std::u16string out;
+    int32_t copied = 0;
+    for (int32_t i = 0; i < matches->matches->Length(); ++i) {
+        ravlex::Match* match = matches->matches->Elements()[i];
+        out += input->View().substr(static_cast<size_t>(copied), static_cast<size_t>(match->index - copied));
+        if (const String* replacement = evaluator->Invoke(match))
+            out += replacement->View();
+        copied = match->index + match->length;
+    }
+    out += input->View().substr(static_cast<size_t>(copied));
+    return StringNewUtf16(out);
+}
+
+ArrayOf<String*>* Regex::Split(const String* input)
+{
+    RegexRequire(input);
+    const MatchCollection* matches = Matches(input);
+    const std::u16string_view text = input->View();
+    // The pieces go into a script list, which the collector sees, and then into the answer.
+    List<String*>* pieces = New<List<String*>>();
+    int32_t copied = 0;
+    for (int32_t i = 0; i < matches->matches->Length(); ++i) {
+        const ravlex::Match* match = matches->matches->Elements()[i];
+        pieces->Add(StringNewUtf16(text.substr(static_cast<size_t>(copied), static_cast<size_t>(match->index - copied))));
+        for (int32_t number = 1; number < match->groups->Length(); ++number) {
+            const Group* group = match->groups->Elements()[number];
+            if (group->success)
+                pieces->Add(group->Value());
+        }
+        copied = match->index + match->length;
+    }
+    pieces->Add(StringNewUtf16(text.substr(static_cast<size_t>(copied))));
+    return pieces->ToArray();
+}
+
 int32_t Regex::GroupNumberFromName(const String* name)
 {
     RegexRequire(name);
@@ -342,10 +384,25 @@ String* Regex::Replace(const String* input, const String* patternText, const Str
     return New<Regex>(patternText)->Replace(input, replacement);
 }
 
+String* Regex::Replace(const String* input, const String* patternText, MatchEvaluator* evaluator)
+{
+    return New<Regex>(patternText)->Replace(input, evaluator);
+}
+
+ArrayOf<String*>* Regex::Split(const String* input, const String* patternText)
+{
+    return New<Regex>(patternText)->Split(input);
+}
+
 } // namespace ravlex
 
 namespace {
 constexpr const char* kRegexAssembly = "System.dll";
+}
+
+RAVLEX_DEFINE_CLASS(ravlex::MatchEvaluator, kRegexAssembly, "System.Text.RegularExpressions", "MatchEvaluator")
+{
+    ravlex::MatchEvaluator::Describe(b);
 }
 
 RAVLEX_DEFINE_CLASS(ravlex::RegexOptions, kRegexAssembly, "System.Text.RegularExpressions", "RegexOptions")
@@ -413,8 +470,12 @@ RAVLEX_DEFINE_CLASS(ravlex::Regex, kRegexAssembly, "System.Text.RegularExpressio
     b.Method("Match", static_cast<ravlex::Match* (Regex::*)(const String*, int32_t)>(&Regex::Match));
     b.Method("Matches", &Regex::Matches);
     b.Method("Replace", static_cast<String* (Regex::*)(const String*, const String*)>(&Regex::Replace));
+    b.Method("Replace", static_cast<String* (Regex::*)(const String*, ravlex::MatchEvaluator*)>(&Regex::Replace));
+    b.Method("Split", static_cast<ravlex::ArrayOf<String*>* (Regex::*)(const String*)>(&Regex::Split));
     b.Method("GroupNumberFromName", &Regex::GroupNumberFromName);
     b.Method("IsMatch", static_cast<bool (*)(const String*, const String*)>(&Regex::IsMatch));
     b.Method("Match", static_cast<ravlex::Match* (*)(const String*, const String*)>(&Regex::Match));
     b.Method("Replace", static_cast<String* (*)(const String*, const String*, const String*)>(&Regex::Replace));
+    b.Method("Replace", static_cast<String* (*)(const String*, const String*, ravlex::MatchEvaluator*)>(&Regex::Replace));
+    b.Method("Split", static_cast<ravlex::ArrayOf<String*>* (*)(const String*, const String*)>(&Regex::Split));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kits/ravlex/Array.h"
+#include "kits/ravlex/Delegate.h"
 #include "kits/ravlex/String.h"
 
 namespace ravlex {
@@ -36,6 +37,11 @@ struct Group : Object {
 };
 
 struct GroupCollection;
+struct Match;
+
+// MatchEvaluator: answers the replacement text of each match (a null answer replaces the match by nothing).
+struct DelegateKindMatchEvaluator {};
+using MatchEvaluator = DelegateOf<String*(Match*), DelegateKindMatchEvaluator>;
 
 struct Match : Group {
     Regex* regex = nullptr;
@@ -79,11 +85,17 @@ struct Regex : Object {
     MatchCollection* Matches(const String* input);
     // Replacement texts understand $n, ${name}, $$, $&, $`, $', $+ and $_.
     String* Replace(const String* input, const String* replacement);
+    String* Replace(const String* input, MatchEvaluator* evaluator);
+    // The pieces between the matches; captured groups of each match go between the pieces, in group order.
+    // No match gives the whole input as the one piece.
+    ArrayOf<String*>* Split(const String* input);
     int32_t GroupNumberFromName(const String* name); // -1 when unknown
 
     static bool IsMatch(const String* input, const String* pattern);
     static ravlex::Match* Match(const String* input, const String* pattern);
     static String* Replace(const String* input, const String* pattern, const String* replacement);
+    static String* Replace(const String* input, const String* pattern, MatchEvaluator* evaluator);
+    static ArrayOf<String*>* Split(const String* input, const String* pattern);
 };
 
 } // namespace ravlex
@@ -94,3 +106,4 @@ RAVLEX_DECLARE_CLASS(ravlex::Match)
 RAVLEX_DECLARE_CLASS(ravlex::GroupCollection)
 RAVLEX_DECLARE_CLASS(ravlex::MatchCollection)
 RAVLEX_DECLARE_CLASS(ravlex::Regex)
+RAVLEX_DECLARE_CLASS(ravlex::MatchEvaluator)

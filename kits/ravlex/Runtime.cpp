@@ -3,6 +3,7 @@
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/ClassCheck.h"
+#include "kits/ravlex/ClassLibrary.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/GCHandle.h"
 #include "kits/ravlex/MetadataFile.h"
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <tuple>
 
 namespace ravlex {
@@ -110,6 +112,7 @@ void ApplyShellDesc(Class* klass, const ClassShellDesc& desc)
 {
     klass->flags = TypeAttributes::Public;
     klass->stampVtable = desc.stampVtable;
+    klass->madeFromData = desc.madeFromData;
     switch (desc.kind) {
     case ClassKind::Reference:
         klass->instanceSize = desc.sizeBytes;
@@ -544,6 +547,7 @@ Image* AssemblyGetImage(Assembly* assembly)
 Image* GetCorlibImage()
 {
     ClassOf<Object>(); // registers the core library before anything else can ask for it
+    RegisterClassLibrary();
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
     return &FindOrCreateAssembly(kCorlibAssembly)->image;
 }
@@ -575,6 +579,70 @@ void CollectClasses(std::vector<Class*>& outClasses)
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     for (const std::unique_ptr<Class>& klass : state.classes)
         outClasses.push_back(klass.get());
+}
+
+ClassRegistryMark MarkClassRegistry()
+{
+    RuntimeState& state = State();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    return {state.classes.size(), state.fields.size(), state.methods.size(), state.assemblies.size()};
+}
+
+namespace {
+
+// Whether a class made since a mark can go: nothing but the registry may refer to it. Array classes are
+// found only through their element's cache, which the rollback clears.
+bool RuntimeClassCanBeTakenBack(const Class& klass)
+{
+    if (!klass.madeFromData && klass.rank == 0)
+        return false;
+    return klass.vtable.load(std::memory_order_acquire) == nullptr && klass.typeObject == nullptr &&
+           klass.staticConstructorState.load(std::memory_order_acquire) == StaticConstructorState::NotRun;
+}
+
+} // namespace
+
+bool RollBackClassRegistry(const ClassRegistryMark& mark)
+{
+    RuntimeState& state = State();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    if (mark.classCount > state.classes.size() || mark.fieldCount > state.fields.size() ||
+        mark.assemblyCount > state.assemblies.size() || state.methods.size() != mark.methodCount)
+        return false;
+    std::set<const Class*> leaving;
+    for (size_t i = mark.classCount; i < state.classes.size(); ++i) {
+        if (!RuntimeClassCanBeTakenBack(*state.classes[i]))
+            return false;
+        leaving.insert(state.classes[i].get());
+    }
+    // Fields added since, to older classes as well.
+    for (size_t i = mark.fieldCount; i < state.fields.size(); ++i) {
+        Class* parent = state.fields[i]->parent;
+        if (leaving.count(parent) == 0)
+            std::erase(parent->fields, state.fields[i].get());
+    }
+    std::set<const Image*> leavingImages;
+    for (size_t i = mark.assemblyCount; i < state.assemblies.size(); ++i)
+        leavingImages.insert(&state.assemblies[i]->image);
+    for (size_t i = mark.classCount; i < state.classes.size(); ++i) {
+        Class* klass = state.classes[i].get();
+        if (klass->image != nullptr && leavingImages.count(klass->image) == 0)
+            std::erase(klass->image->classes, klass);
+        Class* element = klass->elementClass;
+        if (klass->rank > 0 && leaving.count(element) == 0 &&
+            element->arrayClasses.size() >= static_cast<size_t>(klass->rank) &&
+            element->arrayClasses[static_cast<size_t>(klass->rank - 1)] == klass)
+            element->arrayClasses[static_cast<size_t>(klass->rank - 1)] = nullptr;
+    }
+    std::erase_if(state.classesByName, [&](const auto& entry) {
+        return leaving.count(entry.second) != 0 || leavingImages.count(std::get<0>(entry.first)) != 0;
+    });
+    std::erase_if(state.domain.assemblies,
+                  [&](const Assembly* assembly) { return leavingImages.count(&assembly->image) != 0; });
+    state.fields.resize(mark.fieldCount);
+    state.classes.resize(mark.classCount);
+    state.assemblies.resize(mark.assemblyCount);
+    return true;
 }
 
 namespace {

@@ -40,6 +40,21 @@ Class* ClassFromName(const Image* image, const char* nameSpace, const char* name
 // Every class of the runtime: registered ones, generic instances and array classes.
 void CollectClasses(std::vector<Class*>& outClasses);
 
+// A point in the class registry's history, for taking back classes a program made and no longer needs.
+struct ClassRegistryMark {
+    size_t classCount = 0;
+    size_t fieldCount = 0;
+    size_t methodCount = 0;
+    size_t assemblyCount = 0;
+};
+ClassRegistryMark MarkClassRegistry();
+// Unregisters and frees every class, field and assembly registered since the mark (array classes of older
+// classes included). Only classes made from data qualify: false, removing nothing, when one of them is
+// built from C++ code (a ClassOf static holds it), may have instances (its vtable was looked up), has a
+// System.Type object or ran its static constructor, or when a method was registered since (stack traces
+// hold methods). The caller keeps no pointer to what it takes back.
+bool RollBackClassRegistry(const ClassRegistryMark& mark);
+
 // A full collection. Finalizers of what it frees wait for RunPendingFinalizers (GCHandle.h).
 void GCCollect();
 size_t GCHeapBytes();

@@ -509,6 +509,25 @@ RAVLEX_DEFINE_CLASS(ravlex::TimeSpan, kCorlibAssembly, "System", "TimeSpan")
     b.Method("Duration", &TimeSpan::Duration);
     b.VirtualMethod("ToString", &TimeSpan::ToString);
 }
+namespace {
+
+// ParseExact(s, format, provider) and TryParseExact(s, format, provider, styles, out result): the provider is
+// the invariant culture whatever is passed; styles other than None are refused rather than ignored.
+ravlex::DateTime DateTimeParseExactScript(const ravlex::String* text, const ravlex::String* format, ravlex::Object*)
+{
+    return ravlex::DateTimeParseExact(text, format);
+}
+
+bool DateTimeTryParseExactScript(const ravlex::String* text, const ravlex::String* format, ravlex::Object*, int32_t styles,
+                                 ravlex::DateTime& outValue)
+{
+    if (styles != 0)
+        ravlex::Raise<ravlex::NotSupportedException>("Specified method is not supported.");
+    return ravlex::DateTimeTryParseExact(text, format, outValue);
+}
+
+} // namespace
+
 RAVLEX_DEFINE_CLASS(ravlex::DateTime, kCorlibAssembly, "System", "DateTime")
 {
     using ravlex::DateTime;
@@ -546,6 +565,10 @@ RAVLEX_DEFINE_CLASS(ravlex::DateTime, kCorlibAssembly, "System", "DateTime")
     b.Method("ToLocalTime", &DateTime::ToLocalTime);
     b.Method("CompareTo", &DateTime::CompareTo);
     b.VirtualMethod("ToString", &DateTime::ToString);
+    b.Method("Parse", &ravlex::DateTimeParse);
+    b.Method("TryParse", &ravlex::DateTimeTryParse);
+    b.Method("ParseExact", &DateTimeParseExactScript);
+    b.Method("TryParseExact", &DateTimeTryParseExactScript);
 }
 RAVLEX_DEFINE_CLASS(ravlex::DateTimeKind, kCorlibAssembly, "System", "DateTimeKind")
 {

@@ -191,3 +191,97 @@ TEST(Monitor, LockIsReentrantExclusiveAndCheckedOnExit)
         thread.join();
     EXPECT_EQ(shared, 8000);
 }
+
+TEST(Monitor, WaitGivesTheLockUpUntilPulsedAndTakesItBackAsHeld)
+{
+    Object* guard = New<StringBuilder>();
+    const char* const notHeld =
+        "SynchronizationLockException: Object synchronization method was called from an unsynchronized block of code.";
+    EXPECT_EQ(RaisedBy([&] { MonitorWait(guard, 0); }), notHeld);
+    EXPECT_EQ(RaisedBy([&] { MonitorPulse(guard); }), notHeld);
+    EXPECT_EQ(RaisedBy([&] { MonitorPulseAll(guard); }), notHeld);
+    EXPECT_EQ(RaisedBy([] { MonitorWait(nullptr); }), "ArgumentNullException: Value cannot be null.\nParameter name: obj");
+    EXPECT_EQ(RaisedBy([&] {
+                  MonitorLock lock(guard);
+                  MonitorWait(guard, -2);
+              }),
+              "ArgumentOutOfRangeException: Argument must be -1, 0 or positive.\nParameter name: millisecondsTimeout");
+    EXPECT_FALSE(MonitorIsEntered(guard));
+
+    // Unpulsed, a timed wait answers false and holds the monitor again, re-entries included.
+    MonitorEnter(guard);
+    MonitorEnter(guard);
+    EXPECT_FALSE(MonitorWait(guard, 1));
+    EXPECT_TRUE(MonitorIsEntered(guard));
+    MonitorExit(guard);
+    MonitorExit(guard);
+    EXPECT_EQ(RaisedBy([&] { MonitorExit(guard); }), notHeld);
+
+    // Three waiters, each queued before the next starts: Pulse wakes them longest-waiting first, PulseAll the
+    // rest. A waiter is queued once it has said so under the lock, since Wait queues it before letting go.
+    int32_t queued = 0;
+    std::string wakeOrder;
+    std::vector<std::thread> waiters;
+    auto untilUnderLock = [&](auto condition) {
+        for (;;) {
+            {
+                MonitorLock lock(guard);
+                if (condition())
+                    return;
+            }
+            std::this_thread::yield();
+        }
+    };
+    for (char name : {'a', 'b', 'c'}) {
+        waiters.emplace_back([&, name] {
+            MonitorLock lock(guard);
+            ++queued;
+            const bool pulsed = MonitorWait(guard);
+            wakeOrder += pulsed ? name : '?';
+        });
+        const int32_t expected = static_cast<int32_t>(waiters.size());
+        untilUnderLock([&] { return queued == expected; });
+    }
+    {
+        MonitorLock lock(guard);
+        MonitorPulse(guard);
+    }
+    untilUnderLock([&] { return wakeOrder.size() == 1; });
+    {
+        MonitorLock lock(guard);
+        MonitorPulse(guard);
+    }
+    untilUnderLock([&] { return wakeOrder.size() == 2; });
+    {
+        MonitorLock lock(guard);
+        MonitorPulseAll(guard);
+        MonitorPulse(guard); // nobody left: nothing happens
+    }
+    for (std::thread& waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(wakeOrder, "abc");
+    EXPECT_FALSE(MonitorIsEntered(guard));
+
+    // A producer and a consumer handing items over one at a time.
+    int32_t slot = 0;
+    int64_t consumed = 0;
+    std::thread consumer([&] {
+        for (int i = 0; i < 200; ++i) {
+            MonitorLock lock(guard);
+            while (slot == 0)
+                MonitorWait(guard);
+            consumed += slot;
+            slot = 0;
+            MonitorPulse(guard);
+        }
+    });
+    for (int32_t i = 1; i <= 200; ++i) {
+        MonitorLock lock(guard);
+        while (slot != 0)
+            MonitorWait(guard);
+        slot = i;
+        MonitorPulse(guard);
+    }
+    consumer.join();
+    EXPECT_EQ(consumed, 200 * 201 / 2);
+}

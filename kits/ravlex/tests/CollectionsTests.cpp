@@ -1,6 +1,7 @@
 // Class library collections: List, Dictionary, Stack, Queue, Hashtable and multicast delegates.
 #include "kits/ravlex/Delegate.h"
 #include "kits/ravlex/Dictionary.h"
+#include "kits/ravlex/HashSet.h"
 #include "kits/ravlex/Hashtable.h"
 #include "kits/ravlex/List.h"
 #include "kits/ravlex/Queue.h"
@@ -282,13 +283,20 @@ TEST(Dictionary, EnumeratesInInsertionOrderReusingTheLastFreedEntryFirst)
             viaRange += (viaRange.empty() ? "" : ",") + StringToUtf8(pair.key);
         for (String* key : dictionary->Keys())
             viaKeys += (viaKeys.empty() ? "" : ",") + StringToUtf8(key);
-        for (Object* item : Enumerate(dictionary->GetEnumerator())) {
+        for (Object* item : Enumerate(static_cast<IEnumerator*>(dictionary->GetEnumerator()))) {
             const auto pair = UnboxValue<KeyValuePair<String*, Object*>>(item);
             viaScript += (viaScript.empty() ? "" : ",") + StringToUtf8(pair.get_Key());
         }
+        std::string viaTyped, viaKeyObject;
+        for (KeyValuePair<String*, Object*> pair : EnumerateItems(dictionary))
+            viaTyped += (viaTyped.empty() ? "" : ",") + StringToUtf8(pair.get_Key());
+        for (String* key : EnumerateItems(dictionary->get_Keys()))
+            viaKeyObject += (viaKeyObject.empty() ? "" : ",") + StringToUtf8(key);
         EXPECT_EQ(viaRange, c.order);
         EXPECT_EQ(viaKeys, c.order);
         EXPECT_EQ(viaScript, c.order);
+        EXPECT_EQ(viaTyped, c.order);
+        EXPECT_EQ(viaKeyObject, c.order);
 
         Hashtable* hashtable = New<Hashtable>();
         RunTableSteps(hashtable, c.steps);
@@ -577,4 +585,155 @@ TEST(Delegate, TypesClosuresAndMulticastRules)
     } catch (const ScriptException& error) {
         EXPECT_EQ(ExceptionText(error), "ArgumentException: Delegates must be of the same type.");
     }
+}
+
+TEST(List, RangeOperations)
+{
+    auto listOf = [](std::initializer_list<int32_t> values) {
+        List<int32_t>* list = New<List<int32_t>>();
+        for (int32_t value : values)
+            list->Add(value);
+        return list;
+    };
+    auto text = [](List<int32_t>* list) {
+        std::string out;
+        for (int32_t value : *list)
+            out += std::to_string(value);
+        return out;
+    };
+    List<int32_t>* list = listOf({0, 1, 2, 3, 4, 5});
+    List<int32_t>* middle = list->GetRange(1, 3);
+    EXPECT_EQ(text(middle), "123");
+    middle->set_Item(0, 9); // a copy: the source keeps its values
+    EXPECT_EQ(text(list), "012345");
+    EXPECT_EQ(list->GetRange(6, 0)->Count(), 0);
+
+    const int32_t version = list->_version;
+    list->RemoveRange(1, 2);
+    EXPECT_EQ(text(list), "0345");
+    EXPECT_NE(list->_version, version);
+    EXPECT_EQ(list->_items->Elements()[4], 0); // the freed slots are cleared
+    list->RemoveRange(4, 0);
+    EXPECT_EQ(text(list), "0345");
+
+    list->InsertRange(1, listOf({7, 8}));
+    EXPECT_EQ(text(list), "078345");
+    list->InsertRange(6, listOf({1}));      // at the end
+    EXPECT_EQ(text(list), "0783451");
+    list->InsertRange(0, list);             // itself, before its own items
+    EXPECT_EQ(text(list), "07834510783451");
+    List<int32_t>* grown = listOf({1, 2});
+    grown->InsertRange(1, static_cast<IEnumerableOf<int32_t>*>(New<HashSet<int32_t>>(listOf({5, 5, 6}))));
+    EXPECT_EQ(text(grown), "1562");
+    grown->AddRange(static_cast<IEnumerableOf<int32_t>*>(New<HashSet<int32_t>>(listOf({4}))));
+    EXPECT_EQ(text(grown), "15624");
+
+    // References in removed slots are dropped, so the collector may free what they named.
+    List<String*>* names = New<List<String*>>();
+    names->Add(StringNew("a"));
+    names->Add(StringNew("b"));
+    names->RemoveRange(0, 2);
+    EXPECT_EQ(names->_items->Elements()[0], nullptr);
+    EXPECT_EQ(names->_items->Elements()[1], nullptr);
+
+    struct RangeError {
+        const char* name;
+        void (*action)(List<int32_t>*);
+        const char* expected;
+    };
+    const RangeError errors[] = {
+        {"GetRange negative index", [](List<int32_t>* l) { l->GetRange(-1, 1); },
+         "ArgumentOutOfRangeException: Non-negative number required.\nParameter name: index"},
+        {"GetRange negative count", [](List<int32_t>* l) { l->GetRange(0, -1); },
+         "ArgumentOutOfRangeException: Non-negative number required.\nParameter name: count"},
+        {"GetRange past the end", [](List<int32_t>* l) { l->GetRange(2, 2); },
+         "ArgumentException: Offset and length were out of bounds for the array or count is greater than the number "
+         "of elements from index to the end of the source collection."},
+        {"RemoveRange past the end", [](List<int32_t>* l) { l->RemoveRange(0, 4); },
+         "ArgumentException: Offset and length were out of bounds for the array or count is greater than the number "
+         "of elements from index to the end of the source collection."},
+        {"InsertRange past the end", [](List<int32_t>* l) { l->InsertRange(4, New<List<int32_t>>()); },
+         "ArgumentOutOfRangeException: Index must be within the bounds of the List.\nParameter name: index"},
+        {"InsertRange null", [](List<int32_t>* l) { l->InsertRange(0, static_cast<List<int32_t>*>(nullptr)); },
+         "ArgumentNullException: Value cannot be null.\nParameter name: collection"},
+    };
+    for (const RangeError& e : errors) {
+        SCOPED_TRACE(e.name);
+        List<int32_t>* small = listOf({1, 2, 3});
+        try {
+            e.action(small);
+            ADD_FAILURE() << "no exception";
+        } catch (const ScriptException& error) {
+            EXPECT_EQ(ExceptionText(error), e.expected);
+        }
+        EXPECT_EQ(text(small), "123"); // a refused call changes nothing
+    }
+}
+
+TEST(Collections, TypedForeachOverEveryCollection)
+{
+    List<int32_t>* numbers = New<List<int32_t>>();
+    for (int32_t i = 1; i <= 3; ++i)
+        numbers->Add(i * 10);
+    int32_t sum = 0;
+    for (int32_t value : EnumerateItems(numbers))
+        sum += value;
+    EXPECT_EQ(sum, 60);
+
+    auto* ages = New<Dictionary<String*, int32_t>>();
+    ages->Add(StringNew("ann"), 31);
+    ages->Add(StringNew("bob"), 27);
+    auto* keys = ages->get_Keys();
+    auto* values = ages->get_Values();
+    EXPECT_EQ(keys->GetClass()->FullName(), "System.Collections.Generic.KeyCollection`2");
+    EXPECT_TRUE(ClassIsSubclassOf(keys->GetClass(), ClassOf<IEnumerableOf<String*>>()));
+    EXPECT_TRUE(ClassIsSubclassOf(keys->GetClass(), ClassOf<IEnumerable>()));
+    EXPECT_EQ(keys->Count(), 2);
+    int32_t total = 0;
+    for (int32_t age : EnumerateItems(values))
+        total += age;
+    EXPECT_EQ(total, 58);
+    // The views follow the dictionary.
+    ages->Add(StringNew("cy"), 2);
+    EXPECT_EQ(values->Count(), 3);
+    ArrayOf<String*>* names = NewArray<String*>(4);
+    keys->CopyTo(names, 1);
+    EXPECT_EQ(names->Elements()[0], nullptr);
+    EXPECT_EQ(StringToUtf8(names->Elements()[3]), "cy");
+
+    // Through the interfaces, as script code holding an IEnumerable<T> sees them.
+    IEnumerableOf<int32_t>* asEnumerable = values;
+    IEnumeratorOf<int32_t>* walk = asEnumerable->GetEnumerator();
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(walk->Current(), 31);
+    EXPECT_EQ(UnboxValue<int32_t>(walk->get_Current()), 31);
+    EXPECT_TRUE(ClassIsSubclassOf(dynamic_cast<Object*>(walk)->GetClass(), ClassOf<IEnumeratorOf<int32_t>>()));
+    EXPECT_TRUE(ClassIsSubclassOf(dynamic_cast<Object*>(walk)->GetClass(), ClassOf<IEnumerator>()));
+    ages->Remove(StringNew("bob"));
+    try {
+        walk->MoveNext();
+        ADD_FAILURE() << "no exception";
+    } catch (const ScriptException& error) {
+        EXPECT_EQ(ExceptionText(error), "InvalidOperationException: Collection was modified; enumeration operation may not execute.");
+    }
+    try {
+        values->CopyTo(NewArray<int32_t>(1), 0);
+        ADD_FAILURE() << "no exception";
+    } catch (const ScriptException& error) {
+        EXPECT_EQ(ExceptionText(error), "ArgumentException: Destination array is not long enough to copy all the items "
+                                        "in the collection. Check array index and length.");
+    }
+
+    // The generic interface's metadata: IEnumerator<T> carries the non-generic one, and calls by name reach
+    // the typed Current through the invoke boundary.
+    Class* enumeratorClass = ClassOf<IEnumeratorOf<int32_t>>();
+    EXPECT_EQ(TypeGetName(&enumeratorClass->byval), "System.Collections.Generic.IEnumerator`1<System.Int32>");
+    EXPECT_TRUE(enumeratorClass->interfaceType);
+    EXPECT_TRUE(ClassIsSubclassOf(enumeratorClass, ClassOf<IEnumerator>()));
+    IEnumeratorOf<int32_t>* fresh = numbers->GetEnumerator();
+    fresh->MoveNext();
+    const Method* current = ClassFindMethod(enumeratorClass, "get_Current", 0, 0);
+    ASSERT_NE(current, nullptr);
+    Object* boxed = current->invoker(*current, dynamic_cast<Object*>(fresh), nullptr);
+    EXPECT_EQ(UnboxValue<int32_t>(boxed), 10);
 }

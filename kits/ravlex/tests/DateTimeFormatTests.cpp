@@ -133,6 +133,80 @@ TEST(DateTimeFormat, ParsingAcceptsTheInvariantFormsAndReportsFailure)
     EXPECT_EQ(RaisedBy([] { DateTimeParse(StringNew("soon")); }), "FormatException: String was not recognized as a valid DateTime.");
 }
 
+TEST(DateTimeFormat, ParseExactReadsStrictlyByTheFormat)
+{
+    FixedTimeZone zone;
+    const int32_t thisYear = DateTime::Today().Year();
+    const std::string today = Utf8(DateTimeToString(DateTime::Today(), StringNew("yyyy-MM-dd")));
+    struct ExactCase {
+        const char* text;
+        const char* format;
+        std::string expected; // "o" form, or empty when the text is refused
+    };
+    const ExactCase cases[] = {
+        {"2016-02-29 21:07:05", "yyyy-MM-dd HH:mm:ss", "2016-02-29T21:07:05.0000000"},
+        {"29/02/2016", "dd/MM/yyyy", "2016-02-29T00:00:00.0000000"},
+        {"9/2/2016", "d/M/yyyy", "2016-02-09T00:00:00.0000000"},
+        {"09/2/2016", "d/M/yyyy", "2016-02-09T00:00:00.0000000"}, // "d" takes one or two digits
+        {"9/02/2016", "dd/MM/yyyy", ""},                           // "dd" needs two
+        {"20160229213005", "yyyyMMddHHmmss", "2016-02-29T21:30:05.0000000"},
+        {"Monday, 29 February 2016", "dddd, dd MMMM yyyy", "2016-02-29T00:00:00.0000000"},
+        {"mon 29 FEB 2016", "ddd dd MMM yyyy", "2016-02-29T00:00:00.0000000"},  // names ignore case
+        {"Tuesday, 29 February 2016", "dddd, dd MMMM yyyy", ""},   // the wrong day of the week
+        {"02/29/16 9:05 PM", "MM/dd/yy h:mm tt", "2016-02-29T21:05:00.0000000"},
+        {"12:30 AM", "hh:mm tt", today + "T00:30:00.0000000"},    // no date: today
+        {"13:30 PM", "hh:mm tt", ""},
+        {"01/01/30", "MM/dd/yy", "1930-01-01T00:00:00.0000000"},   // two-digit years run to 2029
+        {"01/01/29", "MM/dd/yy", "2029-01-01T00:00:00.0000000"},
+        {"03-15", "MM-dd", std::to_string(thisYear) + "-03-15T00:00:00.0000000"}, // no year: this year
+        {"2016", "yyyy", "2016-01-01T00:00:00.0000000"},
+        {"21:07:05.123", "HH:mm:ss.fff", today + "T21:07:05.1230000"},
+        {"21:07:05.12", "HH:mm:ss.fff", ""},
+        {"21:07:05.12", "HH:mm:ss.FFF", today + "T21:07:05.1200000"},
+        {"21:07:05", "HH:mm:ss.FFF", today + "T21:07:05.0000000"}, // the point may go with no digits
+        {"21:07:05", "HH:mm:ss.fff", ""},
+        {"2016-01-15T12:00:00Z", "yyyy-MM-dd'T'HH:mm:ssK", "2016-01-15T13:00:00.0000000+01:00"},
+        {"2016-07-15 12:00 +05:30", "yyyy-MM-dd HH:mm zzz", "2016-07-15T08:30:00.0000000+02:00"},
+        {"Day 5", "'Day' d", std::to_string(thisYear) + "-01-05T00:00:00.0000000"}, // a day alone: January
+        {"2016-02-29", "d", ""},                                    // "d" is the standard short date
+        {"02/29/2016", "d", "2016-02-29T00:00:00.0000000"},
+        {"2016-02-29 21:07:05Z", "u", "2016-02-29T22:07:05.0000000+01:00"},
+        {"Mon, 29 Feb 2016 21:07:05 GMT", "r", "2016-02-29T22:07:05.0000000+01:00"},
+        {"2016-02-29T21:07:05", "s", "2016-02-29T21:07:05.0000000"},
+        {"2016-02-29 ", "yyyy-MM-dd", ""},                          // nothing may follow
+        {" 2016-02-29", "yyyy-MM-dd", ""},
+        {"2015-02-29", "yyyy-MM-dd", ""},
+        {"2016-02-29 24:00", "yyyy-MM-dd HH:mm", ""},
+        {"2016-02-29 5%", "yyyy-MM-dd d'%'", ""},                   // the day read twice, differently
+        {"2016-02-29 29%", "yyyy-MM-dd d'%'", "2016-02-29T00:00:00.0000000"},
+    };
+    for (const ExactCase& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " by " + c.format);
+        DateTime parsed = DateTime::FromParts(2000, 1, 1);
+        const bool read = DateTimeTryParseExact(StringNew(c.text), StringNew(c.format), parsed);
+        EXPECT_EQ(read, !c.expected.empty());
+        if (read)
+            EXPECT_EQ(Utf8(DateTimeToString(parsed, StringNew("o"))), c.expected);
+        else
+            EXPECT_EQ(parsed.Ticks(), 0);
+    }
+    EXPECT_EQ(RaisedBy([] { DateTimeParseExact(StringNew("2016"), StringNew("MM")); }),
+              "FormatException: String was not recognized as a valid DateTime.");
+    EXPECT_EQ(RaisedBy([] { DateTimeParseExact(StringNew("2016"), StringNew("")); }),
+              "FormatException: Format specifier was invalid.");
+    EXPECT_EQ(RaisedBy([] { DateTimeParseExact(StringNew("2016"), StringNew("Q")); }),
+              "FormatException: Format specifier was invalid.");
+    EXPECT_EQ(RaisedBy([] { DateTimeParseExact(StringNew("2016"), StringNew("yyyy'")); }),
+              "FormatException: Input string was not in a correct format.");
+    EXPECT_EQ(RaisedBy([] { DateTimeParseExact(nullptr, StringNew("yyyy")); }),
+              "ArgumentNullException: String reference not set to an instance of a String.\nParameter name: s");
+    EXPECT_EQ(RaisedBy([] { DateTimeParseExact(StringNew("2016"), nullptr); }),
+              "ArgumentNullException: String reference not set to an instance of a String.\nParameter name: format");
+    DateTime value = DateTime::Today();
+    EXPECT_FALSE(DateTimeTryParseExact(StringNew("2016"), StringNew("Q"), value)); // a failed try, not an error
+    EXPECT_EQ(value.Ticks(), 0);
+}
+
 TEST(DateTimeFormat, LocalTimeFollowsTheZoneAndItsSummerTime)
 {
     FixedTimeZone zone;

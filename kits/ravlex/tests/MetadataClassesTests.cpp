@@ -1,6 +1,7 @@
 // Classes made from a metadata file: fields without code, instances that can be made, unsafe layouts left out.
 #include "kits/ravlex/MetadataClasses.h"
 #include "kits/ravlex/Array.h"
+#include "kits/ravlex/ClassBuilder.h"
 #include "kits/ravlex/Corlib.h"
 #include "kits/ravlex/Runtime.h"
 #include "kits/ravlex/String.h"
@@ -193,4 +194,90 @@ TEST(MetadataClasses, DamagedFileRegistersNothing)
     EXPECT_FALSE(RegisterMetadataClasses(bytes, result, error));
     EXPECT_EQ(error, "the file is damaged (checksum mismatch)");
     EXPECT_EQ(OpenAssembly(GetDomain(), "Assembly-Damaged.dll"), nullptr);
+}
+
+TEST(MetadataClasses, RollBackTakesBackWhatAFileMade)
+{
+    GetCorlibImage();
+    std::vector<Class*> before;
+    CollectClasses(before);
+    const size_t domainAssemblies = GetDomain()->assemblies.size();
+    Class* intArrayBefore = ClassOf<int32_t>()->arrayClasses.empty() ? nullptr : ClassOf<int32_t>()->arrayClasses[0];
+
+    // A class with an int[] field makes the array class of a compiled-in element, cached on that element.
+    MetadataFileBytes bytes;
+    bytes.U32(1);
+    bytes.Text("Assembly-Rollback.dll");
+    bytes.U32(1);
+    bytes.Class("Rollback", "Holder", "System.Object", TypeAttributes::Public, 24, 8, kClassCode, 0,
+                {{"values", "System.Int32[][]", 0x1D, kPublic, 16}});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const ClassRegistryMark mark = MarkClassRegistry();
+        MetadataClassesResult result;
+        std::string error;
+        ASSERT_TRUE(RegisterMetadataClasses(bytes.File(), result, error)) << error;
+        EXPECT_TRUE(result.refusals.empty());
+        Image* image = AssemblyGetImage(OpenAssembly(GetDomain(), "Assembly-Rollback.dll"));
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(ClassFromName(image, "Rollback", "Holder"), nullptr);
+
+        ASSERT_TRUE(RollBackClassRegistry(mark));
+        EXPECT_EQ(OpenAssembly(GetDomain(), "Assembly-Rollback.dll"), nullptr);
+        EXPECT_EQ(GetDomain()->assemblies.size(), domainAssemblies);
+        std::vector<Class*> after;
+        CollectClasses(after);
+        EXPECT_EQ(after, before);
+        // The element's cache names no freed class: the array class is made again on demand.
+        if (intArrayBefore == nullptr)
+            EXPECT_TRUE(ClassOf<int32_t>()->arrayClasses.empty() || ClassOf<int32_t>()->arrayClasses[0] == nullptr);
+        else
+            EXPECT_EQ(ClassOf<int32_t>()->arrayClasses[0], intArrayBefore);
+    }
+    EXPECT_EQ(ArrayClass(ClassOf<int32_t>(), 1)->elementClass, ClassOf<int32_t>());
+}
+
+TEST(MetadataClasses, RollBackRefusesClassesThatMayBeInUse)
+{
+    GetCorlibImage();
+    struct Case {
+        const char* name;
+        void (*use)(Class* made);
+        bool takenBack;
+    };
+    const Case cases[] = {
+        {"unused", [](Class*) {}, true},
+        {"instance made", [](Class* made) { EXPECT_NE(ObjectNew(made), nullptr); }, false},
+        {"array made", [](Class* made) { ArrayNew(made, 2); }, false},
+        {"type object made", [](Class* made) { EXPECT_NE(ClassGetTypeObject(made), nullptr); }, false},
+        {"class built from code since", [](Class*) { GenericDefinition(kCorlibAssembly, "RollbackTest", "Made", 1); },
+         false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case its own namespace: a refused case leaves its classes registered.
+        const std::string nameSpace = "InUse" + std::to_string(index++);
+        MetadataFileBytes bytes;
+        bytes.U32(1);
+        bytes.Text("Assembly-InUse.dll");
+        bytes.U32(1);
+        bytes.Class(nameSpace, "Holder", "System.Object", TypeAttributes::Public, 24, 8, kClassCode, 0,
+                    {{"count", "System.Int32", kI4, kPublic, 16}});
+        const ClassRegistryMark mark = MarkClassRegistry();
+        MetadataClassesResult result;
+        std::string error;
+        ASSERT_TRUE(RegisterMetadataClasses(bytes.File(), result, error)) << error;
+        Image* image = AssemblyGetImage(OpenAssembly(GetDomain(), "Assembly-InUse.dll"));
+        ASSERT_NE(image, nullptr);
+        Class* holder = ClassFromName(image, nameSpace.c_str(), "Holder");
+        ASSERT_NE(holder, nullptr);
+        c.use(holder);
+        EXPECT_EQ(RollBackClassRegistry(mark), c.takenBack);
+        // A refusal removes nothing.
+        if (c.takenBack)
+            EXPECT_EQ(OpenAssembly(GetDomain(), "Assembly-InUse.dll"), nullptr);
+        else
+            EXPECT_EQ(ClassFromName(image, nameSpace.c_str(), "Holder"), holder);
+    }
 }

@@ -221,6 +221,49 @@ TEST(NumberFormat, CustomScientificPercentAndCurrencyFormats)
               "1,500 12.5% 03");
 }
 
+TEST(NumberFormat, CustomExponentPatterns)
+{
+    // The mantissa keeps as many integer digits as the pattern has integer placeholders and is rounded
+    // (half away from zero) to all its placeholders; "E+" always signs the exponent, "E" and "E-" only
+    // when negative; the zeros after the sign are the exponent's least digits.
+    struct FormatCase {
+        const char* format;
+        double value;
+        const char* expected;
+    };
+    const FormatCase cases[] = {
+        {"0.00E+00", 1234.5678, "1.23E+03"},
+        {"0.00E+00", -1234.5678, "-1.23E+03"},
+        {"0.00E+00", 0.0, "0.00E+00"},
+        {"0.00E+00", 0.000123, "1.23E-04"},
+        {"0.00E+00", 1.5e300, "1.50E+300"},       // more exponent digits than the pattern's least
+        {"0.00E+00", 9.995, "1.00E+01"},          // rounding carries into the exponent
+        {"0.0E+0", 1.25, "1.3E+0"},               // half away from zero
+        {"0.0E+0", -1.25, "-1.3E+0"},
+        {"0.###e-0", 1234.5678, "1.235e3"},
+        {"0.###e-0", 0.000123, "1.23e-4"},
+        {"0.###e-0", 0.0, "0e0"},
+        {"0.###E+0", 86000.0, "8.6E+4"},
+        {"0.###E+000", 86000.0, "8.6E+004"},
+        {"0.###E-000", 86000.0, "8.6E004"},
+        {"00.0E+0", 12345.0, "12.3E+3"},
+        {"0E0", 0.5, "5E-1"},
+        {"0.00E+00;(0.00E+00)", -0.0025, "(2.50E-03)"},
+        {"0.0E+0 'units'", 2500.0, "2.5E+3 units"},
+        {"0.0'E+0'", 2.5, "2.5E+0"},              // a quoted exponent is text
+        {"0.0E", 2.5, "2.5E"},                    // no zero after it: a plain letter
+        {"0.0E+0E+0", 2500.0, "2.5E+3E+0"},       // only the first exponent part counts
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(c.value));
+        EXPECT_EQ(FormatDoubleText(c.value, c.format), c.expected);
+    }
+    EXPECT_EQ(FormatIntegerText(123456789, 4, "0.00E+0"), "1.23E+8");
+    EXPECT_EQ(FormatIntegerText(-5, 4, "0.0e+00"), "-5.0e+00");
+    EXPECT_EQ(FormatSingleText(0.1f, "0.000000000E+0"), "1.000000000E-1"); // a float has 7 digits
+    EXPECT_EQ(StringToUtf8(StringFormat(StringNew("{0:0.00E+00}"), {BoxValue(1234.5678)})), "1.23E+03");
+}
+
 TEST(NumberFormat, InvariantParsing)
 {
     struct IntegerParseCase {
@@ -295,6 +338,59 @@ TEST(NumberFormat, InvariantParsing)
     EXPECT_TRUE(BooleanParse(StringNew(" TRUE ")));
     EXPECT_FALSE(BooleanParse(StringNew("false")));
     EXPECT_EQ(RaisedBy([] { BooleanParse(StringNew("yes")); }), "FormatException: String was not recognized as a valid Boolean.");
+}
+
+TEST(NumberFormat, RealParsingUnderNumberStyles)
+{
+    struct StyleCase {
+        const char* text;
+        NumberStyles styles;
+        double expected; // NaN: refused
+    };
+    const NumberStyles any = NumberStyles::Any;
+    const NumberStyles flt = NumberStyles::Float;
+    const StyleCase cases[] = {
+        {" 12.5 ", any, 12.5},
+        {"12.5-", any, -12.5},                       // trailing sign
+        {"(12.5)", any, -12.5},                      // parentheses
+        {"\u00A41,234.5", any, 1234.5},             // currency sign and groups
+        {"-\u00A41,234.5", any, -1234.5},
+        {"1,234.5\u00A4", any, 1234.5},
+        {"(\u00A41.5)", any, -1.5},
+        {"1.5e3", any, 1500.0},
+        {"-Infinity", any, -INFINITY},
+        {"-(1)", any, NAN},                          // two signs
+        {"1-2", any, NAN},
+        {"1.5.", any, NAN},
+        {"\u00A4", any, NAN},                       // no digits
+        {"12.5-", flt, NAN},                         // Float has no trailing sign,
+        {"(12.5)", flt, NAN},                        // no parentheses,
+        {"1,234", flt, NAN},                         // no groups,
+        {"\u00A41", flt, NAN},                      // no currency sign
+        {" -1.5e-2 ", flt, -0.015},
+        {"1e3", NumberStyles::Number, NAN},          // Number has no exponent
+        {"1,234.5-", NumberStyles::Number, -1234.5},
+        {"1.5", NumberStyles::Integer, NAN},
+        {" 7", NumberStyles::None, NAN},
+        {"7", NumberStyles::None, 7.0},
+    };
+    for (const StyleCase& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " under " + std::to_string(static_cast<int32_t>(c.styles)));
+        double value = 99;
+        const bool parsed = DoubleTryParse(StringNew(c.text), c.styles, value);
+        EXPECT_EQ(parsed, !std::isnan(c.expected));
+        EXPECT_EQ(value, parsed ? c.expected : 0.0);
+    }
+    float single = 1;
+    EXPECT_FALSE(SingleTryParse(StringNew("1e39"), NumberStyles::Any, single)); // beyond a float
+    EXPECT_EQ(single, 0.0f);
+    EXPECT_TRUE(SingleTryParse(StringNew("(2.5)"), NumberStyles::Any, single));
+    EXPECT_EQ(single, -2.5f);
+    EXPECT_EQ(DoubleParse(StringNew("3,000-"), NumberStyles::Any), -3000.0);
+    EXPECT_EQ(RaisedBy([] { DoubleParse(StringNew("3-"), NumberStyles::Float); }),
+              "FormatException: Input string was not in a correct format.");
+    EXPECT_EQ(RaisedBy([] { DoubleParse(StringNew("1e999"), NumberStyles::Any); }),
+              "OverflowException: Value was either too large or too small for a Double.");
 }
 
 TEST(NumberFormat, IntegerDivisionTruncatesAndRemainderKeepsTheDividendSign)

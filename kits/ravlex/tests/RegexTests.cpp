@@ -1,5 +1,6 @@
 // Tests of regular expressions: matching, groups, options, replacement and empty matches.
 #include "kits/ravlex/Regex.h"
+#include "kits/ravlex/NumberFormat.h"
 #include "kits/ravlex/tests/ScriptErrorText.h"
 
 #include <gtest/gtest.h>
@@ -131,4 +132,73 @@ TEST(Regex, MatchesAndReplaceStepOverEmptyMatches)
     // Many matches in one collection survive collections while it grows.
     std::string many(5000, 'a');
     EXPECT_EQ(New<Regex>(StringNew("a"))->Matches(StringNew(many.c_str()))->Count(), 5000);
+}
+
+TEST(Regex, SplitKeepsCapturedGroupsBetweenThePieces)
+{
+    struct SplitCase {
+        const char* pattern;
+        const char* input;
+        const char* expected; // the pieces joined by '|'
+    };
+    const SplitCase cases[] = {
+        {",", "a,b,,c", "a|b||c"},
+        {"\\s*;\\s*", "one ; two;three ", "one|two|three "},
+        {"x", "abc", "abc"},                  // no match: the whole input
+        {",", "", ""},                        // an empty input is one empty piece
+        {",", ",a,", "|a|"},                  // matches at the ends leave empty pieces
+        {"(-)", "1-2-3", "1|-|2|-|3"},        // a captured group goes between the pieces
+        {"(-)|(\\+)", "1-2+3", "1|-|2|+|3"},  // only the groups that took part
+        {"(?<sign>[-+])", "4+5", "4|+|5"},
+        {"", "abc", "|a|b|c|"},               // empty matches split between every character
+        {"\\d*", "a1b", "|a||b|"},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " over " + c.input);
+        ArrayOf<String*>* pieces = Regex::Split(StringNew(c.input), StringNew(c.pattern));
+        std::string joined;
+        for (int32_t i = 0; i < pieces->Length(); ++i)
+            joined += (i > 0 ? "|" : "") + Utf8(pieces->Elements()[i]);
+        EXPECT_EQ(joined, c.expected);
+    }
+    // Pieces survive collections while the list that gathers them grows.
+    std::string many;
+    for (int i = 0; i < 3000; ++i)
+        many += "ab,";
+    EXPECT_EQ(New<Regex>(StringNew(","))->Split(StringNew(many.c_str()))->Length(), 3001);
+    EXPECT_EQ(RaisedBy([] { Regex::Split(nullptr, StringNew(",")); }), "ArgumentNullException: Value cannot be null.");
+}
+
+TEST(Regex, ReplaceWithAnEvaluatorAsksItForEachMatch)
+{
+    // Doubles each number and counts the calls; a null answer removes the match.
+    struct Calls {
+        int32_t count = 0;
+    };
+    static Calls calls;
+    calls.count = 0;
+    MatchEvaluator* doubler = MatchEvaluator::Bind([](Match* match) -> String* {
+        ++calls.count;
+        return Int32ToString(2 * static_cast<int32_t>(Int64Parse(match->Value())));
+    });
+    EXPECT_EQ(Utf8(Regex::Replace(StringNew("a1 b22 c"), StringNew("\\d+"), doubler)), "a2 b44 c");
+    EXPECT_EQ(calls.count, 2);
+    EXPECT_EQ(Utf8(Regex::Replace(StringNew("none"), StringNew("\\d+"), doubler)), "none");
+    EXPECT_EQ(calls.count, 2);
+
+    // The evaluator sees the groups of its match; its text is taken as written ("$1" is no reference).
+    MatchEvaluator* swap = MatchEvaluator::Bind([](Match* match) -> String* {
+        return StringConcat({match->Groups()->get_Item(2)->Value(), StringNew("=$1="), match->Groups()->get_Item(1)->Value()});
+    });
+    EXPECT_EQ(Utf8(New<Regex>(StringNew("(\\w)(\\w)"))->Replace(StringNew("ab cd"), swap)), "b=$1=a d=$1=c");
+    MatchEvaluator* drop = MatchEvaluator::Bind([](Match*) -> String* { return nullptr; });
+    EXPECT_EQ(Utf8(Regex::Replace(StringNew("a-b-c"), StringNew("-"), drop)), "abc");
+    // Empty matches are offered too, between every character.
+    MatchEvaluator* mark = MatchEvaluator::Bind([](Match*) -> String* { return StringNew("."); });
+    EXPECT_EQ(Utf8(Regex::Replace(StringNew("ab"), StringNew("x*"), mark)), ".a.b.");
+
+    EXPECT_EQ(ClassOf<MatchEvaluator>()->FullName(), "System.Text.RegularExpressions.MatchEvaluator");
+    EXPECT_EQ(ClassOf<MatchEvaluator>()->parent, ClassOf<MulticastDelegate>());
+    EXPECT_EQ(RaisedBy([] { Regex::Replace(StringNew("a"), StringNew("a"), static_cast<MatchEvaluator*>(nullptr)); }),
+              "ArgumentNullException: Value cannot be null.\nParameter name: evaluator");
 }
