@@ -22,16 +22,11 @@ std::string& LoadingShaderName()
     return name;
 }
 
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.compare(0, strlen(prefix), prefix) == 0;
-}
-
 bool IsDesktopGLProgram(const std::string& source)
 {
     for (const char* prefix : {"!!ARBvp1.0", "3.0-!!ARBvp1.0", "!!ARBfp1.0", "3.0-!!ARBfp1.0", "!!GLSL"})
     {
-        if (StartsWith(source, prefix))
+        if (source.starts_with(prefix))
             return true;
     }
     return false;
@@ -47,7 +42,7 @@ bool IsOtherPlatformProgram(const std::string& source)
         "sce_hs", "sce_ds", "sce_gs"};
     for (const char* prefix : kPrefixes)
     {
-        if (StartsWith(source, prefix))
+        if (source.starts_with(prefix))
             return true;
     }
     return false;
@@ -94,18 +89,18 @@ bool IsGpuProgramSupported(const std::string& source, int32_t renderer)
         return true;
     if (IsDesktopGLProgram(source))
         return false;
-    if (StartsWith(source, "!!GLES3"))
+    if (source.starts_with("!!GLES3"))
         return renderer == kGfxRendererGLES30;
-    if (StartsWith(source, "!!GLES"))
+    if (source.starts_with("!!GLES"))
         return renderer == kGfxRendererGLES20 || renderer == 10;
-    if (StartsWith(source, "!!ATIfs1.0"))
+    if (source.starts_with("!!ATIfs1.0"))
     {
         ConsolePrintf("%s", kATIMessage);
         return false;
     }
     if (IsOtherPlatformProgram(source))
         return false;
-    if (StartsWith(source, "metal_vs") || StartsWith(source, "metal_fs"))
+    if (source.starts_with("metal_vs") || source.starts_with("metal_fs"))
         return renderer == kGfxRendererMetal;
     return true;
 }
@@ -114,21 +109,21 @@ GpuProgram* CreateGpuProgramFromSource(const std::string& source, CreateGpuProgr
 {
     if (IsDesktopGLProgram(source))
         return nullptr;
-    if (StartsWith(source, "!!GLES3"))
+    if (source.starts_with("!!GLES3"))
         return renderer == kGfxRendererGLES30 ? MakeWith(s_GLSLMaker, "glslProgramMaker", source.substr(7), output)
                                               : nullptr;
-    if (StartsWith(source, "!!GLES"))
+    if (source.starts_with("!!GLES"))
         return renderer == kGfxRendererGLES20 || renderer == 10
                    ? MakeWith(s_GLSLMaker, "glslProgramMaker", source.substr(6), output)
                    : nullptr;
-    if (StartsWith(source, "!!ATIfs1.0"))
+    if (source.starts_with("!!ATIfs1.0"))
     {
         ConsolePrintf("%s", kATIMessage);
         return nullptr;
     }
     if (IsOtherPlatformProgram(source))
         return nullptr;
-    if (StartsWith(source, "metal_vs") || StartsWith(source, "metal_fs"))
+    if (source.starts_with("metal_vs") || source.starts_with("metal_fs"))
         return renderer == kGfxRendererMetal ? MakeWith(s_MetalMaker, "metalProgramMaker", source, output)
                                              : nullptr;
     if (source == "!!error")

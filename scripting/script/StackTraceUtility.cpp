@@ -41,11 +41,6 @@ constexpr std::string_view kRuntimeFramePrefix = "  at ";
 constexpr const char* kNullExceptionMessage = "ExtractStringFromExceptionInternal called with null exception";
 constexpr const char* kNotAnExceptionMessage = "ExtractStringFromExceptionInternal called with an object that is not an exception";
 
-bool StartsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 std::string_view Trim(std::string_view text)
 {
     const size_t first = text.find_first_not_of(" \t\r\n\v\f");
@@ -86,7 +81,7 @@ struct FrameParts {
 
 bool SplitRuntimeFrame(std::string_view line, FrameParts& outParts)
 {
-    if (!StartsWith(line, kRuntimeFramePrefix))
+    if (!line.starts_with(kRuntimeFramePrefix))
         return false;
     line.remove_prefix(kRuntimeFramePrefix.size());
     const size_t open = line.find('(');
@@ -122,7 +117,7 @@ bool SplitRuntimeFrame(std::string_view line, FrameParts& outParts)
 bool IsSystemFrameText(std::string_view text)
 {
     for (std::string_view prefix : kSystemFramePrefixes)
-        if (StartsWith(text, prefix))
+        if (text.starts_with(prefix))
             return true;
     return false;
 }
@@ -153,7 +148,7 @@ std::string StackTraceUtility::FormatStackFrames(std::string_view runtimeFrames,
     text.reserve(255);
     int frameIndex = 0;
     for (std::string_view line : SplitLines(runtimeFrames)) {
-        if (!StartsWith(line, kRuntimeFramePrefix))
+        if (!line.starts_with(kRuntimeFramePrefix))
             continue;
         if (frameIndex++ < skipFrames)
             continue;
@@ -246,10 +241,10 @@ ravlex::String* StackTraceUtility::PostprocessStacktrace(ravlex::String* stackTr
     result.reserve(source.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string line = lines[i];
-        if (line.empty() || line[0] == '\n' || StartsWith(line, kAlwaysDroppedMarker))
+        if (line.empty() || line[0] == '\n' || line.starts_with(kAlwaysDroppedMarker))
             continue;
         if (strip) {
-            if (StartsWith(line, kStopMarker))
+            if (line.starts_with(kStopMarker))
                 break;
             if (i + 1 < lines.size() && IsSystemFrameText(line)) {
                 if (IsSystemFrameText(lines[i + 1]))
@@ -264,10 +259,10 @@ ravlex::String* StackTraceUtility::PostprocessStacktrace(ravlex::String* stackTr
             dropped = dropped || line.find(marker) != std::string::npos;
         if (dropped)
             continue;
-        if (strip && StartsWith(line, kBracketOpener) && line.size() >= kBracketCloser.size() &&
+        if (strip && line.starts_with(kBracketOpener) && line.size() >= kBracketCloser.size() &&
             line.compare(line.size() - kBracketCloser.size(), kBracketCloser.size(), kBracketCloser) == 0)
             continue;
-        if (StartsWith(line, kFramePrefix)) {
+        if (line.starts_with(kFramePrefix)) {
             line.erase(0, kFramePrefix.size());
             // The runtime's own frame lines read like the formatter's: the method follows the class-method separator.
             const size_t open = line.find(kArgumentListOpener);
