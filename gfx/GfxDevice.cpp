@@ -167,6 +167,23 @@ GpuProgram* GfxDevice::CreateGpuProgram(const std::string& source, CreateGpuProg
     return CreateGpuProgramFromSource(source, output, renderer);
 }
 
+void GfxDevice::DestroySubProgram(GpuProgramVariantSet* subProgram)
+{
+    if (subProgram == nullptr)
+        return;
+    // Fog variants may share the base program: each distinct program goes once.
+    GpuProgram** programs = subProgram->programs;
+    for (int32_t slot = 0; slot <= GpuProgramVariantSet::kBaseSlot; ++slot)
+    {
+        bool seen = programs[slot] == nullptr;
+        for (int32_t earlier = 0; earlier < slot && !seen; ++earlier)
+            seen = programs[earlier] == programs[slot];
+        if (!seen)
+            DestroyGpuProgram(programs[slot]);
+    }
+    delete subProgram;
+}
+
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)
 {
     delete program;

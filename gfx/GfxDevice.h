@@ -9,6 +9,7 @@
 //   ReadbackPixels = ReadPixels (134).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,7 +26,6 @@ struct TextureCombiners;
 struct ShaderCombinerDesc;
 class GpuProgram;
 class GpuProgramParamSet;
-struct SubProgram;
 struct GpuProgramVariantSet;
 struct CreateGpuProgramOutput;
 struct GPUSkinningInfo;
@@ -92,14 +92,21 @@ struct MaterialPropertyBlockView
     int32_t valueCount = 0;
 };
 
-// The 16-byte record of one material property in a property block.
+// The 16-byte record of one material property in a property block; the shader run-time's per-draw blocks keep
+// their records in this layout, so they reach the device as plain copies.
 struct MaterialPropertyRecord
 {
-    int32_t nameIndex = -1;
-    int32_t rows = 0;
-    int32_t columns = 0;
+    int32_t nameIndex = -1;      // interned property name
+    uint8_t rows = 0;            // 1 for scalars and vectors, 4 for a matrix
+    uint8_t columns = 0;         // 1 for a float, 4 for a vector, colour or matrix
+    uint8_t textureDimension = 0; // dimension code of a texture property; 0 for values
+    int32_t count = 1;           // elements
     int32_t valueOffset = 0;     // into the block's floats
 };
+static_assert(sizeof(MaterialPropertyRecord) == 16);
+static_assert(offsetof(MaterialPropertyRecord, rows) == 4 && offsetof(MaterialPropertyRecord, columns) == 5 &&
+              offsetof(MaterialPropertyRecord, textureDimension) == 6 && offsetof(MaterialPropertyRecord, count) == 8 &&
+              offsetof(MaterialPropertyRecord, valueOffset) == 12);
 
 class GfxDevice
 {
@@ -190,7 +197,9 @@ public:
                                       const GpuProgramParamSet* const params[kShaderStageCount],
                                       const uint8_t* const paramsBuffer[kShaderStageCount]);
     virtual bool IsShaderActive(int32_t stage) const;
-    virtual void DestroySubProgram(SubProgram* subProgram);
+    // Destroys the sub-program's GPU program (once: its fog variants share it) and parameter sets, then frees
+    // the record; null is ignored.
+    virtual void DestroySubProgram(GpuProgramVariantSet* subProgram);
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void RegisterConstantBuffer(int32_t identifier, int32_t sizeBytes) { (void)identifier, (void)sizeBytes; }
 

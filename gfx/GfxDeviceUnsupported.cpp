@@ -223,11 +223,6 @@ bool GfxDevice::IsShaderActive(int32_t) const
     return false;
 }
 
-void GfxDevice::DestroySubProgram(SubProgram*)
-{
-    ReportUnsupportedDeviceOperation("DestroySubProgram");
-}
-
 void GfxDevice::DisableLights(int32_t)
 {
     ReportUnsupportedDeviceOperation("DisableLights");

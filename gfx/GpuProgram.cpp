@@ -83,6 +83,13 @@ VertexChannelBindings& CreateGpuProgramOutput::CreateChannels()
 GpuProgramVariantSet::GpuProgramVariantSet() = default;
 GpuProgramVariantSet::~GpuProgramVariantSet() = default;
 
+GpuProgramParamSet* GpuProgramVariantSet::ParamsForFogMode(int32_t fogMode) const
+{
+    if (fogMode >= 0 && fogMode < kBaseSlot && params[fogMode] != nullptr)
+        return params[fogMode].get();
+    return params[kBaseSlot].get();
+}
+
 bool IsGpuProgramSupported(const std::string& source, int32_t renderer)
 {
     if (renderer == kGfxRendererNone)

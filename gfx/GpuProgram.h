@@ -101,6 +101,9 @@ struct GpuProgramVariantSet
 
     GpuProgramVariantSet();
     ~GpuProgramVariantSet();
+    // The parameter set the fog mode (0-3) draws with: the mode's own when it has one, else the base program's,
+    // so a sub-program without separate sets answers one set for every mode.
+    GpuProgramParamSet* ParamsForFogMode(int32_t fogMode) const;
     GpuProgramVariantSet(const GpuProgramVariantSet&) = delete;
     GpuProgramVariantSet& operator=(const GpuProgramVariantSet&) = delete;
 };

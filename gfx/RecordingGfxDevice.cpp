@@ -7,6 +7,7 @@
 
 #include "core/ColorRGBA.h"
 #include "core/FormatString.h"
+#include "gfx/GpuProgram.h"
 
 namespace
 {
@@ -95,6 +96,14 @@ const State* FindOrAddState(std::deque<State>& states, const Desc& desc)
     added.desc = desc;
     return &added;
 }
+
+// A program that binds nothing; whether it counts as supported is the owner's choice.
+class RecordingGpuProgram : public GpuProgram
+{
+public:
+    explicit RecordingGpuProgram(bool supported) { notSupported = !supported; }
+    void ApplyParameters(const GpuProgramParamSet&, const uint8_t*) override {}
+};
 } // namespace
 
 RecordingGfxDevice::RecordingGfxDevice(const RecordingGfxCapabilities& deviceCapabilities)
@@ -486,10 +495,13 @@ void RecordingGfxDevice::SetMaterialProperties(const MaterialPropertyBlockView& 
 
 GpuProgram* RecordingGfxDevice::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
 {
-    // It draws nothing, so it builds no programs whatever its renderer code claims.
-    (void)source, (void)output;
+    // It draws nothing, so it builds no programs of its renderer's kind, only the stand-ins its owner asks for.
     Record(FormatCall("CreateGpuProgram"));
-    return nullptr;
+    if (capabilities.programOutput)
+        capabilities.programOutput(source, output);
+    if (capabilities.programs == RecordingGfxCapabilities::Programs::kNone)
+        return nullptr;
+    return new RecordingGpuProgram(capabilities.programs == RecordingGfxCapabilities::Programs::kSupported);
 }
 
 void RecordingGfxDevice::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
@@ -511,9 +523,10 @@ bool RecordingGfxDevice::IsShaderActive(int32_t stage) const
     return stage >= 0 && stage < kShaderStageCount && activePrograms[stage] != nullptr;
 }
 
-void RecordingGfxDevice::DestroySubProgram(SubProgram* subProgram)
+void RecordingGfxDevice::DestroySubProgram(GpuProgramVariantSet* subProgram)
 {
     Record(FormatCall("DestroySubProgram", subProgram));
+    GfxThreadableDevice::DestroySubProgram(subProgram);
 }
 
 void RecordingGfxDevice::DestroyGpuProgram(GpuProgram* program)

@@ -29,6 +29,13 @@ struct RecordingGfxCapabilities
     int32_t maxRenderSurfaceSize = 4096;
     int32_t targetWidth = 0; // what GetCurrentTargetWidth/Height answer
     int32_t targetHeight = 0;
+    // What CreateGpuProgram builds: nothing by default, as the device draws nothing. An owner that needs
+    // programs gets ones that bind nothing and report themselves supported or not.
+    enum class Programs { kNone, kSupported, kUnsupported };
+    Programs programs = Programs::kNone;
+    // When set, CreateGpuProgram hands it the creation output to fill as a real compile would (parameters,
+    // channel bindings, errors, the separate-sets flag), whatever it builds.
+    std::function<void(const std::string& source, CreateGpuProgramOutput& output)> programOutput;
 };
 
 // Every operation that does something is recorded with its arguments ("SetWireframe 1"); queries (Get..., Is...,
@@ -121,7 +128,7 @@ public:
                               const GpuProgramParamSet* const params[kShaderStageCount],
                               const uint8_t* const paramsBuffer[kShaderStageCount]) override;
     bool IsShaderActive(int32_t stage) const override;
-    void DestroySubProgram(SubProgram* subProgram) override;
+    void DestroySubProgram(GpuProgramVariantSet* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
     void RegisterConstantBuffer(int32_t identifier, int32_t sizeBytes) override;
     void DisableLights(int32_t startLight) override;

@@ -1,7 +1,6 @@
 // BuiltinPrograms: the program texts and their life on the main device.
 #include "shaders/BuiltinPrograms.h"
 
-#include <memory>
 #include <string>
 
 #include "gfx/GfxDeviceSelection.h"
@@ -9,6 +8,9 @@
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/VertexChannelBindings.h"
 #include "shaders/GraphicsHelper.h"
+#include "shaders/ShaderErrorList.h"
+#include "shaders/ShaderKeywords.h"
+#include "shaders/ShaderProgram.h"
 #include "shaders/ShaderRunTime.h"
 
 namespace Shadekiln
@@ -40,7 +42,8 @@ const char* const kColoredProgramTexts[] = {
     "#endif\n",
 };
 
-std::unique_ptr<GpuProgramVariantSet> s_ColoredProgram;
+// The solid-colour program: one variant, for no keywords.
+Program* s_ColoredProgram = nullptr;
 } // namespace
 
 void CompileBuiltinPrograms()
@@ -48,44 +51,44 @@ void CompileBuiltinPrograms()
     if (s_ColoredProgram != nullptr || !IsGfxDevicePresent())
         return;
     GfxDevice& device = GetMainGfxDevice();
+    auto* program = new Program(1, kShaderProgramVertex);
+    ShaderErrorList errors;
+    GpuProgramNameSet usedNames;
     for (const char* text : kColoredProgramTexts)
     {
         if (!IsGpuProgramSupported(text, device.GetRenderer()))
             continue;
         SetLoadingShaderName("Hidden/Internal-Colored");
-        CreateGpuProgramOutput output;
-        GpuProgram* program = device.CreateGpuProgram(text, output);
+        SubProgram* subProgram = CreateSubProgram(device, text, errors, &usedNames);
         SetLoadingShaderName(std::string());
-        if (program == nullptr)
-            return;
-        auto set = std::make_unique<GpuProgramVariantSet>();
-        set->programs[GpuProgramVariantSet::kBaseSlot] = program;
-        set->params[GpuProgramVariantSet::kBaseSlot] = std::move(output.params);
-        set->channels = std::move(output.channels);
-        set->separateParamSets = output.separateParamSets;
-        s_ColoredProgram = std::move(set);
+        program->AddSubProgram(subProgram, 0);
         break;
     }
-    if (s_ColoredProgram == nullptr || !s_ColoredProgram->programs[GpuProgramVariantSet::kBaseSlot]->IsSupported())
+    if (!program->IsSupported() || program->GetSubProgramCount() == 0)
+    {
+        program->Release();
         return;
+    }
+    program->GetChannelMask();
+    s_ColoredProgram = program;
     GpuProgramVariantSet* sets[kShaderStageCount] = {};
-    sets[1] = s_ColoredProgram.get();
-    GraphicsHelper::SetShaders(device, sets, GetGlobalProperties());
+    sets[kShaderProgramVertex] = s_ColoredProgram->GetSubProgram(GetActiveShaderKeywords());
+    if (sets[kShaderProgramVertex] != nullptr)
+        GraphicsHelper::SetShaders(device, sets, GetGlobalProperties());
 }
 
 void ReleaseBuiltinPrograms()
 {
     if (s_ColoredProgram == nullptr)
         return;
-    // Variants share the base object; the device destroys it once.
-    GpuProgram* base = s_ColoredProgram->programs[GpuProgramVariantSet::kBaseSlot];
-    if (IsGfxDevicePresent())
-        GetMainGfxDevice().DestroyGpuProgram(base);
-    s_ColoredProgram.reset();
+    // The last reference: its variants go back to the device that made them.
+    Program* program = s_ColoredProgram;
+    s_ColoredProgram = nullptr;
+    program->Release();
 }
 
 GpuProgramVariantSet* GetBuiltinColoredProgram()
 {
-    return s_ColoredProgram.get();
+    return s_ColoredProgram != nullptr ? s_ColoredProgram->GetSubProgram(GetActiveShaderKeywords()) : nullptr;
 }
 } // namespace Shadekiln

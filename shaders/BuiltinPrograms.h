@@ -12,6 +12,7 @@ namespace Shadekiln
 void CompileBuiltinPrograms();
 // Destroys them through the device that made them.
 void ReleaseBuiltinPrograms();
-// The solid-colour program (vertex position, "_Color"); none before compiling or when the device has none.
+// The solid-colour program's variant for the active keywords (vertex position, "_Color"); none before
+// compiling or when the device has none.
 GpuProgramVariantSet* GetBuiltinColoredProgram();
 } // namespace Shadekiln

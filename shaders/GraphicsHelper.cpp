@@ -12,14 +12,6 @@ namespace GraphicsHelper
 {
 namespace
 {
-// The variant's own parameters, or the base program's where the variant shares them.
-GpuProgramParamSet* ParamsOf(GpuProgramVariantSet& set, int32_t variant)
-{
-    if (set.params[variant] != nullptr)
-        return set.params[variant].get();
-    return set.params[GpuProgramVariantSet::kBaseSlot].get();
-}
-
 bool UsesFogVariants(int32_t renderer)
 {
     return renderer == 0 || renderer == kGfxRendererGLES20 || renderer == 10 || renderer == kGfxRendererGLES30;
@@ -57,7 +49,7 @@ void SetShaders(GfxDevice& device, GpuProgramVariantSet* const sets[kShaderStage
         if (set->programs[variant] == nullptr)
             threadable.PatchProgramForFog(*set, variant);
         programs[stage] = set->programs[variant];
-        GpuProgramParamSet* stageParams = ParamsOf(*set, variant);
+        GpuProgramParamSet* stageParams = set->ParamsForFogMode(variant);
         params[stage] = stageParams;
         channels[stage] = set->channels.get();
         if (stageParams == nullptr)

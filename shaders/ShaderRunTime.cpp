@@ -10,6 +10,7 @@
 #include "shaders/BuiltinPrograms.h"
 #include "shaders/FastPropertyName.h"
 #include "shaders/PropertySheet.h"
+#include "shaders/ShaderKeywords.h"
 #include "shaders/ShaderTags.h"
 #include "shaders/TextureSlot.h"
 
@@ -86,6 +87,7 @@ void CleanupRegistries()
 {
     FastPropertyName::CleanupRegistry();
     ClearShaderTags();
+    CleanupShaderKeywordRegistry();
 }
 
 bool IsRunTimeInitialized()

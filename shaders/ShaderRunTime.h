@@ -18,7 +18,8 @@ class TextureSlot;
 void InitializeRunTime();
 // Releases the global sheet, destroys the slots and runs CleanupRegistries; a later start begins afresh.
 void CleanupRunTime();
-// Frees the property-name registry and empties the tag registry. Also runs in the process-wide clean-up pass.
+// Frees the property-name and keyword registries and empties the tag registry. Also runs in the process-wide
+// clean-up pass.
 void CleanupRegistries();
 bool IsRunTimeInitialized();
 
