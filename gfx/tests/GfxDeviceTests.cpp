@@ -299,7 +299,8 @@ TEST(GfxDeviceBase, ForwardingOperations)
 TEST(GfxDeviceBase, MaterialPropertiesAreCopied)
 {
     RecordingGfxDevice device;
-    const MaterialPropertyRecord records[2] = {{7, 1, 4, 0}, {9, 1, 1, 4}};
+    const MaterialPropertyRecord records[2] = {{.nameIndex = 7, .rows = 1, .columns = 4, .valueOffset = 0},
+                                               {.nameIndex = 9, .rows = 1, .columns = 1, .valueOffset = 4}};
     const float values[5] = {1, 2, 3, 4, 5};
     device.SetMaterialProperties(MaterialPropertyBlockView{records, 2, values, 5});
     device.SetMaterialProperties(MaterialPropertyBlockView{records + 1, 1, values + 4, 1}); // replaces

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace
@@ -165,6 +166,71 @@ TEST(GpuProgramRecordingDevice, RecordsTheRequestAndBuildsNothing)
     EXPECT_EQ(device.Calls(), std::vector<std::string>{"CreateGpuProgram"});
     EXPECT_TRUE(capture.Texts().empty());
     EXPECT_TRUE(output.errors.empty());
+}
+
+TEST(GpuProgramRecordingDevice, BuildsStandInProgramsOnlyWhenAsked)
+{
+    RecordingGfxDevice device;
+    std::vector<std::string> sources;
+    device.Capabilities().programOutput = [&sources](const std::string& source, CreateGpuProgramOutput& output) {
+        sources.push_back(source);
+        output.separateParamSets = true;
+    };
+    struct ProgramsCase
+    {
+        RecordingGfxCapabilities::Programs programs;
+        bool built;
+        bool supported;
+    };
+    const ProgramsCase cases[] = {
+        {RecordingGfxCapabilities::Programs::kNone, false, false},
+        {RecordingGfxCapabilities::Programs::kSupported, true, true},
+        {RecordingGfxCapabilities::Programs::kUnsupported, true, false},
+    };
+    for (const ProgramsCase& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.programs));
+        device.Capabilities().programs = c.programs;
+        CreateGpuProgramOutput output;
+        GpuProgram* program = device.CreateGpuProgram("!!GLES3 text", output);
+        EXPECT_EQ(program != nullptr, c.built);
+        if (program != nullptr)
+        {
+            EXPECT_EQ(program->IsSupported(), c.supported);
+        }
+        // The owner's filler runs whatever is built.
+        EXPECT_TRUE(output.separateParamSets);
+        device.DestroyGpuProgram(program);
+    }
+    EXPECT_EQ(sources, std::vector<std::string>(3, "!!GLES3 text"));
+}
+
+TEST(GpuProgramRecordingDevice, DestroyingASubProgramDestroysEachProgramOnce)
+{
+    RecordingGfxDevice device;
+    device.Capabilities().programs = RecordingGfxCapabilities::Programs::kSupported;
+    CreateGpuProgramOutput output;
+    auto* subProgram = new GpuProgramVariantSet();
+    GpuProgram* base = device.CreateGpuProgram("!!GLES", output);
+    GpuProgram* other = device.CreateGpuProgram("!!GLES", output);
+    subProgram->programs[GpuProgramVariantSet::kBaseSlot] = base;
+    subProgram->programs[0] = base;
+    subProgram->programs[2] = base;
+    subProgram->programs[3] = other;
+    subProgram->params[GpuProgramVariantSet::kBaseSlot] = std::make_unique<GpuProgramParamSet>();
+    subProgram->params[3] = std::make_unique<GpuProgramParamSet>();
+    EXPECT_EQ(subProgram->ParamsForFogMode(0), subProgram->params[GpuProgramVariantSet::kBaseSlot].get());
+    EXPECT_EQ(subProgram->ParamsForFogMode(3), subProgram->params[3].get());
+    device.ClearCalls();
+    device.DestroySubProgram(subProgram);
+    device.DestroySubProgram(nullptr);
+    const std::vector<std::string>& calls = device.Calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_TRUE(calls[0].starts_with("DestroySubProgram "));
+    EXPECT_TRUE(calls[1].starts_with("DestroyGpuProgram "));
+    EXPECT_TRUE(calls[2].starts_with("DestroyGpuProgram "));
+    EXPECT_NE(calls[1], calls[2]);
+    EXPECT_EQ(calls[3], "DestroySubProgram null");
 }
 
 TEST_F(GpuProgramParamSetTest, EachParameterKindAddsItsValueBytes)
