@@ -26,6 +26,8 @@ GpuProgram* GfxDeviceGLES20::PatchProgramForFog(GpuProgramVariantSet& set, int32
     auto params = std::make_unique<GpuProgramParamSet>();
     if (program->GetFogVariant(fogMode, *params, *set.channels) == fogMode)
         set.params[fogMode] = std::move(params);
+    else
+        set.params[fogMode].reset();   // the mode draws with the fog-less program, so with the base set
     return base;
 }
 

@@ -656,6 +656,14 @@ TEST_P(GlslProgramTest, FailingFogPatchIsReportedOnceThenSilent)
     GLint current = 0;
     eagl::gl2.GetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(static_cast<GLuint>(current), built.program->GetGLProgram(0));
+
+    // A sub-program's own set for that mode gives way to the base set the fog-free program reads.
+    GpuProgramVariantSet set;
+    set.programs[GpuProgramVariantSet::kBaseSlot] = built.program.get();
+    set.params[GpuProgramVariantSet::kBaseSlot] = std::make_unique<GpuProgramParamSet>();
+    set.params[kFogExp] = std::make_unique<GpuProgramParamSet>();
+    EXPECT_EQ(device->PatchProgramForFog(set, kFogExp), built.program.get());
+    EXPECT_EQ(set.ParamsForFogMode(kFogExp), set.params[GpuProgramVariantSet::kBaseSlot].get());
 }
 
 // [SECTION] UNIFORM BUFFERS
