@@ -1,0 +1,89 @@
+// Tests of the engine's own programs on the recording device: built as a program with one variant, bound for the
+// active keywords, dropped when the device cannot run them, and handed back to the device on release.
+#include "shaders/BuiltinPrograms.h"
+
+#include "gfx/GpuProgram.h"
+#include "shaders/ShaderKeywords.h"
+#include "shaders/tests/ShaderTestSupport.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+class BuiltinProgramsTest : public ShaderRunTimeFixture
+{
+protected:
+    void TearDown() override
+    {
+        Shadekiln::ReleaseBuiltinPrograms();
+        ShaderRunTimeFixture::TearDown();
+    }
+
+    // The recorded calls that start with one of the operation names, in order, without their arguments.
+    std::vector<std::string> ProgramCalls() const
+    {
+        std::vector<std::string> names;
+        for (const std::string& call : device.Calls())
+        {
+            const std::string name = call.substr(0, call.find(' '));
+            if (name == "CreateGpuProgram" || name == "SetShadersMainThread" || name == "DestroySubProgram" ||
+                name == "DestroyGpuProgram")
+                names.push_back(name);
+        }
+        return names;
+    }
+};
+} // namespace
+
+TEST_F(BuiltinProgramsTest, ASupportedProgramIsBoundForTheActiveKeywordsAndReleasedThroughTheDevice)
+{
+    device.Capabilities().programs = RecordingGfxCapabilities::Programs::kSupported;
+    std::vector<std::string> sources;
+    device.Capabilities().programOutput = [&sources](const std::string& source, CreateGpuProgramOutput&) {
+        sources.push_back(source);
+    };
+    Shadekiln::CompileBuiltinPrograms();
+    // The 2.0 device takes the second text only.
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_TRUE(sources[0].starts_with("!!GLES\n"));
+    GpuProgramVariantSet* colored = Shadekiln::GetBuiltinColoredProgram();
+    ASSERT_NE(colored, nullptr);
+    EXPECT_NE(colored->programs[GpuProgramVariantSet::kBaseSlot], nullptr);
+    // Whatever keywords are on, the one variant fits.
+    const ShaderKeywordSet saved = GetActiveShaderKeywords();
+    SetActiveShaderKeywords(ShaderKeywordSetFromNames({"POINT", "SHADOWS_CUBE"}));
+    EXPECT_EQ(Shadekiln::GetBuiltinColoredProgram(), colored);
+    SetActiveShaderKeywords(saved);
+
+    Shadekiln::ReleaseBuiltinPrograms();
+    EXPECT_EQ(Shadekiln::GetBuiltinColoredProgram(), nullptr);
+    EXPECT_EQ(ProgramCalls(), (std::vector<std::string>{"CreateGpuProgram", "SetShadersMainThread",
+                                                        "DestroySubProgram", "DestroyGpuProgram"}));
+}
+
+TEST_F(BuiltinProgramsTest, AProgramTheDeviceCannotRunIsDroppedAtOnce)
+{
+    struct DropCase
+    {
+        const char* name;
+        RecordingGfxCapabilities::Programs programs;
+        std::vector<std::string> expectedCalls;
+    };
+    const DropCase cases[] = {
+        {"unsupported", RecordingGfxCapabilities::Programs::kUnsupported,
+         {"CreateGpuProgram", "DestroySubProgram", "DestroyGpuProgram"}},
+        {"not built", RecordingGfxCapabilities::Programs::kNone, {"CreateGpuProgram", "DestroySubProgram"}},
+    };
+    for (const DropCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        device.ClearCalls();
+        device.Capabilities().programs = c.programs;
+        Shadekiln::CompileBuiltinPrograms();
+        EXPECT_EQ(Shadekiln::GetBuiltinColoredProgram(), nullptr);
+        Shadekiln::ReleaseBuiltinPrograms();
+        EXPECT_EQ(ProgramCalls(), c.expectedCalls);
+    }
+}
