@@ -168,17 +168,19 @@ inline const Matrix4x4f& PoseCachedLocalMatrix(uint8_t& valid, Matrix4x4f& cache
 // out = base * a local matrix, exactly as MultiplyMatrix4x4 (base, local) computes it: the same products summed in
 // the same order, column by column.
 #if defined(__SSE2__)
-[[gnu::always_inline]] inline void PoseMultiplyByLocalColumns(const Matrix4x4f& base,
-                                                              const PoseLocalColumnVectors& local, Matrix4x4f& out)
+[[gnu::always_inline]] inline PoseLocalColumnVectors PoseMultiplyByLocalColumns(const Matrix4x4f& base,
+                                                                                const PoseLocalColumnVectors& local)
 {
     const __m128 l0 = _mm_loadu_ps(base.m_Data + 0);
     const __m128 l1 = _mm_loadu_ps(base.m_Data + 4);
     const __m128 l2 = _mm_loadu_ps(base.m_Data + 8);
     const __m128 l3 = _mm_loadu_ps(base.m_Data + 12);
-    _mm_storeu_ps(out.m_Data + 0, MultiplyColumn4x4(l0, l1, l2, l3, local.c0));
-    _mm_storeu_ps(out.m_Data + 4, MultiplyColumn4x4(l0, l1, l2, l3, local.c1));
-    _mm_storeu_ps(out.m_Data + 8, MultiplyColumn4x4(l0, l1, l2, l3, local.c2));
-    _mm_storeu_ps(out.m_Data + 12, MultiplyColumn4x4(l0, l1, l2, l3, local.c3));
+    PoseLocalColumnVectors product;
+    product.c0 = MultiplyColumn4x4(l0, l1, l2, l3, local.c0);
+    product.c1 = MultiplyColumn4x4(l0, l1, l2, l3, local.c1);
+    product.c2 = MultiplyColumn4x4(l0, l1, l2, l3, local.c2);
+    product.c3 = MultiplyColumn4x4(l0, l1, l2, l3, local.c3);
+    return product;
 }
 #endif
 
@@ -344,24 +346,24 @@ uint32_t Transform::ComputeLocalToWorldMatrix(Matrix4x4f& out)
         out = m_CachedLocalToWorld;
         return m_CachedTransformKind;
     }
-    // Fills t's cached world matrix from base's (null: t is a root) and the cached local matrix; bits carries the
-    // kind bits of the chain so far.
-    const auto fill = [](Transform* t, const Transform* base, uint32_t bits) {
+    // Fills t's cached world matrix from base's (null: t is a root) and the cached local matrix, and out when given;
+    // bits carries the kind bits of the chain so far.
+    const auto fill = [](Transform* t, const Transform* base, uint32_t bits, Matrix4x4f* out) {
         const uint32_t localKind = t->m_ScaleKind;
         bits |= localKind;
 #if defined(__SSE2__)
         const PoseLocalColumnVectors local =
             PoseCachedLocalColumns(t->m_LocalMatrixValid, t->m_CachedLocalMatrix, t->m_LocalRotation,
                                    t->m_LocalPosition, t->m_LocalScale, localKind != kScaleKindUnit);
+        PoseLocalColumnVectors world = local;
         if (base != nullptr)
         {
             bits |= base->m_CachedTransformKind;
-            PoseMultiplyByLocalColumns(base->m_CachedLocalToWorld, local, t->m_CachedLocalToWorld);
+            world = PoseMultiplyByLocalColumns(base->m_CachedLocalToWorld, local);
         }
-        else
-        {
-            PoseStoreColumns(local, t->m_CachedLocalToWorld);
-        }
+        PoseStoreColumns(world, t->m_CachedLocalToWorld);
+        if (out != nullptr)
+            PoseStoreColumns(world, *out);
 #else
         const Matrix4x4f& local =
             PoseCachedLocalMatrix(t->m_LocalMatrixValid, t->m_CachedLocalMatrix, t->m_LocalRotation,
@@ -375,6 +377,8 @@ uint32_t Transform::ComputeLocalToWorldMatrix(Matrix4x4f& out)
         {
             t->m_CachedLocalToWorld = local;
         }
+        if (out != nullptr)
+            *out = t->m_CachedLocalToWorld;
 #endif
         t->m_CachedTransformKind = static_cast<uint8_t>(t->FinishTransformKind(bits));
         t->m_CacheValid = 1;
@@ -386,8 +390,7 @@ uint32_t Transform::ComputeLocalToWorldMatrix(Matrix4x4f& out)
     Transform* father = GetParent();
     if (father == nullptr || father->m_CacheValid == 1)
     {
-        fill(this, father, 0);
-        out = m_CachedLocalToWorld;
+        fill(this, father, 0, &out);
         return m_CachedTransformKind;
     }
 
@@ -415,10 +418,9 @@ uint32_t Transform::ComputeLocalToWorldMatrix(Matrix4x4f& out)
     for (int i = chainLength - 1; i >= 0; --i)
     {
         Transform* t = chain[i];
-        bits = fill(t, base, bits);
+        bits = fill(t, base, bits, i == 0 ? &out : nullptr);
         base = t;
     }
-    out = m_CachedLocalToWorld;
     return m_CachedTransformKind;
 }
 
