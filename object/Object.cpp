@@ -75,8 +75,12 @@ InstanceID ObjectNextRunTimeInstanceID()
 
 void ObjectInsertIntoMap(InstanceID instanceID, Object* object)
 {
+    // A table filled up with the markers of destroyed objects is rebuilt at its size at least: sized for the live
+    // objects alone, it would have to grow again at once when a hierarchy like the one just destroyed is copied
+    // again. Shrinking after many destructions stays with the table's own check.
+    const bool full = gInstanceIdMap->ElementCount() + 1 > gInstanceIdMap->EnlargeThreshold();
+    gInstanceIdMap->ResizeDelta(1, full ? gInstanceIdMap->BucketCount() : 0);
     // An ID already present keeps its first object.
-    gInstanceIdMap->ResizeDelta(1, 0);
     gInstanceIdMap->InsertNoResize(instanceID, object);
 }
 
