@@ -188,7 +188,8 @@ private:
     void EraseChildAt(int32_t index);
 
     // What the change walk and the world-matrix update read of every transform sits together, flags and links
-    // right after the object header, then the local values and the cached matrix.
+    // right after the object header, then the cached local and world matrices; the local values, read only when
+    // the local matrix is rebuilt, come last.
     uint8_t m_CachedTransformKind = 0;    // TransformKind bits of the cached matrix
     uint8_t m_CacheValid = 0;             // 1 while the cached matrix and kind are current
     uint8_t m_PendingChangeMask = 0;      // deferred change bits not yet announced
