@@ -207,14 +207,44 @@ InstanceID TempRemapTable::FindClone(InstanceID source) const
 
 void TempRemapTable::SortBySource()
 {
-    // Stable, so that of the pairs of one source the first appended comes first and is the one kept.
-    std::stable_sort(m_Pairs.begin(), m_Pairs.end(),
-                     [](const TempRemapPair& a, const TempRemapPair& b) { return a.source < b.source; });
-    const TempRemapPair* kept = std::unique(m_Pairs.begin(), m_Pairs.end(), [](const TempRemapPair& a,
-                                                                               const TempRemapPair& b) {
-        return a.source == b.source;
-    });
-    m_Pairs.ResizeDown(static_cast<uint64_t>(kept - m_Pairs.begin()));
+    // A table appended in strictly ascending or descending source order (a hierarchy copied in the order it was
+    // made) has no source twice and needs at most reversing.
+    const uint64_t count = m_Pairs.Size();
+    bool ascending = true;
+    bool descending = true;
+    for (uint64_t i = 1; i < count && (ascending || descending); ++i)
+    {
+        ascending = ascending && m_Pairs[i - 1].source < m_Pairs[i].source;
+        descending = descending && m_Pairs[i - 1].source > m_Pairs[i].source;
+    }
+    if (ascending)
+        return;
+    if (descending)
+    {
+        std::reverse(m_Pairs.begin(), m_Pairs.end());
+        return;
+    }
+    // Otherwise sorted as one word per pair, the source ID (turned to an unsigned that keeps its order) above the
+    // place of the pair in the table: of the pairs of one source the first appended comes first and is the one
+    // kept, and the sort moves words, not pairs.
+    LabeledArray<uint64_t> keys(kMemTempAlloc);
+    keys.Reserve(count);
+    for (uint64_t i = 0; i < count; ++i)
+    {
+        const uint32_t orderedSource = static_cast<uint32_t>(m_Pairs[i].source) ^ 0x80000000u;
+        keys.PushBack((static_cast<uint64_t>(orderedSource) << 32) | i);
+    }
+    std::sort(keys.begin(), keys.end());
+    LabeledArray<TempRemapPair> appended(kMemTempAlloc);
+    appended.InsertRange(0, m_Pairs.begin(), m_Pairs.end());
+    uint64_t kept = 0;
+    for (uint64_t i = 0; i < count; ++i)
+    {
+        const TempRemapPair& pair = appended[keys[i] & 0xFFFFFFFFu];
+        if (kept == 0 || m_Pairs[kept - 1].source != pair.source)
+            m_Pairs[kept++] = pair;
+    }
+    m_Pairs.ResizeDown(kept);
 }
 
 uint64_t TempRemapTable::LowerBound(InstanceID source) const

@@ -180,6 +180,7 @@ void MergeTransformInto(Transform& source, Transform& target, bool copyLocalValu
         target.m_LocalPosition = source.m_LocalPosition;
         target.m_LocalRotation = source.m_LocalRotation;
         target.m_LocalScale = source.m_LocalScale;
+        target.m_LocalMatrixValid = 0;
         target.m_PendingChangeMask |= kPositionChanged | kRotationChanged | kScaleChanged;
         target.UpdateScaleKind();
     }

@@ -75,8 +75,13 @@ InstanceID ObjectNextRunTimeInstanceID()
 
 void ObjectInsertIntoMap(InstanceID instanceID, Object* object)
 {
+    // A table filled up with the markers of destroyed objects is rebuilt at its size at least: sized for the live
+    // objects alone, it would have to grow again at once when a hierarchy like the one just destroyed is copied
+    // again. A table whose live objects are few enough to shrink it is left to its own shrinking.
+    const bool keepSize = gInstanceIdMap->ElementCount() + 1 > gInstanceIdMap->EnlargeThreshold() &&
+                          gInstanceIdMap->LiveCount() >= gInstanceIdMap->ShrinkThreshold();
+    gInstanceIdMap->ResizeDelta(1, keepSize ? gInstanceIdMap->BucketCount() : 0);
     // An ID already present keeps its first object.
-    gInstanceIdMap->ResizeDelta(1, 0);
     gInstanceIdMap->InsertNoResize(instanceID, object);
 }
 

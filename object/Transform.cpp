@@ -214,6 +214,7 @@ void Transform::CheckConsistency()
     TransformZeroNonFinite(&m_LocalScale.x, 3);
     const float length = Magnitude(m_LocalRotation);
     m_LocalRotation = length < 1e-5f ? Quaternionf::Identity() : m_LocalRotation / length;
+    m_LocalMatrixValid = 0;
 
     if (Transform* father = GetParent())
     {
@@ -263,6 +264,7 @@ void Transform::Reset()
     m_LocalRotation = Quaternionf::Identity();
     m_LocalPosition = Vector3f(0.0f, 0.0f, 0.0f);
     m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
+    m_LocalMatrixValid = 0;
     UpdateScaleKind();
     m_CacheValid = 0;
     if (GetGameObjectPtr() != nullptr)
@@ -754,6 +756,7 @@ void Transform::SetLocalValuesFromStorage(const Quaternionf& rotation, const Vec
     m_LocalRotation = rotation;
     m_LocalPosition = position;
     m_LocalScale = scale;
+    m_LocalMatrixValid = 0;
     UpdateScaleKind();
 }
 
@@ -787,7 +790,10 @@ void Transform::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_LocalScale, "m_LocalScale", kTransformValueMetaFlags);
     }
     if constexpr (TransferFunction::kIsReading)
+    {
+        m_LocalMatrixValid = 0;
         UpdateScaleKind();
+    }
     // Cloning links the copies itself.
     if ((transfer.GetOptions() & kTransferCloning) != 0)
         return;

@@ -130,7 +130,7 @@ public:
     void SetLocalScale(const Vector3f& scale);
     void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
 
-    // Silent setters: no notification and no cache invalidation.
+    // Silent setters: no notification, and the cached world matrix stays as it was until the change is announced.
     void SetWorldPositionSilently(const Vector3f& position);
     void SetWorldRotationSilently(const Quaternionf& rotation);
     void SetWorldPositionAndRotationSilently(const Vector3f& position, const Quaternionf& rotation);
@@ -141,6 +141,7 @@ public:
     void SetLocalRotationDeferred(const Quaternionf& rotation);
     void SetLocalScaleDeferred(const Vector3f& scale);
 
+    // Also marks the cached local matrix stale: the kind decides whether the scale enters it.
     void UpdateScaleKind();
 
     // Stored-form access for loading: the ten floats, then the links in unresolved form.
@@ -163,7 +164,12 @@ public:
 private:
     friend void MergeTransformInto(Transform& source, Transform& target, bool copyLocalValues);
 
-    uint32_t FinishTransformKind(uint32_t bits);
+    uint32_t FinishTransformKind(uint32_t bits)
+    {
+        if ((bits & kTransformKindOddMirroring) != 0)
+            return FinishMirroredTransformKind(bits);
+        return (bits & kTransformKindNonUniformScale) != 0 ? (bits & ~uint32_t(kTransformKindUniformScale)) : bits;
+    }
     // The mirroring bit's parity over the father chain, then the uniform bit cleared under a non-uniform one.
     uint32_t FinishMirroredTransformKind(uint32_t bits);
     Quaternionf ComputeLocalRotationForWorld(const Quaternionf& worldRotation);
@@ -182,19 +188,24 @@ private:
     void EraseChildAt(int32_t index);
 
     // What the change walk and the world-matrix update read of every transform sits together, flags and links
-    // right after the object header, then the local values and the cached matrix.
+    // right after the object header, then the cached local and world matrices; the local values, read only when
+    // the local matrix is rebuilt, come last.
     uint8_t m_CachedTransformKind = 0;    // TransformKind bits of the cached matrix
     uint8_t m_CacheValid = 0;             // 1 while the cached matrix and kind are current
     uint8_t m_PendingChangeMask = 0;      // deferred change bits not yet announced
     uint8_t m_ScaleKind = 0;              // TransformScaleKind of m_LocalScale
     uint8_t m_WantsTransformChanged = 0;  // 8 when a component of the game object handles "OnTransformChanged"
     uint8_t m_AfterLoadAnnouncementDeferred = 0;  // 1 until the next after-load step; see DeferAfterLoadAnnouncement
+    // 1 while m_CachedLocalMatrix is the matrix of the local values. Every write of a local value clears it, the
+    // silent ones included: a world matrix recomputed later must see the values of that time.
+    uint8_t m_LocalMatrixValid = 0;
     ImmediateObjectRef<Transform> m_Father;
     LabeledArray<ImmediateObjectRef<Transform>> m_Children;
+    Matrix4x4f m_CachedLocalMatrix;
+    Matrix4x4f m_CachedLocalToWorld;
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
-    Matrix4x4f m_CachedLocalToWorld;
 };
 
 // Moves the father and children links of a transform that goes away to the one that stays; with copyLocalValues

@@ -119,29 +119,70 @@ struct PoseLocalColumnVectors
     return columns;
 }
 
+// The local matrix's columns from the cache, built and stored there first when it is stale. Loading what was stored
+// gives the built bits back, so a cached and a fresh local matrix enter the products alike.
+[[gnu::always_inline]] inline PoseLocalColumnVectors PoseCachedLocalColumns(uint8_t& valid, Matrix4x4f& cache,
+                                                                            const Quaternionf& q, const Vector3f& p,
+                                                                            const Vector3f& s, bool scaled)
+{
+    PoseLocalColumnVectors columns;
+    if (valid == 1)
+    {
+        columns.c0 = _mm_loadu_ps(cache.m_Data + 0);
+        columns.c1 = _mm_loadu_ps(cache.m_Data + 4);
+        columns.c2 = _mm_loadu_ps(cache.m_Data + 8);
+        columns.c3 = _mm_loadu_ps(cache.m_Data + 12);
+        return columns;
+    }
+    columns = PoseLocalColumns(q, p, s, scaled);
+    _mm_storeu_ps(cache.m_Data + 0, columns.c0);
+    _mm_storeu_ps(cache.m_Data + 4, columns.c1);
+    _mm_storeu_ps(cache.m_Data + 8, columns.c2);
+    _mm_storeu_ps(cache.m_Data + 12, columns.c3);
+    valid = 1;
+    return columns;
+}
+
+inline void PoseStoreColumns(const PoseLocalColumnVectors& columns, Matrix4x4f& out)
+{
+    _mm_storeu_ps(out.m_Data + 0, columns.c0);
+    _mm_storeu_ps(out.m_Data + 4, columns.c1);
+    _mm_storeu_ps(out.m_Data + 8, columns.c2);
+    _mm_storeu_ps(out.m_Data + 12, columns.c3);
+}
+
+#else
+// The cached local matrix, built first when it is stale.
+inline const Matrix4x4f& PoseCachedLocalMatrix(uint8_t& valid, Matrix4x4f& cache, const Quaternionf& q,
+                                               const Vector3f& p, const Vector3f& s, bool scaled)
+{
+    if (valid != 1)
+    {
+        PoseBuildLocalMatrix(q, p, s, scaled, cache);
+        valid = 1;
+    }
+    return cache;
+}
 #endif
 
-// out = base * the local matrix of (q, p, s), exactly as MultiplyMatrix4x4 (base, local) computes it: the same
-// products summed in the same order, column by column, the local matrix never leaving registers.
-inline void PoseMultiplyByLocalMatrix(const Matrix4x4f& base, const Quaternionf& q, const Vector3f& p,
-                                      const Vector3f& s, bool scaled, Matrix4x4f& out)
-{
+// out = base * a local matrix, exactly as MultiplyMatrix4x4 (base, local) computes it: the same products summed in
+// the same order, column by column.
 #if defined(__SSE2__)
-    const PoseLocalColumnVectors local = PoseLocalColumns(q, p, s, scaled);
+[[gnu::always_inline]] inline PoseLocalColumnVectors PoseMultiplyByLocalColumns(const Matrix4x4f& base,
+                                                                                const PoseLocalColumnVectors& local)
+{
     const __m128 l0 = _mm_loadu_ps(base.m_Data + 0);
     const __m128 l1 = _mm_loadu_ps(base.m_Data + 4);
     const __m128 l2 = _mm_loadu_ps(base.m_Data + 8);
     const __m128 l3 = _mm_loadu_ps(base.m_Data + 12);
-    _mm_storeu_ps(out.m_Data + 0, MultiplyColumn4x4(l0, l1, l2, l3, local.c0));
-    _mm_storeu_ps(out.m_Data + 4, MultiplyColumn4x4(l0, l1, l2, l3, local.c1));
-    _mm_storeu_ps(out.m_Data + 8, MultiplyColumn4x4(l0, l1, l2, l3, local.c2));
-    _mm_storeu_ps(out.m_Data + 12, MultiplyColumn4x4(l0, l1, l2, l3, local.c3));
-#else
-    Matrix4x4f local;
-    PoseBuildLocalMatrix(q, p, s, scaled, local);
-    MultiplyMatrix4x4(base, local, out);
-#endif
+    PoseLocalColumnVectors product;
+    product.c0 = MultiplyColumn4x4(l0, l1, l2, l3, local.c0);
+    product.c1 = MultiplyColumn4x4(l0, l1, l2, l3, local.c1);
+    product.c2 = MultiplyColumn4x4(l0, l1, l2, l3, local.c2);
+    product.c3 = MultiplyColumn4x4(l0, l1, l2, l3, local.c3);
+    return product;
 }
+#endif
 
 void PoseClearTranslation(Matrix4x4f& m)
 {
@@ -153,6 +194,7 @@ void PoseClearTranslation(Matrix4x4f& m)
 
 void Transform::UpdateScaleKind()
 {
+    m_LocalMatrixValid = 0;
     const Vector3f& s = m_LocalScale;
     if (std::fabs(s.x - s.y) < kPoseScaleEpsilon && std::fabs(s.y - s.z) < kPoseScaleEpsilon)
     {
@@ -163,13 +205,6 @@ void Transform::UpdateScaleKind()
         return;
     }
     m_ScaleKind = s.x * s.y * s.z < 0.0f ? kScaleKindNegative : kScaleKindNonUniform;
-}
-
-uint32_t Transform::FinishTransformKind(uint32_t bits)
-{
-    if ((bits & kTransformKindOddMirroring) == 0)
-        return PoseClearUniformUnderNonUniform(bits);
-    return FinishMirroredTransformKind(bits);
 }
 
 uint32_t Transform::FinishMirroredTransformKind(uint32_t bits)
@@ -311,26 +346,51 @@ uint32_t Transform::ComputeLocalToWorldMatrix(Matrix4x4f& out)
         out = m_CachedLocalToWorld;
         return m_CachedTransformKind;
     }
+    // Fills t's cached world matrix from base's (null: t is a root) and the cached local matrix, and out when given;
+    // bits carries the kind bits of the chain so far.
+    const auto fill = [](Transform* t, const Transform* base, uint32_t bits, Matrix4x4f* out) {
+        const uint32_t localKind = t->m_ScaleKind;
+        bits |= localKind;
+#if defined(__SSE2__)
+        const PoseLocalColumnVectors local =
+            PoseCachedLocalColumns(t->m_LocalMatrixValid, t->m_CachedLocalMatrix, t->m_LocalRotation,
+                                   t->m_LocalPosition, t->m_LocalScale, localKind != kScaleKindUnit);
+        PoseLocalColumnVectors world = local;
+        if (base != nullptr)
+        {
+            bits |= base->m_CachedTransformKind;
+            world = PoseMultiplyByLocalColumns(base->m_CachedLocalToWorld, local);
+        }
+        PoseStoreColumns(world, t->m_CachedLocalToWorld);
+        if (out != nullptr)
+            PoseStoreColumns(world, *out);
+#else
+        const Matrix4x4f& local =
+            PoseCachedLocalMatrix(t->m_LocalMatrixValid, t->m_CachedLocalMatrix, t->m_LocalRotation,
+                                  t->m_LocalPosition, t->m_LocalScale, localKind != kScaleKindUnit);
+        if (base != nullptr)
+        {
+            bits |= base->m_CachedTransformKind;
+            MultiplyMatrix4x4(base->m_CachedLocalToWorld, local, t->m_CachedLocalToWorld);
+        }
+        else
+        {
+            t->m_CachedLocalToWorld = local;
+        }
+        if (out != nullptr)
+            *out = t->m_CachedLocalToWorld;
+#endif
+        t->m_CachedTransformKind = static_cast<uint8_t>(t->FinishTransformKind(bits));
+        t->m_CacheValid = 1;
+        return bits;
+    };
+
     // The common case, one transform below a valid father (or a root): the chain below of length one, without
     // collecting it.
     Transform* father = GetParent();
     if (father == nullptr || father->m_CacheValid == 1)
     {
-        const uint32_t localKind = m_ScaleKind;
-        uint32_t bits = localKind;
-        if (father != nullptr)
-        {
-            bits |= father->m_CachedTransformKind;
-            PoseMultiplyByLocalMatrix(father->m_CachedLocalToWorld, m_LocalRotation, m_LocalPosition, m_LocalScale,
-                                      localKind != kScaleKindUnit, m_CachedLocalToWorld);
-        }
-        else
-        {
-            ComputeLocalMatrix(m_CachedLocalToWorld);
-        }
-        m_CachedTransformKind = static_cast<uint8_t>(FinishTransformKind(bits));
-        m_CacheValid = 1;
-        out = m_CachedLocalToWorld;
+        fill(this, father, 0, &out);
         return m_CachedTransformKind;
     }
 
@@ -358,23 +418,9 @@ uint32_t Transform::ComputeLocalToWorldMatrix(Matrix4x4f& out)
     for (int i = chainLength - 1; i >= 0; --i)
     {
         Transform* t = chain[i];
-        const uint32_t localKind = t->m_ScaleKind;
-        if (base != nullptr)
-        {
-            bits |= localKind | base->m_CachedTransformKind;
-            PoseMultiplyByLocalMatrix(base->m_CachedLocalToWorld, t->m_LocalRotation, t->m_LocalPosition,
-                                      t->m_LocalScale, localKind != kScaleKindUnit, t->m_CachedLocalToWorld);
-        }
-        else
-        {
-            t->ComputeLocalMatrix(t->m_CachedLocalToWorld);
-            bits |= localKind;
-        }
-        t->m_CachedTransformKind = static_cast<uint8_t>(t->FinishTransformKind(bits));
-        t->m_CacheValid = 1;
+        bits = fill(t, base, bits, i == 0 ? &out : nullptr);
         base = t;
     }
-    out = m_CachedLocalToWorld;
     return m_CachedTransformKind;
 }
 
@@ -388,12 +434,14 @@ uint32_t Transform::ComputeLocalToWorldMatrixDeep(Matrix4x4f& out)
 #if defined(__SSE2__)
     // The product so far stays in registers: each step is the general product's kernel, ancestor on the left.
     uint32_t bits = m_ScaleKind;
-    PoseLocalColumnVectors product =
-        PoseLocalColumns(m_LocalRotation, m_LocalPosition, m_LocalScale, m_ScaleKind != kScaleKindUnit);
+    PoseLocalColumnVectors product = PoseCachedLocalColumns(m_LocalMatrixValid, m_CachedLocalMatrix, m_LocalRotation,
+                                                            m_LocalPosition, m_LocalScale,
+                                                            m_ScaleKind != kScaleKindUnit);
     for (Transform* a = GetParent(); a != nullptr; a = a->GetParent())
     {
         PoseLocalColumnVectors left;
-        if (a->m_CacheValid == 1)
+        const bool worldValid = a->m_CacheValid == 1;
+        if (worldValid)
         {
             left.c0 = _mm_loadu_ps(a->m_CachedLocalToWorld.m_Data + 0);
             left.c1 = _mm_loadu_ps(a->m_CachedLocalToWorld.m_Data + 4);
@@ -403,24 +451,23 @@ uint32_t Transform::ComputeLocalToWorldMatrixDeep(Matrix4x4f& out)
         }
         else
         {
-            left = PoseLocalColumns(a->m_LocalRotation, a->m_LocalPosition, a->m_LocalScale,
-                                    a->m_ScaleKind != kScaleKindUnit);
+            left = PoseCachedLocalColumns(a->m_LocalMatrixValid, a->m_CachedLocalMatrix, a->m_LocalRotation,
+                                          a->m_LocalPosition, a->m_LocalScale, a->m_ScaleKind != kScaleKindUnit);
             bits |= a->m_ScaleKind;
         }
         product.c0 = MultiplyColumn4x4(left.c0, left.c1, left.c2, left.c3, product.c0);
         product.c1 = MultiplyColumn4x4(left.c0, left.c1, left.c2, left.c3, product.c1);
         product.c2 = MultiplyColumn4x4(left.c0, left.c1, left.c2, left.c3, product.c2);
         product.c3 = MultiplyColumn4x4(left.c0, left.c1, left.c2, left.c3, product.c3);
-        if (a->m_CacheValid == 1)
+        if (worldValid)
             break;
     }
-    _mm_storeu_ps(m_CachedLocalToWorld.m_Data + 0, product.c0);
-    _mm_storeu_ps(m_CachedLocalToWorld.m_Data + 4, product.c1);
-    _mm_storeu_ps(m_CachedLocalToWorld.m_Data + 8, product.c2);
-    _mm_storeu_ps(m_CachedLocalToWorld.m_Data + 12, product.c3);
+    PoseStoreColumns(product, m_CachedLocalToWorld);
     out = m_CachedLocalToWorld;
 #else
-    uint32_t bits = ComputeLocalMatrix(out);
+    uint32_t bits = m_ScaleKind;
+    out = PoseCachedLocalMatrix(m_LocalMatrixValid, m_CachedLocalMatrix, m_LocalRotation, m_LocalPosition,
+                                m_LocalScale, m_ScaleKind != kScaleKindUnit);
     for (Transform* a = GetParent(); a != nullptr; a = a->GetParent())
     {
         if (a->m_CacheValid == 1)
@@ -430,9 +477,9 @@ uint32_t Transform::ComputeLocalToWorldMatrixDeep(Matrix4x4f& out)
             break;
         }
         bits |= a->m_ScaleKind;
-        Matrix4x4f local;
-        a->ComputeLocalMatrix(local);
-        MultiplyMatrix4x4(local, out, out);
+        MultiplyMatrix4x4(PoseCachedLocalMatrix(a->m_LocalMatrixValid, a->m_CachedLocalMatrix, a->m_LocalRotation,
+                                                a->m_LocalPosition, a->m_LocalScale, a->m_ScaleKind != kScaleKindUnit),
+                          out, out);
     }
     m_CachedLocalToWorld = out;
 #endif
@@ -539,6 +586,7 @@ uint32_t Transform::ComputeWorldMatrixSplitScale(Matrix4x4f& outWorld, Matrix4x4
 void Transform::SetLocalPosition(const Vector3f& position)
 {
     m_LocalPosition = position;
+    m_LocalMatrixValid = 0;
     NotifyChanged(kPositionChanged);
 }
 
@@ -556,6 +604,7 @@ void Transform::SetWorldPositionOfLocalPoint(const Vector3f& worldTarget, const 
 void Transform::SetLocalRotation(const Quaternionf& rotation)
 {
     m_LocalRotation = PoseNormalizeOrIdentity(rotation);
+    m_LocalMatrixValid = 0;
     NotifyChanged(kRotationChanged);
 }
 
@@ -573,6 +622,7 @@ Quaternionf Transform::ComputeLocalRotationForWorld(const Quaternionf& worldRota
 void Transform::SetWorldRotation(const Quaternionf& rotation)
 {
     m_LocalRotation = PoseNormalizeOrIdentity(ComputeLocalRotationForWorld(rotation));
+    m_LocalMatrixValid = 0;
     NotifyChanged(kRotationChanged);
 }
 
@@ -591,6 +641,7 @@ void Transform::SetWorldPositionAndRotation(const Vector3f& position, const Quat
 void Transform::SetLocalScale(const Vector3f& scale)
 {
     m_LocalScale = scale;
+    m_LocalMatrixValid = 0;
     UpdateScaleKind();
     NotifyChanged(kPositionChanged | kRotationChanged | kScaleChanged);
 }
@@ -600,6 +651,7 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
     m_LocalRotation = PoseNormalizeOrIdentity(rotation);
     m_LocalPosition = position;
     m_LocalScale = scale;
+    m_LocalMatrixValid = 0;
     UpdateScaleKind();
     NotifyChanged(kPositionChanged | kRotationChanged | kScaleChanged);
 }
@@ -608,26 +660,31 @@ void Transform::SetWorldPositionSilently(const Vector3f& position)
 {
     Transform* father = GetParent();
     m_LocalPosition = father != nullptr ? father->InverseTransformPoint(position) : position;
+    m_LocalMatrixValid = 0;
 }
 
 void Transform::SetWorldRotationSilently(const Quaternionf& rotation)
 {
     m_LocalRotation = ComputeLocalRotationForWorld(rotation);
+    m_LocalMatrixValid = 0;
 }
 
 void Transform::SetWorldPositionAndRotationSilently(const Vector3f& position, const Quaternionf& rotation)
 {
     SetWorldPositionSilently(position);
     m_LocalRotation = PoseNormalizeOrIdentity(ComputeLocalRotationForWorld(rotation));
+    m_LocalMatrixValid = 0;
 }
 
 void Transform::SetWorldScaleFromMatrix(const Matrix3x3f& worldRotationAndScale)
 {
     m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
+    m_LocalMatrixValid = 0;
     Matrix3x3f inverse = GetWorldRotationAndScale();
     inverse.Invert();
     inverse.MultiplyInPlace(worldRotationAndScale);
     m_LocalScale = Vector3f(inverse.Get(0, 0), inverse.Get(1, 1), inverse.Get(2, 2));
+    m_LocalMatrixValid = 0;
     UpdateScaleKind();
 }
 
@@ -636,6 +693,7 @@ void Transform::SetLocalPositionDeferred(const Vector3f& position)
     if (SqrMagnitude(position - m_LocalPosition) < kPoseDeferredEpsilonSquared)
         return;
     m_LocalPosition = position;
+    m_LocalMatrixValid = 0;
     m_PendingChangeMask |= kPositionChanged;
 }
 
@@ -646,6 +704,7 @@ void Transform::SetLocalRotationDeferred(const Quaternionf& rotation)
     if (Dot(difference, difference) < kPoseDeferredEpsilonSquared || Dot(sum, sum) < kPoseDeferredEpsilonSquared)
         return;
     m_LocalRotation = rotation;
+    m_LocalMatrixValid = 0;
     m_PendingChangeMask |= kRotationChanged;
     if ((m_CachedTransformKind & kTransformKindOddMirroring) != 0)
         m_PendingChangeMask |= kScaleChanged;
@@ -656,6 +715,7 @@ void Transform::SetLocalScaleDeferred(const Vector3f& scale)
     if (SqrMagnitude(scale - m_LocalScale) < kPoseDeferredEpsilonSquared)
         return;
     m_LocalScale = scale;
+    m_LocalMatrixValid = 0;
     UpdateScaleKind();
     m_PendingChangeMask |= kScaleChanged;
 }

@@ -236,6 +236,77 @@ void TransferDescribedField(const SerializedFieldDesc& field, void* address, Tra
         TransferNestedDescribedValue(field, address, transfer, NestedDescribedValueTypes());
 }
 
+// Type names compared while compiling, so that a described type's own transfer picks each field's primitive once, at
+// build time, as TransferDescribedField would at run time: copying a hierarchy transfers many such values.
+constexpr bool DescribedTypeNameEquals(const char* a, const char* b)
+{
+    for (; *a != '\0' && *a == *b; ++a, ++b)
+    {
+    }
+    return *a == *b;
+}
+
+enum class DescribedPrimitive
+{
+    kFloat,
+    kInt32,
+    kUInt32,
+    kUInt16,
+    kUInt8,
+    kSInt16,
+    kSInt8,
+    kBool,
+    kNone,
+};
+
+constexpr DescribedPrimitive ClassifyDescribedPrimitive(const char* type)
+{
+    constexpr struct
+    {
+        const char* name;
+        DescribedPrimitive primitive;
+    } kNames[] = {{"float", DescribedPrimitive::kFloat},   {"int", DescribedPrimitive::kInt32},
+                  {"unsigned int", DescribedPrimitive::kUInt32}, {"UInt16", DescribedPrimitive::kUInt16},
+                  {"UInt8", DescribedPrimitive::kUInt8},   {"SInt16", DescribedPrimitive::kSInt16},
+                  {"SInt8", DescribedPrimitive::kSInt8},   {"bool", DescribedPrimitive::kBool}};
+    for (const auto& entry : kNames)
+        if (DescribedTypeNameEquals(type, entry.name))
+            return entry.primitive;
+    return DescribedPrimitive::kNone;
+}
+
+template <class T, size_t Index, class TransferFunction>
+void TransferDescribedFieldAt(uint8_t* data, TransferFunction& transfer)
+{
+    constexpr const SerializedFieldDesc& field = SerializedValueTraits<T>::kFields[Index];
+    constexpr DescribedPrimitive primitive = ClassifyDescribedPrimitive(field.typeName);
+    void* address = data + field.offsetBytes;
+    if constexpr (primitive == DescribedPrimitive::kFloat)
+        transfer.template TransferDescribedPrimitive<float>(address, field.name, field.metaFlags);
+    else if constexpr (primitive == DescribedPrimitive::kInt32)
+        transfer.template TransferDescribedPrimitive<int32_t>(address, field.name, field.metaFlags);
+    else if constexpr (primitive == DescribedPrimitive::kUInt32)
+        transfer.template TransferDescribedPrimitive<uint32_t>(address, field.name, field.metaFlags);
+    else if constexpr (primitive == DescribedPrimitive::kUInt16)
+        transfer.template TransferDescribedPrimitive<uint16_t>(address, field.name, field.metaFlags);
+    else if constexpr (primitive == DescribedPrimitive::kUInt8)
+        transfer.template TransferDescribedPrimitive<uint8_t>(address, field.name, field.metaFlags);
+    else if constexpr (primitive == DescribedPrimitive::kSInt16)
+        transfer.template TransferDescribedPrimitive<int16_t>(address, field.name, field.metaFlags);
+    else if constexpr (primitive == DescribedPrimitive::kSInt8)
+        transfer.template TransferDescribedPrimitive<int8_t>(address, field.name, field.metaFlags);
+    else if constexpr (primitive == DescribedPrimitive::kBool)
+        transfer.template TransferDescribedPrimitive<bool>(address, field.name, field.metaFlags);
+    else
+        TransferNestedDescribedValue(field, address, transfer, NestedDescribedValueTypes());
+}
+
+template <class T, class TransferFunction, size_t... Index>
+void TransferDescribedFields(uint8_t* data, TransferFunction& transfer, std::index_sequence<Index...>)
+{
+    (TransferDescribedFieldAt<T, Index>(data, transfer), ...);
+}
+
 template <DescribedValueType T>
 struct SerializeTraits<T>
 {
@@ -248,7 +319,7 @@ struct SerializeTraits<T>
         transfer.AddNodeMetaFlags(Description::kNodeMetaFlags);
         if (Description::kNodeVersion != 1)
             transfer.SetVersion(Description::kNodeVersion);
-        for (const SerializedFieldDesc& field : Description::kFields)
-            TransferDescribedField(field, reinterpret_cast<uint8_t*>(&data) + field.offsetBytes, transfer);
+        TransferDescribedFields<T>(reinterpret_cast<uint8_t*>(&data), transfer,
+                                   std::make_index_sequence<sizeof(Description::kFields) / sizeof(SerializedFieldDesc)>());
     }
 };

@@ -2,6 +2,7 @@
 #include "object/CloneObject.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "object/DestroyObject.h"
 #include "object/tests/ManagerFixture.h"
@@ -58,16 +59,59 @@ protected:
 
 TEST(TempRemapTable, KeepsPairsSortedWithTheFirstCloneOfEachSource)
 {
+    using Pairs = std::vector<std::pair<InstanceID, InstanceID>>;
+    const auto sortAndRead = [](const Pairs& appended) {
+        TempRemapTable table;
+        for (auto [source, clone] : appended)
+            table.Append(source, clone);
+        table.SortBySource();
+        Pairs pairs;
+        for (const TempRemapPair& pair : table)
+            pairs.push_back({pair.source, pair.clone});
+        return pairs;
+    };
+    struct Case
+    {
+        const char* name;
+        Pairs appended;
+        Pairs expected;
+    };
+    const Case cases[] = {
+        {"empty", {}, {}},
+        {"ascending", {{-6, 1}, {-4, 2}, {8, 3}}, {{-6, 1}, {-4, 2}, {8, 3}}},
+        {"descending, as a hierarchy made in walk order", {{-12, 1}, {-14, 2}, {-16, 3}},
+         {{-16, 3}, {-14, 2}, {-12, 1}}},
+        {"descending with a repeat", {{8, 1}, {8, 2}, {4, 3}}, {{4, 3}, {8, 1}}},
+        {"ascending with a repeat", {{4, 1}, {8, 2}, {8, 3}}, {{4, 1}, {8, 2}}},
+        {"the extremes of the ID range", {{0, 1}, {INT32_MAX - 1, 2}, {INT32_MIN, 3}, {-2, 4}},
+         {{INT32_MIN, 3}, {-2, 4}, {0, 1}, {INT32_MAX - 1, 2}}},
+        {"mixed with repeats", {{-20, -120}, {4, 104}, {-40, -140}, {4, 999}, {0, 100}, {-2, -102}, {-40, 5}},
+         {{-40, -140}, {-20, -120}, {-2, -102}, {0, 100}, {4, 104}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sortAndRead(c.appended), c.expected);
+    }
+
+    // A large shuffled table with repeats, against the plain stable sort that keeps the first of each source.
+    Pairs shuffled;
+    uint32_t state = 12345;
+    for (int i = 0; i < 20000; ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        shuffled.push_back({static_cast<InstanceID>(state >> 8) % 30000 * 2 - 30000, i});
+    }
+    Pairs expected = shuffled;
+    std::stable_sort(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    expected.erase(std::unique(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.first == b.first; }),
+                   expected.end());
+    EXPECT_EQ(sortAndRead(shuffled), expected);
+
     TempRemapTable table;
-    for (auto [source, clone] : std::vector<std::pair<InstanceID, InstanceID>>{
-             {-20, -120}, {4, 104}, {-40, -140}, {4, 999}, {0, 100}, {-2, -102}})
+    for (auto [source, clone] : cases[6].appended)
         table.Append(source, clone);
     table.SortBySource();
-    std::vector<std::pair<InstanceID, InstanceID>> pairs;
-    for (const TempRemapPair& pair : table)
-        pairs.push_back({pair.source, pair.clone});
-    EXPECT_EQ(pairs, (std::vector<std::pair<InstanceID, InstanceID>>{
-                         {-40, -140}, {-20, -120}, {-2, -102}, {0, 100}, {4, 104}}));
     EXPECT_EQ(table.FindClone(4), 104);
     EXPECT_EQ(table.FindClone(5), 0);
 

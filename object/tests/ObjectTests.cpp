@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "object/PersistentObjectLoader.h"
 #include "object/tests/ClassTableFixture.h"
 
@@ -231,4 +233,38 @@ TEST(ObjectImmediateDestroyGuard, IsAPlainFlag)
     SetImmediateDestroyForbidden(true);
     EXPECT_TRUE(IsImmediateDestroyForbidden());
     SetImmediateDestroyForbidden(false);
+}
+
+// Copying and destroying hierarchies over and over leaves the map full of the markers of destroyed objects, which
+// its rebuilds clear: through them every live object stays findable and no destroyed one comes back.
+TEST_F(ObjectTest, MapFindsLiveObjectsThroughManyCreateAndDestroyCycles)
+{
+    std::vector<Object*> survivors;
+    for (int i = 0; i < 3000; ++i)
+        survivors.push_back(Object::CreateFromClassID(ClassIDs::Transform, 0, 40, kCreateObjectDefault));
+    const int32_t countBefore = GetLoadedObjectCount();
+    std::vector<InstanceID> destroyed;
+    for (int cycle = 0; cycle < 40; ++cycle)
+    {
+        std::vector<Object*> batch;
+        for (int i = 0; i < 6000; ++i)
+            batch.push_back(Object::CreateFromClassID(ClassIDs::GameObject, 0, 40, kCreateObjectDefaultNoLock));
+        ASSERT_EQ(GetLoadedObjectCount(), countBefore + 6000);
+        // Every other object of the batch is checked before and after the batch goes.
+        for (size_t i = 0; i < batch.size(); i += 2)
+            ASSERT_EQ(FindLoadedObject(batch[i]->GetInstanceID()), batch[i]);
+        destroyed.clear();
+        for (Object* object : batch)
+        {
+            destroyed.push_back(object->GetInstanceID());
+            DeleteObjectNow(object);
+        }
+        ASSERT_EQ(GetLoadedObjectCount(), countBefore);
+        for (size_t i = 0; i < destroyed.size(); i += 2)
+            ASSERT_EQ(FindLoadedObject(destroyed[i]), nullptr);
+        for (Object* survivor : survivors)
+            ASSERT_EQ(FindLoadedObject(survivor->GetInstanceID()), survivor);
+    }
+    for (Object* survivor : survivors)
+        DeleteObjectNow(survivor);
 }

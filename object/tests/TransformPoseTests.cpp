@@ -2,9 +2,12 @@
 #include "object/Transform.h"
 
 #include "object/tests/GameObjectFixture.h"
+#include "object/tests/SerializeTestSupport.h"
+#include "serialize/TransferFlags.h"
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 class TransformPose : public GameObjectTest
 {
@@ -255,4 +258,96 @@ TEST_F(TransformPose, DeepPassProductIsTheGeneralProductBitForBit)
     ASSERT_FALSE(chain[7]->IsCacheValid());
     const Matrix4x4f deep = chain[8]->GetLocalToWorldMatrix();
     EXPECT_EQ(std::memcmp(deep.m_Data, expected.m_Data, sizeof(deep.m_Data)), 0);
+}
+
+// The world update reuses each transform's local matrix while its local values stand. Every way of writing them must
+// drop it, the silent and deferred ones too: once the world matrix is recomputed it is the father's world matrix times
+// the local matrix of the values now held, bit for bit.
+TEST_F(TransformPose, EveryWriterOfLocalValuesRefreshesTheLocalMatrix)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Transform& target, Transform& other)> write;
+    };
+    const Quaternionf turn = EulerToQuaternion({0.4f, -0.3f, 1.1f});
+    const Case cases[] = {
+        {"SetLocalPosition", [](Transform& t, Transform&) { t.SetLocalPosition({5, -6, 7}); }},
+        {"SetWorldPosition", [](Transform& t, Transform&) { t.SetWorldPosition({5, -6, 7}); }},
+        {"SetWorldPositionOfLocalPoint",
+         [](Transform& t, Transform&) { t.SetWorldPositionOfLocalPoint({5, -6, 7}, {1, 0, 0}); }},
+        {"SetLocalRotation", [&](Transform& t, Transform&) { t.SetLocalRotation(turn); }},
+        {"SetLocalEulerAngles", [](Transform& t, Transform&) { t.SetLocalEulerAngles({10, 20, 30}); }},
+        {"SetWorldRotation", [&](Transform& t, Transform&) { t.SetWorldRotation(turn); }},
+        {"SetWorldRotationUnnormalised", [&](Transform& t, Transform&) { t.SetWorldRotationUnnormalised(turn); }},
+        {"SetWorldPositionAndRotation",
+         [&](Transform& t, Transform&) { t.SetWorldPositionAndRotation({5, -6, 7}, turn); }},
+        {"SetLocalScale", [](Transform& t, Transform&) { t.SetLocalScale({2, 3, -4}); }},
+        {"SetLocalScale to unit", [](Transform& t, Transform&) { t.SetLocalScale({1, 1, 1}); }},
+        {"SetLocalTRS", [&](Transform& t, Transform&) { t.SetLocalTRS({5, -6, 7}, turn, {2, 2, 2}); }},
+        {"SetWorldPositionSilently", [](Transform& t, Transform&) { t.SetWorldPositionSilently({5, -6, 7}); }},
+        {"SetWorldRotationSilently", [&](Transform& t, Transform&) { t.SetWorldRotationSilently(turn); }},
+        {"SetWorldPositionAndRotationSilently",
+         [&](Transform& t, Transform&) { t.SetWorldPositionAndRotationSilently({5, -6, 7}, turn); }},
+        {"SetWorldScaleFromMatrix",
+         [](Transform& t, Transform&) {
+             Matrix3x3f m;
+             m.SetScale({3, 4, 5});
+             t.SetWorldScaleFromMatrix(m);
+         }},
+        {"SetLocalPositionDeferred", [](Transform& t, Transform&) { t.SetLocalPositionDeferred({5, -6, 7}); }},
+        {"SetLocalRotationDeferred", [&](Transform& t, Transform&) { t.SetLocalRotationDeferred(turn); }},
+        {"SetLocalScaleDeferred", [](Transform& t, Transform&) { t.SetLocalScaleDeferred({2, 3, -4}); }},
+        {"SetLocalValuesFromStorage",
+         [&](Transform& t, Transform&) { t.SetLocalValuesFromStorage(turn, {5, -6, 7}, {2, 3, 4}); }},
+        {"Reset", [](Transform& t, Transform&) { t.Reset(); }},
+        {"CheckConsistency",
+         [](Transform& t, Transform&) {
+             // A rotation of length 2 and a non-finite position, taken into the cache first, are repaired.
+             t.SetLocalValuesFromStorage({0, 0, 0, 2}, {NAN, 1, 2}, {1, 1, 1});
+             Matrix4x4f ignored;
+             t.GetParent()->InvalidateCachesRecursive();
+             t.ComputeLocalToWorldMatrix(ignored);
+             t.CheckConsistency();
+         }},
+        {"MergeTransformInto",
+         [](Transform& t, Transform& other) { MergeTransformInto(other, t, true); }},
+        {"reading stored values",
+         [](Transform& t, Transform& other) {
+             const std::vector<uint8_t> bytes = WriteObjectToBytes(other, kTransferCloning);
+             ReadObjectFromBytes(bytes, t, bytes.size(), kTransferCloning);
+         }},
+        {"SetParent keeping the world pose",
+         [](Transform& t, Transform& other) { t.SetParent(&other, kSetParentKeepWorldPose); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform* father = MakeTransform();
+        father->SetLocalTRS({1, 2, 3}, EulerToQuaternion({0.3f, 0.5f, 0.1f}), {1, 2, -1});
+        Transform* target = MakeTransform(father);
+        target->SetLocalTRS({-1, 0.5f, 4}, EulerToQuaternion({-0.2f, 0.1f, 0.9f}), {1.5f, 1.5f, 1.5f});
+        Transform* other = MakeTransform();
+        other->SetLocalTRS({9, 8, 7}, EulerToQuaternion({1.0f, 0.0f, -0.5f}), {0.5f, 1, 2});
+
+        Matrix4x4f before;
+        target->ComputeLocalToWorldMatrix(before);
+        c.write(*target, *other);
+        // Recomputed whatever the writer announced: only the local matrix's freshness is under test.
+        Transform* top = target->GetParent() != nullptr ? target->GetParent() : target;
+        top->InvalidateCachesRecursive();
+        Matrix4x4f after;
+        target->ComputeLocalToWorldMatrix(after);
+
+        Matrix4x4f expected;
+        target->ComputeLocalMatrix(expected);
+        if (Transform* newFather = target->GetParent())
+        {
+            Matrix4x4f fatherLocal;
+            newFather->ComputeLocalMatrix(fatherLocal);
+            MultiplyMatrix4x4(fatherLocal, expected, expected);
+        }
+        EXPECT_NE(std::memcmp(before.m_Data, expected.m_Data, sizeof(expected.m_Data)), 0) << "nothing was written";
+        EXPECT_EQ(std::memcmp(after.m_Data, expected.m_Data, sizeof(after.m_Data)), 0);
+    }
 }
