@@ -195,8 +195,78 @@ unsigned char* FieldAddress(const Field* field, Object* target)
                                                   exception));
 }
 
+// The class library's widening of primitive values that reflection applies (an Int32 fits an Int64 field,
+// a Single a Double one); narrowing and any other pair is refused. Writes the converted value to out.
+bool WidenPrimitive(Object* value, Class* target, void* out)
+{
+    const TypeCode from = value->GetClass()->byval.code;
+    const TypeCode to = target->byval.code;
+    const void* data = UnboxUnchecked(value);
+    // Source ranks: which targets each source widens to, as bits of the target code.
+    auto bit = [](TypeCode code) { return 1u << static_cast<uint32_t>(code); };
+    const uint32_t floats = bit(TypeCode::R4) | bit(TypeCode::R8);
+    uint32_t allowed = 0;
+    switch (from) {
+    case TypeCode::U1:
+        allowed = bit(TypeCode::Char) | bit(TypeCode::U2) | bit(TypeCode::I2) | bit(TypeCode::U4) | bit(TypeCode::I4) |
+                  bit(TypeCode::U8) | bit(TypeCode::I8) | floats;
+        break;
+    case TypeCode::I1: allowed = bit(TypeCode::I2) | bit(TypeCode::I4) | bit(TypeCode::I8) | floats; break;
+    case TypeCode::U2:
+    case TypeCode::Char:
+        allowed = bit(TypeCode::U4) | bit(TypeCode::I4) | bit(TypeCode::U8) | bit(TypeCode::I8) | floats |
+                  (from == TypeCode::U2 ? bit(TypeCode::Char) : bit(TypeCode::U2));
+        break;
+    case TypeCode::I2: allowed = bit(TypeCode::I4) | bit(TypeCode::I8) | floats; break;
+    case TypeCode::U4: allowed = bit(TypeCode::U8) | bit(TypeCode::I8) | floats; break;
+    case TypeCode::I4: allowed = bit(TypeCode::I8) | floats; break;
+    case TypeCode::U8:
+    case TypeCode::I8: allowed = floats; break;
+    case TypeCode::R4: allowed = bit(TypeCode::R8); break;
+    default: return false;
+    }
+    if (!(allowed & bit(to)) || target->enumType || value->GetClass()->enumType)
+        return false;
+    // Every source fits a 64-bit integer or a double without loss.
+    bool isReal = from == TypeCode::R4;
+    double real = 0;
+    int64_t signedValue = 0;
+    uint64_t unsignedValue = 0;
+    switch (from) {
+    case TypeCode::U1: unsignedValue = *static_cast<const uint8_t*>(data); break;
+    case TypeCode::I1: signedValue = *static_cast<const int8_t*>(data); break;
+    case TypeCode::U2: unsignedValue = *static_cast<const uint16_t*>(data); break;
+    case TypeCode::Char: unsignedValue = *static_cast<const char16_t*>(data); break;
+    case TypeCode::I2: signedValue = *static_cast<const int16_t*>(data); break;
+    case TypeCode::U4: unsignedValue = *static_cast<const uint32_t*>(data); break;
+    case TypeCode::I4: signedValue = *static_cast<const int32_t*>(data); break;
+    case TypeCode::U8: unsignedValue = *static_cast<const uint64_t*>(data); break;
+    case TypeCode::I8: signedValue = *static_cast<const int64_t*>(data); break;
+    default: real = *static_cast<const float*>(data); break;
+    }
+    const bool isUnsigned = from == TypeCode::U1 || from == TypeCode::U2 || from == TypeCode::Char ||
+                            from == TypeCode::U4 || from == TypeCode::U8;
+    auto store = [&](auto typed) {
+        using V = decltype(typed);
+        V converted = isReal ? static_cast<V>(real) : isUnsigned ? static_cast<V>(unsignedValue) : static_cast<V>(signedValue);
+        std::memcpy(out, &converted, sizeof(converted));
+    };
+    switch (to) {
+    case TypeCode::Char: store(char16_t{}); break;
+    case TypeCode::U2: store(uint16_t{}); break;
+    case TypeCode::I2: store(int16_t{}); break;
+    case TypeCode::U4: store(uint32_t{}); break;
+    case TypeCode::I4: store(int32_t{}); break;
+    case TypeCode::U8: store(uint64_t{}); break;
+    case TypeCode::I8: store(int64_t{}); break;
+    case TypeCode::R4: store(float{}); break;
+    default: store(double{}); break;
+    }
+    return true;
+}
+
 // The argument slot of a value passed to a parameter of the class: the object itself for references, the
-// address of an unboxed copy (zero for null) for value types.
+// address of an unboxed copy (zero for null, widened for a smaller primitive) for value types.
 void* ArgumentSlot(Object* value, Class* klass)
 {
     if (!klass->valueType) {
@@ -205,13 +275,15 @@ void* ArgumentSlot(Object* value, Class* klass)
         return value;
     }
     void* copy = AllocateScanned(static_cast<size_t>(klass->valueSize > 0 ? klass->valueSize : 1));
-    if (value) {
-        if (!ClassIsSubclassOf(value->GetClass(), klass) &&
-            !(klass->enumType && value->GetClass() == klass->elementClass) &&
-            !(value->GetClass()->enumType && value->GetClass()->elementClass == klass))
-            RaiseCannotConvert(value, klass);
+    if (!value)
+        return copy;
+    const bool sameRepresentation = ClassIsSubclassOf(value->GetClass(), klass) ||
+                                    (klass->enumType && value->GetClass() == klass->elementClass) ||
+                                    (value->GetClass()->enumType && value->GetClass()->elementClass == klass);
+    if (sameRepresentation)
         std::memcpy(copy, UnboxUnchecked(value), static_cast<size_t>(klass->valueSize));
-    }
+    else if (!WidenPrimitive(value, klass, copy))
+        RaiseCannotConvert(value, klass);
     return copy;
 }
 
@@ -557,7 +629,9 @@ Object* Activator::CreateInstance(SystemType* type)
         const std::string text = "Cannot create an abstract class '" + klass->FullName() + "'.";
         Raise<MissingMethodException>(text.c_str());
     }
+    // Texts and arrays have their size in their value: they are made by their own operations, never this way.
     const bool hasConstructor =
+        klass != ClassOf<String>() && klass->rank == 0 &&
         ClassFindMethod(klass, ".ctor", 0, MethodFilter::RejectStatic | MethodFilter::DeclaredOnly) != nullptr;
     Object* object = hasConstructor ? ObjectNew(klass) : nullptr;
     if (!object) {

@@ -52,9 +52,10 @@ struct CallbackEntry
 };
 std::vector<CallbackEntry> s_CallbackEntries;
 
-void RecordCallback(ravlex::Object*, ravlex::String* message, ravlex::String* stackTrace, int32_t type)
+void RecordCallback(ravlex::Object*, ravlex::String* message, ravlex::String* stackTrace, TavixEngine::LogType type)
 {
-    s_CallbackEntries.push_back({ravlex::StringToUtf8(message), ravlex::StringToUtf8(stackTrace), type});
+    s_CallbackEntries.push_back(
+        {ravlex::StringToUtf8(message), ravlex::StringToUtf8(stackTrace), static_cast<int32_t>(type)});
 }
 
 // An engine operation that counts its live instances.
@@ -217,7 +218,7 @@ TEST_F(DebugApplicationBindingsTest, LogCallbackReceivesMainThreadEntriesUntilNu
     // A combined delegate calls its members in the order they were added.
     TavixEngine::LogCallback* first = TavixEngine::LogCallback::Create(nullptr, &RecordCallback);
     TavixEngine::LogCallback* second =
-        TavixEngine::LogCallback::Create(nullptr, [](ravlex::Object*, ravlex::String*, ravlex::String*, int32_t) {
+        TavixEngine::LogCallback::Create(nullptr, [](ravlex::Object*, ravlex::String*, ravlex::String*, TavixEngine::LogType) {
             s_CallbackEntries.push_back({"second", "", -2});
         });
     TavixEngine::Application::InstallLogCallback(

@@ -24,12 +24,13 @@ const char* ProbeBool(bool value)
     return value ? "True" : "False";
 }
 
-void ProbeRecordLogEntry(ravlex::Object*, ravlex::String* message, ravlex::String* stackTrace, int32_t type)
+void ProbeRecordLogEntry(ravlex::Object*, ravlex::String* message, ravlex::String* stackTrace,
+                         TavixEngine::LogType type)
 {
     // The log takes no entry while it hands one to this callback, so the record is logged later, from Update.
     ApplicationProbe::s_CallbackMessage = message;
     ApplicationProbe::s_CallbackTrace = stackTrace;
-    ApplicationProbe::s_CallbackType = type;
+    ApplicationProbe::s_CallbackType = static_cast<int32_t>(type);
     ++ApplicationProbe::s_CallbackCount;
 }
 
