@@ -209,8 +209,12 @@ TEST_F(ScriptManagerTest, CatcherThatThrowsIsLoggedAndLoadingGoesOn)
     registration->invoker = realInvoker;
 
     // The exception is logged before the text helpers are resolved, so its entry has no texts; loading went on.
-    EXPECT_TRUE(Reported(loadReports, "InvalidOperationException: the catcher failed"));
-    EXPECT_TRUE(Reported(loadReports, "(Filename: currently not available on ravlex Line: -1)"));
+    const std::string emptyExceptionEntry = "\n \n(Filename: currently not available on ravlex Line: -1)\n\n";
+    ASSERT_FALSE(loadReports.empty());
+    EXPECT_EQ(loadReports.front(), emptyExceptionEntry);
     EXPECT_NE(manager->GetCommonClasses().monoBehaviour, nullptr);
     EXPECT_NE(manager->GetClassForClassID(ClassIDs::MonoBehaviour), nullptr);
+    // A load whose catcher registers logs no such entry.
+    LoadMonoManager();
+    EXPECT_FALSE(std::count(loadReports.begin(), loadReports.end(), emptyExceptionEntry));
 }
