@@ -1,4 +1,6 @@
 // Reflection: System.Type's members, FieldInfo, PropertyInfo and Activator over the runtime's metadata.
+// Sections: member selection and value conversion helpers, System.Type, FieldInfo, PropertyInfo, Activator,
+// class registration.
 #include "kits/ravlex/Reflection.h"
 
 #include "kits/ravlex/Boxing.h"
@@ -19,16 +21,10 @@ bool HasFlag(BindingFlags flags, BindingFlags flag)
     return (static_cast<int32_t>(flags) & static_cast<int32_t>(flag)) != 0;
 }
 
-Class* ClassOfType(SystemType* type)
-{
-    return ClassFromSystemType(type);
-}
-
-// The class a System.Type member runs on; a type object of no class cannot occur (type objects are made
-// by the runtime only), so this is the script-side null check.
+// The class a System.Type member runs on (type objects are made by the runtime only, one per class).
 Class* SelfClass(SystemType* self)
 {
-    return ClassOfType(NullCheck(self));
+    return ClassFromSystemType(self);
 }
 
 constexpr BindingFlags kPublicMembers = BindingFlags::Instance | BindingFlags::Static | BindingFlags::Public;
@@ -390,7 +386,7 @@ SystemType* SystemType::GetElementType()
 bool SystemType::IsAssignableFrom(SystemType* other)
 {
     Class* klass = SelfClass(this);
-    Class* otherClass = ClassOfType(other);
+    Class* otherClass = ClassFromSystemType(other);
     return otherClass && ClassIsSubclassOf(otherClass, klass);
 }
 
@@ -620,7 +616,7 @@ Object* Activator::CreateInstance(SystemType* type)
 {
     if (!type)
         Raise<ArgumentNullException>("Value cannot be null.\nParameter name: type");
-    Class* klass = ClassOfType(type);
+    Class* klass = ClassFromSystemType(type);
     if (klass->valueType) {
         std::vector<unsigned char> zero(static_cast<size_t>(klass->valueSize > 0 ? klass->valueSize : 1));
         return Box(klass, zero.data());
