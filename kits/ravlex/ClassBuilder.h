@@ -263,6 +263,33 @@ Object* InvokeDefaultConstructor(const Method& method, void* target, void**)
     return nullptr;
 }
 
+// A script constructor with arguments: builds T in place by the matching C++ constructor, keeping the
+// object's vtable and class when the constructor raises.
+template <class T, class... A>
+struct ConstructorThunk {
+    template <size_t... I>
+    static void Construct(Object* object, void** args, std::index_sequence<I...>)
+    {
+        new (static_cast<T*>(object)) T(ArgumentFrom<A>(args[I])...);
+    }
+    static Object* Invoke(const Method&, void* target, void** args)
+    {
+        Object* object = static_cast<Object*>(target);
+        Class* klass = object->runtimeClass;
+        const void* vtable;
+        std::memcpy(&vtable, static_cast<void*>(object), sizeof(vtable));
+        try {
+            Construct(object, args, std::index_sequence_for<A...>{});
+        } catch (...) {
+            std::memcpy(static_cast<void*>(object), &vtable, sizeof(vtable));
+            object->runtimeClass = klass;
+            throw;
+        }
+        object->runtimeClass = klass;
+        return nullptr;
+    }
+};
+
 template <class T>
 ClassShellDesc ShellDescOf(const char* assemblyFile, const char* nameSpace, const char* name)
 {
@@ -404,6 +431,18 @@ public:
     {
         static_assert(std::is_enum_v<T>, "Value declares members of an enum");
         return Literal(name, value);
+    }
+
+    // A constructor ".ctor" taking A... (the one without arguments registers by itself).
+    template <class... A>
+    MemberBuilder<ravlex::Method> Constructor(uint16_t flags = MethodAttributes::Public)
+    {
+        static_assert(std::is_base_of_v<Object, T> && std::is_constructible_v<T, A...>,
+                      "a reference class constructible from the arguments");
+        return MemberBuilder<ravlex::Method>(
+            AddMethod(klass, ".ctor", flags | MethodAttributes::HideBySig | MethodAttributes::SpecialName |
+                      MethodAttributes::RTSpecialName, detail::TypeOf<void>(), {detail::TypeOf<A>()...},
+                      &detail::ConstructorThunk<T, A...>::Invoke, nullptr, 0));
     }
 
     // A method: a member function is an instance method, a plain function a static one.

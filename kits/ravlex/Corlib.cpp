@@ -1,6 +1,7 @@
 // Corlib: registration of the core library's base classes and primitive types.
 #include "kits/ravlex/Corlib.h"
 
+#include "kits/ravlex/Reflection.h"
 #include "kits/ravlex/Runtime.h"
 
 #include <cstring>
@@ -65,7 +66,24 @@ RAVLEX_DEFINE_CLASS(ravlex::Attribute, kCorlibAssembly, "System", "Attribute")
 }
 RAVLEX_DEFINE_CLASS(ravlex::SystemType, kCorlibAssembly, "System", "Type")
 {
+    using ravlex::ArrayOf;
+    using ravlex::BindingFlags;
+    using ravlex::FieldInfo;
+    using ravlex::PropertyInfo;
+    using ravlex::String;
+    using Type = ravlex::SystemType;
     b.Flags(ravlex::TypeAttributes::Abstract | ravlex::TypeAttributes::Serializable);
+    RAVLEX_METHODS(get_Name, get_FullName, get_Namespace, get_BaseType, get_IsValueType, get_IsEnum, get_IsArray,
+                   get_IsPrimitive, get_IsInterface, get_IsAbstract, get_IsGenericType, GetGenericArguments,
+                   GetGenericTypeDefinition, GetElementType, IsAssignableFrom, IsInstanceOfType, GetType);
+    b.Method("GetFields", static_cast<ArrayOf<FieldInfo*>* (Type::*)()>(&Type::GetFields));
+    b.Method("GetFields", static_cast<ArrayOf<FieldInfo*>* (Type::*)(BindingFlags)>(&Type::GetFields));
+    b.Method("GetField", static_cast<FieldInfo* (Type::*)(String*)>(&Type::GetField));
+    b.Method("GetField", static_cast<FieldInfo* (Type::*)(String*, BindingFlags)>(&Type::GetField));
+    b.Method("GetProperties", static_cast<ArrayOf<PropertyInfo*>* (Type::*)()>(&Type::GetProperties));
+    b.Method("GetProperties", static_cast<ArrayOf<PropertyInfo*>* (Type::*)(BindingFlags)>(&Type::GetProperties));
+    b.Method("GetProperty", static_cast<PropertyInfo* (Type::*)(String*)>(&Type::GetProperty));
+    b.Method("GetProperty", static_cast<PropertyInfo* (Type::*)(String*, BindingFlags)>(&Type::GetProperty));
 }
 RAVLEX_DEFINE_CLASS(ravlex::RuntimeType, kCorlibAssembly, "System", "RuntimeType")
 {

@@ -13,8 +13,44 @@ struct ValueType : Object {};
 struct Enum : ValueType {};
 struct Attribute : Object {};
 
-// System.Type: one per class, created on first use and kept for the process.
-struct SystemType : Object {};
+struct String;
+struct FieldInfo;
+struct PropertyInfo;
+template <class E>
+struct ArrayOf;
+enum class BindingFlags : int32_t;
+
+// System.Type: one per class, created on first use and kept for the process. Its reflection members live in
+// Reflection.cpp: fields and properties come in declaration order, the class's own before its bases'.
+struct SystemType : Object {
+    String* get_Name();
+    String* get_FullName();
+    String* get_Namespace();
+    SystemType* get_BaseType();
+    bool get_IsValueType();
+    bool get_IsEnum();
+    bool get_IsArray();
+    bool get_IsPrimitive();
+    bool get_IsInterface();
+    bool get_IsAbstract();
+    bool get_IsGenericType();
+    ArrayOf<SystemType*>* GetGenericArguments();
+    SystemType* GetGenericTypeDefinition(); // InvalidOperationException for a type that is no generic instance
+    SystemType* GetElementType();           // null but for arrays
+    bool IsAssignableFrom(SystemType* other);
+    bool IsInstanceOfType(Object* object);
+    ArrayOf<FieldInfo*>* GetFields();       // public instance and static fields
+    ArrayOf<FieldInfo*>* GetFields(BindingFlags flags);
+    FieldInfo* GetField(String* name);
+    FieldInfo* GetField(String* name, BindingFlags flags);
+    ArrayOf<PropertyInfo*>* GetProperties();
+    ArrayOf<PropertyInfo*>* GetProperties(BindingFlags flags);
+    PropertyInfo* GetProperty(String* name);
+    PropertyInfo* GetProperty(String* name, BindingFlags flags);
+    // "Namespace.Name" or "Namespace.Name, Assembly": the class of that assembly, or for a bare name the first
+    // of that name in load order (the core library first); null when there is none.
+    static SystemType* GetType(String* typeName);
+};
 struct RuntimeType : SystemType {
     Class* typeClass = nullptr; // the class this object stands for (runtime memory, not a script reference)
 };

@@ -3,6 +3,7 @@
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Boxing.h"
+#include "kits/ravlex/ElementTraits.h"
 
 #include <tuple>
 #include <type_traits>
@@ -30,7 +31,85 @@ int32_t DelegateInvocationCount(const MulticastDelegate* delegate);
 MulticastDelegate* DelegateInvocationAt(MulticastDelegate* delegate, int32_t index);
 MulticastDelegate* DelegateClone(MulticastDelegate* delegate);
 
+// System.IAsyncResult: what BeginInvoke answers and EndInvoke takes.
+struct IAsyncResult {
+    virtual ~IAsyncResult() = default;
+    virtual bool get_IsCompleted() = 0;
+    virtual Object* get_AsyncState() = 0;
+    virtual bool get_CompletedSynchronously() = 0;
+};
+
+template <class Signature, class Kind>
+struct DelegateOf;
+// Marks System.AsyncCallback among the delegates of its signature.
+struct AsyncCallbackKind {};
+using AsyncCallback = DelegateOf<void(IAsyncResult*), AsyncCallbackKind>;
+
+// Calls a delegate with the arguments BeginInvoke packed, answering the result (boxed for values).
+using PackedInvoker = Object* (*)(MulticastDelegate* delegate, ArrayOf<Object*>* arguments);
+
+// Starts the delegate on a thread of its own (attached to the runtime) with the packed arguments. When the
+// call ends its result or exception is kept for EndInvoke, the operation completes, then the callback (if
+// any) runs on that thread with the operation; an exception of the callback is unhandled there.
+IAsyncResult* DelegateBeginInvoke(MulticastDelegate* delegate, ArrayOf<Object*>* arguments, PackedInvoker invoker,
+                                  MulticastDelegate* callback, Object* state);
+// Waits for the operation BeginInvoke of this delegate answered, then answers its result or raises its
+// exception. Null raises ArgumentNullException; an operation of another delegate, or a second EndInvoke,
+// InvalidOperationException.
+Object* DelegateEndInvoke(MulticastDelegate* delegate, IAsyncResult* result);
+// Operations whose thread has not finished yet (tests wait for 0 before they end).
+int32_t DelegateAsyncCallsRunning();
+
 namespace detail {
+
+// A native function's parameter for a script argument: texts travel as UTF-8 copies that live for the call,
+// enums as their underlying integers, everything else as it is.
+template <class A, bool = std::is_enum_v<A>>
+struct NativeValue {
+    using Type = A;
+};
+template <class A>
+struct NativeValue<A, true> {
+    using Type = std::underlying_type_t<A>;
+};
+template <class A>
+struct NativeArgument {
+    using Type = typename NativeValue<A>::Type;
+    explicit NativeArgument(A value) : value(value) {}
+    Type Get() const { return static_cast<Type>(value); }
+    A value;
+};
+template <>
+struct NativeArgument<String*> {
+    using Type = const char*;
+    explicit NativeArgument(String* text) : isNull(text == nullptr), utf8(StringToUtf8(text)) {}
+    Type Get() const { return isNull ? nullptr : utf8.c_str(); }
+    bool isNull;
+    std::string utf8;
+};
+
+// An argument as BeginInvoke keeps it: references as they are, values (IntPtr included) boxed as their type.
+template <class A>
+Object* DelegatePackArgument(const A& argument)
+{
+    if constexpr (std::is_pointer_v<A> && !std::is_void_v<std::remove_pointer_t<A>>)
+        return ElementAsObject(argument);
+    else
+        return BoxValue(argument);
+}
+template <class A>
+A DelegateUnpackArgument(Object* packed)
+{
+    if constexpr (std::is_pointer_v<A> && !std::is_void_v<std::remove_pointer_t<A>>) {
+        using U = std::remove_cv_t<std::remove_pointer_t<A>>;
+        if constexpr (std::is_base_of_v<Object, U>)
+            return static_cast<A>(packed);
+        else
+            return packed ? dynamic_cast<A>(packed) : nullptr;
+    } else {
+        return UnboxValue<A>(packed);
+    }
+}
 
 template <class A>
 void* DelegateArgumentSlot(A& argument)
@@ -111,6 +190,14 @@ struct DelegateOf<R(A...), Kind> : MulticastDelegate {
         return Create(target, &CallClosure<F>);
     }
 
+    // A delegate that wraps a native function: each call converts the texts to UTF-8 copies, calls the
+    // function with them and the other arguments (enums as integers), and frees the copies.
+    using NativeFunction = R (*)(typename detail::NativeArgument<A>::Type...);
+    static DelegateOf* WrapNative(NativeFunction function)
+    {
+        return Create(BoxValue(reinterpret_cast<void*>(function)), &CallNative);
+    }
+
     // Calls every delegate of the list in order; answers the last one's result.
     R Invoke(A... arguments)
     {
@@ -120,13 +207,55 @@ struct DelegateOf<R(A...), Kind> : MulticastDelegate {
         return InvokeSingle(DelegateInvocationAt(this, count - 1), arguments...);
     }
 
+    // The call on a thread of its own: the arguments are packed as objects (values boxed as their own type,
+    // an enum as its enumeration), the callback gets the operation when the call has ended.
+    IAsyncResult* BeginInvoke(A... arguments, AsyncCallback* callback, Object* state)
+    {
+        ArrayOf<Object*>* packed = NewArray<Object*>(static_cast<int32_t>(sizeof...(A)));
+        int32_t index = 0;
+        ((packed->Elements()[index++] = detail::DelegatePackArgument(arguments)), ...);
+        (void)index;
+        return DelegateBeginInvoke(this, packed, &InvokePacked, static_cast<MulticastDelegate*>(callback), state);
+    }
+    R EndInvoke(IAsyncResult* result)
+    {
+        Object* value = DelegateEndInvoke(this, result);
+        if constexpr (!std::is_void_v<R>)
+            return detail::DelegateResultFrom<R>(value);
+        else
+            (void)value;
+    }
+
     static void Describe(ClassBuilder<DelegateOf>& b)
     {
         b.template Parent<MulticastDelegate>().Flags(TypeAttributes::Sealed | TypeAttributes::Serializable);
         b.VirtualMethod("Invoke", &DelegateOf::Invoke);
+        b.VirtualMethod("BeginInvoke", &DelegateOf::BeginInvoke);
+        b.VirtualMethod("EndInvoke", &DelegateOf::EndInvoke);
     }
 
 private:
+    static R CallNative(Object* target, A... arguments)
+    {
+        NativeFunction function = reinterpret_cast<NativeFunction>(UnboxValue<void*>(target));
+        return function(detail::NativeArgument<A>(arguments).Get()...);
+    }
+    static Object* InvokePacked(MulticastDelegate* delegate, ArrayOf<Object*>* arguments)
+    {
+        return InvokeUnpacked(static_cast<DelegateOf*>(delegate), arguments, std::index_sequence_for<A...>{});
+    }
+    template <size_t... I>
+    static Object* InvokeUnpacked(DelegateOf* delegate, ArrayOf<Object*>* arguments, std::index_sequence<I...>)
+    {
+        (void)arguments;
+        if constexpr (std::is_void_v<R>) {
+            delegate->Invoke(detail::DelegateUnpackArgument<A>(arguments->Elements()[I])...);
+            return nullptr;
+        } else {
+            return detail::DelegatePackArgument<R>(
+                delegate->Invoke(detail::DelegateUnpackArgument<A>(arguments->Elements()[I])...));
+        }
+    }
     template <class F>
     static R CallClosure(Object* target, A... arguments)
     {
@@ -186,6 +315,15 @@ using Comparison = DelegateOf<int32_t(T, T), DelegateKindComparison>;
 
 } // namespace ravlex
 
+namespace ravlex {
+// System.AsyncCallback is a delegate type of its own, not an Action`1.
+template <>
+struct ClassDecl<AsyncCallback> {
+    static Class* Get();
+};
+} // namespace ravlex
+
 RAVLEX_DECLARE_CLASS(ravlex::Delegate)
 RAVLEX_DECLARE_CLASS(ravlex::MulticastDelegate)
+RAVLEX_DECLARE_CLASS(ravlex::IAsyncResult)
 RAVLEX_DECLARE_CLASS(ravlex::Closure)

@@ -1,7 +1,9 @@
 // Exception: the core library's exception classes and raising them.
 #include "kits/ravlex/Exception.h"
 
+#include "kits/ravlex/Invoke.h"
 #include "kits/ravlex/Runtime.h"
+#include "kits/ravlex/SerializationInfo.h"
 #include "kits/ravlex/StackTrace.h"
 
 #include <gc/gc.h>
@@ -35,8 +37,17 @@ Exception* ExceptionFromName(Image* image, const char* nameSpace, const char* na
     if (!ClassIsSubclassOf(klass, ClassOf<Exception>()))
         return nullptr;
     Exception* exception = static_cast<Exception*>(ObjectNew(klass));
-    if (exception)
-        exception->m_message = StringNew(message ? message : "");
+    if (!exception)
+        return nullptr;
+    // The constructor sets what the class adds to the base (its result code); a class made from a metadata
+    // file has none and keeps the base's.
+    exception->m_HResult = kExceptionResultCode;
+    Exception* constructorException = nullptr;
+    if (ClassFindMethod(klass, ".ctor", 0, MethodFilter::RejectStatic | MethodFilter::DeclaredOnly))
+        ObjectInvokeDefaultConstructor(exception, &constructorException);
+    if (constructorException)
+        return constructorException;
+    exception->m_message = StringNew(message ? message : "");
     return exception;
 }
 
@@ -65,7 +76,15 @@ RAVLEX_DEFINE_CLASS(ravlex::Exception, kCorlibAssembly, "System", "Exception")
     b.Field("_message", &ravlex::Exception::m_message, ravlex::FieldAttributes::Private);
     b.Field("_innerException", &ravlex::Exception::m_innerException, ravlex::FieldAttributes::Private);
     b.Field("_stackTrace", &ravlex::Exception::m_stackTrace, ravlex::FieldAttributes::Private);
+    b.Field("_HResult", &ravlex::Exception::m_HResult, ravlex::FieldAttributes::Private);
+    b.Constructor<ravlex::String*>();
+    b.Constructor<ravlex::String*, ravlex::Exception*>();
+    b.Constructor<ravlex::SerializationInfo*, ravlex::StreamingContext>(ravlex::MethodAttributes::Family);
     b.VirtualMethod("get_Message", &ravlex::Exception::get_Message);
+    b.Method("get_InnerException", &ravlex::Exception::get_InnerException);
+    b.Method("get_HResult", &ravlex::Exception::get_HResult);
+    b.Method("set_HResult", &ravlex::Exception::set_HResult, ravlex::MethodAttributes::Family);
+    b.VirtualMethod("GetObjectData", &ravlex::Exception::GetObjectData);
 }
 
 #define RAVLEX_CORLIB_EXCEPTION(T, P, nameSpace, name)               \
@@ -91,3 +110,6 @@ RAVLEX_CORLIB_EXCEPTION(DivideByZeroException, SystemException, "System", "Divid
 RAVLEX_CORLIB_EXCEPTION(SecurityException, SystemException, "System.Security", "SecurityException")
 RAVLEX_CORLIB_EXCEPTION(ArrayTypeMismatchException, SystemException, "System", "ArrayTypeMismatchException")
 RAVLEX_CORLIB_EXCEPTION(OutOfMemoryException, SystemException, "System", "OutOfMemoryException")
+RAVLEX_CORLIB_EXCEPTION(SerializationException, SystemException, "System.Runtime.Serialization", "SerializationException")
+RAVLEX_CORLIB_EXCEPTION(MissingMethodException, SystemException, "System", "MissingMethodException")
+RAVLEX_CORLIB_EXCEPTION(FieldAccessException, SystemException, "System", "FieldAccessException")

@@ -5,12 +5,32 @@
 
 namespace ravlex {
 
+struct SerializationInfo;
+struct StreamingContext;
+
+// The result code every exception starts with; derived classes set their own after the base constructor.
+constexpr int32_t kExceptionResultCode = static_cast<int32_t>(0x80131500);
+
 struct Exception : Object {
     String* m_message = nullptr;
     Exception* m_innerException = nullptr;
     String* m_stackTrace = nullptr;
+    int32_t m_HResult = kExceptionResultCode;
+
+    Exception() = default;
+    explicit Exception(VtableStamp stamp) noexcept : Object(stamp) {}
+    explicit Exception(String* message, Exception* innerException = nullptr)
+        : m_message(message), m_innerException(innerException) {}
+    // Restores what GetObjectData stored: message, inner exception, result code and trace text. A null info
+    // raises ArgumentNullException, a missing member SerializationException.
+    Exception(SerializationInfo* info, StreamingContext context);
 
     String* get_Message() { return m_message; }
+    Exception* get_InnerException() { return m_innerException; }
+    int32_t get_HResult() { return m_HResult; }
+    void set_HResult(int32_t resultCode) { m_HResult = resultCode; }
+    // Stores the exception's state into info under the member names the serialization constructor reads.
+    void GetObjectData(SerializationInfo* info, StreamingContext context);
 };
 
 struct SystemException : Exception {};
@@ -30,6 +50,9 @@ struct DivideByZeroException : SystemException {};
 struct SecurityException : SystemException {};
 struct ArrayTypeMismatchException : SystemException {};
 struct OutOfMemoryException : SystemException {};
+struct SerializationException : SystemException {};
+struct MissingMethodException : SystemException {}; // a member access error in the full library
+struct FieldAccessException : SystemException {};  // a member access error in the full library
 
 // What unwinds C++ frames while a script exception is in flight. The object is held through a cell
 // the collector scans, so it stays alive while no script object refers to it.
@@ -46,8 +69,8 @@ private:
     Exception** cell;
 };
 
-// A new exception of the named class with its message set; null when the class is missing or no
-// exception class.
+// A new exception of the named class, built by its constructor without arguments when it has one, with its
+// message set; null when the class is missing or no exception class.
 Exception* ExceptionFromName(Image* image, const char* nameSpace, const char* name, const char* message);
 // Throws the exception into the calling script frames; its stack trace is taken here when it has none.
 [[noreturn]] void Raise(Exception* exception);
@@ -95,3 +118,6 @@ RAVLEX_DECLARE_CLASS(ravlex::DivideByZeroException)
 RAVLEX_DECLARE_CLASS(ravlex::SecurityException)
 RAVLEX_DECLARE_CLASS(ravlex::ArrayTypeMismatchException)
 RAVLEX_DECLARE_CLASS(ravlex::OutOfMemoryException)
+RAVLEX_DECLARE_CLASS(ravlex::SerializationException)
+RAVLEX_DECLARE_CLASS(ravlex::MissingMethodException)
+RAVLEX_DECLARE_CLASS(ravlex::FieldAccessException)

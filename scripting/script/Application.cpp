@@ -89,7 +89,7 @@ void Application::InstallLogCallback(LogCallback* callback)
     Application_SetLogCallbackDefined(callback != nullptr, false);
 }
 
-void Application::CallLogCallback(ravlex::String* message, ravlex::String* stackTrace, int32_t type)
+void Application::CallLogCallback(ravlex::String* message, ravlex::String* stackTrace, LogType type)
 {
     if (LogCallback* handler = s_LogCallbackHandler)
         handler->Invoke(message, stackTrace, type);
@@ -109,6 +109,16 @@ namespace {
 // The delegate type registers with the other classes of the library, not only on first use.
 const ravlex::ClassAutoRegister kLogCallbackRegistration(&ravlex::ClassDecl<TavixEngine::LogCallback>::Get);
 } // namespace
+
+RAVLEX_DEFINE_CLASS(TavixEngine::LogType, "TavixEngine.dll", "TavixEngine", "LogType")
+{
+    using TavixEngine::LogType;
+    b.Value("Error", LogType::Error);
+    b.Value("Assert", LogType::Assert);
+    b.Value("Warning", LogType::Warning);
+    b.Value("Log", LogType::Log);
+    b.Value("Exception", LogType::Exception);
+}
 
 RAVLEX_DEFINE_CLASS(TavixEngine::Application, "TavixEngine.dll", "TavixEngine", "Application")
 {

@@ -12,11 +12,15 @@
 
 namespace TavixEngine {
 
+// The kind of a log entry as the log callback receives it.
+enum class LogType : int32_t { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
 // Marks the delegate type Application.LogCallback among the delegates of one signature.
 struct LogCallbackKind {};
-// (message, stack trace, log type: 0 error, 1 assert, 2 warning, 3 log, 4 exception); a combined delegate calls
-// its members in the order they were added.
-using LogCallback = ravlex::DelegateOf<void(ravlex::String*, ravlex::String*, int32_t), LogCallbackKind>;
+// (message, stack trace, log type); a combined delegate calls its members in the order they were added.
+// BeginInvoke boxes the log type as LogType; WrapNative gives the form over a native function
+// void (const char* message, const char* stackTrace, int32_t type).
+using LogCallback = ravlex::DelegateOf<void(ravlex::String*, ravlex::String*, LogType), LogCallbackKind>;
 
 struct Application : ravlex::Object {
     // The installed callback; null when none. A static field, so the collector sees it.
@@ -40,7 +44,7 @@ struct Application : ravlex::Object {
     // Stores the callback and turns the engine's forwarder on for it (main-thread entries only), off for null.
     static void InstallLogCallback(LogCallback* callback);
     // Called by the engine's forwarder for each log entry.
-    static void CallLogCallback(ravlex::String* message, ravlex::String* stackTrace, int32_t type);
+    static void CallLogCallback(ravlex::String* message, ravlex::String* stackTrace, LogType type);
 };
 
 } // namespace TavixEngine
@@ -53,4 +57,5 @@ struct ClassDecl<TavixEngine::LogCallback> {
 };
 } // namespace ravlex
 
+RAVLEX_DECLARE_CLASS(TavixEngine::LogType)
 RAVLEX_DECLARE_CLASS(TavixEngine::Application)

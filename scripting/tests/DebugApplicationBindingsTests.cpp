@@ -15,11 +15,13 @@
 #include "persistence/AsyncOperation.h"
 
 #include "kits/ravlex/AppDomain.h"
+#include "kits/ravlex/AsyncResult.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/Runtime.h"
 #include "kits/ravlex/RuntimeThread.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,9 +54,10 @@ struct CallbackEntry
 };
 std::vector<CallbackEntry> s_CallbackEntries;
 
-void RecordCallback(ravlex::Object*, ravlex::String* message, ravlex::String* stackTrace, int32_t type)
+void RecordCallback(ravlex::Object*, ravlex::String* message, ravlex::String* stackTrace, TavixEngine::LogType type)
 {
-    s_CallbackEntries.push_back({ravlex::StringToUtf8(message), ravlex::StringToUtf8(stackTrace), type});
+    s_CallbackEntries.push_back(
+        {ravlex::StringToUtf8(message), ravlex::StringToUtf8(stackTrace), static_cast<int32_t>(type)});
 }
 
 // An engine operation that counts its live instances.
@@ -217,7 +220,7 @@ TEST_F(DebugApplicationBindingsTest, LogCallbackReceivesMainThreadEntriesUntilNu
     // A combined delegate calls its members in the order they were added.
     TavixEngine::LogCallback* first = TavixEngine::LogCallback::Create(nullptr, &RecordCallback);
     TavixEngine::LogCallback* second =
-        TavixEngine::LogCallback::Create(nullptr, [](ravlex::Object*, ravlex::String*, ravlex::String*, int32_t) {
+        TavixEngine::LogCallback::Create(nullptr, [](ravlex::Object*, ravlex::String*, ravlex::String*, TavixEngine::LogType) {
             s_CallbackEntries.push_back({"second", "", -2});
         });
     TavixEngine::Application::InstallLogCallback(
@@ -235,6 +238,48 @@ TEST_F(DebugApplicationBindingsTest, LogCallbackReceivesMainThreadEntriesUntilNu
     LogString("after removal");
     EXPECT_TRUE(s_CallbackEntries.empty());
     TavixEngine::Application::s_LogCallbackHandler = nullptr;
+}
+
+TEST_F(DebugApplicationBindingsTest, LogCallbackOverANativeFunctionAndCalledAsynchronously)
+{
+    // The native form: the function gets UTF-8 copies of both texts and the type as an integer.
+    static std::vector<std::string> nativeCalls;
+    nativeCalls.clear();
+    TavixEngine::Application::InstallLogCallback(
+        TavixEngine::LogCallback::WrapNative([](const char* message, const char* stackTrace, int32_t type) {
+            nativeCalls.push_back(std::string(message) + "|" + stackTrace + "|" + std::to_string(type));
+        }));
+    LogCapture capture;
+    TavixEngine::Debug::LogAsWarning(ravlex::StringNew("caf\xC3\xA9 warning"));
+    ErrorString("engine error");
+    TavixEngine::Application::InstallLogCallback(nullptr);
+    ASSERT_EQ(nativeCalls.size(), 2u);
+    EXPECT_EQ(nativeCalls[0].substr(0, nativeCalls[0].find('|')), "caf\xC3\xA9 warning");
+    EXPECT_EQ(nativeCalls[0].substr(nativeCalls[0].rfind('|')), "|2");
+    EXPECT_EQ(nativeCalls[1], "engine error||0");
+
+    // BeginInvoke packs the log type boxed as LogType; EndInvoke waits for the call on its own thread.
+    s_CallbackEntries.clear();
+    TavixEngine::LogCallback* callback = TavixEngine::LogCallback::Create(nullptr, &RecordCallback);
+    ravlex::IAsyncResult* operation = callback->BeginInvoke(ravlex::StringNew("later"), ravlex::StringNew("trace"),
+                                                            TavixEngine::LogType::Assert, nullptr, nullptr);
+    auto* asyncResult = dynamic_cast<ravlex::AsyncResult*>(operation);
+    ASSERT_NE(asyncResult, nullptr);
+    callback->EndInvoke(operation);
+    ASSERT_EQ(s_CallbackEntries.size(), 1u);
+    EXPECT_EQ(s_CallbackEntries[0].message, "later");
+    EXPECT_EQ(s_CallbackEntries[0].stackTrace, "trace");
+    EXPECT_EQ(s_CallbackEntries[0].type, 1);
+    const ravlex::Method* beginInvoke =
+        ravlex::ClassFindMethod(ravlex::ClassOf<TavixEngine::LogCallback>(), "BeginInvoke", 5, 0);
+    ASSERT_NE(beginInvoke, nullptr);
+    EXPECT_EQ(beginInvoke->parameters[2]->klass, ravlex::ClassOf<TavixEngine::LogType>());
+    EXPECT_EQ(beginInvoke->parameters[3]->klass, ravlex::ClassOf<ravlex::AsyncCallback>());
+    EXPECT_EQ(ravlex::ClassOf<ravlex::AsyncCallback>()->FullName(), "System.AsyncCallback");
+    EXPECT_NE(ravlex::ClassFindMethod(ravlex::ClassOf<TavixEngine::LogCallback>(), "EndInvoke", 1, 0), nullptr);
+    for (int i = 0; i < 20000 && ravlex::DelegateAsyncCallsRunning() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(ravlex::DelegateAsyncCallsRunning(), 0);
 }
 
 TEST_F(DebugApplicationBindingsTest, ApplicationAnswersWithoutThePlayerAndReportsUnsetHooks)

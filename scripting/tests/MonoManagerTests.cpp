@@ -183,3 +183,38 @@ TEST_F(ScriptManagerTest, ClassIDTableTakesOwnOrNearestWrappedBaseClass)
     EXPECT_EQ(manager->CreateObjectOfClass(nullptr), nullptr);
 }
 
+
+namespace {
+
+// Stands in for the catcher's registration: raises as a failing script method would.
+ravlex::Object* RaiseFromCatcher(const ravlex::Method&, void*, void**)
+{
+    ravlex::Raise<ravlex::InvalidOperationException>("the catcher failed");
+}
+
+} // namespace
+
+TEST_F(ScriptManagerTest, CatcherThatThrowsIsLoggedAndLoadingGoesOn)
+{
+    // The engine library's own registration method, made to raise for this load only.
+    ScriptingClassPtr handlerClass = ravlex::ClassFromName(
+        ravlex::AssemblyGetImage(ravlex::OpenAssembly(ravlex::GetDomain(), "TavixEngine.dll")), "TavixEngine",
+        "UnhandledExceptionHandler");
+    ASSERT_NE(handlerClass, nullptr);
+    auto* registration = const_cast<ravlex::Method*>(ravlex::ClassFindMethod(handlerClass, "RegisterUECatcher", 0, 0));
+    ASSERT_NE(registration, nullptr);
+    const ravlex::Invoker realInvoker = registration->invoker;
+    registration->invoker = &RaiseFromCatcher;
+    MonoManager* manager = LoadMonoManager();
+    registration->invoker = realInvoker;
+
+    // The exception is logged before the text helpers are resolved, so its entry has no texts; loading went on.
+    const std::string emptyExceptionEntry = "\n \n(Filename: currently not available on ravlex Line: -1)\n\n";
+    ASSERT_FALSE(loadReports.empty());
+    EXPECT_EQ(loadReports.front(), emptyExceptionEntry);
+    EXPECT_NE(manager->GetCommonClasses().monoBehaviour, nullptr);
+    EXPECT_NE(manager->GetClassForClassID(ClassIDs::MonoBehaviour), nullptr);
+    // A load whose catcher registers logs no such entry.
+    LoadMonoManager();
+    EXPECT_FALSE(std::count(loadReports.begin(), loadReports.end(), emptyExceptionEntry));
+}

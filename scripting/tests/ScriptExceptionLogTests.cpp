@@ -4,7 +4,10 @@
 #include "scripting/tests/ScriptManagerFixture.h"
 #include "scripting/tests/ScriptTestClasses.h"
 
+#include "scripting/script/TavixException.h"
+
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/SerializationInfo.h"
 
 #include <thread>
 
@@ -209,4 +212,38 @@ TEST_F(ScriptExceptionLogTest, UnsupportedEnumFieldTextNamesTypeFieldAndClass)
 {
     EXPECT_EQ(FormatUnsupportedEnumFieldError(ScriptingClassGetFieldByName(shooterClass, "m_Day")),
               "Unsupported enum type 'System.DayOfWeek' used for field 'm_Day' in class 'Shooter'");
+}
+
+TEST_F(ScriptExceptionLogTest, TavixExceptionSetsItsResultCodeInEveryConstructorButTheSerializationOne)
+{
+    using TavixEngine::TavixException;
+    constexpr int32_t kEngineResult = static_cast<int32_t>(0x80004003);
+    ravlex::Exception* cause = ravlex::NewException<ravlex::FormatException>("cause");
+    TavixException* plain = ravlex::New<TavixException>();
+    TavixException* withMessage = ravlex::New<TavixException>(ravlex::StringNew("engine says no"));
+    TavixException* withCause = ravlex::New<TavixException>(ravlex::StringNew("wrapped"), cause);
+    EXPECT_EQ(ScriptingStringToUTF8(plain->m_message), "An exception was raised by the engine.");
+    EXPECT_EQ(ScriptingStringToUTF8(withMessage->m_message), "engine says no");
+    EXPECT_EQ(withCause->m_innerException, cause);
+    for (TavixException* exception : {plain, withMessage, withCause})
+        EXPECT_EQ(exception->get_HResult(), kEngineResult);
+    // The engine's own raise builds the exception through its constructor too.
+    ravlex::Exception* raised = Caught([] { RaiseTavixException("Tag: %s is not defined!", "Boss"); });
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(raised->get_HResult(), kEngineResult);
+    EXPECT_EQ(ScriptingStringToUTF8(raised->m_message), "Tag: Boss is not defined!");
+
+    // Restored from serialization data it keeps the stored code, whatever it is.
+    ravlex::SerializationInfo* info = ravlex::New<ravlex::SerializationInfo>();
+    withMessage->set_HResult(0x2A);
+    withMessage->GetObjectData(info, ravlex::StreamingContext{});
+    TavixException* restored = ravlex::New<TavixException>(info, ravlex::StreamingContext{});
+    EXPECT_EQ(restored->get_HResult(), 0x2A);
+    EXPECT_EQ(ScriptingStringToUTF8(restored->m_message), "engine says no");
+
+    // All four are script constructors of the class.
+    int constructors = 0;
+    for (const ravlex::Method* method : ravlex::ClassOf<TavixException>()->methods)
+        constructors += method->name == ".ctor" ? 1 : 0;
+    EXPECT_EQ(constructors, 4);
 }

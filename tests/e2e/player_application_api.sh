@@ -46,6 +46,11 @@ inner_at="$(grep -n "exception trace: E2E.ThrowingChain:Inner" <<<"$output" | cu
 outer_at="$(grep -n "exception trace: E2E.ThrowingChain:Outer" <<<"$output" | cut -d: -f1)"
 [ "$inner_at" -lt "$outer_at" ] || fail "the trace does not run from Inner out to Outer"
 expect_line "ApplicationProbe: entries after removal 0" "null log callback turns the forwarder off"
+expect_line "ApplicationProbe: native callback saw \"through the native callback\" type 2 with a trace text" \
+    "the log callback over a native function"
+expect_line "ApplicationProbe: asynchronous callback saw \"asynchronous entry\" type 1" \
+    "the log callback through BeginInvoke and EndInvoke"
+expect_line "ApplicationProbe: settings GameId 4102 Region north" "static properties of a class found by name"
 
 # OpenURL with a text that is no URL opens nothing, and no shell ever ran it.
 grep -qF 'OpenURL: not a URL, nothing opened: "not a url; touch /tmp/tavix-e2e-url-was-run"' <<<"$output" ||

@@ -1,15 +1,19 @@
 // Exceptions: the class library's exception classes raised by its own operations, inner exceptions,
-// and the invoke boundary that ends only the failing handler and hands its exception back.
+// the invoke boundary that ends only the failing handler and hands its exception back, result codes and
+// the serialization data an exception is stored in.
 #include "kits/ravlex/Coroutine.h"
 #include "kits/ravlex/Dictionary.h"
 #include "kits/ravlex/Invoke.h"
 #include "kits/ravlex/List.h"
 #include "kits/ravlex/Runtime.h"
+#include "kits/ravlex/SerializationInfo.h"
 #include "kits/ravlex/Stack.h"
+#include "kits/ravlex/tests/ScriptErrorText.h"
 #include "kits/ravlex/tests/TestClasses.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace ravlex_test {
@@ -148,4 +152,75 @@ TEST(Exception, ClassLibraryOperationsRaiseTheirExceptionsThroughTheInvokeBounda
     EXPECT_EQ(exception->GetClass(), ClassOf<NullReferenceException>());
     EXPECT_FALSE(UnboxValue<bool>(RuntimeInvoke(moveNext, enumerator, nullptr, &exception)));
     EXPECT_EQ(exception, nullptr);
+}
+
+TEST(Exception, ResultCodeAndSerializationDataRoundTrip)
+{
+    StartRuntime("Exception tests");
+    // Every exception starts with the base's result code, whichever way it is made.
+    EXPECT_EQ(NewException<InvalidOperationException>("jammed")->get_HResult(), kExceptionResultCode);
+    EXPECT_EQ(kExceptionResultCode, static_cast<int32_t>(0x80131500));
+    Exception* fromName = ExceptionFromName(GetCorlibImage(), "System", "FormatException", "bad text");
+    ASSERT_NE(fromName, nullptr);
+    EXPECT_EQ(fromName->get_HResult(), kExceptionResultCode);
+    EXPECT_EQ(StringToUtf8(fromName->get_Message()), "bad text");
+
+    // The constructors with a message and with an inner exception are script constructors too.
+    const Method* withInner = nullptr;
+    for (const Method* method : ClassOf<Exception>()->methods)
+        if (method->name == ".ctor" && method->ParameterCount() == 2 &&
+            method->parameters[1]->klass == ClassOf<Exception>())
+            withInner = method;
+    ASSERT_NE(withInner, nullptr);
+    Exception* cause = NewException<FormatException>("cause");
+    Object* built = ObjectNew(ClassOf<Exception>());
+    void* args[] = {StringNew("outer"), cause};
+    Exception* raised = nullptr;
+    RuntimeInvoke(withInner, built, args, &raised);
+    ASSERT_EQ(raised, nullptr);
+    Exception* outer = static_cast<Exception*>(built);
+    EXPECT_EQ(StringToUtf8(outer->get_Message()), "outer");
+    EXPECT_EQ(outer->get_InnerException(), cause);
+    EXPECT_EQ(outer->get_HResult(), kExceptionResultCode);
+    EXPECT_EQ(outer->GetClass(), ClassOf<Exception>()); // the constructor kept the object's class
+
+    // Stored and restored: message, inner exception, result code and trace text.
+    outer->set_HResult(0x1234);
+    outer->m_stackTrace = StringNew("  at Game.Shooter.Jam ()\n");
+    SerializationInfo* info = New<SerializationInfo>(static_cast<SystemType*>(ClassGetTypeObject(ClassOf<Exception>())));
+    outer->GetObjectData(info, StreamingContext{});
+    EXPECT_EQ(info->get_MemberCount(), 5);
+    EXPECT_EQ(StringToUtf8(info->get_FullTypeName()), "System.Exception");
+    GCCollect(); // the info's arrays hold what it stored
+    Exception* restored = New<Exception>(info, StreamingContext{});
+    EXPECT_EQ(StringToUtf8(restored->get_Message()), "outer");
+    EXPECT_EQ(restored->get_InnerException(), cause);
+    EXPECT_EQ(restored->get_HResult(), 0x1234);
+    EXPECT_EQ(StringToUtf8(restored->m_stackTrace), "  at Game.Shooter.Jam ()\n");
+
+    struct ErrorCase {
+        const char* name;
+        std::function<void()> action;
+        const char* expected;
+    };
+    SerializationInfo* partial = New<SerializationInfo>();
+    partial->AddValue(StringNew("Message"), StringNew("only a message"));
+    partial->AddValue(StringNew("InnerException"), static_cast<Object*>(nullptr));
+    partial->AddValue(StringNew("HResult"), StringNew("not a number"));
+    const ErrorCase cases[] = {
+        {"no info", [] { New<Exception>(static_cast<SerializationInfo*>(nullptr), StreamingContext{}); },
+         "ArgumentNullException: Value cannot be null.\nParameter name: info"},
+        {"a member of another type", [&] { New<Exception>(partial, StreamingContext{}); },
+         "InvalidCastException: Specified cast is not valid."},
+        {"a member twice", [&] { partial->AddValue(StringNew("Message"), int32_t{1}); },
+         "SerializationException: Cannot add the same member twice to a SerializationInfo object."},
+        {"a missing member", [&] { partial->GetInt32(StringNew("StackTraceString")); },
+         "SerializationException: Member 'StackTraceString' was not found."},
+        {"a null name", [&] { partial->GetString(nullptr); },
+         "ArgumentNullException: Value cannot be null.\nParameter name: name"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RaisedBy(c.action), c.expected);
+    }
 }

@@ -6,6 +6,9 @@
 #include "scripting/script/Application.h"
 #include "scripting/script/Debug.h"
 
+#include "kits/ravlex/AsyncResult.h"
+#include "kits/ravlex/Boxing.h"
+#include "kits/ravlex/Reflection.h"
 #include "kits/ravlex/String.h"
 
 #include <string>
@@ -24,13 +27,23 @@ const char* ProbeBool(bool value)
     return value ? "True" : "False";
 }
 
-void ProbeRecordLogEntry(ravlex::Object*, ravlex::String* message, ravlex::String* stackTrace, int32_t type)
+void ProbeRecordLogEntry(ravlex::Object*, ravlex::String* message, ravlex::String* stackTrace,
+                         TavixEngine::LogType type)
 {
     // The log takes no entry while it hands one to this callback, so the record is logged later, from Update.
     ApplicationProbe::s_CallbackMessage = message;
     ApplicationProbe::s_CallbackTrace = stackTrace;
-    ApplicationProbe::s_CallbackType = type;
+    ApplicationProbe::s_CallbackType = static_cast<int32_t>(type);
     ++ApplicationProbe::s_CallbackCount;
+}
+
+// What the native form of the log callback received (native memory: texts, no script references).
+std::string s_NativeCallbackEntry;
+
+void ProbeNativeLogEntry(const char* message, const char* stackTrace, int32_t type)
+{
+    s_NativeCallbackEntry = std::string(message ? message : "(null)") + "\" type " + std::to_string(type) +
+                            (stackTrace ? " with a trace text" : " without a trace text");
 }
 
 // Each line of the text as its own log line, so the test can read a multi-line text.
@@ -94,6 +107,30 @@ void ApplicationProbe::Start()
     TavixEngine::Debug::LogAsWarning(ravlex::StringNew("after the callback was removed"));
     ProbeLog("entries after removal " + std::to_string(s_CallbackCount - countBefore));
 
+    // The callback's form over a native function: it gets the texts as UTF-8 copies and the type as an integer.
+    Application::InstallLogCallback(TavixEngine::LogCallback::WrapNative(&ProbeNativeLogEntry));
+    TavixEngine::Debug::LogAsWarning(ravlex::StringNew("through the native callback"));
+    Application::InstallLogCallback(nullptr);
+    ProbeLog("native callback saw \"" + s_NativeCallbackEntry);
+    // The callback called asynchronously: on a thread of its own, its end awaited here.
+    TavixEngine::LogCallback* asynchronous = TavixEngine::LogCallback::Create(nullptr, &ProbeRecordLogEntry);
+    asynchronous->EndInvoke(asynchronous->BeginInvoke(ravlex::StringNew("asynchronous entry"), ravlex::StringNew(""),
+                                                      TavixEngine::LogType::Assert, nullptr, nullptr));
+    ProbeLog("asynchronous callback saw \"" + ravlex::StringToUtf8(s_CallbackMessage) + "\" type " +
+             std::to_string(s_CallbackType));
+
+    // Settings read by name from a class found by name, first in the game's assembly.
+    ravlex::SystemType* settings = ravlex::SystemType::GetType(ravlex::StringNew("E2E.ProbeSettings, Assembly-CSharp"));
+    const ravlex::BindingFlags statics = ravlex::BindingFlags::Static | ravlex::BindingFlags::Public;
+    if (settings) {
+        ravlex::Object* gameId = settings->GetProperty(ravlex::StringNew("GameId"), statics)->GetValue(nullptr, nullptr);
+        ravlex::Object* region = settings->GetProperty(ravlex::StringNew("Region"), statics)->GetValue(nullptr, nullptr);
+        ProbeLog("settings GameId " + std::to_string(ravlex::UnboxValue<int64_t>(gameId)) + " Region " +
+                 ravlex::StringToUtf8(static_cast<ravlex::String*>(region)));
+    } else {
+        ProbeLog("settings class not found");
+    }
+
     // Not a URL: the host is not asked to open anything.
     Application::OpenURL(ravlex::StringNew("not a url; touch /tmp/tavix-e2e-url-was-run"));
 }
@@ -131,6 +168,12 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::ApplicationProbe, "Assembly-CSharp.dll", "E2E",
     b.StaticField("s_Updates", &Probe::s_Updates, ravlex::FieldAttributes::Private);
     b.Method("Start", &Probe::Start);
     b.Method("Update", &Probe::Update);
+}
+
+RAVLEX_DEFINE_CLASS(e2e_scripts::ProbeSettings, "Assembly-CSharp.dll", "E2E", "ProbeSettings")
+{
+    b.Flags(ravlex::TypeAttributes::Sealed);
+    RAVLEX_METHODS(get_GameId, get_Region);
 }
 
 RAVLEX_DEFINE_CLASS(e2e_scripts::LevelProbe, "Assembly-CSharp.dll", "E2E", "LevelProbe")

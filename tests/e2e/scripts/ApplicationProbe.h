@@ -25,6 +25,12 @@ struct ApplicationProbe : TavixEngine::MonoBehaviour {
     void Update();
 };
 
+// Settings a game keeps as static properties of a class it looks up by name.
+struct ProbeSettings : ravlex::Object {
+    static int64_t get_GameId() { return 4102; }
+    static ravlex::String* get_Region() { return ravlex::StringNew("north"); }
+};
+
 // On the additive level: logs how many probe updates ran before it woke.
 struct LevelProbe : TavixEngine::MonoBehaviour {
     void Awake();
@@ -34,3 +40,4 @@ struct LevelProbe : TavixEngine::MonoBehaviour {
 
 RAVLEX_DECLARE_CLASS(e2e_scripts::ApplicationProbe)
 RAVLEX_DECLARE_CLASS(e2e_scripts::LevelProbe)
+RAVLEX_DECLARE_CLASS(e2e_scripts::ProbeSettings)
