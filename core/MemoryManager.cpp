@@ -476,11 +476,15 @@ void AllocatorRegistry::ReportOutOfMemory(size_t size, int alignment, int32_t la
 
 void* AllocWithLabel(size_t size, int alignment, MemoryLabel label, uint32_t options, const char* file, int32_t line)
 {
-    // Most requests: a small block of a label a span allocator serves, from the calling thread's span.
+    // Most requests: a block of a label a span allocator serves, small ones from the calling thread's span.
+    // Whatever these steps cannot serve goes through the registry, which reports running out of memory.
     if (static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount) && s_SpanServedLabel[label] &&
-        size <= TavixDefaultAllocator::kSmallMaxSize && alignment <= 16)
+        alignment <= 16)
     {
-        if (void* block = TavixDefaultAllocator::AllocateSmallForLabel(label, size))
+        void* block = size <= TavixDefaultAllocator::kSmallMaxSize
+                          ? TavixDefaultAllocator::AllocateSmallForLabel(label, size)
+                          : TavixDefaultAllocator::AllocateLargeForLabel(label, size);
+        if (block != nullptr)
             return block;
     }
     return GetAllocatorRegistry().Allocate(size, alignment, label, options, file, line);
@@ -498,6 +502,10 @@ void FreeWithLabel(void* pointer, MemoryLabel label)
     // included, is the registry's to judge. So is every temporary free: a small span block may be the overflow
     // of the thread's stack allocator, which must count it back.
     if (label != kMemTempAlloc && TavixDefaultAllocator::FreeLabelledSpanBlock(pointer))
+        return;
+    // A large block of the allocator serving the label goes straight back to it.
+    if (static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount) && s_SpanServedLabel[label] &&
+        TavixDefaultAllocator::FreeLargeForLabel(label, pointer))
         return;
     GetAllocatorRegistry().Deallocate(pointer, label);
 }
