@@ -319,7 +319,7 @@ struct TavixDefaultAllocator::SmallHeap
     struct SizeClass
     {
         SmallSpan* current = nullptr;    // served first
-        SmallSpan* available = nullptr;  // spans with slots on their free stack
+        SmallSpan* available = nullptr;  // spans with slots on their free list
         SmallSpan* full = nullptr;       // spans without, though other threads may have freed into them since
     };
     SizeClass classes[kSmallClassCount];
@@ -839,7 +839,7 @@ void* TavixDefaultAllocator::AllocateLarge(size_t size, int alignment)
 
 inline void* TavixDefaultAllocator::AllocateFromCurrentSpan(SmallHeap* heap, size_t size)
 {
-    // Kept free of calls but the rare raise of the peak: the class's current span with a slot on its free stack
+    // Kept free of calls but the rare raise of the peak: the class's current span with a slot on its free list
     // or one never handed out.
     SmallSpan* span = heap->classes[SmallClassOf(size)].current;
     if (span == nullptr)
