@@ -12,11 +12,12 @@
 // block back through the span's lock-free list. A block's size word (zero once freed) and the span's free list
 // live in the slots' header granules, as in a padded large block, so freeing and allocating touch only the
 // block's line and the span's first; all spans lie in one reserved address range, where each records the
-// allocator owning it. Larger or more aligned blocks are one system block
-// each, recorded in the lock-free allocation bitmap. The statistics are counters kept per thread (summed
-// when read), so threads allocating at once do not share a cache line. The labelled entry points (AllocWithLabel,
-// FreeWithLabel) take the common small request straight to the calling thread's span, through a per-thread table
-// of its heaps, without the registry's layers (AllocateSmallForLabel, FreeLabelledSpanBlock).
+// allocator owning it. Larger or more aligned blocks are one system block each, recorded in the lock-free
+// allocation bitmap. The statistics are counters kept per thread (summed when read), so threads allocating at
+// once do not share a cache line. The labelled entry points (AllocWithLabel, FreeWithLabel) take the common
+// small request straight to the calling thread's span, through a per-thread table of its heaps, and a large one
+// straight to the allocator, without the registry's layers (AllocateSmallForLabel, FreeLabelledSpanBlock,
+// AllocateLargeForLabel, FreeLargeForLabel).
 // The peak is exact while one thread allocates; under concurrent use it is taken whenever a thread's own
 // usage reaches a new high.
 class TavixDefaultAllocator : public BaseAllocator
