@@ -82,6 +82,29 @@ void BitmapPause(int& spins)
     if (++spins > 64)
         sched_yield();
 }
+
+std::atomic<uint64_t> s_NextBitmapSerial{0};
+
+// Per thread, the level-3 nodes (never released before the bitmap goes) of bitmaps that keep their leaves, by
+// the address range a node covers: 256 KB, bits 18 and up. Bitmap serials are never reused, so an entry of a
+// destroyed bitmap never matches again.
+struct KeptNodeEntry
+{
+    uint64_t serial = 0;
+    uint64_t range = 0;
+    void* node = nullptr;
+};
+constexpr int kKeptNodeEntries = 64;
+thread_local KeptNodeEntry t_KeptNodes[kKeptNodeEntries];
+}
+
+AllocationBitmap::AllocationBitmap() : m_Serial(s_NextBitmapSerial.fetch_add(1, std::memory_order_relaxed) + 1)
+{
+}
+
+AllocationBitmap::AllocationBitmap(bool keepEmptyLeaves)
+    : m_KeepEmptyLeaves(keepEmptyLeaves), m_Serial(s_NextBitmapSerial.fetch_add(1, std::memory_order_relaxed) + 1)
+{
 }
 
 AllocationBitmap::~AllocationBitmap()
@@ -216,7 +239,7 @@ AllocationBitmap::Window* AllocationBitmap::FindOrClaimWindow(uint64_t upperBits
     }
 }
 
-std::atomic<AllocationBitmap::Leaf*>* AllocationBitmap::FindLeafSlot(uint64_t address) const
+AllocationBitmap::Level3Node* AllocationBitmap::FindLevel3(uint64_t address) const
 {
     const Window* window = FindWindow(address >> 32);
     if (window == nullptr)
@@ -228,10 +251,13 @@ std::atomic<AllocationBitmap::Leaf*>* AllocationBitmap::FindLeafSlot(uint64_t ad
     const UpperNode* level2 = static_cast<const UpperNode*>(level1->children[index.level1].load(std::memory_order_acquire));
     if (level2 == nullptr)
         return nullptr;
-    Level3Node* level3 = static_cast<Level3Node*>(level2->children[index.level2].load(std::memory_order_acquire));
-    if (level3 == nullptr)
-        return nullptr;
-    return &level3->children[index.level3];
+    return static_cast<Level3Node*>(level2->children[index.level2].load(std::memory_order_acquire));
+}
+
+std::atomic<AllocationBitmap::Leaf*>* AllocationBitmap::FindLeafSlot(uint64_t address) const
+{
+    Level3Node* level3 = FindLevel3(address);
+    return level3 != nullptr ? &level3->children[BitmapIndexOf(address).level3] : nullptr;
 }
 
 AllocationBitmap::Leaf* AllocationBitmap::TakeSpareLeaf()
@@ -345,9 +371,52 @@ AllocationBitmap::Leaf* AllocationBitmap::AcquireLeaf(std::atomic<Leaf*>& slot, 
     }
 }
 
+AllocationBitmap::Leaf* AllocationBitmap::KeptLeaf(uint64_t address, bool create)
+{
+    const uint64_t range = address >> 18;
+    const BitmapIndex index = BitmapIndexOf(address);
+    KeptNodeEntry& entry = t_KeptNodes[range % kKeptNodeEntries];
+    Level3Node* level3 = nullptr;
+    if (entry.serial == m_Serial && entry.range == range)
+    {
+        level3 = static_cast<Level3Node*>(entry.node);
+    }
+    else
+    {
+        if (create)
+        {
+            Window* window = FindOrClaimWindow(address >> 32);
+            UpperNode* level1 = window != nullptr ? BitmapNodeIn<UpperNode>(window->root, m_OverheadBytes) : nullptr;
+            UpperNode* level2 =
+                level1 != nullptr ? BitmapNodeIn<UpperNode>(level1->children[index.level1], m_OverheadBytes) : nullptr;
+            level3 =
+                level2 != nullptr ? BitmapNodeIn<Level3Node>(level2->children[index.level2], m_OverheadBytes) : nullptr;
+        }
+        else
+        {
+            level3 = FindLevel3(address);
+        }
+        if (level3 == nullptr)
+            return nullptr;
+        entry = {m_Serial, range, level3};
+    }
+    if (create)
+        return BitmapNodeIn<Leaf>(level3->children[index.level3], m_OverheadBytes);
+    return level3->children[index.level3].load(std::memory_order_acquire);
+}
+
 bool AllocationBitmap::Set(const void* address)
 {
     const uint64_t value = reinterpret_cast<uintptr_t>(address);
+    if (m_KeepEmptyLeaves)
+    {
+        Leaf* kept = KeptLeaf(value, true);
+        if (kept == nullptr)
+            return false;
+        const BitmapIndex index = BitmapIndexOf(value);
+        kept->words[index.word].fetch_or(uint64_t{1} << index.bit, std::memory_order_acq_rel);
+        return true;
+    }
     Window* window = FindOrClaimWindow(value >> 32);
     if (window == nullptr)
         return false;
@@ -362,14 +431,6 @@ bool AllocationBitmap::Set(const void* address)
     if (level3 == nullptr)
         return false;
     const uint64_t mask = uint64_t{1} << index.bit;
-    if (m_KeepEmptyLeaves)
-    {
-        Leaf* kept = BitmapNodeIn<Leaf>(level3->children[index.level3], m_OverheadBytes);
-        if (kept == nullptr)
-            return false;
-        kept->words[index.word].fetch_or(mask, std::memory_order_acq_rel);
-        return true;
-    }
     Leaf* leaf = AcquireLeaf(level3->children[index.level3], true);
     if (leaf == nullptr)
         return false;
@@ -402,10 +463,15 @@ bool AllocationBitmap::Clear(const void* address)
 bool AllocationBitmap::ClearLive(const void* address)
 {
     const uint64_t value = reinterpret_cast<uintptr_t>(address);
-    std::atomic<Leaf*>* slot = FindLeafSlot(value);
-    if (slot == nullptr)
-        return false;
-    Leaf* leaf = slot->load(std::memory_order_acquire);
+    Leaf* leaf = nullptr;
+    if (m_KeepEmptyLeaves)
+    {
+        leaf = KeptLeaf(value, false);
+    }
+    else if (std::atomic<Leaf*>* slot = FindLeafSlot(value))
+    {
+        leaf = slot->load(std::memory_order_acquire);
+    }
     if (leaf == nullptr)
         return false;
     const BitmapIndex index = BitmapIndexOf(value);
@@ -420,6 +486,17 @@ bool AllocationBitmap::ClearLive(const void* address)
 bool AllocationBitmap::ClearIfSet(const void* address)
 {
     const uint64_t value = reinterpret_cast<uintptr_t>(address);
+    if (m_KeepEmptyLeaves)
+    {
+        // A kept leaf never leaves its slot, so the bit alone tells.
+        Leaf* leaf = KeptLeaf(value, false);
+        if (leaf == nullptr)
+            return false;
+        const BitmapIndex index = BitmapIndexOf(value);
+        const uint64_t mask = uint64_t{1} << index.bit;
+        return (leaf->words[index.word].load(std::memory_order_acquire) & mask) != 0 &&
+               (leaf->words[index.word].fetch_and(~mask, std::memory_order_acq_rel) & mask) != 0;
+    }
     std::atomic<Leaf*>* slot = FindLeafSlot(value);
     if (slot == nullptr)
         return false;

@@ -23,10 +23,11 @@ public:
     static constexpr size_t kLevel3NodeBytes = 264;
     static constexpr size_t kLeafBytes = 136;
 
-    AllocationBitmap() = default;
+    AllocationBitmap();
     // keepEmptyLeaves: a leaf stays once made, so that setting and clearing a bit is one atomic step with no
-    // count to keep; for owners whose blocks come and go in the same few regions.
-    explicit AllocationBitmap(bool keepEmptyLeaves) : m_KeepEmptyLeaves(keepEmptyLeaves) {}
+    // count to keep; for owners whose blocks come and go in the same few regions. Each thread then remembers
+    // the last leaves it used, so that most calls skip the walk down the levels.
+    explicit AllocationBitmap(bool keepEmptyLeaves);
     ~AllocationBitmap();
     AllocationBitmap(const AllocationBitmap&) = delete;
     AllocationBitmap& operator=(const AllocationBitmap&) = delete;
@@ -67,7 +68,11 @@ private:
 
     const Window* FindWindow(uint64_t upperBits) const;
     Window* FindOrClaimWindow(uint64_t upperBits);
+    Level3Node* FindLevel3(uint64_t address) const;
     std::atomic<Leaf*>* FindLeafSlot(uint64_t address) const;
+    // For a bitmap keeping its leaves: the leaf covering the address, found from the calling thread's cache of
+    // level-3 nodes, else by the walk (nodes created when create is set); null when there is none.
+    Leaf* KeptLeaf(uint64_t address, bool create);
     // The leaf in the slot with one more worker counted in it (created when create is set), or null.
     Leaf* AcquireLeaf(std::atomic<Leaf*>& slot, bool create);
     void ReleaseLeafPin(Leaf* leaf);
@@ -82,4 +87,5 @@ private:
     std::atomic<Leaf*> m_SpareLeaves{nullptr};
     std::atomic<bool> m_SpareLeavesLock{false};
     const bool m_KeepEmptyLeaves = false;
+    const uint64_t m_Serial;  // tells this bitmap's entries in the threads' leaf caches from earlier bitmaps'
 };

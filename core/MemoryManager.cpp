@@ -474,22 +474,48 @@ void AllocatorRegistry::ReportOutOfMemory(size_t size, int alignment, int32_t la
 
 // [SECTION] Labelled entry points
 
+namespace
+{
+__attribute__((noinline)) void* AllocWithLabelRouted(size_t size, int alignment, MemoryLabel label, uint32_t options,
+                                                     const char* file, int32_t line)
+{
+    return GetAllocatorRegistry().Allocate(size, alignment, label, options, file, line);
+}
+}
+
 void* AllocWithLabel(size_t size, int alignment, MemoryLabel label, uint32_t options, const char* file, int32_t line)
 {
-    // Most requests: a small block of a label a span allocator serves, from the calling thread's span.
+    // Most requests: a block of a label a span allocator serves, small ones from the calling thread's span.
+    // Whatever these steps cannot serve goes through the registry, which reports running out of memory.
     if (static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount) && s_SpanServedLabel[label] &&
-        size <= TavixDefaultAllocator::kSmallMaxSize && alignment <= 16)
+        alignment <= 16)
     {
-        if (void* block = TavixDefaultAllocator::AllocateSmallForLabel(label, size))
+        void* block = size <= TavixDefaultAllocator::kSmallMaxSize
+                          ? TavixDefaultAllocator::AllocateSmallForLabel(label, size)
+                          : TavixDefaultAllocator::AllocateLargeForLabel(label, size);
+        if (block != nullptr)
             return block;
     }
-    return GetAllocatorRegistry().Allocate(size, alignment, label, options, file, line);
+    return AllocWithLabelRouted(size, alignment, label, options, file, line);
 }
 
 void* ReallocWithLabel(void* pointer, size_t size, int alignment, MemoryLabel label, uint32_t options,
                        const char* file, int32_t line)
 {
     return GetAllocatorRegistry().Reallocate(pointer, size, alignment, label, options, file, line);
+}
+
+namespace
+{
+// FreeWithLabel's every case but a small span block, kept out of line so that the common case saves no registers.
+__attribute__((noinline)) void FreeWithLabelOtherwise(void* pointer, MemoryLabel label)
+{
+    // A large block of the allocator serving the label goes straight back to it.
+    if (static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount) && s_SpanServedLabel[label] &&
+        TavixDefaultAllocator::FreeLargeForLabel(label, pointer))
+        return;
+    GetAllocatorRegistry().Deallocate(pointer, label);
+}
 }
 
 void FreeWithLabel(void* pointer, MemoryLabel label)
@@ -499,7 +525,7 @@ void FreeWithLabel(void* pointer, MemoryLabel label)
     // of the thread's stack allocator, which must count it back.
     if (label != kMemTempAlloc && TavixDefaultAllocator::FreeLabelledSpanBlock(pointer))
         return;
-    GetAllocatorRegistry().Deallocate(pointer, label);
+    FreeWithLabelOtherwise(pointer, label);
 }
 
 void FreeTempAlloc(void* pointer)

@@ -15,13 +15,12 @@
 
 // A span: 64 KB of the span region, its header a few cache lines in (see SpanRegion::HeaderOf). From the header:
 //   +0            SmallSpan (owner's fields, then the list other threads free into, on its own cache line)
-//   +128          uint16 per slot: the requested size of its block, kFreeSlotSize while free
-//   +128 + 2 * n  uint16 per slot: the owner's stack of free slot indices
-//   slotsOffset   n slots of slotBytes each: 16 bytes of header, then the block (the size class's bytes)
-// A slot's header granule: bytes 0-7 link the slot in the list of blocks other threads freed, 8-11 hold the
-// padding length 12 and 12-15 the size word, so that every block carries the same header as a padded large
-// block. Sizes and free indices sit together at the front, so allocating and freeing touch no block's memory
-// but the header it writes.
+//   +128          n slots of slotBytes each: 16 bytes of header, then the block (the size class's bytes)
+// A slot's header granule: bytes 0-7 link a free slot in the owner's free list or in the list of blocks other
+// threads freed, 8-11 hold the padding length 12 and 12-15 the size word, so that every block carries the same
+// header as a padded large block. The size word is also the slot's live mark: kFreeSizeWord while free. Freeing
+// thus touches the cache line the class's next allocation hands out again (the free list is last in, first out),
+// and allocating touches no memory but the slot's own line and the span's first.
 struct TavixDefaultAllocator::SmallSpan
 {
     // Read by any thread (ownership tests); written before the span's owner entry is set, or atomically.
@@ -30,16 +29,17 @@ struct TavixDefaultAllocator::SmallSpan
     std::atomic<uint32_t> slotsOffset{0};      // from this header; slots start 16-byte aligned
     std::atomic<uint32_t> handedOut{0};        // slots taken from the untouched end so far
     // Owner thread only, except sizeClass and heap: set before the owner entry, read by any thread freeing.
-    uint32_t capacity = 0;
-    uint32_t freeCount = 0;  // entries on the free stack
+    uint16_t capacity = 0;   // a span holds at most 65536 / 32 slots
+    uint16_t freeCount = 0;  // slots on the free list
     uint8_t sizeClass = 0;
     uint8_t list = 0;        // kSpanListNone (the class's current span), kSpanListAvailable or kSpanListFull
     uint8_t ownerStripe = 0; // the statistics stripe of the thread owning the heap
     bool labelled = false;   // the allocator serves the labelled entry points
     SmallHeap* heap = nullptr;
+    char* freeList = nullptr;  // free slots, linked through their headers, last freed first
+    StatisticsStripe* ownerStatistics = nullptr;  // the owner thread's stripe in the allocator
     SmallSpan* previous = nullptr;
     SmallSpan* next = nullptr;
-    StatisticsStripe* ownerStatistics = nullptr;  // the owner thread's stripe in the allocator
     // Blocks other threads freed, linked through their slots, pushed by compare-and-swap and taken whole.
     alignas(64) std::atomic<char*> remoteFree{nullptr};
 };
@@ -49,7 +49,8 @@ namespace
 constexpr size_t kSpanHeaderBytes = 128;
 constexpr size_t kSlotHeaderBytes = 16;
 constexpr uint32_t kSlotPadding = 12;
-constexpr uint16_t kFreeSlotSize = 0xffff;
+// A live block's size word has bit 0 set (its slot is padded), so zero tells a free slot.
+constexpr uint32_t kFreeSizeWord = 0;
 // Block sizes of the classes: 16 to 256 in steps of 16, then 320 to 1024 in steps of 64.
 constexpr int kSmallClassCount = 28;
 constexpr int kSpareSpansPerHeap = 4;
@@ -74,7 +75,8 @@ constexpr bool kSmallBlocksEnabled = true;
 #endif
 
 static_assert(sizeof(TavixDefaultAllocator::SmallSpan) <= kSpanHeaderBytes);
-static_assert(offsetof(TavixDefaultAllocator::SmallSpan, ownerStatistics) < 64,
+static_assert(offsetof(TavixDefaultAllocator::SmallSpan, ownerStatistics) < 64 &&
+                  offsetof(TavixDefaultAllocator::SmallSpan, freeList) < 64,
               "the owner's fields share one cache line");
 
 constexpr int SmallClassOfSize(size_t size)
@@ -85,7 +87,6 @@ constexpr int SmallClassOfSize(size_t size)
 }
 
 static_assert(SmallClassOfSize(TavixDefaultAllocator::kSmallMaxSize) == kSmallClassCount - 1);
-static_assert(TavixDefaultAllocator::kSmallMaxSize < kFreeSlotSize, "sizes are kept in 16 bits");
 
 // The class of every size rounded up to 16 bytes, 0 to 1024.
 struct SmallClassTable
@@ -256,6 +257,8 @@ thread_local TavixDefaultAllocator::SmallHeap* t_HeapOfLabelSlot[TavixDefaultAll
 // Per label, the slot of the span allocator serving it while the registry routes labels; 0 otherwise.
 uint8_t s_LabelSlotOfLabel[kMemLabelCount] = {};
 int s_LabelSlotCount = 0;
+// Per slot, the allocator holding it (slot 0: none).
+TavixDefaultAllocator* s_AllocatorOfLabelSlot[TavixDefaultAllocator::kMaxLabelSlots + 1] = {};
 
 // Gives the stripe back when the thread ends.
 struct StatisticsStripeClaim
@@ -316,7 +319,7 @@ struct TavixDefaultAllocator::SmallHeap
     struct SizeClass
     {
         SmallSpan* current = nullptr;    // served first
-        SmallSpan* available = nullptr;  // spans with slots on their free stack
+        SmallSpan* available = nullptr;  // spans with slots on their free list
         SmallSpan* full = nullptr;       // spans without, though other threads may have freed into them since
     };
     SizeClass classes[kSmallClassCount];
@@ -360,14 +363,26 @@ void UnlinkSpan(TavixDefaultAllocator::SmallHeap::SizeClass& sizeClass, SmallSpa
     span->list = kSpanListNone;
 }
 
-uint16_t* SlotSizes(SmallSpan* span)
+// The slot's size word (AllocationHeader's, 4 bytes before its block), changed and read atomically: other
+// threads freeing the block or asking whether it is live read it while the owner works in the span.
+uint32_t* SizeWordOf(char* slot)
 {
-    return reinterpret_cast<uint16_t*>(reinterpret_cast<char*>(span) + kSpanHeaderBytes);
+    return reinterpret_cast<uint32_t*>(slot + kSlotHeaderBytes - 4);
 }
 
-uint16_t* FreeSlotStack(SmallSpan* span)
+uint32_t LoadSizeWord(char* slot)
 {
-    return SlotSizes(span) + span->capacity;
+    return __atomic_load_n(SizeWordOf(slot), __ATOMIC_RELAXED);
+}
+
+void StoreSizeWord(char* slot, uint32_t word)
+{
+    __atomic_store_n(SizeWordOf(slot), word, __ATOMIC_RELAXED);
+}
+
+uint32_t LiveSizeWord(size_t size)
+{
+    return static_cast<uint32_t>(size << 1) | 1u;
 }
 
 char* SlotAt(SmallSpan* span, uint32_t index)
@@ -396,12 +411,22 @@ int SlotIndexAt(SmallSpan* span, const void* pointer)
     return static_cast<int>(index);
 }
 
-uint16_t LoadSlotSize(SmallSpan* span, int index)
+void PushFreeSlot(SmallSpan* span, char* slot)
 {
-    return __atomic_load_n(&SlotSizes(span)[index], __ATOMIC_RELAXED);
+    SlotLink(slot) = span->freeList;
+    span->freeList = slot;
+    ++span->freeCount;
 }
 
-// Moves the blocks other threads freed onto the owner's stack.
+char* PopFreeSlot(SmallSpan* span)
+{
+    char* slot = span->freeList;
+    span->freeList = SlotLink(slot);
+    --span->freeCount;
+    return slot;
+}
+
+// Moves the blocks other threads freed onto the owner's free list.
 void CollectRemoteFrees(SmallSpan* span)
 {
     if (span->remoteFree.load(std::memory_order_relaxed) == nullptr)
@@ -410,12 +435,12 @@ void CollectRemoteFrees(SmallSpan* span)
     while (taken != nullptr)
     {
         char* next = SlotLink(taken);
-        FreeSlotStack(span)[span->freeCount++] = static_cast<uint16_t>(SlotIndexAt(span, taken + kSlotHeaderBytes));
+        PushFreeSlot(span, taken);
         taken = next;
     }
 }
 
-// Slots handed out and not back on the free stack (blocks waiting in remoteFree count as used).
+// Slots handed out and not back on the free list (blocks waiting in remoteFree count as used).
 uint32_t UsedSlots(const SmallSpan* span)
 {
     return span->handedOut.load(std::memory_order_relaxed) - span->freeCount;
@@ -426,11 +451,6 @@ void WriteSlotPadding(SmallSpan* span, uint32_t index)
 {
     uint32_t padding = kSlotPadding;
     memcpy(SlotAt(span, index) + 8, &padding, sizeof(padding));
-}
-
-uint32_t PopFreeSlot(SmallSpan* span)
-{
-    return FreeSlotStack(span)[--span->freeCount];
 }
 }
 
@@ -581,11 +601,10 @@ TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::NewSpan(SmallHeap* heap
     }
     SmallSpan* span = new (memory) SmallSpan();
     const uint32_t slotBytes = static_cast<uint32_t>(SmallClassBytes(sizeClass) + kSlotHeaderBytes);
-    // Four bytes per slot in front (its size and its place on the free stack), the slots 16-byte aligned after.
+    // The slots follow the header, 16-byte aligned, up to the span's end.
     const size_t colourBytes = reinterpret_cast<uintptr_t>(span) % kSpanBytes;
-    const uint32_t capacity =
-        static_cast<uint32_t>((kSpanBytes - colourBytes - kSpanHeaderBytes - 16) / (slotBytes + 4));
-    const uint32_t slotsOffset = static_cast<uint32_t>((kSpanHeaderBytes + 4 * capacity + 15) & ~size_t{15});
+    const uint16_t capacity = static_cast<uint16_t>((kSpanBytes - colourBytes - kSpanHeaderBytes) / slotBytes);
+    const uint32_t slotsOffset = static_cast<uint32_t>(kSpanHeaderBytes);
     span->slotBytes.store(slotBytes, std::memory_order_relaxed);
     span->slotIndexFactor.store(static_cast<uint32_t>(((uint64_t{1} << 32) + slotBytes - 1) / slotBytes),
                                 std::memory_order_relaxed);
@@ -619,16 +638,16 @@ void TavixDefaultAllocator::ReleaseSpan(SmallHeap* heap, SmallSpan* span)
 }
 
 // A slot of the class from the current span, else from another span of the heap, else from a new span.
-// Answers the span and the slot's index; null when no span can be had.
+// Answers the span and the slot; null when no span can be had.
 TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::TakeSlot(SmallHeap* heap, int sizeClassIndex,
-                                                                  uint32_t& outIndex)
+                                                                  char*& outSlot)
 {
     SmallHeap::SizeClass& sizeClass = heap->classes[sizeClassIndex];
     if (SmallSpan* span = sizeClass.current)
     {
-        if (span->freeCount > 0)
+        if (span->freeList != nullptr)
         {
-            outIndex = PopFreeSlot(span);
+            outSlot = PopFreeSlot(span);
             return span;
         }
         const uint32_t handedOut = span->handedOut.load(std::memory_order_relaxed);
@@ -636,13 +655,13 @@ TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::TakeSlot(SmallHeap* hea
         {
             WriteSlotPadding(span, handedOut);
             span->handedOut.store(handedOut + 1, std::memory_order_relaxed);
-            outIndex = handedOut;
+            outSlot = SlotAt(span, handedOut);
             return span;
         }
         CollectRemoteFrees(span);
-        if (span->freeCount > 0)
+        if (span->freeList != nullptr)
         {
-            outIndex = PopFreeSlot(span);
+            outSlot = PopFreeSlot(span);
             return span;
         }
         LinkSpan(sizeClass, span, kSpanListFull);
@@ -673,30 +692,21 @@ TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::TakeSlot(SmallHeap* hea
             return nullptr;
     }
     sizeClass.current = next;
-    return TakeSlot(heap, sizeClassIndex, outIndex);
+    return TakeSlot(heap, sizeClassIndex, outSlot);
 }
 
 inline void* TavixDefaultAllocator::AllocateSmall(SmallHeap* heap, int stripe, size_t size)
 {
     const int sizeClass = SmallClassOf(size);
     SmallSpan* span = heap->classes[sizeClass].current;
-    uint32_t index;
-    if (span != nullptr && span->freeCount > 0)
-    {
-        index = PopFreeSlot(span);
-    }
-    else
-    {
-        uint32_t taken = 0;
-        if ((span = TakeSlot(heap, sizeClass, taken)) == nullptr)
-            return nullptr;
-        index = taken;
-    }
-    __atomic_store_n(&SlotSizes(span)[index], static_cast<uint16_t>(size), __ATOMIC_RELAXED);
-    char* block = SlotAt(span, index) + kSlotHeaderBytes;
-    AllocationHeader::WriteWord(block - 4, static_cast<uint32_t>(size << 1) | 1u);
+    char* slot = nullptr;
+    if (span != nullptr && span->freeList != nullptr)
+        slot = PopFreeSlot(span);
+    else if (TakeSlot(heap, sizeClass, slot) == nullptr)
+        return nullptr;
+    StoreSizeWord(slot, LiveSizeWord(size));
     CountBlock(stripe, static_cast<int64_t>(size), 1);
-    return block;
+    return slot + kSlotHeaderBytes;
 }
 
 inline TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::SpanOf(const void* pointer) const
@@ -732,34 +742,32 @@ inline int64_t ExactBlockIndex(const SmallSpan* span, const void* block)
 
 __attribute__((noinline)) bool TavixDefaultAllocator::FreeSmall(SmallSpan* span, void* block)
 {
-    const int64_t exactIndex = ExactBlockIndex(span, block);
-    if (exactIndex < 0)
+    if (ExactBlockIndex(span, block) < 0)
         return false;
-    const uint32_t index = static_cast<uint32_t>(exactIndex);
     char* slot = static_cast<char*>(block) - kSlotHeaderBytes;
     const int stripe = StatisticsStripeOfThread();
     SmallHeap* heap = span->heap;
     const bool owner = stripe != 0 && m_Heaps[stripe].load(std::memory_order_relaxed) == heap;
-    uint16_t* sizeEntry = &SlotSizes(span)[index];
-    uint16_t size = __atomic_load_n(sizeEntry, __ATOMIC_RELAXED);
-    if (size == kFreeSlotSize)
+    uint32_t* sizeWord = SizeWordOf(slot);
+    uint32_t word = __atomic_load_n(sizeWord, __ATOMIC_RELAXED);
+    if (word == kFreeSizeWord)
         return false;
     if (owner)
     {
         // No locked instruction on the owner's path: it would wait for every store still in flight.
-        __atomic_store_n(sizeEntry, kFreeSlotSize, __ATOMIC_RELAXED);
+        __atomic_store_n(sizeWord, kFreeSizeWord, __ATOMIC_RELAXED);
     }
     else
     {
-        // Exactly one of several threads freeing the block turns its size into the free mark.
-        while (!__atomic_compare_exchange_n(sizeEntry, &size, kFreeSlotSize, true, __ATOMIC_ACQ_REL,
+        // Exactly one of several threads freeing the block turns its size word into the free mark.
+        while (!__atomic_compare_exchange_n(sizeWord, &word, kFreeSizeWord, true, __ATOMIC_ACQ_REL,
                                             __ATOMIC_RELAXED))
         {
-            if (size == kFreeSlotSize)
+            if (word == kFreeSizeWord)
                 return false;
         }
     }
-    CountBlock(stripe, -static_cast<int64_t>(size), -1);
+    CountBlock(stripe, -static_cast<int64_t>(word >> 1), -1);
     if (!owner)
     {
         char* head = span->remoteFree.load(std::memory_order_relaxed);
@@ -769,7 +777,7 @@ __attribute__((noinline)) bool TavixDefaultAllocator::FreeSmall(SmallSpan* span,
                                                        std::memory_order_relaxed));
         return true;
     }
-    FreeSlotStack(span)[span->freeCount++] = static_cast<uint16_t>(index);
+    PushFreeSlot(span, slot);
     SmallHeap::SizeClass& sizeClass = heap->classes[span->sizeClass];
     if (sizeClass.current == span)
         return true;
@@ -788,15 +796,15 @@ inline bool TavixDefaultAllocator::FreeToCurrentSpan(SmallSpan* span, void* bloc
     // Kept free of calls: the owner gives a live block back to its class's current span (the one span of the
     // class on no list). Ownership makes the stripe one of the thread's own.
     const int stripeIndex = t_StatisticsStripe;
-    const int64_t index = ExactBlockIndex(span, block);
-    if (stripeIndex != span->ownerStripe || span->list != kSpanListNone || index < 0)
+    if (stripeIndex != span->ownerStripe || span->list != kSpanListNone || ExactBlockIndex(span, block) < 0)
         return false;
-    uint16_t* sizeEntry = &SlotSizes(span)[index];
-    const uint16_t size = __atomic_load_n(sizeEntry, __ATOMIC_RELAXED);
-    if (size == kFreeSlotSize)
+    char* slot = static_cast<char*>(block) - kSlotHeaderBytes;
+    const uint32_t word = LoadSizeWord(slot);
+    if (word == kFreeSizeWord)
         return false;
-    __atomic_store_n(sizeEntry, kFreeSlotSize, __ATOMIC_RELAXED);
-    FreeSlotStack(span)[span->freeCount++] = static_cast<uint16_t>(index);
+    StoreSizeWord(slot, kFreeSizeWord);
+    PushFreeSlot(span, slot);
+    const int64_t size = word >> 1;
     StatisticsStripe& stripe = *span->ownerStatistics;
     stripe.usedBytes.store(stripe.usedBytes.load(std::memory_order_relaxed) - size, std::memory_order_relaxed);
     stripe.liveBlocks.store(stripe.liveBlocks.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
@@ -831,28 +839,28 @@ void* TavixDefaultAllocator::AllocateLarge(size_t size, int alignment)
 
 inline void* TavixDefaultAllocator::AllocateFromCurrentSpan(SmallHeap* heap, size_t size)
 {
-    // Kept free of calls but the rare raise of the peak: the class's current span with a slot on its free stack
+    // Kept free of calls but the rare raise of the peak: the class's current span with a slot on its free list
     // or one never handed out.
     SmallSpan* span = heap->classes[SmallClassOf(size)].current;
     if (span == nullptr)
         return nullptr;
-    uint32_t index;
-    if (span->freeCount != 0)
+    char* slot;
+    if (span->freeList != nullptr)
     {
-        index = PopFreeSlot(span);
+        slot = PopFreeSlot(span);
     }
     else
     {
         // A slot never handed out yet, as most are while the program loads.
-        index = span->handedOut.load(std::memory_order_relaxed);
+        const uint32_t index = span->handedOut.load(std::memory_order_relaxed);
         if (index >= span->capacity)
             return nullptr;
         WriteSlotPadding(span, index);
         span->handedOut.store(index + 1, std::memory_order_relaxed);
+        slot = SlotAt(span, index);
     }
-    __atomic_store_n(&SlotSizes(span)[index], static_cast<uint16_t>(size), __ATOMIC_RELAXED);
-    char* block = SlotAt(span, index) + kSlotHeaderBytes;
-    AllocationHeader::WriteWord(block - 4, static_cast<uint32_t>(size << 1) | 1u);
+    StoreSizeWord(slot, LiveSizeWord(size));
+    char* block = slot + kSlotHeaderBytes;
     // CountBlock for the owner's stripe, which only this thread changes.
     StatisticsStripe& stripe = *span->ownerStatistics;
     const int64_t used = stripe.usedBytes.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
@@ -918,9 +926,7 @@ void* TavixDefaultAllocator::Reallocate(void* block, size_t size, int alignment)
         // A size of the same class stays in its slot; anything else moves.
         if (alignment <= 16 && size <= kSmallMaxSize && SmallClassOf(size) == span->sizeClass)
         {
-            const int index = SlotIndexAt(span, block);
-            __atomic_store_n(&SlotSizes(span)[index], static_cast<uint16_t>(size), __ATOMIC_RELAXED);
-            AllocationHeader::WriteWord(static_cast<char*>(block) - 4, static_cast<uint32_t>(size << 1) | 1u);
+            StoreSizeWord(static_cast<char*>(block) - kSlotHeaderBytes, LiveSizeWord(size));
             CountBlock(StatisticsStripeOfThread(), static_cast<int64_t>(size) - static_cast<int64_t>(oldSize), 0);
             return block;
         }
@@ -992,7 +998,7 @@ bool TavixDefaultAllocator::Contains(const void* pointer)
     if (SmallSpan* span = SpanOf(pointer))
     {
         const int index = SlotIndexAt(span, pointer);
-        return index >= 0 && LoadSlotSize(span, index) != kFreeSlotSize;
+        return index >= 0 && LoadSizeWord(SlotAt(span, static_cast<uint32_t>(index))) != kFreeSizeWord;
     }
     return m_Bitmap.Test(pointer);
 }
@@ -1014,6 +1020,7 @@ void TavixDefaultAllocator::ServeLabel(int label, TavixDefaultAllocator* allocat
         if (s_LabelSlotCount == kMaxLabelSlots)
             return;
         allocator->m_LabelSlot = ++s_LabelSlotCount;
+        s_AllocatorOfLabelSlot[allocator->m_LabelSlot] = allocator;
     }
     s_LabelSlotOfLabel[label] = static_cast<uint8_t>(allocator != nullptr ? allocator->m_LabelSlot : 0);
 }
@@ -1048,4 +1055,18 @@ bool TavixDefaultAllocator::FreeLabelledSpanBlock(void* block)
     if (span == nullptr)
         return false;
     return FreeToCurrentSpan(span, block) || span->heap->allocator->FreeSmall(span, block);
+}
+
+void* TavixDefaultAllocator::AllocateLargeForLabel(int32_t label, size_t size)
+{
+    TavixDefaultAllocator* allocator = s_AllocatorOfLabelSlot[s_LabelSlotOfLabel[label]];
+    if (allocator == nullptr || size > AllocationHeader::kMaxSize)
+        return nullptr;
+    return allocator->AllocateLarge(size, 16);
+}
+
+bool TavixDefaultAllocator::FreeLargeForLabel(int32_t label, void* block)
+{
+    TavixDefaultAllocator* allocator = s_AllocatorOfLabelSlot[s_LabelSlotOfLabel[label]];
+    return allocator != nullptr && allocator->DeallocateLargeIfOwned(block);
 }

@@ -9,13 +9,15 @@
 
 // Takes no lock. Blocks of up to kSmallMaxSize bytes (alignment 16) come from 64 KB spans that one thread
 // owns: the owner allocates and frees in them without atomic read-modify-write, other threads hand a freed
-// block back through the span's lock-free list. Each span keeps its blocks' sizes (the free mark for a freed
-// one) and its free slots at its front, so the owner's path touches no block it does not hand out; all spans
-// lie in one reserved address range, where each records the allocator owning it. Larger or more aligned blocks are one system block
-// each, recorded in the lock-free allocation bitmap. The statistics are counters kept per thread (summed
-// when read), so threads allocating at once do not share a cache line. The labelled entry points (AllocWithLabel,
-// FreeWithLabel) take the common small request straight to the calling thread's span, through a per-thread table
-// of its heaps, without the registry's layers (AllocateSmallForLabel, FreeLabelledSpanBlock).
+// block back through the span's lock-free list. A block's size word (zero once freed) and the span's free list
+// live in the slots' header granules, as in a padded large block, so freeing and allocating touch only the
+// block's line and the span's first; all spans lie in one reserved address range, where each records the
+// allocator owning it. Larger or more aligned blocks are one system block each, recorded in the lock-free
+// allocation bitmap. The statistics are counters kept per thread (summed when read), so threads allocating at
+// once do not share a cache line. The labelled entry points (AllocWithLabel, FreeWithLabel) take the common
+// small request straight to the calling thread's span, through a per-thread table of its heaps, and a large one
+// straight to the allocator, without the registry's layers (AllocateSmallForLabel, FreeLabelledSpanBlock,
+// AllocateLargeForLabel, FreeLargeForLabel).
 // The peak is exact while one thread allocates; under concurrent use it is taken whenever a thread's own
 // usage reaches a new high.
 class TavixDefaultAllocator : public BaseAllocator
@@ -58,6 +60,12 @@ public:
     static void* AllocateSmallForLabel(int32_t label, size_t size);
     // Frees a live small block of an allocator serving labels; false, with nothing done, for any other pointer.
     static bool FreeLabelledSpanBlock(void* block);
+    // A block above kSmallMaxSize (alignment 16) of the label (0 to 86) from the allocator serving it, recorded
+    // as Allocate records it; null when no allocator serves the label or the system has no block.
+    static void* AllocateLargeForLabel(int32_t label, size_t size);
+    // Frees a live large block of the allocator serving the label (0 to 86); false, with nothing done, for any
+    // other pointer (null included).
+    static bool FreeLargeForLabel(int32_t label, void* block);
 
     struct SmallSpan;
     struct SmallHeap;
@@ -86,7 +94,7 @@ private:
     void* AllocateLarge(size_t size, int alignment);
     SmallHeap* HeapOfStripe(int stripe);
     void* AllocateSmall(SmallHeap* heap, int stripe, size_t size);
-    SmallSpan* TakeSlot(SmallHeap* heap, int sizeClass, uint32_t& outIndex);
+    SmallSpan* TakeSlot(SmallHeap* heap, int sizeClass, char*& outSlot);
     SmallSpan* NewSpan(SmallHeap* heap, int sizeClass);
     void ReleaseSpan(SmallHeap* heap, SmallSpan* span);
     // The span of this allocator the address lies in, or null.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -128,6 +129,53 @@ TEST(AllocationBitmap, ThreadsShareLeavesWithoutLosingBits)
     EXPECT_FALSE(bitmap.ClearIfSet(AddressOf(kBase + 16)));
     EXPECT_TRUE(bitmap.ClearIfSet(AddressOf(kBase)));
     EXPECT_EQ(bitmap.GetOverheadBytes(), 2 * AllocationBitmap::kUpperNodeBytes + AllocationBitmap::kLevel3NodeBytes);
+}
+
+// A bitmap keeping its leaves finds them through each thread's cache of level-3 nodes: a thread other than the
+// one that set the bits clears them, more 256 KB ranges are used than the cache holds, and a bitmap built where
+// a destroyed one lived sees none of its nodes (under the address sanitizer a stale node would be a use after free).
+TEST(AllocationBitmap, KeptLeavesAreFoundFromEveryThreadAndNotByTheNextBitmap)
+{
+    constexpr uint64_t kBase = 0x7f1000000000;
+    constexpr uint64_t kStride = 96 * 1024;  // 200 addresses over 75 ranges, several in one cache entry
+    constexpr int kAddresses = 200;
+    alignas(AllocationBitmap) unsigned char storage[sizeof(AllocationBitmap)];
+    AllocationBitmap* first = new (storage) AllocationBitmap(true);
+    for (int i = 0; i < kAddresses; ++i)
+        ASSERT_TRUE(first->Set(AddressOf(kBase + i * kStride)));
+    int clearedElsewhere = 0;
+    int refusedElsewhere = 0;
+    std::thread other([&] {
+        for (int i = 0; i < kAddresses; i += 2)
+            clearedElsewhere += first->ClearIfSet(AddressOf(kBase + i * kStride)) ? 1 : 0;
+        for (int i = 0; i < kAddresses; i += 2)
+            refusedElsewhere += first->ClearLive(AddressOf(kBase + i * kStride)) ? 0 : 1;
+    });
+    other.join();
+    EXPECT_EQ(clearedElsewhere, kAddresses / 2);
+    EXPECT_EQ(refusedElsewhere, kAddresses / 2);
+    for (int i = 0; i < kAddresses; ++i)
+    {
+        SCOPED_TRACE(i);
+        const void* address = AddressOf(kBase + i * kStride);
+        const bool live = i % 2 == 1;
+        EXPECT_EQ(first->Test(address), live);
+        EXPECT_EQ(first->ClearIfSet(address), live);
+        EXPECT_FALSE(first->ClearIfSet(address));
+    }
+    // This thread's cache still names the first bitmap's nodes.
+    ASSERT_TRUE(first->Set(AddressOf(kBase)));
+    first->~AllocationBitmap();
+
+    AllocationBitmap* second = new (storage) AllocationBitmap(true);
+    EXPECT_FALSE(second->Test(AddressOf(kBase)));
+    EXPECT_FALSE(second->ClearIfSet(AddressOf(kBase)));
+    EXPECT_FALSE(second->ClearLive(AddressOf(kBase)));
+    EXPECT_EQ(second->GetOverheadBytes(), 0u);
+    ASSERT_TRUE(second->Set(AddressOf(kBase + 16)));
+    EXPECT_FALSE(second->Test(AddressOf(kBase)));
+    EXPECT_TRUE(second->ClearIfSet(AddressOf(kBase + 16)));
+    second->~AllocationBitmap();
 }
 
 // Threads whose addresses lie in more windows than the table holds claim windows and grow the table at once.

@@ -386,7 +386,33 @@ TEST(MemoryManager, LabelledSmallBlocksKeepEveryObservable)
         const size_t usedBefore = allocator->GetUsedBytes();
         const int32_t liveBefore = allocator->GetLiveBlockCount();
 
-        // Enough blocks of one class to fill several spans: taken from fresh slots and from the free stack.
+        {
+            // Blocks above the span sizes go straight to the allocator too, with the same observables.
+            LogCapture capture;
+            char* large = static_cast<char*>(AllocWithLabel(5000, 16, c.label, 0, __FILE__, __LINE__));
+            char* freedElsewhere = static_cast<char*>(AllocWithLabel(70000, 16, c.label, 0, __FILE__, __LINE__));
+            ASSERT_NE(large, nullptr);
+            ASSERT_NE(freedElsewhere, nullptr);
+            memset(large, 1, 5000);
+            EXPECT_EQ(allocator->GetUsedBytes(), usedBefore + 75000);
+            EXPECT_EQ(allocator->GetLiveBlockCount(), liveBefore + 2);
+            EXPECT_EQ(allocator->GetBlockSize(large), 5000u);
+            EXPECT_EQ(OwnerName(large), c.owner);
+            EXPECT_EQ(OwnerName(large + 16), "none");
+            FreeWithLabel(large + 16, c.label);
+            EXPECT_EQ(capture.Count(unowned(large + 16)), 1) << capture.All();
+            std::thread other([&] { FreeWithLabel(freedElsewhere, c.label); });
+            other.join();
+            // A wrong label frees through the owner; a second free is refused and reported.
+            FreeWithLabel(large, kMemNewDelete);
+            EXPECT_EQ(OwnerName(large), "none");
+            FreeWithLabel(large, c.label);
+            EXPECT_EQ(capture.Count(unowned(large)), 1) << capture.All();
+            EXPECT_EQ(allocator->GetUsedBytes(), usedBefore);
+            EXPECT_EQ(allocator->GetLiveBlockCount(), liveBefore);
+        }
+
+        // Enough blocks of one class to fill several spans: taken from fresh slots and from the free list.
         std::vector<char*> blocks;
         for (int i = 0; i < 3000; ++i)
         {
