@@ -127,6 +127,8 @@ GfxDeviceGLES20::GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately)
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
+    if (quadIndexBuffer != 0)
+        eagl::gl2.DeleteBuffers(1, &quadIndexBuffer);
     if (GetMainGfxDeviceNoCheck() == this)
         SetMainGfxDevice(nullptr);
 }
@@ -140,6 +142,7 @@ void GfxDeviceGLES20::InvalidateState()
     ApplyFrontFace();
     for (int32_t attribute = 0; attribute < caps.maxVertexAttribs; ++attribute)
         eagl::gl2.DisableVertexAttribArray(static_cast<GLuint>(attribute));
+    attributeEnabledMask = 0;
     if (bindsTargetsLazily)
         targets.BindPending();
     currentDepthState = CreateDepthState(GfxDepthStateDesc{0, 0});
@@ -630,6 +633,9 @@ bool GfxDeviceGLES20::HandleInvalidState()
 
 void GfxDeviceGLES20::RestoreAfterContextLoss()
 {
+    // The names died with the context: buffers are marked lost and their owners send their data again.
+    MarkAllVBOsLost();
+    quadIndexBuffer = 0;
     targets.ContextLost();
     InvalidateState();
 }
