@@ -143,6 +143,9 @@ void GfxDeviceGLES20::InvalidateState()
     for (int32_t attribute = 0; attribute < caps.maxVertexAttribs; ++attribute)
         eagl::gl2.DisableVertexAttribArray(static_cast<GLuint>(attribute));
     attributeEnabledMask = 0;
+    // Texture bindings are sent again by the next SetTexture of each unit.
+    ffState.unitsInUse = 0;
+    ffState.activeUnit = -1;
     if (bindsTargetsLazily)
         targets.BindPending();
     currentDepthState = CreateDepthState(GfxDepthStateDesc{0, 0});

@@ -88,6 +88,9 @@ struct GLESTextureUnitState
     int32_t texGen = 0;        // 0 none, 1-5 generated kinds
     bool identity = true;
     bool projected = false;
+    uint32_t glName = 0;       // the texture bound on the unit
+    int32_t dimension = 0;
+    float mipBias = 0.0f;
 };
 
 // What the fixed-function path and the draw commit read.
@@ -109,6 +112,7 @@ struct GLESFixedFunctionState
     uint32_t texGenPositionMask = 0;   // units whose generation reads the position
     uint32_t texGenNormalMask = 0;     // units whose generation reads the normal
     int32_t unitsInUse = 0;
+    int32_t activeUnit = -1;           // the GL active texture unit; -1 unknown
     int32_t topology = 0;              // of the draw being made
     bool colorFromChannel = false;     // the draw's colour input is the vertex colour channel
 };
@@ -209,6 +213,9 @@ public:
     void SetColor(const ColorRGBAf& color) override;
     void SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
                              const float matrix[16]) override;
+    // Binds only when the unit is beyond the units in use or holds another texture.
+    void SetTexture(int32_t stage, int32_t unit, int32_t sampler, GpuTextureId texture, int32_t dimension,
+                    float mipBias) override;
     void DisableLights(int32_t startLight) override;
     void SetLight(int32_t light, const GfxLight& data) override;
     void SetAmbient(const float ambient[4]) override;

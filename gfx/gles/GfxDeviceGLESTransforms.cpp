@@ -16,6 +16,8 @@
 #include "gfx/gles/VBOGLES.h"
 #include "kits/eagl/GLES2Functions.h"
 
+#include <GLES2/gl2ext.h>
+
 namespace
 {
 // Indices of the fixed-function built-in vectors, looked up once by name.
@@ -175,6 +177,42 @@ void GfxDeviceGLES20::SetTextureTransform(int32_t unit, int32_t dimension, int32
     const uint32_t bit = 1u << unit;
     ffState.texGenPositionMask = needsPosition ? ffState.texGenPositionMask | bit : ffState.texGenPositionMask & ~bit;
     ffState.texGenNormalMask = needsNormal ? ffState.texGenNormalMask | bit : ffState.texGenNormalMask & ~bit;
+}
+
+void GfxDeviceGLES20::SetTexture(int32_t, int32_t unit, int32_t, GpuTextureId texture, int32_t dimension,
+                                 float mipBias)
+{
+    if (unit < 0 || unit >= 8)
+        return;
+    const uint32_t name = GetNativeTextureID(texture);
+    GLESTextureUnitState& state = ffState.units[unit];
+    if (isES3)
+    {
+        if (dimension == 1 || name == 0)
+            return;
+        if (std::isfinite(mipBias))
+            state.mipBias = mipBias;
+        if (unit < ffState.unitsInUse && state.glName == name)
+            return;
+    }
+    if (unit != ffState.activeUnit)
+    {
+        eagl::gl2.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        ffState.activeUnit = unit;
+    }
+    if (unit < ffState.unitsInUse && state.glName == name)
+        return;
+    const GLenum target = dimension == 4 ? GL_TEXTURE_CUBE_MAP
+                          : dimension == 2 ? GL_TEXTURE_2D
+                          : (isES3 && dimension == 3) ? GLenum(GL_TEXTURE_3D_OES)
+                                                      : GLenum(0);
+    if (target != 0)
+        eagl::gl2.BindTexture(target, name);
+    ffState.unitsInUse = std::max(ffState.unitsInUse, unit + 1);
+    state.glName = name;
+    state.dimension = dimension;
+    if (state.texGen == -1)
+        state.texGen = 0;
 }
 
 bool GfxDeviceGLES20::TexGenNeedsPosition(int32_t unit) const

@@ -382,6 +382,48 @@ TEST_P(DrawPathTest, StencilPassMasksASecondDraw)
     ExpectPixelNear(Read(3, 3), {0, 0, 255, 255}, "outside the stencil");
 }
 
+TEST_P(DrawPathTest, ReSettingUnchangedStateBetweenDrawsCostsNoGLCalls)
+{
+    const MeshData square = Square(0.5f);
+    VBO* vbo = Upload(square);
+    GLuint glTexture = 0;
+    eagl::gl2.GenTextures(1, &glTexture);
+    const GpuTextureId texture = device->CreateTextureID();
+    device->RegisterNativeTexture(texture, glTexture);
+    const DeviceBlendState* blend = device->CreateBlendState(GfxBlendStateDesc{});
+    const DeviceDepthState* depth = device->CreateDepthState(GfxDepthStateDesc{1, 4});
+    const DeviceStencilState* stencil = device->CreateStencilState(GfxStencilStateDesc{});
+    const DeviceRasterState* raster = device->CreateRasterState(GfxRasterStateDesc{2, 0, 0.0f});
+    const auto setAll = [&] {
+        device->SetBlendState(blend, 0.0f);
+        device->SetDepthState(depth);
+        device->SetStencilState(stencil, 0);
+        device->SetRasterState(raster);
+        device->SetTexture(kShaderStageFragment, 0, 0, texture, 2, 0.0f);
+        ApplyColor({1.0f, 0.0f, 0.0f, 1.0f});
+    };
+    setAll();
+    Draw(*vbo, square);
+    {
+        eagl::GLCallTracer tracer;
+        setAll();
+        EXPECT_EQ(tracer.CallCount(), 0u) << ::testing::PrintToString(tracer.CallTexts());
+    }
+    // Another texture on the unit is bound; the same one again is not.
+    GLuint otherTexture = 0;
+    eagl::gl2.GenTextures(1, &otherTexture);
+    const GpuTextureId other = device->CreateTextureID();
+    device->RegisterNativeTexture(other, otherTexture);
+    {
+        eagl::GLCallTracer tracer;
+        device->SetTexture(kShaderStageFragment, 0, 0, other, 2, 0.0f);
+        device->SetTexture(kShaderStageFragment, 0, 0, other, 2, 0.0f);
+        EXPECT_EQ(tracer.CallCount("glBindTexture"), 1u);
+    }
+    eagl::gl2.DeleteTextures(1, &glTexture);
+    eagl::gl2.DeleteTextures(1, &otherTexture);
+}
+
 // [SECTION] BUFFERS
 
 TEST_P(DrawPathTest, AllEmptyStreamsMakeAMinimalCopyAndNoGLData)
