@@ -295,6 +295,19 @@ void DataBufferPool::DropAll()
     }
 }
 
+void DataBufferPool::DeleteAll()
+{
+    for (DataBufferGLES30* buffer : inFlight)
+        delete buffer;
+    inFlight.clear();
+    for (auto& list : freeLists)
+    {
+        for (auto& entry : list)
+            delete entry.second;
+        list.clear();
+    }
+}
+
 size_t DataBufferPool::GetFreeCount(int32_t kind) const
 {
     return ValidKind(kind) ? freeLists[kind].size() : 0;

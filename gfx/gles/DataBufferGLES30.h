@@ -94,6 +94,9 @@ public:
     void EndFrame();
     // Context loss: every pooled buffer is destroyed without deleting its (already gone) GL name.
     void DropAll();
+    // The device goes while its context is still current: every pooled buffer and its GL name are deleted, so
+    // that no name of this context is handed out in a later one.
+    void DeleteAll();
 
     uint32_t GetFrame() const { return frame; }
     size_t GetInFlightCount() const { return inFlight.size(); }

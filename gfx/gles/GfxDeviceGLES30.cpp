@@ -69,6 +69,7 @@ GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES20(3, true)
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
+    DataBufferPool::Get().DeleteAll();
     if (uniformBuffers != nullptr)
         uniformBuffers->Clear();
     if (GetGLESContextCalls().shutdownContext != nullptr)

@@ -187,7 +187,8 @@ protected:
     void TearDown() override
     {
         for (VBO* vbo : vbos)
-            device->DeleteVBO(vbo);
+            if (device != nullptr)
+                device->DeleteVBO(vbo);
         vbos.clear();
         if (device != nullptr && program != nullptr)
             device->DestroyGpuProgram(program);
@@ -682,6 +683,28 @@ TEST_P(DrawPathTest, ContextRestoreRebuildsBuffersThatDrawAgain)
     ApplyColor({1.0f, 0.5f, 0.0f, 1.0f});
     Draw(*vbo, square);
     ExpectPixelNear(Read(16, 16), {255, 128, 0, 255}, "after the restore");
+}
+
+TEST_P(DrawPathTest, PooledBuffersLeaveWithTheDeviceThatMadeThem)
+{
+    if (!IsES3())
+        GTEST_SKIP() << "the pool belongs to the 3.0 device";
+    const MeshData square = Square(0.5f);
+    VBO* vbo = Upload(square);
+    Draw(*vbo, square);
+    const uint32_t name = static_cast<GLES3VBO*>(vbo)->GetStreamBuffer(0)->GetName();
+    vbos.clear();
+    device->DeleteVBO(vbo);
+    DataBufferPool& pool = DataBufferPool::Get();
+    EXPECT_GT(pool.GetInFlightCount() + pool.GetFreeCount(kDataBufferStaticVertex), 0u);
+    EXPECT_TRUE(eagl::gl2.IsBuffer(name));
+    device->DestroyGpuProgram(program);
+    program = nullptr;
+    device.reset();
+    EXPECT_EQ(pool.GetInFlightCount(), 0u);
+    for (int32_t kind = 0; kind < kDataBufferKindCount; ++kind)
+        EXPECT_EQ(pool.GetFreeCount(kind), 0u) << kind;
+    EXPECT_FALSE(eagl::gl2.IsBuffer(name)) << "deleted while its context was current";
 }
 
 // [SECTION] COMMIT
