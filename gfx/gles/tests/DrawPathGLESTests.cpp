@@ -861,10 +861,9 @@ TEST_F(DataBufferPoolTest, ReuseTakesBuffersBelowTwiceTheRequest)
         DataBufferGLES30* taken = local.Acquire(1000, kDataBufferStaticVertex);
         EXPECT_EQ(taken == free, c.reused) << c.freeSize;
         EXPECT_FALSE(local.IsFree(taken));
-        if (taken != free)
-            taken->Release();
-        else
+        if (taken == free)
             EXPECT_EQ(taken->GetSize(), c.freeSize);
+        taken->Release();
         // Another kind never serves the request.
         DataBufferGLES30* other = local.Acquire(1000, kDataBufferStaticIndex);
         EXPECT_NE(other, free);
@@ -879,7 +878,9 @@ TEST_F(DataBufferPoolTest, BufferReleasedInItsUseFrameIsFreeAfterTheSecondEndFra
     buffer->MarkUsed();
     buffer->Release();
     EXPECT_EQ(pool->GetInFlightCount(), 1u);
-    EXPECT_NE(pool->Acquire(64, kDataBufferDynamicVertex), buffer) << "held back while the GPU may read it";
+    DataBufferGLES30* other = pool->Acquire(64, kDataBufferDynamicVertex);
+    EXPECT_NE(other, buffer) << "held back while the GPU may read it";
+    other->Release();
     pool->EndFrame();
     EXPECT_FALSE(pool->IsFree(buffer));
     pool->EndFrame();
