@@ -862,7 +862,9 @@ TEST_F(DataBufferPoolTest, ReuseTakesBuffersBelowTwiceTheRequest)
         EXPECT_EQ(taken == free, c.reused) << c.freeSize;
         EXPECT_FALSE(local.IsFree(taken));
         if (taken == free)
+        {
             EXPECT_EQ(taken->GetSize(), c.freeSize);
+        }
         taken->Release();
         // Another kind never serves the request.
         DataBufferGLES30* other = local.Acquire(1000, kDataBufferStaticIndex);
