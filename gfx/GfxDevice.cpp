@@ -206,13 +206,13 @@ bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* destination)
     SkinMeshInfo record = skin;
     if (destination != nullptr)
     {
-        void* mapped = destination->MapVertexStream();
-        if (mapped == nullptr)
+        VertexStreamMapping mapping;
+        if (!destination->MapVertexStream(mapping, 0))
         {
             ReleaseSkinMeshBuffers(record);
             return false;
         }
-        record.outVertices = mapped;
+        record.outVertices = mapping.pointer;
     }
     record.destination = destination;
     JobScheduler* scheduler = GetJobScheduler();
@@ -229,7 +229,7 @@ bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* destination)
     if (!skinRecords.PushBack(record))
     {
         if (destination != nullptr)
-            destination->UnmapVertexStream();
+            destination->UnmapVertexStream(0);
         ReleaseSkinMeshBuffers(record);
         return false;
     }
@@ -250,7 +250,7 @@ void GfxDevice::EndSkinning()
     {
         SkinMeshInfo& record = skinRecords[i];
         if (record.destination != nullptr)
-            record.destination->UnmapVertexStream();
+            record.destination->UnmapVertexStream(0);
         ReleaseSkinMeshBuffers(record);
     }
     skinRecords.ResizeDown(0);
@@ -467,26 +467,26 @@ void GfxDevice::RemoveOwnedVBO(VBO& vbo)
     GfxLinkUnlink(vbo.ownedLink);
 }
 
-void GfxDevice::UnloadAllOwnedVBOs()
+void GfxDevice::MarkAllVBOsLost()
 {
     for (GfxResourceLink* link = ownedResources.next; link != &ownedResources;)
     {
         GfxResourceLink* next = link->next;
-        link->owner->UnloadSourceVertices();
+        link->owner->MarkBuffersLost();
+        link = next;
+    }
+}
+
+void GfxDevice::RecreateAllVBOs()
+{
+    for (GfxResourceLink* link = ownedResources.next; link != &ownedResources;)
+    {
+        GfxResourceLink* next = link->next;
+        link->owner->Recreate();
         link = next;
     }
     if (DynamicVBO* dynamic = GetDynamicVBO())
         dynamic->Recreate();
-}
-
-void GfxDevice::ReloadAllOwnedVBOs()
-{
-    for (GfxResourceLink* link = ownedResources.next; link != &ownedResources;)
-    {
-        GfxResourceLink* next = link->next;
-        link->owner->ReloadSourceVertices();
-        link = next;
-    }
 }
 
 void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const[kShaderStageCount],

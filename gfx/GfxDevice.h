@@ -408,9 +408,10 @@ public:
     // The owned vertex buffers: add moves a buffer to the front.
     void AddOwnedVBO(VBO& vbo);
     void RemoveOwnedVBO(VBO& vbo);
-    // Unload walks the list and then resets the dynamic buffer; reload walks it.
-    void UnloadAllOwnedVBOs();
-    void ReloadAllOwnedVBOs();
+    // Every listed buffer forgets its GL names (ES 2.0 context loss), or rebuilds them from its CPU copies and
+    // the dynamic buffer after it (ES 3.0 context loss).
+    void MarkAllVBOsLost();
+    void RecreateAllVBOs();
 
     bool IsInsideFrame() const { return insideFrame; }
     bool IsRecording() const { return isRecording; }

@@ -33,6 +33,7 @@
 #include "player/SensorData.h"
 #include "player/Sensors.h"
 #include "player/TouchInput.h"
+#include "shaders/BuiltinPrograms.h"
 #include "player/iPhoneUtilities.h"
 #include "scripting/MonoManager.h"
 #include "scripting/ScriptingInvocation.h"
@@ -359,6 +360,16 @@ void SetDisplayRenderTarget(int32_t api, RenderSurfaceBase* color, RenderSurface
     (void)api; // the one device is of the selected API
     if (IsGfxDevicePresent())
         GetMainGfxDevice().SetRenderTargets(1, &color, depth, 0, -1);
+}
+
+void BlitToSystemBufferGLES(uint32_t texture, uint32_t targetWidth, uint32_t targetHeight, uint32_t systemWidth,
+                            uint32_t systemHeight)
+{
+    // The texture is sampled whole, whatever its size: the target size only says how much of it was drawn.
+    (void)targetWidth;
+    (void)targetHeight;
+    Shadekiln::BlitGLTextureToCurrentTarget(texture, static_cast<int32_t>(systemWidth),
+                                            static_cast<int32_t>(systemHeight));
 }
 
 void ReleaseDisplayBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)

@@ -112,6 +112,10 @@ void SetDisplaySurfacesFramebuffer(int32_t api, RenderSurfaceBase* color, Render
 void SetDisplayRenderTarget(int32_t api, RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // Waits for the GPU before the shell rebuilds the surfaces.
 void ReleaseDisplayBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// Copies the offscreen colour texture (a GL texture name) over the whole system buffer, the current target,
+// with the built-in blit program; the viewport is the system size for the copy.
+void BlitToSystemBufferGLES(uint32_t texture, uint32_t targetWidth, uint32_t targetHeight, uint32_t systemWidth,
+                            uint32_t systemHeight);
 // The device of the selected API takes the pair as its back buffer; the screen manager records its size.
 void SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // Writes the pending screenshot from the finished frame (IsScreenshotPending says whether one is asked for).

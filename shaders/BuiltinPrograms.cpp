@@ -1,8 +1,14 @@
 // BuiltinPrograms: the program texts and their life on the main device.
 #include "shaders/BuiltinPrograms.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "core/Matrix4x4.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GpuProgram.h"
 #include "gfx/GpuProgramParamSet.h"
@@ -42,24 +48,56 @@ const char* const kColoredProgramTexts[] = {
     "#endif\n",
 };
 
-// The solid-colour program: one variant, for no keywords.
-Program* s_ColoredProgram = nullptr;
-} // namespace
+const char* const kBlitProgramTexts[] = {
+    "!!GLES3#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in vec4 _glesVertex;\n"
+    "in vec4 _glesMultiTexCoord0;\n"
+    "uniform mat4 glstate_matrix_mvp;\n"
+    "out vec2 uv;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "uniform sampler2D _MainTex;\n"
+    "in vec2 uv;\n"
+    "out vec4 fragColor;\n"
+    "void main() { fragColor = texture(_MainTex, uv); }\n"
+    "#endif\n",
+    "!!GLES\n"
+    "#ifdef VERTEX\n"
+    "attribute vec4 _glesVertex;\n"
+    "attribute vec4 _glesMultiTexCoord0;\n"
+    "uniform mat4 glstate_matrix_mvp;\n"
+    "varying vec2 uv;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "uniform sampler2D _MainTex;\n"
+    "varying vec2 uv;\n"
+    "void main() { gl_FragColor = texture2D(_MainTex, uv); }\n"
+    "#endif\n",
+};
 
-void CompileBuiltinPrograms()
+// The solid-colour and blit programs: one variant each, for no keywords.
+Program* s_ColoredProgram = nullptr;
+Program* s_BlitProgram = nullptr;
+// The blit's full-target quad and the texture ID its GL texture is registered under.
+VBO* s_BlitQuad = nullptr;
+GpuTextureId s_BlitTexture;
+
+// A one-variant program from the first text of the list the device can use, built under the shader name; none
+// when no text fits or the device cannot run it.
+Program* BuildProgram(GfxDevice& device, const char* const* texts, size_t count, const char* shaderName)
 {
-    if (s_ColoredProgram != nullptr || !IsGfxDevicePresent())
-        return;
-    GfxDevice& device = GetMainGfxDevice();
     auto* program = new Program(1, kShaderProgramVertex);
     ShaderErrorList errors;
     GpuProgramNameSet usedNames;
-    for (const char* text : kColoredProgramTexts)
+    for (size_t i = 0; i < count; ++i)
     {
-        if (!IsGpuProgramSupported(text, device.GetRenderer()))
+        if (!IsGpuProgramSupported(texts[i], device.GetRenderer()))
             continue;
-        SetLoadingShaderName("Hidden/Internal-Colored");
-        SubProgram* subProgram = CreateSubProgram(device, text, errors, &usedNames);
+        SetLoadingShaderName(shaderName);
+        SubProgram* subProgram = CreateSubProgram(device, texts[i], errors, &usedNames);
         SetLoadingShaderName(std::string());
         program->AddSubProgram(subProgram, 0);
         break;
@@ -67,28 +105,153 @@ void CompileBuiltinPrograms()
     if (!program->IsSupported() || program->GetSubProgramCount() == 0)
     {
         program->Release();
-        return;
+        return nullptr;
     }
     program->GetChannelMask();
-    s_ColoredProgram = program;
+    return program;
+}
+
+// The last reference: its variants go back to the device that made them.
+void ReleaseProgram(Program*& program)
+{
+    if (program == nullptr)
+        return;
+    Program* released = program;
+    program = nullptr;
+    released->Release();
+}
+
+GpuProgramVariantSet* CurrentVariant(Program* program)
+{
+    return program != nullptr ? program->GetSubProgram(GetActiveShaderKeywords()) : nullptr;
+}
+
+// Two triangles over clip space, position and first uv in one stream.
+bool MakeBlitQuad(GfxDevice& device)
+{
+    static const float kVertices[] = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, 1, 1, 0, 1, 1, -1, 1, 0, 0, 1};
+    static const uint16_t kIndices[] = {0, 1, 2, 0, 2, 3};
+    s_BlitQuad = device.CreateVBO();
+    if (s_BlitQuad == nullptr)
+        return false;
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = VertexChannelDesc{0, 0, kVertexFormatFloat, 3};
+    data.channels[kShaderChannelTexCoord0] = VertexChannelDesc{0, 12, kVertexFormatFloat, 2};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+    data.streams[0].stride = 20;
+    data.data = reinterpret_cast<const uint8_t*>(kVertices);
+    data.dataSize = sizeof(kVertices);
+    data.vertexCount = 4;
+    s_BlitQuad->UpdateVertexData(data);
+    s_BlitQuad->UpdateIndexData(IndexBufferData{kIndices, 6});
+    return true;
+}
+} // namespace
+
+void CompileBuiltinPrograms()
+{
+    if (s_ColoredProgram != nullptr || !IsGfxDevicePresent())
+        return;
+    GfxDevice& device = GetMainGfxDevice();
+    s_ColoredProgram = BuildProgram(device, kColoredProgramTexts, std::size(kColoredProgramTexts),
+                                    "Hidden/Internal-Colored");
+    s_BlitProgram = BuildProgram(device, kBlitProgramTexts, std::size(kBlitProgramTexts), "Hidden/BlitCopy");
     GpuProgramVariantSet* sets[kShaderStageCount] = {};
-    sets[kShaderProgramVertex] = s_ColoredProgram->GetSubProgram(GetActiveShaderKeywords());
+    sets[kShaderProgramVertex] = CurrentVariant(s_ColoredProgram);
     if (sets[kShaderProgramVertex] != nullptr)
         GraphicsHelper::SetShaders(device, sets, GetGlobalProperties());
 }
 
 void ReleaseBuiltinPrograms()
 {
-    if (s_ColoredProgram == nullptr)
-        return;
-    // The last reference: its variants go back to the device that made them.
-    Program* program = s_ColoredProgram;
-    s_ColoredProgram = nullptr;
-    program->Release();
+    if (s_BlitQuad != nullptr && IsGfxDevicePresent())
+        GetMainGfxDevice().DeleteVBO(s_BlitQuad);
+    s_BlitQuad = nullptr;
+    s_BlitTexture = GpuTextureId{};
+    ReleaseProgram(s_ColoredProgram);
+    ReleaseProgram(s_BlitProgram);
 }
 
 GpuProgramVariantSet* GetBuiltinColoredProgram()
 {
-    return s_ColoredProgram != nullptr ? s_ColoredProgram->GetSubProgram(GetActiveShaderKeywords()) : nullptr;
+    return CurrentVariant(s_ColoredProgram);
+}
+GpuProgramVariantSet* GetBuiltinBlitProgram()
+{
+    return CurrentVariant(s_BlitProgram);
+}
+
+bool BlitGLTextureToCurrentTarget(uint32_t glTexture, int32_t width, int32_t height)
+{
+    if (!IsGfxDevicePresent())
+        return false;
+    GpuProgramVariantSet* blit = CurrentVariant(s_BlitProgram);
+    if (blit == nullptr)
+        return false;
+    GfxDevice& device = GetMainGfxDevice();
+    if (!device.IsThreadable())
+        return false;
+    if (s_BlitQuad == nullptr && !MakeBlitQuad(device))
+        return false;
+    if (s_BlitTexture.value == 0)
+        s_BlitTexture = device.CreateTextureID();
+    device.RegisterNativeTexture(s_BlitTexture, glTexture);
+
+    const GfxRectInt viewport = device.GetViewport();
+    const Matrix4x4f world = device.GetWorldMatrix();
+    const Matrix4x4f view = device.GetViewMatrix();
+    const Matrix4x4f projection = device.GetProjectionMatrix();
+
+    const bool scissor = device.IsScissorEnabled();
+    const GfxRectInt scissorRect = device.GetScissorRect();
+    if (scissor)
+        device.DisableScissor();
+    device.SetViewport(GfxRectInt{0, 0, width, height});
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    device.Clear(kGfxClearColor, black, 1.0f, 0);
+    device.SetBlendState(device.CreateBlendState(GfxBlendStateDesc{}), 0.0f);
+    device.SetDepthState(device.CreateDepthState(GfxDepthStateDesc{0, 0}));
+    device.SetStencilState(device.CreateStencilState(GfxStencilStateDesc{}), 0);
+    device.SetRasterState(device.CreateRasterState(GfxRasterStateDesc{0, 0, 0.0f}));
+    const Matrix4x4f identity;
+    device.SetProjectionMatrix(identity);
+    device.SetViewMatrix(identity);
+
+    // The value block: no plain values, then the texture's bind record (ID, dimension 2, identity matrix).
+    GpuProgramParamSet* params = blit->params[GpuProgramVariantSet::kBaseSlot].get();
+    params->FinalizeIfChanged();
+    std::vector<uint8_t> block(static_cast<size_t>(std::max(params->GetValueBytes(), 0)), 0);
+    const size_t textureCount = params->GetTextureParams().size();
+    const size_t recordBytes = 88;
+    if (block.size() >= textureCount * recordBytes)
+    {
+        for (size_t t = 0; t < textureCount; ++t)
+        {
+            uint8_t* record = block.data() + block.size() - (textureCount - t) * recordBytes;
+            const uint64_t id = s_BlitTexture.value;
+            const uint16_t flags = 2 | 0x100;
+            memcpy(record, &id, sizeof(id));
+            memcpy(record + 16, &flags, sizeof(flags));
+            memcpy(record + 20, identity.m_Data, sizeof(identity.m_Data));
+        }
+    }
+    const void* channels[kShaderStageCount] = {};
+    GpuProgram* programs[kShaderStageCount] = {};
+    const GpuProgramParamSet* paramSets[kShaderStageCount] = {};
+    const uint8_t* blocks[kShaderStageCount] = {};
+    programs[1] = blit->programs[GpuProgramVariantSet::kBaseSlot];
+    paramSets[1] = params;
+    channels[1] = blit->channels.get();
+    blocks[1] = block.empty() ? nullptr : block.data();
+    static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(channels, programs, paramSets, blocks);
+    s_BlitQuad->DrawVBO(*blit->channels, 0, 6, kPrimitiveTriangles, 0, 4);
+
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(world);
+    device.SetViewport(viewport);
+    if (scissor)
+        device.SetScissorRect(scissorRect);
+    return true;
 }
 } // namespace Shadekiln

@@ -15,4 +15,10 @@ void ReleaseBuiltinPrograms();
 // The solid-colour program's variant for the active keywords (vertex position, "_Color"); none before
 // compiling or when the device has none.
 GpuProgramVariantSet* GetBuiltinColoredProgram();
+// "Hidden/BlitCopy": copies "_MainTex" through a full-target quad; none before compiling.
+GpuProgramVariantSet* GetBuiltinBlitProgram();
+// Clears the current target's colour and draws the GL texture over all of it (width x height pixels) through
+// the main device's vertex buffer and draw commit; the viewport, states and matrices are put back afterwards.
+// False when there is no device or no blit program.
+bool BlitGLTextureToCurrentTarget(uint32_t glTexture, int32_t width, int32_t height);
 } // namespace Shadekiln

@@ -14,6 +14,7 @@ void AddBridgeDisplayCalls(EngineCalls& calls)
     calls.destroyDisplayDepthSurface = &DestroyDisplayDepthSurface;
     calls.setDisplaySurfacesFramebuffer = &SetDisplaySurfacesFramebuffer;
     calls.setDisplayRenderTarget = &SetDisplayRenderTarget;
+    calls.blitToSystemBufferGLES = &BlitToSystemBufferGLES;
     calls.releaseDisplayBuffers = &ReleaseDisplayBuffers;
     calls.setBackBufferSurfaces = &SetBackBufferSurfaces;
     calls.isScreenshotPending = &IsScreenshotPending;

@@ -127,6 +127,8 @@ GfxDeviceGLES20::GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately)
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
+    if (quadIndexBuffer != 0)
+        eagl::gl2.DeleteBuffers(1, &quadIndexBuffer);
     if (GetMainGfxDeviceNoCheck() == this)
         SetMainGfxDevice(nullptr);
 }
@@ -140,6 +142,10 @@ void GfxDeviceGLES20::InvalidateState()
     ApplyFrontFace();
     for (int32_t attribute = 0; attribute < caps.maxVertexAttribs; ++attribute)
         eagl::gl2.DisableVertexAttribArray(static_cast<GLuint>(attribute));
+    attributeEnabledMask = 0;
+    // Texture bindings are sent again by the next SetTexture of each unit.
+    ffState.unitsInUse = 0;
+    ffState.activeUnit = -1;
     if (bindsTargetsLazily)
         targets.BindPending();
     currentDepthState = CreateDepthState(GfxDepthStateDesc{0, 0});
@@ -630,6 +636,9 @@ bool GfxDeviceGLES20::HandleInvalidState()
 
 void GfxDeviceGLES20::RestoreAfterContextLoss()
 {
+    // The names died with the context: buffers are marked lost and their owners send their data again.
+    MarkAllVBOsLost();
+    quadIndexBuffer = 0;
     targets.ContextLost();
     InvalidateState();
 }

@@ -10,13 +10,17 @@
 #include <map>
 #include <memory>
 
+#include "core/Matrix4x4.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceTypes.h"
 #include "gfx/gles/RenderSurfaceGLES.h"
 
 struct DisplaySurfaceFunctions;
+class GlslGpuProgramGLES;
+class GpuProgramParamSet;
 class UniformBufferSet;
 struct GraphicsCaps;
+struct UniformValueCache;
 
 // One state object per distinct description; compared by address. Blend and raster objects are their
 // descriptions; depth and stencil objects carry their GL values.
@@ -67,6 +71,50 @@ struct GLESStateCache
     bool oddNegativeScale = false;
     bool reverseWinding = false;
     int64_t currentProgram = -1;    // GL program name
+};
+
+// Dirty bits of the transforms: world, view, projection changed since the model-view was last computed.
+enum GLESTransformDirty : uint32_t
+{
+    kGLESDirtyWorld = 1,
+    kGLESDirtyView = 2,
+    kGLESDirtyProjection = 4,
+};
+
+// Fixed-function texture-unit state: the texture matrix and the coordinate generation.
+struct GLESTextureUnitState
+{
+    Matrix4x4f matrix;
+    int32_t texGen = 0;        // 0 none, 1-5 generated kinds
+    bool identity = true;
+    bool projected = false;
+    uint32_t glName = 0;       // the texture bound on the unit
+    int32_t dimension = 0;
+    float mipBias = 0.0f;
+};
+
+// What the fixed-function path and the draw commit read.
+struct GLESFixedFunctionState
+{
+    bool lighting = false;
+    bool separateSpecular = false;
+    int32_t colorMaterial = 0;
+    int32_t lightCount = 0;
+    int32_t lightTypes[8] = {};
+    float ambient[4] = {};          // material
+    float diffuse[4] = {};
+    float specular[4] = {};
+    float emission[4] = {};
+    float shininess = 0.0f;         // 0..128
+    float globalAmbient[4] = {};
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    GLESTextureUnitState units[8];
+    uint32_t texGenPositionMask = 0;   // units whose generation reads the position
+    uint32_t texGenNormalMask = 0;     // units whose generation reads the normal
+    int32_t unitsInUse = 0;
+    int32_t activeUnit = -1;           // the GL active texture unit; -1 unknown
+    int32_t topology = 0;              // of the draw being made
+    bool colorFromChannel = false;     // the draw's colour input is the vertex colour channel
 };
 
 class GfxDeviceGLES20 : public GfxThreadableDevice
@@ -128,13 +176,20 @@ public:
         fog = fogParams;
         fogMode = fog.mode;
     }
-    void DisableFog() override { fog.mode = fogMode = 0; }
+    void DisableFog() override
+    {
+        if (fog.mode == 0)
+            return;
+        fog.mode = fogMode = 0;
+        fog.density = 0.0f;
+    }
     const GfxFogParams& GetFogParams() const { return fog; }
     GpuProgram* PatchProgramForFog(GpuProgramVariantSet& set, int32_t fogMode) override;
     void SetShadersThreadable(const void* const channels[kShaderStageCount],
                               GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParamSet* const params[kShaderStageCount],
                               const uint8_t* const paramsBuffer[kShaderStageCount]) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
     // Makes the program current unless it is already.
     void UseProgram(uint32_t program);
     // The name is about to be deleted: a later program of the same name must be made current again.
@@ -142,6 +197,51 @@ public:
     // The buffer behind a uniform block (ES 3.0); none on the ES 2.0 device.
     void CreateUniformBuffer(int32_t nameIndex, int32_t sizeBytes);
     UniformBufferSet* GetUniformBuffers() { return uniformBuffers.get(); }
+
+    // Transforms and fixed-function state, turned into program inputs by the draw commit.
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() override;
+    const Matrix4x4f& GetWorldMatrix() override { return worldMatrix; }
+    const Matrix4x4f& GetViewMatrix() override { return viewMatrix; }
+    const Matrix4x4f& GetProjectionMatrix() override { return projectionMatrix; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() override { return projectionMatrix; }
+    void SetFixedLighting(bool on, bool separateSpecular, int32_t colorMaterial) override;
+    void SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
+                     const ColorRGBAf& emissive, float shininess) override;
+    void SetColor(const ColorRGBAf& color) override;
+    void SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
+                             const float matrix[16]) override;
+    // Binds only when the unit is beyond the units in use or holds another texture.
+    void SetTexture(int32_t stage, int32_t unit, int32_t sampler, GpuTextureId texture, int32_t dimension,
+                    float mipBias) override;
+    void DisableLights(int32_t startLight) override;
+    void SetLight(int32_t light, const GfxLight& data) override;
+    void SetAmbient(const float ambient[4]) override;
+    bool TexGenNeedsPosition(int32_t unit) const override;
+    bool TexGenNeedsNormal(int32_t unit) const override;
+    bool AnyTexGenNeedsPosition() const override { return ffState.texGenPositionMask != 0; }
+    bool AnyTexGenNeedsNormal() const override { return ffState.texGenNormalMask != 0; }
+    const GLESFixedFunctionState& FixedFunctionState() const { return ffState; }
+    uint32_t TransformDirtyMask() const { return transformDirty; }
+
+    // Vertex buffers: made here, drawn through the commit below.
+    VBO* CreateVBO() override;
+    void DeleteVBO(VBO* vbo) override;
+    // The commit every draw runs right before its GL draw call: the program for the fog mode, the built-in
+    // matrices and the per-draw properties.
+    void BeforeDrawCall() override;
+    void SetDrawTopology(int32_t topology, bool colorFromChannel)
+    {
+        ffState.topology = topology;
+        ffState.colorFromChannel = colorFromChannel;
+    }
+    // The attribute arrays enabled in GL, bit per location.
+    uint32_t& AttributeEnabledMask() { return attributeEnabledMask; }
+    void AddDrawStats(int32_t topology, int32_t indexCount, int32_t vertexCount, uint64_t ticks);
+    // The GL index buffer converted quads and custom indices are sent through (ES 2.0).
+    uint32_t QuadIndexBuffer();
 
     const GraphicsCaps& Caps() const { return caps; }
     GLESRenderTargets& RenderTargets() { return targets; }
@@ -158,6 +258,8 @@ protected:
     // The bound (ES 3.0) or pending (ES 2.0) target is a framebuffer object without colour storage.
     bool TargetHasNoColor() const;
     bool TargetIsMultisampled() const;
+    void UploadBuiltinMatrices(const GpuProgramParamSet& params);
+    void ApplyMaterialProperties(GpuProgramParamSet* params, UniformValueCache* valueCache);
 
     const GraphicsCaps& caps;
     GLESRenderTargets targets;
@@ -175,6 +277,17 @@ protected:
     bool bindsTargetsLazily = true; // ES 2.0: the pending target is bound before clears and reads
     GfxFogParams fog;
     std::unique_ptr<UniformBufferSet> uniformBuffers;   // ES 3.0 only
+    Matrix4x4f worldMatrix;
+    Matrix4x4f viewMatrix;
+    Matrix4x4f projectionMatrix;
+    Matrix4x4f modelViewMatrix;
+    uint32_t transformDirty = 0;
+    GLESFixedFunctionState ffState;
+    uint32_t attributeEnabledMask = 0;
+    uint32_t quadIndexBuffer = 0;
+    // The GLSL program the last SetShaders made current, and its parameters; null without one.
+    GlslGpuProgramGLES* currentProgram = nullptr;
+    GpuProgramParamSet* currentParams = nullptr;
 };
 
 GfxDevice* CreateGfxDeviceGLES20();

@@ -5,7 +5,9 @@
 #include "gfx/GraphicsCaps.h"
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GLESGraphicsCaps.h"
+#include "gfx/gles/DataBufferGLES30.h"
 #include "gfx/gles/UniformBufferSet.h"
+#include "gfx/gles/VBOGLES30.h"
 #include "kits/eagl/GLES2Functions.h"
 #include "kits/eagl/GLES3Functions.h"
 
@@ -67,6 +69,7 @@ GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES20(3, true)
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
+    DataBufferPool::Get().DeleteAll();
     if (uniformBuffers != nullptr)
         uniformBuffers->Clear();
     if (GetGLESContextCalls().shutdownContext != nullptr)
@@ -121,7 +124,26 @@ void GfxDeviceGLES30::EndFrame()
         const GLenum depth = targets.BoundFramebuffer() == 0 ? GLenum(GL_DEPTH) : GLenum(GL_DEPTH_ATTACHMENT);
         eagl::gl3.InvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
     }
+    // Buffers released two frames back are free for reuse; long-unused ones are deleted.
+    DataBufferPool::Get().EndFrame();
     insideFrame = false;
+}
+
+VBO* GfxDeviceGLES30::CreateVBO()
+{
+    VBO* vbo = new GLES3VBO(*this);
+    AddOwnedVBO(*vbo);
+    return vbo;
+}
+
+void GfxDeviceGLES30::RestoreAfterContextLoss()
+{
+    // Pooled names died with the context; every buffer is rebuilt from its CPU copies.
+    DataBufferPool::Get().DropAll();
+    RecreateAllVBOs();
+    quadIndexBuffer = 0;
+    targets.ContextLost();
+    InvalidateState();
 }
 
 bool GfxDeviceGLES30::ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA)

@@ -16,6 +16,9 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     bool ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA) override;
+    // Vertex buffers keep their GL buffers in the process-wide pool.
+    VBO* CreateVBO() override;
+    void RestoreAfterContextLoss() override;
     // The 3.0 device keeps the base's answers here.
     void UploadTexture3D(GpuTextureId texture, const GfxTextureUpload& image) override
     {

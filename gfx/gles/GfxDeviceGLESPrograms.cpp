@@ -37,6 +37,8 @@ void GfxDeviceGLES20::SetShadersThreadable(const void* const[kShaderStageCount],
                                            const uint8_t* const paramsBuffer[kShaderStageCount])
 {
     const GpuProgram* applied = nullptr;
+    currentProgram = nullptr;
+    currentParams = nullptr;
     for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
     {
         GpuProgram* program = programs[stage];
@@ -46,6 +48,10 @@ void GfxDeviceGLES20::SetShadersThreadable(const void* const[kShaderStageCount],
             continue;
         static_cast<GlslGpuProgramGLES*>(program)->ApplyForFog(*this, *params[stage], paramsBuffer[stage]);
         applied = program;
+        // The draw commit makes it current again and looks per-draw properties up in its set, which the
+        // lookups may finalize.
+        currentProgram = static_cast<GlslGpuProgramGLES*>(program);
+        currentParams = const_cast<GpuProgramParamSet*>(params[stage]);
     }
 }
 

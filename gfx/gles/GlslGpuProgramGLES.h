@@ -37,6 +37,8 @@ public:
     void ReflectAndBind(uint32_t glProgram, GpuProgramParamSet& params, GpuProgramNameSet* nameSet);
 
     uint32_t GetGLProgram(int32_t fogMode) const { return glPrograms[fogMode]; }
+    // What each variant's uniforms last received; per-draw values go through it too.
+    UniformValueCache& GetValueCache(int32_t fogMode) { return caches[fogMode]; }
     const std::string& GetVertexText() const { return vertexText; }
     bool HasFogVariantFailed(int32_t fogMode) const { return fogVariantFailed[fogMode]; }
     int32_t GetFogColorLocation(int32_t fogMode) const { return fogColorLocations[fogMode]; }

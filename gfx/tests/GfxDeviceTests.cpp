@@ -95,10 +95,21 @@ class TestVBO : public VBO
 {
 public:
     explicit TestVBO(bool mapFails = false) : mapFails(mapFails) {}
-    void UnloadSourceVertices() override { events->push_back(name + " unload"); }
-    void ReloadSourceVertices() override { events->push_back(name + " reload"); }
-    void* MapVertexStream() override { return mapFails ? nullptr : vertices; }
-    void UnmapVertexStream() override { ++unmaps; }
+    void MarkBuffersLost() override { events->push_back(name + " lost"); }
+    void Recreate() override { events->push_back(name + " recreate"); }
+    bool MapVertexStream(VertexStreamMapping& mapping, uint32_t) override
+    {
+        mapping.pointer = mapFails ? nullptr : vertices;
+        return !mapFails;
+    }
+    void UnmapVertexStream(uint32_t) override { ++unmaps; }
+    void UpdateVertexData(const VertexBufferData&) override {}
+    void UpdateIndexData(const IndexBufferData&) override {}
+    void DrawVBO(const VertexChannelBindings&, uint32_t, uint32_t, int32_t, uint32_t, uint32_t) override {}
+    void DrawCustomIndexed(const VertexChannelBindings&, const uint16_t*, uint32_t, int32_t, uint32_t, uint32_t,
+                           uint32_t) override {}
+    bool IsVertexBufferLost() const override { return false; }
+    int64_t GetRuntimeMemorySize() const override { return 0; }
 
     bool mapFails;
     float vertices[6] = {};
@@ -391,9 +402,9 @@ TEST(GfxDeviceBase, OwnedBuffersMoveToFrontAndWalkInOrder)
         device.AddOwnedVBO(a); // moves to the front
         device.RemoveOwnedVBO(b);
         device.RemoveOwnedVBO(b); // not linked any more: nothing
-        device.ReloadAllOwnedVBOs();
-        device.UnloadAllOwnedVBOs();
-        EXPECT_EQ(events, (std::vector<std::string>{"a reload", "c reload", "a unload", "c unload"}));
+        device.RecreateAllVBOs();
+        device.MarkAllVBOsLost();
+        EXPECT_EQ(events, (std::vector<std::string>{"a recreate", "c recreate", "a lost", "c lost"}));
         EXPECT_TRUE(a.ownedLink.IsLinked());
     }
     // The device's end unlinks the buffers but leaves them alive.

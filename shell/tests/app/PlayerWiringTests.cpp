@@ -147,8 +147,6 @@ const char* const kNoMetal = "no Metal graphics device is built: the rendering-A
 
 // Calls whose subsystems are not built yet.
 const std::map<std::string, std::string> kUnsetEngineCalls = {
-    {"blitToSystemBufferGLES", "the blit of an offscreen target onto the system buffer needs the renderer's blit "
-                               "material, which is not built"},
     {"setDisplayColorSurfaceMTL", kNoMetal},
     {"setDisplayDepthSurfaceMTL", kNoMetal},
     {"createEmptyDisplaySurfaceMTL", kNoMetal},

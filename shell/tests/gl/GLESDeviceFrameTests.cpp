@@ -4,7 +4,10 @@
 #include "gfx/gles/GfxDeviceGLES20.h"
 #include "player/PlayerBridge.h"
 #include "shell/BridgeDisplayCalls.h"
+#include "shaders/BuiltinPrograms.h"
+#include "shaders/ShaderRunTime.h"
 #include "shell/tests/DisplayFixture.h"
+#include "shell/tests/DisplayTestEngine.h"
 #include "tests/support/LogCapture.h"
 
 #include <memory>
@@ -71,6 +74,8 @@ protected:
 
     // A cleared frame presented at 320x180 pixels, then a frame that starts from black.
     void CheckFrames();
+    // A frame drawn at half the screen's pixel size reaches the screen through the built-in blit program.
+    void CheckTargetResolutionBlit();
 
     std::unique_ptr<GfxDeviceGLES20> device;
 };
@@ -110,6 +115,22 @@ TEST_F(GLESDeviceFrameTest, MultisampledSurfaceIsDrawnThroughAfterTheShellsResol
     const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     RunDeviceFrame(blue);
     EXPECT_EQ(PixelOf(PresentedFrame(), 100, 100), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+}
+
+TEST_F(GLESDeviceFrameTest, TargetResolutionFrameIsCopiedOntoTheScreenThroughTheDevice)
+{
+    UseScreen(160, 90, 2.0f);
+    CheckTargetResolutionBlit();
+}
+
+TEST_F(GLESDeviceFrameTest, TargetResolutionBlitOnTheOpenGLES2Device)
+{
+    EngineCalls calls = GetEngineCalls();
+    calls.isRenderingAPIAllowed = [](int32_t candidate) { return candidate <= apiOpenGLES2; };
+    SetEngineCalls(calls);
+    UseScreen(160, 90, 2.0f);
+    CheckTargetResolutionBlit();
+    EXPECT_EQ(api, apiOpenGLES2);
 }
 
 TEST_F(GLESDeviceFrameTest, ExtensionQueryMatchesWholeNamesOfTheCurrentContext)
@@ -152,4 +173,41 @@ void GLESDeviceFrameTest::CheckFrames()
     EXPECT_EQ(pixel, (std::array<uint8_t, 4>{0, 0, 0, 255}));
     device->EndFrame();
     DisplayManager::Instance().teardownRendering();
+}
+
+void GLESDeviceFrameTest::CheckTargetResolutionBlit()
+{
+    TestEngine().targetWidth = 160;
+    TestEngine().targetHeight = 90;
+    StartGraphicsWithDevice();
+    TavixDisplaySurfaceGLES& surface = *static_cast<TavixDisplaySurfaceGLES*>(main->surface());
+    ASSERT_NE(surface.offscreenFramebuffer, 0u);
+    PrepareShaderSystem();
+    ASSERT_NE(Shadekiln::GetBuiltinBlitProgram(), nullptr);
+
+    // The engine's frame: red, with a green bottom-left quarter, at the target size.
+    DisplayManager::Instance().prepareFrameRendering();
+    device->BeginFrame();
+    device->SetViewport(GfxRectInt{0, 0, 160, 90});
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    device->Clear(kGfxClearColor, red, 1.0f, 0);
+    device->SetScissorRect(GfxRectInt{0, 0, 80, 45});
+    device->Clear(kGfxClearColor, green, 1.0f, 0);
+    device->DisableScissor();
+    device->EndFrame();
+    const int32_t drawsBefore = device->GetFrameStats().drawCalls;
+    DisplayManager::Instance().present();
+    DisplayManager::Instance().teardownRendering();
+
+    // The present drew one quad through the device's vertex buffer, scaled to the 320 x 180 system buffer.
+    EXPECT_EQ(device->GetFrameStats().drawCalls - drawsBefore, 1);
+    const eagl::HostFrameImage& frame = PresentedFrame();
+    ASSERT_EQ(frame.width, 320);
+    ASSERT_EQ(frame.height, 180);
+    // Presented images count rows from the top: the green quarter is at the bottom left.
+    EXPECT_EQ(PixelOf(frame, 40, 150), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(PixelOf(frame, 280, 150), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(PixelOf(frame, 40, 20), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    CleanupShaderSystem();
 }

@@ -1,0 +1,60 @@
+// VBOGLES30: the OpenGL ES 3.0 vertex buffer: per stream up to three pooled GL buffers and a CPU copy, the
+// indices in one pooled buffer and a CPU copy.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/VBO.h"
+
+class DataBufferGLES30;
+class GfxDeviceGLES20;
+
+class GLES3VBO : public VBO
+{
+public:
+    explicit GLES3VBO(GfxDeviceGLES20& device);
+    ~GLES3VBO() override;
+
+    void UpdateVertexData(const VertexBufferData& data) override;
+    void UpdateIndexData(const IndexBufferData& data) override;
+    void DrawVBO(const VertexChannelBindings& bindings, uint32_t firstIndexByte, uint32_t indexCount,
+                 int32_t topology, uint32_t firstVertex, uint32_t vertexCount) override;
+    void DrawCustomIndexed(const VertexChannelBindings& bindings, const uint16_t* indices, uint32_t indexCount,
+                           int32_t topology, uint32_t vertexRangeBegin, uint32_t vertexRangeEnd,
+                           uint32_t vertexCount) override;
+    void Recreate() override;
+    bool MapVertexStream(VertexStreamMapping& outMapping, uint32_t stream) override;
+    void UnmapVertexStream(uint32_t stream) override;
+    bool IsVertexBufferLost() const override { return false; }
+    bool IsUsingSourceIndices() const override { return true; }
+    int64_t GetRuntimeMemorySize() const override;
+
+    const DataBufferGLES30* GetStreamBuffer(uint32_t stream) const;
+    const DataBufferGLES30* GetIndexBuffer() const { return indexBuffer; }
+    int32_t GetCurrentSlot(uint32_t stream) const { return slots[stream].current; }
+
+private:
+    struct StreamSlot
+    {
+        uint32_t channelMask = 0;
+        uint32_t stride = 0;
+        int32_t current = 0;
+        DataBufferGLES30* buffers[3] = {};
+        uint8_t* copy = nullptr;   // vertexCount * stride bytes, always kept
+    };
+
+    void Cleanup();
+    void ReleaseStream(StreamSlot& slot, bool forget);
+    int32_t StreamBytes(const StreamSlot& slot) const;
+    int32_t StreamKind(uint32_t stream) const;
+    void Draw(const VertexChannelBindings& bindings, DataBufferGLES30& indices, uint32_t firstIndexByte,
+              uint32_t drawIndexCount, int32_t topology, uint32_t statIndexCount, uint32_t vertexCount);
+
+    GfxDeviceGLES20& device;
+    StreamSlot slots[kMaxVertexStreams];
+    VertexChannelDesc channels[kShaderChannelCount];
+    int32_t vertexCount = 0;
+    std::vector<uint16_t> indexCopy;
+    DataBufferGLES30* indexBuffer = nullptr;
+};
