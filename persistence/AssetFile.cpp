@@ -49,11 +49,31 @@ public:
         uint8_t raw[sizeof(T)] = {};
         if (!Take(raw, sizeof(T)))
             return T(0);
+        return Decode<T>(raw);
+    }
+    // A value at the given bytes (which the caller took from this block), swapped as the block's integers are.
+    template <class T>
+    T Decode(const uint8_t* bytes) const
+    {
+        uint8_t raw[sizeof(T)];
+        memcpy(raw, bytes, sizeof(T));
         if (m_BigEndian)
             std::reverse(raw, raw + sizeof(T));
         T value;
         memcpy(&value, raw, sizeof(T));
         return value;
+    }
+    // The next size bytes of the block, and the cursor past them; null (and the cursor failed) when they do not fit.
+    const uint8_t* TakeBytes(size_t size)
+    {
+        if (m_Failed || size > m_Size - m_Position)
+        {
+            m_Failed = true;
+            return nullptr;
+        }
+        const uint8_t* bytes = m_Bytes + m_Position;
+        m_Position += size;
+        return bytes;
     }
     // Bytes up to the first zero or the end of the block; the zero is skipped.
     std::string ReadText()
@@ -286,25 +306,32 @@ bool AssetFile::ParseMetadata(const uint8_t* metadata, size_t size, const Metada
     if (!cursor.Ok() || objectCount < 0 || static_cast<size_t>(objectCount) > cursor.BytesLeft() / entryBytes)
         return false;
     m_Objects.Reserve(static_cast<uint64_t>(objectCount));
-    for (int32_t i = 0; i < objectCount; ++i)
+    // The count check above makes the whole table lie in the block: its rows are decoded in place.
+    const uint8_t* row = objectCount != 0 ? cursor.TakeBytes(static_cast<size_t>(objectCount) * entryBytes) : nullptr;
+    if (objectCount != 0 && row == nullptr)
+        return false;
+    for (int32_t i = 0; i < objectCount; ++i, row += entryBytes)
     {
         AssetObjectEntry entry;
+        const uint8_t* field = row;
         if (wideIDs != 0)
         {
-            const uint32_t first = cursor.Read<uint32_t>();
-            const uint32_t second = cursor.Read<uint32_t>();
-            // The cursor already swapped each half; the low half comes first in a little-endian file.
+            const uint32_t first = cursor.Decode<uint32_t>(field);
+            const uint32_t second = cursor.Decode<uint32_t>(field + 4);
+            // Each half is swapped on its own; the low half comes first in a little-endian file.
             entry.localID = static_cast<int32_t>(m_BigEndian ? second : first);
+            field += 8;
         }
         else
-            entry.localID = cursor.Read<int32_t>();
-        const uint32_t byteStart = cursor.Read<uint32_t>();
-        entry.byteSize = cursor.Read<uint32_t>();
-        entry.typeID = cursor.Read<int32_t>();
-        entry.classID = cursor.Read<int16_t>();
-        entry.destroyed = cursor.Read<uint16_t>();
-        if (!cursor.Ok())
-            return false;
+        {
+            entry.localID = cursor.Decode<int32_t>(field);
+            field += 4;
+        }
+        const uint32_t byteStart = cursor.Decode<uint32_t>(field);
+        entry.byteSize = cursor.Decode<uint32_t>(field + 4);
+        entry.typeID = cursor.Decode<int32_t>(field + 8);
+        entry.classID = cursor.Decode<int16_t>(field + 12);
+        entry.destroyed = cursor.Decode<uint16_t>(field + 14);
         const int64_t startFromS = int64_t(byteStart) + int64_t(layout.dataOffset);
         if (static_cast<int32_t>(startFromS) < 0 || static_cast<int32_t>(entry.byteSize) < 0 ||
             uint64_t(startFromS) + entry.byteSize > layout.limit)
