@@ -29,6 +29,42 @@ uint32_t AssetFileReadBigEndian32(const uint8_t* bytes)
     return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
 }
 
+template <class T, bool BigEndian>
+T AssetFileDecode(const uint8_t* bytes)
+{
+    uint8_t raw[sizeof(T)];
+    memcpy(raw, bytes, sizeof(T));
+    if constexpr (BigEndian)
+        std::reverse(raw, raw + sizeof(T));
+    T value;
+    memcpy(&value, raw, sizeof(T));
+    return value;
+}
+
+// One row of the object table as stored; the byte start is still relative to the data offset.
+template <bool BigEndian>
+AssetObjectEntry AssetFileDecodeRow(const uint8_t* row, bool wideIDs, uint32_t& outByteStart)
+{
+    AssetObjectEntry entry;
+    if (wideIDs)
+    {
+        // Each half is swapped on its own; the low half comes first in a little-endian file.
+        entry.localID = static_cast<int32_t>(AssetFileDecode<uint32_t, BigEndian>(row + (BigEndian ? 4 : 0)));
+        row += 8;
+    }
+    else
+    {
+        entry.localID = AssetFileDecode<int32_t, BigEndian>(row);
+        row += 4;
+    }
+    outByteStart = AssetFileDecode<uint32_t, BigEndian>(row);
+    entry.byteSize = AssetFileDecode<uint32_t, BigEndian>(row + 4);
+    entry.typeID = AssetFileDecode<int32_t, BigEndian>(row + 8);
+    entry.classID = AssetFileDecode<int16_t, BigEndian>(row + 12);
+    entry.destroyed = AssetFileDecode<uint16_t, BigEndian>(row + 14);
+    return entry;
+}
+
 // A bounded cursor over the metadata block; the big-endian mirror swaps every integer it reads. Any read past
 // the block fails the cursor, and every later read then yields zero.
 class AssetMetadataCursor
@@ -49,14 +85,6 @@ public:
         uint8_t raw[sizeof(T)] = {};
         if (!Take(raw, sizeof(T)))
             return T(0);
-        return Decode<T>(raw);
-    }
-    // A value at the given bytes (which the caller took from this block), swapped as the block's integers are.
-    template <class T>
-    T Decode(const uint8_t* bytes) const
-    {
-        uint8_t raw[sizeof(T)];
-        memcpy(raw, bytes, sizeof(T));
         if (m_BigEndian)
             std::reverse(raw, raw + sizeof(T));
         T value;
@@ -312,26 +340,9 @@ bool AssetFile::ParseMetadata(const uint8_t* metadata, size_t size, const Metada
         return false;
     for (int32_t i = 0; i < objectCount; ++i, row += entryBytes)
     {
-        AssetObjectEntry entry;
-        const uint8_t* field = row;
-        if (wideIDs != 0)
-        {
-            const uint32_t first = cursor.Decode<uint32_t>(field);
-            const uint32_t second = cursor.Decode<uint32_t>(field + 4);
-            // Each half is swapped on its own; the low half comes first in a little-endian file.
-            entry.localID = static_cast<int32_t>(m_BigEndian ? second : first);
-            field += 8;
-        }
-        else
-        {
-            entry.localID = cursor.Decode<int32_t>(field);
-            field += 4;
-        }
-        const uint32_t byteStart = cursor.Decode<uint32_t>(field);
-        entry.byteSize = cursor.Decode<uint32_t>(field + 4);
-        entry.typeID = cursor.Decode<int32_t>(field + 8);
-        entry.classID = cursor.Decode<int16_t>(field + 12);
-        entry.destroyed = cursor.Decode<uint16_t>(field + 14);
+        uint32_t byteStart = 0;
+        AssetObjectEntry entry = m_BigEndian ? AssetFileDecodeRow<true>(row, wideIDs != 0, byteStart)
+                                             : AssetFileDecodeRow<false>(row, wideIDs != 0, byteStart);
         const int64_t startFromS = int64_t(byteStart) + int64_t(layout.dataOffset);
         if (static_cast<int32_t>(startFromS) < 0 || static_cast<int32_t>(entry.byteSize) < 0 ||
             uint64_t(startFromS) + entry.byteSize > layout.limit)
