@@ -29,6 +29,8 @@ struct ClassRegistryMaps
 {
     std::map<int32_t, ClassRegistryEntry> classes;
     std::map<const char*, int32_t, ClassNameLess> namesToIDs;   // keys are the entries' own name characters
+    // The entries of the IDs below kClassIDBound, found without a search: every object read asks for its class.
+    const ClassRegistryEntry* belowBound[kClassIDBound] = {};
 };
 
 ClassRegistryMaps* gClassRegistryMaps = nullptr;
@@ -144,6 +146,8 @@ void ClassRegistry::AddClass(int32_t classID, int32_t baseClassID, const char* n
     entry.name = name;
     entry.instanceSize = instanceSize;
     entry.isAbstract = isAbstract;
+    if (classID >= 0 && classID < kClassIDBound)
+        gClassRegistryMaps->belowBound[classID] = &entry;
     // A name registered earlier under another ID now points at this one.
     auto [nameIt, nameInserted] = gClassRegistryMaps->namesToIDs.try_emplace(entry.name.c_str(), classID);
     if (!nameInserted)
@@ -164,6 +168,8 @@ const ClassRegistryEntry* ClassRegistry::FindClass(int32_t classID)
 {
     if (gClassRegistryMaps == nullptr)
         return nullptr;
+    if (classID >= 0 && classID < kClassIDBound)
+        return gClassRegistryMaps->belowBound[classID];
     auto it = gClassRegistryMaps->classes.find(classID);
     return it != gClassRegistryMaps->classes.end() ? &it->second : nullptr;
 }

@@ -78,8 +78,17 @@ void PostLoadQueue::Reserve(uint64_t count)
 
 void PostLoadQueue::Add(Object* object)
 {
-    const int32_t classID = object->GetCachedClassID();
-    m_Queues[GetQueueIndexOfClass(classID)].PushBack({object, object->GetInstanceID(), classID});
+    Add(object, object->GetInstanceID(), object->GetCachedClassID());
+}
+
+void PostLoadQueue::Add(Object* object, InstanceID instanceID, int32_t classID)
+{
+    if (classID != m_LastClassID)
+    {
+        m_LastQueueIndex = GetQueueIndexOfClass(classID);
+        m_LastClassID = classID;
+    }
+    m_Queues[m_LastQueueIndex].PushBack({object, instanceID, classID});
 }
 
 void PostLoadQueue::RegisterObjects()

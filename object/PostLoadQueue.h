@@ -31,6 +31,8 @@ public:
     // Pre-sizes queues 1 to 7; queue 0 grows on demand.
     void Reserve(uint64_t count);
     void Add(Object* object);
+    // The same for an object whose ID and class the caller holds already: the object itself is not touched.
+    void Add(Object* object, InstanceID instanceID, int32_t classID);
     // Under the object-table lock: every queued object takes its class ID and enters the instance-ID map.
     void RegisterObjects();
     void CompleteAllSortedByID(int32_t mode);
@@ -47,4 +49,7 @@ public:
 
 private:
     LabeledArray<PostLoadQueueEntry> m_Queues[kQueueCount];
+    // The queue of the class added last: a bulk read adds long runs of one class.
+    int32_t m_LastClassID = -1;
+    int32_t m_LastQueueIndex = 1;
 };

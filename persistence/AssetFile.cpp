@@ -29,6 +29,42 @@ uint32_t AssetFileReadBigEndian32(const uint8_t* bytes)
     return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
 }
 
+template <class T, bool BigEndian>
+T AssetFileDecode(const uint8_t* bytes)
+{
+    uint8_t raw[sizeof(T)];
+    memcpy(raw, bytes, sizeof(T));
+    if constexpr (BigEndian)
+        std::reverse(raw, raw + sizeof(T));
+    T value;
+    memcpy(&value, raw, sizeof(T));
+    return value;
+}
+
+// One row of the object table as stored; the byte start is still relative to the data offset.
+template <bool BigEndian>
+AssetObjectEntry AssetFileDecodeRow(const uint8_t* row, bool wideIDs, uint32_t& outByteStart)
+{
+    AssetObjectEntry entry;
+    if (wideIDs)
+    {
+        // Each half is swapped on its own; the low half comes first in a little-endian file.
+        entry.localID = static_cast<int32_t>(AssetFileDecode<uint32_t, BigEndian>(row + (BigEndian ? 4 : 0)));
+        row += 8;
+    }
+    else
+    {
+        entry.localID = AssetFileDecode<int32_t, BigEndian>(row);
+        row += 4;
+    }
+    outByteStart = AssetFileDecode<uint32_t, BigEndian>(row);
+    entry.byteSize = AssetFileDecode<uint32_t, BigEndian>(row + 4);
+    entry.typeID = AssetFileDecode<int32_t, BigEndian>(row + 8);
+    entry.classID = AssetFileDecode<int16_t, BigEndian>(row + 12);
+    entry.destroyed = AssetFileDecode<uint16_t, BigEndian>(row + 14);
+    return entry;
+}
+
 // A bounded cursor over the metadata block; the big-endian mirror swaps every integer it reads. Any read past
 // the block fails the cursor, and every later read then yields zero.
 class AssetMetadataCursor
@@ -54,6 +90,18 @@ public:
         T value;
         memcpy(&value, raw, sizeof(T));
         return value;
+    }
+    // The next size bytes of the block, and the cursor past them; null (and the cursor failed) when they do not fit.
+    const uint8_t* TakeBytes(size_t size)
+    {
+        if (m_Failed || size > m_Size - m_Position)
+        {
+            m_Failed = true;
+            return nullptr;
+        }
+        const uint8_t* bytes = m_Bytes + m_Position;
+        m_Position += size;
+        return bytes;
     }
     // Bytes up to the first zero or the end of the block; the zero is skipped.
     std::string ReadText()
@@ -286,25 +334,15 @@ bool AssetFile::ParseMetadata(const uint8_t* metadata, size_t size, const Metada
     if (!cursor.Ok() || objectCount < 0 || static_cast<size_t>(objectCount) > cursor.BytesLeft() / entryBytes)
         return false;
     m_Objects.Reserve(static_cast<uint64_t>(objectCount));
-    for (int32_t i = 0; i < objectCount; ++i)
+    // The count check above makes the whole table lie in the block: its rows are decoded in place.
+    const uint8_t* row = objectCount != 0 ? cursor.TakeBytes(static_cast<size_t>(objectCount) * entryBytes) : nullptr;
+    if (objectCount != 0 && row == nullptr)
+        return false;
+    for (int32_t i = 0; i < objectCount; ++i, row += entryBytes)
     {
-        AssetObjectEntry entry;
-        if (wideIDs != 0)
-        {
-            const uint32_t first = cursor.Read<uint32_t>();
-            const uint32_t second = cursor.Read<uint32_t>();
-            // The cursor already swapped each half; the low half comes first in a little-endian file.
-            entry.localID = static_cast<int32_t>(m_BigEndian ? second : first);
-        }
-        else
-            entry.localID = cursor.Read<int32_t>();
-        const uint32_t byteStart = cursor.Read<uint32_t>();
-        entry.byteSize = cursor.Read<uint32_t>();
-        entry.typeID = cursor.Read<int32_t>();
-        entry.classID = cursor.Read<int16_t>();
-        entry.destroyed = cursor.Read<uint16_t>();
-        if (!cursor.Ok())
-            return false;
+        uint32_t byteStart = 0;
+        AssetObjectEntry entry = m_BigEndian ? AssetFileDecodeRow<true>(row, wideIDs != 0, byteStart)
+                                             : AssetFileDecodeRow<false>(row, wideIDs != 0, byteStart);
         const int64_t startFromS = int64_t(byteStart) + int64_t(layout.dataOffset);
         if (static_cast<int32_t>(startFromS) < 0 || static_cast<int32_t>(entry.byteSize) < 0 ||
             uint64_t(startFromS) + entry.byteSize > layout.limit)

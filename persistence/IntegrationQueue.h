@@ -15,6 +15,9 @@ class Object;
 struct IntegrationRecord
 {
     InstanceID instanceID = 0;
+    // The object's class, noted by the reading thread once the object is read, so that handing the records on
+    // to a post-load queue does not visit every object again.
+    int32_t classID = 0;
     // Null when nothing could be read. Written by the reading thread while it reads (so a reference back to
     // the object resolves to it); other threads look at it only once completed is set.
     Object* object = nullptr;

@@ -331,7 +331,7 @@ void PersistentManager::MoveQueueToPostLoadQueue(PostLoadQueue& queue)
     queue.Reserve(m_IntegrationQueue.Size());
     m_IntegrationQueue.ForEach([&queue](const IntegrationRecord& record) {
         if (record.object != nullptr)
-            queue.Add(record.object);
+            queue.Add(record.object, record.instanceID, record.classID);
     });
     m_IntegrationQueue.Clear();
 }
@@ -391,7 +391,10 @@ Object* PersistentManager::CompleteQueueRecord(IntegrationQueue::Sequence sequen
         object->OnAfterLoadThreaded();
     // Only reading threads append or move records, one at a time under the main mutex; other threads look at
     // the record only through the flag.
-    IntegrationQueue::CompleteRecord(m_IntegrationQueue.At(sequence));
+    IntegrationRecord& record = m_IntegrationQueue.At(sequence);
+    if (object != nullptr)
+        record.classID = object->GetCachedClassID();
+    IntegrationQueue::CompleteRecord(record);
     return object;
 }
 

@@ -22,12 +22,18 @@ void BlockStreamReader::Init(CacheReaderBase* cacher, size_t position, size_t si
 {
     m_Cacher = cacher;
     m_BlockSize = cacher->GetCacheSize();
+    m_FileLength = cacher->GetFileLength();
     m_RangeBegin = position;
     m_RangeEnd = position + size;
     m_Error = false;
-    LockBlock(static_cast<int32_t>(position / m_BlockSize));
+    LockBlock(BlockIndexOf(position));
     m_Cursor = m_BlockStart;
-    Seek(position);
+    // A range inside the source needs no further check: the cursor goes straight to its start. Any other range
+    // takes the checked seek, which reports it.
+    if (m_BlockStart != nullptr && m_RangeEnd >= position && m_RangeEnd <= m_FileLength)
+        m_Cursor = m_BlockStart + (position - BlockBegin());
+    else
+        Seek(position);
 }
 
 void BlockStreamReader::SetResourceImages(ResourceImage* const images[kResourceImageKindCount])
@@ -40,7 +46,7 @@ void BlockStreamReader::LockBlock(int32_t blockIndex)
 {
     m_BlockIndex = blockIndex;
     m_BlockStart = m_BlockEnd = nullptr;
-    if (BlockBegin() < m_Cacher->GetFileLength())
+    if (BlockBegin() < m_FileLength)
         m_Cacher->LockCacheBlock(blockIndex, &m_BlockStart, &m_BlockEnd);
     // Every block ends at the range end at the latest, so the inline reads never pass it.
     const size_t blockBegin = BlockBegin();
@@ -59,7 +65,7 @@ void BlockStreamReader::Seek(size_t position)
 {
     if (!CheckRange(position, 0))
         return;
-    const int32_t blockIndex = static_cast<int32_t>(position / m_BlockSize);
+    const int32_t blockIndex = BlockIndexOf(position);
     if (blockIndex != m_BlockIndex)
     {
         UnlockBlock();
@@ -87,7 +93,7 @@ bool BlockStreamReader::CheckRange(size_t position, size_t size)
     if (m_Error)
         return false;
     const size_t end = position + size;
-    const size_t fileLength = m_Cacher->GetFileLength();
+    const size_t fileLength = m_FileLength;
     const bool pastFile = end > fileLength || end < position;
     const bool pastRange = end > m_RangeEnd || end < position;
     const bool beforeRange = position < m_RangeBegin;
@@ -108,7 +114,7 @@ bool BlockStreamReader::CheckRange(size_t position, size_t size)
     return !m_Error;
 }
 
-bool BlockStreamReader::CheckCount(uint64_t count, size_t minElementBytes)
+bool BlockStreamReader::CheckCountSlow(uint64_t count, size_t minElementBytes)
 {
     if (m_Error)
         return false;

@@ -55,6 +55,16 @@ public:
             ReadSlow(&value, sizeof(T));
     }
     void ReadByte(uint8_t& value) { Read(value); }
+    // The next size bytes where they lie in the locked block, and the cursor past them; null (nothing moves) when
+    // they do not all lie in it, and the caller then reads them with ReadDirect. Valid until the block changes.
+    const uint8_t* TakeInBlock(size_t size)
+    {
+        if (m_Cursor > m_BlockEnd || size > static_cast<size_t>(m_BlockEnd - m_Cursor))
+            return nullptr;
+        const uint8_t* bytes = m_Cursor;
+        m_Cursor += size;
+        return bytes;
+    }
     // A value that crosses the block end; spans at most two blocks.
     void ReadSlow(void* destination, size_t size);
     // Bulk data: whole blocks bypass the cache.
@@ -76,7 +86,16 @@ public:
     bool CheckRange(size_t position, size_t size);
     // A stored count of elements each taking at least minElementBytes: refused (reported as a read past the
     // range, so the reader fails) when the bytes left cannot hold it. True when the count may size a container.
-    bool CheckCount(uint64_t count, size_t minElementBytes);
+    bool CheckCount(uint64_t count, size_t minElementBytes)
+    {
+        // Inline when the elements fit the bytes left in the locked block (which ends at the range end at the
+        // latest); everything else, a failed reader included, is decided by the full check.
+        uint64_t bytes = 0;
+        if (!m_Error && m_Cursor <= m_BlockEnd && !__builtin_mul_overflow(count, uint64_t(minElementBytes), &bytes) &&
+            bytes <= static_cast<uint64_t>(m_BlockEnd - m_Cursor))
+            return true;
+        return CheckCountSlow(count, minElementBytes);
+    }
 
     // Resource images: a class selects the image kind before a big array; the array reader consumes it.
     void SelectResourceImage(int32_t kind);
@@ -92,6 +111,12 @@ public:
 
 private:
     size_t BlockBegin() const { return static_cast<size_t>(m_BlockIndex) * m_BlockSize; }
+    // Most sources are one block (a mapped file), where no division is needed.
+    int32_t BlockIndexOf(size_t position) const
+    {
+        return position < m_BlockSize ? 0 : static_cast<int32_t>(position / m_BlockSize);
+    }
+    bool CheckCountSlow(uint64_t count, size_t minElementBytes);
     void LockBlock(int32_t blockIndex);
     void UnlockBlock();
 
@@ -101,6 +126,7 @@ private:
     CacheReaderBase* m_Cacher = nullptr;
     int32_t m_BlockIndex = -1;         // locked block; -1 when none
     size_t m_BlockSize = 0;
+    size_t m_FileLength = 0;           // the cacher's, taken at Init: a source never changes length while read
     size_t m_RangeBegin = 0;
     size_t m_RangeEnd = 0;
     bool m_Error = false;

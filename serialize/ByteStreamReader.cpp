@@ -41,7 +41,14 @@ void ByteStreamReader::ReadString(std::string& data)
         data.clear();
         return;
     }
-    // A fresh buffer: never one shared with another string.
+    // A fresh buffer: never one shared with another string. Bytes that lie in the locked block are copied once,
+    // without filling the buffer first.
+    if (const uint8_t* bytes = m_Stream.TakeInBlock(length))
+    {
+        std::string read(reinterpret_cast<const char*>(bytes), length);
+        data.swap(read);
+        return;
+    }
     std::string read(length, '\0');
     if (length != 0)
         ReadRawBytes(read.data(), length);

@@ -76,6 +76,24 @@ TEST_F(ClassTableTest, LooksUpNamesAndBases)
     EXPECT_EQ(ClassRegistry::GetSuperClassID(ClassIDs::Object), 0);
 }
 
+// IDs below the table bound are answered from a direct table, others from the registry's map: both must agree
+// with what was registered, and the edges of the table answer nothing unregistered.
+TEST_F(ClassTableTest, FindsClassesInsideAndOutsideTheIDBound)
+{
+    ClassRegistry::AddClass(1011, ClassIDs::Object, "AboveTheBound", 8, nullptr, true);
+    const ClassRegistryEntry* above = ClassRegistry::FindClass(1011);
+    ASSERT_NE(above, nullptr);
+    EXPECT_EQ(above->name, "AboveTheBound");
+    EXPECT_EQ(above->base, ClassRegistry::FindClass(ClassIDs::Object));
+    EXPECT_EQ(ClassRegistry::FindClass(ClassIDs::Object)->classID, ClassIDs::Object);
+    EXPECT_EQ(ClassRegistry::FindClass(kClassIDBound - 1)->classID, kClassIDBound - 1);
+    for (int32_t unregistered : {-1, -2, 7, kClassIDBound, 1012})
+    {
+        SCOPED_TRACE(unregistered);
+        EXPECT_EQ(ClassRegistry::FindClass(unregistered), nullptr);
+    }
+}
+
 TEST_F(ClassTableTest, SecondAddClassIsIgnored)
 {
     ClassRegistry::AddClass(ClassIDs::Transform, ClassIDs::Object, "Other", 4, nullptr, true);

@@ -304,6 +304,40 @@ TEST_F(PersistentLoadingTest, BulkReadSkipsLoadedQueuedAndNullIDsButCountsAStepF
     EXPECT_FALSE(manager.HasPendingIntegration());
 }
 
+// The records of a bulk read carry each object's ID and class on to the post-load queue, which sorts runs of
+// classes into their queues; a change of class between neighbours must not keep the queue of the one before.
+TEST_F(PersistentLoadingTest, MovedRecordsLandInTheQueueOfTheirOwnClass)
+{
+    const int16_t classes[] = {ClassIDs::TextAsset, ClassIDs::TextAsset, ClassIDs::TimeManager, ClassIDs::Rigidbody,
+                               ClassIDs::TextAsset, ClassIDs::GameObject, ClassIDs::GameObject, ClassIDs::Rigidbody};
+    std::vector<StoredEntry> entries;
+    for (int32_t i = 0; i < 8; ++i)
+        entries.push_back({i + 1, classes[i], i + 1, "x"});
+    WriteFile("level2", BuildAssetBytes(entries));
+    PersistentManager& manager = Manager();
+    manager.RaiseInstanceIDFloor();
+    std::thread reader([&] { manager.ReadFileOnLoadingThread("level2", nullptr, nullptr, -1, true, nullptr); });
+    reader.join();
+
+    PostLoadQueue queue(kMemTempAlloc);
+    manager.MoveQueueToPostLoadQueue(queue);
+    std::vector<int32_t> valuesByQueue[PostLoadQueue::kQueueCount];
+    for (int32_t index = 0; index < PostLoadQueue::kQueueCount; ++index)
+        for (const PostLoadQueueEntry& entry : queue.GetQueue(index))
+        {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(entry.instanceID, entry.object->GetInstanceID());
+            EXPECT_EQ(entry.classID, entry.object->GetCachedClassID());
+            EXPECT_EQ(PostLoadQueue::GetQueueIndexOfClass(entry.classID), index);
+            valuesByQueue[index].push_back(AsTest(entry.object)->m_Value);
+        }
+    EXPECT_EQ(valuesByQueue[0], std::vector<int32_t>{3});
+    EXPECT_EQ(valuesByQueue[1], (std::vector<int32_t>{1, 2, 5}));
+    EXPECT_EQ(valuesByQueue[2], (std::vector<int32_t>{4, 8}));
+    EXPECT_EQ(valuesByQueue[4], (std::vector<int32_t>{6, 7}));
+    queue.RegisterObjects();  // handed to the map so the fixture unloads them
+}
+
 TEST_F(PersistentLoadingTest, WholeFileWithAPreallocatedRangeGetsConsecutiveIDsWithoutMapEntries)
 {
     WriteFile("level1", BuildAssetBytes({{1, ClassIDs::TextAsset, 1, "a"},

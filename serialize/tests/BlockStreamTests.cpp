@@ -98,6 +98,44 @@ TEST(BlockStreamReader, RangeChecksReportEveryViolatedBound)
     EXPECT_EQ(capture.Texts().size(), 3u);
 }
 
+// A range inside the source is entered without a check; one that leaves it is refused where it leaves: at the
+// first byte past the source, or at the start when that already lies past it.
+TEST(BlockStreamReader, RangesLeavingTheSourceFailWhereTheyLeaveIt)
+{
+    struct Case
+    {
+        size_t position;
+        size_t size;
+        uint32_t firstWord;           // the word at the range start (0 when refused)
+        bool failsAtInit;
+        std::vector<std::string> messages;  // after reading one word and then one byte
+    };
+    const std::string prefix = "The file 'none' is corrupted! Remove it and launch tavix again!\n[Position out of bounds! ";
+    const Case cases[] = {
+        {4, 8, 0x07060504u, false, {}},
+        {12, 8, 0x0F0E0D0Cu, false, {prefix + "17 > 16]"}},
+        {20, 4, 0u, true, {prefix + "20 > 16]"}},
+    };
+    const std::vector<uint8_t> bytes = CountingBytes(16);
+    for (const Case& c : cases)
+        for (size_t blockSize : {4, 8, 256})
+        {
+            SCOPED_TRACE(testing::Message() << c.position << "+" << c.size << " in blocks of " << blockSize);
+            BlockedBytes blocked(bytes, blockSize);
+            LogCapture capture;
+            BlockStreamReader stream;
+            stream.Init(&blocked.Cacher(), c.position, c.size);
+            EXPECT_EQ(stream.HasError(), c.failsAtInit);
+            uint32_t word = 0xFFFFFFFF;
+            stream.Read(word);
+            EXPECT_EQ(word, c.firstWord);
+            uint8_t next = 0xFF;
+            stream.ReadByte(next);
+            EXPECT_EQ(next, c.messages.empty() ? c.position + 4 : 0);
+            EXPECT_EQ(LogMessages(capture.Texts()), c.messages);
+        }
+}
+
 TEST(BlockStreamReader, AlignRoundsUpToFourButNeverPassesTheRangeEnd)
 {
     struct Case
