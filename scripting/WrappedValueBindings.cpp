@@ -4,8 +4,11 @@
 #include "scripting/WrappedValueBindings.h"
 
 #include "scripting/ScriptBindings.h"
+#include "scripting/ScriptingRuntime.h"
 #include "scripting/script/GradientBindings.h"
 #include "scripting/script/WrappedValueBindings.h"
+
+#include "kits/ravlex/ClassBuilder.h"
 
 #include "core/AnimationCurve.h"
 #include "core/GUIStyle.h"
@@ -46,7 +49,9 @@ void InitWrapped(ravlex::Object* self, std::atomic<int32_t>& count)
 {
     if (self == nullptr)
         return;
-    StoreWrappedPointer(self, TAVIX_NEW(Native, kMemDefault)());
+    Native* native = TAVIX_NEW(Native, kMemDefault)();
+    ScriptingNoteBlockOwnedByScriptObject(native);
+    StoreWrappedPointer(self, native);
     count.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -106,6 +111,7 @@ void AnimationCurve_Init(ravlex::Object* self, ravlex::Array* keys)
                   [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     }
     curve->InvalidateCache();
+    ScriptingNoteBlockOwnedByScriptObject(curve);
     StoreWrappedPointer(self, curve);
     s_AnimationCurveCount.fetch_add(1, std::memory_order_relaxed);
 }
@@ -144,6 +150,59 @@ void GUIStyle_Cleanup(ravlex::Object* self)
 
 RAVLEX_INTERNAL_CALL_REGISTRARS(TAVIX_GRADIENT_CALLS, GradientBindings, RegisterGradientBindings)
 RAVLEX_INTERNAL_CALL_REGISTRARS(TAVIX_WRAPPED_VALUE_CALLS, WrappedValueBindings, RegisterWrappedValueBindings)
+
+namespace {
+
+struct WrappedValueMethods
+{
+    const char* className;
+    ravlex::Invoker construct;
+    ravlex::Invoker finalize;
+};
+
+template <void (*Init)(ravlex::Object*)>
+ravlex::Object* InvokeWrappedInit(const ravlex::Method&, void* target, void**)
+{
+    Init(static_cast<ravlex::Object*>(target));
+    return nullptr;
+}
+
+ravlex::Object* InvokeCurveInit(const ravlex::Method&, void* target, void**)
+{
+    WrappedValueBindings::AnimationCurve_Init(static_cast<ravlex::Object*>(target), nullptr);
+    return nullptr;
+}
+
+} // namespace
+
+void InstallWrappedValueMethodsOnDataClasses()
+{
+    const WrappedValueMethods wrappers[] = {
+        {"Gradient", &InvokeWrappedInit<&GradientBindings::Gradient_Init>,
+         &InvokeWrappedInit<&GradientBindings::Gradient_Cleanup>},
+        {"AnimationCurve", &InvokeCurveInit, &InvokeWrappedInit<&WrappedValueBindings::AnimationCurve_Cleanup>},
+        {"RectOffset", &InvokeWrappedInit<&WrappedValueBindings::RectOffset_Init>,
+         &InvokeWrappedInit<&WrappedValueBindings::RectOffset_Cleanup>},
+        {"GUIStyle", &InvokeWrappedInit<&WrappedValueBindings::GUIStyle_Init>,
+         &InvokeWrappedInit<&WrappedValueBindings::GUIStyle_Cleanup>},
+    };
+    for (const WrappedValueMethods& wrapper : wrappers)
+    {
+        ravlex::Class* klass = ScriptingClassFromAssembly("TavixEngine.dll", "TavixEngine", wrapper.className);
+        if (klass == nullptr || !klass->madeFromData ||
+            ravlex::ClassFindMethod(klass, ".ctor", 0, ravlex::MethodFilter::DeclaredOnly) != nullptr)
+            continue;
+        const ravlex::Type* voidType = &ravlex::ClassOf<void>()->byval;
+        ravlex::AddMethod(klass, ".ctor",
+                          ravlex::MethodAttributes::Public | ravlex::MethodAttributes::HideBySig |
+                              ravlex::MethodAttributes::SpecialName | ravlex::MethodAttributes::RTSpecialName,
+                          voidType, {}, wrapper.construct, nullptr, 0);
+        klass->finalizer = ravlex::AddMethod(klass, "Finalize",
+                                             ravlex::MethodAttributes::Family | ravlex::MethodAttributes::Virtual |
+                                                 ravlex::MethodAttributes::HideBySig,
+                                             voidType, {}, wrapper.finalize, nullptr, 0);
+    }
+}
 
 int32_t GetScriptOwnedGradientCount()
 {

@@ -8,6 +8,11 @@
 // start-up runs it after the engine's bindings files.
 void RegisterWrappedValueBindings();
 
+// Wrapper classes made from a metadata file (the data tool's) carry no code: this gives the four their constructor
+// and finalizer, which make and free the native value as the compiled classes' do, so the values built into their
+// fields are kept. Classes with code of their own are left alone.
+void InstallWrappedValueMethodsOnDataClasses();
+
 // Native values that script wrappers own right now, by type.
 int32_t GetScriptOwnedGradientCount();
 int32_t GetScriptOwnedAnimationCurveCount();
