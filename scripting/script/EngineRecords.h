@@ -17,10 +17,6 @@ struct Texture : Object {
     Texture() = default;
     RAVLEX_STAMP_CONSTRUCTOR(Texture, Object)
 };
-struct Texture2D : Texture {
-    Texture2D() = default;
-    RAVLEX_STAMP_CONSTRUCTOR(Texture2D, Texture)
-};
 struct RenderTexture : Texture {
     RenderTexture() = default;
     RAVLEX_STAMP_CONSTRUCTOR(RenderTexture, Texture)
@@ -119,7 +115,7 @@ struct GcUserProfileData {
     ravlex::String* userName = nullptr;
     ravlex::String* userID = nullptr;
     int32_t isFriend = 0;
-    Texture2D* image = nullptr;
+    Texture* image = nullptr;
 };
 struct GcAchievementData {
     ravlex::String* m_Identifier = nullptr;
@@ -131,7 +127,7 @@ struct GcAchievementData {
 struct GcAchievementDescriptionData {
     ravlex::String* m_Identifier = nullptr;
     ravlex::String* m_Title = nullptr;
-    Texture2D* m_Image = nullptr;
+    Texture* m_Image = nullptr;
     ravlex::String* m_AchievedDescription = nullptr;
     ravlex::String* m_UnachievedDescription = nullptr;
     int32_t m_Hidden = 0;
@@ -155,7 +151,6 @@ static_assert(sizeof(BoneWeight) == 32);
 } // namespace TavixEngine
 
 RAVLEX_DECLARE_CLASS(TavixEngine::Texture)
-RAVLEX_DECLARE_CLASS(TavixEngine::Texture2D)
 RAVLEX_DECLARE_CLASS(TavixEngine::RenderTexture)
 RAVLEX_DECLARE_CLASS(TavixEngine::Camera)
 RAVLEX_DECLARE_CLASS(TavixEngine::Resolution)

@@ -443,7 +443,7 @@ TEST_F(MonoBehaviourTest, CallByNameConvertsTheArgumentToTheParameter)
         {"TakeText", reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("hi")), "text", ""},
         {"TakeNothing", ravlex::BoxValue<int32_t>(1), "nothing", ""},
         // Not passed directly: the engine library's reflection helper binds it (a string to an int it refuses,
-        // which AttributeHelperEngineTests shows with the log entry).
+        // which SetupCoroutineAndAttributeHelperTests shows with the log entry).
         {"SetScore", ravlex::BoxValue<int32_t>(5), "score 5", ""},
         {"TakeInt", nullptr, "",
          "Failed to call function TakeInt of class Receiver\nCalling function TakeInt with no parameters but the "
