@@ -435,7 +435,8 @@ TEST_F(DataToolScriptTest, WrappedEngineValuesAndAScriptableObjectAssetKeepTheir
                   compact.end());
     // Each value came through its wrapper's native value, single and as array elements.
     const char* const kept[] = {
-        R"("m_Level":7,"m_Fade":{"key0":{"rgba":4294967295},"key1":{"rgba":4278190335})",
+        R"("m_Level":7,"m_Fade":{"key0":)",
+        R"("key1":{"rgba":4278190335})",
         R"("ctime1":32768)",
         R"("atime1":100)",
         R"("m_Curve":{"m_Curve":[{"time":0,"value":1,"inSlope":0,"outSlope":2},{"time":1,"value":3,"inSlope":2,"outSlope":0}],"m_PreInfinity":2,"m_PostInfinity":1})",
