@@ -33,6 +33,8 @@ struct Scorer : ravlex::Object {
     void Overload(int64_t value) { s_Last = "long " + std::to_string(value); }
     void Pick(float) { s_Last = "float"; }
     void Pick(double) { s_Last = "double"; }
+    void Cross(float, double) { s_Last = "float, double"; }
+    void Cross(double, float) { s_Last = "double, float"; }
     void Fail() { ravlex::Raise<ravlex::InvalidOperationException>("failed inside"); }
     static int32_t Twice(int32_t value) { return value * 2; }
     int32_t Hidden() { return 7; }
@@ -91,6 +93,8 @@ RAVLEX_DEFINE_CLASS(Scorer, "ReflectionTests.dll", "Reflection", "Scorer")
     b.Method("Overload", static_cast<void (Scorer::*)(int64_t)>(&Scorer::Overload));
     b.Method("Pick", static_cast<void (Scorer::*)(float)>(&Scorer::Pick));
     b.Method("Pick", static_cast<void (Scorer::*)(double)>(&Scorer::Pick));
+    b.Method("Cross", static_cast<void (Scorer::*)(float, double)>(&Scorer::Cross));
+    b.Method("Cross", static_cast<void (Scorer::*)(double, float)>(&Scorer::Cross));
     RAVLEX_METHOD(Hidden, ravlex::MethodAttributes::Private);
 }
 
@@ -239,4 +243,25 @@ TEST(TypeInvokeMember, FlagsChooseStaticOrInstanceAndNoArrayIsNoArgument)
         ASSERT_NE(raised.Get()->m_innerException, nullptr);
         EXPECT_EQ(ravlex::StringToUtf8(raised.Get()->m_innerException->m_message), "failed inside");
     }
+}
+
+TEST(TypeInvokeMember, TwoOverloadsNeitherMoreSpecificAreAmbiguous)
+{
+    ravlex::Array* args = ravlex::ArrayNew(ravlex::ClassOf<ravlex::Object>(), 2);
+    reinterpret_cast<ravlex::Object**>(args->Data())[0] = ravlex::BoxValue<int32_t>(1);
+    reinterpret_cast<ravlex::Object**>(args->Data())[1] = ravlex::BoxValue<int32_t>(2);
+    Scorer::s_Last.clear();
+    try {
+        ravlex::TypeInvokeMember(ravlex::ClassOf<Scorer>(), ravlex::StringNew("Cross"), kInstance, ravlex::New<Scorer>(),
+                                 args);
+        ADD_FAILURE() << "nothing raised";
+    } catch (const ravlex::ScriptException& raised) {
+        EXPECT_EQ(raised.Get()->GetClass(), ravlex::ClassOf<ravlex::AmbiguousMatchException>());
+    }
+    EXPECT_EQ(Scorer::s_Last, "");
+    // A float and a double pick the overload that takes each exactly.
+    reinterpret_cast<ravlex::Object**>(args->Data())[0] = ravlex::BoxValue<double>(1);
+    reinterpret_cast<ravlex::Object**>(args->Data())[1] = ravlex::BoxValue<float>(2);
+    ravlex::TypeInvokeMember(ravlex::ClassOf<Scorer>(), ravlex::StringNew("Cross"), kInstance, ravlex::New<Scorer>(), args);
+    EXPECT_EQ(Scorer::s_Last, "double, float");
 }
