@@ -2,11 +2,14 @@
 #include "scripting/ModuleScriptBindings.h"
 
 #include "scripting/ScriptBindings.h"
+#include "scripting/WrappedValueBindings.h"
 
 #include "object/ModuleRegistration.h"
 
 void RegisterAllScriptBindings()
 {
     RegisterAllInternalCalls();
+    // The values the GUI and animation script API wrap, until those modules register their own calls.
+    RegisterWrappedValueBindings();
     RegisterModuleScriptBindings();
 }

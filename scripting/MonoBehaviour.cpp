@@ -160,6 +160,7 @@ void MonoBehaviourInstallHooks()
     hooks.findMonoScriptForClass = &MonoBehaviourHookFindScriptForClass;
     hooks.findMonoScriptByClassName = &MonoBehaviourHookFindScriptByName;
     hooks.getMonoScriptClass = &MonoBehaviourHookScriptAssetClass;
+    hooks.getParentTypeDisallowingMultipleInclusion = &GetScriptParentTypeDisallowingMultipleInclusion;
     hooks.getRequiredComponents = &MonoBehaviourHookRequiredComponents;
     hooks.setScript = &MonoBehaviourHookSetScript;
     hooks.createScriptableObjectInstance = &MonoBehaviourHookCreateInstance;

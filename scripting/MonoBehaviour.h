@@ -162,6 +162,9 @@ void SetMonoBehaviourListHeads(const MonoBehaviourListHeads& heads);
 // The types the script class's attributes require on the same game object ("GetRequiredComponents" of
 // "AttributeHelperEngine"); null when the engine library lacks the helper.
 ScriptingArrayPtr GetScriptRequiredComponents(ScriptingClassPtr klass);
+// The class of klass's chain that forbids a second component of its family (the script library's
+// "AttributeHelperEngine.GetParentTypeDisallowingMultipleInclusion"), or null.
+ScriptingClassPtr GetScriptParentTypeDisallowingMultipleInclusion(ScriptingClassPtr klass);
 
 // The classes the scripting layer hands to the class registry: TextAsset, MonoScript and MonoBehaviour.
 void HandOverScriptingClassCallbacks();

@@ -309,3 +309,14 @@ ScriptingArrayPtr GetScriptRequiredComponents(ScriptingClassPtr klass)
     invocation.AddObject(ScriptingClassGetTypeObject(klass));
     return reinterpret_cast<ScriptingArrayPtr>(invocation.Invoke());
 }
+
+ScriptingClassPtr GetScriptParentTypeDisallowingMultipleInclusion(ScriptingClassPtr klass)
+{
+    ScriptingManager* manager = GetScriptingManagerIfExists();
+    if (klass == nullptr || manager == nullptr ||
+        manager->GetCommonClasses().getParentTypeDisallowingMultipleInclusion.IsEmpty())
+        return nullptr;
+    ScriptingInvocation invocation(manager->GetCommonClasses().getParentTypeDisallowingMultipleInclusion);
+    invocation.AddObject(ScriptingClassGetTypeObject(klass));
+    return GetScriptingClassFromSystemType(invocation.Invoke());
+}

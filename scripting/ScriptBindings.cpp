@@ -15,6 +15,7 @@ constexpr InternalCallBindingsFile kInternalCallBindingsFiles[] = {
     {"TavixEngineApplication", &RegisterApplicationBindings},
     {"TavixEngineAsyncOperation", &RegisterAsyncOperationBindings},
     {"TavixEngineNotifications", &RegisterNotificationsBindings},
+    {"TavixEngineGradient", &RegisterGradientBindings},
 };
 
 } // namespace

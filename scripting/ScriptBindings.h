@@ -30,3 +30,4 @@ void RegisterPlayerPrefsBindings();
 void RegisterApplicationBindings();
 void RegisterAsyncOperationBindings();
 void RegisterNotificationsBindings();
+void RegisterGradientBindings();

@@ -23,6 +23,7 @@
 #include "scripting/MonoScript.h"
 #include "scripting/MonoScriptCache.h"
 #include "scripting/ScriptFieldSerialization.h"
+#include "scripting/WrappedValueBindings.h"
 #include "scripting/ScriptingRuntime.h"
 #include "persistence/AssetFile.h"
 #include "serialize/BlockMemoryCacheWriter.h"
@@ -208,6 +209,8 @@ bool DataScripts::StartManager(const std::vector<std::string>& assemblies, std::
     SetConsolePrintHook(&DataScriptsDiscardConsole);
     manager->FinishLoading();
     SetConsolePrintHook(toolHook);
+    // The wrappers of engine values need their native values to keep what is built into their fields.
+    InstallWrappedValueMethodsOnDataClasses();
     // No script code runs in the tool, so log entries carry no script stack.
     SetLogPreprocessCallback(nullptr);
     return true;

@@ -3,6 +3,7 @@
 #include "kits/ravlex/ArraySort.h"
 #include "kits/ravlex/Delegate.h"
 #include "kits/ravlex/Hashtable.h"
+#include "kits/ravlex/IDisposable.h"
 #include "kits/ravlex/IEnumerator.h"
 #include "kits/ravlex/List.h"
 #include "kits/ravlex/Runtime.h"
@@ -262,4 +263,10 @@ RAVLEX_DEFINE_CLASS(ravlex::MulticastDelegate, kCorlibAssembly, "System", "Multi
 {
     b.Parent<ravlex::Delegate>().Flags(ravlex::TypeAttributes::Abstract | ravlex::TypeAttributes::Serializable);
     b.Field("delegates", &ravlex::MulticastDelegate::delegates, RavlexFieldAttributes::Private);
+}
+// Defined here, beside IEnumerator, so every program that links the core library's collections carries it.
+RAVLEX_DEFINE_CLASS(ravlex::IDisposable, kCorlibAssembly, "System", "IDisposable")
+{
+    b.Method("Dispose", &ravlex::IDisposable::Dispose,
+             ravlex::MethodAttributes::Public | ravlex::MethodAttributes::Virtual | ravlex::MethodAttributes::Abstract);
 }

@@ -103,9 +103,6 @@ constexpr InternalCallNameFixtureEntry kNamesToCome[] = {
     {"TavixEngineTexture", "TavixEngine.RenderTexture::Internal_GetWidth"},
     {"TavixEngineTexture", "TavixEngine.RenderTexture::Internal_GetHeight"},
 
-    {"TavixEngineGradient", "TavixEngine.Gradient::Init"},
-    {"TavixEngineGradient", "TavixEngine.Gradient::Cleanup"},
-
     {"TavixEngineTouchScreenKeyboard", "TavixEngine.TouchScreenKeyboard::Destroy"},
     {"TavixEngineTouchScreenKeyboard", "TavixEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper"},
     {"TavixEngineTouchScreenKeyboard", "TavixEngine.TouchScreenKeyboard::get_text"},

@@ -1,27 +1,15 @@
 // Registration of the script component tests' script classes.
 #include "scripting/tests/MonoBehaviourTestClasses.h"
 
+#include "scripting/script/ComponentAttributes.h"
+
 #include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/CustomAttributes.h"
 #include "kits/ravlex/Exception.h"
 
 namespace mono_test {
 void (*Tracer::s_OnAwake)(Tracer* self) = nullptr;
 std::string Receiver::s_Last;
-
-ravlex::ArrayOf<ravlex::SystemType*>* AttributeHelperEngine::GetRequiredComponents(ravlex::SystemType* type)
-{
-    if (ravlex::ClassFromSystemType(type) != ravlex::ClassOf<Receiver>())
-        return ravlex::NewArray<ravlex::SystemType*>(0);
-    auto* required = ravlex::NewArray<ravlex::SystemType*>(1);
-    (*required)[0] = static_cast<ravlex::SystemType*>(ravlex::ClassGetTypeObject(ravlex::ClassOf<Bystander>()));
-    return required;
-}
-
-ravlex::Object* SetupCoroutine::InvokeMember(ravlex::Object*, ravlex::String* name, ravlex::Object*)
-{
-    Receiver::s_Last = "by reflection " + ravlex::StringToUtf8(name);
-    return nullptr;
-}
 
 void ThrowingTracer::Awake()
 {
@@ -29,6 +17,14 @@ void ThrowingTracer::Awake()
     ravlex::Raise<ravlex::InvalidOperationException>("awake failed");
 }
 } // namespace mono_test
+
+namespace {
+template <class T>
+ravlex::SystemType* TypeObjectOf()
+{
+    return static_cast<ravlex::SystemType*>(ravlex::ClassGetTypeObject(ravlex::ClassOf<T>()));
+}
+} // namespace
 
 using namespace mono_test;
 
@@ -68,6 +64,11 @@ RAVLEX_DEFINE_CLASS(Receiver, "Assembly-CSharp.dll", "Game", "Receiver")
     b.Method("TakeText", &Receiver::TakeText);
     b.Method("TakeTwo", &Receiver::TakeTwo);
     b.Method("TakeNothing", &Receiver::TakeNothing);
+    b.Method("SetScore", &Receiver::SetScore);
+    // Adding a Receiver adds a Bystander first.
+    ravlex::ClassAttributeWith<TavixEngine::RequiresComponent>(b, [](TavixEngine::RequiresComponent& a) {
+        a.m_Type0 = TypeObjectOf<Bystander>();
+    });
     b.Method("Ping", &Receiver::Ping);
     b.Method("OnApplicationPause", &Receiver::OnApplicationPause);
     b.Method("OnWillRenderObject", &Receiver::OnWillRenderObject);
@@ -86,11 +87,37 @@ RAVLEX_DEFINE_CLASS(TracedSettings, "Assembly-CSharp.dll", "Game", "TracedSettin
     b.Method("OnDisable", &TracedSettings::OnDisable);
     b.Method("OnDestroy", &TracedSettings::OnDestroy);
 }
-RAVLEX_DEFINE_CLASS(AttributeHelperEngine, "TavixEngine.dll", "TavixEngine", "AttributeHelperEngine")
+RAVLEX_DEFINE_CLASS(Needy, "Assembly-CSharp.dll", "Game", "Needy")
 {
-    b.Method("GetRequiredComponents", &AttributeHelperEngine::GetRequiredComponents);
+    b.Parent<TavixEngine::MonoBehaviour>();
+    ravlex::ClassAttributeWith<TavixEngine::RequiresComponent>(b, [](TavixEngine::RequiresComponent& a) {
+        a.m_Type0 = TypeObjectOf<Bystander>();
+    });
 }
-RAVLEX_DEFINE_CLASS(SetupCoroutine, "TavixEngine.dll", "TavixEngine", "SetupCoroutine")
+RAVLEX_DEFINE_CLASS(Middle, "Assembly-CSharp.dll", "Game", "Middle")
 {
-    b.Method("InvokeMember", &SetupCoroutine::InvokeMember);
+    b.Parent<TavixEngine::MonoBehaviour>();
+}
+RAVLEX_DEFINE_CLASS(DeepNeedy, "Assembly-CSharp.dll", "Game", "DeepNeedy")
+{
+    b.Parent<Middle>();
+    ravlex::ClassAttributeWith<TavixEngine::RequiresComponent>(b, [](TavixEngine::RequiresComponent& a) {
+        a.m_Type0 = TypeObjectOf<Bystander>();
+    });
+}
+RAVLEX_DEFINE_CLASS(SingleBase, "Assembly-CSharp.dll", "Game", "SingleBase")
+{
+    b.Parent<TavixEngine::MonoBehaviour>().ClassAttribute<TavixEngine::SingleInstanceComponent>();
+}
+RAVLEX_DEFINE_CLASS(SingleDerived, "Assembly-CSharp.dll", "Game", "SingleDerived")
+{
+    b.Parent<SingleBase>().ClassAttribute<TavixEngine::SingleInstanceComponent>();
+}
+RAVLEX_DEFINE_CLASS(EditorOnly, "Assembly-CSharp.dll", "Game", "EditorOnly")
+{
+    b.Parent<TavixEngine::MonoBehaviour>().ClassAttribute<TavixEngine::EditorScript>();
+}
+RAVLEX_DEFINE_CLASS(BelowEditorOnly, "Assembly-CSharp.dll", "Game", "BelowEditorOnly")
+{
+    b.Parent<EditorOnly>();
 }

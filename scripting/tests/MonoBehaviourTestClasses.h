@@ -68,6 +68,7 @@ struct Receiver : TavixEngine::MonoBehaviour {
     void TakeText(ravlex::String* text) { s_Last = text != nullptr ? "text" : "null text"; }
     void TakeTwo(int32_t, int32_t) { s_Last = "two"; }
     void TakeNothing() { s_Last = "nothing"; }
+    void SetScore(int64_t score) { s_Last = "score " + std::to_string(score); }
     void Ping() { s_Last += "ping "; }
     void OnApplicationPause(bool paused) { s_Last = paused ? "paused" : "resumed"; }
     void OnWillRenderObject() { s_Last = "will render"; }
@@ -87,15 +88,15 @@ struct TracedSettings : wrapper_test::ScriptableObject {
     void OnDestroy() { gTrace.push_back("settings.OnDestroy"); }
 };
 
-// The engine library's attribute helper: a Receiver requires a Bystander.
-struct AttributeHelperEngine : ravlex::Object {
-    static ravlex::ArrayOf<ravlex::SystemType*>* GetRequiredComponents(ravlex::SystemType* type);
-};
-
-// The engine library's reflection fallback for calls by name, here recording what reached it.
-struct SetupCoroutine : ravlex::Object {
-    static ravlex::Object* InvokeMember(ravlex::Object* target, ravlex::String* name, ravlex::Object* argument);
-};
+// The attribute walks: requirements right under MonoBehaviour, one level further down, and the single-instance
+// marker on a class and on its base.
+struct Needy : TavixEngine::MonoBehaviour {};
+struct Middle : TavixEngine::MonoBehaviour {};
+struct DeepNeedy : Middle {};
+struct SingleBase : TavixEngine::MonoBehaviour {};
+struct SingleDerived : SingleBase {};
+struct EditorOnly : TavixEngine::MonoBehaviour {};
+struct BelowEditorOnly : EditorOnly {};
 
 } // namespace mono_test
 
@@ -106,5 +107,10 @@ RAVLEX_DECLARE_CLASS(mono_test::Receiver)
 RAVLEX_DECLARE_CLASS(mono_test::NullUpdater)
 RAVLEX_DECLARE_CLASS(mono_test::Bystander)
 RAVLEX_DECLARE_CLASS(mono_test::TracedSettings)
-RAVLEX_DECLARE_CLASS(mono_test::AttributeHelperEngine)
-RAVLEX_DECLARE_CLASS(mono_test::SetupCoroutine)
+RAVLEX_DECLARE_CLASS(mono_test::Needy)
+RAVLEX_DECLARE_CLASS(mono_test::Middle)
+RAVLEX_DECLARE_CLASS(mono_test::DeepNeedy)
+RAVLEX_DECLARE_CLASS(mono_test::SingleBase)
+RAVLEX_DECLARE_CLASS(mono_test::SingleDerived)
+RAVLEX_DECLARE_CLASS(mono_test::EditorOnly)
+RAVLEX_DECLARE_CLASS(mono_test::BelowEditorOnly)

@@ -442,8 +442,9 @@ TEST_F(MonoBehaviourTest, CallByNameConvertsTheArgumentToTheParameter)
         {"TakeInt", ravlex::BoxValue<int32_t>(7), "int 7", ""},
         {"TakeText", reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("hi")), "text", ""},
         {"TakeNothing", ravlex::BoxValue<int32_t>(1), "nothing", ""},
-        // Not passed directly: the engine library's reflection helper gets the call.
-        {"TakeInt", reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("3")), "by reflection TakeInt", ""},
+        // Not passed directly: the engine library's reflection helper binds it (a string to an int it refuses,
+        // which SetupCoroutineAndAttributeHelperTests shows with the log entry).
+        {"SetScore", ravlex::BoxValue<int32_t>(5), "score 5", ""},
         {"TakeInt", nullptr, "",
          "Failed to call function TakeInt of class Receiver\nCalling function TakeInt with no parameters but the "
          "function requires 1.\n \n(Filename: Runtime/Mono/MonoBehaviour Line: 893)\n\n"},

@@ -129,8 +129,8 @@ TEST_F(ScriptManagerTest, FinishLoadingResolvesTheCommonClassesAndReportsTheMiss
     EXPECT_EQ(common.floatSingleArray, ScriptingArrayClass(common.floatSingle, 1));
 
     // Missing classes and methods are reported with their assembly; quiet lookups never are.
-    EXPECT_TRUE(Reported(loadReports, "Unable to find type [TavixEngine.dll]TavixEngine.Resolution\n"));
-    EXPECT_TRUE(Reported(loadReports, "Unable to find type [TavixEngine.dll]TavixEngine.SocialPlatforms.GameCenter.GcScoreData\n"));
+    // The engine library carries every class the lookups log about; of the methods, those of script API not built.
+    EXPECT_FALSE(Reported(loadReports, "Unable to find type"));
     EXPECT_TRUE(Reported(loadReports, "Unable to find method InvokeTextureRebuilt_Internal in [TavixEngine.dll]TavixEngine.Font\n"));
     EXPECT_FALSE(Reported(loadReports, "Mono Class"));
     for (const char* quiet : {"RaycastHit", "WWW", "Terrain", "ADBannerView", "FireBannerWasClicked", "WebCamDevice"})

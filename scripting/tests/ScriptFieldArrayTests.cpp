@@ -518,27 +518,27 @@ TEST_F(ScriptFieldArrayTest, EveryElementKindIsStoredAsACountAndItsElements)
         {"m_Curves",
          [this](Arrays& a) {
              auto* curve = New<AnimationCurveWrapper>();
-             curve->m_Ptr->AddKey(Keyframe(1.0f, 2.0f));
+             NativeOf(curve)->AddKey(Keyframe(1.0f, 2.0f));
              a.m_Curves = MakeArray<AnimationCurveWrapper*>({curve, nullptr});
          },
          Join({Words({2}), Words({1}), Floats({1, 2, 0, 0}), Words({2, 2}), Words({0, 2, 2})}),
          [](Arrays& a) {
              ASSERT_NE(a.m_Curves->Elements()[1], nullptr);
-             EXPECT_EQ(a.m_Curves->Elements()[0]->m_Ptr->GetKey(0).value, 2.0f);
-             EXPECT_EQ(a.m_Curves->Elements()[1]->m_Ptr->GetKeyCount(), 0);
+             EXPECT_EQ(NativeOf(a.m_Curves->Elements()[0])->GetKey(0).value, 2.0f);
+             EXPECT_EQ(NativeOf(a.m_Curves->Elements()[1])->GetKeyCount(), 0);
          }},
         {"m_Gradients", [this](Arrays& a) { a.m_Gradients = MakeList<GradientWrapper*>({New<GradientWrapper>()}); },
          Join({Words({1}), Words({0xFFFFFFFF, 0xFFFFFFFF, 0, 0, 0, 0, 0, 0}), Words({0xFFFF0000, 0, 0, 0}),
                Words({0xFFFF0000, 0, 0, 0}), Bytes({2, 2, 0, 0})}),
-         [](Arrays& a) { EXPECT_EQ(a.m_Gradients->get_Item(0)->m_Ptr->m_NumAlphaKeys, 2); }},
+         [](Arrays& a) { EXPECT_EQ(NativeOf(a.m_Gradients->get_Item(0))->m_NumAlphaKeys, 2); }},
         {"m_Offsets",
          [this](Arrays& a) {
              auto* offset = New<RectOffsetWrapper>();
-             *offset->m_Ptr = {1, -2, 3, -4};
+             *NativeOf(offset) = {1, -2, 3, -4};
              a.m_Offsets = MakeArray<RectOffsetWrapper*>({nullptr, offset});
          },
          Words({2, 0, 0, 0, 0, 1, 0xFFFFFFFEu, 3, 0xFFFFFFFCu}),
-         [](Arrays& a) { EXPECT_EQ(a.m_Offsets->Elements()[1]->m_Ptr->m_Bottom, -4); }},
+         [](Arrays& a) { EXPECT_EQ(NativeOf(a.m_Offsets->Elements()[1])->m_Bottom, -4); }},
         {"m_Props", [prop](Arrays& a) { a.m_Props = MakeArray<Prop*>({prop, nullptr}); },
          Words({2, static_cast<uint32_t>(propID), 0, 0, 0}),
          [prop](Arrays& a) {
@@ -586,13 +586,13 @@ TEST_F(ScriptFieldArrayTest, AStyleArrayRunsTheStyleCallbackOncePerElement)
 {
     auto* source = New<Arrays>();
     auto* named = New<GUIStyleWrapper>();
-    named->m_Ptr->m_Name = "box";
-    named->m_Ptr->m_Font = 12;
+    NativeOf(named)->m_Name = "box";
+    NativeOf(named)->m_Font = 12;
     source->m_Styles = MakeArray<GUIStyleWrapper*>({named, nullptr});
     const std::vector<uint8_t> bytes = WriteFields(source);
     // Name "box" takes 4 more bytes than an empty one: two styles of 312 and 316 bytes.
     ASSERT_EQ(bytes.size(), 4u * (kArrayFieldCount - 1) + 4 + 316 + 312);
-    EXPECT_EQ(named->m_AfterDeserializeCalls, 0);
+    EXPECT_EQ(AfterDeserializeCalls(named), 0);
 
     auto* copy = New<Arrays>();
     EXPECT_EQ(ReadFields(bytes, copy), bytes.size());
@@ -600,9 +600,9 @@ TEST_F(ScriptFieldArrayTest, AStyleArrayRunsTheStyleCallbackOncePerElement)
     for (GUIStyleWrapper* style : *copy->m_Styles)
     {
         ASSERT_NE(style, nullptr);
-        EXPECT_EQ(style->m_AfterDeserializeCalls, 1);
+        EXPECT_EQ(AfterDeserializeCalls(style), 1);
     }
-    EXPECT_EQ(copy->m_Styles->Elements()[0]->m_Ptr->m_Name, "box");
+    EXPECT_EQ(NativeOf(copy->m_Styles->Elements()[0])->m_Name, "box");
     EXPECT_EQ(WriteFields(copy), bytes);
 
     // The remap passes each style's nine references and the callback runs again on each element.
@@ -611,9 +611,9 @@ TEST_F(ScriptFieldArrayTest, AStyleArrayRunsTheStyleCallbackOncePerElement)
     RemapFields(copy, functor, true);
     EXPECT_EQ(functor.seen.size(), 18u);
     EXPECT_EQ(functor.seen[8], (std::pair<InstanceID, uint32_t>{12, kScriptFieldMetaFlags}));
-    EXPECT_EQ(copy->m_Styles->Elements()[0]->m_Ptr->m_Font, 13);
+    EXPECT_EQ(NativeOf(copy->m_Styles->Elements()[0])->m_Font, 13);
     for (GUIStyleWrapper* style : *copy->m_Styles)
-        EXPECT_EQ(style->m_AfterDeserializeCalls, 2);
+        EXPECT_EQ(AfterDeserializeCalls(style), 2);
 }
 
 TEST_F(ScriptFieldArrayTest, ANullFieldIsWrittenEmptyAndReadAsANewArrayOrList)

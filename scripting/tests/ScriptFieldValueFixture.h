@@ -8,6 +8,7 @@
 #include "scripting/tests/ScriptManagerFixture.h"
 
 #include "scripting/script/MonoBehaviour.h"
+#include "scripting/script/WrappedValues.h"
 
 #include "serialize/BlockMemoryCacheWriter.h"
 #include "serialize/ByteStreamReader.h"
@@ -17,6 +18,7 @@
 #include "serialize/ReferenceRemapVisitor.h"
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,52 +26,59 @@
 
 namespace scriptvalue_test {
 
-// The native values behind the stand-in wrappers. The collector frees wrappers without running destructors, so
-// the natives are kept here and freed when the test ends.
-template <class Native>
-std::vector<std::unique_ptr<Native>>& StandInNatives()
+// The engine API's wrappers, each owning its native value from constructor to finalizer.
+using RectOffsetWrapper = TavixEngine::RectOffset;
+using GradientWrapper = TavixEngine::Gradient;
+using AnimationCurveWrapper = TavixEngine::AnimationCurve;
+using GUIStyleWrapper = TavixEngine::GUIStyle;
+
+// The native value behind a wrapper.
+inline RectOffset* NativeOf(RectOffsetWrapper* wrapper)
 {
-    static std::vector<std::unique_ptr<Native>> natives;
-    return natives;
+    return static_cast<RectOffset*>(wrapper->m_Ptr);
+}
+inline Gradient* NativeOf(GradientWrapper* wrapper)
+{
+    return static_cast<Gradient*>(wrapper->m_Ptr);
+}
+inline AnimationCurve* NativeOf(AnimationCurveWrapper* wrapper)
+{
+    return static_cast<AnimationCurve*>(wrapper->m_Ptr);
+}
+inline GUIStyle* NativeOf(GUIStyleWrapper* wrapper)
+{
+    return static_cast<GUIStyle*>(wrapper->m_Ptr);
 }
 
-template <class Native>
-Native* NewStandInNative()
+// The library's GUIStyle has no "InternalOnAfterDeserialize" yet; the tests give its class one that counts the
+// calls per wrapper, so they see the engine call it.
+inline std::map<const void*, int32_t>& AfterDeserializeCallCounts()
 {
-    return StandInNatives<Native>().emplace_back(std::make_unique<Native>()).get();
+    static std::map<const void*, int32_t> counts;
+    return counts;
 }
-
-inline void ReleaseStandInNatives()
+inline void AddCountingAfterDeserialize()
 {
-    StandInNatives<RectOffset>().clear();
-    StandInNatives<Gradient>().clear();
-    StandInNatives<AnimationCurve>().clear();
-    StandInNatives<GUIStyle>().clear();
+    ravlex::Class* klass = ravlex::ClassOf<TavixEngine::GUIStyle>();
+    if (ravlex::ClassFindMethod(klass, "InternalOnAfterDeserialize", 0, ravlex::MethodFilter::DeclaredOnly) != nullptr)
+        return;
+    ravlex::AddMethod(klass, "InternalOnAfterDeserialize",
+                      ravlex::MethodAttributes::Private | ravlex::MethodAttributes::HideBySig,
+                      &ravlex::ClassOf<void>()->byval, {},
+                      [](const ravlex::Method&, void* target, void**) -> ravlex::Object* {
+                          ++AfterDeserializeCallCounts()[target];
+                          return nullptr;
+                      },
+                      nullptr, 0);
 }
-
-// Stand-ins for the engine API's wrappers: each points at its native value through its first member, which
-// script code never sees as a field.
-struct RectOffsetWrapper : ravlex::Object {
-    RectOffset* m_Ptr = NewStandInNative<RectOffset>();
-};
-struct GradientWrapper : ravlex::Object {
-    Gradient* m_Ptr = NewStandInNative<Gradient>();
-};
-struct AnimationCurveWrapper : ravlex::Object {
-    AnimationCurve* m_Ptr = NewStandInNative<AnimationCurve>();
-};
-struct GUIStyleWrapper : ravlex::Object {
-    GUIStyle* m_Ptr = NewStandInNative<GUIStyle>();
-    int32_t m_AfterDeserializeCalls = 0;
-    void InternalOnAfterDeserialize() { ++m_AfterDeserializeCalls; }
-};
+inline int32_t AfterDeserializeCalls(GUIStyleWrapper* wrapper)
+{
+    auto found = AfterDeserializeCallCounts().find(wrapper);
+    return found != AfterDeserializeCallCounts().end() ? found->second : 0;
+}
 
 } // namespace scriptvalue_test
 
-RAVLEX_DECLARE_CLASS(scriptvalue_test::RectOffsetWrapper)
-RAVLEX_DECLARE_CLASS(scriptvalue_test::GradientWrapper)
-RAVLEX_DECLARE_CLASS(scriptvalue_test::AnimationCurveWrapper)
-RAVLEX_DECLARE_CLASS(scriptvalue_test::GUIStyleWrapper)
 
 namespace scriptvalue_test {
 
@@ -130,12 +139,14 @@ protected:
     {
         ScriptManagerTest::SetUp();
         LoadMonoManager();
+        AddCountingAfterDeserialize();
+        AfterDeserializeCallCounts().clear();
     }
 
     void TearDown() override
     {
         ScriptManagerTest::TearDown();
-        ReleaseStandInNatives();
+        AfterDeserializeCallCounts().clear();
     }
 
     template <class T>

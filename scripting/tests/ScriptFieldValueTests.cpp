@@ -116,27 +116,6 @@ RAVLEX_DEFINE_CLASS(OtherThing, kValueGameAssembly, "Game", "OtherThing")
 {
     b.Parent<TavixEngine::Object>();
 }
-RAVLEX_DEFINE_CLASS(RectOffsetWrapper, "TavixEngine.dll", "TavixEngine", "RectOffset")
-{
-    b.Flags(ravlex::TypeAttributes::Public);
-    RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
-}
-RAVLEX_DEFINE_CLASS(GradientWrapper, "TavixEngine.dll", "TavixEngine", "Gradient")
-{
-    b.Flags(ravlex::TypeAttributes::Public);
-    RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
-}
-RAVLEX_DEFINE_CLASS(GUIStyleWrapper, "TavixEngine.dll", "TavixEngine", "GUIStyle")
-{
-    RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
-    RAVLEX_FIELD(m_AfterDeserializeCalls, ravlex::FieldAttributes::Private | ravlex::FieldAttributes::NotSerialized);
-    b.Method("InternalOnAfterDeserialize", &GUIStyleWrapper::InternalOnAfterDeserialize);
-}
-RAVLEX_DEFINE_CLASS(AnimationCurveWrapper, "TavixEngine.dll", "TavixEngine", "AnimationCurve")
-{
-    b.Flags(ravlex::TypeAttributes::Public);
-    RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
-}
 RAVLEX_DEFINE_CLASS(Point, kValueGameAssembly, "", "Point")
 {
     b.Flags(kValueSerializable);
@@ -349,8 +328,8 @@ TEST_F(ScriptFieldValueTest, AnEmptyStyleIsWrittenAsDefaultsAndReadIntoANewWrapp
 
     EXPECT_EQ(ReadFields(bytes, behaviour), bytes.size());
     ASSERT_NE(behaviour->m_Style, nullptr);
-    EXPECT_EQ(behaviour->m_Style->m_AfterDeserializeCalls, 1);
-    EXPECT_TRUE(behaviour->m_Style->m_Ptr->m_StretchWidth);
+    EXPECT_EQ(AfterDeserializeCalls(behaviour->m_Style), 1);
+    EXPECT_TRUE(NativeOf(behaviour->m_Style)->m_StretchWidth);
 }
 
 TEST_F(ScriptFieldValueTest, ACurveIsStoredAsItsKeysThenItsWrapModes)
@@ -367,7 +346,7 @@ TEST_F(ScriptFieldValueTest, ACurveIsStoredAsItsKeysThenItsWrapModes)
               Words({kCurveWrapRepeat, kCurveWrapPingPong})});                                    // pre, post
     EXPECT_EQ(ReadFields(bytes, behaviour), bytes.size());
     ASSERT_NE(behaviour->m_Curve, nullptr);
-    AnimationCurve& curve = *behaviour->m_Curve->m_Ptr;
+    AnimationCurve& curve = *NativeOf(behaviour->m_Curve);
     ASSERT_EQ(curve.GetKeyCount(), 2);
     EXPECT_EQ(curve.GetKey(1).value, -1.0f);
     EXPECT_EQ(curve.GetKey(0).outSlope, 0.5f);
@@ -379,7 +358,7 @@ TEST_F(ScriptFieldValueTest, ACurveIsStoredAsItsKeysThenItsWrapModes)
     EXPECT_EQ(curve.Evaluate(2.0f), -1.0f);
     ReadFields(Join({Words({1, FloatBits(0.0f), FloatBits(7.0f), 0, 0}), Words({kCurveWrapClamp, kCurveWrapClamp})}),
                behaviour);
-    EXPECT_EQ(behaviour->m_Curve->m_Ptr, &curve);
+    EXPECT_EQ(NativeOf(behaviour->m_Curve), &curve);
     EXPECT_EQ(curve.Evaluate(2.0f), 7.0f);
 }
 
@@ -390,12 +369,12 @@ TEST_F(ScriptFieldValueTest, RemappingAnEmptyStylePassesNineZeroReferences)
     RemapFields(behaviour, functor, false);
     EXPECT_EQ(functor.seen, (std::vector<std::pair<InstanceID, uint32_t>>(9, {0, kScriptFieldMetaFlags})));
     ASSERT_NE(behaviour->m_Style, nullptr);
-    EXPECT_EQ(behaviour->m_Style->m_AfterDeserializeCalls, 1);
+    EXPECT_EQ(AfterDeserializeCalls(behaviour->m_Style), 1);
 
     // The field's flags join the ones the visitor already holds; the style's references come back in order.
-    behaviour->m_Style->m_Ptr->m_States[0].m_Background = 5;
-    behaviour->m_Style->m_Ptr->m_States[7].m_Background = 6;
-    behaviour->m_Style->m_Ptr->m_Font = 7;
+    NativeOf(behaviour->m_Style)->m_States[0].m_Background = 5;
+    NativeOf(behaviour->m_Style)->m_States[7].m_Background = 6;
+    NativeOf(behaviour->m_Style)->m_Font = 7;
     RecordingFunctor outer;
     outer.table = {{5, 50}, {7, 70}};
     RemapFields(behaviour, outer, true, 0x4000);
@@ -404,10 +383,10 @@ TEST_F(ScriptFieldValueTest, RemappingAnEmptyStylePassesNineZeroReferences)
     expected[7].first = 6;
     expected[8].first = 7;
     EXPECT_EQ(outer.seen, expected);
-    EXPECT_EQ(behaviour->m_Style->m_Ptr->m_States[0].m_Background, 50);
-    EXPECT_EQ(behaviour->m_Style->m_Ptr->m_States[7].m_Background, 6);
-    EXPECT_EQ(behaviour->m_Style->m_Ptr->m_Font, 70);
-    EXPECT_EQ(behaviour->m_Style->m_AfterDeserializeCalls, 2);
+    EXPECT_EQ(NativeOf(behaviour->m_Style)->m_States[0].m_Background, 50);
+    EXPECT_EQ(NativeOf(behaviour->m_Style)->m_States[7].m_Background, 6);
+    EXPECT_EQ(NativeOf(behaviour->m_Style)->m_Font, 70);
+    EXPECT_EQ(AfterDeserializeCalls(behaviour->m_Style), 2);
 }
 
 TEST_F(ScriptFieldValueTest, RemapRewritesReferencesOnlyWhenItWritesBack)
@@ -465,15 +444,15 @@ TEST_F(ScriptFieldValueTest, ReadThenWriteGivesTheSameBytesForEveryKind)
     source->m_Step = Step::Last;
     source->m_Thing = static_cast<Thing*>(thing);
     source->m_Offset = New<RectOffsetWrapper>();
-    *source->m_Offset->m_Ptr = {1, -2, 3, -4};
+    *NativeOf(source->m_Offset) = {1, -2, 3, -4};
     source->m_Gradient = New<GradientWrapper>();
-    source->m_Gradient->m_Ptr->m_Keys[1] = PackedColorRGBA{1, 2, 3, 4};
-    source->m_Gradient->m_Ptr->m_NumColorKeys = 3;
+    NativeOf(source->m_Gradient)->m_Keys[1] = PackedColorRGBA{1, 2, 3, 4};
+    NativeOf(source->m_Gradient)->m_NumColorKeys = 3;
     source->m_Curve = New<AnimationCurveWrapper>();
-    source->m_Curve->m_Ptr->AddKey(Keyframe(0.5f, 2.0f, -1.0f, 3.0f));
-    source->m_Curve->m_Ptr->m_PostInfinity = kCurveWrapPingPong;
+    NativeOf(source->m_Curve)->AddKey(Keyframe(0.5f, 2.0f, -1.0f, 3.0f));
+    NativeOf(source->m_Curve)->m_PostInfinity = kCurveWrapPingPong;
     source->m_Style = New<GUIStyleWrapper>();
-    GUIStyle& style = *source->m_Style->m_Ptr;
+    GUIStyle& style = *NativeOf(source->m_Style);
     style.m_Name = "button";
     style.m_States[3].m_Background = 77;
     style.m_States[7].m_TextColor = {0.25f, 0.5f, 0.75f, 1.0f};
@@ -496,15 +475,15 @@ TEST_F(ScriptFieldValueTest, ReadThenWriteGivesTheSameBytesForEveryKind)
     EXPECT_EQ(copy->m_Thing, thing);
     ASSERT_NE(copy->m_Style, nullptr);
     EXPECT_NE(copy->m_Style, source->m_Style);
-    EXPECT_EQ(copy->m_Style->m_Ptr->m_Name, "button");
-    EXPECT_EQ(copy->m_Style->m_Ptr->m_States[3].m_Background, 77);
-    EXPECT_EQ(copy->m_Style->m_Ptr->m_Font, 99);
-    EXPECT_EQ(copy->m_Style->m_AfterDeserializeCalls, 1);
+    EXPECT_EQ(NativeOf(copy->m_Style)->m_Name, "button");
+    EXPECT_EQ(NativeOf(copy->m_Style)->m_States[3].m_Background, 77);
+    EXPECT_EQ(NativeOf(copy->m_Style)->m_Font, 99);
+    EXPECT_EQ(AfterDeserializeCalls(copy->m_Style), 1);
     ASSERT_NE(copy->m_Offset, nullptr);
-    EXPECT_EQ(copy->m_Offset->m_Ptr->m_Right, -2);
+    EXPECT_EQ(NativeOf(copy->m_Offset)->m_Right, -2);
     ASSERT_NE(copy->m_Curve, nullptr);
-    ASSERT_EQ(copy->m_Curve->m_Ptr->GetKeyCount(), 1);
-    EXPECT_EQ(copy->m_Curve->m_Ptr->GetKey(0).outSlope, 3.0f);
+    ASSERT_EQ(NativeOf(copy->m_Curve)->GetKeyCount(), 1);
+    EXPECT_EQ(NativeOf(copy->m_Curve)->GetKey(0).outSlope, 3.0f);
     ASSERT_NE(copy->m_Box, nullptr);
     EXPECT_EQ(ScriptingStringToUTF8(copy->m_Box->m_Label), "lid");
     EXPECT_EQ(copy->m_Box->m_Corner.m_X, -1);

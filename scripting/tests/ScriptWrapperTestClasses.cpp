@@ -10,29 +10,13 @@ void (*Listener::s_OnHit)() = nullptr;
 
 using namespace wrapper_test;
 
-RAVLEX_DEFINE_CLASS(ScriptableObject, "TavixEngine.dll", "TavixEngine", "ScriptableObject")
-{
-    b.Parent<TavixEngine::Object>();
-}
 RAVLEX_DEFINE_CLASS(wrapper_test::GameObject, "TavixEngine.dll", "TavixEngine", "GameObject")
-{
-    b.Parent<TavixEngine::Object>();
-}
-RAVLEX_DEFINE_CLASS(Texture, "TavixEngine.dll", "TavixEngine", "Texture")
 {
     b.Parent<TavixEngine::Object>();
 }
 RAVLEX_DEFINE_CLASS(Collider, "TavixEngine.dll", "TavixEngine", "Collider")
 {
     b.Parent<TavixEngine::Component>();
-}
-RAVLEX_DEFINE_CLASS(Camera, "TavixEngine.dll", "TavixEngine", "Camera")
-{
-    b.Parent<TavixEngine::Behaviour>();
-}
-RAVLEX_DEFINE_CLASS(RenderTexture, "TavixEngine.dll", "TavixEngine", "RenderTexture")
-{
-    b.Parent<Texture>();
 }
 RAVLEX_DEFINE_CLASS(BitStream, "TavixEngine.dll", "TavixEngine", "BitStream")
 {

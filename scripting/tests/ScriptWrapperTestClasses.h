@@ -2,7 +2,9 @@
 // managed library declares elsewhere, and game classes that get their messages right or wrong.
 #pragma once
 
+#include "scripting/script/EngineRecords.h"
 #include "scripting/script/MonoBehaviour.h"
+#include "scripting/script/ScriptableObject.h"
 
 #include "kits/ravlex/IEnumerator.h"
 #include "kits/ravlex/List.h"
@@ -10,12 +12,12 @@
 namespace wrapper_test {
 
 // Engine classes ("TavixEngine.dll", namespace "TavixEngine").
-struct ScriptableObject : TavixEngine::Object {};
+using TavixEngine::Camera;
+using TavixEngine::RenderTexture;
+using TavixEngine::ScriptableObject;
+using TavixEngine::Texture;
 struct GameObject : TavixEngine::Object {};
-struct Texture : TavixEngine::Object {};
 struct Collider : TavixEngine::Component {};
-struct Camera : TavixEngine::Behaviour {};
-struct RenderTexture : Texture {};
 struct BitStream : ravlex::Object {};
 struct NetworkMessageInfo : ravlex::Object {};
 struct Collision : ravlex::Object {};
@@ -88,12 +90,8 @@ namespace other_test {
 struct Foo : TavixEngine::MonoBehaviour {};
 } // namespace other_test
 
-RAVLEX_DECLARE_CLASS(wrapper_test::ScriptableObject)
 RAVLEX_DECLARE_CLASS(wrapper_test::GameObject)
-RAVLEX_DECLARE_CLASS(wrapper_test::Texture)
 RAVLEX_DECLARE_CLASS(wrapper_test::Collider)
-RAVLEX_DECLARE_CLASS(wrapper_test::Camera)
-RAVLEX_DECLARE_CLASS(wrapper_test::RenderTexture)
 RAVLEX_DECLARE_CLASS(wrapper_test::BitStream)
 RAVLEX_DECLARE_CLASS(wrapper_test::NetworkMessageInfo)
 RAVLEX_DECLARE_CLASS(wrapper_test::Collision)

@@ -58,3 +58,13 @@ RAVLEX_DEFINE_CLASS(Helper, "Assembly-CSharp.dll", "Game", "Helper")
 {
     b.Field("m_Value", &Helper::m_Value);
 }
+RAVLEX_DEFINE_CLASS(Skin, "Assembly-CSharp.dll", "Game", "Skin")
+{
+    b.Parent<TavixEngine::ScriptableObject>();
+    RAVLEX_FIELDS(m_Level, m_Fade);
+}
+RAVLEX_DEFINE_CLASS(Looks, "Assembly-CSharp.dll", "Game", "Looks")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    RAVLEX_FIELDS(m_Gradient, m_Curve, m_Offset, m_Style, m_Gradients, m_Curves, m_Offsets, m_Styles, m_Skin);
+}

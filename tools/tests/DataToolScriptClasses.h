@@ -3,6 +3,8 @@
 
 #include "scripting/script/MathValueTypes.h"
 #include "scripting/script/MonoBehaviour.h"
+#include "scripting/script/ScriptableObject.h"
+#include "scripting/script/WrappedValues.h"
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/ClassBuilder.h"
@@ -61,6 +63,23 @@ struct Pack : TavixEngine::MonoBehaviour {
     ravlex::List<ravlex::String*>* m_Tags = nullptr;
 };
 
+// The four engine values kept behind wrappers, single and in arrays, and a scriptable object asset.
+struct Skin : TavixEngine::ScriptableObject {
+    int32_t m_Level = 0;
+    TavixEngine::Gradient* m_Fade = nullptr;
+};
+struct Looks : TavixEngine::MonoBehaviour {
+    TavixEngine::Gradient* m_Gradient = nullptr;
+    TavixEngine::AnimationCurve* m_Curve = nullptr;
+    TavixEngine::RectOffset* m_Offset = nullptr;
+    TavixEngine::GUIStyle* m_Style = nullptr;
+    ravlex::ArrayOf<TavixEngine::Gradient*>* m_Gradients = nullptr;
+    ravlex::ArrayOf<TavixEngine::AnimationCurve*>* m_Curves = nullptr;
+    ravlex::ArrayOf<TavixEngine::RectOffset*>* m_Offsets = nullptr;
+    ravlex::ArrayOf<TavixEngine::GUIStyle*>* m_Styles = nullptr;
+    Skin* m_Skin = nullptr;
+};
+
 // Neither a script component nor a scriptable object.
 struct Helper : ravlex::Object {
     int32_t m_Value = 0;
@@ -75,3 +94,5 @@ RAVLEX_DECLARE_CLASS(tool_test::Flag)
 RAVLEX_DECLARE_CLASS(tool_test::Gear)
 RAVLEX_DECLARE_CLASS(tool_test::Pack)
 RAVLEX_DECLARE_CLASS(tool_test::Helper)
+RAVLEX_DECLARE_CLASS(tool_test::Skin)
+RAVLEX_DECLARE_CLASS(tool_test::Looks)

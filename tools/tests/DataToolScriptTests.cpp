@@ -401,3 +401,56 @@ TEST_F(DataToolScriptTest, ScriptClassesAndTheirFieldsAreListedFromTheDataFolder
                           "  m_On: UInt8\n"
                           "  m_Count: int\n");
 }
+
+TEST_F(DataToolScriptTest, WrappedEngineValuesAndAScriptableObjectAssetKeepTheirValuesAndRebuild)
+{
+    const std::string description = R"({"objects": [
+      {"id": "looksScript", "class": "MonoScript", "pathID": 1,
+       "fields": {"m_Name": "Looks", "m_ClassName": "Looks", "m_Namespace": "Game", "m_AssemblyName": "Assembly-CSharp.dll"}},
+      {"id": "skinScript", "class": "MonoScript", "pathID": 2,
+       "fields": {"m_Name": "Skin", "m_ClassName": "Skin", "m_Namespace": "Game", "m_AssemblyName": "Assembly-CSharp.dll"}},
+      {"id": "skin", "class": "MonoBehaviour", "pathID": 3,
+       "fields": {"m_Enabled": true, "m_Script": "@skinScript", "m_Name": "Red", "m_Level": 7,
+                  "m_Fade": {"key1": {"rgba": 4278190335}, "ctime1": 32768, "m_NumColorKeys": 3, "m_NumAlphaKeys": 2}}},
+      {"id": "component", "class": "MonoBehaviour", "pathID": 4,
+       "fields": {"m_Enabled": true, "m_Script": "@looksScript",
+                  "m_Gradient": {"atime1": 100, "m_NumColorKeys": 2, "m_NumAlphaKeys": 3},
+                  "m_Curve": {"m_Curve": [{"time": 0, "value": 1, "inSlope": 0, "outSlope": 2},
+                                          {"time": 1, "value": 3, "inSlope": 2, "outSlope": 0}],
+                              "m_PreInfinity": 2, "m_PostInfinity": 1},
+                  "m_Offset": {"m_Left": 1, "m_Right": -2, "m_Top": 3, "m_Bottom": -4},
+                  "m_Style": {"m_Name": "button", "m_FontSize": 14},
+                  "m_Gradients": [{"m_NumColorKeys": 4, "m_NumAlphaKeys": 2}, {"m_NumColorKeys": 2, "m_NumAlphaKeys": 5}],
+                  "m_Curves": [{"m_Curve": [{"time": 0.5, "value": 5, "inSlope": 0, "outSlope": 0}]}],
+                  "m_Offsets": [{"m_Left": 9}, {"m_Bottom": 8}],
+                  "m_Styles": [{"m_Name": "label"}],
+                  "m_Skin": "@skin"}}]})";
+    const ToolRun build = Build("looks", description);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    EXPECT_EQ(build.err, "");
+    const ToolRun dump = RunTool("dump " + AssetPath("looks"));
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    std::string compact = dump.out;
+    compact.erase(std::remove_if(compact.begin(), compact.end(), [](char c) { return c == ' ' || c == '\n'; }),
+                  compact.end());
+    // Each value came through its wrapper's native value, single and as array elements.
+    const char* const kept[] = {
+        R"("m_Level":7,"m_Fade":{"key0":)",
+        R"("key1":{"rgba":4278190335})",
+        R"("ctime1":32768)",
+        R"("atime1":100)",
+        R"("m_Curve":{"m_Curve":[{"time":0,"value":1,"inSlope":0,"outSlope":2},{"time":1,"value":3,"inSlope":2,"outSlope":0}],"m_PreInfinity":2,"m_PostInfinity":1})",
+        R"("m_Offset":{"m_Left":1,"m_Right":-2,"m_Top":3,"m_Bottom":-4})",
+        R"("m_Name":"button")",
+        R"("m_FontSize":14)",
+        R"("m_NumColorKeys":4)",
+        R"("m_NumAlphaKeys":5)",
+        R"("time":0.5,"value":5)",
+        R"("m_Offsets":[{"m_Left":9,"m_Right":0,"m_Top":0,"m_Bottom":0},{"m_Left":0,"m_Right":0,"m_Top":0,"m_Bottom":8}])",
+        R"("m_Name":"label")",
+        R"("m_Skin":{"file":0,"pathID":3})",
+    };
+    for (const char* value : kept)
+        EXPECT_NE(compact.find(value), std::string::npos) << value << "\n" << dump.out;
+    ExpectDumpRebuildsTheFile("looks", dump);
+}

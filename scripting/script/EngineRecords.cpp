@@ -1,0 +1,159 @@
+// EngineRecords: registration of the start-up classes in the engine's managed library.
+#include "scripting/script/EngineRecords.h"
+
+namespace {
+constexpr const char* kEngineAssembly = "TavixEngine.dll";
+constexpr const char* kEngineNamespace = "TavixEngine";
+constexpr const char* kGameCenterNamespace = "TavixEngine.SocialPlatforms.GameCenter";
+constexpr uint32_t kRecordFlags = ravlex::TypeAttributes::Public | ravlex::TypeAttributes::Sealed;
+constexpr uint16_t kPrivate = ravlex::FieldAttributes::Private;
+} // namespace
+
+using namespace TavixEngine;
+using namespace TavixEngine::SocialPlatforms::GameCenter;
+
+RAVLEX_DEFINE_CLASS(Texture, kEngineAssembly, kEngineNamespace, "Texture")
+{
+    b.Parent<Object>();
+}
+RAVLEX_DEFINE_CLASS(RenderTexture, kEngineAssembly, kEngineNamespace, "RenderTexture")
+{
+    b.Parent<Texture>().Flags(ravlex::TypeAttributes::Sealed);
+}
+RAVLEX_DEFINE_CLASS(Camera, kEngineAssembly, kEngineNamespace, "Camera")
+{
+    b.Parent<Behaviour>().Flags(ravlex::TypeAttributes::Sealed);
+}
+
+RAVLEX_DEFINE_CLASS(Resolution, kEngineAssembly, kEngineNamespace, "Resolution")
+{
+    b.Flags(kRecordFlags);
+}
+RAVLEX_DEFINE_CLASS(Particle, kEngineAssembly, kEngineNamespace, "Particle")
+{
+    b.Flags(kRecordFlags);
+}
+RAVLEX_DEFINE_CLASS(CacheIndex, kEngineAssembly, kEngineNamespace, "CacheIndex")
+{
+    b.Flags(kRecordFlags);
+}
+RAVLEX_DEFINE_CLASS(AnimatorStateInfo, kEngineAssembly, kEngineNamespace, "AnimatorStateInfo")
+{
+    b.Flags(kRecordFlags);
+}
+RAVLEX_DEFINE_CLASS(AnimatorTransitionInfo, kEngineAssembly, kEngineNamespace, "AnimatorTransitionInfo")
+{
+    b.Flags(kRecordFlags);
+}
+RAVLEX_DEFINE_CLASS(SkeletonBone, kEngineAssembly, kEngineNamespace, "SkeletonBone")
+{
+    b.Flags(kRecordFlags);
+}
+RAVLEX_DEFINE_CLASS(HumanBone, kEngineAssembly, kEngineNamespace, "HumanBone")
+{
+    b.Flags(kRecordFlags);
+}
+
+RAVLEX_DEFINE_CLASS(CharacterInfo, kEngineAssembly, kEngineNamespace, "CharacterInfo")
+{
+    b.Flags(kRecordFlags);
+    RAVLEX_FIELDS(index, uv, vert, width, size, style, flipped);
+}
+RAVLEX_DEFINE_CLASS(BoneWeight, kEngineAssembly, kEngineNamespace, "BoneWeight")
+{
+    b.Flags(kRecordFlags);
+    RAVLEX_FIELD(m_Weight0, kPrivate);
+    RAVLEX_FIELD(m_Weight1, kPrivate);
+    RAVLEX_FIELD(m_Weight2, kPrivate);
+    RAVLEX_FIELD(m_Weight3, kPrivate);
+    RAVLEX_FIELD(m_BoneIndex0, kPrivate);
+    RAVLEX_FIELD(m_BoneIndex1, kPrivate);
+    RAVLEX_FIELD(m_BoneIndex2, kPrivate);
+    RAVLEX_FIELD(m_BoneIndex3, kPrivate);
+}
+RAVLEX_DEFINE_CLASS(UIVertex, kEngineAssembly, kEngineNamespace, "UIVertex")
+{
+    b.Flags(kRecordFlags);
+    RAVLEX_FIELDS(position, normal, color, uv0, uv1, tangent);
+}
+RAVLEX_DEFINE_CLASS(UICharInfo, kEngineAssembly, kEngineNamespace, "UICharInfo")
+{
+    b.Flags(kRecordFlags);
+    RAVLEX_FIELDS(cursorPos, charWidth);
+}
+RAVLEX_DEFINE_CLASS(UILineInfo, kEngineAssembly, kEngineNamespace, "UILineInfo")
+{
+    b.Flags(kRecordFlags);
+    RAVLEX_FIELDS(startCharIdx, height);
+}
+
+RAVLEX_DEFINE_CLASS(Event, kEngineAssembly, kEngineNamespace, "Event")
+{
+    b.Flags(kRecordFlags);
+    RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
+}
+RAVLEX_DEFINE_CLASS(TextGenerator, kEngineAssembly, kEngineNamespace, "TextGenerator")
+{
+    b.Flags(kRecordFlags);
+    RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
+    RAVLEX_FIELD(m_LastString, kPrivate);
+    RAVLEX_FIELD(m_HasGenerated, kPrivate);
+    RAVLEX_FIELD(m_LastValid, kPrivate);
+    RAVLEX_FIELD(m_CachedVerts, kPrivate);
+    RAVLEX_FIELD(m_CachedCharacters, kPrivate);
+    RAVLEX_FIELD(m_CachedLines, kPrivate);
+}
+RAVLEX_DEFINE_CLASS(AnimationEvent, kEngineAssembly, kEngineNamespace, "AnimationEvent")
+{
+    b.Flags(kRecordFlags);
+    RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
+    RAVLEX_FIELD(m_Source, kPrivate);
+}
+RAVLEX_DEFINE_CLASS(Display, kEngineAssembly, kEngineNamespace, "Display")
+{
+    b.Flags(kRecordFlags);
+    RAVLEX_NATIVE_POINTER_FIELD(m_NativeDisplay);
+}
+
+RAVLEX_DEFINE_CLASS(AssetBundleCreateRequest, kEngineAssembly, kEngineNamespace, "AssetBundleCreateRequest")
+{
+    b.Parent<AsyncOperation>().Flags(kRecordFlags);
+}
+RAVLEX_DEFINE_CLASS(AssetBundleRequest, kEngineAssembly, kEngineNamespace, "AssetBundleRequest")
+{
+    b.Parent<AsyncOperation>().Flags(kRecordFlags);
+    RAVLEX_FIELD(m_AssetBundle, kPrivate);
+    RAVLEX_FIELD(m_Path, kPrivate);
+    RAVLEX_FIELD(m_Type, kPrivate);
+}
+
+RAVLEX_DEFINE_CLASS(GameCenterPlatform, kEngineAssembly, kGameCenterNamespace, "GameCenterPlatform")
+{
+    b.Flags(ravlex::TypeAttributes::Public);
+}
+RAVLEX_DEFINE_CLASS(GcUserProfileData, kEngineAssembly, kGameCenterNamespace, "GcUserProfileData")
+{
+    b.Flags(kRecordFlags);
+    RAVLEX_FIELDS(userName, userID, isFriend, image);
+}
+RAVLEX_DEFINE_CLASS(GcAchievementData, kEngineAssembly, kGameCenterNamespace, "GcAchievementData")
+{
+    b.Flags(kRecordFlags);
+    RAVLEX_FIELDS(m_Identifier, m_PercentCompleted, m_Completed, m_Hidden, m_LastReportedDate);
+}
+RAVLEX_DEFINE_CLASS(GcAchievementDescriptionData, kEngineAssembly, kGameCenterNamespace, "GcAchievementDescriptionData")
+{
+    b.Flags(kRecordFlags);
+    RAVLEX_FIELDS(m_Identifier, m_Title, m_Image, m_AchievedDescription, m_UnachievedDescription, m_Hidden, m_Points);
+}
+RAVLEX_DEFINE_CLASS(GcScoreData, kEngineAssembly, kGameCenterNamespace, "GcScoreData")
+{
+    b.Flags(kRecordFlags);
+    RAVLEX_FIELDS(m_Category, m_ValueLow, m_ValueHigh, m_Date, m_FormattedValue, m_PlayerID, m_Rank);
+}
+
+// Native code reads the handles right after the runtime's 16-byte header.
+RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::Event, m_Ptr, 16)
+RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::TextGenerator, m_Ptr, 16)
+RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::AnimationEvent, m_Ptr, 16)
+RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::Display, m_NativeDisplay, 16)

@@ -1,0 +1,178 @@
+// EngineRecords: script classes the engine looks up by name at start-up whose members come with their own parts
+// of the script API: their base and stored fields only, so native code finds them and their layout holds.
+#pragma once
+
+#include "scripting/script/AsyncOperation.h"
+#include "scripting/script/MathValueTypes.h"
+#include "scripting/script/Object.h"
+
+#include "kits/ravlex/String.h"
+
+#include <cstdint>
+
+namespace TavixEngine {
+
+// Engine object wrappers.
+struct Texture : Object {
+    Texture() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(Texture, Object)
+};
+struct RenderTexture : Texture {
+    RenderTexture() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(RenderTexture, Texture)
+};
+struct Camera : Behaviour {
+    Camera() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(Camera, Behaviour)
+};
+
+// Records without a description of their own yet: known by name, nothing stored.
+struct Resolution : ravlex::Object {};
+struct Particle : ravlex::Object {};
+struct CacheIndex : ravlex::Object {};
+struct AnimatorStateInfo : ravlex::Object {};
+struct AnimatorTransitionInfo : ravlex::Object {};
+struct SkeletonBone : ravlex::Object {};
+struct HumanBone : ravlex::Object {};
+
+// One character of a font: the layout is the font's own character record.
+struct CharacterInfo {
+    int32_t index = 0;
+    Rect uv;
+    Rect vert;
+    float width = 0;
+    int32_t size = 0;
+    int32_t style = 0;
+    bool flipped = false;
+};
+
+// The skinning influence of a vertex, in the engine's order: four weights, then four bone indices.
+struct BoneWeight {
+    float m_Weight0 = 0, m_Weight1 = 0, m_Weight2 = 0, m_Weight3 = 0;
+    int32_t m_BoneIndex0 = 0, m_BoneIndex1 = 0, m_BoneIndex2 = 0, m_BoneIndex3 = 0;
+};
+
+// Canvas text and mesh records, laid out as the native text generator writes them.
+struct UIVertex {
+    Vector3 position;
+    Vector3 normal;
+    Color32 color;
+    Vector2 uv0;
+    Vector2 uv1;
+    Vector4 tangent;
+};
+struct UICharInfo {
+    Vector2 cursorPos;
+    float charWidth = 0;
+};
+struct UILineInfo {
+    int32_t startCharIdx = 0;
+    int32_t height = 0;
+};
+
+// A GUI input or pass event: the native event record it reads and writes.
+struct Event : ravlex::Object {
+    void* m_Ptr = nullptr;
+};
+
+// Lays text out through a native text generator; the handle is set by the native side.
+struct TextGenerator : ravlex::Object {
+    void* m_Ptr = nullptr;
+    ravlex::String* m_LastString = nullptr;
+    bool m_HasGenerated = false;
+    bool m_LastValid = false;
+    bool m_CachedVerts = false;
+    bool m_CachedCharacters = false;
+    bool m_CachedLines = false;
+};
+
+// An animation event: the native event record, and 1 when script code made it (it then frees the record).
+struct AnimationEvent : ravlex::Object {
+    void* m_Ptr = nullptr;
+    int32_t m_Source = 0;
+};
+
+// One screen of the device; the native display is null for the placeholder display.
+struct Display : ravlex::Object {
+    void* m_NativeDisplay = nullptr;
+};
+
+// Asset bundle operations.
+struct AssetBundleCreateRequest : AsyncOperation {};
+struct AssetBundleRequest : AsyncOperation {
+    Object* m_AssetBundle = nullptr;
+    ravlex::String* m_Path = nullptr;
+    ravlex::SystemType* m_Type = nullptr;
+};
+
+namespace SocialPlatforms::GameCenter {
+
+// The device's social platform; its state and entry points come with the social platform API.
+struct GameCenterPlatform : ravlex::Object {};
+
+// Records the native side fills for the social platform, in the order and widths both sides use.
+struct GcUserProfileData {
+    ravlex::String* userName = nullptr;
+    ravlex::String* userID = nullptr;
+    int32_t isFriend = 0;
+    Texture* image = nullptr;
+};
+struct GcAchievementData {
+    ravlex::String* m_Identifier = nullptr;
+    double m_PercentCompleted = 0;
+    int32_t m_Completed = 0;
+    int32_t m_Hidden = 0;
+    int32_t m_LastReportedDate = 0;
+};
+struct GcAchievementDescriptionData {
+    ravlex::String* m_Identifier = nullptr;
+    ravlex::String* m_Title = nullptr;
+    Texture* m_Image = nullptr;
+    ravlex::String* m_AchievedDescription = nullptr;
+    ravlex::String* m_UnachievedDescription = nullptr;
+    int32_t m_Hidden = 0;
+    int32_t m_Points = 0;
+};
+struct GcScoreData {
+    ravlex::String* m_Category = nullptr;
+    int32_t m_ValueLow = 0;
+    int32_t m_ValueHigh = 0;
+    int32_t m_Date = 0;
+    ravlex::String* m_FormattedValue = nullptr;
+    ravlex::String* m_PlayerID = nullptr;
+    int32_t m_Rank = 0;
+};
+
+} // namespace SocialPlatforms::GameCenter
+
+static_assert(sizeof(UIVertex) == 60 && sizeof(UICharInfo) == 12 && sizeof(UILineInfo) == 8);
+static_assert(sizeof(BoneWeight) == 32);
+
+} // namespace TavixEngine
+
+RAVLEX_DECLARE_CLASS(TavixEngine::Texture)
+RAVLEX_DECLARE_CLASS(TavixEngine::RenderTexture)
+RAVLEX_DECLARE_CLASS(TavixEngine::Camera)
+RAVLEX_DECLARE_CLASS(TavixEngine::Resolution)
+RAVLEX_DECLARE_CLASS(TavixEngine::Particle)
+RAVLEX_DECLARE_CLASS(TavixEngine::CacheIndex)
+RAVLEX_DECLARE_CLASS(TavixEngine::AnimatorStateInfo)
+RAVLEX_DECLARE_CLASS(TavixEngine::AnimatorTransitionInfo)
+RAVLEX_DECLARE_CLASS(TavixEngine::SkeletonBone)
+RAVLEX_DECLARE_CLASS(TavixEngine::HumanBone)
+RAVLEX_DECLARE_CLASS(TavixEngine::CharacterInfo)
+RAVLEX_DECLARE_CLASS(TavixEngine::BoneWeight)
+RAVLEX_DECLARE_CLASS(TavixEngine::UIVertex)
+RAVLEX_DECLARE_CLASS(TavixEngine::UICharInfo)
+RAVLEX_DECLARE_CLASS(TavixEngine::UILineInfo)
+RAVLEX_DECLARE_CLASS(TavixEngine::Event)
+RAVLEX_DECLARE_CLASS(TavixEngine::TextGenerator)
+RAVLEX_DECLARE_CLASS(TavixEngine::AnimationEvent)
+RAVLEX_DECLARE_CLASS(TavixEngine::Display)
+RAVLEX_DECLARE_CLASS(TavixEngine::AssetBundleCreateRequest)
+RAVLEX_DECLARE_CLASS(TavixEngine::AssetBundleRequest)
+RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::GameCenter::GameCenterPlatform)
+RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::GameCenter::GcUserProfileData)
+RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::GameCenter::GcAchievementData)
+RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::GameCenter::GcAchievementDescriptionData)
+RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::GameCenter::GcScoreData)
