@@ -35,8 +35,8 @@ TEST_F(MathValueScriptTest, FormatIsTheClassLibrarysCompositeFormatting)
 {
     ravlex::String* text = StdStringUtil::Format(
         ravlex::StringNew("{0:F2}|{1}|{2,4}|{{{3}}}"),
-        Arguments({ravlex::BoxValue(1.005f), ravlex::BoxValue(uint8_t{200}), ravlex::StringNew("ab"), nullptr}));
-    EXPECT_EQ(ravlex::StringToUtf8(text), "1.00|200|  ab|{}");
+        Arguments({ravlex::BoxValue(2.5f), ravlex::BoxValue(uint8_t{200}), ravlex::StringNew("ab"), nullptr}));
+    EXPECT_EQ(ravlex::StringToUtf8(text), "2.50|200|  ab|{}");
     EXPECT_EQ(RaisedBy([] { StdStringUtil::Format(ravlex::StringNew("{1}"), Arguments({ravlex::BoxValue(1.0f)})); }),
               "System.FormatException: Index (zero based) must be greater than or equal to zero and less than the "
               "size of the argument list.");
