@@ -1,62 +1,31 @@
-// MathValueTypes: registration of the script API's small value types with their fields.
+// MathValueTypes: registration of the script API's small value types that have no file of their own.
 #include "scripting/script/MathValueTypes.h"
 
-namespace {
-constexpr uint32_t kMathValueTypeFlags = ravlex::TypeAttributes::Public | ravlex::TypeAttributes::Sealed |
-                                         ravlex::TypeAttributes::Serializable;
-}
+#include "scripting/script/MathValueConventions.h"
 
-RAVLEX_DEFINE_CLASS(TavixEngine::Vector2, "TavixEngine.dll", "TavixEngine", "Vector2")
-{
-    using T = TavixEngine::Vector2;
-    b.Flags(kMathValueTypeFlags);
-    b.Field("x", &T::x);
-    b.Field("y", &T::y);
-}
+#include "kits/ravlex/String.h"
 
-RAVLEX_DEFINE_CLASS(TavixEngine::Vector3, "TavixEngine.dll", "TavixEngine", "Vector3")
+ravlex::String* TavixEngine::Quaternion::Format() const
 {
-    using T = TavixEngine::Vector3;
-    b.Flags(kMathValueTypeFlags);
-    b.Field("x", &T::x);
-    b.Field("y", &T::y);
-    b.Field("z", &T::z);
-}
-
-RAVLEX_DEFINE_CLASS(TavixEngine::Vector4, "TavixEngine.dll", "TavixEngine", "Vector4")
-{
-    using T = TavixEngine::Vector4;
-    b.Flags(kMathValueTypeFlags);
-    b.Field("x", &T::x);
-    b.Field("y", &T::y);
-    b.Field("z", &T::z);
-    b.Field("w", &T::w);
+    return MathValue::FormatComponents(MathValue::kFourComponentText, {x, y, z, w});
 }
 
 RAVLEX_DEFINE_CLASS(TavixEngine::Quaternion, "TavixEngine.dll", "TavixEngine", "Quaternion")
 {
     using T = TavixEngine::Quaternion;
-    b.Flags(kMathValueTypeFlags);
+    b.Flags(TavixEngine::MathValue::TypeFlags());
     b.Field("x", &T::x);
     b.Field("y", &T::y);
     b.Field("z", &T::z);
     b.Field("w", &T::w);
-}
-
-RAVLEX_DEFINE_CLASS(TavixEngine::Rect, "TavixEngine.dll", "TavixEngine", "Rect")
-{
-    using T = TavixEngine::Rect;
-    b.Flags(kMathValueTypeFlags);
-    b.Field("m_XMin", &T::m_XMin, ravlex::FieldAttributes::Private);
-    b.Field("m_YMin", &T::m_YMin, ravlex::FieldAttributes::Private);
-    b.Field("m_Width", &T::m_Width, ravlex::FieldAttributes::Private);
-    b.Field("m_Height", &T::m_Height, ravlex::FieldAttributes::Private);
+    b.Method("Format", &T::Format);
+    b.VirtualMethod("ToString", &T::Format);
 }
 
 RAVLEX_DEFINE_CLASS(TavixEngine::Matrix4x4, "TavixEngine.dll", "TavixEngine", "Matrix4x4")
 {
     using T = TavixEngine::Matrix4x4;
-    b.Flags(kMathValueTypeFlags);
+    b.Flags(TavixEngine::MathValue::TypeFlags());
     b.Field("m00", &T::m00);
     b.Field("m10", &T::m10);
     b.Field("m20", &T::m20);
@@ -78,34 +47,14 @@ RAVLEX_DEFINE_CLASS(TavixEngine::Matrix4x4, "TavixEngine.dll", "TavixEngine", "M
 RAVLEX_DEFINE_CLASS(TavixEngine::Bounds, "TavixEngine.dll", "TavixEngine", "Bounds")
 {
     using T = TavixEngine::Bounds;
-    b.Flags(kMathValueTypeFlags);
+    b.Flags(TavixEngine::MathValue::TypeFlags());
     b.Field("m_Center", &T::m_Center, ravlex::FieldAttributes::Private);
     b.Field("m_Extents", &T::m_Extents, ravlex::FieldAttributes::Private);
-}
-
-RAVLEX_DEFINE_CLASS(TavixEngine::Color, "TavixEngine.dll", "TavixEngine", "Color")
-{
-    using T = TavixEngine::Color;
-    b.Flags(kMathValueTypeFlags);
-    b.Field("r", &T::r);
-    b.Field("g", &T::g);
-    b.Field("b", &T::b);
-    b.Field("a", &T::a);
-}
-
-RAVLEX_DEFINE_CLASS(TavixEngine::Color32, "TavixEngine.dll", "TavixEngine", "Color32")
-{
-    using T = TavixEngine::Color32;
-    b.Flags(kMathValueTypeFlags);
-    b.Field("r", &T::r);
-    b.Field("g", &T::g);
-    b.Field("b", &T::b);
-    b.Field("a", &T::a);
 }
 
 RAVLEX_DEFINE_CLASS(TavixEngine::LayerMask, "TavixEngine.dll", "TavixEngine", "LayerMask")
 {
     using T = TavixEngine::LayerMask;
-    b.Flags(kMathValueTypeFlags);
+    b.Flags(TavixEngine::MathValue::TypeFlags());
     b.Field("m_Mask", &T::m_Mask, ravlex::FieldAttributes::Private);
 }

@@ -2,26 +2,24 @@
 // stored script fields are read and written in place, so size and field order must never change.
 #pragma once
 
+#include "scripting/script/Color.h"
+#include "scripting/script/Color32.h"
+#include "scripting/script/Rect.h"
+#include "scripting/script/Vector2.h"
+#include "scripting/script/Vector3.h"
+#include "scripting/script/Vector4.h"
+
 #include "kits/ravlex/ClassBuilder.h"
 
 #include <cstdint>
 
 namespace TavixEngine {
 
-struct Vector2 {
-    float x = 0, y = 0;
-};
-struct Vector3 {
-    float x = 0, y = 0, z = 0;
-};
-struct Vector4 {
-    float x = 0, y = 0, z = 0, w = 0;
-};
 struct Quaternion {
     float x = 0, y = 0, z = 0, w = 0;
-};
-struct Rect {
-    float m_XMin = 0, m_YMin = 0, m_Width = 0, m_Height = 0;
+
+    // The composite text Vector4 uses.
+    ravlex::String* Format() const;
 };
 // Column order: element (row r, column c) is at index 4c + r.
 struct Matrix4x4 {
@@ -34,12 +32,6 @@ struct Bounds {
     Vector3 m_Center;
     Vector3 m_Extents;
 };
-struct Color {
-    float r = 0, g = 0, b = 0, a = 0;
-};
-struct Color32 {
-    uint8_t r = 0, g = 0, b = 0, a = 0;
-};
 struct LayerMask {
     int32_t m_Mask = 0;
 };
@@ -50,13 +42,7 @@ static_assert(sizeof(Color) == 16 && sizeof(Color32) == 4 && sizeof(LayerMask) =
 
 } // namespace TavixEngine
 
-RAVLEX_DECLARE_CLASS(TavixEngine::Vector2)
-RAVLEX_DECLARE_CLASS(TavixEngine::Vector3)
-RAVLEX_DECLARE_CLASS(TavixEngine::Vector4)
 RAVLEX_DECLARE_CLASS(TavixEngine::Quaternion)
-RAVLEX_DECLARE_CLASS(TavixEngine::Rect)
 RAVLEX_DECLARE_CLASS(TavixEngine::Matrix4x4)
 RAVLEX_DECLARE_CLASS(TavixEngine::Bounds)
-RAVLEX_DECLARE_CLASS(TavixEngine::Color)
-RAVLEX_DECLARE_CLASS(TavixEngine::Color32)
 RAVLEX_DECLARE_CLASS(TavixEngine::LayerMask)

@@ -1,5 +1,5 @@
 // Attributes and invoke-by-name: attributes written with constructor arguments read back as objects (own or with the
-// invoke-by-name through the default binder's choice of overload and conversions.
+// bases'), and invoke-by-name through the default binder's choice of overload and conversions.
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/CustomAttributes.h"
 #include "kits/ravlex/Invoke.h"
