@@ -51,8 +51,10 @@ struct SecurityException : SystemException {};
 struct ArrayTypeMismatchException : SystemException {};
 struct OutOfMemoryException : SystemException {};
 struct SerializationException : SystemException {};
-struct MissingMethodException : SystemException {}; // a member access error in the full library
-struct FieldAccessException : SystemException {};  // a member access error in the full library
+struct MemberAccessException : SystemException {};
+struct MissingMemberException : MemberAccessException {};
+struct MissingMethodException : MissingMemberException {};
+struct FieldAccessException : MemberAccessException {};
 
 // What unwinds C++ frames while a script exception is in flight. The object is held through a cell
 // the collector scans, so it stays alive while no script object refers to it.
@@ -119,5 +121,7 @@ RAVLEX_DECLARE_CLASS(ravlex::SecurityException)
 RAVLEX_DECLARE_CLASS(ravlex::ArrayTypeMismatchException)
 RAVLEX_DECLARE_CLASS(ravlex::OutOfMemoryException)
 RAVLEX_DECLARE_CLASS(ravlex::SerializationException)
+RAVLEX_DECLARE_CLASS(ravlex::MemberAccessException)
+RAVLEX_DECLARE_CLASS(ravlex::MissingMemberException)
 RAVLEX_DECLARE_CLASS(ravlex::MissingMethodException)
 RAVLEX_DECLARE_CLASS(ravlex::FieldAccessException)

@@ -19,6 +19,7 @@ enum class BindingFlags : int32_t {
     Public = 16,
     NonPublic = 32,
     FlattenHierarchy = 64,
+    InvokeMethod = 0x100,
 };
 constexpr BindingFlags operator|(BindingFlags a, BindingFlags b)
 {

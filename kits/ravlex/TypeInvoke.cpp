@@ -119,15 +119,20 @@ void ConvertPrimitive(Object* argument, Class* parameterClass, void* slot)
     }
 }
 
+bool HasFlag(int32_t flags, BindingFlags flag)
+{
+    return (flags & static_cast<int32_t>(flag)) != 0;
+}
+
 bool MethodAdmittedByFlags(const Method* method, int32_t flags)
 {
     if (method->genericDefinition || !method->invoker)
         return false;
     const bool isStatic = method->IsStatic();
-    if (isStatic ? !(flags & BindingFlags::Static) : !(flags & BindingFlags::Instance))
+    if (isStatic ? !HasFlag(flags, BindingFlags::Static) : !HasFlag(flags, BindingFlags::Instance))
         return false;
     const bool isPublic = (method->flags & 0x7) == MethodAttributes::Public;
-    return isPublic ? (flags & BindingFlags::Public) != 0 : (flags & BindingFlags::NonPublic) != 0;
+    return isPublic ? HasFlag(flags, BindingFlags::Public) : HasFlag(flags, BindingFlags::NonPublic);
 }
 
 bool NameMatches(const std::string& methodName, const std::string& name, bool ignoreCase)
@@ -192,21 +197,21 @@ Object* TypeInvokeMember(Class* klass, const String* name, int32_t bindingFlags,
         Raise<NullReferenceException>("Object reference not set to an instance of an object");
     if (!name)
         Raise<ArgumentNullException>("Value cannot be null.\nParameter name: name");
-    if (!(bindingFlags & BindingFlags::InvokeMethod))
+    if (!HasFlag(bindingFlags, BindingFlags::InvokeMethod))
         Raise<ArgumentException>("Must specify binding flags describing the invoke operation required (BindingFlags.InvokeMethod CreateInstance GetField SetField GetProperty SetProperty).\nParameter name: invokeAttr");
     const std::string methodName = StringToUtf8(name);
     const int32_t argumentCount = args ? args->Length() : 0;
     auto argumentAt = [args](int32_t index) { return reinterpret_cast<Object**>(args->Data())[index]; };
 
     std::vector<const Method*> methods;
-    int filter = (bindingFlags & BindingFlags::DeclaredOnly) ? MethodFilter::DeclaredOnly : 0;
+    int filter = HasFlag(bindingFlags, BindingFlags::DeclaredOnly) ? MethodFilter::DeclaredOnly : 0;
     ClassCollectMethods(klass, methods, filter);
 
     // The methods every argument converts to, with the number of arguments that fit exactly.
     std::vector<std::pair<const Method*, int>> fitting;
     std::vector<const Method*> seen;
     for (const Method* method : methods) {
-        if (!NameMatches(method->name, methodName, (bindingFlags & BindingFlags::IgnoreCase) != 0) ||
+        if (!NameMatches(method->name, methodName, HasFlag(bindingFlags, BindingFlags::IgnoreCase)) ||
             !MethodAdmittedByFlags(method, bindingFlags) || method->ParameterCount() != argumentCount)
             continue;
         bool hidden = false;
@@ -284,25 +289,9 @@ Object* TypeInvokeMember(Class* klass, const String* name, int32_t bindingFlags,
 
 using ravlex::kCorlibAssembly;
 
-RAVLEX_DEFINE_CLASS(ravlex::MemberAccessException, kCorlibAssembly, "System", "MemberAccessException")
-{
-    b.Parent<ravlex::SystemException>().Flags(ravlex::TypeAttributes::Serializable);
-}
-RAVLEX_DEFINE_CLASS(ravlex::MissingMemberException, kCorlibAssembly, "System", "MissingMemberException")
-{
-    b.Parent<ravlex::MemberAccessException>().Flags(ravlex::TypeAttributes::Serializable);
-}
-RAVLEX_DEFINE_CLASS(ravlex::MissingMethodException, kCorlibAssembly, "System", "MissingMethodException")
-{
-    b.Parent<ravlex::MissingMemberException>().Flags(ravlex::TypeAttributes::Serializable);
-}
 RAVLEX_DEFINE_CLASS(ravlex::AmbiguousMatchException, kCorlibAssembly, "System.Reflection", "AmbiguousMatchException")
 {
     b.Parent<ravlex::SystemException>().Flags(ravlex::TypeAttributes::Serializable | ravlex::TypeAttributes::Sealed);
-}
-RAVLEX_DEFINE_CLASS(ravlex::TargetInvocationException, kCorlibAssembly, "System.Reflection", "TargetInvocationException")
-{
-    b.Parent<ravlex::Exception>().Flags(ravlex::TypeAttributes::Serializable | ravlex::TypeAttributes::Sealed);
 }
 RAVLEX_DEFINE_CLASS(ravlex::TargetException, kCorlibAssembly, "System.Reflection", "TargetException")
 {

@@ -4,25 +4,11 @@
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/Reflection.h"
 
 namespace ravlex {
 
-// System.Reflection.BindingFlags.
-namespace BindingFlags {
-constexpr int32_t IgnoreCase = 0x1;
-constexpr int32_t DeclaredOnly = 0x2;
-constexpr int32_t Instance = 0x4;
-constexpr int32_t Static = 0x8;
-constexpr int32_t Public = 0x10;
-constexpr int32_t NonPublic = 0x20;
-constexpr int32_t InvokeMethod = 0x100;
-}
-
-struct MemberAccessException : SystemException {};
-struct MissingMemberException : MemberAccessException {};
-struct MissingMethodException : MissingMemberException {};
 struct AmbiguousMatchException : SystemException {};
-struct TargetInvocationException : Exception {}; // an application exception in the full library
 struct TargetException : Exception {};
 
 // Type.InvokeMember(name, flags, null binder, target, args, no modifiers, no culture, no named parameters) for
@@ -38,9 +24,5 @@ Object* TypeInvokeMember(Class* klass, const String* name, int32_t bindingFlags,
 
 } // namespace ravlex
 
-RAVLEX_DECLARE_CLASS(ravlex::MemberAccessException)
-RAVLEX_DECLARE_CLASS(ravlex::MissingMemberException)
-RAVLEX_DECLARE_CLASS(ravlex::MissingMethodException)
 RAVLEX_DECLARE_CLASS(ravlex::AmbiguousMatchException)
-RAVLEX_DECLARE_CLASS(ravlex::TargetInvocationException)
 RAVLEX_DECLARE_CLASS(ravlex::TargetException)

@@ -8,10 +8,12 @@ namespace TavixEngine {
 
 namespace {
 
-constexpr int32_t kInstanceMemberFlags = ravlex::BindingFlags::InvokeMethod | ravlex::BindingFlags::Public |
-                                         ravlex::BindingFlags::NonPublic | ravlex::BindingFlags::Instance; // 0x134
-constexpr int32_t kStaticMemberFlags = ravlex::BindingFlags::InvokeMethod | ravlex::BindingFlags::Public |
-                                       ravlex::BindingFlags::NonPublic | ravlex::BindingFlags::Static; // 0x138
+using ravlex::BindingFlags;
+constexpr int32_t kInstanceMemberFlags = static_cast<int32_t>(BindingFlags::InvokeMethod | BindingFlags::Public |
+                                                              BindingFlags::NonPublic | BindingFlags::Instance); // 0x134
+constexpr int32_t kStaticMemberFlags = static_cast<int32_t>(BindingFlags::InvokeMethod | BindingFlags::Public |
+                                                            BindingFlags::NonPublic | BindingFlags::Static); // 0x138
+static_assert(kInstanceMemberFlags == 0x134 && kStaticMemberFlags == 0x138);
 
 // No argument array at all for a null argument: only a method without parameters matches then.
 ravlex::Array* ArgumentsOf(ravlex::Object* argument)

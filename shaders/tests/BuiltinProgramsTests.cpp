@@ -45,9 +45,11 @@ TEST_F(BuiltinProgramsTest, ASupportedProgramIsBoundForTheActiveKeywordsAndRelea
         sources.push_back(source);
     };
     Shadekiln::CompileBuiltinPrograms();
-    // The 2.0 device takes the second text only.
-    ASSERT_EQ(sources.size(), 1u);
-    EXPECT_TRUE(sources[0].starts_with("!!GLES\n"));
+    // The solid-colour and blit programs; the 2.0 device takes the second text of each only.
+    ASSERT_EQ(sources.size(), 2u);
+    for (const std::string& source : sources)
+        EXPECT_TRUE(source.starts_with("!!GLES\n"));
+    EXPECT_NE(Shadekiln::GetBuiltinBlitProgram(), nullptr);
     GpuProgramVariantSet* colored = Shadekiln::GetBuiltinColoredProgram();
     ASSERT_NE(colored, nullptr);
     EXPECT_NE(colored->programs[GpuProgramVariantSet::kBaseSlot], nullptr);
@@ -59,8 +61,11 @@ TEST_F(BuiltinProgramsTest, ASupportedProgramIsBoundForTheActiveKeywordsAndRelea
 
     Shadekiln::ReleaseBuiltinPrograms();
     EXPECT_EQ(Shadekiln::GetBuiltinColoredProgram(), nullptr);
-    EXPECT_EQ(ProgramCalls(), (std::vector<std::string>{"CreateGpuProgram", "SetShadersMainThread",
-                                                        "DestroySubProgram", "DestroyGpuProgram"}));
+    EXPECT_EQ(Shadekiln::GetBuiltinBlitProgram(), nullptr);
+    EXPECT_EQ(ProgramCalls(),
+              (std::vector<std::string>{"CreateGpuProgram", "CreateGpuProgram", "SetShadersMainThread",
+                                        "DestroySubProgram", "DestroyGpuProgram", "DestroySubProgram",
+                                        "DestroyGpuProgram"}));
 }
 
 TEST_F(BuiltinProgramsTest, AProgramTheDeviceCannotRunIsDroppedAtOnce)
@@ -73,8 +78,10 @@ TEST_F(BuiltinProgramsTest, AProgramTheDeviceCannotRunIsDroppedAtOnce)
     };
     const DropCase cases[] = {
         {"unsupported", RecordingGfxCapabilities::Programs::kUnsupported,
-         {"CreateGpuProgram", "DestroySubProgram", "DestroyGpuProgram"}},
-        {"not built", RecordingGfxCapabilities::Programs::kNone, {"CreateGpuProgram", "DestroySubProgram"}},
+         {"CreateGpuProgram", "DestroySubProgram", "DestroyGpuProgram", "CreateGpuProgram", "DestroySubProgram",
+          "DestroyGpuProgram"}},
+        {"not built", RecordingGfxCapabilities::Programs::kNone,
+         {"CreateGpuProgram", "DestroySubProgram", "CreateGpuProgram", "DestroySubProgram"}},
     };
     for (const DropCase& c : cases)
     {
@@ -83,6 +90,7 @@ TEST_F(BuiltinProgramsTest, AProgramTheDeviceCannotRunIsDroppedAtOnce)
         device.Capabilities().programs = c.programs;
         Shadekiln::CompileBuiltinPrograms();
         EXPECT_EQ(Shadekiln::GetBuiltinColoredProgram(), nullptr);
+        EXPECT_EQ(Shadekiln::GetBuiltinBlitProgram(), nullptr);
         Shadekiln::ReleaseBuiltinPrograms();
         EXPECT_EQ(ProgramCalls(), c.expectedCalls);
     }

@@ -791,7 +791,8 @@ TEST_P(DrawPathTest, PerDrawPropertiesServeOneDraw)
     const MeshData square = Square(0.5f);
     VBO* vbo = Upload(square);
     const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-    const MaterialPropertyRecord record{InternForTest("_Color"), 1, 4, 0};
+    const MaterialPropertyRecord record{
+        .nameIndex = InternForTest("_Color"), .rows = 1, .columns = 4, .valueOffset = 0};
 
     ApplyColor({0.0f, 1.0f, 0.0f, 1.0f});
     device->SetMaterialProperties(MaterialPropertyBlockView{&record, 1, red, 4});
@@ -806,7 +807,8 @@ TEST_P(DrawPathTest, PerDrawPropertiesServeOneDraw)
     ExpectPixelNear(Read(16, 16), {0, 255, 0, 255}, "the next draw");
 
     // A record whose values lie past the block is skipped.
-    const MaterialPropertyRecord outside{InternForTest("_Color"), 1, 4, 2};
+    const MaterialPropertyRecord outside{
+        .nameIndex = InternForTest("_Color"), .rows = 1, .columns = 4, .valueOffset = 2};
     device->SetMaterialProperties(MaterialPropertyBlockView{&outside, 1, red, 4});
     Draw(*vbo, square);
     ExpectPixelNear(Read(16, 16), {0, 255, 0, 255}, "a record past its values");
