@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "serialize/TypeTree.h"
+#include "serialize/TypeTreeBuilder.h"
 #include "serialize/tests/StreamTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -405,4 +407,35 @@ TEST(VertexData, QueriesSwapAndDeallocate)
     EXPECT_EQ(empty.GetDataPointer(), nullptr);
     EXPECT_EQ(empty.GetVertexCount(), 2u);
     EXPECT_EQ(empty.GetChannel(kShaderChannelVertex).pointer, nullptr);
+}
+
+TEST(VertexData, TypeTreeNamesTheStoredFields)
+{
+    VertexData data;
+    TypeTree tree;
+    TypeTreeBuilder builder(tree, 0, nullptr, 0);
+    builder.Transfer(data, "m_VertexData");
+    EXPECT_EQ(DumpTypeTree(tree), "m_VertexData VertexData -1 #0 0x8000 @-1\n"
+                                  "  m_CurrentChannels unsigned int 4 #1 0x0 @-1\n"
+                                  "  m_VertexCount unsigned int 4 #2 0x0 @-1\n"
+                                  "  m_Channels vector -1 #3 0x0 @-1\n"
+                                  "    Array Array -1 #4 0x0 @-1 array\n"
+                                  "      size int 4 #5 0x0 @-1\n"
+                                  "      data ChannelInfo 4 #6 0x0 @-1\n"
+                                  "        stream UInt8 1 #7 0x0 @-1\n"
+                                  "        offset UInt8 1 #8 0x0 @-1\n"
+                                  "        format UInt8 1 #9 0x0 @-1\n"
+                                  "        dimension UInt8 1 #10 0x0 @-1\n"
+                                  "  m_Streams vector -1 #11 0x0 @-1\n"
+                                  "    Array Array -1 #12 0x0 @-1 array\n"
+                                  "      size int 4 #13 0x0 @-1\n"
+                                  "      data StreamInfo 12 #14 0x0 @-1\n"
+                                  "        channelMask unsigned int 4 #15 0x0 @-1\n"
+                                  "        offset unsigned int 4 #16 0x0 @-1\n"
+                                  "        stride UInt8 1 #17 0x0 @-1\n"
+                                  "        dividerOp UInt8 1 #18 0x0 @-1\n"
+                                  "        frequency UInt16 2 #19 0x0 @-1\n"
+                                  "  m_DataSize TypelessData -1 #20 0x4000 @-1 array\n"
+                                  "    size int 4 #21 0x0 @-1\n"
+                                  "    data UInt8 1 #22 0x0 @-1\n");
 }
