@@ -23,6 +23,12 @@ constexpr VertexChannelDefault kVertexChannelDefaults[kShaderChannelCount] = {
 };
 }
 
+int32_t GetChannelFormatSize(int32_t format)
+{
+    static constexpr int32_t kFormatSizes[kChannelFormatCount] = {4, 2, 4, 1};
+    return kFormatSizes[format];
+}
+
 int32_t VertexChannelDefaultSize(int32_t channel) { return kVertexChannelDefaults[channel].sizeBytes; }
 int32_t VertexChannelDefaultFormat(int32_t channel) { return kVertexChannelDefaults[channel].format; }
 int32_t VertexChannelDefaultDimension(int32_t channel) { return kVertexChannelDefaults[channel].dimension; }

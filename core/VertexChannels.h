@@ -17,12 +17,18 @@ enum ShaderChannel : int32_t
     kShaderChannelCount = 6,
 };
 
-// Channel formats: 0 float, 2 a 32-bit colour.
+// Channel formats: 0 float, 1 half float, 2 a 32-bit colour (bytes r, g, b, a), 3 signed byte.
 enum VertexChannelFormat : int32_t
 {
     kChannelFormatFloat = 0,
+    kChannelFormatFloat16 = 1,
     kChannelFormatColor = 2,
+    kChannelFormatByte = 3,
+    kChannelFormatCount = 4,
 };
+
+// Bytes of one component: 4, 2, 4, 1; the format must be below kChannelFormatCount.
+int32_t GetChannelFormatSize(int32_t format);
 
 constexpr int kMaxVertexStreams = 4;
 
@@ -32,6 +38,16 @@ int32_t VertexChannelDefaultFormat(int32_t channel);
 int32_t VertexChannelDefaultDimension(int32_t channel);
 // Sum of the default sizes of the mask's channels: the vertex stride of a dynamic chunk.
 uint32_t VertexChannelsDefaultStride(uint32_t channelMask);
+
+// Where one channel lives (4 bytes); dimension 0 means the channel is absent.
+struct ChannelInfo
+{
+    uint8_t stream = 0;     // stream index 0..3
+    uint8_t offset = 0;     // bytes from the start of one vertex of its stream
+    uint8_t format = 0;     // VertexChannelFormat
+    uint8_t dimension = 0;  // component count
+};
+static_assert(sizeof(ChannelInfo) == 4);
 
 // One vertex stream of a buffer (12 bytes).
 struct StreamInfo
