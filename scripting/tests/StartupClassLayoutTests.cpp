@@ -1,0 +1,127 @@
+// The engine library's start-up classes as the script manager finds them by name: base class, stored fields in
+// declaration order with their types, and what the data attributes keep from their constructor arguments.
+#include "scripting/script/ComponentAttributes.h"
+#include "scripting/tests/ScriptManagerFixture.h"
+
+#include "kits/ravlex/Array.h"
+#include "kits/ravlex/CustomAttributes.h"
+#include "kits/ravlex/Metadata.h"
+#include "kits/ravlex/String.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace startup_test {
+// Carries both data shapes whose constructors convert their argument.
+struct TypedLookups : ravlex::Object {};
+} // namespace startup_test
+
+RAVLEX_DECLARE_CLASS(startup_test::TypedLookups)
+RAVLEX_DEFINE_CLASS(startup_test::TypedLookups, "Assembly-CSharp.dll", "Game", "TypedLookups")
+{
+    using TavixEngine::ResultTypeFrom;
+    using TavixEngine::ResultTypeSource;
+    ravlex::ClassAttributeWith<ResultTypeFrom>(b, [](ResultTypeFrom& a) { a.Construct(ResultTypeSource::TypeArgument); });
+    // A value no member has keeps its number.
+    ravlex::ClassAttributeWith<ResultTypeFrom>(b, [](ResultTypeFrom& a) { a.Construct(static_cast<ResultTypeSource>(7)); });
+    ravlex::ClassAttributeWith<TavixEngine::NativeStructAlignment>(
+        b, [](TavixEngine::NativeStructAlignment& a) { a.m_Alignment = reinterpret_cast<void*>(uintptr_t{8}); });
+}
+
+namespace {
+
+struct ClassShape
+{
+    const char* nameSpace;
+    const char* name;
+    std::string parent;                // full name of the base class; "" for none
+    std::vector<std::string> fields;   // "name Type", static ones as "static name Type"
+};
+
+// Every field the class itself declares, as the table writes it.
+std::vector<std::string> DeclaredFields(const ravlex::Class* klass)
+{
+    std::vector<std::string> fields;
+    for (const ravlex::Field* field : klass->fields)
+    {
+        if ((field->flags & ravlex::FieldAttributes::Literal) != 0)
+            continue;
+        std::string text = (field->flags & ravlex::FieldAttributes::Static) != 0 ? "static " : "";
+        fields.push_back(text + field->name + " " + ravlex::TypeGetName(field->type));
+    }
+    return fields;
+}
+
+class StartupClassLayoutTest : public ScriptManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptManagerTest::SetUp();
+        LoadMonoManager();
+    }
+
+    void ExpectShapes(const std::vector<ClassShape>& shapes)
+    {
+        for (const ClassShape& shape : shapes)
+        {
+            SCOPED_TRACE(std::string(shape.nameSpace) + "." + shape.name);
+            ScriptingClassPtr klass = ScriptingClassFromNamespace(shape.name, shape.nameSpace, true);
+            ASSERT_NE(klass, nullptr);
+            EXPECT_EQ(klass->parent != nullptr ? klass->parent->FullName() : "", shape.parent);
+            EXPECT_EQ(DeclaredFields(klass), shape.fields);
+        }
+    }
+};
+
+TEST_F(StartupClassLayoutTest, MarkerAndDataAttributesDeriveFromAttributeAndKeepTheirArguments)
+{
+    const char* kAttribute = "System.Attribute";
+    ExpectShapes({
+        // The eleven markers without arguments.
+        {"TavixEngine", "SingleInstanceComponent", kAttribute, {}},
+        {"TavixEngine", "EditorScript", kAttribute, {}},
+        {"TavixEngine", "ImageEffectOpaque", kAttribute, {}},
+        {"TavixEngine", "ImageEffectTransformsToLDR", kAttribute, {}},
+        {"TavixEngine", "SerializeField", kAttribute, {}},
+        {"TavixEngine", "SerializePrivateVariables", kAttribute, {}},
+        {"TavixEngine", "HideInInspector", kAttribute, {}},
+        {"TavixEngine", "RunInEditMode", kAttribute, {}},
+        {"TavixEngine", "SelectionRoot", kAttribute, {}},
+        {"TavixEngine", "KeepWhenStripping", kAttribute, {}},
+        {"TavixEngine", "HiddenFromDocs", kAttribute, {}},
+        // The data shapes.
+        {"TavixEngine", "RequiresComponent", kAttribute,
+         {"m_Type0 System.Type", "m_Type1 System.Type", "m_Type2 System.Type"}},
+        {"TavixEngine", "TooltipText", kAttribute, {"m_Tooltip System.String"}},
+        {"TavixEngine", "HeaderText", kAttribute, {"m_Header System.String"}},
+        {"TavixEngine", "ComponentMenuPath", kAttribute, {"m_Path System.String", "m_Order System.Int32"}},
+        {"TavixEngine", "SpaceBefore", kAttribute, {"m_Height System.Single"}},
+        {"TavixEngine", "ValueRange", kAttribute, {"m_Min System.Single", "m_Max System.Single"}},
+        {"TavixEngine", "TextAreaLines", kAttribute, {"m_MinLines System.Int32", "m_MaxLines System.Int32"}},
+        {"TavixEngine", "ResultTypeFrom", kAttribute, {"m_Rule System.String"}},
+        {"TavixEngine", "NativeStructAlignment", kAttribute, {"m_Alignment System.IntPtr"}},
+        {"TavixEngine.Serialization", "FormerlySerializedAsAttribute", kAttribute, {"m_oldName System.String"}},
+    });
+}
+
+TEST_F(StartupClassLayoutTest, EnumerationArgumentIsKeptAsItsTextAndPointerSizedArgumentAsItIs)
+{
+    ravlex::Class* klass = ravlex::ClassOf<startup_test::TypedLookups>();
+    auto* rules = static_cast<ravlex::ArrayOf<TavixEngine::ResultTypeFrom*>*>(
+        ravlex::ClassGetCustomAttributes(klass, ravlex::ClassOf<TavixEngine::ResultTypeFrom>(), false));
+    ASSERT_NE(rules, nullptr);
+    ASSERT_EQ(rules->Length(), 2);
+    EXPECT_EQ(ravlex::StringToUtf8((*rules)[0]->get_rule()), "TypeArgument");
+    EXPECT_EQ(ravlex::StringToUtf8((*rules)[1]->get_rule()), "7");
+
+    auto* alignments = static_cast<ravlex::ArrayOf<TavixEngine::NativeStructAlignment*>*>(
+        ravlex::ClassGetCustomAttributes(klass, ravlex::ClassOf<TavixEngine::NativeStructAlignment>(), false));
+    ASSERT_NE(alignments, nullptr);
+    ASSERT_EQ(alignments->Length(), 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>((*alignments)[0]->get_alignment()), 8u);
+}
+
+} // namespace
