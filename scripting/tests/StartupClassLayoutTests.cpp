@@ -124,4 +124,24 @@ TEST_F(StartupClassLayoutTest, EnumerationArgumentIsKeptAsItsTextAndPointerSized
     EXPECT_EQ(reinterpret_cast<uintptr_t>((*alignments)[0]->get_alignment()), 8u);
 }
 
+
+TEST_F(StartupClassLayoutTest, TextGeneratorKeepsItsLastSettingsAndThreeOwnLists)
+{
+    const std::string list = "System.Collections.Generic.List`1";
+    ExpectShapes({
+        {"TavixEngine", "Font", "TavixEngine.Object", {}},
+        {"TavixEngine", "TextSettings", "System.ValueType",
+         {"font TavixEngine.Font", "color TavixEngine.Color", "fontSize System.Int32", "lineSpacing System.Single",
+          "richText System.Boolean", "scaleFactor System.Single", "fontStyle System.Int32", "alignment System.Int32",
+          "bestFit System.Boolean", "bestFitMinSize System.Int32", "bestFitMaxSize System.Int32",
+          "updateBounds System.Boolean", "verticalOverflowMode System.Int32", "horizontalOverflowMode System.Int32",
+          "extents TavixEngine.Vector2", "pivot TavixEngine.Vector2", "allowOutOfBounds System.Boolean"}},
+        {"TavixEngine", "TextGenerator", "System.Object",
+         {"m_Ptr System.IntPtr", "lastText System.String", "lastSettings TavixEngine.TextSettings",
+          "hasGenerated System.Boolean", "lastResult System.Boolean", "vertexList " + list + "<TavixEngine.UIVertex>",
+          "characterList " + list + "<TavixEngine.UICharInfo>", "lineList " + list + "<TavixEngine.UILineInfo>",
+          "verticesFetched System.Boolean", "charactersFetched System.Boolean", "linesFetched System.Boolean"}},
+    });
+}
+
 } // namespace
