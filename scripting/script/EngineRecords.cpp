@@ -142,10 +142,6 @@ RAVLEX_DEFINE_CLASS(AssetBundleRequest, kEngineAssembly, kEngineNamespace, "Asse
     RAVLEX_FIELD(m_Type, kPrivate);
 }
 
-RAVLEX_DEFINE_CLASS(GameCenterPlatform, kEngineAssembly, kGameCenterNamespace, "GameCenterPlatform")
-{
-    b.Flags(ravlex::TypeAttributes::Public);
-}
 RAVLEX_DEFINE_CLASS(GcUserProfileData, kEngineAssembly, kGameCenterNamespace, "GcUserProfileData")
 {
     b.Flags(kRecordFlags);

@@ -140,9 +140,6 @@ struct AssetBundleRequest : AsyncOperation {
 
 namespace SocialPlatforms::GameCenter {
 
-// The device's social platform; its state and entry points come with the social platform API.
-struct GameCenterPlatform : ravlex::Object {};
-
 // Records the native side fills for the social platform, in the order and widths both sides use.
 struct GcUserProfileData {
     ravlex::String* userName = nullptr;
@@ -206,7 +203,6 @@ RAVLEX_DECLARE_CLASS(TavixEngine::AnimationEvent)
 RAVLEX_DECLARE_CLASS(TavixEngine::Display)
 RAVLEX_DECLARE_CLASS(TavixEngine::AssetBundleCreateRequest)
 RAVLEX_DECLARE_CLASS(TavixEngine::AssetBundleRequest)
-RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::GameCenter::GameCenterPlatform)
 RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::GameCenter::GcUserProfileData)
 RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::GameCenter::GcAchievementData)
 RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::GameCenter::GcAchievementDescriptionData)

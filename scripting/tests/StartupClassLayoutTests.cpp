@@ -1,11 +1,13 @@
 // The engine library's start-up classes as the script manager finds them by name: base class, stored fields in
 // declaration order with their types, and what the data attributes keep from their constructor arguments.
 #include "scripting/script/ComponentAttributes.h"
+#include "scripting/script/SocialPlatforms.h"
 #include "scripting/tests/ScriptManagerFixture.h"
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/CustomAttributes.h"
 #include "kits/ravlex/Metadata.h"
+#include "kits/ravlex/Object.h"
 #include "kits/ravlex/String.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +144,70 @@ TEST_F(StartupClassLayoutTest, TextGeneratorKeepsItsLastSettingsAndThreeOwnLists
           "characterList " + list + "<TavixEngine.UICharInfo>", "lineList " + list + "<TavixEngine.UILineInfo>",
           "verticesFetched System.Boolean", "charactersFetched System.Boolean", "linesFetched System.Boolean"}},
     });
+}
+
+
+TEST_F(StartupClassLayoutTest, GameCenterPlatformKeepsOneCallbackSlotPerRequestAndItsCaches)
+{
+    const std::string social = "TavixEngine.SocialPlatforms.";
+    const std::string boolCallback = "System.Action`1<System.Boolean>";
+    const std::string profiles = social + "SocialUserProfile[]";
+    const std::string descriptions = social + "SocialAchievementDescription[]";
+    const char* texture = "TavixEngine.Texture";
+    ExpectShapes({
+        {"TavixEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "System.Object",
+         {"static s_AuthenticateCallback " + boolCallback, "static s_FriendsCallback " + boolCallback,
+          "static s_DescriptionsCallback System.Action`1<" + descriptions + ">",
+          "static s_AchievementsCallback System.Action`1<" + social + "SocialAchievement[]>",
+          "static s_ProgressCallback " + boolCallback, "static s_ScoreReportCallback " + boolCallback,
+          "static s_ScoreLoadCallback System.Action`1<" + social + "SocialScore[]>",
+          "static s_LeaderboardLoadCallback " + boolCallback,
+          "static s_UsersCallback System.Action`1<" + profiles + ">", "static s_DescriptionCache " + descriptions,
+          "static s_FriendsCache " + profiles, "static s_UsersCache " + profiles,
+          "static s_ResetCallback " + boolCallback, "static s_LocalUser " + social + "SocialLocalUser",
+          "static s_Leaderboards System.Collections.Generic.List`1<"
+          "TavixEngine.SocialPlatforms.GameCenter.GcLeaderboard>"}},
+        {"TavixEngine.SocialPlatforms.GameCenter", "GcLeaderboard", "System.Object",
+         {"m_InternalLeaderboard System.IntPtr", "m_GenericLeaderboard " + social + "SocialLeaderboard"}},
+        {"TavixEngine.SocialPlatforms", "SocialUserProfile", "System.Object",
+         {"m_UserName System.String", "m_ID System.String", "m_IsFriend System.Boolean",
+          "m_Presence " + social + "UserPresence", std::string("m_Image ") + texture}},
+        {"TavixEngine.SocialPlatforms", "SocialLocalUser", social + "SocialUserProfile",
+         {"m_Friends " + profiles, "m_Authenticated System.Boolean", "m_Underage System.Boolean"}},
+        {"TavixEngine.SocialPlatforms", "SocialAchievement", "System.Object",
+         {"m_ID System.String", "m_PercentCompleted System.Double", "m_Completed System.Boolean",
+          "m_Hidden System.Boolean", "m_LastReportedDate System.DateTime"}},
+        {"TavixEngine.SocialPlatforms", "SocialAchievementDescription", "System.Object",
+         {"m_ID System.String", "m_Title System.String", std::string("m_Image ") + texture,
+          "m_AchievedDescription System.String", "m_UnachievedDescription System.String", "m_Hidden System.Boolean",
+          "m_Points System.Int32"}},
+        {"TavixEngine.SocialPlatforms", "SocialScore", "System.Object",
+         {"m_Date System.DateTime", "m_FormattedValue System.String", "m_UserID System.String", "m_Rank System.Int32",
+          "m_LeaderboardID System.String", "m_Value System.Int64"}},
+        {"TavixEngine.SocialPlatforms", "ScoreRange", "System.ValueType", {"from System.Int32", "count System.Int32"}},
+        {"TavixEngine.SocialPlatforms", "SocialLeaderboard", "System.Object",
+         {"m_LocalUserScore " + social + "SocialScore", "m_MaxRange System.UInt32", "m_Scores " + social + "SocialScore[]",
+          "m_Title System.String", "m_UserIDs System.String[]", "m_ID System.String",
+          "m_UserScope " + social + "LeaderboardUserScope", "m_Range " + social + "ScoreRange",
+          "m_TimeScope " + social + "LeaderboardTimeScope"}},
+    });
+}
+
+TEST_F(StartupClassLayoutTest, GameCenterPlatformStartsWithEmptyCachesAndNoCallbacks)
+{
+    using TavixEngine::SocialPlatforms::GameCenter::GameCenterPlatform;
+    ravlex::RunClassConstructor(ravlex::ClassOf<GameCenterPlatform>());
+    for (auto* cache : {static_cast<ravlex::Array*>(GameCenterPlatform::s_DescriptionCache),
+                        static_cast<ravlex::Array*>(GameCenterPlatform::s_FriendsCache),
+                        static_cast<ravlex::Array*>(GameCenterPlatform::s_UsersCache)})
+    {
+        ASSERT_NE(cache, nullptr);
+        EXPECT_EQ(cache->Length(), 0);
+    }
+    ASSERT_NE(GameCenterPlatform::s_Leaderboards, nullptr);
+    EXPECT_EQ(GameCenterPlatform::s_Leaderboards->Count(), 0);
+    EXPECT_EQ(GameCenterPlatform::s_AuthenticateCallback, nullptr);
+    EXPECT_EQ(GameCenterPlatform::s_LocalUser, nullptr); // made on first access, not before
 }
 
 } // namespace
