@@ -16,6 +16,10 @@ RAVLEX_DEFINE_CLASS(Texture, kEngineAssembly, kEngineNamespace, "Texture")
 {
     b.Parent<Object>();
 }
+RAVLEX_DEFINE_CLASS(Texture2D, kEngineAssembly, kEngineNamespace, "Texture2D")
+{
+    b.Parent<Texture>().Flags(ravlex::TypeAttributes::Sealed);
+}
 RAVLEX_DEFINE_CLASS(RenderTexture, kEngineAssembly, kEngineNamespace, "RenderTexture")
 {
     b.Parent<Texture>().Flags(ravlex::TypeAttributes::Sealed);

@@ -18,6 +18,10 @@ struct Texture : Object {
     Texture() = default;
     RAVLEX_STAMP_CONSTRUCTOR(Texture, Object)
 };
+struct Texture2D : Texture {
+    Texture2D() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(Texture2D, Texture)
+};
 struct RenderTexture : Texture {
     RenderTexture() = default;
     RAVLEX_STAMP_CONSTRUCTOR(RenderTexture, Texture)
@@ -181,6 +185,7 @@ static_assert(sizeof(BoneWeight) == 32);
 } // namespace TavixEngine
 
 RAVLEX_DECLARE_CLASS(TavixEngine::Texture)
+RAVLEX_DECLARE_CLASS(TavixEngine::Texture2D)
 RAVLEX_DECLARE_CLASS(TavixEngine::RenderTexture)
 RAVLEX_DECLARE_CLASS(TavixEngine::Camera)
 RAVLEX_DECLARE_CLASS(TavixEngine::Resolution)

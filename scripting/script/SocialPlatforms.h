@@ -24,7 +24,7 @@ struct SocialUserProfile : ravlex::Object {
     ravlex::String* m_ID = nullptr;
     bool m_IsFriend = false;
     UserPresence m_Presence = UserPresence::Offline;
-    Texture* m_Image = nullptr;
+    Texture2D* m_Image = nullptr;
 };
 
 struct SocialLocalUser : SocialUserProfile {
@@ -44,7 +44,7 @@ struct SocialAchievement : ravlex::Object {
 struct SocialAchievementDescription : ravlex::Object {
     ravlex::String* m_ID = nullptr;
     ravlex::String* m_Title = nullptr;
-    Texture* m_Image = nullptr;
+    Texture2D* m_Image = nullptr;
     ravlex::String* m_AchievedDescription = nullptr;
     ravlex::String* m_UnachievedDescription = nullptr;
     bool m_Hidden = false;

@@ -153,7 +153,7 @@ TEST_F(StartupClassLayoutTest, GameCenterPlatformKeepsOneCallbackSlotPerRequestA
     const std::string boolCallback = "System.Action`1<System.Boolean>";
     const std::string profiles = social + "SocialUserProfile[]";
     const std::string descriptions = social + "SocialAchievementDescription[]";
-    const char* texture = "TavixEngine.Texture";
+    const char* texture = "TavixEngine.Texture2D";
     ExpectShapes({
         {"TavixEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "System.Object",
          {"static s_AuthenticateCallback " + boolCallback, "static s_FriendsCallback " + boolCallback,
