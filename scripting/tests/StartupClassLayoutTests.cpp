@@ -210,4 +210,25 @@ TEST_F(StartupClassLayoutTest, GameCenterPlatformStartsWithEmptyCachesAndNoCallb
     EXPECT_EQ(GameCenterPlatform::s_LocalUser, nullptr); // made on first access, not before
 }
 
+
+TEST_F(StartupClassLayoutTest, GUIStyleCachesItsStatesOffsetsAndFontBehindItsRecord)
+{
+    const char* state = "TavixEngine.GUIStyleState";
+    const char* offset = "TavixEngine.RectOffset";
+    std::vector<std::string> styleFields = {"m_Ptr System.IntPtr"};
+    for (const char* name : {"m_Normal", "m_Hover", "m_Active", "m_Focused", "m_OnNormal", "m_OnHover", "m_OnActive",
+                             "m_OnFocused"})
+        styleFields.push_back(std::string(name) + " " + state);
+    for (const char* name : {"m_Border", "m_Padding", "m_Margin"})
+        styleFields.push_back(std::string(name) + " " + offset);
+    styleFields.push_back("m_FontInternal TavixEngine.Font");
+    ExpectShapes({
+        {"TavixEngine", "GUIStyle", "System.Object", styleFields},
+        {"TavixEngine", "GUIStyleState", "System.Object",
+         {"m_Ptr System.IntPtr", "m_SourceStyle TavixEngine.GUIStyle", "m_Background TavixEngine.Texture2D"}},
+        {"TavixEngine", "RectOffset", "System.Object", {"m_Ptr System.IntPtr", "m_SourceStyle TavixEngine.GUIStyle"}},
+        {"TavixEngine", "Texture2D", "TavixEngine.Texture", {}},
+    });
+}
+
 } // namespace
