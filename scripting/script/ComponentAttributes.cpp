@@ -1,6 +1,8 @@
 // ComponentAttributes: registration of the attribute classes.
 #include "scripting/script/ComponentAttributes.h"
 
+#include "kits/ravlex/Boxing.h"
+
 namespace {
 constexpr const char* kEngineAssembly = "TavixEngine.dll";
 constexpr uint32_t kAttributeFlags = ravlex::TypeAttributes::Public | ravlex::TypeAttributes::Sealed;
@@ -8,6 +10,11 @@ constexpr uint16_t kPrivate = ravlex::FieldAttributes::Private;
 } // namespace
 
 using namespace TavixEngine;
+
+void ResultTypeFrom::Construct(ResultTypeSource source)
+{
+    m_Rule = ravlex::EnumToString(ravlex::BoxValue(source));
+}
 
 RAVLEX_DEFINE_CLASS(SingleInstanceComponent, kEngineAssembly, "TavixEngine", "SingleInstanceComponent")
 {
@@ -22,6 +29,22 @@ RAVLEX_DEFINE_CLASS(ImageEffectOpaque, kEngineAssembly, "TavixEngine", "ImageEff
     b.Parent<ravlex::Attribute>().Flags(kAttributeFlags);
 }
 RAVLEX_DEFINE_CLASS(ImageEffectTransformsToLDR, kEngineAssembly, "TavixEngine", "ImageEffectTransformsToLDR")
+{
+    b.Parent<ravlex::Attribute>().Flags(kAttributeFlags);
+}
+RAVLEX_DEFINE_CLASS(RunInEditMode, kEngineAssembly, "TavixEngine", "RunInEditMode")
+{
+    b.Parent<ravlex::Attribute>().Flags(kAttributeFlags);
+}
+RAVLEX_DEFINE_CLASS(SelectionRoot, kEngineAssembly, "TavixEngine", "SelectionRoot")
+{
+    b.Parent<ravlex::Attribute>().Flags(kAttributeFlags);
+}
+RAVLEX_DEFINE_CLASS(KeepWhenStripping, kEngineAssembly, "TavixEngine", "KeepWhenStripping")
+{
+    b.Parent<ravlex::Attribute>().Flags(kAttributeFlags);
+}
+RAVLEX_DEFINE_CLASS(HiddenFromDocs, kEngineAssembly, "TavixEngine", "HiddenFromDocs")
 {
     b.Parent<ravlex::Attribute>().Flags(kAttributeFlags);
 }
@@ -71,4 +94,22 @@ RAVLEX_DEFINE_CLASS(TextAreaLines, kEngineAssembly, "TavixEngine", "TextAreaLine
     RAVLEX_FIELD(m_MinLines, kPrivate);
     RAVLEX_FIELD(m_MaxLines, kPrivate);
     RAVLEX_METHOD(get_minLines);
+}
+RAVLEX_DEFINE_CLASS(ResultTypeSource, kEngineAssembly, "TavixEngine", "ResultTypeSource")
+{
+    b.Value("Declared", ResultTypeSource::Declared);
+    b.Value("TypeArgument", ResultTypeSource::TypeArgument);
+    b.Value("ArrayOfTypeArgument", ResultTypeSource::ArrayOfTypeArgument);
+}
+RAVLEX_DEFINE_CLASS(ResultTypeFrom, kEngineAssembly, "TavixEngine", "ResultTypeFrom")
+{
+    b.Parent<ravlex::Attribute>().Flags(kAttributeFlags);
+    RAVLEX_FIELD(m_Rule, kPrivate);
+    RAVLEX_METHOD(get_rule);
+}
+RAVLEX_DEFINE_CLASS(NativeStructAlignment, kEngineAssembly, "TavixEngine", "NativeStructAlignment")
+{
+    b.Parent<ravlex::Attribute>().Flags(kAttributeFlags);
+    RAVLEX_FIELD(m_Alignment, kPrivate);
+    RAVLEX_METHOD(get_alignment);
 }

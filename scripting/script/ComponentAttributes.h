@@ -18,6 +18,14 @@ struct EditorScript : ravlex::Attribute {};
 struct ImageEffectOpaque : ravlex::Attribute {};
 // An image effect that turns high dynamic range into low before the effects after it.
 struct ImageEffectTransformsToLDR : ravlex::Attribute {};
+// The behaviour's update messages also run in the editor outside play mode; the player never reads it.
+struct RunInEditMode : ravlex::Attribute {};
+// Picking a child of the marked object in the editor's scene view selects the marked object.
+struct SelectionRoot : ravlex::Attribute {};
+// The class or member stays in a build from which unused script code is stripped.
+struct KeepWhenStripping : ravlex::Attribute {};
+// The member is left out of the generated script API reference.
+struct HiddenFromDocs : ravlex::Attribute {};
 
 // Components the class needs on its game object: adding the class adds those missing. The one-type
 // constructor sets the first type; the other two stay null.
@@ -63,12 +71,33 @@ struct TextAreaLines : ravlex::Attribute {
     int32_t get_minLines() { return m_MinLines; }
 };
 
+// Where the result type of a lookup method comes from, for tools that type its calls.
+enum class ResultTypeSource : int32_t { Declared = 0, TypeArgument = 1, ArrayOfTypeArgument = 2 };
+// The rule for a lookup method's result type, kept as the rule's name so tools read it without the enum.
+struct ResultTypeFrom : ravlex::Attribute {
+    ravlex::String* m_Rule = nullptr;
+
+    // What the constructor does with the value written at the member.
+    void Construct(ResultTypeSource source);
+    ravlex::String* get_rule() { return m_Rule; }
+};
+// A native structure mirrored by the class keeps fields at this byte alignment; pointer-sized because the
+// widest alignment a native structure needs is the platform's pointer size.
+struct NativeStructAlignment : ravlex::Attribute {
+    void* m_Alignment = nullptr;
+    void* get_alignment() { return m_Alignment; }
+};
+
 } // namespace TavixEngine
 
 RAVLEX_DECLARE_CLASS(TavixEngine::SingleInstanceComponent)
 RAVLEX_DECLARE_CLASS(TavixEngine::EditorScript)
 RAVLEX_DECLARE_CLASS(TavixEngine::ImageEffectOpaque)
 RAVLEX_DECLARE_CLASS(TavixEngine::ImageEffectTransformsToLDR)
+RAVLEX_DECLARE_CLASS(TavixEngine::RunInEditMode)
+RAVLEX_DECLARE_CLASS(TavixEngine::SelectionRoot)
+RAVLEX_DECLARE_CLASS(TavixEngine::KeepWhenStripping)
+RAVLEX_DECLARE_CLASS(TavixEngine::HiddenFromDocs)
 RAVLEX_DECLARE_CLASS(TavixEngine::RequiresComponent)
 RAVLEX_DECLARE_CLASS(TavixEngine::TooltipText)
 RAVLEX_DECLARE_CLASS(TavixEngine::HeaderText)
@@ -76,3 +105,6 @@ RAVLEX_DECLARE_CLASS(TavixEngine::ComponentMenuPath)
 RAVLEX_DECLARE_CLASS(TavixEngine::SpaceBefore)
 RAVLEX_DECLARE_CLASS(TavixEngine::ValueRange)
 RAVLEX_DECLARE_CLASS(TavixEngine::TextAreaLines)
+RAVLEX_DECLARE_CLASS(TavixEngine::ResultTypeSource)
+RAVLEX_DECLARE_CLASS(TavixEngine::ResultTypeFrom)
+RAVLEX_DECLARE_CLASS(TavixEngine::NativeStructAlignment)

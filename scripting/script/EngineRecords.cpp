@@ -16,6 +16,10 @@ RAVLEX_DEFINE_CLASS(Texture, kEngineAssembly, kEngineNamespace, "Texture")
 {
     b.Parent<Object>();
 }
+RAVLEX_DEFINE_CLASS(Texture2D, kEngineAssembly, kEngineNamespace, "Texture2D")
+{
+    b.Parent<Texture>().Flags(ravlex::TypeAttributes::Sealed);
+}
 RAVLEX_DEFINE_CLASS(RenderTexture, kEngineAssembly, kEngineNamespace, "RenderTexture")
 {
     b.Parent<Texture>().Flags(ravlex::TypeAttributes::Sealed);
@@ -92,16 +96,31 @@ RAVLEX_DEFINE_CLASS(Event, kEngineAssembly, kEngineNamespace, "Event")
     b.Flags(kRecordFlags);
     RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
 }
+RAVLEX_DEFINE_CLASS(Font, kEngineAssembly, kEngineNamespace, "Font")
+{
+    b.Parent<Object>().Flags(ravlex::TypeAttributes::Sealed);
+}
+RAVLEX_DEFINE_CLASS(TextSettings, kEngineAssembly, kEngineNamespace, "TextSettings")
+{
+    b.Flags(kRecordFlags);
+    RAVLEX_FIELDS(font, color, fontSize, lineSpacing, richText, scaleFactor, fontStyle, alignment, bestFit,
+                  bestFitMinSize, bestFitMaxSize, updateBounds, verticalOverflowMode, horizontalOverflowMode, extents,
+                  pivot, allowOutOfBounds);
+}
 RAVLEX_DEFINE_CLASS(TextGenerator, kEngineAssembly, kEngineNamespace, "TextGenerator")
 {
     b.Flags(kRecordFlags);
     RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
-    RAVLEX_FIELD(m_LastString, kPrivate);
-    RAVLEX_FIELD(m_HasGenerated, kPrivate);
-    RAVLEX_FIELD(m_LastValid, kPrivate);
-    RAVLEX_FIELD(m_CachedVerts, kPrivate);
-    RAVLEX_FIELD(m_CachedCharacters, kPrivate);
-    RAVLEX_FIELD(m_CachedLines, kPrivate);
+    RAVLEX_FIELD(lastText, kPrivate);
+    RAVLEX_FIELD(lastSettings, kPrivate);
+    RAVLEX_FIELD(hasGenerated, kPrivate);
+    RAVLEX_FIELD(lastResult, kPrivate);
+    RAVLEX_FIELD(vertexList, kPrivate);
+    RAVLEX_FIELD(characterList, kPrivate);
+    RAVLEX_FIELD(lineList, kPrivate);
+    RAVLEX_FIELD(verticesFetched, kPrivate);
+    RAVLEX_FIELD(charactersFetched, kPrivate);
+    RAVLEX_FIELD(linesFetched, kPrivate);
 }
 RAVLEX_DEFINE_CLASS(AnimationEvent, kEngineAssembly, kEngineNamespace, "AnimationEvent")
 {
@@ -127,10 +146,6 @@ RAVLEX_DEFINE_CLASS(AssetBundleRequest, kEngineAssembly, kEngineNamespace, "Asse
     RAVLEX_FIELD(m_Type, kPrivate);
 }
 
-RAVLEX_DEFINE_CLASS(GameCenterPlatform, kEngineAssembly, kGameCenterNamespace, "GameCenterPlatform")
-{
-    b.Flags(ravlex::TypeAttributes::Public);
-}
 RAVLEX_DEFINE_CLASS(GcUserProfileData, kEngineAssembly, kGameCenterNamespace, "GcUserProfileData")
 {
     b.Flags(kRecordFlags);

@@ -6,6 +6,7 @@
 #include "scripting/script/MathValueTypes.h"
 #include "scripting/script/Object.h"
 
+#include "kits/ravlex/List.h"
 #include "kits/ravlex/String.h"
 
 #include <cstdint>
@@ -16,6 +17,10 @@ namespace TavixEngine {
 struct Texture : Object {
     Texture() = default;
     RAVLEX_STAMP_CONSTRUCTOR(Texture, Object)
+};
+struct Texture2D : Texture {
+    Texture2D() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(Texture2D, Texture)
 };
 struct RenderTexture : Texture {
     RenderTexture() = default;
@@ -75,15 +80,47 @@ struct Event : ravlex::Object {
     void* m_Ptr = nullptr;
 };
 
-// Lays text out through a native text generator; the handle is set by the native side.
+// A font asset; its members come with the font script API.
+struct Font : Object {
+    Font() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(Font, Object)
+};
+
+// The settings of one text generation, passed by value; the generator compares them with those of its last one.
+struct TextSettings {
+    Font* font = nullptr;
+    Color color;
+    int32_t fontSize = 0;
+    float lineSpacing = 0;
+    bool richText = false;
+    float scaleFactor = 0;
+    int32_t fontStyle = 0;
+    int32_t alignment = 0;
+    bool bestFit = false;
+    int32_t bestFitMinSize = 0;
+    int32_t bestFitMaxSize = 0;
+    bool updateBounds = false;
+    int32_t verticalOverflowMode = 0;
+    int32_t horizontalOverflowMode = 0;
+    Vector2 extents;
+    Vector2 pivot;
+    bool allowOutOfBounds = false;
+};
+
+// Lays text out through a native text generator; the handle is set by the native side. It keeps the text and
+// settings of its last generation, and three lists it owns for its whole life, filled on demand.
 struct TextGenerator : ravlex::Object {
     void* m_Ptr = nullptr;
-    ravlex::String* m_LastString = nullptr;
-    bool m_HasGenerated = false;
-    bool m_LastValid = false;
-    bool m_CachedVerts = false;
-    bool m_CachedCharacters = false;
-    bool m_CachedLines = false;
+    ravlex::String* lastText = nullptr;
+    TextSettings lastSettings;
+    bool hasGenerated = false;
+    bool lastResult = false;
+    ravlex::List<UIVertex>* vertexList = nullptr;
+    ravlex::List<UICharInfo>* characterList = nullptr;
+    ravlex::List<UILineInfo>* lineList = nullptr;
+    bool verticesFetched = false;
+    bool charactersFetched = false;
+    bool linesFetched = false;
 };
 
 // An animation event: the native event record, and 1 when script code made it (it then frees the record).
@@ -106,9 +143,6 @@ struct AssetBundleRequest : AsyncOperation {
 };
 
 namespace SocialPlatforms::GameCenter {
-
-// The device's social platform; its state and entry points come with the social platform API.
-struct GameCenterPlatform : ravlex::Object {};
 
 // Records the native side fills for the social platform, in the order and widths both sides use.
 struct GcUserProfileData {
@@ -151,6 +185,7 @@ static_assert(sizeof(BoneWeight) == 32);
 } // namespace TavixEngine
 
 RAVLEX_DECLARE_CLASS(TavixEngine::Texture)
+RAVLEX_DECLARE_CLASS(TavixEngine::Texture2D)
 RAVLEX_DECLARE_CLASS(TavixEngine::RenderTexture)
 RAVLEX_DECLARE_CLASS(TavixEngine::Camera)
 RAVLEX_DECLARE_CLASS(TavixEngine::Resolution)
@@ -166,12 +201,13 @@ RAVLEX_DECLARE_CLASS(TavixEngine::UIVertex)
 RAVLEX_DECLARE_CLASS(TavixEngine::UICharInfo)
 RAVLEX_DECLARE_CLASS(TavixEngine::UILineInfo)
 RAVLEX_DECLARE_CLASS(TavixEngine::Event)
+RAVLEX_DECLARE_CLASS(TavixEngine::Font)
+RAVLEX_DECLARE_CLASS(TavixEngine::TextSettings)
 RAVLEX_DECLARE_CLASS(TavixEngine::TextGenerator)
 RAVLEX_DECLARE_CLASS(TavixEngine::AnimationEvent)
 RAVLEX_DECLARE_CLASS(TavixEngine::Display)
 RAVLEX_DECLARE_CLASS(TavixEngine::AssetBundleCreateRequest)
 RAVLEX_DECLARE_CLASS(TavixEngine::AssetBundleRequest)
-RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::GameCenter::GameCenterPlatform)
 RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::GameCenter::GcUserProfileData)
 RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::GameCenter::GcAchievementData)
 RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::GameCenter::GcAchievementDescriptionData)

@@ -45,7 +45,9 @@ RectOffset::RectOffset()
 
 void RectOffset::Finalize()
 {
-    RectOffset_Cleanup(this);
+    // An offset of a style leaves the record to the style.
+    if (m_SourceStyle == nullptr)
+        RectOffset_Cleanup(this);
 }
 
 GUIStyle::GUIStyle()
@@ -102,12 +104,33 @@ RAVLEX_DEFINE_CLASS(RectOffset, kEngineAssembly, "TavixEngine", "RectOffset")
 {
     b.Flags(kWrapperFlags);
     RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
+    RAVLEX_FIELD(m_SourceStyle, ravlex::FieldAttributes::Private);
     RAVLEX_VIRTUAL_METHOD(Finalize, ravlex::MethodAttributes::Family);
 }
-RAVLEX_DEFINE_CLASS(GUIStyle, kEngineAssembly, "TavixEngine", "GUIStyle")
+RAVLEX_DEFINE_CLASS(GUIStyleState, kEngineAssembly, "TavixEngine", "GUIStyleState")
 {
     b.Flags(kWrapperFlags);
     RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
+    RAVLEX_FIELD(m_SourceStyle, ravlex::FieldAttributes::Private);
+    RAVLEX_FIELD(m_Background, ravlex::FieldAttributes::Private);
+}
+RAVLEX_DEFINE_CLASS(GUIStyle, kEngineAssembly, "TavixEngine", "GUIStyle")
+{
+    constexpr uint16_t kCache = ravlex::FieldAttributes::Private;
+    b.Flags(kWrapperFlags);
+    RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
+    RAVLEX_FIELD(m_Normal, kCache);
+    RAVLEX_FIELD(m_Hover, kCache);
+    RAVLEX_FIELD(m_Active, kCache);
+    RAVLEX_FIELD(m_Focused, kCache);
+    RAVLEX_FIELD(m_OnNormal, kCache);
+    RAVLEX_FIELD(m_OnHover, kCache);
+    RAVLEX_FIELD(m_OnActive, kCache);
+    RAVLEX_FIELD(m_OnFocused, kCache);
+    RAVLEX_FIELD(m_Border, kCache);
+    RAVLEX_FIELD(m_Padding, kCache);
+    RAVLEX_FIELD(m_Margin, kCache);
+    RAVLEX_FIELD(m_FontInternal, kCache);
     RAVLEX_VIRTUAL_METHOD(Finalize, ravlex::MethodAttributes::Family);
 }
 
@@ -116,3 +139,4 @@ RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::Gradient, m_Ptr, 16)
 RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::AnimationCurve, m_Ptr, 16)
 RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::RectOffset, m_Ptr, 16)
 RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::GUIStyle, m_Ptr, 16)
+RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::GUIStyleState, m_Ptr, 16)

@@ -3,6 +3,7 @@
 // through its Init and Cleanup internal calls only; the engine reads the pointer right after the object header.
 #pragma once
 
+#include "scripting/script/EngineRecords.h"
 #include "scripting/script/MathValueTypes.h"
 
 #include "kits/ravlex/Array.h"
@@ -46,17 +47,43 @@ struct AnimationCurve : ravlex::Object {
     void Finalize();
 };
 
-// Four int32 offsets: left, right, top, bottom.
+struct GUIStyle;
+
+// Four int32 offsets: left, right, top, bottom. An offset read from a style points into the style's record and
+// names the style, which frees it; one made by script code owns its record.
 struct RectOffset : ravlex::Object {
     void* m_Ptr = nullptr;
+    GUIStyle* m_SourceStyle = nullptr;
 
     RectOffset();
     RAVLEX_STAMP_CONSTRUCTOR(RectOffset, ravlex::Object)
     void Finalize();
 };
 
+// One state of a style: a background texture and a text colour. A state read from a style points into the
+// style's record and names the style; the background is cached as last read.
+struct GUIStyleState : ravlex::Object {
+    void* m_Ptr = nullptr;
+    GUIStyle* m_SourceStyle = nullptr;
+    Texture2D* m_Background = nullptr;
+};
+
+// The wrappers of the record's eight states and three of its offsets are made on first access and kept; the font
+// is cached as last read or set.
 struct GUIStyle : ravlex::Object {
     void* m_Ptr = nullptr;
+    GUIStyleState* m_Normal = nullptr;
+    GUIStyleState* m_Hover = nullptr;
+    GUIStyleState* m_Active = nullptr;
+    GUIStyleState* m_Focused = nullptr;
+    GUIStyleState* m_OnNormal = nullptr;
+    GUIStyleState* m_OnHover = nullptr;
+    GUIStyleState* m_OnActive = nullptr;
+    GUIStyleState* m_OnFocused = nullptr;
+    RectOffset* m_Border = nullptr;
+    RectOffset* m_Padding = nullptr;
+    RectOffset* m_Margin = nullptr;
+    Font* m_FontInternal = nullptr;
 
     GUIStyle();
     RAVLEX_STAMP_CONSTRUCTOR(GUIStyle, ravlex::Object)
@@ -73,4 +100,5 @@ RAVLEX_DECLARE_CLASS(TavixEngine::Gradient)
 RAVLEX_DECLARE_CLASS(TavixEngine::Keyframe)
 RAVLEX_DECLARE_CLASS(TavixEngine::AnimationCurve)
 RAVLEX_DECLARE_CLASS(TavixEngine::RectOffset)
+RAVLEX_DECLARE_CLASS(TavixEngine::GUIStyleState)
 RAVLEX_DECLARE_CLASS(TavixEngine::GUIStyle)

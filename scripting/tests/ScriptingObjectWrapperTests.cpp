@@ -34,8 +34,7 @@ TEST_F(ScriptingObjectWrapperTest, NativeObjectAndWrapperStayInStepUntilDestroye
     Object* texture = Make(ClassIDs::Texture2D);
     ScriptingObjectPtr wrapper = GetOrCreateScriptingObject(texture);
     ASSERT_NE(wrapper, nullptr);
-    // Texture2D has no wrapper class of its own: the nearest base's serves.
-    EXPECT_EQ(ScriptingObjectGetClass(wrapper), ravlex::ClassOf<wrapper_test::Texture>());
+    EXPECT_EQ(ScriptingObjectGetClass(wrapper), ravlex::ClassOf<TavixEngine::Texture2D>());
     EXPECT_EQ(GetOrCreateScriptingObject(texture), wrapper);
     EXPECT_EQ(texture->GetScriptWrapper(), wrapper);
     EXPECT_NE(texture->GetScriptWrapperHandle(), 0);
@@ -74,6 +73,9 @@ TEST_F(ScriptingObjectWrapperTest, WrapperBoundFirstWinsAndScriptComponentsGetNo
     // A script component's managed object is its script instance, which the component makes itself.
     auto* behaviour = Create<MonoBehaviour>(ClassIDs::MonoBehaviour);
     EXPECT_EQ(GetOrCreateScriptingObject(behaviour), nullptr);
+    // A cube map has no wrapper class of its own: its nearest base's (Texture2D) serves.
+    EXPECT_EQ(ScriptingObjectGetClass(CreateScriptingObjectForClassID(ClassIDs::Cubemap)),
+              ravlex::ClassOf<TavixEngine::Texture2D>());
     // Nothing below Object wraps a tag manager: Object's class does. An unregistered ID has none.
     EXPECT_EQ(ScriptingObjectGetClass(CreateScriptingObjectForClassID(ClassIDs::TagManager)),
               ravlex::ClassOf<TavixEngine::Object>());

@@ -89,6 +89,24 @@ TEST_F(WrappedValueBindingsTest, EachWrapperMakesItsDefaultValueAndItsFinalizerF
     EXPECT_EQ(GetScriptOwnedRectOffsetCount(), offsets - 1);
 }
 
+TEST_F(WrappedValueBindingsTest, AnOffsetOfAStyleLeavesTheRecordToTheStyle)
+{
+    auto* style = ravlex::New<TavixEngine::GUIStyle>();
+    auto* offset = ravlex::New<TavixEngine::RectOffset>();
+    offset->m_SourceStyle = style;
+    const int32_t offsets = GetScriptOwnedRectOffsetCount();
+    offset->Finalize();
+    EXPECT_NE(offset->m_Ptr, nullptr);
+    EXPECT_EQ(GetScriptOwnedRectOffsetCount(), offsets);
+
+    // Once it names no style it owns the record again, and its finalizer frees it.
+    offset->m_SourceStyle = nullptr;
+    offset->Finalize();
+    EXPECT_EQ(offset->m_Ptr, nullptr);
+    EXPECT_EQ(GetScriptOwnedRectOffsetCount(), offsets - 1);
+    style->Finalize();
+}
+
 TEST_F(WrappedValueBindingsTest, CurveFromKeysIsSortedByTimeAndWraps)
 {
     auto* keys = ravlex::NewArray<TavixEngine::Keyframe>(3);
