@@ -279,8 +279,8 @@ void ScaleFloatImages(const BlitImage& destination, const BlitImage& source)
     if (destination.desc.IsInteger())
     {
         OwnedBlitImage resampled(destination.width, destination.height, source.desc);
-        BilinearBlitFloat(resampled, source);
-        ConvertFloatImages(destination, resampled);
+        if (BilinearBlitFloat(resampled, source))
+            ConvertFloatImages(destination, resampled);
         return;
     }
     BilinearBlitFloat(destination, source);

@@ -212,20 +212,20 @@ void ScaleIntegerImage(const PixelConverter& converter, const BlitImage& destina
     }
 }
 
-void BilinearBlitFloat(const BlitImage& destination, const BlitImage& source)
+bool BilinearBlitFloat(const BlitImage& destination, const BlitImage& source)
 {
     if (!destination.desc.Equals(source.desc))
     {
         ErrorString("Bilinear floating-point blitter is not supported for different pixel formats");
-        return;
+        return false;
     }
     if ((source.desc.flags & kFormatBitsMask) != 128)
     {
         ErrorString("Bilinear floating-point blitter is only supported for RGBA float formats");
-        return;
+        return false;
     }
     if (!ScalableSides(destination, source) || destination.pixels == nullptr || source.pixels == nullptr)
-        return;
+        return false;
     const AxisGeometry x = BilinearAxis(source.width, destination.width);
     const AxisGeometry y = BilinearAxis(source.height, destination.height);
     const int32_t lastRow = source.height - 1;
@@ -268,4 +268,5 @@ void BilinearBlitFloat(const BlitImage& destination, const BlitImage& source)
             std::memcpy(out, result, 16);
         }
     }
+    return true;
 }

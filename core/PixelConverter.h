@@ -73,8 +73,8 @@ uint32_t GreyValue(uint32_t red, uint32_t green, uint32_t blue);
 void ScaleIntegerImage(const PixelConverter& converter, const BlitImage& destination, const BlitImage& source);
 // Picks the bilinear row routine of a same-layout converter.
 void InitBilinearConverter(PixelConverter& converter);
-// Bilinear resampling of two ARGBFloat images; logs and writes nothing otherwise.
-void BilinearBlitFloat(const BlitImage& destination, const BlitImage& source);
+// Bilinear resampling of two ARGBFloat images; logs, writes nothing and answers false otherwise.
+bool BilinearBlitFloat(const BlitImage& destination, const BlitImage& source);
 // Blits where at least one side has half or float channels.
 void BlitFloatImages(const BlitImage& destination, const BlitImage& source, int32_t mode);
 
