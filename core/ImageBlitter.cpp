@@ -103,8 +103,11 @@ inline uint32_t ConvertPixel(const PixelConverter& c, const GreyWeights& w, uint
 }
 
 template <int SourceBytes, int DestinationBytes, bool Luminance, bool Scaled, int Widening = kAlphaRule>
-void ConvertRow(const PixelConverter& c, const ConvertRowArgs& args)
+void ConvertRow(const PixelConverter& converter, const ConvertRowArgs& args)
 {
+    // A local copy: the byte stores below could alias the caller's converter, which would reload every shift
+    // for every pixel.
+    const PixelConverter c = converter;
     const GreyWeights& w = Weights();
     uint8_t* out = args.destination;
     if constexpr (Scaled)
