@@ -127,6 +127,76 @@ void ConvertRow(const PixelConverter& converter, const ConvertRowArgs& args)
     }
 }
 
+// Every channel is ((p >> right) << left) & mask, which distributes over the OR of the pixel's bytes, and the
+// replicated alphas read bits of one byte only; so a pixel converts as the OR of one table entry per byte.
+template <int SourceBytes, int DestinationBytes, bool Scaled>
+void ConvertRowByTable(const PixelConverter& c, const ConvertRowArgs& args)
+{
+    const uint32_t* table = c.byteTable;
+    uint8_t* out = args.destination;
+    uint32_t position = args.startX;
+    const uint8_t* in = args.source;
+    for (int32_t i = 0; i < args.count; ++i, out += DestinationBytes)
+    {
+        const uint8_t* pixel = in;
+        if constexpr (Scaled)
+        {
+            pixel = args.source + (position >> 16) * SourceBytes;
+            position += args.stepX;
+        }
+        else
+            in += SourceBytes;
+        uint32_t value = table[pixel[0]];
+        if constexpr (SourceBytes >= 2)
+            value |= table[256 + pixel[1]];
+        if constexpr (SourceBytes >= 3)
+            value |= table[512 + pixel[2]];
+        if constexpr (SourceBytes >= 4)
+            value |= table[768 + pixel[3]];
+        WritePixel<DestinationBytes>(out, value);
+    }
+}
+
+template <bool Scaled>
+constexpr ConvertRowRoutine kTableRows[4][4] = {
+    {ConvertRowByTable<1, 1, Scaled>, ConvertRowByTable<1, 2, Scaled>, ConvertRowByTable<1, 3, Scaled>,
+     ConvertRowByTable<1, 4, Scaled>},
+    {ConvertRowByTable<2, 1, Scaled>, ConvertRowByTable<2, 2, Scaled>, ConvertRowByTable<2, 3, Scaled>,
+     ConvertRowByTable<2, 4, Scaled>},
+    {ConvertRowByTable<3, 1, Scaled>, ConvertRowByTable<3, 2, Scaled>, ConvertRowByTable<3, 3, Scaled>,
+     ConvertRowByTable<3, 4, Scaled>},
+    {ConvertRowByTable<4, 1, Scaled>, ConvertRowByTable<4, 2, Scaled>, ConvertRowByTable<4, 3, Scaled>,
+     ConvertRowByTable<4, 4, Scaled>},
+};
+
+// Below this many destination pixels filling the tables costs more than it saves.
+constexpr int64_t kByteTableMinPixels = 4096;
+
+// Fills the tables with the converter's own per-pixel routine and switches it to the table routine. Not for
+// luminance destinations, whose grey value does not distribute over the bytes.
+void UseByteTables(PixelConverter& c, uint32_t (&table)[4 * 256])
+{
+    const int32_t sourceBytes = c.source.BytesPerPixel();
+    const int32_t destinationBytes = c.destination.BytesPerPixel();
+    ConvertRowArgs args;
+    args.count = 1;
+    uint8_t in[4];
+    uint8_t out[4] = {};
+    args.source = in;
+    args.destination = out;
+    for (int32_t position = 0; position < sourceBytes; ++position)
+    {
+        for (uint32_t value = 0; value < 256; ++value)
+        {
+            WritePixel<4>(in, value << (8 * position));
+            c.routine(c, args);
+            table[position * 256 + value] = ReadPixel<4>(out) & (destinationBytes == 4 ? 0xFFFFFFFFu : (1u << (8 * destinationBytes)) - 1);
+        }
+    }
+    c.byteTable = table;
+    c.routine = (c.kind & kConvertScale ? kTableRows<true> : kTableRows<false>)[sourceBytes - 1][destinationBytes - 1];
+}
+
 template <int Bytes>
 void NearestCopyRow(const PixelConverter&, const ConvertRowArgs& args)
 {
@@ -379,6 +449,11 @@ void BlitImages(const BlitImage& destination, const BlitImage& source, int32_t m
     converter.Init(destination.desc, source.desc, kind);
     if (converter.routine == nullptr)
         return;
+    uint32_t byteTable[4 * 256];
+    const int64_t pixels = (kind & kConvertScale) ? int64_t(destination.width) * destination.height
+                                                  : int64_t(columns) * rows;
+    if ((kind & kConvertFormat) && !destination.desc.IsLuminance() && pixels >= kByteTableMinPixels)
+        UseByteTables(converter, byteTable);
     if (kind & kConvertScale)
     {
         ScaleIntegerImage(converter, destination, source);

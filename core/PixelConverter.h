@@ -55,6 +55,9 @@ struct PixelConverter
     int32_t rawCount = 0;
     uint32_t weightBits = 0;
     uint32_t copyMask = 0;
+    // Converted bits of each byte value at each byte position of a source pixel (256 entries a position),
+    // when a large conversion uses them.
+    const uint32_t* byteTable = nullptr;
 
     void Init(const PixelFormatDesc& destinationDesc, const PixelFormatDesc& sourceDesc, uint32_t convertKind);
 };

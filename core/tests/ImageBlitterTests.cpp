@@ -211,6 +211,8 @@ TEST(ImageBlitter, AllIntegerPairsMatchThePerPixelRule)
         {9, 5, 4, 3, kBlitNearest},  // kind 3 shrinking
         {3, 2, 8, 5, kBlitNearest},  // kind 3 enlarging
         {7, 3, 3, 2, kBlitBilinear}, // a format change samples nearest
+        {70, 60, 70, 60, kBlitCopy},      // large enough for the per-byte tables
+        {40, 30, 80, 60, kBlitNearest},   // the same, scaled
     };
     int checkedPairs = 0;
     for (const NamedLayout& from : layouts)
