@@ -55,8 +55,8 @@ struct HalfTables
 
 const HalfTables& Tables()
 {
-    static const HalfTables* tables = new HalfTables;  // 256 KB, kept for the process
-    return *tables;
+    static const HalfTables tables;  // 256 KB of static storage, filled on first use
+    return tables;
 }
 
 constexpr float kByteScale = 1.0f / 255.0f;
