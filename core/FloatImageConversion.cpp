@@ -77,11 +77,11 @@ int32_t ElementSize(const PixelFormatDesc& desc)
     return (desc.flags & kFormatHalf) ? 2 : 4;
 }
 
-// Float and half images step by row bytes / width, in whole elements.
+// Pixels follow each other at the layout's pixel size. (Deriving the step from row bytes / width would
+// scatter pixels across rows that are padded or belong to a larger image, as placed copies are.)
 int32_t FloatPixelStep(const BlitImage& image)
 {
-    const int32_t element = ElementSize(image.desc);
-    return (image.rowBytes / image.width) / element * element;
+    return image.desc.BytesPerPixel();
 }
 
 float ReadElement(const uint8_t* pixel, ElementType type, uint32_t index)

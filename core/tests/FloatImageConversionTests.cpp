@@ -257,3 +257,19 @@ TEST(FloatImageConversion, ScalingWithFloatChannels)
     EXPECT_EQ(narrow565.bytes[0] | narrow565.bytes[1] << 8, (16u << 11) | (32u << 5) | 16u);
     EXPECT_TRUE(capture.Lines().empty());
 }
+
+TEST(FloatImageConversion, PlacedCopyIntoAFloatImageKeepsPixelsAdjacent)
+{
+    // A 2x1 byte image placed at (1, 1) of a 4x2 float image: the part's row bytes are the whole image's.
+    ByteImage bytes(2, 1, kTexFormatBGRA32);
+    bytes.bytes = {0, 0, 0, 255, 255, 255, 255, 255};  // black, white (opaque)
+    FloatImage floats(4, 2, -7.0f);
+    BlitImageAt(floats.image, 1, 1, bytes.image);
+    for (int32_t x = 0; x < 4; ++x)
+        for (int e = 0; e < 4; ++e)
+        {
+            EXPECT_EQ(floats.Pixel(x, 0)[e], -7.0f);
+            const float expected = x == 0 || x == 3 ? -7.0f : (x == 2 || e == 0) ? 1.0f : 0.0f;
+            EXPECT_EQ(floats.Pixel(x, 1)[e], expected) << x << " element " << e;
+        }
+}
