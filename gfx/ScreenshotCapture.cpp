@@ -1,7 +1,9 @@
 // ScreenshotCapture: the pending request, the read-back of the frame and the PNG writer thread.
 #include "gfx/ScreenshotCapture.h"
 
+#include "core/ImageBlitter.h"
 #include "core/Log.h"
+#include "core/TextureFormat.h"
 #include "core/Thread.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceSelection.h"
@@ -45,11 +47,15 @@ bool ScreenshotWritePNG(const ScreenshotJob& job)
         png_write_info(png, info);
         // RGB24: alpha dropped; the file's first row is the frame's top row.
         std::vector<uint8_t> row(static_cast<size_t>(job.width) * 3);
+        BlitImage rowImage;
+        rowImage.Init(job.width, 1, job.width * 3, GetPixelFormatDesc(kTexFormatRGB24), row.data());
+        const PixelFormatDesc rgba = GetPixelFormatDesc(kTexFormatRGBA32);
         for (int32_t y = job.height - 1; y >= 0; --y)
         {
-            const uint8_t* source = job.rgba.data() + static_cast<size_t>(y) * job.width * 4;
-            for (int32_t x = 0; x < job.width; ++x)
-                std::memcpy(&row[static_cast<size_t>(x) * 3], source + static_cast<size_t>(x) * 4, 3);
+            BlitImage frameRow;
+            frameRow.Init(job.width, 1, job.width * 4, rgba,
+                          const_cast<uint8_t*>(job.rgba.data()) + static_cast<size_t>(y) * job.width * 4);
+            BlitImages(rowImage, frameRow, kBlitCopy);
             png_write_row(png, row.data());
         }
         png_write_end(png, nullptr);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -76,6 +78,15 @@ TEST_F(ScreenshotFixture, RequestIsCapturedOnceAtTheTargetSizeAndWrittenAsRGBPNG
     EXPECT_EQ(BigEndian32(png, 20), 3u); // IHDR height
     EXPECT_EQ(png[24], 8);               // bit depth
     EXPECT_EQ(png[25], 2);               // colour type: RGB, alpha dropped
+
+    // Every channel of the read-back frame reaches the file.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0);
+    EXPECT_EQ(pixels, std::vector<uint8_t>(6 * 3 * 3, 0x40));
 }
 
 TEST_F(ScreenshotFixture, FailuresAreReportedAndClearTheRequest)

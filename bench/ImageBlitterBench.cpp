@@ -1,0 +1,80 @@
+// ImageBlitterBench: a 1024x1024 RGB565 to BGRA32 conversion against a memcpy of the same destination bytes.
+#include "bench/BenchSummary.h"
+#include "core/ImageBlitter.h"
+#include "core/TextureFormat.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kSide = 1024;
+constexpr size_t kPixels = size_t(kSide) * kSide;
+
+struct BenchData
+{
+    std::vector<uint8_t> source;
+    std::vector<uint8_t> destination;
+    std::vector<uint8_t> copySource;
+
+    BenchData() : source(kPixels * 2), destination(kPixels * 4), copySource(kPixels * 4)
+    {
+        uint32_t state = 12345;
+        for (uint8_t& byte : source)
+        {
+            state = state * 1664525u + 1013904223u;
+            byte = uint8_t(state >> 24);
+        }
+        std::memcpy(copySource.data(), source.data(), source.size());
+        std::memcpy(copySource.data() + source.size(), source.data(), source.size());
+    }
+};
+
+BenchData& Data()
+{
+    static BenchData data;
+    return data;
+}
+
+void BlitRGB565ToBGRA32(benchmark::State& state)
+{
+    BenchData& d = Data();
+    BlitImage source;
+    source.Init(kSide, kSide, kSide * 2, GetPixelFormatDesc(kTexFormatRGB565), d.source.data());
+    BlitImage destination;
+    destination.Init(kSide, kSide, kSide * 4, GetPixelFormatDesc(kTexFormatBGRA32), d.destination.data());
+    for (auto _ : state)
+    {
+        BlitImages(destination, source, kBlitCopy);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPixels));
+}
+
+void MemcpyDestinationBytes(benchmark::State& state)
+{
+    BenchData& d = Data();
+    for (auto _ : state)
+    {
+        std::memcpy(d.destination.data(), d.copySource.data(), d.destination.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPixels));
+}
+
+void PrintBlitRows(const bench::SummaryReporter& results)
+{
+    bench::PrintTimeRatioRow(results, "RGB565 to BGRA32 1024x1024", "blit / memcpy of 4 MB (time per pixel)",
+                             "BlitRGB565ToBGRA32", "MemcpyDestinationBytes", "ns/pixel");
+}
+}
+
+BENCHMARK(BlitRGB565ToBGRA32);
+BENCHMARK(MemcpyDestinationBytes);
+
+int main(int argc, char** argv)
+{
+    return bench::RunWithSummary(argc, argv, PrintBlitRows);
+}
