@@ -138,86 +138,81 @@ bool IsByteLayout(const PixelFormatDesc& d)
     return false;
 }
 
-// Bytes to float or half, over width x height.
-void ConvertBytesToFloatLayout(const BlitImage& destination, const BlitImage& source, int32_t width, int32_t height)
+// Calls convert(out, in) for each pixel of width x height: the two images step by their own pixel and row sizes.
+template <typename Convert>
+void ForEachPixelPair(const BlitImage& destination, int32_t destinationStep, const BlitImage& source,
+                      int32_t sourceStep, int32_t width, int32_t height, Convert convert)
 {
-    const ElementType type = ElementOf(destination.desc);
-    const int32_t sourceStep = source.desc.BytesPerPixel();
-    const int32_t destinationStep = FloatPixelStep(destination);
     for (int32_t y = 0; y < height; ++y)
     {
         const uint8_t* in = source.pixels + static_cast<std::ptrdiff_t>(y) * source.rowBytes;
         uint8_t* out = destination.pixels + static_cast<std::ptrdiff_t>(y) * destination.rowBytes;
         for (int32_t x = 0; x < width; ++x, in += sourceStep, out += destinationStep)
-        {
-            for (int channel = 0; channel < 4; ++channel)
-            {
-                if (Mask(destination.desc, channel) == 0)
-                    continue;
-                const uint8_t byte = Mask(source.desc, channel) != 0 ? in[TopBitOf(source.desc, channel) / 8] : 255;
-                WriteElement(out, type, TopBitOf(destination.desc, channel), ByteToFloat(byte));
-            }
-        }
+            convert(out, in);
     }
+}
+
+// Bytes to float or half, over width x height.
+void ConvertBytesToFloatLayout(const BlitImage& destination, const BlitImage& source, int32_t width, int32_t height)
+{
+    const ElementType type = ElementOf(destination.desc);
+    ForEachPixelPair(destination, FloatPixelStep(destination), source, source.desc.BytesPerPixel(), width, height,
+                     [&](uint8_t* out, const uint8_t* in) {
+                         for (int channel = 0; channel < 4; ++channel)
+                         {
+                             if (Mask(destination.desc, channel) == 0)
+                                 continue;
+                             const uint8_t byte =
+                                 Mask(source.desc, channel) != 0 ? in[TopBitOf(source.desc, channel) / 8] : 255;
+                             WriteElement(out, type, TopBitOf(destination.desc, channel), ByteToFloat(byte));
+                         }
+                     });
 }
 
 void ConvertFloatLayoutToBytes(const BlitImage& destination, const BlitImage& source, int32_t width, int32_t height)
 {
     const ElementType type = ElementOf(source.desc);
-    const int32_t sourceStep = FloatPixelStep(source);
-    const int32_t destinationStep = destination.desc.BytesPerPixel();
-    for (int32_t y = 0; y < height; ++y)
-    {
-        const uint8_t* in = source.pixels + static_cast<std::ptrdiff_t>(y) * source.rowBytes;
-        uint8_t* out = destination.pixels + static_cast<std::ptrdiff_t>(y) * destination.rowBytes;
-        for (int32_t x = 0; x < width; ++x, in += sourceStep, out += destinationStep)
-        {
-            for (int channel = 0; channel < 4; ++channel)
-            {
-                if (Mask(destination.desc, channel) == 0)
-                    continue;
-                const uint8_t byte = Mask(source.desc, channel) != 0
-                                         ? FloatToByte(ReadElement(in, type, TopBitOf(source.desc, channel)))
-                                         : 255;
-                out[TopBitOf(destination.desc, channel) / 8] = byte;
-            }
-        }
-    }
+    ForEachPixelPair(destination, destination.desc.BytesPerPixel(), source, FloatPixelStep(source), width, height,
+                     [&](uint8_t* out, const uint8_t* in) {
+                         for (int channel = 0; channel < 4; ++channel)
+                         {
+                             if (Mask(destination.desc, channel) == 0)
+                                 continue;
+                             const uint8_t byte =
+                                 Mask(source.desc, channel) != 0
+                                     ? FloatToByte(ReadElement(in, type, TopBitOf(source.desc, channel)))
+                                     : 255;
+                             out[TopBitOf(destination.desc, channel) / 8] = byte;
+                         }
+                     });
 }
 
 void ConvertFloatLayouts(const BlitImage& destination, const BlitImage& source, int32_t width, int32_t height)
 {
     const ElementType sourceType = ElementOf(source.desc);
     const ElementType destinationType = ElementOf(destination.desc);
-    const int32_t sourceStep = FloatPixelStep(source);
-    const int32_t destinationStep = FloatPixelStep(destination);
-    for (int32_t y = 0; y < height; ++y)
-    {
-        const uint8_t* in = source.pixels + static_cast<std::ptrdiff_t>(y) * source.rowBytes;
-        uint8_t* out = destination.pixels + static_cast<std::ptrdiff_t>(y) * destination.rowBytes;
-        for (int32_t x = 0; x < width; ++x, in += sourceStep, out += destinationStep)
-        {
-            for (int channel = 0; channel < 4; ++channel)
-            {
-                if (Mask(destination.desc, channel) == 0)
-                    continue;
-                const uint32_t to = TopBitOf(destination.desc, channel);
-                if (Mask(source.desc, channel) == 0)
-                {
-                    WriteElement(out, destinationType, to, 1.0f);
-                    continue;
-                }
-                const uint32_t from = TopBitOf(source.desc, channel);
-                if (sourceType == destinationType)  // same element type: the bits as they are
-                {
-                    const int32_t size = ElementSize(source.desc);
-                    std::memcpy(out + to * size, in + from * size, size);
-                }
-                else
-                    WriteElement(out, destinationType, to, ReadElement(in, sourceType, from));
-            }
-        }
-    }
+    ForEachPixelPair(destination, FloatPixelStep(destination), source, FloatPixelStep(source), width, height,
+                     [&](uint8_t* out, const uint8_t* in) {
+                         for (int channel = 0; channel < 4; ++channel)
+                         {
+                             if (Mask(destination.desc, channel) == 0)
+                                 continue;
+                             const uint32_t to = TopBitOf(destination.desc, channel);
+                             if (Mask(source.desc, channel) == 0)
+                             {
+                                 WriteElement(out, destinationType, to, 1.0f);
+                                 continue;
+                             }
+                             const uint32_t from = TopBitOf(source.desc, channel);
+                             if (sourceType == destinationType) // same element type: the bits as they are
+                             {
+                                 const int32_t size = ElementSize(source.desc);
+                                 std::memcpy(out + to * size, in + from * size, size);
+                             }
+                             else
+                                 WriteElement(out, destinationType, to, ReadElement(in, sourceType, from));
+                         }
+                     });
 }
 
 // A view of the top-left width x height of an image.
