@@ -2,13 +2,13 @@
 #include "gfx/ScreenshotCapture.h"
 
 #include "core/ImageBlitter.h"
+#include "core/ImagePNG.h"
 #include "core/Log.h"
+#include "core/PixelImage.h"
 #include "core/TextureFormat.h"
 #include "core/Thread.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceSelection.h"
-
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,38 +31,14 @@ struct ScreenshotJob
     std::vector<uint8_t> rgba; // bottom row first, as read back
 };
 
+// The frame as RGB24 (alpha dropped), encoded and written whole.
 bool ScreenshotWritePNG(const ScreenshotJob& job)
 {
-    FILE* file = std::fopen(job.path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    bool written = false;
-    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0)
-    {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(job.width), static_cast<png_uint_32>(job.height), 8,
-                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        // RGB24: alpha dropped; the file's first row is the frame's top row.
-        std::vector<uint8_t> row(static_cast<size_t>(job.width) * 3);
-        BlitImage rowImage;
-        rowImage.Init(job.width, 1, job.width * 3, GetPixelFormatDesc(kTexFormatRGB24), row.data());
-        const PixelFormatDesc rgba = GetPixelFormatDesc(kTexFormatRGBA32);
-        for (int32_t y = job.height - 1; y >= 0; --y)
-        {
-            BlitImage frameRow;
-            frameRow.Init(job.width, 1, job.width * 4, rgba,
-                          const_cast<uint8_t*>(job.rgba.data()) + static_cast<size_t>(y) * job.width * 4);
-            BlitImages(rowImage, frameRow, kBlitCopy);
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-        written = true;
-    }
-    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    return std::fclose(file) == 0 && written;
+    const PixelImageView frame(job.width, job.height, job.width * 4, kTexFormatRGBA32,
+                               const_cast<uint8_t*>(job.rgba.data()));
+    PixelImage rgb(job.width, job.height, kTexFormatRGB24);
+    rgb.View().BlitFrom(frame, kBlitCopy);
+    return WriteImageAsPNGFile(rgb.View(), job.path);
 }
 
 void* ScreenshotWriterMain(void* userData)

@@ -1,4 +1,4 @@
-// DataTool: the command line of tavix-data: build, dump, classes, fields and --help.
+// DataTool: the command line of tavix-data: build, dump, classes, fields, shader, image and --help.
 #include "tools/DataTool.h"
 
 #include <cstdarg>
@@ -21,6 +21,7 @@ const char kDataToolUsage[] =
     "       tavix-data classes --ids\n"
     "       tavix-data fields [--metadata FILE] CLASS [DATA]\n"
     "       tavix-data shader --tokens FILE\n"
+    "       tavix-data image FORMAT WIDTH HEIGHT IN OUT.png\n"
     "       tavix-data --help\n";
 
 const char kDataToolHelp[] =
@@ -35,6 +36,10 @@ const char kDataToolHelp[] =
     "fields   lists the fields CLASS stores, with their types (an engine class, or a script class\n"
     "         such as Game.Spinner)\n"
     "shader   prints the tokens of a shader text, one line each (kind, value, mode after, line)\n"
+    "image    writes one image level as a PNG: IN holds its pixels or compressed blocks as a texture\n"
+    "         stores them (row 0 at the bottom); FORMAT is a texture format name or number (Alpha8,\n"
+    "         ARGB4444, RGB24, RGBA32, ARGB32, RGB565, BGR24, RGBA4444, BGRA32, PVRTC_RGB2,\n"
+    "         PVRTC_RGBA2, PVRTC_RGB4, PVRTC_RGBA4, ETC2_RGB4, ETC2_RGBA1, ETC2_RGBA8)\n"
     "\n"
     "Script components' fields are known from a metadata file: the one given with --metadata, else\n"
     "\"Managed/Metadata/global-metadata.dat\" in the Data folder (the folder of the file built or dumped, or DATA).\n"
@@ -108,6 +113,8 @@ int main(int argc, char** argv)
     }
     if (command == "shader")
         return RunShaderCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    if (command == "image")
+        return RunImageCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     if (command == "classes" && arguments.size() == 2 && arguments[1] == "--ids")
     {
         DataToolEngine engine;

@@ -17,6 +17,10 @@
 //
 // SIGUSR1 sends the application to the background or brings it back, SIGUSR2 is a memory warning.
 #include "core/FormatString.h"
+#include "core/ImageBlitter.h"
+#include "core/ImagePNG.h"
+#include "core/PixelImage.h"
+#include "core/TextureFormat.h"
 #include "core/PlatformTime.h"
 #include "kits/eagl/EAGLDrawable.h"
 #include "kits/eagl/HostFrameImage.h"
@@ -42,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,11 +60,26 @@ eagl::EAGLDrawable* PresentingLayer();
 void WriteTerminationScreenshot()
 {
     eagl::EAGLDrawable* layer = PresentingLayer();
-    std::string error = "no frame was presented";
-    if (layer == nullptr || layer->PresentedFrameCount() == 0 ||
-        !eagl::WriteHostFrameImagePNG(layer->PresentedFrame(), s_ScreenshotPath, &error))
+    const char* error = "no frame was presented";
+    if (layer != nullptr && layer->PresentedFrameCount() != 0)
     {
-        std::fprintf(stderr, "tavix-player: no screenshot written to \"%s\": %s\n", s_ScreenshotPath.c_str(), error.c_str());
+        error = "Failed to store screen shot";
+        // The host frame starts with its top row, engine images with their bottom row: the copy is flipped.
+        const eagl::HostFrameImage& frame = layer->PresentedFrame();
+        if (frame.rgba.size() == static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 4)
+        {
+            PixelImage image(frame.width, frame.height, kTexFormatRGBA32);
+            image.View().BlitFrom(PixelImageView(frame.width, frame.height, frame.width * 4, kTexFormatRGBA32,
+                                                 const_cast<uint8_t*>(frame.rgba.data())),
+                                  kBlitCopy);
+            image.View().FlipVertically();
+            if (WriteImageAsPNGFile(image.View(), s_ScreenshotPath))
+                error = nullptr;
+        }
+    }
+    if (error != nullptr)
+    {
+        std::fprintf(stderr, "tavix-player: no screenshot written to \"%s\": %s\n", s_ScreenshotPath.c_str(), error);
         return;
     }
     std::fprintf(stderr, "tavix-player: presented frame %llu written to \"%s\"\n",
@@ -327,7 +347,15 @@ int main(int argc, char** argv)
         // real) ticks, unless the game's clock steps by frames.
         InstallPlatformMonotonicClock();
     }
-    s_ScreenshotPath = commandLine.screenshotPath;
+    // The engine resolves relative paths against the Data folder; the option names a file from where the program
+    // was started.
+    if (!commandLine.screenshotPath.empty())
+    {
+        std::error_code ignored;
+        s_ScreenshotPath = std::filesystem::absolute(commandLine.screenshotPath, ignored).string();
+        if (s_ScreenshotPath.empty())
+            s_ScreenshotPath = commandLine.screenshotPath;
+    }
 
     // The one registration place of this executable; the classes are handed over by start-up itself.
     InstallPlayerModuleCalls();

@@ -53,6 +53,17 @@ grep -qxF "tavix-player: presented frame 13 written to \"$bundle/last.png\"" <<<
 # The PNG header's width and height (big-endian, bytes 16 to 23).
 size="$(od -An -tu1 -j16 -N8 "$bundle/last.png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')"
 [ "$size" = "400x240" ] || fail "presented frame is $size, expected 400x240"
+# The engine's PNG encoder wrote it: bit depth 8, colour type 6 (RGBA).
+depth_and_type="$(od -An -tu1 -j24 -N2 "$bundle/last.png" | awk '{print $1 " " $2}')"
+[ "$depth_and_type" = "8 6" ] || fail "screenshot bit depth and colour type are $depth_and_type, expected 8 6"
+
+# A screenshot path that cannot be written: the engine's message, and the run still ends cleanly.
+output="$(cd "$bundle" && timeout 60 ./tavix-player --screen 200x120@2 --frames 2 --virtual-time \
+          --frame-clock 0.0333333 --screenshot /nonexistent-folder/last.png 2>&1)"
+status=$?
+expect_status "$status" 0 "tavix-player (unwritable screenshot)"
+grep -qxF 'tavix-player: no screenshot written to "/nonexistent-folder/last.png": Failed to store screen shot' \
+    <<<"$output" || fail "no 'Failed to store screen shot' for an unwritable screenshot path"
 
 # Real time: a termination signal while frames run.
 log="$bundle/run.log"
