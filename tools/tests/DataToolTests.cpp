@@ -215,6 +215,7 @@ TEST(DataTool, WrongArgumentsPrintTheUsageAndHelpSaysWhatEachCommandDoes)
                          "       tavix-data classes --ids\n"
                          "       tavix-data fields [--metadata FILE] CLASS [DATA]\n"
                          "       tavix-data shader --tokens FILE\n"
+                         "       tavix-data image FORMAT WIDTH HEIGHT IN OUT.png\n"
                          "       tavix-data --help\n";
     const ToolRun run = RunTool("convert a b");
     EXPECT_EQ(run.exitStatus, 2);
@@ -225,7 +226,8 @@ TEST(DataTool, WrongArgumentsPrintTheUsageAndHelpSaysWhatEachCommandDoes)
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
     for (const char* line : {"\nbuild    makes the asset file OUT", "\nclasses  lists the engine classes",
-                             "\nfields   lists the fields CLASS stores", "(m_AssemblyNames)"})
+                             "\nfields   lists the fields CLASS stores", "\nimage    writes one image level as a PNG",
+                             "(m_AssemblyNames)"})
         EXPECT_NE(help.out.find(line), std::string::npos) << line;
 }
 
