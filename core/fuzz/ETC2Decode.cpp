@@ -32,10 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (uint8_t byte : destination)
             if (byte != 0x5A)
                 std::abort();
-    // Opaque formats decode opaque pixels.
+    // The opaque format decodes opaque pixels over the blocks' area inside the destination, and writes nothing
+    // outside it.
     if (decoded && format == kTexFormatETC2_RGB4)
-        for (size_t i = 3; i < destination.size(); i += 4)
-            if (destination[i] != 255)
-                std::abort();
+        for (int32_t y = 0; y < destinationHeight; ++y)
+            for (int32_t x = 0; x < destinationWidth; ++x)
+            {
+                const bool covered = x < (width + 3) / 4 * 4 && y < (height + 3) / 4 * 4;
+                const uint8_t alpha = destination[(static_cast<size_t>(y) * destinationWidth + x) * 4 + 3];
+                if (alpha != (covered ? 255 : 0x5A))
+                    std::abort();
+            }
     return 0;
 }

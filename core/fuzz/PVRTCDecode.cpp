@@ -27,8 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> destination(static_cast<size_t>(destinationWidth) * destinationHeight * 4, 0xA5);
     const bool decoded = DecompressNativeTextureFormat(format, width, height, source, sourceBytes, destinationWidth,
                                                        destinationHeight, destination.data());
+    const bool pvrtc = format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4;
     const bool powersOfTwo = (width & (width - 1)) == 0 && (height & (height - 1)) == 0 && width > 0 && height > 0;
-    if (decoded && (!powersOfTwo || sourceBytes < GetDecompressionSourceBytes(format, width, height)))
+    const size_t needed = GetDecompressionSourceBytes(format, width, height);
+    if (decoded && (needed == 0 || sourceBytes < needed || (pvrtc && !powersOfTwo) || format == kTexFormatDXT1))
         std::abort();
     if (!decoded)
         for (uint8_t byte : destination)
