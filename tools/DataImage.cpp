@@ -1,5 +1,7 @@
-// DataImage: "tavix-data image FORMAT WIDTH HEIGHT IN OUT.png": one image level as the engine stores it (raw pixels
-// or compressed blocks, row 0 at the bottom of the picture) written as a PNG, through the engine's decoders.
+// DataImage: "tavix-data image [--mip LEVEL] FORMAT WIDTH HEIGHT IN OUT.png": one image as the engine stores it (raw
+// pixels or compressed blocks, row 0 at the bottom of the picture) written as a PNG through the engine's decoders;
+// with --mip, the level of the mip chain the engine builds from it.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -7,6 +9,7 @@
 
 #include "core/FileUtilities.h"
 #include "core/FormatString.h"
+#include "core/ImageBlitter.h"
 #include "core/ImagePNG.h"
 #include "core/PixelImage.h"
 #include "core/TextureDecompression.h"
@@ -47,13 +50,44 @@ int32_t ParseSide(const std::string& text)
     const int32_t side = std::atoi(text.c_str());
     return side >= 1 && side <= 16384 ? side : 0;
 }
+
+// Level `level` of the chain the engine builds from the image (level 0 is the image itself): the chain is built in
+// tightly packed rows, and the level's pixels are copied out.
+bool ExtractMipLevel(const PixelImageView& image, int32_t level, PixelImage& out)
+{
+    const int32_t format = image.GetFormat();
+    const int32_t width = image.GetWidth();
+    const int32_t height = image.GetHeight();
+    std::vector<uint8_t> chain(static_cast<size_t>(CalculateFullMipChainSize(width, height, format)) +
+                               GetImageDataPadding());
+    PixelImageView(width, height, GetRowBytes(width, format), format, chain.data()).BlitFrom(image, kBlitCopy);
+    BuildMipChain(chain.data(), width, height, 1, format);
+    const int32_t levelWidth = std::max(width >> level, 1);
+    const int32_t levelHeight = std::max(height >> level, 1);
+    out.Reformat(levelWidth, levelHeight, format, true);
+    out.View().BlitFrom(PixelImageView(levelWidth, levelHeight, GetRowBytes(levelWidth, format), format,
+                                       chain.data() + CalculateMipChainSize(width, height, format, level)),
+                        kBlitCopy);
+    return out.GetPixels() != nullptr;
+}
 } // namespace
 
-int RunImageCommand(const std::vector<std::string>& arguments)
+int RunImageCommand(std::vector<std::string> arguments)
 {
+    int32_t mipLevel = 0;
+    if (arguments.size() == 7 && arguments[0] == "--mip")
+    {
+        const std::string& level = arguments[1];
+        mipLevel = level.size() <= 2 && level.find_first_not_of("0123456789") == std::string::npos && !level.empty()
+                       ? std::atoi(level.c_str())
+                       : -1;
+        if (mipLevel < 0)
+            return ReportDataToolError(FormatString("'%s' is not a mip level", level.c_str()));
+        arguments.erase(arguments.begin(), arguments.begin() + 2);
+    }
     if (arguments.size() != 5)
     {
-        ReportDataToolError("usage: tavix-data image FORMAT WIDTH HEIGHT IN OUT.png");
+        ReportDataToolError("usage: tavix-data image [--mip LEVEL] FORMAT WIDTH HEIGHT IN OUT.png");
         return 2;
     }
     const int32_t format = FindImageFormat(arguments[0]);
@@ -69,6 +103,10 @@ int RunImageCommand(const std::vector<std::string>& arguments)
                                      : static_cast<size_t>(CalculateImageSize(width, height, format));
     if (needed == 0)
         return ReportDataToolError(FormatString("%s images need sides that are powers of two", arguments[0].c_str()));
+    const int32_t levels = CalculateMipCount(width, height, 1);
+    if (mipLevel >= levels)
+        return ReportDataToolError(
+            FormatString("a %d x %d image has mip levels 0 to %d, not %d", width, height, levels - 1, mipLevel));
 
     const std::string& inputPath = arguments[3];
     const int64_t length = GetFileLength(inputPath);
@@ -88,6 +126,13 @@ int RunImageCommand(const std::vector<std::string>& arguments)
                                            decoded.GetPixels()))
             return ReportDataToolError(FormatString("'%s' could not be decoded", inputPath.c_str()));
         image = decoded.View();
+    }
+    PixelImage level;
+    if (mipLevel > 0)
+    {
+        if (!ExtractMipLevel(image, mipLevel, level))
+            return ReportDataToolError(FormatString("no mip level %d of '%s'", mipLevel, inputPath.c_str()));
+        image = level.View();
     }
     if (!WriteImageAsPNGFile(image, arguments[4]))
         return ReportDataToolError(FormatString("cannot write '%s'", arguments[4].c_str()));

@@ -21,7 +21,7 @@ const char kDataToolUsage[] =
     "       tavix-data classes --ids\n"
     "       tavix-data fields [--metadata FILE] CLASS [DATA]\n"
     "       tavix-data shader --tokens FILE\n"
-    "       tavix-data image FORMAT WIDTH HEIGHT IN OUT.png\n"
+    "       tavix-data image [--mip LEVEL] FORMAT WIDTH HEIGHT IN OUT.png\n"
     "       tavix-data --help\n";
 
 const char kDataToolHelp[] =
@@ -39,7 +39,8 @@ const char kDataToolHelp[] =
     "image    writes one image level as a PNG: IN holds its pixels or compressed blocks as a texture\n"
     "         stores them (row 0 at the bottom); FORMAT is a texture format name or number (Alpha8,\n"
     "         ARGB4444, RGB24, RGBA32, ARGB32, RGB565, BGR24, RGBA4444, BGRA32, PVRTC_RGB2,\n"
-    "         PVRTC_RGBA2, PVRTC_RGB4, PVRTC_RGBA4, ETC2_RGB4, ETC2_RGBA1, ETC2_RGBA8)\n"
+    "         PVRTC_RGBA2, PVRTC_RGB4, PVRTC_RGBA4, ETC2_RGB4, ETC2_RGBA1, ETC2_RGBA8); with --mip,\n"
+    "         LEVEL of the mip chain the engine builds from it (compressed images from their decoded pixels)\n"
     "\n"
     "Script components' fields are known from a metadata file: the one given with --metadata, else\n"
     "\"Managed/Metadata/global-metadata.dat\" in the Data folder (the folder of the file built or dumped, or DATA).\n"

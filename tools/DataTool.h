@@ -16,8 +16,8 @@ int RunDumpCommand(const std::string& assetPath, const DataToolOptions& options)
 int RunBuildCommand(const std::string& descriptionPath, const std::string& outputPath, const DataToolOptions& options);
 // "shader --tokens FILE"; 2 after a usage message.
 int RunShaderCommand(const std::vector<std::string>& arguments);
-// "image FORMAT WIDTH HEIGHT IN OUT.png"; 2 after a usage message.
-int RunImageCommand(const std::vector<std::string>& arguments);
+// "image [--mip LEVEL] FORMAT WIDTH HEIGHT IN OUT.png"; 2 after a usage message.
+int RunImageCommand(std::vector<std::string> arguments);
 // The classes a description can name; script classes from the Data folder's metadata (dataFolder may be empty).
 int RunClassesCommand(const std::string& dataFolder, const DataToolOptions& options);
 // The stored fields of one engine or script class, with their types.

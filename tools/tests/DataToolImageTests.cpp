@@ -75,6 +75,53 @@ TEST(DataToolImage, WritesRawLevelsByFormatNumber)
     std::remove(output.c_str());
 }
 
+TEST(DataToolImage, MipLevelsComeFromTheEnginesChain)
+{
+    // 8x2 RGBA32: the left half red, the right half blue. Level 3 is 1x1, level 1 is 4x1 with both colours.
+    std::string level0;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x)
+            level0 += x < 4 ? std::string("\xFF\x00\x00\xFF", 4) : std::string("\x00\x00\xFF\xFF", 4);
+    const std::string input = TempPath("chain.rgba");
+    const std::string output = TempPath("mip.png");
+    WriteWholeFile(input, level0);
+    for (int level : {1, 3})
+    {
+        SCOPED_TRACE(level);
+        std::remove(output.c_str());
+        const ToolRun run = RunTool("image --mip " + std::to_string(level) + " RGBA32 8 2 " + input + " " + output);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        uint32_t width = 0, height = 0;
+        const std::vector<uint8_t> pixels = ReadPNGAsRGBA(output, width, height);
+        EXPECT_EQ(width, level == 1 ? 4u : 1u);
+        EXPECT_EQ(height, 1u);
+        ASSERT_FALSE(pixels.empty());
+        if (level == 1)
+        {
+            EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+            EXPECT_EQ(std::vector<uint8_t>(pixels.end() - 4, pixels.end()), (std::vector<uint8_t>{0, 0, 255, 255}));
+        }
+        else
+        {
+            // Both halves reach the last level.
+            EXPECT_GT(pixels[0], 0);
+            EXPECT_GT(pixels[2], 0);
+            EXPECT_EQ(pixels[3], 255);
+        }
+    }
+
+    // A compressed image: the chain of its decoded pixels; the hand-built block is not uniform, so level 2 is a blend.
+    const etc2test::Block block = etc2test::HandBuiltBlocks()[0];
+    WriteWholeFile(input, std::string(block.bytes.begin(), block.bytes.end()));
+    const ToolRun run = RunTool("image --mip 2 ETC2_RGB4 4 4 " + input + " " + output);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    uint32_t width = 0, height = 0;
+    EXPECT_EQ(ReadPNGAsRGBA(output, width, height).size(), 4u);
+    EXPECT_EQ(width, 1u);
+    std::remove(input.c_str());
+    std::remove(output.c_str());
+}
+
 TEST(DataToolImage, RefusesWhatItCannotDecode)
 {
     const std::string input = TempPath("short.bin");
@@ -98,7 +145,11 @@ TEST(DataToolImage, RefusesWhatItCannotDecode)
         {"missing file", "image RGB24 2 2 " + input + ".missing " + output, 1,
          "tavix-data: '" + input + ".missing' holds 0 bytes; a 2 x 2 RGB24 image needs 12\n"},
         {"arguments missing", "image ETC2_RGB4 4 4 " + input, 2,
-         "tavix-data: usage: tavix-data image FORMAT WIDTH HEIGHT IN OUT.png\n"},
+         "tavix-data: usage: tavix-data image [--mip LEVEL] FORMAT WIDTH HEIGHT IN OUT.png\n"},
+        {"mip level past the chain", "image --mip 4 RGB24 8 2 " + input + " " + output, 1,
+         "tavix-data: a 8 x 2 image has mip levels 0 to 3, not 4\n"},
+        {"mip level not a number", "image --mip x RGB24 8 2 " + input + " " + output, 1,
+         "tavix-data: 'x' is not a mip level\n"},
     };
     for (const auto& c : cases)
     {

@@ -215,7 +215,7 @@ TEST(DataTool, WrongArgumentsPrintTheUsageAndHelpSaysWhatEachCommandDoes)
                          "       tavix-data classes --ids\n"
                          "       tavix-data fields [--metadata FILE] CLASS [DATA]\n"
                          "       tavix-data shader --tokens FILE\n"
-                         "       tavix-data image FORMAT WIDTH HEIGHT IN OUT.png\n"
+                         "       tavix-data image [--mip LEVEL] FORMAT WIDTH HEIGHT IN OUT.png\n"
                          "       tavix-data --help\n";
     const ToolRun run = RunTool("convert a b");
     EXPECT_EQ(run.exitStatus, 2);
