@@ -180,7 +180,8 @@ TEST_F(MathBindingsTest, SlotsResolveOnceAndNothingButTextAllocates)
     const uint64_t resolvesBefore = ravlex::InternalCallResolveCount();
     const AllocationCounter counter;
     float sum = 0.0f;
-    for (int i = 0; i < 100; ++i)
+    // Many rounds: the collector's count may lag behind single small allocations, not behind thousands.
+    for (int i = 0; i < 10000; ++i)
         sum += RunEveryOperation();
     EXPECT_EQ(counter.ScriptBytes(), 0u);
     EXPECT_EQ(counter.NativeBlocks(), 0u);
