@@ -282,6 +282,11 @@ TEST_F(Matrix4x4Test, EqualityHashAndText)
               "0.00000\t2.00000\t0.00000\t2.00000\n"
               "0.00000\t0.00000\t2.00000\t3.00000\n"
               "0.00000\t0.00000\t0.00000\t1.00000\n");
+    EXPECT_EQ(ravlex::StringToUtf8(Numbered().Format()),
+              "1.00000\t2.00000\t3.00000\t4.00000\n"
+              "11.00000\t12.00000\t13.00000\t14.00000\n"
+              "21.00000\t22.00000\t23.00000\t24.00000\n"
+              "31.00000\t32.00000\t33.00000\t34.00000\n");
     EXPECT_EQ(ravlex::StringToUtf8(Numbered().FormatWith(ravlex::StringNew("F1"))),
               "1.0\t2.0\t3.0\t4.0\n11.0\t12.0\t13.0\t14.0\n21.0\t22.0\t23.0\t24.0\n31.0\t32.0\t33.0\t34.0\n");
     EXPECT_EQ(ravlex::StringToUtf8(ravlex::ObjectToString(ravlex::BoxValue(identity))),
