@@ -49,15 +49,24 @@ TEST_F(BoundsTest, BoxArithmetic)
         {"GetSize", [] { return Values(Bounds{{0, 0, 0}, {1.5f, 2, 0}}.GetSize()); }, {3, 4, 0}},
         {"SetSize", [] { Bounds b = kUnitBox; b.SetSize({4, 2, 1}); return Values(b); }, {0, 0, 0, 2, 1, 0.5f}},
         {"SetCenter and SetExtents",
-         [] { Bounds b; b.SetCenter({1, 2, 3}); b.SetExtents({4, 5, 6}); return Join({Values(b.GetCenter()), Values(b.GetExtents())}); },
+         [] {
+             Bounds b;
+             b.SetCenter({1, 2, 3});
+             b.SetExtents({4, 5, 6});
+             return Join({Values(b.GetCenter()), Values(b.GetExtents())});
+         },
          {1, 2, 3, 4, 5, 6}},
-        {"GetMin and GetMax", [] { const Bounds b{{1, 2, 3}, {1, 2, 3}}; return Join({Values(b.GetMin()), Values(b.GetMax())}); },
+        {"GetMin and GetMax",
+         [] { const Bounds b{{1, 2, 3}, {1, 2, 3}}; return Join({Values(b.GetMin()), Values(b.GetMax())}); },
          {0, 0, 0, 2, 4, 6}},
-        {"SetFromMinMax", [] { Bounds b; b.SetFromMinMax({-1, 0, 2}, {3, 2, 2}); return Values(b); }, {1, 1, 2, 2, 1, 0}},
+        {"SetFromMinMax",
+         [] { Bounds b; b.SetFromMinMax({-1, 0, 2}, {3, 2, 2}); return Values(b); }, {1, 1, 2, 2, 1, 0}},
         // The maximum corner stays where it was.
-        {"SetMin (-3,-1,-1)", [] { Bounds b = kUnitBox; b.SetMin({-3, -1, -1}); return Values(b); }, {-1, 0, 0, 2, 1, 1}},
+        {"SetMin (-3,-1,-1)",
+         [] { Bounds b = kUnitBox; b.SetMin({-3, -1, -1}); return Values(b); }, {-1, 0, 0, 2, 1, 1}},
         {"SetMax (3,1,5)", [] { Bounds b = kUnitBox; b.SetMax({3, 1, 5}); return Values(b); }, {1, 0, 2, 2, 1, 3}},
-        {"GrowToPoint inside changes nothing", [] { Bounds b = kUnitBox; b.GrowToPoint({0.5f, -1, 1}); return Values(b); },
+        {"GrowToPoint inside changes nothing",
+         [] { Bounds b = kUnitBox; b.GrowToPoint({0.5f, -1, 1}); return Values(b); },
          {0, 0, 0, 1, 1, 1}},
         {"GrowToPoint outside", [] { Bounds b = kUnitBox; b.GrowToPoint({3, 0, -2}); return Values(b); },
          {1, 0, -0.5f, 2, 1, 1.5f}},
@@ -104,7 +113,8 @@ TEST_F(BoundsTest, EngineQueriesContainmentDistanceAndRays)
         // The ray is normalised first, so the distance is in world units.
         {"Ray along a diagonal", [] { return RayResult(kUnitBox, MakeRay({-4, -4, 0}, {3, 3, 0})); },
          {1, 4.24264050f}},
-        {"IntersectRay answers the hit only", [] { return Values(kUnitBox.IntersectRay(MakeRay({5, 0, 0}, {-1, 0, 0}))); },
+        {"IntersectRay answers the hit only",
+         [] { return Values(kUnitBox.IntersectRay(MakeRay({5, 0, 0}, {-1, 0, 0}))); },
          {1}},
         {"IntersectRay of a miss", [] { return Values(kUnitBox.IntersectRay(MakeRay({5, 0, 0}, {1, 0, 0}))); }, {0}},
     };
@@ -115,9 +125,11 @@ TEST_F(BoundsTest, EqualityHashAndText)
 {
     const MathValueCase cases[] = {
         {"Equal within the tolerance", [] { return Values(Bounds::Equal(kUnitBox, {{9e-6f, 0, 0}, {1, 1, 1}})); }, {1}},
-        {"Equal compares the extents too", [] { return Values(Bounds::Equal(kUnitBox, {{0, 0, 0}, {1, 1, 1.00001f}})); },
+        {"Equal compares the extents too",
+         [] { return Values(Bounds::Equal(kUnitBox, {{0, 0, 0}, {1, 1, 1.00001f}})); },
          {0}},
-        {"NotEqual outside the tolerance", [] { return Values(Bounds::NotEqual(kUnitBox, {{1e-5f, 0, 0}, {1, 1, 1}})); },
+        {"NotEqual outside the tolerance",
+         [] { return Values(Bounds::NotEqual(kUnitBox, {{1e-5f, 0, 0}, {1, 1, 1}})); },
          {1}},
         // NotEqual is !Equal, so a NaN makes it true, unlike the vectors' NotEqual.
         {"Equal with a NaN", [] { return Values(Bounds::Equal(kUnitBox, {{kNaN, 0, 0}, {1, 1, 1}})); }, {0}},

@@ -124,7 +124,7 @@ TEST(MathBindings, ValueTypesGoByAddressAndComeBackByValue)
         EXPECT_FALSE(call.resultIsAddress);
         if (name.find("::INTERNAL_CALL_") != std::string::npos)
         {
-            EXPECT_EQ(byReference, static_cast<int>(parameters.size())) << "every argument of the method form by address";
+            EXPECT_EQ(byReference, static_cast<int>(parameters.size())) << "every argument of the method form";
         }
     }
 }

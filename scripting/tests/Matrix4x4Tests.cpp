@@ -144,7 +144,8 @@ TEST_F(Matrix4x4Test, ProductsAndPointTransforms)
         {"ApplyToPoint of a projective matrix divides by w",
          [=] { return Values(projective.ApplyToPoint({2, 4, 1.5f})); }, {0.5f, 1, 0.375f}},
         // The perspective matrix's w is -z: 0 for (1, 0, 0), and nothing checks it.
-        {"ApplyToPoint with w = 0", [] { return Values(Perspective60().ApplyToPoint({1, 0, 0})); }, {kInf, kNaN, -kInf}},
+        {"ApplyToPoint with w = 0",
+         [] { return Values(Perspective60().ApplyToPoint({1, 0, 0})); }, {kInf, kNaN, -kInf}},
         {"ApplyToPointAffine ignores the bottom row",
          [=] { return Values(projective.ApplyToPointAffine({2, 4, 1.5f})); }, {2, 4, 1.5f}},
         {"ApplyToPointAffine adds the translation",
@@ -192,7 +193,8 @@ TEST_F(Matrix4x4Test, EngineCallsInverseTransposeIdentityCompositionAndProjectio
          [] { return Values(WithElement(Matrix4x4::GetIdentity(), 14, 9e-6f).get_isIdentity()); }, {1}},
         {"isIdentity with e32 = -1e-5",
          [] { return Values(WithElement(Matrix4x4::GetIdentity(), 11, -1e-5f).get_isIdentity()); }, {0}},
-        {"isIdentity with a NaN", [] { return Values(WithElement(Matrix4x4::GetIdentity(), 5, kNaN).get_isIdentity()); },
+        {"isIdentity with a NaN",
+         [] { return Values(WithElement(Matrix4x4::GetIdentity(), 5, kNaN).get_isIdentity()); },
          {0}},
         {"isIdentity of the zero matrix", [] { return Values(Matrix4x4::GetZero().get_isIdentity()); }, {0}},
         // -(l + r) / (r - l) and the like are -0 for a centred box.
@@ -242,7 +244,8 @@ TEST_F(Matrix4x4Test, EqualityHashAndText)
 {
     const Matrix4x4 identity = Matrix4x4::GetIdentity();
     const MathValueCase cases[] = {
-        {"Equal with 9e-6 in e33", [=] { return Values(Matrix4x4::Equal(identity, WithElement(identity, 15, 1.000009f))); },
+        {"Equal with 9e-6 in e33",
+         [=] { return Values(Matrix4x4::Equal(identity, WithElement(identity, 15, 1.000009f))); },
          {1}},
         {"Equal with 1e-5 in e03", [=] { return Values(Matrix4x4::Equal(identity, WithElement(identity, 12, 1e-5f))); },
          {0}},
@@ -250,12 +253,18 @@ TEST_F(Matrix4x4Test, EqualityHashAndText)
          [=] { return Values(Matrix4x4::NotEqual(identity, WithElement(identity, 12, 1e-5f))); }, {1}},
         // The tolerance is per column: 6e-6 in all four elements of one column sums to 1.44e-10.
         {"Equal sums within a column",
-         [=] { return Values(Matrix4x4::Equal(Matrix4x4::GetZero(), FromRows({{6e-6f, 0, 0, 0}, {6e-6f, 0, 0, 0},
-                                                                                 {6e-6f, 0, 0, 0}, {6e-6f, 0, 0, 0}}))); },
+         [=] {
+             Matrix4x4 column;
+             column.SetColumn(0, {6e-6f, 6e-6f, 6e-6f, 6e-6f});
+             return Values(Matrix4x4::Equal(Matrix4x4::GetZero(), column));
+         },
          {0}},
-        {"Equal does not sum across columns",
-         [=] { return Values(Matrix4x4::Equal(Matrix4x4::GetZero(), FromRows({{6e-6f, 6e-6f, 6e-6f, 6e-6f}, {0, 0, 0, 0},
-                                                                                 {0, 0, 0, 0}, {0, 0, 0, 0}}))); },
+        {"Equal sums within a column only",
+         [=] {
+             Matrix4x4 spread;
+             spread.SetRow(0, {6e-6f, 6e-6f, 6e-6f, 6e-6f});
+             return Values(Matrix4x4::Equal(Matrix4x4::GetZero(), spread));
+         },
          {1}},
         {"Equal with a NaN", [=] { return Values(Matrix4x4::Equal(identity, WithElement(identity, 7, kNaN))); }, {0}},
         {"NotEqual with a NaN", [=] { return Values(Matrix4x4::NotEqual(identity, WithElement(identity, 7, kNaN))); },

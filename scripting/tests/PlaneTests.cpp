@@ -42,7 +42,10 @@ TEST_F(PlaneTest, StoresAUnitNormalAndItsDistance)
         {"a normal too short becomes zero", [] { return Values(MakePlane({0, 1e-6f, 0}, {0, 3, 0})); },
          {0, 0, 0, -0.0}},
         {"GetNormal and GetDistance",
-         [] { const Plane p = MakePlane({0, 2, 0}, {0, 3, 0}); return Join({Values(p.GetNormal()), Values(p.GetDistance())}); },
+         [] {
+             const Plane p = MakePlane({0, 2, 0}, {0, 3, 0});
+             return Join({Values(p.GetNormal()), Values(p.GetDistance())});
+         },
          {0, 1, 0, -3}},
     };
     ExpectMathValueCases(cases);
@@ -58,7 +61,8 @@ TEST_F(PlaneTest, CastRay)
         {"onto y = 3 from below", [] { return CastResult(MakePlane({0, 2, 0}, {0, 3, 0}), {0, 1, 0}, {0, 1, 0}); },
          {1, 2}},
         {"parallel: enter 0 and false", [=] { return CastResult(ground, {0, 1, 0}, {1, 0, 0}); }, {0, 0}},
-        {"a plane behind the origin: negative enter and false", [=] { return CastResult(ground, {0, 1, 0}, {0, 1, 0}); },
+        {"a plane behind the origin: negative enter and false",
+         [=] { return CastResult(ground, {0, 1, 0}, {0, 1, 0}); },
          {0, -1}},
         {"a plane through the origin: enter 0 and false", [=] { return CastResult(ground, {5, 0, 5}, {0, 1, 0}); },
          {0, 0}},

@@ -88,7 +88,8 @@ TEST_F(QuaternionTest, EulerConversionsThroughTheEngine)
         {"GetEulerAngles of 89 degrees about X reads as the pole",
          [] { return Values(Quaternion::EulerFromDegrees(89, 0, 0).GetEulerAngles()); }, {90, 0, 0}},
         // m12 = -1: the pole looking down, x = 1.5707964 radians.
-        {"GetEulerAngles of 90 degrees about X", [] { return Values(Quaternion{kHalfRoot, 0, 0, kHalfRoot}.GetEulerAngles()); },
+        {"GetEulerAngles of 90 degrees about X",
+         [] { return Values(Quaternion{kHalfRoot, 0, 0, kHalfRoot}.GetEulerAngles()); },
          {90, 0, 0}},
         // m12 = 1: the other pole, x = 4.712389 radians.
         {"GetEulerAngles of -90 degrees about X",
@@ -108,7 +109,8 @@ TEST_F(QuaternionTest, EulerConversionsThroughTheEngine)
         // z first, then x, then y about the fixed axes: qy * qx * qz.
         {"EulerFromDegrees(90,0,90)", [] { return Values(Quaternion::EulerFromDegrees(90, 0, 90)); },
          {0.49999997f, -0.49999997f, 0.49999997f, 0.49999997f}},
-        {"Internal_FromEulerRad((0,0,pi))", [] { return Values(Quaternion::Internal_FromEulerRad({0, 0, 3.1415927f})); },
+        {"Internal_FromEulerRad((0,0,pi))",
+         [] { return Values(Quaternion::Internal_FromEulerRad({0, 0, 3.1415927f})); },
          {0, 0, 1, -4.37113883e-08f}},
         // Angles come out in [0, 360): -30 about Z reads 330.
         {"GetEulerAngles of -30 degrees about Z",
@@ -138,7 +140,8 @@ TEST_F(QuaternionTest, ExactComparisonAndTheClassLibrarysOperations)
     EXPECT_FALSE(q.EqualsObject(ravlex::BoxValue(Quaternion{1, kNaN, 0, 1})));
     EXPECT_FALSE(q.EqualsObject(ravlex::BoxValue(TavixEngine::Vector4{1, kNaN, 0, 0})));
     EXPECT_FALSE(q.EqualsObject(nullptr));
-    EXPECT_TRUE(ravlex::ObjectEquals(ravlex::BoxValue(Quaternion{0, 0, 0, 1}), ravlex::BoxValue(Quaternion{0, 0, 0, 1})));
+    EXPECT_TRUE(
+        ravlex::ObjectEquals(ravlex::BoxValue(Quaternion{0, 0, 0, 1}), ravlex::BoxValue(Quaternion{0, 0, 0, 1})));
     EXPECT_EQ(ravlex::ObjectGetHashCode(ravlex::BoxValue(Quaternion{0, 0, 0, 1})), 532676608);
     EXPECT_EQ(ravlex::StringToUtf8(Quaternion{0, kHalfRoot, 0, kHalfRoot}.Format()), "(0.0, 0.7, 0.0, 0.7)");
 }

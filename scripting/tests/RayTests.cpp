@@ -35,7 +35,10 @@ TEST_F(RayTest, StoresAUnitDirection)
         // Divided by the length 5, not multiplied by its reciprocal.
         {"direction (3,-4,0)", [] { return Values(MakeRay({0, 0, 0}, {3, -4, 0})); }, {0, 0, 0, 0.6f, -0.8f, 0}},
         {"GetOrigin and GetDirection",
-         [] { const Ray r = MakeRay({1, 2, 3}, {0, 2, 0}); return Join({Values(r.GetOrigin()), Values(r.GetDirection())}); },
+         [] {
+             const Ray r = MakeRay({1, 2, 3}, {0, 2, 0});
+             return Join({Values(r.GetOrigin()), Values(r.GetDirection())});
+         },
          {1, 2, 3, 0, 1, 0}},
         {"PointAt 2.5", [] { return Values(MakeRay({1, 2, 3}, {0, 0, 4}).PointAt(2.5f)); }, {1, 2, 5.5f}},
         {"PointAt behind the origin", [] { return Values(MakeRay({1, 2, 3}, {3, -4, 0}).PointAt(-5)); }, {-2, 6, 3}},

@@ -134,7 +134,8 @@ void MathProbe::LogMatrices()
          Truth(Matrix4x4::Equal(m_Model, composed)), Text(", inverse column 3 "), inverse.GetColumn(3).Format(),
          Text(", model * inverse isIdentity "), Truth(Matrix4x4::Multiply(m_Model, inverse).get_isIdentity()),
          Text(", Invert of zero "), Truth(inverted), Text(" isIdentity "), Truth(zeroInverse.get_isIdentity()),
-         Text(", perspective e00 "), ravlex::SingleToString(perspective.e00, Text("F5")), Text(" e22 "), Number(perspective.e22),
+         Text(", perspective e00 "), ravlex::SingleToString(perspective.e00, Text("F5")), Text(" e22 "),
+         Number(perspective.e22),
          Text(", GetElement(0,4) raised "), RaisedBy([&] { static_cast<void>(m_Model.GetElement(0, 4)); })});
 }
 
