@@ -31,3 +31,4 @@ void RegisterApplicationBindings();
 void RegisterAsyncOperationBindings();
 void RegisterNotificationsBindings();
 void RegisterGradientBindings();
+void RegisterMathBindings();

@@ -60,4 +60,14 @@ ravlex::String* FormatComponentsWith(const char* composite, std::initializer_lis
     return StdStringUtil::Format(ravlex::StringNew(composite), arguments);
 }
 
+ravlex::String* FormatObjects(const char* composite, std::initializer_list<ravlex::Object*> values)
+{
+    ravlex::ArrayOf<ravlex::Object*>* arguments =
+        ravlex::NewArray<ravlex::Object*>(static_cast<int32_t>(values.size()));
+    int32_t index = 0;
+    for (ravlex::Object* value : values)
+        arguments->Elements()[index++] = value;
+    return StdStringUtil::Format(ravlex::StringNew(composite), arguments);
+}
+
 } // namespace TavixEngine::MathValue

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 namespace ravlex {
+struct Object;
 struct String;
 }
 
@@ -43,6 +44,8 @@ ravlex::String* FormatComponents(const char* composite, std::initializer_list<fl
 // Each component converted to text under the numeric format first, then the texts formatted into the composite.
 ravlex::String* FormatComponentsWith(const char* composite, std::initializer_list<float> components,
                                      ravlex::String* numericFormat);
+// Values already boxed or converted to text (a box's vectors, say), formatted into the composite.
+ravlex::String* FormatObjects(const char* composite, std::initializer_list<ravlex::Object*> values);
 
 // Shared by Vector4 and Quaternion.
 inline constexpr const char* kFourComponentText = "({0:F1}, {1:F1}, {2:F1}, {3:F1})";

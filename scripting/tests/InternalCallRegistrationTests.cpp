@@ -148,20 +148,6 @@ constexpr InternalCallNameFixtureEntry kNamesToCome[] = {
     {"TavixEngineNotifications", "TavixEngine.NotificationServices::CancelAllLocalNotifications"},
     {"TavixEngineNotifications", "TavixEngine.NotificationServices::get_scheduledLocalNotifications"},
 
-    {"TavixEngineMath", "TavixEngine.Quaternion::INTERNAL_CALL_Inverse"},
-    {"TavixEngineMath", "TavixEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad"},
-    {"TavixEngineMath", "TavixEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad"},
-    {"TavixEngineMath", "TavixEngine.Matrix4x4::INTERNAL_CALL_Inverse"},
-    {"TavixEngineMath", "TavixEngine.Matrix4x4::INTERNAL_CALL_Transpose"},
-    {"TavixEngineMath", "TavixEngine.Matrix4x4::INTERNAL_CALL_Invert"},
-    {"TavixEngineMath", "TavixEngine.Matrix4x4::get_isIdentity"},
-    {"TavixEngineMath", "TavixEngine.Matrix4x4::INTERNAL_CALL_TRS"},
-    {"TavixEngineMath", "TavixEngine.Matrix4x4::Ortho"},
-    {"TavixEngineMath", "TavixEngine.Matrix4x4::Perspective"},
-    {"TavixEngineMath", "TavixEngine.Bounds::INTERNAL_CALL_Internal_Contains"},
-    {"TavixEngineMath", "TavixEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance"},
-    {"TavixEngineMath", "TavixEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay"},
-
     {"TavixEngineTextAsset", "TavixEngine.TextAsset::get_text"},
 
     {"TavixEngineMaterial", "TavixEngine.Shader::Find"},

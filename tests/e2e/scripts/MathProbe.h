@@ -1,5 +1,6 @@
 // MathProbe: a test script component that works with the script math value types on the values its stored fields
-// were loaded with, and logs the results, one "Math: ..." line each.
+// were loaded with, and logs the results, one "Math: ..." line each. The rotation, box and matrix calls reach the
+// engine's math through the internal calls the player registers at start-up.
 #pragma once
 
 #include "scripting/script/MathValueTypes.h"
@@ -16,8 +17,13 @@ struct MathProbe : TavixEngine::MonoBehaviour {
     TavixEngine::Color m_Tint;
     TavixEngine::Color32 m_Packed;
     TavixEngine::Rect m_Area;
+    TavixEngine::Quaternion m_Rotation;
+    TavixEngine::Bounds m_Box;
+    TavixEngine::Matrix4x4 m_Model;
 
     void Start();
+    void LogRotationBoxAndPlane();
+    void LogMatrices();
 };
 
 } // namespace e2e_scripts
