@@ -21,9 +21,9 @@ void main() {}
                 "vs_2_0"
             }
             SubProgram {
-                ConstBuffer "UnityPerDraw" 64
+                ConstBuffer "PerDrawValues" 64
                 Matrix 0 [glstate_matrix_mvp]
-                BindCB "UnityPerDraw" 0
+                BindCB "PerDrawValues" 0
                 "unnamed"
             }
         }
