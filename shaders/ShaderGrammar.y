@@ -1007,11 +1007,6 @@ const std::string& GetParsedShaderName()
     return gParsedShaderName;
 }
 
-void SetParsedShaderName(const std::string& name)
-{
-    gParsedShaderName = name;
-}
-
 bool LastShaderParseLeftTokenTexts()
 {
     return gLeftTokenTexts;

@@ -22,7 +22,6 @@ std::unique_ptr<ParserShader> ParseShaderText(const char* text, size_t length, i
 // The name after "Shader" in the text parsed last (also after a failed parse, once the name was read); empty
 // before.
 const std::string& GetParsedShaderName();
-void SetParsedShaderName(const std::string& name);
 
 // Whether the last parse ended with token texts still held: every rule hands each text back, so this stays
 // false unless a rule loses one.
