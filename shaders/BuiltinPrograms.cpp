@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/FormatString.h"
+#include "core/Log.h"
 #include "core/Matrix4x4.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GpuProgram.h"
@@ -16,6 +18,8 @@
 #include "shaders/GraphicsHelper.h"
 #include "shaders/ShaderErrorList.h"
 #include "shaders/ShaderKeywords.h"
+#include "shaders/ShaderParseTree.h"
+#include "shaders/ShaderParser.h"
 #include "shaders/ShaderProgram.h"
 #include "shaders/ShaderRunTime.h"
 
@@ -23,60 +27,95 @@ namespace Shadekiln
 {
 namespace
 {
-// One text per device kind; the device takes the first whose prefix it can use.
-const char* const kColoredProgramTexts[] = {
-    "!!GLES3#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "in vec4 _glesVertex;\n"
-    "uniform mat4 glstate_matrix_mvp;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "uniform vec4 _Color;\n"
-    "out vec4 fragColor;\n"
-    "void main() { fragColor = _Color; }\n"
-    "#endif\n",
-    "!!GLES\n"
-    "#ifdef VERTEX\n"
-    "attribute vec4 _glesVertex;\n"
-    "uniform mat4 glstate_matrix_mvp;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "uniform vec4 _Color;\n"
-    "void main() { gl_FragColor = _Color; }\n"
-    "#endif\n",
-};
+// The engine's own shaders in the shader language. Each pass has one vertex program with a sub-program per
+// device kind: the parse keeps those the device's API may use, and the device takes the first text whose prefix
+// it can run. Program texts are quoted strings, so they hold no double quote.
+const char kColoredShaderText[] = R"(Shader "Hidden/Internal-Colored" {
+Properties {
+    _Color ("Color", Color) = (1, 1, 1, 1)
+}
+SubShader {
+    Pass {
+        Program "vp" {
+            SubProgram "gles3 " {
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() { fragColor = _Color; }
+#endif
+"
+            }
+            SubProgram "gles " {
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform vec4 _Color;
+void main() { gl_FragColor = _Color; }
+#endif
+"
+            }
+        }
+    }
+}
+}
+)";
 
-const char* const kBlitProgramTexts[] = {
-    "!!GLES3#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "in vec4 _glesVertex;\n"
-    "in vec4 _glesMultiTexCoord0;\n"
-    "uniform mat4 glstate_matrix_mvp;\n"
-    "out vec2 uv;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "uniform sampler2D _MainTex;\n"
-    "in vec2 uv;\n"
-    "out vec4 fragColor;\n"
-    "void main() { fragColor = texture(_MainTex, uv); }\n"
-    "#endif\n",
-    "!!GLES\n"
-    "#ifdef VERTEX\n"
-    "attribute vec4 _glesVertex;\n"
-    "attribute vec4 _glesMultiTexCoord0;\n"
-    "uniform mat4 glstate_matrix_mvp;\n"
-    "varying vec2 uv;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "uniform sampler2D _MainTex;\n"
-    "varying vec2 uv;\n"
-    "void main() { gl_FragColor = texture2D(_MainTex, uv); }\n"
-    "#endif\n",
-};
+const char kBlitShaderText[] = R"(Shader "Hidden/BlitCopy" {
+Properties {
+    _MainTex ("Texture", any) = "white" {}
+}
+SubShader {
+    Pass {
+        ZTest Always Cull Off ZWrite Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+out vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+in vec2 uv;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, uv); }
+#endif
+"
+            }
+            SubProgram "gles " {
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+varying vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+varying vec2 uv;
+void main() { gl_FragColor = texture2D(_MainTex, uv); }
+#endif
+"
+            }
+        }
+    }
+}
+}
+)";
 
 // The solid-colour and blit programs: one variant each, for no keywords.
 Program* s_ColoredProgram = nullptr;
@@ -85,19 +124,45 @@ Program* s_BlitProgram = nullptr;
 VBO* s_BlitQuad = nullptr;
 GpuTextureId s_BlitTexture;
 
-// A one-variant program from the first text of the list the device can use, built under the shader name; none
-// when no text fits or the device cannot run it.
-Program* BuildProgram(GfxDevice& device, const char* const* texts, size_t count, const char* shaderName)
+// The vertex programs' texts of the shader's first pass, in text order, for the device's API; none with the
+// parse's messages logged when the text does not parse.
+std::vector<std::string> ParseProgramTexts(const char* shaderText, int32_t renderer, std::string& outShaderName)
 {
+    ShaderErrorList errors;
+    const std::unique_ptr<ParserShader> shader = ParseShaderText(shaderText, strlen(shaderText), renderer, errors);
+    outShaderName = GetParsedShaderName();
+    std::vector<std::string> texts;
+    for (const ShaderError& error : errors.GetEntries())
+        ErrorString(FormatString("Shader error in '%s': %s at line %d", outShaderName.c_str(), error.message.c_str(),
+                                 error.line)
+                        .c_str());
+    if (shader == nullptr || shader->subShaders.empty() || shader->subShaders[0]->passes.empty())
+        return texts;
+    const ParserBasePass* pass = shader->subShaders[0]->passes[0];
+    if (pass->GetType() != kParserPassNormal)
+        return texts;
+    const ParserProgramList* vertex = static_cast<const ParserPass*>(pass)->programs[kShaderProgramVertex];
+    if (vertex != nullptr)
+        for (const ParserProgram* program : *vertex)
+            texts.push_back(program->text);
+    return texts;
+}
+
+// A one-variant program from the first text of the shader the device can use, built under the shader's name;
+// none when no text fits or the device cannot run it.
+Program* BuildProgram(GfxDevice& device, const char* shaderText)
+{
+    std::string shaderName;
+    const std::vector<std::string> texts = ParseProgramTexts(shaderText, device.GetRenderer(), shaderName);
     auto* program = new Program(1, kShaderProgramVertex);
     ShaderErrorList errors;
     GpuProgramNameSet usedNames;
-    for (size_t i = 0; i < count; ++i)
+    for (const std::string& text : texts)
     {
-        if (!IsGpuProgramSupported(texts[i], device.GetRenderer()))
+        if (!IsGpuProgramSupported(text, device.GetRenderer()))
             continue;
         SetLoadingShaderName(shaderName);
-        SubProgram* subProgram = CreateSubProgram(device, texts[i], errors, &usedNames);
+        SubProgram* subProgram = CreateSubProgram(device, text, errors, &usedNames);
         SetLoadingShaderName(std::string());
         program->AddSubProgram(subProgram, 0);
         break;
@@ -153,9 +218,8 @@ void CompileBuiltinPrograms()
     if (s_ColoredProgram != nullptr || !IsGfxDevicePresent())
         return;
     GfxDevice& device = GetMainGfxDevice();
-    s_ColoredProgram = BuildProgram(device, kColoredProgramTexts, std::size(kColoredProgramTexts),
-                                    "Hidden/Internal-Colored");
-    s_BlitProgram = BuildProgram(device, kBlitProgramTexts, std::size(kBlitProgramTexts), "Hidden/BlitCopy");
+    s_ColoredProgram = BuildProgram(device, kColoredShaderText);
+    s_BlitProgram = BuildProgram(device, kBlitShaderText);
     GpuProgramVariantSet* sets[kShaderStageCount] = {};
     sets[kShaderProgramVertex] = CurrentVariant(s_ColoredProgram);
     if (sets[kShaderProgramVertex] != nullptr)

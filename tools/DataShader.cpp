@@ -1,16 +1,23 @@
-// DataShader: "tavix-data shader --tokens FILE": a shader text's tokens as the parser receives them.
+// DataShader: "tavix-data shader": a shader text's parse tree and error list as JSON, or its tokens as the parser
+// receives them.
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/FormatString.h"
 #include "core/StackAllocator.h"
+#include "gfx/GfxDevice.h"
+#include "serialize/JSONValue.h"
 #include "shaders/ShaderErrorList.h"
 #include "shaders/ShaderGrammar.h"
 #include "shaders/ShaderLexer.h"
+#include "shaders/ShaderParseTree.h"
+#include "shaders/ShaderParseTreeJson.h"
+#include "shaders/ShaderParser.h"
 #include "tools/DataTool.h"
 
 namespace
@@ -101,18 +108,76 @@ int PrintShaderTokens(const std::string& bytes)
     fwrite(out.data(), 1, out.size(), stdout);
     return errors.HasErrors() ? 1 : 0;
 }
+// {"errors": [...], "shader": the tree, or null when the text does not parse}.
+int PrintShaderTree(const std::string& bytes, int32_t renderer)
+{
+    ShaderErrorList errors;
+    const std::unique_ptr<Shadekiln::ParserShader> shader =
+        Shadekiln::ParseShaderText(bytes.data(), bytes.size(), renderer, errors);
+    JSONValue document = JSONValue::MakeObject();
+    JSONValue list = JSONValue::MakeArray();
+    for (const ShaderError& error : errors.GetEntries())
+    {
+        JSONValue entry = JSONValue::MakeObject();
+        entry.Set("message", JSONValue::MakeString(error.message));
+        entry.Set("line", JSONValue::MakeInteger(error.line));
+        entry.Set("kind", JSONValue::MakeString(error.warning ? "warning" : "error"));
+        list.Append(std::move(entry));
+    }
+    document.Set("errors", std::move(list));
+    document.Set("shader", shader != nullptr ? Shadekiln::ShaderParseTreeToJSON(*shader) : JSONValue());
+    const std::string out = WriteJSON(document);
+    fwrite(out.data(), 1, out.size(), stdout);
+    return errors.HasErrors() ? 1 : 0;
+}
+
+int ShaderUsage()
+{
+    ReportDataToolError("usage: tavix-data shader FILE [--renderer N] | tavix-data shader --tokens FILE");
+    return 2;
+}
+
+bool ReadRendererCode(const std::string& text, int32_t& outRenderer)
+{
+    const char* end = text.data() + text.size();
+    const std::from_chars_result read = std::from_chars(text.data(), end, outRenderer);
+    return read.ec == std::errc() && read.ptr == end;
+}
 } // namespace
 
 int RunShaderCommand(const std::vector<std::string>& arguments)
 {
-    if (arguments.size() != 2 || arguments[0] != "--tokens")
+    const bool tokens = !arguments.empty() && arguments[0] == "--tokens";
+    std::string path;
+    // The GLES 3 device's code: no sub-program filter, so the tree shows every sub-program of the text.
+    int32_t renderer = kGfxRendererGLES30;
+    if (tokens)
     {
-        ReportDataToolError("usage: tavix-data shader --tokens FILE");
-        return 2;
+        if (arguments.size() != 2)
+            return ShaderUsage();
+        path = arguments[1];
     }
-    std::ifstream stream(arguments[1], std::ios::binary);
+    else
+    {
+        for (size_t i = 0; i < arguments.size(); ++i)
+        {
+            if (arguments[i] == "--renderer")
+            {
+                if (i + 1 == arguments.size() || !ReadRendererCode(arguments[i + 1], renderer))
+                    return ShaderUsage();
+                ++i;
+            }
+            else if (path.empty())
+                path = arguments[i];
+            else
+                return ShaderUsage();
+        }
+        if (path.empty())
+            return ShaderUsage();
+    }
+    std::ifstream stream(path, std::ios::binary);
     if (!stream)
-        return ReportDataToolError(FormatString("cannot read '%s'", arguments[1].c_str()));
+        return ReportDataToolError(FormatString("cannot read '%s'", path.c_str()));
     const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    return PrintShaderTokens(bytes);
+    return tokens ? PrintShaderTokens(bytes) : PrintShaderTree(bytes, renderer);
 }

@@ -20,6 +20,7 @@ const char kDataToolUsage[] =
     "       tavix-data classes [--metadata FILE] [DATA]\n"
     "       tavix-data classes --ids\n"
     "       tavix-data fields [--metadata FILE] CLASS [DATA]\n"
+    "       tavix-data shader FILE [--renderer N]\n"
     "       tavix-data shader --tokens FILE\n"
     "       tavix-data image [--mip LEVEL] FORMAT WIDTH HEIGHT IN OUT.png\n"
     "       tavix-data --help\n";
@@ -35,7 +36,9 @@ const char kDataToolHelp[] =
     "         with --ids, every class it registers as \"ID Name\" lines (the player's --list-classes)\n"
     "fields   lists the fields CLASS stores, with their types (an engine class, or a script class\n"
     "         such as Game.Spinner)\n"
-    "shader   prints the tokens of a shader text, one line each (kind, value, mode after, line)\n"
+    "shader   prints a shader text's error list and, when it parses, its parse tree as JSON (sub-programs kept\n"
+    "         for renderer code N, 11 when not given; exit 1 when the list holds an error); with --tokens,\n"
+    "         its tokens, one line each (kind, value, mode after, line)\n"
     "image    writes one image level as a PNG: IN holds its pixels or compressed blocks as a texture\n"
     "         stores them (row 0 at the bottom); FORMAT is a texture format name or number (Alpha8,\n"
     "         ARGB4444, RGB24, RGBA32, ARGB32, RGB565, BGR24, RGBA4444, BGRA32, PVRTC_RGB2,\n"

@@ -14,7 +14,7 @@ struct DataToolOptions
 // Each returns the process exit status: 0 on success, 1 after a message on stderr.
 int RunDumpCommand(const std::string& assetPath, const DataToolOptions& options);
 int RunBuildCommand(const std::string& descriptionPath, const std::string& outputPath, const DataToolOptions& options);
-// "shader --tokens FILE"; 2 after a usage message.
+// "shader FILE [--renderer N]" and "shader --tokens FILE"; 2 after a usage message.
 int RunShaderCommand(const std::vector<std::string>& arguments);
 // "image [--mip LEVEL] FORMAT WIDTH HEIGHT IN OUT.png"; 2 after a usage message.
 int RunImageCommand(std::vector<std::string> arguments);

@@ -45,7 +45,7 @@ TEST_F(BuiltinProgramsTest, ASupportedProgramIsBoundForTheActiveKeywordsAndRelea
         sources.push_back(source);
     };
     Shadekiln::CompileBuiltinPrograms();
-    // The solid-colour and blit programs; the 2.0 device takes the second text of each only.
+    // The solid-colour and blit programs; the 2.0 device keeps only the "gles " sub-program of each.
     ASSERT_EQ(sources.size(), 2u);
     for (const std::string& source : sources)
         EXPECT_TRUE(source.starts_with("!!GLES\n"));
@@ -94,4 +94,28 @@ TEST_F(BuiltinProgramsTest, AProgramTheDeviceCannotRunIsDroppedAtOnce)
         Shadekiln::ReleaseBuiltinPrograms();
         EXPECT_EQ(ProgramCalls(), c.expectedCalls);
     }
+}
+
+TEST_F(BuiltinProgramsTest, TheProgramsComeFromTheShaderTextsForTheDevicesAPI)
+{
+    // The 3.0 device keeps both sub-programs of each shader and takes the first it can run.
+    RecordingGfxCapabilities capabilities;
+    capabilities.renderer = kGfxRendererGLES30;
+    capabilities.programs = RecordingGfxCapabilities::Programs::kSupported;
+    std::vector<std::string> sources;
+    capabilities.programOutput = [&sources](const std::string& source, CreateGpuProgramOutput&) {
+        sources.push_back(source);
+    };
+    RecordingGfxDevice gles3(capabilities);
+    SetMainGfxDevice(&gles3);
+    Shadekiln::CompileBuiltinPrograms();
+    EXPECT_NE(Shadekiln::GetBuiltinColoredProgram(), nullptr);
+    EXPECT_NE(Shadekiln::GetBuiltinBlitProgram(), nullptr);
+    Shadekiln::ReleaseBuiltinPrograms();
+    SetMainGfxDevice(&device);
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_TRUE(sources[0].starts_with("!!GLES3#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;")) << sources[0];
+    EXPECT_NE(sources[0].find("uniform vec4 _Color;"), std::string::npos);
+    EXPECT_TRUE(sources[1].starts_with("!!GLES3#version 300 es\n")) << sources[1];
+    EXPECT_NE(sources[1].find("uniform sampler2D _MainTex;"), std::string::npos);
 }

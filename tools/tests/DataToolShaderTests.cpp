@@ -1,4 +1,5 @@
-// Tests of "tavix-data shader --tokens": every keyword, value and mode change, the error list and the refusals.
+// Tests of "tavix-data shader": the parse tree and error list as JSON, the tokens of "--tokens" (every keyword,
+// value and mode change), the error list and the refusals.
 #include "tools/tests/DataToolRun.h"
 
 #include <gtest/gtest.h>
@@ -497,8 +498,68 @@ TEST(DataToolShader, RefusesBadArgumentsAndMissingFiles)
     EXPECT_EQ(noFile.err, "tavix-data: cannot read '" + TempPath("no-such-shader.txt") + "'\n");
     EXPECT_EQ(noFile.out, "");
 
-    const ToolRun noOption = RunTool("shader " + TempPath("no-such-shader.txt"));
-    EXPECT_EQ(noOption.exitStatus, 2);
-    EXPECT_EQ(noOption.err, "tavix-data: usage: tavix-data shader --tokens FILE\n");
+    const std::string usage =
+        "tavix-data: usage: tavix-data shader FILE [--renderer N] | tavix-data shader --tokens FILE\n";
+    for (const char* arguments : {"shader", "shader --tokens", "shader a b", "shader a --renderer",
+                                  "shader a --renderer 8x", "shader --renderer 8"})
+    {
+        SCOPED_TRACE(arguments);
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.err, usage);
+        EXPECT_EQ(run.out, "");
+    }
+
+    const ToolRun noTreeFile = RunTool("shader " + TempPath("no-such-shader.txt") + " --renderer 8");
+    EXPECT_EQ(noTreeFile.exitStatus, 1);
+    EXPECT_EQ(noTreeFile.err, "tavix-data: cannot read '" + TempPath("no-such-shader.txt") + "'\n");
 }
 } // namespace
+
+namespace
+{
+struct GoldenTree
+{
+    const char* shader;   // under tests/data/shaders
+    const char* arguments;
+    const char* expected; // the JSON the tool prints
+    int exitStatus;
+};
+} // namespace
+
+// Whole texts against their trees as reviewed JSON: the error list first, then the tree.
+TEST(DataToolShader, PrintsTheParseTreeAndTheErrorListAsJSON)
+{
+    const std::string data = std::string(TAVIX_TOOLS_TEST_DATA) + "/shaders/";
+    const GoldenTree goldens[] = {
+        {"FixedFunction.shader", "", "FixedFunction.json", 0},
+        {"Programs.shader", " --renderer 8", "Programs.gles2.json", 1},
+    };
+    for (const GoldenTree& golden : goldens)
+    {
+        SCOPED_TRACE(golden.shader);
+        const ToolRun run = RunTool("shader " + data + golden.shader + golden.arguments);
+        EXPECT_EQ(run.exitStatus, golden.exitStatus);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, ReadWholeFile(data + golden.expected));
+    }
+}
+
+TEST(DataToolShader, ATextThatDoesNotParsePrintsItsErrorsAndNoTree)
+{
+    const std::string path = TempPath("broken.shader");
+    WriteWholeFile(path, "Shader \"Broken\" {\nSubShader {\nPass {\nSetTexture [_A] { }\nZWrite Off\n}\n}\n}\n");
+    const ToolRun run = RunTool("shader " + path);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "{\n"
+                       "  \"errors\": [\n"
+                       "    {\n"
+                       "      \"message\": \"Parse error: syntax error\",\n"
+                       "      \"line\": 5,\n"
+                       "      \"kind\": \"error\"\n"
+                       "    }\n"
+                       "  ],\n"
+                       "  \"shader\": null\n"
+                       "}\n");
+}

@@ -214,6 +214,7 @@ TEST(DataTool, WrongArgumentsPrintTheUsageAndHelpSaysWhatEachCommandDoes)
                          "       tavix-data classes [--metadata FILE] [DATA]\n"
                          "       tavix-data classes --ids\n"
                          "       tavix-data fields [--metadata FILE] CLASS [DATA]\n"
+                         "       tavix-data shader FILE [--renderer N]\n"
                          "       tavix-data shader --tokens FILE\n"
                          "       tavix-data image [--mip LEVEL] FORMAT WIDTH HEIGHT IN OUT.png\n"
                          "       tavix-data --help\n";
