@@ -71,7 +71,8 @@ DynamicChunkLayout MakeDynamicChunkLayout(uint32_t channelMask)
         desc.stream = 0;
         desc.offset = static_cast<uint8_t>(offset);
         desc.format = channel == kShaderChannelColor ? kVertexFormatColor : kVertexFormatFloat;
-        desc.dimension = static_cast<uint8_t>(channel == kShaderChannelColor ? 4 : VertexChannelDefaultDimension(channel));
+        const int32_t dimension = channel == kShaderChannelColor ? 4 : VertexChannelDefaultDimension(channel);
+        desc.dimension = static_cast<uint8_t>(dimension);
         offset += static_cast<uint32_t>(VertexChannelDefaultSize(channel));
     }
     layout.stride = offset;
@@ -470,7 +471,8 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& bindings)
         {
             const uint32_t count = std::min(quads - first, kDynamicQuadLimit);
             setup(first * 4);
-            timed([&] { eagl::gl2.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr); },
+            const auto indexCount = static_cast<GLsizei>(count * 6);
+            timed([&] { eagl::gl2.DrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr); },
                   static_cast<int32_t>(count * 2));
         }
         break;

@@ -201,7 +201,8 @@ void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& bindings)
         SetupVertexAttributesGLES3(device, bindings, layout.channels, masks, strides, names, bases);
     };
 
-    device.SetDrawTopology(DynamicRenderModeTopology(chunkPrimitiveType), bindings.GetChannel(2) == kShaderChannelColor);
+    const bool colorFromChannel = bindings.GetChannel(2) == kShaderChannelColor;
+    device.SetDrawTopology(DynamicRenderModeTopology(chunkPrimitiveType), colorFromChannel);
     device.BeforeDrawCall();
 
     const void* indices = nullptr;
@@ -243,7 +244,8 @@ void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& bindings)
         {
             const uint32_t count = std::min(quads - first, kDynamicQuadLimit);
             setup(first * 4);
-            timed([&] { eagl::gl2.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr); },
+            const auto indexCount = static_cast<GLsizei>(count * 6);
+            timed([&] { eagl::gl2.DrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr); },
                   static_cast<int32_t>(count * 2));
         }
         quadIndexBuffer->MarkUsed();

@@ -498,8 +498,9 @@ void TransformFeedbackSkinningInfo::EnsureProgramAndVertexArray()
         }
         const bool normals = (channelMask & kMatrixPaletteChannelNormal) != 0;
         const bool tangents = (channelMask & kMatrixPaletteChannelTangent) != 0;
+        const std::string vertexText = BuildSkinningVertexShader(kind, boneCount, bonesPerVertex, normals, tangents);
         const uint32_t vertexShader =
-            CompileShader(GL_VERTEX_SHADER, BuildSkinningVertexShader(kind, boneCount, bonesPerVertex, normals, tangents),
+            CompileShader(GL_VERTEX_SHADER, vertexText,
                           "ERROR: Unable to compile Transform Feedback vertex shader!\n Error log:\n%s");
         if (vertexShader == 0)
             return;
@@ -587,8 +588,9 @@ void TransformFeedbackSkinningInfo::EnsureProgramAndVertexArray()
     if (indices >= 0)
     {
         eagl::gl2.EnableVertexAttribArray(static_cast<GLuint>(indices));
-        eagl::gl3.VertexAttribIPointer(static_cast<GLuint>(indices), bonesPerVertex == 4 ? 4 : bonesPerVertex == 2 ? 2 : 1,
-                                       GL_INT, recordStride, reinterpret_cast<const void*>(offset));
+        const GLint components = bonesPerVertex == 4 ? 4 : bonesPerVertex == 2 ? 2 : 1;
+        eagl::gl3.VertexAttribIPointer(static_cast<GLuint>(indices), components, GL_INT, recordStride,
+                                       reinterpret_cast<const void*>(offset));
     }
     eagl::gl3.BindVertexArray(0);
     eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, 0);
