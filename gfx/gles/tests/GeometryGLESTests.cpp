@@ -333,6 +333,14 @@ std::vector<ColoredVertex> Corners(float cx, float cy, float half, std::array<ui
             {cx - half, cy + half, 0, c[0], c[1], c[2], c[3]}};
 }
 
+// The tests of one device's own buffer run on that device only.
+class ES2GeometryTest : public GeometryTest
+{
+};
+class ES3GeometryTest : public GeometryTest
+{
+};
+
 // [SECTION] IMMEDIATE MODE IN PIXELS
 
 TEST_P(GeometryTest, ImmediateTriangleAndQuadCoverTheirPixelsInTheirColours)
@@ -567,10 +575,8 @@ TEST_P(GeometryTest, QuadChunksBeyondTheQuadIndexBufferAreDrawnInParts)
 }
 
 // The ES 2.0 buffer's reservation sizes, rings and scratch memory.
-TEST_P(GeometryTest, ES2ReservationsAndRingChoice)
+TEST_P(ES2GeometryTest, ReservationsAndRingChoice)
 {
-    if (IsES3())
-        GTEST_SKIP() << "rings belong to the ES 2.0 buffer";
     {
         // llvmpipe keeps small dynamic data in client memory: no rings at all.
         auto& dynamic = static_cast<DynamicGLES2VBO&>(*device->GetDynamicVBO());
@@ -642,10 +648,8 @@ TEST_P(GeometryTest, ES2ReservationsAndRingChoice)
     EXPECT_NE(name, 0u);
 }
 
-TEST_P(GeometryTest, ES2ClientScratchMemoryHasNoGLBuffer)
+TEST_P(ES2GeometryTest, ClientScratchMemoryHasNoGLBuffer)
 {
-    if (IsES3())
-        GTEST_SKIP() << "scratch memory belongs to the ES 2.0 buffer";
     auto& dynamic = static_cast<DynamicGLES2VBO&>(*device->GetDynamicVBO());
     eagl::GLCallTracer tracer;
     void* scratch = dynamic.LockScratchBuffer(GL_ARRAY_BUFFER, 20000, false);
@@ -659,10 +663,8 @@ TEST_P(GeometryTest, ES2ClientScratchMemoryHasNoGLBuffer)
     EXPECT_NE(dynamic.UnlockScratchBuffer(256, true), 0u);
 }
 
-TEST_P(GeometryTest, ES2MeshQuadsAndCustomIndicesGoThroughTheDynamicBuffersIndexChunks)
+TEST_P(ES2GeometryTest, MeshQuadsAndCustomIndicesGoThroughTheDynamicBuffersIndexChunks)
 {
-    if (IsES3())
-        GTEST_SKIP() << "the ES 3.0 buffer converts into pooled buffers";
     // Where small dynamic data does not stay in client memory, converted indices need GL storage.
     GraphicsCaps& caps = GetGraphicsCaps();
     caps.keepsSmallDynamicDataInClientMemory = false;
@@ -701,10 +703,8 @@ TEST_P(GeometryTest, ES2MeshQuadsAndCustomIndicesGoThroughTheDynamicBuffersIndex
 }
 
 // The ES 3.0 buffer: small chunks from client memory, large ones through flushed mappings.
-TEST_P(GeometryTest, ES3SmallChunksStayInClientMemoryAndLargeOnesFlushWhatWasWritten)
+TEST_P(ES3GeometryTest, SmallChunksStayInClientMemoryAndLargeOnesFlushWhatWasWritten)
 {
-    if (!IsES3())
-        GTEST_SKIP() << "mapped chunks belong to the ES 3.0 buffer";
     ApplyVertexColors();
     auto& dynamic = static_cast<DynamicGLES3VBO&>(*device->GetDynamicVBO());
     const uint32_t fullMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
@@ -772,8 +772,10 @@ TEST_P(GeometryTest, OnlyTheES3DeviceMakesSkinningRecords)
 }
 
 INSTANTIATE_TEST_SUITE_P(APIs, GeometryTest, ::testing::ValuesIn(kAPICases));
+INSTANTIATE_TEST_SUITE_P(ES2, ES2GeometryTest, ::testing::Values(kAPICases[0]));
+INSTANTIATE_TEST_SUITE_P(ES3, ES3GeometryTest, ::testing::Values(kAPICases[1]));
 
-// The ES 3.0 device only: transform-feedback skinning.
+// Transform-feedback skinning: the ES 3.0 device only (the ES 2.0 one makes no records, tested above).
 class SkinningTest : public GeometryTest
 {
 protected:
@@ -891,8 +893,6 @@ TEST(SkinningShaderText, TwoBoneUniformProgramWithNormals)
 // must give the same captured positions as the CPU and the same pixels.
 TEST_P(SkinningTest, SkinnedQuadDrawsShiftedAndCapturesTheCPUResult)
 {
-    if (!IsES3())
-        GTEST_SKIP() << "the ES 2.0 device has no GPU skinning";
     struct MethodSetup
     {
         const char* name;
@@ -972,8 +972,6 @@ TEST_P(SkinningTest, SkinnedQuadDrawsShiftedAndCapturesTheCPUResult)
 
 TEST_P(SkinningTest, TextureMethodMakesOneRowPerRoundedBone)
 {
-    if (!IsES3())
-        GTEST_SKIP() << "the ES 2.0 device has no GPU skinning";
     GraphicsCaps& caps = GetGraphicsCaps();
     caps.maxVertexUniformComponents = 1024;
     caps.useUniformBufferSkinning = false;
@@ -1006,8 +1004,6 @@ TEST_P(SkinningTest, TextureMethodMakesOneRowPerRoundedBone)
 
 TEST_P(SkinningTest, BoneCountsRoundToEightAndOnlyANewRoundedCountRebuildsTheProgram)
 {
-    if (!IsES3())
-        GTEST_SKIP() << "the ES 2.0 device has no GPU skinning";
     const float position[3] = {0, 0, 0};
     const int32_t bone[1] = {0};
     std::vector<Matrix4x4f> poses(40);
@@ -1043,8 +1039,6 @@ TEST_P(SkinningTest, BoneCountsRoundToEightAndOnlyANewRoundedCountRebuildsThePro
 
 TEST_P(SkinningTest, CapturedVaryingsFollowTheChannels)
 {
-    if (!IsES3())
-        GTEST_SKIP() << "the ES 2.0 device has no GPU skinning";
     struct VaryingCase
     {
         int32_t channelMask;
@@ -1086,8 +1080,6 @@ TEST_P(SkinningTest, CapturedVaryingsFollowTheChannels)
 
 TEST_P(SkinningTest, ARecordDeletedWhileQueuedLeavesTheQueue)
 {
-    if (!IsES3())
-        GTEST_SKIP() << "the ES 2.0 device has no GPU skinning";
     const float positions[6] = {0, 0, 0, 1, 1, 1};
     const int32_t bones[2] = {0, 0};
     Matrix4x4f pose;
@@ -1118,5 +1110,5 @@ TEST_P(SkinningTest, ARecordDeletedWhileQueuedLeavesTheQueue)
     EXPECT_EQ(tracer.CallCount("glEnable"), 1u);   // rasterizer discard, once for all jobs
 }
 
-INSTANTIATE_TEST_SUITE_P(APIs, SkinningTest, ::testing::ValuesIn(kAPICases));
+INSTANTIATE_TEST_SUITE_P(ES3, SkinningTest, ::testing::Values(kAPICases[1]));
 } // namespace
