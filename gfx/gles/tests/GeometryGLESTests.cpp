@@ -556,6 +556,25 @@ TEST_P(GeometryTest, ChunksReleasedEmptyAreNotDrawn)
     EXPECT_EQ(device->GetFrameStats().drawCalls, 0);
 }
 
+TEST_P(GeometryTest, ContextLossDropsTheQuadIndicesAndTheNextChunkDrawsAgain)
+{
+    ApplyVertexColors();
+    DrawChunk(kDynamicQuads, Corners(0.0f, 0.0f, 0.5f, {255, 0, 0, 255}), {});
+    if (IsES3())
+        ASSERT_NE(static_cast<DynamicGLES3VBO&>(*device->GetDynamicVBO()).GetQuadIndexBuffer(), nullptr);
+    else
+        ASSERT_NE(static_cast<DynamicGLES2VBO&>(*device->GetDynamicVBO()).GetQuadIndexBuffer(), 0u);
+    device->RestoreAfterContextLoss();
+    if (IsES3())
+        EXPECT_EQ(static_cast<DynamicGLES3VBO&>(*device->GetDynamicVBO()).GetQuadIndexBuffer(), nullptr);
+    else
+        EXPECT_EQ(static_cast<DynamicGLES2VBO&>(*device->GetDynamicVBO()).GetQuadIndexBuffer(), 0u);
+    ClearTo({0.0f, 0.0f, 1.0f, 1.0f});
+    ApplyVertexColors();
+    DrawChunk(kDynamicQuads, Corners(0.0f, 0.0f, 0.5f, {0, 255, 0, 255}), {});
+    ExpectPixelNear(Read(16, 16), {0, 255, 0, 255}, "drawn after the loss");
+}
+
 TEST_P(GeometryTest, QuadChunksBeyondTheQuadIndexBufferAreDrawnInParts)
 {
     // 16,381 quads: all but the last are degenerate at the corner, the last covers the centre. Without the split
