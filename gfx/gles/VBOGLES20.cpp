@@ -443,11 +443,19 @@ void GLES2VBO::DrawCustomIndexed(const VertexChannelBindings& bindings, const ui
 
 uint32_t GLES2VBO::SendScratchIndices(const void* indices, uint32_t bytes)
 {
-    auto& dynamic = static_cast<DynamicGLES2VBO&>(*device.GetDynamicVBO());
-    void* chunk = dynamic.LockScratchBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<int32_t>(bytes), true);
+    auto* dynamic = dynamic_cast<DynamicGLES2VBO*>(device.GetDynamicVBO());
+    if (dynamic == nullptr)
+    {
+        // An ES 2.0 buffer on the 3.0 device has no ring to borrow: the device's own scratch buffer serves.
+        const uint32_t scratch = device.QuadIndexBuffer();
+        eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, scratch);
+        eagl::gl2.BufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, indices, GL_STREAM_DRAW);
+        return scratch;
+    }
+    void* chunk = dynamic->LockScratchBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<int32_t>(bytes), true);
     if (chunk != nullptr)
         memcpy(chunk, indices, bytes);
-    const uint32_t name = dynamic.UnlockScratchBuffer(static_cast<int32_t>(bytes), true);
+    const uint32_t name = dynamic->UnlockScratchBuffer(static_cast<int32_t>(bytes), true);
     return chunk != nullptr ? name : 0;
 }
 
