@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DynamicVBO.h"
 #include "core/FormatString.h"
 #include "core/Log.h"
 #include "core/Matrix4x4.h"
@@ -120,8 +121,7 @@ void main() { gl_FragColor = texture2D(_MainTex, uv); }
 // The solid-colour and blit programs: one variant each, for no keywords.
 Program* s_ColoredProgram = nullptr;
 Program* s_BlitProgram = nullptr;
-// The blit's full-target quad and the texture ID its GL texture is registered under.
-VBO* s_BlitQuad = nullptr;
+// The texture ID the blit's GL texture is registered under.
 GpuTextureId s_BlitTexture;
 
 // The vertex programs' texts of the shader's first pass, in text order, for the device's API; none with the
@@ -191,24 +191,19 @@ GpuProgramVariantSet* CurrentVariant(Program* program)
     return program != nullptr ? program->GetSubProgram(GetActiveShaderKeywords()) : nullptr;
 }
 
-// Two triangles over clip space, position and first uv in one stream.
-bool MakeBlitQuad(GfxDevice& device)
+// One quad over clip space, position and first uv per vertex, written into the device's per-frame dynamic buffer.
+bool WriteBlitQuad(DynamicVBO& dynamic)
 {
     static const float kVertices[] = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, 1, 1, 0, 1, 1, -1, 1, 0, 0, 1};
-    static const uint16_t kIndices[] = {0, 1, 2, 0, 2, 3};
-    s_BlitQuad = device.CreateVBO();
-    if (s_BlitQuad == nullptr)
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+    void* vertices = nullptr;
+    if (!dynamic.GetChunk(channels, 4, 0, kDynamicQuads, &vertices, nullptr) || vertices == nullptr)
+    {
+        dynamic.ReleaseChunk(0, 0);
         return false;
-    VertexBufferData data;
-    data.channels[kShaderChannelVertex] = VertexChannelDesc{0, 0, kVertexFormatFloat, 3};
-    data.channels[kShaderChannelTexCoord0] = VertexChannelDesc{0, 12, kVertexFormatFloat, 2};
-    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
-    data.streams[0].stride = 20;
-    data.data = reinterpret_cast<const uint8_t*>(kVertices);
-    data.dataSize = sizeof(kVertices);
-    data.vertexCount = 4;
-    s_BlitQuad->UpdateVertexData(data);
-    s_BlitQuad->UpdateIndexData(IndexBufferData{kIndices, 6});
+    }
+    memcpy(vertices, kVertices, sizeof(kVertices));
+    dynamic.ReleaseChunk(4, 0);
     return true;
 }
 } // namespace
@@ -228,9 +223,6 @@ void CompileBuiltinPrograms()
 
 void ReleaseBuiltinPrograms()
 {
-    if (s_BlitQuad != nullptr && IsGfxDevicePresent())
-        GetMainGfxDevice().DeleteVBO(s_BlitQuad);
-    s_BlitQuad = nullptr;
     s_BlitTexture = GpuTextureId{};
     ReleaseProgram(s_ColoredProgram);
     ReleaseProgram(s_BlitProgram);
@@ -255,7 +247,8 @@ bool BlitGLTextureToCurrentTarget(uint32_t glTexture, int32_t width, int32_t hei
     GfxDevice& device = GetMainGfxDevice();
     if (!device.IsThreadable())
         return false;
-    if (s_BlitQuad == nullptr && !MakeBlitQuad(device))
+    DynamicVBO* dynamic = device.GetDynamicVBO();
+    if (dynamic == nullptr || !WriteBlitQuad(*dynamic))
         return false;
     if (s_BlitTexture.value == 0)
         s_BlitTexture = device.CreateTextureID();
@@ -308,7 +301,7 @@ bool BlitGLTextureToCurrentTarget(uint32_t glTexture, int32_t width, int32_t hei
     channels[1] = blit->channels.get();
     blocks[1] = block.empty() ? nullptr : block.data();
     static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(channels, programs, paramSets, blocks);
-    s_BlitQuad->DrawVBO(*blit->channels, 0, 6, kPrimitiveTriangles, 0, 4);
+    dynamic->DrawChunk(*blit->channels);
 
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(view);

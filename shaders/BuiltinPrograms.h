@@ -17,8 +17,8 @@ void ReleaseBuiltinPrograms();
 GpuProgramVariantSet* GetBuiltinColoredProgram();
 // "Hidden/BlitCopy": copies "_MainTex" through a full-target quad; none before compiling.
 GpuProgramVariantSet* GetBuiltinBlitProgram();
-// Clears the current target's colour and draws the GL texture over all of it (width x height pixels) through
-// the main device's vertex buffer and draw commit; the viewport, states and matrices are put back afterwards.
-// False when there is no device or no blit program.
+// Clears the current target's colour and draws the GL texture over all of it (width x height pixels) as one quad
+// chunk of the main device's per-frame dynamic buffer, through the draw commit; the viewport, states and
+// matrices are put back afterwards. False when there is no device, no dynamic buffer or no blit program.
 bool BlitGLTextureToCurrentTarget(uint32_t glTexture, int32_t width, int32_t height);
 } // namespace Shadekiln

@@ -94,7 +94,7 @@ public:
         chunkVertexCount = vertexCountWritten;
         chunkIndexCount = indexCountWritten;
     }
-    void DrawChunk(const ChannelAssigns&) override {}
+    void DrawChunk(const VertexChannelBindings&) override {}
 
     uint32_t Stride() const { return chunkStride; }
     bool InUse() const { return chunkInUse; }

@@ -127,8 +127,11 @@ GfxDeviceGLES20::GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately)
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
+    dynamicVBO.reset();
     if (quadIndexBuffer != 0)
         eagl::gl2.DeleteBuffers(1, &quadIndexBuffer);
+    if (immediateQuadBuffer != 0)
+        eagl::gl2.DeleteBuffers(1, &immediateQuadBuffer);
     if (GetMainGfxDeviceNoCheck() == this)
         SetMainGfxDevice(nullptr);
 }
@@ -143,6 +146,10 @@ void GfxDeviceGLES20::InvalidateState()
     for (int32_t attribute = 0; attribute < caps.maxVertexAttribs; ++attribute)
         eagl::gl2.DisableVertexAttribArray(static_cast<GLuint>(attribute));
     attributeEnabledMask = 0;
+    // The immediate quad indices are sent again at the next quad batch.
+    if (immediateQuadBuffer != 0)
+        eagl::gl2.DeleteBuffers(1, &immediateQuadBuffer);
+    immediateQuadBuffer = 0;
     // Texture bindings are sent again by the next SetTexture of each unit.
     ffState.unitsInUse = 0;
     ffState.activeUnit = -1;
@@ -638,7 +645,10 @@ void GfxDeviceGLES20::RestoreAfterContextLoss()
 {
     // The names died with the context: buffers are marked lost and their owners send their data again.
     MarkAllVBOsLost();
+    if (dynamicVBO != nullptr)
+        dynamicVBO->Recreate();
     quadIndexBuffer = 0;
+    immediateQuadBuffer = 0;
     targets.ContextLost();
     InvalidateState();
 }

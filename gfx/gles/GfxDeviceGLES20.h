@@ -10,10 +10,14 @@
 #include <map>
 #include <memory>
 
+#include "core/DynamicVBO.h"
 #include "core/Matrix4x4.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceTypes.h"
+#include "gfx/gles/ImmediateGLES.h"
 #include "gfx/gles/RenderSurfaceGLES.h"
+
+#include <vector>
 
 struct DisplaySurfaceFunctions;
 class GlslGpuProgramGLES;
@@ -192,6 +196,8 @@ public:
     void DestroyGpuProgram(GpuProgram* program) override;
     // Makes the program current unless it is already.
     void UseProgram(uint32_t program);
+    // Binds a GL 2D texture (0 unbinds) on the unit outside SetTexture, keeping the unit cache true.
+    void BindTexture2DDirect(int32_t unit, uint32_t glTexture);
     // The name is about to be deleted: a later program of the same name must be made current again.
     void ForgetProgram(uint32_t program);
     // The buffer behind a uniform block (ES 3.0); none on the ES 2.0 device.
@@ -243,6 +249,32 @@ public:
     // The GL index buffer converted quads and custom indices are sent through (ES 2.0).
     uint32_t QuadIndexBuffer();
 
+    // The device's per-frame dynamic geometry buffer, made on first use.
+    DynamicVBO* GetDynamicVBO() override;
+    // The ES 2.0 device has no GPU skinning; the 3.0 device makes a skinning record per skinned renderer, and
+    // these forward to it.
+    GPUSkinningInfo* CreateGPUSkinningInfo() override { return nullptr; }
+    void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
+    void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
+    void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* influences,
+                              bool dirty) override;
+    void UpdateSkinBonePoses(GPUSkinningInfo* info, int32_t boneCount, const Matrix4x4f* poses) override;
+
+    // Immediate mode: vertices are collected with the current normal, colour and texture coordinates and drawn
+    // at ImmediateEnd, in batches of about two thousand.
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int32_t unit, float x, float y, float z) override;
+    void ImmediateBegin(int32_t primitive) override;
+    void ImmediateEnd() override;
+    int32_t GetImmediateVertexCount() const { return immediateVertexCount; }
+    // The current vertex; on the ES 2.0 device only its first 124 bytes are sent.
+    const ImmediateVertexGLES30& GetImmediateCurrentVertex() const { return immediateCurrent; }
+    const uint8_t* GetImmediateVertexData() const { return immediateVertices.data(); }
+    int32_t GetImmediateVertexBytes() const { return isES3 ? 412 : 124; }
+
     const GraphicsCaps& Caps() const { return caps; }
     GLESRenderTargets& RenderTargets() { return targets; }
     // A surface is going away: no framebuffer, active target or back buffer keeps it.
@@ -260,6 +292,10 @@ protected:
     bool TargetIsMultisampled() const;
     void UploadBuiltinMatrices(const GpuProgramParamSet& params);
     void ApplyMaterialProperties(GpuProgramParamSet* params, UniformValueCache* valueCache);
+    // Disables every attribute array the device enabled.
+    void DisableAllAttributes();
+    // Primitives and the GL mode of an immediate batch of count vertices; false for an unknown mode.
+    bool ImmediateDrawShape(int32_t count, uint32_t& outMode, int32_t& outPrimitives, int32_t& outTopology) const;
 
     const GraphicsCaps& caps;
     GLESRenderTargets targets;
@@ -285,6 +321,13 @@ protected:
     GLESFixedFunctionState ffState;
     uint32_t attributeEnabledMask = 0;
     uint32_t quadIndexBuffer = 0;
+    std::unique_ptr<DynamicVBO> dynamicVBO;
+    // Immediate mode.
+    int32_t immediateMode = kGfxImmediateTriangles;
+    std::vector<uint8_t> immediateVertices;          // collected, GetImmediateVertexBytes() each; storage kept
+    int32_t immediateVertexCount = 0;
+    ImmediateVertexGLES30 immediateCurrent = {};
+    uint32_t immediateQuadBuffer = 0;                // ES 2.0: GL buffer of the quad indices, made on first use
     // The GLSL program the last SetShaders made current, and its parameters; null without one.
     GlslGpuProgramGLES* currentProgram = nullptr;
     GpuProgramParamSet* currentParams = nullptr;

@@ -6,12 +6,19 @@
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GLESGraphicsCaps.h"
 #include "gfx/gles/DataBufferGLES30.h"
+#include "gfx/gles/DynamicVBOGLES.h"
+#include "gfx/gles/DynamicVBOGLES30.h"
+#include "gfx/gles/TransformFeedbackSkinningGLES30.h"
 #include "gfx/gles/UniformBufferSet.h"
 #include "gfx/gles/VBOGLES30.h"
 #include "kits/eagl/GLES2Functions.h"
 #include "kits/eagl/GLES3Functions.h"
 
 #include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 
 namespace
 {
@@ -69,6 +76,12 @@ GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES20(3, true)
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
+    // Everything holding pooled buffers gives them back before the pool deletes its names.
+    dynamicVBO.reset();
+    if (immediateQuadData != nullptr)
+        immediateQuadData->Release();
+    immediateQuadData = nullptr;
+    DeleteTransformFeedbackSkinningPrograms(true);
     DataBufferPool::Get().DeleteAll();
     if (uniformBuffers != nullptr)
         uniformBuffers->Clear();
@@ -140,10 +153,122 @@ void GfxDeviceGLES30::RestoreAfterContextLoss()
 {
     // Pooled names died with the context; every buffer is rebuilt from its CPU copies.
     DataBufferPool::Get().DropAll();
+    if (immediateQuadData != nullptr)
+    {
+        immediateQuadData->ForgetName();
+        delete immediateQuadData;
+        immediateQuadData = nullptr;
+    }
+    DeleteTransformFeedbackSkinningPrograms(false);
+    TransformFeedbackSkinningInfo::ForgetAllGLObjects();
     RecreateAllVBOs();
     quadIndexBuffer = 0;
     targets.ContextLost();
     InvalidateState();
+}
+
+void GfxDeviceGLES30::InvalidateState()
+{
+    GfxDeviceGLES20::InvalidateState();
+    // The immediate quad indices go back to the pool and are made again at the next quad batch.
+    if (immediateQuadData != nullptr)
+        immediateQuadData->Release();
+    immediateQuadData = nullptr;
+}
+
+DynamicVBO* GfxDeviceGLES30::GetDynamicVBO()
+{
+    if (dynamicVBO == nullptr)
+        dynamicVBO = std::make_unique<DynamicGLES3VBO>(*this);
+    return dynamicVBO.get();
+}
+
+GPUSkinningInfo* GfxDeviceGLES30::CreateGPUSkinningInfo()
+{
+    if (!caps.hasGPUSkinning)
+        return nullptr;
+    return new TransformFeedbackSkinningInfo(*this);
+}
+
+void GfxDeviceGLES30::ImmediateEnd()
+{
+    const int32_t count = immediateVertexCount;
+    if (count == 0)
+        return;
+    uint32_t mode = 0;
+    int32_t primitives = 0;
+    int32_t topology = 0;
+    if (!ImmediateDrawShape(count, mode, primitives, topology))
+    {
+        ImmediateBegin(immediateMode);
+        return;
+    }
+    DisableAllAttributes();
+
+    const int32_t bytes = count * static_cast<int32_t>(sizeof(ImmediateVertexGLES30));
+    DataBufferGLES30* vertexBuffer = nullptr;
+    uintptr_t base = reinterpret_cast<uintptr_t>(immediateVertices.data());
+    if (bytes >= 2048)
+    {
+        vertexBuffer = DataBufferPool::Get().Acquire(bytes, kDataBufferDynamicVertex);
+        vertexBuffer->EnsureSize(bytes);
+        vertexBuffer->Update(0, bytes, immediateVertices.data());
+        base = 0;
+    }
+    eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer != nullptr ? vertexBuffer->GetName() : 0);
+    const GLsizei stride = sizeof(ImmediateVertexGLES30);
+    uint32_t enabled = 0;
+    const auto attribute = [&](GLuint location, GLint components, GLenum type, bool normalized, size_t offset) {
+        eagl::gl2.EnableVertexAttribArray(location);
+        eagl::gl2.VertexAttribPointer(location, components, type, normalized ? GL_TRUE : GL_FALSE, stride,
+                                      reinterpret_cast<const void*>(base + offset));
+        enabled |= 1u << location;
+    };
+    attribute(0, 3, GL_FLOAT, false, offsetof(ImmediateVertexGLES30, position));
+    attribute(2, 3, GL_FLOAT, false, offsetof(ImmediateVertexGLES30, normal));
+    attribute(1, 4, GL_UNSIGNED_BYTE, true, offsetof(ImmediateVertexGLES30, color));
+    for (int32_t unit = 0; unit < 8 && unit + 3 < caps.maxVertexAttribs; ++unit)
+        attribute(static_cast<GLuint>(3 + unit), 3, GL_FLOAT, false,
+                  offsetof(ImmediateVertexGLES30, texCoords) + 12 * static_cast<size_t>(unit));
+    attributeEnabledMask = enabled;
+
+    SetDrawTopology(topology, true);
+    BeforeDrawCall();
+    const bool quads = immediateMode == kGfxImmediateQuads;
+    if (quads && immediateQuadData == nullptr)
+    {
+        constexpr uint32_t kQuads = 512;
+        uint16_t indices[kQuads * 6];
+        FillDynamicQuadIndices(indices, kQuads);
+        immediateQuadData = DataBufferPool::Get().Acquire(sizeof(indices), kDataBufferStaticIndex);
+        immediateQuadData->Upload(sizeof(indices), indices);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (quads)
+    {
+        eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, immediateQuadData->GetName());
+        eagl::gl2.DrawElements(GL_TRIANGLES, count / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
+        eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        immediateQuadData->MarkUsed();
+    }
+    else
+    {
+        eagl::gl2.DrawArrays(mode, 0, count);
+    }
+    const auto ticks = std::chrono::steady_clock::now() - start;
+    frameStats.drawCalls += 1;
+    frameStats.triangles += primitives;
+    frameStats.vertices += count;
+    frameStats.drawTicks += static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(ticks).count());
+
+    if (vertexBuffer != nullptr)
+    {
+        vertexBuffer->MarkUsed();
+        vertexBuffer->Release();
+    }
+    eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, 0);
+    DisableAllAttributes();
+    ImmediateBegin(immediateMode);
 }
 
 bool GfxDeviceGLES30::ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA)

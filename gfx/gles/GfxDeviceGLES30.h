@@ -4,6 +4,8 @@
 
 #include "gfx/gles/GfxDeviceGLES20.h"
 
+class DataBufferGLES30;
+
 class GfxDeviceGLES30 : public GfxDeviceGLES20
 {
 public:
@@ -19,6 +21,14 @@ public:
     // Vertex buffers keep their GL buffers in the process-wide pool.
     VBO* CreateVBO() override;
     void RestoreAfterContextLoss() override;
+    void InvalidateState() override;
+    // Pooled mapped chunks, or client memory for small ones.
+    DynamicVBO* GetDynamicVBO() override;
+    // A transform-feedback skinning record when the capabilities allow GPU skinning.
+    GPUSkinningInfo* CreateGPUSkinningInfo() override;
+    // Batches of at least 2,048 bytes go through a pooled buffer, smaller ones straight from client memory.
+    void ImmediateEnd() override;
+    const DataBufferGLES30* GetImmediateQuadData() const { return immediateQuadData; }
     // The 3.0 device keeps the base's answers here.
     void UploadTexture3D(GpuTextureId texture, const GfxTextureUpload& image) override
     {
@@ -29,6 +39,9 @@ public:
     {
         return GfxDevice::GetDefaultHDRRenderTextureFormat();
     }
+
+private:
+    DataBufferGLES30* immediateQuadData = nullptr;   // 512 quads of indices, made at the first quad batch
 };
 
 GfxDevice* CreateGfxDeviceGLES30();

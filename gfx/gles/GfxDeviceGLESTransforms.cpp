@@ -154,6 +154,7 @@ void GfxDeviceGLES20::SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& d
 void GfxDeviceGLES20::SetColor(const ColorRGBAf& color)
 {
     CopyColor(ffState.color, color, false);
+    ImmediateColor(color.r, color.g, color.b, color.a);
 }
 
 void GfxDeviceGLES20::SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
@@ -213,6 +214,22 @@ void GfxDeviceGLES20::SetTexture(int32_t, int32_t unit, int32_t, GpuTextureId te
     state.dimension = dimension;
     if (state.texGen == -1)
         state.texGen = 0;
+}
+
+void GfxDeviceGLES20::BindTexture2DDirect(int32_t unit, uint32_t glTexture)
+{
+    if (unit < 0 || unit >= 8)
+        return;
+    if (unit != ffState.activeUnit)
+    {
+        eagl::gl2.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        ffState.activeUnit = unit;
+    }
+    eagl::gl2.BindTexture(GL_TEXTURE_2D, glTexture);
+    GLESTextureUnitState& state = ffState.units[unit];
+    state.glName = glTexture;
+    state.dimension = 2;
+    ffState.unitsInUse = std::max(ffState.unitsInUse, unit + 1);
 }
 
 bool GfxDeviceGLES20::TexGenNeedsPosition(int32_t unit) const

@@ -41,6 +41,12 @@ public:
     void SetBytes(int32_t index, int32_t offset, const void* source, int32_t length);
     // Uploads dirty copies and binds buffers whose binding point holds another buffer.
     void Commit();
+    // Someone else bound glBuffer at the binding point (GPU skinning uses point 0).
+    void NoteBound(int32_t binding, uint32_t glBuffer)
+    {
+        if (binding >= 0 && binding < kUniformBufferBindingCount)
+            boundAtBinding[binding] = glBuffer;
+    }
 
     int32_t Count() const { return static_cast<int32_t>(keys.size()); }
     const Key& GetKey(int32_t index) const { return keys[index]; }

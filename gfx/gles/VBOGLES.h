@@ -65,6 +65,8 @@ private:
     void DeleteVertexBuffer(int32_t index);
     void Draw(const VertexChannelBindings& bindings, uint32_t indexBufferName, const void* indices,
               uint32_t drawIndexCount, int32_t topology, uint32_t statIndexCount, uint32_t vertexCount);
+    // Copies the indices into an index chunk of the device's dynamic buffer; its GL buffer, 0 when none.
+    uint32_t SendScratchIndices(const void* indices, uint32_t bytes);
 
     GfxDeviceGLES20& device;
     VertexChannelDesc channels[kShaderChannelCount];

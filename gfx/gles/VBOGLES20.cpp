@@ -9,6 +9,7 @@
 #include "core/MemoryManager.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/VertexChannelBindings.h"
+#include "gfx/gles/DynamicVBOGLES.h"
 #include "gfx/gles/GLESExtensionFunctions.h"
 #include "gfx/gles/GfxDeviceGLES20.h"
 #include "kits/eagl/GLES2Functions.h"
@@ -418,10 +419,10 @@ void GLES2VBO::DrawVBO(const VertexChannelBindings& bindings, uint32_t firstInde
     }
     else
     {
-        const uint32_t scratch = device.QuadIndexBuffer();
-        eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, scratch);
-        eagl::gl2.BufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, converted, GL_STREAM_DRAW);
-        Draw(bindings, scratch, nullptr, quads * 6, topology, indexCountToDraw, vertexCount);
+        // An index chunk of the device's dynamic buffer, drawn as a GL buffer from offset 0.
+        const uint32_t scratch = SendScratchIndices(converted, bytes);
+        if (scratch != 0)
+            Draw(bindings, scratch, nullptr, quads * 6, topology, indexCountToDraw, vertexCount);
     }
     TAVIX_FREE(kMemTempAlloc, converted);
 }
@@ -435,11 +436,27 @@ void GLES2VBO::DrawCustomIndexed(const VertexChannelBindings& bindings, const ui
         Draw(bindings, 0, indices, customIndexCount, topology, customIndexCount, vertexCount);
         return;
     }
-    const uint32_t scratch = device.QuadIndexBuffer();
-    eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, scratch);
-    eagl::gl2.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(customIndexCount) * 2, indices,
-                         GL_STREAM_DRAW);
-    Draw(bindings, scratch, nullptr, customIndexCount, topology, customIndexCount, vertexCount);
+    const uint32_t scratch = SendScratchIndices(indices, customIndexCount * 2);
+    if (scratch != 0)
+        Draw(bindings, scratch, nullptr, customIndexCount, topology, customIndexCount, vertexCount);
+}
+
+uint32_t GLES2VBO::SendScratchIndices(const void* indices, uint32_t bytes)
+{
+    auto* dynamic = dynamic_cast<DynamicGLES2VBO*>(device.GetDynamicVBO());
+    if (dynamic == nullptr)
+    {
+        // An ES 2.0 buffer on the 3.0 device has no ring to borrow: the device's own scratch buffer serves.
+        const uint32_t scratch = device.QuadIndexBuffer();
+        eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, scratch);
+        eagl::gl2.BufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, indices, GL_STREAM_DRAW);
+        return scratch;
+    }
+    void* chunk = dynamic->LockScratchBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<int32_t>(bytes), true);
+    if (chunk != nullptr)
+        memcpy(chunk, indices, bytes);
+    const uint32_t name = dynamic->UnlockScratchBuffer(static_cast<int32_t>(bytes), true);
+    return chunk != nullptr ? name : 0;
 }
 
 // [SECTION] CONTEXT LOSS

@@ -40,12 +40,14 @@ struct GLES3Attribute
     uint32_t buffer = 0;
 };
 
-// Per location: the channel feeding it, when some stream carries that channel.
+} // namespace
+
 void SetupVertexAttributesGLES3(GfxDeviceGLES20& device, const VertexChannelBindings& bindings,
                                 const VertexChannelDesc channels[kShaderChannelCount],
                                 const uint32_t streamMasks[kMaxVertexStreams],
                                 const uint32_t streamStrides[kMaxVertexStreams],
-                                const uint32_t streamBuffers[kMaxVertexStreams])
+                                const uint32_t streamBuffers[kMaxVertexStreams],
+                                const uintptr_t streamBases[kMaxVertexStreams])
 {
     GLES3Attribute attributes[kGLESAttributeLocationCount];
     const auto feed = [&](int32_t location, int32_t channel) {
@@ -59,7 +61,7 @@ void SetupVertexAttributesGLES3(GfxDeviceGLES20& device, const VertexChannelBind
         attribute.components = GLESChannelComponents(desc);
         attribute.format = desc.format;
         attribute.stride = streamStrides[stream];
-        attribute.offset = desc.offset;
+        attribute.offset = desc.offset + (streamBases != nullptr ? streamBases[stream] : 0);
         attribute.buffer = streamBuffers[stream];
     };
     for (int32_t location = 0; location < kGLESAttributeLocationCount; ++location)
@@ -117,7 +119,6 @@ void SetupVertexAttributesGLES3(GfxDeviceGLES20& device, const VertexChannelBind
     }
     enabled = wanted;
 }
-} // namespace
 
 GLES3VBO::GLES3VBO(GfxDeviceGLES20& device) : device(device)
 {
@@ -291,6 +292,30 @@ void GLES3VBO::UnmapVertexStream(uint32_t stream)
     streamMapped[stream] = 0;
 }
 
+DataBufferGLES30* GLES3VBO::AcquireSkinningOutput(int32_t sizeBytes)
+{
+    StreamSlot& slot = slots[0];
+    DataBufferGLES30* current = slot.buffers[slot.current];
+    if (current != nullptr && (current->IsInUseByGPU() || current->GetKind() != kDataBufferStreamOutput))
+    {
+        slot.current = (slot.current + 1) % 3;
+        current = slot.buffers[slot.current];
+    }
+    if (current != nullptr && (current->GetKind() != kDataBufferStreamOutput || current->GetSize() < sizeBytes))
+    {
+        current->Release();
+        current = nullptr;
+    }
+    if (current == nullptr)
+    {
+        current = DataBufferPool::Get().Acquire(sizeBytes, kDataBufferStreamOutput);
+        slot.buffers[slot.current] = current;
+    }
+    current->EnsureSize(sizeBytes);
+    current->MarkUsed();
+    return current;
+}
+
 // [SECTION] DRAWING
 
 void GLES3VBO::Draw(const VertexChannelBindings& bindings, DataBufferGLES30& indices, uint32_t firstIndexByte,
@@ -308,7 +333,7 @@ void GLES3VBO::Draw(const VertexChannelBindings& bindings, DataBufferGLES30& ind
         strides[s] = slots[s].stride;
         names[s] = buffer != nullptr ? buffer->GetName() : 0;
     }
-    SetupVertexAttributesGLES3(device, bindings, channels, masks, strides, names);
+    SetupVertexAttributesGLES3(device, bindings, channels, masks, strides, names, nullptr);
     eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.GetName());
     const auto start = std::chrono::steady_clock::now();
     eagl::gl2.DrawElements(GLES3PrimitiveMode(topology), static_cast<GLsizei>(drawIndexCount), GL_UNSIGNED_SHORT,

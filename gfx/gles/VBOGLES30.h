@@ -9,6 +9,16 @@
 
 class DataBufferGLES30;
 class GfxDeviceGLES20;
+class VertexChannelBindings;
+
+// ES 3.0 set-up: per location the channel feeding it, read from its stream's buffer (0: client memory) at the
+// stream's base (an address in client memory, else an offset; null bases are 0) plus the channel's offset.
+void SetupVertexAttributesGLES3(GfxDeviceGLES20& device, const VertexChannelBindings& bindings,
+                                const VertexChannelDesc channels[kShaderChannelCount],
+                                const uint32_t streamMasks[kMaxVertexStreams],
+                                const uint32_t streamStrides[kMaxVertexStreams],
+                                const uint32_t streamBuffers[kMaxVertexStreams],
+                                const uintptr_t streamBases[kMaxVertexStreams]);
 
 class GLES3VBO : public VBO
 {
@@ -33,6 +43,9 @@ public:
     const DataBufferGLES30* GetStreamBuffer(uint32_t stream) const;
     const DataBufferGLES30* GetIndexBuffer() const { return indexBuffer; }
     int32_t GetCurrentSlot(uint32_t stream) const { return slots[stream].current; }
+    // The buffer GPU skinning writes this frame's stream 0 into: a stream-output buffer of the given size, the
+    // next of three when the current one may still be read by the GPU; drawing reads it from now on.
+    DataBufferGLES30* AcquireSkinningOutput(int32_t sizeBytes);
 
 private:
     struct StreamSlot

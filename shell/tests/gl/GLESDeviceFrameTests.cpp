@@ -200,8 +200,11 @@ void GLESDeviceFrameTest::CheckTargetResolutionBlit()
     DisplayManager::Instance().present();
     DisplayManager::Instance().teardownRendering();
 
-    // The present drew one quad through the device's vertex buffer, scaled to the 320 x 180 system buffer.
+    // The present drew one quad chunk of the device's dynamic buffer, scaled to the 320 x 180 system buffer.
     EXPECT_EQ(device->GetFrameStats().drawCalls - drawsBefore, 1);
+    const DynamicVBO& dynamic = *device->GetDynamicVBO();
+    EXPECT_EQ(dynamic.GetChunkVertexCount(), 4u);
+    EXPECT_EQ(dynamic.GetChunkStride(), 20u) << "position and first uv";
     const eagl::HostFrameImage& frame = PresentedFrame();
     ASSERT_EQ(frame.width, 320);
     ASSERT_EQ(frame.height, 180);
