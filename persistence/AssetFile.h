@@ -20,6 +20,7 @@
 
 #include "core/LabeledArray.h"
 #include "object/ObjectDefs.h"
+#include "serialize/BlockStreamReader.h"
 #include "serialize/ResourceImage.h"
 
 class CacheReaderBase;
@@ -123,6 +124,8 @@ private:
     int32_t m_TargetPlatform = -2;             // -2 until the metadata is read
     std::deque<FileIdentifier> m_ExternalReferences;
     std::unique_ptr<CacheReaderBase> m_Cacher;
+    BlockStreamSource m_StreamSource;          // the cacher's, for every object read
+    const uint8_t* m_MappedBytes = nullptr;    // the whole file when it is mapped; the metadata is parsed there
     ResourceImage* m_ResourceImages[kResourceImageKindCount] = {};  // not owned
     std::string m_EngineVersion;               // as stored; empty below version 7
     std::string m_OpenFailure;
