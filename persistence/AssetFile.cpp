@@ -458,6 +458,7 @@ void AssetFile::ReadObjectEntry(const AssetObjectEntry& entryRef, InstanceID ins
         readerOptions |= kTransferLoadingThread;
     ByteStreamReader reader(readerOptions);
     const size_t start = static_cast<size_t>(m_StartOffset) + entry->byteStart;
+    reader.SetSameFileIDRange(m_SameFileFirstID);
     reader.GetStream().Init(m_StreamSource, start, entry->byteSize);
     reader.GetStream().SetResourceImages(m_ResourceImages);
     {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <atomic>
 
-void LoadProgress::Steps(int32_t count)
+void LoadProgress::Step()
 {
-    done = std::min(done + static_cast<float>(count), total);
+    done = std::min(done + 1.0f, total);
     // The loading thread writes while the main thread may read the value.
     if (output != nullptr)
         std::atomic_ref<float>(*output).store(total == 0.0f ? 1.0f : done * scale / total, std::memory_order_relaxed);

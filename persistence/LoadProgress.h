@@ -1,8 +1,6 @@
 // LoadProgress: the progress record a bulk read advances by one step per listed object.
 #pragma once
 
-#include <cstdint>
-
 struct LoadProgress
 {
     float* output = nullptr;  // where the value goes (stored atomically, 4-byte aligned); may be null
@@ -11,7 +9,5 @@ struct LoadProgress
     float done = 0.0f;        // steps done so far, never above total
 
     // done + 1 (capped at total), then output = done x scale / total, or 1 when nothing is expected.
-    void Step() { Steps(1); }
-    // The same for several steps at once: a bulk read reports its objects in batches.
-    void Steps(int32_t count);
+    void Step();
 };

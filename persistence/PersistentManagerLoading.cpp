@@ -36,34 +36,6 @@ void LoadingStep(LoadProgress* progress)
         progress->Step();
 }
 
-// Steps of a bulk read, passed on to the progress record a batch at a time.
-class LoadingSteps
-{
-public:
-    explicit LoadingSteps(LoadProgress* progress) : m_Progress(progress) {}
-    ~LoadingSteps() { Flush(); }
-    LoadingSteps(const LoadingSteps&) = delete;
-    LoadingSteps& operator=(const LoadingSteps&) = delete;
-
-    void Step()
-    {
-        if (++m_Pending == kBatch)
-            Flush();
-    }
-    void Flush()
-    {
-        if (m_Progress != nullptr && m_Pending != 0)
-            m_Progress->Steps(m_Pending);
-        m_Pending = 0;
-    }
-
-private:
-    // A progress bar moves smoothly at this grain; the division and the shared store happen once per batch.
-    static constexpr int32_t kBatch = 256;
-    LoadProgress* m_Progress;
-    int32_t m_Pending = 0;
-};
-
 // A preallocated range holds first + 2 x local ID for every listed local ID; negative local IDs or a range
 // past the largest ID would hand out IDs that other objects own.
 bool LoadingRangeFits(InstanceID highestID, const int32_t* localIDs, int32_t count, int32_t& outHighestLocalID)
@@ -294,6 +266,8 @@ bool PersistentManager::ReadFileOnLoadingThread(const std::string& path, const i
         const InstanceID first = m_Remapper.OpenRange(fileIndex, highestLocalID);
         for (int32_t i = 0; i < count; ++i)
             outInstanceIDs[i] = first + 2 * localIDs[i];
+        // References within the file resolve as the range does, without the mapping.
+        file->SetSameFileIDRange(first);
     }
     else
     {
@@ -311,28 +285,29 @@ bool PersistentManager::ReadFileOnLoadingThread(const std::string& path, const i
     ObjectArenaScope arenaScope(arena);
     m_ActiveFiles.push_back(fileIndex);
     uint64_t entryHint = 0;
-    LoadingSteps steps(progress);
     for (int32_t i = 0; i < count; ++i)
     {
         // A repeated local ID is read once.
         IntegrationQueue::Sequence sequence = 0;
         if (outInstanceIDs[i] == 0 || !CreateQueueRecordIfNotLoading(outInstanceIDs[i], sequence))
         {
-            steps.Step();
+            LoadingStep(progress);
             continue;
         }
         // Local IDs come in table order: the next entry is the one asked for, without a search.
         const AssetObjectEntry* entry = file->FindEntryFrom(localIDs[i], entryHint);
         file->ReadObjectEntry(entry != nullptr ? *entry : kAbsentEntry, outInstanceIDs[i],
                               kCreateObjectFromNonMainThread, !preallocate, m_IntegrationQueue.At(sequence).object);
-        steps.Step();
+        LoadingStep(progress);
         CompleteQueueRecord(sequence);
     }
-    steps.Flush();
     m_ActiveFiles.pop_back();
     ClearLoadingSet();
     if (preallocate)
+    {
+        file->SetSameFileIDRange(0);
         m_Remapper.CloseRange();
+    }
     return false;
 }
 
