@@ -463,8 +463,10 @@ void AssetFile::ReadObjectEntry(const AssetObjectEntry& entryRef, InstanceID ins
     reader.GetStream().SetResourceImages(m_ResourceImages);
     {
         // The texts and arrays the object reads are its own memory: they come from its label's allocator (small
-        // ones from the thread's span, without the general new's record of every block).
-        ThreadNewLabelScope newLabel(object.GetAllocationLabel());
+        // ones from the thread's span, without the general new's record of every block). Temporary memory cannot
+        // hold them: it must be freed on the thread that made it.
+        const MemoryLabel label = object.GetAllocationLabel();
+        ThreadNewLabelScope newLabel(label != kMemTempAlloc ? label : kMemNewDelete);
         object.SerializeRead(reader);
     }
     const size_t bytesRead = reader.GetStream().End() - start;
