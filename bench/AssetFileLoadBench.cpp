@@ -320,6 +320,8 @@ void BM_ReadAndMemcpyObjectsFile(benchmark::State& state)
 
 void BM_LevelLoadResourceBytes(benchmark::State& state)
 {
+    // The files and the engine are set up before the first load, also when this benchmark runs alone.
+    Files();
     RunLevelLoads(state, "level1", kImageCount);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kImageCount * int64_t(kImageBytes));
 }
