@@ -267,7 +267,8 @@ bool AssetFile::ReadHeader()
     // The checks above keep the block inside the source. A mapped file is parsed where it lies; any other source
     // is copied out first. A metadata block larger than 4 GiB cannot exist here: the file size bounds it.
     uint8_t* copied = nullptr;
-    const uint8_t* metadata = m_MappedBytes != nullptr && metadataBytes != 0 ? m_MappedBytes + metadataPosition : nullptr;
+    const uint8_t* metadata =
+        m_MappedBytes != nullptr && metadataBytes != 0 ? m_MappedBytes + metadataPosition : nullptr;
     if (metadata == nullptr && metadataBytes != 0)
     {
         copied = static_cast<uint8_t*>(
