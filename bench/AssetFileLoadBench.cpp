@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -208,9 +209,20 @@ struct LevelRead
     std::string levelPath;
     PostLoadQueue* queue = nullptr;
     int32_t objectCount = 0;
+    // The loading thread's processor time: on a machine others load too, it shows the cost of the read apart from
+    // the time spent waiting for a core.
+    double cpuSeconds = 0.0;
+
+    static double ThreadCpuSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
 
     static void* Run(void* userData)
     {
+        const double cpuStart = ThreadCpuSeconds();
         LevelRead& read = *static_cast<LevelRead*>(userData);
         PersistentManager& manager = *PersistentManager::GetGlobal();
         std::vector<int32_t> localIDs;
@@ -228,15 +240,18 @@ struct LevelRead
                                         static_cast<int32_t>(localIDs.size()), true, &progress);
         manager.MoveQueueToPostLoadQueue(*read.queue);
         read.objectCount = static_cast<int32_t>(localIDs.size());
+        read.cpuSeconds = ThreadCpuSeconds() - cpuStart;
         return nullptr;
     }
 };
 
 // One level load per iteration with a fresh manager, so the file is opened and parsed every time; the objects
 // are destroyed outside the timing.
-void RunLevelLoads(benchmark::State& state, const std::string& levelName, int32_t expectedObjects)
+// Answers the loading threads' processor seconds over all iterations.
+double RunLevelLoads(benchmark::State& state, const std::string& levelName, int32_t expectedObjects)
 {
     std::vector<Object*> loaded;
+    double cpuSeconds = 0.0;
     for (auto _ : state)
     {
         CreatePersistentManager();
@@ -251,6 +266,7 @@ void RunLevelLoads(benchmark::State& state, const std::string& levelName, int32_
         thread.WaitForExit();
 
         state.PauseTiming();
+        cpuSeconds += read.cpuSeconds;
         loaded.clear();
         for (int32_t index = 0; index < PostLoadQueue::kQueueCount; ++index)
             for (const PostLoadQueueEntry& entry : queue.GetQueue(index))
@@ -262,12 +278,15 @@ void RunLevelLoads(benchmark::State& state, const std::string& levelName, int32_
         DestroyPersistentManager();
         state.ResumeTiming();
     }
+    return cpuSeconds;
 }
 
 void BM_LevelLoadObjects(benchmark::State& state)
 {
-    RunLevelLoads(state, "level0", Files().objectCount);
+    const double cpuSeconds = RunLevelLoads(state, "level0", Files().objectCount);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * Files().objectCount);
+    state.counters["loader_cpu_objects_per_second"] =
+        cpuSeconds > 0.0 ? static_cast<double>(state.iterations()) * Files().objectCount / cpuSeconds : 0.0;
     state.counters["bytes_per_second"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * static_cast<double>(Files().objectsFileBytes),
         benchmark::Counter::kIsRate);
@@ -301,6 +320,8 @@ void BM_ReadAndMemcpyObjectsFile(benchmark::State& state)
 
 void BM_LevelLoadResourceBytes(benchmark::State& state)
 {
+    // The files and the engine are set up before the first load, also when this benchmark runs alone.
+    Files();
     RunLevelLoads(state, "level1", kImageCount);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kImageCount * int64_t(kImageBytes));
 }

@@ -1,5 +1,6 @@
 // GlobalNewDelete: plain new and delete of the whole program go through the memory manager.
 #include "core/MemoryManager.h"
+#include "core/ThreadNewLabel.h"
 
 #include <new>
 
@@ -13,7 +14,7 @@ constexpr int kNewDeleteAlignment = 16;
 
 void* NewDeleteAllocate(size_t size, int alignment, const char* file)
 {
-    return AllocWithLabel(size, alignment, kMemNewDelete, 0, file, 0);
+    return AllocWithLabel(size, alignment, GetThreadNewLabel(), 0, file, 0);
 }
 
 // Running out of memory is reported by the manager; the throwing forms then throw, so that no standard

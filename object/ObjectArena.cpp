@@ -2,6 +2,7 @@
 #include "object/ObjectArena.h"
 
 #include <atomic>
+#include <mutex>
 #include <new>
 
 #include "core/MemoryManager.h"
@@ -18,6 +19,7 @@ struct alignas(16) ObjectArenaBlock
     // objects carved from the block and not yet released. The block goes with the last of them.
     std::atomic<int64_t> holds{0};
     MemoryLabel label;
+    ObjectArenaBlock* nextKept = nullptr;  // while kept for reuse
 };
 
 namespace
@@ -37,18 +39,79 @@ constexpr size_t kObjectArenaLargestObject = 4 * 1024;
 // More than a block can ever hand out.
 constexpr int64_t kObjectArenaCarvingHolds = int64_t(1) << 40;
 
+// Emptied blocks kept for the next bulk read, so that loading a level after unloading one carves memory whose
+// pages are already mapped instead of taking a fresh page fault every 4 KB. Bounded: what lies beyond goes back
+// to the label's allocator.
+constexpr int32_t kObjectArenaKeptBlocks = 256;  // 64 MB
+
 thread_local ObjectArena* tCurrentObjectArena = nullptr;
+
+// Constant-initialised with nothing to destroy, so a block released while the process exits still finds it.
+std::mutex g_KeptBlocksMutex;
+ObjectArenaBlock* g_KeptBlocks = nullptr;
+int32_t g_KeptBlockCount = 0;
+
+void PoisonArenaBytes(void* memory, size_t sizeBytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_POISON_MEMORY_REGION(memory, sizeBytes);
+#else
+    (void)memory;
+    (void)sizeBytes;
+#endif
+}
+
+void UnpoisonArenaBytes(void* memory, size_t sizeBytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(memory, sizeBytes);
+#else
+    (void)memory;
+    (void)sizeBytes;
+#endif
+}
+
+// Keeps an emptied block for reuse; false when enough are kept already.
+bool KeepArenaBlock(ObjectArenaBlock* block)
+{
+    std::lock_guard<std::mutex> lock(g_KeptBlocksMutex);
+    if (g_KeptBlockCount >= kObjectArenaKeptBlocks)
+        return false;
+    // Its objects are gone: a use of one is still reported while the block waits.
+    PoisonArenaBytes(block + 1, kObjectArenaBlockBytes - sizeof(ObjectArenaBlock));
+    block->nextKept = g_KeptBlocks;
+    g_KeptBlocks = block;
+    ++g_KeptBlockCount;
+    return true;
+}
+
+// A kept block of the label, unpoisoned; null when none is kept.
+ObjectArenaBlock* TakeKeptArenaBlock(MemoryLabel label)
+{
+    std::lock_guard<std::mutex> lock(g_KeptBlocksMutex);
+    for (ObjectArenaBlock** link = &g_KeptBlocks; *link != nullptr; link = &(*link)->nextKept)
+    {
+        ObjectArenaBlock* block = *link;
+        if (block->label != label)
+            continue;
+        *link = block->nextKept;
+        --g_KeptBlockCount;
+        UnpoisonArenaBytes(block + 1, kObjectArenaBlockBytes - sizeof(ObjectArenaBlock));
+        return block;
+    }
+    return nullptr;
+}
 
 void ObjectArenaDropHolds(ObjectArenaBlock* block, int64_t count)
 {
     if (block->holds.fetch_sub(count, std::memory_order_acq_rel) != count)
         return;
+    if (KeepArenaBlock(block))
+        return;
     const MemoryLabel label = block->label;
     block->~ObjectArenaBlock();
-#if defined(__SANITIZE_ADDRESS__)
     // The allocator may hand this memory out again: the poison of the objects released from it must not go along.
-    ASAN_UNPOISON_MEMORY_REGION(block, kObjectArenaBlockBytes);
-#endif
+    UnpoisonArenaBytes(block, kObjectArenaBlockBytes);
     FreeWithLabel(block, label);
 }
 } // namespace
@@ -71,15 +134,22 @@ void* ObjectArena::Allocate(size_t sizeBytes, MemoryLabel label)
     const size_t needed = sizeof(ObjectArenaPrefix) + rounded;
     if (m_Block == nullptr || static_cast<size_t>(m_End - m_Cursor) < needed)
     {
-        void* memory = AllocWithLabel(kObjectArenaBlockBytes, 16, m_Label, kAllocateOptionReturnNullIfOutOfMemory,
-                                      __FILE__, __LINE__);
-        if (memory == nullptr)
-            return nullptr;
+        ObjectArenaBlock* block = TakeKeptArenaBlock(m_Label);
+        void* memory = block;
+        if (block == nullptr)
+        {
+            memory = AllocWithLabel(kObjectArenaBlockBytes, 16, m_Label, kAllocateOptionReturnNullIfOutOfMemory,
+                                    __FILE__, __LINE__);
+            if (memory == nullptr)
+                return nullptr;
+            block = new (memory) ObjectArenaBlock();
+            block->label = m_Label;
+        }
         if (m_Block != nullptr)
             ObjectArenaDropHolds(m_Block, kObjectArenaCarvingHolds - m_CarvedFromBlock);
-        m_Block = new (memory) ObjectArenaBlock();
+        m_Block = block;
         m_Block->holds.store(kObjectArenaCarvingHolds, std::memory_order_relaxed);
-        m_Block->label = m_Label;
+        m_Block->nextKept = nullptr;
         m_CarvedFromBlock = 0;
         m_Cursor = static_cast<uint8_t*>(memory) + sizeof(ObjectArenaBlock);
         m_End = static_cast<uint8_t*>(memory) + kObjectArenaBlockBytes;

@@ -2,8 +2,10 @@
 //
 // Objects outlive the read and are destroyed one by one, on any thread: each carries its block's address in the
 // 16 bytes in front of it, and a block is freed when its last object is (the arena's own hold on its current
-// block ends with the arena). Objects made here carry kObjectHeaderArenaBit, so that their destruction returns
-// the memory here (ReleaseArenaObjectMemory) and not to the label's allocator.
+// block ends with the arena). An emptied block is kept (up to 64 MB of them) for the next arena of its label, so
+// that a level loaded after another was unloaded reuses mapped pages. Objects made here carry
+// kObjectHeaderArenaBit, so that their destruction returns the memory here (ReleaseArenaObjectMemory) and not to
+// the label's allocator.
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,7 @@
 #include "core/FormatString.h"
 #include "core/Log.h"
 #include "core/MemoryManager.h"
+#include "core/ThreadNewLabel.h"
 #include "object/ClassRegistry.h"
 #include "object/Object.h"
 #include "serialize/ByteStreamReader.h"
@@ -174,10 +175,17 @@ bool AssetFile::InitializeRead(const std::string& path, ResourceImage* const ima
     m_StartOffset = startOffset;
     // One mapping of the whole file; a file that cannot be mapped is read through the block cache, which also
     // reports a file that cannot be opened.
+    m_MappedBytes = nullptr;
     if (MappedFileCacher* mapped = MappedFileCacher::Open(path))
+    {
         m_Cacher.reset(mapped);
+        m_MappedBytes = static_cast<const uint8_t*>(mapped->GetAddressOfMemory());
+    }
     else
         m_Cacher = std::make_unique<FileCacherRead>(path, cacheBlockSize, cacheBlockCount);
+    m_StreamSource = BlockStreamSource::Of(m_Cacher.get());
+    // The mapping lives as long as the cacher and never moves: objects are read straight from it.
+    m_StreamSource.wholeSource = const_cast<uint8_t*>(m_MappedBytes);
     for (int32_t kind = 0; kind < kResourceImageKindCount; ++kind)
         m_ResourceImages[kind] = images != nullptr ? images[kind] : nullptr;
     m_Options = options | kAssetFileOptionOpened;
@@ -189,8 +197,10 @@ bool AssetFile::InitializeFromMemory(const std::string&, uint8_t* const* blocks,
 {
     m_StartOffset = startOffset;
     m_LoadedFromMemory = true;
+    m_MappedBytes = nullptr;
     m_Cacher =
         std::make_unique<MemoryCacherReadBlocks>(blocks, byteCount, MemoryCacherReadBlocks::kMemoryFileBlockSize);
+    m_StreamSource = BlockStreamSource::Of(m_Cacher.get());
     m_Options = options | kAssetFileOptionOpened;
     return ReadHeader();
 }
@@ -254,17 +264,23 @@ bool AssetFile::ReadHeader()
         return RefuseOpen(FormatString("the metadata's byte order mark is %u, not 0 or 1", unsigned(endianness)));
     m_BigEndian = endianness == 1;
 
-    // A metadata block larger than 4 GiB cannot exist here: the file size bounds it.
-    uint8_t* metadata = metadataBytes != 0 ? static_cast<uint8_t*>(AllocWithLabel(
-                                                 metadataBytes, 16, kMemSerialization, kAllocateOptionNone, __FILE__, __LINE__))
-                                           : nullptr;
-    if (metadataBytes != 0 && metadata == nullptr)
-        return RefuseOpen("there is no memory for its metadata");
-    if (metadataBytes != 0)
-        m_Cacher->DirectRead(metadata, metadataPosition, metadataBytes);
+    // The checks above keep the block inside the source. A mapped file is parsed where it lies; any other source
+    // is copied out first. A metadata block larger than 4 GiB cannot exist here: the file size bounds it.
+    uint8_t* copied = nullptr;
+    const uint8_t* metadata =
+        m_MappedBytes != nullptr && metadataBytes != 0 ? m_MappedBytes + metadataPosition : nullptr;
+    if (metadata == nullptr && metadataBytes != 0)
+    {
+        copied = static_cast<uint8_t*>(
+            AllocWithLabel(metadataBytes, 16, kMemSerialization, kAllocateOptionNone, __FILE__, __LINE__));
+        if (copied == nullptr)
+            return RefuseOpen("there is no memory for its metadata");
+        m_Cacher->DirectRead(copied, metadataPosition, metadataBytes);
+        metadata = copied;
+    }
     const bool parsed = ParseMetadata(metadata, metadataBytes, layout);
-    if (metadata != nullptr)
-        FreeWithLabel(metadata, kMemSerialization);
+    if (copied != nullptr)
+        FreeWithLabel(copied, kMemSerialization);
     if (!parsed)
     {
         AssetFileReportCorrupted(m_Cacher->GetPathName());
@@ -443,9 +459,17 @@ void AssetFile::ReadObjectEntry(const AssetObjectEntry& entryRef, InstanceID ins
         readerOptions |= kTransferLoadingThread;
     ByteStreamReader reader(readerOptions);
     const size_t start = static_cast<size_t>(m_StartOffset) + entry->byteStart;
-    reader.GetStream().Init(m_Cacher.get(), start, entry->byteSize);
+    reader.SetSameFileIDRange(m_SameFileFirstID);
+    reader.GetStream().Init(m_StreamSource, start, entry->byteSize);
     reader.GetStream().SetResourceImages(m_ResourceImages);
-    object.SerializeRead(reader);
+    {
+        // The texts and arrays the object reads are its own memory: they come from its label's allocator (small
+        // ones from the thread's span, without the general new's record of every block). Temporary memory cannot
+        // hold them: it must be freed on the thread that made it.
+        const MemoryLabel label = object.GetAllocationLabel();
+        ThreadNewLabelScope newLabel(label != kMemTempAlloc ? label : kMemNewDelete);
+        object.SerializeRead(reader);
+    }
     const size_t bytesRead = reader.GetStream().End() - start;
     if (bytesRead != entry->byteSize)
     {

@@ -20,6 +20,7 @@
 
 #include "core/LabeledArray.h"
 #include "object/ObjectDefs.h"
+#include "serialize/BlockStreamReader.h"
 #include "serialize/ResourceImage.h"
 
 class CacheReaderBase;
@@ -96,6 +97,9 @@ public:
     // moves past the entry found.
     const AssetObjectEntry* FindEntryFrom(int32_t localID, uint64_t& inOutHint) const;
     CacheReaderBase* GetCacher() const { return m_Cacher.get(); }
+    // While a read lays this file's objects out as first + 2 x local ID (a preallocated range), its objects'
+    // references into the file resolve without the file-reference mapping; 0 ends that.
+    void SetSameFileIDRange(InstanceID first) { m_SameFileFirstID = first; }
     int32_t GetStartOffset() const { return m_StartOffset; }
     uint32_t GetOptions() const { return m_Options; }
     int32_t GetTargetPlatform() const { return m_TargetPlatform; }
@@ -123,6 +127,9 @@ private:
     int32_t m_TargetPlatform = -2;             // -2 until the metadata is read
     std::deque<FileIdentifier> m_ExternalReferences;
     std::unique_ptr<CacheReaderBase> m_Cacher;
+    BlockStreamSource m_StreamSource;          // the cacher's, for every object read
+    const uint8_t* m_MappedBytes = nullptr;    // the whole file when it is mapped; the metadata is parsed there
+    InstanceID m_SameFileFirstID = 0;
     ResourceImage* m_ResourceImages[kResourceImageKindCount] = {};  // not owned
     std::string m_EngineVersion;               // as stored; empty below version 7
     std::string m_OpenFailure;

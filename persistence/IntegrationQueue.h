@@ -62,6 +62,15 @@ public:
     bool Contains(InstanceID instanceID) const { return FindIndex(instanceID) != kNotFound; }
     // Null when the ID is not queued.
     IntegrationRecord* Find(InstanceID instanceID);
+    // The sequence of the queued record with the ID; false when the ID is not queued.
+    bool FindSequence(InstanceID instanceID, Sequence& outSequence) const
+    {
+        const uint64_t index = FindIndex(instanceID);
+        if (index == kNotFound)
+            return false;
+        outSequence = m_FirstSequence + index;
+        return true;
+    }
     // The oldest queued record; null when the queue is empty.
     IntegrationRecord* Front();
     void PopFront();

@@ -169,8 +169,11 @@ private:
     AssetFile* MappedFile(InstanceID instanceID, FileAndLocalID& outPair);
 
     IntegrationQueue::Sequence CreateQueueRecord(InstanceID instanceID);
-    // One step for a bulk read: false when the ID is queued or being read already.
-    bool CreateQueueRecordIfNotLoading(InstanceID instanceID, IntegrationQueue::Sequence& outSequence);
+    // Records for the next IDs of a bulk read under one hold of the integration mutex, each not yet read
+    // (outQueued false for 0, an ID queued or being read already, or a repeat). A nested read on the reading
+    // thread reads such a record when it asks for its object first (ReadObjectOnLoadingThread).
+    void CreateQueueRecordsIfNotLoading(const InstanceID* instanceIDs, int32_t count,
+                                        IntegrationQueue::Sequence* outSequences, bool* outQueued);
     // Runs the threaded after-load step of the record's object and marks the record completed; the object.
     Object* CompleteQueueRecord(IntegrationQueue::Sequence sequence);
     // One object of a bulk read into its new queue record, one progress step; the file is on the stack.

@@ -174,18 +174,28 @@ void PersistentManager::RunPostLoadQueue(PostLoadQueue& queue)
 Object* PersistentManager::ReadObjectOnLoadingThread(InstanceID instanceID)
 {
     MutexLock lock(m_MainMutex);
+    // A record of a bulk read that this thread has not come to yet (no object, not completed) is read here; the
+    // bulk read then passes over it. Only the thread holding the main mutex can find such a record.
+    bool reserved = false;
+    IntegrationQueue::Sequence sequence = 0;
     {
         MutexLock integrationLock(m_IntegrationMutex);
-        if (const IntegrationRecord* queued = m_IntegrationQueue.Find(instanceID))
-            return queued->object;
+        if (m_IntegrationQueue.FindSequence(instanceID, sequence))
+        {
+            const IntegrationRecord& queued = m_IntegrationQueue.At(sequence);
+            if (queued.object != nullptr || queued.IsCompleted())
+                return queued.object;
+            reserved = true;
+        }
     }
     FileAndLocalID pair;
     AssetFile* file = MappedFile(instanceID, pair);
     if (file == nullptr)
         return nullptr;
     m_ActiveFiles.push_back(pair.fileIndex);
-    const IntegrationQueue::Sequence sequence = CreateQueueRecord(instanceID);
+    if (!reserved)
     {
+        sequence = CreateQueueRecord(instanceID);
         MutexLock integrationLock(m_IntegrationMutex);
         m_LoadingSet.insert(instanceID);
     }
@@ -266,6 +276,8 @@ bool PersistentManager::ReadFileOnLoadingThread(const std::string& path, const i
         const InstanceID first = m_Remapper.OpenRange(fileIndex, highestLocalID);
         for (int32_t i = 0; i < count; ++i)
             outInstanceIDs[i] = first + 2 * localIDs[i];
+        // References within the file resolve as the range does, without the mapping.
+        file->SetSameFileIDRange(first);
     }
     else
     {
@@ -283,26 +295,39 @@ bool PersistentManager::ReadFileOnLoadingThread(const std::string& path, const i
     ObjectArenaScope arenaScope(arena);
     m_ActiveFiles.push_back(fileIndex);
     uint64_t entryHint = 0;
-    for (int32_t i = 0; i < count; ++i)
+    // Records are made a batch at a time, so the integration mutex is taken once per batch, not per object.
+    constexpr int32_t kRecordBatch = 64;
+    IntegrationQueue::Sequence sequences[kRecordBatch];
+    bool queued[kRecordBatch];
+    for (int32_t batchStart = 0; batchStart < count; batchStart += kRecordBatch)
     {
-        // A repeated local ID is read once.
-        IntegrationQueue::Sequence sequence = 0;
-        if (outInstanceIDs[i] == 0 || !CreateQueueRecordIfNotLoading(outInstanceIDs[i], sequence))
+        const int32_t batchCount = std::min(kRecordBatch, count - batchStart);
+        CreateQueueRecordsIfNotLoading(outInstanceIDs + batchStart, batchCount, sequences, queued);
+        for (int32_t k = 0; k < batchCount; ++k)
         {
+            const int32_t i = batchStart + k;
+            // A repeated local ID is read once; so is an object a nested read has read already.
+            if (!queued[k] || m_IntegrationQueue.At(sequences[k]).IsCompleted())
+            {
+                LoadingStep(progress);
+                continue;
+            }
+            // Local IDs come in table order: the next entry is the one asked for, without a search.
+            const AssetObjectEntry* entry = file->FindEntryFrom(localIDs[i], entryHint);
+            file->ReadObjectEntry(entry != nullptr ? *entry : kAbsentEntry, outInstanceIDs[i],
+                                  kCreateObjectFromNonMainThread, !preallocate,
+                                  m_IntegrationQueue.At(sequences[k]).object);
             LoadingStep(progress);
-            continue;
+            CompleteQueueRecord(sequences[k]);
         }
-        // Local IDs come in table order: the next entry is the one asked for, without a search.
-        const AssetObjectEntry* entry = file->FindEntryFrom(localIDs[i], entryHint);
-        file->ReadObjectEntry(entry != nullptr ? *entry : kAbsentEntry, outInstanceIDs[i],
-                              kCreateObjectFromNonMainThread, !preallocate, m_IntegrationQueue.At(sequence).object);
-        LoadingStep(progress);
-        CompleteQueueRecord(sequence);
     }
     m_ActiveFiles.pop_back();
     ClearLoadingSet();
     if (preallocate)
+    {
+        file->SetSameFileIDRange(0);
         m_Remapper.CloseRange();
+    }
     return false;
 }
 
@@ -375,12 +400,16 @@ IntegrationQueue::Sequence PersistentManager::CreateQueueRecord(InstanceID insta
     return m_IntegrationQueue.Append(instanceID);
 }
 
-bool PersistentManager::CreateQueueRecordIfNotLoading(InstanceID instanceID, IntegrationQueue::Sequence& outSequence)
+void PersistentManager::CreateQueueRecordsIfNotLoading(const InstanceID* instanceIDs, int32_t count,
+                                                       IntegrationQueue::Sequence* outSequences, bool* outQueued)
 {
     MutexLock lock(m_IntegrationMutex);
-    if (!m_LoadingSet.empty() && m_LoadingSet.count(instanceID) != 0)
-        return false;
-    return m_IntegrationQueue.AppendIfAbsent(instanceID, outSequence);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const InstanceID instanceID = instanceIDs[i];
+        outQueued[i] = instanceID != 0 && (m_LoadingSet.empty() || m_LoadingSet.count(instanceID) == 0) &&
+                       m_IntegrationQueue.AppendIfAbsent(instanceID, outSequences[i]);
+    }
 }
 
 Object* PersistentManager::CompleteQueueRecord(IntegrationQueue::Sequence sequence)

@@ -18,14 +18,39 @@ void BlockStreamReportOutOfBounds(const std::string& path, size_t left, const ch
 }
 } // namespace
 
+BlockStreamSource BlockStreamSource::Of(CacheReaderBase* cacher)
+{
+    BlockStreamSource source;
+    source.cacher = cacher;
+    source.blockSize = cacher->GetCacheSize();
+    source.fileLength = cacher->GetFileLength();
+    return source;
+}
+
 void BlockStreamReader::Init(CacheReaderBase* cacher, size_t position, size_t size)
 {
-    m_Cacher = cacher;
-    m_BlockSize = cacher->GetCacheSize();
-    m_FileLength = cacher->GetFileLength();
+    Init(BlockStreamSource::Of(cacher), position, size);
+}
+
+void BlockStreamReader::Init(const BlockStreamSource& source, size_t position, size_t size)
+{
+    m_Cacher = source.cacher;
+    m_BlockSize = source.blockSize;
+    m_FileLength = source.fileLength;
     m_RangeBegin = position;
     m_RangeEnd = position + size;
     m_Error = false;
+    // A range inside a lent whole-source block: the block ends at the range end, the cursor starts at its start.
+    if (source.wholeSource != nullptr && m_FileLength < m_BlockSize && m_RangeEnd >= position &&
+        m_RangeEnd <= m_FileLength)
+    {
+        m_BlockIndex = 0;
+        m_BlockLent = true;
+        m_BlockStart = source.wholeSource;
+        m_BlockEnd = source.wholeSource + m_RangeEnd;
+        m_Cursor = source.wholeSource + position;
+        return;
+    }
     LockBlock(BlockIndexOf(position));
     m_Cursor = m_BlockStart;
     // A range inside the source needs no further check: the cursor goes straight to its start. Any other range
@@ -45,6 +70,7 @@ void BlockStreamReader::SetResourceImages(ResourceImage* const images[kResourceI
 void BlockStreamReader::LockBlock(int32_t blockIndex)
 {
     m_BlockIndex = blockIndex;
+    m_BlockLent = false;
     m_BlockStart = m_BlockEnd = nullptr;
     if (BlockBegin() < m_FileLength)
         m_Cacher->LockCacheBlock(blockIndex, &m_BlockStart, &m_BlockEnd);
@@ -56,9 +82,10 @@ void BlockStreamReader::LockBlock(int32_t blockIndex)
 
 void BlockStreamReader::UnlockBlock()
 {
-    if (m_BlockIndex >= 0 && m_BlockStart != nullptr)
+    if (m_BlockIndex >= 0 && m_BlockStart != nullptr && !m_BlockLent)
         m_Cacher->UnlockCacheBlock(m_BlockIndex);
     m_BlockIndex = -1;
+    m_BlockLent = false;
 }
 
 void BlockStreamReader::Seek(size_t position)

@@ -18,6 +18,20 @@ struct StreamedResourceReference
     std::string path;  // the streamed image's path; empty when none was pending
 };
 
+// What a reader asks its cacher for at Init, asked once for a source that many ranges are read from (a file's
+// objects). A cacher that holds the whole source in one block for its life (a mapped file) also lends that block:
+// a range read from it then takes no lock or unlock.
+struct BlockStreamSource
+{
+    CacheReaderBase* cacher = nullptr;
+    size_t blockSize = 0;
+    size_t fileLength = 0;
+    uint8_t* wholeSource = nullptr;  // block 0, covering [0, fileLength); null when the cacher lends none
+
+    // The cacher's answers; wholeSource is the caller's to set, and only for such a cacher.
+    static BlockStreamSource Of(CacheReaderBase* cacher);
+};
+
 // Positions are absolute in the cacher. The reader may touch only [range begin, range end); the first
 // access outside it is reported, and from then on every read yields zero bytes and every seek is ignored.
 class BlockStreamReader
@@ -30,6 +44,7 @@ public:
     BlockStreamReader& operator=(const BlockStreamReader&) = delete;
 
     void Init(CacheReaderBase* cacher, size_t position, size_t size);
+    void Init(const BlockStreamSource& source, size_t position, size_t size);
     // The file's images of kinds 0, 1, 2; each may be null.
     void SetResourceImages(ResourceImage* const images[kResourceImageKindCount]);
     void Seek(size_t position);
@@ -125,6 +140,7 @@ private:
     uint8_t* m_BlockEnd = nullptr;     // clipped to the range end
     CacheReaderBase* m_Cacher = nullptr;
     int32_t m_BlockIndex = -1;         // locked block; -1 when none
+    bool m_BlockLent = false;          // the locked block is a source's whole-source block: no unlock
     size_t m_BlockSize = 0;
     size_t m_FileLength = 0;           // the cacher's, taken at Init: a source never changes length while read
     size_t m_RangeBegin = 0;

@@ -81,6 +81,8 @@ InstanceID ByteStreamReader::ReadPPtrInstanceID()
         return first;
     if (second == 0)
         return 0;
+    if (first == 0 && m_SameFileFirstID != 0)
+        return m_SameFileFirstID + 2 * second;
     FileReference reference;
     reference.fileID = first;
     reference.pathID = second;

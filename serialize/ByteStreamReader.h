@@ -27,6 +27,10 @@ public:
 
     uint32_t GetOptions() const { return m_Options; }
     BlockStreamReader& GetStream() { return m_Stream; }
+    // While the file being read has its objects' instance IDs laid out as first + 2 x local ID, a reference into
+    // the same file (file ID 0) is that ID without asking the file-reference mapping, which answers the same.
+    // 0 (the default) asks the mapping for every reference.
+    void SetSameFileIDRange(InstanceID first) { m_SameFileFirstID = first; }
 
     template <class T>
     void Transfer(T& data, const char* = nullptr, uint32_t = 0)
@@ -92,6 +96,7 @@ private:
 
     uint32_t m_Options = 0;
     uint32_t m_Reserved = 0;  // set to 0 by every creator; nothing reads it
+    InstanceID m_SameFileFirstID = 0;
     BlockStreamReader m_Stream;
 };
 

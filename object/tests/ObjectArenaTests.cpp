@@ -106,3 +106,34 @@ TEST(ObjectArena, ScopesNestAndRestoreTheOuterArena)
     }
     EXPECT_EQ(GetThreadObjectArena(), nullptr);
 }
+
+// A block emptied by its last object is kept and carved again by the next arena of its label: a level loaded after
+// another was unloaded lands on the pages the first one touched.
+TEST(ObjectArena, AnEmptiedBlockIsCarvedAgainByTheNextArena)
+{
+    uintptr_t firstAddress = 0;
+    {
+        ObjectArena arena(kMemBaseObject);
+        ObjectArenaScope scope(arena);
+        Object* object = ProduceObject<SmallObject>(kMemBaseObject, kCreateObjectDefault);
+        ASSERT_TRUE(object->IsArenaAllocated());
+        firstAddress = reinterpret_cast<uintptr_t>(object);
+        DestroyObjectMemory(object);
+    }
+    std::vector<Object*> objects;
+    {
+        ObjectArena arena(kMemBaseObject);
+        ObjectArenaScope scope(arena);
+        for (int i = 0; i < 100; ++i)
+            objects.push_back(ProduceObject<SmallObject>(kMemBaseObject, kCreateObjectDefault));
+    }
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(objects.front()), firstAddress);
+    // The reused block hands out whole, unmarked objects like a fresh one.
+    for (Object* object : objects)
+    {
+        EXPECT_TRUE(object->IsArenaAllocated());
+        EXPECT_EQ(static_cast<SmallObject*>(object)->payload[0], 7);
+        EXPECT_EQ(static_cast<SmallObject*>(object)->payload[39], 7);
+        DestroyObjectMemory(object);
+    }
+}

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/ThreadID.h"
+#include "core/ThreadNewLabel.h"
 #include "object/ClassRegistry.h"
 #include "object/PersistentObjectLoader.h"
 #include "serialize/MemoryCacherReadBlocks.h"
@@ -94,7 +95,10 @@ void AssetTestObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     if constexpr (TransferFunction::kIsReading)
+    {
         readOptions = transfer.GetOptions();
+        readNewLabel = GetThreadNewLabel();
+    }
     TRANSFER(m_Value);
     TRANSFER(m_Label);
     TRANSFER(m_Other);

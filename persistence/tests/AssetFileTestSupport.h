@@ -32,7 +32,7 @@ private:
     std::vector<uint8_t> m_Bytes;
 };
 
-// A stored class: an int, a string and a reference. Its transfer records the reader's options.
+// A stored class: an int, a string and a reference. Its transfer records the reader's options and new's label.
 class AssetTestObject : public Object
 {
     using Super = Object;
@@ -52,6 +52,7 @@ public:
     std::string m_Label;
     PPtr<Object> m_Other;
     uint32_t readOptions = 0;
+    MemoryLabel readNewLabel = -1;  // the label plain new took while the object was read
     int32_t m_RegisteredClassID = kClassID;
 };
 

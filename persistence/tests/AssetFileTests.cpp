@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "core/ThreadNewLabel.h"
 #include "object/PersistentObjectLoader.h"
 #include "persistence/tests/AssetFileTestSupport.h"
 #include "object/tests/SerializeTestSupport.h"
@@ -223,6 +224,9 @@ TEST_F(AssetFileReaderTest, HandWrittenVersionNineFileReadsItsTablesAndObject)
     EXPECT_EQ(read->GetInstanceID(), 40);
     EXPECT_EQ(FindLoadedObject(40), object);
     EXPECT_EQ(read->readOptions, 0x101u);
+    // What the object reads is allocated as its own memory; the thread's plain new is back to its label after.
+    EXPECT_EQ(read->readNewLabel, kMemBaseObject);
+    EXPECT_EQ(GetThreadNewLabel(), kMemNewDelete);
     EXPECT_EQ(read->GetHideFlags(), 0);
     DeleteObjectNow(object);
 }

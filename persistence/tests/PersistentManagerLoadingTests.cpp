@@ -1,7 +1,9 @@
 // Tests of reading objects through the persistent manager: on demand, on a loading thread, and their integration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include "core/PlatformTime.h"
@@ -375,6 +377,54 @@ TEST_F(PersistentLoadingTest, WholeFileWithAPreallocatedRangeGetsConsecutiveIDsW
     queue.RegisterObjects();
     manager.RunPostLoadQueue(queue);
     EXPECT_EQ(AfterLoadCalls(), (std::vector<std::pair<InstanceID, int32_t>>{{10004, 3}, {10006, 3}, {10012, 3}}));
+}
+
+// Records of a bulk read are made a batch ahead of the reads. An object whose threaded after-load step asks for a
+// later object of the same read gets it read there and then, whether its record was made already (same batch) or
+// not (a later batch); the bulk read passes over it, so each object is read, completed and queued once.
+TEST_F(PersistentLoadingTest, NestedReadsOfLaterObjectsOfTheBulkReadReadThemOnce)
+{
+    static std::vector<int32_t> threadedValues;
+    static Object* nestedResults[2];
+    for (const bool preallocate : {true, false})
+    {
+        SCOPED_TRACE(preallocate ? "preallocated range" : "mapped IDs");
+        const std::string path = preallocate ? "nested-range" : "nested-mapped";
+        // Object 2 refers to object 50, in its own batch of records; object 3 to object 100, in a later one.
+        std::vector<StoredEntry> entries = NumberedEntries(150);
+        entries[1] = {2, ClassIDs::TextAsset, 2, "asks", 0, 50};
+        entries[2] = {3, ClassIDs::TextAsset, 3, "asks", 0, 100};
+        WriteFile(path, BuildAssetBytes(entries));
+        PersistentManager& manager = Manager();
+        manager.RaiseInstanceIDFloor();
+        threadedValues.clear();
+        nestedResults[0] = nestedResults[1] = nullptr;
+        SetThreadedAfterLoadHook([](AssetTestObject& object) {
+            threadedValues.push_back(object.m_Value);
+            if (object.m_Value == 2 || object.m_Value == 3)
+                nestedResults[object.m_Value - 2] =
+                    PersistentManager::GetGlobal()->ReadObjectOnLoadingThread(object.m_Other.GetInstanceID());
+        });
+        std::thread reader([&] { manager.ReadFileOnLoadingThread(path, nullptr, nullptr, -1, preallocate, nullptr); });
+        reader.join();
+        SetThreadedAfterLoadHook(nullptr);
+
+        ASSERT_NE(nestedResults[0], nullptr);
+        ASSERT_NE(nestedResults[1], nullptr);
+        EXPECT_EQ(AsTest(nestedResults[0])->m_Value, 50);
+        EXPECT_EQ(AsTest(nestedResults[1])->m_Value, 100);
+        // Each nested object was read inside the asking object's step, and not again when the bulk read came to it.
+        ASSERT_EQ(threadedValues.size(), 150u);
+        EXPECT_EQ(std::vector<int32_t>(threadedValues.begin(), threadedValues.begin() + 6),
+                  (std::vector<int32_t>{1, 2, 50, 3, 100, 4}));
+        EXPECT_EQ(std::count(threadedValues.begin(), threadedValues.end(), 50), 1);
+        EXPECT_EQ(std::count(threadedValues.begin(), threadedValues.end(), 100), 1);
+        const std::vector<InstanceID> queued = QueuedIDs(manager);
+        ASSERT_EQ(queued.size(), 150u);
+        EXPECT_EQ(std::set<InstanceID>(queued.begin(), queued.end()).size(), 150u);
+        for (Object* nested : nestedResults)
+            EXPECT_NE(std::find(queued.begin(), queued.end(), nested->GetInstanceID()), queued.end());
+    }
 }
 
 TEST_F(PersistentLoadingTest, ListedLocalIDsFillTheCallersArrayAndUnfitRangesFallBackToMappedIDs)

@@ -1,11 +1,13 @@
 // Tests of the block streams and cachers: block crossings, range checks, the file cache's LRU, memory blocks.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "core/FormatString.h"
 #include "serialize/BlockStreamReader.h"
 #include "serialize/BlockStreamWriter.h"
+#include "serialize/CacheReaderBase.h"
 #include "serialize/FileCacherRead.h"
 #include "serialize/tests/StreamTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -134,6 +136,100 @@ TEST(BlockStreamReader, RangesLeavingTheSourceFailWhereTheyLeaveIt)
             EXPECT_EQ(next, c.messages.empty() ? c.position + 4 : 0);
             EXPECT_EQ(LogMessages(capture.Texts()), c.messages);
         }
+}
+
+namespace
+{
+// The whole source in one block, counting the locks the readers take.
+class CountingWholeSource : public CacheReaderBase
+{
+public:
+    explicit CountingWholeSource(std::vector<uint8_t> bytes) : m_Bytes(std::move(bytes)) {}
+    void DirectRead(void* destination, size_t position, size_t size) override
+    {
+        memcpy(destination, m_Bytes.data() + position, size);
+    }
+    void LockCacheBlock(int32_t blockIndex, uint8_t** outBlockStart, uint8_t** outBlockEnd) override
+    {
+        ++locks;
+        *outBlockStart = blockIndex == 0 ? m_Bytes.data() : nullptr;
+        *outBlockEnd = blockIndex == 0 ? m_Bytes.data() + m_Bytes.size() : nullptr;
+    }
+    void UnlockCacheBlock(int32_t) override { ++unlocks; }
+    size_t GetCacheSize() const override { return (m_Bytes.size() + 4) & ~size_t(3); }
+    std::string GetPathName() const override { return "whole"; }
+    size_t GetFileLength() const override { return m_Bytes.size(); }
+    const void* GetAddressOfMemory() override { return m_Bytes.data(); }
+    uint8_t* Data() { return m_Bytes.data(); }
+
+    int locks = 0;
+    int unlocks = 0;
+
+private:
+    std::vector<uint8_t> m_Bytes;
+};
+} // namespace
+
+// A source that lends its whole block reads every range as a locked block does, and refuses the same ranges with
+// the same messages, without a lock or unlock per range.
+TEST(BlockStreamReader, ALentWholeSourceReadsAsTheLockedBlockWithoutLocking)
+{
+    const struct
+    {
+        size_t position;
+        size_t size;
+        const char* message;  // after reading two words and a byte; null when none
+    } cases[] = {
+        {0, 16, nullptr},
+        {4, 9, nullptr},
+        {12, 8, "[Position out of bounds! 20 > 16]"},
+        {8, 4, "[Position out of bounds! 16 > 12]"},
+        {20, 4, "[Position out of bounds! 20 > 16]"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.position << "+" << c.size);
+        std::vector<std::string> messages[2];
+        int locks[2] = {};
+        uint32_t words[2][2] = {};
+        uint8_t bytes[2] = {};
+        size_t ends[2] = {};
+        for (int lent = 0; lent < 2; ++lent)
+        {
+            CountingWholeSource source(CountingBytes(16));
+            BlockStreamSource streamSource = BlockStreamSource::Of(&source);
+            if (lent != 0)
+                streamSource.wholeSource = source.Data();
+            LogCapture capture;
+            BlockStreamReader stream;
+            stream.Init(streamSource, c.position, c.size);
+            stream.Read(words[lent][0]);
+            stream.Read(words[lent][1]);
+            stream.ReadByte(bytes[lent]);
+            stream.Align();
+            ends[lent] = stream.End();
+            messages[lent] = LogMessages(capture.Texts());
+            locks[lent] = source.locks;
+            EXPECT_EQ(source.unlocks, source.locks);
+        }
+        // A range leaving the source is not lent: it takes the locked path and its report.
+        EXPECT_EQ(locks[1], c.position + c.size <= 16 ? 0 : locks[0]);
+        EXPECT_EQ(words[1][0], words[0][0]);
+        EXPECT_EQ(words[1][1], words[0][1]);
+        EXPECT_EQ(bytes[1], bytes[0]);
+        EXPECT_EQ(ends[1], ends[0]);
+        EXPECT_EQ(messages[1], messages[0]);
+        if (c.message == nullptr)
+        {
+            EXPECT_TRUE(messages[1].empty());
+            EXPECT_EQ(words[1][0], 0x03020100u + 0x04040404u * static_cast<uint32_t>(c.position / 4));
+        }
+        else
+        {
+            ASSERT_EQ(messages[1].size(), 1u);
+            EXPECT_NE(messages[1][0].find(c.message), std::string::npos) << messages[1][0];
+        }
+    }
 }
 
 TEST(BlockStreamReader, AlignRoundsUpToFourButNeverPassesTheRangeEnd)
