@@ -1,7 +1,7 @@
-// AllocatorBench: the engine's labelled allocation (default label, the temporary stack label, the start-up heap)
-// against glibc malloc/free and mimalloc, on one thread and on two: rounds of one size mix (all allocated, then
-// all freed in a shuffled order) and an interleaved churn (free one block, allocate one in its place); and the
-// memory one live 16-byte block of the default label costs, against glibc.
+// AllocatorBench: the engine's labelled allocation (default label, the temporary stack label, the start-up heap,
+// plain new and delete) against glibc malloc/free and mimalloc, on one thread and on two: rounds of one size mix
+// (all allocated, then all freed in a shuffled order) and an interleaved churn (free one block, allocate one in
+// its place); and the memory one live 16-byte block of the default label costs, against glibc.
 #include "bench/BenchSummary.h"
 #include "core/BaseAllocator.h"
 #include "core/MemoryManager.h"
@@ -96,6 +96,13 @@ struct EngineStartupHeap
 {
     static void* Allocate(size_t size) { return GetAllocatorRegistry().GetStartupHeap()->Allocate(size, 16); }
     static void Free(void* block) { GetAllocatorRegistry().GetStartupHeap()->Deallocate(block); }
+};
+
+// Plain new and delete of the whole program: the memory manager's new/delete label.
+struct EngineGlobalNew
+{
+    static void* Allocate(size_t size) { return ::operator new(size); }
+    static void Free(void* block) { ::operator delete(block); }
 };
 
 struct Glibc
@@ -223,6 +230,11 @@ void Engine_StartupHeap(benchmark::State& state)
     AllocateAndFree<EngineStartupHeap>(state);
 }
 
+void Engine_GlobalNew(benchmark::State& state)
+{
+    AllocateAndFree<EngineGlobalNew>(state);
+}
+
 void Glibc_Churn(benchmark::State& state)
 {
     Churn<Glibc>(state);
@@ -241,6 +253,11 @@ void Mimalloc_Churn(benchmark::State& state)
 void Engine_DefaultLabelChurn(benchmark::State& state)
 {
     Churn<EngineDefaultLabel>(state);
+}
+
+void Engine_GlobalNewChurn(benchmark::State& state)
+{
+    Churn<EngineGlobalNew>(state);
 }
 
 void Engine_StartupHeapChurn(benchmark::State& state)
@@ -303,11 +320,13 @@ void PrintAllocatorRows(const bench::SummaryReporter& results)
         {"Engine_DefaultLabel", "engine default label / glibc (throughput)"},
         {"Engine_TempLabel", "engine temp stack label / glibc (throughput)"},
         {"Engine_StartupHeap", "engine start-up heap / glibc (throughput)"},
+        {"Engine_GlobalNew", "engine global new/delete / glibc (throughput)"},
         {"Mimalloc_MiMallocMiFree", "mimalloc / glibc (throughput)"},
     };
     const Contender churnContenders[] = {
         {"Engine_DefaultLabelChurn", "churn: engine default label / glibc (throughput)"},
         {"Engine_StartupHeapChurn", "churn: engine start-up heap / glibc (throughput)"},
+        {"Engine_GlobalNewChurn", "churn: engine global new/delete / glibc (throughput)"},
         {"Mimalloc_Churn", "churn: mimalloc / glibc (throughput)"},
     };
     for (int threads : {1, 2})
@@ -333,10 +352,12 @@ BENCHMARK(Mimalloc_MiMallocMiFree)->Threads(1)->Threads(2)->UseRealTime();
 BENCHMARK(Engine_DefaultLabel)->Threads(1)->Threads(2)->UseRealTime();
 BENCHMARK(Engine_TempLabel)->Threads(1)->Threads(2)->UseRealTime();
 BENCHMARK(Engine_StartupHeap)->Threads(1)->Threads(2)->UseRealTime();
+BENCHMARK(Engine_GlobalNew)->Threads(1)->Threads(2)->UseRealTime();
 BENCHMARK(Glibc_Churn)->Threads(1)->Threads(2)->UseRealTime();
 BENCHMARK(Mimalloc_Churn)->Threads(1)->Threads(2)->UseRealTime();
 BENCHMARK(Engine_DefaultLabelChurn)->Threads(1)->Threads(2)->UseRealTime();
 BENCHMARK(Engine_StartupHeapChurn)->Threads(1)->Threads(2)->UseRealTime();
+BENCHMARK(Engine_GlobalNewChurn)->Threads(1)->Threads(2)->UseRealTime();
 
 int main(int argc, char** argv)
 {

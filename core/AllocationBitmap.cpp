@@ -519,6 +519,14 @@ bool AllocationBitmap::ClearIfSet(const void* address)
 bool AllocationBitmap::Test(const void* address) const
 {
     const uint64_t value = reinterpret_cast<uintptr_t>(address);
+    if (m_KeepEmptyLeaves)
+    {
+        // A kept leaf never leaves its slot; the lookup changes only the calling thread's cache of nodes.
+        const Leaf* leaf = const_cast<AllocationBitmap*>(this)->KeptLeaf(value, false);
+        const BitmapIndex index = BitmapIndexOf(value);
+        return leaf != nullptr &&
+               (leaf->words[index.word].load(std::memory_order_acquire) & (uint64_t{1} << index.bit)) != 0;
+    }
     const std::atomic<Leaf*>* slot = FindLeafSlot(value);
     if (slot == nullptr)
         return false;

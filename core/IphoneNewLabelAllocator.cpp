@@ -1,12 +1,17 @@
-// IphoneNewLabelAllocator: serves the label of global new and delete straight from the C library.
+// IphoneNewLabelAllocator: serves the label of global new and delete from the system allocator.
 #include "core/IphoneNewLabelAllocator.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <malloc.h>
+#include "core/LowLevelAllocator.h"
 
-IphoneNewLabelAllocator::IphoneNewLabelAllocator() : BaseAllocator("IOS new_delete")
+#include <algorithm>
+#include <cstring>
+
+// The blocks come from the system block source LowLevelAllocator uses (mimalloc when present, else the C
+// library), without its prefix: plain new is the program's most frequent allocation and the source is faster
+// than the C library's malloc on every size.
+// The record keeps its leaves: plain new and delete come and go in the same few regions of the heap, so marking
+// and clearing a block is one atomic step on a leaf found from the thread's cache.
+IphoneNewLabelAllocator::IphoneNewLabelAllocator() : BaseAllocator("IOS new_delete"), m_OwnBlocks(true)
 {
 }
 
@@ -26,16 +31,7 @@ void IphoneNewLabelAllocator::Forget(void* block)
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, int alignment)
 {
-    void* block = nullptr;
-    if (alignment > 8)
-    {
-        if (posix_memalign(&block, static_cast<size_t>(alignment), size) != 0)
-            return nullptr;
-    }
-    else
-    {
-        block = malloc(size);
-    }
+    void* block = LowLevelAllocator::SystemAllocate(size, static_cast<size_t>(std::max(alignment, 1)));
     Record(block);
     return block;
 }
@@ -44,22 +40,22 @@ void* IphoneNewLabelAllocator::Reallocate(void* block, size_t size, int alignmen
 {
     if (alignment > 8 && size != 0)
     {
-        void* newBlock = nullptr;
-        if (posix_memalign(&newBlock, static_cast<size_t>(alignment), size) != 0)
+        void* newBlock = LowLevelAllocator::SystemAllocate(size, static_cast<size_t>(alignment));
+        if (newBlock == nullptr)
             return nullptr;
         const size_t oldSize = block != nullptr ? GetMallocSize(block) : 0;
         if (oldSize != 0)
         {
             memcpy(newBlock, block, std::min(size, oldSize));
             Forget(block);
-            free(block);
+            LowLevelAllocator::SystemFree(block);
         }
         Record(newBlock);
         return newBlock;
     }
-    // The C library's realloc frees the block for size 0.
+    // As the C library's realloc: size 0 frees the block.
     Forget(block);
-    void* newBlock = realloc(block, size);
+    void* newBlock = LowLevelAllocator::SystemReallocate(block, size);
     if (newBlock == nullptr && size != 0)
     {
         Record(block);
@@ -72,14 +68,14 @@ void* IphoneNewLabelAllocator::Reallocate(void* block, size_t size, int alignmen
 void IphoneNewLabelAllocator::Deallocate(void* block)
 {
     Forget(block);
-    free(block);
+    LowLevelAllocator::SystemFree(block);
 }
 
 bool IphoneNewLabelAllocator::DeallocateIfOwned(void* block)
 {
     if (block == nullptr || !m_OwnBlocks.ClearIfSet(block))
         return false;
-    free(block);
+    LowLevelAllocator::SystemFree(block);
     return true;
 }
 
@@ -101,5 +97,5 @@ size_t IphoneNewLabelAllocator::GetMallocSize(const void* block) const
         return 0;
     if (!m_OwnBlocks.Test(block))
         return 0;
-    return malloc_usable_size(const_cast<void*>(block));
+    return LowLevelAllocator::SystemUsableSize(block);
 }

@@ -1,10 +1,10 @@
-// IphoneNewLabelAllocator: serves the label of global new and delete straight from the C library.
+// IphoneNewLabelAllocator: serves the label of global new and delete straight from the system allocator.
 #pragma once
 
 #include "core/AllocationBitmap.h"
 #include "core/BaseAllocator.h"
 
-// The C library cannot tell whether it handed out a pointer, so the allocator records the start of each
+// The system allocator cannot tell whether it handed out a pointer, so the allocator records the start of each
 // of its blocks; ownership tests and the size query then answer only for its own blocks. It keeps no
 // statistics: every counter stays 0.
 class IphoneNewLabelAllocator : public BaseAllocator
@@ -20,12 +20,12 @@ public:
     bool DeallocateIfOwned(void* block) override;
     // The usable size of an own block, so that a block moved to another allocator keeps its bytes.
     size_t GetBlockSize(const void* block) const override;
-    // The C library's usable size of an own block; 0 for any other pointer.
+    // The system allocator's usable size of an own block; 0 for any other pointer.
     virtual size_t GetMallocSize(const void* block) const;
 
 private:
     void Record(void* block);
     void Forget(void* block);
 
-    AllocationBitmap m_OwnBlocks; // lock-free: the C library is thread-safe and so is the record
+    AllocationBitmap m_OwnBlocks; // lock-free: the system allocator is thread-safe and so is the record
 };

@@ -1,10 +1,12 @@
 // LowLevelAllocator: the system block source under every allocator; each block carries its size in a prefix.
 #include "core/LowLevelAllocator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <malloc.h>
 
 namespace
 {
@@ -18,7 +20,16 @@ struct SystemBlockSource
     void* (*allocateZeroed)(size_t, size_t) = &calloc;
     void* (*reallocate)(void*, size_t) = &realloc;
     void (*release)(void*) = &free;
+    void* (*allocateAligned)(size_t, size_t) = &LibcAllocateAligned;
+    size_t (*usableSize)(const void*) = &LibcUsableSize;
     const char* name = "libc";
+
+    static void* LibcAllocateAligned(size_t size, size_t alignment)
+    {
+        void* block = nullptr;
+        return posix_memalign(&block, alignment, size) == 0 ? block : nullptr;
+    }
+    static size_t LibcUsableSize(const void* block) { return malloc_usable_size(const_cast<void*>(block)); }
 
     SystemBlockSource()
     {
@@ -30,13 +41,18 @@ struct SystemBlockSource
         auto allocateZeroedFunction = reinterpret_cast<void* (*)(size_t, size_t)>(dlsym(library, "mi_calloc"));
         auto reallocateFunction = reinterpret_cast<void* (*)(void*, size_t)>(dlsym(library, "mi_realloc"));
         auto releaseFunction = reinterpret_cast<void (*)(void*)>(dlsym(library, "mi_free"));
+        auto allocateAlignedFunction =
+            reinterpret_cast<void* (*)(size_t, size_t)>(dlsym(library, "mi_malloc_aligned"));
+        auto usableSizeFunction = reinterpret_cast<size_t (*)(const void*)>(dlsym(library, "mi_usable_size"));
         if (allocateFunction == nullptr || allocateZeroedFunction == nullptr || reallocateFunction == nullptr ||
-            releaseFunction == nullptr)
+            releaseFunction == nullptr || allocateAlignedFunction == nullptr || usableSizeFunction == nullptr)
             return;
         allocate = allocateFunction;
         allocateZeroed = allocateZeroedFunction;
         reallocate = reallocateFunction;
         release = releaseFunction;
+        allocateAligned = allocateAlignedFunction;
+        usableSize = usableSizeFunction;
         name = "mimalloc";
 #endif
     }
@@ -63,6 +79,11 @@ void* LowLevelPrefixOf(const void* block)
 {
     return const_cast<char*>(static_cast<const char*>(block)) - LowLevelAllocator::kPrefixBytes;
 }
+
+// Blocks below 16 bytes may be only 8-aligned and share a 16-byte granule with the next block (mimalloc keeps
+// 8-byte blocks); from 16 bytes on, every block is 16-aligned and starts a granule of its own, as the bitmaps
+// that record block starts need.
+constexpr size_t kSystemMinimumBytes = 16;
 
 bool LowLevelSizeFits(size_t size)
 {
@@ -109,4 +130,33 @@ size_t LowLevelAllocator::GetSize(const void* block)
 const char* LowLevelAllocator::GetSourceName()
 {
     return Source().name;
+}
+
+void* LowLevelAllocator::SystemAllocate(size_t size, size_t alignment)
+{
+    if (alignment <= 16)
+        return Source().allocate(std::max(size, kSystemMinimumBytes));
+    return Source().allocateAligned(size, alignment);
+}
+
+void* LowLevelAllocator::SystemReallocate(void* block, size_t size)
+{
+    // Spelled out: the C library frees for size 0, other allocators may hand back a minimal block.
+    if (size == 0)
+    {
+        SystemFree(block);
+        return nullptr;
+    }
+    return Source().reallocate(block, std::max(size, kSystemMinimumBytes));
+}
+
+void LowLevelAllocator::SystemFree(void* block)
+{
+    if (block != nullptr)
+        Source().release(block);
+}
+
+size_t LowLevelAllocator::SystemUsableSize(const void* block)
+{
+    return block != nullptr ? Source().usableSize(block) : 0;
 }

@@ -21,4 +21,14 @@ public:
     static size_t GetSize(const void* block);
     // "mimalloc" or "libc".
     static const char* GetSourceName();
+
+    // The same system allocator without the prefix, for an owner that records its blocks itself (the new/delete
+    // allocator). Alignment is a power of two; up to 16 it costs nothing more than a plain block. Every block is
+    // 16 bytes at least, so that no two blocks start in the same 16-byte granule.
+    static void* SystemAllocate(size_t size, size_t alignment);
+    // A null block allocates; size 0 frees the block and answers null; on failure the old block stays valid.
+    static void* SystemReallocate(void* block, size_t size);
+    static void SystemFree(void* block);
+    // The bytes usable in a live block of SystemAllocate.
+    static size_t SystemUsableSize(const void* block);
 };

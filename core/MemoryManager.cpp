@@ -11,6 +11,7 @@
 #include "core/ThreadID.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -144,6 +145,10 @@ int s_RetiredAllocatorCount = 0;
 
 // Labels a span allocator serves while the registry routes labels: AllocWithLabel asks it directly.
 bool s_SpanServedLabel[kMemLabelCount] = {};
+
+// The new/delete allocator while the registry routes labels: plain new and delete reach it without the registry's
+// layers. Atomic because a thread still running at process exit may read it while the main thread shuts down.
+std::atomic<IphoneNewLabelAllocator*> s_NewDeleteAllocator{nullptr};
 }
 
 // [SECTION] AllocatorRegistry
@@ -188,7 +193,7 @@ void AllocatorRegistry::CreateLabelAllocators()
     m_LabelAllocators[kMemTempAlloc] = m_TempAllocator;
     m_LabelAllocators[kMemStaticString] = m_StartupHeap;
 
-    BaseAllocator* newDelete = PlaceInMemoryArena<IphoneNewLabelAllocator>();
+    IphoneNewLabelAllocator* newDelete = PlaceInMemoryArena<IphoneNewLabelAllocator>();
     AddAllocator(newDelete);
     m_LabelAllocators[kMemNewDelete] = newDelete;
 
@@ -217,6 +222,7 @@ void AllocatorRegistry::CreateLabelAllocators()
             }
         }
     }
+    s_NewDeleteAllocator.store(newDelete, std::memory_order_relaxed);
 
     m_Created = true;
     m_Active = true;
@@ -231,6 +237,7 @@ void AllocatorRegistry::Shutdown()
         s_SpanServedLabel[label] = false;
         TavixDefaultAllocator::ServeLabel(label, nullptr);
     }
+    s_NewDeleteAllocator.store(nullptr, std::memory_order_relaxed);
     m_Active = false;
     // Taken out of use but never destroyed, as the label allocators below: a thread that starts or ends while the
     // process exits may have read the pointer just before and still calls into it.
@@ -479,6 +486,16 @@ namespace
 __attribute__((noinline)) void* AllocWithLabelRouted(size_t size, int alignment, MemoryLabel label, uint32_t options,
                                                      const char* file, int32_t line)
 {
+    // Plain new: straight to the new/delete allocator (the registry would round the alignment to 16 and make the
+    // same call); only a failure goes on through the registry, which reports it.
+    if (label == kMemNewDelete && alignment <= 16)
+    {
+        if (IphoneNewLabelAllocator* newDelete = s_NewDeleteAllocator.load(std::memory_order_relaxed))
+        {
+            if (void* block = newDelete->IphoneNewLabelAllocator::Allocate(size, 16))
+                return block;
+        }
+    }
     return GetAllocatorRegistry().Allocate(size, alignment, label, options, file, line);
 }
 }
@@ -510,10 +527,16 @@ namespace
 // FreeWithLabel's every case but a small span block, kept out of line so that the common case saves no registers.
 __attribute__((noinline)) void FreeWithLabelOtherwise(void* pointer, MemoryLabel label)
 {
-    // A large block of the allocator serving the label goes straight back to it.
+    // A large block of the allocator serving the label goes straight back to it, and so does a block of plain new.
     if (static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount) && s_SpanServedLabel[label] &&
         TavixDefaultAllocator::FreeLargeForLabel(label, pointer))
         return;
+    if (label == kMemNewDelete)
+    {
+        IphoneNewLabelAllocator* newDelete = s_NewDeleteAllocator.load(std::memory_order_relaxed);
+        if (newDelete != nullptr && newDelete->IphoneNewLabelAllocator::DeallocateIfOwned(pointer))
+            return;
+    }
     GetAllocatorRegistry().Deallocate(pointer, label);
 }
 }

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -71,5 +74,74 @@ TEST(IphoneNewLabelAllocator, ReallocateCopiesAndMovesOwnership)
     void* block = allocator.Allocate(32, 8);
     EXPECT_EQ(allocator.Reallocate(block, 0, 8), nullptr);
     EXPECT_FALSE(allocator.Contains(block));
+}
+
+// Blocks come from the system source without a prefix: each keeps the asked alignment (16 at least for any
+// request aligned above 8, the alignment global new asks for, even below 16 bytes), is fully usable and owned
+// until freed.
+TEST(IphoneNewLabelAllocator, EveryAlignmentAndSizeIsKeptAndOwned)
+{
+    IphoneNewLabelAllocator allocator;
+    struct Case
+    {
+        size_t size;
+        int alignment;
+    };
+    const Case kCases[] = {
+        {0, 16},    {1, 16},     {8, 16},      {15, 16},       {24, 8}, {4, 4},
+        {100, 32},  {3000, 64},  {70000, 128}, {1048576, 4096}, {5, 1},
+    };
+    std::vector<void*> blocks;
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.size << " bytes aligned to " << c.alignment);
+        void* block = allocator.Allocate(c.size, c.alignment);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % static_cast<uintptr_t>(c.alignment), 0u);
+        EXPECT_TRUE(allocator.Contains(block));
+        EXPECT_GE(allocator.GetMallocSize(block), c.size);
+        EXPECT_EQ(allocator.GetBlockSize(block), allocator.GetMallocSize(block));
+        memset(block, 0x5a, c.size);
+        blocks.push_back(block);
+    }
+    for (void* block : blocks)
+    {
+        EXPECT_TRUE(allocator.DeallocateIfOwned(block));
+        EXPECT_FALSE(allocator.Contains(block));
+        EXPECT_EQ(allocator.GetMallocSize(block), 0u);
+    }
+}
+
+// A block allocated on one thread and freed on another is given back once: the second free of it, and a free
+// of a block the allocator never handed out, are refused without touching the system allocator.
+TEST(IphoneNewLabelAllocator, BlocksFreedOnAnotherThreadAreGivenBackOnce)
+{
+    IphoneNewLabelAllocator allocator;
+    constexpr int kBlocks = 2000;
+    std::vector<void*> blocks(kBlocks);
+    std::thread producer([&] {
+        for (int i = 0; i < kBlocks; ++i)
+            blocks[i] = allocator.Allocate(16 + static_cast<size_t>(i % 97) * 24, 16);
+    });
+    producer.join();
+    for (void* block : blocks)
+        ASSERT_TRUE(allocator.Contains(block));
+    int freedOnce = 0;
+    int freedTwice = 0;
+    std::thread consumer([&] {
+        for (void* block : blocks)
+        {
+            freedOnce += allocator.DeallocateIfOwned(block) ? 1 : 0;
+            freedTwice += allocator.DeallocateIfOwned(block) ? 1 : 0;
+        }
+    });
+    consumer.join();
+    EXPECT_EQ(freedOnce, kBlocks);
+    EXPECT_EQ(freedTwice, 0);
+    for (void* block : blocks)
+        EXPECT_FALSE(allocator.Contains(block));
+    int onStack = 0;
+    EXPECT_FALSE(allocator.DeallocateIfOwned(&onStack));
+    EXPECT_FALSE(allocator.DeallocateIfOwned(&s_StaticValue));
 }
 }

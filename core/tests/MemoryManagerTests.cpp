@@ -229,6 +229,8 @@ TEST(MemoryManager, StartUpRoutesByLabelAndShutdownFallsBack)
     int* value = new int(7);
     EXPECT_EQ(OwnerName(value), "IOS new_delete");
     delete value;
+    EXPECT_FALSE(registry.GetAllocatorForLabel(kMemNewDelete)->Contains(value));
+    EXPECT_EQ(registry.FindOwningAllocator(value), nullptr);
     {
         // Plain new that runs out: the out-of-memory report, then std::bad_alloc.
         LogCapture capture;
