@@ -383,7 +383,30 @@ void VertexData::SerializeWrite(ByteStreamWriter& transfer)
     transfer.TypelessDataBytes(dataSize, m_Data);
 }
 
+namespace
+{
+bool VertexDataReaderFailed(ByteStreamReader& transfer)
+{
+    return transfer.GetStream().HasError();
+}
+bool VertexDataReaderFailed(JSONFieldReader& transfer)
+{
+    return !transfer.Ok();
+}
+} // namespace
+
 void VertexData::SerializeRead(ByteStreamReader& transfer)
+{
+    ReadStored(transfer);
+}
+
+void VertexData::SerializeReadJSON(JSONFieldReader& transfer)
+{
+    ReadStored(transfer);
+}
+
+template <class Reader>
+void VertexData::ReadStored(Reader& transfer)
 {
     Clear();
     uint32_t currentChannels = 0;
@@ -437,13 +460,13 @@ void VertexData::SerializeRead(ByteStreamReader& transfer)
 
     uint32_t dataSize = 0;
     transfer.TypelessDataSize(dataSize, "m_DataSize");
-    if (refusedField == nullptr && !transfer.GetStream().HasError() && dataSize < neededSize)
+    if (refusedField == nullptr && !VertexDataReaderFailed(transfer) && dataSize < neededSize)
     {
         refusal = FormatString("Vertex data holds %u bytes, less than the %llu its %u vertices need (m_DataSize)",
                                dataSize, static_cast<unsigned long long>(neededSize), vertexCount);
         refusedField = "m_DataSize";
     }
-    if (refusedField != nullptr || transfer.GetStream().HasError())
+    if (refusedField != nullptr || VertexDataReaderFailed(transfer))
     {
         if (refusedField != nullptr)
             ErrorString(refusal.c_str());
@@ -454,6 +477,6 @@ void VertexData::SerializeRead(ByteStreamReader& transfer)
     m_Data = AllocateData(dataSize);
     m_DataSize = dataSize;
     transfer.TypelessDataBytes(dataSize, m_Data);
-    if (transfer.GetStream().HasError())
+    if (VertexDataReaderFailed(transfer))
         Clear();
 }
