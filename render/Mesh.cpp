@@ -162,15 +162,22 @@ Mesh::Mesh(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode
 
 Mesh::~Mesh()
 {
-    // Normally gone with FreeMainThreadResources; a mesh destroyed without it still returns its buffer.
-    DeleteVBO();
+    // The object system may destroy a mesh without running FreeMainThreadResources: its users and receivers are
+    // still told, with the mesh itself as the data since its instance ID is gone.
+    if (!resourcesFreed)
+    {
+        WaitOnRenderThreadUse();
+        SendMessageToReceivers(kOnDidModifyMeshDeleteMessage, false);
+        m_Users.Notify(kObjectUserDestroyed);
+        ReleasePhysicsData();
+        DeleteVBO();
+        SortIDPool().Release(sortID);
+        sortID = 0;
+    }
     DetachAllListNodes(receivers);
     receivers.next = nullptr;
     receivers.previous = nullptr;
     m_Users.UnlinkAll();
-    ReleasePhysicsData();
-    SortIDPool().Release(sortID);
-    sortID = 0;
 }
 
 bool Mesh::FreeMainThreadResources()
@@ -182,6 +189,7 @@ bool Mesh::FreeMainThreadResources()
     DeleteVBO();
     SortIDPool().Release(sortID);
     sortID = 0;
+    resourcesFreed = true;
     return true;
 }
 
@@ -886,19 +894,26 @@ void Mesh::AddReceiver(MeshReceiverNode& node)
 
 void Mesh::SendMessageToUsers(const MessageIdentifier& message)
 {
+    SendMessageToReceivers(message, true);
+}
+
+void Mesh::SendMessageToReceivers(const MessageIdentifier& message, bool meshRegistered)
+{
     if (receivers.next == &receivers || receivers.next == nullptr)
         return;
     // A receiver's handler may destroy anything, this mesh's other receivers included: the walk holds instance
-    // IDs and looks each one up again.
+    // IDs and looks each one up again, and stops once the mesh itself is gone.
     std::vector<InstanceID> targets;
     for (MeshReceiverNode* node = receivers.next; node != &receivers; node = node->next)
         targets.push_back(node->receiver);
     const InstanceID self = GetInstanceID();
     for (InstanceID target : targets)
     {
+        Object* mesh = meshRegistered ? FindLoadedObject(self) : this;
+        if (mesh == nullptr)
+            return;
         Object* receiver = FindLoadedObject(target);
-        Object* mesh = FindLoadedObject(self);
-        if (receiver == nullptr || mesh == nullptr)
+        if (receiver == nullptr)
             continue;
         MessageData data = MessageData::FromObject(mesh, ClassIDs::Mesh);
         DispatchMessageToObject(receiver, message, data);

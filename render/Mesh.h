@@ -217,6 +217,8 @@ private:
     void DeleteVBO();
     void DropSkinCaches();
     void ReleasePhysicsData();
+    // meshRegistered false: the mesh is being destroyed and is handed over without a lookup.
+    void SendMessageToReceivers(const MessageIdentifier& message, bool meshRegistered);
 
     VertexData m_VertexData;
     IndexBuffer m_IndexBuffer;
@@ -236,4 +238,5 @@ private:
     bool bufferFlag = false;               // copied into the buffer when it is made
     bool colorOrderSwapped = false;        // colours are in the device's alternative byte order
     int32_t maxBoneIndex = -1;
+    bool resourcesFreed = false;           // FreeMainThreadResources ran
 };
