@@ -67,6 +67,8 @@ uint32_t ChannelElementBytes(const ChannelInfo& channel)
 // Writes count values of ValueBytes each into a strided channel.
 void WriteChannel(const StrideIterator& channel, const void* values, size_t valueBytes, size_t count)
 {
+    if (channel.pointer == nullptr)
+        return;
     const auto* source = static_cast<const uint8_t*>(values);
     for (size_t i = 0; i < count; ++i)
         memcpy(channel.pointer + i * channel.stride, source + i * valueBytes, valueBytes);
@@ -763,13 +765,15 @@ void Mesh::RecalculateNormals()
     WaitOnRenderThreadUse();
     const uint32_t vertexCount = m_VertexData.GetVertexCount();
     if (vertexCount > 0)
-    {
         ApplyVertexLayout(vertexCount, m_VertexData.GetChannelMask() | kNormalBit);
+    // No normal channel after that means no memory for one (a loaded count beyond what can be held).
+    if (vertexCount > 0 && m_VertexData.GetChannel(kShaderChannelNormal).pointer != nullptr)
+    {
         std::vector<uint32_t> triangles;
         GetTrianglesOfAllSubMeshes(triangles);
         std::vector<Vector3f> normals(vertexCount);
         const StrideIterator positions = m_VertexData.GetChannel(kShaderChannelVertex);
-        for (size_t t = 0; t + 3 <= triangles.size(); t += 3)
+        for (size_t t = 0; positions.pointer != nullptr && t + 3 <= triangles.size(); t += 3)
         {
             const uint32_t i0 = triangles[t], i1 = triangles[t + 1], i2 = triangles[t + 2];
             if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount)

@@ -244,3 +244,24 @@ TEST_F(MeshTest, LoadedRangesBeyondTheStoredIndicesOrVerticesAreNotFollowed)
     EXPECT_EQ(Triangles(*mesh), (std::vector<uint32_t>{2, 1, 0}));
     EXPECT_EQ(mesh->GetIndexCount(), 3u);
 }
+
+TEST_F(MeshTest, LoadedVertexCountBeyondWhatCanBeHeldAddsNoChannel)
+{
+    // A stored vertex count of 2^30 with no channels needs no bytes and reads; a normal channel for it would need
+    // 12 GiB, beyond the 32-bit data size, and must not be laid out over a narrowed block.
+    Mesh* source = NewMesh();
+    std::vector<uint8_t> bytes = WriteObjectToBytes(*source, 0);
+    // m_VertexCount follows m_CurrentChannels, which starts at byte 96 of a new mesh.
+    const size_t vertexCountAt = 4 + 48 + 16 + 4 + 4 + 4 + 8 + 4 + 4 + 4;
+    ASSERT_EQ(bytes[vertexCountAt], 0);
+    bytes[vertexCountAt + 3] = 0x40;
+    Mesh* mesh = NewMesh();
+    ReadObjectFromBytes(bytes, *mesh, 64, 0);
+    ASSERT_EQ(mesh->GetVertexCount(), 0x40000000u);
+    LogCapture quiet;
+    mesh->RecalculateNormals();
+    mesh->RecalculateBounds();
+    EXPECT_EQ(mesh->GetChannelMask(), 0u);
+    EXPECT_EQ(mesh->GetVertexData().GetDataSize(), 0u);
+    EXPECT_EQ(mesh->GetVertexCount(), 0x40000000u);
+}
