@@ -1,10 +1,43 @@
 // IPhysics: what the core and other modules may ask of the 3D physics module; installed in the module registry.
 #pragma once
 
+#include <cstdint>
+
+class Mesh;
+class MemoryStream;
+struct Matrix4x4f;
+
 class IPhysics
 {
 public:
     virtual ~IPhysics() = 0;
+
+    // Collision-mesh cooking for meshes; a kit mesh is opaque outside the module. The convex flag chooses a convex
+    // mesh over a triangle mesh. A module that cooks nothing leaves these as they are: no shape is ever made.
+    virtual void* CreateCookedMesh(bool convex, MemoryStream& stream);
+    virtual void ReleaseTriangleMesh(void* kitMesh) { (void)kitMesh; }
+    virtual void ReleaseConvexMesh(void* kitMesh) { (void)kitMesh; }
+    // Cooks into a local stream and makes the kit mesh from it; null when cooking failed.
+    virtual void* CreateMeshFromMesh(Mesh& mesh, bool convex, const Matrix4x4f& matrix, int32_t transformKind);
+    // Identity matrix; the stream is returned also when cooking failed. The caller deletes it with DeleteStream.
+    virtual MemoryStream* CookMeshToNewStream(Mesh& mesh, bool convex);
+    // Nothing for null.
+    virtual void DeleteStream(MemoryStream* stream) { (void)stream; }
 };
 
 inline IPhysics::~IPhysics() = default;
+
+inline void* IPhysics::CreateCookedMesh(bool, MemoryStream&)
+{
+    return nullptr;
+}
+
+inline void* IPhysics::CreateMeshFromMesh(Mesh&, bool, const Matrix4x4f&, int32_t)
+{
+    return nullptr;
+}
+
+inline MemoryStream* IPhysics::CookMeshToNewStream(Mesh&, bool)
+{
+    return nullptr;
+}

@@ -8,6 +8,7 @@
 #include "core/ColorRGBA.h"
 #include "core/FormatString.h"
 #include "gfx/GpuProgram.h"
+#include "gfx/RecordingVBO.h"
 
 namespace
 {
@@ -579,12 +580,18 @@ void RecordingGfxDevice::DisableFog()
 VBO* RecordingGfxDevice::CreateVBO()
 {
     Record(FormatCall("CreateVBO"));
-    return nullptr;
+    if (!capabilities.makesBuffers)
+        return nullptr;
+    auto* vbo = new RecordingVBO([this](std::string call) { Record(std::move(call)); });
+    AddOwnedVBO(*vbo);
+    return vbo;
 }
 
 void RecordingGfxDevice::DeleteVBO(VBO* vbo)
 {
     Record(FormatCall("DeleteVBO", vbo));
+    // Only buffers this device made are its to free.
+    delete dynamic_cast<RecordingVBO*>(vbo);
 }
 
 DynamicVBO* RecordingGfxDevice::GetDynamicVBO()

@@ -36,6 +36,8 @@ struct RecordingGfxCapabilities
     // When set, CreateGpuProgram hands it the creation output to fill as a real compile would (parameters,
     // channel bindings, errors, the separate-sets flag), whatever it builds.
     std::function<void(const std::string& source, CreateGpuProgramOutput& output)> programOutput;
+    // CreateVBO makes a RecordingVBO (gfx/RecordingVBO.h) writing into this transcript; otherwise it makes none.
+    bool makesBuffers = false;
 };
 
 // Every operation that does something is recorded with its arguments ("SetWireframe 1"); queries (Get..., Is...,

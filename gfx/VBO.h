@@ -51,6 +51,7 @@ struct IndexBufferData
     const uint16_t* indices = nullptr;
     int32_t count = 0;
     uint32_t extra = 0;      // forwarded by the threaded front end only
+    uint32_t topologyMask = 0; // bit t for every topology t the owner's ranges draw with
 };
 
 struct VertexStreamMapping

@@ -3,10 +3,12 @@
 
 #include "object/ClassRegistry.h"
 #include "render/GraphicsSettings.h"
+#include "render/Mesh.h"
 
 void HandOverRenderClassCallbacks()
 {
     // The initialise and cleanup slots are where the camera registry is created and destroyed; they stay empty
     // while there is no camera class for a registry to hold.
     SetCoreClassCallbacks(ClassIDs::GraphicsSettings, {&GraphicsSettings::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::Mesh, {&Mesh::RegisterClass, nullptr, nullptr, nullptr});
 }

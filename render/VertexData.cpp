@@ -153,7 +153,8 @@ uint8_t* VertexData::AllocateData(size_t dataSize)
 {
     auto* data = static_cast<uint8_t*>(
         TAVIX_MALLOC_ALIGNED(kMemVertexData, dataSize + kVertexDataSpareBytes, kVertexDataAlignment));
-    memset(data, 0, dataSize + kVertexDataSpareBytes);
+    if (data != nullptr)
+        memset(data, 0, dataSize + kVertexDataSpareBytes);
     return data;
 }
 
@@ -193,7 +194,12 @@ uint64_t VertexData::ComputeLayoutSize(uint32_t channelMask, uint32_t vertexCoun
     {
         StreamInfo& stream = m_Streams[s];
         stream = StreamInfo();
-        stream.channelMask = channelMask & streams.channelMasks[s] & kVertexChannelMaskAll;
+        // A channel without components has no memory: it is no channel, whatever a stored mask says.
+        uint32_t sized = 0;
+        for (int32_t c = 0; c < kShaderChannelCount; ++c)
+            if (formats.channels[c].dimension != 0)
+                sized |= 1u << c;
+        stream.channelMask = channelMask & streams.channelMasks[s] & sized;
         if (stream.channelMask == 0)
             continue;
         m_CurrentChannels |= stream.channelMask;
@@ -235,13 +241,28 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t channelMask, const Vertex
     const uint32_t oldMask = m_CurrentChannels;
     const uint32_t oldCount = m_VertexCount;
     const uint32_t oldDataSize = m_DataSize;
+    const size_t oldVertexSize = m_VertexSize;
     uint8_t* oldData = m_Data;
 
-    ComputeLayout(channelMask, vertexCount, streams, formats);
+    const uint64_t layoutSize = ComputeLayoutSize(channelMask, vertexCount, streams, formats);
+    // A block beyond 32 bits, or one the allocator cannot give, leaves the vertex data as it was: a loaded vertex
+    // count may ask for either.
+    uint8_t* newData =
+        layoutSize <= std::numeric_limits<uint32_t>::max() ? AllocateData(static_cast<size_t>(layoutSize)) : nullptr;
+    if (newData == nullptr)
+    {
+        std::copy(oldChannels, oldChannels + kShaderChannelCount, m_Channels);
+        std::copy(oldStreams, oldStreams + kMaxVertexStreams, m_Streams);
+        m_CurrentChannels = oldMask;
+        m_VertexCount = oldCount;
+        m_DataSize = oldDataSize;
+        m_VertexSize = oldVertexSize;
+        return;
+    }
 
     const bool sameRecords = memcmp(oldChannels, m_Channels, sizeof(oldChannels)) == 0 &&
                              memcmp(oldStreams, m_Streams, sizeof(oldStreams)) == 0;
-    m_Data = AllocateData(m_DataSize);
+    m_Data = newData;
     if (oldData == nullptr)
         return;
     if (sameRecords)
@@ -383,7 +404,30 @@ void VertexData::SerializeWrite(ByteStreamWriter& transfer)
     transfer.TypelessDataBytes(dataSize, m_Data);
 }
 
+namespace
+{
+bool VertexDataReaderFailed(ByteStreamReader& transfer)
+{
+    return transfer.GetStream().HasError();
+}
+bool VertexDataReaderFailed(JSONFieldReader& transfer)
+{
+    return !transfer.Ok();
+}
+} // namespace
+
 void VertexData::SerializeRead(ByteStreamReader& transfer)
+{
+    ReadStored(transfer);
+}
+
+void VertexData::SerializeReadJSON(JSONFieldReader& transfer)
+{
+    ReadStored(transfer);
+}
+
+template <class Reader>
+void VertexData::ReadStored(Reader& transfer)
 {
     Clear();
     uint32_t currentChannels = 0;
@@ -437,13 +481,13 @@ void VertexData::SerializeRead(ByteStreamReader& transfer)
 
     uint32_t dataSize = 0;
     transfer.TypelessDataSize(dataSize, "m_DataSize");
-    if (refusedField == nullptr && !transfer.GetStream().HasError() && dataSize < neededSize)
+    if (refusedField == nullptr && !VertexDataReaderFailed(transfer) && dataSize < neededSize)
     {
         refusal = FormatString("Vertex data holds %u bytes, less than the %llu its %u vertices need (m_DataSize)",
                                dataSize, static_cast<unsigned long long>(neededSize), vertexCount);
         refusedField = "m_DataSize";
     }
-    if (refusedField != nullptr || transfer.GetStream().HasError())
+    if (refusedField != nullptr || VertexDataReaderFailed(transfer))
     {
         if (refusedField != nullptr)
             ErrorString(refusal.c_str());
@@ -454,6 +498,6 @@ void VertexData::SerializeRead(ByteStreamReader& transfer)
     m_Data = AllocateData(dataSize);
     m_DataSize = dataSize;
     transfer.TypelessDataBytes(dataSize, m_Data);
-    if (transfer.GetStream().HasError())
+    if (VertexDataReaderFailed(transfer))
         Clear();
 }

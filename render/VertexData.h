@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/VertexChannels.h"
 
@@ -11,6 +12,7 @@ class TypeTreeBuilder;
 class ByteStreamReader;
 class ByteStreamWriter;
 class ReferenceRemapVisitor;
+class JSONFieldReader;
 
 constexpr uint32_t kVertexChannelMaskAll = 0x3f;
 
@@ -77,6 +79,8 @@ public:
     void SerializeTypeTree(TypeTreeBuilder& transfer);
     // Refuses records and sizes the block cannot hold with one error line and leaves the vertex data empty.
     void SerializeRead(ByteStreamReader& transfer);
+    // The same fields from a description (the data tool's build); the same refusals.
+    void SerializeReadJSON(JSONFieldReader& transfer);
     void SerializeWrite(ByteStreamWriter& transfer);
     void SerializeRemap(ReferenceRemapVisitor&) {}
 
@@ -86,6 +90,8 @@ public:
     {
         if constexpr (TransferFunction::kIsBuildingTypeTree)
             SerializeTypeTree(transfer);
+        else if constexpr (TransferFunction::kIsReading && std::is_same_v<TransferFunction, JSONFieldReader>)
+            SerializeReadJSON(transfer);
         else if constexpr (TransferFunction::kIsReading)
             SerializeRead(transfer);
         else if constexpr (TransferFunction::kIsWriting)
@@ -113,6 +119,8 @@ private:
     uint64_t ComputeLayoutSize(uint32_t channelMask, uint32_t vertexCount, const VertexStreamLayout& streams,
                                const VertexChannelFormats& formats);
     void Clear();
+    template <class Reader>
+    void ReadStored(Reader& transfer);
 
     ChannelInfo m_Channels[kShaderChannelCount] = {};
     StreamInfo m_Streams[kMaxVertexStreams] = {};

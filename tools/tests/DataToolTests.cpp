@@ -237,7 +237,7 @@ TEST(DataTool, ClassesAndFieldsListWhatADescriptionCanName)
     const ToolRun classes = RunTool("classes");
     EXPECT_EQ(classes.exitStatus, 0) << classes.err;
     for (const char* line : {"Engine classes (\"class\" of an object; its class ID):\n", "\n  GameObject (1)\n",
-                             "\n  Transform (4)\n", "\n  MonoBehaviour (114)\n",
+                             "\n  Transform (4)\n", "\n  Mesh (43)\n", "\n  MonoBehaviour (114)\n",
                              "Script classes: name a Data folder (or --metadata FILE) to list them.\n"})
         EXPECT_NE(classes.out.find(line), std::string::npos) << line << "\n" << classes.out;
 

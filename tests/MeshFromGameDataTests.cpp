@@ -1,0 +1,99 @@
+// The game's mesh, described in content/mainData.json and built by tavix-data, loaded through the persistent
+// manager as the player reads its first scene: the geometry arrives whole and goes into a device buffer on load.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ColorRGBA.h"
+#include "core/InitCleanupRegistrar.h"
+#include "core/ThreadID.h"
+#include "gfx/GfxDeviceSelection.h"
+#include "gfx/RecordingGfxDevice.h"
+#include "gfx/RecordingVBO.h"
+#include "object/ClassRegistry.h"
+#include "object/ManagerContext.h"
+#include "object/MessageDispatch.h"
+#include "object/PPtr.h"
+#include "persistence/PathNamePersistentManager.h"
+#include "persistence/PersistentManager.h"
+#include "persistence/tests/PersistenceTeardown.h"
+#include "player/EngineRegistration.h"
+#include "render/Mesh.h"
+#include "tests/support/LogCapture.h"
+
+namespace
+{
+// The engine with the player's class list and a recording device that makes buffers.
+class MeshFromGameDataTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RecordMainThread();
+        RunRegisteredInitializers();
+        HandOverPlayerClassCallbacks();
+        // The script manager looks up the script API's classes as it loads; this engine starts no script runtime.
+        SetCoreClassCallbacks(ClassIDs::MonoManager, {});
+        CreateMessageHandlerTable();
+        RegisterAllClassCallbacks();
+        InitializeClasses();
+        InitializeClassesAfterStartup();
+        GetManagerContext().InitializeClassIDs();
+        BuildMessageHandlerTable();
+        SetBaseDirectory(TAVIX_GAME_DATA);
+        CreatePersistentManager();
+        RecordingGfxCapabilities capabilities;
+        capabilities.makesBuffers = true;
+        device = std::make_unique<RecordingGfxDevice>(capabilities);
+        SetMainGfxDevice(device.get());
+    }
+
+    void TearDown() override
+    {
+        UnloadObjectsAndPersistence();
+        SetMainGfxDevice(nullptr);
+        device.reset();
+        CleanupClasses();
+        DestroyMessageHandlerTable();
+        RunRegisteredCleanups();
+    }
+
+    std::unique_ptr<RecordingGfxDevice> device;
+};
+} // namespace
+
+TEST_F(MeshFromGameDataTest, GroundMeshLoadsWholeAndIsUploadedOnLoad)
+{
+    PersistentManager& persistent = *PersistentManager::GetGlobal();
+    const std::string mainData = std::string(TAVIX_GAME_DATA) + "/mainData";
+    LogCapture capture;
+    Object* object = ResolveObjectRef(persistent.InstanceIDFromPathAndLocalID(mainData, 30));
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->GetClassID(), ClassIDs::Mesh);
+    auto* mesh = static_cast<Mesh*>(object);
+    EXPECT_STREQ(mesh->GetName(), "Ground");
+    EXPECT_EQ(mesh->GetVertexCount(), 4u);
+    EXPECT_EQ(mesh->GetChannelMask(), (1u << kShaderChannelVertex) | (1u << kShaderChannelColor));
+    std::vector<uint32_t> triangles;
+    mesh->GetTriangles(triangles, 0);
+    EXPECT_EQ(triangles, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+    std::vector<Vector3f> positions(4);
+    mesh->CopyVertices(positions.data());
+    EXPECT_EQ(positions[2], (Vector3f{1, 1, 0}));
+    EXPECT_EQ(mesh->GetBounds().m_Extent, (Vector3f{1, 1, 0}));
+    EXPECT_NE(mesh->GetSortID(), 0u);
+
+    // Finishing the load filled the device buffer once; the first draw finds it current.
+    EXPECT_EQ(device->Calls(), (std::vector<std::string>{"CreateVBO", "UpdateVertexData 4 5 64", "UpdateIndexData 6 1"}));
+    device->ClearCalls();
+    auto* vbo = static_cast<RecordingVBO*>(mesh->GetSharedVBO((1u << kShaderChannelVertex) | (1u << kShaderChannelColor)));
+    ASSERT_NE(vbo, nullptr);
+    EXPECT_TRUE(device->Calls().empty());
+    uint32_t color = 0;
+    memcpy(&color, vbo->vertexBytes.data() + 12, 4);
+    EXPECT_EQ(color, PackedColorRGBA(40, 160, 60, 255).GetWord());
+    EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
+}
