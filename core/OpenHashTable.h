@@ -143,6 +143,13 @@ public:
         return {MakeIterator(insertAt), true};
     }
 
+    // Starts loading the bucket where a search for the key begins, for a lookup or insert soon after.
+    void PrefetchFirstBucket(const Key& key) const
+    {
+        if (m_Table != nullptr)
+            __builtin_prefetch(m_Table + (Hash()(key) & (m_BucketCount - 1)), 1);
+    }
+
     // Makes room first; the iterator is end when memory ran out while growing.
     std::pair<Iterator, bool> Insert(const Key& key, const Value& value)
     {

@@ -10,6 +10,7 @@
 #include "core/Mutex.h"
 #include "core/OpenHashTable.h"
 #include "object/ClassRegistry.h"
+#include "object/InstanceIDMapHints.h"
 #include "object/ObjectArena.h"
 #include "object/PersistentObjectLoader.h"
 #include "object/PPtr.h"
@@ -442,6 +443,16 @@ void LockObjectTable()
 void UnlockObjectTable()
 {
     gObjectTableLock.Unlock();
+}
+
+void PrefetchNextInstanceIDEntries(int32_t skip, int32_t count)
+{
+    if (gInstanceIdMap == nullptr)
+        return;
+    // The counter steps down by 2 per ID (ObjectNextRunTimeInstanceID).
+    for (int32_t i = skip; i < skip + count; ++i)
+        gInstanceIdMap->PrefetchFirstBucket(
+            static_cast<InstanceID>(static_cast<uint32_t>(int64_t(gRunTimeInstanceIDCounter) - 2 * (int64_t(i) + 1))));
 }
 
 Object* FindLoadedObject(InstanceID instanceID)
