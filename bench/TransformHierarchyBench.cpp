@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -298,12 +300,16 @@ void PrintTransformRows(const bench::SummaryReporter& results)
 }
 } // namespace
 
-BENCHMARK(DeepChainDirectProducts);
-BENCHMARK(DeepChainCached);
-BENCHMARK(WideFanDirectProducts);
-BENCHMARK(WideFanCached);
-BENCHMARK(WideTreeDirectProducts);
-BENCHMARK(WideTreeCached);
+// The hierarchy runs and their plain baselines are repeated, the repetitions of all of them shuffled together, and
+// the medians compared: on a shared machine the load then falls on both sides alike, not on whichever ran later.
+constexpr int kMatrixRepetitions = 9;
+
+BENCHMARK(DeepChainDirectProducts)->Repetitions(kMatrixRepetitions)->DisplayAggregatesOnly(true);
+BENCHMARK(DeepChainCached)->Repetitions(kMatrixRepetitions)->DisplayAggregatesOnly(true);
+BENCHMARK(WideFanDirectProducts)->Repetitions(kMatrixRepetitions)->DisplayAggregatesOnly(true);
+BENCHMARK(WideFanCached)->Repetitions(kMatrixRepetitions)->DisplayAggregatesOnly(true);
+BENCHMARK(WideTreeDirectProducts)->Repetitions(kMatrixRepetitions)->DisplayAggregatesOnly(true);
+BENCHMARK(WideTreeCached)->Repetitions(kMatrixRepetitions)->DisplayAggregatesOnly(true);
 BENCHMARK(FlatTreeBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(FlatTreeClone)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(QuadTreeClone)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -312,5 +318,15 @@ BENCHMARK(DeepChainReparent)->Arg(kLongReparentChainLength)->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
-    return bench::RunWithSummary(argc, argv, PrintTransformRows);
+    // Repetitions are shuffled together unless the command line says otherwise.
+    std::vector<char*> arguments(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    const bool chosen = std::any_of(arguments.begin() + 1, arguments.end(), [](const char* argument) {
+        return std::string_view(argument).starts_with("--benchmark_enable_random_interleaving");
+    });
+    if (!chosen)
+        arguments.insert(arguments.begin() + 1, interleave);
+    arguments.push_back(nullptr);
+    int count = static_cast<int>(arguments.size()) - 1;
+    return bench::RunWithSummary(count, arguments.data(), PrintTransformRows);
 }

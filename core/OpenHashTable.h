@@ -143,6 +143,37 @@ public:
         return {MakeIterator(insertAt), true};
     }
 
+    // For a key the caller knows is absent (a freshly made one): the first free bucket of its probe sequence takes
+    // it, a deleted one included, without searching on for the key.
+    Iterator InsertAbsentNoResize(const Key& key, const Value& value)
+    {
+        const uint64_t mask = m_BucketCount - 1;
+        uint64_t index = Hash()(key) & mask;
+        for (uint64_t probe = 1; probe <= m_BucketCount; ++probe)
+        {
+            if (IsEmpty(m_Table[index]))
+            {
+                ++m_ElementCount;
+                break;
+            }
+            if (IsDeleted(m_Table[index]))
+            {
+                --m_DeletedCount;
+                break;
+            }
+            index = (index + probe) & mask;
+        }
+        m_Table[index] = Bucket{key, value};
+        return MakeIterator(index);
+    }
+
+    // Starts loading the bucket where a search for the key begins, for a lookup or insert soon after.
+    void PrefetchFirstBucket(const Key& key) const
+    {
+        if (m_Table != nullptr)
+            __builtin_prefetch(m_Table + (Hash()(key) & (m_BucketCount - 1)), 1);
+    }
+
     // Makes room first; the iterator is end when memory ran out while growing.
     std::pair<Iterator, bool> Insert(const Key& key, const Value& value)
     {

@@ -2,11 +2,14 @@
 #include "object/CloneObject.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "object/ClassRegistry.h"
 #include "object/GameObject.h"
+#include "object/InstanceIDMapHints.h"
+#include "object/ObjectArena.h"
 #include "object/PostLoadQueue.h"
 #include "object/Transform.h"
 #include "core/RequiredHook.h"
@@ -38,9 +41,39 @@ public:
     void TakeAgain() { LockObjectTable(); }
 };
 
+// A large copy's objects are carved from an arena, a few big blocks instead of one allocation each. A small copy
+// allocates each object alone: an arena block would outlive it, held by any one surviving object.
+class CloneObjectMemory
+{
+public:
+    // Game objects copied alone before the arena takes over: the copies made after them fill a block or more.
+    static constexpr int64_t kGameObjectsBeforeArena = 512;
+
+    void CountGameObject()
+    {
+        if (++m_GameObjects == kGameObjectsBeforeArena)
+        {
+            m_Arena.emplace(kMemBaseObject);
+            m_Scope.emplace(*m_Arena);
+        }
+    }
+    // Script code that runs meanwhile allocates as it would anywhere else.
+    void Suspend() { m_Scope.reset(); }
+    void Resume()
+    {
+        if (m_Arena.has_value())
+            m_Scope.emplace(*m_Arena);
+    }
+
+private:
+    int64_t m_GameObjects = 0;
+    std::optional<ObjectArena> m_Arena;
+    std::optional<ObjectArenaScope> m_Scope;  // ends before the arena
+};
+
 // A new, registered object of the source's class; its fields are filled later. With a held lock the object is
 // registered under it.
-Object* CloneProduceShell(Object& source, CloneObjectTableLock* heldLock)
+Object* CloneProduceShell(Object& source, CloneObjectTableLock* heldLock, CloneObjectMemory* memory)
 {
     Object* shell = Object::CreateFromClassID(source.GetClassID(), 0, kMemBaseObject,
                                               heldLock != nullptr ? kCreateObjectDefaultNoLock : kCreateObjectDefault);
@@ -50,7 +83,11 @@ Object* CloneProduceShell(Object& source, CloneObjectTableLock* heldLock)
         {
             if (heldLock != nullptr)
                 heldLock->LetGo();
+            if (memory != nullptr)
+                memory->Suspend();
             gCloneScriptCopyFunction(shell, &source);
+            if (memory != nullptr)
+                memory->Resume();
             if (heldLock != nullptr)
                 heldLock->TakeAgain();
         }
@@ -73,8 +110,10 @@ struct CloneShellScratch
 // The shell of a game object and shells of its components, attached to it; null when the game object could not be
 // made. The source's components are resolved first (resolving may load), then the shells are made and registered
 // under one hold of the object table's lock.
-GameObject* CloneProduceGameObjectShell(GameObject& source, TempRemapTable& table, CloneShellScratch& scratch)
+GameObject* CloneProduceGameObjectShell(GameObject& source, TempRemapTable& table, CloneShellScratch& scratch,
+                                        CloneObjectMemory& memory)
 {
+    memory.CountGameObject();
     scratch.components.clear();
     scratch.componentClassIDs.clear();
     for (int32_t i = 0; i < source.GetComponentCount(); ++i)
@@ -84,6 +123,9 @@ GameObject* CloneProduceGameObjectShell(GameObject& source, TempRemapTable& tabl
     }
 
     CloneObjectTableLock heldLock;
+    // The next game object's IDs, guessing it has as many components: its buckets load while this one is made.
+    const int32_t objectCount = 1 + static_cast<int32_t>(scratch.components.size());
+    PrefetchNextInstanceIDEntries(objectCount, objectCount);
     auto* clone = static_cast<GameObject*>(
         Object::CreateFromClassID(ClassIDs::GameObject, 0, kMemBaseObject, kCreateObjectDefaultNoLock));
     if (clone == nullptr)
@@ -94,7 +136,7 @@ GameObject* CloneProduceGameObjectShell(GameObject& source, TempRemapTable& tabl
     for (size_t i = 0; i < scratch.components.size(); ++i)
     {
         Component* component = scratch.components[i];
-        Object* shell = component != nullptr ? CloneProduceShell(*component, &heldLock) : nullptr;
+        Object* shell = component != nullptr ? CloneProduceShell(*component, &heldLock, &memory) : nullptr;
         if (shell == nullptr)
             continue;
         auto* componentShell = static_cast<Component*>(shell);
@@ -125,10 +167,11 @@ void CloneProduceHierarchyShells(GameObject& root, TempRemapTable& table)
     // The copied children of every copy on the path, each copy's after its father's.
     LabeledArray<Transform*> childClones(kMemTempAlloc);
     CloneShellScratch scratch;
+    CloneObjectMemory memory;
 
     // The copy's transform, null when there is none to link.
     const auto produce = [&](GameObject& source, Transform* sourceTransform) -> Transform* {
-        GameObject* clone = CloneProduceGameObjectShell(source, table, scratch);
+        GameObject* clone = CloneProduceGameObjectShell(source, table, scratch, memory);
         return clone != nullptr && sourceTransform != nullptr ? clone->FindTransform() : nullptr;
     };
     Transform* rootTransform = root.FindTransform();
@@ -174,7 +217,7 @@ void CloneCollectAndProduceClones(Object& source, TempRemapTable& table)
         // The root clone has no father, whatever the source's father was.
         CloneProduceHierarchyShells(*root, table);
     }
-    else if (Object* shell = CloneProduceShell(source, nullptr))
+    else if (Object* shell = CloneProduceShell(source, nullptr, nullptr))
     {
         table.Append(source, *shell);
     }
@@ -224,6 +267,8 @@ void TempRemapTable::SortBySource()
         std::reverse(m_Pairs.begin(), m_Pairs.end());
         return;
     }
+    if (SortBySourceInSlots())
+        return;
     // Otherwise sorted as one word per pair, the source ID (turned to an unsigned that keeps its order) above the
     // place of the pair in the table: of the pairs of one source the first appended comes first and is the one
     // kept, and the sort moves words, not pairs.
@@ -245,6 +290,45 @@ void TempRemapTable::SortBySource()
             m_Pairs[kept++] = pair;
     }
     m_Pairs.ResizeDown(kept);
+}
+
+bool TempRemapTable::SortBySourceInSlots()
+{
+    // The IDs of a hierarchy's objects lie close together: with one slot per ID between the smallest and the
+    // largest source, each pair drops into its slot and a walk over the slots reads them out in order.
+    const uint64_t count = m_Pairs.Size();
+    InstanceID lowest = m_Pairs[0].source;
+    InstanceID highest = lowest;
+    for (const TempRemapPair& pair : m_Pairs)
+    {
+        lowest = std::min(lowest, pair.source);
+        highest = std::max(highest, pair.source);
+    }
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(highest) - static_cast<int64_t>(lowest)) + 1;
+    if (span > kSlotsPerPair * count)
+        return false;
+    // Each slot: 1 + the place of the first pair appended with that source; 0 while none.
+    LabeledArray<uint32_t> slots(kMemTempAlloc);
+    slots.Reserve(span);
+    if (slots.Capacity() < span)
+        return false;
+    std::fill_n(slots.Data(), span, 0u);
+    for (uint64_t i = 0; i < count; ++i)
+    {
+        uint32_t& slot = slots.Data()[static_cast<int64_t>(m_Pairs[i].source) - lowest];
+        if (slot == 0)
+            slot = static_cast<uint32_t>(i + 1);
+    }
+    LabeledArray<TempRemapPair> appended(kMemTempAlloc);
+    appended.InsertRange(0, m_Pairs.begin(), m_Pairs.end());
+    if (appended.Size() != count)
+        return false;
+    uint64_t kept = 0;
+    for (uint64_t i = 0; i < span; ++i)
+        if (const uint32_t slot = slots.Data()[i]; slot != 0)
+            m_Pairs[kept++] = appended[slot - 1];
+    m_Pairs.ResizeDown(kept);
+    return true;
 }
 
 uint64_t TempRemapTable::LowerBound(InstanceID source) const

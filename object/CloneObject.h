@@ -48,6 +48,11 @@ public:
     const TempRemapPair* end() const { return m_Pairs.end(); }
 
 private:
+    // Sources spread over at most this many IDs per pair are ordered through one slot per ID, not a sort.
+    static constexpr uint64_t kSlotsPerPair = 8;
+
+    // False, the table untouched, when the sources are spread too far apart (or memory ran out).
+    bool SortBySourceInSlots();
     // Index of the first pair whose source is not below the ID.
     uint64_t LowerBound(InstanceID source) const;
 

@@ -10,6 +10,7 @@
 #include "core/Mutex.h"
 #include "core/OpenHashTable.h"
 #include "object/ClassRegistry.h"
+#include "object/InstanceIDMapHints.h"
 #include "object/ObjectArena.h"
 #include "object/PersistentObjectLoader.h"
 #include "object/PPtr.h"
@@ -73,7 +74,8 @@ InstanceID ObjectNextRunTimeInstanceID()
     return gRunTimeInstanceIDCounter;
 }
 
-void ObjectInsertIntoMap(InstanceID instanceID, Object* object)
+// A fresh run-time ID (freshID) is in no bucket yet: it takes the first free one without a search for itself.
+void ObjectInsertIntoMap(InstanceID instanceID, Object* object, bool freshID = false)
 {
     // A table filled up with the markers of destroyed objects is rebuilt at its size at least: sized for the live
     // objects alone, it would have to grow again at once when a hierarchy like the one just destroyed is copied
@@ -81,8 +83,10 @@ void ObjectInsertIntoMap(InstanceID instanceID, Object* object)
     const bool keepSize = gInstanceIdMap->ElementCount() + 1 > gInstanceIdMap->EnlargeThreshold() &&
                           gInstanceIdMap->LiveCount() >= gInstanceIdMap->ShrinkThreshold();
     gInstanceIdMap->ResizeDelta(1, keepSize ? gInstanceIdMap->BucketCount() : 0);
-    // An ID already present keeps its first object.
-    gInstanceIdMap->InsertNoResize(instanceID, object);
+    if (freshID)
+        gInstanceIdMap->InsertAbsentNoResize(instanceID, object);
+    else // an ID already present keeps its first object
+        gInstanceIdMap->InsertNoResize(instanceID, object);
 }
 
 ObjectEventCallback* ObjectAllocateEventNode()
@@ -320,7 +324,7 @@ Object* Object::CreateFromClassID(int32_t classID, InstanceID instanceID, Memory
     {
         object->m_InstanceID = ObjectNextRunTimeInstanceID();
         object->CacheClassID();
-        object->RegisterInstanceID();
+        ObjectInsertIntoMap(object->m_InstanceID, object, true);
     }
     else
     {
@@ -334,7 +338,7 @@ Object* Object::AssignNewInstanceID()
     MutexLock lock(gObjectTableLock);
     m_InstanceID = ObjectNextRunTimeInstanceID();
     CacheClassID();
-    ObjectInsertIntoMap(m_InstanceID, this);
+    ObjectInsertIntoMap(m_InstanceID, this, true);
     return this;
 }
 
@@ -442,6 +446,16 @@ void LockObjectTable()
 void UnlockObjectTable()
 {
     gObjectTableLock.Unlock();
+}
+
+void PrefetchNextInstanceIDEntries(int32_t skip, int32_t count)
+{
+    if (gInstanceIdMap == nullptr)
+        return;
+    // The counter steps down by 2 per ID (ObjectNextRunTimeInstanceID).
+    for (int32_t i = skip; i < skip + count; ++i)
+        gInstanceIdMap->PrefetchFirstBucket(
+            static_cast<InstanceID>(static_cast<uint32_t>(int64_t(gRunTimeInstanceIDCounter) - 2 * (int64_t(i) + 1))));
 }
 
 Object* FindLoadedObject(InstanceID instanceID)

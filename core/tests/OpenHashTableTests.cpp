@@ -84,6 +84,28 @@ TEST(OpenHashTable, InsertAfterEraseReusesTheDeletedBucket)
     EXPECT_EQ(table.ElementCount(), 2u);
 }
 
+TEST(OpenHashTable, AnAbsentKeyTakesTheFirstFreeBucketOfItsProbes)
+{
+    // All keys collide: probes go 0, 1, 3, 6, 10 from the shared first bucket.
+    OpenHashTable<int32_t, int32_t, CollidingHash> table;
+    ASSERT_TRUE(table.SetEmptyKey(-1));
+    table.SetDeletedKey(-2);
+    for (int32_t key = 10; key < 14; ++key)
+        table.InsertNoResize(key, key);
+    const auto* base = &*table.Find(10);
+    // A deleted bucket early in the sequence is taken, though the sequence goes on past it.
+    EXPECT_TRUE(table.Erase(11));
+    EXPECT_EQ(&*table.InsertAbsentNoResize(20, 200) - base, 1);
+    EXPECT_EQ(table.DeletedCount(), 0u);
+    EXPECT_EQ(table.ElementCount(), 4u);
+    // Without one, the first empty bucket.
+    EXPECT_EQ(&*table.InsertAbsentNoResize(21, 210) - base, 10);
+    EXPECT_EQ(table.ElementCount(), 5u);
+    for (auto [key, value] : {std::pair{10, 10}, {12, 12}, {13, 13}, {20, 200}, {21, 210}})
+        EXPECT_EQ(table.Find(key)->value, value) << key;
+    EXPECT_EQ(table.Find(11), table.End());
+}
+
 TEST(OpenHashTable, ErasingEverythingEmptiesAndShrinksToNoLessThan32)
 {
     IntTable table;

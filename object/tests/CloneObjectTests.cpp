@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "object/DestroyObject.h"
 #include "object/tests/ManagerFixture.h"
@@ -94,19 +97,25 @@ TEST(TempRemapTable, KeepsPairsSortedWithTheFirstCloneOfEachSource)
         EXPECT_EQ(sortAndRead(c.appended), c.expected);
     }
 
-    // A large shuffled table with repeats, against the plain stable sort that keeps the first of each source.
-    Pairs shuffled;
-    uint32_t state = 12345;
-    for (int i = 0; i < 20000; ++i)
+    // Large shuffled tables with repeats, against the plain stable sort that keeps the first of each source: IDs
+    // close together (a hierarchy's) and IDs spread far apart take different ways to their order.
+    for (const InstanceID spacing : {2, 40})
     {
-        state = state * 1664525u + 1013904223u;
-        shuffled.push_back({static_cast<InstanceID>(state >> 8) % 30000 * 2 - 30000, i});
+        SCOPED_TRACE(spacing);
+        Pairs shuffled;
+        uint32_t state = 12345u + static_cast<uint32_t>(spacing);
+        for (int i = 0; i < 20000; ++i)
+        {
+            state = state * 1664525u + 1013904223u;
+            shuffled.push_back({static_cast<InstanceID>(state >> 8) % 30000 * spacing - 15000 * spacing, i});
+        }
+        Pairs expected = shuffled;
+        std::stable_sort(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        expected.erase(
+            std::unique(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.first == b.first; }),
+            expected.end());
+        EXPECT_EQ(sortAndRead(shuffled), expected);
     }
-    Pairs expected = shuffled;
-    std::stable_sort(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    expected.erase(std::unique(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.first == b.first; }),
-                   expected.end());
-    EXPECT_EQ(sortAndRead(shuffled), expected);
 
     TempRemapTable table;
     for (auto [source, clone] : cases[6].appended)
@@ -239,6 +248,70 @@ TEST_F(CloneTest, CloningAnAssetCopiesItAloneAndEachCloneAddsTheSuffix)
     auto* cloneOfClone = static_cast<CloneAsset*>(CloneObject(*clone));
     EXPECT_EQ(cloneOfClone->m_Name, "Stone(Clone)(Clone)");
     EXPECT_EQ(material->m_Name, "Stone");
+}
+
+TEST_F(CloneTest, ALargeCopyIsCarvedFromAnArenaAndItsObjectsGoOneByOne)
+{
+    // Past a few hundred game objects the copies share big blocks; each is still destroyed on its own, in any
+    // order, the source's objects and a small copy's objects are allocated alone.
+    constexpr int32_t kChildren = 700;
+    GameObject* source = MakeGameObject("Crowd");
+    std::vector<GameObject*> children;
+    for (int32_t i = 0; i < kChildren; ++i)
+    {
+        children.push_back(MakeGameObject(("c" + std::to_string(i)).c_str(), source->FindTransform()));
+        children.back()->FindTransform()->SetLocalPosition(Vector3f(0.1f * i, 1.0f / (i + 1), -3.0f));
+    }
+    CloneProbe* farProbe = AddProbe(children[650], "far");
+    farProbe->m_Target = children[3];
+    farProbe->m_Targets = {PPtr<Object>(source), PPtr<Object>(children[699])};
+
+    auto* clone = CastObjectToGameObject(CloneObject(*source));
+    ASSERT_NE(clone, nullptr);
+    Transform* cloneRoot = clone->FindTransform();
+    ASSERT_EQ(cloneRoot->GetChildCount(), kChildren);
+    std::vector<GameObject*> cloneChildren;
+    int32_t arenaObjects = 0;
+    for (int32_t i = 0; i < kChildren; ++i)
+    {
+        Transform* copy = cloneRoot->GetChildAt(i);
+        GameObject* copyGameObject = copy->GetGameObjectPtr();
+        cloneChildren.push_back(copyGameObject);
+        EXPECT_STREQ(copyGameObject->GetName(), children[i]->GetName());
+        const Vector3f& expected = children[i]->FindTransform()->GetLocalPosition();
+        EXPECT_EQ(memcmp(&copy->GetLocalPosition(), &expected, sizeof(Vector3f)), 0) << i;
+        arenaObjects += copyGameObject->IsArenaAllocated() + copy->IsArenaAllocated();
+        EXPECT_FALSE(children[i]->IsArenaAllocated());
+    }
+    EXPECT_FALSE(clone->IsArenaAllocated());
+    EXPECT_GT(arenaObjects, 0);
+    auto* cloneProbe = static_cast<CloneProbe*>(cloneChildren[650]->GetComponentAtIndex(1));
+    EXPECT_TRUE(cloneProbe->IsArenaAllocated());
+    EXPECT_EQ(cloneProbe->m_Target.GetInstanceID(), cloneChildren[3]->GetInstanceID());
+    EXPECT_EQ(cloneProbe->m_Targets, (std::vector<PPtr<Object>>{PPtr<Object>(clone), PPtr<Object>(cloneChildren[699])}));
+
+    // Every other copy first, then the source, then the rest of the copy with its root.
+    std::vector<InstanceID> goneIDs;
+    for (int32_t i = 0; i < kChildren; i += 2)
+    {
+        goneIDs.push_back(cloneChildren[i]->GetInstanceID());
+        DestroyObjectWithChecks(cloneChildren[i], true);
+    }
+    DestroyObjectWithChecks(source, true);
+    EXPECT_EQ(cloneRoot->GetChildCount(), kChildren / 2);
+    EXPECT_EQ(cloneRoot->GetChildAt(0)->GetGameObjectPtr(), cloneChildren[1]);
+    goneIDs.push_back(cloneChildren[1]->GetInstanceID());
+    goneIDs.push_back(clone->GetInstanceID());
+    DestroyObjectWithChecks(clone, true);
+    for (InstanceID instanceID : goneIDs)
+        EXPECT_EQ(FindLoadedObject(instanceID), nullptr);
+
+    GameObject* few = MakeGameObject("Few");
+    MakeGameObject("one", few->FindTransform());
+    auto* fewClone = CastObjectToGameObject(CloneObject(*few));
+    ASSERT_NE(fewClone, nullptr);
+    EXPECT_FALSE(fewClone->IsArenaAllocated());
+    EXPECT_FALSE(fewClone->FindTransform()->GetChildAt(0)->IsArenaAllocated());
 }
 
 TEST_F(CloneTest, DataLargerThanOneBlockIsCopiedWhole)
