@@ -10,6 +10,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string>
+
+#include <unistd.h>
 
 namespace ravlex {
 
@@ -406,9 +409,22 @@ bool WriteMetadataFile(const std::string& path, std::string& outError)
     if (!folder.empty())
         std::filesystem::create_directories(folder, error);
     const std::vector<uint8_t> bytes = BuildMetadataFile();
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
+    // Written aside and renamed over the path, so that a reader running meanwhile (the data tool during a
+    // parallel build) sees the old file or none, never a part of the new one.
+    const std::string aside = path + ".writing-" + std::to_string(getpid());
+    {
+        std::ofstream file(aside, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        file.close();
+        if (!file) {
+            std::filesystem::remove(aside, error);
+            outError = "Could not write metadata file '" + path + "'";
+            return false;
+        }
+    }
+    std::filesystem::rename(aside, path, error);
+    if (error) {
+        std::filesystem::remove(aside, error);
         outError = "Could not write metadata file '" + path + "'";
         return false;
     }

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 using namespace ravlex;
 
@@ -158,5 +161,51 @@ TEST(MetadataFile, StartUpToleratesAMissingFileAndStopsOnAMismatch)
     EXPECT_EQ(domain->name, "Ravlex Root Domain");
     EXPECT_TRUE(IsRuntimeStarted());
     SetMessageHandler(nullptr);
+    std::filesystem::remove_all(folder);
+}
+
+// A parallel build reads the file while the player writes it: a reader sees the whole file or none, and the
+// writer leaves nothing else in the folder.
+TEST(MetadataFile, AReaderDuringARewriteSeesTheWholeFile)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("ravlex-md-rewrite-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const std::string path = MetadataFilePath(folder.string());
+    std::string error;
+    ASSERT_TRUE(WriteMetadataFile(path, error)) << error;
+
+    std::atomic<bool> writing{true};
+    std::thread writer([&] {
+        std::string writeError;
+        for (int round = 0; round < 200; ++round)
+            EXPECT_TRUE(WriteMetadataFile(path, writeError)) << writeError;
+        writing = false;
+    });
+    int reads = 0;
+    std::string fault;
+    while ((writing || reads == 0) && fault.empty()) {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+            fault = "the file was missing during a rewrite";
+            break;
+        }
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::string difference;
+        if (!CheckMetadataBytes(bytes, difference))
+            fault = "read " + std::to_string(reads) + ": " + difference;
+        ++reads;
+    }
+    writer.join();
+    EXPECT_EQ(fault, "");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+
+    // An unwritable place fails with the message and leaves no file aside.
+    const std::string blocked = (folder / "Metadata" / "global-metadata.dat" / "inside").string();
+    EXPECT_FALSE(WriteMetadataFile(blocked, error));
+    EXPECT_EQ(error, "Could not write metadata file '" + blocked + "'");
     std::filesystem::remove_all(folder);
 }
