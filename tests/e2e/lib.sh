@@ -12,6 +12,31 @@ expect_status() {
     [ "$status" -eq "$wanted" ] || fail "$what exited with status $status, expected $wanted"
 }
 
+# wait_exit PID SECONDS LOG: waits at most SECONDS for the background player PID to end and sets $status to its
+# exit status. A player still running then is a hang: its log's last lines and (where gdb exists) every thread's
+# stack are printed, it is killed and $status is 124, so the test fails naming it instead of running into the
+# test's own time limit with nothing said.
+wait_exit() {
+    local pid="$1" seconds="$2" log="$3" tenths=0
+    while kill -0 "$pid" 2>/dev/null; do
+        if [ "$tenths" -ge $((seconds * 10)) ]; then
+            echo "-- the player (pid $pid) is still running after ${seconds}s; its last lines:"
+            tail -40 "$log"
+            if command -v gdb >/dev/null; then
+                gdb -batch -p "$pid" -ex "thread apply all bt" 2>&1 | grep -v "^\[New LWP" | tail -200
+            fi
+            kill -KILL "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+            status=124
+            return
+        fi
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+    wait "$pid"
+    status=$?
+}
+
 # make_bundle PLAYER DATA: a fresh bundle folder holding a copy of the player and of the Data folder (the player
 # finds its Data beside itself); prints the folder's path. The caller removes it.
 make_bundle() {

@@ -75,8 +75,7 @@ for _ in $(seq 1 600); do
 done
 sleep 0.3
 kill -TERM "$pid"
-wait "$pid"
-status=$?
+wait_exit "$pid" 120 "$log"
 cat "$log"
 expect_status "$status" 0 "tavix-player (SIGTERM)"
 expect_in_order "$(cat "$log")" "-> applicationDidBecomeActive()" "-> applicationWillResignActive()" \

@@ -6,6 +6,7 @@ set -uo pipefail
 player="$1"
 data="$2"
 script_dir="$(cd "$(dirname "$0")" && pwd)"
+source "$script_dir/lib.sh"
 bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
 cp "$player" "$bundle/tavix-player"
@@ -13,7 +14,6 @@ cp -r "$data" "$bundle/Data"
 export XDG_DATA_HOME="$bundle/home"
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 
-fail() { echo "FAIL: $*"; exit 1; }
 
 run_player() { (cd "$bundle" && timeout 60 ./tavix-player --screen 200x120@2 --headless "$@" 2>&1); }
 
@@ -127,8 +127,7 @@ kill -USR1 "$pid"
 wait_for 2 "-> applicationDidBecomeActive()"
 sleep 0.2
 kill -TERM "$pid"
-wait "$pid"
-status=$?
+wait_exit "$pid" 120 "$log"
 cat "$log"
 [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM, expected 0"
 lines="$(grep -e "^-> application" -e "^WARNING -> application" "$log")"

@@ -38,8 +38,7 @@ for run in $(seq 1 "$runs"); do
     grep -qxF -- "-> applicationDidBecomeActive()" "$log" || { tail -40 "$log"; kill -KILL "$pid" 2>/dev/null; fail "SIGTERM run $run never became active"; }
     sleep 0.2
     kill -TERM "$pid"
-    wait "$pid"
-    status=$?
+    wait_exit "$pid" 120 "$log"
     [ "$status" -eq 0 ] || tail -40 "$log"
     expect_status "$status" 0 "SIGTERM run $run"
     grep -qxF -- "-> applicationWillTerminate()" "$log" || { tail -40 "$log"; fail "SIGTERM run $run did not terminate"; }
