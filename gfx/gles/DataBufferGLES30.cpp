@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/MemoryManager.h"
 #include "gfx/GraphicsCaps.h"
+#include "gfx/gles/GLBufferMemory.h"
 #include "kits/eagl/GLES2Functions.h"
 #include "kits/eagl/GLES3Functions.h"
 
@@ -25,12 +26,6 @@ const GLenum kDataBufferUsages[kDataBufferKindCount] = {GL_STATIC_DRAW,  GL_DYNA
 bool ValidKind(int32_t kind)
 {
     return kind >= 0 && kind < kDataBufferKindCount;
-}
-
-// GPU memory is kept under the GL name with the top two bits set, apart from every CPU address.
-const void* GpuMemoryKey(uint32_t name)
-{
-    return reinterpret_cast<const void*>(static_cast<uintptr_t>(name | 0xC0000000u));
 }
 
 // The buffer is bound for one call and unbound after it.
@@ -70,14 +65,14 @@ DataBufferGLES30::~DataBufferGLES30()
 
 void DataBufferGLES30::RegisterMemory()
 {
-    if (name != 0 && storageAllocated)
-        RegisterExternalAllocation(GpuMemoryKey(name), static_cast<size_t>(size), nullptr, __FILE__, __LINE__);
+    if (storageAllocated)
+        RegisterGLBufferMemory(name, size);
 }
 
 void DataBufferGLES30::UnregisterMemory()
 {
-    if (name != 0 && storageAllocated)
-        UnregisterExternalAllocation(GpuMemoryKey(name));
+    if (storageAllocated)
+        UnregisterGLBufferMemory(name);
 }
 
 void DataBufferGLES30::Upload(int32_t newSize, const void* data)

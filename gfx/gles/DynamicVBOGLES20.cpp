@@ -10,6 +10,7 @@
 #include "core/MemoryManager.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/VertexChannelBindings.h"
+#include "gfx/gles/GLBufferMemory.h"
 #include "gfx/gles/GLESExtensionFunctions.h"
 #include "gfx/gles/GfxDeviceGLES20.h"
 #include "gfx/gles/VBOGLES.h"
@@ -19,23 +20,6 @@
 
 namespace
 {
-const void* GpuMemoryKey(uint32_t name)
-{
-    return reinterpret_cast<const void*>(static_cast<uintptr_t>(name | 0xC0000000u));
-}
-
-void RegisterBufferMemory(uint32_t name, int32_t size)
-{
-    if (name != 0)
-        RegisterExternalAllocation(GpuMemoryKey(name), static_cast<size_t>(size), nullptr, __FILE__, __LINE__);
-}
-
-void UnregisterBufferMemory(uint32_t name)
-{
-    if (name != 0)
-        UnregisterExternalAllocation(GpuMemoryKey(name));
-}
-
 int32_t RoundUp(int64_t value, int32_t multiple)
 {
     return static_cast<int32_t>((value + multiple - 1) / multiple * multiple);
@@ -131,7 +115,7 @@ DynamicBufferRing::DynamicBufferRing(uint32_t target, int32_t sizeBytes, int32_t
 DynamicBufferRing::~DynamicBufferRing()
 {
     for (uint32_t name : names)
-        UnregisterBufferMemory(name);
+        UnregisterGLBufferMemory(name);
     eagl::gl2.DeleteBuffers(static_cast<GLsizei>(names.size()), names.data());
     if (staging != nullptr)
         TAVIX_FREE(kMemDynamicGeometry, staging);
@@ -149,7 +133,7 @@ void DynamicBufferRing::SpecifyAll()
     {
         eagl::gl2.BindBuffer(target, names[i]);
         eagl::gl2.BufferData(target, sizes[i], staging, GL_STREAM_DRAW);
-        RegisterBufferMemory(names[i], sizes[i]);
+        RegisterGLBufferMemory(names[i], sizes[i]);
     }
     eagl::gl2.BindBuffer(target, 0);
 }
@@ -202,10 +186,10 @@ void DynamicBufferRing::Release(int32_t bytes)
     eagl::gl2.BindBuffer(target, names[index]);
     if (sizes[index] < bytes || caps.bufferUploadSwitch)
     {
-        UnregisterBufferMemory(names[index]);
+        UnregisterGLBufferMemory(names[index]);
         eagl::gl2.BufferData(target, bytes, staging, GL_STREAM_DRAW);
         sizes[index] = bytes;
-        RegisterBufferMemory(names[index], bytes);
+        RegisterGLBufferMemory(names[index], bytes);
     }
     else
     {
@@ -219,7 +203,7 @@ void DynamicBufferRing::Recreate()
 {
     // The old names died with the context: forgotten, not deleted.
     for (uint32_t name : names)
-        UnregisterBufferMemory(name);
+        UnregisterGLBufferMemory(name);
     eagl::gl2.GenBuffers(static_cast<GLsizei>(names.size()), names.data());
     if (!mapMode)
         SpecifyAll();
@@ -268,7 +252,7 @@ DynamicGLES2VBO::~DynamicGLES2VBO()
         TAVIX_FREE(kMemDynamicGeometry, clientIndices);
     if (quadIndexBuffer != 0)
     {
-        UnregisterBufferMemory(quadIndexBuffer);
+        UnregisterGLBufferMemory(quadIndexBuffer);
         eagl::gl2.DeleteBuffers(1, &quadIndexBuffer);
     }
 }
@@ -405,7 +389,7 @@ void DynamicGLES2VBO::EnsureQuadIndexBuffer()
     eagl::gl2.GenBuffers(1, &quadIndexBuffer);
     eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer);
     eagl::gl2.BufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, quadIndices.data(), GL_STATIC_DRAW);
-    RegisterBufferMemory(quadIndexBuffer, bytes);
+    RegisterGLBufferMemory(quadIndexBuffer, bytes);
 }
 
 void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& bindings)
@@ -505,7 +489,7 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& bindings)
 
 void DynamicGLES2VBO::Recreate()
 {
-    UnregisterBufferMemory(quadIndexBuffer);
+    UnregisterGLBufferMemory(quadIndexBuffer);
     quadIndexBuffer = 0;
     for (DynamicBufferRing* ring : {smallVertexRing.get(), largeVertexRing.get(), smallIndexRing.get(),
                                     largeIndexRing.get()})

@@ -10,6 +10,7 @@
 #include "gfx/GraphicsCaps.h"
 #include "gfx/VertexChannelBindings.h"
 #include "gfx/gles/DynamicVBOGLES.h"
+#include "gfx/gles/GLBufferMemory.h"
 #include "gfx/gles/GLESExtensionFunctions.h"
 #include "gfx/gles/GfxDeviceGLES20.h"
 #include "kits/eagl/GLES2Functions.h"
@@ -19,23 +20,6 @@
 namespace
 {
 constexpr int32_t kClientMemoryLimitBytes = 1024;
-
-const void* GpuMemoryKey(uint32_t name)
-{
-    return reinterpret_cast<const void*>(static_cast<uintptr_t>(name | 0xC0000000u));
-}
-
-void RegisterBufferMemory(uint32_t name, int32_t size)
-{
-    if (name != 0)
-        RegisterExternalAllocation(GpuMemoryKey(name), static_cast<size_t>(size), nullptr, __FILE__, __LINE__);
-}
-
-void UnregisterBufferMemory(uint32_t name)
-{
-    if (name != 0)
-        UnregisterExternalAllocation(GpuMemoryKey(name));
-}
 
 GLenum GLESPrimitiveMode(int32_t topology)
 {
@@ -151,7 +135,7 @@ void GLES2VBO::Cleanup()
         DeleteVertexBuffer(i);
     if (indexBuffer != 0)
     {
-        UnregisterBufferMemory(indexBuffer);
+        UnregisterGLBufferMemory(indexBuffer);
         eagl::gl2.DeleteBuffers(1, &indexBuffer);
         indexBuffer = 0;
     }
@@ -161,7 +145,7 @@ void GLES2VBO::DeleteVertexBuffer(int32_t index)
 {
     if (vertexBuffers[index] == 0)
         return;
-    UnregisterBufferMemory(vertexBuffers[index]);
+    UnregisterGLBufferMemory(vertexBuffers[index]);
     eagl::gl2.DeleteBuffers(1, &vertexBuffers[index]);
     vertexBuffers[index] = 0;
     vertexBufferSizes[index] = 0;
@@ -222,10 +206,10 @@ void GLES2VBO::UploadVertices(bool reallocate, int32_t count)
         eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, vertexBuffers[i]);
         if (reallocate || device.Caps().bufferUploadSwitch || vertexBufferSizes[i] < copyDataSize)
         {
-            UnregisterBufferMemory(vertexBuffers[i]);
+            UnregisterGLBufferMemory(vertexBuffers[i]);
             eagl::gl2.BufferData(GL_ARRAY_BUFFER, copyDataSize, copy, vertexUsage);
             vertexBufferSizes[i] = copyDataSize;
-            RegisterBufferMemory(vertexBuffers[i], copyDataSize);
+            RegisterGLBufferMemory(vertexBuffers[i], copyDataSize);
         }
         else
         {
@@ -265,7 +249,7 @@ void GLES2VBO::UpdateIndexData(const IndexBufferData& data)
     }
     else if (indexBuffer != 0)
     {
-        UnregisterBufferMemory(indexBuffer);
+        UnregisterGLBufferMemory(indexBuffer);
         eagl::gl2.DeleteBuffers(1, &indexBuffer);
         indexBuffer = 0;
         indexBufferSize = 0;
@@ -278,9 +262,9 @@ void GLES2VBO::UploadIndices()
         eagl::gl2.GenBuffers(1, &indexBuffer);
     const int32_t bytes = indexDataNull ? 0 : indexCount * 2;
     eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    UnregisterBufferMemory(indexBuffer);
+    UnregisterGLBufferMemory(indexBuffer);
     eagl::gl2.BufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, bytes > 0 ? indexCopy : nullptr, indexUsage);
-    RegisterBufferMemory(indexBuffer, bytes);
+    RegisterGLBufferMemory(indexBuffer, bytes);
     GfxDeviceStats& stats = device.GetFrameStats();
     stats.indexBufferUploads += 1;
     stats.indexBufferUploadBytes += bytes;
@@ -465,11 +449,11 @@ void GLES2VBO::MarkBuffersLost()
 {
     for (int32_t i = 0; i < 3; ++i)
     {
-        UnregisterBufferMemory(vertexBuffers[i]);
+        UnregisterGLBufferMemory(vertexBuffers[i]);
         vertexBuffers[i] = 0;
         vertexBufferSizes[i] = 0;
     }
-    UnregisterBufferMemory(indexBuffer);
+    UnregisterGLBufferMemory(indexBuffer);
     indexBuffer = 0;
     if (!verticesInBuffer)
         FreeCopy();
