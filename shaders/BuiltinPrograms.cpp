@@ -139,10 +139,12 @@ IntShader* BuildBuiltinShader(GfxDevice& device, const char* shaderText)
         ParseAndBuildShader(shaderText, strlen(shaderText), dependencies, true, tree, errors, device.GetRenderer());
     const std::string shaderName = GetParsedShaderName();
     delete tree;
+    // Errors only: that no subshader can run here was printed by the support check, pass by pass.
     for (const ShaderError& error : errors.GetEntries())
-        ErrorString(FormatString("Shader error in '%s': %s at line %d", shaderName.c_str(), error.message.c_str(),
-                                 error.line)
-                        .c_str());
+        if (!error.warning)
+            ErrorString(FormatString("Shader error in '%s': %s at line %d", shaderName.c_str(),
+                                     error.message.c_str(), error.line)
+                            .c_str());
     if (shader == nullptr)
         return nullptr;
     shader->PostLoadSetup();

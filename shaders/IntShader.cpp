@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <memory>
 
 #include "core/FormatString.h"
@@ -25,26 +26,31 @@ namespace Shadekiln
 {
 namespace
 {
+// Tag IDs are numbered per registry life (the run-time's clean-up empties it), so each kept ID is checked
+// against its text before use.
+int32_t CachedTagID(int32_t& id, const char* name)
+{
+    if (id < 0 || strcasecmp(GetShaderTagName(id).c_str(), name) != 0)
+        id = GetShaderTagID(name);
+    return id;
+}
+
 struct TagIDs
 {
-    int32_t queue = GetShaderTagID("QUEUE");
-    int32_t ignoreProjector = GetShaderTagID("IGNOREPROJECTOR");
-    int32_t lightMode = GetShaderTagID("LIGHTMODE");
-    int32_t shadowCaster = GetShaderTagID("SHADOWCASTER");
-    int32_t shadowCollector = GetShaderTagID("SHADOWCOLLECTOR");
-    int32_t vertexLMRGBM = GetShaderTagID("VertexLMRGBM");
-    int32_t shadowSupport = GetShaderTagID("SHADOWSUPPORT");
-    int32_t forceNoShadowCasting = GetShaderTagID("ForceNoShadowCasting");
-    int32_t trueValue = GetShaderTagID("true");
+    int32_t queue() const { static int32_t id = -1; return CachedTagID(id, "QUEUE"); }
+    int32_t ignoreProjector() const { static int32_t id = -1; return CachedTagID(id, "IGNOREPROJECTOR"); }
+    int32_t lightMode() const { static int32_t id = -1; return CachedTagID(id, "LIGHTMODE"); }
+    int32_t shadowCaster() const { static int32_t id = -1; return CachedTagID(id, "SHADOWCASTER"); }
+    int32_t shadowCollector() const { static int32_t id = -1; return CachedTagID(id, "SHADOWCOLLECTOR"); }
+    int32_t vertexLMRGBM() const { static int32_t id = -1; return CachedTagID(id, "VertexLMRGBM"); }
+    int32_t shadowSupport() const { static int32_t id = -1; return CachedTagID(id, "SHADOWSUPPORT"); }
+    int32_t forceNoShadowCasting() const { static int32_t id = -1; return CachedTagID(id, "ForceNoShadowCasting"); }
+    int32_t trueValue() const { static int32_t id = -1; return CachedTagID(id, "true"); }
 };
 
-// Tag IDs are numbered per registry life; the run-time's clean-up empties it, so they are looked up again when
-// the registry no longer knows them.
 const TagIDs& Tags()
 {
-    static TagIDs ids;
-    if (GetShaderTagName(ids.queue) != "QUEUE")
-        ids = TagIDs();
+    static const TagIDs ids;
     return ids;
 }
 
@@ -56,8 +62,8 @@ int32_t FindTag(const ShaderTagMap& tags, int32_t tagID)
 
 bool IsShadowPass(const Pass& pass)
 {
-    const int32_t value = FindTag(pass.tags, Tags().lightMode);
-    return value != -1 && (value == Tags().shadowCaster || value == Tags().shadowCollector);
+    const int32_t value = FindTag(pass.tags, Tags().lightMode());
+    return value != -1 && (value == Tags().shadowCaster() || value == Tags().shadowCollector());
 }
 
 ShaderDependencyLookup s_Lookup = nullptr;
@@ -370,7 +376,7 @@ bool SubShader::CheckSupport(const PropertySheet* sheet, const std::string& shad
         }
         if (switchA)
         {
-            if (FindTag(pass->tags, Tags().lightMode) != Tags().vertexLMRGBM)
+            if (FindTag(pass->tags, Tags().lightMode()) != Tags().vertexLMRGBM())
                 return false;
         }
         else
@@ -416,7 +422,7 @@ void SubShader::ComputeFlags()
         case kLightModePrepassFinal: renderPathFlags |= 8; break;
         case kLightModeForwardAdd: {
             hasForwardAddPass = true;
-            bool shadows = pass->tags.count(Tags().shadowSupport) != 0;
+            bool shadows = pass->tags.count(Tags().shadowSupport()) != 0;
             for (Program* program : pass->state.programs)
                 if (program != nullptr && program->UsesShadowKeywords())
                     shadows = true;
@@ -432,10 +438,10 @@ void SubShader::ComputeFlags()
         renderPathFlags = 5;
     shadowCasterPass = FindPassByLightMode(kLightModeShadowCaster);
     shadowCollectorPass = FindPassByLightMode(kLightModeShadowCollector);
-    if (FindTag(tags, Tags().forceNoShadowCasting) == Tags().trueValue)
+    if (FindTag(tags, Tags().forceNoShadowCasting()) == Tags().trueValue())
         castsShadows = false;
     queue = -1;
-    const int32_t queueValue = FindTag(tags, Tags().queue);
+    const int32_t queueValue = FindTag(tags, Tags().queue());
     if (queueValue != -1)
     {
         const std::string text = GetShaderTagName(queueValue);
@@ -452,7 +458,7 @@ int32_t SubShader::FindPassByLightMode(int32_t lightMode) const
     const char* wanted = GetLightModeName(lightMode);
     for (int32_t i = 0; i < drawnPassCount && i < static_cast<int32_t>(passes.size()); ++i)
     {
-        const int32_t value = FindTag(passes[static_cast<size_t>(i)]->tags, Tags().lightMode);
+        const int32_t value = FindTag(passes[static_cast<size_t>(i)]->tags, Tags().lightMode());
         if (value == -1)
             continue;
         const std::string text = GetShaderTagName(value);
@@ -515,7 +521,7 @@ void IntShader::PostLoadSetup()
     ignoreProjector = false;
     if (count == 0)
         return;
-    const int32_t queueValue = GetActiveSubShader().GetTagValue(Tags().queue);
+    const int32_t queueValue = GetActiveSubShader().GetTagValue(Tags().queue());
     if (queueValue != -1)
     {
         const std::string text = GetShaderTagName(queueValue);
@@ -525,7 +531,7 @@ void IntShader::PostLoadSetup()
         else
             ErrorString(("Undefined Queue: '" + text + "'").c_str());
     }
-    ignoreProjector = GetActiveSubShader().GetTagValue(Tags().ignoreProjector) == Tags().trueValue;
+    ignoreProjector = GetActiveSubShader().GetTagValue(Tags().ignoreProjector()) == Tags().trueValue();
 }
 
 int32_t IntShader::GetTagValue(int32_t tagID, bool activeOnly) const

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 #include <memory>
 
 #include "core/Log.h"
@@ -92,7 +93,7 @@ int32_t TruncToInt(float value)
 // Tag IDs are numbered per registry life (the run-time's clean-up empties it), so a kept ID is checked.
 int32_t CachedTagID(int32_t& id, const char* name)
 {
-    if (id < 0 || GetShaderTagName(id) != name)
+    if (id < 0 || strcasecmp(GetShaderTagName(id).c_str(), name) != 0)
         id = GetShaderTagID(name);
     return id;
 }
