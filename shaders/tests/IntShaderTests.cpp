@@ -11,6 +11,7 @@
 #include "shaders/IntShader.h"
 #include "shaders/ShaderErrorList.h"
 #include "shaders/ShaderParseTree.h"
+#include "shaders/ShaderProgram.h"
 #include "shaders/tests/ShaderTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -527,5 +528,29 @@ TEST_F(IntShaderTest, DescriptionListsWhatTheRenderLoopsRead)
               std::string::npos)
         << text;
     EXPECT_NE(text.find("pass 1 '': grab"), std::string::npos) << text;
+}
+} // namespace
+
+namespace
+{
+TEST_F(IntShaderTest, ShadowSamplerVariantsNeedTheCapability)
+{
+    const std::string pass = "Pass { Program \"vp\" { SubProgram \"gles \" { \"!!GLES\nvoid main() {}\n\" }\n"
+                             "SubProgram \"gles \" { Keywords { \"SHADOWS_NATIVE\" } \"!!GLES\nvoid main() {}\n\" } "
+                             "} }";
+    struct Case
+    {
+        bool shadowSamplers;
+        int32_t variants;
+    } cases[] = {{false, 1}, {true, 2}};
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().hasShadowSamplers = c.shadowSamplers;
+        IntShader* shader = Build(Text("Sh", "SubShader { " + pass + " }"));
+        ASSERT_NE(shader, nullptr);
+        const Program* program = shader->GetSubShader(0).passes[0]->state.programs[kShaderProgramVertex];
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(program->GetSubProgramCount(), c.variants) << c.shadowSamplers;
+    }
 }
 } // namespace
