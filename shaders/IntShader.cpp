@@ -165,7 +165,7 @@ void ResolveDependenciesAndSupport(IntShader& shader, std::vector<std::string>& 
     {
         subShader->channelMask = 0;
         for (Pass* pass : subShader->passes)
-            subShader->channelMask |= pass->ComputeChannelMask();
+            subShader->channelMask |= pass->ComputeChannelMask(shader.propertyDefaults);
         for (int32_t i = 0; i < subShader->drawnPassCount; ++i)
             subShader->passes[static_cast<size_t>(i)]->RegisterStateProperties(shader.propertyDefaults,
                                                                               shader.statePropertyNames);

@@ -123,7 +123,9 @@ public:
     int32_t GetLightMode();
     int32_t GetLightModeWord() const { return lightModeWord; }
     bool IsSupported(const PropertySheet* sheet, const std::string& shaderName);
-    uint32_t ComputeChannelMask() const;
+    // Brings the channel bindings up to date (fixed-function ones are built from the state and the stages'
+    // coordinate generation in the sheet) and answers the source channels the pass reads.
+    uint32_t ComputeChannelMask(const PropertySheet* sheet);
     void RegisterStateProperties(const PropertySheet* defaults, std::vector<int32_t>& shaderStateNames);
 
     PassState state;

@@ -20,6 +20,7 @@
 #include "shaders/ShaderProgram.h"
 #include "shaders/ShaderRunTime.h"
 #include "shaders/ShaderTags.h"
+#include "shaders/TextureSlot.h"
 
 namespace Shadekiln
 {
@@ -541,8 +542,73 @@ bool Pass::IsSupported(const PropertySheet* sheet, const std::string& shaderName
     return true;
 }
 
-uint32_t Pass::ComputeChannelMask() const
+namespace
 {
+constexpr int32_t kSourceVertex = 0;
+constexpr int32_t kSourceNormal = 1;
+constexpr int32_t kSourceColor = 2;
+constexpr int32_t kSourceTexCoord = 3;
+constexpr int32_t kTargetVertex = 1;
+constexpr int32_t kTargetColor = 2;
+constexpr int32_t kTargetNormal = 3;
+constexpr int32_t kTargetTexCoord = 4;
+constexpr int32_t kTargetTexCoord0 = 5;
+
+void Bind(ParserChannelBindings& bindings, int32_t source, int32_t target)
+{
+    bindings.sourceForTarget[target] = source;
+    bindings.targetMask |= 1u << target;
+    bindings.sourceMask |= 1u << source;
+}
+} // namespace
+
+uint32_t Pass::ComputeChannelMask(const PropertySheet* sheet)
+{
+    const bool hasVertexProgram = state.programs[kShaderProgramVertex] != nullptr;
+    if (channels.targetMask == 0)
+    {
+        // Fixed function: what lighting, colour material and each stage's coordinate generation read.
+        Bind(channels, kSourceVertex, kTargetVertex);
+        if (state.lighting)
+            Bind(channels, kSourceNormal, kTargetNormal);
+        if (state.colorMaterial != 0)
+            Bind(channels, kSourceColor, kTargetColor);
+        for (size_t i = 0; i < stages.size(); ++i)
+        {
+            int32_t dimension = -1;
+            int32_t texGen = -1;
+            PropertySheet::LookupTextureDimensionAndTexGen(sheet, FastPropertyName(stages[i].textureProperty),
+                                                           dimension, texGen);
+            if (texGen == 1 || texGen == 4 || texGen == 5)
+                Bind(channels, kSourceNormal, kTargetNormal);
+            else if (texGen != 2 && kTargetTexCoord0 + static_cast<int32_t>(i) < kParserBindingTargetCount)
+                Bind(channels, kSourceTexCoord, kTargetTexCoord0 + static_cast<int32_t>(i));
+        }
+    }
+    else if (hasVertexProgram)
+    {
+        channels.sourceForTarget[kTargetTexCoord] = -1;
+        channels.targetMask &= ~(1u << kTargetTexCoord);
+    }
+    else
+    {
+        const int32_t generic = channels.sourceForTarget[kTargetTexCoord];
+        if (generic >= 0)
+        {
+            for (size_t i = 0; i < stages.size(); ++i)
+            {
+                const FastPropertyName textureName(stages[i].textureProperty);
+                const PropertySheet::TextureEntry* entry =
+                    sheet != nullptr ? sheet->FindTextureEntry(textureName) : nullptr;
+                if (entry != nullptr && entry->slot != nullptr && entry->slot->GetTexGen() == 0 &&
+                    kTargetTexCoord0 + static_cast<int32_t>(i) < kParserBindingTargetCount)
+                    Bind(channels, generic, kTargetTexCoord0 + static_cast<int32_t>(i));
+            }
+            channels.sourceForTarget[kTargetTexCoord] = -1;
+            channels.targetMask &= ~(1u << kTargetTexCoord);
+        }
+        Bind(channels, kSourceVertex, kTargetVertex);
+    }
     return channels.sourceMask | programChannelMask;
 }
 

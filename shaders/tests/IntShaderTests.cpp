@@ -11,6 +11,8 @@
 #include "shaders/IntShader.h"
 #include "shaders/ShaderErrorList.h"
 #include "shaders/ShaderParseTree.h"
+#include "shaders/ShaderParser.h"
+#include "shaders/TextureSlot.h"
 #include "shaders/ShaderProgram.h"
 #include "shaders/tests/ShaderTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -551,6 +553,51 @@ TEST_F(IntShaderTest, ShadowSamplerVariantsNeedTheCapability)
         const Program* program = shader->GetSubShader(0).passes[0]->state.programs[kShaderProgramVertex];
         ASSERT_NE(program, nullptr);
         EXPECT_EQ(program->GetSubProgramCount(), c.variants) << c.shadowSamplers;
+    }
+}
+} // namespace
+
+namespace
+{
+// Fixed-function passes read what their lighting, colour material and stages need; bindings from BindChannels
+// move the generic texture coordinate to each stage that samples a sheet texture without coordinate generation.
+TEST_F(IntShaderTest, ChannelMasksOfFixedFunctionPasses)
+{
+    const std::string properties = "Properties { _Cube (\"c\", Cube) = \"\" { TexGen CubeReflect } "
+                                   "_MainTex (\"m\", 2D) = \"white\" { } } ";
+    struct Case
+    {
+        const char* inside;
+        uint32_t mask;        // sources: 0 vertex, 1 normal, 2 colour, 3 texture coordinate
+        uint32_t targetMask;  // targets: 1 vertex, 2 colour, 3 normal, 4 generic coordinate, 5 stage 0
+    } cases[] = {
+        {"", 0x1, 0x2},
+        {"Lighting On SetTexture [_Cube]", 0x3, 0xA},
+        {"SetTexture [_MainTex]", 0x9, 0x22},
+        {"ColorMaterial AmbientAndDiffuse", 0x5, 0x6},
+        {"BindChannels { Bind \"texcoord\", texcoord } SetTexture [_MainTex]", 0x9, 0x22},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string text = Text("C", properties + "SubShader { Pass { " + std::string(c.inside) + " } }");
+        ShaderErrorList errors;
+        const std::unique_ptr<ParserShader> tree = ParseShaderText(text.c_str(), text.size(), device.GetRenderer(),
+                                                                   errors);
+        ASSERT_NE(tree, nullptr) << c.inside << ErrorsText(errors);
+        // Fixed function does not run on the recording device, so the pass is built from the tree directly, with
+        // the defaults sheet the shader would build.
+        SheetHolder defaults;
+        TextureSlotDeclaration cube;
+        cube.dimension = 4;
+        cube.texGenMode = 4;
+        defaults->AddDeclaredTexture(Name("_Cube"), cube);
+        defaults->AddDeclaredTexture(Name("_MainTex"), TextureSlotDeclaration{});
+        std::vector<int32_t> used;
+        Pass* pass = Pass::BuildNormal(*static_cast<const ParserPass*>(tree->subShaders[0]->passes[0]), errors, used,
+                                       "C");
+        EXPECT_EQ(pass->ComputeChannelMask(defaults.get()), c.mask) << c.inside;
+        EXPECT_EQ(pass->channels.targetMask, c.targetMask) << c.inside;
+        pass->Release();
     }
 }
 } // namespace

@@ -585,7 +585,7 @@ TEST(DataToolShader, PrintsTheRunTimeShader)
         "\"Invalid lightMode: Foo\"",
         "\"queue 2001\"",
         "\"render paths -1 -1 0 -1\"",
-        "\"subshader 0: lod 200 queue 2001 render paths 0x4 passes 2 drawn 2 channels 0x0 shadow caster -1 "
+        "\"subshader 0: lod 200 queue 2001 render paths 0x4 passes 2 drawn 2 channels 0x1 shadow caster -1 "
         "collector -1 casts shadows 1\"",
         "\"  pass 0 'BASE': normal light mode FORWARDBASE properties _Color (16 bytes)\"",
         "\"  pass 1 '': normal light mode ALWAYS properties (0 bytes)\"",
