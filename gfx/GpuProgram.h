@@ -33,6 +33,8 @@ public:
     virtual bool IsSupported() const { return !notSupported; }
 
     int32_t GetKind() const { return kind; }
+    // A program the device built but cannot run with what the caller knows (too many textures for the units).
+    void SetNotSupported() { notSupported = true; }
 
 protected:
     int32_t kind = kGpuProgramKindNone;

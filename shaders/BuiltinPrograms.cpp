@@ -17,6 +17,7 @@
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/VertexChannelBindings.h"
 #include "shaders/GraphicsHelper.h"
+#include "shaders/IntShader.h"
 #include "shaders/ShaderErrorList.h"
 #include "shaders/ShaderKeywords.h"
 #include "shaders/ShaderParseTree.h"
@@ -118,62 +119,61 @@ void main() { gl_FragColor = texture2D(_MainTex, uv); }
 }
 )";
 
-// The solid-colour and blit programs: one variant each, for no keywords.
+// The run-time shaders of the solid-colour and blit texts, registered by name for fallbacks and UsePass, and
+// the vertex program of each one's first pass, drawn with directly.
+IntShader* s_ColoredShader = nullptr;
+IntShader* s_BlitShader = nullptr;
 Program* s_ColoredProgram = nullptr;
 Program* s_BlitProgram = nullptr;
 // The texture ID the blit's GL texture is registered under.
 GpuTextureId s_BlitTexture;
 
-// The vertex programs' texts of the shader's first pass, in text order, for the device's API; none with the
-// parse's messages logged when the text does not parse.
-std::vector<std::string> ParseProgramTexts(const char* shaderText, int32_t renderer, std::string& outShaderName)
+// Parses and builds the text into its run-time shader for the device; the parse's and build's messages are
+// logged. None when the device can run none of its subshaders.
+IntShader* BuildBuiltinShader(GfxDevice& device, const char* shaderText)
 {
     ShaderErrorList errors;
-    const std::unique_ptr<ParserShader> shader = ParseShaderText(shaderText, strlen(shaderText), renderer, errors);
-    outShaderName = GetParsedShaderName();
-    std::vector<std::string> texts;
+    std::vector<std::string> dependencies;
+    ParserShader* tree = nullptr;
+    IntShader* shader =
+        ParseAndBuildShader(shaderText, strlen(shaderText), dependencies, true, tree, errors, device.GetRenderer());
+    const std::string shaderName = GetParsedShaderName();
+    delete tree;
+    // Errors only: that no subshader can run here was printed by the support check, pass by pass.
     for (const ShaderError& error : errors.GetEntries())
-        ErrorString(FormatString("Shader error in '%s': %s at line %d", outShaderName.c_str(), error.message.c_str(),
-                                 error.line)
-                        .c_str());
-    if (shader == nullptr || shader->subShaders.empty() || shader->subShaders[0]->passes.empty())
-        return texts;
-    const ParserBasePass* pass = shader->subShaders[0]->passes[0];
-    if (pass->GetType() != kParserPassNormal)
-        return texts;
-    const ParserProgramList* vertex = static_cast<const ParserPass*>(pass)->programs[kShaderProgramVertex];
-    if (vertex != nullptr)
-        for (const ParserProgram* program : *vertex)
-            texts.push_back(program->text);
-    return texts;
+        if (!error.warning)
+            ErrorString(FormatString("Shader error in '%s': %s at line %d", shaderName.c_str(),
+                                     error.message.c_str(), error.line)
+                            .c_str());
+    if (shader == nullptr)
+        return nullptr;
+    shader->PostLoadSetup();
+    RegisterBuiltinRunTimeShader(shaderName, shader);
+    return shader;
 }
 
-// A one-variant program from the first text of the shader the device can use, built under the shader's name;
-// none when no text fits or the device cannot run it.
-Program* BuildProgram(GfxDevice& device, const char* shaderText)
+// The vertex program of the active subshader's first pass, with a reference for the caller; none without one.
+Program* FirstPassVertexProgram(const IntShader* shader)
 {
-    std::string shaderName;
-    const std::vector<std::string> texts = ParseProgramTexts(shaderText, device.GetRenderer(), shaderName);
-    auto* program = new Program(1, kShaderProgramVertex);
-    ShaderErrorList errors;
-    GpuProgramNameSet usedNames;
-    for (const std::string& text : texts)
-    {
-        if (!IsGpuProgramSupported(text, device.GetRenderer()))
-            continue;
-        SetLoadingShaderName(shaderName);
-        SubProgram* subProgram = CreateSubProgram(device, text, errors, &usedNames);
-        SetLoadingShaderName(std::string());
-        program->AddSubProgram(subProgram, 0);
-        break;
-    }
-    if (!program->IsSupported() || program->GetSubProgramCount() == 0)
-    {
-        program->Release();
+    if (shader == nullptr || shader->GetSubShaderCount() == 0)
         return nullptr;
-    }
-    program->GetChannelMask();
+    const SubShader& subShader = shader->GetActiveSubShader();
+    if (subShader.drawnPassCount == 0)
+        return nullptr;
+    Program* program = subShader.passes[0]->state.programs[kShaderProgramVertex];
+    if (program == nullptr || program->GetSubProgramCount() == 0)
+        return nullptr;
+    program->AddRef();
     return program;
+}
+
+void ReleaseShader(IntShader*& shader)
+{
+    if (shader == nullptr)
+        return;
+    UnregisterBuiltinRunTimeShader(shader->name);
+    delete shader;
+    shader = nullptr;
 }
 
 // The last reference: its variants go back to the device that made them.
@@ -210,11 +210,13 @@ bool WriteBlitQuad(DynamicVBO& dynamic)
 
 void CompileBuiltinPrograms()
 {
-    if (s_ColoredProgram != nullptr || !IsGfxDevicePresent())
+    if (s_ColoredShader != nullptr || s_BlitShader != nullptr || !IsGfxDevicePresent())
         return;
     GfxDevice& device = GetMainGfxDevice();
-    s_ColoredProgram = BuildProgram(device, kColoredShaderText);
-    s_BlitProgram = BuildProgram(device, kBlitShaderText);
+    s_ColoredShader = BuildBuiltinShader(device, kColoredShaderText);
+    s_BlitShader = BuildBuiltinShader(device, kBlitShaderText);
+    s_ColoredProgram = FirstPassVertexProgram(s_ColoredShader);
+    s_BlitProgram = FirstPassVertexProgram(s_BlitShader);
     GpuProgramVariantSet* sets[kShaderStageCount] = {};
     sets[kShaderProgramVertex] = CurrentVariant(s_ColoredProgram);
     if (sets[kShaderProgramVertex] != nullptr)
@@ -226,6 +228,8 @@ void ReleaseBuiltinPrograms()
     s_BlitTexture = GpuTextureId{};
     ReleaseProgram(s_ColoredProgram);
     ReleaseProgram(s_BlitProgram);
+    ReleaseShader(s_ColoredShader);
+    ReleaseShader(s_BlitShader);
 }
 
 GpuProgramVariantSet* GetBuiltinColoredProgram()

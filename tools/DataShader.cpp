@@ -10,14 +10,19 @@
 
 #include "core/FormatString.h"
 #include "core/StackAllocator.h"
+#include "core/Log.h"
 #include "gfx/GfxDevice.h"
+#include "gfx/GfxDeviceSelection.h"
+#include "gfx/RecordingGfxDevice.h"
 #include "serialize/JSONValue.h"
+#include "shaders/IntShader.h"
 #include "shaders/ShaderErrorList.h"
 #include "shaders/ShaderGrammar.h"
 #include "shaders/ShaderLexer.h"
 #include "shaders/ShaderParseTree.h"
 #include "shaders/ShaderParseTreeJson.h"
 #include "shaders/ShaderParser.h"
+#include "shaders/ShaderRunTime.h"
 #include "tools/DataTool.h"
 
 namespace
@@ -108,7 +113,89 @@ int PrintShaderTokens(const std::string& bytes)
     fwrite(out.data(), 1, out.size(), stdout);
     return errors.HasErrors() ? 1 : 0;
 }
-// {"errors": [...], "shader": the tree, or null when the text does not parse}.
+// Console lines printed while the run-time shader builds (support warnings, missing fallbacks, logged errors).
+std::vector<std::string>* s_BuildLines = nullptr;
+
+int CaptureBuildLine(int32_t printType, const char* format, va_list args)
+{
+    (void)printType;
+    if (s_BuildLines == nullptr)
+        return 1;
+    // The first line: logged errors carry their source place after it, which says nothing about the text.
+    std::string line = VFormatString(format, args);
+    line = line.substr(0, line.find('\n'));
+    s_BuildLines->push_back(std::move(line));
+    return 0;
+}
+
+JSONValue LinesToJSON(const std::string& text)
+{
+    JSONValue lines = JSONValue::MakeArray();
+    size_t start = 0;
+    while (start < text.size())
+    {
+        const size_t end = text.find('\n', start);
+        lines.Append(JSONValue::MakeString(text.substr(start, end - start)));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// The run-time shader the text builds on a recording device of the renderer code (programs it builds count as
+// supported): {"messages": the build's error list, "console": what the build printed, "shader": its description
+// lines, or null when no subshader can run}.
+JSONValue RunTimeShaderToJSON(const std::string& bytes, int32_t renderer)
+{
+    RecordingGfxCapabilities capabilities;
+    capabilities.renderer = renderer;
+    capabilities.programs = RecordingGfxCapabilities::Programs::kSupported;
+    RecordingGfxDevice device(capabilities);
+    GfxDevice* previousDevice = GetMainGfxDeviceNoCheck();
+    SetMainGfxDevice(&device);
+    const bool startRunTime = !Shadekiln::IsRunTimeInitialized();
+    if (startRunTime)
+        Shadekiln::InitializeRunTime();
+    std::vector<std::string> printed;
+    s_BuildLines = &printed;
+    const ConsolePrintHook previousHook = GetConsolePrintHook();
+    SetConsolePrintHook(&CaptureBuildLine);
+
+    ShaderErrorList errors;
+    std::vector<std::string> dependencies;
+    Shadekiln::ParserShader* tree = nullptr;
+    Shadekiln::IntShader* shader =
+        Shadekiln::ParseAndBuildShader(bytes.data(), bytes.size(), dependencies, false, tree, errors, renderer);
+    delete tree;
+    std::string description;
+    if (shader != nullptr)
+    {
+        shader->PostLoadSetup();
+        description = Shadekiln::DescribeIntShader(*shader);
+        delete shader;
+    }
+
+    SetConsolePrintHook(previousHook);
+    s_BuildLines = nullptr;
+    if (startRunTime)
+        Shadekiln::CleanupRunTime();
+    SetMainGfxDevice(previousDevice);
+
+    JSONValue result = JSONValue::MakeObject();
+    JSONValue messages = JSONValue::MakeArray();
+    for (const ShaderError& error : errors.GetEntries())
+        messages.Append(JSONValue::MakeString(std::string(error.warning ? "warning " : "error ") +
+                                              std::to_string(error.line) + " " + error.message));
+    result.Set("messages", std::move(messages));
+    JSONValue console = JSONValue::MakeArray();
+    for (const std::string& line : printed)
+        console.Append(JSONValue::MakeString(line));
+    result.Set("console", std::move(console));
+    result.Set("shader", shader != nullptr ? LinesToJSON(description) : JSONValue());
+    return result;
+}
+
+// {"errors": [...], "shader": the tree, or null when the text does not parse, "runtime": the run-time shader
+// built from it, or null without a tree or with a parse error}.
 int PrintShaderTree(const std::string& bytes, int32_t renderer)
 {
     ShaderErrorList errors;
@@ -126,6 +213,8 @@ int PrintShaderTree(const std::string& bytes, int32_t renderer)
     }
     document.Set("errors", std::move(list));
     document.Set("shader", shader != nullptr ? Shadekiln::ShaderParseTreeToJSON(*shader) : JSONValue());
+    const bool buildable = shader != nullptr && !errors.HasErrors();
+    document.Set("runtime", buildable ? RunTimeShaderToJSON(bytes, renderer) : JSONValue());
     const std::string out = WriteJSON(document);
     fwrite(out.data(), 1, out.size(), stdout);
     return errors.HasErrors() ? 1 : 0;

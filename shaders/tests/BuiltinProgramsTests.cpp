@@ -3,6 +3,9 @@
 #include "shaders/BuiltinPrograms.h"
 
 #include "gfx/GpuProgram.h"
+#include "shaders/IntShader.h"
+#include "shaders/ShaderErrorList.h"
+#include "shaders/ShaderParseTree.h"
 #include "shaders/ShaderKeywords.h"
 #include "shaders/tests/ShaderTestSupport.h"
 
@@ -118,4 +121,37 @@ TEST_F(BuiltinProgramsTest, TheProgramsComeFromTheShaderTextsForTheDevicesAPI)
     EXPECT_NE(sources[0].find("uniform vec4 _Color;"), std::string::npos);
     EXPECT_TRUE(sources[1].starts_with("!!GLES3#version 300 es\n")) << sources[1];
     EXPECT_NE(sources[1].find("uniform sampler2D _MainTex;"), std::string::npos);
+}
+
+// The built-in shaders are run-time shaders registered by name: another shader falls back to them, and after
+// release the name finds nothing.
+TEST_F(BuiltinProgramsTest, BuiltinShadersAreRunTimeShadersFoundByName)
+{
+    device.Capabilities().programs = RecordingGfxCapabilities::Programs::kSupported;
+    Shadekiln::CompileBuiltinPrograms();
+    const Shadekiln::IntShader* colored = Shadekiln::FindBuiltinRunTimeShader("Hidden/Internal-Colored");
+    ASSERT_NE(colored, nullptr);
+    ASSERT_NE(Shadekiln::FindBuiltinRunTimeShader("Hidden/BlitCopy"), nullptr);
+    ASSERT_EQ(colored->GetSubShaderCount(), 1);
+    EXPECT_EQ(colored->renderQueue, 2000);
+
+    // A shader with nothing of its own to draw falls back to the solid-colour shader and shares its pass.
+    const std::string text = "Shader \"User\" { SubShader { UsePass \"Nowhere/P\" } Fallback "
+                             "\"Hidden/Internal-Colored\" }";
+    std::vector<std::string> dependencies;
+    ShaderErrorList errors;
+    Shadekiln::ParserShader* tree = nullptr;
+    Shadekiln::IntShader* user = Shadekiln::ParseAndBuildShader(text.c_str(), text.size(), dependencies, false, tree,
+                                                                errors, device.GetRenderer());
+    delete tree;
+    ASSERT_NE(user, nullptr);
+    ASSERT_EQ(user->GetSubShaderCount(), 1);
+    EXPECT_EQ(user->GetSubShader(0).passes[0], colored->GetSubShader(0).passes[0]);
+    EXPECT_EQ(dependencies, (std::vector<std::string>{"Nowhere", "Hidden/Internal-Colored"}));
+
+    // Released while the user still holds the pass: the pass lives on until the user goes.
+    Shadekiln::ReleaseBuiltinPrograms();
+    EXPECT_EQ(Shadekiln::FindBuiltinRunTimeShader("Hidden/Internal-Colored"), nullptr);
+    EXPECT_EQ(user->GetSubShader(0).passes[0]->GetRefCount(), 1);
+    delete user;
 }

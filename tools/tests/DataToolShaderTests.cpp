@@ -560,6 +560,45 @@ TEST(DataToolShader, ATextThatDoesNotParsePrintsItsErrorsAndNoTree)
                        "      \"kind\": \"error\"\n"
                        "    }\n"
                        "  ],\n"
-                       "  \"shader\": null\n"
+                       "  \"shader\": null,\n"
+                       "  \"runtime\": null\n"
                        "}\n");
+}
+
+// The run-time shader built from the tree on a recording device of the renderer code.
+TEST(DataToolShader, PrintsTheRunTimeShader)
+{
+    const std::string program = "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\nvoid main() {}\n\" } }";
+    const std::string path = TempPath("runtime.shader");
+    WriteWholeFile(path, "Shader \"RT\" {\nProperties { _Color (\"c\", Color) = (1,1,1,1) }\n"
+                         "SubShader { Tags { \"Queue\" = \"Geometry+1\" } LOD 200\n"
+                         "Pass { Name \"BASE\" Tags { \"LightMode\" = \"ForwardBase\" } Color [_Color] " +
+                             program +
+                             " }\n"
+                             "Pass { Tags { \"LightMode\" = \"Foo\" } " +
+                             program + " }\n}\nFallback \"RT\"\n}\n");
+    const ToolRun run = RunTool("shader " + path + " --renderer 8");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+    const char* const expected[] = {
+        "\"warning 0 can't fallback to the same shader name 'RT'\"",
+        "\"Invalid lightMode: Foo\"",
+        "\"queue 2001\"",
+        "\"render paths -1 -1 0 -1\"",
+        "\"subshader 0: lod 200 queue 2001 render paths 0x4 passes 2 drawn 2 channels 0x1 shadow caster -1 "
+        "collector -1 casts shadows 1\"",
+        "\"  pass 0 'BASE': normal light mode FORWARDBASE properties _Color (16 bytes)\"",
+        "\"  pass 1 '': normal light mode ALWAYS properties (0 bytes)\"",
+    };
+    for (const char* line : expected)
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+
+    // Every subshader unsupported: no run-time shader, the build's warning listed.
+    WriteWholeFile(path, "Shader \"FF\" { SubShader { Pass { Blend SrcAlpha OneMinusSrcAlpha, One One " + program +
+                             " } } }\n");
+    const ToolRun unsupported = RunTool("shader " + path + " --renderer 8");
+    EXPECT_EQ(unsupported.exitStatus, 0);
+    EXPECT_NE(unsupported.out.find("\"warning -1 No subshaders can run on this graphics card\""), std::string::npos)
+        << unsupported.out;
+    EXPECT_NE(unsupported.out.find("Pass '' shader state not supported"), std::string::npos) << unsupported.out;
 }
