@@ -25,8 +25,9 @@ void TransferComputeShaderCode(ComputeShaderCode& code, TransferFunction& transf
         code.Read(transfer);
     else
     {
+        // Filled for every visitor: a description that leaves the field out keeps the current bytes.
         std::vector<uint8_t> bytes;
-        if constexpr (TransferFunction::kIsWriting)
+        if (code.Size() != 0)
             bytes.assign(code.Data(), code.Data() + code.Size());
         transfer.Transfer(bytes, "code");
         if constexpr (TransferFunction::kIsReading)

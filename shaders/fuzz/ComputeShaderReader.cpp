@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> block(MemoryCacherReadBlocks::kMemoryFileBlockSize);
     if (size > block.size())
         return 0;
-    memcpy(block.data(), data, size);
+    if (size != 0)
+        memcpy(block.data(), data, size);
     uint8_t* blocks[] = {block.data()};
     MemoryCacherReadBlocks cacher(blocks, size, block.size());
 
