@@ -24,6 +24,8 @@
 #include "persistence/PlayerSettings.h"
 #include "persistence/QualitySettings.h"
 #include "persistence/SerializeClasses.h"
+#include "shaders/CGProgram.h"
+#include "shaders/ComputeShader.h"
 #include "shaders/ShaderRunTime.h"
 
 namespace
@@ -44,6 +46,8 @@ void HandOverPlayerClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::MonoManager, {&MonoManager::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::PreloadData, {&PreloadData::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::CGProgram, {&CGProgram::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::ComputeShader, {&ComputeShader::RegisterClass, nullptr, nullptr, nullptr});
     HandOverScriptingClassCallbacks();
     HandOverRenderClassCallbacks();
 }
