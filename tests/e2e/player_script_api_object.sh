@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Object and GameObject script API inside tavix-player: the test script component E2E.ObjectProbe creates a
-# game object named Player, finds it by name, finds the level's Hero by its tag, destroys Player and sees it equal
-# null on the next frame, then keeps one object with DontDestroyOnLoad across a real load of the level Arena.
+# game object named Player, finds it by name, finds the level's Hero by its tag and copies it (the copy keeps the
+# tag), destroys Player and sees it equal null on the next frame, then keeps one object with DontDestroyOnLoad
+# across a real load of the level Arena, which drops the objects not kept.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -20,6 +21,8 @@ grep -q "A game object can only be in one layer. The layer needs to be in the ra
     fail "no layer range error for set_layer(32)"
 expect_line "Objects: layer after set_layer(32) 0" "the refused layer"
 expect_line "Objects: found by name True, by tag Hero, tagged 1" "the searches by name and by tag"
+expect_line "Objects: copy Hero Copy (TavixEngine.GameObject), tagged 2, null copy raised System.ArgumentException (The thing you want to instantiate is null.)" \
+    "the copy of the tagged hero"
 expect_line "Objects: undefined tag raised TavixEngine.TavixException (Tag: Nope is not defined!)" "the undefined tag"
 # Destroy queues: the object lives until the delayed call runs after this frame's scripts.
 expect_line "Objects: after Destroy alive True equals null False" "the queued destruction"

@@ -71,6 +71,12 @@ void ObjectProbe::Start()
     Log({Text("found by name "), Truth(Object::EqualityOperator(byName, player)), Text(", by tag "),
          byTag != nullptr ? byTag->get_name() : Text("null"), Text(", tagged "),
          Number(ravlex::NullCheck(GameObject::FindGameObjectsWithTag(Text("Player")))->Length())});
+    // A copy of the hero carries its tag: the tag search now finds two.
+    auto* copy = static_cast<GameObject*>(Object::InstantiateClone(byTag));
+    copy->set_name(Text("Hero Copy"));
+    ravlex::Array* tagged = ravlex::NullCheck(GameObject::FindGameObjectsWithTag(Text("Player")));
+    Log({Text("copy "), copy->ToString(), Text(", tagged "), Number(tagged->Length()), Text(", null copy raised "),
+         RaisedBy([] { Object::InstantiateClone(nullptr); })});
     Log({Text("undefined tag raised "), RaisedBy([] { GameObject::FindGameObjectsWithTag(Text("Nope")); })});
 
     Object::Destroy(player, 0);
