@@ -37,6 +37,7 @@ void InstallApplicationScriptHooks()
 {
     ApplicationScriptHooks hooks;
     hooks.loadLevel = &ScriptHooksLoadLevel;
+    hooks.keepObjectOnLevelLoad = &DontDestroyOnLoad;
     hooks.getLoadedLevelName = &GetLoadedLevelName;
     hooks.setTargetFrameRate = &PlayerSetTargetFrameRate;
     hooks.getRuntimePlatform = &GetRuntimePlatformID;

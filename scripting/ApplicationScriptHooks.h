@@ -7,6 +7,7 @@
 #include <string>
 
 class AsyncOperation;
+class Object;
 
 struct ApplicationScriptHooks
 {
@@ -21,6 +22,8 @@ struct ApplicationScriptHooks
     bool (*openURL)(const std::string& url) = nullptr;
     // Ends the process after an uncaught script exception on the main thread; does not return.
     void (*stopOnUnhandledScriptException)() = nullptr;
+    // Records the live object so that the next level load keeps it.
+    void (*keepObjectOnLevelLoad)(Object* object) = nullptr;
 };
 
 // Replaces every hook at once (tests stage their own; an empty record unplugs them).

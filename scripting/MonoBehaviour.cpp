@@ -149,6 +149,11 @@ int32_t MonoBehaviourExecutionOrder(Object* scriptComponent)
     return script != nullptr ? script->GetExecutionOrder() : 0;
 }
 
+[[noreturn]] void MonoBehaviourHookRaiseException(const char* message)
+{
+    RaiseTavixException("%s", message);
+}
+
 void MonoBehaviourInstallHooks()
 {
     ScriptComponentHooks hooks = GetScriptComponentHooks();
@@ -165,6 +170,8 @@ void MonoBehaviourInstallHooks()
     hooks.setScript = &MonoBehaviourHookSetScript;
     hooks.createScriptableObjectInstance = &MonoBehaviourHookCreateInstance;
     hooks.isDestroyInProgress = &MonoBehaviourHookDestroyInProgress;
+    // The object layer's refusals that a script must see as a TavixException (an undefined tag).
+    hooks.raiseException = &MonoBehaviourHookRaiseException;
     SetScriptComponentHooks(hooks);
     SetScriptExecutionOrderQuery(&MonoBehaviourExecutionOrder);
     SetCloneScriptCopyFunction(&MonoBehaviourCopyScriptForClone);

@@ -17,6 +17,7 @@ constexpr InternalCallBindingsFile kInternalCallBindingsFiles[] = {
     {"TavixEngineNotifications", &RegisterNotificationsBindings},
     {"TavixEngineGradient", &RegisterGradientBindings},
     {"TavixEngineMath", &RegisterMathBindings},
+    {"TavixEngineGameObject", &RegisterGameObjectBindings},
 };
 
 } // namespace

@@ -32,3 +32,4 @@ void RegisterAsyncOperationBindings();
 void RegisterNotificationsBindings();
 void RegisterGradientBindings();
 void RegisterMathBindings();
+void RegisterGameObjectBindings();

@@ -1,12 +1,16 @@
 // Object: the script-side base of every engine object wrapper, and the component classes above it.
 #pragma once
 
+#include "kits/ravlex/Array.h"
 #include "kits/ravlex/ClassBuilder.h"
 #include "kits/ravlex/String.h"
 
 #include <cstdint>
 
 namespace TavixEngine {
+
+struct Quaternion;
+struct Vector3;
 
 // The engine reads these two fields at fixed offsets (16 and 24), right after the object header. The constructor
 // leaves them as they are: the runtime hands out zeroed objects, and the engine binds a script component's
@@ -18,15 +22,50 @@ struct Object : ravlex::Object {
     Object() {}
     RAVLEX_STAMP_CONSTRUCTOR(Object, ravlex::Object)
 
+    // The instance ID field as it is: a destroyed object keeps its ID, an unbound one reads 0.
     int32_t GetInstanceID() { return m_InstanceID; }
-    // The engine object's name; raises NullReferenceException when the object is null or destroyed.
+    int32_t GetInstanceIdValue() { return m_InstanceID; }
+    int32_t HashCodeValue() { return m_InstanceID; }
+    // The engine object's name; the three raise NullReferenceException when the object is null or destroyed.
     ravlex::String* get_name();
+    void set_name(ravlex::String* name);
+    void set_hideFlags(int32_t flags);
+    // "name (TavixEngine.Class)", or "null" once the object is gone.
+    ravlex::String* ToString();
 
     // Engine-object equality: a wrapper whose object was destroyed equals null.
     static bool EqualityOperator(Object* a, Object* b);
     static bool InequalityOperator(Object* a, Object* b);
+    static bool CompareStatic(Object* a, Object* b);
+    static bool CompareStaticAgain(Object* a, Object* b);
     // True while the object is alive.
     static bool ExistsOperator(Object* object);
+    // With another engine object: the equality above; with any other value: whether this object is dead.
+    bool EqualsObject(ravlex::Object* other);
+
+    // Copies of the object (its whole hierarchy for a game object or component); ArgumentException for a null
+    // reference, NullReferenceException for a destroyed one.
+    static Object* InstantiateClone(Object* source);
+    static Object* InstantiateAt(Object* source, Vector3* position, Quaternion* rotation);
+    static Object* InstantiateAtValues(Object* source, Vector3 position, Quaternion rotation);
+
+    // Destruction is queued; a null or destroyed object is ignored.
+    static void Destroy(Object* object, float delaySeconds);
+    static void DestroyWithoutDelay(Object* object);
+    static void DestroyObject(Object* object, float delaySeconds);
+    static void DestroyObjectWithoutDelay(Object* object);
+    static void DestroyImmediate(Object* object, bool allowDestroyingAssets);
+    static void DestroyImmediateSceneOnly(Object* object);
+    // The live object survives the next level load.
+    static void DontDestroyOnLoad(Object* target);
+
+    // Live scene objects of the type in instance-ID order; null (after the engine's error) for a bad type.
+    static ravlex::Array* FindObjectsOfType(ravlex::Object* type);
+    // The first of them, or null; NullReferenceException for a bad type.
+    static Object* FindFirstObjectOfType(ravlex::Object* type);
+
+    // ArgumentException with the message when the reference is null (not when the object is merely dead).
+    static void CheckArgumentNotNull(Object* argument, const char* message);
 };
 
 // The stamp constructors let a script class below them declare its own, so the runtime learns its vtable

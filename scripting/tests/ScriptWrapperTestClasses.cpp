@@ -10,10 +10,6 @@ void (*Listener::s_OnHit)() = nullptr;
 
 using namespace wrapper_test;
 
-RAVLEX_DEFINE_CLASS(wrapper_test::GameObject, "TavixEngine.dll", "TavixEngine", "GameObject")
-{
-    b.Parent<TavixEngine::Object>();
-}
 RAVLEX_DEFINE_CLASS(Collider, "TavixEngine.dll", "TavixEngine", "Collider")
 {
     b.Parent<TavixEngine::Component>();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scripting/script/EngineRecords.h"
+#include "scripting/script/GameObject.h"
 #include "scripting/script/MonoBehaviour.h"
 #include "scripting/script/ScriptableObject.h"
 
@@ -16,7 +17,7 @@ using TavixEngine::Camera;
 using TavixEngine::RenderTexture;
 using TavixEngine::ScriptableObject;
 using TavixEngine::Texture;
-struct GameObject : TavixEngine::Object {};
+using TavixEngine::GameObject;
 struct Collider : TavixEngine::Component {};
 struct BitStream : ravlex::Object {};
 struct NetworkMessageInfo : ravlex::Object {};
@@ -90,7 +91,6 @@ namespace other_test {
 struct Foo : TavixEngine::MonoBehaviour {};
 } // namespace other_test
 
-RAVLEX_DECLARE_CLASS(wrapper_test::GameObject)
 RAVLEX_DECLARE_CLASS(wrapper_test::Collider)
 RAVLEX_DECLARE_CLASS(wrapper_test::BitStream)
 RAVLEX_DECLARE_CLASS(wrapper_test::NetworkMessageInfo)
