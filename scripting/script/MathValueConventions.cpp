@@ -34,6 +34,11 @@ int32_t ComponentHash(float value)
     return std::bit_cast<int32_t>(value);
 }
 
+int32_t FourComponentHash(float x, float y, float z, float w)
+{
+    return ComponentHash(x) ^ HashShiftLeft(ComponentHash(y), 2) ^ (ComponentHash(z) >> 2) ^ (ComponentHash(w) >> 1);
+}
+
 void RaiseIndexError(const char* message)
 {
     ravlex::Raise<ravlex::IndexOutOfRangeException>(message);

@@ -36,6 +36,9 @@ inline int32_t HashShiftLeft(int32_t hash, int bits)
     return static_cast<int32_t>(static_cast<uint32_t>(hash) << bits);
 }
 
+// The hash of a four-float value (Vector4, Quaternion): the components' hashes combined in the class library's way.
+int32_t FourComponentHash(float x, float y, float z, float w);
+
 // Raises the class library's IndexOutOfRangeException with the type's message.
 [[noreturn]] void RaiseIndexError(const char* message);
 

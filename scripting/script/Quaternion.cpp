@@ -97,9 +97,7 @@ bool Quaternion::EqualsObject(ravlex::Object* other) const
 
 int32_t Quaternion::Hash() const
 {
-    using MathValue::ComponentHash;
-    return ComponentHash(x) ^ MathValue::HashShiftLeft(ComponentHash(y), 2) ^ (ComponentHash(z) >> 2) ^
-           (ComponentHash(w) >> 1);
+    return MathValue::FourComponentHash(x, y, z, w);
 }
 
 ravlex::String* Quaternion::Format() const

@@ -75,9 +75,7 @@ bool Vector4::EqualsObject(ravlex::Object* other) const
 
 int32_t Vector4::Hash() const
 {
-    using MathValue::ComponentHash;
-    return ComponentHash(x) ^ MathValue::HashShiftLeft(ComponentHash(y), 2) ^ (ComponentHash(z) >> 2) ^
-           (ComponentHash(w) >> 1);
+    return MathValue::FourComponentHash(x, y, z, w);
 }
 
 ravlex::String* Vector4::Format() const
