@@ -6,6 +6,7 @@
 #include "gfx/DisplaySurfaces.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GraphicsCaps.h"
+#include "gfx/gles/FixedFunctionGLES.h"
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GLESExtensionFunctions.h"
 #include "gfx/gles/GLESGraphicsCaps.h"
@@ -123,11 +124,14 @@ GfxDeviceGLES20::GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately)
     glCoordinateConvention = true;
     halfTexelOffset = false;
     maxRenderSurfaceSize = caps.maxRenderBufferSize;
+    for (GLESTextureUnitState& unit : ffState.units)
+        InitTextureUnitRecord(unit);
 }
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
     dynamicVBO.reset();
+    GetFixedFunctionCaches(isES3).Clear(true);
     if (quadIndexBuffer != 0)
         eagl::gl2.DeleteBuffers(1, &quadIndexBuffer);
     if (immediateQuadBuffer != 0)
@@ -649,6 +653,8 @@ void GfxDeviceGLES20::RestoreAfterContextLoss()
         dynamicVBO->Recreate();
     quadIndexBuffer = 0;
     immediateQuadBuffer = 0;
+    // The generated programs and shaders died with the context; their names may already belong to new objects.
+    GetFixedFunctionCaches(isES3).Clear(false);
     targets.ContextLost();
     InvalidateState();
 }

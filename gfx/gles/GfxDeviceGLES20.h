@@ -85,16 +85,22 @@ enum GLESTransformDirty : uint32_t
     kGLESDirtyProjection = 4,
 };
 
-// Fixed-function texture-unit state: the texture matrix and the coordinate generation.
+// Fixed-function texture-unit state: the texture matrix, the coordinate generation and the combiner. Start
+// values come from InitTextureUnitRecord.
 struct GLESTextureUnitState
 {
     Matrix4x4f matrix;
-    int32_t texGen = 0;        // 0 none, 1-5 generated kinds
+    float constantColor[4] = {-1.0f, -1.0f, -1.0f, -1.0f};   // the combiner's constant colour
+    float mipBias = 1000000.0f;
+    uint32_t glName = 0;       // the texture bound on the unit
+    uint32_t colorCombiner = 0xFFFFFFFFu;   // packed combiner words (FixedFunctionGLSL.h)
+    uint32_t alphaCombiner = 0xFFFFFFFFu;
+    int32_t dimension = 0;     // 2 two-dimensional, 3 three-dimensional, 4 cube
+    int32_t texGen = -1;       // -1 unset, 0 none, 1-5 generated kinds
     bool identity = true;
     bool projected = false;
-    uint32_t glName = 0;       // the texture bound on the unit
-    int32_t dimension = 0;
-    float mipBias = 0.0f;
+    bool needsPosition = false;
+    bool needsNormal = false;
 };
 
 // What the fixed-function path and the draw commit read.
@@ -219,6 +225,8 @@ public:
     void SetColor(const ColorRGBAf& color) override;
     void SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
                              const float matrix[16]) override;
+    // Stores a texture unit's combiner words and constant colour, which fixed-function draws combine with.
+    void SetUnitCombiner(int32_t unit, uint32_t colorCombiner, uint32_t alphaCombiner, const float constantColor[4]);
     // Binds only when the unit is beyond the units in use or holds another texture.
     void SetTexture(int32_t stage, int32_t unit, int32_t sampler, GpuTextureId texture, int32_t dimension,
                     float mipBias) override;
@@ -291,6 +299,8 @@ protected:
     bool TargetHasNoColor() const;
     bool TargetIsMultisampled() const;
     void UploadBuiltinMatrices(const GpuProgramParamSet& params);
+    // No GPU program is set: the generated program of the fixed-function state, made current with its values.
+    void CommitFixedFunctionProgram(int32_t fogMode);
     void ApplyMaterialProperties(GpuProgramParamSet* params, UniformValueCache* valueCache);
     // Disables every attribute array the device enabled.
     void DisableAllAttributes();

@@ -8,6 +8,7 @@
 #include "gfx/gles/DataBufferGLES30.h"
 #include "gfx/gles/DynamicVBOGLES.h"
 #include "gfx/gles/DynamicVBOGLES30.h"
+#include "gfx/gles/FixedFunctionGLES.h"
 #include "gfx/gles/TransformFeedbackSkinningGLES30.h"
 #include "gfx/gles/UniformBufferSet.h"
 #include "gfx/gles/VBOGLES30.h"
@@ -163,6 +164,7 @@ void GfxDeviceGLES30::RestoreAfterContextLoss()
     TransformFeedbackSkinningInfo::ForgetAllGLObjects();
     RecreateAllVBOs();
     quadIndexBuffer = 0;
+    GetFixedFunctionCaches(true).Clear(false);
     targets.ContextLost();
     InvalidateState();
 }

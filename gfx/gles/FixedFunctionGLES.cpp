@@ -1,0 +1,305 @@
+// FixedFunctionGLES: the fixed-function state key, the program object and the three caches of each ES device
+// class.
+#include "gfx/gles/FixedFunctionGLES.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/Log.h"
+#include "gfx/GpuProgramParamSet.h"
+#include "gfx/GraphicsCaps.h"
+#include "gfx/gles/FixedFunctionGLSL.h"
+#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GlslGpuProgramGLES.h"
+#include "gfx/gles/UniformBufferSet.h"
+#include "kits/eagl/GLES2Functions.h"
+
+namespace
+{
+// The generated texts bind the engine's attribute names to these locations; the table of the GLSL programs
+// minus its unused row.
+struct FixedAttribute
+{
+    const char* name;
+    int32_t location;
+};
+const FixedAttribute kFixedAttributes[] = {
+    {"_glesVertex", 0},          {"_glesColor", 1},           {"_glesNormal", 2},
+    {"_glesMultiTexCoord0", 3},  {"_glesMultiTexCoord1", 4},  {"_glesMultiTexCoord2", 5},
+    {"_glesMultiTexCoord3", 6},  {"_glesMultiTexCoord4", 7},  {"_glesMultiTexCoord5", 8},
+    {"_glesMultiTexCoord6", 9},  {"_glesMultiTexCoord7", 10},
+};
+
+// Compares field by field as unsigned numbers; the first difference decides.
+struct FieldComparison
+{
+    int32_t result = 0;
+    FieldComparison& operator()(uint32_t a, uint32_t b)
+    {
+        if (result == 0 && a != b)
+            result = a < b ? -1 : 1;
+        return *this;
+    }
+};
+
+void CompareUnits(FieldComparison& compare, const FixedFunctionStateKey& a, const FixedFunctionStateKey& b,
+                  bool withCombiners)
+{
+    // Equal unit counts by now (the count is compared first); units beyond it never take part.
+    const int32_t units = std::min<int32_t>(a.unitCount, kFixedFunctionMaxUnits);
+    for (int32_t unit = 0; unit < units && compare.result == 0; ++unit)
+    {
+        compare(static_cast<uint32_t>(a.texGen[unit]), static_cast<uint32_t>(b.texGen[unit]));
+        if (withCombiners)
+        {
+            compare(a.colorCombiners[unit], b.colorCombiners[unit]);
+            compare(a.alphaCombiners[unit], b.alphaCombiners[unit]);
+        }
+    }
+}
+
+bool MatrixIsIdentity(const Matrix4x4f& matrix)
+{
+    const Matrix4x4f identity;
+    for (int32_t i = 0; i < 16; ++i)
+        if (matrix.m_Data[i] != identity.m_Data[i])
+            return false;
+    return true;
+}
+} // namespace
+
+// [SECTION] KEY
+
+bool FixedFunctionProgramKeyLess::operator()(const FixedFunctionStateKey& a, const FixedFunctionStateKey& b) const
+{
+    FieldComparison compare;
+    compare(a.lightTypes, b.lightTypes)(a.textureMatrix, b.textureMatrix)(a.cubeMask, b.cubeMask)(a.unitCount,
+                                                                                                    b.unitCount);
+    compare(a.lightCount, b.lightCount)(a.fogMode, b.fogMode)(a.alphaFunction, b.alphaFunction)(a.flags, b.flags);
+    CompareUnits(compare, a, b, true);
+    return compare.result < 0;
+}
+
+bool FixedFunctionVertexKeyLess::operator()(const FixedFunctionStateKey& a, const FixedFunctionStateKey& b) const
+{
+    FieldComparison compare;
+    compare(a.lightTypes, b.lightTypes)(a.textureMatrix, b.textureMatrix)(a.cubeMask, b.cubeMask)(a.unitCount,
+                                                                                                    b.unitCount);
+    compare(a.lightCount, b.lightCount)(a.fogMode, b.fogMode)(a.flags, b.flags);
+    CompareUnits(compare, a, b, true);
+    return compare.result < 0;
+}
+
+bool FixedFunctionFragmentKeyLess::operator()(const FixedFunctionStateKey& a, const FixedFunctionStateKey& b) const
+{
+    FieldComparison compare;
+    compare(a.cubeMask, b.cubeMask)(a.unitCount, b.unitCount)(a.fogMode, b.fogMode)(a.alphaFunction,
+                                                                                    b.alphaFunction);
+    CompareUnits(compare, a, b, true);
+    return compare.result < 0;
+}
+
+void InitTextureUnitRecord(GLESTextureUnitState& unit)
+{
+    unit.matrix.SetIdentity();
+    for (float& component : unit.constantColor)
+        component = -1.0f;
+    unit.mipBias = 1000000.0f;
+    unit.glName = 0;
+    unit.colorCombiner = 0xFFFFFFFFu;
+    unit.alphaCombiner = 0xFFFFFFFFu;
+    unit.dimension = 0;
+    unit.texGen = -1;
+    unit.identity = true;
+    unit.projected = false;
+    unit.needsPosition = false;
+    unit.needsNormal = false;
+}
+
+void SetTexGenMode(GLESTextureUnitState& unit, int32_t mode)
+{
+    unit.texGen = mode;
+    unit.needsPosition = mode == 2 || mode == 3;
+    unit.needsNormal = mode == 1 || mode == 4 || mode == 5;
+}
+
+void BuildFixedFunctionStateKey(const GLESFixedFunctionState& state, int32_t alphaFunction,
+                                bool alphaTestByExtension, int32_t fogMode, FixedFunctionStateKey& outKey)
+{
+    FixedFunctionStateKey& key = outKey;
+    memset(&key, 0xFF, sizeof(key));
+    memset(key.texGen, 0, sizeof(key.texGen));
+    key.cubeMask = 0;
+    key.textureMatrix = 0;
+
+    uint32_t flags = state.lighting ? uint32_t{kFFLighting} : 0u;
+    if (state.lighting)
+    {
+        const int32_t lights = std::clamp(state.lightCount, 0, 8);
+        key.lightCount = static_cast<uint8_t>(lights);
+        bool allDirectional = true;
+        for (int32_t light = 0; light < lights; ++light)
+        {
+            const uint32_t type = static_cast<uint32_t>(state.lightTypes[light]) & 15u;
+            key.lightTypes = (key.lightTypes & ~(15u << (light * 4))) | (type << (light * 4));
+            allDirectional = allDirectional && type == 1;
+        }
+        if (allDirectional)
+            flags |= kFFAllLightsDirectional;
+        if (state.separateSpecular)
+            flags |= kFFSeparateSpecular;
+        if (state.colorMaterial == 1)
+            flags |= kFFColorMaterialEmission;
+        else if (state.colorMaterial == 2)
+            flags |= kFFColorMaterialAmbientDiffuse;
+        else if (state.colorMaterial != 0)
+            ErrorString("Unsupported color material mode");
+    }
+    else
+    {
+        key.lightCount = 0;
+    }
+    if (!state.colorFromChannel)
+        flags |= kFFNoVertexColor;
+
+    const int32_t units = std::clamp(state.unitsInUse, 0, kFixedFunctionMaxUnits);
+    key.unitCount = static_cast<uint8_t>(units);
+    for (int32_t unit = 0; unit < units; ++unit)
+    {
+        const GLESTextureUnitState& record = state.units[unit];
+        if (record.dimension == 4)
+            key.cubeMask = static_cast<uint8_t>(key.cubeMask | (1u << unit));
+        key.colorCombiners[unit] = record.colorCombiner;
+        key.alphaCombiners[unit] = record.alphaCombiner;
+        key.texGen[unit] = record.texGen;
+        if (record.texGen > 0 || !MatrixIsIdentity(record.matrix))
+            key.textureMatrix |= 1u << (unit * 2);
+        if (record.projected)
+            key.textureMatrix |= 2u << (unit * 2);
+    }
+
+    key.fogMode = static_cast<uint8_t>(std::max(fogMode, 0));
+    // Only the compare functions that can fail enter the program; "always" tests nothing.
+    const bool testsInProgram = alphaFunction >= 1 && alphaFunction <= 7 && !alphaTestByExtension;
+    key.alphaFunction = static_cast<uint8_t>(testsInProgram ? alphaFunction : 0);
+    if (state.topology == 5)
+        flags |= kFFPoints;
+    key.flags = static_cast<uint16_t>(flags);
+}
+
+// [SECTION] PROGRAM
+
+FixedFunctionProgramGLES::FixedFunctionProgramGLES(uint32_t vertex, uint32_t fragment, GfxDeviceGLES20* device)
+    : vertexShader(vertex), fragmentShader(fragment), params(std::make_unique<GpuProgramParamSet>())
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    glProgram = eagl::gl2.CreateProgram();
+    for (const FixedAttribute& attribute : kFixedAttributes)
+        if (attribute.location < caps.maxVertexAttribs)
+            eagl::gl2.BindAttribLocation(glProgram, static_cast<GLuint>(attribute.location), attribute.name);
+    eagl::gl2.AttachShader(glProgram, vertexShader);
+    eagl::gl2.AttachShader(glProgram, fragmentShader);
+    eagl::gl2.LinkProgram(glProgram);
+    GLint linked = GL_FALSE;
+    eagl::gl2.GetProgramiv(glProgram, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE)
+    {
+        LogGLSLErrors(glProgram, 2, nullptr);
+        eagl::gl2.DeleteProgram(glProgram);
+        glProgram = 0;
+        return;
+    }
+
+    if (device != nullptr)
+        device->UseProgram(glProgram);
+    else
+        eagl::gl2.UseProgram(glProgram);
+    ReflectGLSLUniforms(glProgram, *params, nullptr, false, caps.useUniformBlocksForBuiltins);
+    for (int32_t unit = 0; unit < kFixedFunctionMaxUnits; ++unit)
+    {
+        const std::string name = "u_sampler" + std::to_string(unit);
+        const GLint location = eagl::gl2.GetUniformLocation(glProgram, name.c_str());
+        if (location != -1)
+            eagl::gl2.Uniform1i(location, unit);
+    }
+    if (device != nullptr)
+        for (const GpuProgramConstantBuffer& block : params->GetConstantBuffers())
+            device->CreateUniformBuffer(block.nameIndex, block.sizeBytes);
+    params->Finalize();
+    AllocUniformValueCache(valueCache, *params, -1, -1);
+}
+
+FixedFunctionProgramGLES::~FixedFunctionProgramGLES()
+{
+    if (glProgram != 0)
+    {
+        if (GfxDeviceGLES20* device = GetMainGLESDevice())
+            device->ForgetProgram(glProgram);
+        eagl::gl2.DeleteProgram(glProgram);
+    }
+    FreeUniformValueCache(valueCache);
+}
+
+void FixedFunctionProgramGLES::Apply(GfxDeviceGLES20& device, const BuiltinShaderParamValues& values,
+                                     UniformBufferSet* uniformBuffers)
+{
+    device.UseProgram(glProgram);
+    if (glProgram == 0)
+        return;
+    if (GetGraphicsCaps().useUniformBlocksForBuiltins && uniformBuffers != nullptr)
+        uniformBuffers->ResetBindings();
+    UploadProgramParameters(valueCache, *params, &values, nullptr, uniformBuffers);
+}
+
+// [SECTION] CACHES
+
+FixedFunctionProgramGLES& FixedFunctionCachesGLES::Find(const FixedFunctionStateKey& key, int32_t glslVersion,
+                                                        GfxDeviceGLES20* device)
+{
+    const auto found = programs.find(key);
+    if (found != programs.end())
+        return *found->second;
+
+    auto vertex = vertexShaders.find(key);
+    if (vertex == vertexShaders.end())
+    {
+        const bool uniformBlocks = glslVersion >= 300 && GetGraphicsCaps().useUniformBlocksForBuiltins;
+        const uint32_t shader = eagl::gl2.CreateShader(GL_VERTEX_SHADER);
+        // A text that fails to compile is logged and kept: the key then draws nothing without retrying.
+        CompileGLSLShader(shader, 0, GenerateFixedFunctionVertexGLSL(key, glslVersion, uniformBlocks));
+        vertex = vertexShaders.emplace(key, shader).first;
+    }
+    auto fragment = fragmentShaders.find(key);
+    if (fragment == fragmentShaders.end())
+    {
+        const uint32_t shader = eagl::gl2.CreateShader(GL_FRAGMENT_SHADER);
+        CompileGLSLShader(shader, 1, GenerateFixedFunctionFragmentGLSL(key, glslVersion));
+        fragment = fragmentShaders.emplace(key, shader).first;
+    }
+    auto program = std::make_unique<FixedFunctionProgramGLES>(vertex->second, fragment->second, device);
+    return *programs.emplace(key, std::move(program)).first->second;
+}
+
+void FixedFunctionCachesGLES::Clear(bool deleteNames)
+{
+    for (auto& [key, program] : programs)
+        if (!deleteNames)
+            program->ForgetGLProgram();
+    programs.clear();
+    if (deleteNames)
+    {
+        for (const auto& [key, shader] : vertexShaders)
+            eagl::gl2.DeleteShader(shader);
+        for (const auto& [key, shader] : fragmentShaders)
+            eagl::gl2.DeleteShader(shader);
+    }
+    vertexShaders.clear();
+    fragmentShaders.clear();
+}
+
+FixedFunctionCachesGLES& GetFixedFunctionCaches(bool es3)
+{
+    static FixedFunctionCachesGLES caches[2];
+    return caches[es3 ? 1 : 0];
+}
