@@ -17,20 +17,6 @@
 
 namespace
 {
-// The generated texts bind the engine's attribute names to these locations; the table of the GLSL programs
-// minus its unused row.
-struct FixedAttribute
-{
-    const char* name;
-    int32_t location;
-};
-const FixedAttribute kFixedAttributes[] = {
-    {"_glesVertex", 0},          {"_glesColor", 1},           {"_glesNormal", 2},
-    {"_glesMultiTexCoord0", 3},  {"_glesMultiTexCoord1", 4},  {"_glesMultiTexCoord2", 5},
-    {"_glesMultiTexCoord3", 6},  {"_glesMultiTexCoord4", 7},  {"_glesMultiTexCoord5", 8},
-    {"_glesMultiTexCoord6", 9},  {"_glesMultiTexCoord7", 10},
-};
-
 // Compares field by field as unsigned numbers; the first difference decides.
 struct FieldComparison
 {
@@ -43,19 +29,15 @@ struct FieldComparison
     }
 };
 
-void CompareUnits(FieldComparison& compare, const FixedFunctionStateKey& a, const FixedFunctionStateKey& b,
-                  bool withCombiners)
+void CompareUnits(FieldComparison& compare, const FixedFunctionStateKey& a, const FixedFunctionStateKey& b)
 {
     // Equal unit counts by now (the count is compared first); units beyond it never take part.
     const int32_t units = std::min<int32_t>(a.unitCount, kFixedFunctionMaxUnits);
     for (int32_t unit = 0; unit < units && compare.result == 0; ++unit)
     {
         compare(static_cast<uint32_t>(a.texGen[unit]), static_cast<uint32_t>(b.texGen[unit]));
-        if (withCombiners)
-        {
-            compare(a.colorCombiners[unit], b.colorCombiners[unit]);
-            compare(a.alphaCombiners[unit], b.alphaCombiners[unit]);
-        }
+        compare(a.colorCombiners[unit], b.colorCombiners[unit]);
+        compare(a.alphaCombiners[unit], b.alphaCombiners[unit]);
     }
 }
 
@@ -77,7 +59,7 @@ bool FixedFunctionProgramKeyLess::operator()(const FixedFunctionStateKey& a, con
     compare(a.lightTypes, b.lightTypes)(a.textureMatrix, b.textureMatrix)(a.cubeMask, b.cubeMask)(a.unitCount,
                                                                                                     b.unitCount);
     compare(a.lightCount, b.lightCount)(a.fogMode, b.fogMode)(a.alphaFunction, b.alphaFunction)(a.flags, b.flags);
-    CompareUnits(compare, a, b, true);
+    CompareUnits(compare, a, b);
     return compare.result < 0;
 }
 
@@ -87,7 +69,7 @@ bool FixedFunctionVertexKeyLess::operator()(const FixedFunctionStateKey& a, cons
     compare(a.lightTypes, b.lightTypes)(a.textureMatrix, b.textureMatrix)(a.cubeMask, b.cubeMask)(a.unitCount,
                                                                                                     b.unitCount);
     compare(a.lightCount, b.lightCount)(a.fogMode, b.fogMode)(a.flags, b.flags);
-    CompareUnits(compare, a, b, true);
+    CompareUnits(compare, a, b);
     return compare.result < 0;
 }
 
@@ -96,7 +78,7 @@ bool FixedFunctionFragmentKeyLess::operator()(const FixedFunctionStateKey& a, co
     FieldComparison compare;
     compare(a.cubeMask, b.cubeMask)(a.unitCount, b.unitCount)(a.fogMode, b.fogMode)(a.alphaFunction,
                                                                                     b.alphaFunction);
-    CompareUnits(compare, a, b, true);
+    CompareUnits(compare, a, b);
     return compare.result < 0;
 }
 
@@ -195,9 +177,7 @@ FixedFunctionProgramGLES::FixedFunctionProgramGLES(uint32_t vertex, uint32_t fra
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     glProgram = eagl::gl2.CreateProgram();
-    for (const FixedAttribute& attribute : kFixedAttributes)
-        if (attribute.location < caps.maxVertexAttribs)
-            eagl::gl2.BindAttribLocation(glProgram, static_cast<GLuint>(attribute.location), attribute.name);
+    BindAllGLESAttributeLocations(glProgram);
     eagl::gl2.AttachShader(glProgram, vertexShader);
     eagl::gl2.AttachShader(glProgram, fragmentShader);
     eagl::gl2.LinkProgram(glProgram);

@@ -469,6 +469,7 @@ void GfxDeviceGLES20::UploadBuiltinMatrices(const GpuProgramParamSet& params)
                 texture[12] = texture[13] = texture[14] = 0.0f;
                 break;
             }
+            case -1:   // never set: no generation
             case 0:
             case 1:
             case 2:

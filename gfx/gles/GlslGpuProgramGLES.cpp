@@ -176,6 +176,14 @@ bool BindGLESAttributeLocations(const std::string& vertexText, VertexChannelBind
     return true;
 }
 
+void BindAllGLESAttributeLocations(uint32_t program)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    for (const AttributeRow& row : kGLESAttributeTable)
+        if (row.location >= 0 && row.location < caps.maxVertexAttribs)
+            eagl::gl2.BindAttribLocation(program, static_cast<GLuint>(row.location), row.name);
+}
+
 void CopyAttributeLocations(uint32_t targetProgram, uint32_t sourceProgram)
 {
     GLint attributeCount = 0;

@@ -63,6 +63,8 @@ GpuProgram* MakeGlslGpuProgramGLES(const std::string& text, CreateGpuProgramOutp
 // given) loses the section and the one character after its "#endif".
 std::string ExtractShaderSection(const std::string& name, const std::string& text, std::string* remainder);
 bool BindGLESAttributeLocations(const std::string& vertexText, VertexChannelBindings& channels, uint32_t program);
+// Binds every engine attribute name to its location, for programs whose texts are known to use only those.
+void BindAllGLESAttributeLocations(uint32_t program);
 void CopyAttributeLocations(uint32_t targetProgram, uint32_t sourceProgram);
 // kind 0 vertex, 1 fragment.
 bool CompileGLSLShader(uint32_t shader, int32_t kind, const std::string& text);
