@@ -3,6 +3,7 @@
 #include "gfx/gles/FixedFunctionGLSL.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "core/FormatString.h"
 #include "core/Log.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <sstream>
+#include <iosfwd>
 #include <string>
 
 struct FixedFunctionStateKey;
