@@ -206,7 +206,7 @@ void JobScheduler::Publish(JobGroup& group, int32_t newJobCount, bool batch)
     // batch is worth the fence.
     if (batch)
         std::atomic_thread_fence(std::memory_order_seq_cst);
-    WakeIdleWorkers(newJobCount - group.nextJob.load(std::memory_order_relaxed));
+    WakeIdleWorkers(group);
 }
 
 bool JobScheduler::SubmitJob(int32_t groupIndex, JobFunction function, void* userData, void** result)
@@ -289,9 +289,14 @@ void JobScheduler::ParallelFor(JobRangeFunction function, void* userData, int32_
     WaitForGroup(group);
 }
 
-void JobScheduler::WakeIdleWorkers(int32_t untakenJobs)
+void JobScheduler::WakeIdleWorkers(const JobGroup& group)
 {
-    for (int32_t i = 0; i < untakenJobs; ++i)
+    // One sleeper per job still untaken, counted again before each signal: when the submitter is preempted, the
+    // workers woken first can take every job and go back to sleep before it goes on, and each further signal
+    // would wake one only to send it to sleep again.
+    for (int32_t woken = 0;
+         woken < group.jobCount.load(std::memory_order_relaxed) - group.nextJob.load(std::memory_order_relaxed);
+         ++woken)
     {
         if (m_IdleWorkerCount.load(std::memory_order_seq_cst) <= 0)
             return;

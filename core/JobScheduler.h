@@ -97,7 +97,7 @@ private:
     bool HasUntakenJobs() const;
     void LeaveGroup(int32_t& inOutWorkerGroup);
     void WaitForWork();
-    void WakeIdleWorkers(int32_t untakenJobs);
+    void WakeIdleWorkers(const JobGroup& group);
 
     std::unique_ptr<JobGroup[]> m_Groups;
     int32_t m_GroupCount = 0;

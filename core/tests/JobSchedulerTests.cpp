@@ -560,11 +560,24 @@ TEST(JobScheduler, ABatchWakesTheSleepingWorkersNotOneSignalPerJob)
     std::vector<void*> results(jobs.size(), nullptr);
     for (size_t i = 0; i < jobs.size(); ++i)
         jobs[i] = SumJob{i, 50, 0.0, &finished, {}};
-    SumJobs range{&jobs, &results};
+    // The jobs wait at a gate until the submission has returned, so no woken worker can take the whole batch
+    // while the submitter is still signalling.
+    struct GatedRange
+    {
+        SumJobs range;
+        std::atomic<bool> open{false};
+    } gated{{&jobs, &results}};
+    auto runGated = [](void* data, int32_t begin, int32_t end) {
+        GatedRange* gate = static_cast<GatedRange*>(data);
+        while (!gate->open.load(std::memory_order_acquire))
+            ThreadSleep(0.0001);
+        RunSumJobRange(&gate->range, begin, end);
+    };
     const int32_t group = scheduler.BeginGroup(100);
-    ASSERT_TRUE(scheduler.SubmitJobRange(group, &RunSumJobRange, &range, 1000, 10));
+    ASSERT_TRUE(scheduler.SubmitJobRange(group, runGated, &gated, 1000, 10));
     // The one publication woke all three sleepers; without the owner's help they run the whole batch.
-    EXPECT_GE(scheduler.GetStats().wakeSignals, 3u);
+    EXPECT_EQ(scheduler.GetStats().wakeSignals, 3u);
+    gated.open.store(true, std::memory_order_release);
     ASSERT_TRUE(WaitForCount(finished, 1000));
     scheduler.WaitForGroup(group);
     for (size_t i = 0; i < jobs.size(); ++i)
