@@ -4,8 +4,10 @@
 // of game objects while keeping its world pose.
 #include "bench/BenchSummary.h"
 #include "core/InitCleanupRegistrar.h"
+#include "core/MemoryManager.h"
 #include "core/Matrix4x4.h"
 #include "core/Quaternion.h"
+#include "core/ThreadID.h"
 #include "object/ClassRegistry.h"
 #include "object/CloneObject.h"
 #include "object/DestroyObject.h"
@@ -43,6 +45,10 @@ struct BenchScene
 
     BenchScene()
     {
+        // The engine's start-up: objects, component lists and copies take their memory from the label allocators,
+        // as in the player, not from the start-up heap.
+        RecordMainThread();
+        InitializeThreadTempAllocator();
         RunRegisteredInitializers();
         InitializeObjectSystem();
         RegisterAllClassCallbacks();

@@ -44,7 +44,8 @@ public:
     {
         if (Capacity() >= count)
             return;
-        if (!OwnsStorage())
+        // A first block is a plain allocation, which takes the allocators' quick path (a reallocation does not).
+        if (!OwnsStorage() || m_Data == nullptr)
         {
             T* owned = static_cast<T*>(
                 AllocWithLabel(count * sizeof(T), alignof(T), m_Label, kAllocateOptionNone, __FILE__, __LINE__));

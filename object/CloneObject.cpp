@@ -224,6 +224,60 @@ void CloneCollectAndProduceClones(Object& source, TempRemapTable& table)
     table.SortBySource();
 }
 
+// A copied transform and its father, as the copies wake.
+struct CloneCopiedTransform
+{
+    InstanceID transform;
+    InstanceID father;
+};
+
+// Copies whose IDs spread over at most this many IDs each are marked one bit per ID, not searched in a sorted list.
+constexpr uint64_t kCloneMarkBitsPerTransform = 64;
+
+// The copied transforms whose father is no copy, in the order given; lowest and highest bound the copies' IDs.
+// The copies were made one after another, so their IDs lie close together: one bit per ID between the two marks
+// the copies, and a wider spread (or no memory for the bits) is searched in a sorted list instead.
+void CloneCollectTopTransforms(const LabeledArray<CloneCopiedTransform>& copied, InstanceID lowest,
+                               InstanceID highest, LabeledArray<InstanceID>& tops)
+{
+    const uint64_t count = copied.Size();
+    if (count == 0)
+        return;
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(highest) - static_cast<int64_t>(lowest)) + 1;
+    const uint64_t words = (span + 63) / 64;
+    LabeledArray<uint64_t> marks(kMemTempAlloc);
+    if (span <= kCloneMarkBitsPerTransform * count)
+        marks.Reserve(words);
+    if (marks.Capacity() >= words)
+    {
+        uint64_t* bits = marks.Data();
+        std::fill_n(bits, words, uint64_t{0});
+        for (const CloneCopiedTransform& transform : copied)
+        {
+            const uint64_t bit = static_cast<uint64_t>(static_cast<int64_t>(transform.transform) - lowest);
+            bits[bit / 64] |= uint64_t{1} << (bit % 64);
+        }
+        for (const CloneCopiedTransform& transform : copied)
+        {
+            const InstanceID father = transform.father;
+            const uint64_t bit = static_cast<uint64_t>(static_cast<int64_t>(father) - lowest);
+            const bool fatherCopied =
+                father != 0 && father >= lowest && father <= highest && (bits[bit / 64] >> (bit % 64) & 1) != 0;
+            if (!fatherCopied)
+                tops.PushBack(transform.transform);
+        }
+        return;
+    }
+    LabeledArray<InstanceID> sorted(kMemTempAlloc);
+    sorted.Reserve(count);
+    for (const CloneCopiedTransform& transform : copied)
+        sorted.PushBack(transform.transform);
+    std::sort(sorted.begin(), sorted.end());
+    for (const CloneCopiedTransform& transform : copied)
+        if (transform.father == 0 || !std::binary_search(sorted.begin(), sorted.end(), transform.father))
+            tops.PushBack(transform.transform);
+}
+
 void CloneAppendSuffix(Object& clone)
 {
     std::string name = clone.GetName();
@@ -352,6 +406,9 @@ Object* CloneObjectData(Object& source, TempRemapTable& table)
     RemapFunctorTempRemapTable remapFunctor(table);
     ReferenceRemapVisitor remapper(kCloneTransferOptions, true);
     remapper.SetGenerateIDFunctor(&remapFunctor);
+    // One writer and one reader serve every pair: each pair's streams start afresh at Init.
+    ByteStreamWriter writer(kCloneTransferOptions, kCloneTargetCode);
+    ByteStreamReader reader(kCloneTransferOptions);
 
     // Ascending source IDs; every pair reuses the same blocks. Until a script component's data is copied no script
     // has run, so the objects the pairs were made with are still there and need no lookup; after that, a
@@ -368,16 +425,21 @@ Object* CloneObjectData(Object& source, TempRemapTable& table)
             table.ForgetObjects();
 
         // Without kTransferFileReferences, references are written as the instance IDs themselves.
-        ByteStreamWriter writer(kCloneTransferOptions, kCloneTargetCode);
         writer.GetStream().Init(&cacheWriter);
         sourceObject->SerializeWrite(writer);
         writer.GetStream().Complete();
 
         const size_t length = cacheWriter.GetFileLength();
-        MemoryCacherReadBlocks readBlocks(cacheWriter.GetBlockCount() != 0 ? cacheWriter.GetBlocks() : nullptr, length,
-                                          BlockMemoryCacheWriter::kBlockSize);
-        ByteStreamReader reader(kCloneTransferOptions);
-        reader.GetStream().Init(&readBlocks, 0, length);
+        uint8_t* const* blocks = cacheWriter.GetBlockCount() != 0 ? cacheWriter.GetBlocks() : nullptr;
+        MemoryCacherReadBlocks readBlocks(blocks, length, BlockMemoryCacheWriter::kBlockSize);
+        // Most objects fit one block: the reader is lent it and reads without locking blocks.
+        BlockStreamSource readSource;
+        readSource.cacher = &readBlocks;
+        readSource.blockSize = BlockMemoryCacheWriter::kBlockSize;
+        readSource.fileLength = length;
+        if (blocks != nullptr && length < BlockMemoryCacheWriter::kBlockSize)
+            readSource.wholeSource = blocks[0];
+        reader.GetStream().Init(readSource, 0, length);
         clone->SerializeRead(reader);
         reader.GetStream().End();
 
@@ -447,40 +509,34 @@ void AwakeClonedObjects(const TempRemapTable& table)
     // The copied transforms are announced once every copy is awake, with one walk from each top copy (one whose
     // father is no copy), so that every handler a copy brings hears of it and a deep copy is not walked once per
     // level.
-    struct CopiedTransform
-    {
-        InstanceID transform;
-        InstanceID father;
-    };
-    std::vector<CopiedTransform> copiedTransforms;
+    LabeledArray<CloneCopiedTransform> copiedTransforms(kMemTempAlloc);
     const bool objectsAtHand = table.ObjectsAtHand();
 
     PostLoadQueue queue(kMemTempAlloc);
     queue.Reserve(table.Size());
+    InstanceID lowestClone = 0;
+    InstanceID highestClone = 0;
     for (const TempRemapPair& pair : table)
     {
         Object* clone = objectsAtHand && pair.cloneObject != nullptr ? pair.cloneObject : ResolveObjectRef(pair.clone);
         if (clone == nullptr)
             continue;
         clone->SetHideFlags(0);
-        if (IsDerivedFrom(clone->GetCachedClassID(), ClassIDs::Transform))
+        const int32_t classID = clone->GetCachedClassID();
+        if (IsDerivedFrom(classID, ClassIDs::Transform))
         {
             auto* transform = static_cast<Transform*>(clone);
             transform->DeferAfterLoadAnnouncement();
-            copiedTransforms.push_back({pair.clone, transform->GetFatherInstanceID()});
+            if (copiedTransforms.Empty())
+                lowestClone = highestClone = pair.clone;
+            lowestClone = std::min(lowestClone, pair.clone);
+            highestClone = std::max(highestClone, pair.clone);
+            copiedTransforms.PushBack({pair.clone, transform->GetFatherInstanceID()});
         }
-        queue.Add(clone);
+        queue.Add(clone, pair.clone, classID);
     }
-    std::vector<InstanceID> copiedTransformIDs;
-    copiedTransformIDs.reserve(copiedTransforms.size());
-    for (const CopiedTransform& copied : copiedTransforms)
-        copiedTransformIDs.push_back(copied.transform);
-    std::sort(copiedTransformIDs.begin(), copiedTransformIDs.end());
-    std::vector<InstanceID> topTransformIDs;
-    for (const CopiedTransform& copied : copiedTransforms)
-        if (copied.father == 0 ||
-            !std::binary_search(copiedTransformIDs.begin(), copiedTransformIDs.end(), copied.father))
-            topTransformIDs.push_back(copied.transform);
+    LabeledArray<InstanceID> topTransformIDs(kMemTempAlloc);
+    CloneCollectTopTransforms(copiedTransforms, lowestClone, highestClone, topTransformIDs);
 
     // Every copy was registered under a new ID of its own when it was made, or has just been found by its ID.
     queue.CompleteAllScriptsByExecutionOrder(4, true);

@@ -38,13 +38,17 @@ bool BlockMemoryCacheWriter::ResizeBlockList(size_t count, bool allowShrink)
 bool BlockMemoryCacheWriter::CompleteWriting(size_t totalSize)
 {
     m_FileLength = static_cast<int64_t>(totalSize);
-    ResizeBlockList(totalSize / kBlockSize + 1, true);
+    // A writer used for many small objects in turn (a clone's) keeps its one block.
+    if (m_Blocks.size() != totalSize / kBlockSize + 1)
+        ResizeBlockList(totalSize / kBlockSize + 1, true);
     return true;
 }
 
 void BlockMemoryCacheWriter::LockCacheBlock(int32_t blockIndex, uint8_t** outBlockStart, uint8_t** outBlockEnd)
 {
-    if (blockIndex < 0 || !ResizeBlockList(static_cast<size_t>(blockIndex) + 1, false))
+    if (blockIndex < 0 ||
+        (static_cast<size_t>(blockIndex) >= m_Blocks.size() &&
+         !ResizeBlockList(static_cast<size_t>(blockIndex) + 1, false)))
     {
         *outBlockStart = *outBlockEnd = nullptr;
         return;

@@ -1,6 +1,8 @@
 // Tests of the transform hierarchy: parenting, change masks and their propagation, path search and repairs.
 #include "object/Transform.h"
 
+#include <map>
+
 #include "object/CloneObject.h"
 #include "object/DestroyObject.h"
 #include "object/tests/GameObjectFixture.h"
@@ -288,6 +290,38 @@ TEST_F(TransformHierarchy, ACloneAnnouncesEachCopiedTransformOnce)
     ASSERT_EQ(copy->GetChildAt(0)->GetChildCount(), 1);
     EXPECT_STREQ(copy->GetChildAt(0)->GetChildAt(0)->GetName(), "c");
     DestroyObjectWithChecks(clone, false);
+}
+
+// Waking copies announces every copied transform once, from each top copy (one whose father is no copy): also when
+// the copies' IDs lie far apart, and when a father that is no copy has an ID among the copies' IDs.
+TEST_F(TransformHierarchy, WakingCopiesAnnouncesFromEveryTopCopyOnce)
+{
+    for (const int32_t fillerBetween : {0, 200})
+    {
+        SCOPED_TRACE(fillerBetween);
+        Transform* first = MakeNode("first");
+        Transform* firstChild = MakeNode("firstChild", first);
+        Transform* father = MakeNode("father");
+        for (int32_t i = 0; i < fillerBetween; ++i)
+            MakeGameObject("filler");
+        Transform* orphan = MakeNode("orphan", father);
+        // The objects stand for their own copies: first and its child, and orphan without its father.
+        TempRemapTable table;
+        for (Transform* copied : {first, firstChild, orphan})
+        {
+            table.Append(*copied->GetGameObjectPtr(), *copied->GetGameObjectPtr());
+            table.Append(*copied, *copied);
+        }
+        table.SortBySource();
+        gProbeEvents.clear();
+
+        AwakeClonedObjects(table);
+        std::map<std::string, int> announced;
+        for (const std::string& event : Events())
+            if (event.find(" OnTransformChanged ") != std::string::npos)
+                ++announced[event.substr(0, event.find(' '))];
+        EXPECT_EQ(announced, (std::map<std::string, int>{{"first", 1}, {"firstChild", 1}, {"orphan", 1}}));
+    }
 }
 
 // The loop check of a move finds a descendant however the two walks it runs in step meet it: up from the new

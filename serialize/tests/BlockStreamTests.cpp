@@ -409,3 +409,24 @@ TEST(BlockStreamWriter, SmallAndBulkWritesCrossBlocks)
     EXPECT_EQ(WrittenBytes(cacher), expected);
     EXPECT_EQ(cacher.GetPathName(), "MemoryStream");
 }
+
+// One cacher written again and again, as a clone writes each object in turn: every stream starts at the first
+// block, and the list keeps exactly the blocks the last stream needed whether it grew or shrank.
+TEST(BlockStreamWriter, ACacherReusedForStreamsOfEverySizeHoldsTheLastOne)
+{
+    BlockMemoryCacheWriter cacher(kMemDynamicArray);
+    for (const size_t size : {10, 10, 256, 700, 3, 255, 1024, 0, 40})
+    {
+        SCOPED_TRACE(size);
+        const std::vector<uint8_t> bytes = CountingBytes(size);
+        BlockStreamWriter stream;
+        stream.Init(&cacher);
+        for (uint8_t byte : bytes)
+            stream.WriteByte(byte);
+        EXPECT_TRUE(stream.Complete());
+        EXPECT_EQ(cacher.GetLockedBlockCount(), 0);
+        EXPECT_EQ(cacher.GetFileLength(), size);
+        EXPECT_EQ(cacher.GetBlockCount(), static_cast<int32_t>(size / 256 + 1));
+        EXPECT_EQ(WrittenBytes(cacher), bytes);
+    }
+}
