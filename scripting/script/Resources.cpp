@@ -16,12 +16,12 @@ ravlex::Object* TypeOfObject()
 }
 } // namespace
 
-Object* Resources::Load(ravlex::String* path, ravlex::Object* type)
+TavixEngine::Object* Resources::Load(ravlex::String* path, ravlex::Object* type)
 {
-    return static_cast<Object*>(Resources_Load(path, type));
+    return static_cast<TavixEngine::Object*>(Resources_Load(path, type));
 }
 
-Object* Resources::LoadAnyType(ravlex::String* path)
+TavixEngine::Object* Resources::LoadAnyType(ravlex::String* path)
 {
     return Load(path, TypeOfObject());
 }
@@ -36,17 +36,17 @@ ravlex::Array* Resources::LoadAllAnyType(ravlex::String* path)
     return LoadAll(path, TypeOfObject());
 }
 
-Object* Resources::GetBuiltinResource(ravlex::Object* type, ravlex::String* path)
+TavixEngine::Object* Resources::GetBuiltinResource(ravlex::Object* type, ravlex::String* path)
 {
-    return static_cast<Object*>(Resources_GetBuiltinResource(type, path));
+    return static_cast<TavixEngine::Object*>(Resources_GetBuiltinResource(type, path));
 }
 
-void Resources::UnloadAsset(Object* asset)
+void Resources::UnloadAsset(TavixEngine::Object* asset)
 {
     Resources_UnloadAsset(asset);
 }
 
-Object* ResourceRequest::GetAsset()
+TavixEngine::Object* ResourceRequest::GetAsset()
 {
     return Resources::Load(m_Path, m_Type);
 }

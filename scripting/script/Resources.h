@@ -13,19 +13,20 @@ namespace TavixEngine {
 
 // Paths are compared without case on the letters A-Z. Types are System.Type objects; a null type raises
 // NullReferenceException "(null)".
+// Members name TavixEngine::Object in full: inside a class derived from ravlex::Object, "Object" is that base.
 struct Resources : ravlex::Object {
     // The first entry at the path that is of the type (or a game object that has a component of it); null when
     // none is.
-    static Object* Load(ravlex::String* path, ravlex::Object* type);
-    static Object* LoadAnyType(ravlex::String* path);
+    static TavixEngine::Object* Load(ravlex::String* path, ravlex::Object* type);
+    static TavixEngine::Object* LoadAnyType(ravlex::String* path);
     // Every entry in the folder (the path itself and everything below it) that is of the type, as an Object
     // array; an empty array when nothing matches.
     static ravlex::Array* LoadAll(ravlex::String* path, ravlex::Object* type);
     static ravlex::Array* LoadAllAnyType(ravlex::String* path);
     // An engine asset by exact name; an empty path raises ArgumentException "Invalid path".
-    static Object* GetBuiltinResource(ravlex::Object* type, ravlex::String* path);
+    static TavixEngine::Object* GetBuiltinResource(ravlex::Object* type, ravlex::String* path);
     // Frees the asset at once; its next use loads it again from its file.
-    static void UnloadAsset(Object* asset);
+    static void UnloadAsset(TavixEngine::Object* asset);
 };
 
 // A load the script waits for; m_Path and m_Type are what it loads.
@@ -33,8 +34,8 @@ struct ResourceRequest : AsyncOperation {
     ravlex::String* m_Path = nullptr;
     ravlex::Object* m_Type = nullptr;
 
-    Object* GetAsset();
-    Object* get_asset() { return GetAsset(); }
+    TavixEngine::Object* GetAsset();
+    TavixEngine::Object* get_asset() { return GetAsset(); }
 };
 
 } // namespace TavixEngine

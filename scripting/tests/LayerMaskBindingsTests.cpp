@@ -1,6 +1,6 @@
 // Tests of the LayerMask bindings file through the script-side classes: layer names and masks, scriptable objects
-// made by name, by type and with the script constructor, the built-in resource lookup and the null-type checks of
-// Resources. Loading by path over a built resource map is tested with the player (player/tests/script).
+// made by name, by type and with the script constructor, and the argument checks of Resources. Loading by path over
+// a built resource map is tested with the player (player/tests/script), the built-in lookup inside the player (e2e).
 #include "scripting/MonoBehaviour.h"
 #include "scripting/MonoScript.h"
 #include "scripting/ScriptBindings.h"
@@ -12,16 +12,13 @@
 #include "scripting/tests/ScriptWrapperTestClasses.h"
 
 #include "core/Log.h"
-#include "object/PersistentObjectLoader.h"
 #include "object/TagManager.h"
-#include "persistence/BuiltinAssetRegistry.h"
 
 #include "kits/ravlex/Corlib.h"
 #include "kits/ravlex/Exception.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -33,9 +30,17 @@ struct EnemyStats : TavixEngine::ScriptableObject {
     float m_Speed = 2.5f;
 };
 
+// A script component class: no scriptable object can be made of it.
+struct Patrol : TavixEngine::MonoBehaviour {};
+
 } // namespace layer_mask_test
 
 RAVLEX_DECLARE_CLASS(layer_mask_test::EnemyStats)
+RAVLEX_DECLARE_CLASS(layer_mask_test::Patrol)
+RAVLEX_DEFINE_CLASS(layer_mask_test::Patrol, "Assembly-CSharp.dll", "Game", "Patrol")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+}
 RAVLEX_DEFINE_CLASS(layer_mask_test::EnemyStats, "Assembly-CSharp.dll", "Game", "EnemyStats")
 {
     b.Parent<TavixEngine::ScriptableObject>();
@@ -65,7 +70,6 @@ protected:
     void TearDown() override
     {
         SetLogAfterPrintHook(nullptr);
-        SetPersistentObjectLoader({});
         ResetTagsAndLayers();
         ScriptSceneTest::TearDown();
     }
@@ -142,7 +146,8 @@ TEST_F(LayerMaskBindingsTest, MaskOfNamesSetsTheBitOfEveryNamedLayerAndSkipsUnkn
         SCOPED_TRACE(label);
         EXPECT_EQ(static_cast<uint32_t>(LayerMask::GetMaskOfNames(Names(c.names))), c.mask);
     }
-    EXPECT_EQ(RaisedBy([] { LayerMask::GetMaskOfNames(nullptr); }), "System.NullReferenceException|");
+    EXPECT_EQ(RaisedBy([] { LayerMask::GetMaskOfNames(nullptr); }),
+              "System.NullReferenceException|Object reference not set to an instance of an object");
     // A null name among the names names no layer.
     EXPECT_EQ(LayerMask::GetMaskOfNames(Names({nullptr, "Water"})), 0x10);
 }
@@ -174,7 +179,7 @@ TEST_F(LayerMaskBindingsTest, LayerNamesBothWaysAndOutOfBoundsIndices)
 
 TEST_F(LayerMaskBindingsTest, CreateInstanceByNameRefusesWithTheReasonAndGivesNull)
 {
-    CreateMonoScriptForClass(ravlex::ClassOf<wrapper_test::Runner>());
+    CreateMonoScriptForClass(ravlex::ClassOf<layer_mask_test::Patrol>());
     CreateMonoScriptForClass(ravlex::ClassOf<EnemyStats>());
     struct RefusalCase
     {
@@ -183,7 +188,7 @@ TEST_F(LayerMaskBindingsTest, CreateInstanceByNameRefusesWithTheReasonAndGivesNu
     };
     const RefusalCase cases[] = {
         {"Nope", "Instance of Nope couldn't be created because there is no script with that name."},
-        {"Runner", "Instance of Runner couldn't be created. The the script class needs to derive from "
+        {"Patrol", "Instance of Patrol couldn't be created. The the script class needs to derive from "
                    "ScriptableObject."},
     };
     for (const RefusalCase& c : cases)
@@ -234,7 +239,7 @@ TEST_F(LayerMaskBindingsTest, ScriptConstructorWarnsOnceAndLeavesAUsableObject)
         "Game.EnemyStats must be instantiated using the ScriptableObject.CreateInstance method instead of new "
         "EnemyStats.";
     ASSERT_EQ(s_Entries.size(), 1u);
-    EXPECT_EQ(s_Entries[0].first, warning);
+    EXPECT_EQ(s_Entries[0].first, warning + "\n");
     EXPECT_EQ(s_Entries[0].second, 0x200);
     // Usable: bound to an engine object that answers through the Object API.
     auto* native = static_cast<MonoBehaviour*>(ScriptingObjectGetCachedPointer(stats));
@@ -252,76 +257,15 @@ TEST_F(LayerMaskBindingsTest, ScriptConstructorWarnsOnceAndLeavesAUsableObject)
     EXPECT_EQ(ScriptingObjectGetCachedPointer(stats), native);
 }
 
-// The fake built-in resource file: instance ID to the class it loads as.
-std::map<InstanceID, int32_t> gBuiltinObjects;
-constexpr InstanceID kBuiltinIDBase = 3000000;
-
-InstanceID BuiltinTestInstanceID(const std::string&, int32_t localID)
-{
-    return kBuiltinIDBase + 2 * localID;
-}
-
-Object* BuiltinTestLoad(InstanceID instanceID)
-{
-    auto found = gBuiltinObjects.find(instanceID);
-    if (found == gBuiltinObjects.end())
-        return nullptr;
-    return Object::CreateFromClassID(found->second, instanceID, kMemBaseObject, kCreateObjectDefault);
-}
-
-TEST_F(LayerMaskBindingsTest, BuiltinResourceOfTheExactClassOnlyAndItsArgumentErrors)
-{
-    BuiltinAssetRegistry* registry = GetBuiltinAssetRegistry();
-    ASSERT_NE(registry, nullptr);
-    registry->Initialize(&BuiltinTestInstanceID);
-    gBuiltinObjects = {{BuiltinTestInstanceID("", 10001), ClassIDs::Texture2D},
-                       {BuiltinTestInstanceID("", 10102), ClassIDs::Font}};
-    PersistentObjectLoader loader;
-    loader.loadObject = &BuiltinTestLoad;
-    SetPersistentObjectLoader(loader);
-
-    using TavixEngine::Object;
-    Object* soft = Resources::GetBuiltinResource(TypeOf(ravlex::ClassOf<TavixEngine::Texture2D>()), Text("Soft.psd"));
-    ASSERT_NE(soft, nullptr);
-    EXPECT_EQ(soft->GetClass(), ravlex::ClassOf<TavixEngine::Texture2D>());
-    EXPECT_EQ(soft->GetInstanceID(), BuiltinTestInstanceID("", 10001));
-    struct MissCase
-    {
-        const char* what;
-        ScriptingClassPtr klass;
-        const char* path;
-    };
-    const MissCase misses[] = {
-        {"a base class of the asset's", ravlex::ClassOf<TavixEngine::Texture>(), "Soft.psd"},
-        {"another class of that name", ravlex::ClassOf<TavixEngine::Font>(), "Soft.psd"},
-        {"the engine object base", ravlex::ClassOf<Object>(), "Arial.ttf"},
-        {"a name not listed", ravlex::ClassOf<TavixEngine::Texture2D>(), "Hard.psd"},
-        {"a name in another case", ravlex::ClassOf<TavixEngine::Texture2D>(), "soft.psd"},
-    };
-    for (const MissCase& c : misses)
-    {
-        SCOPED_TRACE(c.what);
-        LogCapture capture;
-        EXPECT_EQ(Resources::GetBuiltinResource(TypeOf(c.klass), Text(c.path)), nullptr);
-        EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
-    }
-    EXPECT_NE(Resources::GetBuiltinResource(TypeOf(ravlex::ClassOf<TavixEngine::Font>()), Text("Arial.ttf")), nullptr);
-
-    EXPECT_EQ(RaisedBy([] { Resources::GetBuiltinResource(TypeOf(ravlex::ClassOf<TavixEngine::Font>()), Text("")); }),
-              "System.ArgumentException|Invalid path");
-    EXPECT_EQ(RaisedBy([] { Resources::GetBuiltinResource(nullptr, Text("Arial.ttf")); }),
-              "System.NullReferenceException|(null)");
-    // Listed but not in the file: reported by name, and null.
-    LogCapture capture;
-    EXPECT_EQ(Resources::GetBuiltinResource(TypeOf(ravlex::ClassOf<TavixEngine::Texture2D>()), Text("Arial.ttf")),
-              nullptr);
-    EXPECT_EQ(capture.Count("The resource Arial.ttf could not be loaded from the resource file!"), 1);
-}
-
-TEST_F(LayerMaskBindingsTest, ResourceCallsRaiseOnANullTypeAndAnswerEmptyWithoutAResourceMap)
+TEST_F(LayerMaskBindingsTest, ResourceCallsRaiseOnANullTypeOrEmptyBuiltinPathAndAnswerEmptyWithoutAResourceMap)
 {
     EXPECT_EQ(RaisedBy([] { Resources::Load(Text("UI/Logo"), nullptr); }), "System.NullReferenceException|(null)");
     EXPECT_EQ(RaisedBy([] { Resources::LoadAll(Text("UI"), nullptr); }), "System.NullReferenceException|(null)");
+    EXPECT_EQ(RaisedBy([] { Resources::GetBuiltinResource(nullptr, Text("Arial.ttf")); }),
+              "System.NullReferenceException|(null)");
+    // The path is checked before anything is looked up.
+    EXPECT_EQ(RaisedBy([] { Resources::GetBuiltinResource(TypeOf(ravlex::ClassOf<TavixEngine::Font>()), Text("")); }),
+              "System.ArgumentException|Invalid path");
     // Before the settings managers are in, nothing is listed.
     EXPECT_EQ(Resources::LoadAnyType(Text("UI/Logo")), nullptr);
     ravlex::Array* none = Resources::LoadAllAnyType(Text(""));

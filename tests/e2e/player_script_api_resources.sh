@@ -22,5 +22,7 @@ grep -q "Layer index out of bounds" <<<"$output" || fail "no error for LayerToNa
 expect_line "Resources: mask of Default and Nope 1, layer of Nope -1, name of 32 ''" "the layer names and mask"
 grep -q "Instance of Nope couldn't be created because there is no script with that name." <<<"$output" ||
     fail "no error for the unknown script"
+expect_line "Resources: builtin Soft.psd as Font null, empty path raised System.ArgumentException (Invalid path)" \
+    "the built-in resources"
 expect_line "Resources: scriptable object Nope null" "the unknown scriptable object"
 echo "PASS"

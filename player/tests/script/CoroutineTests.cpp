@@ -600,7 +600,7 @@ TEST_F(CoroutineTest, DroppedHandlesGiveEndedRecordsBackAtALaterFramesFinalizers
     EXPECT_TRUE(running->IsInList());
     gSteps.clear();
     RunFrame("after");
-    EXPECT_EQ(TakeSteps(), (Steps{"after", "tick 0"}));
+    EXPECT_EQ(TakeSteps(), (Steps{"after", "FixedUpdate", "Update", "tick 0", "LateUpdate", "rendered"}));
     behaviour->StopAllCoroutines();
     EXPECT_EQ(GetLiveCoroutineRecordCount(), recordsBefore);
 }

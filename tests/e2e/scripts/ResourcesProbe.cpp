@@ -2,12 +2,14 @@
 #include "tests/e2e/scripts/ResourcesProbe.h"
 
 #include "scripting/script/Debug.h"
+#include "scripting/script/EngineRecords.h"
 #include "scripting/script/GameObject.h"
 #include "scripting/script/LayerMask.h"
 #include "scripting/script/Resources.h"
 #include "scripting/script/ScriptableObject.h"
 
 #include "kits/ravlex/Corlib.h"
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/NumberFormat.h"
 #include "kits/ravlex/String.h"
 
@@ -41,6 +43,28 @@ void Log(std::initializer_list<const ravlex::String*> parts)
     TavixEngine::Debug::Log(ravlex::StringConcat({Text("Resources: "), ravlex::StringConcat(parts)}));
 }
 
+// "Class (message)" of the script exception the call raised, or "nothing".
+template <class Call>
+ravlex::String* RaisedBy(Call call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ravlex::ScriptException& raised)
+    {
+        return ravlex::StringConcat({Text(raised.Get()->GetClass()->FullName().c_str()), Text(" ("),
+                                     raised.Get()->m_message, Text(")")});
+    }
+    return Text("nothing");
+}
+
+template <class T>
+ravlex::Object* TypeOf()
+{
+    return ravlex::ClassGetTypeObject(ravlex::ClassOf<T>());
+}
+
 ravlex::Object* TypeOfGameObject()
 {
     return ravlex::ClassGetTypeObject(ravlex::ClassOf<GameObject>());
@@ -67,6 +91,11 @@ void ResourcesProbe::Start()
     Log({Text("mask of Default and Nope "), Number(TavixEngine::LayerMask::GetMaskOfNames(names)),
          Text(", layer of Nope "), Number(TavixEngine::LayerMask::NameToLayer(Text("Nope"))), Text(", name of 32 '"),
          TavixEngine::LayerMask::LayerToName(32), Text("'")});
+    // "Soft.psd" is listed as a texture only, so there is no font of that name.
+    Log({Text("builtin Soft.psd as Font "),
+         NameOrNull(Resources::GetBuiltinResource(TypeOf<TavixEngine::Font>(), Text("Soft.psd"))),
+         Text(", empty path raised "),
+         RaisedBy([] { Resources::GetBuiltinResource(TypeOf<TavixEngine::Font>(), Text("")); })});
     Log({Text("scriptable object Nope "),
          NameOrNull(TavixEngine::ScriptableObject::CreateInstance(Text("Nope")))});
 }
