@@ -220,6 +220,7 @@ TEST_F(ResourcesScriptApiTest, LoadAllTakesTheFolderAndEverythingBelowItInMapOrd
     const LoadAllCase cases[] = {
         {"Enemies", TypeOf<Object>(), {"TavixEngine.GameObject 21", "TavixEngine.Object 24"}}, // not "enemiesextra"
         {"enemies/", TypeOf<Object>(), {"TavixEngine.GameObject 21", "TavixEngine.Object 24"}},
+        {"Enemies/Grunt", TypeOf<Object>(), {"TavixEngine.GameObject 21", "TavixEngine.Object 24"}}, // a and a/b
         {"",
          TypeOf<Object>(),
          {"TavixEngine.GameObject 21", "TavixEngine.Object 24", "TavixEngine.Object 25", "TavixEngine.Object 10",
