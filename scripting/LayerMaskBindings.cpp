@@ -33,14 +33,15 @@ ResourceManager* ResourcesManagerIfExists()
 
 // The entry's object as the requested class: its own wrapper when that is the class or derives from it, else a
 // component of the class when the object is a game object; null otherwise. Loads the object and what it needs.
-ScriptingObjectPtr ResourcesMatchEntry(ResourceManager& resources, const PPtr<Object>& reference,
-                                       ScriptingObjectPtr systemType, ScriptingClassPtr requestedClass)
+ScriptingObjectPtr ResourcesMatchEntry(const PPtr<Object>& reference, ScriptingObjectPtr systemType,
+                                       ScriptingClassPtr requestedClass)
 {
     Object* object = reference.Resolve();
     if (object == nullptr)
         return nullptr;
     const InstanceID instanceID = object->GetInstanceID();
-    resources.PreloadDependencies(instanceID);
+    if (ResourceManager* resources = ResourcesManagerIfExists())
+        resources->PreloadDependencies(instanceID);
     // Loading the dependencies may have replaced what the pointer saw; look the object up again.
     object = ResolveObjectRef(instanceID);
     if (object == nullptr)
@@ -100,16 +101,18 @@ ravlex::Object* Resources_Load(ravlex::String* path, ravlex::Object* type)
 {
     RaiseIfNullArgument(type);
     ScriptingClassPtr requestedClass = ScriptingClassFromSystemType(type);
-    ResourceManager* resources = ResourcesManagerIfExists();
-    if (requestedClass == nullptr || resources == nullptr)
+    if (requestedClass == nullptr)
         return nullptr;
     // Copies of the entries: loading an object may run code that changes the container.
     std::vector<PPtr<Object>> candidates;
-    const ResourceManager::Range range = resources->GetPathRange(ToLowerASCII(ScriptingStringToUTF8(path)));
-    for (auto entry = range.first; entry != range.second; ++entry)
-        candidates.push_back(entry->second);
+    if (const ResourceManager* resources = ResourcesManagerIfExists())
+    {
+        const ResourceManager::Range range = resources->GetPathRange(ToLowerASCII(ScriptingStringToUTF8(path)));
+        for (auto entry = range.first; entry != range.second; ++entry)
+            candidates.push_back(entry->second);
+    }
     for (const PPtr<Object>& candidate : candidates)
-        if (ScriptingObjectPtr found = ResourcesMatchEntry(*resources, candidate, type, requestedClass))
+        if (ScriptingObjectPtr found = ResourcesMatchEntry(candidate, type, requestedClass))
             return found;
     return nullptr;
 }
@@ -119,9 +122,8 @@ ravlex::Array* Resources_LoadAll(ravlex::String* path, ravlex::Object* type)
     RaiseIfNullArgument(type);
     const std::string folder = ToLowerASCII(ScriptingStringToUTF8(path));
     ScriptingClassPtr requestedClass = ScriptingClassFromSystemType(type);
-    ResourceManager* resources = ResourcesManagerIfExists();
     std::vector<PPtr<Object>> candidates;
-    if (resources != nullptr)
+    if (const ResourceManager* resources = ResourcesManagerIfExists())
         for (const auto& [entryPath, reference] : resources->GetContainer())
             if (ResourcesPathInFolder(entryPath, folder))
                 candidates.push_back(reference);
@@ -129,7 +131,7 @@ ravlex::Array* Resources_LoadAll(ravlex::String* path, ravlex::Object* type)
     std::vector<InstanceID> found;
     if (requestedClass != nullptr)
         for (const PPtr<Object>& candidate : candidates)
-            if (ScriptingObjectPtr match = ResourcesMatchEntry(*resources, candidate, type, requestedClass))
+            if (ScriptingObjectPtr match = ResourcesMatchEntry(candidate, type, requestedClass))
                 found.push_back(ScriptingObjectGetInstanceID(match));
     ScriptingManager* manager = GetScriptingManagerIfExists();
     ScriptingClassPtr elementClass = manager != nullptr ? manager->GetClassForClassID(ClassIDs::Object) : nullptr;
