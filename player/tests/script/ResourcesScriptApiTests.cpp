@@ -161,6 +161,21 @@ ravlex::Object* TypeOf()
     return ravlex::ClassGetTypeObject(ravlex::ClassOf<T>());
 }
 
+// "Class|message" of the script exception the call raised, or "nothing".
+template <class Call>
+std::string RaisedBy(Call call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ravlex::ScriptException& raised)
+    {
+        return raised.Get()->GetClass()->FullName() + "|" + ScriptingStringToUTF8(raised.Get()->m_message);
+    }
+    return "nothing";
+}
+
 TEST_F(ResourcesScriptApiTest, LoadFindsTheFirstEntryAtThePathThatIsOfTheType)
 {
     using TavixEngine::Component;
@@ -197,6 +212,9 @@ TEST_F(ResourcesScriptApiTest, LoadFindsTheFirstEntryAtThePathThatIsOfTheType)
     ASSERT_NE(brain, nullptr);
     EXPECT_EQ(brain->m_Health, 75);
     EXPECT_EQ(Describe(Resources::LoadAnyType(Text("UI/Notes"))), "TavixEngine.Object 13");
+    // A null type is refused before any lookup, at a listed path too.
+    EXPECT_EQ(RaisedBy([] { Resources::Load(Text("UI/Logo"), nullptr); }), "System.NullReferenceException|(null)");
+    EXPECT_EQ(RaisedBy([] { Resources::LoadAll(Text("UI"), nullptr); }), "System.NullReferenceException|(null)");
 }
 
 TEST_F(ResourcesScriptApiTest, LoadPreloadsTheDependenciesOfWhatItFinds)
