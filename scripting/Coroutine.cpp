@@ -15,6 +15,8 @@
 
 namespace {
 
+int32_t gLiveCoroutineRecords = 0; // main thread only, like the records
+
 constexpr const char* kCoroutineLogFile = "Runtime/Mono/Coroutine";
 
 // Where the next step of each kind of yield runs (delayed-call mode bits).
@@ -266,6 +268,21 @@ void CoroutineHandleYield(CoroutineRecord& record, ScriptingObjectPtr yielded)
         }
     }
     CoroutineQueueStep(record, kCoroutineNextFrameMask, 0.0f);
+}
+
+CoroutineRecord::CoroutineRecord()
+{
+    ++gLiveCoroutineRecords;
+}
+
+CoroutineRecord::~CoroutineRecord()
+{
+    --gLiveCoroutineRecords;
+}
+
+int32_t GetLiveCoroutineRecordCount()
+{
+    return gLiveCoroutineRecords;
 }
 
 void ResumeCoroutineCallback(Object* object, void* userData)

@@ -25,8 +25,16 @@ struct CoroutineRecord : CoroutineListNode
     AsyncOperation* awaitedOperation = nullptr;       // retained while set
     AsyncOperation* completedOperation = nullptr;     // retained; the one whose completion runs, until its cleanup
 
+    CoroutineRecord();
+    ~CoroutineRecord();
+    CoroutineRecord(const CoroutineRecord&) = delete;
+    CoroutineRecord& operator=(const CoroutineRecord&) = delete;
+
     bool IsInList() const { return next != nullptr; }
 };
+
+// Records allocated and not yet freed, whether running, ended or kept for a script handle.
+int32_t GetLiveCoroutineRecordCount();
 
 // The record of a list node of an owner's coroutine list.
 inline CoroutineRecord* CoroutineRecordOfNode(CoroutineListNode* node)

@@ -31,6 +31,7 @@ RAVLEX_DEFINE_CLASS(TavixEngine::WaitForSeconds, "TavixEngine.dll", "TavixEngine
 {
     b.Parent<TavixEngine::YieldInstruction>().Flags(ravlex::TypeAttributes::Sealed);
     b.Field("m_Seconds", &TavixEngine::WaitForSeconds::m_Seconds, ravlex::FieldAttributes::Private);
+    b.Method("Construct", &TavixEngine::WaitForSeconds::Construct);
 }
 
 RAVLEX_DEFINE_CLASS(TavixEngine::WaitForFixedUpdate, "TavixEngine.dll", "TavixEngine", "WaitForFixedUpdate")

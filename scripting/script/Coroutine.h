@@ -22,6 +22,9 @@ struct WaitForSeconds : YieldInstruction {
 
     WaitForSeconds() = default;
     explicit WaitForSeconds(float seconds) : m_Seconds(seconds) {}
+
+    // The script constructor: the seconds are all it keeps.
+    void Construct(float seconds) { m_Seconds = seconds; }
 };
 
 // Resumes after the next fixed step.

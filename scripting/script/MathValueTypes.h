@@ -5,6 +5,7 @@
 #include "scripting/script/Bounds.h"
 #include "scripting/script/Color.h"
 #include "scripting/script/Color32.h"
+#include "scripting/script/LayerMask.h"
 #include "scripting/script/Matrix4x4.h"
 #include "scripting/script/Plane.h"
 #include "scripting/script/Quaternion.h"
@@ -20,15 +21,9 @@
 
 namespace TavixEngine {
 
-struct LayerMask {
-    int32_t m_Mask = 0;
-};
-
 static_assert(sizeof(Vector2) == 8 && sizeof(Vector3) == 12 && sizeof(Vector4) == 16 && sizeof(Quaternion) == 16);
 static_assert(sizeof(Rect) == 16 && sizeof(Matrix4x4) == 64 && sizeof(Bounds) == 24);
 static_assert(sizeof(Ray) == 24 && sizeof(Plane) == 16);
 static_assert(sizeof(Color) == 16 && sizeof(Color32) == 4 && sizeof(LayerMask) == 4);
 
 } // namespace TavixEngine
-
-RAVLEX_DECLARE_CLASS(TavixEngine::LayerMask)

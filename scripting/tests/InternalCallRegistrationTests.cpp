@@ -23,16 +23,6 @@ constexpr InternalCallNameFixtureEntry kNamesToCome[] = {
     {"TavixEngineAssetBundle", "TavixEngine.AssetBundleCreateRequest::DisableCompatibilityChecks"},
     {"TavixEngineAssetBundle", "TavixEngine.AssetBundle::Load"},
 
-    {"TavixEngineLayerMask", "TavixEngine.LayerMask::LayerToName"},
-    {"TavixEngineLayerMask", "TavixEngine.LayerMask::NameToLayer"},
-    {"TavixEngineLayerMask", "TavixEngine.ScriptableObject::Internal_CreateScriptableObject"},
-    {"TavixEngineLayerMask", "TavixEngine.ScriptableObject::CreateInstance"},
-    {"TavixEngineLayerMask", "TavixEngine.ScriptableObject::CreateInstanceFromType"},
-    {"TavixEngineLayerMask", "TavixEngine.Resources::Load"},
-    {"TavixEngineLayerMask", "TavixEngine.Resources::LoadAll"},
-    {"TavixEngineLayerMask", "TavixEngine.Resources::GetBuiltinResource"},
-    {"TavixEngineLayerMask", "TavixEngine.Resources::UnloadAsset"},
-
     {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticate"},
     {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticated"},
     {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName"},

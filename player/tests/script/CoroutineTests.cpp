@@ -567,6 +567,44 @@ TEST_F(CoroutineTest, HandleKeepsTheEndedRecordUntilFinalized)
     handle->m_Ptr = nullptr;
 }
 
+// Started in a frame of its own, so no register or stack slot of the test still holds the handles.
+__attribute__((noinline)) CoroutineRecord* StartDroppedHandles(Walker* walker)
+{
+    EXPECT_NE(walker->StartCoroutine_Auto(walker->Child()), nullptr);
+    TavixEngine::Coroutine* running = walker->StartCoroutine_Auto(walker->Counter());
+    return CoroutineRecordOfHandle(running);
+}
+
+// Handles the script dropped go through the collector and the finalizers of the player's frames: the ended
+// coroutine's record is freed there, the running one's is only unmarked and its coroutine goes on.
+TEST_F(CoroutineTest, DroppedHandlesGiveEndedRecordsBackAtALaterFramesFinalizers)
+{
+    ::GameObject* hero = MakeGameObject("Hero");
+    MonoBehaviour* behaviour = nullptr;
+    Walker* walker = AddWalker(hero, &behaviour);
+    const int32_t recordsBefore = GetLiveCoroutineRecordCount();
+    CoroutineRecord* running = StartDroppedHandles(walker);
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(GetLiveCoroutineRecordCount(), recordsBefore + 2);
+    RunFrame("frame 1"); // the child ends here; its handle keeps the record
+    EXPECT_EQ(GetLiveCoroutineRecordCount(), recordsBefore + 2);
+    TakeSteps();
+    for (int frame = 2; frame < 12 && GetLiveCoroutineRecordCount() != recordsBefore + 1; ++frame)
+    {
+        ScriptingGCCollect();
+        RunFrame("frame");
+    }
+    EXPECT_EQ(GetLiveCoroutineRecordCount(), recordsBefore + 1);
+    EXPECT_EQ(running->wrapped, 0);
+    EXPECT_EQ(running->finished, 0);
+    EXPECT_TRUE(running->IsInList());
+    gSteps.clear();
+    RunFrame("after");
+    EXPECT_EQ(TakeSteps(), (Steps{"after", "FixedUpdate", "Update", "tick 0", "LateUpdate", "rendered"}));
+    behaviour->StopAllCoroutines();
+    EXPECT_EQ(GetLiveCoroutineRecordCount(), recordsBefore);
+}
+
 TEST_F(CoroutineTest, StartRefusalsAreReported)
 {
     ::GameObject* hero = MakeGameObject("Hero");
