@@ -21,7 +21,11 @@ void CompressedAnimationCurve::PackTimes(PackedIntVector& outTimes, const float*
     uint32_t previous = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        const uint32_t hundredths = static_cast<uint32_t>((times[i] - offset) * 100.0f);
+        const double scaled = (times[i] - offset) * 100.0f;
+        // Times past what 32 bits of hundredths hold stay at the largest; NaN counts as 0.
+        const uint32_t hundredths = scaled >= 4294967295.0 ? 0xFFFFFFFFu
+                                    : scaled > 0.0         ? static_cast<uint32_t>(scaled)
+                                                           : 0u;
         steps[i] = hundredths - previous;
         previous = hundredths;
     }

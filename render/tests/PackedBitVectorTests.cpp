@@ -65,7 +65,9 @@ TEST(PackedBitVector, AdjustedBitSizeFollowsTheRangeWithinZeroAndThirtyTwo)
         EXPECT_EQ(back[0], c.low);
         EXPECT_FALSE(std::isnan(back[1]));
         if (c.expectedBits >= 16)
+        {
             EXPECT_NEAR(back[1], c.high, (c.high - c.low) / 65535.0f);
+        }
     }
 }
 
