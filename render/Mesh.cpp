@@ -7,6 +7,7 @@
 // [SECTION] INDICES AND SUB-MESHES
 // [SECTION] BOUNDS AND NORMALS
 // [SECTION] COPIES
+// [SECTION] SKINNING DATA
 // [SECTION] PHYSICS
 // [SECTION] USERS AND RECEIVERS
 // [SECTION] STORED FORM AND REGISTRATION
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "core/ColorRGBA.h"
 #include "core/FormatString.h"
@@ -32,7 +34,9 @@
 #include "object/ClassRegistry.h"
 #include "object/IntrusiveList.h"
 #include "object/MessageDispatch.h"
+#include "render/MeshCompression.h"
 #include "render/TriangleStrips.h"
+#include "serialize/JSONFieldReader.h"
 #include "serialize/Transfer.h"
 
 // [SECTION] HELPERS AND THE SORT-ID POOL
@@ -252,6 +256,9 @@ void Mesh::SetLastUseFence(uint32_t fence)
 void Mesh::DropSkinCaches()
 {
     maxBoneIndex = -1;
+    cachedBoneBounds.clear();
+    twoBoneInfluences.clear();
+    oneBoneInfluences.clear();
 }
 
 // [SECTION] VERTEX LAYOUT
@@ -323,8 +330,10 @@ void Mesh::SetChannelsDirty(uint32_t changedChannels, bool indicesChanged)
     if ((changedChannels & kPositionBit) != 0 || indicesChanged)
     {
         m_PhysicsData.MarkDirty();
-        DropSkinCaches();
+        cachedBoneBounds.clear();
     }
+    if (changedChannels != 0 || indicesChanged)
+        keptCompressed.reset();
     SendMessageToUsers(kOnDidModifyMeshMessage);
 }
 
@@ -524,11 +533,13 @@ void Mesh::SetSubMeshCount(uint32_t count, bool notify)
     const uint32_t current = GetSubMeshCount();
     if (count == 0)
     {
+        keptCompressed.reset();
         m_IndexBuffer.clear();
         m_SubMeshes.clear();
     }
     else if (count < current)
     {
+        keptCompressed.reset();
         m_IndexBuffer.resize(std::min<size_t>(m_SubMeshes[count].firstByte, m_IndexBuffer.size()));
         m_SubMeshes.resize(count);
     }
@@ -852,6 +863,119 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
     DropSkinCaches();
 }
 
+// [SECTION] SKINNING DATA
+
+const void* Mesh::GetSkinInfluences(int32_t bonesPerVertex)
+{
+    if (m_Skin.empty())
+        return nullptr;
+    if (bonesPerVertex == 4)
+        return m_Skin.data();
+    if (bonesPerVertex == 2)
+    {
+        if (twoBoneInfluences.empty())
+        {
+            twoBoneInfluences.resize(m_Skin.size());
+            for (size_t v = 0; v < m_Skin.size(); ++v)
+            {
+                const BoneInfluence& influence = m_Skin[v];
+                BoneInfluence2& record = twoBoneInfluences[v];
+                const float sum = influence.weight[0] + influence.weight[1];
+                // Two zero weights leave nothing to share out: the first bone takes the vertex whole.
+                if (sum == 0.0f)
+                {
+                    record.weight[0] = 1.0f;
+                    record.weight[1] = 0.0f;
+                }
+                else
+                {
+                    const float scale = 1.0f / sum;
+                    record.weight[0] = influence.weight[0] * scale;
+                    record.weight[1] = scale * influence.weight[1];
+                }
+                record.boneIndex[0] = influence.boneIndex[0];
+                record.boneIndex[1] = influence.boneIndex[1];
+            }
+        }
+        return twoBoneInfluences.data();
+    }
+    if (bonesPerVertex == 1)
+    {
+        if (oneBoneInfluences.empty())
+        {
+            oneBoneInfluences.resize(m_Skin.size());
+            for (size_t v = 0; v < m_Skin.size(); ++v)
+                oneBoneInfluences[v] = m_Skin[v].boneIndex[0];
+        }
+        return oneBoneInfluences.data();
+    }
+    return nullptr;
+}
+
+int32_t Mesh::GetMaxBoneIndex()
+{
+    if (maxBoneIndex == -1)
+    {
+        maxBoneIndex = 0;
+        for (const BoneInfluence& influence : m_Skin)
+            for (int32_t bone : influence.boneIndex)
+                maxBoneIndex = std::max(maxBoneIndex, bone);
+    }
+    return maxBoneIndex;
+}
+
+const std::vector<MinMaxAABB>& Mesh::GetCachedBoneBounds()
+{
+    if (cachedBoneBounds.size() != m_BindPose.size())
+    {
+        cachedBoneBounds.assign(m_BindPose.size(), MinMaxAABB());
+        ComputeBoneBounds();
+    }
+    return cachedBoneBounds;
+}
+
+void Mesh::ComputeBoneBounds()
+{
+    const StrideIterator positions = m_VertexData.GetChannel(kShaderChannelVertex);
+    const ChannelInfo& positionInfo = m_VertexData.GetChannelInfo(kShaderChannelVertex);
+    const uint32_t vertexCount = std::min<uint32_t>(m_VertexData.GetVertexCount(), static_cast<uint32_t>(m_Skin.size()));
+    if (positions.pointer == nullptr || positionInfo.format != kChannelFormatFloat || positionInfo.dimension < 3)
+        return;
+    const size_t boneCount = cachedBoneBounds.size();
+    // Bone indices come from stored data: one naming no bind pose moves nothing here.
+    const auto growBone = [&](const BoneInfluence& influence, const Vector3f* points, int32_t pointCount) {
+        for (int32_t slot = 0; slot < 4; ++slot)
+        {
+            const int32_t bone = influence.boneIndex[slot];
+            if (!(influence.weight[slot] > 0.0f) || bone < 0 || static_cast<size_t>(bone) >= boneCount)
+                continue;
+            for (int32_t p = 0; p < pointCount; ++p)
+                cachedBoneBounds[bone].Encapsulate(m_BindPose[bone].MultiplyPoint3(points[p]));
+        }
+    };
+    if (m_Shapes.vertices.empty())
+    {
+        for (uint32_t v = 0; v < vertexCount; ++v)
+        {
+            const Vector3f position = ReadPosition(positions, v);
+            growBone(m_Skin[v], &position, 1);
+        }
+        return;
+    }
+    // Each vertex's box holds it and every blend-shape offset of it; only the box's two corners are carried over.
+    std::vector<MinMaxAABB> boxes(vertexCount);
+    for (uint32_t v = 0; v < vertexCount; ++v)
+        boxes[v].Encapsulate(ReadPosition(positions, v));
+    for (const BlendShapeVertex& shapeVertex : m_Shapes.vertices)
+        if (shapeVertex.index < vertexCount)
+            boxes[shapeVertex.index].Encapsulate(ReadPosition(positions, shapeVertex.index) + shapeVertex.vertex);
+    for (uint32_t v = 0; v < vertexCount; ++v)
+    {
+        const Vector3f corners[2] = {boxes[v].m_Min, boxes[v].m_Max};
+        growBone(m_Skin[v], corners, 2);
+    }
+}
+
 // [SECTION] PHYSICS
 
 void* Mesh::GetSharedTriangleMesh()
@@ -926,6 +1050,135 @@ void Mesh::SendMessageToReceivers(const MessageIdentifier& message, bool meshReg
 
 // [SECTION] STORED FORM AND REGISTRATION
 
+std::string Mesh::CheckLoadedGeometry() const
+{
+    const uint32_t vertexCount = m_VertexData.GetVertexCount();
+    if (vertexCount > kMeshMaxScriptVertexCount)
+        return FormatString("stored vertex count %u is above %u (m_VertexData)", vertexCount,
+                            kMeshMaxScriptVertexCount);
+    if (!m_Skin.empty() && m_Skin.size() != vertexCount)
+        return FormatString("%zu bone influences for %u vertices (m_Skin)", m_Skin.size(), vertexCount);
+    for (size_t s = 0; s < m_SubMeshes.size(); ++s)
+    {
+        const SubMesh& range = m_SubMeshes[s];
+        const uint64_t end = static_cast<uint64_t>(range.firstByte) + static_cast<uint64_t>(range.indexCount) * 2;
+        if (end > m_IndexBuffer.size())
+            return FormatString("sub-mesh %zu ends at byte %llu, past the %zu-byte index buffer (m_SubMeshes)", s,
+                                static_cast<unsigned long long>(end), m_IndexBuffer.size());
+    }
+    for (size_t i = 0; i + 1 < m_IndexBuffer.size(); i += 2)
+    {
+        uint16_t index;
+        memcpy(&index, m_IndexBuffer.data() + i, sizeof(index));
+        if (index >= vertexCount)
+            return FormatString("index %u at byte %zu is not below the vertex count %u (m_IndexBuffer)", index, i,
+                                vertexCount);
+    }
+    return std::string();
+}
+
+void Mesh::RefuseLoadedData(const std::string& reason)
+{
+    ErrorString(FormatString("Mesh '%s' refused: %s", GetName(), reason.c_str()).c_str());
+    loadRefused = true;
+    VertexData empty;
+    m_VertexData.Swap(empty);
+    m_IndexBuffer.clear();
+    m_SubMeshes.assign(1, SubMesh());
+    m_Skin.clear();
+    m_Shapes.Clear();
+    keptCompressed.reset();
+}
+
+// Fields 12 to 15: the plain geometry, or (compressed and not a clone) empty plain fields and the packed form.
+template <class TransferFunction>
+void Mesh::TransferGeometry(TransferFunction& transfer)
+{
+    const bool compressed = m_MeshCompression != 0 && (transfer.GetOptions() & kTransferCloning) == 0;
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // Read into temporaries first: nothing of the mesh changes until the stored sizes are known to agree.
+        IndexBuffer indices;
+        std::vector<BoneInfluence> skin;
+        VertexData vertices;
+        std::string refusal;
+        vertices.SetRefusalOutput(&refusal);
+        transfer.Transfer(indices, "m_IndexBuffer");
+        transfer.Transfer(skin, "m_Skin");
+        transfer.Transfer(vertices, "m_VertexData");
+        vertices.SetRefusalOutput(nullptr);
+        transfer.Align();
+        CompressedMesh packed;
+        transfer.Transfer(packed, "m_CompressedMesh");
+        keptCompressed.reset();
+        if (!refusal.empty())
+        {
+            RefuseLoadedData(refusal);
+            return;
+        }
+        // A description may give a compression level with plain geometry: the plain fields stand when the packed
+        // form is empty. Files written compressed hold empty plain fields.
+        const bool packedHoldsGeometry = packed.m_Vertices.m_NumItems != 0 || packed.m_Triangles.m_NumItems != 0;
+        if (compressed && packedHoldsGeometry)
+        {
+            m_IndexBuffer.clear();
+            m_Skin.clear();
+            VertexData none;
+            m_VertexData.Swap(none);
+            if (!DecompressMesh(packed, *this, refusal))
+            {
+                RefuseLoadedData(refusal);
+                return;
+            }
+            if constexpr (std::is_same_v<TransferFunction, JSONFieldReader>)
+            {
+                keptCompressed = std::make_unique<CompressedMesh>(std::move(packed));
+                keptCompressionLevel = m_MeshCompression;
+            }
+            return;
+        }
+        m_IndexBuffer = std::move(indices);
+        m_Skin = std::move(skin);
+        m_VertexData.Swap(vertices);
+    }
+    else if constexpr (TransferFunction::kIsWriting)
+    {
+        if (!compressed)
+        {
+            TRANSFER(m_IndexBuffer);
+            TRANSFER(m_Skin);
+            TRANSFER(m_VertexData);
+            transfer.Align();
+            CompressedMesh empty;
+            transfer.Transfer(empty, "m_CompressedMesh");
+            return;
+        }
+        IndexBuffer noIndices;
+        std::vector<BoneInfluence> noSkin;
+        VertexData noVertices;
+        transfer.Transfer(noIndices, "m_IndexBuffer");
+        transfer.Transfer(noSkin, "m_Skin");
+        transfer.Transfer(noVertices, "m_VertexData");
+        transfer.Align();
+        CompressedMesh packed;
+        if (keptCompressed != nullptr && keptCompressionLevel == m_MeshCompression)
+            packed = *keptCompressed;
+        else
+            CompressMesh(packed, *this, m_MeshCompression);
+        transfer.Transfer(packed, "m_CompressedMesh");
+    }
+    else
+    {
+        // The type tree and the remapper see both forms' fields; the packed form as a zeroed temporary.
+        TRANSFER(m_IndexBuffer);
+        TRANSFER(m_Skin);
+        TRANSFER(m_VertexData);
+        transfer.Align();
+        CompressedMesh empty;
+        transfer.Transfer(empty, "m_CompressedMesh");
+    }
+}
+
 template <class TransferFunction>
 void Mesh::Transfer(TransferFunction& transfer)
 {
@@ -943,14 +1196,9 @@ void Mesh::Transfer(TransferFunction& transfer)
     TRANSFER(m_KeepVertices);
     TRANSFER(m_KeepIndices);
     transfer.Align();
-    // The geometry is always stored plain: the packed form is written empty and, read, not unpacked, so a mesh
-    // keeps the plain geometry stored beside it whatever its compression level says.
-    TRANSFER(m_IndexBuffer);
-    TRANSFER(m_Skin);
-    TRANSFER(m_VertexData);
-    transfer.Align();
-    CompressedMesh compressed;
-    transfer.Transfer(compressed, "m_CompressedMesh");
+    if constexpr (TransferFunction::kIsReading)
+        loadRefused = false;
+    TransferGeometry(transfer);
     TRANSFER(m_LocalAABB);
     TRANSFER(m_MeshUsageFlags);
     if constexpr (TransferFunction::kIsReading)
@@ -958,6 +1206,12 @@ void Mesh::Transfer(TransferFunction& transfer)
         verticesDirty = true;
         indicesDirty = true;
         DropSkinCaches();
+        if (!loadRefused)
+        {
+            const std::string reason = CheckLoadedGeometry();
+            if (!reason.empty())
+                RefuseLoadedData(reason);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,18 @@ public:
 
     void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
 
+    // [Skinning data]
+    // The influences for bonesPerVertex 4 (m_Skin itself, BoneInfluence), 2 (BoneInfluence2) or 1 (int32_t bone
+    // indices), built on first request; null for other counts or without a skin.
+    const void* GetSkinInfluences(int32_t bonesPerVertex);
+    // The largest bone index of any influence, whatever its weight; 0 without a skin.
+    int32_t GetMaxBoneIndex();
+    // One box per bind pose, in that bone's space, of the vertices (and blend-shape offsets) it moves; a bone that
+    // moves none keeps an empty box.
+    const std::vector<MinMaxAABB>& GetCachedBoneBounds();
+    // Whether the last read refused the stored data (one error line named the mesh; its geometry is empty).
+    bool WasLoadRefused() const { return loadRefused; }
+
     // [Physics]
     void* GetSharedTriangleMesh();
     void* GetSharedConvexMesh();
@@ -216,6 +229,14 @@ private:
     void SyncColorOrder();
     void DeleteVBO();
     void DropSkinCaches();
+    void ComputeBoneBounds();
+    // After reading: the stored sizes checked against each other; empty when they agree.
+    std::string CheckLoadedGeometry() const;
+    // One error line naming the mesh; the geometry is emptied so nothing reads what was refused.
+    void RefuseLoadedData(const std::string& reason);
+    template <class TransferFunction>
+    void TransferGeometry(TransferFunction& transfer);
+    friend bool DecompressMesh(const CompressedMesh& source, Mesh& mesh, std::string& outRefusal);
     void ReleasePhysicsData();
     // meshRegistered false: the mesh is being destroyed and is handed over without a lookup.
     void SendMessageToReceivers(const MessageIdentifier& message, bool meshRegistered);
@@ -237,6 +258,14 @@ private:
     bool dynamic = false;
     bool bufferFlag = false;               // copied into the buffer when it is made
     bool colorOrderSwapped = false;        // colours are in the device's alternative byte order
-    int32_t maxBoneIndex = -1;
+    int32_t maxBoneIndex = -1;             // -1: not computed
+    std::vector<MinMaxAABB> cachedBoneBounds;
+    std::vector<BoneInfluence2> twoBoneInfluences;
+    std::vector<int32_t> oneBoneInfluences;
+    // A description's packed form, written back as it was while the geometry stays unchanged (requantising
+    // would move values by a step); only the data tool's reader keeps one.
+    std::unique_ptr<CompressedMesh> keptCompressed;
+    uint8_t keptCompressionLevel = 0;
+    bool loadRefused = false;
     bool resourcesFreed = false;           // FreeMainThreadResources ran
 };

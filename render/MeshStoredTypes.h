@@ -57,6 +57,14 @@ struct BoneInfluence
 };
 static_assert(sizeof(BoneInfluence) == 32);
 
+// The first two influences of a vertex, their weights scaled to sum 1 (16 bytes).
+struct BoneInfluence2
+{
+    float weight[2] = {};
+    int32_t boneIndex[2] = {};
+};
+static_assert(sizeof(BoneInfluence2) == 16);
+
 struct BlendShapeVertex
 {
     Vector3f vertex;

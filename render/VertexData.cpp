@@ -489,7 +489,9 @@ void VertexData::ReadStored(Reader& transfer)
     }
     if (refusedField != nullptr || VertexDataReaderFailed(transfer))
     {
-        if (refusedField != nullptr)
+        if (refusedField != nullptr && refusalOutput != nullptr)
+            *refusalOutput = refusal;
+        else if (refusedField != nullptr)
             ErrorString(refusal.c_str());
         transfer.TypelessDataBytes(dataSize, nullptr);
         Clear();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <type_traits>
 
 #include "core/VertexChannels.h"
@@ -83,6 +84,8 @@ public:
     void SerializeReadJSON(JSONFieldReader& transfer);
     void SerializeWrite(ByteStreamWriter& transfer);
     void SerializeRemap(ReferenceRemapVisitor&) {}
+    // While set, a refused read puts its line there instead of logging it, for an owner that names itself.
+    void SetRefusalOutput(std::string* output) { refusalOutput = output; }
 
     static const char* GetTypeString() { return "VertexData"; }
     template <class TransferFunction>
@@ -129,4 +132,5 @@ private:
     uint32_t m_CurrentChannels = 0;
     uint32_t m_VertexCount = 0;
     uint32_t m_DataSize = 0;
+    std::string* refusalOutput = nullptr;
 };

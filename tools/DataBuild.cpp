@@ -5,6 +5,7 @@
 #include "core/FormatString.h"
 #include "persistence/AssetFileDescription.h"
 #include "persistence/AssetFileWriter.h"
+#include "tools/DataMesh.h"
 #include "tools/DataScripts.h"
 #include "tools/DataTool.h"
 
@@ -55,7 +56,7 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
                                                                : descriptionPath.substr(0, slash));
     description.SetScriptFieldFiller(&scripts);
     scripts.SetDescription(&description);
-    if (!description.Load(document, error))
+    if (!description.Load(document, error) || !CheckDescribedMeshes(description, error))
         return ReportDataToolError(descriptionPath + ": " + error);
     AssetFileWriter writer;
     description.AddToWriter(writer);

@@ -1,4 +1,5 @@
-// Fuzz target: the mesh's stored form over outside bytes, then the operations that walk what was read.
+// Fuzz target: the mesh's stored form over outside bytes (plain or packed), then the operations that walk what was
+// read.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (uint32_t s = 0; s < mesh->GetSubMeshCount() && s < 64; ++s)
         mesh->RecalculateSubMeshVertexRange(s);
     (void)mesh->GetPrimitiveCount();
+    // Skin data derived from stored bone indices, weights and blend-shape vertices.
+    (void)mesh->GetSkinInfluences(2);
+    (void)mesh->GetSkinInfluences(1);
+    (void)mesh->GetMaxBoneIndex();
+    (void)mesh->GetCachedBoneBounds();
     // Without a device the load keeps its CPU data.
     mesh->OnAfterLoad(0);
     mesh->FreeMainThreadResources();

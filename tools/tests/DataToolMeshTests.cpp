@@ -1,0 +1,185 @@
+// Tests of meshes through tavix-data: skinned meshes with blend shapes built, dumped and rebuilt to the same bytes,
+// the compressed form from a description's level, and stored meshes the engine refuses failing the command.
+#include "tools/tests/DataToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "serialize/JSONValue.h"
+
+namespace
+{
+// Three positions (0,0,0), (2,0,0), (0,4,0) as little-endian float bytes.
+const char kPositions[] = "[0,0,0,0, 0,0,0,0, 0,0,0,0, 0,0,0,64, 0,0,0,0, 0,0,0,0, 0,0,0,0, 0,0,128,64, 0,0,0,0]";
+
+std::string MeshFields(const std::string& name, int compression)
+{
+    return R"({"m_Name": ")" + name + R"(",
+      "m_SubMeshes": [
+        {"firstByte": 0, "indexCount": 3, "topology": 0, "firstVertex": 0, "vertexCount": 3,
+         "localAABB": {"m_Center": {"x": 1, "y": 2, "z": 0}, "m_Extent": {"x": 1, "y": 2, "z": 0}}},
+        {"firstByte": 6, "indexCount": 3, "topology": 0, "firstVertex": 1, "vertexCount": 2,
+         "localAABB": {"m_Center": {"x": 1, "y": 2, "z": 0}, "m_Extent": {"x": 1, "y": 2, "z": 0}}}],
+      "m_Shapes": {
+        "vertices": [{"vertex": {"x": 0, "y": 0, "z": 1}, "index": 2},
+                     {"vertex": {"x": 0, "y": 0, "z": 2}, "normal": {"x": 0, "y": 1, "z": 0}, "index": 2}],
+        "shapes": [{"firstVertex": 0, "vertexCount": 1}, {"firstVertex": 1, "vertexCount": 1, "hasNormals": true}],
+        "channels": [{"name": "lift", "nameHash": 4660, "frameIndex": 0, "frameCount": 2}],
+        "fullWeights": [50, 100]},
+      "m_BindPose": [{"e00": 1, "e01": 5, "e02": 9, "e03": 13, "e10": 2, "e11": 6, "e12": 10, "e13": 14,
+                      "e20": 3, "e21": 7, "e22": 11, "e23": 15, "e30": 0, "e31": 0, "e32": 0, "e33": 1}],
+      "m_BoneNameHashes": [171],
+      "m_RootBoneNameHash": 171,
+      "m_MeshCompression": )" +
+           std::to_string(compression) + R"(,
+      "m_IndexBuffer": [0,0, 1,0, 2,0, 1,0, 2,0, 1,0],
+      "m_Skin": [{"weight[0]": 0.75, "weight[1]": 0.25, "boneIndex[0]": 0},
+                 {"weight[0]": 0.5, "weight[1]": 0.5, "boneIndex[1]": 0},
+                 {"weight[0]": 1}],
+      "m_VertexData": {"m_CurrentChannels": 1, "m_VertexCount": 3, "m_DataSize": )" +
+           kPositions + R"(},
+      "m_LocalAABB": {"m_Center": {"x": 1, "y": 2, "z": 1}, "m_Extent": {"x": 1, "y": 2, "z": 1}}})";
+}
+
+const JSONValue& Field(const JSONValue& document, size_t object, const char* name)
+{
+    static const JSONValue missing;
+    const JSONValue* fields = document.Find("objects") != nullptr ? (*document.Find("objects"))[object].Find("fields")
+                                                                  : nullptr;
+    const JSONValue* field = fields != nullptr ? fields->Find(name) : nullptr;
+    return field != nullptr ? *field : missing;
+}
+
+int CountOf(const std::string& text, const std::string& fragment)
+{
+    int count = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1))
+        ++count;
+    return count;
+}
+
+int64_t Integer(const JSONValue* value)
+{
+    int64_t read = -1;
+    if (value != nullptr)
+        value->GetInteger(read);
+    return read;
+}
+} // namespace
+
+TEST(DataToolMesh, SkinnedMeshesBuildDumpAndRebuildToTheSameBytes)
+{
+    const std::string description = TempPath("meshes.json");
+    const std::string built = TempPath("meshes.assets");
+    WriteWholeFile(description, R"({"objects": [{"class": "Mesh", "fields": )" + MeshFields("Rig", 0) +
+                                    R"(}, {"class": "Mesh", "fields": )" + MeshFields("Packed", 2) + "}]}");
+    const ToolRun build = RunTool("build " + description + " " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    EXPECT_EQ(build.err, "");
+
+    const ToolRun dump = RunTool("dump " + built);
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    EXPECT_EQ(dump.err, "");
+    JSONValue document;
+    std::string error;
+    ASSERT_TRUE(ParseJSON(dump.out, document, error)) << error;
+    // The plain mesh: everything as described, the bind pose row by row.
+    EXPECT_EQ(Field(document, 0, "m_SubMeshes").Size(), 2u);
+    EXPECT_EQ(Integer(Field(document, 0, "m_BindPose")[0].Find("e01")), 5);
+    EXPECT_EQ(Integer(Field(document, 0, "m_BindPose")[0].Find("e10")), 2);
+    const JSONValue& shapes = Field(document, 0, "m_Shapes");
+    ASSERT_TRUE(shapes.IsObject());
+    EXPECT_EQ(Integer(shapes.Find("channels") != nullptr ? (*shapes.Find("channels"))[0].Find("frameCount") : nullptr), 2);
+    EXPECT_EQ(Field(document, 0, "m_Skin").Size(), 3u);
+    EXPECT_EQ(Field(document, 0, "m_IndexBuffer").Size(), 12u);
+    EXPECT_NE(dump.out.find("\"lift\""), std::string::npos);
+    // The level-2 mesh: no plain geometry, every channel packed.
+    EXPECT_EQ(Field(document, 1, "m_IndexBuffer").Size(), 0u);
+    EXPECT_EQ(Field(document, 1, "m_Skin").Size(), 0u);
+    const JSONValue& packed = Field(document, 1, "m_CompressedMesh");
+    ASSERT_TRUE(packed.IsObject());
+    EXPECT_EQ(Integer(packed.Find("m_Vertices")->Find("m_NumItems")), 9);
+    EXPECT_EQ(Integer(packed.Find("m_Vertices")->Find("m_BitSize")), 16);
+    EXPECT_EQ(Integer(packed.Find("m_Triangles")->Find("m_NumItems")), 6);
+    // Weights 23 and 8, 15 and 16, then 31 alone.
+    EXPECT_EQ(Integer(packed.Find("m_Weights")->Find("m_NumItems")), 5);
+    EXPECT_EQ(Field(document, 1, "m_BindPose").Size(), 1u);
+
+    // The dump builds the same bytes again, the packed form included.
+    const std::string redescribed = TempPath("meshes-dump.json");
+    const std::string rebuilt = TempPath("meshes-rebuilt.assets");
+    WriteWholeFile(redescribed, dump.out);
+    const ToolRun rebuild = RunTool("build " + redescribed + " " + rebuilt);
+    ASSERT_EQ(rebuild.exitStatus, 0) << rebuild.err;
+    EXPECT_EQ(ReadWholeFile(rebuilt), ReadWholeFile(built));
+}
+
+TEST(DataToolMesh, MeshesWhoseStoredSizesDisagreeFailWithTheMeshesLine)
+{
+    struct Case
+    {
+        const char* what;
+        std::string fields;
+        const char* line;
+    };
+    const std::string packedVertices =
+        R"("m_MeshCompression": 2, "m_SubMeshes": [], "m_CompressedMesh": {"m_Vertices": {"m_NumItems": 3,
+           "m_Range": 1, "m_Start": 0, "m_BitSize": 8, "m_Data": [1, 2, 3]})";
+    const Case cases[] = {
+        {"vertex bytes short of the layout",
+         R"("m_VertexData": {"m_CurrentChannels": 1, "m_VertexCount": 3, "m_DataSize": [0, 0, 0, 0]})",
+         "Mesh 'Bad' refused: Vertex data holds 4 bytes, less than the 36 its 3 vertices need (m_DataSize)"},
+        {"more vertices than the setters take", R"("m_VertexData": {"m_VertexCount": 65536})",
+         "Mesh 'Bad' refused: stored vertex count 65536 is above 65535 (m_VertexData)"},
+        {"a sub-mesh past the index buffer",
+         R"("m_SubMeshes": [{"firstByte": 2, "indexCount": 3}], "m_IndexBuffer": [0, 0, 0, 0])",
+         "Mesh 'Bad' refused: sub-mesh 0 ends at byte 8, past the 4-byte index buffer (m_SubMeshes)"},
+        {"an index at the vertex count",
+         std::string(R"("m_SubMeshes": [], "m_IndexBuffer": [0, 0, 1, 0, 3, 0], "m_VertexData": {"m_CurrentChannels": 1, "m_VertexCount": 3, "m_DataSize": )") +
+             kPositions + "}",
+         "Mesh 'Bad' refused: index 3 at byte 4 is not below the vertex count 3 (m_IndexBuffer)"},
+        {"a packed vector shorter than its items",
+         R"("m_MeshCompression": 2, "m_SubMeshes": [], "m_CompressedMesh": {"m_Vertices": {"m_NumItems": 3, "m_BitSize": 16, "m_Data": [1, 2, 3]}})",
+         "Mesh 'Bad' refused: 3 packed bytes, fewer than 3 items of 16 bits need (m_CompressedMesh.m_Vertices)"},
+        {"packed items wider than 32 bits",
+         R"("m_MeshCompression": 1, "m_SubMeshes": [], "m_CompressedMesh": {"m_Triangles": {"m_NumItems": 1, "m_BitSize": 40, "m_Data": [1, 2, 3, 4, 5]}})",
+         "Mesh 'Bad' refused: packed items of 40 bits, wider than 32 (m_CompressedMesh.m_Triangles)"},
+        {"packed colours for another vertex count",
+         packedVertices + R"(, "m_Colors": {"m_NumItems": 2, "m_BitSize": 1, "m_Data": [3]}})",
+         "Mesh 'Bad' refused: 2 packed items disagree with the 1 vertices (m_CompressedMesh.m_Colors)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string description = TempPath("bad-mesh.json");
+        WriteWholeFile(description, R"({"objects": [{"class": "Mesh", "fields": {"m_Name": "Bad", )" + c.fields + "}}]}");
+        const ToolRun run = RunTool("build " + description + " " + TempPath("bad-mesh.assets"));
+        EXPECT_EQ(run.exitStatus, 1);
+        // The engine's error line (with its source trailer), then the tool's.
+        EXPECT_EQ(run.err.rfind(std::string(c.line) + "\n", 0), 0u) << run.err;
+        EXPECT_EQ(CountOf(run.err, "refused:"), 1);
+        EXPECT_NE(run.err.find("\ntavix-data: " + description + ": objects[0]: mesh 'Bad' refused\n"), std::string::npos);
+    }
+
+    // A built file whose stored index is changed afterwards: the dump reads the mesh as the player does.
+    const std::string description = TempPath("rig.json");
+    const std::string built = TempPath("rig.assets");
+    WriteWholeFile(description, R"({"objects": [{"class": "Mesh", "fields": )" + MeshFields("Rig", 0) + "}]}");
+    ASSERT_EQ(RunTool("build " + description + " " + built).exitStatus, 0);
+    std::string bytes = ReadWholeFile(built);
+    const std::string indices("\x0c\0\0\0\0\0\x01\0\x02\0\x01\0\x02\0\x01\0", 16);
+    const size_t at = bytes.find(indices);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 8] = 9;
+    const std::string corrupt = TempPath("rig-corrupt.assets");
+    WriteWholeFile(corrupt, bytes);
+    const ToolRun run = RunTool("dump " + corrupt);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("Mesh 'Rig' refused: index 9 at byte 4 is not below the vertex count 3 (m_IndexBuffer)\n", 0),
+              0u)
+        << run.err;
+    EXPECT_NE(run.err.find("\ntavix-data: " + corrupt + ": path ID 1: mesh 'Rig' refused\n"), std::string::npos);
+}
