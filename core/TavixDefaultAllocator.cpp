@@ -327,7 +327,12 @@ struct TavixDefaultAllocator::SmallHeap
     int spareCount = 0;
     int stripe = 0;
     TavixDefaultAllocator* allocator = nullptr;
+    // Per size class (bit), set by another thread whose free started a span's remote list; the owner clears the
+    // bit before it looks through the class's full spans. A span whose remote list is not empty thus always has
+    // its class's bit set, or its list was taken after the bit was cleared.
+    alignas(64) std::atomic<uint32_t> remoteFreedClasses{0};
 };
+static_assert(kSmallClassCount <= 32, "one bit per size class");
 
 namespace
 {
@@ -506,18 +511,21 @@ inline void TavixDefaultAllocator::CountBlock(int index, int64_t size, int64_t b
     if (size <= 0)
         return;
     const int64_t used = stripe.usedBytes.load(std::memory_order_relaxed);
-    if (used > stripe.highestUsedBytes.load(std::memory_order_relaxed))
+    if (used > stripe.peakCheckBytes.load(std::memory_order_relaxed))
         RaisePeak(stripe, used);
 }
 
 __attribute__((noinline)) void TavixDefaultAllocator::RaisePeak(StatisticsStripe& stripe, int64_t used)
 {
-    stripe.highestUsedBytes.store(used, std::memory_order_relaxed);
     const size_t total = static_cast<size_t>(std::max<int64_t>(SumUsedBytes(), 0));
     size_t peak = m_PeakBytes.load(std::memory_order_relaxed);
     while (total > peak && !m_PeakBytes.compare_exchange_weak(peak, total, std::memory_order_relaxed))
     {
     }
+    // Until the stripe grows by the room left below the peak, the total cannot pass it through this stripe.
+    const size_t room = peak > total ? peak - total : 0;
+    stripe.peakCheckBytes.store(used + static_cast<int64_t>(std::min<size_t>(room, INT64_MAX / 2)),
+                                std::memory_order_relaxed);
 }
 
 int64_t TavixDefaultAllocator::SumUsedBytes() const
@@ -670,14 +678,25 @@ TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::TakeSlot(SmallHeap* hea
     SmallSpan* next = sizeClass.available;
     if (next == nullptr)
     {
-        // Blocks other threads freed are found only here, when every span the heap knows has run out.
-        for (SmallSpan* full = sizeClass.full; full != nullptr; full = full->next)
+        // Blocks other threads freed are found only here, when every span the heap knows has run out, and only
+        // after another thread marked the class: every full span holding such blocks becomes available at once,
+        // so a thread whose blocks others free does not walk its full spans for each span it fills.
+        const uint32_t classBit = uint32_t{1} << sizeClassIndex;
+        if ((heap->remoteFreedClasses.load(std::memory_order_relaxed) & classBit) != 0 &&
+            (heap->remoteFreedClasses.fetch_and(~classBit, std::memory_order_acq_rel) & classBit) != 0)
         {
-            if (full->remoteFree.load(std::memory_order_relaxed) != nullptr)
+            for (SmallSpan* full = sizeClass.full; full != nullptr;)
             {
-                next = full;
-                break;
+                SmallSpan* following = full->next;
+                if (full->remoteFree.load(std::memory_order_relaxed) != nullptr)
+                {
+                    UnlinkSpan(sizeClass, full);
+                    CollectRemoteFrees(full);
+                    LinkSpan(sizeClass, full, kSpanListAvailable);
+                }
+                full = following;
             }
+            next = sizeClass.available;
         }
     }
     if (next != nullptr)
@@ -775,6 +794,9 @@ __attribute__((noinline)) bool TavixDefaultAllocator::FreeSmall(SmallSpan* span,
             SlotLink(slot) = head;
         while (!span->remoteFree.compare_exchange_weak(head, slot, std::memory_order_release,
                                                        std::memory_order_relaxed));
+        // The first block of the list marks the class, so that the owner looks through its full spans again.
+        if (head == nullptr)
+            heap->remoteFreedClasses.fetch_or(uint32_t{1} << span->sizeClass, std::memory_order_release);
         return true;
     }
     PushFreeSlot(span, slot);
@@ -866,7 +888,7 @@ inline void* TavixDefaultAllocator::AllocateFromCurrentSpan(SmallHeap* heap, siz
     const int64_t used = stripe.usedBytes.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
     stripe.usedBytes.store(used, std::memory_order_relaxed);
     stripe.liveBlocks.store(stripe.liveBlocks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    if (used > stripe.highestUsedBytes.load(std::memory_order_relaxed))
+    if (used > stripe.peakCheckBytes.load(std::memory_order_relaxed))
         return RaisePeakFor(heap, used, block);
     return block;
 }
