@@ -42,6 +42,9 @@ struct TavixDefaultAllocator::SmallSpan
     SmallSpan* next = nullptr;
     // Blocks other threads freed, linked through their slots, pushed by compare-and-swap and taken whole.
     alignas(64) std::atomic<char*> remoteFree{nullptr};
+    // Blocks pushed onto remoteFree, each counted after its push: a count taken after the list never holds a
+    // block that was not freed, so the owner's free count never runs ahead of the slots actually free.
+    std::atomic<uint32_t> remoteFreeCount{0};
 };
 
 namespace
@@ -431,21 +434,35 @@ char* PopFreeSlot(SmallSpan* span)
     return slot;
 }
 
-// Moves the blocks other threads freed onto the owner's free list.
+// Moves the blocks other threads freed onto the owner's free list: the whole list at once when the owner's is
+// empty (as it is when a span has run out), so the freed slots are not visited until they are handed out again.
+// The free count takes what the freeing threads counted so far; a count that comes after its block's push is
+// taken by a later call, and until then the span counts one slot more as used than it has.
 void CollectRemoteFrees(SmallSpan* span)
 {
-    if (span->remoteFree.load(std::memory_order_relaxed) == nullptr)
+    if (span->remoteFree.load(std::memory_order_relaxed) == nullptr &&
+        span->remoteFreeCount.load(std::memory_order_relaxed) == 0)
         return;
     char* taken = span->remoteFree.exchange(nullptr, std::memory_order_acquire);
+    const uint32_t counted = span->remoteFreeCount.exchange(0, std::memory_order_acquire);
+    span->freeCount = static_cast<uint16_t>(span->freeCount + counted);
+    if (span->freeList == nullptr)
+    {
+        span->freeList = taken;
+        return;
+    }
     while (taken != nullptr)
     {
         char* next = SlotLink(taken);
-        PushFreeSlot(span, taken);
+        SlotLink(taken) = span->freeList;
+        span->freeList = taken;
         taken = next;
     }
 }
 
-// Slots handed out and not back on the free list (blocks waiting in remoteFree count as used).
+// Slots handed out and not back on the free list (blocks waiting in remoteFree count as used). The free count
+// may trail the free list by the blocks whose count is still to come, and then run below zero (modulo 2^16) for
+// a moment: the answer is then never 0.
 uint32_t UsedSlots(const SmallSpan* span)
 {
     return span->handedOut.load(std::memory_order_relaxed) - span->freeCount;
@@ -789,6 +806,8 @@ __attribute__((noinline)) bool TavixDefaultAllocator::FreeSmall(SmallSpan* span,
     CountBlock(stripe, -static_cast<int64_t>(word >> 1), -1);
     if (!owner)
     {
+        // Read before the push: once the count below is in, the owner may reuse the span for another class.
+        const uint32_t classBit = uint32_t{1} << span->sizeClass;
         char* head = span->remoteFree.load(std::memory_order_relaxed);
         do
             SlotLink(slot) = head;
@@ -796,7 +815,9 @@ __attribute__((noinline)) bool TavixDefaultAllocator::FreeSmall(SmallSpan* span,
                                                        std::memory_order_relaxed));
         // The first block of the list marks the class, so that the owner looks through its full spans again.
         if (head == nullptr)
-            heap->remoteFreedClasses.fetch_or(uint32_t{1} << span->sizeClass, std::memory_order_release);
+            heap->remoteFreedClasses.fetch_or(classBit, std::memory_order_release);
+        // Last: the span is not touched after it.
+        span->remoteFreeCount.fetch_add(1, std::memory_order_release);
         return true;
     }
     PushFreeSlot(span, slot);
