@@ -73,6 +73,8 @@ bool AssetFileDecodeTable(const uint8_t* row, int32_t count, int64_t dataOffset,
                           LabeledArray<AssetObjectEntry>& outEntries)
 {
     constexpr size_t kRowBytes = (WideIDs ? 8 : 4) + 16;
+    if (count == 0)
+        return true;
     AssetObjectEntry* entries = outEntries.AppendSlots(static_cast<uint64_t>(count));
     if (entries == nullptr)
         return false;
