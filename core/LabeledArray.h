@@ -105,6 +105,21 @@ public:
         m_Capacity = count | kNotOwnedBit;
     }
 
+    // count new uninitialised last elements, for the caller to fill in one pass; the storage grows to fit them
+    // exactly when short. Null (nothing added) when memory ran out.
+    T* AppendSlots(uint64_t count)
+    {
+        if (Capacity() - m_Size < count)
+        {
+            Reserve(m_Size + count);
+            if (Capacity() - m_Size < count)
+                return nullptr;
+        }
+        T* slots = m_Data + m_Size;
+        m_Size += count;
+        return slots;
+    }
+
     void ResizeDown(uint64_t size)
     {
         if (size < m_Size)

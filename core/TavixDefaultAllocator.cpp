@@ -42,6 +42,9 @@ struct TavixDefaultAllocator::SmallSpan
     SmallSpan* next = nullptr;
     // Blocks other threads freed, linked through their slots, pushed by compare-and-swap and taken whole.
     alignas(64) std::atomic<char*> remoteFree{nullptr};
+    // Blocks pushed onto remoteFree, each counted after its push: a count taken after the list never holds a
+    // block that was not freed, so the owner's free count never runs ahead of the slots actually free.
+    std::atomic<uint32_t> remoteFreeCount{0};
 };
 
 namespace
@@ -327,7 +330,12 @@ struct TavixDefaultAllocator::SmallHeap
     int spareCount = 0;
     int stripe = 0;
     TavixDefaultAllocator* allocator = nullptr;
+    // Per size class (bit), set by another thread whose free started a span's remote list; the owner clears the
+    // bit before it looks through the class's full spans. A span whose remote list is not empty thus always has
+    // its class's bit set, or its list was taken after the bit was cleared.
+    alignas(64) std::atomic<uint32_t> remoteFreedClasses{0};
 };
+static_assert(kSmallClassCount <= 32, "one bit per size class");
 
 namespace
 {
@@ -426,21 +434,35 @@ char* PopFreeSlot(SmallSpan* span)
     return slot;
 }
 
-// Moves the blocks other threads freed onto the owner's free list.
+// Moves the blocks other threads freed onto the owner's free list: the whole list at once when the owner's is
+// empty (as it is when a span has run out), so the freed slots are not visited until they are handed out again.
+// The free count takes what the freeing threads counted so far; a count that comes after its block's push is
+// taken by a later call, and until then the span counts one slot more as used than it has.
 void CollectRemoteFrees(SmallSpan* span)
 {
-    if (span->remoteFree.load(std::memory_order_relaxed) == nullptr)
+    if (span->remoteFree.load(std::memory_order_relaxed) == nullptr &&
+        span->remoteFreeCount.load(std::memory_order_relaxed) == 0)
         return;
     char* taken = span->remoteFree.exchange(nullptr, std::memory_order_acquire);
+    const uint32_t counted = span->remoteFreeCount.exchange(0, std::memory_order_acquire);
+    span->freeCount = static_cast<uint16_t>(span->freeCount + counted);
+    if (span->freeList == nullptr)
+    {
+        span->freeList = taken;
+        return;
+    }
     while (taken != nullptr)
     {
         char* next = SlotLink(taken);
-        PushFreeSlot(span, taken);
+        SlotLink(taken) = span->freeList;
+        span->freeList = taken;
         taken = next;
     }
 }
 
-// Slots handed out and not back on the free list (blocks waiting in remoteFree count as used).
+// Slots handed out and not back on the free list (blocks waiting in remoteFree count as used). The free count
+// may trail the free list by the blocks whose count is still to come, and then run below zero (modulo 2^16) for
+// a moment: the answer is then never 0.
 uint32_t UsedSlots(const SmallSpan* span)
 {
     return span->handedOut.load(std::memory_order_relaxed) - span->freeCount;
@@ -506,18 +528,21 @@ inline void TavixDefaultAllocator::CountBlock(int index, int64_t size, int64_t b
     if (size <= 0)
         return;
     const int64_t used = stripe.usedBytes.load(std::memory_order_relaxed);
-    if (used > stripe.highestUsedBytes.load(std::memory_order_relaxed))
+    if (used > stripe.peakCheckBytes.load(std::memory_order_relaxed))
         RaisePeak(stripe, used);
 }
 
 __attribute__((noinline)) void TavixDefaultAllocator::RaisePeak(StatisticsStripe& stripe, int64_t used)
 {
-    stripe.highestUsedBytes.store(used, std::memory_order_relaxed);
     const size_t total = static_cast<size_t>(std::max<int64_t>(SumUsedBytes(), 0));
     size_t peak = m_PeakBytes.load(std::memory_order_relaxed);
     while (total > peak && !m_PeakBytes.compare_exchange_weak(peak, total, std::memory_order_relaxed))
     {
     }
+    // Until the stripe grows by the room left below the peak, the total cannot pass it through this stripe.
+    const size_t room = peak > total ? peak - total : 0;
+    stripe.peakCheckBytes.store(used + static_cast<int64_t>(std::min<size_t>(room, INT64_MAX / 2)),
+                                std::memory_order_relaxed);
 }
 
 int64_t TavixDefaultAllocator::SumUsedBytes() const
@@ -670,14 +695,25 @@ TavixDefaultAllocator::SmallSpan* TavixDefaultAllocator::TakeSlot(SmallHeap* hea
     SmallSpan* next = sizeClass.available;
     if (next == nullptr)
     {
-        // Blocks other threads freed are found only here, when every span the heap knows has run out.
-        for (SmallSpan* full = sizeClass.full; full != nullptr; full = full->next)
+        // Blocks other threads freed are found only here, when every span the heap knows has run out, and only
+        // after another thread marked the class: every full span holding such blocks becomes available at once,
+        // so a thread whose blocks others free does not walk its full spans for each span it fills.
+        const uint32_t classBit = uint32_t{1} << sizeClassIndex;
+        if ((heap->remoteFreedClasses.load(std::memory_order_relaxed) & classBit) != 0 &&
+            (heap->remoteFreedClasses.fetch_and(~classBit, std::memory_order_acq_rel) & classBit) != 0)
         {
-            if (full->remoteFree.load(std::memory_order_relaxed) != nullptr)
+            for (SmallSpan* full = sizeClass.full; full != nullptr;)
             {
-                next = full;
-                break;
+                SmallSpan* following = full->next;
+                if (full->remoteFree.load(std::memory_order_relaxed) != nullptr)
+                {
+                    UnlinkSpan(sizeClass, full);
+                    CollectRemoteFrees(full);
+                    LinkSpan(sizeClass, full, kSpanListAvailable);
+                }
+                full = following;
             }
+            next = sizeClass.available;
         }
     }
     if (next != nullptr)
@@ -770,11 +806,18 @@ __attribute__((noinline)) bool TavixDefaultAllocator::FreeSmall(SmallSpan* span,
     CountBlock(stripe, -static_cast<int64_t>(word >> 1), -1);
     if (!owner)
     {
+        // Read before the push: once the count below is in, the owner may reuse the span for another class.
+        const uint32_t classBit = uint32_t{1} << span->sizeClass;
         char* head = span->remoteFree.load(std::memory_order_relaxed);
         do
             SlotLink(slot) = head;
         while (!span->remoteFree.compare_exchange_weak(head, slot, std::memory_order_release,
                                                        std::memory_order_relaxed));
+        // The first block of the list marks the class, so that the owner looks through its full spans again.
+        if (head == nullptr)
+            heap->remoteFreedClasses.fetch_or(classBit, std::memory_order_release);
+        // Last: the span is not touched after it.
+        span->remoteFreeCount.fetch_add(1, std::memory_order_release);
         return true;
     }
     PushFreeSlot(span, slot);
@@ -866,7 +909,7 @@ inline void* TavixDefaultAllocator::AllocateFromCurrentSpan(SmallHeap* heap, siz
     const int64_t used = stripe.usedBytes.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
     stripe.usedBytes.store(used, std::memory_order_relaxed);
     stripe.liveBlocks.store(stripe.liveBlocks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    if (used > stripe.highestUsedBytes.load(std::memory_order_relaxed))
+    if (used > stripe.peakCheckBytes.load(std::memory_order_relaxed))
         return RaisePeakFor(heap, used, block);
     return block;
 }

@@ -19,7 +19,8 @@
 // straight to the allocator, without the registry's layers (AllocateSmallForLabel, FreeLabelledSpanBlock,
 // AllocateLargeForLabel, FreeLargeForLabel).
 // The peak is exact while one thread allocates; under concurrent use it is taken whenever a thread's own
-// usage reaches a new high.
+// usage passes its check point (its usage at its last check plus the room then left below the peak), so a thread
+// that only allocates, its blocks freed by others, does not sum the stripes on every allocation.
 class TavixDefaultAllocator : public BaseAllocator
 {
 public:
@@ -79,7 +80,9 @@ private:
     {
         std::atomic<int64_t> usedBytes{0};
         std::atomic<int64_t> liveBlocks{0};
-        std::atomic<int64_t> highestUsedBytes{0}; // of this stripe alone
+        // The stripe's usage above which the allocator's peak may rise: the usage at the last check plus what
+        // the total then lacked of the peak. Below it the peak cannot be passed unless other stripes grow.
+        std::atomic<int64_t> peakCheckBytes{0};
     };
 
     bool RegisterBlock(void* block, size_t size);

@@ -81,16 +81,6 @@ void PostLoadQueue::Add(Object* object)
     Add(object, object->GetInstanceID(), object->GetCachedClassID());
 }
 
-void PostLoadQueue::Add(Object* object, InstanceID instanceID, int32_t classID)
-{
-    if (classID != m_LastClassID)
-    {
-        m_LastQueueIndex = GetQueueIndexOfClass(classID);
-        m_LastClassID = classID;
-    }
-    m_Queues[m_LastQueueIndex].PushBack({object, instanceID, classID});
-}
-
 void PostLoadQueue::RegisterObjects()
 {
     LockObjectTable();

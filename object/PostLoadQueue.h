@@ -32,7 +32,16 @@ public:
     void Reserve(uint64_t count);
     void Add(Object* object);
     // The same for an object whose ID and class the caller holds already: the object itself is not touched.
-    void Add(Object* object, InstanceID instanceID, int32_t classID);
+    // Inline: a bulk read hands over hundreds of thousands of objects in a row.
+    void Add(Object* object, InstanceID instanceID, int32_t classID)
+    {
+        if (classID != m_LastClassID)
+        {
+            m_LastQueueIndex = GetQueueIndexOfClass(classID);
+            m_LastClassID = classID;
+        }
+        m_Queues[m_LastQueueIndex].PushBack({object, instanceID, classID});
+    }
     // Under the object-table lock: every queued object takes its class ID and enters the instance-ID map.
     void RegisterObjects();
     void CompleteAllSortedByID(int32_t mode);

@@ -66,6 +66,40 @@ AssetObjectEntry AssetFileDecodeRow(const uint8_t* row, bool wideIDs, uint32_t& 
     return entry;
 }
 
+// The table's rows into entries, with their byte starts made absolute; false at the first row whose range leaves
+// the file. One instance per byte order and ID width, so the loop over the rows tests neither.
+template <bool BigEndian, bool WideIDs>
+bool AssetFileDecodeTable(const uint8_t* row, int32_t count, int64_t dataOffset, uint64_t limit,
+                          LabeledArray<AssetObjectEntry>& outEntries)
+{
+    constexpr size_t kRowBytes = (WideIDs ? 8 : 4) + 16;
+    if (count == 0)
+        return true;
+    AssetObjectEntry* entries = outEntries.AppendSlots(static_cast<uint64_t>(count));
+    if (entries == nullptr)
+        return false;
+    for (int32_t i = 0; i < count; ++i, row += kRowBytes)
+    {
+        uint32_t byteStart = 0;
+        AssetObjectEntry entry = AssetFileDecodeRow<BigEndian>(row, WideIDs, byteStart);
+        const int64_t startFromS = int64_t(byteStart) + dataOffset;
+        if (static_cast<int32_t>(startFromS) < 0 || static_cast<int32_t>(entry.byteSize) < 0 ||
+            uint64_t(startFromS) + entry.byteSize > limit)
+        {
+            // The table keeps the rows before it, as read.
+            outEntries.ResizeDown(static_cast<uint64_t>(entries - outEntries.Data()) + static_cast<uint64_t>(i));
+            return false;
+        }
+        entry.byteStart = static_cast<uint32_t>(startFromS);
+        if (entry.typeID == kAssetFileMergedClassID)
+            entry.typeID = kAssetFileMergedIntoClassID;
+        if (entry.classID == kAssetFileMergedClassID)
+            entry.classID = kAssetFileMergedIntoClassID;
+        entries[i] = entry;
+    }
+    return true;
+}
+
 // A bounded cursor over the metadata block; the big-endian mirror swaps every integer it reads. Any read past
 // the block fails the cursor, and every later read then yields zero.
 class AssetMetadataCursor
@@ -354,22 +388,12 @@ bool AssetFile::ParseMetadata(const uint8_t* metadata, size_t size, const Metada
     const uint8_t* row = objectCount != 0 ? cursor.TakeBytes(static_cast<size_t>(objectCount) * entryBytes) : nullptr;
     if (objectCount != 0 && row == nullptr)
         return false;
-    for (int32_t i = 0; i < objectCount; ++i, row += entryBytes)
-    {
-        uint32_t byteStart = 0;
-        AssetObjectEntry entry = m_BigEndian ? AssetFileDecodeRow<true>(row, wideIDs != 0, byteStart)
-                                             : AssetFileDecodeRow<false>(row, wideIDs != 0, byteStart);
-        const int64_t startFromS = int64_t(byteStart) + int64_t(layout.dataOffset);
-        if (static_cast<int32_t>(startFromS) < 0 || static_cast<int32_t>(entry.byteSize) < 0 ||
-            uint64_t(startFromS) + entry.byteSize > layout.limit)
-            return false;
-        entry.byteStart = static_cast<uint32_t>(startFromS);
-        if (entry.typeID == kAssetFileMergedClassID)
-            entry.typeID = kAssetFileMergedIntoClassID;
-        if (entry.classID == kAssetFileMergedClassID)
-            entry.classID = kAssetFileMergedIntoClassID;
-        m_Objects.PushBack(entry);
-    }
+    const int64_t dataOffset = int64_t(layout.dataOffset);
+    auto* const decodeTable =
+        m_BigEndian ? (wideIDs != 0 ? &AssetFileDecodeTable<true, true> : &AssetFileDecodeTable<true, false>)
+                    : (wideIDs != 0 ? &AssetFileDecodeTable<false, true> : &AssetFileDecodeTable<false, false>);
+    if (!decodeTable(row, objectCount, dataOffset, layout.limit, m_Objects))
+        return false;
 
     if (typeTreeFlag == 0 && objectCount != 0 && (m_Options & kAssetFileOptionBuiltinResources) == 0 &&
         !AssetFileEngineVersionAccepted(m_EngineVersion))
@@ -417,10 +441,8 @@ const AssetObjectEntry* AssetFile::FindEntry(int32_t localID) const
     return found != end && found->localID == localID ? found : nullptr;
 }
 
-const AssetObjectEntry* AssetFile::FindEntryFrom(int32_t localID, uint64_t& inOutHint) const
+const AssetObjectEntry* AssetFile::FindEntryAfterHint(int32_t localID, uint64_t& inOutHint) const
 {
-    if (inOutHint < m_Objects.Size() && m_Objects[inOutHint].localID == localID)
-        return &m_Objects[inOutHint++];
     const AssetObjectEntry* found = FindEntry(localID);
     if (found != nullptr)
         inOutHint = static_cast<uint64_t>(found - m_Objects.Data()) + 1;
@@ -505,7 +527,11 @@ int32_t AssetFile::GetObjectClassID(int32_t localID) const
 
 void AssetFile::ListLoadableObjects(std::vector<int32_t>& outLocalIDs) const
 {
-    outLocalIDs.reserve(outLocalIDs.size() + m_Objects.Size());
+    // Written in place and trimmed after: a level lists hundreds of thousands of objects.
+    const size_t start = outLocalIDs.size();
+    outLocalIDs.resize(start + m_Objects.Size());
+    int32_t* out = outLocalIDs.data() + start;
+    size_t listed = 0;
     // Files hold long runs of one class: its registry answer is kept from one entry to the next.
     int32_t checkedClassID = -1;
     bool loadable = false;
@@ -520,8 +546,9 @@ void AssetFile::ListLoadableObjects(std::vector<int32_t>& outLocalIDs) const
             loadable = registered != nullptr && registered->factory != nullptr;
         }
         if (loadable)
-            outLocalIDs.push_back(entry.localID);
+            out[listed++] = entry.localID;
     }
+    outLocalIDs.resize(start + listed);
 }
 
 int32_t AssetFile::GetHighestLocalID() const

@@ -95,7 +95,12 @@ public:
     const AssetObjectEntry* FindEntry(int32_t localID) const;
     // For local IDs asked in table order: the entry at inOutHint is tried before the table is searched; the hint
     // moves past the entry found.
-    const AssetObjectEntry* FindEntryFrom(int32_t localID, uint64_t& inOutHint) const;
+    const AssetObjectEntry* FindEntryFrom(int32_t localID, uint64_t& inOutHint) const
+    {
+        if (inOutHint < m_Objects.Size() && m_Objects[inOutHint].localID == localID)
+            return &m_Objects[inOutHint++];
+        return FindEntryAfterHint(localID, inOutHint);
+    }
     CacheReaderBase* GetCacher() const { return m_Cacher.get(); }
     // While a read lays this file's objects out as first + 2 x local ID (a preallocated range), its objects'
     // references into the file resolve without the file-reference mapping; 0 ends that.
@@ -112,6 +117,8 @@ public:
 
 private:
     struct MetadataLayout;
+    // FindEntryFrom when the hinted entry is not the one asked for.
+    const AssetObjectEntry* FindEntryAfterHint(int32_t localID, uint64_t& inOutHint) const;
     bool ReadHeader();
     // Keep the reason and return false.
     bool RefuseOpen(const std::string& reason);

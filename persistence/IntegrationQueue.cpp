@@ -48,21 +48,52 @@ bool IntegrationQueue::AppendIfAbsent(InstanceID instanceID, Sequence& outSequen
     }
     if (!m_Ascending && !m_Index.Insert(instanceID, sequence).second)
         return false;
-    if (m_Head >= kQueueCompactFrontRecords && m_Head * 2 >= m_Records.Size())
-    {
-        const uint64_t kept = m_Records.Size() - m_Head;
-        if (kept != 0)
-            memmove(static_cast<void*>(m_Records.Data()), m_Records.Data() + m_Head, kept * sizeof(IntegrationRecord));
-        m_Records.ResizeDown(kept);
-        m_FirstSequence += m_Head;
-        m_Head = 0;
-    }
+    CompactFront();
     IntegrationRecord record;
     record.instanceID = instanceID;
     m_Records.PushBack(record);
     ++m_LiveCount;
     outSequence = sequence;
     return true;
+}
+
+bool IntegrationQueue::AppendAscendingRun(const InstanceID* instanceIDs, int32_t count, Sequence* outSequences)
+{
+    if (!m_Ascending || count <= 0)
+        return false;
+    InstanceID previous = m_Records.Size() != 0 ? m_Records.Back().instanceID : INT32_MIN;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (instanceIDs[i] == 0 || instanceIDs[i] <= previous)
+            return false;
+        previous = instanceIDs[i];
+    }
+    CompactFront();
+    const Sequence firstSequence = m_FirstSequence + m_Records.Size();
+    IntegrationRecord* records = m_Records.AppendSlots(static_cast<uint64_t>(count));
+    if (records == nullptr)
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        IntegrationRecord record;
+        record.instanceID = instanceIDs[i];
+        records[i] = record;
+        outSequences[i] = firstSequence + static_cast<uint64_t>(i);
+    }
+    m_LiveCount += static_cast<uint64_t>(count);
+    return true;
+}
+
+void IntegrationQueue::CompactFront()
+{
+    if (m_Head < kQueueCompactFrontRecords || m_Head * 2 < m_Records.Size())
+        return;
+    const uint64_t kept = m_Records.Size() - m_Head;
+    if (kept != 0)
+        memmove(static_cast<void*>(m_Records.Data()), m_Records.Data() + m_Head, kept * sizeof(IntegrationRecord));
+    m_Records.ResizeDown(kept);
+    m_FirstSequence += m_Head;
+    m_Head = 0;
 }
 
 uint64_t IntegrationQueue::FindIndex(InstanceID instanceID) const

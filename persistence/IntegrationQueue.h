@@ -51,6 +51,9 @@ public:
     Sequence Append(InstanceID instanceID);
     // The same; false (nothing appended) when the ID is queued already.
     bool AppendIfAbsent(InstanceID instanceID, Sequence& outSequence);
+    // A bulk read's batch: when the IDs (none 0) ascend, each above every ID the queue holds, appends a record
+    // for each, in order, and answers their sequences; false, with nothing appended, for any other batch.
+    bool AppendAscendingRun(const InstanceID* instanceIDs, int32_t count, Sequence* outSequences);
     IntegrationRecord& At(Sequence sequence) { return m_Records[sequence - m_FirstSequence]; }
     static void CompleteRecord(IntegrationRecord& record)
     {
@@ -100,6 +103,8 @@ private:
     void BuildIndex();
     void ResetIndex();
     void SkipRemovedFront();
+    // Drops the integrated front of the array once it is long enough to be worth the move.
+    void CompactFront();
 
     LabeledArray<IntegrationRecord> m_Records;  // records before m_Head are integrated; dropped as the array grows
     uint64_t m_Head = 0;

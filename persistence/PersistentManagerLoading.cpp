@@ -58,6 +58,22 @@ AssetFile* PersistentManager::MappedFile(InstanceID instanceID, FileAndLocalID& 
     return GetAssetFile(outPair.fileIndex);
 }
 
+// Inline: the bulk read completes a record per object.
+inline Object* PersistentManager::CompleteQueueRecord(IntegrationQueue::Sequence sequence)
+{
+    // The after-load step may read further objects, which appends records and can move this one.
+    Object* object = m_IntegrationQueue.At(sequence).object;
+    if (object != nullptr)
+        object->OnAfterLoadThreaded();
+    // Only reading threads append or move records, one at a time under the main mutex; other threads look at
+    // the record only through the flag.
+    IntegrationRecord& record = m_IntegrationQueue.At(sequence);
+    if (object != nullptr)
+        record.classID = object->GetCachedClassID();
+    IntegrationQueue::CompleteRecord(record);
+    return object;
+}
+
 Object* PersistentManager::LoadObject(InstanceID instanceID)
 {
     MutexLock lock(m_MainMutex);
@@ -404,27 +420,18 @@ void PersistentManager::CreateQueueRecordsIfNotLoading(const InstanceID* instanc
                                                        IntegrationQueue::Sequence* outSequences, bool* outQueued)
 {
     MutexLock lock(m_IntegrationMutex);
+    // A bulk read's IDs ascend above everything queued: the whole batch is appended at once.
+    if (m_LoadingSet.empty() && m_IntegrationQueue.AppendAscendingRun(instanceIDs, count, outSequences))
+    {
+        std::fill(outQueued, outQueued + count, true);
+        return;
+    }
     for (int32_t i = 0; i < count; ++i)
     {
         const InstanceID instanceID = instanceIDs[i];
         outQueued[i] = instanceID != 0 && (m_LoadingSet.empty() || m_LoadingSet.count(instanceID) == 0) &&
                        m_IntegrationQueue.AppendIfAbsent(instanceID, outSequences[i]);
     }
-}
-
-Object* PersistentManager::CompleteQueueRecord(IntegrationQueue::Sequence sequence)
-{
-    // The after-load step may read further objects, which appends records and can move this one.
-    Object* object = m_IntegrationQueue.At(sequence).object;
-    if (object != nullptr)
-        object->OnAfterLoadThreaded();
-    // Only reading threads append or move records, one at a time under the main mutex; other threads look at
-    // the record only through the flag.
-    IntegrationRecord& record = m_IntegrationQueue.At(sequence);
-    if (object != nullptr)
-        record.classID = object->GetCachedClassID();
-    IntegrationQueue::CompleteRecord(record);
-    return object;
 }
 
 Object* PersistentManager::ReadIntoQueueRecord(AssetFile& file, const AssetObjectEntry& entry, InstanceID instanceID,

@@ -32,25 +32,8 @@ void BlockStreamReader::Init(CacheReaderBase* cacher, size_t position, size_t si
     Init(BlockStreamSource::Of(cacher), position, size);
 }
 
-void BlockStreamReader::Init(const BlockStreamSource& source, size_t position, size_t size)
+void BlockStreamReader::InitFromCacher(size_t position)
 {
-    m_Cacher = source.cacher;
-    m_BlockSize = source.blockSize;
-    m_FileLength = source.fileLength;
-    m_RangeBegin = position;
-    m_RangeEnd = position + size;
-    m_Error = false;
-    // A range inside a lent whole-source block: the block ends at the range end, the cursor starts at its start.
-    if (source.wholeSource != nullptr && m_FileLength < m_BlockSize && m_RangeEnd >= position &&
-        m_RangeEnd <= m_FileLength)
-    {
-        m_BlockIndex = 0;
-        m_BlockLent = true;
-        m_BlockStart = source.wholeSource;
-        m_BlockEnd = source.wholeSource + m_RangeEnd;
-        m_Cursor = source.wholeSource + position;
-        return;
-    }
     LockBlock(BlockIndexOf(position));
     m_Cursor = m_BlockStart;
     // A range inside the source needs no further check: the cursor goes straight to its start. Any other range
@@ -59,12 +42,6 @@ void BlockStreamReader::Init(const BlockStreamSource& source, size_t position, s
         m_Cursor = m_BlockStart + (position - BlockBegin());
     else
         Seek(position);
-}
-
-void BlockStreamReader::SetResourceImages(ResourceImage* const images[kResourceImageKindCount])
-{
-    for (int32_t kind = 0; kind < kResourceImageKindCount; ++kind)
-        m_Images[kind] = images[kind];
 }
 
 void BlockStreamReader::LockBlock(int32_t blockIndex)
@@ -99,14 +76,6 @@ void BlockStreamReader::Seek(size_t position)
         LockBlock(blockIndex);
     }
     m_Cursor = m_BlockStart + (position - BlockBegin());
-}
-
-size_t BlockStreamReader::End()
-{
-    const size_t position = GetPosition();
-    UnlockBlock();
-    m_Cursor = m_BlockStart = m_BlockEnd = nullptr;
-    return position;
 }
 
 size_t BlockStreamReader::BytesLeft() const

@@ -44,12 +44,49 @@ public:
     BlockStreamReader& operator=(const BlockStreamReader&) = delete;
 
     void Init(CacheReaderBase* cacher, size_t position, size_t size);
-    void Init(const BlockStreamSource& source, size_t position, size_t size);
+    void Init(const BlockStreamSource& source, size_t position, size_t size)
+    {
+        m_Cacher = source.cacher;
+        m_BlockSize = source.blockSize;
+        m_FileLength = source.fileLength;
+        m_RangeBegin = position;
+        m_RangeEnd = position + size;
+        m_Error = false;
+        // A range inside a lent whole-source block: the block ends at the range end, the cursor starts at its
+        // start. Inline, as every object of a mapped file is read this way.
+        if (source.wholeSource != nullptr && m_FileLength < m_BlockSize && m_RangeEnd >= position &&
+            m_RangeEnd <= m_FileLength)
+        {
+            m_BlockIndex = 0;
+            m_BlockLent = true;
+            m_BlockStart = source.wholeSource;
+            m_BlockEnd = source.wholeSource + m_RangeEnd;
+            m_Cursor = source.wholeSource + position;
+            return;
+        }
+        InitFromCacher(position);
+    }
     // The file's images of kinds 0, 1, 2; each may be null.
-    void SetResourceImages(ResourceImage* const images[kResourceImageKindCount]);
+    void SetResourceImages(ResourceImage* const images[kResourceImageKindCount])
+    {
+        for (int32_t kind = 0; kind < kResourceImageKindCount; ++kind)
+            m_Images[kind] = images[kind];
+    }
     void Seek(size_t position);
     // The current position; unlocks the block.
-    size_t End();
+    size_t End()
+    {
+        const size_t position = GetPosition();
+        if (m_BlockLent)
+        {
+            m_BlockIndex = -1;
+            m_BlockLent = false;
+        }
+        else
+            UnlockBlock();
+        m_Cursor = m_BlockStart = m_BlockEnd = nullptr;
+        return position;
+    }
 
     size_t GetPosition() const { return static_cast<size_t>(m_Cursor - m_BlockStart) + BlockBegin(); }
     // Bytes between the cursor and the range end; 0 once the reader has failed.
@@ -132,6 +169,8 @@ private:
         return position < m_BlockSize ? 0 : static_cast<int32_t>(position / m_BlockSize);
     }
     bool CheckCountSlow(uint64_t count, size_t minElementBytes);
+    // Init's every case but a range in a lent block: the range's first block locked from the cacher.
+    void InitFromCacher(size_t position);
     void LockBlock(int32_t blockIndex);
     void UnlockBlock();
 

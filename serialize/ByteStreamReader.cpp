@@ -4,15 +4,6 @@
 
 #include "core/Log.h"
 
-bool ByteStreamReader::ReadCount(uint32_t& outCount, size_t minElementBytes)
-{
-    m_Stream.Read(outCount);
-    if (m_Stream.CheckCount(outCount, minElementBytes))
-        return true;
-    outCount = 0;
-    return false;
-}
-
 const uint8_t* ByteStreamReader::FetchPendingImageArray(size_t elementBytes, uint32_t& outCount)
 {
     uint32_t offset = 0;
@@ -71,21 +62,11 @@ void ByteStreamReader::ReadStringArray(std::vector<std::string>& data)
     }
 }
 
-InstanceID ByteStreamReader::ReadPPtrInstanceID()
+InstanceID ByteStreamReader::FileReferenceInstanceID(int32_t fileID, int32_t pathID)
 {
-    int32_t first = 0;
-    int32_t second = 0;
-    m_Stream.Read(first);
-    m_Stream.Read(second);
-    if ((m_Options & kTransferFileReferences) == 0)
-        return first;
-    if (second == 0)
-        return 0;
-    if (first == 0 && m_SameFileFirstID != 0)
-        return m_SameFileFirstID + 2 * second;
     FileReference reference;
-    reference.fileID = first;
-    reference.pathID = second;
+    reference.fileID = fileID;
+    reference.pathID = pathID;
     InstanceID instanceID = 0;
     FileReferenceToInstanceID(reference, instanceID);
     return instanceID;

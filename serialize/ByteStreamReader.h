@@ -82,7 +82,21 @@ public:
     void ReadString(std::string& data);
     void ReadStringArray(std::vector<std::string>& data);
     void ReadRawBytes(void* destination, size_t size) { m_Stream.ReadDirect(destination, size); }
-    InstanceID ReadPPtrInstanceID();
+    // Inline but for a reference into another file (or into this one without a preallocated range).
+    InstanceID ReadPPtrInstanceID()
+    {
+        int32_t first = 0;
+        int32_t second = 0;
+        m_Stream.Read(first);
+        m_Stream.Read(second);
+        if ((m_Options & kTransferFileReferences) == 0)
+            return first;
+        if (second == 0)
+            return 0;
+        if (first == 0 && m_SameFileFirstID != 0)
+            return m_SameFileFirstID + 2 * second;
+        return FileReferenceInstanceID(first, second);
+    }
     // The image the next big array comes from (ResourceImageKind).
     void SelectResourceImage(int32_t kind) { m_Stream.SelectResourceImage(kind); }
     // From the resource file ("resS") in one read into the array's fresh memory, or from the inline bytes.
@@ -92,7 +106,16 @@ private:
     // With an image pending: reads count and offset, fetches count × elementBytes from the image and clears
     // the pending image. Null when the range was refused.
     const uint8_t* FetchPendingImageArray(size_t elementBytes, uint32_t& outCount);
-    bool ReadCount(uint32_t& outCount, size_t minElementBytes);
+    bool ReadCount(uint32_t& outCount, size_t minElementBytes)
+    {
+        m_Stream.Read(outCount);
+        if (m_Stream.CheckCount(outCount, minElementBytes))
+            return true;
+        outCount = 0;
+        return false;
+    }
+    // The instance ID of a stored reference through the file-reference mapping.
+    static InstanceID FileReferenceInstanceID(int32_t fileID, int32_t pathID);
 
     uint32_t m_Options = 0;
     uint32_t m_Reserved = 0;  // set to 0 by every creator; nothing reads it

@@ -55,6 +55,34 @@ TEST(LabeledArray, ExternalMemoryIsCopiedOnGrowthAndNeverFreed)
     EXPECT_EQ(array.Data(), external);
 }
 
+// Slots appended in a run: within the capacity the storage stays; past it the array grows to fit the run exactly,
+// copying external memory into its own first.
+TEST(LabeledArray, AppendSlotsAddsARunToFill)
+{
+    int external[2] = {1, 2};
+    LabeledArray<int> array;
+    array.AssignExternal(external, 2);
+    int* run = array.AppendSlots(3);
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(array.OwnsStorage());
+    EXPECT_EQ(array.Capacity(), 5u);
+    for (int i = 0; i < 3; ++i)
+        run[i] = 3 + i;
+    EXPECT_EQ(Contents(array), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(external[0], 1);
+
+    array.Reserve(8);
+    const int* storage = array.Data();
+    run = array.AppendSlots(3);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(array.Data(), storage);
+    EXPECT_EQ(run, array.Data() + 5);
+    EXPECT_EQ(array.Size(), 8u);
+    EXPECT_NE(array.AppendSlots(0), nullptr);
+    EXPECT_EQ(array.Size(), 8u);
+    EXPECT_EQ(array.Capacity(), 8u);
+}
+
 TEST(LabeledArray, InsertRangeTakesAtLeastWhatItNeeds)
 {
     LabeledArray<int> array;

@@ -341,6 +341,87 @@ TEST(TavixDefaultAllocator, BlocksFreedOnAnotherThreadAreReusedByTheirOwner)
     EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
 }
 
+// Blocks of two size classes freed on another thread, round after round: each class finds its own blocks again
+// (a mark of one class must not hide the other's) and the owner never needs a new span after the first round.
+TEST(TavixDefaultAllocator, RemoteFreesOfEveryClassAreFoundEachRound)
+{
+    TavixDefaultAllocator allocator("ALLOC_TEST");
+    constexpr int kBlocks = 3000;  // several spans of each class
+    std::vector<int32_t> spansAfterRound;
+    int stillOwned = 0;
+    std::thread owner([&] {
+        std::vector<void*> blocks;
+        for (int round = 0; round < 4; ++round)
+        {
+            blocks.clear();
+            // The classes fill in turn, so that one runs out of spans while the other's are still marked.
+            for (size_t size : {size_t{24}, size_t{200}})
+                for (int i = 0; i < kBlocks; ++i)
+                    blocks.push_back(allocator.Allocate(size, 16));
+            spansAfterRound.push_back(allocator.GetSpanCount());
+            // The freer gives back the second half first, then the first: the spans' remote lists start at
+            // different times.
+            std::thread freer([&] {
+                for (size_t i = blocks.size() / 2; i < blocks.size(); ++i)
+                    stillOwned += allocator.DeallocateIfOwned(blocks[i]) ? 0 : 1;
+                for (size_t i = 0; i < blocks.size() / 2; ++i)
+                    stillOwned += allocator.DeallocateIfOwned(blocks[i]) ? 0 : 1;
+            });
+            freer.join();
+        }
+    });
+    owner.join();
+    EXPECT_EQ(stillOwned, 0);
+    ASSERT_EQ(spansAfterRound.size(), 4u);
+    for (size_t round = 1; round < spansAfterRound.size(); ++round)
+        EXPECT_EQ(spansAfterRound[round], spansAfterRound[0]) << "round " << round;
+    if (kSpansInUse)
+    {
+        EXPECT_GE(spansAfterRound[0], 6);
+    }
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    EXPECT_EQ(allocator.GetLiveBlockCount(), 0);
+}
+
+// A thread whose blocks another thread frees keeps allocating from its own stripe: the peak is still the highest
+// total in use, neither raised early nor missed.
+TEST(TavixDefaultAllocator, PeakIsExactWhenAnotherThreadFreesTheBlocks)
+{
+    TavixDefaultAllocator allocator("ALLOC_TEST");
+    std::vector<size_t> peaks;
+    size_t usedAfterHalf = 0;
+    std::thread owner([&] {
+        std::vector<void*> blocks;
+        auto allocate = [&](int count) {
+            for (int i = 0; i < count; ++i)
+                blocks.push_back(allocator.Allocate(24, 16));
+            peaks.push_back(allocator.GetPeakUsedBytes());
+        };
+        // Freed while the owner lives, so the frees are another thread's.
+        auto freeAll = [&] {
+            std::thread freer([&] {
+                for (void* block : blocks)
+                    allocator.Deallocate(block);
+            });
+            freer.join();
+            blocks.clear();
+        };
+        allocate(100);
+        freeAll();
+        allocate(50);
+        usedAfterHalf = allocator.GetUsedBytes();
+        allocate(50);
+        allocate(1);
+        allocate(99);
+        freeAll();
+    });
+    owner.join();
+    EXPECT_EQ(usedAfterHalf, 1200u);
+    EXPECT_EQ(peaks, (std::vector<size_t>{2400u, 2400u, 2400u, 2424u, 4800u}));
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    EXPECT_EQ(allocator.GetPeakUsedBytes(), 4800u);
+}
+
 // Spans that empty are kept for reuse up to a few per thread; the rest go back to the system.
 TEST(TavixDefaultAllocator, EmptiedSpansAreGivenBack)
 {

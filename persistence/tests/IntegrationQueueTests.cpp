@@ -130,3 +130,70 @@ TEST(IntegrationQueue, IDsInAnyOrderAreFoundAndNeverQueuedTwice)
         EXPECT_EQ(queue.Size(), 3u);
     }
 }
+
+// A bulk read's batch goes in whole only when it ascends above everything queued (and holds no 0); any other batch
+// leaves the queue as it was, for the caller's one-by-one appends. Batches appended after the integrated front
+// was dropped still get consecutive sequences that address their records.
+TEST(IntegrationQueue, AscendingRunsAreAppendedWholeOrNotAtAll)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<InstanceID> queued;
+        std::vector<InstanceID> run;
+        bool appended;
+    } cases[] = {
+        {"into an empty queue", {}, {2, 4, 6}, true},
+        {"above the last", {2, 4}, {6, 8}, true},
+        {"equal to the last", {2, 4}, {4, 6}, false},
+        {"below the last", {2, 8}, {4, 10}, false},
+        {"not ascending", {}, {2, 6, 4}, false},
+        {"repeated", {}, {2, 2}, false},
+        {"holding 0", {}, {0, 2}, false},
+        {"empty", {2}, {}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        IntegrationQueue queue;
+        for (InstanceID id : c.queued)
+            queue.Append(id);
+        std::vector<IntegrationQueue::Sequence> sequences(c.run.size(), 0);
+        EXPECT_EQ(queue.AppendAscendingRun(c.run.data(), static_cast<int32_t>(c.run.size()), sequences.data()),
+                  c.appended);
+        std::vector<InstanceID> expected = c.queued;
+        if (c.appended)
+        {
+            expected.insert(expected.end(), c.run.begin(), c.run.end());
+            for (size_t i = 0; i < c.run.size(); ++i)
+            {
+                EXPECT_EQ(queue.At(sequences[i]).instanceID, c.run[i]);
+                EXPECT_FALSE(queue.At(sequences[i]).IsCompleted());
+                EXPECT_EQ(queue.At(sequences[i]).object, nullptr);
+                EXPECT_TRUE(queue.Contains(c.run[i]));
+            }
+        }
+        EXPECT_EQ(QueuedInOrder(queue), expected);
+        EXPECT_EQ(queue.Size(), expected.size());
+    }
+
+    // Runs after the integrated front: the array drops it, sequences keep counting.
+    IntegrationQueue queue;
+    std::vector<InstanceID> ids;
+    for (InstanceID id = 2; id <= 4000; id += 2)
+        ids.push_back(id);
+    std::vector<IntegrationQueue::Sequence> first(ids.size());
+    ASSERT_TRUE(queue.AppendAscendingRun(ids.data(), static_cast<int32_t>(ids.size()), first.data()));
+    for (size_t i = 0; i < 1500; ++i)
+        queue.PopFront();
+    const InstanceID more[] = {5000, 5002};
+    IntegrationQueue::Sequence later[2] = {};
+    ASSERT_TRUE(queue.AppendAscendingRun(more, 2, later));
+    EXPECT_EQ(later[0], first.back() + 1);
+    EXPECT_EQ(later[1], first.back() + 2);
+    EXPECT_EQ(queue.At(later[1]).instanceID, 5002);
+    EXPECT_EQ(queue.At(first[1999]).instanceID, 4000);
+    EXPECT_EQ(queue.Size(), 502u);
+    ASSERT_NE(queue.Find(3002), nullptr);
+    EXPECT_EQ(queue.Find(2998), nullptr);
+}
