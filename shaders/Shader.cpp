@@ -371,6 +371,9 @@ void Shader::PrepareShaderSystem()
     ::PrepareShaderSystem();
     if (GetErrorShader() == nullptr)
         ErrorString("The built-in error shader is missing: shaders that cannot run here will not be drawn");
+    else if (s_DefaultForm == nullptr)
+        ErrorString("The built-in error shader cannot run on this device: shaders that cannot run here will not be "
+                    "drawn");
     GetClearShader();
 }
 

@@ -309,17 +309,22 @@ void FillSubProgramFromParsed(SubProgram& subProgram, const ParserProgram& parse
     GpuProgramParamSet& params = *subProgram.params[SubProgram::kBaseSlot];
     auto addValues = [&](const std::vector<ParserVectorParam>& vectors, const std::vector<ParserMatrixParam>& matrices,
                          int32_t constantBuffer) {
+        // Built-in slots (state matrices, the scale) add no value of their own and reference nothing.
         for (const ParserVectorParam& vector : vectors)
         {
+            const int32_t before = params.GetValueBytes();
             params.AddVectorParam(vector.index, ParamBaseType(vector.type), vector.componentCount,
                                   vector.name.c_str(), constantBuffer, nullptr);
-            NoteParamReference(references, vector.name, kParamBytesVector);
+            if (params.GetValueBytes() != before)
+                NoteParamReference(references, vector.name, kParamBytesVector);
         }
         for (const ParserMatrixParam& matrix : matrices)
         {
+            const int32_t before = params.GetValueBytes();
             params.AddMatrixParam(matrix.index, ParamBaseType(matrix.type), matrix.name.c_str(), matrix.rowCount, 4,
                                   constantBuffer, nullptr);
-            NoteParamReference(references, matrix.name, kParamBytesMatrix);
+            if (params.GetValueBytes() != before)
+                NoteParamReference(references, matrix.name, kParamBytesMatrix);
         }
     };
     addValues(parsed.vectorParams, parsed.matrixParams, -1);
