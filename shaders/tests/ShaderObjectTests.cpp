@@ -341,7 +341,8 @@ TEST_F(ShaderObjectTest, UnsupportedTextDrawsWithTheErrorShaderAndItsDestruction
     LogCapture log;
     Shader* shader = NewShader(Text(name, "SubShader { " + kUnrunnablePass + " }"));
     const std::string line = "WARNING: Shader Unsupported: '" + name + "' - Setting to default shader.\n";
-    EXPECT_EQ(std::count(log.Texts().begin(), log.Texts().end(), line), 1) << log.All();
+    const std::vector<std::string> texts = log.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), line), 1) << log.All();
     EXPECT_STREQ(shader->GetName(), name.c_str());
     EXPECT_FALSE(shader->IsSupported());
     EXPECT_EQ(shader->GetIntShader(), shared);
