@@ -102,7 +102,8 @@ void InvalidateMaterialPassStates()
 
 Shader::Shader(MemoryLabel label, ObjectCreationMode mode) : TextAsset(label, mode)
 {
-    if (s_DefaultForm == nullptr)
+    // A loading thread leaves the start to the main thread, which parses.
+    if (s_DefaultForm == nullptr && mode != kCreateObjectFromNonMainThread)
         Shadekiln::InitializeRunTime();
     m_UsesDefaultForm = true;
     if (mode != kCreateObjectFromNonMainThread)
@@ -171,6 +172,7 @@ bool Shader::SetScriptText(const std::string& text, bool)
 
 void Shader::Parse(const std::string& text)
 {
+    Shadekiln::InitializeRunTime();
     m_NeedsParse = false;
     DropOwnShader();
     // While its text builds the shader has no run-time shader: a lookup that comes back to it finds nothing.
@@ -292,15 +294,23 @@ Shader* Shader::FindDependencyShader(const std::string& dependencyName)
 
 Shader* Shader::GetErrorShader()
 {
-    const bool known = FindLoadedShader(s_ErrorShaderID) != nullptr;
     Shader* shader = FindBuiltinShader(s_ErrorShaderID, kErrorShaderName);
-    if (shader != nullptr && !known && s_DefaultForm == nullptr && shader->m_OwnShader != nullptr)
+    if (shader != nullptr && s_DefaultForm == nullptr)
     {
-        // The error shader hands its run-time shader to the default form, which outlives it.
-        s_DefaultForm = shader->m_OwnShader;
-        shader->m_OwnShader = nullptr;
-        shader->m_UsesDefaultForm = true;
-        shader->PostParseSetup();
+        // A clean-up freed the form it had shared: it parses its text again.
+        if (shader->m_OwnShader == nullptr && !shader->m_UsesDefaultForm)
+        {
+            shader->Parse(shader->m_Script);
+            shader->PostParseSetup();
+        }
+        if (shader->m_OwnShader != nullptr)
+        {
+            // The error shader hands its run-time shader to the default form, which outlives it.
+            s_DefaultForm = shader->m_OwnShader;
+            shader->m_OwnShader = nullptr;
+            shader->m_UsesDefaultForm = true;
+            shader->PostParseSetup();
+        }
     }
     return shader;
 }
