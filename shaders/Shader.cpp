@@ -379,12 +379,10 @@ void Shader::ReloadAllShaders()
 void Shader::PrepareShaderSystem()
 {
     ::PrepareShaderSystem();
-    if (GetErrorShader() == nullptr)
-        ErrorString("The built-in error shader is missing: shaders that cannot run here will not be drawn");
-    else if (s_DefaultForm == nullptr)
+    // A missing error shader is reported by the built-in asset lookup; the clear shader is found when first used.
+    if (GetErrorShader() != nullptr && s_DefaultForm == nullptr)
         ErrorString("The built-in error shader cannot run on this device: shaders that cannot run here will not be "
                     "drawn");
-    GetClearShader();
 }
 
 void Shader::CleanupShaderSystem()

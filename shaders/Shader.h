@@ -89,7 +89,8 @@ public:
     static void ReloadAllShaders();
     // Deletes the default form (the error shader then has no run-time shader) and stops the run-time.
     static void CleanupShaderSystem();
-    // Starts the run-time and finds the error shader, as graphics start-up does.
+    // Starts the run-time and finds the error shader, as graphics start-up does; an error shader that cannot run on
+    // the device is reported.
     static void PrepareShaderSystem();
 
     static void RegisterClass();

@@ -324,7 +324,7 @@ TEST_F(ShaderObjectTest, AMissingErrorShaderIsLookedUpAgainAndReported)
     gErrorShaderPresent = false;
     LogCapture log;
     Shader::PrepareShaderSystem();
-    EXPECT_TRUE(log.Contains("The built-in error shader is missing")) << log.All();
+    EXPECT_TRUE(log.Contains("The resource Internal-ErrorShader.shader could not be loaded")) << log.All();
     EXPECT_EQ(Shader::GetDefaultParsedForm(), nullptr);
     gErrorShaderPresent = true;
     ASSERT_NE(Shader::GetErrorShader(), nullptr);

@@ -33,7 +33,8 @@ grep -qF 'Shader \"Diffuse\"' <<<"$dump" || fail "the Diffuse text was not read 
 run_bundle "$bundle" 60 --frames 3 --virtual-time
 expect_status "$status" 0 "tavix-player"
 grep -q "Could not produce class" <<<"$output" && fail "the player could not make an object of the file"
-grep -q "built-in error shader" <<<"$output" && fail "start-up did not find a runnable error shader"
+grep -q "built-in error shader\|Internal-ErrorShader.shader could not be loaded" <<<"$output" &&
+    fail "start-up did not find a runnable error shader"
 grep -q "GLSL error\|Creation of shader" <<<"$output" && fail "a shader program did not compile"
 expect_line "WARNING: Shader Unsupported: 'Tests/%s Unrunnable Alone' - Setting to default shader." \
     "the shader that cannot run"
