@@ -317,6 +317,13 @@ TEST_F(ShaderObjectTest, StartUpFindsTheErrorShaderWhoseRunTimeShaderIsSharedUnt
     EXPECT_EQ(error->GetIntShader(), nullptr);
     EXPECT_EQ(placeholder->GetIntShader(), nullptr);
     EXPECT_EQ(placeholder->GetShadowCasterPass(0), nullptr);
+
+    // Starting again, the error shader still loaded parses its text once more and shares it again.
+    Shader::PrepareShaderSystem();
+    ASSERT_NE(Shader::GetDefaultParsedForm(), nullptr);
+    EXPECT_EQ(Shader::GetErrorShader(), error);
+    EXPECT_EQ(error->GetIntShader(), Shader::GetDefaultParsedForm());
+    EXPECT_EQ(Shader::GetDefaultParsedForm()->GetSubShader(0).passes.size(), 2u);
 }
 
 TEST_F(ShaderObjectTest, AMissingErrorShaderIsLookedUpAgainAndReported)
