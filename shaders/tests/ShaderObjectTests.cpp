@@ -587,19 +587,21 @@ TEST_F(ShaderObjectTest, ReloadingReparsesEveryShaderButTheErrorShader)
     IntShader* shared = Shader::GetDefaultParsedForm();
     Shader* shader = NewShader(Text("Tests/Reloaded", "SubShader { " + kRunnablePass + " }"));
     Shader* unrunnable = NewShader(Text("Tests/Unrunnable", "SubShader { " + kUnrunnablePass + " }"));
-    const IntShader* before = shader->GetIntShader();
+    // Changed texts show which shaders parse again.
+    shader->SetScriptTextDirect(Text("Tests/Reloaded Again", "SubShader { " + kRunnablePass + " }"));
+    error->SetScriptTextDirect(Text("Tests/Not The Error Shader", "SubShader { " + kRunnablePass + " }"));
     LogCapture log;
     Shader::ReloadAllShaders();
+    EXPECT_STREQ(error->GetName(), "Hidden/InternalErrorShader");
     EXPECT_EQ(error->GetIntShader(), shared);
     EXPECT_FALSE(error->IsSupported());
     EXPECT_EQ(Shader::GetDefaultParsedForm(), shared);
+    EXPECT_STREQ(shader->GetName(), "Tests/Reloaded Again");
     EXPECT_TRUE(shader->IsSupported());
-    EXPECT_NE(shader->GetIntShader(), nullptr);
-    EXPECT_NE(shader->GetIntShader(), before);
+    EXPECT_NE(shader->GetIntShader(), shared);
     EXPECT_EQ(unrunnable->GetIntShader(), shared);
-    // Only the unrunnable one reports again; the error shader's text is not parsed.
+    // Only the unrunnable one reports again.
     EXPECT_EQ(log.Count("Setting to default shader"), 1) << log.All();
-    EXPECT_EQ(log.Count("InternalErrorShader"), 0) << log.All();
 }
 
 TEST_F(ShaderObjectTest, FallbacksBetweenShadersStillToBeParsedEndInsteadOfLooping)
