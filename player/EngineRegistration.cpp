@@ -26,6 +26,8 @@
 #include "persistence/SerializeClasses.h"
 #include "shaders/CGProgram.h"
 #include "shaders/ComputeShader.h"
+#include "shaders/ScriptMapper.h"
+#include "shaders/Shader.h"
 #include "shaders/ShaderRunTime.h"
 
 namespace
@@ -48,6 +50,8 @@ void HandOverPlayerClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::CGProgram, {&CGProgram::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::ComputeShader, {&ComputeShader::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::ScriptMapper, {&ScriptMapper::RegisterClass, nullptr, nullptr, nullptr});
     HandOverScriptingClassCallbacks();
     HandOverRenderClassCallbacks();
 }
@@ -57,9 +61,12 @@ void InstallPlayerModuleCalls()
     InstallLevelLoadingModuleCalls();
     InstallApplicationScriptHooks();
     SET_PLAYER_MODULE_CALL(loadBuiltinResources, &InitializeBuiltinResources);
-    // The shader-language run-time starts with graphics and goes in the teardown's shader-system step.
-    SET_PLAYER_MODULE_CALL(prepareShaderSystem, &PrepareShaderSystem);
-    SET_PLAYER_MODULE_CALL(releaseShaderQueuedState, &CleanupShaderSystem);
+    // The shader-language run-time starts with graphics (finding the built-in error shader) and goes in the
+    // teardown's shader-system step, which frees the error shader's shared form; each frame switches shaders that
+    // failed to draw to that form.
+    SET_PLAYER_MODULE_CALL(prepareShaderSystem, &Shader::PrepareShaderSystem);
+    SET_PLAYER_MODULE_CALL(releaseShaderQueuedState, &Shader::CleanupShaderSystem);
+    SET_PLAYER_MODULE_CALL(resetQueuedShaders, &Shader::ResetQueuedShaders);
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);

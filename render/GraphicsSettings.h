@@ -10,14 +10,7 @@
 #include "serialize/SerializeObject.h"
 #include "serialize/SerializeTraits.h"
 
-// Only referred to here: the list is loaded, stored and remapped, never dereferenced.
-class Shader;
-
-template <>
-struct ReferencedClassID<Shader>
-{
-    static constexpr int32_t value = ClassIDs::Shader;
-};
+#include "shaders/Shader.h"
 
 class GraphicsSettings : public GlobalGameManager
 {

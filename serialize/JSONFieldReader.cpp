@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "core/FormatString.h"
 
@@ -112,9 +114,17 @@ void JSONFieldReader::FailRange(const JSONValue& value, const char* typeName)
 
 void JSONFieldReader::TransferString(std::string& data)
 {
+    if (!Ok())
+        return;
+    if (m_Frames.back().value->IsObject())
+    {
+        TransferStringFromTextFile(data);
+        return;
+    }
     if (ExpectCurrent(JSONKind::String, "expected a string"))
         data = m_Frames.back().value->GetText();
 }
+
 
 bool JSONFieldReader::ResolveReference(InstanceID& outInstanceID, int32_t referencedClassID)
 {
@@ -246,4 +256,33 @@ void JSONFieldReader::TransferResourceBytes(ResourceBytes& data)
     std::string error;
     if (!JSONReadDataFile(path, offset, size, data, error))
         Fail(error);
+}
+
+void JSONFieldReader::TransferStringFromTextFile(std::string& data)
+{
+    Frame& current = m_Frames.back();
+    current.takenWhole = true;
+    const JSONValue& value = *current.value;
+    const JSONValue* file = value.Find("textFile");
+    if (value.Size() != 1 || file == nullptr || !file->IsString())
+        return Fail("expected a string or {\"textFile\": PATH}");
+    // The file lies in the description's folder or below it, after links are followed: a description reads no
+    // file elsewhere.
+    const std::string path = file->GetText();
+    std::error_code error;
+    const std::filesystem::path folder =
+        std::filesystem::canonical(m_DataFileFolder.empty() ? std::string(".") : m_DataFileFolder, error);
+    std::filesystem::path resolved;
+    if (!error && !path.empty() && path[0] != '/')
+        resolved = std::filesystem::canonical(folder / path, error);
+    const std::string folderText = folder.string() + (folder.string().back() == '/' ? "" : "/");
+    if (path.empty() || path[0] == '/' || error || resolved.string().compare(0, folderText.size(), folderText) != 0)
+        return Fail("textFile: \"" + path + "\" is not a file inside the description's folder");
+    if (!std::filesystem::is_regular_file(resolved, error))
+        return Fail("textFile: \"" + path + "\" is not a regular file");
+    ResourceBytes bytes;
+    std::string reason;
+    if (!JSONReadDataFile(resolved.string(), 0, UINT64_MAX, bytes, reason))
+        return Fail("textFile: " + reason);
+    data.assign(reinterpret_cast<const char*>(bytes.Data()), bytes.Size());
 }

@@ -136,6 +136,8 @@ public:
         memcpy(address, &value, sizeof(P));
         LeaveValue();
     }
+    // A JSON string, or {"textFile": PATH}: the whole file, found like a data file and confined to the
+    // description's folder.
     void TransferString(std::string& data);
     template <class Container>
     void TransferSTLStyleArray(Container& data);
@@ -172,6 +174,7 @@ private:
     // Opens the named member of the current object; false (and nothing opened) when it is absent or the
     // reader has failed.
     bool EnterMember(const char* name);
+    void TransferStringFromTextFile(std::string& data);
     void EnterElement(const JSONValue& element, size_t index);
     void LeaveValue();
     void CheckMembersUsed(const Frame& frame);

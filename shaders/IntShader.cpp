@@ -238,6 +238,11 @@ void SetShaderDependencyLookup(ShaderDependencyLookup lookup)
     s_Lookup = lookup;
 }
 
+ShaderDependencyLookup GetShaderDependencyLookup()
+{
+    return s_Lookup;
+}
+
 const IntShader* FindShaderForDependency(const std::string& name, std::vector<std::string>& dependencies,
                                          bool baked)
 {

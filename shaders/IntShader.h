@@ -148,6 +148,8 @@ private:
 
     void Reference(const ParserValue& value, uint32_t size, std::vector<int32_t>& usedNames);
     void ReferenceColor(const ParserColorValue& color, std::vector<int32_t>& usedNames);
+    // A program parameter's user property: referenced for the draw's values, not a used name of the subshader.
+    void ReferenceParam(int32_t index, uint32_t size);
     bool IsStateDrawable() const;
 
     int32_t refCount = 1;
@@ -234,6 +236,7 @@ bool ParseRenderQueue(const std::string& text, int32_t& outQueue);
 // answer.
 using ShaderDependencyLookup = const IntShader* (*)(const std::string& name);
 void SetShaderDependencyLookup(ShaderDependencyLookup lookup);
+ShaderDependencyLookup GetShaderDependencyLookup();
 // Records the name among the dependencies unless baked, then asks the lookup.
 const IntShader* FindShaderForDependency(const std::string& name, std::vector<std::string>& dependencies,
                                          bool baked);

@@ -1002,6 +1002,11 @@ std::unique_ptr<ParserShader> ParseShaderText(const char* text, size_t length, i
     return shader;
 }
 
+void SetParsedShaderName(const std::string& name)
+{
+    gParsedShaderName = name;
+}
+
 const std::string& GetParsedShaderName()
 {
     return gParsedShaderName;

@@ -22,6 +22,8 @@ std::unique_ptr<ParserShader> ParseShaderText(const char* text, size_t length, i
 // The name after "Shader" in the text parsed last (also after a failed parse, once the name was read); empty
 // before.
 const std::string& GetParsedShaderName();
+// Puts back a name saved before a nested parse (a shader parsed on demand while another one builds).
+void SetParsedShaderName(const std::string& name);
 
 // Whether the last parse ended with token texts still held: every rule hands each text back, so this stays
 // false unless a rule loses one.

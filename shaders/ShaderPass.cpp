@@ -11,6 +11,8 @@
 #include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GpuProgram.h"
+#include "gfx/GpuProgramParamSet.h"
+#include "gfx/VertexChannelBindings.h"
 #include "gfx/GraphicsCaps.h"
 #include "shaders/FastPropertyName.h"
 #include "shaders/IntShader.h"
@@ -90,6 +92,9 @@ int32_t TruncToInt(float value)
         return -2147483647 - 1;
     return static_cast<int32_t>(value);
 }
+
+constexpr int32_t kSourceChannelVertex = 0;
+constexpr int32_t kTargetChannelVertex = 1;
 
 // Tag IDs are numbered per registry life (the run-time's clean-up empties it), so a kept ID is checked.
 int32_t CachedTagID(int32_t& id, const char* name)
@@ -241,6 +246,15 @@ void Pass::Reference(const ParserValue& value, uint32_t size, std::vector<int32_
     referencedSize += size;
 }
 
+void Pass::ReferenceParam(int32_t index, uint32_t size)
+{
+    auto at = std::lower_bound(referencedProperties.begin(), referencedProperties.end(), index);
+    if (at != referencedProperties.end() && *at == index)
+        return;
+    referencedProperties.insert(at, index);
+    referencedSize += size;
+}
+
 void Pass::ReferenceColor(const ParserColorValue& color, std::vector<int32_t>& usedNames)
 {
     if (color.colorPropertyIndex != -1)
@@ -254,9 +268,99 @@ void Pass::ReferenceColor(const ParserColorValue& color, std::vector<int32_t>& u
 
 namespace
 {
+// Parameter base types the parse tree knows, as the parameter set keeps them: half is a float, short an int.
+int32_t ParamBaseType(int32_t parsedType)
+{
+    switch (parsedType)
+    {
+    case kParserParamInt:
+    case kParserParamShort: return kParamTypeInt;
+    case kParserParamBool: return kParamTypeBool;
+    default: return kParamTypeFloat;
+    }
+}
+
+// A user property a program parameter reads, with its value size, for the pass's referenced properties.
+using ParamReferences = std::vector<std::pair<int32_t, uint32_t>>;
+
+void NoteParamReference(ParamReferences& references, const std::string& name, uint32_t size)
+{
+    const int32_t index = FastPropertyName(name.c_str()).index;
+    if (IsUserProperty(index))
+        references.emplace_back(index, size);
+}
+
+// What the parse tree lists for a sub-program, added to the parameter set the device made: its own vectors and
+// matrices, the constant buffers (each made sure of on the device, at its size rounded to 16 bytes), textures and
+// buffers. Channel bindings the device left empty come from the text's own, else the position alone.
+void FillSubProgramFromParsed(SubProgram& subProgram, const ParserProgram& parsed, GfxDevice& device,
+                              ParamReferences& references)
+{
+    VertexChannelBindings& channels = *subProgram.channels;
+    if (channels.GetTargetMask() == 0)
+    {
+        for (int32_t target = 0; target < kParserBindingTargetCount; ++target)
+            if (parsed.channels.sourceForTarget[target] >= 0)
+                channels.Bind(parsed.channels.sourceForTarget[target], target);
+        channels.RecomputeDirectlyWired();
+        if (channels.GetTargetMask() == 0)
+            channels.Bind(kSourceChannelVertex, kTargetChannelVertex);
+    }
+    GpuProgramParamSet& params = *subProgram.params[SubProgram::kBaseSlot];
+    auto addValues = [&](const std::vector<ParserVectorParam>& vectors, const std::vector<ParserMatrixParam>& matrices,
+                         int32_t constantBuffer) {
+        // Built-in slots (state matrices, the scale) add no value of their own and reference nothing.
+        for (const ParserVectorParam& vector : vectors)
+        {
+            const int32_t before = params.GetValueBytes();
+            params.AddVectorParam(vector.index, ParamBaseType(vector.type), vector.componentCount,
+                                  vector.name.c_str(), constantBuffer, nullptr);
+            if (params.GetValueBytes() != before)
+                NoteParamReference(references, vector.name, kParamBytesVector);
+        }
+        for (const ParserMatrixParam& matrix : matrices)
+        {
+            const int32_t before = params.GetValueBytes();
+            params.AddMatrixParam(matrix.index, ParamBaseType(matrix.type), matrix.name.c_str(), matrix.rowCount, 4,
+                                  constantBuffer, nullptr);
+            if (params.GetValueBytes() != before)
+                NoteParamReference(references, matrix.name, kParamBytesMatrix);
+        }
+    };
+    addValues(parsed.vectorParams, parsed.matrixParams, -1);
+    for (const ParserConstantBuffer& buffer : parsed.constantBuffers)
+    {
+        const int32_t nameIndex = FastPropertyName(buffer.name.c_str()).index;
+        const int32_t size = static_cast<int32_t>((static_cast<uint32_t>(std::max(buffer.byteSize, 0)) + 15u) & ~15u);
+        int32_t binding = -1;
+        for (const ParserBufferBinding& bind : parsed.constantBufferBindings)
+            if (bind.name == buffer.name)
+                binding = bind.index;
+        device.RegisterConstantBuffer(nameIndex, size);
+        const int32_t index = params.AddConstantBuffer(nameIndex, size, binding);
+        addValues(buffer.vectorParams, buffer.matrixParams, index);
+    }
+    params.Finalize();
+    for (const ParserTextureParam& texture : parsed.textureParams)
+    {
+        params.AddTextureParam(texture.index, texture.sampler, texture.name.c_str(), texture.dimension, nullptr);
+        NoteParamReference(references, texture.name, kParamBytesTexture);
+    }
+    // More textures than the device has units: the variant cannot run here.
+    GpuProgram* gpuProgram = subProgram.programs[SubProgram::kBaseSlot];
+    if (gpuProgram != nullptr &&
+        static_cast<int32_t>(params.GetTextureParams().size()) > GetGraphicsCaps().maxTextureUnits)
+        gpuProgram->SetNotSupported();
+    for (const ParserBufferBinding& buffer : parsed.bufferBindings)
+    {
+        params.AddBufferParam(buffer.index, buffer.name.c_str(), nullptr);
+        NoteParamReference(references, buffer.name, kParamBytesBuffer);
+    }
+}
+
 // One program kind of a pass: a variant per keyword mask, the device's supported sub-program preferred.
 Program* BuildProgram(const ParserProgramList& parsed, int32_t kind, int32_t gpuProgramID, ShaderErrorList& errors,
-                      const std::string& shaderName)
+                      const std::string& shaderName, ParamReferences& references)
 {
     static const int32_t shadowsNative = GetShaderKeywordIndex("SHADOWS_NATIVE");
     GfxDevice* device = GetMainGfxDeviceNoCheck();
@@ -284,11 +388,8 @@ Program* BuildProgram(const ParserProgramList& parsed, int32_t kind, int32_t gpu
         SetLoadingShaderName(shaderName);
         SubProgram* subProgram = CreateSubProgram(*device, program->text, errors, nullptr);
         SetLoadingShaderName(std::string());
+        FillSubProgramFromParsed(*subProgram, *program, *device, references);
         GpuProgram* gpuProgram = subProgram->programs[SubProgram::kBaseSlot];
-        // More textures than the device has units: the variant cannot run here.
-        if (gpuProgram != nullptr &&
-            static_cast<int32_t>(program->textureParams.size()) > GetGraphicsCaps().maxTextureUnits)
-            gpuProgram->SetNotSupported();
         const bool ok = gpuProgram != nullptr && gpuProgram->IsSupported();
         (ok ? supported : unsupported)[ordinal].push_back(subProgram);
     }
@@ -370,7 +471,11 @@ Pass* Pass::BuildNormal(const ParserPass& parsed, ShaderErrorList& errors, std::
     {
         if (parsed.programs[kind] == nullptr)
             continue;
-        Program* program = BuildProgram(*parsed.programs[kind], kind, r.gpuProgramID, errors, shaderName);
+        ParamReferences references;
+        Program* program =
+            BuildProgram(*parsed.programs[kind], kind, r.gpuProgramID, errors, shaderName, references);
+        for (const auto& [index, size] : references)
+            pass->ReferenceParam(index, size);
         if (!program->IsSupported())
             s.programFailed = true;
         else
@@ -583,6 +688,16 @@ uint32_t Pass::ComputeChannelMask(const PropertySheet* sheet)
                 Bind(channels, kSourceNormal, kTargetNormal);
             else if (texGen != 2 && kTargetTexCoord0 + static_cast<int32_t>(i) < kParserBindingTargetCount)
                 Bind(channels, kSourceTexCoord, kTargetTexCoord0 + static_cast<int32_t>(i));
+        }
+        // A fragment program without a vertex program reads what its textures' coordinate generation needs.
+        const Program* fragment = state.programs[kShaderProgramFragment];
+        if (fragment != nullptr && !hasVertexProgram)
+        {
+            VertexChannelBindings texGen;
+            fragment->BindTexGenChannels(texGen, sheet);
+            for (int32_t target = 1; target < kParserBindingTargetCount; ++target)
+                if (texGen.GetChannel(target) != kUnboundChannel)
+                    Bind(channels, texGen.GetChannel(target), target);
         }
     }
     else if (hasVertexProgram)

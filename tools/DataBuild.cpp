@@ -5,6 +5,12 @@
 #include "core/FormatString.h"
 #include "persistence/AssetFileDescription.h"
 #include "persistence/AssetFileWriter.h"
+#include "gfx/GfxDevice.h"
+#include "object/Object.h"
+#include "scripting/TextAsset.h"
+#include "shaders/ShaderErrorList.h"
+#include "shaders/ShaderParseTree.h"
+#include "shaders/ShaderParser.h"
 #include "tools/DataMesh.h"
 #include "tools/DataScripts.h"
 #include "tools/DataTool.h"
@@ -34,6 +40,28 @@ bool BuildReadText(const std::string& path, std::string& outText, std::string& o
     outText = buffer.str();
     return true;
 }
+// Every Shader of the description parses (for OpenGL ES 3.0 programs) without an error; otherwise the list's
+// messages with their lines.
+bool BuildCheckShaders(const AssetFileDescription& description, std::string& outError)
+{
+    for (size_t i = 0; i < description.GetObjectCount(); ++i)
+    {
+        const Object* object = description.GetObject(i);
+        if (object == nullptr || object->GetClassID() != ClassIDs::Shader)
+            continue;
+        const std::string& text = static_cast<const TextAsset*>(object)->GetScriptText();
+        ShaderErrorList errors;
+        Shadekiln::ParseShaderText(text.data(), text.size(), kGfxRendererGLES30, errors);
+        if (!errors.HasErrors())
+            continue;
+        outError = FormatString("the Shader of path ID %d does not parse:", description.GetPathID(i));
+        for (const ShaderError& error : errors.GetEntries())
+            outError += FormatString("\n  line %d: %s%s", error.line, error.warning ? "warning: " : "",
+                                     error.message.c_str());
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 int RunBuildCommand(const std::string& descriptionPath, const std::string& outputPath, const DataToolOptions& options)
@@ -57,6 +85,8 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     description.SetScriptFieldFiller(&scripts);
     scripts.SetDescription(&description);
     if (!description.Load(document, error) || !CheckDescribedMeshes(description, error))
+        return ReportDataToolError(descriptionPath + ": " + error);
+    if (!BuildCheckShaders(description, error))
         return ReportDataToolError(descriptionPath + ": " + error);
     AssetFileWriter writer;
     description.AddToWriter(writer);

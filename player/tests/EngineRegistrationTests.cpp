@@ -25,6 +25,8 @@
 #include "persistence/BuiltinAssetRegistry.h"
 #include "persistence/QualitySettings.h"
 #include "shaders/FastPropertyName.h"
+#include "shaders/IntShader.h"
+#include "shaders/Shader.h"
 #include "shaders/ShaderRunTime.h"
 #include "tests/support/LogCapture.h"
 
@@ -38,9 +40,15 @@ int RegistrationConsoleToStderr(int32_t, const char* format, va_list args)
     return std::vfprintf(stderr, format, args);
 }
 
+// Whether the recording device builds programs that report themselves supported (shaders then run on it).
+bool gRecordingProgramsRun = false;
+
 GfxDevice* RegistrationCreateRecordingDevice()
 {
-    return new RecordingGfxDevice(RecordingGfxCapabilities{});
+    RecordingGfxCapabilities capabilities;
+    if (gRecordingProgramsRun)
+        capabilities.programs = RecordingGfxCapabilities::Programs::kSupported;
+    return new RecordingGfxDevice(capabilities);
 }
 
 class EngineRegistrationTest : public testing::Test
@@ -131,10 +139,11 @@ TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
     InstallPlayerModuleCalls();
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
     InstallPlayerModuleCalls();
-    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 8);
+    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 9);
     EXPECT_TRUE(capture.Contains("Player module call loadLevelBlocking is already set"));
     EXPECT_TRUE(capture.Contains("Player module call prepareShaderSystem is already set"));
     EXPECT_TRUE(capture.Contains("Player module call releaseShaderQueuedState is already set"));
+    EXPECT_TRUE(capture.Contains("Player module call resetQueuedShaders is already set"));
 }
 
 TEST_F(EngineRegistrationTest, StoredTimeSettingsAreRepairedByThePlayersGlobalManagerLoad)
@@ -235,4 +244,41 @@ TEST_F(EngineRegistrationTest, TheShaderRunTimeRunsFromGraphicsStartUpToCleanup)
         },
         testing::ExitedWithCode(0),
         "before 0\n(.*\n)*started 1 global 1 default slot 1 name _Color\n(.*\n)*stopped 0 global 0 name <noninit>\n$");
+}
+
+TEST_F(EngineRegistrationTest, GraphicsStartUpFindsTheErrorShaderAndTheEngineCleanupFreesItsSharedForm)
+{
+    BuildMainData("");
+    std::filesystem::create_directories(root + "/shaders");
+    for (const char* text : {"Internal-ErrorShader.shader", "Internal-Clear.shader"})
+        std::filesystem::copy_file(std::string(TAVIX_BUILTIN_SHADER_DIR) + "/" + text, root + "/shaders/" + text,
+                                   std::filesystem::copy_options::overwrite_existing);
+    BuildDataFile(R"({"objects": [
+        {"class": "Shader", "pathID": 17,
+         "fields": {"m_Name": "Internal-ErrorShader", "m_Script": {"textFile": "shaders/Internal-ErrorShader.shader"}}},
+        {"class": "Shader", "pathID": 68,
+         "fields": {"m_Name": "Internal-Clear", "m_Script": {"textFile": "shaders/Internal-Clear.shader"}}}]})",
+                  bundle + "/Data/tavix default resources");
+    EXPECT_EXIT(
+        {
+            gRecordingProgramsRun = true;
+            StartPlayerInChild();
+            const Shader* error = Shader::GetErrorShader();
+            const Shader* clear = Shader::GetClearShader();
+            std::fprintf(stderr, "error %s shared %d clear %s passes %zu\n", error != nullptr ? error->GetName() : "none",
+                         error != nullptr && error->GetIntShader() == Shader::GetDefaultParsedForm() &&
+                                 Shader::GetDefaultParsedForm() != nullptr
+                             ? 1
+                             : 0,
+                         clear != nullptr ? clear->GetName() : "none",
+                         clear != nullptr ? clear->GetIntShader()->GetActiveSubShader().passes.size() : 0);
+            std::fprintf(stderr, "frame resets shaders %d\n",
+                         GetPlayerModuleCalls().resetQueuedShaders == &Shader::ResetQueuedShaders ? 1 : 0);
+            CleanupEngine();
+            std::fprintf(stderr, "after cleanup shared %d\n", Shader::GetDefaultParsedForm() != nullptr ? 1 : 0);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "(.*\n)*error Hidden/InternalErrorShader shared 1 clear Hidden/InternalClear passes 8\n"
+        "frame resets shaders 1\n(.*\n)*after cleanup shared 0\n$");
 }

@@ -1,5 +1,6 @@
 // The run-time shader built from shader texts on a recording device: queues, LODs, light modes, fallbacks,
 // UsePass, the support check, the device state entries and the sharing of passes.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -7,7 +8,10 @@
 #include <vector>
 
 #include "core/MurmurHash.h"
+#include "gfx/GpuProgram.h"
+#include "gfx/GpuProgramParamSet.h"
 #include "gfx/GraphicsCaps.h"
+#include "gfx/VertexChannelBindings.h"
 #include "shaders/IntShader.h"
 #include "shaders/ShaderErrorList.h"
 #include "shaders/ShaderParseTree.h"
@@ -601,3 +605,95 @@ TEST_F(IntShaderTest, ChannelMasksOfFixedFunctionPasses)
     }
 }
 } // namespace
+
+TEST_F(IntShaderTest, SubProgramParametersComeFromTheParsedLists)
+{
+    const std::string pass = "Pass { Program \"vp\" { SubProgram \"gles \" { "
+                             "Bind \"vertex\" Vertex Bind \"texcoord\" TexCoord0 "
+                             "Vector 0 [_Tint] Matrix 4 [_Warp] Matrix 8 [glstate_matrix_mvp] "
+                             "ConstBuffer \"PerDraw\" 20 Vector 0 [_Inside] BindCB \"PerDraw\" 1 BindCB \"PerDraw\" 3 "
+                             "SetTexture 0 [_MainTex] 2D 0 SetBuffer 2 [_Points] "
+                             "\"!!GLES\nvoid main() {}\n\" } } }";
+    device.ClearCalls();
+    IntShader* shader = Build(Text("P", "SubShader { " + pass + " }"));
+    ASSERT_NE(shader, nullptr);
+    const Pass& built = *shader->GetSubShader(0).passes[0];
+    const Program* program = built.state.programs[kShaderProgramVertex];
+    ASSERT_NE(program, nullptr);
+    ASSERT_EQ(program->GetSubProgramCount(), 1);
+    const SubProgram& subProgram = *program->GetSubProgramAt(0);
+    const GpuProgramParamSet& params = *subProgram.params[SubProgram::kBaseSlot];
+
+    // Own values (the state matrix goes to its built-in slot), one constant buffer, a texture and a buffer.
+    std::vector<std::string> ownValues;
+    for (const GpuProgramValueParam& value : params.GetValueParams())
+        ownValues.push_back(FastPropertyName(value.nameIndex).GetName());
+    std::sort(ownValues.begin(), ownValues.end());
+    EXPECT_EQ(ownValues, (std::vector<std::string>{"_Tint", "_Warp"}));
+    ASSERT_EQ(params.GetConstantBuffers().size(), 1u);
+    const GpuProgramConstantBuffer& buffer = params.GetConstantBuffers()[0];
+    EXPECT_STREQ(FastPropertyName(buffer.nameIndex).GetName(), "PerDraw");
+    EXPECT_EQ(buffer.sizeBytes, 32);
+    EXPECT_EQ(buffer.binding, 3);
+    ASSERT_EQ(buffer.params.size(), 1u);
+    EXPECT_STREQ(FastPropertyName(buffer.params[0].nameIndex).GetName(), "_Inside");
+    ASSERT_EQ(params.GetTextureParams().size(), 1u);
+    EXPECT_STREQ(FastPropertyName(params.GetTextureParams()[0].nameIndex).GetName(), "_MainTex");
+    ASSERT_EQ(params.GetBufferParams().Size(), 1u);
+    EXPECT_EQ(params.GetBufferParams()[0].registerIndex, 2);
+    EXPECT_EQ(params.GetState(), GpuProgramParamSet::kStateChanged);
+    // The device makes sure of the uniform buffer at its rounded size.
+    const std::string bufferCall = "RegisterConstantBuffer " + std::to_string(Name("PerDraw").index) + " 32";
+    EXPECT_EQ(std::count(device.Calls().begin(), device.Calls().end(), bufferCall), 1) << bufferCall;
+
+    // The device gave no channel bindings: the text's own are taken.
+    const VertexChannelBindings& channels = *subProgram.channels;
+    EXPECT_EQ(channels.GetChannel(1), 0);
+    EXPECT_EQ(channels.GetChannel(5), 3);
+    EXPECT_EQ(channels.GetTargetMask(), (1u << 1) | (1u << 5));
+
+    // Every user property the parameters read is referenced with its value size.
+    std::vector<std::string> referenced;
+    for (int32_t index : built.referencedProperties)
+        referenced.push_back(FastPropertyName(index).GetName());
+    std::sort(referenced.begin(), referenced.end());
+    EXPECT_EQ(referenced, (std::vector<std::string>{"_Inside", "_MainTex", "_Points", "_Tint", "_Warp"}));
+    EXPECT_EQ(built.referencedSize, 16u + 68u + 16u + 88u + 8u);
+}
+
+TEST_F(IntShaderTest, SubProgramWithoutBindingsReadsThePosition)
+{
+    IntShader* shader = Build(Text("P", "SubShader { " + ProgPass("") + " }"));
+    ASSERT_NE(shader, nullptr);
+    const SubProgram& subProgram =
+        *shader->GetSubShader(0).passes[0]->state.programs[kShaderProgramVertex]->GetSubProgramAt(0);
+    EXPECT_EQ(subProgram.channels->GetTargetMask(), 1u << 1);
+    EXPECT_EQ(subProgram.channels->GetChannel(1), 0);
+    EXPECT_EQ(shader->GetSubShader(0).channelMask, 1u);
+}
+
+TEST_F(IntShaderTest, FragmentOnlyPassReadsTheChannelsOfItsTexturesCoordinateGeneration)
+{
+    const std::string properties = "Properties { _Cube (\"c\", Cube) = \"\" { TexGen CubeReflect } "
+                                   "_Main (\"m\", 2D) = \"white\" {} _Plane (\"p\", 2D) = \"white\" { TexGen ObjectLinear } } ";
+    const std::string fragment = "Program \"fp\" { SubProgram \"gles \" { SetTexture 0 [_Cube] CUBE 0 "
+                                 "SetTexture 1 [_Main] 2D 1 SetTexture 2 [_Plane] 2D 2 \"!!GLES\nvoid main() {}\n\" } }";
+    IntShader* shader = Build(Text("F", properties + "SubShader { Pass { " + fragment + " } }"));
+    ASSERT_NE(shader, nullptr);
+    const Pass& pass = *shader->GetSubShader(0).passes[0];
+    EXPECT_EQ(pass.state.programs[kShaderProgramVertex], nullptr);
+    // Position, the normal for the reflected cube, texture coordinates for the plain texture's unit; the
+    // object-linear one reads nothing.
+    EXPECT_EQ(pass.channels.sourceForTarget[1], 0);
+    EXPECT_EQ(pass.channels.sourceForTarget[3], 1);
+    EXPECT_EQ(pass.channels.sourceForTarget[6], 3);
+    EXPECT_EQ(pass.channels.sourceForTarget[5], -1);
+    EXPECT_EQ(pass.channels.sourceForTarget[7], -1);
+    EXPECT_EQ(shader->GetSubShader(0).channelMask, 0xBu);
+
+    // With a vertex program too, the fragment program's generation is not consulted.
+    const std::string both = "Pass { " + fragment + " " + kProgram + " }";
+    IntShader* withVertex = Build(Text("G", properties + "SubShader { " + both + " }"));
+    ASSERT_NE(withVertex, nullptr);
+    EXPECT_EQ(withVertex->GetSubShader(0).passes[0]->channels.sourceForTarget[3], -1);
+}

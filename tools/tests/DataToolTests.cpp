@@ -410,5 +410,8 @@ TEST(DataTool, DefaultResourcesFileIsBuiltIntoTheDataFolder)
     const std::string path = std::string(TAVIX_BUILT_DATA_DIR) + "/tavix default resources";
     const ToolRun dump = RunTool("dump '" + path + "'");
     ASSERT_EQ(dump.exitStatus, 0) << dump.err;
-    EXPECT_EQ(dump.out, "{\n  \"objects\": [],\n  \"externals\": []\n}\n");
+    // The two built-in shaders and nothing else yet.
+    EXPECT_EQ(dump.out.find("\"class\": \""), dump.out.find("\"class\": \"Shader\""));
+    EXPECT_EQ(dump.out.rfind("\"class\": \""), dump.out.rfind("\"class\": \"Shader\""));
+    EXPECT_NE(dump.out.find("\"pathID\": 68"), std::string::npos);
 }

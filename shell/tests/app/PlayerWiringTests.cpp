@@ -180,7 +180,6 @@ const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
     {"updateRendererTransforms", kNoRenderer},
     {"renderOnscreenCameras", kNoRenderer},
     {"endCullingFrame", kNoRenderer},
-    {"resetQueuedShaders", kNoRenderer},
     {"releaseTemporaryRenderTextures", kNoRenderer},
     {"resetShaderCache", kNoRenderer},
     {"dropMaterialPropertyCaches", kNoRenderer},

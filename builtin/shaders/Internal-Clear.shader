@@ -1,0 +1,315 @@
+// The quad clear of a partial viewport: pass N clears what the bits of N name (1 colour, 2 depth, 4 stencil).
+// The quad's vertex colour is the clear colour; it lies on the far plane.
+Shader "Hidden/InternalClear" {
+SubShader {
+    Pass {
+        ZTest Always Cull Off
+        ColorMask 0
+        ZWrite Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+out vec4 color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+in vec4 color;
+out vec4 fragColor;
+void main() { fragColor = color; }
+#endif
+"
+            }
+            SubProgram "gles " {
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+varying vec4 color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+varying vec4 color;
+void main() { gl_FragColor = color; }
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        ZTest Always Cull Off
+        ColorMask RGBA
+        ZWrite Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+out vec4 color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+in vec4 color;
+out vec4 fragColor;
+void main() { fragColor = color; }
+#endif
+"
+            }
+            SubProgram "gles " {
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+varying vec4 color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+varying vec4 color;
+void main() { gl_FragColor = color; }
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        ZTest Always Cull Off
+        ColorMask 0
+        ZWrite On
+        Program "vp" {
+            SubProgram "gles3 " {
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+out vec4 color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+in vec4 color;
+out vec4 fragColor;
+void main() { fragColor = color; }
+#endif
+"
+            }
+            SubProgram "gles " {
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+varying vec4 color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+varying vec4 color;
+void main() { gl_FragColor = color; }
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        ZTest Always Cull Off
+        ColorMask RGBA
+        ZWrite On
+        Program "vp" {
+            SubProgram "gles3 " {
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+out vec4 color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+in vec4 color;
+out vec4 fragColor;
+void main() { fragColor = color; }
+#endif
+"
+            }
+            SubProgram "gles " {
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+varying vec4 color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+varying vec4 color;
+void main() { gl_FragColor = color; }
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        ZTest Always Cull Off
+        ColorMask 0
+        ZWrite Off
+        Stencil { Ref 0 Comp Always Pass Replace }
+        Program "vp" {
+            SubProgram "gles3 " {
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+out vec4 color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+in vec4 color;
+out vec4 fragColor;
+void main() { fragColor = color; }
+#endif
+"
+            }
+            SubProgram "gles " {
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+varying vec4 color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+varying vec4 color;
+void main() { gl_FragColor = color; }
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        ZTest Always Cull Off
+        ColorMask RGBA
+        ZWrite Off
+        Stencil { Ref 0 Comp Always Pass Replace }
+        Program "vp" {
+            SubProgram "gles3 " {
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+out vec4 color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+in vec4 color;
+out vec4 fragColor;
+void main() { fragColor = color; }
+#endif
+"
+            }
+            SubProgram "gles " {
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+varying vec4 color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+varying vec4 color;
+void main() { gl_FragColor = color; }
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        ZTest Always Cull Off
+        ColorMask 0
+        ZWrite On
+        Stencil { Ref 0 Comp Always Pass Replace }
+        Program "vp" {
+            SubProgram "gles3 " {
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+out vec4 color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+in vec4 color;
+out vec4 fragColor;
+void main() { fragColor = color; }
+#endif
+"
+            }
+            SubProgram "gles " {
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+varying vec4 color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+varying vec4 color;
+void main() { gl_FragColor = color; }
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        ZTest Always Cull Off
+        ColorMask RGBA
+        ZWrite On
+        Stencil { Ref 0 Comp Always Pass Replace }
+        Program "vp" {
+            SubProgram "gles3 " {
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+out vec4 color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+in vec4 color;
+out vec4 fragColor;
+void main() { fragColor = color; }
+#endif
+"
+            }
+            SubProgram "gles " {
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+varying vec4 color;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }
+#endif
+#ifdef FRAGMENT
+varying vec4 color;
+void main() { gl_FragColor = color; }
+#endif
+"
+            }
+        }
+    }
+}
+Fallback Off
+}
