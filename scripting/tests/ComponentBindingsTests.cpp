@@ -132,8 +132,8 @@ TEST_F(ComponentBindingsTest, QueriesRunOnTheComponentsGameObject)
     EXPECT_EQ(RaisedBy([&] { self->GetComponents(nullptr); }), "System.ArgumentException|Type cannot be null.");
 
     // By class: the exact-class and the derived-class shortcuts.
-    Component* renderer = AddComponent(child, ClassIDs::MeshRenderer);
-    Component* camera = AddComponent(child, ClassIDs::Camera);
+    ::Component* renderer = AddComponent(child, ClassIDs::MeshRenderer);
+    ::Component* camera = AddComponent(child, ClassIDs::Camera);
     Component* fromChild = Wrap(below);
     EXPECT_EQ(fromChild->get_renderer(), GetOrCreateScriptingObject(renderer));
     EXPECT_EQ(fromChild->get_camera(), GetOrCreateScriptingObject(camera));

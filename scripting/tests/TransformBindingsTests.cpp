@@ -1,7 +1,9 @@
 // Tests of TavixEngine.Transform through its script-side methods and the engine's bindings file: the hierarchy by
 // path and index, turning and moving in both spaces, and reparenting with its refusals.
 #include "scripting/ScriptBindings.h"
+#include "scripting/ScriptingObjectConversions.h"
 #include "scripting/ScriptingObjectWrapper.h"
+#include "scripting/script/MonoBehaviour.h"
 #include "scripting/script/Transform.h"
 #include "scripting/tests/ScriptSceneFixture.h"
 
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -234,10 +237,9 @@ TEST_F(TransformBindingsTest, MovingFollowsTheOwnAxesButWorldRotationTurnsAboutT
     mover->RotateByEulerLocal(V(90, 0, 0));
     ExpectSameRotation(mover->GetRotation(), Quaternion::Multiply(r, turn), "self: about the own axes");
 
-    // The local rotation comes back as stored, not normalised; the world one is computed.
-    Quaternion stored;
-    stored.Construct(0, 0, 0, 2);
-    mover->SetLocalRotation(stored);
+    // The local rotation comes back as stored (here as loaded, not normalised).
+    ::Transform* native = ScriptingObjectToTransform(mover);
+    native->SetLocalValuesFromStorage(Quaternionf(0, 0, 0, 2), native->GetLocalPosition(), native->GetLocalScale());
     EXPECT_EQ(mover->GetLocalRotation().w, 2.0f);
 }
 
