@@ -280,6 +280,25 @@ TEST_F(TransformBindingsTest, ParentingKeepsLocalOrWorldValuesAndRefusesCycles)
     EXPECT_FLOAT_EQ(child->GetWorldToLocalMatrix().e03, -6.0f);
 }
 
+TEST_F(TransformBindingsTest, AssigningTheParentOfALayoutTransformWarnsFirst)
+{
+    Transform* parent = MakeTransform("Parent");
+    Transform* plain = MakeTransform("Plain");
+    LogCapture capture;
+    plain->AssignParent(parent);
+    EXPECT_EQ(capture.All(), "");
+    EXPECT_EQ(plain->GetParent(), parent);
+
+    // The warning comes from the script side before the engine call, which refuses a script object that wraps
+    // no engine transform.
+    auto* layout = ravlex::New<TavixEngine::RectTransform>();
+    EXPECT_EQ(RaisedBy([&] { layout->AssignParent(parent); }), "System.NullReferenceException|");
+    EXPECT_EQ(capture.Count("The parent of a RectTransform is being set through the parent property"), 1)
+        << capture.All();
+    EXPECT_EQ(RaisedBy([&] { layout->SetParent(parent, false); }), "System.NullReferenceException|");
+    EXPECT_EQ(capture.Count("The parent of a RectTransform"), 1);
+}
+
 TEST_F(TransformBindingsTest, ReparentingWhileTheParentIsDeactivatedIsLoggedAndRefused)
 {
     Transform* parent = MakeTransform("Parent");
