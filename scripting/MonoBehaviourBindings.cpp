@@ -40,6 +40,12 @@ constexpr const char* kCoroutineStopRefusal = "Coroutines can only be stopped on
 
 namespace MonoBehaviourBindings {
 
+// The engine makes the native behaviour and binds the script instance to it before the script's constructor
+// runs; the constructor has nothing left to do, and a destroyed behaviour is no error here.
+void MonoBehaviour_ctor(ravlex::Object*)
+{
+}
+
 void MonoBehaviour_Invoke(ravlex::Object* self, ravlex::String* methodName, float time)
 {
     InvokeDelayed(&ScriptingObjectToObjectOrThrow(self), methodName, time, 0.0f);

@@ -18,6 +18,8 @@ constexpr InternalCallBindingsFile kInternalCallBindingsFiles[] = {
     {"TavixEngineGradient", &RegisterGradientBindings},
     {"TavixEngineMath", &RegisterMathBindings},
     {"TavixEngineGameObject", &RegisterGameObjectBindings},
+    {"TavixEngineBehaviour", &RegisterBehaviourBindings},
+    {"TavixEngineTransform", &RegisterTransformBindings},
 };
 
 } // namespace

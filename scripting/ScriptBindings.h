@@ -33,3 +33,5 @@ void RegisterNotificationsBindings();
 void RegisterGradientBindings();
 void RegisterMathBindings();
 void RegisterGameObjectBindings();
+void RegisterBehaviourBindings();
+void RegisterTransformBindings();

@@ -2,6 +2,7 @@
 #include "scripting/script/MonoBehaviour.h"
 
 #include "scripting/script/Coroutine.h"
+#include "scripting/script/Debug.h"
 #include "scripting/script/MonoBehaviourBindings.h"
 
 #include "kits/ravlex/ClassBuilder.h"
@@ -17,6 +18,11 @@ ravlex::Object* MonoBehaviourEnumeratorObject(ravlex::IEnumerator* routine)
     return routine != nullptr ? dynamic_cast<ravlex::Object*>(routine) : nullptr;
 }
 } // namespace
+
+MonoBehaviour::MonoBehaviour()
+{
+    MonoBehaviour_ctor(this);
+}
 
 void MonoBehaviour::Invoke(ravlex::String* methodName, float time)
 {
@@ -68,6 +74,31 @@ void MonoBehaviour::StopAllCoroutines()
     MonoBehaviour_StopAllCoroutines(this);
 }
 
+void MonoBehaviour::PrintMessage(ravlex::Object* message)
+{
+    Debug::LogInfo(message);
+}
+
+Coroutine* MonoBehaviour::StartCoroutineFromEnumerator(ravlex::IEnumerator* routine)
+{
+    return StartCoroutine_Auto(routine);
+}
+
+Coroutine* MonoBehaviour::StartCoroutineByName(ravlex::String* methodName)
+{
+    return StartCoroutine(methodName, nullptr);
+}
+
+void MonoBehaviour::StopCoroutineByEnumerator(ravlex::IEnumerator* routine)
+{
+    StopCoroutineViaEnumerator_Auto(routine);
+}
+
+void MonoBehaviour::StopCoroutineByHandle(Coroutine* routine)
+{
+    StopCoroutine_Auto(routine);
+}
+
 } // namespace TavixEngine
 
 RAVLEX_DEFINE_CLASS(TavixEngine::MonoBehaviour, "TavixEngine.dll", "TavixEngine", "MonoBehaviour")
@@ -83,4 +114,9 @@ RAVLEX_DEFINE_CLASS(TavixEngine::MonoBehaviour, "TavixEngine.dll", "TavixEngine"
     b.Method("StopCoroutineViaEnumerator_Auto", &TavixEngine::MonoBehaviour::StopCoroutineViaEnumerator_Auto);
     b.Method("StopCoroutine_Auto", &TavixEngine::MonoBehaviour::StopCoroutine_Auto);
     b.Method("StopAllCoroutines", &TavixEngine::MonoBehaviour::StopAllCoroutines);
+    b.Method("PrintMessage", &TavixEngine::MonoBehaviour::PrintMessage);
+    b.Method("StartCoroutineFromEnumerator", &TavixEngine::MonoBehaviour::StartCoroutineFromEnumerator);
+    b.Method("StartCoroutineByName", &TavixEngine::MonoBehaviour::StartCoroutineByName);
+    b.Method("StopCoroutineByEnumerator", &TavixEngine::MonoBehaviour::StopCoroutineByEnumerator);
+    b.Method("StopCoroutineByHandle", &TavixEngine::MonoBehaviour::StopCoroutineByHandle);
 }

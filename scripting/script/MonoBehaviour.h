@@ -12,7 +12,8 @@ namespace TavixEngine {
 struct Coroutine;
 
 struct MonoBehaviour : Behaviour {
-    MonoBehaviour() = default;
+    // Every game script class's constructor runs it: it tells the engine (which has nothing to do then).
+    MonoBehaviour();
     RAVLEX_STAMP_CONSTRUCTOR(MonoBehaviour, Behaviour)
 
     // Calls the parameterless method of that name after the delay (scaled game time).
@@ -30,6 +31,13 @@ struct MonoBehaviour : Behaviour {
     void StopCoroutineViaEnumerator_Auto(ravlex::IEnumerator* routine);
     void StopCoroutine_Auto(Coroutine* routine);
     void StopAllCoroutines();
+
+    // Logs the message as information, like Debug.Log.
+    static void PrintMessage(ravlex::Object* message);
+    Coroutine* StartCoroutineFromEnumerator(ravlex::IEnumerator* routine);
+    Coroutine* StartCoroutineByName(ravlex::String* methodName);
+    void StopCoroutineByEnumerator(ravlex::IEnumerator* routine);
+    void StopCoroutineByHandle(Coroutine* routine);
 };
 
 } // namespace TavixEngine

@@ -7,6 +7,7 @@
 #include "kits/ravlex/String.h"
 
 #define TAVIX_MONOBEHAVIOUR_CALLS(X)                                                                              \
+    X(MonoBehaviour_ctor, "TavixEngine.MonoBehaviour::.ctor()", void(ravlex::Object*))                            \
     X(MonoBehaviour_Invoke, "TavixEngine.MonoBehaviour::Invoke(System.String,System.Single)",                     \
       void(ravlex::Object*, ravlex::String*, float))                                                              \
     X(MonoBehaviour_InvokeRepeating,                                                                              \

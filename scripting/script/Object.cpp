@@ -1,7 +1,6 @@
 // Object: registration of the wrapper base classes in the engine's managed library.
 #include "scripting/script/Object.h"
 
-#include "scripting/script/ComponentBindings.h"
 #include "scripting/script/ObjectBindings.h"
 #include "scripting/script/Quaternion.h"
 #include "scripting/script/Vector3.h"
@@ -16,7 +15,6 @@ namespace TavixEngine {
 
 namespace {
 RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_OBJECT_CALLS)
-RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_COMPONENT_CALLS)
 } // namespace
 
 namespace {
@@ -145,16 +143,6 @@ bool Object::ExistsOperator(Object* object)
     return !Object_CompareBaseObjectsInternal(object, nullptr);
 }
 
-Component* Component::GetTransform()
-{
-    return static_cast<Component*>(Component_InternalGetTransform(this));
-}
-
-Object* Component::GetGameObject()
-{
-    return static_cast<Object*>(Component_InternalGetGameObject(this));
-}
-
 } // namespace TavixEngine
 
 RAVLEX_DEFINE_CLASS(TavixEngine::Object, "TavixEngine.dll", "TavixEngine", "Object")
@@ -186,18 +174,6 @@ RAVLEX_DEFINE_CLASS(TavixEngine::Object, "TavixEngine.dll", "TavixEngine", "Obje
     b.Method("DontDestroyOnLoad", &TavixEngine::Object::DontDestroyOnLoad);
     b.Method("FindObjectsOfType", &TavixEngine::Object::FindObjectsOfType);
     b.Method("FindFirstObjectOfType", &TavixEngine::Object::FindFirstObjectOfType);
-}
-
-RAVLEX_DEFINE_CLASS(TavixEngine::Component, "TavixEngine.dll", "TavixEngine", "Component")
-{
-    b.Parent<TavixEngine::Object>();
-    b.Method("GetTransform", &TavixEngine::Component::GetTransform);
-    b.Method("GetGameObject", &TavixEngine::Component::GetGameObject);
-}
-
-RAVLEX_DEFINE_CLASS(TavixEngine::Behaviour, "TavixEngine.dll", "TavixEngine", "Behaviour")
-{
-    b.Parent<TavixEngine::Component>();
 }
 
 RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::Object, m_InstanceID, 16)

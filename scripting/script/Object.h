@@ -79,11 +79,46 @@ struct Component : Object {
     Component* GetTransform();
     // The component's game object, or null when it is not attached; wrapped as its nearest script class.
     Object* GetGameObject();
+
+    // Every call below raises TavixException "The component is not attached to any game object!" when the
+    // component has no game object.
+    // The first component of the class on the game object: Camera, Light and Animation by exact class, the
+    // others by derivation.
+    Component* get_rigidbody();
+    Component* get_camera();
+    Component* get_light();
+    Component* get_animation();
+    Component* get_renderer();
+    Component* get_audio();
+    Component* get_guiText();
+    Component* get_guiTexture();
+    Component* get_collider();
+    // Searches on the game object by script type (ArgumentException "Type cannot be null." for a null type).
+    Component* GetComponent(ravlex::Object* type);
+    // Every match, inactive ones included, as a Component array.
+    ravlex::Array* GetComponents(ravlex::Object* type);
+    void GetComponentsForListInternal(ravlex::Object* searchType, ravlex::Object* elementType, bool recursive,
+                                      bool includeInactive, ravlex::Object* list);
+    // Every match on the game object into the list, as components.
+    void GetComponentsIntoList(ravlex::Object* type, ravlex::Object* list);
+    // The first match on the game object or below it that is active in the hierarchy; NullReferenceException
+    // when the component has no game object.
+    Component* GetComponentInChildrenOfType(ravlex::Object* type);
+    // The game object's tag: an unregistered one raises "GameObject has undefined tag!" when read, and an
+    // undefined name "Tag: <name> is not defined!" when written, both as TavixException.
+    ravlex::String* get_tag();
+    void set_tag(ravlex::String* tag);
 };
 
 struct Behaviour : Component {
     Behaviour() = default;
     RAVLEX_STAMP_CONSTRUCTOR(Behaviour, Component)
+
+    bool get_enabled();
+    // Joins or leaves the frame's updates as the game object's activity allows.
+    void set_enabled(bool value);
+    // Enabled and the game object active in the hierarchy.
+    bool get_isActiveAndEnabled();
 };
 
 } // namespace TavixEngine

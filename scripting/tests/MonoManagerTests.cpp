@@ -144,6 +144,7 @@ TEST_F(ScriptManagerTest, ClassIDTableTakesOwnOrNearestWrappedBaseClass)
     MonoManager* manager = LoadMonoManager();
     ScriptingClassPtr engineObject = ScriptingClassFromEngineNamespace("Object", true);
     ScriptingClassPtr component = ScriptingClassFromEngineNamespace("Component", true);
+    ScriptingClassPtr transform = ScriptingClassFromEngineNamespace("Transform", true);
     ScriptingClassPtr behaviour = ScriptingClassFromEngineNamespace("Behaviour", true);
     ScriptingClassPtr monoBehaviour = ScriptingClassFromEngineNamespace("MonoBehaviour", true);
     ScriptingClassPtr audioSource = ScriptingClassFromNamespace("AudioSource", "TavixEngine.Audio", true);
@@ -156,7 +157,8 @@ TEST_F(ScriptManagerTest, ClassIDTableTakesOwnOrNearestWrappedBaseClass)
     const ClassIDCase cases[] = {
         {ClassIDs::Object, engineObject, ClassIDs::Object},
         {ClassIDs::Component, component, ClassIDs::Component},
-        {ClassIDs::Transform, component, ClassIDs::Component},     // no managed Transform: its base's
+        {ClassIDs::Transform, transform, ClassIDs::Transform},
+        {ClassIDs::MeshFilter, component, ClassIDs::Component},    // no managed MeshFilter: its base's
         {ClassIDs::MonoBehaviour, monoBehaviour, ClassIDs::MonoBehaviour},
         {ClassIDs::AudioSource, audioSource, ClassIDs::AudioSource}, // the audio namespace
         {ClassIDs::Behaviour, behaviour, ClassIDs::Behaviour},

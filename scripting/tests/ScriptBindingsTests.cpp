@@ -5,6 +5,7 @@
 
 #include "scripting/ScriptingExceptions.h"
 #include "scripting/script/Object.h"
+#include "scripting/script/Transform.h"
 #include "scripting/tests/ScriptSceneFixture.h"
 #include "scripting/tests/ScriptWrapperTestClasses.h"
 
@@ -65,8 +66,8 @@ TEST_F(ScriptBindingsTest, ComponentReachesItsTransformAndGameObjectByName)
     TavixEngine::Component* transform = component->GetTransform();
     ASSERT_NE(transform, nullptr);
     EXPECT_EQ(transform, GetOrCreateScriptingObject(holder->FindTransform()));
-    // A transform has no script class of its own here: it wraps as the nearest base that has one.
-    EXPECT_EQ(ScriptingObjectGetClass(transform), ravlex::ClassOf<TavixEngine::Component>());
+    // A transform wraps as the script class of its own name.
+    EXPECT_EQ(ScriptingObjectGetClass(transform), ravlex::ClassOf<TavixEngine::Transform>());
     TavixEngine::Object* gameObject = transform->GetGameObject();
     EXPECT_EQ(gameObject, GetOrCreateScriptingObject(holder));
     EXPECT_EQ(component->GetGameObject(), gameObject);  // one engine object, one script object
