@@ -3,6 +3,7 @@
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/CustomAttributes.h"
 #include "kits/ravlex/MetadataRecords.h"
 #include "kits/ravlex/Runtime.h"
 
@@ -116,6 +117,9 @@ public:
                     klass->elementClass = type;
                 Field* added = AddField(klass, field.name.c_str(), &type->byval, field.flags, field.offset, nullptr);
                 added->attributes = FindAttributes(field.attributeNames);
+                for (const auto& [attributeName, text] : field.attributeTexts)
+                    if (Class* attribute = Find(attributeName))
+                        SetFieldAttributeText(added, attribute, text);
             }
         }
         // Every parent is set by now, whatever the order of the file.

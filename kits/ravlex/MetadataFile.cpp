@@ -3,6 +3,7 @@
 #include "kits/ravlex/MetadataRecords.h"
 
 #include "kits/ravlex/Corlib.h"
+#include "kits/ravlex/CustomAttributes.h"
 #include "kits/ravlex/Runtime.h"
 
 #include <cstdio>
@@ -18,11 +19,11 @@ namespace ravlex {
 
 namespace {
 
-constexpr uint32_t kMetadataFormatVersion = 2;
+constexpr uint32_t kMetadataFormatVersion = 3;
 constexpr size_t kMetadataHeaderBytes = 16;
 // Smallest encodings, used to bound counts read from the file before they size anything.
 constexpr size_t kMinClassBytes = 2 * 3 + 4 * 3 + 2 + 4 * 4;
-constexpr size_t kMinFieldBytes = 2 * 2 + 1 + 2 + 4 + 4;
+constexpr size_t kMinFieldBytes = 2 * 2 + 1 + 2 + 4 + 4 + 4;
 constexpr size_t kMinMethodBytes = 2 + 2 + 2 + 4;
 
 uint32_t MetadataHash(const uint8_t* bytes, size_t count)
@@ -57,9 +58,11 @@ std::vector<AssemblyRecord> MetadataRecordsFromRegistry()
                 record.attributeNames.push_back(attribute->FullName());
             for (const Field* field : klass->fields) {
                 FieldRecord fieldRecord{field->name, TypeGetName(field->type), static_cast<uint8_t>(field->type->code),
-                                        field->flags, field->offset, {}};
+                                        field->flags, field->offset, {}, {}};
                 for (const Class* attribute : field->attributes)
                     fieldRecord.attributeNames.push_back(attribute->FullName());
+                for (const auto& [attribute, text] : FieldAttributeTextsAll(field))
+                    fieldRecord.attributeTexts.emplace_back(attribute->FullName(), text);
                 record.fields.push_back(std::move(fieldRecord));
             }
             for (const Method* method : klass->methods) {
@@ -186,6 +189,11 @@ std::vector<uint8_t> MetadataPayload(const std::vector<AssemblyRecord>& assembli
                 writer.U32(static_cast<uint32_t>(field.attributeNames.size()));
                 for (const std::string& name : field.attributeNames)
                     writer.Text(name);
+                writer.U32(static_cast<uint32_t>(field.attributeTexts.size()));
+                for (const auto& [name, text] : field.attributeTexts) {
+                    writer.Text(name);
+                    writer.Text(text);
+                }
             }
             writer.U32(static_cast<uint32_t>(record.methods.size()));
             for (const MethodRecord& method : record.methods) {
@@ -260,6 +268,11 @@ bool ParseMetadataRecords(const std::vector<uint8_t>& bytes, std::vector<Assembl
                 const uint32_t fieldAttributeCount = reader.Count(2, "attribute count");
                 for (uint32_t i = 0; i < fieldAttributeCount && reader.Ok(); ++i)
                     field.attributeNames.push_back(reader.Text());
+                const uint32_t fieldTextCount = reader.Count(4, "attribute text count");
+                for (uint32_t i = 0; i < fieldTextCount && reader.Ok(); ++i) {
+                    std::string name = reader.Text();
+                    field.attributeTexts.emplace_back(std::move(name), reader.Text());
+                }
                 record.fields.push_back(std::move(field));
             }
             const uint32_t methodCount = reader.Count(kMinMethodBytes, "method count");
@@ -325,7 +338,7 @@ std::string MetadataCompareClass(const ClassRecord& stored, const ClassRecord& c
             return prefix + "field '" + b.name + "' has offset " + std::to_string(a.offset) + ", compiled " + std::to_string(b.offset);
         if (a.flags != b.flags)
             return prefix + "field '" + b.name + "' has other attributes";
-        if (a.attributeNames != b.attributeNames)
+        if (a.attributeNames != b.attributeNames || a.attributeTexts != b.attributeTexts)
             return prefix + "field '" + b.name + "' has other custom attributes";
     }
     for (size_t i = 0; i < std::max(stored.methods.size(), current.methods.size()); ++i) {
