@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
 #include <unistd.h>
@@ -34,44 +35,72 @@ uint32_t MetadataHash(const uint8_t* bytes, size_t count)
     return hash;
 }
 
+// A class as its record names it: generic instances with their arguments ("Ns.Name`1<System.Single>").
+std::string MetadataClassName(const Class* klass)
+{
+    return klass->genericClass != nullptr ? TypeGetName(&klass->byval) : klass->FullName();
+}
+
+ClassRecord MetadataRecordOf(const Class* klass)
+{
+    ClassRecord record;
+    record.nameSpace = klass->nameSpace;
+    record.name = klass->name;
+    if (klass->genericClass != nullptr) {
+        const std::string fullName = MetadataClassName(klass);
+        record.name = klass->nameSpace.empty() ? fullName : fullName.substr(klass->nameSpace.size() + 1);
+    }
+    record.parentName = klass->parent ? MetadataClassName(klass->parent) : std::string();
+    record.flags = klass->flags;
+    record.instanceSize = klass->instanceSize;
+    record.valueSize = klass->valueSize;
+    record.typeCode = static_cast<uint8_t>(klass->byval.code);
+    record.kindBits = static_cast<uint8_t>((klass->valueType ? 1 : 0) | (klass->enumType ? 2 : 0) |
+                                           (klass->interfaceType ? 4 : 0) | (klass->genericDefinition ? 8 : 0));
+    for (const Class* implemented : klass->interfaces)
+        record.interfaceNames.push_back(implemented->FullName());
+    for (const Class* attribute : klass->attributes)
+        record.attributeNames.push_back(attribute->FullName());
+    for (const Field* field : klass->fields) {
+        FieldRecord fieldRecord{field->name, TypeGetName(field->type), static_cast<uint8_t>(field->type->code),
+                                field->flags, field->offset, {}, {}};
+        for (const Class* attribute : field->attributes)
+            fieldRecord.attributeNames.push_back(attribute->FullName());
+        for (const auto& [attribute, text] : FieldAttributeTextsAll(field))
+            fieldRecord.attributeTexts.emplace_back(attribute->FullName(), text);
+        record.fields.push_back(std::move(fieldRecord));
+    }
+    for (const Method* method : klass->methods) {
+        MethodRecord methodRecord{method->name, method->flags, TypeGetName(method->returnType), {}};
+        for (const Type* parameter : method->parameters)
+            methodRecord.parameterTypeNames.push_back(TypeGetName(parameter));
+        record.methods.push_back(std::move(methodRecord));
+    }
+    return record;
+}
+
+// The generic instances a class derives from (nearest last), each once in the file: a program that reads the
+// file without code makes them as plain classes, so the fields they and their bases store are known.
+void AppendGenericParentRecords(const Class* klass, std::set<const Class*>& written, AssemblyRecord& assemblyRecord)
+{
+    const Class* parent = klass->parent;
+    if (parent == nullptr || parent->genericClass == nullptr || !written.insert(parent).second)
+        return;
+    AppendGenericParentRecords(parent, written, assemblyRecord);
+    assemblyRecord.classes.push_back(MetadataRecordOf(parent));
+}
+
 std::vector<AssemblyRecord> MetadataRecordsFromRegistry()
 {
     GetCorlibImage();
     std::vector<AssemblyRecord> assemblies;
+    std::set<const Class*> writtenInstances;
     for (const Assembly* assembly : GetDomain()->assemblies) {
         AssemblyRecord assemblyRecord;
         assemblyRecord.fileName = assembly->fileName;
         for (const Class* klass : assembly->image.classes) {
-            ClassRecord record;
-            record.nameSpace = klass->nameSpace;
-            record.name = klass->name;
-            record.parentName = klass->parent ? klass->parent->FullName() : std::string();
-            record.flags = klass->flags;
-            record.instanceSize = klass->instanceSize;
-            record.valueSize = klass->valueSize;
-            record.typeCode = static_cast<uint8_t>(klass->byval.code);
-            record.kindBits = static_cast<uint8_t>((klass->valueType ? 1 : 0) | (klass->enumType ? 2 : 0) |
-                                                   (klass->interfaceType ? 4 : 0) | (klass->genericDefinition ? 8 : 0));
-            for (const Class* implemented : klass->interfaces)
-                record.interfaceNames.push_back(implemented->FullName());
-            for (const Class* attribute : klass->attributes)
-                record.attributeNames.push_back(attribute->FullName());
-            for (const Field* field : klass->fields) {
-                FieldRecord fieldRecord{field->name, TypeGetName(field->type), static_cast<uint8_t>(field->type->code),
-                                        field->flags, field->offset, {}, {}};
-                for (const Class* attribute : field->attributes)
-                    fieldRecord.attributeNames.push_back(attribute->FullName());
-                for (const auto& [attribute, text] : FieldAttributeTextsAll(field))
-                    fieldRecord.attributeTexts.emplace_back(attribute->FullName(), text);
-                record.fields.push_back(std::move(fieldRecord));
-            }
-            for (const Method* method : klass->methods) {
-                MethodRecord methodRecord{method->name, method->flags, TypeGetName(method->returnType), {}};
-                for (const Type* parameter : method->parameters)
-                    methodRecord.parameterTypeNames.push_back(TypeGetName(parameter));
-                record.methods.push_back(std::move(methodRecord));
-            }
-            assemblyRecord.classes.push_back(std::move(record));
+            AppendGenericParentRecords(klass, writtenInstances, assemblyRecord);
+            assemblyRecord.classes.push_back(MetadataRecordOf(klass));
         }
         assemblies.push_back(std::move(assemblyRecord));
     }

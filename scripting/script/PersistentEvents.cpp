@@ -86,7 +86,7 @@ EventCallback::EventCallback(TavixEngine::Object* target, ravlex::MethodInfo* me
     if (target == nullptr)
         ravlex::Raise<ravlex::ArgumentNullException>("Value cannot be null.\nParameter name: target");
     if (method == nullptr)
-        ravlex::Raise<ravlex::ArgumentNullException>("Value cannot be null.\nParameter name: function");
+        ravlex::Raise<ravlex::ArgumentNullException>("Value cannot be null.\nParameter name: method");
 }
 
 bool EventCallback::CanInvoke(ravlex::Delegate* action)

@@ -461,7 +461,7 @@ TEST_F(PersistentEventsTest, CallbacksCheckTheArgumentsTheyAreGiven)
     EXPECT_EQ(RaisedBy([&] { NewEventObject<MethodEventCallback>(nullptr, say); }),
               "System.ArgumentNullException|Value cannot be null.\nParameter name: target");
     EXPECT_EQ(RaisedBy([&] { NewEventObject<MethodEventCallback>(target, nullptr); }),
-              "System.ArgumentNullException|Value cannot be null.\nParameter name: function");
+              "System.ArgumentNullException|Value cannot be null.\nParameter name: method");
 }
 
 TEST_F(PersistentEventsTest, AnInvocationAllocatesOnlyToBoxAndLooksMethodsUpOnlyAtRebuilds)

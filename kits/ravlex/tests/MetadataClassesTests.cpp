@@ -57,12 +57,13 @@ public:
             U32(static_cast<uint32_t>(field.attributes.size()));
             for (const std::string& attribute : field.attributes)
                 Text(attribute);
+            U32(0); // attributes with a text
         }
         U32(0);
     }
     std::vector<uint8_t> File() const
     {
-        std::vector<uint8_t> file = {'R', 'V', 'M', 'D', 2, 0, 0, 0};
+        std::vector<uint8_t> file = {'R', 'V', 'M', 'D', 3, 0, 0, 0};
         uint32_t hash = 2166136261u;
         for (uint8_t byte : payload)
             hash = (hash ^ byte) * 16777619u;
