@@ -71,6 +71,10 @@ Class* Substitute(Class* klass, const Class* body, const std::vector<Class*>& ar
 {
     if (!klass)
         return klass;
+    if (klass->rank > 0 && klass->elementClass) {
+        Class* element = Substitute(klass->elementClass, body, arguments);
+        return element == klass->elementClass ? klass : ArrayClass(element, klass->rank);
+    }
     for (size_t i = 0; i < body->genericArguments.size(); ++i)
         if (klass == body->genericArguments[i])
             return arguments[i];
@@ -96,15 +100,22 @@ const Type* SubstituteType(const Type* type, const Class* body, const std::vecto
     return type->byRef ? &klass->byref : &klass->byval;
 }
 
+// A class whose arguments were made from a metadata file is made from data too: it is not kept in the table, so a
+// registry rolled back leaves nothing behind that names the classes taken back.
 Class* ShareBody(Class* body, const std::vector<Class*>& arguments)
 {
+    bool fromData = false;
+    for (const Class* argument : arguments)
+        fromData = fromData || argument->madeFromData;
     ClassShellDesc desc;
+    desc.madeFromData = fromData;
     desc.kind = ClassKind::Reference;
     desc.sizeBytes = body->instanceSize;
     desc.isAbstract = (body->flags & TypeAttributes::Abstract) != 0;
     desc.stampVtable = body->stampVtable;
     Class* klass = CreateGenericInstanceShell(body->genericClass, arguments, desc);
-    GenericInstances().shared[{body->genericClass, arguments}] = klass;
+    if (!fromData)
+        GenericInstances().shared[{body->genericClass, arguments}] = klass;
     klass->flags = body->flags;
     klass->parent = Substitute(body->parent, body, arguments);
     klass->interfaces = body->interfaces;

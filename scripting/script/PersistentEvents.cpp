@@ -51,9 +51,9 @@ ravlex::Class* CachedArgumentEventCallbackDefinition()
     return Definition("CachedArgumentEventCallback", 1);
 }
 
-const std::vector<ravlex::Class*>& TypeArgumentsOf(const ravlex::Object* object, ravlex::Class* definition)
+const std::vector<ravlex::Class*>& TypeArgumentsOf(const ravlex::Class* klass, ravlex::Class* definition)
 {
-    const std::vector<ravlex::Class*>* arguments = ravlex::ClassGenericArgumentsOf(object->GetClass(), definition);
+    const std::vector<ravlex::Class*>* arguments = ravlex::ClassGenericArgumentsOf(klass, definition);
     if (arguments == nullptr)
         ravlex::Raise<ravlex::InvalidOperationException>("The object is no instance of the generic event class.");
     return *arguments;
@@ -302,7 +302,6 @@ ScriptEventBase::ScriptEventBase()
     m_StoredCallsDirty = true;
     m_CallbackList = NewEventObject<EventCallbackList>();
     m_StoredCalls = NewEventObject<PersistentEventCallGroup>();
-    SetEventTypeName();
 }
 
 void ScriptEventBase::SetEventTypeName()
@@ -558,6 +557,7 @@ RAVLEX_DEFINE_CLASS(events::ScriptEventBase, "TavixEngine.dll", "TavixEngine.Eve
 RAVLEX_DEFINE_CLASS(events::ScriptEvent, "TavixEngine.dll", "TavixEngine.Events", "ScriptEvent")
 {
     b.Parent<events::ScriptEventBase>().Flags(ravlex::TypeAttributes::Serializable);
+    events::detail::RegisterEventConstructor<events::ScriptEvent>(b);
     RAVLEX_FIELD(m_InvokeArguments, ravlex::FieldAttributes::Private);
     RAVLEX_METHODS(Invoke, AddAction, RemoveAction);
     b.VirtualMethod("FindMethodByName", &events::ScriptEvent::FindMethodByName, ravlex::MethodAttributes::Family);

@@ -25,6 +25,7 @@
 #include "kits/ravlex/String.h"
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -34,14 +35,24 @@ namespace TavixEngine::Events {
 constexpr const char* kEventsAssembly = "TavixEngine.dll";
 constexpr const char* kEventsNamespace = "TavixEngine.Events";
 
-// A new script object of class klass built by T's constructor, the class set before the constructor runs.
+// Constructors of this family never read the object's class: the compiler may treat an object's storage as
+// unset until its constructor has run. A class whose constructor needs it takes it as its first parameter
+// (ravlex::Class* self), and events learn their type name once they are made (SetEventTypeName).
+struct ScriptEventBase;
+
+// A new script object of class klass built by T's constructor (given the class first when it takes it).
 template <class T, class... Args>
 T* NewEventObjectOfClass(ravlex::Class* klass, Args&&... args)
 {
     void* memory = ravlex::AllocateInstance(klass);
-    static_cast<ravlex::Object*>(memory)->runtimeClass = klass;
-    T* object = new (memory) T(std::forward<Args>(args)...);
+    T* object;
+    if constexpr (std::is_constructible_v<T, ravlex::Class*, Args...>)
+        object = new (memory) T(klass, std::forward<Args>(args)...);
+    else
+        object = new (memory) T(std::forward<Args>(args)...);
     object->runtimeClass = klass;
+    if constexpr (std::is_base_of_v<ScriptEventBase, T>)
+        object->SetEventTypeName();
     return object;
 }
 template <class T, class... Args>
@@ -49,6 +60,60 @@ T* NewEventObject(Args&&... args)
 {
     return NewEventObjectOfClass<T>(ravlex::ClassOf<T>(), std::forward<Args>(args)...);
 }
+
+namespace detail {
+
+// A script constructor of T with parameters A...: the object's class is read before T's constructor runs and given
+// to it first when it takes it; the object keeps its class and vtable when the constructor raises.
+template <class T, class... A>
+struct EventConstructorThunk {
+    template <size_t... I>
+    static void Construct(ravlex::Object* object, ravlex::Class* klass, void** args, std::index_sequence<I...>)
+    {
+        if constexpr (std::is_constructible_v<T, ravlex::Class*, A...>)
+            new (static_cast<T*>(object)) T(klass, ravlex::detail::ArgumentFrom<A>(args[I])...);
+        else
+            new (static_cast<T*>(object)) T(ravlex::detail::ArgumentFrom<A>(args[I])...);
+    }
+    static ravlex::Object* Invoke(const ravlex::Method&, void* target, void** args)
+    {
+        auto* object = static_cast<ravlex::Object*>(target);
+        ravlex::Class* klass = object->runtimeClass;
+        const void* vtable;
+        std::memcpy(&vtable, static_cast<void*>(object), sizeof(vtable));
+        try {
+            Construct(object, klass, args, std::index_sequence_for<A...>{});
+        } catch (...) {
+            std::memcpy(static_cast<void*>(object), &vtable, sizeof(vtable));
+            object->runtimeClass = klass;
+            throw;
+        }
+        object->runtimeClass = klass;
+        if constexpr (std::is_base_of_v<ScriptEventBase, T>)
+            static_cast<T*>(object)->SetEventTypeName();
+        return nullptr;
+    }
+};
+
+// Registers that constructor (A... empty: replaces the default constructor the runtime registered).
+template <class T, class... A>
+void RegisterEventConstructor(ravlex::ClassBuilder<T>& b)
+{
+    ravlex::Class* klass = b.GetClass();
+    if constexpr (sizeof...(A) == 0) {
+        for (ravlex::Method* method : klass->methods)
+            if (method->name == ".ctor" && method->parameters.empty())
+                method->invoker = &EventConstructorThunk<T>::Invoke;
+    } else {
+        ravlex::AddMethod(klass, ".ctor",
+                          ravlex::MethodAttributes::Public | ravlex::MethodAttributes::HideBySig |
+                              ravlex::MethodAttributes::SpecialName | ravlex::MethodAttributes::RTSpecialName,
+                          ravlex::detail::TypeOf<void>(), {ravlex::detail::TypeOf<A>()...},
+                          &EventConstructorThunk<T, A...>::Invoke, nullptr, 0);
+    }
+}
+
+} // namespace detail
 
 // The delegate type of event callbacks: EventAction, EventAction<T0> ... EventAction<T0, T1, T2, T3>.
 struct EventActionKind {};
@@ -158,7 +223,7 @@ ravlex::Class* EventActionDefinition(int arity);
 ravlex::Class* CachedArgumentEventCallbackDefinition();
 
 // The type arguments of the object's instance of the definition (its own class or a base).
-const std::vector<ravlex::Class*>& TypeArgumentsOf(const ravlex::Object* object, ravlex::Class* definition);
+const std::vector<ravlex::Class*>& TypeArgumentsOf(const ravlex::Class* klass, ravlex::Class* definition);
 // An array of the classes' type objects.
 ravlex::ArrayOf<ravlex::SystemType*>* TypeArray(const std::vector<ravlex::Class*>& classes);
 // The instance of the definition for the arguments; raises InvalidOperationException when the runtime has none.
@@ -175,9 +240,11 @@ struct MethodEventCallbackOf : EventCallback {
     Action* m_Action = nullptr;
 
     MethodEventCallbackOf() = default;
-    MethodEventCallbackOf(TavixEngine::Object* target, ravlex::MethodInfo* method) : EventCallback(target, method)
+    MethodEventCallbackOf(ravlex::Class* self, TavixEngine::Object* target, ravlex::MethodInfo* method)
+        : EventCallback(target, method)
     {
-        ravlex::Class* actionClass = detail::GenericInstanceOrRaise(detail::EventActionDefinition(kArity), ArgumentClasses());
+        ravlex::Class* actionClass = detail::GenericInstanceOrRaise(
+            detail::EventActionDefinition(kArity), ArgumentClassesOf(self));
         m_Action = static_cast<Action*>(ravlex::DelegateCombine(
             m_Action, ravlex::DelegateCreateForMethod(actionClass, target, method->GetMetadataMethod())));
     }
@@ -187,10 +254,11 @@ struct MethodEventCallbackOf : EventCallback {
     }
     RAVLEX_STAMP_CONSTRUCTOR(MethodEventCallbackOf, EventCallback)
 
-    const std::vector<ravlex::Class*>& ArgumentClasses() const
+    static const std::vector<ravlex::Class*>& ArgumentClassesOf(const ravlex::Class* klass)
     {
-        return detail::TypeArgumentsOf(this, detail::MethodEventCallbackDefinition(kArity));
+        return detail::TypeArgumentsOf(klass, detail::MethodEventCallbackDefinition(kArity));
     }
+    const std::vector<ravlex::Class*>& ArgumentClasses() const { return ArgumentClassesOf(GetClass()); }
 
     void Invoke(ravlex::ArrayOf<ravlex::Object*>* arguments) override
     {
@@ -226,8 +294,8 @@ struct CachedArgumentEventCallback : MethodEventCallbackOf<T> {
     ravlex::ArrayOf<ravlex::Object*>* m_CachedArguments = nullptr;
 
     CachedArgumentEventCallback() = default;
-    CachedArgumentEventCallback(TavixEngine::Object* target, ravlex::MethodInfo* method, T value)
-        : MethodEventCallbackOf<T>(target, method)
+    CachedArgumentEventCallback(ravlex::Class* self, TavixEngine::Object* target, ravlex::MethodInfo* method, T value)
+        : MethodEventCallbackOf<T>(self, target, method)
     {
         m_CachedArguments = ravlex::NewArray<ravlex::Object*>(1);
         m_CachedArguments->Elements()[0] = detail::EventArgumentFrom(value);
@@ -328,8 +396,7 @@ struct ScriptEventBase : ravlex::Object, ISerializationCallbackReceiver {
     void OnBeforeSerialize() override;
     void OnAfterDeserialize() override;
     ravlex::String* ToString();
-
-protected:
+    // m_EventTypeName from the object's class; run once the object is made and after its data was read.
     void SetEventTypeName();
 };
 
@@ -362,7 +429,7 @@ struct ScriptEventOf : ScriptEventBase {
 
     const std::vector<ravlex::Class*>& ArgumentClasses() const
     {
-        return detail::TypeArgumentsOf(this, detail::ScriptEventDefinition(kArity));
+        return detail::TypeArgumentsOf(GetClass(), detail::ScriptEventDefinition(kArity));
     }
 
     ravlex::MethodInfo* FindMethodByName(ravlex::String* name, TavixEngine::Object* target) override
@@ -480,7 +547,7 @@ void MethodEventCallbackOf<A...>::Describe(ravlex::ClassBuilder<MethodEventCallb
 {
     b.template Parent<EventCallback>();
     b.Field("m_Action", &MethodEventCallbackOf::m_Action, ravlex::FieldAttributes::Private);
-    b.template Constructor<TavixEngine::Object*, ravlex::MethodInfo*>();
+    detail::RegisterEventConstructor<MethodEventCallbackOf, TavixEngine::Object*, ravlex::MethodInfo*>(b);
     if constexpr (kArity == 1)
         b.template Constructor<Action*>();
     b.VirtualMethod("Invoke", &MethodEventCallbackOf::Invoke);
@@ -493,7 +560,7 @@ void CachedArgumentEventCallback<T>::Describe(ravlex::ClassBuilder<CachedArgumen
 {
     b.template Parent<MethodEventCallbackOf<T>>();
     b.Field("m_CachedArguments", &CachedArgumentEventCallback::m_CachedArguments, ravlex::FieldAttributes::Private);
-    b.template Constructor<TavixEngine::Object*, ravlex::MethodInfo*, T>();
+    detail::RegisterEventConstructor<CachedArgumentEventCallback, TavixEngine::Object*, ravlex::MethodInfo*, T>(b);
     b.VirtualMethod("Invoke", &CachedArgumentEventCallback::Invoke);
     ravlex::RegisterGenericInstanceBody(b.GetClass());
 }
@@ -503,6 +570,7 @@ void ScriptEventOf<A...>::Describe(ravlex::ClassBuilder<ScriptEventOf>& b)
 {
     b.template Parent<ScriptEventBase>().Flags(ravlex::TypeAttributes::Serializable);
     b.Field("m_InvokeArguments", &ScriptEventOf::m_InvokeArguments, ravlex::FieldAttributes::Private);
+    detail::RegisterEventConstructor<ScriptEventOf>(b);
     b.VirtualMethod("FindMethodByName", &ScriptEventOf::FindMethodByName, ravlex::MethodAttributes::Family);
     b.VirtualMethod("CreateCallbackForMethod", &ScriptEventOf::CreateCallbackForMethod, ravlex::MethodAttributes::Family);
     if constexpr (kArity == 1) {

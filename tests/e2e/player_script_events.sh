@@ -18,13 +18,8 @@ run_bundle "$bundle" 60 --frames 2 --virtual-time --frame-clock 0.02
 expect_status "$status" 0 "tavix-player"
 expect_clean_log
 
-fire_calls="Alpha.Ping mode 1 active 2 int 0 float 0 string null object null type null; \
-Beta.Count mode 3 active 2 int 7 float 0 string null object null type null; \
-Beta.Say mode 5 active 1 int 0 float 0 string hello object null type null; \
-Alpha.Take mode 2 active 2 int 0 float 0 string null object Beta type E2E.EventTarget, Assembly-CSharp; \
-Alpha.Ping mode 1 active 0 int 0 float 0 string null object null type null"
-level_calls="Alpha.Level mode 0 active 2 int 0 float 0 string null object null type null; \
-Beta.Level mode 4 active 2 int 0 float 0.25 string null object null type null"
+fire_calls='Alpha.Ping mode 1 active 2 int 0 float 0 string "" object null type ""; Beta.Count mode 3 active 2 int 7 float 0 string "" object null type ""; Beta.Say mode 5 active 1 int 0 float 0 string "hello" object null type ""; Alpha.Take mode 2 active 2 int 0 float 0 string "" object Beta type "E2E.EventTarget, Assembly-CSharp"; Alpha.Ping mode 1 active 0 int 0 float 0 string "" object null type ""'
+level_calls='Alpha.Level mode 0 active 2 int 0 float 0 string "" object null type ""; Beta.Level mode 4 active 2 int 0 float 0.25 string "" object null type ""'
 for relay in Current Former; do
     expect_line "Relay $relay fire calls: $fire_calls" "the stored calls of $relay's event"
     expect_line "Relay $relay level calls: $level_calls" "the stored calls of $relay's float event"

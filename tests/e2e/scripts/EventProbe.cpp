@@ -29,6 +29,11 @@ std::string FloatText(float value)
     return text;
 }
 
+std::string Quoted(ravlex::String* text)
+{
+    return text == nullptr ? std::string("null") : "\"" + ravlex::StringToUtf8(text) + "\"";
+}
+
 std::string TargetName(TavixEngine::Object* target)
 {
     auto* eventTarget = static_cast<EventTarget*>(ravlex::IsInstance(target, ravlex::ClassOf<EventTarget>()));
@@ -47,8 +52,8 @@ std::string DescribeCalls(TavixEngine::Events::ScriptEventBase* event)
         text += (i > 0 ? "; " : "") + TargetName(call->m_TargetObject) + "." + Utf8(call->m_TargetMethod) +
                 " mode " + std::to_string(call->m_ArgumentMode) + " active " + std::to_string(call->m_ActiveState) +
                 " int " + std::to_string(arguments->m_IntValue) + " float " + FloatText(arguments->m_FloatValue) +
-                " string " + Utf8(arguments->m_StringValue) + " object " + TargetName(arguments->m_ObjectValue) +
-                " type " + Utf8(arguments->m_ObjectValueTypeName);
+                " string " + Quoted(arguments->m_StringValue) + " object " + TargetName(arguments->m_ObjectValue) +
+                " type " + Quoted(arguments->m_ObjectValueTypeName);
     }
     return text;
 }
