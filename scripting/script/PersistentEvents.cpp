@@ -7,6 +7,7 @@
 
 #include "kits/ravlex/Reflection.h"
 
+#include <atomic>
 #include <string>
 
 namespace TavixEngine::Events {
@@ -17,10 +18,21 @@ constexpr const char* kArgumentCountMessage = "Passed argument 'args' is invalid
 // The assembly a type name without one is looked up in first.
 constexpr const char* kEngineAssemblySuffix = ", TavixEngine, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
-ravlex::Class* Definition(const char* name, int arity)
+// The definitions, looked up once: invocations ask for them.
+ravlex::Class* Definition(std::atomic<ravlex::Class*>* slots, const char* name, int arity)
 {
-    return ravlex::GenericDefinition(kEventsAssembly, kEventsNamespace, name, arity);
+    std::atomic<ravlex::Class*>& slot = slots[arity];
+    if (ravlex::Class* klass = slot.load(std::memory_order_acquire))
+        return klass;
+    ravlex::Class* klass = ravlex::GenericDefinition(kEventsAssembly, kEventsNamespace, name, arity);
+    slot.store(klass, std::memory_order_release);
+    return klass;
 }
+
+std::atomic<ravlex::Class*> gScriptEventDefinitions[5];
+std::atomic<ravlex::Class*> gMethodEventCallbackDefinitions[5];
+std::atomic<ravlex::Class*> gEventActionDefinitions[5];
+std::atomic<ravlex::Class*> gCachedArgumentDefinitions[2];
 
 ravlex::String* Text(const char* text)
 {
@@ -33,22 +45,22 @@ namespace detail {
 
 ravlex::Class* ScriptEventDefinition(int arity)
 {
-    return Definition("ScriptEvent", arity);
+    return Definition(gScriptEventDefinitions, "ScriptEvent", arity);
 }
 
 ravlex::Class* MethodEventCallbackDefinition(int arity)
 {
-    return Definition("MethodEventCallback", arity);
+    return Definition(gMethodEventCallbackDefinitions, "MethodEventCallback", arity);
 }
 
 ravlex::Class* EventActionDefinition(int arity)
 {
-    return Definition("EventAction", arity);
+    return Definition(gEventActionDefinitions, "EventAction", arity);
 }
 
 ravlex::Class* CachedArgumentEventCallbackDefinition()
 {
-    return Definition("CachedArgumentEventCallback", 1);
+    return Definition(gCachedArgumentDefinitions, "CachedArgumentEventCallback", 1);
 }
 
 const std::vector<ravlex::Class*>& TypeArgumentsOf(const ravlex::Class* klass, ravlex::Class* definition)

@@ -289,7 +289,7 @@ TEST_F(PersistentEventsTest, StoredCallsRunBeforeRuntimeCallbacksAndRemovingTake
 
     // A callback never added changes nothing.
     Calls().clear();
-    event->RemoveAction(Action<EventAction>("Count", {ravlex::ClassOf<int32_t>()}));
+    event->RemoveAction(Action<EventAction>("Fail"));
     event->Invoke();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"Hidden", "Hidden"}));
 }
@@ -473,35 +473,30 @@ TEST_F(PersistentEventsTest, AnInvocationAllocatesOnlyToBoxAndLooksMethodsUpOnly
     auto* value = NewEventObject<ValueEvent>();
     Store(value, Call(target, "Level", EventArgumentMode::FromEvent));
     value->AddAction(Action<EventActionOf<float>>("Level", {ravlex::ClassOf<float>()}));
+    auto* strings = NewEventObjectOfClass<ScriptEventOf<ravlex::Object*>>(
+        ravlex::MakeGenericInstance(detail::ScriptEventDefinition(1), {ravlex::ClassOf<ravlex::String>()}));
+    Store(strings, Call(target, "Say", EventArgumentMode::FromEvent));
+    ravlex::String* text = ravlex::StringNew("text");
     // The first invocations rebuild and grow the reused lists.
     plain->Invoke();
     value->Invoke(0.5f);
+    strings->Invoke(text);
     const int64_t lookups = ravlex::InstanceMethodLookupCount();
 
-    uint64_t plainBytes = 0;
-    uint64_t valueBytes = 0;
-    uint64_t boxBytes = 0;
+    // Nothing but the boxing of a value argument allocates: the same invocation with the argument already boxed
+    // in the reused array allocates nothing.
+    AllocationCounter counter;
+    for (int i = 0; i < 50; ++i)
     {
-        AllocationCounter counter;
-        for (int i = 0; i < 50; ++i)
-            plain->Invoke();
-        plainBytes = counter.ScriptBytes();
+        plain->Invoke();
+        strings->Invoke(text);
+        value->InvokeWithArguments(value->m_InvokeArguments);
     }
-    {
-        AllocationCounter counter;
-        for (int i = 0; i < 50; ++i)
-            ravlex::BoxValue(0.5f);
-        boxBytes = counter.ScriptBytes();
-    }
-    {
-        AllocationCounter counter;
-        for (int i = 0; i < 50; ++i)
-            value->Invoke(0.5f);
-        valueBytes = counter.ScriptBytes();
-    }
-    EXPECT_EQ(plainBytes, 0u);
-    EXPECT_EQ(valueBytes, boxBytes);
+    EXPECT_EQ(counter.ScriptBytes(), 0u);
+    value->Invoke(0.25f);
+    EXPECT_EQ(ravlex::UnboxValue<float>(value->m_InvokeArguments->Elements()[0]), 0.25f);
     EXPECT_EQ(ravlex::InstanceMethodLookupCount(), lookups);
+    EXPECT_EQ(Calls().size(), 6u + 50u * 6u + 2u); // every listener, every time
 
     plain->MarkStoredCallsDirty();
     plain->Invoke();
