@@ -114,11 +114,11 @@ void EventCallback::CheckArgument(ravlex::Object* argument, ravlex::SystemType* 
     CheckArgumentOfClass(argument, ravlex::ClassFromSystemType(type));
 }
 
-void EventCallback::CheckArgumentOfClass(ravlex::Object* argument, ravlex::Class* type)
+void EventCallback::CheckArgumentOfClass(ravlex::Object* argument, ravlex::Class* type, int32_t index)
 {
     if (argument == nullptr || ravlex::IsInstance(argument, type) != nullptr)
         return;
-    const std::string message = "Passed argument 'args[0]' is of the wrong type. Type:" +
+    const std::string message = "Passed argument 'args[" + std::to_string(index) + "]' is of the wrong type. Type:" +
                                 argument->GetClass()->FullName() + " Expected:" + type->FullName();
     ravlex::Raise<ravlex::ArgumentException>(message.c_str());
 }
@@ -590,7 +590,15 @@ const ravlex::ClassAutoRegister kEventFamily[] = {
     ravlex::ClassAutoRegister(&ravlex::ClassDecl<events::ScriptEventOf<Object*, Object*>>::Get),
     ravlex::ClassAutoRegister(&ravlex::ClassDecl<events::ScriptEventOf<Object*, Object*, Object*>>::Get),
     ravlex::ClassAutoRegister(&ravlex::ClassDecl<events::ScriptEventOf<Object*, Object*, Object*, Object*>>::Get),
+    ravlex::ClassAutoRegister(&ravlex::ClassDecl<events::MethodEventCallbackOf<Object*>>::Get),
+    ravlex::ClassAutoRegister(&ravlex::ClassDecl<events::MethodEventCallbackOf<TavixEngine::Color>>::Get),
+    ravlex::ClassAutoRegister(&ravlex::ClassDecl<events::MethodEventCallbackOf<float>>::Get),
+    ravlex::ClassAutoRegister(&ravlex::ClassDecl<events::MethodEventCallbackOf<TavixEngine::Vector2>>::Get),
+    ravlex::ClassAutoRegister(&ravlex::ClassDecl<events::MethodEventCallbackOf<bool>>::Get),
     ravlex::ClassAutoRegister(&ravlex::ClassDecl<events::MethodEventCallbackOf<int32_t>>::Get),
+    ravlex::ClassAutoRegister(&ravlex::ClassDecl<events::MethodEventCallbackOf<Object*, Object*>>::Get),
+    ravlex::ClassAutoRegister(&ravlex::ClassDecl<events::MethodEventCallbackOf<Object*, Object*, Object*>>::Get),
+    ravlex::ClassAutoRegister(&ravlex::ClassDecl<events::MethodEventCallbackOf<Object*, Object*, Object*, Object*>>::Get),
     ravlex::ClassAutoRegister(&ravlex::ClassDecl<events::CachedArgumentEventCallback<Object*>>::Get),
     ravlex::ClassAutoRegister(&ravlex::ClassDecl<events::CachedArgumentEventCallback<float>>::Get),
     ravlex::ClassAutoRegister(&ravlex::ClassDecl<events::CachedArgumentEventCallback<int32_t>>::Get),

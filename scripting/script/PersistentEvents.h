@@ -172,7 +172,7 @@ struct EventCallback : ravlex::Object {
     static bool CanInvoke(ravlex::Delegate* action);
     // A null argument passes; one that is not of the type raises ArgumentException naming both types.
     static void CheckArgument(ravlex::Object* argument, ravlex::SystemType* type);
-    static void CheckArgumentOfClass(ravlex::Object* argument, ravlex::Class* type);
+    static void CheckArgumentOfClass(ravlex::Object* argument, ravlex::Class* type, int32_t index = 0);
     // Whether the delegate's target is that reference and its method that method.
     static bool ActionMatches(ravlex::Delegate* action, ravlex::Object* target, ravlex::MethodInfo* method);
     // Raises the argument-count error of the invoke.
@@ -267,7 +267,7 @@ struct MethodEventCallbackOf : EventCallback {
             RaiseArgumentCount();
         const std::vector<ravlex::Class*>& types = ArgumentClasses();
         for (int32_t i = 0; i < kArity; ++i)
-            CheckArgumentOfClass(arguments->Elements()[i], types[static_cast<size_t>(i)]);
+            CheckArgumentOfClass(arguments->Elements()[i], types[static_cast<size_t>(i)], i);
         if (!CanInvoke(m_Action))
             return;
         InvokeUnpacked(arguments, std::index_sequence_for<A...>{});

@@ -5,7 +5,9 @@
 #include "scripting/ScriptFieldSerialization.h"
 #include "scripting/ScriptBindings.h"
 #include "scripting/script/MonoBehaviour.h"
+#include "scripting/script/Color.h"
 #include "scripting/script/Object.h"
+#include "scripting/script/Vector2.h"
 #include "scripting/script/PersistentEvents.h"
 #include "scripting/script/ScriptAttributes.h"
 #include "scripting/tests/AllocationCounter.h"
@@ -55,6 +57,18 @@ struct Target : TargetBase {
     void Take(Target* other) { Calls().push_back("Take(" + Named(other) + ")"); }
     void TakeObject(TavixEngine::Object* other) { Calls().push_back("TakeObject(" + Named(other) + ")"); }
     static void StaticOnly() { Calls().push_back("StaticOnly"); }
+    void Tint(TavixEngine::Color color)
+    {
+        Calls().push_back("Tint(" + std::to_string(int(color.r)) + "," + std::to_string(int(color.a)) + ")");
+    }
+    void Aim(TavixEngine::Vector2 aim)
+    {
+        Calls().push_back("Aim(" + std::to_string(int(aim.x)) + "," + std::to_string(int(aim.y)) + ")");
+    }
+    void Pair(ravlex::String* text, Target* other)
+    {
+        Calls().push_back("Pair(" + ravlex::StringToUtf8(text) + "," + Named(other) + ")");
+    }
     void Fail()
     {
         Calls().push_back("Fail");
@@ -102,7 +116,7 @@ RAVLEX_DEFINE_CLASS(event_test::Target, "Assembly-CSharp.dll", "EventTests", "Ta
 {
     b.Parent<event_test::TargetBase>();
     RAVLEX_FIELD(m_Watched, ravlex::FieldAttributes::Private);
-    RAVLEX_METHODS(Ping, Count, Level, Say, Flag, Take, TakeObject, StaticOnly, Fail, AddPing);
+    RAVLEX_METHODS(Ping, Count, Level, Say, Flag, Take, TakeObject, StaticOnly, Fail, AddPing, Tint, Aim, Pair);
 }
 
 RAVLEX_DEFINE_CLASS(event_test::Other, "Assembly-CSharp.dll", "EventTests", "Other")
@@ -423,6 +437,35 @@ TEST_F(PersistentEventsTest, ReferenceArgumentsShareOneBodyAndEachGetsItsOwnClas
     EventCallback* callback = event->m_CallbackList->m_PersistentCallbacks->get_Item(0);
     EXPECT_EQ(callback->GetClass()->genericArguments, std::vector<ravlex::Class*>{ravlex::ClassOf<ravlex::String>()});
     EXPECT_EQ(callback->GetClass()->FullName(), "TavixEngine.Events.MethodEventCallback`1");
+}
+
+TEST_F(PersistentEventsTest, EveryMemberOfTheFamilyCallsItsStoredCallsWithTheEventsArguments)
+{
+    auto* colors = NewEventObject<ScriptEventOf<TavixEngine::Color>>();
+    Store(colors, Call(target, "Tint", EventArgumentMode::FromEvent));
+    colors->Invoke(TavixEngine::Color{1, 0, 0, 1});
+    auto* aims = NewEventObject<ScriptEventOf<TavixEngine::Vector2>>();
+    Store(aims, Call(target, "Aim", EventArgumentMode::FromEvent));
+    aims->Invoke(TavixEngine::Vector2{3, 4});
+    auto* flags = NewEventObject<ScriptEventOf<bool>>();
+    Store(flags, Call(target, "Flag", EventArgumentMode::FromEvent));
+    flags->Invoke(true);
+    // Two reference arguments: the shared body made for (String, Target).
+    ravlex::Class* pairClass = ravlex::MakeGenericInstance(
+        detail::ScriptEventDefinition(2), {ravlex::ClassOf<ravlex::String>(), ravlex::ClassOf<Target>()});
+    ASSERT_NE(pairClass, nullptr);
+    auto* pairs = NewEventObjectOfClass<ScriptEventOf<ravlex::Object*, ravlex::Object*>>(pairClass);
+    Store(pairs, Call(target, "Pair", EventArgumentMode::FromEvent));
+    pairs->m_InvokeArguments->Elements()[0] = ravlex::StringNew("two");
+    pairs->m_InvokeArguments->Elements()[1] = target;
+    pairs->InvokeWithArguments(pairs->m_InvokeArguments);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"Tint(1,1)", "Aim(3,4)", "Flag(true)", "Pair(two,Target)"}));
+
+    // The second argument checked against its own type.
+    pairs->m_InvokeArguments->Elements()[1] = other;
+    EXPECT_EQ(RaisedBy([&] { pairs->InvokeWithArguments(pairs->m_InvokeArguments); }),
+              "System.ArgumentException|Passed argument 'args[1]' is of the wrong type. Type:EventTests.Other "
+              "Expected:EventTests.Target");
 }
 
 TEST_F(PersistentEventsTest, CallbacksCheckTheArgumentsTheyAreGiven)
