@@ -23,6 +23,10 @@ constexpr uint8_t kMetadataKindInterface = 4;
 constexpr uint8_t kMetadataKindGenericDefinition = 8;
 constexpr int32_t kMetadataMaxInstanceBytes = 1 << 24;
 
+// Lists of a file's classes share the body of the list of objects, made at start so a file's classes can be
+// taken back after it.
+const ClassAutoRegister kSharedListBody(&ClassDecl<List<Object*>>::Get);
+
 struct PlannedClass {
     const ClassRecord* record = nullptr;
     std::string assemblyFile;
@@ -35,8 +39,6 @@ class MetadataClassPlan {
 public:
     explicit MetadataClassPlan(const std::vector<AssemblyRecord>& assemblies)
     {
-        // Lists of the file's classes share the body of the list of objects.
-        ClassOf<List<Object*>>();
         std::vector<Class*> existing;
         CollectClasses(existing);
         for (Class* klass : existing)

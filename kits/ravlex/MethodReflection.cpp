@@ -122,14 +122,16 @@ Class* ShareBody(Class* body, const std::vector<Class*>& arguments)
     klass->interfaceOffsets = body->interfaceOffsets;
     klass->attributes = body->attributes;
     klass->hasReferences = body->hasReferences;
-    klass->vtable.store(ClassVtable(body), std::memory_order_release);
+    if (!fromData)
+        klass->vtable.store(ClassVtable(body), std::memory_order_release);
     for (const Field* field : body->fields) {
         Field* copy = AddField(klass, field->name.c_str(), SubstituteType(field->type, body, arguments), field->flags,
                                field->offset, field->staticAddress);
         copy->literalValue = field->literalValue;
         copy->attributes = field->attributes;
     }
-    for (const Method* method : body->methods) {
+    // A class of data gets no methods: nothing may call code on it, and the registry can take it back.
+    for (const Method* method : fromData ? std::vector<Method*>{} : body->methods) {
         std::vector<const Type*> parameters;
         for (const Type* parameter : method->parameters)
             parameters.push_back(SubstituteType(parameter, body, arguments));
@@ -288,12 +290,18 @@ MulticastDelegate* DelegateCreateForMethod(Class* delegateClass, Object* target,
     bool fits = invoke != nullptr && ClassIsSubclassOf(delegateClass, ClassOf<MulticastDelegate>()) &&
                 invoke->parameters.size() == method->parameters.size() &&
                 invoke->returnType->klass == method->returnType->klass;
+    // A generic delegate's parameters are its type arguments in order (a result type argument last): a class
+    // sharing a body over System.Object cannot tell its parameters apart by their classes.
+    const std::vector<Class*>& typeArguments = delegateClass->genericArguments;
+    const bool parametersAreArguments =
+        fits && !typeArguments.empty() &&
+        (typeArguments.size() == invoke->parameters.size() || typeArguments.size() == invoke->parameters.size() + 1);
     for (size_t i = 0; fits && i < method->parameters.size(); ++i) {
         const Type* wanted = method->parameters[i];
-        const Type* given = invoke->parameters[i];
-        fits = wanted->byRef == given->byRef &&
-               (wanted->klass == given->klass ||
-                (!wanted->klass->valueType && !given->klass->valueType && ClassIsSubclassOf(given->klass, wanted->klass)));
+        const Class* given = parametersAreArguments ? typeArguments[i] : invoke->parameters[i]->klass;
+        fits = wanted->byRef == invoke->parameters[i]->byRef &&
+               (wanted->klass == given ||
+                (!wanted->klass->valueType && !given->valueType && ClassIsSubclassOf(given, wanted->klass)));
     }
     if (fits && !method->IsStatic() && target && !ClassIsSubclassOf(target->GetClass(), method->declaringClass))
         fits = false;
