@@ -7,7 +7,10 @@
 // an instance the program has no body of (MakeGenericInstance with reference arguments) gives a class of its own,
 // made once, whose instances run the shared body's code: its fields, methods and C++ vtable are the shared
 // body's, with the type arguments replaced. Code of a shared body reads its type arguments from the object's
-// class (ClassGenericArgumentsOf), never from its C++ template arguments.
+// class (ClassGenericArgumentsOf), never from its C++ template arguments. Its arguments all being System.Object, a
+// shared class's member types are replaced by class, not by position: a generic delegate's parameters are therefore
+// taken from its type arguments. A class made for arguments from a metadata file is made from data too (no methods,
+// not kept), so the registry can take it back with them.
 #pragma once
 
 #include "kits/ravlex/Array.h"
