@@ -11,6 +11,7 @@
 
 #include "core/FormatString.h"
 #include "core/Log.h"
+#include "kits/ravlex/CustomAttributes.h"
 #include "kits/ravlex/List.h"
 #include "kits/ravlex/Metadata.h"
 #include "kits/ravlex/MetadataClasses.h"
@@ -73,6 +74,75 @@ TypeTree::Children::const_iterator DataScriptsFirstScriptField(const TypeTree& t
 std::string DataScriptsFullName(const std::string& nameSpace, const std::string& className)
 {
     return nameSpace.empty() ? className : nameSpace + "." + className;
+}
+
+// The stored field of the class (or of a base) with that name; null when there is none.
+const ravlex::Field* DataScriptsFieldNamed(const ravlex::Class* klass, const std::string& name)
+{
+    for (const ravlex::Class* current = klass; current != nullptr; current = current->parent)
+        for (const ravlex::Field* field : current->fields)
+            if (field->name == name && (field->flags & ravlex::FieldAttributes::Static) == 0)
+                return field;
+    return nullptr;
+}
+
+// The field that was stored under that name before (FormerlySerializedAs); null when none was.
+const ravlex::Field* DataScriptsFieldFormerlyNamed(const ravlex::Class* klass, const std::string& name)
+{
+    for (const ravlex::Class* current = klass; current != nullptr; current = current->parent)
+        for (const ravlex::Field* field : current->fields)
+            for (const auto& [attribute, text] : ravlex::FieldAttributeTextsAll(field))
+                if (text == name && attribute->name == "FormerlySerializedAsAttribute" &&
+                    attribute->nameSpace == "TavixEngine.Serialization")
+                    return field;
+    return nullptr;
+}
+
+JSONValue DataScriptsCurrentNames(const JSONValue& fields, const ravlex::Class* klass, int depth);
+
+// A field's value with the members of nested classes, and of their arrays and lists, under their current names.
+JSONValue DataScriptsValueCurrentNames(const JSONValue& value, const ravlex::Class* klass, int depth)
+{
+    if (klass == nullptr || depth > 16)
+        return value;
+    if (value.IsArray())
+    {
+        const ravlex::Class* element = klass->rank > 0 ? klass->elementClass
+                                       : klass->genericClass != nullptr && klass->genericArguments.size() == 1
+                                           ? klass->genericArguments[0]
+                                           : nullptr;
+        JSONValue elements = JSONValue::MakeArray();
+        for (size_t i = 0; i < value.Size(); ++i)
+            elements.Append(DataScriptsValueCurrentNames(value[i], element, depth + 1));
+        return elements;
+    }
+    return value.IsObject() ? DataScriptsCurrentNames(value, klass, depth + 1) : value;
+}
+
+// Data written under a field's former name fill the field: each member that names no field of the class but was
+// a field's name before takes that field's name (unless the field is given under its own name too, which stays an
+// error). Members keep their order, so indices into the description stay valid.
+JSONValue DataScriptsCurrentNames(const JSONValue& fields, const ravlex::Class* klass, int depth)
+{
+    if (!fields.IsObject())
+        return fields;
+    JSONValue renamed = JSONValue::MakeObject();
+    for (size_t i = 0; i < fields.Size(); ++i)
+    {
+        std::string key = fields.KeyAt(i);
+        const ravlex::Field* field = DataScriptsFieldNamed(klass, key);
+        if (field == nullptr)
+        {
+            field = DataScriptsFieldFormerlyNamed(klass, key);
+            if (field != nullptr && fields.Find(field->name) == nullptr && renamed.Find(field->name) == nullptr)
+                key = field->name;
+            else
+                field = nullptr;
+        }
+        renamed.Set(key, field != nullptr ? DataScriptsValueCurrentNames(fields[i], field->type->klass, depth)
+                                          : fields[i]);
+    }
+    return renamed;
 }
 
 // A script field holds a managed object, which exists only for objects in memory: a reference to an object of
@@ -380,7 +450,7 @@ bool DataScripts::BindScript(Object& object, std::string& outError)
     return true;
 }
 
-bool DataScripts::FillScriptFields(Object& object, const JSONValue& fields, const std::vector<size_t>& leftMembers,
+bool DataScripts::FillScriptFields(Object& object, const JSONValue& givenFields, const std::vector<size_t>& leftMembers,
                                    JSONReferenceResolver& resolver, std::string& outError)
 {
     ScriptingClassPtr scriptClass = nullptr;
@@ -390,10 +460,11 @@ bool DataScripts::FillScriptFields(Object& object, const JSONValue& fields, cons
     if (scriptClass == nullptr)
     {
         if (!leftMembers.empty())
-            outError = fields.KeyAt(leftMembers.front()) + ": no such field";
+            outError = givenFields.KeyAt(leftMembers.front()) + ": no such field";
         return leftMembers.empty();
     }
     auto* behaviour = static_cast<MonoBehaviour*>(&object);
+    const JSONValue fields = DataScriptsCurrentNames(givenFields, scriptClass, 0);
 
     TypeTree tree;
     GenerateTypeTree(*behaviour, tree, 0);

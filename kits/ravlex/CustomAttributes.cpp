@@ -3,6 +3,7 @@
 
 #include "kits/ravlex/Exception.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,8 @@ struct AttributeArgumentTable {
     std::mutex mutex;
     // By the class that carries them, in the order they were written.
     std::unordered_map<const Class*, std::vector<AttributeWithArguments>> byClass;
+    // Field attributes with one text argument, by field.
+    std::unordered_map<const Field*, std::vector<std::pair<Class*, std::string>>> fieldTexts;
 };
 
 AttributeArgumentTable& ArgumentTable()
@@ -89,6 +92,37 @@ Array* ClassGetCustomAttributes(Class* klass, Class* attributeType, bool inherit
         reinterpret_cast<Object**>(array->Data())[i] = attribute;
     }
     return array;
+}
+
+void SetFieldAttributeText(const Field* field, Class* attributeClass, const std::string& text)
+{
+    AttributeArgumentTable& table = ArgumentTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    table.fieldTexts[field].emplace_back(attributeClass, text);
+}
+
+void AddFieldAttributeWithText(Field* field, Class* attributeClass, const std::string& text)
+{
+    if (std::find(field->attributes.begin(), field->attributes.end(), attributeClass) == field->attributes.end())
+        field->attributes.push_back(attributeClass);
+    SetFieldAttributeText(field, attributeClass, text);
+}
+
+std::vector<std::string> FieldAttributeTexts(const Field* field, const Class* attributeClass)
+{
+    std::vector<std::string> texts;
+    for (const auto& [klass, text] : FieldAttributeTextsAll(field))
+        if (klass == attributeClass)
+            texts.push_back(text);
+    return texts;
+}
+
+std::vector<std::pair<Class*, std::string>> FieldAttributeTextsAll(const Field* field)
+{
+    AttributeArgumentTable& table = ArgumentTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    auto found = table.fieldTexts.find(field);
+    return found != table.fieldTexts.end() ? found->second : std::vector<std::pair<Class*, std::string>>{};
 }
 
 } // namespace ravlex

@@ -7,6 +7,9 @@
 #include "kits/ravlex/Corlib.h"
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ravlex {
 
@@ -33,5 +36,16 @@ void ClassAttributeWith(ClassBuilder<T>& builder, F construct)
     AddClassAttributeWithArguments(builder.GetClass(), ClassOf<A>(),
                                    [construct](Object* attribute) { construct(*static_cast<A*>(attribute)); });
 }
+
+// A field attribute written with one text argument ([FormerlySerializedAs("m_Listeners")]): the text is kept
+// beside the field, in the order written, and goes into the metadata file with the field. SetFieldAttributeText
+// only records the text (for a field whose attribute list already names the class); AddFieldAttributeWithText adds
+// the class to the field's attribute list too.
+void SetFieldAttributeText(const Field* field, Class* attributeClass, const std::string& text);
+void AddFieldAttributeWithText(Field* field, Class* attributeClass, const std::string& text);
+// The texts of the field's attributes of that class, in the order written.
+std::vector<std::string> FieldAttributeTexts(const Field* field, const Class* attributeClass);
+// Every text of the field with its attribute class, in the order written.
+std::vector<std::pair<Class*, std::string>> FieldAttributeTextsAll(const Field* field);
 
 } // namespace ravlex

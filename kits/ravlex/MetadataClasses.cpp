@@ -3,7 +3,10 @@
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/CustomAttributes.h"
+#include "kits/ravlex/List.h"
 #include "kits/ravlex/MetadataRecords.h"
+#include "kits/ravlex/MethodReflection.h"
 #include "kits/ravlex/Runtime.h"
 
 #include <algorithm>
@@ -19,6 +22,10 @@ constexpr uint8_t kMetadataKindEnum = 2;
 constexpr uint8_t kMetadataKindInterface = 4;
 constexpr uint8_t kMetadataKindGenericDefinition = 8;
 constexpr int32_t kMetadataMaxInstanceBytes = 1 << 24;
+
+// Lists of a file's classes share the body of the list of objects, made at start so a file's classes can be
+// taken back after it.
+const ClassAutoRegister kSharedListBody(&ClassDecl<List<Object*>>::Get);
 
 struct PlannedClass {
     const ClassRecord* record = nullptr;
@@ -116,6 +123,9 @@ public:
                     klass->elementClass = type;
                 Field* added = AddField(klass, field.name.c_str(), &type->byval, field.flags, field.offset, nullptr);
                 added->attributes = FindAttributes(field.attributeNames);
+                for (const auto& [attributeName, text] : field.attributeTexts)
+                    if (Class* attribute = Find(attributeName))
+                        SetFieldAttributeText(added, attribute, text);
             }
         }
         // Every parent is set by now, whatever the order of the file.
@@ -151,8 +161,69 @@ private:
             return existing->second;
         auto found = planned.find(typeName);
         if (found == planned.end() || !found->second.refusal.empty())
-            return nullptr;
+            return SharedInstance(typeName);
         return found->second.klass;
+    }
+
+    // "Ns.Name`N<A,B>": the definition's full name and the arguments' names; false for any other name.
+    static bool SplitGenericName(const std::string& typeName, std::string& outDefinition,
+                                 std::vector<std::string>& outArguments)
+    {
+        const size_t open = typeName.find('<');
+        if (open == std::string::npos || typeName.back() != '>')
+            return false;
+        outDefinition = typeName.substr(0, open);
+        outArguments.clear();
+        int depth = 0;
+        size_t start = open + 1;
+        for (size_t i = start; i + 1 < typeName.size(); ++i) {
+            const char c = typeName[i];
+            depth += c == '<' ? 1 : c == '>' ? -1 : 0;
+            if (c == ',' && depth == 0) {
+                outArguments.push_back(typeName.substr(start, i - start));
+                start = i + 1;
+            }
+        }
+        outArguments.push_back(typeName.substr(start, typeName.size() - 1 - start));
+        return true;
+    }
+
+    // The compiled-in instance over System.Object whose body a generic instance of the file's reference classes
+    // shares (List<Enemy> runs List<object>'s code); null when the name is no such instance.
+    Class* SharedBodyFor(const std::string& typeName) const
+    {
+        std::string definition;
+        std::vector<std::string> arguments;
+        if (!SplitGenericName(typeName, definition, arguments))
+            return nullptr;
+        std::string sharedName = definition + "<";
+        for (size_t i = 0; i < arguments.size(); ++i) {
+            if (!Known(arguments[i]) || IsValueType(arguments[i]))
+                return nullptr;
+            sharedName += (i > 0 ? "," : "") + std::string("System.Object");
+        }
+        auto body = existingByName.find(sharedName + ">");
+        return body != existingByName.end() ? body->second : nullptr;
+    }
+
+    Class* SharedInstance(const std::string& typeName)
+    {
+        auto made = sharedInstances.find(typeName);
+        if (made != sharedInstances.end())
+            return made->second;
+        Class* body = SharedBodyFor(typeName);
+        if (body == nullptr)
+            return nullptr;
+        std::string definition;
+        std::vector<std::string> argumentNames;
+        SplitGenericName(typeName, definition, argumentNames);
+        std::vector<Class*> arguments;
+        for (const std::string& name : argumentNames)
+            arguments.push_back(Find(name));
+        RegisterGenericInstanceBody(body);
+        Class* klass = MakeGenericInstance(body->genericClass, arguments);
+        sharedInstances[typeName] = klass;
+        return klass;
     }
 
     // Attribute classes by name; one that cannot be had carries no meaning for stored fields and is left off.
@@ -172,7 +243,9 @@ private:
         if (existingByName.count(typeName) != 0)
             return true;
         auto found = planned.find(typeName);
-        return found != planned.end() && found->second.refusal.empty();
+        if (found != planned.end())
+            return found->second.refusal.empty();
+        return SharedBodyFor(typeName) != nullptr;
     }
 
     const ClassRecord* PlannedRecord(const std::string& typeName) const
@@ -191,7 +264,7 @@ private:
             return existing->second->valueType ? existing->second->valueSize : 8;
         if (const ClassRecord* record = PlannedRecord(typeName))
             return (record->kindBits & (kMetadataKindValueType | kMetadataKindEnum)) ? record->valueSize : 8;
-        return 0;
+        return SharedBodyFor(typeName) != nullptr ? 8 : 0;
     }
 
     bool IsValueType(const std::string& typeName) const
@@ -266,6 +339,7 @@ private:
 
 public:
     std::map<std::string, Class*> existingByName;
+    std::map<std::string, Class*> sharedInstances; // generic instances over the file's classes, made once
     std::map<std::string, PlannedClass> planned;
     std::vector<std::string> order; // file order
 };

@@ -3,6 +3,7 @@
 #include "kits/ravlex/MetadataRecords.h"
 
 #include "kits/ravlex/Corlib.h"
+#include "kits/ravlex/CustomAttributes.h"
 #include "kits/ravlex/Runtime.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
 #include <unistd.h>
@@ -18,11 +20,11 @@ namespace ravlex {
 
 namespace {
 
-constexpr uint32_t kMetadataFormatVersion = 2;
+constexpr uint32_t kMetadataFormatVersion = 3;
 constexpr size_t kMetadataHeaderBytes = 16;
 // Smallest encodings, used to bound counts read from the file before they size anything.
 constexpr size_t kMinClassBytes = 2 * 3 + 4 * 3 + 2 + 4 * 4;
-constexpr size_t kMinFieldBytes = 2 * 2 + 1 + 2 + 4 + 4;
+constexpr size_t kMinFieldBytes = 2 * 2 + 1 + 2 + 4 + 4 + 4;
 constexpr size_t kMinMethodBytes = 2 + 2 + 2 + 4;
 
 uint32_t MetadataHash(const uint8_t* bytes, size_t count)
@@ -33,42 +35,72 @@ uint32_t MetadataHash(const uint8_t* bytes, size_t count)
     return hash;
 }
 
+// A class as its record names it: generic instances with their arguments ("Ns.Name`1<System.Single>").
+std::string MetadataClassName(const Class* klass)
+{
+    return klass->genericClass != nullptr ? TypeGetName(&klass->byval) : klass->FullName();
+}
+
+ClassRecord MetadataRecordOf(const Class* klass)
+{
+    ClassRecord record;
+    record.nameSpace = klass->nameSpace;
+    record.name = klass->name;
+    if (klass->genericClass != nullptr) {
+        const std::string fullName = MetadataClassName(klass);
+        record.name = klass->nameSpace.empty() ? fullName : fullName.substr(klass->nameSpace.size() + 1);
+    }
+    record.parentName = klass->parent ? MetadataClassName(klass->parent) : std::string();
+    record.flags = klass->flags;
+    record.instanceSize = klass->instanceSize;
+    record.valueSize = klass->valueSize;
+    record.typeCode = static_cast<uint8_t>(klass->byval.code);
+    record.kindBits = static_cast<uint8_t>((klass->valueType ? 1 : 0) | (klass->enumType ? 2 : 0) |
+                                           (klass->interfaceType ? 4 : 0) | (klass->genericDefinition ? 8 : 0));
+    for (const Class* implemented : klass->interfaces)
+        record.interfaceNames.push_back(implemented->FullName());
+    for (const Class* attribute : klass->attributes)
+        record.attributeNames.push_back(attribute->FullName());
+    for (const Field* field : klass->fields) {
+        FieldRecord fieldRecord{field->name, TypeGetName(field->type), static_cast<uint8_t>(field->type->code),
+                                field->flags, field->offset, {}, {}};
+        for (const Class* attribute : field->attributes)
+            fieldRecord.attributeNames.push_back(attribute->FullName());
+        for (const auto& [attribute, text] : FieldAttributeTextsAll(field))
+            fieldRecord.attributeTexts.emplace_back(attribute->FullName(), text);
+        record.fields.push_back(std::move(fieldRecord));
+    }
+    for (const Method* method : klass->methods) {
+        MethodRecord methodRecord{method->name, method->flags, TypeGetName(method->returnType), {}};
+        for (const Type* parameter : method->parameters)
+            methodRecord.parameterTypeNames.push_back(TypeGetName(parameter));
+        record.methods.push_back(std::move(methodRecord));
+    }
+    return record;
+}
+
+// The generic instances a class derives from (nearest last), each once in the file: a program that reads the
+// file without code makes them as plain classes, so the fields they and their bases store are known.
+void AppendGenericParentRecords(const Class* klass, std::set<const Class*>& written, AssemblyRecord& assemblyRecord)
+{
+    const Class* parent = klass->parent;
+    if (parent == nullptr || parent->genericClass == nullptr || !written.insert(parent).second)
+        return;
+    AppendGenericParentRecords(parent, written, assemblyRecord);
+    assemblyRecord.classes.push_back(MetadataRecordOf(parent));
+}
+
 std::vector<AssemblyRecord> MetadataRecordsFromRegistry()
 {
     GetCorlibImage();
     std::vector<AssemblyRecord> assemblies;
+    std::set<const Class*> writtenInstances;
     for (const Assembly* assembly : GetDomain()->assemblies) {
         AssemblyRecord assemblyRecord;
         assemblyRecord.fileName = assembly->fileName;
         for (const Class* klass : assembly->image.classes) {
-            ClassRecord record;
-            record.nameSpace = klass->nameSpace;
-            record.name = klass->name;
-            record.parentName = klass->parent ? klass->parent->FullName() : std::string();
-            record.flags = klass->flags;
-            record.instanceSize = klass->instanceSize;
-            record.valueSize = klass->valueSize;
-            record.typeCode = static_cast<uint8_t>(klass->byval.code);
-            record.kindBits = static_cast<uint8_t>((klass->valueType ? 1 : 0) | (klass->enumType ? 2 : 0) |
-                                                   (klass->interfaceType ? 4 : 0) | (klass->genericDefinition ? 8 : 0));
-            for (const Class* implemented : klass->interfaces)
-                record.interfaceNames.push_back(implemented->FullName());
-            for (const Class* attribute : klass->attributes)
-                record.attributeNames.push_back(attribute->FullName());
-            for (const Field* field : klass->fields) {
-                FieldRecord fieldRecord{field->name, TypeGetName(field->type), static_cast<uint8_t>(field->type->code),
-                                        field->flags, field->offset, {}};
-                for (const Class* attribute : field->attributes)
-                    fieldRecord.attributeNames.push_back(attribute->FullName());
-                record.fields.push_back(std::move(fieldRecord));
-            }
-            for (const Method* method : klass->methods) {
-                MethodRecord methodRecord{method->name, method->flags, TypeGetName(method->returnType), {}};
-                for (const Type* parameter : method->parameters)
-                    methodRecord.parameterTypeNames.push_back(TypeGetName(parameter));
-                record.methods.push_back(std::move(methodRecord));
-            }
-            assemblyRecord.classes.push_back(std::move(record));
+            AppendGenericParentRecords(klass, writtenInstances, assemblyRecord);
+            assemblyRecord.classes.push_back(MetadataRecordOf(klass));
         }
         assemblies.push_back(std::move(assemblyRecord));
     }
@@ -186,6 +218,11 @@ std::vector<uint8_t> MetadataPayload(const std::vector<AssemblyRecord>& assembli
                 writer.U32(static_cast<uint32_t>(field.attributeNames.size()));
                 for (const std::string& name : field.attributeNames)
                     writer.Text(name);
+                writer.U32(static_cast<uint32_t>(field.attributeTexts.size()));
+                for (const auto& [name, text] : field.attributeTexts) {
+                    writer.Text(name);
+                    writer.Text(text);
+                }
             }
             writer.U32(static_cast<uint32_t>(record.methods.size()));
             for (const MethodRecord& method : record.methods) {
@@ -260,6 +297,11 @@ bool ParseMetadataRecords(const std::vector<uint8_t>& bytes, std::vector<Assembl
                 const uint32_t fieldAttributeCount = reader.Count(2, "attribute count");
                 for (uint32_t i = 0; i < fieldAttributeCount && reader.Ok(); ++i)
                     field.attributeNames.push_back(reader.Text());
+                const uint32_t fieldTextCount = reader.Count(4, "attribute text count");
+                for (uint32_t i = 0; i < fieldTextCount && reader.Ok(); ++i) {
+                    std::string name = reader.Text();
+                    field.attributeTexts.emplace_back(std::move(name), reader.Text());
+                }
                 record.fields.push_back(std::move(field));
             }
             const uint32_t methodCount = reader.Count(kMinMethodBytes, "method count");
@@ -325,7 +367,7 @@ std::string MetadataCompareClass(const ClassRecord& stored, const ClassRecord& c
             return prefix + "field '" + b.name + "' has offset " + std::to_string(a.offset) + ", compiled " + std::to_string(b.offset);
         if (a.flags != b.flags)
             return prefix + "field '" + b.name + "' has other attributes";
-        if (a.attributeNames != b.attributeNames)
+        if (a.attributeNames != b.attributeNames || a.attributeTexts != b.attributeTexts)
             return prefix + "field '" + b.name + "' has other custom attributes";
     }
     for (size_t i = 0; i < std::max(stored.methods.size(), current.methods.size()); ++i) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ravlex {
@@ -14,6 +15,8 @@ struct FieldRecord {
     uint16_t flags = 0;
     int32_t offset = 0;
     std::vector<std::string> attributeNames; // custom attribute classes, full names
+    // Attributes written with one text argument: the attribute class's full name and the text, in order.
+    std::vector<std::pair<std::string, std::string>> attributeTexts;
 };
 
 struct MethodRecord {

@@ -1,6 +1,7 @@
 // ScriptAttributes: the attributes with which script classes mark how their fields are stored and shown.
 #pragma once
 
+#include "kits/ravlex/ClassBuilder.h"
 #include "kits/ravlex/Corlib.h"
 #include "kits/ravlex/String.h"
 
@@ -21,6 +22,11 @@ struct FormerlySerializedAsAttribute : ravlex::Attribute {
 
     ravlex::String* get_oldName() { return m_oldName; }
 };
+
+// In a class description: the field just registered was stored under oldName before.
+//     FormerlySerializedAs(RAVLEX_FIELD(m_Calls, Private).Attribute<SerializeField>(), "m_Listeners");
+// Returns the field's builder, so a field with several former names names each in turn.
+ravlex::MemberBuilder<ravlex::Field> FormerlySerializedAs(ravlex::MemberBuilder<ravlex::Field> field, const char* oldName);
 
 } // namespace Serialization
 

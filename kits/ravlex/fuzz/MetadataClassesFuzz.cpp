@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> file = {'R', 'V', 'M', 'D', 2, 0, 0, 0};
+    std::vector<uint8_t> file = {'R', 'V', 'M', 'D', 3, 0, 0, 0};
     uint32_t hash = 2166136261u;
     for (size_t i = 0; i < size; ++i)
         hash = (hash ^ data[i]) * 16777619u;

@@ -1,4 +1,5 @@
 // Classes made from a metadata file: fields without code, instances that can be made, unsafe layouts left out.
+#include "kits/ravlex/List.h"
 #include "kits/ravlex/MetadataClasses.h"
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/ClassBuilder.h"
@@ -57,12 +58,13 @@ public:
             U32(static_cast<uint32_t>(field.attributes.size()));
             for (const std::string& attribute : field.attributes)
                 Text(attribute);
+            U32(0); // attributes with a text
         }
         U32(0);
     }
     std::vector<uint8_t> File() const
     {
-        std::vector<uint8_t> file = {'R', 'V', 'M', 'D', 2, 0, 0, 0};
+        std::vector<uint8_t> file = {'R', 'V', 'M', 'D', 3, 0, 0, 0};
         uint32_t hash = 2166136261u;
         for (uint8_t byte : payload)
             hash = (hash ^ byte) * 16777619u;
@@ -96,7 +98,7 @@ std::vector<uint8_t> DataAssemblyFile(const std::string& assemblyFile = "Assembl
     bytes.U32(1);
     bytes.Class("System", "Object", "", TypeAttributes::Public, 16, 8, static_cast<uint8_t>(TypeCode::Object), 0, {});
     bytes.Text(assemblyFile);
-    bytes.U32(8);
+    bytes.U32(9);
     bytes.Class("Data", "Mood", "System.Enum", TypeAttributes::Public | TypeAttributes::Sealed, 20, 4, kValueCode, 3,
                 {{"value__", "System.Int32", kI4, kPublic | FieldAttributes::SpecialName, 16},
                  {"Angry", "Data.Mood", kValueCode, kPublic | FieldAttributes::Static | FieldAttributes::Literal, 0}});
@@ -112,8 +114,11 @@ std::vector<uint8_t> DataAssemblyFile(const std::string& assemblyFile = "Assembl
                  {"party", "Data.Hero[]", 0x1D, kPublic, 40},
                  {"count", "System.Int32", kI4, kPublic | FieldAttributes::Static, 0},
                  {"leader", "Data.Hero", kClassCode, kPublic, 48}});
+    // A list of the file's reference class shares the list of objects; one of its value type has no code.
+    bytes.Class("Data", "Roster", "System.Object", TypeAttributes::Public, 24, 8, kClassCode, 0,
+                {{"heroes", "System.Collections.Generic.List`1<Data.Hero>", 0x15, kPublic, 16}});
     bytes.Class("Data", "Broken", "System.Object", TypeAttributes::Public, 24, 8, kClassCode, 0,
-                {{"items", "System.Collections.Generic.List`1<Data.Hero>", 0x15, kPublic, 16}});
+                {{"items", "System.Collections.Generic.List`1<Data.Stats>", 0x15, kPublic, 16}});
     bytes.Class("Data", "Heir", "Data.Broken", TypeAttributes::Public, 24, 8, kClassCode, 0, {});
     bytes.Class("Data", "Overlap", "System.Object", TypeAttributes::Public, 24, 8, kClassCode, 0,
                 {{"a", "System.Int32", kI4, kPublic, 16}, {"b", "System.Int32", kI4, kPublic, 18}});
@@ -134,7 +139,7 @@ TEST(MetadataClasses, MakesFieldOnlyClassesAndLeavesOutUnsafeOnes)
     EXPECT_EQ(result.assemblyFiles, (std::vector<std::string>{"mscorlib.dll", "Assembly-Data.dll"}));
     EXPECT_EQ(result.refusals,
               (std::vector<std::string>{
-                  "class 'Data.Broken' field 'items' has type 'System.Collections.Generic.List`1<Data.Hero>', which "
+                  "class 'Data.Broken' field 'items' has type 'System.Collections.Generic.List`1<Data.Stats>', which "
                   "cannot be made",
                   "class 'Data.Heir' derives from 'Data.Broken', which cannot be made",
                   "class 'Data.Overlap' has overlapping fields",
@@ -146,6 +151,15 @@ TEST(MetadataClasses, MakesFieldOnlyClassesAndLeavesOutUnsafeOnes)
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(ClassFromName(image, "Data", "Broken"), nullptr);
     EXPECT_EQ(ClassFromName(image, "Data", "Overlap"), nullptr);
+
+    Class* roster = ClassFromName(image, "Data", "Roster");
+    ASSERT_NE(roster, nullptr);
+    const Class* heroes = ClassGetFieldByName(roster, "heroes")->type->klass;
+    EXPECT_EQ(heroes->genericClass, ClassOf<List<Object*>>()->genericClass);
+    ASSERT_EQ(heroes->genericArguments.size(), 1u);
+    EXPECT_EQ(heroes->genericArguments[0], ClassFromName(image, "Data", "Hero"));
+    EXPECT_EQ(ClassGetFieldByName(heroes, "_items")->type->klass->elementClass, heroes->genericArguments[0]);
+    EXPECT_TRUE(heroes->madeFromData);
 
     Class* mood = ClassFromName(image, "Data", "Mood");
     ASSERT_NE(mood, nullptr);

@@ -51,7 +51,7 @@ TEST(MetadataFile, HeaderAndRoundTrip)
     const std::vector<uint8_t> bytes = BuildMetadataFile();
     ASSERT_GT(bytes.size(), 16u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RVMD");
-    EXPECT_EQ(bytes[4], 2); // format version
+    EXPECT_EQ(bytes[4], 3); // format version
     EXPECT_EQ(bytes[8] | bytes[9] << 8 | bytes[10] << 16 | static_cast<uint32_t>(bytes[11]) << 24, bytes.size() - 16);
     // The first assembly is the core library: count, then u16 length 12 and "mscorlib.dll".
     EXPECT_EQ(bytes[20], 12);
@@ -119,7 +119,7 @@ TEST(MetadataFile, DamagedFilesAreRefused)
                                      std::to_string(good.size() - 3) + ")"},
         {"assembly count", hugeCount, "the file is damaged (assembly count)"},
         {"trailing bytes", trailing, "the file is damaged (bytes after the last assembly)"},
-        {"version", version, "the file is damaged (format version 1, expected 2)"},
+        {"version", version, "the file is damaged (format version 1, expected 3)"},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
