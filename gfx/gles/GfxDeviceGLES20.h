@@ -21,6 +21,7 @@
 
 struct DisplaySurfaceFunctions;
 class GlslGpuProgramGLES;
+class PixelImageView;
 class GpuProgramParamSet;
 class UniformBufferSet;
 struct GraphicsCaps;
@@ -185,6 +186,10 @@ public:
     RenderSurfaceBase* GetActiveColorSurface(int32_t index) override;
     RenderSurfaceBase* GetActiveDepthSurface() override;
     bool ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA) override;
+    // Reads the rectangle of the current target into the image at (destX, destY), converting to its layout;
+    // false for layouts the read cannot produce (ES 2.0: only Alpha8, RGB24, RGBA32, ARGB32 and RGB565 images).
+    virtual bool ReadbackIntoImage(const PixelImageView& image, int32_t x, int32_t y, int32_t width, int32_t height,
+                                   int32_t destX, int32_t destY);
 
     int32_t GetPresentMode() override { return 1; }
     void BeginFrame() override;

@@ -18,6 +18,8 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     bool ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA) override;
+    bool ReadbackIntoImage(const PixelImageView& image, int32_t x, int32_t y, int32_t width, int32_t height,
+                           int32_t destX, int32_t destY) override;
     // Vertex buffers keep their GL buffers in the process-wide pool.
     VBO* CreateVBO() override;
     void RestoreAfterContextLoss() override;

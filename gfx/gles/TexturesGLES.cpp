@@ -4,6 +4,7 @@
 
 #include "core/ImageBlitter.h"
 #include "core/Log.h"
+#include "core/PixelImage.h"
 #include "core/FormatString.h"
 #include "core/TextureDecompression.h"
 #include "core/TextureFormat.h"
@@ -440,4 +441,41 @@ void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombiners* combiners,
         eagl::gl2.ActiveTexture(GL_TEXTURE0);
         ffState.activeUnit = 0;
     }
+}
+
+// [SECTION] READ-BACK INTO IMAGES
+
+bool GfxDeviceGLES20::ReadbackIntoImage(const PixelImageView& image, int32_t x, int32_t y, int32_t width,
+                                        int32_t height, int32_t destX, int32_t destY)
+{
+    const int32_t format = image.GetFormat();
+    if (format != kTexFormatAlpha8 && format != kTexFormatRGB24 && format != kTexFormatRGBA32 &&
+        format != kTexFormatARGB32 && format != kTexFormatRGB565)
+        return false;
+    if (width <= 0 || height <= 0 || image.GetPixels() == nullptr)
+        return false;
+    // The device's framebuffer cache stays true: the pending target is what gets bound and stays bound.
+    targets.BindPending();
+    eagl::gl2.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    GLint preferredFormat = 0;
+    GLint preferredType = 0;
+    eagl::gl2.GetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &preferredFormat);
+    eagl::gl2.GetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &preferredType);
+    const FormatRowES2 row = GetFormatRowES2(format);
+    const bool inside = destX >= 0 && destY >= 0 && destX + width <= image.GetWidth() &&
+                        destY + height <= image.GetHeight();
+    if (inside && row.format != 0 && static_cast<GLenum>(preferredFormat) == row.format &&
+        static_cast<GLenum>(preferredType) == row.type && image.GetWidth() == width &&
+        image.GetRowBytes() == GetRowBytes(width, format))
+    {
+        uint8_t* destination = image.GetPixels() + static_cast<size_t>(destY) * image.GetRowBytes() +
+                               static_cast<size_t>(destX) * GetBytesPerPixel(format);
+        eagl::gl2.ReadPixels(x, y, width, height, row.format, row.type, destination);
+        return true;
+    }
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    eagl::gl2.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const PixelImageView read(width, height, width * 4, kTexFormatRGBA32, rgba.data());
+    image.BlitAt(destX, destY, read);
+    return true;
 }

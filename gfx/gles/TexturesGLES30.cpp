@@ -4,6 +4,7 @@
 
 #include "core/FormatString.h"
 #include "core/Log.h"
+#include "core/PixelImage.h"
 #include "core/TextureFormat.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/gles/TexturesGLES.h"
@@ -324,4 +325,20 @@ void GfxDeviceGLES30::UploadTexture3D(GpuTextureId texture, const GfxTextureUplo
     }
     eagl::gl2.TexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, mipCount - 1);
     RegisterGpuMemory(texture, bytes);
+}
+
+bool GfxDeviceGLES30::ReadbackIntoImage(const PixelImageView& image, int32_t x, int32_t y, int32_t width,
+                                        int32_t height, int32_t destX, int32_t destY)
+{
+    if (width <= 0 || height <= 0 || image.GetPixels() == nullptr)
+        return false;
+    const GfxRectInt rect{x, y, width, height};
+    if (image.GetFormat() == kTexFormatRGBA32 && destX == 0 && image.GetRowBytes() == 4 * width && destY >= 0 &&
+        destY + height <= image.GetHeight())
+        return ReadbackPixels(rect, image.GetPixels() + static_cast<size_t>(destY) * image.GetRowBytes());
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0);
+    const bool read = ReadbackPixels(rect, rgba.data());
+    const PixelImageView source(width, height, width * 4, kTexFormatRGBA32, rgba.data());
+    image.BlitAt(destX, destY, source);
+    return read;
 }

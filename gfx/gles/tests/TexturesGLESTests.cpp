@@ -2,6 +2,7 @@
 // format samples its texels in pixels, fallbacks and skipped levels reach GL as traced, binding caches hold, and
 // the combiners draw through the fixed-function program.
 #include "core/Matrix4x4.h"
+#include "core/PixelImage.h"
 #include "core/TextureFormat.h"
 #include "gfx/BuiltinShaderParams.h"
 #include "gfx/DisplaySurfaces.h"
@@ -606,5 +607,38 @@ TEST_P(TexturesTest, TextureTimesConstantDrawsTheProduct)
     EXPECT_NEAR(pixel[1], 50, 2);
     EXPECT_NEAR(pixel[2], 50, 2);
     EXPECT_NEAR(pixel[3], 255, 2);
+}
+
+// [SECTION] READ-BACK
+
+TEST_P(TexturesTest, ReadbackIntoImageConvertsAndPlaces)
+{
+    const float color[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    device->Clear(kGfxClearColor, color, 1.0f, 0);
+    {
+        // Straight into a 32-bit image as wide as the rectangle.
+        PixelImage image(4, 4, kTexFormatRGBA32);
+        image.View().Clear(0, 0, 0, 0, 3);
+        ASSERT_TRUE(device->ReadbackIntoImage(image.View(), 0, 0, 4, 2, 0, 1));
+        const uint8_t* row1 = image.View().GetPixels() + image.View().GetRowBytes();
+        EXPECT_EQ(row1[0], 255);
+        EXPECT_NEAR(row1[1], 128, 1);
+        EXPECT_EQ(row1[2], 0);
+        EXPECT_EQ(image.View().GetPixels()[0], 0) << "row 0 was not part of the read";
+    }
+    {
+        // Converted into RGB24 at an offset; the rest of the image keeps its pixels.
+        PixelImage image(4, 4, kTexFormatRGB24);
+        image.View().Clear(9, 9, 9, 255, 3);
+        ASSERT_TRUE(device->ReadbackIntoImage(image.View(), 4, 4, 2, 2, 1, 2));
+        const PixelImageView view = image.View();
+        const uint8_t* placed = view.GetPixels() + 2 * view.GetRowBytes() + 1 * 3;
+        EXPECT_EQ(placed[0], 255);
+        EXPECT_NEAR(placed[1], 128, 1);
+        EXPECT_EQ(placed[2], 0);
+        EXPECT_EQ(view.GetPixels()[0], 9);
+    }
+    PixelImage bgra(2, 2, kTexFormatBGRA32);
+    EXPECT_EQ(device->ReadbackIntoImage(bgra.View(), 0, 0, 2, 2, 0, 0), IsES3());
 }
 } // namespace
