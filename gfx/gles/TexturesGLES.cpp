@@ -283,23 +283,39 @@ void GfxDeviceGLES20::UploadTexture2D(GpuTextureId texture, int32_t dimension, c
     RegisterGpuMemory(texture, sourceBytes);
 }
 
-void GfxDeviceGLES20::UploadTextureSubData2D(GpuTextureId texture, const uint8_t* data, int32_t, int32_t mip,
-                                             const GfxRectInt& rect, int32_t format, int32_t colorSpace)
+void GfxDeviceGLES20::UploadTextureSubData2D(GpuTextureId texture, const uint8_t* data, int32_t sizeBytes,
+                                             int32_t mip, const GfxRectInt& rect, int32_t format, int32_t colorSpace)
 {
     if (GetNativeTextureID(texture) == 0 || data == nullptr)
         return;
     BindForUpload(texture, 2);
     const UploadChoice choice = ChooseUploadFormatES2(format, caps);
+    const FormatRowES2 row = GetFormatRowES2(choice.format);
+    const bool srgb = colorSpace == 1 || colorSpace == 2;
+    if (!choice.decompress && IsCompressedES2(choice.format))
+    {
+        eagl::gl2.CompressedTexSubImage2D(GL_TEXTURE_2D, mip, rect.x, rect.y, rect.width, rect.height, row.format,
+                                          CompressedImageSizeES2(format, rect.width, rect.height), data);
+        return;
+    }
     std::vector<uint8_t> converted;
     const uint8_t* pixels = data;
-    if (choice.format != format && !choice.decompress)
+    if (choice.decompress)
+    {
+        // Compressed bytes must never be read as the much larger RGBA rectangle.
+        LevelPreparer preparer(format, choice);
+        const size_t levelBytes = static_cast<size_t>(CalculateImageSize(rect.width, rect.height, format));
+        pixels = preparer.Prepare(data, TextureBytesLeft(sizeBytes, 0, levelBytes), rect.width, rect.height);
+        eagl::gl2.TexSubImage2D(GL_TEXTURE_2D, mip, rect.x, rect.y, rect.width, rect.height, GL_RGBA,
+                                GL_UNSIGNED_BYTE, pixels);
+        return;
+    }
+    if (choice.format != format)
     {
         converted.resize(static_cast<size_t>(CalculateImageSize(rect.width, rect.height, choice.format)));
         ConvertTextureLevel(format, choice.format, rect.width, rect.height, data, converted.data());
         pixels = converted.data();
     }
-    const FormatRowES2 row = GetFormatRowES2(choice.format);
-    const bool srgb = colorSpace == 1 || colorSpace == 2;
     eagl::gl2.TexSubImage2D(GL_TEXTURE_2D, mip, rect.x, rect.y, rect.width, rect.height,
                             srgb ? row.srgbFormat : row.format, row.type, pixels);
 }

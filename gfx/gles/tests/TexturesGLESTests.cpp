@@ -472,6 +472,22 @@ TEST_P(TexturesTest, SubRectangleReplacesTexels)
     EXPECT_EQ(Read(8, 8)[0], 0);
 }
 
+TEST_P(TexturesTest, CompressedSubRectangleIsDecodedFirst)
+{
+    // A PVRTC rectangle into an RGBA texture: the driver has no PVRTC, so the rectangle goes up decoded (reading
+    // the compressed bytes as RGBA would read far past them).
+    std::vector<uint8_t> data(32);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 53 + 7);
+    const GpuTextureId id = Upload2D(kTexFormatRGBA32, 8, 8, std::vector<uint8_t>(8 * 8 * 4, 0));
+    LogCapture log;
+    device->UploadTextureSubData2D(id, data.data(), static_cast<int32_t>(data.size()), 0, GfxRectInt{0, 0, 8, 8},
+                                   kTexFormatPVRTC_RGB4, 0);
+    EXPECT_TRUE(log.Contains("PVRTC")) << log.All();
+    DrawTextured(id, 2, kReplaceTexture, kWhite);
+    ExpectSamplesDecoded(*device, kTexFormatPVRTC_RGB4, data);
+}
+
 // [SECTION] BINDING AND PARAMETERS
 
 TEST_P(TexturesTest, BindingIsCachedPerUnit)
