@@ -315,6 +315,8 @@ protected:
     GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately);
     // The GL name of the texture ID, generated and entered in the texture-ID map when it has none.
     uint32_t FindOrCreateTextureName(GpuTextureId texture, bool& outExisted);
+    // As FindOrCreateTextureName for an ES 2.0 upload, with the once-a-frame finish before replacing a texture.
+    void FindOrCreateNameForUpload(GpuTextureId texture);
     // Binds the texture on unit 0 for an upload and sets the unpack alignment to 1.
     void BindForUpload(GpuTextureId texture, int32_t dimension);
     void ApplyColorMask(int32_t mask);

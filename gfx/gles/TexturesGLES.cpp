@@ -222,6 +222,19 @@ uint32_t GfxDeviceGLES20::FindOrCreateTextureName(GpuTextureId texture, bool& ou
     return name;
 }
 
+void GfxDeviceGLES20::FindOrCreateNameForUpload(GpuTextureId texture)
+{
+    bool existed = false;
+    FindOrCreateTextureName(texture, existed);
+    if (existed && !isES3 && caps.finishOnTextureReuse && !finishedForTextureReuse)
+    {
+        // Drivers with this flag corrupt a texture that queued draws still read when it is replaced: once a frame
+        // the queue is drained first.
+        eagl::gl2.Finish();
+        finishedForTextureReuse = true;
+    }
+}
+
 void GfxDeviceGLES20::BindForUpload(GpuTextureId texture, int32_t dimension)
 {
     SetTexture(kShaderStageFragment, 0, 0, texture, dimension, kKeepMipBias);
@@ -239,14 +252,7 @@ void GfxDeviceGLES20::UploadTexture2D(GpuTextureId texture, int32_t dimension, c
     }
     const UploadChoice choice = ChooseUploadFormatES2(image.format, caps);
     UnregisterGpuMemory(texture);
-    bool existed = false;
-    FindOrCreateTextureName(texture, existed);
-    if (existed && caps.finishOnTextureReuse && !finishedForTextureReuse)
-    {
-        // The driver would otherwise stall or corrupt a texture a queued draw still reads.
-        eagl::gl2.Finish();
-        finishedForTextureReuse = true;
-    }
+    FindOrCreateNameForUpload(texture);
     BindForUpload(texture, 2);
     const int32_t mipCount = std::max(image.mipCount, 1);
     if (caps.hasTextureMaxLevel)
@@ -324,8 +330,7 @@ void GfxDeviceGLES20::UploadTextureCube(GpuTextureId texture, const GfxTextureUp
 {
     const UploadChoice choice = ChooseUploadFormatES2(image.format, caps);
     UnregisterGpuMemory(texture);
-    bool existed = false;
-    FindOrCreateTextureName(texture, existed);
+    FindOrCreateNameForUpload(texture);
     BindForUpload(texture, 4);
     const bool srgb = image.colorSpace == 1 || image.colorSpace == 2;
     const bool compressedNative = !choice.decompress && IsCompressedES2(choice.format);

@@ -393,6 +393,35 @@ TEST_P(TexturesTest, BGRAIsSentInTheExtensionsFormat)
     EXPECT_EQ(eagl::gl2.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_P(TexturesTest, ReplacingATextureFinishesOnceAFrameWhereTheDriverNeedsIt)
+{
+    GetGraphicsCaps().finishOnTextureReuse = true;
+    const std::vector<uint8_t> texel = {1, 2, 3, 4};
+    GfxTextureUpload upload;
+    upload.data = texel.data();
+    upload.dataSizeBytes = 4;
+    upload.width = upload.height = 1;
+    upload.format = kTexFormatRGBA32;
+    const GpuTextureId id = NewTexture();
+    eagl::GLCallTracer tracer;
+    device->UploadTexture2D(id, 2, upload);   // a new texture: nothing to wait for
+    device->UploadTexture2D(id, 2, upload);
+    const std::vector<uint8_t> faces(24, 7);
+    upload.data = faces.data();
+    upload.dataSizeBytes = 24;
+    const GpuTextureId cube = NewTexture();
+    device->UploadTextureCube(cube, upload);
+    device->UploadTextureCube(cube, upload);
+    upload.data = texel.data();
+    upload.dataSizeBytes = 4;
+    // Only the 2.0 device has the quirk; once a frame.
+    EXPECT_EQ(tracer.CallCount("glFinish"), IsES3() ? 0u : 1u);
+    device->EndFrame();
+    device->BeginFrame();
+    device->UploadTexture2D(id, 2, upload);
+    EXPECT_EQ(tracer.CallCount("glFinish"), IsES3() ? 0u : 2u);
+}
+
 TEST_P(TexturesTest, Compressed3DIsRefusedOnES3)
 {
     if (!IsES3())
