@@ -448,7 +448,8 @@ TEST_P(TexturesTest, Compressed3DIsRefusedOnES3)
     EXPECT_EQ(device->GetGpuMemoryOf(id), 0);
 
     // An uncompressed volume goes up level by level.
-    std::vector<uint8_t> volume(static_cast<size_t>(2 * 2 * 2 * 4), 9);
+    // Level 0 of 2 x 2 x 2 and level 1 of 1 x 1 x 1.
+    std::vector<uint8_t> volume(static_cast<size_t>(2 * 2 * 2 * 4 + 4), 9);
     upload.data = volume.data();
     upload.dataSizeBytes = static_cast<int32_t>(volume.size());
     upload.width = upload.height = upload.depth = 2;
