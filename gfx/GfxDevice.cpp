@@ -43,6 +43,19 @@ GfxTextureIDMap& GfxTextureIDs()
     return *map;
 }
 
+// Bytes each texture ID holds on the GPU, and their sum.
+GfxTextureIDMap& GfxTextureMemory()
+{
+    static GfxTextureIDMap* map = [] {
+        auto* created = new GfxTextureIDMap();
+        created->SetEmptyKey(static_cast<uint64_t>(-1), 0);
+        created->SetDeletedKey(static_cast<uint64_t>(-2), 0);
+        return created;
+    }();
+    return *map;
+}
+std::atomic<int64_t> s_GfxTextureMemoryTotal{0};
+
 void ReportRecordingUnsupported()
 {
     WriteLogEntry("GfxDevice does not support recording", 0, __FILE__, __LINE__, kLogModeError, 0, 0);
@@ -349,6 +362,42 @@ uint32_t GfxDevice::GetNativeTextureID(GpuTextureId id) const
     const GfxTextureIDMap& map = GfxTextureIDs();
     auto found = map.Find(id.value);
     return found != map.End() ? static_cast<uint32_t>(found->value) : 0;
+}
+
+void GfxDevice::ForgetNativeTexture(GpuTextureId id)
+{
+    GfxTextureIDs().Erase(id.value);
+}
+
+void GfxDevice::RegisterGpuMemory(GpuTextureId id, int64_t bytes)
+{
+    UnregisterGpuMemory(id);
+    if (bytes <= 0)
+        return;
+    GfxTextureMemory().Insert(id.value, static_cast<uint64_t>(bytes));
+    s_GfxTextureMemoryTotal.fetch_add(bytes);
+}
+
+void GfxDevice::UnregisterGpuMemory(GpuTextureId id)
+{
+    GfxTextureIDMap& map = GfxTextureMemory();
+    auto found = map.Find(id.value);
+    if (found == map.End())
+        return;
+    s_GfxTextureMemoryTotal.fetch_sub(static_cast<int64_t>(found->value));
+    map.Erase(found);
+}
+
+int64_t GfxDevice::GetGpuMemoryOf(GpuTextureId id) const
+{
+    const GfxTextureIDMap& map = GfxTextureMemory();
+    auto found = map.Find(id.value);
+    return found != map.End() ? static_cast<int64_t>(found->value) : 0;
+}
+
+int64_t GfxDevice::GetRegisteredGpuMemory() const
+{
+    return s_GfxTextureMemoryTotal.load();
 }
 
 void GfxDevice::IssuePluginEvent(int32_t eventID)

@@ -365,6 +365,13 @@ public:
     virtual void* GetNativeTexturePointer(GpuTextureId id) { (void)id; return nullptr; }
     // The low 32 bits of the registered native value; 0 for an ID never registered.
     virtual uint32_t GetNativeTextureID(GpuTextureId id) const;
+    // The texture-ID map's entry goes away (the device deleted the native texture).
+    void ForgetNativeTexture(GpuTextureId id);
+    // GPU memory accounting per texture ID: registering replaces what the ID had, unregistering drops it.
+    void RegisterGpuMemory(GpuTextureId id, int64_t bytes);
+    void UnregisterGpuMemory(GpuTextureId id);
+    int64_t GetGpuMemoryOf(GpuTextureId id) const;
+    int64_t GetRegisteredGpuMemory() const;
     // Runs every registered render-plugin callback with the event, each between Begin/EndPluginEvent.
     virtual void IssuePluginEvent(int32_t eventID);
     virtual uint32_t CreateSecondaryID();

@@ -107,6 +107,7 @@ struct GfxTextureUpload
     int32_t mipCount = 1;
     uint32_t uploadFlags = 0;
     int32_t colorSpace = 0;
+    int32_t skipMipCount = 0;   // leading levels of the data not to upload (lower quality settings)
 };
 
 // One mesh skinned on a job thread. The record's buffers (source, influences, bones) are owned by the record

@@ -605,6 +605,7 @@ void GfxDeviceGLES20::EndFrame()
         if (discard != nullptr)
             discard(GL_FRAMEBUFFER, 2, attachments);
     }
+    finishedForTextureReuse = false;
     insideFrame = false;
 }
 

@@ -21,6 +21,7 @@
 
 struct DisplaySurfaceFunctions;
 class GlslGpuProgramGLES;
+class PixelImageView;
 class GpuProgramParamSet;
 class UniformBufferSet;
 struct GraphicsCaps;
@@ -154,6 +155,22 @@ public:
     bool GetSRGBWrite() override { return false; }
     void SetTextureName(GpuTextureId, const char*) override {}
     void UploadTexture3D(GpuTextureId texture, const GfxTextureUpload& image) override;
+    // Textures (TexturesGLES.cpp): uploads with format fallbacks, sampling parameters, deletion, combiners.
+    void UploadTexture2D(GpuTextureId texture, int32_t dimension, const GfxTextureUpload& image) override;
+    void UploadTextureSubData2D(GpuTextureId texture, const uint8_t* data, int32_t sizeBytes, int32_t mip,
+                                const GfxRectInt& rect, int32_t format, int32_t colorSpace) override;
+    void UploadTextureCube(GpuTextureId texture, const GfxTextureUpload& image) override;
+    void SetTextureParams(GpuTextureId texture, int32_t dimension, int32_t filter, int32_t wrap, int32_t anisotropy,
+                          bool hasMips) override;
+    void DeleteTexture(GpuTextureId texture) override;
+    // Null when the units' coordinate attributes would not fit below the attribute limit.
+    TextureCombiners* CreateTextureCombiners(int32_t count, const ShaderCombinerDesc* combiners,
+                                             const ShaderPropertySheet* sheet) override;
+    void DeleteTextureCombiners(TextureCombiners*& combiners) override;
+    // Binds each unit's texture and transform, stores its combiner words and constant colour (four floats a
+    // unit) and leaves the GPU program, so the next draw uses the fixed-function program.
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBinding* textures,
+                                       const float* unitColors) override;
     int32_t GetDefaultRenderTextureFormat() const override;
     int32_t GetDefaultHDRRenderTextureFormat() const override;
     const DepthStateGLES* GetDepthState() const { return currentDepthState; }
@@ -169,6 +186,10 @@ public:
     RenderSurfaceBase* GetActiveColorSurface(int32_t index) override;
     RenderSurfaceBase* GetActiveDepthSurface() override;
     bool ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA) override;
+    // Reads the rectangle of the current target into the image at (destX, destY), converting to its layout;
+    // false for layouts the read cannot produce (ES 2.0: only Alpha8, RGB24, RGBA32, ARGB32 and RGB565 images).
+    virtual bool ReadbackIntoImage(const PixelImageView& image, int32_t x, int32_t y, int32_t width, int32_t height,
+                                   int32_t destX, int32_t destY);
 
     int32_t GetPresentMode() override { return 1; }
     void BeginFrame() override;
@@ -292,6 +313,12 @@ public:
 
 protected:
     GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately);
+    // The GL name of the texture ID, generated and entered in the texture-ID map when it has none.
+    uint32_t FindOrCreateTextureName(GpuTextureId texture, bool& outExisted);
+    // As FindOrCreateTextureName for an ES 2.0 upload, with the once-a-frame finish before replacing a texture.
+    void FindOrCreateNameForUpload(GpuTextureId texture);
+    // Binds the texture on unit 0 for an upload and sets the unpack alignment to 1.
+    void BindForUpload(GpuTextureId texture, int32_t dimension);
     void ApplyColorMask(int32_t mask);
     void ApplyFrontFace();
     void ClearBound(uint32_t flags, const float color[4], float depth, int32_t stencil);
@@ -341,6 +368,7 @@ protected:
     // The GLSL program the last SetShaders made current, and its parameters; null without one.
     GlslGpuProgramGLES* currentProgram = nullptr;
     GpuProgramParamSet* currentParams = nullptr;
+    bool finishedForTextureReuse = false;   // ES 2.0: glFinish ran this frame before an upload reused a texture
 };
 
 GfxDevice* CreateGfxDeviceGLES20();

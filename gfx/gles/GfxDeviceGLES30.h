@@ -18,6 +18,8 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     bool ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA) override;
+    bool ReadbackIntoImage(const PixelImageView& image, int32_t x, int32_t y, int32_t width, int32_t height,
+                           int32_t destX, int32_t destY) override;
     // Vertex buffers keep their GL buffers in the process-wide pool.
     VBO* CreateVBO() override;
     void RestoreAfterContextLoss() override;
@@ -29,11 +31,13 @@ public:
     // Batches of at least 2,048 bytes go through a pooled buffer, smaller ones straight from client memory.
     void ImmediateEnd() override;
     const DataBufferGLES30* GetImmediateQuadData() const { return immediateQuadData; }
-    // The 3.0 device keeps the base's answers here.
-    void UploadTexture3D(GpuTextureId texture, const GfxTextureUpload& image) override
-    {
-        GfxDevice::UploadTexture3D(texture, image);
-    }
+    // Uploads of the 3.0 device (TexturesGLES30.cpp): sized formats, CPU decompression of what the driver lacks,
+    // 3D textures.
+    void UploadTexture2D(GpuTextureId texture, int32_t dimension, const GfxTextureUpload& image) override;
+    void UploadTextureSubData2D(GpuTextureId texture, const uint8_t* data, int32_t sizeBytes, int32_t mip,
+                                const GfxRectInt& rect, int32_t format, int32_t colorSpace) override;
+    void UploadTextureCube(GpuTextureId texture, const GfxTextureUpload& image) override;
+    void UploadTexture3D(GpuTextureId texture, const GfxTextureUpload& image) override;
     int32_t GetDefaultRenderTextureFormat() const override { return GfxDevice::GetDefaultRenderTextureFormat(); }
     int32_t GetDefaultHDRRenderTextureFormat() const override
     {

@@ -231,6 +231,10 @@ void GfxDeviceGLES20::SetTexture(int32_t, int32_t unit, int32_t, GpuTextureId te
     state.dimension = dimension;
     if (state.texGen == -1)
         state.texGen = 0;
+    const uint32_t bit = 1u << unit;
+    ffState.texGenPositionMask =
+        state.needsPosition ? ffState.texGenPositionMask | bit : ffState.texGenPositionMask & ~bit;
+    ffState.texGenNormalMask = state.needsNormal ? ffState.texGenNormalMask | bit : ffState.texGenNormalMask & ~bit;
 }
 
 void GfxDeviceGLES20::BindTexture2DDirect(int32_t unit, uint32_t glTexture)

@@ -1,0 +1,23 @@
+// ShaderCombinerDesc: one texture stage of a fixed-function pass as the devices take it, and the record a device
+// makes of a pass's stages.
+#pragma once
+
+#include <cstdint>
+
+struct ShaderCombinerDesc
+{
+    int32_t textureProperty = -1;       // property name index of the stage's texture
+    int32_t matrixProperty = -1;        // of its texture matrix; -1 none
+    uint32_t colorCombiner = 0x01010000u;   // packed combiner words (CombinerWord.h)
+    uint32_t alphaCombiner = 0x01050004u;
+    float constantColor[4] = {};        // literal components of the constant colour
+    int32_t constantProperties[4] = {-1, -1, -1, -1};   // float property per component instead of the literal
+    int32_t colorProperty = -1;         // a vector property that replaces the four components
+};
+
+// What CreateTextureCombiners hands out: the stage count and the caller's stages (not copied).
+struct TextureCombiners
+{
+    int32_t count = 0;
+    const ShaderCombinerDesc* combiners = nullptr;
+};
