@@ -75,8 +75,10 @@ TEST(IntegrationQueue, RecordsTakenFromTheMiddleAreSkipped)
             EXPECT_EQ(queue.Front()->instanceID, c.expected.front());
         // A record can be queued again once it left.
         for (InstanceID id : c.removed)
+        {
             if (id != 10)
                 EXPECT_FALSE(queue.Contains(id));
+        }
     }
 }
 

@@ -191,10 +191,12 @@ TEST(BuiltinShaderTexts, EveryTextParsesWithoutErrorsForBothOpenGLESRenderers)
                     if (pass->GetType() == kParserPassNormal)
                         for (const ParserProgramList* programs : static_cast<const ParserPass*>(pass)->programs)
                             if (programs != nullptr)
+                            {
                                 for (const ParserProgram* program : *programs)
                                     EXPECT_EQ(program->text.substr(0, renderer == kGfxRendererGLES30 ? 6 : 7),
                                               renderer == kGfxRendererGLES30 ? "!!GLES" : "!!GLES\n")
                                         << file;
+                            }
         }
 }
 
