@@ -194,7 +194,7 @@ TEST_F(ResourcesScriptApiTest, LoadFindsTheFirstEntryAtThePathThatIsOfTheType)
         {"UI/Notes", TypeOf<GameObject>(), "null"},                      // a text is no game object
         {"Enemies/Grunt", TypeOf<GameObject>(), "TavixEngine.GameObject 21"},
         {"Enemies/Grunt", TypeOf<GruntBrain>(), "Game.GruntBrain 23"},     // the game object's component
-        {"Enemies/Grunt", TypeOf<Component>(), "TavixEngine.Component 22"}, // its first component
+        {"Enemies/Grunt", TypeOf<Component>(), "TavixEngine.Transform 22"}, // its first component
         {"UI/Logo", TypeOf<GruntBrain>(), "null"},                       // a game object without one
         {"Enemies", TypeOf<Object>(), "null"},                           // a folder is no entry
         {"Enemies/Grunt/", TypeOf<Object>(), "null"},
@@ -246,7 +246,7 @@ TEST_F(ResourcesScriptApiTest, LoadAllTakesTheFolderAndEverythingBelowItInMapOrd
         {"UI", TypeOf<GameObject>(), {"TavixEngine.GameObject 11"}},
         {"ui/logo", TypeOf<Object>(), {"TavixEngine.Object 10", "TavixEngine.GameObject 11"}},
         {"Enemies", TypeOf<GruntBrain>(), {"Game.GruntBrain 23"}},
-        {"ENEMIES/GRUNT", TypeOf<Component>(), {"TavixEngine.Component 22"}},
+        {"ENEMIES/GRUNT", TypeOf<Component>(), {"TavixEngine.Transform 22"}},
         {"Enemies/Gr", TypeOf<Object>(), {}},
         {"Nowhere", TypeOf<Object>(), {}},
     };
