@@ -3,6 +3,7 @@
 
 #include "core/MemoryManager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <type_traits>
@@ -190,10 +191,10 @@ public:
         if (m_ConsiderShrink)
         {
             const uint64_t live = LiveCount();
-            if (live < m_ShrinkThreshold && m_BucketCount > kMinBuckets)
+            if (live < m_ShrinkThreshold && m_BucketCount > m_ShrinkFloor)
             {
                 uint64_t size = m_BucketCount / 2;
-                while (size > kMinBuckets && static_cast<float>(live) < static_cast<float>(size) * 0.2f)
+                while (size > m_ShrinkFloor && static_cast<float>(live) < static_cast<float>(size) * 0.2f)
                     size /= 2;
                 ok = Rebuild(size);
             }
@@ -205,6 +206,16 @@ public:
         if (m_BucketCount >= needed)
             return ok;
         return Rebuild(MinimumSize(LiveCount() + delta, minBuckets)) && ok;
+    }
+
+    // Erasing never shrinks the table below this many buckets (a power of two; at least 32): a table that empties
+    // and fills again by turns keeps its room instead of being rebuilt both ways.
+    void SetShrinkFloor(uint64_t buckets)
+    {
+        uint64_t floor = kMinBuckets;
+        while (floor < buckets)
+            floor *= 2;
+        m_ShrinkFloor = floor;
     }
 
     void SkipFree(Iterator& it) const
@@ -286,22 +297,28 @@ private:
         return table;
     }
 
-    // Re-inserts every live element into a fresh table of at least target buckets; deleted markers go.
+    // Re-inserts every live element into a fresh table of at least target buckets (and the shrink floor); deleted
+    // markers go.
     bool Rebuild(uint64_t target)
     {
-        const uint64_t newCount = MinimumSize(LiveCount(), target);
+        const uint64_t newCount = MinimumSize(LiveCount(), std::max(target, m_ShrinkFloor));
         Bucket* table = AllocateBuckets(newCount);
         if (table == nullptr)
             return false;
         const uint64_t mask = newCount - 1;
         uint64_t live = 0;
-        for (uint64_t i = 0; i < m_BucketCount && m_Table != nullptr; ++i)
+        // The markers' keys and whether any bucket can hold the deleted one, read once for the whole scan.
+        const Key emptyKey = m_EmptyBucket.key;
+        const Key deletedKey = m_DeletedBucket.key;
+        const bool anyDeleted = m_UseDeleted && m_DeletedCount != 0;
+        const uint64_t oldCount = m_Table != nullptr ? m_BucketCount : 0;
+        for (uint64_t i = 0; i < oldCount; ++i)
         {
             const Bucket& bucket = m_Table[i];
-            if (IsEmpty(bucket) || IsDeleted(bucket))
+            if ((m_UseEmpty && bucket.key == emptyKey) || (anyDeleted && bucket.key == deletedKey))
                 continue;
             uint64_t index = Hash()(bucket.key) & mask;
-            for (uint64_t probe = 1; table[index].key != m_EmptyBucket.key; ++probe)
+            for (uint64_t probe = 1; table[index].key != emptyKey; ++probe)
                 index = (index + probe) & mask;
             table[index] = bucket;
             ++live;
@@ -328,4 +345,5 @@ private:
     uint64_t m_ShrinkThreshold = 0;
     uint64_t m_EnlargeThreshold = 0;
     bool m_ConsiderShrink = false;
+    uint64_t m_ShrinkFloor = kMinBuckets;
 };

@@ -521,8 +521,13 @@ void AwakeClonedObjects(const TempRemapTable& table)
         Object* clone = objectsAtHand && pair.cloneObject != nullptr ? pair.cloneObject : ResolveObjectRef(pair.clone);
         if (clone == nullptr)
             continue;
-        clone->SetHideFlags(0);
         const int32_t classID = clone->GetCachedClassID();
+        // A game object's copy clears its own flags only: each of its components is a copy of this table too and
+        // is cleared on its own turn, not once more through its game object.
+        if (IsDerivedFrom(classID, ClassIDs::GameObject))
+            clone->Object::SetHideFlags(0);
+        else
+            clone->SetHideFlags(0);
         if (IsDerivedFrom(classID, ClassIDs::Transform))
         {
             auto* transform = static_cast<Transform*>(clone);

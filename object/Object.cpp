@@ -617,6 +617,10 @@ void InitializeObjectSystem()
     if (memory == nullptr)
         return;
     InstanceIdMap* map = new (memory) InstanceIdMap(kInstanceIdMapExpectedElements);
+    // Destroying a large hierarchy and copying it again (a pool of clones) would otherwise shrink the map and grow
+    // it back each time, and a map kept at its starting size also leaves more room for destroyed objects' markers
+    // between rebuilds.
+    map->SetShrinkFloor(kInstanceIdMapExpectedElements);
     if (!map->SetEmptyKey(kInstanceIdMapEmptyKey))
     {
         map->~InstanceIdMap();

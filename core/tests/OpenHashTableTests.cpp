@@ -142,6 +142,41 @@ TEST(OpenHashTable, ShrinkStopsWhereLiveElementsReachAFifth)
     EXPECT_EQ(*keys.rbegin(), 5000);
 }
 
+// A floor keeps a table that empties and fills again by turns at its room: neither the shrink after erasing nor
+// the rebuild that clears the markers goes below it, and every element stays findable.
+TEST(OpenHashTable, ShrinkFloorHoldsTheRoomThroughEmptyingAndRefilling)
+{
+    IntTable table;
+    PrepareMarkers(table);
+    table.SetShrinkFloor(1000);  // rounded up to 1024
+    for (int round = 0; round < 6; ++round)
+    {
+        const int32_t first = round * 400;
+        for (int32_t key = first; key < first + 400; ++key)
+            table.Insert(key, key + 1);
+        EXPECT_EQ(table.BucketCount(), 1024u) << round;
+        for (int32_t key = first; key < first + 400; ++key)
+            ASSERT_EQ(table.Find(key)->value, key + 1) << round << " " << key;
+        for (int32_t key = first; key < first + 400; ++key)
+            table.Erase(key);
+    }
+    table.Insert(-7, 3);  // after 2400 erases: the markers went in rebuilds at the floor's size
+    EXPECT_EQ(table.BucketCount(), 1024u);
+    EXPECT_EQ(table.LiveCount(), 1u);
+    EXPECT_EQ(table.Find(-7)->value, 3);
+    EXPECT_EQ(table.Find(5), table.End());
+
+    // Elements beyond the floor's room still grow the table, and erasing them shrinks it back to the floor only.
+    for (int32_t key = 0; key < 3000; ++key)
+        table.Insert(key, key);
+    EXPECT_EQ(table.BucketCount(), 8192u);
+    for (int32_t key = 0; key < 3000; ++key)
+        table.Erase(key);
+    table.Insert(9999, 1);
+    EXPECT_EQ(table.BucketCount(), 1024u);
+    EXPECT_EQ(table.LiveCount(), 2u);
+}
+
 TEST(OpenHashTable, SettingTheDeletedKeySqueezesOutDeletedBuckets)
 {
     IntTable table;

@@ -203,6 +203,31 @@ TEST_F(CloneTest, GameObjectClonesCarryTheSourceNameWithTheSuffixAndTheStoredPos
     EXPECT_FLOAT_EQ(cloneA->GetLocalPosition().y, 2.0f);
 }
 
+// Hidden sources give visible copies: every copied game object and component wakes with no hide flags, and the
+// sources keep theirs.
+TEST_F(CloneTest, CopiesWakeWithoutTheSourcesHideFlags)
+{
+    BuildHierarchy();
+    const std::vector<Object*> sources = {root, root->FindTransform(), probeRoot, childA, childA->FindTransform(),
+                                          probeA, grandchild, grandchild->FindTransform(), probeG};
+    for (Object* source : sources)
+        source->Object::SetHideFlags(5);
+    auto* clone = CastObjectToGameObject(CloneObject(*root));
+    ASSERT_NE(clone, nullptr);
+    Transform* cloneA = clone->FindTransform()->GetChildAt(0);
+    ASSERT_NE(cloneA, nullptr);
+    ASSERT_EQ(cloneA->GetChildCount(), 1);
+    GameObject* cloneG = cloneA->GetChildAt(0)->GetGameObjectPtr();
+    for (GameObject* copy : {clone, cloneA->GetGameObjectPtr(), cloneG})
+    {
+        EXPECT_EQ(copy->GetHideFlags(), 0) << copy->GetName();
+        for (int32_t i = 0; i < copy->GetComponentCount(); ++i)
+            EXPECT_EQ(copy->GetComponentAtIndex(i)->GetHideFlags(), 0) << copy->GetName() << " " << i;
+    }
+    for (Object* source : sources)
+        EXPECT_EQ(source->GetHideFlags(), 5);
+}
+
 TEST_F(CloneTest, CloningAComponentCopiesOnlyItsGameObjectAndDescendants)
 {
     BuildHierarchy();
