@@ -19,6 +19,7 @@
 #include "gfx/gles/GfxDeviceGLES30.h"
 #include "gfx/gles/TransformFeedbackSkinningGLES30.h"
 #include "gfx/gles/VBOGLES30.h"
+#include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
 #include "kits/eagl/GLCallTracer.h"
 #include "kits/eagl/GLES2Functions.h"
@@ -41,19 +42,6 @@
 
 namespace
 {
-int32_t InternForTest(const char* name)
-{
-    static std::map<std::string, int32_t> names;
-    const auto found = names.find(name);
-    if (found != names.end())
-        return found->second;
-    uint32_t tagged = 0;
-    const int32_t index = FindBuiltinParamTag(name, tagged) ? static_cast<int32_t>(tagged)
-                                                            : static_cast<int32_t>(names.size());
-    names.emplace(name, index);
-    return index;
-}
-
 struct APICase
 {
     const char* name;
@@ -215,12 +203,7 @@ protected:
         for (GpuProgram* program : {colorProgram, solidProgram})
             if (device != nullptr && program != nullptr)
                 device->DestroyGpuProgram(program);
-        const DisplaySurfaceFunctions* surfaces = GetDisplaySurfaceFunctions(GetParam().renderer);
-        if (surfaces != nullptr)
-        {
-            surfaces->destroySurface(colorSurface);
-            surfaces->destroySurface(depthSurface);
-        }
+        DestroyTestBackBuffer(GetParam().renderer, colorSurface, depthSurface);
         device.reset();
         SetMainGfxDevice(nullptr);
         eagl::EAGLContext::SetCurrentContext(nullptr);
@@ -230,29 +213,7 @@ protected:
 
     void MakeBackBuffer()
     {
-        GLuint color = 0;
-        GLuint depthStencil = 0;
-        GLuint framebuffer = 0;
-        eagl::gl2.GenRenderbuffers(1, &color);
-        eagl::gl2.BindRenderbuffer(GL_RENDERBUFFER, color);
-        eagl::gl2.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, kTargetSize, kTargetSize);
-        eagl::gl2.GenRenderbuffers(1, &depthStencil);
-        eagl::gl2.BindRenderbuffer(GL_RENDERBUFFER, depthStencil);
-        eagl::gl2.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, kTargetSize, kTargetSize);
-        eagl::gl2.GenFramebuffers(1, &framebuffer);
-        eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        eagl::gl2.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        eagl::gl2.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
-        eagl::gl2.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
-        ASSERT_EQ(eagl::gl2.CheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, 0);
-        const DisplaySurfaceFunctions* surfaces = GetDisplaySurfaceFunctions(GetParam().renderer);
-        ASSERT_NE(surfaces, nullptr);
-        const uint32_t size = kTargetSize;
-        colorSurface = surfaces->createColorSurface(nullptr, color, DisplaySurfaceDesc{size, size, 1, true});
-        depthSurface = surfaces->createDepthSurface(nullptr, depthStencil, DisplaySurfaceDesc{size, size, 1, false});
-        surfaces->registerFramebuffer(colorSurface, depthSurface, framebuffer);
-        surfaces->setBackBuffer(colorSurface, depthSurface);
+        ASSERT_TRUE(MakeTestBackBuffer(GetParam().renderer, kTargetSize, colorSurface, depthSurface));
     }
 
     GpuProgram* Build(const char* text, CreateGpuProgramOutput& output)

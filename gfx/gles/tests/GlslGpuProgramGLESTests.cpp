@@ -16,6 +16,7 @@
 #include "gfx/gles/GfxDeviceGLES20.h"
 #include "gfx/gles/ProgramBinaryCache.h"
 #include "gfx/gles/UniformBufferSet.h"
+#include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
 #include "kits/eagl/GLCallTracer.h"
 #include "kits/eagl/GLCapabilityOverride.h"
@@ -43,19 +44,6 @@
 namespace
 {
 // Interns as the shader run-time does: built-in names carry their tag, others count up from 0.
-int32_t InternForTest(const char* name)
-{
-    static std::map<std::string, int32_t> names;
-    const auto found = names.find(name);
-    if (found != names.end())
-        return found->second;
-    uint32_t tagged = 0;
-    const int32_t index = FindBuiltinParamTag(name, tagged) ? static_cast<int32_t>(tagged)
-                                                            : static_cast<int32_t>(names.size());
-    names.emplace(name, index);
-    return index;
-}
-
 std::string s_CachesFolder;
 std::string CachesFolderForTest()
 {

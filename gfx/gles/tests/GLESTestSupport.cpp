@@ -1,0 +1,74 @@
+#include "gfx/gles/tests/GLESTestSupport.h"
+
+#include "gfx/BuiltinShaderParams.h"
+#include "gfx/DisplaySurfaces.h"
+#include "gfx/RenderSurface.h"
+#include "kits/eagl/GLES2Functions.h"
+
+#include <GLES2/gl2ext.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+int32_t InternForTest(const char* name)
+{
+    static std::map<std::string, int32_t> names;
+    const auto found = names.find(name);
+    if (found != names.end())
+        return found->second;
+    uint32_t tagged = 0;
+    const int32_t index = FindBuiltinParamTag(name, tagged) ? static_cast<int32_t>(tagged)
+                                                            : static_cast<int32_t>(names.size());
+    names.emplace(name, index);
+    return index;
+}
+
+bool MakeTestBackBuffer(int32_t renderer, int32_t size, RenderSurfaceBase*& outColor, RenderSurfaceBase*& outDepth)
+{
+    GLuint color = 0;
+    GLuint depthStencil = 0;
+    GLuint framebuffer = 0;
+    eagl::gl2.GenRenderbuffers(1, &color);
+    eagl::gl2.BindRenderbuffer(GL_RENDERBUFFER, color);
+    eagl::gl2.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, size, size);
+    eagl::gl2.GenRenderbuffers(1, &depthStencil);
+    eagl::gl2.BindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+    eagl::gl2.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, size, size);
+    eagl::gl2.GenFramebuffers(1, &framebuffer);
+    eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    eagl::gl2.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    eagl::gl2.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    eagl::gl2.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    const GLenum status = eagl::gl2.CheckFramebufferStatus(GL_FRAMEBUFFER);
+    eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE))
+    {
+        ADD_FAILURE() << "test back buffer incomplete: status 0x" << std::hex << status;
+        return false;
+    }
+    const DisplaySurfaceFunctions* surfaces = GetDisplaySurfaceFunctions(renderer);
+    if (surfaces == nullptr)
+    {
+        ADD_FAILURE() << "renderer " << renderer << " has no display surfaces";
+        return false;
+    }
+    const uint32_t side = static_cast<uint32_t>(size);
+    outColor = surfaces->createColorSurface(nullptr, color, DisplaySurfaceDesc{side, side, 1, true});
+    outDepth = surfaces->createDepthSurface(nullptr, depthStencil, DisplaySurfaceDesc{side, side, 1, false});
+    surfaces->registerFramebuffer(outColor, outDepth, framebuffer);
+    surfaces->setBackBuffer(outColor, outDepth);
+    return true;
+}
+
+void DestroyTestBackBuffer(int32_t renderer, RenderSurfaceBase*& color, RenderSurfaceBase*& depth)
+{
+    const DisplaySurfaceFunctions* surfaces = GetDisplaySurfaceFunctions(renderer);
+    if (surfaces != nullptr)
+    {
+        surfaces->destroySurface(color);
+        surfaces->destroySurface(depth);
+    }
+    color = nullptr;
+    depth = nullptr;
+}
