@@ -117,7 +117,8 @@ std::string TestClearShaderText(int passCount)
 {
     std::string text = "Shader \"Test/Clear\" { SubShader { ";
     for (int i = 0; i < passCount; ++i)
-        text += "Pass { ZTest Always Cull Off Color (" + std::to_string(i) + ",0,0,1) } ";
+        text += "Pass { ZTest Always Cull Off Color (" + std::to_string(i) +
+                ",0,0,1) Program \"vp\" { SubProgram \"gles \" { \"!!GLES\nvoid main() {}\n\" } } } ";
     return text + "} }";
 }
 
@@ -128,6 +129,7 @@ protected:
     {
         ImmediateDrawingTest::SetUp();
         Shadekiln::InitializeRunTime();
+        device->Capabilities().programs = RecordingGfxCapabilities::Programs::kSupported;
         device->SetViewport(GfxRectInt{0, 0, 64, 32});
     }
     void TearDown() override
@@ -150,6 +152,8 @@ protected:
                                                                       tree, errors, device->GetRenderer());
         if (tree != nullptr)
             trees.push_back(tree);
+        for (const auto& entry : errors.GetEntries())
+            ADD_FAILURE() << entry.message;
         ASSERT_NE(shader, nullptr);
         shader->PostLoadSetup();
         built.push_back(shader);
