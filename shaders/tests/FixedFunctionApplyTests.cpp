@@ -117,6 +117,6 @@ TEST_F(FixedFunctionApplyTest, WhileRecordingTheRecordFormsGetTheUnresolvedRefer
     EXPECT_EQ(Calls("RecordEnableFog").at(0), "RecordEnableFog 1 " + std::to_string(start.propertyIndex) + " -1 " +
                                                   std::to_string(density.propertyIndex));
     ASSERT_EQ(Calls("RecordSetMaterial").size(), 1u);
-    const std::string& material = Calls("RecordSetMaterial")[0];
+    const std::string material = Calls("RecordSetMaterial")[0];
     EXPECT_EQ(material.substr(material.rfind(' ') + 1), std::to_string(cutoff.propertyIndex));
 }
