@@ -1,6 +1,7 @@
 // RenderBatcher: grouping renderers by pass and kind, and drawing a group through its kind's batch routine.
 #include "gfx/RenderBatcher.h"
 
+#include "core/Log.h"
 #include "core/VertexChannels.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceSelection.h"
@@ -35,6 +36,11 @@ RenderBatcher::RenderBatcher(int32_t capacity) : entries(kMemBatchedGeometry)
 void RenderBatcher::Add(void* renderer, int32_t subMesh, const VertexChannelBindings* pass, const Matrix4x4f& matrix,
                         int32_t transformType)
 {
+    if (s_Hooks.kindOf == nullptr || s_Hooks.particleRenderMode == nullptr || s_Hooks.drawRenderer == nullptr)
+    {
+        ErrorString("RenderBatcher: the renderer hooks are not installed; nothing is drawn");
+        return;
+    }
     const uint8_t kind = s_Hooks.kindOf(renderer);
     if (pass != currentPass || kind != currentKind)
     {

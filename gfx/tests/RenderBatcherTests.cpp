@@ -7,6 +7,7 @@
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/RecordingGfxDevice.h"
 #include "gfx/VertexChannelBindings.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -126,4 +127,17 @@ TEST_F(RenderBatcherTest, GrowsPastItsCapacity)
     batcher.Flush();
     ASSERT_EQ(s_Events.size(), 1u);
     EXPECT_EQ(s_Events[0].size(), std::string("batch meshes").size() + 300 * 2);
+}
+
+TEST_F(RenderBatcherTest, WithoutHooksNothingIsDrawnAndTheMisuseIsReported)
+{
+    SetRenderBatcherHooks({});
+    FakeRenderer a{kRenderBatchKindMesh, 0, "a"};
+    LogCapture log;
+    RenderBatcher batcher;
+    batcher.Add(&a, 0, &positionPass, At(1), 0);
+    batcher.Flush();
+    EXPECT_EQ(batcher.GetEntryCount(), 0);
+    EXPECT_TRUE(s_Events.empty());
+    EXPECT_EQ(log.Count("the renderer hooks are not installed"), 1);
 }
