@@ -121,6 +121,7 @@ GfxDevice::~GfxDevice()
     // The buffers belong to their owners; only the links are undone.
     while (ownedResources.next != &ownedResources)
         GfxLinkUnlink(*ownedResources.next);
+    FreeDynamicBatchState();
 }
 
 void GfxDevice::SetProjectionFlipped(bool flipped)

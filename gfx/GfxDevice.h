@@ -35,7 +35,9 @@ struct TextureBinding;
 class DynamicVBO;
 class ImageReference;
 class ShaderPropertySheet;
-class ChannelAssigns;
+class VertexChannelBindings;
+struct BatchVertexSource;
+struct DynamicBatchState;
 
 // Renderer codes a device reports.
 enum GfxDeviceRenderer : int32_t
@@ -221,20 +223,24 @@ public:
     virtual bool SkinMesh(const SkinMeshInfo& skin, VBO* destination);
     virtual void EndSkinning();
 
-    // 70-77: dynamic batching and its statistics.
-    virtual void DynamicBatchBegin(const Matrix4x4f& viewMatrix, const ChannelAssigns& channels,
-                                   uint32_t availableChannels, int32_t topology);
-    virtual void DynamicBatchAddMesh(const Matrix4x4f& matrix, const void* vertices, int32_t vertexCount,
-                                     const uint16_t* indices, int32_t indexCount);
-    virtual void DynamicBatchEnd();
-    virtual void DynamicBatchBeginTransformed(const ChannelAssigns& channels, uint32_t availableChannels,
-                                              int32_t topology);
-    virtual void DynamicBatchAddTransformedMesh(const void* vertices, int32_t vertexCount, const uint16_t* indices,
-                                                int32_t indexCount);
-    virtual void DynamicBatchEndTransformed();
-    virtual void DynamicBatchAddTransformedSprite(const Matrix4x4f& matrix, const void* vertices,
-                                                  int32_t vertexCount, const uint16_t* indices,
-                                                  int32_t indexCount, uint32_t color);
+    // 70-77: dynamic batching and its statistics. The index batch draws index ranges of one shared vertex
+    // buffer with a single draw; the transformed batch writes transformed vertices into the dynamic buffer.
+    virtual void DynamicBatchBegin(const VertexChannelBindings& channels, int32_t topology);
+    // False when the mesh was not appended (the index buffer would overflow): the caller draws it on its own.
+    virtual bool DynamicBatchAddMesh(uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
+                                     uint32_t byteOffset, uint32_t indexCount);
+    virtual void DynamicBatchEnd(VBO& vbo, const Matrix4x4f& matrix, int32_t transformType);
+    // False when the dynamic buffer refuses the chunk: the renderers are then drawn one by one.
+    virtual bool DynamicBatchBeginTransformed(const VertexChannelBindings& channels, uint32_t channelMask,
+                                              uint32_t vertexCount, uint32_t indexCount, int32_t topology);
+    // False when the mesh does not fit what Begin reserved and was left out.
+    virtual bool DynamicBatchAddTransformedMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices,
+                                                uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
+                                                uint32_t byteOffset, uint32_t indexCount);
+    virtual void DynamicBatchEndTransformed(int32_t transformType);
+    virtual bool DynamicBatchAddTransformedSprite(const Matrix4x4f& matrix, const void* spriteVertices,
+                                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                                  uint32_t color);
     // One finished batch of drawCalls meshes: the batch block grows by (1, drawCalls, primitives, vertices).
     virtual void AddBatchStats(int32_t primitives, int32_t vertices, int32_t drawCalls);
 
@@ -425,6 +431,7 @@ public:
     bool IsThreadable() const { return isThreadable; }
     bool IsProjectionFlipped() const { return projectionFlipped; }
     bool UsesGLCoordinateConvention() const { return glCoordinateConvention; }
+    bool HasHalfTexelOffset() const { return halfTexelOffset; }
     int32_t GetRenderer() const { return renderer; }
     // 0 off, 1 linear, 2 exponential, 3 exponential squared: which fog variant programs are drawn with.
     int32_t GetFogMode() const { return fogMode; }
@@ -463,7 +470,12 @@ protected:
     RenderSurfaceBase* backBufferDepthSurface = nullptr;
     GfxResourceLink ownedResources;                      // head of the owned-VBO ring
 
+    // The batch state, made at the first batch and freed with the device.
+    DynamicBatchState& GetDynamicBatchState();
+    void FreeDynamicBatchState();
+
 private:
+    DynamicBatchState* dynamicBatch = nullptr;
     int32_t skinJobGroup = -1;
     LabeledArray<SkinMeshInfo> skinRecords;
 };

@@ -443,39 +443,3 @@ GpuProgram* GfxThreadableDevice::PatchProgramForFog(GpuProgramVariantSet&, int32
     return nullptr;
 }
 
-// Dynamic batching is supplied by the batching code; a device build without it reports the first use.
-void GfxDevice::DynamicBatchBegin(const Matrix4x4f&, const ChannelAssigns&, uint32_t, int32_t)
-{
-    ReportUnsupportedDeviceOperation("DynamicBatchBegin");
-}
-
-void GfxDevice::DynamicBatchAddMesh(const Matrix4x4f&, const void*, int32_t, const uint16_t*, int32_t)
-{
-    ReportUnsupportedDeviceOperation("DynamicBatchAddMesh");
-}
-
-void GfxDevice::DynamicBatchEnd()
-{
-    ReportUnsupportedDeviceOperation("DynamicBatchEnd");
-}
-
-void GfxDevice::DynamicBatchBeginTransformed(const ChannelAssigns&, uint32_t, int32_t)
-{
-    ReportUnsupportedDeviceOperation("DynamicBatchBeginTransformed");
-}
-
-void GfxDevice::DynamicBatchAddTransformedMesh(const void*, int32_t, const uint16_t*, int32_t)
-{
-    ReportUnsupportedDeviceOperation("DynamicBatchAddTransformedMesh");
-}
-
-void GfxDevice::DynamicBatchEndTransformed()
-{
-    ReportUnsupportedDeviceOperation("DynamicBatchEndTransformed");
-}
-
-void GfxDevice::DynamicBatchAddTransformedSprite(const Matrix4x4f&, const void*, int32_t, const uint16_t*, int32_t,
-                                                 uint32_t)
-{
-    ReportUnsupportedDeviceOperation("DynamicBatchAddTransformedSprite");
-}

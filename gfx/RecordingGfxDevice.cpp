@@ -1,6 +1,8 @@
 // RecordingGfxDevice: a device that does no drawing but records every call, with capabilities set by its owner.
 #include "gfx/RecordingGfxDevice.h"
 
+#include "gfx/DynamicBatching.h"
+
 #include <cstring>
 #include <deque>
 #include <type_traits>
@@ -617,52 +619,55 @@ void RecordingGfxDevice::EndSkinning()
     GfxThreadableDevice::EndSkinning();
 }
 
-void RecordingGfxDevice::DynamicBatchBegin(const Matrix4x4f& viewMatrix, const ChannelAssigns& channels,
-                                           uint32_t availableChannels, int32_t topology)
+void RecordingGfxDevice::DynamicBatchBegin(const VertexChannelBindings& channels, int32_t topology)
 {
-    Record(FormatCall("DynamicBatchBegin", viewMatrix, availableChannels, topology));
-    GfxThreadableDevice::DynamicBatchBegin(viewMatrix, channels, availableChannels, topology);
+    Record(FormatCall("DynamicBatchBegin", channels.GetChannelMask(), topology));
+    GfxThreadableDevice::DynamicBatchBegin(channels, topology);
 }
 
-void RecordingGfxDevice::DynamicBatchAddMesh(const Matrix4x4f& matrix, const void* vertices, int32_t vertexCount,
-                                             const uint16_t* indices, int32_t indexCount)
+bool RecordingGfxDevice::DynamicBatchAddMesh(uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
+                                             uint32_t byteOffset, uint32_t indexCount)
 {
-    Record(FormatCall("DynamicBatchAddMesh", matrix, vertices, vertexCount, indices, indexCount));
-    GfxThreadableDevice::DynamicBatchAddMesh(matrix, vertices, vertexCount, indices, indexCount);
+    Record(FormatCall("DynamicBatchAddMesh", firstVertex, vertexCount, byteOffset, indexCount));
+    return GfxThreadableDevice::DynamicBatchAddMesh(firstVertex, vertexCount, indices, byteOffset, indexCount);
 }
 
-void RecordingGfxDevice::DynamicBatchEnd()
+void RecordingGfxDevice::DynamicBatchEnd(VBO& vbo, const Matrix4x4f& matrix, int32_t transformType)
 {
-    Record(FormatCall("DynamicBatchEnd"));
-    GfxThreadableDevice::DynamicBatchEnd();
+    Record(FormatCall("DynamicBatchEnd", matrix, transformType));
+    GfxThreadableDevice::DynamicBatchEnd(vbo, matrix, transformType);
 }
 
-void RecordingGfxDevice::DynamicBatchBeginTransformed(const ChannelAssigns& channels, uint32_t availableChannels,
-                                                      int32_t topology)
+bool RecordingGfxDevice::DynamicBatchBeginTransformed(const VertexChannelBindings& channels, uint32_t channelMask,
+                                                      uint32_t vertexCount, uint32_t indexCount, int32_t topology)
 {
-    Record(FormatCall("DynamicBatchBeginTransformed", availableChannels, topology));
-    GfxThreadableDevice::DynamicBatchBeginTransformed(channels, availableChannels, topology);
+    Record(FormatCall("DynamicBatchBeginTransformed", channelMask, vertexCount, indexCount, topology));
+    return GfxThreadableDevice::DynamicBatchBeginTransformed(channels, channelMask, vertexCount, indexCount, topology);
 }
 
-void RecordingGfxDevice::DynamicBatchAddTransformedMesh(const void* vertices, int32_t vertexCount,
-                                                        const uint16_t* indices, int32_t indexCount)
+bool RecordingGfxDevice::DynamicBatchAddTransformedMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices,
+                                                        uint32_t firstVertex, uint32_t vertexCount,
+                                                        const uint16_t* indices, uint32_t byteOffset,
+                                                        uint32_t indexCount)
 {
-    Record(FormatCall("DynamicBatchAddTransformedMesh", vertices, vertexCount, indices, indexCount));
-    GfxThreadableDevice::DynamicBatchAddTransformedMesh(vertices, vertexCount, indices, indexCount);
+    Record(FormatCall("DynamicBatchAddTransformedMesh", matrix, firstVertex, vertexCount, byteOffset, indexCount));
+    return GfxThreadableDevice::DynamicBatchAddTransformedMesh(matrix, vertices, firstVertex, vertexCount, indices,
+                                                               byteOffset, indexCount);
 }
 
-void RecordingGfxDevice::DynamicBatchEndTransformed()
+void RecordingGfxDevice::DynamicBatchEndTransformed(int32_t transformType)
 {
-    Record(FormatCall("DynamicBatchEndTransformed"));
-    GfxThreadableDevice::DynamicBatchEndTransformed();
+    Record(FormatCall("DynamicBatchEndTransformed", transformType));
+    GfxThreadableDevice::DynamicBatchEndTransformed(transformType);
 }
 
-void RecordingGfxDevice::DynamicBatchAddTransformedSprite(const Matrix4x4f& matrix, const void* vertices,
-                                                          int32_t vertexCount, const uint16_t* indices,
-                                                          int32_t indexCount, uint32_t color)
+bool RecordingGfxDevice::DynamicBatchAddTransformedSprite(const Matrix4x4f& matrix, const void* spriteVertices,
+                                                          uint32_t vertexCount, const uint16_t* indices,
+                                                          uint32_t indexCount, uint32_t color)
 {
-    Record(FormatCall("DynamicBatchAddTransformedSprite", matrix, vertices, vertexCount, indices, indexCount, color));
-    GfxThreadableDevice::DynamicBatchAddTransformedSprite(matrix, vertices, vertexCount, indices, indexCount, color);
+    Record(FormatCall("DynamicBatchAddTransformedSprite", matrix, vertexCount, indexCount, color));
+    return GfxThreadableDevice::DynamicBatchAddTransformedSprite(matrix, spriteVertices, vertexCount, indices,
+                                                                 indexCount, color);
 }
 
 void RecordingGfxDevice::AddBatchStats(int32_t primitives, int32_t vertices, int32_t drawCalls)

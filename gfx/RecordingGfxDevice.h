@@ -146,18 +146,18 @@ public:
     void BeginSkinning(int32_t maxSkinCount) override;
     bool SkinMesh(const SkinMeshInfo& skin, VBO* destination) override;
     void EndSkinning() override;
-    void DynamicBatchBegin(const Matrix4x4f& viewMatrix, const ChannelAssigns& channels, uint32_t availableChannels,
-                           int32_t topology) override;
-    void DynamicBatchAddMesh(const Matrix4x4f& matrix, const void* vertices, int32_t vertexCount,
-                             const uint16_t* indices, int32_t indexCount) override;
-    void DynamicBatchEnd() override;
-    void DynamicBatchBeginTransformed(const ChannelAssigns& channels, uint32_t availableChannels,
-                                      int32_t topology) override;
-    void DynamicBatchAddTransformedMesh(const void* vertices, int32_t vertexCount, const uint16_t* indices,
-                                        int32_t indexCount) override;
-    void DynamicBatchEndTransformed() override;
-    void DynamicBatchAddTransformedSprite(const Matrix4x4f& matrix, const void* vertices, int32_t vertexCount,
-                                          const uint16_t* indices, int32_t indexCount, uint32_t color) override;
+    void DynamicBatchBegin(const VertexChannelBindings& channels, int32_t topology) override;
+    bool DynamicBatchAddMesh(uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices, uint32_t byteOffset,
+                             uint32_t indexCount) override;
+    void DynamicBatchEnd(VBO& vbo, const Matrix4x4f& matrix, int32_t transformType) override;
+    bool DynamicBatchBeginTransformed(const VertexChannelBindings& channels, uint32_t channelMask, uint32_t vertexCount,
+                                      uint32_t indexCount, int32_t topology) override;
+    bool DynamicBatchAddTransformedMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices,
+                                        uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
+                                        uint32_t byteOffset, uint32_t indexCount) override;
+    void DynamicBatchEndTransformed(int32_t transformType) override;
+    bool DynamicBatchAddTransformedSprite(const Matrix4x4f& matrix, const void* spriteVertices, uint32_t vertexCount,
+                                          const uint16_t* indices, uint32_t indexCount, uint32_t color) override;
     void AddBatchStats(int32_t primitives, int32_t vertices, int32_t drawCalls) override;
     GPUSkinningInfo* CreateGPUSkinningInfo() override;
     void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;

@@ -7,6 +7,7 @@
 #include "core/Vector3.h"
 #include "gfx/BuiltinShaderParams.h"
 #include "gfx/DisplaySurfaces.h"
+#include "gfx/DynamicBatching.h"
 #include "gfx/GPUSkinningInfo.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GpuProgram.h"
@@ -749,6 +750,99 @@ TEST_P(GeometryTest, OnlyTheES3DeviceMakesSkinningRecords)
     GPUSkinningInfo* info = device->CreateGPUSkinningInfo();
     EXPECT_EQ(info != nullptr, IsES3());
     device->DeleteGPUSkinningInfo(info);
+}
+
+// [SECTION] DYNAMIC BATCHES IN PIXELS
+
+namespace
+{
+const float kBatchCenters[3] = {-0.6f, 0.0f, 0.6f};
+// Pixel columns of the three centres and of the gaps between them on the 32-pixel target.
+const int kBatchColumns[3] = {6, 16, 25};
+const int kBatchGapColumns[2] = {11, 21};
+} // namespace
+
+TEST_P(GeometryTest, TransformedBatchDrawsThreeQuadsAtTheirWorldPositionsInOneDrawCall)
+{
+    ApplySolid({1.0f, 0.0f, 0.0f, 1.0f});
+    const float quad[] = {-0.15f, -0.15f, 0, 0.15f, -0.15f, 0, 0.15f, 0.15f, 0, -0.15f, 0.15f, 0};
+    const uint16_t indices[] = {0, 1, 2, 3};
+    ChannelInfo channels[kShaderChannelCount] = {};
+    channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    StreamInfo streams[kMaxVertexStreams] = {};
+    streams[0].channelMask = 1u;
+    streams[0].stride = 12;
+    const BatchVertexSource source{reinterpret_cast<const uint8_t*>(quad), channels, streams};
+    const int32_t drawsBefore = device->GetFrameStats().drawCalls;
+    eagl::GLCallTracer tracer;
+    ASSERT_TRUE(device->DynamicBatchBeginTransformed(*solidOutput.channels, 1u, 12, 12, kPrimitiveQuads));
+    for (float x : kBatchCenters)
+    {
+        Matrix4x4f world;
+        world.SetIdentity();
+        world.Get(0, 3) = x;
+        ASSERT_TRUE(device->DynamicBatchAddTransformedMesh(world, source, 0, 4, indices, 0, 4));
+    }
+    device->DynamicBatchEndTransformed(0);
+    EXPECT_EQ(tracer.CallCount("glDrawElements"), 1u);
+    EXPECT_EQ(device->GetFrameStats().drawCalls - drawsBefore, 1);
+    EXPECT_EQ(device->GetFrameStats().batches, 1);
+    EXPECT_EQ(device->GetFrameStats().batchedDrawCalls, 3);
+    for (int column : kBatchColumns)
+        ExpectPixelNear(Read(column, 16), {255, 0, 0, 255}, "inside a batched quad");
+    for (int column : kBatchGapColumns)
+        ExpectPixelNear(Read(column, 16), {0, 0, 255, 255}, "between the quads");
+    ExpectPixelNear(Read(16, 24), {0, 0, 255, 255}, "above the middle quad");
+}
+
+TEST_P(GeometryTest, IndexBatchDrawsThreeSubRangesOfOneBufferInOneDrawCall)
+{
+    ApplySolid({0.0f, 1.0f, 0.0f, 1.0f});
+    // One buffer of three quads (as two triangles each) at the three centres; each quad is one index range.
+    std::vector<float> positions;
+    std::vector<uint16_t> indices;
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int q = 0; q < 3; ++q)
+    {
+        for (const auto& corner : corners)
+        {
+            positions.push_back(kBatchCenters[q] + 0.15f * corner[0]);
+            positions.push_back(0.15f * corner[1]);
+            positions.push_back(0.0f);
+        }
+        const uint16_t base = static_cast<uint16_t>(4 * q);
+        for (uint16_t i : {0, 1, 2, 0, 2, 3})
+            indices.push_back(static_cast<uint16_t>(base + i));
+    }
+    VBO* vbo = device->CreateVBO();
+    vbos.push_back(vbo);
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = VertexChannelDesc{0, 0, kVertexFormatFloat, 3};
+    data.streams[0].channelMask = 1u;
+    data.streams[0].stride = 12;
+    data.data = reinterpret_cast<const uint8_t*>(positions.data());
+    data.dataSize = static_cast<int32_t>(positions.size() * sizeof(float));
+    data.vertexCount = 12;
+    vbo->UpdateVertexData(data);
+    vbo->UpdateIndexData(IndexBufferData{indices.data(), static_cast<int32_t>(indices.size())});
+
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    const int32_t drawsBefore = device->GetFrameStats().drawCalls;
+    eagl::GLCallTracer tracer;
+    device->DynamicBatchBegin(*solidOutput.channels, kPrimitiveTriangles);
+    for (uint32_t q = 0; q < 3; ++q)
+        ASSERT_TRUE(device->DynamicBatchAddMesh(4 * q, 4, indices.data(), 12 * q, 6));
+    device->DynamicBatchEnd(*vbo, identity, 0);
+    EXPECT_EQ(tracer.CallCount("glDrawElements"), 1u);
+    EXPECT_EQ(device->GetFrameStats().drawCalls - drawsBefore, 1);
+    EXPECT_EQ(device->GetFrameStats().batches, 1);
+    EXPECT_EQ(device->GetFrameStats().batchedDrawCalls, 3);
+    EXPECT_EQ(device->GetFrameStats().batchedTriangles, 6);
+    for (int column : kBatchColumns)
+        ExpectPixelNear(Read(column, 16), {0, 255, 0, 255}, "inside a batched range");
+    for (int column : kBatchGapColumns)
+        ExpectPixelNear(Read(column, 16), {0, 0, 255, 255}, "between the ranges");
 }
 
 INSTANTIATE_TEST_SUITE_P(APIs, GeometryTest, ::testing::ValuesIn(kAPICases));

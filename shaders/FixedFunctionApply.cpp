@@ -1,0 +1,132 @@
+// FixedFunctionApply: resolving a pass's fixed-function references, or recording them unresolved.
+#include "shaders/FixedFunctionApply.h"
+
+#include "core/Vector4.h"
+#include "gfx/GfxDevice.h"
+#include "shaders/FastPropertyName.h"
+#include "shaders/PropertySheet.h"
+
+namespace Shadekiln
+{
+namespace
+{
+// The device keeps the sheet opaque and hands it back to the run-time when it replays the recording.
+const ShaderPropertySheet* Opaque(const PropertySheet* sheet)
+{
+    return reinterpret_cast<const ShaderPropertySheet*>(sheet);
+}
+
+ColorRGBAf Literals(const ParserColorValue& color)
+{
+    return ColorRGBAf{color.components[0].value, color.components[1].value, color.components[2].value,
+                      color.components[3].value};
+}
+} // namespace
+
+float ResolveFloatReference(const ParserValue& value, const PropertySheet* sheet)
+{
+    if (value.propertyIndex == -1)
+        return value.value;
+    int32_t source = 0;
+    return *PropertySheet::LookupFloatValue(sheet, FastPropertyName(value.propertyIndex), source);
+}
+
+ColorRGBAf ResolveColorReference(const ParserColorValue& color, const PropertySheet* sheet)
+{
+    if (color.colorPropertyIndex != -1)
+    {
+        int32_t source = 0;
+        const Vector4f& v = *PropertySheet::LookupVectorValue(sheet, FastPropertyName(color.colorPropertyIndex), source);
+        return ColorRGBAf{v.x, v.y, v.z, v.w};
+    }
+    return ColorRGBAf{ResolveFloatReference(color.components[0], sheet),
+                      ResolveFloatReference(color.components[1], sheet),
+                      ResolveFloatReference(color.components[2], sheet),
+                      ResolveFloatReference(color.components[3], sheet)};
+}
+
+void ApplyBlendState(GfxDevice& device, const DeviceBlendState* state, const ParserValue& alphaReference,
+                     const PropertySheet* sheet)
+{
+    if (device.IsRecording())
+        device.RecordSetBlendState(state, alphaReference.propertyIndex, Opaque(sheet));
+    else
+        device.SetBlendState(state, ResolveFloatReference(alphaReference, sheet));
+}
+
+void ApplyMaterial(GfxDevice& device, const ParserColorValue& ambient, const ParserColorValue& diffuse,
+                   const ParserColorValue& specular, const ParserColorValue& emission, const ParserValue& shininess,
+                   const PropertySheet* sheet)
+{
+    if (device.IsRecording())
+    {
+        device.RecordSetMaterial(Literals(ambient), Literals(diffuse), Literals(specular), Literals(emission),
+                                 shininess.propertyIndex, Opaque(sheet));
+        return;
+    }
+    device.SetMaterial(ResolveColorReference(ambient, sheet), ResolveColorReference(diffuse, sheet),
+                       ResolveColorReference(specular, sheet), ResolveColorReference(emission, sheet),
+                       ResolveFloatReference(shininess, sheet));
+}
+
+void ApplyColor(GfxDevice& device, const ParserColorValue& color, const PropertySheet* sheet)
+{
+    if (device.IsRecording())
+        device.RecordSetColor(color.colorPropertyIndex, Opaque(sheet));
+    else
+        device.SetColor(ResolveColorReference(color, sheet));
+}
+
+void ApplyFog(GfxDevice& device, int32_t fogMode, const ParserValue& start, const ParserValue& end,
+              const ParserValue& density, const ParserColorValue& color, const PropertySheet* sheet)
+{
+    if (device.IsRecording())
+    {
+        device.RecordEnableFog(fogMode, start.propertyIndex, end.propertyIndex, density.propertyIndex, Opaque(sheet));
+        return;
+    }
+    GfxFogParams fog;
+    fog.mode = fogMode;
+    const ColorRGBAf c = ResolveColorReference(color, sheet);
+    fog.color[0] = c.r;
+    fog.color[1] = c.g;
+    fog.color[2] = c.b;
+    fog.color[3] = c.a;
+    fog.start = ResolveFloatReference(start, sheet);
+    fog.end = ResolveFloatReference(end, sheet);
+    fog.density = ResolveFloatReference(density, sheet);
+    device.EnableFog(fog);
+}
+} // namespace Shadekiln
+
+#include "shaders/IntShader.h"
+
+namespace Shadekiln
+{
+void ApplyPassFixedFunctionState(GfxDevice& device, const Pass& pass, const PropertySheet* sheet)
+{
+    const PassState& s = pass.state;
+    const DeviceBlendState* blend = nullptr;
+    if (!s.stateSets.empty())
+    {
+        const DeviceStateSet& set = s.stateSets[0];
+        blend = set.blend;
+        if (set.depth != nullptr)
+            device.SetDepthState(set.depth);
+        if (set.raster != nullptr)
+            device.SetRasterState(set.raster);
+        if (set.stencil != nullptr)
+            device.SetStencilState(set.stencil, static_cast<int32_t>(ResolveFloatReference(s.stencilReference, sheet)));
+    }
+    if (s.fogMode > 0)
+        ApplyFog(device, s.fogMode, s.fogStart, s.fogEnd, s.fogDensity, s.fogColor, sheet);
+    else
+        device.DisableFog();
+    device.SetFixedLighting(s.lighting, s.separateSpecular, s.colorMaterial);
+    if (s.lighting)
+        ApplyMaterial(device, s.ambient, s.diffuse, s.specular, s.emission, s.shininess, sheet);
+    ApplyColor(device, s.color, sheet);
+    if (blend != nullptr)
+        ApplyBlendState(device, blend, s.alphaTestReference, sheet);
+}
+} // namespace Shadekiln
