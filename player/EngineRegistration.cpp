@@ -26,6 +26,9 @@
 #include "persistence/SerializeClasses.h"
 #include "shaders/CGProgram.h"
 #include "shaders/ComputeShader.h"
+#include "textures/Texture.h"
+#include "textures/Texture2D.h"
+#include "textures/TextureClasses.h"
 #include "shaders/ShaderRunTime.h"
 
 namespace
@@ -33,6 +36,16 @@ namespace
 int32_t EngineRegistrationGetIntPreference(const char* key, int32_t defaultValue)
 {
     return UserDefaultsPrefs::GetInt(key, defaultValue);
+}
+
+void EngineRegistrationSetAnisotropicMode(int32_t mode)
+{
+    Texture::SetAnisotropicMode(mode, false);
+}
+
+void EngineRegistrationSetTextureLimit(int32_t limit)
+{
+    Texture::SetTextureQualityLimit(limit, true);
 }
 } // namespace
 
@@ -50,6 +63,7 @@ void HandOverPlayerClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::ComputeShader, {&ComputeShader::RegisterClass, nullptr, nullptr, nullptr});
     HandOverScriptingClassCallbacks();
     HandOverRenderClassCallbacks();
+    HandOverTextureClassCallbacks();
 }
 
 void InstallPlayerModuleCalls()
@@ -60,6 +74,8 @@ void InstallPlayerModuleCalls()
     // The shader-language run-time starts with graphics and goes in the teardown's shader-system step.
     SET_PLAYER_MODULE_CALL(prepareShaderSystem, &PrepareShaderSystem);
     SET_PLAYER_MODULE_CALL(releaseShaderQueuedState, &CleanupShaderSystem);
+    // Textures the loading thread read are uploaded on the main thread, each frame and when a level is in.
+    SET_PLAYER_MODULE_CALL(uploadLoadedTextures, &Texture2D::UploadPendingTextures);
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);
@@ -69,6 +85,8 @@ void InstallPlayerModuleCalls()
 
     QualitySettingsHooks quality;
     quality.getIntPreference = &EngineRegistrationGetIntPreference;
+    quality.setAnisotropicFilteringMode = &EngineRegistrationSetAnisotropicMode;
+    quality.setMasterTextureLimit = &EngineRegistrationSetTextureLimit;
     SetQualitySettingsHooks(quality);
 
     InstallPlayerPrefsForScripts();
