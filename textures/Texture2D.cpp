@@ -175,6 +175,7 @@ void Texture2D::CheckLoadedImage()
     else if (!m_ImageData.Empty() &&
              uint64_t(m_ImageData.Size()) != uint64_t(m_ImageCount) * uint64_t(m_CompleteImageSize))
         problem = "image data size does not match image count and image size";
+    loadRefused = problem != nullptr;
     if (problem == nullptr)
         return;
     ErrorStringObject(FormatString("Texture '%s' keeps no pixels: %s", GetName(), problem).c_str(), GetInstanceID());

@@ -92,6 +92,8 @@ public:
     bool IsPaddedUploaded() const { return paddedUploaded; }
     bool IsGpuOnly() const { return gpuOnly; }
     bool IsPowerOfTwo() const { return powerOfTwo; }
+    // The last read found sizes, format or byte count it could not trust and kept no pixels.
+    bool WasLoadRefused() const { return loadRefused; }
 
 protected:
     void DestroyGpuCopies();
@@ -120,6 +122,7 @@ protected:
     bool m_IsReadable = true;
     bool m_ReadAllowed = true;
     bool gpuOnly = false;
+    bool loadRefused = false;
 };
 
 int32_t GetMipLevelForSize(int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth, int32_t targetHeight);

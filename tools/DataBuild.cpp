@@ -6,6 +6,7 @@
 #include "persistence/AssetFileDescription.h"
 #include "persistence/AssetFileWriter.h"
 #include "tools/DataMesh.h"
+#include "tools/DataTexture.h"
 #include "tools/DataScripts.h"
 #include "tools/DataTool.h"
 
@@ -56,7 +57,8 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
                                                                : descriptionPath.substr(0, slash));
     description.SetScriptFieldFiller(&scripts);
     scripts.SetDescription(&description);
-    if (!description.Load(document, error) || !CheckDescribedMeshes(description, error))
+    if (!description.Load(document, error) || !CheckDescribedMeshes(description, error) ||
+        !CheckDescribedTextures(description, error))
         return ReportDataToolError(descriptionPath + ": " + error);
     AssetFileWriter writer;
     description.AddToWriter(writer);
