@@ -553,18 +553,19 @@ void Texture2D::CopyCompressedBlocks(uint8_t* destination, int32_t width, int32_
     const size_t destinationRow = size_t((width + 3) / 4) * blockBytes;
     const int32_t sourceRows = (sh + 3) / 4;
     const int32_t destinationRows = (height + 3) / 4;
-    const uint8_t* source = m_ImageData.Data() + LevelOffset(imageIndex, level);
-    const size_t copy = std::min(sourceRow, destinationRow);
+    const size_t offset = LevelOffset(imageIndex, level);
+    const uint8_t* source = m_ImageData.Data() + offset;
+    // Formats whose blocks are not 4x4 of these sizes hold fewer bytes than the rows count: never past the data.
+    const size_t available = offset < m_ImageData.Size() ? m_ImageData.Size() - offset : 0;
     for (int32_t row = 0; row < destinationRows; ++row)
     {
         uint8_t* out = destination + size_t(row) * destinationRow;
-        if (row < sourceRows)
-        {
-            memcpy(out, source + size_t(row) * sourceRow, copy);
-            memset(out + copy, 0, destinationRow - copy);
-        }
-        else
-            memset(out, 0, destinationRow);
+        const size_t start = size_t(row) * sourceRow;
+        const size_t copy =
+            row < sourceRows && start < available ? std::min({sourceRow, destinationRow, available - start}) : 0;
+        if (copy != 0)
+            memcpy(out, source + start, copy);
+        memset(out + copy, 0, destinationRow - copy);
     }
 }
 
