@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ColorRGBA.h"
@@ -430,4 +431,36 @@ TEST_F(TextureTest, RefreshAllOnDeviceUploadsReadableTexturesAgain)
     ASSERT_EQ(CallsNamed("DeleteTexture").size(), 1u);
     ASSERT_EQ(CallsNamed("UploadTexture2D").size(), 1u);
     EXPECT_EQ(CallsNamed("UploadTexture2D")[0], "UploadTexture2D " + id + " 2 (4x4x1 format 4 mips 1 bytes 64)");
+}
+
+TEST_F(TextureTest, TexturesQueuedFromTheLoadingThreadAreUploadedOnTheMainThread)
+{
+    // Four textures of 256 KiB: a batch of two or more is above the lock threshold, a single one below it.
+    std::vector<Texture2D*> textures;
+    for (int i = 0; i < 4; ++i)
+    {
+        textures.push_back(NewTexture2D());
+        ASSERT_TRUE(textures.back()->Reinitialize(256, 256, kTexFormatRGBA32, 0, 1, 0));
+    }
+    device->ClearCalls();
+    std::thread loader([&textures] {
+        for (Texture2D* texture : textures)
+            texture->OnAfterLoadThreaded();
+    });
+    size_t uploaded = 0;
+    while (uploaded < textures.size())
+    {
+        Texture2D::UploadPendingTextures();
+        uploaded = 0;
+        for (Texture2D* texture : textures)
+            uploaded += texture->IsUploaded() ? 1 : 0;
+        std::this_thread::yield();
+    }
+    loader.join();
+    Texture2D::UploadPendingTextures();
+    // Each once, in the order they were queued.
+    const std::vector<std::string> uploads = CallsNamed("UploadTexture2D");
+    ASSERT_EQ(uploads.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(uploads[i].rfind("UploadTexture2D " + std::to_string(textures[i]->GetTextureID().value) + " ", 0), 0u);
 }
