@@ -29,12 +29,25 @@
 #include "shaders/ScriptMapper.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderRunTime.h"
+#include "textures/Texture.h"
+#include "textures/Texture2D.h"
+#include "textures/TextureClasses.h"
 
 namespace
 {
 int32_t EngineRegistrationGetIntPreference(const char* key, int32_t defaultValue)
 {
     return UserDefaultsPrefs::GetInt(key, defaultValue);
+}
+
+void EngineRegistrationSetAnisotropicMode(int32_t mode)
+{
+    Texture::SetAnisotropicMode(mode, false);
+}
+
+void EngineRegistrationSetTextureLimit(int32_t limit)
+{
+    Texture::SetTextureQualityLimit(limit, true);
 }
 } // namespace
 
@@ -54,6 +67,7 @@ void HandOverPlayerClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::ScriptMapper, {&ScriptMapper::RegisterClass, nullptr, nullptr, nullptr});
     HandOverScriptingClassCallbacks();
     HandOverRenderClassCallbacks();
+    HandOverTextureClassCallbacks();
 }
 
 void InstallPlayerModuleCalls()
@@ -67,6 +81,8 @@ void InstallPlayerModuleCalls()
     SET_PLAYER_MODULE_CALL(prepareShaderSystem, &Shader::PrepareShaderSystem);
     SET_PLAYER_MODULE_CALL(releaseShaderQueuedState, &Shader::CleanupShaderSystem);
     SET_PLAYER_MODULE_CALL(resetQueuedShaders, &Shader::ResetQueuedShaders);
+    // Textures the loading thread read are uploaded on the main thread, each frame and when a level is in.
+    SET_PLAYER_MODULE_CALL(uploadLoadedTextures, &Texture2D::UploadPendingTextures);
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);
@@ -76,6 +92,8 @@ void InstallPlayerModuleCalls()
 
     QualitySettingsHooks quality;
     quality.getIntPreference = &EngineRegistrationGetIntPreference;
+    quality.setAnisotropicFilteringMode = &EngineRegistrationSetAnisotropicMode;
+    quality.setMasterTextureLimit = &EngineRegistrationSetTextureLimit;
     SetQualitySettingsHooks(quality);
 
     InstallPlayerPrefsForScripts();

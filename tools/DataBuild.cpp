@@ -12,6 +12,7 @@
 #include "shaders/ShaderParseTree.h"
 #include "shaders/ShaderParser.h"
 #include "tools/DataMesh.h"
+#include "tools/DataTexture.h"
 #include "tools/DataScripts.h"
 #include "tools/DataTool.h"
 
@@ -84,7 +85,8 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
                                                                : descriptionPath.substr(0, slash));
     description.SetScriptFieldFiller(&scripts);
     scripts.SetDescription(&description);
-    if (!description.Load(document, error) || !CheckDescribedMeshes(description, error))
+    if (!description.Load(document, error) || !CheckDescribedMeshes(description, error) ||
+        !CheckDescribedTextures(description, error))
         return ReportDataToolError(descriptionPath + ": " + error);
     if (!BuildCheckShaders(description, error))
         return ReportDataToolError(descriptionPath + ": " + error);

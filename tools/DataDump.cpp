@@ -6,6 +6,7 @@
 #include "persistence/AssetFileDump.h"
 #include "serialize/FileCacherRead.h"
 #include "tools/DataMesh.h"
+#include "tools/DataTexture.h"
 #include "tools/DataScripts.h"
 #include "tools/DataTool.h"
 
@@ -21,7 +22,8 @@ int RunDumpCommand(const std::string& assetPath, const DataToolOptions& options)
                              FileCacherRead::kAssetFileMaxCachedBlocks, 0, 0))
         return ReportDataToolError(FormatString("'%s' is not a readable asset file", assetPath.c_str()));
     JSONValue document;
-    if (!CheckStoredMeshes(file, error) || !DumpAssetFileToJSON(file, scripts, document, error))
+    if (!CheckStoredMeshes(file, error) || !CheckStoredTextures(file, error) ||
+        !DumpAssetFileToJSON(file, scripts, document, error))
         return ReportDataToolError(assetPath + ": " + error);
     const std::string text = WriteJSON(document);
     fwrite(text.data(), 1, text.size(), stdout);

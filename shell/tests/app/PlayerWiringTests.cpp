@@ -190,7 +190,6 @@ const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
     {"deleteHardwareReport", "the hardware report is not built"},
     {"afterGraphicsInitialized", "no module registers an after-graphics callback yet"},
     {"beginProceduralTextureLoad", kNoTextures},
-    {"uploadLoadedTextures", kNoTextures},
     {"stepIdleProceduralTextures", kNoTextures},
     {"updateProceduralTextures", kNoTextures},
     {"updateParticleSystemsOnce", kNoParticles},

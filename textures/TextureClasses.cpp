@@ -1,0 +1,14 @@
+// TextureClasses: hands the texture classes to the class registry.
+#include "textures/TextureClasses.h"
+
+#include "object/ClassRegistry.h"
+#include "textures/SparseTexture.h"
+#include "textures/Texture.h"
+#include "textures/Texture2D.h"
+
+void HandOverTextureClassCallbacks()
+{
+    SetCoreClassCallbacks(ClassIDs::Texture, {&Texture::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::Texture2D, {&Texture2D::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::SparseTexture, {&SparseTexture::RegisterClass, nullptr, nullptr, nullptr});
+}
