@@ -526,6 +526,7 @@ Pass* Pass::BuildGrab(const ParserGrabPass& parsed)
 Pass::~Pass()
 {
     ReleaseGpuState();
+    delete ownBindings;
 }
 
 void Pass::Release()
