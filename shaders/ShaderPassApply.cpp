@@ -1,5 +1,6 @@
 // ShaderPassApply: what a draw asks of a pass (fog, programs, lighting, material, colour, device state objects,
 // combiners, the screen grab) and the fingerprint of what its programs read.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -285,11 +286,11 @@ int32_t Pass::ComputePropertyHash(uint64_t materialKeywords, const PropertySheet
         SubProgram* sub = state.programs[kind]->GetSubProgram(keywords);
         if (sub == nullptr)
             continue;
-        params[kind] = sub->params[0].get();
+        params[kind] = sub->ParamsForFogMode(0);
         if (params[kind] == nullptr)
-            params[kind] = sub->params[GpuProgramVariantSet::kBaseSlot].get();
-        if (params[kind] != nullptr)
-            sum += static_cast<size_t>(params[kind]->GetValueBytes());
+            continue;
+        params[kind]->FinalizeIfChanged();
+        sum += static_cast<size_t>(std::max(params[kind]->GetValueBytes(), 0));
     }
     const size_t size = 16 + sum;
     alignas(16) uint8_t stackBuffer[kStackScratchLimit];

@@ -1,10 +1,14 @@
 // Tests of setting a pass up for drawing on the recording device: the order of the device calls, fog modes, the
 // state entry chosen per key, state that follows an undeclared property per draw, the stencil flag, the screen
 // grab through its host, and the property-value fingerprint.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/Vector4.h"
 #include "gfx/GfxDeviceTypes.h"
+#include "gfx/GpuProgram.h"
+#include "gfx/GpuProgramParamSet.h"
 #include "gfx/GraphicsCaps.h"
 #include "shaders/IntShader.h"
 #include "shaders/PassApply.h"
@@ -424,5 +428,36 @@ TEST_F(PassApplyTest, PropertyHashFollowsPassAndKeywords)
     // A property no program reads does not change it.
     sheet->SetFloat(FastPropertyName("_Unread"), 3.0f);
     EXPECT_EQ(a.ComputePropertyHash(1, sheet.get(), nullptr), hash);
+}
+
+TEST_F(PassApplyTest, PropertyHashFollowsTheValuesTheProgramsRead)
+{
+    device.Capabilities().programOutput = [](const std::string&, CreateGpuProgramOutput& output) {
+        if (output.params == nullptr)
+            output.params = std::make_unique<GpuProgramParamSet>();
+        output.params->AddVectorParam(0, kParamTypeFloat, 4, "_Tint", -1, output.nameSet);
+        output.params->AddVectorParam(1, kParamTypeFloat, 1, "_Cutoff", -1, output.nameSet);
+    };
+    IntShader* shader = Build("Shader \"A\" { SubShader { Pass { } } }");
+    ASSERT_NE(shader, nullptr);
+    Pass& pass = FirstPass(*shader);
+    SheetHolder sheet;
+    sheet->SetVector(FastPropertyName("_Tint"), Vector4f(1, 0, 0, 1));
+    sheet->SetFloat(FastPropertyName("_Cutoff"), 0.5f);
+    const int32_t hash = pass.ComputePropertyHash(0, sheet.get(), nullptr);
+    EXPECT_EQ(pass.ComputePropertyHash(0, sheet.get(), nullptr), hash);
+
+    sheet->SetFloat(FastPropertyName("_Unread"), 7.0f);
+    EXPECT_EQ(pass.ComputePropertyHash(0, sheet.get(), nullptr), hash);
+
+    sheet->SetVector(FastPropertyName("_Tint"), Vector4f(1, 0, 0, 0.5f));
+    const int32_t tinted = pass.ComputePropertyHash(0, sheet.get(), nullptr);
+    EXPECT_NE(tinted, hash);
+    sheet->SetFloat(FastPropertyName("_Cutoff"), 0.25f);
+    EXPECT_NE(pass.ComputePropertyHash(0, sheet.get(), nullptr), tinted);
+    // Back to the first values, back to the first hash.
+    sheet->SetVector(FastPropertyName("_Tint"), Vector4f(1, 0, 0, 1));
+    sheet->SetFloat(FastPropertyName("_Cutoff"), 0.5f);
+    EXPECT_EQ(pass.ComputePropertyHash(0, sheet.get(), nullptr), hash);
 }
 } // namespace
