@@ -42,10 +42,22 @@ struct NamedGrab
 int32_t s_UnnamedGrab = 0;
 LabeledArray<NamedGrab> s_NamedGrabs(kMemDynamicArray);
 
-const FastPropertyName& GrabTextureProperty()
+// Looked up per grab: the name registry is renumbered when the run-time restarts, so a kept index could be stale.
+FastPropertyName GrabTextureProperty()
 {
-    static const FastPropertyName name("_GrabTexture");
-    return name;
+    return FastPropertyName("_GrabTexture");
+}
+
+// Toward zero; NaN gives 0 and values beyond the range its ends, where a plain conversion is undefined.
+int32_t TruncateToInt(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return 2147483647;
+    if (value <= -2147483648.0f)
+        return -2147483647 - 1;
+    return static_cast<int32_t>(value);
 }
 
 // The sub-program per kind for the active keywords; the error shader's first pass when a GLSL program sits in
@@ -256,7 +268,7 @@ const VertexChannelBindings* Pass::ApplyPass(int32_t stateKey, const PropertyShe
         device.SetRasterState(set->raster);
         if (s_ApplyStencil)
             device.SetStencilState(set->stencil,
-                                   static_cast<int32_t>(GraphicsHelper::ResolveValue(state.stencilReference, sheet)));
+                                   TruncateToInt(GraphicsHelper::ResolveValue(state.stencilReference, sheet)));
     }
 
     if (!device.IsShaderActive(kShaderProgramFragment))
