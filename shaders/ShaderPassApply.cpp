@@ -139,7 +139,7 @@ void ReleaseGrabTextures()
 void ForgetGrabTextures()
 {
     s_UnnamedGrab = 0;
-    s_NamedGrabs.ResizeDown(0);
+    s_NamedGrabs.FreeStorage();
 }
 
 int32_t GetUnnamedGrabTexture()
