@@ -104,7 +104,11 @@ const State* FindOrAddState(std::deque<State>& states, const Desc& desc)
 class RecordingGpuProgram : public GpuProgram
 {
 public:
-    explicit RecordingGpuProgram(bool supported) { notSupported = !supported; }
+    RecordingGpuProgram(bool supported, int32_t programKind)
+    {
+        notSupported = !supported;
+        kind = programKind;
+    }
     void ApplyParameters(const GpuProgramParamSet&, const uint8_t*) override {}
 };
 } // namespace
@@ -504,7 +508,8 @@ GpuProgram* RecordingGfxDevice::CreateGpuProgram(const std::string& source, Crea
         capabilities.programOutput(source, output);
     if (capabilities.programs == RecordingGfxCapabilities::Programs::kNone)
         return nullptr;
-    return new RecordingGpuProgram(capabilities.programs == RecordingGfxCapabilities::Programs::kSupported);
+    return new RecordingGpuProgram(capabilities.programs == RecordingGfxCapabilities::Programs::kSupported,
+                                   capabilities.programKind);
 }
 
 void RecordingGfxDevice::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],

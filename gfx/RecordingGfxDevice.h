@@ -33,6 +33,8 @@ struct RecordingGfxCapabilities
     // programs gets ones that bind nothing and report themselves supported or not.
     enum class Programs { kNone, kSupported, kUnsupported };
     Programs programs = Programs::kNone;
+    // The kind the built programs report (kGpuProgramKindGLSL: they carry both stages, as the OpenGL ES ones do).
+    int32_t programKind = -1;
     // When set, CreateGpuProgram hands it the creation output to fill as a real compile would (parameters,
     // channel bindings, errors, the separate-sets flag), whatever it builds.
     std::function<void(const std::string& source, CreateGpuProgramOutput& output)> programOutput;

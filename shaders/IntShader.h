@@ -25,6 +25,8 @@ struct GfxDepthStateDesc;
 struct GfxRasterStateDesc;
 struct GfxStencilStateDesc;
 struct TextureCombiners;
+class Shader;
+class VertexChannelBindings;
 
 namespace Shadekiln
 {
@@ -127,6 +129,12 @@ public:
     // coordinate generation in the sheet) and answers the source channels the pass reads.
     uint32_t ComputeChannelMask(const PropertySheet* sheet);
     void RegisterStateProperties(const PropertySheet* defaults, std::vector<int32_t>& shaderStateNames);
+    // Sets the main device up to draw this pass with the sheet's values: fog, programs for the active keywords,
+    // lighting, material, colour, the device state objects of the state key, combiners; a grab pass grabs the
+    // screen. Answers the channel bindings to draw with, none for a grab pass or a type that draws nothing.
+    const VertexChannelBindings* ApplyPass(int32_t stateKey, const PropertySheet* sheet, const Shader* owner);
+    // A fingerprint of what the pass's programs read from the sheet, with the pass and the material keywords.
+    int32_t ComputePropertyHash(uint64_t materialKeywords, const PropertySheet* sheet, const Shader* owner);
 
     PassState state;
     ParserChannelBindings channels;
@@ -152,8 +160,11 @@ private:
     void ReferenceParam(int32_t index, uint32_t size);
     bool IsStateDrawable() const;
 
+    void ApplyGrab();
+
     int32_t refCount = 1;
     int32_t lightModeWord = 0;
+    VertexChannelBindings* ownBindings = nullptr; // the pass's own channels in the device's form; owned
 };
 
 class SubShader

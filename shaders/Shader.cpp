@@ -253,6 +253,18 @@ int32_t Shader::FindSubShaderWithTag(int32_t tagID, int32_t valueID) const
     return -1;
 }
 
+const VertexChannelBindings* Shader::SetPass(int32_t subShaderIndex, int32_t passIndex, int32_t stateKey,
+                                             const Shadekiln::PropertySheet* sheet) const
+{
+    Shadekiln::IntShader* shader = GetIntShader();
+    if (shader == nullptr || subShaderIndex < 0 || subShaderIndex >= shader->GetSubShaderCount())
+        return nullptr;
+    const Shadekiln::SubShader& subShader = shader->GetSubShader(subShaderIndex);
+    if (passIndex < 0 || passIndex >= static_cast<int32_t>(subShader.passes.size()))
+        return nullptr;
+    return subShader.passes[static_cast<size_t>(passIndex)]->ApplyPass(stateKey, sheet, this);
+}
+
 Shadekiln::Pass* Shader::GetShadowCasterPass(int32_t subShaderIndex) const
 {
     const Shadekiln::IntShader* shader = GetIntShader();

@@ -15,6 +15,7 @@
 #include "scripting/TextAsset.h"
 
 class Shader;
+class VertexChannelBindings;
 
 template <>
 struct ReferencedClassID<Shader>
@@ -64,6 +65,10 @@ public:
     int32_t GetActiveSubShaderIndex() const;
     int32_t FindSubShaderWithTag(int32_t tagID, int32_t valueID) const;
     Shadekiln::Pass* GetShadowCasterPass(int32_t subShaderIndex) const;
+    // Sets the main device up to draw that pass with the sheet's values and the material's cached state key;
+    // none for indices out of range, a grab pass or a shader without a run-time shader.
+    const VertexChannelBindings* SetPass(int32_t subShaderIndex, int32_t passIndex, int32_t stateKey,
+                                         const Shadekiln::PropertySheet* sheet) const;
     Shadekiln::Pass* GetShadowCollectorPass(int32_t subShaderIndex) const;
     // A new sheet of the property defaults; the caller owns it. None without a run-time shader.
     Shadekiln::PropertySheet* MakePropertySheet() const;

@@ -526,6 +526,7 @@ Pass* Pass::BuildGrab(const ParserGrabPass& parsed)
 Pass::~Pass()
 {
     ReleaseGpuState();
+    delete ownBindings;
 }
 
 void Pass::Release()
@@ -744,7 +745,8 @@ void Pass::RegisterStateProperties(const PropertySheet* defaults, std::vector<in
         if (!IsUserProperty(value->propertyIndex))
             continue;
         AppendUnique(state.statePropertyNames, value->propertyIndex);
-        if (defaults == nullptr || defaults->FindFloat(FastPropertyName(value->propertyIndex)) == nullptr)
+        // FindFloat answers a default for any name, so only presence tells a declared property.
+        if (defaults == nullptr || !defaults->HasProperty(FastPropertyName(value->propertyIndex)))
             state.usesUndeclaredProperty = true;
     }
     for (int32_t index : state.statePropertyNames)

@@ -9,6 +9,7 @@
 #include "gfx/GpuProgramParamSet.h"
 #include "shaders/BuiltinPrograms.h"
 #include "shaders/FastPropertyName.h"
+#include "shaders/PassApply.h"
 #include "shaders/PropertySheet.h"
 #include "shaders/ShaderKeywords.h"
 #include "shaders/ShaderTags.h"
@@ -59,6 +60,8 @@ void InitializeRunTime()
 
 void CleanupRunTime()
 {
+    // The grab textures belong to a pool that is gone by now; only the list's storage is ours to free.
+    ForgetGrabTextures();
     if (s_GlobalProperties != nullptr)
     {
         PropertySheet* global = s_GlobalProperties;

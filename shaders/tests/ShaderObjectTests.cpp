@@ -12,6 +12,7 @@
 
 #include "core/InitCleanupRegistrar.h"
 #include "core/ThreadID.h"
+#include "gfx/GpuProgram.h"
 #include "gfx/GraphicsCaps.h"
 #include "object/ClassRegistry.h"
 #include "object/ManagerContext.h"
@@ -580,6 +581,35 @@ TEST_F(ShaderObjectTest, ResetQueuedShadersSkipsDestroyedShadersAndSwitchesTheRe
     EXPECT_FALSE(kept->IsSupported());
     EXPECT_EQ(kept->GetIntShader(), shared);
     EXPECT_EQ(kept->GetShadowCasterPass(0), shared->GetSubShader(0).passes[1]);
+}
+
+TEST_F(ShaderObjectTest, AFragmentOnlyGlslPassDrawsWithTheErrorShadersProgramsUntilTheReset)
+{
+    device.Capabilities().programKind = kGpuProgramKindGLSL;
+    Shader::PrepareShaderSystem();
+    IntShader* shared = Shader::GetDefaultParsedForm();
+    ASSERT_NE(shared, nullptr);
+    Shader::ResetQueuedShaders();
+    Shader* odd = NewShader(Text("Tests/FragmentOnly", "SubShader { Pass { Program \"fp\" { SubProgram \"gles3 \" "
+                                                       "{ \"!!GLES3#version 300 es\nvoid main() {}\n\" } } } }"));
+    IntShader* own = odd->GetIntShader();
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own, shared);
+    Pass& pass = *own->GetActiveSubShader().passes[0];
+    ASSERT_EQ(pass.state.programs[kShaderProgramVertex], nullptr);
+    ASSERT_NE(pass.state.programs[kShaderProgramFragment], nullptr);
+
+    pass.ApplyPass(0, nullptr, odd);
+    // The error shader's pass binds a vertex-slot program; the pass's own fragment-slot program is not bound.
+    const Pass& errorPass = *shared->GetActiveSubShader().passes[0];
+    EXPECT_EQ(device.IsShaderActive(kShaderProgramVertex), errorPass.state.programs[kShaderProgramVertex] != nullptr);
+    EXPECT_TRUE(device.IsShaderActive(kShaderProgramVertex));
+    EXPECT_FALSE(device.IsShaderActive(kShaderProgramFragment));
+    EXPECT_EQ(Shader::GetQueuedResetCount(), 1u);
+    EXPECT_EQ(odd->GetIntShader(), own); // until the reset
+
+    Shader::ResetQueuedShaders();
+    EXPECT_EQ(odd->GetIntShader(), shared);
 }
 
 TEST_F(ShaderObjectTest, ReloadingReparsesEveryShaderButTheErrorShader)
