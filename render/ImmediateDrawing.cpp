@@ -13,7 +13,6 @@
 #include "gfx/GraphicsCaps.h"
 #include "gfx/VertexChannelBindings.h"
 #include "render/Mesh.h"
-#include "shaders/FixedFunctionApply.h"
 #include "shaders/IntShader.h"
 
 namespace
@@ -103,7 +102,7 @@ void ClearWithQuad(uint32_t flags, const float color[4])
     if (subShader.passes.size() != 8)
         return;
     GfxDevice& device = GetMainGfxDevice();
-    Shadekiln::ApplyPassFixedFunctionState(device, *subShader.passes[flags & 7], nullptr);
+    subShader.passes[flags & 7]->ApplyPass(0, nullptr, nullptr);
 
     const bool sRGBWrite = device.GetSRGBWrite();
     device.SetSRGBWrite(false);

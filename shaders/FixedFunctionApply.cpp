@@ -98,35 +98,3 @@ void ApplyFog(GfxDevice& device, int32_t fogMode, const ParserValue& start, cons
     device.EnableFog(fog);
 }
 } // namespace Shadekiln
-
-#include "shaders/IntShader.h"
-
-namespace Shadekiln
-{
-void ApplyPassFixedFunctionState(GfxDevice& device, const Pass& pass, const PropertySheet* sheet)
-{
-    const PassState& s = pass.state;
-    const DeviceBlendState* blend = nullptr;
-    if (!s.stateSets.empty())
-    {
-        const DeviceStateSet& set = s.stateSets[0];
-        blend = set.blend;
-        if (set.depth != nullptr)
-            device.SetDepthState(set.depth);
-        if (set.raster != nullptr)
-            device.SetRasterState(set.raster);
-        if (set.stencil != nullptr)
-            device.SetStencilState(set.stencil, static_cast<int32_t>(ResolveFloatReference(s.stencilReference, sheet)));
-    }
-    if (s.fogMode > 0)
-        ApplyFog(device, s.fogMode, s.fogStart, s.fogEnd, s.fogDensity, s.fogColor, sheet);
-    else
-        device.DisableFog();
-    device.SetFixedLighting(s.lighting, s.separateSpecular, s.colorMaterial);
-    if (s.lighting)
-        ApplyMaterial(device, s.ambient, s.diffuse, s.specular, s.emission, s.shininess, sheet);
-    ApplyColor(device, s.color, sheet);
-    if (blend != nullptr)
-        ApplyBlendState(device, blend, s.alphaTestReference, sheet);
-}
-} // namespace Shadekiln

@@ -29,11 +29,3 @@ void ApplyColor(GfxDevice& device, const ParserColorValue& color, const Property
 void ApplyFog(GfxDevice& device, int32_t fogMode, const ParserValue& start, const ParserValue& end,
               const ParserValue& density, const ParserColorValue& color, const PropertySheet* sheet);
 } // namespace Shadekiln
-
-namespace Shadekiln
-{
-class Pass;
-// The pass's build-time device states and its fixed-function values, in the run-time's order: depth, raster
-// and stencil states, fog (or none), lighting, material when lit, colour, blend state. Programs are not bound.
-void ApplyPassFixedFunctionState(GfxDevice& device, const Pass& pass, const PropertySheet* sheet);
-} // namespace Shadekiln

@@ -14,6 +14,7 @@
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/VertexChannelBindings.h"
 #include "shaders/FastPropertyName.h"
+#include "shaders/FixedFunctionApply.h"
 #include "shaders/GpuProgramParamValues.h"
 #include "shaders/GraphicsHelper.h"
 #include "shaders/IntShader.h"
@@ -241,7 +242,7 @@ const VertexChannelBindings* Pass::ApplyPass(int32_t stateKey, const PropertyShe
     if (fogMode == 0)
         device.DisableFog();
     else
-        GraphicsHelper::EnableFog(device, fogMode, state.fogStart, state.fogEnd, state.fogDensity, state.fogColor,
+        ApplyFog(device, fogMode, state.fogStart, state.fogEnd, state.fogDensity, state.fogColor,
                                   sheet);
 
     SubProgram* subPrograms[kShaderStageCount] = {};
@@ -250,9 +251,9 @@ const VertexChannelBindings* Pass::ApplyPass(int32_t stateKey, const PropertyShe
 
     device.SetFixedLighting(state.lighting, state.separateSpecular, state.colorMaterial);
     if (state.lighting || subPrograms[kShaderProgramVertex] != nullptr)
-        GraphicsHelper::SetMaterial(device, state.ambient, state.diffuse, state.specular, state.emission,
+        ApplyMaterial(device, state.ambient, state.diffuse, state.specular, state.emission,
                                     state.shininess, sheet);
-    GraphicsHelper::SetColor(device, state.color, sheet);
+    ApplyColor(device, state.color, sheet);
 
     int32_t key = stateKey;
     if (state.usesUndeclaredProperty)
@@ -263,12 +264,12 @@ const VertexChannelBindings* Pass::ApplyPass(int32_t stateKey, const PropertyShe
     const DeviceStateSet* set = state.FindStateSet(key);
     if (set != nullptr)
     {
-        GraphicsHelper::SetBlendState(device, set->blend, state.alphaTestReference, sheet);
+        ApplyBlendState(device, set->blend, state.alphaTestReference, sheet);
         device.SetDepthState(set->depth);
         device.SetRasterState(set->raster);
         if (s_ApplyStencil)
             device.SetStencilState(set->stencil,
-                                   TruncateToInt(GraphicsHelper::ResolveValue(state.stencilReference, sheet)));
+                                   TruncateToInt(ResolveFloatReference(state.stencilReference, sheet)));
     }
 
     if (!device.IsShaderActive(kShaderProgramFragment))
