@@ -5,8 +5,10 @@
 
 #include "object/ClassRegistry.h"
 #include "object/ManagerContext.h"
+#include "player/InputScriptSource.h"
 #include "player/SensorData.h"
 #include "player/TimeManager.h"
+#include "scripting/InputBindings.h"
 #include "serialize/Transfer.h"
 
 namespace
@@ -277,10 +279,12 @@ void InputManager::InitializeClass()
 {
     BuildKeyNameTables();
     SetPadInputTarget(&gInputManagerPadInput);
+    SetScriptInputSource(MakePlayerScriptInputSource());
 }
 
 void InputManager::CleanupClass()
 {
+    SetScriptInputSource(ScriptInputSource{});
     SetPadInputTarget(nullptr);
     FreeKeyNameTables();
 }

@@ -20,6 +20,7 @@ constexpr InternalCallBindingsFile kInternalCallBindingsFiles[] = {
     {"TavixEngineGameObject", &RegisterGameObjectBindings},
     {"TavixEngineBehaviour", &RegisterBehaviourBindings},
     {"TavixEngineTransform", &RegisterTransformBindings},
+    {"TavixEngineInput", &RegisterInputBindings},
 };
 
 } // namespace

@@ -35,3 +35,4 @@ void RegisterMathBindings();
 void RegisterGameObjectBindings();
 void RegisterBehaviourBindings();
 void RegisterTransformBindings();
+void RegisterInputBindings();

@@ -15,7 +15,6 @@ missing_types="$(grep -c "^Unable to find type " <<<"$output")"
 
 # Each line leaves this list with the script API that brings its method.
 allowed_methods="$(cat <<'LIST'
-Unable to find method DoSendMouseEvents in [TavixEngine.dll]TavixEngine.SendMouseEvents
 Unable to find method BeginGUI in [TavixEngine.dll]TavixEngine.GUIUtility
 Unable to find method EndGUI in [TavixEngine.dll]TavixEngine.GUIUtility
 Unable to find method CallWindowDelegate in [TavixEngine.dll]TavixEngine.GUI
