@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/File.h"
@@ -249,7 +250,7 @@ TEST_P(Texture2DPixelsTest, LoadedTexelsReachGLAndComeBackAfterARefresh)
     PersistentManager& manager = *PersistentManager::GetGlobal();
     for (const TextureCase& c : kTextureCases)
         ASSERT_NE(manager.LoadObject(IDOf(c.localID)), nullptr) << c.localID;
-    // What the player runs each frame for the textures the loading queued.
+    // A load on the main thread uploads at once; the queue pass the player runs each frame must not spoil that.
     Texture2D::UploadPendingTextures();
     for (const TextureCase& c : kTextureCases)
     {
@@ -267,5 +268,34 @@ TEST_P(Texture2DPixelsTest, LoadedTexelsReachGLAndComeBackAfterARefresh)
         // The non-readable one read its pixels from the file for the upload and dropped them again.
         EXPECT_EQ(texture->GetRawImageData() != nullptr, c.readable) << c.localID;
         ExpectTexels(c, "refreshed");
+    }
+}
+
+// A level load: the loading thread reads the file and queues the textures, the main thread uploads the queue and
+// then integrates the objects.
+TEST_P(Texture2DPixelsTest, TexturesReadOnTheLoadingThreadUploadFromTheQueue)
+{
+    WriteTextures();
+    PersistentManager& manager = *PersistentManager::GetGlobal();
+    LogCapture capture;
+    std::thread loader([&] { manager.ReadFileOnLoadingThread("pixels.assets", nullptr, nullptr, -1, false, nullptr); });
+    loader.join();
+    for (const TextureCase& c : kTextureCases)
+    {
+        const auto* queued = static_cast<Texture2D*>(manager.FindQueuedObject(IDOf(c.localID)));
+        ASSERT_NE(queued, nullptr) << c.localID;
+        EXPECT_FALSE(queued->IsUploaded()) << c.localID;
+    }
+    Texture2D::UploadPendingTextures();
+    for (const TextureCase& c : kTextureCases)
+        EXPECT_TRUE(static_cast<Texture2D*>(manager.FindQueuedObject(IDOf(c.localID)))->IsUploaded()) << c.localID;
+    manager.IntegrateAllQueued();
+    EXPECT_EQ(capture.All(), "");
+    for (const TextureCase& c : kTextureCases)
+    {
+        const auto* texture = static_cast<Texture2D*>(FindLoadedObject(IDOf(c.localID)));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetRawImageData() != nullptr, c.readable) << c.localID;
+        ExpectTexels(c, "loaded on the loading thread");
     }
 }
