@@ -19,6 +19,7 @@
 #include "object/ClassRegistry.h"
 #include "render/RenderClasses.h"
 #include "gfx/GraphicsCaps.h"
+#include "gfx/gles/tests/GLESTestSupport.h"
 #include "core/Vector2.h"
 #include "serialize/JSONFieldReader.h"
 #include "serialize/JSONValue.h"
@@ -156,12 +157,7 @@ protected:
         if (device != nullptr && program != nullptr)
             device->DestroyGpuProgram(program);
         program = nullptr;
-        const DisplaySurfaceFunctions* surfaces = GetDisplaySurfaceFunctions(GetParam().renderer);
-        if (surfaces != nullptr)
-        {
-            surfaces->destroySurface(colorSurface);
-            surfaces->destroySurface(depthSurface);
-        }
+        DestroyTestBackBuffer(GetParam().renderer, colorSurface, depthSurface);
         device.reset();
         SetMainGfxDevice(nullptr);
         eagl::EAGLContext::SetCurrentContext(nullptr);
@@ -173,29 +169,7 @@ protected:
 
     void MakeBackBuffer()
     {
-        GLuint color = 0;
-        GLuint depthStencil = 0;
-        GLuint framebuffer = 0;
-        eagl::gl2.GenRenderbuffers(1, &color);
-        eagl::gl2.BindRenderbuffer(GL_RENDERBUFFER, color);
-        eagl::gl2.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, kTargetSize, kTargetSize);
-        eagl::gl2.GenRenderbuffers(1, &depthStencil);
-        eagl::gl2.BindRenderbuffer(GL_RENDERBUFFER, depthStencil);
-        eagl::gl2.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, kTargetSize, kTargetSize);
-        eagl::gl2.GenFramebuffers(1, &framebuffer);
-        eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        eagl::gl2.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        eagl::gl2.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
-        eagl::gl2.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
-        ASSERT_EQ(eagl::gl2.CheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, 0);
-        const DisplaySurfaceFunctions* surfaces = GetDisplaySurfaceFunctions(GetParam().renderer);
-        ASSERT_NE(surfaces, nullptr);
-        const uint32_t size = kTargetSize;
-        colorSurface = surfaces->createColorSurface(nullptr, color, DisplaySurfaceDesc{size, size, 1, true});
-        depthSurface = surfaces->createDepthSurface(nullptr, depthStencil, DisplaySurfaceDesc{size, size, 1, false});
-        surfaces->registerFramebuffer(colorSurface, depthSurface, framebuffer);
-        surfaces->setBackBuffer(colorSurface, depthSurface);
+        ASSERT_TRUE(MakeTestBackBuffer(GetParam().renderer, kTargetSize, colorSurface, depthSurface));
     }
 
     // Binds the program as a material pass does: the matrices identity, nothing else to set.

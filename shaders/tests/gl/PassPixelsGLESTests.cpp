@@ -17,6 +17,7 @@
 #include "gfx/VBO.h"
 #include "gfx/VertexChannelBindings.h"
 #include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
 #include "kits/eagl/GLES2Functions.h"
 #include "shaders/FastPropertyName.h"
@@ -131,12 +132,7 @@ protected:
             delete tree;
         if (device != nullptr && vbo != nullptr)
             device->DeleteVBO(vbo);
-        const DisplaySurfaceFunctions* surfaces = GetDisplaySurfaceFunctions(GetParam().renderer);
-        if (surfaces != nullptr)
-        {
-            surfaces->destroySurface(colorSurface);
-            surfaces->destroySurface(depthSurface);
-        }
+        DestroyTestBackBuffer(GetParam().renderer, colorSurface, depthSurface);
         CleanupRunTime();
         device.reset();
         SetMainGfxDevice(nullptr);
@@ -146,29 +142,7 @@ protected:
 
     void MakeBackBuffer()
     {
-        GLuint color = 0;
-        GLuint depthStencil = 0;
-        GLuint framebuffer = 0;
-        eagl::gl2.GenRenderbuffers(1, &color);
-        eagl::gl2.BindRenderbuffer(GL_RENDERBUFFER, color);
-        eagl::gl2.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, kTargetSize, kTargetSize);
-        eagl::gl2.GenRenderbuffers(1, &depthStencil);
-        eagl::gl2.BindRenderbuffer(GL_RENDERBUFFER, depthStencil);
-        eagl::gl2.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, kTargetSize, kTargetSize);
-        eagl::gl2.GenFramebuffers(1, &framebuffer);
-        eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        eagl::gl2.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        eagl::gl2.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
-        eagl::gl2.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
-        ASSERT_EQ(eagl::gl2.CheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, 0);
-        const DisplaySurfaceFunctions* surfaces = GetDisplaySurfaceFunctions(GetParam().renderer);
-        ASSERT_NE(surfaces, nullptr);
-        const uint32_t size = kTargetSize;
-        colorSurface = surfaces->createColorSurface(nullptr, color, DisplaySurfaceDesc{size, size, 1, true});
-        depthSurface = surfaces->createDepthSurface(nullptr, depthStencil, DisplaySurfaceDesc{size, size, 1, false});
-        surfaces->registerFramebuffer(colorSurface, depthSurface, framebuffer);
-        surfaces->setBackBuffer(colorSurface, depthSurface);
+        ASSERT_TRUE(MakeTestBackBuffer(GetParam().renderer, kTargetSize, colorSurface, depthSurface));
     }
 
     IntShader* Build(const std::string& text)
