@@ -489,7 +489,7 @@ RAVLEX_DEFINE_CLASS(events::EventArgumentCache, "TavixEngine.dll", "TavixEngine.
     FormerlySerializedAs(RAVLEX_FIELD(m_FloatValue, kPrivate).Attribute<SerializeField>(), "floatArgument");
     FormerlySerializedAs(RAVLEX_FIELD(m_StringValue, kPrivate).Attribute<SerializeField>(), "stringArgument");
     RAVLEX_FIELD(m_BoolValue, kPrivate).Attribute<SerializeField>();
-    RAVLEX_METHODS(get_unityObjectArgument, get_unityObjectArgumentAssemblyTypeName, get_intArgument,
+    RAVLEX_METHODS(get_objectArgument, get_objectArgumentAssemblyTypeName, get_intArgument,
                    get_floatArgument, get_stringArgument, get_boolArgument);
 }
 

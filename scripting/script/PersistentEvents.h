@@ -144,8 +144,8 @@ struct EventArgumentCache : ravlex::Object {
     EventArgumentCache() = default;
     RAVLEX_STAMP_CONSTRUCTOR(EventArgumentCache, ravlex::Object)
 
-    TavixEngine::Object* get_unityObjectArgument() { return m_ObjectValue; }
-    ravlex::String* get_unityObjectArgumentAssemblyTypeName() { return m_ObjectValueTypeName; }
+    TavixEngine::Object* get_objectArgument() { return m_ObjectValue; }
+    ravlex::String* get_objectArgumentAssemblyTypeName() { return m_ObjectValueTypeName; }
     int32_t get_intArgument() { return m_IntValue; }
     float get_floatArgument() { return m_FloatValue; }
     ravlex::String* get_stringArgument() { return m_StringValue; }
