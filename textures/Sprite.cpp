@@ -134,6 +134,7 @@ void Sprite::CheckLoadedGeometry()
                 problem = FormatString("index %u reaches past its %zu vertices", unsigned(index), vertexCount);
                 break;
             }
+    geometryRefused = !problem.empty();
     if (problem.empty())
         return;
     ErrorStringObject(FormatString("Sprite '%s' keeps no geometry: %s", GetName(), problem.c_str()).c_str(),

@@ -72,6 +72,10 @@ public:
     DECLARE_OBJECT_SERIALIZE()
 
     const SpriteRenderData& GetRenderData() const { return m_RD; }
+    // For the data tool, which writes the geometry of described sprites; nothing at run time changes it.
+    SpriteRenderData& GetRenderDataForBuild() { return m_RD; }
+    // The last read dropped geometry that would have read past its vertices.
+    bool WasGeometryRefused() const { return geometryRefused; }
     const Rectf& GetRect() const { return m_Rect; }
     const Vector2f& GetOffset() const { return m_Offset; }
     const Vector4f& GetBorder() const { return m_Border; }
@@ -116,6 +120,7 @@ private:
     uint32_t drawFence = 0;
     bool drawFenceHeld = false;
     bool releasedForDestruction = false;
+    bool geometryRefused = false;
     ObjectUserList users;
 };
 
