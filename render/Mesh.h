@@ -14,7 +14,7 @@
 #include "core/Vector3.h"
 #include "object/NamedObject.h"
 #include "render/MeshStoredTypes.h"
-#include "render/ObjectUserList.h"
+#include "object/ObjectUserList.h"
 #include "render/VertexData.h"
 #include "serialize/SerializeObject.h"
 

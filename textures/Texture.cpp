@@ -10,6 +10,7 @@
 #include "gfx/GfxDeviceSelection.h"
 #include "object/ClassRegistry.h"
 #include "serialize/Transfer.h"
+#include "textures/Sprite.h"
 
 namespace
 {
@@ -231,6 +232,8 @@ void Texture::SetTextureQualityLimit(int32_t limit, bool reload)
         if (auto* again = static_cast<Texture*>(FindLoadedObject(id)))
             again->RestoreOnDevice();
     }
+    // Device sizes may have changed: sprite UVs follow at their next finishing step.
+    MarkAllSpritesForUVRebuild();
 }
 
 int32_t Texture::GetTextureQualityLimit()
@@ -257,4 +260,5 @@ void Texture::RefreshAllOnDevice(bool unload, bool upload, bool force)
             if (auto* again = static_cast<Texture*>(FindLoadedObject(id)))
                 again->RestoreOnDevice();
     }
+    MarkAllSpritesForUVRebuild();
 }

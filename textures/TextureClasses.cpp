@@ -1,8 +1,9 @@
-// TextureClasses: hands the texture classes to the class registry.
+// TextureClasses: hands the texture and sprite classes to the class registry.
 #include "textures/TextureClasses.h"
 
 #include "object/ClassRegistry.h"
 #include "textures/SparseTexture.h"
+#include "textures/Sprite.h"
 #include "textures/Texture.h"
 #include "textures/Texture2D.h"
 
@@ -11,4 +12,5 @@ void HandOverTextureClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::Texture, {&Texture::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::Texture2D, {&Texture2D::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::SparseTexture, {&SparseTexture::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::Sprite, {&Sprite::RegisterClass, nullptr, nullptr, nullptr});
 }

@@ -12,6 +12,7 @@
 #include "shaders/ShaderParseTree.h"
 #include "shaders/ShaderParser.h"
 #include "tools/DataMesh.h"
+#include "tools/DataSprite.h"
 #include "tools/DataTexture.h"
 #include "tools/DataScripts.h"
 #include "tools/DataTool.h"
@@ -74,20 +75,27 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     JSONValue document;
     if (!ParseJSON(text, document, error))
         return ReportDataToolError(descriptionPath + ": " + error);
+    std::vector<DescribedImage> images;
+    if (!TakeDescribedImages(document, images, error))
+        return ReportDataToolError(descriptionPath + ": " + error);
     DataScripts scripts;
     if (!scripts.LoadForAsset(options.metadataPath, outputPath, error))
         return ReportDataToolError(error);
     AssetFileDescription description;
     // Images and sounds named by a description are found beside it.
     const size_t slash = descriptionPath.rfind('/');
-    description.SetDataFileFolder(slash == std::string::npos ? std::string(".")
-                                  : slash == 0                 ? std::string("/")
-                                                               : descriptionPath.substr(0, slash));
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0                 ? std::string("/")
+                                                            : descriptionPath.substr(0, slash);
+    description.SetDataFileFolder(folder);
     description.SetScriptFieldFiller(&scripts);
     scripts.SetDescription(&description);
-    if (!description.Load(document, error) || !CheckDescribedMeshes(description, error) ||
-        !CheckDescribedTextures(description, error))
+    if (!description.Load(document, error) || !FillDescribedImages(description, images, folder, error) ||
+        !CheckDescribedMeshes(description, error) || !CheckDescribedTextures(description, error) ||
+        !CheckDescribedSprites(description, error))
         return ReportDataToolError(descriptionPath + ": " + error);
+    // After the images: a sprite's quad is clipped to its texture's size.
+    BuildDescribedSpriteGeometry(description);
     if (!BuildCheckShaders(description, error))
         return ReportDataToolError(descriptionPath + ": " + error);
     AssetFileWriter writer;

@@ -1,12 +1,21 @@
-// DataTexture: 2D textures read as the player reads them, for the build and dump commands.
+// DataTexture: 2D textures read as the player reads them, for the build and dump commands, and 2D textures
+// built from image files through the engine's decoders.
 #include "tools/DataTexture.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/FormatString.h"
+#include "core/ImageBlitter.h"
+#include "core/PixelImage.h"
+#include "core/TextureFormat.h"
 #include "object/ClassIDs.h"
 #include "object/Object.h"
 #include "persistence/AssetFile.h"
 #include "persistence/AssetFileDescription.h"
 #include "serialize/ByteStreamReader.h"
+#include "serialize/JSONValue.h"
+#include "textures/ImageDecoding.h"
 #include "textures/Texture2D.h"
 
 bool CheckDescribedTextures(const AssetFileDescription& description, std::string& outError)
@@ -49,6 +58,145 @@ bool CheckStoredTextures(AssetFile& file, std::string& outError)
             outError = FormatString("path ID %d: texture '%s' refused", entry.localID, name.c_str());
             return false;
         }
+    }
+    return true;
+}
+
+namespace
+{
+constexpr uint64_t kMaxImageFileBytes = uint64_t(256) << 20;
+
+// The file when it lies inside the folder once links are followed; empty otherwise.
+std::string ResolveInsideFolder(const std::string& folder, const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::canonical(folder.empty() ? std::string(".") : folder, error);
+    if (error || path.empty() || path[0] == '/')
+        return {};
+    const std::filesystem::path resolved = std::filesystem::canonical(base / path, error);
+    const std::string baseText = base.string() + (base.string().back() == '/' ? "" : "/");
+    if (error || resolved.string().compare(0, baseText.size(), baseText) != 0 ||
+        !std::filesystem::is_regular_file(resolved, error))
+        return {};
+    return resolved.string();
+}
+
+bool ReadImageFile(const std::string& path, std::vector<uint8_t>& outBytes)
+{
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream)
+        return false;
+    stream.seekg(0, std::ios::end);
+    const std::streamoff size = stream.tellg();
+    if (size < 0 || uint64_t(size) > kMaxImageFileBytes)
+        return false;
+    stream.seekg(0, std::ios::beg);
+    outBytes.resize(size_t(size));
+    return size == 0 || bool(stream.read(reinterpret_cast<char*>(outBytes.data()), size));
+}
+
+// The decoded picture converted into the texture's own format and mip setting.
+bool FillTextureFromImage(Texture2D& texture, const std::vector<uint8_t>& bytes, const std::string& where,
+                          std::string& outError)
+{
+    const int32_t format = texture.GetTextureFormat();
+    if (IsCompressedTextureFormat(format))
+    {
+        outError = FormatString("%s: texture format %d (%s) is compressed; an image is stored in an uncompressed "
+                                "format",
+                                where.c_str(), format, GetCompressionFamilyName(format));
+        return false;
+    }
+    auto* decoded = static_cast<Texture2D*>(
+        Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    if (decoded == nullptr)
+    {
+        outError = where + ": could not produce a texture to decode into";
+        return false;
+    }
+    bool ok = DecodeJPEGIntoTexture(*decoded, bytes.data(), bytes.size()) ||
+              DecodePNGIntoTexture(*decoded, bytes.data(), bytes.size());
+    PixelImageView source;
+    PixelImageView destination;
+    if (!ok || !decoded->GetImageReference(source, 0, 0))
+        outError = where + " is neither a PNG nor a JPEG the engine decodes";
+    else if (!texture.Reinitialize(source.GetWidth(), source.GetHeight(), format,
+                                   texture.HasMips() ? kTextureMipChain : 0, 1, 0) ||
+             !texture.GetImageReference(destination, 0, 0))
+        outError = FormatString("%s: texture format %d cannot hold a %dx%d image", where.c_str(), format,
+                                source.GetWidth(), source.GetHeight());
+    else
+    {
+        destination.BlitFrom(source, kBlitCopy);
+        texture.RegenerateMips();
+    }
+    ok = outError.empty();
+    UnloadObjectNow(decoded);
+    return ok;
+}
+} // namespace
+
+bool TakeDescribedImages(JSONValue& document, std::vector<DescribedImage>& outImages, std::string& outError)
+{
+    const int64_t objectsAt = document.IsObject() ? document.FindIndex("objects") : -1;
+    if (objectsAt < 0 || !document[size_t(objectsAt)].IsArray())
+        return true;  // the description's own checks report it
+    JSONValue& objects = document[size_t(objectsAt)];
+    for (size_t i = 0; i < objects.Size(); ++i)
+    {
+        JSONValue& object = objects[i];
+        const JSONValue* image = object.IsObject() ? object.Find("image") : nullptr;
+        if (image == nullptr)
+            continue;
+        const JSONValue* className = object.Find("class");
+        if (className == nullptr || !className->IsString() || className->GetText() != "Texture2D")
+        {
+            outError = FormatString("objects[%zu]: \"image\" belongs on a Texture2D", i);
+            return false;
+        }
+        if (!image->IsString() || image->GetText().empty())
+        {
+            outError = FormatString("objects[%zu]: \"image\" must be a path", i);
+            return false;
+        }
+        outImages.push_back({i, image->GetText()});
+        JSONValue rest = JSONValue::MakeObject();
+        for (size_t m = 0; m < object.Size(); ++m)
+            if (object.KeyAt(m) != "image")
+                rest.Set(object.KeyAt(m), object[m]);
+        object = std::move(rest);
+    }
+    return true;
+}
+
+bool FillDescribedImages(const AssetFileDescription& description, const std::vector<DescribedImage>& images,
+                         const std::string& folder, std::string& outError)
+{
+    for (const DescribedImage& image : images)
+    {
+        const std::string where = FormatString("objects[%zu]: image \"%s\"", image.objectIndex, image.path.c_str());
+        Object* object = image.objectIndex < description.GetObjectCount() ? description.GetObject(image.objectIndex)
+                                                                           : nullptr;
+        if (object == nullptr || object->GetClassID() != ClassIDs::Texture2D)
+        {
+            outError = where + ": the object is not a Texture2D";
+            return false;
+        }
+        const std::string path = ResolveInsideFolder(folder, image.path);
+        if (path.empty())
+        {
+            outError = where + " is not a file inside the description's folder";
+            return false;
+        }
+        std::vector<uint8_t> bytes;
+        if (!ReadImageFile(path, bytes))
+        {
+            outError = FormatString("%s: cannot read it (or it is larger than %llu bytes)", where.c_str(),
+                                    static_cast<unsigned long long>(kMaxImageFileBytes));
+            return false;
+        }
+        if (!FillTextureFromImage(*static_cast<Texture2D*>(object), bytes, where, outError))
+            return false;
     }
     return true;
 }

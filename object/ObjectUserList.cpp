@@ -1,5 +1,5 @@
 // ObjectUserList: an intrusive ring with a sentinel head; the walk survives users unlinking users.
-#include "render/ObjectUserList.h"
+#include "object/ObjectUserList.h"
 
 namespace
 {
