@@ -2,6 +2,7 @@
 #include "textures/TextureClasses.h"
 
 #include "object/ClassRegistry.h"
+#include "textures/RenderTexture.h"
 #include "textures/SparseTexture.h"
 #include "textures/Texture.h"
 #include "textures/Texture2D.h"
@@ -11,4 +12,5 @@ void HandOverTextureClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::Texture, {&Texture::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::Texture2D, {&Texture2D::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::SparseTexture, {&SparseTexture::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::RenderTexture, {&RenderTexture::RegisterClass, nullptr, nullptr, nullptr});
 }
