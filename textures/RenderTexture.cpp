@@ -52,10 +52,6 @@ bool HasNativeDepthTexture(int32_t colorFormat)
     return (colorFormat == kRTFormatDepth && caps.hasDepthTexture) ||
            (colorFormat == kRTFormatShadowMap && caps.hasShadowSamplers);
 }
-bool IsUnfilterableFormat(int32_t format)
-{
-    return format == kRTFormatARGBHalf || format == 13 || format == 15 || IsDepthRenderTextureFormat(format);
-}
 
 bool IsBackBufferSurface(GfxDevice& device, const RenderSurfaceBase* surface)
 {
@@ -80,11 +76,6 @@ void SetRenderTextureCameraQueries(const RenderTextureCameraQueries& queries)
 const RenderTextureCameraQueries& GetRenderTextureCameraQueries()
 {
     return gCameraQueries;
-}
-
-bool IsDepthRenderTextureFormat(int32_t format)
-{
-    return format == kRTFormatDepth || format == kRTFormatShadowMap;
 }
 
 int64_t ComputeRenderTextureMemorySize(int32_t width, int32_t height, int32_t volumeDepth, int32_t colorFormat,
@@ -637,7 +628,7 @@ void RenderTexture::OnAfterLoad(int32_t mode)
         m_TextureSettings.m_WrapMode = 1;
     if (IsDepthFormatTexture())
         m_TextureSettings.m_WrapMode = 1;
-    if (IsUnfilterableFormat(m_ColorFormat) && !GetGraphicsCaps().hasHalfFloatLinearFilter)
+    if (IsUnfilterableFloatRenderTextureFormat(m_ColorFormat) && !GetGraphicsCaps().hasHalfFloatLinearFilter)
         m_TextureSettings.m_FilterMode = 0;
     if (listLink.next == nullptr)
     {

@@ -177,4 +177,3 @@ private:
 // builds them) and depth buffer. Wide enough for the largest cube of 16-byte pixels.
 int64_t ComputeRenderTextureMemorySize(int32_t width, int32_t height, int32_t volumeDepth, int32_t colorFormat,
                                        int32_t depthFormat, int32_t dimension, bool mipMap);
-bool IsDepthRenderTextureFormat(int32_t format);
