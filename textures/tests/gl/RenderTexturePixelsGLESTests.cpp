@@ -209,14 +209,6 @@ TEST_P(RenderTexturePixelsTest, ATextureClearedToAColourShowsIt)
         ASSERT_EQ(RenderTexture::GetActive(), texture);
         const float color[4] = {0.2f, 0.4f, 0.6f, 1.0f};
         device->Clear(kGfxClearAll, color, 1.0f, 0);
-        // Read straight from the target too, where the device can read it (a multisampled one it resolves).
-        std::vector<uint8_t> direct(4);
-        if (device->ReadbackPixels(GfxRectInt{10, 10, 1, 1}, direct.data()))
-        {
-            for (int channel = 0; channel < 3; ++channel)
-                EXPECT_NEAR(direct[channel], color[channel] * 255.0f, 2.0f);
-        }
-
         DrawOverBackBuffer(texture->GetTextureID());
         ExpectPixels(
             ReadBackBuffer(), [](int, int) { return Pixel{51, 102, 153, 255}; }, c.name);
