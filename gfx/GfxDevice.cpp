@@ -285,6 +285,13 @@ void GfxDevice::ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*)
 {
 }
 
+void GfxDevice::SetActiveRenderTextures(int32_t count, const int32_t* instanceIDs)
+{
+    activeRenderTextureCount = count < 0 ? 0 : (count > kMaxActiveRenderTextures ? kMaxActiveRenderTextures : count);
+    for (int32_t i = 0; i < kMaxActiveRenderTextures; ++i)
+        activeRenderTextureIDs[i] = i < activeRenderTextureCount ? instanceIDs[i] : 0;
+}
+
 GpuTextureId GfxDevice::CreateTextureID()
 {
     return GpuTextureId{s_GfxTextureIDCounter.fetch_add(1) + 1};

@@ -6,6 +6,8 @@
 //   SetShadersMainThread = ApplyShaders,  BeforeDrawCall = CommitDrawState,
 //   CreateRenderDepthSurface (83) and CreateRenderColorSurface (84) are sometimes swapped,
 //   ResolveRenderTexture (88) and ResolveColorSurface (92) are sometimes swapped,
+//   TouchRenderSurface (89) = DiscardContents = MarkContentsDiscardable,
+//   ReservedSurfaceOp (100) = SetRenderSurfaceHint,
 //   ReadbackPixels = ReadPixels (134).
 #pragma once
 
@@ -252,11 +254,15 @@ public:
                                       bool dirty);
     virtual void UpdateSkinBonePoses(GPUSkinningInfo* info, int32_t boneCount, const Matrix4x4f* poses);
 
-    // 83-100: render surfaces.
+    // 83-100: render surfaces. A surface with a texture ID and one sample is a texture of the dimension (2 or
+    // 4); otherwise it is a buffer of its own. Null when the device cannot make it. Colour flags
+    // (RenderSurfaceFlags): 2 mips, 4 sRGB, 0x40 no colour storage, 0x80 regenerate mips; depth flags: 8 shadow
+    // map, 0x20 the render texture's depth-surface request, 0x40 no depth storage.
     virtual RenderSurfaceBase* CreateRenderDepthSurface(GpuTextureId texture, int32_t width, int32_t height,
-                                                        int32_t depthFormat, uint32_t createFlags);
+                                                        int32_t samples, int32_t dimension, int32_t depthFormat,
+                                                        uint32_t createFlags);
     virtual RenderSurfaceBase* CreateRenderColorSurface(GpuTextureId texture, int32_t width, int32_t height,
-                                                        int32_t dimension, int32_t format,
+                                                        int32_t samples, int32_t dimension, int32_t format,
                                                         uint32_t createFlags);
     virtual void DestroyRenderSurface(RenderSurfaceBase*& surface);
     // Makes the surfaces (count colours, at most 4) the target of the following draws; a cube face below 0 is
@@ -267,9 +273,11 @@ public:
     virtual void SetRenderTarget(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
                                  int32_t mipLevel, int32_t face, uint32_t flags);
     virtual void ResolveRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    // The surface's contents are not needed any more: the device may drop them instead of keeping them.
     virtual void TouchRenderSurface(RenderSurfaceBase* surface);
     virtual void ResetActiveSurfaceMarks() {}
     virtual void ResetSurfaceMark(RenderSurfaceBase* surface) { (void)surface; }
+    // The samples of the multisampled source into the single-sample destination.
     virtual void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination);
     virtual RenderSurfaceBase* GetActiveColorSurface(int32_t index) = 0;
     virtual RenderSurfaceBase* GetActiveDepthSurface() = 0;
@@ -278,6 +286,7 @@ public:
     virtual void SetBackBufferColorSurface(RenderSurfaceBase* surface) { backBufferColorSurface = surface; }
     virtual void SetBackBufferDepthSurface(RenderSurfaceBase* surface) { backBufferDepthSurface = surface; }
     virtual bool IsRenderSurfaceSizeSupported(int32_t width, int32_t height, int32_t format, int32_t depthFormat);
+    // A usage hint for the surface; no device of this system acts on it.
     virtual void ReservedSurfaceOp(RenderSurfaceBase* surface, int32_t a, int32_t b)
     {
         (void)surface, (void)a, (void)b;
@@ -446,6 +455,26 @@ public:
     int32_t GetSkinningRecordCount() const { return static_cast<int32_t>(skinRecords.Size()); }
     int32_t GetMaxRenderSurfaceSize() const { return maxRenderSurfaceSize; }
 
+    // The render textures bound as targets, by instance ID (0: the back buffer), the first being the active one.
+    static constexpr int32_t kMaxActiveRenderTextures = 4;
+    int32_t GetActiveRenderTextureID(int32_t index) const
+    {
+        return index >= 0 && index < kMaxActiveRenderTextures ? activeRenderTextureIDs[index] : 0;
+    }
+    int32_t GetActiveRenderTextureCount() const { return activeRenderTextureCount; }
+    // The first count IDs are kept, the rest of the record is cleared.
+    void SetActiveRenderTextures(int32_t count, const int32_t* instanceIDs);
+    // Bytes of every created render texture, kept in the frame statistics' render-texture field.
+    void AddRenderTextureMemory(int64_t bytes) { frameStats.renderTextureBytes += bytes; }
+    int64_t GetRenderTextureMemory() const { return frameStats.renderTextureBytes; }
+    // Rectangles of the current target copied into render textures.
+    void CountRenderTextureGrab() { ++renderTextureGrabCount; }
+    int32_t GetRenderTextureGrabCount() const { return renderTextureGrabCount; }
+    // Set by a device whose render textures are stored the way the screen is: no projection flip into them and
+    // no negative texel height.
+    bool RenderTexturesNeedNoFlip() const { return renderTexturesNeedNoFlip; }
+    void SetRenderTexturesNeedNoFlip(bool noFlip) { renderTexturesNeedNoFlip = noFlip; }
+
 protected:
     BuiltinShaderParamValues builtinParams;
     GfxDeviceStats frameStats;
@@ -466,6 +495,10 @@ protected:
     bool halfTexelOffset = false;
     int32_t deviceValue = 0;
     int32_t maxRenderSurfaceSize = 0;    // pixels, from the concrete device's caps
+    int32_t activeRenderTextureIDs[kMaxActiveRenderTextures] = {};
+    int32_t activeRenderTextureCount = 0;
+    int32_t renderTextureGrabCount = 0;
+    bool renderTexturesNeedNoFlip = false;
     RenderSurfaceBase* backBufferColorSurface = nullptr; // the shell's; the device only points at them
     RenderSurfaceBase* backBufferDepthSurface = nullptr;
     GfxResourceLink ownedResources;                      // head of the owned-VBO ring

@@ -291,13 +291,15 @@ void GfxDevice::UpdateSkinBonePoses(GPUSkinningInfo*, int32_t, const Matrix4x4f*
     ReportUnsupportedDeviceOperation("UpdateSkinBonePoses");
 }
 
-RenderSurfaceBase* GfxDevice::CreateRenderDepthSurface(GpuTextureId, int32_t, int32_t, int32_t, uint32_t)
+RenderSurfaceBase* GfxDevice::CreateRenderDepthSurface(GpuTextureId, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                                      uint32_t)
 {
     ReportUnsupportedDeviceOperation("CreateRenderDepthSurface");
     return nullptr;
 }
 
-RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(GpuTextureId, int32_t, int32_t, int32_t, int32_t, uint32_t)
+RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(GpuTextureId, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                                      uint32_t)
 {
     ReportUnsupportedDeviceOperation("CreateRenderColorSurface");
     return nullptr;

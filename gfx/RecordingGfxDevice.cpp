@@ -75,6 +75,10 @@ void AppendCallArg(std::string& out, const GfxTextureUpload& image)
     out += FormatString(" (%dx%dx%d format %d mips %d bytes %d)", image.width, image.height, image.depth, image.format,
                         image.mipCount, image.dataSizeBytes);
 }
+void AppendCallArg(std::string& out, const std::string& text)
+{
+    out += " " + text;
+}
 template <typename T>
 void AppendCallArg(std::string& out, T* pointer)
 {
@@ -119,6 +123,12 @@ RecordingGfxDevice::RecordingGfxDevice(const RecordingGfxCapabilities& deviceCap
     renderer = capabilities.renderer;
     isThreadable = capabilities.threadable;
     maxRenderSurfaceSize = capabilities.maxRenderSurfaceSize;
+}
+
+RecordingGfxDevice::~RecordingGfxDevice()
+{
+    for (const auto& [surface, serial] : surfaces)
+        delete surface;
 }
 
 void RecordingGfxDevice::Record(std::string call)
@@ -708,30 +718,70 @@ void RecordingGfxDevice::UpdateSkinBonePoses(GPUSkinningInfo* info, int32_t bone
     Record(FormatCall("UpdateSkinBonePoses", info, boneCount, poses));
 }
 
+std::string RecordingGfxDevice::SurfaceName(const RenderSurfaceBase* surface) const
+{
+    if (surface == nullptr)
+        return "null";
+    auto found = surfaces.find(surface);
+    return found != surfaces.end() ? FormatString("#%d", found->second) : FormatString("%p", surface);
+}
+
+RenderSurfaceBase* RecordingGfxDevice::MakeSurface(GpuTextureId texture, int32_t width, int32_t height,
+                                                   int32_t samples, uint32_t flags, bool color)
+{
+    if (capabilities.refusesRenderSurfaces)
+        return nullptr;
+    auto* surface = new RenderSurfaceBase;
+    surface->textureID = texture;
+    surface->width = width;
+    surface->height = height;
+    surface->samples = samples;
+    surface->flags = flags;
+    surface->colorSurface = color ? 1 : 0;
+    surfaces[surface] = ++surfaceSerial;
+    return surface;
+}
+
 RenderSurfaceBase* RecordingGfxDevice::CreateRenderDepthSurface(GpuTextureId texture, int32_t width, int32_t height,
+                                                                int32_t samples, int32_t dimension,
                                                                 int32_t depthFormat, uint32_t createFlags)
 {
-    Record(FormatCall("CreateRenderDepthSurface", texture, width, height, depthFormat, createFlags));
-    return nullptr;
+    RenderSurfaceBase* surface = MakeSurface(texture, width, height, samples, createFlags, false);
+    Record(FormatCall("CreateRenderDepthSurface", texture, width, height, samples, dimension, depthFormat,
+                      createFlags, std::string("->"), SurfaceName(surface)));
+    return surface;
 }
 
 RenderSurfaceBase* RecordingGfxDevice::CreateRenderColorSurface(GpuTextureId texture, int32_t width, int32_t height,
-                                                                int32_t dimension, int32_t format, uint32_t createFlags)
+                                                                int32_t samples, int32_t dimension, int32_t format,
+                                                                uint32_t createFlags)
 {
-    Record(FormatCall("CreateRenderColorSurface", texture, width, height, dimension, format, createFlags));
-    return nullptr;
+    RenderSurfaceBase* surface = MakeSurface(texture, width, height, samples, createFlags, true);
+    Record(FormatCall("CreateRenderColorSurface", texture, width, height, samples, dimension, format, createFlags,
+                      std::string("->"), SurfaceName(surface)));
+    return surface;
 }
 
 void RecordingGfxDevice::DestroyRenderSurface(RenderSurfaceBase*& surface)
 {
-    Record(FormatCall("DestroyRenderSurface", surface));
+    Record(FormatCall("DestroyRenderSurface", SurfaceName(surface)));
+    if (surfaces.erase(surface) != 0)
+        delete surface;
+    for (RenderSurfaceBase*& active : activeColors)
+        if (active == surface)
+            active = nullptr;
+    if (activeDepth == surface)
+        activeDepth = nullptr;
     surface = nullptr;
 }
 
 void RecordingGfxDevice::SetRenderTarget(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
                                          int32_t mipLevel, int32_t face, uint32_t flags)
 {
-    Record(FormatCall("SetRenderTarget", count, colors, depth, mipLevel, face, flags));
+    std::string colorNames;
+    for (int32_t i = 0; i < count; ++i)
+        colorNames += (i == 0 ? "" : ",") + SurfaceName(colors[i]);
+    Record(FormatCall("SetRenderTarget", count, colorNames, SurfaceName(depth), mipLevel, face, flags));
     GfxThreadableDevice::SetRenderTarget(count, colors, depth, mipLevel, face, flags);
 }
 
@@ -742,7 +792,7 @@ void RecordingGfxDevice::ResolveRenderTexture(RenderSurfaceBase* color, RenderSu
 
 void RecordingGfxDevice::TouchRenderSurface(RenderSurfaceBase* surface)
 {
-    Record(FormatCall("TouchRenderSurface", surface));
+    Record(FormatCall("TouchRenderSurface", SurfaceName(surface)));
 }
 
 void RecordingGfxDevice::ResetActiveSurfaceMarks()
@@ -759,7 +809,7 @@ void RecordingGfxDevice::ResetSurfaceMark(RenderSurfaceBase* surface)
 
 void RecordingGfxDevice::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
 {
-    Record(FormatCall("ResolveColorSurface", source, destination));
+    Record(FormatCall("ResolveColorSurface", SurfaceName(source), SurfaceName(destination)));
     GfxThreadableDevice::ResolveColorSurface(source, destination);
 }
 
@@ -783,7 +833,7 @@ bool RecordingGfxDevice::IsRenderSurfaceSizeSupported(int32_t width, int32_t hei
 
 void RecordingGfxDevice::ReservedSurfaceOp(RenderSurfaceBase* surface, int32_t a, int32_t b)
 {
-    Record(FormatCall("ReservedSurfaceOp", surface, a, b));
+    Record(FormatCall("ReservedSurfaceOp", SurfaceName(surface), a, b));
     GfxThreadableDevice::ReservedSurfaceOp(surface, a, b);
 }
 
@@ -941,7 +991,7 @@ bool RecordingGfxDevice::ReadbackImage(ImageReference& image, int32_t left, int3
 void RecordingGfxDevice::GrabIntoRenderSurface(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width,
                                                int32_t height)
 {
-    Record(FormatCall("GrabIntoRenderSurface", surface, x, y, width, height));
+    Record(FormatCall("GrabIntoRenderSurface", SurfaceName(surface), x, y, width, height));
 }
 
 void RecordingGfxDevice::BeforeDrawCall()

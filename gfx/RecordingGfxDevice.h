@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct RecordingGfxCapabilities
     // Programs are bound through SetShadersThreadable; SetShadersMainThread then only reports misuse.
     bool threadable = false;
     int32_t maxRenderSurfaceSize = 4096;
+    // CreateRenderColorSurface and CreateRenderDepthSurface make no surface (as a device out of memory).
+    bool refusesRenderSurfaces = false;
     int32_t targetWidth = 0; // what GetCurrentTargetWidth/Height answer
     int32_t targetHeight = 0;
     // What CreateGpuProgram builds: nothing by default, as the device draws nothing. An owner that needs
@@ -49,6 +52,7 @@ class RecordingGfxDevice : public GfxThreadableDevice
 {
 public:
     explicit RecordingGfxDevice(const RecordingGfxCapabilities& capabilities = {});
+    ~RecordingGfxDevice() override;
 
     void InvalidateState() override;
     void BeginPluginEvent() override;
@@ -166,10 +170,11 @@ public:
     void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
     void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* influences, bool dirty) override;
     void UpdateSkinBonePoses(GPUSkinningInfo* info, int32_t boneCount, const Matrix4x4f* poses) override;
-    RenderSurfaceBase* CreateRenderDepthSurface(GpuTextureId texture, int32_t width, int32_t height,
-                                                int32_t depthFormat, uint32_t createFlags) override;
-    RenderSurfaceBase* CreateRenderColorSurface(GpuTextureId texture, int32_t width, int32_t height, int32_t dimension,
-                                                int32_t format, uint32_t createFlags) override;
+    // Surfaces are records the device owns, named "#1", "#2"... in the transcript in the order they were made.
+    RenderSurfaceBase* CreateRenderDepthSurface(GpuTextureId texture, int32_t width, int32_t height, int32_t samples,
+                                                int32_t dimension, int32_t depthFormat, uint32_t createFlags) override;
+    RenderSurfaceBase* CreateRenderColorSurface(GpuTextureId texture, int32_t width, int32_t height, int32_t samples,
+                                                int32_t dimension, int32_t format, uint32_t createFlags) override;
     void DestroyRenderSurface(RenderSurfaceBase*& surface) override;
     void SetRenderTarget(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int32_t mipLevel,
                          int32_t face, uint32_t flags) override;
@@ -268,6 +273,9 @@ public:
     int32_t RegisterNativeTextureThreadable(GpuTextureId texture, uint64_t nativeObject) override;
 
     RecordingGfxCapabilities& Capabilities() { return capabilities; }
+    // "#n" for a surface this device made, "null", else the address.
+    std::string SurfaceName(const RenderSurfaceBase* surface) const;
+    int32_t LiveRenderSurfaceCount() const { return static_cast<int32_t>(surfaces.size()); }
     // The vertices given since the last ImmediateBegin.
     const std::vector<Vector3f>& ImmediateVertices() const { return immediateVertices; }
     // One entry per call, the operation's name (with its argument where it has one, "SetStereoEye 1").
@@ -280,6 +288,8 @@ public:
 
 private:
     void Record(std::string call);
+    RenderSurfaceBase* MakeSurface(GpuTextureId texture, int32_t width, int32_t height, int32_t samples,
+                                   uint32_t flags, bool color);
 
     RecordingGfxCapabilities capabilities;
     std::vector<std::string> calls;
@@ -303,4 +313,7 @@ private:
     std::deque<DeviceDepthState> depthStates;
     std::deque<DeviceStencilState> stencilStates;
     std::deque<DeviceRasterState> rasterStates;
+    // The surfaces made and not destroyed, with their transcript numbers.
+    std::map<const RenderSurfaceBase*, int32_t> surfaces;
+    int32_t surfaceSerial = 0;
 };

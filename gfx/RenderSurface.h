@@ -15,6 +15,8 @@ enum RenderSurfaceFlags : uint32_t
     kSurfaceMipmapped = 1u << 1,
     kSurfaceSRGB = 1u << 2,
     kSurfaceShadowMap = 1u << 3,
+    kSurfaceDepthRequest = 1u << 5,   // depth surfaces: the render texture's own depth-surface request
+    kSurfaceNoStorage = 1u << 6,      // a placeholder: no colour (depth targets) or no depth buffer
     kSurfaceAutoGenerateMips = 1u << 7,
 };
 

@@ -29,6 +29,7 @@
 #include "shaders/ScriptMapper.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderRunTime.h"
+#include "textures/RenderBufferManager.h"
 #include "textures/Texture.h"
 #include "textures/Texture2D.h"
 #include "textures/TextureClasses.h"
@@ -83,6 +84,11 @@ void InstallPlayerModuleCalls()
     SET_PLAYER_MODULE_CALL(resetQueuedShaders, &Shader::ResetQueuedShaders);
     // Textures the loading thread read are uploaded on the main thread, each frame and when a level is in.
     SET_PLAYER_MODULE_CALL(uploadLoadedTextures, &Texture2D::UploadPendingTextures);
+    // Temporary render textures: each frame ages the free ones, a level load drops every free one, and the
+    // teardown destroys the rest with the pool.
+    SET_PLAYER_MODULE_CALL(advanceRenderTexturePool, &AgeTempRenderTextures);
+    SET_PLAYER_MODULE_CALL(releaseTemporaryRenderTextures, &ReleaseFreeTempRenderTextures);
+    SET_PLAYER_MODULE_CALL(deleteRenderTexturePool, &DeleteTempRenderTexturePool);
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);

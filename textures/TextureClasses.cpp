@@ -2,6 +2,7 @@
 #include "textures/TextureClasses.h"
 
 #include "object/ClassRegistry.h"
+#include "textures/RenderTexture.h"
 #include "textures/SparseTexture.h"
 #include "textures/Sprite.h"
 #include "textures/Texture.h"
@@ -13,4 +14,5 @@ void HandOverTextureClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::Texture2D, {&Texture2D::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::SparseTexture, {&SparseTexture::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::Sprite, {&Sprite::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::RenderTexture, {&RenderTexture::RegisterClass, nullptr, nullptr, nullptr});
 }

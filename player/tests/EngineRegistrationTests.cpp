@@ -18,7 +18,9 @@
 #include "gfx/RecordingGfxDevice.h"
 #include "kits/ios/Host.h"
 #include "object/ClassRegistry.h"
+#include "player/LevelLoading.h"
 #include "player/PlayerBridge.h"
+#include "player/PlayerLoop.h"
 #include "player/PlayerModuleCalls.h"
 #include "player/PlayerPrefs.h"
 #include "player/TimeManager.h"
@@ -28,7 +30,12 @@
 #include "shaders/IntShader.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderRunTime.h"
+#include "gfx/GraphicsCaps.h"
+#include "object/Object.h"
+#include "persistence/AsyncOperation.h"
 #include "tests/support/LogCapture.h"
+#include "textures/RenderBufferManager.h"
+#include "textures/RenderTexture.h"
 
 namespace
 {
@@ -139,12 +146,13 @@ TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
     InstallPlayerModuleCalls();
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
     InstallPlayerModuleCalls();
-    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 10);
+    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 13);
     EXPECT_TRUE(capture.Contains("Player module call loadLevelBlocking is already set"));
     EXPECT_TRUE(capture.Contains("Player module call prepareShaderSystem is already set"));
     EXPECT_TRUE(capture.Contains("Player module call releaseShaderQueuedState is already set"));
     EXPECT_TRUE(capture.Contains("Player module call resetQueuedShaders is already set"));
     EXPECT_TRUE(capture.Contains("Player module call uploadLoadedTextures is already set"));
+    EXPECT_TRUE(capture.Contains("Player module call advanceRenderTexturePool is already set"));
 }
 
 TEST_F(EngineRegistrationTest, StoredTimeSettingsAreRepairedByThePlayersGlobalManagerLoad)
@@ -282,4 +290,58 @@ TEST_F(EngineRegistrationTest, GraphicsStartUpFindsTheErrorShaderAndTheEngineCle
         testing::ExitedWithCode(0),
         "(.*\n)*error Hidden/InternalErrorShader shared 1 clear Hidden/InternalClear passes 8\n"
         "frame resets shaders 1\n(.*\n)*after cleanup shared 0\n$");
+}
+
+TEST_F(EngineRegistrationTest, PlayerFramesAgeTemporaryRenderTexturesLevelLoadsDropFreeOnesAndCleanupTheRest)
+{
+    BuildMainData("");
+    BuildDataFile(R"({"objects": [
+        {"id": "root", "class": "GameObject", "fields": {"m_Name": "Root", "m_Component": [{"component": "@rootT"}]}},
+        {"id": "rootT", "class": "Transform", "fields": {"m_GameObject": "@root"}}]})",
+                  bundle + "/Data/level0");
+    EXPECT_EXIT(
+        {
+            StartPlayerInChild();
+            GetGraphicsCaps().hasRenderToTexture = true;
+            for (bool& supported : GetGraphicsCaps().renderTextureFormatSupported)
+                supported = true;
+            const auto alive = [](InstanceID id) { return FindLoadedObject(id) != nullptr ? 1 : 0; };
+            TempRenderTextureDesc desc;
+            desc.width = desc.height = 64;
+            TempRenderTexturePool& pool = GetTempRenderTexturePool();
+            RenderTexture* taken = pool.Get(desc);
+            RenderTexture* aged = pool.Get(desc);
+            // Drawn into once: its surfaces and memory exist until it is destroyed.
+            RenderTexture::SetActive(aged, 0, -1, kRTActiveKeepViewport);
+            RenderTexture::SetActive(taken, 0, -1, kRTActiveKeepViewport);
+            const InstanceID agedID = aged->GetInstanceID();
+            const InstanceID takenID = taken->GetInstanceID();
+            pool.Release(aged);
+            for (int frame = 0; frame < 15; ++frame)
+                PlayerLoop();
+            std::fprintf(stderr, "after 15 frames free %d alive %d\n", pool.GetFreeCount(), alive(agedID));
+            PlayerLoop();
+            std::fprintf(stderr, "after 16 frames free %d alive %d taken alive %d\n", pool.GetFreeCount(),
+                         alive(agedID), alive(takenID));
+
+            RenderTexture* released = pool.Get(desc);
+            const InstanceID releasedID = released->GetInstanceID();
+            pool.Release(released);
+            AsyncOperation* load = LoadLevelFromScript("Main", -1, false, false);
+            for (int frame = 0; frame < 100 && load != nullptr && !load->IsDone(); ++frame)
+                PlayerLoop();
+            std::fprintf(stderr, "level %d free %d alive %d taken alive %d\n",
+                         load != nullptr && load->IsDone() ? 1 : 0, pool.GetFreeCount(), alive(releasedID),
+                         alive(takenID));
+            if (load != nullptr)
+                load->Release();
+
+            CleanupEngine();
+            std::fprintf(stderr, "cleaned up pool %d taken alive %d\n",
+                         GetTempRenderTexturePoolIfExists() != nullptr ? 1 : 0, alive(takenID));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "(.*\n)*after 15 frames free 1 alive 1\nafter 16 frames free 0 alive 0 taken alive 1\n"
+        "(.*\n)*level 1 free 0 alive 0 taken alive 1\n(.*\n)*cleaned up pool 0 taken alive 0\n$");
 }
