@@ -26,6 +26,7 @@
 #include "persistence/SerializeClasses.h"
 #include "shaders/CGProgram.h"
 #include "shaders/ComputeShader.h"
+#include "shaders/Material.h"
 #include "shaders/ScriptMapper.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderRunTime.h"
@@ -49,6 +50,13 @@ void EngineRegistrationSetTextureLimit(int32_t limit)
 {
     Texture::SetTextureQualityLimit(limit, true);
 }
+
+// Saved texture references of materials reach the texture objects here.
+SlotTexture* EngineRegistrationFindSlotTexture(int32_t instanceID)
+{
+    Object* object = CheckReferencedClass(ResolveObjectRef(instanceID), ClassIDs::Texture);
+    return object != nullptr ? static_cast<Texture*>(object) : nullptr;
+}
 } // namespace
 
 void HandOverPlayerClassCallbacks()
@@ -65,6 +73,7 @@ void HandOverPlayerClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::ComputeShader, {&ComputeShader::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::ScriptMapper, {&ScriptMapper::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
     HandOverScriptingClassCallbacks();
     HandOverRenderClassCallbacks();
     HandOverTextureClassCallbacks();
@@ -83,6 +92,9 @@ void InstallPlayerModuleCalls()
     SET_PLAYER_MODULE_CALL(resetQueuedShaders, &Shader::ResetQueuedShaders);
     // Textures the loading thread read are uploaded on the main thread, each frame and when a level is in.
     SET_PLAYER_MODULE_CALL(uploadLoadedTextures, &Texture2D::UploadPendingTextures);
+    // Teardown lets every material's run-time sheet go; a material used again builds it anew.
+    SET_PLAYER_MODULE_CALL(dropMaterialPropertyCaches, &Material::DropAllPropertySheets);
+    SetSlotTextureLookup(&EngineRegistrationFindSlotTexture);
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);

@@ -16,7 +16,7 @@ trap 'rm -rf "$bundle"' EXIT
 
 cp "$player" "$bundle/tavix-player"
 classes="$("$player" --list-classes 2>/dev/null)" || fail "--list-classes failed"
-for class in "48 Shader" "94 ScriptMapper"; do
+for class in "21 Material" "48 Shader" "94 ScriptMapper"; do
     grep -qxF "$class" <<<"$classes" || fail "class \"$class\" is not registered"
 done
 mkdir -p "$bundle/Data" "$bundle/description/shaders"

@@ -182,7 +182,6 @@ const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
     {"endCullingFrame", kNoRenderer},
     {"releaseTemporaryRenderTextures", kNoRenderer},
     {"resetShaderCache", kNoRenderer},
-    {"dropMaterialPropertyCaches", kNoRenderer},
     {"deleteRenderTexturePool", kNoRenderer},
     {"updateAllSkinning", "skinned meshes are not built"},
     {"mergeAdditiveLightmaps", "lightmap settings are not built"},
