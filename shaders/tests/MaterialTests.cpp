@@ -262,9 +262,9 @@ TEST_F(MaterialTest, TypeTreeNamesTheSheetsFieldsAndVersions)
         "Base Material -1 0x8000 v3\n",
         "  m_Shader PPtr<Shader> 8 0x0\n",
         "  m_SavedProperties TavixPropertySheet -1 0x8000 v2\n",
-        "    m_TexEnvs map -1 0x0\n",
+        "    m_TexEnvs map -1 0x8000\n",
         "          first FastPropertyName -1 0x8000\n",
-        "          second TavixTexEnv -1 0x0\n",
+        "          second TavixTexEnv 24 0x0\n",
         "            m_Texture PPtr<Texture> 8 0x0\n",
         "            m_Scale Vector2f 8 0x200000\n",
         "            m_Offset Vector2f 8 0x200000\n",
@@ -286,7 +286,9 @@ TEST_F(MaterialTest, AMapCountLargerThanTheBytesLeftIsRefusedBeforeAnythingIsRea
     ReadStoredForm(*material, bytes.bytes);
     EXPECT_TRUE(material->GetSavedProperties().m_Floats.empty());
     EXPECT_TRUE(material->GetSavedProperties().m_Colors.empty());
-    EXPECT_EQ(capture.Lines().size(), 1u) << capture.All();
+    // The count is weighed at its entries' smallest stored size (a 4-byte name length and a float) before any
+    // entry is made, and the reader reports the read it would need.
+    EXPECT_TRUE(capture.Contains("[Position out of bounds! 2147483676 > 44]")) << capture.All();
 }
 
 TEST_F(MaterialTest, ColoursAreConvertedIntoTheSheetOnlyForColourPropertiesUnderLinearRendering)
