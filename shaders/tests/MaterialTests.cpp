@@ -570,3 +570,29 @@ TEST_F(MaterialTest, CopyingPropertiesTakesTheOthersValuesButNotItsShaderOrKeywo
     EXPECT_NE(target->GetPropertySheet(), source->GetPropertySheet());
     EXPECT_EQ(target->GetSavedProperties().m_Floats.at(Name("_Cutoff")), 0.9f);
 }
+
+TEST_F(MaterialTest, TheEnginesOwnMaterialsAreMadeOnceAndStandInForNone)
+{
+    Material* fallback = Material::GetDefaultMaterial();
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->GetHideFlags(), Material::kEngineMaterialHideFlags);
+    EXPECT_EQ(fallback->GetShaderInstanceID(), 0);
+    EXPECT_EQ(Material::GetDefaultMaterial(), fallback);
+
+    // Without a script mapper naming "Diffuse" the default diffuse material takes the error shader.
+    Material* diffuse = Material::GetDefaultDiffuseMaterial();
+    ASSERT_NE(diffuse, nullptr);
+    EXPECT_EQ(diffuse->GetShaderInstanceID(), Shader::GetErrorShader()->GetInstanceID());
+    EXPECT_EQ(Material::GetDefaultDiffuseMaterial(), diffuse);
+    const Object* owner = BareMaterial();
+    Material* instance = Material::GetInstantiatedMaterial(nullptr, owner);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(std::string(instance->GetName()), std::string(diffuse->GetName()) + " (Instance)");
+    EXPECT_EQ(instance->GetShaderInstanceID(), diffuse->GetShaderInstanceID());
+
+    // Gone, it is made again.
+    DeleteObjectNow(diffuse);
+    Material* again = Material::GetDefaultDiffuseMaterial();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->GetInstanceID(), instance->GetInstanceID());
+}
