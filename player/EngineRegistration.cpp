@@ -26,6 +26,7 @@
 #include "persistence/SerializeClasses.h"
 #include "shaders/CGProgram.h"
 #include "shaders/ComputeShader.h"
+#include "shaders/Material.h"
 #include "shaders/ScriptMapper.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderRunTime.h"
@@ -50,6 +51,13 @@ void EngineRegistrationSetTextureLimit(int32_t limit)
 {
     Texture::SetTextureQualityLimit(limit, true);
 }
+
+// Saved texture references of materials reach the texture objects here.
+SlotTexture* EngineRegistrationFindSlotTexture(int32_t instanceID)
+{
+    Object* object = CheckReferencedClass(ResolveObjectRef(instanceID), ClassIDs::Texture);
+    return object != nullptr ? static_cast<Texture*>(object) : nullptr;
+}
 } // namespace
 
 void HandOverPlayerClassCallbacks()
@@ -66,6 +74,7 @@ void HandOverPlayerClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::ComputeShader, {&ComputeShader::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::ScriptMapper, {&ScriptMapper::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
     HandOverScriptingClassCallbacks();
     HandOverRenderClassCallbacks();
     HandOverTextureClassCallbacks();
@@ -89,6 +98,9 @@ void InstallPlayerModuleCalls()
     SET_PLAYER_MODULE_CALL(advanceRenderTexturePool, &AgeTempRenderTextures);
     SET_PLAYER_MODULE_CALL(releaseTemporaryRenderTextures, &ReleaseFreeTempRenderTextures);
     SET_PLAYER_MODULE_CALL(deleteRenderTexturePool, &DeleteTempRenderTexturePool);
+    // Teardown lets every material's run-time sheet go; a material used again builds it anew.
+    SET_PLAYER_MODULE_CALL(dropMaterialPropertyCaches, &Material::DropAllPropertySheets);
+    SetSlotTextureLookup(&EngineRegistrationFindSlotTexture);
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);

@@ -97,6 +97,10 @@ public:
     TextureSlot* FindTextureSlot(FastPropertyName name) const;
     const TextureEntry* FindTextureEntry(FastPropertyName name) const;
     int32_t GetMemoryEstimate() const;
+    // What the sheet holds, for walking it (saving a material's defaults, applying saved values).
+    const std::map<FastPropertyName, float>& GetFloats() const { return floats; }
+    const std::map<FastPropertyName, Vector4f>& GetVectors() const { return vectors; }
+    const std::map<FastPropertyName, TextureEntry>& GetTextures() const { return textures; }
     // Floats held in the storage behind the arrays, abandoned regions included.
     uint64_t GetFloatStorageSize() const { return floatStorage.Size(); }
 

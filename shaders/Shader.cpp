@@ -12,6 +12,7 @@
 #include "persistence/BuiltinAssetRegistry.h"
 #include "serialize/Transfer.h"
 #include "shaders/IntShader.h"
+#include "shaders/Material.h"
 #include "shaders/PropertySheet.h"
 #include "shaders/ScriptMapper.h"
 #include "shaders/ShaderErrorList.h"
@@ -94,9 +95,10 @@ Shadekiln::Pass* FindFirstPassWithLightMode(const Shadekiln::IntShader& shader, 
     return nullptr;
 }
 
-// Materials cache pass state per shader; none exist in this engine yet, so there is nothing to drop.
+// Materials cache pass state per shader, which the shaders' new run-time forms make stale.
 void InvalidateMaterialPassStates()
 {
+    Material::DropAllCachedPassStates();
 }
 } // namespace
 
@@ -386,6 +388,8 @@ void Shader::ReloadAllShaders()
             shader->PostParseSetup();
         }
     }
+    // State keys and shadow hashes name the passes of the forms just built.
+    Material::UpdateAllStateHashes();
 }
 
 void Shader::PrepareShaderSystem()

@@ -7,6 +7,7 @@
 namespace
 {
 DefaultTextureIdProvider s_DefaultTextureIdProvider = nullptr;
+SlotTextureLookup s_SlotTextureLookup = nullptr;
 }
 
 SlotTexture::~SlotTexture()
@@ -72,4 +73,21 @@ GpuTextureId GetDefaultTextureIdForDimension(int32_t dimension)
         return {};
     }
     return s_DefaultTextureIdProvider(dimension);
+}
+
+void SetSlotTextureLookup(SlotTextureLookup lookup)
+{
+    s_SlotTextureLookup = lookup;
+}
+
+SlotTexture* FindSlotTexture(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (s_SlotTextureLookup == nullptr)
+    {
+        ReportUnsetRequiredHook("FindSlotTexture");
+        return nullptr;
+    }
+    return s_SlotTextureLookup(instanceID);
 }

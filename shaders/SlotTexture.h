@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gfx/RenderSurface.h"
+#include "object/ClassIDs.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,17 @@ namespace Shadekiln
 {
 class TextureSlot;
 }
+
+// References to textures (a material's saved texture environments) are stored under the texture class's ID; the
+// texture class itself lives in a higher layer.
+class Texture;
+template <class T>
+struct ReferencedClassID;
+template <>
+struct ReferencedClassID<Texture>
+{
+    static constexpr int32_t value = ClassIDs::Texture;
+};
 
 class SlotTexture
 {
@@ -64,3 +76,10 @@ private:
 using DefaultTextureIdProvider = GpuTextureId (*)(int32_t dimension);
 void SetDefaultTextureIdProvider(DefaultTextureIdProvider provider);
 GpuTextureId GetDefaultTextureIdForDimension(int32_t dimension);
+
+// The texture object of an instance ID, as saved texture references name it: none when the ID names no live
+// texture. The texture subsystem supplies it; until it does, no reference resolves and the first non-zero one
+// reports the missing hook.
+using SlotTextureLookup = SlotTexture* (*)(int32_t instanceID);
+void SetSlotTextureLookup(SlotTextureLookup lookup);
+SlotTexture* FindSlotTexture(int32_t instanceID);

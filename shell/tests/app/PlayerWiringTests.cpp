@@ -180,7 +180,6 @@ const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
     {"renderOnscreenCameras", kNoRenderer},
     {"endCullingFrame", kNoRenderer},
     {"resetShaderCache", kNoRenderer},
-    {"dropMaterialPropertyCaches", kNoRenderer},
     {"updateAllSkinning", "skinned meshes are not built"},
     {"mergeAdditiveLightmaps", "lightmap settings are not built"},
     {"sendHardwareReport", "the hardware report is not built"},
