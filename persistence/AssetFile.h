@@ -106,6 +106,8 @@ public:
     // references into the file resolve without the file-reference mapping; 0 ends that.
     void SetSameFileIDRange(InstanceID first) { m_SameFileFirstID = first; }
     int32_t GetStartOffset() const { return m_StartOffset; }
+    // The side files handed to InitializeRead, by kind (entries may be null); objects read outside LoadObject take them.
+    ResourceImage* const* GetResourceImages() const { return m_ResourceImages; }
     uint32_t GetOptions() const { return m_Options; }
     int32_t GetTargetPlatform() const { return m_TargetPlatform; }
     const std::string& GetEngineVersion() const { return m_EngineVersion; }

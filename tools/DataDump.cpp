@@ -1,10 +1,14 @@
 // DataDump: "tavix-data dump FILE": every object of an asset file as JSON, read by the engine's own reader.
 #include <cstdio>
+#include <memory>
 
+#include "core/FileUtilities.h"
 #include "core/FormatString.h"
+#include "core/PathNameUtility.h"
 #include "persistence/AssetFile.h"
 #include "persistence/AssetFileDump.h"
 #include "serialize/FileCacherRead.h"
+#include "serialize/ResourceImage.h"
 #include "tools/DataMesh.h"
 #include "tools/DataSprite.h"
 #include "tools/DataTexture.h"
@@ -17,9 +21,19 @@ int RunDumpCommand(const std::string& assetPath, const DataToolOptions& options)
     std::string error;
     if (!scripts.LoadForAsset(options.metadataPath, assetPath, error))
         return ReportDataToolError(error);
+    // The side files beside the asset file, as the player opens them, so objects with data there read it.
+    std::unique_ptr<ResourceImage> sideFiles[kResourceImageKindCount];
+    ResourceImage* images[kResourceImageKindCount] = {};
+    for (int32_t kind = 0; kind < kResourceImageKindCount; ++kind)
+    {
+        const std::string side = AppendPathExtension(assetPath, kResourceImageExtensions[kind]);
+        if (!IsRegularFile(side))
+            continue;
+        sideFiles[kind] = std::make_unique<ResourceImage>(side, kind == kResourceImageStreamed);
+        images[kind] = sideFiles[kind].get();
+    }
     AssetFile file;
-    ResourceImage* const noImages[kResourceImageKindCount] = {};
-    if (!file.InitializeRead(assetPath, noImages, FileCacherRead::kAssetFileBlockSize,
+    if (!file.InitializeRead(assetPath, images, FileCacherRead::kAssetFileBlockSize,
                              FileCacherRead::kAssetFileMaxCachedBlocks, 0, 0))
         return ReportDataToolError(FormatString("'%s' is not a readable asset file", assetPath.c_str()));
     JSONValue document;

@@ -45,10 +45,12 @@ bool CheckStoredTextures(AssetFile& file, std::string& outError)
             Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
         if (texture == nullptr)
             continue;
-        // The pixels lie in the resource file, which the dump does not open: the sizes and format are checked.
+        // The pixels lie in the resource file the dump opened beside the asset file: their range is checked
+        // with the sizes and format.
         ByteStreamReader reader(0);
         reader.GetStream().Init(file.GetCacher(), static_cast<size_t>(file.GetStartOffset()) + entry.byteStart,
                                 entry.byteSize);
+        reader.GetStream().SetResourceImages(file.GetResourceImages());
         texture->SerializeRead(reader);
         const bool refused = texture->WasLoadRefused();
         const std::string name = texture->GetName();

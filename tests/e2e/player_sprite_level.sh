@@ -16,7 +16,9 @@ mkdir -p "$bundle/Data"
 "$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
 "$tool" build "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"
 [ "$(stat -c %s "$bundle/Data/mainData.resS")" -eq 684 ] || fail "the sheet's 16x8 RGBA32 mip chain is not in the resource file"
-dump="$("$tool" dump "$bundle/Data/mainData")" || fail "tavix-data could not dump the level"
+dump="$("$tool" dump "$bundle/Data/mainData" 2>"$bundle/dump.err")" || fail "tavix-data could not dump the level"
+# The dump opens the resource file beside the level, as the player does: reading the sheet's pixels logs nothing.
+[ ! -s "$bundle/dump.err" ] || fail "the dump logged: $(cat "$bundle/dump.err")"
 grep -qF '"m_Name": "Right"' <<<"$dump" || fail "the second sprite is not in the level"
 grep -qF '"settingsRaw": 128' <<<"$dump" || fail "the sprites do not take their UVs from their transform"
 
