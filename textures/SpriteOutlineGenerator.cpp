@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "core/ColorRGBA.h"
 #include "core/Rect.h"
@@ -381,18 +382,32 @@ void SpriteOutlineGenerator::Tessellate(LabeledArray<Vector2f>& outVertices, Lab
     if (!TessellateNonZero(tessellator, contours.data(), contours.size(), corners))
         return;
 
+    // Welding finds the first vertex within the weld distance, as a scan in order would; a grid of cells one weld
+    // distance wide limits the search to the neighbouring cells.
+    std::unordered_map<uint64_t, std::vector<uint32_t>> cells;
+    auto cellKey = [](int64_t cx, int64_t cy) { return (static_cast<uint64_t>(cx) << 32) ^ static_cast<uint32_t>(cy); };
     for (const Vector2f& corner : corners)
     {
+        const int64_t cx = static_cast<int64_t>(std::floor(corner.x / kWeldDistance));
+        const int64_t cy = static_cast<int64_t>(std::floor(corner.y / kWeldDistance));
         uint64_t found = outVertices.Size();
-        for (uint64_t v = 0; v < outVertices.Size(); ++v)
-            if (std::fabs(outVertices[v].x - corner.x) <= kWeldDistance &&
-                std::fabs(outVertices[v].y - corner.y) <= kWeldDistance)
+        for (int64_t nx = cx - 1; nx <= cx + 1; ++nx)
+            for (int64_t ny = cy - 1; ny <= cy + 1; ++ny)
             {
-                found = v;
-                break;
+                const auto cell = cells.find(cellKey(nx, ny));
+                if (cell == cells.end())
+                    continue;
+                for (uint32_t v : cell->second)
+                    if (v < found && std::fabs(outVertices[v].x - corner.x) <= kWeldDistance &&
+                        std::fabs(outVertices[v].y - corner.y) <= kWeldDistance)
+                        found = v;
             }
-        if (found == outVertices.Size() && !outVertices.PushBack(corner))
-            break;
+        if (found == outVertices.Size())
+        {
+            if (!outVertices.PushBack(corner))
+                break;
+            cells[cellKey(cx, cy)].push_back(static_cast<uint32_t>(found));
+        }
         if (!outIndices.PushBack(static_cast<int32_t>(found)))
             break;
     }
