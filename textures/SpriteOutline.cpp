@@ -73,14 +73,15 @@ PixelRegion FindRegion(const Rectf& rect, Vector2f pivotOffset, int32_t textureW
     return region;
 }
 
-void WriteMesh(const SpriteOutlineGenerator& generator, const PixelRegion& region, float pixelsToUnits,
+// False when the mesh was too large to give.
+bool WriteMesh(const SpriteOutlineGenerator& generator, const PixelRegion& region, float pixelsToUnits,
                SpriteMeshOutput& mesh)
 {
     LabeledArray<Vector2f> vertices(kMemDefault);
     LabeledArray<int32_t> indices(kMemDefault);
     generator.Tessellate(vertices, indices);
     if (indices.Empty())
-        return;
+        return true;
     if (vertices.Size() > kMaxMeshVertices)
     {
         ErrorString(FormatString("Sprite outline generation failed - the mesh has %llu vertices, more than 16-bit "
@@ -88,7 +89,7 @@ void WriteMesh(const SpriteOutlineGenerator& generator, const PixelRegion& regio
                                  static_cast<unsigned long long>(vertices.Size()),
                                  static_cast<unsigned long long>(kMaxMeshVertices))
                         .c_str());
-        return;
+        return false;
     }
     // Reversed whole: the triangle order and every triangle's winding turn round for the renderer.
     LabeledArray<uint16_t> meshIndices(kMemDefault);
@@ -96,7 +97,7 @@ void WriteMesh(const SpriteOutlineGenerator& generator, const PixelRegion& regio
     LabeledArray<Vector2f> positions(kMemDefault);
     Vector2f* positionSlots = positions.AppendSlots(vertices.Size());
     if (indexSlots == nullptr || positionSlots == nullptr)
-        return;
+        return true;
     for (uint64_t i = 0; i < indices.Size(); ++i)
         indexSlots[i] = static_cast<uint16_t>(indices[indices.Size() - 1 - i]);
     for (uint64_t i = 0; i < vertices.Size(); ++i)
@@ -104,6 +105,7 @@ void WriteMesh(const SpriteOutlineGenerator& generator, const PixelRegion& regio
                                     (vertices[i].y + region.shiftY - region.pivotY) / pixelsToUnits);
     mesh.ReplaceMesh(positions.Data(), static_cast<uint32_t>(positions.Size()), meshIndices.Data(),
                      static_cast<uint32_t>(meshIndices.Size()));
+    return true;
 }
 
 void WritePaths(const SpriteOutlineGenerator& generator, const PixelRegion& region, float pixelsToUnits,
@@ -123,11 +125,11 @@ void WritePaths(const SpriteOutlineGenerator& generator, const PixelRegion& regi
 }
 } // namespace
 
-void GenerateSpriteOutline(const SpriteOutlineDesc& desc, const SpriteOutlineOutputs& outputs)
+SpriteOutlineResult GenerateSpriteOutline(const SpriteOutlineDesc& desc, const SpriteOutlineOutputs& outputs)
 {
     Texture2D* texture = desc.sprite.texture.Resolve();
     if (texture == nullptr)
-        return;
+        return SpriteOutlineResult::NoTexture;
     const int32_t textureWidth = std::max(texture->GetPixelWidth(), 0);
     const int32_t textureHeight = std::max(texture->GetPixelHeight(), 0);
     const PixelRegion region = FindRegion(desc.sprite.rect, desc.sprite.pivotOffset, textureWidth, textureHeight);
@@ -139,7 +141,7 @@ void GenerateSpriteOutline(const SpriteOutlineDesc& desc, const SpriteOutlineOut
         {
             ErrorString("Sprite outline generation failed - could not read texture pixel data. Did you forget to "
                         "make the texture readable?");
-            return;
+            return SpriteOutlineResult::Unreadable;
         }
         for (int32_t row = 0; row < region.height; ++row)
             memcpy(regionPixels.Get() + static_cast<uint64_t>(row) * region.width,
@@ -159,8 +161,9 @@ void GenerateSpriteOutline(const SpriteOutlineDesc& desc, const SpriteOutlineOut
             Vector4f(ppu, region.pivotX + desc.sprite.rect.x, ppu, region.pivotY + desc.sprite.rect.y);
     if (outputs.paths != nullptr)
         WritePaths(generator, region, ppu, *outputs.paths);
-    if (outputs.mesh != nullptr)
-        WriteMesh(generator, region, ppu, *outputs.mesh);
+    SpriteOutlineResult result = SpriteOutlineResult::Done;
+    if (outputs.mesh != nullptr && !WriteMesh(generator, region, ppu, *outputs.mesh))
+        result = SpriteOutlineResult::MeshTooLarge;
     if (outputs.rect != nullptr)
     {
         Rectf bounds;
@@ -169,6 +172,7 @@ void GenerateSpriteOutline(const SpriteOutlineDesc& desc, const SpriteOutlineOut
         else
             *outputs.rect = Rectf(0.0f, 0.0f, static_cast<float>(region.width), static_cast<float>(region.height));
     }
+    return result;
 }
 
 void GenerateSpriteOutlinePaths(const SpriteOutlineSource& sprite, int32_t alphaThreshold, int32_t detectHoles,

@@ -51,9 +51,17 @@ struct SpriteOutlineOutputs
     Vector4f* uvTransform = nullptr;    // (ppu, offset x, ppu, offset y): local units to texture pixels
 };
 
+enum class SpriteOutlineResult
+{
+    Done,
+    NoTexture,          // the reference does not resolve: nothing happened, nothing is said
+    Unreadable,         // reported; the outputs are as they were
+    MeshTooLarge,       // reported; the mesh output is as it was, the others are filled
+};
+
 // Nothing happens when the texture reference does not resolve. A texture without readable pixels is reported and
-// leaves every output as it was; so does a mesh of more vertices than 16-bit indices reach.
-void GenerateSpriteOutline(const SpriteOutlineDesc& desc, const SpriteOutlineOutputs& outputs);
+// leaves every output as it was; a mesh of more vertices than 16-bit indices reach is reported and not given.
+SpriteOutlineResult GenerateSpriteOutline(const SpriteOutlineDesc& desc, const SpriteOutlineOutputs& outputs);
 
 // The paths alone, mode 1; a negative extrude takes the sprite's own.
 void GenerateSpriteOutlinePaths(const SpriteOutlineSource& sprite, int32_t alphaThreshold, int32_t detectHoles,
