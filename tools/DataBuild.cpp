@@ -12,6 +12,7 @@
 #include "shaders/ShaderParseTree.h"
 #include "shaders/ShaderParser.h"
 #include "tools/DataMesh.h"
+#include "tools/DataSpriteMesh.h"
 #include "tools/DataTexture.h"
 #include "tools/DataScripts.h"
 #include "tools/DataTool.h"
@@ -74,6 +75,9 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     JSONValue document;
     if (!ParseJSON(text, document, error))
         return ReportDataToolError(descriptionPath + ": " + error);
+    std::vector<DescribedTightMesh> tightMeshes;
+    if (!TakeDescribedTightMeshes(document, tightMeshes, error))
+        return ReportDataToolError(descriptionPath + ": " + error);
     DataScripts scripts;
     if (!scripts.LoadForAsset(options.metadataPath, outputPath, error))
         return ReportDataToolError(error);
@@ -87,6 +91,9 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     scripts.SetDescription(&description);
     if (!description.Load(document, error) || !CheckDescribedMeshes(description, error) ||
         !CheckDescribedTextures(description, error))
+        return ReportDataToolError(descriptionPath + ": " + error);
+    // Once the textures hold their pixels.
+    if (!ApplyDescribedTightMeshes(description, tightMeshes, error))
         return ReportDataToolError(descriptionPath + ": " + error);
     if (!BuildCheckShaders(description, error))
         return ReportDataToolError(descriptionPath + ": " + error);
