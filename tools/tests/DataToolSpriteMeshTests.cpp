@@ -14,8 +14,8 @@
 namespace
 {
 // An 8x8 RGBA32 texture, solid (alpha 255) in an L of 20 pixels (columns 1..2 of rows 1..6, rows 1..2 of columns
-// 1..6), transparent elsewhere; or, for
-// a texture whose pixels the engine cannot read back, 8x8 in DXT1, which it does not decode.
+// 1..6), transparent elsewhere; or, for a texture whose pixels the engine cannot read back, 8x8 in DXT1, which it
+// does not decode.
 std::string TightSpriteDescription(const std::string& mesh, bool compressed)
 {
     std::string bytes = "[";
