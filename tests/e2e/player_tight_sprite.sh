@@ -21,9 +21,9 @@ if [ $? -ne 0 ]; then
     fail "tavix-data could not build the level"
 fi
 dump="$("$tool" dump "$bundle/Data/mainData")" || fail "tavix-data could not dump the level"
-python3 - <<<"$dump" <<'PY' || fail "the sprite is not stored with its outline's triangles"
-import json, sys
-objects = json.loads(sys.stdin.read())["objects"]
+DUMP="$dump" python3 - <<'PY' || fail "the sprite is not stored with its outline's triangles"
+import json, os
+objects = json.loads(os.environ["DUMP"])["objects"]
 rd = [o for o in objects if o["class"] == "Sprite"][0]["fields"]["m_RD"]
 vertices, indices = rd["vertices"], rd["indices"]
 assert len(vertices) > 4, len(vertices)
