@@ -378,8 +378,9 @@ void SimplifyPath(OutlinePath& path, int32_t mode, float tolerance)
     const uint64_t count = path.points.Size();
     if (count >= 5 && mode == 1)
     {
-        const uint64_t target =
-            static_cast<uint64_t>(static_cast<float>(count) * (1.0f - std::clamp(tolerance, 0.0f, 1.0f)));
+        // Written so that a NaN tolerance counts as 0 rather than reaching the integer conversion.
+        const float kept = 1.0f - (tolerance > 0.0f ? std::min(tolerance, 1.0f) : 0.0f);
+        const uint64_t target = static_cast<uint64_t>(static_cast<float>(count) * kept);
         const uint64_t limit = std::max<uint64_t>(target, 5);
         path.updateList.ResizeDown(0);
         for (uint64_t i = 0; i < count; ++i)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/Vector2.h"
@@ -56,6 +57,7 @@ TEST(PathSimplify, ToleranceSetsHowManyPointsRemain)
         {"tolerance above 1 is 1", 3.0f, 4},
         {"tolerance 0 removes exactly one", 0.0f, 9},
         {"negative tolerance is 0", -0.5f, 9},
+        {"NaN tolerance is 0", std::nanf(""), 9},
         {"tolerance 0.5: limit 5, ends at 4", 0.5f, 4},
         {"tolerance 0.25: limit trunc(7.5) = 7, ends at 6", 0.25f, 6},
     };
