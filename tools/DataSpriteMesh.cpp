@@ -9,9 +9,9 @@
 #include "persistence/AssetFileDescription.h"
 #include "serialize/JSONValue.h"
 
-#if __has_include("textures/Sprite.h")
+// Set by the build when the tree has the Sprite class.
+#if TAVIX_DATA_HAS_SPRITES
 #include "textures/Sprite.h"
-#define TAVIX_DATA_HAS_SPRITES 1
 #endif
 
 namespace
