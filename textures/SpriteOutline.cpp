@@ -64,6 +64,9 @@ PixelRegion FindRegion(const Rectf& rect, Vector2f pivotOffset, int32_t textureW
     region.y0 = static_cast<int32_t>(y0);
     region.width = static_cast<int32_t>(std::max(endX - x0, 0.0));
     region.height = static_cast<int32_t>(std::max(endY - y0, 0.0));
+    // A rectangle that misses the texture covers no pixel at all.
+    if (region.width == 0 || region.height == 0)
+        region.width = region.height = 0;
     region.shiftX = static_cast<float>(x0 - firstX);
     region.shiftY = static_cast<float>(y0 - firstY);
     const float unclampedWidth = static_cast<float>(std::max(endX - firstX, 0.0));
@@ -135,6 +138,8 @@ SpriteOutlineResult GenerateSpriteOutline(const SpriteOutlineDesc& desc, const S
     const PixelRegion region = FindRegion(desc.sprite.rect, desc.sprite.pivotOffset, textureWidth, textureHeight);
 
     PixelBuffer regionPixels(static_cast<uint64_t>(region.width) * static_cast<uint64_t>(region.height));
+    if (region.width != 0 && regionPixels.Get() == nullptr)
+        return SpriteOutlineResult::Unreadable;   // the allocator reported it
     {
         PixelBuffer texturePixels(static_cast<uint64_t>(textureWidth) * static_cast<uint64_t>(textureHeight));
         if (texturePixels.Get() == nullptr || !texture->GetPixels32(0, texturePixels.Get()))

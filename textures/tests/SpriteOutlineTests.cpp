@@ -289,6 +289,7 @@ TEST_F(SpriteOutlineTest, RectangleStartingOutsideTheTextureReadsOnlyTheTexture)
     GenerateSpriteOutline(Desc(texture, Rectf(-20, 3, 10, 2), 1, 1), outside.Pointers());
     EXPECT_EQ(outside.paths.GetPathCount(), 0);
     EXPECT_EQ(outside.mesh.calls, 0);
+    EXPECT_EQ(outside.rect, Rectf(0, 0, 0, 0));
 }
 
 TEST_F(SpriteOutlineTest, UnreadableTextureIsReportedAndLeavesTheOutputsAsTheyWere)
