@@ -9,6 +9,7 @@ packages=(
   libgc-dev libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libcurl4-openssl-dev libpugixml-dev libpcre2-dev nlohmann-json3-dev libssl-dev
   libmimalloc-dev libtbb-dev
+  libtess2-tulip-5.4 libglu1-mesa-dev
   re2c bison python3
 )
 

@@ -13,6 +13,7 @@
 #include "shaders/ShaderParser.h"
 #include "tools/DataMesh.h"
 #include "tools/DataSprite.h"
+#include "tools/DataSpriteMesh.h"
 #include "tools/DataTexture.h"
 #include "tools/DataScripts.h"
 #include "tools/DataTool.h"
@@ -76,7 +77,8 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     if (!ParseJSON(text, document, error))
         return ReportDataToolError(descriptionPath + ": " + error);
     std::vector<DescribedImage> images;
-    if (!TakeDescribedImages(document, images, error))
+    std::vector<DescribedTightMesh> tightMeshes;
+    if (!TakeDescribedImages(document, images, error) || !TakeDescribedTightMeshes(document, tightMeshes, error))
         return ReportDataToolError(descriptionPath + ": " + error);
     DataScripts scripts;
     if (!scripts.LoadForAsset(options.metadataPath, outputPath, error))
@@ -94,7 +96,10 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
         !CheckDescribedMeshes(description, error) || !CheckDescribedTextures(description, error) ||
         !CheckDescribedSprites(description, error))
         return ReportDataToolError(descriptionPath + ": " + error);
-    // After the images: a sprite's quad is clipped to its texture's size.
+    // Once the textures hold their pixels: tight meshes from their alpha, then the quad of every sprite still
+    // without geometry, clipped to its texture's size.
+    if (!ApplyDescribedTightMeshes(description, tightMeshes, error))
+        return ReportDataToolError(descriptionPath + ": " + error);
     BuildDescribedSpriteGeometry(description);
     if (!BuildCheckShaders(description, error))
         return ReportDataToolError(descriptionPath + ": " + error);
