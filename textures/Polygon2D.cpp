@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Log.h"
+#include "textures/Sprite.h"
 #include "textures/SpriteOutline.h"
 
 Polygon2D::Polygon2D()
@@ -62,6 +63,12 @@ void Polygon2D::GenerateFromSprite(const SpriteOutlineSource& sprite, Vector2f o
     GenerateSpriteOutlinePaths(sprite, alphaThreshold, detectHoles, *this, 0, detail);
     if (offset.x != 0.0f || offset.y != 0.0f)
         Translate(offset);
+}
+
+void Polygon2D::GenerateFromSprite(const Sprite& sprite, Vector2f offset, int32_t alphaThreshold, int32_t detectHoles,
+                                   float detail)
+{
+    GenerateFromSprite(sprite.GetOutlineSource(), offset, alphaThreshold, detectHoles, detail);
 }
 
 void Polygon2D::Translate(Vector2f offset)

@@ -9,6 +9,7 @@
 #include "core/LabeledArray.h"
 #include "core/Vector2.h"
 
+class Sprite;
 struct SpriteOutlineSource;
 
 class Polygon2D
@@ -32,6 +33,8 @@ public:
     // Replaces the paths by the outline of the sprite's alpha (extrude 1), each point moved by offset.
     void GenerateFromSprite(const SpriteOutlineSource& sprite, Vector2f offset, int32_t alphaThreshold,
                             int32_t detectHoles, float detail);
+    void GenerateFromSprite(const Sprite& sprite, Vector2f offset, int32_t alphaThreshold, int32_t detectHoles,
+                            float detail);
     // Every point of every path moved by offset.
     void Translate(Vector2f offset);
 

@@ -11,6 +11,7 @@
 #include "object/ClassRegistry.h"
 #include "serialize/Transfer.h"
 #include "shaders/TextureSlot.h"
+#include "textures/Polygon2D.h"
 #include "textures/Texture2D.h"
 
 namespace
@@ -232,4 +233,21 @@ void MarkAllSpritesForUVRebuild()
     for (InstanceID id : ids)
         if (auto* sprite = static_cast<Sprite*>(FindLoadedObject(id)))
             sprite->MarkForUVRebuild();
+}
+
+SpriteOutlineSource Sprite::GetOutlineSource() const
+{
+    SpriteOutlineSource source;
+    source.texture = m_RD.texture;
+    source.rect = m_Rect;
+    source.pivotOffset = m_Offset;
+    source.pixelsToUnits = m_PixelsToUnits;
+    source.extrude = m_Extrude;
+    return source;
+}
+
+void Sprite::GenerateOutline(int32_t alphaThreshold, int32_t detectHoles, Polygon2D& outPaths, int32_t extrude,
+                             float detail) const
+{
+    GenerateSpriteOutlinePaths(GetOutlineSource(), alphaThreshold, detectHoles, outPaths, extrude, detail);
 }

@@ -14,6 +14,7 @@
 #include "object/ObjectUserList.h"
 #include "object/PPtr.h"
 #include "serialize/SerializeObject.h"
+#include "textures/SpriteOutline.h"
 
 class Texture2D;
 
@@ -51,6 +52,8 @@ struct SpriteRenderData
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
+
+class Polygon2D;
 
 class Sprite : public NamedObject
 {
@@ -97,6 +100,13 @@ public:
 
     // Stays pending while settingsRaw asks for UVs from uvTransform and the texture does not resolve.
     void RebuildUVs();
+
+    // What outline generation reads of the sprite: texture, rectangle, pivot, pixels per unit, extrusion.
+    SpriteOutlineSource GetOutlineSource() const;
+    // The closed outline paths of the sprite's alpha in local units (simplification mode 1); a negative extrude
+    // takes m_Extrude. An unreadable texture is reported and leaves outPaths as it was.
+    void GenerateOutline(int32_t alphaThreshold, int32_t detectHoles, Polygon2D& outPaths, int32_t extrude,
+                         float detail) const;
 
     // The renderer that copied the geometry into a vertex batch records the batch's device fence.
     void SetDrawFence(uint32_t fence)

@@ -114,12 +114,7 @@ bool ApplyDescribedTightMeshes(const AssetFileDescription& description, const st
             continue;
         auto* sprite = static_cast<Sprite*>(object);
         SpriteRenderData& rd = sprite->GetRenderDataForBuild();
-        SpriteOutlineSource source;
-        source.texture = rd.texture;
-        source.rect = sprite->GetRect();
-        source.pivotOffset = sprite->GetOffset();
-        source.pixelsToUnits = sprite->GetPixelsToUnits();
-        source.extrude = sprite->GetExtrude();
+        const SpriteOutlineSource source = sprite->GetOutlineSource();
         SpriteTightMesh mesh;
         const char* failure = nullptr;
         switch (BuildSpriteTightMesh(source, described.settings, mesh))

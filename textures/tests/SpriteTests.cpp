@@ -2,6 +2,7 @@
 // geometry that would read past its vertices, and the users told before the sprite goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "object/tests/SerializeTestSupport.h"
 #include "serialize/TypeTree.h"
 #include "tests/support/LogCapture.h"
+#include "textures/Polygon2D.h"
 #include "textures/Sprite.h"
+#include "textures/tests/OutlineTestSupport.h"
 #include "textures/tests/TextureTestSupport.h"
 
 namespace
@@ -426,4 +429,53 @@ TEST_F(SpriteTest, DestructionWaitsForTheDeviceAndTellsUsersWhileTheGeometryIsTh
     EXPECT_EQ(user.verticesWhenTold, 3u);
     EXPECT_FALSE(user.node.IsLinked());
     EXPECT_EQ(CallsNamed("WaitOnCPUFence"), (std::vector<std::string>{"WaitOnCPUFence 7"}));
+}
+
+// A sprite's outline is that of its own rectangle, pivot, pixels per unit and extrusion (a negative extrude takes the
+// stored one); the polygon made from the sprite is the same outline moved by the offset.
+TEST_F(SpriteTest, OutlineComesFromTheSpritesOwnRectangleAndPivot)
+{
+    // A solid block inside the stored rectangle (1, 2, 64, 32) and another outside it that must not show.
+    const std::vector<PackedColorRGBA> pixels = MaskWhere(80, 40, [](int32_t x, int32_t y) {
+        return (x >= 17 && x < 49 && y >= 10 && y < 26) || (x >= 70 && y >= 36);
+    });
+    Texture2D* texture = TextureOfSize(80, 40);
+    memcpy(texture->GetRawImageData(), pixels.data(), pixels.size() * sizeof(PackedColorRGBA));
+    StoredSprite stored;
+    stored.texture = texture->GetInstanceID();
+    Sprite* sprite = ReadSprite(stored);
+
+    SpriteOutlineSource byHand;
+    byHand.texture = PPtr<Texture2D>(texture);
+    byHand.rect = Rectf(1.0f, 2.0f, 64.0f, 32.0f);
+    byHand.pivotOffset = Vector2f(3.0f, 4.0f);
+    byHand.pixelsToUnits = 100.0f;
+    byHand.extrude = 1;
+    Polygon2D expected, fromSprite, shifted;
+    GenerateSpriteOutlinePaths(byHand, 10, 1, expected, 1, 0.5f);
+    sprite->GenerateOutline(10, 1, fromSprite, -1, 0.5f);
+    shifted.GenerateFromSprite(*sprite, Vector2f(2.0f, -1.0f), 10, 1, 0.5f);
+
+    ASSERT_EQ(expected.GetPathCount(), 1);
+    ASSERT_EQ(fromSprite.GetPathCount(), 1);
+    ASSERT_EQ(shifted.GetPathCount(), 1);
+    const Polygon2D::Path& want = expected.GetPath(0);
+    ASSERT_EQ(fromSprite.GetPath(0).Size(), want.Size());
+    ASSERT_EQ(shifted.GetPath(0).Size(), want.Size());
+    Vector2f low(1e9f, 1e9f), high(-1e9f, -1e9f);
+    for (size_t i = 0; i < want.Size(); ++i)
+    {
+        EXPECT_EQ(fromSprite.GetPath(0)[i], want[i]);
+        EXPECT_EQ(shifted.GetPath(0)[i], want[i] + Vector2f(2.0f, -1.0f));
+        low = Vector2f(std::min(low.x, want[i].x), std::min(low.y, want[i].y));
+        high = Vector2f(std::max(high.x, want[i].x), std::max(high.y, want[i].y));
+    }
+    // The block spans pixels 16..48 x 8..24 of the rectangle; the pivot is its centre (32, 16) moved by (3, 4), and
+    // the traced, extruded outline lies two pixels around the block.
+    EXPECT_NEAR(low.x, -0.21f, 1e-4f);
+    EXPECT_NEAR(high.x, 0.15f, 1e-4f);
+    EXPECT_NEAR(low.y, -0.14f, 1e-4f);
+    EXPECT_NEAR(high.y, 0.06f, 1e-4f);
+    DeleteObjectNow(sprite);
+    DeleteObjectNow(texture);
 }
