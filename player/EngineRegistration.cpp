@@ -31,6 +31,8 @@
 #include "shaders/ShaderRunTime.h"
 #include "textures/Texture.h"
 #include "textures/Texture2D.h"
+#include "shaders/SlotTexture.h"
+#include "textures/BuiltinTextures.h"
 #include "textures/TextureClasses.h"
 
 namespace
@@ -83,6 +85,8 @@ void InstallPlayerModuleCalls()
     SET_PLAYER_MODULE_CALL(resetQueuedShaders, &Shader::ResetQueuedShaders);
     // Textures the loading thread read are uploaded on the main thread, each frame and when a level is in.
     SET_PLAYER_MODULE_CALL(uploadLoadedTextures, &Texture2D::UploadPendingTextures);
+    // A texture slot with nothing bound samples the built-in neutral texture of its dimension.
+    SetDefaultTextureIdProvider(&GetDefaultTextureIDForDimension);
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);

@@ -57,7 +57,7 @@ public:
                               uint64_t nativeTexture);
     void RegenerateMipsAndUpload();
     void UploadWithoutMipRegeneration() { UploadToDevice(false); }
-    void RegenerateMips();
+    virtual void RegenerateMips();
 
     // A view of one mip level of one image. False without pixels, for a compressed format, or for an image or
     // level out of range.
