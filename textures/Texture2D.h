@@ -91,6 +91,7 @@ public:
     bool IsUploaded() const { return uploaded; }
     bool IsPaddedUploaded() const { return paddedUploaded; }
     bool IsGpuOnly() const { return gpuOnly; }
+    void ClearGpuOnly() { gpuOnly = false; }
     bool IsPowerOfTwo() const { return powerOfTwo; }
     // The last read found sizes, format or byte count it could not trust and kept no pixels.
     bool WasLoadRefused() const { return loadRefused; }
