@@ -13,6 +13,7 @@
 #include "shaders/ShaderParser.h"
 #include "tools/DataMesh.h"
 #include "tools/DataTexture.h"
+#include "tools/DataTextureKinds.h"
 #include "tools/DataScripts.h"
 #include "tools/DataTool.h"
 
@@ -80,13 +81,17 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     AssetFileDescription description;
     // Images and sounds named by a description are found beside it.
     const size_t slash = descriptionPath.rfind('/');
-    description.SetDataFileFolder(slash == std::string::npos ? std::string(".")
-                                  : slash == 0                 ? std::string("/")
-                                                               : descriptionPath.substr(0, slash));
+    const std::string dataFolder = slash == std::string::npos ? std::string(".")
+                                   : slash == 0               ? std::string("/")
+                                                              : descriptionPath.substr(0, slash);
+    description.SetDataFileFolder(dataFolder);
     description.SetScriptFieldFiller(&scripts);
     scripts.SetDescription(&description);
-    if (!description.Load(document, error) || !CheckDescribedMeshes(description, error) ||
-        !CheckDescribedTextures(description, error))
+    std::vector<DescribedCubemapFaces> cubemapFaces;
+    if (!TakeCubemapFaces(document, cubemapFaces, error) || !description.Load(document, error) ||
+        !FillCubemapFaces(description, cubemapFaces, dataFolder, error) ||
+        !CheckDescribedMeshes(description, error) || !CheckDescribedTextures(description, error) ||
+        !CheckDescribedTextureKinds(description, error))
         return ReportDataToolError(descriptionPath + ": " + error);
     if (!BuildCheckShaders(description, error))
         return ReportDataToolError(descriptionPath + ": " + error);

@@ -7,6 +7,7 @@
 #include "serialize/FileCacherRead.h"
 #include "tools/DataMesh.h"
 #include "tools/DataTexture.h"
+#include "tools/DataTextureKinds.h"
 #include "tools/DataScripts.h"
 #include "tools/DataTool.h"
 
@@ -22,7 +23,7 @@ int RunDumpCommand(const std::string& assetPath, const DataToolOptions& options)
                              FileCacherRead::kAssetFileMaxCachedBlocks, 0, 0))
         return ReportDataToolError(FormatString("'%s' is not a readable asset file", assetPath.c_str()));
     JSONValue document;
-    if (!CheckStoredMeshes(file, error) || !CheckStoredTextures(file, error) ||
+    if (!CheckStoredMeshes(file, error) || !CheckStoredTextures(file, error) || !CheckStoredTextureKinds(file, error) ||
         !DumpAssetFileToJSON(file, scripts, document, error))
         return ReportDataToolError(assetPath + ": " + error);
     const std::string text = WriteJSON(document);
