@@ -17,9 +17,8 @@
 #include "textures/Cubemap.h"
 #include "textures/Texture3D.h"
 
-#if __has_include("textures/ImageDecoding.h")
+#ifdef TAVIX_DATA_DECODES_IMAGES
 #include "textures/ImageDecoding.h"
-#define TAVIX_DATA_DECODES_IMAGES 1
 #endif
 
 namespace

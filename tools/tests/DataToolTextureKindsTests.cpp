@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/ImagePNG.h"
+#include "core/PixelImage.h"
+#include "core/TextureFormat.h"
 #include "serialize/JSONValue.h"
 
 namespace
@@ -69,6 +73,46 @@ TEST(DataToolTextureKinds, ACubemapIsBuiltFromSixFacesInFaceOrder)
     EXPECT_EQ(Integer(fields.Find("m_TextureDimension")), 4);
     ASSERT_NE(fields.Find("m_SourceTextures"), nullptr);
     EXPECT_EQ(fields.Find("m_SourceTextures")->Size(), 6u);
+}
+
+TEST(DataToolTextureKinds, ACubemapIsBuiltFromSixPNGFiles)
+{
+    // Face f is a 4x4 PNG whose bottom row is (f, 2f, 3f, 255) x 10 and whose other rows are white.
+    std::string faces = "[";
+    for (int face = 0; face < 6; ++face)
+    {
+        PixelImage image(4, 4, kTexFormatRGBA32);
+        memset(image.GetPixels(), 255, 64);
+        for (int x = 0; x < 4; ++x)
+        {
+            uint8_t* pixel = image.GetPixels() + 4 * x;
+            pixel[0] = uint8_t(10 * face);
+            pixel[1] = uint8_t(20 * face);
+            pixel[2] = uint8_t(30 * face);
+        }
+        const std::string name = std::string("png_") + kFaceNames[face] + ".png";
+        ASSERT_TRUE(WriteImageAsPNGFile(image.View(), TempPath(name)));
+        faces += (face ? ", \"" : "\"") + TempPath(name).substr(testing::TempDir().size()) + "\"";
+    }
+    faces += "]";
+    const std::string description = TempPath("pngcube.json");
+    const std::string built = TempPath("pngcube.assets");
+    WriteWholeFile(description, R"({"objects": [{"class": "Cubemap", "faces": )" + faces +
+                                    R"(, "fields": {"m_Name": "Sky"}}]})");
+    const ToolRun build = RunTool("build " + description + " " + built);
+    if (build.exitStatus != 0 && build.err.find("reads no image files") != std::string::npos)
+        GTEST_SKIP() << "this tavix-data has no image decoder";
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    const std::string resource = ReadWholeFile(built + ".resS");
+    ASSERT_EQ(resource.size(), 6u * 64u);
+    for (int face = 0; face < 6; ++face)
+    {
+        const uint8_t* pixels = reinterpret_cast<const uint8_t*>(resource.data()) + face * 64;
+        const uint8_t bottom[4] = {uint8_t(10 * face), uint8_t(20 * face), uint8_t(30 * face), 255};
+        EXPECT_EQ(memcmp(pixels + 4, bottom, 4), 0) << "face " << face;
+        EXPECT_EQ(pixels[63], 255) << "face " << face;
+        EXPECT_EQ(pixels[48], 255) << "face " << face;
+    }
 }
 
 TEST(DataToolTextureKinds, FacesTheBuildRefusesAreNamed)
