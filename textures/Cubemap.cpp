@@ -44,7 +44,8 @@ int32_t Cubemap::GetDimension() const
     return kTexDimCube;
 }
 
-bool Cubemap::Reinitialize(int32_t width, int32_t height, int32_t format, int32_t flags, int32_t, uint64_t nativeTexture)
+bool Cubemap::Reinitialize(int32_t width, int32_t height, int32_t format, int32_t flags, int32_t,
+                           uint64_t nativeTexture)
 {
     if (!IsPowerOfTwoSide(width) || !IsPowerOfTwoSide(height))
     {

@@ -131,7 +131,8 @@ bool ReadImageFace(const std::string& name, const std::string& folder, FaceImage
         outError = "\"" + name + "\" is not a PNG file the engine decodes";
     else if (w != h || (w & (w - 1)) != 0)
     {
-        outError = FormatString("\"%s\" is %d x %d: a face must be square with a power-of-two side", name.c_str(), w, h);
+        outError =
+            FormatString("\"%s\" is %d x %d: a face must be square with a power-of-two side", name.c_str(), w, h);
         ok = false;
     }
     if (ok)
@@ -255,7 +256,8 @@ bool CheckDescribedTextureKinds(const AssetFileDescription& description, std::st
             refused = static_cast<const Texture3D*>(object)->WasLoadRefused();
         if (refused)
         {
-            outError = FormatString("objects[%zu]: texture '%s' refused", i, static_cast<const NamedObject*>(object)->GetName());
+            outError = FormatString("objects[%zu]: texture '%s' refused", i,
+                                    static_cast<const NamedObject*>(object)->GetName());
             return false;
         }
     }

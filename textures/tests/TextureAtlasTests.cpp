@@ -93,7 +93,8 @@ TEST_F(TextureAtlasTest, AtlasFormatFollowsTheSources)
     };
     const Case cases[] = {
         {"DXT1 with mips", {{kTexFormatDXT1, true}, {kTexFormatDXT1, true}}, kTexFormatDXT1, true},
-        {"one DXT5 more", {{kTexFormatDXT1, true}, {kTexFormatDXT1, true}, {kTexFormatDXT5, true}}, kTexFormatDXT5, true},
+        {"one DXT5 more", {{kTexFormatDXT1, true}, {kTexFormatDXT1, true}, {kTexFormatDXT5, true}}, kTexFormatDXT5,
+         true},
         {"one RGBA32 more", {{kTexFormatDXT1, true}, {kTexFormatDXT5, true}, {kTexFormatRGBA32, true}},
          kTexFormatARGB32, true},
         {"DXT1 with and without mips", {{kTexFormatDXT1, true}, {kTexFormatDXT1, false}}, kTexFormatARGB32, true},
