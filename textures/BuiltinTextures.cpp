@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/InitCleanupRegistrar.h"
 #include "core/TextureFormat.h"
 #include "gfx/BuiltinShaderParams.h"
 #include "gfx/GraphicsCaps.h"
@@ -227,6 +228,24 @@ uint8_t DitherMaskValue(int32_t x, int32_t y, int32_t slice)
         return order < slice ? 255 : 0;
     return order >= 15 - slice ? 255 : 0;
 }
+
+// A process that ends without the engine's teardown (a failed start-up exits at once) still owns the built-in
+// textures: they go before the object table does, which would otherwise forget them with their pixels.
+void DestroyBuiltinTexturesAtExit()
+{
+    const BuiltinTextureIDs ids = gBuiltins;
+    gBuiltins = BuiltinTextureIDs{};
+    if (!ids.made)
+        return;
+    for (InstanceID id : {ids.white, ids.black, ids.red, ids.grey, ids.greyRamp, ids.flatNormal, ids.ditherMasks,
+                          ids.randomRotations, ids.haloFalloff, ids.attenuation, ids.default2D, ids.default3D,
+                          ids.defaultCube})
+        if (Object* object = id != 0 ? FindLoadedObject(id) : nullptr)
+            DeleteObjectNow(object);
+}
+
+// Order 1: after the object system's start-up entries, so its clean-up runs before theirs.
+InitCleanupRegistrar gBuiltinTexturesRegistrar(nullptr, &DestroyBuiltinTexturesAtExit, 1);
 } // namespace
 
 void InitBuiltinTextures()
