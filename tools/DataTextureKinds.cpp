@@ -156,9 +156,10 @@ bool ReadImageFace(const std::string& name, const std::string& folder, FaceImage
 
 bool TakeCubemapFaces(JSONValue& document, std::vector<DescribedCubemapFaces>& outFaces, std::string& outError)
 {
-    JSONValue* objects = document.IsObject() ? const_cast<JSONValue*>(document.Find("objects")) : nullptr;
-    if (objects == nullptr || !objects->IsArray())
+    const int64_t objectsIndex = document.IsObject() ? document.FindIndex("objects") : -1;
+    if (objectsIndex < 0 || !document[size_t(objectsIndex)].IsArray())
         return true;   // the description loader reports it
+    JSONValue* objects = &document[size_t(objectsIndex)];
     for (size_t i = 0; i < objects->Size(); ++i)
     {
         JSONValue& object = (*objects)[i];
