@@ -184,6 +184,35 @@ TEST_F(BuiltinTexturesTest, VolumeDefaultsAndDitherMasksExistOnlyWithVolumeTextu
     }
 }
 
+TEST_F(BuiltinTexturesTest, DimensionDefaultsAreNeutralGrey)
+{
+    InitBuiltinTextures();
+    std::vector<Object*> textures;
+    FindObjectsOfClass(ClassIDs::Texture, &textures, false);
+    auto withTextureID = [&](GpuTextureId id) -> const Texture* {
+        for (const Object* object : textures)
+            if (static_cast<const Texture*>(object)->GetTextureID() == id)
+                return static_cast<const Texture*>(object);
+        return nullptr;
+    };
+    const auto* default2D = static_cast<const Texture2D*>(withTextureID(GetDefaultTextureIDForDimension(2)));
+    ASSERT_NE(default2D, nullptr);
+    EXPECT_EQ(default2D->GetClassID(), ClassIDs::Texture2D);
+    EXPECT_EQ(default2D->GetPixelWidth(), 16);
+    EXPECT_EQ(default2D->GetPixelHeight(), 16);
+    EXPECT_EQ(default2D->GetTextureFormat(), kTexFormatRGBA32);
+    const uint8_t grey[4] = {128, 128, 128, 128};
+    EXPECT_TRUE(EveryPixelIs(*default2D, grey));
+
+    const auto* default3D = static_cast<const Texture3D*>(withTextureID(GetDefaultTextureIDForDimension(3)));
+    ASSERT_NE(default3D, nullptr);
+    EXPECT_EQ(default3D->GetClassID(), ClassIDs::Texture3D);
+    EXPECT_EQ(default3D->GetPixelWidth() * default3D->GetPixelHeight() * default3D->GetDepth(), 1);
+    EXPECT_EQ(default3D->GetFormat(), kTexFormatRGBA32);
+    EXPECT_EQ(memcmp(default3D->GetVoxels(), grey, 4), 0);
+    EXPECT_TRUE(default3D->IsUploaded());
+}
+
 TEST_F(BuiltinTexturesTest, CubeDefaultIsAClampedGreyCubemap)
 {
     InitBuiltinTextures();
