@@ -33,6 +33,8 @@
 #include "textures/RenderBufferManager.h"
 #include "textures/Texture.h"
 #include "textures/Texture2D.h"
+#include "shaders/SlotTexture.h"
+#include "textures/BuiltinTextures.h"
 #include "textures/TextureClasses.h"
 
 namespace
@@ -101,6 +103,8 @@ void InstallPlayerModuleCalls()
     // Teardown lets every material's run-time sheet go; a material used again builds it anew.
     SET_PLAYER_MODULE_CALL(dropMaterialPropertyCaches, &Material::DropAllPropertySheets);
     SetSlotTextureLookup(&EngineRegistrationFindSlotTexture);
+    // A texture slot with nothing bound samples the built-in neutral texture of its dimension.
+    SetDefaultTextureIdProvider(&GetDefaultTextureIDForDimension);
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);

@@ -158,6 +158,8 @@ void Texture2D::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
+// Cubemap stores these fields first.
+INSTANTIATE_OBJECT_TRANSFER(Texture2D)
 
 void Texture2D::CheckLoadedImage()
 {

@@ -57,7 +57,7 @@ public:
                               uint64_t nativeTexture);
     void RegenerateMipsAndUpload();
     void UploadWithoutMipRegeneration() { UploadToDevice(false); }
-    void RegenerateMips();
+    virtual void RegenerateMips();
 
     // A view of one mip level of one image. False without pixels, for a compressed format, or for an image or
     // level out of range.
@@ -91,6 +91,7 @@ public:
     bool IsUploaded() const { return uploaded; }
     bool IsPaddedUploaded() const { return paddedUploaded; }
     bool IsGpuOnly() const { return gpuOnly; }
+    void ClearGpuOnly() { gpuOnly = false; }
     bool IsPowerOfTwo() const { return powerOfTwo; }
     // The last read found sizes, format or byte count it could not trust and kept no pixels.
     bool WasLoadRefused() const { return loadRefused; }

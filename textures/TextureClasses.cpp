@@ -3,16 +3,23 @@
 
 #include "object/ClassRegistry.h"
 #include "textures/RenderTexture.h"
+#include "textures/BuiltinTextures.h"
+#include "textures/Cubemap.h"
 #include "textures/SparseTexture.h"
 #include "textures/Sprite.h"
 #include "textures/Texture.h"
 #include "textures/Texture2D.h"
+#include "textures/Texture3D.h"
 
 void HandOverTextureClassCallbacks()
 {
-    SetCoreClassCallbacks(ClassIDs::Texture, {&Texture::RegisterClass, nullptr, nullptr, nullptr});
+    // The built-in textures need the device: they are made with graphics and forgotten with the classes.
+    SetCoreClassCallbacks(ClassIDs::Texture,
+                          {&Texture::RegisterClass, nullptr, &InitBuiltinTextures, &CleanupBuiltinTextures});
     SetCoreClassCallbacks(ClassIDs::Texture2D, {&Texture2D::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::SparseTexture, {&SparseTexture::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::Sprite, {&Sprite::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::RenderTexture, {&RenderTexture::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::Cubemap, {&Cubemap::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::Texture3D, {&Texture3D::RegisterClass, nullptr, nullptr, nullptr});
 }

@@ -1,4 +1,4 @@
-// TextureClasses: hands the texture classes to the class registry and the texture upload to the player.
+// TextureClasses: hands the texture classes to the class registry; the built-in textures come with graphics.
 #pragma once
 
 // Run before RegisterAllClassCallbacks, like the render layer's hand-over.

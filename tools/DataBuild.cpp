@@ -15,6 +15,7 @@
 #include "tools/DataSprite.h"
 #include "tools/DataSpriteMesh.h"
 #include "tools/DataTexture.h"
+#include "tools/DataTextureKinds.h"
 #include "tools/DataScripts.h"
 #include "tools/DataTool.h"
 
@@ -92,9 +93,12 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     description.SetDataFileFolder(folder);
     description.SetScriptFieldFiller(&scripts);
     scripts.SetDescription(&description);
-    if (!description.Load(document, error) || !FillDescribedImages(description, images, folder, error) ||
-        !CheckDescribedMeshes(description, error) || !CheckDescribedTextures(description, error) ||
-        !CheckDescribedSprites(description, error))
+    std::vector<DescribedCubemapFaces> cubemapFaces;
+    if (!TakeCubemapFaces(document, cubemapFaces, error) || !description.Load(document, error) ||
+        !FillDescribedImages(description, images, folder, error) ||
+        !FillCubemapFaces(description, cubemapFaces, folder, error) || !CheckDescribedMeshes(description, error) ||
+        !CheckDescribedTextures(description, error) || !CheckDescribedSprites(description, error) ||
+        !CheckDescribedTextureKinds(description, error))
         return ReportDataToolError(descriptionPath + ": " + error);
     // Once the textures hold their pixels: tight meshes from their alpha, then the quad of every sprite still
     // without geometry, clipped to its texture's size.

@@ -12,6 +12,7 @@
 #include "tools/DataMesh.h"
 #include "tools/DataSprite.h"
 #include "tools/DataTexture.h"
+#include "tools/DataTextureKinds.h"
 #include "tools/DataScripts.h"
 #include "tools/DataTool.h"
 
@@ -38,6 +39,7 @@ int RunDumpCommand(const std::string& assetPath, const DataToolOptions& options)
         return ReportDataToolError(FormatString("'%s' is not a readable asset file", assetPath.c_str()));
     JSONValue document;
     if (!CheckStoredMeshes(file, error) || !CheckStoredTextures(file, error) || !CheckStoredSprites(file, error) ||
+        !CheckStoredTextureKinds(file, error) ||
         !DumpAssetFileToJSON(file, scripts, document, error))
         return ReportDataToolError(assetPath + ": " + error);
     const std::string text = WriteJSON(document);

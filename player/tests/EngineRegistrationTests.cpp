@@ -33,6 +33,10 @@
 #include "gfx/GraphicsCaps.h"
 #include "object/Object.h"
 #include "persistence/AsyncOperation.h"
+#include "shaders/SlotTexture.h"
+#include "shaders/TextureSlot.h"
+#include "textures/BuiltinTextures.h"
+#include "textures/Texture2D.h"
 #include "tests/support/LogCapture.h"
 #include "textures/RenderBufferManager.h"
 #include "textures/RenderTexture.h"
@@ -345,4 +349,27 @@ TEST_F(EngineRegistrationTest, PlayerFramesAgeTemporaryRenderTexturesLevelLoadsD
         testing::ExitedWithCode(0),
         "(.*\n)*after 15 frames free 1 alive 1\nafter 16 frames free 0 alive 0 taken alive 1\n"
         "(.*\n)*level 1 free 0 alive 0 taken alive 1\n(.*\n)*cleaned up pool 0 taken alive 0\n$");
+}
+
+TEST_F(EngineRegistrationTest, GraphicsStartUpMakesAndBindsTheBuiltinTextures)
+{
+    BuildMainData("");
+    EXPECT_EXIT(
+        {
+            StartPlayerInChild();
+            const Texture2D* white = GetBuiltinWhiteTexture();
+            const Shadekiln::TextureSlot* whiteSlot = Shadekiln::GetBuiltinTextureSlot(0);
+            const Shadekiln::TextureSlot* bumpSlot = Shadekiln::GetBuiltinTextureSlot(7);
+            // A slot with nothing bound asks the shader layer's hook, which answers with the built-in default.
+            const GpuTextureId fallback = GetDefaultTextureIdForDimension(2);
+            std::fprintf(stderr, "white %d bound %d bump %d fallback %d cube %d\n", white != nullptr ? 1 : 0,
+                         white != nullptr && whiteSlot->GetTextureID() == white->GetTextureID() ? 1 : 0,
+                         bumpSlot->GetTextureID().value != 0 ? 1 : 0,
+                         fallback.value != 0 && fallback == GetDefaultTextureIDForDimension(2) ? 1 : 0,
+                         GetDefaultTextureIDForDimension(4).value != 0 ? 1 : 0);
+            CleanupEngine();
+            std::fprintf(stderr, "after cleanup %d\n", GetBuiltinWhiteTexture() != nullptr ? 1 : 0);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "\nwhite 1 bound 1 bump 1 fallback 1 cube 1\n(.*\n)*after cleanup 0\n$");
 }
