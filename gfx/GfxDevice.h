@@ -33,7 +33,7 @@ struct ComputeProgram;
 struct MaterialPropertyRecord;
 struct TextureBinding;
 class DynamicVBO;
-class ImageReference;
+class PixelImageView;
 class ShaderPropertySheet;
 class VertexChannelBindings;
 struct BatchVertexSource;
@@ -334,8 +334,9 @@ public:
     // 134-136: RGBA bytes (4 per pixel, bottom row first) of the rectangle of the current target; false when the
     // target cannot be read.
     virtual bool ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA) = 0;
-    virtual bool ReadbackImage(ImageReference& image, int32_t left, int32_t bottom, int32_t width, int32_t height,
-                               int32_t destX, int32_t destY);
+    // Into a CPU image at (destX, destY), converted to its format; the image layer hands its pixels as a view.
+    virtual bool ReadbackImage(const PixelImageView& image, int32_t left, int32_t bottom, int32_t width,
+                               int32_t height, int32_t destX, int32_t destY);
     virtual void GrabIntoRenderSurface(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width,
                                        int32_t height);
 

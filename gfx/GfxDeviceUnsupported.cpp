@@ -379,7 +379,7 @@ void GfxDevice::ImmediateEnd()
     ReportUnsupportedDeviceOperation("ImmediateEnd");
 }
 
-bool GfxDevice::ReadbackImage(ImageReference&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
+bool GfxDevice::ReadbackImage(const PixelImageView&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
 {
     ReportUnsupportedDeviceOperation("ReadbackImage");
     return false;

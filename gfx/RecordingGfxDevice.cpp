@@ -930,7 +930,7 @@ void RecordingGfxDevice::ImmediateEnd()
     Record(FormatCall("ImmediateEnd"));
 }
 
-bool RecordingGfxDevice::ReadbackImage(ImageReference& image, int32_t left, int32_t bottom, int32_t width,
+bool RecordingGfxDevice::ReadbackImage(const PixelImageView& image, int32_t left, int32_t bottom, int32_t width,
                                        int32_t height, int32_t destX, int32_t destY)
 {
     (void)image;

@@ -209,7 +209,7 @@ public:
     void ImmediateTexCoord(int32_t unit, float x, float y, float z) override;
     void ImmediateBegin(int32_t primitive) override;
     void ImmediateEnd() override;
-    bool ReadbackImage(ImageReference& image, int32_t left, int32_t bottom, int32_t width, int32_t height,
+    bool ReadbackImage(const PixelImageView& image, int32_t left, int32_t bottom, int32_t width, int32_t height,
                        int32_t destX, int32_t destY) override;
     void GrabIntoRenderSurface(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width,
                                int32_t height) override;

@@ -15,6 +15,7 @@ enum RenderSurfaceFlags : uint32_t
     kSurfaceMipmapped = 1u << 1,
     kSurfaceSRGB = 1u << 2,
     kSurfaceShadowMap = 1u << 3,
+    kSurfaceNoStorage = 1u << 6, // a placeholder: attaches nothing
     kSurfaceAutoGenerateMips = 1u << 7,
 };
 
