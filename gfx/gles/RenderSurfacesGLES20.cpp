@@ -101,6 +101,12 @@ RenderSurfaceBase* GfxDeviceGLES20::CreateRenderColorSurface(GpuTextureId textur
         return surface;
     }
     BindForUpload(texture, surface->dimension);
+    // Sampled as drawn until the texture's own sampling parameters arrive: no mips, nothing wraps.
+    const GLenum target = surface->dimension == 4 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    eagl::gl2.TexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    eagl::gl2.TexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    eagl::gl2.TexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    eagl::gl2.TexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (surface->dimension == 4)
     {
         for (GLenum face = 0; face < 6; ++face)
@@ -109,10 +115,6 @@ RenderSurfaceBase* GfxDeviceGLES20::CreateRenderColorSurface(GpuTextureId textur
     }
     else
     {
-        eagl::gl2.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        eagl::gl2.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        eagl::gl2.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        eagl::gl2.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         eagl::gl2.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glFormat), width, height, 0, glFormat, glType,
                              nullptr);
     }
