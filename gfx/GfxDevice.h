@@ -24,6 +24,7 @@ struct ColorRGBAf;
 struct Matrix4x4f;
 struct TextureCombiners;
 struct ShaderCombinerDesc;
+class CombinerSheetView;
 class GpuProgram;
 class GpuProgramParamSet;
 struct GpuProgramVariantSet;
@@ -183,7 +184,8 @@ public:
     virtual TextureCombiners* CreateTextureCombiners(int32_t count, const ShaderCombinerDesc* combiners,
                                                      const ShaderPropertySheet* sheet);
     virtual void DeleteTextureCombiners(TextureCombiners*& combiners);
-    virtual void SetTextureCombiners(TextureCombiners* combiners, const ShaderPropertySheet* sheet);
+    // Binds the stages' textures and colours as the sheet view resolves them.
+    virtual void SetTextureCombiners(TextureCombiners* combiners, const CombinerSheetView* sheet);
     virtual void SetTexture(int32_t stage, int32_t unit, int32_t sampler, GpuTextureId texture, int32_t dimension,
                             float mipBias);
     virtual void SetTextureParams(GpuTextureId texture, int32_t dimension, int32_t filter, int32_t wrap,

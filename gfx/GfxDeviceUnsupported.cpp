@@ -185,7 +185,7 @@ void GfxDevice::DeleteTextureCombiners(TextureCombiners*&)
     ReportUnsupportedDeviceOperation("DeleteTextureCombiners");
 }
 
-void GfxDevice::SetTextureCombiners(TextureCombiners*, const ShaderPropertySheet*)
+void GfxDevice::SetTextureCombiners(TextureCombiners*, const CombinerSheetView*)
 {
     ReportUnsupportedDeviceOperation("SetTextureCombiners");
 }

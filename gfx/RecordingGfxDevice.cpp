@@ -464,7 +464,7 @@ void RecordingGfxDevice::DeleteTextureCombiners(TextureCombiners*& combiners)
     combiners = nullptr;
 }
 
-void RecordingGfxDevice::SetTextureCombiners(TextureCombiners* combiners, const ShaderPropertySheet* sheet)
+void RecordingGfxDevice::SetTextureCombiners(TextureCombiners* combiners, const CombinerSheetView* sheet)
 {
     (void)sheet;
     Record(FormatCall("SetTextureCombiners", combiners));

@@ -118,7 +118,7 @@ public:
     TextureCombiners* CreateTextureCombiners(int32_t count, const ShaderCombinerDesc* combiners,
                                              const ShaderPropertySheet* sheet) override;
     void DeleteTextureCombiners(TextureCombiners*& combiners) override;
-    void SetTextureCombiners(TextureCombiners* combiners, const ShaderPropertySheet* sheet) override;
+    void SetTextureCombiners(TextureCombiners* combiners, const CombinerSheetView* sheet) override;
     void SetTexture(int32_t stage, int32_t unit, int32_t sampler, GpuTextureId texture, int32_t dimension,
                     float mipBias) override;
     void SetTextureParams(GpuTextureId texture, int32_t dimension, int32_t filter, int32_t wrap, int32_t anisotropy,

@@ -17,6 +17,7 @@
 #include "player/TimeManager.h"
 #include "player/iPhoneUtilities.h"
 #include "render/RenderClasses.h"
+#include "render/SystemBufferBlit.h"
 #include "scripting/MonoBehaviour.h"
 #include "scripting/MonoManager.h"
 #include "scripting/TextAsset.h"
@@ -83,6 +84,8 @@ void InstallPlayerModuleCalls()
     SET_PLAYER_MODULE_CALL(resetQueuedShaders, &Shader::ResetQueuedShaders);
     // Textures the loading thread read are uploaded on the main thread, each frame and when a level is in.
     SET_PLAYER_MODULE_CALL(uploadLoadedTextures, &Texture2D::UploadPendingTextures);
+    // A frame drawn below the screen's resolution reaches the screen through the blit shader.
+    SET_PLAYER_MODULE_CALL(blitToSystemBufferGLES, &BlitOffscreenTextureToSystemBufferGLES);
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);

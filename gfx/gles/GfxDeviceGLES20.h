@@ -171,6 +171,8 @@ public:
     // unit) and leaves the GPU program, so the next draw uses the fixed-function program.
     void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBinding* textures,
                                        const float* unitColors) override;
+    // The same with each stage's texture and colour resolved through the sheet view.
+    void SetTextureCombiners(TextureCombiners* combiners, const CombinerSheetView* sheet) override;
     int32_t GetDefaultRenderTextureFormat() const override;
     int32_t GetDefaultHDRRenderTextureFormat() const override;
     const DepthStateGLES* GetDepthState() const { return currentDepthState; }
@@ -239,6 +241,11 @@ public:
                               const GpuProgramParamSet* const params[kShaderStageCount],
                               const uint8_t* const paramsBuffer[kShaderStageCount]) override;
     void DestroyGpuProgram(GpuProgram* program) override;
+    // A GLSL program serves the vertex and the fragment stage at once.
+    bool IsShaderActive(int32_t stage) const override
+    {
+        return currentProgram != nullptr && (stage == 1 || stage == kShaderStageFragment);
+    }
     // Makes the program current unless it is already.
     void UseProgram(uint32_t program);
     // Binds a GL 2D texture (0 unbinds) on the unit outside SetTexture, keeping the unit cache true.

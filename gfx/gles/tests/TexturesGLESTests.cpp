@@ -22,6 +22,7 @@
 #include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -613,6 +614,58 @@ TEST_P(TexturesTest, TextureTimesConstantDrawsTheProduct)
     EXPECT_NEAR(pixel[0], 100, 2);
     EXPECT_NEAR(pixel[1], 50, 2);
     EXPECT_NEAR(pixel[2], 50, 2);
+    EXPECT_NEAR(pixel[3], 255, 2);
+}
+
+// A sheet that knows one texture and one colour, as the shader side answers for a pass.
+class OneTextureSheet final : public CombinerSheetView
+{
+public:
+    OneTextureSheet(GpuTextureId id, const float color[4]) : texture(id)
+    {
+        std::copy(color, color + 4, constant);
+    }
+    void ResolveStage(const ShaderCombinerDesc& stage, TextureBinding& outBinding, float outColor[4]) const override
+    {
+        ++resolved;
+        outBinding = TextureBinding{};
+        outBinding.texture = stage.textureProperty == 5 ? texture : GpuTextureId{};
+        outBinding.flags = 2 | 0x100u;
+        std::copy(constant, constant + 4, outColor);
+    }
+    mutable int resolved = 0;
+
+private:
+    GpuTextureId texture;
+    float constant[4] = {};
+};
+
+TEST_P(TexturesTest, CombinersTakeTheirTexturesAndColoursFromTheSheetView)
+{
+    const GpuTextureId id = Upload2D(kTexFormatRGBA32, 1, 1, {200, 100, 50, 255});
+    ShaderCombinerDesc stage;
+    stage.textureProperty = 5;
+    stage.colorCombiner = stage.alphaCombiner = kTextureTimesConstant;
+    TextureCombiners* record = device->CreateTextureCombiners(1, &stage, nullptr);
+    ASSERT_NE(record, nullptr);
+    const float constant[4] = {0.5f, 1.0f, 0.5f, 1.0f};
+    const OneTextureSheet sheet(id, constant);
+    device->SetTextureCombiners(record, &sheet);
+    EXPECT_EQ(sheet.resolved, 1);
+    device->ImmediateBegin(kGfxImmediateQuads);
+    device->ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& c : corners)
+    {
+        device->ImmediateTexCoordAll(c[0], c[1], 0.0f);
+        device->ImmediateVertex(c[0] * 2.0f - 1.0f, c[1] * 2.0f - 1.0f, 0.0f);
+    }
+    device->ImmediateEnd();
+    device->DeleteTextureCombiners(record);
+    const Pixel pixel = Read(16, 16);
+    EXPECT_NEAR(pixel[0], 100, 2);
+    EXPECT_NEAR(pixel[1], 100, 2);
+    EXPECT_NEAR(pixel[2], 25, 2);
     EXPECT_NEAR(pixel[3], 255, 2);
 }
 
