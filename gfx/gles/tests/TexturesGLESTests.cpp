@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -447,6 +448,45 @@ TEST_P(TexturesTest, BadInputUploadsNothing)
     eagl::GLCallTracer tracer;
     device->UploadTexture2D(NewTexture(), 3, upload);
     EXPECT_TRUE(log.Contains("Incorrect texture dimension! (dimension = 3)")) << log.All();
+    EXPECT_EQ(tracer.CallCount(), 0u);
+}
+
+TEST_P(TexturesTest, ES3FormatsWithoutARowAreReportedAndNotUploaded)
+{
+    if (!IsES3())
+        GTEST_SKIP() << "the 2.0 device converts such formats";
+    std::vector<uint8_t> data(64, 1);
+    GfxTextureUpload upload;
+    upload.data = data.data();
+    upload.dataSizeBytes = static_cast<int32_t>(data.size());
+    upload.width = upload.height = 2;
+    upload.format = kTexFormatRGBAHalf;
+    const struct
+    {
+        const char* name;
+        std::function<void(GpuTextureId)> upload;
+    } cases[] = {
+        {"2D", [&](GpuTextureId id) { device->UploadTexture2D(id, 2, upload); }},
+        {"cube", [&](GpuTextureId id) { device->UploadTextureCube(id, upload); }},
+        {"3D", [&](GpuTextureId id) { device->UploadTexture3D(id, upload); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const GpuTextureId id = NewTexture();
+        LogCapture log;
+        eagl::GLCallTracer tracer;
+        c.upload(id);
+        EXPECT_EQ(log.Count("Format not supported: 17!"), 1);
+        EXPECT_EQ(tracer.CallCount(), 0u);
+        EXPECT_EQ(device->GetNativeTextureID(id), 0u);
+    }
+    // A sub-rectangle of such a format into a texture that exists changes nothing either.
+    const GpuTextureId held = Upload2D(kTexFormatRGBA32, 2, 2, std::vector<uint8_t>(16, 0));
+    LogCapture log;
+    eagl::GLCallTracer tracer;
+    device->UploadTextureSubData2D(held, data.data(), 32, 0, GfxRectInt{0, 0, 2, 2}, kTexFormatRGBAHalf, 0);
+    EXPECT_EQ(log.Count("Format not supported: 17!"), 1);
     EXPECT_EQ(tracer.CallCount(), 0u);
 }
 
