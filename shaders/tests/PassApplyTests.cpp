@@ -510,6 +510,9 @@ TEST_F(PassApplyTest, FixedFunctionStagesTakeTheirTexturesAndColoursFromTheSheet
     sheet->SetTextureFromID(FastPropertyName("_MainTex"), GpuTextureId{77}, 4, 4, 0.25f, 0.25f, 1.0f, 1.0f);
     sheet->SetVector(FastPropertyName("_Tint"), Vector4f(0.5f, 0.25f, 1.0f, 0.75f));
     FirstPass(*shader).ApplyPass(0, sheet.get(), nullptr);
+    // The pass gives its combiner record back to the device that made it.
+    built.pop_back();
+    delete shader;
     SetMainGfxDevice(&device);
 
     ASSERT_EQ(combinerDevice.resolved.size(), 2u);

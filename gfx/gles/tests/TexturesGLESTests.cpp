@@ -727,10 +727,12 @@ TEST_P(TexturesTest, ReadbackIntoImageConvertsAndPlaces)
         EXPECT_EQ(image.View().GetPixels()[0], 0) << "row 0 was not part of the read";
     }
     {
-        // Converted into RGB24 at an offset; the rest of the image keeps its pixels.
+        // Converted into RGB24 at an offset; the rest of the image keeps its pixels. Through the device slot the
+        // image layer calls, which takes its images as pixel views.
         PixelImage image(4, 4, kTexFormatRGB24);
         image.View().Clear(9, 9, 9, 255, 3);
-        ASSERT_TRUE(device->ReadbackIntoImage(image.View(), 4, 4, 2, 2, 1, 2));
+        GfxDevice& slots = *device;
+        ASSERT_TRUE(slots.ReadbackImage(image.View(), 4, 4, 2, 2, 1, 2));
         const PixelImageView view = image.View();
         const uint8_t* placed = view.GetPixels() + 2 * view.GetRowBytes() + 1 * 3;
         EXPECT_EQ(placed[0], 255);
