@@ -86,7 +86,12 @@ RenderSurfaceBase* GfxDeviceGLES20::CreateRenderColorSurface(GpuTextureId textur
         surface->isTexture = true;
     }
     if (IsDepthRenderTextureFormat(format))
+    {
+        // The name is the depth surface's to fill; the colour side attaches nothing.
+        surface->glName = 0;
+        surface->isTexture = false;
         return surface;
+    }
 
     const GLenum glFormat = ColorFormatES2(format, (createFlags & kSurfaceSRGB) != 0);
     const GLenum glType = ColorTypeES2(format, caps);
