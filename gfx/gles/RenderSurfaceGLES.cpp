@@ -269,7 +269,9 @@ bool GLESRenderTargets::RemoveSurface(RenderSurfaceGLES* surface)
     ForgetSurface(surface);
     if (pendingUses)
     {
-        ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
+        // Only the lazy device reports the switch; the immediate one falls back silently.
+        if (!immediate)
+            ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
         pending = defaultSetup;
         appliedCurrent = false;
         Apply();

@@ -93,7 +93,7 @@ public:
     // Drops every framebuffer that uses the surface (the shell's registered names are not deleted).
     void ForgetSurface(RenderSurfaceGLES* surface);
     // The surface is going away: its framebuffers are dropped and a setup that uses it falls back to the back
-    // buffer (reported when it was the requested one). Answers whether the pending setup used it.
+    // buffer (reported by the lazy device when it was the requested one). Answers whether the pending setup used it.
     bool RemoveSurface(RenderSurfaceGLES* surface);
     // The context was replaced: every name is stale.
     void ContextLost();

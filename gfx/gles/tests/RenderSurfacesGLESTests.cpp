@@ -270,7 +270,8 @@ TEST_P(RenderSurfacesTest, DestroyingThePendingTargetFallsBackToTheBackBuffer)
     LogCapture capture;
     device->DestroyRenderSurface(color);
     EXPECT_EQ(color, nullptr);
-    EXPECT_EQ(capture.Count("RenderTexture warning: Destroying active render texture. Switching to main context."), 1);
+    EXPECT_EQ(capture.Count("RenderTexture warning: Destroying active render texture. Switching to main context."),
+              IsES3() ? 0 : 1);
     EXPECT_EQ(device->GetActiveColorSurface(0), backColor);
     EXPECT_EQ(device->GetActiveDepthSurface(), backDepth);
     EXPECT_EQ(eagl::gl2.IsTexture(texture), GL_FALSE);
