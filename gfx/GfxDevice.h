@@ -26,6 +26,7 @@ struct ColorRGBAf;
 struct Matrix4x4f;
 struct TextureCombiners;
 struct ShaderCombinerDesc;
+class CombinerSheetView;
 class GpuProgram;
 class GpuProgramParamSet;
 struct GpuProgramVariantSet;
@@ -35,7 +36,7 @@ struct ComputeProgram;
 struct MaterialPropertyRecord;
 struct TextureBinding;
 class DynamicVBO;
-class ImageReference;
+class PixelImageView;
 class ShaderPropertySheet;
 class VertexChannelBindings;
 struct BatchVertexSource;
@@ -185,7 +186,8 @@ public:
     virtual TextureCombiners* CreateTextureCombiners(int32_t count, const ShaderCombinerDesc* combiners,
                                                      const ShaderPropertySheet* sheet);
     virtual void DeleteTextureCombiners(TextureCombiners*& combiners);
-    virtual void SetTextureCombiners(TextureCombiners* combiners, const ShaderPropertySheet* sheet);
+    // Binds the stages' textures and colours as the sheet view resolves them.
+    virtual void SetTextureCombiners(TextureCombiners* combiners, const CombinerSheetView* sheet);
     virtual void SetTexture(int32_t stage, int32_t unit, int32_t sampler, GpuTextureId texture, int32_t dimension,
                             float mipBias);
     virtual void SetTextureParams(GpuTextureId texture, int32_t dimension, int32_t filter, int32_t wrap,
@@ -343,8 +345,9 @@ public:
     // 134-136: RGBA bytes (4 per pixel, bottom row first) of the rectangle of the current target; false when the
     // target cannot be read.
     virtual bool ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA) = 0;
-    virtual bool ReadbackImage(ImageReference& image, int32_t left, int32_t bottom, int32_t width, int32_t height,
-                               int32_t destX, int32_t destY);
+    // Into a CPU image at (destX, destY), converted to its format; the image layer hands its pixels as a view.
+    virtual bool ReadbackImage(const PixelImageView& image, int32_t left, int32_t bottom, int32_t width,
+                               int32_t height, int32_t destX, int32_t destY);
     virtual void GrabIntoRenderSurface(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width,
                                        int32_t height);
 

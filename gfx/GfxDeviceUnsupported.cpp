@@ -185,7 +185,7 @@ void GfxDevice::DeleteTextureCombiners(TextureCombiners*&)
     ReportUnsupportedDeviceOperation("DeleteTextureCombiners");
 }
 
-void GfxDevice::SetTextureCombiners(TextureCombiners*, const ShaderPropertySheet*)
+void GfxDevice::SetTextureCombiners(TextureCombiners*, const CombinerSheetView*)
 {
     ReportUnsupportedDeviceOperation("SetTextureCombiners");
 }
@@ -381,7 +381,7 @@ void GfxDevice::ImmediateEnd()
     ReportUnsupportedDeviceOperation("ImmediateEnd");
 }
 
-bool GfxDevice::ReadbackImage(ImageReference&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
+bool GfxDevice::ReadbackImage(const PixelImageView&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
 {
     ReportUnsupportedDeviceOperation("ReadbackImage");
     return false;

@@ -474,7 +474,7 @@ void RecordingGfxDevice::DeleteTextureCombiners(TextureCombiners*& combiners)
     combiners = nullptr;
 }
 
-void RecordingGfxDevice::SetTextureCombiners(TextureCombiners* combiners, const ShaderPropertySheet* sheet)
+void RecordingGfxDevice::SetTextureCombiners(TextureCombiners* combiners, const CombinerSheetView* sheet)
 {
     (void)sheet;
     Record(FormatCall("SetTextureCombiners", combiners));
@@ -980,7 +980,7 @@ void RecordingGfxDevice::ImmediateEnd()
     Record(FormatCall("ImmediateEnd"));
 }
 
-bool RecordingGfxDevice::ReadbackImage(ImageReference& image, int32_t left, int32_t bottom, int32_t width,
+bool RecordingGfxDevice::ReadbackImage(const PixelImageView& image, int32_t left, int32_t bottom, int32_t width,
                                        int32_t height, int32_t destX, int32_t destY)
 {
     (void)image;

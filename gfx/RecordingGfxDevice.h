@@ -122,7 +122,7 @@ public:
     TextureCombiners* CreateTextureCombiners(int32_t count, const ShaderCombinerDesc* combiners,
                                              const ShaderPropertySheet* sheet) override;
     void DeleteTextureCombiners(TextureCombiners*& combiners) override;
-    void SetTextureCombiners(TextureCombiners* combiners, const ShaderPropertySheet* sheet) override;
+    void SetTextureCombiners(TextureCombiners* combiners, const CombinerSheetView* sheet) override;
     void SetTexture(int32_t stage, int32_t unit, int32_t sampler, GpuTextureId texture, int32_t dimension,
                     float mipBias) override;
     void SetTextureParams(GpuTextureId texture, int32_t dimension, int32_t filter, int32_t wrap, int32_t anisotropy,
@@ -214,7 +214,7 @@ public:
     void ImmediateTexCoord(int32_t unit, float x, float y, float z) override;
     void ImmediateBegin(int32_t primitive) override;
     void ImmediateEnd() override;
-    bool ReadbackImage(ImageReference& image, int32_t left, int32_t bottom, int32_t width, int32_t height,
+    bool ReadbackImage(const PixelImageView& image, int32_t left, int32_t bottom, int32_t width, int32_t height,
                        int32_t destX, int32_t destY) override;
     void GrabIntoRenderSurface(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width,
                                int32_t height) override;

@@ -15,6 +15,21 @@ struct ShaderCombinerDesc
     int32_t colorProperty = -1;         // a vector property that replaces the four components
 };
 
+struct TextureBinding;
+
+// What the fixed-function stages take from the property sheet a pass is applied with. The shader side owns the
+// sheet and answers per stage; the device reads nothing of the sheet itself.
+class CombinerSheetView
+{
+public:
+    // The stage's texture (ID, dimension and generation bits, mip bias, matrix) and its constant colour.
+    virtual void ResolveStage(const ShaderCombinerDesc& stage, TextureBinding& outBinding,
+                              float outColor[4]) const = 0;
+
+protected:
+    ~CombinerSheetView() = default;
+};
+
 // What CreateTextureCombiners hands out: the stage count and the caller's stages (not copied).
 struct TextureCombiners
 {

@@ -17,6 +17,7 @@
 #include "player/TimeManager.h"
 #include "player/iPhoneUtilities.h"
 #include "render/RenderClasses.h"
+#include "render/SystemBufferBlit.h"
 #include "scripting/MonoBehaviour.h"
 #include "scripting/MonoManager.h"
 #include "scripting/TextAsset.h"
@@ -105,6 +106,8 @@ void InstallPlayerModuleCalls()
     SetSlotTextureLookup(&EngineRegistrationFindSlotTexture);
     // A texture slot with nothing bound samples the built-in neutral texture of its dimension.
     SetDefaultTextureIdProvider(&GetDefaultTextureIDForDimension);
+    // A frame drawn below the screen's resolution reaches the screen through the blit shader.
+    SET_PLAYER_MODULE_CALL(blitToSystemBufferGLES, &BlitOffscreenTextureToSystemBufferGLES);
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);

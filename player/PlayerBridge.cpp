@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/CommandLine.h"
+#include "core/RequiredHook.h"
 #include "core/IAudio.h"
 #include "core/InitCleanupRegistrar.h"
 #include "core/Log.h"
@@ -33,7 +34,6 @@
 #include "player/SensorData.h"
 #include "player/Sensors.h"
 #include "player/TouchInput.h"
-#include "shaders/BuiltinPrograms.h"
 #include "player/iPhoneUtilities.h"
 #include "scripting/MonoManager.h"
 #include "scripting/ScriptingInvocation.h"
@@ -365,11 +365,13 @@ void SetDisplayRenderTarget(int32_t api, RenderSurfaceBase* color, RenderSurface
 void BlitToSystemBufferGLES(uint32_t texture, uint32_t targetWidth, uint32_t targetHeight, uint32_t systemWidth,
                             uint32_t systemHeight)
 {
-    // The texture is sampled whole, whatever its size: the target size only says how much of it was drawn.
-    (void)targetWidth;
-    (void)targetHeight;
-    Shadekiln::BlitGLTextureToCurrentTarget(texture, static_cast<int32_t>(systemWidth),
-                                            static_cast<int32_t>(systemHeight));
+    const auto blit = GetPlayerModuleCalls().blitToSystemBufferGLES;
+    if (blit == nullptr)
+    {
+        ReportUnsetRequiredHook("blitToSystemBufferGLES");
+        return;
+    }
+    blit(texture, targetWidth, targetHeight, systemWidth, systemHeight);
 }
 
 void ReleaseDisplayBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)

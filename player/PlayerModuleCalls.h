@@ -68,6 +68,9 @@ struct PlayerModuleCalls
     void (*clearInputEventQueue)() = nullptr;
     void (*resetQueuedShaders)() = nullptr;
     void (*runGameCenterCallback)() = nullptr;          // at most one queued callback
+    // The present of an off-screen target: its GL texture drawn over the system buffer, the current target.
+    bool (*blitToSystemBufferGLES)(uint32_t glTexture, uint32_t targetWidth, uint32_t targetHeight,
+                                   uint32_t systemWidth, uint32_t systemHeight) = nullptr;
 
     // Quit and teardown.
     void (*networkManagersOnQuit)() = nullptr;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "gfx/ShaderCombinerDesc.h"
 #include "shaders/ShaderParseTree.h"
 
 class ShaderErrorList;
@@ -145,6 +146,7 @@ public:
     ShaderTagMap tags;
     int32_t grabTextureName = -1;
     TextureCombiners* textureCombiners = nullptr;
+    std::vector<ShaderCombinerDesc> combinerDescs; // the stages as the device takes them; the record points here
     std::vector<int32_t> referencedProperties; // sorted, unique
     uint32_t referencedSize = 0;
 

@@ -637,9 +637,27 @@ bool Pass::IsSupported(const PropertySheet* sheet, const std::string& shaderName
         return true;
     if (textureCombiners != nullptr)
         return true;
+    // The device keeps a pointer to the stages it is given: they live as long as the pass.
+    combinerDescs.assign(stages.size(), ShaderCombinerDesc{});
+    for (size_t i = 0; i < stages.size(); ++i)
+    {
+        const TextureStage& stage = stages[i];
+        ShaderCombinerDesc& desc = combinerDescs[i];
+        desc.textureProperty = stage.textureProperty;
+        desc.matrixProperty = stage.matrixProperty;
+        desc.colorCombiner = stage.colorCombiner;
+        desc.alphaCombiner = stage.alphaCombiner;
+        desc.colorProperty = stage.constantColor.colorPropertyIndex;
+        for (int32_t component = 0; component < 4; ++component)
+        {
+            desc.constantColor[component] = stage.constantColor.components[component].value;
+            desc.constantProperties[component] = stage.constantColor.components[component].propertyIndex;
+        }
+    }
     GfxDevice* device = GetMainGfxDeviceNoCheck();
     if (device != nullptr)
-        textureCombiners = device->CreateTextureCombiners(static_cast<int32_t>(stages.size()), nullptr, nullptr);
+        textureCombiners = device->CreateTextureCombiners(static_cast<int32_t>(combinerDescs.size()),
+                                                          combinerDescs.data(), nullptr);
     if (textureCombiners == nullptr)
     {
         ConsolePrintf("WARNING: Shader Unsupported: '%s' - Invalid texture combiner\n", shaderName.c_str());

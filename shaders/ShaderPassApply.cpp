@@ -12,6 +12,7 @@
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GpuProgram.h"
 #include "gfx/GpuProgramParamSet.h"
+#include "gfx/ShaderCombinerDesc.h"
 #include "gfx/VertexChannelBindings.h"
 #include "shaders/FastPropertyName.h"
 #include "shaders/FixedFunctionApply.h"
@@ -19,6 +20,7 @@
 #include "shaders/GraphicsHelper.h"
 #include "shaders/IntShader.h"
 #include "shaders/PassApply.h"
+#include "shaders/PropertySheet.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderKeywords.h"
 #include "shaders/ShaderProgram.h"
@@ -48,6 +50,55 @@ FastPropertyName GrabTextureProperty()
 {
     return FastPropertyName("_GrabTexture");
 }
+
+// A pass's fixed-function stages read their textures and constant colours from the sheet through this view.
+class PassCombinerSheetView final : public CombinerSheetView
+{
+public:
+    explicit PassCombinerSheetView(const PropertySheet* propertySheet) : sheet(propertySheet) {}
+
+    void ResolveStage(const ShaderCombinerDesc& stage, TextureBinding& outBinding, float outColor[4]) const override
+    {
+        outBinding = TextureBinding{};
+        int32_t source = 0;
+        const FastPropertyName textureName(stage.textureProperty);
+        // A stage the sheet has no texture for samples the default of its dimension, 2D unless declared.
+        int32_t dimension = -1;
+        int32_t texGen = -1;
+        PropertySheet::LookupTextureDimensionAndTexGen(sheet, textureName, dimension, texGen);
+        if (dimension <= kTexDimNone || dimension == kTexDimAny)
+            dimension = kTexDim2D;
+        if (TextureSlot* slot = PropertySheet::LookupTextureSlot(sheet, textureName, dimension, source))
+        {
+            TextureBindRecord record;
+            TextureSlot::PrepareBindData(*slot, textureName, FastPropertyName(stage.matrixProperty), sheet, record);
+            outBinding.texture = GpuTextureId{static_cast<uint32_t>(record.textureID)};
+            outBinding.flags = record.bits;
+            outBinding.mipBias = record.mipBias;
+            memcpy(outBinding.matrix, record.matrix, sizeof(outBinding.matrix));
+        }
+        if (stage.colorProperty >= 0)
+        {
+            const Vector4f& color = *PropertySheet::LookupVectorValue(sheet, FastPropertyName(stage.colorProperty),
+                                                                      source);
+            outColor[0] = color.x;
+            outColor[1] = color.y;
+            outColor[2] = color.z;
+            outColor[3] = color.w;
+            return;
+        }
+        for (int32_t component = 0; component < 4; ++component)
+        {
+            const int32_t property = stage.constantProperties[component];
+            outColor[component] = property >= 0
+                                      ? *PropertySheet::LookupFloatValue(sheet, FastPropertyName(property), source)
+                                      : stage.constantColor[component];
+        }
+    }
+
+private:
+    const PropertySheet* sheet;
+};
 
 // Toward zero; NaN gives 0 and values beyond the range its ends, where a plain conversion is undefined.
 int32_t TruncateToInt(float value)
@@ -273,7 +324,10 @@ const VertexChannelBindings* Pass::ApplyPass(int32_t stateKey, const PropertyShe
     }
 
     if (!device.IsShaderActive(kShaderProgramFragment))
-        device.SetTextureCombiners(textureCombiners, reinterpret_cast<const ShaderPropertySheet*>(sheet));
+    {
+        const PassCombinerSheetView view(sheet);
+        device.SetTextureCombiners(textureCombiners, &view);
+    }
 
     if (subPrograms[kShaderProgramVertex] != nullptr && subPrograms[kShaderProgramVertex]->channels != nullptr)
         return subPrograms[kShaderProgramVertex]->channels.get();

@@ -73,7 +73,11 @@ void DestroyDisplaySurfaceGLES(RenderSurfaceBase* surface)
         return;
     RenderSurfaceGLES* gles = AsGLESSurface(surface);
     if (GfxDeviceGLES20* device = GetMainGLESDevice())
+    {
         device->ForgetRenderSurface(gles);
+        // The GL object stays the shell's; only the device's name for it goes.
+        device->ForgetNativeTexture(gles->textureID);
+    }
     delete gles;
 }
 

@@ -113,7 +113,7 @@ GfxDeviceGLES20::GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately)
       targets(bindTargetsImmediately, [this](uint32_t flags) {
           const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
           ClearBound(flags, black, 1.0f, 0);
-      }),
+      }, [this](RenderSurfaceGLES& surface) { GenerateSurfaceMips(surface); }),
       isES3(api >= 3),
       bindsTargetsLazily(!bindTargetsImmediately)
 {

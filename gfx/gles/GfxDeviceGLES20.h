@@ -171,6 +171,8 @@ public:
     // unit) and leaves the GPU program, so the next draw uses the fixed-function program.
     void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBinding* textures,
                                        const float* unitColors) override;
+    // The same with each stage's texture and colour resolved through the sheet view.
+    void SetTextureCombiners(TextureCombiners* combiners, const CombinerSheetView* sheet) override;
     int32_t GetDefaultRenderTextureFormat() const override;
     int32_t GetDefaultHDRRenderTextureFormat() const override;
     const DepthStateGLES* GetDepthState() const { return currentDepthState; }
@@ -183,6 +185,25 @@ public:
     GfxRectInt GetScissorRect() const override { return targets.Scissor(); }
     void SetRenderTargets(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int32_t mipLevel,
                           int32_t face) override;
+    // Render surfaces over GL textures and renderbuffers (RenderSurfacesGLES20.cpp); none for a format the
+    // capabilities cannot render to.
+    RenderSurfaceBase* CreateRenderColorSurface(GpuTextureId texture, int32_t width, int32_t height, int32_t samples,
+                                                int32_t dimension, int32_t format, uint32_t createFlags) override;
+    RenderSurfaceBase* CreateRenderDepthSurface(GpuTextureId texture, int32_t width, int32_t height, int32_t samples,
+                                                int32_t dimension, int32_t depthFormat,
+                                                uint32_t createFlags) override;
+    // The shell's surfaces are left alone; any other surface's GL objects and framebuffers go, and a target
+    // using it falls back to the back buffer.
+    void DestroyRenderSurface(RenderSurfaceBase*& surface) override;
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    // Copies the rectangle of the current target to the origin of the colour surface's texture.
+    void GrabIntoRenderSurface(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width,
+                               int32_t height) override;
+    bool ReadbackImage(const PixelImageView& image, int32_t left, int32_t bottom, int32_t width, int32_t height,
+                       int32_t destX, int32_t destY) override
+    {
+        return ReadbackIntoImage(image, left, bottom, width, height, destX, destY);
+    }
     RenderSurfaceBase* GetActiveColorSurface(int32_t index) override;
     RenderSurfaceBase* GetActiveDepthSurface() override;
     bool ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA) override;
@@ -221,6 +242,11 @@ public:
                               const GpuProgramParamSet* const params[kShaderStageCount],
                               const uint8_t* const paramsBuffer[kShaderStageCount]) override;
     void DestroyGpuProgram(GpuProgram* program) override;
+    // A GLSL program serves the vertex and the fragment stage at once.
+    bool IsShaderActive(int32_t stage) const override
+    {
+        return currentProgram != nullptr && (stage == 1 || stage == kShaderStageFragment);
+    }
     // Makes the program current unless it is already.
     void UseProgram(uint32_t program);
     // Binds a GL 2D texture (0 unbinds) on the unit outside SetTexture, keeping the unit cache true.
@@ -306,6 +332,8 @@ public:
 
     const GraphicsCaps& Caps() const { return caps; }
     GLESRenderTargets& RenderTargets() { return targets; }
+    // Builds the smaller levels of a mipmapped colour surface from its level 0.
+    void GenerateSurfaceMips(RenderSurfaceGLES& surface);
     // A surface is going away: no framebuffer, active target or back buffer keeps it.
     void ForgetRenderSurface(RenderSurfaceGLES* surface);
     // The context was replaced: every GL name the device kept is gone.

@@ -38,6 +38,18 @@ public:
                                 const GfxRectInt& rect, int32_t format, int32_t colorSpace) override;
     void UploadTextureCube(GpuTextureId texture, const GfxTextureUpload& image) override;
     void UploadTexture3D(GpuTextureId texture, const GfxTextureUpload& image) override;
+    // Render surfaces in sized formats (RenderSurfacesGLES30.cpp): flag kSurfaceNoStorage makes a placeholder.
+    RenderSurfaceBase* CreateRenderColorSurface(GpuTextureId texture, int32_t width, int32_t height, int32_t samples,
+                                                int32_t dimension, int32_t format, uint32_t createFlags) override;
+    RenderSurfaceBase* CreateRenderDepthSurface(GpuTextureId texture, int32_t width, int32_t height, int32_t samples,
+                                                int32_t dimension, int32_t depthFormat,
+                                                uint32_t createFlags) override;
+    // Blits the source's attachment of the bound framebuffer into the destination.
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    // Copies when the back buffer is the source and the formats allow it, else blits; integer and non-integer
+    // surfaces do not mix.
+    void GrabIntoRenderSurface(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width,
+                               int32_t height) override;
     int32_t GetDefaultRenderTextureFormat() const override { return GfxDevice::GetDefaultRenderTextureFormat(); }
     int32_t GetDefaultHDRRenderTextureFormat() const override
     {
@@ -45,6 +57,9 @@ public:
     }
 
 private:
+    // Level 0 (every face of a cube) of a surface's texture in its internal format, without data.
+    void SpecifySurfaceTexture(RenderSurfaceGLES& surface);
+
     DataBufferGLES30* immediateQuadData = nullptr;   // 512 quads of indices, made at the first quad batch
 };
 

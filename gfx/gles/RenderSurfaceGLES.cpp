@@ -1,6 +1,8 @@
 // RenderSurfaceGLES: the framebuffer cache and the bound target of both OpenGL ES devices.
 #include "gfx/gles/RenderSurfaceGLES.h"
 
+#include "core/FormatString.h"
+#include "core/Log.h"
 #include "gfx/GraphicsCaps.h"
 #include "kits/eagl/GLES2Functions.h"
 
@@ -8,17 +10,57 @@
 
 namespace
 {
-void AttachSurfaceGLES(GLenum attachment, const RenderSurfaceGLES& surface, int32_t mipLevel)
+void AttachSurfaceGLES(GLenum attachment, const RenderSurfaceGLES& surface, int32_t mipLevel, int32_t face)
 {
-    if (surface.isTexture)
-        eagl::gl2.FramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, surface.glName, mipLevel);
-    else
+    if (!surface.isTexture)
         eagl::gl2.FramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, surface.glName);
+    else if (surface.dimension == 4)
+        eagl::gl2.FramebufferTexture2D(GL_FRAMEBUFFER, attachment, GLESCubeFaceTarget(face), surface.glName,
+                                       mipLevel);
+    else
+        eagl::gl2.FramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, surface.glName, mipLevel);
+}
+
+const char* FramebufferStatusName(GLenum status)
+{
+    switch (status)
+    {
+    case GL_FRAMEBUFFER_COMPLETE: return "COMPLETE";
+    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT: return "INCOMPLETE_ATTACHMENT";
+    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT: return "INCOMPLETE_MISSING_ATTACHMENT";
+    case GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS: return "INCOMPLETE_DIMENSIONS";
+    case GL_FRAMEBUFFER_UNSUPPORTED: return "UNSUPPORTED";
+    default: return "unknown error";
+    }
+}
+
+bool SetupUses(const GLESRenderTargetSetup& setup, const RenderSurfaceGLES* surface)
+{
+    if (surface == nullptr)
+        return false;
+    if (setup.depth == surface)
+        return true;
+    for (int32_t i = 0; i < setup.count && i < 4; ++i)
+    {
+        if (setup.colors[i] == surface)
+            return true;
+    }
+    return false;
 }
 } // namespace
 
-GLESRenderTargets::GLESRenderTargets(bool bindImmediately, std::function<void(uint32_t flags)> clear)
-    : immediate(bindImmediately), clearSurfaces(std::move(clear))
+uint32_t GLESCubeFaceTarget(int32_t face)
+{
+    if (face < 0)
+        return GL_TEXTURE_CUBE_MAP_POSITIVE_X;
+    if (face > 5)
+        return GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
+    return GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<uint32_t>(face);
+}
+
+GLESRenderTargets::GLESRenderTargets(bool bindImmediately, std::function<void(uint32_t flags)> clear,
+                                     std::function<void(RenderSurfaceGLES& surface)> mips)
+    : immediate(bindImmediately), clearSurfaces(std::move(clear)), generateMips(std::move(mips))
 {
 }
 
@@ -59,6 +101,9 @@ bool GLESRenderTargets::SetTargets(const GLESRenderTargetSetup& setup)
 {
     if (setup == pending && (appliedCurrent || !immediate))
         return false;
+    // The lazy device counts requests that change the target; the immediate one counts framebuffer switches.
+    if (!immediate && stats != nullptr)
+        ++stats->renderTargetChanges;
     pending = setup;
     appliedCurrent = false;
     if (immediate || (caps != nullptr && caps->bindsTargetsImmediately))
@@ -82,14 +127,16 @@ void GLESRenderTargets::BindBackBuffer()
 
 void GLESRenderTargets::Apply()
 {
+    RenderSurfaceGLES* previousColor = applied.count > 0 ? applied.colors[0] : nullptr;
     const uint32_t framebuffer = FramebufferFor(pending);
     if (framebuffer != boundFramebuffer || !appliedCurrent)
     {
         eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        if (framebuffer != boundFramebuffer && stats != nullptr)
+        if (immediate && framebuffer != boundFramebuffer && stats != nullptr)
             ++stats->renderTargetChanges;
         boundFramebuffer = framebuffer;
     }
+    const bool colorChanged = !(applied == pending);
     applied = pending;
     appliedCurrent = true;
     eagl::gl2.Viewport(viewport.x, viewport.y, viewport.width, viewport.height);
@@ -109,6 +156,28 @@ void GLESRenderTargets::Apply()
     }
     if (clearFlags != 0 && clearSurfaces)
         clearSurfaces(clearFlags);
+
+    // Drawing into a mipmapped surface has ended: its smaller levels are built from the new level 0.
+    const uint32_t autoMips = kSurfaceMipmapped | kSurfaceAutoGenerateMips;
+    if (colorChanged && previousColor != nullptr && previousColor != color && previousColor->isTexture &&
+        (previousColor->flags & autoMips) == autoMips && generateMips)
+        generateMips(*previousColor);
+}
+
+void GLESRenderTargets::BindRaw(uint32_t target, uint32_t framebuffer)
+{
+    eagl::gl2.BindFramebuffer(target, framebuffer);
+    if (target == GL_FRAMEBUFFER)
+        boundFramebuffer = framebuffer;
+    appliedCurrent = false;
+}
+
+void GLESRenderTargets::RebindApplied()
+{
+    const uint32_t framebuffer = FramebufferFor(applied);
+    eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    boundFramebuffer = framebuffer;
+    appliedCurrent = applied == pending;
 }
 
 uint32_t GLESRenderTargets::FramebufferFor(const GLESRenderTargetSetup& setup)
@@ -126,16 +195,20 @@ uint32_t GLESRenderTargets::FramebufferFor(const GLESRenderTargetSetup& setup)
     for (int32_t i = 0; i < setup.count && i < 4; ++i)
     {
         if (setup.colors[i] != nullptr && setup.colors[i]->glName != 0)
-            AttachSurfaceGLES(GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), *setup.colors[i], setup.mipLevel);
+            AttachSurfaceGLES(GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), *setup.colors[i], setup.mipLevel,
+                              setup.face);
     }
     if (setup.depth != nullptr && setup.depth->glName != 0)
     {
-        AttachSurfaceGLES(GL_DEPTH_ATTACHMENT, *setup.depth, 0);
+        AttachSurfaceGLES(GL_DEPTH_ATTACHMENT, *setup.depth, 0, setup.face);
         if (setup.depth->packedDepthStencil)
-            AttachSurfaceGLES(GL_STENCIL_ATTACHMENT, *setup.depth, 0);
+            AttachSurfaceGLES(GL_STENCIL_ATTACHMENT, *setup.depth, 0, setup.face);
     }
-    // An incomplete framebuffer is kept and used: drawing into it does nothing, as on the device.
-    eagl::gl2.CheckFramebufferStatus(GL_FRAMEBUFFER);
+    // An incomplete framebuffer is kept and used: drawing into it does nothing, as on the device. The 3.0 device
+    // says why.
+    const GLenum status = eagl::gl2.CheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (immediate && status != GL_FRAMEBUFFER_COMPLETE)
+        ErrorString(FormatString("Framebuffer is not complete: %s", FramebufferStatusName(status)).c_str());
     eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, boundFramebuffer);
     framebuffers[setup] = CachedFramebuffer{name, true};
     return name;
@@ -187,6 +260,32 @@ void GLESRenderTargets::ForgetSurface(RenderSurfaceGLES* surface)
             eagl::gl2.DeleteFramebuffers(1, &it->second.name);
         it = framebuffers.erase(it);
     }
+}
+
+bool GLESRenderTargets::RemoveSurface(RenderSurfaceGLES* surface)
+{
+    const bool pendingUses = SetupUses(pending, surface);
+    const bool appliedUses = SetupUses(applied, surface);
+    ForgetSurface(surface);
+    if (pendingUses)
+    {
+        // Only the lazy device reports the switch; the immediate one falls back silently.
+        if (!immediate)
+            ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
+        pending = defaultSetup;
+        appliedCurrent = false;
+        Apply();
+    }
+    else if (appliedUses)
+    {
+        // Nothing may stay bound to a deleted surface; the requested target is bound before the next draw.
+        applied = defaultSetup;
+        const uint32_t framebuffer = FramebufferFor(defaultSetup);
+        eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        boundFramebuffer = framebuffer;
+        appliedCurrent = pending == defaultSetup;
+    }
+    return pendingUses;
 }
 
 void GLESRenderTargets::ContextLost()

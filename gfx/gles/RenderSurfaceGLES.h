@@ -17,9 +17,16 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     uint32_t glName = 0;          // the texture or renderbuffer; 0 for a surface without storage
     bool isTexture = false;       // else a renderbuffer
     uint32_t internalFormat = 0;  // GL sized format
+    int32_t format = 0;           // render-texture format (colour) or depth format (depth: 0 none, 1 16, 2 24 bits)
+    int32_t dimension = 2;        // 2 two-dimensional, 4 cube
     uint8_t packedDepthStencil = 0;
     uint8_t clearPending = 0;     // cleared to black, depth 1, stencil 0 when next bound
+    uint8_t discardPending = 0;   // contents need not be kept past the next target switch
+    uint8_t ownsRenderbuffer = 0; // the renderbuffer was made here and is deleted with the surface
 };
+
+// GL target of a cube face: below 0 +X, 0 to 5 in order, above 5 -Z.
+uint32_t GLESCubeFaceTarget(int32_t face);
 
 // The framebuffer cache key: the surfaces and where in them is drawn.
 struct GLESRenderTargetSetup
@@ -37,8 +44,10 @@ struct GLESRenderTargetSetup
 class GLESRenderTargets
 {
 public:
-    // clearSurfaces runs the device's clear of the just-bound target for GfxClearFlags.
-    GLESRenderTargets(bool bindImmediately, std::function<void(uint32_t flags)> clearSurfaces);
+    // clearSurfaces runs the device's clear of the just-bound target for GfxClearFlags; generateMips builds the
+    // levels of a mipmapped colour surface that stopped being drawn into.
+    GLESRenderTargets(bool bindImmediately, std::function<void(uint32_t flags)> clearSurfaces,
+                      std::function<void(RenderSurfaceGLES& surface)> generateMips = nullptr);
     ~GLESRenderTargets();
     GLESRenderTargets(const GLESRenderTargets&) = delete;
     GLESRenderTargets& operator=(const GLESRenderTargets&) = delete;
@@ -58,6 +67,16 @@ public:
     // Binds the back buffer now, unless it is bound.
     void BindBackBuffer();
     const GLESRenderTargetSetup& Pending() const { return pending; }
+    const GLESRenderTargetSetup& Applied() const { return applied; }
+    bool IsAppliedCurrent() const { return appliedCurrent; }
+    // The framebuffer of a setup, built on the first request; binds nothing.
+    uint32_t FramebufferOf(const GLESRenderTargetSetup& setup) { return FramebufferFor(setup); }
+    // Binds a framebuffer outside the setups (a resolve or grab); the next bind goes to GL.
+    void BindRaw(uint32_t target, uint32_t framebuffer);
+    // Binds the framebuffer of the applied setup again after BindRaw.
+    void RebindApplied();
+    // Number of framebuffers cached, the shell's included.
+    size_t CachedFramebufferCount() const { return framebuffers.size(); }
     bool IsBackBufferBound() const { return appliedCurrent && applied == defaultSetup; }
     uint32_t BoundFramebuffer() const { return boundFramebuffer; }
 
@@ -73,6 +92,9 @@ public:
     void MarkBackBufferForClear(bool clear);
     // Drops every framebuffer that uses the surface (the shell's registered names are not deleted).
     void ForgetSurface(RenderSurfaceGLES* surface);
+    // The surface is going away: its framebuffers are dropped and a setup that uses it falls back to the back
+    // buffer (reported by the lazy device when it was the requested one). Answers whether the pending setup used it.
+    bool RemoveSurface(RenderSurfaceGLES* surface);
     // The context was replaced: every name is stale.
     void ContextLost();
 
@@ -88,6 +110,7 @@ private:
 
     bool immediate = false;
     std::function<void(uint32_t)> clearSurfaces;
+    std::function<void(RenderSurfaceGLES&)> generateMips;
     const GraphicsCaps* caps = nullptr;
     GfxDeviceStats* stats = nullptr;
     std::map<GLESRenderTargetSetup, CachedFramebuffer> framebuffers;

@@ -81,6 +81,16 @@ FormatRowES3 GetFormatRowES3(int32_t format)
     return {};
 }
 
+// A format without a row would reach GL as zero formats and leave the texture empty without a word: it is
+// reported and not uploaded.
+bool CanUploadFormatES3(int32_t format)
+{
+    if (GetFormatRowES3(format).kind != kKindNone)
+        return true;
+    ErrorString(FormatString("Format not supported: %u!", static_cast<unsigned>(format)).c_str());
+    return false;
+}
+
 enum UploadMode : int32_t
 {
     kModeDirect = 0,
@@ -171,6 +181,8 @@ struct LevelSenderES3
 
 void GfxDeviceGLES30::UploadTexture2D(GpuTextureId texture, int32_t dimension, const GfxTextureUpload& image)
 {
+    if (!CanUploadFormatES3(image.format))
+        return;
     LevelSenderES3 sender;
     sender.format = image.format;
     sender.mode = ChooseUploadModeES3(image.format, caps);
@@ -206,7 +218,7 @@ void GfxDeviceGLES30::UploadTextureSubData2D(GpuTextureId texture, const uint8_t
 {
     // Without a GL name the bind below changes nothing, and the rectangle would land in whatever texture unit 0
     // holds.
-    if (data == nullptr || GetNativeTextureID(texture) == 0)
+    if (data == nullptr || GetNativeTextureID(texture) == 0 || !CanUploadFormatES3(format))
         return;
     const UploadMode mode = ChooseUploadModeES3(format, caps);
     BindForUpload(texture, 2);
@@ -250,6 +262,8 @@ void GfxDeviceGLES30::UploadTextureSubData2D(GpuTextureId texture, const uint8_t
 
 void GfxDeviceGLES30::UploadTextureCube(GpuTextureId texture, const GfxTextureUpload& image)
 {
+    if (!CanUploadFormatES3(image.format))
+        return;
     LevelSenderES3 sender;
     sender.format = image.format;
     sender.mode = ChooseUploadModeES3(image.format, caps);
@@ -278,6 +292,8 @@ void GfxDeviceGLES30::UploadTextureCube(GpuTextureId texture, const GfxTextureUp
 
 void GfxDeviceGLES30::UploadTexture3D(GpuTextureId texture, const GfxTextureUpload& image)
 {
+    if (!CanUploadFormatES3(image.format))
+        return;
     const FormatRowES3 row = GetFormatRowES3(image.format);
     const bool convert = image.format == kTexFormatARGB32 || image.format == kTexFormatBGR24;
     if (convert)

@@ -10,6 +10,7 @@
 #include "gfx/GpuProgram.h"
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/GraphicsCaps.h"
+#include "gfx/ShaderCombinerDesc.h"
 #include "shaders/IntShader.h"
 #include "shaders/PassApply.h"
 #include "shaders/ShaderErrorList.h"
@@ -459,5 +460,69 @@ TEST_F(PassApplyTest, PropertyHashFollowsTheValuesTheProgramsRead)
     sheet->SetVector(FastPropertyName("_Tint"), Vector4f(1, 0, 0, 1));
     sheet->SetFloat(FastPropertyName("_Cutoff"), 0.5f);
     EXPECT_EQ(pass.ComputePropertyHash(0, sheet.get(), nullptr), hash);
+}
+
+// A device that keeps real combiner records and resolves every stage through the view it is handed.
+class CombinerDevice : public RecordingGfxDevice
+{
+public:
+    TextureCombiners* CreateTextureCombiners(int32_t count, const ShaderCombinerDesc* combiners,
+                                             const ShaderPropertySheet* sheet) override
+    {
+        RecordingGfxDevice::CreateTextureCombiners(count, combiners, sheet);
+        return new TextureCombiners{count, combiners};
+    }
+    void DeleteTextureCombiners(TextureCombiners*& combiners) override
+    {
+        delete combiners;
+        combiners = nullptr;
+    }
+    void SetTextureCombiners(TextureCombiners* combiners, const CombinerSheetView* sheet) override
+    {
+        resolved.clear();
+        for (int32_t stage = 0; combiners != nullptr && sheet != nullptr && stage < combiners->count; ++stage)
+        {
+            Resolved out;
+            sheet->ResolveStage(combiners->combiners[stage], out.binding, out.color);
+            resolved.push_back(out);
+        }
+    }
+    struct Resolved
+    {
+        TextureBinding binding;
+        float color[4] = {};
+    };
+    std::vector<Resolved> resolved;
+};
+
+TEST_F(PassApplyTest, FixedFunctionStagesTakeTheirTexturesAndColoursFromTheSheet)
+{
+    CombinerDevice combinerDevice;
+    combinerDevice.Capabilities().programs = RecordingGfxCapabilities::Programs::kSupported;
+    SetMainGfxDevice(&combinerDevice);
+    GetGraphicsCaps().passSupportSwitchA = true; // fixed-function passes are drawable
+    // "Pass {" without the space keeps the builder's vertex program out: the stages draw through combiners.
+    IntShader* shader = Build("Shader \"A\" { SubShader { Pass {"
+                              "SetTexture [_MainTex] { ConstantColor [_Tint] Combine texture * constant } "
+                              "SetTexture [_Detail] { ConstantColor (0.25, 0.5, 0.75, 1) Combine previous } } } }");
+    ASSERT_NE(shader, nullptr);
+    SheetHolder sheet;
+    sheet->SetTextureFromID(FastPropertyName("_MainTex"), GpuTextureId{77}, 4, 4, 0.25f, 0.25f, 1.0f, 1.0f);
+    sheet->SetVector(FastPropertyName("_Tint"), Vector4f(0.5f, 0.25f, 1.0f, 0.75f));
+    FirstPass(*shader).ApplyPass(0, sheet.get(), nullptr);
+    // The pass gives its combiner record back to the device that made it.
+    built.pop_back();
+    delete shader;
+    SetMainGfxDevice(&device);
+
+    ASSERT_EQ(combinerDevice.resolved.size(), 2u);
+    const auto& main = combinerDevice.resolved[0];
+    EXPECT_EQ(main.binding.texture.value, 77u);
+    EXPECT_EQ(main.binding.flags & kBindRecordDimensionMask, 2u);
+    EXPECT_EQ(std::vector<float>(main.color, main.color + 4), (std::vector<float>{0.5f, 0.25f, 1.0f, 0.75f}));
+    // A stage whose texture the sheet lacks gets its dimension's default; its literal colour is kept.
+    const auto& detail = combinerDevice.resolved[1];
+    EXPECT_EQ(detail.binding.texture.value, TestDefaultTextureId(2).value);
+    EXPECT_EQ(std::vector<float>(detail.color, detail.color + 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
 }
 } // namespace

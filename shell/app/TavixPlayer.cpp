@@ -7,6 +7,9 @@
 //   --frame-clock SECONDS  the game's clock advances by exactly SECONDS per display-link firing
 //   --screenshot PATH      at termination, the main view's last presented frame as a PNG
 //   --touch-script FILE    replays the file's timed touches through the host's touch screen
+//   --request-resolution WxH
+//                          once the engine runs, asks the screen manager for that rendering resolution in pixels,
+//                          as a script could; frames are then drawn off-screen and scaled onto the screen
 //   --input-trace          prints each frame's input (touches, emulated mouse) and game time
 //   --window               opens a host window (the default when a display exists); --headless opens none
 //   --write-script-metadata PATH
@@ -37,6 +40,7 @@
 #include "player/EngineRegistration.h"
 #include "player/PlayerStartup.h"
 #include "player/iPhoneUtilities.h"
+#include "shell/EngineCalls.h"
 #include "shell/ShellMain.h"
 #include "shell/TavixAppController.h"
 #include "shell/TavixView.h"
@@ -109,6 +113,17 @@ void ReplayTouchScript(ioskit::TouchScriptReplay& replay)
                    ioskit::TouchScreen::Main());
 }
 
+// The resolution request goes in once the engine runs, through the bridge call a script's request takes.
+void RequestResolutionOnce(uint32_t width, uint32_t height)
+{
+    static bool s_Requested = false;
+    if (s_Requested || !GetAppControllerState().engineReady)
+        return;
+    s_Requested = true;
+    if (GetEngineCalls().requestResolution != nullptr)
+        GetEngineCalls().requestResolution(width, height);
+}
+
 // The window shows each newly presented frame.
 void ShowPresentedFrame(ioskit::HostWindow& window)
 {
@@ -143,6 +158,8 @@ struct PlayerCommandLine
     bool listClasses = false;
     std::string scriptMetadataPath;     // set: write the script metadata file there and exit
     std::unique_ptr<ioskit::TouchScriptReplay> touchScript;
+    uint32_t requestedWidth = 0;        // 0: no resolution request
+    uint32_t requestedHeight = 0;
     PlayerWiringOptions wiring;
     int windowChoice = -1;              // -1: a window when a display exists, 0: none, 1: always
     std::vector<char*> engineArguments; // the program name and every word that is not a host option
@@ -156,6 +173,8 @@ const char kPlayerUsage[] =
     "  --frame-clock SECONDS  the game's clock advances by exactly SECONDS per display-link firing\n"
     "  --screenshot PATH      at termination, the main view's last presented frame as a PNG\n"
     "  --touch-script FILE    replay the file's timed touches through the host's touch screen\n"
+    "  --request-resolution WxH\n"
+    "                         once the engine runs, ask for that rendering resolution in pixels\n"
     "  --input-trace          print each frame's input (touches, emulated mouse) and game time\n"
     "  --window               open a host window (the default when a display exists)\n"
     "  --headless             open no window\n"
@@ -211,6 +230,25 @@ std::string ParseFrameCount(const char* text, PlayerCommandLine& commandLine)
     return {};
 }
 
+std::string ParseRequestedResolution(const char* text, PlayerCommandLine& commandLine)
+{
+    const std::string refused =
+        FormatString("bad --request-resolution value \"%s\" (WxH in pixels, 1 to %d a side)", text, kMaxScreenPixels);
+    char* end = nullptr;
+    errno = 0;
+    const long width = std::strtol(text, &end, 10);
+    if (end == text || *end != 'x')
+        return refused;
+    const char* heightText = end + 1;
+    const long height = std::strtol(heightText, &end, 10);
+    if (end == heightText || *end != '\0' || errno == ERANGE || width < 1 || height < 1 ||
+        width > kMaxScreenPixels || height > kMaxScreenPixels)
+        return refused;
+    commandLine.requestedWidth = static_cast<uint32_t>(width);
+    commandLine.requestedHeight = static_cast<uint32_t>(height);
+    return {};
+}
+
 std::string ParseFrameClock(const char* text, PlayerCommandLine& commandLine)
 {
     char* end = nullptr;
@@ -244,6 +282,7 @@ const PlayerOption kPlayerOptions[] = {
     {"--frames", true, &ParseFrameCount},
     {"--virtual-time", false, [](const char*, PlayerCommandLine& c) { c.virtualTime = true; return std::string(); }},
     {"--frame-clock", true, &ParseFrameClock},
+    {"--request-resolution", true, &ParseRequestedResolution},
     {"--screenshot", true,
      [](const char* value, PlayerCommandLine& c) {
          c.screenshotPath = value;
@@ -381,6 +420,12 @@ int main(int argc, char** argv)
             ioskit::HostWindow* shown = window.get();
             ioskit::RunLoop::Main().AddTurnEndObserver([shown] { ShowPresentedFrame(*shown); });
         }
+    }
+    if (commandLine.requestedWidth != 0)
+    {
+        const uint32_t width = commandLine.requestedWidth;
+        const uint32_t height = commandLine.requestedHeight;
+        ioskit::RunLoop::Main().AddTurnEndObserver([width, height] { RequestResolutionOnce(width, height); });
     }
     if (commandLine.touchScript != nullptr)
     {

@@ -259,8 +259,14 @@ TEST_P(GLESDeviceTest, DestroyingTheBackBufferKeepsTheShellsObjects)
     ShellDisplay display = MakeShellDisplay(4, 4, GL_RGBA8);
     HandOverDisplay(GetParam().renderer, display, 4, 4);
     const DisplaySurfaceFunctions* surfaces = GetDisplaySurfaceFunctions(GetParam().renderer);
+    const GpuTextureId colorID = display.colorSurface->textureID;
+    const GpuTextureId depthID = display.depthSurface->textureID;
+    ASSERT_EQ(device->GetNativeTextureID(colorID), display.color);
     surfaces->destroySurface(display.colorSurface);
     surfaces->destroySurface(display.depthSurface);
+    // The device's names for the shell's objects go with the surfaces.
+    EXPECT_EQ(device->GetNativeTextureID(colorID), 0u);
+    EXPECT_EQ(device->GetNativeTextureID(depthID), 0u);
     EXPECT_EQ(device->GetBackBufferColorSurface(), nullptr);
     EXPECT_EQ(device->GetBackBufferDepthSurface(), nullptr);
     EXPECT_EQ(eagl::gl2.IsFramebuffer(display.framebuffer), GL_TRUE);

@@ -22,8 +22,10 @@
 #include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -449,6 +451,45 @@ TEST_P(TexturesTest, BadInputUploadsNothing)
     EXPECT_EQ(tracer.CallCount(), 0u);
 }
 
+TEST_P(TexturesTest, ES3FormatsWithoutARowAreReportedAndNotUploaded)
+{
+    if (!IsES3())
+        GTEST_SKIP() << "the 2.0 device converts such formats";
+    std::vector<uint8_t> data(64, 1);
+    GfxTextureUpload upload;
+    upload.data = data.data();
+    upload.dataSizeBytes = static_cast<int32_t>(data.size());
+    upload.width = upload.height = 2;
+    upload.format = kTexFormatRGBAHalf;
+    const struct
+    {
+        const char* name;
+        std::function<void(GpuTextureId)> upload;
+    } cases[] = {
+        {"2D", [&](GpuTextureId id) { device->UploadTexture2D(id, 2, upload); }},
+        {"cube", [&](GpuTextureId id) { device->UploadTextureCube(id, upload); }},
+        {"3D", [&](GpuTextureId id) { device->UploadTexture3D(id, upload); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const GpuTextureId id = NewTexture();
+        LogCapture log;
+        eagl::GLCallTracer tracer;
+        c.upload(id);
+        EXPECT_EQ(log.Count("Format not supported: 17!"), 1);
+        EXPECT_EQ(tracer.CallCount(), 0u);
+        EXPECT_EQ(device->GetNativeTextureID(id), 0u);
+    }
+    // A sub-rectangle of such a format into a texture that exists changes nothing either.
+    const GpuTextureId held = Upload2D(kTexFormatRGBA32, 2, 2, std::vector<uint8_t>(16, 0));
+    LogCapture log;
+    eagl::GLCallTracer tracer;
+    device->UploadTextureSubData2D(held, data.data(), 32, 0, GfxRectInt{0, 0, 2, 2}, kTexFormatRGBAHalf, 0);
+    EXPECT_EQ(log.Count("Format not supported: 17!"), 1);
+    EXPECT_EQ(tracer.CallCount(), 0u);
+}
+
 TEST_P(TexturesTest, SubRectangleReplacesTexels)
 {
     const GpuTextureId id = Upload2D(kTexFormatRGBA32, 2, 2, std::vector<uint8_t>(16, 0));
@@ -616,6 +657,58 @@ TEST_P(TexturesTest, TextureTimesConstantDrawsTheProduct)
     EXPECT_NEAR(pixel[3], 255, 2);
 }
 
+// A sheet that knows one texture and one colour, as the shader side answers for a pass.
+class OneTextureSheet final : public CombinerSheetView
+{
+public:
+    OneTextureSheet(GpuTextureId id, const float color[4]) : texture(id)
+    {
+        std::copy(color, color + 4, constant);
+    }
+    void ResolveStage(const ShaderCombinerDesc& stage, TextureBinding& outBinding, float outColor[4]) const override
+    {
+        ++resolved;
+        outBinding = TextureBinding{};
+        outBinding.texture = stage.textureProperty == 5 ? texture : GpuTextureId{};
+        outBinding.flags = 2 | 0x100u;
+        std::copy(constant, constant + 4, outColor);
+    }
+    mutable int resolved = 0;
+
+private:
+    GpuTextureId texture;
+    float constant[4] = {};
+};
+
+TEST_P(TexturesTest, CombinersTakeTheirTexturesAndColoursFromTheSheetView)
+{
+    const GpuTextureId id = Upload2D(kTexFormatRGBA32, 1, 1, {200, 100, 50, 255});
+    ShaderCombinerDesc stage;
+    stage.textureProperty = 5;
+    stage.colorCombiner = stage.alphaCombiner = kTextureTimesConstant;
+    TextureCombiners* record = device->CreateTextureCombiners(1, &stage, nullptr);
+    ASSERT_NE(record, nullptr);
+    const float constant[4] = {0.5f, 1.0f, 0.5f, 1.0f};
+    const OneTextureSheet sheet(id, constant);
+    device->SetTextureCombiners(record, &sheet);
+    EXPECT_EQ(sheet.resolved, 1);
+    device->ImmediateBegin(kGfxImmediateQuads);
+    device->ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& c : corners)
+    {
+        device->ImmediateTexCoordAll(c[0], c[1], 0.0f);
+        device->ImmediateVertex(c[0] * 2.0f - 1.0f, c[1] * 2.0f - 1.0f, 0.0f);
+    }
+    device->ImmediateEnd();
+    device->DeleteTextureCombiners(record);
+    const Pixel pixel = Read(16, 16);
+    EXPECT_NEAR(pixel[0], 100, 2);
+    EXPECT_NEAR(pixel[1], 100, 2);
+    EXPECT_NEAR(pixel[2], 25, 2);
+    EXPECT_NEAR(pixel[3], 255, 2);
+}
+
 // [SECTION] READ-BACK
 
 TEST_P(TexturesTest, ReadbackIntoImageConvertsAndPlaces)
@@ -634,10 +727,12 @@ TEST_P(TexturesTest, ReadbackIntoImageConvertsAndPlaces)
         EXPECT_EQ(image.View().GetPixels()[0], 0) << "row 0 was not part of the read";
     }
     {
-        // Converted into RGB24 at an offset; the rest of the image keeps its pixels.
+        // Converted into RGB24 at an offset; the rest of the image keeps its pixels. Through the device slot the
+        // image layer calls, which takes its images as pixel views.
         PixelImage image(4, 4, kTexFormatRGB24);
         image.View().Clear(9, 9, 9, 255, 3);
-        ASSERT_TRUE(device->ReadbackIntoImage(image.View(), 4, 4, 2, 2, 1, 2));
+        GfxDevice& slots = *device;
+        ASSERT_TRUE(slots.ReadbackImage(image.View(), 4, 4, 2, 2, 1, 2));
         const PixelImageView view = image.View();
         const uint8_t* placed = view.GetPixels() + 2 * view.GetRowBytes() + 1 * 3;
         EXPECT_EQ(placed[0], 255);

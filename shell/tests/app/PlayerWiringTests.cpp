@@ -122,6 +122,7 @@ struct Entry
     X(clearInputEventQueue) \
     X(resetQueuedShaders) \
     X(runGameCenterCallback) \
+    X(blitToSystemBufferGLES) \
     X(networkManagersOnQuit) \
     X(dropGUILayoutCache) \
     X(releaseTemporaryRenderTextures) \

@@ -2,7 +2,12 @@
 // main view's surfaces as its back buffer, a frame clears and presents into the view at the screen's pixel size.
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/gles/GfxDeviceGLES20.h"
+#include "core/RequiredHook.h"
+#include "object/Object.h"
 #include "player/PlayerBridge.h"
+#include "player/PlayerModuleCalls.h"
+#include "render/SystemBufferBlit.h"
+#include "textures/LowerResBlitTexture.h"
 #include "shell/BridgeDisplayCalls.h"
 #include "shaders/BuiltinPrograms.h"
 #include "shaders/ShaderRunTime.h"
@@ -119,8 +124,9 @@ TEST_F(GLESDeviceFrameTest, MultisampledSurfaceIsDrawnThroughAfterTheShellsResol
 
 TEST_F(GLESDeviceFrameTest, TargetResolutionFrameIsCopiedOntoTheScreenThroughTheDevice)
 {
-    UseScreen(160, 90, 2.0f);
+    UseScreen(320, 180, 2.0f);
     CheckTargetResolutionBlit();
+    EXPECT_EQ(api, apiOpenGLES3);
 }
 
 TEST_F(GLESDeviceFrameTest, TargetResolutionBlitOnTheOpenGLES2Device)
@@ -128,9 +134,25 @@ TEST_F(GLESDeviceFrameTest, TargetResolutionBlitOnTheOpenGLES2Device)
     EngineCalls calls = GetEngineCalls();
     calls.isRenderingAPIAllowed = [](int32_t candidate) { return candidate <= apiOpenGLES2; };
     SetEngineCalls(calls);
-    UseScreen(160, 90, 2.0f);
+    UseScreen(320, 180, 2.0f);
     CheckTargetResolutionBlit();
     EXPECT_EQ(api, apiOpenGLES2);
+}
+
+TEST_F(GLESDeviceFrameTest, TargetResolutionPresentWithoutTheBlitCallSaysSo)
+{
+    SetRequiredHookReporting(true);
+    TestEngine().targetWidth = 160;
+    TestEngine().targetHeight = 90;
+    UseScreen(320, 180, 2.0f);
+    StartGraphicsWithDevice();
+    PlayerModuleCalls none;
+    SetPlayerModuleCalls(none);
+    LogCapture capture;
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    RunDeviceFrame(red);
+    EXPECT_EQ(capture.Count("Required engine hook 'blitToSystemBufferGLES' is not set"), 1);
+    SetRequiredHookReporting(false);
 }
 
 TEST_F(GLESDeviceFrameTest, ExtensionQueryMatchesWholeNamesOfTheCurrentContext)
@@ -177,40 +199,82 @@ void GLESDeviceFrameTest::CheckFrames()
 
 void GLESDeviceFrameTest::CheckTargetResolutionBlit()
 {
-    TestEngine().targetWidth = 160;
-    TestEngine().targetHeight = 90;
+    TestEngine().targetWidth = 320;
+    TestEngine().targetHeight = 180;
     StartGraphicsWithDevice();
     TavixDisplaySurfaceGLES& surface = *static_cast<TavixDisplaySurfaceGLES*>(main->surface());
     ASSERT_NE(surface.offscreenFramebuffer, 0u);
+    ASSERT_EQ(surface.systemWidth, 640u);
+    ASSERT_EQ(surface.systemHeight, 360u);
     PrepareShaderSystem();
-    ASSERT_NE(Shadekiln::GetBuiltinBlitProgram(), nullptr);
+    InitializeObjectSystem(); // the blit texture is an engine object
+    // The player's registration fills the blit call as the program's does.
+    PlayerModuleCalls calls;
+    calls.blitToSystemBufferGLES = &BlitOffscreenTextureToSystemBufferGLES;
+    SetPlayerModuleCalls(calls);
 
-    // The engine's frame: red, with a green bottom-left quarter, at the target size.
+    // The engine's frame at the target size: one colour per quadrant.
     DisplayManager::Instance().prepareFrameRendering();
     device->BeginFrame();
-    device->SetViewport(GfxRectInt{0, 0, 160, 90});
-    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-    device->Clear(kGfxClearColor, red, 1.0f, 0);
-    device->SetScissorRect(GfxRectInt{0, 0, 80, 45});
-    device->Clear(kGfxClearColor, green, 1.0f, 0);
+    device->SetViewport(GfxRectInt{0, 0, 320, 180});
+    const struct
+    {
+        GfxRectInt rect;
+        float color[4];
+    } quadrants[] = {
+        {{0, 0, 160, 90}, {0.0f, 1.0f, 0.0f, 1.0f}},     // bottom left
+        {{160, 0, 160, 90}, {0.0f, 0.0f, 1.0f, 1.0f}},   // bottom right
+        {{0, 90, 160, 90}, {1.0f, 0.0f, 0.0f, 1.0f}},    // top left
+        {{160, 90, 160, 90}, {1.0f, 1.0f, 0.0f, 1.0f}},  // top right
+    };
+    for (const auto& quadrant : quadrants)
+    {
+        device->SetScissorRect(quadrant.rect);
+        device->Clear(kGfxClearColor, quadrant.color, 1.0f, 0);
+    }
     device->DisableScissor();
     device->EndFrame();
     const int32_t drawsBefore = device->GetFrameStats().drawCalls;
     DisplayManager::Instance().present();
-    DisplayManager::Instance().teardownRendering();
 
-    // The present drew one quad chunk of the device's dynamic buffer, scaled to the 320 x 180 system buffer.
+    // One quad chunk of the device's dynamic buffer through the blit shader's pass, scaled 2x onto the screen;
+    // the blit texture stands for the off-screen texture at the target's size, and the viewport is put back.
     EXPECT_EQ(device->GetFrameStats().drawCalls - drawsBefore, 1);
     const DynamicVBO& dynamic = *device->GetDynamicVBO();
     EXPECT_EQ(dynamic.GetChunkVertexCount(), 4u);
     EXPECT_EQ(dynamic.GetChunkStride(), 20u) << "position and first uv";
+    LowerResBlitTexture& blitTexture = GetLowerResBlitTexture();
+    EXPECT_FLOAT_EQ(blitTexture.GetTexelSizeX(), 1.0f / 320.0f);
+    EXPECT_FLOAT_EQ(blitTexture.GetTexelSizeY(), 1.0f / 180.0f);
+    EXPECT_EQ(blitTexture.GetDataWidth(), 320);
+    EXPECT_EQ(blitTexture.GetHideFlags(), 13);
+    EXPECT_EQ(device->GetNativeTextureID(blitTexture.GetTextureID()), surface.offscreenColorTexture);
+    const GfxRectInt viewport = device->GetViewport();
+    EXPECT_EQ(viewport.width, 320);
+    EXPECT_EQ(viewport.height, 180);
+    DisplayManager::Instance().teardownRendering();
+
     const eagl::HostFrameImage& frame = PresentedFrame();
-    ASSERT_EQ(frame.width, 320);
-    ASSERT_EQ(frame.height, 180);
+    ASSERT_EQ(frame.width, 640);
+    ASSERT_EQ(frame.height, 360);
     // Presented images count rows from the top: the green quarter is at the bottom left.
-    EXPECT_EQ(PixelOf(frame, 40, 150), (std::array<uint8_t, 4>{0, 255, 0, 255}));
-    EXPECT_EQ(PixelOf(frame, 280, 150), (std::array<uint8_t, 4>{255, 0, 0, 255}));
-    EXPECT_EQ(PixelOf(frame, 40, 20), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    const struct
+    {
+        int x, y;
+        std::array<uint8_t, 4> color;
+    } samples[] = {
+        {160, 270, {0, 255, 0, 255}}, {480, 270, {0, 0, 255, 255}},
+        {160, 90, {255, 0, 0, 255}},  {480, 90, {255, 255, 0, 255}},
+        {5, 355, {0, 255, 0, 255}},   {634, 5, {255, 255, 0, 255}},
+    };
+    for (const auto& sample : samples)
+    {
+        const std::array<uint8_t, 4> pixel = PixelOf(frame, sample.x, sample.y);
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_NEAR(pixel[channel], sample.color[channel], 2) << sample.x << "," << sample.y << " " << channel;
+    }
+    DeleteObjectNow(&blitTexture);
+    CleanupObjectSystem();
+    SetPlayerModuleCalls(PlayerModuleCalls{});
     CleanupShaderSystem();
 }

@@ -1,0 +1,456 @@
+// Tests of render surfaces on both OpenGL ES devices on Mesa: drawing into a texture and sampling it, cube faces,
+// mip generation, destroying the target in use, framebuffer completeness, grabs and resolves, and context loss.
+#include "core/Matrix4x4.h"
+#include "core/PixelImage.h"
+#include "core/TextureFormat.h"
+#include "gfx/BuiltinShaderParams.h"
+#include "gfx/DisplaySurfaces.h"
+#include "gfx/GfxDeviceSelection.h"
+#include "gfx/GpuProgramParamSet.h"
+#include "gfx/GraphicsCaps.h"
+#include "gfx/ShaderCombinerDesc.h"
+#include "gfx/gles/GLESContextCalls.h"
+#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/tests/GLESTestSupport.h"
+#include "kits/eagl/EAGLContext.h"
+#include "kits/eagl/GLCallTracer.h"
+#include "kits/eagl/GLES2Functions.h"
+#include "tests/support/LogCapture.h"
+
+#include <GLES2/gl2ext.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct DeviceCase
+{
+    const char* name;
+    eagl::EAGLRenderingAPI api;
+    int32_t renderer;
+    int32_t shellAPI;
+};
+
+const DeviceCase kDeviceCases[] = {
+    {"ES2", eagl::kEAGLRenderingAPIOpenGLES2, kGfxRendererGLES20, 2},
+    {"ES3", eagl::kEAGLRenderingAPIOpenGLES3, kGfxRendererGLES30, 3},
+};
+
+constexpr int kBackBufferSize = 32;
+using Pixel = std::array<uint8_t, 4>;
+constexpr uint32_t kReplaceTexture = 0x01010000u;
+const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+void ExpectPixelNear(const Pixel& actual, const Pixel& expected, int tolerance = 2)
+{
+    for (int channel = 0; channel < 4; ++channel)
+        EXPECT_NEAR(actual[channel], expected[channel], tolerance) << "channel " << channel;
+}
+
+class RenderSurfacesTest : public ::testing::TestWithParam<DeviceCase>
+{
+protected:
+    void SetUp() override
+    {
+        SetPropertyNameInterner(&InternForTest);
+        RegisterGLESDevices();
+        context = eagl::EAGLContext::Create(GetParam().api);
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(eagl::EAGLContext::SetCurrentContext(context));
+        {
+            LogCapture quiet;
+            ASSERT_TRUE(SelectGfxDeviceAndCreate(GetParam().shellAPI));
+        }
+        device.reset(GetMainGLESDevice());
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(MakeTestBackBuffer(GetParam().renderer, kBackBufferSize, backColor, backDepth));
+        device->BeginFrame();
+        device->SetViewport(GfxRectInt{0, 0, kBackBufferSize, kBackBufferSize});
+        device->SetDepthState(device->CreateDepthState(GfxDepthStateDesc{0, 0}));
+        device->SetRasterState(device->CreateRasterState(GfxRasterStateDesc{0, 0, 0.0f}));
+        device->SetBlendState(device->CreateBlendState(GfxBlendStateDesc{}), 0.0f);
+        const Matrix4x4f identity;
+        device->SetProjectionMatrix(identity);
+        device->SetViewMatrix(identity);
+        device->SetWorldMatrix(identity);
+    }
+    void TearDown() override
+    {
+        for (RenderSurfaceBase*& surface : surfaces)
+            device->DestroyRenderSurface(surface);
+        SetGLESContextCalls(GLESContextCalls{});
+        DestroyTestBackBuffer(GetParam().renderer, backColor, backDepth);
+        device.reset();
+        SetMainGfxDevice(nullptr);
+        eagl::EAGLContext::SetCurrentContext(nullptr);
+        context.reset();
+        SetPropertyNameInterner(nullptr);
+    }
+
+    bool IsES3() const { return GetParam().renderer == kGfxRendererGLES30; }
+
+    // A colour surface over a new texture ID; kept for tear-down.
+    RenderSurfaceBase* NewColor(int32_t size, int32_t format, int32_t dimension = 2, uint32_t flags = 0)
+    {
+        RenderSurfaceBase* surface =
+            device->CreateRenderColorSurface(device->CreateTextureID(), size, size, 1, dimension, format, flags);
+        if (surface != nullptr)
+            surfaces.push_back(surface);
+        return surface;
+    }
+    RenderSurfaceBase* NewDepth(int32_t size, int32_t depthFormat, uint32_t flags = 0)
+    {
+        RenderSurfaceBase* surface = device->CreateRenderDepthSurface(GpuTextureId{}, size, size, 1, 2, depthFormat, flags);
+        surfaces.push_back(surface);
+        return surface;
+    }
+
+    void Target(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t mip = 0, int32_t face = -1)
+    {
+        device->SetRenderTargets(1, &color, depth, mip, face);
+    }
+    void TargetBackBuffer() { Target(backColor, backDepth); }
+
+    void ClearTo(const float color[4])
+    {
+        device->Clear(kGfxClearColor, color, 1.0f, 0);
+    }
+
+    // A full-viewport quad sampling the texture on unit 0, coordinates 0..1 or one direction for a cube.
+    void DrawTextured(GpuTextureId id, int32_t dimension, const float* direction = nullptr)
+    {
+        ShaderCombinerDesc stage;
+        stage.colorCombiner = stage.alphaCombiner = kReplaceTexture;
+        TextureCombiners* record = device->CreateTextureCombiners(1, &stage, nullptr);
+        ASSERT_NE(record, nullptr);
+        TextureBinding binding;
+        binding.texture = id;
+        binding.flags = static_cast<uint32_t>(dimension) | 0x100u;
+        device->SetTextureCombinersThreadable(record, &binding, kWhite);
+        device->ImmediateBegin(kGfxImmediateQuads);
+        device->ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
+        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (const auto& c : corners)
+        {
+            if (direction != nullptr)
+                device->ImmediateTexCoordAll(direction[0], direction[1], direction[2]);
+            else
+                device->ImmediateTexCoordAll(c[0], c[1], 0.0f);
+            device->ImmediateVertex(c[0] * 2.0f - 1.0f, c[1] * 2.0f - 1.0f, 0.0f);
+        }
+        device->ImmediateEnd();
+        device->DeleteTextureCombiners(record);
+    }
+
+    Pixel Read(int x, int y)
+    {
+        Pixel pixel{};
+        EXPECT_TRUE(device->ReadbackPixels(GfxRectInt{x, y, 1, 1}, pixel.data()));
+        return pixel;
+    }
+
+    std::shared_ptr<eagl::EAGLContext> context;
+    std::unique_ptr<GfxDeviceGLES20> device;
+    RenderSurfaceBase* backColor = nullptr;
+    RenderSurfaceBase* backDepth = nullptr;
+    std::vector<RenderSurfaceBase*> surfaces;
+};
+
+INSTANTIATE_TEST_SUITE_P(Devices, RenderSurfacesTest, ::testing::ValuesIn(kDeviceCases),
+                         [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
+
+// [SECTION] PIXELS
+
+TEST_P(RenderSurfacesTest, DrawnTextureIsSampledByTheNextDraw)
+{
+    RenderSurfaceBase* color = NewColor(16, 0);
+    ASSERT_NE(color, nullptr);
+    RenderSurfaceBase* depth = NewDepth(16, 2);
+    Target(color, depth);
+    device->SetViewport(GfxRectInt{0, 0, 16, 16});
+    const float orange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    ClearTo(orange);
+    ExpectPixelNear(Read(3, 12), {255, 128, 0, 255});
+
+    TargetBackBuffer();
+    device->SetViewport(GfxRectInt{0, 0, kBackBufferSize, kBackBufferSize});
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    ClearTo(black);
+    DrawTextured(color->textureID, 2);
+    ExpectPixelNear(Read(5, 27), {255, 128, 0, 255});
+    EXPECT_EQ(device->GetActiveColorSurface(0), backColor);
+}
+
+TEST_P(RenderSurfacesTest, CubeFacesAttachInOrderAndFaceSevenIsNegativeZ)
+{
+    RenderSurfaceBase* cube = NewColor(8, 0, 4);
+    ASSERT_NE(cube, nullptr);
+    RenderSurfaceBase* depth = NewDepth(8, 0);
+    const float faceColors[6][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1},
+                                    {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}};
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        Target(cube, depth, 0, face);
+        device->SetViewport(GfxRectInt{0, 0, 8, 8});
+        ClearTo(faceColors[face]);
+    }
+    // Face 7 is past the last face: it lands on -Z; a face below 0 is +X.
+    const float gray[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    Target(cube, depth, 0, 7);
+    ClearTo(kWhite);
+    Target(cube, depth, 0, -1);
+    ClearTo(gray);
+
+    TargetBackBuffer();
+    device->SetViewport(GfxRectInt{0, 0, kBackBufferSize, kBackBufferSize});
+    const struct
+    {
+        float direction[3];
+        Pixel expected;
+    } cases[] = {
+        {{0, 0, -1}, {255, 255, 255, 255}}, {{1, 0, 0}, {128, 128, 128, 255}}, {{0, 1, 0}, {0, 0, 255, 255}},
+        {{0, 0, 1}, {0, 255, 255, 255}},    {{-1, 0, 0}, {0, 255, 0, 255}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.direction[0] << "," << c.direction[1] << "," << c.direction[2]);
+        DrawTextured(cube->textureID, 4, c.direction);
+        ExpectPixelNear(Read(16, 16), c.expected);
+    }
+}
+
+TEST_P(RenderSurfacesTest, MipmappedTargetGetsItsLevelsWhenAnotherIsApplied)
+{
+    const uint32_t mips = kSurfaceMipmapped | kSurfaceAutoGenerateMips;
+    RenderSurfaceBase* color = NewColor(8, 0, 2, mips);
+    ASSERT_NE(color, nullptr);
+    RenderSurfaceBase* depth = NewDepth(8, 0);
+    Target(color, depth);
+    device->SetViewport(GfxRectInt{0, 0, 8, 8});
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    ClearTo(green);
+
+    TargetBackBuffer();
+    ClearTo(kWhite); // applies the back buffer on the lazy device too
+
+    // Level 1 read through a framebuffer of its own.
+    Target(color, depth, 1);
+    device->SetViewport(GfxRectInt{0, 0, 4, 4});
+    ExpectPixelNear(Read(1, 1), {0, 255, 0, 255});
+}
+
+// [SECTION] TARGETS
+
+TEST_P(RenderSurfacesTest, SameTargetsTwiceCountOnceAndCostNoGLCall)
+{
+    RenderSurfaceBase* color = NewColor(8, 0);
+    RenderSurfaceBase* depth = NewDepth(8, 2);
+    device->GetFrameStats().renderTargetChanges = 0;
+    Target(color, depth);
+    ClearTo(kWhite);
+    eagl::GLCallTracer tracer;
+    Target(color, depth);
+    EXPECT_EQ(tracer.CallCount(), 0u);
+    EXPECT_EQ(device->GetFrameStats().renderTargetChanges, 1);
+}
+
+TEST_P(RenderSurfacesTest, DestroyingThePendingTargetFallsBackToTheBackBuffer)
+{
+    RenderSurfaceBase* color = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 2, 0, 0);
+    ASSERT_NE(color, nullptr);
+    RenderSurfaceBase* depth = NewDepth(8, 2);
+    Target(color, depth);
+    const GLuint texture = device->GetNativeTextureID(color->textureID);
+    ASSERT_NE(texture, 0u);
+
+    LogCapture capture;
+    device->DestroyRenderSurface(color);
+    EXPECT_EQ(color, nullptr);
+    EXPECT_EQ(capture.Count("RenderTexture warning: Destroying active render texture. Switching to main context."),
+              IsES3() ? 0 : 1);
+    EXPECT_EQ(device->GetActiveColorSurface(0), backColor);
+    EXPECT_EQ(device->GetActiveDepthSurface(), backDepth);
+    EXPECT_EQ(eagl::gl2.IsTexture(texture), GL_FALSE);
+
+    // Drawing goes on into the back buffer.
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    ClearTo(blue);
+    ExpectPixelNear(Read(4, 4), {0, 0, 255, 255});
+
+    // The shell's surfaces are never destroyed here.
+    RenderSurfaceBase* shellColor = backColor;
+    device->DestroyRenderSurface(shellColor);
+    EXPECT_EQ(shellColor, backColor);
+}
+
+TEST_P(RenderSurfacesTest, UnsupportedFormatMakesNoSurface)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.renderTextureFormatSupported[4] = false;
+    const GpuTextureId id = device->CreateTextureID();
+    RenderSurfaceBase* surface = device->CreateRenderColorSurface(id, 8, 8, 1, 2, 4, 0);
+    caps = saved;
+    if (IsES3())
+    {
+        // The 3.0 device renders every format it has a row for.
+        ASSERT_NE(surface, nullptr);
+        device->DestroyRenderSurface(surface);
+    }
+    else
+    {
+        EXPECT_EQ(surface, nullptr);
+        EXPECT_EQ(device->GetNativeTextureID(id), 0u);
+    }
+}
+
+TEST_P(RenderSurfacesTest, ContextLossDropsFramebuffersWithoutDeletingThem)
+{
+    static bool s_Recreated = false;
+    GLESContextCalls calls;
+    calls.queryContextRecreated = [](bool* outRecreated) {
+        *outRecreated = s_Recreated;
+        return true;
+    };
+    SetGLESContextCalls(calls);
+
+    RenderSurfaceBase* color = NewColor(8, 0);
+    RenderSurfaceBase* depth = NewDepth(8, 2);
+    Target(color, depth);
+    ClearTo(kWhite);
+    TargetBackBuffer();
+    ClearTo(kWhite);
+    ASSERT_GE(device->RenderTargets().CachedFramebufferCount(), 2u);
+
+    s_Recreated = true;
+    {
+        eagl::GLCallTracer tracer;
+        EXPECT_TRUE(device->HandleInvalidState());
+        EXPECT_EQ(tracer.CallCount("glDeleteFramebuffers"), 0u);
+    }
+    s_Recreated = false;
+    // At most the back buffer's again: the lazy device binds its pending target when it invalidates.
+    EXPECT_LE(device->RenderTargets().CachedFramebufferCount(), 1u);
+
+    // The next frame builds its framebuffers again and draws where it should.
+    device->BeginFrame();
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    Target(color, depth);
+    device->SetViewport(GfxRectInt{0, 0, 8, 8});
+    ClearTo(red);
+    TargetBackBuffer();
+    device->SetViewport(GfxRectInt{0, 0, kBackBufferSize, kBackBufferSize});
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    ClearTo(black);
+    DrawTextured(color->textureID, 2);
+    ExpectPixelNear(Read(20, 20), {255, 0, 0, 255});
+}
+
+// [SECTION] ES3 ONLY
+
+TEST_P(RenderSurfacesTest, ES3MissingAttachmentIsReportedByName)
+{
+    if (!IsES3())
+        GTEST_SKIP() << "the 2.0 device uses incomplete framebuffers silently";
+    RenderSurfaceBase* color = NewColor(8, 0, 2, kSurfaceNoStorage);
+    RenderSurfaceBase* depth = NewDepth(8, 2, kSurfaceNoStorage);
+    LogCapture capture;
+    Target(color, depth);
+    EXPECT_EQ(capture.Count("Framebuffer is not complete: INCOMPLETE_MISSING_ATTACHMENT"), 1);
+}
+
+TEST_P(RenderSurfacesTest, ES3HalfFloatTargetRefusesScreenshots)
+{
+    if (!IsES3())
+        GTEST_SKIP() << "the 2.0 device reads whatever is bound";
+    RenderSurfaceBase* color = NewColor(8, 2);
+    ASSERT_NE(color, nullptr);
+    Target(color, NewDepth(8, 0));
+    std::array<uint8_t, 16> pixels{};
+    LogCapture capture;
+    EXPECT_FALSE(device->ReadbackPixels(GfxRectInt{0, 0, 2, 2}, pixels.data()));
+    EXPECT_EQ(capture.Count("Active FBO is not compatible with screenshots"), 1);
+}
+
+TEST_P(RenderSurfacesTest, ES3GrabCopiesBlitsOrRefusesByFormat)
+{
+    if (!IsES3())
+        GTEST_SKIP() << "the 2.0 device always copies";
+    const struct
+    {
+        const char* name;
+        int32_t sourceFormat;      // -1: the RGBA8 back buffer
+        int32_t destinationFormat;
+        size_t copies;
+        size_t blits;
+        bool refused;
+        bool readable;             // the destination can be read back as RGBA8 pixels
+    } cases[] = {
+        {"back buffer into RGB565", -1, 4, 1, 0, false, true},
+        {"back buffer into RGBA16F", -1, 2, 1, 0, false, false},
+        {"RGB565 into RGBA8", 4, 0, 0, 1, false, true},
+        {"R32I into RGBA8", 19, 0, 0, 0, true, true},
+    };
+    const float yellow[4] = {1.0f, 1.0f, 0.0f, 1.0f};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderSurfaceBase* destination = NewColor(8, c.destinationFormat);
+        ASSERT_NE(destination, nullptr);
+        RenderSurfaceBase* depth = NewDepth(8, 0);
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        if (c.destinationFormat != 2)
+        {
+            Target(destination, depth);
+            ClearTo(black);
+        }
+        if (c.sourceFormat < 0)
+        {
+            TargetBackBuffer();
+            ClearTo(yellow);
+        }
+        else
+        {
+            RenderSurfaceBase* source = NewColor(8, c.sourceFormat);
+            ASSERT_NE(source, nullptr);
+            Target(source, depth);
+            if (c.sourceFormat != 19)
+                ClearTo(yellow);
+        }
+        LogCapture capture;
+        {
+            eagl::GLCallTracer tracer;
+            device->GrabIntoRenderSurface(destination, 0, 0, 8, 8);
+            EXPECT_EQ(tracer.CallCount("glCopyTexSubImage2D"), c.copies);
+            EXPECT_EQ(tracer.CallCount("glBlitFramebuffer"), c.blits);
+        }
+        EXPECT_EQ(eagl::gl2.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(capture.Count("GrabIntoRenderTexture(): Conversion between integer and non-integer RenderSurfaces "
+                                "is not supported"),
+                  c.refused ? 1 : 0);
+        if (c.readable)
+        {
+            Target(destination, depth);
+            const Pixel expected = c.refused ? Pixel{0, 0, 0, 255} : Pixel{255, 255, 0, 255};
+            ExpectPixelNear(Read(3, 3), expected, 4);
+        }
+        TargetBackBuffer();
+    }
+}
+
+TEST_P(RenderSurfacesTest, GrabIntoATextureCopiesTheBackBuffer)
+{
+    RenderSurfaceBase* destination = NewColor(8, 0);
+    ASSERT_NE(destination, nullptr);
+    const float cyan[4] = {0.0f, 1.0f, 1.0f, 1.0f};
+    TargetBackBuffer();
+    ClearTo(cyan);
+    device->GrabIntoRenderSurface(destination, 2, 2, 8, 8);
+    Target(destination, NewDepth(8, 0));
+    ExpectPixelNear(Read(7, 7), {0, 255, 255, 255});
+}
+} // namespace
