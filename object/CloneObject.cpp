@@ -278,6 +278,23 @@ void CloneCollectTopTransforms(const LabeledArray<CloneCopiedTransform>& copied,
             tops.PushBack(transform.transform);
 }
 
+// How many pairs ahead of the one being copied the objects are loaded, and how much of each object.
+constexpr ptrdiff_t kClonePrefetchPairsAhead = 2;
+constexpr size_t kClonePrefetchBytes = 256;
+
+void ClonePrefetchObjects(const TempRemapPair& pair)
+{
+    const auto* source = reinterpret_cast<const char*>(pair.sourceObject);
+    const auto* clone = reinterpret_cast<const char*>(pair.cloneObject);
+    for (size_t offset = 0; offset < kClonePrefetchBytes; offset += 64)
+    {
+        if (source != nullptr)
+            __builtin_prefetch(source + offset, 0);
+        if (clone != nullptr)
+            __builtin_prefetch(clone + offset, 1);
+    }
+}
+
 void CloneAppendSuffix(Object& clone)
 {
     std::string name = clone.GetName();
@@ -413,8 +430,14 @@ Object* CloneObjectData(Object& source, TempRemapTable& table)
     // Ascending source IDs; every pair reuses the same blocks. Until a script component's data is copied no script
     // has run, so the objects the pairs were made with are still there and need no lookup; after that, a
     // serialization callback may have destroyed any of them, and each is looked up by its ID.
-    for (const TempRemapPair& pair : table)
+    const TempRemapPair* const pairsEnd = table.end();
+    for (const TempRemapPair* pairAt = table.begin(); pairAt != pairsEnd; ++pairAt)
     {
+        const TempRemapPair& pair = *pairAt;
+        // The objects of a copied hierarchy lie far apart in memory: the next pairs' objects start loading while
+        // this pair is copied. Only while the table's object pointers are good.
+        if (table.ObjectsAtHand() && pairsEnd - pairAt > kClonePrefetchPairsAhead)
+            ClonePrefetchObjects(pairAt[kClonePrefetchPairsAhead]);
         const bool objectsAtHand =
             table.ObjectsAtHand() && pair.sourceObject != nullptr && pair.cloneObject != nullptr;
         Object* sourceObject = objectsAtHand ? pair.sourceObject : ResolveObjectRef(pair.source);

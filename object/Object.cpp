@@ -18,9 +18,22 @@
 
 namespace
 {
+// IDs are handed out in steps of 2, one after another, and objects made together (a loaded file, a copied
+// hierarchy) are then registered, looked up and destroyed together. Each run of 16 consecutive IDs keeps its
+// buckets side by side (256 bytes), so such a burst reads a few lines per 16 objects, not one line and page per
+// object, however large the map has grown. The runs themselves are scattered: objects that live long and the IDs
+// handed out much later, which wrap around to the same buckets, then meet as a few short runs, not as one long
+// occupied stretch every later lookup would have to probe across.
 struct InstanceIDHash
 {
-    uint64_t operator()(InstanceID instanceID) const { return JenkinsIntegerHash(static_cast<uint32_t>(instanceID)); }
+    static constexpr uint32_t kAdjacentIDsLog2 = 4;
+
+    uint64_t operator()(InstanceID instanceID) const
+    {
+        const uint32_t step = static_cast<uint32_t>(instanceID) >> 1;
+        const uint64_t run = JenkinsIntegerHash(step >> kAdjacentIDsLog2);
+        return (run << kAdjacentIDsLog2) | (step & ((1u << kAdjacentIDsLog2) - 1));
+    }
 };
 using InstanceIdMap = OpenHashTable<InstanceID, Object*, InstanceIDHash>;
 

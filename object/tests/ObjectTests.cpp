@@ -268,3 +268,40 @@ TEST_F(ObjectTest, MapFindsLiveObjectsThroughManyCreateAndDestroyCycles)
     for (Object* survivor : survivors)
         DeleteObjectNow(survivor);
 }
+
+// IDs next to each other sit in neighbouring buckets, and an odd ID shares its even neighbour's: a dense block of
+// both kinds fills every bucket of its stretch twice over. Each object stays findable under its own ID alone while
+// the others around it come and go.
+TEST_F(ObjectTest, MapKeepsObjectsApartWhoseIDsShareAndNeighbourBuckets)
+{
+    constexpr InstanceID kFirst = 1001;
+    constexpr int kCount = 4096;
+    std::vector<Object*> objects;
+    for (int i = 0; i < kCount; ++i)
+        objects.push_back(Object::CreateFromClassID(ClassIDs::Transform, kFirst + i, 40, kCreateObjectDefault));
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(FindLoadedObject(kFirst + i), objects[i]) << kFirst + i;
+
+    // The even IDs go: their odd neighbours, found past the markers left behind, stay.
+    for (int i = 0; i < kCount; ++i)
+        if ((kFirst + i) % 2 == 0)
+            DeleteObjectNow(objects[i]);
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(FindLoadedObject(kFirst + i), (kFirst + i) % 2 == 0 ? nullptr : objects[i]) << kFirst + i;
+
+    // New objects under the freed IDs take the markers' places without hiding or replacing the odd ones.
+    for (int i = 0; i < kCount; ++i)
+        if ((kFirst + i) % 2 == 0)
+            objects[i] = Object::CreateFromClassID(ClassIDs::GameObject, kFirst + i, 40, kCreateObjectDefault);
+    for (int i = 0; i < kCount; ++i)
+    {
+        Object* found = FindLoadedObject(kFirst + i);
+        ASSERT_EQ(found, objects[i]) << kFirst + i;
+        EXPECT_EQ(found->GetCachedClassID(), (kFirst + i) % 2 == 0 ? ClassIDs::GameObject : ClassIDs::Transform);
+    }
+    EXPECT_EQ(FindInstanceIDsOfClass(ClassIDs::GameObject, nullptr, false), kCount / 2);
+    for (Object* object : objects)
+        DeleteObjectNow(object);
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(FindLoadedObject(kFirst + i), nullptr) << kFirst + i;
+}
