@@ -59,6 +59,8 @@ public:
 private:
     // Level 0 (every face of a cube) of a surface's texture in its internal format, without data.
     void SpecifySurfaceTexture(RenderSurfaceGLES& surface);
+    // A renderbuffer for a surface without a texture (false), else the texture's storage, left bound (true).
+    bool AllocateSurfaceStorage(RenderSurfaceGLES& surface);
 
     DataBufferGLES30* immediateQuadData = nullptr;   // 512 quads of indices, made at the first quad batch
 };

@@ -23,6 +23,19 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     uint8_t clearPending = 0;     // cleared to black, depth 1, stencil 0 when next bound
     uint8_t discardPending = 0;   // contents need not be kept past the next target switch
     uint8_t ownsRenderbuffer = 0; // the renderbuffer was made here and is deleted with the surface
+
+    RenderSurfaceGLES() = default;
+    // A record of the size and format asked for; the creating device adds its storage.
+    RenderSurfaceGLES(GpuTextureId texture, int32_t surfaceWidth, int32_t surfaceHeight, int32_t surfaceSamples,
+                      int32_t surfaceFormat, uint32_t createFlags)
+        : format(surfaceFormat)
+    {
+        textureID = texture;
+        width = surfaceWidth;
+        height = surfaceHeight;
+        samples = surfaceSamples;
+        flags = createFlags;
+    }
 };
 
 // GL target of a cube face: below 0 +X, 0 to 5 in order, above 5 -Z.

@@ -72,14 +72,8 @@ RenderSurfaceBase* GfxDeviceGLES20::CreateRenderColorSurface(GpuTextureId textur
     if (!caps.hasRenderToTexture || format < 0 || format >= kRenderTextureFormatCount ||
         !caps.renderTextureFormatSupported[format])
         return nullptr;
-    auto* surface = new RenderSurfaceGLES();
-    surface->textureID = texture;
-    surface->width = width;
-    surface->height = height;
-    surface->samples = 1;
-    surface->flags = createFlags;
+    auto* surface = new RenderSurfaceGLES(texture, width, height, 1, format, createFlags);
     surface->colorSurface = 1;
-    surface->format = format;
     surface->dimension = dimension == 4 ? 4 : 2;
     if (texture.value != 0)
     {
@@ -134,13 +128,7 @@ RenderSurfaceBase* GfxDeviceGLES20::CreateRenderDepthSurface(GpuTextureId textur
                                                              int32_t /*samples*/, int32_t /*dimension*/,
                                                              int32_t depthFormat, uint32_t createFlags)
 {
-    auto* surface = new RenderSurfaceGLES();
-    surface->textureID = texture;
-    surface->width = width;
-    surface->height = height;
-    surface->samples = 1;
-    surface->flags = createFlags;
-    surface->format = depthFormat;
+    auto* surface = new RenderSurfaceGLES(texture, width, height, 1, depthFormat, createFlags);
 
     GLenum renderbufferFormat = GL_DEPTH_COMPONENT16;
     GLenum textureFormat = GL_DEPTH_COMPONENT;

@@ -163,20 +163,28 @@ void GfxDeviceGLES30::SpecifySurfaceTexture(RenderSurfaceGLES& surface)
         eagl::gl2.GenerateMipmap(target);
 }
 
+bool GfxDeviceGLES30::AllocateSurfaceStorage(RenderSurfaceGLES& surface)
+{
+    if (surface.textureID.value == 0)
+    {
+        AllocateRenderbufferES3(surface);
+        return false;
+    }
+    bool existed = false;
+    surface.glName = FindOrCreateTextureName(surface.textureID, existed);
+    surface.isTexture = true;
+    SpecifySurfaceTexture(surface);
+    return true;
+}
+
 RenderSurfaceBase* GfxDeviceGLES30::CreateRenderColorSurface(GpuTextureId texture, int32_t width, int32_t height,
                                                              int32_t samples, int32_t dimension, int32_t format,
                                                              uint32_t createFlags)
 {
     if (texture.value != 0 && dimension != 2 && dimension != 4 && (createFlags & kSurfaceNoStorage) == 0)
         return nullptr;
-    auto* surface = new RenderSurfaceGLES();
-    surface->textureID = texture;
-    surface->width = width;
-    surface->height = height;
-    surface->samples = RenderbufferSamplesES3(texture, samples);
-    surface->flags = createFlags;
+    auto* surface = new RenderSurfaceGLES(texture, width, height, RenderbufferSamplesES3(texture, samples), format, createFlags);
     surface->colorSurface = 1;
-    surface->format = format;
     surface->dimension = dimension == 4 ? 4 : 2;
     if ((createFlags & kSurfaceNoStorage) != 0)
         return surface;
@@ -187,15 +195,7 @@ RenderSurfaceBase* GfxDeviceGLES30::CreateRenderColorSurface(GpuTextureId textur
         // Depth and shadow-map formats hold no colour: the depth surface beside this one does the work.
         return surface;
     }
-    if (texture.value == 0)
-    {
-        AllocateRenderbufferES3(*surface);
-        return surface;
-    }
-    bool existed = false;
-    surface->glName = FindOrCreateTextureName(texture, existed);
-    surface->isTexture = true;
-    SpecifySurfaceTexture(*surface);
+    AllocateSurfaceStorage(*surface);
     return surface;
 }
 
@@ -203,27 +203,14 @@ RenderSurfaceBase* GfxDeviceGLES30::CreateRenderDepthSurface(GpuTextureId textur
                                                              int32_t samples, int32_t /*dimension*/,
                                                              int32_t depthFormat, uint32_t createFlags)
 {
-    auto* surface = new RenderSurfaceGLES();
-    surface->textureID = texture;
-    surface->width = width;
-    surface->height = height;
-    surface->samples = RenderbufferSamplesES3(texture, samples);
-    surface->flags = createFlags;
-    surface->format = depthFormat;
+    auto* surface = new RenderSurfaceGLES(texture, width, height, RenderbufferSamplesES3(texture, samples), depthFormat, createFlags);
     if (depthFormat == 0 || (createFlags & kSurfaceNoStorage) != 0)
         return surface;
     const bool shadowMap = (createFlags & kSurfaceShadowMap) != 0;
     surface->internalFormat = DepthInternalFormatES3(depthFormat, shadowMap);
     surface->packedDepthStencil = surface->internalFormat == GL_DEPTH24_STENCIL8 ? 1 : 0;
-    if (texture.value == 0)
-    {
-        AllocateRenderbufferES3(*surface);
+    if (!AllocateSurfaceStorage(*surface))
         return surface;
-    }
-    bool existed = false;
-    surface->glName = FindOrCreateTextureName(texture, existed);
-    surface->isTexture = true;
-    SpecifySurfaceTexture(*surface);
     if (shadowMap)
     {
         eagl::gl2.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
