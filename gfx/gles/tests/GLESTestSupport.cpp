@@ -2,6 +2,8 @@
 
 #include "gfx/BuiltinShaderParams.h"
 #include "gfx/DisplaySurfaces.h"
+#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/ShaderCombinerDesc.h"
 #include "gfx/RenderSurface.h"
 #include "kits/eagl/GLES2Functions.h"
 
@@ -71,4 +73,32 @@ void DestroyTestBackBuffer(int32_t renderer, RenderSurfaceBase*& color, RenderSu
     }
     color = nullptr;
     depth = nullptr;
+}
+
+void DrawTexturedQuadForTest(GfxDeviceGLES20& device, GpuTextureId id, int32_t dimension, uint32_t colorWord,
+                             const float constant[4], const float* direction)
+{
+    ShaderCombinerDesc stage;
+    stage.colorCombiner = colorWord;
+    stage.alphaCombiner = colorWord;
+    TextureCombiners* record = device.CreateTextureCombiners(1, &stage, nullptr);
+    ASSERT_NE(record, nullptr);
+    TextureBinding binding;
+    binding.texture = id;
+    binding.flags = static_cast<uint32_t>(dimension) | 0x100u;
+    device.SetTextureCombinersThreadable(record, &binding, constant);
+    device.ImmediateBegin(kGfxImmediateQuads);
+    device.ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& c : corners)
+    {
+        if (direction != nullptr)
+            device.ImmediateTexCoordAll(direction[0], direction[1], direction[2]);
+        else
+            device.ImmediateTexCoordAll(c[0], c[1], 0.0f);
+        device.ImmediateVertex(c[0] * 2.0f - 1.0f, c[1] * 2.0f - 1.0f, 0.0f);
+    }
+    device.ImmediateEnd();
+    device.DeleteTextureCombiners(record);
+    EXPECT_EQ(record, nullptr);
 }

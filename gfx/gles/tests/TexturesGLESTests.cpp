@@ -126,34 +126,10 @@ protected:
         return id;
     }
 
-    // Draws a full-target quad sampling the texture on unit 0 through one combiner stage, coordinates 0..1 or
-    // one direction for a cube.
     void DrawTextured(GpuTextureId id, int32_t dimension, uint32_t colorWord, const float constant[4],
                       const float* direction = nullptr)
     {
-        ShaderCombinerDesc stage;
-        stage.colorCombiner = colorWord;
-        stage.alphaCombiner = colorWord;
-        TextureCombiners* record = device->CreateTextureCombiners(1, &stage, nullptr);
-        ASSERT_NE(record, nullptr);
-        TextureBinding binding;
-        binding.texture = id;
-        binding.flags = static_cast<uint32_t>(dimension) | 0x100u;
-        device->SetTextureCombinersThreadable(record, &binding, constant);
-        device->ImmediateBegin(kGfxImmediateQuads);
-        device->ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
-        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (const auto& c : corners)
-        {
-            if (direction != nullptr)
-                device->ImmediateTexCoordAll(direction[0], direction[1], direction[2]);
-            else
-                device->ImmediateTexCoordAll(c[0], c[1], 0.0f);
-            device->ImmediateVertex(c[0] * 2.0f - 1.0f, c[1] * 2.0f - 1.0f, 0.0f);
-        }
-        device->ImmediateEnd();
-        device->DeleteTextureCombiners(record);
-        EXPECT_EQ(record, nullptr);
+        DrawTexturedQuadForTest(*device, id, dimension, colorWord, constant, direction);
     }
 
     Pixel Read(int x, int y)
