@@ -75,10 +75,10 @@ std::string TexturesDescription(bool readable, const std::string& objects)
         std::string bytes;
         for (uint8_t byte : image)
             bytes += (bytes.empty() ? "" : ", ") + std::to_string(byte);
-        text += std::string(text.back() == '[' ? "" : ",") + "\n  {\"class\": \"Texture2D\", \"fields\": {\"m_Name\": \"" +
-                t.name + "\", \"m_Width\": " + std::to_string(kSize) + ", \"m_Height\": " + std::to_string(kSize) +
-                ", \"m_CompleteImageSize\": " + std::to_string(image.size()) +
-                ", \"m_TextureFormat\": " + std::to_string(t.format) +
+        text += std::string(text.back() == '[' ? "" : ",") + "\n  {\"class\": \"Texture2D\", \"fields\": {";
+        text += "\"m_Name\": \"" + std::string(t.name) + "\", \"m_Width\": " + std::to_string(kSize) +
+                ", \"m_Height\": " + std::to_string(kSize) + ", \"m_CompleteImageSize\": " +
+                std::to_string(image.size()) + ", \"m_TextureFormat\": " + std::to_string(t.format) +
                 ", \"m_IsReadable\": " + (t.readable ? "true" : "false") +
                 ", \"m_ImageCount\": 1, \"m_TextureDimension\": 2, \"image data\": {\"bytes\": [" + bytes + "]}}}";
     }
