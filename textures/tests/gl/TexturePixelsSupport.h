@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct TexturePixelsDeviceCase
     int32_t renderer;
     int32_t shellAPI;
 };
+
+inline void PrintTo(const TexturePixelsDeviceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // OpenGL ES 2.0 and 3.0.
 extern const TexturePixelsDeviceCase kTexturePixelsDeviceCases[2];
