@@ -323,6 +323,7 @@ TEST_F(EngineRegistrationTest, ThePlayersQuadClearDrawsWithTheClearShaderOfTheBu
             gRecordingProgramsRun = true;
             StartPlayerInChild();
             PrintPartialViewportClear();
+            CleanupEngine();
             std::exit(0);
         },
         testing::ExitedWithCode(0), "\nquads 1 plain clears 0\n$");
