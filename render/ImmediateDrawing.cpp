@@ -2,8 +2,6 @@
 #include "render/ImmediateDrawing.h"
 
 #include <algorithm>
-#include <string>
-#include <vector>
 
 #include "core/Matrix4x4.h"
 #include "core/Quaternion.h"
@@ -14,6 +12,7 @@
 #include "gfx/VertexChannelBindings.h"
 #include "render/Mesh.h"
 #include "shaders/IntShader.h"
+#include "shaders/Shader.h"
 
 namespace
 {
@@ -94,8 +93,13 @@ void ClearViewport(uint32_t flags, const float color[4], float depth, int32_t st
 
 void ClearWithQuad(uint32_t flags, const float color[4])
 {
-    std::vector<std::string> dependencies;
-    const Shadekiln::IntShader* shader = Shadekiln::FindShaderForDependency(kClearShaderName, dependencies, true);
+    // The built-in resource file's clear shader: its run-time shader is looked up at each clear, never kept, as a
+    // reload or a shader reset replaces it.
+    Shader* clearShader = Shader::GetClearShader();
+    if (clearShader == nullptr)
+        return;
+    Shader::ParseIfNeeded(*clearShader);
+    const Shadekiln::IntShader* shader = clearShader->GetIntShader();
     if (shader == nullptr || shader->GetSubShaderCount() == 0)
         return;
     const Shadekiln::SubShader& subShader = shader->GetActiveSubShader();

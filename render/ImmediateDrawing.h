@@ -28,9 +28,8 @@ void DrawMeshNowScaled(const VertexChannelBindings& channels, Mesh& mesh, const 
 void DrawMeshAt(const VertexChannelBindings& channels, Mesh& mesh, const Vector3f& position,
                 const Quaternionf& rotation, int32_t subMesh);
 
-// Name of the built-in shader whose 8 passes clear colour, depth and stencil in each combination.
-constexpr const char* kClearShaderName = "Internal-Clear.shader";
 // flags are GfxClearFlags; colour RGBA.
 void ClearViewport(uint32_t flags, const float color[4], float depth, int32_t stencil);
-// Draws a viewport-filling quad with pass flags & 7 of the clear shader; nothing without the shader.
+// Draws a viewport-filling quad with pass flags & 7 of the built-in clear shader (whose 8 passes clear colour, depth
+// and stencil in each combination); nothing without it.
 void ClearWithQuad(uint32_t flags, const float color[4]);

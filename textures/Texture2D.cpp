@@ -32,6 +32,12 @@ constexpr int32_t kLightmapFormatDeviceSized = 6;
 Mutex gPendingUploadMutex;
 std::vector<Texture2D*> gPendingUploads;
 
+void ForgetPendingUpload(const Texture2D* texture)
+{
+    MutexLock lock(gPendingUploadMutex);
+    gPendingUploads.erase(std::remove(gPendingUploads.begin(), gPendingUploads.end(), texture), gPendingUploads.end());
+}
+
 bool IsPowerOfTwoSide(int32_t v)
 {
     return (v & (v - 1)) == 0;
@@ -97,12 +103,8 @@ Texture2D::Texture2D(MemoryLabel label, ObjectCreationMode mode) : Texture(label
 
 Texture2D::~Texture2D()
 {
-    {
-        // The loading thread may still hold this texture in its queue.
-        MutexLock lock(gPendingUploadMutex);
-        gPendingUploads.erase(std::remove(gPendingUploads.begin(), gPendingUploads.end(), this),
-                              gPendingUploads.end());
-    }
+    // The loading thread may still hold this texture in its queue.
+    ForgetPendingUpload(this);
     m_ImageData.Clear();
     Texture2D::FreeMainThreadResources();
 }
@@ -337,8 +339,13 @@ void Texture2D::OnAfterLoad(int32_t mode)
     Super::OnAfterLoad(mode);
     if ((mode == 0 || mode == 4) && m_ImageData.Empty())
         return;
-    if ((mode & 2) != 0 && uploaded)
-        return;
+    if ((mode & 2) != 0)
+    {
+        if (uploaded)
+            return;
+        // Integrated before the main thread's queue pass came to it: the upload here is its one upload.
+        ForgetPendingUpload(this);
+    }
     UploadToDevice(false);
 }
 

@@ -1,5 +1,6 @@
 // Tests of the player's one registration place: module calls set once, and what start-up reaches through them
-// (repaired time settings, the built-in resource table, the quality preference), each start in a child process.
+// (repaired time settings, the built-in resource table and its shaders, the quality preference), each start in a
+// child process.
 #include "player/EngineRegistration.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include "core/Log.h"
 #include "gfx/GfxDeviceSelection.h"
+#include "gfx/GraphicsCaps.h"
 #include "gfx/RecordingGfxDevice.h"
 #include "kits/ios/Host.h"
 #include "object/ClassRegistry.h"
@@ -26,6 +28,7 @@
 #include "player/TimeManager.h"
 #include "persistence/BuiltinAssetRegistry.h"
 #include "persistence/QualitySettings.h"
+#include "render/ImmediateDrawing.h"
 #include "shaders/FastPropertyName.h"
 #include "shaders/IntShader.h"
 #include "shaders/Shader.h"
@@ -373,4 +376,46 @@ TEST_F(EngineRegistrationTest, GraphicsStartUpMakesAndBindsTheBuiltinTextures)
             std::exit(0);
         },
         testing::ExitedWithCode(0), "\nwhite 1 bound 1 bump 1 fallback 1 cube 1\n(.*\n)*after cleanup 0\n$");
+}
+
+namespace
+{
+// On the player's recording device, with plain clears turned off (as where a clear always takes the whole target):
+// the clear of a partial viewport, and what it drew.
+void PrintPartialViewportClear()
+{
+    auto& device = static_cast<RecordingGfxDevice&>(GetMainGfxDevice());
+    GetGraphicsCaps().clearsWholeTargetOnly = false;
+    device.Capabilities().targetWidth = 64;
+    device.Capabilities().targetHeight = 64;
+    device.SetViewport(GfxRectInt{0, 0, 32, 32});
+    device.ClearCalls();
+    const float color[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    ClearViewport(kGfxClearColor, color, 1.0f, 0);
+    int quads = 0;
+    int clears = 0;
+    for (const std::string& call : device.Calls())
+    {
+        quads += call.rfind("ImmediateBegin", 0) == 0 ? 1 : 0;
+        clears += call.rfind("Clear ", 0) == 0 ? 1 : 0;
+    }
+    std::fprintf(stderr, "quads %d plain clears %d\n", quads, clears);
+}
+} // namespace
+
+TEST_F(EngineRegistrationTest, ThePlayersQuadClearDrawsWithTheClearShaderOfTheBuiltResourceFile)
+{
+    BuildMainData("");
+    std::filesystem::copy_file(std::string(TAVIX_BUILT_DATA_DIR) + "/tavix default resources",
+                               bundle + "/Data/tavix default resources",
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EXIT(
+        {
+            gRecordingProgramsRun = true;
+            StartPlayerInChild();
+            PrintPartialViewportClear();
+            CleanupEngine();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "\nquads 1 plain clears 0\n$");
 }

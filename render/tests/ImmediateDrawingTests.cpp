@@ -7,11 +7,10 @@
 
 #include "core/Matrix4x4.h"
 #include "gfx/VertexChannelBindings.h"
+#include "render/tests/ClearShaderSupport.h"
 #include "render/tests/MeshTestSupport.h"
-#include "shaders/IntShader.h"
-#include "shaders/ShaderErrorList.h"
-#include "shaders/ShaderParseTree.h"
 #include "shaders/ShaderRunTime.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -127,38 +126,27 @@ class ClearViewportTest : public ImmediateDrawingTest
 protected:
     void SetUp() override
     {
+        TestClearShaderSource::HandOverShaderClasses();
         ImmediateDrawingTest::SetUp();
+        TestClearShaderSource::Install();
         Shadekiln::InitializeRunTime();
         device->Capabilities().programs = RecordingGfxCapabilities::Programs::kSupported;
         device->SetViewport(GfxRectInt{0, 0, 64, 32});
     }
     void TearDown() override
     {
-        Shadekiln::UnregisterBuiltinRunTimeShader(kClearShaderName);
-        for (Shadekiln::IntShader* shader : built)
-            delete shader;
-        for (Shadekiln::ParserShader* tree : trees)
-            delete tree;
+        // The shaders go while the run-time they were built by is still there.
+        std::vector<Object*> shaders;
+        FindObjectsOfClass(ClassIDs::Shader, &shaders, true);
+        for (Object* shader : shaders)
+            DeleteObjectNow(shader);
+        TestClearShaderSource::Uninstall();
         Shadekiln::CleanupRunTime();
         ImmediateDrawingTest::TearDown();
+        TestClearShaderSource::ForgetShaderClasses();
     }
-    void RegisterClearShader(int passCount)
-    {
-        const std::string text = TestClearShaderText(passCount);
-        std::vector<std::string> dependencies;
-        Shadekiln::ParserShader* tree = nullptr;
-        ShaderErrorList errors;
-        Shadekiln::IntShader* shader = Shadekiln::ParseAndBuildShader(text.c_str(), text.size(), dependencies, false,
-                                                                      tree, errors, device->GetRenderer());
-        if (tree != nullptr)
-            trees.push_back(tree);
-        for (const auto& entry : errors.GetEntries())
-            ADD_FAILURE() << entry.message;
-        ASSERT_NE(shader, nullptr);
-        shader->PostLoadSetup();
-        built.push_back(shader);
-        Shadekiln::RegisterBuiltinRunTimeShader(kClearShaderName, shader);
-    }
+    // The built-in clear shader, loaded at its first use, has this many passes.
+    static void RegisterClearShader(int passCount) { TestClearShaderSource::SetText(TestClearShaderText(passCount)); }
     void UseTarget(int32_t width, int32_t height, bool wholeTargetOnly)
     {
         device->Capabilities().targetWidth = width;
@@ -170,8 +158,6 @@ protected:
         return static_cast<int>(std::count_if(device->Calls().begin(), device->Calls().end(),
                                               [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
     }
-    std::vector<Shadekiln::IntShader*> built;
-    std::vector<Shadekiln::ParserShader*> trees;
     const float color[4] = {0.25f, 0.5f, 0.75f, 1.0f};
 };
 } // namespace
@@ -227,7 +213,12 @@ TEST_F(ClearViewportTest, WithoutAnEightPassClearShaderNothingIsDrawn)
 {
     UseTarget(128, 128, false);
     device->ClearCalls();
-    ClearViewport(kGfxClearAll, color, 1.0f, 0); // no shader at all
+    {
+        LogCapture capture;
+        ClearViewport(kGfxClearAll, color, 1.0f, 0); // no shader at all
+        EXPECT_EQ(capture.Count("The resource Internal-Clear.shader could not be loaded from the resource file!"), 1)
+            << capture.All();
+    }
     RegisterClearShader(7);
     ClearViewport(kGfxClearAll, color, 1.0f, 0); // the wrong pass count
     EXPECT_EQ(Count("ImmediateBegin"), 0);

@@ -1,12 +1,14 @@
-// Tests of textures loaded from an asset file with their pixels in its resource file: the upload at load, the
-// dropped pixels of a non-readable one, and the device refresh a context loss runs, which uploads a readable
-// texture from its pixels and reads a non-readable one again from its file.
+// Tests of textures loaded from an asset file with their pixels in its resource file: the upload at load (one per
+// texture whichever way it was loaded), the dropped pixels of a non-readable one, and the device refresh a context
+// loss runs, which uploads a readable texture from its pixels and reads a non-readable one again from its file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/File.h"
@@ -109,4 +111,62 @@ TEST_F(TextureReloadTest, LoadedTexturesUploadAndComeBackAfterARefresh)
     const std::string id = std::to_string(reloaded->GetTextureID().value);
     EXPECT_EQ(CallsNamed("SetTextureParams " + id).back(), "SetTextureParams " + id + " 2 0 0 1 0");
     EXPECT_EQ(readable->GetRawImageDataSize(), 64u);
+}
+
+TEST_F(TextureReloadTest, EveryLoadPathUploadsEachTextureOnce)
+{
+    WriteTextures();
+    PersistentManager& manager = *PersistentManager::GetGlobal();
+    auto readOnLoadingThread = [&manager] {
+        std::thread loader([&manager] {
+            manager.ReadFileOnLoadingThread("textures.assets", nullptr, nullptr, -1, false, nullptr);
+        });
+        loader.join();
+    };
+    struct Path
+    {
+        const char* name;
+        std::function<void()> load;
+    };
+    const Path paths[] = {
+        {"read on the main thread", [&] { Load(1), Load(2); }},
+        // The player's level integration: the queue pass, then the objects.
+        {"queue pass, then integration",
+         [&] {
+             readOnLoadingThread();
+             Texture2D::UploadPendingTextures();
+             manager.IntegrateAllQueued();
+         }},
+        // A frame's integration slice can take textures the queue pass has not come to yet.
+        {"integration before the queue pass",
+         [&] {
+             readOnLoadingThread();
+             manager.IntegrateAllQueued();
+         }},
+        // The main thread asking for a queued texture integrates it there and then.
+        {"queued texture asked for on the main thread",
+         [&] {
+             readOnLoadingThread();
+             Load(1), Load(2);
+         }},
+    };
+    for (const Path& path : paths)
+    {
+        SCOPED_TRACE(path.name);
+        device->ClearCalls();
+        path.load();
+        // The frame's queue pass, twice: nothing is left for it.
+        Texture2D::UploadPendingTextures();
+        Texture2D::UploadPendingTextures();
+        for (int32_t localID = 1; localID <= 2; ++localID)
+        {
+            auto* texture = static_cast<Texture2D*>(
+                FindLoadedObject(manager.InstanceIDFromPathAndLocalID("textures.assets", localID)));
+            ASSERT_NE(texture, nullptr) << localID;
+            EXPECT_TRUE(texture->IsUploaded()) << localID;
+            EXPECT_EQ(CallsNamed("UploadTexture2D " + std::to_string(texture->GetTextureID().value) + " ").size(), 1u)
+                << localID;
+            UnloadObjectNow(texture);
+        }
+    }
 }

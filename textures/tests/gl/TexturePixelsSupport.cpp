@@ -1,0 +1,148 @@
+#include "textures/tests/gl/TexturePixelsSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Matrix4x4.h"
+#include "core/TextureFormat.h"
+#include "gfx/GfxDeviceSelection.h"
+#include "gfx/GpuProgramParamSet.h"
+#include "gfx/ShaderCombinerDesc.h"
+#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/tests/GLESTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace
+{
+// The stage's texture alone, colour and alpha.
+constexpr uint32_t kReplaceTexture = 0x01010000u;
+} // namespace
+
+const TexturePixelsDeviceCase kTexturePixelsDeviceCases[2] = {
+    {"ES2", eagl::kEAGLRenderingAPIOpenGLES2, kGfxRendererGLES20, 2},
+    {"ES3", eagl::kEAGLRenderingAPIOpenGLES3, kGfxRendererGLES30, 3},
+};
+
+TexturePixelsTarget::TexturePixelsTarget() = default;
+TexturePixelsTarget::~TexturePixelsTarget() = default;
+
+bool TexturePixelsTarget::Create(const TexturePixelsDeviceCase& deviceCase, int size)
+{
+    m_Renderer = deviceCase.renderer;
+    m_Size = size;
+    SetPropertyNameInterner(&InternForTest);
+    RegisterGLESDevices();
+    m_Context = eagl::EAGLContext::Create(deviceCase.api);
+    if (m_Context == nullptr || !eagl::EAGLContext::SetCurrentContext(m_Context))
+    {
+        ADD_FAILURE() << "no current " << deviceCase.name << " context";
+        return false;
+    }
+    {
+        LogCapture quiet;
+        if (!SelectGfxDeviceAndCreate(deviceCase.shellAPI))
+        {
+            ADD_FAILURE() << "no " << deviceCase.name << " device: " << quiet.All();
+            return false;
+        }
+    }
+    m_Device.reset(GetMainGLESDevice());
+    if (m_Device == nullptr || !MakeTestBackBuffer(m_Renderer, size, m_Color, m_Depth))
+    {
+        ADD_FAILURE() << "no " << deviceCase.name << " device or back buffer";
+        return false;
+    }
+    m_Device->BeginFrame();
+    m_Device->SetViewport(GfxRectInt{0, 0, size, size});
+    m_Device->SetDepthState(m_Device->CreateDepthState(GfxDepthStateDesc{0, 0}));
+    m_Device->SetRasterState(m_Device->CreateRasterState(GfxRasterStateDesc{0, 0, 0.0f}));
+    m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendStateDesc{}), 0.0f);
+    const Matrix4x4f identity;
+    m_Device->SetProjectionMatrix(identity);
+    m_Device->SetViewMatrix(identity);
+    m_Device->SetWorldMatrix(identity);
+    return true;
+}
+
+void TexturePixelsTarget::Destroy()
+{
+    if (m_Device != nullptr)
+        DestroyTestBackBuffer(m_Renderer, m_Color, m_Depth);
+    m_Device.reset();
+    SetMainGfxDevice(nullptr);
+    eagl::EAGLContext::SetCurrentContext(nullptr);
+    m_Context.reset();
+    SetPropertyNameInterner(nullptr);
+}
+
+bool TexturePixelsTarget::DrawAndReadBack(GpuTextureId texture, std::vector<uint8_t>& outPixels)
+{
+    GfxDeviceGLES20& device = *m_Device;
+    const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    device.Clear(kGfxClearAll, black, 1.0f, 0);
+    ShaderCombinerDesc stage;
+    stage.colorCombiner = kReplaceTexture;
+    stage.alphaCombiner = kReplaceTexture;
+    TextureCombiners* record = device.CreateTextureCombiners(1, &stage, nullptr);
+    if (record == nullptr)
+    {
+        ADD_FAILURE() << "no texture combiners";
+        return false;
+    }
+    TextureBinding binding;
+    binding.texture = texture;
+    binding.flags = 2u | 0x100u; // 2D, identity matrix
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    device.SetTextureCombinersThreadable(record, &binding, white);
+    device.ImmediateBegin(kGfxImmediateQuads);
+    device.ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& corner : corners)
+    {
+        device.ImmediateTexCoordAll(corner[0], corner[1], 0.0f);
+        device.ImmediateVertex(corner[0] * 2.0f - 1.0f, corner[1] * 2.0f - 1.0f, 0.0f);
+    }
+    device.ImmediateEnd();
+    device.DeleteTextureCombiners(record);
+
+    outPixels.assign(size_t(m_Size) * size_t(m_Size) * 4, 0);
+    if (!device.ReadbackPixels(GfxRectInt{0, 0, m_Size, m_Size}, outPixels.data()))
+    {
+        ADD_FAILURE() << "read-back failed";
+        return false;
+    }
+    return true;
+}
+
+Texel StoredTexel(int32_t format, const uint8_t* image, int index)
+{
+    if (format == kTexFormatRGBA32)
+    {
+        const uint8_t* texel = image + index * 4;
+        return {texel[0], texel[1], texel[2], texel[3]};
+    }
+    const int word = image[index * 2] | (image[index * 2 + 1] << 8);
+    const int r = (word >> 11) & 31;
+    const int g = (word >> 5) & 63;
+    const int b = word & 31;
+    return {(r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2), 255};
+}
+
+Texel TexelTolerance(int32_t format)
+{
+    if (format == kTexFormatRGB565)
+        return {8, 4, 8, 0};
+    return {2, 2, 2, 2};
+}
+
+void ExpectPixelsMatchImage(const std::vector<uint8_t>& pixels, int32_t format, const uint8_t* image,
+                            const std::string& what)
+{
+    const Texel tolerance = TexelTolerance(format);
+    for (size_t texel = 0; texel < pixels.size() / 4; ++texel)
+    {
+        const Texel expected = StoredTexel(format, image, static_cast<int>(texel));
+        for (size_t channel = 0; channel < 4; ++channel)
+            EXPECT_NEAR(pixels[texel * 4 + channel], expected[channel], tolerance[channel])
+                << what << ": format " << format << ", texel " << texel << ", channel " << channel;
+    }
+}

@@ -1,0 +1,66 @@
+// TexturePixelsSupport: what the texture pixel tests on Mesa share: an OpenGL ES device drawing into a small
+// off-screen back buffer, a texture drawn over it one pixel per texel and read back, and the texels a stored RGBA32
+// or RGB565 image holds.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "gfx/RenderSurface.h"
+#include "kits/eagl/EAGLContext.h"
+
+class GfxDeviceGLES20;
+
+struct TexturePixelsDeviceCase
+{
+    const char* name;
+    eagl::EAGLRenderingAPI api;
+    int32_t renderer;
+    int32_t shellAPI;
+};
+
+inline void PrintTo(const TexturePixelsDeviceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// OpenGL ES 2.0 and 3.0.
+extern const TexturePixelsDeviceCase kTexturePixelsDeviceCases[2];
+
+class TexturePixelsTarget
+{
+public:
+    TexturePixelsTarget();
+    ~TexturePixelsTarget();
+    // A context of the case's API, its device made the main device, and a size x size back buffer with the draw
+    // state of a textured quad. False after a test failure.
+    bool Create(const TexturePixelsDeviceCase& deviceCase, int size);
+    // Safe after a failed or no Create.
+    void Destroy();
+
+    GfxDeviceGLES20& Device() { return *m_Device; }
+    // Clears, draws the texture over the whole back buffer (pixel centres on texel centres, so any filter gives the
+    // texel itself) and reads the pixels back as RGBA8, bottom row first. False after a test failure.
+    bool DrawAndReadBack(GpuTextureId texture, std::vector<uint8_t>& outPixels);
+
+private:
+    int32_t m_Renderer = 0;
+    int m_Size = 0;
+    std::shared_ptr<eagl::EAGLContext> m_Context;
+    std::unique_ptr<GfxDeviceGLES20> m_Device;
+    RenderSurfaceBase* m_Color = nullptr;
+    RenderSurfaceBase* m_Depth = nullptr;
+};
+
+// Texel `index` of an RGBA32 or RGB565 image as 8-bit RGBA (565 channels widened by repeating their top bits).
+using Texel = std::array<int, 4>;
+Texel StoredTexel(int32_t format, const uint8_t* image, int index);
+// How far a sample may be from it: +-2 per 8-bit channel, one step of a 565 channel.
+Texel TexelTolerance(int32_t format);
+// Every read pixel against the image's texel of the same index, failures naming `what`.
+void ExpectPixelsMatchImage(const std::vector<uint8_t>& pixels, int32_t format, const uint8_t* image,
+                            const std::string& what);
