@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# tavix-player on a Data folder whose first scene holds two cameras built by tavix-data (one stored under the old
+# orthographic field name): the scene loads and renders three frames through the camera registry with no error
+# line, and the tool's dump shows the overlay camera orthographic.
+set -uo pipefail
+player="$1"
+tool="$2"
+description="$3"
+bundle="$(mktemp -d)"
+trap 'rm -rf "$bundle"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cp "$player" "$bundle/tavix-player"
+mkdir -p "$bundle/Data"
+"$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
+"$tool" build "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"
+dump="$("$tool" dump "$bundle/Data/mainData")" || fail "tavix-data could not dump the level"
+python3 - "$dump" <<'PY' || fail "the cameras are not in the level as described"
+import json, sys
+objects = json.loads(sys.argv[1])["objects"]
+cameras = {o["pathID"]: o["fields"] for o in objects if o["class"] == "Camera"}
+assert sorted(cameras) == [22, 32], cameras
+assert cameras[22]["orthographic"] is True and cameras[22]["m_Depth"] == 5
+assert cameras[32]["orthographic"] is False and cameras[32]["m_Depth"] == -1
+PY
+
+output="$(cd "$bundle" && timeout 60 ./tavix-player --frames 3 --virtual-time 2>&1)"
+status=$?
+echo "$output"
+[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+grep -qE "\(Filename: [^)]*render/" <<<"$output" && fail "an error line from the render code"
+grep -qiE "required hook|is not set|camera" <<<"$output" && fail "a line about the cameras or an unset hook"
+grep -qx -- "-> applicationDidBecomeActive()" <<<"$output" || fail "did not become active"
+echo "PASS"
