@@ -1,5 +1,6 @@
 // CameraHooks: what the layers below ask of the current camera (render-texture sizes and the back-buffer viewport,
-// the view of immediate drawing), and the render steps a camera takes until the full render sequence exists.
+// the view of immediate drawing, grab passes), and the render steps a camera takes until the full render sequence
+// exists.
 #pragma once
 
 #include <cstdint>
