@@ -37,8 +37,12 @@ void GraphicsSettings::InitializeClass()
     InstallCameraHooks(GetCameraRegistry());
 }
 
+// A start-up that stopped before the classes' initialisation made no registry.
 void GraphicsSettings::CleanupClass()
 {
-    RemoveCameraHooks(GetCameraRegistry());
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    if (registry == nullptr)
+        return;
+    RemoveCameraHooks(*registry);
     DestroyCameraRegistry();
 }
