@@ -246,6 +246,7 @@ TEST_F(CameraTest, PointConversionsOfPerspectiveAndOrthographicCameras)
             EXPECT_NEAR(screen.z, local.z, 1e-3f * local.z);
             const Vector3f back = camera->ScreenToWorldPoint(screen, &valid);
             ASSERT_TRUE(valid);
+            // Within 1e-4, relative beyond one unit: floats hold a point 900 units away to about 6e-5.
             const float tolerance = 1e-4f * std::max(1.0f, Magnitude(world));
             EXPECT_NEAR(back.x, world.x, tolerance);
             EXPECT_NEAR(back.y, world.y, tolerance);
@@ -299,6 +300,7 @@ TEST_F(CameraTest, ExplicitProjectionsAndTheCullingProjection)
         EXPECT_FALSE(camera->IsCullingProjectionImplicit());
         EXPECT_TRUE(camera->GetCullingProjectionMatrix().CompareApproximately(explicitProjection, 1e-6f));
         EXPECT_NEAR(camera->GetProjectionNear(), 0.3f, 1e-3f);
+        // A float matrix holds the far plane of 0.3 to 1000 to about one part in ten thousand.
         EXPECT_NEAR(camera->GetProjectionFar(), 1000.0f, 1e-3f * 1000.0f);
         // A projection like the explicit one from a nearer plane: the same frustum sides, scaled.
         Matrix4x4f expected;
