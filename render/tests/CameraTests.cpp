@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -405,4 +406,24 @@ TEST_F(CameraTest, TargetBuffersTakeOneToFourColourBuffers)
     EXPECT_EQ(camera->GetTargetColorSurface(2), nullptr);
     EXPECT_EQ(camera->GetTargetColorSurface(3), nullptr);
     EXPECT_EQ(camera->GetTargetDepthSurface(), &depth);
+}
+
+TEST_F(CameraTest, ACameraForADisplayThePlatformLacksDisablesItselfOnJoining)
+{
+    for (uint32_t display : {0u, 1u, 7u})
+    {
+        SCOPED_TRACE(display);
+        Camera* camera = NewCameraObject(Vector3f(0, 0, 0));
+        camera->SetEnabled(false);
+        std::vector<uint8_t> bytes = WriteObjectToBytes(*camera, 0);
+        // m_TargetDisplay follows the 88 bytes up to and with the target texture.
+        memcpy(bytes.data() + 88, &display, 4);
+        ReadObjectFromBytes(bytes, *camera, 8, 0);
+        ASSERT_EQ(camera->GetTargetDisplay(), display);
+        camera->SetEnabled(true);
+        const std::vector<InstanceID>& onscreen = GetCameraRegistry().GetOnscreenCameras();
+        const bool registered = std::find(onscreen.begin(), onscreen.end(), camera->GetInstanceID()) != onscreen.end();
+        EXPECT_EQ(camera->GetEnabled(), display == 0);
+        EXPECT_EQ(registered, display == 0);
+    }
 }
