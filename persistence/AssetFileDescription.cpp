@@ -220,6 +220,7 @@ bool AssetFileDescription::CreateAndFill(std::string& outError)
         const JSONValue noFields = JSONValue::MakeObject();
         JSONFieldReader reader(entry.fields != nullptr ? *entry.fields : noFields, this);
         reader.SetDataFileFolder(m_DataFileFolder);
+        reader.SetRenamedFieldsClass(ClassRegistry::GetClassName(entry.classID).c_str());
         const bool leaveToFiller = m_ScriptFieldFiller != nullptr && entry.object->IsScriptBacked();
         if (leaveToFiller)
             reader.LeaveUnusedRootMembers();

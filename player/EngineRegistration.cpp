@@ -16,6 +16,8 @@
 #include "player/ScriptApplicationHooks.h"
 #include "player/TimeManager.h"
 #include "player/iPhoneUtilities.h"
+#include "player/ScreenManager.h"
+#include "render/CameraRegistry.h"
 #include "render/RenderClasses.h"
 #include "render/SystemBufferBlit.h"
 #include "scripting/MonoBehaviour.h"
@@ -53,6 +55,23 @@ void EngineRegistrationSetAnisotropicMode(int32_t mode)
 void EngineRegistrationSetTextureLimit(int32_t limit)
 {
     Texture::SetTextureQualityLimit(limit, true);
+}
+
+// The frame's render step: the screen's drawable size reaches the cameras first, then the texture cameras and
+// the on-screen ones render.
+void EngineRegistrationRenderCameras()
+{
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    if (registry == nullptr)
+        return;
+    if (const ScreenManager* screen = ScreenManager::Instance())
+    {
+        const Rectf drawable(0.0f, 0.0f, static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()));
+        if (!(drawable == registry->GetWindowRect()) && drawable.width > 0.0f && drawable.height > 0.0f)
+            registry->SetWindowRect(drawable);
+    }
+    registry->RenderOffscreenCameras();
+    registry->RenderOnscreenCameras();
 }
 
 // Saved texture references of materials reach the texture objects here.
@@ -103,6 +122,7 @@ void InstallPlayerModuleCalls()
     SET_PLAYER_MODULE_CALL(deleteRenderTexturePool, &DeleteTempRenderTexturePool);
     // Teardown lets every material's run-time sheet go; a material used again builds it anew.
     SET_PLAYER_MODULE_CALL(dropMaterialPropertyCaches, &Material::DropAllPropertySheets);
+    SET_PLAYER_MODULE_CALL(renderOnscreenCameras, &EngineRegistrationRenderCameras);
     SetSlotTextureLookup(&EngineRegistrationFindSlotTexture);
     // A texture slot with nothing bound samples the built-in neutral texture of its dimension.
     SetDefaultTextureIdProvider(&GetDefaultTextureIDForDimension);

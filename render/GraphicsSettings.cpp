@@ -2,6 +2,8 @@
 #include "render/GraphicsSettings.h"
 
 #include "object/ClassRegistry.h"
+#include "render/CameraHooks.h"
+#include "render/CameraRegistry.h"
 #include "serialize/Transfer.h"
 
 namespace
@@ -27,4 +29,20 @@ void GraphicsSettings::RegisterClass()
 {
     ClassRegistry::AddClassFromTable(ClassIDs::GraphicsSettings, sizeof(GraphicsSettings),
                                      &ProduceObject<GraphicsSettings>);
+}
+
+void GraphicsSettings::InitializeClass()
+{
+    CreateCameraRegistry();
+    InstallCameraHooks(GetCameraRegistry());
+}
+
+// A start-up that stopped before the classes' initialisation made no registry.
+void GraphicsSettings::CleanupClass()
+{
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    if (registry == nullptr)
+        return;
+    RemoveCameraHooks(*registry);
+    DestroyCameraRegistry();
 }

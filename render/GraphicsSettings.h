@@ -27,6 +27,9 @@ public:
     DECLARE_OBJECT_SERIALIZE()
 
     static void RegisterClass();
+    // The camera registry lives from the class's initialisation to its cleanup.
+    static void InitializeClass();
+    static void CleanupClass();
 
     ShaderList m_AlwaysIncludedShaders;   // entries whose shader is gone stay as references
 };

@@ -2,13 +2,17 @@
 #include "render/RenderClasses.h"
 
 #include "object/ClassRegistry.h"
+#include "render/Camera.h"
 #include "render/GraphicsSettings.h"
 #include "render/Mesh.h"
 
 void HandOverRenderClassCallbacks()
 {
-    // The initialise and cleanup slots are where the camera registry is created and destroyed; they stay empty
-    // while there is no camera class for a registry to hold.
-    SetCoreClassCallbacks(ClassIDs::GraphicsSettings, {&GraphicsSettings::RegisterClass, nullptr, nullptr, nullptr});
+    // The graphics settings class carries the camera registry's life, whether or not a settings object loads.
+    SetCoreClassCallbacks(ClassIDs::GraphicsSettings, {&GraphicsSettings::RegisterClass,
+                                                       &GraphicsSettings::InitializeClass, nullptr,
+                                                       &GraphicsSettings::CleanupClass});
+    SetCoreClassCallbacks(ClassIDs::Camera, {&Camera::RegisterClass, &Camera::InitializeClass, nullptr,
+                                             &Camera::CleanupClass});
     SetCoreClassCallbacks(ClassIDs::Mesh, {&Mesh::RegisterClass, nullptr, nullptr, nullptr});
 }

@@ -265,6 +265,11 @@ void SetMonoBehaviourListHeads(const MonoBehaviourListHeads& heads)
     gMonoBehaviourListHeads = heads;
 }
 
+const MonoBehaviourListHeads& GetMonoBehaviourListHeads()
+{
+    return gMonoBehaviourListHeads;
+}
+
 void HandOverScriptingClassCallbacks()
 {
     SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});

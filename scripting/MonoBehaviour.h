@@ -158,6 +158,7 @@ struct MonoBehaviourListHeads
     BehaviourListNode* renderObjectBehaviours = nullptr; // the camera registry's render-object behaviours
 };
 void SetMonoBehaviourListHeads(const MonoBehaviourListHeads& heads);
+const MonoBehaviourListHeads& GetMonoBehaviourListHeads();
 
 // The types the script class's attributes require on the same game object ("GetRequiredComponents" of
 // "AttributeHelperEngine"); null when the engine library lacks the helper.

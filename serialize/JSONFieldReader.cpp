@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/FormatString.h"
+#include "serialize/FieldRenames.h"
 
 JSONFieldReader::JSONFieldReader(const JSONValue& fields, JSONReferenceResolver* resolver) : m_Resolver(resolver)
 {
@@ -30,7 +31,13 @@ bool JSONFieldReader::EnterMember(const char* name)
         Fail("expected an object");
         return false;
     }
-    const int64_t index = current.value->FindIndex(name);
+    int64_t index = current.value->FindIndex(name);
+    if (index < 0 && m_Frames.size() == 1 && m_RenamedFieldsClass != nullptr)
+    {
+        if (const auto* oldNames = GetFieldRenames(m_RenamedFieldsClass, name))
+            for (auto oldName = oldNames->begin(); oldName != oldNames->end() && index < 0; ++oldName)
+                index = current.value->FindIndex(*oldName);
+    }
     if (index < 0)
         return false;
     current.usedMembers[static_cast<size_t>(index)] = true;

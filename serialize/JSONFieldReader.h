@@ -85,6 +85,9 @@ public:
     // For objects whose stored fields are only partly the class's own (a script component's script fields): the
     // root members no field takes are no error, and GetUnusedRootMembers names them afterwards.
     void LeaveUnusedRootMembers() { m_LeaveUnusedRootMembers = true; }
+    // A root field missing from the description is also looked for under the old names the class registered
+    // (serialize/FieldRenames.h). The text is kept by pointer.
+    void SetRenamedFieldsClass(const char* className) { m_RenamedFieldsClass = className; }
     std::vector<size_t> GetUnusedRootMembers() const;
     template <class T>
     void TransferBasicData(T& data)
@@ -193,6 +196,7 @@ private:
     std::string m_DataFileFolder;
     std::string m_Error;
     bool m_LeaveUnusedRootMembers = false;
+    const char* m_RenamedFieldsClass = nullptr;
 };
 
 template <class Element, class Container>

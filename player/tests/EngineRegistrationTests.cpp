@@ -153,8 +153,9 @@ TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
     InstallPlayerModuleCalls();
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
     InstallPlayerModuleCalls();
-    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 15);
+    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 16);
     EXPECT_TRUE(capture.Contains("Player module call blitToSystemBufferGLES is already set"));
+    EXPECT_TRUE(capture.Contains("Player module call renderOnscreenCameras is already set"));
     EXPECT_TRUE(capture.Contains("Player module call loadLevelBlocking is already set"));
     EXPECT_TRUE(capture.Contains("Player module call prepareShaderSystem is already set"));
     EXPECT_TRUE(capture.Contains("Player module call releaseShaderQueuedState is already set"));
@@ -162,6 +163,7 @@ TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
     EXPECT_TRUE(capture.Contains("Player module call uploadLoadedTextures is already set"));
     EXPECT_TRUE(capture.Contains("Player module call advanceRenderTexturePool is already set"));
     EXPECT_TRUE(capture.Contains("Player module call dropMaterialPropertyCaches is already set"));
+    EXPECT_TRUE(capture.Contains("Player module call renderOnscreenCameras is already set"));
 }
 
 TEST_F(EngineRegistrationTest, StoredTimeSettingsAreRepairedByThePlayersGlobalManagerLoad)

@@ -1,4 +1,5 @@
-// Tests of GraphicsSettings: its class registration, stored form, reference remap and type tree.
+// Tests of GraphicsSettings: its class registration, stored form, reference remap and type tree, and the camera
+// registry its class carries.
 #include "render/GraphicsSettings.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,11 @@
 #include "core/ThreadID.h"
 #include "object/ClassRegistry.h"
 #include "object/ManagerContext.h"
+#include "render/CameraRegistry.h"
 #include "render/RenderClasses.h"
+#include "scripting/MonoBehaviour.h"
+#include "shaders/PassApply.h"
+#include "textures/RenderTexture.h"
 #include "serialize/TypeTree.h"
 #include "serialize/TypeTreeBuilder.h"
 #include "object/ObjectTypeTree.h"
@@ -162,4 +167,22 @@ TEST_F(GraphicsSettingsTest, TypeTreeIsVersionTwoWithAVectorOfShaderReferences)
                                   "      data PPtr<Shader> 8 #4 0x0 @-1\n"
                                   "        m_FileID int 4 #5 0x1 @-1\n"
                                   "        m_PathID int 4 #6 0x1 @-1\n");
+}
+
+TEST_F(GraphicsSettingsTest, ClassLifeCarriesTheCameraRegistryAndTheCurrentCameraHooks)
+{
+    // No settings object is loaded: the class's initialisation alone made the registry.
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    ASSERT_NE(registry, nullptr);
+    EXPECT_EQ(&GetCameraRegistry(), registry);
+    EXPECT_EQ(GetMonoBehaviourListHeads().renderObjectBehaviours, &registry->GetRenderObjectBehaviours());
+    EXPECT_NE(GetRenderTextureCameraQueries().currentCameraPixelSize, nullptr);
+    EXPECT_NE(Shadekiln::GetGrabPassHost(), nullptr);
+    EXPECT_NE(registry->GetRenderSteps(), nullptr);
+
+    CleanupClasses();
+    EXPECT_EQ(GetCameraRegistryPtr(), nullptr);
+    EXPECT_EQ(GetMonoBehaviourListHeads().renderObjectBehaviours, nullptr);
+    EXPECT_EQ(GetRenderTextureCameraQueries().currentCameraPixelSize, nullptr);
+    EXPECT_EQ(Shadekiln::GetGrabPassHost(), nullptr);
 }

@@ -178,7 +178,6 @@ const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
     {"deleteGUIManagers", kNoGUI},
     {"ageCullingVisibility", kNoRenderer},
     {"updateRendererTransforms", kNoRenderer},
-    {"renderOnscreenCameras", kNoRenderer},
     {"endCullingFrame", kNoRenderer},
     {"resetShaderCache", kNoRenderer},
     {"updateAllSkinning", "skinned meshes are not built"},

@@ -1,0 +1,224 @@
+// CameraHooks: the current-camera queries of render textures and immediate drawing, and the set-up-and-clear
+// render steps.
+#include "render/CameraHooks.h"
+
+#include "gfx/GfxDeviceSelection.h"
+#include "object/ClassRegistry.h"
+#include "render/Camera.h"
+#include "render/ImmediateDrawing.h"
+#include "render/RenderHelpers.h"
+#include "shaders/FastPropertyName.h"
+#include "shaders/PassApply.h"
+#include "shaders/PropertySheet.h"
+#include "shaders/ShaderRunTime.h"
+#include "shaders/TextureSlot.h"
+#include "textures/RenderBufferManager.h"
+#include "textures/RenderTexture.h"
+
+namespace
+{
+CameraSetupAndClearSteps gSetupAndClearSteps;
+
+bool CameraHooksCurrentPixelSize(int32_t& outWidth, int32_t& outHeight)
+{
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    Camera* camera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    const GfxRectInt pixels = RoundRectToPixelRect(camera->GetPixelRect(true));
+    outWidth = pixels.width;
+    outHeight = pixels.height;
+    return true;
+}
+
+bool CameraHooksBackBufferViewport(GfxRectInt& outRect)
+{
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    if (registry == nullptr)
+        return false;
+    const Rectf& window = registry->GetWindowRect();
+    outRect = RoundRectToPixelRect(window);
+    if (IsGfxDevicePresent())
+        FlipRectToDeviceY(GetMainGfxDevice(), static_cast<int32_t>(window.height), outRect);
+    return true;
+}
+
+RenderTexture* CameraHooksFindRenderTexture(int32_t instanceID)
+{
+    Object* object = FindLoadedObject(instanceID);
+    return object != nullptr && IsDerivedFrom(object->GetClassID(), ClassIDs::RenderTexture)
+               ? static_cast<RenderTexture*>(object)
+               : nullptr;
+}
+
+Camera* CameraHooksCurrentCamera()
+{
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    return registry != nullptr ? registry->GetCurrentCamera() : nullptr;
+}
+
+// What a grab pass asks of the current camera and the temporary render textures. Textures cross by instance ID.
+class CameraGrabPassHost : public Shadekiln::GrabPassHost
+{
+public:
+    bool HasCurrentCamera() override { return CameraHooksCurrentCamera() != nullptr; }
+    bool GetActiveRenderTextureSize(int32_t& outWidth, int32_t& outHeight) override
+    {
+        RenderTexture* active = RenderTexture::GetActive();
+        if (active == nullptr)
+            return false;
+        outWidth = active->GetWidth();
+        outHeight = active->GetHeight();
+        return true;
+    }
+    void GetCameraPixelRect(float outRect[4]) override
+    {
+        Camera* camera = CameraHooksCurrentCamera();
+        const Rectf pixels = camera != nullptr ? camera->GetPixelRect() : Rectf();
+        outRect[0] = pixels.x;
+        outRect[1] = pixels.y;
+        outRect[2] = pixels.width;
+        outRect[3] = pixels.height;
+    }
+    bool IsCameraHDR() override
+    {
+        Camera* camera = CameraHooksCurrentCamera();
+        return camera != nullptr && camera->GetHDR();
+    }
+    // Cameras render into no intermediate target yet: the render rectangle is the pixel rectangle.
+    void GetCameraRenderRect(int32_t outRect[4]) override
+    {
+        Camera* camera = CameraHooksCurrentCamera();
+        const GfxRectInt pixels = RoundRectToPixelRect(camera != nullptr ? camera->GetPixelRect() : Rectf());
+        outRect[0] = pixels.x;
+        outRect[1] = pixels.y;
+        outRect[2] = pixels.width;
+        outRect[3] = pixels.height;
+    }
+    void GetCameraProjectionMatrix(float outMatrix[16]) override
+    {
+        Camera* camera = CameraHooksCurrentCamera();
+        Matrix4x4f projection;
+        projection.SetIdentity();
+        if (camera != nullptr)
+            projection = camera->GetProjectionMatrix();
+        for (int i = 0; i < 16; ++i)
+            outMatrix[i] = projection[i];
+    }
+    // OpenGL ES targets start at the bottom row.
+    int32_t GetRenderTargetOrientation() override
+    {
+        return IsGfxDevicePresent() && GetMainGfxDevice().UsesGLCoordinateConvention() ? 1 : 0;
+    }
+    int32_t GetTemporaryRenderTexture(int32_t width, int32_t height, int32_t depthFormat, int32_t format,
+                                      int32_t flags, int32_t colorSpace, int32_t antiAliasing) override
+    {
+        TempRenderTextureDesc desc;
+        desc.width = width;
+        desc.height = height;
+        desc.depthFormat = depthFormat;
+        desc.format = format;
+        desc.flags = static_cast<uint32_t>(flags);
+        desc.readWrite = colorSpace;
+        desc.antiAliasing = antiAliasing;
+        RenderTexture* texture = GetTempRenderTexturePool().Get(desc);
+        return texture != nullptr ? texture->GetInstanceID() : 0;
+    }
+    void ReleaseTemporaryRenderTexture(int32_t texture) override
+    {
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePoolIfExists())
+            pool->Release(CameraHooksFindRenderTexture(texture));
+    }
+    void GrabPixels(int32_t texture, const int32_t rect[4]) override
+    {
+        if (RenderTexture* target = CameraHooksFindRenderTexture(texture))
+            target->GrabPixels(rect[0], rect[1], rect[2], rect[3]);
+    }
+    void SetTexelSizeYSign(int32_t texture, int32_t positive) override
+    {
+        RenderTexture* target = CameraHooksFindRenderTexture(texture);
+        if (target == nullptr || target->GetWidth() <= 0 || target->GetHeight() <= 0)
+            return;
+        const float texelY = 1.0f / static_cast<float>(target->GetHeight());
+        target->SetTexelSize(1.0f / static_cast<float>(target->GetWidth()), positive != 0 ? texelY : -texelY);
+    }
+    void SetFilterMode(int32_t texture, int32_t filterMode) override
+    {
+        if (RenderTexture* target = CameraHooksFindRenderTexture(texture))
+            target->SetFilterMode(filterMode);
+    }
+    Shadekiln::TextureSlot* SetGlobalTextureWithIdentityMatrix(int32_t propertyIndex, int32_t texture) override
+    {
+        RenderTexture* target = CameraHooksFindRenderTexture(texture);
+        Shadekiln::PropertySheet* globals = Shadekiln::GetGlobalProperties();
+        if (target == nullptr || globals == nullptr)
+            return nullptr;
+        Shadekiln::TextureSlot* slot = globals->SetTexture(FastPropertyName(propertyIndex), target);
+        if (slot != nullptr)
+        {
+            Matrix4x4f identity;
+            slot->SetMatrix(identity.SetIdentity().m_Data);
+        }
+        return slot;
+    }
+};
+
+CameraGrabPassHost gGrabPassHost;
+
+bool CameraHooksCurrentView(Matrix4x4f& outWorldToCamera)
+{
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    Camera* camera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    outWorldToCamera = camera->GetWorldToCameraMatrix();
+    return true;
+}
+} // namespace
+
+void CameraSetupAndClearSteps::Cull(Camera&)
+{
+}
+
+void CameraSetupAndClearSteps::Render(Camera& camera, uint32_t renderFlags)
+{
+    if (!IsGfxDevicePresent())
+        return;
+    RenderTexture* target = camera.GetTargetTexture();
+    RenderTexture::SetActive(target, 0, -1, 0);
+    camera.SetCurrentTargetTexture(target != nullptr ? target->GetInstanceID() : 0);
+    if ((renderFlags & kCameraRenderSetupViewport) != 0)
+        camera.SetupRender();
+    camera.Clear();
+    if (CameraRegistry* registry = GetCameraRegistryPtr())
+        registry->InvokeOnRenderObject();
+    // Grab textures live for one camera's render.
+    Shadekiln::ReleaseGrabTextures();
+    camera.SetCurrentTargetTexture(0);
+    if (target != nullptr)
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+}
+
+void CameraSetupAndClearSteps::RenderStereo(Camera& camera, uint32_t renderFlags)
+{
+    Render(camera, renderFlags);
+}
+
+void InstallCameraHooks(CameraRegistry& registry)
+{
+    registry.SetRenderSteps(&gSetupAndClearSteps);
+    RenderTextureCameraQueries queries;
+    queries.currentCameraPixelSize = &CameraHooksCurrentPixelSize;
+    queries.backBufferViewport = &CameraHooksBackBufferViewport;
+    SetRenderTextureCameraQueries(queries);
+    SetCurrentCameraViewQuery(&CameraHooksCurrentView);
+    Shadekiln::SetGrabPassHost(&gGrabPassHost);
+}
+
+void RemoveCameraHooks(CameraRegistry& registry)
+{
+    registry.SetRenderSteps(nullptr);
+    SetRenderTextureCameraQueries(RenderTextureCameraQueries());
+    SetCurrentCameraViewQuery(nullptr);
+    Shadekiln::SetGrabPassHost(nullptr);
+}

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# tavix-player on a Data folder whose first scene holds two cameras built by tavix-data (one stored under the old
+# orthographic field name): the scene loads and renders three frames through the camera registry with no error
+# line, and the tool's dump shows the overlay camera orthographic.
+set -uo pipefail
+player="$1"
+tool="$2"
+description="$3"
+bundle="$(mktemp -d)"
+trap 'rm -rf "$bundle"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cp "$player" "$bundle/tavix-player"
+mkdir -p "$bundle/Data"
+"$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
+"$tool" build "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"
+dump="$("$tool" dump "$bundle/Data/mainData")" || fail "tavix-data could not dump the level"
+python3 - "$dump" <<'PY' || fail "the cameras are not in the level as described"
+import json, sys
+objects = json.loads(sys.argv[1])["objects"]
+cameras = {o["pathID"]: o["fields"] for o in objects if o["class"] == "Camera"}
+assert sorted(cameras) == [22, 32], cameras
+assert cameras[22]["orthographic"] is True and cameras[22]["m_Depth"] == 5
+assert cameras[32]["orthographic"] is False and cameras[32]["m_Depth"] == -1
+PY
+
+output="$(cd "$bundle" && timeout 60 ./tavix-player --screen 160x120@1 --frames 3 --virtual-time \
+          --screenshot "$bundle/last.png" 2>&1)"
+status=$?
+echo "$output"
+[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+grep -qE "\(Filename: [^)]*render/" <<<"$output" && fail "an error line from the render code"
+grep -qiE "required hook|is not set|camera" <<<"$output" && fail "a line about the cameras or an unset hook"
+grep -qx -- "-> applicationDidBecomeActive()" <<<"$output" || fail "did not become active"
+# The main camera (depth -1) cleared the screen to its background colour (0.1, 0.2, 0.3); the overlay camera
+# (depth 5) clears only depth, so the colour stays.
+python3 - "$bundle/last.png" <<'PY' || fail "the presented frame is not the main camera's background"
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+width, height = struct.unpack(">II", data[16:24])
+chunks, at = b"", 8
+while at < len(data):
+    length, kind = struct.unpack(">I4s", data[at:at + 8])
+    if kind == b"IDAT":
+        chunks += data[at + 8:at + 8 + length]
+    at += 12 + length
+raw = zlib.decompress(chunks)
+stride = width * 4
+rows, previous = [], bytearray(stride)
+for y in range(height):
+    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for x in range(stride):
+        a = line[x - 4] if x >= 4 else 0
+        b = previous[x]
+        c = previous[x - 4] if x >= 4 else 0
+        if kind == 1: line[x] = (line[x] + a) & 255
+        elif kind == 2: line[x] = (line[x] + b) & 255
+        elif kind == 3: line[x] = (line[x] + (a + b) // 2) & 255
+        elif kind == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(line)
+    previous = line
+for x, y in ((0, 0), (width // 2, height // 2), (width - 1, height - 1)):
+    r, g, b = rows[y][x * 4:x * 4 + 3]
+    if max(abs(r - 26), abs(g - 51), abs(b - 77)) > 2:
+        print(f"pixel {x},{y} is {r} {g} {b}, expected 26 51 77")
+        sys.exit(1)
+PY
+echo "PASS"
