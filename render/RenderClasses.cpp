@@ -4,6 +4,8 @@
 #include "object/ClassRegistry.h"
 #include "render/GraphicsSettings.h"
 #include "render/Mesh.h"
+#include "render/Pipeline.h"
+#include "render/Renderer.h"
 
 void HandOverRenderClassCallbacks()
 {
@@ -11,4 +13,8 @@ void HandOverRenderClassCallbacks()
     // while there is no camera class for a registry to hold.
     SetCoreClassCallbacks(ClassIDs::GraphicsSettings, {&GraphicsSettings::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::Mesh, {&Mesh::RegisterClass, nullptr, nullptr, nullptr});
+    // The renderer class brings up the culling scene and the intermediate renderers' pools and takes them down.
+    SetCoreClassCallbacks(ClassIDs::Renderer,
+                          {&Renderer::RegisterClass, &Renderer::InitializeClass, nullptr, &Renderer::CleanupClass});
+    SetCoreClassCallbacks(ClassIDs::Pipeline, {&Pipeline::RegisterClass, nullptr, nullptr, nullptr});
 }
