@@ -199,7 +199,9 @@ int32_t Renderer::GetSubsetIndex(int32_t slot) const
 
 void Renderer::SetSubsetIndex(int32_t slot, int32_t subMesh)
 {
-    if (m_SubsetIndices.empty())
+    // A slot outside the materials must not turn the renderer into a statically batched one (which would draw it
+    // with the batch root's transform): only the bounds are marked.
+    if (m_SubsetIndices.empty() && slot >= 0 && static_cast<size_t>(slot) < m_Materials.size())
     {
         m_SubsetIndices.reserve(m_Materials.size());
         for (size_t i = 0; i < m_Materials.size(); ++i)
@@ -217,8 +219,11 @@ void Renderer::SyncSceneRegistration()
         RemoveFromScene();
         return;
     }
+    CullingScene* scene = GetCullingScenePtr();
+    if (scene == nullptr)
+        return;
     if (sceneHandle == kInvalidSceneHandle)
-        sceneHandle = GetCullingScene().AddRenderer(*this);
+        sceneHandle = scene->AddRenderer(*this);
     UpdateSceneNode();
 }
 

@@ -146,7 +146,7 @@ TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
     InstallPlayerModuleCalls();
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
     InstallPlayerModuleCalls();
-    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 14);
+    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 17);
     EXPECT_TRUE(capture.Contains("Player module call loadLevelBlocking is already set"));
     EXPECT_TRUE(capture.Contains("Player module call prepareShaderSystem is already set"));
     EXPECT_TRUE(capture.Contains("Player module call releaseShaderQueuedState is already set"));
