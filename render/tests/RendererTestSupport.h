@@ -89,6 +89,7 @@ protected:
     virtual void RegisterExtraClasses() {}
     virtual void ForgetExtraClasses() {}
 
+public:
     static RecordingRenderer* NewRenderer(const char* name)
     {
         GameObject* gameObject = CreateGameObjectWithComponents(name, {"Transform", "MeshRenderer"});

@@ -9,6 +9,7 @@
 #include "core/Vector4.h"
 #include "object/DestroyObject.h"
 #include "object/Transform.h"
+#include "object/tests/StoredFormSupport.h"
 #include "render/Pipeline.h"
 #include "render/tests/RendererTestSupport.h"
 #include "shaders/CustomPropertyBlock.h"
@@ -437,4 +438,53 @@ TEST_F(RendererTest, ThePipelineClassIsAConcreteComponentAndRendererIsAbstract)
     Object* made = Object::CreateFromClassID(ClassIDs::Pipeline, 0, kMemBaseObject, kCreateObjectDefault);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetClassID(), ClassIDs::Pipeline);
+}
+
+TEST_F(RendererTest, TheStoredFormReadsAndWritesTheFieldsInOrderWithTheirAlignment)
+{
+    StoredBytes bytes;
+    bytes.Int(0).Int(0);                                  // m_GameObject
+    bytes.Byte(0).Byte(0).Byte(1).Byte(3);                // enabled, cast, receive, lightmap index
+    bytes.Float(2).Float(2).Float(0.5f).Float(0.25f);     // m_LightmapTilingOffset
+    bytes.Int(2).Int(0).Int(0).Int(0).Int(0);             // m_Materials: two null references
+    bytes.Int(2).Int(0).Int(5);                           // m_SubsetIndices
+    bytes.Int(0).Int(0);                                  // m_StaticBatchRoot
+    bytes.Byte(1).Align();                                // m_UseLightProbes
+    bytes.Int(0).Int(0);                                  // m_LightProbeAnchor
+    bytes.Int(0);                                         // m_SortingLayerID
+    bytes.Byte(0xFF).Byte(0xFF).Align();                  // m_SortingOrder -1
+
+    auto* renderer = static_cast<RecordingRenderer*>(
+        Object::CreateFromClassID(ClassIDs::MeshRenderer, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_EQ(ReadStoredForm(*renderer, bytes.bytes), bytes.bytes.size());
+    EXPECT_FALSE(renderer->GetEnabled());
+    EXPECT_FALSE(renderer->GetCastShadows());
+    EXPECT_TRUE(renderer->GetReceiveShadows());
+    EXPECT_EQ(renderer->GetLightmapIndexInt(), 3);
+    EXPECT_EQ(renderer->GetLightmapTilingOffset(), Vector4f(2, 2, 0.5f, 0.25f));
+    EXPECT_EQ(renderer->GetMaterialCount(), 2);
+    EXPECT_EQ(renderer->GetMaterials().capacity(), 2u);
+    EXPECT_EQ(Subsets(*renderer), (std::vector<uint32_t>{0, 5}));
+    EXPECT_TRUE(renderer->GetUseLightProbes());
+    EXPECT_EQ(renderer->GetSortingOrder(), -1);
+    EXPECT_EQ(WriteStoredForm(*renderer), bytes.bytes);
+
+    const std::string tree = DumpStoredTypeTree(*renderer);
+    const char* expectedLines[] = {
+        "  m_Enabled bool 1 0x1\n",
+        "  m_CastShadows bool 1 0x0\n",
+        "  m_LightmapIndex UInt8 1 0x800001\n",
+        "  m_LightmapTilingOffset Vector4f 16 0x800001\n",
+        "  m_Materials vector -1 0x0\n",
+        "      data PPtr<Material> 8 0x0\n",
+        "  m_SubsetIndices vector -1 0x1\n",
+        "      data unsigned int 4 0x1\n",
+        "  m_StaticBatchRoot PPtr<Transform> 8 0x1\n",
+        "  m_UseLightProbes bool 1 0x4000\n",
+        "  m_LightProbeAnchor PPtr<Transform> 8 0x4000\n",
+        "  m_SortingLayerID unsigned int 4 0x1\n",
+        "  m_SortingOrder SInt16 2 0x4001\n",
+    };
+    for (const char* line : expectedLines)
+        EXPECT_NE(tree.find(line), std::string::npos) << line << "\n" << tree;
 }
