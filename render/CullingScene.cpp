@@ -133,9 +133,19 @@ void CullingScene::RemoveNodeNow(SceneHandle handle)
         nodes[handle] = nodes[last];
         bounds[handle] = bounds[last];
         visibility[handle] = visibility[last];
-        if (nodes[handle].boundsDirty)
-            dirtyBounds.PushBack(handle);
-        CullingSceneTellNewHandle(nodes[handle].renderer, handle);
+        if (nodes[handle].removalPending)
+        {
+            // Its renderer already let go of the node (and may be gone): only the waiting removal follows it.
+            for (int32_t& pending : pendingRemovals)
+                if (pending == last)
+                    pending = handle;
+        }
+        else
+        {
+            if (nodes[handle].boundsDirty)
+                dirtyBounds.PushBack(handle);
+            CullingSceneTellNewHandle(nodes[handle].renderer, handle);
+        }
     }
     nodes.ResizeDown(last);
     bounds.ResizeDown(last);
@@ -183,7 +193,7 @@ void CullingScene::UpdateDirtyBounds()
 {
     for (int32_t index : dirtyBounds)
     {
-        if (index >= GetNodeCount() || !nodes[index].boundsDirty)
+        if (index >= GetNodeCount() || !nodes[index].boundsDirty || nodes[index].removalPending)
             continue;
         nodes[index].boundsDirty = false;
         if (nodes[index].renderer != nullptr)

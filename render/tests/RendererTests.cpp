@@ -242,6 +242,31 @@ TEST_F(RendererTest, RenderersDisabledOrDestroyedInsideVisibilityCallbacksLeaveA
     EXPECT_EQ(watcher->GetSceneHandle(), 0);
 }
 
+TEST_F(RendererTest, ARemovalWaitingForCallbacksFollowsItsNodeWhenAnotherRemovalMovesIt)
+{
+    RecordingRenderer* first = NewRenderer("First");
+    RecordingRenderer* middle = NewRenderer("Middle");
+    RecordingRenderer* last = NewRenderer("Last");
+    FlushRendererUpdates();
+    last->MarkBoundsDirty();
+    // Disabled while callbacks run, then destroyed: its node waits, flagged, with nobody behind it.
+    Scene().BeginCallbacks();
+    last->SetEnabled(false);
+    Scene().EndCallbacks();
+    EXPECT_EQ(Scene().GetNodeCount(), 3);
+    DestroyObjectWithChecks(last->GetGameObjectPtr(), false);
+
+    // An immediate removal moves the waiting node into its hole; nothing reads the destroyed renderer.
+    first->SetEnabled(false);
+    Scene().UpdateDirtyBounds();
+    ASSERT_EQ(Scene().GetPendingRemovals().Size(), 1u);
+    EXPECT_EQ(Scene().GetPendingRemovals()[0], 0);
+    Scene().ProcessPendingRemovals();
+    ASSERT_EQ(Scene().GetNodeCount(), 1);
+    EXPECT_EQ(Scene().GetNodes()[0].renderer, static_cast<BaseRenderer*>(middle));
+    EXPECT_EQ(middle->GetSceneHandle(), 0);
+}
+
 TEST_F(RendererTest, MaterialCountAndSubsetIndicesStayTheSameLength)
 {
     struct SubsetCase
