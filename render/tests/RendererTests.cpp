@@ -513,3 +513,30 @@ TEST_F(RendererTest, TheStoredFormReadsAndWritesTheFieldsInOrderWithTheirAlignme
     for (const char* line : expectedLines)
         EXPECT_NE(tree.find(line), std::string::npos) << line << "\n" << tree;
 }
+
+TEST_F(RendererTest, GameObjectBoundsComeFromARendererWithContentOnAnActiveObject)
+{
+    RecordingRenderer* renderer = NewRenderer("Bounded");
+    GameObject& gameObject = *renderer->GetGameObjectPtr();
+    Transform* transform = gameObject.FindTransform();
+    transform->SetLocalPosition(Vector3f(5, 0, 0));
+    transform->SetLocalScale(Vector3f(2, 2, 2));
+
+    AABB world;
+    ASSERT_TRUE(CalculateWorldBoundsOfGameObject(gameObject, world));
+    ExpectVectorNear(world.m_Center, Vector3f(5, 0, 0), "world centre");
+    ExpectVectorNear(world.m_Extent, Vector3f(2, 2, 2), "world extent");
+    AABB local;
+    ASSERT_TRUE(CalculateLocalBoundsOfGameObject(gameObject, local));
+    ExpectVectorNear(local.m_Center, Vector3f(0, 0, 0), "local centre");
+    ExpectVectorNear(local.m_Extent, Vector3f(1, 1, 1), "local extent");
+
+    // Without content, or on an inactive object, there are no bounds: false and a zero box.
+    renderer->SetContentVisible(false);
+    EXPECT_FALSE(CalculateWorldBoundsOfGameObject(gameObject, world));
+    ExpectVectorNear(world.m_Extent, Vector3f(0, 0, 0), "no content");
+    renderer->SetContentVisible(true);
+    gameObject.SetSelfActive(false);
+    EXPECT_FALSE(CalculateLocalBoundsOfGameObject(gameObject, local));
+    ExpectVectorNear(GetWorldBoundsOfGameObject(gameObject).m_Extent, Vector3f(0, 0, 0), "inactive");
+}
