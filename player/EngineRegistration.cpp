@@ -18,6 +18,7 @@
 #include "player/iPhoneUtilities.h"
 #include "player/ScreenManager.h"
 #include "render/CameraRegistry.h"
+#include "render/CullingScene.h"
 #include "render/RenderClasses.h"
 #include "render/SystemBufferBlit.h"
 #include "scripting/MonoBehaviour.h"
@@ -120,6 +121,11 @@ void InstallPlayerModuleCalls()
     SET_PLAYER_MODULE_CALL(advanceRenderTexturePool, &AgeTempRenderTextures);
     SET_PLAYER_MODULE_CALL(releaseTemporaryRenderTextures, &ReleaseFreeTempRenderTextures);
     SET_PLAYER_MODULE_CALL(deleteRenderTexturePool, &DeleteTempRenderTexturePool);
+    // The culling scene's frame: renderers seen last frame and not since hear so as the frame starts, queued
+    // renderers join before rendering, and the scene-wide intermediate renderers go after it.
+    SET_PLAYER_MODULE_CALL(ageCullingVisibility, &CullingSceneEndFrameVisibility);
+    SET_PLAYER_MODULE_CALL(updateRendererTransforms, &FlushRendererUpdates);
+    SET_PLAYER_MODULE_CALL(endCullingFrame, &CullingSceneClearIntermediateRenderers);
     // Teardown lets every material's run-time sheet go; a material used again builds it anew.
     SET_PLAYER_MODULE_CALL(dropMaterialPropertyCaches, &Material::DropAllPropertySheets);
     SET_PLAYER_MODULE_CALL(renderOnscreenCameras, &EngineRegistrationRenderCameras);

@@ -5,6 +5,8 @@
 #include "render/Camera.h"
 #include "render/GraphicsSettings.h"
 #include "render/Mesh.h"
+#include "render/Pipeline.h"
+#include "render/Renderer.h"
 
 void HandOverRenderClassCallbacks()
 {
@@ -15,4 +17,8 @@ void HandOverRenderClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::Camera, {&Camera::RegisterClass, &Camera::InitializeClass, nullptr,
                                              &Camera::CleanupClass});
     SetCoreClassCallbacks(ClassIDs::Mesh, {&Mesh::RegisterClass, nullptr, nullptr, nullptr});
+    // The renderer class brings up the culling scene and the intermediate renderers' pools and takes them down.
+    SetCoreClassCallbacks(ClassIDs::Renderer,
+                          {&Renderer::RegisterClass, &Renderer::InitializeClass, nullptr, &Renderer::CleanupClass});
+    SetCoreClassCallbacks(ClassIDs::Pipeline, {&Pipeline::RegisterClass, nullptr, nullptr, nullptr});
 }

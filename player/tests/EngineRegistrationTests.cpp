@@ -153,9 +153,10 @@ TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
     InstallPlayerModuleCalls();
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
     InstallPlayerModuleCalls();
-    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 16);
+    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 19);
     EXPECT_TRUE(capture.Contains("Player module call blitToSystemBufferGLES is already set"));
     EXPECT_TRUE(capture.Contains("Player module call renderOnscreenCameras is already set"));
+    EXPECT_TRUE(capture.Contains("Player module call updateRendererTransforms is already set"));
     EXPECT_TRUE(capture.Contains("Player module call loadLevelBlocking is already set"));
     EXPECT_TRUE(capture.Contains("Player module call prepareShaderSystem is already set"));
     EXPECT_TRUE(capture.Contains("Player module call releaseShaderQueuedState is already set"));

@@ -74,7 +74,7 @@ player_classes="$(cd "$work/cl" && ./tavix-player --list-classes 2>/dev/null)" |
 tool_classes="$("$datatool" classes --ids 2>/dev/null)" || fail "tavix-data classes --ids failed"
 [ "$player_classes" = "$tool_classes" ] ||
     fail "the player and the data tool register different classes: $(diff <(echo "$player_classes") <(echo "$tool_classes"))"
-for class in "5 TimeManager" "30 GraphicsSettings" "47 QualitySettings" "114 MonoBehaviour" "129 PlayerSettings"; do
+for class in "5 TimeManager" "17 Pipeline" "25 Renderer" "30 GraphicsSettings" "47 QualitySettings" "114 MonoBehaviour" "129 PlayerSettings"; do
     grep -qxF "$class" <<<"$player_classes" || fail "class \"$class\" is not registered"
 done
 

@@ -1,0 +1,294 @@
+// CullingScene: every registered renderer as a node with its world bounds, the dirty-bounds list, the
+// visibility bytes behind the became-visible and became-invisible calls, and the scene-wide intermediate renderers.
+#include "render/CullingScene.h"
+
+#include <algorithm>
+
+#include "core/Log.h"
+#include "render/BaseRenderer.h"
+#include "render/Renderer.h"
+
+namespace
+{
+CullingScene* gCullingScene = nullptr;
+
+// Renderers of the scene are components; the scene tells them their node moved.
+void CullingSceneTellNewHandle(BaseRenderer* renderer, SceneHandle handle)
+{
+    if (renderer != nullptr && renderer->GetRendererKind() != kRendererIntermediate)
+        static_cast<Renderer*>(renderer)->SetSceneHandle(handle);
+}
+
+// Holds the scene's callback depth raised for one walk over renderers.
+struct CullingSceneCallbackScope
+{
+    explicit CullingSceneCallbackScope(CullingScene& inScene) : scene(inScene) { scene.BeginCallbacks(); }
+    ~CullingSceneCallbackScope() { scene.EndCallbacks(); }
+    CullingScene& scene;
+};
+} // namespace
+
+IntermediateRendererList::IntermediateRendererList() : nodes(kMemRenderer), bounds(kMemRenderer)
+{
+}
+
+IntermediateRendererList::~IntermediateRendererList()
+{
+    Truncate(0);
+}
+
+void IntermediateRendererList::Add(BaseRenderer* renderer, int32_t layer)
+{
+    SceneNode* node = nodes.AppendSlot();
+    if (node == nullptr)
+    {
+        delete renderer;
+        return;
+    }
+    *node = SceneNode{};
+    node->renderer = renderer;
+    node->layer = layer;
+    node->lodGroupIndex = -1;
+    AABB* box = bounds.AppendSlot();
+    if (box == nullptr)
+    {
+        nodes.ResizeDown(nodes.Size() - 1);
+        delete renderer;
+        return;
+    }
+    renderer->GetWorldAABB(*box);
+}
+
+void IntermediateRendererList::Truncate(uint64_t count)
+{
+    for (uint64_t i = count; i < nodes.Size(); ++i)
+        delete nodes[i].renderer;
+    nodes.ResizeDown(count);
+    bounds.ResizeDown(count);
+}
+
+CullingScene::CullingScene()
+    : pendingRemovals(kMemRenderer), nodes(kMemRenderer), bounds(kMemRenderer), visibility(kMemRenderer),
+      dirtyBounds(kMemRenderer)
+{
+}
+
+CullingScene::~CullingScene() = default;
+
+SceneHandle CullingScene::AddRenderer(BaseRenderer& renderer)
+{
+    if (callbackDepth > 0)
+        return kInvalidSceneHandle;
+    AABB worldBounds;
+    renderer.GetWorldAABB(worldBounds);
+    SceneNode node;
+    node.renderer = &renderer;
+    node.layer = renderer.GetLayer();
+    if (!nodes.PushBack(node))
+        return kInvalidSceneHandle;
+    if (!bounds.PushBack(worldBounds) || !visibility.PushBack(0))
+    {
+        nodes.ResizeDown(nodes.Size() - 1);
+        bounds.ResizeDown(nodes.Size());
+        return kInvalidSceneHandle;
+    }
+    return static_cast<SceneHandle>(nodes.Size() - 1);
+}
+
+BaseRenderer* CullingScene::RemoveNode(SceneHandle handle)
+{
+    if (handle < 0 || handle >= GetNodeCount())
+    {
+        ErrorString("Invalid SceneHandle");
+        return nullptr;
+    }
+    BaseRenderer* renderer = nodes[handle].renderer;
+    if (callbackDepth > 0)
+    {
+        if (!nodes[handle].removalPending)
+        {
+            nodes[handle].removalPending = true;
+            pendingRemovals.PushBack(handle);
+        }
+        return renderer;
+    }
+    RemoveNodeNow(handle);
+    return renderer;
+}
+
+void CullingScene::RemoveNodeNow(SceneHandle handle)
+{
+    if (handle < staticCount)
+    {
+        // Static positions are the occlusion data's object indices: the slot stays, empty.
+        const int32_t keptStaticIndex = nodes[handle].staticIndex;
+        nodes[handle] = SceneNode{};
+        nodes[handle].staticIndex = keptStaticIndex;
+        visibility[handle] = 0;
+        return;
+    }
+    const SceneHandle last = GetNodeCount() - 1;
+    if (handle != last)
+    {
+        nodes[handle] = nodes[last];
+        bounds[handle] = bounds[last];
+        visibility[handle] = visibility[last];
+        if (nodes[handle].removalPending)
+        {
+            // Its renderer already let go of the node (and may be gone): only the waiting removal follows it.
+            for (int32_t& pending : pendingRemovals)
+                if (pending == last)
+                    pending = handle;
+        }
+        else
+        {
+            if (nodes[handle].boundsDirty)
+                dirtyBounds.PushBack(handle);
+            CullingSceneTellNewHandle(nodes[handle].renderer, handle);
+        }
+    }
+    nodes.ResizeDown(last);
+    bounds.ResizeDown(last);
+    visibility.ResizeDown(last);
+}
+
+void CullingScene::MarkBoundsDirty(SceneHandle handle)
+{
+    SceneNode& node = nodes[handle];
+    if (node.boundsDirty)
+        return;
+    node.boundsDirty = true;
+    dirtyBounds.PushBack(handle);
+}
+
+void CullingScene::SetLayer(SceneHandle handle, int32_t layer)
+{
+    nodes[handle].layer = layer;
+}
+
+void CullingScene::SetWantsWillRenderObject(SceneHandle handle, bool wants)
+{
+    nodes[handle].wantsWillRenderObject = wants;
+}
+
+void CullingScene::SetLOD(SceneHandle handle, int32_t lodGroupIndex, int32_t lodMask)
+{
+    nodes[handle].lodGroupIndex = lodGroupIndex;
+    nodes[handle].lodMask = lodMask;
+}
+
+void CullingScene::UpdateNode(SceneHandle handle, const AABB& worldBounds, bool wantsWillRenderObject, int32_t layer,
+                              int32_t lodGroupIndex, int32_t lodMask)
+{
+    SceneNode& node = nodes[handle];
+    bounds[handle] = worldBounds;
+    node.boundsDirty = false;
+    node.wantsWillRenderObject = wantsWillRenderObject;
+    node.layer = layer;
+    node.lodGroupIndex = lodGroupIndex;
+    node.lodMask = lodMask;
+}
+
+void CullingScene::UpdateDirtyBounds()
+{
+    for (int32_t index : dirtyBounds)
+    {
+        if (index >= GetNodeCount() || !nodes[index].boundsDirty || nodes[index].removalPending)
+            continue;
+        nodes[index].boundsDirty = false;
+        if (nodes[index].renderer != nullptr)
+            nodes[index].renderer->GetWorldAABB(bounds[index]);
+    }
+    dirtyBounds.ResizeDown(0);
+}
+
+void CullingScene::ProcessPendingRemovals()
+{
+    if (callbackDepth > 0 || pendingRemovals.Empty())
+        return;
+    std::sort(pendingRemovals.begin(), pendingRemovals.end());
+    for (uint64_t i = pendingRemovals.Size(); i-- > 0;)
+    {
+        const int32_t index = pendingRemovals[i];
+        if (index < GetNodeCount() && nodes[index].removalPending)
+            RemoveNodeNow(index);
+    }
+    pendingRemovals.ResizeDown(0);
+}
+
+void CullingScene::UpdateVisibility(const int32_t* staticIndices, int32_t staticVisibleCount,
+                                    const int32_t* dynamicIndices, int32_t dynamicVisibleCount)
+{
+    for (int32_t i = 0; i < staticVisibleCount; ++i)
+        visibility[staticIndices[i]] |= kSceneVisibleThisFrame;
+    for (int32_t i = 0; i < dynamicVisibleCount; ++i)
+        visibility[staticCount + dynamicIndices[i]] |= kSceneVisibleThisFrame;
+    // Renderers may disable or destroy renderers in their callbacks: removals wait, so indices stay put.
+    {
+        CullingSceneCallbackScope callbacks(*this);
+        for (int32_t i = 0; i < GetNodeCount(); ++i)
+        {
+            if (visibility[i] != kSceneVisibleThisFrame || nodes[i].renderer == nullptr || nodes[i].removalPending)
+                continue;
+            visibility[i] |= kSceneBecameVisibleSent;
+            nodes[i].renderer->NotifyBecameVisible();
+        }
+    }
+}
+
+void CullingScene::EndFrameVisibility()
+{
+    {
+        CullingSceneCallbackScope callbacks(*this);
+        for (int32_t i = 0; i < GetNodeCount(); ++i)
+        {
+            const uint8_t bits = visibility[i];
+            visibility[i] = static_cast<uint8_t>((bits & kSceneVisibleThisFrame) << 1);
+            if (bits == kSceneVisibleLastFrame && nodes[i].renderer != nullptr && !nodes[i].removalPending)
+                nodes[i].renderer->NotifyBecameInvisible();
+        }
+    }
+    ProcessPendingRemovals();
+}
+
+CullingScene* GetCullingScenePtr()
+{
+    return gCullingScene;
+}
+
+CullingScene& GetCullingScene()
+{
+    return *gCullingScene;
+}
+
+void CreateCullingScene()
+{
+    if (gCullingScene == nullptr)
+        gCullingScene = new CullingScene();
+}
+
+void DestroyCullingScene()
+{
+    delete gCullingScene;
+    gCullingScene = nullptr;
+}
+
+void FlushRendererUpdates()
+{
+    if (gCullingScene == nullptr)
+        return;
+    Renderer::FlushPendingSceneRegistrations();
+    gCullingScene->UpdateDirtyBounds();
+}
+
+void CullingSceneEndFrameVisibility()
+{
+    if (gCullingScene != nullptr)
+        gCullingScene->EndFrameVisibility();
+}
+
+void CullingSceneClearIntermediateRenderers()
+{
+    if (gCullingScene != nullptr)
+        gCullingScene->ClearIntermediateRenderers();
+}

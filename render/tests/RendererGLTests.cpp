@@ -1,0 +1,239 @@
+// Pixels of intermediate renderers on Mesa through both OpenGL ES devices: a quad mesh drawn with a "_Color"
+// material through the test camera lands where its matrix puts it in the material's colour (or the colour of its
+// per-draw properties), and a renderer's property block copies the values a pass reads into a material.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/ThreadID.h"
+#include "gfx/DisplaySurfaces.h"
+#include "gfx/GfxDeviceSelection.h"
+#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/tests/GLESTestSupport.h"
+#include "kits/eagl/EAGLContext.h"
+#include "object/ClassRegistry.h"
+#include "object/MessageDispatch.h"
+#include "render/IntermediateRenderer.h"
+#include "render/Mesh.h"
+#include "render/RenderClasses.h"
+#include "render/tests/TestCamera.h"
+#include "scripting/TextAsset.h"
+#include "shaders/IntShader.h"
+#include "shaders/Material.h"
+#include "shaders/ShaderRunTime.h"
+#include "tests/support/LogCapture.h"
+
+namespace
+{
+struct APICase
+{
+    const char* name;
+    eagl::EAGLRenderingAPI api;
+    int32_t renderer;
+    int32_t shellAPI;
+};
+
+const APICase kAPICases[] = {
+    {"OpenGL ES 2.0", eagl::kEAGLRenderingAPIOpenGLES2, kGfxRendererGLES20, 2},
+    {"OpenGL ES 3.0", eagl::kEAGLRenderingAPIOpenGLES3, kGfxRendererGLES30, 3},
+};
+
+void PrintTo(const APICase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+constexpr int kTargetSize = 32;
+
+// Draws "_Color" scaled by "_Gloss"; "_Mat" is read too. The parameter lists name what the pass reads.
+const char kColorShader[] =
+    "Shader \"Tests/Renderer Colour\" {\n"
+    "Properties { _Color (\"Colour\", Color) = (1, 1, 1, 1) _Gloss (\"Gloss\", Float) = 1 }\n"
+    "SubShader { Pass { ZWrite Off Cull Off Program \"vp\" {\n"
+    "SubProgram \"gles3 \" { Vector 0 [_Color] Float 1 [_Gloss] Matrix 2 [_Mat] \"!!GLES3#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\n"
+    "uniform mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+    "#ifdef FRAGMENT\nuniform vec4 _Color;\nuniform float _Gloss;\nuniform mat4 _Mat;\nout vec4 fragColor;\n"
+    "void main() { fragColor = _Color * _Gloss + _Mat[3] * 0.0001; }\n#endif\n\" }\n"
+    "SubProgram \"gles \" { Vector 0 [_Color] Float 1 [_Gloss] Matrix 2 [_Mat] \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n"
+    "uniform mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+    "#ifdef FRAGMENT\nuniform lowp vec4 _Color;\nuniform lowp float _Gloss;\nuniform mediump mat4 _Mat;\n"
+    "void main() { gl_FragColor = _Color * _Gloss + _Mat[3] * 0.0001; }\n#endif\n\" }\n"
+    "} } }\n}\n";
+
+class RendererPixelsTest : public ::testing::TestWithParam<APICase>
+{
+protected:
+    void SetUp() override
+    {
+        RegisterGLESDevices();
+        context = eagl::EAGLContext::Create(GetParam().api);
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(eagl::EAGLContext::SetCurrentContext(context));
+        {
+            LogCapture quiet;
+            ASSERT_TRUE(SelectGfxDeviceAndCreate(GetParam().shellAPI));
+        }
+        device.reset(GetMainGLESDevice());
+        ASSERT_NE(device, nullptr);
+        InitializeObjectSystem();
+        RecordMainThread();
+        HandOverRenderClassCallbacks();
+        SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
+        CreateMessageHandlerTable();
+        RegisterAllClassCallbacks();
+        InitializeClasses();
+        InitializeClassesAfterStartup();
+        BuildMessageHandlerTable();
+        Shadekiln::InitializeRunTime();
+        ASSERT_TRUE(MakeTestBackBuffer(GetParam().renderer, kTargetSize, colorSurface, depthSurface));
+        device->BeginFrame();
+        device->SetViewport(GfxRectInt{0, 0, kTargetSize, kTargetSize});
+
+        auto* shader = static_cast<Shader*>(
+            Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
+        LogCapture capture;
+        ASSERT_TRUE(shader->SetScriptText(kColorShader, false)) << capture.All();
+        material = Material::CreateWithShader(shader, 0);
+        ASSERT_NE(material, nullptr);
+
+        quad = static_cast<Mesh*>(Object::CreateFromClassID(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        const Vector3f positions[] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+        const int32_t triangles[] = {0, 2, 1, 0, 3, 2};
+        quad->SetVertices(positions, 4);
+        quad->SetTriangles(triangles, 6, 0);
+    }
+    void TearDown() override
+    {
+        if (GetCullingScenePtr() != nullptr)
+            GetCullingScene().ClearIntermediateRenderers();
+        if (quad != nullptr)
+            quad->FreeMainThreadResources();
+        std::vector<Object*> live;
+        FindObjectsOfClass(ClassIDs::Object, &live, true);
+        for (Object* object : live)
+            DeleteObjectNow(object);
+        CleanupClasses();
+        DestroyMessageHandlerTable();
+        CleanupObjectSystem();
+        for (int32_t classID : {ClassIDs::TextAsset, ClassIDs::Shader, ClassIDs::Material})
+            SetCoreClassCallbacks(classID, {});
+        DestroyTestBackBuffer(GetParam().renderer, colorSurface, depthSurface);
+        Shadekiln::CleanupRunTime();
+        device.reset();
+        SetMainGfxDevice(nullptr);
+        eagl::EAGLContext::SetCurrentContext(nullptr);
+        context.reset();
+    }
+
+    MeshIntermediateRenderer* DrawQuadAt(float x)
+    {
+        MeshIntermediateRendererDesc desc;
+        desc.matrix.SetTranslate(Vector3f(x, 0, 0));
+        desc.mesh = quad;
+        desc.material = PPtr<Material>(material);
+        return MeshIntermediateRenderer::Create(desc);
+    }
+
+    std::array<uint8_t, 4> Read(int x, int y)
+    {
+        std::array<uint8_t, 4> pixel{};
+        EXPECT_TRUE(device->ReadbackPixels(GfxRectInt{x, y, 1, 1}, pixel.data()));
+        return pixel;
+    }
+    void ExpectPixel(int x, int y, std::array<int, 3> expected, const char* where)
+    {
+        const std::array<uint8_t, 4> pixel = Read(x, y);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(pixel[i], expected[i], 2) << where << ", channel " << i;
+    }
+
+    std::shared_ptr<eagl::EAGLContext> context;
+    std::unique_ptr<GfxDeviceGLES20> device;
+    RenderSurfaceBase* colorSurface = nullptr;
+    RenderSurfaceBase* depthSurface = nullptr;
+    Material* material = nullptr;
+    Mesh* quad = nullptr;
+};
+
+TEST_P(RendererPixelsTest, AnIntermediateQuadDrawsTheMaterialsColourWhereItsMatrixPutsIt)
+{
+    material->SetColor(FastPropertyName("_Color"), ColorRGBAf(0.2f, 0.6f, 0.4f, 1.0f));
+    // One quad on the right half in the material's colour; one on the left whose per-draw colour wins.
+    ASSERT_NE(DrawQuadAt(0.5f), nullptr);
+    MeshIntermediateRenderer* tinted = DrawQuadAt(-0.5f);
+    ASSERT_NE(tinted, nullptr);
+    tinted->EditProperties().SetVector(FastPropertyName("_Color"), Vector4f(1, 0, 0, 1));
+    tinted->UpdateCustomPropertiesHash();
+
+    const float clearColor[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    device->Clear(kGfxClearAll, clearColor, 1.0f, 0);
+    LogCapture capture;
+    TestCamera camera;
+    EXPECT_EQ(camera.Render(GetCullingScene().GetIntermediateRenderers()), 2);
+    EXPECT_EQ(capture.Count("GLSL error"), 0) << capture.All();
+
+    ExpectPixel(24, 16, {51, 153, 102}, "right quad");
+    ExpectPixel(8, 16, {255, 0, 0}, "left quad");
+    ExpectPixel(24, 2, {0, 0, 255}, "below the right quad");
+    ExpectPixel(8, 30, {0, 0, 255}, "above the left quad");
+    // The material itself kept its colour: the per-draw values served one draw.
+    const ColorRGBAf kept = material->GetColor(FastPropertyName("_Color"));
+    EXPECT_NEAR(kept.r, 0.2f, 1e-4f);
+
+    // Cleared after the frame, nothing is drawn any more.
+    GetCullingScene().ClearIntermediateRenderers();
+    device->Clear(kGfxClearAll, clearColor, 1.0f, 0);
+    EXPECT_EQ(camera.Render(GetCullingScene().GetIntermediateRenderers()), 0);
+    ExpectPixel(24, 16, {0, 0, 255}, "after the clear");
+}
+
+TEST_P(RendererPixelsTest, APropertyBlockCopiesWhatThePassReadsIntoTheMaterialByShape)
+{
+    MeshIntermediateRenderer* renderer = DrawQuadAt(0.0f);
+    ASSERT_NE(renderer, nullptr);
+    const FastPropertyName color("_Color"), gloss("_Gloss"), matrixName("_Mat"), unused("_Unused");
+    const float matrix[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    CustomPropertyBlock& block = renderer->EditProperties();
+    block.SetVector(color, Vector4f(0.1f, 0.2f, 0.3f, 0.4f));
+    block.SetFloat(gloss, 0.75f);
+    block.AddMatrix(matrixName, matrix);
+    block.SetFloat(unused, 9.0f);
+    renderer->UpdateCustomPropertiesHash();
+
+    Shader* shader = material->GetShader();
+    ASSERT_NE(shader, nullptr);
+    ASSERT_NE(shader->GetIntShader(), nullptr);
+    renderer->ApplyPropertiesToMaterial(*material, *shader->GetIntShader(), 0);
+
+    const ColorRGBAf applied = material->GetColor(color);
+    EXPECT_NEAR(applied.r, 0.1f, 1e-5f);
+    EXPECT_NEAR(applied.a, 0.4f, 1e-5f);
+    EXPECT_FLOAT_EQ(material->GetFloat(gloss), 0.75f);
+    int32_t count = 0;
+    const float* stored = material->GetPropertySheet()->FindArray(matrixName, count);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(count, 16);
+    EXPECT_EQ(std::vector<float>(stored, stored + 16), std::vector<float>(matrix, matrix + 16));
+    // A value the pass does not read stays out of the material.
+    EXPECT_FALSE(material->HasProperty(unused));
+
+    // The applied values draw: colour times gloss.
+    const float clearColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    device->Clear(kGfxClearAll, clearColor, 1.0f, 0);
+    renderer->EditProperties().Clear();
+    TestCamera camera;
+    camera.Render(GetCullingScene().GetIntermediateRenderers());
+    ExpectPixel(16, 16, {19, 38, 57}, "applied colour");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDevices, RendererPixelsTest, ::testing::ValuesIn(kAPICases),
+                         [](const ::testing::TestParamInfo<APICase>& info) {
+                             return info.param.renderer == kGfxRendererGLES30 ? std::string("ES3")
+                                                                              : std::string("ES2");
+                         });
+} // namespace
