@@ -6,9 +6,20 @@
 
 #include "object/ModuleRegistration.h"
 
+namespace {
+void (*gRenderScriptBindingsRegistrar)() = nullptr;
+} // namespace
+
+void SetRenderScriptBindingsRegistrar(void (*registrar)())
+{
+    gRenderScriptBindingsRegistrar = registrar;
+}
+
 void RegisterAllScriptBindings()
 {
     RegisterAllInternalCalls();
+    if (gRenderScriptBindingsRegistrar != nullptr)
+        gRenderScriptBindingsRegistrar();
     // The values the GUI and animation script API wrap, until those modules register their own calls.
     RegisterWrappedValueBindings();
     RegisterModuleScriptBindings();
