@@ -7,6 +7,7 @@
 #include "scripting/script/Material.h"
 #include "scripting/script/Mesh.h"
 #include "scripting/script/Texture.h"
+#include "scripting/tests/InternalCallNameFixture.h"
 #include "scripting/tests/ScriptSceneFixture.h"
 #include "shaders/FastPropertyName.h"
 #include "shaders/Material.h"
@@ -21,12 +22,14 @@
 #include "tests/support/LogCapture.h"
 
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/InternalCall.h"
 #include "kits/ravlex/String.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -346,6 +349,26 @@ TEST_F(RenderScriptApiTest, TextAssetTextEndsAtTheFirstZeroByte)
     asset->SetScriptTextDirect(std::string("before\0after", 12));
     auto* wrapper = static_cast<TavixEngine::TextAsset*>(GetOrCreateScriptingObject(asset));
     EXPECT_EQ(ravlex::StringToUtf8(wrapper->get_text()), "before");
+}
+
+// The render stack's registrar covers its files' engine names once each: every Texture, Sprite and Material name,
+// and the Mesh file's mesh calls (its filter, renderer and screen calls come with those engine classes).
+TEST(RenderScriptBindingsRegistration, RegistersTheEngineNamesOfItsFilesOnce)
+{
+    ravlex::InternalCallRegistrationLog log;
+    RegisterRenderScriptBindings();
+    const std::set<std::string> registered(log.Names().begin(), log.Names().end());
+    EXPECT_EQ(registered.size(), log.Names().size()) << "a name registered twice";
+    std::set<std::string> expected;
+    for (const InternalCallNameFixtureEntry& entry : kInternalCallNameFixture)
+    {
+        const std::string file = entry.file;
+        const std::string name = entry.name;
+        if (file == "TavixEngineTexture" || file == "TavixEngineSprite" || file == "TavixEngineMaterial" ||
+            (file == "TavixEngineMesh" && name.rfind("TavixEngine.Mesh::", 0) == 0))
+            expected.insert(name);
+    }
+    EXPECT_EQ(registered, expected);
 }
 
 } // namespace
