@@ -21,6 +21,7 @@
 #include "player/EngineRegistration.h"
 #include "tests/support/LogCapture.h"
 
+#include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/InternalCall.h"
 #include "kits/ravlex/String.h"
@@ -294,6 +295,21 @@ TEST_F(RenderScriptApiTest, SetPixelsStoresClampedBytesAndRefusesShortArrays)
     EXPECT_EQ(capture.Texts().size(), 1u) << capture.All();
 }
 
+// A level's sides are the texture's shifted right by the level, at least 1: level 3 of a 4 x 4 texture is one texel.
+TEST_F(RenderScriptApiTest, SetAllPixelsOfAMipWritesThatLevelsSize)
+{
+    auto* texture = ravlex::New<TavixEngine::Texture2D>();
+    texture->ConstructWithFormat(4, 4, TavixEngine::kFormatRGBA32, true);
+    auto* one = ravlex::NewArray<Color>(1);
+    one->Elements()[0] = Color{0.0f, 1.0f, 0.0f, 1.0f};
+    LogCapture capture;
+    texture->SetAllPixelsOfMip(one, 2);
+    EXPECT_TRUE(capture.Texts().empty()) << capture.All();
+    // Level 1 (2 x 2) needs four colours: the same single colour is too few there.
+    texture->SetAllPixelsOfMip(one, 1);
+    EXPECT_EQ(capture.Count("Array size must be at least width*height"), 1) << capture.All();
+}
+
 TEST_F(RenderScriptApiTest, ApplyWithoutReadabilityClosesThePixels)
 {
     auto* texture = ravlex::New<TavixEngine::Texture2D>();
@@ -341,6 +357,30 @@ TEST_F(RenderScriptApiTest, PropertyIDsAndMaterialValues)
     EXPECT_EQ(absent.a, 0.0f);
     EXPECT_EQ(material->GetTextureByName(ravlex::StringNew("_Absent")), nullptr);
     EXPECT_EQ(RaisedMessage([&] { ravlex::New<TavixEngine::Material>()->ConstructWithShader(nullptr); }), "");
+}
+
+// The equality operator tolerates tiny weight differences that Equals does not; the hash mixes every field.
+TEST_F(RenderScriptApiTest, BoneWeightEqualityOperatorToleratesWhatEqualsDoesNot)
+{
+    TavixEngine::BoneWeight a;
+    a.set_weight0(0.5f);
+    a.set_weight1(0.5f);
+    a.set_boneIndex0(1);
+    a.set_boneIndex1(2);
+    TavixEngine::BoneWeight nearby = a;
+    nearby.set_weight0(0.5f + 1e-6f);
+    EXPECT_TRUE(TavixEngine::BoneWeight::op_Equality(a, nearby));
+    EXPECT_FALSE(a.Equals(ravlex::BoxValue(nearby)));
+    EXPECT_TRUE(a.Equals(ravlex::BoxValue(a)));
+    EXPECT_FALSE(a.Equals(nullptr));
+    EXPECT_FALSE(a.Equals(ravlex::BoxValue(TavixEngine::Vector4{0.5f, 0.5f, 0.0f, 0.0f})));
+    TavixEngine::BoneWeight otherBone = a;
+    otherBone.set_boneIndex3(7);
+    EXPECT_TRUE(TavixEngine::BoneWeight::op_Inequality(a, otherBone));
+    // 1 ^ (2 << 2) ^ (bits(0.5) << 5) ^ (bits(0.5) << 4), with bits(0.5) = 0x3F000000.
+    const int32_t half = 0x3F000000;
+    EXPECT_EQ(a.GetHashCode(), 1 ^ (2 << 2) ^ static_cast<int32_t>(static_cast<uint32_t>(half) << 5) ^
+                                   static_cast<int32_t>(static_cast<uint32_t>(half) << 4));
 }
 
 TEST_F(RenderScriptApiTest, TextAssetTextEndsAtTheFirstZeroByte)
