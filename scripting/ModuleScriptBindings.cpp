@@ -4,6 +4,7 @@
 #include "scripting/ScriptBindings.h"
 #include "scripting/WrappedValueBindings.h"
 
+#include "core/RequiredHook.h"
 #include "object/ModuleRegistration.h"
 
 namespace {
@@ -20,6 +21,8 @@ void RegisterAllScriptBindings()
     RegisterAllInternalCalls();
     if (gRenderScriptBindingsRegistrar != nullptr)
         gRenderScriptBindingsRegistrar();
+    else
+        ReportUnsetRequiredHook("render script bindings");
     // The values the GUI and animation script API wrap, until those modules register their own calls.
     RegisterWrappedValueBindings();
     RegisterModuleScriptBindings();
