@@ -20,8 +20,10 @@
 #include "render/CameraRegistry.h"
 #include "render/CullingScene.h"
 #include "render/RenderClasses.h"
+#include "render/RenderScriptBindings.h"
 #include "render/SystemBufferBlit.h"
 #include "scripting/MonoBehaviour.h"
+#include "scripting/ModuleScriptBindings.h"
 #include "scripting/MonoManager.h"
 #include "scripting/TextAsset.h"
 #include "persistence/BuiltinAssetRegistry.h"
@@ -107,6 +109,8 @@ void InstallPlayerModuleCalls()
 {
     InstallLevelLoadingModuleCalls();
     InstallApplicationScriptHooks();
+    // Meshes, textures, sprites, shaders and materials reach script code through the render stack's bindings.
+    SetRenderScriptBindingsRegistrar(&RegisterRenderScriptBindings);
     SET_PLAYER_MODULE_CALL(loadBuiltinResources, &InitializeBuiltinResources);
     // The shader-language run-time starts with graphics (finding the built-in error shader) and goes in the
     // teardown's shader-system step, which frees the error shader's shared form; each frame switches shaders that

@@ -21,6 +21,7 @@ constexpr InternalCallBindingsFile kInternalCallBindingsFiles[] = {
     {"TavixEngineBehaviour", &RegisterBehaviourBindings},
     {"TavixEngineTransform", &RegisterTransformBindings},
     {"TavixEngineInput", &RegisterInputBindings},
+    {"TavixEngineTextAsset", &RegisterTextAssetBindings},
 };
 
 } // namespace

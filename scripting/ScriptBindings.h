@@ -36,3 +36,4 @@ void RegisterGameObjectBindings();
 void RegisterBehaviourBindings();
 void RegisterTransformBindings();
 void RegisterInputBindings();
+void RegisterTextAssetBindings();

@@ -12,18 +12,6 @@ constexpr uint16_t kPrivate = ravlex::FieldAttributes::Private;
 using namespace TavixEngine;
 using namespace TavixEngine::SocialPlatforms::GameCenter;
 
-RAVLEX_DEFINE_CLASS(Texture, kEngineAssembly, kEngineNamespace, "Texture")
-{
-    b.Parent<Object>();
-}
-RAVLEX_DEFINE_CLASS(Texture2D, kEngineAssembly, kEngineNamespace, "Texture2D")
-{
-    b.Parent<Texture>().Flags(ravlex::TypeAttributes::Sealed);
-}
-RAVLEX_DEFINE_CLASS(RenderTexture, kEngineAssembly, kEngineNamespace, "RenderTexture")
-{
-    b.Parent<Texture>().Flags(ravlex::TypeAttributes::Sealed);
-}
 RAVLEX_DEFINE_CLASS(Camera, kEngineAssembly, kEngineNamespace, "Camera")
 {
     b.Parent<Behaviour>().Flags(ravlex::TypeAttributes::Sealed);
@@ -62,18 +50,6 @@ RAVLEX_DEFINE_CLASS(CharacterInfo, kEngineAssembly, kEngineNamespace, "Character
 {
     b.Flags(kRecordFlags);
     RAVLEX_FIELDS(index, uv, vert, width, size, style, flipped);
-}
-RAVLEX_DEFINE_CLASS(BoneWeight, kEngineAssembly, kEngineNamespace, "BoneWeight")
-{
-    b.Flags(kRecordFlags);
-    RAVLEX_FIELD(m_Weight0, kPrivate);
-    RAVLEX_FIELD(m_Weight1, kPrivate);
-    RAVLEX_FIELD(m_Weight2, kPrivate);
-    RAVLEX_FIELD(m_Weight3, kPrivate);
-    RAVLEX_FIELD(m_BoneIndex0, kPrivate);
-    RAVLEX_FIELD(m_BoneIndex1, kPrivate);
-    RAVLEX_FIELD(m_BoneIndex2, kPrivate);
-    RAVLEX_FIELD(m_BoneIndex3, kPrivate);
 }
 RAVLEX_DEFINE_CLASS(UIVertex, kEngineAssembly, kEngineNamespace, "UIVertex")
 {

@@ -4,7 +4,9 @@
 
 #include "scripting/script/AsyncOperation.h"
 #include "scripting/script/MathValueTypes.h"
+#include "scripting/script/Mesh.h"
 #include "scripting/script/Object.h"
+#include "scripting/script/Texture.h"
 
 #include "kits/ravlex/List.h"
 #include "kits/ravlex/String.h"
@@ -13,19 +15,7 @@
 
 namespace TavixEngine {
 
-// Engine object wrappers.
-struct Texture : Object {
-    Texture() = default;
-    RAVLEX_STAMP_CONSTRUCTOR(Texture, Object)
-};
-struct Texture2D : Texture {
-    Texture2D() = default;
-    RAVLEX_STAMP_CONSTRUCTOR(Texture2D, Texture)
-};
-struct RenderTexture : Texture {
-    RenderTexture() = default;
-    RAVLEX_STAMP_CONSTRUCTOR(RenderTexture, Texture)
-};
+// Engine object wrappers (the textures have their own script API in Texture.h).
 struct Camera : Behaviour {
     Camera() = default;
     RAVLEX_STAMP_CONSTRUCTOR(Camera, Behaviour)
@@ -49,12 +39,6 @@ struct CharacterInfo {
     int32_t size = 0;
     int32_t style = 0;
     bool flipped = false;
-};
-
-// The skinning influence of a vertex, in the engine's order: four weights, then four bone indices.
-struct BoneWeight {
-    float m_Weight0 = 0, m_Weight1 = 0, m_Weight2 = 0, m_Weight3 = 0;
-    int32_t m_BoneIndex0 = 0, m_BoneIndex1 = 0, m_BoneIndex2 = 0, m_BoneIndex3 = 0;
 };
 
 // Canvas text and mesh records, laid out as the native text generator writes them.
@@ -180,13 +164,9 @@ struct GcScoreData {
 } // namespace SocialPlatforms::GameCenter
 
 static_assert(sizeof(UIVertex) == 60 && sizeof(UICharInfo) == 12 && sizeof(UILineInfo) == 8);
-static_assert(sizeof(BoneWeight) == 32);
 
 } // namespace TavixEngine
 
-RAVLEX_DECLARE_CLASS(TavixEngine::Texture)
-RAVLEX_DECLARE_CLASS(TavixEngine::Texture2D)
-RAVLEX_DECLARE_CLASS(TavixEngine::RenderTexture)
 RAVLEX_DECLARE_CLASS(TavixEngine::Camera)
 RAVLEX_DECLARE_CLASS(TavixEngine::Resolution)
 RAVLEX_DECLARE_CLASS(TavixEngine::Particle)
@@ -196,7 +176,6 @@ RAVLEX_DECLARE_CLASS(TavixEngine::AnimatorTransitionInfo)
 RAVLEX_DECLARE_CLASS(TavixEngine::SkeletonBone)
 RAVLEX_DECLARE_CLASS(TavixEngine::HumanBone)
 RAVLEX_DECLARE_CLASS(TavixEngine::CharacterInfo)
-RAVLEX_DECLARE_CLASS(TavixEngine::BoneWeight)
 RAVLEX_DECLARE_CLASS(TavixEngine::UIVertex)
 RAVLEX_DECLARE_CLASS(TavixEngine::UICharInfo)
 RAVLEX_DECLARE_CLASS(TavixEngine::UILineInfo)

@@ -17,7 +17,9 @@
 
 namespace {
 
-// Fixture names that no bindings file registers yet, by file. A file that gains a call loses its line here.
+// Fixture names that no bindings file registers yet, by file. A file that gains a call loses its line here. The
+// render stack's files (Mesh, Texture, Sprite, Material) register from above this layer and stay listed here; the
+// player's tests check what their registrar covers.
 constexpr InternalCallNameFixtureEntry kNamesToCome[] = {
     {"TavixEngineAssetBundle", "TavixEngine.AssetBundleCreateRequest::get_assetBundle"},
     {"TavixEngineAssetBundle", "TavixEngine.AssetBundleCreateRequest::DisableCompatibilityChecks"},
@@ -138,7 +140,6 @@ constexpr InternalCallNameFixtureEntry kNamesToCome[] = {
     {"TavixEngineNotifications", "TavixEngine.NotificationServices::CancelAllLocalNotifications"},
     {"TavixEngineNotifications", "TavixEngine.NotificationServices::get_scheduledLocalNotifications"},
 
-    {"TavixEngineTextAsset", "TavixEngine.TextAsset::get_text"},
 
     {"TavixEngineMaterial", "TavixEngine.Shader::Find"},
     {"TavixEngineMaterial", "TavixEngine.Shader::PropertyToID"},

@@ -178,7 +178,7 @@ TEST_F(DataToolScriptTest, RefusedScriptFieldsNameTheFieldAndTheFault)
         {"array for a struct", "Hero", R"("m_Stats": [])", "m_Stats: expected an object"},
         {"reference to nothing", "Hero", R"("m_Partner": "@nobody")", "m_Partner: no object has the id \"nobody\""},
         {"reference of the wrong class", "Hero", R"("m_Partner": "@script")",
-         "The referenced object of type 'Object' cannot be stored in field 'm_Partner' of type 'Hero'; the field "
+         "The referenced object of type 'TextAsset' cannot be stored in field 'm_Partner' of type 'Hero'; the field "
          "is set to null."},
         {"reference to another file", "Hero", R"("m_Partner": {"file": 1, "pathID": 5})",
          "m_Partner: a script field can only reference an object of this description"},

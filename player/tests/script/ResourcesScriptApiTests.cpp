@@ -188,8 +188,8 @@ TEST_F(ResourcesScriptApiTest, LoadFindsTheFirstEntryAtThePathThatIsOfTheType)
         std::string expected;
     };
     const LoadCase cases[] = {
-        {"UI/Logo", TypeOf<Object>(), "TavixEngine.Object 10"},          // stored as "ui/logo"
-        {"ui/logo", TypeOf<Object>(), "TavixEngine.Object 10"},
+        {"UI/Logo", TypeOf<Object>(), "TavixEngine.TextAsset 10"},          // stored as "ui/logo"
+        {"ui/logo", TypeOf<Object>(), "TavixEngine.TextAsset 10"},
         {"UI/LOGO", TypeOf<GameObject>(), "TavixEngine.GameObject 11"},  // the first entry is of another class
         {"UI/Notes", TypeOf<GameObject>(), "null"},                      // a text is no game object
         {"Enemies/Grunt", TypeOf<GameObject>(), "TavixEngine.GameObject 21"},
@@ -211,7 +211,7 @@ TEST_F(ResourcesScriptApiTest, LoadFindsTheFirstEntryAtThePathThatIsOfTheType)
     auto* brain = static_cast<GruntBrain*>(Resources::Load(Text("enemies/grunt"), TypeOf<GruntBrain>()));
     ASSERT_NE(brain, nullptr);
     EXPECT_EQ(brain->m_Health, 75);
-    EXPECT_EQ(Describe(Resources::LoadAnyType(Text("UI/Notes"))), "TavixEngine.Object 13");
+    EXPECT_EQ(Describe(Resources::LoadAnyType(Text("UI/Notes"))), "TavixEngine.TextAsset 13");
     // A null type is refused before any lookup, at a listed path too.
     EXPECT_EQ(RaisedBy([] { Resources::Load(Text("UI/Logo"), nullptr); }), "System.NullReferenceException|(null)");
     EXPECT_EQ(RaisedBy([] { Resources::LoadAll(Text("UI"), nullptr); }), "System.NullReferenceException|(null)");
@@ -236,15 +236,15 @@ TEST_F(ResourcesScriptApiTest, LoadAllTakesTheFolderAndEverythingBelowItInMapOrd
         std::vector<std::string> expected;
     };
     const LoadAllCase cases[] = {
-        {"Enemies", TypeOf<Object>(), {"TavixEngine.GameObject 21", "TavixEngine.Object 24"}}, // not "enemiesextra"
-        {"enemies/", TypeOf<Object>(), {"TavixEngine.GameObject 21", "TavixEngine.Object 24"}},
-        {"Enemies/Grunt", TypeOf<Object>(), {"TavixEngine.GameObject 21", "TavixEngine.Object 24"}}, // a and a/b
+        {"Enemies", TypeOf<Object>(), {"TavixEngine.GameObject 21", "TavixEngine.TextAsset 24"}}, // not "enemiesextra"
+        {"enemies/", TypeOf<Object>(), {"TavixEngine.GameObject 21", "TavixEngine.TextAsset 24"}},
+        {"Enemies/Grunt", TypeOf<Object>(), {"TavixEngine.GameObject 21", "TavixEngine.TextAsset 24"}}, // a and a/b
         {"",
          TypeOf<Object>(),
-         {"TavixEngine.GameObject 21", "TavixEngine.Object 24", "TavixEngine.Object 25", "TavixEngine.Object 10",
-          "TavixEngine.GameObject 11", "TavixEngine.Object 13"}},
+         {"TavixEngine.GameObject 21", "TavixEngine.TextAsset 24", "TavixEngine.TextAsset 25", "TavixEngine.TextAsset 10",
+          "TavixEngine.GameObject 11", "TavixEngine.TextAsset 13"}},
         {"UI", TypeOf<GameObject>(), {"TavixEngine.GameObject 11"}},
-        {"ui/logo", TypeOf<Object>(), {"TavixEngine.Object 10", "TavixEngine.GameObject 11"}},
+        {"ui/logo", TypeOf<Object>(), {"TavixEngine.TextAsset 10", "TavixEngine.GameObject 11"}},
         {"Enemies", TypeOf<GruntBrain>(), {"Game.GruntBrain 23"}},
         {"ENEMIES/GRUNT", TypeOf<Component>(), {"TavixEngine.Transform 22"}},
         {"Enemies/Gr", TypeOf<Object>(), {}},

@@ -1,0 +1,12 @@
+// RenderScriptBindings: the script bindings of the render stack (meshes, textures, sprites, shaders and
+// materials), which sit above the scripting layer and so are handed to it by the player.
+#pragma once
+
+// Registers every render-stack bindings file; the player hands it to scripting start-up.
+void RegisterRenderScriptBindings();
+
+// One registrar per bindings file, generated from that file's call table.
+void RegisterMeshBindings();
+void RegisterTextureBindings();
+void RegisterSpriteBindings();
+void RegisterMaterialBindings();
