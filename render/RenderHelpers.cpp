@@ -1,4 +1,5 @@
-// RenderHelpers: pixel rectangles, pixel projections, frustum planes and device matrix scopes.
+// RenderHelpers: pixel rectangles, pixel projections, frustum planes, device matrix scopes, object lightmaps and
+// the quality level's render options.
 #include "render/RenderHelpers.h"
 
 #include <algorithm>
@@ -6,7 +7,21 @@
 
 #include "core/Plane.h"
 #include "core/Rect.h"
+#include "core/Vector4.h"
 #include "gfx/BuiltinShaderParams.h"
+#include "gfx/GfxDeviceSelection.h"
+#include "object/ClassRegistry.h"
+#include "object/Object.h"
+#include "persistence/QualitySettings.h"
+#include "render/LightmapTable.h"
+#include "shaders/IntShader.h"
+#include "shaders/Material.h"
+#include "shaders/Shader.h"
+#include "shaders/ShaderKeywords.h"
+#include "shaders/ShaderRunTime.h"
+#include "shaders/TextureSlot.h"
+#include "textures/BuiltinTextures.h"
+#include "textures/Texture2D.h"
 
 namespace
 {
@@ -50,6 +65,69 @@ void RenderHelpersHalfTexel(const GfxDevice& device, bool flipSign, float& outX,
     if (flipSign)
         outY = -outY;
 }
+// The lightmap keywords' indices, looked up once.
+struct LightmapKeywords
+{
+    int32_t lightmapOff = GetShaderKeywordIndex("LIGHTMAP_OFF");
+    int32_t lightmapOn = GetShaderKeywordIndex("LIGHTMAP_ON");
+    int32_t directionalOff = GetShaderKeywordIndex("DIRLIGHTMAP_OFF");
+    int32_t directionalOn = GetShaderKeywordIndex("DIRLIGHTMAP_ON");
+};
+
+const LightmapKeywords& RenderHelpersLightmapKeywords()
+{
+    static const LightmapKeywords keywords;
+    return keywords;
+}
+
+ShaderKeywordSet RenderHelpersWithout(ShaderKeywordSet set, int32_t index)
+{
+    return index >= 0 && index < kMaxShaderKeywords ? set & ~(ShaderKeywordSet{1} << index) : set;
+}
+
+// Turns one keyword of an on/off pair on and the other off.
+ShaderKeywordSet RenderHelpersSwitch(ShaderKeywordSet set, int32_t on, int32_t off)
+{
+    return AddShaderKeywordIndex(RenderHelpersWithout(set, off), on);
+}
+
+Texture* RenderHelpersFindTexture(InstanceID instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    Object* object = FindLoadedObject(instanceID);
+    return object != nullptr && IsDerivedFrom(object->GetClassID(), ClassIDs::Texture) ? static_cast<Texture*>(object)
+                                                                                        : nullptr;
+}
+
+// Built-in texture slots of the lightmap, the indirect and the third lightmap.
+constexpr int32_t kLightmapSlots[3] = {9, 10, 11};
+
+void RenderHelpersBindLightmap(int32_t which, Texture* texture)
+{
+    Shadekiln::TextureSlot* slot = Shadekiln::GetBuiltinTextureSlot(kLightmapSlots[which]);
+    if (slot != nullptr)
+        slot->BindBuiltinTexture(texture, nullptr, GetBuiltinTextureParamNumber(kLightmapSlots[which]));
+}
+
+int32_t RenderHelpersLightmapSTParam()
+{
+    static int32_t index = -1;
+    if (index < 0)
+        FindBuiltinVectorParam("tavix_LightmapST", index);
+    return index;
+}
+
+int32_t RenderHelpersLightmapMatrixParam()
+{
+    static int32_t index = -1;
+    if (index < 0)
+        FindBuiltinMatrixParam("tavix_LightmapMatrix", index);
+    return index;
+}
+
+// Pass requirements sit in the low half of the pass's light-mode word.
+constexpr uint32_t kPassRequiredOptionsMask = 0xFFFFu;
 } // namespace
 
 GfxRectInt RoundRectToPixelRect(const Rectf& rect)
@@ -195,4 +273,86 @@ DeviceViewProjectionScope::~DeviceViewProjectionScope()
 void SetWorldMatrixAndType(GfxDevice& device, const Matrix4x4f& matrix, int32_t transformType)
 {
     device.SetWorldMatrixAndType(matrix, transformType);
+}
+
+bool SetupObjectLightmap(const LightmapTable& table, int32_t lightmapIndex, const Vector4f& scaleOffset,
+                         bool vertexLit)
+{
+    const LightmapKeywords& keywords = RenderHelpersLightmapKeywords();
+    ShaderKeywordSet active = GetActiveShaderKeywords();
+    const bool inTable = lightmapIndex >= 0 && lightmapIndex < static_cast<int32_t>(table.lightmaps.size());
+    Texture* lightmap = inTable ? RenderHelpersFindTexture(table.lightmaps[lightmapIndex].lightmap) : nullptr;
+    if (lightmap == nullptr)
+    {
+        active = RenderHelpersSwitch(active, keywords.lightmapOff, keywords.lightmapOn);
+        SetActiveShaderKeywords(RenderHelpersSwitch(active, keywords.directionalOff, keywords.directionalOn));
+        return false;
+    }
+    active = RenderHelpersSwitch(active, keywords.lightmapOn, keywords.lightmapOff);
+    if (table.mode == kLightmapsModeDirectional)
+        active = RenderHelpersSwitch(active, keywords.directionalOn, keywords.directionalOff);
+    else
+        active = RenderHelpersSwitch(active, keywords.directionalOff, keywords.directionalOn);
+    SetActiveShaderKeywords(active);
+
+    const LightmapTextures& entry = table.lightmaps[lightmapIndex];
+    Texture* indirect = RenderHelpersFindTexture(entry.indirectLightmap);
+    Texture* third = RenderHelpersFindTexture(entry.thirdLightmap);
+    Texture* fallback = GetBuiltinBlackTexture();
+    RenderHelpersBindLightmap(0, lightmap);
+    RenderHelpersBindLightmap(1, indirect != nullptr ? indirect : fallback);
+    RenderHelpersBindLightmap(2, third != nullptr ? third : fallback);
+
+    GfxDevice* device = GetMainGfxDeviceNoCheck();
+    if (device == nullptr)
+        return true;
+    BuiltinShaderParamValues& params = device->GetBuiltinParamValues();
+    if (const int32_t st = RenderHelpersLightmapSTParam(); st >= 0)
+        params.SetVector(st, scaleOffset.x, scaleOffset.y, scaleOffset.z, scaleOffset.w);
+    if (vertexLit)
+        if (const int32_t index = RenderHelpersLightmapMatrixParam(); index >= 0)
+        {
+            Matrix4x4f matrix;
+            matrix.SetIdentity();
+            matrix.Get(0, 0) = scaleOffset.x;
+            matrix.Get(1, 1) = scaleOffset.y;
+            matrix.Get(0, 3) = scaleOffset.z;
+            matrix.Get(1, 3) = scaleOffset.w;
+            for (int i = 0; i < 16; ++i)
+                params.Matrix(index)[i] = matrix[i];
+        }
+    return true;
+}
+
+uint32_t GetQualityRenderOptions()
+{
+    const QualitySettings* quality = FindQualitySettings();
+    if (quality == nullptr)
+        return 0;
+    const std::vector<QualitySetting>& levels = quality->GetQualityLevels();
+    const int32_t current = quality->GetCurrentIndex();
+    if (current < 0 || current >= static_cast<int32_t>(levels.size()))
+        return 0;
+    uint32_t options = 0;
+    if (levels[static_cast<size_t>(current)].softVegetation)
+        options |= kQualityRenderOptionSoftVegetation;
+    return options;
+}
+
+bool IsPassAllowedByQualityOptions(int32_t passIndex, const Material& material)
+{
+    const Shader* shader = material.GetShader();
+    const Shadekiln::IntShader* intShader = shader != nullptr ? shader->GetIntShader() : nullptr;
+    if (intShader == nullptr)
+        return true;
+    const int32_t subShaderIndex = shader->GetActiveSubShaderIndex();
+    if (subShaderIndex < 0 || subShaderIndex >= intShader->GetSubShaderCount())
+        return true;
+    const Shadekiln::SubShader& subShader = intShader->GetSubShader(subShaderIndex);
+    if (passIndex < 0 || passIndex >= static_cast<int32_t>(subShader.passes.size()))
+        return true;
+    const uint32_t required =
+        static_cast<uint32_t>(subShader.passes[static_cast<size_t>(passIndex)]->GetLightModeWord()) &
+        kPassRequiredOptionsMask;
+    return (required & ~GetQualityRenderOptions()) == 0;
 }

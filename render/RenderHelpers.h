@@ -7,8 +7,11 @@
 #include "core/Matrix4x4.h"
 #include "gfx/GfxDevice.h"
 
+class Material;
+struct LightmapTable;
 struct Plane;
 struct Rectf;
+struct Vector4f;
 
 // Rounds corners, not sizes, so that adjacent rectangles stay adjacent in pixels.
 GfxRectInt RoundRectToPixelRect(const Rectf& rect);
@@ -65,3 +68,21 @@ private:
 };
 
 void SetWorldMatrixAndType(GfxDevice& device, const Matrix4x4f& matrix, int32_t transformType);
+
+// Binds the object's lightmap (index into the table) as the built-in lightmap textures with its scale and offset,
+// and switches the global lightmap keywords on. A missing indirect or third lightmap binds the black built-in
+// texture, which adds no light. An index past the table (254 and 255 mean "not lightmapped") or a lightmap that
+// no longer exists switches the keywords off and answers false.
+bool SetupObjectLightmap(const LightmapTable& table, int32_t lightmapIndex, const Vector4f& scaleOffset,
+                         bool vertexLit);
+
+// Bits of the render options the quality level allows.
+enum QualityRenderOption : uint32_t
+{
+    kQualityRenderOptionSoftVegetation = 1u << 0,
+};
+// The options of the current quality level; none without quality settings.
+uint32_t GetQualityRenderOptions();
+// Whether the quality level allows every option the pass of the material's active subshader requires. A material
+// without a shader, or a pass index it lacks, requires nothing.
+bool IsPassAllowedByQualityOptions(int32_t passIndex, const Material& material);

@@ -19,6 +19,7 @@
 #include "object/TagManager.h"
 #include "player/PlayerStartup.h"
 #include "render/GraphicsSettings.h"
+#include "render/RenderHelpers.h"
 #include "persistence/BuildSettings.h"
 #include "persistence/PathNamePersistentManager.h"
 #include "persistence/PlayerSettings.h"
@@ -128,6 +129,18 @@ TEST_F(GlobalManagersFromMainDataTest, ManagersLoadFromTheBuiltFileAndMissingOne
     Object* later = Object::CreateFromClassID(ClassIDs::GameObject, 0, kMemBaseObject, kCreateObjectDefault);
     ASSERT_NE(later, nullptr);
     EXPECT_LT(later->GetInstanceID(), -10000);
+}
+
+TEST_F(GlobalManagersFromMainDataTest, RenderOptionsFollowTheLoadedQualityLevel)
+{
+    EXPECT_EQ(GetQualityRenderOptions(), 0u) << "nothing is allowed before quality settings load";
+    ASSERT_EQ(PreloadGlobalManagers("mainData"), "");
+    // The file's level 2 is the stored list's (default) "Simple" level, without soft vegetation; "Good" has it.
+    auto* quality = static_cast<QualitySettings*>(GetManagerContext().GetManager(kQualitySettingsSlot));
+    ASSERT_EQ(quality->GetCurrent().name, "Simple");
+    EXPECT_EQ(GetQualityRenderOptions(), 0u);
+    quality->m_CurrentQuality = 3;
+    EXPECT_EQ(GetQualityRenderOptions(), static_cast<uint32_t>(kQualityRenderOptionSoftVegetation));
 }
 
 TEST_F(GlobalManagersFromMainDataTest, ShaderListKeepsAReferenceThatResolvesToNothing)
