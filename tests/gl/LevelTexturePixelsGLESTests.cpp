@@ -176,7 +176,7 @@ protected:
     std::string folder;
 };
 
-INSTANTIATE_TEST_SUITE_P(Devices, LevelTexturePixelsTest, ::testing::ValuesIn(kTexturePixelsDeviceCases),
+INSTANTIATE_TEST_SUITE_P(Devices, LevelTexturePixelsTest, ::testing::ValuesIn(kGLESDeviceCases),
                          [](const ::testing::TestParamInfo<TexturePixelsDeviceCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -3,7 +3,10 @@
 #include "gfx/BuiltinShaderParams.h"
 #include "gfx/DisplaySurfaces.h"
 #include "gfx/gles/GfxDeviceGLES20.h"
+#include "core/Matrix4x4.h"
+#include "gfx/GfxDeviceSelection.h"
 #include "gfx/ShaderCombinerDesc.h"
+#include "tests/support/LogCapture.h"
 #include "gfx/RenderSurface.h"
 #include "kits/eagl/GLES2Functions.h"
 
@@ -101,4 +104,59 @@ void DrawTexturedQuadForTest(GfxDeviceGLES20& device, GpuTextureId id, int32_t d
     device.ImmediateEnd();
     device.DeleteTextureCombiners(record);
     EXPECT_EQ(record, nullptr);
+}
+
+const GLESDeviceCase kGLESDeviceCases[2] = {
+    {"ES2", eagl::kEAGLRenderingAPIOpenGLES2, kGfxRendererGLES20, 2},
+    {"ES3", eagl::kEAGLRenderingAPIOpenGLES3, kGfxRendererGLES30, 3},
+};
+
+GLESTestTarget::GLESTestTarget() = default;
+GLESTestTarget::~GLESTestTarget() = default;
+
+bool GLESTestTarget::Create(const GLESDeviceCase& deviceCase, int32_t size)
+{
+    m_Renderer = deviceCase.renderer;
+    m_Size = size;
+    RegisterGLESDevices();
+    m_Context = eagl::EAGLContext::Create(deviceCase.api);
+    if (m_Context == nullptr || !eagl::EAGLContext::SetCurrentContext(m_Context))
+    {
+        ADD_FAILURE() << "no current " << deviceCase.name << " context";
+        return false;
+    }
+    {
+        LogCapture quiet;
+        if (!SelectGfxDeviceAndCreate(deviceCase.shellAPI))
+        {
+            ADD_FAILURE() << "no " << deviceCase.name << " device: " << quiet.All();
+            return false;
+        }
+    }
+    m_Device.reset(GetMainGLESDevice());
+    if (m_Device == nullptr || !MakeTestBackBuffer(m_Renderer, size, m_Color, m_Depth))
+    {
+        ADD_FAILURE() << "no " << deviceCase.name << " device or back buffer";
+        return false;
+    }
+    m_Device->BeginFrame();
+    m_Device->SetViewport(GfxRectInt{0, 0, size, size});
+    m_Device->SetDepthState(m_Device->CreateDepthState(GfxDepthStateDesc{0, 0}));
+    m_Device->SetRasterState(m_Device->CreateRasterState(GfxRasterStateDesc{0, 0, 0.0f}));
+    m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendStateDesc{}), 0.0f);
+    const Matrix4x4f identity;
+    m_Device->SetProjectionMatrix(identity);
+    m_Device->SetViewMatrix(identity);
+    m_Device->SetWorldMatrix(identity);
+    return true;
+}
+
+void GLESTestTarget::Destroy()
+{
+    if (m_Device != nullptr && m_Color != nullptr)
+        DestroyTestBackBuffer(m_Renderer, m_Color, m_Depth);
+    m_Device.reset();
+    SetMainGfxDevice(nullptr);
+    eagl::EAGLContext::SetCurrentContext(nullptr);
+    m_Context.reset();
 }

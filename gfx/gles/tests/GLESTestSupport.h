@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <ostream>
+
+#include "kits/eagl/EAGLContext.h"
 
 class GfxDeviceGLES20;
 struct GpuTextureId;
@@ -21,3 +25,48 @@ void DestroyTestBackBuffer(int32_t renderer, RenderSurfaceBase*& color, RenderSu
 // colorWord, constant colour), coordinates 0..1 or one direction for a cube.
 void DrawTexturedQuadForTest(GfxDeviceGLES20& device, GpuTextureId id, int32_t dimension, uint32_t colorWord,
                              const float constant[4], const float* direction = nullptr);
+
+// Which OpenGL ES device a parameterised test runs on.
+struct GLESDeviceCase
+{
+    const char* name;
+    eagl::EAGLRenderingAPI api;
+    int32_t renderer;
+    int32_t shellAPI;
+};
+
+inline void PrintTo(const GLESDeviceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// OpenGL ES 2.0 and 3.0.
+extern const GLESDeviceCase kGLESDeviceCases[2];
+
+// A context of a case's API made current, its device made the main device, and a size x size back buffer, with a
+// frame begun in neutral state: the whole viewport, no depth test or write, no culling, no blending, identity
+// matrices. Property names are the caller's to intern.
+class GLESTestTarget
+{
+public:
+    GLESTestTarget();
+    ~GLESTestTarget();
+    // False after a test failure.
+    bool Create(const GLESDeviceCase& deviceCase, int32_t size);
+    // Back buffer, device and context go; safe after a failed or no Create.
+    void Destroy();
+
+    GfxDeviceGLES20& Device() { return *m_Device; }
+    GfxDeviceGLES20* DevicePointer() { return m_Device.get(); }
+    int32_t Size() const { return m_Size; }
+    RenderSurfaceBase* BackColor() const { return m_Color; }
+    RenderSurfaceBase* BackDepth() const { return m_Depth; }
+
+private:
+    int32_t m_Renderer = 0;
+    int32_t m_Size = 0;
+    std::shared_ptr<eagl::EAGLContext> m_Context;
+    std::unique_ptr<GfxDeviceGLES20> m_Device;
+    RenderSurfaceBase* m_Color = nullptr;
+    RenderSurfaceBase* m_Depth = nullptr;
+};

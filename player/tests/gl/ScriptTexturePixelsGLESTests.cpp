@@ -28,25 +28,12 @@
 
 namespace {
 
-struct DeviceCase
-{
-    const char* name;
-    eagl::EAGLRenderingAPI api;
-    int32_t renderer;
-    int32_t shellAPI;
-};
-
-const DeviceCase kDeviceCases[] = {
-    {"ES2", eagl::kEAGLRenderingAPIOpenGLES2, kGfxRendererGLES20, 2},
-    {"ES3", eagl::kEAGLRenderingAPIOpenGLES3, kGfxRendererGLES30, 3},
-};
-
 // One back-buffer pixel per texel.
 constexpr int kSize = 2;
 // The stage's texture alone, colour and alpha.
 constexpr uint32_t kReplaceTexture = 0x01010000u;
 
-class ScriptTexturePixelsTest : public ScriptSceneTest, public ::testing::WithParamInterface<DeviceCase>
+class ScriptTexturePixelsTest : public ScriptSceneTest, public ::testing::WithParamInterface<GLESDeviceCase>
 {
 protected:
     std::vector<int32_t> HandOverExtraClasses() override
@@ -62,26 +49,8 @@ protected:
         RegisterAllInternalCalls();
         RegisterRenderScriptBindings();
         SetPropertyNameInterner(&InternForTest);
-        RegisterGLESDevices();
-        context = eagl::EAGLContext::Create(GetParam().api);
-        ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(eagl::EAGLContext::SetCurrentContext(context));
-        {
-            LogCapture quiet;
-            ASSERT_TRUE(SelectGfxDeviceAndCreate(GetParam().shellAPI));
-        }
-        device.reset(GetMainGLESDevice());
-        ASSERT_NE(device, nullptr);
-        ASSERT_TRUE(MakeTestBackBuffer(GetParam().renderer, kSize, colorSurface, depthSurface));
-        device->BeginFrame();
-        device->SetViewport(GfxRectInt{0, 0, kSize, kSize});
-        device->SetDepthState(device->CreateDepthState(GfxDepthStateDesc{0, 0}));
-        device->SetRasterState(device->CreateRasterState(GfxRasterStateDesc{0, 0, 0.0f}));
-        device->SetBlendState(device->CreateBlendState(GfxBlendStateDesc{}), 0.0f);
-        const Matrix4x4f identity;
-        device->SetProjectionMatrix(identity);
-        device->SetViewMatrix(identity);
-        device->SetWorldMatrix(identity);
+        ASSERT_TRUE(target.Create(GetParam(), kSize));
+        device = target.DevicePointer();
     }
 
     void TearDown() override
@@ -90,12 +59,8 @@ protected:
         FindObjectsOfClass(ClassIDs::Texture2D, &live, false);
         for (Object* object : live)
             DeleteObjectNow(object);
-        if (colorSurface != nullptr)
-            DestroyTestBackBuffer(GetParam().renderer, colorSurface, depthSurface);
-        device.reset();
-        SetMainGfxDevice(nullptr);
-        eagl::EAGLContext::SetCurrentContext(nullptr);
-        context.reset();
+        target.Destroy();
+        device = nullptr;
         SetPropertyNameInterner(nullptr);
         ScriptSceneTest::TearDown();
     }
@@ -130,14 +95,12 @@ protected:
         return pixels;
     }
 
-    std::shared_ptr<eagl::EAGLContext> context;
-    std::unique_ptr<GfxDeviceGLES20> device;
-    RenderSurfaceBase* colorSurface = nullptr;
-    RenderSurfaceBase* depthSurface = nullptr;
+    GLESTestTarget target;
+    GfxDeviceGLES20* device = nullptr;
 };
 
-INSTANTIATE_TEST_SUITE_P(Devices, ScriptTexturePixelsTest, ::testing::ValuesIn(kDeviceCases),
-                         [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, ScriptTexturePixelsTest, ::testing::ValuesIn(kGLESDeviceCases),
+                         [](const ::testing::TestParamInfo<GLESDeviceCase>& info) { return std::string(info.param.name); });
 
 TEST_P(ScriptTexturePixelsTest, AppliedScriptPixelsAreTheTexelsGLSamples)
 {

@@ -29,19 +29,6 @@
 
 namespace
 {
-struct DeviceCase
-{
-    const char* name;
-    eagl::EAGLRenderingAPI api;
-    int32_t renderer;
-    int32_t shellAPI;
-};
-
-const DeviceCase kDeviceCases[] = {
-    {"ES2", eagl::kEAGLRenderingAPIOpenGLES2, kGfxRendererGLES20, 2},
-    {"ES3", eagl::kEAGLRenderingAPIOpenGLES3, kGfxRendererGLES30, 3},
-};
-
 constexpr int kBackSize = 64;
 using Pixel = std::array<int, 4>;
 
@@ -51,7 +38,7 @@ constexpr uint32_t kReplaceTexture = 0x01010000u;
 // Quadrant colours of the pattern drawn into the back buffer: bottom-left, bottom-right, top-left, top-right.
 constexpr Pixel kQuadrants[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
 
-class RenderTexturePixelsTest : public ::testing::TestWithParam<DeviceCase>
+class RenderTexturePixelsTest : public ::testing::TestWithParam<GLESDeviceCase>
 {
 protected:
     void SetUp() override
@@ -65,40 +52,15 @@ protected:
         InitializeClassesAfterStartup();
         BuildMessageHandlerTable();
         SetPropertyNameInterner(&InternForTest);
-        RegisterGLESDevices();
-        context = eagl::EAGLContext::Create(GetParam().api);
-        ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(eagl::EAGLContext::SetCurrentContext(context));
-        {
-            LogCapture quiet;
-            ASSERT_TRUE(SelectGfxDeviceAndCreate(GetParam().shellAPI));
-        }
-        device.reset(GetMainGLESDevice());
-        ASSERT_NE(device, nullptr);
-        ASSERT_TRUE(MakeTestBackBuffer(GetParam().renderer, kBackSize, colorSurface, depthSurface));
+        ASSERT_TRUE(target.Create(GetParam(), kBackSize));
+        device = target.DevicePointer();
         RenderTextureCameraQueries cameras;
         cameras.backBufferViewport = [](GfxRectInt& outRect) {
             outRect = GfxRectInt{0, 0, kBackSize, kBackSize};
             return true;
         };
         SetRenderTextureCameraQueries(cameras);
-        device->BeginFrame();
-        device->SetViewport(GfxRectInt{0, 0, kBackSize, kBackSize});
-        device->SetDepthState(device->CreateDepthState(GfxDepthStateDesc{0, 0}));
-        device->SetRasterState(device->CreateRasterState(GfxRasterStateDesc{0, 0, 0.0f}));
-        device->SetBlendState(device->CreateBlendState(GfxBlendStateDesc{}), 0.0f);
-        const Matrix4x4f identity;
-        device->SetProjectionMatrix(identity);
-        device->SetViewMatrix(identity);
-        device->SetWorldMatrix(identity);
 
-        // The devices make render surfaces once their render-surface layer is in: until then there is nothing
-        // to draw into.
-        LogCapture quiet;
-        RenderSurfaceBase* probe = device->CreateRenderColorSurface(CreateTextureIDOnDevice(), 4, 4, 1, 2, 0, 0);
-        if (probe == nullptr)
-            GTEST_SKIP() << "this device makes no render surfaces";
-        device->DestroyRenderSurface(probe);
     }
     void TearDown() override
     {
@@ -107,11 +69,8 @@ protected:
         for (Object* object : live)
             DeleteObjectNow(object);
         SetRenderTextureCameraQueries(RenderTextureCameraQueries());
-        DestroyTestBackBuffer(GetParam().renderer, colorSurface, depthSurface);
-        device.reset();
-        SetMainGfxDevice(nullptr);
-        eagl::EAGLContext::SetCurrentContext(nullptr);
-        context.reset();
+        target.Destroy();
+        device = nullptr;
         SetPropertyNameInterner(nullptr);
         CleanupClasses();
         DestroyMessageHandlerTable();
@@ -182,14 +141,12 @@ protected:
         EXPECT_EQ(wrong, 0) << what;
     }
 
-    std::shared_ptr<eagl::EAGLContext> context;
-    std::unique_ptr<GfxDeviceGLES20> device;
-    RenderSurfaceBase* colorSurface = nullptr;
-    RenderSurfaceBase* depthSurface = nullptr;
+    GLESTestTarget target;
+    GfxDeviceGLES20* device = nullptr;
 };
 
-INSTANTIATE_TEST_SUITE_P(Devices, RenderTexturePixelsTest, ::testing::ValuesIn(kDeviceCases),
-                         [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, RenderTexturePixelsTest, ::testing::ValuesIn(kGLESDeviceCases),
+                         [](const ::testing::TestParamInfo<GLESDeviceCase>& info) { return std::string(info.param.name); });
 } // namespace
 
 TEST_P(RenderTexturePixelsTest, ATextureClearedToAColourShowsIt)

@@ -134,7 +134,7 @@ protected:
     std::string folder;
 };
 
-INSTANTIATE_TEST_SUITE_P(Devices, Texture2DPixelsTest, ::testing::ValuesIn(kTexturePixelsDeviceCases),
+INSTANTIATE_TEST_SUITE_P(Devices, Texture2DPixelsTest, ::testing::ValuesIn(kGLESDeviceCases),
                          [](const ::testing::TestParamInfo<TexturePixelsDeviceCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -17,66 +17,21 @@ namespace
 constexpr uint32_t kReplaceTexture = 0x01010000u;
 } // namespace
 
-const TexturePixelsDeviceCase kTexturePixelsDeviceCases[2] = {
-    {"ES2", eagl::kEAGLRenderingAPIOpenGLES2, kGfxRendererGLES20, 2},
-    {"ES3", eagl::kEAGLRenderingAPIOpenGLES3, kGfxRendererGLES30, 3},
-};
-
-TexturePixelsTarget::TexturePixelsTarget() = default;
-TexturePixelsTarget::~TexturePixelsTarget() = default;
-
 bool TexturePixelsTarget::Create(const TexturePixelsDeviceCase& deviceCase, int size)
 {
-    m_Renderer = deviceCase.renderer;
-    m_Size = size;
     SetPropertyNameInterner(&InternForTest);
-    RegisterGLESDevices();
-    m_Context = eagl::EAGLContext::Create(deviceCase.api);
-    if (m_Context == nullptr || !eagl::EAGLContext::SetCurrentContext(m_Context))
-    {
-        ADD_FAILURE() << "no current " << deviceCase.name << " context";
-        return false;
-    }
-    {
-        LogCapture quiet;
-        if (!SelectGfxDeviceAndCreate(deviceCase.shellAPI))
-        {
-            ADD_FAILURE() << "no " << deviceCase.name << " device: " << quiet.All();
-            return false;
-        }
-    }
-    m_Device.reset(GetMainGLESDevice());
-    if (m_Device == nullptr || !MakeTestBackBuffer(m_Renderer, size, m_Color, m_Depth))
-    {
-        ADD_FAILURE() << "no " << deviceCase.name << " device or back buffer";
-        return false;
-    }
-    m_Device->BeginFrame();
-    m_Device->SetViewport(GfxRectInt{0, 0, size, size});
-    m_Device->SetDepthState(m_Device->CreateDepthState(GfxDepthStateDesc{0, 0}));
-    m_Device->SetRasterState(m_Device->CreateRasterState(GfxRasterStateDesc{0, 0, 0.0f}));
-    m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendStateDesc{}), 0.0f);
-    const Matrix4x4f identity;
-    m_Device->SetProjectionMatrix(identity);
-    m_Device->SetViewMatrix(identity);
-    m_Device->SetWorldMatrix(identity);
-    return true;
+    return GLESTestTarget::Create(deviceCase, size);
 }
 
 void TexturePixelsTarget::Destroy()
 {
-    if (m_Device != nullptr)
-        DestroyTestBackBuffer(m_Renderer, m_Color, m_Depth);
-    m_Device.reset();
-    SetMainGfxDevice(nullptr);
-    eagl::EAGLContext::SetCurrentContext(nullptr);
-    m_Context.reset();
+    GLESTestTarget::Destroy();
     SetPropertyNameInterner(nullptr);
 }
 
 bool TexturePixelsTarget::DrawAndReadBack(GpuTextureId texture, std::vector<uint8_t>& outPixels)
 {
-    GfxDeviceGLES20& device = *m_Device;
+    GfxDeviceGLES20& device = Device();
     const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     device.Clear(kGfxClearAll, black, 1.0f, 0);
     ShaderCombinerDesc stage;
@@ -104,8 +59,8 @@ bool TexturePixelsTarget::DrawAndReadBack(GpuTextureId texture, std::vector<uint
     device.ImmediateEnd();
     device.DeleteTextureCombiners(record);
 
-    outPixels.assign(size_t(m_Size) * size_t(m_Size) * 4, 0);
-    if (!device.ReadbackPixels(GfxRectInt{0, 0, m_Size, m_Size}, outPixels.data()))
+    outPixels.assign(size_t(Size()) * size_t(Size()) * 4, 0);
+    if (!device.ReadbackPixels(GfxRectInt{0, 0, Size(), Size()}, outPixels.data()))
     {
         ADD_FAILURE() << "read-back failed";
         return false;

@@ -11,49 +11,24 @@
 #include <vector>
 
 #include "gfx/RenderSurface.h"
+#include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
 
 class GfxDeviceGLES20;
 
-struct TexturePixelsDeviceCase
-{
-    const char* name;
-    eagl::EAGLRenderingAPI api;
-    int32_t renderer;
-    int32_t shellAPI;
-};
+using TexturePixelsDeviceCase = GLESDeviceCase;
 
-inline void PrintTo(const TexturePixelsDeviceCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-// OpenGL ES 2.0 and 3.0.
-extern const TexturePixelsDeviceCase kTexturePixelsDeviceCases[2];
-
-class TexturePixelsTarget
+class TexturePixelsTarget : public GLESTestTarget
 {
 public:
-    TexturePixelsTarget();
-    ~TexturePixelsTarget();
-    // A context of the case's API, its device made the main device, and a size x size back buffer with the draw
-    // state of a textured quad. False after a test failure.
+    // A target as GLESTestTarget makes it, with the test property names interned. False after a test failure.
     bool Create(const TexturePixelsDeviceCase& deviceCase, int size);
     // Safe after a failed or no Create.
     void Destroy();
 
-    GfxDeviceGLES20& Device() { return *m_Device; }
     // Clears, draws the texture over the whole back buffer (pixel centres on texel centres, so any filter gives the
     // texel itself) and reads the pixels back as RGBA8, bottom row first. False after a test failure.
     bool DrawAndReadBack(GpuTextureId texture, std::vector<uint8_t>& outPixels);
-
-private:
-    int32_t m_Renderer = 0;
-    int m_Size = 0;
-    std::shared_ptr<eagl::EAGLContext> m_Context;
-    std::unique_ptr<GfxDeviceGLES20> m_Device;
-    RenderSurfaceBase* m_Color = nullptr;
-    RenderSurfaceBase* m_Depth = nullptr;
 };
 
 // Texel `index` of an RGBA32 or RGB565 image as 8-bit RGBA (565 channels widened by repeating their top bits).
