@@ -27,19 +27,6 @@
 
 namespace
 {
-struct DeviceCase
-{
-    const char* name;
-    eagl::EAGLRenderingAPI api;
-    int32_t renderer;
-    int32_t shellAPI;
-};
-
-const DeviceCase kDeviceCases[] = {
-    {"ES2", eagl::kEAGLRenderingAPIOpenGLES2, kGfxRendererGLES20, 2},
-    {"ES3", eagl::kEAGLRenderingAPIOpenGLES3, kGfxRendererGLES30, 3},
-};
-
 constexpr int kBackBufferSize = 32;
 using Pixel = std::array<uint8_t, 4>;
 constexpr uint32_t kReplaceTexture = 0x01010000u;
@@ -51,7 +38,7 @@ void ExpectPixelNear(const Pixel& actual, const Pixel& expected, int tolerance =
         EXPECT_NEAR(actual[channel], expected[channel], tolerance) << "channel " << channel;
 }
 
-class RenderSurfacesTest : public ::testing::TestWithParam<DeviceCase>
+class RenderSurfacesTest : public ::testing::TestWithParam<GLESDeviceCase>
 {
 protected:
     void SetUp() override
@@ -140,8 +127,8 @@ protected:
     std::vector<RenderSurfaceBase*> surfaces;
 };
 
-INSTANTIATE_TEST_SUITE_P(Devices, RenderSurfacesTest, ::testing::ValuesIn(kDeviceCases),
-                         [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, RenderSurfacesTest, ::testing::ValuesIn(kGLESDeviceCases),
+                         [](const ::testing::TestParamInfo<GLESDeviceCase>& info) { return std::string(info.param.name); });
 
 // [SECTION] PIXELS
 

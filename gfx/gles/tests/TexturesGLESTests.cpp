@@ -33,19 +33,6 @@
 
 namespace
 {
-struct DeviceCase
-{
-    const char* name;
-    eagl::EAGLRenderingAPI api;
-    int32_t renderer;
-    int32_t shellAPI;
-};
-
-const DeviceCase kDeviceCases[] = {
-    {"ES2", eagl::kEAGLRenderingAPIOpenGLES2, kGfxRendererGLES20, 2},
-    {"ES3", eagl::kEAGLRenderingAPIOpenGLES3, kGfxRendererGLES30, 3},
-};
-
 constexpr int kTargetSize = 32;
 using Pixel = std::array<uint8_t, 4>;
 
@@ -54,7 +41,7 @@ constexpr uint32_t kReplaceTexture = 0x01010000u;
 // Texture x constant.
 constexpr uint32_t kTextureTimesConstant = 0x01010102u;
 
-class TexturesTest : public ::testing::TestWithParam<DeviceCase>
+class TexturesTest : public ::testing::TestWithParam<GLESDeviceCase>
 {
 protected:
     void SetUp() override
@@ -154,8 +141,8 @@ protected:
     std::vector<GpuTextureId> textures;
 };
 
-INSTANTIATE_TEST_SUITE_P(Devices, TexturesTest, ::testing::ValuesIn(kDeviceCases),
-                         [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, TexturesTest, ::testing::ValuesIn(kGLESDeviceCases),
+                         [](const ::testing::TestParamInfo<GLESDeviceCase>& info) { return std::string(info.param.name); });
 
 const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
