@@ -7,6 +7,7 @@
 #include "render/Mesh.h"
 #include "render/Pipeline.h"
 #include "render/Renderer.h"
+#include "render/SpriteRenderer.h"
 
 void HandOverRenderClassCallbacks()
 {
@@ -21,4 +22,6 @@ void HandOverRenderClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::Renderer,
                           {&Renderer::RegisterClass, &Renderer::InitializeClass, nullptr, &Renderer::CleanupClass});
     SetCoreClassCallbacks(ClassIDs::Pipeline, {&Pipeline::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::SpriteRenderer, {&SpriteRenderer::RegisterClass, &SpriteRenderer::InitializeClass,
+                                                     nullptr, &SpriteRenderer::CleanupClass});
 }

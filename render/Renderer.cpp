@@ -15,6 +15,7 @@
 #include "object/TagManager.h"
 #include "object/Transform.h"
 #include "render/IntermediateRenderer.h"
+#include "render/RendererAnimationBinding.h"
 #include "serialize/Transfer.h"
 #include "shaders/CustomPropertyBlock.h"
 #include "shaders/Material.h"
@@ -467,6 +468,7 @@ void Renderer::InitializeClass()
     CreateCullingScene();
     RegisterMessageHandler(ClassIDs::Renderer, kOnTransformChangedMessage, &RendererTransformChanged, 0);
     RegisterMessageHandler(ClassIDs::Renderer, kOnLayersChangedMessage, &RendererLayersChanged, 0);
+    CreateRendererAnimationBindings();
 }
 
 void Renderer::CleanupClass()
@@ -477,6 +479,7 @@ void Renderer::CleanupClass()
     DetachAllListNodes(PendingList());
     DestroyCullingScene();
     DestroyIntermediateRendererPools();
+    DestroyRendererAnimationBindings();
 }
 
 bool CalculateWorldBoundsOfGameObject(GameObject& gameObject, AABB& outBounds)

@@ -1,0 +1,36 @@
+// RendererBatchHooks: the batcher's view of a renderer; its opaque pointers are BaseRenderers.
+#include "render/RendererBatchHooks.h"
+
+#include "gfx/RenderBatcher.h"
+#include "render/BaseRenderer.h"
+
+namespace
+{
+uint8_t RendererBatchKind(void* renderer)
+{
+    return static_cast<BaseRenderer*>(renderer)->GetRendererKind();
+}
+
+// Only particle systems draw meshes per particle, and none exists in this layer.
+int32_t RendererParticleRenderMode(void*)
+{
+    return 0;
+}
+
+void RenderOneRenderer(void* renderer, int32_t subMesh, const VertexChannelBindings& pass)
+{
+    static_cast<BaseRenderer*>(renderer)->Render(subMesh, pass);
+}
+} // namespace
+
+void InstallRendererBatchHooks()
+{
+    RenderBatcherHooks hooks = GetRenderBatcherHooks();
+    if (hooks.kindOf == nullptr)
+        hooks.kindOf = &RendererBatchKind;
+    if (hooks.particleRenderMode == nullptr)
+        hooks.particleRenderMode = &RendererParticleRenderMode;
+    if (hooks.drawRenderer == nullptr)
+        hooks.drawRenderer = &RenderOneRenderer;
+    SetRenderBatcherHooks(hooks);
+}
