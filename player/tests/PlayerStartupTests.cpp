@@ -363,9 +363,11 @@ TEST_F(PlayerStartupTest, GraphicsStartUpCreatesTheDeviceAndLoadsTheGlobalManage
         {"started", 2, "", 0, "Initialize engine version: 1.0.0f1\n.*gfx inited 1 renderer 8\n$"},
         {"no device for the API", 0, "", 1, "^   gfx device intialization failed\n$"},
         {"GPU not supported", 2, "too old", 1,
-         // The bundle has no built-in resource file: the error shader is reported missing.
+         // The bundle has no built-in resource file: the error shader and the default sprite material are reported
+         // missing.
          "^Initialize engine version: 1.0.0f1\n(WARNING: Shader Unsupported: [^\n]*\n|The resource "
-         "Internal-ErrorShader.shader could not be loaded from the resource file!\n \n\\(Filename: [^\n]*\\)\n\n)*"
+         "(Internal-ErrorShader.shader|Sprites-Default.mat) could not be loaded from the resource file!\n \n"
+         "\\(Filename: [^\n]*\\)\n\n)*"
          "PlayerInitEngineGraphics: GPU not supported; too old\n"
          "   gfx intialization failed\n$"},
     };

@@ -8,22 +8,15 @@
 #include <vector>
 
 #include "core/ColorSpace.h"
-#include "core/ThreadID.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/RecordingGfxDevice.h"
 #include "object/AnimationBinding.h"
-#include "object/ClassRegistry.h"
-#include "object/MessageDispatch.h"
-#include "render/RenderClasses.h"
 #include "render/RendererAnimationBinding.h"
 #include "render/tests/SpriteRendererTestSupport.h"
-#include "scripting/TextAsset.h"
 #include "shaders/CustomPropertyBlock.h"
 #include "shaders/Material.h"
-#include "shaders/Shader.h"
 #include "tests/support/LogCapture.h"
-#include "textures/TextureClasses.h"
 
 namespace
 {
@@ -58,19 +51,8 @@ class RendererAnimationBindingTest : public testing::Test
 protected:
     void SetUp() override
     {
-        InitializeObjectSystem();
-        RecordMainThread();
         InitGraphicsCapsDefaults(GetGraphicsCaps());
-        HandOverRenderClassCallbacks();
-        HandOverTextureClassCallbacks();
-        SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
-        CreateMessageHandlerTable();
-        RegisterAllClassCallbacks();
-        InitializeClasses();
-        InitializeClassesAfterStartup();
-        BuildMessageHandlerTable();
+        StartSpriteRendererClasses();
         SetMainGfxDevice(&device);
         gLinear = false;
         SetColorSpaceSources({&TestColorSpace, &TestSupportsSRGB});
@@ -78,17 +60,9 @@ protected:
     }
     void TearDown() override
     {
-        std::vector<Object*> live;
-        FindObjectsOfClass(ClassIDs::Object, &live, true);
-        for (Object* object : live)
-            DeleteObjectNow(object);
+        StopSpriteRendererClasses();
         SetColorSpaceSources({});
         SetMainGfxDevice(nullptr);
-        CleanupClasses();
-        DestroyMessageHandlerTable();
-        CleanupObjectSystem();
-        for (int32_t classID : {ClassIDs::TextAsset, ClassIDs::Shader, ClassIDs::Material})
-            SetCoreClassCallbacks(classID, {});
     }
 
     static IAnimationBinding& Binding(int32_t type)

@@ -3,7 +3,6 @@
 // one they give the same pixels.
 #include <array>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,48 +10,21 @@
 #include <gtest/gtest.h>
 
 #include "core/TextureFormat.h"
-#include "core/ThreadID.h"
-#include "gfx/DisplaySurfaces.h"
-#include "gfx/GfxDeviceSelection.h"
 #include "gfx/RenderBatcher.h"
 #include "gfx/gles/GfxDeviceGLES20.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
-#include "kits/eagl/EAGLContext.h"
-#include "object/ClassRegistry.h"
-#include "object/MessageDispatch.h"
 #include "object/Transform.h"
-#include "render/RenderClasses.h"
 #include "render/tests/SpriteRendererTestSupport.h"
 #include "render/tests/TestCamera.h"
-#include "scripting/TextAsset.h"
 #include "shaders/Material.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderRunTime.h"
 #include "shaders/SlotTexture.h"
 #include "tests/support/LogCapture.h"
 #include "textures/Texture2D.h"
-#include "textures/TextureClasses.h"
 
 namespace
 {
-struct APICase
-{
-    const char* name;
-    eagl::EAGLRenderingAPI api;
-    int32_t renderer;
-    int32_t shellAPI;
-};
-
-const APICase kAPICases[] = {
-    {"OpenGL ES 2.0", eagl::kEAGLRenderingAPIOpenGLES2, kGfxRendererGLES20, 2},
-    {"OpenGL ES 3.0", eagl::kEAGLRenderingAPIOpenGLES3, kGfxRendererGLES30, 3},
-};
-
-void PrintTo(const APICase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 constexpr int kTargetSize = 32;
 // Texels bottom-left, bottom-right, top-left, top-right.
 constexpr std::array<std::array<int, 4>, 4> kTexels = {{
@@ -88,38 +60,16 @@ std::string ReadSpriteShaderText()
     return text.str();
 }
 
-class SpritePixelsTest : public ::testing::TestWithParam<APICase>
+class SpritePixelsTest : public ::testing::TestWithParam<GLESDeviceCase>
 {
 protected:
     void SetUp() override
     {
-        RegisterGLESDevices();
-        context = eagl::EAGLContext::Create(GetParam().api);
-        ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(eagl::EAGLContext::SetCurrentContext(context));
-        {
-            LogCapture quiet;
-            ASSERT_TRUE(SelectGfxDeviceAndCreate(GetParam().shellAPI));
-        }
-        device.reset(GetMainGLESDevice());
-        ASSERT_NE(device, nullptr);
-        InitializeObjectSystem();
-        RecordMainThread();
-        HandOverRenderClassCallbacks();
-        HandOverTextureClassCallbacks();
-        SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
-        CreateMessageHandlerTable();
-        RegisterAllClassCallbacks();
-        InitializeClasses();
-        InitializeClassesAfterStartup();
-        BuildMessageHandlerTable();
+        ASSERT_TRUE(target.Create(GetParam(), kTargetSize));
+        StartSpriteRendererClasses();
         Shadekiln::InitializeRunTime();
         SetSlotTextureLookup(&FindSlotTexture);
-        ASSERT_TRUE(MakeTestBackBuffer(GetParam().renderer, kTargetSize, colorSurface, depthSurface));
-        device->BeginFrame();
-        device->SetViewport(GfxRectInt{0, 0, kTargetSize, kTargetSize});
+        device = target.DevicePointer();
 
         auto* shader = static_cast<Shader*>(
             Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
@@ -158,21 +108,9 @@ protected:
     {
         renderers.clear();
         SetSlotTextureLookup(nullptr);
-        std::vector<Object*> live;
-        FindObjectsOfClass(ClassIDs::Object, &live, true);
-        for (Object* object : live)
-            DeleteObjectNow(object);
-        CleanupClasses();
-        DestroyMessageHandlerTable();
-        CleanupObjectSystem();
-        for (int32_t classID : {ClassIDs::TextAsset, ClassIDs::Shader, ClassIDs::Material})
-            SetCoreClassCallbacks(classID, {});
-        DestroyTestBackBuffer(GetParam().renderer, colorSurface, depthSurface);
+        StopSpriteRendererClasses();
         Shadekiln::CleanupRunTime();
-        device.reset();
-        SetMainGfxDevice(nullptr);
-        eagl::EAGLContext::SetCurrentContext(nullptr);
-        context.reset();
+        target.Destroy();
     }
 
     void Clear()
@@ -214,10 +152,8 @@ protected:
         EXPECT_EQ(gap[0] + gap[1] + gap[2], 0) << how << ": above the middle sprite";
     }
 
-    std::shared_ptr<eagl::EAGLContext> context;
-    std::unique_ptr<GfxDeviceGLES20> device;
-    RenderSurfaceBase* colorSurface = nullptr;
-    RenderSurfaceBase* depthSurface = nullptr;
+    GLESTestTarget target;
+    GfxDeviceGLES20* device = nullptr;
     Material* material = nullptr;
     Texture2D* texture = nullptr;
     std::vector<SpriteRenderer*> renderers;
@@ -263,5 +199,5 @@ TEST_P(SpritePixelsTest, DrawnOneByOneTheSpritesGiveTheSamePixels)
     ExpectSprites("one by one");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDevices, SpritePixelsTest, ::testing::ValuesIn(kAPICases));
+INSTANTIATE_TEST_SUITE_P(BothDevices, SpritePixelsTest, ::testing::ValuesIn(kGLESDeviceCases));
 } // namespace

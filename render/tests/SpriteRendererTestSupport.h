@@ -7,14 +7,53 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ThreadID.h"
 #include "core/Vector3.h"
 #include "core/Vector4.h"
 #include "object/AddComponent.h"
+#include "object/ClassRegistry.h"
 #include "object/GameObject.h"
+#include "object/MessageDispatch.h"
 #include "object/tests/SerializeTestSupport.h"
+#include "render/RenderClasses.h"
 #include "render/SpriteRenderer.h"
+#include "scripting/TextAsset.h"
+#include "shaders/Material.h"
+#include "shaders/Shader.h"
 #include "textures/Sprite.h"
+#include "textures/TextureClasses.h"
 #include "textures/tests/StoredBytesBuilder.h"
+
+// The object system with the render and texture classes, shaders and materials, initialised as the player does.
+inline void StartSpriteRendererClasses()
+{
+    InitializeObjectSystem();
+    RecordMainThread();
+    HandOverRenderClassCallbacks();
+    HandOverTextureClassCallbacks();
+    SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
+    CreateMessageHandlerTable();
+    RegisterAllClassCallbacks();
+    InitializeClasses();
+    InitializeClassesAfterStartup();
+    BuildMessageHandlerTable();
+}
+
+// Every live object goes, then the classes and the object system.
+inline void StopSpriteRendererClasses()
+{
+    std::vector<Object*> live;
+    FindObjectsOfClass(ClassIDs::Object, &live, true);
+    for (Object* object : live)
+        DeleteObjectNow(object);
+    CleanupClasses();
+    DestroyMessageHandlerTable();
+    CleanupObjectSystem();
+    for (int32_t classID : {ClassIDs::TextAsset, ClassIDs::Shader, ClassIDs::Material})
+        SetCoreClassCallbacks(classID, {});
+}
 
 struct StoredSpriteDesc
 {

@@ -12,74 +12,26 @@
 #include "core/ColorSpace.h"
 #include "core/DynamicVBO.h"
 #include "core/TextureFormat.h"
-#include "core/ThreadID.h"
 #include "core/VertexChannels.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/RecordingGfxDevice.h"
 #include "gfx/RenderBatcher.h"
+#include "gfx/tests/MemoryDynamicVBO.h"
 #include "gfx/VertexChannelBindings.h"
-#include "object/ClassRegistry.h"
 #include "object/DestroyObject.h"
 #include "object/GlobalCallbacks.h"
-#include "object/MessageDispatch.h"
 #include "object/PersistentObjectLoader.h"
 #include "object/Transform.h"
 #include "persistence/BuiltinAssetRegistry.h"
-#include "render/RenderClasses.h"
 #include "render/tests/SpriteRendererTestSupport.h"
-#include "scripting/TextAsset.h"
 #include "shaders/CustomPropertyBlock.h"
 #include "shaders/Material.h"
-#include "shaders/Shader.h"
 #include "tests/support/LogCapture.h"
 #include "textures/Texture2D.h"
-#include "textures/TextureClasses.h"
 
 namespace
 {
-// A dynamic buffer over plain memory that counts its chunks and keeps the last one drawn.
-class MemoryDynamicVBO : public DynamicVBO
-{
-public:
-    bool GetChunk(uint32_t channelMask, uint32_t vertexCount, uint32_t indexCount, int32_t primitiveType,
-                  void** outVertices, void** outIndices) override
-    {
-        ++chunks;
-        stride = VertexChannelsDefaultStride(channelMask);
-        vertices.assign(static_cast<size_t>(vertexCount) * stride, 0xCD);
-        indices.assign(indexCount, 0xCDCD);
-        mode = primitiveType;
-        *outVertices = vertices.data();
-        if (outIndices != nullptr)
-            *outIndices = indices.data();
-        return true;
-    }
-    void ReleaseChunk(uint32_t vertexCountWritten, uint32_t indexCountWritten) override
-    {
-        releasedVertices = vertexCountWritten;
-        releasedIndices = indexCountWritten;
-    }
-    void DrawChunk(const VertexChannelBindings&) override { ++draws; }
-
-    uint32_t ColorOfVertex(uint32_t vertex) const
-    {
-        // Position (12 bytes) comes first, then the colour.
-        uint32_t color = 0;
-        memcpy(&color, vertices.data() + static_cast<size_t>(vertex) * stride + 12, 4);
-        return color;
-    }
-
-    std::vector<uint8_t> vertices;
-    std::vector<uint16_t> indices;
-    uint32_t stride = 0;
-    int32_t mode = -1;
-    int32_t chunks = 0;
-    int32_t draws = 0;
-    uint32_t releasedVertices = 0;
-    uint32_t releasedIndices = 0;
-};
-
 class SpriteDevice : public RecordingGfxDevice
 {
 public:
@@ -127,19 +79,8 @@ class SpriteRendererTest : public testing::Test
 protected:
     void SetUp() override
     {
-        InitializeObjectSystem();
-        RecordMainThread();
         InitGraphicsCapsDefaults(GetGraphicsCaps());
-        HandOverRenderClassCallbacks();
-        HandOverTextureClassCallbacks();
-        SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
-        CreateMessageHandlerTable();
-        RegisterAllClassCallbacks();
-        InitializeClasses();
-        InitializeClassesAfterStartup();
-        BuildMessageHandlerTable();
+        StartSpriteRendererClasses();
         device = std::make_unique<SpriteDevice>();
         SetMainGfxDevice(device.get());
         gLinear = false;
@@ -150,19 +91,11 @@ protected:
     }
     void TearDown() override
     {
-        std::vector<Object*> live;
-        FindObjectsOfClass(ClassIDs::Object, &live, true);
-        for (Object* object : live)
-            DeleteObjectNow(object);
+        StopSpriteRendererClasses();
         SetPersistentObjectLoader({});
         SetColorSpaceSources({});
         SetMainGfxDevice(nullptr);
         device.reset();
-        CleanupClasses();
-        DestroyMessageHandlerTable();
-        CleanupObjectSystem();
-        for (int32_t classID : {ClassIDs::TextAsset, ClassIDs::Shader, ClassIDs::Material})
-            SetCoreClassCallbacks(classID, {});
         InitGraphicsCapsDefaults(GetGraphicsCaps());
     }
 
