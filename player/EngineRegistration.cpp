@@ -8,6 +8,7 @@
 #include "core/FormatString.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "object/ClassRegistry.h"
+#include "object/GlobalCallbacks.h"
 #include "player/InputManager.h"
 #include "player/LevelLoading.h"
 #include "player/PlayerModuleCalls.h"
@@ -77,6 +78,12 @@ void EngineRegistrationRenderCameras()
     registry->RenderOnscreenCameras();
 }
 
+// The modules' graphics-initialised callbacks (the default sprite material's lookup) run once graphics are up.
+void EngineRegistrationRunGraphicsStartupCallbacks()
+{
+    GetGlobalCallbackLists()[kGraphicsStartupFinishedCallbacks].Invoke();
+}
+
 // Saved texture references of materials reach the texture objects here.
 SlotTexture* EngineRegistrationFindSlotTexture(int32_t instanceID)
 {
@@ -138,6 +145,7 @@ void InstallPlayerModuleCalls()
     SetDefaultTextureIdProvider(&GetDefaultTextureIDForDimension);
     // A frame drawn below the screen's resolution reaches the screen through the blit shader.
     SET_PLAYER_MODULE_CALL(blitToSystemBufferGLES, &BlitOffscreenTextureToSystemBufferGLES);
+    SET_PLAYER_MODULE_CALL(afterGraphicsInitialized, &EngineRegistrationRunGraphicsStartupCallbacks);
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);

@@ -19,7 +19,6 @@
 #include "object/DestroyObject.h"
 #include "object/GameManagerLoading.h"
 #include "object/GameObject.h"
-#include "object/GlobalCallbacks.h"
 #include "object/ManagerContext.h"
 #include "object/MessageDispatch.h"
 #include "object/MessageIdentifier.h"
@@ -335,8 +334,6 @@ bool InitializeEngineGraphics()
     PlayerStartupCall(calls.prepareShaderSystem);
     gEngineGraphicsInitialized = true;
     PlayerStartupCall(calls.afterGraphicsInitialized);
-    // Modules that need the built-in assets (the default sprite material) finish their start-up here.
-    GetGlobalCallbackLists()[kGraphicsStartupFinishedCallbacks].Invoke();
     return true;
 }
 

@@ -153,7 +153,7 @@ TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
     InstallPlayerModuleCalls();
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
     InstallPlayerModuleCalls();
-    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 19);
+    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 20);
     EXPECT_TRUE(capture.Contains("Player module call blitToSystemBufferGLES is already set"));
     EXPECT_TRUE(capture.Contains("Player module call renderOnscreenCameras is already set"));
     EXPECT_TRUE(capture.Contains("Player module call updateRendererTransforms is already set"));
@@ -165,6 +165,7 @@ TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
     EXPECT_TRUE(capture.Contains("Player module call advanceRenderTexturePool is already set"));
     EXPECT_TRUE(capture.Contains("Player module call dropMaterialPropertyCaches is already set"));
     EXPECT_TRUE(capture.Contains("Player module call renderOnscreenCameras is already set"));
+    EXPECT_TRUE(capture.Contains("Player module call afterGraphicsInitialized is already set"));
 }
 
 TEST_F(EngineRegistrationTest, StoredTimeSettingsAreRepairedByThePlayersGlobalManagerLoad)

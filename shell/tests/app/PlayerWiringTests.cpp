@@ -181,7 +181,6 @@ const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
     {"mergeAdditiveLightmaps", "lightmap settings are not built"},
     {"sendHardwareReport", "the hardware report is not built"},
     {"deleteHardwareReport", "the hardware report is not built"},
-    {"afterGraphicsInitialized", "no module registers an after-graphics callback yet"},
     {"beginProceduralTextureLoad", kNoTextures},
     {"stepIdleProceduralTextures", kNoTextures},
     {"updateProceduralTextures", kNoTextures},
