@@ -139,6 +139,7 @@ public:
         const std::string rest = attribute.substr(sizeof(kMaterialPropertyPrefix) - 1);
         const size_t dot = rest.find('.');
         const std::string propertyName = rest.substr(0, dot);
+        // Interned now, so that binding finds the name by its hash.
         FastPropertyName interned;
         interned.Init(propertyName.c_str());
         const uint32_t hash = FastPropertyName::NameHash(propertyName.c_str()) & kMaterialPropertyNameMask;

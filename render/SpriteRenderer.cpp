@@ -32,6 +32,7 @@ constexpr int32_t kTextureDimension2D = 2;
 
 // The built-in material every reset sprite renderer starts with; 0 until graphics start.
 InstanceID gDefaultSpriteMaterial = 0;
+// Interned at class initialisation.
 FastPropertyName gMainTexName;
 FastPropertyName gMainTexTexelSizeName;
 
@@ -210,11 +211,6 @@ void SpriteRenderer::UpdatePropertyBlock()
 
 void SpriteRenderer::SetTextureProperties(CustomPropertyBlock& block, const Texture* texture)
 {
-    if (!gMainTexName.IsValid())
-    {
-        gMainTexName.Init("_MainTex");
-        gMainTexTexelSizeName.Init("_MainTex_TexelSize");
-    }
     if (texture == nullptr)
     {
         block.SetTexture(gMainTexName, kTextureDimension2D, GpuTextureId());
