@@ -7,6 +7,7 @@
 #include "render/Mesh.h"
 #include "render/Pipeline.h"
 #include "render/Renderer.h"
+#include "render/SkinnedMeshRenderer.h"
 
 void HandOverRenderClassCallbacks()
 {
@@ -21,4 +22,8 @@ void HandOverRenderClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::Renderer,
                           {&Renderer::RegisterClass, &Renderer::InitializeClass, nullptr, &Renderer::CleanupClass});
     SetCoreClassCallbacks(ClassIDs::Pipeline, {&Pipeline::RegisterClass, nullptr, nullptr, nullptr});
+    // The skinned renderer class owns the skinning list and the blend-shape curve binding.
+    SetCoreClassCallbacks(ClassIDs::SkinnedMeshRenderer,
+                          {&SkinnedMeshRenderer::RegisterClass, &SkinnedMeshRenderer::InitializeClass, nullptr,
+                           &SkinnedMeshRenderer::CleanupClass});
 }
