@@ -560,10 +560,8 @@ void SkinnedMeshRenderer::InitializeClass()
     constexpr int32_t kClass = ClassIDs::SkinnedMeshRenderer;
     RegisterMessageHandler(kClass, kOnBecameVisibleMessage, &SkinnedBecameVisible, 0);
     RegisterMessageHandler(kClass, kOnBecameInvisibleMessage, &SkinnedBecameInvisible, 0);
-    RegisterMessageHandler(kClass, kOnDidModifyMeshDeleteMessage, &SkinnedMeshRendererMessages::MeshDeleted,
-                           ClassIDs::Mesh);
-    RegisterMessageHandler(kClass, kOnDidModifyMeshMessage, &SkinnedMeshRendererMessages::MeshModified,
-                           ClassIDs::Mesh);
+    RegisterMessageHandler(kClass, kOnDidModifyMeshDeleteMessage, &SkinnedMeshRendererMessages::MeshDeleted, 0);
+    RegisterMessageHandler(kClass, kOnDidModifyMeshMessage, &SkinnedMeshRendererMessages::MeshModified, 0);
     RegisterFieldRename("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
     RegisterFieldRename("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
     CreateBlendshapePropertyBinding();
