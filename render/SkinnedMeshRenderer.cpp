@@ -283,6 +283,9 @@ bool SkinnedMeshRenderer::GetBoneWorldMatrices(Matrix4x4f* outMatrices, int32_t 
 {
     if (m_Bones.empty() && cachedMesh != nullptr && !cachedMesh->m_BindPose.empty())
     {
+        // An animator destroyed while bound takes its callbacks along: the map is stale, bind afresh.
+        if (boundAnimator != 0 && FindLoadedObject(boundAnimator) == nullptr)
+            ReleaseSkeletonBinding();
         if (skeletonIndices.empty())
         {
             BindToAnimatorSkeleton();

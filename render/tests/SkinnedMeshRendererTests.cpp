@@ -335,6 +335,16 @@ TEST_F(SkinnedMeshRendererTest, BonesFromTheAnimatorBindThroughTheModuleAndDropO
     ASSERT_TRUE(renderer->GetBoneWorldMatrices(three, 3));
     EXPECT_EQ(renderer->GetSkeletonIndices().size(), 3u);
 
+    // An animator destroyed while bound leaves nothing stale: the renderer binds to the next one it finds.
+    StandInAnimator* first = AddAnimator(*renderer->GetGameObjectPtr());
+    ASSERT_NE(first, nullptr);
+    renderer->SetMesh(PPtr<Mesh>(NewSkinnedMesh(2)));
+    ASSERT_TRUE(renderer->GetBoneWorldMatrices(matrices, 2));
+    EXPECT_EQ(renderer->GetBoundAnimator(), first->GetInstanceID());
+    DestroyObjectWithChecks(first, false);
+    ASSERT_TRUE(renderer->GetBoneWorldMatrices(matrices, 2));
+    EXPECT_EQ(renderer->GetBoundAnimator(), animator->GetInstanceID());
+
     // A destroyed renderer leaves no callback behind on its animator.
     const InstanceID animatorID = animator->GetInstanceID();
     DestroyObjectWithChecks(renderer->GetGameObjectPtr(), false);
