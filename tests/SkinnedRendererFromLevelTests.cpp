@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "object/GameManagerLoading.h"
 #include "object/GameObject.h"
 #include "object/Transform.h"
 #include "player/PlayerModuleCalls.h"

@@ -30,7 +30,7 @@
 #include "persistence/QualitySettings.h"
 #include "render/BlendshapePropertyBinding.h"
 #include "render/CullingScene.h"
-#include "render/RenderClasses.h"
+#include "render/tests/RendererTestSupport.h"
 #include "serialize/FieldRenames.h"
 #include "serialize/JSONFieldReader.h"
 #include "serialize/JSONValue.h"
@@ -107,22 +107,12 @@ Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
     return out;
 }
 
-class SkinnedMeshRendererTest : public testing::Test
+class SkinnedMeshRendererTest : public RendererTestBase
 {
 protected:
     void SetUp() override
     {
-        InitializeObjectSystem();
-        RecordMainThread();
-        HandOverRenderClassCallbacks();
-        SetCoreClassCallbacks(ClassIDs::QualitySettings, {&QualitySettings::RegisterClass, nullptr, nullptr, nullptr});
-        CreateMessageHandlerTable();
-        RegisterAllClassCallbacks();
-        ClassRegistry::AddClassCallbacks(ClassIDs::Animator, &StandInAnimator::RegisterClass, nullptr, nullptr,
-                                         nullptr);
-        InitializeClasses();
-        InitializeClassesAfterStartup();
-        BuildMessageHandlerTable();
+        RendererTestBase::SetUp();
         device = std::make_unique<RecordingGfxDevice>();
         SetMainGfxDevice(device.get());
     }
@@ -130,19 +120,20 @@ protected:
     {
         SetAnimationInterface(nullptr);
         GetManagerContext().SetManager(kQualitySettingsSlot, nullptr);
-        std::vector<Object*> live;
-        FindObjectsOfClass(ClassIDs::Object, &live, true);
-        for (Object* object : live)
-            DeleteObjectNow(object);
+        // Renderers going away find no device to hand their buffers to.
         SetMainGfxDevice(nullptr);
+        RendererTestBase::TearDown();
         device.reset();
-        CleanupClasses();
-        DestroyMessageHandlerTable();
-        CleanupObjectSystem();
-        SetCoreClassCallbacks(ClassIDs::QualitySettings, {});
     }
+    void RegisterExtraClasses() override
+    {
+        SetCoreClassCallbacks(ClassIDs::QualitySettings, {&QualitySettings::RegisterClass, nullptr, nullptr, nullptr});
+        ClassRegistry::AddClassCallbacks(ClassIDs::Animator, &StandInAnimator::RegisterClass, nullptr, nullptr,
+                                         nullptr);
+    }
+    void ForgetExtraClasses() override { SetCoreClassCallbacks(ClassIDs::QualitySettings, {}); }
 
-    static SkinnedMeshRenderer* NewRenderer(const char* name, Transform* parent = nullptr)
+    static SkinnedMeshRenderer* NewSkinned(const char* name, Transform* parent = nullptr)
     {
         GameObject* gameObject = CreateGameObjectWithComponents(name, {"Transform", "SkinnedMeshRenderer"});
         if (parent != nullptr)
@@ -215,12 +206,6 @@ protected:
     {
         return static_cast<StandInAnimator*>(AddComponent(gameObject, ClassIDs::Animator, nullptr, nullptr));
     }
-    static void SeeThisFrame(Renderer& renderer)
-    {
-        CullingScene& scene = GetCullingScene();
-        const int32_t index = renderer.GetSceneHandle() - scene.GetStaticCount();
-        scene.UpdateVisibility(nullptr, 0, &index, 1);
-    }
 
     int CountCalls(const std::string& prefix) const
     {
@@ -243,7 +228,7 @@ TEST_F(SkinnedMeshRendererTest, SkinMatricesAreRootTimesBoneTimesBindPoseWithUnr
     Matrix4x4f bindPose1;
     bindPose1.SetScale(Vector3f(2, 2, 2));
     Mesh* mesh = NewSkinnedMesh(2, {bindPose0, bindPose1});
-    SkinnedMeshRenderer* renderer = NewRenderer("Skinned");
+    SkinnedMeshRenderer* renderer = NewSkinned("Skinned");
     Transform* bone = NewTransform("Bone", Vector3f(0, 3, 0));
     bone->SetLocalScale(Vector3f(1, 1, 4));
     renderer->SetMesh(PPtr<Mesh>(mesh));
@@ -268,7 +253,7 @@ TEST_F(SkinnedMeshRendererTest, SkinMatricesAreRootTimesBoneTimesBindPoseWithUnr
 TEST_F(SkinnedMeshRendererTest, ThreeBonesForFourBindPosesAreNotSkinnedAndKeepAZeroBoxMarkedDirty)
 {
     Mesh* mesh = NewSkinnedMesh(4);
-    SkinnedMeshRenderer* renderer = NewRenderer("Short");
+    SkinnedMeshRenderer* renderer = NewSkinned("Short");
     Transform* a = NewTransform("A", Vector3f(1, 0, 0));
     Transform* b = NewTransform("B", Vector3f(2, 0, 0));
     Transform* c = NewTransform("C", Vector3f(3, 0, 0));
@@ -301,7 +286,7 @@ TEST_F(SkinnedMeshRendererTest, BonesFromTheAnimatorBindThroughTheModuleAndDropO
     Transform* rig = NewTransform("Rig", Vector3f(0, 0, 0));
     StandInAnimator* animator = AddAnimator(*rig->GetGameObjectPtr());
     ASSERT_NE(animator, nullptr);
-    SkinnedMeshRenderer* renderer = NewRenderer("Body", rig);
+    SkinnedMeshRenderer* renderer = NewSkinned("Body", rig);
     renderer->SetMesh(PPtr<Mesh>(NewSkinnedMesh(2)));   // hashes 7 and 107: nodes 7 and 7
 
     Matrix4x4f matrices[2];
@@ -359,7 +344,7 @@ TEST_F(SkinnedMeshRendererTest, TheAnimatorPathBindsNothingWhenHashesAndBindPose
     SetAnimationInterface(&animation);
     Transform* rig = NewTransform("Rig", Vector3f(0, 0, 0));
     AddAnimator(*rig->GetGameObjectPtr());
-    SkinnedMeshRenderer* renderer = NewRenderer("Body", rig);
+    SkinnedMeshRenderer* renderer = NewSkinned("Body", rig);
     Mesh* mesh = NewSkinnedMesh(2);
     mesh->m_BoneNameHashes.push_back(999);   // three hashes, two bind poses
     renderer->SetMesh(PPtr<Mesh>(mesh));
@@ -381,7 +366,7 @@ TEST_F(SkinnedMeshRendererTest, TheAnimatorPathBindsNothingWhenHashesAndBindPose
     EXPECT_EQ(animation.matrixCalls, 0);
 
     // No animator anywhere above: nothing bound, nothing asked.
-    SkinnedMeshRenderer* loose = NewRenderer("Loose");
+    SkinnedMeshRenderer* loose = NewSkinned("Loose");
     loose->SetMesh(PPtr<Mesh>(NewSkinnedMesh(2)));
     EXPECT_FALSE(loose->GetBoneWorldMatrices(matrices, 2));
     EXPECT_EQ(animation.bindCalls, 1);
@@ -392,7 +377,7 @@ TEST_F(SkinnedMeshRendererTest, TheAnimatorPathBindsNothingWhenHashesAndBindPose
 TEST_F(SkinnedMeshRendererTest, UpdateWhenOffscreenBoundsAreTheUnionOfTheBoneBoxesUnderTheCurrentBones)
 {
     InstallQualitySettings(1);
-    SkinnedMeshRenderer* renderer = NewRenderer("Offscreen");
+    SkinnedMeshRenderer* renderer = NewSkinned("Offscreen");
     renderer->SetMesh(PPtr<Mesh>(NewSkinnedMesh(3)));
     Transform* bone0 = NewTransform("Bone0", Vector3f(10, 0, 0));
     Transform* bone1 = NewTransform("Bone1", Vector3f(0, -5, 0));
@@ -437,7 +422,7 @@ TEST_F(SkinnedMeshRendererTest, UnderAScaledParentSkinnedMeshesDrawWithoutScaleA
         SCOPED_TRACE(c.what);
         Transform* parent = NewTransform("Parent", Vector3f(1, 2, 3));
         parent->SetLocalScale(c.parentScale);
-        SkinnedMeshRenderer* renderer = NewRenderer("Child", parent);
+        SkinnedMeshRenderer* renderer = NewSkinned("Child", parent);
         Transform* bone = NewTransform("Bone", Vector3f(0, 0, 0));
         if (c.skinned)
         {
@@ -475,7 +460,7 @@ TEST_F(SkinnedMeshRendererTest, BonesPerVertexOtherThanOneSetKindBitOneEvenUnsca
     {
         SCOPED_TRACE(testing::Message() << "m_Quality " << c.quality << ", level " << c.levelWeights);
         quality->m_QualitySettings[static_cast<size_t>(quality->m_CurrentQuality)].blendWeights = c.levelWeights;
-        SkinnedMeshRenderer* renderer = NewRenderer("Unscaled");
+        SkinnedMeshRenderer* renderer = NewSkinned("Unscaled");
         renderer->SetMesh(PPtr<Mesh>(NewSkinnedMesh(1)));
         renderer->SetBones(Bones({NewTransform("Bone", Vector3f(0, 0, 0))}));
         renderer->SetQuality(c.quality);
@@ -484,7 +469,7 @@ TEST_F(SkinnedMeshRendererTest, BonesPerVertexOtherThanOneSetKindBitOneEvenUnsca
     }
     // Without quality settings a renderer asking the level takes one bone.
     GetManagerContext().SetManager(kQualitySettingsSlot, nullptr);
-    SkinnedMeshRenderer* renderer = NewRenderer("NoSettings");
+    SkinnedMeshRenderer* renderer = NewSkinned("NoSettings");
     renderer->GetWorldAABB();
     EXPECT_EQ(renderer->GetTransformKind(), 0);
 }
@@ -499,7 +484,7 @@ TEST_F(SkinnedMeshRendererTest, TheSkinningListHoldsARendererExactlyWhenVisibleE
         const bool enabled = (bits & 2) != 0;
         const bool active = (bits & 4) != 0;
         SCOPED_TRACE(testing::Message() << "visible " << visible << ", enabled " << enabled << ", active " << active);
-        SkinnedMeshRenderer* renderer = NewRenderer("Listed");
+        SkinnedMeshRenderer* renderer = NewSkinned("Listed");
         if (visible)
             renderer->BecameVisible();
         renderer->SetEnabled(enabled);
@@ -514,13 +499,13 @@ TEST_F(SkinnedMeshRendererTest, TheSkinningListHoldsARendererExactlyWhenVisibleE
 
 TEST_F(SkinnedMeshRendererTest, CullingJoinsTheListAndInvisibilityDisablingOrDeactivationLeaveIt)
 {
-    SkinnedMeshRenderer* renderer = NewRenderer("Seen");
+    SkinnedMeshRenderer* renderer = NewSkinned("Seen");
     renderer->SetMesh(PPtr<Mesh>(NewSkinnedMesh(1)));
     Renderer::FlushPendingSceneRegistrations();
     ASSERT_NE(renderer->GetSceneHandle(), kInvalidSceneHandle);
     EXPECT_FALSE(renderer->IsInActiveList());
 
-    SeeThisFrame(*renderer);
+    SeeThisFrame({renderer});
     EXPECT_TRUE(renderer->IsVisibleForSkinning());
     EXPECT_TRUE(renderer->IsInActiveList());
     EXPECT_TRUE(renderer->NeedsUpdate());
@@ -532,13 +517,13 @@ TEST_F(SkinnedMeshRendererTest, CullingJoinsTheListAndInvisibilityDisablingOrDea
     EXPECT_FALSE(renderer->IsVisibleForSkinning());
     EXPECT_FALSE(renderer->IsInActiveList());
 
-    SeeThisFrame(*renderer);
+    SeeThisFrame({renderer});
     ASSERT_TRUE(renderer->IsInActiveList());
     renderer->SetEnabled(false);
     EXPECT_FALSE(renderer->IsInActiveList());
     renderer->SetEnabled(true);
     Renderer::FlushPendingSceneRegistrations();
-    SeeThisFrame(*renderer);
+    SeeThisFrame({renderer});
     ASSERT_TRUE(renderer->IsInActiveList());
     renderer->GetGameObjectPtr()->SetSelfActive(false);
     EXPECT_FALSE(renderer->IsInActiveList());
@@ -559,7 +544,7 @@ TEST_F(SkinnedMeshRendererTest, RootBoneOrOffscreenUpdateKeepsAnUnseenRendererQu
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        SkinnedMeshRenderer* renderer = NewRenderer("Unseen");
+        SkinnedMeshRenderer* renderer = NewSkinned("Unseen");
         Transform* bone = NewTransform("Bone", Vector3f(0, 0, 0));
         renderer->SetMesh(PPtr<Mesh>(NewSkinnedMesh(1)));
         renderer->SetBones(Bones({bone}));
@@ -587,7 +572,7 @@ TEST_F(SkinnedMeshRendererTest, RootBoneOrOffscreenUpdateKeepsAnUnseenRendererQu
 
 TEST_F(SkinnedMeshRendererTest, DeletingTheMeshLeavesNoCachedMeshAndNoBlendShapes)
 {
-    SkinnedMeshRenderer* renderer = NewRenderer("Holder");
+    SkinnedMeshRenderer* renderer = NewSkinned("Holder");
     Mesh* mesh = NewBlendShapeMesh({"a", "b"});
     renderer->SetMesh(PPtr<Mesh>(mesh));
     ASSERT_EQ(renderer->GetCachedMesh(), mesh);
@@ -610,7 +595,7 @@ TEST_F(SkinnedMeshRendererTest, LoadingCachesTheMeshSizesTheWeightsAndMakesTheDe
     {
         SCOPED_TRACE(testing::Message() << c.stored.size() << " stored weights");
         Mesh* mesh = NewBlendShapeMesh({"a", "b", "c"});
-        SkinnedMeshRenderer* renderer = NewRenderer("Loaded");
+        SkinnedMeshRenderer* renderer = NewSkinned("Loaded");
         std::string weights;
         for (float weight : c.stored)
             weights += (weights.empty() ? "" : ", ") + std::to_string(weight);
@@ -629,7 +614,7 @@ TEST_F(SkinnedMeshRendererTest, LoadingCachesTheMeshSizesTheWeightsAndMakesTheDe
 
 TEST_F(SkinnedMeshRendererTest, DrawingAMeshWithoutSkinOrBlendShapesLogsAtEveryAttempt)
 {
-    SkinnedMeshRenderer* renderer = NewRenderer("Plain");
+    SkinnedMeshRenderer* renderer = NewSkinned("Plain");
     auto* plain =
         static_cast<Mesh*>(Object::CreateFromClassID(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault));
     LogCapture capture;
@@ -650,7 +635,7 @@ TEST_F(SkinnedMeshRendererTest, DrawingAMeshWithoutSkinOrBlendShapesLogsAtEveryA
 
 TEST_F(SkinnedMeshRendererTest, WeightsGrowToTheChannelCountOnFirstWriteAndRefuseIndicesBeyondIt)
 {
-    SkinnedMeshRenderer* renderer = NewRenderer("Face");
+    SkinnedMeshRenderer* renderer = NewSkinned("Face");
     renderer->SetMesh(PPtr<Mesh>(NewBlendShapeMesh({"brow", "smile", "blink"})));
     ASSERT_TRUE(renderer->GetBlendShapeWeights().empty());
 
@@ -687,7 +672,7 @@ TEST_F(SkinnedMeshRendererTest, CurvesNamedBlendShapeDotChannelBindByTheChannelN
               ClassIDs::SkinnedMeshRenderer);
     const IAnimationBinding& binding = *GetBlendshapePropertyBinding();
 
-    SkinnedMeshRenderer* renderer = NewRenderer("Face");
+    SkinnedMeshRenderer* renderer = NewSkinned("Face");
     renderer->SetMesh(PPtr<Mesh>(NewBlendShapeMesh({"brow", "smile", "", "blink"})));
     const struct
     {
@@ -731,7 +716,7 @@ TEST_F(SkinnedMeshRendererTest, CurvesNamedBlendShapeDotChannelBindByTheChannelN
     // A renderer without mesh binds nothing; after a mesh change the same curve binds the new mesh's channel.
     GenericBinding smile;
     ASSERT_TRUE(binding.GenerateBinding("blendShape.smile", false, smile));
-    SkinnedMeshRenderer* bare = NewRenderer("Bare");
+    SkinnedMeshRenderer* bare = NewSkinned("Bare");
     EXPECT_EQ(binding.BindValue(*bare, smile, bound), -1);
     bare->SetMesh(PPtr<Mesh>(NewBlendShapeMesh({"smile"})));
     EXPECT_EQ(binding.BindValue(*bare, smile, bound), kAnimationFloatValue);
@@ -743,7 +728,7 @@ TEST_F(SkinnedMeshRendererTest, CurvesNamedBlendShapeDotChannelBindByTheChannelN
 TEST_F(SkinnedMeshRendererTest, WeightPropertyPathsAndAttributeNamesConvertBothWays)
 {
     const IAnimationBinding& binding = *GetBlendshapePropertyBinding();
-    SkinnedMeshRenderer* renderer = NewRenderer("Face");
+    SkinnedMeshRenderer* renderer = NewSkinned("Face");
     renderer->SetMesh(PPtr<Mesh>(NewBlendShapeMesh({"brow", "smile", "blink"})));
     const struct
     {
@@ -771,7 +756,7 @@ TEST_F(SkinnedMeshRendererTest, WeightPropertyPathsAndAttributeNamesConvertBothW
 
 TEST_F(SkinnedMeshRendererTest, TheStoredFormIsVersionTwoWithItsFieldsInOrder)
 {
-    SkinnedMeshRenderer* renderer = NewRenderer("Stored");
+    SkinnedMeshRenderer* renderer = NewSkinned("Stored");
     StoredBytes bytes;
     bytes.Int(0).Int(0);                                  // m_GameObject
     bytes.Byte(1).Byte(0).Byte(1).Byte(255);              // enabled, cast, receive, lightmap index
@@ -861,7 +846,7 @@ TEST_F(SkinnedMeshRendererTest, OldDescriptionsLoadTheMeshUnderItsNewName)
     for (const char* text : descriptions)
     {
         SCOPED_TRACE(text);
-        SkinnedMeshRenderer* renderer = NewRenderer("Old");
+        SkinnedMeshRenderer* renderer = NewSkinned("Old");
         JSONValue fields;
         std::string error;
         ASSERT_TRUE(ParseJSON(text, fields, error)) << error;
