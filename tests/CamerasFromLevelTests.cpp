@@ -12,7 +12,7 @@
 #include "player/PlayerStartup.h"
 #include "render/Camera.h"
 #include "render/CameraRegistry.h"
-#include "tests/support/FirstLevelTest.h"
+#include "tests/FirstLevelTest.h"
 #include "tests/support/LogCapture.h"
 
 namespace

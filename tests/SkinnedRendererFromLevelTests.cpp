@@ -14,7 +14,7 @@
 #include "render/BlendshapePropertyBinding.h"
 #include "render/CullingScene.h"
 #include "render/SkinnedMeshRenderer.h"
-#include "tests/support/FirstLevelTest.h"
+#include "tests/FirstLevelTest.h"
 #include "tests/support/LogCapture.h"
 
 namespace
