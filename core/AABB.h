@@ -37,8 +37,8 @@ struct SerializedValueTraits<AABB>
     static constexpr const char* kTypeName = "AABB";
     static constexpr int32_t kNodeVersion = 1;
     static constexpr uint32_t kNodeMetaFlags = 0;
-    static constexpr SerializedFieldDesc kFields[] = {{"m_Center", "Vector3f", 0, 0, 12},
-                                                      {"m_Extent", "Vector3f", 0, 12, 12}};
+    static constexpr SerializedFieldDesc kFields[] = {{"m_Center", "Vector3f", kMathValueTypeMetaFlag, 0, 12},
+                                                      {"m_Extent", "Vector3f", kMathValueTypeMetaFlag, 12, 12}};
 };
 
 // The empty box has min +inf and max -inf on every axis.

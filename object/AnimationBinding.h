@@ -39,7 +39,8 @@ public:
     virtual InstanceID GetPPtrValue(const BoundCurve& bound) const = 0;
     virtual bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& outBinding) const = 0;
     virtual int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& outBound) const = 0;
-    virtual std::string PropertyPathToAttributeName(const std::string&) const { return std::string(); }
+    // The curve attribute a serialized property path of the target stands for; empty when none.
+    virtual std::string PropertyPathToAttributeName(Object*, const std::string&) const { return std::string(); }
     virtual std::string BoundIndexToPropertyPath(int32_t) const { return std::string(); }
 };
 

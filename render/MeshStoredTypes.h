@@ -9,6 +9,7 @@
 
 #include "core/AABB.h"
 #include "core/Vector3.h"
+#include "core/VertexKernels.h"
 #include "serialize/SerializeObject.h"
 
 // One index range of a mesh (44 bytes).
@@ -57,13 +58,8 @@ struct BoneInfluence
 };
 static_assert(sizeof(BoneInfluence) == 32);
 
-// The first two influences of a vertex, their weights scaled to sum 1 (16 bytes).
-struct BoneInfluence2
-{
-    float weight[2] = {};
-    int32_t boneIndex[2] = {};
-};
-static_assert(sizeof(BoneInfluence2) == 16);
+// BoneInfluence2 (the first two influences of a vertex, their weights scaled to sum 1) is the skinning kernels'
+// record: one definition for the mesh and the kernels.
 
 struct BlendShapeVertex
 {

@@ -8,6 +8,7 @@
 #include "render/Pipeline.h"
 #include "render/Renderer.h"
 #include "render/SpriteRenderer.h"
+#include "render/SkinnedMeshRenderer.h"
 
 void HandOverRenderClassCallbacks()
 {
@@ -24,4 +25,8 @@ void HandOverRenderClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::Pipeline, {&Pipeline::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::SpriteRenderer, {&SpriteRenderer::RegisterClass, &SpriteRenderer::InitializeClass,
                                                      nullptr, &SpriteRenderer::CleanupClass});
+    // The skinned renderer class owns the skinning list and the blend-shape curve binding.
+    SetCoreClassCallbacks(ClassIDs::SkinnedMeshRenderer,
+                          {&SkinnedMeshRenderer::RegisterClass, &SkinnedMeshRenderer::InitializeClass, nullptr,
+                           &SkinnedMeshRenderer::CleanupClass});
 }

@@ -1,6 +1,7 @@
 // FastPropertyName: the process-wide name registry, shared by the main thread and the asset-reading thread.
 #include "shaders/FastPropertyName.h"
 
+#include "core/Crc32.h"
 #include "core/MemoryManager.h"
 #include "core/Mutex.h"
 #include "gfx/BuiltinShaderParams.h"
@@ -47,24 +48,6 @@ const char* CopyName(const char* name)
     return copy;
 }
 
-uint32_t Crc32Table(uint32_t index)
-{
-    static const auto table = [] {
-        struct Table
-        {
-            uint32_t entries[256];
-        } result{};
-        for (uint32_t i = 0; i < 256; ++i)
-        {
-            uint32_t c = i;
-            for (int bit = 0; bit < 8; ++bit)
-                c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            result.entries[i] = c;
-        }
-        return result;
-    }();
-    return table.entries[index];
-}
 } // namespace
 
 void FastPropertyName::Init(const char* name)
@@ -111,10 +94,7 @@ const char* FastPropertyName::GetName() const
 
 uint32_t FastPropertyName::NameHash(const char* name)
 {
-    uint32_t c = 0xFFFFFFFFu;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p)
-        c = Crc32Table((c ^ *p) & 0xFFu) ^ (c >> 8);
-    return ~c & 0x0FFFFFFFu;
+    return ComputeCrc32(name, std::strlen(name)) & 0x0FFFFFFFu;
 }
 
 int32_t FastPropertyName::FindByNameHash(uint32_t hash)

@@ -2,68 +2,25 @@
 // registry as they wake, in depth order, and the registry renders them in that order.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/InitCleanupRegistrar.h"
-#include "core/ThreadID.h"
-#include "gfx/GfxDeviceSelection.h"
-#include "gfx/RecordingGfxDevice.h"
-#include "object/ClassRegistry.h"
 #include "object/GameManagerLoading.h"
 #include "object/GameObject.h"
-#include "object/ManagerContext.h"
-#include "object/MessageDispatch.h"
 #include "object/PPtr.h"
-#include "persistence/PathNamePersistentManager.h"
-#include "persistence/PersistentManager.h"
-#include "persistence/tests/PersistenceTeardown.h"
-#include "player/EngineRegistration.h"
-#include "player/LevelLoading.h"
 #include "player/PlayerModuleCalls.h"
 #include "player/PlayerStartup.h"
 #include "render/Camera.h"
 #include "render/CameraRegistry.h"
+#include "tests/FirstLevelTest.h"
 #include "tests/support/LogCapture.h"
 
 namespace
 {
-class CamerasFromLevelTest : public testing::Test
+class CamerasFromLevelTest : public FirstLevelTest
 {
 protected:
-    void SetUp() override
-    {
-        RecordMainThread();
-        RunRegisteredInitializers();
-        HandOverPlayerClassCallbacks();
-        SetCoreClassCallbacks(ClassIDs::MonoManager, {});
-        CreateMessageHandlerTable();
-        RegisterAllClassCallbacks();
-        InitializeClasses();
-        InitializeClassesAfterStartup();
-        GetManagerContext().InitializeClassIDs();
-        BuildMessageHandlerTable();
-        SetBaseDirectory(TAVIX_FIXTURE_DATA "/cameras");
-        CreatePersistentManager();
-        device = std::make_unique<RecordingGfxDevice>();
-        SetMainGfxDevice(device.get());
-        InstallLevelLoadingModuleCalls();
-    }
-
-    void TearDown() override
-    {
-        GetPlayerModuleCalls().deletePreloadManager();
-        SetPlayerModuleCalls(PlayerModuleCalls());
-        UnloadObjectsAndPersistence();
-        SetMainGfxDevice(nullptr);
-        device.reset();
-        CleanupClasses();
-        DestroyMessageHandlerTable();
-        RunRegisteredCleanups();
-    }
-
-    std::unique_ptr<RecordingGfxDevice> device;
+    CamerasFromLevelTest() : FirstLevelTest(TAVIX_FIXTURE_DATA "/cameras") {}
 };
 } // namespace
 

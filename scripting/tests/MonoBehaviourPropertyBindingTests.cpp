@@ -47,7 +47,7 @@ TEST_F(MonoBehaviourPropertyBindingTest, OnlyTheEnabledFloatCurveBinds)
     BoundCurve bound;
     EXPECT_EQ(binding.BindValue(*component, generic, bound), 100001);
     EXPECT_EQ(binding.GetPPtrValue(bound), 0);
-    EXPECT_EQ(binding.PropertyPathToAttributeName("m_Enabled"), "");
+    EXPECT_EQ(binding.PropertyPathToAttributeName(nullptr, "m_Enabled"), "");
     EXPECT_EQ(binding.BoundIndexToPropertyPath(0), "");
 }
 

@@ -68,3 +68,24 @@ expect_clean_log() {
     grep -q "Required engine hook" <<<"$output" && fail "a required engine hook is not set"
     return 0
 }
+
+# level_bundle PLAYER TOOL DESCRIPTION: a fresh bundle folder holding a copy of the player, the script metadata it
+# writes and a "mainData" that tavix-data builds from the description; prints the folder's path. The caller
+# removes it. On failure it says why (on stderr, as its output is the path) and returns 1.
+level_bundle() {
+    local player="$1" tool="$2" description="$3" bundle why=""
+    bundle="$(mktemp -d)" || { echo "FAIL: no temporary folder" >&2; return 1; }
+    if ! cp "$player" "$bundle/tavix-player" || ! mkdir -p "$bundle/Data"; then
+        why="cannot copy $player"
+    elif ! "$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" >&2; then
+        why="metadata not written"
+    elif ! "$tool" build "$description" "$bundle/Data/mainData" >&2; then
+        why="tavix-data could not build the level"
+    fi
+    if [ -n "$why" ]; then
+        rm -rf "$bundle"
+        echo "FAIL: $why" >&2
+        return 1
+    fi
+    echo "$bundle"
+}
