@@ -4,6 +4,7 @@
 #include "object/ClassRegistry.h"
 #include "render/Camera.h"
 #include "render/GraphicsSettings.h"
+#include "render/LODGroup.h"
 #include "render/Mesh.h"
 #include "render/Pipeline.h"
 #include "render/Renderer.h"
@@ -21,4 +22,6 @@ void HandOverRenderClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::Renderer,
                           {&Renderer::RegisterClass, &Renderer::InitializeClass, nullptr, &Renderer::CleanupClass});
     SetCoreClassCallbacks(ClassIDs::Pipeline, {&Pipeline::RegisterClass, nullptr, nullptr, nullptr});
+    // LOD groups: the class and its transform-changed handler.
+    SetCoreClassCallbacks(ClassIDs::LODGroup, {&LODGroup::RegisterClass, &LODGroup::InitializeClass, nullptr, nullptr});
 }
