@@ -330,6 +330,7 @@ void CullScene(CullingParameters& parameters, CullResults& results)
 
 void CullCameraForRender(Camera& camera)
 {
+    gCurrentCullResults.reset();
     CullingScene* scene = GetCullingScenePtr();
     if (scene == nullptr)
         return;

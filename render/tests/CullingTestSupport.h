@@ -19,25 +19,17 @@ class CullingTestBase : public RendererTestBase
 protected:
     void SetUp() override
     {
-        // The renderer world of RendererTestBase, with one more handler before the table is built.
-        InitializeObjectSystem();
-        RecordMainThread();
-        HandOverRenderClassCallbacks();
-        HandOverTextureClassCallbacks();
-        SetCoreClassCallbacks(ClassIDs::MeshRenderer, {&RecordingRenderer::RegisterClass, nullptr, nullptr, nullptr});
-        CreateMessageHandlerTable();
-        RegisterAllClassCallbacks();
-        InitializeClasses();
-        InitializeClassesAfterStartup();
-        for (const MessageIdentifier* message : {&kOnBecameVisibleMessage, &kOnBecameInvisibleMessage})
-            RegisterMessageHandler(ClassIDs::MeshRenderer, *message, &RecordingRenderer::RecordMessage, 0);
-        RegisterMessageHandler(ClassIDs::MeshRenderer, kOnWillRenderObjectMessage, &RecordWillRender, 0);
-        BuildMessageHandlerTable();
+        RendererTestBase::SetUp();
         CreateLODGroupManager();
         GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 800.0f, 600.0f));
         willRender().clear();
         onWillRender() = nullptr;
         ForgetCameraCulls();
+    }
+    void RegisterExtraClasses() override { HandOverTextureClassCallbacks(); }
+    void RegisterExtraMessageHandlers() override
+    {
+        RegisterMessageHandler(ClassIDs::MeshRenderer, kOnWillRenderObjectMessage, &RecordWillRender, 0);
     }
     void TearDown() override
     {
