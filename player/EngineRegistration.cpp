@@ -20,6 +20,7 @@
 #include "player/ScreenManager.h"
 #include "render/CameraRegistry.h"
 #include "render/CullingScene.h"
+#include "render/LODGroupManager.h"
 #include "render/RenderClasses.h"
 #include "render/RenderScriptBindings.h"
 #include "render/SystemBufferBlit.h"
@@ -157,6 +158,9 @@ void InstallPlayerModuleCalls()
     quality.getIntPreference = &EngineRegistrationGetIntPreference;
     quality.setAnisotropicFilteringMode = &EngineRegistrationSetAnisotropicMode;
     quality.setMasterTextureLimit = &EngineRegistrationSetTextureLimit;
+    // A quality level's LOD bias and maximum LOD level reach the LOD group manager.
+    quality.setLODBias = &SetLODGroupManagerBias;
+    quality.setMaximumLODLevel = &SetLODGroupManagerMaximumLevel;
     SetQualitySettingsHooks(quality);
 
     InstallPlayerPrefsForScripts();

@@ -111,6 +111,7 @@ public:
     bool IsProjectionImplicit() const { return projectionImplicit; }
     bool IsCullingProjectionImplicit() const { return cullingProjectionImplicit; }
     void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
+    bool IsWorldToCameraImplicit() const { return worldToCameraImplicit; }
     float GetProjectionNear();
     float GetProjectionFar();
     Matrix4x4f GetProjectionMatrixWithNear(float nearClip);

@@ -5,6 +5,8 @@
 #include "gfx/GfxDeviceSelection.h"
 #include "object/ClassRegistry.h"
 #include "render/Camera.h"
+#include "render/Culling.h"
+#include "render/CullingScene.h"
 #include "render/ImmediateDrawing.h"
 #include "render/RenderHelpers.h"
 #include "shaders/FastPropertyName.h"
@@ -176,14 +178,25 @@ bool CameraHooksCurrentView(Matrix4x4f& outWorldToCamera)
 }
 } // namespace
 
-void CameraSetupAndClearSteps::Cull(Camera&)
+void CameraSetupAndClearSteps::Cull(Camera& camera)
 {
+    CullCameraForRender(camera);
+}
+
+void CameraSetupAndClearSteps::AfterOnscreenCamera()
+{
+    // Renderers disabled or destroyed during the camera's callbacks leave the scene now.
+    if (CullingScene* scene = GetCullingScenePtr())
+        scene->ProcessPendingRemovals();
 }
 
 void CameraSetupAndClearSteps::Render(Camera& camera, uint32_t renderFlags)
 {
     if (!IsGfxDevicePresent())
+    {
+        FinishCameraRender(camera);
         return;
+    }
     RenderTexture* target = camera.GetTargetTexture();
     RenderTexture::SetActive(target, 0, -1, 0);
     camera.SetCurrentTargetTexture(target != nullptr ? target->GetInstanceID() : 0);
@@ -197,6 +210,7 @@ void CameraSetupAndClearSteps::Render(Camera& camera, uint32_t renderFlags)
     camera.SetCurrentTargetTexture(0);
     if (target != nullptr)
         RenderTexture::SetActive(nullptr, 0, -1, 0);
+    FinishCameraRender(camera);
 }
 
 void CameraSetupAndClearSteps::RenderStereo(Camera& camera, uint32_t renderFlags)

@@ -7,12 +7,13 @@
 
 #include "render/CameraRegistry.h"
 
-// Sets the viewport and matrices up, activates the target texture, clears as the camera's flags ask and calls
-// the "OnRenderObject" behaviours. Culling has nothing to do while no renderer is culled per camera.
+// Culls the scene for the camera, sets the viewport and matrices up, activates the target texture, clears as the
+// camera's flags ask and calls the "OnRenderObject" behaviours; the cull's results live until the render ends.
 class CameraSetupAndClearSteps : public CameraRenderSteps
 {
 public:
     void Cull(Camera& camera) override;
+    void AfterOnscreenCamera() override;
     void Render(Camera& camera, uint32_t renderFlags) override;
     void RenderStereo(Camera& camera, uint32_t renderFlags) override;
 };

@@ -251,6 +251,33 @@ void CullingScene::EndFrameVisibility()
     ProcessPendingRemovals();
 }
 
+IntermediateRendererList* CullingScene::GetCameraIntermediateRenderers(InstanceID camera)
+{
+    for (auto& entry : cameraIntermediateRenderers)
+        if (entry.first == camera)
+            return entry.second.get();
+    cameraIntermediateRenderers.emplace_back(camera, std::make_unique<IntermediateRendererList>());
+    return cameraIntermediateRenderers.back().second.get();
+}
+
+const IntermediateRendererList* CullingScene::FindCameraIntermediateRenderers(InstanceID camera) const
+{
+    for (const auto& entry : cameraIntermediateRenderers)
+        if (entry.first == camera)
+            return entry.second.get();
+    return nullptr;
+}
+
+void CullingScene::ClearCameraIntermediateRenderers(InstanceID camera)
+{
+    for (auto entry = cameraIntermediateRenderers.begin(); entry != cameraIntermediateRenderers.end(); ++entry)
+        if (entry->first == camera)
+        {
+            cameraIntermediateRenderers.erase(entry);
+            return;
+        }
+}
+
 CullingScene* GetCullingScenePtr()
 {
     return gCullingScene;

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/AABB.h"
 #include "core/LabeledArray.h"
+#include "serialize/InstanceID.h"
 
 class BaseRenderer;
 
@@ -115,11 +119,18 @@ public:
     const LabeledArray<int32_t>& GetDirtyBounds() const { return dirtyBounds; }
     const LabeledArray<int32_t>& GetPendingRemovals() const { return pendingRemovals; }
     IntermediateRendererList& GetIntermediateRenderers() { return intermediateRenderers; }
+    // Renderers drawn by one camera's next render only; made on first use.
+    IntermediateRendererList* GetCameraIntermediateRenderers(InstanceID camera);
+    // Null when the camera has none listed.
+    const IntermediateRendererList* FindCameraIntermediateRenderers(InstanceID camera) const;
+    // After the camera's render.
+    void ClearCameraIntermediateRenderers(InstanceID camera);
 
 private:
     void RemoveNodeNow(SceneHandle handle);
 
     IntermediateRendererList intermediateRenderers;
+    std::vector<std::pair<InstanceID, std::unique_ptr<IntermediateRendererList>>> cameraIntermediateRenderers;
     LabeledArray<int32_t> pendingRemovals;
     LabeledArray<SceneNode> nodes;
     LabeledArray<AABB> bounds;

@@ -4,6 +4,7 @@
 #include "object/ClassRegistry.h"
 #include "render/Camera.h"
 #include "render/GraphicsSettings.h"
+#include "render/LODGroup.h"
 #include "render/Mesh.h"
 #include "render/Pipeline.h"
 #include "render/Renderer.h"
@@ -29,4 +30,6 @@ void HandOverRenderClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::SkinnedMeshRenderer,
                           {&SkinnedMeshRenderer::RegisterClass, &SkinnedMeshRenderer::InitializeClass, nullptr,
                            &SkinnedMeshRenderer::CleanupClass});
+    // LOD groups: the class and its transform-changed handler.
+    SetCoreClassCallbacks(ClassIDs::LODGroup, {&LODGroup::RegisterClass, &LODGroup::InitializeClass, nullptr, nullptr});
 }

@@ -16,6 +16,7 @@
 #include "object/Transform.h"
 #include "render/IntermediateRenderer.h"
 #include "render/RendererAnimationBinding.h"
+#include "render/LODGroup.h"
 #include "serialize/Transfer.h"
 #include "shaders/CustomPropertyBlock.h"
 #include "shaders/Material.h"
@@ -80,6 +81,8 @@ Renderer::Renderer(RendererKind rendererKind, MemoryLabel label, ObjectCreationM
 Renderer::~Renderer()
 {
     ClearPropertyBlock();
+    if (lodGroup != nullptr)
+        lodGroup->RemoveRenderer(*this);
     // A renderer destroyed without its deactivation must not leave the scene pointing at it.
     if (sceneHandle != kInvalidSceneHandle)
         if (CullingScene* scene = GetCullingScenePtr())
@@ -317,8 +320,10 @@ void Renderer::UpdateSceneNode()
     GameObject* gameObject = GetGameObjectPtr();
     const bool wantsWillRender =
         gameObject != nullptr && (gameObject->GetEventMask() & kWillRenderObjectEventMask) != 0;
-    // LOD groups set their fields through the scene when they list the renderer; without one both are 0.
-    GetCullingScene().UpdateNode(sceneHandle, bounds, wantsWillRender, GetLayer(), 0, 0);
+    // A renderer in a LOD group carries the group's entry and its own levels; without one both are 0.
+    const std::pair<int32_t, int32_t> lod = lodGroup != nullptr ? lodGroup->GetRendererLODInfo(*this)
+                                                                : std::pair<int32_t, int32_t>(0, 0);
+    GetCullingScene().UpdateNode(sceneHandle, bounds, wantsWillRender, GetLayer(), lod.first, lod.second);
 }
 
 void Renderer::UpdateSortKey()

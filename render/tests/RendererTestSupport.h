@@ -72,6 +72,7 @@ protected:
         InitializeClassesAfterStartup();
         for (const MessageIdentifier* message : {&kOnBecameVisibleMessage, &kOnBecameInvisibleMessage})
             RegisterMessageHandler(ClassIDs::MeshRenderer, *message, &RecordingRenderer::RecordMessage, 0);
+        RegisterExtraMessageHandlers();
         BuildMessageHandlerTable();
     }
     void TearDown() override
@@ -87,6 +88,8 @@ protected:
         ForgetExtraClasses();
     }
     virtual void RegisterExtraClasses() {}
+    // Handlers must be in before the table is built.
+    virtual void RegisterExtraMessageHandlers() {}
     virtual void ForgetExtraClasses() {}
 
 public:

@@ -1,0 +1,372 @@
+// Culling: a camera's cull of the culling scene into its CullResults.
+#include "render/Culling.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "core/ITerrainManager.h"
+#include "core/Intersection.h"
+#include "core/ModuleInterfaces.h"
+#include "object/BuiltinMessages.h"
+#include "object/MessageDispatch.h"
+#include "render/Camera.h"
+#include "render/LODGroupManager.h"
+#include "render/RenderHelpers.h"
+#include "render/Renderer.h"
+
+namespace
+{
+constexpr float kCullingDirectionEpsilon = 1e-5f;
+
+std::unique_ptr<CullResults> gCurrentCullResults;
+std::map<InstanceID, CameraCullRecord> gLastCameraCulls;
+
+// Holds the scene's callback depth raised while scripts and renderers are called.
+struct CullingCallbackScope
+{
+    explicit CullingCallbackScope(CullingScene* inScene) : scene(inScene)
+    {
+        if (scene != nullptr)
+            scene->BeginCallbacks();
+    }
+    ~CullingCallbackScope()
+    {
+        if (scene != nullptr)
+            scene->EndCallbacks();
+    }
+    CullingScene* scene;
+};
+
+RendererCullList CullingListOf(const LabeledArray<SceneNode>& nodes, const LabeledArray<AABB>& bounds)
+{
+    return {bounds.Data(), nodes.Data(), static_cast<size_t>(nodes.Size())};
+}
+
+// The component behind a scene renderer; null for intermediate renderers, which have no game object.
+Renderer* CullingComponentOf(BaseRenderer* renderer)
+{
+    return renderer != nullptr && renderer->GetRendererKind() != kRendererIntermediate ? static_cast<Renderer*>(renderer)
+                                                                                        : nullptr;
+}
+
+void CullingRecord(InstanceID camera, const CullResults& results)
+{
+    CameraCullRecord& record = gLastCameraCulls[camera];
+    for (int32_t i = 0; i < kCullListCount; ++i)
+        record.visible[i].assign(results.visible[i].indices, results.visible[i].indices + results.visible[i].count);
+    record.visibleRenderers.clear();
+    for (const VisibleNode& node : results.visibleNodes)
+        if (Renderer* component = CullingComponentOf(node.renderer))
+            record.visibleRenderers.push_back(component->GetInstanceID());
+}
+} // namespace
+
+bool VisibleIndexList::Allocate(int32_t newCapacity)
+{
+    Free();
+    if (newCapacity <= 0)
+        return true;
+    const size_t bytes = (static_cast<size_t>(newCapacity) * sizeof(int32_t) + 15u) & ~static_cast<size_t>(15u);
+    indices = static_cast<int32_t*>(std::aligned_alloc(16, bytes));
+    if (indices == nullptr)
+        return false;
+    capacity = newCapacity;
+    return true;
+}
+
+void VisibleIndexList::Free()
+{
+    std::free(indices);
+    indices = nullptr;
+    count = 0;
+    capacity = 0;
+}
+
+CullResults::CullResults()
+    : visibleNodes(kMemRenderer), perObjectLightIndices(kMemRenderer), perObjectLightOffsets(kMemRenderer),
+      shadowCastingLights(kMemRenderer), lodMasks(kMemRenderer), terrainNodes(kMemRenderer), terrainBounds(kMemRenderer)
+{
+}
+
+CullResults::~CullResults()
+{
+    for (VisibleIndexList& list : visible)
+        list.Free();
+}
+
+void CalculateCameraCullingParameters(Camera& camera, CullingParameters& out)
+{
+    const Matrix4x4f& worldToClip = camera.GetWorldToClipMatrix();
+    ExtractFrustumPlanes(worldToClip, out.planes);
+    out.worldToClip = worldToClip;
+    out.position = camera.GetPosition();
+    const float nearClip = camera.GetNear();
+    const float farClip = camera.GetFar();
+    if (camera.IsWorldToCameraImplicit())
+    {
+        // The projection's near and far planes lose precision far from the origin: rebuilt from the transform.
+        const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
+        Vector3f forward(-cameraToWorld.Get(0, 2), -cameraToWorld.Get(1, 2), -cameraToWorld.Get(2, 2));
+        const float length = Magnitude(forward);
+        forward = length > kCullingDirectionEpsilon ? forward / length : Vector3f(0.0f, 0.0f, 0.0f);
+        const float along = Dot(forward, out.position);
+        out.planes[4] = Plane(forward, -along - nearClip);
+        out.planes[5] = Plane(-forward, along + farClip);
+    }
+    const float baseDistance = out.planes[5].distance - farClip;
+    out.lodPosition = out.position;
+    out.fieldOfView = camera.GetFov();
+    out.orthographicSize = camera.GetOrthographicSize();
+    out.pixelHeight = static_cast<int32_t>(camera.GetPixelRect().height);
+    out.planeCount = 6;
+    out.orthographic = camera.GetOrthographic();
+    out.cullingMask = camera.GetCullingMask();
+    const float* distances = camera.GetLayerCullDistances();
+    if (camera.GetLayerCullSpherical())
+    {
+        out.layerCullMode = kLayerCullSpherical;
+        for (int32_t i = 0; i < kCullingLayerCount; ++i)
+            out.layerCullDistances[i] = distances[i];
+    }
+    else
+    {
+        out.layerCullMode = kLayerCullPlanar;
+        for (int32_t i = 0; i < kCullingLayerCount; ++i)
+            out.layerCullDistances[i] = baseDistance + (distances[i] != 0.0f ? distances[i] : farClip);
+    }
+}
+
+bool PrepareCullingParameters(const CullRequest& request, int32_t renderingPath, CullResults& results)
+{
+    Camera* camera = FindCamera(request.camera);
+    CullingScene* scene = GetCullingScenePtr();
+    if (camera == nullptr || scene == nullptr)
+        return false;
+    results.parameters = CullingParameters{};
+    CullingParameters& parameters = results.parameters;
+
+    // Occlusion data would be taken here when the request asks for it; the scene holds none, so every cull
+    // takes the frustum path.
+    const int32_t staticCount = scene->GetStaticCount();
+    parameters.lists[kCullListStatic] = {scene->GetBounds(), scene->GetNodes(), static_cast<size_t>(staticCount)};
+    parameters.lists[kCullListDynamic] = {scene->GetDynamicBounds(), scene->GetDynamicNodes(),
+                                          static_cast<size_t>(scene->GetDynamicCount())};
+    const IntermediateRendererList& sceneWide = scene->GetIntermediateRenderers();
+    parameters.lists[kCullListSceneIntermediate] = CullingListOf(sceneWide.GetNodes(), sceneWide.GetBounds());
+    if (const IntermediateRendererList* own = scene->FindCameraIntermediateRenderers(request.camera))
+        parameters.lists[kCullListCameraIntermediate] = CullingListOf(own->GetNodes(), own->GetBounds());
+    results.terrainNodes.ResizeDown(0);
+    results.terrainBounds.ResizeDown(0);
+    if (ITerrainManager* terrain = GetTerrainManagerInterface())
+        terrain->CollectRenderersForCamera(request.camera, results);
+    if (results.terrainBounds.Size() < results.terrainNodes.Size())
+        results.terrainNodes.ResizeDown(results.terrainBounds.Size());
+    parameters.lists[kCullListTerrain] = CullingListOf(results.terrainNodes, results.terrainBounds);
+
+    for (int32_t i = 0; i < kCullListCount; ++i)
+        if (!results.visible[i].Allocate(static_cast<int32_t>(parameters.lists[i].count)))
+            parameters.lists[i].count = 0;
+
+    CalculateCameraCullingParameters(*camera, parameters);
+    parameters.useOcclusionCulling = false;
+    parameters.occlusionUsable = false;
+    parameters.occlusionUsableForLights = false;
+    parameters.results = &results;
+    parameters.gateStateOverride = request.gateStateOverride;
+    parameters.occlusionQueryFlags = request.occlusionQueryFlags;
+    parameters.cullLights = (request.flags & kCullLightsAndShadows) != 0;
+    results.excludeLightmapped = false;
+
+    if (renderingPath != kCameraRenderingPathDeferredLighting)
+        parameters.perObjectLightsNeeded = true;
+    else
+    {
+        bool any = false;
+        for (const RendererCullList& list : parameters.lists)
+            for (size_t j = 0; j < list.count && !any; ++j)
+                any = list.nodes[j].renderer != nullptr && list.nodes[j].renderer->NeedsForwardOnly();
+        parameters.perObjectLightsNeeded = any;
+    }
+    parameters.renderingPath = renderingPath;
+
+    results.lodMasks.ResizeDown(0);
+    if (const LODGroupManager* manager = GetLODGroupManagerPtr())
+    {
+        const int32_t groupCount = manager->GetEntryCount();
+        if (groupCount > 0 && results.lodMasks.AppendSlots(static_cast<uint64_t>(groupCount)) != nullptr)
+            manager->ComputeLODMasks(parameters, results.lodMasks.Data());
+    }
+    parameters.lodMasks = results.lodMasks.Data();
+    parameters.lodMaskCount = static_cast<int32_t>(results.lodMasks.Size());
+
+    results.replacementShader = request.replacementShader;
+    results.replacementTagID = request.replacementTagID;
+    results.replacementTagSet = request.replacementTagSet;
+    return true;
+}
+
+bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullingParameters& parameters)
+{
+    const uint32_t layer = static_cast<uint32_t>(node.layer) & 31u;
+    if ((parameters.cullingMask & (1u << layer)) == 0 || node.renderer == nullptr || node.removalPending)
+        return false;
+    if (node.lodMask != 0)
+    {
+        // A group index the masks do not cover (a group added since) counts as not selected.
+        const int32_t group = node.lodGroupIndex;
+        if (group < 0 || group >= parameters.lodMaskCount || (parameters.lodMasks[group] & node.lodMask) == 0)
+            return false;
+    }
+    const float distance = parameters.layerCullDistances[layer];
+    switch (parameters.layerCullMode)
+    {
+    case kLayerCullSpherical:
+    {
+        if (distance == 0.0f)
+            return true;
+        const Vector3f offset = bounds.m_Center - parameters.position;
+        return Dot(offset, offset) <= distance * distance;
+    }
+    case kLayerCullPlanar:
+    {
+        const Plane plane(parameters.planes[5].normal, distance);
+        return IntersectAABBPlanesMasked(bounds, &plane, 1u);
+    }
+    default:
+        return true;
+    }
+}
+
+int32_t FilterVisibleNodes(int32_t* indices, int32_t count, const SceneNode* nodes, const AABB* bounds,
+                           const CullingParameters& parameters)
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t index = indices[i];
+        if (IsNodeVisible(nodes[index], bounds[index], parameters))
+            indices[kept++] = index;
+    }
+    return kept;
+}
+
+void CullScene(CullingParameters& parameters, CullResults& results)
+{
+    CullingScene* scene = GetCullingScenePtr();
+    const uint32_t planeMask = (1u << parameters.planeCount) - 1u;
+    for (int32_t i = 0; i < kCullListCount; ++i)
+    {
+        const RendererCullList& list = parameters.lists[i];
+        VisibleIndexList& visible = results.visible[i];
+        visible.count = 0;
+        for (size_t j = 0; j < list.count; ++j)
+            if (IntersectAABBPlanesMasked(list.bounds[j], parameters.planes, planeMask))
+                visible.indices[visible.count++] = static_cast<int32_t>(j);
+        visible.count = FilterVisibleNodes(visible.indices, visible.count, list.nodes, list.bounds, parameters);
+    }
+
+    // Each component renderer is known by instance ID and address: callbacks may destroy any of them.
+    std::vector<InstanceID> nodeIDs;
+    std::vector<Object*> nodeObjects;
+    std::vector<InstanceID> willRender;
+    results.visibleNodes.ResizeDown(0);
+    for (int32_t i = 0; i < kCullListCount; ++i)
+    {
+        const RendererCullList& list = parameters.lists[i];
+        const VisibleIndexList& visible = results.visible[i];
+        for (int32_t v = 0; v < visible.count; ++v)
+        {
+            const SceneNode& node = list.nodes[visible.indices[v]];
+            VisibleNode* out = results.visibleNodes.AppendSlot();
+            if (out == nullptr)
+                break;
+            *out = VisibleNode{};
+            out->renderer = node.renderer;
+            Renderer* component = CullingComponentOf(node.renderer);
+            nodeIDs.push_back(component != nullptr ? component->GetInstanceID() : 0);
+            nodeObjects.push_back(component);
+            if (component != nullptr && node.wantsWillRenderObject)
+                willRender.push_back(component->GetInstanceID());
+        }
+    }
+
+    if (scene != nullptr)
+        scene->UpdateVisibility(results.visible[kCullListStatic].indices, results.visible[kCullListStatic].count,
+                                results.visible[kCullListDynamic].indices, results.visible[kCullListDynamic].count);
+    {
+        CullingCallbackScope callbacks(scene);
+        for (InstanceID id : willRender)
+        {
+            Object* object = FindLoadedObject(id);
+            if (object == nullptr)
+                continue;
+            MessageData data;
+            static_cast<Renderer*>(object)->DispatchMessageToGameObject(kOnWillRenderObjectMessage, data);
+        }
+    }
+
+    for (uint64_t i = 0; i < results.visibleNodes.Size(); ++i)
+    {
+        VisibleNode& node = results.visibleNodes[i];
+        // A renderer destroyed by a callback leaves an empty record the render loops skip.
+        if (nodeIDs[i] != 0 && FindLoadedObject(nodeIDs[i]) != nodeObjects[i])
+        {
+            node.renderer = nullptr;
+            continue;
+        }
+        BaseRenderer* renderer = node.renderer;
+        AABB refreshed;
+        renderer->GetWorldAABB(refreshed);
+        node.worldMatrix = renderer->GetWorldMatrix();
+        node.worldAABB = renderer->GetCachedWorldAABB();
+        node.localAABB = renderer->GetLocalAABB();
+        node.inverseScale = renderer->GetInverseScale();
+        node.transformType = renderer->GetTransformKind();
+    }
+    results.culled = true;
+}
+
+void CullCameraForRender(Camera& camera)
+{
+    gCurrentCullResults.reset();
+    CullingScene* scene = GetCullingScenePtr();
+    if (scene == nullptr)
+        return;
+    scene->UpdateDirtyBounds();
+    const InstanceID cameraID = camera.GetInstanceID();
+    CullRequest request;
+    request.camera = cameraID;
+    request.flags = camera.GetOcclusionCulling() ? (kCullUseOcclusion | kCullLightsAndShadows) : kCullLightsAndShadows;
+    auto results = std::make_unique<CullResults>();
+    if (!PrepareCullingParameters(request, camera.GetRenderingPath(), *results))
+        return;
+    // The camera may be gone once the callbacks of the cull have run.
+    CullScene(results->parameters, *results);
+    CullingRecord(cameraID, *results);
+    gCurrentCullResults = std::move(results);
+}
+
+const CullResults* GetCurrentCullResults()
+{
+    return gCurrentCullResults.get();
+}
+
+void FinishCameraRender(Camera& camera)
+{
+    gCurrentCullResults.reset();
+    if (CullingScene* scene = GetCullingScenePtr())
+        scene->ClearCameraIntermediateRenderers(camera.GetInstanceID());
+}
+
+const CameraCullRecord* GetLastCameraCull(InstanceID camera)
+{
+    auto found = gLastCameraCulls.find(camera);
+    return found != gLastCameraCulls.end() ? &found->second : nullptr;
+}
+
+void ForgetCameraCulls()
+{
+    gLastCameraCulls.clear();
+}

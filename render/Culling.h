@@ -1,0 +1,174 @@
+// Culling: what one camera sees of the culling scene. A cull tests five renderer lists (scene static, scene
+// dynamic, scene-wide and per-camera intermediate renderers, terrain) against the camera's planes, layers, layer
+// distances and LOD masks, and yields the visible indices and a record of each visible renderer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/AABB.h"
+#include "core/LabeledArray.h"
+#include "core/Matrix4x4.h"
+#include "core/Plane.h"
+#include "core/Vector3.h"
+#include "render/CullingScene.h"
+#include "serialize/InstanceID.h"
+
+class Camera;
+class Shader;
+struct CullResults;
+
+constexpr int32_t kMaxCullingPlanes = 10;
+constexpr int32_t kCullingLayerCount = 32;
+
+enum CullingListIndex : int32_t
+{
+    kCullListStatic = 0,
+    kCullListDynamic = 1,
+    kCullListSceneIntermediate = 2,
+    kCullListCameraIntermediate = 3,
+    kCullListTerrain = 4,
+    kCullListCount = 5,
+};
+
+enum LayerCullMode : int32_t
+{
+    kLayerCullNone = 0,
+    kLayerCullPlanar = 1,
+    kLayerCullSpherical = 2,
+};
+
+// Request flag bits.
+enum CullRequestFlags : uint32_t
+{
+    kCullEvenWhenInactive = 1,
+    kCullUseOcclusion = 2,
+    kCullLightsAndShadows = 4,
+};
+
+struct RendererCullList
+{
+    const AABB* bounds = nullptr;
+    const SceneNode* nodes = nullptr;
+    size_t count = 0;
+};
+
+// Visible indices of one list; the buffer is sized to the list up front so culling never grows it.
+struct VisibleIndexList
+{
+    int32_t* indices = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+
+    // A 16-byte aligned buffer of that capacity, count 0; false when it cannot be had.
+    bool Allocate(int32_t newCapacity);
+    void Free();
+};
+
+struct CullingParameters
+{
+    Vector3f lodPosition;
+    float fieldOfView = 60.0f;
+    float orthographicSize = 5.0f;
+    int32_t pixelHeight = 0;
+    Plane planes[kMaxCullingPlanes];
+    int32_t planeCount = 0;
+    uint32_t cullingMask = ~0u;
+    float layerCullDistances[kCullingLayerCount] = {};
+    int32_t layerCullMode = kLayerCullNone;
+    bool orthographic = false;
+    Vector3f lightDirection;
+    Matrix4x4f worldToClip;
+    Vector3f position;
+    RendererCullList lists[kCullListCount];
+    const uint8_t* lodMasks = nullptr;
+    int32_t lodMaskCount = 0;
+    bool useOcclusionCulling = false;
+    bool occlusionUsable = false;
+    bool occlusionUsableForLights = false;
+    bool perObjectLightsNeeded = false;
+    bool cullLights = false;
+    int32_t renderingPath = 1;
+    CullResults* results = nullptr;
+    const void* occlusionData = nullptr;
+    const uint32_t* gateStateOverride = nullptr;
+    void* occlusionQuery = nullptr;
+    int32_t occlusionQueryFlags = 0;
+};
+
+// A visible renderer as the render loops read it: its transform data copied once culling is done.
+struct VisibleNode
+{
+    Matrix4x4f worldMatrix;
+    AABB worldAABB;
+    AABB localAABB;
+    float inverseScale = 1.0f;
+    int32_t transformType = 0;
+    BaseRenderer* renderer = nullptr;
+    float lodFade = 0.0f;
+};
+
+struct CullRequest
+{
+    InstanceID camera = 0;
+    Shader* replacementShader = nullptr;   // null: the camera's
+    int32_t replacementTagID = 0;
+    bool replacementTagSet = false;
+    uint32_t flags = 0;                    // CullRequestFlags
+    const uint32_t* gateStateOverride = nullptr;
+    int32_t occlusionQueryFlags = 0;
+};
+
+// One camera render's cull; constructed empty, freed after the render.
+struct CullResults
+{
+    CullResults();
+    ~CullResults();
+    CullResults(const CullResults&) = delete;
+    CullResults& operator=(const CullResults&) = delete;
+
+    VisibleIndexList visible[kCullListCount];
+    LabeledArray<VisibleNode> visibleNodes;
+    LabeledArray<int32_t> perObjectLightIndices;
+    LabeledArray<int32_t> perObjectLightOffsets;
+    LabeledArray<int32_t> shadowCastingLights;
+    CullingParameters parameters;
+    bool excludeLightmapped = false;
+    LabeledArray<uint8_t> lodMasks;
+    // List 4: filled by the terrain module for the camera.
+    LabeledArray<SceneNode> terrainNodes;
+    LabeledArray<AABB> terrainBounds;
+    Shader* replacementShader = nullptr;
+    int32_t replacementTagID = 0;
+    bool replacementTagSet = false;
+    bool culled = false;
+};
+
+// The camera's part of the parameters: planes (near and far rebuilt from the transform when the view is the
+// camera's own), position, projection values, culling mask and layer distances.
+void CalculateCameraCullingParameters(Camera& camera, CullingParameters& outParameters);
+// Fills the results' parameters and buffers for the request's camera; false when the camera is gone.
+bool PrepareCullingParameters(const CullRequest& request, int32_t renderingPath, CullResults& results);
+// Visible indices, visible nodes, visibility bookkeeping, "OnWillRenderObject" and the nodes' transform data.
+void CullScene(CullingParameters& parameters, CullResults& results);
+bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullingParameters& parameters);
+// Keeps, in order, the indices whose nodes are visible; returns the kept count.
+int32_t FilterVisibleNodes(int32_t* indices, int32_t count, const SceneNode* nodes, const AABB* bounds,
+                           const CullingParameters& parameters);
+
+// The camera's own cull as the render sequence runs it: dirty bounds first, then a fresh CullResults that lives
+// until the camera's render ends (FinishCameraRender).
+void CullCameraForRender(Camera& camera);
+// The cull of the camera being rendered; null outside a camera's render.
+const CullResults* GetCurrentCullResults();
+// After a camera's render: its results and its own intermediate renderers go.
+void FinishCameraRender(Camera& camera);
+
+// What the last cull of a camera saw, kept by instance ID after its results are gone (diagnostics and tests).
+struct CameraCullRecord
+{
+    std::vector<int32_t> visible[kCullListCount];
+    std::vector<InstanceID> visibleRenderers;   // component renderers only, in visible-node order
+};
+const CameraCullRecord* GetLastCameraCull(InstanceID camera);
+void ForgetCameraCulls();
