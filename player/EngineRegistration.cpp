@@ -21,6 +21,7 @@
 #include "render/CullingScene.h"
 #include "render/RenderClasses.h"
 #include "render/RenderScriptBindings.h"
+#include "render/TrailRenderer.h"
 #include "render/SystemBufferBlit.h"
 #include "scripting/MonoBehaviour.h"
 #include "scripting/ModuleScriptBindings.h"
@@ -75,6 +76,13 @@ void EngineRegistrationRenderCameras()
     }
     registry->RenderOffscreenCameras();
     registry->RenderOnscreenCameras();
+}
+
+// Trail points are stamped with the game time scripts read.
+double EngineRegistrationTrailClock()
+{
+    const TimeManager* time = TimeManager::Instance();
+    return time != nullptr ? time->GetCurTime() : 0.0;
 }
 
 // Saved texture references of materials reach the texture objects here.
@@ -152,6 +160,7 @@ void InstallPlayerModuleCalls()
     SetQualitySettingsHooks(quality);
 
     InstallPlayerPrefsForScripts();
+    SetTrailClock(&EngineRegistrationTrailClock);
 }
 
 std::vector<std::string> ListRegisteredClasses()

@@ -7,6 +7,8 @@
 #include "render/Mesh.h"
 #include "render/Pipeline.h"
 #include "render/Renderer.h"
+#include "render/LineRenderer.h"
+#include "render/TrailRenderer.h"
 
 void HandOverRenderClassCallbacks()
 {
@@ -21,4 +23,9 @@ void HandOverRenderClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::Renderer,
                           {&Renderer::RegisterClass, &Renderer::InitializeClass, nullptr, &Renderer::CleanupClass});
     SetCoreClassCallbacks(ClassIDs::Pipeline, {&Pipeline::RegisterClass, nullptr, nullptr, nullptr});
+    // Line and trail bands.
+    SetCoreClassCallbacks(ClassIDs::LineRenderer, {&LineRenderer::RegisterClass, &LineRenderer::InitializeClass,
+                                                   nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::TrailRenderer, {&TrailRenderer::RegisterClass, &TrailRenderer::InitializeClass,
+                                                    nullptr, nullptr});
 }

@@ -275,12 +275,17 @@ void Renderer::FlushPendingSceneRegistrations()
 {
     PendingSceneRegistrationNode& head = PendingList();
     // Each renderer leaves the list before its registration, which may queue others (at the end) or unlink any.
-    while (head.next != &head)
+    // Renderers queued during the flush (trails re-queue themselves every time) wait behind the marker for the
+    // next flush, so the walk ends.
+    PendingSceneRegistrationNode marker;
+    LinkAtEnd(marker);
+    while (head.next != &marker)
     {
         PendingSceneRegistrationNode* node = head.next;
         UnlinkListNode(*node);
         node->owner->SyncSceneRegistration();
     }
+    UnlinkListNode(marker);
 }
 
 void Renderer::RemoveFromScene()
