@@ -385,9 +385,12 @@ TEST_F(LineTrailTest, TrailPointsComeWithMovementAndExpireOldestFirst)
     ExpectNear(trail->GetPositions().front(), Vector3f(0.21f, 0, 0), "newest point");
     EXPECT_FLOAT_EQ(trail->GetTimes().front(), 1.0f);
     EXPECT_TRUE(trail->HasTrail());
-    // Flushing twice in one frame does not move or add anything twice: the trail re-queued itself once.
+    // One flush visits the trail once: it re-queues itself for the next flush, which sees no new movement.
     MoveTo(*trail, Vector3f(1, 0, 0));
     Frame(1.5);
+    ASSERT_EQ(trail->GetPositions().size(), 3u);
+    EXPECT_TRUE(trail->IsPendingSceneRegistration());
+    Renderer::FlushPendingSceneRegistrations();
     ASSERT_EQ(trail->GetPositions().size(), 3u);
 
     // No more movement: each point goes m_Time after it was made, the oldest first.
