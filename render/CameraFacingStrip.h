@@ -26,7 +26,7 @@ static_assert(sizeof(StripVertex) == 24);
 // Channels of a band vertex: position, colour and the first uv set.
 constexpr uint32_t kStripChannelMask = 13;
 
-// The record handed to BuildCameraFacingStrip. Its last four fields are the line's stored parameters.
+// The record handed to BuildCameraFacingStrip; a line fills its widths and colours from its stored parameters.
 struct CameraFacingStrip
 {
     StripVertex* vertices = nullptr;          // two per point

@@ -3,7 +3,6 @@
 #include "render/LineRenderer.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "object/ClassRegistry.h"
 #include "object/GameObject.h"
