@@ -34,24 +34,6 @@
 
 namespace
 {
-struct APICase
-{
-    const char* name;
-    eagl::EAGLRenderingAPI api;
-    int32_t renderer;
-    int32_t shellAPI;
-};
-
-const APICase kAPICases[] = {
-    {"OpenGL ES 2.0", eagl::kEAGLRenderingAPIOpenGLES2, kGfxRendererGLES20, 2},
-    {"OpenGL ES 3.0", eagl::kEAGLRenderingAPIOpenGLES3, kGfxRendererGLES30, 3},
-};
-
-void PrintTo(const APICase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 constexpr int kTargetSize = 32;
 
 // Draws the vertex colour.
@@ -100,21 +82,13 @@ std::string ReadFields(Object& object, const char* text)
     return reader.GetError();
 }
 
-class StripPixelsTest : public ::testing::TestWithParam<APICase>
+class StripPixelsTest : public ::testing::TestWithParam<GLESDeviceCase>
 {
 protected:
     void SetUp() override
     {
-        RegisterGLESDevices();
-        context = eagl::EAGLContext::Create(GetParam().api);
-        ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(eagl::EAGLContext::SetCurrentContext(context));
-        {
-            LogCapture quiet;
-            ASSERT_TRUE(SelectGfxDeviceAndCreate(GetParam().shellAPI));
-        }
-        device.reset(GetMainGLESDevice());
-        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(target.Create(GetParam(), kTargetSize));
+        device = &target.Device();
         InitializeObjectSystem();
         RecordMainThread();
         HandOverRenderClassCallbacks();
@@ -127,9 +101,6 @@ protected:
         InitializeClassesAfterStartup();
         BuildMessageHandlerTable();
         Shadekiln::InitializeRunTime();
-        ASSERT_TRUE(MakeTestBackBuffer(GetParam().renderer, kTargetSize, colorSurface, depthSurface));
-        device->BeginFrame();
-        device->SetViewport(GfxRectInt{0, 0, kTargetSize, kTargetSize});
 
         auto* shader = static_cast<Shader*>(
             Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
@@ -158,12 +129,8 @@ protected:
         CleanupObjectSystem();
         for (int32_t classID : {ClassIDs::TextAsset, ClassIDs::Shader, ClassIDs::Material})
             SetCoreClassCallbacks(classID, {});
-        DestroyTestBackBuffer(GetParam().renderer, colorSurface, depthSurface);
         Shadekiln::CleanupRunTime();
-        device.reset();
-        SetMainGfxDevice(nullptr);
-        eagl::EAGLContext::SetCurrentContext(nullptr);
-        context.reset();
+        target.Destroy();
     }
 
     // Draws the renderer as a camera does: the material's pass, then the band.
@@ -194,10 +161,8 @@ protected:
             EXPECT_NEAR(pixel[i], expected[i], 2) << where << ", channel " << i;
     }
 
-    std::shared_ptr<eagl::EAGLContext> context;
-    std::unique_ptr<GfxDeviceGLES20> device;
-    RenderSurfaceBase* colorSurface = nullptr;
-    RenderSurfaceBase* depthSurface = nullptr;
+    GLESTestTarget target;
+    GfxDeviceGLES20* device = nullptr;
     Material* material = nullptr;
     TestCamera camera;
 };
@@ -262,7 +227,8 @@ TEST_P(StripPixelsTest, ATrailCoversItsPathAndNoLongerItsStartAfterItsTime)
     EXPECT_GT(Read(ToPixel(0.8f), 16)[0], 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDevices, StripPixelsTest, ::testing::ValuesIn(kAPICases),
-                         [](const ::testing::TestParamInfo<APICase>& info) {
-                             return std::string(info.param.renderer == kGfxRendererGLES20 ? "GLES20" : "GLES30");
+INSTANTIATE_TEST_SUITE_P(BothDevices, StripPixelsTest, ::testing::ValuesIn(kGLESDeviceCases),
+                         [](const ::testing::TestParamInfo<GLESDeviceCase>& info) {
+                             return info.param.renderer == kGfxRendererGLES30 ? std::string("ES3")
+                                                                              : std::string("ES2");
                          });
