@@ -23,6 +23,7 @@
 #include "render/LODGroupManager.h"
 #include "render/RenderClasses.h"
 #include "render/RenderScriptBindings.h"
+#include "render/TrailRenderer.h"
 #include "render/SystemBufferBlit.h"
 #include "scripting/MonoBehaviour.h"
 #include "scripting/ModuleScriptBindings.h"
@@ -83,6 +84,13 @@ void EngineRegistrationRenderCameras()
 void EngineRegistrationRunGraphicsStartupCallbacks()
 {
     GetGlobalCallbackLists()[kGraphicsStartupFinishedCallbacks].Invoke();
+}
+
+// Trail points are stamped with the game time scripts read.
+double EngineRegistrationTrailClock()
+{
+    const TimeManager* time = TimeManager::Instance();
+    return time != nullptr ? time->GetCurTime() : 0.0;
 }
 
 // Saved texture references of materials reach the texture objects here.
@@ -164,6 +172,7 @@ void InstallPlayerModuleCalls()
     SetQualitySettingsHooks(quality);
 
     InstallPlayerPrefsForScripts();
+    SetTrailClock(&EngineRegistrationTrailClock);
 }
 
 std::vector<std::string> ListRegisteredClasses()

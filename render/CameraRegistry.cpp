@@ -7,6 +7,7 @@
 #include "core/RequiredHook.h"
 #include "object/IntrusiveList.h"
 #include "render/Camera.h"
+#include "render/CameraFacingStrip.h"
 #include "scripting/MonoBehaviour.h"
 
 namespace
@@ -16,6 +17,17 @@ CameraRegistry* gCameraRegistry = nullptr;
 void CameraRegistryErase(std::vector<InstanceID>& list, InstanceID id)
 {
     list.erase(std::remove(list.begin(), list.end(), id), list.end());
+}
+
+// The camera the line and trail bands face: the one being rendered.
+bool CameraRegistryStripCamera(Matrix4x4f& outWorldToCamera, Matrix4x4f& outCameraToWorld)
+{
+    Camera* camera = gCameraRegistry != nullptr ? gCameraRegistry->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    outWorldToCamera = camera->GetWorldToCameraMatrix();
+    outCameraToWorld = camera->GetCameraToWorldMatrix();
+    return true;
 }
 
 void CameraRegistryRunOnRenderObject(Behaviour& behaviour)
@@ -255,10 +267,13 @@ void CreateCameraRegistry()
     MonoBehaviourListHeads heads = GetMonoBehaviourListHeads();
     heads.renderObjectBehaviours = &gCameraRegistry->GetRenderObjectBehaviours();
     SetMonoBehaviourListHeads(heads);
+    SetStripCameraQuery(&CameraRegistryStripCamera);
 }
 
 void DestroyCameraRegistry()
 {
+    if (GetStripCameraQuery() == &CameraRegistryStripCamera)
+        SetStripCameraQuery(nullptr);
     MonoBehaviourListHeads heads = GetMonoBehaviourListHeads();
     heads.renderObjectBehaviours = nullptr;
     SetMonoBehaviourListHeads(heads);

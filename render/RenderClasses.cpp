@@ -5,11 +5,13 @@
 #include "render/Camera.h"
 #include "render/GraphicsSettings.h"
 #include "render/LODGroup.h"
+#include "render/LineRenderer.h"
 #include "render/Mesh.h"
 #include "render/Pipeline.h"
 #include "render/Renderer.h"
-#include "render/SpriteRenderer.h"
 #include "render/SkinnedMeshRenderer.h"
+#include "render/SpriteRenderer.h"
+#include "render/TrailRenderer.h"
 
 void HandOverRenderClassCallbacks()
 {
@@ -32,4 +34,9 @@ void HandOverRenderClassCallbacks()
                            &SkinnedMeshRenderer::CleanupClass});
     // LOD groups: the class and its transform-changed handler.
     SetCoreClassCallbacks(ClassIDs::LODGroup, {&LODGroup::RegisterClass, &LODGroup::InitializeClass, nullptr, nullptr});
+    // Line and trail bands.
+    SetCoreClassCallbacks(ClassIDs::LineRenderer, {&LineRenderer::RegisterClass, &LineRenderer::InitializeClass,
+                                                   nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::TrailRenderer, {&TrailRenderer::RegisterClass, &TrailRenderer::InitializeClass,
+                                                    nullptr, nullptr});
 }

@@ -278,26 +278,18 @@ void Renderer::SetPendingSceneRegistration(bool pending)
 void Renderer::FlushPendingSceneRegistrations()
 {
     PendingSceneRegistrationNode& head = PendingList();
-    // A renderer that queues itself again in its own registration (to be visited every frame) waits for the next
-    // flush; it is found again by instance ID, since later registrations may destroy it.
-    std::vector<std::pair<InstanceID, Renderer*>> requeued;
     // Each renderer leaves the list before its registration, which may queue others (at the end) or unlink any.
-    while (head.next != &head)
+    // Renderers queued during the flush (trails and skinned renderers re-queue themselves every time) wait behind
+    // the marker for the next flush, so the walk ends.
+    PendingSceneRegistrationNode marker;
+    LinkAtEnd(marker);
+    while (head.next != &marker)
     {
         PendingSceneRegistrationNode* node = head.next;
         UnlinkListNode(*node);
-        Renderer* renderer = node->owner;
-        const InstanceID rendererID = renderer->GetInstanceID();
-        renderer->SyncSceneRegistration();
-        if (FindLoadedObject(rendererID) == renderer && node->next != nullptr)
-        {
-            UnlinkListNode(*node);
-            requeued.emplace_back(rendererID, renderer);
-        }
+        node->owner->SyncSceneRegistration();
     }
-    for (const auto& [rendererID, renderer] : requeued)
-        if (FindLoadedObject(rendererID) == renderer && !renderer->IsPendingSceneRegistration())
-            LinkAtEnd(renderer->pendingNode);
+    UnlinkListNode(marker);
 }
 
 void Renderer::RemoveFromScene()

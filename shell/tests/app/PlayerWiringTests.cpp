@@ -4,6 +4,7 @@
 
 #include "player/EngineRegistration.h"
 #include "player/PlayerModuleCalls.h"
+#include "render/TrailRenderer.h"
 #include "shell/EngineCalls.h"
 
 #include <gtest/gtest.h>
@@ -240,4 +241,14 @@ TEST_F(PlayerWiringTest, EveryPlayerModuleCallIsSetButThoseOfSubsystemsNotBuilt)
     InstallPlayerModuleCalls();
     InstallPlayerWiring();
     ExpectOnlyListedUnset(PlayerModuleCallEntries(GetPlayerModuleCalls()), kUnsetPlayerModuleCalls);
+}
+
+TEST_F(PlayerWiringTest, TrailsReadTheGameClock)
+{
+    SetTrailClock(nullptr);
+    InstallPlayerModuleCalls();
+    ASSERT_NE(GetTrailClock(), nullptr);
+    // Without a time manager the game clock reads 0.
+    EXPECT_EQ(GetTrailClock()(), 0.0);
+    SetTrailClock(nullptr);
 }
