@@ -5,6 +5,9 @@
 #include "render/Camera.h"
 #include "render/GraphicsSettings.h"
 #include "render/Mesh.h"
+#include "render/MeshFilter.h"
+#include "render/MeshRenderer.h"
+#include "render/TextMesh.h"
 #include "render/Pipeline.h"
 #include "render/Renderer.h"
 
@@ -21,4 +24,10 @@ void HandOverRenderClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::Renderer,
                           {&Renderer::RegisterClass, &Renderer::InitializeClass, nullptr, &Renderer::CleanupClass});
     SetCoreClassCallbacks(ClassIDs::Pipeline, {&Pipeline::RegisterClass, nullptr, nullptr, nullptr});
+    // The mesh renderer installs its batch routine with RenderBatcher and takes it out at cleanup.
+    SetCoreClassCallbacks(ClassIDs::MeshRenderer, {&MeshRenderer::RegisterClass, &MeshRenderer::InitializeClass,
+                                                   nullptr, &MeshRenderer::CleanupClass});
+    SetCoreClassCallbacks(ClassIDs::MeshFilter,
+                          {&MeshFilter::RegisterClass, &MeshFilter::InitializeClass, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::TextMesh, {&TextMesh::RegisterClass, &TextMesh::InitializeClass, nullptr, nullptr});
 }
