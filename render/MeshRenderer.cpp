@@ -354,12 +354,10 @@ void MeshRenderer::RegisterClass()
 void MeshRenderer::InitializeClass()
 {
     RegisterMessageHandler(ClassIDs::MeshRenderer, kOnTransformChangedMessage, &MeshRendererTransformChanged, 0);
-    RegisterMessageHandler(ClassIDs::MeshRenderer, kOnDidModifyMeshBoundsMessage, &MeshRendererMeshBoundsChanged,
-                           ClassIDs::Mesh);
+    RegisterMessageHandler(ClassIDs::MeshRenderer, kOnDidModifyMeshBoundsMessage, &MeshRendererMeshBoundsChanged, 0);
     RegisterMessageHandler(ClassIDs::MeshRenderer, kOnDidModifyMeshDeleteMessage, &MeshRendererMeshDeleted,
                            ClassIDs::Mesh);
-    RegisterMessageHandler(ClassIDs::MeshRenderer, kOnDidModifyMeshMessage, &MeshRendererMeshModified,
-                           ClassIDs::Mesh);
+    RegisterMessageHandler(ClassIDs::MeshRenderer, kOnDidModifyMeshMessage, &MeshRendererMeshModified, 0);
     InstallMeshRendererBatchHooks();
 }
 

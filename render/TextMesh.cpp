@@ -141,7 +141,7 @@ void TextMesh::ApplyToMesh()
     else if (m_Alignment == 2)
         x += generation.width;
     const float pixelScale =
-        gGeneratorHooks.fontPixelScale != nullptr && font != 0 ? gGeneratorHooks.fontPixelScale(font) : 1.0f;
+        gGeneratorHooks.fontPixelScale != nullptr ? gGeneratorHooks.fontPixelScale(font) : 1.0f;
     const float s = pixelScale * m_CharacterSize;
     Matrix4x4f translation;
     translation.SetTranslate(Vector3f(x * s, y * s, m_OffsetZ));
