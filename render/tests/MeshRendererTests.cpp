@@ -73,10 +73,14 @@ protected:
     {
         GetManagerContext().SetManager(kBuildSettingsSlot, nullptr);
         settings.reset();
+        // By instance ID: a renderer or text mesh takes its hidden mesh with it.
         std::vector<Object*> live;
         FindObjectsOfClass(ClassIDs::Object, &live, true);
+        std::vector<InstanceID> ids;
         for (Object* object : live)
-            DeleteObjectNow(object);
+            ids.push_back(object->GetInstanceID());
+        for (InstanceID id : ids)
+            DeleteObjectNow(FindLoadedObject(id));
         SetMainGfxDevice(nullptr);
         device.reset();
         CleanupClasses();

@@ -84,10 +84,14 @@ protected:
     void TearDown() override
     {
         SetTextMeshGeneratorHooks({});
+        // By instance ID: a renderer or text mesh takes its hidden mesh with it.
         std::vector<Object*> live;
         FindObjectsOfClass(ClassIDs::Object, &live, true);
+        std::vector<InstanceID> ids;
         for (Object* object : live)
-            DeleteObjectNow(object);
+            ids.push_back(object->GetInstanceID());
+        for (InstanceID id : ids)
+            DeleteObjectNow(FindLoadedObject(id));
         CleanupClasses();
         DestroyMessageHandlerTable();
         CleanupObjectSystem();
