@@ -145,9 +145,13 @@ int32_t BatchHookParticleRenderMode(void*)
     return 0;
 }
 
+// A renderer drawn on its own: the batcher set its matrix; its inverse scale goes with it.
 void BatchHookDrawRenderer(void* renderer, int32_t subMesh, const VertexChannelBindings& channels)
 {
-    static_cast<BaseRenderer*>(renderer)->Render(subMesh, channels);
+    auto* drawn = static_cast<BaseRenderer*>(renderer);
+    if (IsGfxDevicePresent())
+        GetMainGfxDevice().SetInverseScale(drawn->GetInverseScale());
+    drawn->Render(subMesh, channels);
 }
 } // namespace
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/RenderBatcher.h"
 #include "render/BaseRenderer.h"
@@ -66,7 +65,6 @@ void RenderSceneRenderers(Camera& camera)
     }
     std::stable_sort(items.begin(), items.end(), &DrawsBefore);
 
-    GfxDevice& device = GetMainGfxDevice();
     RenderBatcher batcher;
     Material* appliedMaterial = nullptr;
     const VertexChannelBindings* appliedChannels = nullptr;
@@ -76,7 +74,6 @@ void RenderSceneRenderers(Camera& camera)
         // A single-pass material stays applied across its run: the batcher gets the whole run at once.
         if (passCount == 1 && item.material == appliedMaterial && appliedChannels != nullptr)
         {
-            device.SetInverseScale(item.renderer->GetInverseScale());
             batcher.Add(item.renderer, item.renderer->GetSubsetIndex(item.slot), appliedChannels,
                         item.renderer->GetWorldMatrix(), item.renderer->GetTransformKind());
             continue;
@@ -90,7 +87,6 @@ void RenderSceneRenderers(Camera& camera)
             appliedChannels = passCount == 1 ? channels : nullptr;
             if (channels == nullptr)
                 continue;
-            device.SetInverseScale(item.renderer->GetInverseScale());
             batcher.Add(item.renderer, item.renderer->GetSubsetIndex(item.slot), channels,
                         item.renderer->GetWorldMatrix(), item.renderer->GetTransformKind());
         }
