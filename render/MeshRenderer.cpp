@@ -38,17 +38,6 @@ constexpr uint32_t kDynamicBatchMaxFirstIndices = 31999;
 constexpr uint32_t kStaticBatchMaxIndices = 49152;
 constexpr uint32_t kTangentBit = 1u << kShaderChannelTangent;
 
-Mesh* CreateHiddenMesh()
-{
-    Object* object = Object::CreateFromClassID(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault);
-    if (object == nullptr)
-        return nullptr;
-    object->Reset();
-    object->OnAfterLoad(kFinishCreatedFromCode);
-    object->SetHideFlags(kHiddenDontSaveFlags);
-    return static_cast<Mesh*>(object);
-}
-
 bool ScaleMatricesEqual(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     for (int i = 0; i < 16; ++i)
@@ -368,6 +357,17 @@ void MeshRenderer::InitializeClass()
 void MeshRenderer::CleanupClass()
 {
     RemoveMeshRendererBatchHooks();
+}
+
+Mesh* CreateHiddenMesh()
+{
+    Object* object = Object::CreateFromClassID(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        return nullptr;
+    object->Reset();
+    object->OnAfterLoad(kFinishCreatedFromCode);
+    object->SetHideFlags(kHiddenDontSaveFlags);
+    return static_cast<Mesh*>(object);
 }
 
 // --- Batching ---

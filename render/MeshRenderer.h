@@ -65,6 +65,9 @@ private:
     bool meshChanged = false;
 };
 
+// A new mesh of its own instance ID made for engine code (scaled copies, text meshes): reset, finished as made from
+// code, hidden and never saved. Null when meshes cannot be made.
+Mesh* CreateHiddenMesh();
 // Whether a mesh joins a merged draw: plain float vertices, indices, at most 300 vertices and 900 channel elements.
 bool CanDynamicBatchMesh(const Mesh& mesh, uint32_t channelMask, uint32_t vertexCount);
 // The mesh kind's batch routine: a run of entries that share one pass, drawn in as few calls as the limits allow.

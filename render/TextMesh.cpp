@@ -14,8 +14,6 @@
 
 namespace
 {
-constexpr int32_t kFinishCreatedFromCode = 4;
-constexpr int32_t kHiddenDontSaveFlags = 13;
 constexpr int32_t kTextMeshStoredVersion = 3;
 constexpr const char* kBuiltinFontName = "Arial.ttf";
 
@@ -75,14 +73,9 @@ Mesh* TextMesh::GetMesh()
 {
     if (auto* mesh = static_cast<Mesh*>(CheckReferencedClass(FindLoadedObject(textMesh), ClassIDs::Mesh)))
         return mesh;
-    Object* object = Object::CreateFromClassID(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault);
-    if (object == nullptr)
-        return nullptr;
-    object->Reset();
-    object->OnAfterLoad(kFinishCreatedFromCode);
-    object->SetHideFlags(kHiddenDontSaveFlags);
-    textMesh = object->GetInstanceID();
-    return static_cast<Mesh*>(object);
+    Mesh* mesh = CreateHiddenMesh();
+    textMesh = mesh != nullptr ? mesh->GetInstanceID() : 0;
+    return mesh;
 }
 
 InstanceID TextMesh::GetFont() const

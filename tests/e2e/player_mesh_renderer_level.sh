@@ -38,34 +38,11 @@ grep -qE "\(Filename: [^)]*render/" <<<"$output" && fail "an error line from the
 grep -qE "could not be loaded|^Shader error|not installed|is not set|refused" <<<"$output" && fail "an error line"
 grep -qx -- "-> applicationDidBecomeActive()" <<<"$output" || fail "did not become active"
 # 15 pixels per unit with the camera's orthographic size 4 on 120 rows; world (0, 0) is pixel (80, 60).
-python3 - "$bundle/last.png" <<'PY' || fail "the presented frame does not show the quads"
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-width, height = struct.unpack(">II", data[16:24])
-chunks, at = b"", 8
-while at < len(data):
-    length, kind = struct.unpack(">I4s", data[at:at + 8])
-    if kind == b"IDAT":
-        chunks += data[at + 8:at + 8 + length]
-    at += 12 + length
-raw = zlib.decompress(chunks)
-stride = width * 4
-rows, previous = [], bytearray(stride)
-for y in range(height):
-    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    for x in range(stride):
-        a = line[x - 4] if x >= 4 else 0
-        b = previous[x]
-        c = previous[x - 4] if x >= 4 else 0
-        if kind == 1: line[x] = (line[x] + a) & 255
-        elif kind == 2: line[x] = (line[x] + b) & 255
-        elif kind == 3: line[x] = (line[x] + (a + b) // 2) & 255
-        elif kind == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(line)
-    previous = line
+E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" <<'PY' || fail "the presented frame does not show the quads"
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from png_rows import load
+width, height, rows = load(sys.argv[1])
 def pixel(wx, wy):
     x, y = int(80 + 15 * wx), int(60 - 15 * wy)
     return tuple(rows[y][x * 4:x * 4 + 3])
