@@ -68,11 +68,15 @@ void RenderSceneRenderers(Camera& camera)
     RenderBatcher batcher;
     Material* appliedMaterial = nullptr;
     const VertexChannelBindings* appliedChannels = nullptr;
+    uint32_t appliedPropertiesHash = 0;
     for (const DrawItem& item : items)
     {
         const int32_t passCount = item.material->GetPassCount();
-        // A single-pass material stays applied across its run: the batcher gets the whole run at once.
-        if (passCount == 1 && item.material == appliedMaterial && appliedChannels != nullptr)
+        // A single-pass material stays applied across its run: the batcher gets the whole run at once. A batch
+        // draws with its first renderer's property overrides, so other overrides start a new run.
+        const uint32_t propertiesHash = item.renderer->GetCustomPropertiesHash();
+        if (passCount == 1 && item.material == appliedMaterial && appliedChannels != nullptr &&
+            propertiesHash == appliedPropertiesHash)
         {
             batcher.Add(item.renderer, item.renderer->GetSubsetIndex(item.slot), appliedChannels,
                         item.renderer->GetWorldMatrix(), item.renderer->GetTransformKind());
@@ -85,6 +89,7 @@ void RenderSceneRenderers(Camera& camera)
             const VertexChannelBindings* channels = item.material->SetPass(pass);
             appliedMaterial = item.material;
             appliedChannels = passCount == 1 ? channels : nullptr;
+            appliedPropertiesHash = propertiesHash;
             if (channels == nullptr)
                 continue;
             batcher.Add(item.renderer, item.renderer->GetSubsetIndex(item.slot), channels,

@@ -429,7 +429,7 @@ TEST_F(RenderScriptApiTest, TextAssetTextEndsAtTheFirstZeroByte)
 }
 
 // The render stack's registrar covers its files' engine names once each: every Texture, Sprite and Material name,
-// and the Mesh file's mesh calls (its filter, renderer and screen calls come with those engine classes).
+// and the Mesh file's mesh and mesh filter calls (its renderer and screen calls come with those engine classes).
 TEST(RenderScriptBindingsRegistration, RegistersTheEngineNamesOfItsFilesOnce)
 {
     ravlex::InternalCallRegistrationLog log;
@@ -442,7 +442,8 @@ TEST(RenderScriptBindingsRegistration, RegistersTheEngineNamesOfItsFilesOnce)
         const std::string file = entry.file;
         const std::string name = entry.name;
         if (file == "TavixEngineTexture" || file == "TavixEngineSprite" || file == "TavixEngineMaterial" ||
-            (file == "TavixEngineMesh" && name.rfind("TavixEngine.Mesh::", 0) == 0))
+            (file == "TavixEngineMesh" &&
+             (name.rfind("TavixEngine.Mesh::", 0) == 0 || name.rfind("TavixEngine.MeshFilter::", 0) == 0)))
             expected.insert(name);
     }
     EXPECT_EQ(registered, expected);
