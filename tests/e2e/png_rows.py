@@ -7,6 +7,8 @@ import zlib
 def load(path):
     """(width, height, rows): each row a bytearray of width * 4 channel bytes."""
     data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        sys.exit(f"{path}: not a PNG")
     width = height = 0
     idat, at = b"", 8
     while at < len(data):
