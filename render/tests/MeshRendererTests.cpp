@@ -27,7 +27,15 @@
 #include "object/tests/StoredFormSupport.h"
 #include "persistence/BuildSettings.h"
 #include "render/MeshFilter.h"
+#include "render/Camera.h"
 #include "render/RenderClasses.h"
+#include "render/SceneRenderLoop.h"
+#include "scripting/TextAsset.h"
+#include "shaders/CustomPropertyBlock.h"
+#include "shaders/FastPropertyName.h"
+#include "shaders/Material.h"
+#include "shaders/Shader.h"
+#include "shaders/ShaderRunTime.h"
 #include "serialize/JSONFieldReader.h"
 #include "serialize/JSONValue.h"
 
@@ -57,6 +65,9 @@ protected:
         RecordMainThread();
         InitGraphicsCapsDefaults(GetGraphicsCaps());
         HandOverRenderClassCallbacks();
+        SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
         CreateMessageHandlerTable();
         RegisterAllClassCallbacks();
         InitializeClasses();
@@ -81,12 +92,37 @@ protected:
             ids.push_back(object->GetInstanceID());
         for (InstanceID id : ids)
             DeleteObjectNow(FindLoadedObject(id));
+        if (runTimeStarted)
+            Shadekiln::CleanupRunTime();
         SetMainGfxDevice(nullptr);
         device.reset();
         CleanupClasses();
         DestroyMessageHandlerTable();
         CleanupObjectSystem();
+        for (int32_t classID : {ClassIDs::TextAsset, ClassIDs::Shader, ClassIDs::Material})
+            SetCoreClassCallbacks(classID, {});
         InitGraphicsCapsDefaults(GetGraphicsCaps());
+    }
+
+    // A one-pass material of a fixed-function colour shader, in the render queue.
+    Material* NewMaterial(int32_t queue)
+    {
+        if (!runTimeStarted)
+        {
+            Shadekiln::InitializeRunTime();
+            runTimeStarted = true;
+        }
+        auto* shader = static_cast<Shader*>(
+            Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
+        device->Capabilities().programs = RecordingGfxCapabilities::Programs::kSupported;
+        EXPECT_TRUE(shader->SetScriptText(
+            "Shader \"Tests/Flat\" { Properties { _Color (\"Colour\", Color) = (1, 1, 1, 1) } "
+            "SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { Vector 0 [_Color] \"!!GLES\nvoid main() {}\n\" "
+            "} } } } }",
+            false));
+        Material* material = Material::CreateWithShader(shader, 0);
+        material->SetCustomRenderQueue(queue);
+        return material;
     }
 
     static Mesh* NewMesh()
@@ -159,6 +195,7 @@ protected:
 
     std::unique_ptr<BatchingDevice> device;
     std::unique_ptr<BuildSettings> settings;
+    bool runTimeStarted = false;
 };
 
 TEST_F(MeshRendererTest, SmallMeshesOfOnePassMergeIntoOneBatchAndDrawApartWithBatchingOff)
@@ -448,5 +485,40 @@ TEST_F(MeshRendererTest, StoredFormsOfFilterAndRenderer)
     EXPECT_FALSE(renderer->GetReceiveShadows());
     EXPECT_EQ(WriteStoredForm(*renderer), rendererBytes.bytes);
     EXPECT_EQ(DumpStoredTypeTree(*renderer).rfind("Base MeshRenderer", 0), 0u);
+}
+
+TEST_F(MeshRendererTest, ACameraDrawsTheSceneInQueueOrderWithOneBatchPerRunOfAMaterial)
+{
+    Material* opaque = NewMaterial(2000);
+    Material* transparent = NewMaterial(3000);
+    Mesh* quad = NewQuad();
+    std::vector<MeshRenderer*> renderers;
+    for (int i = 0; i < 4; ++i)
+    {
+        renderers.push_back(NewRenderer(quad, Vector3f(static_cast<float>(i) * 2, 0, 0)));
+        renderers.back()->StoreMaterialSlot(PPtr<Material>(i == 0 ? transparent : opaque), 0);
+    }
+    // The third opaque one has its own colour: a batch would draw it in the first one's.
+    renderers[3]->GetOrCreatePropertyBlock().SetVector(FastPropertyName("_Color"), Vector4f(0, 1, 0, 1));
+    renderers[3]->UpdateCustomPropertiesHash();
+    Renderer::FlushPendingSceneRegistrations();
+    GameObject* eye = CreateGameObjectWithComponents("Eye", {"Transform", "Camera"});
+    auto* camera = static_cast<Camera*>(eye->FindComponentOfExactClass(ClassIDs::Camera));
+    camera->SetCullingMask(0xFFFFFFFFu);
+
+    device->ClearCalls();
+    RenderSceneRenderers(*camera);
+    std::vector<std::string> draws;
+    for (const std::string& call : device->Calls())
+        if (call.rfind("DynamicBatchEndTransformed", 0) == 0 || call.rfind("DrawVBO", 0) == 0)
+            draws.push_back(call.substr(0, call.find(' ')));
+    EXPECT_EQ(draws, (std::vector<std::string>{"DynamicBatchEndTransformed", "DrawVBO", "DrawVBO"}))
+        << "two opaque quads merged, the overridden one alone, the transparent one last";
+
+    // A layer outside the camera's mask is not drawn.
+    camera->SetCullingMask(0);
+    device->ClearCalls();
+    RenderSceneRenderers(*camera);
+    EXPECT_EQ(CountCalls("DrawVBO") + CountCalls("DynamicBatch"), 0u);
 }
 } // namespace
