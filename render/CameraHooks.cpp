@@ -9,6 +9,7 @@
 #include "render/CullingScene.h"
 #include "render/ImmediateDrawing.h"
 #include "render/RenderHelpers.h"
+#include "render/SceneRenderLoop.h"
 #include "shaders/FastPropertyName.h"
 #include "shaders/PassApply.h"
 #include "shaders/PropertySheet.h"
@@ -203,6 +204,7 @@ void CameraSetupAndClearSteps::Render(Camera& camera, uint32_t renderFlags)
     if ((renderFlags & kCameraRenderSetupViewport) != 0)
         camera.SetupRender();
     camera.Clear();
+    RenderSceneRenderers(camera);
     if (CameraRegistry* registry = GetCameraRegistryPtr())
         registry->InvokeOnRenderObject();
     // Grab textures live for one camera's render.

@@ -3,10 +3,12 @@
 #include "render/RenderScriptBindings.h"
 
 #include "render/Mesh.h"
+#include "render/MeshFilter.h"
 
 #include "scripting/ScriptingExceptions.h"
 #include "scripting/ScriptingObjectConversions.h"
 #include "scripting/ScriptingObjectWrapper.h"
+#include "scripting/ScriptingRuntime.h"
 #include "scripting/script/MeshBindings.h"
 
 #include "core/AABB.h"
@@ -51,6 +53,14 @@ Mesh* ReadableMesh(ravlex::Object* self, const char* format, const char* what)
     const std::string message = FormatString(format, what, mesh.GetName());
     CoreErrorString(message.c_str(), __LINE__);
     return nullptr;
+}
+
+MeshFilter& ScriptingObjectToMeshFilterOrThrow(ravlex::Object* self)
+{
+    Component& component = ScriptingObjectToComponentOrThrow(self);
+    if (component.GetClassID() != ClassIDs::MeshFilter)
+        RaiseNullReferenceForMissingObject(self);
+    return static_cast<MeshFilter&>(component);
 }
 
 Mesh* MeshToAccess(ravlex::Object* self, const char* what)
@@ -175,6 +185,27 @@ void Mesh_set_subMeshCount(ravlex::Object* self, int32_t count)
         return;
     }
     mesh.SetSubMeshCount(static_cast<uint32_t>(count), true);
+}
+
+void MeshFilter_set_mesh(ravlex::Object* self, ravlex::Object* value)
+{
+    MeshFilter& filter = ScriptingObjectToMeshFilterOrThrow(self);
+    Object* object = ScriptingObjectToObject(value);
+    filter.SetSharedMeshObject(object != nullptr && object->GetClassID() == ClassIDs::Mesh ? static_cast<Mesh*>(object)
+                                                                                          : nullptr);
+}
+
+ravlex::Object* MeshFilter_get_sharedMesh(ravlex::Object* self)
+{
+    MeshFilter& filter = ScriptingObjectToMeshFilterOrThrow(self);
+    return GetOrCreateScriptingObject(filter.GetMeshReference().Resolve());
+}
+
+// The script object's instance ID as it stands, without a lookup: a destroyed mesh's old ID is stored as it is.
+void MeshFilter_set_sharedMesh(ravlex::Object* self, ravlex::Object* value)
+{
+    MeshFilter& filter = ScriptingObjectToMeshFilterOrThrow(self);
+    filter.SetSharedMesh(PPtr<Mesh>(value != nullptr ? ScriptingObjectGetInstanceID(value) : 0));
 }
 
 } // namespace MeshBindings

@@ -7,10 +7,13 @@
 #include "render/LODGroup.h"
 #include "render/LineRenderer.h"
 #include "render/Mesh.h"
+#include "render/MeshFilter.h"
+#include "render/MeshRenderer.h"
 #include "render/Pipeline.h"
 #include "render/Renderer.h"
 #include "render/SkinnedMeshRenderer.h"
 #include "render/SpriteRenderer.h"
+#include "render/TextMesh.h"
 #include "render/TrailRenderer.h"
 
 void HandOverRenderClassCallbacks()
@@ -39,4 +42,10 @@ void HandOverRenderClassCallbacks()
                                                    nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::TrailRenderer, {&TrailRenderer::RegisterClass, &TrailRenderer::InitializeClass,
                                                     nullptr, nullptr});
+    // The mesh renderer installs its batch routine with RenderBatcher and takes it out at cleanup.
+    SetCoreClassCallbacks(ClassIDs::MeshRenderer, {&MeshRenderer::RegisterClass, &MeshRenderer::InitializeClass,
+                                                   nullptr, &MeshRenderer::CleanupClass});
+    SetCoreClassCallbacks(ClassIDs::MeshFilter,
+                          {&MeshFilter::RegisterClass, &MeshFilter::InitializeClass, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::TextMesh, {&TextMesh::RegisterClass, &TextMesh::InitializeClass, nullptr, nullptr});
 }

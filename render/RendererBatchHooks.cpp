@@ -1,6 +1,8 @@
 // RendererBatchHooks: the batcher's view of a renderer; its opaque pointers are BaseRenderers.
 #include "render/RendererBatchHooks.h"
 
+#include "gfx/GfxDevice.h"
+#include "gfx/GfxDeviceSelection.h"
 #include "gfx/RenderBatcher.h"
 #include "render/BaseRenderer.h"
 
@@ -17,9 +19,13 @@ int32_t RendererParticleRenderMode(void*)
     return 0;
 }
 
+// A renderer drawn on its own: the batcher set its matrix; its inverse scale goes with it.
 void RenderOneRenderer(void* renderer, int32_t subMesh, const VertexChannelBindings& pass)
 {
-    static_cast<BaseRenderer*>(renderer)->Render(subMesh, pass);
+    auto* drawn = static_cast<BaseRenderer*>(renderer);
+    if (IsGfxDevicePresent())
+        GetMainGfxDevice().SetInverseScale(drawn->GetInverseScale());
+    drawn->Render(subMesh, pass);
 }
 } // namespace
 

@@ -13,8 +13,12 @@ inline void UnloadObjectsAndPersistence()
 {
     std::vector<Object*> live;
     FindObjectsOfClass(ClassIDs::Object, &live, false);
+    // Looked up again one by one: an object may take others with it (a renderer its hidden scaled mesh).
+    std::vector<InstanceID> ids;
     for (Object* object : live)
-        UnloadObjectNow(object);
+        ids.push_back(object->GetInstanceID());
+    for (InstanceID id : ids)
+        UnloadObjectNow(FindLoadedObject(id));
     DestroyPersistentManager();
     ClearBaseDirectory();
 }

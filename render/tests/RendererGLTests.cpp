@@ -1,6 +1,8 @@
 // Pixels of intermediate renderers on Mesa through both OpenGL ES devices: a quad mesh drawn with a "_Color"
 // material through the test camera lands where its matrix puts it in the material's colour (or the colour of its
-// per-draw properties), and a renderer's property block copies the values a pass reads into a material.
+// per-draw properties), and a renderer's property block copies the values a pass reads into a material. Mesh
+// renderers: three quads of one material handed to RenderBatcher as one run draw in one draw call (three with
+// dynamic batching off, same pixels), and a quad on a non-uniformly scaled transform covers its scaled rectangle.
 #include <array>
 #include <memory>
 #include <string>
@@ -11,13 +13,21 @@
 #include "core/ThreadID.h"
 #include "gfx/DisplaySurfaces.h"
 #include "gfx/GfxDeviceSelection.h"
+#include "gfx/GfxDeviceStats.h"
 #include "gfx/gles/GfxDeviceGLES20.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
+#include "object/AddComponent.h"
 #include "object/ClassRegistry.h"
+#include "object/GameObject.h"
+#include "object/ManagerContext.h"
 #include "object/MessageDispatch.h"
+#include "object/Transform.h"
+#include "persistence/BuildSettings.h"
 #include "render/IntermediateRenderer.h"
 #include "render/Mesh.h"
+#include "render/MeshFilter.h"
+#include "render/MeshRenderer.h"
 #include "render/RenderClasses.h"
 #include "render/tests/TestCamera.h"
 #include "scripting/TextAsset.h"
@@ -232,6 +242,96 @@ TEST_P(RendererPixelsTest, APropertyBlockCopiesWhatThePassReadsIntoTheMaterialBy
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDevices, RendererPixelsTest, ::testing::ValuesIn(kAPICases),
+                         [](const ::testing::TestParamInfo<APICase>& info) {
+                             return info.param.renderer == kGfxRendererGLES30 ? std::string("ES3")
+                                                                              : std::string("ES2");
+                         });
+class MeshRendererPixelsTest : public RendererPixelsTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererPixelsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        settings = std::make_unique<BuildSettings>(kMemBaseObject, kCreateObjectDefault);
+        GetManagerContext().SetManager(kBuildSettingsSlot, settings.get());
+        material->SetColor(FastPropertyName("_Color"), ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    }
+    void TearDown() override
+    {
+        GetManagerContext().SetManager(kBuildSettingsSlot, nullptr);
+        settings.reset();
+        // Scaled copies give their device buffers back while the device is there.
+        std::vector<Object*> meshes;
+        FindObjectsOfClass(ClassIDs::Mesh, &meshes, true);
+        for (Object* mesh : meshes)
+            if (mesh != quad)
+                DeleteObjectNow(mesh);
+        RendererPixelsTest::TearDown();
+    }
+
+    // The unit quad scaled to 0.4 (times the extra scale) at the position, through filter and renderer.
+    BaseRenderer* QuadAt(const Vector3f& position, const Vector3f& scale = Vector3f(1, 1, 1))
+    {
+        GameObject* gameObject = CreateGameObjectWithComponents("Quad", {"Transform", "MeshFilter", "MeshRenderer"});
+        gameObject->FindTransform()->SetLocalPosition(position);
+        gameObject->FindTransform()->SetLocalScale(Vector3f(0.4f * scale.x, 0.4f * scale.y, 0.4f * scale.z));
+        static_cast<MeshFilter*>(gameObject->FindComponentOfExactClass(ClassIDs::MeshFilter))
+            ->SetSharedMesh(PPtr<Mesh>(quad->GetInstanceID()));
+        auto* renderer = static_cast<MeshRenderer*>(gameObject->FindComponentOfExactClass(ClassIDs::MeshRenderer));
+        renderer->StoreMaterialSlot(PPtr<Material>(material), 0);
+        return renderer;
+    }
+    void ClearToBlue()
+    {
+        const float clearColor[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        device->Clear(kGfxClearAll, clearColor, 1.0f, 0);
+    }
+
+    std::unique_ptr<BuildSettings> settings;
+};
+
+TEST_P(MeshRendererPixelsTest, ThreeQuadsOfOneMaterialDrawInOneCallAndInThreeWithBatchingOff)
+{
+    const std::vector<BaseRenderer*> renderers = {QuadAt(Vector3f(-0.6f, 0, 0)), QuadAt(Vector3f(0, 0, 0)),
+                                                  QuadAt(Vector3f(0.6f, 0, 0))};
+    TestCamera camera;
+    for (bool batching : {true, false})
+    {
+        SCOPED_TRACE(batching ? "batching on" : "batching off");
+        settings->enableDynamicBatching = batching;
+        ClearToBlue();
+        device->GetFrameStats().ResetCounters();
+        LogCapture capture;
+        camera.RenderBatched(renderers, *material);
+        EXPECT_EQ(capture.Count("GLSL error"), 0) << capture.All();
+        EXPECT_EQ(device->GetFrameStats().drawCalls, batching ? 1 : 3);
+        ExpectPixel(6, 16, {255, 0, 0}, "left quad");
+        ExpectPixel(16, 16, {255, 0, 0}, "middle quad");
+        ExpectPixel(25, 16, {255, 0, 0}, "right quad");
+        ExpectPixel(11, 16, {0, 0, 255}, "between the left and middle quads");
+        ExpectPixel(16, 24, {0, 0, 255}, "above the middle quad");
+    }
+}
+
+TEST_P(MeshRendererPixelsTest, ANonUniformlyScaledQuadCoversTheScaledRectangle)
+{
+    // 1.2 wide and 0.4 high around (0, 0.5): pixels 6.4 to 25.6 across, 21.6 to 27.2 up.
+    BaseRenderer* wide = QuadAt(Vector3f(0, 0.5f, 0), Vector3f(3, 1, 1));
+    TestCamera camera;
+    ClearToBlue();
+    camera.RenderBatched({wide}, *material);
+    EXPECT_NE(static_cast<MeshRenderer*>(wide)->GetScaledMeshID(), 0);
+    ExpectPixel(8, 24, {255, 0, 0}, "inside, left end");
+    ExpectPixel(24, 24, {255, 0, 0}, "inside, right end");
+    ExpectPixel(4, 24, {0, 0, 255}, "left of it");
+    ExpectPixel(28, 24, {0, 0, 255}, "right of it");
+    ExpectPixel(16, 29, {0, 0, 255}, "above it");
+    ExpectPixel(16, 19, {0, 0, 255}, "below it");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDevices, MeshRendererPixelsTest, ::testing::ValuesIn(kAPICases),
                          [](const ::testing::TestParamInfo<APICase>& info) {
                              return info.param.renderer == kGfxRendererGLES30 ? std::string("ES3")
                                                                               : std::string("ES2");

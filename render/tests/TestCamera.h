@@ -2,9 +2,12 @@
 // device, then for each renderer its world matrix, each material's first pass, and the renderer itself.
 #pragma once
 
+#include <vector>
+
 #include "core/Matrix4x4.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceSelection.h"
+#include "gfx/RenderBatcher.h"
 #include "render/BaseRenderer.h"
 #include "render/CullingScene.h"
 #include "shaders/Material.h"
@@ -42,6 +45,24 @@ struct TestCamera
             ++drawn;
         }
         return drawn;
+    }
+
+    // The renderers with the material's first pass applied once, handed to RenderBatcher as one run, as the
+    // camera's scene loop hands a run of one material over.
+    void RenderBatched(const std::vector<BaseRenderer*>& renderers, Material& material) const
+    {
+        Begin();
+        const VertexChannelBindings* channels = material.SetPass(0);
+        if (channels == nullptr)
+            return;
+        RenderBatcher batcher;
+        for (BaseRenderer* renderer : renderers)
+        {
+            renderer->GetWorldAABB();
+            batcher.Add(renderer, renderer->GetSubsetIndex(0), channels, renderer->GetWorldMatrix(),
+                        renderer->GetTransformKind());
+        }
+        batcher.Flush();
     }
 
     int Render(const IntermediateRendererList& list) const

@@ -53,6 +53,10 @@ void Mesh::SetBounds(Bounds value)
     Mesh_INTERNAL_set_bounds(this, &value);
 }
 
+void MeshFilter::set_mesh(Mesh* value) { MeshFilter_set_mesh(this, value); }
+Mesh* MeshFilter::get_sharedMesh() { return static_cast<Mesh*>(MeshFilter_get_sharedMesh(this)); }
+void MeshFilter::set_sharedMesh(Mesh* value) { MeshFilter_set_sharedMesh(this, value); }
+
 int32_t BoneWeight::GetHashCode() const
 {
     return m_BoneIndex0 ^ static_cast<int32_t>(static_cast<uint32_t>(m_BoneIndex1) << 2) ^ (m_BoneIndex2 >> 2) ^
@@ -104,6 +108,15 @@ RAVLEX_DEFINE_CLASS(TavixEngine::Mesh, "TavixEngine.dll", "TavixEngine", "Mesh")
     b.Method("set_triangles", &T::set_triangles);
     b.Method("SetTriangles", &T::SetTriangles);
     b.Method("set_subMeshCount", &T::set_subMeshCount);
+}
+
+RAVLEX_DEFINE_CLASS(TavixEngine::MeshFilter, "TavixEngine.dll", "TavixEngine", "MeshFilter")
+{
+    using T = TavixEngine::MeshFilter;
+    b.Parent<TavixEngine::Component>();
+    b.Method("set_mesh", &T::set_mesh);
+    b.Method("get_sharedMesh", &T::get_sharedMesh);
+    b.Method("set_sharedMesh", &T::set_sharedMesh);
 }
 
 RAVLEX_DEFINE_CLASS(TavixEngine::BoneWeight, "TavixEngine.dll", "TavixEngine", "BoneWeight")

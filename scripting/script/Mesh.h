@@ -47,6 +47,19 @@ struct Mesh : Object {
     void set_subMeshCount(int32_t count);
 };
 
+// The mesh of a game object, handed on to its renderer.
+struct MeshFilter : Component {
+    MeshFilter() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(MeshFilter, Component)
+
+    // A destroyed or null mesh stores no mesh.
+    void set_mesh(Mesh* value);
+    // Null when unset or gone.
+    Mesh* get_sharedMesh();
+    // Stores the mesh's instance ID as the script object holds it.
+    void set_sharedMesh(Mesh* value);
+};
+
 // Four bone influences of one vertex, laid out as the engine's record: the weights, then the bone indices.
 struct BoneWeight {
     float m_Weight0 = 0, m_Weight1 = 0, m_Weight2 = 0, m_Weight3 = 0;
@@ -84,4 +97,5 @@ static_assert(offsetof(BoneWeight, m_BoneIndex0) == 16);
 } // namespace TavixEngine
 
 RAVLEX_DECLARE_CLASS(TavixEngine::Mesh)
+RAVLEX_DECLARE_CLASS(TavixEngine::MeshFilter)
 RAVLEX_DECLARE_CLASS(TavixEngine::BoneWeight)

@@ -1,4 +1,4 @@
-// MeshBindings: the internal calls of TavixEngine.Mesh, shared by the script-side wrappers and the
+// MeshBindings: the internal calls of TavixEngine.Mesh and TavixEngine.MeshFilter, shared by the script-side wrappers and the
 // engine's registrar. Arrays cross as script arrays (null counts as empty), bounds as centre and extents.
 #pragma once
 
@@ -32,4 +32,9 @@
     X(Mesh_set_triangles, "TavixEngine.Mesh::set_triangles(System.Int32[])", void(ravlex::Object*, ravlex::Array*)) \
     X(Mesh_SetTriangles, "TavixEngine.Mesh::SetTriangles(System.Int32[],System.Int32)",                             \
       void(ravlex::Object*, ravlex::Array*, int32_t))                                                               \
-    X(Mesh_set_subMeshCount, "TavixEngine.Mesh::set_subMeshCount(System.Int32)", void(ravlex::Object*, int32_t))
+    X(Mesh_set_subMeshCount, "TavixEngine.Mesh::set_subMeshCount(System.Int32)", void(ravlex::Object*, int32_t))  \
+    X(MeshFilter_set_mesh, "TavixEngine.MeshFilter::set_mesh(TavixEngine.Mesh)",                                    \
+      void(ravlex::Object*, ravlex::Object*))                                                                       \
+    X(MeshFilter_get_sharedMesh, "TavixEngine.MeshFilter::get_sharedMesh()", ravlex::Object*(ravlex::Object*))      \
+    X(MeshFilter_set_sharedMesh, "TavixEngine.MeshFilter::set_sharedMesh(TavixEngine.Mesh)",                        \
+      void(ravlex::Object*, ravlex::Object*))

@@ -145,6 +145,7 @@ TEST_F(ScriptManagerTest, ClassIDTableTakesOwnOrNearestWrappedBaseClass)
     ScriptingClassPtr engineObject = ScriptingClassFromEngineNamespace("Object", true);
     ScriptingClassPtr component = ScriptingClassFromEngineNamespace("Component", true);
     ScriptingClassPtr transform = ScriptingClassFromEngineNamespace("Transform", true);
+    ScriptingClassPtr meshFilter = ScriptingClassFromEngineNamespace("MeshFilter", true);
     ScriptingClassPtr behaviour = ScriptingClassFromEngineNamespace("Behaviour", true);
     ScriptingClassPtr monoBehaviour = ScriptingClassFromEngineNamespace("MonoBehaviour", true);
     ScriptingClassPtr audioSource = ScriptingClassFromNamespace("AudioSource", "TavixEngine.Audio", true);
@@ -158,7 +159,8 @@ TEST_F(ScriptManagerTest, ClassIDTableTakesOwnOrNearestWrappedBaseClass)
         {ClassIDs::Object, engineObject, ClassIDs::Object},
         {ClassIDs::Component, component, ClassIDs::Component},
         {ClassIDs::Transform, transform, ClassIDs::Transform},
-        {ClassIDs::MeshFilter, component, ClassIDs::Component},    // no managed MeshFilter: its base's
+        {ClassIDs::MeshFilter, meshFilter, ClassIDs::MeshFilter},
+        {ClassIDs::TextMesh, component, ClassIDs::Component},      // no managed TextMesh: its base's
         {ClassIDs::MonoBehaviour, monoBehaviour, ClassIDs::MonoBehaviour},
         {ClassIDs::AudioSource, audioSource, ClassIDs::AudioSource}, // the audio namespace
         {ClassIDs::Behaviour, behaviour, ClassIDs::Behaviour},

@@ -34,34 +34,11 @@ grep -qiE "required hook|is not set|camera" <<<"$output" && fail "a line about t
 grep -qx -- "-> applicationDidBecomeActive()" <<<"$output" || fail "did not become active"
 # The main camera (depth -1) cleared the screen to its background colour (0.1, 0.2, 0.3); the overlay camera
 # (depth 5) clears only depth, so the colour stays.
-python3 - "$bundle/last.png" <<'PY' || fail "the presented frame is not the main camera's background"
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-width, height = struct.unpack(">II", data[16:24])
-chunks, at = b"", 8
-while at < len(data):
-    length, kind = struct.unpack(">I4s", data[at:at + 8])
-    if kind == b"IDAT":
-        chunks += data[at + 8:at + 8 + length]
-    at += 12 + length
-raw = zlib.decompress(chunks)
-stride = width * 4
-rows, previous = [], bytearray(stride)
-for y in range(height):
-    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    for x in range(stride):
-        a = line[x - 4] if x >= 4 else 0
-        b = previous[x]
-        c = previous[x - 4] if x >= 4 else 0
-        if kind == 1: line[x] = (line[x] + a) & 255
-        elif kind == 2: line[x] = (line[x] + b) & 255
-        elif kind == 3: line[x] = (line[x] + (a + b) // 2) & 255
-        elif kind == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(line)
-    previous = line
+E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" <<'PY' || fail "the presented frame is not the main camera's background"
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from png_rows import load
+width, height, rows = load(sys.argv[1])
 for x, y in ((0, 0), (width // 2, height // 2), (width - 1, height - 1)):
     r, g, b = rows[y][x * 4:x * 4 + 3]
     if max(abs(r - 26), abs(g - 51), abs(b - 77)) > 2:

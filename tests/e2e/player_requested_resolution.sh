@@ -25,45 +25,10 @@ expect_status "$status" 2 "tavix-player (refused request)"
 grep -qF 'bad --request-resolution value "0x120" (WxH in pixels, 1 to 8192 a side)' <<<"$output" ||
     fail "no refusal of a zero width"
 
-python3 - "$bundle/full.png" "$bundle/scaled.png" <<'PY' || fail "the scaled screenshot differs from the full one"
-import struct, sys, zlib
-
-def load(path):
-    data = open(path, "rb").read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        sys.exit(f"{path}: not a PNG")
-    pos, idat, width, height = 8, b"", 0, 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            if (depth, colour) != (8, 6):
-                sys.exit(f"{path}: bit depth {depth}, colour type {colour}")
-        elif kind == b"IDAT":
-            idat += body
-    raw, stride, rows, previous, at = zlib.decompress(idat), width * 4, [], bytearray(width * 4), 0
-    for _ in range(height):
-        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
-        at += 1 + stride
-        for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
-            b = previous[i]
-            c = previous[i - 4] if i >= 4 else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        previous = line
-    return width, height, rows
+E2E_DIR="$(dirname "$0")" python3 - "$bundle/full.png" "$bundle/scaled.png" <<'PY' || fail "the scaled screenshot differs from the full one"
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from png_rows import load
 
 full = load(sys.argv[1])
 scaled = load(sys.argv[2])

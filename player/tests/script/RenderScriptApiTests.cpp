@@ -1,6 +1,8 @@
 // Meshes, textures, materials and text assets from script code: the script-side classes over the render stack's
 // bindings, with the engine's own checks behind them, as a script sees them (log lines, exceptions, stored values).
 #include "render/Mesh.h"
+#include "render/MeshFilter.h"
+#include "render/MeshRenderer.h"
 #include "render/RenderScriptBindings.h"
 #include "scripting/ScriptBindings.h"
 #include "scripting/ScriptingObjectWrapper.h"
@@ -61,7 +63,8 @@ protected:
         HandOverPlayerClassCallbacks();
         return {ClassIDs::Mesh,     ClassIDs::Texture,  ClassIDs::Texture2D, ClassIDs::RenderTexture,
                 ClassIDs::Material, ClassIDs::Shader,   ClassIDs::Sprite,    ClassIDs::SparseTexture,
-                ClassIDs::Cubemap,  ClassIDs::Texture3D};
+                ClassIDs::Cubemap,  ClassIDs::Texture3D, ClassIDs::Renderer, ClassIDs::MeshRenderer,
+                ClassIDs::MeshFilter};
     }
 
     void SetUp() override
@@ -250,6 +253,40 @@ TEST_F(RenderScriptApiTest, DestroyedMeshRaisesNullReference)
     EXPECT_EQ(RaisedMessage([&] { mesh->ClearDefault(); }), "");
 }
 
+TEST_F(RenderScriptApiTest, MeshFilterStoresItsMeshAndHandsItToTheRenderer)
+{
+    ::GameObject* drawn = MakeGameObject("Drawn");
+    auto* renderer = static_cast<MeshRenderer*>(AddComponent(drawn, ClassIDs::MeshRenderer));
+    auto* filter = static_cast<::MeshFilter*>(AddComponent(drawn, ClassIDs::MeshFilter));
+    auto* scriptFilter = static_cast<TavixEngine::MeshFilter*>(GetOrCreateScriptingObject(filter));
+    ASSERT_NE(scriptFilter, nullptr);
+    TavixEngine::Mesh* mesh = NewQuadMesh();
+
+    scriptFilter->set_sharedMesh(mesh);
+    EXPECT_EQ(filter->GetMeshReference().GetInstanceID(), mesh->m_InstanceID);
+    EXPECT_EQ(renderer->GetCachedMesh(), &Native(mesh));
+    EXPECT_EQ(scriptFilter->get_sharedMesh(), mesh);
+    scriptFilter->set_mesh(nullptr);
+    EXPECT_EQ(filter->GetMeshReference().GetInstanceID(), 0);
+    EXPECT_EQ(renderer->GetCachedMesh(), nullptr);
+    EXPECT_EQ(scriptFilter->get_sharedMesh(), nullptr);
+    scriptFilter->set_mesh(mesh);
+    EXPECT_EQ(renderer->GetCachedMesh(), &Native(mesh));
+
+    // A destroyed mesh: sharedMesh keeps the old instance ID, which resolves to nothing; mesh stores none.
+    const int32_t oldID = mesh->m_InstanceID;
+    DestroyObjectWithChecks(&Native(mesh), true);
+    scriptFilter->set_sharedMesh(mesh);
+    EXPECT_EQ(filter->GetMeshReference().GetInstanceID(), oldID);
+    EXPECT_EQ(scriptFilter->get_sharedMesh(), nullptr);
+    scriptFilter->set_mesh(mesh);
+    EXPECT_EQ(filter->GetMeshReference().GetInstanceID(), 0);
+
+    auto* unbound = ravlex::New<TavixEngine::MeshFilter>();
+    EXPECT_EQ(RaisedMessage([&] { unbound->set_sharedMesh(nullptr); }), "");
+    EXPECT_EQ(RaisedMessage([&] { unbound->get_sharedMesh(); }), "");
+}
+
 TEST_F(RenderScriptApiTest, TextureCreationChecksItsSides)
 {
     {
@@ -392,7 +429,7 @@ TEST_F(RenderScriptApiTest, TextAssetTextEndsAtTheFirstZeroByte)
 }
 
 // The render stack's registrar covers its files' engine names once each: every Texture, Sprite and Material name,
-// and the Mesh file's mesh calls (its filter, renderer and screen calls come with those engine classes).
+// and the Mesh file's mesh and mesh filter calls (its renderer and screen calls come with those engine classes).
 TEST(RenderScriptBindingsRegistration, RegistersTheEngineNamesOfItsFilesOnce)
 {
     ravlex::InternalCallRegistrationLog log;
@@ -405,7 +442,8 @@ TEST(RenderScriptBindingsRegistration, RegistersTheEngineNamesOfItsFilesOnce)
         const std::string file = entry.file;
         const std::string name = entry.name;
         if (file == "TavixEngineTexture" || file == "TavixEngineSprite" || file == "TavixEngineMaterial" ||
-            (file == "TavixEngineMesh" && name.rfind("TavixEngine.Mesh::", 0) == 0))
+            (file == "TavixEngineMesh" &&
+             (name.rfind("TavixEngine.Mesh::", 0) == 0 || name.rfind("TavixEngine.MeshFilter::", 0) == 0)))
             expected.insert(name);
     }
     EXPECT_EQ(registered, expected);
