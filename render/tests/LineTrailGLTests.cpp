@@ -22,6 +22,7 @@
 #include "render/CameraFacingStrip.h"
 #include "render/LineRenderer.h"
 #include "render/RenderClasses.h"
+#include "render/tests/RenderClassesTestSupport.h"
 #include "render/TrailRenderer.h"
 #include "render/tests/TestCamera.h"
 #include "scripting/TextAsset.h"
@@ -89,17 +90,7 @@ protected:
     {
         ASSERT_TRUE(target.Create(GetParam(), kTargetSize));
         device = &target.Device();
-        InitializeObjectSystem();
-        RecordMainThread();
-        HandOverRenderClassCallbacks();
-        SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
-        CreateMessageHandlerTable();
-        RegisterAllClassCallbacks();
-        InitializeClasses();
-        InitializeClassesAfterStartup();
-        BuildMessageHandlerTable();
+        StartRenderClassesWithMaterials();
         Shadekiln::InitializeRunTime();
 
         auto* shader = static_cast<Shader*>(
@@ -120,15 +111,7 @@ protected:
     {
         SetStripCameraQuery(nullptr);
         SetTrailClock(nullptr);
-        std::vector<Object*> live;
-        FindObjectsOfClass(ClassIDs::Object, &live, true);
-        for (Object* object : live)
-            DeleteObjectNow(object);
-        CleanupClasses();
-        DestroyMessageHandlerTable();
-        CleanupObjectSystem();
-        for (int32_t classID : {ClassIDs::TextAsset, ClassIDs::Shader, ClassIDs::Material})
-            SetCoreClassCallbacks(classID, {});
+        StopRenderClassesWithMaterials();
         Shadekiln::CleanupRunTime();
         target.Destroy();
     }

@@ -31,6 +31,7 @@
 #include "render/MeshFilter.h"
 #include "render/RenderClasses.h"
 #include "render/SceneRenderLoop.h"
+#include "render/tests/RenderClassesTestSupport.h"
 #include "scripting/TextAsset.h"
 #include "shaders/CustomPropertyBlock.h"
 #include "shaders/FastPropertyName.h"
@@ -62,18 +63,8 @@ class MeshRendererTest : public testing::Test
 protected:
     void SetUp() override
     {
-        InitializeObjectSystem();
-        RecordMainThread();
         InitGraphicsCapsDefaults(GetGraphicsCaps());
-        HandOverRenderClassCallbacks();
-        SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
-        CreateMessageHandlerTable();
-        RegisterAllClassCallbacks();
-        InitializeClasses();
-        InitializeClassesAfterStartup();
-        BuildMessageHandlerTable();
+        StartRenderClassesWithMaterials();
         RecordingGfxCapabilities capabilities;
         capabilities.makesBuffers = true;
         device = std::make_unique<BatchingDevice>(capabilities);

@@ -29,6 +29,7 @@
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/RenderClasses.h"
+#include "render/tests/RenderClassesTestSupport.h"
 #include "render/tests/TestCamera.h"
 #include "scripting/TextAsset.h"
 #include "shaders/IntShader.h"
@@ -88,17 +89,7 @@ protected:
         }
         device.reset(GetMainGLESDevice());
         ASSERT_NE(device, nullptr);
-        InitializeObjectSystem();
-        RecordMainThread();
-        HandOverRenderClassCallbacks();
-        SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
-        CreateMessageHandlerTable();
-        RegisterAllClassCallbacks();
-        InitializeClasses();
-        InitializeClassesAfterStartup();
-        BuildMessageHandlerTable();
+        StartRenderClassesWithMaterials();
         Shadekiln::InitializeRunTime();
         ASSERT_TRUE(MakeTestBackBuffer(GetParam().renderer, kTargetSize, colorSurface, depthSurface));
         device->BeginFrame();
@@ -123,15 +114,7 @@ protected:
             GetCullingScene().ClearIntermediateRenderers();
         if (quad != nullptr)
             quad->FreeMainThreadResources();
-        std::vector<Object*> live;
-        FindObjectsOfClass(ClassIDs::Object, &live, true);
-        for (Object* object : live)
-            DeleteObjectNow(object);
-        CleanupClasses();
-        DestroyMessageHandlerTable();
-        CleanupObjectSystem();
-        for (int32_t classID : {ClassIDs::TextAsset, ClassIDs::Shader, ClassIDs::Material})
-            SetCoreClassCallbacks(classID, {});
+        StopRenderClassesWithMaterials();
         DestroyTestBackBuffer(GetParam().renderer, colorSurface, depthSurface);
         Shadekiln::CleanupRunTime();
         device.reset();

@@ -17,6 +17,7 @@
 #include "object/tests/SerializeTestSupport.h"
 #include "render/RenderClasses.h"
 #include "render/SpriteRenderer.h"
+#include "render/tests/RenderClassesTestSupport.h"
 #include "scripting/TextAsset.h"
 #include "shaders/Material.h"
 #include "shaders/Shader.h"
@@ -27,32 +28,12 @@
 // The object system with the render and texture classes, shaders and materials, initialised as the player does.
 inline void StartSpriteRendererClasses()
 {
-    InitializeObjectSystem();
-    RecordMainThread();
-    HandOverRenderClassCallbacks();
-    HandOverTextureClassCallbacks();
-    SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
-    SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
-    SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
-    CreateMessageHandlerTable();
-    RegisterAllClassCallbacks();
-    InitializeClasses();
-    InitializeClassesAfterStartup();
-    BuildMessageHandlerTable();
+    StartRenderClassesWithMaterials(&HandOverTextureClassCallbacks);
 }
 
-// Every live object goes, then the classes and the object system.
 inline void StopSpriteRendererClasses()
 {
-    std::vector<Object*> live;
-    FindObjectsOfClass(ClassIDs::Object, &live, true);
-    for (Object* object : live)
-        DeleteObjectNow(object);
-    CleanupClasses();
-    DestroyMessageHandlerTable();
-    CleanupObjectSystem();
-    for (int32_t classID : {ClassIDs::TextAsset, ClassIDs::Shader, ClassIDs::Material})
-        SetCoreClassCallbacks(classID, {});
+    StopRenderClassesWithMaterials();
 }
 
 struct StoredSpriteDesc
