@@ -570,11 +570,12 @@ void GfxDeviceGLES20::ForgetRenderSurface(RenderSurfaceGLES* surface)
     const GLESRenderTargetSetup& backBuffer = targets.BackBufferSetup();
     if (backBuffer.colors[0] == surface || backBuffer.depth == surface)
     {
-        RenderSurfaceGLES* color = backBuffer.colors[0] == surface ? nullptr : backBuffer.colors[0];
-        RenderSurfaceGLES* depth = backBuffer.depth == surface ? nullptr : backBuffer.depth;
-        targets.SetBackBuffer(color, depth);
-        SetBackBufferColorSurface(color);
-        SetBackBufferDepthSurface(depth);
+        // The display's framebuffer holds the pair: once either goes (the shell takes a display down one surface
+        // at a time), the back buffer is the system framebuffer until the shell sets a new pair, rather than a
+        // framebuffer made for the half that is left.
+        targets.SetBackBuffer(nullptr, nullptr);
+        SetBackBufferColorSurface(nullptr);
+        SetBackBufferDepthSurface(nullptr);
     }
     const GLESRenderTargetSetup& pending = targets.Pending();
     bool pendingUses = pending.depth == surface;

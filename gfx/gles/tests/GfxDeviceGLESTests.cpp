@@ -262,8 +262,15 @@ TEST_P(GLESDeviceTest, DestroyingTheBackBufferKeepsTheShellsObjects)
     const GpuTextureId colorID = display.colorSurface->textureID;
     const GpuTextureId depthID = display.depthSurface->textureID;
     ASSERT_EQ(device->GetNativeTextureID(colorID), display.color);
+    // The shell takes the display down one surface at a time: the depth left alone gets no framebuffer of its own
+    // (none of the shell's holds it alone), and nothing is reported.
+    LogCapture capture;
+    eagl::GLCallTracer tracer;
     surfaces->destroySurface(display.colorSurface);
+    EXPECT_EQ(device->GetBackBufferDepthSurface(), nullptr);
     surfaces->destroySurface(display.depthSurface);
+    EXPECT_EQ(tracer.CallCount("glGenFramebuffers"), 0u);
+    EXPECT_TRUE(capture.Texts().empty()) << capture.All();
     // The device's names for the shell's objects go with the surfaces.
     EXPECT_EQ(device->GetNativeTextureID(colorID), 0u);
     EXPECT_EQ(device->GetNativeTextureID(depthID), 0u);
