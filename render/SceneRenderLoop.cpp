@@ -46,7 +46,7 @@ void RenderSceneRenderers(Camera& camera)
         return;
     const Matrix4x4f& worldToCamera = camera.GetWorldToCameraMatrix();
     std::vector<DrawItem> items;
-    for (size_t n = 0; n < cull->visibleNodes.size(); ++n)
+    for (size_t n = 0; n < cull->visibleNodes.Size(); ++n)
     {
         const VisibleNode& node = cull->visibleNodes[n];
         BaseRenderer* renderer = node.renderer;
