@@ -161,14 +161,18 @@ TEST(SkinMeshTest, KernelsAndStridedLoopAgreeForEveryBoneCountAndLayout)
         {
             SCOPED_TRACE(testing::Message() << "bones " << bonesPerVertex[b] << " normals " << layout.normals
                                             << " tangents " << layout.tangents);
+            auto skin = [&](Stream& stream, std::vector<float>& out) {
+                SkinMeshInfo info = InfoFor(stream, out);
+                info.boneMatrices = bones;
+                info.boneCount = 6;
+                info.bonesPerVertex = bonesPerVertex[b];
+                info.influences = influences[b];
+                SkinMesh(info);
+                return info;
+            };
             Stream packed = MakeStream(count, layout.normals, layout.tangents, 0, 11);
             std::vector<float> kernelOut;
-            SkinMeshInfo info = InfoFor(packed, kernelOut);
-            info.boneMatrices = bones;
-            info.boneCount = 6;
-            info.bonesPerVertex = bonesPerVertex[b];
-            info.influences = influences[b];
-            SkinMesh(info);
+            const SkinMeshInfo info = skin(packed, kernelOut);
             std::vector<float> loopOut(kernelOut.size(), -7.0f);
             SkinVerticesStrided(info, info.sourceBegin, reinterpret_cast<uint8_t*>(loopOut.data()));
             ExpectNear(kernelOut, loopOut, 1e-6f);
@@ -184,12 +188,7 @@ TEST(SkinMeshTest, KernelsAndStridedLoopAgreeForEveryBoneCountAndLayout)
                 wide.data.insert(wide.data.end(), {100.0f + v, 200.0f});
             }
             std::vector<float> wideOut;
-            SkinMeshInfo wideInfo = InfoFor(wide, wideOut);
-            wideInfo.boneMatrices = bones;
-            wideInfo.boneCount = 6;
-            wideInfo.bonesPerVertex = bonesPerVertex[b];
-            wideInfo.influences = influences[b];
-            SkinMesh(wideInfo);
+            skin(wide, wideOut);
             for (int32_t v = 0; v < count; ++v)
             {
                 const float* out = wideOut.data() + static_cast<size_t>(v) * wide.Floats();
