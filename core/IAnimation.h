@@ -8,6 +8,18 @@ struct Matrix4x4f;
 // The same type as the job scheduler's job function.
 using JobFunction = void* (*)(void* userData);
 
+// One animator-driven skeleton's skin matrices, computed on a worker thread by the module's skin-pose job:
+// output[i] = root x node[map[i]] x bindPoses[i] (no bind pose when bindPoses is null).
+struct SkinPoseJob
+{
+    const void* avatarPose = nullptr;
+    const uint16_t* skeletonIndices = nullptr;
+    float rootMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};   // column-major
+    int32_t boneCount = 0;
+    const Matrix4x4f* bindPoses = nullptr;
+    Matrix4x4f* output = nullptr;
+};
+
 class IAnimation
 {
 public:

@@ -249,8 +249,9 @@ bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* destination)
     }
     SkinMeshInfo* stored = &skinRecords[skinRecords.Size() - 1];
     // Without a scheduler, or once the group is full, the job runs here; it only writes its own output.
-    if (scheduler == nullptr || !scheduler->SubmitJob(skinJobGroup, &DeformSkinnedMeshJob, stored, nullptr))
-        DeformSkinnedMeshJob(stored);
+    void* (*deform)(void*) = stored->deform != nullptr ? stored->deform : &DeformSkinnedMeshJob;
+    if (scheduler == nullptr || !scheduler->SubmitJob(skinJobGroup, deform, stored, nullptr))
+        deform(stored);
     return true;
 }
 

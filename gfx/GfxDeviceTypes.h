@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class VBO;
+struct BlendShapeData;
 struct Matrix4x4f;
 
 // A depth state as pass set-up describes it; compare functions 0 (disabled) to 8 (always).
@@ -123,6 +124,21 @@ struct SkinMeshInfo
     void* outVertices = nullptr;          // the destination; the mapped buffer when one is given
     VBO* destination = nullptr;           // null when outVertices is the caller's memory
     void* ownedMemory = nullptr;          // freed (label 58) with the record's buffers
+
+    // The renderer's form: a strided stream, optional blend shapes, and its own job function.
+    int32_t boneCount = 0;                // 0: blend shapes only
+    int32_t vertexCount = 0;
+    int32_t sourceStride = 0;
+    int32_t outputStride = 0;
+    int32_t normalOffset = 0;
+    int32_t tangentOffset = 0;
+    bool skinNormals = false;
+    bool skinTangents = false;
+    const float* blendWeights = nullptr;
+    int32_t blendWeightCount = 0;
+    const BlendShapeData* blendShapes = nullptr;
+    bool gpu = false;                     // skinned by the device on the GPU, not by a job
+    void* (*deform)(void* skinMeshInfo) = nullptr;   // null: DeformSkinnedMeshJob
 };
 
 // Skins one record's vertices into its output; the job function of the CPU skinning jobs.

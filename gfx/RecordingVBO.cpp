@@ -56,7 +56,17 @@ bool RecordingVBO::MapVertexStream(VertexStreamMapping& outMapping, uint32_t str
 {
     record(FormatString("MapVertexStream %u", stream));
     outMapping = VertexStreamMapping();
-    return false;
+    // A stream of what was uploaded last maps onto those bytes, so writers can be checked.
+    if (stream >= kMaxVertexStreams || vertexBytes.empty() || streams[stream].stride == 0 ||
+        streams[stream].offset + static_cast<size_t>(streams[stream].stride) * lastVertexData.vertexCount >
+            vertexBytes.size())
+        return false;
+    outMapping.pointer = vertexBytes.data() + streams[stream].offset;
+    outMapping.channelMask = streams[stream].channelMask;
+    outMapping.stride = streams[stream].stride;
+    outMapping.vertexCount = static_cast<uint32_t>(lastVertexData.vertexCount);
+    streamMapped[stream] = 1;
+    return true;
 }
 
 void RecordingVBO::UnmapVertexStream(uint32_t stream)

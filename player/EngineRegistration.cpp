@@ -25,6 +25,7 @@
 #include "render/RenderScriptBindings.h"
 #include "render/TrailRenderer.h"
 #include "render/SystemBufferBlit.h"
+#include "render/SkinnedMeshRenderer.h"
 #include "scripting/MonoBehaviour.h"
 #include "scripting/ModuleScriptBindings.h"
 #include "scripting/MonoManager.h"
@@ -61,6 +62,12 @@ void EngineRegistrationSetAnisotropicMode(int32_t mode)
 void EngineRegistrationSetTextureLimit(int32_t limit)
 {
     Texture::SetTextureQualityLimit(limit, true);
+}
+
+// The frame's skinning pass: every visible skinned renderer's buffer is refilled before the cameras draw.
+void EngineRegistrationUpdateAllSkinning()
+{
+    SkinnedMeshRenderer::UpdateAllSkinning(true, nullptr);
 }
 
 // The frame's render step: the screen's drawable size reaches the cameras first, then the texture cameras and
@@ -155,6 +162,7 @@ void InstallPlayerModuleCalls()
     // A frame drawn below the screen's resolution reaches the screen through the blit shader.
     SET_PLAYER_MODULE_CALL(blitToSystemBufferGLES, &BlitOffscreenTextureToSystemBufferGLES);
     SET_PLAYER_MODULE_CALL(afterGraphicsInitialized, &EngineRegistrationRunGraphicsStartupCallbacks);
+    SET_PLAYER_MODULE_CALL(updateAllSkinning, &EngineRegistrationUpdateAllSkinning);
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);

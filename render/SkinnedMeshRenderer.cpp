@@ -3,24 +3,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "core/FormatString.h"
 #include "core/IAnimation.h"
+#include "core/JobScheduler.h"
 #include "core/Log.h"
+#include "core/MemoryManager.h"
 #include "core/ModuleInterfaces.h"
 #include "core/Quaternion.h"
 #include "core/VertexKernels.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceSelection.h"
+#include "gfx/GPUSkinningInfo.h"
+#include "gfx/VBO.h"
+#include "gfx/VertexChannelBindings.h"
 #include "object/BuiltinMessages.h"
 #include "object/ClassRegistry.h"
 #include "object/GameObject.h"
+#include "object/ManagerContext.h"
 #include "object/IntrusiveList.h"
 #include "object/MessageDispatch.h"
 #include "object/Transform.h"
+#include "persistence/PlayerSettings.h"
 #include "persistence/QualitySettings.h"
 #include "render/BlendshapePropertyBinding.h"
+#include "render/ImmediateDrawing.h"
+#include "render/SkinMesh.h"
 #include "serialize/FieldRenames.h"
 #include "serialize/Transfer.h"
 
@@ -489,9 +499,9 @@ void SkinnedMeshRenderer::BecameInvisible()
     UpdateActiveListMembership(gameObject != nullptr && gameObject->IsActiveInHierarchy());
 }
 
-void SkinnedMeshRenderer::Render(int32_t, const VertexChannelBindings&)
+void SkinnedMeshRenderer::Render(int32_t subsetIndex, const VertexChannelBindings& channels)
 {
-    if (cachedMesh == nullptr)
+    if (cachedMesh == nullptr || !IsGfxDevicePresent())
         return;
     if (cachedMesh->m_Skin.empty() && blendShapeCount == 0)
     {
@@ -499,7 +509,357 @@ void SkinnedMeshRenderer::Render(int32_t, const VertexChannelBindings&)
                           GetInstanceID());
         return;
     }
-    // Skinned vertices reach the screen through the renderer's own buffer, which the skinning pass fills.
+    // Became visible this frame, mesh changed, or buffer contents lost: the frame's pass did not fill it.
+    if (needsUpdate || meshModified || vertexBuffer == nullptr || vertexBuffer->IsVertexBufferLost())
+    {
+        if (!SkinImmediately(channels.GetChannelMask()))
+            return;
+    }
+    if (vertexBuffer == nullptr)
+        return;
+    DrawMeshSubMeshRange(*vertexBuffer, *cachedMesh, channels, subsetIndex);
+}
+
+// [SECTION] SKINNING
+
+namespace
+{
+constexpr uint32_t kSkinStreamChannels = 0x23;   // positions, normals, tangents
+constexpr float kSkinBlendWeightEpsilon = 0.0001f;
+
+void FreeSkinBlock(SkinMeshInfo& info)
+{
+    ReleaseSkinMeshBuffers(info);
+    info.boneMatrices = nullptr;
+    info.blendWeights = nullptr;
+}
+} // namespace
+
+bool SkinnedMeshRenderer::PrepareSkinInfo(uint32_t channels, uint32_t flags, SkinMeshInfo& info, SkinPoseJob* job)
+{
+    (void)channels;
+    needsUpdate = false;
+    if (cachedMesh == nullptr || cachedMesh->GetSubMeshCount() == 0)
+        return false;
+    Mesh& mesh = *cachedMesh;
+    const int32_t boneCount = static_cast<int32_t>(mesh.m_BindPose.size());
+    const int32_t weightLimit =
+        static_cast<int32_t>(std::min<size_t>(blendShapeCount, m_BlendShapeWeights.size()));
+    int32_t blendCount = 0;
+    for (int32_t i = weightLimit - 1; i >= 0; --i)
+        if (m_BlendShapeWeights[static_cast<size_t>(i)] > kSkinBlendWeightEpsilon)
+        {
+            blendCount = i + 1;
+            break;
+        }
+    bool skin = false;
+    bool blend = blendShapeCount != 0;
+    if (boneCount > 0)
+    {
+        if (mesh.GetMaxBoneIndex() >= boneCount)
+        {
+            ErrorStringObject("Bone influences do not match bones.", GetInstanceID());
+            return false;
+        }
+        if (!mesh.m_Skin.empty())
+        {
+            skin = true;
+            blend = blendCount > 0;
+        }
+    }
+    const VertexData& vertexData = mesh.GetVertexData();
+    const StreamInfo& stream = vertexData.GetStream(0);
+    const bool packedStream = (stream.channelMask & ~kSkinStreamChannels) == 0;
+    bool gpu = false;
+    if (cloth == nullptr && gpuSkinning != nullptr)
+    {
+        const PlayerSettings* settings = FindPlayerSettings();
+        // The device's source data is packed position, normal, tangent: other channels stay on the CPU path.
+        gpu = settings != nullptr && settings->gpuSkinning && (flags & kSkinAllowGPU) != 0 && skin && !blend &&
+              packedStream;
+    }
+    channelMask = mesh.GetChannelMask();
+    if (!EnsureVertexBuffer(skin, blend, gpu, flags))
+        return false;
+
+    info.boneCount = skin ? boneCount : 0;
+    info.blendWeightCount = blend ? blendCount : 0;
+    info.vertexCount = static_cast<int32_t>(mesh.GetVertexCount());
+    const size_t blockSize = static_cast<size_t>(info.boneCount) * sizeof(Matrix4x4f) +
+                             static_cast<size_t>(info.blendWeightCount) * sizeof(float);
+    if (blockSize != 0)
+    {
+        info.ownedMemory = TAVIX_MALLOC_ALIGNED(kMemDynamicArray, blockSize, 64);
+        if (info.ownedMemory == nullptr)
+            return false;
+        auto* block = static_cast<uint8_t*>(info.ownedMemory);
+        if (info.boneCount != 0)
+            info.boneMatrices = reinterpret_cast<Matrix4x4f*>(block);
+        if (info.blendWeightCount != 0)
+            info.blendWeights =
+                reinterpret_cast<float*>(block + static_cast<size_t>(info.boneCount) * sizeof(Matrix4x4f));
+    }
+    if (skin)
+    {
+        info.bonesPerVertex = CurrentBonesPerVertex(m_Quality);
+        info.influences = mesh.GetSkinInfluences(info.bonesPerVertex);
+        Transform* root = GetRootTransform();
+        Matrix4x4f rootMatrix;
+        if (root != nullptr)
+        {
+            Vector3f position;
+            Quaternionf rotation;
+            root->GetWorldPositionAndRotation(position, rotation);
+            if ((flags & kSkinRootRelative) != 0)
+                rootMatrix.SetTranslate(Vector3f{-position.x, -position.y, -position.z});
+            else
+                rootMatrix.SetTRInverse(position, rotation);
+        }
+        auto* matrices = const_cast<Matrix4x4f*>(info.boneMatrices);
+        bool filledJob = false;
+        if (job != nullptr && m_Bones.empty() && !mesh.m_BindPose.empty())
+        {
+            if (skeletonIndices.empty())
+                BindToAnimatorSkeleton();
+            if (skeletonIndices.empty())
+            {
+                FreeSkinBlock(info);
+                return false;
+            }
+            Object* animator = FindLoadedObject(boundAnimator);
+            IAnimation* animation = GetAnimationInterface();
+            const void* pose =
+                animator != nullptr && animation != nullptr ? animation->GetAnimatorPose(*animator) : nullptr;
+            if (pose != nullptr)
+            {
+                job->avatarPose = pose;
+                job->skeletonIndices = skeletonIndices.data();
+                std::copy(rootMatrix.m_Data, rootMatrix.m_Data + 16, job->rootMatrix);
+                job->boneCount = boneCount;
+                job->bindPoses = mesh.m_BindPose.data();
+                job->output = matrices;
+                filledJob = true;
+            }
+        }
+        if (!filledJob && !ComputeSkinMatrices(rootMatrix, matrices, boneCount))
+        {
+            FreeSkinBlock(info);
+            return false;
+        }
+    }
+    if (blend)
+    {
+        std::copy(m_BlendShapeWeights.begin(), m_BlendShapeWeights.begin() + info.blendWeightCount,
+                  const_cast<float*>(info.blendWeights));
+        info.blendShapes = &mesh.m_Shapes;
+    }
+    info.sourceBegin = vertexData.GetDataPointer() + stream.offset;
+    info.sourceStride = info.outputStride = stream.stride;
+    info.sourceEnd = info.sourceBegin + static_cast<size_t>(stream.stride) * info.vertexCount;
+    if (!packedStream)
+        ErrorStringObject(FormatString("Skinned mesh stream should contain only positions, normals and tangents. "
+                                       "channelMask was %x",
+                                       stream.channelMask)
+                              .c_str(),
+                          GetInstanceID());
+    info.deform = &SkinMeshJob;
+    if (gpu)
+    {
+        info.gpu = true;
+        return true;
+    }
+    const ChannelInfo& normal = vertexData.GetChannelInfo(kShaderChannelNormal);
+    const ChannelInfo& tangent = vertexData.GetChannelInfo(kShaderChannelTangent);
+    info.skinNormals = normal.dimension != 0 && normal.stream == 0;
+    info.normalOffset = normal.offset;
+    info.skinTangents = tangent.dimension != 0 && tangent.stream == 0;
+    info.tangentOffset = tangent.offset;
+    if ((flags & kSkinToCPUOutput) != 0)
+    {
+        const size_t bytes = static_cast<size_t>(info.outputStride) * info.vertexCount;
+        if (cpuOutput.size() < bytes)
+            cpuOutput.resize(bytes);
+        info.outVertices = cpuOutput.data();
+    }
+    return true;
+}
+
+bool SkinnedMeshRenderer::PrepareSkinning(uint32_t channels, uint32_t flags, SkinMeshInfo& info, SkinPoseJob* job)
+{
+    if (!PrepareSkinInfo(channels, flags, info, job))
+        return false;
+    if (!info.gpu)
+        return true;
+    GfxDevice& device = GetMainGfxDevice();
+    if (gpuSkinning->GetVertexCount() == 0 || meshModified || gpuSkinning->GetDestVBO() != vertexBuffer)
+    {
+        gpuSkinning->SetVertexCount(info.vertexCount);
+        gpuSkinning->SetStride(info.sourceStride);
+        gpuSkinning->SetChannelMask(static_cast<int32_t>(channelMask & kSkinStreamChannels));
+        gpuSkinning->SetDestVBO(vertexBuffer);
+        gpuSkinning->SetBonesPerVertex(info.bonesPerVertex);
+        device.UpdateSkinSourceData(gpuSkinning, info.sourceBegin, info.influences, meshModified);
+    }
+    meshModified = false;
+    return true;
+}
+
+bool SkinnedMeshRenderer::EnsureVertexBuffer(bool skin, bool blend, bool gpu, uint32_t flags)
+{
+    if (!skin && !blend)
+        return false;
+    GfxDevice& device = GetMainGfxDevice();
+    const bool mayCreate = (flags & kSkinNoBufferCreation) == 0;
+    bool created = false;
+    if (!blend && vertexBuffer != nullptr)
+    {
+        const bool cpuBuffer = vertexBuffer->GetStreamMode(0) != kStreamModeStatic;
+        if (cpuBuffer == gpu)
+        {
+            device.DeleteVBO(vertexBuffer);
+            vertexBuffer = nullptr;
+            if (gpuSkinning != nullptr)
+                gpuSkinning->SetDestVBO(nullptr);
+        }
+    }
+    if (vertexBuffer == nullptr && mayCreate)
+    {
+        vertexBuffer = device.CreateVBO();
+        if (vertexBuffer == nullptr)
+            return false;
+        created = true;
+        if (gpu && !blend)
+            vertexBuffer->UseAsStreamOutput();
+        else
+            vertexBuffer->SetVertexStreamMode(0, kStreamModeDynamic);
+    }
+    if (vertexBuffer == nullptr)
+        return true;
+    const bool gpuBuffer = vertexBuffer->GetStreamMode(0) == kStreamModeStatic;
+    if (gpuBuffer)
+    {
+        if (created || meshModified)
+            cachedMesh->CopyToVBO(channelMask, *vertexBuffer);
+        return true;
+    }
+    if (created || meshModified || vertexBuffer->IsVertexBufferLost())
+    {
+        cachedMesh->CopyToVBO(channelMask, *vertexBuffer);
+        meshModified = false;
+    }
+    return true;
+}
+
+void SkinnedMeshRenderer::SubmitSkinning(SkinMeshInfo& info, bool lastGPUJob, uint32_t fence, uint32_t flags)
+{
+    GfxDevice& device = GetMainGfxDevice();
+    if (info.gpu)
+    {
+        device.UpdateSkinBonePoses(gpuSkinning, info.boneCount, info.boneMatrices);
+        FreeSkinBlock(info);
+        device.SkinOnGPU(gpuSkinning, lastGPUJob);
+        return;
+    }
+    if (cachedMesh != nullptr)
+        cachedMesh->SetLastUseFence(fence);
+    VBO* destination = (flags & kSkinToCPUOutput) != 0 ? nullptr : vertexBuffer;
+    if (destination == nullptr && info.outVertices == nullptr)
+    {
+        FreeSkinBlock(info);
+        return;
+    }
+    // The buffer holds the mesh's stream 0 as the mesh wrote it; another layout would be written past.
+    if (destination != nullptr && destination->GetStream(0).stride != static_cast<uint32_t>(info.outputStride))
+    {
+        FreeSkinBlock(info);
+        return;
+    }
+    device.SkinMesh(info, destination);
+}
+
+bool SkinnedMeshRenderer::SkinImmediately(uint32_t channels)
+{
+    GfxDevice& device = GetMainGfxDevice();
+    const uint32_t fence = device.GetNextCPUFence();
+    device.BeginSkinning(1);
+    SkinMeshInfo info;
+    const bool prepared = PrepareSkinning(channels, 0, info, nullptr);
+    if (prepared)
+        SubmitSkinning(info, false, fence, 0);
+    device.EndSkinning();
+    device.InsertCPUFence();
+    return prepared;
+}
+
+void SkinnedMeshRenderer::UpdateAllSkinning(bool mainPass, std::vector<SkinnedMeshRenderer*>* outRenderers)
+{
+    if (!IsGfxDevicePresent())
+        return;
+    const uint32_t flags = mainPass ? kSkinAllowGPU : (IsPlayModeActive() ? kSkinToCPUOutput | kSkinRootRelative
+                                                                          : kSkinToCPUOutput);
+    const std::vector<SkinnedMeshRenderer*> listed = GetActiveRenderers();
+    std::vector<SkinnedMeshRenderer*> kept;
+    std::vector<SkinMeshInfo> infos(listed.size());
+    std::vector<SkinPoseJob> jobs(listed.size());
+    kept.reserve(listed.size());
+    size_t jobCount = 0;
+    int64_t lastGPU = -1;
+    for (SkinnedMeshRenderer* renderer : listed)
+    {
+        const bool clothed = renderer->cloth != nullptr && IsPlayModeActive();
+        if (clothed == mainPass)
+            continue;
+        SkinMeshInfo& info = infos[kept.size()];
+        info = SkinMeshInfo();
+        jobs[jobCount] = SkinPoseJob();
+        if (!renderer->PrepareSkinning(renderer->channelMask, flags, info, &jobs[jobCount]))
+            continue;
+        if (info.gpu)
+            lastGPU = static_cast<int64_t>(kept.size());
+        kept.push_back(renderer);
+        if (jobs[jobCount].avatarPose != nullptr)
+            ++jobCount;
+    }
+    IAnimation* animation = GetAnimationInterface();
+    JobFunction poseJob = animation != nullptr ? animation->GetSkinPoseJobFunction() : nullptr;
+    if (jobCount > 0 && poseJob != nullptr)
+    {
+        JobScheduler* scheduler = GetJobScheduler();
+        const int32_t group = scheduler != nullptr ? scheduler->BeginGroup(static_cast<int32_t>(jobCount)) : -1;
+        for (size_t i = 0; i < jobCount; ++i)
+            if (scheduler == nullptr || !scheduler->SubmitJob(group, poseJob, &jobs[i], nullptr))
+                poseJob(&jobs[i]);
+        if (scheduler != nullptr)
+            scheduler->WaitForGroup(group);
+    }
+    if (!kept.empty())
+    {
+        GfxDevice& device = GetMainGfxDevice();
+        const uint32_t fence = device.GetNextCPUFence();
+        device.BeginSkinning(static_cast<int32_t>(kept.size()));
+        for (size_t i = 0; i < kept.size(); ++i)
+            kept[i]->SubmitSkinning(infos[i], static_cast<int64_t>(i) == lastGPU, fence, flags);
+        device.EndSkinning();
+        device.InsertCPUFence();
+    }
+    if (outRenderers != nullptr)
+        *outRenderers = kept;
+}
+
+void SkinnedMeshRenderer::CopyClothOutputToVertexBuffers(const std::vector<SkinnedMeshRenderer*>& renderers)
+{
+    for (SkinnedMeshRenderer* renderer : renderers)
+    {
+        if (renderer->cpuOutput.empty() || renderer->vertexBuffer == nullptr)
+            continue;
+        VertexStreamMapping mapping;
+        if (!renderer->vertexBuffer->MapVertexStream(mapping, 0))
+            continue;
+        const size_t bytes = std::min<size_t>(renderer->cpuOutput.size(),
+                                              static_cast<size_t>(mapping.stride) * mapping.vertexCount);
+        std::memcpy(mapping.pointer, renderer->cpuOutput.data(), bytes);
+        renderer->vertexBuffer->UnmapVertexStream(0);
+    }
 }
 
 // [SECTION] SKINNING LIST

@@ -14,6 +14,8 @@
 class VBO;
 struct GPUSkinningInfo;
 struct MinMaxAABB;
+struct SkinMeshInfo;
+struct SkinPoseJob;
 
 class SkinnedMeshRenderer;
 
@@ -105,6 +107,30 @@ public:
     bool IsInActiveList() const { return activeNode.next != nullptr; }
     // The renderers to skin this frame, in the order they joined.
     static std::vector<SkinnedMeshRenderer*> GetActiveRenderers();
+
+    // [Skinning]
+    enum SkinFlags : uint32_t
+    {
+        kSkinNoBufferCreation = 1,   // never create the vertex buffer
+        kSkinToCPUOutput = 2,        // CPU results go to the CPU output buffer, not the vertex buffer
+        kSkinRootRelative = 4,       // root matrix = translation by minus the root's position
+        kSkinAllowGPU = 8,
+    };
+    // The frame's pass over the skinning list: the main pass (before rendering) takes renderers without cloth,
+    // the cloth pass those with cloth and hands them back in outRenderers.
+    static void UpdateAllSkinning(bool mainPass, std::vector<SkinnedMeshRenderer*>* outRenderers);
+    // Skins this renderer now, on the draw path; false when it cannot be skinned.
+    bool SkinImmediately(uint32_t channels);
+    // Fills one job; on failure the job owns nothing. job (may be null) receives an animator's skin-pose work.
+    bool PrepareSkinning(uint32_t channels, uint32_t flags, SkinMeshInfo& info, SkinPoseJob* job);
+    bool PrepareSkinInfo(uint32_t channels, uint32_t flags, SkinMeshInfo& info, SkinPoseJob* job);
+    bool EnsureVertexBuffer(bool skin, bool blend, bool gpu, uint32_t flags);
+    void SubmitSkinning(SkinMeshInfo& info, bool lastGPUJob, uint32_t fence, uint32_t flags);
+    static void CopyClothOutputToVertexBuffers(const std::vector<SkinnedMeshRenderer*>& renderers);
+    VBO* GetVertexBuffer() const { return vertexBuffer; }
+    const ByteArray& GetCPUOutput() const { return cpuOutput; }
+    void* GetCloth() const { return cloth; }
+    void SetCloth(void* attachedCloth) { cloth = attachedCloth; }
 
     static void RegisterClass();
     static void InitializeClass();

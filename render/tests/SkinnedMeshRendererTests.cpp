@@ -16,7 +16,10 @@
 #include "core/ModuleInterfaces.h"
 #include "core/ThreadID.h"
 #include "gfx/GfxDeviceSelection.h"
+#include "gfx/GPUSkinningInfo.h"
+#include "gfx/GfxDeviceTypes.h"
 #include "gfx/RecordingGfxDevice.h"
+#include "gfx/RecordingVBO.h"
 #include "gfx/VertexChannelBindings.h"
 #include "object/AddComponent.h"
 #include "object/Behaviour.h"
@@ -27,6 +30,7 @@
 #include "object/MessageDispatch.h"
 #include "object/Transform.h"
 #include "object/tests/StoredFormSupport.h"
+#include "persistence/PlayerSettings.h"
 #include "persistence/QualitySettings.h"
 #include "render/BlendshapePropertyBinding.h"
 #include "render/CullingScene.h"
@@ -120,6 +124,7 @@ protected:
     {
         SetAnimationInterface(nullptr);
         GetManagerContext().SetManager(kQualitySettingsSlot, nullptr);
+        GetManagerContext().SetManager(kPlayerSettingsSlot, nullptr);
         // Renderers going away find no device to hand their buffers to.
         SetMainGfxDevice(nullptr);
         RendererTestBase::TearDown();
@@ -128,10 +133,15 @@ protected:
     void RegisterExtraClasses() override
     {
         SetCoreClassCallbacks(ClassIDs::QualitySettings, {&QualitySettings::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::PlayerSettings, {&PlayerSettings::RegisterClass, nullptr, nullptr, nullptr});
         ClassRegistry::AddClassCallbacks(ClassIDs::Animator, &StandInAnimator::RegisterClass, nullptr, nullptr,
                                          nullptr);
     }
-    void ForgetExtraClasses() override { SetCoreClassCallbacks(ClassIDs::QualitySettings, {}); }
+    void ForgetExtraClasses() override
+    {
+        SetCoreClassCallbacks(ClassIDs::QualitySettings, {});
+        SetCoreClassCallbacks(ClassIDs::PlayerSettings, {});
+    }
 
     static SkinnedMeshRenderer* NewSkinned(const char* name, Transform* parent = nullptr)
     {
@@ -857,4 +867,202 @@ TEST_F(SkinnedMeshRendererTest, OldDescriptionsLoadTheMeshUnderItsNewName)
         EXPECT_EQ(renderer->GetMesh(), mesh);
         EXPECT_EQ(renderer->GetQuality(), 2);
     }
+}
+
+// [SECTION] SKINNING EVERY FRAME
+
+namespace
+{
+// A GPU skinning record that only remembers what it was given.
+struct StandInGPUSkinning : GPUSkinningInfo
+{
+    void UpdateSourceData(const void*, const void*, bool) override { ++sourceUpdates; }
+    void UpdateBonePoses(int32_t, const Matrix4x4f*) override {}
+    void SkinOnGPU(bool) override {}
+    int sourceUpdates = 0;
+};
+
+// The recording device, able to skin on the GPU.
+class GPUSkinningRecordingDevice : public RecordingGfxDevice
+{
+public:
+    using RecordingGfxDevice::RecordingGfxDevice;
+    GPUSkinningInfo* CreateGPUSkinningInfo() override { return new StandInGPUSkinning(); }
+    void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override { delete info; }
+};
+
+class SkinningFrameTest : public SkinnedMeshRendererTest
+{
+protected:
+    void SetUp() override
+    {
+        SkinnedMeshRendererTest::SetUp();
+        UseDevice<RecordingGfxDevice>();
+    }
+    // A device that makes buffers, so skinned vertices can be read back.
+    template <class Device>
+    void UseDevice()
+    {
+        SetMainGfxDevice(nullptr);
+        RecordingGfxCapabilities capabilities;
+        capabilities.makesBuffers = true;
+        device = std::make_unique<Device>(capabilities);
+        SetMainGfxDevice(device.get());
+    }
+    // A triangle on two bones with identity bind poses: vertices 0 and 1 follow bone 0, vertex 2 bone 1.
+    Mesh* NewTriangleMesh(int32_t shapeCount = 0)
+    {
+        Mesh* mesh = NewSkinnedMesh(2);
+        const int32_t triangle[] = {0, 1, 2};
+        mesh->SetTriangles(triangle, 3, 0);
+        for (int32_t i = 0; i < shapeCount; ++i)
+        {
+            // Channel i moves vertex 0 by (0, 0, i + 1) at full weight 100.
+            MeshBlendShapeChannel channel;
+            channel.name = "shape" + std::to_string(i);
+            channel.frameIndex = i;
+            channel.frameCount = 1;
+            mesh->m_Shapes.channels.push_back(channel);
+            BlendShapeVertex vertex;
+            vertex.vertex = Vector3f(0, 0, static_cast<float>(i + 1));
+            mesh->m_Shapes.shapes.push_back({static_cast<uint32_t>(i), 1, false, false});
+            mesh->m_Shapes.vertices.push_back(vertex);
+            mesh->m_Shapes.fullWeights.push_back(100.0f);
+        }
+        return mesh;
+    }
+    SkinnedMeshRenderer* NewVisible(const char* name, Mesh* mesh, Transform* bone0, Transform* bone1)
+    {
+        SkinnedMeshRenderer* renderer = NewSkinned(name);
+        renderer->SetMesh(PPtr<Mesh>(mesh));
+        renderer->SetBones(Bones({bone0, bone1}));
+        renderer->BecameVisible();
+        return renderer;
+    }
+    static Vector3f SkinnedPosition(const SkinnedMeshRenderer& renderer, int32_t vertex)
+    {
+        auto* vbo = static_cast<RecordingVBO*>(renderer.GetVertexBuffer());
+        Vector3f p;
+        std::memcpy(&p, vbo->vertexBytes.data() + vbo->GetStream(0).offset +
+                            static_cast<size_t>(vertex) * vbo->GetStream(0).stride,
+                    sizeof(p));
+        return p;
+    }
+};
+} // namespace
+
+TEST_F(SkinningFrameTest, PreparationAppliesOnlyWeightsThatCountAndRefusesBadBoneIndices)
+{
+    Mesh* mesh = NewTriangleMesh(3);
+    Transform* bone = NewTransform("Bone", Vector3f(0, 0, 0));
+    SkinnedMeshRenderer* renderer = NewVisible("Shaped", mesh, bone, bone);
+    renderer->SetBlendShapeWeight(0, 0.5f);
+    renderer->SetBlendShapeWeight(1, 0.0f);
+    renderer->SetBlendShapeWeight(2, 0.00005f);
+    SkinMeshInfo info;
+    ASSERT_TRUE(renderer->PrepareSkinning(0, 0, info, nullptr));
+    EXPECT_EQ(info.blendWeightCount, 1);
+    EXPECT_EQ(info.boneCount, 2);
+    EXPECT_FALSE(info.gpu);
+    ReleaseSkinMeshBuffers(info);
+
+    Mesh* bad = NewTriangleMesh();
+    bad->m_Skin[2].boneIndex[0] = 2;   // the bind-pose count
+    SkinnedMeshRenderer* refusing = NewVisible("Refused", bad, bone, bone);
+    LogCapture log;
+    SkinMeshInfo refused;
+    EXPECT_FALSE(refusing->PrepareSkinning(0, 0, refused, nullptr));
+    EXPECT_EQ(log.Count("Bone influences do not match bones."), 1);
+    EXPECT_EQ(refused.ownedMemory, nullptr);
+}
+
+TEST_F(SkinningFrameTest, GPUSkinningOnlyWithoutActiveBlendShapes)
+{
+    UseDevice<GPUSkinningRecordingDevice>();
+    auto* settings = static_cast<PlayerSettings*>(
+        Object::CreateFromClassID(ClassIDs::PlayerSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->gpuSkinning = true;
+    GetManagerContext().SetManager(kPlayerSettingsSlot, settings);
+    Mesh* mesh = NewTriangleMesh(2);
+    Transform* bone = NewTransform("Bone", Vector3f(0, 0, 0));
+    SkinnedMeshRenderer* renderer = NewVisible("Gpu", mesh, bone, bone);
+    renderer->OnAfterLoad(0);   // takes the device's GPU skinning record
+
+    SkinMeshInfo info;
+    ASSERT_TRUE(renderer->PrepareSkinning(0, SkinnedMeshRenderer::kSkinAllowGPU, info, nullptr));
+    EXPECT_TRUE(info.gpu);
+    ReleaseSkinMeshBuffers(info);
+    // Without the flag (the draw path) the same renderer skins on the CPU.
+    SkinMeshInfo drawPath;
+    ASSERT_TRUE(renderer->PrepareSkinning(0, 0, drawPath, nullptr));
+    EXPECT_FALSE(drawPath.gpu);
+    ReleaseSkinMeshBuffers(drawPath);
+
+    renderer->SetBlendShapeWeight(1, 0.3f);
+    SkinMeshInfo blended;
+    ASSERT_TRUE(renderer->PrepareSkinning(0, SkinnedMeshRenderer::kSkinAllowGPU, blended, nullptr));
+    EXPECT_FALSE(blended.gpu);
+    EXPECT_EQ(blended.blendWeightCount, 2);
+    ReleaseSkinMeshBuffers(blended);
+    // The renderer hands its GPU record back to the device that made it.
+    DestroyGameObjectHierarchy(*renderer->GetGameObjectPtr());
+}
+
+TEST_F(SkinningFrameTest, FramePassSkinsEveryVisibleRendererOnceAndSkipsHiddenOnes)
+{
+    Transform* still = NewTransform("Still", Vector3f(0, 0, 0));
+    Transform* moved = NewTransform("Moved", Vector3f(0.5f, 0, 0));
+    std::vector<SkinnedMeshRenderer*> visible;
+    for (int i = 0; i < 3; ++i)
+        visible.push_back(NewVisible("Visible", NewTriangleMesh(), still, moved));
+    SkinnedMeshRenderer* hidden = NewVisible("Hidden", NewTriangleMesh(), still, moved);
+    hidden->BecameInvisible();
+    device->ClearCalls();
+
+    SkinnedMeshRenderer::UpdateAllSkinning(true, nullptr);
+    EXPECT_EQ(CountCalls("BeginSkinning 3"), 1);
+    EXPECT_EQ(CountCalls("BeginSkinning"), 1);
+    EXPECT_EQ(CountCalls("SkinMesh"), 3);
+    EXPECT_EQ(hidden->GetVertexBuffer(), nullptr);
+    for (SkinnedMeshRenderer* renderer : visible)
+    {
+        const Vector3f p0 = SkinnedPosition(*renderer, 0);
+        const Vector3f p2 = SkinnedPosition(*renderer, 2);
+        EXPECT_NEAR(p0.x, 0.0f, 1e-6f);
+        EXPECT_NEAR(p2.x, 0.5f, 1e-6f);   // (0, 1, 0) on the moved bone
+        EXPECT_NEAR(p2.y, 1.0f, 1e-6f);
+        EXPECT_FALSE(renderer->NeedsUpdate());
+    }
+}
+
+TEST_F(SkinningFrameTest, NewlySeenRendererIsSkinnedOnItsDrawAndShapesApply)
+{
+    Transform* bone = NewTransform("Bone", Vector3f(0, 0, 0));
+    Mesh* mesh = NewTriangleMesh(1);
+    SkinnedMeshRenderer* renderer = NewVisible("Late", mesh, bone, bone);
+    renderer->SetBlendShapeWeight(0, 100.0f);
+    device->ClearCalls();
+    VertexChannelBindings channels;
+    renderer->Render(0, channels);
+    EXPECT_EQ(CountCalls("BeginSkinning 1"), 1);
+    EXPECT_EQ(CountCalls("SkinMesh"), 1);
+    EXPECT_NEAR(SkinnedPosition(*renderer, 0).z, 1.0f, 1e-6f);
+    // Skinned once, the next draw uses the buffer as filled.
+    device->ClearCalls();
+    renderer->Render(0, channels);
+    EXPECT_EQ(CountCalls("BeginSkinning"), 0);
+}
+
+TEST_F(SkinningFrameTest, MeshWithNeitherBonesNorShapesLogsAtEachDraw)
+{
+    auto* mesh = static_cast<Mesh*>(Object::CreateFromClassID(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    const Vector3f positions[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->SetVertices(positions, 3);
+    SkinnedMeshRenderer* renderer = NewSkinned("Plain");
+    renderer->SetMesh(PPtr<Mesh>(mesh));
+    LogCapture log;
+    VertexChannelBindings channels;
+    renderer->Render(0, channels);
+    renderer->Render(0, channels);
+    EXPECT_EQ(log.Count("SkinnedMeshRenderer requires a mesh with skinning or blendshape information."), 2);
 }
