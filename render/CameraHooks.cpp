@@ -203,7 +203,7 @@ void CameraSetupAndClearSteps::Render(Camera& camera, uint32_t renderFlags)
     camera.SetCurrentTargetTexture(target != nullptr ? target->GetInstanceID() : 0);
     if ((renderFlags & kCameraRenderSetupViewport) != 0)
         camera.SetupRender();
-    camera.Clear();
+    // The opaque list's loop clears before its first draw.
     RenderSceneRenderers(camera);
     if (CameraRegistry* registry = GetCameraRegistryPtr())
         registry->InvokeOnRenderObject();
