@@ -193,7 +193,7 @@ void RenderLoop::BuildLists(const CullResults& cull)
             int32_t subShader = -1;
             if (replacement != nullptr)
             {
-                if (!cull.replacementTagSet || cull.replacementTagID == 0)
+                if (!cull.replacementTagSet)
                     subShader = 0;
                 else
                 {
