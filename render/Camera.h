@@ -220,6 +220,11 @@ private:
 
     InstanceID currentTarget = 0;
     RenderLoop* renderLoop = nullptr;   // owned; made at the first render
+
+public:
+    // Guards against a camera culled or rendered again from inside its own cull or render.
+    bool cullingNow = false;
+    bool renderingNow = false;
     PPtr<Shader> replacementShader;
     std::string replacementTag;
     uint32_t eventMask = ~0u;
