@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "render/Camera.h"
+#include "core/Log.h"
+#include "render/CameraHooks.h"
 #include "render/CameraRegistry.h"
 #include "render/Culling.h"
 #include "render/tests/RenderSceneFixture.h"
+#include "gfx/BuiltinShaderParams.h"
 #include "shaders/ShaderKeywords.h"
 #include "shaders/ShaderTags.h"
 
@@ -37,6 +40,29 @@ public:
     void RenderCustom(int32_t renderQueue) override { log.push_back(name + std::string(" ") + std::to_string(renderQueue)); }
     std::vector<std::string>& log;
     const char* name;
+};
+
+std::vector<std::string> gLogged;
+void RecordLog(const std::string& text, int32_t, const char*, int32_t, LogMode, InstanceID, int32_t)
+{
+    gLogged.push_back(text.substr(0, text.find_last_not_of("\n") + 1));
+}
+CameraTimeValues StandingClock()
+{
+    return CameraTimeValues{};
+}
+
+// Notes the device call at which it rendered.
+class CallMarkingCustomRenderer : public CameraCustomRenderer
+{
+public:
+    CallMarkingCustomRenderer(RecordingGfxDevice& device, std::vector<std::string>& log) : device(device), log(log) {}
+    void RenderCustom(int32_t renderQueue) override
+    {
+        log.push_back("custom " + std::to_string(renderQueue) + " after call " + std::to_string(device.Calls().size()));
+    }
+    RecordingGfxDevice& device;
+    std::vector<std::string>& log;
 };
 
 class RenderLoopTest : public RenderSceneFixture
@@ -272,5 +298,93 @@ TEST_F(RenderLoopTest, LodFadeKeywordIsOffOnlyAtTheNoFadeValue)
         EXPECT_EQ(HasShaderKeywordIndex(GetActiveShaderKeywords(), keyword), fade != 0.999f) << fade;
     }
     SetActiveShaderKeywords(0);
+}
+
+TEST_F(RenderLoopTest, CameraSequenceClearsDrawsListsAndCustomRenderersInOrder)
+{
+    std::vector<std::string> log;
+    CallMarkingCustomRenderer projector(*device, log);
+    CallMarkingCustomRenderer halo(*device, log);
+    GetCameraRegistry().AddCustomRenderer(&projector, 2450);
+    GetCameraRegistry().AddCustomRenderer(&halo, 3000);
+    NewRenderer(quad, Vector3f(0, 0, 0))->StoreMaterialSlot(PPtr<Material>(NewMaterial(2000)->GetInstanceID()), 0);
+    NewRenderer(quad, Vector3f(0, 0, 5))->StoreMaterialSlot(PPtr<Material>(NewMaterial(3000)->GetInstanceID()), 0);
+    Renderer::FlushPendingSceneRegistrations();
+    camera->SetCullingMask(0xFFFFFFFFu);
+    CameraSetupAndClearSteps steps;
+    device->ClearCalls();
+    steps.Cull(*camera);
+    steps.Render(*camera, kCameraRenderSetupViewport);
+    std::vector<std::string> order;
+    for (size_t i = 0; i < device->Calls().size(); ++i)
+    {
+        const std::string& call = device->Calls()[i];
+        if (call.rfind("Clear ", 0) == 0 || call.rfind("DrawVBO", 0) == 0)
+            order.push_back(call.substr(0, call.find(' ')) + " " + std::to_string(i + 1));
+    }
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0].rfind("Clear", 0), 0u);
+    const size_t opaqueDraw = std::stoul(order[1].substr(order[1].find(' ') + 1));
+    const size_t transparentDraw = std::stoul(order[2].substr(order[2].find(' ') + 1));
+    ASSERT_EQ(log.size(), 2u);
+    const size_t projectorAt = std::stoul(log[0].substr(log[0].rfind(' ') + 1));
+    const size_t haloAt = std::stoul(log[1].substr(log[1].rfind(' ') + 1));
+    EXPECT_EQ(log[0].rfind("custom 2450", 0), 0u);
+    EXPECT_GE(projectorAt, opaqueDraw) << "the projector after the opaque list";
+    EXPECT_LT(haloAt, transparentDraw) << "the halo before the transparent objects of its queue";
+    GetCameraRegistry().RemoveCustomRenderer(&projector);
+    GetCameraRegistry().RemoveCustomRenderer(&halo);
+}
+
+TEST_F(RenderLoopTest, RecursiveCullAndRenderAreRefusedWithTheirMessages)
+{
+    CameraSetupAndClearSteps steps;
+    gLogged.clear();
+    SetLogAfterPrintHook(&RecordLog);
+    camera->cullingNow = true;
+    steps.Cull(*camera);
+    EXPECT_EQ(GetCurrentCullResults(), nullptr);
+    camera->cullingNow = false;
+    camera->renderingNow = true;
+    device->ClearCalls();
+    steps.Render(*camera, kCameraRenderSetupViewport);
+    EXPECT_TRUE(device->Calls().empty());
+    camera->renderingNow = false;
+    SetLogAfterPrintHook(nullptr);
+    EXPECT_EQ(gLogged, (std::vector<std::string>{
+                           "Recursive culling with the same camera is not possible.",
+                           "Attempting to render from a camera that is currently rendering. Create a copy of the "
+                           "camera (Camear.CopyFrom) if you wish to do this."}));
+}
+
+TEST_F(RenderLoopTest, FrameTimesAreClampedAndClearFlagsGiveTheirMasks)
+{
+    SetCameraTimeQuery(&StandingClock);
+    CameraSetupAndClearSteps steps;
+    const uint32_t masks[] = {7, 7, 6, 0};
+    for (uint32_t flags = 1; flags <= 4; ++flags)
+    {
+        camera->SetClearFlags(flags);
+        device->ClearCalls();
+        steps.Cull(*camera);
+        steps.Render(*camera, kCameraRenderSetupViewport);
+        const std::vector<std::string> clears = CallsStarting("Clear ");
+        if (masks[flags - 1] == 0)
+            EXPECT_TRUE(clears.empty()) << flags;
+        else
+        {
+            ASSERT_EQ(clears.size(), 1u) << flags;
+            EXPECT_EQ(clears[0].rfind("Clear " + std::to_string(masks[flags - 1]) + " ", 0), 0u) << clears[0];
+        }
+    }
+    int32_t index = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("tavix_DeltaTime", index));
+    const float* deltaTime = device->GetBuiltinParamValues().Vector(index);
+    EXPECT_FLOAT_EQ(deltaTime[0], 0.005f);
+    EXPECT_FLOAT_EQ(deltaTime[1], 200.0f);
+    EXPECT_FLOAT_EQ(deltaTime[2], 0.005f);
+    EXPECT_FLOAT_EQ(deltaTime[3], 200.0f);
+    EXPECT_EQ(camera->GetVelocity(), Vector3f(0, 0, 0)) << "no division by a zero frame time";
+    SetCameraTimeQuery(nullptr);
 }
 } // namespace
