@@ -18,6 +18,7 @@
 #include "player/TimeManager.h"
 #include "player/iPhoneUtilities.h"
 #include "player/ScreenManager.h"
+#include "render/CameraHooks.h"
 #include "render/CameraRegistry.h"
 #include "render/CullingScene.h"
 #include "render/LODGroupManager.h"
@@ -98,6 +99,19 @@ double EngineRegistrationTrailClock()
 {
     const TimeManager* time = TimeManager::Instance();
     return time != nullptr ? time->GetCurTime() : 0.0;
+}
+
+// The frame's clock as cameras publish it to shaders.
+CameraTimeValues EngineRegistrationCameraTime()
+{
+    CameraTimeValues values;
+    if (const TimeManager* time = TimeManager::Instance())
+    {
+        values.timeSinceLevelLoad = static_cast<float>(time->GetCurTime() + time->GetLevelLoadOffset());
+        values.deltaTime = time->GetDeltaTime();
+        values.smoothDeltaTime = time->GetActiveClock().smoothDeltaTime;
+    }
+    return values;
 }
 
 // Saved texture references of materials reach the texture objects here.
@@ -181,6 +195,7 @@ void InstallPlayerModuleCalls()
 
     InstallPlayerPrefsForScripts();
     SetTrailClock(&EngineRegistrationTrailClock);
+    SetCameraTimeQuery(&EngineRegistrationCameraTime);
 }
 
 std::vector<std::string> ListRegisteredClasses()

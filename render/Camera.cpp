@@ -1,5 +1,6 @@
 // Camera: matrices, pixel rectangle, point conversions, targets, and its place in the camera registry.
 #include "render/Camera.h"
+#include "render/RenderLoop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,7 +81,17 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mo
     targetColorCount = 1;
 }
 
-Camera::~Camera() = default;
+Camera::~Camera()
+{
+    delete renderLoop;
+}
+
+RenderLoop& Camera::GetRenderLoop()
+{
+    if (renderLoop == nullptr)
+        renderLoop = new RenderLoop(*this);
+    return *renderLoop;
+}
 
 void Camera::SetDefaultsOfReset()
 {

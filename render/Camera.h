@@ -38,6 +38,8 @@ enum CameraRenderingPath : int32_t
 constexpr int32_t kCameraMaxColorTargets = 4;
 constexpr int32_t kCameraLayerCount = 32;
 
+class RenderLoop;
+
 class Camera : public Behaviour
 {
     using Super = Behaviour;
@@ -168,6 +170,8 @@ public:
 
     // Viewport from the pixel rectangle, projection and view onto the device, and the clear the flags ask for.
     void SetupRender();
+    // The loop that draws this camera's lists, made on first use and kept with the camera.
+    RenderLoop& GetRenderLoop();
     void Clear();
 
     void MarkTransformChanged();
@@ -215,6 +219,12 @@ private:
     InstanceID targetTextures[kCameraMaxColorTargets] = {};
 
     InstanceID currentTarget = 0;
+    RenderLoop* renderLoop = nullptr;   // owned; made at the first render
+
+public:
+    // Guards against a camera culled or rendered again from inside its own cull or render.
+    bool cullingNow = false;
+    bool renderingNow = false;
     PPtr<Shader> replacementShader;
     std::string replacementTag;
     uint32_t eventMask = ~0u;

@@ -2,7 +2,16 @@
 // render steps.
 #include "render/CameraHooks.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/Log.h"
+#include "gfx/BuiltinShaderParams.h"
 #include "gfx/GfxDeviceSelection.h"
+#include "object/BuiltinMessages.h"
+#include "object/GameObject.h"
+#include "object/MessageHandler.h"
+#include "shaders/Shader.h"
 #include "object/ClassRegistry.h"
 #include "render/Camera.h"
 #include "render/Culling.h"
@@ -167,6 +176,24 @@ public:
 };
 
 CameraGrabPassHost gGrabPassHost;
+CameraTimeQuery gTimeQuery = nullptr;
+CameraGUILayerStep gGUILayerStep = nullptr;
+
+void SendToCameraObject(Camera& camera, const MessageIdentifier& message)
+{
+    if (GameObject* gameObject = camera.GetGameObjectPtr())
+    {
+        MessageData data;
+        gameObject->DispatchMessageToComponents(message, data);
+    }
+}
+
+void SetBuiltinVector(GfxDevice& device, const char* name, float x, float y, float z, float w)
+{
+    int32_t index = -1;
+    if (FindBuiltinVectorParam(name, index))
+        device.GetBuiltinParamValues().SetVector(index, x, y, z, w);
+}
 
 bool CameraHooksCurrentView(Matrix4x4f& outWorldToCamera)
 {
@@ -179,9 +206,42 @@ bool CameraHooksCurrentView(Matrix4x4f& outWorldToCamera)
 }
 } // namespace
 
+void SetCameraTimeQuery(CameraTimeQuery query)
+{
+    gTimeQuery = query;
+}
+
+void SetCameraGUILayerStep(CameraGUILayerStep step)
+{
+    gGUILayerStep = step;
+}
+
+void SetCameraTimeParameters(GfxDevice& device, const CameraTimeValues& time)
+{
+    const float t = time.timeSinceLevelLoad;
+    SetBuiltinVector(device, "_Time", t / 20.0f, t, t * 2.0f, t * 3.0f);
+    SetBuiltinVector(device, "_SinTime", std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t));
+    SetBuiltinVector(device, "_CosTime", std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t));
+    const float pi = 3.14159265358979f;
+    SetBuiltinVector(device, "_PiTime", std::fmod(t, pi), std::fmod(2.0f * t, pi), std::fmod(3.0f * t, pi),
+                     std::fmod(4.0f * t, pi));
+    const float dt = std::clamp(time.deltaTime, 0.005f, 0.2f);
+    const float sdt = std::clamp(time.smoothDeltaTime, 0.005f, 0.2f);
+    SetBuiltinVector(device, "tavix_DeltaTime", dt, 1.0f / dt, sdt, 1.0f / sdt);
+}
+
 void CameraSetupAndClearSteps::Cull(Camera& camera)
 {
+    if (camera.cullingNow)
+    {
+        WriteLogEntry("Recursive culling with the same camera is not possible.", 0, __FILE__, __LINE__,
+                      kLogModeError, camera.GetInstanceID(), 0);
+        return;
+    }
+    SendToCameraObject(camera, kOnPreCullMessage);
+    camera.cullingNow = true;
     CullCameraForRender(camera);
+    camera.cullingNow = false;
 }
 
 void CameraSetupAndClearSteps::AfterOnscreenCamera()
@@ -193,25 +253,44 @@ void CameraSetupAndClearSteps::AfterOnscreenCamera()
 
 void CameraSetupAndClearSteps::Render(Camera& camera, uint32_t renderFlags)
 {
+    if (camera.renderingNow)
+    {
+        WriteLogEntry("Attempting to render from a camera that is currently rendering. Create a copy of the camera "
+                      "(Camear.CopyFrom) if you wish to do this.",
+                      0, __FILE__, __LINE__, kLogModeScriptWarning, camera.GetInstanceID(), 0);
+        return;
+    }
     if (!IsGfxDevicePresent())
     {
         FinishCameraRender(camera);
         return;
     }
+    camera.renderingNow = true;
+    const CameraTimeValues time = gTimeQuery != nullptr ? gTimeQuery() : CameraTimeValues();
+    camera.UpdateVelocity(time.deltaTime);
     RenderTexture* target = camera.GetTargetTexture();
     RenderTexture::SetActive(target, 0, -1, 0);
     camera.SetCurrentTargetTexture(target != nullptr ? target->GetInstanceID() : 0);
     if ((renderFlags & kCameraRenderSetupViewport) != 0)
         camera.SetupRender();
-    camera.Clear();
+    SetCameraTimeParameters(GetMainGfxDevice(), time);
+    SendToCameraObject(camera, kOnPreRenderMessage);
+    // The opaque list's loop clears before its first draw.
     RenderSceneRenderers(camera);
-    if (CameraRegistry* registry = GetCameraRegistryPtr())
+    SendToCameraObject(camera, kOnPostRenderMessage);
+    GetMainGfxDevice().SetTransformFlags(0, false);
+    Shader::ResetQueuedShaders();
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    if (registry != nullptr)
         registry->InvokeOnRenderObject();
     // Grab textures live for one camera's render.
     Shadekiln::ReleaseGrabTextures();
     camera.SetCurrentTargetTexture(0);
     if (target != nullptr)
         RenderTexture::SetActive(nullptr, 0, -1, 0);
+    camera.renderingNow = false;
+    if (gGUILayerStep != nullptr && camera.GetEnabled())
+        gGUILayerStep(camera);
     FinishCameraRender(camera);
 }
 

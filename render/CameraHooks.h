@@ -18,6 +18,25 @@ public:
     void RenderStereo(Camera& camera, uint32_t renderFlags) override;
 };
 
+// The clock a camera's render publishes to shaders; unset, time stands still (all zero).
+struct CameraTimeValues
+{
+    float timeSinceLevelLoad = 0.0f;
+    float deltaTime = 0.0f;
+    float smoothDeltaTime = 0.0f;
+};
+using CameraTimeQuery = CameraTimeValues (*)();
+void SetCameraTimeQuery(CameraTimeQuery query);
+
+// The game object's GUI layer drawing after an enabled camera's render; unset until the GUI layer exists.
+using CameraGUILayerStep = void (*)(Camera& camera);
+void SetCameraGUILayerStep(CameraGUILayerStep step);
+
+class GfxDevice;
+// "_Time", "_SinTime", "_CosTime", "_PiTime" and "tavix_DeltaTime" (frame times clamped to [0.005, 0.2], so
+// their inverses stay finite).
+void SetCameraTimeParameters(GfxDevice& device, const CameraTimeValues& time);
+
 // Installed with the registry, removed before it goes.
 void InstallCameraHooks(CameraRegistry& registry);
 void RemoveCameraHooks(CameraRegistry& registry);

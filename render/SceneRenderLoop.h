@@ -1,9 +1,7 @@
-// SceneRenderLoop: what a camera draws of the scene: the renderers its cull found visible, ordered by render
-// queue (opaque by material and mesh, transparent back to front), each pass applied once per run of renderers that
-// share it and the run handed to RenderBatcher, so that small meshes merge into single draws.
+// SceneRenderLoop: what a camera draws of the scene: its render loop over the renderers its cull found visible.
 #pragma once
 
 class Camera;
 
-// The camera's viewport and matrices are set up and its cull is current (nothing is drawn without one).
+// The camera's viewport and matrices are set up and its cull is current (without one the camera only clears).
 void RenderSceneRenderers(Camera& camera);

@@ -26,9 +26,12 @@
 #include "persistence/BuildSettings.h"
 #include "render/IntermediateRenderer.h"
 #include "render/Mesh.h"
+#include "render/Camera.h"
+#include "render/Culling.h"
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/RenderClasses.h"
+#include "render/SceneRenderLoop.h"
 #include "render/tests/RenderClassesTestSupport.h"
 #include "render/tests/TestCamera.h"
 #include "scripting/TextAsset.h"
@@ -312,6 +315,45 @@ TEST_P(MeshRendererPixelsTest, ANonUniformlyScaledQuadCoversTheScaledRectangle)
     ExpectPixel(28, 24, {0, 0, 255}, "right of it");
     ExpectPixel(16, 29, {0, 0, 255}, "above it");
     ExpectPixel(16, 19, {0, 0, 255}, "below it");
+}
+
+// A camera's render loop: the opaque quad first, then the alpha-blended one over it and over the clear colour.
+TEST_P(MeshRendererPixelsTest, ACamerasLoopDrawsAnOpaqueAndABlendedQuadOverTheClearColour)
+{
+    std::string blendedText = kColorShader;
+    blendedText.replace(blendedText.find("ZWrite Off"), 10, "ZWrite Off Blend SrcAlpha OneMinusSrcAlpha");
+    auto* blendedShader = static_cast<Shader*>(
+        Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(blendedShader->SetScriptText(blendedText, false));
+    Material* blended = Material::CreateWithShader(blendedShader, 0);
+    blended->SetCustomRenderQueue(3000);
+    blended->SetColor(FastPropertyName("_Color"), ColorRGBAf(0.0f, 1.0f, 0.0f, 0.5f));
+    // Unit quads: the opaque one over x in [-1, 0], the blended one over [-0.5, 0.5]; drawn transparent first in
+    // the scene to show the lists decide the order.
+    BaseRenderer* glass = QuadAt(Vector3f(0, 0, 0), Vector3f(2.5f, 2.5f, 1));
+    static_cast<MeshRenderer*>(glass)->StoreMaterialSlot(PPtr<Material>(blended), 0);
+    QuadAt(Vector3f(-0.5f, 0, 0), Vector3f(2.5f, 2.5f, 1));
+    Renderer::FlushPendingSceneRegistrations();
+    GameObject* eye = CreateGameObjectWithComponents("Eye", {"Transform", "Camera"});
+    eye->FindTransform()->SetLocalPosition(Vector3f(0, 0, -10));
+    auto* camera = static_cast<Camera*>(eye->FindComponentOfExactClass(ClassIDs::Camera));
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1.0f);
+    camera->SetAspect(1.0f);
+    camera->SetClearFlags(kCameraClearNothing);
+    camera->SetCullingMask(0xFFFFFFFFu);
+    ClearToBlue();
+    device->SetProjectionMatrix(camera->GetProjectionMatrix());
+    LogCapture capture;
+    CullCameraForRender(*camera);
+    RenderSceneRenderers(*camera);
+    FinishCameraRender(*camera);
+    EXPECT_EQ(capture.Count("GLSL error"), 0) << capture.All();
+    // 16 pixels per unit; world x 0 is column 16.
+    ExpectPixel(4, 16, {255, 0, 0}, "opaque only");
+    ExpectPixel(12, 16, {128, 128, 0}, "blended over the opaque quad");
+    ExpectPixel(20, 16, {0, 128, 128}, "blended over the clear colour");
+    ExpectPixel(28, 16, {0, 0, 255}, "clear colour");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDevices, MeshRendererPixelsTest, ::testing::ValuesIn(kAPICases),

@@ -1,0 +1,140 @@
+// RenderLoop: one camera's render of what its cull found visible. Visible renderers become one record per
+// material slot, split into an opaque and a transparent list by render queue; each list is drawn by the rendering
+// path's loop (forward here), with the custom renderers (halos, projectors) drawn when the loop reaches their queue.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "core/LabeledArray.h"
+#include "core/Matrix4x4.h"
+#include "core/Vector3.h"
+
+class Camera;
+class Material;
+class Shader;
+class CameraCustomRenderer;
+struct CullResults;
+struct VisibleNode;
+
+// Queues up to this one are opaque.
+constexpr int32_t kLastOpaqueQueue = 2500;
+constexpr int32_t kQueueRangeEnd = 5000;
+
+enum RenderingPathIndex : int32_t
+{
+    kRenderPathVertexLit = 0,
+    kRenderPathForward = 1,
+    kRenderPathPrePass = 2,
+};
+
+// One drawable: one material slot of one visible renderer.
+struct RenderObjectData
+{
+    Material* material;
+    int16_t queue;
+    int16_t subsetIndex;
+    int16_t subShaderIndex;   // -1: the path's own subshader; else one of the replacement shader's
+    int16_t materialIndex;
+    uint16_t lightmapIndex;
+    uint16_t secondarySortKey;
+    int32_t staticBatchKey;   // 0: not statically batched
+    float sortDistance;       // nearer is larger
+    float viewDepth;          // positive in front of the camera
+    const VisibleNode* node;
+    Shader* shader;           // the replacement shader when there is one
+    int32_t globalSortingKey; // low 16 bits sorting layer, high 16 bits sorting order
+};
+using RenderObjectList = LabeledArray<RenderObjectData>;
+
+// Low 32 bits: record index. High 32 bits: pass index (0-7), light mode (8-15), first chosen pass of the object
+// (24), the object has more than one chosen pass (25).
+using PassEntry = uint64_t;
+constexpr uint32_t kPassEntryFirstPass = 1u << 24;
+constexpr uint32_t kPassEntryMultiPass = 1u << 25;
+inline PassEntry MakePassEntry(uint32_t record, uint32_t flags)
+{
+    return (static_cast<uint64_t>(flags) << 32) | record;
+}
+inline uint32_t PassEntryRecord(PassEntry entry) { return static_cast<uint32_t>(entry); }
+inline uint32_t PassEntryFlags(PassEntry entry) { return static_cast<uint32_t>(entry >> 32); }
+inline int32_t PassEntryPassIndex(PassEntry entry) { return static_cast<int32_t>(PassEntryFlags(entry) & 0xFF); }
+inline int32_t PassEntryLightMode(PassEntry entry)
+{
+    return static_cast<int32_t>((PassEntryFlags(entry) >> 8) & 0xFF);
+}
+
+// Draw orders over pass entries of one list (less-than predicates).
+struct PassEntryOrder
+{
+    enum Kind : int32_t { kForwardOpaque, kForwardTransparent, kVertexLitOpaque, kVertexLitTransparent };
+    const RenderObjectList* list;
+    Kind kind;
+    bool operator()(PassEntry a, PassEntry b) const;
+};
+// The pre-pass order sorts the records themselves.
+bool ComparePrePassObjects(const RenderObjectData& a, const RenderObjectData& b);
+
+// Custom renderers in queue order for one pass list: those keyed at or below a queue before its first record,
+// the rest of the range after the list.
+class CustomRendererCursor
+{
+public:
+    CustomRendererCursor(const std::multimap<int32_t, CameraCustomRenderer*>* renderers, int32_t rangeFirst,
+                         int32_t rangeEnd);
+    // True when renderers were due before a record of this queue (the caller flushes before calling).
+    bool NeedsFlushBefore(int32_t queue) const;
+    void RenderUpTo(int32_t queue);
+    void RenderRest();
+
+private:
+    const std::multimap<int32_t, CameraCustomRenderer*>* renderers;
+    std::multimap<int32_t, CameraCustomRenderer*>::const_iterator next;
+    int32_t lastQueue;
+    int32_t rangeEnd;
+};
+
+class RenderLoop
+{
+public:
+    explicit RenderLoop(Camera& camera) : camera(camera) {}
+    RenderLoop(const RenderLoop&) = delete;
+    RenderLoop& operator=(const RenderLoop&) = delete;
+
+    // Builds and draws both lists of the cull in the path's order; the cull stays the caller's.
+    void Run(int32_t renderingPath, const CullResults& cull);
+    // Per-render set-up: the camera's view, position and sort mode; both lists emptied.
+    void Prepare(bool hasReplacementShader);
+    // Turns the cull's visible nodes into records of both lists.
+    void BuildLists(const CullResults& cull);
+
+    Camera& GetCamera() { return camera; }
+    const RenderObjectList& GetOpaqueList() const { return opaque; }
+    const RenderObjectList& GetTransparentList() const { return transparent; }
+    const Matrix4x4f& GetViewMatrix() const { return viewMatrix; }
+    int32_t GetQueueRangeFirst() const { return queueFirst; }
+    int32_t GetQueueRangeEnd() const { return queueEnd; }
+    const CullResults* GetCullResults() const { return cullResults; }
+
+private:
+    Camera& camera;
+    const CullResults* cullResults = nullptr;
+    Matrix4x4f viewMatrix;
+    Vector3f cameraPosition;
+    bool sortOrthographic = false;
+    bool hasReplacementShader = false;
+    int32_t queueFirst = 0;
+    int32_t queueEnd = kLastOpaqueQueue + 1;
+    RenderObjectList opaque;
+    RenderObjectList transparent;
+};
+
+// The forward path's loop over one list: subshader choice (vertex-lit passes when there is no forward subshader),
+// pass filtering, sorting, draw states compared for batching, custom renderers at their queues.
+void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaque, bool afterPrePass, bool linear,
+                       bool clearFirst);
+// Pass filter of the forward loop.
+bool ForwardPassAllowed(uint32_t optionsMask, uint32_t requiredOptions, int32_t lightMode, bool lightmapped,
+                        bool rgbmLightmaps, bool vertexLitFallback, bool hasPixelLights);
+// Whether the LOD fade of a draw asks for the fade keyword (0.999 means no fade).
+inline bool LodFadeKeywordOn(float lodFade) { return lodFade != 0.999f; }

@@ -1,0 +1,390 @@
+// Tests of the render loop on the recording device: which records the lists get, the draw orders, custom
+// renderers at their queues, the forward loop's subshader and pass choice, batching of equal states and the LOD
+// fade keyword.
+#include "render/RenderLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "render/Camera.h"
+#include "core/Log.h"
+#include "render/CameraHooks.h"
+#include "render/CameraRegistry.h"
+#include "render/Culling.h"
+#include "render/tests/RenderSceneFixture.h"
+#include "gfx/BuiltinShaderParams.h"
+#include "shaders/ShaderKeywords.h"
+#include "shaders/ShaderTags.h"
+
+namespace
+{
+const char* const kProgram = "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\nvoid main() {}\n\" } }";
+
+std::string ShaderText(const std::string& name, const std::string& subShaders)
+{
+    return "Shader \"" + name + "\" { " + subShaders + " }";
+}
+std::string PassText(const char* lightMode)
+{
+    return std::string("Pass { Tags { \"LightMode\" = \"") + lightMode + "\" } " + kProgram + " }";
+}
+
+// Logs the queues it was rendered at, and the device call count at that moment.
+class LoggingCustomRenderer : public CameraCustomRenderer
+{
+public:
+    explicit LoggingCustomRenderer(std::vector<std::string>& log, const char* name) : log(log), name(name) {}
+    void RenderCustom(int32_t renderQueue) override { log.push_back(name + std::string(" ") + std::to_string(renderQueue)); }
+    std::vector<std::string>& log;
+    const char* name;
+};
+
+std::vector<std::string> gLogged;
+void RecordLog(const std::string& text, int32_t, const char*, int32_t, LogMode, InstanceID, int32_t)
+{
+    gLogged.push_back(text.substr(0, text.find_last_not_of("\n") + 1));
+}
+CameraTimeValues StandingClock()
+{
+    return CameraTimeValues{};
+}
+
+// Notes the device call at which it rendered.
+class CallMarkingCustomRenderer : public CameraCustomRenderer
+{
+public:
+    CallMarkingCustomRenderer(RecordingGfxDevice& device, std::vector<std::string>& log) : device(device), log(log) {}
+    void RenderCustom(int32_t renderQueue) override
+    {
+        log.push_back("custom " + std::to_string(renderQueue) + " after call " + std::to_string(device.Calls().size()));
+    }
+    RecordingGfxDevice& device;
+    std::vector<std::string>& log;
+};
+
+class RenderLoopTest : public RenderSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        RenderSceneFixture::SetUp();
+        if (GetCameraRegistryPtr() == nullptr)
+        {
+            CreateCameraRegistry();
+            ownsRegistry = true;
+        }
+        GameObject* eye = CreateGameObjectWithComponents("Eye", {"Transform", "Camera"});
+        eye->FindTransform()->SetLocalPosition(Vector3f(0, 0, -10));
+        camera = static_cast<Camera*>(eye->FindComponentOfExactClass(ClassIDs::Camera));
+        quad = NewQuad();
+    }
+    void TearDown() override
+    {
+        if (ownsRegistry)
+            DestroyCameraRegistry();
+        RenderSceneFixture::TearDown();
+    }
+    // A visible node of a new renderer with these materials, at the position (bounds centre), drawn at the scale.
+    MeshRenderer* AddNode(const std::vector<Material*>& materials, const Vector3f& position, float scale = 1.0f)
+    {
+        MeshRenderer* renderer = NewRenderer(quad, position, Vector3f(scale, scale, scale));
+        renderer->SetMaterialCount(static_cast<int32_t>(materials.size()));
+        for (size_t i = 0; i < materials.size(); ++i)
+            renderer->StoreMaterialSlot(PPtr<Material>(materials[i] != nullptr ? materials[i]->GetInstanceID() : 0),
+                                        static_cast<int32_t>(i));
+        renderer->GetWorldAABB();
+        VisibleNode node;
+        node.worldMatrix = renderer->GetWorldMatrix();
+        node.worldAABB = AABB(position, Vector3f(0.5f, 0.5f, 0));
+        node.localAABB = node.worldAABB;
+        node.inverseScale = 1.0f / scale;
+        node.renderer = renderer;
+        node.lodFade = lodFade;
+        cull.visibleNodes.PushBack(node);
+        return renderer;
+    }
+    void Build()
+    {
+        RenderLoop& loop = camera->GetRenderLoop();
+        loop.Prepare(cull.replacementShader != nullptr);
+        loop.BuildLists(cull);
+    }
+    std::vector<std::string> Draws() const
+    {
+        std::vector<std::string> draws;
+        for (const std::string& call : device->Calls())
+            if (call.rfind("DrawVBO", 0) == 0 || call.rfind("DynamicBatchEnd", 0) == 0)
+                draws.push_back(call.substr(0, call.find(' ')));
+        return draws;
+    }
+
+    Camera* camera = nullptr;
+    Mesh* quad = nullptr;
+    CullResults cull;
+    float lodFade = 0.0f;
+    bool ownsRegistry = false;
+};
+
+TEST_F(RenderLoopTest, RecordsGoToTheListOfTheirQueueWithDefaultsAndZeroScaleGivesNone)
+{
+    Material* at2500 = NewMaterial(2500);
+    Material* at2501 = NewMaterial(2501);
+    AddNode({at2500, nullptr, at2501}, Vector3f(0, 0, 0));
+    AddNode({at2500}, Vector3f(2, 0, 0), 0.0f);   // infinite inverse scale
+    Build();
+    const RenderLoop& loop = camera->GetRenderLoop();
+    ASSERT_EQ(loop.GetOpaqueList().Size(), 2u);
+    ASSERT_EQ(loop.GetTransparentList().Size(), 1u);
+    EXPECT_EQ(loop.GetOpaqueList()[0].material, at2500);
+    EXPECT_EQ(loop.GetOpaqueList()[0].queue, 2500);
+    EXPECT_EQ(loop.GetOpaqueList()[1].material, Material::GetDefaultMaterial()) << "an empty slot";
+    EXPECT_EQ(loop.GetOpaqueList()[1].materialIndex, 1);
+    EXPECT_EQ(loop.GetTransparentList()[0].material, at2501);
+    EXPECT_EQ(loop.GetTransparentList()[0].materialIndex, 2);
+    EXPECT_EQ(loop.GetTransparentList()[0].subShaderIndex, -1);
+    // Perspective: minus the squared distance; the view depth is positive in front.
+    EXPECT_FLOAT_EQ(loop.GetOpaqueList()[0].sortDistance, -100.0f);
+    EXPECT_FLOAT_EQ(loop.GetOpaqueList()[0].viewDepth, 10.0f);
+}
+
+TEST_F(RenderLoopTest, ReplacementShaderChoosesSubShadersByTag)
+{
+    Shader* replacement = NewShader(ShaderText(
+        "Tests/Replace", std::string("SubShader { Tags { \"RenderType\" = \"Opaque\" } ") + PassText("Always") +
+                             " } SubShader { Tags { \"RenderType\" = \"Cutout\" \"Queue\" = \"Transparent\" } " +
+                             PassText("Always") + " }"));
+    auto tagged = [&](const char* type) {
+        return Material::CreateWithShader(
+            NewShader(ShaderText(std::string("Tests/") + type,
+                                 std::string("SubShader { Tags { \"RenderType\" = \"") + type + "\" } " +
+                                     PassText("Always") + " }")),
+            0);
+    };
+    Material* opaque = tagged("Opaque");
+    Material* cutout = tagged("Cutout");
+    Material* other = tagged("Other");
+    Material* untagged = NewMaterial(-1);
+    AddNode({opaque, cutout, other, untagged}, Vector3f(0, 0, 0));
+    cull.replacementShader = replacement;
+
+    struct Case
+    {
+        bool tagSet;
+        size_t opaqueCount, transparentCount;
+        int16_t firstSubShader;
+    };
+    for (const Case& c : {Case{false, 4, 0, 0}, Case{true, 1, 1, 0}})
+    {
+        cull.replacementTagSet = c.tagSet;
+        cull.replacementTagID = c.tagSet ? GetShaderTagID("RenderType") : 0;
+        Build();
+        const RenderLoop& loop = camera->GetRenderLoop();
+        ASSERT_EQ(loop.GetOpaqueList().Size(), c.opaqueCount) << c.tagSet;
+        ASSERT_EQ(loop.GetTransparentList().Size(), c.transparentCount) << c.tagSet;
+        EXPECT_EQ(loop.GetOpaqueList()[0].subShaderIndex, c.firstSubShader);
+        EXPECT_EQ(loop.GetOpaqueList()[0].shader, replacement);
+        if (c.tagSet)
+        {
+            EXPECT_EQ(loop.GetTransparentList()[0].material, cutout);
+            EXPECT_EQ(loop.GetTransparentList()[0].subShaderIndex, 1);
+            EXPECT_EQ(loop.GetTransparentList()[0].queue, 3000) << "the replacement subshader's queue";
+        }
+    }
+}
+
+TEST_F(RenderLoopTest, DrawOrdersOnHandMadeRecords)
+{
+    auto record = [](int16_t queue, int32_t staticKey, float distance) {
+        RenderObjectData r{};
+        r.queue = queue;
+        r.staticBatchKey = staticKey;
+        r.sortDistance = distance;
+        return r;
+    };
+    RenderObjectList list;
+    list.PushBack(record(2000, 5, -1.0f));   // 0
+    list.PushBack(record(2000, 9, -4.0f));   // 1
+    list.PushBack(record(2000, 0, -2.0f));   // 2
+    list.PushBack(record(1000, 0, -9.0f));   // 3
+    list.PushBack(record(2000, 0, -2.0f));   // 4: equal to 2 in every key
+    RenderObjectData layered = record(1000, 0, 0.0f);
+    layered.globalSortingKey = static_cast<int32_t>((1u << 16) | 0xFFFFu);   // order 1, layer -1
+    list.PushBack(layered);                  // 5
+    auto sorted = [&](PassEntryOrder::Kind kind) {
+        std::vector<PassEntry> entries;
+        for (uint32_t i = 0; i < list.Size(); ++i)
+            entries.push_back(MakePassEntry(i, kPassEntryFirstPass));
+        std::sort(entries.begin(), entries.end(), PassEntryOrder{&list, kind});
+        std::vector<uint32_t> order;
+        for (PassEntry e : entries)
+            order.push_back(PassEntryRecord(e));
+        return order;
+    };
+    // Layer, then queue; forward opaque: batch key descending, near first, record index last.
+    EXPECT_EQ(sorted(PassEntryOrder::kForwardOpaque), (std::vector<uint32_t>{5, 3, 1, 0, 2, 4}));
+    EXPECT_EQ(sorted(PassEntryOrder::kVertexLitOpaque), (std::vector<uint32_t>{5, 3, 2, 4, 0, 1}));
+    // Transparent: far first.
+    EXPECT_EQ(sorted(PassEntryOrder::kForwardTransparent), (std::vector<uint32_t>{5, 3, 1, 2, 4, 0}));
+    EXPECT_EQ(sorted(PassEntryOrder::kVertexLitTransparent), (std::vector<uint32_t>{5, 3, 1, 2, 4, 0}));
+    std::vector<RenderObjectData> records(list.Data(), list.Data() + list.Size());
+    std::stable_sort(records.begin(), records.end(), &ComparePrePassObjects);
+    std::vector<int32_t> keys;
+    for (const RenderObjectData& r : records)
+        keys.push_back(r.staticBatchKey * 100 + r.queue / 1000);
+    EXPECT_EQ(keys, (std::vector<int32_t>{1, 1, 902, 502, 2, 2}));
+    // The first chosen pass of an object comes before the others of its state.
+    std::vector<PassEntry> passes{MakePassEntry(2, 1), MakePassEntry(4, kPassEntryFirstPass)};
+    std::sort(passes.begin(), passes.end(), PassEntryOrder{&list, PassEntryOrder::kForwardOpaque});
+    EXPECT_EQ(PassEntryRecord(passes[0]), 4u);
+}
+
+TEST_F(RenderLoopTest, CustomRenderersRenderOnceAtTheirQueue)
+{
+    std::vector<std::string> log;
+    LoggingCustomRenderer projector(log, "projector");
+    LoggingCustomRenderer halo(log, "halo");
+    CameraRegistry& registry = GetCameraRegistry();
+    registry.AddCustomRenderer(&projector, 2450);
+    registry.AddCustomRenderer(&halo, 3000);
+    Material* opaque = NewMaterial(2000);
+    Material* transparent = NewMaterial(3000);
+    AddNode({opaque}, Vector3f(0, 0, 0));
+    AddNode({transparent}, Vector3f(1, 0, 0));
+    device->ClearCalls();
+    camera->GetRenderLoop().Run(kRenderPathForward, cull);
+    EXPECT_EQ(log, (std::vector<std::string>{"projector 2450", "halo 3000"}));
+    EXPECT_EQ(Draws().size(), 2u);
+
+    // Without transparent objects the halo still runs, after the (empty) transparent list.
+    log.clear();
+    cull.visibleNodes.ResizeDown(1);
+    camera->GetRenderLoop().Run(kRenderPathForward, cull);
+    EXPECT_EQ(log, (std::vector<std::string>{"projector 2450", "halo 3000"}));
+    registry.RemoveCustomRenderer(&projector);
+    registry.RemoveCustomRenderer(&halo);
+}
+
+TEST_F(RenderLoopTest, ForwardLoopFallsBackToVertexLitPassesAndBatchesEqualStates)
+{
+    Material* vertexLit = Material::CreateWithShader(
+        NewShader(ShaderText("Tests/VertexLit", "SubShader { " + PassText("Vertex") + " " + PassText("VertexLM") +
+                                                    " }")),
+        0);
+    Material* prePassOnly = Material::CreateWithShader(
+        NewShader(ShaderText("Tests/PrePass", "SubShader { " + PassText("PrePassBase") + " }")), 0);
+    for (int i = 0; i < 3; ++i)
+        AddNode({vertexLit}, Vector3f(static_cast<float>(i) * 2, 0, 0));
+    AddNode({prePassOnly}, Vector3f(0, 2, 0));
+    device->ClearCalls();
+    camera->GetRenderLoop().Run(kRenderPathForward, cull);
+    // Three objects of one state and its single "VERTEX" pass share one batch; the pre-pass-only one is not drawn.
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"DynamicBatchEndTransformed"}));
+}
+
+TEST_F(RenderLoopTest, LodFadeKeywordIsOffOnlyAtTheNoFadeValue)
+{
+    const int32_t keyword = GetShaderKeywordIndex("ENABLE_LOD_FADE");
+    Material* material = NewMaterial(2000);
+    for (float fade : {0.999f, 0.998f})
+    {
+        cull.visibleNodes.ResizeDown(0);
+        lodFade = fade;
+        AddNode({material}, Vector3f(0, 0, 0));
+        SetActiveShaderKeywords(0);
+        camera->GetRenderLoop().Run(kRenderPathForward, cull);
+        EXPECT_EQ(HasShaderKeywordIndex(GetActiveShaderKeywords(), keyword), fade != 0.999f) << fade;
+    }
+    SetActiveShaderKeywords(0);
+}
+
+TEST_F(RenderLoopTest, CameraSequenceClearsDrawsListsAndCustomRenderersInOrder)
+{
+    std::vector<std::string> log;
+    CallMarkingCustomRenderer projector(*device, log);
+    CallMarkingCustomRenderer halo(*device, log);
+    GetCameraRegistry().AddCustomRenderer(&projector, 2450);
+    GetCameraRegistry().AddCustomRenderer(&halo, 3000);
+    NewRenderer(quad, Vector3f(0, 0, 0))->StoreMaterialSlot(PPtr<Material>(NewMaterial(2000)->GetInstanceID()), 0);
+    NewRenderer(quad, Vector3f(0, 0, 5))->StoreMaterialSlot(PPtr<Material>(NewMaterial(3000)->GetInstanceID()), 0);
+    Renderer::FlushPendingSceneRegistrations();
+    camera->SetCullingMask(0xFFFFFFFFu);
+    CameraSetupAndClearSteps steps;
+    device->ClearCalls();
+    steps.Cull(*camera);
+    steps.Render(*camera, kCameraRenderSetupViewport);
+    std::vector<std::string> order;
+    for (size_t i = 0; i < device->Calls().size(); ++i)
+    {
+        const std::string& call = device->Calls()[i];
+        if (call.rfind("Clear ", 0) == 0 || call.rfind("DrawVBO", 0) == 0)
+            order.push_back(call.substr(0, call.find(' ')) + " " + std::to_string(i + 1));
+    }
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0].rfind("Clear", 0), 0u);
+    const size_t opaqueDraw = std::stoul(order[1].substr(order[1].find(' ') + 1));
+    const size_t transparentDraw = std::stoul(order[2].substr(order[2].find(' ') + 1));
+    ASSERT_EQ(log.size(), 2u);
+    const size_t projectorAt = std::stoul(log[0].substr(log[0].rfind(' ') + 1));
+    const size_t haloAt = std::stoul(log[1].substr(log[1].rfind(' ') + 1));
+    EXPECT_EQ(log[0].rfind("custom 2450", 0), 0u);
+    EXPECT_GE(projectorAt, opaqueDraw) << "the projector after the opaque list";
+    EXPECT_LT(haloAt, transparentDraw) << "the halo before the transparent objects of its queue";
+    GetCameraRegistry().RemoveCustomRenderer(&projector);
+    GetCameraRegistry().RemoveCustomRenderer(&halo);
+}
+
+TEST_F(RenderLoopTest, RecursiveCullAndRenderAreRefusedWithTheirMessages)
+{
+    CameraSetupAndClearSteps steps;
+    gLogged.clear();
+    SetLogAfterPrintHook(&RecordLog);
+    camera->cullingNow = true;
+    steps.Cull(*camera);
+    EXPECT_EQ(GetCurrentCullResults(), nullptr);
+    camera->cullingNow = false;
+    camera->renderingNow = true;
+    device->ClearCalls();
+    steps.Render(*camera, kCameraRenderSetupViewport);
+    EXPECT_TRUE(device->Calls().empty());
+    camera->renderingNow = false;
+    SetLogAfterPrintHook(nullptr);
+    EXPECT_EQ(gLogged, (std::vector<std::string>{
+                           "Recursive culling with the same camera is not possible.",
+                           "Attempting to render from a camera that is currently rendering. Create a copy of the "
+                           "camera (Camear.CopyFrom) if you wish to do this."}));
+}
+
+TEST_F(RenderLoopTest, FrameTimesAreClampedAndClearFlagsGiveTheirMasks)
+{
+    SetCameraTimeQuery(&StandingClock);
+    CameraSetupAndClearSteps steps;
+    const uint32_t masks[] = {7, 7, 6, 0};
+    for (uint32_t flags = 1; flags <= 4; ++flags)
+    {
+        camera->SetClearFlags(flags);
+        device->ClearCalls();
+        steps.Cull(*camera);
+        steps.Render(*camera, kCameraRenderSetupViewport);
+        const std::vector<std::string> clears = CallsStarting("Clear ");
+        if (masks[flags - 1] == 0)
+            EXPECT_TRUE(clears.empty()) << flags;
+        else
+        {
+            ASSERT_EQ(clears.size(), 1u) << flags;
+            EXPECT_EQ(clears[0].rfind("Clear " + std::to_string(masks[flags - 1]) + " ", 0), 0u) << clears[0];
+        }
+    }
+    int32_t index = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("tavix_DeltaTime", index));
+    const float* deltaTime = device->GetBuiltinParamValues().Vector(index);
+    EXPECT_FLOAT_EQ(deltaTime[0], 0.005f);
+    EXPECT_FLOAT_EQ(deltaTime[1], 200.0f);
+    EXPECT_FLOAT_EQ(deltaTime[2], 0.005f);
+    EXPECT_FLOAT_EQ(deltaTime[3], 200.0f);
+    EXPECT_EQ(camera->GetVelocity(), Vector3f(0, 0, 0)) << "no division by a zero frame time";
+    SetCameraTimeQuery(nullptr);
+}
+} // namespace
