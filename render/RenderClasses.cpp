@@ -4,6 +4,7 @@
 #include "object/ClassRegistry.h"
 #include "render/Camera.h"
 #include "render/GraphicsSettings.h"
+#include "render/HaloManager.h"
 #include "render/LODGroup.h"
 #include "render/LineRenderer.h"
 #include "render/Mesh.h"
@@ -56,4 +57,5 @@ void HandOverRenderClassCallbacks()
                           {&RenderSettings::RegisterClass, &RenderSettings::InitializeClass,
                            &RenderSettings::InitializeGraphics, &RenderSettings::CleanupClass});
     SetCoreClassCallbacks(ClassIDs::Skybox, {&Skybox::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::HaloManager, {&HaloManager::RegisterClass, nullptr, nullptr, nullptr});
 }
