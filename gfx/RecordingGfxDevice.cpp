@@ -573,7 +573,8 @@ void RecordingGfxDevice::SetLight(int32_t light, const GfxLight& data)
 
 void RecordingGfxDevice::SetAmbient(const float ambient[4])
 {
-    (void)ambient;
+    for (int i = 0; i < 4; ++i)
+        lastAmbient[i] = ambient[i];
     Record(FormatCall("SetAmbient"));
 }
 

@@ -280,6 +280,8 @@ public:
     const std::vector<Vector3f>& ImmediateVertices() const { return immediateVertices; }
     // One entry per call, the operation's name (with its argument where it has one, "SetStereoEye 1").
     const std::vector<std::string>& Calls() const { return calls; }
+    // The colour of the last SetAmbient call; zero before any.
+    const float* LastAmbient() const { return lastAmbient; }
     void ClearCalls() { calls.clear(); }
     // Called with every entry as it is recorded, so a test can interleave it with other events.
     void SetCallObserver(std::function<void(const std::string&)> observer) { callObserver = std::move(observer); }
@@ -293,6 +295,7 @@ private:
 
     RecordingGfxCapabilities capabilities;
     std::vector<std::string> calls;
+    float lastAmbient[4] = {};
     std::function<void(const std::string&)> callObserver;
     void (*presentCallback)() = nullptr;
     GfxRectInt viewport;

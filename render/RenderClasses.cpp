@@ -4,12 +4,15 @@
 #include "object/ClassRegistry.h"
 #include "render/Camera.h"
 #include "render/GraphicsSettings.h"
+#include "render/HaloManager.h"
 #include "render/LODGroup.h"
 #include "render/LineRenderer.h"
 #include "render/Mesh.h"
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/Pipeline.h"
+#include "render/RenderSettings.h"
+#include "render/Skybox.h"
 #include "render/Renderer.h"
 #include "render/SkinnedMeshRenderer.h"
 #include "render/SpriteRenderer.h"
@@ -48,4 +51,11 @@ void HandOverRenderClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::MeshFilter,
                           {&MeshFilter::RegisterClass, &MeshFilter::InitializeClass, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::TextMesh, {&TextMesh::RegisterClass, &TextMesh::InitializeClass, nullptr, nullptr});
+    // The render settings class installs the pass code's fog-mode query and, once the device exists, makes the
+    // built-in textures.
+    SetCoreClassCallbacks(ClassIDs::RenderSettings,
+                          {&RenderSettings::RegisterClass, &RenderSettings::InitializeClass,
+                           &RenderSettings::InitializeGraphics, &RenderSettings::CleanupClass});
+    SetCoreClassCallbacks(ClassIDs::Skybox, {&Skybox::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::HaloManager, {&HaloManager::RegisterClass, nullptr, nullptr, nullptr});
 }

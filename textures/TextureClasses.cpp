@@ -13,9 +13,9 @@
 
 void HandOverTextureClassCallbacks()
 {
-    // The built-in textures need the device: they are made with graphics and forgotten with the classes.
-    SetCoreClassCallbacks(ClassIDs::Texture,
-                          {&Texture::RegisterClass, nullptr, &InitBuiltinTextures, &CleanupBuiltinTextures});
+    // The render settings class makes the built-in textures once the device exists; they are forgotten with the
+    // texture classes.
+    SetCoreClassCallbacks(ClassIDs::Texture, {&Texture::RegisterClass, nullptr, nullptr, &CleanupBuiltinTextures});
     SetCoreClassCallbacks(ClassIDs::Texture2D, {&Texture2D::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::SparseTexture, {&SparseTexture::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::Sprite, {&Sprite::RegisterClass, nullptr, nullptr, nullptr});

@@ -1,0 +1,59 @@
+// Tests of render settings and skyboxes through tavix-data: a description under the old ambient name builds the
+// settings, the dump lists the stored fields in order with the class defaults, and the dump builds the same bytes.
+#include "tools/tests/DataToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "serialize/JSONValue.h"
+
+TEST(DataToolRenderSettings, OldAmbientNameBuildsAndTheDumpRebuildsTheSameBytes)
+{
+    const std::string description = TempPath("render-settings.json");
+    const std::string built = TempPath("render-settings.assets");
+    WriteWholeFile(description, R"({"objects": [
+        {"id": "rs", "class": "RenderSettings", "pathID": 1, "fields": {"m_Fog": true, "m_FogMode": 1,
+         "m_Ambient": {"r": 0.25, "g": 0.5, "b": 0.75, "a": 1}}},
+        {"id": "go", "class": "GameObject", "pathID": 2, "fields": {"m_Name": "Eye", "m_IsActive": true,
+         "m_Component": [{"first": 4, "second": "@t"}, {"first": 45, "second": "@sky"}]}},
+        {"id": "t", "class": "Transform", "pathID": 3, "fields": {"m_GameObject": "@go"}},
+        {"id": "sky", "class": "Skybox", "pathID": 4, "fields": {"m_GameObject": "@go", "m_Enabled": false}}]})");
+    const ToolRun build = RunTool("build " + description + " " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    EXPECT_EQ(build.err, "");
+
+    const ToolRun dump = RunTool("dump " + built);
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    JSONValue document;
+    std::string error;
+    ASSERT_TRUE(ParseJSON(dump.out, document, error)) << error;
+    const JSONValue& objects = *document.Find("objects");
+    ASSERT_EQ(objects.Size(), 4u);
+    EXPECT_EQ(objects[0].Find("class")->GetText(), "RenderSettings");
+    const JSONValue& fields = *objects[0].Find("fields");
+    std::vector<std::string> names;
+    for (size_t i = 0; i < fields.Size(); ++i)
+        names.push_back(fields.KeyAt(i));
+    EXPECT_EQ(names, (std::vector<std::string>{"m_Fog", "m_FogColor", "m_FogMode", "m_FogDensity",
+                                               "m_LinearFogStart", "m_LinearFogEnd", "m_AmbientLight",
+                                               "m_SkyboxMaterial", "m_HaloStrength", "m_FlareStrength",
+                                               "m_FlareFadeSpeed", "m_HaloTexture", "m_SpotCookie"}));
+    EXPECT_TRUE(fields.Find("m_Fog")->GetBool());
+    double green = 0.0;
+    ASSERT_TRUE(fields.Find("m_AmbientLight")->Find("g")->GetDouble(green));
+    EXPECT_EQ(green, 0.5);
+    double end = 0.0;
+    ASSERT_TRUE(fields.Find("m_LinearFogEnd")->GetDouble(end));
+    EXPECT_EQ(end, 300.0);
+    EXPECT_EQ(objects[3].Find("class")->GetText(), "Skybox");
+    EXPECT_FALSE(objects[3].Find("fields")->Find("m_Enabled")->GetBool());
+
+    const std::string redescribed = TempPath("render-settings-dump.json");
+    const std::string rebuilt = TempPath("render-settings-rebuilt.assets");
+    WriteWholeFile(redescribed, dump.out);
+    const ToolRun rebuild = RunTool("build " + redescribed + " " + rebuilt);
+    ASSERT_EQ(rebuild.exitStatus, 0) << rebuild.err;
+    EXPECT_EQ(ReadWholeFile(rebuilt), ReadWholeFile(built));
+}
