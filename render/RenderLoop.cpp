@@ -10,6 +10,7 @@
 #include "render/Camera.h"
 #include "render/CameraRegistry.h"
 #include "render/Culling.h"
+#include "render/Skybox.h"
 #include "shaders/IntShader.h"
 #include "shaders/Material.h"
 #include "shaders/Shader.h"
@@ -250,7 +251,8 @@ void RenderLoop::Run(int32_t renderingPath, const CullResults& cull)
     (void)renderingPath;
     RenderForwardList(*this, opaque, true, false, linear, true);
 
-    // The skybox draws between the lists once cameras draw one; the clear stands in for it now.
+    // The sky fills what the opaque queues left, before anything blends over it.
+    RenderCameraSkybox(camera);
 
     queueFirst = kLastOpaqueQueue + 1;
     queueEnd = kQueueRangeEnd;
