@@ -11,6 +11,7 @@
 #include "kits/ios/ViewController.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <map>
 #include <mutex>
@@ -90,9 +91,15 @@ public:
         }
         m_Watcher = std::thread([] {
             char byte = 0;
-            // A zero byte is the watch ending; anything else is a signal.
-            while (read(s_TerminationPipe[0], &byte, 1) == 1 && byte != 0)
+            // A zero byte is the watch ending; anything else is a signal. A signal handled on this thread
+            // interrupts the read: that is no end, its byte is still to come.
+            for (;;)
             {
+                const ssize_t got = read(s_TerminationPipe[0], &byte, 1);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got != 1 || byte == 0)
+                    break;
                 if (byte == 2)
                     RunLoop::Main().DispatchAsync(&ToggleApplicationBackground);
                 else if (byte == 3)

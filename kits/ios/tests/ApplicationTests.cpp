@@ -11,6 +11,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using ioskit::Application;
 
@@ -108,6 +113,59 @@ private:
     double deadline = 0.0;
 };
 
+// Interrupts every other thread of the process with a memory-warning signal, the signal watcher's own thread among
+// them, then asks to terminate: the watch must outlive a signal handled on its own thread.
+class InterruptingDelegate : public ioskit::ApplicationDelegate
+{
+public:
+    void DidBecomeActive(Application& application) override
+    {
+        if (started)
+            return;
+        started = true;
+        deadline = ioskit::RunLoop::Main().Now() + 30.0;
+        ioskit::RunLoop::Main().AddTimer(0.005, true, [this, &application] { Step(application); });
+    }
+    void DidReceiveMemoryWarning(Application&) override { s_ApplicationEvents.push_back("memory"); }
+    void WillTerminate(Application&) override { s_ApplicationEvents.push_back("terminate"); }
+
+private:
+    void Step(Application& application)
+    {
+        if (ioskit::RunLoop::Main().Now() > deadline)
+        {
+            s_ApplicationEvents.push_back("deadline");
+            application.Quit();
+            return;
+        }
+        if (step == 0)
+        {
+            ++step;
+            const long self = syscall(SYS_gettid);
+            if (DIR* tasks = opendir("/proc/self/task"))
+            {
+                while (const dirent* entry = readdir(tasks))
+                {
+                    const long tid = std::strtol(entry->d_name, nullptr, 10);
+                    if (tid > 0 && tid != self)
+                        syscall(SYS_tgkill, getpid(), tid, SIGUSR2);
+                }
+                closedir(tasks);
+            }
+        }
+        else if (step == 1 && std::count(s_ApplicationEvents.begin(), s_ApplicationEvents.end(), "memory") >= 1)
+        {
+            ++step;
+            std::raise(SIGTERM);
+        }
+    }
+
+    bool started = false;
+    int step = 0;
+    double deadline = 0.0;
+};
+
+const ioskit::DelegateClassRegistration<InterruptingDelegate> kInterruptingRegistration("InterruptingDelegate");
 const ioskit::DelegateClassRegistration<SignalledDelegate> kSignalledRegistration("SignalledDelegate");
 const ioskit::DelegateClassRegistration<RecordingDelegate> kRecordingRegistration("RecordingDelegate");
 const ioskit::DelegateClassRegistration<SubclassDelegate> kSubclassRegistration("SubclassDelegate");
@@ -202,6 +260,18 @@ TEST_F(ApplicationTest, LifecycleSignalsDriveTheApplication)
         sigaction(signal, nullptr, &current);
         EXPECT_EQ(current.sa_handler, SIG_DFL) << signal;
     }
+}
+
+TEST_F(ApplicationTest, ASignalHandledOnTheWatchersThreadDoesNotEndTheWatch)
+{
+    ioskit::UseRealTime();
+    ioskit::ApplicationRunOptions options;
+    options.handleLifecycleSignals = true;
+    EXPECT_EQ(ioskit::ApplicationMain(0, nullptr, "InterruptingDelegate", options), 0);
+    EXPECT_EQ(std::count(s_ApplicationEvents.begin(), s_ApplicationEvents.end(), "deadline"), 0)
+        << "the termination signal was lost";
+    EXPECT_GE(std::count(s_ApplicationEvents.begin(), s_ApplicationEvents.end(), "memory"), 1);
+    EXPECT_EQ(std::count(s_ApplicationEvents.begin(), s_ApplicationEvents.end(), "terminate"), 1);
 }
 
 TEST_F(ApplicationTest, SystemCallbacksReachTheDelegate)
