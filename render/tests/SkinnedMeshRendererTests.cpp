@@ -899,6 +899,18 @@ protected:
         SkinnedMeshRendererTest::SetUp();
         UseDevice<RecordingGfxDevice>();
     }
+    void TearDown() override
+    {
+        // This device makes buffers: the renderers hand theirs back to it before it goes.
+        std::vector<Object*> live;
+        FindObjectsOfClass(ClassIDs::SkinnedMeshRenderer, &live, true);
+        std::vector<InstanceID> ids;
+        for (Object* object : live)
+            ids.push_back(object->GetInstanceID());
+        for (InstanceID id : ids)
+            DeleteObjectNow(FindLoadedObject(id));
+        SkinnedMeshRendererTest::TearDown();
+    }
     // A device that makes buffers, so skinned vertices can be read back.
     template <class Device>
     void UseDevice()

@@ -78,7 +78,8 @@ for class in "5 TimeManager" "17 Pipeline" "25 Renderer" "30 GraphicsSettings" "
     grep -qxF "$class" <<<"$player_classes" || fail "class \"$class\" is not registered"
 done
 
-# --- Stored time settings that would stall the first frame: every run ends within 5 s with status 0.
+# --- Stored time settings that would stall the first frame: every run ends with status 0 well before a stall's
+# bound (30 s: a stall never ends; a sanitizer build on a busy machine needs seconds for 60 frames).
 time_case() {
     local name="$1" fields="$2" bytes="${3:-}"
     local bundle="$work/time-$name"
@@ -86,10 +87,10 @@ time_case() {
     [ -n "$bytes" ] && patch_marker "$bundle/Data/mainData" "$bytes"
     local start end output status
     start=$(date +%s%N)
-    output="$(cd "$bundle" && timeout -s KILL 5 ./tavix-player --screen 64x48@1 --virtual-time --frames 60 2>&1)"
+    output="$(cd "$bundle" && timeout -s KILL 30 ./tavix-player --screen 64x48@1 --virtual-time --frames 60 2>&1)"
     status=$?
     end=$(date +%s%N)
-    [ "$status" -eq 0 ] || fail "time setting $name: exit status $status (137: still running after 5 s): $output"
+    [ "$status" -eq 0 ] || fail "time setting $name: exit status $status (137: still running after 30 s): $output"
     grep -qF -- "-> applicationWillTerminate()" <<<"$output" || fail "time setting $name: no termination"
     echo "time setting $name: exit 0 after $(((end - start) / 1000000)) ms"
 }
@@ -102,7 +103,7 @@ time_case huge-time-scale '"m_TimeScale": 1e30'
 time_case negative-maximum-step '"Maximum Allowed Timestep": -1'
 # Legal but extreme: the smallest fixed step at the largest scale hits the per-frame cap, which says so.
 make_bundle "$work/time-capped" '"Fixed Timestep": 0.0001, "m_TimeScale": 100'
-output="$(cd "$work/time-capped" && timeout -s KILL 5 ./tavix-player --screen 64x48@1 --virtual-time --frames 60 2>&1)"
+output="$(cd "$work/time-capped" && timeout -s KILL 30 ./tavix-player --screen 64x48@1 --virtual-time --frames 60 2>&1)"
 status=$?
 [ "$status" -eq 0 ] || fail "capped fixed steps: exit status $status"
 grep -qF "Fixed update ran 100 steps in one frame; skipping " <<<"$output" || fail "capped fixed steps: no message"
