@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "core/ColorRGBA.h"
@@ -515,6 +516,21 @@ void GfxDeviceGLES20::ApplyMaterialProperties(GpuProgramParamSet* params, Unifor
         for (uint64_t i = 0; i < materialPropertyNames.Size(); ++i)
         {
             const MaterialPropertyRecord& property = materialPropertyNames[i];
+            if (property.textureDimension != 0)
+            {
+                // A texture record's value holds its texture ID's bits; it binds over the pass's texture on the
+                // unit the program samples that name from.
+                const GpuProgramTextureParam* texture =
+                    params->FindTextureParam(property.nameIndex, property.textureDimension);
+                if (texture == nullptr || property.valueOffset < 0 || property.valueOffset >= valueCount ||
+                    values == nullptr)
+                    continue;
+                GpuTextureId id;
+                memcpy(&id.value, values + property.valueOffset, sizeof(id.value));
+                SetTexture(kShaderStageFragment, texture->textureUnit, texture->samplerUnit, id,
+                           property.textureDimension, std::numeric_limits<float>::infinity());
+                continue;
+            }
             const bool matrix = property.rows == 4 && property.columns == 4;
             const bool vector = property.rows == 1 && property.columns >= 1 && property.columns <= 4;
             const int64_t needed = static_cast<int64_t>(property.valueOffset) + (matrix ? 16 : property.columns);

@@ -4,6 +4,7 @@
 
 #include "core/ColorRGBA.h"
 #include "core/Matrix4x4.h"
+#include "core/TextureFormat.h"
 #include "core/Vector3.h"
 #include "gfx/BuiltinShaderParams.h"
 #include "gfx/DisplaySurfaces.h"
@@ -771,6 +772,97 @@ TEST_P(DrawPathTest, PerDrawPropertiesServeOneDraw)
     device->SetMaterialProperties(MaterialPropertyBlockView{&outside, 1, red, 4});
     Draw(*vbo, square);
     ExpectPixelNear(Read(16, 16), {0, 255, 0, 255}, "a record past its values");
+}
+
+TEST_P(DrawPathTest, PerDrawTextureBindsOverThePassTextureForOneDraw)
+{
+    // A program that samples "_MainTex" at its centre, so a 1x1 texture colours the whole quad.
+    const std::string text = IsES3() ? "!!GLES3#version 300 es\n"
+                                       "#ifdef VERTEX\n"
+                                       "in vec4 _glesVertex;\n"
+                                       "uniform mat4 glstate_matrix_mvp;\n"
+                                       "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                                       "#endif\n"
+                                       "#ifdef FRAGMENT\n"
+                                       "uniform sampler2D _MainTex;\n"
+                                       "out vec4 fragColor;\n"
+                                       "void main() { fragColor = texture(_MainTex, vec2(0.5)); }\n"
+                                       "#endif\n"
+                                     : "!!GLES\n"
+                                       "#ifdef VERTEX\n"
+                                       "attribute vec4 _glesVertex;\n"
+                                       "uniform mat4 glstate_matrix_mvp;\n"
+                                       "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                                       "#endif\n"
+                                       "#ifdef FRAGMENT\n"
+                                       "uniform sampler2D _MainTex;\n"
+                                       "void main() { gl_FragColor = texture2D(_MainTex, vec2(0.5)); }\n"
+                                       "#endif\n";
+    CreateGpuProgramOutput sampled;
+    SetLoadingShaderName("Test/Sampled");
+    GpuProgram* sampler = device->CreateGpuProgram(text, sampled);
+    SetLoadingShaderName(std::string());
+    ASSERT_NE(sampler, nullptr);
+    ASSERT_TRUE(sampler->IsSupported());
+    const GpuProgramTextureParam* slot = sampled.params->FindTextureParam(InternForTest("_MainTex"), 2);
+    ASSERT_NE(slot, nullptr);
+
+    auto texel = [&](std::array<uint8_t, 4> rgba) {
+        const GpuTextureId id = device->CreateTextureID();
+        GfxTextureUpload upload;
+        upload.data = rgba.data();
+        upload.dataSizeBytes = 4;
+        upload.width = 1;
+        upload.height = 1;
+        upload.format = kTexFormatRGBA32;
+        upload.mipCount = 1;
+        device->UploadTexture2D(id, 2, upload);
+        device->SetTextureParams(id, 2, 0, 1, 1, false);
+        return id;
+    };
+    const GpuTextureId passTexture = texel({255, 255, 255, 255});
+    const GpuTextureId ownTexture = texel({255, 0, 0, 255});
+
+    // The pass binds its program and texture as a material does; the block then names the renderer's own.
+    const std::vector<uint8_t> noValues(4096, 0);
+    auto applyPass = [&] {
+        const void* channels[kShaderStageCount] = {};
+        GpuProgram* programs[kShaderStageCount] = {};
+        const GpuProgramParamSet* params[kShaderStageCount] = {};
+        const uint8_t* buffers[kShaderStageCount] = {};
+        programs[1] = sampler;
+        params[1] = sampled.params.get();
+        buffers[1] = noValues.data();
+        device->SetShadersThreadable(channels, programs, params, buffers);
+        device->SetTexture(kShaderStageFragment, slot->textureUnit, slot->samplerUnit, passTexture, 2, 0.0f);
+    };
+    float idBits = 0.0f;
+    memcpy(&idBits, &ownTexture.value, sizeof(idBits));
+    const MaterialPropertyRecord record{
+        .nameIndex = InternForTest("_MainTex"), .rows = 1, .columns = 1, .textureDimension = 2, .valueOffset = 0};
+
+    const MeshData square = Square(0.5f);
+    VBO* vbo = Upload(square);
+    applyPass();
+    device->SetMaterialProperties(MaterialPropertyBlockView{&record, 1, &idBits, 1});
+    vbo->DrawVBO(*sampled.channels, 0, static_cast<uint32_t>(square.indices.size()), kPrimitiveTriangles, 0, 4);
+    ExpectPixelNear(Read(16, 16), {255, 0, 0, 255}, "the block's texture");
+
+    applyPass();
+    vbo->DrawVBO(*sampled.channels, 0, static_cast<uint32_t>(square.indices.size()), kPrimitiveTriangles, 0, 4);
+    ExpectPixelNear(Read(16, 16), {255, 255, 255, 255}, "the pass's texture on the next draw");
+
+    // A texture record for a name the program does not sample binds nothing.
+    const MaterialPropertyRecord other{
+        .nameIndex = InternForTest("_DetailTex"), .rows = 1, .columns = 1, .textureDimension = 2, .valueOffset = 0};
+    applyPass();
+    device->SetMaterialProperties(MaterialPropertyBlockView{&other, 1, &idBits, 1});
+    vbo->DrawVBO(*sampled.channels, 0, static_cast<uint32_t>(square.indices.size()), kPrimitiveTriangles, 0, 4);
+    ExpectPixelNear(Read(16, 16), {255, 255, 255, 255}, "an unsampled name");
+
+    device->DeleteTexture(passTexture);
+    device->DeleteTexture(ownTexture);
+    device->DestroyGpuProgram(sampler);
 }
 
 INSTANTIATE_TEST_SUITE_P(APIs, DrawPathTest, ::testing::ValuesIn(kAPICases));
