@@ -6,6 +6,8 @@
 #include "render/GraphicsSettings.h"
 #include "render/HaloManager.h"
 #include "render/LODGroup.h"
+#include "render/LightProbeGroup.h"
+#include "render/LightmapSettings.h"
 #include "render/LineRenderer.h"
 #include "render/Mesh.h"
 #include "render/MeshFilter.h"
@@ -58,4 +60,7 @@ void HandOverRenderClassCallbacks()
                            &RenderSettings::InitializeGraphics, &RenderSettings::CleanupClass});
     SetCoreClassCallbacks(ClassIDs::Skybox, {&Skybox::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::HaloManager, {&HaloManager::RegisterClass, nullptr, nullptr, nullptr});
+    // The scene's baked lighting and the markers of its probes.
+    SetCoreClassCallbacks(ClassIDs::LightmapSettings, {&LightmapSettings::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::LightProbeGroup, {&LightProbeGroup::RegisterClass, nullptr, nullptr, nullptr});
 }
