@@ -144,6 +144,11 @@ void Light::InitializeClass()
 void Light::CheckConsistency()
 {
     Super::CheckConsistency();
+    CheckSettings();
+}
+
+void Light::CheckSettings()
+{
     if (Texture* cookie = m_Cookie)
     {
         const bool isCube = IsDerivedFrom(cookie->GetClassID(), ClassIDs::Cubemap);
@@ -165,6 +170,9 @@ void Light::CheckConsistency()
 
 void Light::OnAfterLoad(int32_t mode)
 {
+    // The loaders finish objects with this hook alone, so loaded settings are checked here: an angle past 179 or a
+    // wrong cookie would otherwise reach the light matrix and the shaders.
+    CheckSettings();
     Super::OnAfterLoad(mode);
     if ((mode & 1) == 0 && IsEnabledAndActive())
     {

@@ -110,6 +110,7 @@ public:
     // Leaves the light registry.
     ~Light() override;
     int32_t GetClassID() const override { return ClassIDs::Light; }
+    // Runs the setting checks of CheckConsistency first.
     void OnAfterLoad(int32_t mode) override;
     // Drops a cookie of the wrong kind (and a non-square spot cookie, with its error) and clamps the ranges.
     void CheckConsistency() override;
@@ -201,6 +202,8 @@ public:
 
 private:
     void ResetValues();
+    // The light's own part of CheckConsistency.
+    void CheckSettings();
     void RefreshTransform();
     bool IsEnabledAndActive() const;
     void InvalidateFixedFunctionCache() { fixedFunctionValid = false; }

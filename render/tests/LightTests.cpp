@@ -339,6 +339,31 @@ TEST_F(LightTest, ConsistencyDropsWrongCookiesAndClampsRanges)
     }
 }
 
+TEST_F(LightTest, LoadingChecksTheSettingsAndANonSquareSpotCookieFallsBackToTheSceneCookie)
+{
+    RenderSettings* settings = CreateRenderSettingsInSlot();
+    Texture2D* sceneCookie = NewTexture(ClassIDs::Texture2D, 16, 16);
+    settings->m_SpotCookie = PPtr<Texture2D>(sceneCookie);
+    StoredLight stored;
+    stored.type = kLightSpot;
+    stored.spotAngle = 0.5f;
+    stored.softness = 0.0f;
+    Light* light = CreateLoose();
+    const std::vector<uint8_t> bytes = stored.Bytes();
+    ASSERT_EQ(ReadObjectFromBytes(bytes, *light, 8, 0), bytes.size());
+    light->SetCookie(NewTexture(ClassIDs::Texture2D, 64, 32));
+
+    LogCapture log;
+    light->OnAfterLoad(0);
+    EXPECT_EQ(log.Count("Spotlight cookies must be square (width and height must be equal)"), 1);
+    EXPECT_EQ(light->GetCookie(), nullptr);
+    EXPECT_EQ(light->GetLightTexture(), sceneCookie);
+    EXPECT_EQ(light->GetSpotAngle(), 1.0f);
+    EXPECT_EQ(light->GetShadows().m_Softness, 1.0f);
+    const double half = 0.5 / 180.0 * std::numbers::pi;
+    EXPECT_NEAR(light->GetCotanHalfSpotAngle(), 1.0 / std::tan(half), 1e-2);
+}
+
 TEST_F(LightTest, PrecalcPicksTheLightTextureModeAndKeywordByTypeAndCookie)
 {
     InitBuiltinTextures();
