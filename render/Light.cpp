@@ -292,9 +292,13 @@ void Light::UpdateHalo()
         RemoveHalo();
         return;
     }
+    // A handle from another scene's halo manager names nothing (or someone else's entry) in this one.
+    if (haloManager != halos->GetInstanceID())
+        haloHandle = 0;
     if (haloHandle == 0)
     {
         haloHandle = halos->AddHalo();
+        haloManager = halos->GetInstanceID();
         if (haloHandle == 0)
             return;
     }
@@ -308,7 +312,8 @@ void Light::RemoveHalo()
 {
     if (haloHandle == 0)
         return;
-    if (HaloManager* halos = GetHaloManagerPtr())
+    HaloManager* halos = GetHaloManagerPtr();
+    if (halos != nullptr && halos->GetInstanceID() == haloManager)
         halos->DeleteHalo(haloHandle);
     haloHandle = 0;
 }

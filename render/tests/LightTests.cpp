@@ -694,6 +694,29 @@ TEST_F(LightTest, HaloEntryCarriesColourLayerMaskAndSizeAndLeavesWithTheLight)
     EXPECT_TRUE(halos->GetEntries().empty());
 }
 
+TEST_F(LightTest, ALightThatOutlivesItsSceneGetsAHaloFromTheNextHaloManager)
+{
+    CreateRenderSettingsInSlot();
+    HaloManager* first = CreateHaloManagerInSlot();
+    Light* light = CreateOnGameObject("Lamp");
+    light->SetDrawHalo(true);
+    ASSERT_EQ(first->GetEntries().size(), 1u);
+
+    // The next scene's manager already holds an entry with the same ID as the light's old one.
+    HaloManager* next = CreateHaloManagerInSlot();
+    const int32_t otherID = next->AddHalo();
+    ASSERT_EQ(otherID, light->GetHaloHandle());
+    UpdateAllLightHalos();
+    ASSERT_EQ(next->GetEntries().size(), 2u);
+    EXPECT_EQ(next->GetEntries()[0].color, PackedColorRGBA(0, 0, 0, 255));   // the other entry is untouched
+    EXPECT_EQ(next->GetEntries()[1].id, light->GetHaloHandle());
+    EXPECT_FLOAT_EQ(next->GetEntries()[1].size, 0.5f * 10.0f);
+
+    light->SetEnabled(false);
+    EXPECT_EQ(next->GetEntries().size(), 1u);
+    EXPECT_EQ(next->GetEntries()[0].id, otherID);
+}
+
 TEST_F(LightTest, RenderSettingsLoadGivesWaitingLightsTheirHalos)
 {
     HaloManager* halos = CreateHaloManagerInSlot();
