@@ -321,34 +321,35 @@ void Light::RemoveHalo()
 void Light::SetType(int32_t type)
 {
     m_Type = type;
-    InvalidateFixedFunctionCache();
-    Precalc();
+    SettingsChanged();
 }
 
 void Light::SetColor(const ColorRGBAf& color)
 {
     m_Color = color;
-    InvalidateFixedFunctionCache();
-    Precalc();
+    SettingsChanged();
 }
 
 void Light::SetIntensity(float intensity)
 {
     m_Intensity = intensity;
-    InvalidateFixedFunctionCache();
-    Precalc();
+    SettingsChanged();
 }
 
 void Light::SetRange(float range)
 {
     m_Range = range;
-    InvalidateFixedFunctionCache();
-    Precalc();
+    SettingsChanged();
 }
 
 void Light::SetSpotAngle(float degrees)
 {
     m_SpotAngle = degrees;
+    SettingsChanged();
+}
+
+void Light::SettingsChanged()
+{
     InvalidateFixedFunctionCache();
     Precalc();
 }

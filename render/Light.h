@@ -207,6 +207,8 @@ private:
     void RefreshTransform();
     bool IsEnabledAndActive() const;
     void InvalidateFixedFunctionCache() { fixedFunctionValid = false; }
+    // A stored setting the derived values depend on changed.
+    void SettingsChanged();
     void RemoveHalo();
 
     int32_t m_Type;

@@ -29,7 +29,11 @@
 #include "render/LightRegistry.h"
 #include "render/RenderSettings.h"
 #include "render/tests/RenderClassesTestSupport.h"
+#include "shaders/FastPropertyName.h"
+#include "shaders/PropertySheet.h"
 #include "shaders/ShaderKeywords.h"
+#include "shaders/ShaderRunTime.h"
+#include "shaders/TextureSlot.h"
 #include "tests/support/LogCapture.h"
 #include "textures/BuiltinTextures.h"
 #include "textures/Cubemap.h"
@@ -61,9 +65,11 @@ protected:
         SetMainGfxDevice(device.get());
         s_ColorSpace = kGammaColorSpace;
         SetColorSpaceSources({&TestColorSpace, &TestSupportsSRGB});
+        Shadekiln::InitializeRunTime();
     }
     void TearDown() override
     {
+        Shadekiln::CleanupRunTime();
         SetActiveShaderKeywords(0);
         SetColorSpaceSources({});
         StopRenderClassesWithMaterials();
@@ -534,6 +540,12 @@ TEST_F(LightTest, ColourAndTextureReachTheDeviceAndTheGlobalProperties)
     EXPECT_EQ(color[1], 0.125f);
     EXPECT_EQ(color[2], 0.5f);
     EXPECT_EQ(color[3], 0.5f);
+
+    Shadekiln::PropertySheet* globals = Shadekiln::GetGlobalProperties();
+    ASSERT_NE(globals, nullptr);
+    const Shadekiln::TextureSlot* slot = globals->FindTextureSlot(FastPropertyName("_LightTexture0"));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->GetTexture(), static_cast<SlotTexture*>(cookie));
 }
 
 TEST_F(LightTest, FixedFunctionRecordFollowsTheTypeAndTheCachedRecordReachesTheDevice)
