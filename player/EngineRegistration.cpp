@@ -18,6 +18,7 @@
 #include "player/TimeManager.h"
 #include "player/iPhoneUtilities.h"
 #include "player/ScreenManager.h"
+#include "player/StandInPhysics.h"
 #include "render/CameraHooks.h"
 #include "render/CameraRegistry.h"
 #include "render/CullingScene.h"
@@ -177,6 +178,8 @@ void InstallPlayerModuleCalls()
     SET_PLAYER_MODULE_CALL(blitToSystemBufferGLES, &BlitOffscreenTextureToSystemBufferGLES);
     SET_PLAYER_MODULE_CALL(afterGraphicsInitialized, &EngineRegistrationRunGraphicsStartupCallbacks);
     SET_PLAYER_MODULE_CALL(updateAllSkinning, &EngineRegistrationUpdateAllSkinning);
+    // Until the engine has its own 3D physics, skinned cloth steps in the frame's cloth hook.
+    InstallStandInPhysics();
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);

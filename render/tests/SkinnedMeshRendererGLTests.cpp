@@ -1,0 +1,315 @@
+// Pixels of skinned mesh renderers on Mesa through both OpenGL ES devices, drawn by the test camera after the
+// frame's skinning pass: a quad whose right edge follows a bone moved by (0.5, 0, 0) draws stretched to it, on the
+// ES3 device with GPU skinning through transform feedback too (the same pixels, no CPU job); a quad that has only
+// a blend shape draws its target at weight 100; a mesh with neither logs at every draw and draws nothing.
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gfx/DisplaySurfaces.h"
+#include "gfx/GfxDeviceSelection.h"
+#include "gfx/GfxDeviceStats.h"
+#include "gfx/VBO.h"
+#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/tests/GLESTestSupport.h"
+#include "kits/eagl/EAGLContext.h"
+#include "object/AddComponent.h"
+#include "object/DestroyObject.h"
+#include "object/GameObject.h"
+#include "object/ManagerContext.h"
+#include "object/Transform.h"
+#include "persistence/PlayerSettings.h"
+#include "render/Mesh.h"
+#include "render/SkinnedMeshRenderer.h"
+#include "render/tests/RenderClassesTestSupport.h"
+#include "render/tests/TestCamera.h"
+#include "shaders/Material.h"
+#include "shaders/ShaderRunTime.h"
+#include "tests/support/LogCapture.h"
+
+namespace
+{
+struct APICase
+{
+    const char* name;
+    eagl::EAGLRenderingAPI api;
+    int32_t renderer;
+    int32_t shellAPI;
+};
+
+const APICase kAPICases[] = {
+    {"OpenGL ES 2.0", eagl::kEAGLRenderingAPIOpenGLES2, kGfxRendererGLES20, 2},
+    {"OpenGL ES 3.0", eagl::kEAGLRenderingAPIOpenGLES3, kGfxRendererGLES30, 3},
+};
+
+void PrintTo(const APICase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// 32 pixels across clip space -1..1: 16 pixels per unit, x 0 at column 16.
+constexpr int kTargetSize = 32;
+
+const char kSolidShader[] =
+    "Shader \"Tests/Skinned Solid\" {\n"
+    "Properties { _Color (\"Colour\", Color) = (1, 0, 0, 1) }\n"
+    "SubShader { Pass { ZWrite Off Cull Off Program \"vp\" {\n"
+    "SubProgram \"gles3 \" { Vector 0 [_Color] \"!!GLES3#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\n"
+    "uniform mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+    "#ifdef FRAGMENT\nuniform vec4 _Color;\nout vec4 fragColor;\nvoid main() { fragColor = _Color; }\n#endif\n\" }\n"
+    "SubProgram \"gles \" { Vector 0 [_Color] \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n"
+    "uniform mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+    "#ifdef FRAGMENT\nuniform lowp vec4 _Color;\nvoid main() { gl_FragColor = _Color; }\n#endif\n\" }\n"
+    "} } }\n}\n";
+
+const std::array<int, 3> kRed = {255, 0, 0};
+const std::array<int, 3> kBlue = {0, 0, 255};
+
+class SkinnedPixelsTest : public ::testing::TestWithParam<APICase>
+{
+protected:
+    void SetUp() override
+    {
+        RegisterGLESDevices();
+        context = eagl::EAGLContext::Create(GetParam().api);
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(eagl::EAGLContext::SetCurrentContext(context));
+        {
+            LogCapture quiet;
+            ASSERT_TRUE(SelectGfxDeviceAndCreate(GetParam().shellAPI));
+        }
+        device.reset(GetMainGLESDevice());
+        ASSERT_NE(device, nullptr);
+        StartRenderClassesWithMaterials();
+        Shadekiln::InitializeRunTime();
+        ASSERT_TRUE(MakeTestBackBuffer(GetParam().renderer, kTargetSize, colorSurface, depthSurface));
+        device->BeginFrame();
+        device->SetViewport(GfxRectInt{0, 0, kTargetSize, kTargetSize});
+        settings = std::make_unique<PlayerSettings>(kMemBaseObject, kCreateObjectDefault);
+        GetManagerContext().SetManager(kPlayerSettingsSlot, settings.get());
+
+        auto* shader = static_cast<Shader*>(
+            Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
+        LogCapture capture;
+        ASSERT_TRUE(shader->SetScriptText(kSolidShader, false)) << capture.All();
+        material = Material::CreateWithShader(shader, 0);
+        ASSERT_NE(material, nullptr);
+    }
+    void TearDown() override
+    {
+        // Renderers and meshes give their device buffers back while the device is there.
+        StopRenderClassesWithMaterials();
+        GetManagerContext().SetManager(kPlayerSettingsSlot, nullptr);
+        settings.reset();
+        DestroyTestBackBuffer(GetParam().renderer, colorSurface, depthSurface);
+        Shadekiln::CleanupRunTime();
+        device.reset();
+        SetMainGfxDevice(nullptr);
+        eagl::EAGLContext::SetCurrentContext(nullptr);
+        context.reset();
+    }
+
+    // The quad x, y in -0.5..0.5; with bones, the left edge follows bone 0 and the right edge bone 1 (identity
+    // bind poses).
+    static Mesh* NewQuad(bool withBones)
+    {
+        auto* mesh =
+            static_cast<Mesh*>(Object::CreateFromClassID(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        const Vector3f positions[] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+        const int32_t triangles[] = {0, 2, 1, 0, 3, 2};
+        mesh->SetVertices(positions, 4);
+        mesh->SetTriangles(triangles, 6, 0);
+        if (withBones)
+        {
+            mesh->m_Skin.resize(4);
+            for (size_t v = 0; v < 4; ++v)
+            {
+                mesh->m_Skin[v].weight[0] = 1.0f;
+                mesh->m_Skin[v].boneIndex[0] = v == 1 || v == 2 ? 1 : 0;
+            }
+            mesh->m_BindPose.assign(2, Matrix4x4f());
+        }
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+    static Transform* NewBone(const char* name, const Vector3f& position)
+    {
+        Transform* bone = CreateGameObjectWithComponents(name, {"Transform"})->FindTransform();
+        bone->SetLocalPosition(position);
+        return bone;
+    }
+    SkinnedMeshRenderer* NewRenderer(Mesh* mesh, std::initializer_list<Transform*> bones)
+    {
+        GameObject* gameObject = CreateGameObjectWithComponents("Skinned", {"Transform", "SkinnedMeshRenderer"});
+        auto* renderer =
+            static_cast<SkinnedMeshRenderer*>(gameObject->FindComponentOfExactClass(ClassIDs::SkinnedMeshRenderer));
+        renderer->SetQuality(2);
+        renderer->SetMesh(PPtr<Mesh>(mesh));
+        SkinnedMeshRenderer::BoneArray boneArray;
+        for (Transform* bone : bones)
+            boneArray.push_back(PPtr<Transform>(bone));
+        renderer->SetBones(boneArray);
+        renderer->StoreMaterialSlot(PPtr<Material>(material), 0);
+        // Takes the device's GPU skinning record when it has one.
+        renderer->OnAfterLoad(0);
+        renderer->BecameVisible();
+        return renderer;
+    }
+    // The frame as the player runs it: the skinning pass, then the camera draws the renderer.
+    void DrawFrame(SkinnedMeshRenderer& renderer)
+    {
+        const float clearColor[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        device->Clear(kGfxClearAll, clearColor, 1.0f, 0);
+        device->GetFrameStats().ResetCounters();
+        SkinnedMeshRenderer::UpdateAllSkinning(true, nullptr);
+        TestCamera camera;
+        camera.Begin();
+        camera.RenderRenderer(renderer);
+    }
+    std::vector<uint8_t> ReadAll()
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(kTargetSize * kTargetSize * 4));
+        EXPECT_TRUE(device->ReadbackPixels(GfxRectInt{0, 0, kTargetSize, kTargetSize}, pixels.data()));
+        return pixels;
+    }
+    void ExpectPixel(int x, int y, std::array<int, 3> expected, const char* where)
+    {
+        std::array<uint8_t, 4> pixel{};
+        ASSERT_TRUE(device->ReadbackPixels(GfxRectInt{x, y, 1, 1}, pixel.data()));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(pixel[i], expected[i], 2) << where << ", channel " << i;
+    }
+    // Left edge at x -0.5 (column 8) kept by the still bone, right edge at 0.5 + 0.5 = 1 (column 32).
+    void ExpectStretchedQuad()
+    {
+        ExpectPixel(4, 16, kBlue, "left of the quad");
+        ExpectPixel(10, 16, kRed, "inside, near the still edge");
+        ExpectPixel(20, 16, kRed, "inside, where the unskinned quad ended");
+        ExpectPixel(29, 16, kRed, "inside, near the moved edge");
+        ExpectPixel(29, 27, kBlue, "above the quad");
+    }
+
+    std::shared_ptr<eagl::EAGLContext> context;
+    std::unique_ptr<GfxDeviceGLES20> device;
+    RenderSurfaceBase* colorSurface = nullptr;
+    RenderSurfaceBase* depthSurface = nullptr;
+    std::unique_ptr<PlayerSettings> settings;
+    Material* material = nullptr;
+};
+
+TEST_P(SkinnedPixelsTest, AQuadOnTwoBonesDrawsStretchedToTheMovedBone)
+{
+    SkinnedMeshRenderer* renderer =
+        NewRenderer(NewQuad(true), {NewBone("Still", Vector3f(0, 0, 0)), NewBone("Moved", Vector3f(0.5f, 0, 0))});
+    LogCapture capture;
+    DrawFrame(*renderer);
+    EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(device->GetFrameStats().cpuSkinnedMeshes, 1);
+    EXPECT_EQ(device->GetFrameStats().gpuSkinnedMeshes, 0);
+    ExpectStretchedQuad();
+}
+
+TEST_P(SkinnedPixelsTest, ABlendShapeOnlyQuadDrawsItsTargetAtWeightOneHundred)
+{
+    // One channel, one frame at full weight 100, moving every vertex by (0.5, 0, 0).
+    Mesh* mesh = NewQuad(false);
+    for (uint32_t v = 0; v < 4; ++v)
+    {
+        BlendShapeVertex vertex;
+        vertex.vertex = Vector3f(0.5f, 0, 0);
+        vertex.index = v;
+        mesh->m_Shapes.vertices.push_back(vertex);
+    }
+    mesh->m_Shapes.shapes.push_back({0, 4, false, false});
+    MeshBlendShapeChannel channel;
+    channel.name = "slide";
+    channel.frameIndex = 0;
+    channel.frameCount = 1;
+    mesh->m_Shapes.channels.push_back(channel);
+    mesh->m_Shapes.fullWeights.push_back(100.0f);
+    SkinnedMeshRenderer* renderer = NewRenderer(mesh, {});
+    renderer->SetBlendShapeWeight(0, 100.0f);
+
+    LogCapture capture;
+    DrawFrame(*renderer);
+    EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
+    // The target spans x 0..1: columns 16 to 32.
+    ExpectPixel(12, 16, kBlue, "where the base quad was");
+    ExpectPixel(18, 16, kRed, "inside the target, left");
+    ExpectPixel(29, 16, kRed, "inside the target, right");
+
+    // At weight 50 half the offset applies: x -0.25..0.75, columns 12 to 28.
+    renderer->SetBlendShapeWeight(0, 50.0f);
+    DrawFrame(*renderer);
+    ExpectPixel(10, 16, kBlue, "left of the half-way quad");
+    ExpectPixel(14, 16, kRed, "inside the half-way quad");
+    ExpectPixel(30, 16, kBlue, "right of the half-way quad");
+}
+
+TEST_P(SkinnedPixelsTest, AMeshWithNeitherBonesNorShapesLogsAtEachDrawAndDrawsNothing)
+{
+    SkinnedMeshRenderer* renderer = NewRenderer(NewQuad(false), {});
+    LogCapture capture;
+    DrawFrame(*renderer);
+    DrawFrame(*renderer);
+    EXPECT_EQ(capture.Count("SkinnedMeshRenderer requires a mesh with skinning or blendshape information."), 2)
+        << capture.All();
+    EXPECT_EQ(renderer->GetVertexBuffer(), nullptr);
+    ExpectPixel(16, 16, kBlue, "where the quad would be");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDevices, SkinnedPixelsTest, ::testing::ValuesIn(kAPICases),
+                         [](const ::testing::TestParamInfo<APICase>& info) {
+                             return info.param.renderer == kGfxRendererGLES30 ? std::string("ES3")
+                                                                              : std::string("ES2");
+                         });
+
+// The ES3 device skins through transform feedback when the player setting asks for it: no CPU job, and the same
+// pixels as the CPU path of the same frame.
+class GPUSkinnedPixelsTest : public SkinnedPixelsTest
+{
+};
+
+TEST_P(GPUSkinnedPixelsTest, TransformFeedbackDrawsTheSamePixelsAsTheCPUWithNoCPUJob)
+{
+    Transform* still = NewBone("Still", Vector3f(0, 0, 0));
+    Transform* moved = NewBone("Moved", Vector3f(0.5f, 0, 0));
+    SkinnedMeshRenderer* cpuRenderer = NewRenderer(NewQuad(true), {still, moved});
+    DrawFrame(*cpuRenderer);
+    ASSERT_EQ(device->GetFrameStats().cpuSkinnedMeshes, 1);
+    const std::vector<uint8_t> cpuPixels = ReadAll();
+    DestroyGameObjectHierarchy(*cpuRenderer->GetGameObjectPtr());
+
+    settings->gpuSkinning = true;
+    SkinnedMeshRenderer* gpuRenderer = NewRenderer(NewQuad(true), {still, moved});
+    LogCapture capture;
+    DrawFrame(*gpuRenderer);
+    EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(device->GetFrameStats().cpuSkinnedMeshes, 0);
+    EXPECT_EQ(device->GetFrameStats().gpuSkinnedMeshes, 1);
+    ASSERT_NE(gpuRenderer->GetVertexBuffer(), nullptr);
+    EXPECT_EQ(gpuRenderer->GetVertexBuffer()->GetStreamMode(0), kStreamModeStatic);
+    ExpectStretchedQuad();
+    const std::vector<uint8_t> gpuPixels = ReadAll();
+    ASSERT_EQ(gpuPixels.size(), cpuPixels.size());
+    int differing = 0;
+    for (size_t i = 0; i < gpuPixels.size(); ++i)
+        if (std::abs(static_cast<int>(gpuPixels[i]) - static_cast<int>(cpuPixels[i])) > 2)
+            ++differing;
+    EXPECT_EQ(differing, 0);
+
+    // The next frame with the bone back in place: the quad follows it on the GPU again.
+    moved->SetLocalPosition(Vector3f(0, 0, 0));
+    DrawFrame(*gpuRenderer);
+    EXPECT_EQ(device->GetFrameStats().gpuSkinnedMeshes, 1);
+    ExpectPixel(20, 16, kRed, "inside the unmoved quad");
+    ExpectPixel(26, 16, kBlue, "right of the unmoved quad");
+}
+
+INSTANTIATE_TEST_SUITE_P(ES3, GPUSkinnedPixelsTest, ::testing::Values(kAPICases[1]),
+                         [](const ::testing::TestParamInfo<APICase>&) { return std::string("ES3"); });
+} // namespace
