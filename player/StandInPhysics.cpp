@@ -113,6 +113,11 @@ void StandInCloth::WriteBackSkinnedBuffers()
 
 StandInPhysics::~StandInPhysics()
 {
+    DetachAllCloths();
+}
+
+void StandInPhysics::DetachAllCloths()
+{
     while (!cloths.empty())
         DetachCloth(cloths.back()->GetRenderer());
 }

@@ -69,6 +69,7 @@ public:
     StandInCloth* AttachCloth(SkinnedMeshRenderer& renderer, float maxDistance = kDefaultMaxDistance);
     // Unlinks and drops the renderer's cloth; nothing when it has none.
     void DetachCloth(InstanceID renderer);
+    void DetachAllCloths();
     StandInCloth* FindCloth(InstanceID renderer);
     size_t GetClothCount() const { return cloths.size(); }
 

@@ -10,19 +10,14 @@
 #include <memory>
 #include <vector>
 
-#include "core/InitCleanupRegistrar.h"
 #include "core/ModuleInterfaces.h"
-#include "core/ThreadID.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GfxDeviceStats.h"
 #include "gfx/RecordingGfxDevice.h"
 #include "gfx/RecordingVBO.h"
 #include "object/AddComponent.h"
-#include "object/ClassRegistry.h"
 #include "object/DestroyObject.h"
 #include "object/GameObject.h"
-#include "object/ManagerContext.h"
-#include "object/MessageDispatch.h"
 #include "object/Transform.h"
 #include "player/EngineRegistration.h"
 #include "player/FrameHooks.h"
@@ -30,6 +25,7 @@
 #include "player/StandInPhysics.h"
 #include "render/Mesh.h"
 #include "render/SkinnedMeshRenderer.h"
+#include "tests/FirstLevelTest.h"
 
 namespace
 {
@@ -51,23 +47,17 @@ Vector3f ReadPosition(const uint8_t* bytes, size_t vertex, size_t stride)
     return p;
 }
 
-class ClothPassTest : public testing::Test
+// The engine as the player has it (its classes and module calls), on a device that makes buffers.
+class ClothPassTest : public FirstLevelTest
 {
 protected:
+    ClothPassTest() : FirstLevelTest(TAVIX_FIXTURE_DATA "/skinned") {}
     void SetUp() override
     {
-        RecordMainThread();
-        RunRegisteredInitializers();
-        HandOverPlayerClassCallbacks();
-        SetCoreClassCallbacks(ClassIDs::MonoManager, {});
-        CreateMessageHandlerTable();
-        RegisterAllClassCallbacks();
-        InitializeClasses();
-        InitializeClassesAfterStartup();
-        GetManagerContext().InitializeClassIDs();
-        BuildMessageHandlerTable();
+        FirstLevelTest::SetUp();
         RecordingGfxCapabilities capabilities;
         capabilities.makesBuffers = true;
+        SetMainGfxDevice(nullptr);
         device = std::make_unique<RecordingGfxDevice>(capabilities);
         SetMainGfxDevice(device.get());
         SetPlayerModuleCalls({});
@@ -76,23 +66,11 @@ protected:
     }
     void TearDown() override
     {
-        SetPlayerModuleCalls({});
         ClearFrameHooks();
-        // Renderers hand their buffers back to the device that made them.
-        std::vector<Object*> live;
-        FindObjectsOfClass(ClassIDs::Object, &live, true);
-        std::vector<InstanceID> ids;
-        for (Object* object : live)
-            ids.push_back(object->GetInstanceID());
-        for (InstanceID id : ids)
-            DeleteObjectNow(FindLoadedObject(id));
+        // The module outlives the test: it keeps no cloth of this test's renderers.
         if (physics != nullptr)
-            physics->StepCloth(0.0f);   // drops the cloths of the renderers just gone
-        SetMainGfxDevice(nullptr);
-        device.reset();
-        CleanupClasses();
-        DestroyMessageHandlerTable();
-        RunRegisteredCleanups();
+            physics->DetachAllCloths();
+        FirstLevelTest::TearDown();
     }
 
     // A renderer whose root bone sits at (2, 3, 0), turned 90 degrees about z; seen, so it is on the list.
@@ -124,7 +102,6 @@ protected:
         return renderer;
     }
 
-    std::unique_ptr<RecordingGfxDevice> device;
     StandInPhysics* physics = nullptr;
 };
 } // namespace

@@ -2,7 +2,6 @@
 // frame's skinning pass: a quad whose right edge follows a bone moved by (0.5, 0, 0) draws stretched to it, on the
 // ES3 device with GPU skinning through transform feedback too (the same pixels, no CPU job); a quad that has only
 // a blend shape draws its target at weight 100; a mesh with neither logs at every draw and draws nothing.
-#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -10,107 +9,36 @@
 
 #include <gtest/gtest.h>
 
-#include "gfx/DisplaySurfaces.h"
-#include "gfx/GfxDeviceSelection.h"
-#include "gfx/GfxDeviceStats.h"
 #include "gfx/VBO.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
-#include "gfx/gles/tests/GLESTestSupport.h"
-#include "kits/eagl/EAGLContext.h"
-#include "object/AddComponent.h"
 #include "object/DestroyObject.h"
-#include "object/GameObject.h"
-#include "object/ManagerContext.h"
-#include "object/Transform.h"
 #include "persistence/PlayerSettings.h"
-#include "render/Mesh.h"
 #include "render/SkinnedMeshRenderer.h"
-#include "render/tests/RenderClassesTestSupport.h"
-#include "render/tests/TestCamera.h"
-#include "shaders/Material.h"
-#include "shaders/ShaderRunTime.h"
-#include "tests/support/LogCapture.h"
+#include "render/tests/RendererPixelsFixture.h"
 
 namespace
 {
-struct APICase
-{
-    const char* name;
-    eagl::EAGLRenderingAPI api;
-    int32_t renderer;
-    int32_t shellAPI;
-};
-
-const APICase kAPICases[] = {
-    {"OpenGL ES 2.0", eagl::kEAGLRenderingAPIOpenGLES2, kGfxRendererGLES20, 2},
-    {"OpenGL ES 3.0", eagl::kEAGLRenderingAPIOpenGLES3, kGfxRendererGLES30, 3},
-};
-
-void PrintTo(const APICase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-// 32 pixels across clip space -1..1: 16 pixels per unit, x 0 at column 16.
-constexpr int kTargetSize = 32;
-
-const char kSolidShader[] =
-    "Shader \"Tests/Skinned Solid\" {\n"
-    "Properties { _Color (\"Colour\", Color) = (1, 0, 0, 1) }\n"
-    "SubShader { Pass { ZWrite Off Cull Off Program \"vp\" {\n"
-    "SubProgram \"gles3 \" { Vector 0 [_Color] \"!!GLES3#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\n"
-    "uniform mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
-    "#ifdef FRAGMENT\nuniform vec4 _Color;\nout vec4 fragColor;\nvoid main() { fragColor = _Color; }\n#endif\n\" }\n"
-    "SubProgram \"gles \" { Vector 0 [_Color] \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n"
-    "uniform mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
-    "#ifdef FRAGMENT\nuniform lowp vec4 _Color;\nvoid main() { gl_FragColor = _Color; }\n#endif\n\" }\n"
-    "} } }\n}\n";
-
 const std::array<int, 3> kRed = {255, 0, 0};
 const std::array<int, 3> kBlue = {0, 0, 255};
 
-class SkinnedPixelsTest : public ::testing::TestWithParam<APICase>
+// The renderer fixture with the player settings (for gpuSkinning) and a red material.
+class SkinnedPixelsTest : public RendererPixelsTest
 {
 protected:
     void SetUp() override
     {
-        RegisterGLESDevices();
-        context = eagl::EAGLContext::Create(GetParam().api);
-        ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(eagl::EAGLContext::SetCurrentContext(context));
-        {
-            LogCapture quiet;
-            ASSERT_TRUE(SelectGfxDeviceAndCreate(GetParam().shellAPI));
-        }
-        device.reset(GetMainGLESDevice());
-        ASSERT_NE(device, nullptr);
-        StartRenderClassesWithMaterials();
-        Shadekiln::InitializeRunTime();
-        ASSERT_TRUE(MakeTestBackBuffer(GetParam().renderer, kTargetSize, colorSurface, depthSurface));
-        device->BeginFrame();
-        device->SetViewport(GfxRectInt{0, 0, kTargetSize, kTargetSize});
+        RendererPixelsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         settings = std::make_unique<PlayerSettings>(kMemBaseObject, kCreateObjectDefault);
         GetManagerContext().SetManager(kPlayerSettingsSlot, settings.get());
-
-        auto* shader = static_cast<Shader*>(
-            Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
-        LogCapture capture;
-        ASSERT_TRUE(shader->SetScriptText(kSolidShader, false)) << capture.All();
-        material = Material::CreateWithShader(shader, 0);
-        ASSERT_NE(material, nullptr);
+        material->SetColor(FastPropertyName("_Color"), ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
     }
     void TearDown() override
     {
-        // Renderers and meshes give their device buffers back while the device is there.
-        StopRenderClassesWithMaterials();
         GetManagerContext().SetManager(kPlayerSettingsSlot, nullptr);
         settings.reset();
-        DestroyTestBackBuffer(GetParam().renderer, colorSurface, depthSurface);
-        Shadekiln::CleanupRunTime();
-        device.reset();
-        SetMainGfxDevice(nullptr);
-        eagl::EAGLContext::SetCurrentContext(nullptr);
-        context.reset();
+        // Renderers and meshes give their device buffers back as the base takes the objects down.
+        RendererPixelsTest::TearDown();
     }
 
     // The quad x, y in -0.5..0.5; with bones, the left edge follows bone 0 and the right edge bone 1 (identity
@@ -176,13 +104,6 @@ protected:
         EXPECT_TRUE(device->ReadbackPixels(GfxRectInt{0, 0, kTargetSize, kTargetSize}, pixels.data()));
         return pixels;
     }
-    void ExpectPixel(int x, int y, std::array<int, 3> expected, const char* where)
-    {
-        std::array<uint8_t, 4> pixel{};
-        ASSERT_TRUE(device->ReadbackPixels(GfxRectInt{x, y, 1, 1}, pixel.data()));
-        for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(pixel[i], expected[i], 2) << where << ", channel " << i;
-    }
     // Left edge at x -0.5 (column 8) kept by the still bone, right edge at 0.5 + 0.5 = 1 (column 32).
     void ExpectStretchedQuad()
     {
@@ -193,12 +114,7 @@ protected:
         ExpectPixel(29, 27, kBlue, "above the quad");
     }
 
-    std::shared_ptr<eagl::EAGLContext> context;
-    std::unique_ptr<GfxDeviceGLES20> device;
-    RenderSurfaceBase* colorSurface = nullptr;
-    RenderSurfaceBase* depthSurface = nullptr;
     std::unique_ptr<PlayerSettings> settings;
-    Material* material = nullptr;
 };
 
 TEST_P(SkinnedPixelsTest, AQuadOnTwoBonesDrawsStretchedToTheMovedBone)
@@ -262,11 +178,7 @@ TEST_P(SkinnedPixelsTest, AMeshWithNeitherBonesNorShapesLogsAtEachDrawAndDrawsNo
     ExpectPixel(16, 16, kBlue, "where the quad would be");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDevices, SkinnedPixelsTest, ::testing::ValuesIn(kAPICases),
-                         [](const ::testing::TestParamInfo<APICase>& info) {
-                             return info.param.renderer == kGfxRendererGLES30 ? std::string("ES3")
-                                                                              : std::string("ES2");
-                         });
+INSTANTIATE_TEST_SUITE_P(BothDevices, SkinnedPixelsTest, ::testing::ValuesIn(kAPICases), APICaseName);
 
 // The ES3 device skins through transform feedback when the player setting asks for it: no CPU job, and the same
 // pixels as the CPU path of the same frame.
@@ -310,6 +222,5 @@ TEST_P(GPUSkinnedPixelsTest, TransformFeedbackDrawsTheSamePixelsAsTheCPUWithNoCP
     ExpectPixel(26, 16, kBlue, "right of the unmoved quad");
 }
 
-INSTANTIATE_TEST_SUITE_P(ES3, GPUSkinnedPixelsTest, ::testing::Values(kAPICases[1]),
-                         [](const ::testing::TestParamInfo<APICase>&) { return std::string("ES3"); });
+INSTANTIATE_TEST_SUITE_P(ES3, GPUSkinnedPixelsTest, ::testing::Values(kAPICases[1]), APICaseName);
 } // namespace
