@@ -23,6 +23,11 @@ public:
     virtual MemoryStream* CookMeshToNewStream(Mesh& mesh, bool convex);
     // Nothing for null.
     virtual void DeleteStream(MemoryStream* stream) { (void)stream; }
+
+    // Skinned cloth: the renderer linked to the cloth hands over the vertices it skinned this frame (positions
+    // relative to the root's position, in world orientation; normals and tangents null when the stream has
+    // none), stride bytes apart. The module simulates from them and later writes its results back into them.
+    virtual void SetUpSkinnedCloth(void* cloth, void* positions, void* normals, void* tangents, int32_t stride);
 };
 
 inline IPhysics::~IPhysics() = default;
@@ -40,4 +45,8 @@ inline void* IPhysics::CreateMeshFromMesh(Mesh&, bool, const Matrix4x4f&, int32_
 inline MemoryStream* IPhysics::CookMeshToNewStream(Mesh&, bool)
 {
     return nullptr;
+}
+
+inline void IPhysics::SetUpSkinnedCloth(void*, void*, void*, void*, int32_t)
+{
 }

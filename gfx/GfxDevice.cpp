@@ -248,6 +248,7 @@ bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* destination)
         return false;
     }
     SkinMeshInfo* stored = &skinRecords[skinRecords.Size() - 1];
+    ++frameStats.cpuSkinnedMeshes;
     // Without a scheduler, or once the group is full, the job runs here; it only writes its own output.
     void* (*deform)(void*) = stored->deform != nullptr ? stored->deform : &DeformSkinnedMeshJob;
     if (scheduler == nullptr || !scheduler->SubmitJob(skinJobGroup, deform, stored, nullptr))

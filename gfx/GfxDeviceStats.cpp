@@ -33,6 +33,7 @@ void GfxDeviceStats::ResetCounters()
     extraTicks = 0;
     culledCount = 0;
     extraTicks2 = renderingTicks = 0;
+    cpuSkinnedMeshes = gpuSkinnedMeshes = 0;
 }
 
 void GfxDeviceStats::ResetClientCounters()
@@ -81,6 +82,8 @@ void GfxDeviceStats::CopyCounters(const GfxDeviceStats& from)
     culledCount = from.culledCount;
     extraTicks2 = from.extraTicks2;
     renderingTicks = from.renderingTicks;
+    cpuSkinnedMeshes = from.cpuSkinnedMeshes;
+    gpuSkinnedMeshes = from.gpuSkinnedMeshes;
     frameTime = from.frameTime;
     workerFrameTime = from.workerFrameTime;
 }

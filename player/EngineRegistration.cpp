@@ -18,6 +18,7 @@
 #include "player/TimeManager.h"
 #include "player/iPhoneUtilities.h"
 #include "player/ScreenManager.h"
+#include "player/StandInPhysics.h"
 #include "render/CameraHooks.h"
 #include "render/CameraRegistry.h"
 #include "render/CullingScene.h"
@@ -180,6 +181,8 @@ void InstallPlayerModuleCalls()
     SET_PLAYER_MODULE_CALL(updateAllSkinning, &EngineRegistrationUpdateAllSkinning);
     // An additive level's lightmaps join the scene's, its renderers' lightmap indices moved past the present ones.
     SET_PLAYER_MODULE_CALL(mergeAdditiveLightmaps, &MergeAdditiveLightmaps);
+    // Until the engine has its own 3D physics, skinned cloth steps in the frame's cloth hook.
+    InstallStandInPhysics();
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);

@@ -8,6 +8,7 @@
 
 #include "core/FormatString.h"
 #include "core/IAnimation.h"
+#include "core/IPhysics.h"
 #include "core/JobScheduler.h"
 #include "core/Log.h"
 #include "core/MemoryManager.h"
@@ -758,6 +759,7 @@ void SkinnedMeshRenderer::SubmitSkinning(SkinMeshInfo& info, bool lastGPUJob, ui
         device.UpdateSkinBonePoses(gpuSkinning, info.boneCount, info.boneMatrices);
         FreeSkinBlock(info);
         device.SkinOnGPU(gpuSkinning, lastGPUJob);
+        ++device.GetFrameStats().gpuSkinnedMeshes;
         return;
     }
     if (cachedMesh != nullptr)
@@ -842,8 +844,21 @@ void SkinnedMeshRenderer::UpdateAllSkinning(bool mainPass, std::vector<SkinnedMe
         device.EndSkinning();
         device.InsertCPUFence();
     }
+    if (!mainPass)
+        for (size_t i = 0; i < kept.size(); ++i)
+            kept[i]->UploadToCloth(infos[i]);
     if (outRenderers != nullptr)
         *outRenderers = kept;
+}
+
+void SkinnedMeshRenderer::UploadToCloth(const SkinMeshInfo& info)
+{
+    IPhysics* physics = GetPhysicsInterface();
+    if (physics == nullptr || cloth == nullptr || info.outVertices == nullptr)
+        return;
+    auto* vertices = static_cast<uint8_t*>(info.outVertices);
+    physics->SetUpSkinnedCloth(cloth, vertices, info.skinNormals ? vertices + info.normalOffset : nullptr,
+                               info.skinTangents ? vertices + info.tangentOffset : nullptr, info.outputStride);
 }
 
 void SkinnedMeshRenderer::CopyClothOutputToVertexBuffers(const std::vector<SkinnedMeshRenderer*>& renderers)

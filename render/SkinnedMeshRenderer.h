@@ -126,6 +126,8 @@ public:
     bool PrepareSkinInfo(uint32_t channels, uint32_t flags, SkinMeshInfo& info, SkinPoseJob* job);
     bool EnsureVertexBuffer(bool skin, bool blend, bool gpu, uint32_t flags);
     void SubmitSkinning(SkinMeshInfo& info, bool lastGPUJob, uint32_t fence, uint32_t flags);
+    // Hands the cloth the vertices the cloth pass wrote into the CPU output buffer.
+    void UploadToCloth(const SkinMeshInfo& info);
     static void CopyClothOutputToVertexBuffers(const std::vector<SkinnedMeshRenderer*>& renderers);
     VBO* GetVertexBuffer() const { return vertexBuffer; }
     const ByteArray& GetCPUOutput() const { return cpuOutput; }

@@ -6,15 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Crc32.h"
 #include "core/IAnimation.h"
+#include "core/JobScheduler.h"
 #include "core/ModuleInterfaces.h"
 #include "core/ThreadID.h"
+#include "core/Vector2.h"
+#include "core/VertexChannels.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GPUSkinningInfo.h"
 #include "gfx/GfxDeviceTypes.h"
@@ -1077,4 +1083,123 @@ TEST_F(SkinningFrameTest, MeshWithNeitherBonesNorShapesLogsAtEachDraw)
     renderer->Render(0, channels);
     renderer->Render(0, channels);
     EXPECT_EQ(log.Count("SkinnedMeshRenderer requires a mesh with skinning or blendshape information."), 2);
+}
+
+namespace
+{
+std::atomic<int> gSkinPoseJobs{0};
+
+// The animation module's skin-pose job over the stand-in skeleton (node n at (n, 0, 0)):
+// output[i] = root x node[map[i]] x bind pose[i].
+void* StandInSkinPoseJob(void* data)
+{
+    auto* job = static_cast<SkinPoseJob*>(data);
+    gSkinPoseJobs.fetch_add(1);
+    Matrix4x4f root;
+    std::copy(job->rootMatrix, job->rootMatrix + 16, root.m_Data);
+    for (int32_t i = 0; i < job->boneCount; ++i)
+    {
+        Matrix4x4f node;
+        node.SetTranslate(Vector3f(static_cast<float>(job->skeletonIndices[i]), 0, 0));
+        const Matrix4x4f rootNode = Multiply(root, node);
+        job->output[i] = job->bindPoses != nullptr ? Multiply(rootNode, job->bindPoses[i]) : rootNode;
+    }
+    return nullptr;
+}
+
+// The stand-in module with an avatar pose for every animator and its skin-pose job.
+class PoseAnimation : public StandInAnimation
+{
+public:
+    const void* GetAnimatorPose(Object&) override { return &pose; }
+    JobFunction GetSkinPoseJobFunction() override { return &StandInSkinPoseJob; }
+    int pose = 0;
+};
+} // namespace
+
+TEST_F(SkinningFrameTest, AnimatorSkeletonsGetTheirSkinMatricesFromTheModulesJobsOnTheWorkers)
+{
+    PoseAnimation animation;
+    SetAnimationInterface(&animation);
+    Transform* rig = NewTransform("Rig", Vector3f(0, 0, 0));
+    ASSERT_NE(AddAnimator(*rig->GetGameObjectPtr()), nullptr);
+    // Bone-less renderers under the animator: bones 0 and 1 (hashes 7 and 107) map to node 7, at (7, 0, 0).
+    std::vector<SkinnedMeshRenderer*> renderers;
+    for (int i = 0; i < 3; ++i)
+    {
+        SkinnedMeshRenderer* renderer = NewSkinned("Body", rig);
+        renderer->SetMesh(PPtr<Mesh>(NewTriangleMesh()));
+        renderer->BecameVisible();
+        renderers.push_back(renderer);
+    }
+    CreateJobScheduler();
+    gSkinPoseJobs = 0;
+    device->ClearCalls();
+    SkinnedMeshRenderer::UpdateAllSkinning(true, nullptr);
+    DestroyJobScheduler();
+    EXPECT_EQ(gSkinPoseJobs.load(), 3);
+    // The main thread never asked the module for bone matrices: the jobs made them.
+    EXPECT_EQ(animation.matrixCalls, 0);
+    EXPECT_EQ(CountCalls("BeginSkinning 3"), 1);
+    EXPECT_EQ(CountCalls("SkinMesh"), 3);
+    for (SkinnedMeshRenderer* renderer : renderers)
+    {
+        const Vector3f p0 = SkinnedPosition(*renderer, 0);
+        const Vector3f p2 = SkinnedPosition(*renderer, 2);
+        EXPECT_NEAR(p0.x, 7.0f, 1e-5f);
+        EXPECT_NEAR(p2.x, 7.0f, 1e-5f);
+        EXPECT_NEAR(p2.y, 1.0f, 1e-5f);
+    }
+}
+
+// A stream with more than positions, normals and tangents is reported and skinned by the strided loop: every
+// vertex lands where its bone puts it and the other channel's bytes stay as the mesh wrote them.
+TEST_F(SkinningFrameTest, AStreamWithOtherChannelsIsReportedAndSkinnedThroughTheStridedLoop)
+{
+    // Laid out before it had bone weights, as a stored mesh may be: positions and uvs share the first stream.
+    auto* mesh = static_cast<Mesh*>(Object::CreateFromClassID(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    const Vector3f positions[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const Vector2f uvs[] = {{0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 1.0f}};
+    mesh->SetVertices(positions, 3);
+    mesh->SetUv(0, uvs, 3);
+    const int32_t triangle[] = {0, 1, 2};
+    mesh->SetTriangles(triangle, 3, 0);
+    mesh->m_Skin.resize(3);
+    for (size_t v = 0; v < 3; ++v)
+    {
+        mesh->m_Skin[v].weight[0] = 1.0f;
+        mesh->m_Skin[v].boneIndex[0] = v == 2 ? 1 : 0;
+    }
+    mesh->m_BindPose.assign(2, Matrix4x4f());
+    const StreamInfo& stream = mesh->GetVertexData().GetStream(0);
+    ASSERT_NE(stream.channelMask & ~0x23u, 0u) << "the uvs share the first stream";
+    const uint32_t mask = stream.channelMask;
+    const uint32_t stride = stream.stride;
+    const ChannelInfo& uvChannel = mesh->GetVertexData().GetChannelInfo(kShaderChannelTexCoord0);
+    Transform* still = NewTransform("Still", Vector3f(0, 0, 0));
+    Transform* moved = NewTransform("Moved", Vector3f(0.5f, 0, 0));
+    SkinnedMeshRenderer* renderer = NewVisible("Striped", mesh, still, moved);
+
+    LogCapture log;
+    SkinnedMeshRenderer::UpdateAllSkinning(true, nullptr);
+    char expected[128];
+    std::snprintf(expected, sizeof(expected),
+                  "Skinned mesh stream should contain only positions, normals and tangents. channelMask was %x", mask);
+    EXPECT_EQ(log.Count(expected), 1) << log.All();
+    auto* vbo = static_cast<RecordingVBO*>(renderer->GetVertexBuffer());
+    ASSERT_NE(vbo, nullptr);
+    ASSERT_EQ(vbo->GetStream(0).stride, stride);
+    const Vector3f skinned[] = {{0, 0, 0}, {1, 0, 0}, {0.5f, 1, 0}};
+    for (int32_t v = 0; v < 3; ++v)
+    {
+        const Vector3f p = SkinnedPosition(*renderer, v);
+        EXPECT_NEAR(p.x, skinned[v].x, 1e-6f) << "vertex " << v;
+        EXPECT_NEAR(p.y, skinned[v].y, 1e-6f) << "vertex " << v;
+        Vector2f uv;
+        std::memcpy(&uv, vbo->vertexBytes.data() + vbo->GetStream(0).offset + static_cast<size_t>(v) * stride +
+                             uvChannel.offset,
+                    sizeof(uv));
+        EXPECT_FLOAT_EQ(uv.x, uvs[v].x) << "vertex " << v;
+        EXPECT_FLOAT_EQ(uv.y, uvs[v].y) << "vertex " << v;
+    }
 }
