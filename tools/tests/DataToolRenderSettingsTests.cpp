@@ -1,5 +1,6 @@
-// Tests of render settings and skyboxes through tavix-data: a description under the old ambient name builds the
-// settings, the dump lists the stored fields in order with the class defaults, and the dump builds the same bytes.
+// Tests of render settings, skyboxes and the halo manager through tavix-data: a description under the old ambient
+// name builds the settings, the dump lists the stored fields in order with the class defaults, the halo manager
+// stores nothing, and each dump builds the same bytes.
 #include "tools/tests/DataToolRun.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,57 @@ TEST(DataToolRenderSettings, OldAmbientNameBuildsAndTheDumpRebuildsTheSameBytes)
 
     const std::string redescribed = TempPath("render-settings-dump.json");
     const std::string rebuilt = TempPath("render-settings-rebuilt.assets");
+    WriteWholeFile(redescribed, dump.out);
+    const ToolRun rebuild = RunTool("build " + redescribed + " " + rebuilt);
+    ASSERT_EQ(rebuild.exitStatus, 0) << rebuild.err;
+    EXPECT_EQ(ReadWholeFile(rebuilt), ReadWholeFile(built));
+}
+
+TEST(DataToolRenderSettings, HaloManagerBuildsAndDumpsAsAFieldlessLevelManager)
+{
+    const ToolRun fields = RunTool("fields HaloManager");
+    ASSERT_EQ(fields.exitStatus, 0) << fields.err;
+    EXPECT_EQ(fields.out, "HaloManager (engine class 127):\n");
+
+    const std::string description = TempPath("halo-manager.json");
+    const std::string built = TempPath("halo-manager.assets");
+    WriteWholeFile(description, R"({"objects": [
+        {"class": "RenderSettings", "pathID": 7, "fields": {"m_HaloStrength": 0.25}},
+        {"class": "HaloManager", "pathID": 8}]})");
+    const ToolRun build = RunTool("build " + description + " " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    const ToolRun dump = RunTool("dump " + built);
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    JSONValue document;
+    std::string error;
+    ASSERT_TRUE(ParseJSON(dump.out, document, error)) << error;
+    const JSONValue& objects = *document.Find("objects");
+    ASSERT_EQ(objects.Size(), 2u);
+    const struct
+    {
+        const char* className;
+        int64_t classID;
+        int64_t pathID;
+    } expected[] = {{"RenderSettings", 104, 7}, {"HaloManager", 127, 8}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(expected[i].className);
+        EXPECT_EQ(objects[i].Find("class")->GetText(), expected[i].className);
+        int64_t classID = 0, pathID = 0;
+        ASSERT_TRUE(objects[i].Find("classID")->GetInteger(classID));
+        ASSERT_TRUE(objects[i].Find("pathID")->GetInteger(pathID));
+        EXPECT_EQ(classID, expected[i].classID);
+        EXPECT_EQ(pathID, expected[i].pathID);
+    }
+    double strength = 0.0;
+    ASSERT_TRUE(objects[0].Find("fields")->Find("m_HaloStrength")->GetDouble(strength));
+    EXPECT_EQ(strength, 0.25);
+    // The halo manager stores nothing: its dump has no field.
+    const JSONValue* haloFields = objects[1].Find("fields");
+    EXPECT_TRUE(haloFields == nullptr || haloFields->Size() == 0u) << dump.out;
+
+    const std::string redescribed = TempPath("halo-manager-dump.json");
+    const std::string rebuilt = TempPath("halo-manager-rebuilt.assets");
     WriteWholeFile(redescribed, dump.out);
     const ToolRun rebuild = RunTool("build " + redescribed + " " + rebuilt);
     ASSERT_EQ(rebuild.exitStatus, 0) << rebuild.err;
