@@ -4,8 +4,6 @@
 // worked out from the camera's rotation and field of view, the face each ray meets and the face's texture axes.
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,6 +21,7 @@
 #include "render/Culling.h"
 #include "render/RenderSettings.h"
 #include "render/SceneRenderLoop.h"
+#include "render/tests/GLTestAssets.h"
 #include "render/tests/RenderClassesTestSupport.h"
 #include "shaders/Material.h"
 #include "shaders/Shader.h"
@@ -114,20 +113,6 @@ ExpectedSky ExpectedPixel(const Quaternionf& rotation, int px, int py)
     return expected;
 }
 
-SlotTexture* FindSlotTexture(int32_t instanceID)
-{
-    Object* object = CheckReferencedClass(ResolveObjectRef(instanceID), ClassIDs::Texture);
-    return object != nullptr ? static_cast<Texture*>(object) : nullptr;
-}
-
-std::string ReadSkyShaderText()
-{
-    std::ifstream file(std::string(TAVIX_BUILTIN_SHADER_DIR) + "/Skybox-6Sided.shader");
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 class SkyPixelsTest : public ::testing::TestWithParam<GLESDeviceCase>
 {
 protected:
@@ -137,15 +122,12 @@ protected:
         StartRenderClassesWithMaterials(&HandOverTextureClassCallbacks);
         GetManagerContext().InitializeClassIDs();
         Shadekiln::InitializeRunTime();
-        SetSlotTextureLookup(&FindSlotTexture);
+        SetSlotTextureLookup(&FindSlotTextureObject);
         device = target.DevicePointer();
 
-        auto* shader = static_cast<Shader*>(
-            Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
-        LogCapture capture;
-        ASSERT_TRUE(shader->SetScriptText(ReadSkyShaderText(), false)) << capture.All();
-        sky = Material::CreateWithShader(shader, 0);
-        ASSERT_NE(sky, nullptr);
+        std::string log;
+        sky = NewMaterialWithBuiltinShader("Skybox-6Sided.shader", log);
+        ASSERT_NE(sky, nullptr) << log;
         for (int face = 0; face < 6; ++face)
         {
             auto* picture = static_cast<Texture2D*>(

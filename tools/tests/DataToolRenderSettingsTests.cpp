@@ -10,6 +10,24 @@
 
 #include "serialize/JSONValue.h"
 
+namespace
+{
+// The dump of a built file, parsed; and the file built again from that dump, which must give the same bytes.
+void DumpBuiltFile(const std::string& built, JSONValue& outDocument, const std::string& rebuiltName)
+{
+    const ToolRun dump = RunTool("dump " + built);
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    std::string error;
+    ASSERT_TRUE(ParseJSON(dump.out, outDocument, error)) << error;
+    const std::string redescribed = TempPath(rebuiltName + ".json");
+    const std::string rebuilt = TempPath(rebuiltName + ".assets");
+    WriteWholeFile(redescribed, dump.out);
+    const ToolRun rebuild = RunTool("build " + redescribed + " " + rebuilt);
+    ASSERT_EQ(rebuild.exitStatus, 0) << rebuild.err;
+    EXPECT_EQ(ReadWholeFile(rebuilt), ReadWholeFile(built));
+}
+} // namespace
+
 TEST(DataToolRenderSettings, OldAmbientNameBuildsAndTheDumpRebuildsTheSameBytes)
 {
     const std::string description = TempPath("render-settings.json");
@@ -25,11 +43,9 @@ TEST(DataToolRenderSettings, OldAmbientNameBuildsAndTheDumpRebuildsTheSameBytes)
     ASSERT_EQ(build.exitStatus, 0) << build.err;
     EXPECT_EQ(build.err, "");
 
-    const ToolRun dump = RunTool("dump " + built);
-    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
     JSONValue document;
-    std::string error;
-    ASSERT_TRUE(ParseJSON(dump.out, document, error)) << error;
+    DumpBuiltFile(built, document, "render-settings-rebuilt");
+    ASSERT_FALSE(HasFatalFailure());
     const JSONValue& objects = *document.Find("objects");
     ASSERT_EQ(objects.Size(), 4u);
     EXPECT_EQ(objects[0].Find("class")->GetText(), "RenderSettings");
@@ -50,13 +66,6 @@ TEST(DataToolRenderSettings, OldAmbientNameBuildsAndTheDumpRebuildsTheSameBytes)
     EXPECT_EQ(end, 300.0);
     EXPECT_EQ(objects[3].Find("class")->GetText(), "Skybox");
     EXPECT_FALSE(objects[3].Find("fields")->Find("m_Enabled")->GetBool());
-
-    const std::string redescribed = TempPath("render-settings-dump.json");
-    const std::string rebuilt = TempPath("render-settings-rebuilt.assets");
-    WriteWholeFile(redescribed, dump.out);
-    const ToolRun rebuild = RunTool("build " + redescribed + " " + rebuilt);
-    ASSERT_EQ(rebuild.exitStatus, 0) << rebuild.err;
-    EXPECT_EQ(ReadWholeFile(rebuilt), ReadWholeFile(built));
 }
 
 TEST(DataToolRenderSettings, HaloManagerBuildsAndDumpsAsAFieldlessLevelManager)
@@ -72,11 +81,9 @@ TEST(DataToolRenderSettings, HaloManagerBuildsAndDumpsAsAFieldlessLevelManager)
         {"class": "HaloManager", "pathID": 8}]})");
     const ToolRun build = RunTool("build " + description + " " + built);
     ASSERT_EQ(build.exitStatus, 0) << build.err;
-    const ToolRun dump = RunTool("dump " + built);
-    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
     JSONValue document;
-    std::string error;
-    ASSERT_TRUE(ParseJSON(dump.out, document, error)) << error;
+    DumpBuiltFile(built, document, "halo-manager-rebuilt");
+    ASSERT_FALSE(HasFatalFailure());
     const JSONValue& objects = *document.Find("objects");
     ASSERT_EQ(objects.Size(), 2u);
     const struct
@@ -100,12 +107,5 @@ TEST(DataToolRenderSettings, HaloManagerBuildsAndDumpsAsAFieldlessLevelManager)
     EXPECT_EQ(strength, 0.25);
     // The halo manager stores nothing: its dump has no field.
     const JSONValue* haloFields = objects[1].Find("fields");
-    EXPECT_TRUE(haloFields == nullptr || haloFields->Size() == 0u) << dump.out;
-
-    const std::string redescribed = TempPath("halo-manager-dump.json");
-    const std::string rebuilt = TempPath("halo-manager-rebuilt.assets");
-    WriteWholeFile(redescribed, dump.out);
-    const ToolRun rebuild = RunTool("build " + redescribed + " " + rebuilt);
-    ASSERT_EQ(rebuild.exitStatus, 0) << rebuild.err;
-    EXPECT_EQ(ReadWholeFile(rebuilt), ReadWholeFile(built));
+    EXPECT_TRUE(haloFields == nullptr || haloFields->Size() == 0u);
 }
