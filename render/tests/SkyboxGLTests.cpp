@@ -1,6 +1,7 @@
 // Pixels of the sky on Mesa through both OpenGL ES devices: a camera clearing with the sky draws the render
 // settings' six-sided sky (the fixture shader of builtin/shaders), and every pixel shows the picture of the cube
-// face its view ray meets, at the texel the face's texture coordinates put there. The expected colours are
+// face its view ray meets, at the texel the face's texture coordinates put there; a cube-map sky shows the map face
+// each ray points into. The expected colours are
 // worked out from the camera's rotation and field of view, the face each ray meets and the face's texture axes.
 #include <array>
 #include <cmath>
@@ -28,6 +29,7 @@
 #include "shaders/ShaderRunTime.h"
 #include "shaders/SlotTexture.h"
 #include "tests/support/LogCapture.h"
+#include "textures/Cubemap.h"
 #include "textures/Texture2D.h"
 #include "textures/TextureClasses.h"
 
@@ -232,6 +234,71 @@ TEST_P(SkyPixelsTest, EachFaceShowsItsPictureInTheDirectionItFaces)
         EXPECT_EQ(capture.Count("GLSL error"), 0) << capture.All();
         // Most pixels show one texel each; the others lie on a face edge or a texel border.
         EXPECT_GT(ExpectSkyFor(view.rotation), kTargetSize * kTargetSize / 3);
+    }
+}
+
+// The one-pass cube-map sky: every corner of the cube carries its position as the direction the map is read in, so
+// each pixel shows the cube-map face its view ray points into (faces +X, -X, +Y, -Y, +Z, -Z, one colour each).
+TEST_P(SkyPixelsTest, ACubeMapSkyShowsTheMapFaceEachViewRayPointsInto)
+{
+    constexpr int kSide = 4;
+    const std::array<std::array<int, 3>, 6> kFaceColours = {
+        {{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {200, 200, 30}, {30, 200, 200}, {200, 30, 200}}};
+    auto* map = static_cast<Cubemap*>(
+        Object::CreateFromClassID(ClassIDs::Cubemap, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(map->Reinitialize(kSide, kSide, kTexFormatRGBA32, 0, Cubemap::kFaceCount, 0));
+    for (int face = 0; face < 6; ++face)
+    {
+        uint8_t* texel = map->GetRawImageData() + size_t(face) * size_t(map->GetCompleteImageSize());
+        for (int i = 0; i < kSide * kSide; ++i, texel += 4)
+        {
+            for (int c = 0; c < 3; ++c)
+                texel[c] = static_cast<uint8_t>(kFaceColours[face][c]);
+            texel[3] = 255;
+        }
+    }
+    map->UploadWithoutMipRegeneration();
+    // Point sampling: a filtered map blends the faces along its edges.
+    map->SetFilterMode(0);
+    std::string log;
+    Material* cubeSky = NewMaterialWithBuiltinShader("Skybox-Cubed.shader", log);
+    ASSERT_NE(cubeSky, nullptr) << log;
+    cubeSky->SetTexture(FastPropertyName("_Tex"), PPtr<Texture>(map));
+    settings->m_SkyboxMaterial = PPtr<Material>(cubeSky);
+
+    const Quaternionf corner = AxisAngle(Vector3f(0, 1, 0), -135.0f) * AxisAngle(Vector3f(1, 0, 0), 35.26f);
+    for (const Quaternionf& rotation : {Quaternionf::Identity(), corner})
+    {
+        camera->GetGameObjectPtr()->FindTransform()->SetLocalRotation(rotation);
+        LogCapture capture;
+        RenderCamera();
+        EXPECT_EQ(capture.Count("GLSL error"), 0) << capture.All();
+        std::array<uint8_t, kTargetSize * kTargetSize * 4> pixels{};
+        ASSERT_TRUE(device->ReadbackPixels(GfxRectInt{0, 0, kTargetSize, kTargetSize}, pixels.data()));
+        const float reach = std::tan(kFieldOfView * 0.5f * 3.14159265358979f / 180.0f);
+        int checked = 0;
+        for (int py = 0; py < kTargetSize; ++py)
+            for (int px = 0; px < kTargetSize; ++px)
+            {
+                const Vector3f ray = Rotate(rotation, Vector3f(((px + 0.5f) / (kTargetSize * 0.5f) - 1.0f) * reach,
+                                                               ((py + 0.5f) / (kTargetSize * 0.5f) - 1.0f) * reach,
+                                                               1.0f));
+                float sizes[3] = {std::fabs(ray.x), std::fabs(ray.y), std::fabs(ray.z)};
+                int axis = 0;
+                for (int a = 1; a < 3; ++a)
+                    if (sizes[a] > sizes[axis])
+                        axis = a;
+                const float largest = sizes[axis];
+                sizes[axis] = 0.0f;
+                if (std::max(sizes[0], std::max(sizes[1], sizes[2])) > 0.9f * largest)
+                    continue;   // near a cube edge
+                const int face = axis * 2 + (Component(ray, axis) > 0.0f ? 0 : 1);
+                const uint8_t* pixel = &pixels[size_t(py * kTargetSize + px) * 4];
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(pixel[c], kFaceColours[face][c], 2) << "pixel " << px << "," << py << " face " << face;
+                ++checked;
+            }
+        EXPECT_GT(checked, kTargetSize * kTargetSize / 2);
     }
 }
 
