@@ -89,13 +89,20 @@ struct ExpectedSky
     std::array<int, 3> colour{};
 };
 
-// The colour at the centre of pixel (px, py) (row 0 at the bottom) of a square camera with the rotation.
-ExpectedSky ExpectedPixel(const Quaternionf& rotation, int px, int py)
+// The world direction through the centre of pixel (px, py) (row 0 at the bottom) of a square camera with the
+// rotation: the camera looks along its +Z.
+Vector3f ViewRay(const Quaternionf& rotation, int px, int py)
 {
     const float reach = std::tan(kFieldOfView * 0.5f * 3.14159265358979f / 180.0f);
     const float x = ((px + 0.5f) / (kTargetSize * 0.5f) - 1.0f) * reach;
     const float y = ((py + 0.5f) / (kTargetSize * 0.5f) - 1.0f) * reach;
-    const Vector3f ray = Rotate(rotation, Vector3f(x, y, 1.0f));
+    return Rotate(rotation, Vector3f(x, y, 1.0f));
+}
+
+// The colour at the centre of pixel (px, py).
+ExpectedSky ExpectedPixel(const Quaternionf& rotation, int px, int py)
+{
+    const Vector3f ray = ViewRay(rotation, px, py);
     int axis = 0;
     for (int a = 1; a < 3; ++a)
         if (std::fabs(Component(ray, a)) > std::fabs(Component(ray, axis)))
@@ -275,14 +282,11 @@ TEST_P(SkyPixelsTest, ACubeMapSkyShowsTheMapFaceEachViewRayPointsInto)
         EXPECT_EQ(capture.Count("GLSL error"), 0) << capture.All();
         std::array<uint8_t, kTargetSize * kTargetSize * 4> pixels{};
         ASSERT_TRUE(device->ReadbackPixels(GfxRectInt{0, 0, kTargetSize, kTargetSize}, pixels.data()));
-        const float reach = std::tan(kFieldOfView * 0.5f * 3.14159265358979f / 180.0f);
         int checked = 0;
         for (int py = 0; py < kTargetSize; ++py)
             for (int px = 0; px < kTargetSize; ++px)
             {
-                const Vector3f ray = Rotate(rotation, Vector3f(((px + 0.5f) / (kTargetSize * 0.5f) - 1.0f) * reach,
-                                                               ((py + 0.5f) / (kTargetSize * 0.5f) - 1.0f) * reach,
-                                                               1.0f));
+                const Vector3f ray = ViewRay(rotation, px, py);
                 float sizes[3] = {std::fabs(ray.x), std::fabs(ray.y), std::fabs(ray.z)};
                 int axis = 0;
                 for (int a = 1; a < 3; ++a)
