@@ -97,18 +97,40 @@ bool ReadImageFile(const std::string& path, std::vector<uint8_t>& outBytes)
     return size == 0 || bool(stream.read(reinterpret_cast<char*>(outBytes.data()), size));
 }
 
-// The decoded picture converted into the texture's own format and mip setting.
+// The picture converted into the texture's own format and mip setting.
+bool FillTextureFromPicture(Texture2D& texture, const PixelImageView& source, const std::string& where,
+                            std::string& outError)
+{
+    PixelImageView destination;
+    const int32_t format = texture.GetTextureFormat();
+    if (!texture.Reinitialize(source.GetWidth(), source.GetHeight(), format, texture.HasMips() ? kTextureMipChain : 0,
+                              1, 0) ||
+        !texture.GetImageReference(destination, 0, 0))
+    {
+        outError = FormatString("%s: texture format %d cannot hold a %dx%d image", where.c_str(), format,
+                                source.GetWidth(), source.GetHeight());
+        return false;
+    }
+    destination.BlitFrom(source, kBlitCopy);
+    texture.RegenerateMips();
+    return true;
+}
+
+bool RefuseCompressedFormat(const Texture2D& texture, const std::string& where, std::string& outError)
+{
+    const int32_t format = texture.GetTextureFormat();
+    if (!IsCompressedTextureFormat(format))
+        return false;
+    outError = FormatString("%s: texture format %d (%s) is compressed; an image is stored in an uncompressed format",
+                            where.c_str(), format, GetCompressionFamilyName(format));
+    return true;
+}
+
 bool FillTextureFromImage(Texture2D& texture, const std::vector<uint8_t>& bytes, const std::string& where,
                           std::string& outError)
 {
-    const int32_t format = texture.GetTextureFormat();
-    if (IsCompressedTextureFormat(format))
-    {
-        outError = FormatString("%s: texture format %d (%s) is compressed; an image is stored in an uncompressed "
-                                "format",
-                                where.c_str(), format, GetCompressionFamilyName(format));
+    if (RefuseCompressedFormat(texture, where, outError))
         return false;
-    }
     auto* decoded = static_cast<Texture2D*>(
         Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
     if (decoded == nullptr)
@@ -119,22 +141,56 @@ bool FillTextureFromImage(Texture2D& texture, const std::vector<uint8_t>& bytes,
     bool ok = DecodeJPEGIntoTexture(*decoded, bytes.data(), bytes.size()) ||
               DecodePNGIntoTexture(*decoded, bytes.data(), bytes.size());
     PixelImageView source;
-    PixelImageView destination;
     if (!ok || !decoded->GetImageReference(source, 0, 0))
         outError = where + " is neither a PNG nor a JPEG the engine decodes";
-    else if (!texture.Reinitialize(source.GetWidth(), source.GetHeight(), format,
-                                   texture.HasMips() ? kTextureMipChain : 0, 1, 0) ||
-             !texture.GetImageReference(destination, 0, 0))
-        outError = FormatString("%s: texture format %d cannot hold a %dx%d image", where.c_str(), format,
-                                source.GetWidth(), source.GetHeight());
     else
-    {
-        destination.BlitFrom(source, kBlitCopy);
-        texture.RegenerateMips();
-    }
+        FillTextureFromPicture(texture, source, where, outError);
     ok = outError.empty();
     UnloadObjectNow(decoded);
     return ok;
+}
+
+constexpr const char kSoftSpotGenerator[] = "soft spot";
+constexpr int32_t kMaxGeneratedSide = 4096;
+
+bool FillTextureFromGenerator(Texture2D& texture, const DescribedImage& image, const std::string& where,
+                              std::string& outError)
+{
+    if (RefuseCompressedFormat(texture, where, outError))
+        return false;
+    std::vector<uint8_t> pixels;
+    MakeSoftSpotPicture(image.size, pixels);
+    const PixelImageView source(image.size, image.size, image.size * 4, kTexFormatRGBA32, pixels.data());
+    return FillTextureFromPicture(texture, source, where, outError);
+}
+
+// {"generated": "soft spot", "size": N}: a known generator and a side of 4 to 4096 pixels.
+bool ReadGeneratedImage(const JSONValue& image, size_t objectIndex, DescribedImage& outImage, std::string& outError)
+{
+    const JSONValue* generator = image.Find("generated");
+    const JSONValue* size = image.Find("size");
+    double side = 0.0;
+    if (image.Size() != 2 || generator == nullptr || !generator->IsString() || size == nullptr ||
+        !size->GetDouble(side))
+    {
+        outError = FormatString("objects[%zu]: \"image\" must be a path or {\"generated\": NAME, \"size\": N}",
+                                objectIndex);
+        return false;
+    }
+    if (generator->GetText() != kSoftSpotGenerator)
+    {
+        outError = FormatString("objects[%zu]: \"image\": unknown generator \"%s\" (known: \"%s\")", objectIndex,
+                                generator->GetText().c_str(), kSoftSpotGenerator);
+        return false;
+    }
+    if (side != static_cast<double>(static_cast<int32_t>(side)) || side < 4 || side > kMaxGeneratedSide)
+    {
+        outError = FormatString("objects[%zu]: \"image\": size must be a whole number from 4 to %d", objectIndex,
+                                kMaxGeneratedSide);
+        return false;
+    }
+    outImage = {objectIndex, std::string(), generator->GetText(), static_cast<int32_t>(side)};
+    return true;
 }
 } // namespace
 
@@ -156,12 +212,20 @@ bool TakeDescribedImages(JSONValue& document, std::vector<DescribedImage>& outIm
             outError = FormatString("objects[%zu]: \"image\" belongs on a Texture2D", i);
             return false;
         }
-        if (!image->IsString() || image->GetText().empty())
+        if (image->IsObject())
+        {
+            DescribedImage generated;
+            if (!ReadGeneratedImage(*image, i, generated, outError))
+                return false;
+            outImages.push_back(generated);
+        }
+        else if (!image->IsString() || image->GetText().empty())
         {
             outError = FormatString("objects[%zu]: \"image\" must be a path", i);
             return false;
         }
-        outImages.push_back({i, image->GetText()});
+        else
+            outImages.push_back({i, image->GetText(), std::string(), 0});
         JSONValue rest = JSONValue::MakeObject();
         for (size_t m = 0; m < object.Size(); ++m)
             if (object.KeyAt(m) != "image")
@@ -176,13 +240,20 @@ bool FillDescribedImages(const AssetFileDescription& description, const std::vec
 {
     for (const DescribedImage& image : images)
     {
-        const std::string where = FormatString("objects[%zu]: image \"%s\"", image.objectIndex, image.path.c_str());
+        const std::string where = FormatString("objects[%zu]: image \"%s\"", image.objectIndex,
+                                               image.path.empty() ? image.generated.c_str() : image.path.c_str());
         Object* object = image.objectIndex < description.GetObjectCount() ? description.GetObject(image.objectIndex)
                                                                            : nullptr;
         if (object == nullptr || object->GetClassID() != ClassIDs::Texture2D)
         {
             outError = where + ": the object is not a Texture2D";
             return false;
+        }
+        if (!image.generated.empty())
+        {
+            if (!FillTextureFromGenerator(*static_cast<Texture2D*>(object), image, where, outError))
+                return false;
+            continue;
         }
         const std::string path = ResolveInsideFolder(folder, image.path);
         if (path.empty())
@@ -201,4 +272,20 @@ bool FillDescribedImages(const AssetFileDescription& description, const std::vec
             return false;
     }
     return true;
+}
+
+void MakeSoftSpotPicture(int32_t size, std::vector<uint8_t>& outPixels)
+{
+    outPixels.assign(size_t(size) * size_t(size) * 4, 255);
+    const double centre = size * 0.5;
+    const double radius = centre - 1.0;
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x)
+        {
+            const double dx = (x + 0.5 - centre) / radius;
+            const double dy = (y + 0.5 - centre) / radius;
+            const double t2 = dx * dx + dy * dy;
+            const double alpha = t2 >= 1.0 ? 0.0 : (1.0 - t2) * (1.0 - t2);
+            outPixels[(size_t(y) * size_t(size) + size_t(x)) * 4 + 3] = static_cast<uint8_t>(alpha * 255.0 + 0.5);
+        }
 }

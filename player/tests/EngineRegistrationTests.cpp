@@ -20,6 +20,7 @@
 #include "gfx/RecordingGfxDevice.h"
 #include "kits/ios/Host.h"
 #include "object/ClassRegistry.h"
+#include "object/GameManagerLoading.h"
 #include "player/LevelLoading.h"
 #include "player/PlayerBridge.h"
 #include "player/PlayerLoop.h"
@@ -29,6 +30,7 @@
 #include "persistence/BuiltinAssetRegistry.h"
 #include "persistence/QualitySettings.h"
 #include "render/ImmediateDrawing.h"
+#include "render/RenderSettings.h"
 #include "shaders/FastPropertyName.h"
 #include "shaders/IntShader.h"
 #include "shaders/Shader.h"
@@ -423,4 +425,29 @@ TEST_F(EngineRegistrationTest, ThePlayersQuadClearDrawsWithTheClearShaderOfTheBu
             std::exit(0);
         },
         testing::ExitedWithCode(0), "\nquads 1 plain clears 0\n$");
+}
+
+// A spot light without a cookie of its own falls back to the render settings' built-in "Soft.psd", which the
+// built resource file holds as a generated texture with its pixels in the resource file beside it.
+TEST_F(EngineRegistrationTest, TheSpotCookieFallbackFindsTheSoftTextureOfTheBuiltResourceFile)
+{
+    BuildMainData("");
+    for (const char* file : {"tavix default resources", "tavix default resources.resS"})
+        std::filesystem::copy_file(std::string(TAVIX_BUILT_DATA_DIR) + "/" + file, bundle + "/Data/" + file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EXIT(
+        {
+            StartPlayerInChild();
+            auto* settings = static_cast<RenderSettings*>(CreateGameManagerFromCode(ClassIDs::RenderSettings));
+            Texture2D* cookie = settings->GetSpotCookie();
+            if (cookie == nullptr)
+                std::fprintf(stderr, "no cookie\n");
+            else
+                std::fprintf(stderr, "cookie %s %dx%d format %d mips %d wrap %d same %d\n", cookie->GetName(),
+                             cookie->GetPixelWidth(), cookie->GetPixelHeight(), cookie->GetTextureFormat(),
+                             cookie->HasMips() ? 1 : 0, cookie->GetSettings().m_WrapMode,
+                             settings->GetSpotCookie() == cookie ? 1 : 0);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "\ncookie Soft 64x64 format 1 mips 1 wrap 1 same 1\n$");
 }

@@ -26,6 +26,7 @@
 #include "object/ClassRegistry.h"
 #include "render/RenderClasses.h"
 #include "render/tests/ClearShaderSupport.h"
+#include "render/tests/GLTestAssets.h"
 #include "shaders/IntShader.h"
 #include "shaders/ShaderErrorList.h"
 #include "shaders/ShaderParseTree.h"
@@ -60,14 +61,6 @@ using Colour = std::array<int, 3>;
 constexpr Colour kBlue{0, 0, 255};
 constexpr Colour kRed{255, 0, 0};
 constexpr Colour kGreen{0, 255, 0};
-
-std::string ReadBuiltinText(const std::string& file)
-{
-    std::ifstream stream(std::string(TAVIX_BUILTIN_SHADER_DIR) + "/" + file, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
 
 // A green pass drawn only where the depth buffer holds at least its depth.
 const char* const kProbeShader = R"(Shader "Test/DepthProbe" { SubShader { Pass {
@@ -109,7 +102,7 @@ protected:
         RegisterAllClassCallbacks();
         InitializeClasses();
         ASSERT_NO_FATAL_FAILURE(TestClearShaderSource::Install());
-        TestClearShaderSource::SetText(ReadBuiltinText("Internal-Clear.shader"));
+        TestClearShaderSource::SetText(ReadBuiltinShaderText("Internal-Clear.shader"));
         SetPropertyNameInterner(&InternForTest);
         RegisterGLESDevices();
         context = eagl::EAGLContext::Create(GetParam().api);

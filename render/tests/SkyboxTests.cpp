@@ -59,12 +59,20 @@ public:
     {
         drawn.push_back(pending);
         colours.push_back(*currentColour);
+        if (device != nullptr)
+        {
+            worldAtDraw = device->GetWorldMatrix();
+            projectionAtDraw = device->GetProjectionMatrix();
+        }
     }
 
     std::vector<SkyVertex> pending;
     std::vector<std::vector<SkyVertex>> drawn;
     std::vector<std::string> colours;
     const std::string* currentColour = nullptr;
+    GfxDevice* device = nullptr;
+    Matrix4x4f worldAtDraw;
+    Matrix4x4f projectionAtDraw;
     uint32_t lastMask = 0;
     int32_t lastPrimitive = -1;
     int requests = 0;
@@ -77,6 +85,7 @@ public:
     explicit SkyDevice(const RecordingGfxCapabilities& caps) : RecordingGfxDevice(caps)
     {
         dynamic.currentColour = &lastColour;
+        dynamic.device = this;
         SetCallObserver([this](const std::string& call) {
             if (call.rfind("SetDepthState", 0) == 0)
                 lastColour = call;
@@ -267,6 +276,72 @@ TEST_F(SkyboxTest, OnePassSkyDrawsTheWholeCubeImmediately)
         EXPECT_EQ(vertices[i].y, expected[1]);
         EXPECT_EQ(vertices[i].z, expected[2]);
     }
+}
+
+// The cube around the camera is scaled to ten times the far plane; its projection has the depth pushed to just
+// below the far end and a near plane of a hundredth of the camera's, computed here from the field of view.
+TEST_F(SkyboxTest, SkyCubeIsScaledAroundTheCameraAndProjectedWithoutAFarPlane)
+{
+    Material* sky = NewSkyMaterial(6);
+    Camera* camera = NewCamera(Vector3f(1, 2, 3));
+    camera->SetNear(0.5f);
+    camera->SetFar(200.0f);
+    camera->SetFov(90.0f);
+    camera->SetAspect(2.0f);
+    const struct
+    {
+        const char* name;
+        bool orthographic;
+        float m00, m11;
+    } cases[] = {{"perspective", false, 0.5f, 1.0f}, {"orthographic", true, 1.0f, 1.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        camera->SetOrthographic(c.orthographic);
+        DrawSkybox(sky, *camera);
+        const Matrix4x4f& world = device->dynamic.worldAtDraw;
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+            {
+                const float translation[3] = {1, 2, 3};
+                const float expected = column == 3 ? (row < 3 ? translation[row] : 1.0f)
+                                                   : (row == column ? 2000.0f : 0.0f);
+                EXPECT_FLOAT_EQ(world.Get(row, column), expected) << row << "," << column;
+            }
+        const Matrix4x4f& projection = device->dynamic.projectionAtDraw;
+        EXPECT_NEAR(projection.Get(0, 0), c.m00, 1e-6f);
+        EXPECT_NEAR(projection.Get(1, 1), c.m11, 1e-6f);
+        EXPECT_EQ(projection.Get(2, 2), -0.999999f);
+        EXPECT_EQ(projection.Get(3, 2), -1.0f);
+        EXPECT_FLOAT_EQ(projection.Get(2, 3), -1.999999f * 0.005f);
+        EXPECT_EQ(projection.Get(3, 3), c.orthographic ? 1.0f : 0.0f);
+    }
+}
+
+TEST_F(SkyboxTest, OnePassSkyGivesEachCornerItsPositionAsTextureCoordinate)
+{
+    Material* sky = NewSkyMaterial(2);
+    Camera* camera = NewCamera(Vector3f(0, 0, 0));
+    device->ClearCalls();
+    DrawSkybox(sky, *camera);
+    std::vector<std::string> immediate;
+    for (const std::string& call : device->Calls())
+        if (call.rfind("Immediate", 0) == 0)
+            immediate.push_back(call);
+    // Per pass: begin, 24 pairs of texture coordinate and vertex, end.
+    ASSERT_EQ(immediate.size(), 2u * (2 + 48));
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < 24; ++i)
+        {
+            const float* corner = kSkyboxVertices[i / 4][i % 4];
+            const std::string texCoord = immediate[size_t(pass * 50 + 1 + 2 * i)];
+            const std::string vertex = immediate[size_t(pass * 50 + 2 + 2 * i)];
+            EXPECT_EQ(texCoord.substr(texCoord.find(' ')), vertex.substr(vertex.find(' '))) << i;
+            EXPECT_EQ(texCoord.rfind("ImmediateTexCoordAll", 0), 0u) << texCoord;
+            EXPECT_EQ(vertex, "ImmediateVertex " + std::to_string(int(corner[0])) + " " +
+                                  std::to_string(int(corner[1])) + " " + std::to_string(int(corner[2])))
+                << i;
+        }
 }
 
 TEST_F(SkyboxTest, MissingMaterialOrAnotherClearDrawsNothing)

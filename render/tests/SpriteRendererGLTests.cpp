@@ -14,6 +14,7 @@
 #include "gfx/gles/GfxDeviceGLES20.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "object/Transform.h"
+#include "render/tests/GLTestAssets.h"
 #include "render/tests/SpriteRendererTestSupport.h"
 #include "render/tests/TestCamera.h"
 #include "shaders/Material.h"
@@ -45,21 +46,6 @@ const SpriteOnScreen kSprites[] = {
     {0.625f, 26, {1.0f, 0.2f, 1.0f, 1.0f}},
 };
 
-// Material texture references reach the texture objects as the player's lookup finds them.
-SlotTexture* FindSlotTexture(int32_t instanceID)
-{
-    Object* object = CheckReferencedClass(ResolveObjectRef(instanceID), ClassIDs::Texture);
-    return object != nullptr ? static_cast<Texture*>(object) : nullptr;
-}
-
-std::string ReadSpriteShaderText()
-{
-    std::ifstream file(std::string(TAVIX_BUILTIN_SHADER_DIR) + "/Sprites-Default.shader");
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 class SpritePixelsTest : public ::testing::TestWithParam<GLESDeviceCase>
 {
 protected:
@@ -68,15 +54,12 @@ protected:
         ASSERT_TRUE(target.Create(GetParam(), kTargetSize));
         StartSpriteRendererClasses();
         Shadekiln::InitializeRunTime();
-        SetSlotTextureLookup(&FindSlotTexture);
+        SetSlotTextureLookup(&FindSlotTextureObject);
         device = target.DevicePointer();
 
-        auto* shader = static_cast<Shader*>(
-            Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
-        LogCapture capture;
-        ASSERT_TRUE(shader->SetScriptText(ReadSpriteShaderText(), false)) << capture.All();
-        material = Material::CreateWithShader(shader, 0);
-        ASSERT_NE(material, nullptr);
+        std::string log;
+        material = NewMaterialWithBuiltinShader("Sprites-Default.shader", log);
+        ASSERT_NE(material, nullptr) << log;
 
         texture = static_cast<Texture2D*>(
             Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault));

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/InitCleanupRegistrar.h"
@@ -177,7 +178,8 @@ TEST(BuiltinShaderTexts, EveryTextParsesWithoutErrorsForBothOpenGLESRenderers)
     std::sort(files.begin(), files.end());
     ASSERT_EQ(files, (std::vector<std::string>{"Configurable-State.shader", "Diffuse.shader",
                                                 "FixedFunction-Unlit.shader", "Internal-Clear.shader",
-                                                "Internal-ErrorShader.shader", "Sprites-Default.shader",
+                                                "Internal-ErrorShader.shader", "Skybox-6Sided.shader",
+                                                "Skybox-Cubed.shader", "Sprites-Default.shader",
                                                 "Transparent-Diffuse.shader"}));
     for (const std::string& file : files)
         for (int32_t renderer : {kGfxRendererGLES20, kGfxRendererGLES30})
@@ -273,6 +275,20 @@ TEST(BuiltinShaderTexts, BuildIntoTheRunTimeShadersTheEngineExpects)
         EXPECT_EQ(stateNames, (std::vector<std::string>{"_Cull", "_DstBlend", "_SrcBlend", "_StencilComp",
                                                         "_StencilOp", "_ZWrite"}));
         EXPECT_FALSE(configurable->GetSubShader(0).passes[0]->state.usesUndeclaredProperty);
+
+        // The sky drawing draws a six-pass shader face by face and any other one as a whole cube per pass; both
+        // skies sit in the background queue and write no depth.
+        for (const auto& [file, passCount] : {std::pair<const char*, size_t>{"Skybox-6Sided.shader", 6},
+                                              std::pair<const char*, size_t>{"Skybox-Cubed.shader", 1}})
+        {
+            const auto sky = build(file);
+            ASSERT_NE(sky, nullptr);
+            EXPECT_EQ(sky->renderQueue, 1000) << file;
+            const SubShader& skyPasses = sky->GetActiveSubShader();
+            ASSERT_EQ(skyPasses.passes.size(), passCount) << file;
+            for (size_t pass = 0; pass < passCount; ++pass)
+                EXPECT_EQ(skyPasses.passes[pass]->state.FindStateSet(0)->depth->desc.write, 0) << file << pass;
+        }
 
         CleanupRunTime();
         SetDefaultTextureIdProvider(nullptr);

@@ -16,6 +16,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 cp "$player" "$bundle/tavix-player"
 mkdir -p "$bundle/Data"
 cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
+# The pixels of its textures lie in the resource file beside it.
+cp "$resources.resS" "$bundle/Data/tavix default resources.resS" || fail "no built-in resource pixels"
 "$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
 "$tool" build "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"
 dump="$("$tool" dump "$bundle/Data/mainData")" || fail "tavix-data could not dump the level"

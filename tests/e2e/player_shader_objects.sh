@@ -23,6 +23,7 @@ mkdir -p "$bundle/Data" "$bundle/description/shaders"
 cp "$description" "$bundle/description/mainData.json"
 cp "$shaders"/*.shader "$bundle/description/shaders/"
 cp "$resources" "$bundle/Data/tavix default resources"
+cp "$resources.resS" "$bundle/Data/tavix default resources.resS"
 "$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
 "$tool" build "$bundle/description/mainData.json" "$bundle/Data/mainData" || fail "tavix-data could not build the shaders"
 

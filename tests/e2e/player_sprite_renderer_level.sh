@@ -15,7 +15,7 @@ trap 'rm -rf "$bundle"' EXIT
 
 cp "$player" "$bundle/tavix-player"
 mkdir -p "$bundle/Data"
-cp "$builtin" "$bundle/Data/" || fail "no built-in resource file at $builtin"
+cp "$builtin" "$builtin.resS" "$bundle/Data/" || fail "no built-in resource file (or its pixels) at $builtin"
 "$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
 "$tool" build "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"
 

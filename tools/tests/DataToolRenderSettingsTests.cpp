@@ -1,5 +1,6 @@
-// Tests of render settings and skyboxes through tavix-data: a description under the old ambient name builds the
-// settings, the dump lists the stored fields in order with the class defaults, and the dump builds the same bytes.
+// Tests of render settings, skyboxes and the halo manager through tavix-data: a description under the old ambient
+// name builds the settings, the dump lists the stored fields in order with the class defaults, the halo manager
+// stores nothing, and each dump builds the same bytes.
 #include "tools/tests/DataToolRun.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,24 @@
 #include <vector>
 
 #include "serialize/JSONValue.h"
+
+namespace
+{
+// The dump of a built file, parsed; and the file built again from that dump, which must give the same bytes.
+void DumpBuiltFile(const std::string& built, JSONValue& outDocument, const std::string& rebuiltName)
+{
+    const ToolRun dump = RunTool("dump " + built);
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    std::string error;
+    ASSERT_TRUE(ParseJSON(dump.out, outDocument, error)) << error;
+    const std::string redescribed = TempPath(rebuiltName + ".json");
+    const std::string rebuilt = TempPath(rebuiltName + ".assets");
+    WriteWholeFile(redescribed, dump.out);
+    const ToolRun rebuild = RunTool("build " + redescribed + " " + rebuilt);
+    ASSERT_EQ(rebuild.exitStatus, 0) << rebuild.err;
+    EXPECT_EQ(ReadWholeFile(rebuilt), ReadWholeFile(built));
+}
+} // namespace
 
 TEST(DataToolRenderSettings, OldAmbientNameBuildsAndTheDumpRebuildsTheSameBytes)
 {
@@ -24,11 +43,9 @@ TEST(DataToolRenderSettings, OldAmbientNameBuildsAndTheDumpRebuildsTheSameBytes)
     ASSERT_EQ(build.exitStatus, 0) << build.err;
     EXPECT_EQ(build.err, "");
 
-    const ToolRun dump = RunTool("dump " + built);
-    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
     JSONValue document;
-    std::string error;
-    ASSERT_TRUE(ParseJSON(dump.out, document, error)) << error;
+    DumpBuiltFile(built, document, "render-settings-rebuilt");
+    ASSERT_FALSE(HasFatalFailure());
     const JSONValue& objects = *document.Find("objects");
     ASSERT_EQ(objects.Size(), 4u);
     EXPECT_EQ(objects[0].Find("class")->GetText(), "RenderSettings");
@@ -49,11 +66,46 @@ TEST(DataToolRenderSettings, OldAmbientNameBuildsAndTheDumpRebuildsTheSameBytes)
     EXPECT_EQ(end, 300.0);
     EXPECT_EQ(objects[3].Find("class")->GetText(), "Skybox");
     EXPECT_FALSE(objects[3].Find("fields")->Find("m_Enabled")->GetBool());
+}
 
-    const std::string redescribed = TempPath("render-settings-dump.json");
-    const std::string rebuilt = TempPath("render-settings-rebuilt.assets");
-    WriteWholeFile(redescribed, dump.out);
-    const ToolRun rebuild = RunTool("build " + redescribed + " " + rebuilt);
-    ASSERT_EQ(rebuild.exitStatus, 0) << rebuild.err;
-    EXPECT_EQ(ReadWholeFile(rebuilt), ReadWholeFile(built));
+TEST(DataToolRenderSettings, HaloManagerBuildsAndDumpsAsAFieldlessLevelManager)
+{
+    const ToolRun fields = RunTool("fields HaloManager");
+    ASSERT_EQ(fields.exitStatus, 0) << fields.err;
+    EXPECT_EQ(fields.out, "HaloManager (engine class 127):\n");
+
+    const std::string description = TempPath("halo-manager.json");
+    const std::string built = TempPath("halo-manager.assets");
+    WriteWholeFile(description, R"({"objects": [
+        {"class": "RenderSettings", "pathID": 7, "fields": {"m_HaloStrength": 0.25}},
+        {"class": "HaloManager", "pathID": 8}]})");
+    const ToolRun build = RunTool("build " + description + " " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    JSONValue document;
+    DumpBuiltFile(built, document, "halo-manager-rebuilt");
+    ASSERT_FALSE(HasFatalFailure());
+    const JSONValue& objects = *document.Find("objects");
+    ASSERT_EQ(objects.Size(), 2u);
+    const struct
+    {
+        const char* className;
+        int64_t classID;
+        int64_t pathID;
+    } expected[] = {{"RenderSettings", 104, 7}, {"HaloManager", 127, 8}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(expected[i].className);
+        EXPECT_EQ(objects[i].Find("class")->GetText(), expected[i].className);
+        int64_t classID = 0, pathID = 0;
+        ASSERT_TRUE(objects[i].Find("classID")->GetInteger(classID));
+        ASSERT_TRUE(objects[i].Find("pathID")->GetInteger(pathID));
+        EXPECT_EQ(classID, expected[i].classID);
+        EXPECT_EQ(pathID, expected[i].pathID);
+    }
+    double strength = 0.0;
+    ASSERT_TRUE(objects[0].Find("fields")->Find("m_HaloStrength")->GetDouble(strength));
+    EXPECT_EQ(strength, 0.25);
+    // The halo manager stores nothing: its dump has no field.
+    const JSONValue* haloFields = objects[1].Find("fields");
+    EXPECT_TRUE(haloFields == nullptr || haloFields->Size() == 0u);
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "serialize/JSONValue.h"
@@ -95,4 +97,97 @@ TEST(DataToolTexture, SizesThatDisagreeWithThePixelsFailTheBuild)
               std::string::npos)
         << build.err;
     EXPECT_NE(build.err.find("objects[0]: texture 'Small' refused"), std::string::npos) << build.err;
+}
+
+namespace
+{
+// The soft spot's alpha at pixel (x, y) of a size x size picture, from its definition: (1 - t^2)^2 with t the
+// pixel centre's distance from the picture's centre over (size / 2 - 1), 0 from t = 1 on.
+int SoftSpotAlpha(int x, int y, int size)
+{
+    const double radius = size / 2.0 - 1.0;
+    const double dx = (x + 0.5 - size / 2.0) / radius;
+    const double dy = (y + 0.5 - size / 2.0) / radius;
+    const double t2 = dx * dx + dy * dy;
+    return t2 >= 1.0 ? 0 : static_cast<int>(std::lround((1.0 - t2) * (1.0 - t2) * 255.0));
+}
+} // namespace
+
+TEST(DataToolTexture, GeneratedSoftSpotFillsTheTextureInItsOwnFormat)
+{
+    const std::string description = TempPath("soft.json");
+    const std::string built = TempPath("soft.assets");
+    WriteWholeFile(description, R"({"objects": [
+      {"class": "Texture2D", "image": {"generated": "soft spot", "size": 16},
+       "fields": {"m_Name": "Soft", "m_TextureFormat": 1}},
+      {"class": "Texture2D", "image": {"generated": "soft spot", "size": 8},
+       "fields": {"m_Name": "SoftColour", "m_TextureFormat": 4}}]})");
+    const ToolRun build = RunTool("build " + description + " " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+
+    // Alpha8 16 x 16 first (256 bytes, then padded to 16), RGBA32 8 x 8 after it: white with the spot's alpha.
+    const std::string resource = ReadWholeFile(built + ".resS");
+    ASSERT_EQ(resource.size(), 256u + 256u);
+    int centre = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const int alpha = static_cast<uint8_t>(resource[size_t(y * 16 + x)]);
+            EXPECT_EQ(alpha, SoftSpotAlpha(x, y, 16)) << x << "," << y;
+            centre = std::max(centre, alpha);
+            if (x == 0 || y == 0 || x == 15 || y == 15)
+            {
+                EXPECT_EQ(alpha, 0) << "rim " << x << "," << y;
+            }
+        }
+    EXPECT_GE(centre, 240);
+    for (int i = 0; i < 64; ++i)
+    {
+        const size_t at = 256 + size_t(i) * 4;
+        EXPECT_EQ(static_cast<uint8_t>(resource[at]), 255);
+        EXPECT_EQ(static_cast<uint8_t>(resource[at + 2]), 255);
+        EXPECT_EQ(static_cast<uint8_t>(resource[at + 3]), SoftSpotAlpha(i % 8, i / 8, 8)) << i;
+    }
+
+    const ToolRun dump = RunTool("dump " + built);
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    JSONValue document;
+    std::string error;
+    ASSERT_TRUE(ParseJSON(dump.out, document, error)) << error;
+    const JSONValue& fields = *(*document.Find("objects"))[0].Find("fields");
+    EXPECT_EQ(Integer(fields.Find("m_Width")), 16);
+    EXPECT_EQ(Integer(fields.Find("m_Height")), 16);
+    EXPECT_EQ(Integer(fields.Find("m_CompleteImageSize")), 256);
+}
+
+TEST(DataToolTexture, GeneratedImagesOutsideWhatTheToolMakesFailTheBuild)
+{
+    const struct
+    {
+        const char* object;
+        const char* message;
+    } cases[] = {
+        {R"({"class": "Texture2D", "image": {"generated": "hard spot", "size": 16}})",
+         R"(objects[0]: "image": unknown generator "hard spot" (known: "soft spot"))"},
+        {R"({"class": "Texture2D", "image": {"generated": "soft spot", "size": 3}})",
+         R"(objects[0]: "image": size must be a whole number from 4 to 4096)"},
+        {R"({"class": "Texture2D", "image": {"generated": "soft spot", "size": 16.5}})",
+         R"(objects[0]: "image": size must be a whole number from 4 to 4096)"},
+        {R"({"class": "Texture2D", "image": {"generated": "soft spot"}})",
+         R"(objects[0]: "image" must be a path or {"generated": NAME, "size": N})"},
+        {R"({"class": "Texture2D", "image": {"generated": "soft spot", "size": 16}, "fields": {"m_TextureFormat": 30}})",
+         R"(objects[0]: image "soft spot": texture format 30 (PVRTC) is compressed; an image is stored in an uncompressed format)"},
+        {R"({"class": "Material", "image": {"generated": "soft spot", "size": 16}})",
+         R"(objects[0]: "image" belongs on a Texture2D)"},
+    };
+    const std::string description = TempPath("bad-generated.json");
+    const std::string built = TempPath("bad-generated.assets");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.object);
+        WriteWholeFile(description, std::string(R"({"objects": [)") + c.object + "]}");
+        const ToolRun build = RunTool("build " + description + " " + built);
+        EXPECT_EQ(build.exitStatus, 1);
+        EXPECT_EQ(build.err, "tavix-data: " + description + ": " + c.message + "\n");
+    }
 }
