@@ -140,11 +140,16 @@ TEST_F(RenderLoopTest, RecordsGoToTheListOfTheirQueueWithDefaultsAndZeroScaleGiv
 {
     Material* at2500 = NewMaterial(2500);
     Material* at2501 = NewMaterial(2501);
+    Material* shaderless = Material::CreateWithShader(nullptr, 0);
     AddNode({at2500, nullptr, at2501}, Vector3f(0, 0, 0));
     AddNode({at2500}, Vector3f(2, 0, 0), 0.0f);   // infinite inverse scale
+    AddNode({shaderless}, Vector3f(0, 2, 0));
     Build();
     const RenderLoop& loop = camera->GetRenderLoop();
-    ASSERT_EQ(loop.GetOpaqueList().Size(), 2u);
+    ASSERT_EQ(loop.GetOpaqueList().Size(), 3u);
+    // A material without a shader keeps its slot; it draws with what the material answers (the error shader).
+    EXPECT_EQ(loop.GetOpaqueList()[2].material, shaderless);
+    EXPECT_EQ(loop.GetOpaqueList()[2].materialIndex, 0);
     ASSERT_EQ(loop.GetTransparentList().Size(), 1u);
     EXPECT_EQ(loop.GetOpaqueList()[0].material, at2500);
     EXPECT_EQ(loop.GetOpaqueList()[0].queue, 2500);
