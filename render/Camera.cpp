@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ColorSpace.h"
 #include "core/Log.h"
 #include "core/FormatString.h"
 #include "core/Ray.h"
+#include "gfx/BuiltinShaderParams.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GraphicsCaps.h"
@@ -24,7 +26,10 @@
 #include "render/RenderHelpers.h"
 #include "serialize/FieldRenames.h"
 #include "serialize/Transfer.h"
+#include "shaders/FastPropertyName.h"
+#include "shaders/PropertySheet.h"
 #include "shaders/Shader.h"
+#include "shaders/ShaderRunTime.h"
 #include "textures/RenderTexture.h"
 
 namespace
@@ -688,7 +693,88 @@ void Camera::SetupRender()
     device.SetViewport(viewport);
     device.SetProjectionMatrix(GetProjectionMatrix());
     device.SetViewMatrix(GetWorldToCameraMatrix());
+    SetCameraShaderProperties();
+}
+
+bool Camera::IsValidToRender() const
+{
+    const Rectf& v = m_NormalizedViewPortRect;
+    if (v.width <= 1e-5f || v.height <= 1e-5f)
+        return false;
+    if (v.x >= 1.0f || v.x + v.width <= 0.0f || v.y >= 1.0f || v.y + v.height <= 0.0f)
+        return false;
+    if (m_FarClip <= m_NearClip)
+        return false;
+    if (m_Orthographic)
+        return std::fabs(m_OrthographicSize) >= 1e-6f;
+    return m_NearClip > 0.0f && std::fabs(m_FieldOfView) >= 1e-6f;
+}
+
+namespace
+{
+// Built-in indices of the camera's shader values, looked up once.
+struct CameraShaderParams
+{
+    int32_t cameraPosition = -1, projection = -1, screen = -1, zBuffer = -1, colorSpaceGrey = -1;
+    int32_t worldToCamera = -1, cameraToWorld = -1;
+    CameraShaderParams()
+    {
+        FindBuiltinVectorParam("_WorldSpaceCameraPos", cameraPosition);
+        FindBuiltinVectorParam("_ProjectionParams", projection);
+        FindBuiltinVectorParam("_ScreenParams", screen);
+        FindBuiltinVectorParam("_ZBufferParams", zBuffer);
+        FindBuiltinVectorParam("tavix_ColorSpaceGrey", colorSpaceGrey);
+        FindBuiltinMatrixParam("_WorldToCamera", worldToCamera);
+        FindBuiltinMatrixParam("_CameraToWorld", cameraToWorld);
+    }
+};
+} // namespace
+
+void Camera::SetCameraShaderProperties()
+{
+    static const CameraShaderParams params;
+    GfxDevice& device = GetMainGfxDevice();
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+
+    GameObject* owner = GetGameObjectPtr();
+    Transform* transform = owner != nullptr ? owner->FindTransform() : nullptr;
+    Matrix4x4f cameraToWorld;
+    Matrix4x4f worldToCameraRigid;
+    cameraToWorld.SetIdentity();
+    worldToCameraRigid.SetIdentity();
+    if (transform != nullptr)
+    {
+        cameraToWorld = transform->GetWorldRigidMatrix();
+        worldToCameraRigid = transform->GetWorldRigidMatrixInverse();
+    }
+    const Vector3f position = GetPosition();
+    values.SetVector(params.cameraPosition, position.x, position.y, position.z, 0.0f);
+    std::copy(worldToCameraRigid.m_Data, worldToCameraRigid.m_Data + 16, values.Matrix(params.worldToCamera));
+    std::copy(cameraToWorld.m_Data, cameraToWorld.m_Data + 16, values.Matrix(params.cameraToWorld));
+    if (Shadekiln::PropertySheet* globals = Shadekiln::GetGlobalProperties())
+    {
+        Matrix4x4f mirror;
+        mirror.SetScale(Vector3f(1.0f, -1.0f, 1.0f));
+        Matrix4x4f reflection;
+        MultiplyMatrix4x4(cameraToWorld, mirror, reflection);
+        // Interned per render: names are forgotten when the shader run-time is cleaned up.
+        globals->SetArray(FastPropertyName("_Reflection"), 16, reflection.m_Data);
+    }
     UpdateDeviceFrustumPlanes(device);
+
+    const float nearClip = GetProjectionNear();
+    const float farClip = GetProjectionFar();
+    values.SetVector(params.projection, device.IsProjectionFlipped() ? -1.0f : 1.0f, nearClip, farClip,
+                     1.0f / farClip);
+    const Rectf pixels = GetPixelRect(true);
+    values.SetVector(params.screen, pixels.width, pixels.height, 1.0f + 1.0f / pixels.width,
+                     1.0f + 1.0f / pixels.height);
+    const float farOverNear = farClip / nearClip;
+    values.SetVector(params.zBuffer, 1.0f - farOverNear, farOverNear, (1.0f - farOverNear) / farClip,
+                     farOverNear / farClip);
+    // Shaders that compare against mid grey need it in the space they blend in.
+    const float grey = CurrentColorSpace() == kLinearColorSpace ? std::pow((0.5f + 0.055f) / 1.055f, 2.4f) : 0.5f;
+    values.SetVector(params.colorSpaceGrey, grey, grey, grey, 0.5f);
 }
 
 void Camera::Clear()

@@ -168,8 +168,15 @@ public:
     // The move since the last render over the frame's delta time.
     void UpdateVelocity(float deltaTime);
 
-    // Viewport from the pixel rectangle, projection and view onto the device, and the clear the flags ask for.
+    // False for a viewport of no area or wholly outside its target, a far plane not beyond the near one, and a
+    // degenerate projection (orthographic size or field of view of about zero, perspective near plane at or
+    // behind the eye).
+    bool IsValidToRender() const;
+    // Viewport from the pixel rectangle, projection and view onto the device, then the camera's shader values.
     void SetupRender();
+    // The camera's built-in shader values: position, rigid matrices, reflection, projection, screen and depth
+    // buffer parameters and the colour space's grey.
+    void SetCameraShaderProperties();
     // The loop that draws this camera's lists, made on first use and kept with the camera.
     RenderLoop& GetRenderLoop();
     void Clear();

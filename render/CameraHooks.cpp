@@ -238,10 +238,20 @@ void CameraSetupAndClearSteps::Cull(Camera& camera)
                       kLogModeError, camera.GetInstanceID(), 0);
         return;
     }
+    DiscardCurrentCullResults();
+    if (!camera.IsValidToRender())
+        return;
+    const InstanceID id = camera.GetInstanceID();
     SendToCameraObject(camera, kOnPreCullMessage);
-    camera.cullingNow = true;
-    CullCameraForRender(camera);
-    camera.cullingNow = false;
+    // The callbacks may have disabled or destroyed the camera or its game object.
+    Camera* culled = FindCamera(id);
+    GameObject* owner = culled != nullptr ? culled->GetGameObjectPtr() : nullptr;
+    if (owner == nullptr || !owner->IsActiveInHierarchy() || !culled->GetEnabled())
+        return;
+    culled->cullingNow = true;
+    CullCameraForRender(*culled);
+    if (Camera* after = FindCamera(id))
+        after->cullingNow = false;
 }
 
 void CameraSetupAndClearSteps::AfterOnscreenCamera()
@@ -253,6 +263,8 @@ void CameraSetupAndClearSteps::AfterOnscreenCamera()
 
 void CameraSetupAndClearSteps::Render(Camera& camera, uint32_t renderFlags)
 {
+    if (!camera.IsValidToRender() || GetCurrentCullResults() == nullptr)
+        return;
     if (camera.renderingNow)
     {
         WriteLogEntry("Attempting to render from a camera that is currently rendering. Create a copy of the camera "
@@ -260,38 +272,54 @@ void CameraSetupAndClearSteps::Render(Camera& camera, uint32_t renderFlags)
                       0, __FILE__, __LINE__, kLogModeScriptWarning, camera.GetInstanceID(), 0);
         return;
     }
+    const InstanceID id = camera.GetInstanceID();
     if (!IsGfxDevicePresent())
     {
-        FinishCameraRender(camera);
+        FinishCameraRender(id);
         return;
     }
     camera.renderingNow = true;
     const CameraTimeValues time = gTimeQuery != nullptr ? gTimeQuery() : CameraTimeValues();
     camera.UpdateVelocity(time.deltaTime);
     RenderTexture* target = camera.GetTargetTexture();
+    const InstanceID targetID = target != nullptr ? target->GetInstanceID() : 0;
     RenderTexture::SetActive(target, 0, -1, 0);
-    camera.SetCurrentTargetTexture(target != nullptr ? target->GetInstanceID() : 0);
+    camera.SetCurrentTargetTexture(targetID);
     if ((renderFlags & kCameraRenderSetupViewport) != 0)
         camera.SetupRender();
     SetCameraTimeParameters(GetMainGfxDevice(), time);
-    SendToCameraObject(camera, kOnPreRenderMessage);
-    // The opaque list's loop clears before its first draw.
-    RenderSceneRenderers(camera);
-    SendToCameraObject(camera, kOnPostRenderMessage);
+    const bool callbacks = (renderFlags & kCameraRenderNoCallbacks) == 0;
+    if (callbacks)
+        SendToCameraObject(camera, kOnPreRenderMessage);
+    // Scripts may destroy the camera from its callbacks: it is looked up again after each of them.
+    Camera* rendered = FindCamera(id);
+    if (rendered != nullptr)
+    {
+        // The opaque list's loop clears before its first draw.
+        RenderSceneRenderers(*rendered);
+        if (callbacks)
+            SendToCameraObject(*rendered, kOnPostRenderMessage);
+    }
     GetMainGfxDevice().SetTransformFlags(0, false);
     Shader::ResetQueuedShaders();
+    rendered = FindCamera(id);
     CameraRegistry* registry = GetCameraRegistryPtr();
-    if (registry != nullptr)
+    const bool standalone = (renderFlags & kCameraRenderStandalone) != 0;
+    if (registry != nullptr && rendered != nullptr && (standalone || rendered->GetEnabled()))
         registry->InvokeOnRenderObject();
     // Grab textures live for one camera's render.
     Shadekiln::ReleaseGrabTextures();
-    camera.SetCurrentTargetTexture(0);
-    if (target != nullptr)
+    if (targetID != 0)
         RenderTexture::SetActive(nullptr, 0, -1, 0);
-    camera.renderingNow = false;
-    if (gGUILayerStep != nullptr && camera.GetEnabled())
-        gGUILayerStep(camera);
-    FinishCameraRender(camera);
+    rendered = FindCamera(id);
+    if (rendered != nullptr)
+    {
+        rendered->SetCurrentTargetTexture(0);
+        rendered->renderingNow = false;
+        if (gGUILayerStep != nullptr && callbacks && (standalone || rendered->GetEnabled()))
+            gGUILayerStep(*rendered);
+    }
+    FinishCameraRender(id);
 }
 
 void CameraSetupAndClearSteps::RenderStereo(Camera& camera, uint32_t renderFlags)

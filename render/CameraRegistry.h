@@ -15,6 +15,10 @@ class Camera;
 
 // Render flag of Camera rendering: set the viewport up from the camera's pixel rectangle.
 constexpr uint32_t kCameraRenderSetupViewport = 2;
+// Render even when the camera is disabled (an explicit render of one camera); the GUI layer follows this flag.
+constexpr uint32_t kCameraRenderStandalone = 1;
+// No "OnPreRender"/"OnPostRender" and no GUI layer.
+constexpr uint32_t kCameraRenderNoCallbacks = 0x20;
 
 // What rendering one camera does, step by step. The camera render sequence installs it; tests stage doubles.
 class CameraRenderSteps

@@ -355,9 +355,19 @@ const CullResults* GetCurrentCullResults()
 
 void FinishCameraRender(Camera& camera)
 {
+    FinishCameraRender(camera.GetInstanceID());
+}
+
+void FinishCameraRender(InstanceID camera)
+{
     gCurrentCullResults.reset();
     if (CullingScene* scene = GetCullingScenePtr())
-        scene->ClearCameraIntermediateRenderers(camera.GetInstanceID());
+        scene->ClearCameraIntermediateRenderers(camera);
+}
+
+void DiscardCurrentCullResults()
+{
+    gCurrentCullResults.reset();
 }
 
 const CameraCullRecord* GetLastCameraCull(InstanceID camera)

@@ -163,6 +163,9 @@ void CullCameraForRender(Camera& camera);
 const CullResults* GetCurrentCullResults();
 // After a camera's render: its results and its own intermediate renderers go.
 void FinishCameraRender(Camera& camera);
+void FinishCameraRender(InstanceID camera);
+// A camera that is not culled this frame leaves no results behind for its render to find.
+void DiscardCurrentCullResults();
 
 // What the last cull of a camera saw, kept by instance ID after its results are gone (diagnostics and tests).
 struct CameraCullRecord

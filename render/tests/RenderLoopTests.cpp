@@ -13,6 +13,13 @@
 #include "core/Log.h"
 #include "render/CameraHooks.h"
 #include "render/CameraRegistry.h"
+#include "render/RenderSettings.h"
+#include "core/ColorSpace.h"
+#include "core/Quaternion.h"
+#include "object/BuiltinMessages.h"
+#include "object/MessageDispatch.h"
+#include "shaders/PropertySheet.h"
+#include "shaders/ShaderRunTime.h"
 #include "render/Culling.h"
 #include "render/tests/RenderSceneFixture.h"
 #include "gfx/BuiltinShaderParams.h"
@@ -79,6 +86,7 @@ protected:
         GameObject* eye = CreateGameObjectWithComponents("Eye", {"Transform", "Camera"});
         eye->FindTransform()->SetLocalPosition(Vector3f(0, 0, -10));
         camera = static_cast<Camera*>(eye->FindComponentOfExactClass(ClassIDs::Camera));
+        camera->SetEnabled(true);
         quad = NewQuad();
     }
     void TearDown() override
@@ -132,11 +140,16 @@ TEST_F(RenderLoopTest, RecordsGoToTheListOfTheirQueueWithDefaultsAndZeroScaleGiv
 {
     Material* at2500 = NewMaterial(2500);
     Material* at2501 = NewMaterial(2501);
+    Material* shaderless = Material::CreateWithShader(nullptr, 0);
     AddNode({at2500, nullptr, at2501}, Vector3f(0, 0, 0));
     AddNode({at2500}, Vector3f(2, 0, 0), 0.0f);   // infinite inverse scale
+    AddNode({shaderless}, Vector3f(0, 2, 0));
     Build();
     const RenderLoop& loop = camera->GetRenderLoop();
-    ASSERT_EQ(loop.GetOpaqueList().Size(), 2u);
+    ASSERT_EQ(loop.GetOpaqueList().Size(), 3u);
+    // A material without a shader keeps its slot; it draws with what the material answers (the error shader).
+    EXPECT_EQ(loop.GetOpaqueList()[2].material, shaderless);
+    EXPECT_EQ(loop.GetOpaqueList()[2].materialIndex, 0);
     ASSERT_EQ(loop.GetTransparentList().Size(), 1u);
     EXPECT_EQ(loop.GetOpaqueList()[0].material, at2500);
     EXPECT_EQ(loop.GetOpaqueList()[0].queue, 2500);
@@ -345,6 +358,8 @@ TEST_F(RenderLoopTest, RecursiveCullAndRenderAreRefusedWithTheirMessages)
     steps.Cull(*camera);
     EXPECT_EQ(GetCurrentCullResults(), nullptr);
     camera->cullingNow = false;
+    steps.Cull(*camera);
+    ASSERT_NE(GetCurrentCullResults(), nullptr);
     camera->renderingNow = true;
     device->ClearCalls();
     steps.Render(*camera, kCameraRenderSetupViewport);
@@ -386,5 +401,262 @@ TEST_F(RenderLoopTest, FrameTimesAreClampedAndClearFlagsGiveTheirMasks)
     EXPECT_FLOAT_EQ(deltaTime[3], 200.0f);
     EXPECT_EQ(camera->GetVelocity(), Vector3f(0, 0, 0)) << "no division by a zero frame time";
     SetCameraTimeQuery(nullptr);
+}
+
+// The camera sequence as one log: the camera's messages (with whether its cull exists yet), the device's clears
+// and draws, the sky, the custom renderers, "OnRenderObject" and the GUI layer.
+std::vector<std::string> gSequence;
+bool gDisableInPreCull = false;
+
+void LogCameraMessage(Object* receiver, int32_t messageIndex, MessageData&)
+{
+    const std::string name = GetMessageHandlerTable().GetMessageName(messageIndex);
+    const CullResults* cull = GetCurrentCullResults();
+    gSequence.push_back(name + (cull != nullptr ? " visible " + std::to_string(cull->visibleNodes.Size())
+                                                : " not culled"));
+    if (gDisableInPreCull && name == "OnPreCull")
+        static_cast<Camera*>(receiver)->SetEnabled(false);
+}
+void RegisterCameraWithMessageLog()
+{
+    Camera::RegisterClass();
+    for (const MessageIdentifier* message : {&kOnPreCullMessage, &kOnPreRenderMessage, &kOnPostRenderMessage})
+        RegisterMessageHandler(ClassIDs::Camera, *message, &LogCameraMessage, 0);
+}
+void HandOverLoggingCamera()
+{
+    SetCoreClassCallbacks(ClassIDs::Camera, {&RegisterCameraWithMessageLog, &Camera::InitializeClass, nullptr,
+                                             &Camera::CleanupClass});
+}
+void LogRenderObject(Behaviour&)
+{
+    gSequence.push_back("OnRenderObject");
+}
+void LogGUILayer(Camera&)
+{
+    gSequence.push_back("GUI layer");
+}
+class SequenceCustomRenderer : public CameraCustomRenderer
+{
+public:
+    void RenderCustom(int32_t renderQueue) override { gSequence.push_back("custom " + std::to_string(renderQueue)); }
+};
+bool gLinearColorSpace = false;
+bool LinearOrGamma(ColorSpace& out)
+{
+    out = gLinearColorSpace ? kLinearColorSpace : kGammaColorSpace;
+    return true;
+}
+bool WithSRGB()
+{
+    return true;
+}
+
+class CameraSequenceTest : public RenderLoopTest
+{
+protected:
+    CameraSequenceTest() { extraClasses = &HandOverLoggingCamera; }
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        gSequence.clear();
+        gDisableInPreCull = false;
+        device->SetCallObserver([](const std::string& call) {
+            for (const char* kind : {"Clear ", "DrawVBO", "DynamicBatchEnd", "ImmediateEnd"})
+                if (call.rfind(kind, 0) == 0)
+                    gSequence.push_back(std::string(kind) == "ImmediateEnd" ? "sky" : call.substr(0, call.find(' ')));
+        });
+        GetCameraRegistry().SetRenderObjectCall(&LogRenderObject);
+        SetCameraGUILayerStep(&LogGUILayer);
+        camera->SetCullingMask(0xFFFFFFFFu);
+    }
+    void TearDown() override
+    {
+        renderObjectNode.Unlink();
+        SetCameraGUILayerStep(nullptr);
+        device->SetCallObserver(nullptr);
+        GetManagerContext().SetManager(kRenderSettingsSlot, nullptr);
+        RenderLoopTest::TearDown();
+    }
+    // The camera itself stands for a script behaviour that wants "OnRenderObject".
+    void LinkRenderObjectBehaviour()
+    {
+        renderObjectNode.owner = camera;
+        BehaviourListNode& head = GetCameraRegistry().GetRenderObjectBehaviours();
+        renderObjectNode.previous = head.previous;
+        renderObjectNode.next = &head;
+        head.previous->next = &renderObjectNode;
+        head.previous = &renderObjectNode;
+    }
+    // A one-pass sky drawn immediately, as the scene's sky.
+    void UseSceneSky()
+    {
+        Material* sky = Material::CreateWithShader(
+            NewShader("Shader \"Tests/Sky\" { SubShader { Pass { ZWrite Off " + std::string(kProgram) + " } } }"), 0);
+        auto* settings = static_cast<RenderSettings*>(
+            Object::CreateFromClassID(ClassIDs::RenderSettings, 0, kMemBaseObject, kCreateObjectDefault));
+        settings->m_SkyboxMaterial = PPtr<Material>(sky->GetInstanceID());
+        GetManagerContext().SetManager(kRenderSettingsSlot, settings);
+    }
+    void CullAndRender(uint32_t flags)
+    {
+        CameraSetupAndClearSteps steps;
+        steps.Cull(*camera);
+        steps.Render(*camera, flags);
+    }
+
+    BehaviourListNode renderObjectNode;
+};
+
+TEST_F(CameraSequenceTest, OneRenderRunsCallbacksCullListsSkyAndLayersInOrder)
+{
+    SequenceCustomRenderer projector;
+    SequenceCustomRenderer halo;
+    GetCameraRegistry().AddCustomRenderer(&projector, 2450);
+    GetCameraRegistry().AddCustomRenderer(&halo, 3000);
+    NewRenderer(quad, Vector3f(0, 0, 0))->StoreMaterialSlot(PPtr<Material>(NewMaterial(2000)->GetInstanceID()), 0);
+    NewRenderer(quad, Vector3f(0, 0, 5))->StoreMaterialSlot(PPtr<Material>(NewMaterial(3000)->GetInstanceID()), 0);
+    Renderer::FlushPendingSceneRegistrations();
+    UseSceneSky();
+    LinkRenderObjectBehaviour();
+    camera->SetClearFlags(kCameraClearSkybox);
+
+    CullAndRender(kCameraRenderSetupViewport);
+    EXPECT_EQ(gSequence, (std::vector<std::string>{"OnPreCull not culled", "OnPreRender visible 2", "Clear",
+                                                   "DrawVBO", "custom 2450", "sky", "custom 3000", "DrawVBO",
+                                                   "OnPostRender visible 2", "OnRenderObject", "GUI layer"}));
+    EXPECT_EQ(GetCurrentCullResults(), nullptr) << "the cull lives until the render ends";
+
+    // Without callbacks: the lists, the sky and "OnRenderObject" only.
+    gSequence.clear();
+    CullAndRender(kCameraRenderSetupViewport | kCameraRenderNoCallbacks);
+    EXPECT_EQ(gSequence, (std::vector<std::string>{"OnPreCull not culled", "Clear", "DrawVBO", "custom 2450", "sky",
+                                                   "custom 3000", "DrawVBO", "OnRenderObject"}));
+    GetCameraRegistry().RemoveCustomRenderer(&projector);
+    GetCameraRegistry().RemoveCustomRenderer(&halo);
+}
+
+TEST_F(CameraSequenceTest, CameraDisabledInPreCullOrInvalidIsNeitherCulledNorRendered)
+{
+    NewRenderer(quad, Vector3f(0, 0, 0))->StoreMaterialSlot(PPtr<Material>(NewMaterial(2000)->GetInstanceID()), 0);
+    Renderer::FlushPendingSceneRegistrations();
+    gDisableInPreCull = true;
+    CullAndRender(kCameraRenderSetupViewport);
+    EXPECT_EQ(gSequence, (std::vector<std::string>{"OnPreCull not culled"}));
+    EXPECT_EQ(GetLastCameraCull(camera->GetInstanceID()), nullptr);
+
+    // Viewports of no area or outside the target, far not beyond near, degenerate projections: not even
+    // "OnPreCull".
+    gDisableInPreCull = false;
+    camera->SetEnabled(true);
+    struct Case
+    {
+        Rectf viewport;
+        float nearClip, farClip, fov;
+        bool orthographic;
+        float size;
+        bool valid;
+    };
+    const Case cases[] = {
+        {Rectf(0, 0, 1, 1), 0.3f, 1000, 60, false, 5, true},
+        {Rectf(0, 0, 0.00001f, 1), 0.3f, 1000, 60, false, 5, false},
+        {Rectf(0, 0, 1, 0), 0.3f, 1000, 60, false, 5, false},
+        {Rectf(1, 0, 1, 1), 0.3f, 1000, 60, false, 5, false},
+        {Rectf(-1, 0, 1, 1), 0.3f, 1000, 60, false, 5, false},
+        {Rectf(0, 1, 1, 1), 0.3f, 1000, 60, false, 5, false},
+        {Rectf(0, -1.5f, 1, 1.6f), 0.3f, 1000, 60, false, 5, true},
+        {Rectf(0, 0, 1, 1), 5, 5, 60, false, 5, false},
+        {Rectf(0, 0, 1, 1), 0, 10, 60, false, 5, false},
+        {Rectf(0, 0, 1, 1), 0.3f, 1000, 0, false, 5, false},
+        {Rectf(0, 0, 1, 1), -1, 10, 60, true, 5, true},
+        {Rectf(0, 0, 1, 1), 0.3f, 1000, 60, true, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        camera->SetNormalizedViewportRect(c.viewport);
+        camera->SetOrthographic(c.orthographic);
+        camera->SetOrthographicSize(c.size);
+        camera->SetFov(c.fov);
+        camera->SetNear(c.nearClip);
+        camera->SetFar(c.farClip);
+        EXPECT_EQ(camera->IsValidToRender(), c.valid)
+            << c.viewport.x << " " << c.viewport.y << " " << c.nearClip << " " << c.farClip << " " << c.fov;
+        gSequence.clear();
+        device->ClearCalls();
+        CullAndRender(kCameraRenderSetupViewport);
+        EXPECT_EQ(gSequence.empty(), !c.valid);
+        if (!c.valid)
+            EXPECT_TRUE(device->Calls().empty());
+    }
+}
+
+TEST_F(CameraSequenceTest, RenderSetsTheCameraShaderValues)
+{
+    NewMaterial(2000);   // the shader run-time holds the global properties
+    GameObject* eye = camera->GetGameObjectPtr();
+    // A quarter turn about y: the camera looks along +x.
+    eye->FindTransform()->SetLocalPosition(Vector3f(1, 2, -10));
+    eye->FindTransform()->SetLocalRotation(EulerToQuaternion(Vector3f(0, 1.5707963f, 0)));
+    GetCameraRegistry().SetWindowRect(Rectf(0, 0, 320, 200));
+    camera->SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+    camera->SetNear(0.5f);
+    camera->SetFar(50.0f);
+    ColorSpaceSources sources;
+    sources.playerSettingsColorSpace = &LinearOrGamma;
+    sources.supportsSRGBReadWrite = &WithSRGB;
+    SetColorSpaceSources(sources);
+
+    auto vector = [&](const char* name) {
+        int32_t index = -1;
+        EXPECT_TRUE(FindBuiltinVectorParam(name, index)) << name;
+        const float* v = device->GetBuiltinParamValues().Vector(index);
+        return std::vector<float>(v, v + 4);
+    };
+    auto matrix = [&](const char* name) {
+        int32_t index = -1;
+        EXPECT_TRUE(FindBuiltinMatrixParam(name, index)) << name;
+        Matrix4x4f m;
+        const float* values = device->GetBuiltinParamValues().Matrix(index);
+        std::copy(values, values + 16, m.m_Data);
+        return m;
+    };
+    auto expectNear = [](const std::vector<float>& actual, const std::vector<float>& expected, const char* what) {
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t i = 0; i < actual.size(); ++i)
+            EXPECT_NEAR(actual[i], expected[i], 1e-4f * std::max(1.0f, std::fabs(expected[i]))) << what << " " << i;
+    };
+    for (bool linear : {false, true})
+    {
+        gLinearColorSpace = linear;
+        CullAndRender(kCameraRenderSetupViewport);
+        expectNear(vector("_WorldSpaceCameraPos"), {1, 2, -10, 0}, "position");
+        expectNear(vector("_ProjectionParams"), {1, 0.5f, 50, 1.0f / 50}, "projection");
+        expectNear(vector("_ScreenParams"), {160, 200, 1 + 1.0f / 160, 1 + 1.0f / 200}, "screen");
+        const float farOverNear = 50 / 0.5f;
+        expectNear(vector("_ZBufferParams"), {1 - farOverNear, farOverNear, (1 - farOverNear) / 50, farOverNear / 50},
+                   "zbuffer");
+        const float grey = linear ? std::pow(0.555f / 1.055f, 2.4f) : 0.5f;
+        expectNear(vector("tavix_ColorSpaceGrey"), {grey, grey, grey, 0.5f}, "grey");
+    }
+    SetColorSpaceSources(ColorSpaceSources());
+
+    // Camera to world: the origin goes to the position, the camera's forward (+z) to world +x; world to camera
+    // undoes it.
+    const Matrix4x4f cameraToWorld = matrix("_CameraToWorld");
+    const Vector3f origin = cameraToWorld.MultiplyPoint3(Vector3f(0, 0, 0));
+    const Vector3f forward = cameraToWorld.MultiplyVector3(Vector3f(0, 0, 1));
+    expectNear({origin.x, origin.y, origin.z}, {1, 2, -10}, "camera origin");
+    expectNear({forward.x, forward.y, forward.z}, {1, 0, 0}, "camera forward");
+    const Vector3f back = matrix("_WorldToCamera").MultiplyPoint3(Vector3f(2, 2, -10));
+    expectNear({back.x, back.y, back.z}, {0, 0, 1}, "a point ahead in camera space");
+    // The reflection mirrors the camera's y axis.
+    int32_t count = 0;
+    ASSERT_NE(Shadekiln::GetGlobalProperties(), nullptr);
+    const float* reflection = Shadekiln::GetGlobalProperties()->FindArray(FastPropertyName("_Reflection"), count);
+    ASSERT_NE(reflection, nullptr);
+    ASSERT_EQ(count, 16);
+    const Vector3f up = cameraToWorld.MultiplyVector3(Vector3f(0, 1, 0));
+    expectNear(std::vector<float>(reflection + 4, reflection + 8), {-up.x, -up.y, -up.z, 0}, "reflected y");
+    expectNear(std::vector<float>(reflection + 12, reflection + 16), {1, 2, -10, 1}, "reflection origin");
 }
 } // namespace

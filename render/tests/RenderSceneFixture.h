@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         InitGraphicsCapsDefaults(GetGraphicsCaps());
-        StartRenderClassesWithMaterials();
+        StartRenderClassesWithMaterials(extraClasses);
         RecordingGfxCapabilities capabilities;
         capabilities.makesBuffers = true;
         device = std::make_unique<BatchingDevice>(capabilities);
@@ -173,6 +173,8 @@ protected:
     size_t CountCalls(const char* prefix) const { return CallsStarting(prefix).size(); }
 
     std::unique_ptr<BatchingDevice> device;
+    // Class callbacks a test hands over after the render classes' own (set before SetUp).
+    void (*extraClasses)() = nullptr;
     std::unique_ptr<BuildSettings> settings;
     bool runTimeStarted = false;
 };

@@ -1,0 +1,304 @@
+// RenderLoopBench: one camera over 10,000 mesh renderers, per visible object: the camera's cull of the culling
+// scene beside a plain loop testing the same bounds against the same planes, then the render loop's list
+// building, the forward order's sort and the whole forward draw (building, sorting and submission to a device
+// whose draws do nothing).
+#include "bench/BenchSummary.h"
+#include "core/Intersection.h"
+#include "gfx/GfxDeviceSelection.h"
+#include "gfx/GraphicsCaps.h"
+#include "gfx/RecordingGfxDevice.h"
+#include "gfx/tests/MemoryDynamicVBO.h"
+#include "object/AddComponent.h"
+#include "object/GameObject.h"
+#include "object/Transform.h"
+#include "render/Camera.h"
+#include "render/CameraRegistry.h"
+#include "render/Culling.h"
+#include "render/CullingScene.h"
+#include "render/MeshFilter.h"
+#include "render/MeshRenderer.h"
+#include "render/RenderLoop.h"
+#include "render/tests/RenderClassesTestSupport.h"
+#include "shaders/ShaderRunTime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kRenderers = 10000;
+constexpr int kGridSide = 100;
+constexpr int kMaterials = 8;
+
+// The recording device with its transcript emptied after every frame: the draws do nothing, and the list of
+// calls stays the size of one frame. The per-object batch calls are not written down (the transcript's text
+// would outweigh the loop): the merge into the batch buffer still runs as on a real device.
+class NullDrawDevice : public RecordingGfxDevice
+{
+public:
+    explicit NullDrawDevice(const RecordingGfxCapabilities& capabilities) : RecordingGfxDevice(capabilities) {}
+    DynamicVBO* GetDynamicVBO() override { return &dynamic; }
+    bool DynamicBatchAddTransformedMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices,
+                                        uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
+                                        uint32_t byteOffset, uint32_t indexCount) override
+    {
+        return GfxThreadableDevice::DynamicBatchAddTransformedMesh(matrix, vertices, firstVertex, vertexCount, indices,
+                                                                   byteOffset, indexCount);
+    }
+    MemoryDynamicVBO dynamic;
+};
+
+// 10,000 renderers on a 100 x 100 grid in the z = 0 plane, one quad mesh, eight one-pass materials (every
+// eighth renderer transparent), and a camera looking at the grid's middle so that about half of it is in view.
+class Scene
+{
+public:
+    Scene()
+    {
+        InitGraphicsCapsDefaults(GetGraphicsCaps());
+        StartRenderClassesWithMaterials();
+        RecordingGfxCapabilities capabilities;
+        capabilities.makesBuffers = true;
+        capabilities.programs = RecordingGfxCapabilities::Programs::kSupported;
+        device = std::make_unique<NullDrawDevice>(capabilities);
+        SetMainGfxDevice(device.get());
+        Shadekiln::InitializeRunTime();
+        if (GetCameraRegistryPtr() == nullptr)
+            CreateCameraRegistry();
+
+        Mesh* quad = NewQuad();
+        std::vector<Material*> materials;
+        for (int i = 0; i < kMaterials; ++i)
+            materials.push_back(NewMaterial(i == kMaterials - 1 ? 3000 : 2000));
+        for (int i = 0; i < kRenderers; ++i)
+        {
+            GameObject* object = CreateGameObjectWithComponents("Drawn", {"Transform", "MeshFilter", "MeshRenderer"});
+            object->FindTransform()->SetLocalPosition(
+                Vector3f(static_cast<float>(i % kGridSide) * 2.0f, static_cast<float>(i / kGridSide) * 2.0f, 0.0f));
+            static_cast<MeshFilter*>(object->FindComponentOfExactClass(ClassIDs::MeshFilter))
+                ->SetSharedMesh(PPtr<Mesh>(quad->GetInstanceID()));
+            auto* renderer = static_cast<MeshRenderer*>(object->FindComponentOfExactClass(ClassIDs::MeshRenderer));
+            renderer->StoreMaterialSlot(PPtr<Material>(materials[static_cast<size_t>(i % kMaterials)]->GetInstanceID()),
+                                        0);
+        }
+        Renderer::FlushPendingSceneRegistrations();
+
+        GameObject* eye = CreateGameObjectWithComponents("Eye", {"Transform", "Camera"});
+        eye->FindTransform()->SetLocalPosition(Vector3f(100.0f, 100.0f, -80.0f));
+        camera = static_cast<Camera*>(eye->FindComponentOfExactClass(ClassIDs::Camera));
+        camera->SetCullingMask(0xFFFFFFFFu);
+        camera->SetFar(200.0f);
+        GetCameraRegistry().SetCurrentCameraID(camera->GetInstanceID());
+        GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 1280.0f, 720.0f));
+    }
+
+    // The camera's cull; its results stay until Finish.
+    const CullResults& Cull()
+    {
+        CullCameraForRender(*camera);
+        return *GetCurrentCullResults();
+    }
+    void Finish()
+    {
+        FinishCameraRender(*camera);
+        device->ClearCalls();
+    }
+
+    NullDrawDevice& Device() { return *device; }
+    Camera& GetCamera() { return *camera; }
+
+private:
+    static Mesh* NewQuad()
+    {
+        auto* mesh = static_cast<Mesh*>(Object::CreateFromClassID(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        mesh->Reset();
+        mesh->OnAfterLoad(4);
+        const Vector3f positions[] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+        mesh->SetVertices(positions, 4);
+        const int32_t triangles[] = {0, 1, 2, 0, 2, 3};
+        mesh->SetTriangles(triangles, 6, 0);
+        return mesh;
+    }
+    static Material* NewMaterial(int32_t queue)
+    {
+        auto* shader = static_cast<Shader*>(
+            Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
+        shader->SetScriptText("Shader \"Bench/Flat\" { Properties { _Color (\"Colour\", Color) = (1, 1, 1, 1) } "
+                              "SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { Vector 0 [_Color] "
+                              "\"!!GLES\nvoid main() {}\n\" } } } } }",
+                              false);
+        Material* material = Material::CreateWithShader(shader, 0);
+        material->SetCustomRenderQueue(queue);
+        return material;
+    }
+
+    std::unique_ptr<NullDrawDevice> device;
+    Camera* camera = nullptr;
+};
+
+Scene& GetScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+int64_t VisibleCount()
+{
+    Scene& scene = GetScene();
+    const int64_t visible = static_cast<int64_t>(scene.Cull().visibleNodes.Size());
+    scene.Finish();
+    return visible;
+}
+
+// The camera's cull: dirty bounds, parameters, the plane, layer and LOD tests, and the visible nodes' records.
+void BM_CameraCull(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    const int64_t visible = VisibleCount();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(scene.Cull().visibleNodes.Size());
+        scene.Finish();
+    }
+    state.SetItemsProcessed(state.iterations() * visible);
+    state.counters["visible"] = static_cast<double>(visible);
+}
+BENCHMARK(BM_CameraCull)->Unit(benchmark::kMicrosecond);
+
+// The same world bounds against the same planes in a plain loop, keeping the visible indices.
+void BM_PlainPlaneLoop(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    const CullResults& cull = scene.Cull();
+    const CullingParameters parameters = cull.parameters;
+    std::vector<AABB> bounds;
+    for (const RendererCullList& list : parameters.lists)
+        bounds.insert(bounds.end(), list.bounds, list.bounds + list.count);
+    const int64_t visible = static_cast<int64_t>(cull.visibleNodes.Size());
+    scene.Finish();
+    std::vector<int32_t> kept(bounds.size());
+    const Plane* planes = parameters.planes;
+    const int32_t planeCount = parameters.planeCount;
+    for (auto _ : state)
+    {
+        int32_t count = 0;
+        for (size_t i = 0; i < bounds.size(); ++i)
+        {
+            const Vector3f& c = bounds[i].m_Center;
+            const Vector3f& e = bounds[i].m_Extent;
+            bool inside = true;
+            for (int32_t p = 0; p < planeCount && inside; ++p)
+            {
+                const Vector3f& n = planes[p].normal;
+                const float distance = n.x * c.x + n.y * c.y + n.z * c.z + planes[p].distance;
+                const float radius = std::abs(n.x) * e.x + std::abs(n.y) * e.y + std::abs(n.z) * e.z;
+                inside = distance + radius >= 0.0f;
+            }
+            if (inside)
+                kept[static_cast<size_t>(count++)] = static_cast<int32_t>(i);
+        }
+        benchmark::DoNotOptimize(kept.data());
+        if (count != visible)
+            state.SkipWithError("the plain loop sees another set than the cull");
+    }
+    state.SetItemsProcessed(state.iterations() * visible);
+}
+BENCHMARK(BM_PlainPlaneLoop)->Unit(benchmark::kMicrosecond);
+
+// Visible nodes into the opaque and transparent record lists.
+void BM_BuildLists(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    const CullResults& cull = scene.Cull();
+    RenderLoop& loop = scene.GetCamera().GetRenderLoop();
+    for (auto _ : state)
+    {
+        loop.Prepare(false);
+        loop.BuildLists(cull);
+        benchmark::DoNotOptimize(loop.GetOpaqueList().Size());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cull.visibleNodes.Size()));
+    scene.Finish();
+}
+BENCHMARK(BM_BuildLists)->Unit(benchmark::kMicrosecond);
+
+// The forward opaque order over one pass entry per opaque record, from the record order each time.
+void BM_SortOpaque(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    const CullResults& cull = scene.Cull();
+    RenderLoop& loop = scene.GetCamera().GetRenderLoop();
+    loop.Prepare(false);
+    loop.BuildLists(cull);
+    const RenderObjectList& opaque = loop.GetOpaqueList();
+    std::vector<PassEntry> unsorted;
+    for (uint32_t i = 0; i < opaque.Size(); ++i)
+        unsorted.push_back(MakePassEntry(i, kPassEntryFirstPass));
+    std::vector<PassEntry> entries;
+    for (auto _ : state)
+    {
+        entries = unsorted;
+        std::sort(entries.begin(), entries.end(), PassEntryOrder{&opaque, PassEntryOrder::kForwardOpaque});
+        benchmark::DoNotOptimize(entries.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(opaque.Size()));
+    scene.Finish();
+}
+BENCHMARK(BM_SortOpaque)->Unit(benchmark::kMicrosecond);
+
+// The render loop's whole run on the cull: lists, both forward lists sorted and drawn (state set-up, batching,
+// submission to the device).
+void BM_RenderLoopRun(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    const CullResults& cull = scene.Cull();
+    RenderLoop& loop = scene.GetCamera().GetRenderLoop();
+    scene.GetCamera().SetupRender();
+    for (auto _ : state)
+    {
+        loop.Run(kRenderPathForward, cull);
+        scene.Device().ClearCalls();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cull.visibleNodes.Size()));
+    if (std::getenv("RENDER_LOOP_BENCH_CALLS") != nullptr)
+    {
+        // What one run asks of the device, by call name.
+        loop.Run(kRenderPathForward, cull);
+        std::map<std::string, int> counts;
+        for (const std::string& call : scene.Device().Calls())
+            ++counts[call.substr(0, call.find(' '))];
+        for (const auto& [name, count] : counts)
+            std::printf("calls %s %d\n", name.c_str(), count);
+    }
+    scene.Finish();
+}
+BENCHMARK(BM_RenderLoopRun)->Unit(benchmark::kMicrosecond);
+
+void PrintRows(const bench::SummaryReporter& results)
+{
+    bench::PrintTimeRatioRow(results, "render loop", "camera cull vs plain plane loop", "BM_CameraCull",
+                             "BM_PlainPlaneLoop", "ns/visible object");
+    const double build = results.NanosecondsPerItem("BM_BuildLists");
+    const double sort = results.NanosecondsPerItem("BM_SortOpaque");
+    const double run = results.NanosecondsPerItem("BM_RenderLoopRun");
+    if (build > 0.0 && sort > 0.0 && run > 0.0)
+    {
+        bench::PrintSummaryNote("render loop", "list building, opaque sort",
+                                bench::FormatDetail("%.1f, %.1f ns/visible object", build, sort));
+        bench::PrintSummaryRow("render loop", "whole forward run vs list building", run, build,
+                               bench::FormatDetail("%.1f vs %.1f ns/visible object", run, build));
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::RunWithSummary(argc, argv, PrintRows);
+}
