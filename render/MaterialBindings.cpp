@@ -125,4 +125,6 @@ void RegisterRenderScriptBindings()
     RegisterTextureBindings();
     RegisterSpriteBindings();
     RegisterMaterialBindings();
+    RegisterCameraBindings();
+    RegisterRendererBindings();
 }

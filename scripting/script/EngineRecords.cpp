@@ -12,11 +12,6 @@ constexpr uint16_t kPrivate = ravlex::FieldAttributes::Private;
 using namespace TavixEngine;
 using namespace TavixEngine::SocialPlatforms::GameCenter;
 
-RAVLEX_DEFINE_CLASS(Camera, kEngineAssembly, kEngineNamespace, "Camera")
-{
-    b.Parent<Behaviour>().Flags(ravlex::TypeAttributes::Sealed);
-}
-
 RAVLEX_DEFINE_CLASS(Resolution, kEngineAssembly, kEngineNamespace, "Resolution")
 {
     b.Flags(kRecordFlags);

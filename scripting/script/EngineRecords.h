@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scripting/script/AsyncOperation.h"
+#include "scripting/script/Camera.h"
 #include "scripting/script/MathValueTypes.h"
 #include "scripting/script/Mesh.h"
 #include "scripting/script/Object.h"
@@ -14,12 +15,6 @@
 #include <cstdint>
 
 namespace TavixEngine {
-
-// Engine object wrappers (the textures have their own script API in Texture.h).
-struct Camera : Behaviour {
-    Camera() = default;
-    RAVLEX_STAMP_CONSTRUCTOR(Camera, Behaviour)
-};
 
 // Records without a description of their own yet: known by name, nothing stored.
 struct Resolution : ravlex::Object {};
@@ -167,7 +162,6 @@ static_assert(sizeof(UIVertex) == 60 && sizeof(UICharInfo) == 12 && sizeof(UILin
 
 } // namespace TavixEngine
 
-RAVLEX_DECLARE_CLASS(TavixEngine::Camera)
 RAVLEX_DECLARE_CLASS(TavixEngine::Resolution)
 RAVLEX_DECLARE_CLASS(TavixEngine::Particle)
 RAVLEX_DECLARE_CLASS(TavixEngine::CacheIndex)

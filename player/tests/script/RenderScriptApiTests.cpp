@@ -428,8 +428,8 @@ TEST_F(RenderScriptApiTest, TextAssetTextEndsAtTheFirstZeroByte)
     EXPECT_EQ(ravlex::StringToUtf8(wrapper->get_text()), "before");
 }
 
-// The render stack's registrar covers its files' engine names once each: every Texture, Sprite and Material name,
-// and the Mesh file's mesh and mesh filter calls (its renderer and screen calls come with those engine classes).
+// The render stack's registrar covers its files' engine names once each: every Texture, Sprite, Material and Camera
+// name, and the Mesh file's calls but the screen's, which the player registers.
 TEST(RenderScriptBindingsRegistration, RegistersTheEngineNamesOfItsFilesOnce)
 {
     ravlex::InternalCallRegistrationLog log;
@@ -442,8 +442,7 @@ TEST(RenderScriptBindingsRegistration, RegistersTheEngineNamesOfItsFilesOnce)
         const std::string file = entry.file;
         const std::string name = entry.name;
         if (file == "TavixEngineTexture" || file == "TavixEngineSprite" || file == "TavixEngineMaterial" ||
-            (file == "TavixEngineMesh" &&
-             (name.rfind("TavixEngine.Mesh::", 0) == 0 || name.rfind("TavixEngine.MeshFilter::", 0) == 0)))
+            file == "TavixEngineCamera" || (file == "TavixEngineMesh" && name.rfind("TavixEngine.Screen::", 0) != 0))
             expected.insert(name);
     }
     EXPECT_EQ(registered, expected);
