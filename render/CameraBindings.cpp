@@ -4,6 +4,7 @@
 
 #include "render/Camera.h"
 #include "render/CameraRegistry.h"
+#include "render/RenderScriptValues.h"
 #include "scripting/ScriptingExceptions.h"
 #include "scripting/ScriptingManager.h"
 #include "scripting/ScriptingObjectConversions.h"
@@ -26,16 +27,6 @@ namespace {
     return ScriptingObjectToEngineClassOrThrow<::Camera>(self);
 }
 
-TavixEngine::Rect ToScript(const Rectf& value)
-{
-    TavixEngine::Rect rect;
-    rect.m_XMin = value.x;
-    rect.m_YMin = value.y;
-    rect.m_Width = value.width;
-    rect.m_Height = value.height;
-    return rect;
-}
-
 // Both sides keep the sixteen floats column after column.
 void CopyMatrix(const Matrix4x4f& from, TavixEngine::Matrix4x4* to)
 {
@@ -43,7 +34,6 @@ void CopyMatrix(const Matrix4x4f& from, TavixEngine::Matrix4x4* to)
     std::memcpy(to, from.m_Data, sizeof(from.m_Data));
 }
 
-TavixEngine::Vector3 ToScript(const Vector3f& value) { return TavixEngine::Vector3{value.x, value.y, value.z}; }
 Vector3f FromScript(const TavixEngine::Vector3& value) { return Vector3f(value.x, value.y, value.z); }
 
 // The on-screen cameras in render order, then the texture cameras; empty outside the registry's lifetime.

@@ -127,4 +127,5 @@ void RegisterRenderScriptBindings()
     RegisterMaterialBindings();
     RegisterCameraBindings();
     RegisterRendererBindings();
+    RegisterLightBindings();
 }

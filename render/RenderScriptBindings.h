@@ -1,5 +1,5 @@
 // RenderScriptBindings: the script bindings of the render stack (meshes, textures, sprites, shaders, materials,
-// cameras and renderers), which sit above the scripting layer and so are handed to it by the player.
+// cameras, renderers and lights), which sit above the scripting layer and so are handed to it by the player.
 #pragma once
 
 // Registers every render-stack bindings file; the player hands it to scripting start-up.
@@ -12,3 +12,4 @@ void RegisterSpriteBindings();
 void RegisterMaterialBindings();
 void RegisterCameraBindings();
 void RegisterRendererBindings();
+void RegisterLightBindings();

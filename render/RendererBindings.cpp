@@ -3,6 +3,7 @@
 #include "render/RenderScriptBindings.h"
 
 #include "render/RenderHelpers.h"
+#include "render/RenderScriptValues.h"
 #include "render/Renderer.h"
 #include "scripting/ScriptingExceptions.h"
 #include "scripting/ScriptingManager.h"
@@ -54,8 +55,6 @@ void AssignMaterialList(Renderer& renderer, ravlex::Array* values)
         renderer.StoreMaterialSlot(PPtr<Material>(DereferencedMaterialID(ScriptingArrayGetObjectElement(values, index))),
                                    index);
 }
-
-TavixEngine::Vector3 ToScript(const Vector3f& value) { return TavixEngine::Vector3{value.x, value.y, value.z}; }
 
 } // namespace
 

@@ -1,5 +1,5 @@
 // RenderComponentScriptFixture: a script scene with the render stack's engine classes (cameras, renderers, mesh
-// filters, materials, render textures), their script bindings and the camera registry on a 1024 x 768 window.
+// filters, materials, render textures, lights), their script bindings and the camera registry on a 1024 x 768 window.
 #pragma once
 
 #include "render/Camera.h"
@@ -27,10 +27,11 @@ protected:
     std::vector<int32_t> HandOverExtraClasses() override
     {
         HandOverPlayerClassCallbacks();
-        return {ClassIDs::Mesh,          ClassIDs::Texture,          ClassIDs::Texture2D,    ClassIDs::RenderTexture,
-                ClassIDs::Material,      ClassIDs::Shader,           ClassIDs::Sprite,       ClassIDs::Renderer,
-                ClassIDs::MeshRenderer,  ClassIDs::MeshFilter,       ClassIDs::SpriteRenderer, ClassIDs::Camera,
-                ClassIDs::GraphicsSettings};
+        return {ClassIDs::Mesh,          ClassIDs::Texture,    ClassIDs::Texture2D,      ClassIDs::RenderTexture,
+                ClassIDs::Material,      ClassIDs::Shader,     ClassIDs::Sprite,         ClassIDs::SparseTexture,
+                ClassIDs::Cubemap,       ClassIDs::Texture3D,  ClassIDs::Renderer,       ClassIDs::MeshRenderer,
+                ClassIDs::MeshFilter,    ClassIDs::SpriteRenderer, ClassIDs::Camera,     ClassIDs::GraphicsSettings,
+                ClassIDs::Light};
     }
 
     void SetUp() override
