@@ -18,6 +18,7 @@
 #include "player/TimeManager.h"
 #include "player/iPhoneUtilities.h"
 #include "player/ScreenManager.h"
+#include "player/ScreenBindings.h"
 #include "player/StandInPhysics.h"
 #include "render/CameraHooks.h"
 #include "render/CameraRegistry.h"
@@ -122,6 +123,12 @@ SlotTexture* EngineRegistrationFindSlotTexture(int32_t instanceID)
     Object* object = CheckReferencedClass(ResolveObjectRef(instanceID), ClassIDs::Texture);
     return object != nullptr ? static_cast<Texture*>(object) : nullptr;
 }
+// The render stack's bindings, and the screen's, which live with the player.
+void EngineRegistrationRegisterRenderScriptBindings()
+{
+    RegisterRenderScriptBindings();
+    RegisterScreenBindings();
+}
 } // namespace
 
 void HandOverPlayerClassCallbacks()
@@ -149,7 +156,7 @@ void InstallPlayerModuleCalls()
     InstallLevelLoadingModuleCalls();
     InstallApplicationScriptHooks();
     // Meshes, textures, sprites, shaders and materials reach script code through the render stack's bindings.
-    SetRenderScriptBindingsRegistrar(&RegisterRenderScriptBindings);
+    SetRenderScriptBindingsRegistrar(&EngineRegistrationRegisterRenderScriptBindings);
     SET_PLAYER_MODULE_CALL(loadBuiltinResources, &InitializeBuiltinResources);
     // The shader-language run-time starts with graphics (finding the built-in error shader) and goes in the
     // teardown's shader-system step, which frees the error shader's shared form; each frame switches shaders that

@@ -125,4 +125,7 @@ void RegisterRenderScriptBindings()
     RegisterTextureBindings();
     RegisterSpriteBindings();
     RegisterMaterialBindings();
+    RegisterCameraBindings();
+    RegisterRendererBindings();
+    RegisterLightBindings();
 }

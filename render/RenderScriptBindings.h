@@ -1,5 +1,5 @@
-// RenderScriptBindings: the script bindings of the render stack (meshes, textures, sprites, shaders and
-// materials), which sit above the scripting layer and so are handed to it by the player.
+// RenderScriptBindings: the script bindings of the render stack (meshes, textures, sprites, shaders, materials,
+// cameras, renderers and lights), which sit above the scripting layer and so are handed to it by the player.
 #pragma once
 
 // Registers every render-stack bindings file; the player hands it to scripting start-up.
@@ -10,3 +10,6 @@ void RegisterMeshBindings();
 void RegisterTextureBindings();
 void RegisterSpriteBindings();
 void RegisterMaterialBindings();
+void RegisterCameraBindings();
+void RegisterRendererBindings();
+void RegisterLightBindings();

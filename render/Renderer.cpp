@@ -17,6 +17,10 @@
 #include "render/IntermediateRenderer.h"
 #include "render/RendererAnimationBinding.h"
 #include "render/LODGroup.h"
+#include "render/Mesh.h"
+#include "render/MeshFilter.h"
+#include "render/SpriteRenderer.h"
+#include "textures/Sprite.h"
 #include "serialize/Transfer.h"
 #include "shaders/CustomPropertyBlock.h"
 #include "shaders/Material.h"
@@ -507,6 +511,23 @@ AABB GetWorldBoundsOfGameObject(GameObject& gameObject)
     AABB bounds;
     CalculateWorldBoundsOfGameObject(gameObject, bounds);
     return bounds;
+}
+
+AABB CalculateWorldBoundsOfGameObjectOrZero(GameObject& gameObject)
+{
+    AABB bounds;
+    if (CalculateWorldBoundsOfGameObject(gameObject, bounds))
+        return bounds;
+    Transform* transform = gameObject.FindTransform();
+    if (transform == nullptr)
+        return AABB();
+    if (auto* filter = static_cast<MeshFilter*>(gameObject.FindComponentDerivedFrom(ClassIDs::MeshFilter)))
+        if (Mesh* mesh = filter->GetMeshReference().Resolve())
+            return TransformAABB(mesh->GetBounds(), transform->GetLocalToWorldMatrix());
+    if (auto* sprites = static_cast<SpriteRenderer*>(gameObject.FindComponentDerivedFrom(ClassIDs::SpriteRenderer)))
+        if (const Sprite* sprite = sprites->GetSprite().Resolve())
+            return TransformAABB(sprite->GetBounds(0.0f, 0.0f), transform->GetLocalToWorldMatrix());
+    return AABB();
 }
 
 bool CalculateLocalBoundsOfGameObject(GameObject& gameObject, AABB& outBounds)

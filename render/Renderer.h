@@ -158,5 +158,8 @@ private:
 // otherwise.
 bool CalculateWorldBoundsOfGameObject(GameObject& gameObject, AABB& outBounds);
 AABB GetWorldBoundsOfGameObject(GameObject& gameObject);
+// Those bounds; else, for an inactive or empty renderer, its mesh filter's mesh or its sprite's bounds moved to
+// world space; else a zero box.
+AABB CalculateWorldBoundsOfGameObjectOrZero(GameObject& gameObject);
 // The same renderer's bounds in the game object's local space.
 bool CalculateLocalBoundsOfGameObject(GameObject& gameObject, AABB& outBounds);

@@ -2,6 +2,7 @@
 // Sprites.DataUtility; they only read the sprite.
 #include "render/RenderScriptBindings.h"
 
+#include "render/RenderScriptValues.h"
 #include "scripting/ScriptingExceptions.h"
 #include "scripting/ScriptingObjectConversions.h"
 #include "scripting/ScriptingObjectWrapper.h"
@@ -28,16 +29,6 @@ Sprite& ScriptingObjectToSpriteOrThrow(ravlex::Object* self)
 TavixEngine::Vector4 ToScript(const Vector4f& value)
 {
     return TavixEngine::Vector4{value.x, value.y, value.z, value.w};
-}
-
-TavixEngine::Rect ToScript(const Rectf& value)
-{
-    TavixEngine::Rect rect;
-    rect.m_XMin = value.x;
-    rect.m_YMin = value.y;
-    rect.m_Width = value.width;
-    rect.m_Height = value.height;
-    return rect;
 }
 
 } // namespace

@@ -109,3 +109,8 @@ MonoBehaviour& ScriptingObjectToMonoBehaviourOrThrow(ScriptingObjectPtr object)
 {
     return ScriptingObjectOrThrow(object, ScriptingObjectToMonoBehaviour(object));
 }
+
+Object& ScriptingObjectToClassIDOrThrow(ScriptingObjectPtr object, int32_t classID)
+{
+    return ScriptingObjectOrThrow(object, ScriptingObjectToClassID(object, classID));
+}

@@ -31,3 +31,12 @@ Transform& ScriptingObjectToTransformOrThrow(ScriptingObjectPtr object);
 Behaviour& ScriptingObjectToBehaviourOrThrow(ScriptingObjectPtr object);
 Behaviour& ScriptingObjectToLightOrThrow(ScriptingObjectPtr object);
 MonoBehaviour& ScriptingObjectToMonoBehaviourOrThrow(ScriptingObjectPtr object);
+
+// For the engine classes above this layer (cameras, renderers, materials): the object of the class ID or a class
+// derived from it, else System.NullReferenceException with an empty message.
+Object& ScriptingObjectToClassIDOrThrow(ScriptingObjectPtr object, int32_t classID);
+template <class T>
+T& ScriptingObjectToEngineClassOrThrow(ScriptingObjectPtr object)
+{
+    return static_cast<T&>(ScriptingObjectToClassIDOrThrow(object, T::kClassID));
+}

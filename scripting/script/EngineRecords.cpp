@@ -12,18 +12,47 @@ constexpr uint16_t kPrivate = ravlex::FieldAttributes::Private;
 using namespace TavixEngine;
 using namespace TavixEngine::SocialPlatforms::GameCenter;
 
-RAVLEX_DEFINE_CLASS(Camera, kEngineAssembly, kEngineNamespace, "Camera")
-{
-    b.Parent<Behaviour>().Flags(ravlex::TypeAttributes::Sealed);
-}
-
 RAVLEX_DEFINE_CLASS(Resolution, kEngineAssembly, kEngineNamespace, "Resolution")
 {
     b.Flags(kRecordFlags);
+    RAVLEX_FIELD(m_Width, kPrivate);
+    RAVLEX_FIELD(m_Height, kPrivate);
+    RAVLEX_FIELD(m_RefreshRate, kPrivate);
+    b.Method("get_width", &Resolution::get_width);
+    b.Method("set_width", &Resolution::set_width);
+    b.Method("get_height", &Resolution::get_height);
+    b.Method("set_height", &Resolution::set_height);
+    b.Method("get_refreshRate", &Resolution::get_refreshRate);
+    b.Method("set_refreshRate", &Resolution::set_refreshRate);
 }
 RAVLEX_DEFINE_CLASS(Particle, kEngineAssembly, kEngineNamespace, "Particle")
 {
     b.Flags(kRecordFlags);
+    RAVLEX_FIELD(m_Position, kPrivate);
+    RAVLEX_FIELD(m_Velocity, kPrivate);
+    RAVLEX_FIELD(m_Size, kPrivate);
+    RAVLEX_FIELD(m_Rotation, kPrivate);
+    RAVLEX_FIELD(m_AngularVelocity, kPrivate);
+    RAVLEX_FIELD(m_Energy, kPrivate);
+    RAVLEX_FIELD(m_StartEnergy, kPrivate);
+    RAVLEX_FIELD(m_Color, kPrivate);
+    // Accessors in the order the script assembly declares them.
+    b.Method("get_position", &Particle::get_position);
+    b.Method("set_position", &Particle::set_position);
+    b.Method("get_velocity", &Particle::get_velocity);
+    b.Method("set_velocity", &Particle::set_velocity);
+    b.Method("get_energy", &Particle::get_energy);
+    b.Method("set_energy", &Particle::set_energy);
+    b.Method("get_startEnergy", &Particle::get_startEnergy);
+    b.Method("set_startEnergy", &Particle::set_startEnergy);
+    b.Method("get_size", &Particle::get_size);
+    b.Method("set_size", &Particle::set_size);
+    b.Method("get_rotation", &Particle::get_rotation);
+    b.Method("set_rotation", &Particle::set_rotation);
+    b.Method("get_angularVelocity", &Particle::get_angularVelocity);
+    b.Method("set_angularVelocity", &Particle::set_angularVelocity);
+    b.Method("get_color", &Particle::get_color);
+    b.Method("set_color", &Particle::set_color);
 }
 RAVLEX_DEFINE_CLASS(CacheIndex, kEngineAssembly, kEngineNamespace, "CacheIndex")
 {
@@ -148,3 +177,7 @@ RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::Event, m_Ptr, 16)
 RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::TextGenerator, m_Ptr, 16)
 RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::AnimationEvent, m_Ptr, 16)
 RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::Display, m_NativeDisplay, 16)
+RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::Particle, m_Velocity, 12)
+RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::Particle, m_Energy, 36)
+RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::Particle, m_Color, 44)
+RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::Resolution, m_RefreshRate, 8)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scripting/script/AsyncOperation.h"
+#include "scripting/script/Camera.h"
 #include "scripting/script/MathValueTypes.h"
 #include "scripting/script/Mesh.h"
 #include "scripting/script/Object.h"
@@ -15,15 +16,48 @@
 
 namespace TavixEngine {
 
-// Engine object wrappers (the textures have their own script API in Texture.h).
-struct Camera : Behaviour {
-    Camera() = default;
-    RAVLEX_STAMP_CONSTRUCTOR(Camera, Behaviour)
+// A screen mode and a particle: no engine call takes or returns them; each field has a getter and a setter.
+struct Resolution {
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    int32_t m_RefreshRate = 0;  // hertz
+
+    int32_t get_width() const { return m_Width; }
+    void set_width(int32_t value) { m_Width = value; }
+    int32_t get_height() const { return m_Height; }
+    void set_height(int32_t value) { m_Height = value; }
+    int32_t get_refreshRate() const { return m_RefreshRate; }
+    void set_refreshRate(int32_t value) { m_RefreshRate = value; }
+};
+struct Particle {
+    Vector3 m_Position;
+    Vector3 m_Velocity;
+    float m_Size = 0;
+    float m_Rotation = 0;
+    float m_AngularVelocity = 0;
+    float m_Energy = 0;        // seconds left
+    float m_StartEnergy = 0;   // seconds it started with
+    Color m_Color;
+
+    Vector3 get_position() const { return m_Position; }
+    void set_position(Vector3 value) { m_Position = value; }
+    Vector3 get_velocity() const { return m_Velocity; }
+    void set_velocity(Vector3 value) { m_Velocity = value; }
+    float get_energy() const { return m_Energy; }
+    void set_energy(float value) { m_Energy = value; }
+    float get_startEnergy() const { return m_StartEnergy; }
+    void set_startEnergy(float value) { m_StartEnergy = value; }
+    float get_size() const { return m_Size; }
+    void set_size(float value) { m_Size = value; }
+    float get_rotation() const { return m_Rotation; }
+    void set_rotation(float value) { m_Rotation = value; }
+    float get_angularVelocity() const { return m_AngularVelocity; }
+    void set_angularVelocity(float value) { m_AngularVelocity = value; }
+    Color get_color() const { return m_Color; }
+    void set_color(Color value) { m_Color = value; }
 };
 
 // Records without a description of their own yet: known by name, nothing stored.
-struct Resolution : ravlex::Object {};
-struct Particle : ravlex::Object {};
 struct CacheIndex : ravlex::Object {};
 struct AnimatorStateInfo : ravlex::Object {};
 struct AnimatorTransitionInfo : ravlex::Object {};
@@ -163,11 +197,11 @@ struct GcScoreData {
 
 } // namespace SocialPlatforms::GameCenter
 
+static_assert(sizeof(Resolution) == 12 && sizeof(Particle) == 60);
 static_assert(sizeof(UIVertex) == 60 && sizeof(UICharInfo) == 12 && sizeof(UILineInfo) == 8);
 
 } // namespace TavixEngine
 
-RAVLEX_DECLARE_CLASS(TavixEngine::Camera)
 RAVLEX_DECLARE_CLASS(TavixEngine::Resolution)
 RAVLEX_DECLARE_CLASS(TavixEngine::Particle)
 RAVLEX_DECLARE_CLASS(TavixEngine::CacheIndex)

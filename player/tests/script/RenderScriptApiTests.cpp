@@ -4,6 +4,7 @@
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/RenderScriptBindings.h"
+#include "player/tests/script/RenderComponentScriptFixture.h"
 #include "scripting/ScriptBindings.h"
 #include "scripting/ScriptingObjectWrapper.h"
 #include "scripting/script/Material.h"
@@ -41,49 +42,9 @@ namespace {
 using TavixEngine::Color;
 using TavixEngine::Vector3;
 
-// The message of the script exception the call raised, "<nothing>" when it raised none.
-std::string RaisedMessage(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ravlex::ScriptException& raised)
-    {
-        return raised.Get()->m_message != nullptr ? ravlex::StringToUtf8(raised.Get()->m_message) : "";
-    }
-    return "<nothing>";
-}
-
-class RenderScriptApiTest : public ScriptSceneTest
+class RenderScriptApiTest : public RenderComponentScriptTest
 {
 protected:
-    std::vector<int32_t> HandOverExtraClasses() override
-    {
-        HandOverPlayerClassCallbacks();
-        return {ClassIDs::Mesh,     ClassIDs::Texture,  ClassIDs::Texture2D, ClassIDs::RenderTexture,
-                ClassIDs::Material, ClassIDs::Shader,   ClassIDs::Sprite,    ClassIDs::SparseTexture,
-                ClassIDs::Cubemap,  ClassIDs::Texture3D, ClassIDs::Renderer, ClassIDs::MeshRenderer,
-                ClassIDs::MeshFilter};
-    }
-
-    void SetUp() override
-    {
-        InitGraphicsCapsDefaults(GetGraphicsCaps());
-        ScriptSceneTest::SetUp();
-        device = std::make_unique<RecordingGfxDevice>();
-        SetMainGfxDevice(device.get());
-        RegisterAllInternalCalls();
-        RegisterRenderScriptBindings();
-    }
-
-    void TearDown() override
-    {
-        ScriptSceneTest::TearDown();
-        SetMainGfxDevice(nullptr);
-        device.reset();
-    }
-
     // A script-made mesh holding a quad: four vertices, two triangles in one sub-mesh.
     TavixEngine::Mesh* NewQuadMesh()
     {
@@ -113,8 +74,6 @@ protected:
             indices->Elements()[i++] = value;
         return indices;
     }
-
-    std::unique_ptr<RecordingGfxDevice> device;
 };
 
 TEST_F(RenderScriptApiTest, MeshEditsLogTheRefusalAndKeepTheMesh)
@@ -428,8 +387,8 @@ TEST_F(RenderScriptApiTest, TextAssetTextEndsAtTheFirstZeroByte)
     EXPECT_EQ(ravlex::StringToUtf8(wrapper->get_text()), "before");
 }
 
-// The render stack's registrar covers its files' engine names once each: every Texture, Sprite and Material name,
-// and the Mesh file's mesh and mesh filter calls (its renderer and screen calls come with those engine classes).
+// The render stack's registrar covers its files' engine names once each: every Texture, Sprite, Material, Camera and
+// Light name, and the Mesh file's calls but the screen's, which the player registers.
 TEST(RenderScriptBindingsRegistration, RegistersTheEngineNamesOfItsFilesOnce)
 {
     ravlex::InternalCallRegistrationLog log;
@@ -442,8 +401,7 @@ TEST(RenderScriptBindingsRegistration, RegistersTheEngineNamesOfItsFilesOnce)
         const std::string file = entry.file;
         const std::string name = entry.name;
         if (file == "TavixEngineTexture" || file == "TavixEngineSprite" || file == "TavixEngineMaterial" ||
-            (file == "TavixEngineMesh" &&
-             (name.rfind("TavixEngine.Mesh::", 0) == 0 || name.rfind("TavixEngine.MeshFilter::", 0) == 0)))
+            file == "TavixEngineCamera" || file == "TavixEngineLight" || (file == "TavixEngineMesh" && name.rfind("TavixEngine.Screen::", 0) != 0))
             expected.insert(name);
     }
     EXPECT_EQ(registered, expected);
