@@ -6,6 +6,7 @@
 #include "render/GraphicsSettings.h"
 #include "render/HaloManager.h"
 #include "render/LODGroup.h"
+#include "render/Light.h"
 #include "render/LineRenderer.h"
 #include "render/Mesh.h"
 #include "render/MeshFilter.h"
@@ -58,4 +59,6 @@ void HandOverRenderClassCallbacks()
                            &RenderSettings::InitializeGraphics, &RenderSettings::CleanupClass});
     SetCoreClassCallbacks(ClassIDs::Skybox, {&Skybox::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::HaloManager, {&HaloManager::RegisterClass, nullptr, nullptr, nullptr});
+    // Lights: the class and its transform-changed handler; the light registry lives with the render settings class.
+    SetCoreClassCallbacks(ClassIDs::Light, {&Light::RegisterClass, &Light::InitializeClass, nullptr, nullptr});
 }

@@ -12,6 +12,8 @@
 #include "object/ClassRegistry.h"
 #include "object/ManagerContext.h"
 #include "persistence/BuiltinAssetRegistry.h"
+#include "render/Light.h"
+#include "render/LightRegistry.h"
 #include "serialize/FieldRenames.h"
 #include "serialize/Transfer.h"
 #include "serialize/TransferFlags.h"
@@ -129,6 +131,8 @@ void RenderSettings::OnAfterLoad(int32_t mode)
     ApplyHaloTexture();
     if (GfxDevice* device = GetMainGfxDeviceNoCheck())
         device->DisableLights(0);
+    // Light halos are sized by this scene's halo strength.
+    UpdateAllLightHalos();
 }
 
 void RenderSettings::ApplyFog() const
@@ -205,11 +209,13 @@ void RenderSettings::InitializeClass()
     s_LightTextureB0 = FastPropertyName("_LightTextureB0");
     s_HaloFalloff = FastPropertyName("_HaloFalloff");
     Shadekiln::SetRenderSettingsFogModeQuery(&PublishedFogMode);
+    CreateLightRegistry();
 }
 
 void RenderSettings::CleanupClass()
 {
     Shadekiln::SetRenderSettingsFogModeQuery(nullptr);
+    DestroyLightRegistry();
 }
 
 void RenderSettings::InitializeGraphics()
