@@ -15,6 +15,7 @@
 #include "render/Camera.h"
 #include "render/CameraRegistry.h"
 #include "render/Culling.h"
+#include "render/Light.h"
 #include "render/LightCulling.h"
 #include "render/LightmapTable.h"
 #include "render/PerObjectLights.h"

@@ -1,5 +1,6 @@
 // LightCulling: the camera's visible lights (filters, view classification, main light, screen rectangles, shadow
 // decisions), the per-node light lists and the additive passes' scissor rectangles.
+#include "render/Light.h"
 #include "render/LightCulling.h"
 
 #include <algorithm>
@@ -227,7 +228,7 @@ void CullLights(const CullingParameters& parameters, const ShadowCullData& shado
     {
         const LightCullSource& light = lights[static_cast<size_t>(index)];
         float importance = 0.0f;
-        if (light.renderMode != kLightRenderForceVertex)
+        if (light.renderMode != kLightRenderNeverPerPixel)
             importance = LightLuminanceImportance(light) * (light.shadowType != 0 ? 16.0f : 1.0f);
         if (importance > bestImportance)
         {

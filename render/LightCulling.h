@@ -20,34 +20,12 @@ struct GfxRectInt;
 struct CullingParameters;
 struct ShadowCullData;
 
-enum LightType : int32_t
-{
-    kLightSpot = 0,
-    kLightDirectional = 1,
-    kLightPoint = 2,
-    kLightArea = 3,
-};
-
-enum LightRenderMode : int32_t
-{
-    kLightRenderAuto = 0,
-    kLightRenderForcePixel = 1,
-    kLightRenderForceVertex = 2,
-};
-
-enum LightmappingMode : int32_t
-{
-    kLightmappingRealtimeOnly = 0,
-    kLightmappingAuto = 1,
-    kLightmappingBakedOnly = 2,
-};
-
 // A light's values as one cull reads them, copied from the light when the cull starts.
 struct LightCullSource
 {
     Light* light = nullptr;              // borrowed for one camera render
     InstanceID instanceID = 0;
-    int32_t type = kLightPoint;
+    int32_t type = 2;                    // Light type: 0 spot, 1 directional, 2 point, 3 area
     Matrix4x4f lightToWorld;             // position and rotation, no scale
     Matrix4x4f worldToLight;             // its inverse
     float range = 10.0f;
@@ -57,8 +35,8 @@ struct LightCullSource
     float intensity = 1.0f;
     ColorRGBAf color{1, 1, 1, 1};        // as stored (gamma)
     uint32_t cullingMask = ~0u;
-    int32_t renderMode = kLightRenderAuto;
-    int32_t lightmappingMode = kLightmappingRealtimeOnly; // effective: 2 for area lights, 0 unless actually baked
+    int32_t renderMode = 0;              // 0 automatic, 1 always per pixel, 2 never per pixel
+    int32_t lightmappingMode = 0;        // effective: 2 for area lights, 0 unless actually baked
     int32_t shadowType = 0;              // 0 none, 1 hard, 2 soft
     float shadowStrength = 1.0f;
     bool hasCookie = false;

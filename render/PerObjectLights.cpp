@@ -12,6 +12,7 @@
 #include "render/BaseRenderer.h"
 #include "render/Culling.h"
 #include "render/LightBridge.h"
+#include "render/Light.h"
 #include "render/LightCulling.h"
 #include "shaders/ColorConversion.h"
 #include "shaders/ShaderKeywords.h"
@@ -109,9 +110,9 @@ float ObjectLightImportance(const VisibleLight& light, const Vector3f& objectCen
         const float distanceSquared = SqrMagnitude(objectCenter - source.Position());
         importance *= 1.0f / (1.0f + 25.0f / (source.range * source.range) * distanceSquared);
     }
-    if (light.renderMode == kLightRenderForcePixel)
+    if (light.renderMode == kLightRenderAlwaysPerPixel)
         importance += kRenderModeOffset;
-    else if (light.renderMode == kLightRenderForceVertex)
+    else if (light.renderMode == kLightRenderNeverPerPixel)
         importance -= kRenderModeOffset;
     return importance;
 }
@@ -223,19 +224,19 @@ void SelectForwardLights(LightSelectionBuffer& buffer, const ForwardLightRequest
         const int32_t pixelCount = static_cast<int32_t>(pixelLights.size());
         if (mainLight != nullptr && &light == &set.lights[0] && !excluded)
             continue;
-        if (mainLight == nullptr && light.type == kLightDirectional && light.renderMode != kLightRenderForceVertex &&
+        if (mainLight == nullptr && light.type == kLightDirectional && light.renderMode != kLightRenderNeverPerPixel &&
             !excluded && !light.hasCookie)
         {
             mainLight = &light;
             continue;
         }
-        if ((light.renderMode == kLightRenderForcePixel ||
-             (light.renderMode == kLightRenderAuto && pixelCount < request.maxPixelLights)) &&
+        if ((light.renderMode == kLightRenderAlwaysPerPixel ||
+             (light.renderMode == kLightRenderAutomatic && pixelCount < request.maxPixelLights)) &&
             !request.noAdditivePass)
         {
             pixelLights.push_back(&light);
             if (static_cast<int32_t>(pixelLights.size()) == request.maxPixelLights &&
-                light.renderMode != kLightRenderForcePixel)
+                light.renderMode != kLightRenderAlwaysPerPixel)
                 fadePosition = position;
             continue;
         }

@@ -1,4 +1,5 @@
 // LightCulling: the camera's visible lights from hand-made sources, the per-node lists and the scissor rectangle.
+#include "render/Light.h"
 #include "render/LightCulling.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,7 @@ TEST(LightCulling, CasesTable)
          {directional, With(second, [](LightCullSource& l) { l.intensity = 2.0f; })}, {}, {11, 10}, true,
          {2, 0, 0, 0, 0}, 1.0f, true},
         {"render mode 2 is never main but stays",
-         {With(directional, [](LightCullSource& l) { l.renderMode = kLightRenderForceVertex; })}, {}, {10}, false,
+         {With(directional, [](LightCullSource& l) { l.renderMode = kLightRenderNeverPerPixel; })}, {}, {10}, false,
          {1, 0, 0, 0, 0}, 1.0f, true},
         {"behind the near plane", {MakeLight(2, kLightPoint, Vector3f(0, 0, -20))}, {}, {2}, false,
          {0, 0, 0, 0, 1}, 1.0f, false},

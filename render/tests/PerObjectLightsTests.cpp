@@ -11,6 +11,7 @@
 #include "gfx/RecordingGfxDevice.h"
 #include "render/BaseRenderer.h"
 #include "render/Culling.h"
+#include "render/Light.h"
 #include "render/LightCulling.h"
 
 namespace
@@ -27,7 +28,7 @@ public:
     PPtr<Material> GetMaterial(int32_t) const override { return PPtr<Material>(); }
 };
 
-VisibleLight MakeVisible(int32_t type, float intensity, int32_t renderMode = kLightRenderAuto)
+VisibleLight MakeVisible(int32_t type, float intensity, int32_t renderMode = kLightRenderAutomatic)
 {
     VisibleLight light;
     light.type = type;
@@ -76,11 +77,11 @@ TEST(PerObjectLights, SelectionTable)
          {1, 2, 3}, 0.1f / 0.501f, 1.0f, false},
         {"0.9, 0.5, 0.3 with a budget of 1", {p09, p05, p03}, false, 1, false, false, -1, {0}, {1, 2}, 1.0f, 1.0f,
          false},
-        {"render mode 1 beyond the budget", {p10, MakeVisible(kLightPoint, 0.5f, kLightRenderForcePixel)}, false, 0,
+        {"render mode 1 beyond the budget", {p10, MakeVisible(kLightPoint, 0.5f, kLightRenderAlwaysPerPixel)}, false, 0,
          false, false, -1, {1}, {0}, 1.0f, 1.0f, false},
-        {"render mode 1 without an additive pass", {MakeVisible(kLightPoint, 0.5f, kLightRenderForcePixel)}, false,
+        {"render mode 1 without an additive pass", {MakeVisible(kLightPoint, 0.5f, kLightRenderAlwaysPerPixel)}, false,
          4, false, true, -1, {}, {0}, 1.0f, 1.0f, false},
-        {"render mode 2 within the budget", {MakeVisible(kLightPoint, 0.5f, kLightRenderForceVertex)}, false, 4,
+        {"render mode 2 within the budget", {MakeVisible(kLightPoint, 0.5f, kLightRenderNeverPerPixel)}, false, 4,
          false, false, -1, {}, {0}, 1.0f, 1.0f, false},
         {"a directional light with a cookie is never main", {cookie}, true, 1, false, false, -1, {0}, {}, 1.0f, 1.0f,
          true},
