@@ -22,6 +22,7 @@
 #include "render/CameraRegistry.h"
 #include "render/CullingScene.h"
 #include "render/LODGroupManager.h"
+#include "render/LightmapSettings.h"
 #include "render/RenderClasses.h"
 #include "render/RenderScriptBindings.h"
 #include "render/TrailRenderer.h"
@@ -177,6 +178,8 @@ void InstallPlayerModuleCalls()
     SET_PLAYER_MODULE_CALL(blitToSystemBufferGLES, &BlitOffscreenTextureToSystemBufferGLES);
     SET_PLAYER_MODULE_CALL(afterGraphicsInitialized, &EngineRegistrationRunGraphicsStartupCallbacks);
     SET_PLAYER_MODULE_CALL(updateAllSkinning, &EngineRegistrationUpdateAllSkinning);
+    // An additive level's lightmaps join the scene's, its renderers' lightmap indices moved past the present ones.
+    SET_PLAYER_MODULE_CALL(mergeAdditiveLightmaps, &MergeAdditiveLightmaps);
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);

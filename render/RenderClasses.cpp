@@ -7,6 +7,8 @@
 #include "render/HaloManager.h"
 #include "render/LODGroup.h"
 #include "render/Light.h"
+#include "render/LightProbeGroup.h"
+#include "render/LightmapSettings.h"
 #include "render/LineRenderer.h"
 #include "render/Mesh.h"
 #include "render/MeshFilter.h"
@@ -61,4 +63,7 @@ void HandOverRenderClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::HaloManager, {&HaloManager::RegisterClass, nullptr, nullptr, nullptr});
     // Lights: the class and its transform-changed handler; the light registry lives with the render settings class.
     SetCoreClassCallbacks(ClassIDs::Light, {&Light::RegisterClass, &Light::InitializeClass, nullptr, nullptr});
+    // The scene's baked lighting and the markers of its probes.
+    SetCoreClassCallbacks(ClassIDs::LightmapSettings, {&LightmapSettings::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::LightProbeGroup, {&LightProbeGroup::RegisterClass, nullptr, nullptr, nullptr});
 }

@@ -178,7 +178,6 @@ const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
     {"dropGUILayoutCache", kNoGUI},
     {"deleteGUIManagers", kNoGUI},
     {"resetShaderCache", kNoRenderer},
-    {"mergeAdditiveLightmaps", "lightmap settings are not built"},
     {"sendHardwareReport", "the hardware report is not built"},
     {"deleteHardwareReport", "the hardware report is not built"},
     {"beginProceduralTextureLoad", kNoTextures},
