@@ -17,7 +17,7 @@
 #include "render/Culling.h"
 #include "render/Light.h"
 #include "render/LightCulling.h"
-#include "render/LightmapTable.h"
+#include "render/LightmapSettings.h"
 #include "render/PerObjectLights.h"
 #include "render/RenderHelpers.h"
 #include "render/RenderLoop.h"
@@ -163,12 +163,6 @@ ColorRGBAf AmbientForLights(bool linear)
     return ambient;
 }
 
-// The table lightmapped renderers index into; empty until a scene's lightmap settings provide one.
-const LightmapTable& CurrentLightmapTable()
-{
-    static const LightmapTable empty;
-    return empty;
-}
 
 } // namespace
 
@@ -209,7 +203,7 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
     const int32_t maxPixelLights = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
     const bool dual = IsDualLightmapsMode();
     const ColorRGBAf ambient = AmbientForLights(linear);
-    const LightmapTable& lightmaps = CurrentLightmapTable();
+    const LightmapTable& lightmaps = GetCurrentLightmapTable();
 
     std::vector<ForwardObjectData> objects(list.Size());
     std::vector<PassEntry> entries;
