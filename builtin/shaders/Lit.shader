@@ -1,6 +1,6 @@
 // Diffuse lighting for the forward path: one base pass with the main directional light, the four vertex lights
-// and the spherical-harmonics light, and one additive pass per pixel light. Paths and objects without forward
-// passes draw the vertex-lit shader instead.
+// and the spherical-harmonics light, and one additive pass per pixel light. Tavix/VertexLit is its per-vertex
+// counterpart for the fixed-function lights.
 //
 // The formula, in world space (n the unit normal, p the position, albedo = texture(_MainTex, uv) x _Color):
 //
@@ -562,5 +562,4 @@ void main() {
         }
     }
 }
-Fallback "Tavix/VertexLit"
 }

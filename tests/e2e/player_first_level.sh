@@ -26,7 +26,7 @@ status=$?
 echo "$output"
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
 grep -qE "\(Filename: [^)]*(render|shaders|textures)/" <<<"$output" && fail "an error line from the render code"
-grep -qE "could not be loaded|^Shader error|not installed|is not set|refused|GLSL error" <<<"$output" && fail "an error line"
+grep -qE "could not be loaded|^Shader error|not installed|is not set|refused|GLSL error|not found|Unsupported" <<<"$output" && fail "an error line"
 grep -qx -- "-> applicationDidBecomeActive()" <<<"$output" || fail "did not become active"
 
 E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" "$description" <<'PY' || fail "the first level is not visible as described"
