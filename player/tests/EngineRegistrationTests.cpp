@@ -153,7 +153,8 @@ TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
     InstallPlayerModuleCalls();
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
     InstallPlayerModuleCalls();
-    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 21);
+    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 22);
+    EXPECT_TRUE(capture.Contains("Player module call mergeAdditiveLightmaps is already set"));
     EXPECT_TRUE(capture.Contains("Player module call blitToSystemBufferGLES is already set"));
     EXPECT_TRUE(capture.Contains("Player module call renderOnscreenCameras is already set"));
     EXPECT_TRUE(capture.Contains("Player module call updateRendererTransforms is already set"));
