@@ -292,9 +292,13 @@ void Light::UpdateHalo()
         RemoveHalo();
         return;
     }
+    // A handle from another scene's halo manager names nothing (or someone else's entry) in this one.
+    if (haloManager != halos->GetInstanceID())
+        haloHandle = 0;
     if (haloHandle == 0)
     {
         haloHandle = halos->AddHalo();
+        haloManager = halos->GetInstanceID();
         if (haloHandle == 0)
             return;
     }
@@ -308,7 +312,8 @@ void Light::RemoveHalo()
 {
     if (haloHandle == 0)
         return;
-    if (HaloManager* halos = GetHaloManagerPtr())
+    HaloManager* halos = GetHaloManagerPtr();
+    if (halos != nullptr && halos->GetInstanceID() == haloManager)
         halos->DeleteHalo(haloHandle);
     haloHandle = 0;
 }
@@ -316,34 +321,35 @@ void Light::RemoveHalo()
 void Light::SetType(int32_t type)
 {
     m_Type = type;
-    InvalidateFixedFunctionCache();
-    Precalc();
+    SettingsChanged();
 }
 
 void Light::SetColor(const ColorRGBAf& color)
 {
     m_Color = color;
-    InvalidateFixedFunctionCache();
-    Precalc();
+    SettingsChanged();
 }
 
 void Light::SetIntensity(float intensity)
 {
     m_Intensity = intensity;
-    InvalidateFixedFunctionCache();
-    Precalc();
+    SettingsChanged();
 }
 
 void Light::SetRange(float range)
 {
     m_Range = range;
-    InvalidateFixedFunctionCache();
-    Precalc();
+    SettingsChanged();
 }
 
 void Light::SetSpotAngle(float degrees)
 {
     m_SpotAngle = degrees;
+    SettingsChanged();
+}
+
+void Light::SettingsChanged()
+{
     InvalidateFixedFunctionCache();
     Precalc();
 }

@@ -207,6 +207,8 @@ private:
     void RefreshTransform();
     bool IsEnabledAndActive() const;
     void InvalidateFixedFunctionCache() { fixedFunctionValid = false; }
+    // A stored setting the derived values depend on changed.
+    void SettingsChanged();
     void RemoveHalo();
 
     int32_t m_Type;
@@ -234,6 +236,7 @@ private:
     float cotanHalfSpotAngle = 0.0f;
     float invCosHalfSpotAngle = 0.0f;
     int32_t haloHandle = 0;                 // 0: no halo
+    InstanceID haloManager = 0;             // the halo manager that gave haloHandle
     int32_t flareHandle = -1;               // -1: no flare
     FixedFunctionLight fixedFunction;
     bool fixedFunctionValid = false;

@@ -29,7 +29,11 @@
 #include "render/LightRegistry.h"
 #include "render/RenderSettings.h"
 #include "render/tests/RenderClassesTestSupport.h"
+#include "shaders/FastPropertyName.h"
+#include "shaders/PropertySheet.h"
 #include "shaders/ShaderKeywords.h"
+#include "shaders/ShaderRunTime.h"
+#include "shaders/TextureSlot.h"
 #include "tests/support/LogCapture.h"
 #include "textures/BuiltinTextures.h"
 #include "textures/Cubemap.h"
@@ -61,9 +65,11 @@ protected:
         SetMainGfxDevice(device.get());
         s_ColorSpace = kGammaColorSpace;
         SetColorSpaceSources({&TestColorSpace, &TestSupportsSRGB});
+        Shadekiln::InitializeRunTime();
     }
     void TearDown() override
     {
+        Shadekiln::CleanupRunTime();
         SetActiveShaderKeywords(0);
         SetColorSpaceSources({});
         StopRenderClassesWithMaterials();
@@ -534,6 +540,12 @@ TEST_F(LightTest, ColourAndTextureReachTheDeviceAndTheGlobalProperties)
     EXPECT_EQ(color[1], 0.125f);
     EXPECT_EQ(color[2], 0.5f);
     EXPECT_EQ(color[3], 0.5f);
+
+    Shadekiln::PropertySheet* globals = Shadekiln::GetGlobalProperties();
+    ASSERT_NE(globals, nullptr);
+    const Shadekiln::TextureSlot* slot = globals->FindTextureSlot(FastPropertyName("_LightTexture0"));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->GetTexture(), static_cast<SlotTexture*>(cookie));
 }
 
 TEST_F(LightTest, FixedFunctionRecordFollowsTheTypeAndTheCachedRecordReachesTheDevice)
@@ -692,6 +704,29 @@ TEST_F(LightTest, HaloEntryCarriesColourLayerMaskAndSizeAndLeavesWithTheLight)
     EXPECT_EQ(RegistryNames(), (std::vector<std::string>{"Lamp"}));
     light->SetDrawHalo(false);
     EXPECT_TRUE(halos->GetEntries().empty());
+}
+
+TEST_F(LightTest, ALightThatOutlivesItsSceneGetsAHaloFromTheNextHaloManager)
+{
+    CreateRenderSettingsInSlot();
+    HaloManager* first = CreateHaloManagerInSlot();
+    Light* light = CreateOnGameObject("Lamp");
+    light->SetDrawHalo(true);
+    ASSERT_EQ(first->GetEntries().size(), 1u);
+
+    // The next scene's manager already holds an entry with the same ID as the light's old one.
+    HaloManager* next = CreateHaloManagerInSlot();
+    const int32_t otherID = next->AddHalo();
+    ASSERT_EQ(otherID, light->GetHaloHandle());
+    UpdateAllLightHalos();
+    ASSERT_EQ(next->GetEntries().size(), 2u);
+    EXPECT_EQ(next->GetEntries()[0].color, PackedColorRGBA(0, 0, 0, 255));   // the other entry is untouched
+    EXPECT_EQ(next->GetEntries()[1].id, light->GetHaloHandle());
+    EXPECT_FLOAT_EQ(next->GetEntries()[1].size, 0.5f * 10.0f);
+
+    light->SetEnabled(false);
+    EXPECT_EQ(next->GetEntries().size(), 1u);
+    EXPECT_EQ(next->GetEntries()[0].id, otherID);
 }
 
 TEST_F(LightTest, RenderSettingsLoadGivesWaitingLightsTheirHalos)
