@@ -177,8 +177,8 @@ TEST(BuiltinShaderTexts, EveryTextParsesWithoutErrorsForBothOpenGLESRenderers)
     std::sort(files.begin(), files.end());
     ASSERT_EQ(files, (std::vector<std::string>{"Configurable-State.shader", "Diffuse.shader",
                                                 "FixedFunction-Unlit.shader", "Internal-Clear.shader",
-                                                "Internal-ErrorShader.shader", "Sprites-Default.shader",
-                                                "Transparent-Diffuse.shader"}));
+                                                "Internal-ErrorShader.shader", "Lit.shader", "Sprites-Default.shader",
+                                                "Transparent-Diffuse.shader", "VertexLit.shader"}));
     for (const std::string& file : files)
         for (int32_t renderer : {kGfxRendererGLES20, kGfxRendererGLES30})
         {
