@@ -6,28 +6,22 @@
 # shader's base-pass formula (albedo x (ambient + 2 x intensity x n . l)), the sprite's texel times its
 # renderer colour.
 set -uo pipefail
+source "$(dirname "$0")/lib.sh"
 player="$1"
 tool="$2"
 description="$3"
 resources="$4"
-bundle="$(mktemp -d)"
+bundle="$(level_bundle "$player" "$tool" "$description")" || exit 1
 trap 'rm -rf "$bundle"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-cp "$player" "$bundle/tavix-player"
-mkdir -p "$bundle/Data"
 cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
-"$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
-"$tool" build "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"
 
-output="$(cd "$bundle" && timeout 120 ./tavix-player --screen 160x120@1 --frames 10 --virtual-time \
-          --screenshot "$bundle/last.png" 2>&1)"
-status=$?
-echo "$output"
-[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+run_bundle "$bundle" 120 --screen 160x120@1 --frames 10 --virtual-time --screenshot "$bundle/last.png"
+expect_status "$status" 0 "tavix-player"
 grep -qE "\(Filename: [^)]*(render|shaders|textures)/" <<<"$output" && fail "an error line from the render code"
-grep -qE "could not be loaded|^Shader error|not installed|is not set|refused|GLSL error|not found|Unsupported" <<<"$output" && fail "an error line"
-grep -qx -- "-> applicationDidBecomeActive()" <<<"$output" || fail "did not become active"
+grep -qE "could not be loaded|^Shader error|not installed|is not set|refused|GLSL error|not found|Unsupported" \
+    <<<"$output" && fail "an error line"
+expect_line "-> applicationDidBecomeActive()" "did not become active"
+expect_clean_log
 
 E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" "$description" <<'PY' || fail "the first level is not visible as described"
 import json, math, os, sys
