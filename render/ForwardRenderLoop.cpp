@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -163,13 +164,21 @@ ColorRGBAf AmbientForLights(bool linear)
     return ambient;
 }
 
-
-} // namespace
+// What the additive passes need to scissor to their lights: the camera's pixel viewport, the screen height for the
+// device's orientation, and the scissor to restore after each light.
+struct AdditiveLightContext
+{
+    GfxDevice* device = nullptr;
+    Rectf viewport;
+    int32_t screenHeight = 0;
+    bool savedScissorEnabled = false;
+    GfxRectInt savedScissor;
+};
 
 // One additive pass per pixel light, each scissored to the light's screen rectangle (directional lights cover
 // the view) and the saved scissor restored after it.
 void DrawForwardAdditiveLights(const ObjectLightSelection& selection, const AdditiveLightContext& context,
-                        const std::function<void()>& drawPass)
+                               const std::function<void()>& drawPass)
 {
     GfxDevice& device = *context.device;
     for (int32_t j = 0; j < selection.pixelLightCount; ++j)
@@ -185,6 +194,7 @@ void DrawForwardAdditiveLights(const ObjectLightSelection& selection, const Addi
             SetOrClearScissor(context.savedScissorEnabled, context.savedScissor, device);
     }
 }
+} // namespace
 
 void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaque, bool afterPrePass, bool linear,
                        bool clearFirst)

@@ -4,17 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 
 #include "core/LabeledArray.h"
 #include "core/Matrix4x4.h"
-#include "core/Rect.h"
-#include "gfx/GfxDevice.h"
 #include "core/Vector3.h"
 
 class Camera;
-struct ObjectLightSelection;
 class Material;
 class Shader;
 class CameraCustomRenderer;
@@ -140,18 +136,5 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
 // Pass filter of the forward loop.
 bool ForwardPassAllowed(uint32_t optionsMask, uint32_t requiredOptions, int32_t lightMode, bool lightmapped,
                         bool rgbmLightmaps, bool vertexLitFallback, bool hasPixelLights);
-// What the additive passes need to scissor to their lights: the camera's pixel viewport, the screen height for the
-// device's orientation, and the scissor to restore after each light.
-struct AdditiveLightContext
-{
-    GfxDevice* device = nullptr;
-    Rectf viewport;
-    int32_t screenHeight = 0;
-    bool savedScissorEnabled = false;
-    GfxRectInt savedScissor;
-};
-// One additive pass per pixel light of the selection; drawPass sets up the pass and draws.
-void DrawForwardAdditiveLights(const ObjectLightSelection& selection, const AdditiveLightContext& context,
-                               const std::function<void()>& drawPass);
 // Whether the LOD fade of a draw asks for the fade keyword (0.999 means no fade).
 inline bool LodFadeKeywordOn(float lodFade) { return lodFade != 0.999f; }
