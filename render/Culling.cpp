@@ -15,6 +15,8 @@
 #include "render/LODGroupManager.h"
 #include "render/RenderHelpers.h"
 #include "render/Renderer.h"
+#include "render/ShadowCulling.h"
+#include "persistence/QualitySettings.h"
 
 namespace
 {
@@ -92,6 +94,7 @@ CullResults::CullResults()
 
 CullResults::~CullResults()
 {
+    shadowCullData.reset();
     for (VisibleIndexList& list : visible)
         list.Free();
 }
@@ -328,6 +331,44 @@ void CullScene(CullingParameters& parameters, CullResults& results)
     results.culled = true;
 }
 
+void CullCameraLights(Camera& camera, CullResults& results)
+{
+    CullingParameters& parameters = results.parameters;
+    const QualitySettings* quality = FindQualitySettings();
+    const float shadowDistance = quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
+    const int32_t shadowProjection = quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
+    results.shadowCullData = std::make_unique<ShadowCullData>();
+    SetupShadowCullData(camera, parameters.position, shadowDistance, shadowProjection, *results.shadowCullData);
+    std::vector<LightCullSource> sources;
+    GatherLightCullSources(sources);
+    CullLights(parameters, *results.shadowCullData, sources, results.lights);
+
+    results.perObjectLightIndices.ResizeDown(0);
+    results.perObjectLightOffsets.ResizeDown(0);
+    if (!parameters.perObjectLightsNeeded)
+        return;
+    results.perObjectLightOffsets.Reserve(results.visibleNodes.Size() + 1);
+    for (uint64_t i = 0; i < results.visibleNodes.Size(); ++i)
+    {
+        results.perObjectLightOffsets.PushBack(static_cast<int32_t>(results.perObjectLightIndices.Size()));
+        const VisibleNode& node = results.visibleNodes[i];
+        if (node.renderer == nullptr)
+            continue;
+        NodeLightQuery query;
+        query.worldAABB = &node.worldAABB;
+        query.localAABB = &node.localAABB;
+        query.worldMatrix = &node.worldMatrix;
+        query.rendererKind = node.renderer->GetRendererKind();
+        query.layerBit = 1u << (static_cast<uint32_t>(node.renderer->GetLayer()) & 31u);
+        // No scene carries light probes yet, so only lightmapped renderers leave the auto lights to their maps.
+        query.excludeAutoLights = node.renderer->IsLightmapped();
+        query.dualLightmaps = IsDualLightmapsMode();
+        query.inverseScale = node.inverseScale;
+        CollectNodeLights(results.lights, query, results.perObjectLightIndices);
+    }
+    results.perObjectLightOffsets.PushBack(static_cast<int32_t>(results.perObjectLightIndices.Size()));
+}
+
 void CullCameraForRender(Camera& camera)
 {
     gCurrentCullResults.reset();
@@ -344,6 +385,9 @@ void CullCameraForRender(Camera& camera)
         return;
     // The camera may be gone once the callbacks of the cull have run.
     CullScene(results->parameters, *results);
+    Camera* culled = static_cast<Camera*>(FindLoadedObject(cameraID));
+    if (culled == &camera && results->parameters.cullLights)
+        CullCameraLights(camera, *results);
     CullingRecord(cameraID, *results);
     gCurrentCullResults = std::move(results);
 }

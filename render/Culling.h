@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/AABB.h"
@@ -12,11 +13,13 @@
 #include "core/Plane.h"
 #include "core/Vector3.h"
 #include "render/CullingScene.h"
+#include "render/LightCulling.h"
 #include "serialize/InstanceID.h"
 
 class Camera;
 class Shader;
 struct CullResults;
+struct ShadowCullData;
 
 constexpr int32_t kMaxCullingPlanes = 10;
 constexpr int32_t kCullingLayerCount = 32;
@@ -142,6 +145,10 @@ struct CullResults
     int32_t replacementTagID = 0;
     bool replacementTagSet = false;
     bool culled = false;
+    // The camera's lights (when the request culls lights) and what they read of shadows; the per-node lists
+    // above index into the set.
+    VisibleLightSet lights;
+    std::unique_ptr<ShadowCullData> shadowCullData;
 };
 
 // The camera's part of the parameters: planes (near and far rebuilt from the transform when the view is the
@@ -155,6 +162,10 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullingParam
 // Keeps, in order, the indices whose nodes are visible; returns the kept count.
 int32_t FilterVisibleNodes(int32_t* indices, int32_t count, const SceneNode* nodes, const AABB* bounds,
                            const CullingParameters& parameters);
+
+// The camera's lights for a finished scene cull: the visible light set, the shadow culling data and, when the
+// path needs them, the per-node light lists.
+void CullCameraLights(Camera& camera, CullResults& results);
 
 // The camera's own cull as the render sequence runs it: dirty bounds first, then a fresh CullResults that lives
 // until the camera's render ends (FinishCameraRender).

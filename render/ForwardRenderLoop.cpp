@@ -1,17 +1,30 @@
-// ForwardRenderLoop: one list drawn by the forward path. Every record gets the allowed passes of its forward
-// subshader (or of its vertex-lit one when the shader has none); the entries are sorted, and consecutive entries of
-// equal draw state share one batch.
+// ForwardRenderLoop: one list drawn by the forward path. Every record gets its lights (main, pixel, vertex, SH) and
+// the allowed passes of its forward subshader (or of its vertex-lit one when the shader has none): one base pass,
+// and one additive pass per pixel light, scissored to the light's screen rectangle. The entries are sorted, and
+// consecutive entries of equal draw state share one batch.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "gfx/GfxDeviceSelection.h"
+#include "gfx/GraphicsCaps.h"
 #include "gfx/RenderBatcher.h"
 #include "render/BaseRenderer.h"
 #include "render/Camera.h"
 #include "render/CameraRegistry.h"
 #include "render/Culling.h"
+#include "render/Light.h"
+#include "render/LightCulling.h"
+#include "render/LightmapSettings.h"
+#include "render/PerObjectLights.h"
+#include "render/RenderHelpers.h"
 #include "render/RenderLoop.h"
+#include "render/RenderSettings.h"
+#include "persistence/QualitySettings.h"
+#include "shaders/ColorConversion.h"
 #include "shaders/IntShader.h"
 #include "shaders/Material.h"
 #include "shaders/Shader.h"
@@ -30,6 +43,7 @@ struct ForwardObjectData
 {
     float inverseScale;
     float lodFade;
+    uint64_t selectionOffset;   // of the object's ObjectLightSelection in the loop's buffer
     int32_t subShader;
 };
 
@@ -44,19 +58,37 @@ struct ForwardDrawState
     int32_t subShader = -1;
     int32_t lightMode = kNoLightMode;
     int32_t passIndex = -1;
+    const ObjectLightSelection* selection = nullptr;
     bool receivesShadows = false;
     int32_t lightmapIndex = 0;
     float lightmapST[4] = {0, 0, 0, 0};
     uint32_t customPropertiesHash = 0;
 };
 
-// Light selections do not exist yet: objects carry no lights, so their (empty) selections are equal.
+// Same main light, the same pixel and vertex lights, bitwise-equal SH and fades within 1e-6.
+bool SelectionsEqual(const ObjectLightSelection* a, const ObjectLightSelection* b)
+{
+    if (a == nullptr || b == nullptr)
+        return false;
+    if (a->mainLight != b->mainLight || a->pixelLightCount != b->pixelLightCount ||
+        a->vertexLightCount != b->vertexLightCount)
+        return false;
+    const int32_t count = a->pixelLightCount + a->vertexLightCount;
+    if (!std::equal(a->Lights(), a->Lights() + count, b->Lights()))
+        return false;
+    if (std::memcmp(a->sh, b->sh, sizeof(a->sh)) != 0)
+        return false;
+    return std::fabs(a->lastPixelLightFade - b->lastPixelLightFade) <= 1e-6f &&
+           std::fabs(a->lastVertexLightFade - b->lastVertexLightFade) <= 1e-6f;
+}
+
 bool ForwardDrawStateEqual(const ForwardDrawState& a, const ForwardDrawState& b)
 {
     if (a.lightMode == kNoLightMode || b.lightMode == kNoLightMode)
         return false;
     return a.rendererKind == b.rendererKind && a.transformType == b.transformType && a.material == b.material &&
-           a.shader == b.shader && a.subShader == b.subShader && a.lightMode == b.lightMode &&
+           a.shader == b.shader && SelectionsEqual(a.selection, b.selection) && a.subShader == b.subShader &&
+           a.lightMode == b.lightMode &&
            a.passIndex == b.passIndex && std::fabs(a.inverseScale - b.inverseScale) <= 1e-6f &&
            std::fabs(a.lodFade - b.lodFade) <= 0.0625f && a.receivesShadows == b.receivesShadows &&
            a.lightmapIndex == b.lightmapIndex && a.lightmapST[0] == b.lightmapST[0] &&
@@ -96,6 +128,74 @@ bool ForwardPassAllowed(uint32_t optionsMask, uint32_t requiredOptions, int32_t 
            (lightMode == kLightModeForwardAdd && hasPixelLights);
 }
 
+namespace
+{
+// The lights the cull found for the record's node; none when it built no per-node lists.
+std::span<const int32_t> NodeLightIndices(const CullResults* cull, const VisibleNode* node)
+{
+    if (cull == nullptr || cull->visibleNodes.Size() == 0 || cull->perObjectLightOffsets.Size() == 0)
+        return {};
+    const uint64_t index = static_cast<uint64_t>(node - cull->visibleNodes.Data());
+    if (index + 1 >= cull->perObjectLightOffsets.Size())
+        return {};
+    const int32_t first = cull->perObjectLightOffsets[index];
+    const int32_t end = cull->perObjectLightOffsets[index + 1];
+    return {cull->perObjectLightIndices.Data() + first, static_cast<size_t>(end - first)};
+}
+
+bool HasAdditivePass(const Shadekiln::SubShader& sub)
+{
+    for (Shadekiln::Pass* pass : sub.passes)
+        if (pass->GetLightMode() == Shadekiln::kLightModeForwardAdd)
+            return true;
+    return false;
+}
+
+ColorRGBAf AmbientForLights(bool linear)
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    ColorRGBAf ambient = settings != nullptr ? settings->m_AmbientLight : ColorRGBAf(0, 0, 0, 0);
+    if (linear)
+    {
+        ambient.r = GammaToLinear(ambient.r);
+        ambient.g = GammaToLinear(ambient.g);
+        ambient.b = GammaToLinear(ambient.b);
+    }
+    return ambient;
+}
+
+// What the additive passes need to scissor to their lights: the camera's pixel viewport, the screen height for the
+// device's orientation, and the scissor to restore after each light.
+struct AdditiveLightContext
+{
+    GfxDevice* device = nullptr;
+    Rectf viewport;
+    int32_t screenHeight = 0;
+    bool savedScissorEnabled = false;
+    GfxRectInt savedScissor;
+};
+
+// One additive pass per pixel light, each scissored to the light's screen rectangle (directional lights cover
+// the view) and the saved scissor restored after it.
+void DrawForwardAdditiveLights(const ObjectLightSelection& selection, const AdditiveLightContext& context,
+                               const std::function<void()>& drawPass)
+{
+    GfxDevice& device = *context.device;
+    for (int32_t j = 0; j < selection.pixelLightCount; ++j)
+    {
+        const VisibleLight& light = *selection.PixelLights()[j];
+        const bool last = j == selection.pixelLightCount - 1;
+        SetupAdditiveLight(light, last ? selection.lastPixelLightFade : 1.0f, device);
+        const bool scissored = light.type != kLightDirectional;
+        if (scissored)
+            SetLightScissorRect(light.screenRect, context.viewport, false, context.screenHeight, device);
+        drawPass();
+        if (scissored)
+            SetOrClearScissor(context.savedScissorEnabled, context.savedScissor, device);
+    }
+}
+} // namespace
+
 void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaque, bool afterPrePass, bool linear,
                        bool clearFirst)
 {
@@ -103,13 +203,24 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         return;
     GfxDevice& device = GetMainGfxDevice();
     Camera& camera = loop.GetCamera();
+    const CullResults* cull = loop.GetCullResults();
+    static const VisibleLightSet noLights;
+    const VisibleLightSet& lights = cull != nullptr ? cull->lights : noLights;
     // Needs at least three texture units for the second lightmap colour.
     const bool rgbm = false;
     const uint32_t optionsMask = 0;
+    const QualitySettings* quality = FindQualitySettings();
+    const int32_t maxPixelLights = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
+    const bool dual = IsDualLightmapsMode();
+    const ColorRGBAf ambient = AmbientForLights(linear);
+    const LightmapTable& lightmaps = GetCurrentLightmapTable();
 
     std::vector<ForwardObjectData> objects(list.Size());
     std::vector<PassEntry> entries;
     entries.reserve(list.Size());
+    // Room for a selection with a few lights per record.
+    LightSelectionBuffer selections;
+    selections.reserve(list.Size() * (sizeof(ObjectLightSelection) + 4 * sizeof(const VisibleLight*)));
     for (size_t k = 0; k < list.Size(); ++k)
     {
         const RenderObjectData& record = list[k];
@@ -119,6 +230,7 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         ForwardObjectData& data = objects[k];
         data.inverseScale = node.inverseScale;
         data.lodFade = node.lodFade;
+        data.selectionOffset = 0;
         data.subShader = -1;
         if (intShader == nullptr)
             continue;
@@ -137,8 +249,23 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
             continue;
         data.subShader = subShader;
         const Shadekiln::SubShader& sub = intShader->GetSubShader(subShader);
-        // Without per-object lights, no object has pixel lights for additive passes.
-        const bool hasPixelLights = false;
+
+        data.selectionOffset = selections.size();
+        ForwardLightRequest request;
+        request.lightIndices = NodeLightIndices(cull, record.node);
+        request.lights = &lights;
+        request.node = &node;
+        request.lightmapped = lightmapped;
+        request.dualLightmaps = dual;
+        request.vertexLitFallback = fallback;
+        request.maxPixelLights = maxPixelLights;
+        request.noAdditivePass = !fallback && !HasAdditivePass(sub);
+        request.ambient = ambient;
+        request.linear = linear;
+        request.deviceMaxLights = GetGraphicsCaps().maxLights;
+        SelectForwardLights(selections, request);
+        const bool hasPixelLights = SelectionAt(selections, data.selectionOffset).pixelLightCount > 0;
+
         int32_t allowed = 0;
         for (Shadekiln::Pass* pass : sub.passes)
         {
@@ -168,6 +295,14 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
     std::sort(entries.begin(), entries.end(),
               PassEntryOrder{&list, opaque ? PassEntryOrder::kForwardOpaque : PassEntryOrder::kForwardTransparent});
 
+    AdditiveLightContext additive;
+    additive.device = &device;
+    additive.savedScissorEnabled = device.IsScissorEnabled();
+    additive.savedScissor = device.GetScissorRect();
+    additive.viewport = camera.GetPixelRect(camera.RendersToTexture());
+    const CameraRegistry* windows = GetCameraRegistryPtr();
+    additive.screenHeight = windows != nullptr ? static_cast<int32_t>(windows->GetWindowRect().height) : 0;
+
     const bool srgbWrite = linear && camera.GetCurrentTargetTexture() == 0;
     device.SetViewMatrix(loop.GetViewMatrix());
     device.SetSRGBWrite(srgbWrite);
@@ -177,6 +312,7 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
     CameraRegistry* registry = GetCameraRegistryPtr();
     CustomRendererCursor customs(registry != nullptr ? &registry->GetCustomRenderers() : nullptr,
                                  loop.GetQueueRangeFirst(), loop.GetQueueRangeEnd());
+    const RenderSettings* renderSettings = GetRenderSettingsPtr();
     RenderBatcher batcher;
     ForwardDrawState previous;
     const VertexChannelBindings* applied = nullptr;
@@ -186,6 +322,7 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         const ForwardObjectData& data = objects[PassEntryRecord(entry)];
         const VisibleNode& node = *record.node;
         BaseRenderer* renderer = node.renderer;
+        const ObjectLightSelection& selection = SelectionAt(selections, data.selectionOffset);
         if (customs.NeedsFlushBefore(record.queue))
         {
             batcher.Flush();
@@ -202,6 +339,7 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         state.subShader = data.subShader;
         state.lightMode = PassEntryLightMode(entry);
         state.passIndex = PassEntryPassIndex(entry);
+        state.selection = &selection;
         state.lightmapIndex = record.lightmapIndex;
         const Vector4f tiling = staticBatched ? Vector4f(1, 1, 0, 0) : renderer->GetLightmapTilingOffset();
         state.lightmapST[0] = tiling.x;
@@ -211,23 +349,69 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         state.customPropertiesHash = renderer->GetCustomPropertiesHash();
         const bool breaks = !staticBatched && ((PassEntryFlags(entry) & kPassEntryMultiPass) != 0 || afterPrePass);
 
-        if (state.lightMode != Shadekiln::kLightModeForwardAdd && ForwardDrawStateEqual(state, previous))
+        const bool additivePass = state.lightMode == Shadekiln::kLightModeForwardAdd;
+        bool setupNeeded = true;
+        if (!additivePass && ForwardDrawStateEqual(state, previous))
         {
             if (breaks)
                 batcher.Flush();
+            setupNeeded = false;
         }
         else
         {
             batcher.Flush();
             previous = state;
-            SetLodFade(device, data.inverseScale, data.lodFade);
-            device.SetWorldMatrix(Matrix4x4f().SetIdentity());
-            applied = record.material->SetPassWithShader(state.passIndex, record.shader, data.subShader);
         }
+        if (!setupNeeded)
+        {
+            if (applied != nullptr)
+                batcher.Add(renderer, record.subsetIndex, applied, node.worldMatrix, node.transformType);
+            continue;
+        }
+        if (renderSettings != nullptr)
+            renderSettings->ApplyAmbient();
+        SetLodFade(device, data.inverseScale, data.lodFade);
+        if (additivePass)
+        {
+            // Drawn one by one: each light has its own constants and scissor.
+            DrawForwardAdditiveLights(selection, additive, [&] {
+                applied = record.material->SetPassWithShader(state.passIndex, record.shader, data.subShader);
+                if (applied == nullptr)
+                    return;
+                SetWorldMatrixAndType(device, node.worldMatrix, node.transformType);
+                renderer->Render(record.subsetIndex, *applied);
+            });
+            applied = nullptr;
+            continue;
+        }
+        device.SetWorldMatrix(Matrix4x4f().SetIdentity());
+        switch (state.lightMode)
+        {
+        case Shadekiln::kLightModeVertex:
+        case Shadekiln::kLightModeVertexLM:
+        case Shadekiln::kLightModeVertexLMRGBM:
+            SetupObjectLightmap(lightmaps, record.lightmapIndex, tiling, true);
+            SetupFixedFunctionLights(selection.vertexLightCount, selection.VertexLights(), device);
+            break;
+        case Shadekiln::kLightModeForwardBase:
+            SetupForwardBaseLights(selection, linear, device);
+            SetupObjectLightmap(lightmaps, record.lightmapIndex, tiling, false);
+            break;
+        default:
+        {
+            device.DisableLights(0);
+            const float noSH[kSHCoefficientCount] = {};
+            SetSHShaderConstants(noSH, device);
+            SetupObjectLightmap(lightmaps, record.lightmapIndex, tiling, false);
+            break;
+        }
+        }
+        applied = record.material->SetPassWithShader(state.passIndex, record.shader, data.subShader);
         if (applied != nullptr)
             batcher.Add(renderer, record.subsetIndex, applied, node.worldMatrix, node.transformType);
     }
     batcher.Flush();
+    SetOrClearScissor(additive.savedScissorEnabled, additive.savedScissor, device);
     customs.RenderRest();
     device.SetSRGBWrite(false);
     device.SetViewMatrix(loop.GetViewMatrix());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "shaders/PropertySheet.h"
 #include "shaders/ShaderRunTime.h"
 #include "render/Culling.h"
+#include "render/Light.h"
+#include "render/LightRegistry.h"
 #include "render/tests/RenderSceneFixture.h"
 #include "gfx/BuiltinShaderParams.h"
 #include "shaders/ShaderKeywords.h"
@@ -660,3 +663,51 @@ TEST_F(CameraSequenceTest, RenderSetsTheCameraShaderValues)
     expectNear(std::vector<float>(reflection + 12, reflection + 16), {1, 2, -10, 1}, "reflection origin");
 }
 } // namespace
+
+TEST_F(RenderLoopTest, AdditivePointLightScissorsToItsScreenRectAndRestoresTheScissor)
+{
+    const bool ownsLights = GetLightRegistryPtr() == nullptr;
+    if (ownsLights)
+        CreateLightRegistry();
+    GameObject* lamp = CreateGameObjectWithComponents("Lamp", {"Transform", "Light"});
+    auto* light = static_cast<Light*>(lamp->FindComponentOfExactClass(ClassIDs::Light));
+    light->SetType(kLightPoint);
+    light->SetRange(1.0f);
+    // Always per pixel: an additive pass even with no pixel-light budget.
+    light->SetRenderMode(kLightRenderAlwaysPerPixel);
+    Material* lit = Material::CreateWithShader(
+        NewShader(ShaderText("Tests/Lit", "SubShader { " + PassText("ForwardBase") + " " + PassText("ForwardAdd") +
+                                              " }")),
+        0);
+    AddNode({lit}, Vector3f(0, 0, 0));
+    CalculateCameraCullingParameters(*camera, cull.parameters);
+    cull.parameters.perObjectLightsNeeded = true;
+    CullCameraLights(*camera, cull);
+    ASSERT_EQ(cull.lights.onScreenPointCount, 1u);
+    device->ClearCalls();
+    camera->GetRenderLoop().Run(kRenderPathForward, cull);
+
+    // The light's cube (-1..1) seen from 10 units away: its near face, 9 units off, spans 1/9 / tan(30 degrees) of
+    // the half view either way, on the 128 x 128 window.
+    const float half = (1.0f / 9.0f) / std::tan(30.0f * 3.14159265f / 180.0f);
+    const float left = (1.0f - half) * 0.5f * 128.0f;
+    const float right = (1.0f + half) * 0.5f * 128.0f;
+    const int32_t first = static_cast<int32_t>(std::floor(left + 0.5f));
+    const int32_t size = static_cast<int32_t>(std::floor(right + 0.5f)) - first;
+    const std::string scissor = "SetScissorRect " + std::to_string(first) + " " + std::to_string(128 - first - size) +
+                                " " + std::to_string(size) + " " + std::to_string(size);
+    std::vector<std::string> sequence;
+    for (const std::string& call : device->Calls())
+        if (call.rfind("SetScissorRect", 0) == 0 || call == "DisableScissor" || call.rfind("DrawVBO", 0) == 0 ||
+            call.rfind("DynamicBatchEnd", 0) == 0)
+            sequence.push_back(call.rfind("Draw", 0) == 0 || call.rfind("Dynamic", 0) == 0 ? "draw" : call);
+    // The base pass, then the additive pass inside the light's rectangle, then the scissor as it was (off); the
+    // lists' ends restore it again.
+    ASSERT_GE(sequence.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(sequence.begin(), sequence.begin() + 4),
+              (std::vector<std::string>{"draw", scissor, "draw", "DisableScissor"}));
+    for (size_t i = 4; i < sequence.size(); ++i)
+        EXPECT_EQ(sequence[i], "DisableScissor");
+    if (ownsLights)
+        DestroyLightRegistry();
+}

@@ -1,0 +1,565 @@
+// Diffuse lighting for the forward path: one base pass with the main directional light, the four vertex lights
+// and the spherical-harmonics light, and one additive pass per pixel light. Tavix/VertexLit is its per-vertex
+// counterpart for the fixed-function lights.
+//
+// The formula, in world space (n the unit normal, p the position, albedo = texture(_MainTex, uv) x _Color):
+//
+//   base pass   rgb = albedo.rgb x (SH(n) + V(n, p) + 2 x _LightColor0.rgb x max(0, n . _WorldSpaceLightPos0.xyz))
+//               a   = albedo.a
+//     SH(n)     = (tavix_SHAr . (n, 1), tavix_SHAg . (n, 1), tavix_SHAb . (n, 1))
+//               + (tavix_SHBr . b, tavix_SHBg . b, tavix_SHBb . b) with b = (nx ny, ny nz, nz nz, nz nx)
+//               + tavix_SHC.rgb x (nx nx - ny ny)
+//     V(n, p)   = with VERTEXLIGHT_ON, the sum over the slots i = 0..3 of
+//                 tavix_LightColor<i>.rgb x max(0, n . l / |l|) / (1 + |l|^2 x tavix_4LightAtten0[i]),
+//                 l = (tavix_4LightPosX0[i], tavix_4LightPosY0[i], tavix_4LightPosZ0[i]) - p; else 0
+//   additive    rgb = albedo.rgb x 2 x _LightColor0.rgb x max(0, n . L) x A, blended one-one; a = 0
+//     DIRECTIONAL   L = _WorldSpaceLightPos0.xyz, A = 1
+//     POINT         L = normalize(_WorldSpaceLightPos0.xyz - p), c = _LightMatrix0 x (p, 1), q = |c.xyz|^2,
+//                   A = F(q) = 1 / (1 + 25 q), times 1 - (q - 0.64) / 0.36 when q >= 0.64, and 0 when q > 1
+//     SPOT          as POINT, and A = 0 outside the cone: c.z <= 0 or |c.xy| > 0.5 c.w
+//
+// Every channel is clamped to [0, 1] on the way to the target.
+Shader "Tavix/Lit" {
+Properties {
+    _Color ("Main Color", Color) = (1, 1, 1, 1)
+    _MainTex ("Base (RGB)", 2D) = "white" {}
+}
+SubShader {
+    Tags { "RenderType" = "Opaque" }
+    Pass {
+        Name "FORWARD"
+        Tags { "LightMode" = "ForwardBase" }
+        Program "vp" {
+            SubProgram "gles3 " {
+                Keywords { "DIRECTIONAL" }
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+out vec2 uv;
+out vec3 worldNormal;
+out vec3 worldPosition;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+    worldPosition = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out vec4 fragColor;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 tavix_SHAr;
+uniform vec4 tavix_SHAg;
+uniform vec4 tavix_SHAb;
+uniform vec4 tavix_SHBr;
+uniform vec4 tavix_SHBg;
+uniform vec4 tavix_SHBb;
+uniform vec4 tavix_SHC;
+in vec2 uv;
+in vec3 worldNormal;
+in vec3 worldPosition;
+vec3 shadeSH(vec3 n) {
+    vec4 n1 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    vec3 l = vec3(dot(tavix_SHAr, n1), dot(tavix_SHAg, n1), dot(tavix_SHAb, n1));
+    l += vec3(dot(tavix_SHBr, b), dot(tavix_SHBg, b), dot(tavix_SHBb, b));
+    return l + tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+void main() {
+    vec4 albedo = texture(_MainTex, uv) * _Color;
+    vec3 n = normalize(worldNormal);
+    vec3 light = shadeSH(n) + 2.0 * _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    fragColor = vec4(albedo.rgb * light, albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "DIRECTIONAL" }
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+varying vec2 uv;
+varying vec3 worldNormal;
+varying vec3 worldPosition;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+    worldPosition = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 tavix_SHAr;
+uniform vec4 tavix_SHAg;
+uniform vec4 tavix_SHAb;
+uniform vec4 tavix_SHBr;
+uniform vec4 tavix_SHBg;
+uniform vec4 tavix_SHBb;
+uniform vec4 tavix_SHC;
+varying vec2 uv;
+varying vec3 worldNormal;
+varying vec3 worldPosition;
+vec3 shadeSH(vec3 n) {
+    vec4 n1 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    vec3 l = vec3(dot(tavix_SHAr, n1), dot(tavix_SHAg, n1), dot(tavix_SHAb, n1));
+    l += vec3(dot(tavix_SHBr, b), dot(tavix_SHBg, b), dot(tavix_SHBb, b));
+    return l + tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+void main() {
+    vec4 albedo = texture2D(_MainTex, uv) * _Color;
+    vec3 n = normalize(worldNormal);
+    vec3 light = shadeSH(n) + 2.0 * _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    gl_FragColor = vec4(albedo.rgb * light, albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "DIRECTIONAL" "VERTEXLIGHT_ON" }
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+out vec2 uv;
+out vec3 worldNormal;
+out vec3 worldPosition;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+    worldPosition = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out vec4 fragColor;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 tavix_SHAr;
+uniform vec4 tavix_SHAg;
+uniform vec4 tavix_SHAb;
+uniform vec4 tavix_SHBr;
+uniform vec4 tavix_SHBg;
+uniform vec4 tavix_SHBb;
+uniform vec4 tavix_SHC;
+uniform vec4 tavix_4LightPosX0;
+uniform vec4 tavix_4LightPosY0;
+uniform vec4 tavix_4LightPosZ0;
+uniform vec4 tavix_4LightAtten0;
+uniform vec4 tavix_LightColor0;
+uniform vec4 tavix_LightColor1;
+uniform vec4 tavix_LightColor2;
+uniform vec4 tavix_LightColor3;
+in vec2 uv;
+in vec3 worldNormal;
+in vec3 worldPosition;
+vec3 shadeSH(vec3 n) {
+    vec4 n1 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    vec3 l = vec3(dot(tavix_SHAr, n1), dot(tavix_SHAg, n1), dot(tavix_SHAb, n1));
+    l += vec3(dot(tavix_SHBr, b), dot(tavix_SHBg, b), dot(tavix_SHBb, b));
+    return l + tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+vec3 vertexLight(vec3 n, vec3 lightPosition, float atten, vec3 color) {
+    vec3 l = lightPosition - worldPosition;
+    float lengthSquared = max(dot(l, l), 0.000001);
+    return color * max(0.0, dot(n, l * inversesqrt(lengthSquared))) / (1.0 + lengthSquared * atten);
+}
+void main() {
+    vec4 albedo = texture(_MainTex, uv) * _Color;
+    vec3 n = normalize(worldNormal);
+    vec3 light = shadeSH(n) + 2.0 * _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    light += vertexLight(n, vec3(tavix_4LightPosX0.x, tavix_4LightPosY0.x, tavix_4LightPosZ0.x), tavix_4LightAtten0.x,
+                         tavix_LightColor0.rgb);
+    light += vertexLight(n, vec3(tavix_4LightPosX0.y, tavix_4LightPosY0.y, tavix_4LightPosZ0.y), tavix_4LightAtten0.y,
+                         tavix_LightColor1.rgb);
+    light += vertexLight(n, vec3(tavix_4LightPosX0.z, tavix_4LightPosY0.z, tavix_4LightPosZ0.z), tavix_4LightAtten0.z,
+                         tavix_LightColor2.rgb);
+    light += vertexLight(n, vec3(tavix_4LightPosX0.w, tavix_4LightPosY0.w, tavix_4LightPosZ0.w), tavix_4LightAtten0.w,
+                         tavix_LightColor3.rgb);
+    fragColor = vec4(albedo.rgb * light, albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "DIRECTIONAL" "VERTEXLIGHT_ON" }
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+varying vec2 uv;
+varying vec3 worldNormal;
+varying vec3 worldPosition;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+    worldPosition = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 tavix_SHAr;
+uniform vec4 tavix_SHAg;
+uniform vec4 tavix_SHAb;
+uniform vec4 tavix_SHBr;
+uniform vec4 tavix_SHBg;
+uniform vec4 tavix_SHBb;
+uniform vec4 tavix_SHC;
+uniform vec4 tavix_4LightPosX0;
+uniform vec4 tavix_4LightPosY0;
+uniform vec4 tavix_4LightPosZ0;
+uniform vec4 tavix_4LightAtten0;
+uniform vec4 tavix_LightColor0;
+uniform vec4 tavix_LightColor1;
+uniform vec4 tavix_LightColor2;
+uniform vec4 tavix_LightColor3;
+varying vec2 uv;
+varying vec3 worldNormal;
+varying vec3 worldPosition;
+vec3 shadeSH(vec3 n) {
+    vec4 n1 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    vec3 l = vec3(dot(tavix_SHAr, n1), dot(tavix_SHAg, n1), dot(tavix_SHAb, n1));
+    l += vec3(dot(tavix_SHBr, b), dot(tavix_SHBg, b), dot(tavix_SHBb, b));
+    return l + tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+vec3 vertexLight(vec3 n, vec3 lightPosition, float atten, vec3 color) {
+    vec3 l = lightPosition - worldPosition;
+    float lengthSquared = max(dot(l, l), 0.000001);
+    return color * max(0.0, dot(n, l * inversesqrt(lengthSquared))) / (1.0 + lengthSquared * atten);
+}
+void main() {
+    vec4 albedo = texture2D(_MainTex, uv) * _Color;
+    vec3 n = normalize(worldNormal);
+    vec3 light = shadeSH(n) + 2.0 * _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    light += vertexLight(n, vec3(tavix_4LightPosX0.x, tavix_4LightPosY0.x, tavix_4LightPosZ0.x), tavix_4LightAtten0.x,
+                         tavix_LightColor0.rgb);
+    light += vertexLight(n, vec3(tavix_4LightPosX0.y, tavix_4LightPosY0.y, tavix_4LightPosZ0.y), tavix_4LightAtten0.y,
+                         tavix_LightColor1.rgb);
+    light += vertexLight(n, vec3(tavix_4LightPosX0.z, tavix_4LightPosY0.z, tavix_4LightPosZ0.z), tavix_4LightAtten0.z,
+                         tavix_LightColor2.rgb);
+    light += vertexLight(n, vec3(tavix_4LightPosX0.w, tavix_4LightPosY0.w, tavix_4LightPosZ0.w), tavix_4LightAtten0.w,
+                         tavix_LightColor3.rgb);
+    gl_FragColor = vec4(albedo.rgb * light, albedo.a);
+}
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        Name "FORWARD"
+        Tags { "LightMode" = "ForwardAdd" }
+        ZWrite Off
+        Blend One One
+        Program "vp" {
+            SubProgram "gles3 " {
+                Keywords { "DIRECTIONAL" }
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+out vec2 uv;
+out vec3 worldNormal;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out vec4 fragColor;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+uniform vec4 _WorldSpaceLightPos0;
+in vec2 uv;
+in vec3 worldNormal;
+void main() {
+    vec4 albedo = texture(_MainTex, uv) * _Color;
+    vec3 n = normalize(worldNormal);
+    fragColor = vec4(albedo.rgb * 2.0 * _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz)), 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "DIRECTIONAL" }
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+varying vec2 uv;
+varying vec3 worldNormal;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+uniform vec4 _WorldSpaceLightPos0;
+varying vec2 uv;
+varying vec3 worldNormal;
+void main() {
+    vec4 albedo = texture2D(_MainTex, uv) * _Color;
+    vec3 n = normalize(worldNormal);
+    gl_FragColor = vec4(albedo.rgb * 2.0 * _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz)), 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "POINT" }
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+out vec2 uv;
+out vec3 worldNormal;
+out vec3 worldPosition;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+    worldPosition = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out vec4 fragColor;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+uniform vec4 _WorldSpaceLightPos0;
+uniform mat4 _LightMatrix0;
+in vec2 uv;
+in vec3 worldNormal;
+in vec3 worldPosition;
+float attenuation(float q) {
+    if (q > 1.0)
+        return 0.0;
+    float a = 1.0 / (1.0 + 25.0 * q);
+    return q >= 0.64 ? a * (1.0 - (q - 0.64) / 0.36) : a;
+}
+void main() {
+    vec4 albedo = texture(_MainTex, uv) * _Color;
+    vec3 n = normalize(worldNormal);
+    vec3 c = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    vec3 l = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    float a = attenuation(dot(c, c));
+    fragColor = vec4(albedo.rgb * 2.0 * _LightColor0.rgb * max(0.0, dot(n, l)) * a, 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "POINT" }
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+varying vec2 uv;
+varying vec3 worldNormal;
+varying vec3 worldPosition;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+    worldPosition = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+uniform vec4 _WorldSpaceLightPos0;
+uniform mat4 _LightMatrix0;
+varying vec2 uv;
+varying vec3 worldNormal;
+varying vec3 worldPosition;
+float attenuation(float q) {
+    if (q > 1.0)
+        return 0.0;
+    float a = 1.0 / (1.0 + 25.0 * q);
+    return q >= 0.64 ? a * (1.0 - (q - 0.64) / 0.36) : a;
+}
+void main() {
+    vec4 albedo = texture2D(_MainTex, uv) * _Color;
+    vec3 n = normalize(worldNormal);
+    vec3 c = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    vec3 l = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    float a = attenuation(dot(c, c));
+    gl_FragColor = vec4(albedo.rgb * 2.0 * _LightColor0.rgb * max(0.0, dot(n, l)) * a, 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "SPOT" }
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+out vec2 uv;
+out vec3 worldNormal;
+out vec3 worldPosition;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+    worldPosition = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out vec4 fragColor;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+uniform vec4 _WorldSpaceLightPos0;
+uniform mat4 _LightMatrix0;
+in vec2 uv;
+in vec3 worldNormal;
+in vec3 worldPosition;
+float attenuation(float q) {
+    if (q > 1.0)
+        return 0.0;
+    float a = 1.0 / (1.0 + 25.0 * q);
+    return q >= 0.64 ? a * (1.0 - (q - 0.64) / 0.36) : a;
+}
+void main() {
+    vec4 albedo = texture(_MainTex, uv) * _Color;
+    vec3 n = normalize(worldNormal);
+    vec4 c = _LightMatrix0 * vec4(worldPosition, 1.0);
+    vec3 l = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    float inside = c.z > 0.0 && length(c.xy) <= 0.5 * c.w ? 1.0 : 0.0;
+    float a = attenuation(dot(c.xyz, c.xyz)) * inside;
+    fragColor = vec4(albedo.rgb * 2.0 * _LightColor0.rgb * max(0.0, dot(n, l)) * a, 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "SPOT" }
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+varying vec2 uv;
+varying vec3 worldNormal;
+varying vec3 worldPosition;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+    worldPosition = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _LightColor0;
+uniform vec4 _WorldSpaceLightPos0;
+uniform mat4 _LightMatrix0;
+varying vec2 uv;
+varying vec3 worldNormal;
+varying vec3 worldPosition;
+float attenuation(float q) {
+    if (q > 1.0)
+        return 0.0;
+    float a = 1.0 / (1.0 + 25.0 * q);
+    return q >= 0.64 ? a * (1.0 - (q - 0.64) / 0.36) : a;
+}
+void main() {
+    vec4 albedo = texture2D(_MainTex, uv) * _Color;
+    vec3 n = normalize(worldNormal);
+    vec4 c = _LightMatrix0 * vec4(worldPosition, 1.0);
+    vec3 l = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    float inside = c.z > 0.0 && length(c.xy) <= 0.5 * c.w ? 1.0 : 0.0;
+    float a = attenuation(dot(c.xyz, c.xyz)) * inside;
+    gl_FragColor = vec4(albedo.rgb * 2.0 * _LightColor0.rgb * max(0.0, dot(n, l)) * a, 0.0);
+}
+#endif
+"
+            }
+        }
+    }
+}
+}
