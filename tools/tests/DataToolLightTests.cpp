@@ -1,6 +1,6 @@
 // Tests of lights through tavix-data: a description builds a light, the dump lists its stored fields in order with
 // the class defaults, and the dump builds the same bytes.
-#include "tools/tests/DataToolRun.h"
+#include "tools/tests/DataToolDump.h"
 
 #include <gtest/gtest.h>
 
@@ -24,22 +24,18 @@ TEST(DataToolLight, LightBuildsDumpsWithItsDefaultsAndTheDumpRebuildsTheSameByte
     ASSERT_EQ(build.exitStatus, 0) << build.err;
     EXPECT_EQ(build.err, "");
 
-    const ToolRun dump = RunTool("dump " + built);
-    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
     JSONValue document;
-    std::string error;
-    ASSERT_TRUE(ParseJSON(dump.out, document, error)) << error;
+    DumpBuiltFile(built, document, "light-rebuilt");
+    ASSERT_FALSE(HasFatalFailure());
     const JSONValue& objects = *document.Find("objects");
     ASSERT_EQ(objects.Size(), 3u);
     EXPECT_EQ(objects[2].Find("class")->GetText(), "Light");
     const JSONValue& fields = *objects[2].Find("fields");
-    std::vector<std::string> names;
-    for (size_t i = 0; i < fields.Size(); ++i)
-        names.push_back(fields.KeyAt(i));
-    EXPECT_EQ(names, (std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Type", "m_Color", "m_Intensity",
-                                               "m_Range", "m_SpotAngle", "m_CookieSize", "m_Shadows", "m_Cookie",
-                                               "m_DrawHalo", "m_ActuallyLightmapped", "m_Flare", "m_RenderMode",
-                                               "m_CullingMask", "m_Lightmapping"}));
+    EXPECT_EQ(MemberNames(fields),
+              (std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Type", "m_Color", "m_Intensity", "m_Range",
+                                        "m_SpotAngle", "m_CookieSize", "m_Shadows", "m_Cookie", "m_DrawHalo",
+                                        "m_ActuallyLightmapped", "m_Flare", "m_RenderMode", "m_CullingMask",
+                                        "m_Lightmapping"}));
     const auto number = [](const JSONValue& value) {
         double out = -1.0;
         EXPECT_TRUE(value.GetDouble(out));
@@ -55,11 +51,4 @@ TEST(DataToolLight, LightBuildsDumpsWithItsDefaultsAndTheDumpRebuildsTheSameByte
     EXPECT_EQ(number(*fields.Find("m_Shadows")->Find("m_Softness")), 2.0);
     EXPECT_EQ(number(*fields.Find("m_Shadows")->Find("m_Resolution")), -1.0);
     EXPECT_EQ(number(*fields.Find("m_CullingMask")->Find("m_Bits")), 48.0);
-
-    const std::string redescribed = TempPath("light-dump.json");
-    const std::string rebuilt = TempPath("light-rebuilt.assets");
-    WriteWholeFile(redescribed, dump.out);
-    const ToolRun rebuild = RunTool("build " + redescribed + " " + rebuilt);
-    ASSERT_EQ(rebuild.exitStatus, 0) << rebuild.err;
-    EXPECT_EQ(ReadWholeFile(rebuilt), ReadWholeFile(built));
 }

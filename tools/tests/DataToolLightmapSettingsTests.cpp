@@ -1,7 +1,7 @@
 // Tests of lightmap settings and light probe groups through tavix-data: a description builds the settings with
 // their lightmaps referring to textures of the same file, the dump lists the stored fields in order with the class
 // defaults and builds the same bytes again, and a lightmap that is not a texture is refused.
-#include "tools/tests/DataToolRun.h"
+#include "tools/tests/DataToolDump.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +28,9 @@ TEST(DataToolLightmapSettings, DescriptionBuildsAndTheDumpRebuildsTheSameBytes)
     ASSERT_EQ(build.exitStatus, 0) << build.err;
     EXPECT_EQ(build.err, "");
 
-    const ToolRun dump = RunTool("dump " + built);
-    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
     JSONValue document;
-    std::string error;
-    ASSERT_TRUE(ParseJSON(dump.out, document, error)) << error;
+    DumpBuiltFile(built, document, "lightmap-settings-rebuilt");
+    ASSERT_FALSE(HasFatalFailure());
     const JSONValue& objects = *document.Find("objects");
     ASSERT_EQ(objects.Size(), 5u);
     const JSONValue* settings = nullptr;
@@ -45,13 +43,10 @@ TEST(DataToolLightmapSettings, DescriptionBuildsAndTheDumpRebuildsTheSameBytes)
         else if (className == "LightProbeGroup")
             group = objects[i].Find("fields");
     }
-    ASSERT_NE(settings, nullptr) << dump.out;
-    ASSERT_NE(group, nullptr) << dump.out;
-    std::vector<std::string> names;
-    for (size_t i = 0; i < settings->Size(); ++i)
-        names.push_back(settings->KeyAt(i));
-    EXPECT_EQ(names, (std::vector<std::string>{"m_LightProbes", "m_Lightmaps", "m_LightmapsMode", "m_BakedColorSpace",
-                                               "m_UseDualLightmapsInForward"}));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(MemberNames(*settings), (std::vector<std::string>{"m_LightProbes", "m_Lightmaps", "m_LightmapsMode",
+                                                                "m_BakedColorSpace", "m_UseDualLightmapsInForward"}));
     double mode = 0.0;
     ASSERT_TRUE(settings->Find("m_LightmapsMode")->GetDouble(mode));
     EXPECT_EQ(mode, 2.0);
@@ -60,26 +55,13 @@ TEST(DataToolLightmapSettings, DescriptionBuildsAndTheDumpRebuildsTheSameBytes)
     ASSERT_EQ(lightmaps.Size(), 2u);
     for (size_t i = 0; i < lightmaps.Size(); ++i)
     {
-        std::vector<std::string> elementNames;
-        for (size_t k = 0; k < lightmaps[i].Size(); ++k)
-            elementNames.push_back(lightmaps[i].KeyAt(k));
-        EXPECT_EQ(elementNames, (std::vector<std::string>{"m_Lightmap", "m_IndirectLightmap"}));
+        EXPECT_EQ(MemberNames(lightmaps[i]), (std::vector<std::string>{"m_Lightmap", "m_IndirectLightmap"}));
         double pathID = 0.0;
         ASSERT_TRUE(lightmaps[i].Find("m_Lightmap")->Find("pathID")->GetDouble(pathID));
         EXPECT_EQ(pathID, 2.0);
     }
-    std::vector<std::string> groupNames;
-    for (size_t i = 0; i < group->Size(); ++i)
-        groupNames.push_back(group->KeyAt(i));
-    EXPECT_EQ(groupNames, (std::vector<std::string>{"m_GameObject", "m_Enabled"}));
+    EXPECT_EQ(MemberNames(*group), (std::vector<std::string>{"m_GameObject", "m_Enabled"}));
     EXPECT_TRUE(group->Find("m_Enabled")->GetBool());
-
-    const std::string redescribed = TempPath("lightmap-settings-dump.json");
-    const std::string rebuilt = TempPath("lightmap-settings-rebuilt.assets");
-    WriteWholeFile(redescribed, dump.out);
-    const ToolRun rebuild = RunTool("build " + redescribed + " " + rebuilt);
-    ASSERT_EQ(rebuild.exitStatus, 0) << rebuild.err;
-    EXPECT_EQ(ReadWholeFile(rebuilt), ReadWholeFile(built));
 }
 
 TEST(DataToolLightmapSettings, LightmapThatIsNotATextureIsRefused)

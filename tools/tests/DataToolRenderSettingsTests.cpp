@@ -1,7 +1,7 @@
 // Tests of render settings, skyboxes and the halo manager through tavix-data: a description under the old ambient
 // name builds the settings, the dump lists the stored fields in order with the class defaults, the halo manager
 // stores nothing, and each dump builds the same bytes.
-#include "tools/tests/DataToolRun.h"
+#include "tools/tests/DataToolDump.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +9,6 @@
 #include <vector>
 
 #include "serialize/JSONValue.h"
-
-namespace
-{
-// The dump of a built file, parsed; and the file built again from that dump, which must give the same bytes.
-void DumpBuiltFile(const std::string& built, JSONValue& outDocument, const std::string& rebuiltName)
-{
-    const ToolRun dump = RunTool("dump " + built);
-    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
-    std::string error;
-    ASSERT_TRUE(ParseJSON(dump.out, outDocument, error)) << error;
-    const std::string redescribed = TempPath(rebuiltName + ".json");
-    const std::string rebuilt = TempPath(rebuiltName + ".assets");
-    WriteWholeFile(redescribed, dump.out);
-    const ToolRun rebuild = RunTool("build " + redescribed + " " + rebuilt);
-    ASSERT_EQ(rebuild.exitStatus, 0) << rebuild.err;
-    EXPECT_EQ(ReadWholeFile(rebuilt), ReadWholeFile(built));
-}
-} // namespace
 
 TEST(DataToolRenderSettings, OldAmbientNameBuildsAndTheDumpRebuildsTheSameBytes)
 {
@@ -50,13 +32,10 @@ TEST(DataToolRenderSettings, OldAmbientNameBuildsAndTheDumpRebuildsTheSameBytes)
     ASSERT_EQ(objects.Size(), 4u);
     EXPECT_EQ(objects[0].Find("class")->GetText(), "RenderSettings");
     const JSONValue& fields = *objects[0].Find("fields");
-    std::vector<std::string> names;
-    for (size_t i = 0; i < fields.Size(); ++i)
-        names.push_back(fields.KeyAt(i));
-    EXPECT_EQ(names, (std::vector<std::string>{"m_Fog", "m_FogColor", "m_FogMode", "m_FogDensity",
-                                               "m_LinearFogStart", "m_LinearFogEnd", "m_AmbientLight",
-                                               "m_SkyboxMaterial", "m_HaloStrength", "m_FlareStrength",
-                                               "m_FlareFadeSpeed", "m_HaloTexture", "m_SpotCookie"}));
+    EXPECT_EQ(MemberNames(fields), (std::vector<std::string>{"m_Fog", "m_FogColor", "m_FogMode", "m_FogDensity",
+                                                             "m_LinearFogStart", "m_LinearFogEnd", "m_AmbientLight",
+                                                             "m_SkyboxMaterial", "m_HaloStrength", "m_FlareStrength",
+                                                             "m_FlareFadeSpeed", "m_HaloTexture", "m_SpotCookie"}));
     EXPECT_TRUE(fields.Find("m_Fog")->GetBool());
     double green = 0.0;
     ASSERT_TRUE(fields.Find("m_AmbientLight")->Find("g")->GetDouble(green));
