@@ -43,9 +43,9 @@ void SendMouseEvents::DoSendMouseEvents(int32_t mouseUsed, int32_t skipRenderTex
     for (MouseHitRecord& hit : *s_FrameHits)
         hit = MouseHitRecord{};
     // Hits come from the cameras' GUI layers and physics ray casts under the mouse, and none is tested when the
-    // GUI used the mouse or (with the skip flag) through a camera drawing into a texture. The script API has no
-    // cameras yet, so the frame's hits stay empty: objects under the mouse get their exit, and a press still
-    // gets its drag and release.
+    // GUI used the mouse or (with the skip flag) through a camera drawing into a texture. Neither GUI layers nor
+    // physics ray casts exist yet, so the frame's hits stay empty: objects under the mouse get their exit, and a
+    // press still gets its drag and release.
     (void)mouseUsed;
     (void)skipRenderTextureCameras;
     for (int32_t slot = 0; slot < kSlotCount; ++slot)
