@@ -20,6 +20,7 @@
 #include "shell/TavixAppController.h"
 #include "player/PlayerModuleCalls.h"
 #include "player/TimeManager.h"
+#include "render/CameraRegistry.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -173,6 +174,23 @@ void InstallShellModuleCalls()
     SET_PLAYER_MODULE_CALL(hideOnScreenKeyboard, &WiringHideOnScreenKeyboard);
 }
 
+// Cameras measure their pixel rectangles against the drawable size from the moment it is known, so scripts of the
+// first frame already convert screen points against the real screen.
+void WiringSetCameraWindowRect(float x, float y, float width, float height)
+{
+    if (CameraRegistry* registry = GetCameraRegistryPtr())
+        registry->SetWindowRect(Rectf(x, y, width, height));
+}
+
+// The screen manager reads the device's DPI and hands size changes to the cameras.
+void InstallScreenServices()
+{
+    ScreenManagerIPhoneServices services;
+    services.getDeviceDPI = &GetDeviceDPI;
+    services.setCameraWindowRect = &WiringSetCameraWindowRect;
+    SetScreenManagerIPhoneServices(std::move(services));
+}
+
 // The OpenGL ES devices reach the shell's context through the platform layer.
 void InstallGraphicsDevices()
 {
@@ -180,6 +198,7 @@ void InstallGraphicsDevices()
     services.getMainGLESContext = &GetMainGLESContext;
     services.setupMainDisplayRendering = [](int& width, int& height) { SetupMainDisplayRendering(width, height); };
     services.fetchMainDisplayContext = &GetMainDisplayGLContext;
+    services.setCameraWindowRect = &WiringSetCameraWindowRect;
     SetGLESContextServices(std::move(services));
 
     GLESContextCalls context;
@@ -208,5 +227,6 @@ void InstallPlayerWiring(const PlayerWiringOptions& options)
     s_TracedInputFrame = 0;
     InstallBridgeEngineCalls();
     InstallShellModuleCalls();
+    InstallScreenServices();
     InstallGraphicsDevices();
 }

@@ -4,7 +4,10 @@
 
 #include "player/EngineRegistration.h"
 #include "player/PlayerModuleCalls.h"
+#include "player/ScreenManagerIPhone.h"
+#include "render/CameraRegistry.h"
 #include "render/TrailRenderer.h"
+#include "shell/DeviceInfo.h"
 #include "shell/EngineCalls.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +220,7 @@ protected:
     {
         SetEngineCalls(EngineCalls{});
         SetPlayerModuleCalls(PlayerModuleCalls{});
+        SetScreenManagerIPhoneServices(ScreenManagerIPhoneServices{});
     }
 };
 }
@@ -249,4 +253,20 @@ TEST_F(PlayerWiringTest, TrailsReadTheGameClock)
     // Without a time manager the game clock reads 0.
     EXPECT_EQ(GetTrailClock()(), 0.0);
     SetTrailClock(nullptr);
+}
+
+TEST_F(PlayerWiringTest, TheScreenHandsItsSizeToTheCamerasAndReadsTheDevicesDPI)
+{
+    InstallPlayerWiring();
+    // Before the engine makes the camera registry a size change has nowhere to go and is no fault.
+    ASSERT_EQ(GetCameraRegistryPtr(), nullptr);
+    SetCurrentSize(320, 200);
+
+    CreateCameraRegistry();
+    SetCurrentSize(640, 480);
+    EXPECT_EQ(GetCameraRegistry().GetWindowRect(), Rectf(0.0f, 0.0f, 640.0f, 480.0f));
+    DestroyCameraRegistry();
+
+    ScreenManagerIPhone screen;
+    EXPECT_EQ(screen.GetDPI(), GetDeviceDPI());
 }
