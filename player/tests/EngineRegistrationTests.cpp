@@ -447,6 +447,7 @@ TEST_F(EngineRegistrationTest, TheSpotCookieFallbackFindsTheSoftTextureOfTheBuil
                              cookie->GetPixelWidth(), cookie->GetPixelHeight(), cookie->GetTextureFormat(),
                              cookie->HasMips() ? 1 : 0, cookie->GetSettings().m_WrapMode,
                              settings->GetSpotCookie() == cookie ? 1 : 0);
+            CleanupEngine();
             std::exit(0);
         },
         testing::ExitedWithCode(0), "\ncookie Soft 64x64 format 1 mips 1 wrap 1 same 1\n$");
