@@ -95,6 +95,24 @@ void JPEGErrorExit(j_common_ptr info)
     longjmp(reinterpret_cast<JPEGErrorManager*>(info->err)->jump, 1);
 }
 
+// A scan's data may end early in its last row of blocks (a missing end marker or last few bytes): what there is
+// gets decoded. Ending before that is a truncated file, or a header claiming more than the data holds: an error, so
+// it never becomes a texture of filler at the declared size and the decoder's work stops with the bytes there are.
+// Before the first scan (no rows yet) the library's own handling applies.
+void RefuseEarlyEndOfScan(j_decompress_ptr info)
+{
+    if (info->input_iMCU_row + 1 < info->total_iMCU_rows)
+        ERREXIT(info, JERR_INPUT_EOF);
+}
+
+// Warnings are not printed; the one that says a scan's data ended at a marker is an error unless that happened in
+// the scan's last row of blocks.
+void JPEGEmitMessage(j_common_ptr info, int level)
+{
+    if (level == -1 && info->err->msg_code == JWRN_HIT_MARKER && info->is_decompressor)
+        RefuseEarlyEndOfScan(reinterpret_cast<j_decompress_ptr>(info));
+}
+
 constexpr uint8_t kStartOfImageCode = 0xD8;
 const JOCTET kEndOfImageMarker[2] = {0xFF, JPEG_EOI};
 
@@ -102,14 +120,11 @@ void JPEGInitSource(j_decompress_ptr) {}
 
 void JPEGTermSource(j_decompress_ptr) {}
 
-// The data ended early. Within a scan's last row of blocks the file is taken to end there (a missing end marker or
-// last few bytes) and what there is gets decoded; earlier it is a truncated file, an error, so it never becomes a
-// texture of filler at the declared size and the decoder's work stops with the bytes there are. Before the frame
-// header (no rows yet) the library's own handling of the early end marker applies.
+// The data ended: an error but in a scan's last row of blocks (RefuseEarlyEndOfScan), else an end marker is
+// supplied, as if the file ended there.
 boolean JPEGFillInputBuffer(j_decompress_ptr info)
 {
-    if (info->input_iMCU_row + 1 < info->total_iMCU_rows)
-        ERREXIT(info, JERR_INPUT_EOF);
+    RefuseEarlyEndOfScan(info);
     WARNMS(info, JWRN_JPEG_EOF);
     info->src->next_input_byte = kEndOfImageMarker;
     info->src->bytes_in_buffer = sizeof(kEndOfImageMarker);
@@ -319,6 +334,7 @@ bool DecodeJPEGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t size
     memset(&info, 0, sizeof(info));
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = &JPEGErrorExit;
+    errors.base.emit_message = &JPEGEmitMessage;
     const bool decoded = DecodeJPEGRows(info, errors, texture, bytes, size);
     jpeg_destroy_decompress(&info);
     return decoded;

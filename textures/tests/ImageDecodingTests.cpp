@@ -395,21 +395,26 @@ TEST_F(TextureTest, JPEGCutShortStillLoadsWhatItHas)
 
 TEST_F(TextureTest, JPEGCutBeforeItsLastRowOfBlocksGivesThePlaceholder)
 {
-    // 16 x 160 in 8x8 blocks: twenty rows of blocks, top half red, bottom half blue.
+    // 16 x 160 in 8x8 blocks: twenty rows of blocks, top half reddish, bottom half bluish, with a fine pattern so
+    // that the scan's data, not the tables, makes up most of the file.
     auto tall = [](bool progressive) {
         JPEGDesc desc;
         desc.height = 160;
         desc.progressive = progressive;
         for (int y = 0; y < desc.height; ++y)
             for (int x = 0; x < desc.width; ++x)
-                desc.pixels.insert(desc.pixels.end(), {uint8_t(y < 80 ? 200 : 20), 30, uint8_t(y < 80 ? 40 : 220)});
+            {
+                const uint8_t grain = uint8_t((x * 7 + y * 13) % 5);
+                desc.pixels.insert(desc.pixels.end(), {uint8_t((y < 80 ? 200 : 20) + grain), uint8_t(30 + grain),
+                                                       uint8_t((y < 80 ? 40 : 220) + grain)});
+            }
         return WriteJPEG(desc);
     };
     struct Case
     {
         const char* name;
         std::vector<uint8_t> whole;
-        size_t keptBytes;
+        size_t keptBytes;  // 0: all of it
     };
     const std::vector<uint8_t> baseline = tall(false);
     const std::vector<uint8_t> progressive = tall(true);
@@ -424,12 +429,14 @@ TEST_F(TextureTest, JPEGCutBeforeItsLastRowOfBlocksGivesThePlaceholder)
         {"baseline cut in half", baseline, baseline.size() / 2},
         {"baseline cut a tenth from its end", baseline, baseline.size() - baseline.size() / 10},
         {"progressive cut inside its first scan", progressive, firstScanData + 3},
+        // A header claiming 640 x 160: the data, whole, covers two of the claimed picture's 80 blocks a row.
+        {"baseline claiming a wider picture", WithJPEGSides(baseline, 640, 160), 0},
     };
     const std::vector<uint8_t> placeholder = PlaceholderBytes();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> cut(c.whole.begin(), c.whole.begin() + c.keptBytes);
+        const std::vector<uint8_t> cut(c.whole.begin(), c.whole.begin() + (c.keptBytes != 0 ? c.keptBytes : c.whole.size()));
         Texture2D* texture = NewTexture2D();
         EXPECT_FALSE(DecodeJPEGIntoTexture(*texture, cut.data(), cut.size()));
         EXPECT_FALSE(LoadImageFromMemory(*texture, cut.data(), cut.size(), false, false));
@@ -443,8 +450,9 @@ TEST_F(TextureTest, JPEGCutBeforeItsLastRowOfBlocksGivesThePlaceholder)
     EXPECT_TRUE(LoadImageFromMemory(*texture, noEnd.data(), noEnd.size(), false, false));
     EXPECT_EQ(texture->GetPixelHeight(), 160);
     const uint8_t* bottomLeft = texture->GetRawImageData();
-    EXPECT_NEAR(bottomLeft[0], 20, 3);
-    EXPECT_NEAR(bottomLeft[2], 220, 3);
+    // The picture's last row (159) at x 0: grain (159 x 13) mod 5 = 2.
+    EXPECT_NEAR(bottomLeft[0], 22, 4);
+    EXPECT_NEAR(bottomLeft[2], 222, 4);
     DeleteObjectNow(texture);
 }
 
@@ -474,7 +482,7 @@ TEST_F(TextureTest, PicturesLargerThanTheirBytesCanHoldAreRefusedBeforeAnythingI
         {"PNG 9999x9999", PNGWithHeaderOnly(9999, 9999), &DecodePNGIntoTexture, false},
         {"PNG 300x200", PNGWithHeaderOnly(300, 200), &DecodePNGIntoTexture, false},
         {"JPEG 9999x9999", WithJPEGSides(jpeg, 9999, 9999), &DecodeJPEGIntoTexture, false},
-        {"JPEG 600x40", WithJPEGSides(jpeg, 600, 40), &DecodeJPEGIntoTexture, false},
+        {"JPEG 2000x200", WithJPEGSides(jpeg, 2000, 200), &DecodeJPEGIntoTexture, false},
         {"flat grey PNG 1500x1400", WritePNG(flatGrey), &DecodePNGIntoTexture, true},
         {"flat grey JPEG 1024x1024", WriteJPEG(flatJPEG), &DecodeJPEGIntoTexture, true},
     };
