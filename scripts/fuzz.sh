@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a fuzz campaign: builds the fuzz preset's targets, runs each for SECONDS (default 60) on its seed corpus,
-# TAVIX_FUZZ_JOBS of them at once (default: a quarter of the cores), and prints one line per target.
-#   scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. scripts/fuzz.sh 600 SettingsManagers ScriptFieldArrays
+# TAVIX_FUZZ_JOBS of them at once (default: a quarter of the cores), and prints one line per target: executions,
+# their rate, coverage and findings, then the campaign's wall time.
+#   scripts/fuzz.sh [SECONDS] [TARGET...]          e.g. scripts/fuzz.sh 600 SettingsManagers ScriptFieldArrays
+#   scripts/fuzz.sh --minutes MINUTES [TARGET...]  e.g. scripts/fuzz.sh --minutes 10 (every target ten minutes)
 # TAVIX_FUZZ_RUNS=N ends a target after N executions when that comes before SECONDS.
 # Each target's new inputs go to build-fuzz/fuzz-runs/<target>/corpus (the seed folders are only read), its
 # log to .../log.txt and anything it finds (crash, leak, timeout, out-of-memory) to .../findings/. The exit status
@@ -9,12 +11,21 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${1:-60}"
-shift || true
-if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
-  echo "usage: scripts/fuzz.sh [SECONDS] [TARGET...]" >&2
+usage() {
+  echo "usage: scripts/fuzz.sh [SECONDS | --minutes MINUTES] [TARGET...]" >&2
   exit 2
+}
+if [ "${1:-}" = "--minutes" ]; then
+  [[ "${2:-}" =~ ^[0-9]+$ ]] && [ "$2" -gt 0 ] || usage
+  seconds=$(( $2 * 60 ))
+  shift 2
+elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+  seconds="$1"
+  shift
+else
+  seconds=60
 fi
+[ "$seconds" -gt 0 ] || usage
 jobs="${TAVIX_FUZZ_JOBS:-$(( $(nproc) / 4 > 0 ? $(nproc) / 4 : 1 ))}"
 
 # Every <folder>/fuzz/<Name>.cpp is the program build-fuzz/<folder>/fuzz_<Name>, seeded by <folder>/fuzz/corpus/<Name>.
@@ -64,6 +75,7 @@ summary() {
 }
 
 echo "fuzzing ${#names[@]} targets for ${seconds} s each, ${jobs} at once (logs in build-fuzz/fuzz-runs/)"
+started=$SECONDS
 running=0
 for name in "${names[@]}"; do
   if [ "$running" -ge "$jobs" ]; then
@@ -80,6 +92,7 @@ status=0
 for name in "${names[@]}"; do
   summary "$name" || status=1
 done
+echo "campaign: $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s of wall time, ${seconds} s per target"
 for name in "${names[@]}"; do
   for finding in build-fuzz/fuzz-runs/"$name"/findings/*; do
     [ -e "$finding" ] && echo "finding: $finding (replay: ${program[$name]} $finding)"

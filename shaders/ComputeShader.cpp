@@ -214,6 +214,15 @@ bool ComputeShader::FitsRunTimeTables() const
                         .c_str());
         fits = false;
     }
+    for (const ComputeShaderCB& buffer : m_ConstantBuffers)
+        if (buffer.byteSize > kMaxComputeConstantBufferBytes)
+        {
+            ErrorString(FormatString("Compute shader '%s' constant buffer '%s' declares %d bytes; at most %d are supported",
+                                     GetName(), buffer.name.IsValid() ? buffer.name.GetName() : "", buffer.byteSize,
+                                     kMaxComputeConstantBufferBytes)
+                            .c_str());
+            fits = false;
+        }
     for (const ComputeShaderKernel& kernel : m_Kernels)
     {
         const struct
@@ -281,20 +290,14 @@ void ComputeShader::CreateDeviceResources()
     }
 
     const int32_t bufferCount = static_cast<int32_t>(m_ConstantBuffers.size());
-    int64_t totalBytes = 0;
+    // Bounded by the per-buffer limit checked above: at most 16 x 64 KiB.
+    int32_t totalBytes = 0;
     for (int32_t j = 0; j < bufferCount; ++j)
     {
-        constantBufferOffsets[j] = static_cast<int32_t>(totalBytes);
+        constantBufferOffsets[j] = totalBytes;
         constantBufferSizes[j] = m_ConstantBuffers[j].byteSize;
         // A negative size from a file lays out as empty rather than moving later buffers backwards.
         totalBytes += m_ConstantBuffers[j].byteSize > 0 ? m_ConstantBuffers[j].byteSize : 0;
-    }
-    if (totalBytes > INT32_MAX)
-    {
-        ErrorString(FormatString("Compute shader '%s' constant buffers take %lld bytes; too large", GetName(),
-                                 static_cast<long long>(totalBytes))
-                        .c_str());
-        totalBytes = 0;
     }
     if (totalBytes != 0)
     {

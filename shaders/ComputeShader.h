@@ -15,6 +15,9 @@ struct ComputeProgram;
 // The run-time tables hold this many entries: constant buffers per shader, and entries of each of a kernel's
 // textures, builtinSamplers, inBuffers and outBuffers lists.
 constexpr int32_t kMaxComputeShaderEntries = 16;
+// A constant buffer declares at most this many bytes (the devices' limit for one buffer), so a shader's block is
+// at most 16 x 64 KiB however large the sizes its file claims.
+constexpr int32_t kMaxComputeConstantBufferBytes = 65536;
 
 // A named binding of a kernel: a constant buffer, texture or buffer and the slot it is bound to.
 struct ComputeShaderResource

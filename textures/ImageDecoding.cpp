@@ -24,6 +24,42 @@ bool SideInRange(uint64_t side)
     return side >= 1 && side <= uint64_t(kMaxDecodedImageSide);
 }
 
+// The sides a header declares are only believed when the file's bytes could hold that many pixels: anything
+// larger is a damaged or hostile header, refused before the texture is sized for it (a 100-byte file must not
+// cost the memory and time of a 10000x10000 picture).
+//   PNG: deflate turns one byte into at most 1032 (a 258-byte match in two one-bit codes), and the compressed
+//   stream lies inside the file, so the file's pixel bits cannot exceed 1032 x 8 x its size.
+//   JPEG: every 8x8 block of every component starts with a DC difference of at least one bit, so the file holds
+//   at least one bit per block. Arithmetic coding could in theory go below that; such a picture is refused too.
+constexpr uint64_t kMaxDeflateExpansion = 1032;
+
+bool PNGBytesCanHold(uint64_t width, uint64_t height, uint64_t bitsPerPixel, size_t fileBytes)
+{
+    return width * height * bitsPerPixel <= uint64_t(fileBytes) * 8 * kMaxDeflateExpansion;
+}
+
+uint64_t CeilDiv(uint64_t value, uint64_t divisor)
+{
+    return (value + divisor - 1) / divisor;
+}
+
+// Also refuses sampling factors outside 1..4, which would make the block count meaningless.
+bool JPEGBytesCanHold(const jpeg_decompress_struct& info, size_t fileBytes)
+{
+    const uint64_t maxH = uint64_t(info.max_h_samp_factor);
+    const uint64_t maxV = uint64_t(info.max_v_samp_factor);
+    if (maxH < 1 || maxH > 4 || maxV < 1 || maxV > 4)
+        return false;
+    uint64_t blocks = 0;
+    for (int c = 0; c < info.num_components; ++c)
+    {
+        const jpeg_component_info& component = info.comp_info[c];
+        blocks += CeilDiv(uint64_t(info.image_width) * uint64_t(component.h_samp_factor), 8 * maxH) *
+                  CeilDiv(uint64_t(info.image_height) * uint64_t(component.v_samp_factor), 8 * maxV);
+    }
+    return blocks <= uint64_t(fileBytes) * 8;
+}
+
 // Level 0 of image 0 as a view of exactly width x height pixels of the format: the texture is reinitialised when
 // its size or format differs (keeping its mip setting) or it holds no pixels. False, writing nothing, when that
 // fails or the view is not what the rows need.
@@ -59,6 +95,24 @@ void JPEGErrorExit(j_common_ptr info)
     longjmp(reinterpret_cast<JPEGErrorManager*>(info->err)->jump, 1);
 }
 
+// A scan's data may end early in its last row of blocks (a missing end marker or last few bytes): what there is
+// gets decoded. Ending before that is a truncated file, or a header claiming more than the data holds: an error, so
+// it never becomes a texture of filler at the declared size and the decoder's work stops with the bytes there are.
+// Before the first scan (no rows yet) the library's own handling applies.
+void RefuseEarlyEndOfScan(j_decompress_ptr info)
+{
+    if (info->input_iMCU_row + 1 < info->total_iMCU_rows)
+        ERREXIT(info, JERR_INPUT_EOF);
+}
+
+// Warnings are not printed; the one that says a scan's data ended at a marker is an error unless that happened in
+// the scan's last row of blocks.
+void JPEGEmitMessage(j_common_ptr info, int level)
+{
+    if (level == -1 && info->err->msg_code == JWRN_HIT_MARKER && info->is_decompressor)
+        RefuseEarlyEndOfScan(reinterpret_cast<j_decompress_ptr>(info));
+}
+
 constexpr uint8_t kStartOfImageCode = 0xD8;
 const JOCTET kEndOfImageMarker[2] = {0xFF, JPEG_EOI};
 
@@ -66,9 +120,11 @@ void JPEGInitSource(j_decompress_ptr) {}
 
 void JPEGTermSource(j_decompress_ptr) {}
 
-// The data ended early: decode what there is, as if the file ended there.
+// The data ended: an error but in a scan's last row of blocks (RefuseEarlyEndOfScan), else an end marker is
+// supplied, as if the file ended there.
 boolean JPEGFillInputBuffer(j_decompress_ptr info)
 {
+    RefuseEarlyEndOfScan(info);
     WARNMS(info, JWRN_JPEG_EOF);
     info->src->next_input_byte = kEndOfImageMarker;
     info->src->bytes_in_buffer = sizeof(kEndOfImageMarker);
@@ -123,8 +179,10 @@ bool DecodeJPEGRows(jpeg_decompress_struct& info, JPEGErrorManager& errors, Text
         return false;
     jpeg_calc_output_dimensions(&info);
     const int components = info.output_components;
-    // CMYK and the like go on to the PNG attempt; oversized pictures are refused before anything is allocated.
-    if ((components != 1 && components != 3) || !SideInRange(info.output_width) || !SideInRange(info.output_height))
+    // CMYK and the like go on to the PNG attempt; oversized pictures, and pictures larger than the file's bytes can
+    // hold, are refused before anything is allocated.
+    if ((components != 1 && components != 3) || !SideInRange(info.output_width) || !SideInRange(info.output_height) ||
+        !JPEGBytesCanHold(info, size))
         return false;
     jpeg_start_decompress(&info);
     const int32_t width = static_cast<int32_t>(info.output_width);
@@ -177,6 +235,7 @@ struct PNGDecodeState
     png_structp png = nullptr;
     png_infop info = nullptr;
     PNGMemoryCursor cursor;
+    size_t fileBytes = 0;
     std::vector<png_bytep> rows; // lives in the caller's frame, so a jump back frees it normally
 };
 
@@ -197,7 +256,8 @@ bool DecodePNGRows(PNGDecodeState& state, Texture2D& texture)
     int colorType = 0;
     int interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
-    if (!SideInRange(width) || !SideInRange(height))
+    if (!SideInRange(width) || !SideInRange(height) ||
+        !PNGBytesCanHold(width, height, uint64_t(png_get_channels(png, info)) * uint64_t(bitDepth), state.fileBytes))
         return false;
 
     // Every kind arrives as 8-bit A, R, G, B.
@@ -274,6 +334,7 @@ bool DecodeJPEGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t size
     memset(&info, 0, sizeof(info));
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = &JPEGErrorExit;
+    errors.base.emit_message = &JPEGEmitMessage;
     const bool decoded = DecodeJPEGRows(info, errors, texture, bytes, size);
     jpeg_destroy_decompress(&info);
     return decoded;
@@ -285,6 +346,7 @@ bool DecodePNGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t size)
         return false;
     PNGDecodeState state;
     state.cursor = {bytes, size};
+    state.fileBytes = size;
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, &PNGIgnoreWarning);
     if (state.png == nullptr)
         return false;

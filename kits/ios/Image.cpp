@@ -12,6 +12,9 @@ namespace ioskit
 namespace
 {
 constexpr size_t kImageMaxFileBytes = 64u << 20;
+// Deflate turns one byte into at most 1032 and every pixel takes at least one bit, so a header declaring more
+// pixels than 8 x 1032 per file byte is damaged or hostile; it is refused before the pixels are sized.
+constexpr uint64_t kMaxDeflateExpansion = 1032;
 
 double ImageScaleOfName(const std::string& path)
 {
@@ -35,7 +38,8 @@ std::shared_ptr<Image> Image::ContentsOfFile(const std::string& path)
     decoder.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&decoder, bytes.data(), bytes.size()))
         return nullptr;
-    if (decoder.width == 0 || decoder.height == 0 || decoder.width > kMaxImageSide || decoder.height > kMaxImageSide)
+    if (decoder.width == 0 || decoder.height == 0 || decoder.width > kMaxImageSide || decoder.height > kMaxImageSide ||
+        uint64_t(decoder.width) * decoder.height > uint64_t(bytes.size()) * 8 * kMaxDeflateExpansion)
     {
         png_image_free(&decoder);
         return nullptr;

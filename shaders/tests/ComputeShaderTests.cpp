@@ -260,9 +260,17 @@ TEST_F(ComputeShaderTest, ShadersBeyondTheTablesAreReportedAndGetNoTables)
         int32_t inBuffers;
         int32_t outBuffers;
         const char* message;  // empty: fits
+        int32_t lastBufferBytes = 16;  // the other buffers declare 16 bytes
     };
     const Case cases[] = {
         {"sixteen of each", 16, 16, 16, 16, 16, ""},
+        {"sixteen at the size limit", 16, 0, 0, 0, 0, "", 65536},
+        {"one byte over the size limit", 3, 0, 0, 0, 0,
+         "Compute shader 'Wide' constant buffer 'cb2' declares 65537 bytes; at most 65536 are supported", 65537},
+        // Sixteen of these once made a 2 GiB block that was allocated and cleared.
+        {"a size near 2^31", 1, 0, 0, 0, 0,
+         "Compute shader 'Wide' constant buffer 'cb0' declares 2147483647 bytes; at most 65536 are supported",
+         INT32_MAX},
         {"buffers", 17, 0, 0, 0, 0, "Compute shader 'Wide' has 17 constant buffers; at most 16 are supported"},
         {"textures", 0, 17, 0, 0, 0,
          "Compute shader 'Wide' kernel 'K' has 17 textures entries; at most 16 are supported"},
@@ -289,7 +297,7 @@ TEST_F(ComputeShaderTest, ShadersBeyondTheTablesAreReportedAndGetNoTables)
         {
             ComputeShaderCB buffer;
             buffer.name = FastPropertyName(("cb" + std::to_string(i)).c_str());
-            buffer.byteSize = 16;
+            buffer.byteSize = i + 1 == c.constantBuffers ? c.lastBufferBytes : 16;
             shader->GetConstantBuffers().push_back(buffer);
         }
         LogCapture capture;
@@ -298,7 +306,8 @@ TEST_F(ComputeShaderTest, ShadersBeyondTheTablesAreReportedAndGetNoTables)
         {
             EXPECT_TRUE(capture.Texts().empty());
             EXPECT_EQ(shader->GetKernelRecords().size(), 1u);
-            EXPECT_EQ(shader->GetConstantBufferData().size(), static_cast<size_t>(16 * c.constantBuffers));
+            EXPECT_EQ(shader->GetConstantBufferData().size(),
+                      static_cast<size_t>(16 * (c.constantBuffers - 1) + c.lastBufferBytes));
         }
         else
         {

@@ -393,6 +393,118 @@ TEST_F(TextureTest, JPEGCutShortStillLoadsWhatItHas)
     EXPECT_NEAR(topLeft[2], 40, 3);
 }
 
+TEST_F(TextureTest, JPEGCutBeforeItsLastRowOfBlocksGivesThePlaceholder)
+{
+    // 16 x 160 in 8x8 blocks: twenty rows of blocks, top half reddish, bottom half bluish, with a fine pattern so
+    // that the scan's data, not the tables, makes up most of the file.
+    auto tall = [](bool progressive) {
+        JPEGDesc desc;
+        desc.height = 160;
+        desc.progressive = progressive;
+        for (int y = 0; y < desc.height; ++y)
+            for (int x = 0; x < desc.width; ++x)
+            {
+                const uint8_t grain = uint8_t((x * 7 + y * 13) % 5);
+                desc.pixels.insert(desc.pixels.end(), {uint8_t((y < 80 ? 200 : 20) + grain), uint8_t(30 + grain),
+                                                       uint8_t((y < 80 ? 40 : 220) + grain)});
+            }
+        return WriteJPEG(desc);
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> whole;
+        size_t keptBytes;  // 0: all of it
+    };
+    const std::vector<uint8_t> baseline = tall(false);
+    const std::vector<uint8_t> progressive = tall(true);
+    // Three bytes into the first scan's data: a progressive file cut between scans is a whole picture of less
+    // detail, but one cut inside its first scan has rows of nothing.
+    size_t firstScanData = 0;
+    for (size_t i = 2; i + 3 < progressive.size() && firstScanData == 0; ++i)
+        if (progressive[i] == 0xFF && progressive[i + 1] == 0xDA)
+            firstScanData = i + 2 + (size_t(progressive[i + 2]) << 8 | progressive[i + 3]);
+    ASSERT_NE(firstScanData, 0u);
+    const Case cases[] = {
+        {"baseline cut in half", baseline, baseline.size() / 2},
+        {"baseline cut a tenth from its end", baseline, baseline.size() - baseline.size() / 10},
+        {"progressive cut inside its first scan", progressive, firstScanData + 3},
+        // A header claiming 640 x 160: the data, whole, covers two of the claimed picture's 80 blocks a row.
+        {"baseline claiming a wider picture", WithJPEGSides(baseline, 640, 160), 0},
+    };
+    const std::vector<uint8_t> placeholder = PlaceholderBytes();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> cut(c.whole.begin(), c.whole.begin() + (c.keptBytes != 0 ? c.keptBytes : c.whole.size()));
+        Texture2D* texture = NewTexture2D();
+        EXPECT_FALSE(DecodeJPEGIntoTexture(*texture, cut.data(), cut.size()));
+        EXPECT_FALSE(LoadImageFromMemory(*texture, cut.data(), cut.size(), false, false));
+        EXPECT_EQ(texture->GetPixelWidth(), 8);
+        EXPECT_EQ(TextureBytes(*texture), placeholder);
+        DeleteObjectNow(texture);
+    }
+    // Without only its end marker the picture is whole, and loads.
+    const std::vector<uint8_t> noEnd(baseline.begin(), baseline.end() - 2);
+    Texture2D* texture = NewTexture2D();
+    EXPECT_TRUE(LoadImageFromMemory(*texture, noEnd.data(), noEnd.size(), false, false));
+    EXPECT_EQ(texture->GetPixelHeight(), 160);
+    const uint8_t* bottomLeft = texture->GetRawImageData();
+    // The picture's last row (159) at x 0: grain (159 x 13) mod 5 = 2.
+    EXPECT_NEAR(bottomLeft[0], 22, 4);
+    EXPECT_NEAR(bottomLeft[2], 222, 4);
+    DeleteObjectNow(texture);
+}
+
+TEST_F(TextureTest, PicturesLargerThanTheirBytesCanHoldAreRefusedBeforeAnythingIsSized)
+{
+    const std::vector<uint8_t> jpeg = WriteJPEG(TwoBandJPEG(3, JCS_RGB, {1, 2, 3}, {4, 5, 6}, false));
+    // Flat pictures compress about as far as the formats allow; they must still decode.
+    PNGDesc flatGrey;
+    flatGrey.width = 1500;
+    flatGrey.height = 1400;
+    flatGrey.colorType = PNG_COLOR_TYPE_GRAY;
+    flatGrey.rows.assign(size_t(1500) * 1400, 90);
+    JPEGDesc flatJPEG;
+    flatJPEG.width = flatJPEG.height = 1024;
+    flatJPEG.components = 1;
+    flatJPEG.space = JCS_GRAYSCALE;
+    flatJPEG.pixels.assign(size_t(1024) * 1024, 90);
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool (*decode)(Texture2D&, const uint8_t*, size_t);
+        bool decodes;
+    };
+    const Case cases[] = {
+        // Header, one tiny data chunk, end: under 100 bytes.
+        {"PNG 9999x9999", PNGWithHeaderOnly(9999, 9999), &DecodePNGIntoTexture, false},
+        {"PNG 300x200", PNGWithHeaderOnly(300, 200), &DecodePNGIntoTexture, false},
+        {"JPEG 9999x9999", WithJPEGSides(jpeg, 9999, 9999), &DecodeJPEGIntoTexture, false},
+        {"JPEG 2000x200", WithJPEGSides(jpeg, 2000, 200), &DecodeJPEGIntoTexture, false},
+        {"flat grey PNG 1500x1400", WritePNG(flatGrey), &DecodePNGIntoTexture, true},
+        {"flat grey JPEG 1024x1024", WriteJPEG(flatJPEG), &DecodeJPEGIntoTexture, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Texture2D* texture = NewTexture2D();
+        ASSERT_TRUE(texture->Reinitialize(4, 4, kTexFormatARGB32, 0, 1, 0));
+        memset(texture->GetRawImageData(), 0x5A, texture->GetRawImageDataSize());
+        const std::vector<uint8_t> before = TextureBytes(*texture);
+        EXPECT_EQ(c.decode(*texture, c.bytes.data(), c.bytes.size()), c.decodes) << c.bytes.size() << " bytes";
+        if (!c.decodes)
+        {
+            EXPECT_EQ(texture->GetPixelWidth(), 4);
+            EXPECT_EQ(TextureBytes(*texture), before);
+        }
+        else  // the red channel: ARGB's second byte, RGB's first
+            EXPECT_NEAR(texture->GetRawImageData()[texture->GetTextureFormat() == kTexFormatARGB32 ? 1 : 0], 90, 2);
+        DeleteObjectNow(texture);
+    }
+}
+
 TEST_F(TextureTest, LoadingAnImageKeepsOrReinitialisesStorageAndRebuildsMips)
 {
     auto flatPNG = [](int side, std::vector<uint8_t> rgba) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -69,6 +70,17 @@ TEST_F(ImageTest, ResourcesAreFoundInsideTheBundleOnly)
     EXPECT_EQ(Image::ContentsOfFile(bundlePath + "/bad.png"), nullptr);
     EXPECT_EQ(Image::ContentsOfFile(bundlePath + "/short.png"), nullptr);
     EXPECT_EQ(Image::ContentsOfFile(bundlePath + "/none.png"), nullptr);
+
+    // The same file with its header claiming 16000 x 16000 (within the side limit, 1 GB of pixels) and its
+    // checksum redone: its few hundred bytes cannot hold that, so it is refused before the pixels are sized.
+    std::string lying = bytes;
+    for (size_t at : {size_t(16), size_t(20)})  // width, height: big-endian words after "IHDR"
+        lying.replace(at, 4, std::string("\0\0\x3E\x80", 4));
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(lying.data() + 12), 17);
+    for (int i = 0; i < 4; ++i)
+        lying[29 + i] = char(crc >> (24 - 8 * i));
+    ioskit_test::WriteTextFile(bundlePath + "/lying.png", lying);
+    EXPECT_EQ(Image::ContentsOfFile(bundlePath + "/lying.png"), nullptr);
 }
 
 TEST_F(ImageTest, ActivityIndicatorShowsOnlyWhileAnimating)
