@@ -112,8 +112,9 @@ function(tavix_check_script_includes what)
 endfunction()
 
 # tavix_write_link_deps(FILE)
-# Writes one line per target of the project: name, source folder and link libraries, tab-separated, for the layering
-# check (scripts/check_layers.py --link-deps FILE). Called once, after every folder has been added.
+# Writes one line per target of the project: name, source folder, link libraries and sources, tab-separated, for the
+# layering check (scripts/check_layers.py --link-deps FILE). The sources place the targets the top folder defines
+# (the shared test helpers) and tell test programs apart. Called once, after every folder has been added.
 function(tavix_write_link_deps file)
   set(_directories ${PROJECT_SOURCE_DIR})
   set(_lines "")
@@ -136,7 +137,18 @@ function(tavix_write_link_deps file)
         set(_links "")
       endif()
       get_target_property(_source_dir ${_target} SOURCE_DIR)
-      string(APPEND _lines "${_target}\t${_source_dir}\t${_links}\n")
+      set(_files "")
+      if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(_sources ${_target} SOURCES)
+        foreach(_source IN LISTS _sources)
+          if(_source MATCHES "^\\$<")
+            continue()
+          endif()
+          cmake_path(ABSOLUTE_PATH _source BASE_DIRECTORY ${_source_dir} NORMALIZE)
+          list(APPEND _files ${_source})
+        endforeach()
+      endif()
+      string(APPEND _lines "${_target}\t${_source_dir}\t${_links}\t${_files}\n")
     endforeach()
   endwhile()
   file(WRITE ${file} "${_lines}")

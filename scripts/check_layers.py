@@ -2,19 +2,23 @@
 """The libraries' layer order, and its check.
 
 A folder may include its own headers and those of folders on lower lines of LAYERS; a folder on the same line
-(a peer) or a higher one is an error, reported with the file, the line and the include. Test and fuzz code of a
+(a peer) or a higher one is an error, reported with the file, the line and the include. Project headers count
+however they are named: "folder/File.h", <folder/File.h>, or a path relative to the including file
+("../folder/File.h"). Test and fuzz code of a
 folder (<folder>/tests/, <folder>/fuzz/) keeps to its folder's layer, and may also include the shared test helpers
 in tests/support/. Script code (SCRIPT_CODE) reaches the engine only through the script API, whatever its layer.
 
 With --link-deps FILE (written by the configure step, see the top CMakeLists.txt) the libraries' link
 dependencies are checked too: a cycle between the project's targets is an error, and so is a library that links
-one of a higher or peer folder.
+one of a higher or peer folder. Targets the top folder defines (the shared test helpers) take the layer of their
+sources; test programs may link the shared test helpers as their code may include them.
 
 Every folder that holds sources must be on a line: a new library is placed here when it is added.
 """
 
 import argparse
 import os
+import posixpath
 import re
 import sys
 
@@ -53,7 +57,7 @@ SCRIPT_CODE = {
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".c", ".cc", ".cpp", ".m", ".mm", ".y", ".re")
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 
 def layer_of_folder():
@@ -90,6 +94,18 @@ def source_files(root):
                     yield os.path.relpath(os.path.join(directory, name), root).replace(os.sep, "/")
 
 
+def resolve_include(path, included, quoted):
+    """The included file as a path from the root: a quoted path that starts with ./ or ../ is relative to the
+    including file, every other path to the root (the one include folder). None when it leaves the tree."""
+    if quoted and (included.startswith("./") or included.startswith("../")):
+        included = posixpath.normpath(posixpath.join(posixpath.dirname(path), included))
+    else:
+        included = posixpath.normpath(included)
+    if included == ".." or included.startswith("../") or included.startswith("/"):
+        return None
+    return included
+
+
 def check_includes(root, layers):
     errors = []
     top_folders = {name for name in os.listdir(root) if os.path.isdir(os.path.join(root, name))}
@@ -104,11 +120,13 @@ def check_includes(root, layers):
                 match = INCLUDE.match(text)
                 if not match:
                     continue
-                included = match.group(1)
-                if "/" not in included or included.split("/")[0] not in top_folders:
-                    continue  # beside the file, or a generated or system header
+                quoted, angled = match.groups()
+                written = f'"{quoted}"' if quoted is not None else f"<{angled}>"
+                included = resolve_include(path, quoted if quoted is not None else angled, quoted is not None)
+                if included is None or "/" not in included or included.split("/")[0] not in top_folders:
+                    continue  # beside the file, outside the tree, or a generated or system header
                 target = folder_of(included, layers)
-                where = f'{path}:{number}: #include "{included}"'
+                where = f"{path}:{number}: #include {written}"
                 if target is None:
                     errors.append(f"{where}: the included folder has no layer")
                     continue
@@ -127,27 +145,28 @@ def check_includes(root, layers):
 
 
 def read_link_deps(path):
-    """Lines "target<TAB>source folder<TAB>dep;dep;..." as written by the configure step."""
+    """Lines "target<TAB>source folder<TAB>dep;dep;...<TAB>source;source;..." as written by the configure step;
+    name -> (source folder, link names, source files)."""
     targets = {}
     with open(path, encoding="utf-8") as listing:
         for line in listing:
             line = line.rstrip("\n")
             if not line:
                 continue
-            name, folder, deps = (line.split("\t") + ["", ""])[:3]
+            name, folder, deps, sources = (line.split("\t") + ["", "", ""])[:4]
             names = []
             for dep in deps.split(";"):
                 # $<LINK_LIBRARY:FEATURE,a,b> and other wrappers: the names inside.
                 dep = re.sub(r"^\$<LINK_LIBRARY:[^,>]*,", "", dep).rstrip(">")
                 if dep and not dep.startswith("$<") and not dep.startswith("-"):
                     names.extend(part for part in dep.split(",") if part)
-            targets[name] = (folder, names)
+            targets[name] = (folder, names, [source for source in sources.split(";") if source])
     return targets
 
 
 def link_cycles(targets):
     """Strongly connected components of the project's targets with more than one member, or a self link."""
-    graph = {name: [dep for dep in deps if dep in targets] for name, (_, deps) in targets.items()}
+    graph = {name: [dep for dep in deps if dep in targets] for name, (_, deps, _) in targets.items()}
     index, low, on_stack, stack, cycles = {}, {}, set(), [], []
     counter = [0]
 
@@ -215,22 +234,50 @@ def describe_cycle(component, targets):
     return " -> ".join(component)  # not reached: every member of a component leads back to the others
 
 
+def place_target(source_dir, sources, layers, root):
+    """(folder, is test code) of a target: the folder of its CMakeLists.txt, or for a target of the top folder the
+    folder of its sources; test code when every source lies in the tests/ or fuzz/ folder of its folder."""
+    def relative(path):
+        return os.path.relpath(os.path.realpath(path), root).replace(os.sep, "/")
+
+    where = relative(source_dir)
+    files = [relative(source) for source in sources]
+    if where == ".":
+        folders = {folder_of(path, layers) for path in files}
+        if len(folders) != 1 or None in folders:
+            return None, False
+        folder = folders.pop()
+    else:
+        folder = where if where in layers else folder_of(where + "/x", layers)
+    if folder is None:
+        return None, False
+    test_code = bool(files) and all(path.startswith(folder + "/") and is_test_code(path, folder) for path in files)
+    return folder, test_code
+
+
 def check_links(targets, layers, root):
     errors = []
     for component in link_cycles(targets):
         errors.append("link cycle: " + describe_cycle(component, targets))
     root = os.path.realpath(root)
     folder_of_target = {}
-    for name, (source_dir, _) in targets.items():
-        relative = os.path.relpath(os.path.realpath(source_dir), root).replace(os.sep, "/")
-        folder_of_target[name] = relative if relative in layers else folder_of(relative + "/x", layers)
-    for name, (_, deps) in sorted(targets.items()):
+    test_targets = set()
+    for name, (source_dir, _, sources) in sorted(targets.items()):
+        folder, test_code = place_target(source_dir, sources, layers, root)
+        folder_of_target[name] = folder
+        if test_code:
+            test_targets.add(name)
+        if folder is None and os.path.realpath(source_dir) == root:
+            errors.append(f"{name} (top folder): its sources have no one layer; give them one folder of LAYERS")
+    for name, (_, deps, _) in sorted(targets.items()):
         folder = folder_of_target[name]
         if folder is None:
             continue
         for dep in deps:
             target = folder_of_target.get(dep)
             if target is None or target == folder:
+                continue
+            if name in test_targets and target == "tests/support":
                 continue
             if folder in SCRIPT_CODE and target not in SCRIPT_CODE[folder]:
                 errors.append(f"{name} ({folder}) links {dep} ({target}): script code links only the runtime kit "

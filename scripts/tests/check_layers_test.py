@@ -21,8 +21,9 @@ def run_check(files, link_deps=None):
         if link_deps is not None:
             listing = os.path.join(root, "link-deps.txt")
             with open(listing, "w", encoding="utf-8") as out:
-                for name, folder, deps in link_deps:
-                    out.write(f"{name}\t{os.path.join(root, folder)}\t{';'.join(deps)}\n")
+                for name, folder, deps, *sources in link_deps:
+                    files = ";".join(os.path.join(root, source) for source in (sources[0] if sources else []))
+                    out.write(f"{name}\t{os.path.join(root, folder)}\t{';'.join(deps)}\t{files}\n")
             command += ["--link-deps", listing]
         result = subprocess.run(command, capture_output=True, text=True, check=False)
         return result.returncode, result.stdout.splitlines()
@@ -62,6 +63,18 @@ class IncludeTests(unittest.TestCase):
             ("script code reaching the engine", "scripting/script/Api.cpp", '#include "core/Log.h"\n',
              'scripting/script/Api.cpp:1: #include "core/Log.h": script code (scripting/script) includes only '
              "kits/ravlex, scripting/script"),
+            ("upward include in angle brackets", "core/Other.cpp", "#include <vector>\n#include <object/Object.h>\n",
+             "core/Other.cpp:2: #include <object/Object.h>: core includes object, a higher layer"),
+            ("upward include relative to the file", "serialize/detail/Reader.cpp",
+             '#include "../Transfer.h"\n#include "../../object/Object.h"\n',
+             'serialize/detail/Reader.cpp:2: #include "../../object/Object.h": serialize includes object, a higher '
+             "layer"),
+            ("peer include relative to the file", "gfx/Device.cpp", '#include "./../object/Object.h"\n',
+             'gfx/Device.cpp:1: #include "./../object/Object.h": gfx includes object, a peer on its layer'),
+            ("script code reaching the engine in angle brackets", "scripting/script/Api.cpp",
+             "#include <kits/ravlex/Runtime.h>\n#include <core/Log.h>\n",
+             "scripting/script/Api.cpp:2: #include <core/Log.h>: script code (scripting/script) includes only "
+             "kits/ravlex, scripting/script"),
             ("folder without a layer", "newthing/Thing.h", "#pragma once\n",
              "newthing/Thing.h: its folder has no layer; place it in LAYERS of scripts/check_layers.py"),
             ("include of a folder without a layer", "object/Uses.cpp", '#include "newthing/Thing.h"\n',
@@ -79,7 +92,16 @@ class IncludeTests(unittest.TestCase):
 
     def test_commented_out_and_system_includes_are_not_read(self):
         files = dict(CLEAN)
-        files["core/Other.cpp"] = '// #include "object/Object.h"\n#include <object/Object.h>\n'
+        files["core/Other.cpp"] = ('// #include "object/Object.h"\n#include <gtest/gtest.h>\n#include <vector>\n'
+                                   '#include "../../outside/Thing.h"\n')
+        code, lines = run_check(files)
+        self.assertEqual(code, 0, lines)
+
+    def test_relative_and_angled_includes_within_the_layers_pass(self):
+        files = dict(CLEAN)
+        files["object/tests/ObjectTests.cpp"] = ('#include "../Object.h"\n#include <serialize/Transfer.h>\n'
+                                                 '#include "../../tests/support/LogCapture.h"\n')
+        files["object/Object.cpp"] = '#include "./Object.h"\n#include <core/Log.h>\n'
         code, lines = run_check(files)
         self.assertEqual(code, 0, lines)
 
@@ -89,10 +111,16 @@ class LinkTests(unittest.TestCase):
         ("tavix_core", "core", ["Threads::Threads"]),
         ("tavix_serialize", "serialize", ["tavix_core", "Threads::Threads"]),
         ("tavix_object", "object", ["tavix_core", "tavix_serialize"]),
-        ("object_tests", "object", ["tavix_object", "$<LINK_LIBRARY:WHOLE_ARCHIVE,tavix_script_core>"]),
+        ("object_tests", "object",
+         ["tavix_object", "tavix_test_support", "tavix_test_main", "$<LINK_LIBRARY:WHOLE_ARCHIVE,tavix_script_core>"],
+         ["object/tests/ObjectTests.cpp"]),
         ("tavix_script_core", "scripting/script", ["tavix_ravlex"]),
         ("tavix_ravlex", "kits/ravlex", []),
-        ("tavix_test_main", ".", ["GTest::gtest"]),
+        # Test programs below the shared test helpers still link them.
+        ("ravlex_tests", "kits/ravlex", ["tavix_ravlex", "tavix_test_main"], ["kits/ravlex/tests/RuntimeTests.cpp"]),
+        # The shared test helpers are defined by the top folder; their sources place them.
+        ("tavix_test_main", ".", ["GTest::gtest"], ["tests/support/TestMain.cpp"]),
+        ("tavix_test_support", ".", ["tavix_core", "GTest::gtest"], ["tests/support/LogCapture.cpp"]),
     ]
 
     def test_layered_links_pass(self):
@@ -119,6 +147,28 @@ class LinkTests(unittest.TestCase):
         cycles = [line for line in lines if line.startswith("link cycle:")]
         self.assertEqual(cycles, ["link cycle: tavix_a -> tavix_b -> tavix_c -> tavix_a",
                                   "link cycle: tavix_d -> tavix_d"])
+
+    def test_each_upward_link_of_or_to_a_top_folder_target_is_reported(self):
+        cases = [
+            ("shared test helpers linking a higher layer",
+             ("tavix_test_support", ".", ["tavix_core", "tavix_object"], ["tests/support/LogCapture.cpp"]),
+             "tavix_test_support (tests/support) links tavix_object (object), a higher layer"),
+            ("a library linking the shared test helpers",
+             ("tavix_core", "core", ["tavix_test_support"], ["core/Log.cpp"]),
+             "tavix_core (core) links tavix_test_support (tests/support), a higher layer"),
+            ("library code beside tests linking the shared test helpers",
+             ("tavix_mixed", "core", ["tavix_test_main"], ["core/Log.cpp", "core/tests/LogTests.cpp"]),
+             "tavix_mixed (core) links tavix_test_main (tests/support), a higher layer"),
+            ("a top folder target whose sources have no one layer",
+             ("tavix_loose", ".", ["tavix_core"], ["tests/support/A.cpp", "object/B.cpp"]),
+             "tavix_loose (top folder): its sources have no one layer; give them one folder of LAYERS"),
+        ]
+        for name, changed, expected in cases:
+            with self.subTest(name):
+                libraries = [entry for entry in self.LIBRARIES if entry[0] != changed[0]] + [changed]
+                code, lines = run_check(CLEAN, libraries)
+                self.assertEqual(code, 1, lines)
+                self.assertIn(expected, lines)
 
     def test_script_code_linking_the_engine_is_reported(self):
         libraries = list(self.LIBRARIES)
