@@ -116,6 +116,8 @@ class KitWorld : public btDiscreteDynamicsWorld
 public:
     KitWorld(Scene& scene, SceneState& state);
     void solveConstraints(btContactSolverInfo& solverInfo) override;
+    // Bullet clamps the motion of convex bodies only; the kit sweeps its compounds itself.
+    void integrateTransforms(btScalar timeStep) override;
     // The contact pass on its own: material combining, triggers, the step's touching pairs.
     void gatherContacts();
     bool isPredictive(const btPersistentManifold* manifold) const;

@@ -203,3 +203,106 @@ void KitWorld::gatherContacts()
     }
 }
 } // namespace physkit
+
+namespace physkit
+{
+namespace
+{
+// The first hit of a body's CCD sphere along its motion, among the children it collides with.
+class SweepCallback : public btCollisionWorld::ClosestConvexResultCallback
+{
+public:
+    SweepCallback(const btRigidBody& body, const Scene& scene, bool againstDynamic)
+        : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)), m_Body(&body), m_Scene(&scene),
+          m_AgainstDynamic(againstDynamic)
+    {
+        m_collisionFilterGroup = body.getBroadphaseProxy()->m_collisionFilterGroup;
+        m_collisionFilterMask = body.getBroadphaseProxy()->m_collisionFilterMask;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (other == m_Body || !ClosestConvexResultCallback::needsCollision(proxy) || !other->hasContactResponse())
+            return false;
+        return m_AgainstDynamic || other->isStaticOrKinematicObject();
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+    {
+        if (result.m_localShapeInfo != nullptr)
+        {
+            const Shape* hit = nullptr;
+            const auto* compound = static_cast<const btCompoundShape*>(result.m_hitCollisionObject->getCollisionShape());
+            const int child = result.m_localShapeInfo->m_triangleIndex;
+            if (child >= 0 && child < compound->getNumChildShapes())
+                hit = static_cast<const Shape*>(compound->getChildShape(child)->getUserPointer());
+            if (hit == nullptr || hit->isTrigger() ||
+                (static_cast<const Actor*>(m_Body->getUserPointer())->groupMask() &
+                 GroupsMeeting(hit->getGroup())) == 0)
+                return 1.0f;
+        }
+        // Only a hit the body moves into stops it.
+        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                                    : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                          result.m_hitNormalLocal;
+        if (normal.dot(m_Body->getLinearVelocity()) >= 0.0f)
+            return 1.0f;
+        return ClosestConvexResultCallback::addSingleResult(result, true);
+    }
+
+private:
+    uint32_t GroupsMeeting(uint32_t group) const
+    {
+        uint32_t mask = 0;
+        for (uint32_t other = 0; other < kGroupCount; ++other)
+            if (m_Scene->groupsCollide(group, other))
+                mask |= 1u << other;
+        return mask;
+    }
+
+    const btRigidBody* m_Body;
+    const Scene* m_Scene;
+    bool m_AgainstDynamic;
+};
+} // namespace
+
+void KitWorld::integrateTransforms(btScalar timeStep)
+{
+    struct Clamp
+    {
+        btRigidBody* body;
+        btTransform transform;
+    };
+    KitVector<Clamp> clamps;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (!body->isActive() || body->isStaticOrKinematicObject() || body->getCcdSquareMotionThreshold() <= 0.0f)
+            continue;
+        btTransform predicted;
+        body->predictIntegratedTransform(timeStep, predicted);
+        const btScalar squareMotion = (predicted.getOrigin() - body->getWorldTransform().getOrigin()).length2();
+        if (squareMotion <= body->getCcdSquareMotionThreshold())
+            continue;
+        bool againstDynamic = false;
+        const auto* actor = static_cast<const Actor*>(body->getUserPointer());
+        for (uint32_t s = 0; s < actor->getNbShapes(); ++s)
+            againstDynamic = againstDynamic || actor->getShapes()[s]->getFlag(kShapeDynamicDynamicCcd);
+        btSphereShape sphere(body->getCcdSweptSphereRadius());
+        SweepCallback sweep(*body, *m_Scene, againstDynamic);
+        btTransform end = predicted;
+        end.setBasis(body->getWorldTransform().getBasis());
+        convexSweepTest(&sphere, body->getWorldTransform(), end, sweep);
+        if (sweep.hasHit() && sweep.m_closestHitFraction < 1.0f)
+        {
+            btTransform clamped;
+            body->predictIntegratedTransform(timeStep * sweep.m_closestHitFraction, clamped);
+            clamps.push_back({body, clamped});
+        }
+    }
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    for (const Clamp& clamp : clamps)
+        clamp.body->proceedToTransform(clamp.transform);
+}
+} // namespace physkit

@@ -32,7 +32,7 @@ enum ShapeFlag : uint32_t
     kShapeTriggerOnStay = 4,
     kShapeTriggerEnable = 7,          // any of the three makes the shape a trigger: it pushes and weighs nothing
     kShapeDisableRaycasting = 0x40,   // hidden from ray casts
-    kShapeDynamicDynamicCcd = 0x2000, // kept and read back; Bullet's sweep stops at dynamic bodies too
+    kShapeDynamicDynamicCcd = 0x2000, // the actor's CCD sweep also stops at dynamic bodies, not only static ones
     kShapeMassless = 0x10000,         // left out of the mass computed from the shapes
 };
 
