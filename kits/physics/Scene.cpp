@@ -83,6 +83,10 @@ bool Scene::build(const SceneDesc& desc)
     state.filter = new GroupFilter(*this);
     state.world->getPairCache()->setOverlapFilterCallback(state.filter);
     state.world->getDispatchInfo().m_useContinuous = true;
+    // Overlap is always resolved by moving the bodies apart, never by pushing them apart with velocity: a bounce is
+    // the restitution's alone.
+    state.world->getSolverInfo().m_splitImpulse = 1;
+    state.world->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
     userData = desc.userData;
     m_ContactReport = desc.userContactReport;
     m_TriggerReport = desc.userTriggerReport;
