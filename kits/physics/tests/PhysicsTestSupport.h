@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -31,8 +32,8 @@ public:
         --live;
         std::free(memory);
     }
-    long allocations = 0;
-    long live = 0;
+    std::atomic<long> allocations{0};  // scenes may step on separate threads
+    std::atomic<long> live{0};
 };
 
 struct ErrorRecord
@@ -133,6 +134,7 @@ protected:
         EXPECT_EQ(allocator.live, 0) << "kit allocations left after the SDK was released";
     }
 
+public:
     Scene* MakeScene()
     {
         SceneDesc desc;
