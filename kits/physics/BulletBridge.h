@@ -101,6 +101,8 @@ struct SceneState
     KitVector<TouchRecord> touching;      // after the last step, sorted
     KitVector<TouchRecord> current;       // found in the step being made
     KitVector<TouchRecord> releasedEnds;  // pairs of shapes released since the last step
+    KitVector<TouchRecord> ended;         // scratch of the diff, kept to reuse its memory
+    KitVector<TouchRecord> previousAll;
 
     KitVector<PendingContact> pendingContacts;
     KitVector<ContactShapePair> pendingShapePairs;

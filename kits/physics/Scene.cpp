@@ -83,6 +83,8 @@ bool Scene::build(const SceneDesc& desc)
     state.filter = new GroupFilter(*this);
     state.world->getPairCache()->setOverlapFilterCallback(state.filter);
     state.world->getDispatchInfo().m_useContinuous = true;
+    // Resting bodies keep their bounds; the kit updates them itself wherever it moves a body.
+    state.world->setForceUpdateAllAabbs(false);
     // Overlap is always resolved by moving the bodies apart, never by pushing them apart with velocity: a bounce is
     // the restitution's alone.
     state.world->getSolverInfo().m_splitImpulse = 1;

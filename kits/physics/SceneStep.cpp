@@ -110,12 +110,14 @@ void Scene::buildReports()
     if (current.size() != found)
         std::sort(current.begin(), current.end(), TouchLess);
 
-    KitVector<TouchRecord> ended(state.releasedEnds.begin(), state.releasedEnds.end());
+    KitVector<TouchRecord>& ended = state.ended;
+    ended.assign(state.releasedEnds.begin(), state.releasedEnds.end());
     for (const TouchRecord& previous : state.touching)
         if (!Contains(current, previous))
             ended.push_back(previous);
     std::sort(ended.begin(), ended.end(), TouchLess);
-    KitVector<TouchRecord> previousAll(state.touching.begin(), state.touching.end());
+    KitVector<TouchRecord>& previousAll = state.previousAll;
+    previousAll.assign(state.touching.begin(), state.touching.end());
     previousAll.insert(previousAll.end(), state.releasedEnds.begin(), state.releasedEnds.end());
     std::sort(previousAll.begin(), previousAll.end(), TouchLess);
 
@@ -294,5 +296,7 @@ void Scene::flushCaches()
     }
     state.releasedEnds = {};
     state.current = {};
+    state.ended = {};
+    state.previousAll = {};
 }
 } // namespace physkit
