@@ -53,9 +53,23 @@ struct TouchRecord
     btPersistentManifold* manifold = nullptr;  // this step's, when Bullet has one
 };
 
-bool TouchLess(const TouchRecord& a, const TouchRecord& b);
-bool SameShapes(const TouchRecord& a, const TouchRecord& b);
-bool SameActors(const TouchRecord& a, const TouchRecord& b);
+// Order by actor ids, then shape ids: the order of the reports.
+inline uint64_t ActorKey(const TouchRecord& r) { return (uint64_t(r.actorIds[0]) << 32) | r.actorIds[1]; }
+inline uint64_t ShapeKey(const TouchRecord& r) { return (uint64_t(r.shapeIds[0]) << 32) | r.shapeIds[1]; }
+inline bool TouchLess(const TouchRecord& a, const TouchRecord& b)
+{
+    const uint64_t actorsA = ActorKey(a), actorsB = ActorKey(b);
+    return actorsA != actorsB ? actorsA < actorsB : ShapeKey(a) < ShapeKey(b);
+}
+struct TouchOrder
+{
+    bool operator()(const TouchRecord& a, const TouchRecord& b) const { return TouchLess(a, b); }
+};
+inline bool SameActors(const TouchRecord& a, const TouchRecord& b) { return ActorKey(a) == ActorKey(b); }
+inline bool SameShapes(const TouchRecord& a, const TouchRecord& b)
+{
+    return SameActors(a, b) && ShapeKey(a) == ShapeKey(b);
+}
 
 struct PairFlagEntry
 {

@@ -53,27 +53,6 @@ Pose FromBullet(const btTransform& transform)
     return pose;
 }
 
-bool TouchLess(const TouchRecord& a, const TouchRecord& b)
-{
-    if (a.actorIds[0] != b.actorIds[0])
-        return a.actorIds[0] < b.actorIds[0];
-    if (a.actorIds[1] != b.actorIds[1])
-        return a.actorIds[1] < b.actorIds[1];
-    if (a.shapeIds[0] != b.shapeIds[0])
-        return a.shapeIds[0] < b.shapeIds[0];
-    return a.shapeIds[1] < b.shapeIds[1];
-}
-
-bool SameShapes(const TouchRecord& a, const TouchRecord& b)
-{
-    return a.shapeIds[0] == b.shapeIds[0] && a.shapeIds[1] == b.shapeIds[1] && SameActors(a, b);
-}
-
-bool SameActors(const TouchRecord& a, const TouchRecord& b)
-{
-    return a.actorIds[0] == b.actorIds[0] && a.actorIds[1] == b.actorIds[1];
-}
-
 KitWorld::KitWorld(Scene& scene, SceneState& state)
     : btDiscreteDynamicsWorld(state.dispatcher, state.broadphase, state.solver, state.configuration),
       m_Scene(&scene), m_State(&state)

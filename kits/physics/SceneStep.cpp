@@ -20,7 +20,7 @@ constexpr float kSamePatchCosine = 0.999f;
 
 bool Contains(const KitVector<TouchRecord>& sorted, const TouchRecord& record)
 {
-    auto found = std::lower_bound(sorted.begin(), sorted.end(), record, TouchLess);
+    auto found = std::lower_bound(sorted.begin(), sorted.end(), record, TouchOrder{});
     return found != sorted.end() && SameShapes(*found, record);
 }
 
@@ -29,7 +29,7 @@ bool HasActorPair(const KitVector<TouchRecord>& sorted, const TouchRecord& recor
     TouchRecord first = record;
     first.shapeIds[0] = 0;
     first.shapeIds[1] = 0;
-    for (auto it = std::lower_bound(sorted.begin(), sorted.end(), first, TouchLess);
+    for (auto it = std::lower_bound(sorted.begin(), sorted.end(), first, TouchOrder{});
          it != sorted.end() && SameActors(*it, record); ++it)
         if (it->trigger == trigger)
             return true;
@@ -93,7 +93,7 @@ void Scene::buildReports()
 {
     SceneState& state = *m_State;
     KitVector<TouchRecord>& current = state.current;
-    std::sort(current.begin(), current.end(), TouchLess);
+    std::sort(current.begin(), current.end(), TouchOrder{});
     current.erase(std::unique(current.begin(), current.end(), SameShapes), current.end());
 
     // Bullet does not look at pairs of two resting bodies: they keep what they had.
@@ -101,25 +101,25 @@ void Scene::buildReports()
     for (const TouchRecord& previous : state.touching)
         if (!previous.actors[0]->body()->isActive() && !previous.actors[1]->body()->isActive() &&
             !std::binary_search(current.begin(), current.begin() + static_cast<std::ptrdiff_t>(found), previous,
-                                TouchLess))
+                                TouchOrder{}))
         {
             TouchRecord kept = previous;
             kept.manifold = nullptr;
             current.push_back(kept);
         }
     if (current.size() != found)
-        std::sort(current.begin(), current.end(), TouchLess);
+        std::sort(current.begin(), current.end(), TouchOrder{});
 
     KitVector<TouchRecord>& ended = state.ended;
     ended.assign(state.releasedEnds.begin(), state.releasedEnds.end());
     for (const TouchRecord& previous : state.touching)
         if (!Contains(current, previous))
             ended.push_back(previous);
-    std::sort(ended.begin(), ended.end(), TouchLess);
+    std::sort(ended.begin(), ended.end(), TouchOrder{});
     KitVector<TouchRecord>& previousAll = state.previousAll;
     previousAll.assign(state.touching.begin(), state.touching.end());
     previousAll.insert(previousAll.end(), state.releasedEnds.begin(), state.releasedEnds.end());
-    std::sort(previousAll.begin(), previousAll.end(), TouchLess);
+    std::sort(previousAll.begin(), previousAll.end(), TouchOrder{});
 
     // Contact reports, one per pair of actors, in actor-id order.
     const float inverseStep = state.stepSeconds >= kSmallestStep ? 1.0f / state.stepSeconds : 0.0f;
