@@ -135,6 +135,17 @@ bool ActorDesc::IsValid(const char** outField) const
     return field == nullptr;
 }
 
+void Actor::DeleteShape(Shape& shape)
+{
+    // Shapes have no virtual destructor: each is deleted as its own type.
+    if (BoxShape* box = shape.isBox())
+        KitDelete(box);
+    else if (SphereShape* sphere = shape.isSphere())
+        KitDelete(sphere);
+    else if (CapsuleShape* capsule = shape.isCapsule())
+        KitDelete(capsule);
+}
+
 Actor::Actor(Scene& scene, uint32_t id) : m_Scene(&scene), m_Id(id)
 {
 }
@@ -152,18 +163,7 @@ void Actor::destroyShapes()
     {
         if (m_Compound != nullptr)
             m_Compound->removeChildShape(shape->bulletShape());
-        switch (shape->getType())
-        {
-        case ShapeType::Box:
-            KitDelete(static_cast<BoxShape*>(shape));
-            break;
-        case ShapeType::Sphere:
-            KitDelete(static_cast<SphereShape*>(shape));
-            break;
-        case ShapeType::Capsule:
-            KitDelete(static_cast<CapsuleShape*>(shape));
-            break;
-        }
+        DeleteShape(*shape);
     }
     m_Shapes.clear();
 }
@@ -289,18 +289,7 @@ void Actor::releaseShape(Shape& shape)
     m_Scene->shapeReleased(shape);
     m_Compound->removeChildShape(shape.bulletShape());
     m_Shapes.erase(found);
-    switch (shape.getType())
-    {
-    case ShapeType::Box:
-        KitDelete(static_cast<BoxShape*>(&shape));
-        break;
-    case ShapeType::Sphere:
-        KitDelete(static_cast<SphereShape*>(&shape));
-        break;
-    case ShapeType::Capsule:
-        KitDelete(static_cast<CapsuleShape*>(&shape));
-        break;
-    }
+    DeleteShape(shape);
     updateGroupMask();
     shapeChanged();
     m_Scene->groupFiltersChanged(*this);
@@ -448,16 +437,12 @@ void Actor::setGlobalPose(const Pose& pose)
 
 void Actor::setGlobalPosition(Vec3 position)
 {
-    Pose pose = m_Pose;
-    pose.t = position;
-    setGlobalPose(pose);
+    setGlobalPose(WithPosition(m_Pose, position));
 }
 
 void Actor::setGlobalOrientation(const Mat33& orientation)
 {
-    Pose pose = m_Pose;
-    pose.M = orientation;
-    setGlobalPose(pose);
+    setGlobalPose(WithOrientation(m_Pose, orientation));
 }
 
 void Actor::setGlobalOrientationQuat(Quat orientation)
@@ -490,16 +475,12 @@ void Actor::moveGlobalPose(const Pose& pose)
 
 void Actor::moveGlobalPosition(Vec3 position)
 {
-    Pose pose = m_HasKinematicTarget ? m_KinematicTarget : m_Pose;
-    pose.t = position;
-    moveGlobalPose(pose);
+    moveGlobalPose(WithPosition(m_HasKinematicTarget ? m_KinematicTarget : m_Pose, position));
 }
 
 void Actor::moveGlobalOrientation(const Mat33& orientation)
 {
-    Pose pose = m_HasKinematicTarget ? m_KinematicTarget : m_Pose;
-    pose.M = orientation;
-    moveGlobalPose(pose);
+    moveGlobalPose(WithOrientation(m_HasKinematicTarget ? m_KinematicTarget : m_Pose, orientation));
 }
 
 void Actor::moveGlobalOrientationQuat(Quat orientation)

@@ -183,15 +183,13 @@ public:
     void updateGroupMask();
 
 private:
-    template <typename T, typename... Args>
-    friend T* KitNew(Args&&... args);
-    template <typename T>
-    friend void KitDelete(T* object);
+    PHYSKIT_KIT_ALLOCATED;
     friend class Scene;
     Actor(Scene& scene, uint32_t id);
     ~Actor();
     bool build(const ActorDesc& desc);
     void destroyShapes();
+    static void DeleteShape(Shape& shape);
     Shape* addShape(const ShapeDesc& desc);
     void rebuildCompound();       // child transforms from the shapes' local poses and the mass frame
     void pushTransform();         // Bullet's frame from the actor pose

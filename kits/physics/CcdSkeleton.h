@@ -33,10 +33,7 @@ public:
     uint32_t referenceCount() const { return m_References; }
 
 private:
-    template <typename T, typename... Args>
-    friend T* KitNew(Args&&... args);
-    template <typename T>
-    friend void KitDelete(T* object);
+    PHYSKIT_KIT_ALLOCATED;
     friend class Sdk;
     friend class Shape;
     friend void releaseSdk(Sdk&);

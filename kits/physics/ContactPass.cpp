@@ -91,7 +91,11 @@ void KitWorld::gatherContacts()
         Shape* shape0 = ChildShape(object0, first.m_index0);
         Shape* shape1 = ChildShape(object1, first.m_index1);
         if (actor0 == nullptr || actor1 == nullptr || shape0 == nullptr || shape1 == nullptr)
+        {
+            m_Scene->getSdk().assertion("a contact names a body or child the kit does not know", __FILE__, __LINE__);
+            manifold->clearManifold();
             continue;
+        }
         // A pair whose groups stopped colliding keeps Bullet's cached points until it is found again; drop them.
         if (!m_Scene->groupsCollide(shape0->getGroup(), shape1->getGroup()))
         {

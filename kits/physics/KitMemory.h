@@ -31,6 +31,13 @@ void KitDelete(T* object)
     KitFree(object);
 }
 
+// In a class whose constructor and destructor are private: lets KitNew and KitDelete reach them.
+#define PHYSKIT_KIT_ALLOCATED                        \
+    template <typename KitT, typename... KitArgs>    \
+    friend KitT* ::physkit::KitNew(KitArgs&&...);    \
+    template <typename KitT>                         \
+    friend void ::physkit::KitDelete(KitT*)
+
 template <typename T>
 struct KitStlAllocator
 {

@@ -66,10 +66,7 @@ public:
     const MaterialDesc& desc() const { return m_Desc; }
 
 private:
-    template <typename T, typename... Args>
-    friend T* KitNew(Args&&... args);
-    template <typename T>
-    friend void KitDelete(T* object);
+    PHYSKIT_KIT_ALLOCATED;
     friend class Scene;
     Material(Scene& scene, uint16_t index, const MaterialDesc& desc) : m_Scene(&scene), m_Index(index), m_Desc(desc) {}
 

@@ -67,6 +67,17 @@ Mat33 Transposed(const Mat33& m);
 Mat33 MatrixFromQuat(Quat q);
 Quat QuatFromMatrix(const Mat33& m);
 
+inline Pose WithPosition(Pose pose, Vec3 position)
+{
+    pose.t = position;
+    return pose;
+}
+inline Pose WithOrientation(Pose pose, const Mat33& orientation)
+{
+    pose.M = orientation;
+    return pose;
+}
+
 Vec3 Transform(const Pose& pose, Vec3 point);
 Pose Multiply(const Pose& a, const Pose& b);  // a after b
 Pose Inverse(const Pose& pose);

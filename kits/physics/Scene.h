@@ -96,10 +96,7 @@ public:
     void wakeTouching(const Actor& actor);
 
 private:
-    template <typename T, typename... Args>
-    friend T* KitNew(Args&&... args);
-    template <typename T>
-    friend void KitDelete(T* object);
+    PHYSKIT_KIT_ALLOCATED;
     friend class Sdk;
     Scene(Sdk& sdk);
     ~Scene();

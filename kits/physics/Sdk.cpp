@@ -130,6 +130,10 @@ Sdk* createSdk(uint32_t version, Allocator& allocator, ErrorStream& errorStream,
     };
     std::memcpy(sdk->m_Parameters, defaults, sizeof(defaults));
     g_Sdk.store(sdk, std::memory_order_release);
+    char banner[64];
+    std::snprintf(banner, sizeof(banner), "physics kit on Bullet %d.%02d, single precision", btGetVersion() / 100,
+                  btGetVersion() % 100);
+    errorStream.print(banner);
     return sdk;
 }
 
@@ -193,6 +197,11 @@ void Sdk::error(ErrorCode code, const char* file, int line, const char* format, 
     std::vsnprintf(message, sizeof(message), format, arguments);
     va_end(arguments);
     m_ErrorStream->reportError(code, message, file, line);
+}
+
+void Sdk::assertion(const char* message, const char* file, int line) const
+{
+    m_ErrorStream->reportAssertViolation(message, file, line);
 }
 
 Scene* Sdk::createScene(const SceneDesc& desc)

@@ -114,12 +114,11 @@ public:
     // Kit-internal: report through the error stream with the kit's file and line.
     void error(ErrorCode code, const char* file, int line, const char* format, ...) const
         __attribute__((format(printf, 5, 6)));
+    // A broken invariant of the kit itself; the kit goes on past it whatever the stream answers.
+    void assertion(const char* message, const char* file, int line) const;
 
 private:
-    template <typename T, typename... Args>
-    friend T* KitNew(Args&&... args);
-    template <typename T>
-    friend void KitDelete(T* object);
+    PHYSKIT_KIT_ALLOCATED;
     friend Sdk* createSdk(uint32_t, Allocator&, ErrorStream&, const SdkDesc&);
     friend void releaseSdk(Sdk&);
     Sdk() = default;

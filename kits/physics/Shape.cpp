@@ -154,16 +154,12 @@ void Shape::setLocalPose(const Pose& pose)
 
 void Shape::setLocalPosition(Vec3 position)
 {
-    Pose pose = m_LocalPose;
-    pose.t = position;
-    setLocalPose(pose);
+    setLocalPose(WithPosition(m_LocalPose, position));
 }
 
 void Shape::setLocalOrientation(const Mat33& orientation)
 {
-    Pose pose = m_LocalPose;
-    pose.M = orientation;
-    setLocalPose(pose);
+    setLocalPose(WithOrientation(m_LocalPose, orientation));
 }
 
 Pose Shape::getGlobalPose() const

@@ -124,10 +124,7 @@ public:
     btCollisionShape* bulletShape() const { return m_BulletShape; }
 
 protected:
-    template <typename T, typename... Args>
-    friend T* KitNew(Args&&... args);
-    template <typename T>
-    friend void KitDelete(T* object);
+    PHYSKIT_KIT_ALLOCATED;
     friend class Actor;
     Shape(Actor& actor, const ShapeDesc& desc, uint32_t id, btCollisionShape* bulletShape);
     ~Shape();
@@ -152,10 +149,7 @@ public:
     void setDimensions(Vec3 halfExtents);  // each >= 0 and finite
 
 private:
-    template <typename T, typename... Args>
-    friend T* KitNew(Args&&... args);
-    template <typename T>
-    friend void KitDelete(T* object);
+    PHYSKIT_KIT_ALLOCATED;
     friend class Actor;
     BoxShape(Actor& actor, const BoxShapeDesc& desc, uint32_t id, btCollisionShape* bulletShape);
     Vec3 m_Dimensions;
@@ -168,10 +162,7 @@ public:
     void setRadius(float radius);  // > 0 and finite
 
 private:
-    template <typename T, typename... Args>
-    friend T* KitNew(Args&&... args);
-    template <typename T>
-    friend void KitDelete(T* object);
+    PHYSKIT_KIT_ALLOCATED;
     friend class Actor;
     SphereShape(Actor& actor, const SphereShapeDesc& desc, uint32_t id, btCollisionShape* bulletShape);
     float m_Radius;
@@ -187,10 +178,7 @@ public:
     void setDimensions(float radius, float height);
 
 private:
-    template <typename T, typename... Args>
-    friend T* KitNew(Args&&... args);
-    template <typename T>
-    friend void KitDelete(T* object);
+    PHYSKIT_KIT_ALLOCATED;
     friend class Actor;
     CapsuleShape(Actor& actor, const CapsuleShapeDesc& desc, uint32_t id, btCollisionShape* bulletShape);
     float m_Radius;

@@ -42,15 +42,9 @@ protected:
         trigger.radius = 3.0f;  // large: would dominate mass and inertia if it counted
         trigger.localPose = At(0.0f, 4.0f, 0.0f);
         trigger.shapeFlags = kShapeTriggerEnable;
-        const ShapeDesc* shapes[] = {&a, &b, &trigger};
         BodyDesc body;
         body.mass = 2.0f;
-        ActorDesc desc;
-        desc.globalPose = Turned(0.7f, {3.0f, 5.0f, -1.0f});
-        desc.body = &body;
-        desc.shapes = shapes;
-        desc.shapeCount = 3;
-        return scene->createActor(desc);
+        return Body({&a, &b, &trigger}, body, Turned(0.7f, {3.0f, 5.0f, -1.0f}));
     }
 
     BoxShapeDesc a;
@@ -142,16 +136,10 @@ TEST_F(Compound, ChildGroupsDecideWhatTheBodyRestsOn)
     b.dimensions = {0.5f, 0.5f, 0.5f};
     b.localPose = At(-1.0f, -0.75f, 0.0f);  // hangs lower: it would hold the body 0.75 higher
     b.group = 2;
-    const ShapeDesc* shapes[] = {&a, &b};
     BodyDesc body;
     body.mass = 1.0f;
     body.massSpaceInertia = {1e6f, 1e6f, 1e6f};  // keeps it level
-    ActorDesc desc;
-    desc.globalPose = At(0, 1.0f, 0);
-    desc.body = &body;
-    desc.shapes = shapes;
-    desc.shapeCount = 2;
-    Actor* actor = scene->createActor(desc);
+    Actor* actor = Body({&a, &b}, body, At(0, 1.0f, 0));
     ASSERT_NE(actor, nullptr);
     Step(kDt, 120);
     EXPECT_NEAR(actor->getGlobalPosition().y, 0.5f, 0.02f) << "rests on child a";

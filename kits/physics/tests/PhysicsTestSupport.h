@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -182,14 +183,19 @@ public:
 
     Actor* Dynamic(Vec3 position, const ShapeDesc& shape, float mass = 1.0f)
     {
-        const ShapeDesc* shapes[] = {&shape};
         BodyDesc body;
         body.mass = mass;
+        return Body({&shape}, body, At(position.x, position.y, position.z));
+    }
+
+    // A body of the given shapes; a static actor when body is null.
+    Actor* Body(std::initializer_list<const ShapeDesc*> shapes, const BodyDesc& body, const Pose& pose)
+    {
         ActorDesc actor;
-        actor.globalPose = At(position.x, position.y, position.z);
+        actor.globalPose = pose;
         actor.body = &body;
-        actor.shapes = shapes;
-        actor.shapeCount = 1;
+        actor.shapes = shapes.begin();
+        actor.shapeCount = static_cast<uint32_t>(shapes.size());
         return scene->createActor(actor);
     }
 

@@ -197,15 +197,9 @@ TEST_F(Reports, ATriggerChildWeighsNothingAndTheSolidChildStillRests)
     SphereShapeDesc sensor;
     sensor.radius = 2.0f;  // reaches into the floor
     sensor.shapeFlags = kShapeTriggerEnable;
-    const ShapeDesc* shapes[] = {&solid, &sensor};
     BodyDesc body;
     body.mass = 1.0f;
-    ActorDesc desc;
-    desc.globalPose = At(0, 0.5f, 0);
-    desc.body = &body;
-    desc.shapes = shapes;
-    desc.shapeCount = 2;
-    Actor* actor = scene->createActor(desc);
+    Actor* actor = Body({&solid, &sensor}, body, At(0, 0.5f, 0));
     ASSERT_NE(actor, nullptr);
     EXPECT_FLOAT_EQ(actor->getCMassLocalPosition().y, 0.0f);
     Step(kDt, 60);

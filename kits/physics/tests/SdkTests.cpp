@@ -17,6 +17,8 @@ TEST(Sdk, AnswersOnlyItsVersionAndOnlyOnce)
     ASSERT_NE(sdk, nullptr);
     EXPECT_EQ(createSdk(kSdkVersion, allocator, errors), nullptr);
     EXPECT_EQ(errors.errors.size(), 2u);
+    ASSERT_EQ(errors.prints.size(), 1u);
+    EXPECT_EQ(errors.prints[0], "physics kit on Bullet 3.24, single precision");
     releaseSdk(*sdk);
     EXPECT_EQ(allocator.live, 0);
     Sdk* again = createSdk(kSdkVersion, allocator, errors);

@@ -127,6 +127,16 @@ TEST_F(Simulation, MovingOrChangingGravityOfASleepingBodyWakesIt)
 class Ccd : public PhysicsTest
 {
 protected:
+    CcdSkeleton* Skeleton(const float* points, uint32_t pointCount, const uint32_t* triangles, uint32_t triangleCount)
+    {
+        CcdSkeletonDesc desc;
+        desc.numVertices = pointCount;
+        desc.numTriangles = triangleCount;
+        desc.points = points;
+        desc.triangles = triangles;
+        return sdk->createCCDSkeleton(desc);
+    }
+
     // A sphere of radius 0.05 at 200 m/s towards a static wall 0.1 thick at x = 5.
     Actor* Shoot(CcdSkeleton* skeleton)
     {
@@ -153,12 +163,7 @@ TEST_F(Ccd, AFastSphereTunnelsWithoutASkeletonAndStopsWithOne)
     const float r = 0.5f * 0.05f;
     const float points[] = {0, -r, 0, -r, 0, 0, 0, 0, -r, r, 0, 0, 0, 0, r, 0, r, 0};
     const uint32_t triangles[] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 5, 2, 1, 5, 3, 2, 5, 4, 3, 5, 1, 4};
-    CcdSkeletonDesc desc;
-    desc.numVertices = 6;
-    desc.numTriangles = 8;
-    desc.points = points;
-    desc.triangles = triangles;
-    CcdSkeleton* skeleton = sdk->createCCDSkeleton(desc);
+    CcdSkeleton* skeleton = Skeleton(points, 6, triangles, 8);
     ASSERT_NE(skeleton, nullptr);
     EXPECT_FLOAT_EQ(skeleton->sweepRadius(), r);
     Actor* stopped = Shoot(skeleton);
@@ -176,20 +181,9 @@ TEST_F(Ccd, ASkeletonDoesNothingWhileContinuousCollisionIsOff)
 {
     const float points[] = {0.02f, 0, 0, -0.02f, 0, 0, 0, 0.02f, 0};
     const uint32_t triangle[] = {0, 1, 2};
-    CcdSkeletonDesc desc;
-    desc.numVertices = 3;
-    desc.numTriangles = 1;
-    desc.points = points;
-    desc.triangles = triangle;
-    CcdSkeleton* skeleton = sdk->createCCDSkeleton(desc);
+    CcdSkeleton* skeleton = Skeleton(points, 3, triangle, 1);
     ASSERT_NE(skeleton, nullptr);
-    StaticBox({5.0f, 0, 0}, {0.05f, 2.0f, 2.0f});
-    SphereShapeDesc sphere;
-    sphere.radius = 0.05f;
-    sphere.ccdSkeleton = skeleton;
-    Actor* ball = Dynamic({0, 0, 0}, sphere);
-    ball->raiseBodyFlag(kBodyDisableGravity);
-    ball->setLinearVelocity({200.0f, 0, 0});
+    Actor* ball = Shoot(skeleton);
     Step(kDt, 10);
     EXPECT_GT(ball->getGlobalPosition().x, 6.0f);
 }
