@@ -16,7 +16,8 @@
 // - Parameter 7: largest angular speed of a body (rad/s), applied before and after each step.
 // - Parameter 8: continuous collision detection on (any value above 0) or off (0, the kit's default): with it on, a
 //   body with a CCD skeleton on any shape is swept each step (a sphere of the skeleton's largest point distance from
-//   the shape's origin, swept from the body's centre of mass) and stopped at the first hit.
+//   the shape's origin, swept from the body's centre of mass) and stopped at the first static or kinematic body it
+//   would pass into (any body when one of its shapes has kShapeDynamicDynamicCcd).
 // - Parameter 73: CCD motion threshold: a body is swept only when it moves farther than this in a step.
 // - Parameter 98: joint spring solver mode (0 or 1); kept and read back for the joints, which come later.
 #pragma once

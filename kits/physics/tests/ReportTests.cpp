@@ -189,6 +189,31 @@ TEST_F(Reports, ATriggerReportsEnterStayAndLeaveAndPushesNothing)
     EXPECT_EQ(reports.triggers[1].other, nullptr);
 }
 
+TEST_F(Reports, AZeroStepReportsWithoutMovingAnything)
+{
+    BoxShapeDesc zone;
+    zone.dimensions = {1.0f, 1.0f, 1.0f};
+    zone.shapeFlags = kShapeTriggerEnable;
+    ActorDesc zoneDesc;
+    const ShapeDesc* zoneShapes[] = {&zone};
+    zoneDesc.globalPose = At(5.0f, 0, 0);
+    zoneDesc.shapes = zoneShapes;
+    zoneDesc.shapeCount = 1;
+    Actor* trigger = scene->createActor(zoneDesc);
+    SphereShapeDesc sphere;
+    sphere.radius = 0.25f;
+    Actor* ball = Dynamic({0, 0, 0}, sphere);
+    Step(0.0f);
+    EXPECT_TRUE(reports.triggers.empty());
+    ball->setGlobalPosition({5.0f, 0.5f, 0});
+    Step(0.0f);
+    ASSERT_EQ(reports.triggers.size(), 1u);
+    EXPECT_EQ(reports.triggers[0].trigger, trigger->getShapes()[0]);
+    EXPECT_EQ(reports.triggers[0].status, uint32_t(kTriggerOnEnter));
+    EXPECT_EQ(ball->getGlobalPosition().y, 0.5f) << "gravity did not act";
+    EXPECT_EQ(ball->getLinearVelocity().y, 0.0f);
+}
+
 TEST_F(Reports, ATriggerChildWeighsNothingAndTheSolidChildStillRests)
 {
     floor = StaticBox({0, -1.0f, 0}, {5.0f, 1.0f, 5.0f});

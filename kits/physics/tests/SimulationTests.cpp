@@ -34,6 +34,23 @@ TEST_F(Simulation, FreeFallFollowsTheDocumentedIntegrator)
     EXPECT_FLOAT_EQ(ball->getGlobalPosition().z, -2.0f);
 }
 
+TEST_F(Simulation, FixedTimingStepsWholeStepsFromAnAccumulator)
+{
+    scene->setTiming(1.0f / 60.0f, 4, kTimestepFixed);
+    SphereShapeDesc sphere;
+    Actor* ball = Dynamic({0, 0, 0}, sphere);
+    const float g = -9.81f;
+    const float h = 1.0f / 60.0f;
+    Step(1.0f / 120.0f);  // half a step: nothing moves yet
+    EXPECT_EQ(ball->getGlobalPosition().y, 0.0f);
+    Step(1.0f / 120.0f);  // one whole step
+    EXPECT_NEAR(ball->getGlobalPosition().y, g * h * h, 1e-7f);
+    Step(1.0f / 30.0f);  // two more
+    EXPECT_NEAR(ball->getGlobalPosition().y, g * h * h * 6.0f, 1e-6f);
+    Step(1.0f);  // at most four per call
+    EXPECT_NEAR(ball->getGlobalPosition().y, g * h * h * 28.0f, 1e-5f);
+}
+
 TEST_F(Simulation, ABoxComesToRestOnAStaticBoxAndSleeps)
 {
     StaticBox({0, -1.0f, 0}, {5.0f, 1.0f, 5.0f});  // top at y = 0
