@@ -433,6 +433,8 @@ void Actor::setGlobalPose(const Pose& pose)
     m_HasKinematicTarget = false;
     pushTransform();
     wake(kDefaultWakeCounter);
+    // What rested on it must find out it moved.
+    m_Scene->wakeTouching(*this);
 }
 
 void Actor::setGlobalPosition(Vec3 position)

@@ -68,7 +68,7 @@ struct BodyDesc
     float mass = 0.0f;                    // > 0, or 0 to take it from the actor's density and shapes
     Vec3 linearVelocity;
     Vec3 angularVelocity;
-    float wakeUpCounter = kDefaultWakeCounter;
+    float wakeUpCounter = kDefaultWakeCounter;  // 0 creates the body asleep
     float linearDamping = 0.0f;           // >= 0
     float angularDamping = 0.05f;         // >= 0
     float maxAngularVelocity = -1.0f;     // < 0: parameter 7
