@@ -172,7 +172,9 @@ public:
 
     uint32_t getNbShapes() const { return static_cast<uint32_t>(m_Shapes.size()); }
     Shape* const* getShapes() const { return m_Shapes.data(); }
-    Shape* createShape(const ShapeDesc& desc);  // null on a refused description
+    // The mass properties stay as they are until updateMassFromShapes. createShape gives null on a refused
+    // description.
+    Shape* createShape(const ShapeDesc& desc);
     void releaseShape(Shape& shape);
 
     // Kit-internal.

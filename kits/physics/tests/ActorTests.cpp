@@ -50,6 +50,22 @@ TEST_F(Actors, ForceModesChangeVelocityAsDocumented)
     }
 }
 
+TEST_F(Actors, AngularSpeedIsCappedByParameterSevenOrTheBodysOwnLimit)
+{
+    SphereShapeDesc sphere;
+    Actor* ball = Dynamic({0, 10, 0}, sphere);
+    ball->raiseBodyFlag(kBodyDisableGravity);
+    ball->setAngularDamping(0.0f);
+    ball->setAngularVelocity({0.0f, 30.0f, 40.0f});  // 50 rad/s
+    Step(kDt);
+    const Vec3 spin = ball->getAngularVelocity();
+    EXPECT_NEAR(Length(spin), 7.0f, 1e-4f);
+    EXPECT_NEAR(spin.y / spin.z, 0.75f, 1e-5f) << "the axis stays";
+    ball->setMaxAngularVelocity(2.0f);
+    Step(kDt);
+    EXPECT_NEAR(Length(ball->getAngularVelocity()), 2.0f, 1e-4f);
+}
+
 TEST_F(Actors, LocalForcesTurnWithTheActorAndFrozenAxesHold)
 {
     SphereShapeDesc sphere;
