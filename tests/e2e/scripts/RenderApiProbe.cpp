@@ -130,7 +130,7 @@ void RenderApiProbe::ProbeTexture()
 
 void RenderApiProbe::ProbeSprites()
 {
-    if (m_Icon == nullptr || m_Tight == nullptr)
+    if (!Alive(m_Icon) || !Alive(m_Tight))
     {
         Log({Text("sprites missing")});
         return;
@@ -148,7 +148,7 @@ void RenderApiProbe::ProbeMaterial()
     Log({Text("PropertyToID same "), Truth(first == Shader::PropertyToID(Text("_Glow"))), Text(", null "),
          Whole(Shader::PropertyToID(nullptr))});
     Shader* shader = Shader::Find(Text("Tests/Probe Unlit"));
-    if (shader == nullptr)
+    if (!Alive(shader))
     {
         Log({Text("shader not found")});
         return;
@@ -160,7 +160,7 @@ void RenderApiProbe::ProbeMaterial()
     Log({Text("material "), m_Material->get_name(), Text(" main colour "), Format(m_Material->GetMainColor()),
          Text(", absent colour "), Format(m_Material->GetColorByName(Text("_Absent"))), Text(", has _MainTex "),
          Truth(m_Material->HasPropertyByName(Text("_MainTex")))});
-    if (m_Notes != nullptr)
+    if (Alive(m_Notes))
         Log({Text("notes ["), m_Notes->get_text(), Text("]")});
 }
 
