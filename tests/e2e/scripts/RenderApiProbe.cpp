@@ -3,6 +3,7 @@
 
 #include "scripting/script/Debug.h"
 
+#include "kits/ravlex/Corlib.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/NumberFormat.h"
 #include "kits/ravlex/String.h"
@@ -162,6 +163,22 @@ void RenderApiProbe::ProbeMaterial()
          Truth(m_Material->HasPropertyByName(Text("_MainTex")))});
     if (Alive(m_Notes))
         Log({Text("notes ["), m_Notes->get_text(), Text("]")});
+
+    // One engine object per script object: a second constructor call raises and makes nothing, and once the
+    // material is destroyed the count of materials is back where it was before it was made.
+    auto materials = [] {
+        return ravlex::NullCheck(Object::FindObjectsOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<Material>())))
+            ->Length();
+    };
+    const int32_t before = materials();
+    auto* once = ravlex::New<Material>();
+    once->ConstructWithShader(shader);
+    const int32_t made = materials();
+    ravlex::String* again = RaisedBy([&] { once->ConstructWithShader(shader); });
+    Log({Text("materials "), Whole(before), Text(", made "), Whole(made), Text(", constructed again raised "), again,
+         Text(", then "), Whole(materials())});
+    Object::DestroyImmediate(once, false);
+    Log({Text("materials after DestroyImmediate "), Whole(materials()), Text(", alive "), Truth(Alive(once))});
 }
 
 } // namespace e2e_scripts
