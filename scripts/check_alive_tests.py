@@ -2,7 +2,8 @@
 """Script code tests engine references with TavixEngine::Alive, never with a raw null test.
 
 An engine object destroyed by the engine keeps its script object: the pointer stays non-null and the fields stay
-readable, so `ref != nullptr`, `ref == nullptr`, `!ref`, `if (ref)` and `ref ? a : b` call a dead object alive.
+readable, so `ref != nullptr`, `ref == nullptr`, `!ref`, `if (ref)`, `if (T* ref = ...)` and `ref ? a : b` call a dead
+object alive.
 This check reads the script code (SCRIPT_FOLDERS under --root) and reports every such test of an engine reference
 with its file and line. A reference is an engine reference when its type is a script class derived from
 TavixEngine::Object: a variable, parameter or field declared as a pointer or ravlex::Ref of one, a local initialised
@@ -195,6 +196,10 @@ def find_raw_null_tests(text, names, functions):
         hit = engine(operand_after(text, match.end()))
         if hit:
             found.append((match.start(), hit))
+    # A declaration as the condition tests what it declares.
+    for match in re.finditer(r"\b(?:if|while)\s*\(\s*(?:const\s+)?[\w:]+\s*\*\s*(\w+)\s*=[^=]", text):
+        if match.group(1) in names:
+            found.append((match.start(1), match.group(1)))
     # A bare reference where a truth value is wanted: after "!", in a condition, around && and ||, before "?".
     bare = re.compile(r"(!(?!=)|\bif\s*\(|\bwhile\s*\(|&&|\|\||[(,]|(?<![=!<>])=(?!=)|\breturn\b)\s*(" +
                       IDENTIFIER_CHAIN +

@@ -49,6 +49,7 @@ CASES = [
     ("local from a cast",
      "auto* found = static_cast<Enemy*>(Pick()); if (found == nullptr) return;", "found"),
     ("parameter", "}\nvoid Enemy::Chase(TavixEngine::Component* other) { if (other == nullptr) return;", "other"),
+    ("declared in the condition", "if (auto* found = TavixEngine::GameObject::Find(Name())) Hit();", "found"),
     ("the alive helper", "if (TavixEngine::Alive(m_Target) && !TavixEngine::Alive(m_Partner)) Hit();", None),
     ("a string field", "if (m_Label != nullptr && !m_Label) Say(m_Label);", None),
     ("a runtime object", "if (m_Any == nullptr) return;", None),
