@@ -95,4 +95,5 @@ void SetBackBufferGLES(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     device->SetBackBufferColorSurface(color);
     device->SetBackBufferDepthSurface(depth);
     device->RenderTargets().SetBackBuffer(AsGLESSurface(color), AsGLESSurface(depth));
+    device->DetectBackBufferFormat();
 }

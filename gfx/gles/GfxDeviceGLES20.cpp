@@ -10,6 +10,7 @@
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GLESExtensionFunctions.h"
 #include "gfx/gles/GLESGraphicsCaps.h"
+#include "gfx/gles/GlslGpuProgramGLES.h"
 #include "gfx/gles/UniformBufferSet.h"
 #include "kits/eagl/GLES2Functions.h"
 
@@ -106,6 +107,7 @@ GfxDeviceGLES20::GfxDeviceGLES20() : GfxDeviceGLES20(2, false)
     ConsolePrintf("Creating OpenGLES2.0 graphics device\n");
     renderer = kGfxRendererGLES20;
     InvalidateState();
+    DetectBackBufferFormat();
 }
 
 GfxDeviceGLES20::GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately)
@@ -642,12 +644,12 @@ bool GfxDeviceGLES20::HandleInvalidState()
     if (calls.queryContextRecreated != nullptr)
         calls.queryContextRecreated(&recreated);
     if (recreated)
-        RestoreAfterContextLoss();
+        RecreateResources();
     InvalidateState();
     return true;
 }
 
-void GfxDeviceGLES20::RestoreAfterContextLoss()
+void GfxDeviceGLES20::RecreateResources()
 {
     // The names died with the context: buffers are marked lost and their owners send their data again.
     MarkAllVBOsLost();
@@ -657,8 +659,44 @@ void GfxDeviceGLES20::RestoreAfterContextLoss()
     immediateQuadBuffer = 0;
     // The generated programs and shaders died with the context; their names may already belong to new objects.
     GetFixedFunctionCaches(isES3).Clear(false);
-    targets.ContextLost();
+    RecreateProgramsSurfacesAndTextures();
     InvalidateState();
+}
+
+void GfxDeviceGLES20::RecreateProgramsSurfacesAndTextures()
+{
+    targets.ContextLost();
+    // The texture-ID map names textures of the old context. The shell registered its display surfaces again with
+    // the objects of the new one, which their records hold.
+    ForgetAllNativeTextures();
+    const GLESRenderTargetSetup& backBuffer = targets.BackBufferSetup();
+    for (const RenderSurfaceGLES* shellSurface : {backBuffer.colors[0], backBuffer.depth})
+    {
+        if (shellSurface != nullptr && shellSurface->textureID.value != 0)
+            RegisterNativeTexture(shellSurface->textureID, shellSurface->glName);
+    }
+    GlslGpuProgramGLES::RebuildAllAfterContextLoss();
+    if (uniformBuffers != nullptr)
+        uniformBuffers->RecreateAfterContextLoss();
+    // Render surfaces get their storage again in place, so the render textures holding them keep their records;
+    // colour first, as the depth surface of a depth render texture takes the texture its colour side made.
+    for (bool color : {true, false})
+    {
+        for (RenderSurfaceGLES* surface : ownSurfaces)
+        {
+            if ((surface->colorSurface != 0) != color)
+                continue;
+            surface->glName = 0;
+            surface->isTexture = false;
+            surface->clearPending = surface->discardPending = 0;
+            if (color)
+                AllocateColorStorage(*surface);
+            else
+                AllocateDepthStorage(*surface);
+        }
+    }
+    // Textures, shader assets and render textures of the layers above upload again from what they hold.
+    RecreateGpuObjects(kGfxGpuObjectsAll);
 }
 
 void GfxDeviceGLES20::FinishRendering()
@@ -706,10 +744,49 @@ void GfxDeviceGLES20::UploadTexture3D(GpuTextureId, const GfxTextureUpload&)
 
 int32_t GfxDeviceGLES20::GetDefaultRenderTextureFormat() const
 {
-    // The back buffer's render-texture format: 16-bit colour is format 4, anything else 0.
-    const RenderSurfaceGLES* color = targets.BackBufferSetup().colors[0];
-    const int32_t format = color != nullptr && color->internalFormat == GL_RGB565 ? 4 : 0;
+    const int32_t format = backBufferRenderTextureFormat;
     return caps.renderTextureFormatSupported[format] ? format : 0;
+}
+
+void GfxDeviceGLES20::DetectBackBufferFormat()
+{
+    const uint32_t previous = targets.BoundFramebuffer();
+    const uint32_t framebuffer = targets.FramebufferOf(targets.BackBufferSetup());
+    if (framebuffer != previous)
+        eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GLint red = 0;
+    GLint green = 0;
+    GLint blue = 0;
+    GLint alpha = 0;
+    eagl::gl2.GetIntegerv(GL_RED_BITS, &red);
+    eagl::gl2.GetIntegerv(GL_GREEN_BITS, &green);
+    eagl::gl2.GetIntegerv(GL_BLUE_BITS, &blue);
+    eagl::gl2.GetIntegerv(GL_ALPHA_BITS, &alpha);
+    if (framebuffer != previous)
+        eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, previous);
+    const struct
+    {
+        GLint red, green, blue, alpha;
+        int32_t renderTextureFormat;
+        uint32_t internalFormat;
+    } kDepths[] = {
+        {8, 8, 8, 8, 0, 0x8058 /* GL_RGBA8 */},
+        {4, 4, 4, 4, 5, GL_RGBA4},
+        {5, 5, 5, 1, 6, GL_RGB5_A1},
+        {5, 6, 5, 0, 4, GL_RGB565},
+        {8, 8, 8, 0, 0, 0x8051 /* GL_RGB8 */},
+    };
+    backBufferRenderTextureFormat = 0;
+    backBufferInternalFormat = 0;
+    for (const auto& depth : kDepths)
+    {
+        if (depth.red == red && depth.green == green && depth.blue == blue && depth.alpha == alpha)
+        {
+            backBufferRenderTextureFormat = depth.renderTextureFormat;
+            backBufferInternalFormat = depth.internalFormat;
+            break;
+        }
+    }
 }
 
 int32_t GfxDeviceGLES20::GetDefaultHDRRenderTextureFormat() const

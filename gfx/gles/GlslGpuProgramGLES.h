@@ -40,12 +40,20 @@ public:
     // What each variant's uniforms last received; per-draw values go through it too.
     UniformValueCache& GetValueCache(int32_t fogMode) { return caches[fogMode]; }
     const std::string& GetVertexText() const { return vertexText; }
+    // The context was replaced: every live program builds its GL programs again from its texts, the fog
+    // variants it had included, with uniform values sent anew at the next draw.
+    static void RebuildAllAfterContextLoss();
+    static size_t LiveCount();
     bool HasFogVariantFailed(int32_t fogMode) const { return fogVariantFailed[fogMode]; }
     int32_t GetFogColorLocation(int32_t fogMode) const { return fogColorLocations[fogMode]; }
     int32_t GetFogParamsLocation(int32_t fogMode) const { return fogParamsLocations[fogMode]; }
 
 private:
     void DeleteVariant(int32_t fogMode);
+    // Patches the fog code in and builds variant fogMode with its fog locations; false, with the variant
+    // deleted, when it cannot be built.
+    bool BuildFogVariant(int32_t fogMode, VertexChannelBindings& channels);
+    void RebuildAfterContextLoss();
 
     UniformValueCache caches[kGpuProgramFogVariantCount];
     std::string vertexText;                                   // of fog variant 0, once built

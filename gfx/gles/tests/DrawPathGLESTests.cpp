@@ -626,7 +626,7 @@ TEST_P(DrawPathTest, ContextRestoreRebuildsBuffersThatDrawAgain)
 {
     const MeshData square = Square(0.5f);
     VBO* vbo = Upload(square);
-    device->RestoreAfterContextLoss();
+    device->RecreateResources();
     // The 2.0 device marks buffers lost and the owner sends its data again; the 3.0 device rebuilds them.
     EXPECT_EQ(vbo->IsVertexBufferLost(), !IsES3());
     EXPECT_EQ(vbo->IsIndexBufferLost(), !IsES3());

@@ -521,7 +521,7 @@ TEST_P(FixedFunctionTest, ContextLossForgetsTheCachedNames)
     DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, {1, 0, 0, 1});
     ASSERT_EQ(Caches().programs.size(), 1u);
     eagl::GLCallTracer tracer;
-    device->RestoreAfterContextLoss();
+    device->RecreateResources();
     // The names belonged to the lost context: nothing is deleted, everything is forgotten.
     EXPECT_EQ(tracer.CallCount("glDeleteProgram"), 0u);
     EXPECT_EQ(tracer.CallCount("glDeleteShader"), 0u);

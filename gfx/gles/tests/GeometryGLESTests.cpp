@@ -526,7 +526,7 @@ TEST_P(GeometryTest, ContextLossDropsTheQuadIndicesAndTheNextChunkDrawsAgain)
         ASSERT_NE(static_cast<DynamicGLES3VBO&>(*device->GetDynamicVBO()).GetQuadIndexBuffer(), nullptr);
     else
         ASSERT_NE(static_cast<DynamicGLES2VBO&>(*device->GetDynamicVBO()).GetQuadIndexBuffer(), 0u);
-    device->RestoreAfterContextLoss();
+    device->RecreateResources();
     if (IsES3())
         EXPECT_EQ(static_cast<DynamicGLES3VBO&>(*device->GetDynamicVBO()).GetQuadIndexBuffer(), nullptr);
     else
