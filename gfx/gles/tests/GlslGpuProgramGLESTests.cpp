@@ -850,6 +850,39 @@ TEST_P(GlslProgramCacheTest, StoredBinaryLinksWithoutCompilingAndDraws)
     ExpectPixelNear(DrawAndRead(), {0, 255, 255, 255});
 }
 
+TEST_P(GlslProgramCacheTest, FolderInPlaceOfTheFileIsReportedOnceAndTheProgramStillDraws)
+{
+    const std::string text = ProgramText(GetParam(), kColoredBody);
+    std::string path;
+    {
+        Built& first = Build(text);
+        path = ProgramBinaryCacheFilePath(first.program->GetVertexText(), first.program->GetSourceText());
+    }
+    programs.clear();
+    ASSERT_TRUE(std::filesystem::remove(path));
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    LogCapture capture;
+    for (int build = 0; build < 2; ++build)
+    {
+        SCOPED_TRACE(build);
+        eagl::GLCallTracer tracer;
+        Built& built = Build(text);
+        ASSERT_TRUE(built.program->IsSupported());
+        EXPECT_EQ(tracer.CallCount("glCompileShader"), 2u);
+        BeginDrawing();
+        const std::vector<uint8_t> values = ValuesFor(*built.output.params, {{"_Color", {1.0f, 0.0f, 1.0f, 1.0f}}});
+        built.program->ApplyForFog(*device, *built.output.params, values.data());
+        ExpectPixelNear(DrawAndRead(), {255, 0, 255, 255});
+        programs.clear();
+    }
+    EXPECT_EQ(capture.Count("Program binary cache: \"" + path + "\" is a folder, not a program binary; the program "
+                            "is compiled and not kept."),
+              1)
+        << capture.All();
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(eagl::gl2.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_P(GlslProgramCacheTest, CorruptOrForeignFilesAreReportedCompiledOverAndRewritten)
 {
     const std::string text = ProgramText(GetParam(), kColoredBody);
@@ -886,6 +919,8 @@ TEST_P(GlslProgramCacheTest, CorruptOrForeignFilesAreReportedCompiledOverAndRewr
         eagl::GLCallTracer tracer;
         Built& built = Build(text);
         EXPECT_TRUE(built.program->IsSupported());
+        // A refused binary's GL error is the load's: none is left for the next call to find.
+        EXPECT_EQ(eagl::gl2.GetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_EQ(tracer.CallCount("glCompileShader"), 2u);
         EXPECT_EQ(capture.Count(c.reason), 1) << capture.All();
         EXPECT_EQ(capture.Count(path), 1);
