@@ -416,13 +416,7 @@ void GfxDeviceGLES20::DeleteTexture(GpuTextureId texture)
 TextureCombiners* GfxDeviceGLES20::CreateTextureCombiners(int32_t count, const ShaderCombinerDesc* combiners,
                                                           const ShaderPropertySheet*)
 {
-    // Each unit takes a texture-coordinate attribute beside position, normal and colour.
-    if (count < 0 || count + 3 >= caps.maxVertexAttribs)
-        return nullptr;
-    auto* record = new TextureCombiners;
-    record->count = count;
-    record->combiners = combiners;
-    return record;
+    return MakeTextureCombinersWithinAttributes(count, combiners, caps.maxVertexAttribs);
 }
 
 void GfxDeviceGLES20::DeleteTextureCombiners(TextureCombiners*& combiners)
