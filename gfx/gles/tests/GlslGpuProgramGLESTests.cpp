@@ -18,6 +18,7 @@
 #include "gfx/gles/UniformBufferSet.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
+#include "kits/eagl/ContextLoss.h"
 #include "kits/eagl/GLCallTracer.h"
 #include "kits/eagl/GLCapabilityOverride.h"
 #include "kits/eagl/GLES2Functions.h"
@@ -618,6 +619,50 @@ TEST_P(GlslProgramTest, FogVariantDrawsTheFogColour)
     const std::vector<uint8_t> plain = ValuesFor(*built.output.params, {{"_Color", {1.0f, 0.0f, 0.0f, 1.0f}}});
     EXPECT_EQ(built.program->ApplyForFog(*device, *built.output.params, plain.data()), 0);
     ExpectPixelNear(DrawAndRead(), {255, 0, 0, 255});
+}
+
+TEST_P(GlslProgramTest, ProgramAndItsFogVariantDrawAgainAfterTheContextLostThem)
+{
+    Built& built = Build(ProgramText(GetParam(), kColoredBody));
+    ASSERT_TRUE(built.program->IsSupported());
+    GpuProgramParamSet linearParams;
+    ASSERT_EQ(built.program->GetFogVariant(kFogLinear, linearParams, *built.output.channels), kFogLinear);
+    BeginDrawing();
+    const std::vector<uint8_t> values = ValuesFor(*built.output.params, {{"_Color", {0.2f, 0.4f, 0.6f, 1.0f}}});
+    built.program->ApplyForFog(*device, *built.output.params, values.data());
+    ExpectPixelNear(DrawAndRead(), {51, 102, 153, 255});
+    const GLuint oldProgram = built.program->GetGLProgram(0);
+
+    // Everything but the display goes; the device rebuilds the program from its texts.
+    eagl::ContextLossKeepList keep;
+    keep.framebuffers = {display.framebuffer};
+    keep.renderbuffers = {display.color};
+    ASSERT_GE(eagl::LoseCurrentContextObjects(keep), 2u);
+    ASSERT_EQ(eagl::gl2.IsProgram(oldProgram), GL_FALSE);
+    device->RecreateResources();
+    ASSERT_NE(built.program->GetGLProgram(0), 0u);
+    EXPECT_EQ(eagl::gl2.IsProgram(built.program->GetGLProgram(0)), GL_TRUE);
+    EXPECT_EQ(eagl::gl2.IsProgram(built.program->GetGLProgram(kFogLinear)), GL_TRUE);
+    EXPECT_NE(built.program->GetFogColorLocation(kFogLinear), -1);
+
+    // The same values again: the new program never had them, so they are sent.
+    device->BeginFrame();
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    device->Clear(kGfxClearAll, black, 1.0f, 0);
+    built.program->ApplyForFog(*device, *built.output.params, values.data());
+    ExpectPixelNear(DrawAndRead(), {51, 102, 153, 255});
+    GfxFogParams fog;
+    fog.mode = kFogLinear;
+    fog.color[1] = 1.0f;
+    fog.color[3] = 1.0f;
+    fog.start = -1.0f;
+    fog.end = 0.0f;
+    device->EnableFog(fog);
+    const std::vector<uint8_t> fogValues = ValuesFor(linearParams, {{"_Color", {1.0f, 0.0f, 0.0f, 1.0f}}});
+    EXPECT_EQ(built.program->ApplyForFog(*device, linearParams, fogValues.data()), kFogLinear);
+    ExpectPixelNear(DrawAndRead(), {0, 255, 0, 255});
+    device->DisableFog();
+    EXPECT_EQ(eagl::gl2.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_P(GlslProgramTest, FailingFogPatchIsReportedOnceThenSilent)
