@@ -32,6 +32,19 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceSlotsTest, ::testing::ValuesIn(kGLESDeviceCases),
                          [](const ::testing::TestParamInfo<GLESDeviceCase>& info) { return std::string(info.param.name); });
 
+// An RGBA32 upload of the bytes, width x height (x depth).
+GfxTextureUpload RGBAUpload(const uint8_t* bytes, size_t sizeBytes, int32_t width, int32_t height, int32_t depth = 1)
+{
+    GfxTextureUpload image;
+    image.data = bytes;
+    image.dataSizeBytes = static_cast<int32_t>(sizeBytes);
+    image.width = width;
+    image.height = height;
+    image.depth = depth;
+    image.format = kTexFormatRGBA32;
+    return image;
+}
+
 struct SlotCall
 {
     const char* name;   // as the base's stub names it
@@ -117,37 +130,22 @@ TEST_P(DeviceSlotsTest, NoSlotFallsToTheUnsupportedBase)
          }},
         {"UploadTexture2D", [](GfxDeviceGLES20& d) {
              const uint8_t texel[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-             GfxTextureUpload image;
-             image.data = texel;
-             image.dataSizeBytes = sizeof(texel);
-             image.width = image.height = 2;
-             image.format = kTexFormatRGBA32;
              const GpuTextureId id = d.CreateTextureID();
-             d.UploadTexture2D(id, 2, image);
+             d.UploadTexture2D(id, 2, RGBAUpload(texel, sizeof(texel), 2, 2));
              d.UploadTextureSubData2D(id, texel, 4, 0, GfxRectInt{0, 0, 1, 1}, kTexFormatRGBA32, 0);
              d.SetTextureParams(id, 2, 1, 1, 1, false);
              d.DeleteTexture(id);
          }},
         {"UploadTextureCube", [](GfxDeviceGLES20& d) {
              const std::vector<uint8_t> faces(2 * 2 * 4 * 6, 128);
-             GfxTextureUpload image;
-             image.data = faces.data();
-             image.dataSizeBytes = static_cast<int32_t>(faces.size());
-             image.width = image.height = 2;
-             image.format = kTexFormatRGBA32;
              const GpuTextureId id = d.CreateTextureID();
-             d.UploadTextureCube(id, image);
+             d.UploadTextureCube(id, RGBAUpload(faces.data(), faces.size(), 2, 2));
              d.DeleteTexture(id);
          }},
         {"UploadTexture3D", [](GfxDeviceGLES20& d) {
              const std::vector<uint8_t> volume(2 * 2 * 2 * 4, 64);
-             GfxTextureUpload image;
-             image.data = volume.data();
-             image.dataSizeBytes = static_cast<int32_t>(volume.size());
-             image.width = image.height = image.depth = 2;
-             image.format = kTexFormatRGBA32;
              const GpuTextureId id = d.CreateTextureID();
-             d.UploadTexture3D(id, image);
+             d.UploadTexture3D(id, RGBAUpload(volume.data(), volume.size(), 2, 2, 2));
              d.DeleteTexture(id);
          }},
         {"ImmediateBegin", [](GfxDeviceGLES20& d) {

@@ -289,6 +289,18 @@ auto StartsWith(std::string prefix)
     return [prefix = std::move(prefix)](const std::string& line) { return line.rfind(prefix, 0) == 0; };
 }
 
+// Linear green fog from -1 to 0: it covers a triangle at depth 0 entirely.
+GfxFogParams GreenFogOverDepthZero()
+{
+    GfxFogParams fog;
+    fog.mode = kFogLinear;
+    fog.color[1] = 1.0f;
+    fog.color[3] = 1.0f;
+    fog.start = -1.0f;
+    fog.end = 0.0f;
+    return fog;
+}
+
 const GpuProgramValueParam* FindParam(GpuProgramParamSet& params, const char* name)
 {
     return params.FindValueParam(InternForTest(name), nullptr);
@@ -604,14 +616,7 @@ TEST_P(GlslProgramTest, FogVariantDrawsTheFogColour)
     ASSERT_NE(FindParam(linearParams, "_Color"), nullptr);
 
     BeginDrawing();
-    // Fog from -1 to 0 covers a triangle at depth 0 entirely.
-    GfxFogParams fog;
-    fog.mode = kFogLinear;
-    fog.color[1] = 1.0f;
-    fog.color[3] = 1.0f;
-    fog.start = -1.0f;
-    fog.end = 0.0f;
-    device->EnableFog(fog);
+    device->EnableFog(GreenFogOverDepthZero());
     const std::vector<uint8_t> values = ValuesFor(linearParams, {{"_Color", {1.0f, 0.0f, 0.0f, 1.0f}}});
     EXPECT_EQ(built.program->ApplyForFog(*device, linearParams, values.data()), kFogLinear);
     ExpectPixelNear(DrawAndRead(), {0, 255, 0, 255});
@@ -651,13 +656,7 @@ TEST_P(GlslProgramTest, ProgramAndItsFogVariantDrawAgainAfterTheContextLostThem)
     device->Clear(kGfxClearAll, black, 1.0f, 0);
     built.program->ApplyForFog(*device, *built.output.params, values.data());
     ExpectPixelNear(DrawAndRead(), {51, 102, 153, 255});
-    GfxFogParams fog;
-    fog.mode = kFogLinear;
-    fog.color[1] = 1.0f;
-    fog.color[3] = 1.0f;
-    fog.start = -1.0f;
-    fog.end = 0.0f;
-    device->EnableFog(fog);
+    device->EnableFog(GreenFogOverDepthZero());
     const std::vector<uint8_t> fogValues = ValuesFor(linearParams, {{"_Color", {1.0f, 0.0f, 0.0f, 1.0f}}});
     EXPECT_EQ(built.program->ApplyForFog(*device, linearParams, fogValues.data()), kFogLinear);
     ExpectPixelNear(DrawAndRead(), {0, 255, 0, 255});

@@ -116,6 +116,31 @@ protected:
         DrawTexturedQuadForTest(*device, id, dimension, kReplaceTexture, kWhite, direction);
     }
 
+    // The platform answers the device's recovery query with s_Recreated.
+    static inline bool s_Recreated = false;
+    static void AnswerRecreatedQueries()
+    {
+        GLESContextCalls calls;
+        calls.queryContextRecreated = [](bool* outRecreated) {
+            *outRecreated = s_Recreated;
+            return true;
+        };
+        SetGLESContextCalls(calls);
+    }
+
+    // An 8 x 8 colour target cleared to the colour, then sampled over the black back buffer.
+    void ClearTargetAndDrawIt(RenderSurfaceBase* color, RenderSurfaceBase* depth, const float clear[4])
+    {
+        Target(color, depth);
+        device->SetViewport(GfxRectInt{0, 0, 8, 8});
+        ClearTo(clear);
+        TargetBackBuffer();
+        device->SetViewport(GfxRectInt{0, 0, kBackBufferSize, kBackBufferSize});
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        ClearTo(black);
+        DrawTextured(color->textureID, 2);
+    }
+
     Pixel Read(int x, int y)
     {
         Pixel pixel{};
@@ -280,13 +305,7 @@ TEST_P(RenderSurfacesTest, UnsupportedFormatMakesNoSurface)
 
 TEST_P(RenderSurfacesTest, ContextLossDropsFramebuffersWithoutDeletingThem)
 {
-    static bool s_Recreated = false;
-    GLESContextCalls calls;
-    calls.queryContextRecreated = [](bool* outRecreated) {
-        *outRecreated = s_Recreated;
-        return true;
-    };
-    SetGLESContextCalls(calls);
+    AnswerRecreatedQueries();
 
     RenderSurfaceBase* color = NewColor(8, 0);
     RenderSurfaceBase* depth = NewDepth(8, 2);
@@ -309,14 +328,7 @@ TEST_P(RenderSurfacesTest, ContextLossDropsFramebuffersWithoutDeletingThem)
     // The next frame builds its framebuffers again and draws where it should.
     device->BeginFrame();
     const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-    Target(color, depth);
-    device->SetViewport(GfxRectInt{0, 0, 8, 8});
-    ClearTo(red);
-    TargetBackBuffer();
-    device->SetViewport(GfxRectInt{0, 0, kBackBufferSize, kBackBufferSize});
-    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    ClearTo(black);
-    DrawTextured(color->textureID, 2);
+    ClearTargetAndDrawIt(color, depth, red);
     ExpectPixelNear(Read(20, 20), {255, 0, 0, 255});
 }
 
@@ -567,24 +579,13 @@ TEST_P(RenderSurfacesTest, ES3DepthResolveBlitsOnlyDepth)
 
 TEST_P(RenderSurfacesTest, RenderTextureDrawsAgainAfterItsContextLostEveryObject)
 {
-    static bool s_Recreated = false;
-    GLESContextCalls calls;
-    calls.queryContextRecreated = [](bool* outRecreated) {
-        *outRecreated = s_Recreated;
-        return true;
-    };
-    SetGLESContextCalls(calls);
+    AnswerRecreatedQueries();
 
     RenderSurfaceBase* color = NewColor(8, 0);
     RenderSurfaceBase* depth = NewDepth(8, 2);
     const GpuTextureId colorID = color->textureID;
     const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-    Target(color, depth);
-    device->SetViewport(GfxRectInt{0, 0, 8, 8});
-    ClearTo(green);
-    TargetBackBuffer();
-    device->SetViewport(GfxRectInt{0, 0, kBackBufferSize, kBackBufferSize});
-    DrawTextured(colorID, 2);
+    ClearTargetAndDrawIt(color, depth, green);
     ExpectPixelNear(Read(20, 20), {0, 255, 0, 255});
 
     // Everything but the test's back buffer goes, as with a lost context.
@@ -606,14 +607,7 @@ TEST_P(RenderSurfacesTest, RenderTextureDrawsAgainAfterItsContextLostEveryObject
     // The same records draw and sample as before; the rebuilt fixed-function program samples the new texture.
     device->BeginFrame();
     const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    Target(color, depth);
-    device->SetViewport(GfxRectInt{0, 0, 8, 8});
-    ClearTo(blue);
-    TargetBackBuffer();
-    device->SetViewport(GfxRectInt{0, 0, kBackBufferSize, kBackBufferSize});
-    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    ClearTo(black);
-    DrawTextured(colorID, 2);
+    ClearTargetAndDrawIt(color, depth, blue);
     ExpectPixelNear(Read(20, 20), {0, 0, 255, 255});
     EXPECT_EQ(eagl::gl2.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
