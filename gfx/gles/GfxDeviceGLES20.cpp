@@ -1,4 +1,4 @@
-// GfxDeviceGLES20: the OpenGL ES 2.0 graphics device core.
+// GfxDeviceGLES20: the OpenGL ES device core both devices share, and the OpenGL ES 2.0 device's creation.
 #include "gfx/gles/GfxDeviceGLES20.h"
 
 #include "core/Log.h"

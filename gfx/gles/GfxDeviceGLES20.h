@@ -1,6 +1,6 @@
-// GfxDeviceGLES20: the OpenGL ES 2.0 graphics device core: creation, the state cache that keeps equal state away
-// from GL, the render-state objects, clears, viewport and scissor, render targets, the frame lifecycle, read-back
-// and context loss.
+// GfxDeviceGLES20: the OpenGL ES device core both devices share (the OpenGL ES 2.0 device itself, and the base of
+// GfxDeviceGLES30): creation, the state cache that keeps equal state away from GL, the render-state objects,
+// clears, viewport and scissor, render targets, the frame lifecycle, read-back and context loss.
 //
 // Sections of GfxDeviceGLES20.cpp:
 //   CREATION AND STATE CACHE, STATE OBJECTS, BLEND STATE, DEPTH STATE, STENCIL STATE, RASTER STATE AND WINDING,
