@@ -51,6 +51,7 @@ bool SetupUses(const GLESRenderTargetSetup& setup, const RenderSurfaceGLES* surf
     }
     return false;
 }
+
 // The attachments of the setup's surfaces marked discardable, the marks cleared. The system framebuffer names
 // its buffers (GL_COLOR, GL_DEPTH, GL_STENCIL), a framebuffer object its attachments.
 int32_t CollectDiscardableAttachments(const GLESRenderTargetSetup& setup, bool systemFramebuffer, GLenum out[6])
