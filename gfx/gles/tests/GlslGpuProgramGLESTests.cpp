@@ -906,6 +906,7 @@ TEST_P(GlslProgramCacheTest, FolderInPlaceOfTheFileIsReportedOnceAndTheProgramSt
     ASSERT_TRUE(std::filesystem::remove(path));
     ASSERT_TRUE(std::filesystem::create_directory(path));
     LogCapture capture;
+    BeginDrawing();
     for (int build = 0; build < 2; ++build)
     {
         SCOPED_TRACE(build);
@@ -913,7 +914,6 @@ TEST_P(GlslProgramCacheTest, FolderInPlaceOfTheFileIsReportedOnceAndTheProgramSt
         Built& built = Build(text);
         ASSERT_TRUE(built.program->IsSupported());
         EXPECT_EQ(tracer.CallCount("glCompileShader"), 2u);
-        BeginDrawing();
         const std::vector<uint8_t> values = ValuesFor(*built.output.params, {{"_Color", {1.0f, 0.0f, 1.0f, 1.0f}}});
         built.program->ApplyForFog(*device, *built.output.params, values.data());
         ExpectPixelNear(DrawAndRead(), {255, 0, 255, 255});
