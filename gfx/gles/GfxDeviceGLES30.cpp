@@ -68,7 +68,7 @@ void GLES30ResolveAndRead(GLuint bound, uint32_t internalFormat, const GfxRectIn
 }
 } // namespace
 
-GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES20(3, true)
+GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES(3, true)
 {
     ConsolePrintf("Creating OpenGL ES 3.0 graphics device\n");
     renderer = kGfxRendererGLES30;
@@ -175,7 +175,7 @@ void GfxDeviceGLES30::RecreateResources()
 
 void GfxDeviceGLES30::InvalidateState()
 {
-    GfxDeviceGLES20::InvalidateState();
+    GfxDeviceGLES::InvalidateState();
     // The immediate quad indices go back to the pool and are made again at the next quad batch.
     if (immediateQuadData != nullptr)
         immediateQuadData->Release();

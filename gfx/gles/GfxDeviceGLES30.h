@@ -2,11 +2,11 @@
 // cleared at frame start, depth invalidated at frame end, and read-back checked against the target's format.
 #pragma once
 
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 
 class DataBufferGLES30;
 
-class GfxDeviceGLES30 : public GfxDeviceGLES20
+class GfxDeviceGLES30 : public GfxDeviceGLES
 {
 public:
     GfxDeviceGLES30();

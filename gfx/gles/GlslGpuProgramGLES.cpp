@@ -17,7 +17,7 @@
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/VertexChannelBindings.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/ProgramBinaryCache.h"
 #include "kits/eagl/GLES2Functions.h"
 
@@ -319,7 +319,7 @@ void GlslGpuProgramGLES::DeleteVariant(int32_t fogMode)
     if (glPrograms[fogMode] != 0)
     {
         // GL hands a deleted name out again: the device must not take a new program for the current one.
-        if (GfxDeviceGLES20* device = GetMainGLESDevice())
+        if (GfxDeviceGLES* device = GetMainGLESDevice())
             device->ForgetProgram(glPrograms[fogMode]);
         eagl::gl2.DeleteProgram(glPrograms[fogMode]);
     }
@@ -407,7 +407,7 @@ bool GlslGpuProgramGLES::CompileProgramVariant(int32_t fogMode, const std::strin
 
 void GlslGpuProgramGLES::ReflectAndBind(uint32_t glProgram, GpuProgramParamSet& params, GpuProgramNameSet* nameSet)
 {
-    GfxDeviceGLES20* device = GetMainGLESDevice();
+    GfxDeviceGLES* device = GetMainGLESDevice();
     if (device != nullptr)
         device->UseProgram(glProgram);
     else
@@ -513,7 +513,7 @@ size_t GlslGpuProgramGLES::LiveCount()
     return LiveGlslPrograms().size();
 }
 
-int32_t GlslGpuProgramGLES::ApplyForFog(GfxDeviceGLES20& device, const GpuProgramParamSet& params,
+int32_t GlslGpuProgramGLES::ApplyForFog(GfxDeviceGLES& device, const GpuProgramParamSet& params,
                                         const uint8_t* values)
 {
     if (glPrograms[0] == 0)

@@ -9,7 +9,7 @@
 #include "gfx/GpuProgram.h"
 #include "gfx/gles/GLSLUniforms.h"
 
-class GfxDeviceGLES20;
+class GfxDeviceGLES;
 class GpuProgramParamSet;
 class VertexChannelBindings;
 struct GLESStateCache;
@@ -33,7 +33,7 @@ public:
     int32_t GetFogVariant(int32_t fogMode, GpuProgramParamSet& params, VertexChannelBindings& channels);
     // Makes the variant of the device's fog mode current and sends the values; the mode used, 0 without a
     // program.
-    int32_t ApplyForFog(GfxDeviceGLES20& device, const GpuProgramParamSet& params, const uint8_t* values);
+    int32_t ApplyForFog(GfxDeviceGLES& device, const GpuProgramParamSet& params, const uint8_t* values);
     void ReflectAndBind(uint32_t glProgram, GpuProgramParamSet& params, GpuProgramNameSet* nameSet);
 
     uint32_t GetGLProgram(int32_t fogMode) const { return glPrograms[fogMode]; }

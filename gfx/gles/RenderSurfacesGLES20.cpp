@@ -1,6 +1,6 @@
 // RenderSurfacesGLES20: render surfaces of the OpenGL ES 2.0 device over GL textures and renderbuffers, their
 // destruction, resolve and grab.
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 
 #include "core/Log.h"
 #include "gfx/GraphicsCaps.h"
@@ -65,7 +65,7 @@ void AllocateRenderbufferES2(const RenderSurfaceGLES& surface, GLenum internalFo
 } // namespace
 
 // The device has no multisampled surfaces (its caps say so): every surface is single-sampled.
-RenderSurfaceBase* GfxDeviceGLES20::CreateRenderColorSurface(GpuTextureId texture, int32_t width, int32_t height,
+RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(GpuTextureId texture, int32_t width, int32_t height,
                                                              int32_t /*samples*/, int32_t dimension, int32_t format,
                                                              uint32_t createFlags)
 {
@@ -80,7 +80,7 @@ RenderSurfaceBase* GfxDeviceGLES20::CreateRenderColorSurface(GpuTextureId textur
     return surface;
 }
 
-void GfxDeviceGLES20::AllocateColorStorage(RenderSurfaceGLES& surface)
+void GfxDeviceGLES::AllocateColorStorage(RenderSurfaceGLES& surface)
 {
     const GpuTextureId texture = surface.textureID;
     const int32_t format = surface.format;
@@ -132,7 +132,7 @@ void GfxDeviceGLES20::AllocateColorStorage(RenderSurfaceGLES& surface)
         eagl::gl2.GenerateMipmap(surface.dimension == 4 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D);
 }
 
-RenderSurfaceBase* GfxDeviceGLES20::CreateRenderDepthSurface(GpuTextureId texture, int32_t width, int32_t height,
+RenderSurfaceBase* GfxDeviceGLES::CreateRenderDepthSurface(GpuTextureId texture, int32_t width, int32_t height,
                                                              int32_t /*samples*/, int32_t /*dimension*/,
                                                              int32_t depthFormat, uint32_t createFlags)
 {
@@ -142,7 +142,7 @@ RenderSurfaceBase* GfxDeviceGLES20::CreateRenderDepthSurface(GpuTextureId textur
     return surface;
 }
 
-void GfxDeviceGLES20::AllocateDepthStorage(RenderSurfaceGLES& surface)
+void GfxDeviceGLES::AllocateDepthStorage(RenderSurfaceGLES& surface)
 {
     const int32_t depthFormat = surface.format;
     GLenum renderbufferFormat = GL_DEPTH_COMPONENT16;
@@ -195,7 +195,7 @@ void GfxDeviceGLES20::AllocateDepthStorage(RenderSurfaceGLES& surface)
     }
 }
 
-void GfxDeviceGLES20::DestroyRenderSurface(RenderSurfaceBase*& base)
+void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase*& base)
 {
     auto* surface = static_cast<RenderSurfaceGLES*>(base);
     if (surface == nullptr || surface->backBuffer)
@@ -213,7 +213,7 @@ void GfxDeviceGLES20::DestroyRenderSurface(RenderSurfaceBase*& base)
     delete surface;
 }
 
-void GfxDeviceGLES20::TouchRenderSurface(RenderSurfaceBase* base)
+void GfxDeviceGLES::TouchRenderSurface(RenderSurfaceBase* base)
 {
     auto* surface = static_cast<RenderSurfaceGLES*>(base);
     if (surface == nullptr)
@@ -229,13 +229,13 @@ void GfxDeviceGLES20::TouchRenderSurface(RenderSurfaceBase* base)
         surface->clearPending = 1;
 }
 
-void GfxDeviceGLES20::GenerateSurfaceMips(RenderSurfaceGLES& surface)
+void GfxDeviceGLES::GenerateSurfaceMips(RenderSurfaceGLES& surface)
 {
     BindForUpload(surface.textureID, surface.dimension);
     eagl::gl2.GenerateMipmap(surface.dimension == 4 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D);
 }
 
-void GfxDeviceGLES20::ResolveColorSurface(RenderSurfaceBase* sourceBase, RenderSurfaceBase* destinationBase)
+void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* sourceBase, RenderSurfaceBase* destinationBase)
 {
     auto* source = static_cast<RenderSurfaceGLES*>(sourceBase);
     auto* destination = static_cast<RenderSurfaceGLES*>(destinationBase);
@@ -262,7 +262,7 @@ void GfxDeviceGLES20::ResolveColorSurface(RenderSurfaceBase* sourceBase, RenderS
     targets.RebindApplied();
 }
 
-void GfxDeviceGLES20::GrabIntoRenderSurface(RenderSurfaceBase* base, int32_t x, int32_t y, int32_t width,
+void GfxDeviceGLES::GrabIntoRenderSurface(RenderSurfaceBase* base, int32_t x, int32_t y, int32_t width,
                                             int32_t height)
 {
     auto* destination = static_cast<RenderSurfaceGLES*>(base);

@@ -3,7 +3,7 @@
 
 #include "gfx/GraphicsCaps.h"
 #include "gfx/gles/GLESContextCalls.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "kits/ios/Screen.h"
 #include "kits/ios/Touch.h"
 #include "platform_ios/GLESContextBridge.h"

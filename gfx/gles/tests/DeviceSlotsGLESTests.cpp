@@ -8,7 +8,7 @@
 #include "gfx/GpuProgram.h"
 #include "gfx/ShaderCombinerDesc.h"
 #include "gfx/VBO.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -48,7 +48,7 @@ GfxTextureUpload RGBAUpload(const uint8_t* bytes, size_t sizeBytes, int32_t widt
 struct SlotCall
 {
     const char* name;   // as the base's stub names it
-    std::function<void(GfxDeviceGLES20&)> call;
+    std::function<void(GfxDeviceGLES&)> call;
 };
 
 TEST_P(DeviceSlotsTest, NoSlotFallsToTheUnsupportedBase)
@@ -58,68 +58,68 @@ TEST_P(DeviceSlotsTest, NoSlotFallsToTheUnsupportedBase)
     const ColorRGBAf white(1.0f, 1.0f, 1.0f, 1.0f);
     std::array<uint8_t, 16> pixels{};
     const std::vector<SlotCall> slots = {
-        {"CreateBlendState", [](GfxDeviceGLES20& d) { d.CreateBlendState(GfxBlendStateDesc{}); }},
-        {"CreateDepthState", [](GfxDeviceGLES20& d) { d.CreateDepthState(GfxDepthStateDesc{1, 4}); }},
-        {"CreateStencilState", [](GfxDeviceGLES20& d) { d.CreateStencilState(GfxStencilStateDesc{}); }},
-        {"CreateRasterState", [](GfxDeviceGLES20& d) { d.CreateRasterState(GfxRasterStateDesc{2, 0, 0.0f}); }},
-        {"SetBlendState", [](GfxDeviceGLES20& d) { d.SetBlendState(d.CreateBlendState(GfxBlendStateDesc{}), 0.5f); }},
-        {"SetRasterState", [](GfxDeviceGLES20& d) { d.SetRasterState(d.CreateRasterState(GfxRasterStateDesc{})); }},
-        {"SetDepthState", [](GfxDeviceGLES20& d) { d.SetDepthState(d.CreateDepthState(GfxDepthStateDesc{1, 4})); }},
-        {"SetStencilState", [](GfxDeviceGLES20& d) { d.SetStencilState(d.CreateStencilState(GfxStencilStateDesc{}), 1); }},
-        {"SetWireframe", [](GfxDeviceGLES20& d) { d.SetWireframe(false); }},
-        {"GetWireframe", [](GfxDeviceGLES20& d) { d.GetWireframe(); }},
-        {"SetInvertWinding", [](GfxDeviceGLES20& d) { d.SetInvertWinding(true); d.SetInvertWinding(false); }},
-        {"SetSRGBWrite", [](GfxDeviceGLES20& d) { d.SetSRGBWrite(false); }},
-        {"GetSRGBWrite", [](GfxDeviceGLES20& d) { d.GetSRGBWrite(); }},
-        {"SetWorldMatrix", [&](GfxDeviceGLES20& d) { d.SetWorldMatrix(identity); }},
-        {"SetViewMatrix", [&](GfxDeviceGLES20& d) { d.SetViewMatrix(identity); }},
-        {"SetProjectionMatrix", [&](GfxDeviceGLES20& d) { d.SetProjectionMatrix(identity); }},
-        {"GetWorldViewMatrix", [](GfxDeviceGLES20& d) { d.GetWorldViewMatrix(); }},
-        {"GetWorldMatrix", [](GfxDeviceGLES20& d) { d.GetWorldMatrix(); }},
-        {"GetViewMatrix", [](GfxDeviceGLES20& d) { d.GetViewMatrix(); }},
-        {"GetProjectionMatrix", [](GfxDeviceGLES20& d) { d.GetProjectionMatrix(); }},
-        {"GetDeviceProjectionMatrix", [](GfxDeviceGLES20& d) { d.GetDeviceProjectionMatrix(); }},
-        {"SetTransformFlags", [](GfxDeviceGLES20& d) { d.SetTransformFlags(0, false); }},
-        {"SetFixedLighting", [](GfxDeviceGLES20& d) { d.SetFixedLighting(false, false, 0); }},
-        {"SetMaterial", [&](GfxDeviceGLES20& d) { d.SetMaterial(white, white, white, white, 0.5f); }},
-        {"SetColor", [&](GfxDeviceGLES20& d) { d.SetColor(white); }},
-        {"CreateTextureCombiners", [](GfxDeviceGLES20& d) {
+        {"CreateBlendState", [](GfxDeviceGLES& d) { d.CreateBlendState(GfxBlendStateDesc{}); }},
+        {"CreateDepthState", [](GfxDeviceGLES& d) { d.CreateDepthState(GfxDepthStateDesc{1, 4}); }},
+        {"CreateStencilState", [](GfxDeviceGLES& d) { d.CreateStencilState(GfxStencilStateDesc{}); }},
+        {"CreateRasterState", [](GfxDeviceGLES& d) { d.CreateRasterState(GfxRasterStateDesc{2, 0, 0.0f}); }},
+        {"SetBlendState", [](GfxDeviceGLES& d) { d.SetBlendState(d.CreateBlendState(GfxBlendStateDesc{}), 0.5f); }},
+        {"SetRasterState", [](GfxDeviceGLES& d) { d.SetRasterState(d.CreateRasterState(GfxRasterStateDesc{})); }},
+        {"SetDepthState", [](GfxDeviceGLES& d) { d.SetDepthState(d.CreateDepthState(GfxDepthStateDesc{1, 4})); }},
+        {"SetStencilState", [](GfxDeviceGLES& d) { d.SetStencilState(d.CreateStencilState(GfxStencilStateDesc{}), 1); }},
+        {"SetWireframe", [](GfxDeviceGLES& d) { d.SetWireframe(false); }},
+        {"GetWireframe", [](GfxDeviceGLES& d) { d.GetWireframe(); }},
+        {"SetInvertWinding", [](GfxDeviceGLES& d) { d.SetInvertWinding(true); d.SetInvertWinding(false); }},
+        {"SetSRGBWrite", [](GfxDeviceGLES& d) { d.SetSRGBWrite(false); }},
+        {"GetSRGBWrite", [](GfxDeviceGLES& d) { d.GetSRGBWrite(); }},
+        {"SetWorldMatrix", [&](GfxDeviceGLES& d) { d.SetWorldMatrix(identity); }},
+        {"SetViewMatrix", [&](GfxDeviceGLES& d) { d.SetViewMatrix(identity); }},
+        {"SetProjectionMatrix", [&](GfxDeviceGLES& d) { d.SetProjectionMatrix(identity); }},
+        {"GetWorldViewMatrix", [](GfxDeviceGLES& d) { d.GetWorldViewMatrix(); }},
+        {"GetWorldMatrix", [](GfxDeviceGLES& d) { d.GetWorldMatrix(); }},
+        {"GetViewMatrix", [](GfxDeviceGLES& d) { d.GetViewMatrix(); }},
+        {"GetProjectionMatrix", [](GfxDeviceGLES& d) { d.GetProjectionMatrix(); }},
+        {"GetDeviceProjectionMatrix", [](GfxDeviceGLES& d) { d.GetDeviceProjectionMatrix(); }},
+        {"SetTransformFlags", [](GfxDeviceGLES& d) { d.SetTransformFlags(0, false); }},
+        {"SetFixedLighting", [](GfxDeviceGLES& d) { d.SetFixedLighting(false, false, 0); }},
+        {"SetMaterial", [&](GfxDeviceGLES& d) { d.SetMaterial(white, white, white, white, 0.5f); }},
+        {"SetColor", [&](GfxDeviceGLES& d) { d.SetColor(white); }},
+        {"CreateTextureCombiners", [](GfxDeviceGLES& d) {
              const ShaderCombinerDesc stage;
              TextureCombiners* combiners = d.CreateTextureCombiners(1, &stage, nullptr);
              d.DeleteTextureCombiners(combiners);
          }},
-        {"SetTextureCombiners", [](GfxDeviceGLES20& d) { d.SetTextureCombiners(nullptr, nullptr); }},
-        {"SetTextureCombinersThreadable", [](GfxDeviceGLES20& d) { d.SetTextureCombinersThreadable(nullptr, nullptr, nullptr); }},
-        {"SetTexture", [](GfxDeviceGLES20& d) { d.SetTexture(kShaderStageFragment, 0, 0, GpuTextureId{}, 2, 0.0f); }},
-        {"SetTextureTransform", [&](GfxDeviceGLES20& d) { d.SetTextureTransform(0, 2, 0, true, identity.m_Data); }},
-        {"SetTextureName", [](GfxDeviceGLES20& d) { d.SetTextureName(GpuTextureId{}, "slot"); }},
-        {"IsShaderActive", [](GfxDeviceGLES20& d) { d.IsShaderActive(1); }},
-        {"SetShadersThreadable", [](GfxDeviceGLES20& d) {
+        {"SetTextureCombiners", [](GfxDeviceGLES& d) { d.SetTextureCombiners(nullptr, nullptr); }},
+        {"SetTextureCombinersThreadable", [](GfxDeviceGLES& d) { d.SetTextureCombinersThreadable(nullptr, nullptr, nullptr); }},
+        {"SetTexture", [](GfxDeviceGLES& d) { d.SetTexture(kShaderStageFragment, 0, 0, GpuTextureId{}, 2, 0.0f); }},
+        {"SetTextureTransform", [&](GfxDeviceGLES& d) { d.SetTextureTransform(0, 2, 0, true, identity.m_Data); }},
+        {"SetTextureName", [](GfxDeviceGLES& d) { d.SetTextureName(GpuTextureId{}, "slot"); }},
+        {"IsShaderActive", [](GfxDeviceGLES& d) { d.IsShaderActive(1); }},
+        {"SetShadersThreadable", [](GfxDeviceGLES& d) {
              const void* channels[kShaderStageCount] = {};
              GpuProgram* programs[kShaderStageCount] = {};
              const GpuProgramParamSet* params[kShaderStageCount] = {};
              const uint8_t* buffers[kShaderStageCount] = {};
              d.SetShadersThreadable(channels, programs, params, buffers);
          }},
-        {"PatchProgramForFog", [](GfxDeviceGLES20& d) {
+        {"PatchProgramForFog", [](GfxDeviceGLES& d) {
              GpuProgramVariantSet set;
              d.PatchProgramForFog(set, 1);
          }},
-        {"DisableLights", [](GfxDeviceGLES20& d) { d.DisableLights(0); }},
-        {"SetLight", [](GfxDeviceGLES20& d) { d.SetLight(0, GfxLight{}); }},
-        {"SetAmbient", [&](GfxDeviceGLES20& d) { d.SetAmbient(color); }},
-        {"EnableFog", [](GfxDeviceGLES20& d) { d.EnableFog(GfxFogParams{}); }},
-        {"DisableFog", [](GfxDeviceGLES20& d) { d.DisableFog(); }},
-        {"CreateVBO", [](GfxDeviceGLES20& d) { d.DeleteVBO(d.CreateVBO()); }},
-        {"GetDynamicVBO", [](GfxDeviceGLES20& d) { d.GetDynamicVBO(); }},
-        {"CreateGPUSkinningInfo", [](GfxDeviceGLES20& d) {
+        {"DisableLights", [](GfxDeviceGLES& d) { d.DisableLights(0); }},
+        {"SetLight", [](GfxDeviceGLES& d) { d.SetLight(0, GfxLight{}); }},
+        {"SetAmbient", [&](GfxDeviceGLES& d) { d.SetAmbient(color); }},
+        {"EnableFog", [](GfxDeviceGLES& d) { d.EnableFog(GfxFogParams{}); }},
+        {"DisableFog", [](GfxDeviceGLES& d) { d.DisableFog(); }},
+        {"CreateVBO", [](GfxDeviceGLES& d) { d.DeleteVBO(d.CreateVBO()); }},
+        {"GetDynamicVBO", [](GfxDeviceGLES& d) { d.GetDynamicVBO(); }},
+        {"CreateGPUSkinningInfo", [](GfxDeviceGLES& d) {
              GPUSkinningInfo* info = d.CreateGPUSkinningInfo();
              d.UpdateSkinBonePoses(info, 0, nullptr);
              d.DeleteGPUSkinningInfo(info);
          }},
-        {"SkinOnGPU", [](GfxDeviceGLES20& d) { d.SkinOnGPU(nullptr, true); }},
-        {"UpdateSkinSourceData", [](GfxDeviceGLES20& d) { d.UpdateSkinSourceData(nullptr, nullptr, nullptr, false); }},
-        {"CreateRenderColorSurface", [](GfxDeviceGLES20& d) {
+        {"SkinOnGPU", [](GfxDeviceGLES& d) { d.SkinOnGPU(nullptr, true); }},
+        {"UpdateSkinSourceData", [](GfxDeviceGLES& d) { d.UpdateSkinSourceData(nullptr, nullptr, nullptr, false); }},
+        {"CreateRenderColorSurface", [](GfxDeviceGLES& d) {
              RenderSurfaceBase* color = d.CreateRenderColorSurface(d.CreateTextureID(), 4, 4, 1, 2, 0, 0);
              RenderSurfaceBase* depth = d.CreateRenderDepthSurface(GpuTextureId{}, 4, 4, 1, 2, 2, 0);
              d.SetRenderTargets(1, &color, depth, 0, -1);
@@ -128,7 +128,7 @@ TEST_P(DeviceSlotsTest, NoSlotFallsToTheUnsupportedBase)
              d.DestroyRenderSurface(color);
              d.DestroyRenderSurface(depth);
          }},
-        {"UploadTexture2D", [](GfxDeviceGLES20& d) {
+        {"UploadTexture2D", [](GfxDeviceGLES& d) {
              const uint8_t texel[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
              const GpuTextureId id = d.CreateTextureID();
              d.UploadTexture2D(id, 2, RGBAUpload(texel, sizeof(texel), 2, 2));
@@ -136,19 +136,19 @@ TEST_P(DeviceSlotsTest, NoSlotFallsToTheUnsupportedBase)
              d.SetTextureParams(id, 2, 1, 1, 1, false);
              d.DeleteTexture(id);
          }},
-        {"UploadTextureCube", [](GfxDeviceGLES20& d) {
+        {"UploadTextureCube", [](GfxDeviceGLES& d) {
              const std::vector<uint8_t> faces(2 * 2 * 4 * 6, 128);
              const GpuTextureId id = d.CreateTextureID();
              d.UploadTextureCube(id, RGBAUpload(faces.data(), faces.size(), 2, 2));
              d.DeleteTexture(id);
          }},
-        {"UploadTexture3D", [](GfxDeviceGLES20& d) {
+        {"UploadTexture3D", [](GfxDeviceGLES& d) {
              const std::vector<uint8_t> volume(2 * 2 * 2 * 4, 64);
              const GpuTextureId id = d.CreateTextureID();
              d.UploadTexture3D(id, RGBAUpload(volume.data(), volume.size(), 2, 2, 2));
              d.DeleteTexture(id);
          }},
-        {"ImmediateBegin", [](GfxDeviceGLES20& d) {
+        {"ImmediateBegin", [](GfxDeviceGLES& d) {
              d.ImmediateBegin(kGfxImmediateTriangles);
              d.ImmediateNormal(0.0f, 0.0f, 1.0f);
              d.ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -159,22 +159,22 @@ TEST_P(DeviceSlotsTest, NoSlotFallsToTheUnsupportedBase)
              d.ImmediateVertex(0.0f, 1.0f, 0.0f);
              d.ImmediateEnd();
          }},
-        {"ReadbackImage", [&](GfxDeviceGLES20& d) {
+        {"ReadbackImage", [&](GfxDeviceGLES& d) {
              d.ReadbackImage(PixelImageView(2, 2, 8, kTexFormatRGBA32, pixels.data()), 0, 0, 2, 2, 0, 0);
          }},
-        {"GrabIntoRenderSurface", [](GfxDeviceGLES20& d) {
+        {"GrabIntoRenderSurface", [](GfxDeviceGLES& d) {
              RenderSurfaceBase* color = d.CreateRenderColorSurface(d.CreateTextureID(), 4, 4, 1, 2, 0, 0);
              d.GrabIntoRenderSurface(color, 0, 0, 4, 4);
              d.DestroyRenderSurface(color);
          }},
-        {"BeforeDrawCall", [](GfxDeviceGLES20& d) { d.BeforeDrawCall(); }},
-        {"TexGenNeedsPosition", [](GfxDeviceGLES20& d) {
+        {"BeforeDrawCall", [](GfxDeviceGLES& d) { d.BeforeDrawCall(); }},
+        {"TexGenNeedsPosition", [](GfxDeviceGLES& d) {
              d.TexGenNeedsPosition(0);
              d.TexGenNeedsNormal(0);
              d.AnyTexGenNeedsPosition();
              d.AnyTexGenNeedsNormal();
          }},
-        {"RecreateResources", [](GfxDeviceGLES20& d) { d.RecreateResources(); }},
+        {"RecreateResources", [](GfxDeviceGLES& d) { d.RecreateResources(); }},
     };
     LogCapture capture;
     for (const SlotCall& slot : slots)

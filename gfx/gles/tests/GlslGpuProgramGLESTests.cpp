@@ -13,7 +13,7 @@
 #include "gfx/VertexChannelBindings.h"
 #include "gfx/gles/GLESExtensionFunctions.h"
 #include "gfx/gles/GLSLUniforms.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/ProgramBinaryCache.h"
 #include "gfx/gles/UniformBufferSet.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
@@ -220,7 +220,7 @@ protected:
     }
 
     std::shared_ptr<eagl::EAGLContext> context;
-    std::unique_ptr<GfxDeviceGLES20> device;
+    std::unique_ptr<GfxDeviceGLES> device;
     std::vector<std::unique_ptr<Built>> programs;
     ShellDisplay display;
     std::string folder;

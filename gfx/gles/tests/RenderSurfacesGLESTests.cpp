@@ -10,7 +10,7 @@
 #include "gfx/GraphicsCaps.h"
 #include "gfx/ShaderCombinerDesc.h"
 #include "gfx/gles/GLESContextCalls.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/RenderSurfaceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
@@ -149,7 +149,7 @@ protected:
     }
 
     std::shared_ptr<eagl::EAGLContext> context;
-    std::unique_ptr<GfxDeviceGLES20> device;
+    std::unique_ptr<GfxDeviceGLES> device;
     RenderSurfaceBase* backColor = nullptr;
     RenderSurfaceBase* backDepth = nullptr;
     std::vector<RenderSurfaceBase*> surfaces;

@@ -1,8 +1,8 @@
-// GfxDeviceGLES20: the OpenGL ES device core both devices share (the OpenGL ES 2.0 device itself, and the base of
+// GfxDeviceGLES: the OpenGL ES device core both devices share (the OpenGL ES 2.0 device itself, and the base of
 // GfxDeviceGLES30): creation, the state cache that keeps equal state away from GL, the render-state objects,
 // clears, viewport and scissor, render targets, the frame lifecycle, read-back and context loss.
 //
-// Sections of GfxDeviceGLES20.cpp:
+// Sections of GfxDeviceGLES.cpp:
 //   CREATION AND STATE CACHE, STATE OBJECTS, BLEND STATE, DEPTH STATE, STENCIL STATE, RASTER STATE AND WINDING,
 //   CLEAR, VIEWPORT AND SCISSOR, RENDER TARGETS, FRAME, READ-BACK, CONTEXT
 #pragma once
@@ -129,12 +129,12 @@ struct GLESFixedFunctionState
     bool colorFromChannel = false;     // the draw's colour input is the vertex colour channel
 };
 
-class GfxDeviceGLES20 : public GfxThreadableDevice
+class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
     // Builds on the current GL context; CreateGfxDeviceGLES20 prepares it first.
-    GfxDeviceGLES20();
-    ~GfxDeviceGLES20() override;
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
 
     void InvalidateState() override;
     void BeginPluginEvent() override;
@@ -356,7 +356,7 @@ public:
     size_t LiveRenderSurfaceCount() const { return ownSurfaces.size(); }
 
 protected:
-    GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately);
+    GfxDeviceGLES(int32_t api, bool bindTargetsImmediately);
     // Storage of a surface record of this device, made at creation and again after a context loss.
     virtual void AllocateColorStorage(RenderSurfaceGLES& surface);
     virtual void AllocateDepthStorage(RenderSurfaceGLES& surface);
@@ -425,7 +425,7 @@ protected:
 
 GfxDevice* CreateGfxDeviceGLES20();
 // The main device when it is one of the OpenGL ES devices, else null.
-GfxDeviceGLES20* GetMainGLESDevice();
+GfxDeviceGLES* GetMainGLESDevice();
 const DisplaySurfaceFunctions* GetGLESDisplaySurfaceFunctions();
 // Creators and display-surface services of both OpenGL ES devices, under renderer codes 8 and 11.
 void RegisterGLESDevices();

@@ -1,5 +1,5 @@
-// GfxDeviceGLES20: the OpenGL ES device core both devices share, and the OpenGL ES 2.0 device's creation.
-#include "gfx/gles/GfxDeviceGLES20.h"
+// GfxDeviceGLES: the OpenGL ES device core both devices share, and the OpenGL ES 2.0 device's creation.
+#include "gfx/gles/GfxDeviceGLES.h"
 
 #include "core/Log.h"
 #include "gfx/BuiltinShaderParams.h"
@@ -102,7 +102,7 @@ bool GLESStateDescLess::operator()(const GfxRasterStateDesc& a, const GfxRasterS
 
 // [SECTION] CREATION AND STATE CACHE
 
-GfxDeviceGLES20::GfxDeviceGLES20() : GfxDeviceGLES20(2, false)
+GfxDeviceGLES::GfxDeviceGLES() : GfxDeviceGLES(2, false)
 {
     ConsolePrintf("Creating OpenGLES2.0 graphics device\n");
     renderer = kGfxRendererGLES20;
@@ -110,7 +110,7 @@ GfxDeviceGLES20::GfxDeviceGLES20() : GfxDeviceGLES20(2, false)
     DetectBackBufferFormat();
 }
 
-GfxDeviceGLES20::GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately)
+GfxDeviceGLES::GfxDeviceGLES(int32_t api, bool bindTargetsImmediately)
     : caps(GetGraphicsCaps()),
       targets(bindTargetsImmediately, [this](uint32_t flags) {
           const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -130,7 +130,7 @@ GfxDeviceGLES20::GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately)
         InitTextureUnitRecord(unit);
 }
 
-GfxDeviceGLES20::~GfxDeviceGLES20()
+GfxDeviceGLES::~GfxDeviceGLES()
 {
     dynamicVBO.reset();
     GetFixedFunctionCaches(isES3).Clear(true);
@@ -142,7 +142,7 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
         SetMainGfxDevice(nullptr);
 }
 
-void GfxDeviceGLES20::InvalidateState()
+void GfxDeviceGLES::InvalidateState()
 {
     // Every cached GL value is forgotten, so the next state call of each kind reaches GL.
     cache = GLESStateCache{};
@@ -168,12 +168,12 @@ void GfxDeviceGLES20::InvalidateState()
     ResetFixedFunctionBuiltins(builtinParams);
 }
 
-void GfxDeviceGLES20::BeginPluginEvent()
+void GfxDeviceGLES::BeginPluginEvent()
 {
     targets.BindPending();
 }
 
-void GfxDeviceGLES20::ApplyColorMask(int32_t mask)
+void GfxDeviceGLES::ApplyColorMask(int32_t mask)
 {
     if (mask == cache.colorMask)
         return;
@@ -181,7 +181,7 @@ void GfxDeviceGLES20::ApplyColorMask(int32_t mask)
     cache.colorMask = mask;
 }
 
-bool GfxDeviceGLES20::TargetHasNoColor() const
+bool GfxDeviceGLES::TargetHasNoColor() const
 {
     const GLESRenderTargetSetup& setup = targets.Pending();
     const RenderSurfaceGLES* color = setup.count > 0 ? setup.colors[0] : nullptr;
@@ -191,7 +191,7 @@ bool GfxDeviceGLES20::TargetHasNoColor() const
     return color == nullptr || (color->glName == 0 && !color->backBuffer);
 }
 
-bool GfxDeviceGLES20::TargetIsMultisampled() const
+bool GfxDeviceGLES::TargetIsMultisampled() const
 {
     const GLESRenderTargetSetup& setup = targets.Pending();
     return setup.count > 0 && setup.colors[0] != nullptr && setup.colors[0]->samples > 1;
@@ -199,7 +199,7 @@ bool GfxDeviceGLES20::TargetIsMultisampled() const
 
 // [SECTION] STATE OBJECTS
 
-const DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendStateDesc& desc)
+const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendStateDesc& desc)
 {
     std::unique_ptr<DeviceBlendState>& state = blendStates[desc];
     if (state == nullptr)
@@ -207,7 +207,7 @@ const DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendStateDes
     return state.get();
 }
 
-const DepthStateGLES* GfxDeviceGLES20::CreateDepthState(const GfxDepthStateDesc& desc)
+const DepthStateGLES* GfxDeviceGLES::CreateDepthState(const GfxDepthStateDesc& desc)
 {
     std::unique_ptr<DepthStateGLES>& state = depthStates[desc];
     if (state == nullptr)
@@ -219,7 +219,7 @@ const DepthStateGLES* GfxDeviceGLES20::CreateDepthState(const GfxDepthStateDesc&
     return state.get();
 }
 
-const StencilStateGLES* GfxDeviceGLES20::CreateStencilState(const GfxStencilStateDesc& desc)
+const StencilStateGLES* GfxDeviceGLES::CreateStencilState(const GfxStencilStateDesc& desc)
 {
     std::unique_ptr<StencilStateGLES>& state = stencilStates[desc];
     if (state == nullptr)
@@ -238,7 +238,7 @@ const StencilStateGLES* GfxDeviceGLES20::CreateStencilState(const GfxStencilStat
     return state.get();
 }
 
-const DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterStateDesc& desc)
+const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterStateDesc& desc)
 {
     std::unique_ptr<DeviceRasterState>& state = rasterStates[desc];
     if (state == nullptr)
@@ -248,7 +248,7 @@ const DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterState
 
 // [SECTION] BLEND STATE
 
-void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRef)
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state, float alphaRef)
 {
     if (state == currentBlendState && alphaRef == cache.alphaReference)
         return;
@@ -346,7 +346,7 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
 
 // [SECTION] DEPTH STATE
 
-void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* newState)
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* newState)
 {
     // Every depth state of this device was made by its CreateDepthState.
     const auto* state = static_cast<const DepthStateGLES*>(newState);
@@ -374,7 +374,7 @@ void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* newState)
 
 // [SECTION] STENCIL STATE
 
-void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* newState, int32_t stencilRef)
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* newState, int32_t stencilRef)
 {
     const auto* state = static_cast<const StencilStateGLES*>(newState);
     if (state == currentStencilState && stencilRef == cache.stencilReference)
@@ -405,7 +405,7 @@ void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* newState, int32_
 
 // [SECTION] RASTER STATE AND WINDING
 
-void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* state)
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
 {
     currentRasterState = state;
     if (state == nullptr)
@@ -444,12 +444,12 @@ void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* state)
     }
 }
 
-void GfxDeviceGLES20::ApplyFrontFace()
+void GfxDeviceGLES::ApplyFrontFace()
 {
     eagl::gl2.FrontFace(cache.oddNegativeScale == cache.reverseWinding ? GL_CW : GL_CCW);
 }
 
-void GfxDeviceGLES20::SetInvertWinding(bool invert)
+void GfxDeviceGLES::SetInvertWinding(bool invert)
 {
     if (invert == cache.reverseWinding)
         return;
@@ -457,7 +457,7 @@ void GfxDeviceGLES20::SetInvertWinding(bool invert)
     ApplyFrontFace();
 }
 
-void GfxDeviceGLES20::SetTransformFlags(int32_t normalization, bool oddNegativeScale)
+void GfxDeviceGLES::SetTransformFlags(int32_t normalization, bool oddNegativeScale)
 {
     cache.normalizationMode = normalization;
     if (oddNegativeScale == cache.oddNegativeScale)
@@ -468,7 +468,7 @@ void GfxDeviceGLES20::SetTransformFlags(int32_t normalization, bool oddNegativeS
 
 // [SECTION] CLEAR
 
-void GfxDeviceGLES20::Clear(uint32_t flags, const float color[4], float depth, int32_t stencil)
+void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth, int32_t stencil)
 {
     targets.BindPending();
     if (TargetHasNoColor())
@@ -476,7 +476,7 @@ void GfxDeviceGLES20::Clear(uint32_t flags, const float color[4], float depth, i
     ClearBound(flags, color, depth, stencil);
 }
 
-void GfxDeviceGLES20::ClearBound(uint32_t flags, const float color[4], float depth, int32_t stencil)
+void GfxDeviceGLES::ClearBound(uint32_t flags, const float color[4], float depth, int32_t stencil)
 {
     GLbitfield bits = 0;
     if ((flags & kGfxClearColor) != 0)
@@ -514,12 +514,12 @@ void GfxDeviceGLES20::ClearBound(uint32_t flags, const float color[4], float dep
 
 // [SECTION] VIEWPORT AND SCISSOR
 
-void GfxDeviceGLES20::SetViewport(const GfxRectInt& rect)
+void GfxDeviceGLES::SetViewport(const GfxRectInt& rect)
 {
     targets.SetViewport(rect);
 }
 
-void GfxDeviceGLES20::SetScissorRect(const GfxRectInt& rect)
+void GfxDeviceGLES::SetScissorRect(const GfxRectInt& rect)
 {
     if (cache.scissorEnabled != 1)
     {
@@ -529,7 +529,7 @@ void GfxDeviceGLES20::SetScissorRect(const GfxRectInt& rect)
     targets.SetScissor(rect);
 }
 
-void GfxDeviceGLES20::DisableScissor()
+void GfxDeviceGLES::DisableScissor()
 {
     if (cache.scissorEnabled != 0)
     {
@@ -540,7 +540,7 @@ void GfxDeviceGLES20::DisableScissor()
 
 // [SECTION] RENDER TARGETS
 
-void GfxDeviceGLES20::SetRenderTargets(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
+void GfxDeviceGLES::SetRenderTargets(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
                                        int32_t mipLevel, int32_t face)
 {
     GLESRenderTargetSetup setup;
@@ -555,18 +555,18 @@ void GfxDeviceGLES20::SetRenderTargets(int32_t count, RenderSurfaceBase* const* 
         currentBlendState = nullptr;
 }
 
-RenderSurfaceBase* GfxDeviceGLES20::GetActiveColorSurface(int32_t index)
+RenderSurfaceBase* GfxDeviceGLES::GetActiveColorSurface(int32_t index)
 {
     const GLESRenderTargetSetup& pending = targets.Pending();
     return index >= 0 && index < pending.count ? pending.colors[index] : nullptr;
 }
 
-RenderSurfaceBase* GfxDeviceGLES20::GetActiveDepthSurface()
+RenderSurfaceBase* GfxDeviceGLES::GetActiveDepthSurface()
 {
     return targets.Pending().depth;
 }
 
-void GfxDeviceGLES20::ForgetRenderSurface(RenderSurfaceGLES* surface)
+void GfxDeviceGLES::ForgetRenderSurface(RenderSurfaceGLES* surface)
 {
     targets.ForgetSurface(surface);
     const GLESRenderTargetSetup& backBuffer = targets.BackBufferSetup();
@@ -589,13 +589,13 @@ void GfxDeviceGLES20::ForgetRenderSurface(RenderSurfaceGLES* surface)
 
 // [SECTION] FRAME
 
-void GfxDeviceGLES20::BeginFrame()
+void GfxDeviceGLES::BeginFrame()
 {
     insideFrame = true;
     targets.MarkBackBufferForClear(caps.clearsDiscardedSurfaces);
 }
 
-void GfxDeviceGLES20::EndFrame()
+void GfxDeviceGLES::EndFrame()
 {
     const GLESRenderTargetSetup& backBuffer = targets.BackBufferSetup();
     if (caps.hasDiscardFramebuffer && backBuffer.depth != nullptr && targets.IsBackBufferBound())
@@ -612,14 +612,14 @@ void GfxDeviceGLES20::EndFrame()
     insideFrame = false;
 }
 
-void GfxDeviceGLES20::PresentToScreen()
+void GfxDeviceGLES::PresentToScreen()
 {
     ShellPresentWithStats();
 }
 
 // [SECTION] READ-BACK
 
-bool GfxDeviceGLES20::ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA)
+bool GfxDeviceGLES::ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA)
 {
     if (rect.width < 0 || rect.height < 0 || outRGBA == nullptr)
         return false;
@@ -631,13 +631,13 @@ bool GfxDeviceGLES20::ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA)
 
 // [SECTION] CONTEXT
 
-bool GfxDeviceGLES20::IsValidState()
+bool GfxDeviceGLES::IsValidState()
 {
     const GLESContextCalls& calls = GetGLESContextCalls();
     return calls.isContextValid == nullptr || calls.isContextValid();
 }
 
-bool GfxDeviceGLES20::HandleInvalidState()
+bool GfxDeviceGLES::HandleInvalidState()
 {
     const GLESContextCalls& calls = GetGLESContextCalls();
     bool recreated = false;
@@ -649,7 +649,7 @@ bool GfxDeviceGLES20::HandleInvalidState()
     return true;
 }
 
-void GfxDeviceGLES20::RecreateResources()
+void GfxDeviceGLES::RecreateResources()
 {
     // The names died with the context: buffers are marked lost and their owners send their data again.
     MarkAllVBOsLost();
@@ -663,7 +663,7 @@ void GfxDeviceGLES20::RecreateResources()
     InvalidateState();
 }
 
-void GfxDeviceGLES20::RecreateProgramsSurfacesAndTextures()
+void GfxDeviceGLES::RecreateProgramsSurfacesAndTextures()
 {
     targets.ContextLost();
     // The texture-ID map names textures of the old context. The shell registered its display surfaces again with
@@ -699,18 +699,18 @@ void GfxDeviceGLES20::RecreateProgramsSurfacesAndTextures()
     RecreateGpuObjects(kGfxGpuObjectsAll);
 }
 
-void GfxDeviceGLES20::FinishRendering()
+void GfxDeviceGLES::FinishRendering()
 {
     eagl::gl2.Finish();
 }
 
-void GfxDeviceGLES20::AcquireContext()
+void GfxDeviceGLES::AcquireContext()
 {
     if (GetGLESContextCalls().makeMainContextCurrent != nullptr)
         GetGLESContextCalls().makeMainContextCurrent();
 }
 
-void GfxDeviceGLES20::ReleaseContext()
+void GfxDeviceGLES::ReleaseContext()
 {
     if (GetGLESContextCalls().clearCurrentContext != nullptr)
         GetGLESContextCalls().clearCurrentContext();
@@ -721,13 +721,13 @@ GfxDevice* CreateGfxDeviceGLES20()
     if (!PrepareDeviceGLContext(kGfxRendererGLES20, 2))
         return nullptr;
     InitGLES20Caps(GetGraphicsCaps());
-    return new GfxDeviceGLES20();
+    return new GfxDeviceGLES();
 }
 
-GfxDeviceGLES20* GetMainGLESDevice()
+GfxDeviceGLES* GetMainGLESDevice()
 {
     // By type, not renderer code: a recording device may report an OpenGL ES code.
-    return dynamic_cast<GfxDeviceGLES20*>(GetMainGfxDeviceNoCheck());
+    return dynamic_cast<GfxDeviceGLES*>(GetMainGfxDeviceNoCheck());
 }
 
 const DisplaySurfaceFunctions* GetGLESDisplaySurfaceFunctions()
@@ -737,18 +737,18 @@ const DisplaySurfaceFunctions* GetGLESDisplaySurfaceFunctions()
 
 // [SECTION] TEXTURES AND FORMATS
 
-void GfxDeviceGLES20::UploadTexture3D(GpuTextureId, const GfxTextureUpload&)
+void GfxDeviceGLES::UploadTexture3D(GpuTextureId, const GfxTextureUpload&)
 {
     ErrorString("3D textures are not supported by OpenGLES!");
 }
 
-int32_t GfxDeviceGLES20::GetDefaultRenderTextureFormat() const
+int32_t GfxDeviceGLES::GetDefaultRenderTextureFormat() const
 {
     const int32_t format = backBufferRenderTextureFormat;
     return caps.renderTextureFormatSupported[format] ? format : 0;
 }
 
-void GfxDeviceGLES20::DetectBackBufferFormat()
+void GfxDeviceGLES::DetectBackBufferFormat()
 {
     const uint32_t previous = targets.BoundFramebuffer();
     const uint32_t framebuffer = targets.FramebufferOf(targets.BackBufferSetup());
@@ -789,7 +789,7 @@ void GfxDeviceGLES20::DetectBackBufferFormat()
     }
 }
 
-int32_t GfxDeviceGLES20::GetDefaultHDRRenderTextureFormat() const
+int32_t GfxDeviceGLES::GetDefaultHDRRenderTextureFormat() const
 {
     return caps.renderTextureFormatSupported[2] ? 2 : GetDefaultRenderTextureFormat();
 }
