@@ -4,6 +4,7 @@
 #include "kits/audio/SystemState.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -380,7 +381,14 @@ Result System::update()
     }
     if (callback && s->outputType == kOutputAutoDetect)
     {
-        // The device list is asked at each update; a change is reported once.
+        // The device list is asked at most once a second; a change is reported once.
+        const auto now = std::chrono::steady_clock::now();
+        {
+            std::lock_guard<std::mutex> lock(s->mutex);
+            if (now < s->nextDeviceCheck)
+                return kOk;
+            s->nextDeviceCheck = now + std::chrono::seconds(1);
+        }
         const int count = CountAudioDevices();
         int known;
         {

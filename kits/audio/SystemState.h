@@ -12,6 +12,7 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -146,6 +147,7 @@ struct SystemState final : public System
     int outputChannels = 2;
     int driver = 0;
     int knownDriverCount = -1;
+    std::chrono::steady_clock::time_point nextDeviceCheck{};
     CaptureClock captureClock = nullptr;
     void* captureClockUserData = nullptr;
     unsigned int streamBufferSize = 16384;

@@ -73,7 +73,7 @@ TEST(Mix, StereoSoundIsBalancedNotPanned)
 
 TEST(Mix, NestedGroupVolumesMultiplyAndMuteSilences)
 {
-    const std::vector<float> samples = Pattern(2048);
+    const std::vector<float> samples = Pattern(4096);
     CaptureRig rig;
     Sound* sound = rig.Make(MonoWav16(samples));
     ChannelGroup* outer = nullptr;
@@ -92,14 +92,22 @@ TEST(Mix, NestedGroupVolumesMultiplyAndMuteSilences)
     ASSERT_EQ(loud.setPaused(false), kOk);
     ASSERT_EQ(muted.setPaused(false), kOk);
     rig.Run(2048);
+    // Releasing the inner group moves its channel to the master group: full volume from the next block.
+    ASSERT_EQ(inner->release(), kOk);
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(loud.getChannelGroup(&group), kOk);
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(rig.system->getMasterChannelGroup(&master), kOk);
+    EXPECT_EQ(group, master);
+    rig.Run(2048);
     const std::vector<float> left = rig.Side(0);
     for (size_t n = 0; n < 2048; ++n)
         ASSERT_FLOAT_EQ(left[n], samples[n] * 0.125f) << n;
-
-    // Releasing the inner group moves its channel to the master group: full volume from the next block.
-    ASSERT_EQ(inner->release(), kOk);
+    for (size_t n = 2048; n < 4096; ++n)
+        ASSERT_EQ(left[n], samples[n]) << n;
     ASSERT_EQ(sound->release(), kOk);
     EXPECT_TRUE(Gone(loud));
+    EXPECT_TRUE(Gone(muted));
 }
 
 TEST(Mix, HalfRateSoundIsLinearlyInterpolated)
