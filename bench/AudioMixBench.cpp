@@ -47,6 +47,7 @@ double Clock(void*)
 void KitMix(benchmark::State& state)
 {
     const std::vector<int16_t> samples = SoundSamples();
+    g_Frames = 0; // a new system's DSP clock starts at 0
     audiokit::System* system = nullptr;
     audiokit::System_Create(&system);
     system->setOutput(audiokit::kOutputCapture);
@@ -126,8 +127,9 @@ void PrintMixRows(const bench::SummaryReporter& results)
 }
 }
 
-BENCHMARK(KitMix)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainLoop)->Unit(benchmark::kMillisecond);
+// The kit mixes on its own thread: wall time is what counts.
+BENCHMARK(KitMix)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

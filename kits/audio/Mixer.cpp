@@ -133,6 +133,63 @@ void PanGains(int channels, float pan, float gain, float* left, float* right)
     }
 }
 
+// The common case, a whole decoded sound into a stereo (or wider) output; the same arithmetic as the general loop
+// below without its per-frame fetch. Answers the new position; sets ended when a one-pass sound ran out.
+double MixSample(const SoundState& sound, bool loop, double step, double position, const float* left,
+                 const float* right, float* out, int outChannels, uint32_t frames, bool& ended)
+{
+    const float* data = sound.samples.Data();
+    const int channels = sound.format.channels;
+    const uint64_t length = sound.format.frames;
+    const double end = double(length);
+    const float* wrap = loop ? data : kSilentFrame;
+    for (uint32_t f = 0; f < frames; ++f)
+    {
+        const uint64_t index = uint64_t(position);
+        const float* a = data + size_t(index) * size_t(channels);
+        const float* b = index + 1 < length ? a + channels : wrap;
+        const float fraction = float(position - double(index));
+        float* frame = out + size_t(f) * size_t(outChannels);
+        if (channels == 1)
+        {
+            const float sample = a[0] + (b[0] - a[0]) * fraction;
+            frame[0] += sample * left[0];
+            frame[1] += sample * right[0];
+        }
+        else
+        {
+            for (int c = 0; c < channels; ++c)
+            {
+                const float sample = a[c] + (b[c] - a[c]) * fraction;
+                frame[0] += sample * left[c];
+                frame[1] += sample * right[c];
+            }
+        }
+        position += step;
+        if (position >= end)
+        {
+            if (!loop)
+            {
+                ended = true;
+                break;
+            }
+            position = std::fmod(position, end);
+        }
+        else if (position < 0.0)
+        {
+            if (!loop)
+            {
+                ended = true;
+                break;
+            }
+            position = std::fmod(position, end) + end;
+            if (position >= end)
+                position = 0.0;
+        }
+    }
+    return position;
+}
+
 void MixVoice(SystemState& system, Voice& voice, float* out)
 {
     SoundState& sound = *voice.sound;
@@ -171,9 +228,16 @@ void MixVoice(SystemState& system, Voice& voice, float* out)
     const bool loop = (voice.mode & kModeLoopNormal) != 0;
 
     double position = voice.position;
+    if (sound.kind == SoundState::Kind::Sample && outChannels >= 2)
+    {
+        voice.position = MixSample(sound, loop, step, position, left, right, out + size_t(begin) * size_t(outChannels),
+                                   outChannels, end - begin, voice.ended);
+        return;
+    }
     for (uint32_t f = begin; f < end; ++f)
     {
-        int64_t index = int64_t(std::floor(position));
+        // Positions stay within [0, length) between frames, so truncation is the floor.
+        int64_t index = int64_t(position);
         const float* a = nullptr;
         const float* b = nullptr;
         const Fetch fetched = FramesAt(voice, index, loop, forward, &a, &b);
