@@ -32,7 +32,7 @@ struct BadCase
 };
 }
 
-TEST(BadInput, BrokenDataAnswersFormatErrorInEveryMode)
+TEST(AudioBadInput, BrokenDataAnswersFormatErrorInEveryMode)
 {
     WavSpec zeroHz;
     zeroHz.rate = 0;
@@ -106,7 +106,7 @@ TEST(BadInput, BrokenDataAnswersFormatErrorInEveryMode)
     EXPECT_EQ(rig.system->createSound(bytes.data(), kModeOpenMemory | kModeOpenRaw, &raw, &sound), kErrFormat);
 }
 
-TEST(BadInput, SoundOfNoFramesHasLengthZeroAndEndsAtOnce)
+TEST(AudioBadInput, SoundOfNoFramesHasLengthZeroAndEndsAtOnce)
 {
     for (Mode mode : {kModeCreateSample, kModeCreateCompressedSample, kModeCreateStream})
     {

@@ -162,7 +162,7 @@ void EncodeSample(const LayoutCase& c, double unit, std::string& bytes, float& e
 }
 }
 
-TEST(Decoders, PcmLayoutsComeBackExactly)
+TEST(AudioDecoders, PcmLayoutsComeBackExactly)
 {
     const LayoutCase cases[] = {
         {"wav 8-bit unsigned", false, 1, 8, false},   {"wav 16-bit", false, 1, 16, false},
@@ -218,7 +218,7 @@ TEST(Decoders, PcmLayoutsComeBackExactly)
         }
 }
 
-TEST(Decoders, SuggestedTypeIsTriedFirstThenTheHeaderDecides)
+TEST(AudioDecoders, SuggestedTypeIsTriedFirstThenTheHeaderDecides)
 {
     const std::vector<float> samples = Pattern(1200);
     const std::string wav = MonoWav16(samples);
@@ -231,7 +231,7 @@ TEST(Decoders, SuggestedTypeIsTriedFirstThenTheHeaderDecides)
     }
 }
 
-TEST(Decoders, OggVorbisEncodedHereDecodesWithinTheSnr)
+TEST(AudioDecoders, OggVorbisEncodedHereDecodesWithinTheSnr)
 {
     const std::vector<float> sine = Sine(44100, 440.0, 0.5);
     const std::string ogg = EncodeVorbis(sine, 44100);
@@ -252,7 +252,7 @@ TEST(Decoders, OggVorbisEncodedHereDecodesWithinTheSnr)
     EXPECT_EQ(PlayAlone(ogg, 1, kModeCreateStream, sine.size()), decoded);
 }
 
-TEST(Decoders, MpegFixtureDecodesWithinTheSnr)
+TEST(AudioDecoders, MpegFixtureDecodesWithinTheSnr)
 {
     // tests/data/make-fixtures.sh: 0.5 s of 0.5 x sin(2 pi 440 t), 44100 Hz mono, 128 kbit/s.
     const std::string mp3 = ReadFile(std::string(AUDIO_KIT_TEST_DATA) + "/sine440.mp3");
@@ -277,7 +277,7 @@ TEST(Decoders, MpegFixtureDecodesWithinTheSnr)
     EXPECT_EQ(PlayAlone(mp3, 1, kModeCreateStream, sine.size()), decoded);
 }
 
-TEST(Decoders, CompressedAndStreamModesGiveWhatSampleModeGives)
+TEST(AudioDecoders, CompressedAndStreamModesGiveWhatSampleModeGives)
 {
     WavSpec spec;
     spec.channels = 2;
@@ -288,7 +288,7 @@ TEST(Decoders, CompressedAndStreamModesGiveWhatSampleModeGives)
     EXPECT_EQ(PlayAlone(wav, 2, kModeCreateStream, 7000), samples);
 }
 
-TEST(Decoders, RawPcmTakesItsLayoutFromTheRecord)
+TEST(AudioDecoders, RawPcmTakesItsLayoutFromTheRecord)
 {
     const std::vector<float> samples = Pattern(3000);
     CreateSoundExInfo info;
@@ -298,7 +298,7 @@ TEST(Decoders, RawPcmTakesItsLayoutFromTheRecord)
     EXPECT_EQ(PlayAlone(Pcm16(samples), 1, kModeCreateSample | kModeOpenRaw, samples.size(), info), samples);
 }
 
-TEST(Decoders, StreamReadsAFileSliceThroughAUtf16Path)
+TEST(AudioDecoders, StreamReadsAFileSliceThroughAUtf16Path)
 {
     // Raw PCM between junk: only the slice's bytes may become frames.
     const std::vector<float> samples = Pattern(3000);
@@ -400,7 +400,7 @@ Result FeedSeek(void* handle, unsigned int position, void*)
 }
 }
 
-TEST(Decoders, StreamFromCallbacksWaitsForBytesAndLosesNothing)
+TEST(AudioDecoders, StreamFromCallbacksWaitsForBytesAndLosesNothing)
 {
     const std::vector<float> samples = Pattern(20000);
     Feed feed;

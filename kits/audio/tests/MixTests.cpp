@@ -13,7 +13,7 @@ namespace
 constexpr float kLsb16 = 1.0f / 32768.0f;
 }
 
-TEST(Mix, SineThroughChannelAndGroupVolumesFollowsThePanLaw)
+TEST(AudioMix, SineThroughChannelAndGroupVolumesFollowsThePanLaw)
 {
     // 0.8 x sine, channel 0.5, group 0.5: 0.2 x sine, then left sqrt((1 - pan) / 2), right sqrt((1 + pan) / 2).
     const size_t frames = 4410;
@@ -48,7 +48,7 @@ TEST(Mix, SineThroughChannelAndGroupVolumesFollowsThePanLaw)
     }
 }
 
-TEST(Mix, StereoSoundIsBalancedNotPanned)
+TEST(AudioMix, StereoSoundIsBalancedNotPanned)
 {
     // Left channel -0.5, right 0.25; pan 0.5 keeps the right side whole and halves the left.
     std::vector<float> samples;
@@ -71,7 +71,7 @@ TEST(Mix, StereoSoundIsBalancedNotPanned)
     EXPECT_EQ(right[100], 0.25f);
 }
 
-TEST(Mix, NestedGroupVolumesMultiplyAndMuteSilences)
+TEST(AudioMix, NestedGroupVolumesMultiplyAndMuteSilences)
 {
     const std::vector<float> samples = Pattern(4096);
     CaptureRig rig;
@@ -110,7 +110,7 @@ TEST(Mix, NestedGroupVolumesMultiplyAndMuteSilences)
     EXPECT_TRUE(Gone(muted));
 }
 
-TEST(Mix, HalfRateSoundIsLinearlyInterpolated)
+TEST(AudioMix, HalfRateSoundIsLinearlyInterpolated)
 {
     const std::vector<float> samples = Pattern(1000);
     CaptureRig rig;
@@ -134,7 +134,7 @@ TEST(Mix, HalfRateSoundIsLinearlyInterpolated)
     EXPECT_TRUE(Gone(channel));
 }
 
-TEST(Mix, DoubleFrequencyHalvesTheDuration)
+TEST(AudioMix, DoubleFrequencyHalvesTheDuration)
 {
     const size_t frames = 4000;
     const std::vector<float> samples = Pattern(frames);
@@ -157,7 +157,7 @@ TEST(Mix, DoubleFrequencyHalvesTheDuration)
     EXPECT_TRUE(Gone(channel));
 }
 
-TEST(Mix, NegativeFrequencyPlaysBackwards)
+TEST(AudioMix, NegativeFrequencyPlaysBackwards)
 {
     // Whole samples, and decoders that must seek back window by window.
     const size_t frames = 9000;

@@ -99,7 +99,7 @@ void CountedFree(void* pointer, MemoryType, const char*)
 }
 }
 
-TEST(Outputs, NoSoundOutputEndsSoundsAndAdvancesItsClock)
+TEST(AudioOutputs, NoSoundOutputEndsSoundsAndAdvancesItsClock)
 {
     System* system = nullptr;
     ASSERT_EQ(System_Create(&system), kOk);
@@ -130,7 +130,7 @@ TEST(Outputs, NoSoundOutputEndsSoundsAndAdvancesItsClock)
     ASSERT_EQ(system->release(), kOk);
 }
 
-TEST(Outputs, EveryAllocationGoesThroughTheCallbacksAndReleaseFreesThemAll)
+TEST(AudioOutputs, EveryAllocationGoesThroughTheCallbacksAndReleaseFreesThemAll)
 {
     const std::string wav = MonoWav16(Pattern(5000));
     ASSERT_EQ(Memory_Initialize(nullptr, 0, CountedAlloc, CountedRealloc, CountedFree), kOk);
@@ -167,7 +167,7 @@ TEST(Outputs, EveryAllocationGoesThroughTheCallbacksAndReleaseFreesThemAll)
     EXPECT_EQ(Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr), kOk);
 }
 
-TEST(Outputs, CaptureIsWrittenAsA16BitWavFile)
+TEST(AudioOutputs, CaptureIsWrittenAsA16BitWavFile)
 {
     CaptureRig rig;
     // Left -0.5 at pan -1; 1.5 x the full scale on a stereo sound clips to 32767.
@@ -200,7 +200,7 @@ TEST(Outputs, CaptureIsWrittenAsA16BitWavFile)
     EXPECT_EQ(file.substr(44, 8), std::string("\x00\xC0\x00\x00\x00\xC0\x00\x00", 8));
 }
 
-TEST(Outputs, SettingsAreKeptAndCheckedBeforeInit)
+TEST(AudioOutputs, SettingsAreKeptAndCheckedBeforeInit)
 {
     System* system = nullptr;
     ASSERT_EQ(System_Create(&system), kOk);
@@ -254,7 +254,7 @@ TEST(Outputs, SettingsAreKeptAndCheckedBeforeInit)
     ASSERT_EQ(system->release(), kOk);
 }
 
-TEST(Outputs, ErrorTexts)
+TEST(AudioOutputs, ErrorTexts)
 {
     EXPECT_STREQ(ErrorString(0), "No errors.");
     EXPECT_STREQ(ErrorString(96), "Unknown error.");

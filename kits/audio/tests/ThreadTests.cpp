@@ -18,7 +18,7 @@ struct SharedClock
 };
 }
 
-TEST(Threads, MixingWhileTheMainThreadChangesEverything)
+TEST(AudioThreads, MixingWhileTheMainThreadChangesEverything)
 {
     SharedClock clock;
     System* system = nullptr;

@@ -14,7 +14,7 @@ void SetDelay(Channel channel, DelayType type, uint64_t clock)
 }
 }
 
-TEST(Timing, StartDelayGivesExactlyThatManySilentFrames)
+TEST(AudioTiming, StartDelayGivesExactlyThatManySilentFrames)
 {
     const std::vector<float> samples = Pattern(3000);
     CaptureRig rig;
@@ -38,7 +38,7 @@ TEST(Timing, StartDelayGivesExactlyThatManySilentFrames)
     EXPECT_EQ(left[clock + 44100 + samples.size()], 0.0f);
 }
 
-TEST(Timing, EndDelayStopsAtItsClock)
+TEST(AudioTiming, EndDelayStopsAtItsClock)
 {
     const std::vector<float> samples = Pattern(5000);
     CaptureRig rig;
@@ -60,7 +60,7 @@ TEST(Timing, EndDelayStopsAtItsClock)
     EXPECT_TRUE(Gone(channel));
 }
 
-TEST(Timing, LoopRepeatsTheFirstPassSampleForSample)
+TEST(AudioTiming, LoopRepeatsTheFirstPassSampleForSample)
 {
     // A length that is no multiple of the block, in every kind of sound.
     const size_t frames = 3001;
@@ -86,7 +86,7 @@ TEST(Timing, LoopRepeatsTheFirstPassSampleForSample)
     }
 }
 
-TEST(Timing, OnePassSoundEndsAndItsHandleIsGone)
+TEST(AudioTiming, OnePassSoundEndsAndItsHandleIsGone)
 {
     CaptureRig rig;
     Sound* sound = rig.Make(MonoWav16(Pattern(1500)));
@@ -120,7 +120,7 @@ TEST(Timing, OnePassSoundEndsAndItsHandleIsGone)
     EXPECT_EQ(Channel().setVolume(1.0f), kErrInvalidHandle);
 }
 
-TEST(Timing, PauseAndResumeLoseAndRepeatNothing)
+TEST(AudioTiming, PauseAndResumeLoseAndRepeatNothing)
 {
     const std::vector<float> samples = Pattern(6000);
     CaptureRig rig;
@@ -148,7 +148,7 @@ TEST(Timing, PauseAndResumeLoseAndRepeatNothing)
     EXPECT_EQ(heard, samples);
 }
 
-TEST(Timing, DspClockCountsTheFramesMixed)
+TEST(AudioTiming, DspClockCountsTheFramesMixed)
 {
     CaptureRig rig;
     EXPECT_EQ(rig.DspClock(), 0u);
@@ -164,7 +164,7 @@ TEST(Timing, DspClockCountsTheFramesMixed)
     EXPECT_EQ(captured, expected);
 }
 
-TEST(Timing, FullChannelsRefuseLessImportantAndGiveWayToMoreImportant)
+TEST(AudioTiming, FullChannelsRefuseLessImportantAndGiveWayToMoreImportant)
 {
     CaptureRig rig(100);
     Sound* sound = rig.Make(MonoWav16(Pattern(2048)));
@@ -201,7 +201,7 @@ TEST(Timing, FullChannelsRefuseLessImportantAndGiveWayToMoreImportant)
     EXPECT_EQ(playing, 100);
 }
 
-TEST(Timing, StreamFeedsOneChannelAtATime)
+TEST(AudioTiming, StreamFeedsOneChannelAtATime)
 {
     CaptureRig rig;
     Sound* sound = rig.Make(MonoWav16(Pattern(5000)), kModeCreateStream);
