@@ -38,23 +38,17 @@ class AiffDecoder final : public PcmDecoder
 public:
     Result Open(ByteSource& source, StreamFormat& format) override
     {
-        uint8_t header[12];
-        size_t got = 0;
-        Result read = source.ReadWhole(header, sizeof(header), &got);
-        if (read == kErrNotReady)
+        Result read = ReadFileHeader(source, "FORM", "AIFF");
+        if (read != kOk)
             return read;
-        if (got != sizeof(header) || std::memcmp(header, "FORM", 4) != 0 || std::memcmp(header + 8, "AIFF", 4) != 0)
-            return kErrFormat;
         bool haveCommon = false;
         uint32_t frames = 0;
         for (;;)
         {
             uint8_t chunk[8];
-            read = source.ReadWhole(chunk, sizeof(chunk), &got);
-            if (read == kErrNotReady)
+            read = ReadHeader(source, chunk, sizeof(chunk));
+            if (read != kOk)
                 return read;
-            if (got != sizeof(chunk))
-                return kErrFormat;
             const uint32_t size = Be32(chunk + 4);
             const uint64_t body = source.Tell();
             if (size > source.Size() - body)
@@ -64,11 +58,9 @@ public:
                 uint8_t common[18];
                 if (size < sizeof(common))
                     return kErrFormat;
-                read = source.ReadWhole(common, sizeof(common), &got);
-                if (read == kErrNotReady)
+                read = ReadHeader(source, common, sizeof(common));
+                if (read != kOk)
                     return read;
-                if (got != sizeof(common))
-                    return kErrFormat;
                 format.channels = Be16(common);
                 frames = Be32(common + 2);
                 format.bits = Be16(common + 6);
@@ -80,11 +72,9 @@ public:
                 uint8_t sound[8];
                 if (!haveCommon || size < sizeof(sound))
                     return kErrFormat;
-                read = source.ReadWhole(sound, sizeof(sound), &got);
-                if (read == kErrNotReady)
+                read = ReadHeader(source, sound, sizeof(sound));
+                if (read != kOk)
                     return read;
-                if (got != sizeof(sound))
-                    return kErrFormat;
                 const uint32_t dataOffset = Be32(sound);
                 if (dataOffset > size - sizeof(sound))
                     return kErrFormat;
@@ -109,12 +99,9 @@ public:
                     return kErrFormat;
                 return kOk;
             }
-            const uint64_t next = body + size + (size & 1);
-            if (next > source.Size())
-                return kErrFormat;
-            read = source.Seek(next);
+            read = SkipChunk(source, body, size);
             if (read != kOk)
-                return read == kErrNotReady ? read : kErrFormat;
+                return read;
         }
     }
 };

@@ -3,6 +3,7 @@
 #include "kits/audio/ByteSource.h"
 #include "kits/audio/KitMemory.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace audiokit
@@ -61,6 +62,58 @@ Result TryDecoder(ByteSource& source, Decoder* candidate, Decoder** decoder, Str
     *decoder = candidate;
     return kOk;
 }
+}
+
+// Bytes that must be readable before each library decode call, so a library never meets a gap in a stream that is
+// still arriving (it would take the gap for the end).
+constexpr size_t kReadAheadBytes = 16384;
+
+Result ReadHeader(ByteSource& source, void* buffer, size_t size)
+{
+    size_t got = 0;
+    const Result read = source.ReadWhole(buffer, size, &got);
+    if (read == kErrNotReady)
+        return read;
+    return got == size ? kOk : kErrFormat;
+}
+
+Result ReadFileHeader(ByteSource& source, const char* container, const char* form)
+{
+    uint8_t header[12];
+    const Result read = ReadHeader(source, header, sizeof(header));
+    if (read != kOk)
+        return read;
+    return std::memcmp(header, container, 4) == 0 && std::memcmp(header + 8, form, 4) == 0 ? kOk : kErrFormat;
+}
+
+Result SkipChunk(ByteSource& source, uint64_t body, uint32_t size)
+{
+    const uint64_t next = body + size + (size & 1);
+    if (next > source.Size())
+        return kErrFormat;
+    const Result sought = source.Seek(next);
+    if (sought != kOk)
+        return sought == kErrNotReady ? sought : kErrFormat;
+    return kOk;
+}
+
+Result ReadyToDecode(ByteSource& source)
+{
+    const Result ready = source.Prefetch(kReadAheadBytes);
+    if (ready == kOk || ready == kErrNotReady)
+        return ready;
+    return kErrFileEof;
+}
+
+bool SeekWhence(ByteSource& source, int64_t offset, int whence)
+{
+    int64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = int64_t(source.Tell());
+    else if (whence == SEEK_END)
+        base = int64_t(source.Size());
+    const int64_t target = base + offset;
+    return target >= 0 && source.Seek(uint64_t(target)) == kOk;
 }
 
 bool FormatWithinLimits(const StreamFormat& format)

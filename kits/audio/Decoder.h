@@ -62,6 +62,20 @@ Decoder* NewRawDecoder(const RawFormat& raw);
 Decoder* NewVorbisDecoder();
 Decoder* NewMpegDecoder();
 
+// Header reading shared by the chunk readers: exactly size bytes; 0, 54 while they have not arrived, 25 when the
+// data ends first.
+Result ReadHeader(ByteSource& source, void* buffer, size_t size);
+// The 12-byte header of a chunked file: the container id, a size, the form type ("RIFF" ... "WAVE").
+Result ReadFileHeader(ByteSource& source, const char* container, const char* form);
+// Moves past a chunk whose body starts at body (and its pad byte); 25 when it reaches past the end.
+Result SkipChunk(ByteSource& source, uint64_t body, uint32_t size);
+
+// Shared by the library decoders. Before each decode call: 0 when the read-ahead is there (or the data ends
+// within it), 54 while it has not arrived, 22 when the source failed.
+Result ReadyToDecode(ByteSource& source);
+// A library's seek callback: moves to offset from the start, the position or the end; false where it cannot.
+bool SeekWhence(ByteSource& source, int64_t offset, int whence);
+
 // Shared by the PCM decoders: converts count samples of the given layout to floats.
 enum class PcmLayout
 {

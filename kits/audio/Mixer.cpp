@@ -133,6 +133,41 @@ void PanGains(int channels, float pan, float gain, float* left, float* right)
     }
 }
 
+// Adds the frame interpolated between a and b at fraction to a stereo (or wider) output frame.
+inline void AddFrame(const float* a, const float* b, float fraction, int channels, const float* left,
+                     const float* right, float* frame)
+{
+    for (int c = 0; c < channels; ++c)
+    {
+        const float sample = a[c] + (b[c] - a[c]) * fraction;
+        frame[0] += sample * left[c];
+        frame[1] += sample * right[c];
+    }
+}
+
+// Moves the position on by step, wrapping a loop at either end; false when a one-pass sound ran out. A stream
+// whose length is not known yet only wraps or ends at its start.
+inline bool Advance(double& position, double step, uint64_t length, bool loop)
+{
+    position += step;
+    const bool known = length != kUnknownFrames;
+    if (known && position >= double(length))
+    {
+        if (!loop)
+            return false;
+        position = std::fmod(position, double(length));
+    }
+    else if (position < 0.0)
+    {
+        if (!loop || !known)
+            return false;
+        position = std::fmod(position, double(length)) + double(length);
+        if (position >= double(length))
+            position = 0.0;
+    }
+    return true;
+}
+
 // The common case, a whole decoded sound into a stereo (or wider) output; the same arithmetic as the general loop
 // below without its per-frame fetch. Answers the new position; sets ended when a one-pass sound ran out.
 double MixSample(const SoundState& sound, bool loop, double step, double position, const float* left,
@@ -141,7 +176,6 @@ double MixSample(const SoundState& sound, bool loop, double step, double positio
     const float* data = sound.samples.Data();
     const int channels = sound.format.channels;
     const uint64_t length = sound.format.frames;
-    const double end = double(length);
     const float* wrap = loop ? data : kSilentFrame;
     for (uint32_t f = 0; f < frames; ++f)
     {
@@ -157,34 +191,11 @@ double MixSample(const SoundState& sound, bool loop, double step, double positio
             frame[1] += sample * right[0];
         }
         else
+            AddFrame(a, b, fraction, channels, left, right, frame);
+        if (!Advance(position, step, length, loop))
         {
-            for (int c = 0; c < channels; ++c)
-            {
-                const float sample = a[c] + (b[c] - a[c]) * fraction;
-                frame[0] += sample * left[c];
-                frame[1] += sample * right[c];
-            }
-        }
-        position += step;
-        if (position >= end)
-        {
-            if (!loop)
-            {
-                ended = true;
-                break;
-            }
-            position = std::fmod(position, end);
-        }
-        else if (position < 0.0)
-        {
-            if (!loop)
-            {
-                ended = true;
-                break;
-            }
-            position = std::fmod(position, end) + end;
-            if (position >= end)
-                position = 0.0;
+            ended = true;
+            break;
         }
     }
     return position;
@@ -266,35 +277,11 @@ void MixVoice(SystemState& system, Voice& voice, float* out)
             frame[0] += sum * monoGain;
         }
         else
+            AddFrame(a, b, fraction, channels, left, right, frame);
+        if (!Advance(position, step, sound.format.frames, loop))
         {
-            for (int c = 0; c < channels; ++c)
-            {
-                const float sample = a[c] + (b[c] - a[c]) * fraction;
-                frame[0] += sample * left[c];
-                frame[1] += sample * right[c];
-            }
-        }
-        position += step;
-        const uint64_t length = sound.format.frames;
-        if (length != kUnknownFrames && position >= double(length))
-        {
-            if (!loop)
-            {
-                voice.ended = true;
-                break;
-            }
-            position = std::fmod(position, double(length));
-        }
-        else if (position < 0.0)
-        {
-            if (!loop || length == kUnknownFrames)
-            {
-                voice.ended = true;
-                break;
-            }
-            position = std::fmod(position, double(length)) + double(length);
-            if (position >= double(length))
-                position = 0.0;
+            voice.ended = true;
+            break;
         }
     }
     voice.position = position;

@@ -2,6 +2,7 @@
 #include "kits/audio/ByteSource.h"
 #include "kits/audio/Decoder.h"
 #include "kits/audio/KitMemory.h"
+#include "kits/audio/LibraryDecoder.h"
 
 #include <mpg123.h>
 
@@ -14,19 +15,13 @@ namespace audiokit
 {
 namespace
 {
-constexpr size_t kReadAheadBytes = 16384;
-
-class MpegDecoder final : public Decoder
+class MpegDecoder final : public LibraryDecoder
 {
 public:
-    ~MpegDecoder() override { Clear(); }
+    ~MpegDecoder() override { CloseLibrary(); }
 
-    Result Open(ByteSource& source, StreamFormat& format) override
+    Result DescribeFormat(StreamFormat& format) override
     {
-        m_Source = &source;
-        const Result opened = OpenHandle();
-        if (opened != kOk)
-            return opened;
         format.type = kSoundTypeMpeg;
         format.format = kSoundFormatPcm16;
         format.bits = 16;
@@ -49,11 +44,11 @@ public:
         const size_t frameBytes = size_t(m_Channels) * sizeof(float);
         while (done < frameCount)
         {
-            const Result ready = m_Source->Prefetch(kReadAheadBytes);
+            const Result ready = ReadyToDecode(*m_Source);
             if (ready != kOk)
             {
                 *framesRead = done;
-                return ready == kErrNotReady ? kErrNotReady : kErrFileEof;
+                return ready;
             }
             m_SawNotReady = false;
             size_t bytes = 0;
@@ -91,21 +86,10 @@ public:
         return kOk;
     }
 
-    Result Seek(uint64_t frame) override
-    {
-        if (m_Seekable)
-            return mpg123_seek(m_Handle, off_t(frame), SEEK_SET) >= 0 ? kOk : kErrFileCouldNotSeek;
-        if (frame != 0)
-            return kErrFileCouldNotSeek;
-        Clear();
-        const Result rewound = m_Source->Seek(0);
-        if (rewound != kOk)
-            return rewound;
-        return OpenHandle();
-    }
-
 private:
-    Result OpenHandle()
+    bool SeekLibrary(uint64_t frame) override { return mpg123_seek(m_Handle, off_t(frame), SEEK_SET) >= 0; }
+
+    Result OpenLibrary() override
     {
         static std::once_flag once;
         static int initialized = MPG123_ERR;
@@ -141,7 +125,7 @@ private:
         return kOk;
     }
 
-    void Clear()
+    void CloseLibrary() override
     {
         if (m_Handle)
         {
@@ -153,32 +137,16 @@ private:
 
     static ssize_t ReadBytes(void* self, void* buffer, size_t size)
     {
-        MpegDecoder* decoder = static_cast<MpegDecoder*>(self);
-        size_t got = 0;
-        const Result read = decoder->m_Source->Read(buffer, size, &got);
-        if (read == kErrNotReady)
-            decoder->m_SawNotReady = true;
-        return ssize_t(got);
+        return ssize_t(static_cast<MpegDecoder*>(self)->ReadSource(buffer, size));
     }
 
     static off_t SeekBytes(void* self, off_t offset, int whence)
     {
         ByteSource* source = static_cast<MpegDecoder*>(self)->m_Source;
-        int64_t base = 0;
-        if (whence == SEEK_CUR)
-            base = int64_t(source->Tell());
-        else if (whence == SEEK_END)
-            base = int64_t(source->Size());
-        const int64_t target = base + int64_t(offset);
-        if (target < 0 || source->Seek(uint64_t(target)) != kOk)
-            return -1;
-        return off_t(target);
+        return SeekWhence(*source, offset, whence) ? off_t(source->Tell()) : off_t(-1);
     }
 
-    ByteSource* m_Source = nullptr;
     mpg123_handle* m_Handle = nullptr;
-    bool m_Seekable = false;
-    bool m_SawNotReady = false;
     long m_Rate = 0;
     int m_Channels = 0;
 };

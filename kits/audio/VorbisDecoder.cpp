@@ -2,6 +2,7 @@
 #include "kits/audio/ByteSource.h"
 #include "kits/audio/Decoder.h"
 #include "kits/audio/KitMemory.h"
+#include "kits/audio/LibraryDecoder.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -13,21 +14,13 @@ namespace audiokit
 {
 namespace
 {
-// Bytes that must be readable before each decode call, so the library never meets a gap in a stream that is
-// still arriving (it would take the gap for the end).
-constexpr size_t kReadAheadBytes = 16384;
-
-class VorbisDecoder final : public Decoder
+class VorbisDecoder final : public LibraryDecoder
 {
 public:
-    ~VorbisDecoder() override { Clear(); }
+    ~VorbisDecoder() override { CloseLibrary(); }
 
-    Result Open(ByteSource& source, StreamFormat& format) override
+    Result DescribeFormat(StreamFormat& format) override
     {
-        m_Source = &source;
-        const Result opened = OpenFile();
-        if (opened != kOk)
-            return opened;
         const vorbis_info* info = ov_info(&m_File, -1);
         if (!info)
             return kErrFormat;
@@ -53,11 +46,11 @@ public:
         uint32_t done = 0;
         while (done < frameCount)
         {
-            const Result ready = m_Source->Prefetch(kReadAheadBytes);
+            const Result ready = ReadyToDecode(*m_Source);
             if (ready != kOk)
             {
                 *framesRead = done;
-                return ready == kErrNotReady ? kErrNotReady : kErrFileEof;
+                return ready;
             }
             m_SawNotReady = false;
             float** planes = nullptr;
@@ -90,22 +83,10 @@ public:
         return kOk;
     }
 
-    Result Seek(uint64_t frame) override
-    {
-        if (m_Seekable)
-            return ov_pcm_seek(&m_File, ogg_int64_t(frame)) == 0 ? kOk : kErrFileCouldNotSeek;
-        if (frame != 0)
-            return kErrFileCouldNotSeek;
-        // A stream goes back to its start by opening again from the first byte.
-        Clear();
-        const Result rewound = m_Source->Seek(0);
-        if (rewound != kOk)
-            return rewound;
-        return OpenFile();
-    }
-
 private:
-    Result OpenFile()
+    bool SeekLibrary(uint64_t frame) override { return ov_pcm_seek(&m_File, ogg_int64_t(frame)) == 0; }
+
+    Result OpenLibrary() override
     {
         m_Seekable = m_Source->RandomAccess();
         ov_callbacks callbacks{ReadBytes, m_Seekable ? SeekBytes : nullptr, nullptr, TellBytes};
@@ -117,7 +98,7 @@ private:
         return kOk;
     }
 
-    void Clear()
+    void CloseLibrary() override
     {
         if (m_HaveFile)
             ov_clear(&m_File);
@@ -126,28 +107,12 @@ private:
 
     static size_t ReadBytes(void* buffer, size_t size, size_t count, void* self)
     {
-        VorbisDecoder* decoder = static_cast<VorbisDecoder*>(self);
-        if (size == 0)
-            return 0;
-        size_t got = 0;
-        const Result read = decoder->m_Source->Read(buffer, size * count, &got);
-        if (read == kErrNotReady)
-            decoder->m_SawNotReady = true;
-        return got / size;
+        return size == 0 ? 0 : static_cast<VorbisDecoder*>(self)->ReadSource(buffer, size * count) / size;
     }
 
     static int SeekBytes(void* self, ogg_int64_t offset, int whence)
     {
-        ByteSource* source = static_cast<VorbisDecoder*>(self)->m_Source;
-        int64_t base = 0;
-        if (whence == SEEK_CUR)
-            base = int64_t(source->Tell());
-        else if (whence == SEEK_END)
-            base = int64_t(source->Size());
-        const int64_t target = base + offset;
-        if (target < 0)
-            return -1;
-        return source->Seek(uint64_t(target)) == kOk ? 0 : -1;
+        return SeekWhence(*static_cast<VorbisDecoder*>(self)->m_Source, offset, whence) ? 0 : -1;
     }
 
     static long TellBytes(void* self)
@@ -155,11 +120,8 @@ private:
         return long(static_cast<VorbisDecoder*>(self)->m_Source->Tell());
     }
 
-    ByteSource* m_Source = nullptr;
     OggVorbis_File m_File{};
     bool m_HaveFile = false;
-    bool m_Seekable = false;
-    bool m_SawNotReady = false;
     int m_Channels = 0;
 };
 }

@@ -33,13 +33,9 @@ class WavDecoder final : public PcmDecoder
 public:
     Result Open(ByteSource& source, StreamFormat& format) override
     {
-        uint8_t header[12];
-        size_t got = 0;
-        Result read = source.ReadWhole(header, sizeof(header), &got);
-        if (read == kErrNotReady)
+        Result read = ReadFileHeader(source, "RIFF", "WAVE");
+        if (read != kOk)
             return read;
-        if (got != sizeof(header) || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
-            return kErrFormat;
 
         bool haveFormat = false;
         uint16_t code = 0;
@@ -50,11 +46,9 @@ public:
         for (;;)
         {
             uint8_t chunk[8];
-            read = source.ReadWhole(chunk, sizeof(chunk), &got);
-            if (read == kErrNotReady)
-                return read;
-            if (got != sizeof(chunk))
-                return kErrFormat; // no data chunk
+            read = ReadHeader(source, chunk, sizeof(chunk));
+            if (read != kOk)
+                return read; // at the end: no data chunk
             const uint32_t size = Le32(chunk + 4);
             const uint64_t body = source.Tell();
             if (size > source.Size() - body && std::memcmp(chunk, "data", 4) != 0)
@@ -64,11 +58,9 @@ public:
                 if (size < 16 || size > 256)
                     return kErrFormat;
                 uint8_t fmt[256];
-                read = source.ReadWhole(fmt, size, &got);
-                if (read == kErrNotReady)
+                read = ReadHeader(source, fmt, size);
+                if (read != kOk)
                     return read;
-                if (got != size)
-                    return kErrFormat;
                 code = Le16(fmt);
                 channels = Le16(fmt + 2);
                 rate = Le32(fmt + 4);
@@ -125,12 +117,9 @@ public:
             }
             else
             {
-                const uint64_t next = body + size + (size & 1);
-                if (next > source.Size())
-                    return kErrFormat;
-                read = source.Seek(next);
+                read = SkipChunk(source, body, size);
                 if (read != kOk)
-                    return read == kErrNotReady ? read : kErrFormat;
+                    return read;
             }
         }
     }

@@ -230,6 +230,22 @@ public:
         return channel;
     }
 
+    // Plays the sound alone on the left side (a mono sound at pan -1 has a left gain of exactly 1), after setup has
+    // set the paused channel up.
+    template <class Setup>
+    audiokit::Channel PlayLeft(audiokit::Sound* sound, Setup setup)
+    {
+        audiokit::Channel channel = Play(sound, true);
+        EXPECT_EQ(channel.setPan(-1.0f), audiokit::kOk);
+        setup(channel);
+        EXPECT_EQ(channel.setPaused(false), audiokit::kOk);
+        return channel;
+    }
+    audiokit::Channel PlayLeft(audiokit::Sound* sound)
+    {
+        return PlayLeft(sound, [](audiokit::Channel&) {});
+    }
+
     audiokit::System* system = nullptr;
     uint64_t frames = 0;
     int channels = 2;
@@ -242,5 +258,28 @@ inline bool Gone(audiokit::Channel channel)
 {
     bool playing = true;
     return channel.isPlaying(&playing) == audiokit::kErrInvalidHandle && !playing;
+}
+
+// The left side of a rig that played one sound alone for frames, and whether its channel had ended by then.
+struct SoloMix
+{
+    std::vector<float> left;
+    bool ended = false;
+};
+
+template <class Setup>
+SoloMix MixAlone(const std::string& bytes, audiokit::Mode mode, size_t frames, Setup setup,
+                 audiokit::CreateSoundExInfo info = {})
+{
+    CaptureRig rig;
+    SoloMix mix;
+    audiokit::Sound* sound = rig.Make(bytes, mode, info);
+    if (!sound)
+        return mix;
+    audiokit::Channel channel = rig.PlayLeft(sound, setup);
+    rig.Run(frames);
+    mix.left = rig.Side(0);
+    mix.ended = Gone(channel);
+    return mix;
 }
 }

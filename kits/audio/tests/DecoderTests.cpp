@@ -21,23 +21,21 @@ namespace
 std::vector<float> PlayAlone(const std::string& bytes, int channels, Mode mode, size_t frames,
                              CreateSoundExInfo info = {})
 {
+    if (channels == 1)
+    {
+        std::vector<float> left = MixAlone(bytes, mode, frames + 1024, [](Channel&) {}, info).left;
+        left.resize(frames);
+        return left;
+    }
     CaptureRig rig;
     Sound* sound = rig.Make(bytes, mode, info);
     if (!sound)
         return {};
-    Channel channel = rig.Play(sound, true);
-    EXPECT_EQ(channel.setPan(channels == 1 ? -1.0f : 0.0f), kOk);
-    EXPECT_EQ(channel.setPaused(false), kOk);
+    rig.Play(sound);
     rig.Run(frames + 1024);
-    if (channels == 2)
-    {
-        std::vector<float> all = rig.Captured();
-        all.resize(frames * 2);
-        return all;
-    }
-    std::vector<float> left = rig.Side(0);
-    left.resize(frames);
-    return left;
+    std::vector<float> all = rig.Captured();
+    all.resize(frames * 2);
+    return all;
 }
 
 double SnrDb(const std::vector<float>& reference, const std::vector<float>& decoded)
@@ -325,9 +323,7 @@ TEST(AudioDecoders, StreamReadsAFileSliceThroughAUtf16Path)
     EXPECT_EQ(length, samples.size());
     ASSERT_EQ(sound->getLength(&length, kTimeUnitRawBytes), kOk);
     EXPECT_EQ(length, samples.size() * 2);
-    Channel channel = rig.Play(sound, true);
-    ASSERT_EQ(channel.setPan(-1.0f), kOk);
-    ASSERT_EQ(channel.setPaused(false), kOk);
+    Channel channel = rig.PlayLeft(sound);
     rig.Run(samples.size() + 1024);
     const std::vector<float> left = rig.Side(0);
     for (size_t n = 0; n < samples.size(); ++n)
@@ -417,9 +413,7 @@ TEST(AudioDecoders, StreamFromCallbacksWaitsForBytesAndLosesNothing)
 
     feed.arrived = 100; // the header and a few frames
     ASSERT_EQ(rig.system->createSound(name, kModeCreateStream, &info, &sound), kOk);
-    Channel channel = rig.Play(sound, true);
-    ASSERT_EQ(channel.setPan(-1.0f), kOk);
-    ASSERT_EQ(channel.setPaused(false), kOk);
+    Channel channel = rig.PlayLeft(sound);
     rig.Run(4096);
     feed.arrived = 20000; // part of it
     rig.Run(8192);

@@ -84,12 +84,9 @@ TEST(AudioMix, NestedGroupVolumesMultiplyAndMuteSilences)
     ASSERT_EQ(inner->addGroup(outer), kErrInvalidParam); // no loops
     ASSERT_EQ(outer->setVolume(0.5f), kOk);
     ASSERT_EQ(inner->setVolume(0.25f), kOk);
-    Channel loud = rig.Play(sound, true);
-    ASSERT_EQ(loud.setChannelGroup(inner), kOk);
-    ASSERT_EQ(loud.setPan(-1.0f), kOk);
+    Channel loud = rig.PlayLeft(sound, [&](Channel& c) { ASSERT_EQ(c.setChannelGroup(inner), kOk); });
     Channel muted = rig.Play(sound, true);
     ASSERT_EQ(muted.setMute(true), kOk);
-    ASSERT_EQ(loud.setPaused(false), kOk);
     ASSERT_EQ(muted.setPaused(false), kOk);
     rig.Run(2048);
     // Releasing the inner group moves its channel to the master group: full volume from the next block.
@@ -118,9 +115,7 @@ TEST(AudioMix, HalfRateSoundIsLinearlyInterpolated)
     float frequency = 0.0f;
     ASSERT_EQ(sound->getDefaults(&frequency, nullptr, nullptr, nullptr), kOk);
     EXPECT_EQ(frequency, 22050.0f);
-    Channel channel = rig.Play(sound, true);
-    ASSERT_EQ(channel.setPan(-1.0f), kOk);
-    ASSERT_EQ(channel.setPaused(false), kOk);
+    Channel channel = rig.PlayLeft(sound);
     rig.Run(2100);
     const std::vector<float> left = rig.Side(0);
     for (size_t k = 0; k + 1 < samples.size(); ++k)
@@ -140,10 +135,9 @@ TEST(AudioMix, DoubleFrequencyHalvesTheDuration)
     const std::vector<float> samples = Pattern(frames);
     CaptureRig rig;
     Sound* sound = rig.Make(MonoWav16(samples));
-    Channel channel = rig.Play(sound, true);
-    ASSERT_EQ(channel.setFrequency(88200.0f), kOk);
-    ASSERT_EQ(channel.setPan(-1.0f), kOk);
-    ASSERT_EQ(channel.setPaused(false), kOk);
+    Channel channel = rig.PlayLeft(sound, [&](Channel& c) {
+        ASSERT_EQ(c.setFrequency(88200.0f), kOk);
+    });
     rig.Run(1024);
     bool playing = false;
     ASSERT_EQ(channel.isPlaying(&playing), kOk);
@@ -166,18 +160,14 @@ TEST(AudioMix, NegativeFrequencyPlaysBackwards)
     for (Mode mode : {kModeCreateSample, kModeCreateCompressedSample, kModeCreateStream})
     {
         SCOPED_TRACE(mode);
-        CaptureRig rig;
-        Sound* sound = rig.Make(wav, mode);
-        Channel channel = rig.Play(sound, true);
-        ASSERT_EQ(channel.setFrequency(-44100.0f), kOk);
-        ASSERT_EQ(channel.setPosition(unsigned(frames - 1), kTimeUnitPcm), kOk);
-        ASSERT_EQ(channel.setPan(-1.0f), kOk);
-        ASSERT_EQ(channel.setPaused(false), kOk);
-        rig.Run(frames + 1024);
-        const std::vector<float> left = rig.Side(0);
+        const SoloMix mix = MixAlone(wav, mode, frames + 1024, [&](Channel& c) {
+            ASSERT_EQ(c.setFrequency(-44100.0f), kOk);
+            ASSERT_EQ(c.setPosition(unsigned(frames - 1), kTimeUnitPcm), kOk);
+        });
+        ASSERT_GT(mix.left.size(), frames);
         for (size_t k = 0; k < frames; ++k)
-            ASSERT_EQ(left[k], samples[frames - 1 - k]) << k;
-        EXPECT_EQ(left[frames], 0.0f);
-        EXPECT_TRUE(Gone(channel));
+            ASSERT_EQ(mix.left[k], samples[frames - 1 - k]) << k;
+        EXPECT_EQ(mix.left[frames], 0.0f);
+        EXPECT_TRUE(mix.ended);
     }
 }

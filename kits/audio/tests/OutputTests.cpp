@@ -170,12 +170,14 @@ TEST(AudioOutputs, EveryAllocationGoesThroughTheCallbacksAndReleaseFreesThemAll)
 TEST(AudioOutputs, CaptureIsWrittenAsA16BitWavFile)
 {
     CaptureRig rig;
-    // Left -0.5 at pan -1; 1.5 x the full scale on a stereo sound clips to 32767.
-    std::vector<float> samples(1024, -0.5f);
-    Sound* sound = rig.Make(MonoWav16(samples));
-    Channel channel = rig.Play(sound, true);
-    ASSERT_EQ(channel.setPan(-1.0f), kOk);
-    ASSERT_EQ(channel.setPaused(false), kOk);
+    // Two -0.75 sounds on the left sum to -1.5 and clip to -32767; +0.5 alone on the right.
+    Sound* negative = rig.Make(MonoWav16(std::vector<float>(1024, -0.75f)));
+    Sound* positive = rig.Make(MonoWav16(std::vector<float>(1024, 0.5f)));
+    rig.PlayLeft(negative);
+    rig.PlayLeft(negative);
+    Channel right = rig.Play(positive, true);
+    ASSERT_EQ(right.setPan(1.0f), kOk);
+    ASSERT_EQ(right.setPaused(false), kOk);
     rig.Run(1024);
     const std::string path = testing::TempDir() + "audiokit-capture-" + std::to_string(getpid()) + ".wav";
     ASSERT_EQ(rig.system->writeCaptureWav(path.c_str()), kOk);
@@ -196,8 +198,8 @@ TEST(AudioOutputs, CaptureIsWrittenAsA16BitWavFile)
     header += "data";
     PutLe(header, 4096, 4);
     EXPECT_EQ(file.substr(0, 44), header);
-    // -0.5 x 32767 rounds to -16384 (0xC000 little-endian: 00 C0), the right side is 0.
-    EXPECT_EQ(file.substr(44, 8), std::string("\x00\xC0\x00\x00\x00\xC0\x00\x00", 8));
+    // -32767 is 0x8001 (little-endian 01 80); 0.5 x 32767 rounds to 16384, 0x4000 (00 40).
+    EXPECT_EQ(file.substr(44, 8), std::string("\x01\x80\x00\x40\x01\x80\x00\x40", 8));
 }
 
 TEST(AudioOutputs, SettingsAreKeptAndCheckedBeforeInit)

@@ -22,13 +22,12 @@ TEST(AudioTiming, StartDelayGivesExactlyThatManySilentFrames)
     rig.Run(2048); // the clock is past 0, so the delay is absolute
     const uint64_t clock = rig.DspClock();
     ASSERT_EQ(clock, 2048u);
-    Channel channel = rig.Play(sound, true);
-    ASSERT_EQ(channel.setPan(-1.0f), kOk);
-    SetDelay(channel, kDelayDspClockStart, clock + 44100);
-    unsigned int high = 0, low = 0;
-    ASSERT_EQ(channel.getDelay(kDelayDspClockStart, &high, &low), kOk);
-    EXPECT_EQ(low, clock + 44100);
-    ASSERT_EQ(channel.setPaused(false), kOk);
+    rig.PlayLeft(sound, [&](Channel& c) {
+        SetDelay(c, kDelayDspClockStart, clock + 44100);
+        unsigned int high = 0, low = 0;
+        ASSERT_EQ(c.getDelay(kDelayDspClockStart, &high, &low), kOk);
+        EXPECT_EQ(low, clock + 44100);
+    });
     rig.Run(44100 + 3000 + 1000);
     const std::vector<float> left = rig.Side(0);
     for (size_t n = clock; n < clock + 44100; ++n)
@@ -43,10 +42,9 @@ TEST(AudioTiming, EndDelayStopsAtItsClock)
     const std::vector<float> samples = Pattern(5000);
     CaptureRig rig;
     Sound* sound = rig.Make(MonoWav16(samples));
-    Channel channel = rig.Play(sound, true);
-    ASSERT_EQ(channel.setPan(-1.0f), kOk);
-    SetDelay(channel, kDelayDspClockEnd, 1500);
-    ASSERT_EQ(channel.setPaused(false), kOk);
+    Channel channel = rig.PlayLeft(sound, [&](Channel& c) {
+        SetDelay(c, kDelayDspClockEnd, 1500);
+    });
     rig.Run(1024);
     bool playing = false;
     ASSERT_EQ(channel.isPlaying(&playing), kOk);
@@ -69,20 +67,12 @@ TEST(AudioTiming, LoopRepeatsTheFirstPassSampleForSample)
     for (Mode mode : {kModeCreateSample, kModeCreateCompressedSample, kModeCreateStream})
     {
         SCOPED_TRACE(mode);
-        CaptureRig rig;
-        Sound* sound = rig.Make(wav, mode);
-        Channel channel = rig.Play(sound, true);
-        ASSERT_EQ(channel.setMode(kModeLoopNormal), kOk);
-        ASSERT_EQ(channel.setPan(-1.0f), kOk);
-        ASSERT_EQ(channel.setPaused(false), kOk);
-        rig.Run(3 * frames);
-        const std::vector<float> left = rig.Side(0);
-        ASSERT_GE(left.size(), 3 * frames);
+        const SoloMix mix =
+            MixAlone(wav, mode, 3 * frames, [](Channel& c) { ASSERT_EQ(c.setMode(kModeLoopNormal), kOk); });
+        ASSERT_GE(mix.left.size(), 3 * frames);
         for (size_t n = 0; n < 3 * frames; ++n)
-            ASSERT_EQ(left[n], samples[n % frames]) << n;
-        bool playing = false;
-        EXPECT_EQ(channel.isPlaying(&playing), kOk);
-        EXPECT_TRUE(playing);
+            ASSERT_EQ(mix.left[n], samples[n % frames]) << n;
+        EXPECT_FALSE(mix.ended);
     }
 }
 
@@ -125,9 +115,7 @@ TEST(AudioTiming, PauseAndResumeLoseAndRepeatNothing)
     const std::vector<float> samples = Pattern(6000);
     CaptureRig rig;
     Sound* sound = rig.Make(MonoWav16(samples), kModeCreateStream);
-    Channel channel = rig.Play(sound, true);
-    ASSERT_EQ(channel.setPan(-1.0f), kOk);
-    ASSERT_EQ(channel.setPaused(false), kOk);
+    Channel channel = rig.PlayLeft(sound);
     rig.Run(2048);
     ASSERT_EQ(channel.setPaused(true), kOk);
     rig.Run(3072);
@@ -190,7 +178,9 @@ TEST(AudioTiming, FullChannelsRefuseLessImportantAndGiveWayToMoreImportant)
     for (int i = 0; i < 100; ++i)
     {
         if (i != 37)
+        {
             EXPECT_FALSE(Gone(channels[i])) << i;
+        }
     }
     Channel second;
     ASSERT_EQ(rig.system->playSound(kChannelFree, sound, false, &second), kOk);
