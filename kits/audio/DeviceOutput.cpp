@@ -66,7 +66,7 @@ public:
         m_Ring.Reset();
     }
 
-    uint64_t MixLimit() override { return m_Taken.load() + m_RingFrames; }
+    uint64_t MixLimit() override { return m_Format.startClock + m_Taken.load() + m_RingFrames; }
 
     // SDL's thread wakes the mixer; the short wait covers a wake that comes between the mixer's check and its wait.
     Clock::time_point NextDue() override { return Clock::now() + std::chrono::milliseconds(5); }
@@ -133,5 +133,21 @@ int CountAudioDevices()
         return 0;
     std::lock_guard<std::mutex> lock(g_SdlLock);
     return std::max(0, SDL_GetNumAudioDevices(0));
+}
+}
+
+namespace audiokit
+{
+bool QueryAudioDevice(int driver, int* rate, int* channels)
+{
+    if (!BringUpSdlAudio())
+        return false;
+    std::lock_guard<std::mutex> lock(g_SdlLock);
+    SDL_AudioSpec spec{};
+    if (SDL_GetAudioDeviceSpec(driver, 0, &spec) != 0 || spec.freq <= 0 || spec.channels == 0)
+        return false;
+    *rate = spec.freq;
+    *channels = spec.channels;
+    return true;
 }
 }

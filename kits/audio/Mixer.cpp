@@ -297,9 +297,8 @@ void SystemState::StopVoice(Voice& voice)
         voice.sound->streamChannel = Channel();
     if (voice.ownsDecode)
         KitDelete(voice.decode, kMemoryStreamDecode);
-    const uint32_t generation = voice.generation + 1 == 0 ? 1 : voice.generation + 1;
     voice = Voice();
-    voice.generation = generation;
+    voice.generation = NextGeneration();
 }
 
 void SystemState::MixBlock()

@@ -22,7 +22,7 @@ public:
 
     uint64_t MixLimit() override
     {
-        return FramesAt(Clock::now()) + uint64_t(m_Format.numBuffers) * m_Format.blockFrames;
+        return m_Format.startClock + FramesAt(Clock::now()) + uint64_t(m_Format.numBuffers) * m_Format.blockFrames;
     }
 
     Clock::time_point NextDue() override

@@ -15,6 +15,7 @@ struct OutputFormat
     int channels = 2;
     uint32_t blockFrames = 1024;
     int numBuffers = 4;
+    uint64_t startClock = 0; // the DSP clock when the output opens
 };
 
 class Output
@@ -42,4 +43,6 @@ void DeleteOutput(Output* output);
 
 // The host's audio devices through SDL2. Counting brings SDL's audio up once per process when it is not up.
 int CountAudioDevices();
+// The device's preferred rate and channel count; false when it does not say.
+bool QueryAudioDevice(int driver, int* rate, int* channels);
 }

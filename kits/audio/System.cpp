@@ -89,12 +89,26 @@ Result System::setDriver(int driver)
 {
     SystemState* s = StateOf(this);
     const int count = CountAudioDevices();
-    std::lock_guard<std::mutex> lock(s->mutex);
-    if (s->initialized)
-        return kErrAlreadyInitialized;
     if (driver < 0 || (driver >= count && driver != 0))
         return kErrInvalidParam;
+    std::lock_guard<std::mutex> lock(s->mutex);
     s->driver = driver;
+    if (!s->initialized || s->outputType != kOutputAutoDetect || count == 0)
+        return kOk;
+    // A running system moves to the chosen device; the mixer is between blocks while the lock is held.
+    Output* device = NewDeviceOutput(driver, WakeMixerThread, s);
+    if (!device)
+        return kErrMemory;
+    const Result opened =
+        device->Open(OutputFormat{s->sampleRate, s->outputChannels, s->bufferLength, s->numBuffers, s->dspClock});
+    if (opened != kOk)
+    {
+        DeleteOutput(device);
+        return opened;
+    }
+    s->output->Close();
+    DeleteOutput(s->output);
+    s->output = device;
     return kOk;
 }
 
@@ -104,13 +118,23 @@ Result System::getDriverCaps(int driver, unsigned int* caps, int* controlPanelRa
     const int count = CountAudioDevices();
     if (driver < 0 || (driver >= count && driver != 0))
         return kErrInvalidParam;
-    // Every device is driven through the software mixer in stereo at the mixer's rate.
+    // Every device is driven through the software mixer: no hardware capabilities. The device's own rate and
+    // channel layout are its control-panel settings (stereo at 44100 Hz when there is no device).
+    int rate = 44100;
+    int channels = 2;
+    if (count > 0)
+        QueryAudioDevice(driver, &rate, &channels);
     if (caps)
         *caps = 0;
     if (controlPanelRate)
-        *controlPanelRate = 44100;
+        *controlPanelRate = rate;
     if (controlPanelSpeakerMode)
-        *controlPanelSpeakerMode = kSpeakerModeStereo;
+        *controlPanelSpeakerMode = channels == 1   ? kSpeakerModeMono
+                                   : channels == 4 ? kSpeakerModeQuad
+                                   : channels == 5 ? kSpeakerModeSurround
+                                   : channels == 6 ? kSpeakerMode5Point1
+                                   : channels == 8 ? kSpeakerMode7Point1
+                                                   : kSpeakerModeStereo;
     return kOk;
 }
 
@@ -275,7 +299,10 @@ Result System::init(int maxChannels, unsigned int flags, void*)
         return kErrMemory;
     }
     for (int i = 0; i < maxChannels; ++i)
+    {
         new (&s->voices[i]) Voice();
+        s->voices[i].generation = s->NextGeneration();
+    }
     s->voiceCount = maxChannels;
     s->dspClock = 0;
     s->stopMixer = false;

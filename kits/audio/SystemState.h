@@ -169,6 +169,7 @@ struct SystemState final : public System
     SoundState* sounds = nullptr;
     uint64_t dspClock = 0;        // frames mixed since init
     uint64_t playCounter = 0;
+    uint32_t generationCounter = 0; // every slot takes its generations from here, so no handle outlives a close
 
     Output* output = nullptr;
     CaptureOutput* capture = nullptr; // the output when it is the capture sink
@@ -181,6 +182,12 @@ struct SystemState final : public System
     // Under the mutex.
     Voice* Find(const Channel& channel);
     Channel HandleOf(int index) { return Channel(this, uint32_t(index), voices[index].generation); }
+    uint32_t NextGeneration()
+    {
+        if (++generationCounter == 0)
+            generationCounter = 1;
+        return generationCounter;
+    }
     void StopVoice(Voice& voice);
     void MixBlock();
     void CloseLocked();

@@ -204,3 +204,16 @@ TEST(AudioTiming, StreamFeedsOneChannelAtATime)
     ASSERT_EQ(second.getCurrentSound(&current), kOk);
     EXPECT_EQ(current, sound);
 }
+
+TEST(AudioTiming, HandlesDoNotOutliveAClose)
+{
+    CaptureRig rig;
+    const std::string wav = MonoWav16(Pattern(2048));
+    Channel before = rig.Play(rig.Make(wav));
+    ASSERT_EQ(rig.system->close(), kOk);
+    EXPECT_TRUE(Gone(before));
+    ASSERT_EQ(rig.system->init(100, 0, nullptr), kOk);
+    Channel after = rig.Play(rig.Make(wav)); // the same slot, a new generation
+    EXPECT_TRUE(Gone(before));
+    EXPECT_FALSE(Gone(after));
+}
