@@ -101,8 +101,10 @@ private:
         if (!m_Handle)
             return kErrDecoderInit;
         m_Seekable = m_Source->RandomAccess();
-        mpg123_param(m_Handle, MPG123_FLAGS, MPG123_QUIET | MPG123_GAPLESS | (m_Seekable ? 0 : MPG123_NO_PEEK_END),
-                     0.0);
+        // A stream whose frames change their properties midway is cut at the change: the decoder's handling of
+        // such streams is where its buffer faults have been, and the kit ends a sound there anyway.
+        const long flags = MPG123_QUIET | MPG123_GAPLESS | MPG123_NO_FRANKENSTEIN | (m_Seekable ? 0 : MPG123_NO_PEEK_END);
+        mpg123_param(m_Handle, MPG123_FLAGS, flags, 0.0);
         mpg123_param(m_Handle, MPG123_RESYNC_LIMIT, 4096, 0.0);
         mpg123_format_none(m_Handle);
         const long* rates = nullptr;
