@@ -652,9 +652,10 @@ Result System::playSound(int channelIndex, Sound* sound, bool paused, Channel* c
                                  &decode->decoder, format);
         decode->channels = played->format.channels;
         decode->windowFrames = kDefaultWindowFrames;
-        if (opened == kOk && (format.channels != played->format.channels ||
-                              !decode->window.Allocate(size_t(decode->windowFrames) * size_t(decode->channels),
-                                                       kMemoryStreamDecode)))
+        if (opened == kOk && format.channels != played->format.channels)
+            opened = kErrFormat;
+        if (opened == kOk &&
+            !decode->window.Allocate(size_t(decode->windowFrames) * size_t(decode->channels), kMemoryStreamDecode))
             opened = kErrMemory;
         if (opened != kOk)
         {
