@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev libpugixml-dev libpcre2-dev nlohmann-json3-dev libssl-dev
   libmimalloc-dev libtbb-dev
   libtess2-tulip-5.4 libglu1-mesa-dev
+  libvorbis-dev libogg-dev libmpg123-dev
   re2c bison python3
   libbullet-dev
 )

@@ -1,0 +1,23 @@
+// ChannelGroup: a node of the mix tree under the master group; its volume scales every channel and group below it.
+#pragma once
+
+#include "kits/audio/Types.h"
+
+namespace audiokit
+{
+class ChannelGroup
+{
+public:
+    // Moves the group under this one (out of wherever it was). A group cannot go under itself or its own child.
+    Result addGroup(ChannelGroup* group);
+    Result setVolume(float volume); // 0 or more
+    Result getVolume(float* volume);
+    Result getName(char* name, int nameLength);
+    // Channels and child groups move to the master group. The master group is released by System::close only.
+    Result release();
+
+protected:
+    ChannelGroup() = default;
+    ~ChannelGroup() = default;
+};
+}

@@ -1,0 +1,342 @@
+// Mixer: the mixer thread and one block of the mix: every active channel resampled by linear interpolation,
+// scaled by its volume and its groups' volumes, panned, and summed in 32-bit float.
+//
+// Pan law: a mono source goes to left and right with gains sqrt((1 - pan) / 2) and sqrt((1 + pan) / 2) (constant
+// power: centre is -3 dB on each side). A source of two or more channels is balanced: even channels go left with
+// gain min(1, 1 - pan), odd ones right with gain min(1, 1 + pan). A mono output takes the mean of the source
+// channels; outputs of more than two channels get the stereo mix in their first two and silence in the rest.
+#include "kits/audio/CaptureOutput.h"
+#include "kits/audio/SystemState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace audiokit
+{
+namespace
+{
+const float kSilentFrame[kMaxSoundChannels] = {};
+
+enum class Fetch
+{
+    Ready,
+    Starved, // a stream's bytes have not arrived: the channel waits, silent, where it is
+    End,
+};
+
+// Decodes into the window so that frame (and frame + 1, unless it is the last) can be read.
+Fetch Refill(DecodeState& d, SoundState& sound, int64_t frame, bool forward)
+{
+    const int channels = d.channels;
+    const int64_t windowEnd = d.windowFirst + int64_t(d.windowCount);
+    if (forward && frame >= d.windowFirst && frame < windowEnd && d.decodePosition == uint64_t(windowEnd))
+    {
+        // Go on from where the decoder is, keeping the frames from this one.
+        const uint32_t keep = uint32_t(windowEnd - frame);
+        std::memmove(d.window.Data(), d.window.Data() + size_t(frame - d.windowFirst) * size_t(channels),
+                     size_t(keep) * size_t(channels) * sizeof(float));
+        d.windowFirst = frame;
+        d.windowCount = keep;
+    }
+    else
+    {
+        const int64_t start = forward ? frame : std::max<int64_t>(0, frame + 2 - int64_t(d.windowFrames));
+        if (d.decodePosition != uint64_t(start))
+        {
+            const Result sought = d.decoder->Seek(uint64_t(start));
+            if (sought == kErrNotReady)
+                return Fetch::Starved;
+            if (sought != kOk)
+                return Fetch::End;
+            d.decodePosition = uint64_t(start);
+        }
+        d.windowFirst = start;
+        d.windowCount = 0;
+    }
+    uint32_t got = 0;
+    const Result read = d.decoder->Read(d.window.Data() + size_t(d.windowCount) * size_t(channels),
+                                        d.windowFrames - d.windowCount, &got);
+    d.windowCount += got;
+    d.decodePosition += got;
+    if (d.windowFirst == 0 && d.windowCount > 0 && !d.haveFirstFrame)
+    {
+        std::memcpy(d.firstFrame, d.window.Data(), size_t(channels) * sizeof(float));
+        d.haveFirstFrame = true;
+    }
+    if (read == kErrFileEof && sound.format.frames == kUnknownFrames)
+        sound.format.frames = d.decodePosition;
+    if (read == kErrNotReady && got == 0)
+        return Fetch::Starved;
+    if (read != kOk && read != kErrFileEof && read != kErrNotReady)
+        return Fetch::End;
+    return Fetch::Ready;
+}
+
+// The frame at index and its right-hand neighbour for interpolation.
+Fetch FramesAt(Voice& voice, int64_t index, bool loop, bool forward, const float** a, const float** b)
+{
+    SoundState& sound = *voice.sound;
+    const int channels = sound.format.channels;
+    uint64_t length = sound.format.frames;
+    if (sound.kind == SoundState::Kind::Sample)
+    {
+        const float* data = sound.samples.Data();
+        *a = data + size_t(index) * size_t(channels);
+        *b = uint64_t(index) + 1 < length ? *a + channels : (loop ? data : kSilentFrame);
+        return Fetch::Ready;
+    }
+    DecodeState& d = *voice.decode;
+    auto held = [&](int64_t frame) { return frame >= d.windowFirst && frame < d.windowFirst + int64_t(d.windowCount); };
+    auto last = [&](int64_t frame) { return length != kUnknownFrames && uint64_t(frame) + 1 >= length; };
+    if (!held(index) || (!held(index + 1) && !last(index)))
+    {
+        const Fetch refilled = Refill(d, sound, index, forward);
+        if (refilled != Fetch::Ready)
+            return refilled;
+        length = sound.format.frames;
+        if (!held(index))
+            return Fetch::End;
+    }
+    *a = d.window.Data() + size_t(index - d.windowFirst) * size_t(channels);
+    if (held(index + 1))
+        *b = *a + channels;
+    else
+        *b = loop && d.haveFirstFrame ? d.firstFrame : kSilentFrame;
+    return Fetch::Ready;
+}
+
+float GroupGain(const GroupState* group)
+{
+    float gain = 1.0f;
+    for (; group; group = group->parent)
+        gain *= group->volume;
+    return gain;
+}
+
+// Left and right gains of each source channel under the pan law above.
+void PanGains(int channels, float pan, float gain, float* left, float* right)
+{
+    if (channels == 1)
+    {
+        left[0] = gain * std::sqrt((1.0f - pan) * 0.5f);
+        right[0] = gain * std::sqrt((1.0f + pan) * 0.5f);
+        return;
+    }
+    const float leftGain = gain * std::min(1.0f, 1.0f - pan);
+    const float rightGain = gain * std::min(1.0f, 1.0f + pan);
+    for (int c = 0; c < channels; ++c)
+    {
+        left[c] = (c & 1) ? 0.0f : leftGain;
+        right[c] = (c & 1) ? rightGain : 0.0f;
+    }
+}
+
+// Adds the frame interpolated between a and b at fraction to a stereo (or wider) output frame.
+inline void AddFrame(const float* a, const float* b, float fraction, int channels, const float* left,
+                     const float* right, float* frame)
+{
+    for (int c = 0; c < channels; ++c)
+    {
+        const float sample = a[c] + (b[c] - a[c]) * fraction;
+        frame[0] += sample * left[c];
+        frame[1] += sample * right[c];
+    }
+}
+
+// Moves the position on by step, wrapping a loop at either end; false when a one-pass sound ran out. A stream
+// whose length is not known yet only wraps or ends at its start.
+inline bool Advance(double& position, double step, uint64_t length, bool loop)
+{
+    position += step;
+    const bool known = length != kUnknownFrames;
+    if (known && position >= double(length))
+    {
+        if (!loop)
+            return false;
+        position = std::fmod(position, double(length));
+    }
+    else if (position < 0.0)
+    {
+        if (!loop || !known)
+            return false;
+        position = std::fmod(position, double(length)) + double(length);
+        if (position >= double(length))
+            position = 0.0;
+    }
+    return true;
+}
+
+// The common case, a whole decoded sound into a stereo (or wider) output; the same arithmetic as the general loop
+// below without its per-frame fetch. Answers the new position; sets ended when a one-pass sound ran out.
+double MixSample(const SoundState& sound, bool loop, double step, double position, const float* left,
+                 const float* right, float* out, int outChannels, uint32_t frames, bool& ended)
+{
+    const float* data = sound.samples.Data();
+    const int channels = sound.format.channels;
+    const uint64_t length = sound.format.frames;
+    const float* wrap = loop ? data : kSilentFrame;
+    for (uint32_t f = 0; f < frames; ++f)
+    {
+        const uint64_t index = uint64_t(position);
+        const float* a = data + size_t(index) * size_t(channels);
+        const float* b = index + 1 < length ? a + channels : wrap;
+        const float fraction = float(position - double(index));
+        float* frame = out + size_t(f) * size_t(outChannels);
+        if (channels == 1)
+        {
+            const float sample = a[0] + (b[0] - a[0]) * fraction;
+            frame[0] += sample * left[0];
+            frame[1] += sample * right[0];
+        }
+        else
+            AddFrame(a, b, fraction, channels, left, right, frame);
+        if (!Advance(position, step, length, loop))
+        {
+            ended = true;
+            break;
+        }
+    }
+    return position;
+}
+
+void MixVoice(SystemState& system, Voice& voice, float* out)
+{
+    SoundState& sound = *voice.sound;
+    const uint32_t blockFrames = system.bufferLength;
+    const uint64_t clock = system.dspClock;
+    uint32_t begin = 0;
+    if (voice.hasStart && voice.startClock > clock)
+    {
+        if (voice.startClock - clock >= blockFrames)
+            return;
+        begin = uint32_t(voice.startClock - clock);
+    }
+    uint32_t end = blockFrames;
+    if (voice.hasEnd && voice.endClock < clock + blockFrames)
+    {
+        voice.ended = true;
+        if (voice.endClock <= clock + begin)
+            return;
+        end = uint32_t(voice.endClock - clock);
+    }
+    if (sound.format.frames == 0)
+    {
+        voice.ended = true;
+        return;
+    }
+
+    const int channels = sound.format.channels;
+    const int outChannels = system.outputChannels;
+    const float gain = voice.mute ? 0.0f : voice.volume * GroupGain(voice.group);
+    float left[kMaxSoundChannels];
+    float right[kMaxSoundChannels];
+    PanGains(channels, voice.pan, gain, left, right);
+    const float monoGain = gain / float(channels);
+    const double step = double(voice.frequency) / double(system.sampleRate);
+    const bool forward = step >= 0.0;
+    const bool loop = (voice.mode & kModeLoopNormal) != 0;
+
+    double position = voice.position;
+    if (sound.kind == SoundState::Kind::Sample && outChannels >= 2)
+    {
+        voice.position = MixSample(sound, loop, step, position, left, right, out + size_t(begin) * size_t(outChannels),
+                                   outChannels, end - begin, voice.ended);
+        return;
+    }
+    for (uint32_t f = begin; f < end; ++f)
+    {
+        // Positions stay within [0, length) between frames, so truncation is the floor.
+        int64_t index = int64_t(position);
+        const float* a = nullptr;
+        const float* b = nullptr;
+        const Fetch fetched = FramesAt(voice, index, loop, forward, &a, &b);
+        if (fetched == Fetch::Starved)
+            break;
+        if (fetched == Fetch::End)
+        {
+            // Only a stream learns its length here; wrap or end as at a known end below.
+            const uint64_t length = sound.format.frames;
+            if (loop && length != kUnknownFrames && length > 0 && uint64_t(index) >= length)
+            {
+                position = std::fmod(position, double(length));
+                --f;
+                continue;
+            }
+            voice.ended = true;
+            break;
+        }
+        const float fraction = float(position - double(index));
+        float* frame = out + size_t(f) * size_t(outChannels);
+        if (outChannels == 1)
+        {
+            float sum = 0.0f;
+            for (int c = 0; c < channels; ++c)
+                sum += a[c] + (b[c] - a[c]) * fraction;
+            frame[0] += sum * monoGain;
+        }
+        else
+            AddFrame(a, b, fraction, channels, left, right, frame);
+        if (!Advance(position, step, sound.format.frames, loop))
+        {
+            voice.ended = true;
+            break;
+        }
+    }
+    voice.position = position;
+}
+}
+
+void SystemState::StopVoice(Voice& voice)
+{
+    if (!voice.active)
+        return;
+    if (voice.sound && voice.sound->kind == SoundState::Kind::Stream &&
+        voice.sound->streamChannel == Channel(this, uint32_t(&voice - voices), voice.generation))
+        voice.sound->streamChannel = Channel();
+    if (voice.ownsDecode)
+        KitDelete(voice.decode, kMemoryStreamDecode);
+    voice = Voice();
+    voice.generation = NextGeneration();
+}
+
+void SystemState::MixBlock()
+{
+    float* out = mixBuffer.Data();
+    std::memset(out, 0, mixBuffer.Size() * sizeof(float));
+    for (int i = 0; i < voiceCount; ++i)
+    {
+        Voice& voice = voices[i];
+        if (voice.active && !voice.paused)
+            MixVoice(*this, voice, out);
+    }
+    for (int i = 0; i < voiceCount; ++i)
+        if (voices[i].active && voices[i].ended)
+            StopVoice(voices[i]);
+    dspClock += bufferLength;
+}
+
+void* RunMixer(void* argument)
+{
+    SystemState& system = *static_cast<SystemState*>(argument);
+    std::unique_lock<std::mutex> lock(system.mutex);
+    while (!system.stopMixer)
+    {
+        if (system.dspClock + system.bufferLength <= system.output->MixLimit())
+        {
+            system.MixBlock();
+            system.output->Write(system.mixBuffer.Data(), system.bufferLength);
+            system.blockMixed.notify_all();
+            continue;
+        }
+        const Output::Clock::time_point due = system.output->NextDue();
+        if (due == Output::Clock::time_point::max())
+            system.wakeMixer.wait(lock);
+        else
+            system.wakeMixer.wait_until(lock, due);
+    }
+    system.blockMixed.notify_all();
+    return nullptr;
+}
+}
