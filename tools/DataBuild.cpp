@@ -79,7 +79,9 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
         return ReportDataToolError(descriptionPath + ": " + error);
     std::vector<DescribedImage> images;
     std::vector<DescribedTightMesh> tightMeshes;
-    if (!TakeDescribedImages(document, images, error) || !TakeDescribedTightMeshes(document, tightMeshes, error))
+    std::vector<DescribedMeshGeometry> meshGeometry;
+    if (!TakeDescribedImages(document, images, error) || !TakeDescribedTightMeshes(document, tightMeshes, error) ||
+        !TakeDescribedMeshGeometry(document, meshGeometry, error))
         return ReportDataToolError(descriptionPath + ": " + error);
     DataScripts scripts;
     if (!scripts.LoadForAsset(options.metadataPath, outputPath, error))
@@ -95,6 +97,7 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     scripts.SetDescription(&description);
     std::vector<DescribedCubemapFaces> cubemapFaces;
     if (!TakeCubemapFaces(document, cubemapFaces, error) || !description.Load(document, error) ||
+        !ApplyDescribedMeshGeometry(description, meshGeometry, error) ||
         !FillDescribedImages(description, images, folder, error) ||
         !FillCubemapFaces(description, cubemapFaces, folder, error) || !CheckDescribedMeshes(description, error) ||
         !CheckDescribedTextures(description, error) || !CheckDescribedSprites(description, error) ||

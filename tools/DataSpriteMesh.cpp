@@ -10,6 +10,7 @@
 #include "serialize/JSONValue.h"
 
 #include "textures/Sprite.h"
+#include "tools/DataTool.h"
 
 namespace
 {
@@ -95,11 +96,7 @@ bool TakeDescribedTightMeshes(JSONValue& document, std::vector<DescribedTightMes
         if (!ReadMesh(*mesh, i, described.settings, outError))
             return false;
         outMeshes.push_back(described);
-        JSONValue rest = JSONValue::MakeObject();
-        for (size_t m = 0; m < object.Size(); ++m)
-            if (object.KeyAt(m) != "mesh")
-                rest.Set(object.KeyAt(m), object[m]);
-        object = std::move(rest);
+        RemoveJSONMember(object, "mesh");
     }
     return true;
 }

@@ -17,6 +17,7 @@
 #include "serialize/JSONValue.h"
 #include "textures/ImageDecoding.h"
 #include "textures/Texture2D.h"
+#include "tools/DataTool.h"
 
 bool CheckDescribedTextures(const AssetFileDescription& description, std::string& outError)
 {
@@ -226,11 +227,7 @@ bool TakeDescribedImages(JSONValue& document, std::vector<DescribedImage>& outIm
         }
         else
             outImages.push_back({i, image->GetText(), std::string(), 0});
-        JSONValue rest = JSONValue::MakeObject();
-        for (size_t m = 0; m < object.Size(); ++m)
-            if (object.KeyAt(m) != "image")
-                rest.Set(object.KeyAt(m), object[m]);
-        object = std::move(rest);
+        RemoveJSONMember(object, "image");
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "object/ClassRegistry.h"
 #include "object/MessageDispatch.h"
 #include "player/PlayerStartup.h"
+#include "serialize/JSONValue.h"
 
 namespace
 {
@@ -82,6 +83,15 @@ public:
     }
 };
 } // namespace
+
+void RemoveJSONMember(JSONValue& object, const char* key)
+{
+    JSONValue rest = JSONValue::MakeObject();
+    for (size_t m = 0; m < object.Size(); ++m)
+        if (object.KeyAt(m) != key)
+            rest.Set(object.KeyAt(m), object[m]);
+    object = std::move(rest);
+}
 
 int ReportDataToolError(const std::string& text)
 {

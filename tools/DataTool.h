@@ -23,5 +23,10 @@ int RunClassesCommand(const std::string& dataFolder, const DataToolOptions& opti
 // The stored fields of one engine or script class, with their types.
 int RunFieldsCommand(const std::string& className, const std::string& dataFolder, const DataToolOptions& options);
 
+class JSONValue;
+// Removes the member from a JSON object: the tool's own object members ("image", "faces", "geometry", ...) are
+// taken off before the description loader, which knows only stored fields, reads the object.
+void RemoveJSONMember(JSONValue& object, const char* key);
+
 // Prints "tavix-data: " and the text on stderr; returns 1.
 int ReportDataToolError(const std::string& text);

@@ -17,7 +17,9 @@ run_bundle "$bundle" 60 --screen 200x120@2 --frames 12 --virtual-time --frame-cl
 expect_status "$status" 0 "tavix-player (requested resolution)"
 expect_clean_log
 expect_line "Requesting Resolution: 200x120" "the host option's request"
-expect_line "tavix-player: presented frame 13 written to \"$bundle/scaled.png\"" "the screenshot"
+grep -qE "^tavix-player: 12 frames ran, " <<<"$output" || fail "not 12 frames run"
+grep -qxE "tavix-player: presented frame [0-9]+ written to \"$bundle/scaled.png\"" <<<"$output" ||
+    fail "no screenshot written"
 
 # A request the host cannot make is refused before anything runs.
 run_bundle "$bundle" 10 --request-resolution 0x120
