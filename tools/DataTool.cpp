@@ -18,6 +18,7 @@ namespace
 const char kDataToolUsage[] =
     "usage: tavix-data build [--metadata FILE] DESC.json OUT\n"
     "       tavix-data dump [--metadata FILE] FILE\n"
+    "       tavix-data level LEVEL.json [GAMEDATA]\n"
     "       tavix-data classes [--metadata FILE] [DATA]\n"
     "       tavix-data classes --ids\n"
     "       tavix-data fields [--metadata FILE] CLASS [DATA]\n"
@@ -33,6 +34,9 @@ const char kDataToolHelp[] =
     "         \"m_Component\": [{\"component\": \"@heroT\"}]}}, {\"id\": \"heroT\", \"class\": \"Transform\",\n"
     "         \"fields\": {\"m_GameObject\": \"@hero\"}}]}\n"
     "dump     prints any asset file as such a description; building the dump gives the same bytes\n"
+    "level    makes a Data folder beside LEVEL.json that tavix-player plays (--bundle): the level built as its\n"
+    "         mainData, with the script metadata and built-in resources of GAMEDATA (the game's Data folder of\n"
+    "         this build when not given)\n"
     "classes  lists the engine classes and the script component classes a description can name;\n"
     "         with --ids, every class it registers as \"ID Name\" lines (the player's --list-classes)\n"
     "fields   lists the fields CLASS stores, with their types (an engine class, or a script class\n"
@@ -124,6 +128,11 @@ int main(int argc, char** argv)
     {
         DataToolEngine engine;
         return RunBuildCommand(arguments[1], arguments[2], options);
+    }
+    if (command == "level" && (arguments.size() == 2 || arguments.size() == 3))
+    {
+        DataToolEngine engine;
+        return RunLevelCommand(arguments[1], arguments.size() == 3 ? arguments[2] : "", options);
     }
     if (command == "shader")
         return RunShaderCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));

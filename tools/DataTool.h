@@ -14,6 +14,9 @@ struct DataToolOptions
 // Each returns the process exit status: 0 on success, 1 after a message on stderr.
 int RunDumpCommand(const std::string& assetPath, const DataToolOptions& options);
 int RunBuildCommand(const std::string& descriptionPath, const std::string& outputPath, const DataToolOptions& options);
+// "level LEVEL.json [GAMEDATA]": a Data folder beside the level (its mainData, the metadata and built-in resources
+// copied from GAMEDATA, by default the game's Data folder of this build).
+int RunLevelCommand(const std::string& levelPath, const std::string& gameDataFolder, const DataToolOptions& options);
 // "shader FILE [--renderer N]" and "shader --tokens FILE"; 2 after a usage message.
 int RunShaderCommand(const std::vector<std::string>& arguments);
 // "image [--mip LEVEL] FORMAT WIDTH HEIGHT IN OUT.png"; 2 after a usage message.
