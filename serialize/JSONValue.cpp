@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace
 {
 bool JSONIsIntegerLiteral(const std::string& text)
@@ -153,8 +155,18 @@ public:
         const std::string what = fault.what();
         const std::string marker = "parse error at ";
         const size_t at = what.find(marker);
-        if (m_Error.empty())
-            m_Error = at != std::string::npos ? what.substr(at + marker.size()) : what;
+        if (!m_Error.empty())
+            return false;
+        if (at != std::string::npos)
+            m_Error = what.substr(at + marker.size());
+        else
+        {
+            // Other faults ("number overflow parsing '1e999'") carry no place: it is where the number read last
+            // starts. The text after the library's "[json.exception.NAME] " tag follows it.
+            const size_t tagEnd = what.find("] ");
+            m_Error = JSONPlace(m_Text, LastNumberStart()) + ": " +
+                      (tagEnd != std::string::npos ? what.substr(tagEnd + 2) : what);
+        }
         return false;
     }
 
@@ -162,6 +174,21 @@ public:
     const std::string& GetError() const { return m_Error; }
 
 private:
+    // The first character of the number literal that ends at, or one character before, what has been read.
+    size_t LastNumberStart() const
+    {
+        const auto isNumberCharacter = [](char c) {
+            return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+        };
+        size_t end = std::min(m_ReadCount, m_Text.size());
+        if (end > 0 && !isNumberCharacter(m_Text[end - 1]))
+            --end;
+        size_t start = end;
+        while (start > 0 && isNumberCharacter(m_Text[start - 1]))
+            --start;
+        return start;
+    }
+
     // Where the member name just read starts: its opening quote, the last unescaped one before its closing quote.
     size_t KeyStart() const
     {

@@ -3,15 +3,18 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/FormatString.h"
 #include "core/InitCleanupRegistrar.h"
 #include "core/Log.h"
 #include "object/ClassRegistry.h"
 #include "object/MessageDispatch.h"
 #include "player/PlayerStartup.h"
 #include "serialize/JSONValue.h"
+#include "tools/DataScripts.h"
 
 namespace
 {
@@ -95,6 +98,17 @@ void RemoveJSONMember(JSONValue& object, const char* key)
         if (object.KeyAt(m) != key)
             rest.Set(object.KeyAt(m), object[m]);
     object = std::move(rest);
+}
+
+std::string ExplainMissingMetadata(const std::string& error, const std::string& assetPath,
+                                   const DataToolOptions& options)
+{
+    const std::string metadata = options.metadataPath.empty() ? DataFolderMetadataPath(assetPath) : options.metadataPath;
+    std::error_code ignored;
+    if (error.find("is not in the metadata") == std::string::npos || std::filesystem::exists(metadata, ignored))
+        return error;
+    return error + FormatString(": there is no metadata file; looked for '%s' (write it with tavix-player "
+                                "--write-script-metadata, or name one with --metadata FILE)", metadata.c_str());
 }
 
 int ReportDataToolError(const std::string& text)

@@ -31,5 +31,10 @@ class JSONValue;
 // taken off before the description loader, which knows only stored fields, reads the object.
 void RemoveJSONMember(JSONValue& object, const char* key);
 
+// A script class "is not in the metadata" also when no metadata file was read at all: the error then says so and
+// where the file was looked for (the named one, else the one of the asset file's Data folder).
+std::string ExplainMissingMetadata(const std::string& error, const std::string& assetPath,
+                                   const DataToolOptions& options);
+
 // Prints "tavix-data: " and the text on stderr; returns 1.
 int ReportDataToolError(const std::string& text);
