@@ -208,38 +208,25 @@ bool CheckStoredMeshes(AssetFile& file, std::string& outError)
 bool TakeDescribedMeshGeometry(JSONValue& document, std::vector<DescribedMeshGeometry>& outGeometry,
                                std::string& outError)
 {
-    const int64_t objectsAt = document.IsObject() ? document.FindIndex("objects") : -1;
-    if (objectsAt < 0 || !document[size_t(objectsAt)].IsArray())
-        return true;  // the description's own checks report it
-    JSONValue& objects = document[size_t(objectsAt)];
-    for (size_t i = 0; i < objects.Size(); ++i)
-    {
-        JSONValue& object = objects[i];
-        const JSONValue* geometry = object.IsObject() ? object.Find("geometry") : nullptr;
-        if (geometry == nullptr)
-            continue;
-        const JSONValue* className = object.Find("class");
-        if (className == nullptr || !className->IsString() || className->GetText() != "Mesh")
-        {
-            outError = FormatString("objects[%zu]: \"geometry\" belongs on a Mesh", i);
-            return false;
-        }
-        if (const JSONValue* fields = object.Find("fields"); fields != nullptr && fields->IsObject())
-            for (const char* stored : kGeometryStoredFields)
-                if (fields->Find(stored) != nullptr)
-                {
-                    outError = FormatString("objects[%zu]: \"geometry\" and the stored field %s both describe "
-                                            "the mesh; give one of them", i, stored);
-                    return false;
-                }
-        DescribedMeshGeometry described;
-        described.objectIndex = i;
-        if (!ReadGeometry(*geometry, i, described, outError))
-            return false;
-        outGeometry.push_back(std::move(described));
-        RemoveJSONMember(object, "geometry");
-    }
-    return true;
+    return TakeToolMembers(
+        document, "geometry", "Mesh",
+        [&outGeometry](size_t i, const JSONValue& object, const JSONValue& geometry, std::string& outError) {
+            if (const JSONValue* fields = object.Find("fields"); fields != nullptr && fields->IsObject())
+                for (const char* stored : kGeometryStoredFields)
+                    if (fields->Find(stored) != nullptr)
+                    {
+                        outError = FormatString("objects[%zu]: \"geometry\" and the stored field %s both describe "
+                                                "the mesh; give one of them", i, stored);
+                        return false;
+                    }
+            DescribedMeshGeometry described;
+            described.objectIndex = i;
+            if (!ReadGeometry(geometry, i, described, outError))
+                return false;
+            outGeometry.push_back(std::move(described));
+            return true;
+        },
+        outError);
 }
 
 bool ApplyDescribedMeshGeometry(const AssetFileDescription& description,

@@ -91,6 +91,32 @@ public:
 };
 } // namespace
 
+bool TakeToolMembers(JSONValue& document, const char* key, const char* className, const TakeToolMember& take,
+                     std::string& outError)
+{
+    const int64_t objectsAt = document.IsObject() ? document.FindIndex("objects") : -1;
+    if (objectsAt < 0 || !document[size_t(objectsAt)].IsArray())
+        return true;  // the description's own checks report it
+    JSONValue& objects = document[size_t(objectsAt)];
+    for (size_t i = 0; i < objects.Size(); ++i)
+    {
+        JSONValue& object = objects[i];
+        const JSONValue* member = object.IsObject() ? object.Find(key) : nullptr;
+        if (member == nullptr)
+            continue;
+        const JSONValue* described = object.Find("class");
+        if (described == nullptr || !described->IsString() || described->GetText() != className)
+        {
+            outError = FormatString("objects[%zu]: \"%s\" belongs on a %s", i, key, className);
+            return false;
+        }
+        if (!take(i, object, *member, outError))
+            return false;
+        RemoveJSONMember(object, key);
+    }
+    return true;
+}
+
 void RemoveJSONMember(JSONValue& object, const char* key)
 {
     JSONValue rest = JSONValue::MakeObject();

@@ -1,6 +1,8 @@
 // DataTool: the commands of tavix-data and the engine set-up they share.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,13 @@ int RunClassesCommand(const std::string& dataFolder, const DataToolOptions& opti
 int RunFieldsCommand(const std::string& className, const std::string& dataFolder, const DataToolOptions& options);
 
 class JSONValue;
+// Every object of the description that holds the tool's own member `key` (such as "image" on a Texture2D): it
+// must be of class `className` ("objects[3]: \"image\" belongs on a Texture2D" otherwise); take() reads the
+// member, then the member is removed. False with the first refusal.
+using TakeToolMember =
+    std::function<bool(size_t objectIndex, const JSONValue& object, const JSONValue& member, std::string& outError)>;
+bool TakeToolMembers(JSONValue& document, const char* key, const char* className, const TakeToolMember& take,
+                     std::string& outError);
 // Removes the member from a JSON object: the tool's own object members ("image", "faces", "geometry", ...) are
 // taken off before the description loader, which knows only stored fields, reads the object.
 void RemoveJSONMember(JSONValue& object, const char* key);

@@ -1,6 +1,7 @@
 // Tests of meshes through tavix-data: skinned meshes with blend shapes built, dumped and rebuilt to the same bytes,
 // the compressed form from a description's level, and stored meshes the engine refuses failing the command.
 #include "tools/tests/DataToolRun.h"
+#include "tools/tests/DataToolDump.h"
 
 #include <gtest/gtest.h>
 
@@ -216,7 +217,7 @@ double Number(const JSONValue* value)
 
 // An off-centre, non-square mesh of two sub-meshes given as plain arrays: the tool packs positions, normals, uvs and
 // colours into one interleaved stream in channel order, the triangles into 16-bit indices sub-mesh after sub-mesh,
-// and computes the bounds; the dump keeps the stored bytes and builds the same file again.
+// and computes the bounds.
 TEST(DataToolMesh, ReadableGeometryIsPackedIntoTheStoredChannels)
 {
     const float positions[4][3] = {{1, 2, 0.5f}, {4, 2, 0.5f}, {4, 3, 0.5f}, {1, 3, -1.5f}};
@@ -234,11 +235,9 @@ TEST(DataToolMesh, ReadableGeometryIsPackedIntoTheStoredChannels)
     const ToolRun build = RunTool("build " + description + " " + built);
     ASSERT_EQ(build.exitStatus, 0) << build.err;
     EXPECT_EQ(build.err, "");
-    const ToolRun dump = RunTool("dump " + built);
-    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    // The dump keeps the stored bytes: it builds the same file again.
     JSONValue document;
-    std::string error;
-    ASSERT_TRUE(ParseJSON(dump.out, document, error)) << error;
+    DumpBuiltFile(built, document, "geometry-dump");
 
     // Vertex, normal, colour and first uv (channel bits 0, 1, 2, 3): 12 + 12 + 4 + 8 bytes a vertex.
     const JSONValue& vertexData = Field(document, 0, "m_VertexData");
@@ -277,13 +276,6 @@ TEST(DataToolMesh, ReadableGeometryIsPackedIntoTheStoredChannels)
     EXPECT_DOUBLE_EQ(Number(bounds.Find("m_Extent")->Find("x")), 1.5);
     EXPECT_DOUBLE_EQ(Number(bounds.Find("m_Extent")->Find("y")), 0.5);
     EXPECT_DOUBLE_EQ(Number(bounds.Find("m_Extent")->Find("z")), 1.0);
-
-    const std::string redescribed = TempPath("geometry-dump.json");
-    const std::string rebuilt = TempPath("geometry-rebuilt.assets");
-    WriteWholeFile(redescribed, dump.out);
-    const ToolRun rebuild = RunTool("build " + redescribed + " " + rebuilt);
-    ASSERT_EQ(rebuild.exitStatus, 0) << rebuild.err;
-    EXPECT_EQ(ReadWholeFile(rebuilt), ReadWholeFile(built));
 }
 
 TEST(DataToolMesh, FaultyReadableGeometryIsRefusedNamingItsPlace)
