@@ -46,6 +46,9 @@ TEST(JSONValue, RefusalsNameLineAndColumn)
                    "read: '\"open'"},
         {"[true false]", "line 1, column 11: syntax error while parsing array - unexpected false literal; expected ']'"},
         {"nul", "line 1, column 4: syntax error while parsing value - invalid literal; last read: 'nul'"},
+        // A number no double holds: where the number starts, as the last of the document or before a separator.
+        {"[1,\n  1e999]", "line 2, column 3: number overflow parsing '1e999'"},
+        {"{\"a\": -2.5E+400, \"b\": 1}", "line 1, column 7: number overflow parsing '-2.5E+400'"},
         {"{1: 2}", "line 1, column 2: syntax error while parsing object key - unexpected number literal; expected "
                    "string literal"},
         {"[1,\n  \"\xff\"]", "line 2, column 4: syntax error while parsing value - invalid string: ill-formed UTF-8 "
