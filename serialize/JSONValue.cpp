@@ -132,9 +132,9 @@ public:
 
     bool null() { return Add(JSONValue()); }
     bool boolean(bool value) { return Add(JSONValue::MakeBool(value)); }
-    bool number_integer(number_integer_t value) { return Add(JSONValue::MakeInteger(value)); }
-    bool number_unsigned(number_unsigned_t value) { return Add(JSONValue::MakeUnsigned(value)); }
-    bool number_float(number_float_t, const string_t& literal) { return Add(JSONValue::MakeNumber(literal)); }
+    bool number_integer(number_integer_t value) { return AddNumber(JSONValue::MakeInteger(value)); }
+    bool number_unsigned(number_unsigned_t value) { return AddNumber(JSONValue::MakeUnsigned(value)); }
+    bool number_float(number_float_t, const string_t& literal) { return AddNumber(JSONValue::MakeNumber(literal)); }
     bool string(string_t& text) { return Add(JSONValue::MakeString(std::move(text))); }
     bool binary(binary_t&) { return Fail(m_ReadCount, "unexpected binary value"); }
     bool start_object(size_t) { return Open(JSONValue::MakeObject()); }
@@ -174,6 +174,21 @@ public:
     const std::string& GetError() const { return m_Error; }
 
 private:
+    // Numbers keep where they start, so a value their field cannot hold is found in the text. The places only move
+    // forward: the line count goes on from the last number's.
+    bool AddNumber(JSONValue value)
+    {
+        const size_t start = LastNumberStart();
+        for (; m_PlaceOffset < start && m_PlaceOffset < m_Text.size(); ++m_PlaceOffset)
+            if (m_Text[m_PlaceOffset] == '\n')
+            {
+                ++m_PlaceLine;
+                m_PlaceLineStart = m_PlaceOffset + 1;
+            }
+        value.SetPlace(m_PlaceLine, static_cast<uint32_t>(start - m_PlaceLineStart + 1));
+        return Add(std::move(value));
+    }
+
     // The first character of the number literal that ends at, or one character before, what has been read.
     size_t LastNumberStart() const
     {
@@ -246,6 +261,9 @@ private:
     JSONValue m_Document;
     std::vector<JSONValue*> m_Open;  // the containers being filled, outermost first; each lives in its parent
     std::string m_Key;
+    size_t m_PlaceOffset = 0;       // the text before it is counted into the two below
+    uint32_t m_PlaceLine = 1;
+    size_t m_PlaceLineStart = 0;
     std::string m_Error;
 };
 
@@ -413,6 +431,13 @@ bool ParseJSON(std::string_view text, JSONValue& outValue, std::string& outError
     }
     outError = builder.GetError();
     return false;
+}
+
+std::string JSONNumberForMessage(const JSONValue& value)
+{
+    if (value.GetLine() == 0)
+        return value.GetText();
+    return FormatString("%s (line %u, column %u)", value.GetText().c_str(), value.GetLine(), value.GetColumn());
 }
 
 std::string WriteJSON(const JSONValue& value)

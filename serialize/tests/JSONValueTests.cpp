@@ -119,3 +119,22 @@ TEST(JSONValue, NumbersConvertOnlyWhenExactAndInRange)
     EXPECT_TRUE(JSONValue::MakeFloat(NAN).IsString());
     EXPECT_EQ(JSONValue::MakeInteger(INT64_MIN).GetText(), "-9223372036854775808");
 }
+
+TEST(JSONValue, NumbersReadFromTextKeepWhereTheyStart)
+{
+    JSONValue document;
+    std::string error;
+    ASSERT_TRUE(ParseJSON("{\n  \"a\": [1,\n 22, -3.5e2], \"b\": \"7\"}", document, error)) << error;
+    const JSONValue& list = *document.Find("a");
+    const uint32_t places[3][2] = {{2, 9}, {3, 2}, {3, 6}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list[i].GetLine(), places[i][0]);
+        EXPECT_EQ(list[i].GetColumn(), places[i][1]);
+    }
+    EXPECT_EQ(JSONNumberForMessage(list[2]), "-3.5e2 (line 3, column 6)");
+    // Strings and values made in code have no place.
+    EXPECT_EQ(document.Find("b")->GetLine(), 0u);
+    EXPECT_EQ(JSONNumberForMessage(JSONValue::MakeInteger(5)), "5");
+}

@@ -170,7 +170,7 @@ TEST_F(DataToolScriptTest, RefusedScriptFieldsNameTheFieldAndTheFault)
         {"unknown field", "Hero", R"("m_Nope": 1)", "m_Nope: no such field"},
         {"private field", "Hero", R"("m_Secret": 1)", "m_Secret: no such field"},
         {"string for an int", "Hero", R"("m_Lives": "three")", "m_Lives: expected an integer of type int"},
-        {"int out of range", "Hero", R"("m_Lives": 4294967296)", "m_Lives: 4294967296 is not a value of type int"},
+        {"int out of range", "Hero", R"("m_Lives": 4294967296)", "m_Lives: 4294967296 (line 5, column 72) is not a value of type int"},
         {"number for a bool", "Hero", R"("m_Alive": 1)", "m_Alive: expected true or false"},
         {"bool for a string", "Hero", R"("m_Title": false)", "m_Title: expected a string"},
         {"text in a vector", "Hero", R"("m_Spawn": {"x": "a"})", "m_Spawn.x: expected a number"},
