@@ -44,68 +44,46 @@ done
 E2E_DIR="$(dirname "$0")" python3 - "$folder" <<'PY' || fail "the worked level does not look as the page says"
 import json, os, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
-from png_rows import load
+from scene_colours import Expectations, Screenshot, lit_colour, rgb, to8
 folder = sys.argv[1]
 objects = {o.get("id"): o for o in json.load(open(os.path.join(folder, "worked", "level.json")))["objects"]}
 def fields(name): return objects[name]["fields"]
-def rgb(c): return (c["r"], c["g"], c["b"])
-def to8(c): return tuple(round(min(1.0, max(0.0, v)) * 255) for v in c)
+camera, camera_position = fields("camC"), fields("camT")["m_LocalPosition"]
+shot = Screenshot(os.path.join(folder, "worked", "shot.png"), camera, camera_position)
+reversed_shot = Screenshot(os.path.join(folder, "reversed", "shot.png"), camera, camera_position)
+check = Expectations()
 
-camera, camT = fields("camC"), fields("camT")
-def picture(level):
-    width, height, rows = load(os.path.join(folder, level, "shot.png"))
-    units_to_px = height / (2.0 * camera["orthographic size"])
-    cx, cy = camT["m_LocalPosition"]["x"], camT["m_LocalPosition"]["y"]
-    def pixel(wx, wy):
-        x = int(width / 2 + (wx - cx) * units_to_px)
-        y = int(height / 2 - (wy - cy) * units_to_px)
-        return tuple(rows[y][x * 4:x * 4 + 3])
-    return width, height, rows, pixel
-bad = []
-def expect(where, got, want, tolerance):
-    if max(abs(g - w) for g, w in zip(got, want)) > tolerance:
-        bad.append((where, got, want))
-
-width, height, rows, pixel = picture("worked")
 background = to8(rgb(camera["m_BackGroundColor"]))
-expect("bottom-left corner", tuple(rows[height - 2][4:7]), background, 2)
-expect("top-right corner", tuple(rows[1][(width - 2) * 4:(width - 2) * 4 + 3]), background, 2)
+check.expect("bottom-left corner", shot.at_pixel(1, shot.height - 2), background, 2)
+check.expect("top-right corner", shot.at_pixel(shot.width - 2, 1), background, 2)
 
-# The light's +Z axis from its rotation; the rectangle's normal from its geometry.
-q = fields("sunT")["m_LocalRotation"]
-x, y, z, w = q["x"], q["y"], q["z"], q["w"]
-forward = (2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y))
+# The rectangle: the lit shader's colour for its normal under the light's rotation.
 geometry = objects["slabMesh"]["geometry"]
-normal = geometry["normals"][0]
-n_dot_l = max(0.0, sum(n * -f for n, f in zip(normal, forward)))
-sun = fields("sunL")
-light = [2 * sun["m_Intensity"] * c * n_dot_l for c in rgb(sun["m_Color"])]
-ambient = rgb(fields("render")["m_AmbientLight"])
 albedo = rgb(fields("clay")["m_SavedProperties"]["m_Colors"][0]["second"])
-lit = to8([a * (amb + l) for a, amb, l in zip(albedo, ambient, light)])
+lit = lit_colour(albedo, rgb(fields("render")["m_AmbientLight"]), fields("sunL"), fields("sunT")["m_LocalRotation"],
+                 geometry["normals"][0])
 xs = [v[0] for v in geometry["vertices"]]
 ys = [v[1] for v in geometry["vertices"]]
 inside = [(min(xs) + 0.2 * (max(xs) - min(xs)), min(ys) + 0.2 * (max(ys) - min(ys))),
           ((min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2),
           (min(xs) + 0.8 * (max(xs) - min(xs)), min(ys) + 0.9 * (max(ys) - min(ys)))]
 for wx, wy in inside:
-    expect("rectangle at %.2f, %.2f" % (wx, wy), pixel(wx, wy), lit, 3)
-expect("above the rectangle", pixel((min(xs) + max(xs)) / 2, max(ys) + 0.3), background, 2)
-expect("right of the rectangle", pixel(max(xs) + 0.3, (min(ys) + max(ys)) / 2), background, 2)
+    check.expect("rectangle at %.2f, %.2f" % (wx, wy), shot.at_world(wx, wy), lit, 3)
+check.expect("above the rectangle", shot.at_world((min(xs) + max(xs)) / 2, max(ys) + 0.3), background, 2)
+check.expect("right of the rectangle", shot.at_world(max(xs) + 0.3, (min(ys) + max(ys)) / 2), background, 2)
 
+# The sprite: white with alpha 1 in its middle, so its centre is the renderer's colour.
 hero = fields("heroT")["m_LocalPosition"]
 sprite = fields("badge")
 half = sprite["m_Rect"]["width"] / sprite["m_PixelsToUnits"] / 2
-expect("sprite centre", pixel(hero["x"], hero["y"]), to8(rgb(fields("heroR")["m_Color"])), 3)
-expect("beyond the sprite", pixel(hero["x"] + half + 0.3, hero["y"]), background, 2)
+tint = to8(rgb(fields("heroR")["m_Color"]))
+check.expect("sprite centre", shot.at_world(hero["x"], hero["y"]), tint, 3)
+check.expect("beyond the sprite", shot.at_world(hero["x"] + half + 0.3, hero["y"]), background, 2)
 
 # Wound the other way, the rectangle is culled: the background shows where it was.
-_, _, _, reversed_pixel = picture("reversed")
 for wx, wy in inside:
-    expect("reversed rectangle at %.2f, %.2f" % (wx, wy), reversed_pixel(wx, wy), background, 2)
-expect("sprite centre, reversed level", reversed_pixel(hero["x"], hero["y"]), to8(rgb(fields("heroR")["m_Color"])), 3)
-if bad:
-    print("wrong pixels:", bad)
-    sys.exit(1)
+    check.expect("reversed rectangle at %.2f, %.2f" % (wx, wy), reversed_shot.at_world(wx, wy), background, 2)
+check.expect("sprite centre, reversed level", reversed_shot.at_world(hero["x"], hero["y"]), tint, 3)
+sys.exit(check.report())
 PY
 echo "PASS"

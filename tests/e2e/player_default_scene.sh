@@ -31,59 +31,36 @@ expect_clean_log
 E2E_DIR="$(dirname "$0")" python3 - "$bundle" "$description" "$bundle/touches.txt" <<'PY' || fail "the default scene does not look as described"
 import json, os, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
-from png_rows import load
+from scene_colours import Expectations, Screenshot, lit_colour, rgb, to8
 bundle, description, touches = sys.argv[1:4]
 objects = {o.get("id"): o for o in json.load(open(description))["objects"]}
 def fields(name): return objects[name]["fields"]
-def rgb(c): return (c["r"], c["g"], c["b"])
-def to8(c): return tuple(round(min(1.0, max(0.0, v)) * 255) for v in c)
-camera, camT = fields("cameraC"), fields("cameraT")["m_LocalPosition"]
-def picture(name):
-    width, height, rows = load(os.path.join(bundle, name))
-    scale = height / (2.0 * camera["orthographic size"])
-    def at_pixel(x, y): return tuple(rows[int(y)][int(x) * 4:int(x) * 4 + 3])
-    def at_world(wx, wy): return at_pixel(width / 2 + (wx - camT["x"]) * scale, height / 2 - (wy - camT["y"]) * scale)
-    return width, height, at_pixel, at_world
-bad = []
-def expect(where, got, want, tolerance):
-    if max(abs(g - w) for g, w in zip(got, want)) > tolerance:
-        bad.append((where, got, want))
+camera, camera_position = fields("cameraC"), fields("cameraT")["m_LocalPosition"]
+check = Expectations()
 
 background = to8(rgb(camera["m_BackGroundColor"]))
-# The ground: the lit shader's base pass, albedo x (ambient + 2 x light colour x intensity x n . l).
-q = fields("sunT")["m_LocalRotation"]
-x, y, z, w = q["x"], q["y"], q["z"], q["w"]
-forward = (2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y))
-normal = objects["groundMesh"]["geometry"]["normals"][0]
-n_dot_l = max(0.0, sum(n * -f for n, f in zip(normal, forward)))
-sun = fields("sunL")
-ambient = rgb(fields("render")["m_AmbientLight"])
 albedo = rgb(fields("grass")["m_SavedProperties"]["m_Colors"][0]["second"])
-lit = to8([a * (amb + 2 * sun["m_Intensity"] * c * n_dot_l) for a, amb, c in zip(albedo, ambient, rgb(sun["m_Color"]))])
+lit = lit_colour(albedo, rgb(fields("render")["m_AmbientLight"]), fields("sunL"), fields("sunT")["m_LocalRotation"],
+                 objects["groundMesh"]["geometry"]["normals"][0])
 ground = fields("groundT")
 gx, gy = ground["m_LocalPosition"]["x"], ground["m_LocalPosition"]["y"]
 gw, gh = ground["m_LocalScale"]["x"], ground["m_LocalScale"]["y"]   # the mesh spans -1..1
 tint = to8(rgb(fields("heroR")["m_Color"]))
 hero = fields("heroT")["m_LocalPosition"]
 
-for name in ("still.png", "touched.png"):
-    width, height, at_pixel, at_world = picture(name)
-    expect(name + " top-left corner", at_pixel(1, 1), background, 2)
-    expect(name + " bottom-right corner", at_pixel(width - 2, height - 2), background, 2)
+shots = {name: Screenshot(os.path.join(bundle, name), camera, camera_position) for name in ("still.png", "touched.png")}
+for name, shot in shots.items():
+    check.expect(name + " top-left corner", shot.at_pixel(1, 1), background, 2)
+    check.expect(name + " bottom-right corner", shot.at_pixel(shot.width - 2, shot.height - 2), background, 2)
     for fx, fy in [(0, 0), (-0.8, -0.7), (0.8, 0.7)]:
-        expect(name + " ground at %.1f, %.1f" % (fx, fy), at_world(gx + fx * gw, gy + fy * gh), lit, 3)
-    expect(name + " left of the ground", at_world(gx - gw - 0.2, gy), background, 2)
+        check.expect(name + " ground at %.1f, %.1f" % (fx, fy), shot.at_world(gx + fx * gw, gy + fy * gh), lit, 3)
+    check.expect(name + " left of the ground", shot.at_world(gx - gw - 0.2, gy), background, 2)
 
-_, _, _, at_world = picture("still.png")
-expect("sprite where described", at_world(hero["x"], hero["y"]), tint, 3)
+check.expect("sprite where described", shots["still.png"].at_world(hero["x"], hero["y"]), tint, 3)
 # The finger's last point, in pixels from the top left (scale 1).
 last = [line.split() for line in open(touches) if line.strip() and not line.startswith("#")][-1]
-fx, fy = float(last[3]), float(last[4])
-_, _, at_pixel, at_world = picture("touched.png")
-expect("sprite under the finger", at_pixel(fx, fy), tint, 3)
-expect("sprite's first place", at_world(hero["x"], hero["y"]), background, 2)
-if bad:
-    print("wrong pixels:", bad)
-    sys.exit(1)
+check.expect("sprite under the finger", shots["touched.png"].at_pixel(float(last[3]), float(last[4])), tint, 3)
+check.expect("sprite's first place", shots["touched.png"].at_world(hero["x"], hero["y"]), background, 2)
+sys.exit(check.report())
 PY
 echo "PASS"
