@@ -10,7 +10,8 @@ namespace game {
 
 void TouchFollower::Update()
 {
-    if (m_Camera == nullptr || TavixEngine::Input::get_touchCount() == 0)
+    // A destroyed camera is not followed: its script object outlives it.
+    if (!TavixEngine::Alive(m_Camera) || TavixEngine::Input::get_touchCount() == 0)
         return;
     const TavixEngine::TouchPoint touch = TavixEngine::Input::GetTouch(0);
     auto* self = static_cast<TavixEngine::Transform*>(ravlex::NullCheck(GetTransform()));

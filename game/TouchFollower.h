@@ -11,7 +11,7 @@
 namespace game {
 
 struct TouchFollower : TavixEngine::MonoBehaviour {
-    ravlex::Ref<TavixEngine::Camera> m_Camera;   // the camera whose screen the touches are on; none: it stays
+    ravlex::Ref<TavixEngine::Camera> m_Camera;   // the camera whose screen the touches are on; none or destroyed: it stays
     int32_t m_Moves = 0;                         // frames it moved in, counting on from the stored value
 
     void Update();
