@@ -2,10 +2,13 @@
 // the engine calls back. All run on the main thread.
 #include "player/PlayerBridge.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -70,6 +73,32 @@ const DisplaySurfaceFunctions* BridgeDisplaySurfaces(int32_t api)
     return GetDisplaySurfaceFunctions(api == 1 || api == 2 ? kGfxRendererGLES20 : kGfxRendererGLES30);
 }
 
+// "-logFile PATH": the engine's console output (the log) goes to that file, made anew, instead of standard output.
+// A file that cannot be made is said on standard error, and the log stays on standard output.
+void RedirectLogToFileIfAsked()
+{
+    if (!HasCommandLineOption("logFile"))
+        return;
+    const std::string path = GetCommandLineOptionValue("logFile");
+    if (path.empty())
+    {
+        std::fprintf(stderr, "-logFile needs a file path; the log stays on standard output\n");
+        return;
+    }
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file < 0)
+    {
+        std::fprintf(stderr, "Cannot write the log to \"%s\": %s; it stays on standard output\n", path.c_str(),
+                     std::strerror(errno));
+        return;
+    }
+    std::fflush(stdout);
+    dup2(file, fileno(stdout));
+    close(file);
+    // Standard output may have been a pipe routed to the platform log; it is a file now and keeps the log.
+    if (GetConsolePrintHook() == &BridgeConsoleToPlatformLog)
+        SetConsolePrintHook(nullptr);
+}
 } // namespace
 
 void SetShellCallbacks(const ShellCallbacks& callbacks)
@@ -101,10 +130,12 @@ void ShellFatalStop()
         gShellCallbacks.fatalStop();
 }
 
+
 bool InitEngineCommandLine(int32_t argc, const char* const* argv)
 {
     InitEngineMainThread();
     SetCommandLine(argc, argv);
+    RedirectLogToFileIfAsked();
     return true;
 }
 

@@ -114,7 +114,7 @@ void JSONFieldReader::Fail(const std::string& what)
 void JSONFieldReader::FailRange(const JSONValue& value, const char* typeName)
 {
     if (value.IsNumber())
-        Fail(FormatString("%s is not a value of type %s", value.GetText().c_str(), typeName));
+        Fail(FormatString("%s is not a value of type %s", JSONNumberForMessage(value).c_str(), typeName));
     else
         Fail(FormatString("expected an integer of type %s", typeName));
 }

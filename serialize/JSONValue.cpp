@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace
 {
 bool JSONIsIntegerLiteral(const std::string& text)
@@ -130,9 +132,9 @@ public:
 
     bool null() { return Add(JSONValue()); }
     bool boolean(bool value) { return Add(JSONValue::MakeBool(value)); }
-    bool number_integer(number_integer_t value) { return Add(JSONValue::MakeInteger(value)); }
-    bool number_unsigned(number_unsigned_t value) { return Add(JSONValue::MakeUnsigned(value)); }
-    bool number_float(number_float_t, const string_t& literal) { return Add(JSONValue::MakeNumber(literal)); }
+    bool number_integer(number_integer_t value) { return AddNumber(JSONValue::MakeInteger(value)); }
+    bool number_unsigned(number_unsigned_t value) { return AddNumber(JSONValue::MakeUnsigned(value)); }
+    bool number_float(number_float_t, const string_t& literal) { return AddNumber(JSONValue::MakeNumber(literal)); }
     bool string(string_t& text) { return Add(JSONValue::MakeString(std::move(text))); }
     bool binary(binary_t&) { return Fail(m_ReadCount, "unexpected binary value"); }
     bool start_object(size_t) { return Open(JSONValue::MakeObject()); }
@@ -153,8 +155,18 @@ public:
         const std::string what = fault.what();
         const std::string marker = "parse error at ";
         const size_t at = what.find(marker);
-        if (m_Error.empty())
-            m_Error = at != std::string::npos ? what.substr(at + marker.size()) : what;
+        if (!m_Error.empty())
+            return false;
+        if (at != std::string::npos)
+            m_Error = what.substr(at + marker.size());
+        else
+        {
+            // Other faults ("number overflow parsing '1e999'") carry no place: it is where the number read last
+            // starts. The text after the library's "[json.exception.NAME] " tag follows it.
+            const size_t tagEnd = what.find("] ");
+            m_Error = JSONPlace(m_Text, LastNumberStart()) + ": " +
+                      (tagEnd != std::string::npos ? what.substr(tagEnd + 2) : what);
+        }
         return false;
     }
 
@@ -162,6 +174,36 @@ public:
     const std::string& GetError() const { return m_Error; }
 
 private:
+    // Numbers keep where they start, so a value their field cannot hold is found in the text. The places only move
+    // forward: the line count goes on from the last number's.
+    bool AddNumber(JSONValue value)
+    {
+        const size_t start = LastNumberStart();
+        for (; m_PlaceOffset < start && m_PlaceOffset < m_Text.size(); ++m_PlaceOffset)
+            if (m_Text[m_PlaceOffset] == '\n')
+            {
+                ++m_PlaceLine;
+                m_PlaceLineStart = m_PlaceOffset + 1;
+            }
+        value.SetPlace(m_PlaceLine, static_cast<uint32_t>(start - m_PlaceLineStart + 1));
+        return Add(std::move(value));
+    }
+
+    // The first character of the number literal that ends at, or one character before, what has been read.
+    size_t LastNumberStart() const
+    {
+        const auto isNumberCharacter = [](char c) {
+            return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+        };
+        size_t end = std::min(m_ReadCount, m_Text.size());
+        if (end > 0 && !isNumberCharacter(m_Text[end - 1]))
+            --end;
+        size_t start = end;
+        while (start > 0 && isNumberCharacter(m_Text[start - 1]))
+            --start;
+        return start;
+    }
+
     // Where the member name just read starts: its opening quote, the last unescaped one before its closing quote.
     size_t KeyStart() const
     {
@@ -219,6 +261,9 @@ private:
     JSONValue m_Document;
     std::vector<JSONValue*> m_Open;  // the containers being filled, outermost first; each lives in its parent
     std::string m_Key;
+    size_t m_PlaceOffset = 0;       // the text before it is counted into the two below
+    uint32_t m_PlaceLine = 1;
+    size_t m_PlaceLineStart = 0;
     std::string m_Error;
 };
 
@@ -386,6 +431,13 @@ bool ParseJSON(std::string_view text, JSONValue& outValue, std::string& outError
     }
     outError = builder.GetError();
     return false;
+}
+
+std::string JSONNumberForMessage(const JSONValue& value)
+{
+    if (value.GetLine() == 0)
+        return value.GetText();
+    return FormatString("%s (line %u, column %u)", value.GetText().c_str(), value.GetLine(), value.GetColumn());
 }
 
 std::string WriteJSON(const JSONValue& value)

@@ -37,6 +37,14 @@ public:
     static JSONValue MakeDouble(double value);
 
     JSONKind GetKind() const { return m_Kind; }
+    // A number read by ParseJSON keeps where its literal starts (from 1); 0 for values made in code.
+    uint32_t GetLine() const { return m_Line; }
+    uint32_t GetColumn() const { return m_Column; }
+    void SetPlace(uint32_t line, uint32_t column)
+    {
+        m_Line = line;
+        m_Column = column;
+    }
     bool IsNull() const { return m_Kind == JSONKind::Null; }
     bool IsObject() const { return m_Kind == JSONKind::Object; }
     bool IsArray() const { return m_Kind == JSONKind::Array; }
@@ -69,6 +77,8 @@ public:
 
 private:
     JSONKind m_Kind = JSONKind::Null;
+    uint32_t m_Line = 0;
+    uint32_t m_Column = 0;
     bool m_Bool = false;
     std::string m_Text;
     std::vector<JSONValue> m_Items;
@@ -81,5 +91,8 @@ constexpr int kJSONMaxDepth = 256;
 // False with "line L, column C: what" in the error text when the text is not one JSON value, or holds a
 // duplicate key or nesting deeper than kJSONMaxDepth.
 bool ParseJSON(std::string_view text, JSONValue& outValue, std::string& outError);
+// A number's literal for a message, with its place when it was read from text: "3000000000 (line 2, column 14)".
+std::string JSONNumberForMessage(const JSONValue& value);
+
 // Two spaces per level; a newline at the end.
 std::string WriteJSON(const JSONValue& value);

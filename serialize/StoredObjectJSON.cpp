@@ -303,7 +303,8 @@ private:
                 stored = static_cast<T>(read);
             }
             if (!inRange && value->IsNumber())
-                return Fail(path, FormatString("%s is not a value of type %s", value->GetText().c_str(), typeName));
+                return Fail(path, FormatString("%s is not a value of type %s", JSONNumberForMessage(*value).c_str(),
+                                               typeName));
             if (!inRange)
                 return Fail(path, FormatString("expected an integer of type %s", typeName));
         }

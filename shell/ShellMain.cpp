@@ -37,8 +37,6 @@ void ShellUncaughtExceptionHandler(const ioskit::Exception& exception)
 void RegisterMonoModules()
 {
 }
-
-const char s_ShellConstantData[] = "tavix";
 }
 
 const OSVersionFlags& GetOSVersionFlags()
@@ -94,7 +92,8 @@ int TavixMain(int argc, char** argv, const ioskit::ApplicationRunOptions& option
     if (calls.initEngineCommandLine != nullptr && !calls.initEngineCommandLine(argc, argv))
         return -1;
     RegisterMonoModules();
-    ioskit::PlatformLog("-> registered mono modules %p\n", static_cast<const void*>(s_ShellConstantData));
+    // No address here: the start-up lines are the same on every run, so two runs' logs compare line by line.
+    ioskit::PlatformLog("-> registered mono modules\n");
     // Gyroscope and device motion are never started.
     SetGyroscopeUpdates(false, 0.0f);
     std::signal(SIGPIPE, SIG_IGN);

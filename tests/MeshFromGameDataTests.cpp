@@ -76,10 +76,13 @@ TEST_F(MeshFromGameDataTest, GroundMeshLoadsWholeAndIsUploadedOnLoad)
     auto* mesh = static_cast<Mesh*>(object);
     EXPECT_STREQ(mesh->GetName(), "Ground");
     EXPECT_EQ(mesh->GetVertexCount(), 4u);
-    EXPECT_EQ(mesh->GetChannelMask(), (1u << kShaderChannelVertex) | (1u << kShaderChannelColor));
+    const uint32_t channels =
+        (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor);
+    EXPECT_EQ(mesh->GetChannelMask(), channels);
+    // Clockwise as the camera looking down +Z sees them: the front faces it.
     std::vector<uint32_t> triangles;
     mesh->GetTriangles(triangles, 0);
-    EXPECT_EQ(triangles, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(triangles, (std::vector<uint32_t>{0, 2, 1, 0, 3, 2}));
     std::vector<Vector3f> positions(4);
     mesh->CopyVertices(positions.data());
     EXPECT_EQ(positions[2], (Vector3f{1, 1, 0}));
@@ -87,13 +90,14 @@ TEST_F(MeshFromGameDataTest, GroundMeshLoadsWholeAndIsUploadedOnLoad)
     EXPECT_NE(mesh->GetSortID(), 0u);
 
     // Finishing the load filled the device buffer once; the first draw finds it current.
-    EXPECT_EQ(device->Calls(), (std::vector<std::string>{"CreateVBO", "UpdateVertexData 4 5 64", "UpdateIndexData 6 1"}));
+    // 4 vertices of position, normal (12 bytes each) and colour (4).
+    EXPECT_EQ(device->Calls(), (std::vector<std::string>{"CreateVBO", "UpdateVertexData 4 7 112", "UpdateIndexData 6 1"}));
     device->ClearCalls();
-    auto* vbo = static_cast<RecordingVBO*>(mesh->GetSharedVBO((1u << kShaderChannelVertex) | (1u << kShaderChannelColor)));
+    auto* vbo = static_cast<RecordingVBO*>(mesh->GetSharedVBO(channels));
     ASSERT_NE(vbo, nullptr);
     EXPECT_TRUE(device->Calls().empty());
     uint32_t color = 0;
-    memcpy(&color, vbo->vertexBytes.data() + 12, 4);
+    memcpy(&color, vbo->vertexBytes.data() + 24, 4);
     EXPECT_EQ(color, PackedColorRGBA(40, 160, 60, 255).GetWord());
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
 }

@@ -66,6 +66,16 @@ bool BuildCheckShaders(const AssetFileDescription& description, std::string& out
     }
     return true;
 }
+
+// What the engine's texts leave for the person building to find out: that a reference of the wrong class stops the
+// build, and, when a script class is missing, whether a metadata file was read at all and where it was looked for.
+std::string ExplainBuildError(const std::string& error, const std::string& outputPath, const DataToolOptions& options)
+{
+    std::string explained = ExplainMissingMetadata(error, outputPath, options);
+    if (error.find("; the field takes a ") != std::string::npos)
+        explained += "; the build fails and writes nothing";
+    return explained;
+}
 } // namespace
 
 int RunBuildCommand(const std::string& descriptionPath, const std::string& outputPath, const DataToolOptions& options)
@@ -76,11 +86,13 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
         return ReportDataToolError(error);
     JSONValue document;
     if (!ParseJSON(text, document, error))
-        return ReportDataToolError(descriptionPath + ": " + error);
+        return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
     std::vector<DescribedImage> images;
     std::vector<DescribedTightMesh> tightMeshes;
-    if (!TakeDescribedImages(document, images, error) || !TakeDescribedTightMeshes(document, tightMeshes, error))
-        return ReportDataToolError(descriptionPath + ": " + error);
+    std::vector<DescribedMeshGeometry> meshGeometry;
+    if (!TakeDescribedImages(document, images, error) || !TakeDescribedTightMeshes(document, tightMeshes, error) ||
+        !TakeDescribedMeshGeometry(document, meshGeometry, error))
+        return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
     DataScripts scripts;
     if (!scripts.LoadForAsset(options.metadataPath, outputPath, error))
         return ReportDataToolError(error);
@@ -95,18 +107,19 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     scripts.SetDescription(&description);
     std::vector<DescribedCubemapFaces> cubemapFaces;
     if (!TakeCubemapFaces(document, cubemapFaces, error) || !description.Load(document, error) ||
+        !ApplyDescribedMeshGeometry(description, meshGeometry, error) ||
         !FillDescribedImages(description, images, folder, error) ||
         !FillCubemapFaces(description, cubemapFaces, folder, error) || !CheckDescribedMeshes(description, error) ||
         !CheckDescribedTextures(description, error) || !CheckDescribedSprites(description, error) ||
         !CheckDescribedTextureKinds(description, error))
-        return ReportDataToolError(descriptionPath + ": " + error);
+        return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
     // Once the textures hold their pixels: tight meshes from their alpha, then the quad of every sprite still
     // without geometry, clipped to its texture's size.
     if (!ApplyDescribedTightMeshes(description, tightMeshes, error))
-        return ReportDataToolError(descriptionPath + ": " + error);
+        return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
     BuildDescribedSpriteGeometry(description);
     if (!BuildCheckShaders(description, error))
-        return ReportDataToolError(descriptionPath + ": " + error);
+        return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
     AssetFileWriter writer;
     description.AddToWriter(writer);
     if (!writer.WriteToFile(outputPath))

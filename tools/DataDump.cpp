@@ -41,7 +41,7 @@ int RunDumpCommand(const std::string& assetPath, const DataToolOptions& options)
     if (!CheckStoredMeshes(file, error) || !CheckStoredTextures(file, error) || !CheckStoredSprites(file, error) ||
         !CheckStoredTextureKinds(file, error) ||
         !DumpAssetFileToJSON(file, scripts, document, error))
-        return ReportDataToolError(assetPath + ": " + error);
+        return ReportDataToolError(assetPath + ": " + ExplainMissingMetadata(error, assetPath, options));
     const std::string text = WriteJSON(document);
     fwrite(text.data(), 1, text.size(), stdout);
     return 0;

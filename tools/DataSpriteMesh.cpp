@@ -10,6 +10,7 @@
 #include "serialize/JSONValue.h"
 
 #include "textures/Sprite.h"
+#include "tools/DataTool.h"
 
 namespace
 {
@@ -74,34 +75,17 @@ bool ReadMesh(const JSONValue& mesh, size_t objectIndex, SpriteTightMeshSettings
 
 bool TakeDescribedTightMeshes(JSONValue& document, std::vector<DescribedTightMesh>& outMeshes, std::string& outError)
 {
-    const int64_t objectsAt = document.IsObject() ? document.FindIndex("objects") : -1;
-    if (objectsAt < 0 || !document[size_t(objectsAt)].IsArray())
-        return true;   // the description's own checks report it
-    JSONValue& objects = document[size_t(objectsAt)];
-    for (size_t i = 0; i < objects.Size(); ++i)
-    {
-        JSONValue& object = objects[i];
-        const JSONValue* mesh = object.IsObject() ? object.Find("mesh") : nullptr;
-        if (mesh == nullptr)
-            continue;
-        const JSONValue* className = object.Find("class");
-        if (className == nullptr || !className->IsString() || className->GetText() != "Sprite")
-        {
-            outError = FormatString("objects[%zu]: \"mesh\" belongs on a Sprite", i);
-            return false;
-        }
-        DescribedTightMesh described;
-        described.objectIndex = i;
-        if (!ReadMesh(*mesh, i, described.settings, outError))
-            return false;
-        outMeshes.push_back(described);
-        JSONValue rest = JSONValue::MakeObject();
-        for (size_t m = 0; m < object.Size(); ++m)
-            if (object.KeyAt(m) != "mesh")
-                rest.Set(object.KeyAt(m), object[m]);
-        object = std::move(rest);
-    }
-    return true;
+    return TakeToolMembers(
+        document, "mesh", "Sprite",
+        [&outMeshes](size_t i, const JSONValue&, const JSONValue& mesh, std::string& outError) {
+            DescribedTightMesh described;
+            described.objectIndex = i;
+            if (!ReadMesh(mesh, i, described.settings, outError))
+                return false;
+            outMeshes.push_back(described);
+            return true;
+        },
+        outError);
 }
 
 bool ApplyDescribedTightMeshes(const AssetFileDescription& description, const std::vector<DescribedTightMesh>& meshes,

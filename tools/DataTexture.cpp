@@ -17,6 +17,7 @@
 #include "serialize/JSONValue.h"
 #include "textures/ImageDecoding.h"
 #include "textures/Texture2D.h"
+#include "tools/DataTool.h"
 
 bool CheckDescribedTextures(const AssetFileDescription& description, std::string& outError)
 {
@@ -196,43 +197,26 @@ bool ReadGeneratedImage(const JSONValue& image, size_t objectIndex, DescribedIma
 
 bool TakeDescribedImages(JSONValue& document, std::vector<DescribedImage>& outImages, std::string& outError)
 {
-    const int64_t objectsAt = document.IsObject() ? document.FindIndex("objects") : -1;
-    if (objectsAt < 0 || !document[size_t(objectsAt)].IsArray())
-        return true;  // the description's own checks report it
-    JSONValue& objects = document[size_t(objectsAt)];
-    for (size_t i = 0; i < objects.Size(); ++i)
-    {
-        JSONValue& object = objects[i];
-        const JSONValue* image = object.IsObject() ? object.Find("image") : nullptr;
-        if (image == nullptr)
-            continue;
-        const JSONValue* className = object.Find("class");
-        if (className == nullptr || !className->IsString() || className->GetText() != "Texture2D")
-        {
-            outError = FormatString("objects[%zu]: \"image\" belongs on a Texture2D", i);
-            return false;
-        }
-        if (image->IsObject())
-        {
-            DescribedImage generated;
-            if (!ReadGeneratedImage(*image, i, generated, outError))
+    return TakeToolMembers(
+        document, "image", "Texture2D",
+        [&outImages](size_t i, const JSONValue&, const JSONValue& image, std::string& outError) {
+            if (image.IsObject())
+            {
+                DescribedImage generated;
+                if (!ReadGeneratedImage(image, i, generated, outError))
+                    return false;
+                outImages.push_back(generated);
+                return true;
+            }
+            if (!image.IsString() || image.GetText().empty())
+            {
+                outError = FormatString("objects[%zu]: \"image\" must be a path", i);
                 return false;
-            outImages.push_back(generated);
-        }
-        else if (!image->IsString() || image->GetText().empty())
-        {
-            outError = FormatString("objects[%zu]: \"image\" must be a path", i);
-            return false;
-        }
-        else
-            outImages.push_back({i, image->GetText(), std::string(), 0});
-        JSONValue rest = JSONValue::MakeObject();
-        for (size_t m = 0; m < object.Size(); ++m)
-            if (object.KeyAt(m) != "image")
-                rest.Set(object.KeyAt(m), object[m]);
-        object = std::move(rest);
-    }
-    return true;
+            }
+            outImages.push_back({i, image.GetText(), std::string(), 0});
+            return true;
+        },
+        outError);
 }
 
 bool FillDescribedImages(const AssetFileDescription& description, const std::vector<DescribedImage>& images,

@@ -18,6 +18,7 @@
 #include "textures/Texture3D.h"
 
 #include "textures/ImageDecoding.h"
+#include "tools/DataTool.h"
 
 namespace
 {
@@ -172,11 +173,7 @@ bool TakeCubemapFaces(JSONValue& document, std::vector<DescribedCubemapFaces>& o
         described.objectIndex = i;
         for (size_t face = 0; face < faces->Size(); ++face)
             described.faces.push_back((*faces)[face]);
-        JSONValue without = JSONValue::MakeObject();
-        for (size_t key = 0; key < object.Size(); ++key)
-            if (object.KeyAt(key) != "faces")
-                without.Set(object.KeyAt(key), object[key]);
-        object = std::move(without);
+        RemoveJSONMember(object, "faces");
         outFaces.push_back(std::move(described));
     }
     return true;

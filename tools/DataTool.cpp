@@ -3,20 +3,25 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/FormatString.h"
 #include "core/InitCleanupRegistrar.h"
 #include "core/Log.h"
 #include "object/ClassRegistry.h"
 #include "object/MessageDispatch.h"
 #include "player/PlayerStartup.h"
+#include "serialize/JSONValue.h"
+#include "tools/DataScripts.h"
 
 namespace
 {
 const char kDataToolUsage[] =
     "usage: tavix-data build [--metadata FILE] DESC.json OUT\n"
     "       tavix-data dump [--metadata FILE] FILE\n"
+    "       tavix-data level LEVEL.json [GAMEDATA]\n"
     "       tavix-data classes [--metadata FILE] [DATA]\n"
     "       tavix-data classes --ids\n"
     "       tavix-data fields [--metadata FILE] CLASS [DATA]\n"
@@ -32,6 +37,9 @@ const char kDataToolHelp[] =
     "         \"m_Component\": [{\"component\": \"@heroT\"}]}}, {\"id\": \"heroT\", \"class\": \"Transform\",\n"
     "         \"fields\": {\"m_GameObject\": \"@hero\"}}]}\n"
     "dump     prints any asset file as such a description; building the dump gives the same bytes\n"
+    "level    makes a Data folder beside LEVEL.json that tavix-player plays (--bundle): the level built as its\n"
+    "         mainData, with the script metadata and built-in resources of GAMEDATA (the game's Data folder of\n"
+    "         this build when not given)\n"
     "classes  lists the engine classes and the script component classes a description can name;\n"
     "         with --ids, every class it registers as \"ID Name\" lines (the player's --list-classes)\n"
     "fields   lists the fields CLASS stores, with their types (an engine class, or a script class\n"
@@ -83,6 +91,52 @@ public:
 };
 } // namespace
 
+bool TakeToolMembers(JSONValue& document, const char* key, const char* className, const TakeToolMember& take,
+                     std::string& outError)
+{
+    const int64_t objectsAt = document.IsObject() ? document.FindIndex("objects") : -1;
+    if (objectsAt < 0 || !document[size_t(objectsAt)].IsArray())
+        return true;  // the description's own checks report it
+    JSONValue& objects = document[size_t(objectsAt)];
+    for (size_t i = 0; i < objects.Size(); ++i)
+    {
+        JSONValue& object = objects[i];
+        const JSONValue* member = object.IsObject() ? object.Find(key) : nullptr;
+        if (member == nullptr)
+            continue;
+        const JSONValue* described = object.Find("class");
+        if (described == nullptr || !described->IsString() || described->GetText() != className)
+        {
+            outError = FormatString("objects[%zu]: \"%s\" belongs on a %s", i, key, className);
+            return false;
+        }
+        if (!take(i, object, *member, outError))
+            return false;
+        RemoveJSONMember(object, key);
+    }
+    return true;
+}
+
+void RemoveJSONMember(JSONValue& object, const char* key)
+{
+    JSONValue rest = JSONValue::MakeObject();
+    for (size_t m = 0; m < object.Size(); ++m)
+        if (object.KeyAt(m) != key)
+            rest.Set(object.KeyAt(m), object[m]);
+    object = std::move(rest);
+}
+
+std::string ExplainMissingMetadata(const std::string& error, const std::string& assetPath,
+                                   const DataToolOptions& options)
+{
+    const std::string metadata = options.metadataPath.empty() ? DataFolderMetadataPath(assetPath) : options.metadataPath;
+    std::error_code ignored;
+    if (error.find("is not in the metadata") == std::string::npos || std::filesystem::exists(metadata, ignored))
+        return error;
+    return error + FormatString(": there is no metadata file; looked for '%s' (write it with tavix-player "
+                                "--write-script-metadata, or name one with --metadata FILE)", metadata.c_str());
+}
+
 int ReportDataToolError(const std::string& text)
 {
     fprintf(stderr, "tavix-data: %s\n", text.c_str());
@@ -114,6 +168,11 @@ int main(int argc, char** argv)
     {
         DataToolEngine engine;
         return RunBuildCommand(arguments[1], arguments[2], options);
+    }
+    if (command == "level" && (arguments.size() == 2 || arguments.size() == 3))
+    {
+        DataToolEngine engine;
+        return RunLevelCommand(arguments[1], arguments.size() == 3 ? arguments[2] : "", options);
     }
     if (command == "shader")
         return RunShaderCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));

@@ -404,9 +404,10 @@ int ApplicationMain(int argc, char** argv, const std::string& delegateClassName,
     if (options.maxFrames >= 0)
     {
         // Whole turns, so the frame a firing starts (on the main queue) completes before the stop.
-        const uint64_t firstFrame = DisplayLink::TotalFireCount();
+        uint64_t (*const count)() = options.frameCount != nullptr ? options.frameCount : &DisplayLink::TotalFireCount;
+        const uint64_t firstFrame = count();
         int turns = 0;
-        while (DisplayLink::TotalFireCount() - firstFrame < static_cast<uint64_t>(options.maxFrames) &&
+        while (count() - firstFrame < static_cast<uint64_t>(options.maxFrames) &&
                (options.maxTurns < 0 || turns < options.maxTurns) && loop.RunTurns(1) == 1)
             ++turns;
     }

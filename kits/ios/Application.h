@@ -148,7 +148,10 @@ struct ApplicationRunOptions
 {
     Value launchOptions;   // a dictionary or null
     int maxTurns = -1;     // run-loop turns before terminating; -1 runs until quit
-    int64_t maxFrames = -1;  // display-link firings before terminating; -1: no limit
+    int64_t maxFrames = -1;  // frames before terminating (see frameCount); -1: no limit
+    // What maxFrames counts: the application's own frame counter (frames it ran, which may be more than the
+    // display link's firings: a repaint on activation or rotation runs one too). Null counts display-link firings.
+    uint64_t (*frameCount)() = nullptr;
     // SIGTERM and SIGINT make the application resign active and terminate (not when running under a
     // test that wants the signals for itself).
     bool handleTerminationSignals = true;

@@ -45,6 +45,9 @@ std::unique_ptr<HostWindow> HostWindow::Open(const HostWindowDesc& desc)
 {
     if (!DisplayAvailable() || s_CurrentHostWindow != nullptr)
         return nullptr;
+    // The window's surface stays in memory: an accelerated one would make a GL context of the video driver current
+    // on this thread behind the back of the engine's own contexts, whose next calls would then fail.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         PlatformLog("No video for a host window: %s", SDL_GetError());

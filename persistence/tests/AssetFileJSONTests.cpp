@@ -145,9 +145,9 @@ TEST_F(AssetFileJSONTest, FieldReaderRefusalsNameTheField)
         {R"({"m_Nmae": 1})", "m_Nmae: no such field"},
         {R"({"m_Position": {"x": 1, "w": 2}})", "m_Position.w: no such field"},
         {R"({"m_Count": "3"})", "m_Count: expected an integer of type int"},
-        {R"({"m_Count": 3000000000})", "m_Count: 3000000000 is not a value of type int"},
-        {R"({"m_Count": 1.5})", "m_Count: 1.5 is not a value of type int"},
-        {R"({"m_Bytes": [1, 256]})", "m_Bytes[1]: 256 is not a value of type UInt8"},
+        {R"({"m_Count": 3000000000})", "m_Count: 3000000000 (line 1, column 13) is not a value of type int"},
+        {R"({"m_Count": 1.5})", "m_Count: 1.5 (line 1, column 13) is not a value of type int"},
+        {R"({"m_Bytes": [1, 256]})", "m_Bytes[1]: 256 (line 1, column 17) is not a value of type UInt8"},
         {R"({"m_First": 1})", "m_First: expected true or false"},
         {R"({"m_Text": 5})", "m_Text: expected a string"},
         {R"({"m_Rect": {"x": "wide"}})", "m_Rect.x: expected a number"},
@@ -230,7 +230,7 @@ TEST_F(AssetFileJSONTest, FieldsEncodedByTheTreeFromJSONAreTheWritersInMemoryByt
         const char* error;
     };
     const EncodeRefusal refusals[] = {
-        {R"({"m_Count": 1.5})", "m_Count: 1.5 is not a value of type int"},
+        {R"({"m_Count": 1.5})", "m_Count: 1.5 (line 1, column 13) is not a value of type int"},
         {R"({"m_Text": 3})", "m_Text: expected a string"},
         {R"({"m_Position": {"x": 1, "w": 2}})", "m_Position.w: no such field"},
         {R"({"m_Position": 1})", "m_Position: expected an object"},

@@ -46,6 +46,9 @@ TEST(JSONValue, RefusalsNameLineAndColumn)
                    "read: '\"open'"},
         {"[true false]", "line 1, column 11: syntax error while parsing array - unexpected false literal; expected ']'"},
         {"nul", "line 1, column 4: syntax error while parsing value - invalid literal; last read: 'nul'"},
+        // A number no double holds: where the number starts, as the last of the document or before a separator.
+        {"[1,\n  1e999]", "line 2, column 3: number overflow parsing '1e999'"},
+        {"{\"a\": -2.5E+400, \"b\": 1}", "line 1, column 7: number overflow parsing '-2.5E+400'"},
         {"{1: 2}", "line 1, column 2: syntax error while parsing object key - unexpected number literal; expected "
                    "string literal"},
         {"[1,\n  \"\xff\"]", "line 2, column 4: syntax error while parsing value - invalid string: ill-formed UTF-8 "
@@ -115,4 +118,23 @@ TEST(JSONValue, NumbersConvertOnlyWhenExactAndInRange)
     EXPECT_EQ(JSONValue::MakeFloat(-INFINITY).GetText(), "-Infinity");
     EXPECT_TRUE(JSONValue::MakeFloat(NAN).IsString());
     EXPECT_EQ(JSONValue::MakeInteger(INT64_MIN).GetText(), "-9223372036854775808");
+}
+
+TEST(JSONValue, NumbersReadFromTextKeepWhereTheyStart)
+{
+    JSONValue document;
+    std::string error;
+    ASSERT_TRUE(ParseJSON("{\n  \"a\": [1,\n 22, -3.5e2], \"b\": \"7\"}", document, error)) << error;
+    const JSONValue& list = *document.Find("a");
+    const uint32_t places[3][2] = {{2, 9}, {3, 2}, {3, 6}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list[i].GetLine(), places[i][0]);
+        EXPECT_EQ(list[i].GetColumn(), places[i][1]);
+    }
+    EXPECT_EQ(JSONNumberForMessage(list[2]), "-3.5e2 (line 3, column 6)");
+    // Strings and values made in code have no place.
+    EXPECT_EQ(document.Find("b")->GetLine(), 0u);
+    EXPECT_EQ(JSONNumberForMessage(JSONValue::MakeInteger(5)), "5");
 }

@@ -31,6 +31,7 @@
 namespace
 {
 bool s_InputTrace = false;
+int64_t s_MaxFrames = -1;
 PlayerRunSummary s_RunSummary;
 uint32_t s_TracedInputFrame = 0;
 
@@ -80,14 +81,24 @@ void WiringPrintFrameTime()
     }
 }
 
+// Past the frame limit no more frames run, though the host may still be finishing the turn that reached it.
+bool WiringFrameLimitReached()
+{
+    return s_MaxFrames >= 0 && s_RunSummary.framesRun >= static_cast<uint64_t>(s_MaxFrames);
+}
+
 void WiringRunPlayerFrame()
 {
+    if (WiringFrameLimitReached())
+        return;
     RunPlayerFrame();
     WiringPrintFrameTime();
 }
 
 void WiringRunPlayerLoopOnce()
 {
+    if (WiringFrameLimitReached())
+        return;
     RunPlayerLoopOnce();
     WiringPrintFrameTime();
 }
@@ -231,6 +242,7 @@ void InstallPlayerWiring(const PlayerWiringOptions& options)
 {
     s_RunSummary = PlayerRunSummary{};
     s_InputTrace = options.inputTrace;
+    s_MaxFrames = options.maxFrames;
     s_TracedInputFrame = 0;
     InstallBridgeEngineCalls();
     InstallShellModuleCalls();

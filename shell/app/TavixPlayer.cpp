@@ -2,7 +2,7 @@
 //
 // Host options (taken off the command line before the engine sees it; kPlayerUsage lists them):
 //   --screen WxH[@scale]   the main screen in points and its scale
-//   --frames N             terminate after N display-link firings
+//   --frames N             terminate after N frames have run
 //   --virtual-time         run the run loop on virtual time (the clock advances by refreshes, not waits)
 //   --frame-clock SECONDS  the game's clock advances by exactly SECONDS per display-link firing
 //   --screenshot PATH      at termination, the main view's last presented frame as a PNG
@@ -15,6 +15,7 @@
 //                          rebuilds what the engine holds before the next frame draws
 //   --input-trace          prints each frame's input (touches, emulated mouse) and game time
 //   --window               opens a host window (the default when a display exists); --headless opens none
+//   --bundle FOLDER        plays FOLDER/Data instead of the Data folder beside the program
 //   --write-script-metadata PATH
 //                          writes the metadata file of the script classes this program carries and exits; the
 //                          build writes Data/Managed/Metadata/global-metadata.dat with it
@@ -63,6 +64,7 @@
 namespace
 {
 std::string s_ScreenshotPath;
+bool s_ScreenshotFailed = false;   // the run then exits 1: a test or script waiting for the picture must know
 eagl::EAGLDrawable* PresentingLayer();
 
 // Written when the application terminates, while the view still holds its last frame.
@@ -88,6 +90,7 @@ void WriteTerminationScreenshot()
     }
     if (error != nullptr)
     {
+        s_ScreenshotFailed = true;
         std::fprintf(stderr, "tavix-player: no screenshot written to \"%s\": %s\n", s_ScreenshotPath.c_str(), error);
         return;
     }
@@ -173,6 +176,7 @@ struct PlayerCommandLine
     bool virtualTime = false;
     double frameClockSeconds = 0.0;     // 0: the display link follows the run loop's clock
     std::string screenshotPath;
+    std::string bundlePath;             // empty: the program's own folder
     bool help = false;
     bool listClasses = false;
     std::string scriptMetadataPath;     // set: write the script metadata file there and exit
@@ -188,7 +192,7 @@ struct PlayerCommandLine
 const char kPlayerUsage[] =
     "usage: tavix-player [options] [engine arguments]\n"
     "  --screen WxH[@scale]   the main screen in points and its scale (at most 8192 pixels a side)\n"
-    "  --frames N             terminate after N display-link firings\n"
+    "  --frames N             terminate after N frames have run\n"
     "  --virtual-time         run the run loop on virtual time (the clock advances by refreshes, not waits)\n"
     "  --frame-clock SECONDS  the game's clock advances by exactly SECONDS per display-link firing\n"
     "  --screenshot PATH      at termination, the main view's last presented frame as a PNG\n"
@@ -200,6 +204,7 @@ const char kPlayerUsage[] =
     "  --input-trace          print each frame's input (touches, emulated mouse) and game time\n"
     "  --window               open a host window (the default when a display exists)\n"
     "  --headless             open no window\n"
+    "  --bundle FOLDER        play FOLDER/Data instead of the Data folder beside this program\n"
     "  --write-script-metadata PATH\n"
     "                         write the metadata file of this program's script classes, then exit\n"
     "  --list-classes         print the engine classes this player registers, then exit\n"
@@ -249,6 +254,7 @@ std::string ParseFrameCount(const char* text, PlayerCommandLine& commandLine)
     if (errno == ERANGE)
         return FormatString("--frames value \"%s\" overflows", text);
     commandLine.runOptions.maxFrames = frames;
+    commandLine.wiring.maxFrames = frames;
     return {};
 }
 
@@ -292,6 +298,17 @@ std::string ParseFrameClock(const char* text, PlayerCommandLine& commandLine)
     return {};
 }
 
+std::string ParseBundle(const char* folder, PlayerCommandLine& commandLine)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(std::filesystem::path(folder) / "Data", error))
+        return FormatString("bad --bundle folder \"%s\": it holds no Data folder", folder);
+    commandLine.bundlePath = std::filesystem::absolute(folder, error).lexically_normal().string();
+    if (commandLine.bundlePath.empty())
+        commandLine.bundlePath = folder;
+    return {};
+}
+
 std::string ParseTouchScript(const char* path, PlayerCommandLine& commandLine)
 {
     std::vector<ioskit::TouchScriptStep> steps;
@@ -327,6 +344,7 @@ const PlayerOption kPlayerOptions[] = {
      [](const char*, PlayerCommandLine& c) { c.wiring.inputTrace = true; return std::string(); }},
     {"--window", false, [](const char*, PlayerCommandLine& c) { c.windowChoice = 1; return std::string(); }},
     {"--headless", false, [](const char*, PlayerCommandLine& c) { c.windowChoice = 0; return std::string(); }},
+    {"--bundle", true, &ParseBundle},
     {"--write-script-metadata", true,
      [](const char* value, PlayerCommandLine& c) {
          c.scriptMetadataPath = value;
@@ -406,6 +424,8 @@ int main(int argc, char** argv)
         return 1;
     }
     host.device = commandLine.device;
+    if (!commandLine.bundlePath.empty())
+        host.bundlePath = commandLine.bundlePath;
     ioskit::ConfigureHost(host);
     if (commandLine.virtualTime)
         ioskit::UseVirtualTime();
@@ -436,6 +456,8 @@ int main(int argc, char** argv)
         return PrintRegisteredClasses();
     InstallPlayerWiring(commandLine.wiring);
     commandLine.runOptions.handleLifecycleSignals = true;
+    // --frames counts the frames the engine ran, as the summary line reports them.
+    commandLine.runOptions.frameCount = [] { return GetPlayerRunSummary().framesRun; };
 
     std::unique_ptr<ioskit::HostWindow> window;
     const int windowChoice = commandLine.windowChoice;
@@ -481,5 +503,5 @@ int main(int argc, char** argv)
     const int status =
         TavixMain(static_cast<int>(engineArguments.size()) - 1, engineArguments.data(), commandLine.runOptions);
     window.reset();
-    return status;
+    return status == 0 && s_ScreenshotFailed ? 1 : status;
 }

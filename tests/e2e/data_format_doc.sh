@@ -30,6 +30,8 @@ grep -qF '"m_Partner": {' "$folder/dump.json" || fail "no partner reference"
 cmp "$folder/Data/level1" "$folder/Data/level1-again" || fail "the dump builds other bytes"
 
 for file in mainData level0; do
+    # A dump names the resource file beside the asset file (pixels of the scene's textures): it lies beside the dump.
+    [ -f "$data/$file.resS" ] && cp "$data/$file.resS" "$folder/"
     "$tool" dump "$data/$file" >"$folder/$file.json" || fail "the game's $file does not dump"
     "$tool" build "$folder/$file.json" "$folder/Data/$file-again" || fail "the dump of the game's $file does not build"
     cmp "$data/$file" "$folder/Data/$file-again" || fail "the dump of the game's $file builds other bytes"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# tavix-player on a bundle with the game's Data folder: it launches at the configured screen size, runs a fixed
-# number of display-link frames on virtual time with a fixed frame clock, presents them and terminates cleanly; a
-# second run on real time ends on SIGTERM by resigning active and terminating.
+# tavix-player on a bundle with the game's Data folder: it launches at the configured screen size, runs exactly the
+# number of frames asked for on virtual time with a fixed frame clock, presents them and terminates cleanly; a
+# screenshot it cannot write fails the run; "-logFile PATH" puts the log in that file; start-up prints the same
+# lines on every run; a second run on real time ends on SIGTERM by resigning active and terminating.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 player="$1"
@@ -50,9 +51,10 @@ expect_in_order "$output" "$renderer_line" "$vendor_line" "$version_line" "$crea
 grep -qE '^GL_[A-Za-z0-9_]+( GL_[A-Za-z0-9_]+)*$' <<<"$output" || fail "no extension list line"
 grep -qF "Required engine hook" <<<"$output" && fail "a required engine hook is not set"
 grep -qF "Requesting Resolution: 400x240" <<<"$output" || fail "the view was not made at 200x120 points, scale 2"
-# The game UI's first frame presents nothing, its repaint presents, then one frame per display-link firing.
-grep -qxF "tavix-player: presented frame 13 written to \"$bundle/last.png\"" <<<"$output" ||
-    fail "not 1 + 12 frames presented"
+# Exactly the frames asked for run, the repaint on activation among them; the game UI's first frame presents
+# nothing, every later one presents.
+grep -qE "^tavix-player: 12 frames ran, " <<<"$output" || fail "not 12 frames run"
+expect_line "tavix-player: presented frame 11 written to \"$bundle/last.png\"" "not 12 - 1 frames presented"
 # The PNG header's width and height (big-endian, bytes 16 to 23).
 size="$(od -An -tu1 -j16 -N8 "$bundle/last.png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')"
 [ "$size" = "400x240" ] || fail "presented frame is $size, expected 400x240"
@@ -60,13 +62,37 @@ size="$(od -An -tu1 -j16 -N8 "$bundle/last.png" | awk '{print $1*16777216+$2*655
 depth_and_type="$(od -An -tu1 -j24 -N2 "$bundle/last.png" | awk '{print $1 " " $2}')"
 [ "$depth_and_type" = "8 6" ] || fail "screenshot bit depth and colour type are $depth_and_type, expected 8 6"
 
-# A screenshot path that cannot be written: the engine's message, and the run still ends cleanly.
+# A screenshot path that cannot be written: the engine's message, and the run fails, as the picture asked for is
+# not there.
 output="$(cd "$bundle" && timeout 60 ./tavix-player --screen 200x120@2 --frames 2 --virtual-time \
           --frame-clock 0.0333333 --screenshot /nonexistent-folder/last.png 2>&1)"
 status=$?
-expect_status "$status" 0 "tavix-player (unwritable screenshot)"
+expect_status "$status" 1 "tavix-player (unwritable screenshot)"
 grep -qxF 'tavix-player: no screenshot written to "/nonexistent-folder/last.png": Failed to store screen shot' \
     <<<"$output" || fail "no 'Failed to store screen shot' for an unwritable screenshot path"
+
+# One frame, twice: the start-up lines (everything before the engine's first script line) are the same on both
+# runs, so no address or other per-run value is printed.
+startup_lines() { sed -n '1,/^Initialize engine version/p' <<<"$1"; }
+first="$(cd "$bundle" && timeout 60 ./tavix-player --headless --frames 1 --virtual-time 2>&1)"
+second="$(cd "$bundle" && timeout 60 ./tavix-player --headless --frames 1 --virtual-time 2>&1)"
+grep -qE "^tavix-player: 1 frames ran, " <<<"$first" ||
+    fail "--frames 1 did not run one frame"
+[ "$(startup_lines "$first")" = "$(startup_lines "$second")" ] ||
+    fail "start-up lines differ between runs: $(diff <(startup_lines "$first") <(startup_lines "$second"))"
+grep -qE "0x[0-9a-f]{6,}" <<<"$(startup_lines "$first")" && fail "a start-up line prints an address"
+
+# "-logFile PATH": the engine's log lines are in the file and not on the console; the shell's summary stays there.
+output="$(cd "$bundle" && timeout 60 ./tavix-player --headless --frames 2 --virtual-time -logFile "$bundle/player.log" 2>&1)"
+status=$?
+expect_status "$status" 0 "tavix-player (-logFile)"
+grep -qxF "Initialize engine version: 1.0.0f1" "$bundle/player.log" || fail "the log file lacks the engine's lines"
+grep -qxF "Initialize engine version: 1.0.0f1" <<<"$output" && fail "the log went to the console too"
+grep -qE "^tavix-player: 2 frames ran, " <<<"$output" || fail "no run summary on the console"
+output="$(cd "$bundle" && timeout 60 ./tavix-player --headless --frames 1 -logFile /nonexistent-folder/p.log 2>&1)"
+grep -qF 'Cannot write the log to "/nonexistent-folder/p.log": No such file or directory' <<<"$output" ||
+    fail "an unwritable log file is not reported"
+expect_line "Initialize engine version: 1.0.0f1" "the log is lost when its file cannot be made"
 
 # Real time: a termination signal while frames run.
 log="$bundle/run.log"

@@ -26,10 +26,11 @@ run_player() {
 
 run_player "first run"
 [ -d "$cache" ] || fail "the device prepared no program cache folder at $cache"
-# One per built-in program: the solid colour, the blit copy, the error shader's two passes and the default sprite
-# material's shader, which graphics start-up loads.
+# One per program: the five built-in ones graphics start-up loads (the solid colour, the blit copy, the error
+# shader's two passes and the default sprite material's shader), then those the default scene's lit ground draws
+# with.
 mapfile -t files < <(find "$cache" -type f | sort)
-[ "${#files[@]}" -eq 5 ] || fail "expected five program binaries after the first run, found ${#files[@]}: ${files[*]}"
+[ "${#files[@]}" -gt 5 ] || fail "expected the five built-in program binaries and the scene's after the first run, found ${#files[@]}: ${files[*]}"
 file="${files[0]}"
 size="$(stat -c %s "$file")"
 [ "$size" -gt 4 ] || fail "$file holds $size bytes, less than a format word and a binary"
@@ -38,7 +39,7 @@ stamp="$(stat -c %Y.%y "$file")"
 
 sleep 1
 run_player "second run"
-[ "$(find "$cache" -type f | wc -l)" -eq 5 ] || fail "the second run added files"
+[ "$(find "$cache" -type f | wc -l)" -eq "${#files[@]}" ] || fail "the second run added files"
 [ "$(sha256sum "$file")" = "$before" ] || fail "the second run changed the stored binary"
 [ "$(stat -c %Y.%y "$file")" = "$stamp" ] || fail "the second run rewrote the stored binary"
 grep -qF "Program binary cache: ignoring" <<<"$output" && fail "the second run refused its own binary"

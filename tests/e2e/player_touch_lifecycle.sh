@@ -103,6 +103,21 @@ else
     grep -qxF -- "-> applicationWillTerminate()" <<<"$output" || fail "the window run did not terminate"
 fi
 
+# --- A window on SDL's offscreen video driver: its frames draw without a GL error and show what a headless run
+# shows ---
+output="$(cd "$bundle" && SDL_VIDEODRIVER=offscreen timeout 60 ./tavix-player --screen 200x120@2 --frames 6 \
+          --virtual-time --window --screenshot "$bundle/window.png" 2>&1)"
+[ $? -eq 0 ] || fail "offscreen window run: exit status not 0"
+if grep -qF "tavix-player: no window could be opened" <<<"$output"; then
+    echo "SKIP offscreen window run: SDL has no offscreen video driver here"
+else
+    grep -qxF "tavix-player: showing the screen in a 200x120 window" <<<"$output" || fail "no offscreen window"
+    grep -qF "OpenGLES error" <<<"$output" && fail "GL errors with a window open: $(grep -m1 -F "OpenGLES error" <<<"$output")"
+    (cd "$bundle" && timeout 60 ./tavix-player --screen 200x120@2 --frames 6 --virtual-time --headless \
+        --screenshot "$bundle/headless.png" >/dev/null 2>&1) || fail "headless run for the window's comparison"
+    cmp -s "$bundle/window.png" "$bundle/headless.png" || fail "the window run presented other pixels than a headless run"
+fi
+
 # --- Lifecycle signals on real time ---
 log="$bundle/run.log"
 (cd "$bundle" && exec ./tavix-player --screen 200x120@2 --headless >"$log" 2>&1) &

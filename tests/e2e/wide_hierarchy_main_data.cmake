@@ -4,6 +4,8 @@
 file(READ "${DESCRIPTION}" _description)
 string(JSON _objects GET "${_description}" objects)
 string(JSON _count LENGTH "${_objects}")
+# The files its references point into stay the same.
+string(JSON _externals ERROR_VARIABLE _noExternals GET "${_description}" externals)
 # The path IDs above every one the description gives.
 set(_first 1000)
 
@@ -25,7 +27,11 @@ foreach(_i RANGE 0 ${_last})
 endforeach()
 math(EXPR _rootGo "${_first} + 1")
 
-set(_text "{\n  \"objects\": [\n")
+set(_text "{\n")
+if(NOT _noExternals)
+  string(APPEND _text "  \"externals\": ${_externals},\n")
+endif()
+string(APPEND _text "  \"objects\": [\n")
 math(EXPR _lastObject "${_count} - 1")
 foreach(_i RANGE 0 ${_lastObject})
   string(JSON _object GET "${_objects}" ${_i})

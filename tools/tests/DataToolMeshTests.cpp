@@ -1,8 +1,12 @@
 // Tests of meshes through tavix-data: skinned meshes with blend shapes built, dumped and rebuilt to the same bytes,
 // the compressed form from a description's level, and stored meshes the engine refuses failing the command.
 #include "tools/tests/DataToolRun.h"
+#include "tools/tests/DataToolDump.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -182,4 +186,137 @@ TEST(DataToolMesh, MeshesWhoseStoredSizesDisagreeFailWithTheMeshesLine)
               0u)
         << run.err;
     EXPECT_NE(run.err.find("\ntavix-data: " + corrupt + ": path ID 1: mesh 'Rig' refused\n"), std::string::npos);
+}
+
+namespace
+{
+// The bytes of a stored float, as the asset file keeps them (little-endian).
+std::vector<int64_t> FloatBytes(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return {bits & 0xff, (bits >> 8) & 0xff, (bits >> 16) & 0xff, bits >> 24};
+}
+
+std::vector<int64_t> Integers(const JSONValue& list)
+{
+    std::vector<int64_t> values;
+    for (size_t i = 0; i < list.Size(); ++i)
+        values.push_back(Integer(&list[i]));
+    return values;
+}
+
+double Number(const JSONValue* value)
+{
+    double read = -1.0;
+    if (value != nullptr)
+        value->GetDouble(read);
+    return read;
+}
+} // namespace
+
+// An off-centre, non-square mesh of two sub-meshes given as plain arrays: the tool packs positions, normals, uvs and
+// colours into one interleaved stream in channel order, the triangles into 16-bit indices sub-mesh after sub-mesh,
+// and computes the bounds.
+TEST(DataToolMesh, ReadableGeometryIsPackedIntoTheStoredChannels)
+{
+    const float positions[4][3] = {{1, 2, 0.5f}, {4, 2, 0.5f}, {4, 3, 0.5f}, {1, 3, -1.5f}};
+    const float normals[4][3] = {{0, 0, -1}, {0, 0, -1}, {0, 1, 0}, {0, 0, -1}};
+    const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 0.5f}, {0, 0.5f}};
+    const uint8_t colors[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 51}};
+    const std::string description = TempPath("geometry.json");
+    const std::string built = TempPath("geometry.assets");
+    WriteWholeFile(description, R"({"objects": [{"class": "Mesh", "fields": {"m_Name": "Slab"}, "geometry": {
+        "vertices": [[1, 2, 0.5], [4, 2, 0.5], [4, 3, 0.5], [1, 3, -1.5]],
+        "normals": [[0, 0, -1], [0, 0, -1], [0, 1, 0], [0, 0, -1]],
+        "uv": [[0, 0], [1, 0], [1, 0.5], [0, 0.5]],
+        "colors": [[1, 0, 0, 1], [0, 1, 0, 1], [0, 0, 1, 1], [1, 1, 1, 0.2]],
+        "subMeshes": [[0, 2, 1], [0, 3, 2]]}}]})");
+    const ToolRun build = RunTool("build " + description + " " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    EXPECT_EQ(build.err, "");
+    // The dump keeps the stored bytes: it builds the same file again.
+    JSONValue document;
+    DumpBuiltFile(built, document, "geometry-dump");
+
+    // Vertex, normal, colour and first uv (channel bits 0, 1, 2, 3): 12 + 12 + 4 + 8 bytes a vertex.
+    const JSONValue& vertexData = Field(document, 0, "m_VertexData");
+    EXPECT_EQ(Integer(vertexData.Find("m_CurrentChannels")), 0xF);
+    EXPECT_EQ(Integer(vertexData.Find("m_VertexCount")), 4);
+    const JSONValue& stream = (*vertexData.Find("m_Streams"))[0];
+    EXPECT_EQ(Integer(stream.Find("stride")), 36);
+    std::vector<int64_t> expected;
+    for (int v = 0; v < 4; ++v)
+    {
+        for (float value : positions[v])
+            for (int64_t byte : FloatBytes(value))
+                expected.push_back(byte);
+        for (float value : normals[v])
+            for (int64_t byte : FloatBytes(value))
+                expected.push_back(byte);
+        for (uint8_t byte : colors[v])
+            expected.push_back(byte);
+        for (float value : uvs[v])
+            for (int64_t byte : FloatBytes(value))
+                expected.push_back(byte);
+    }
+    EXPECT_EQ(Integers(*vertexData.Find("m_DataSize")), expected);
+
+    // Sub-mesh 1 starts after sub-mesh 0's three 16-bit indices.
+    EXPECT_EQ(Integers(Field(document, 0, "m_IndexBuffer")), (std::vector<int64_t>{0, 0, 2, 0, 1, 0, 0, 0, 3, 0, 2, 0}));
+    const JSONValue& subMeshes = Field(document, 0, "m_SubMeshes");
+    ASSERT_EQ(subMeshes.Size(), 2u);
+    EXPECT_EQ(Integer(subMeshes[1].Find("firstByte")), 6);
+    EXPECT_EQ(Integer(subMeshes[1].Find("indexCount")), 3);
+    // Bounds of x 1..4, y 2..3, z -1.5..0.5.
+    const JSONValue& bounds = Field(document, 0, "m_LocalAABB");
+    EXPECT_DOUBLE_EQ(Number(bounds.Find("m_Center")->Find("x")), 2.5);
+    EXPECT_DOUBLE_EQ(Number(bounds.Find("m_Center")->Find("y")), 2.5);
+    EXPECT_DOUBLE_EQ(Number(bounds.Find("m_Center")->Find("z")), -0.5);
+    EXPECT_DOUBLE_EQ(Number(bounds.Find("m_Extent")->Find("x")), 1.5);
+    EXPECT_DOUBLE_EQ(Number(bounds.Find("m_Extent")->Find("y")), 0.5);
+    EXPECT_DOUBLE_EQ(Number(bounds.Find("m_Extent")->Find("z")), 1.0);
+}
+
+TEST(DataToolMesh, FaultyReadableGeometryIsRefusedNamingItsPlace)
+{
+    struct Case
+    {
+        const char* name;
+        const char* object;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not a mesh", R"({"class": "Texture2D", "geometry": {}})", "objects[0]: \"geometry\" belongs on a Mesh"},
+        {"stored fields too",
+         R"({"class": "Mesh", "fields": {"m_IndexBuffer": []}, "geometry": {"vertices": [[0, 0, 0]], "triangles": []}})",
+         "objects[0]: \"geometry\" and the stored field m_IndexBuffer both describe the mesh; give one of them"},
+        {"unknown member", R"({"class": "Mesh", "geometry": {"vertices": [[0, 0, 0]], "triangles": [], "uvs": []}})",
+         "objects[0].geometry: unknown member \"uvs\""},
+        {"no vertices", R"({"class": "Mesh", "geometry": {"triangles": []}})",
+         "objects[0].geometry: \"vertices\" is missing"},
+        {"a short vertex", R"({"class": "Mesh", "geometry": {"vertices": [[0, 0, 0], [1, 0]], "triangles": []}})",
+         "objects[0].geometry.vertices[1]: expected [x, y, z] of finite numbers"},
+        {"normals short",
+         R"({"class": "Mesh", "geometry": {"vertices": [[0, 0, 0], [1, 0, 0]], "normals": [[0, 0, 1]], "triangles": []}})",
+         "objects[0].geometry.normals: 1 entries for 2 vertices"},
+        {"index past the vertices",
+         R"({"class": "Mesh", "geometry": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 3]}})",
+         "objects[0].geometry.triangles[2]: 3 is not a vertex index (0 to 2)"},
+        {"not whole triangles",
+         R"({"class": "Mesh", "geometry": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "subMeshes": [[0, 1]]}})",
+         "objects[0].geometry.subMeshes[0]: expected an array of vertex indices, three per triangle"},
+        {"both index forms",
+         R"({"class": "Mesh", "geometry": {"vertices": [[0, 0, 0]], "triangles": [], "subMeshes": [[]]}})",
+         "objects[0].geometry: give \"triangles\" (one sub-mesh) or \"subMeshes\" (a list of triangle lists)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string description = TempPath("bad-geometry.json");
+        WriteWholeFile(description, std::string(R"({"objects": [)") + c.object + "]}");
+        const ToolRun build = RunTool("build " + description + " " + TempPath("bad-geometry.assets"));
+        EXPECT_EQ(build.exitStatus, 1);
+        EXPECT_EQ(build.err, "tavix-data: " + description + ": " + c.message + "\n");
+    }
 }

@@ -170,7 +170,7 @@ TEST_F(DataToolScriptTest, RefusedScriptFieldsNameTheFieldAndTheFault)
         {"unknown field", "Hero", R"("m_Nope": 1)", "m_Nope: no such field"},
         {"private field", "Hero", R"("m_Secret": 1)", "m_Secret: no such field"},
         {"string for an int", "Hero", R"("m_Lives": "three")", "m_Lives: expected an integer of type int"},
-        {"int out of range", "Hero", R"("m_Lives": 4294967296)", "m_Lives: 4294967296 is not a value of type int"},
+        {"int out of range", "Hero", R"("m_Lives": 4294967296)", "m_Lives: 4294967296 (line 5, column 72) is not a value of type int"},
         {"number for a bool", "Hero", R"("m_Alive": 1)", "m_Alive: expected true or false"},
         {"bool for a string", "Hero", R"("m_Title": false)", "m_Title: expected a string"},
         {"text in a vector", "Hero", R"("m_Spawn": {"x": "a"})", "m_Spawn.x: expected a number"},
@@ -211,8 +211,17 @@ TEST_F(DataToolScriptTest, MetadataFileIsTheNamedOneElseTheDataFolders)
     const ToolRun unknown = RunTool("dump " + elsewhere);
     EXPECT_EQ(unknown.exitStatus, 1);
     EXPECT_EQ(unknown.out, "");
-    EXPECT_EQ(unknown.err,
-              "tavix-data: " + elsewhere + ": objects[1]: script class \"Game.Flag\" is not in the metadata\n");
+    EXPECT_EQ(unknown.err, "tavix-data: " + elsewhere + ": objects[1]: script class \"Game.Flag\" is not in the metadata: "
+                           "there is no metadata file; looked for '" + folder + "/Managed/Metadata/global-metadata.dat' "
+                           "(write it with tavix-player --write-script-metadata, or name one with --metadata FILE)\n");
+    // Building there says the same.
+    const std::string description = folder + "/level.json";
+    WriteWholeFile(description, ScriptComponentDescription("Flag", R"("m_Count": 9)"));
+    const ToolRun unknownBuild = RunTool("build " + description + " " + folder + "/built.assets");
+    EXPECT_EQ(unknownBuild.exitStatus, 1);
+    EXPECT_NE(unknownBuild.err.find("is not in the metadata: there is no metadata file; looked for '" + folder +
+                                    "/Managed/Metadata/global-metadata.dat'"),
+              std::string::npos) << unknownBuild.err;
     const ToolRun noAssemblies = RunTool("dump --metadata " + MetadataPath() + " " + elsewhere);
     EXPECT_EQ(noAssemblies.exitStatus, 1);
     EXPECT_EQ(noAssemblies.err,

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -90,6 +92,9 @@ TEST(DataTool, RefusedDescriptionsExitOneWithTheFault)
          "objects[0].fields: m_Component[0]: \"component\" must name an object of this description (\"@id\" or "
          "{\"file\": 0, \"pathID\": P}); a component of another file is written {\"first\": CLASS ID, \"second\": "
          "REFERENCE}"},
+        // A number no double holds: the place where it starts.
+        {"overflowing number", "{\"objects\": [{\"class\": \"Transform\",\n  \"fields\": {\"m_LocalScale\": {\"x\": -3e400}}}]}",
+         "line 2, column 36: number overflow parsing '-3e400'"},
         {"unknown class", R"({"objects": [{"class": "NoSuchClass"}]})", "objects[0]: unknown class \"NoSuchClass\""},
         {"abstract class", R"({"objects": [{"class": "GameManager"}]})", "objects[0]: class \"GameManager\" is abstract"},
         {"field the class lacks", R"({"objects": [{"class": "EditorExtension", "fields": {"m_Name": "x"}}]})",
@@ -102,18 +107,18 @@ TEST(DataTool, RefusedDescriptionsExitOneWithTheFault)
         // A typed reference must name an object of its class (or a derived one).
         {"father that is a game object",
          R"({"objects": [{"id": "go", "class": "GameObject"}, {"class": "Transform", "fields": {"m_Father": "@go"}}]})",
-         "objects[1].fields: m_Father: refers to a GameObject; the field takes a Transform"},
+         "objects[1].fields: m_Father: refers to a GameObject; the field takes a Transform; the build fails and writes nothing"},
         {"child that is a game object",
          R"({"objects": [{"id": "go", "class": "GameObject"}, {"id": "t", "class": "Transform"},
                          {"class": "Transform", "fields": {"m_Children": ["@t", "@go"]}}]})",
-         "objects[2].fields: m_Children[1]: refers to a GameObject; the field takes a Transform"},
+         "objects[2].fields: m_Children[1]: refers to a GameObject; the field takes a Transform; the build fails and writes nothing"},
         {"owner that is a transform",
          R"({"objects": [{"id": "t", "class": "Transform", "fields": {"m_GameObject": "@t"}}]})",
-         "objects[0].fields: m_GameObject: refers to a Transform; the field takes a GameObject"},
+         "objects[0].fields: m_GameObject: refers to a Transform; the field takes a GameObject; the build fails and writes nothing"},
         {"component that is a game object by path ID",
          R"({"objects": [{"class": "GameObject", "pathID": 1,
                           "fields": {"m_Component": [{"first": 4, "second": {"file": 0, "pathID": 1}}]}}]})",
-         "objects[0].fields: m_Component[0].second: refers to a GameObject; the field takes a Component"},
+         "objects[0].fields: m_Component[0].second: refers to a GameObject; the field takes a Component; the build fails and writes nothing"},
     };
     const std::string description = TempPath("refused.json");
     const std::string output = TempPath("refused.assets");
@@ -211,6 +216,7 @@ TEST(DataTool, WrongArgumentsPrintTheUsageAndHelpSaysWhatEachCommandDoes)
 {
     const char usage[] = "usage: tavix-data build [--metadata FILE] DESC.json OUT\n"
                          "       tavix-data dump [--metadata FILE] FILE\n"
+                         "       tavix-data level LEVEL.json [GAMEDATA]\n"
                          "       tavix-data classes [--metadata FILE] [DATA]\n"
                          "       tavix-data classes --ids\n"
                          "       tavix-data fields [--metadata FILE] CLASS [DATA]\n"
@@ -228,6 +234,7 @@ TEST(DataTool, WrongArgumentsPrintTheUsageAndHelpSaysWhatEachCommandDoes)
     EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
     for (const char* line : {"\nbuild    makes the asset file OUT", "\nclasses  lists the engine classes",
                              "\nfields   lists the fields CLASS stores", "\nimage    writes one image level as a PNG",
+                             "\nlevel    makes a Data folder beside LEVEL.json",
                              "(m_AssemblyNames)"})
         EXPECT_NE(help.out.find(line), std::string::npos) << line;
 }
@@ -427,4 +434,40 @@ TEST(DataTool, DefaultResourcesFileIsBuiltIntoTheDataFolder)
     for (const char* pathID : {"\"pathID\": 17,", "\"pathID\": 68,", "\"pathID\": 10753,", "\"pathID\": 10754,",
                                "\"pathID\": 10760,", "\"pathID\": 10761,"})
         EXPECT_NE(dump.out.find(pathID), std::string::npos) << pathID;
+}
+
+// "level": a Data folder beside the level holds the level as its mainData and byte copies of the game's metadata
+// and built-in resources; a game Data folder that lacks one of them is named with the file.
+TEST(DataTool, LevelMakesACompleteDataFolderBesideTheLevel)
+{
+    const std::string game = TAVIX_BUILT_DATA_DIR;
+    const std::string folder = TempPath("level-folder");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string level = folder + "/level.json";
+    WriteWholeFile(level, R"({"objects": [{"class": "GameObject", "fields": {"m_Name": "Lone"}}]})");
+    const ToolRun run = RunTool("level " + level + " " + game);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, folder + "/Data: play it with tavix-player --bundle " + folder + "\n");
+    for (const char* shared : {"Managed/Metadata/global-metadata.dat", "tavix default resources",
+                               "tavix default resources.resS"})
+        EXPECT_EQ(ReadWholeFile(folder + "/Data/" + shared), ReadWholeFile(game + "/" + shared)) << shared;
+    const ToolRun dump = RunTool("dump " + folder + "/Data/mainData");
+    ASSERT_EQ(dump.exitStatus, 0) << dump.err;
+    EXPECT_NE(dump.out.find("\"m_Name\": \"Lone\""), std::string::npos) << dump.out;
+
+    const std::string incomplete = TempPath("incomplete-data");
+    std::filesystem::remove_all(incomplete);
+    std::filesystem::create_directories(incomplete + "/Managed/Metadata");
+    std::filesystem::copy_file(game + "/Managed/Metadata/global-metadata.dat",
+                               incomplete + "/Managed/Metadata/global-metadata.dat");
+    const ToolRun refused = RunTool("level " + level + " " + incomplete);
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(refused.err, "tavix-data: the game's Data folder '" + incomplete + "' has no 'tavix default resources' "
+                           "(build the game first, or name its Data folder after the level)\n");
+    const ToolRun missing = RunTool("level " + folder + "/none.json " + game);
+    EXPECT_EQ(missing.exitStatus, 1);
+    EXPECT_EQ(missing.err, "tavix-data: cannot read '" + folder + "/none.json'\n");
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(incomplete);
 }
