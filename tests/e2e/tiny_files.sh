@@ -20,7 +20,7 @@ max_kib=$((200 * 1024))
 # Sanitizer builds run unoptimised with instrumented memory (ASan also keeps freed blocks in quarantine), so their
 # budgets are wider; they still catch a file that makes the product size gigabytes or work for tens of seconds.
 if [ -n "$sanitizers" ]; then
-    max_seconds=10
+    max_seconds=15
     max_kib=$((1024 * 1024))
 fi
 table=""
