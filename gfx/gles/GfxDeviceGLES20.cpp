@@ -122,6 +122,9 @@ GfxDeviceGLES20::GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately)
     targets.SetCaps(&caps);
     targets.SetStats(&frameStats);
     glCoordinateConvention = true;
+    // Viewports, scissors and render textures all start at the bottom row, as the engine's rectangles do: on both
+    // devices nothing is flipped, neither a rectangle nor the projection into a render texture.
+    SetRenderTexturesNeedNoFlip(true);
     halfTexelOffset = false;
     maxRenderSurfaceSize = caps.maxRenderBufferSize;
     for (GLESTextureUnitState& unit : ffState.units)
