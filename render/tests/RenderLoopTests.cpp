@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/Camera.h"
+#include "core/FormatString.h"
 #include "core/Log.h"
 #include "render/CameraHooks.h"
 #include "render/CameraRegistry.h"
@@ -459,6 +460,63 @@ bool LinearOrGamma(ColorSpace& out)
 bool WithSRGB()
 {
     return true;
+}
+
+TEST_F(RenderLoopTest, ClearScissorsToTheCameraRectWithTheMaskOfItsFlags)
+{
+    // The upper right part of a 128 x 128 window, so a mirrored or unscissored clear shows.
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0.25f, 0.25f, 0.5f));
+    camera->SetBackgroundColor(ColorRGBAf(0.5f, 0.02f, 1.0f, 0.25f));
+    struct Case
+    {
+        uint32_t clearFlags;
+        bool colorOnly;
+        uint32_t mask;   // 0: no clear at all
+    };
+    const Case cases[] = {
+        {1, false, 7}, {2, false, 7}, {3, false, 6}, {4, false, 0},
+        // Stored values that are no clear flag clear everything rather than leave the last frame on screen.
+        {0, false, 7}, {5, false, 7}, {99, false, 7},
+        {2, true, 1}, {3, true, 0}, {0, true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.clearFlags) + (c.colorOnly ? " colour only" : ""));
+        EXPECT_EQ(Camera::ClearMaskForFlags(c.clearFlags) & (c.colorOnly ? 1u : 7u), c.mask);
+        camera->SetClearFlags(c.clearFlags);
+        device->ClearCalls();
+        camera->Clear(c.colorOnly);
+        if (c.mask == 0)
+        {
+            EXPECT_TRUE(device->Calls().empty());
+            continue;
+        }
+        // Pixels (64, 32) to (96, 96); this device takes bottom-up rectangles as they are unless it flips them.
+        EXPECT_EQ(device->Calls(), (std::vector<std::string>{"SetScissorRect 64 " + std::to_string(128 - 32 - 64) +
+                                                                 " 32 64",
+                                                             "Clear " + std::to_string(c.mask) +
+                                                                 " (0.5 0.02 1 0.25) 1 0",
+                                                             "DisableScissor"}));
+    }
+
+    // Linear colour space: the background colour goes to linear per channel, alpha as it is.
+    gLinearColorSpace = true;
+    ColorSpaceSources sources;
+    sources.playerSettingsColorSpace = &LinearOrGamma;
+    sources.supportsSRGBReadWrite = &WithSRGB;
+    SetColorSpaceSources(sources);
+    device->SetRenderTexturesNeedNoFlip(true);
+    camera->SetClearFlags(kCameraClearSolidColor);
+    device->ClearCalls();
+    camera->Clear();
+    const float red = std::pow((0.5f + 0.055f) / 1.055f, 2.4f);
+    const float green = 0.02f / 12.92f;
+    EXPECT_EQ(device->Calls(),
+              (std::vector<std::string>{"SetScissorRect 64 32 32 64",
+                                        FormatString("Clear 7 (%g %g 1 0.25) 1 0", red, green), "DisableScissor"}));
+    SetColorSpaceSources(ColorSpaceSources());
+    gLinearColorSpace = false;
+    device->SetRenderTexturesNeedNoFlip(false);
 }
 
 class CameraSequenceTest : public RenderLoopTest
