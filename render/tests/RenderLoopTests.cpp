@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "core/ColorSpace.h"
 #include "core/Quaternion.h"
 #include "object/BuiltinMessages.h"
+#include "object/DestroyObject.h"
 #include "object/MessageDispatch.h"
 #include "shaders/PropertySheet.h"
 #include "shaders/ShaderRunTime.h"
@@ -417,6 +419,8 @@ std::vector<std::string> gSequence;
 bool gDisableInPreCull = false;
 // The results of the render the sequence test runs.
 const CullResults* gSequenceResults = nullptr;
+// Runs inside each camera message, as a camera script would.
+std::function<void(const std::string&)> gOnCameraMessage;
 
 void LogCameraMessage(Object* receiver, int32_t messageIndex, MessageData&)
 {
@@ -426,6 +430,8 @@ void LogCameraMessage(Object* receiver, int32_t messageIndex, MessageData&)
                                                 : " not culled"));
     if (gDisableInPreCull && name == "OnPreCull")
         static_cast<Camera*>(receiver)->SetEnabled(false);
+    if (gOnCameraMessage)
+        gOnCameraMessage(name);
 }
 void RegisterCameraWithMessageLog()
 {
@@ -528,6 +534,7 @@ protected:
         RenderLoopTest::SetUp();
         gSequence.clear();
         gDisableInPreCull = false;
+        gOnCameraMessage = nullptr;
         device->SetCallObserver([](const std::string& call) {
             for (const char* kind : {"Clear ", "DrawVBO", "DynamicBatchEnd", "ImmediateEnd"})
                 if (call.rfind(kind, 0) == 0)
@@ -603,6 +610,64 @@ TEST_F(CameraSequenceTest, OneRenderRunsCallbacksCullListsSkyAndLayersInOrder)
                                                    "custom 3000", "DrawVBO", "OnRenderObject"}));
     GetCameraRegistry().RemoveCustomRenderer(&projector);
     GetCameraRegistry().RemoveCustomRenderer(&halo);
+}
+
+TEST_F(CameraSequenceTest, RenderersAndLightsDestroyedInOnPreRenderAreSkippedNotRead)
+{
+    const bool ownsLights = GetLightRegistryPtr() == nullptr;
+    if (ownsLights)
+        CreateLightRegistry();
+    Material* lit = Material::CreateWithShader(
+        NewShader(ShaderText("Tests/Lit", "SubShader { " + PassText("ForwardBase") + " " + PassText("ForwardAdd") +
+                                              " }")),
+        0);
+    MeshRenderer* kept = NewRenderer(quad, Vector3f(-2, 0, 0));
+    MeshRenderer* doomed = NewRenderer(quad, Vector3f(2, 0, 0));
+    for (MeshRenderer* renderer : {kept, doomed})
+        renderer->StoreMaterialSlot(PPtr<Material>(lit->GetInstanceID()), 0);
+    GameObject* lamp = CreateGameObjectWithComponents("Lamp", {"Transform", "Light"});
+    lamp->FindTransform()->SetLocalPosition(Vector3f(-2, 0, -0.5f));
+    auto* light = static_cast<Light*>(lamp->FindComponentOfExactClass(ClassIDs::Light));
+    light->SetType(kLightPoint);
+    light->SetRange(3.0f);
+    light->SetRenderMode(kLightRenderAlwaysPerPixel);
+    Renderer::FlushPendingSceneRegistrations();
+    const InstanceID doomedID = doomed->GetInstanceID();
+    const InstanceID lampID = lamp->GetInstanceID();
+
+    // The first render as it is: both renderers' base passes and the lamp's additive pass on the kept one.
+    CullAndRender(kCameraRenderSetupViewport);
+    const auto draws = [&] { return std::count(gSequence.begin(), gSequence.end(), "DrawVBO") +
+                                    std::count(gSequence.begin(), gSequence.end(), "DynamicBatchEnd"); };
+    EXPECT_EQ(draws(), 3) << ::testing::PrintToString(gSequence);
+
+    // A camera script destroys the lamp and one renderer between the cull and the draw.
+    gOnCameraMessage = [&](const std::string& message) {
+        if (message != "OnPreRender")
+            return;
+        if (Object* object = FindLoadedObject(doomedID))
+            DestroyObjectWithChecks(static_cast<Renderer*>(object)->GetGameObjectPtr(), true);
+        if (Object* object = FindLoadedObject(lampID))
+            DestroyObjectWithChecks(object, true);
+    };
+    gSequence.clear();
+    device->ClearCalls();
+    CullAndRender(kCameraRenderSetupViewport);
+    EXPECT_EQ(FindLoadedObject(doomedID), nullptr);
+    EXPECT_EQ(FindLoadedObject(lampID), nullptr);
+    // The cull saw two renderers; only the kept one's base pass is drawn, and no light pass.
+    EXPECT_EQ(draws(), 1) << ::testing::PrintToString(gSequence);
+    EXPECT_TRUE(CallsStarting("SetScissorRect").size() == 1) << "only the clear's scissor";
+
+    // The next frame draws without them.
+    gOnCameraMessage = nullptr;
+    gSequence.clear();
+    CullAndRender(kCameraRenderSetupViewport);
+    EXPECT_EQ(std::count(gSequence.begin(), gSequence.end(), "OnPreRender visible 1"), 1)
+        << ::testing::PrintToString(gSequence);
+    EXPECT_EQ(draws(), 1);
+    if (ownsLights)
+        DestroyLightRegistry();
 }
 
 TEST_F(CameraSequenceTest, CameraDisabledInPreCullOrInvalidIsNeitherCulledNorRendered)
