@@ -31,17 +31,21 @@ bool Alive(Object* object)
     return Object::ExistsOperator(object);
 }
 
+// Destroys the component now and logs what was done; nothing when it is gone already.
+void DestroyNow(Component* component, const char* what)
+{
+    if (!Alive(component))
+        return;
+    Object::DestroyImmediate(component, false);
+    Log(std::string("destroyed ") + what);
+}
+
 } // namespace
 
 void CameraLifetimeProbe::OnPreCull()
 {
-    if (m_Role != 3)
-        return;
-    Component* camera = get_camera();
-    if (!Alive(camera))
-        return;
-    Object::DestroyImmediate(camera, false);
-    Log("destroyed its own camera in OnPreCull");
+    if (m_Role == 3)
+        DestroyNow(get_camera(), "its own camera in OnPreCull");
 }
 
 void CameraLifetimeProbe::OnPreRender()
@@ -51,12 +55,7 @@ void CameraLifetimeProbe::OnPreRender()
     ++m_Renders;
     if (m_Renders == 1)
     {
-        Component* light = ComponentOf("Lamp", &Component::get_light);
-        if (Alive(light))
-        {
-            Object::DestroyImmediate(light, false);
-            Log("destroyed the lamp's light in OnPreRender");
-        }
+        DestroyNow(ComponentOf("Lamp", &Component::get_light), "the lamp's light in OnPreRender");
         return;
     }
     if (m_Renders == 2)
@@ -72,24 +71,14 @@ void CameraLifetimeProbe::OnPreRender()
 
 void CameraLifetimeProbe::OnPostRender()
 {
-    if (m_Role != 1 || m_Renders != 1)
-        return;
-    Component* spare = ComponentOf("Spare camera", &Component::get_camera);
-    if (!Alive(spare))
-        return;
-    Object::DestroyImmediate(spare, false);
-    Log("destroyed the spare camera in OnPostRender");
+    if (m_Role == 1 && m_Renders == 1)
+        DestroyNow(ComponentOf("Spare camera", &Component::get_camera), "the spare camera in OnPostRender");
 }
 
 void CameraLifetimeProbe::OnWillRenderObject()
 {
-    if (m_Role != 2)
-        return;
-    Component* renderer = get_renderer();
-    if (!Alive(renderer))
-        return;
-    Object::DestroyImmediate(renderer, false);
-    Log("destroyed its own renderer in OnWillRenderObject");
+    if (m_Role == 2)
+        DestroyNow(get_renderer(), "its own renderer in OnWillRenderObject");
 }
 
 } // namespace e2e_scripts

@@ -95,6 +95,12 @@ protected:
         RenderTexture::SetActive(nullptr, 0, -1, 0);
         const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         device->Clear(kGfxClearAll, black, 1.0f, 0);
+        DrawOverTarget(texture);
+    }
+
+    // Draws the texture over the whole current target, texture coordinate (0, 0) at clip-space (-1, -1).
+    void DrawOverTarget(GpuTextureId texture)
+    {
         ShaderCombinerDesc stage;
         stage.colorCombiner = kReplaceTexture;
         stage.alphaCombiner = kReplaceTexture;
@@ -171,6 +177,35 @@ TEST_P(RenderTexturePixelsTest, ATextureClearedToAColourShowsIt)
             ReadBackBuffer(), [](int, int) { return Pixel{51, 102, 153, 255}; }, c.name);
         DeleteObjectNow(texture);
     }
+}
+
+TEST_P(RenderTexturePixelsTest, DrawingThroughARenderTextureKeepsTheBackBuffersOrientation)
+{
+    // The device's rule is the back buffer's: nothing flips into a render texture, so the quadrant pattern drawn
+    // into one and the texture drawn over the back buffer show the pattern the right way up.
+    auto* pattern = static_cast<Texture2D*>(
+        Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(pattern->Reinitialize(2, 2, kTexFormatRGBA32, 0, 1, 0));
+    for (int texel = 0; texel < 4; ++texel)
+        for (int channel = 0; channel < 4; ++channel)
+            pattern->GetRawImageData()[texel * 4 + channel] = static_cast<uint8_t>(kQuadrants[texel][channel]);
+    pattern->SetFilterMode(0);
+    pattern->UploadToDevice(true);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device->SetProjectionMatrix(identity);
+    device->SetViewMatrix(identity);
+    device->SetWorldMatrix(identity);
+
+    RenderTexture* texture = NewRenderTexture(kBackSize, kBackSize, 1);
+    ASSERT_TRUE(RenderTexture::SetActive(texture, 0, -1, 0));
+    EXPECT_FALSE(device->IsProjectionFlipped());
+    const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    device->Clear(kGfxClearAll, black, 1.0f, 0);
+    DrawOverTarget(pattern->GetTextureID());
+    DrawOverBackBuffer(texture->GetTextureID());
+    const auto quadrant = [](int x, int y) { return kQuadrants[(y < kBackSize / 2 ? 0 : 2) + (x < kBackSize / 2 ? 0 : 1)]; };
+    ExpectPixels(ReadBackBuffer(), quadrant, "through the render texture");
 }
 
 TEST_P(RenderTexturePixelsTest, GrabPixelsHoldsTheBackBufferRectangle)
