@@ -404,7 +404,7 @@ void DropDestroyedCullObjects(CullResults& results)
         if (node.rendererID != 0 && node.renderer != nullptr && FindLoadedObject(node.rendererID) == nullptr)
             node.renderer = nullptr;
     for (VisibleLight& light : results.lights.lights)
-        if (!light.destroyed && FindLoadedObject(light.source.instanceID) == nullptr)
+        if (!light.destroyed && light.light != nullptr && FindLoadedObject(light.source.instanceID) == nullptr)
         {
             light.destroyed = true;
             light.light = nullptr;
