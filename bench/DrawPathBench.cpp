@@ -10,7 +10,7 @@
 #include "gfx/GpuProgram.h"
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/VertexChannelBindings.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "kits/eagl/EAGLContext.h"
 #include "kits/eagl/GLCallTracer.h"
 #include "kits/eagl/GLES2Functions.h"
@@ -61,7 +61,7 @@ int32_t InternName(const char* name)
 struct DrawScene
 {
     std::shared_ptr<eagl::EAGLContext> context;
-    GfxDeviceGLES20* device = nullptr;
+    GfxDeviceGLES* device = nullptr;
     GpuProgram* program = nullptr;
     CreateGpuProgramOutput output;
     std::vector<uint8_t> values;

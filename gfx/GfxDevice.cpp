@@ -14,6 +14,7 @@
 #include "core/Matrix4x4.h"
 #include "core/MemoryManager.h"
 #include "core/OpenHashTable.h"
+#include "core/RequiredHook.h"
 #include "core/Vector3.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GpuProgram.h"
@@ -379,6 +380,17 @@ void GfxDevice::ForgetNativeTexture(GpuTextureId id)
     GfxTextureIDs().Erase(id.value);
 }
 
+void GfxDevice::ForgetAllNativeTextures()
+{
+    GfxTextureIDMap& map = GfxTextureIDs();
+    std::vector<uint64_t> ids;
+    ids.reserve(static_cast<size_t>(map.LiveCount()));
+    for (const auto& entry : map)
+        ids.push_back(entry.key);
+    for (uint64_t id : ids)
+        map.Erase(id);
+}
+
 void GfxDevice::RegisterGpuMemory(GpuTextureId id, int64_t bytes)
 {
     UnregisterGpuMemory(id);
@@ -576,6 +588,26 @@ void AddGfxPluginEventCallback(GfxPluginEventCallback callback)
 void ClearGfxPluginEventCallbacks()
 {
     s_GfxPluginEventCallbacks.clear();
+}
+
+namespace
+{
+GfxRecreateGpuObjectsHook s_GfxRecreateGpuObjectsHook = nullptr;
+}
+
+void SetRecreateGpuObjectsHook(GfxRecreateGpuObjectsHook hook)
+{
+    s_GfxRecreateGpuObjectsHook = hook;
+}
+
+void RecreateGpuObjects(uint32_t kinds)
+{
+    if (s_GfxRecreateGpuObjectsHook == nullptr)
+    {
+        ReportUnsetRequiredHook("recreateGpuObjects");
+        return;
+    }
+    s_GfxRecreateGpuObjectsHook(kinds);
 }
 
 void SetShellPresentCallback(void (*callback)())

@@ -385,6 +385,8 @@ public:
     virtual uint32_t GetNativeTextureID(GpuTextureId id) const;
     // The texture-ID map's entry goes away (the device deleted the native texture).
     void ForgetNativeTexture(GpuTextureId id);
+    // Every entry goes (the context that held the native textures was replaced).
+    static void ForgetAllNativeTextures();
     // GPU memory accounting per texture ID: registering replaces what the ID had, unregistering drops it.
     void RegisterGpuMemory(GpuTextureId id, int64_t bytes);
     void UnregisterGpuMemory(GpuTextureId id);
@@ -563,6 +565,19 @@ struct TextureBinding
 using GfxPluginEventCallback = void (*)(int32_t eventID);
 void AddGfxPluginEventCallback(GfxPluginEventCallback callback);
 void ClearGfxPluginEventCallbacks();
+
+// What a device's RecreateResources has the layers above rebuild after the context was replaced: the GPU objects
+// of the kinds (GfxGpuObjectKind bits). Installed once by the executable; unset, the call reports the missing hook.
+enum GfxGpuObjectKind : uint32_t
+{
+    kGfxGpuObjectTextures = 1,
+    kGfxGpuObjectShaders = 2,
+    kGfxGpuObjectRenderTextures = 4,
+    kGfxGpuObjectsAll = 7,
+};
+using GfxRecreateGpuObjectsHook = void (*)(uint32_t kinds);
+void SetRecreateGpuObjectsHook(GfxRecreateGpuObjectsHook hook);
+void RecreateGpuObjects(uint32_t kinds);
 
 // What a device's present tells the shell: installed by the engine's side of the shell, empty otherwise.
 void SetShellPresentCallback(void (*callback)());

@@ -9,6 +9,11 @@ constexpr int32_t kRenderTextureFormatCount = 21;
 
 // Fields in their fixed order; the defaults are those before any device fills the record. A device's capability
 // routine overwrites what it knows at creation, then UpdateDerivedCaps sets fullFeatureSet.
+// The OpenGL ES 3.0 device uses no more vertex attributes than this, whatever the driver offers; the OpenGL ES 2.0
+// devices of the supported hardware offer kGLES20DeviceVertexAttribs.
+constexpr int32_t kGLES30MaxVertexAttribs = 11;
+constexpr int32_t kGLES20DeviceVertexAttribs = 16;
+
 struct GraphicsCaps
 {
     std::string rendererName;
@@ -67,7 +72,7 @@ struct GraphicsCaps
     bool fullFeatureSet = false;          // derived: UpdateDerivedCaps
     bool shadowPrecisionSwitch = false;
     bool featureSwitches[5] = {};
-    int32_t maxVertexAttribs = 0;
+    int32_t maxVertexAttribs = 0;   // at most kGLES30MaxVertexAttribs on the OpenGL ES 3.0 device
     int32_t maxVaryingVectors = 0;
     int32_t maxSamples = 0;
     int32_t maxVertexTextureUnits = 0;

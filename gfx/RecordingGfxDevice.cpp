@@ -1,5 +1,6 @@
 // RecordingGfxDevice: a device that does no drawing but records every call, with capabilities set by its owner.
 #include "gfx/RecordingGfxDevice.h"
+#include "gfx/ShaderCombinerDesc.h"
 
 #include "gfx/DynamicBatching.h"
 
@@ -465,12 +466,15 @@ TextureCombiners* RecordingGfxDevice::CreateTextureCombiners(int32_t count, cons
 {
     (void)sheet;
     Record(FormatCall("CreateTextureCombiners", count, combiners));
-    return nullptr;
+    if (capabilities.combinerVertexAttribs <= 0)
+        return nullptr;
+    return MakeTextureCombinersWithinAttributes(count, combiners, capabilities.combinerVertexAttribs);
 }
 
 void RecordingGfxDevice::DeleteTextureCombiners(TextureCombiners*& combiners)
 {
     Record(FormatCall("DeleteTextureCombiners", combiners));
+    delete combiners;
     combiners = nullptr;
 }
 

@@ -41,6 +41,9 @@ struct RecordingGfxCapabilities
     // When set, CreateGpuProgram hands it the creation output to fill as a real compile would (parameters,
     // channel bindings, errors, the separate-sets flag), whatever it builds.
     std::function<void(const std::string& source, CreateGpuProgramOutput& output)> programOutput;
+    // CreateTextureCombiners makes a record by the OpenGL ES devices' rule for this many vertex attributes
+    // (MakeTextureCombinersWithinAttributes); 0 makes none, as a device without fixed-function stages.
+    int32_t combinerVertexAttribs = 0;
     // CreateVBO makes a RecordingVBO (gfx/RecordingVBO.h) writing into this transcript; otherwise it makes none.
     bool makesBuffers = false;
 };

@@ -36,3 +36,9 @@ struct TextureCombiners
     int32_t count = 0;
     const ShaderCombinerDesc* combiners = nullptr;
 };
+
+// The OpenGL ES devices' rule for a fixed-function pass: each stage takes a texture-coordinate attribute beside
+// position, normal and colour, so the stages must fit below the vertex attribute limit. A new record (freed with
+// delete), or null when they do not fit.
+TextureCombiners* MakeTextureCombinersWithinAttributes(int32_t count, const ShaderCombinerDesc* combiners,
+                                                        int32_t maxVertexAttribs);

@@ -4,6 +4,7 @@
 #include "core/Mutex.h"
 #include "kits/eagl/EAGLContext.h"
 
+#include <atomic>
 #include <utility>
 
 namespace
@@ -62,15 +63,26 @@ bool GLESContextInit(int /*apiLevel*/)
     return state.shellContext != nullptr;
 }
 
+namespace
+{
+// Set when the context's objects were lost; the device's next validity check finds it and recovers once.
+std::atomic<bool> s_GLESContextRecreated{false};
+}
+
 bool GLESContextIsValid()
 {
-    return true;
+    return !s_GLESContextRecreated.load();
 }
 
 bool GLESContextHandleInvalid(bool* outNeedsReset)
 {
-    *outNeedsReset = false;
+    *outNeedsReset = s_GLESContextRecreated.exchange(false);
     return true;
+}
+
+void GLESContextMarkRecreated()
+{
+    s_GLESContextRecreated.store(true);
 }
 
 void GLESContextMakeCurrent()

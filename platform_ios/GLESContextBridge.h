@@ -29,9 +29,12 @@ void SetGLESContextServices(GLESContextServices services);
 // Run by both ES device factories before the device is built. The API level is not used. True when
 // the shell's GL context exists.
 bool GLESContextInit(int apiLevel);
-// Contexts are never lost on this platform: always valid, and recovery never asks for a reset.
+// The system never takes a context away on this platform; the host can force a loss (GLESContextMarkRecreated),
+// after which the context reads as invalid until the device's recovery asks, once, and is told to rebuild.
 bool GLESContextIsValid();
 bool GLESContextHandleInvalid(bool* outNeedsReset);
+// The context's objects are gone (the host emptied it): the device must rebuild what it holds.
+void GLESContextMarkRecreated();
 // Makes the main display's GL context current on the calling thread (fetching it the first time),
 // or none; the means by which a thread takes or gives up the GL context.
 void GLESContextMakeCurrent();

@@ -103,6 +103,7 @@ int32_t Material_get_renderQueue(ravlex::Object* self)
 
 void Material_Internal_CreateWithShader(ravlex::Object* self, ravlex::Object* shader)
 {
+    RaiseIfScriptingObjectConstructed(self);
     Shader& source = ScriptingObjectToClassOrThrow<Shader>(shader, ClassIDs::Shader);
     if (Material* material = Material::CreateWithShader(&source, 0))
         BindScriptingObject(self, material);
@@ -110,6 +111,7 @@ void Material_Internal_CreateWithShader(ravlex::Object* self, ravlex::Object* sh
 
 void Material_Internal_CreateWithMaterial(ravlex::Object* self, ravlex::Object* source)
 {
+    RaiseIfScriptingObjectConstructed(self);
     Material& original = ScriptingObjectToMaterialOrThrow(source);
     if (Material* material = Material::CreateCopy(original, 0))
         BindScriptingObject(self, material);

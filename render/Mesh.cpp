@@ -678,6 +678,9 @@ void Mesh::GetTriangles(std::vector<uint32_t>& outTriangles, uint32_t subMesh) c
         break;
     case kMeshTopologyTriangleStrip:
     {
+        // Copied so the strip walk reads aligned indices; an empty strip has nothing to copy (and no buffer).
+        if (range.indexCount == 0)
+            break;
         std::vector<uint16_t> strip(range.indexCount);
         memcpy(strip.data(), indices, strip.size() * 2);
         AppendStripAsTriangles(strip.data(), range.indexCount, outTriangles);

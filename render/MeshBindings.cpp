@@ -79,6 +79,7 @@ namespace MeshBindings {
 
 void Mesh_Internal_Create(ravlex::Object* self)
 {
+    RaiseIfScriptingObjectConstructed(self);
     Object* object = Object::CreateFromClassID(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault);
     if (object == nullptr)
         return;

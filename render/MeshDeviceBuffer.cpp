@@ -30,8 +30,11 @@ VBO* Mesh::GetSharedVBO(uint32_t wantedChannels)
     // The CPU copy of such a mesh may be gone: what was uploaded stays.
     if (!m_IsReadable && !m_KeepVertices && vbo != nullptr)
         return vbo;
-    if (dynamic && vbo != nullptr && vbo->IsVertexBufferLost())
+    // A context loss took the buffer's GL storage (OpenGL ES 2.0 buffers forget it): the data goes up again.
+    if (vbo != nullptr && vbo->IsVertexBufferLost())
         verticesDirty = true;
+    if (vbo != nullptr && vbo->IsIndexBufferLost())
+        indicesDirty = true;
     if ((wantedChannels & ~uploadedChannels) != 0 || verticesDirty || indicesDirty)
         UpdateVBO(wantedChannels);
     return vbo;

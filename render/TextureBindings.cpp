@@ -67,6 +67,7 @@ int32_t Texture_Internal_GetHeight(ravlex::Object* texture)
 void Texture2D_Internal_Create(ravlex::Object* self, int32_t width, int32_t height, int32_t format, bool mipmap,
                                bool linear, intptr_t nativeTexture)
 {
+    RaiseIfScriptingObjectConstructed(self);
     auto* texture = static_cast<Texture2D*>(
         Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
     if (texture == nullptr)

@@ -200,6 +200,7 @@ ravlex::Object* GameObject_Internal_AddComponentWithType(ravlex::Object* self, r
 
 void GameObject_Internal_CreateGameObject(ravlex::Object* self, ravlex::String* name)
 {
+    RaiseIfScriptingObjectConstructed(self);
     const std::string utf8Name = ScriptingStringToUTF8(name);
     GameObject* gameObject = CreateGameObjectWithTransform(name != nullptr ? utf8Name.c_str() : nullptr);
     BindScriptingObject(self, gameObject);

@@ -71,6 +71,13 @@ void RaiseSecurityException(const char* format, ...)
     RaiseScriptingExceptionV("System.Security", "SecurityException", format, args);
 }
 
+void RaiseInvalidOperationException(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    RaiseScriptingExceptionV("System", "InvalidOperationException", format, args);
+}
+
 void RaiseNullReferenceForMissingObject(ScriptingObjectPtr)
 {
     ScriptingRaiseException(ScriptingExceptionFromName(ScriptingGetCorlibImage(), "System", "NullReferenceException", ""));

@@ -31,6 +31,7 @@ struct ScriptExceptionInfo
 [[noreturn]] void RaiseNullReferenceException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void RaiseArgumentException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void RaiseSecurityException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void RaiseInvalidOperationException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // For a wrapper without a live native object: NullReferenceException with an empty message.
 [[noreturn]] void RaiseNullReferenceForMissingObject(ScriptingObjectPtr object);
 // The value itself; NullReferenceException "(null)" when it is 0.

@@ -1,6 +1,7 @@
 // ScriptingObjectWrapper: wrappers are made lazily and stay bound until the native object is destroyed.
 #include "scripting/ScriptingObjectWrapper.h"
 
+#include "scripting/ScriptingExceptions.h"
 #include "scripting/ScriptingManager.h"
 #include "scripting/ScriptingRuntime.h"
 
@@ -82,6 +83,19 @@ ScriptingObjectPtr BindScriptingObject(ScriptingObjectPtr wrapper, Object* objec
     }
     UnlockObjectTable();
     return bound;
+}
+
+void RaiseIfScriptingObjectConstructed(ScriptingObjectPtr wrapper)
+{
+    if (wrapper == nullptr)
+        RaiseNullReferenceForMissingObject(wrapper);
+    // A destroyed object keeps its instance ID: binding it again would give one script object two identities.
+    if (ScriptingObjectGetInstanceID(wrapper) == 0 && ScriptingObjectGetCachedPointer(wrapper) == nullptr)
+        return;
+    ScriptingClassPtr klass = ScriptingObjectGetClass(wrapper);
+    const char* nameSpace = ScriptingClassGetNamespace(klass);
+    RaiseInvalidOperationException("This %s%s%s was already constructed: a script object gets its engine object once.",
+                                   nameSpace, nameSpace[0] != '\0' ? "." : "", ScriptingClassGetName(klass));
 }
 
 ScriptingObjectPtr ScriptingObjectFromInstanceID(InstanceID instanceID)

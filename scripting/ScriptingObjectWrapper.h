@@ -15,6 +15,9 @@ ScriptingObjectPtr GetOrCreateScriptingObject(Object* object);
 ScriptingObjectPtr CreateScriptingObjectForClassID(int32_t classID);
 // Binds the pair under the object-table lock; a wrapper another thread bound first wins and is answered.
 ScriptingObjectPtr BindScriptingObject(ScriptingObjectPtr wrapper, Object* object);
+// Constructor bindings call this before they make anything: a script object stands for one engine object for its
+// whole life, so one that is or was bound raises InvalidOperationException, and a null one NullReferenceException.
+void RaiseIfScriptingObjectConstructed(ScriptingObjectPtr wrapper);
 // 0 gives null; an unloaded asset is loaded first.
 ScriptingObjectPtr ScriptingObjectFromInstanceID(InstanceID instanceID);
 // For native records that are not engine objects and keep their wrapper's GC handle in their first field;

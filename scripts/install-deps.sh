@@ -11,6 +11,7 @@ packages=(
   libmimalloc-dev libtbb-dev
   libtess2-tulip-5.4 libglu1-mesa-dev
   re2c bison python3
+  libbullet-dev
 )
 
 missing=()

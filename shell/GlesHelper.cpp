@@ -2,12 +2,14 @@
 #include "shell/GlesHelper.h"
 
 #include "core/Log.h"
+#include "kits/eagl/ContextLoss.h"
 #include "kits/eagl/EAGLContext.h"
 #include "kits/eagl/EAGLDrawable.h"
 #include "kits/eagl/GLES2Functions.h"
 #include "kits/eagl/GLES3Functions.h"
 #include "kits/eagl/GLExtensions.h"
 #include "shell/CVTextureCache.h"
+#include "shell/DisplayConnection.h"
 #include "shell/DisplayManager.h"
 #include "shell/EngineCalls.h"
 #include "shell/RenderPluginDelegate.h"
@@ -378,6 +380,23 @@ void StartFrameRenderingGLES(TavixDisplaySurfaceGLES*)
 
 void EndFrameRenderingGLES(TavixDisplaySurfaceGLES*)
 {
+}
+
+size_t LoseMainDisplayContextObjects()
+{
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    if (main == nullptr || main->surface() == nullptr || main->surface()->api == apiMetal)
+        return 0;
+    const TavixDisplaySurfaceGLES* surface = main->surfaceGLES();
+    if (surface->context == nullptr)
+        return 0;
+    eagl::ContextLossKeepList keep;
+    keep.framebuffers = {surface->layerFramebuffer, surface->offscreenFramebuffer, surface->multisampleFramebuffer};
+    keep.renderbuffers = {surface->layerColorRenderbuffer, surface->multisampleColorRenderbuffer,
+                          surface->depthRenderbuffer};
+    keep.textures = {surface->offscreenColorTexture};
+    ScopedCurrentContext scope(surface->context);
+    return eagl::LoseCurrentContextObjects(keep);
 }
 
 void TeardownRenderingGLES()

@@ -2,6 +2,7 @@
 // buffer and a shared depth buffer, the engine surfaces over them, and resolve, blit, discard and present.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -59,5 +60,8 @@ void PrepareFrameRenderingGLES(TavixDisplaySurfaceGLES* mainSurface);
 void StartFrameRenderingGLES(TavixDisplaySurfaceGLES* surface);
 void EndFrameRenderingGLES(TavixDisplaySurfaceGLES* surface);
 void TeardownRenderingGLES();
+// Empties the main display's context as a context loss would: every GL object goes except the display surface's
+// own framebuffers, renderbuffers and texture. Returns how many went; 0 without an OpenGL ES main display.
+size_t LoseMainDisplayContextObjects();
 void PreparePresentGLES(TavixDisplaySurfaceGLES* surface);
 void PresentGLES(TavixDisplaySurfaceGLES* surface);

@@ -79,7 +79,12 @@ public:
     void ApplySamplerSettings() override;
     // The surfaces live only on the device and are made again on the next use.
     void ReleaseFromDevice(bool) override {}
-    void RestoreOnDevice() override {}
+    // The device rebuilt the surfaces' storage in place after a context loss: the sampling settings go again.
+    void RestoreOnDevice() override
+    {
+        if (IsCreated())
+            ApplySamplerSettings();
+    }
 
     static bool IsSupported();
     // Builds the device surfaces; false (with one error) when the device cannot give them.

@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceSelection.h"
+#include "gfx/GraphicsCaps.h"
 #include "gfx/RecordingGfxDevice.h"
 #include "serialize/JSONValue.h"
 #include "shaders/IntShader.h"
@@ -142,13 +143,17 @@ JSONValue LinesToJSON(const std::string& text)
 }
 
 // The run-time shader the text builds on a recording device of the renderer code (programs it builds count as
-// supported): {"messages": the build's error list, "console": what the build printed, "shader": its description
+// supported, fixed-function stages by the devices' rule): {"messages": the build's error list, "console": what the build printed, "shader": its description
 // lines, or null when no subshader can run}.
 JSONValue RunTimeShaderToJSON(const std::string& bytes, int32_t renderer)
 {
     RecordingGfxCapabilities capabilities;
     capabilities.renderer = renderer;
     capabilities.programs = RecordingGfxCapabilities::Programs::kSupported;
+    // Fixed-function passes are judged as the player's OpenGL ES device of the renderer code judges them, with
+    // the vertex attributes that device uses.
+    capabilities.combinerVertexAttribs =
+        renderer == kGfxRendererGLES30 ? kGLES30MaxVertexAttribs : kGLES20DeviceVertexAttribs;
     RecordingGfxDevice device(capabilities);
     GfxDevice* previousDevice = GetMainGfxDeviceNoCheck();
     SetMainGfxDevice(&device);

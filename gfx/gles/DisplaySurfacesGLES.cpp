@@ -1,7 +1,7 @@
 // DisplaySurfacesGLES: the shell's display surfaces over its own GL objects, handed to the main OpenGL ES device.
 #include "gfx/DisplaySurfaces.h"
 #include "gfx/GraphicsCaps.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/RenderSurfaceGLES.h"
 #include "kits/eagl/GLES2Functions.h"
 
@@ -24,7 +24,7 @@ bool DisplayObjectIsTexture(uint32_t glObject)
 RenderSurfaceGLES* FillDisplaySurfaceGLES(RenderSurfaceBase* existing, uint32_t glObject,
                                           const DisplaySurfaceDesc& desc, bool color)
 {
-    GfxDeviceGLES20* device = GetMainGLESDevice();
+    GfxDeviceGLES* device = GetMainGLESDevice();
     if (device == nullptr)
         return nullptr;
     RenderSurfaceGLES* surface = AsGLESSurface(existing);
@@ -72,7 +72,7 @@ void DestroyDisplaySurfaceGLES(RenderSurfaceBase* surface)
     if (surface == nullptr)
         return;
     RenderSurfaceGLES* gles = AsGLESSurface(surface);
-    if (GfxDeviceGLES20* device = GetMainGLESDevice())
+    if (GfxDeviceGLES* device = GetMainGLESDevice())
     {
         device->ForgetRenderSurface(gles);
         // The GL object stays the shell's; only the device's name for it goes.
@@ -83,16 +83,17 @@ void DestroyDisplaySurfaceGLES(RenderSurfaceBase* surface)
 
 void RegisterDisplayFramebufferGLES(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
 {
-    if (GfxDeviceGLES20* device = GetMainGLESDevice())
+    if (GfxDeviceGLES* device = GetMainGLESDevice())
         device->RenderTargets().RegisterFramebuffer(AsGLESSurface(color), AsGLESSurface(depth), framebuffer);
 }
 
 void SetBackBufferGLES(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    GfxDeviceGLES20* device = GetMainGLESDevice();
+    GfxDeviceGLES* device = GetMainGLESDevice();
     if (device == nullptr)
         return;
     device->SetBackBufferColorSurface(color);
     device->SetBackBufferDepthSurface(depth);
     device->RenderTargets().SetBackBuffer(AsGLESSurface(color), AsGLESSurface(depth));
+    device->DetectBackBufferFormat();
 }

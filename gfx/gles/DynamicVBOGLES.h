@@ -9,7 +9,7 @@
 #include "core/DynamicVBO.h"
 #include "gfx/VBO.h"
 
-class GfxDeviceGLES20;
+class GfxDeviceGLES;
 struct GraphicsCaps;
 
 // The ES 2.0 quad index buffer holds this many quads; longer quad chunks are drawn in parts of at most this size.
@@ -78,7 +78,7 @@ DynamicBufferRing* ChooseDynamicRing(DynamicBufferRing* small, DynamicBufferRing
 class DynamicGLES2VBO : public DynamicVBO
 {
 public:
-    explicit DynamicGLES2VBO(GfxDeviceGLES20& device);
+    explicit DynamicGLES2VBO(GfxDeviceGLES& device);
     ~DynamicGLES2VBO() override;
 
     bool GetChunk(uint32_t channelMask, uint32_t vertexCount, uint32_t indexCount, int32_t renderMode,
@@ -108,7 +108,7 @@ private:
     void* ClientBlock(uint8_t*& block, int32_t& capacity, int32_t bytes);
     void EnsureQuadIndexBuffer();
 
-    GfxDeviceGLES20& device;
+    GfxDeviceGLES& device;
     std::unique_ptr<DynamicBufferRing> smallVertexRing;
     std::unique_ptr<DynamicBufferRing> largeVertexRing;
     std::unique_ptr<DynamicBufferRing> smallIndexRing;

@@ -12,7 +12,7 @@
 #include "gfx/VertexChannelBindings.h"
 #include "gfx/gles/GLBufferMemory.h"
 #include "gfx/gles/GLESExtensionFunctions.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/VBOGLES.h"
 #include "kits/eagl/GLES2Functions.h"
 
@@ -220,7 +220,7 @@ DynamicBufferRing* ChooseDynamicRing(DynamicBufferRing* small, DynamicBufferRing
 
 // [SECTION] CHUNKS
 
-DynamicGLES2VBO::DynamicGLES2VBO(GfxDeviceGLES20& device) : device(device)
+DynamicGLES2VBO::DynamicGLES2VBO(GfxDeviceGLES& device) : device(device)
 {
     const GraphicsCaps& caps = device.Caps();
     if (KeepsDynamicDataInClientMemory(caps))

@@ -9,7 +9,7 @@
 #include "gfx/VertexChannelBindings.h"
 #include "gfx/gles/DataBufferGLES30.h"
 #include "gfx/gles/DynamicVBOGLES.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/VBOGLES30.h"
 #include "kits/eagl/GLES2Functions.h"
 #include "kits/eagl/GLES3Functions.h"
@@ -53,7 +53,7 @@ void FinishMapping(DataBufferGLES30& buffer, int32_t writtenBytes)
 }
 } // namespace
 
-DynamicGLES3VBO::DynamicGLES3VBO(GfxDeviceGLES20& device) : device(device)
+DynamicGLES3VBO::DynamicGLES3VBO(GfxDeviceGLES& device) : device(device)
 {
 }
 

@@ -8,12 +8,12 @@
 #include "core/DynamicVBO.h"
 
 class DataBufferGLES30;
-class GfxDeviceGLES20;
+class GfxDeviceGLES;
 
 class DynamicGLES3VBO : public DynamicVBO
 {
 public:
-    explicit DynamicGLES3VBO(GfxDeviceGLES20& device);
+    explicit DynamicGLES3VBO(GfxDeviceGLES& device);
     ~DynamicGLES3VBO() override;
 
     bool GetChunk(uint32_t channelMask, uint32_t vertexCount, uint32_t indexCount, int32_t renderMode,
@@ -31,7 +31,7 @@ private:
     void ReleaseChunkBuffers();
     void EnsureQuadIndices(uint32_t quadCount);
 
-    GfxDeviceGLES20& device;
+    GfxDeviceGLES& device;
     std::vector<uint8_t> vertexStaging;      // grows, never shrinks
     std::vector<uint16_t> indexStaging;
     DataBufferGLES30* vertexBuffer = nullptr; // null: the vertices are in vertexStaging

@@ -10,7 +10,7 @@
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/gles/FixedFunctionGLSL.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/GlslGpuProgramGLES.h"
 #include "gfx/gles/UniformBufferSet.h"
 #include "kits/eagl/GLES2Functions.h"
@@ -172,7 +172,7 @@ void BuildFixedFunctionStateKey(const GLESFixedFunctionState& state, int32_t alp
 
 // [SECTION] PROGRAM
 
-FixedFunctionProgramGLES::FixedFunctionProgramGLES(uint32_t vertex, uint32_t fragment, GfxDeviceGLES20* device)
+FixedFunctionProgramGLES::FixedFunctionProgramGLES(uint32_t vertex, uint32_t fragment, GfxDeviceGLES* device)
     : vertexShader(vertex), fragmentShader(fragment), params(std::make_unique<GpuProgramParamSet>())
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -214,14 +214,14 @@ FixedFunctionProgramGLES::~FixedFunctionProgramGLES()
 {
     if (glProgram != 0)
     {
-        if (GfxDeviceGLES20* device = GetMainGLESDevice())
+        if (GfxDeviceGLES* device = GetMainGLESDevice())
             device->ForgetProgram(glProgram);
         eagl::gl2.DeleteProgram(glProgram);
     }
     FreeUniformValueCache(valueCache);
 }
 
-void FixedFunctionProgramGLES::Apply(GfxDeviceGLES20& device, const BuiltinShaderParamValues& values,
+void FixedFunctionProgramGLES::Apply(GfxDeviceGLES& device, const BuiltinShaderParamValues& values,
                                      UniformBufferSet* uniformBuffers)
 {
     device.UseProgram(glProgram);
@@ -235,7 +235,7 @@ void FixedFunctionProgramGLES::Apply(GfxDeviceGLES20& device, const BuiltinShade
 // [SECTION] CACHES
 
 FixedFunctionProgramGLES& FixedFunctionCachesGLES::Find(const FixedFunctionStateKey& key, int32_t glslVersion,
-                                                        GfxDeviceGLES20* device)
+                                                        GfxDeviceGLES* device)
 {
     const auto found = programs.find(key);
     if (found != programs.end())

@@ -10,7 +10,7 @@
 
 class GpuProgramParamSet;
 class UniformBufferSet;
-class GfxDeviceGLES20;
+class GfxDeviceGLES;
 struct BuiltinShaderParamValues;
 struct GLESFixedFunctionState;
 struct GLESTextureUnitState;
@@ -83,13 +83,13 @@ class FixedFunctionProgramGLES
 {
 public:
     // Links; a program that fails to link keeps GL program 0 and draws nothing.
-    FixedFunctionProgramGLES(uint32_t vertexShader, uint32_t fragmentShader, GfxDeviceGLES20* device);
+    FixedFunctionProgramGLES(uint32_t vertexShader, uint32_t fragmentShader, GfxDeviceGLES* device);
     ~FixedFunctionProgramGLES();
     FixedFunctionProgramGLES(const FixedFunctionProgramGLES&) = delete;
     FixedFunctionProgramGLES& operator=(const FixedFunctionProgramGLES&) = delete;
 
     // Makes the program current and sends its built-in values.
-    void Apply(GfxDeviceGLES20& device, const BuiltinShaderParamValues& values, UniformBufferSet* uniformBuffers);
+    void Apply(GfxDeviceGLES& device, const BuiltinShaderParamValues& values, UniformBufferSet* uniformBuffers);
     // The context that owned the name is gone: nothing is deleted.
     void ForgetGLProgram() { glProgram = 0; }
 
@@ -115,7 +115,7 @@ struct FixedFunctionCachesGLES
     std::map<FixedFunctionStateKey, uint32_t, FixedFunctionFragmentKeyLess> fragmentShaders;
 
     // The program of the key, generated, compiled and linked on a miss for GLSL version 200 or 300.
-    FixedFunctionProgramGLES& Find(const FixedFunctionStateKey& key, int32_t glslVersion, GfxDeviceGLES20* device);
+    FixedFunctionProgramGLES& Find(const FixedFunctionStateKey& key, int32_t glslVersion, GfxDeviceGLES* device);
     // deleteNames false after a context loss: the names belong to the dead context.
     void Clear(bool deleteNames);
 };

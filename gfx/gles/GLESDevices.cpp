@@ -1,7 +1,7 @@
 // GLESDevices: the one place both OpenGL ES devices are registered with the device layer.
 #include "gfx/DisplaySurfaces.h"
 #include "gfx/GfxDeviceSelection.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/GfxDeviceGLES30.h"
 #include "gfx/GpuProgram.h"
 #include "gfx/gles/GlslGpuProgramGLES.h"

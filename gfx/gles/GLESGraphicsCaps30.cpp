@@ -30,7 +30,7 @@ void InitGLES30Caps(GraphicsCaps& caps)
     caps.hasMultisampleBuffers = true;
     caps.maxSamplesQuery = GL_MAX_SAMPLES;
     DetectGLESRendererAndLimits(caps);
-    caps.maxVertexAttribs = std::min(caps.maxVertexAttribs, 11);
+    caps.maxVertexAttribs = std::min(caps.maxVertexAttribs, kGLES30MaxVertexAttribs);
     caps.halfFloatType = GL_HALF_FLOAT;
     caps.hasProgramBinaryCache = InitProgramBinaryCache(caps);
     caps.useUniformBlocksForBuiltins = true;

@@ -68,11 +68,15 @@ void GLES30ResolveAndRead(GLuint bound, uint32_t internalFormat, const GfxRectIn
 }
 } // namespace
 
-GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES20(3, true)
+GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES(3, true)
 {
     ConsolePrintf("Creating OpenGL ES 3.0 graphics device\n");
     renderer = kGfxRendererGLES30;
+    targets.SetDiscardFunction([](int32_t count, const uint32_t* attachments) {
+        eagl::gl3.InvalidateFramebuffer(GL_FRAMEBUFFER, count, attachments);
+    });
     InvalidateState();
+    DetectBackBufferFormat();
 }
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
@@ -150,7 +154,7 @@ VBO* GfxDeviceGLES30::CreateVBO()
     return vbo;
 }
 
-void GfxDeviceGLES30::RestoreAfterContextLoss()
+void GfxDeviceGLES30::RecreateResources()
 {
     // Pooled names died with the context; every buffer is rebuilt from its CPU copies.
     DataBufferPool::Get().DropAll();
@@ -165,13 +169,13 @@ void GfxDeviceGLES30::RestoreAfterContextLoss()
     RecreateAllVBOs();
     quadIndexBuffer = 0;
     GetFixedFunctionCaches(true).Clear(false);
-    targets.ContextLost();
+    RecreateProgramsSurfacesAndTextures();
     InvalidateState();
 }
 
 void GfxDeviceGLES30::InvalidateState()
 {
-    GfxDeviceGLES20::InvalidateState();
+    GfxDeviceGLES::InvalidateState();
     // The immediate quad indices go back to the pool and are made again at the next quad batch.
     if (immediateQuadData != nullptr)
         immediateQuadData->Release();
@@ -304,7 +308,8 @@ bool GfxDeviceGLES30::ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA)
     eagl::gl2.GetIntegerv(GL_SAMPLES, &samples);
     if (sampleBuffers > 0 || samples > 1)
     {
-        GLES30ResolveAndRead(0, GL_RGBA8, rect, outRGBA);
+        GLES30ResolveAndRead(0, backBufferInternalFormat != 0 ? backBufferInternalFormat : GLenum(GL_RGBA8), rect,
+                             outRGBA);
         return true;
     }
     eagl::gl2.ReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, outRGBA);

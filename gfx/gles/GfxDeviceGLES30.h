@@ -2,11 +2,11 @@
 // cleared at frame start, depth invalidated at frame end, and read-back checked against the target's format.
 #pragma once
 
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 
 class DataBufferGLES30;
 
-class GfxDeviceGLES30 : public GfxDeviceGLES20
+class GfxDeviceGLES30 : public GfxDeviceGLES
 {
 public:
     GfxDeviceGLES30();
@@ -22,7 +22,7 @@ public:
                            int32_t destX, int32_t destY) override;
     // Vertex buffers keep their GL buffers in the process-wide pool.
     VBO* CreateVBO() override;
-    void RestoreAfterContextLoss() override;
+    void RecreateResources() override;
     void InvalidateState() override;
     // Pooled mapped chunks, or client memory for small ones.
     DynamicVBO* GetDynamicVBO() override;
@@ -44,6 +44,11 @@ public:
     RenderSurfaceBase* CreateRenderDepthSurface(GpuTextureId texture, int32_t width, int32_t height, int32_t samples,
                                                 int32_t dimension, int32_t depthFormat,
                                                 uint32_t createFlags) override;
+    // Blits the depth of the bound framebuffer into the destination pair's depth surface.
+    void ResolveRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    // Invalidates the surface's attachments of the bound framebuffer object at once; otherwise they are
+    // invalidated when a target holding the surface is next bound.
+    void TouchRenderSurface(RenderSurfaceBase* surface) override;
     // Blits the source's attachment of the bound framebuffer into the destination.
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     // Copies when the back buffer is the source and the formats allow it, else blits; integer and non-integer
@@ -55,6 +60,10 @@ public:
     {
         return GfxDevice::GetDefaultHDRRenderTextureFormat();
     }
+
+protected:
+    void AllocateColorStorage(RenderSurfaceGLES& surface) override;
+    void AllocateDepthStorage(RenderSurfaceGLES& surface) override;
 
 private:
     // Level 0 (every face of a cube) of a surface's texture in its internal format, without data.

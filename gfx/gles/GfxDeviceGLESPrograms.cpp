@@ -1,6 +1,6 @@
-// GfxDeviceGLES20 (programs): fog variants, binding programs with their values, the current-program cache
+// GfxDeviceGLES (programs): fog variants, binding programs with their values, the current-program cache
 // and the uniform buffers of both OpenGL ES devices.
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@
 #include "gfx/gles/GlslGpuProgramGLES.h"
 #include "gfx/gles/UniformBufferSet.h"
 
-GpuProgram* GfxDeviceGLES20::PatchProgramForFog(GpuProgramVariantSet& set, int32_t fogMode)
+GpuProgram* GfxDeviceGLES::PatchProgramForFog(GpuProgramVariantSet& set, int32_t fogMode)
 {
     GpuProgram* base = set.programs[GpuProgramVariantSet::kBaseSlot];
     if (base == nullptr || fogMode < 0 || fogMode >= kGpuProgramFogVariantCount)
@@ -31,7 +31,7 @@ GpuProgram* GfxDeviceGLES20::PatchProgramForFog(GpuProgramVariantSet& set, int32
     return base;
 }
 
-void GfxDeviceGLES20::SetShadersThreadable(const void* const[kShaderStageCount],
+void GfxDeviceGLES::SetShadersThreadable(const void* const[kShaderStageCount],
                                            GpuProgram* const programs[kShaderStageCount],
                                            const GpuProgramParamSet* const params[kShaderStageCount],
                                            const uint8_t* const paramsBuffer[kShaderStageCount])
@@ -55,18 +55,18 @@ void GfxDeviceGLES20::SetShadersThreadable(const void* const[kShaderStageCount],
     }
 }
 
-void GfxDeviceGLES20::UseProgram(uint32_t program)
+void GfxDeviceGLES::UseProgram(uint32_t program)
 {
     UseProgramCached(cache, program, caps.rebindsProgramAlways);
 }
 
-void GfxDeviceGLES20::ForgetProgram(uint32_t program)
+void GfxDeviceGLES::ForgetProgram(uint32_t program)
 {
     if (cache.currentProgram == static_cast<int64_t>(program))
         cache.currentProgram = -1;
 }
 
-void GfxDeviceGLES20::CreateUniformBuffer(int32_t nameIndex, int32_t sizeBytes)
+void GfxDeviceGLES::CreateUniformBuffer(int32_t nameIndex, int32_t sizeBytes)
 {
     if (uniformBuffers != nullptr)
         uniformBuffers->Create(nameIndex, sizeBytes);

@@ -1,6 +1,6 @@
-// GfxDeviceGLES20 (transforms and draw commit): the matrices, the fixed-function lighting, material, colour and
+// GfxDeviceGLES (transforms and draw commit): the matrices, the fixed-function lighting, material, colour and
 // texture-coordinate state, the vertex buffers both devices make, and the commit every draw runs.
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,13 +103,13 @@ Matrix4x4f Transposed(const Matrix4x4f& matrix)
 
 // [SECTION] MATRICES
 
-void GfxDeviceGLES20::SetWorldMatrix(const Matrix4x4f& matrix)
+void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     worldMatrix = matrix;
     transformDirty |= kGLESDirtyWorld;
 }
 
-void GfxDeviceGLES20::SetViewMatrix(const Matrix4x4f& matrix)
+void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
 {
     viewMatrix = matrix;
     memcpy(builtinParams.Matrix(kBuiltinMatrixV), matrix.m_Data, sizeof(matrix.m_Data));
@@ -122,14 +122,14 @@ void GfxDeviceGLES20::SetViewMatrix(const Matrix4x4f& matrix)
     worldMatrix.SetIdentity();
 }
 
-void GfxDeviceGLES20::SetProjectionMatrix(const Matrix4x4f& matrix)
+void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     projectionMatrix = matrix;
     memcpy(builtinParams.Matrix(kBuiltinMatrixProjection), matrix.m_Data, sizeof(matrix.m_Data));
     transformDirty |= kGLESDirtyProjection;
 }
 
-const Matrix4x4f& GfxDeviceGLES20::GetWorldViewMatrix()
+const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix()
 {
     if ((transformDirty & (kGLESDirtyWorld | kGLESDirtyView)) != 0)
     {
@@ -141,14 +141,14 @@ const Matrix4x4f& GfxDeviceGLES20::GetWorldViewMatrix()
 
 // [SECTION] FIXED-FUNCTION STATE
 
-void GfxDeviceGLES20::SetFixedLighting(bool on, bool separateSpecular, int32_t colorMaterial)
+void GfxDeviceGLES::SetFixedLighting(bool on, bool separateSpecular, int32_t colorMaterial)
 {
     ffState.lighting = on;
     ffState.separateSpecular = separateSpecular;
     ffState.colorMaterial = colorMaterial;
 }
 
-void GfxDeviceGLES20::SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
+void GfxDeviceGLES::SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
                                   const ColorRGBAf& emissive, float shininess)
 {
     // The 3.0 device keeps only the diffuse alpha.
@@ -159,13 +159,13 @@ void GfxDeviceGLES20::SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& d
     ffState.shininess = 128.0f * std::clamp(shininess, 0.0f, 1.0f);
 }
 
-void GfxDeviceGLES20::SetColor(const ColorRGBAf& color)
+void GfxDeviceGLES::SetColor(const ColorRGBAf& color)
 {
     CopyColor(ffState.color, color, false);
     ImmediateColor(color.r, color.g, color.b, color.a);
 }
 
-void GfxDeviceGLES20::SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
+void GfxDeviceGLES::SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
                                           const float matrix[16])
 {
     if (unit < 0 || unit >= 8)
@@ -187,7 +187,7 @@ void GfxDeviceGLES20::SetTextureTransform(int32_t unit, int32_t dimension, int32
     ffState.texGenNormalMask = state.needsNormal ? ffState.texGenNormalMask | bit : ffState.texGenNormalMask & ~bit;
 }
 
-void GfxDeviceGLES20::SetUnitCombiner(int32_t unit, uint32_t colorCombiner, uint32_t alphaCombiner,
+void GfxDeviceGLES::SetUnitCombiner(int32_t unit, uint32_t colorCombiner, uint32_t alphaCombiner,
                                       const float constantColor[4])
 {
     if (unit < 0 || unit >= 8)
@@ -198,7 +198,7 @@ void GfxDeviceGLES20::SetUnitCombiner(int32_t unit, uint32_t colorCombiner, uint
     memcpy(state.constantColor, constantColor, sizeof(state.constantColor));
 }
 
-void GfxDeviceGLES20::SetTexture(int32_t, int32_t unit, int32_t, GpuTextureId texture, int32_t dimension,
+void GfxDeviceGLES::SetTexture(int32_t, int32_t unit, int32_t, GpuTextureId texture, int32_t dimension,
                                  float mipBias)
 {
     if (unit < 0 || unit >= 8)
@@ -238,7 +238,7 @@ void GfxDeviceGLES20::SetTexture(int32_t, int32_t unit, int32_t, GpuTextureId te
     ffState.texGenNormalMask = state.needsNormal ? ffState.texGenNormalMask | bit : ffState.texGenNormalMask & ~bit;
 }
 
-void GfxDeviceGLES20::BindTexture2DDirect(int32_t unit, uint32_t glTexture)
+void GfxDeviceGLES::BindTexture2DDirect(int32_t unit, uint32_t glTexture)
 {
     if (unit < 0 || unit >= 8)
         return;
@@ -256,17 +256,17 @@ void GfxDeviceGLES20::BindTexture2DDirect(int32_t unit, uint32_t glTexture)
     ffState.unitsInUse = std::max(ffState.unitsInUse, unit + 1);
 }
 
-bool GfxDeviceGLES20::TexGenNeedsPosition(int32_t unit) const
+bool GfxDeviceGLES::TexGenNeedsPosition(int32_t unit) const
 {
     return unit >= 0 && unit < 8 && (ffState.texGenPositionMask & (1u << unit)) != 0;
 }
 
-bool GfxDeviceGLES20::TexGenNeedsNormal(int32_t unit) const
+bool GfxDeviceGLES::TexGenNeedsNormal(int32_t unit) const
 {
     return unit >= 0 && unit < 8 && (ffState.texGenNormalMask & (1u << unit)) != 0;
 }
 
-void GfxDeviceGLES20::DisableLights(int32_t startLight)
+void GfxDeviceGLES::DisableLights(int32_t startLight)
 {
     ffState.lightCount = std::min(std::max(startLight, 0), caps.maxLights);
     for (int32_t light = std::max(startLight, 0); light <= 3; ++light)
@@ -276,7 +276,7 @@ void GfxDeviceGLES20::DisableLights(int32_t startLight)
     }
 }
 
-void GfxDeviceGLES20::SetLight(int32_t light, const GfxLight& data)
+void GfxDeviceGLES::SetLight(int32_t light, const GfxLight& data)
 {
     if (light < 0 || light > 3)
         return;
@@ -284,7 +284,7 @@ void GfxDeviceGLES20::SetLight(int32_t light, const GfxLight& data)
     ComputeLightParams(builtinParams, light, data);
 }
 
-void GfxDeviceGLES20::SetAmbient(const float ambient[4])
+void GfxDeviceGLES::SetAmbient(const float ambient[4])
 {
     memcpy(ffState.globalAmbient, ambient, sizeof(ffState.globalAmbient));
     SetBuiltinVector(builtinParams, GetFixedFunctionBuiltins().lightModelAmbient, ambient);
@@ -292,27 +292,27 @@ void GfxDeviceGLES20::SetAmbient(const float ambient[4])
 
 // [SECTION] VERTEX BUFFERS
 
-VBO* GfxDeviceGLES20::CreateVBO()
+VBO* GfxDeviceGLES::CreateVBO()
 {
     VBO* vbo = new GLES2VBO(*this);
     AddOwnedVBO(*vbo);
     return vbo;
 }
 
-void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
+void GfxDeviceGLES::DeleteVBO(VBO* vbo)
 {
     // The buffer leaves the device's list in its destructor.
     delete vbo;
 }
 
-uint32_t GfxDeviceGLES20::QuadIndexBuffer()
+uint32_t GfxDeviceGLES::QuadIndexBuffer()
 {
     if (quadIndexBuffer == 0)
         eagl::gl2.GenBuffers(1, &quadIndexBuffer);
     return quadIndexBuffer;
 }
 
-void GfxDeviceGLES20::AddDrawStats(int32_t topology, int32_t indexCount, int32_t vertexCount, uint64_t ticks)
+void GfxDeviceGLES::AddDrawStats(int32_t topology, int32_t indexCount, int32_t vertexCount, uint64_t ticks)
 {
     frameStats.drawCalls += 1;
     frameStats.triangles += PrimitiveCountForIndices(topology, indexCount);
@@ -322,7 +322,7 @@ void GfxDeviceGLES20::AddDrawStats(int32_t topology, int32_t indexCount, int32_t
 
 // [SECTION] COMMIT
 
-void GfxDeviceGLES20::BeforeDrawCall()
+void GfxDeviceGLES::BeforeDrawCall()
 {
     if (bindsTargetsLazily)
         targets.BindPending();
@@ -376,7 +376,7 @@ void GfxDeviceGLES20::BeforeDrawCall()
         uniformBuffers->Commit();
 }
 
-void GfxDeviceGLES20::CommitFixedFunctionProgram(int32_t fogMode)
+void GfxDeviceGLES::CommitFixedFunctionProgram(int32_t fogMode)
 {
     const FixedFunctionBuiltins& builtins = GetFixedFunctionBuiltins();
     SetBuiltinVector(builtinParams, builtins.fixedColor, ffState.color);
@@ -391,7 +391,7 @@ void GfxDeviceGLES20::CommitFixedFunctionProgram(int32_t fogMode)
         UploadBuiltinMatrices(program.GetParams());
 }
 
-void GfxDeviceGLES20::UploadBuiltinMatrices(const GpuProgramParamSet& params)
+void GfxDeviceGLES::UploadBuiltinMatrices(const GpuProgramParamSet& params)
 {
     const BuiltinBindings& table = params.GetBuiltinBindings();
     const bool normalize = cache.normalizationMode == 1;
@@ -507,7 +507,7 @@ void GfxDeviceGLES20::UploadBuiltinMatrices(const GpuProgramParamSet& params)
     }
 }
 
-void GfxDeviceGLES20::ApplyMaterialProperties(GpuProgramParamSet* params, UniformValueCache* valueCache)
+void GfxDeviceGLES::ApplyMaterialProperties(GpuProgramParamSet* params, UniformValueCache* valueCache)
 {
     if (params != nullptr && valueCache != nullptr)
     {
@@ -561,7 +561,7 @@ void GfxDeviceGLES20::ApplyMaterialProperties(GpuProgramParamSet* params, Unifor
     materialPropertyValues.ResizeDown(0);
 }
 
-void GfxDeviceGLES20::DestroyGpuProgram(GpuProgram* program)
+void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
 {
     // The commit must never reach a destroyed program.
     if (program != nullptr && program == static_cast<GpuProgram*>(currentProgram))

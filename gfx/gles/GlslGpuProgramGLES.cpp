@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/FormatString.h"
 #include "core/GLSLFogPatch.h"
@@ -16,7 +17,7 @@
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/VertexChannelBindings.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/ProgramBinaryCache.h"
 #include "kits/eagl/GLES2Functions.h"
 
@@ -255,8 +256,25 @@ void UseProgramCached(GLESStateCache& state, uint32_t program, bool rebindAlways
 
 // [SECTION] PROGRAM
 
+namespace
+{
+// Every live program, so that a replaced context can have them all built again; main thread only.
+std::vector<GlslGpuProgramGLES*>& LiveGlslPrograms()
+{
+    static std::vector<GlslGpuProgramGLES*> programs;
+    return programs;
+}
+
+void InvalidateUniformValueCache(UniformValueCache& cache)
+{
+    if (cache.entries != nullptr)
+        memset(cache.entries, 0xFF, static_cast<size_t>(cache.count) * 16);
+}
+} // namespace
+
 GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& source, CreateGpuProgramOutput& output)
 {
+    LiveGlslPrograms().push_back(this);
     kind = kGpuProgramKindGLSL;
     output.separateParamSets = true;
     if (source.empty())
@@ -283,6 +301,8 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& source, CreateGpuProgr
 
 GlslGpuProgramGLES::~GlslGpuProgramGLES()
 {
+    std::vector<GlslGpuProgramGLES*>& live = LiveGlslPrograms();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     for (int32_t mode = 0; mode < kGpuProgramFogVariantCount; ++mode)
     {
         DeleteVariant(mode);
@@ -299,7 +319,7 @@ void GlslGpuProgramGLES::DeleteVariant(int32_t fogMode)
     if (glPrograms[fogMode] != 0)
     {
         // GL hands a deleted name out again: the device must not take a new program for the current one.
-        if (GfxDeviceGLES20* device = GetMainGLESDevice())
+        if (GfxDeviceGLES* device = GetMainGLESDevice())
             device->ForgetProgram(glPrograms[fogMode]);
         eagl::gl2.DeleteProgram(glPrograms[fogMode]);
     }
@@ -387,7 +407,7 @@ bool GlslGpuProgramGLES::CompileProgramVariant(int32_t fogMode, const std::strin
 
 void GlslGpuProgramGLES::ReflectAndBind(uint32_t glProgram, GpuProgramParamSet& params, GpuProgramNameSet* nameSet)
 {
-    GfxDeviceGLES20* device = GetMainGLESDevice();
+    GfxDeviceGLES* device = GetMainGLESDevice();
     if (device != nullptr)
         device->UseProgram(glProgram);
     else
@@ -401,6 +421,26 @@ void GlslGpuProgramGLES::ReflectAndBind(uint32_t glProgram, GpuProgramParamSet& 
     }
 }
 
+bool GlslGpuProgramGLES::BuildFogVariant(int32_t fogMode, VertexChannelBindings& channels)
+{
+    std::string vertex = vertexText;
+    std::string fragment = sourceText;
+    if (!PatchShaderFog(vertex, fragment, fogMode, HasRoomForFogVaryings(vertex)))
+    {
+        ConsolePrintf("failed to patch fog code into shader");
+        return false;
+    }
+    glPrograms[fogMode] = eagl::gl2.CreateProgram();
+    if (!CompileProgramVariant(fogMode, vertex, fragment, channels))
+    {
+        DeleteVariant(fogMode);
+        return false;
+    }
+    fogParamsLocations[fogMode] = eagl::gl2.GetUniformLocation(glPrograms[fogMode], "_tavix_FogParams");
+    fogColorLocations[fogMode] = eagl::gl2.GetUniformLocation(glPrograms[fogMode], "_tavix_FogColor");
+    return true;
+}
+
 int32_t GlslGpuProgramGLES::GetFogVariant(int32_t fogMode, GpuProgramParamSet& params,
                                           VertexChannelBindings& channels)
 {
@@ -408,30 +448,72 @@ int32_t GlslGpuProgramGLES::GetFogVariant(int32_t fogMode, GpuProgramParamSet& p
         return 0;
     if (glPrograms[fogMode] != 0)
         return fogMode;
-    std::string vertex = vertexText;
-    std::string fragment = sourceText;
-    if (!PatchShaderFog(vertex, fragment, fogMode, HasRoomForFogVaryings(vertex)))
+    if (!BuildFogVariant(fogMode, channels))
     {
-        ConsolePrintf("failed to patch fog code into shader");
-        fogVariantFailed[fogMode] = true;
-        return 0;
-    }
-    glPrograms[fogMode] = eagl::gl2.CreateProgram();
-    if (!CompileProgramVariant(fogMode, vertex, fragment, channels))
-    {
-        DeleteVariant(fogMode);
         fogVariantFailed[fogMode] = true;
         return 0;
     }
     ReflectAndBind(glPrograms[fogMode], params, nullptr);
-    fogParamsLocations[fogMode] = eagl::gl2.GetUniformLocation(glPrograms[fogMode], "_tavix_FogParams");
-    fogColorLocations[fogMode] = eagl::gl2.GetUniformLocation(glPrograms[fogMode], "_tavix_FogColor");
     params.Finalize();
     AllocUniformValueCache(caches[fogMode], params, fogParamsLocations[fogMode], fogColorLocations[fogMode]);
     return fogMode;
 }
 
-int32_t GlslGpuProgramGLES::ApplyForFog(GfxDeviceGLES20& device, const GpuProgramParamSet& params,
+void GlslGpuProgramGLES::RebuildAfterContextLoss()
+{
+    bool hadVariant[kGpuProgramFogVariantCount] = {};
+    for (int32_t mode = 0; mode < kGpuProgramFogVariantCount; ++mode)
+    {
+        // The names died with the context and may already belong to new objects: nothing is deleted.
+        hadVariant[mode] = glPrograms[mode] != 0;
+        glPrograms[mode] = vertexShaders[mode] = fragmentShaders[mode] = 0;
+        InvalidateUniformValueCache(caches[mode]);
+    }
+    if (!hadVariant[0] || vertexText.empty())
+        return;
+    // The same texts bind the same attribute locations and channels as the first build did, and give the same
+    // uniform locations; reflecting into a scratch set sends the sampler units and makes the uniform blocks.
+    VertexChannelBindings channels;
+    glPrograms[0] = eagl::gl2.CreateProgram();
+    if (!CompileProgramVariant(0, vertexText, sourceText, channels))
+    {
+        LogGLSLErrors(glPrograms[0], 2, nullptr);
+        DeleteVariant(0);
+        notSupported = true;
+        return;
+    }
+    GpuProgramParamSet scratch;
+    ReflectAndBind(glPrograms[0], scratch, nullptr);
+    for (int32_t mode = 1; mode < kGpuProgramFogVariantCount; ++mode)
+    {
+        if (!hadVariant[mode])
+            continue;
+        if (BuildFogVariant(mode, channels))
+        {
+            GpuProgramParamSet variantScratch;
+            ReflectAndBind(glPrograms[mode], variantScratch, nullptr);
+        }
+        else
+        {
+            fogVariantFailed[mode] = true;
+        }
+    }
+}
+
+void GlslGpuProgramGLES::RebuildAllAfterContextLoss()
+{
+    // A copy: a failing build reports, and nothing it calls may change the list under the loop.
+    const std::vector<GlslGpuProgramGLES*> programs = LiveGlslPrograms();
+    for (GlslGpuProgramGLES* program : programs)
+        program->RebuildAfterContextLoss();
+}
+
+size_t GlslGpuProgramGLES::LiveCount()
+{
+    return LiveGlslPrograms().size();
+}
+
+int32_t GlslGpuProgramGLES::ApplyForFog(GfxDeviceGLES& device, const GpuProgramParamSet& params,
                                         const uint8_t* values)
 {
     if (glPrograms[0] == 0)

@@ -9,7 +9,7 @@
 #include "gfx/GpuProgram.h"
 #include "gfx/gles/GLSLUniforms.h"
 
-class GfxDeviceGLES20;
+class GfxDeviceGLES;
 class GpuProgramParamSet;
 class VertexChannelBindings;
 struct GLESStateCache;
@@ -33,19 +33,27 @@ public:
     int32_t GetFogVariant(int32_t fogMode, GpuProgramParamSet& params, VertexChannelBindings& channels);
     // Makes the variant of the device's fog mode current and sends the values; the mode used, 0 without a
     // program.
-    int32_t ApplyForFog(GfxDeviceGLES20& device, const GpuProgramParamSet& params, const uint8_t* values);
+    int32_t ApplyForFog(GfxDeviceGLES& device, const GpuProgramParamSet& params, const uint8_t* values);
     void ReflectAndBind(uint32_t glProgram, GpuProgramParamSet& params, GpuProgramNameSet* nameSet);
 
     uint32_t GetGLProgram(int32_t fogMode) const { return glPrograms[fogMode]; }
     // What each variant's uniforms last received; per-draw values go through it too.
     UniformValueCache& GetValueCache(int32_t fogMode) { return caches[fogMode]; }
     const std::string& GetVertexText() const { return vertexText; }
+    // The context was replaced: every live program builds its GL programs again from its texts, the fog
+    // variants it had included, with uniform values sent anew at the next draw.
+    static void RebuildAllAfterContextLoss();
+    static size_t LiveCount();
     bool HasFogVariantFailed(int32_t fogMode) const { return fogVariantFailed[fogMode]; }
     int32_t GetFogColorLocation(int32_t fogMode) const { return fogColorLocations[fogMode]; }
     int32_t GetFogParamsLocation(int32_t fogMode) const { return fogParamsLocations[fogMode]; }
 
 private:
     void DeleteVariant(int32_t fogMode);
+    // Patches the fog code in and builds variant fogMode with its fog locations; false, with the variant
+    // deleted, when it cannot be built.
+    bool BuildFogVariant(int32_t fogMode, VertexChannelBindings& channels);
+    void RebuildAfterContextLoss();
 
     UniformValueCache caches[kGpuProgramFogVariantCount];
     std::string vertexText;                                   // of fog variant 0, once built

@@ -1,6 +1,6 @@
-// GfxDeviceGLES20 (immediate mode and per-frame geometry): the current vertex, batch collection and the ES 2.0
+// GfxDeviceGLES (immediate mode and per-frame geometry): the current vertex, batch collection and the ES 2.0
 // immediate draw through the dynamic buffer's scratch memory; the dynamic buffer and the skinning forwards.
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 
 #include <algorithm>
 #include <chrono>
@@ -39,32 +39,32 @@ uint8_t ColorByte(float value)
 
 // [SECTION] DYNAMIC BUFFER AND SKINNING
 
-DynamicVBO* GfxDeviceGLES20::GetDynamicVBO()
+DynamicVBO* GfxDeviceGLES::GetDynamicVBO()
 {
     if (dynamicVBO == nullptr)
         dynamicVBO = std::make_unique<DynamicGLES2VBO>(*this);
     return dynamicVBO.get();
 }
 
-void GfxDeviceGLES20::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
+void GfxDeviceGLES::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
 {
     delete info;
 }
 
-void GfxDeviceGLES20::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
+void GfxDeviceGLES::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
 {
     if (info != nullptr)
         info->SkinOnGPU(lastThisFrame);
 }
 
-void GfxDeviceGLES20::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* influences,
+void GfxDeviceGLES::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* influences,
                                            bool dirty)
 {
     if (info != nullptr)
         info->UpdateSourceData(vertices, influences, dirty);
 }
 
-void GfxDeviceGLES20::UpdateSkinBonePoses(GPUSkinningInfo* info, int32_t boneCount, const Matrix4x4f* poses)
+void GfxDeviceGLES::UpdateSkinBonePoses(GPUSkinningInfo* info, int32_t boneCount, const Matrix4x4f* poses)
 {
     if (info != nullptr)
         info->UpdateBonePoses(boneCount, poses);
@@ -72,7 +72,7 @@ void GfxDeviceGLES20::UpdateSkinBonePoses(GPUSkinningInfo* info, int32_t boneCou
 
 // [SECTION] CURRENT VERTEX
 
-void GfxDeviceGLES20::ImmediateVertex(float x, float y, float z)
+void GfxDeviceGLES::ImmediateVertex(float x, float y, float z)
 {
     const int32_t count = immediateVertexCount;
     const int32_t primitiveSize = immediateMode == kGfxImmediateTriangles ? 3 : 4;
@@ -90,14 +90,14 @@ void GfxDeviceGLES20::ImmediateVertex(float x, float y, float z)
     ++immediateVertexCount;
 }
 
-void GfxDeviceGLES20::ImmediateNormal(float x, float y, float z)
+void GfxDeviceGLES::ImmediateNormal(float x, float y, float z)
 {
     immediateCurrent.normal[0] = x;
     immediateCurrent.normal[1] = y;
     immediateCurrent.normal[2] = z;
 }
 
-void GfxDeviceGLES20::ImmediateColor(float r, float g, float b, float a)
+void GfxDeviceGLES::ImmediateColor(float r, float g, float b, float a)
 {
     immediateCurrent.color[0] = ColorByte(r);
     immediateCurrent.color[1] = ColorByte(g);
@@ -105,7 +105,7 @@ void GfxDeviceGLES20::ImmediateColor(float r, float g, float b, float a)
     immediateCurrent.color[3] = ColorByte(a);
 }
 
-void GfxDeviceGLES20::ImmediateTexCoordAll(float x, float y, float z)
+void GfxDeviceGLES::ImmediateTexCoordAll(float x, float y, float z)
 {
     const int32_t units = isES3 ? std::clamp(caps.maxTexCoords, 0, 32) : 8;
     for (int32_t unit = 0; unit < units; ++unit)
@@ -116,7 +116,7 @@ void GfxDeviceGLES20::ImmediateTexCoordAll(float x, float y, float z)
     }
 }
 
-void GfxDeviceGLES20::ImmediateTexCoord(int32_t unit, float x, float y, float z)
+void GfxDeviceGLES::ImmediateTexCoord(int32_t unit, float x, float y, float z)
 {
     // Negative units are refused like those above 7: both would write outside the vertex.
     if (unit < 0 || unit > 7)
@@ -129,7 +129,7 @@ void GfxDeviceGLES20::ImmediateTexCoord(int32_t unit, float x, float y, float z)
     immediateCurrent.texCoords[unit][2] = z;
 }
 
-void GfxDeviceGLES20::ImmediateBegin(int32_t primitive)
+void GfxDeviceGLES::ImmediateBegin(int32_t primitive)
 {
     immediateMode = primitive;
     immediateVertices.clear();
@@ -138,7 +138,7 @@ void GfxDeviceGLES20::ImmediateBegin(int32_t primitive)
 
 // [SECTION] DRAW
 
-void GfxDeviceGLES20::DisableAllAttributes()
+void GfxDeviceGLES::DisableAllAttributes()
 {
     for (int32_t location = 0; location < 32; ++location)
         if ((attributeEnabledMask & (1u << location)) != 0)
@@ -146,7 +146,7 @@ void GfxDeviceGLES20::DisableAllAttributes()
     attributeEnabledMask = 0;
 }
 
-bool GfxDeviceGLES20::ImmediateDrawShape(int32_t count, uint32_t& outMode, int32_t& outPrimitives,
+bool GfxDeviceGLES::ImmediateDrawShape(int32_t count, uint32_t& outMode, int32_t& outPrimitives,
                                          int32_t& outTopology) const
 {
     switch (immediateMode)
@@ -176,7 +176,7 @@ bool GfxDeviceGLES20::ImmediateDrawShape(int32_t count, uint32_t& outMode, int32
     }
 }
 
-void GfxDeviceGLES20::ImmediateEnd()
+void GfxDeviceGLES::ImmediateEnd()
 {
     const int32_t count = immediateVertexCount;
     if (count == 0)

@@ -5,6 +5,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "core/FileUtilities.h"
@@ -34,6 +35,29 @@ uint64_t DigestOfPair(const std::string& vertexText, const std::string& fragment
     uint64_t hash = MurmurHash64A(lengths, sizeof(lengths), seed);
     hash = MurmurHash64A(vertexText.data(), static_cast<int32_t>(vertexText.size()), hash);
     return MurmurHash64A(fragmentText.data(), static_cast<int32_t>(fragmentText.size()), hash ^ seed);
+}
+
+// A folder where a binary's file belongs can neither be read nor replaced: said once for each such path, and
+// the program is compiled every time.
+bool IsFolderInTheWay(const std::string& path)
+{
+    if (!IsDirectory(path))
+        return false;
+    static std::set<std::string> reported;
+    if (reported.insert(path).second)
+        LogString(FormatString("Program binary cache: \"%s\" is a folder, not a program binary; the program is "
+                               "compiled and not kept.",
+                               path.c_str())
+                      .c_str());
+    return true;
+}
+
+// GL errors a refused binary leaves are the load's own: none may reach the next GL call's check.
+void DrainGLErrors()
+{
+    for (int32_t i = 0; i < 16 && eagl::gl2.GetError() != GL_NO_ERROR; ++i)
+    {
+    }
 }
 
 void ReportRefusedFile(const std::string& path, const char* reason)
@@ -87,7 +111,10 @@ std::string ProgramBinaryCacheFilePath(const std::string& vertexText, const std:
 
 bool HasProgramBinary(const std::string& vertexText, const std::string& fragmentText)
 {
-    return !CacheFolder().empty() && IsRegularFile(ProgramBinaryCacheFilePath(vertexText, fragmentText));
+    if (CacheFolder().empty())
+        return false;
+    const std::string path = ProgramBinaryCacheFilePath(vertexText, fragmentText);
+    return !IsFolderInTheWay(path) && IsRegularFile(path);
 }
 
 bool LoadProgramBinary(uint32_t program, const std::string& vertexText, const std::string& fragmentText)
@@ -95,7 +122,7 @@ bool LoadProgramBinary(uint32_t program, const std::string& vertexText, const st
     if (CacheFolder().empty())
         return false;
     const std::string path = ProgramBinaryCacheFilePath(vertexText, fragmentText);
-    if (!IsRegularFile(path))
+    if (IsFolderInTheWay(path) || !IsRegularFile(path))
         return false;
     const int64_t fileBytes = GetFileLength(path);
     if (fileBytes <= kFormatBytes)
@@ -115,6 +142,7 @@ bool LoadProgramBinary(uint32_t program, const std::string& vertexText, const st
     memcpy(&format, bytes.data(), kFormatBytes);
     ActiveGLESExtensions().ProgramBinary(program, format, bytes.data() + kFormatBytes,
                                          static_cast<GLint>(fileBytes - kFormatBytes));
+    DrainGLErrors();
     GLint linked = GL_FALSE;
     eagl::gl2.GetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE)
@@ -129,6 +157,9 @@ void StoreProgramBinary(uint32_t program, const std::string& vertexText, const s
 {
     if (CacheFolder().empty())
         return;
+    const std::string path = ProgramBinaryCacheFilePath(vertexText, fragmentText);
+    if (IsFolderInTheWay(path))
+        return;
     GLint binaryBytes = 0;
     eagl::gl2.GetProgramiv(program, GL_PROGRAM_BINARY_LENGTH_OES, &binaryBytes);
     if (binaryBytes <= 0 || binaryBytes > kMaxCacheFileBytes - kFormatBytes)
@@ -141,5 +172,5 @@ void StoreProgramBinary(uint32_t program, const std::string& vertexText, const s
         return;
     const uint32_t format32 = format;
     memcpy(bytes.data(), &format32, kFormatBytes);
-    WriteBufferToFile(bytes.data(), static_cast<int32_t>(bytes.size()), ProgramBinaryCacheFilePath(vertexText, fragmentText));
+    WriteBufferToFile(bytes.data(), static_cast<int32_t>(bytes.size()), path);
 }

@@ -4,12 +4,16 @@
 #include "core/FormatString.h"
 #include "core/Log.h"
 #include "gfx/GraphicsCaps.h"
+#include "gfx/gles/GLESExtensionFunctions.h"
 #include "kits/eagl/GLES2Functions.h"
 
 #include <GLES2/gl2ext.h>
 
 namespace
 {
+// An OpenGL ES 3.0 name; only the 3.0 device's framebuffers take it.
+constexpr GLenum kGLDepthStencilAttachment = 0x821A;
+
 void AttachSurfaceGLES(GLenum attachment, const RenderSurfaceGLES& surface, int32_t mipLevel, int32_t face)
 {
     if (!surface.isTexture)
@@ -46,6 +50,28 @@ bool SetupUses(const GLESRenderTargetSetup& setup, const RenderSurfaceGLES* surf
             return true;
     }
     return false;
+}
+
+// The attachments of the setup's surfaces marked discardable, the marks cleared. The system framebuffer names
+// its buffers (GL_COLOR, GL_DEPTH, GL_STENCIL), a framebuffer object its attachments.
+int32_t CollectDiscardableAttachments(const GLESRenderTargetSetup& setup, bool systemFramebuffer, GLenum out[6])
+{
+    int32_t count = 0;
+    for (int32_t i = 0; i < setup.count && i < 4; ++i)
+    {
+        RenderSurfaceGLES* color = setup.colors[i];
+        if (color == nullptr || !color->discardPending)
+            continue;
+        color->discardPending = 0;
+        out[count++] = systemFramebuffer ? GLenum(GL_COLOR_EXT) : GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
+    }
+    if (setup.depth != nullptr && setup.depth->discardPending)
+    {
+        setup.depth->discardPending = 0;
+        out[count++] = systemFramebuffer ? GLenum(GL_DEPTH_EXT) : GLenum(GL_DEPTH_ATTACHMENT);
+        out[count++] = systemFramebuffer ? GLenum(GL_STENCIL_EXT) : GLenum(GL_STENCIL_ATTACHMENT);
+    }
+    return count;
 }
 } // namespace
 
@@ -104,6 +130,9 @@ bool GLESRenderTargets::SetTargets(const GLESRenderTargetSetup& setup)
     // The lazy device counts requests that change the target; the immediate one counts framebuffer switches.
     if (!immediate && stats != nullptr)
         ++stats->renderTargetChanges;
+    // The lazy device drops what the target it leaves need not keep, while that target is still bound.
+    if (!immediate && appliedCurrent)
+        DiscardMarked(applied);
     pending = setup;
     appliedCurrent = false;
     if (immediate || (caps != nullptr && caps->bindsTargetsImmediately))
@@ -139,6 +168,9 @@ void GLESRenderTargets::Apply()
     const bool colorChanged = !(applied == pending);
     applied = pending;
     appliedCurrent = true;
+    // The immediate device tells the driver, as it binds, that the marked attachments need not be loaded.
+    if (immediate)
+        DiscardMarked(applied);
     eagl::gl2.Viewport(viewport.x, viewport.y, viewport.width, viewport.height);
     eagl::gl2.Scissor(scissor.x, scissor.y, scissor.width, scissor.height);
 
@@ -162,6 +194,45 @@ void GLESRenderTargets::Apply()
     if (colorChanged && previousColor != nullptr && previousColor != color && previousColor->isTexture &&
         (previousColor->flags & autoMips) == autoMips && generateMips)
         generateMips(*previousColor);
+}
+
+void GLESRenderTargets::DiscardMarked(const GLESRenderTargetSetup& setup)
+{
+    GLenum attachments[6] = {};
+    const int32_t count = CollectDiscardableAttachments(setup, boundFramebuffer == 0, attachments);
+    if (count != 0)
+        Discard(count, attachments);
+}
+
+void GLESRenderTargets::Discard(int32_t count, const uint32_t* attachments)
+{
+    if (discard != nullptr)
+    {
+        discard(count, attachments);
+        return;
+    }
+    const auto discardExtension = ActiveGLESExtensions().DiscardFramebuffer;
+    if (discardExtension != nullptr)
+        discardExtension(GL_FRAMEBUFFER, count, attachments);
+}
+
+bool GLESRenderTargets::InvalidateBoundAttachmentsOf(const RenderSurfaceGLES* surface)
+{
+    if (surface == nullptr || !appliedCurrent || boundFramebuffer == 0)
+        return false;
+    GLenum attachments[6] = {};
+    int32_t count = 0;
+    for (int32_t i = 0; i < applied.count && i < 4; ++i)
+    {
+        if (applied.colors[i] == surface)
+            attachments[count++] = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
+    }
+    if (applied.depth == surface)
+        attachments[count++] = kGLDepthStencilAttachment;
+    if (count == 0)
+        return false;
+    Discard(count, attachments);
+    return true;
 }
 
 void GLESRenderTargets::BindRaw(uint32_t target, uint32_t framebuffer)

@@ -67,6 +67,9 @@ public:
 
     void SetCaps(const GraphicsCaps* deviceCaps) { caps = deviceCaps; }
     void SetStats(GfxDeviceStats* deviceStats) { stats = deviceStats; }
+    // How attachments of the bound framebuffer are dropped; unset, through the 2.0 discard extension.
+    using DiscardFunction = void (*)(int32_t count, const uint32_t* attachments);
+    void SetDiscardFunction(DiscardFunction function) { discard = function; }
 
     // The shell's framebuffer for a display pair: the cache entry of (colour, depth) takes it.
     void RegisterFramebuffer(RenderSurfaceGLES* color, RenderSurfaceGLES* depth, uint32_t framebuffer);
@@ -110,8 +113,13 @@ public:
     bool RemoveSurface(RenderSurfaceGLES* surface);
     // The context was replaced: every name is stale.
     void ContextLost();
+    // A framebuffer object is bound and holds the surface: its attachments are invalidated now (true).
+    bool InvalidateBoundAttachmentsOf(const RenderSurfaceGLES* surface);
 
 private:
+    // Discards the attachments of the setup's surfaces marked discardable (the setup is the bound one).
+    void DiscardMarked(const GLESRenderTargetSetup& setup);
+    void Discard(int32_t count, const uint32_t* attachments);
     uint32_t FramebufferFor(const GLESRenderTargetSetup& setup);
     void Apply();
 
@@ -126,6 +134,7 @@ private:
     std::function<void(RenderSurfaceGLES&)> generateMips;
     const GraphicsCaps* caps = nullptr;
     GfxDeviceStats* stats = nullptr;
+    DiscardFunction discard = nullptr;
     std::map<GLESRenderTargetSetup, CachedFramebuffer> framebuffers;
     GLESRenderTargetSetup defaultSetup{{}, nullptr, 1, 0, -1};
     GLESRenderTargetSetup pending{{}, nullptr, 1, 0, -1};

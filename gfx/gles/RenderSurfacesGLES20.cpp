@@ -1,6 +1,6 @@
 // RenderSurfacesGLES20: render surfaces of the OpenGL ES 2.0 device over GL textures and renderbuffers, their
 // destruction, resolve and grab.
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 
 #include "core/Log.h"
 #include "gfx/GraphicsCaps.h"
@@ -65,7 +65,7 @@ void AllocateRenderbufferES2(const RenderSurfaceGLES& surface, GLenum internalFo
 } // namespace
 
 // The device has no multisampled surfaces (its caps say so): every surface is single-sampled.
-RenderSurfaceBase* GfxDeviceGLES20::CreateRenderColorSurface(GpuTextureId texture, int32_t width, int32_t height,
+RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(GpuTextureId texture, int32_t width, int32_t height,
                                                              int32_t /*samples*/, int32_t dimension, int32_t format,
                                                              uint32_t createFlags)
 {
@@ -75,67 +75,82 @@ RenderSurfaceBase* GfxDeviceGLES20::CreateRenderColorSurface(GpuTextureId textur
     auto* surface = new RenderSurfaceGLES(texture, width, height, 1, format, createFlags);
     surface->colorSurface = 1;
     surface->dimension = dimension == 4 ? 4 : 2;
+    AllocateColorStorage(*surface);
+    ownSurfaces.insert(surface);
+    return surface;
+}
+
+void GfxDeviceGLES::AllocateColorStorage(RenderSurfaceGLES& surface)
+{
+    const GpuTextureId texture = surface.textureID;
+    const int32_t format = surface.format;
     if (texture.value != 0)
     {
         bool existed = false;
-        surface->glName = FindOrCreateTextureName(texture, existed);
-        surface->isTexture = true;
+        surface.glName = FindOrCreateTextureName(texture, existed);
+        surface.isTexture = true;
     }
     if (IsDepthRenderTextureFormat(format))
     {
         // The name is the depth surface's to fill; the colour side attaches nothing.
-        surface->glName = 0;
-        surface->isTexture = false;
-        return surface;
+        surface.glName = 0;
+        surface.isTexture = false;
+        return;
     }
 
-    const GLenum glFormat = ColorFormatES2(format, (createFlags & kSurfaceSRGB) != 0);
+    const GLenum glFormat = ColorFormatES2(format, (surface.flags & kSurfaceSRGB) != 0);
     const GLenum glType = ColorTypeES2(format, caps);
-    surface->internalFormat = glFormat;
-    if (!surface->isTexture)
+    surface.internalFormat = glFormat;
+    if (!surface.isTexture)
     {
-        surface->internalFormat = format == 4 ? GLenum(GL_RGB565) : GLenum(GL_RGBA8_OES);
-        eagl::gl2.GenRenderbuffers(1, &surface->glName);
-        eagl::gl2.BindRenderbuffer(GL_RENDERBUFFER, surface->glName);
-        AllocateRenderbufferES2(*surface, surface->internalFormat, caps);
-        surface->ownsRenderbuffer = 1;
-        return surface;
+        surface.internalFormat = format == 4 ? GLenum(GL_RGB565) : GLenum(GL_RGBA8_OES);
+        eagl::gl2.GenRenderbuffers(1, &surface.glName);
+        eagl::gl2.BindRenderbuffer(GL_RENDERBUFFER, surface.glName);
+        AllocateRenderbufferES2(surface, surface.internalFormat, caps);
+        surface.ownsRenderbuffer = 1;
+        return;
     }
-    BindForUpload(texture, surface->dimension);
+    BindForUpload(texture, surface.dimension);
     // Sampled as drawn until the texture's own sampling parameters arrive: no mips, nothing wraps.
-    const GLenum target = surface->dimension == 4 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    const GLenum target = surface.dimension == 4 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     eagl::gl2.TexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     eagl::gl2.TexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     eagl::gl2.TexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     eagl::gl2.TexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (surface->dimension == 4)
+    if (surface.dimension == 4)
     {
         for (GLenum face = 0; face < 6; ++face)
-            eagl::gl2.TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, static_cast<GLint>(glFormat), width,
-                                 height, 0, glFormat, glType, nullptr);
+            eagl::gl2.TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, static_cast<GLint>(glFormat),
+                                 surface.width, surface.height, 0, glFormat, glType, nullptr);
     }
     else
     {
-        eagl::gl2.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glFormat), width, height, 0, glFormat, glType,
-                             nullptr);
+        eagl::gl2.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glFormat), surface.width, surface.height, 0,
+                             glFormat, glType, nullptr);
     }
-    if ((createFlags & kSurfaceMipmapped) != 0)
-        eagl::gl2.GenerateMipmap(surface->dimension == 4 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D);
-    return surface;
+    if ((surface.flags & kSurfaceMipmapped) != 0)
+        eagl::gl2.GenerateMipmap(surface.dimension == 4 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D);
 }
 
-RenderSurfaceBase* GfxDeviceGLES20::CreateRenderDepthSurface(GpuTextureId texture, int32_t width, int32_t height,
+RenderSurfaceBase* GfxDeviceGLES::CreateRenderDepthSurface(GpuTextureId texture, int32_t width, int32_t height,
                                                              int32_t /*samples*/, int32_t /*dimension*/,
                                                              int32_t depthFormat, uint32_t createFlags)
 {
     auto* surface = new RenderSurfaceGLES(texture, width, height, 1, depthFormat, createFlags);
+    AllocateDepthStorage(*surface);
+    ownSurfaces.insert(surface);
+    return surface;
+}
 
+void GfxDeviceGLES::AllocateDepthStorage(RenderSurfaceGLES& surface)
+{
+    const int32_t depthFormat = surface.format;
     GLenum renderbufferFormat = GL_DEPTH_COMPONENT16;
     GLenum textureFormat = GL_DEPTH_COMPONENT;
     GLenum textureType = GL_UNSIGNED_SHORT;
     if (depthFormat == 2 && caps.hasPackedDepthStencil)
     {
-        surface->packedDepthStencil = 1;
+        surface.packedDepthStencil = 1;
         renderbufferFormat = GL_DEPTH24_STENCIL8_OES;
         textureFormat = GL_DEPTH_STENCIL_OES;
         textureType = GL_UNSIGNED_INT_24_8_OES;
@@ -149,21 +164,22 @@ RenderSurfaceBase* GfxDeviceGLES20::CreateRenderDepthSurface(GpuTextureId textur
     {
         renderbufferFormat = GL_DEPTH_COMPONENT16_NONLINEAR_NV;
     }
-    surface->internalFormat = renderbufferFormat;
+    surface.internalFormat = renderbufferFormat;
 
+    const GpuTextureId texture = surface.textureID;
     const uint32_t name = texture.value != 0 ? GetNativeTextureID(texture) : 0;
     if (name != 0)
     {
-        surface->glName = name;
-        surface->isTexture = true;
+        surface.glName = name;
+        surface.isTexture = true;
         BindForUpload(texture, 2);
-        eagl::gl2.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(textureFormat), width, height, 0, textureFormat,
-                             textureType, nullptr);
+        eagl::gl2.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(textureFormat), surface.width, surface.height, 0,
+                             textureFormat, textureType, nullptr);
         eagl::gl2.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         eagl::gl2.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         eagl::gl2.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         eagl::gl2.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        if ((createFlags & kSurfaceShadowMap) != 0)
+        if ((surface.flags & kSurfaceShadowMap) != 0)
         {
             eagl::gl2.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE_EXT, GL_COMPARE_REF_TO_TEXTURE_EXT);
             eagl::gl2.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC_EXT, GL_LEQUAL);
@@ -172,20 +188,20 @@ RenderSurfaceBase* GfxDeviceGLES20::CreateRenderDepthSurface(GpuTextureId textur
     }
     else if (depthFormat != 0)
     {
-        eagl::gl2.GenRenderbuffers(1, &surface->glName);
-        eagl::gl2.BindRenderbuffer(GL_RENDERBUFFER, surface->glName);
-        AllocateRenderbufferES2(*surface, renderbufferFormat, caps);
-        surface->ownsRenderbuffer = 1;
+        eagl::gl2.GenRenderbuffers(1, &surface.glName);
+        eagl::gl2.BindRenderbuffer(GL_RENDERBUFFER, surface.glName);
+        AllocateRenderbufferES2(surface, renderbufferFormat, caps);
+        surface.ownsRenderbuffer = 1;
     }
-    return surface;
 }
 
-void GfxDeviceGLES20::DestroyRenderSurface(RenderSurfaceBase*& base)
+void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase*& base)
 {
     auto* surface = static_cast<RenderSurfaceGLES*>(base);
     if (surface == nullptr || surface->backBuffer)
         return;
     base = nullptr;
+    ownSurfaces.erase(surface);
     // Framebuffers first: the attachments must not outlive the names GL may hand out again.
     targets.RemoveSurface(surface);
     if (surface->isTexture && surface->textureID.value != 0)
@@ -197,13 +213,29 @@ void GfxDeviceGLES20::DestroyRenderSurface(RenderSurfaceBase*& base)
     delete surface;
 }
 
-void GfxDeviceGLES20::GenerateSurfaceMips(RenderSurfaceGLES& surface)
+void GfxDeviceGLES::TouchRenderSurface(RenderSurfaceBase* base)
+{
+    auto* surface = static_cast<RenderSurfaceGLES*>(base);
+    if (surface == nullptr)
+        return;
+    const GLESRenderTargetSetup& pending = targets.Pending();
+    const bool requested = surface->colorSurface ? pending.count > 0 && pending.colors[0] == surface
+                                                 : pending.depth == surface;
+    if (!requested)
+        return;
+    if (caps.hasDiscardFramebuffer)
+        surface->discardPending = 1;
+    if (caps.clearsDiscardedSurfaces)
+        surface->clearPending = 1;
+}
+
+void GfxDeviceGLES::GenerateSurfaceMips(RenderSurfaceGLES& surface)
 {
     BindForUpload(surface.textureID, surface.dimension);
     eagl::gl2.GenerateMipmap(surface.dimension == 4 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D);
 }
 
-void GfxDeviceGLES20::ResolveColorSurface(RenderSurfaceBase* sourceBase, RenderSurfaceBase* destinationBase)
+void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* sourceBase, RenderSurfaceBase* destinationBase)
 {
     auto* source = static_cast<RenderSurfaceGLES*>(sourceBase);
     auto* destination = static_cast<RenderSurfaceGLES*>(destinationBase);
@@ -230,7 +262,7 @@ void GfxDeviceGLES20::ResolveColorSurface(RenderSurfaceBase* sourceBase, RenderS
     targets.RebindApplied();
 }
 
-void GfxDeviceGLES20::GrabIntoRenderSurface(RenderSurfaceBase* base, int32_t x, int32_t y, int32_t width,
+void GfxDeviceGLES::GrabIntoRenderSurface(RenderSurfaceBase* base, int32_t x, int32_t y, int32_t width,
                                             int32_t height)
 {
     auto* destination = static_cast<RenderSurfaceGLES*>(base);

@@ -186,17 +186,20 @@ RenderSurfaceBase* GfxDeviceGLES30::CreateRenderColorSurface(GpuTextureId textur
     auto* surface = new RenderSurfaceGLES(texture, width, height, RenderbufferSamplesES3(texture, samples), format, createFlags);
     surface->colorSurface = 1;
     surface->dimension = dimension == 4 ? 4 : 2;
-    if ((createFlags & kSurfaceNoStorage) != 0)
-        return surface;
-    surface->internalFormat = (createFlags & kSurfaceSRGB) != 0 ? GLenum(GL_SRGB8_ALPHA8)
-                                                                 : ColorInternalFormatES3(format);
-    if (surface->internalFormat == 0)
-    {
-        // Depth and shadow-map formats hold no colour: the depth surface beside this one does the work.
-        return surface;
-    }
-    AllocateSurfaceStorage(*surface);
+    AllocateColorStorage(*surface);
+    ownSurfaces.insert(surface);
     return surface;
+}
+
+void GfxDeviceGLES30::AllocateColorStorage(RenderSurfaceGLES& surface)
+{
+    if ((surface.flags & kSurfaceNoStorage) != 0)
+        return;
+    surface.internalFormat = (surface.flags & kSurfaceSRGB) != 0 ? GLenum(GL_SRGB8_ALPHA8)
+                                                                  : ColorInternalFormatES3(surface.format);
+    // Depth and shadow-map formats hold no colour: the depth surface beside this one does the work.
+    if (surface.internalFormat != 0)
+        AllocateSurfaceStorage(surface);
 }
 
 RenderSurfaceBase* GfxDeviceGLES30::CreateRenderDepthSurface(GpuTextureId texture, int32_t width, int32_t height,
@@ -204,19 +207,51 @@ RenderSurfaceBase* GfxDeviceGLES30::CreateRenderDepthSurface(GpuTextureId textur
                                                              int32_t depthFormat, uint32_t createFlags)
 {
     auto* surface = new RenderSurfaceGLES(texture, width, height, RenderbufferSamplesES3(texture, samples), depthFormat, createFlags);
-    if (depthFormat == 0 || (createFlags & kSurfaceNoStorage) != 0)
-        return surface;
-    const bool shadowMap = (createFlags & kSurfaceShadowMap) != 0;
-    surface->internalFormat = DepthInternalFormatES3(depthFormat, shadowMap);
-    surface->packedDepthStencil = surface->internalFormat == GL_DEPTH24_STENCIL8 ? 1 : 0;
-    if (!AllocateSurfaceStorage(*surface))
-        return surface;
+    AllocateDepthStorage(*surface);
+    ownSurfaces.insert(surface);
+    return surface;
+}
+
+void GfxDeviceGLES30::AllocateDepthStorage(RenderSurfaceGLES& surface)
+{
+    if (surface.format == 0 || (surface.flags & kSurfaceNoStorage) != 0)
+        return;
+    const bool shadowMap = (surface.flags & kSurfaceShadowMap) != 0;
+    surface.internalFormat = DepthInternalFormatES3(surface.format, shadowMap);
+    surface.packedDepthStencil = surface.internalFormat == GL_DEPTH24_STENCIL8 ? 1 : 0;
+    if (!AllocateSurfaceStorage(surface))
+        return;
     if (shadowMap)
     {
         eagl::gl2.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         eagl::gl2.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     }
-    return surface;
+}
+
+void GfxDeviceGLES30::ResolveRenderTexture(RenderSurfaceBase* colorBase, RenderSurfaceBase* depthBase)
+{
+    auto* color = static_cast<RenderSurfaceGLES*>(colorBase);
+    auto* depth = static_cast<RenderSurfaceGLES*>(depthBase);
+    if (depth == nullptr)
+        return;
+    const uint32_t readFramebuffer = targets.BoundFramebuffer();
+    const uint32_t drawFramebuffer = targets.FramebufferOf(GLESRenderTargetSetup{{color}, depth, 1, 0, -1});
+    // Only depth is copied: the destination reads no colour.
+    targets.BindRaw(GL_FRAMEBUFFER, drawFramebuffer);
+    eagl::gl3.ReadBuffer(GL_NONE);
+    targets.BindRaw(GL_READ_FRAMEBUFFER, readFramebuffer);
+    targets.BindRaw(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
+    eagl::gl3.BlitFramebuffer(0, 0, depth->width, depth->height, 0, 0, depth->width, depth->height,
+                              GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    targets.RebindApplied();
+}
+
+void GfxDeviceGLES30::TouchRenderSurface(RenderSurfaceBase* base)
+{
+    auto* surface = static_cast<RenderSurfaceGLES*>(base);
+    if (surface == nullptr || targets.InvalidateBoundAttachmentsOf(surface))
+        return;
+    surface->discardPending = 1;
 }
 
 void GfxDeviceGLES30::ResolveColorSurface(RenderSurfaceBase* sourceBase, RenderSurfaceBase* destinationBase)
@@ -267,8 +302,8 @@ void GfxDeviceGLES30::GrabIntoRenderSurface(RenderSurfaceBase* base, int32_t x, 
         eagl::gl2.GetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
         eagl::gl2.GetIntegerv(GL_SAMPLES, &samples);
         sourceMultisampled = sourceMultisampled || sampleBuffers > 0 || samples > 1;
-        if (sourceFormat == 0)
-            sourceFormat = GL_RGBA8;
+        // What the back buffer's bit depths say it holds, not what the shell asked for.
+        sourceFormat = backBufferInternalFormat != 0 ? backBufferInternalFormat : GLenum(GL_RGBA8);
     }
     const GLenum destinationFormat = destination->internalFormat;
     if (IsIntegerFormatES3(sourceFormat) != IsIntegerFormatES3(destinationFormat))

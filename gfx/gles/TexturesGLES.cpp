@@ -11,7 +11,7 @@
 #include "gfx/GraphicsCaps.h"
 #include "gfx/ShaderCombinerDesc.h"
 #include "gfx/gles/FixedFunctionGLES.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "kits/eagl/GLES2Functions.h"
 
 #include <GLES2/gl2ext.h>
@@ -210,7 +210,7 @@ size_t TextureBytesLeft(int32_t dataSizeBytes, size_t offset, size_t levelBytes)
 
 // [SECTION] NAMES AND BINDING
 
-uint32_t GfxDeviceGLES20::FindOrCreateTextureName(GpuTextureId texture, bool& outExisted)
+uint32_t GfxDeviceGLES::FindOrCreateTextureName(GpuTextureId texture, bool& outExisted)
 {
     uint32_t name = GetNativeTextureID(texture);
     outExisted = name != 0;
@@ -222,7 +222,7 @@ uint32_t GfxDeviceGLES20::FindOrCreateTextureName(GpuTextureId texture, bool& ou
     return name;
 }
 
-void GfxDeviceGLES20::FindOrCreateNameForUpload(GpuTextureId texture)
+void GfxDeviceGLES::FindOrCreateNameForUpload(GpuTextureId texture)
 {
     bool existed = false;
     FindOrCreateTextureName(texture, existed);
@@ -235,7 +235,7 @@ void GfxDeviceGLES20::FindOrCreateNameForUpload(GpuTextureId texture)
     }
 }
 
-void GfxDeviceGLES20::BindForUpload(GpuTextureId texture, int32_t dimension)
+void GfxDeviceGLES::BindForUpload(GpuTextureId texture, int32_t dimension)
 {
     SetTexture(kShaderStageFragment, 0, 0, texture, dimension, kKeepMipBias);
     eagl::gl2.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -243,7 +243,7 @@ void GfxDeviceGLES20::BindForUpload(GpuTextureId texture, int32_t dimension)
 
 // [SECTION] UPLOADS (ES 2.0)
 
-void GfxDeviceGLES20::UploadTexture2D(GpuTextureId texture, int32_t dimension, const GfxTextureUpload& image)
+void GfxDeviceGLES::UploadTexture2D(GpuTextureId texture, int32_t dimension, const GfxTextureUpload& image)
 {
     if (dimension != 2)
     {
@@ -289,7 +289,7 @@ void GfxDeviceGLES20::UploadTexture2D(GpuTextureId texture, int32_t dimension, c
     RegisterGpuMemory(texture, sourceBytes);
 }
 
-void GfxDeviceGLES20::UploadTextureSubData2D(GpuTextureId texture, const uint8_t* data, int32_t sizeBytes,
+void GfxDeviceGLES::UploadTextureSubData2D(GpuTextureId texture, const uint8_t* data, int32_t sizeBytes,
                                              int32_t mip, const GfxRectInt& rect, int32_t format, int32_t colorSpace)
 {
     if (GetNativeTextureID(texture) == 0 || data == nullptr)
@@ -326,7 +326,7 @@ void GfxDeviceGLES20::UploadTextureSubData2D(GpuTextureId texture, const uint8_t
                             srgb ? row.srgbFormat : row.format, row.type, pixels);
 }
 
-void GfxDeviceGLES20::UploadTextureCube(GpuTextureId texture, const GfxTextureUpload& image)
+void GfxDeviceGLES::UploadTextureCube(GpuTextureId texture, const GfxTextureUpload& image)
 {
     const UploadChoice choice = ChooseUploadFormatES2(image.format, caps);
     UnregisterGpuMemory(texture);
@@ -360,7 +360,7 @@ void GfxDeviceGLES20::UploadTextureCube(GpuTextureId texture, const GfxTextureUp
 
 // [SECTION] SAMPLING PARAMETERS AND DELETION
 
-void GfxDeviceGLES20::SetTextureParams(GpuTextureId texture, int32_t dimension, int32_t filter, int32_t wrap,
+void GfxDeviceGLES::SetTextureParams(GpuTextureId texture, int32_t dimension, int32_t filter, int32_t wrap,
                                        int32_t anisotropy, bool hasMips)
 {
     bool existed = false;
@@ -385,7 +385,7 @@ void GfxDeviceGLES20::SetTextureParams(GpuTextureId texture, int32_t dimension, 
         SetTexture(kShaderStageFragment, 0, 0, GpuTextureId{0}, 2, kKeepMipBias);
 }
 
-void GfxDeviceGLES20::DeleteTexture(GpuTextureId texture)
+void GfxDeviceGLES::DeleteTexture(GpuTextureId texture)
 {
     const uint32_t name = GetNativeTextureID(texture);
     if (name == 0)
@@ -413,25 +413,19 @@ void GfxDeviceGLES20::DeleteTexture(GpuTextureId texture)
 
 // [SECTION] COMBINERS
 
-TextureCombiners* GfxDeviceGLES20::CreateTextureCombiners(int32_t count, const ShaderCombinerDesc* combiners,
+TextureCombiners* GfxDeviceGLES::CreateTextureCombiners(int32_t count, const ShaderCombinerDesc* combiners,
                                                           const ShaderPropertySheet*)
 {
-    // Each unit takes a texture-coordinate attribute beside position, normal and colour.
-    if (count < 0 || count + 3 >= caps.maxVertexAttribs)
-        return nullptr;
-    auto* record = new TextureCombiners;
-    record->count = count;
-    record->combiners = combiners;
-    return record;
+    return MakeTextureCombinersWithinAttributes(count, combiners, caps.maxVertexAttribs);
 }
 
-void GfxDeviceGLES20::DeleteTextureCombiners(TextureCombiners*& combiners)
+void GfxDeviceGLES::DeleteTextureCombiners(TextureCombiners*& combiners)
 {
     delete combiners;
     combiners = nullptr;
 }
 
-void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBinding* textures,
+void GfxDeviceGLES::SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBinding* textures,
                                                     const float* unitColors)
 {
     if (combiners == nullptr)
@@ -464,7 +458,7 @@ void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombiners* combiners,
     }
 }
 
-void GfxDeviceGLES20::SetTextureCombiners(TextureCombiners* combiners, const CombinerSheetView* sheet)
+void GfxDeviceGLES::SetTextureCombiners(TextureCombiners* combiners, const CombinerSheetView* sheet)
 {
     if (combiners == nullptr)
         return;
@@ -491,7 +485,7 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombiners* combiners, const Com
 
 // [SECTION] READ-BACK INTO IMAGES
 
-bool GfxDeviceGLES20::ReadbackIntoImage(const PixelImageView& image, int32_t x, int32_t y, int32_t width,
+bool GfxDeviceGLES::ReadbackIntoImage(const PixelImageView& image, int32_t x, int32_t y, int32_t width,
                                         int32_t height, int32_t destX, int32_t destY)
 {
     const int32_t format = image.GetFormat();

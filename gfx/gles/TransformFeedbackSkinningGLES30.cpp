@@ -15,7 +15,7 @@
 #include "core/Matrix4x4.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/gles/DataBufferGLES30.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/UniformBufferSet.h"
 #include "gfx/gles/VBOGLES30.h"
 #include "kits/eagl/GLES2Functions.h"
@@ -130,7 +130,7 @@ private:
 class UniformBufferTFMethod : public TFMethod
 {
 public:
-    explicit UniformBufferTFMethod(GfxDeviceGLES20& device) : TFMethod(kTFMethodUniformBuffer), device(device) {}
+    explicit UniformBufferTFMethod(GfxDeviceGLES& device) : TFMethod(kTFMethodUniformBuffer), device(device) {}
     ~UniformBufferTFMethod() override
     {
         if (buffer != nullptr)
@@ -197,7 +197,7 @@ public:
     }
 
 private:
-    GfxDeviceGLES20& device;
+    GfxDeviceGLES& device;
     DataBufferGLES30* buffer = nullptr;
     float* mapped = nullptr;
     int32_t bytes = 0;
@@ -206,7 +206,7 @@ private:
 class TextureTFMethod : public TFMethod
 {
 public:
-    explicit TextureTFMethod(GfxDeviceGLES20& device) : TFMethod(kTFMethodTexture), device(device)
+    explicit TextureTFMethod(GfxDeviceGLES& device) : TFMethod(kTFMethodTexture), device(device)
     {
         eagl::gl2.GenTextures(3, textures);
     }
@@ -255,7 +255,7 @@ public:
     }
 
 private:
-    GfxDeviceGLES20& device;
+    GfxDeviceGLES& device;
     GLuint textures[3] = {};
     int32_t heights[3] = {};   // bone rows each texture was specified with
     int32_t current = 0;
@@ -272,7 +272,7 @@ int32_t ChooseTFMethodKind(const GraphicsCaps& caps, int32_t boneCount)
     return kTFMethodTexture;
 }
 
-std::unique_ptr<TFMethod> CreateTFMethod(int32_t kind, GfxDeviceGLES20& device)
+std::unique_ptr<TFMethod> CreateTFMethod(int32_t kind, GfxDeviceGLES& device)
 {
     switch (kind)
     {
@@ -358,7 +358,7 @@ uint64_t SkinningProgramKey(int32_t channelMask, int32_t bonesPerVertex, int32_t
 
 // [SECTION] RECORD
 
-TransformFeedbackSkinningInfo::TransformFeedbackSkinningInfo(GfxDeviceGLES20& device) : device(device)
+TransformFeedbackSkinningInfo::TransformFeedbackSkinningInfo(GfxDeviceGLES& device) : device(device)
 {
     Shared().liveInfos.insert(this);
 }
@@ -654,7 +654,7 @@ void TransformFeedbackSkinningInfo::SkinOnGPU(bool flush)
         RunPendingJobs(device);
 }
 
-void TransformFeedbackSkinningInfo::RunPendingJobs(GfxDeviceGLES20& device)
+void TransformFeedbackSkinningInfo::RunPendingJobs(GfxDeviceGLES& device)
 {
     SkinningShared& shared = Shared();
     if (shared.pendingJobs.empty())

@@ -9,7 +9,7 @@
 
 #include "gfx/GPUSkinningInfo.h"
 
-class GfxDeviceGLES20;
+class GfxDeviceGLES;
 struct GraphicsCaps;
 
 // How the bone rows (three vec4 per bone: the first three rows of its matrix) reach the program.
@@ -45,7 +45,7 @@ private:
 
 // The first method that supports the (rounded) bone count: uniforms, then a uniform buffer, then a texture.
 int32_t ChooseTFMethodKind(const GraphicsCaps& caps, int32_t boneCount);
-std::unique_ptr<TFMethod> CreateTFMethod(int32_t kind, GfxDeviceGLES20& device);
+std::unique_ptr<TFMethod> CreateTFMethod(int32_t kind, GfxDeviceGLES& device);
 // The generated vertex program's text.
 std::string BuildSkinningVertexShader(int32_t kind, int32_t boneCount, int32_t bonesPerVertex, bool normals,
                                       bool tangents);
@@ -55,7 +55,7 @@ uint64_t SkinningProgramKey(int32_t channelMask, int32_t bonesPerVertex, int32_t
 class TransformFeedbackSkinningInfo : public GPUSkinningInfo
 {
 public:
-    explicit TransformFeedbackSkinningInfo(GfxDeviceGLES20& device);
+    explicit TransformFeedbackSkinningInfo(GfxDeviceGLES& device);
     // Leaves the queue of pending jobs, deletes its GL objects and its method.
     ~TransformFeedbackSkinningInfo() override;
 
@@ -82,9 +82,9 @@ private:
     void EnsureProgramAndVertexArray();
     void DeleteVertexArray();
     void RunJob();
-    static void RunPendingJobs(GfxDeviceGLES20& device);
+    static void RunPendingJobs(GfxDeviceGLES& device);
 
-    GfxDeviceGLES20& device;
+    GfxDeviceGLES& device;
     uint32_t sourceBuffer = 0;
     int32_t sourceBufferSize = 0;
     std::unique_ptr<TFMethod> method;

@@ -35,6 +35,9 @@ public:
     // Frees every buffer; the GL context must still be current.
     void Clear();
     void Create(int32_t nameIndex, int32_t sizeBytes);
+    // The context was replaced: every buffer gets a new GL buffer, and its CPU copy is uploaded at the next
+    // commit. The old names are not deleted (they may belong to new objects).
+    void RecreateAfterContextLoss();
     // The buffer's index, -1 when absent; a binding of 0 or more is kept for Commit.
     int32_t FindAndBind(int32_t nameIndex, int32_t binding, int32_t sizeBytes);
     void ResetBindings();

@@ -58,6 +58,20 @@ void UniformBufferSet::Create(int32_t nameIndex, int32_t sizeBytes)
     buffers.push_back(buffer);
 }
 
+void UniformBufferSet::RecreateAfterContextLoss()
+{
+    memset(boundAtBinding, 0, sizeof(boundAtBinding));
+    for (size_t i = 0; i < buffers.size(); ++i)
+    {
+        Buffer& buffer = buffers[i];
+        buffer.glBuffer = 0;
+        eagl::gl2.GenBuffers(1, &buffer.glBuffer);
+        eagl::gl2.BindBuffer(GL_UNIFORM_BUFFER, buffer.glBuffer);
+        eagl::gl2.BufferData(GL_UNIFORM_BUFFER, keys[i].sizeBytes, nullptr, GL_DYNAMIC_DRAW);
+        buffer.dirty = true;
+    }
+}
+
 int32_t UniformBufferSet::FindAndBind(int32_t nameIndex, int32_t binding, int32_t sizeBytes)
 {
     const Key key{nameIndex, sizeBytes};

@@ -5,7 +5,7 @@
 
 #include "gfx/VBO.h"
 
-class GfxDeviceGLES20;
+class GfxDeviceGLES;
 
 // Attribute locations 0 position, 1 colour, 2 normal, 3-10 the eight texture coordinates.
 constexpr int32_t kGLESAttributeLocationCount = 11;
@@ -25,14 +25,14 @@ struct GLESChannelSources
 };
 
 // ES 2.0 set-up: the vertex buffer (or 0) must already be bound to GL_ARRAY_BUFFER.
-void SetupVertexAttributesGLES2(GfxDeviceGLES20& device, const VertexChannelBindings& bindings,
+void SetupVertexAttributesGLES2(GfxDeviceGLES& device, const VertexChannelBindings& bindings,
                                 const VertexChannelDesc channels[kShaderChannelCount],
                                 const StreamInfo streams[kMaxVertexStreams], const GLESChannelSources& sources);
 
 class GLES2VBO : public BufferedVBO
 {
 public:
-    explicit GLES2VBO(GfxDeviceGLES20& device);
+    explicit GLES2VBO(GfxDeviceGLES& device);
     ~GLES2VBO() override;
 
     void UpdateVertexData(const VertexBufferData& data) override;
@@ -68,7 +68,7 @@ private:
     // Copies the indices into an index chunk of the device's dynamic buffer; its GL buffer, 0 when none.
     uint32_t SendScratchIndices(const void* indices, uint32_t bytes);
 
-    GfxDeviceGLES20& device;
+    GfxDeviceGLES& device;
     VertexChannelDesc channels[kShaderChannelCount];
     uint16_t* indexCopy = nullptr;      // the owner's indices, kept: a mesh frees its own once a buffer exists
     int32_t indexCount = 0;

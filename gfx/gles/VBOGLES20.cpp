@@ -12,7 +12,7 @@
 #include "gfx/gles/DynamicVBOGLES.h"
 #include "gfx/gles/GLBufferMemory.h"
 #include "gfx/gles/GLESExtensionFunctions.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "kits/eagl/GLES2Functions.h"
 
 #include <GLES2/gl2ext.h>
@@ -51,7 +51,7 @@ bool CheckGLESChannelFormat(const VertexChannelDesc& channel)
 
 // [SECTION] ATTRIBUTES
 
-void SetupVertexAttributesGLES2(GfxDeviceGLES20& device, const VertexChannelBindings& bindings,
+void SetupVertexAttributesGLES2(GfxDeviceGLES& device, const VertexChannelBindings& bindings,
                                 const VertexChannelDesc channels[kShaderChannelCount],
                                 const StreamInfo streams[kMaxVertexStreams], const GLESChannelSources& sources)
 {
@@ -118,7 +118,7 @@ void SetupVertexAttributesGLES2(GfxDeviceGLES20& device, const VertexChannelBind
 
 // [SECTION] UPLOADS
 
-GLES2VBO::GLES2VBO(GfxDeviceGLES20& device) : device(device), vertexUsage(GL_STATIC_DRAW), indexUsage(GL_STATIC_DRAW)
+GLES2VBO::GLES2VBO(GfxDeviceGLES& device) : device(device), vertexUsage(GL_STATIC_DRAW), indexUsage(GL_STATIC_DRAW)
 {
 }
 

@@ -10,7 +10,7 @@
 #include "gfx/GraphicsCaps.h"
 #include "gfx/VertexChannelBindings.h"
 #include "gfx/gles/DataBufferGLES30.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/VBOGLES.h"
 #include "kits/eagl/GLES2Functions.h"
 
@@ -42,7 +42,7 @@ struct GLES3Attribute
 
 } // namespace
 
-void SetupVertexAttributesGLES3(GfxDeviceGLES20& device, const VertexChannelBindings& bindings,
+void SetupVertexAttributesGLES3(GfxDeviceGLES& device, const VertexChannelBindings& bindings,
                                 const VertexChannelDesc channels[kShaderChannelCount],
                                 const uint32_t streamMasks[kMaxVertexStreams],
                                 const uint32_t streamStrides[kMaxVertexStreams],
@@ -120,7 +120,7 @@ void SetupVertexAttributesGLES3(GfxDeviceGLES20& device, const VertexChannelBind
     enabled = wanted;
 }
 
-GLES3VBO::GLES3VBO(GfxDeviceGLES20& device) : device(device)
+GLES3VBO::GLES3VBO(GfxDeviceGLES& device) : device(device)
 {
 }
 

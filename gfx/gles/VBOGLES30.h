@@ -8,12 +8,12 @@
 #include "gfx/VBO.h"
 
 class DataBufferGLES30;
-class GfxDeviceGLES20;
+class GfxDeviceGLES;
 class VertexChannelBindings;
 
 // ES 3.0 set-up: per location the channel feeding it, read from its stream's buffer (0: client memory) at the
 // stream's base (an address in client memory, else an offset; null bases are 0) plus the channel's offset.
-void SetupVertexAttributesGLES3(GfxDeviceGLES20& device, const VertexChannelBindings& bindings,
+void SetupVertexAttributesGLES3(GfxDeviceGLES& device, const VertexChannelBindings& bindings,
                                 const VertexChannelDesc channels[kShaderChannelCount],
                                 const uint32_t streamMasks[kMaxVertexStreams],
                                 const uint32_t streamStrides[kMaxVertexStreams],
@@ -23,7 +23,7 @@ void SetupVertexAttributesGLES3(GfxDeviceGLES20& device, const VertexChannelBind
 class GLES3VBO : public VBO
 {
 public:
-    explicit GLES3VBO(GfxDeviceGLES20& device);
+    explicit GLES3VBO(GfxDeviceGLES& device);
     ~GLES3VBO() override;
 
     void UpdateVertexData(const VertexBufferData& data) override;
@@ -64,7 +64,7 @@ private:
     void Draw(const VertexChannelBindings& bindings, DataBufferGLES30& indices, uint32_t firstIndexByte,
               uint32_t drawIndexCount, int32_t topology, uint32_t statIndexCount, uint32_t vertexCount);
 
-    GfxDeviceGLES20& device;
+    GfxDeviceGLES& device;
     StreamSlot slots[kMaxVertexStreams];
     VertexChannelDesc channels[kShaderChannelCount];
     int32_t vertexCount = 0;

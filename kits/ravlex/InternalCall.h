@@ -14,6 +14,8 @@
 //     an implementation of another type does not compile.
 #pragma once
 
+#include "kits/ravlex/StackTrace.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -81,7 +83,9 @@ class InternalCall<R(A...)> {
 public:
     explicit constexpr InternalCall(const char* signature) : signature(signature) {}
 
-    R operator()(A... arguments) const
+    // Always inlined, so the script function that makes the call keeps its frame (the scope's end follows the
+    // call, which therefore never becomes a jump) and traces name it.
+    [[gnu::always_inline]] R operator()(A... arguments) const
     {
         Function function = slot.load(std::memory_order_acquire);
         if (!function) {
@@ -92,6 +96,7 @@ public:
                 RaiseInternalCallNotFound(signature);
             slot.store(function, std::memory_order_release);
         }
+        const NativeCallScope scope; // the native function and the engine code under it show in no trace
         return function(arguments...);
     }
 

@@ -20,7 +20,7 @@ namespace ravlex {
 namespace {
 
 struct ShadowEntry {
-    const Method* method;
+    const Method* method; // null for a NativeCallScope
     uintptr_t address; // of the StackFrame: native frames called inside its scope have their frames below it
 };
 
@@ -45,7 +45,7 @@ MethodAddresses& Addresses()
 
 struct NativeFrame {
     uintptr_t pc;  // inside the call instruction, so it maps to the calling function
-    uintptr_t cfa; // the caller's stack pointer at the call: frames further out have larger ones
+    uintptr_t cfa; // the frame's stack pointer at its call: frames further out have larger ones
 };
 
 constexpr size_t kMaxNativeFrames = 256;
@@ -147,9 +147,22 @@ StackFrame::~StackFrame()
     ShadowStack().pop_back();
 }
 
+NativeCallScope::NativeCallScope()
+{
+    ShadowStack().push_back({nullptr, reinterpret_cast<uintptr_t>(this)});
+}
+
+NativeCallScope::~NativeCallScope()
+{
+    ShadowStack().pop_back();
+}
+
 int StackDepth()
 {
-    return static_cast<int>(ShadowStack().size());
+    int depth = 0;
+    for (const ShadowEntry& entry : ShadowStack())
+        depth += entry.method != nullptr ? 1 : 0;
+    return depth;
 }
 
 void RegisterMethodAddress(const Method* method)
@@ -186,27 +199,37 @@ std::string FormatStackFrame(const Method* method)
 std::string CurrentStackTraceText()
 {
     const std::vector<ShadowEntry>& stack = ShadowStack();
-    if (stack.empty())
+    if (StackDepth() == 0)
         return std::string();
     std::vector<NativeFrame> frames;
     frames.reserve(64);
     _Unwind_Backtrace(&StackTraceCollect, &frames);
     // Innermost first. Native frames inside the scope of the innermost open shadow frame belong to its
     // method; once a frame lies outside it, the method is named (unless its own frame already was) and the
-    // walk goes on with the next shadow frame out. Frames beyond the outermost one are the caller's.
+    // walk goes on with the next shadow frame out. Frames inside a native call are the engine's and are
+    // skipped; leaving one goes back to the method that made the call. Frames beyond the outermost shadow
+    // frame are the caller's.
     std::string text;
     std::string segmentLast;
     size_t open = stack.size();
-    for (const NativeFrame& frame : frames) {
-        while (open > 0 && frame.cfa > stack[open - 1].address) {
-            const std::string methodLine = FormatStackFrame(stack[open - 1].method);
-            if (segmentLast != methodLine)
-                text += methodLine;
-            segmentLast.clear();
+    for (size_t index = 0; index < frames.size(); ++index) {
+        const NativeFrame& frame = frames[index];
+        // The frame's own top is its caller's stack pointer. A native call's scope lies in the frame of the script
+        // function that made the call: that frame reaches above the scope, the frames it called lie below it.
+        const uintptr_t frameTop = index + 1 < frames.size() ? frames[index + 1].cfa : frame.cfa;
+        while (open > 0 && (stack[open - 1].method != nullptr ? frame.cfa : frameTop) > stack[open - 1].address) {
+            if (const Method* method = stack[open - 1].method) {
+                const std::string methodLine = FormatStackFrame(method);
+                if (segmentLast != methodLine)
+                    text += methodLine;
+                segmentLast.clear();
+            }
             --open;
         }
         if (open == 0)
             break;
+        if (stack[open - 1].method == nullptr)
+            continue;
         const std::string line = StackTraceNativeLine(frame.pc, stack[open - 1].method);
         if (!line.empty() && line != segmentLast) {
             text += line;
@@ -215,13 +238,14 @@ std::string CurrentStackTraceText()
     }
     // Frames the unwinder could not reach (a cap, a frame without unwind data) are named from the shadow stack.
     for (; open > 0; --open)
-        text += FormatStackFrame(stack[open - 1].method);
+        if (const Method* method = stack[open - 1].method)
+            text += FormatStackFrame(method);
     return text;
 }
 
 String* CurrentStackTrace()
 {
-    if (ShadowStack().empty())
+    if (StackDepth() == 0)
         return nullptr;
     return StringNew(CurrentStackTraceText().c_str());
 }

@@ -154,4 +154,16 @@ TEST_F(GLESContextBridgeTest, ContextIsNeverLost)
     ShutdownGLESContext();
     EXPECT_TRUE(shell.calls.empty());
 }
+
+TEST_F(GLESContextBridgeTest, ForcedLossIsInvalidUntilRecoveryIsToldOnce)
+{
+    GLESContextMarkRecreated();
+    EXPECT_FALSE(IsGfxContextValid());
+    bool recreated = false;
+    EXPECT_TRUE(QueryGLContextRecreated(&recreated));
+    EXPECT_TRUE(recreated);
+    EXPECT_TRUE(IsGfxContextValid());
+    EXPECT_TRUE(QueryGLContextRecreated(&recreated));
+    EXPECT_FALSE(recreated);
+}
 } // namespace

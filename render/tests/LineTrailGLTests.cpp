@@ -11,7 +11,7 @@
 #include "core/ThreadID.h"
 #include "gfx/DisplaySurfaces.h"
 #include "gfx/GfxDeviceSelection.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
 #include "object/AddComponent.h"
@@ -145,7 +145,7 @@ protected:
     }
 
     GLESTestTarget target;
-    GfxDeviceGLES20* device = nullptr;
+    GfxDeviceGLES* device = nullptr;
     Material* material = nullptr;
     TestCamera camera;
 };

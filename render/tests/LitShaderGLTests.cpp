@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/GfxDeviceSelection.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
 #include "object/AddComponent.h"
@@ -180,7 +180,7 @@ protected:
     }
 
     std::shared_ptr<eagl::EAGLContext> context;
-    std::unique_ptr<GfxDeviceGLES20> device;
+    std::unique_ptr<GfxDeviceGLES> device;
     std::unique_ptr<BuildSettings> buildSettings;
     RenderSettings* renderSettings = nullptr;
     RenderSurfaceBase* colorSurface = nullptr;

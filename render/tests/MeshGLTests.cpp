@@ -12,7 +12,7 @@
 #include "gfx/GpuProgram.h"
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/VertexChannelBindings.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "kits/eagl/EAGLContext.h"
 #include "kits/eagl/GLCallTracer.h"
 #include "kits/eagl/GLES2Functions.h"
@@ -227,7 +227,7 @@ protected:
     }
 
     std::shared_ptr<eagl::EAGLContext> context;
-    std::unique_ptr<GfxDeviceGLES20> device;
+    std::unique_ptr<GfxDeviceGLES> device;
     RenderSurfaceBase* colorSurface = nullptr;
     RenderSurfaceBase* depthSurface = nullptr;
     GpuProgram* program = nullptr;

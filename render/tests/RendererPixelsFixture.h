@@ -14,7 +14,7 @@
 #include "gfx/DisplaySurfaces.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GfxDeviceStats.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
 #include "object/AddComponent.h"
@@ -147,7 +147,7 @@ protected:
     }
 
     std::shared_ptr<eagl::EAGLContext> context;
-    std::unique_ptr<GfxDeviceGLES20> device;
+    std::unique_ptr<GfxDeviceGLES> device;
     RenderSurfaceBase* colorSurface = nullptr;
     RenderSurfaceBase* depthSurface = nullptr;
     Material* material = nullptr;

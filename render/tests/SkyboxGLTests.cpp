@@ -11,7 +11,7 @@
 
 #include "core/Quaternion.h"
 #include "core/TextureFormat.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "object/AddComponent.h"
 #include "object/GameObject.h"
@@ -211,7 +211,7 @@ protected:
     }
 
     GLESTestTarget target;
-    GfxDeviceGLES20* device = nullptr;
+    GfxDeviceGLES* device = nullptr;
     Material* sky = nullptr;
     RenderSettings* settings = nullptr;
     Camera* camera = nullptr;

@@ -11,7 +11,7 @@
 
 #include "core/TextureFormat.h"
 #include "gfx/RenderBatcher.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "object/Transform.h"
 #include "render/tests/GLTestAssets.h"
@@ -136,7 +136,7 @@ protected:
     }
 
     GLESTestTarget target;
-    GfxDeviceGLES20* device = nullptr;
+    GfxDeviceGLES* device = nullptr;
     Material* material = nullptr;
     Texture2D* texture = nullptr;
     std::vector<SpriteRenderer*> renderers;

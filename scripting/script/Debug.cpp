@@ -1,4 +1,6 @@
-// Debug: each call forwards to the engine through the bindings table.
+// Debug: each call forwards to the engine through the bindings table. Each member makes its internal call itself
+// (not through Internal_Log), so its frame stays on the stack and the log's trace starts at the member script code
+// called.
 #include "scripting/script/Debug.h"
 
 #include "scripting/script/DebugBindings.h"
@@ -28,42 +30,42 @@ ravlex::String* DebugMessageTextOrRaise(ravlex::Object* message)
 
 void Debug::Log(ravlex::String* message)
 {
-    Internal_Log(0, message, nullptr);
+    Debug_Internal_Log(0, message, nullptr);
 }
 
 void Debug::LogInfo(ravlex::Object* message)
 {
-    Internal_Log(0, DebugMessageText(message), nullptr);
+    Debug_Internal_Log(0, DebugMessageText(message), nullptr);
 }
 
 void Debug::LogAsWarning(ravlex::Object* message)
 {
-    Internal_Log(1, DebugMessageTextOrRaise(message), nullptr);
+    Debug_Internal_Log(1, DebugMessageTextOrRaise(message), nullptr);
 }
 
 void Debug::LogAsWarningWithContext(ravlex::Object* message, TavixEngine::Object* context)
 {
-    Internal_Log(1, DebugMessageTextOrRaise(message), context);
+    Debug_Internal_Log(1, DebugMessageTextOrRaise(message), context);
 }
 
 void Debug::LogAsError(ravlex::Object* message)
 {
-    Internal_Log(2, DebugMessageText(message), nullptr);
+    Debug_Internal_Log(2, DebugMessageText(message), nullptr);
 }
 
 void Debug::LogAsErrorWithContext(ravlex::Object* message, TavixEngine::Object* context)
 {
-    Internal_Log(2, DebugMessageTextOrRaise(message), context);
+    Debug_Internal_Log(2, DebugMessageTextOrRaise(message), context);
 }
 
 void Debug::LogExceptionNoContext(ravlex::Exception* exception)
 {
-    Internal_LogException(exception, nullptr);
+    Debug_Internal_LogException(exception, nullptr);
 }
 
 void Debug::LogExceptionWithContext(ravlex::Exception* exception, TavixEngine::Object* context)
 {
-    Internal_LogException(exception, context);
+    Debug_Internal_LogException(exception, context);
 }
 
 void Debug::Internal_Log(int32_t level, ravlex::String* message, TavixEngine::Object* context)

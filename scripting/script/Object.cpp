@@ -61,7 +61,7 @@ bool Object::EqualsObject(ravlex::Object* other)
 
 void Object::CheckArgumentNotNull(Object* argument, const char* message)
 {
-    if (argument == nullptr)
+    if (argument == nullptr) // raw null test: a destroyed source is the engine's to refuse
         ravlex::Raise<ravlex::ArgumentException>(message);
 }
 

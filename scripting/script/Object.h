@@ -68,6 +68,15 @@ struct Object : ravlex::Object {
     static void CheckArgumentNotNull(Object* argument, const char* message);
 };
 
+// The alive test of script code, and the only way it tests an engine reference (a raw pointer or a ravlex::Ref):
+// false for null and for an object the engine has destroyed. A destroyed object's script object stays in memory
+// with its fields, so a plain null test would call it alive. The test suite runs scripts/check_alive_tests.py, which
+// refuses raw null tests of engine references in script code.
+inline bool Alive(Object* object)
+{
+    return Object::ExistsOperator(object);
+}
+
 // The stamp constructors let a script class below them declare its own, so the runtime learns its vtable
 // without running its constructor.
 struct Component : Object {

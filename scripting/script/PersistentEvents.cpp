@@ -95,7 +95,7 @@ ravlex::Class* GenericInstanceOrRaise(ravlex::Class* definition, const std::vect
 
 EventCallback::EventCallback(TavixEngine::Object* target, ravlex::MethodInfo* method)
 {
-    if (target == nullptr)
+    if (target == nullptr) // raw null test: the argument check refuses only a missing target
         ravlex::Raise<ravlex::ArgumentNullException>("Value cannot be null.\nParameter name: target");
     if (method == nullptr)
         ravlex::Raise<ravlex::ArgumentNullException>("Value cannot be null.\nParameter name: method");

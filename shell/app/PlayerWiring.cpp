@@ -3,7 +3,7 @@
 
 #include "gfx/GraphicsCaps.h"
 #include "gfx/gles/GLESContextCalls.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "kits/ios/Screen.h"
 #include "kits/ios/Touch.h"
 #include "platform_ios/GLESContextBridge.h"
@@ -21,6 +21,7 @@
 #include "player/PlayerModuleCalls.h"
 #include "player/TimeManager.h"
 #include "render/CameraRegistry.h"
+#include "textures/Texture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -209,6 +210,12 @@ void InstallGraphicsDevices()
     context.queryContextRecreated = &GLESContextHandleInvalid;
     context.shutdownContext = &GLESContextDestroy;
     SetGLESContextCalls(context);
+    // After a context loss the device has every texture send its pixels again; render textures keep their
+    // surfaces, whose storage the device made again, and take their sampling settings.
+    SetRecreateGpuObjectsHook([](uint32_t kinds) {
+        if ((kinds & (kGfxGpuObjectTextures | kGfxGpuObjectRenderTextures)) != 0)
+            Texture::RefreshAllOnDevice(false, true, true);
+    });
     // The capability record estimates video memory and decides the full feature set from the system memory.
     SetPhysicalMemoryQuery(&QueryPhysicalMemoryMegabytes);
     RegisterGLESDevices();

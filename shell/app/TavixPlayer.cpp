@@ -10,6 +10,9 @@
 //   --request-resolution WxH
 //                          once the engine runs, asks the screen manager for that rendering resolution in pixels,
 //                          as a script could; frames are then drawn off-screen and scaled onto the screen
+//   --lose-context-at-frame N
+//                          after N frames ran, empties the OpenGL ES context as a context loss would; the device
+//                          rebuilds what the engine holds before the next frame draws
 //   --input-trace          prints each frame's input (touches, emulated mouse) and game time
 //   --window               opens a host window (the default when a display exists); --headless opens none
 //   --write-script-metadata PATH
@@ -39,8 +42,10 @@
 #include "kits/ravlex/MetadataFile.h"
 #include "player/EngineRegistration.h"
 #include "player/PlayerStartup.h"
+#include "platform_ios/GLESContextBridge.h"
 #include "player/iPhoneUtilities.h"
 #include "shell/EngineCalls.h"
+#include "shell/GlesHelper.h"
 #include "shell/ShellMain.h"
 #include "shell/TavixAppController.h"
 #include "shell/TavixView.h"
@@ -124,6 +129,20 @@ void RequestResolutionOnce(uint32_t width, uint32_t height)
         GetEngineCalls().requestResolution(width, height);
 }
 
+// Once the frame count is reached, the main display's context loses its objects and the device is told so.
+void LoseContextOnce(int64_t frame)
+{
+    static bool s_Lost = false;
+    if (s_Lost || !GetAppControllerState().engineReady ||
+        GetPlayerRunSummary().framesRun < static_cast<uint64_t>(frame))
+        return;
+    s_Lost = true;
+    const size_t objects = LoseMainDisplayContextObjects();
+    GLESContextMarkRecreated();
+    std::fprintf(stderr, "tavix-player: the OpenGL ES context lost %zu objects after frame %lld\n", objects,
+                 static_cast<long long>(frame));
+}
+
 // The window shows each newly presented frame.
 void ShowPresentedFrame(ioskit::HostWindow& window)
 {
@@ -158,6 +177,7 @@ struct PlayerCommandLine
     bool listClasses = false;
     std::string scriptMetadataPath;     // set: write the script metadata file there and exit
     std::unique_ptr<ioskit::TouchScriptReplay> touchScript;
+    int64_t loseContextAtFrame = -1;    // -1: the context is never emptied
     uint32_t requestedWidth = 0;        // 0: no resolution request
     uint32_t requestedHeight = 0;
     PlayerWiringOptions wiring;
@@ -175,6 +195,8 @@ const char kPlayerUsage[] =
     "  --touch-script FILE    replay the file's timed touches through the host's touch screen\n"
     "  --request-resolution WxH\n"
     "                         once the engine runs, ask for that rendering resolution in pixels\n"
+    "  --lose-context-at-frame N\n"
+    "                         after N frames, empty the OpenGL ES context as a context loss would\n"
     "  --input-trace          print each frame's input (touches, emulated mouse) and game time\n"
     "  --window               open a host window (the default when a display exists)\n"
     "  --headless             open no window\n"
@@ -227,6 +249,17 @@ std::string ParseFrameCount(const char* text, PlayerCommandLine& commandLine)
     if (errno == ERANGE)
         return FormatString("--frames value \"%s\" overflows", text);
     commandLine.runOptions.maxFrames = frames;
+    return {};
+}
+
+std::string ParseContextLossFrame(const char* text, PlayerCommandLine& commandLine)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long long frame = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || frame < 0 || errno == ERANGE)
+        return FormatString("bad --lose-context-at-frame value \"%s\" (a frame count of 0 or more)", text);
+    commandLine.loseContextAtFrame = frame;
     return {};
 }
 
@@ -283,6 +316,7 @@ const PlayerOption kPlayerOptions[] = {
     {"--virtual-time", false, [](const char*, PlayerCommandLine& c) { c.virtualTime = true; return std::string(); }},
     {"--frame-clock", true, &ParseFrameClock},
     {"--request-resolution", true, &ParseRequestedResolution},
+    {"--lose-context-at-frame", true, &ParseContextLossFrame},
     {"--screenshot", true,
      [](const char* value, PlayerCommandLine& c) {
          c.screenshotPath = value;
@@ -426,6 +460,11 @@ int main(int argc, char** argv)
         const uint32_t width = commandLine.requestedWidth;
         const uint32_t height = commandLine.requestedHeight;
         ioskit::RunLoop::Main().AddTurnEndObserver([width, height] { RequestResolutionOnce(width, height); });
+    }
+    if (commandLine.loseContextAtFrame >= 0)
+    {
+        const int64_t frame = commandLine.loseContextAtFrame;
+        ioskit::RunLoop::Main().AddTurnEndObserver([frame] { LoseContextOnce(frame); });
     }
     if (commandLine.touchScript != nullptr)
     {

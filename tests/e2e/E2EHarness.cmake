@@ -46,3 +46,41 @@ function(tavix_e2e_data target)
   endwhile()
   add_custom_target(${target} ALL DEPENDS ${_outputs})
 endfunction()
+
+# tavix_e2e_api_test(NAME NAME COMMAND COMMAND... [MAIN_DATA DESCRIPTION] [LABELS LABEL...] [TIMEOUT SECONDS])
+# One e2e test run twice, as NAME_es2 and NAME_es3: $TAVIX_E2E_API tells lib.sh's build_level, level_bundle and
+# make_bundle which rendering API the level's PlayerSettings admit, and expect_graphics_api checks that the player
+# made that device. A make_bundle test over a prebuilt Data folder names the description of its mainData
+# (MAIN_DATA), which the bundle's copy is rebuilt from.
+function(tavix_e2e_api_test)
+  cmake_parse_arguments(ARG "" "NAME;MAIN_DATA;TIMEOUT" "COMMAND;LABELS" ${ARGN})
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS e2e)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 180)
+  endif()
+  foreach(_api IN ITEMS es2 es3)
+    add_test(NAME ${ARG_NAME}_${_api} COMMAND ${ARG_COMMAND})
+    set(_environment "TAVIX_E2E_API=${_api}")
+    if(ARG_MAIN_DATA)
+      list(APPEND _environment "TAVIX_E2E_MAIN_DATA=${ARG_MAIN_DATA}" "TAVIX_E2E_TOOL=$<TARGET_FILE:tavix-data>")
+    endif()
+    set_tests_properties(${ARG_NAME}_${_api} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+                         ENVIRONMENT "${_environment}")
+  endforeach()
+endfunction()
+
+# tavix_e2e_fail_on_stub_slots()
+# Every e2e test of the calling folder fails when its output holds a device operation that fell to the graphics
+# device's unimplemented base ("GfxDevice::X is not implemented by this device"), whatever the script checked.
+# Called once at the end of each folder that adds e2e tests.
+function(tavix_e2e_fail_on_stub_slots)
+  get_property(_tests DIRECTORY PROPERTY TESTS)
+  foreach(_test IN LISTS _tests)
+    get_test_property(${_test} LABELS _labels)
+    if("e2e" IN_LIST _labels)
+      set_tests_properties(${_test} PROPERTIES FAIL_REGULAR_EXPRESSION "is not implemented by this device")
+    endif()
+  endforeach()
+endfunction()

@@ -44,7 +44,16 @@ make_bundle() {
     bundle="$(mktemp -d)" || fail "no temporary folder"
     cp "$player" "$bundle/tavix-player" || fail "cannot copy $player"
     cp -R "$data" "$bundle/Data" || fail "cannot copy $data"
+    api_main_data "$bundle" || { rm -rf "$bundle"; return 1; }
     echo "$bundle"
+}
+
+# api_main_data BUNDLE: the bundle's copied mainData is rebuilt for $TAVIX_E2E_API from the description it was
+# built from ($TAVIX_E2E_MAIN_DATA, with $TAVIX_E2E_TOOL); nothing happens without them.
+api_main_data() {
+    [ -n "${TAVIX_E2E_API:-}" ] && [ -n "${TAVIX_E2E_MAIN_DATA:-}" ] || return 0
+    build_level "$TAVIX_E2E_TOOL" "$TAVIX_E2E_MAIN_DATA" "$1/Data/mainData" >&2 ||
+        { echo "FAIL: tavix-data could not build mainData for $TAVIX_E2E_API" >&2; return 1; }
 }
 
 # run_bundle BUNDLE SECONDS ARGS...: runs the bundle's player headless from its folder, at most SECONDS; sets
@@ -62,10 +71,73 @@ expect_line() {
     grep -qxF -- "$1" <<<"$output" || fail "$2: no line '$1'"
 }
 
-# expect_clean_log: no script exception, no unset required hook and no engine error line in the output.
+# expect_clean_log: no script exception, no unset required hook, no device operation that fell to the base's
+# stub and no engine error line in the output.
 expect_clean_log() {
     grep -q "Exception:\|NullReferenceException\|NotSupportedException" <<<"$output" && fail "a script raised an exception"
     grep -q "Required engine hook" <<<"$output" && fail "a required engine hook is not set"
+    expect_no_stub_slot
+    return 0
+}
+
+# expect_no_stub_slot: no device operation of the run fell to the graphics device's unimplemented base.
+expect_no_stub_slot() {
+    local line
+    line="$(grep -m1 "is not implemented by this device" <<<"$output")" && fail "a device operation is a stub: $line"
+    return 0
+}
+
+# The graphics API a test runs on: $TAVIX_E2E_API, "es2" or "es3", set by the harness's tavix_e2e_api_test for
+# each of its two runs; unset, the level's own settings choose. Levels get it through their PlayerSettings'
+# targetIOSGraphics, the setting the shell chooses the rendering API by.
+
+# api_description DESCRIPTION OUT: OUT is the description with PlayerSettings.targetIOSGraphics set for
+# $TAVIX_E2E_API (2 admits OpenGL ES 2.0 only, 3 also 3.0), a PlayerSettings object added when it has none.
+api_description() {
+    local description="$1" out="$2" target=""
+    case "${TAVIX_E2E_API:-}" in
+        es2) target=2 ;;
+        es3) target=3 ;;
+        "") cp "$description" "$out" && return 0; return 1 ;;
+        *) echo "FAIL: unknown TAVIX_E2E_API '$TAVIX_E2E_API' (es2 or es3)" >&2; return 1 ;;
+    esac
+    python3 - "$description" "$out" "$target" <<'PY'
+import json, sys
+source, out, target = sys.argv[1], sys.argv[2], int(sys.argv[3])
+description = json.load(open(source))
+settings = [o for o in description["objects"] if o.get("class") == "PlayerSettings"]
+if not settings:
+    settings = [{"class": "PlayerSettings", "fields": {}}]
+    description["objects"].append(settings[0])
+for o in settings:
+    o.setdefault("fields", {})["targetIOSGraphics"] = target
+json.dump(description, open(out, "w"), indent=1)
+PY
+}
+
+# build_level TOOL DESCRIPTION OUT: tavix-data builds OUT from the description, a mainData for $TAVIX_E2E_API. The description
+# is written beside itself under another name, so files it names by relative path are still found.
+build_level() {
+    local tool="$1" description="$2" out="$3" api_copy
+    api_copy="$(dirname "$description")/.api-$$-$(basename "$description")"
+    # Only mainData holds the player settings.
+    if [ -z "${TAVIX_E2E_API:-}" ] || [ "$(basename "$out")" != "mainData" ]; then
+        "$tool" build "$description" "$out"
+        return
+    fi
+    api_description "$description" "$api_copy" || return 1
+    "$tool" build "$api_copy" "$out"
+    local built=$?
+    rm -f "$api_copy"
+    return $built
+}
+
+# expect_graphics_api: the player made the device of $TAVIX_E2E_API (nothing to check when it is unset).
+expect_graphics_api() {
+    case "${TAVIX_E2E_API:-}" in
+        es2) expect_line "Creating OpenGLES2.0 graphics device" "the OpenGL ES 2.0 run" ;;
+        es3) expect_line "Creating OpenGL ES 3.0 graphics device" "the OpenGL ES 3.0 run" ;;
+    esac
     return 0
 }
 
@@ -79,7 +151,7 @@ level_bundle() {
         why="cannot copy $player"
     elif ! "$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" >&2; then
         why="metadata not written"
-    elif ! "$tool" build "$description" "$bundle/Data/mainData" >&2; then
+    elif ! build_level "$tool" "$description" "$bundle/Data/mainData" >&2; then
         why="tavix-data could not build the level"
     fi
     if [ -n "$why" ]; then

@@ -8,12 +8,12 @@ tool="$2"
 description="$3"
 bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/lib.sh"
 
 cp "$player" "$bundle/tavix-player"
 mkdir -p "$bundle/Data"
 "$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
-"$tool" build "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"
+build_level "$tool" "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"
 dump="$("$tool" dump "$bundle/Data/mainData")" || fail "tavix-data could not dump the level"
 python3 - "$dump" <<'PY' || fail "the cameras are not in the level as described"
 import json, sys
@@ -32,6 +32,8 @@ echo "$output"
 grep -qE "\(Filename: [^)]*render/" <<<"$output" && fail "an error line from the render code"
 grep -qiE "required hook|is not set|camera" <<<"$output" && fail "a line about the cameras or an unset hook"
 grep -qx -- "-> applicationDidBecomeActive()" <<<"$output" || fail "did not become active"
+expect_graphics_api
+expect_no_stub_slot
 # The main camera (depth -1) cleared the screen to its background colour (0.1, 0.2, 0.3); the overlay camera
 # (depth 5) clears only depth, so the colour stays.
 E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" <<'PY' || fail "the presented frame is not the main camera's background"

@@ -22,6 +22,7 @@ status=$?
 echo "$output"
 expect_status "$status" 0 "tavix-player"
 expect_clean_log
+expect_graphics_api
 grep -qE "\(Filename: [^)]*render/" <<<"$output" && fail "an error line from the render code"
 grep -qE "could not be loaded|^Shader error|not installed|is not set|refused" <<<"$output" && fail "an error line"
 

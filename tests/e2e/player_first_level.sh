@@ -22,6 +22,7 @@ grep -qE "could not be loaded|^Shader error|not installed|is not set|refused|GLS
     <<<"$output" && fail "an error line"
 expect_line "-> applicationDidBecomeActive()" "did not become active"
 expect_clean_log
+expect_graphics_api
 
 E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" "$description" <<'PY' || fail "the first level is not visible as described"
 import json, math, os, sys

@@ -10,6 +10,7 @@ bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
 cp "$player" "$bundle/tavix-player"
 cp -r "$data" "$bundle/Data"
+api_main_data "$bundle" || exit 1
 
 [ -f "$bundle/Data/mainData" ] || fail "no mainData in $data"
 
@@ -29,11 +30,13 @@ output="$(cd "$bundle" && timeout 60 ./tavix-player --screen 200x120@2 --frames 
 status=$?
 echo "$output"
 expect_status "$status" 0 "tavix-player (frame limit)"
+expect_graphics_api
+expect_no_stub_slot
 # The frame limit stops the host: the application terminates without resigning active first.
 expect_in_order "$output" "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()" \
     "-> applicationWillTerminate()"
 grep -qxF -- "-> applicationWillResignActive()" <<<"$output" && fail "resigned active at the frame limit"
-grep -qF "Creating OpenGL ES 3.0 graphics device" <<<"$output" || fail "no OpenGL ES device was created"
+grep -qE "^Creating OpenGL(ES2.0| ES 3.0) graphics device$" <<<"$output" || fail "no OpenGL ES device was created"
 # The capability fill identifies the driver before the device announces itself: Mesa's software renderer, the
 # vendor and the ES version, then the extension list.
 renderer_line="$(grep -m1 '^Renderer: ' <<<"$output")"

@@ -14,7 +14,7 @@ cp "$player" "$bundle/tavix-player"
 mkdir -p "$bundle/Data"
 "$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
 for file in mainData level0; do
-    "$tool" build "$descriptions/$file.json" "$bundle/Data/$file" || fail "tavix-data could not build $file"
+    build_level "$tool" "$descriptions/$file.json" "$bundle/Data/$file" || fail "tavix-data could not build $file"
 done
 dump="$("$tool" dump "$bundle/Data/mainData")" || fail "tavix-data could not dump the level"
 python3 - "$dump" <<'PY' || fail "the lightmap settings are not in the level as described"
@@ -43,6 +43,7 @@ grep -qE "\(Filename: [^)]*render/" <<<"$output" && fail "an error line from the
 grep -qiE "lightmap|Could not produce class|could not be read" <<<"$output" && fail "a line about the lightmaps or an unread object"
 expect_line "-> applicationDidBecomeActive()" "the player"
 expect_clean_log
+expect_graphics_api
 # The camera cleared to its background (0.1, 0.2, 0.3): the level's scene is the one drawn.
 E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" <<'PY' || fail "the presented frame is not the camera's background"
 import os, sys

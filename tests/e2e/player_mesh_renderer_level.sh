@@ -11,7 +11,7 @@ description="$3"
 resources="$4"
 bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/lib.sh"
 
 cp "$player" "$bundle/tavix-player"
 mkdir -p "$bundle/Data"
@@ -19,7 +19,7 @@ cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in reso
 # The pixels of its textures lie in the resource file beside it.
 cp "$resources.resS" "$bundle/Data/tavix default resources.resS" || fail "no built-in resource pixels"
 "$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
-"$tool" build "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"
+build_level "$tool" "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"
 dump="$("$tool" dump "$bundle/Data/mainData")" || fail "tavix-data could not dump the level"
 python3 - "$dump" <<'PY' || fail "the filters and renderers are not in the level as described"
 import json, sys
@@ -39,6 +39,8 @@ echo "$output"
 grep -qE "\(Filename: [^)]*render/" <<<"$output" && fail "an error line from the render code"
 grep -qE "could not be loaded|^Shader error|not installed|is not set|refused" <<<"$output" && fail "an error line"
 grep -qx -- "-> applicationDidBecomeActive()" <<<"$output" || fail "did not become active"
+expect_graphics_api
+expect_no_stub_slot
 # 15 pixels per unit with the camera's orthographic size 4 on 120 rows; world (0, 0) is pixel (80, 60).
 E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" <<'PY' || fail "the presented frame does not show the quads"
 import os, sys

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # tavix-player keeps the linked GPU programs of its device under the host's caches folder: the first run writes
 # one binary per program (the driver's format word, then the binary), a second run loads them and leaves the
-# files as they are, and a file that is not a binary of this driver is reported, compiled over and rewritten.
+# files as they are, a file that is not a binary of this driver is reported, compiled over and rewritten (no GL
+# error of the refused load left for the shell's checks), and a folder where a file belongs is reported once and
+# the program still compiles.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 player="$1"
@@ -18,6 +20,7 @@ run_player() {
     expect_clean_log
     grep -q -- "-------- GLSL error" <<<"$output" && fail "$1: a built-in program did not compile"
     grep -qF "Warning: Creation of shader" <<<"$output" && fail "$1: a built-in program was not created"
+    grep -q "^OpenGLES error" <<<"$output" && fail "$1: a GL error was left pending"
     return 0
 }
 
@@ -48,4 +51,11 @@ grep -qF "Program binary cache: ignoring \"$file\" (the driver does not load it)
     fail "the foreign file was not reported"
 [ "$(stat -c %s "$file")" -eq "$size" ] || fail "the foreign file was not replaced by the driver's binary"
 cmp -s -n 4 "$file" "$work/format" || fail "the rewritten file does not start with the driver's format word"
+
+# A folder in the file's place: said once, the program compiled, the folder left alone.
+rm "$file" && mkdir "$file" || fail "cannot put a folder in place of $file"
+run_player "folder in place of a file"
+[ "$(grep -cF "Program binary cache: \"$file\" is a folder, not a program binary; the program is compiled and not kept." <<<"$output")" -eq 1 ] ||
+    fail "the folder was not reported once"
+[ -d "$file" ] || fail "the folder was replaced"
 echo "PASS"

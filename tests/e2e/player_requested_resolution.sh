@@ -11,6 +11,7 @@ run_bundle "$bundle" 60 --screen 200x120@2 --frames 12 --virtual-time --frame-cl
     --screenshot "$bundle/full.png"
 expect_status "$status" 0 "tavix-player (screen resolution)"
 expect_clean_log
+expect_graphics_api
 
 run_bundle "$bundle" 60 --screen 200x120@2 --frames 12 --virtual-time --frame-clock 0.0333333 \
     --request-resolution 200x120 --screenshot "$bundle/scaled.png"

@@ -19,6 +19,7 @@ run_bundle "$bundle" 120 --screen 160x120@1 --frames 4 --virtual-time --frame-cl
     --screenshot "$bundle/last.png"
 expect_status "$status" 0 "tavix-player"
 expect_clean_log
+expect_graphics_api
 grep -qE "could not be loaded|^Shader error|is not set" <<<"$output" && fail "an error line"
 
 line="$(grep -m1 "^Swap: " <<<"$output")" || fail "the probe logged nothing"

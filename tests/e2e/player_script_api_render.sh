@@ -2,7 +2,7 @@
 # Meshes, textures, sprites, shaders, materials and text assets through the script API inside tavix-player: the
 # test script component E2E.RenderApiProbe builds a quad mesh and feeds it bad arrays, makes, fills, applies and
 # decodes textures, reads a trimmed and a tightly packed stored sprite, finds the stored shader, makes a material
-# of it and reads a stored text asset that holds a zero byte.
+# of it, refuses a second constructor call on another and reads a stored text asset that holds a zero byte.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -43,4 +43,8 @@ expect_line "Render: PropertyToID same True, null -1" "the property IDs"
 expect_line "Render: material Tests/Probe Unlit main colour (0.25, 0.5, 0.75, 1), absent colour (0, 0, 0, 0), has _MainTex True" \
     "the material of the stored shader"
 expect_line "Render: notes [before]" "the text up to its zero byte"
+# m_Material is the one material before; the second constructor call on the new one makes none.
+expect_line "Render: materials 1, made 2, constructed again raised System.InvalidOperationException (This TavixEngine.Material was already constructed: a script object gets its engine object once.), then 2" \
+    "the second constructor call"
+expect_line "Render: materials after DestroyImmediate 1, alive False" "the count after the destruction"
 echo "PASS"

@@ -46,6 +46,7 @@ grep -qE "\(Filename: [^)]*(render|shaders|textures)/" <<<"$output" && fail "an 
 grep -qE "Could not produce class|Multiple managers|GLSL error" <<<"$output" && fail "a line about the level's objects"
 grep -qx -- "-> applicationDidBecomeActive()" <<<"$output" || fail "did not become active"
 expect_clean_log
+expect_graphics_api
 # The camera at the origin looks along +Z: the middle of the frame and a point up and right of it (rays still
 # hitting the +Z face: with a 60 degree view, a ray through (x, y) of the frame's half-extents is
 # (x * tan 30 * 4/3, y * tan 30, 1)) show the front picture, never the background colour.
@@ -70,7 +71,7 @@ description = json.load(open(path))
 description["objects"].append({"class": "HaloManager", "pathID": 40})
 json.dump(description, open(path, "w"))
 PY
-"$tool" build "$work/source/mainData.json" "$bundle/Data/mainData" || fail "tavix-data could not build two managers"
+build_level "$tool" "$work/source/mainData.json" "$bundle/Data/mainData" || fail "tavix-data could not build two managers"
 run_bundle "$bundle" 60 --screen 160x120@1 --frames 1 --virtual-time
 expect_status "$status" 0 "tavix-player with two halo managers"
 [ "$(grep -c "Multiple managers are loaded of type: HaloManager" <<<"$output")" -eq 1 ] ||

@@ -2,19 +2,27 @@
 # Hand-made files under 4 KB that claim huge sizes, each through the product that reads it: a level's data through
 # tavix-player and tavix-data dump, pictures through tavix-data build (a description's image) and, for the PNG, as
 # the player's launch image. Each is refused or loads empty with a line naming what was refused, within 2 s of
-# processor time and 200 MB of peak resident memory, measured from the process (GNU time's %U, %S and %M). A
-# control file of each picture kind with honest sides builds, so the refusals come from the claims.
+# processor time and 200 MB of peak resident memory (wider in sanitizer builds, below), measured from the process
+# (GNU time's %U, %S and %M). A control file of each picture kind with honest sides builds, so the refusals come
+# from the claims.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 player="$1"
 tool="$2"
 fixtures="$3"
+sanitizers="${4:-}"  # the build's sanitizer list, empty for a plain build
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 [ -x /usr/bin/time ] || fail "GNU time (/usr/bin/time) is not installed"
 
 max_seconds=2
 max_kib=$((200 * 1024))
+# Sanitizer builds run unoptimised with instrumented memory (ASan also keeps freed blocks in quarantine), so their
+# budgets are wider; they still catch a file that makes the product size gigabytes or work for tens of seconds.
+if [ -n "$sanitizers" ]; then
+    max_seconds=10
+    max_kib=$((1024 * 1024))
+fi
 table=""
 
 # measure WHAT COMMAND...: runs COMMAND with GNU time; sets $output, $status, $seconds (user + system) and $kib.

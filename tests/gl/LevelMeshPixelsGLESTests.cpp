@@ -17,7 +17,7 @@
 #include "core/Log.h"
 #include "core/ThreadID.h"
 #include "gfx/GfxDeviceStats.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "object/ClassRegistry.h"
 #include "object/GameManagerLoading.h"
@@ -118,7 +118,7 @@ TEST_P(LevelMeshPixelsTest, TheLevelsQuadsDrawWhereTheirTransformsPutThem)
     ASSERT_NE(material, nullptr);
     EXPECT_STREQ(material->GetName(), "Red");
 
-    GfxDeviceGLES20& device = target.Device();
+    GfxDeviceGLES& device = target.Device();
     const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     device.Clear(kGfxClearAll, blue, 1.0f, 0);
     TestCamera camera;

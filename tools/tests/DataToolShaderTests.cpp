@@ -545,6 +545,48 @@ TEST(DataToolShader, PrintsTheParseTreeAndTheErrorListAsJSON)
     }
 }
 
+// Fixed-function passes are judged by the OpenGL ES devices' rule: the stages' coordinate attributes must fit
+// below the device's limit (11 attributes on the 3.0 device, 16 on the 2.0 devices), so the built-in unlit
+// shader runs, as in the player, and a pass of more stages than fit is refused with the player's warning.
+TEST(DataToolShader, FixedFunctionPassesAreJudgedByTheDevicesCombinerRule)
+{
+    const std::string builtin = std::string(TAVIX_TOOLS_TEST_DATA) + "/../../../builtin/shaders/FixedFunction-Unlit.shader";
+    const ToolRun unlit = RunTool("shader " + builtin);
+    EXPECT_EQ(unlit.exitStatus, 0);
+    EXPECT_EQ(unlit.err, "");
+    EXPECT_NE(unlit.out.find("\"shader 'Tavix/Fixed Function Unlit'\""), std::string::npos) << unlit.out;
+    EXPECT_NE(unlit.out.find("\"active subshader 0\""), std::string::npos) << unlit.out;
+    EXPECT_EQ(unlit.out.find("Unsupported"), std::string::npos) << unlit.out;
+
+    const auto stagesText = [](int stages) {
+        std::string text = "Shader \"Tests/Stages\" {\nProperties { _MainTex (\"Base\", 2D) = \"white\" {} }\n"
+                           "SubShader {\nPass {\n";
+        for (int i = 0; i < stages; ++i)
+            text += "SetTexture [_MainTex] { Combine texture * previous }\n";
+        return text + "}\n}\n}\n";
+    };
+    const struct
+    {
+        int stages;
+        const char* arguments;
+        bool runs;
+    } cases[] = {
+        {7, "", true}, {8, "", false}, {12, " --renderer 8", true}, {13, " --renderer 8", false},
+    };
+    const std::string path = TempPath("stages.shader");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.stages) + c.arguments);
+        WriteWholeFile(path, stagesText(c.stages));
+        const ToolRun run = RunTool("shader " + path + c.arguments);
+        EXPECT_EQ(run.exitStatus, 0);
+        const bool refused =
+            run.out.find("WARNING: Shader Unsupported: 'Tests/Stages' - Invalid texture combiner") != std::string::npos;
+        EXPECT_EQ(refused, !c.runs) << run.out;
+        EXPECT_EQ(run.out.find("\"active subshader 0\"") != std::string::npos, c.runs) << run.out;
+    }
+}
+
 TEST(DataToolShader, ATextThatDoesNotParsePrintsItsErrorsAndNoTree)
 {
     const std::string path = TempPath("broken.shader");

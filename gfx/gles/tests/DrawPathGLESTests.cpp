@@ -1,6 +1,6 @@
 // Tests of the OpenGL ES draw path on Mesa: meshes drawn through both devices' vertex buffers with the draw
 // commit, the state objects seen in pixels, the buffers' uploads, mapping and context loss, and the 3.0 pool.
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 
 #include "core/ColorRGBA.h"
 #include "core/Matrix4x4.h"
@@ -250,7 +250,7 @@ protected:
     bool IsES3() const { return GetParam().renderer == kGfxRendererGLES30; }
 
     std::shared_ptr<eagl::EAGLContext> context;
-    std::unique_ptr<GfxDeviceGLES20> device;
+    std::unique_ptr<GfxDeviceGLES> device;
     RenderSurfaceBase* colorSurface = nullptr;
     RenderSurfaceBase* depthSurface = nullptr;
     GpuProgram* program = nullptr;
@@ -626,7 +626,7 @@ TEST_P(DrawPathTest, ContextRestoreRebuildsBuffersThatDrawAgain)
 {
     const MeshData square = Square(0.5f);
     VBO* vbo = Upload(square);
-    device->RestoreAfterContextLoss();
+    device->RecreateResources();
     // The 2.0 device marks buffers lost and the owner sends its data again; the 3.0 device rebuilds them.
     EXPECT_EQ(vbo->IsVertexBufferLost(), !IsES3());
     EXPECT_EQ(vbo->IsIndexBufferLost(), !IsES3());

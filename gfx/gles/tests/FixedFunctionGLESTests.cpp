@@ -11,7 +11,7 @@
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/VertexChannelBindings.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/GlslGpuProgramGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
@@ -184,7 +184,7 @@ protected:
     }
 
     std::shared_ptr<eagl::EAGLContext> context;
-    std::unique_ptr<GfxDeviceGLES20> device;
+    std::unique_ptr<GfxDeviceGLES> device;
     RenderSurfaceBase* colorSurface = nullptr;
     RenderSurfaceBase* depthSurface = nullptr;
     GLuint texture = 0;
@@ -521,7 +521,7 @@ TEST_P(FixedFunctionTest, ContextLossForgetsTheCachedNames)
     DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, {1, 0, 0, 1});
     ASSERT_EQ(Caches().programs.size(), 1u);
     eagl::GLCallTracer tracer;
-    device->RestoreAfterContextLoss();
+    device->RecreateResources();
     // The names belonged to the lost context: nothing is deleted, everything is forgotten.
     EXPECT_EQ(tracer.CallCount("glDeleteProgram"), 0u);
     EXPECT_EQ(tracer.CallCount("glDeleteShader"), 0u);

@@ -4,7 +4,7 @@
 #include "gfx/gles/FixedFunctionGLSL.h"
 
 #include "gfx/gles/FixedFunctionGLES.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

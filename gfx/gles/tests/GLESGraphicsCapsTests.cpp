@@ -6,7 +6,7 @@
 #include "gfx/GraphicsCaps.h"
 #include "gfx/gles/GLESExtensionFunctions.h"
 #include "gfx/gles/GLESVendorDetection.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "kits/eagl/EAGLContext.h"
 #include "kits/eagl/GLCapabilityOverride.h"
 #include "kits/eagl/GLES2Functions.h"
@@ -398,7 +398,7 @@ TEST_F(GLESCapsTest, DeviceCreationFillsTheRecordAndDerivesTheFullFeatureSet)
         SetPhysicalMemoryQuery([] { return s_MemoryMB; });
         LogCapture quiet;
         ASSERT_TRUE(SelectGfxDeviceAndCreate(3));
-        std::unique_ptr<GfxDeviceGLES20> device(GetMainGLESDevice());
+        std::unique_ptr<GfxDeviceGLES> device(GetMainGLESDevice());
         EXPECT_EQ(GetGraphicsCaps().shaderLevel, 30);
         EXPECT_EQ(GetGraphicsCaps().fullFeatureSet, c.full);
         EXPECT_EQ(GetGraphicsCaps().videoMemoryMB, 128.0f);

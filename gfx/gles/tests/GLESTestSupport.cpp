@@ -2,7 +2,7 @@
 
 #include "gfx/BuiltinShaderParams.h"
 #include "gfx/DisplaySurfaces.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "core/Matrix4x4.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/ShaderCombinerDesc.h"
@@ -78,7 +78,7 @@ void DestroyTestBackBuffer(int32_t renderer, RenderSurfaceBase*& color, RenderSu
     depth = nullptr;
 }
 
-void DrawTexturedQuadForTest(GfxDeviceGLES20& device, GpuTextureId id, int32_t dimension, uint32_t colorWord,
+void DrawTexturedQuadForTest(GfxDeviceGLES& device, GpuTextureId id, int32_t dimension, uint32_t colorWord,
                              const float constant[4], const float* direction)
 {
     ShaderCombinerDesc stage;

@@ -8,7 +8,7 @@
 
 #include "kits/eagl/EAGLContext.h"
 
-class GfxDeviceGLES20;
+class GfxDeviceGLES;
 struct GpuTextureId;
 struct RenderSurfaceBase;
 
@@ -23,7 +23,7 @@ void DestroyTestBackBuffer(int32_t renderer, RenderSurfaceBase*& color, RenderSu
 
 // Draws a full-target quad sampling the texture on unit 0 through one combiner stage (colour and alpha word
 // colorWord, constant colour), coordinates 0..1 or one direction for a cube.
-void DrawTexturedQuadForTest(GfxDeviceGLES20& device, GpuTextureId id, int32_t dimension, uint32_t colorWord,
+void DrawTexturedQuadForTest(GfxDeviceGLES& device, GpuTextureId id, int32_t dimension, uint32_t colorWord,
                              const float constant[4], const float* direction = nullptr);
 
 // Which OpenGL ES device a parameterised test runs on.
@@ -56,8 +56,8 @@ public:
     // Back buffer, device and context go; safe after a failed or no Create.
     void Destroy();
 
-    GfxDeviceGLES20& Device() { return *m_Device; }
-    GfxDeviceGLES20* DevicePointer() { return m_Device.get(); }
+    GfxDeviceGLES& Device() { return *m_Device; }
+    GfxDeviceGLES* DevicePointer() { return m_Device.get(); }
     int32_t Size() const { return m_Size; }
     RenderSurfaceBase* BackColor() const { return m_Color; }
     RenderSurfaceBase* BackDepth() const { return m_Depth; }
@@ -66,7 +66,7 @@ private:
     int32_t m_Renderer = 0;
     int32_t m_Size = 0;
     std::shared_ptr<eagl::EAGLContext> m_Context;
-    std::unique_ptr<GfxDeviceGLES20> m_Device;
+    std::unique_ptr<GfxDeviceGLES> m_Device;
     RenderSurfaceBase* m_Color = nullptr;
     RenderSurfaceBase* m_Depth = nullptr;
 };

@@ -1,6 +1,6 @@
 // Tests of per-frame geometry on both OpenGL ES devices on Mesa: immediate mode, the dynamic buffer's chunks,
 // rings and quad splitting, and (ES 3.0) transform-feedback GPU skinning, in GL calls and in pixels.
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 
 #include "core/ColorRGBA.h"
 #include "core/Matrix4x4.h"
@@ -275,7 +275,7 @@ protected:
     }
 
     std::shared_ptr<eagl::EAGLContext> context;
-    std::unique_ptr<GfxDeviceGLES20> device;
+    std::unique_ptr<GfxDeviceGLES> device;
     RenderSurfaceBase* colorSurface = nullptr;
     RenderSurfaceBase* depthSurface = nullptr;
     GpuProgram* colorProgram = nullptr;
@@ -526,7 +526,7 @@ TEST_P(GeometryTest, ContextLossDropsTheQuadIndicesAndTheNextChunkDrawsAgain)
         ASSERT_NE(static_cast<DynamicGLES3VBO&>(*device->GetDynamicVBO()).GetQuadIndexBuffer(), nullptr);
     else
         ASSERT_NE(static_cast<DynamicGLES2VBO&>(*device->GetDynamicVBO()).GetQuadIndexBuffer(), 0u);
-    device->RestoreAfterContextLoss();
+    device->RecreateResources();
     if (IsES3())
         EXPECT_EQ(static_cast<DynamicGLES3VBO&>(*device->GetDynamicVBO()).GetQuadIndexBuffer(), nullptr);
     else
@@ -873,7 +873,7 @@ protected:
 
     struct InfoDeleter
     {
-        GfxDeviceGLES20* device;
+        GfxDeviceGLES* device;
         void operator()(GPUSkinningInfo* info) const { device->DeleteGPUSkinningInfo(info); }
     };
     using InfoPointer = std::unique_ptr<GPUSkinningInfo, InfoDeleter>;

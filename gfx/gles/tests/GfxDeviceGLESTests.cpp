@@ -1,5 +1,5 @@
 // Tests of the OpenGL ES devices on Mesa: creation, frames into the shell's display surfaces, clears, read-back.
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 
 #include "gfx/DisplaySurfaces.h"
 #include "gfx/GfxDeviceSelection.h"
@@ -141,7 +141,7 @@ protected:
         return *displays.back();
     }
 
-    std::unique_ptr<GfxDeviceGLES20> device;
+    std::unique_ptr<GfxDeviceGLES> device;
     std::vector<std::string> creationLines;
     std::vector<std::unique_ptr<ShellDisplay>> displays;
     std::vector<ShellDisplay*> handedOver;
@@ -653,7 +653,7 @@ TEST(GLESDeviceReadback, ES3RefusesATargetScreenshotsCannotReadFrom)
         LogCapture quiet;
         ASSERT_TRUE(SelectGfxDeviceAndCreate(3));
     }
-    std::unique_ptr<GfxDeviceGLES20> device(GetMainGLESDevice());
+    std::unique_ptr<GfxDeviceGLES> device(GetMainGLESDevice());
 
     const struct
     {
@@ -700,7 +700,7 @@ TEST(GLESDeviceTargets, ES2ClearAfterSetRenderTargetsLandsInTheNewTargetOnly)
         LogCapture quiet;
         ASSERT_TRUE(SelectGfxDeviceAndCreate(2));
     }
-    std::unique_ptr<GfxDeviceGLES20> device(GetMainGLESDevice());
+    std::unique_ptr<GfxDeviceGLES> device(GetMainGLESDevice());
     ASSERT_EQ(device->GetRenderer(), kGfxRendererGLES20);
 
     ShellDisplay backBuffer = MakeShellDisplay(8, 8, GL_RGBA8);

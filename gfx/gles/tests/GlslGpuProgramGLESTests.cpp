@@ -13,11 +13,12 @@
 #include "gfx/VertexChannelBindings.h"
 #include "gfx/gles/GLESExtensionFunctions.h"
 #include "gfx/gles/GLSLUniforms.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/ProgramBinaryCache.h"
 #include "gfx/gles/UniformBufferSet.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
+#include "kits/eagl/ContextLoss.h"
 #include "kits/eagl/GLCallTracer.h"
 #include "kits/eagl/GLCapabilityOverride.h"
 #include "kits/eagl/GLES2Functions.h"
@@ -219,7 +220,7 @@ protected:
     }
 
     std::shared_ptr<eagl::EAGLContext> context;
-    std::unique_ptr<GfxDeviceGLES20> device;
+    std::unique_ptr<GfxDeviceGLES> device;
     std::vector<std::unique_ptr<Built>> programs;
     ShellDisplay display;
     std::string folder;
@@ -286,6 +287,18 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 auto StartsWith(std::string prefix)
 {
     return [prefix = std::move(prefix)](const std::string& line) { return line.rfind(prefix, 0) == 0; };
+}
+
+// Linear green fog from -1 to 0: it covers a triangle at depth 0 entirely.
+GfxFogParams GreenFogOverDepthZero()
+{
+    GfxFogParams fog;
+    fog.mode = kFogLinear;
+    fog.color[1] = 1.0f;
+    fog.color[3] = 1.0f;
+    fog.start = -1.0f;
+    fog.end = 0.0f;
+    return fog;
 }
 
 const GpuProgramValueParam* FindParam(GpuProgramParamSet& params, const char* name)
@@ -603,14 +616,7 @@ TEST_P(GlslProgramTest, FogVariantDrawsTheFogColour)
     ASSERT_NE(FindParam(linearParams, "_Color"), nullptr);
 
     BeginDrawing();
-    // Fog from -1 to 0 covers a triangle at depth 0 entirely.
-    GfxFogParams fog;
-    fog.mode = kFogLinear;
-    fog.color[1] = 1.0f;
-    fog.color[3] = 1.0f;
-    fog.start = -1.0f;
-    fog.end = 0.0f;
-    device->EnableFog(fog);
+    device->EnableFog(GreenFogOverDepthZero());
     const std::vector<uint8_t> values = ValuesFor(linearParams, {{"_Color", {1.0f, 0.0f, 0.0f, 1.0f}}});
     EXPECT_EQ(built.program->ApplyForFog(*device, linearParams, values.data()), kFogLinear);
     ExpectPixelNear(DrawAndRead(), {0, 255, 0, 255});
@@ -618,6 +624,44 @@ TEST_P(GlslProgramTest, FogVariantDrawsTheFogColour)
     const std::vector<uint8_t> plain = ValuesFor(*built.output.params, {{"_Color", {1.0f, 0.0f, 0.0f, 1.0f}}});
     EXPECT_EQ(built.program->ApplyForFog(*device, *built.output.params, plain.data()), 0);
     ExpectPixelNear(DrawAndRead(), {255, 0, 0, 255});
+}
+
+TEST_P(GlslProgramTest, ProgramAndItsFogVariantDrawAgainAfterTheContextLostThem)
+{
+    Built& built = Build(ProgramText(GetParam(), kColoredBody));
+    ASSERT_TRUE(built.program->IsSupported());
+    GpuProgramParamSet linearParams;
+    ASSERT_EQ(built.program->GetFogVariant(kFogLinear, linearParams, *built.output.channels), kFogLinear);
+    BeginDrawing();
+    const std::vector<uint8_t> values = ValuesFor(*built.output.params, {{"_Color", {0.2f, 0.4f, 0.6f, 1.0f}}});
+    built.program->ApplyForFog(*device, *built.output.params, values.data());
+    ExpectPixelNear(DrawAndRead(), {51, 102, 153, 255});
+    const GLuint oldProgram = built.program->GetGLProgram(0);
+
+    // Everything but the display goes; the device rebuilds the program from its texts.
+    eagl::ContextLossKeepList keep;
+    keep.framebuffers = {display.framebuffer};
+    keep.renderbuffers = {display.color};
+    ASSERT_GE(eagl::LoseCurrentContextObjects(keep), 2u);
+    ASSERT_EQ(eagl::gl2.IsProgram(oldProgram), GL_FALSE);
+    device->RecreateResources();
+    ASSERT_NE(built.program->GetGLProgram(0), 0u);
+    EXPECT_EQ(eagl::gl2.IsProgram(built.program->GetGLProgram(0)), GL_TRUE);
+    EXPECT_EQ(eagl::gl2.IsProgram(built.program->GetGLProgram(kFogLinear)), GL_TRUE);
+    EXPECT_NE(built.program->GetFogColorLocation(kFogLinear), -1);
+
+    // The same values again: the new program never had them, so they are sent.
+    device->BeginFrame();
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    device->Clear(kGfxClearAll, black, 1.0f, 0);
+    built.program->ApplyForFog(*device, *built.output.params, values.data());
+    ExpectPixelNear(DrawAndRead(), {51, 102, 153, 255});
+    device->EnableFog(GreenFogOverDepthZero());
+    const std::vector<uint8_t> fogValues = ValuesFor(linearParams, {{"_Color", {1.0f, 0.0f, 0.0f, 1.0f}}});
+    EXPECT_EQ(built.program->ApplyForFog(*device, linearParams, fogValues.data()), kFogLinear);
+    ExpectPixelNear(DrawAndRead(), {0, 255, 0, 255});
+    device->DisableFog();
+    EXPECT_EQ(eagl::gl2.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_P(GlslProgramTest, FailingFogPatchIsReportedOnceThenSilent)
@@ -850,6 +894,39 @@ TEST_P(GlslProgramCacheTest, StoredBinaryLinksWithoutCompilingAndDraws)
     ExpectPixelNear(DrawAndRead(), {0, 255, 255, 255});
 }
 
+TEST_P(GlslProgramCacheTest, FolderInPlaceOfTheFileIsReportedOnceAndTheProgramStillDraws)
+{
+    const std::string text = ProgramText(GetParam(), kColoredBody);
+    std::string path;
+    {
+        Built& first = Build(text);
+        path = ProgramBinaryCacheFilePath(first.program->GetVertexText(), first.program->GetSourceText());
+    }
+    programs.clear();
+    ASSERT_TRUE(std::filesystem::remove(path));
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    LogCapture capture;
+    BeginDrawing();
+    for (int build = 0; build < 2; ++build)
+    {
+        SCOPED_TRACE(build);
+        eagl::GLCallTracer tracer;
+        Built& built = Build(text);
+        ASSERT_TRUE(built.program->IsSupported());
+        EXPECT_EQ(tracer.CallCount("glCompileShader"), 2u);
+        const std::vector<uint8_t> values = ValuesFor(*built.output.params, {{"_Color", {1.0f, 0.0f, 1.0f, 1.0f}}});
+        built.program->ApplyForFog(*device, *built.output.params, values.data());
+        ExpectPixelNear(DrawAndRead(), {255, 0, 255, 255});
+        programs.clear();
+    }
+    EXPECT_EQ(capture.Count("Program binary cache: \"" + path + "\" is a folder, not a program binary; the program "
+                            "is compiled and not kept."),
+              1)
+        << capture.All();
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(eagl::gl2.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_P(GlslProgramCacheTest, CorruptOrForeignFilesAreReportedCompiledOverAndRewritten)
 {
     const std::string text = ProgramText(GetParam(), kColoredBody);
@@ -886,6 +963,8 @@ TEST_P(GlslProgramCacheTest, CorruptOrForeignFilesAreReportedCompiledOverAndRewr
         eagl::GLCallTracer tracer;
         Built& built = Build(text);
         EXPECT_TRUE(built.program->IsSupported());
+        // A refused binary's GL error is the load's: none is left for the next call to find.
+        EXPECT_EQ(eagl::gl2.GetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_EQ(tracer.CallCount("glCompileShader"), 2u);
         EXPECT_EQ(capture.Count(c.reason), 1) << capture.All();
         EXPECT_EQ(capture.Count(path), 1);

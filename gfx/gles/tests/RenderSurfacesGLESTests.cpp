@@ -10,10 +10,13 @@
 #include "gfx/GraphicsCaps.h"
 #include "gfx/ShaderCombinerDesc.h"
 #include "gfx/gles/GLESContextCalls.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
+#include "gfx/gles/RenderSurfaceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
+#include "kits/eagl/ContextLoss.h"
 #include "kits/eagl/GLCallTracer.h"
+#include "kits/eagl/GLCapabilityOverride.h"
 #include "kits/eagl/GLES2Functions.h"
 #include "tests/support/LogCapture.h"
 
@@ -113,6 +116,31 @@ protected:
         DrawTexturedQuadForTest(*device, id, dimension, kReplaceTexture, kWhite, direction);
     }
 
+    // The platform answers the device's recovery query with s_Recreated.
+    static inline bool s_Recreated = false;
+    static void AnswerRecreatedQueries()
+    {
+        GLESContextCalls calls;
+        calls.queryContextRecreated = [](bool* outRecreated) {
+            *outRecreated = s_Recreated;
+            return true;
+        };
+        SetGLESContextCalls(calls);
+    }
+
+    // An 8 x 8 colour target cleared to the colour, then sampled over the black back buffer.
+    void ClearTargetAndDrawIt(RenderSurfaceBase* color, RenderSurfaceBase* depth, const float clear[4])
+    {
+        Target(color, depth);
+        device->SetViewport(GfxRectInt{0, 0, 8, 8});
+        ClearTo(clear);
+        TargetBackBuffer();
+        device->SetViewport(GfxRectInt{0, 0, kBackBufferSize, kBackBufferSize});
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        ClearTo(black);
+        DrawTextured(color->textureID, 2);
+    }
+
     Pixel Read(int x, int y)
     {
         Pixel pixel{};
@@ -121,7 +149,7 @@ protected:
     }
 
     std::shared_ptr<eagl::EAGLContext> context;
-    std::unique_ptr<GfxDeviceGLES20> device;
+    std::unique_ptr<GfxDeviceGLES> device;
     RenderSurfaceBase* backColor = nullptr;
     RenderSurfaceBase* backDepth = nullptr;
     std::vector<RenderSurfaceBase*> surfaces;
@@ -277,13 +305,7 @@ TEST_P(RenderSurfacesTest, UnsupportedFormatMakesNoSurface)
 
 TEST_P(RenderSurfacesTest, ContextLossDropsFramebuffersWithoutDeletingThem)
 {
-    static bool s_Recreated = false;
-    GLESContextCalls calls;
-    calls.queryContextRecreated = [](bool* outRecreated) {
-        *outRecreated = s_Recreated;
-        return true;
-    };
-    SetGLESContextCalls(calls);
+    AnswerRecreatedQueries();
 
     RenderSurfaceBase* color = NewColor(8, 0);
     RenderSurfaceBase* depth = NewDepth(8, 2);
@@ -306,14 +328,7 @@ TEST_P(RenderSurfacesTest, ContextLossDropsFramebuffersWithoutDeletingThem)
     // The next frame builds its framebuffers again and draws where it should.
     device->BeginFrame();
     const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-    Target(color, depth);
-    device->SetViewport(GfxRectInt{0, 0, 8, 8});
-    ClearTo(red);
-    TargetBackBuffer();
-    device->SetViewport(GfxRectInt{0, 0, kBackBufferSize, kBackBufferSize});
-    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    ClearTo(black);
-    DrawTextured(color->textureID, 2);
+    ClearTargetAndDrawIt(color, depth, red);
     ExpectPixelNear(Read(20, 20), {255, 0, 0, 255});
 }
 
@@ -419,5 +434,181 @@ TEST_P(RenderSurfacesTest, GrabIntoATextureCopiesTheBackBuffer)
     device->GrabIntoRenderSurface(destination, 2, 2, 8, 8);
     Target(destination, NewDepth(8, 0));
     ExpectPixelNear(Read(7, 7), {0, 255, 255, 255});
+}
+// [SECTION] BACK-BUFFER FORMAT, DISCARD AND CONTEXT LOSS
+
+TEST_P(RenderSurfacesTest, BackBufferFormatComesFromItsBitDepths)
+{
+    const struct
+    {
+        GLint red, green, blue, alpha;
+        int32_t renderTextureFormat;
+        uint32_t internalFormat;
+    } cases[] = {
+        {8, 8, 8, 8, 0, 0x8058 /* GL_RGBA8 */}, {5, 6, 5, 0, 4, 0x8D62 /* GL_RGB565 */},
+        {4, 4, 4, 4, 5, 0x8056 /* GL_RGBA4 */}, {5, 5, 5, 1, 6, 0x8057 /* GL_RGB5_A1 */},
+        {8, 8, 8, 0, 0, 0x8051 /* GL_RGB8 */},  {10, 10, 10, 2, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.red * 1000 + c.green * 100 + c.blue * 10 + c.alpha);
+        {
+            eagl::GLCapabilityOverride bits;
+            bits.SetIntegers(GL_RED_BITS, {c.red});
+            bits.SetIntegers(GL_GREEN_BITS, {c.green});
+            bits.SetIntegers(GL_BLUE_BITS, {c.blue});
+            bits.SetIntegers(GL_ALPHA_BITS, {c.alpha});
+            device->DetectBackBufferFormat();
+        }
+        EXPECT_EQ(device->GetBackBufferRenderTextureFormat(), c.renderTextureFormat);
+        EXPECT_EQ(device->GetBackBufferInternalFormat(), c.internalFormat);
+        // The 2.0 device renders into textures of the back buffer's format where it can; the 3.0 device's default
+        // is always format 0.
+        const bool supported = GetGraphicsCaps().renderTextureFormatSupported[c.renderTextureFormat];
+        EXPECT_EQ(device->GetDefaultRenderTextureFormat(), !IsES3() && supported ? c.renderTextureFormat : 0);
+    }
+    // The test's own back buffer is RGBA8.
+    device->DetectBackBufferFormat();
+    EXPECT_EQ(device->GetBackBufferInternalFormat(), 0x8058u);
+}
+
+TEST_P(RenderSurfacesTest, ES3GrabFromTheBackBufferCopiesOrBlitsByTheDetectedFormat)
+{
+    if (!IsES3())
+        GTEST_SKIP() << "the 2.0 device always copies";
+    const struct
+    {
+        const char* name;
+        GLint green, alpha;        // red and blue bits follow: 8 with green 8, else 5
+        int32_t destinationFormat;
+        size_t copies;
+        size_t blits;
+    } cases[] = {
+        {"RGBA8 back buffer into RGBA8", 8, 8, 0, 1, 0},
+        {"RGB565 back buffer into RGB565", 6, 0, 4, 1, 0},
+        {"RGB565 back buffer into RGBA8: fewer channels, no alpha", 6, 0, 0, 0, 1},
+        {"RGB565 back buffer into RGBA16F", 6, 0, 2, 0, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderSurfaceBase* destination = NewColor(8, c.destinationFormat);
+        ASSERT_NE(destination, nullptr);
+        const GLint redBlue = c.green == 8 ? 8 : 5;
+        {
+            eagl::GLCapabilityOverride bits;
+            bits.SetIntegers(GL_RED_BITS, {redBlue});
+            bits.SetIntegers(GL_GREEN_BITS, {c.green});
+            bits.SetIntegers(GL_BLUE_BITS, {redBlue});
+            bits.SetIntegers(GL_ALPHA_BITS, {c.alpha});
+            device->DetectBackBufferFormat();
+        }
+        TargetBackBuffer();
+        {
+            eagl::GLCallTracer tracer;
+            device->GrabIntoRenderSurface(destination, 0, 0, 8, 8);
+            EXPECT_EQ(tracer.CallCount("glCopyTexSubImage2D"), c.copies);
+            EXPECT_EQ(tracer.CallCount("glBlitFramebuffer"), c.blits);
+        }
+        EXPECT_EQ(eagl::gl2.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    device->DetectBackBufferFormat();
+}
+
+TEST_P(RenderSurfacesTest, TouchedSurfaceIsDiscardedWhenItsTargetIsLeftOrBound)
+{
+    RenderSurfaceBase* color = NewColor(8, 0);
+    RenderSurfaceBase* depth = NewDepth(8, 2);
+    auto* colorGLES = static_cast<RenderSurfaceGLES*>(color);
+    Target(color, depth);
+    ClearTo(kWhite);
+    if (IsES3())
+    {
+        // Bound: invalidated at once, the colour attachment only.
+        eagl::GLCallTracer tracer;
+        device->TouchRenderSurface(color);
+        ASSERT_EQ(tracer.CallCount(), 1u);
+        EXPECT_EQ(tracer.CallCount("glInvalidateFramebuffer"), 1u);
+        EXPECT_EQ(tracer.Calls()[0].arguments.rfind("36160, 1, ", 0), 0u);
+        EXPECT_EQ(colorGLES->discardPending, 0);
+        // Not bound: marked, and invalidated when a target holding it is bound.
+        TargetBackBuffer();
+        tracer.Clear();
+        device->TouchRenderSurface(color);
+        EXPECT_EQ(tracer.CallCount(), 0u);
+        EXPECT_EQ(colorGLES->discardPending, 1);
+        Target(color, depth);
+        EXPECT_EQ(tracer.CallCount("glInvalidateFramebuffer"), 1u);
+        EXPECT_EQ(colorGLES->discardPending, 0);
+        EXPECT_EQ(eagl::gl2.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return;
+    }
+    // The 2.0 device marks the requested target's surface and drops its contents when the target changes.
+    const bool discards = GetGraphicsCaps().hasDiscardFramebuffer;
+    device->TouchRenderSurface(color);
+    EXPECT_EQ(colorGLES->discardPending, discards ? 1 : 0);
+    device->TouchRenderSurface(backColor);   // not the requested target: left alone
+    EXPECT_EQ(static_cast<RenderSurfaceGLES*>(backColor)->discardPending, 0);
+    TargetBackBuffer();
+    EXPECT_EQ(colorGLES->discardPending, 0);
+    EXPECT_EQ(eagl::gl2.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_P(RenderSurfacesTest, ES3DepthResolveBlitsOnlyDepth)
+{
+    if (!IsES3())
+        GTEST_SKIP() << "the 2.0 device cannot copy depth";
+    RenderSurfaceBase* sourceColor = NewColor(8, 0);
+    RenderSurfaceBase* sourceDepth = NewDepth(8, 2);
+    RenderSurfaceBase* destinationColor = NewColor(8, 0);
+    RenderSurfaceBase* destinationDepth = NewDepth(8, 2);
+    Target(sourceColor, sourceDepth);
+    device->Clear(kGfxClearDepth, kWhite, 0.25f, 0);
+    eagl::GLCallTracer tracer;
+    device->ResolveRenderTexture(destinationColor, destinationDepth);
+    std::vector<std::string> blits;
+    for (const std::string& call : tracer.CallTexts())
+        if (call.rfind("glBlitFramebuffer", 0) == 0)
+            blits.push_back(call);
+    EXPECT_EQ(blits, std::vector<std::string>{"glBlitFramebuffer(0, 0, 8, 8, 0, 0, 8, 8, 256, 9728)"});
+    EXPECT_EQ(tracer.CallCount("glReadBuffer"), 1u);
+    EXPECT_EQ(eagl::gl2.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // The source target is bound again for the draws that follow.
+    EXPECT_EQ(device->GetActiveColorSurface(0), sourceColor);
+}
+
+TEST_P(RenderSurfacesTest, RenderTextureDrawsAgainAfterItsContextLostEveryObject)
+{
+    AnswerRecreatedQueries();
+
+    RenderSurfaceBase* color = NewColor(8, 0);
+    RenderSurfaceBase* depth = NewDepth(8, 2);
+    const GpuTextureId colorID = color->textureID;
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    ClearTargetAndDrawIt(color, depth, green);
+    ExpectPixelNear(Read(20, 20), {0, 255, 0, 255});
+
+    // Everything but the test's back buffer goes, as with a lost context.
+    eagl::ContextLossKeepList keep;
+    keep.renderbuffers = {static_cast<RenderSurfaceGLES*>(backColor)->glName,
+                          static_cast<RenderSurfaceGLES*>(backDepth)->glName};
+    keep.framebuffers = {device->RenderTargets().FramebufferOf(device->RenderTargets().BackBufferSetup())};
+    const uint32_t oldName = device->GetNativeTextureID(colorID);
+    EXPECT_GT(eagl::LoseCurrentContextObjects(keep), 3u);
+    EXPECT_EQ(eagl::gl2.IsTexture(oldName), GL_FALSE);
+    s_Recreated = true;
+    EXPECT_TRUE(device->HandleInvalidState());
+    s_Recreated = false;
+    EXPECT_EQ(device->LiveRenderSurfaceCount(), 2u);
+    const uint32_t newName = device->GetNativeTextureID(colorID);
+    EXPECT_NE(newName, 0u);
+    EXPECT_EQ(static_cast<RenderSurfaceGLES*>(color)->glName, newName);
+
+    // The same records draw and sample as before; the rebuilt fixed-function program samples the new texture.
+    device->BeginFrame();
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    ClearTargetAndDrawIt(color, depth, blue);
+    ExpectPixelNear(Read(20, 20), {0, 0, 255, 255});
+    EXPECT_EQ(eagl::gl2.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 } // namespace

@@ -11,7 +11,7 @@
 #include "gfx/GraphicsCaps.h"
 #include "gfx/ShaderCombinerDesc.h"
 #include "gfx/gles/FixedFunctionGLES.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/TexturesGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
@@ -134,7 +134,7 @@ protected:
     }
 
     std::shared_ptr<eagl::EAGLContext> context;
-    std::unique_ptr<GfxDeviceGLES20> device;
+    std::unique_ptr<GfxDeviceGLES> device;
     GraphicsCaps savedCaps;
     RenderSurfaceBase* colorSurface = nullptr;
     RenderSurfaceBase* depthSurface = nullptr;
@@ -196,7 +196,7 @@ TEST_P(TexturesTest, EachFormatSamplesItsTexels)
 }
 
 // Compressed 8 x 8 images: each texel is compared with the CPU decoder's answer, which matches Mesa.
-void ExpectSamplesDecoded(GfxDeviceGLES20& device, int32_t format, const std::vector<uint8_t>& data)
+void ExpectSamplesDecoded(GfxDeviceGLES& device, int32_t format, const std::vector<uint8_t>& data)
 {
     std::vector<uint8_t> decoded(8 * 8 * 4);
     ASSERT_TRUE(DecompressTextureLevel(format, 8, 8, data.data(), data.size(), decoded.data()));

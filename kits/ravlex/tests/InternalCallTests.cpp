@@ -1,6 +1,10 @@
 // Internal calls: registration by name, resolution by full signature then by name, typed slots,
-// and the exception for a signature nobody registered.
+// the exception for a signature nobody registered, and what traces show of the frames inside a call.
 #include "kits/ravlex/InternalCall.h"
+#include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/Exception.h"
+#include "kits/ravlex/Metadata.h"
+#include "kits/ravlex/StackTrace.h"
 #include "kits/ravlex/Invoke.h"
 #include "kits/ravlex/String.h"
 #include "kits/ravlex/tests/TestClasses.h"
@@ -202,4 +206,95 @@ TEST(InternalCall, RegistrationLogCatchesTwoRegistrarsSharingAName)
     EXPECT_EQ(getTag(nullptr), 2);
     EXPECT_EQ(s_FirstRegistrarCalls, 0);
     EXPECT_EQ(s_SecondRegistrarCalls, 1);
+}
+
+// Traces across internal calls: the native function and the engine code under it (here in a namespace, as the
+// engine's bindings are) show in no trace; script methods the engine invokes from inside do, and so does the
+// script method that made the call.
+#define RAVLEX_TEST_TRACE_CALLS(X)                                                                              \
+    X(Relay_Refuse, "TraceTest.Relay::Refuse()", void())                                                        \
+    X(Relay_CallBack, "TraceTest.Relay::CallBack(TraceTest.Relay)", void(ravlex::Object*))
+
+namespace trace_test {
+struct Relay : ravlex::Object {
+    int32_t m_Calls = 0;
+    [[gnu::noinline]] void Refuse();
+    [[gnu::noinline]] void Ask();
+    [[gnu::noinline]] void Answer();
+};
+std::string s_AnswerTrace; // what Answer saw of the stack
+} // namespace trace_test
+RAVLEX_DECLARE_CLASS(trace_test::Relay)
+
+namespace TraceBindings {
+namespace EngineSide {
+[[gnu::noinline]] void Deny()
+{
+    ravlex::Raise<ravlex::InvalidOperationException>("refused");
+}
+[[gnu::noinline]] void Check(int value)
+{
+    if (value >= 0)
+        Deny();
+    asm volatile("" ::: "memory");
+}
+} // namespace EngineSide
+void Relay_Refuse()
+{
+    EngineSide::Check(2);
+    asm volatile("" ::: "memory");
+}
+void Relay_CallBack(ravlex::Object* relay)
+{
+    Exception* exception = nullptr;
+    RuntimeInvoke(ClassFindMethod(ClassOf<trace_test::Relay>(), "Answer", 0, 0), relay, nullptr, &exception);
+    asm volatile("" ::: "memory");
+}
+} // namespace TraceBindings
+RAVLEX_INTERNAL_CALL_REGISTRARS(RAVLEX_TEST_TRACE_CALLS, TraceBindings, RegisterTraceBindings)
+
+namespace trace_test {
+namespace {
+RAVLEX_INTERNAL_CALL_WRAPPERS(RAVLEX_TEST_TRACE_CALLS)
+}
+void Relay::Refuse()
+{
+    Relay_Refuse();
+    ++m_Calls;
+}
+void Relay::Ask()
+{
+    Relay_CallBack(this);
+    ++m_Calls;
+}
+void Relay::Answer()
+{
+    s_AnswerTrace = ravlex::CurrentStackTraceText();
+    ++m_Calls;
+}
+} // namespace trace_test
+
+RAVLEX_DEFINE_CLASS(trace_test::Relay, "Assembly-CSharp.dll", "TraceTest", "Relay")
+{
+    RAVLEX_FIELDS(m_Calls);
+    RAVLEX_METHODS(Refuse, Ask, Answer);
+}
+
+TEST(InternalCall, TracesLeaveOutTheFramesInsideTheCall)
+{
+    RegisterTraceBindings();
+    auto* relay = New<trace_test::Relay>();
+    Exception* exception = nullptr;
+    RuntimeInvoke(ClassFindMethod(ClassOf<trace_test::Relay>(), "Refuse", 0, 0), relay, nullptr, &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(StringToUtf8(exception->m_message), "refused");
+    EXPECT_EQ(StringToUtf8(exception->m_stackTrace), "  at TraceTest.Relay.Refuse ()\n");
+
+    exception = nullptr;
+    RuntimeInvoke(ClassFindMethod(ClassOf<trace_test::Relay>(), "Ask", 0, 0), relay, nullptr, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(trace_test::s_AnswerTrace, "  at TraceTest.Relay.Answer ()\n"
+                                         "  at TraceTest.Relay.Ask ()\n");
+    EXPECT_EQ(relay->m_Calls, 2);
+    EXPECT_EQ(StackDepth(), 0);
 }

@@ -11,7 +11,7 @@
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/ShaderCombinerDesc.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
 #include "player/EngineRegistration.h"
@@ -96,7 +96,7 @@ protected:
     }
 
     GLESTestTarget target;
-    GfxDeviceGLES20* device = nullptr;
+    GfxDeviceGLES* device = nullptr;
 };
 
 INSTANTIATE_TEST_SUITE_P(Devices, ScriptTexturePixelsTest, ::testing::ValuesIn(kGLESDeviceCases),

@@ -7,6 +7,7 @@
 #include "player/tests/script/RenderComponentScriptFixture.h"
 #include "scripting/ScriptBindings.h"
 #include "scripting/ScriptingObjectWrapper.h"
+#include "scripting/script/GameObject.h"
 #include "scripting/script/Material.h"
 #include "scripting/script/Mesh.h"
 #include "scripting/script/Texture.h"
@@ -14,6 +15,7 @@
 #include "scripting/tests/ScriptSceneFixture.h"
 #include "shaders/FastPropertyName.h"
 #include "shaders/Material.h"
+#include "shaders/Shader.h"
 #include "textures/Texture2D.h"
 
 #include "core/AABB.h"
@@ -353,6 +355,82 @@ TEST_F(RenderScriptApiTest, PropertyIDsAndMaterialValues)
     EXPECT_EQ(absent.a, 0.0f);
     EXPECT_EQ(material->GetTextureByName(ravlex::StringNew("_Absent")), nullptr);
     EXPECT_EQ(RaisedMessage([&] { ravlex::New<TavixEngine::Material>()->ConstructWithShader(nullptr); }), "");
+}
+
+// One engine object per script object: every constructor binding refuses a script object that already has one
+// (or had one, since destroyed) with InvalidOperationException, and makes nothing; the object counts show it.
+TEST_F(RenderScriptApiTest, SecondConstructorCallRaisesAndMakesNothing)
+{
+    auto* nativeShader = static_cast<::Shader*>(
+        Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
+    {
+        LogCapture capture; // the recording device may run no pass of it; a material takes it all the same
+        nativeShader->SetScriptText("Shader \"Tests/Flat\" { SubShader { Pass { Program \"vp\" { SubProgram "
+                                    "\"gles3 \" { \"!!GLES3#version 300 es\nvoid main() {}\n\" } } } } }",
+                                    false);
+    }
+    auto* shader = Wrap<TavixEngine::Shader>(nativeShader);
+    auto materials = [] { return FindObjectsOfClass(ClassIDs::Material, nullptr, false); };
+    const int32_t materialsBefore = materials();
+    const int32_t objectsBefore = GetLoadedObjectCount();
+
+    auto* material = ravlex::New<TavixEngine::Material>();
+    material->ConstructWithShader(shader);
+    ASSERT_NE(material->m_CachedPtr, nullptr);
+    EXPECT_EQ(materials(), materialsBefore + 1);
+    const int32_t boundID = material->m_InstanceID;
+    const std::string refusal = "This TavixEngine.Material was already constructed: a script object gets its engine "
+                                "object once.";
+    try
+    {
+        material->ConstructWithShader(shader);
+        ADD_FAILURE() << "the second constructor call raised nothing";
+    }
+    catch (const ravlex::ScriptException& raised)
+    {
+        EXPECT_EQ(raised.Get()->GetClass()->FullName(), "System.InvalidOperationException");
+        EXPECT_EQ(ravlex::StringToUtf8(raised.Get()->m_message), refusal);
+    }
+    EXPECT_EQ(RaisedMessage([&] { material->ConstructCopy(material); }), refusal);
+    EXPECT_EQ(materials(), materialsBefore + 1);
+    EXPECT_EQ(material->m_InstanceID, boundID);
+
+    TavixEngine::Object::DestroyImmediate(material, false);
+    EXPECT_EQ(materials(), materialsBefore);
+    EXPECT_EQ(GetLoadedObjectCount(), objectsBefore);
+    // Destroyed, it still keeps its identity: no new engine object behind the old instance ID.
+    EXPECT_EQ(RaisedMessage([&] { material->ConstructWithShader(shader); }), refusal);
+    EXPECT_EQ(materials(), materialsBefore);
+    EXPECT_FALSE(TavixEngine::Alive(material));
+
+    // The other constructor bindings refuse the same way, and leave the engine's object count alone.
+    auto* mesh = NewQuadMesh();
+    auto* gameObject = TavixEngine::GameObject::New(ravlex::StringNew("Once"));
+    auto* texture = ravlex::New<TavixEngine::Texture2D>();
+    texture->ConstructWithSize(2, 2);
+    const struct
+    {
+        const char* name;
+        std::function<void()> construct;
+        const char* message;
+    } cases[] = {
+        {"mesh", [&] { mesh->Construct(); },
+         "This TavixEngine.Mesh was already constructed: a script object gets its engine object once."},
+        {"game object", [&] { gameObject->ConstructNamed(ravlex::StringNew("Twice")); },
+         "This TavixEngine.GameObject was already constructed: a script object gets its engine object once."},
+        {"texture", [&] { texture->ConstructWithFormat(4, 4, TavixEngine::kFormatAlpha8, false); },
+         "This TavixEngine.Texture2D was already constructed: a script object gets its engine object once."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int32_t objects = GetLoadedObjectCount();
+        EXPECT_EQ(RaisedMessage(c.construct), c.message);
+        EXPECT_EQ(GetLoadedObjectCount(), objects);
+    }
+    EXPECT_EQ(ravlex::StringToUtf8(gameObject->get_name()), "Once");
+    EXPECT_EQ(Native(texture).GetDataWidth(), 2);
+    EXPECT_EQ(Native(mesh).GetVertexCount(), 4u);
 }
 
 // The equality operator tolerates tiny weight differences that Equals does not; the hash mixes every field.

@@ -16,7 +16,7 @@
 #include "gfx/GpuProgram.h"
 #include "gfx/VBO.h"
 #include "gfx/VertexChannelBindings.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
 #include "kits/eagl/GLES2Functions.h"
@@ -187,7 +187,7 @@ protected:
     static constexpr uint16_t kIndices[6] = {0, 2, 1, 0, 3, 2};
 
     std::shared_ptr<eagl::EAGLContext> context;
-    std::unique_ptr<GfxDeviceGLES20> device;
+    std::unique_ptr<GfxDeviceGLES> device;
     RenderSurfaceBase* colorSurface = nullptr;
     RenderSurfaceBase* depthSurface = nullptr;
     VBO* vbo = nullptr;

@@ -1,7 +1,7 @@
 // The shell's OpenGL ES display with the engine's real OpenGL ES device behind the bridge: the device takes the
 // main view's surfaces as its back buffer, a frame clears and presents into the view at the screen's pixel size.
 #include "gfx/GfxDeviceSelection.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "core/RequiredHook.h"
 #include "object/Object.h"
 #include "player/PlayerBridge.h"
@@ -82,7 +82,7 @@ protected:
     // A frame drawn at half the screen's pixel size reaches the screen through the built-in blit program.
     void CheckTargetResolutionBlit();
 
-    std::unique_ptr<GfxDeviceGLES20> device;
+    std::unique_ptr<GfxDeviceGLES> device;
 };
 } // namespace
 

@@ -73,7 +73,8 @@ void Spinner::Update()
         report = report || m_ReportAt->Elements()[i] == m_Turns;
     if (!report)
         return;
-    ravlex::String* partner = m_Partner != nullptr ? m_Partner->m_Label : SpinnerText("none");
+    // A destroyed partner is not followed: its script object and label outlive it.
+    ravlex::String* partner = TavixEngine::Alive(m_Partner) ? m_Partner->m_Label : SpinnerText("none");
     TavixEngine::Debug::Log(ravlex::StringConcat({
         SpinnerText("Spinner "), m_Label, SpinnerText(": turn "), ravlex::SingleToString(m_Turns),
         SpinnerText(", angle "), ravlex::SingleToString(m_Angle), SpinnerText(", speed "),

@@ -37,7 +37,8 @@ std::string Quoted(ravlex::String* text)
 std::string TargetName(TavixEngine::Object* target)
 {
     auto* eventTarget = static_cast<EventTarget*>(ravlex::IsInstance(target, ravlex::ClassOf<EventTarget>()));
-    return eventTarget != nullptr ? Utf8(eventTarget->m_Label) : Utf8(target != nullptr ? target->ToString() : nullptr);
+    return TavixEngine::Alive(eventTarget) ? Utf8(eventTarget->m_Label)
+                                           : Utf8(TavixEngine::Alive(target) ? target->ToString() : nullptr);
 }
 
 // Each stored call as it was loaded: target, method, mode, the argument values and the active state.
@@ -82,7 +83,7 @@ void EventTarget::Say(ravlex::String* text)
 
 void EventTarget::Take(EventTarget* other)
 {
-    Log("Target " + Utf8(m_Label) + ": Take(" + (other != nullptr ? Utf8(other->m_Label) : std::string("null")) + ")");
+    Log("Target " + Utf8(m_Label) + ": Take(" + (TavixEngine::Alive(other) ? Utf8(other->m_Label) : std::string("null")) + ")");
 }
 
 EventRelay::EventRelay()

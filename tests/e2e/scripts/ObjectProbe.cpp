@@ -69,7 +69,7 @@ void ObjectProbe::Start()
     GameObject* byName = GameObject::Find(Text("Player"));
     GameObject* byTag = GameObject::FindGameObjectWithTag(Text("Player"));
     Log({Text("found by name "), Truth(Object::EqualityOperator(byName, player)), Text(", by tag "),
-         byTag != nullptr ? byTag->get_name() : Text("null"), Text(", tagged "),
+         TavixEngine::Alive(byTag) ? byTag->get_name() : Text("null"), Text(", tagged "),
          Number(ravlex::NullCheck(GameObject::FindGameObjectsWithTag(Text("Player")))->Length())});
     // A copy of the hero carries its tag: the tag search now finds two.
     auto* copy = static_cast<GameObject*>(Object::InstantiateClone(byTag));
@@ -100,12 +100,12 @@ void ObjectProbe::Update()
         TavixEngine::Application::LoadLevelByName(Text("Arena"));
         return;
     }
-    if (m_Frame > 2 && GameObject::Find(Text("ArenaRoot")) != nullptr && m_Keeper != nullptr)
+    if (m_Frame > 2 && TavixEngine::Alive(GameObject::Find(Text("ArenaRoot"))) && TavixEngine::Alive(m_Keeper))
     {
         Log({Text("after the load Keeper alive "), Truth(Object::ExistsOperator(m_Keeper)), Text(", found "),
-             Truth(GameObject::Find(Text("Keeper")) != nullptr), Text(", Dropped found "),
-             Truth(GameObject::Find(Text("Dropped")) != nullptr), Text(", Hero found "),
-             Truth(GameObject::Find(Text("Hero")) != nullptr)});
+             Truth(TavixEngine::Alive(GameObject::Find(Text("Keeper")))), Text(", Dropped found "),
+             Truth(TavixEngine::Alive(GameObject::Find(Text("Dropped")))), Text(", Hero found "),
+             Truth(TavixEngine::Alive(GameObject::Find(Text("Hero"))))});
         m_Keeper = nullptr;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "scripting/script/Debug.h"
 
+#include "kits/ravlex/Corlib.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/NumberFormat.h"
 #include "kits/ravlex/String.h"
@@ -130,7 +131,7 @@ void RenderApiProbe::ProbeTexture()
 
 void RenderApiProbe::ProbeSprites()
 {
-    if (m_Icon == nullptr || m_Tight == nullptr)
+    if (!Alive(m_Icon) || !Alive(m_Tight))
     {
         Log({Text("sprites missing")});
         return;
@@ -148,7 +149,7 @@ void RenderApiProbe::ProbeMaterial()
     Log({Text("PropertyToID same "), Truth(first == Shader::PropertyToID(Text("_Glow"))), Text(", null "),
          Whole(Shader::PropertyToID(nullptr))});
     Shader* shader = Shader::Find(Text("Tests/Probe Unlit"));
-    if (shader == nullptr)
+    if (!Alive(shader))
     {
         Log({Text("shader not found")});
         return;
@@ -160,8 +161,24 @@ void RenderApiProbe::ProbeMaterial()
     Log({Text("material "), m_Material->get_name(), Text(" main colour "), Format(m_Material->GetMainColor()),
          Text(", absent colour "), Format(m_Material->GetColorByName(Text("_Absent"))), Text(", has _MainTex "),
          Truth(m_Material->HasPropertyByName(Text("_MainTex")))});
-    if (m_Notes != nullptr)
+    if (Alive(m_Notes))
         Log({Text("notes ["), m_Notes->get_text(), Text("]")});
+
+    // One engine object per script object: a second constructor call raises and makes nothing, and once the
+    // material is destroyed the count of materials is back where it was before it was made.
+    auto materials = [] {
+        return ravlex::NullCheck(Object::FindObjectsOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<Material>())))
+            ->Length();
+    };
+    const int32_t before = materials();
+    auto* once = ravlex::New<Material>();
+    once->ConstructWithShader(shader);
+    const int32_t made = materials();
+    ravlex::String* again = RaisedBy([&] { once->ConstructWithShader(shader); });
+    Log({Text("materials "), Whole(before), Text(", made "), Whole(made), Text(", constructed again raised "), again,
+         Text(", then "), Whole(materials())});
+    Object::DestroyImmediate(once, false);
+    Log({Text("materials after DestroyImmediate "), Whole(materials()), Text(", alive "), Truth(Alive(once))});
 }
 
 } // namespace e2e_scripts

@@ -35,7 +35,7 @@ ravlex::String* Number(int32_t value)
 
 ravlex::String* NameOrNull(Object* object)
 {
-    return object != nullptr ? object->ToString() : Text("null");
+    return TavixEngine::Alive(object) ? object->ToString() : Text("null");
 }
 
 void Log(std::initializer_list<const ravlex::String*> parts)
@@ -77,7 +77,7 @@ void ResourcesProbe::Start()
     // The prefab lives in its own asset file; the resource map in mainData lists it under a lower-case path.
     Object* prefab = Resources::Load(Text("Enemies/Grunt"), TypeOfGameObject());
     Log({Text("prefab "), NameOrNull(prefab)});
-    if (prefab != nullptr)
+    if (TavixEngine::Alive(prefab))
     {
         m_Grunt = Object::InstantiateClone(prefab);
         TavixEngine::Debug::Log(m_Grunt->get_name());

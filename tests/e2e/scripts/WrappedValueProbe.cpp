@@ -36,7 +36,7 @@ void WrappedValueProbe::Start()
                        ", offset " + Held(m_Offset) + ", style " + Held(m_Style) + "; arrays " +
                        HeldCount(m_Gradients) + " " + HeldCount(m_Curves) + " " + HeldCount(m_Offsets) + " " +
                        HeldCount(m_Styles) + "; skin ";
-    text += m_Skin != nullptr ? "level " + std::to_string(m_Skin->m_Level) + ", fade " + Held(m_Skin->m_Fade) : "none";
+    text += TavixEngine::Alive(m_Skin) ? "level " + std::to_string(m_Skin->m_Level) + ", fade " + Held(m_Skin->m_Fade) : "none";
     TavixEngine::Debug::Log(ravlex::StringNew(text.c_str()));
 }
 

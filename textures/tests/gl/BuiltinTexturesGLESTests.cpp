@@ -14,7 +14,7 @@
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/ShaderCombinerDesc.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
 #include "object/ClassRegistry.h"
@@ -100,7 +100,7 @@ protected:
     }
 
     GLESTestTarget target;
-    GfxDeviceGLES20* device = nullptr;
+    GfxDeviceGLES* device = nullptr;
 };
 
 INSTANTIATE_TEST_SUITE_P(Devices, BuiltinTexturesPixelsTest, ::testing::ValuesIn(kGLESDeviceCases),

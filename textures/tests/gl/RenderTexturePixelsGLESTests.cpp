@@ -16,7 +16,7 @@
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/ShaderCombinerDesc.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
 #include "object/ClassRegistry.h"
@@ -148,7 +148,7 @@ protected:
     }
 
     GLESTestTarget target;
-    GfxDeviceGLES20* device = nullptr;
+    GfxDeviceGLES* device = nullptr;
 };
 
 INSTANTIATE_TEST_SUITE_P(Devices, RenderTexturePixelsTest, ::testing::ValuesIn(kGLESDeviceCases),

@@ -7,7 +7,7 @@
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/ShaderCombinerDesc.h"
-#include "gfx/gles/GfxDeviceGLES20.h"
+#include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -31,7 +31,7 @@ void TexturePixelsTarget::Destroy()
 
 bool TexturePixelsTarget::DrawAndReadBack(GpuTextureId texture, std::vector<uint8_t>& outPixels)
 {
-    GfxDeviceGLES20& device = Device();
+    GfxDeviceGLES& device = Device();
     const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     device.Clear(kGfxClearAll, black, 1.0f, 0);
     ShaderCombinerDesc stage;

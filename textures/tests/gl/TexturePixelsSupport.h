@@ -14,7 +14,7 @@
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
 
-class GfxDeviceGLES20;
+class GfxDeviceGLES;
 
 using TexturePixelsDeviceCase = GLESDeviceCase;
 

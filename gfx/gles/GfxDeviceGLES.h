@@ -1,14 +1,15 @@
-// GfxDeviceGLES20: the OpenGL ES 2.0 graphics device core: creation, the state cache that keeps equal state away
-// from GL, the render-state objects, clears, viewport and scissor, render targets, the frame lifecycle, read-back
-// and context loss.
+// GfxDeviceGLES: the OpenGL ES device core both devices share (the OpenGL ES 2.0 device itself, and the base of
+// GfxDeviceGLES30): creation, the state cache that keeps equal state away from GL, the render-state objects,
+// clears, viewport and scissor, render targets, the frame lifecycle, read-back and context loss.
 //
-// Sections of GfxDeviceGLES20.cpp:
+// Sections of GfxDeviceGLES.cpp:
 //   CREATION AND STATE CACHE, STATE OBJECTS, BLEND STATE, DEPTH STATE, STENCIL STATE, RASTER STATE AND WINDING,
 //   CLEAR, VIEWPORT AND SCISSOR, RENDER TARGETS, FRAME, READ-BACK, CONTEXT
 #pragma once
 
 #include <map>
 #include <memory>
+#include <set>
 
 #include "core/DynamicVBO.h"
 #include "core/Matrix4x4.h"
@@ -128,12 +129,12 @@ struct GLESFixedFunctionState
     bool colorFromChannel = false;     // the draw's colour input is the vertex colour channel
 };
 
-class GfxDeviceGLES20 : public GfxThreadableDevice
+class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
     // Builds on the current GL context; CreateGfxDeviceGLES20 prepares it first.
-    GfxDeviceGLES20();
-    ~GfxDeviceGLES20() override;
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
 
     void InvalidateState() override;
     void BeginPluginEvent() override;
@@ -196,6 +197,11 @@ public:
     // using it falls back to the back buffer.
     void DestroyRenderSurface(RenderSurfaceBase*& surface) override;
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    // OpenGL ES 2.0 cannot copy depth between framebuffers: nothing happens.
+    void ResolveRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*) override {}
+    // The surface's contents need not be kept: a surface of the requested target is discarded when the target
+    // changes, and cleared when next bound where the caps ask for it.
+    void TouchRenderSurface(RenderSurfaceBase* surface) override;
     // Copies the rectangle of the current target to the origin of the colour surface's texture.
     void GrabIntoRenderSurface(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width,
                                int32_t height) override;
@@ -330,17 +336,32 @@ public:
     const uint8_t* GetImmediateVertexData() const { return immediateVertices.data(); }
     int32_t GetImmediateVertexBytes() const { return isES3 ? 412 : 124; }
 
+    // Reads the colour bit depths of the back buffer's framebuffer: 8-8-8-8 is render-texture format 0 (GL_RGBA8),
+    // 4-4-4-4 format 5 (GL_RGBA4), 5-5-5-1 format 6 (GL_RGB5_A1), 5-6-5 format 4 (GL_RGB565), 8-8-8 format 0
+    // (GL_RGB8); other depths give format 0 and internal format 0.
+    void DetectBackBufferFormat();
+    int32_t GetBackBufferRenderTextureFormat() const { return backBufferRenderTextureFormat; }
+    uint32_t GetBackBufferInternalFormat() const { return backBufferInternalFormat; }
+
     const GraphicsCaps& Caps() const { return caps; }
     GLESRenderTargets& RenderTargets() { return targets; }
     // Builds the smaller levels of a mipmapped colour surface from its level 0.
     void GenerateSurfaceMips(RenderSurfaceGLES& surface);
     // A surface is going away: no framebuffer, active target or back buffer keeps it.
     void ForgetRenderSurface(RenderSurfaceGLES* surface);
-    // The context was replaced: every GL name the device kept is gone.
-    virtual void RestoreAfterContextLoss();
+    // The context was replaced: every GL name the device kept is gone. Buffers, programs, render surfaces and
+    // (through the layers above) textures are built again from what the engine holds.
+    void RecreateResources() override;
+    // The surfaces this device made (not the shell's), each until it is destroyed.
+    size_t LiveRenderSurfaceCount() const { return ownSurfaces.size(); }
 
 protected:
-    GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately);
+    GfxDeviceGLES(int32_t api, bool bindTargetsImmediately);
+    // Storage of a surface record of this device, made at creation and again after a context loss.
+    virtual void AllocateColorStorage(RenderSurfaceGLES& surface);
+    virtual void AllocateDepthStorage(RenderSurfaceGLES& surface);
+    // What both devices do after a context loss once their buffers are rebuilt.
+    void RecreateProgramsSurfacesAndTextures();
     // The GL name of the texture ID, generated and entered in the texture-ID map when it has none.
     uint32_t FindOrCreateTextureName(GpuTextureId texture, bool& outExisted);
     // As FindOrCreateTextureName for an ES 2.0 upload, with the once-a-frame finish before replacing a texture.
@@ -364,6 +385,9 @@ protected:
 
     const GraphicsCaps& caps;
     GLESRenderTargets targets;
+    std::set<RenderSurfaceGLES*> ownSurfaces;
+    int32_t backBufferRenderTextureFormat = 0;   // as DetectBackBufferFormat found it
+    uint32_t backBufferInternalFormat = 0;   // made by Create*Surface, dropped by DestroyRenderSurface
     GLESStateCache cache;
     // Objects never move and live as long as the device.
     std::map<GfxBlendStateDesc, std::unique_ptr<DeviceBlendState>, GLESStateDescLess> blendStates;
@@ -401,7 +425,7 @@ protected:
 
 GfxDevice* CreateGfxDeviceGLES20();
 // The main device when it is one of the OpenGL ES devices, else null.
-GfxDeviceGLES20* GetMainGLESDevice();
+GfxDeviceGLES* GetMainGLESDevice();
 const DisplaySurfaceFunctions* GetGLESDisplaySurfaceFunctions();
 // Creators and display-surface services of both OpenGL ES devices, under renderer codes 8 and 11.
 void RegisterGLESDevices();

@@ -1,5 +1,5 @@
-// GfxDeviceGLES20: the OpenGL ES 2.0 graphics device core.
-#include "gfx/gles/GfxDeviceGLES20.h"
+// GfxDeviceGLES: the OpenGL ES device core both devices share, and the OpenGL ES 2.0 device's creation.
+#include "gfx/gles/GfxDeviceGLES.h"
 
 #include "core/Log.h"
 #include "gfx/BuiltinShaderParams.h"
@@ -10,6 +10,7 @@
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GLESExtensionFunctions.h"
 #include "gfx/gles/GLESGraphicsCaps.h"
+#include "gfx/gles/GlslGpuProgramGLES.h"
 #include "gfx/gles/UniformBufferSet.h"
 #include "kits/eagl/GLES2Functions.h"
 
@@ -101,14 +102,15 @@ bool GLESStateDescLess::operator()(const GfxRasterStateDesc& a, const GfxRasterS
 
 // [SECTION] CREATION AND STATE CACHE
 
-GfxDeviceGLES20::GfxDeviceGLES20() : GfxDeviceGLES20(2, false)
+GfxDeviceGLES::GfxDeviceGLES() : GfxDeviceGLES(2, false)
 {
     ConsolePrintf("Creating OpenGLES2.0 graphics device\n");
     renderer = kGfxRendererGLES20;
     InvalidateState();
+    DetectBackBufferFormat();
 }
 
-GfxDeviceGLES20::GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately)
+GfxDeviceGLES::GfxDeviceGLES(int32_t api, bool bindTargetsImmediately)
     : caps(GetGraphicsCaps()),
       targets(bindTargetsImmediately, [this](uint32_t flags) {
           const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -131,7 +133,7 @@ GfxDeviceGLES20::GfxDeviceGLES20(int32_t api, bool bindTargetsImmediately)
         InitTextureUnitRecord(unit);
 }
 
-GfxDeviceGLES20::~GfxDeviceGLES20()
+GfxDeviceGLES::~GfxDeviceGLES()
 {
     dynamicVBO.reset();
     GetFixedFunctionCaches(isES3).Clear(true);
@@ -143,7 +145,7 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
         SetMainGfxDevice(nullptr);
 }
 
-void GfxDeviceGLES20::InvalidateState()
+void GfxDeviceGLES::InvalidateState()
 {
     // Every cached GL value is forgotten, so the next state call of each kind reaches GL.
     cache = GLESStateCache{};
@@ -169,12 +171,12 @@ void GfxDeviceGLES20::InvalidateState()
     ResetFixedFunctionBuiltins(builtinParams);
 }
 
-void GfxDeviceGLES20::BeginPluginEvent()
+void GfxDeviceGLES::BeginPluginEvent()
 {
     targets.BindPending();
 }
 
-void GfxDeviceGLES20::ApplyColorMask(int32_t mask)
+void GfxDeviceGLES::ApplyColorMask(int32_t mask)
 {
     if (mask == cache.colorMask)
         return;
@@ -182,7 +184,7 @@ void GfxDeviceGLES20::ApplyColorMask(int32_t mask)
     cache.colorMask = mask;
 }
 
-bool GfxDeviceGLES20::TargetHasNoColor() const
+bool GfxDeviceGLES::TargetHasNoColor() const
 {
     const GLESRenderTargetSetup& setup = targets.Pending();
     const RenderSurfaceGLES* color = setup.count > 0 ? setup.colors[0] : nullptr;
@@ -192,7 +194,7 @@ bool GfxDeviceGLES20::TargetHasNoColor() const
     return color == nullptr || (color->glName == 0 && !color->backBuffer);
 }
 
-bool GfxDeviceGLES20::TargetIsMultisampled() const
+bool GfxDeviceGLES::TargetIsMultisampled() const
 {
     const GLESRenderTargetSetup& setup = targets.Pending();
     return setup.count > 0 && setup.colors[0] != nullptr && setup.colors[0]->samples > 1;
@@ -200,7 +202,7 @@ bool GfxDeviceGLES20::TargetIsMultisampled() const
 
 // [SECTION] STATE OBJECTS
 
-const DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendStateDesc& desc)
+const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendStateDesc& desc)
 {
     std::unique_ptr<DeviceBlendState>& state = blendStates[desc];
     if (state == nullptr)
@@ -208,7 +210,7 @@ const DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendStateDes
     return state.get();
 }
 
-const DepthStateGLES* GfxDeviceGLES20::CreateDepthState(const GfxDepthStateDesc& desc)
+const DepthStateGLES* GfxDeviceGLES::CreateDepthState(const GfxDepthStateDesc& desc)
 {
     std::unique_ptr<DepthStateGLES>& state = depthStates[desc];
     if (state == nullptr)
@@ -220,7 +222,7 @@ const DepthStateGLES* GfxDeviceGLES20::CreateDepthState(const GfxDepthStateDesc&
     return state.get();
 }
 
-const StencilStateGLES* GfxDeviceGLES20::CreateStencilState(const GfxStencilStateDesc& desc)
+const StencilStateGLES* GfxDeviceGLES::CreateStencilState(const GfxStencilStateDesc& desc)
 {
     std::unique_ptr<StencilStateGLES>& state = stencilStates[desc];
     if (state == nullptr)
@@ -239,7 +241,7 @@ const StencilStateGLES* GfxDeviceGLES20::CreateStencilState(const GfxStencilStat
     return state.get();
 }
 
-const DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterStateDesc& desc)
+const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterStateDesc& desc)
 {
     std::unique_ptr<DeviceRasterState>& state = rasterStates[desc];
     if (state == nullptr)
@@ -249,7 +251,7 @@ const DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterState
 
 // [SECTION] BLEND STATE
 
-void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRef)
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state, float alphaRef)
 {
     if (state == currentBlendState && alphaRef == cache.alphaReference)
         return;
@@ -347,7 +349,7 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
 
 // [SECTION] DEPTH STATE
 
-void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* newState)
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* newState)
 {
     // Every depth state of this device was made by its CreateDepthState.
     const auto* state = static_cast<const DepthStateGLES*>(newState);
@@ -375,7 +377,7 @@ void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* newState)
 
 // [SECTION] STENCIL STATE
 
-void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* newState, int32_t stencilRef)
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* newState, int32_t stencilRef)
 {
     const auto* state = static_cast<const StencilStateGLES*>(newState);
     if (state == currentStencilState && stencilRef == cache.stencilReference)
@@ -406,7 +408,7 @@ void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* newState, int32_
 
 // [SECTION] RASTER STATE AND WINDING
 
-void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* state)
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
 {
     currentRasterState = state;
     if (state == nullptr)
@@ -445,12 +447,12 @@ void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* state)
     }
 }
 
-void GfxDeviceGLES20::ApplyFrontFace()
+void GfxDeviceGLES::ApplyFrontFace()
 {
     eagl::gl2.FrontFace(cache.oddNegativeScale == cache.reverseWinding ? GL_CW : GL_CCW);
 }
 
-void GfxDeviceGLES20::SetInvertWinding(bool invert)
+void GfxDeviceGLES::SetInvertWinding(bool invert)
 {
     if (invert == cache.reverseWinding)
         return;
@@ -458,7 +460,7 @@ void GfxDeviceGLES20::SetInvertWinding(bool invert)
     ApplyFrontFace();
 }
 
-void GfxDeviceGLES20::SetTransformFlags(int32_t normalization, bool oddNegativeScale)
+void GfxDeviceGLES::SetTransformFlags(int32_t normalization, bool oddNegativeScale)
 {
     cache.normalizationMode = normalization;
     if (oddNegativeScale == cache.oddNegativeScale)
@@ -469,7 +471,7 @@ void GfxDeviceGLES20::SetTransformFlags(int32_t normalization, bool oddNegativeS
 
 // [SECTION] CLEAR
 
-void GfxDeviceGLES20::Clear(uint32_t flags, const float color[4], float depth, int32_t stencil)
+void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth, int32_t stencil)
 {
     targets.BindPending();
     if (TargetHasNoColor())
@@ -477,7 +479,7 @@ void GfxDeviceGLES20::Clear(uint32_t flags, const float color[4], float depth, i
     ClearBound(flags, color, depth, stencil);
 }
 
-void GfxDeviceGLES20::ClearBound(uint32_t flags, const float color[4], float depth, int32_t stencil)
+void GfxDeviceGLES::ClearBound(uint32_t flags, const float color[4], float depth, int32_t stencil)
 {
     GLbitfield bits = 0;
     if ((flags & kGfxClearColor) != 0)
@@ -515,12 +517,12 @@ void GfxDeviceGLES20::ClearBound(uint32_t flags, const float color[4], float dep
 
 // [SECTION] VIEWPORT AND SCISSOR
 
-void GfxDeviceGLES20::SetViewport(const GfxRectInt& rect)
+void GfxDeviceGLES::SetViewport(const GfxRectInt& rect)
 {
     targets.SetViewport(rect);
 }
 
-void GfxDeviceGLES20::SetScissorRect(const GfxRectInt& rect)
+void GfxDeviceGLES::SetScissorRect(const GfxRectInt& rect)
 {
     if (cache.scissorEnabled != 1)
     {
@@ -530,7 +532,7 @@ void GfxDeviceGLES20::SetScissorRect(const GfxRectInt& rect)
     targets.SetScissor(rect);
 }
 
-void GfxDeviceGLES20::DisableScissor()
+void GfxDeviceGLES::DisableScissor()
 {
     if (cache.scissorEnabled != 0)
     {
@@ -541,7 +543,7 @@ void GfxDeviceGLES20::DisableScissor()
 
 // [SECTION] RENDER TARGETS
 
-void GfxDeviceGLES20::SetRenderTargets(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
+void GfxDeviceGLES::SetRenderTargets(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
                                        int32_t mipLevel, int32_t face)
 {
     GLESRenderTargetSetup setup;
@@ -556,18 +558,18 @@ void GfxDeviceGLES20::SetRenderTargets(int32_t count, RenderSurfaceBase* const* 
         currentBlendState = nullptr;
 }
 
-RenderSurfaceBase* GfxDeviceGLES20::GetActiveColorSurface(int32_t index)
+RenderSurfaceBase* GfxDeviceGLES::GetActiveColorSurface(int32_t index)
 {
     const GLESRenderTargetSetup& pending = targets.Pending();
     return index >= 0 && index < pending.count ? pending.colors[index] : nullptr;
 }
 
-RenderSurfaceBase* GfxDeviceGLES20::GetActiveDepthSurface()
+RenderSurfaceBase* GfxDeviceGLES::GetActiveDepthSurface()
 {
     return targets.Pending().depth;
 }
 
-void GfxDeviceGLES20::ForgetRenderSurface(RenderSurfaceGLES* surface)
+void GfxDeviceGLES::ForgetRenderSurface(RenderSurfaceGLES* surface)
 {
     targets.ForgetSurface(surface);
     const GLESRenderTargetSetup& backBuffer = targets.BackBufferSetup();
@@ -590,13 +592,13 @@ void GfxDeviceGLES20::ForgetRenderSurface(RenderSurfaceGLES* surface)
 
 // [SECTION] FRAME
 
-void GfxDeviceGLES20::BeginFrame()
+void GfxDeviceGLES::BeginFrame()
 {
     insideFrame = true;
     targets.MarkBackBufferForClear(caps.clearsDiscardedSurfaces);
 }
 
-void GfxDeviceGLES20::EndFrame()
+void GfxDeviceGLES::EndFrame()
 {
     const GLESRenderTargetSetup& backBuffer = targets.BackBufferSetup();
     if (caps.hasDiscardFramebuffer && backBuffer.depth != nullptr && targets.IsBackBufferBound())
@@ -613,14 +615,14 @@ void GfxDeviceGLES20::EndFrame()
     insideFrame = false;
 }
 
-void GfxDeviceGLES20::PresentToScreen()
+void GfxDeviceGLES::PresentToScreen()
 {
     ShellPresentWithStats();
 }
 
 // [SECTION] READ-BACK
 
-bool GfxDeviceGLES20::ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA)
+bool GfxDeviceGLES::ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA)
 {
     if (rect.width < 0 || rect.height < 0 || outRGBA == nullptr)
         return false;
@@ -632,25 +634,25 @@ bool GfxDeviceGLES20::ReadbackPixels(const GfxRectInt& rect, uint8_t* outRGBA)
 
 // [SECTION] CONTEXT
 
-bool GfxDeviceGLES20::IsValidState()
+bool GfxDeviceGLES::IsValidState()
 {
     const GLESContextCalls& calls = GetGLESContextCalls();
     return calls.isContextValid == nullptr || calls.isContextValid();
 }
 
-bool GfxDeviceGLES20::HandleInvalidState()
+bool GfxDeviceGLES::HandleInvalidState()
 {
     const GLESContextCalls& calls = GetGLESContextCalls();
     bool recreated = false;
     if (calls.queryContextRecreated != nullptr)
         calls.queryContextRecreated(&recreated);
     if (recreated)
-        RestoreAfterContextLoss();
+        RecreateResources();
     InvalidateState();
     return true;
 }
 
-void GfxDeviceGLES20::RestoreAfterContextLoss()
+void GfxDeviceGLES::RecreateResources()
 {
     // The names died with the context: buffers are marked lost and their owners send their data again.
     MarkAllVBOsLost();
@@ -660,22 +662,58 @@ void GfxDeviceGLES20::RestoreAfterContextLoss()
     immediateQuadBuffer = 0;
     // The generated programs and shaders died with the context; their names may already belong to new objects.
     GetFixedFunctionCaches(isES3).Clear(false);
-    targets.ContextLost();
+    RecreateProgramsSurfacesAndTextures();
     InvalidateState();
 }
 
-void GfxDeviceGLES20::FinishRendering()
+void GfxDeviceGLES::RecreateProgramsSurfacesAndTextures()
+{
+    targets.ContextLost();
+    // The texture-ID map names textures of the old context. The shell registered its display surfaces again with
+    // the objects of the new one, which their records hold.
+    ForgetAllNativeTextures();
+    const GLESRenderTargetSetup& backBuffer = targets.BackBufferSetup();
+    for (const RenderSurfaceGLES* shellSurface : {backBuffer.colors[0], backBuffer.depth})
+    {
+        if (shellSurface != nullptr && shellSurface->textureID.value != 0)
+            RegisterNativeTexture(shellSurface->textureID, shellSurface->glName);
+    }
+    GlslGpuProgramGLES::RebuildAllAfterContextLoss();
+    if (uniformBuffers != nullptr)
+        uniformBuffers->RecreateAfterContextLoss();
+    // Render surfaces get their storage again in place, so the render textures holding them keep their records;
+    // colour first, as the depth surface of a depth render texture takes the texture its colour side made.
+    for (bool color : {true, false})
+    {
+        for (RenderSurfaceGLES* surface : ownSurfaces)
+        {
+            if ((surface->colorSurface != 0) != color)
+                continue;
+            surface->glName = 0;
+            surface->isTexture = false;
+            surface->clearPending = surface->discardPending = 0;
+            if (color)
+                AllocateColorStorage(*surface);
+            else
+                AllocateDepthStorage(*surface);
+        }
+    }
+    // Textures, shader assets and render textures of the layers above upload again from what they hold.
+    RecreateGpuObjects(kGfxGpuObjectsAll);
+}
+
+void GfxDeviceGLES::FinishRendering()
 {
     eagl::gl2.Finish();
 }
 
-void GfxDeviceGLES20::AcquireContext()
+void GfxDeviceGLES::AcquireContext()
 {
     if (GetGLESContextCalls().makeMainContextCurrent != nullptr)
         GetGLESContextCalls().makeMainContextCurrent();
 }
 
-void GfxDeviceGLES20::ReleaseContext()
+void GfxDeviceGLES::ReleaseContext()
 {
     if (GetGLESContextCalls().clearCurrentContext != nullptr)
         GetGLESContextCalls().clearCurrentContext();
@@ -686,13 +724,13 @@ GfxDevice* CreateGfxDeviceGLES20()
     if (!PrepareDeviceGLContext(kGfxRendererGLES20, 2))
         return nullptr;
     InitGLES20Caps(GetGraphicsCaps());
-    return new GfxDeviceGLES20();
+    return new GfxDeviceGLES();
 }
 
-GfxDeviceGLES20* GetMainGLESDevice()
+GfxDeviceGLES* GetMainGLESDevice()
 {
     // By type, not renderer code: a recording device may report an OpenGL ES code.
-    return dynamic_cast<GfxDeviceGLES20*>(GetMainGfxDeviceNoCheck());
+    return dynamic_cast<GfxDeviceGLES*>(GetMainGfxDeviceNoCheck());
 }
 
 const DisplaySurfaceFunctions* GetGLESDisplaySurfaceFunctions()
@@ -702,20 +740,59 @@ const DisplaySurfaceFunctions* GetGLESDisplaySurfaceFunctions()
 
 // [SECTION] TEXTURES AND FORMATS
 
-void GfxDeviceGLES20::UploadTexture3D(GpuTextureId, const GfxTextureUpload&)
+void GfxDeviceGLES::UploadTexture3D(GpuTextureId, const GfxTextureUpload&)
 {
     ErrorString("3D textures are not supported by OpenGLES!");
 }
 
-int32_t GfxDeviceGLES20::GetDefaultRenderTextureFormat() const
+int32_t GfxDeviceGLES::GetDefaultRenderTextureFormat() const
 {
-    // The back buffer's render-texture format: 16-bit colour is format 4, anything else 0.
-    const RenderSurfaceGLES* color = targets.BackBufferSetup().colors[0];
-    const int32_t format = color != nullptr && color->internalFormat == GL_RGB565 ? 4 : 0;
+    const int32_t format = backBufferRenderTextureFormat;
     return caps.renderTextureFormatSupported[format] ? format : 0;
 }
 
-int32_t GfxDeviceGLES20::GetDefaultHDRRenderTextureFormat() const
+void GfxDeviceGLES::DetectBackBufferFormat()
+{
+    const uint32_t previous = targets.BoundFramebuffer();
+    const uint32_t framebuffer = targets.FramebufferOf(targets.BackBufferSetup());
+    if (framebuffer != previous)
+        eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GLint red = 0;
+    GLint green = 0;
+    GLint blue = 0;
+    GLint alpha = 0;
+    eagl::gl2.GetIntegerv(GL_RED_BITS, &red);
+    eagl::gl2.GetIntegerv(GL_GREEN_BITS, &green);
+    eagl::gl2.GetIntegerv(GL_BLUE_BITS, &blue);
+    eagl::gl2.GetIntegerv(GL_ALPHA_BITS, &alpha);
+    if (framebuffer != previous)
+        eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, previous);
+    const struct
+    {
+        GLint red, green, blue, alpha;
+        int32_t renderTextureFormat;
+        uint32_t internalFormat;
+    } kDepths[] = {
+        {8, 8, 8, 8, 0, 0x8058 /* GL_RGBA8 */},
+        {4, 4, 4, 4, 5, GL_RGBA4},
+        {5, 5, 5, 1, 6, GL_RGB5_A1},
+        {5, 6, 5, 0, 4, GL_RGB565},
+        {8, 8, 8, 0, 0, 0x8051 /* GL_RGB8 */},
+    };
+    backBufferRenderTextureFormat = 0;
+    backBufferInternalFormat = 0;
+    for (const auto& depth : kDepths)
+    {
+        if (depth.red == red && depth.green == green && depth.blue == blue && depth.alpha == alpha)
+        {
+            backBufferRenderTextureFormat = depth.renderTextureFormat;
+            backBufferInternalFormat = depth.internalFormat;
+            break;
+        }
+    }
+}
+
+int32_t GfxDeviceGLES::GetDefaultHDRRenderTextureFormat() const
 {
     return caps.renderTextureFormatSupported[2] ? 2 : GetDefaultRenderTextureFormat();
 }

@@ -1,0 +1,293 @@
+// Shape: description checks, the Bullet child shapes and the per-shape settings.
+#include "kits/physics/Shape.h"
+
+#include "kits/physics/Actor.h"
+#include "kits/physics/BulletBridge.h"
+#include "kits/physics/CcdSkeleton.h"
+#include "kits/physics/Scene.h"
+#include "kits/physics/Sdk.h"
+
+#include <algorithm>
+
+namespace physkit
+{
+namespace
+{
+constexpr float kBoxMargin = 0.04f;
+
+Sdk& SdkOf(const Shape& shape)
+{
+    return shape.getActor().getScene().getSdk();
+}
+
+bool Refuse(const Shape& shape, const char* operation, const char* argument)
+{
+    SdkOf(shape).error(ErrorCode::InvalidParameter, __FILE__, __LINE__, "%s: invalid %s", operation, argument);
+    return false;
+}
+
+bool IsPositiveFinite(float v)
+{
+    return IsFinite(v) && v > 0.0f;
+}
+} // namespace
+
+void KitBoxShape::resize(Vec3 halfExtents)
+{
+    const float smallest = std::min({halfExtents.x, halfExtents.y, halfExtents.z});
+    const float margin = std::min(kBoxMargin, smallest);
+    m_collisionMargin = margin;
+    m_implicitShapeDimensions = ToBullet(halfExtents) - btVector3(margin, margin, margin);
+}
+
+void KitCapsuleShape::resize(float radius, float height)
+{
+    m_implicitShapeDimensions = btVector3(radius, 0.5f * height, radius);
+    m_collisionMargin = radius;
+}
+
+bool ShapeDesc::IsValid(const char** outField) const
+{
+    const char* field = nullptr;
+    if (!IsFinite(localPose) || !IsRotation(localPose.M))
+        field = "ShapeDesc.localPose";
+    else if (group >= kGroupCount)
+        field = "ShapeDesc.group";
+    else if (materialIndex == kInvalidMaterialIndex)
+        field = "ShapeDesc.materialIndex";
+    else if (!IsPositiveFinite(density))
+        field = "ShapeDesc.density";
+    if (outField != nullptr)
+        *outField = field;
+    return field == nullptr;
+}
+
+bool BoxShapeDesc::IsValid(const char** outField) const
+{
+    if (!ShapeDesc::IsValid(outField))
+        return false;
+    const bool ok = IsFinite(dimensions) && dimensions.x >= 0.0f && dimensions.y >= 0.0f && dimensions.z >= 0.0f;
+    if (outField != nullptr)
+        *outField = ok ? nullptr : "BoxShapeDesc.dimensions";
+    return ok;
+}
+
+bool SphereShapeDesc::IsValid(const char** outField) const
+{
+    if (!ShapeDesc::IsValid(outField))
+        return false;
+    const bool ok = IsPositiveFinite(radius);
+    if (outField != nullptr)
+        *outField = ok ? nullptr : "SphereShapeDesc.radius";
+    return ok;
+}
+
+bool CapsuleShapeDesc::IsValid(const char** outField) const
+{
+    if (!ShapeDesc::IsValid(outField))
+        return false;
+    const char* field = !IsPositiveFinite(radius) ? "CapsuleShapeDesc.radius"
+                        : !IsPositiveFinite(height) ? "CapsuleShapeDesc.height"
+                                                    : nullptr;
+    if (outField != nullptr)
+        *outField = field;
+    return field == nullptr;
+}
+
+bool IsValidShapeDesc(const ShapeDesc& desc, const char** outField)
+{
+    switch (desc.type())
+    {
+    case ShapeType::Box:
+        return static_cast<const BoxShapeDesc&>(desc).IsValid(outField);
+    case ShapeType::Sphere:
+        return static_cast<const SphereShapeDesc&>(desc).IsValid(outField);
+    case ShapeType::Capsule:
+        return static_cast<const CapsuleShapeDesc&>(desc).IsValid(outField);
+    }
+    if (outField != nullptr)
+        *outField = "ShapeDesc.type";
+    return false;
+}
+
+Shape::Shape(Actor& actor, const ShapeDesc& desc, uint32_t id, btCollisionShape* bulletShape)
+    : userData(desc.userData), m_Actor(&actor), m_Type(desc.type()), m_Id(id), m_LocalPose(desc.localPose),
+      m_Flags(desc.shapeFlags), m_Group(desc.group), m_Material(desc.materialIndex), m_Density(desc.density),
+      m_BulletShape(bulletShape)
+{
+    m_BulletShape->setUserPointer(this);
+    setCCDSkeleton(desc.ccdSkeleton);
+}
+
+Shape::~Shape()
+{
+    if (m_Skeleton != nullptr)
+        --m_Skeleton->m_References;
+    delete m_BulletShape;
+}
+
+BoxShape* Shape::isBox()
+{
+    return m_Type == ShapeType::Box ? static_cast<BoxShape*>(this) : nullptr;
+}
+
+SphereShape* Shape::isSphere()
+{
+    return m_Type == ShapeType::Sphere ? static_cast<SphereShape*>(this) : nullptr;
+}
+
+CapsuleShape* Shape::isCapsule()
+{
+    return m_Type == ShapeType::Capsule ? static_cast<CapsuleShape*>(this) : nullptr;
+}
+
+void Shape::setLocalPose(const Pose& pose)
+{
+    if (!IsFinite(pose) || !IsRotation(pose.M))
+    {
+        Refuse(*this, "setLocalPose", "pose");
+        return;
+    }
+    m_LocalPose = pose;
+    m_Actor->shapeChanged();
+}
+
+void Shape::setLocalPosition(Vec3 position)
+{
+    setLocalPose(WithPosition(m_LocalPose, position));
+}
+
+void Shape::setLocalOrientation(const Mat33& orientation)
+{
+    setLocalPose(WithOrientation(m_LocalPose, orientation));
+}
+
+Pose Shape::getGlobalPose() const
+{
+    return Multiply(m_Actor->getGlobalPose(), m_LocalPose);
+}
+
+void Shape::setGlobalPose(const Pose& pose)
+{
+    if (!IsFinite(pose) || !IsRotation(pose.M))
+    {
+        Refuse(*this, "setGlobalPose", "pose");
+        return;
+    }
+    setLocalPose(Multiply(Inverse(m_Actor->getGlobalPose()), pose));
+}
+
+void Shape::setGroup(uint16_t group)
+{
+    if (group >= kGroupCount)
+    {
+        Refuse(*this, "setGroup", "group");
+        return;
+    }
+    m_Group = group;
+    m_Actor->updateGroupMask();
+    m_Actor->getScene().groupFiltersChanged(*m_Actor);
+}
+
+void Shape::setMaterial(uint16_t materialIndex)
+{
+    if (m_Actor->getScene().getMaterialFromIndex(materialIndex) == nullptr)
+    {
+        Refuse(*this, "setMaterial", "material index");
+        return;
+    }
+    m_Material = materialIndex;
+}
+
+void Shape::setFlag(uint32_t flag, bool value)
+{
+    const bool wasTrigger = isTrigger();
+    m_Flags = value ? (m_Flags | flag) : (m_Flags & ~flag);
+    if (wasTrigger != isTrigger())
+        m_Actor->getScene().groupFiltersChanged(*m_Actor);
+}
+
+void Shape::setCCDSkeleton(CcdSkeleton* skeleton)
+{
+    if (skeleton != nullptr)
+        ++skeleton->m_References;
+    if (m_Skeleton != nullptr)
+        --m_Skeleton->m_References;
+    m_Skeleton = skeleton;
+}
+
+void Shape::getWorldBounds(Bounds3& bounds) const
+{
+    btVector3 minimum, maximum;
+    m_BulletShape->getAabb(ToBullet(getGlobalPose()), minimum, maximum);
+    bounds.min = FromBullet(minimum);
+    bounds.max = FromBullet(maximum);
+}
+
+void Shape::geometryChanged()
+{
+    m_Actor->shapeChanged();
+}
+
+BoxShape::BoxShape(Actor& actor, const BoxShapeDesc& desc, uint32_t id, btCollisionShape* bulletShape)
+    : Shape(actor, desc, id, bulletShape), m_Dimensions(desc.dimensions)
+{
+}
+
+void BoxShape::setDimensions(Vec3 halfExtents)
+{
+    if (!IsFinite(halfExtents) || halfExtents.x < 0.0f || halfExtents.y < 0.0f || halfExtents.z < 0.0f)
+    {
+        Refuse(*this, "setDimensions", "half extents");
+        return;
+    }
+    m_Dimensions = halfExtents;
+    static_cast<KitBoxShape*>(m_BulletShape)->resize(halfExtents);
+    geometryChanged();
+}
+
+SphereShape::SphereShape(Actor& actor, const SphereShapeDesc& desc, uint32_t id, btCollisionShape* bulletShape)
+    : Shape(actor, desc, id, bulletShape), m_Radius(desc.radius)
+{
+}
+
+void SphereShape::setRadius(float radius)
+{
+    if (!IsPositiveFinite(radius))
+    {
+        Refuse(*this, "setRadius", "radius");
+        return;
+    }
+    m_Radius = radius;
+    static_cast<btSphereShape*>(m_BulletShape)->setUnscaledRadius(radius);
+    geometryChanged();
+}
+
+CapsuleShape::CapsuleShape(Actor& actor, const CapsuleShapeDesc& desc, uint32_t id, btCollisionShape* bulletShape)
+    : Shape(actor, desc, id, bulletShape), m_Radius(desc.radius), m_Height(desc.height)
+{
+}
+
+void CapsuleShape::setRadius(float radius)
+{
+    setDimensions(radius, m_Height);
+}
+
+void CapsuleShape::setHeight(float height)
+{
+    setDimensions(m_Radius, height);
+}
+
+void CapsuleShape::setDimensions(float radius, float height)
+{
+    if (!IsPositiveFinite(radius) || !IsPositiveFinite(height))
+    {
+        Refuse(*this, "setDimensions", !IsPositiveFinite(radius) ? "radius" : "height");
+        return;
+    }
+    m_Radius = radius;
+    m_Height = height;
+    static_cast<KitCapsuleShape*>(m_BulletShape)->resize(radius, height);
+    geometryChanged();
+}
+} // namespace physkit

@@ -1,0 +1,216 @@
+// PhysicsTestSupport: a counting allocator, an error stream that keeps what it was told, and a scene fixture.
+#pragma once
+
+#include "kits/physics/Actor.h"
+#include "kits/physics/Reports.h"
+#include "kits/physics/Scene.h"
+#include "kits/physics/Sdk.h"
+#include "kits/physics/Shape.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace physkit::test
+{
+class CountingAllocator : public Allocator
+{
+public:
+    void* allocate(size_t sizeBytes, const char*, int) override
+    {
+        ++allocations;
+        ++live;
+        return std::aligned_alloc(16, (sizeBytes + 15) / 16 * 16);
+    }
+    void free(void* memory) override
+    {
+        if (memory == nullptr)
+            return;
+        --live;
+        std::free(memory);
+    }
+    std::atomic<long> allocations{0};  // scenes may step on separate threads
+    std::atomic<long> live{0};
+};
+
+struct ErrorRecord
+{
+    ErrorCode code;
+    std::string message;
+    std::string file;
+};
+
+class RecordingErrorStream : public ErrorStream
+{
+public:
+    void reportError(ErrorCode code, const char* message, const char* file, int) override
+    {
+        errors.push_back({code, message, file});
+    }
+    AssertResponse reportAssertViolation(const char* message, const char*, int) override
+    {
+        asserts.push_back(message);
+        return AssertResponse::Continue;
+    }
+    void print(const char* message) override { prints.push_back(message); }
+
+    std::vector<ErrorRecord> errors;
+    std::vector<std::string> asserts;
+    std::vector<std::string> prints;
+};
+
+struct ContactEvent
+{
+    Actor* actors[2];
+    uint32_t events;
+    Vec3 normalForce;
+    std::vector<ContactShapePair> shapePairs;
+    std::vector<ContactPatch> patches;
+    std::vector<ContactPoint> points;
+};
+
+struct TriggerEvent
+{
+    Shape* trigger;
+    Shape* other;
+    uint32_t status;
+};
+
+class RecordingReports : public ContactReport, public TriggerReport
+{
+public:
+    void onContactNotify(const ContactPair& pair, uint32_t events) override
+    {
+        ContactEvent event{{pair.actors[0], pair.actors[1]}, events, pair.sumNormalForce, {}, {}, {}};
+        for (uint32_t i = 0; i < pair.shapePairCount; ++i)
+        {
+            const ContactShapePair& shapes = pair.shapePairs[i];
+            event.shapePairs.push_back(shapes);
+            for (uint32_t p = 0; p < shapes.patchCount; ++p)
+            {
+                const ContactPatch& patch = pair.patches[shapes.firstPatch + p];
+                event.patches.push_back(patch);
+                for (uint32_t q = 0; q < patch.pointCount; ++q)
+                    event.points.push_back(pair.points[patch.firstPoint + q]);
+            }
+        }
+        contacts.push_back(event);
+    }
+    void onTrigger(Shape& triggerShape, Shape* otherShape, uint32_t status) override
+    {
+        triggers.push_back({&triggerShape, otherShape, status});
+    }
+
+    std::vector<ContactEvent> contacts;
+    std::vector<TriggerEvent> triggers;
+};
+
+inline Pose At(float x, float y, float z)
+{
+    Pose pose;
+    pose.t = {x, y, z};
+    return pose;
+}
+
+// An SDK and one scene with gravity -9.81 and timing method 1; the engine's parameter values.
+class PhysicsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sdk = createSdk(kSdkVersion, allocator, errors);
+        ASSERT_NE(sdk, nullptr);
+        scene = MakeScene();
+        ASSERT_NE(scene, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (sdk != nullptr)
+            releaseSdk(*sdk);
+        EXPECT_EQ(allocator.live, 0) << "kit allocations left after the SDK was released";
+    }
+
+public:
+    Scene* MakeScene()
+    {
+        SceneDesc desc;
+        desc.gravity = {0.0f, -9.81f, 0.0f};
+        desc.userContactReport = &reports;
+        desc.userTriggerReport = &reports;
+        Scene* made = sdk->createScene(desc);
+        if (made != nullptr)
+            made->setTiming(1.0f, 8, kTimestepVariable);
+        return made;
+    }
+
+    void Step(Scene& target, float dt, int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            target.simulate(dt);
+            target.flushStream();
+            ASSERT_TRUE(target.fetchResults(true));
+        }
+    }
+    void Step(float dt, int count = 1) { Step(*scene, dt, count); }
+
+    Actor* StaticBox(Vec3 position, Vec3 halfExtents, uint16_t group = 0, uint16_t material = 0)
+    {
+        BoxShapeDesc box;
+        box.dimensions = halfExtents;
+        box.group = group;
+        box.materialIndex = material;
+        const ShapeDesc* shapes[] = {&box};
+        ActorDesc actor;
+        actor.globalPose = At(position.x, position.y, position.z);
+        actor.shapes = shapes;
+        actor.shapeCount = 1;
+        return scene->createActor(actor);
+    }
+
+    Actor* DynamicBox(Vec3 position, Vec3 halfExtents, float mass = 1.0f, uint16_t material = 0)
+    {
+        BoxShapeDesc box;
+        box.dimensions = halfExtents;
+        box.materialIndex = material;
+        return Dynamic(position, box, mass);
+    }
+
+    Actor* Dynamic(Vec3 position, const ShapeDesc& shape, float mass = 1.0f)
+    {
+        BodyDesc body;
+        body.mass = mass;
+        return Body({&shape}, body, At(position.x, position.y, position.z));
+    }
+
+    // A body of the given shapes; a static actor when body is null.
+    Actor* Body(std::initializer_list<const ShapeDesc*> shapes, const BodyDesc& body, const Pose& pose)
+    {
+        ActorDesc actor;
+        actor.globalPose = pose;
+        actor.body = &body;
+        actor.shapes = shapes.begin();
+        actor.shapeCount = static_cast<uint32_t>(shapes.size());
+        return scene->createActor(actor);
+    }
+
+    bool ErrorMentions(const std::string& text) const
+    {
+        for (const ErrorRecord& record : errors.errors)
+            if (record.message.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    CountingAllocator allocator;
+    RecordingErrorStream errors;
+    RecordingReports reports;
+    Sdk* sdk = nullptr;
+    Scene* scene = nullptr;
+};
+} // namespace physkit::test
