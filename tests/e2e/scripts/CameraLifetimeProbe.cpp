@@ -22,19 +22,14 @@ void Log(const std::string& line)
 Component* ComponentOf(const char* gameObjectName, Component* (Component::*getter)())
 {
     GameObject* gameObject = GameObject::Find(ravlex::StringNew(gameObjectName));
-    Component* transform = gameObject != nullptr ? gameObject->get_transform() : nullptr;
-    return transform != nullptr ? (transform->*getter)() : nullptr;
-}
-
-bool StillThere(Object* object)
-{
-    return Object::ExistsOperator(object);
+    Component* transform = Alive(gameObject) ? gameObject->get_transform() : nullptr;
+    return Alive(transform) ? (transform->*getter)() : nullptr;
 }
 
 // Destroys the component now and logs what was done; nothing when it is gone already.
 void DestroyNow(Component* component, const char* what)
 {
-    if (!StillThere(component))
+    if (!Alive(component))
         return;
     Object::DestroyImmediate(component, false);
     Log(std::string("destroyed ") + what);
@@ -60,10 +55,10 @@ void CameraLifetimeProbe::OnPreRender()
     }
     if (m_Renders == 2)
     {
-        const bool lightGone = !StillThere(ComponentOf("Lamp", &Component::get_light));
-        const bool spareGone = !StillThere(ComponentOf("Spare camera", &Component::get_camera));
-        const bool doomedGone = !StillThere(ComponentOf("Doomed camera", &Component::get_camera));
-        const bool rendererGone = !StillThere(ComponentOf("Vanishing", &Component::get_renderer));
+        const bool lightGone = !Alive(ComponentOf("Lamp", &Component::get_light));
+        const bool spareGone = !Alive(ComponentOf("Spare camera", &Component::get_camera));
+        const bool doomedGone = !Alive(ComponentOf("Doomed camera", &Component::get_camera));
+        const bool rendererGone = !Alive(ComponentOf("Vanishing", &Component::get_renderer));
         Log(std::string("gone: light ") + (lightGone ? "yes" : "no") + ", spare camera " + (spareGone ? "yes" : "no") +
             ", doomed camera " + (doomedGone ? "yes" : "no") + ", renderer " + (rendererGone ? "yes" : "no"));
     }
