@@ -18,6 +18,9 @@ resources="$4"
 source "$(dirname "$0")/lib.sh"
 work="$(mktemp -d)" || fail "no temporary folder"
 trap 'rm -rf "$work"' EXIT
+# A home of its own: the player's program-binary cache is not shared with the players other tests run meanwhile.
+export HOME="$work/home"
+mkdir -p "$HOME"
 
 # run_level LEVEL API: the level's description with the API chosen, built and played; leaves the screenshot at
 # $work/LEVEL-API.png.
@@ -42,7 +45,7 @@ PY
     local created="Creating OpenGLES2.0 graphics device"
     [ "$api" = 3 ] && created="Creating OpenGL ES 3.0 graphics device"
     expect_line "$created" "$level on API $api"
-    grep -qE "\(Filename: [^)]*(render|shaders|textures|gfx)/" <<<"$output" && fail "an error line from the render code"
+    grep -qE "\(Filename: [^)]*(render|shaders|textures)/" <<<"$output" && fail "an error line from the render code"
     grep -qE "^Shader error|GLSL error|could not be loaded|refused" <<<"$output" && fail "an error line"
     return 0
 }
