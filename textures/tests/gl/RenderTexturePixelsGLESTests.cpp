@@ -89,6 +89,21 @@ protected:
         return texture;
     }
 
+    // The quadrant pattern as a 2 x 2 texture on the device; null when it cannot be made.
+    static Texture2D* NewQuadrantPattern()
+    {
+        auto* pattern = static_cast<Texture2D*>(
+            Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+        if (!pattern->Reinitialize(2, 2, kTexFormatRGBA32, 0, 1, 0))
+            return nullptr;
+        for (int texel = 0; texel < 4; ++texel)
+            for (int channel = 0; channel < 4; ++channel)
+                pattern->GetRawImageData()[texel * 4 + channel] = static_cast<uint8_t>(kQuadrants[texel][channel]);
+        pattern->SetFilterMode(0);
+        pattern->UploadToDevice(true);
+        return pattern;
+    }
+
     // Draws the texture over the whole back buffer, after clearing it to black.
     void DrawOverBackBuffer(GpuTextureId texture)
     {
@@ -183,14 +198,8 @@ TEST_P(RenderTexturePixelsTest, DrawingThroughARenderTextureKeepsTheBackBuffersO
 {
     // The device's rule is the back buffer's: nothing flips into a render texture, so the quadrant pattern drawn
     // into one and the texture drawn over the back buffer show the pattern the right way up.
-    auto* pattern = static_cast<Texture2D*>(
-        Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
-    ASSERT_TRUE(pattern->Reinitialize(2, 2, kTexFormatRGBA32, 0, 1, 0));
-    for (int texel = 0; texel < 4; ++texel)
-        for (int channel = 0; channel < 4; ++channel)
-            pattern->GetRawImageData()[texel * 4 + channel] = static_cast<uint8_t>(kQuadrants[texel][channel]);
-    pattern->SetFilterMode(0);
-    pattern->UploadToDevice(true);
+    Texture2D* pattern = NewQuadrantPattern();
+    ASSERT_NE(pattern, nullptr);
     Matrix4x4f identity;
     identity.SetIdentity();
     device->SetProjectionMatrix(identity);
@@ -211,14 +220,8 @@ TEST_P(RenderTexturePixelsTest, DrawingThroughARenderTextureKeepsTheBackBuffersO
 TEST_P(RenderTexturePixelsTest, GrabPixelsHoldsTheBackBufferRectangle)
 {
     // The quadrant pattern: a 2 x 2 texture drawn over the 64 x 64 back buffer.
-    auto* pattern = static_cast<Texture2D*>(
-        Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
-    ASSERT_TRUE(pattern->Reinitialize(2, 2, kTexFormatRGBA32, 0, 1, 0));
-    for (int texel = 0; texel < 4; ++texel)
-        for (int channel = 0; channel < 4; ++channel)
-            pattern->GetRawImageData()[texel * 4 + channel] = static_cast<uint8_t>(kQuadrants[texel][channel]);
-    pattern->SetFilterMode(0);
-    pattern->UploadToDevice(true);
+    Texture2D* pattern = NewQuadrantPattern();
+    ASSERT_NE(pattern, nullptr);
     DrawOverBackBuffer(pattern->GetTextureID());
     const auto quadrant = [](int x, int y) { return kQuadrants[(y < kBackSize / 2 ? 0 : 2) + (x < kBackSize / 2 ? 0 : 1)]; };
     ExpectPixels(ReadBackBuffer(), quadrant, "pattern");
