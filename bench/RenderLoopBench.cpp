@@ -102,11 +102,13 @@ public:
     // The camera's cull; its results stay until Finish.
     const CullResults& Cull()
     {
-        CullCameraForRender(*camera);
-        return *GetCurrentCullResults();
+        results = std::make_unique<CullResults>();
+        CullCameraForRender(*camera, *results);
+        return *results;
     }
     void Finish()
     {
+        results.reset();
         FinishCameraRender(*camera);
         device->ClearCalls();
     }
@@ -141,6 +143,7 @@ private:
 
     std::unique_ptr<NullDrawDevice> device;
     Camera* camera = nullptr;
+    std::unique_ptr<CullResults> results;
 };
 
 Scene& GetScene()

@@ -18,7 +18,9 @@ function(tavix_tests name)
   if(NOT TAVIX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;DEPS;SOURCES" ${ARGN})
+  # NO_ENGINE_MEMORY: the kits' tests (which link nothing of the engine) and the memory manager's own tests, which
+  # start it themselves; every other test binary starts the engine's label allocators before its first test.
+  cmake_parse_arguments(ARG "NO_ENGINE_MEMORY" "TIMEOUT" "LABELS;DEPS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(_sources ${ARG_SOURCES})
   else()
@@ -35,6 +37,9 @@ function(tavix_tests name)
   # the engine code the tests run comes optimised from its libraries.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock tavix_test_main Threads::Threads)
+  if(NOT ARG_NO_ENGINE_MEMORY)
+    target_link_libraries(${name} PRIVATE tavix_test_engine_memory)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   include(GoogleTest)
   gtest_discover_tests(${name}

@@ -62,6 +62,9 @@ static_assert(sizeof(ObjectEventCallback) == 24);
 
 void ObjectCreateEventCallbackPool()
 {
+    // The start-up functions may run again before the cleanup: the pool made first stays.
+    if (gEventCallbackPool != nullptr)
+        return;
     void* memory = AllocWithLabel(sizeof(BlockPool), alignof(BlockPool), kObjectLabelManager, kAllocateOptionNone, __FILE__,
                                            __LINE__);
     if (memory != nullptr)

@@ -24,6 +24,7 @@
 #include "render/CameraRegistry.h"
 #include "render/ImmediateDrawing.h"
 #include "render/RenderHelpers.h"
+#include "shaders/ColorConversion.h"
 #include "serialize/FieldRenames.h"
 #include "serialize/Transfer.h"
 #include "shaders/FastPropertyName.h"
@@ -50,6 +51,13 @@ CameraVector4 CameraMultiply(const Matrix4x4f& m, float x, float y, float z, flo
             m.Get(1, 0) * x + m.Get(1, 1) * y + m.Get(1, 2) * z + m.Get(1, 3) * w,
             m.Get(2, 0) * x + m.Get(2, 1) * y + m.Get(2, 2) * z + m.Get(2, 3) * w,
             m.Get(3, 0) * x + m.Get(3, 1) * y + m.Get(3, 2) * z + m.Get(3, 3) * w};
+}
+
+// The screen height the device's orientation flip measures against.
+int32_t CameraScreenHeight()
+{
+    const CameraRegistry* registry = GetCameraRegistryPtr();
+    return registry != nullptr ? static_cast<int32_t>(registry->GetWindowRect().height) : 0;
 }
 
 void CameraOnTransformChanged(Object* receiver, int32_t, MessageData&)
@@ -171,6 +179,9 @@ void Camera::CleanupClass()
 void Camera::OnAfterLoad(int32_t mode)
 {
     Super::OnAfterLoad(mode);
+    // A stored camera is made consistent as it is read, so a near plane of 0 never reaches the projection.
+    if ((mode & 1) != 0)
+        ApplyClipConsistency();
     if ((mode & 1) == 0 && IsInManagers())
         ReRegister();
     worldToCameraDirty = true;
@@ -185,6 +196,11 @@ void Camera::OnAfterLoad(int32_t mode)
 void Camera::CheckConsistency()
 {
     Super::CheckConsistency();
+    ApplyClipConsistency();
+}
+
+void Camera::ApplyClipConsistency()
+{
     m_RenderingPath = std::clamp(m_RenderingPath, static_cast<int32_t>(kCameraRenderingPathUsePlayerSettings),
                                  static_cast<int32_t>(kCameraRenderingPathDeferredLighting));
     if (!m_Orthographic && m_NearClip < 0.01f)
@@ -685,11 +701,12 @@ void Camera::SetupRender()
 {
     GfxDevice& device = GetMainGfxDevice();
     CameraRegistry* registry = GetCameraRegistryPtr();
-    GfxRectInt viewport = RoundRectToPixelRect(GetPixelRect(RendersToTexture()));
-    const int32_t screenHeight = registry != nullptr ? static_cast<int32_t>(registry->GetWindowRect().height) : 0;
+    const GfxRectInt pixels = RoundRectToPixelRect(GetPixelRect(false));
     if (registry != nullptr)
-        registry->SetCurrentViewport(viewport);
-    FlipRectToDeviceY(device, screenHeight, viewport);
+        registry->SetCurrentViewport(pixels);
+    // The back buffer takes the registry's viewport; a render texture its own render rectangle.
+    GfxRectInt viewport = device.GetActiveRenderTextureID(0) == 0 ? pixels : RoundRectToPixelRect(GetRenderRectangle());
+    FlipRectToDeviceY(device, CameraScreenHeight(), viewport);
     device.SetViewport(viewport);
     device.SetProjectionMatrix(GetProjectionMatrix());
     device.SetViewMatrix(GetWorldToCameraMatrix());
@@ -777,23 +794,57 @@ void Camera::SetCameraShaderProperties()
     values.SetVector(params.colorSpaceGrey, grey, grey, grey, 0.5f);
 }
 
-void Camera::Clear()
+uint32_t Camera::ClearMaskForFlags(uint32_t clearFlags)
 {
-    uint32_t flags = 0;
-    switch (m_ClearFlags)
+    switch (clearFlags)
     {
-    case kCameraClearSkybox:
-    case kCameraClearSolidColor:
-        flags = kGfxClearAll;
-        break;
     case kCameraClearDepthOnly:
-        flags = kGfxClearDepth | kGfxClearStencil;
-        break;
+        return kGfxClearDepth | kGfxClearStencil;
+    case kCameraClearNothing:
+        return 0;
     default:
-        return;
+        // Skybox and solid colour, and any stored value that is neither: a camera that clears nothing would
+        // show what the frame before left behind.
+        return kGfxClearAll;
     }
-    const float color[4] = {m_BackGroundColor.r, m_BackGroundColor.g, m_BackGroundColor.b, m_BackGroundColor.a};
-    ClearViewport(flags, color, 1.0f, 0);
+}
+
+Rectf Camera::GetRenderRectangle() const
+{
+    if (currentTarget != 0 && currentTarget != m_TargetTexture.GetInstanceID())
+    {
+        Object* object = FindLoadedObject(currentTarget);
+        if (object != nullptr && IsDerivedFrom(object->GetClassID(), ClassIDs::RenderTexture))
+        {
+            const RenderTexture* texture = static_cast<const RenderTexture*>(object);
+            return Rectf(0.0f, 0.0f, static_cast<float>(texture->GetWidth()), static_cast<float>(texture->GetHeight()));
+        }
+    }
+    return GetPixelRect(false);
+}
+
+void Camera::Clear(bool colorOnly)
+{
+    uint32_t mask = ClearMaskForFlags(m_ClearFlags);
+    if (colorOnly)
+        mask &= kGfxClearColor;
+    if (mask == 0)
+        return;
+    ColorRGBAf color = m_BackGroundColor;
+    if (CurrentColorSpace() == kLinearColorSpace)
+    {
+        color.r = GammaToLinear(color.r);
+        color.g = GammaToLinear(color.g);
+        color.b = GammaToLinear(color.b);
+    }
+    const float rgba[4] = {color.r, color.g, color.b, color.a};
+    // Only the camera's own rectangle: a split-screen or overlay camera keeps what the cameras before it drew.
+    GfxDevice& device = GetMainGfxDevice();
+    GfxRectInt scissor = RoundRectToPixelRect(GetRenderRectangle());
+    FlipRectToDeviceY(device, CameraScreenHeight(), scissor);
+    device.SetScissorRect(scissor);
+    ClearViewport(mask, rgba, 1.0f, 0);
+    device.DisableScissor();
 }
 
 Camera* FindCamera(InstanceID instanceID)

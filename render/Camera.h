@@ -179,13 +179,22 @@ public:
     void SetCameraShaderProperties();
     // The loop that draws this camera's lists, made on first use and kept with the camera.
     RenderLoop& GetRenderLoop();
-    void Clear();
+    // Clears the camera's render rectangle (scissored, so the rest of the target keeps what was drawn) as its
+    // clear flags ask, the colour in linear space when the project is; colorOnly keeps only the colour.
+    void Clear(bool colorOnly = false);
+    // The device clear mask of stored clear flags: 7 for skybox, solid colour and any unknown value, 6 for depth
+    // only, 0 for nothing.
+    static uint32_t ClearMaskForFlags(uint32_t clearFlags);
+    // The whole of an intermediate target the camera draws into; else the camera's pixel rectangle.
+    Rectf GetRenderRectangle() const;
 
     void MarkTransformChanged();
 
 private:
     void SetDefaultsOfReset();
     void ReRegister();
+    // Rendering path in range, perspective near plane at least 0.01, far plane at least 0.01 beyond the near.
+    void ApplyClipConsistency();
 
     // Stored fields, in stored order.
     uint32_t m_ClearFlags = kCameraClearSkybox;

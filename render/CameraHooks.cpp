@@ -230,7 +230,7 @@ void SetCameraTimeParameters(GfxDevice& device, const CameraTimeValues& time)
     SetBuiltinVector(device, "tavix_DeltaTime", dt, 1.0f / dt, sdt, 1.0f / sdt);
 }
 
-void CameraSetupAndClearSteps::Cull(Camera& camera)
+void CameraSetupAndClearSteps::Cull(Camera& camera, CullResults& results)
 {
     if (camera.cullingNow)
     {
@@ -238,7 +238,6 @@ void CameraSetupAndClearSteps::Cull(Camera& camera)
                       kLogModeError, camera.GetInstanceID(), 0);
         return;
     }
-    DiscardCurrentCullResults();
     if (!camera.IsValidToRender())
         return;
     const InstanceID id = camera.GetInstanceID();
@@ -249,7 +248,7 @@ void CameraSetupAndClearSteps::Cull(Camera& camera)
     if (owner == nullptr || !owner->IsActiveInHierarchy() || !culled->GetEnabled())
         return;
     culled->cullingNow = true;
-    CullCameraForRender(*culled);
+    CullCameraForRender(*culled, results);
     if (Camera* after = FindCamera(id))
         after->cullingNow = false;
 }
@@ -261,9 +260,9 @@ void CameraSetupAndClearSteps::AfterOnscreenCamera()
         scene->ProcessPendingRemovals();
 }
 
-void CameraSetupAndClearSteps::Render(Camera& camera, uint32_t renderFlags)
+void CameraSetupAndClearSteps::Render(Camera& camera, CullResults& results, uint32_t renderFlags)
 {
-    if (!camera.IsValidToRender() || GetCurrentCullResults() == nullptr)
+    if (!camera.IsValidToRender() || !results.culled)
         return;
     if (camera.renderingNow)
     {
@@ -291,14 +290,17 @@ void CameraSetupAndClearSteps::Render(Camera& camera, uint32_t renderFlags)
     const bool callbacks = (renderFlags & kCameraRenderNoCallbacks) == 0;
     if (callbacks)
         SendToCameraObject(camera, kOnPreRenderMessage);
-    // Scripts may destroy the camera from its callbacks: it is looked up again after each of them.
+    // Scripts may destroy the camera, its renderers and lights from every callback: the camera is looked up again
+    // after each of them, and what the cull selected forgets what is gone before anything reads it.
+    DropDestroyedCullObjects(results);
     Camera* rendered = FindCamera(id);
     if (rendered != nullptr)
     {
         // The opaque list's loop clears before its first draw.
-        RenderSceneRenderers(*rendered);
+        RenderSceneRenderers(*rendered, results);
         if (callbacks)
             SendToCameraObject(*rendered, kOnPostRenderMessage);
+        DropDestroyedCullObjects(results);
     }
     GetMainGfxDevice().SetTransformFlags(0, false);
     Shader::ResetQueuedShaders();
@@ -306,7 +308,10 @@ void CameraSetupAndClearSteps::Render(Camera& camera, uint32_t renderFlags)
     CameraRegistry* registry = GetCameraRegistryPtr();
     const bool standalone = (renderFlags & kCameraRenderStandalone) != 0;
     if (registry != nullptr && rendered != nullptr && (standalone || rendered->GetEnabled()))
+    {
         registry->InvokeOnRenderObject();
+        DropDestroyedCullObjects(results);
+    }
     // Grab textures live for one camera's render.
     Shadekiln::ReleaseGrabTextures();
     if (targetID != 0)
@@ -324,7 +329,12 @@ void CameraSetupAndClearSteps::Render(Camera& camera, uint32_t renderFlags)
 
 void CameraSetupAndClearSteps::RenderStereo(Camera& camera, uint32_t renderFlags)
 {
-    Render(camera, renderFlags);
+    // Both eyes see the same view until stereo output exists; the cull of the render is its own.
+    const InstanceID id = camera.GetInstanceID();
+    CullResults results;
+    Cull(camera, results);
+    if (Camera* culled = FindCamera(id))
+        Render(*culled, results, renderFlags);
 }
 
 void InstallCameraHooks(CameraRegistry& registry)

@@ -8,13 +8,13 @@
 #include "render/CameraRegistry.h"
 
 // Culls the scene for the camera, sets the viewport and matrices up, activates the target texture, clears as the
-// camera's flags ask and calls the "OnRenderObject" behaviours; the cull's results live until the render ends.
+// camera's flags ask and calls the "OnRenderObject" behaviours, all from the results of the camera's one cull.
 class CameraSetupAndClearSteps : public CameraRenderSteps
 {
 public:
-    void Cull(Camera& camera) override;
+    void Cull(Camera& camera, CullResults& results) override;
     void AfterOnscreenCamera() override;
-    void Render(Camera& camera, uint32_t renderFlags) override;
+    void Render(Camera& camera, CullResults& results, uint32_t renderFlags) override;
     void RenderStereo(Camera& camera, uint32_t renderFlags) override;
 };
 

@@ -8,6 +8,7 @@
 #include "object/IntrusiveList.h"
 #include "render/Camera.h"
 #include "render/CameraFacingStrip.h"
+#include "render/Culling.h"
 #include "scripting/MonoBehaviour.h"
 
 namespace
@@ -161,11 +162,12 @@ void CameraRegistry::RenderOffscreenCameras()
         currentCamera = camera != nullptr ? id : 0;
         if (camera == nullptr || !camera->GetEnabled())
             continue;
-        renderSteps->Cull(*camera);
+        CullResults results;
+        renderSteps->Cull(*camera, results);
         // Culling may have disabled or destroyed it.
         camera = FindCamera(id);
         if (camera != nullptr && camera->GetEnabled())
-            renderSteps->Render(*camera, kCameraRenderSetupViewport);
+            renderSteps->Render(*camera, results, kCameraRenderSetupViewport);
     }
     currentViewport = savedViewport;
     rendering = false;
@@ -191,10 +193,11 @@ void CameraRegistry::RenderOnscreenCameras()
         currentCamera = id;
         if (camera->GetEnabled())
         {
-            renderSteps->Cull(*camera);
+            CullResults results;
+            renderSteps->Cull(*camera, results);
             camera = FindCamera(id);
             if (camera != nullptr && camera->GetEnabled())
-                renderSteps->Render(*camera, kCameraRenderSetupViewport);
+                renderSteps->Render(*camera, results, kCameraRenderSetupViewport);
         }
         renderSteps->AfterOnscreenCamera();
     }

@@ -12,6 +12,7 @@
 #include "serialize/InstanceID.h"
 
 class Camera;
+struct CullResults;
 
 // Render flag of Camera rendering: set the viewport up from the camera's pixel rectangle.
 constexpr uint32_t kCameraRenderSetupViewport = 2;
@@ -21,12 +22,14 @@ constexpr uint32_t kCameraRenderStandalone = 1;
 constexpr uint32_t kCameraRenderNoCallbacks = 0x20;
 
 // What rendering one camera does, step by step. The camera render sequence installs it; tests stage doubles.
+// The registry owns one CullResults per camera render: made fresh before the cull, passed to the render and gone
+// after it, so nothing of one camera's cull outlives its render.
 class CameraRenderSteps
 {
 public:
     virtual ~CameraRenderSteps() = default;
-    virtual void Cull(Camera& camera) = 0;
-    virtual void Render(Camera& camera, uint32_t renderFlags) = 0;
+    virtual void Cull(Camera& camera, CullResults& results) = 0;
+    virtual void Render(Camera& camera, CullResults& results, uint32_t renderFlags) = 0;
     // Both eyes of a camera drawing to a stereo screen.
     virtual void RenderStereo(Camera& camera, uint32_t renderFlags) = 0;
     // Around each on-screen camera: the culling scene's static occlusion rebuild and its deferred removals.

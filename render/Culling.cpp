@@ -22,7 +22,8 @@ namespace
 {
 constexpr float kCullingDirectionEpsilon = 1e-5f;
 
-std::unique_ptr<CullResults> gCurrentCullResults;
+// Filled only while a test records culls.
+bool gRecordCameraCulls = false;
 std::map<InstanceID, CameraCullRecord> gLastCameraCulls;
 
 // Holds the scene's callback depth raised while scripts and renderers are called.
@@ -270,9 +271,7 @@ void CullScene(CullingParameters& parameters, CullResults& results)
         visible.count = FilterVisibleNodes(visible.indices, visible.count, list.nodes, list.bounds, parameters);
     }
 
-    // Each component renderer is known by instance ID and address: callbacks may destroy any of them.
-    std::vector<InstanceID> nodeIDs;
-    std::vector<Object*> nodeObjects;
+    // Each component renderer is known by instance ID: callbacks may destroy any of them.
     std::vector<InstanceID> willRender;
     results.visibleNodes.ResizeDown(0);
     for (int32_t i = 0; i < kCullListCount; ++i)
@@ -288,8 +287,7 @@ void CullScene(CullingParameters& parameters, CullResults& results)
             *out = VisibleNode{};
             out->renderer = node.renderer;
             Renderer* component = CullingComponentOf(node.renderer);
-            nodeIDs.push_back(component != nullptr ? component->GetInstanceID() : 0);
-            nodeObjects.push_back(component);
+            out->rendererID = component != nullptr ? component->GetInstanceID() : 0;
             if (component != nullptr && node.wantsWillRenderObject)
                 willRender.push_back(component->GetInstanceID());
         }
@@ -310,16 +308,15 @@ void CullScene(CullingParameters& parameters, CullResults& results)
         }
     }
 
+    // A renderer destroyed by "OnBecameVisible" or "OnWillRenderObject" leaves an empty record the render loops
+    // skip.
+    DropDestroyedCullObjects(results);
     for (uint64_t i = 0; i < results.visibleNodes.Size(); ++i)
     {
         VisibleNode& node = results.visibleNodes[i];
-        // A renderer destroyed by a callback leaves an empty record the render loops skip.
-        if (nodeIDs[i] != 0 && FindLoadedObject(nodeIDs[i]) != nodeObjects[i])
-        {
-            node.renderer = nullptr;
-            continue;
-        }
         BaseRenderer* renderer = node.renderer;
+        if (renderer == nullptr)
+            continue;
         AABB refreshed;
         renderer->GetWorldAABB(refreshed);
         node.worldMatrix = renderer->GetWorldMatrix();
@@ -369,9 +366,8 @@ void CullCameraLights(Camera& camera, CullResults& results)
     results.perObjectLightOffsets.PushBack(static_cast<int32_t>(results.perObjectLightIndices.Size()));
 }
 
-void CullCameraForRender(Camera& camera)
+void CullCameraForRender(Camera& camera, CullResults& results)
 {
-    gCurrentCullResults.reset();
     CullingScene* scene = GetCullingScenePtr();
     if (scene == nullptr)
         return;
@@ -380,21 +376,21 @@ void CullCameraForRender(Camera& camera)
     CullRequest request;
     request.camera = cameraID;
     request.flags = camera.GetOcclusionCulling() ? (kCullUseOcclusion | kCullLightsAndShadows) : kCullLightsAndShadows;
-    auto results = std::make_unique<CullResults>();
-    if (!PrepareCullingParameters(request, camera.GetRenderingPath(), *results))
+    if (!PrepareCullingParameters(request, camera.GetRenderingPath(), results))
         return;
     // The camera may be gone once the callbacks of the cull have run.
-    CullScene(results->parameters, *results);
-    Camera* culled = static_cast<Camera*>(FindLoadedObject(cameraID));
-    if (culled == &camera && results->parameters.cullLights)
-        CullCameraLights(camera, *results);
-    CullingRecord(cameraID, *results);
-    gCurrentCullResults = std::move(results);
+    CullScene(results.parameters, results);
+    Camera* culled = FindCamera(cameraID);
+    if (culled != nullptr && results.parameters.cullLights)
+        CullCameraLights(*culled, results);
+    if (gRecordCameraCulls)
+        CullingRecord(cameraID, results);
 }
 
-const CullResults* GetCurrentCullResults()
+void FinishCameraRender(InstanceID camera)
 {
-    return gCurrentCullResults.get();
+    if (CullingScene* scene = GetCullingScenePtr())
+        scene->ClearCameraIntermediateRenderers(camera);
 }
 
 void FinishCameraRender(Camera& camera)
@@ -402,16 +398,22 @@ void FinishCameraRender(Camera& camera)
     FinishCameraRender(camera.GetInstanceID());
 }
 
-void FinishCameraRender(InstanceID camera)
+void DropDestroyedCullObjects(CullResults& results)
 {
-    gCurrentCullResults.reset();
-    if (CullingScene* scene = GetCullingScenePtr())
-        scene->ClearCameraIntermediateRenderers(camera);
+    for (VisibleNode& node : results.visibleNodes)
+        if (node.rendererID != 0 && node.renderer != nullptr && FindLoadedObject(node.rendererID) == nullptr)
+            node.renderer = nullptr;
+    for (VisibleLight& light : results.lights.lights)
+        if (!light.destroyed && light.light != nullptr && FindLoadedObject(light.source.instanceID) == nullptr)
+        {
+            light.destroyed = true;
+            light.light = nullptr;
+        }
 }
 
-void DiscardCurrentCullResults()
+void SetCameraCullRecording(bool enabled)
 {
-    gCurrentCullResults.reset();
+    gRecordCameraCulls = enabled;
 }
 
 const CameraCullRecord* GetLastCameraCull(InstanceID camera)

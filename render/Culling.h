@@ -107,7 +107,8 @@ struct VisibleNode
     AABB localAABB;
     float inverseScale = 1.0f;
     int32_t transformType = 0;
-    BaseRenderer* renderer = nullptr;
+    BaseRenderer* renderer = nullptr;   // null once the renderer is known to be gone
+    InstanceID rendererID = 0;          // the component renderer's; 0 for intermediate renderers
     float lodFade = 0.0f;
 };
 
@@ -167,22 +168,24 @@ int32_t FilterVisibleNodes(int32_t* indices, int32_t count, const SceneNode* nod
 // path needs them, the per-node light lists.
 void CullCameraLights(Camera& camera, CullResults& results);
 
-// The camera's own cull as the render sequence runs it: dirty bounds first, then a fresh CullResults that lives
-// until the camera's render ends (FinishCameraRender).
-void CullCameraForRender(Camera& camera);
-// The cull of the camera being rendered; null outside a camera's render.
-const CullResults* GetCurrentCullResults();
-// After a camera's render: its results and its own intermediate renderers go.
-void FinishCameraRender(Camera& camera);
+// The camera's own cull as the render sequence runs it: dirty bounds first, then the cull into the results of
+// this camera render (the registry's render call owns them; they live until the camera's render ends).
+void CullCameraForRender(Camera& camera, CullResults& results);
+// After a camera's render: its own intermediate renderers go.
 void FinishCameraRender(InstanceID camera);
-// A camera that is not culled this frame leaves no results behind for its render to find.
-void DiscardCurrentCullResults();
+void FinishCameraRender(Camera& camera);
+// Script callbacks may destroy any renderer or light the cull selected: after each of them the results forget
+// the ones that are gone (a renderer record's renderer becomes null, a light is marked destroyed and its Light
+// null), so nothing reads them.
+void DropDestroyedCullObjects(CullResults& results);
 
-// What the last cull of a camera saw, kept by instance ID after its results are gone (diagnostics and tests).
+// What the last cull of a camera saw, kept by instance ID after its results are gone. Only tests ask for it:
+// nothing is kept until they switch the record on.
 struct CameraCullRecord
 {
     std::vector<int32_t> visible[kCullListCount];
     std::vector<InstanceID> visibleRenderers;   // component renderers only, in visible-node order
 };
+void SetCameraCullRecording(bool enabled);
 const CameraCullRecord* GetLastCameraCull(InstanceID camera);
 void ForgetCameraCulls();

@@ -184,6 +184,8 @@ void DrawForwardAdditiveLights(const ObjectLightSelection& selection, const Addi
     for (int32_t j = 0; j < selection.pixelLightCount; ++j)
     {
         const VisibleLight& light = *selection.PixelLights()[j];
+        if (light.destroyed)
+            continue;
         const bool last = j == selection.pixelLightCount - 1;
         SetupAdditiveLight(light, last ? selection.lastPixelLightFade : 1.0f, device);
         const bool scissored = light.type != kLightDirectional;

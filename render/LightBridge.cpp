@@ -5,6 +5,8 @@
 #include "render/LightCulling.h"
 #include "render/LightRegistry.h"
 #include "render/LightmapSettings.h"
+#include "object/ClassRegistry.h"
+#include "object/Object.h"
 
 void GatherLightCullSources(std::vector<LightCullSource>& out)
 {
@@ -47,22 +49,35 @@ bool IsDualLightmapsMode()
     return settings != nullptr && settings->GetLightmapsMode() == kLightmapsModeDual;
 }
 
+Light* FindVisibleLightObject(const VisibleLight& light)
+{
+    if (light.destroyed)
+        return nullptr;
+    Object* object = FindLoadedObject(light.source.instanceID);
+    return object != nullptr && IsDerivedFrom(object->GetClassID(), ClassIDs::Light) ? static_cast<Light*>(object)
+                                                                                      : nullptr;
+}
+
 void SetLightColorAndTexture(const VisibleLight& light, float fade)
 {
-    light.light->SetColorAndTexture(fade);
+    if (Light* object = FindVisibleLightObject(light))
+        object->SetColorAndTexture(fade);
 }
 
 void ComputeLightMatrix(const VisibleLight& light, Matrix4x4f& outMatrix)
 {
-    light.light->ComputeLightMatrix(outMatrix);
+    if (Light* object = FindVisibleLightObject(light))
+        object->ComputeLightMatrix(outMatrix);
 }
 
 void SetLightKeyword(const VisibleLight& light)
 {
-    light.light->SetLightKeyword();
+    if (Light* object = FindVisibleLightObject(light))
+        object->SetLightKeyword();
 }
 
 void SetupFixedFunctionLight(const VisibleLight& light, int32_t index, float fade)
 {
-    light.light->SetupFixedFunctionLight(index, fade);
+    if (Light* object = FindVisibleLightObject(light))
+        object->SetupFixedFunctionLight(index, fade);
 }

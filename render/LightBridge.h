@@ -4,8 +4,13 @@
 
 #include <cstdint>
 
+class Light;
 struct Matrix4x4f;
 struct VisibleLight;
+
+// The light's component looked up by instance ID: null once a script destroyed it (or the cull dropped it), and
+// the calls below then do nothing.
+Light* FindVisibleLightObject(const VisibleLight& light);
 
 // "_LightColor0" (final colour x fade) and "_LightTexture0".
 void SetLightColorAndTexture(const VisibleLight& light, float fade);

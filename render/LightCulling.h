@@ -67,6 +67,7 @@ struct VisibleLight
     int32_t type = 0;
     bool offScreen = false;
     float fade = 1.0f;                       // 1 on screen; falls to 0 one radius outside the view
+    bool destroyed = false;                  // a script destroyed the light after the cull: it lights nothing
     LightCullSource source;
 };
 

@@ -122,7 +122,13 @@ void SortLightsByImportance(std::span<const int32_t> lightIndices, const Visible
 {
     out.clear();
     for (int32_t index : lightIndices)
-        out.push_back({index, ObjectLightImportance(lights.lights[static_cast<uint64_t>(index)], objectCenter)});
+    {
+        const VisibleLight& light = lights.lights[static_cast<uint64_t>(index)];
+        // A light a script destroyed after the cull lights nothing.
+        if (light.destroyed)
+            continue;
+        out.push_back({index, ObjectLightImportance(light, objectCenter)});
+    }
     std::sort(out.begin(), out.end(),
               [](const LightImportance& a, const LightImportance& b) { return a.importance > b.importance; });
 }
@@ -205,7 +211,7 @@ void SelectForwardLights(LightSelectionBuffer& buffer, const ForwardLightRequest
         const VisibleLight& preset = set.lights[0];
         const bool inProbes = request.usesProbes && !request.dualLightmaps &&
                               preset.lightmappingMode == kLightmappingAuto;
-        if ((preset.cullingMask & layerBit) != 0 && !preset.hasCookie && !inProbes)
+        if (!preset.destroyed && (preset.cullingMask & layerBit) != 0 && !preset.hasCookie && !inProbes)
             mainLight = &preset;
     }
     sh[0] = request.ambient.r * 2.0f * kSqrtPi;

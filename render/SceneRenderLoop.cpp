@@ -6,17 +6,11 @@
 #include "render/Culling.h"
 #include "render/RenderLoop.h"
 
-void RenderSceneRenderers(Camera& camera)
+void RenderSceneRenderers(Camera& camera, const CullResults& cull)
 {
     // Only what the camera's cull found visible is drawn: frustum, layers, layer distances, LOD and removals are
     // decided there.
     if (!IsGfxDevicePresent())
         return;
-    const CullResults* cull = GetCurrentCullResults();
-    if (cull == nullptr)
-    {
-        camera.Clear();
-        return;
-    }
-    camera.GetRenderLoop().Run(camera.GetRenderingPath(), *cull);
+    camera.GetRenderLoop().Run(camera.GetRenderingPath(), cull);
 }

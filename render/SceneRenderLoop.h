@@ -2,6 +2,7 @@
 #pragma once
 
 class Camera;
+struct CullResults;
 
-// The camera's viewport and matrices are set up and its cull is current (without one the camera only clears).
-void RenderSceneRenderers(Camera& camera);
+// The camera's viewport and matrices are set up; the cull is the camera's own of this render.
+void RenderSceneRenderers(Camera& camera, const CullResults& cull);

@@ -503,16 +503,18 @@ void MonoBehaviour::OnAfterLoad(int32_t mode)
     if (awakeCalled == 0)
     {
         const bool scriptableObject = GetScriptCacheKind() == kScriptCacheScriptableObject;
+        // Awake and OnEnable may destroy this component: it is looked up again before anything of it is read.
+        const InstanceID self = GetInstanceID();
         if (ownerActive || scriptableObject)
         {
             RunAwakeOnce();
-            if (!IsInstanceAlive())
+            if (FindLoadedObject(self) != this || !IsInstanceAlive())
                 return;
         }
         if (scriptableObject)
         {
             InvokeCachedEntry(GetMethod(kScriptSlotOnEnable));
-            if (!IsInstanceAlive())
+            if (FindLoadedObject(self) != this || !IsInstanceAlive())
                 return;
         }
     }
@@ -522,7 +524,9 @@ void MonoBehaviour::OnAfterLoad(int32_t mode)
 void MonoBehaviour::RunAwakeOnce()
 {
     awakeCalled = 1;
-    if (!InvokeCachedEntry(GetMethod(kScriptSlotAwake)))
+    const InstanceID self = GetInstanceID();
+    // An Awake that destroyed its own component leaves nothing to disable.
+    if (!InvokeCachedEntry(GetMethod(kScriptSlotAwake)) && FindLoadedObject(self) == this)
         SetEnabled(false);
 }
 
@@ -540,8 +544,10 @@ void MonoBehaviour::AddToManager()
     AddToUpdateLists();
     if (awakeCalled == 0)
     {
+        const InstanceID self = GetInstanceID();
         RunAwakeOnce();
-        if (!IsStillRunnable())
+        // Awake may have destroyed this component.
+        if (FindLoadedObject(self) != this || !IsStillRunnable())
             return;
     }
     const ScriptingMethod& onEnable = GetMethod(kScriptSlotOnEnable);

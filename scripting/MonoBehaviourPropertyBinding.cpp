@@ -34,7 +34,9 @@ bool MonoBehaviourPropertyBinding::GenerateBinding(const std::string& attribute,
 
 void CreateMonoBehaviourPropertyBinding()
 {
-    gMonoBehaviourPropertyBinding = TAVIX_NEW(MonoBehaviourPropertyBinding, kMemAnimation)();
+    // Made once: a second start-up of the class registers the binding it has again.
+    if (gMonoBehaviourPropertyBinding == nullptr)
+        gMonoBehaviourPropertyBinding = TAVIX_NEW(MonoBehaviourPropertyBinding, kMemAnimation)();
     GetAnimationBindingCache().RegisterBinding(ClassIDs::MonoBehaviour, MonoBehaviourPropertyBinding::kBindingTypeIndex,
                                                gMonoBehaviourPropertyBinding);
 }

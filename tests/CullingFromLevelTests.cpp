@@ -64,6 +64,7 @@ protected:
         SetPlayerModuleCalls({});
         InstallPlayerModuleCalls();
         ForgetCameraCulls();
+        SetCameraCullRecording(true);
     }
 
     void TearDown() override
@@ -77,6 +78,7 @@ protected:
         DestroyMessageHandlerTable();
         RunRegisteredCleanups();
         SetCoreClassCallbacks(ClassIDs::MeshRenderer, {});
+        SetCameraCullRecording(false);
         ForgetCameraCulls();
     }
 
@@ -158,8 +160,6 @@ TEST_F(CullingFromLevelTest, OnePlayerLoopCullsTheLoadedSceneIntoTheCamerasVisib
     EXPECT_EQ(nearRenderer->becameVisible, 1);
     EXPECT_EQ(coarse->becameVisible, 1);
     EXPECT_EQ(detail->becameVisible + behind->becameVisible, 0);
-    // The frame's results are gone once the camera rendered.
-    EXPECT_EQ(GetCurrentCullResults(), nullptr);
     EXPECT_EQ(capture.Count("rror"), 0) << capture.All();
 
     // The next frame's start tells the renderer that left the view.

@@ -124,6 +124,9 @@ GfxDeviceGLES::GfxDeviceGLES(int32_t api, bool bindTargetsImmediately)
     targets.SetCaps(&caps);
     targets.SetStats(&frameStats);
     glCoordinateConvention = true;
+    // Viewports, scissors and render textures all start at the bottom row, as the engine's rectangles do: on both
+    // devices nothing is flipped, neither a rectangle nor the projection into a render texture.
+    SetRenderTexturesNeedNoFlip(true);
     halfTexelOffset = false;
     maxRenderSurfaceSize = caps.maxRenderBufferSize;
     for (GLESTextureUnitState& unit : ffState.units)

@@ -3,6 +3,8 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -566,4 +568,26 @@ TEST_F(LifetimeTest, UnsetRequiredHooksAreReportedOnceEachOnlyWhileReportingIsOn
                   "nothing.",
                   "Required engine hook 'persistent object loader: isObjectAvailable' is not set; the call it serves "
                   "does nothing."}));
+}
+
+// Test binaries run on the player's label allocators (tests/support/EngineMemory.cpp), so a destroyed engine
+// object is freed memory and a read of it is caught, as it would be in the game. Only AddressSanitizer can tell;
+// the read happens in the death test's own process.
+TEST_F(LifetimeTest, ReadingADestroyedGameObjectIsAHeapUseAfterFree)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "only an AddressSanitizer build sees the read";
+#else
+    EXPECT_DEATH(
+        {
+            GameObject* gameObject = MakeGameObject("Gone");
+            const InstanceID id = gameObject->GetInstanceID();
+            DestroyObjectWithChecks(gameObject, true);
+            if (FindLoadedObject(id) != nullptr)
+                std::abort();
+            const volatile int32_t* stale = reinterpret_cast<const volatile int32_t*>(gameObject);
+            std::printf("%d\n", stale[2]);
+        },
+        "heap-use-after-free");
+#endif
 }

@@ -23,13 +23,13 @@ namespace
 class RecordingSteps : public CameraRenderSteps
 {
 public:
-    void Cull(Camera& camera) override
+    void Cull(Camera& camera, CullResults&) override
     {
         log.push_back("cull " + Name(camera));
         if (onCull)
             onCull(camera);
     }
-    void Render(Camera& camera, uint32_t flags) override
+    void Render(Camera& camera, CullResults&, uint32_t flags) override
     {
         log.push_back("render " + Name(camera) + (flags == kCameraRenderSetupViewport ? "" : " flags?"));
         if (onRender)

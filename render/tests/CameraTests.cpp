@@ -366,12 +366,21 @@ TEST_F(CameraTest, PixelRectAndConsistency)
         stored.Byte(c.orthographic ? 1 : 0).Align().Float(5).Float(0).Word(~0u);
         stored.Word(static_cast<uint32_t>(c.renderingPath)).Word(0).Word(0).Word(0).Byte(0).Byte(1).Align();
         stored.Float(10).Float(0.022f);
-        Camera* camera = NewCamera();
-        ASSERT_EQ(ReadObjectFromBytes(stored.bytes, *camera, 8, 0), stored.bytes.size());
-        camera->CheckConsistency();
-        EXPECT_FLOAT_EQ(camera->GetNear(), c.expectNear);
-        EXPECT_FLOAT_EQ(camera->GetFar(), c.expectFar);
-        EXPECT_EQ(camera->GetStoredRenderingPath(), c.expectPath);
+        // The rules run when the stored camera loads (after-load mode bit 0: just read from a file) and when it
+        // is checked.
+        for (const bool loaded : {true, false})
+        {
+            SCOPED_TRACE(loaded ? "loaded" : "checked");
+            Camera* camera = NewCamera();
+            ASSERT_EQ(ReadObjectFromBytes(stored.bytes, *camera, 8, 0), stored.bytes.size());
+            if (loaded)
+                camera->OnAfterLoad(1);
+            else
+                camera->CheckConsistency();
+            EXPECT_FLOAT_EQ(camera->GetNear(), c.expectNear);
+            EXPECT_FLOAT_EQ(camera->GetFar(), c.expectFar);
+            EXPECT_EQ(camera->GetStoredRenderingPath(), c.expectPath);
+        }
     }
 }
 

@@ -25,6 +25,7 @@ protected:
         willRender().clear();
         onWillRender() = nullptr;
         ForgetCameraCulls();
+        SetCameraCullRecording(true);
     }
     void RegisterExtraClasses() override { HandOverTextureClassCallbacks(); }
     void RegisterExtraMessageHandlers() override
@@ -36,6 +37,7 @@ protected:
         onWillRender() = nullptr;
         RendererTestBase::TearDown();
         DestroyLODGroupManager();
+        SetCameraCullRecording(false);
         ForgetCameraCulls();
     }
 

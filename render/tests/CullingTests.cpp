@@ -97,8 +97,9 @@ TEST_F(CullingTest, TheVisibleListsOfAHandMadeSceneFollowMaskDistancesLODAndPend
     {
         SCOPED_TRACE(spherical ? "spherical" : "planar");
         camera->SetLayerCullSpherical(spherical);
-        CullCameraForRender(*camera);
-        const CullResults* results = GetCurrentCullResults();
+        CullResults cull1;
+        CullCameraForRender(*camera, cull1);
+        const CullResults* results = &cull1;
         ASSERT_NE(results, nullptr);
         EXPECT_TRUE(results->culled);
         EXPECT_EQ(results->parameters.layerCullMode, spherical ? kLayerCullSpherical : kLayerCullPlanar);
@@ -110,7 +111,6 @@ TEST_F(CullingTest, TheVisibleListsOfAHandMadeSceneFollowMaskDistancesLODAndPend
         EXPECT_EQ(VisibleNames(*camera), expected);
         EXPECT_EQ(Visible(*results, kCullListStatic), std::vector<int32_t>{});
         FinishCameraRender(*camera);
-        EXPECT_EQ(GetCurrentCullResults(), nullptr);
     }
 }
 
@@ -131,9 +131,10 @@ TEST_F(CullingTest, AllFiveListsAreCulledInIndexOrderAndVisibleNodesCarryFreshTr
 
     // Moved after its registration: the scene's box is refreshed before the cull and the record after it.
     first->GetGameObjectPtr()->FindTransform()->SetLocalPosition(Vector3f(0, 2, 10));
-    CullCameraForRender(*camera);
+    CullResults cull2;
+    CullCameraForRender(*camera, cull2);
     SetTerrainManagerInterface(nullptr);
-    const CullResults* results = GetCurrentCullResults();
+    const CullResults* results = &cull2;
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(terrain.askedFor, camera->GetInstanceID());
     EXPECT_EQ(Visible(*results, kCullListDynamic), (std::vector<int32_t>{0, 2}));
@@ -200,14 +201,15 @@ TEST_F(CullingTest, OnWillRenderObjectReachesTheGameObjectAndRemovalsItAsksForRu
             renderer.SetEnabled(false);
     };
 
-    CullCameraForRender(*camera);
+    CullResults cull3;
+    CullCameraForRender(*camera, cull3);
     EXPECT_EQ(willRender(), (std::vector<std::string>{"B", "D", "E"}));
     EXPECT_EQ(countInside, 5);
     EXPECT_EQ(FindLoadedObject(eID), nullptr);
     // Nothing left the scene during the cull; the destroyed renderer's record is emptied.
     EXPECT_EQ(Scene().GetNodeCount(), 5);
     EXPECT_EQ(Scene().GetPendingRemovals().Size(), 3u);
-    const CullResults* results = GetCurrentCullResults();
+    const CullResults* results = &cull3;
     ASSERT_NE(results, nullptr);
     ASSERT_EQ(results->visibleNodes.Size(), 5u);
     EXPECT_EQ(results->visibleNodes[1].renderer, b);

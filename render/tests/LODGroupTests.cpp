@@ -134,7 +134,8 @@ TEST_F(LODGroupTest, BindingWritesGroupAndLevelsIntoNodesAndASecondGroupLosesWit
 
     // At 10 units the unit object is under 0.3 of the screen: level 2 is drawn, so "Both" but not "Middle".
     Camera* camera = CameraAt(Vector3f(0, 0, 0));
-    CullCameraForRender(*camera);
+    CullResults cull1;
+    CullCameraForRender(*camera, cull1);
     EXPECT_EQ(VisibleNames(*camera), (std::vector<std::string>{"Both", "Plain"}));
     FinishCameraRender(*camera);
 
@@ -164,7 +165,8 @@ TEST_F(LODGroupTest, ADisabledGroupHidesItsRenderersAndRemovingTheMiddleGroupRei
     EXPECT_EQ(NodeOf(*hidden).lodGroupIndex, 0);
     EXPECT_EQ(NodeOf(*hidden).lodMask, 1);
     Camera* camera = CameraAt(Vector3f(0, 0, 0));
-    CullCameraForRender(*camera);
+    CullResults cull2;
+    CullCameraForRender(*camera, cull2);
     EXPECT_EQ(VisibleNames(*camera), std::vector<std::string>{"Free"});
     FinishCameraRender(*camera);
     DestroyObjectWithChecks(disabled->GetGameObjectPtr(), true);
@@ -183,7 +185,8 @@ TEST_F(LODGroupTest, ADisabledGroupHidesItsRenderersAndRemovingTheMiddleGroupRei
     EXPECT_EQ(groups[2]->GetManagerIndex(), 2);
     EXPECT_EQ(NodeOf(*renderers[2]).lodGroupIndex, 2);
     EXPECT_EQ(GetLODGroupManager().GetEntry(2).group, groups[2]);
-    CullCameraForRender(*camera);
+    CullResults cull3;
+    CullCameraForRender(*camera, cull3);
     EXPECT_EQ(VisibleNames(*camera), (std::vector<std::string>{"Hidden", "One", "Two", "Three"}));
     FinishCameraRender(*camera);
 }

@@ -163,8 +163,9 @@ protected:
         device->Clear(kGfxClearAll, clearColor, 1.0f, 0);
         device->SetProjectionMatrix(camera->GetProjectionMatrix());
         LogCapture capture;
-        CullCameraForRender(*camera);
-        RenderSceneRenderers(*camera);
+        CullResults cull1;
+        CullCameraForRender(*camera, cull1);
+        RenderSceneRenderers(*camera, cull1);
         FinishCameraRender(*camera);
         EXPECT_EQ(capture.Count("error"), 0) << capture.All();
     }

@@ -362,12 +362,14 @@ TEST_F(MeshRendererTest, ACameraDrawsTheSceneInQueueOrderWithOneBatchPerRunOfAMa
     auto* camera = static_cast<Camera*>(eye->FindComponentOfExactClass(ClassIDs::Camera));
     camera->SetCullingMask(0xFFFFFFFFu);
 
-    // Without a current cull nothing is drawn; the camera draws what its cull found.
+    // Results not culled draw nothing; the camera draws what its cull found.
     device->ClearCalls();
-    RenderSceneRenderers(*camera);
+    CullResults notCulled;
+    RenderSceneRenderers(*camera, notCulled);
     EXPECT_EQ(CountCalls("DrawVBO") + CountCalls("DynamicBatch"), 0u);
-    CullCameraForRender(*camera);
-    RenderSceneRenderers(*camera);
+    CullResults cull1;
+    CullCameraForRender(*camera, cull1);
+    RenderSceneRenderers(*camera, cull1);
     FinishCameraRender(*camera);
     std::vector<std::string> draws;
     for (const std::string& call : device->Calls())
@@ -379,8 +381,9 @@ TEST_F(MeshRendererTest, ACameraDrawsTheSceneInQueueOrderWithOneBatchPerRunOfAMa
     // A layer outside the camera's mask is not drawn.
     camera->SetCullingMask(0);
     device->ClearCalls();
-    CullCameraForRender(*camera);
-    RenderSceneRenderers(*camera);
+    CullResults cull2;
+    CullCameraForRender(*camera, cull2);
+    RenderSceneRenderers(*camera, cull2);
     FinishCameraRender(*camera);
     EXPECT_EQ(CountCalls("DrawVBO") + CountCalls("DynamicBatch"), 0u);
 }

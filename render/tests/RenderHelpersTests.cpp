@@ -72,6 +72,20 @@ TEST(RenderHelpers, FlipRectToDeviceYKeepsOnlyTheVisiblePart)
     EXPECT_EQ(rect, (GfxRectInt{0, 550, 100, 100}));
 }
 
+TEST(RenderHelpers, DevicesThatTakeBottomUpRectanglesKeepThemUnlessTheProjectionIsFlipped)
+{
+    // The OpenGL ES devices' rule: rectangles and render textures start at the bottom row, so nothing flips.
+    RecordingGfxDevice device;
+    device.SetRenderTexturesNeedNoFlip(true);
+    GfxRectInt rect{10, 20, 100, 50};
+    FlipRectToDeviceY(device, 600, rect);
+    EXPECT_EQ(rect, (GfxRectInt{10, 20, 100, 50}));
+    // A device that still flips its projection (into a render texture stored top-down) flips the rect too.
+    device.SetProjectionFlipped(true);
+    FlipRectToDeviceY(device, 600, rect);
+    EXPECT_EQ(rect, (GfxRectInt{10, 530, 100, 50}));
+}
+
 TEST(RenderHelpers, FrustumPlanesPointInwardsWithUnitNormals)
 {
     Matrix4x4f projection;

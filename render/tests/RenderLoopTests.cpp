@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "render/Camera.h"
+#include "core/FormatString.h"
 #include "core/Log.h"
 #include "render/CameraHooks.h"
 #include "render/CameraRegistry.h"
@@ -18,6 +20,7 @@
 #include "core/ColorSpace.h"
 #include "core/Quaternion.h"
 #include "object/BuiltinMessages.h"
+#include "object/DestroyObject.h"
 #include "object/MessageDispatch.h"
 #include "shaders/PropertySheet.h"
 #include "shaders/ShaderRunTime.h"
@@ -110,7 +113,7 @@ protected:
         VisibleNode node;
         node.worldMatrix = renderer->GetWorldMatrix();
         node.worldAABB = AABB(position, Vector3f(0.5f, 0.5f, 0));
-        node.localAABB = node.worldAABB;
+        node.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0));
         node.inverseScale = 1.0f / scale;
         node.renderer = renderer;
         node.lodFade = lodFade;
@@ -329,8 +332,9 @@ TEST_F(RenderLoopTest, CameraSequenceClearsDrawsListsAndCustomRenderersInOrder)
     camera->SetCullingMask(0xFFFFFFFFu);
     CameraSetupAndClearSteps steps;
     device->ClearCalls();
-    steps.Cull(*camera);
-    steps.Render(*camera, kCameraRenderSetupViewport);
+    CullResults results;
+    steps.Cull(*camera, results);
+    steps.Render(*camera, results, kCameraRenderSetupViewport);
     std::vector<std::string> order;
     for (size_t i = 0; i < device->Calls().size(); ++i)
     {
@@ -358,14 +362,16 @@ TEST_F(RenderLoopTest, RecursiveCullAndRenderAreRefusedWithTheirMessages)
     gLogged.clear();
     SetLogAfterPrintHook(&RecordLog);
     camera->cullingNow = true;
-    steps.Cull(*camera);
-    EXPECT_EQ(GetCurrentCullResults(), nullptr);
+    CullResults refused;
+    steps.Cull(*camera, refused);
+    EXPECT_FALSE(refused.culled);
     camera->cullingNow = false;
-    steps.Cull(*camera);
-    ASSERT_NE(GetCurrentCullResults(), nullptr);
+    CullResults results;
+    steps.Cull(*camera, results);
+    ASSERT_TRUE(results.culled);
     camera->renderingNow = true;
     device->ClearCalls();
-    steps.Render(*camera, kCameraRenderSetupViewport);
+    steps.Render(*camera, results, kCameraRenderSetupViewport);
     EXPECT_TRUE(device->Calls().empty());
     camera->renderingNow = false;
     SetLogAfterPrintHook(nullptr);
@@ -384,8 +390,9 @@ TEST_F(RenderLoopTest, FrameTimesAreClampedAndClearFlagsGiveTheirMasks)
     {
         camera->SetClearFlags(flags);
         device->ClearCalls();
-        steps.Cull(*camera);
-        steps.Render(*camera, kCameraRenderSetupViewport);
+        CullResults results;
+        steps.Cull(*camera, results);
+        steps.Render(*camera, results, kCameraRenderSetupViewport);
         const std::vector<std::string> clears = CallsStarting("Clear ");
         if (masks[flags - 1] == 0)
             EXPECT_TRUE(clears.empty()) << flags;
@@ -410,15 +417,21 @@ TEST_F(RenderLoopTest, FrameTimesAreClampedAndClearFlagsGiveTheirMasks)
 // and draws, the sky, the custom renderers, "OnRenderObject" and the GUI layer.
 std::vector<std::string> gSequence;
 bool gDisableInPreCull = false;
+// The results of the render the sequence test runs.
+const CullResults* gSequenceResults = nullptr;
+// Runs inside each camera message, as a camera script would.
+std::function<void(const std::string&)> gOnCameraMessage;
 
 void LogCameraMessage(Object* receiver, int32_t messageIndex, MessageData&)
 {
     const std::string name = GetMessageHandlerTable().GetMessageName(messageIndex);
-    const CullResults* cull = GetCurrentCullResults();
+    const CullResults* cull = gSequenceResults != nullptr && gSequenceResults->culled ? gSequenceResults : nullptr;
     gSequence.push_back(name + (cull != nullptr ? " visible " + std::to_string(cull->visibleNodes.Size())
                                                 : " not culled"));
     if (gDisableInPreCull && name == "OnPreCull")
         static_cast<Camera*>(receiver)->SetEnabled(false);
+    if (gOnCameraMessage)
+        gOnCameraMessage(name);
 }
 void RegisterCameraWithMessageLog()
 {
@@ -455,6 +468,63 @@ bool WithSRGB()
     return true;
 }
 
+TEST_F(RenderLoopTest, ClearScissorsToTheCameraRectWithTheMaskOfItsFlags)
+{
+    // The upper right part of a 128 x 128 window, so a mirrored or unscissored clear shows.
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0.25f, 0.25f, 0.5f));
+    camera->SetBackgroundColor(ColorRGBAf(0.5f, 0.02f, 1.0f, 0.25f));
+    struct Case
+    {
+        uint32_t clearFlags;
+        bool colorOnly;
+        uint32_t mask;   // 0: no clear at all
+    };
+    const Case cases[] = {
+        {1, false, 7}, {2, false, 7}, {3, false, 6}, {4, false, 0},
+        // Stored values that are no clear flag clear everything rather than leave the last frame on screen.
+        {0, false, 7}, {5, false, 7}, {99, false, 7},
+        {2, true, 1}, {3, true, 0}, {0, true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.clearFlags) + (c.colorOnly ? " colour only" : ""));
+        EXPECT_EQ(Camera::ClearMaskForFlags(c.clearFlags) & (c.colorOnly ? 1u : 7u), c.mask);
+        camera->SetClearFlags(c.clearFlags);
+        device->ClearCalls();
+        camera->Clear(c.colorOnly);
+        if (c.mask == 0)
+        {
+            EXPECT_TRUE(device->Calls().empty());
+            continue;
+        }
+        // Pixels (64, 32) to (96, 96); this device takes bottom-up rectangles as they are unless it flips them.
+        EXPECT_EQ(device->Calls(), (std::vector<std::string>{"SetScissorRect 64 " + std::to_string(128 - 32 - 64) +
+                                                                 " 32 64",
+                                                             "Clear " + std::to_string(c.mask) +
+                                                                 " (0.5 0.02 1 0.25) 1 0",
+                                                             "DisableScissor"}));
+    }
+
+    // Linear colour space: the background colour goes to linear per channel, alpha as it is.
+    gLinearColorSpace = true;
+    ColorSpaceSources sources;
+    sources.playerSettingsColorSpace = &LinearOrGamma;
+    sources.supportsSRGBReadWrite = &WithSRGB;
+    SetColorSpaceSources(sources);
+    device->SetRenderTexturesNeedNoFlip(true);
+    camera->SetClearFlags(kCameraClearSolidColor);
+    device->ClearCalls();
+    camera->Clear();
+    const float red = std::pow((0.5f + 0.055f) / 1.055f, 2.4f);
+    const float green = 0.02f / 12.92f;
+    EXPECT_EQ(device->Calls(),
+              (std::vector<std::string>{"SetScissorRect 64 32 32 64",
+                                        FormatString("Clear 7 (%g %g 1 0.25) 1 0", red, green), "DisableScissor"}));
+    SetColorSpaceSources(ColorSpaceSources());
+    gLinearColorSpace = false;
+    device->SetRenderTexturesNeedNoFlip(false);
+}
+
 class CameraSequenceTest : public RenderLoopTest
 {
 protected:
@@ -464,6 +534,7 @@ protected:
         RenderLoopTest::SetUp();
         gSequence.clear();
         gDisableInPreCull = false;
+        gOnCameraMessage = nullptr;
         device->SetCallObserver([](const std::string& call) {
             for (const char* kind : {"Clear ", "DrawVBO", "DynamicBatchEnd", "ImmediateEnd"})
                 if (call.rfind(kind, 0) == 0)
@@ -504,8 +575,11 @@ protected:
     void CullAndRender(uint32_t flags)
     {
         CameraSetupAndClearSteps steps;
-        steps.Cull(*camera);
-        steps.Render(*camera, flags);
+        CullResults results;
+        gSequenceResults = &results;
+        steps.Cull(*camera, results);
+        steps.Render(*camera, results, flags);
+        gSequenceResults = nullptr;
     }
 
     BehaviourListNode renderObjectNode;
@@ -528,7 +602,6 @@ TEST_F(CameraSequenceTest, OneRenderRunsCallbacksCullListsSkyAndLayersInOrder)
     EXPECT_EQ(gSequence, (std::vector<std::string>{"OnPreCull not culled", "OnPreRender visible 2", "Clear",
                                                    "DrawVBO", "custom 2450", "sky", "custom 3000", "DrawVBO",
                                                    "OnPostRender visible 2", "OnRenderObject", "GUI layer"}));
-    EXPECT_EQ(GetCurrentCullResults(), nullptr) << "the cull lives until the render ends";
 
     // Without callbacks: the lists, the sky and "OnRenderObject" only.
     gSequence.clear();
@@ -539,12 +612,72 @@ TEST_F(CameraSequenceTest, OneRenderRunsCallbacksCullListsSkyAndLayersInOrder)
     GetCameraRegistry().RemoveCustomRenderer(&halo);
 }
 
+TEST_F(CameraSequenceTest, RenderersAndLightsDestroyedInOnPreRenderAreSkippedNotRead)
+{
+    const bool ownsLights = GetLightRegistryPtr() == nullptr;
+    if (ownsLights)
+        CreateLightRegistry();
+    Material* lit = Material::CreateWithShader(
+        NewShader(ShaderText("Tests/Lit", "SubShader { " + PassText("ForwardBase") + " " + PassText("ForwardAdd") +
+                                              " }")),
+        0);
+    MeshRenderer* kept = NewRenderer(quad, Vector3f(-2, 0, 0));
+    MeshRenderer* doomed = NewRenderer(quad, Vector3f(2, 0, 0));
+    for (MeshRenderer* renderer : {kept, doomed})
+        renderer->StoreMaterialSlot(PPtr<Material>(lit->GetInstanceID()), 0);
+    GameObject* lamp = CreateGameObjectWithComponents("Lamp", {"Transform", "Light"});
+    lamp->FindTransform()->SetLocalPosition(Vector3f(-2, 0, -0.5f));
+    auto* light = static_cast<Light*>(lamp->FindComponentOfExactClass(ClassIDs::Light));
+    light->SetType(kLightPoint);
+    light->SetRange(3.0f);
+    light->SetRenderMode(kLightRenderAlwaysPerPixel);
+    Renderer::FlushPendingSceneRegistrations();
+    const InstanceID doomedID = doomed->GetInstanceID();
+    const InstanceID lampID = lamp->GetInstanceID();
+
+    // The first render as it is: both renderers' base passes and the lamp's additive pass on the kept one.
+    CullAndRender(kCameraRenderSetupViewport);
+    const auto draws = [&] { return std::count(gSequence.begin(), gSequence.end(), "DrawVBO") +
+                                    std::count(gSequence.begin(), gSequence.end(), "DynamicBatchEnd"); };
+    EXPECT_EQ(draws(), 3) << ::testing::PrintToString(gSequence);
+
+    // A camera script destroys the lamp and one renderer between the cull and the draw.
+    gOnCameraMessage = [&](const std::string& message) {
+        if (message != "OnPreRender")
+            return;
+        if (Object* object = FindLoadedObject(doomedID))
+            DestroyObjectWithChecks(static_cast<Renderer*>(object)->GetGameObjectPtr(), true);
+        if (Object* object = FindLoadedObject(lampID))
+            DestroyObjectWithChecks(object, true);
+    };
+    gSequence.clear();
+    device->ClearCalls();
+    CullAndRender(kCameraRenderSetupViewport);
+    EXPECT_EQ(FindLoadedObject(doomedID), nullptr);
+    EXPECT_EQ(FindLoadedObject(lampID), nullptr);
+    // The cull saw two renderers; only the kept one's base pass is drawn, and no light pass.
+    EXPECT_EQ(draws(), 1) << ::testing::PrintToString(gSequence);
+    EXPECT_TRUE(CallsStarting("SetScissorRect").size() == 1) << "only the clear's scissor";
+
+    // The next frame draws without them.
+    gOnCameraMessage = nullptr;
+    gSequence.clear();
+    CullAndRender(kCameraRenderSetupViewport);
+    EXPECT_EQ(std::count(gSequence.begin(), gSequence.end(), "OnPreRender visible 1"), 1)
+        << ::testing::PrintToString(gSequence);
+    EXPECT_EQ(draws(), 1);
+    if (ownsLights)
+        DestroyLightRegistry();
+}
+
 TEST_F(CameraSequenceTest, CameraDisabledInPreCullOrInvalidIsNeitherCulledNorRendered)
 {
     NewRenderer(quad, Vector3f(0, 0, 0))->StoreMaterialSlot(PPtr<Material>(NewMaterial(2000)->GetInstanceID()), 0);
     Renderer::FlushPendingSceneRegistrations();
     gDisableInPreCull = true;
+    SetCameraCullRecording(true);
     CullAndRender(kCameraRenderSetupViewport);
+    SetCameraCullRecording(false);
     EXPECT_EQ(gSequence, (std::vector<std::string>{"OnPreCull not culled"}));
     EXPECT_EQ(GetLastCameraCull(camera->GetInstanceID()), nullptr);
 
@@ -664,12 +797,14 @@ TEST_F(CameraSequenceTest, RenderSetsTheCameraShaderValues)
 }
 } // namespace
 
-TEST_F(RenderLoopTest, AdditivePointLightScissorsToItsScreenRectAndRestoresTheScissor)
+TEST_F(RenderLoopTest, ClearAndAdditiveLightScissorsLandInTheDevicesOrientation)
 {
     const bool ownsLights = GetLightRegistryPtr() == nullptr;
     if (ownsLights)
         CreateLightRegistry();
     GameObject* lamp = CreateGameObjectWithComponents("Lamp", {"Transform", "Light"});
+    // Up and to the right of the view's centre, so a mirrored rectangle lands elsewhere.
+    lamp->FindTransform()->SetLocalPosition(Vector3f(2, 1, 0));
     auto* light = static_cast<Light*>(lamp->FindComponentOfExactClass(ClassIDs::Light));
     light->SetType(kLightPoint);
     light->SetRange(1.0f);
@@ -679,35 +814,64 @@ TEST_F(RenderLoopTest, AdditivePointLightScissorsToItsScreenRectAndRestoresTheSc
         NewShader(ShaderText("Tests/Lit", "SubShader { " + PassText("ForwardBase") + " " + PassText("ForwardAdd") +
                                               " }")),
         0);
-    AddNode({lit}, Vector3f(0, 0, 0));
-    CalculateCameraCullingParameters(*camera, cull.parameters);
-    cull.parameters.perObjectLightsNeeded = true;
-    CullCameraLights(*camera, cull);
-    ASSERT_EQ(cull.lights.onScreenPointCount, 1u);
-    device->ClearCalls();
-    camera->GetRenderLoop().Run(kRenderPathForward, cull);
+    AddNode({lit}, Vector3f(2, 1, 0));
+    // The right three quarters of the top half of the 128 x 128 window: pixels (32, 64) to (128, 128).
+    camera->SetNormalizedViewportRect(Rectf(0.25f, 0.5f, 0.75f, 0.5f));
+    camera->SetClearFlags(kCameraClearSolidColor);
+    const float vx = 32, vy = 64, vw = 96, vh = 64;
 
-    // The light's cube (-1..1) seen from 10 units away: its near face, 9 units off, spans 1/9 / tan(30 degrees) of
-    // the half view either way, on the 128 x 128 window.
-    const float half = (1.0f / 9.0f) / std::tan(30.0f * 3.14159265f / 180.0f);
-    const float left = (1.0f - half) * 0.5f * 128.0f;
-    const float right = (1.0f + half) * 0.5f * 128.0f;
-    const int32_t first = static_cast<int32_t>(std::floor(left + 0.5f));
-    const int32_t size = static_cast<int32_t>(std::floor(right + 0.5f)) - first;
-    const std::string scissor = "SetScissorRect " + std::to_string(first) + " " + std::to_string(128 - first - size) +
-                                " " + std::to_string(size) + " " + std::to_string(size);
-    std::vector<std::string> sequence;
-    for (const std::string& call : device->Calls())
-        if (call.rfind("SetScissorRect", 0) == 0 || call == "DisableScissor" || call.rfind("DrawVBO", 0) == 0 ||
-            call.rfind("DynamicBatchEnd", 0) == 0)
-            sequence.push_back(call.rfind("Draw", 0) == 0 || call.rfind("Dynamic", 0) == 0 ? "draw" : call);
-    // The base pass, then the additive pass inside the light's rectangle, then the scissor as it was (off); the
-    // lists' ends restore it again.
-    ASSERT_GE(sequence.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(sequence.begin(), sequence.begin() + 4),
-              (std::vector<std::string>{"draw", scissor, "draw", "DisableScissor"}));
-    for (size_t i = 4; i < sequence.size(); ++i)
-        EXPECT_EQ(sequence[i], "DisableScissor");
+    // The light's cube (1..3, 0..2, -1..1) seen from (0, 0, -10): x from 1/11 to 3/9, y from 0 to 2/9 of the
+    // view's tangents, the horizontal one widened by the aspect 96 / 64.
+    const float tangent = std::tan(30.0f * 3.14159265f / 180.0f);
+    const float aspect = vw / vh;
+    const float minX = (1.0f / 11.0f) / (tangent * aspect), maxX = (3.0f / 9.0f) / (tangent * aspect);
+    const float minY = 0.0f, maxY = (2.0f / 9.0f) / tangent;
+    auto round = [](float v) { return static_cast<int32_t>(std::floor(v + 0.5f)); };
+    const int32_t lightX = round(vx + (minX + 1) / 2 * vw);
+    const int32_t lightY = round(vy + (minY + 1) / 2 * vh);
+    const int32_t lightW = round(vx + (minX + 1) / 2 * vw + (maxX - minX) / 2 * vw) - lightX;
+    const int32_t lightH = round(vy + (minY + 1) / 2 * vh + (maxY - minY) / 2 * vh) - lightY;
+    auto scissorCall = [](int32_t x, int32_t y, int32_t w, int32_t h) {
+        return "SetScissorRect " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
+               std::to_string(h);
+    };
+
+    struct Case
+    {
+        const char* name;
+        bool noFlip;   // the OpenGL ES devices' rule: rectangles start at the bottom row as the engine's do
+    };
+    for (const Case& c : {Case{"device takes bottom-up rectangles", true}, Case{"device flips to top-down", false}})
+    {
+        SCOPED_TRACE(c.name);
+        device->SetRenderTexturesNeedNoFlip(c.noFlip);
+        auto expectedY = [&](int32_t y, int32_t h) { return c.noFlip ? y : 128 - y - h; };
+        CalculateCameraCullingParameters(*camera, cull.parameters);
+        cull.parameters.perObjectLightsNeeded = true;
+        CullCameraLights(*camera, cull);
+        ASSERT_EQ(cull.lights.onScreenPointCount, 1u);
+        device->ClearCalls();
+        camera->GetRenderLoop().Run(kRenderPathForward, cull);
+
+        std::vector<std::string> sequence;
+        for (const std::string& call : device->Calls())
+            if (call.rfind("SetScissorRect", 0) == 0 || call == "DisableScissor" || call.rfind("DrawVBO", 0) == 0 ||
+                call.rfind("DynamicBatchEnd", 0) == 0 || call.rfind("Clear ", 0) == 0 ||
+                call.rfind("ImmediateEnd", 0) == 0)
+                sequence.push_back(call.rfind("Draw", 0) == 0 || call.rfind("Dynamic", 0) == 0 ? "draw"
+                                   : call.rfind("Clear", 0) == 0 || call.rfind("Immediate", 0) == 0 ? "clear"
+                                                                                                     : call);
+        // The clear inside the camera's rectangle only, the base pass, the additive pass inside the light's
+        // rectangle, then the scissor as it was (off); the lists' ends restore it again.
+        ASSERT_GE(sequence.size(), 7u) << ::testing::PrintToString(sequence);
+        EXPECT_EQ(std::vector<std::string>(sequence.begin(), sequence.begin() + 7),
+                  (std::vector<std::string>{scissorCall(32, expectedY(64, 64), 96, 64), "clear", "DisableScissor",
+                                            "draw", scissorCall(lightX, expectedY(lightY, lightH), lightW, lightH),
+                                            "draw", "DisableScissor"}));
+        for (size_t i = 7; i < sequence.size(); ++i)
+            EXPECT_EQ(sequence[i], "DisableScissor");
+    }
+    device->SetRenderTexturesNeedNoFlip(false);
     if (ownsLights)
         DestroyLightRegistry();
 }

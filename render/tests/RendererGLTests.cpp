@@ -196,8 +196,9 @@ TEST_P(MeshRendererPixelsTest, ACamerasLoopDrawsAnOpaqueAndABlendedQuadOverTheCl
     ClearToBlue();
     device->SetProjectionMatrix(camera->GetProjectionMatrix());
     LogCapture capture;
-    CullCameraForRender(*camera);
-    RenderSceneRenderers(*camera);
+    CullResults cull1;
+    CullCameraForRender(*camera, cull1);
+    RenderSceneRenderers(*camera, cull1);
     FinishCameraRender(*camera);
     EXPECT_EQ(capture.Count("GLSL error"), 0) << capture.All();
     // 16 pixels per unit; world x 0 is column 16.

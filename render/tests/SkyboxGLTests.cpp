@@ -184,8 +184,9 @@ protected:
     void RenderCamera()
     {
         camera->SetupRender();
-        CullCameraForRender(*camera);
-        RenderSceneRenderers(*camera);
+        CullResults cull1;
+        CullCameraForRender(*camera, cull1);
+        RenderSceneRenderers(*camera, cull1);
         FinishCameraRender(*camera);
     }
 

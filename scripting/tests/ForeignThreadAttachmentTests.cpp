@@ -86,10 +86,12 @@ TEST(ForeignThreadAttachment, FifthThreadGetsNull)
 TEST(ForeignThreadAttachment, AttachedThreadHasATemporaryAllocator)
 {
     AllocatorRegistry& registry = GetAllocatorRegistry();
-    if (registry.IsCreated())
-        GTEST_SKIP() << "the label allocators were already created in this process";
     RecordMainThread();
+    // The test binary started the label allocators, as the player does; a second call changes nothing.
     InitializeThreadTempAllocator();
+    ASSERT_TRUE(registry.IsActive());
+    // Threads the runtime started before this test hold their own; the attached thread's goes when it detaches.
+    const int32_t threadsBefore = registry.GetTempAllocator()->GetRegisteredThreadCount();
     std::thread([] {
         EXPECT_EQ(TLSAllocator::GetCurrentStackAllocator(), nullptr);
         ASSERT_NE(AcquireThreadScriptingAttachment(ScriptingGetDomain()), ThreadID{});
@@ -105,7 +107,7 @@ TEST(ForeignThreadAttachment, AttachedThreadHasATemporaryAllocator)
         EXPECT_TRUE(ReleaseThreadScriptingAttachment());
         EXPECT_EQ(TLSAllocator::GetCurrentStackAllocator(), nullptr);
     }).join();
-    EXPECT_EQ(registry.GetTempAllocator()->GetRegisteredThreadCount(), 1);
+    EXPECT_EQ(registry.GetTempAllocator()->GetRegisteredThreadCount(), threadsBefore);
     CleanupThreadTempAllocator();
 }
 

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace
@@ -202,6 +203,39 @@ TEST_P(GLESDeviceTest, FrameStartClearsTheBackBufferAndClearFillsIt)
     GLint bound = -1;
     eagl::gl2.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), display.framebuffer);
+}
+
+TEST_P(GLESDeviceTest, RectanglesStartAtTheBottomRowAndAScissoredClearKeepsTheRest)
+{
+    // Both devices take the engine's bottom-up rectangles as they are: no flip of rectangles or of the projection
+    // into render textures.
+    EXPECT_TRUE(device->RenderTexturesNeedNoFlip());
+    ShellDisplay& display = HandOver(16, 8);
+    (void)display;
+    device->BeginFrame();
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    device->SetViewport(GfxRectInt{0, 0, 16, 8});
+    device->Clear(kGfxClearAll, blue, 1.0f, 0);
+    // Columns 10 to 15 of rows 5 to 7: the upper right corner.
+    device->SetScissorRect(GfxRectInt{10, 5, 6, 3});
+    device->Clear(kGfxClearColor, red, 1.0f, 0);
+    device->DisableScissor();
+    EXPECT_FALSE(device->IsScissorEnabled());
+    const struct
+    {
+        int x, y;
+        std::array<int, 4> expected;
+    } pixels[] = {
+        {12, 6, {255, 0, 0, 255}}, {15, 7, {255, 0, 0, 255}}, {10, 5, {255, 0, 0, 255}},
+        {12, 2, {0, 0, 255, 255}}, {9, 6, {0, 0, 255, 255}}, {3, 6, {0, 0, 255, 255}}, {12, 4, {0, 0, 255, 255}},
+    };
+    for (const auto& p : pixels)
+    {
+        SCOPED_TRACE(std::to_string(p.x) + ", " + std::to_string(p.y));
+        ExpectPixelNear(ReadOnePixel(*device, p.x, p.y), p.expected);
+    }
+    device->EndFrame();
 }
 
 TEST_P(GLESDeviceTest, ClearCachesTheColorMaskAndAlwaysClears)

@@ -89,12 +89,33 @@ protected:
         return texture;
     }
 
+    // The quadrant pattern as a 2 x 2 texture on the device; null when it cannot be made.
+    static Texture2D* NewQuadrantPattern()
+    {
+        auto* pattern = static_cast<Texture2D*>(
+            Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+        if (!pattern->Reinitialize(2, 2, kTexFormatRGBA32, 0, 1, 0))
+            return nullptr;
+        for (int texel = 0; texel < 4; ++texel)
+            for (int channel = 0; channel < 4; ++channel)
+                pattern->GetRawImageData()[texel * 4 + channel] = static_cast<uint8_t>(kQuadrants[texel][channel]);
+        pattern->SetFilterMode(0);
+        pattern->UploadToDevice(true);
+        return pattern;
+    }
+
     // Draws the texture over the whole back buffer, after clearing it to black.
     void DrawOverBackBuffer(GpuTextureId texture)
     {
         RenderTexture::SetActive(nullptr, 0, -1, 0);
         const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         device->Clear(kGfxClearAll, black, 1.0f, 0);
+        DrawOverTarget(texture);
+    }
+
+    // Draws the texture over the whole current target, texture coordinate (0, 0) at clip-space (-1, -1).
+    void DrawOverTarget(GpuTextureId texture)
+    {
         ShaderCombinerDesc stage;
         stage.colorCombiner = kReplaceTexture;
         stage.alphaCombiner = kReplaceTexture;
@@ -173,17 +194,34 @@ TEST_P(RenderTexturePixelsTest, ATextureClearedToAColourShowsIt)
     }
 }
 
+TEST_P(RenderTexturePixelsTest, DrawingThroughARenderTextureKeepsTheBackBuffersOrientation)
+{
+    // The device's rule is the back buffer's: nothing flips into a render texture, so the quadrant pattern drawn
+    // into one and the texture drawn over the back buffer show the pattern the right way up.
+    Texture2D* pattern = NewQuadrantPattern();
+    ASSERT_NE(pattern, nullptr);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device->SetProjectionMatrix(identity);
+    device->SetViewMatrix(identity);
+    device->SetWorldMatrix(identity);
+
+    RenderTexture* texture = NewRenderTexture(kBackSize, kBackSize, 1);
+    ASSERT_TRUE(RenderTexture::SetActive(texture, 0, -1, 0));
+    EXPECT_FALSE(device->IsProjectionFlipped());
+    const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    device->Clear(kGfxClearAll, black, 1.0f, 0);
+    DrawOverTarget(pattern->GetTextureID());
+    DrawOverBackBuffer(texture->GetTextureID());
+    const auto quadrant = [](int x, int y) { return kQuadrants[(y < kBackSize / 2 ? 0 : 2) + (x < kBackSize / 2 ? 0 : 1)]; };
+    ExpectPixels(ReadBackBuffer(), quadrant, "through the render texture");
+}
+
 TEST_P(RenderTexturePixelsTest, GrabPixelsHoldsTheBackBufferRectangle)
 {
     // The quadrant pattern: a 2 x 2 texture drawn over the 64 x 64 back buffer.
-    auto* pattern = static_cast<Texture2D*>(
-        Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
-    ASSERT_TRUE(pattern->Reinitialize(2, 2, kTexFormatRGBA32, 0, 1, 0));
-    for (int texel = 0; texel < 4; ++texel)
-        for (int channel = 0; channel < 4; ++channel)
-            pattern->GetRawImageData()[texel * 4 + channel] = static_cast<uint8_t>(kQuadrants[texel][channel]);
-    pattern->SetFilterMode(0);
-    pattern->UploadToDevice(true);
+    Texture2D* pattern = NewQuadrantPattern();
+    ASSERT_NE(pattern, nullptr);
     DrawOverBackBuffer(pattern->GetTextureID());
     const auto quadrant = [](int x, int y) { return kQuadrants[(y < kBackSize / 2 ? 0 : 2) + (x < kBackSize / 2 ? 0 : 1)]; };
     ExpectPixels(ReadBackBuffer(), quadrant, "pattern");
