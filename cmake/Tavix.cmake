@@ -42,6 +42,20 @@ function(tavix_tests name)
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
+# tavix_test_library(NAME SOURCES ... [DEPS ...])
+# Test helpers that several folders' test programs share and that cost too much to compile in every test file (class
+# stand-ins instantiated per class ID), built once into a static library, like test code. Nothing with tests off.
+function(tavix_test_library name)
+  if(NOT TAVIX_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} GTest::gtest Threads::Threads)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
 # tavix_fuzzers(DEPS ...)
 # Every <folder>/fuzz/*.cpp defines LLVMFuzzerTestOneInput. With TAVIX_FUZZ (the "fuzz" preset, clang) each becomes
 # a libFuzzer program; otherwise each is linked with a replay driver and run by CTest over its seed folder
