@@ -84,9 +84,9 @@ awk -v user="$user" -v sys="$system" -v wall="$wall" '
            compile, units, link, links
   }' "$cost_log"
 echo "the 20 most costly translation units (CPU-seconds):"
-awk '$3 == "compile" { printf "%8.1f  %s\n", $1 + $2, $4 }' "$cost_log" | sort -rn | head -20
+awk '$3 == "compile" { printf "%8.1f  %s\n", $1 + $2, $4 }' "$cost_log" | sort -rn | sed -n '1,20p'
 echo "the 5 most costly links (CPU-seconds):"
-awk '$3 == "link" { printf "%8.1f  %s\n", $1 + $2, $4 }' "$cost_log" | sort -rn | head -5
+awk '$3 == "link" { printf "%8.1f  %s\n", $1 + $2, $4 }' "$cost_log" | sort -rn | sed -n '1,5p'
 if [ "$keep" = 1 ]; then
   echo "kept: $scratch (cost.txt has every compile and link)"
 fi
