@@ -38,7 +38,8 @@ function(tavix_library name)
   if(TAVIX_PRECOMPILED_HEADERS AND NOT TARGET tavix_precompiled)
     # Made in the build tree: it is no source of ours, and compiles nothing but the header.
     set(_source ${PROJECT_BINARY_DIR}/precompiled/Precompiled.cpp)
-    file(WRITE ${_source} "// Compiles only the precompiled header of the libraries.\n")
+    # Written only when it differs, so configuring again rebuilds nothing.
+    file(CONFIGURE OUTPUT ${_source} CONTENT "// Compiles only the precompiled header of the libraries.\n")
     add_library(tavix_precompiled OBJECT ${_source})
     target_precompile_headers(tavix_precompiled PRIVATE ${TAVIX_PRECOMPILED_STD})
   endif()
