@@ -1,5 +1,31 @@
 # Helpers that give every folder the same shape: one library, one test binary.
 
+# Precompiled headers. Most files include the same standard headers, and every test file GoogleTest: each kind of
+# code parses them once, from a header one target precompiles and the others reuse. GCC takes a precompiled header
+# only under the flags it was made with (position independence included), so the libraries and the test programs
+# each have their own: tavix_precompiled (an object library, made on the first tavix_library) and
+# tavix_test_precompiled (a program of no tests, see the top CMakeLists.txt). Headers of our own stay out: a folder
+# must not see a header of a folder above it.
+option(TAVIX_PRECOMPILED_HEADERS "Precompile the standard and GoogleTest headers" ON)
+set(TAVIX_PRECOMPILED_STD <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+    <functional> <limits> <map> <memory> <mutex> <string> <string_view> <utility> <vector>)
+set(TAVIX_TEST_PRECOMPILED <gtest/gtest.h> ${TAVIX_PRECOMPILED_STD} <filesystem> <fstream> <set> <sstream> <thread>)
+
+# tavix_precompile(TARGET OWNER)
+# TARGET reuses OWNER's precompiled header (nothing with TAVIX_PRECOMPILED_HEADERS off).
+function(tavix_precompile target owner)
+  if(TAVIX_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  endif()
+endfunction()
+
+# tavix_test_code(TARGET)
+# Test code is built for a quick build, not for speed: at -O2 its optimiser takes most of the build's time, while
+# the engine code the tests run comes optimised from its libraries.
+function(tavix_test_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
+endfunction()
+
 # tavix_library(NAME [DEPS ...] [SYSTEM_DEPS ...])
 # Builds every .cpp of the calling folder (not its tests/) into one static library.
 function(tavix_library name)
@@ -9,6 +35,15 @@ function(tavix_library name)
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
+  if(TAVIX_PRECOMPILED_HEADERS AND NOT TARGET tavix_precompiled)
+    # Made in the build tree: it is no source of ours, and compiles nothing but the header.
+    set(_source ${PROJECT_BINARY_DIR}/precompiled/Precompiled.cpp)
+    # Written only when it differs, so configuring again rebuilds nothing.
+    file(CONFIGURE OUTPUT ${_source} CONTENT "// Compiles only the precompiled header of the libraries.\n")
+    add_library(tavix_precompiled OBJECT ${_source})
+    target_precompile_headers(tavix_precompiled PRIVATE ${TAVIX_PRECOMPILED_STD})
+  endif()
+  tavix_precompile(${name} tavix_precompiled)
 endfunction()
 
 # tavix_tests(NAME [LABELS ...] [DEPS ...] [SOURCES ...])
@@ -33,9 +68,8 @@ function(tavix_tests name)
     set(ARG_TIMEOUT 300)
   endif()
   add_executable(${name} ${_sources})
-  # Test code is built for a quick build, not for speed: at -O2 its optimiser takes most of the build's time, while
-  # the engine code the tests run comes optimised from its libraries.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
+  tavix_test_code(${name})
+  tavix_precompile(${name} tavix_test_precompiled)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock tavix_test_main Threads::Threads)
   if(NOT ARG_NO_ENGINE_MEMORY)
     target_link_libraries(${name} PRIVATE tavix_test_engine_memory)
@@ -45,6 +79,20 @@ function(tavix_tests name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# tavix_test_library(NAME SOURCES ... [DEPS ...])
+# Test helpers that several folders' test programs share and that cost too much to compile in every test file (class
+# stand-ins instantiated per class ID), built once into a static library, like test code. Nothing with tests off.
+function(tavix_test_library name)
+  if(NOT TAVIX_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  tavix_test_code(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} GTest::gtest Threads::Threads)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
 # tavix_fuzzers(DEPS ...)

@@ -1,6 +1,7 @@
 // DataScripts: the script classes the data tool learns from a metadata file, and the script fields of script
 // components it builds from JSON and dumps by name.
 #include "tools/DataScripts.h"
+#include "tools/DataScriptLists.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -12,7 +13,6 @@
 #include "core/FormatString.h"
 #include "core/Log.h"
 #include "kits/ravlex/CustomAttributes.h"
-#include "kits/ravlex/List.h"
 #include "kits/ravlex/Metadata.h"
 #include "kits/ravlex/MetadataClasses.h"
 #include "kits/ravlex/Runtime.h"
@@ -169,21 +169,6 @@ public:
 private:
     JSONReferenceResolver& description;
 };
-
-// A metadata file can name a list but cannot carry its code: the lists of the runtime's own element kinds
-// (numbers, bools, chars, strings) are made here, so script fields of those kinds are read. Lists of classes the
-// tool knows only from the file (the engine's value types, a game's classes) cannot be had.
-template <class... Elements>
-void DataScriptsMakeLists()
-{
-    (ravlex::ClassOf<ravlex::List<Elements>>(), ...);
-}
-
-void DataScriptsMakeRuntimeLists()
-{
-    DataScriptsMakeLists<bool, int8_t, uint8_t, int16_t, uint16_t, char16_t, int32_t, uint32_t, int64_t, uint64_t,
-                         float, double, ravlex::String*>();
-}
 
 // The script fields [first, end) read back from bytes in the in-memory layout, by name.
 JSONValue DataScriptsFieldsFromBytes(TypeTree::Children::const_iterator first, TypeTree::Children::const_iterator end,

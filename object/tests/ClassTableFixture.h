@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <utility>
 
 #include "object/ClassRegistry.h"
 #include "object/Object.h"
@@ -24,14 +23,9 @@ void RegisterTableTestClass()
     ClassRegistry::AddClassFromTable(ID, sizeof(TableTestObject<ID>), &ProduceObject<TableTestObject<ID>>);
 }
 
-template <size_t... I>
-constexpr std::array<ClassCallback, sizeof...(I)> MakeTableTestRegisterCallbacks(std::index_sequence<I...>)
-{
-    return {&RegisterTableTestClass<static_cast<int32_t>(I)>...};
-}
-
-inline const std::array<ClassCallback, kClassIDBound> kTableTestRegisterCallbacks =
-    MakeTableTestRegisterCallbacks(std::make_index_sequence<kClassIDBound>{});
+// The register callback of every class ID, each registering its TableTestObject. Defined once, in
+// ClassTableFixture.cpp: the callbacks instantiate a class per ID, too costly to compile in every test file.
+extern const std::array<ClassCallback, kClassIDBound> kTableTestRegisterCallbacks;
 
 // Enters a register callback for every table class except Object (which has none), in descending
 // order so that bases are often registered through their subclasses.

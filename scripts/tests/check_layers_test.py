@@ -29,7 +29,7 @@ def run_check(files, link_deps=None):
         return result.returncode, result.stdout.splitlines()
 
 
-# A clean little stack: core below serialize below object, with tests and the script API.
+# A clean little stack: core below serialize below object (gfx its peer), with tests and the script API.
 CLEAN = {
     "core/Log.h": "#pragma once\n",
     "serialize/Transfer.h": '#pragma once\n#include "core/Log.h"\n#include <vector>\n#include "Local.h"\n',
@@ -38,6 +38,7 @@ CLEAN = {
     "tests/support/LogCapture.h": '#include "core/Log.h"\n',
     "scripting/script/Api.h": '#include "kits/ravlex/Runtime.h"\n',
     "kits/ravlex/Runtime.h": "#pragma once\n",
+    "gfx/Device.h": "#pragma once\n",
 }
 
 
@@ -74,6 +75,16 @@ class IncludeTests(unittest.TestCase):
             ("script code reaching the engine in angle brackets", "scripting/script/Api.cpp",
              "#include <kits/ravlex/Runtime.h>\n#include <core/Log.h>\n",
              "scripting/script/Api.cpp:2: #include <core/Log.h>: script code (scripting/script) includes only "
+             "kits/ravlex, scripting/script"),
+            ("peer include in angle brackets", "object/Thing.cpp", "#include <gfx/Device.h>\n",
+             "object/Thing.cpp:1: #include <gfx/Device.h>: object includes gfx, a peer on its layer"),
+            ("library code including test helpers relative to the file", "core/detail/Log.cpp",
+             '#include "../../tests/support/LogCapture.h"\n',
+             'core/detail/Log.cpp:1: #include "../../tests/support/LogCapture.h": core includes tests/support, a '
+             "higher layer"),
+            ("script code reaching the engine relative to the file", "scripting/script/Api.cpp",
+             '#include "../../kits/ravlex/Runtime.h"\n#include "../../core/Log.h"\n',
+             'scripting/script/Api.cpp:2: #include "../../core/Log.h": script code (scripting/script) includes only '
              "kits/ravlex, scripting/script"),
             ("folder without a layer", "newthing/Thing.h", "#pragma once\n",
              "newthing/Thing.h: its folder has no layer; place it in LAYERS of scripts/check_layers.py"),
@@ -148,7 +159,7 @@ class LinkTests(unittest.TestCase):
         self.assertEqual(cycles, ["link cycle: tavix_a -> tavix_b -> tavix_c -> tavix_a",
                                   "link cycle: tavix_d -> tavix_d"])
 
-    def test_each_upward_link_of_or_to_a_top_folder_target_is_reported(self):
+    def test_each_upward_or_peer_link_is_reported(self):
         cases = [
             ("shared test helpers linking a higher layer",
              ("tavix_test_support", ".", ["tavix_core", "tavix_object"], ["tests/support/LogCapture.cpp"]),
@@ -159,6 +170,16 @@ class LinkTests(unittest.TestCase):
             ("library code beside tests linking the shared test helpers",
              ("tavix_mixed", "core", ["tavix_test_main"], ["core/Log.cpp", "core/tests/LogTests.cpp"]),
              "tavix_mixed (core) links tavix_test_main (tests/support), a higher layer"),
+            ("a library linking a peer",
+             ("tavix_gfx", "gfx", ["tavix_core", "tavix_object"], ["gfx/Device.cpp"]),
+             "tavix_gfx (gfx) links tavix_object (object), a peer on its layer"),
+            ("a library linking a higher layer through a link feature",
+             ("tavix_core", "core", ["$<LINK_LIBRARY:WHOLE_ARCHIVE,tavix_serialize>"], ["core/Log.cpp"]),
+             "tavix_core (core) links tavix_serialize (serialize), a higher layer"),
+            ("a test program linking a higher layer",
+             ("serialize_tests", "serialize", ["tavix_serialize", "tavix_object", "tavix_test_main"],
+              ["serialize/tests/ReaderTests.cpp"]),
+             "serialize_tests (serialize) links tavix_object (object), a higher layer"),
             ("a top folder target whose sources have no one layer",
              ("tavix_loose", ".", ["tavix_core"], ["tests/support/A.cpp", "object/B.cpp"]),
              "tavix_loose (top folder): its sources have no one layer; give them one folder of LAYERS"),

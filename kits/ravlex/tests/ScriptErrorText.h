@@ -1,5 +1,5 @@
-// ScriptErrorText: the "Class: message" text of the script exception an action raises, and byte arrays
-// from and to text, for assertions.
+// ScriptErrorText: the "Class: message" text of a script exception and of the one an action raises, and byte
+// arrays from and to text, for assertions.
 #pragma once
 
 #include "kits/ravlex/Array.h"
@@ -12,13 +12,18 @@
 
 namespace ravlex_test {
 
+inline std::string ExceptionText(const ravlex::ScriptException& error)
+{
+    return error.Get()->GetClass()->name + ": " + ravlex::StringToUtf8(error.Get()->m_message);
+}
+
 template <class Action>
 std::string RaisedBy(Action&& action)
 {
     try {
         action();
     } catch (const ravlex::ScriptException& error) {
-        return error.Get()->GetClass()->name + ": " + ravlex::StringToUtf8(error.Get()->m_message);
+        return ExceptionText(error);
     }
     return "nothing";
 }

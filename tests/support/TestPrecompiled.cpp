@@ -1,0 +1,1 @@
+// TestPrecompiled: compiles the precompiled header the test programs reuse; the program itself runs no tests.
