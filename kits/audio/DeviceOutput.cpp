@@ -143,11 +143,11 @@ bool QueryAudioDevice(int driver, int* rate, int* channels)
     if (!BringUpSdlAudio())
         return false;
     std::lock_guard<std::mutex> lock(g_SdlLock);
-    SDL_AudioSpec spec{};
-    if (SDL_GetAudioDeviceSpec(driver, 0, &spec) != 0 || spec.freq <= 0 || spec.channels == 0)
+    SDL_AudioSpec deviceFormat{};
+    if (SDL_GetAudioDeviceSpec(driver, 0, &deviceFormat) != 0 || deviceFormat.freq <= 0 || deviceFormat.channels == 0)
         return false;
-    *rate = spec.freq;
-    *channels = spec.channels;
+    *rate = deviceFormat.freq;
+    *channels = deviceFormat.channels;
     return true;
 }
 }

@@ -132,7 +132,7 @@ Result System::createSound(const char* name, Mode mode, const CreateSoundExInfo*
     const RawFormat* raw = state->raw ? &state->rawFormat : nullptr;
 
     MemoryFile memoryFile{reinterpret_cast<const uint8_t*>(name), memory ? size_t(info.length) : 0};
-    SourceSpec spec;
+    SourceSpec origin;
     if (memory)
     {
         // Bytes a stream reads later are copied, unless they are used in place.
@@ -151,27 +151,27 @@ Result System::createSound(const char* name, Mode mode, const CreateSoundExInfo*
             state->encodedType = kMemoryStreamFile;
             memoryFile.data = copy;
         }
-        spec.callbacks = MemoryFileCallbacks();
-        spec.name = reinterpret_cast<const char*>(&memoryFile);
-        spec.offset = info.fileOffset;
-        spec.randomAccess = true;
+        origin.callbacks = MemoryFileCallbacks();
+        origin.name = reinterpret_cast<const char*>(&memoryFile);
+        origin.offset = info.fileOffset;
+        origin.randomAccess = true;
     }
     else if (info.userOpen)
     {
-        spec.callbacks = FileCallbacks{info.userOpen, info.userClose, info.userRead, info.userSeek};
-        spec.name = name;
-        spec.unicode = (mode & kModeUnicode) ? 1 : 0;
-        spec.offset = info.fileOffset;
-        spec.length = info.length;
+        origin.callbacks = FileCallbacks{info.userOpen, info.userClose, info.userRead, info.userSeek};
+        origin.name = name;
+        origin.unicode = (mode & kModeUnicode) ? 1 : 0;
+        origin.offset = info.fileOffset;
+        origin.length = info.length;
     }
     else
     {
-        spec.callbacks = PathFileCallbacks();
-        spec.name = name;
-        spec.unicode = (mode & kModeUnicode) ? 1 : 0;
-        spec.offset = info.fileOffset;
-        spec.length = info.length;
-        spec.randomAccess = true;
+        origin.callbacks = PathFileCallbacks();
+        origin.name = name;
+        origin.unicode = (mode & kModeUnicode) ? 1 : 0;
+        origin.offset = info.fileOffset;
+        origin.length = info.length;
+        origin.randomAccess = true;
     }
 
     Result made = kOk;
@@ -182,8 +182,8 @@ Result System::createSound(const char* name, Mode mode, const CreateSoundExInfo*
         if (!stream)
             made = kErrMemory;
         if (made == kOk)
-            made = stream->source.Open(spec.callbacks, spec.name, spec.unicode, spec.offset, spec.length, aheadBytes,
-                                       spec.randomAccess);
+            made = stream->source.Open(origin.callbacks, origin.name, origin.unicode, origin.offset, origin.length,
+                                       aheadBytes, origin.randomAccess);
         if (made == kOk)
             made = OpenDecoder(stream->source, info.suggestedSoundType, raw, &stream->decoder, state->format);
         if (made == kOk)
@@ -199,14 +199,14 @@ Result System::createSound(const char* name, Mode mode, const CreateSoundExInfo*
     else
     {
         ByteSource source;
-        made = source.Open(spec.callbacks, spec.name, spec.unicode, spec.offset, spec.length, aheadBytes,
-                           spec.randomAccess);
+        made = source.Open(origin.callbacks, origin.name, origin.unicode, origin.offset, origin.length, aheadBytes,
+                           origin.randomAccess);
         if (made == kOk && state->kind == SoundState::Kind::Compressed)
         {
             state->rawBytes = source.Size();
             if (memory && inPlace)
             {
-                state->encoded = memoryFile.data + std::min<uint64_t>(spec.offset, memoryFile.size);
+                state->encoded = memoryFile.data + std::min<uint64_t>(origin.offset, memoryFile.size);
                 state->encodedSize = size_t(source.Size());
             }
             else

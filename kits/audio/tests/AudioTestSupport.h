@@ -43,22 +43,22 @@ struct WavSpec
     int64_t dataSizeField = -1;
 };
 
-inline std::string MakeWav(const WavSpec& spec, const std::string& data)
+inline std::string MakeWav(const WavSpec& wavLayout, const std::string& data)
 {
     std::string fmt;
-    const uint16_t blockAlign = uint16_t(spec.channels * spec.bits / 8);
-    PutLe(fmt, spec.extensible ? 0xFFFE : spec.code, 2);
-    PutLe(fmt, uint64_t(spec.channels), 2);
-    PutLe(fmt, spec.rate, 4);
-    PutLe(fmt, uint64_t(spec.rate) * blockAlign, 4);
+    const uint16_t blockAlign = uint16_t(wavLayout.channels * wavLayout.bits / 8);
+    PutLe(fmt, wavLayout.extensible ? 0xFFFE : wavLayout.code, 2);
+    PutLe(fmt, uint64_t(wavLayout.channels), 2);
+    PutLe(fmt, wavLayout.rate, 4);
+    PutLe(fmt, uint64_t(wavLayout.rate) * blockAlign, 4);
     PutLe(fmt, blockAlign, 2);
-    PutLe(fmt, uint64_t(spec.bits), 2);
-    if (spec.extensible)
+    PutLe(fmt, uint64_t(wavLayout.bits), 2);
+    if (wavLayout.extensible)
     {
         PutLe(fmt, 22, 2);                // extra bytes
-        PutLe(fmt, uint64_t(spec.bits), 2); // valid bits
-        PutLe(fmt, spec.channels == 1 ? 0x4 : 0x3, 4); // speaker mask
-        PutLe(fmt, spec.code, 2);         // sub-format GUID: the code, then the shared tail
+        PutLe(fmt, uint64_t(wavLayout.bits), 2); // valid bits
+        PutLe(fmt, wavLayout.channels == 1 ? 0x4 : 0x3, 4); // speaker mask
+        PutLe(fmt, wavLayout.code, 2);         // sub-format GUID: the code, then the shared tail
         const uint8_t tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
         fmt.append(reinterpret_cast<const char*>(tail), sizeof(tail));
     }
@@ -67,7 +67,7 @@ inline std::string MakeWav(const WavSpec& spec, const std::string& data)
     PutLe(body, fmt.size(), 4);
     body += fmt;
     body += "data";
-    PutLe(body, spec.dataSizeField >= 0 ? uint64_t(spec.dataSizeField) : data.size(), 4);
+    PutLe(body, wavLayout.dataSizeField >= 0 ? uint64_t(wavLayout.dataSizeField) : data.size(), 4);
     body += data;
     std::string file = "RIFF";
     PutLe(file, body.size(), 4);
@@ -94,9 +94,9 @@ inline std::vector<float> Quantized16(const std::vector<float>& samples)
 
 inline std::string MonoWav16(const std::vector<float>& samples, uint32_t rate = 44100)
 {
-    WavSpec spec;
-    spec.rate = rate;
-    return MakeWav(spec, Pcm16(samples));
+    WavSpec wavLayout;
+    wavLayout.rate = rate;
+    return MakeWav(wavLayout, Pcm16(samples));
 }
 
 // An 80-bit extended float of an integer rate, as AIFF's COMM chunk stores it.

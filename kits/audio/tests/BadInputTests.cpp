@@ -19,9 +19,9 @@ std::string Garbage(size_t count, uint32_t seed)
     return out;
 }
 
-std::string WavWith(WavSpec spec, size_t dataBytes = 400)
+std::string WavWith(WavSpec wavLayout, size_t dataBytes = 400)
 {
-    return MakeWav(spec, std::string(dataBytes, '\x10'));
+    return MakeWav(wavLayout, std::string(dataBytes, '\x10'));
 }
 
 struct BadCase

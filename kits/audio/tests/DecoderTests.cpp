@@ -189,12 +189,12 @@ TEST(AudioDecoders, PcmLayoutsComeBackExactly)
                 file = MakeAiff(channels, 44100, c.bits, uint32_t(frames), data);
             else
             {
-                WavSpec spec;
-                spec.code = c.code;
-                spec.channels = channels;
-                spec.bits = c.bits;
-                spec.extensible = c.extensible;
-                file = MakeWav(spec, data);
+                WavSpec wavLayout;
+                wavLayout.code = c.code;
+                wavLayout.channels = channels;
+                wavLayout.bits = c.bits;
+                wavLayout.extensible = c.extensible;
+                file = MakeWav(wavLayout, data);
             }
             {
                 CaptureRig rig;
@@ -277,10 +277,10 @@ TEST(AudioDecoders, MpegFixtureDecodesWithinTheSnr)
 
 TEST(AudioDecoders, CompressedAndStreamModesGiveWhatSampleModeGives)
 {
-    WavSpec spec;
-    spec.channels = 2;
+    WavSpec wavLayout;
+    wavLayout.channels = 2;
     const std::vector<float> samples = Pattern(2 * 7000);
-    const std::string wav = MakeWav(spec, Pcm16(samples));
+    const std::string wav = MakeWav(wavLayout, Pcm16(samples));
     EXPECT_EQ(PlayAlone(wav, 2, kModeCreateSample, 7000), samples);
     EXPECT_EQ(PlayAlone(wav, 2, kModeCreateCompressedSample, 7000), samples);
     EXPECT_EQ(PlayAlone(wav, 2, kModeCreateStream, 7000), samples);

@@ -57,10 +57,10 @@ TEST(AudioMix, StereoSoundIsBalancedNotPanned)
         samples.push_back(-0.5f);
         samples.push_back(0.25f);
     }
-    WavSpec spec;
-    spec.channels = 2;
+    WavSpec wavLayout;
+    wavLayout.channels = 2;
     CaptureRig rig;
-    Sound* sound = rig.Make(MakeWav(spec, Pcm16(samples)));
+    Sound* sound = rig.Make(MakeWav(wavLayout, Pcm16(samples)));
     Channel channel = rig.Play(sound, true);
     ASSERT_EQ(channel.setPan(0.5f), kOk);
     ASSERT_EQ(channel.setPaused(false), kOk);
