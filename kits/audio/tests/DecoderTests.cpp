@@ -17,7 +17,7 @@ using namespace audiokit_test;
 
 namespace
 {
-// The mix of one sound played alone at unity gain: mono at pan -1 (left gain exactly 1), stereo at pan 0.
+// The mix of one sound played alone at a gain of 1: mono at pan -1 (left gain exactly 1), stereo at pan 0.
 std::vector<float> PlayAlone(const std::string& bytes, int channels, Mode mode, size_t frames,
                              CreateSoundExInfo info = {})
 {
