@@ -1,4 +1,5 @@
-// ImageBlitterBench: a 1024x1024 RGB565 to BGRA32 conversion against a memcpy of the same destination bytes.
+// ImageBlitterBench: 1024x1024 RGB565 to BGRA32 and RGBA32 to ARGB32 conversions against a memcpy of the same
+// destination bytes.
 #include "bench/BenchSummary.h"
 #include "core/ImageBlitter.h"
 #include "core/TextureFormat.h"
@@ -18,8 +19,9 @@ struct BenchData
     std::vector<uint8_t> source;
     std::vector<uint8_t> destination;
     std::vector<uint8_t> copySource;
+    std::vector<uint8_t> source32;
 
-    BenchData() : source(kPixels * 2), destination(kPixels * 4), copySource(kPixels * 4)
+    BenchData() : source(kPixels * 2), destination(kPixels * 4), copySource(kPixels * 4), source32(kPixels * 4)
     {
         uint32_t state = 12345;
         for (uint8_t& byte : source)
@@ -29,6 +31,7 @@ struct BenchData
         }
         std::memcpy(copySource.data(), source.data(), source.size());
         std::memcpy(copySource.data() + source.size(), source.data(), source.size());
+        std::memcpy(source32.data(), copySource.data(), copySource.size());
     }
 };
 
@@ -53,6 +56,21 @@ void BlitRGB565ToBGRA32(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPixels));
 }
 
+void BlitRGBA32ToARGB32(benchmark::State& state)
+{
+    BenchData& d = Data();
+    BlitImage source;
+    source.Init(kSide, kSide, kSide * 4, GetPixelFormatDesc(kTexFormatRGBA32), d.source32.data());
+    BlitImage destination;
+    destination.Init(kSide, kSide, kSide * 4, GetPixelFormatDesc(kTexFormatARGB32), d.destination.data());
+    for (auto _ : state)
+    {
+        BlitImages(destination, source, kBlitCopy);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPixels));
+}
+
 void MemcpyDestinationBytes(benchmark::State& state)
 {
     BenchData& d = Data();
@@ -68,10 +86,13 @@ void PrintBlitRows(const bench::SummaryReporter& results)
 {
     bench::PrintTimeRatioRow(results, "RGB565 to BGRA32 1024x1024", "blit / memcpy of 4 MB (time per pixel)",
                              "BlitRGB565ToBGRA32", "MemcpyDestinationBytes", "ns/pixel");
+    bench::PrintTimeRatioRow(results, "RGBA32 to ARGB32 1024x1024", "blit / memcpy of 4 MB (time per pixel)",
+                             "BlitRGBA32ToARGB32", "MemcpyDestinationBytes", "ns/pixel");
 }
 }
 
 BENCHMARK(BlitRGB565ToBGRA32);
+BENCHMARK(BlitRGBA32ToARGB32);
 BENCHMARK(MemcpyDestinationBytes);
 
 int main(int argc, char** argv)
