@@ -12,6 +12,7 @@
 #include "object/BuiltinMessages.h"
 #include "object/MessageDispatch.h"
 #include "render/Camera.h"
+#include "render/CullingPlanes.h"
 #include "render/LODGroupManager.h"
 #include "render/RenderHelpers.h"
 #include "render/Renderer.h"
@@ -234,8 +235,7 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullingParam
     }
     case kLayerCullPlanar:
     {
-        const Plane plane(parameters.planes[5].normal, distance);
-        return IntersectAABBPlanesMasked(bounds, &plane, 1u);
+        return BoxReachesPlane(bounds, Plane(parameters.planes[5].normal, distance));
     }
     default:
         return true;
@@ -258,15 +258,12 @@ int32_t FilterVisibleNodes(int32_t* indices, int32_t count, const SceneNode* nod
 void CullScene(CullingParameters& parameters, CullResults& results)
 {
     CullingScene* scene = GetCullingScenePtr();
-    const uint32_t planeMask = (1u << parameters.planeCount) - 1u;
     for (int32_t i = 0; i < kCullListCount; ++i)
     {
         const RendererCullList& list = parameters.lists[i];
         VisibleIndexList& visible = results.visible[i];
-        visible.count = 0;
-        for (size_t j = 0; j < list.count; ++j)
-            if (IntersectAABBPlanesMasked(list.bounds[j], parameters.planes, planeMask))
-                visible.indices[visible.count++] = static_cast<int32_t>(j);
+        visible.count = CullBoundsByPlanes(list.bounds, list.count, parameters.planes, parameters.planeCount,
+                                           visible.indices);
         visible.count = FilterVisibleNodes(visible.indices, visible.count, list.nodes, list.bounds, parameters);
     }
 
@@ -275,6 +272,12 @@ void CullScene(CullingParameters& parameters, CullResults& results)
     std::vector<Object*> nodeObjects;
     std::vector<InstanceID> willRender;
     results.visibleNodes.ResizeDown(0);
+    uint64_t visibleTotal = 0;
+    for (const VisibleIndexList& visible : results.visible)
+        visibleTotal += static_cast<uint64_t>(visible.count);
+    results.visibleNodes.Reserve(visibleTotal);
+    nodeIDs.reserve(visibleTotal);
+    nodeObjects.reserve(visibleTotal);
     for (int32_t i = 0; i < kCullListCount; ++i)
     {
         const RendererCullList& list = parameters.lists[i];
@@ -295,8 +298,9 @@ void CullScene(CullingParameters& parameters, CullResults& results)
         }
     }
 
+    bool calledOut = !willRender.empty();
     if (scene != nullptr)
-        scene->UpdateVisibility(results.visible[kCullListStatic].indices, results.visible[kCullListStatic].count,
+        calledOut |= scene->UpdateVisibility(results.visible[kCullListStatic].indices, results.visible[kCullListStatic].count,
                                 results.visible[kCullListDynamic].indices, results.visible[kCullListDynamic].count);
     {
         CullingCallbackScope callbacks(scene);
@@ -314,7 +318,7 @@ void CullScene(CullingParameters& parameters, CullResults& results)
     {
         VisibleNode& node = results.visibleNodes[i];
         // A renderer destroyed by a callback leaves an empty record the render loops skip.
-        if (nodeIDs[i] != 0 && FindLoadedObject(nodeIDs[i]) != nodeObjects[i])
+        if (calledOut && nodeIDs[i] != 0 && FindLoadedObject(nodeIDs[i]) != nodeObjects[i])
         {
             node.renderer = nullptr;
             continue;
@@ -348,6 +352,7 @@ void CullCameraLights(Camera& camera, CullResults& results)
     if (!parameters.perObjectLightsNeeded)
         return;
     results.perObjectLightOffsets.Reserve(results.visibleNodes.Size() + 1);
+    const bool dualLightmaps = IsDualLightmapsMode();
     for (uint64_t i = 0; i < results.visibleNodes.Size(); ++i)
     {
         results.perObjectLightOffsets.PushBack(static_cast<int32_t>(results.perObjectLightIndices.Size()));
@@ -362,7 +367,7 @@ void CullCameraLights(Camera& camera, CullResults& results)
         query.layerBit = 1u << (static_cast<uint32_t>(node.renderer->GetLayer()) & 31u);
         // No scene carries light probes yet, so only lightmapped renderers leave the auto lights to their maps.
         query.excludeAutoLights = node.renderer->IsLightmapped();
-        query.dualLightmaps = IsDualLightmapsMode();
+        query.dualLightmaps = dualLightmaps;
         query.inverseScale = node.inverseScale;
         CollectNodeLights(results.lights, query, results.perObjectLightIndices);
     }
