@@ -21,8 +21,10 @@ done
 
 # The product's frame: tavix-player on a generated level of 10,000 lit quads.
 echo "== player frame, 10,000 lit quads"
-python3 bench/PlayerLitQuadsFrame.py build-bench/tavix-player build-bench/tools/tavix-data build-bench/Data --summary \
-  | tee "$results/player_lit_quads.txt" | grep -v '^SUMMARY|' || echo "the player frame was not measured"
+if ! python3 bench/PlayerLitQuadsFrame.py build-bench/tavix-player build-bench/tools/tavix-data build-bench/Data \
+  --summary >"$results/player_lit_quads.txt"; then
+  echo "the player frame was not measured"
+fi
 
 echo
 echo "Ratios (median of $repetitions runs; full output in $results/)"
