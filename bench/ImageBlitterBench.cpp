@@ -41,13 +41,15 @@ BenchData& Data()
     return data;
 }
 
-void BlitRGB565ToBGRA32(benchmark::State& state)
+// One conversion of the whole source into the destination per iteration.
+void BlitWholeImage(benchmark::State& state, int32_t sourceFormat, uint8_t* sourcePixels, int32_t destinationFormat)
 {
     BenchData& d = Data();
+    const PixelFormatDesc sourceDesc = GetPixelFormatDesc(sourceFormat);
     BlitImage source;
-    source.Init(kSide, kSide, kSide * 2, GetPixelFormatDesc(kTexFormatRGB565), d.source.data());
+    source.Init(kSide, kSide, kSide * sourceDesc.BytesPerPixel(), sourceDesc, sourcePixels);
     BlitImage destination;
-    destination.Init(kSide, kSide, kSide * 4, GetPixelFormatDesc(kTexFormatBGRA32), d.destination.data());
+    destination.Init(kSide, kSide, kSide * 4, GetPixelFormatDesc(destinationFormat), d.destination.data());
     for (auto _ : state)
     {
         BlitImages(destination, source, kBlitCopy);
@@ -56,19 +58,14 @@ void BlitRGB565ToBGRA32(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPixels));
 }
 
+void BlitRGB565ToBGRA32(benchmark::State& state)
+{
+    BlitWholeImage(state, kTexFormatRGB565, Data().source.data(), kTexFormatBGRA32);
+}
+
 void BlitRGBA32ToARGB32(benchmark::State& state)
 {
-    BenchData& d = Data();
-    BlitImage source;
-    source.Init(kSide, kSide, kSide * 4, GetPixelFormatDesc(kTexFormatRGBA32), d.source32.data());
-    BlitImage destination;
-    destination.Init(kSide, kSide, kSide * 4, GetPixelFormatDesc(kTexFormatARGB32), d.destination.data());
-    for (auto _ : state)
-    {
-        BlitImages(destination, source, kBlitCopy);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPixels));
+    BlitWholeImage(state, kTexFormatRGBA32, Data().source32.data(), kTexFormatARGB32);
 }
 
 void MemcpyDestinationBytes(benchmark::State& state)

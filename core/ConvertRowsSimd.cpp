@@ -35,6 +35,19 @@ VectorShifts MakeShifts(const PixelConverter& c)
     return v;
 }
 
+// The row's pixels from done on, through the routine.
+void FinishRow(const PixelConverter& c, const ConvertRowArgs& args, int32_t done, int32_t sourceBytes,
+               int32_t destinationBytes, ConvertRowRoutine routine)
+{
+    if (done == args.count)
+        return;
+    ConvertRowArgs rest = args;
+    rest.source = args.source + static_cast<ptrdiff_t>(done) * sourceBytes;
+    rest.destination = args.destination + static_cast<ptrdiff_t>(done) * destinationBytes;
+    rest.count = args.count - done;
+    routine(c, rest);
+}
+
 inline __m128i ConvertFour(const VectorShifts& v, __m128i p)
 {
     __m128i out = v.fill;
@@ -84,13 +97,7 @@ void ConvertRowSSE2(const PixelConverter& c, const ConvertRowArgs& args)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
         }
     }
-    if (i == args.count)
-        return;
-    ConvertRowArgs rest = args;
-    rest.source = in;
-    rest.destination = out;
-    rest.count = args.count - i;
-    c.routine(c, rest);
+    FinishRow(c, args, i, SourceBytes, DestinationBytes, c.routine);
 }
 
 struct VectorShifts256
@@ -113,15 +120,16 @@ __attribute__((target("avx2"))) inline __m256i ConvertEight(const VectorShifts25
 template <int SourceBytes, int DestinationBytes>
 __attribute__((target("avx2"))) void ConvertRowAVX2(const PixelConverter& c, const ConvertRowArgs& args)
 {
-    const ChannelShift* channels[4] = {&c.r, &c.g, &c.b, &c.a};
+    // The shift counts serve both widths; masks and fill go to all eight lanes.
+    const VectorShifts narrow = MakeShifts(c);
     VectorShifts256 v;
     for (int k = 0; k < 4; ++k)
     {
-        v.right[k] = _mm_cvtsi32_si128(static_cast<int>(channels[k]->right));
-        v.left[k] = _mm_cvtsi32_si128(static_cast<int>(channels[k]->left));
-        v.mask[k] = _mm256_set1_epi32(static_cast<int>(channels[k]->mask));
+        v.right[k] = narrow.right[k];
+        v.left[k] = narrow.left[k];
+        v.mask[k] = _mm256_broadcastsi128_si256(narrow.mask[k]);
     }
-    v.fill = _mm256_set1_epi32(static_cast<int>(c.alphaFill));
+    v.fill = _mm256_broadcastsi128_si256(narrow.fill);
     const uint8_t* in = args.source;
     uint8_t* out = args.destination;
     int32_t i = 0;
@@ -152,13 +160,7 @@ __attribute__((target("avx2"))) void ConvertRowAVX2(const PixelConverter& c, con
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), high);
         }
     }
-    if (i == args.count)
-        return;
-    ConvertRowArgs rest = args;
-    rest.source = in;
-    rest.destination = out;
-    rest.count = args.count - i;
-    ConvertRowSSE2<SourceBytes, DestinationBytes>(c, rest);
+    FinishRow(c, args, i, SourceBytes, DestinationBytes, ConvertRowSSE2<SourceBytes, DestinationBytes>);
 }
 
 constexpr ConvertRowRoutine kSSE2Rows[2][2] = {

@@ -94,14 +94,12 @@ inline int32_t WriteKept(int keptBits, int32_t first, int32_t* out)
 }
 
 // Boxes from begin on, four at a time; outDone is where the test stopped.
-int32_t CullSSE(const AABB* bounds, size_t begin, size_t count, const Plane* planes, int32_t planeCount,
-                int32_t* outIndices, size_t& outDone)
+void MakePlaneLanes(const Plane* planes, int32_t planeCount, PlaneLanes4* outLanes)
 {
     const __m128 signBits = _mm_set1_ps(-0.0f);
-    PlaneLanes4 lanes[kMaxPlanes];
     for (int32_t p = 0; p < planeCount; ++p)
     {
-        PlaneLanes4& v = lanes[p];
+        PlaneLanes4& v = outLanes[p];
         v.nx = _mm_set1_ps(planes[p].normal.x);
         v.ny = _mm_set1_ps(planes[p].normal.y);
         v.nz = _mm_set1_ps(planes[p].normal.z);
@@ -110,6 +108,13 @@ int32_t CullSSE(const AABB* bounds, size_t begin, size_t count, const Plane* pla
         v.az = _mm_andnot_ps(signBits, v.nz);
         v.distance = _mm_set1_ps(planes[p].distance);
     }
+}
+
+int32_t CullSSE(const AABB* bounds, size_t begin, size_t count, const Plane* planes, int32_t planeCount,
+                int32_t* outIndices, size_t& outDone)
+{
+    PlaneLanes4 lanes[kMaxPlanes];
+    MakePlaneLanes(planes, planeCount, lanes);
     int32_t kept = 0;
     size_t i = begin;
     for (; i + 4 <= count; i += 4)
@@ -124,18 +129,20 @@ int32_t CullSSE(const AABB* bounds, size_t begin, size_t count, const Plane* pla
 __attribute__((target("avx"))) int32_t CullAVX(const AABB* bounds, size_t count, const Plane* planes,
                                                int32_t planeCount, int32_t* outIndices, size_t& outDone)
 {
-    const __m256 signBits = _mm256_set1_ps(-0.0f);
+    PlaneLanes4 narrow[kMaxPlanes];
+    MakePlaneLanes(planes, planeCount, narrow);
     PlaneLanes8 lanes[kMaxPlanes];
     for (int32_t p = 0; p < planeCount; ++p)
     {
-        PlaneLanes8& v = lanes[p];
-        v.nx = _mm256_set1_ps(planes[p].normal.x);
-        v.ny = _mm256_set1_ps(planes[p].normal.y);
-        v.nz = _mm256_set1_ps(planes[p].normal.z);
-        v.ax = _mm256_andnot_ps(signBits, v.nx);
-        v.ay = _mm256_andnot_ps(signBits, v.ny);
-        v.az = _mm256_andnot_ps(signBits, v.nz);
-        v.distance = _mm256_set1_ps(planes[p].distance);
+        const PlaneLanes4& v = narrow[p];
+        lanes[p] = PlaneLanes8{
+            _mm256_insertf128_ps(_mm256_castps128_ps256(v.nx), v.nx, 1),
+            _mm256_insertf128_ps(_mm256_castps128_ps256(v.ny), v.ny, 1),
+            _mm256_insertf128_ps(_mm256_castps128_ps256(v.nz), v.nz, 1),
+            _mm256_insertf128_ps(_mm256_castps128_ps256(v.ax), v.ax, 1),
+            _mm256_insertf128_ps(_mm256_castps128_ps256(v.ay), v.ay, 1),
+            _mm256_insertf128_ps(_mm256_castps128_ps256(v.az), v.az, 1),
+            _mm256_insertf128_ps(_mm256_castps128_ps256(v.distance), v.distance, 1)};
     }
     const __m256 zero = _mm256_setzero_ps();
     int32_t kept = 0;
