@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 #include <memory>
 
 #include "core/Log.h"
@@ -96,18 +95,10 @@ int32_t TruncToInt(float value)
 constexpr int32_t kSourceChannelVertex = 0;
 constexpr int32_t kTargetChannelVertex = 1;
 
-// Tag IDs are numbered per registry life (the run-time's clean-up empties it), so a kept ID is checked.
-int32_t CachedTagID(int32_t& id, const char* name)
-{
-    if (id < 0 || strcasecmp(GetShaderTagName(id).c_str(), name) != 0)
-        id = GetShaderTagID(name);
-    return id;
-}
-
 int32_t LightModeTagID()
 {
-    static int32_t id = -1;
-    return CachedTagID(id, "LIGHTMODE");
+    static CachedShaderTag tag;
+    return GetCachedShaderTagID(tag, "LIGHTMODE");
 }
 
 } // namespace
@@ -567,8 +558,8 @@ int32_t Pass::GetLightMode()
         }
     }
     int32_t softVegetation = 0;
-    static int32_t requireOptions = -1;
-    auto options = tags.find(CachedTagID(requireOptions, "REQUIREOPTIONS"));
+    static CachedShaderTag requireOptions;
+    auto options = tags.find(GetCachedShaderTagID(requireOptions, "REQUIREOPTIONS"));
     if (options != tags.end() &&
         UpperCased(GetShaderTagName(options->second)).find("SOFTVEGETATION") != std::string::npos)
         softVegetation = 1;
