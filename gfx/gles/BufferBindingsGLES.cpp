@@ -29,8 +29,8 @@ struct BufferBindings
     AttributePointer attributes[kAttributeLocationCount];
 };
 
-// The ES devices run on the thread that owns the context, so one record serves.
-BufferBindings gBindings;
+// GL state belongs to the context current on the calling thread: one record per thread, for its context.
+thread_local BufferBindings gBindings;
 
 BufferBindings& Bindings()
 {

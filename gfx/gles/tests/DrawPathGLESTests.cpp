@@ -13,6 +13,7 @@
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/VertexChannelBindings.h"
+#include "gfx/gles/BufferBindingsGLES.h"
 #include "gfx/gles/DataBufferGLES30.h"
 #include "gfx/gles/GlslGpuProgramGLES.h"
 #include "gfx/gles/VBOGLES.h"
@@ -451,6 +452,34 @@ TEST_P(DrawPathTest, SkippedBindsFollowMeshSwitchesAndDeletedBuffers)
     Draw(*leftVBO, left);
     ExpectPixelNear(Read(8, 16), {255, 255, 0, 255}, "left mesh after the state was invalidated");
     eagl::gl2.DeleteBuffers(1, &stray);
+}
+
+// Bindings belong to a context: binds made while another context is current neither count for this one nor
+// leave its record behind.
+TEST_P(DrawPathTest, SkippedBindsFollowTheCurrentContext)
+{
+    const MeshData square = Square(0.25f);
+    VBO* vbo = Upload(square);
+    ApplyColor({1.0f, 0.0f, 1.0f, 1.0f});
+    device->SetWorldMatrix(Matrix4x4f());
+    Draw(*vbo, square);
+    {
+        std::shared_ptr<eagl::EAGLContext> other = eagl::EAGLContext::Create(GetParam().api);
+        ASSERT_NE(other, nullptr);
+        ASSERT_TRUE(eagl::EAGLContext::SetCurrentContext(other));
+        GLuint foreign = 0;
+        eagl::gl2.GenBuffers(1, &foreign);
+        BindBufferGLES(GL_ARRAY_BUFFER, foreign);
+        BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, foreign);
+        DeleteBuffersGLES(1, &foreign);
+        ASSERT_TRUE(eagl::EAGLContext::SetCurrentContext(context));
+    }
+    {
+        eagl::GLCallTracer tracer;
+        Draw(*vbo, square);
+        EXPECT_GE(tracer.CallCount("glBindBuffer"), 1u) << "the record was another context's";
+    }
+    ExpectPixelNear(Read(16, 16), {255, 0, 255, 255}, "after the other context");
 }
 
 // [SECTION] BUFFERS
