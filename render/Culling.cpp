@@ -353,11 +353,13 @@ void CullCameraLights(Camera& camera, CullResults& results)
         return;
     results.perObjectLightOffsets.Reserve(results.visibleNodes.Size() + 1);
     const bool dualLightmaps = IsDualLightmapsMode();
+    // Without a visible light no node collects any: every node's list stays empty.
+    const bool anyLight = !results.lights.lights.Empty();
     for (uint64_t i = 0; i < results.visibleNodes.Size(); ++i)
     {
         results.perObjectLightOffsets.PushBack(static_cast<int32_t>(results.perObjectLightIndices.Size()));
         const VisibleNode& node = results.visibleNodes[i];
-        if (node.renderer == nullptr)
+        if (node.renderer == nullptr || !anyLight)
             continue;
         NodeLightQuery query;
         query.worldAABB = &node.worldAABB;
