@@ -101,6 +101,27 @@ int32_t LightModeTagID()
     return GetCachedShaderTagID(tag, "LIGHTMODE");
 }
 
+// The light mode a "LightMode" tag value names, or -1 when it names none. The last answer is kept: a tag value
+// ID names the same text while the registry life is the same.
+int32_t LightModeOfTagValue(int32_t valueID)
+{
+    static int32_t lastValueID = -1;
+    static uint32_t lastLife = 0;
+    static int32_t lastLightMode = -1;
+    const uint32_t life = GetShaderTagRegistryLife();
+    if (valueID == lastValueID && life == lastLife)
+        return lastLightMode;
+    const std::string value = GetShaderTagName(valueID);
+    int32_t lightMode = -1;
+    for (int32_t i = 0; i < kLightModeCount && lightMode < 0; ++i)
+        if (EqualsIgnoringCase(value, kLightModeNames[i]))
+            lightMode = i;
+    lastValueID = valueID;
+    lastLife = life;
+    lastLightMode = lightMode;
+    return lightMode;
+}
+
 } // namespace
 
 const char* GetLightModeName(int32_t lightMode)
@@ -546,14 +567,10 @@ int32_t Pass::GetLightMode()
     auto tag = tags.find(LightModeTagID());
     if (tag != tags.end())
     {
-        const std::string value = GetShaderTagName(tag->second);
-        lightMode = -1;
-        for (int32_t i = 0; i < kLightModeCount && lightMode < 0; ++i)
-            if (EqualsIgnoringCase(value, kLightModeNames[i]))
-                lightMode = i;
+        lightMode = LightModeOfTagValue(tag->second);
         if (lightMode < 0)
         {
-            ErrorString(("Invalid lightMode: " + value).c_str());
+            ErrorString(("Invalid lightMode: " + GetShaderTagName(tag->second)).c_str());
             lightMode = kLightModeAlways;
         }
     }
