@@ -236,6 +236,16 @@ protected:
         return vbo;
     }
 
+    // Uploads the mesh and draws it once in the colour, unmoved.
+    VBO* UploadAndDraw(const MeshData& mesh, std::array<float, 4> color)
+    {
+        VBO* vbo = Upload(mesh);
+        ApplyColor(color);
+        device->SetWorldMatrix(Matrix4x4f());
+        Draw(*vbo, mesh);
+        return vbo;
+    }
+
     void Draw(VBO& vbo, const MeshData& mesh, int32_t topology = kPrimitiveTriangles)
     {
         vbo.DrawVBO(*output.channels, 0, static_cast<uint32_t>(mesh.indices.size()), topology, 0,
@@ -391,10 +401,7 @@ TEST_P(DrawPathTest, ReSettingUnchangedStateBetweenDrawsCostsNoGLCalls)
 TEST_P(DrawPathTest, RepeatedDrawsSendOnlyTheMatrixAndTheDraw)
 {
     const MeshData square = Square(0.25f);
-    VBO* vbo = Upload(square);
-    ApplyColor({1.0f, 0.0f, 0.0f, 1.0f});
-    device->SetWorldMatrix(Matrix4x4f());
-    Draw(*vbo, square);
+    VBO* vbo = UploadAndDraw(square, {1.0f, 0.0f, 0.0f, 1.0f});
     for (int i = 1; i <= 3; ++i)
     {
         SCOPED_TRACE(i);
@@ -459,10 +466,7 @@ TEST_P(DrawPathTest, SkippedBindsFollowMeshSwitchesAndDeletedBuffers)
 TEST_P(DrawPathTest, SkippedBindsFollowTheCurrentContext)
 {
     const MeshData square = Square(0.25f);
-    VBO* vbo = Upload(square);
-    ApplyColor({1.0f, 0.0f, 1.0f, 1.0f});
-    device->SetWorldMatrix(Matrix4x4f());
-    Draw(*vbo, square);
+    VBO* vbo = UploadAndDraw(square, {1.0f, 0.0f, 1.0f, 1.0f});
     {
         std::shared_ptr<eagl::EAGLContext> other = eagl::EAGLContext::Create(GetParam().api);
         ASSERT_NE(other, nullptr);
