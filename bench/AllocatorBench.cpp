@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -343,6 +344,16 @@ void PrintAllocatorRows(const bench::SummaryReporter& results)
         };
         printRows("Glibc_MallocFree", roundContenders);
         printRows("Glibc_Churn", churnContenders);
+        // The engine's default label against the fast general allocator itself.
+        for (const auto& [engine, mimalloc, comparison] :
+             {std::tuple{"Engine_DefaultLabel", "Mimalloc_MiMallocMiFree", "engine default label / mimalloc (throughput)"},
+              std::tuple{"Engine_DefaultLabelChurn", "Mimalloc_Churn", "churn: engine default label / mimalloc (throughput)"}})
+        {
+            const double rate = results.ItemsPerSecond(engine, threads);
+            const double baseline = results.ItemsPerSecond(mimalloc, threads);
+            bench::PrintSummaryRow(area, comparison, rate, baseline,
+                                   bench::FormatDetail("%.1f vs %.1f M alloc+free/s", rate / 1e6, baseline / 1e6));
+        }
     }
 }
 } // namespace

@@ -279,6 +279,8 @@ void SetUpConvert(PixelConverter& c)
                            : ConvertRow<2, 4, false, false, kAlphaNibbleRepeat>;
         c.alphaDestinationShift = 24;
     }
+    else
+        c.channelRule = !luminance;
     if (s.maskA != 0)
         c.alphaSourceShift = static_cast<uint32_t>(__builtin_ctz(s.maskA));
 }
@@ -452,8 +454,14 @@ void BlitImages(const BlitImage& destination, const BlitImage& source, int32_t m
     uint32_t byteTable[4 * 256];
     const int64_t pixels = (kind & kConvertScale) ? int64_t(destination.width) * destination.height
                                                   : int64_t(columns) * rows;
-    if ((kind & kConvertFormat) && !destination.desc.IsLuminance() && pixels >= kByteTableMinPixels)
+    // Vector rows leave at most a few pixels a row to the converter's routine, which then needs no tables.
+    ConvertRowRoutine vectorRows = nullptr;
+    if (kind == kConvertFormat && converter.channelRule)
+        vectorRows = SimdConvertRow(source.desc.BytesPerPixel(), destination.desc.BytesPerPixel());
+    if ((kind & kConvertFormat) && !destination.desc.IsLuminance() && pixels >= kByteTableMinPixels &&
+        vectorRows == nullptr)
         UseByteTables(converter, byteTable);
+    const ConvertRowRoutine rowRoutine = vectorRows != nullptr ? vectorRows : converter.routine;
     if (kind & kConvertScale)
     {
         ScaleIntegerImage(converter, destination, source);
@@ -465,7 +473,7 @@ void BlitImages(const BlitImage& destination, const BlitImage& source, int32_t m
     {
         args.destination = destination.pixels + static_cast<std::ptrdiff_t>(y) * destination.rowBytes;
         args.source = source.pixels + static_cast<std::ptrdiff_t>(y) * source.rowBytes;
-        converter.routine(converter, args);
+        rowRoutine(converter, args);
     }
 }
 

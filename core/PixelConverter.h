@@ -58,6 +58,9 @@ struct PixelConverter
     // Converted bits of each byte value at each byte position of a source pixel (256 entries a position),
     // when a large conversion uses them.
     const uint32_t* byteTable = nullptr;
+    // Every channel, alpha included, follows the shift-and-mask rule (no grey value, no replicated alpha), so the
+    // vector rows may convert it.
+    bool channelRule = false;
 
     void Init(const PixelFormatDesc& destinationDesc, const PixelFormatDesc& sourceDesc, uint32_t convertKind);
 };
@@ -68,6 +71,12 @@ inline uint32_t ApplyShift(const ChannelShift& shift, uint32_t pixel)
 {
     return ((pixel >> shift.right) << shift.left) & shift.mask;
 }
+
+// The vector row routine for a channel-rule converter between these pixel sizes, or null (other sizes, no
+// vector unit, or vector rows switched off). It finishes each row with the converter's own routine.
+ConvertRowRoutine SimdConvertRow(int32_t sourceBytes, int32_t destinationBytes);
+// Tests compare the vector rows with the scalar ones; on by default.
+void SetConvertSimdEnabled(bool enabled);
 
 // Grey value of 8-bit red, green and blue; never above 254.
 uint32_t GreyValue(uint32_t red, uint32_t green, uint32_t blue);

@@ -12,6 +12,7 @@
 #include "object/BuiltinMessages.h"
 #include "object/MessageDispatch.h"
 #include "render/Camera.h"
+#include "render/CullingPlanes.h"
 #include "render/LODGroupManager.h"
 #include "render/RenderHelpers.h"
 #include "render/Renderer.h"
@@ -235,8 +236,7 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullingParam
     }
     case kLayerCullPlanar:
     {
-        const Plane plane(parameters.planes[5].normal, distance);
-        return IntersectAABBPlanesMasked(bounds, &plane, 1u);
+        return BoxReachesPlane(bounds, Plane(parameters.planes[5].normal, distance));
     }
     default:
         return true;
@@ -259,21 +259,22 @@ int32_t FilterVisibleNodes(int32_t* indices, int32_t count, const SceneNode* nod
 void CullScene(CullingParameters& parameters, CullResults& results)
 {
     CullingScene* scene = GetCullingScenePtr();
-    const uint32_t planeMask = (1u << parameters.planeCount) - 1u;
     for (int32_t i = 0; i < kCullListCount; ++i)
     {
         const RendererCullList& list = parameters.lists[i];
         VisibleIndexList& visible = results.visible[i];
-        visible.count = 0;
-        for (size_t j = 0; j < list.count; ++j)
-            if (IntersectAABBPlanesMasked(list.bounds[j], parameters.planes, planeMask))
-                visible.indices[visible.count++] = static_cast<int32_t>(j);
+        visible.count = CullBoundsByPlanes(list.bounds, list.count, parameters.planes, parameters.planeCount,
+                                           visible.indices);
         visible.count = FilterVisibleNodes(visible.indices, visible.count, list.nodes, list.bounds, parameters);
     }
 
     // Each component renderer is known by instance ID: callbacks may destroy any of them.
     std::vector<InstanceID> willRender;
     results.visibleNodes.ResizeDown(0);
+    uint64_t visibleTotal = 0;
+    for (const VisibleIndexList& visible : results.visible)
+        visibleTotal += static_cast<uint64_t>(visible.count);
+    results.visibleNodes.Reserve(visibleTotal);
     for (int32_t i = 0; i < kCullListCount; ++i)
     {
         const RendererCullList& list = parameters.lists[i];
@@ -293,9 +294,14 @@ void CullScene(CullingParameters& parameters, CullResults& results)
         }
     }
 
+    bool calledOut = !willRender.empty();
     if (scene != nullptr)
-        scene->UpdateVisibility(results.visible[kCullListStatic].indices, results.visible[kCullListStatic].count,
-                                results.visible[kCullListDynamic].indices, results.visible[kCullListDynamic].count);
+    {
+        const VisibleIndexList& visibleStatic = results.visible[kCullListStatic];
+        const VisibleIndexList& visibleDynamic = results.visible[kCullListDynamic];
+        calledOut |= scene->UpdateVisibility(visibleStatic.indices, visibleStatic.count, visibleDynamic.indices,
+                                             visibleDynamic.count);
+    }
     {
         CullingCallbackScope callbacks(scene);
         for (InstanceID id : willRender)
@@ -309,8 +315,9 @@ void CullScene(CullingParameters& parameters, CullResults& results)
     }
 
     // A renderer destroyed by "OnBecameVisible" or "OnWillRenderObject" leaves an empty record the render loops
-    // skip.
-    DropDestroyedCullObjects(results);
+    // skip; without a call out nothing can have been destroyed.
+    if (calledOut)
+        DropDestroyedCullObjects(results);
     for (uint64_t i = 0; i < results.visibleNodes.Size(); ++i)
     {
         VisibleNode& node = results.visibleNodes[i];
@@ -345,11 +352,14 @@ void CullCameraLights(Camera& camera, CullResults& results)
     if (!parameters.perObjectLightsNeeded)
         return;
     results.perObjectLightOffsets.Reserve(results.visibleNodes.Size() + 1);
+    const bool dualLightmaps = IsDualLightmapsMode();
+    // Without a visible light no node collects any: every node's list stays empty.
+    const bool anyLight = !results.lights.lights.Empty();
     for (uint64_t i = 0; i < results.visibleNodes.Size(); ++i)
     {
         results.perObjectLightOffsets.PushBack(static_cast<int32_t>(results.perObjectLightIndices.Size()));
         const VisibleNode& node = results.visibleNodes[i];
-        if (node.renderer == nullptr)
+        if (node.renderer == nullptr || !anyLight)
             continue;
         NodeLightQuery query;
         query.worldAABB = &node.worldAABB;
@@ -359,7 +369,7 @@ void CullCameraLights(Camera& camera, CullResults& results)
         query.layerBit = 1u << (static_cast<uint32_t>(node.renderer->GetLayer()) & 31u);
         // No scene carries light probes yet, so only lightmapped renderers leave the auto lights to their maps.
         query.excludeAutoLights = node.renderer->IsLightmapped();
-        query.dualLightmaps = IsDualLightmapsMode();
+        query.dualLightmaps = dualLightmaps;
         query.inverseScale = node.inverseScale;
         CollectNodeLights(results.lights, query, results.perObjectLightIndices);
     }

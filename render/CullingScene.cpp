@@ -19,6 +19,14 @@ void CullingSceneTellNewHandle(BaseRenderer* renderer, SceneHandle handle)
         static_cast<Renderer*>(renderer)->SetSceneHandle(handle);
 }
 
+bool Ascending(const int32_t* indices, int32_t count)
+{
+    for (int32_t i = 1; i < count; ++i)
+        if (indices[i] <= indices[i - 1])
+            return false;
+    return true;
+}
+
 // Holds the scene's callback depth raised for one walk over renderers.
 struct CullingSceneCallbackScope
 {
@@ -216,7 +224,7 @@ void CullingScene::ProcessPendingRemovals()
     pendingRemovals.ResizeDown(0);
 }
 
-void CullingScene::UpdateVisibility(const int32_t* staticIndices, int32_t staticVisibleCount,
+bool CullingScene::UpdateVisibility(const int32_t* staticIndices, int32_t staticVisibleCount,
                                     const int32_t* dynamicIndices, int32_t dynamicVisibleCount)
 {
     for (int32_t i = 0; i < staticVisibleCount; ++i)
@@ -224,16 +232,33 @@ void CullingScene::UpdateVisibility(const int32_t* staticIndices, int32_t static
     for (int32_t i = 0; i < dynamicVisibleCount; ++i)
         visibility[staticCount + dynamicIndices[i]] |= kSceneVisibleThisFrame;
     // Renderers may disable or destroy renderers in their callbacks: removals wait, so indices stay put.
+    // Only a node marked by this call can be told now: one marked earlier in the frame was told then, or was
+    // empty or leaving. When both lists ascend (a cull's always do) walking them keeps the order of a walk over
+    // every node.
+    bool told = false;
     {
         CullingSceneCallbackScope callbacks(*this);
-        for (int32_t i = 0; i < GetNodeCount(); ++i)
-        {
+        const auto tell = [&](int32_t i) {
             if (visibility[i] != kSceneVisibleThisFrame || nodes[i].renderer == nullptr || nodes[i].removalPending)
-                continue;
+                return;
             visibility[i] |= kSceneBecameVisibleSent;
+            told = true;
             nodes[i].renderer->NotifyBecameVisible();
+        };
+        if (Ascending(staticIndices, staticVisibleCount) && Ascending(dynamicIndices, dynamicVisibleCount))
+        {
+            for (int32_t i = 0; i < staticVisibleCount; ++i)
+                tell(staticIndices[i]);
+            for (int32_t i = 0; i < dynamicVisibleCount; ++i)
+                tell(staticCount + dynamicIndices[i]);
+        }
+        else
+        {
+            for (int32_t i = 0; i < GetNodeCount(); ++i)
+                tell(i);
         }
     }
+    return told;
 }
 
 void CullingScene::EndFrameVisibility()

@@ -94,8 +94,9 @@ public:
     // Removals that waited for callbacks, highest index first.
     void ProcessPendingRemovals();
     // What culling found visible this frame, as node indices of the static part and of the dynamic part (offset
-    // by the static count): marks them seen and tells each renderer seen for the first time.
-    void UpdateVisibility(const int32_t* staticIndices, int32_t staticCount, const int32_t* dynamicIndices,
+    // by the static count): marks them seen and tells each renderer seen for the first time. True when any was
+    // told (a callback ran, which may have destroyed anything).
+    bool UpdateVisibility(const int32_t* staticIndices, int32_t staticCount, const int32_t* dynamicIndices,
                           int32_t dynamicCount);
     // At the start of a frame: renderers seen last frame and not since are told they became invisible; this
     // frame's sightings become last frame's.

@@ -19,6 +19,13 @@ for program in build-bench/bench/bench_*; do
     | tee "$results/$name.txt" | grep -v '^SUMMARY|'
 done
 
+# The product's frame: tavix-player on a generated level of 10,000 lit quads.
+echo "== player frame, 10,000 lit quads"
+if ! python3 bench/PlayerLitQuadsFrame.py build-bench/tavix-player build-bench/tools/tavix-data build-bench/Data \
+  --summary >"$results/player_lit_quads.txt"; then
+  echo "the player frame was not measured"
+fi
+
 echo
 echo "Ratios (median of $repetitions runs; full output in $results/)"
 cat "$results"/*.txt | grep '^SUMMARY|' | awk -F'|' '

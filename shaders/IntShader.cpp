@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <memory>
 
 #include "core/FormatString.h"
@@ -26,26 +25,20 @@ namespace Shadekiln
 {
 namespace
 {
-// Tag IDs are numbered per registry life (the run-time's clean-up empties it), so each kept ID is checked
-// against its text before use.
-int32_t CachedTagID(int32_t& id, const char* name)
-{
-    if (id < 0 || strcasecmp(GetShaderTagName(id).c_str(), name) != 0)
-        id = GetShaderTagID(name);
-    return id;
-}
-
+// The IDs of the tags the shader reads, each kept across calls.
 struct TagIDs
 {
-    int32_t queue() const { static int32_t id = -1; return CachedTagID(id, "QUEUE"); }
-    int32_t ignoreProjector() const { static int32_t id = -1; return CachedTagID(id, "IGNOREPROJECTOR"); }
-    int32_t lightMode() const { static int32_t id = -1; return CachedTagID(id, "LIGHTMODE"); }
-    int32_t shadowCaster() const { static int32_t id = -1; return CachedTagID(id, "SHADOWCASTER"); }
-    int32_t shadowCollector() const { static int32_t id = -1; return CachedTagID(id, "SHADOWCOLLECTOR"); }
-    int32_t vertexLMRGBM() const { static int32_t id = -1; return CachedTagID(id, "VertexLMRGBM"); }
-    int32_t shadowSupport() const { static int32_t id = -1; return CachedTagID(id, "SHADOWSUPPORT"); }
-    int32_t forceNoShadowCasting() const { static int32_t id = -1; return CachedTagID(id, "ForceNoShadowCasting"); }
-    int32_t trueValue() const { static int32_t id = -1; return CachedTagID(id, "true"); }
+    int32_t queue() const { return GetCachedShaderTagID(tags[0], "QUEUE"); }
+    int32_t ignoreProjector() const { return GetCachedShaderTagID(tags[1], "IGNOREPROJECTOR"); }
+    int32_t lightMode() const { return GetCachedShaderTagID(tags[2], "LIGHTMODE"); }
+    int32_t shadowCaster() const { return GetCachedShaderTagID(tags[3], "SHADOWCASTER"); }
+    int32_t shadowCollector() const { return GetCachedShaderTagID(tags[4], "SHADOWCOLLECTOR"); }
+    int32_t vertexLMRGBM() const { return GetCachedShaderTagID(tags[5], "VertexLMRGBM"); }
+    int32_t shadowSupport() const { return GetCachedShaderTagID(tags[6], "SHADOWSUPPORT"); }
+    int32_t forceNoShadowCasting() const { return GetCachedShaderTagID(tags[7], "ForceNoShadowCasting"); }
+    int32_t trueValue() const { return GetCachedShaderTagID(tags[8], "true"); }
+
+    mutable CachedShaderTag tags[9];
 };
 
 const TagIDs& Tags()

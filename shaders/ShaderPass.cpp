@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 #include <memory>
 
 #include "core/Log.h"
@@ -96,18 +95,31 @@ int32_t TruncToInt(float value)
 constexpr int32_t kSourceChannelVertex = 0;
 constexpr int32_t kTargetChannelVertex = 1;
 
-// Tag IDs are numbered per registry life (the run-time's clean-up empties it), so a kept ID is checked.
-int32_t CachedTagID(int32_t& id, const char* name)
-{
-    if (id < 0 || strcasecmp(GetShaderTagName(id).c_str(), name) != 0)
-        id = GetShaderTagID(name);
-    return id;
-}
-
 int32_t LightModeTagID()
 {
-    static int32_t id = -1;
-    return CachedTagID(id, "LIGHTMODE");
+    static CachedShaderTag tag;
+    return GetCachedShaderTagID(tag, "LIGHTMODE");
+}
+
+// The light mode a "LightMode" tag value names, or -1 when it names none. The last answer is kept: a tag value
+// ID names the same text while the registry life is the same.
+int32_t LightModeOfTagValue(int32_t valueID)
+{
+    static int32_t lastValueID = -1;
+    static uint32_t lastLife = 0;
+    static int32_t lastLightMode = -1;
+    const uint32_t life = GetShaderTagRegistryLife();
+    if (valueID == lastValueID && life == lastLife)
+        return lastLightMode;
+    const std::string value = GetShaderTagName(valueID);
+    int32_t lightMode = -1;
+    for (int32_t i = 0; i < kLightModeCount && lightMode < 0; ++i)
+        if (EqualsIgnoringCase(value, kLightModeNames[i]))
+            lightMode = i;
+    lastValueID = valueID;
+    lastLife = life;
+    lastLightMode = lightMode;
+    return lightMode;
 }
 
 } // namespace
@@ -555,20 +567,16 @@ int32_t Pass::GetLightMode()
     auto tag = tags.find(LightModeTagID());
     if (tag != tags.end())
     {
-        const std::string value = GetShaderTagName(tag->second);
-        lightMode = -1;
-        for (int32_t i = 0; i < kLightModeCount && lightMode < 0; ++i)
-            if (EqualsIgnoringCase(value, kLightModeNames[i]))
-                lightMode = i;
+        lightMode = LightModeOfTagValue(tag->second);
         if (lightMode < 0)
         {
-            ErrorString(("Invalid lightMode: " + value).c_str());
+            ErrorString(("Invalid lightMode: " + GetShaderTagName(tag->second)).c_str());
             lightMode = kLightModeAlways;
         }
     }
     int32_t softVegetation = 0;
-    static int32_t requireOptions = -1;
-    auto options = tags.find(CachedTagID(requireOptions, "REQUIREOPTIONS"));
+    static CachedShaderTag requireOptions;
+    auto options = tags.find(GetCachedShaderTagID(requireOptions, "REQUIREOPTIONS"));
     if (options != tags.end() &&
         UpperCased(GetShaderTagName(options->second)).find("SOFTVEGETATION") != std::string::npos)
         softVegetation = 1;

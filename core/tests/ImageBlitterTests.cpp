@@ -1,6 +1,7 @@
 // Tests of the pixel-layout descriptors, the channel rule over every pair of integer layouts, and the copy,
 // clear, flip and placed-copy helpers.
 #include "core/ImageBlitter.h"
+#include "core/PixelConverter.h"
 #include "core/TextureFormat.h"
 #include "tests/support/LogCapture.h"
 
@@ -212,6 +213,8 @@ TEST(ImageBlitter, AllIntegerPairsMatchThePerPixelRule)
         {3, 2, 8, 5, kBlitNearest},  // kind 3 enlarging
         {7, 3, 3, 2, kBlitBilinear}, // a format change samples nearest
         {70, 60, 70, 60, kBlitCopy},      // large enough for the per-byte tables
+        {33, 3, 33, 3, kBlitCopy},        // vector rows of 16 and 8 pixels with a one-pixel tail
+        {16, 2, 16, 2, kBlitCopy},        // vector rows only
         {40, 30, 80, 60, kBlitNearest},   // the same, scaled
     };
     int checkedPairs = 0;
@@ -412,4 +415,66 @@ TEST(ImageBlitter, BlitImageAtClipsToTheDestination)
     BlitImageAt(untouched.image, 2, 2, source.image);
     EXPECT_EQ(untouched.Get(2, 2), 0xFF000000u);
     EXPECT_EQ(untouched.Get(1, 1), 0u);
+}
+
+// The vector rows against the converter's own scalar rows, over every pair of layouts and row lengths around the
+// vector widths, exact to the byte (row padding included).
+TEST(ImageBlitter, VectorRowsMatchTheScalarRowsOnEveryPair)
+{
+    const std::vector<NamedLayout> layouts = IntegerLayouts();
+    std::mt19937 random(99);
+    const int32_t widths[] = {1, 7, 8, 9, 15, 16, 17, 31, 40, 100};
+    for (const NamedLayout& from : layouts)
+    {
+        for (const NamedLayout& to : layouts)
+        {
+            if (from.desc.Equals(to.desc))
+                continue;
+            for (const int32_t width : widths)
+            {
+                // 70 rows keep the larger images above the size where the scalar rows use per-byte tables.
+                const int32_t height = width >= 40 ? 70 : 3;
+                TestImage source(width, height, from.desc);
+                for (uint8_t& byte : source.bytes)
+                    byte = uint8_t(random());
+                TestImage vector(width, height, to.desc);
+                TestImage scalar(width, height, to.desc);
+                BlitImages(vector.image, source.image, kBlitCopy);
+                SetConvertSimdEnabled(false);
+                BlitImages(scalar.image, source.image, kBlitCopy);
+                SetConvertSimdEnabled(true);
+                ASSERT_EQ(vector.bytes, scalar.bytes) << from.name << " -> " << to.name << " width " << width;
+            }
+        }
+    }
+}
+
+// The two conversions the texture paths run most, by hand: RGB565 to BGRA32 (5- and 6-bit channels in the top
+// bits, opaque alpha) and RGBA32 to ARGB32 (bytes rotated), over a row long enough for the vector rows.
+TEST(ImageBlitter, RGB565ToBGRA32AndRGBA32ToARGB32ByHand)
+{
+    const int32_t width = 37;
+    TestImage rgb565(width, 1, GetPixelFormatDesc(kTexFormatRGB565));
+    TestImage bgra(width, 1, GetPixelFormatDesc(kTexFormatBGRA32));
+    TestImage rgba(width, 1, GetPixelFormatDesc(kTexFormatRGBA32));
+    TestImage argb(width, 1, GetPixelFormatDesc(kTexFormatARGB32));
+    for (int32_t x = 0; x < width; ++x)
+    {
+        rgb565.Set(x, 0, uint32_t(x) * 0x0741u + 0x1F);
+        rgba.Set(x, 0, 0x11223344u + uint32_t(x) * 0x01020304u);
+    }
+    BlitImages(bgra.image, rgb565.image, kBlitCopy);
+    BlitImages(argb.image, rgba.image, kBlitCopy);
+    for (int32_t x = 0; x < width; ++x)
+    {
+        SCOPED_TRACE(x);
+        const uint32_t p = rgb565.Get(x, 0);
+        const uint32_t red = ((p >> 11) & 0x1F) << 3;
+        const uint32_t green = ((p >> 5) & 0x3F) << 2;
+        const uint32_t blue = (p & 0x1F) << 3;
+        EXPECT_EQ(bgra.Get(x, 0), 0xFF000000u | red << 16 | green << 8 | blue);
+        // RGBA32 holds R in byte 0; ARGB32 holds A in byte 0 and R in byte 1.
+        const uint32_t q = rgba.Get(x, 0);
+        EXPECT_EQ(argb.Get(x, 0), (q >> 24) | (q << 8));
+    }
 }

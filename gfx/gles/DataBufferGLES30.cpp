@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/MemoryManager.h"
 #include "gfx/GraphicsCaps.h"
+#include "gfx/gles/BufferBindingsGLES.h"
 #include "gfx/gles/GLBufferMemory.h"
 #include "kits/eagl/GLES2Functions.h"
 #include "kits/eagl/GLES3Functions.h"
@@ -31,8 +32,8 @@ bool ValidKind(int32_t kind)
 // The buffer is bound for one call and unbound after it.
 struct ScopedBufferBinding
 {
-    ScopedBufferBinding(GLenum target, GLuint name) : target(target) { eagl::gl2.BindBuffer(target, name); }
-    ~ScopedBufferBinding() { eagl::gl2.BindBuffer(target, 0); }
+    ScopedBufferBinding(GLenum target, GLuint name) : target(target) { BindBufferGLES(target, name); }
+    ~ScopedBufferBinding() { BindBufferGLES(target, 0); }
     GLenum target;
 };
 } // namespace
@@ -60,7 +61,7 @@ DataBufferGLES30::~DataBufferGLES30()
     if (name == 0)
         return;
     UnregisterMemory();
-    eagl::gl2.DeleteBuffers(1, &name);
+    DeleteBuffersGLES(1, &name);
 }
 
 void DataBufferGLES30::RegisterMemory()

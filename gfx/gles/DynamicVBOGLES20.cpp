@@ -10,6 +10,7 @@
 #include "core/MemoryManager.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/VertexChannelBindings.h"
+#include "gfx/gles/BufferBindingsGLES.h"
 #include "gfx/gles/GLBufferMemory.h"
 #include "gfx/gles/GLESExtensionFunctions.h"
 #include "gfx/gles/GfxDeviceGLES.h"
@@ -116,7 +117,7 @@ DynamicBufferRing::~DynamicBufferRing()
 {
     for (uint32_t name : names)
         UnregisterGLBufferMemory(name);
-    eagl::gl2.DeleteBuffers(static_cast<GLsizei>(names.size()), names.data());
+    DeleteBuffersGLES(static_cast<GLsizei>(names.size()), names.data());
     if (staging != nullptr)
         TAVIX_FREE(kMemDynamicGeometry, staging);
 }
@@ -131,11 +132,11 @@ void DynamicBufferRing::SpecifyAll()
 {
     for (size_t i = 0; i < names.size(); ++i)
     {
-        eagl::gl2.BindBuffer(target, names[i]);
+        BindBufferGLES(target, names[i]);
         eagl::gl2.BufferData(target, sizes[i], staging, GL_STREAM_DRAW);
         RegisterGLBufferMemory(names[i], sizes[i]);
     }
-    eagl::gl2.BindBuffer(target, 0);
+    BindBufferGLES(target, 0);
 }
 
 void* DynamicBufferRing::Lock(int32_t bytes)
@@ -152,7 +153,7 @@ void* DynamicBufferRing::Lock(int32_t bytes)
     }
     if (!mapMode)
         return staging;
-    eagl::gl2.BindBuffer(target, names[0]);
+    BindBufferGLES(target, names[0]);
     if (Maps())
     {
         // Orphaning: the driver hands out fresh storage while draws still read the old one.
@@ -169,12 +170,12 @@ void DynamicBufferRing::Release(int32_t bytes)
         bytes = pendingSize;
     if (mapMode)
     {
-        eagl::gl2.BindBuffer(target, names[0]);
+        BindBufferGLES(target, names[0]);
         if (Maps())
             ActiveGLESExtensions().UnmapBuffer(target);
         else
             eagl::gl2.BufferData(target, bytes, staging, GL_STREAM_DRAW);
-        eagl::gl2.BindBuffer(target, 0);
+        BindBufferGLES(target, 0);
         next = 0;
         current = 0;
         pendingSize = 0;
@@ -183,7 +184,7 @@ void DynamicBufferRing::Release(int32_t bytes)
     current = next;
     next = (next + 1) % static_cast<int32_t>(names.size());
     const auto index = static_cast<size_t>(current);
-    eagl::gl2.BindBuffer(target, names[index]);
+    BindBufferGLES(target, names[index]);
     if (sizes[index] < bytes || caps.bufferUploadSwitch)
     {
         UnregisterGLBufferMemory(names[index]);
@@ -195,7 +196,7 @@ void DynamicBufferRing::Release(int32_t bytes)
     {
         eagl::gl2.BufferSubData(target, 0, bytes, staging);
     }
-    eagl::gl2.BindBuffer(target, 0);
+    BindBufferGLES(target, 0);
     pendingSize = 0;
 }
 
@@ -253,7 +254,7 @@ DynamicGLES2VBO::~DynamicGLES2VBO()
     if (quadIndexBuffer != 0)
     {
         UnregisterGLBufferMemory(quadIndexBuffer);
-        eagl::gl2.DeleteBuffers(1, &quadIndexBuffer);
+        DeleteBuffersGLES(1, &quadIndexBuffer);
     }
 }
 
@@ -387,7 +388,7 @@ void DynamicGLES2VBO::EnsureQuadIndexBuffer()
     }
     const auto bytes = static_cast<int32_t>(quadIndices.size() * 2);
     eagl::gl2.GenBuffers(1, &quadIndexBuffer);
-    eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer);
+    BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer);
     eagl::gl2.BufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, quadIndices.data(), GL_STATIC_DRAW);
     RegisterGLBufferMemory(quadIndexBuffer, bytes);
 }
@@ -412,8 +413,8 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& bindings)
     {
         indices = clientIndices;
     }
-    eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    BindBufferGLES(GL_ARRAY_BUFFER, vertexBuffer);
+    BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     const int32_t topology = DynamicRenderModeTopology(chunkPrimitiveType);
     device.SetDrawTopology(topology, (chunkChannelMask & (1u << kShaderChannelColor)) != 0);
     device.BeforeDrawCall();

@@ -7,6 +7,7 @@
 
 #include "gfx/GraphicsCaps.h"
 #include "gfx/VertexChannelBindings.h"
+#include "gfx/gles/BufferBindingsGLES.h"
 #include "gfx/gles/DataBufferGLES30.h"
 #include "gfx/gles/DynamicVBOGLES.h"
 #include "gfx/gles/GfxDeviceGLES.h"
@@ -208,7 +209,7 @@ void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& bindings)
     const void* indices = nullptr;
     if (!unindexed)
     {
-        eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer != nullptr ? indexBuffer->GetName() : 0);
+        BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, indexBuffer != nullptr ? indexBuffer->GetName() : 0);
         indices = indexBuffer != nullptr ? nullptr : indexStaging.data();
     }
 
@@ -239,7 +240,7 @@ void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& bindings)
         if (quads == 0)
             break;
         EnsureQuadIndices(std::min(quads, kDynamicQuadLimit));
-        eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer->GetName());
+        BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer->GetName());
         for (uint32_t first = 0; first < quads; first += kDynamicQuadLimit)
         {
             const uint32_t count = std::min(quads - first, kDynamicQuadLimit);
@@ -260,7 +261,7 @@ void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& bindings)
         vertexBuffer->MarkUsed();
     if (indexBuffer != nullptr)
         indexBuffer->MarkUsed();
-    eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, 0);
     stats.vertices += static_cast<int32_t>(v);
 }
 

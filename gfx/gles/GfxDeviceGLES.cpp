@@ -6,6 +6,7 @@
 #include "gfx/DisplaySurfaces.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GraphicsCaps.h"
+#include "gfx/gles/BufferBindingsGLES.h"
 #include "gfx/gles/FixedFunctionGLES.h"
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GLESExtensionFunctions.h"
@@ -138,9 +139,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
     dynamicVBO.reset();
     GetFixedFunctionCaches(isES3).Clear(true);
     if (quadIndexBuffer != 0)
-        eagl::gl2.DeleteBuffers(1, &quadIndexBuffer);
+        DeleteBuffersGLES(1, &quadIndexBuffer);
     if (immediateQuadBuffer != 0)
-        eagl::gl2.DeleteBuffers(1, &immediateQuadBuffer);
+        DeleteBuffersGLES(1, &immediateQuadBuffer);
     if (GetMainGfxDeviceNoCheck() == this)
         SetMainGfxDevice(nullptr);
 }
@@ -149,6 +150,7 @@ void GfxDeviceGLES::InvalidateState()
 {
     // Every cached GL value is forgotten, so the next state call of each kind reaches GL.
     cache = GLESStateCache{};
+    ForgetBufferBindingsGLES();
     currentBlendState = nullptr;
     currentStencilState = nullptr;
     ApplyFrontFace();
@@ -157,7 +159,7 @@ void GfxDeviceGLES::InvalidateState()
     attributeEnabledMask = 0;
     // The immediate quad indices are sent again at the next quad batch.
     if (immediateQuadBuffer != 0)
-        eagl::gl2.DeleteBuffers(1, &immediateQuadBuffer);
+        DeleteBuffersGLES(1, &immediateQuadBuffer);
     immediateQuadBuffer = 0;
     // Texture bindings are sent again by the next SetTexture of each unit.
     ffState.unitsInUse = 0;

@@ -3,6 +3,7 @@
 
 #include "core/Log.h"
 #include "gfx/GraphicsCaps.h"
+#include "gfx/gles/BufferBindingsGLES.h"
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GLESGraphicsCaps.h"
 #include "gfx/gles/DataBufferGLES30.h"
@@ -221,13 +222,13 @@ void GfxDeviceGLES30::ImmediateEnd()
         vertexBuffer->Update(0, bytes, immediateVertices.data());
         base = 0;
     }
-    eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer != nullptr ? vertexBuffer->GetName() : 0);
+    BindBufferGLES(GL_ARRAY_BUFFER, vertexBuffer != nullptr ? vertexBuffer->GetName() : 0);
     const GLsizei stride = sizeof(ImmediateVertexGLES30);
     uint32_t enabled = 0;
     const auto attribute = [&](GLuint location, GLint components, GLenum type, bool normalized, size_t offset) {
         eagl::gl2.EnableVertexAttribArray(location);
-        eagl::gl2.VertexAttribPointer(location, components, type, normalized ? GL_TRUE : GL_FALSE, stride,
-                                      reinterpret_cast<const void*>(base + offset));
+        VertexAttribPointerGLES(location, components, type, normalized, stride,
+                                reinterpret_cast<const void*>(base + offset));
         enabled |= 1u << location;
     };
     attribute(0, 3, GL_FLOAT, false, offsetof(ImmediateVertexGLES30, position));
@@ -252,9 +253,9 @@ void GfxDeviceGLES30::ImmediateEnd()
     const auto start = std::chrono::steady_clock::now();
     if (quads)
     {
-        eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, immediateQuadData->GetName());
+        BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, immediateQuadData->GetName());
         eagl::gl2.DrawElements(GL_TRIANGLES, count / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
-        eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, 0);
         immediateQuadData->MarkUsed();
     }
     else
@@ -272,7 +273,7 @@ void GfxDeviceGLES30::ImmediateEnd()
         vertexBuffer->MarkUsed();
         vertexBuffer->Release();
     }
-    eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, 0);
+    BindBufferGLES(GL_ARRAY_BUFFER, 0);
     DisableAllAttributes();
     ImmediateBegin(immediateMode);
 }

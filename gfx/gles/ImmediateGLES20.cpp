@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "gfx/GPUSkinningInfo.h"
 #include "gfx/GraphicsCaps.h"
+#include "gfx/gles/BufferBindingsGLES.h"
 #include "gfx/gles/DynamicVBOGLES.h"
 #include "kits/eagl/GLES2Functions.h"
 
@@ -208,20 +209,20 @@ void GfxDeviceGLES::ImmediateEnd()
     if (quads && immediateQuadBuffer == 0)
     {
         eagl::gl2.GenBuffers(1, &immediateQuadBuffer);
-        eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, immediateQuadBuffer);
+        BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, immediateQuadBuffer);
         eagl::gl2.BufferData(GL_ELEMENT_ARRAY_BUFFER, kImmediateQuadsUploaded * 12, ImmediateQuadIndices(),
                              GL_STATIC_DRAW);
     }
-    eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quads ? immediateQuadBuffer : 0);
+    BindBufferGLES(GL_ARRAY_BUFFER, vertexBuffer);
+    BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, quads ? immediateQuadBuffer : 0);
     const uintptr_t base = vertexBuffer != 0 ? 0 : reinterpret_cast<uintptr_t>(scratch);
     const auto pointer = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
     const GLsizei stride = sizeof(ImmediateVertexGLES);
     uint32_t enabled = 0;
     const auto attribute = [&](GLuint location, GLint components, GLenum type, bool normalized, size_t offset) {
         eagl::gl2.EnableVertexAttribArray(location);
-        eagl::gl2.VertexAttribPointer(location, components, type, normalized ? GL_TRUE : GL_FALSE, stride,
-                                      pointer(offset));
+        VertexAttribPointerGLES(location, components, type, normalized, stride,
+                                pointer(offset));
         enabled |= 1u << location;
     };
     attribute(0, 3, GL_FLOAT, false, offsetof(ImmediateVertexGLES, position));
@@ -246,8 +247,8 @@ void GfxDeviceGLES::ImmediateEnd()
     frameStats.vertices += count;
     frameStats.drawTicks += static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(ticks).count());
 
-    eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, 0);
-    eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    BindBufferGLES(GL_ARRAY_BUFFER, 0);
+    BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, 0);
     DisableAllAttributes();
     ImmediateBegin(immediateMode);
 }

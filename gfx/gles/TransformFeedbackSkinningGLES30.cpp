@@ -14,6 +14,7 @@
 #include "core/Log.h"
 #include "core/Matrix4x4.h"
 #include "gfx/GraphicsCaps.h"
+#include "gfx/gles/BufferBindingsGLES.h"
 #include "gfx/gles/DataBufferGLES30.h"
 #include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/UniformBufferSet.h"
@@ -371,7 +372,7 @@ TransformFeedbackSkinningInfo::~TransformFeedbackSkinningInfo()
         shared.pendingJobs.erase(queuedKey);
     shared.liveInfos.erase(this);
     if (sourceBuffer != 0)
-        eagl::gl2.DeleteBuffers(1, &sourceBuffer);
+        DeleteBuffersGLES(1, &sourceBuffer);
     DeleteVertexArray();
     if (transformFeedback != 0)
         eagl::gl3.DeleteTransformFeedbacks(1, &transformFeedback);
@@ -415,7 +416,7 @@ void TransformFeedbackSkinningInfo::UpdateSourceData(const void* vertices, const
         eagl::gl2.GenBuffers(1, &sourceBuffer);
         send = true;
     }
-    eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, sourceBuffer);
+    BindBufferGLES(GL_ARRAY_BUFFER, sourceBuffer);
     if (sourceBufferSize < size)
     {
         eagl::gl2.BufferData(GL_ARRAY_BUFFER, size, nullptr, GL_STATIC_DRAW);
@@ -441,7 +442,7 @@ void TransformFeedbackSkinningInfo::UpdateSourceData(const void* vertices, const
         else
             eagl::gl2.BufferSubData(GL_ARRAY_BUFFER, 0, size, records.data());
     }
-    eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, 0);
+    BindBufferGLES(GL_ARRAY_BUFFER, 0);
 }
 
 void TransformFeedbackSkinningInfo::UpdateBonePoses(int32_t requestedCount, const Matrix4x4f* poses)
@@ -557,7 +558,8 @@ void TransformFeedbackSkinningInfo::EnsureProgramAndVertexArray()
     const GLsizei recordStride = SourceWordsPerVertex() * 4;
     eagl::gl3.GenVertexArrays(1, &vertexArray);
     eagl::gl3.BindVertexArray(vertexArray);
-    eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, sourceBuffer);
+    ForgetIndexBufferBindingGLES();
+    BindBufferGLES(GL_ARRAY_BUFFER, sourceBuffer);
     const auto floats = [&](int32_t attribute, GLint components, size_t offset) {
         const GLint location = record.attributes[attribute];
         if (location < 0)
@@ -593,7 +595,8 @@ void TransformFeedbackSkinningInfo::EnsureProgramAndVertexArray()
                                        reinterpret_cast<const void*>(offset));
     }
     eagl::gl3.BindVertexArray(0);
-    eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, 0);
+    ForgetIndexBufferBindingGLES();
+    BindBufferGLES(GL_ARRAY_BUFFER, 0);
 }
 
 void DeleteTransformFeedbackSkinningPrograms(bool contextAlive)
@@ -671,6 +674,7 @@ void TransformFeedbackSkinningInfo::RunPendingJobs(GfxDeviceGLES& device)
     if (device.GetUniformBuffers() != nullptr)
         device.GetUniformBuffers()->NoteBound(0, 0);
     eagl::gl3.BindVertexArray(0);
+    ForgetIndexBufferBindingGLES();
     eagl::gl3.BindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
     eagl::gl3.BindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
 }
@@ -686,6 +690,7 @@ void TransformFeedbackSkinningInfo::RunJob()
     device.UseProgram(record.program);
     method->BindBones(record.bonesLocation);
     eagl::gl3.BindVertexArray(vertexArray);
+    ForgetIndexBufferBindingGLES();
     eagl::gl3.BeginTransformFeedback(GL_POINTS);
     eagl::gl2.DrawArrays(GL_POINTS, 0, vertexCount);
     eagl::gl3.EndTransformFeedback();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/MemoryManager.h"
+#include "gfx/gles/BufferBindingsGLES.h"
 #include "kits/eagl/GLES2Functions.h"
 #include "kits/eagl/GLES3Functions.h"
 
@@ -30,7 +31,7 @@ void UniformBufferSet::Clear()
     {
         FreeWithLabel(buffer.cpuCopy, kMemGfxDevice);
         if (buffer.glBuffer != 0)
-            eagl::gl2.DeleteBuffers(1, &buffer.glBuffer);
+            DeleteBuffersGLES(1, &buffer.glBuffer);
     }
     keys.clear();
     buffers.clear();
@@ -52,7 +53,7 @@ void UniformBufferSet::Create(int32_t nameIndex, int32_t sizeBytes)
         return;
     memset(buffer.cpuCopy, 0, static_cast<size_t>(sizeBytes));
     eagl::gl2.GenBuffers(1, &buffer.glBuffer);
-    eagl::gl2.BindBuffer(GL_UNIFORM_BUFFER, buffer.glBuffer);
+    BindBufferGLES(GL_UNIFORM_BUFFER, buffer.glBuffer);
     eagl::gl2.BufferData(GL_UNIFORM_BUFFER, sizeBytes, nullptr, GL_DYNAMIC_DRAW);
     keys.push_back(key);
     buffers.push_back(buffer);
@@ -111,7 +112,7 @@ void UniformBufferSet::Commit()
         Buffer& buffer = buffers[i];
         if (buffer.dirty)
         {
-            eagl::gl2.BindBuffer(GL_UNIFORM_BUFFER, buffer.glBuffer);
+            BindBufferGLES(GL_UNIFORM_BUFFER, buffer.glBuffer);
             eagl::gl2.BufferData(GL_UNIFORM_BUFFER, keys[i].sizeBytes, buffer.cpuCopy, GL_DYNAMIC_DRAW);
         }
         if (buffer.binding >= 0 && buffer.binding < kUniformBufferBindingCount &&

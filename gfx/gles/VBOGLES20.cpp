@@ -9,6 +9,7 @@
 #include "core/MemoryManager.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/VertexChannelBindings.h"
+#include "gfx/gles/BufferBindingsGLES.h"
 #include "gfx/gles/DynamicVBOGLES.h"
 #include "gfx/gles/GLBufferMemory.h"
 #include "gfx/gles/GLESExtensionFunctions.h"
@@ -109,9 +110,9 @@ void SetupVertexAttributesGLES2(GfxDeviceGLES& device, const VertexChannelBindin
         default: CheckGLESChannelFormat(desc); break;
         }
         const bool normalized = location == 1 || (location >= 2 && type == GL_BYTE);
-        eagl::gl2.VertexAttribPointer(static_cast<GLuint>(location), GLESChannelComponents(desc), type,
-                                      normalized ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(sources.strides[channel]),
-                                      reinterpret_cast<const void*>(sources.addresses[channel]));
+        VertexAttribPointerGLES(static_cast<GLuint>(location), GLESChannelComponents(desc), type,
+                                normalized, static_cast<GLsizei>(sources.strides[channel]),
+                                reinterpret_cast<const void*>(sources.addresses[channel]));
     }
     enabled = wanted;
 }
@@ -136,7 +137,7 @@ void GLES2VBO::Cleanup()
     if (indexBuffer != 0)
     {
         UnregisterGLBufferMemory(indexBuffer);
-        eagl::gl2.DeleteBuffers(1, &indexBuffer);
+        DeleteBuffersGLES(1, &indexBuffer);
         indexBuffer = 0;
     }
 }
@@ -146,7 +147,7 @@ void GLES2VBO::DeleteVertexBuffer(int32_t index)
     if (vertexBuffers[index] == 0)
         return;
     UnregisterGLBufferMemory(vertexBuffers[index]);
-    eagl::gl2.DeleteBuffers(1, &vertexBuffers[index]);
+    DeleteBuffersGLES(1, &vertexBuffers[index]);
     vertexBuffers[index] = 0;
     vertexBufferSizes[index] = 0;
 }
@@ -190,7 +191,7 @@ void GLES2VBO::UpdateVertexData(const VertexBufferData& data)
         if (!HasStreamWithMode(kStreamModeWritable) && !HasStreamWithMode(kStreamModeDynamic))
             FreeCopy(); // static data lives in GL only
     }
-    eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, 0);
+    BindBufferGLES(GL_ARRAY_BUFFER, 0);
     currentBuffer = 0;
 }
 
@@ -203,7 +204,7 @@ void GLES2VBO::UploadVertices(bool reallocate, int32_t count)
             eagl::gl2.GenBuffers(1, &vertexBuffers[i]);
             reallocate = true;
         }
-        eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, vertexBuffers[i]);
+        BindBufferGLES(GL_ARRAY_BUFFER, vertexBuffers[i]);
         if (reallocate || device.Caps().bufferUploadSwitch || vertexBufferSizes[i] < copyDataSize)
         {
             UnregisterGLBufferMemory(vertexBuffers[i]);
@@ -250,7 +251,7 @@ void GLES2VBO::UpdateIndexData(const IndexBufferData& data)
     else if (indexBuffer != 0)
     {
         UnregisterGLBufferMemory(indexBuffer);
-        eagl::gl2.DeleteBuffers(1, &indexBuffer);
+        DeleteBuffersGLES(1, &indexBuffer);
         indexBuffer = 0;
         indexBufferSize = 0;
     }
@@ -261,7 +262,7 @@ void GLES2VBO::UploadIndices()
     if (indexBuffer == 0)
         eagl::gl2.GenBuffers(1, &indexBuffer);
     const int32_t bytes = indexDataNull ? 0 : indexCount * 2;
-    eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     UnregisterGLBufferMemory(indexBuffer);
     eagl::gl2.BufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, bytes > 0 ? indexCopy : nullptr, indexUsage);
     RegisterGLBufferMemory(indexBuffer, bytes);
@@ -269,7 +270,7 @@ void GLES2VBO::UploadIndices()
     stats.indexBufferUploads += 1;
     stats.indexBufferUploadBytes += bytes;
     indexBufferSize = bytes;
-    eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 // [SECTION] MAPPING
@@ -286,7 +287,7 @@ bool GLES2VBO::MapVertexStream(VertexStreamMapping& outMapping, uint32_t stream)
     if (!verticesInBuffer || vertexBuffers[currentBuffer] == 0 || (!mapRange && !mapWhole))
         return BufferedVBO::MapVertexStream(outMapping, stream);
 
-    eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, vertexBuffers[currentBuffer]);
+    BindBufferGLES(GL_ARRAY_BUFFER, vertexBuffers[currentBuffer]);
     void* pointer = nullptr;
     bool usedWhole = false;
     if (mapRange)
@@ -304,7 +305,7 @@ bool GLES2VBO::MapVertexStream(VertexStreamMapping& outMapping, uint32_t stream)
     }
     if (pointer == nullptr)
     {
-        eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, 0);
+        BindBufferGLES(GL_ARRAY_BUFFER, 0);
         return false;
     }
     outMapping.pointer = pointer;
@@ -322,7 +323,7 @@ void GLES2VBO::UnmapVertexStream(uint32_t stream)
     streamMapped[stream] = 0;
     if (!verticesInBuffer || vertexBuffers[currentBuffer] == 0)
         return;
-    eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, vertexBuffers[currentBuffer]);
+    BindBufferGLES(GL_ARRAY_BUFFER, vertexBuffers[currentBuffer]);
     const GraphicsCaps& caps = device.Caps();
     if ((caps.hasMapBufferRange && ActiveGLESExtensions().MapBufferRange != nullptr) || wholeBufferMapping)
     {
@@ -336,7 +337,7 @@ void GLES2VBO::UnmapVertexStream(uint32_t stream)
         else
             eagl::gl2.BufferSubData(GL_ARRAY_BUFFER, 0, copyDataSize, copy);
     }
-    eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, 0);
+    BindBufferGLES(GL_ARRAY_BUFFER, 0);
     wholeBufferMapping = false;
 }
 
@@ -346,9 +347,9 @@ void GLES2VBO::Draw(const VertexChannelBindings& bindings, uint32_t indexBufferN
                     uint32_t drawIndexCount, int32_t topology, uint32_t statIndexCount, uint32_t vertexCount)
 {
     device.SetDrawTopology(topology, bindings.GetChannel(2) == kShaderChannelColor);
-    eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBufferName);
+    BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, indexBufferName);
     const uint32_t arrayBuffer = verticesInBuffer ? vertexBuffers[currentBuffer] : 0;
-    eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
+    BindBufferGLES(GL_ARRAY_BUFFER, arrayBuffer);
     GLESChannelSources sources;
     if (arrayBuffer != 0)
     {
@@ -432,7 +433,7 @@ uint32_t GLES2VBO::SendScratchIndices(const void* indices, uint32_t bytes)
     {
         // An ES 2.0 buffer on the 3.0 device has no ring to borrow: the device's own scratch buffer serves.
         const uint32_t scratch = device.QuadIndexBuffer();
-        eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, scratch);
+        BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, scratch);
         eagl::gl2.BufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, indices, GL_STREAM_DRAW);
         return scratch;
     }
@@ -468,7 +469,7 @@ void GLES2VBO::Recreate()
     if (copyDataSize > 0 && copy != nullptr)
     {
         UploadVertices(true, HasStreamWithMode(kStreamModeDynamic) ? 3 : 1);
-        eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, 0);
+        BindBufferGLES(GL_ARRAY_BUFFER, 0);
     }
     if (oldIndexBytes > 0)
         UploadIndices();

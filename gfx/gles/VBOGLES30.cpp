@@ -9,6 +9,7 @@
 #include "core/MemoryManager.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/VertexChannelBindings.h"
+#include "gfx/gles/BufferBindingsGLES.h"
 #include "gfx/gles/DataBufferGLES30.h"
 #include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/VBOGLES.h"
@@ -82,8 +83,7 @@ void SetupVertexAttributesGLES3(GfxDeviceGLES& device, const VertexChannelBindin
 
     uint32_t& enabled = device.AttributeEnabledMask();
     uint32_t wanted = 0;
-    uint32_t bound = 0;
-    eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, 0);
+    // A location whose buffer is already bound (or whose pointer GL already holds) costs no GL call.
     for (int32_t location = 0; location < kGLESAttributeLocationCount; ++location)
     {
         const GLES3Attribute& attribute = attributes[location];
@@ -97,11 +97,7 @@ void SetupVertexAttributesGLES3(GfxDeviceGLES& device, const VertexChannelBindin
         wanted |= bit;
         if ((enabled & bit) == 0)
             eagl::gl2.EnableVertexAttribArray(static_cast<GLuint>(location));
-        if (attribute.buffer != bound)
-        {
-            eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, attribute.buffer);
-            bound = attribute.buffer;
-        }
+        BindBufferGLES(GL_ARRAY_BUFFER, attribute.buffer);
         GLenum type = GL_FLOAT;
         switch (attribute.format)
         {
@@ -113,9 +109,9 @@ void SetupVertexAttributesGLES3(GfxDeviceGLES& device, const VertexChannelBindin
         }
         const bool normalized = location != 0 && (attribute.format == kVertexFormatColor ||
                                                   attribute.format == kVertexFormatByte);
-        eagl::gl2.VertexAttribPointer(static_cast<GLuint>(location), attribute.components, type,
-                                      normalized ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(attribute.stride),
-                                      reinterpret_cast<const void*>(attribute.offset));
+        VertexAttribPointerGLES(static_cast<GLuint>(location), attribute.components, type,
+                                normalized, static_cast<GLsizei>(attribute.stride),
+                                reinterpret_cast<const void*>(attribute.offset));
     }
     enabled = wanted;
 }
@@ -334,12 +330,11 @@ void GLES3VBO::Draw(const VertexChannelBindings& bindings, DataBufferGLES30& ind
         names[s] = buffer != nullptr ? buffer->GetName() : 0;
     }
     SetupVertexAttributesGLES3(device, bindings, channels, masks, strides, names, nullptr);
-    eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.GetName());
+    BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, indices.GetName());
     const auto start = std::chrono::steady_clock::now();
     eagl::gl2.DrawElements(GLES3PrimitiveMode(topology), static_cast<GLsizei>(drawIndexCount), GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndexByte)));
     const auto ticks = std::chrono::steady_clock::now() - start;
-    eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     for (StreamSlot& slot : slots)
         if (slot.buffers[slot.current] != nullptr)
             slot.buffers[slot.current]->MarkUsed();

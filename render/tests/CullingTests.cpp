@@ -254,3 +254,49 @@ TEST_F(CullingTest, PlanarLayerDistancesStartAtTheCameraAndAnExplicitViewKeepsIt
     EXPECT_NEAR(parameters.planes[5].distance, 1000.0f, 0.5f);
     EXPECT_NEAR(parameters.layerCullDistances[2], 40.0f, 0.5f);
 }
+
+// "OnBecameVisible" runs inside the cull: a renderer it destroys leaves an empty record, the others keep theirs,
+// and the calls come in node order.
+TEST_F(CullingTest, ARendererDestroyedByItsBecameVisibleLeavesAnEmptyRecord)
+{
+    Camera* camera = CameraAt(Vector3f(0, 0, 0));
+    std::vector<std::string> heard;
+    std::vector<RecordingRenderer*> renderers;
+    for (const char* name : {"A", "B", "C"})
+        renderers.push_back(RendererAt(name, Vector3f(0, 0, 10)));
+    for (RecordingRenderer* renderer : renderers)
+    {
+        const std::string name = renderer->GetGameObjectPtr()->GetName();
+        renderer->onMessage = [&heard, name, renderer](bool becameVisible) {
+            if (!becameVisible)
+                return;
+            heard.push_back(name);
+            if (name == "B")
+                DestroyObjectWithChecks(renderer->GetGameObjectPtr(), true);
+        };
+    }
+    const InstanceID destroyedID = renderers[1]->GetInstanceID();
+
+    CullCameraForRender(*camera);
+    EXPECT_EQ(heard, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(FindLoadedObject(destroyedID), nullptr);
+    const CullResults* results = GetCurrentCullResults();
+    ASSERT_NE(results, nullptr);
+    ASSERT_EQ(results->visibleNodes.Size(), 3u);
+    EXPECT_EQ(results->visibleNodes[0].renderer, renderers[0]);
+    EXPECT_EQ(results->visibleNodes[1].renderer, nullptr);
+    EXPECT_EQ(results->visibleNodes[2].renderer, renderers[2]);
+    FinishCameraRender(*camera);
+
+    // The next cull of the frame tells nobody again and calls out to nothing: every record stays filled.
+    heard.clear();
+    CullCameraForRender(*camera);
+    EXPECT_TRUE(heard.empty());
+    results = GetCurrentCullResults();
+    ASSERT_NE(results, nullptr);
+    ASSERT_EQ(results->visibleNodes.Size(), 2u);
+    EXPECT_EQ(results->visibleNodes[0].renderer, renderers[0]);
+    EXPECT_EQ(results->visibleNodes[1].renderer, renderers[2]);
+    EXPECT_EQ(results->visibleNodes[1].worldAABB.m_Center.z, 10.0f);
+    FinishCameraRender(*camera);
+}

@@ -206,6 +206,10 @@ TEST_F(IntShaderTest, LightModesOfPasses)
         {
             EXPECT_TRUE(log.Contains(c.logged)) << log.All();
         }
+        // Asked again, the pass answers the same, and an invalid mode is reported again.
+        const int32_t reports = log.Count("Invalid lightMode");
+        EXPECT_EQ(pass.GetLightMode(), c.mode) << c.inside;
+        EXPECT_EQ(log.Count("Invalid lightMode"), c.logged != nullptr ? reports + 1 : 0) << c.inside;
     }
 }
 

@@ -39,6 +39,27 @@ TEST_F(ShaderRunTimeTest, TagsIgnoreCaseAndCountFromZeroAfterEachCleanup)
     EXPECT_EQ(GetShaderTagID("Queue"), 1);
 }
 
+// A kept tag ID serves until the registry is emptied, and is then looked up again under its new number.
+TEST_F(ShaderRunTimeTest, CachedTagIDsFollowTheRegistryAcrossCleanups)
+{
+    ClearShaderTags();
+    CachedShaderTag lightMode;
+    EXPECT_EQ(GetShaderTagID("Queue"), 0);
+    EXPECT_EQ(GetCachedShaderTagID(lightMode, "LIGHTMODE"), 1);
+    EXPECT_EQ(GetShaderTagName(1), "LIGHTMODE");
+    EXPECT_EQ(GetShaderTagID("LightMode"), 1);
+    EXPECT_EQ(GetCachedShaderTagID(lightMode, "LIGHTMODE"), 1);
+
+    // After a clean-up other tags come first: the kept number would now name another text.
+    Shadekiln::CleanupRunTime();
+    EXPECT_EQ(GetShaderTagID("RenderType"), 0);
+    EXPECT_EQ(GetShaderTagID("Queue"), 1);
+    EXPECT_EQ(GetCachedShaderTagID(lightMode, "LIGHTMODE"), 2);
+    EXPECT_EQ(GetShaderTagName(2), "LIGHTMODE");
+    EXPECT_EQ(GetShaderTagName(1), "Queue");
+    EXPECT_EQ(GetShaderTagName(3), "<unknown tag>");
+}
+
 TEST_F(ShaderRunTimeTest, StartsOnceAndStartsAfreshAfterCleanup)
 {
     PropertySheet* global = Shadekiln::GetGlobalProperties();

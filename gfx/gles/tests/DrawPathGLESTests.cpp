@@ -13,6 +13,7 @@
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/VertexChannelBindings.h"
+#include "gfx/gles/BufferBindingsGLES.h"
 #include "gfx/gles/DataBufferGLES30.h"
 #include "gfx/gles/GlslGpuProgramGLES.h"
 #include "gfx/gles/VBOGLES.h"
@@ -28,6 +29,7 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
@@ -234,6 +236,16 @@ protected:
         return vbo;
     }
 
+    // Uploads the mesh and draws it once in the colour, unmoved.
+    VBO* UploadAndDraw(const MeshData& mesh, std::array<float, 4> color)
+    {
+        VBO* vbo = Upload(mesh);
+        ApplyColor(color);
+        device->SetWorldMatrix(Matrix4x4f());
+        Draw(*vbo, mesh);
+        return vbo;
+    }
+
     void Draw(VBO& vbo, const MeshData& mesh, int32_t topology = kPrimitiveTriangles)
     {
         vbo.DrawVBO(*output.channels, 0, static_cast<uint32_t>(mesh.indices.size()), topology, 0,
@@ -383,6 +395,95 @@ TEST_P(DrawPathTest, ReSettingUnchangedStateBetweenDrawsCostsNoGLCalls)
     }
     eagl::gl2.DeleteTextures(1, &glTexture);
     eagl::gl2.DeleteTextures(1, &otherTexture);
+}
+
+// The GL calls of a draw: the moved object's matrix and the draw itself, nothing for the buffers already bound.
+TEST_P(DrawPathTest, RepeatedDrawsSendOnlyTheMatrixAndTheDraw)
+{
+    const MeshData square = Square(0.25f);
+    VBO* vbo = UploadAndDraw(square, {1.0f, 0.0f, 0.0f, 1.0f});
+    for (int i = 1; i <= 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        eagl::GLCallTracer tracer;
+        device->SetWorldMatrix(Translation(0.1f * static_cast<float>(i), 0.0f));
+        Draw(*vbo, square);
+        EXPECT_LE(tracer.CallCount(), 3u) << ::testing::PrintToString(tracer.CallTexts());
+        EXPECT_EQ(tracer.CallCount("glBindBuffer"), 0u) << ::testing::PrintToString(tracer.CallTexts());
+        EXPECT_EQ(tracer.CallCount("glVertexAttribPointer"), 0u);
+        EXPECT_EQ(tracer.CallCount("glDrawElements"), 1u);
+    }
+    // The last draw sits 0.3 to the right: x 18.4..26.4 of the 32-pixel target.
+    ExpectPixelNear(Read(22, 16), {255, 0, 0, 255}, "last draw");
+}
+
+// Switching meshes binds each one's buffers again, and a deleted mesh's names can come back for a new one: the
+// skipped binds never leave a draw reading another mesh's buffers.
+TEST_P(DrawPathTest, SkippedBindsFollowMeshSwitchesAndDeletedBuffers)
+{
+    const MeshData left{{-0.75f, -0.25f, 0, -0.25f, -0.25f, 0, -0.25f, 0.25f, 0, -0.75f, 0.25f, 0}, {0, 1, 2, 0, 2, 3}};
+    const MeshData right{{0.25f, -0.25f, 0, 0.75f, -0.25f, 0, 0.75f, 0.25f, 0, 0.25f, 0.25f, 0}, {0, 1, 2, 0, 2, 3}};
+    VBO* leftVBO = Upload(left);
+    VBO* rightVBO = Upload(right);
+    ApplyColor({0.0f, 1.0f, 0.0f, 1.0f});
+    device->SetWorldMatrix(Matrix4x4f());
+    Draw(*leftVBO, left);
+    {
+        eagl::GLCallTracer tracer;
+        Draw(*rightVBO, right);
+        EXPECT_GE(tracer.CallCount("glBindBuffer"), 1u) << "another mesh's buffers are bound";
+    }
+    Draw(*leftVBO, left);
+    ExpectPixelNear(Read(8, 16), {0, 255, 0, 255}, "left mesh");
+    ExpectPixelNear(Read(24, 16), {0, 255, 0, 255}, "right mesh");
+    ExpectPixelNear(Read(16, 16), {0, 0, 255, 255}, "between the meshes");
+
+    // The right mesh goes; a new one, perhaps under the same GL names, draws at the top.
+    device->DeleteVBO(rightVBO);
+    vbos.erase(std::find(vbos.begin(), vbos.end(), rightVBO));
+    device->EndFrame();
+    device->BeginFrame();
+    ClearTo({0.0f, 0.0f, 1.0f, 1.0f});
+    const MeshData top{{-0.25f, 0.5f, 0, 0.25f, 0.5f, 0, 0.25f, 1.0f, 0, -0.25f, 1.0f, 0}, {0, 1, 2, 0, 2, 3}};
+    VBO* topVBO = Upload(top);
+    Draw(*topVBO, top);
+    ExpectPixelNear(Read(16, 28), {0, 255, 0, 255}, "new mesh");
+    ExpectPixelNear(Read(24, 16), {0, 0, 255, 255}, "where the deleted mesh was");
+    // Buffers bound behind the device's back count once its state is invalidated.
+    GLuint stray = 0;
+    eagl::gl2.GenBuffers(1, &stray);
+    eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, stray);
+    eagl::gl2.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, stray);
+    device->InvalidateState();
+    ApplyColor({1.0f, 1.0f, 0.0f, 1.0f});
+    Draw(*leftVBO, left);
+    ExpectPixelNear(Read(8, 16), {255, 255, 0, 255}, "left mesh after the state was invalidated");
+    eagl::gl2.DeleteBuffers(1, &stray);
+}
+
+// Bindings belong to a context: binds made while another context is current neither count for this one nor
+// leave its record behind.
+TEST_P(DrawPathTest, SkippedBindsFollowTheCurrentContext)
+{
+    const MeshData square = Square(0.25f);
+    VBO* vbo = UploadAndDraw(square, {1.0f, 0.0f, 1.0f, 1.0f});
+    {
+        std::shared_ptr<eagl::EAGLContext> other = eagl::EAGLContext::Create(GetParam().api);
+        ASSERT_NE(other, nullptr);
+        ASSERT_TRUE(eagl::EAGLContext::SetCurrentContext(other));
+        GLuint foreign = 0;
+        eagl::gl2.GenBuffers(1, &foreign);
+        BindBufferGLES(GL_ARRAY_BUFFER, foreign);
+        BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, foreign);
+        DeleteBuffersGLES(1, &foreign);
+        ASSERT_TRUE(eagl::EAGLContext::SetCurrentContext(context));
+    }
+    {
+        eagl::GLCallTracer tracer;
+        Draw(*vbo, square);
+        EXPECT_GE(tracer.CallCount("glBindBuffer"), 1u) << "the record was another context's";
+    }
+    ExpectPixelNear(Read(16, 16), {255, 0, 255, 255}, "after the other context");
 }
 
 // [SECTION] BUFFERS

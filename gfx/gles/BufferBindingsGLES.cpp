@@ -1,0 +1,117 @@
+// BufferBindingsGLES: the vertex and index buffer bindings and the attribute pointers last sent to GL.
+#include "gfx/gles/BufferBindingsGLES.h"
+
+#include "kits/eagl/EAGLContext.h"
+#include "kits/eagl/GLES2Functions.h"
+
+#include <GLES2/gl2.h>
+
+namespace
+{
+constexpr int64_t kUnknown = -1;
+constexpr uint32_t kAttributeLocationCount = 16;
+
+struct AttributePointer
+{
+    int64_t buffer = kUnknown;   // the GL_ARRAY_BUFFER bound when the pointer was sent; -1 unknown
+    int32_t components = 0;
+    uint32_t type = 0;
+    bool normalized = false;
+    int32_t stride = 0;
+    const void* pointer = nullptr;   // offset into the buffer, or a client address with buffer 0
+};
+
+struct BufferBindings
+{
+    const eagl::EAGLContext* context = nullptr;   // the context the record describes; another one forgets it
+    int64_t arrayBuffer = kUnknown;
+    int64_t elementBuffer = kUnknown;
+    AttributePointer attributes[kAttributeLocationCount];
+};
+
+// GL state belongs to the context current on the calling thread: one record per thread, for its context.
+thread_local BufferBindings gBindings;
+
+BufferBindings& Bindings()
+{
+    const eagl::EAGLContext* current = eagl::EAGLContext::CurrentContext();
+    if (current != gBindings.context)
+    {
+        gBindings = BufferBindings{};
+        gBindings.context = current;
+    }
+    return gBindings;
+}
+
+int64_t* BindingOf(BufferBindings& bindings, uint32_t target)
+{
+    if (target == GL_ARRAY_BUFFER)
+        return &bindings.arrayBuffer;
+    if (target == GL_ELEMENT_ARRAY_BUFFER)
+        return &bindings.elementBuffer;
+    return nullptr;
+}
+} // namespace
+
+void BindBufferGLES(uint32_t target, uint32_t name)
+{
+    int64_t* binding = BindingOf(Bindings(), target);
+    if (binding != nullptr && *binding == static_cast<int64_t>(name))
+        return;
+    eagl::gl2.BindBuffer(target, name);
+    if (binding != nullptr)
+        *binding = name;
+}
+
+void DeleteBuffersGLES(int32_t count, const uint32_t* names)
+{
+    if (count <= 0)
+        return;
+    eagl::gl2.DeleteBuffers(count, names);
+    BufferBindings& bindings = Bindings();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int64_t name = names[i];
+        if (name == 0)
+            continue;
+        if (bindings.arrayBuffer == name)
+            bindings.arrayBuffer = 0;
+        if (bindings.elementBuffer == name)
+            bindings.elementBuffer = 0;
+        // The default vertex array lets go of the deleted buffer too; its next pointer is sent again.
+        for (AttributePointer& attribute : bindings.attributes)
+            if (attribute.buffer == name)
+                attribute = AttributePointer{};
+    }
+}
+
+void VertexAttribPointerGLES(uint32_t location, int32_t components, uint32_t type, bool normalized, int32_t stride,
+                             const void* pointer)
+{
+    BufferBindings& bindings = Bindings();
+    if (location < kAttributeLocationCount && bindings.arrayBuffer != kUnknown)
+    {
+        AttributePointer& cached = bindings.attributes[location];
+        const AttributePointer wanted{bindings.arrayBuffer, components, type, normalized, stride, pointer};
+        if (cached.buffer == wanted.buffer && cached.components == components && cached.type == type &&
+            cached.normalized == normalized && cached.stride == stride && cached.pointer == pointer)
+            return;
+        eagl::gl2.VertexAttribPointer(location, components, type, normalized ? GL_TRUE : GL_FALSE, stride, pointer);
+        cached = wanted;
+        return;
+    }
+    eagl::gl2.VertexAttribPointer(location, components, type, normalized ? GL_TRUE : GL_FALSE, stride, pointer);
+    if (location < kAttributeLocationCount)
+        bindings.attributes[location] = AttributePointer{};
+}
+
+void ForgetIndexBufferBindingGLES()
+{
+    Bindings().elementBuffer = kUnknown;
+}
+
+void ForgetBufferBindingsGLES()
+{
+    gBindings = BufferBindings{};
+    gBindings.context = eagl::EAGLContext::CurrentContext();
+}
