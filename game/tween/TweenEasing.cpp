@@ -20,6 +20,12 @@ float PowerOfTwo(float x)
     return std::pow(2.0f, x);
 }
 
+// The elastic oscillation of period 0.3: amplitude * 2^(exponent * v) * sin((v - 0.075) * 2 pi / 0.3).
+float ElasticWave(float amplitude, float exponent, float v)
+{
+    return amplitude * PowerOfTwo(exponent * v) * std::sin((v - kElasticShift) * kTwoPi / kElasticPeriod);
+}
+
 } // namespace
 
 float TweenEngine::Linear(float start, float end, float value)
@@ -253,8 +259,7 @@ float TweenEngine::ElasticIn(float start, float end, float value)
         return start;
     if (value == 1.0f)
         return c + start;
-    const float v = value - 1.0f;
-    return start - c * PowerOfTwo(10.0f * v) * std::sin((v - kElasticShift) * kTwoPi / kElasticPeriod);
+    return start - ElasticWave(c, 10.0f, value - 1.0f);
 }
 
 float TweenEngine::ElasticOut(float start, float end, float value)
@@ -264,7 +269,7 @@ float TweenEngine::ElasticOut(float start, float end, float value)
         return start;
     if (value == 1.0f)
         return c + start;
-    return c * PowerOfTwo(-10.0f * value) * std::sin((value - kElasticShift) * kTwoPi / kElasticPeriod) + c + start;
+    return ElasticWave(c, -10.0f, value) + c + start;
 }
 
 float TweenEngine::ElasticInOut(float start, float end, float value)
@@ -275,10 +280,9 @@ float TweenEngine::ElasticInOut(float start, float end, float value)
     const float u = value * 2.0f;
     if (u == 2.0f)
         return c + start;
-    const float v = u - 1.0f;
     if (u < 1.0f)
-        return start - 0.5f * c * PowerOfTwo(10.0f * v) * std::sin((v - kElasticShift) * kTwoPi / kElasticPeriod);
-    return start + c + 0.5f * c * PowerOfTwo(-10.0f * v) * std::sin((v - kElasticShift) * kTwoPi / kElasticPeriod);
+        return start - ElasticWave(0.5f * c, 10.0f, u - 1.0f);
+    return start + c + ElasticWave(0.5f * c, -10.0f, u - 1.0f);
 }
 
 float TweenEngine::AngleLerp(float start, float end, float value)
