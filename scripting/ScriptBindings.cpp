@@ -16,6 +16,7 @@ constexpr InternalCallBindingsFile kInternalCallBindingsFiles[] = {
     {"TavixEngineAsyncOperation", &RegisterAsyncOperationBindings},
     {"TavixEngineNotifications", &RegisterNotificationsBindings},
     {"TavixEngineGradient", &RegisterGradientBindings},
+    {"TavixEngineGizmos", &RegisterGizmosBindings},
     {"TavixEngineMath", &RegisterMathBindings},
     {"TavixEngineGameObject", &RegisterGameObjectBindings},
     {"TavixEngineBehaviour", &RegisterBehaviourBindings},

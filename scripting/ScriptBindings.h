@@ -31,6 +31,7 @@ void RegisterApplicationBindings();
 void RegisterAsyncOperationBindings();
 void RegisterNotificationsBindings();
 void RegisterGradientBindings();
+void RegisterGizmosBindings();
 void RegisterMathBindings();
 void RegisterGameObjectBindings();
 void RegisterBehaviourBindings();

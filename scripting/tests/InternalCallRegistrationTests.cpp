@@ -121,12 +121,6 @@ constexpr InternalCallNameFixtureEntry kNamesToCome[] = {
     {"TavixEngineEvent", "TavixEngine.Event::Use"},
     {"TavixEngineEvent", "TavixEngine.Event::PopEvent"},
 
-    {"TavixEngineGizmos", "TavixEngine.Gizmos::INTERNAL_CALL_DrawLine"},
-    {"TavixEngineGizmos", "TavixEngine.Gizmos::INTERNAL_CALL_DrawWireCube"},
-    {"TavixEngineGizmos", "TavixEngine.Gizmos::INTERNAL_CALL_DrawCube"},
-    {"TavixEngineGizmos", "TavixEngine.Gizmos::INTERNAL_set_color"},
-    {"TavixEngineGizmos", "TavixEngine.Gizmos::INTERNAL_set_matrix"},
-
     {"TavixEngineNotifications", "TavixEngine.iPhoneSettings::get_generation"},
     {"TavixEngineNotifications", "TavixEngine.LocalNotification::GetFireDate"},
     {"TavixEngineNotifications", "TavixEngine.LocalNotification::SetFireDate"},
