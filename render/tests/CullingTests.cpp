@@ -277,11 +277,11 @@ TEST_F(CullingTest, ARendererDestroyedByItsBecameVisibleLeavesAnEmptyRecord)
     }
     const InstanceID destroyedID = renderers[1]->GetInstanceID();
 
-    CullCameraForRender(*camera);
+    CullResults first;
+    CullCameraForRender(*camera, first);
     EXPECT_EQ(heard, (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(FindLoadedObject(destroyedID), nullptr);
-    const CullResults* results = GetCurrentCullResults();
-    ASSERT_NE(results, nullptr);
+    const CullResults* results = &first;
     ASSERT_EQ(results->visibleNodes.Size(), 3u);
     EXPECT_EQ(results->visibleNodes[0].renderer, renderers[0]);
     EXPECT_EQ(results->visibleNodes[1].renderer, nullptr);
@@ -290,10 +290,10 @@ TEST_F(CullingTest, ARendererDestroyedByItsBecameVisibleLeavesAnEmptyRecord)
 
     // The next cull of the frame tells nobody again and calls out to nothing: every record stays filled.
     heard.clear();
-    CullCameraForRender(*camera);
+    CullResults second;
+    CullCameraForRender(*camera, second);
     EXPECT_TRUE(heard.empty());
-    results = GetCurrentCullResults();
-    ASSERT_NE(results, nullptr);
+    results = &second;
     ASSERT_EQ(results->visibleNodes.Size(), 2u);
     EXPECT_EQ(results->visibleNodes[0].renderer, renderers[0]);
     EXPECT_EQ(results->visibleNodes[1].renderer, renderers[2]);
