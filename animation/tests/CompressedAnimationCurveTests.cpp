@@ -1,6 +1,6 @@
 // Tests of compressed rotation curves: times in hundredths, rotations in 32 bits, slopes shared or separate, and
 // stored vectors that disagree on the key count.
-#include "render/CompressedAnimationCurve.h"
+#include "animation/clips/CompressedAnimationCurve.h"
 
 #include <gtest/gtest.h>
 

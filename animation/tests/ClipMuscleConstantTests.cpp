@@ -1,0 +1,1 @@
+#include "animation/kinemar/ClipMuscleConstant.h"
