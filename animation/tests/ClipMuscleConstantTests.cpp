@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/BaseAllocator.h"
+#include "core/MemoryManager.h"
 #include "serialize/TypeTreeBuilder.h"
 #include "serialize/tests/StreamTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 using kinemar::WithAllocator;
 using kinemar::animation::Clip;
@@ -377,4 +380,105 @@ TEST(ClipMuscleConstant, TypeTreeHasTheStoredNodes)
     // Only the last boolean aligns after itself (kMetaAlignAfter).
     EXPECT_EQ(Section(dump, "  m_KeepOriginalPositionXZ", "none"), "  m_KeepOriginalPositionXZ bool 1 0x0 @-1\n"
                                                                       "  m_HeightFromFeet bool 1 0x4000 @-1\n");
+}
+
+TEST(ClipMuscleConstant, FixedArraysFillUpToTheirCapacityAndStayInStep)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<float, float>> storedGoals;
+        float expectWeightT[4];
+    };
+    const Case cases[] = {
+        {"count 2 keeps the last two", {{1, 10}, {2, 20}}, {1, 2, 9, 9}},
+        {"count 4 replaces all", {{1, 10}, {2, 20}, {3, 30}, {4, 40}}, {1, 2, 3, 4}},
+        {"count 6 fills four and reads past two", {{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}, {6, 60}},
+         {1, 2, 3, 4}},
+        {"count 0 keeps every goal", {}, {9, 9, 9, 9}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Bytes b;
+        Pose(b, c.storedGoals);
+        // The body's last degree of freedom marks whether the fields after the goals were read in step.
+        std::vector<uint8_t> bytes = b.bytes;
+        const float last = 0.75f;
+        memcpy(bytes.data() + bytes.size() - 4, &last, 4);
+
+        HumanPose pose;
+        for (auto& goal : pose.m_GoalArray)
+            goal.m_WeightT = goal.m_WeightR = 9;
+        EXPECT_EQ(ReadValueFromBytes(bytes, pose), bytes.size());
+        for (int g = 0; g < 4; ++g)
+        {
+            EXPECT_EQ(pose.m_GoalArray[g].m_WeightT, c.expectWeightT[g]) << g;
+            EXPECT_EQ(pose.m_GoalArray[g].m_WeightR, c.expectWeightT[g] == 9 ? 9 : c.expectWeightT[g] * 10) << g;
+        }
+        ExpectIdentity(pose.m_LeftHandPose.m_GrabX);
+        EXPECT_EQ(pose.m_DoFArray[51], 0.75f);
+    }
+}
+
+TEST(ClipMuscleConstant, StoredCountsBeyondTheBytesLeftAreRefusedBeforeAllocating)
+{
+    BaseAllocator* labelAllocator = GetAllocatorRegistry().GetAllocatorForLabel(kMemAnimation);
+    struct Case
+    {
+        const char* name;
+        size_t countOffset;  // where in the default bytes the count sits
+    };
+    // The streamed words' count follows the pose, five xforms and the average speed.
+    const size_t poseBytes = 48 + 32 + 4 + 4 * 56 + 2 * (48 + 4 + 80 + 16) + 4 + 208;
+    const size_t wordsCountAt = poseBytes + 5 * 48 + 16;
+    const std::vector<uint8_t> defaultBytes = ConstantBytes({});
+    const size_t deltaCountAt = defaultBytes.size() - 12 - 4;
+    const Case cases[] = {
+        {"streamed words", wordsCountAt},
+        {"goal array", 48 + 32},
+        {"index array", deltaCountAt - 4 - 134 * 4},
+        {"value deltas", deltaCountAt},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = defaultBytes;
+        const uint32_t millions = 40000000;
+        memcpy(bytes.data() + c.countOffset, &millions, 4);
+        ChainedAllocator allocator(4096);
+        MuscleClipHolder holder{allocator, 0};
+        const size_t usedBefore = labelAllocator->GetUsedBytes();
+        LogCapture log;
+        ReadValueFromBytes(bytes, holder, 64);
+        // The stream fails once, at the count; nothing after it is read.
+        EXPECT_EQ(log.Count("Position out of bounds!"), 1);
+        ASSERT_NE(holder.constant, nullptr);
+        // Nothing beyond the first block was asked for.
+        EXPECT_LE(labelAllocator->GetUsedBytes() - usedBefore, 4096 + ChainedAllocator::kBlockOverhead + 64);
+        if (!holder.constant->m_Clip.IsNull())
+            EXPECT_EQ(holder.constant->m_Clip->m_StreamedClip.dataSize, 0u);
+        EXPECT_EQ(holder.constant->m_ValueArrayDeltaCount, 0u);
+    }
+}
+
+TEST(ClipMuscleConstant, StoredSizeReservesNoMoreThanTheStreamCouldFill)
+{
+    const size_t fixed = sizeof(ClipMuscleConstant) + sizeof(Clip) + sizeof(kinemar::ValueArrayConstant);
+    EXPECT_EQ(kinemar::animation::BoundedMuscleClipReserve(5000, 100000), 5000u);
+    EXPECT_EQ(kinemar::animation::BoundedMuscleClipReserve(0, 100), 0u);
+    const size_t bounded = kinemar::animation::BoundedMuscleClipReserve(0xFFFFFFFFu, 100);
+    EXPECT_GE(bounded, fixed + 100);
+    EXPECT_LE(bounded, fixed + 100 + 8 * 16);
+
+    // Read with a stored size of 0xFFFFFFFF: the first block holds what these bytes can make, and they still fit.
+    const std::vector<uint8_t> bytes = ConstantBytes({});
+    ChainedAllocator allocator(4096);
+    MuscleClipHolder holder{allocator, 0xFFFFFFFFu};
+    EXPECT_EQ(ReadValueFromBytes(bytes, holder, 64), bytes.size());
+    ASSERT_NE(holder.constant, nullptr);
+    EXPECT_EQ(allocator.GetFirstBlock()->capacity,
+              kinemar::animation::BoundedMuscleClipReserve(0xFFFFFFFFu, bytes.size()));
+    EXPECT_EQ(allocator.GetFirstBlock(), allocator.GetLastBlock());
+    EXPECT_EQ(WriteConstant(*holder.constant, allocator), bytes);
 }
