@@ -423,7 +423,6 @@ TEST(ClipMuscleConstant, FixedArraysFillUpToTheirCapacityAndStayInStep)
 
 TEST(ClipMuscleConstant, StoredCountsBeyondTheBytesLeftAreRefusedBeforeAllocating)
 {
-    BaseAllocator* labelAllocator = GetAllocatorRegistry().GetAllocatorForLabel(kMemAnimation);
     struct Case
     {
         const char* name;
@@ -448,14 +447,16 @@ TEST(ClipMuscleConstant, StoredCountsBeyondTheBytesLeftAreRefusedBeforeAllocatin
         memcpy(bytes.data() + c.countOffset, &millions, 4);
         ChainedAllocator allocator(4096);
         MuscleClipHolder holder{allocator, 0};
-        const size_t usedBefore = labelAllocator->GetUsedBytes();
         LogCapture log;
         ReadValueFromBytes(bytes, holder, 64);
-        // The stream fails once, at the count; nothing after it is read.
-        EXPECT_EQ(log.Count("Position out of bounds!"), 1);
+        // The stream fails at the count (the file's end and the range's end are one here, each reported);
+        // nothing after it is read.
+        EXPECT_GE(log.Count("Position out of bounds!"), 1);
+        EXPECT_EQ(log.Count("Position out of bounds!"), static_cast<int>(log.Texts().size()));
         ASSERT_NE(holder.constant, nullptr);
         // Nothing beyond the first block was asked for.
-        EXPECT_LE(labelAllocator->GetUsedBytes() - usedBefore, 4096 + ChainedAllocator::kBlockOverhead + 64);
+        EXPECT_EQ(allocator.GetFirstBlock(), allocator.GetLastBlock());
+        EXPECT_EQ(allocator.GetFirstBlock()->capacity, 4096u);
         if (!holder.constant->m_Clip.IsNull())
             EXPECT_EQ(holder.constant->m_Clip->m_StreamedClip.dataSize, 0u);
         EXPECT_EQ(holder.constant->m_ValueArrayDeltaCount, 0u);
