@@ -353,7 +353,9 @@ TEST(CompressedAnimationCurve, ClipCompressionReportsNegativeTimesOncePerCall)
         ASSERT_EQ(compressed.size(), curves.size());
         EXPECT_EQ(static_cast<int>(log.Texts().size()), c.expectLines);
         if (c.expectLines > 0)
+        {
             EXPECT_EQ(LogMessages(log.Texts())[0], kNegativeTimeMessage);
+        }
         // Once per call: a second call reports again.
         CompressRotationCurves(curves, "Run", 1234, compressed);
         EXPECT_EQ(static_cast<int>(log.Texts().size()), 2 * c.expectLines);
