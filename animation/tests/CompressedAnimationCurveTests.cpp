@@ -79,6 +79,18 @@ TEST(CompressedAnimationCurve, TimesAreStoredAsStepsFromThePreviousKey)
     float back[3] = {};
     CompressedAnimationCurve::UnpackTimes(packed, back);
     EXPECT_FLOAT_EQ(back[2], 3.0f);
+
+    // Bit sizes are counted exactly: 2^24 needs 25 bits, which log2(2^24 + 1) in single precision would miss.
+    const uint32_t wide[] = {1, 1u << 24, 0xFFFFFFFFu};
+    for (size_t count : {size_t(2), size_t(3)})
+    {
+        PackedIntVector packedWide;
+        PackedBitVector::PackInts(packedWide, wide, count);
+        EXPECT_EQ(packedWide.m_BitSize, count == 2 ? 25 : 32);
+        uint32_t unpacked[3] = {};
+        PackedBitVector::UnpackInts(packedWide, unpacked);
+        EXPECT_EQ(std::vector<uint32_t>(unpacked, unpacked + count), std::vector<uint32_t>(wide, wide + count));
+    }
 }
 
 TEST(CompressedAnimationCurve, StoredVectorsThatDisagreeAreRefused)
