@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MemoryCacherReadBlocks cacher(blocks, size, block.size());
 
     kinemar::memory::ChainedAllocator allocator(4096);
-    ClipData clip{allocator};
+    ClipData clip{allocator, {}, 0, nullptr};
     ByteStreamReader reader(0);
     reader.GetStream().Init(&cacher, 0, size);
     reader.Transfer(clip, "Base");

@@ -22,14 +22,15 @@ public:
     static constexpr size_t kBlockOverhead = 39;
 
     explicit ChainedAllocator(size_t blockSize) : m_BlockSize(blockSize) {}
-    virtual ~ChainedAllocator() { Reset(); }
     ChainedAllocator(const ChainedAllocator&) = delete;
     ChainedAllocator& operator=(const ChainedAllocator&) = delete;
 
+    // The allocator slots come first, in this order; the destructor's follow.
     // Alignment is a power of two. Null when a block could not be allocated.
     virtual void* Allocate(size_t size, size_t alignment);
     // The memory stays until Reset.
     virtual void Deallocate(void*) {}
+    virtual ~ChainedAllocator() { Reset(); }
 
     // Opens a block of n bytes and moves the cursor to it; the rest of the previous last block is not used again.
     void Reserve(size_t n);

@@ -69,23 +69,33 @@ size_t BoundedMuscleClipReserve(uint32_t storedSize, size_t bytesLeft);
 // Reserves reserveBytes, then places a default constant (alignment 16). Null when the allocator has no memory.
 ClipMuscleConstant* CreateClipMuscleConstant(memory::ChainedAllocator& allocator, size_t reserveBytes);
 
-// A clip's muscle-clip step of every pass: a missing constant is created first (reading bounds the stored size by
-// the stream), then the constant is visited with the clip's allocator.
+// A clip's muscle-clip step of every pass. Reading and writing first create a missing constant (reading bounds the
+// stored size by the stream) and visit it with the clip's allocator; the type tree is built from a default constant
+// without allocating, and the remapping pass has no references to visit.
 template <class TransferFunction>
 void TransferMuscleClip(TransferFunction& transfer, ClipMuscleConstant*& constant, uint32_t storedSize,
                         memory::ChainedAllocator& allocator, const char* name)
 {
-    if (constant == nullptr)
+    if constexpr (TransferFunction::kIsBuildingTypeTree)
     {
-        size_t reserve = storedSize;
-        if constexpr (TransferFunction::kIsReading)
-            reserve = BoundedMuscleClipReserve(storedSize, transfer.GetStream().BytesLeft());
-        constant = CreateClipMuscleConstant(allocator, reserve);
-        if (constant == nullptr)
-            return;
+        ClipMuscleConstant shape;
+        WithAllocator<ClipMuscleConstant> field{shape, allocator};
+        transfer.Transfer(field, name);
     }
-    WithAllocator<ClipMuscleConstant> field{*constant, allocator};
-    transfer.Transfer(field, name);
+    else if constexpr (TransferFunction::kIsReading || TransferFunction::kIsWriting)
+    {
+        if (constant == nullptr)
+        {
+            size_t reserve = storedSize;
+            if constexpr (TransferFunction::kIsReading)
+                reserve = BoundedMuscleClipReserve(storedSize, transfer.GetStream().BytesLeft());
+            constant = CreateClipMuscleConstant(allocator, reserve);
+            if (constant == nullptr)
+                return;
+        }
+        WithAllocator<ClipMuscleConstant> field{*constant, allocator};
+        transfer.Transfer(field, name);
+    }
 }
 
 template <class TransferFunction>

@@ -10,6 +10,7 @@
 
 #include "core/BaseAllocator.h"
 #include "core/MemoryManager.h"
+#include "serialize/ReferenceRemapVisitor.h"
 #include "serialize/TypeTreeBuilder.h"
 #include "serialize/tests/StreamTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -324,6 +325,19 @@ TEST(ClipMuscleConstant, TypeTreeHasTheStoredNodes)
     EXPECT_EQ(allocator.GetFirstBlock(), nullptr);
     EXPECT_TRUE(constant.m_Clip.IsNull());
 
+    // The clip's step builds the same nodes from a default constant, and neither it nor the remapping pass creates
+    // a constant.
+    MuscleClipHolder holder{allocator, 4096};
+    TypeTree holderTree;
+    TypeTreeBuilder holderBuilder(holderTree, 0, nullptr, 0);
+    holderBuilder.Transfer(holder, "Holder");
+    ASSERT_FALSE(holderTree.m_Children.empty());
+    EXPECT_EQ(WithoutNodeIndices(DumpTypeTree(holderTree.m_Children.front())), dump);
+    ReferenceRemapVisitor remap(0, false);
+    remap.Transfer(holder, "Holder");
+    EXPECT_EQ(holder.constant, nullptr);
+    EXPECT_EQ(allocator.GetFirstBlock(), nullptr);
+
     // Version 2; the one alignment, after the booleans, marks the root (kMetaAnyChildAlignsAfter).
     EXPECT_EQ(Section(dump, "m_MuscleClip ", "  m_DeltaPose"), "m_MuscleClip ClipMuscleConstant -1 0x8000 @-1 v2\n");
     EXPECT_EQ(Section(dump, "    m_GoalArray", "          m_X"), "    m_GoalArray staticvector -1 0x0 @-1\n"
@@ -458,7 +472,9 @@ TEST(ClipMuscleConstant, StoredCountsBeyondTheBytesLeftAreRefusedBeforeAllocatin
         EXPECT_EQ(allocator.GetFirstBlock(), allocator.GetLastBlock());
         EXPECT_EQ(allocator.GetFirstBlock()->capacity, 4096u);
         if (!holder.constant->m_Clip.IsNull())
+        {
             EXPECT_EQ(holder.constant->m_Clip->m_StreamedClip.dataSize, 0u);
+        }
         EXPECT_EQ(holder.constant->m_ValueArrayDeltaCount, 0u);
     }
 }
