@@ -1,0 +1,97 @@
+// Fuzz target: outside bytes read as a clip's compressed rotation curves, then a stored muscle clip size and the
+// muscle clip constant; then everything that was read is walked.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "animation/clips/CompressedAnimationCurve.h"
+#include "animation/kinemar/ClipMuscleConstant.h"
+#include "core/InitCleanupRegistrar.h"
+#include "core/Log.h"
+#include "serialize/MemoryCacherReadBlocks.h"
+#include "serialize/Transfer.h"
+
+namespace
+{
+int FuzzClipSilentConsole(int32_t, const char*, va_list)
+{
+    return 0;
+}
+
+bool FuzzClipSetUpOnce()
+{
+    SetConsolePrintHook(&FuzzClipSilentConsole);
+    RunRegisteredInitializers();
+    return true;
+}
+
+// The clip's stored order for these two blocks: the curves, the size, the constant.
+struct ClipData
+{
+    kinemar::memory::ChainedAllocator& allocator;
+    std::vector<CompressedAnimationCurve> m_CompressedRotationCurves;
+    uint32_t m_MuscleClipSize = 0;
+    kinemar::animation::ClipMuscleConstant* constant = nullptr;
+
+    static const char* GetTypeString() { return "ClipData"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_CompressedRotationCurves);
+        TRANSFER(m_MuscleClipSize);
+        kinemar::animation::TransferMuscleClip(transfer, constant, m_MuscleClipSize, allocator, "m_MuscleClip");
+    }
+};
+
+template <class T>
+uint64_t Sum(const kinemar::OffsetPtr<T>& data, uint32_t count)
+{
+    uint64_t sum = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t bits = 0;
+        memcpy(&bits, &data[i], 4);
+        sum += bits;
+    }
+    return sum;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = FuzzClipSetUpOnce();
+    (void)ready;
+    std::vector<uint8_t> block(MemoryCacherReadBlocks::kMemoryFileBlockSize);
+    if (size > block.size())
+        return 0;
+    if (size > 0)
+        memcpy(block.data(), data, size);
+    uint8_t* blocks[] = {block.data()};
+    MemoryCacherReadBlocks cacher(blocks, size, block.size());
+
+    kinemar::memory::ChainedAllocator allocator(4096);
+    ClipData clip{allocator, {}, 0, nullptr};
+    ByteStreamReader reader(0);
+    reader.GetStream().Init(&cacher, 0, size);
+    reader.Transfer(clip, "Base");
+    reader.GetStream().End();
+
+    std::vector<QuaternionCurve> curves;
+    DecompressRotationCurves(clip.m_CompressedRotationCurves, curves);
+    for (QuaternionCurve& curve : curves)
+        (void)curve.curve.Evaluate(0.5f);
+    volatile uint64_t sink = 0;
+    if (clip.constant != nullptr && !clip.constant->m_Clip.IsNull())
+    {
+        const kinemar::animation::Clip& inner = *clip.constant->m_Clip;
+        sink = sink + Sum(inner.m_StreamedClip.data, inner.m_StreamedClip.dataSize);
+        sink = sink + Sum(inner.m_DenseClip.m_SampleArray, inner.m_DenseClip.m_SampleArraySize);
+        sink = sink + Sum(inner.m_ConstantClip.data, inner.m_ConstantClip.dataSize);
+        if (!inner.m_Binding.IsNull())
+            for (uint32_t i = 0; i < inner.m_Binding->m_Count; ++i)
+                sink = sink + inner.m_Binding->m_ValueArray[i].m_Type;
+        sink = sink + Sum(clip.constant->m_ValueArrayDelta, clip.constant->m_ValueArrayDeltaCount);
+    }
+    return 0;
+}
