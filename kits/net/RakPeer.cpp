@@ -86,6 +86,15 @@ void FreePacket(Packet* packet) {
     std::free(packet);
 }
 
+// False when the name is missing, empty or above the limit.
+bool EncodeCall(const char* uniqueID, const BitStream* parameters, const RakNetTime* timestamp,
+                std::vector<uint8_t>& outBytes) {
+    if (uniqueID == nullptr) return false;
+    const size_t length = strnlen(uniqueID, kMaximumRPCNameLength + 1);
+    return EncodeRPCMessage(std::string(uniqueID, length), parameters ? parameters->GetData() : nullptr,
+                            parameters ? parameters->GetNumberOfBitsUsed() : 0, timestamp, outBytes);
+}
+
 enet_uint32 TransportFlags(PacketReliability reliability) {
     switch (reliability) {
         case UNRELIABLE: return ENET_PACKET_FLAG_UNSEQUENCED;
@@ -457,24 +466,16 @@ void RakPeer::UnregisterAsRemoteProcedureCall(const char* uniqueID) {
 
 bool RakPeer::RPC(const char* uniqueID, const BitStream* parameters, PacketPriority, PacketReliability reliability,
                   char channel, const SystemAddress& address, bool broadcast, RakNetTime* includedTimestamp) {
-    if (uniqueID == nullptr) return false;
-    const size_t length = strnlen(uniqueID, kMaximumRPCNameLength + 1);
     std::vector<uint8_t> bytes;
-    if (!EncodeRPCMessage(std::string(uniqueID, length), parameters ? parameters->GetData() : nullptr,
-                          parameters ? parameters->GetNumberOfBitsUsed() : 0, includedTimestamp, bytes))
-        return false;
+    if (!EncodeCall(uniqueID, parameters, includedTimestamp, bytes)) return false;
     return SendBytes(std::move(bytes), reliability, channel, address, broadcast);
 }
 
 bool RakPeer::RPC(const char* uniqueID, const BitStream* parameters, PacketPriority, PacketReliability reliability,
                   char channel, const SystemAddress& proxyAddress, const SystemAddress& finalTarget,
                   RakNetTime* includedTimestamp) {
-    if (uniqueID == nullptr) return false;
-    const size_t length = strnlen(uniqueID, kMaximumRPCNameLength + 1);
     std::vector<uint8_t> call;
-    if (!EncodeRPCMessage(std::string(uniqueID, length), parameters ? parameters->GetData() : nullptr,
-                          parameters ? parameters->GetNumberOfBitsUsed() : 0, includedTimestamp, call))
-        return false;
+    if (!EncodeCall(uniqueID, parameters, includedTimestamp, call)) return false;
     BitStream relayed;
     relayed.Write(static_cast<uint8_t>(ID_RELAY_PREFIX));
     relayed.Write(finalTarget);

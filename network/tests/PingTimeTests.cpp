@@ -88,6 +88,7 @@ TEST_F(PingTest, Outcomes) {
         // Where neither ICMP socket is allowed, the socket error path: not done, -1.
         {"loopback", nullptr, "127.0.0.1", allowed, allowed},
         {"socket refused", RefusedSocket, "127.0.0.1", false, false},
+        {"no address: ends before any socket", RefusedSocket, "", false, false},
     };
     for (const PingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,14 +109,6 @@ TEST_F(PingTest, TargetThatNeverAnswersGivesDoneAndMinusOne) {
     PingTime* ping = new PingTime("127.0.0.1");
     RunWorker(ping);
     EXPECT_TRUE(ping->GetIsDone());
-    EXPECT_EQ(ping->GetTime(), -1);
-    ping->Release();
-}
-
-TEST_F(PingTest, EmptyAddressEndsAtOnce) {
-    PingTime* ping = new PingTime("");
-    RunWorker(ping);
-    EXPECT_FALSE(ping->GetIsDone());
     EXPECT_EQ(ping->GetTime(), -1);
     ping->Release();
 }

@@ -44,6 +44,14 @@ std::vector<uint32_t> CollectSequences(RakPeerInterface& peer, size_t count, uin
     return sequences;
 }
 
+void SendNumbered(RakPeerInterface& from, const SystemAddress& to, uint32_t count, PacketReliability reliability,
+                  char channel) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const BitStream message = Numbered(i);
+        ASSERT_TRUE(from.Send(&message, HIGH_PRIORITY, reliability, channel, to, false));
+    }
+}
+
 class Delivery : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,10 +66,7 @@ protected:
 
 TEST_F(Delivery, ReliableOrderedMessagesArriveCompleteAndInOrder) {
     constexpr uint32_t kCount = 3000;
-    for (uint32_t i = 0; i < kCount; ++i) {
-        const BitStream message = Numbered(i);
-        ASSERT_TRUE(client->Send(&message, HIGH_PRIORITY, RELIABLE_ORDERED, 3, AddressOf(*server), false));
-    }
+    SendNumbered(*client, AddressOf(*server), kCount, RELIABLE_ORDERED, 3);
     const std::vector<uint32_t> sequences = CollectSequences(*server, kCount, kCount - 1, 20000);
     ASSERT_EQ(sequences.size(), kCount);
     for (uint32_t i = 0; i < kCount; ++i) ASSERT_EQ(sequences[i], i);
@@ -69,10 +74,7 @@ TEST_F(Delivery, ReliableOrderedMessagesArriveCompleteAndInOrder) {
 
 TEST_F(Delivery, UnreliableSequencedNeverArriveOlderAfterNewer) {
     constexpr uint32_t kCount = 2000;
-    for (uint32_t i = 0; i < kCount; ++i) {
-        const BitStream message = Numbered(i);
-        ASSERT_TRUE(client->Send(&message, HIGH_PRIORITY, UNRELIABLE_SEQUENCED, 1, AddressOf(*server), false));
-    }
+    SendNumbered(*client, AddressOf(*server), kCount, UNRELIABLE_SEQUENCED, 1);
     const std::vector<uint32_t> sequences = CollectSequences(*server, kCount, kCount - 1, 3000);
     ASSERT_FALSE(sequences.empty());
     for (size_t i = 1; i < sequences.size(); ++i) ASSERT_GT(sequences[i], sequences[i - 1]);
