@@ -204,7 +204,7 @@ private:
     bool StartAttempt(Connection& connection);
     Connection* FindByPeer(ENetPeer* peer);
     Connection* FindByAddress(const SystemAddress& address);
-    Connection& AddConnection();
+    Connection& AddConnection(const SystemAddress& address);
     void RemoveConnection(Connection& connection);
     void SendControl(ENetPeer* peer, const ControlFrame& frame);
     void PushMessage(const Connection& from, uint8_t identifier);
@@ -602,8 +602,7 @@ void RakPeer::RunConnect(const Command& command) {
         if (existing->connected) PushMessage(*existing, ID_ALREADY_CONNECTED);
         return;  // an attempt already under way goes on
     }
-    Connection& connection = AddConnection();
-    connection.address = command.address;
+    Connection& connection = AddConnection(command.address);
     connection.outgoing = true;
     connection.password = command.password;
     connection.attemptsLeft = command.attempts;
@@ -667,9 +666,8 @@ void RakPeer::HandleEvent(const ENetEvent& event) {
                 hello.password = connection->password;
                 SendControl(connection->peer, hello);
             } else {
-                Connection& added = AddConnection();
+                Connection& added = AddConnection(FromTransport(event.peer->address));
                 added.peer = event.peer;
-                added.address = FromTransport(event.peer->address);
                 added.deadline = GetTime() + kHelloWaitMs;
                 event.peer->data = &added;
                 ApplyTimeout(event.peer);
@@ -793,10 +791,11 @@ Connection* RakPeer::FindByAddress(const SystemAddress& address) {
     return nullptr;
 }
 
-Connection& RakPeer::AddConnection() {
+Connection& RakPeer::AddConnection(const SystemAddress& address) {
     auto free = std::find(slots.begin(), slots.end(), nullptr);
     if (free == slots.end()) free = slots.insert(slots.end(), nullptr);
     *free = std::make_unique<Connection>();
+    (*free)->address = address;
     (*free)->address.systemIndex = static_cast<uint16_t>(free - slots.begin());
     return **free;
 }

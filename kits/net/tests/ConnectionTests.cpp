@@ -40,6 +40,7 @@ TEST(RakPeer, ConnectionOutcomes) {
              EXPECT_EQ(accepted->guid, server->GetMyGUID());
              EXPECT_EQ(incoming->from, AddressOf(*client));
              EXPECT_EQ(incoming->guid, client->GetMyGUID());
+             EXPECT_EQ(incoming->from.systemIndex, 0);  // the server's first connection slot
              EXPECT_TRUE(client->IsConnected(AddressOf(*server)));
              EXPECT_TRUE(server->IsConnected(AddressOf(*client)));
              EXPECT_EQ(server->NumberOfConnections(), 1);
