@@ -176,3 +176,45 @@ TEST(RakPeer, ShutdownWithBlockNotifiesPeers) {
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->from, clientAddress);
 }
+
+namespace {
+
+// Takes every message of one identifier before the caller sees it.
+class TakingPlugin : public PluginInterface2 {
+public:
+    explicit TakingPlugin(uint8_t taken) : takenIdentifier(taken) {}
+    void OnAttach(RakPeerInterface* peer) override { attachedTo = peer; }
+    void OnDetach() override { attachedTo = nullptr; }
+    void Update() override { ++updates; }
+    PluginReceiveResult OnReceive(Packet* packet) override {
+        if (packet->length == 0 || packet->data[0] != takenIdentifier) return RR_CONTINUE_PROCESSING;
+        ++taken;
+        return RR_STOP_PROCESSING_AND_DEALLOCATE;
+    }
+    uint8_t takenIdentifier;
+    RakPeerInterface* attachedTo = nullptr;
+    int updates = 0;
+    int taken = 0;
+};
+
+}  // namespace
+
+TEST(RakPeer, PluginsSeeMessagesFirstUntilDetached) {
+    PeerHandle server = StartPeer(), client = StartPeer();
+    TakingPlugin plugin(ID_NEW_INCOMING_CONNECTION);
+    server->AttachPlugin(&plugin);
+    EXPECT_EQ(plugin.attachedTo, server.get());
+    ASSERT_TRUE(client->Connect("127.0.0.1", AddressOf(*server).port, nullptr, 0));
+    ASSERT_TRUE(WaitForMessage(*client, ID_CONNECTION_REQUEST_ACCEPTED));
+    // The server's 17 was queued before the client heard 14; the plugin takes it, the caller gets nothing.
+    EXPECT_TRUE(DrainQueued(*server).empty());
+    EXPECT_EQ(plugin.taken, 1);
+    EXPECT_GT(plugin.updates, 0);
+    server->DetachPlugin(&plugin);
+    EXPECT_EQ(plugin.attachedTo, nullptr);
+
+    PeerHandle second = StartPeer();
+    ASSERT_TRUE(second->Connect("127.0.0.1", AddressOf(*server).port, nullptr, 0));
+    EXPECT_TRUE(WaitForMessage(*server, ID_NEW_INCOMING_CONNECTION));
+    EXPECT_EQ(plugin.taken, 1);
+}
