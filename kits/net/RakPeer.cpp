@@ -7,6 +7,7 @@
 #include "kits/net/KitFrames.h"
 #include "kits/net/MessageIdentifiers.h"
 #include "kits/net/RakPeerInterface.h"
+#include "kits/net/TransportScan.h"
 
 #include <enet/enet.h>
 
@@ -20,7 +21,9 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <set>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -211,6 +214,12 @@ private:
     void PushPacket(Packet* packet);
     void Publish();
     void CloseAll(uint32_t blockDurationMs);
+    void CountOversizeMessages(const uint8_t* datagram, size_t length, const ENetAddress& from);
+
+public:
+    static int ENET_CALLBACK InterceptDatagram(ENetHost* host, ENetEvent* event);
+
+private:
 
     // Fixed while active.
     ENetHost* host = nullptr;
@@ -242,7 +251,12 @@ private:
     // The service thread only.
     std::vector<std::unique_ptr<Connection>> slots;  // the slot number is the address's index
     uint32_t appliedTimeoutMs = 0;
+    // Oversize messages already counted: sender address, port, channel, first sequence number.
+    std::set<std::tuple<uint32_t, uint16_t, uint8_t, uint16_t>> countedOversize;
 };
+
+// The peer whose host the calling thread services; the transport's datagram hook has no user pointer.
+thread_local RakPeer* tServicingPeer = nullptr;
 
 // [SECTION] caller-side operations
 
@@ -264,7 +278,9 @@ bool RakPeer::Startup(uint16_t maxConnections, int threadSleepTimerMs, const Soc
     }
     host = enet_host_create(&address, maxConnections + kSpareTransportSlots, kChannelCount, 0, 0);
     if (host == nullptr) return false;
+    // The transport refuses larger messages when their first fragment arrives, before it allocates them.
     host->maximumPacketSize = kMaximumMessageBytes;
+    host->intercept = &RakPeer::InterceptDatagram;
     ENetAddress bound{};
     enet_socket_get_address(host->socket, &bound);
     boundAddress = FromTransport(bound);
@@ -528,6 +544,8 @@ RakNetStatistics RakPeer::GetStatistics() const {
 // [SECTION] the service thread: commands, transport events, handshake, deadlines
 
 void RakPeer::ServiceLoop() {
+    tServicingPeer = this;
+    countedOversize.clear();
     while (!stopRequested.load()) {
         RunCommands();
         if (appliedTimeoutMs != timeoutMs.load()) {
@@ -579,6 +597,26 @@ void RakPeer::CloseAll(uint32_t blockDurationMs) {
         }
     slots.clear();
     Publish();
+}
+
+int ENET_CALLBACK RakPeer::InterceptDatagram(ENetHost* host, ENetEvent*) {
+    if (tServicingPeer != nullptr)
+        tServicingPeer->CountOversizeMessages(host->receivedData, host->receivedDataLength, host->receivedAddress);
+    return 0;  // the transport goes on with the datagram
+}
+
+void RakPeer::CountOversizeMessages(const uint8_t* datagram, size_t length, const ENetAddress& from) {
+    OversizeMessageStart starts[8];
+    const size_t found = FindOversizeMessageStarts(datagram, length, kMaximumMessageBytes, starts, 8);
+    if (found == 0) return;
+    constexpr size_t kRememberedStarts = 4096;  // resends of one message are counted once
+    size_t added = 0;
+    for (size_t i = 0; i < found; ++i) {
+        if (countedOversize.size() >= kRememberedStarts) countedOversize.clear();
+        if (countedOversize.emplace(from.host, from.port, starts[i].channel, starts[i].startSequence).second) ++added;
+    }
+    std::lock_guard guard(lock);
+    statistics.oversizeMessagesDropped += added;
 }
 
 void RakPeer::RunCommands() {

@@ -61,7 +61,7 @@ public:
 
 // Counters of what the peer refused.
 struct RakNetStatistics {
-    uint64_t oversizeMessagesDropped = 0;  // above kMaximumMessageBytes, refused on send
+    uint64_t oversizeMessagesDropped = 0;  // above kMaximumMessageBytes: refused on send, or on receipt unallocated
     uint64_t malformedFramesDropped = 0;   // kit frames that failed to parse
 };
 

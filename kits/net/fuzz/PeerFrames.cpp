@@ -1,8 +1,10 @@
-// Fuzz target: arbitrary datagrams through the peer's frame readers: handshake frames (GUID, password) and remote
-// calls (time stamp, name, bit count, arguments), run through HandleRPCPacket with registered handlers.
+// Fuzz target: arbitrary datagrams through the peer's frame readers: the scan of raw transport datagrams for
+// oversize messages, handshake frames (GUID, password) and remote calls (time stamp, name, bit count, arguments),
+// run through HandleRPCPacket with registered handlers.
 #include "kits/net/BitStream.h"
 #include "kits/net/KitFrames.h"
 #include "kits/net/RakPeerInterface.h"
+#include "kits/net/TransportScan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +32,8 @@ tavix::net::RakPeerInterface* Peer() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tavix::net;
+    OversizeMessageStart starts[4];
+    FindOversizeMessageStarts(data, size, 64, starts, 4);
     ControlFrame frame;
     if (DecodeControlFrame(data, size, frame)) {
         const auto again = EncodeControlFrame(frame);
