@@ -4,6 +4,8 @@
 #include "kits/net/MessageIdentifiers.h"
 #include "kits/net/RakPeerInterface.h"
 
+#include <algorithm>
+
 namespace tavix::net {
 
 namespace {
@@ -65,6 +67,31 @@ bool DecodeControlFrame(const uint8_t* data, size_t length, ControlFrame& outFra
             return true;
         default: return false;
     }
+}
+
+namespace {
+constexpr uint8_t kUnconnectedMagic[5] = {0x7F, 0xFF, 'T', 'v', 'x'};
+}  // namespace
+
+std::vector<uint8_t> EncodeUnconnectedFrame(const UnconnectedFrame& frame) {
+    std::vector<uint8_t> bytes(kUnconnectedMagic, kUnconnectedMagic + sizeof kUnconnectedMagic);
+    bytes.push_back(frame.kind);
+    bytes.push_back(frame.onlyIfAccepting ? 1 : 0);
+    PutBigEndian(bytes, frame.time, 8);
+    return bytes;
+}
+
+bool IsUnconnectedFrame(const uint8_t* data, size_t length) {
+    return length >= sizeof kUnconnectedMagic && std::equal(kUnconnectedMagic, kUnconnectedMagic + 5, data);
+}
+
+bool DecodeUnconnectedFrame(const uint8_t* data, size_t length, UnconnectedFrame& outFrame) {
+    if (length != kUnconnectedFrameBytes || !IsUnconnectedFrame(data, length)) return false;
+    if ((data[5] != ID_PING && data[5] != ID_PONG) || data[6] > 1) return false;
+    outFrame.kind = data[5];
+    outFrame.onlyIfAccepting = data[6] == 1;
+    outFrame.time = GetBigEndian(data + 7, 8);
+    return true;
 }
 
 bool EncodeRPCMessage(const std::string& name, const uint8_t* arguments, uint32_t bitCount,

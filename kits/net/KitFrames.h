@@ -27,6 +27,20 @@ std::vector<uint8_t> EncodeControlFrame(const ControlFrame& frame);
 // False on any frame that is short, long, of an unknown kind or with a reject reason other than 18, 22, 23.
 bool DecodeControlFrame(const uint8_t* data, size_t length, ControlFrame& outFrame);
 
+// Unconnected pings travel as raw datagrams beside the transport's own, told apart by their first two bytes (a
+// header word the transport never sends from our peers: the compressed flag with the connect peer number):
+//   0x7F, 0xFF, 'T', 'v', 'x', kind (1 ping, 28 pong), only-if-accepting (1: 0 or 1),
+//   time (8, big-endian ms: the pinger's, echoed in the pong)
+constexpr size_t kUnconnectedFrameBytes = 15;
+struct UnconnectedFrame {
+    uint8_t kind = 0;  // ID_PING or ID_PONG
+    bool onlyIfAccepting = false;  // a ping the peer answers only while it has a free connection
+    RakNetTime time = 0;
+};
+std::vector<uint8_t> EncodeUnconnectedFrame(const UnconnectedFrame& frame);
+bool IsUnconnectedFrame(const uint8_t* data, size_t length);  // by its first five bytes
+bool DecodeUnconnectedFrame(const uint8_t* data, size_t length, UnconnectedFrame& outFrame);
+
 // A remote call, a message of its own:
 //   [27, time (8, big-endian ms)]  only with a time stamp
 //   11, name length (1, 1..255), name bytes, argument bit count (4, big-endian), (count + 7) / 8 argument bytes

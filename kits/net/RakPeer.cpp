@@ -107,10 +107,10 @@ enet_uint32 TransportFlags(PacketReliability reliability) {
 }
 
 struct Command {
-    enum class Kind { Connect, Send, Close } kind = Kind::Send;
+    enum class Kind { Connect, Send, Close, Ping } kind = Kind::Send;
     SystemAddress address;
     bool broadcast = false;
-    bool notify = false;
+    bool notify = false;  // Close: with a notice; Ping: answered only while accepting connections
     std::vector<uint8_t> bytes;
     uint8_t channel = 0;
     PacketReliability reliability = RELIABLE_ORDERED;
@@ -145,6 +145,7 @@ public:
     bool Connect(const char* host, uint16_t remotePort, const char* passwordData, int passwordDataLength,
                  unsigned connectionSocketIndex, unsigned attemptCount, unsigned attemptIntervalMs,
                  uint32_t timeoutTime) override;
+    bool Ping(const char* host, uint16_t remotePort, bool onlyReplyOnAcceptingConnections) override;
     void CloseConnection(const SystemAddress& target, bool notify, uint8_t, PacketPriority) override;
     bool IsConnected(const SystemAddress& address) const override;
     uint16_t NumberOfConnections() const override;
@@ -199,6 +200,9 @@ private:
     void RunConnect(const Command& command);
     void RunSend(const Command& command);
     void RunClose(const Command& command);
+    void RunPing(const Command& command);
+    void SendUnconnected(const SystemAddress& to, const UnconnectedFrame& frame);
+    bool HandleUnconnected(const uint8_t* datagram, size_t length, const ENetAddress& from);
     void HandleEvent(const ENetEvent& event);
     void HandleControlFrame(Connection& connection, const uint8_t* data, size_t length);
     void HandleHello(Connection& connection, const ControlFrame& hello);
@@ -321,6 +325,18 @@ bool RakPeer::Connect(const char* host, uint16_t remotePort, const char* passwor
     if (passwordData != nullptr) command.password.assign(passwordData, static_cast<size_t>(passwordDataLength));
     command.attempts = attemptCount == 0 ? 1 : attemptCount;
     command.intervalMs = attemptIntervalMs == 0 ? 1 : attemptIntervalMs;
+    Enqueue(std::move(command));
+    return true;
+}
+
+bool RakPeer::Ping(const char* host, uint16_t remotePort, bool onlyReplyOnAcceptingConnections) {
+    if (!active.load()) return false;
+    SystemAddress target(0, remotePort);
+    if (!target.SetBinaryAddress(host)) return false;
+    Command command;
+    command.kind = Command::Kind::Ping;
+    command.notify = onlyReplyOnAcceptingConnections;
+    command.address = target;
     Enqueue(std::move(command));
     return true;
 }
@@ -600,9 +616,58 @@ void RakPeer::CloseAll(uint32_t blockDurationMs) {
 }
 
 int ENET_CALLBACK RakPeer::InterceptDatagram(ENetHost* host, ENetEvent*) {
-    if (tServicingPeer != nullptr)
-        tServicingPeer->CountOversizeMessages(host->receivedData, host->receivedDataLength, host->receivedAddress);
+    if (tServicingPeer == nullptr) return 0;
+    if (tServicingPeer->HandleUnconnected(host->receivedData, host->receivedDataLength, host->receivedAddress))
+        return 1;  // ours: the transport never sees it
+    tServicingPeer->CountOversizeMessages(host->receivedData, host->receivedDataLength, host->receivedAddress);
     return 0;  // the transport goes on with the datagram
+}
+
+void RakPeer::RunPing(const Command& command) {
+    UnconnectedFrame ping;
+    ping.kind = ID_PING;
+    ping.onlyIfAccepting = command.notify;
+    ping.time = GetTime();
+    SendUnconnected(command.address, ping);
+}
+
+void RakPeer::SendUnconnected(const SystemAddress& to, const UnconnectedFrame& frame) {
+    const std::vector<uint8_t> bytes = EncodeUnconnectedFrame(frame);
+    ENetAddress address{};
+    address.host = to.binaryAddress;
+    address.port = to.port;
+    ENetBuffer buffer;
+    buffer.data = const_cast<uint8_t*>(bytes.data());
+    buffer.dataLength = bytes.size();
+    enet_socket_send(host->socket, &address, &buffer, 1);
+}
+
+bool RakPeer::HandleUnconnected(const uint8_t* datagram, size_t length, const ENetAddress& from) {
+    if (!IsUnconnectedFrame(datagram, length)) return false;
+    UnconnectedFrame frame;
+    if (!DecodeUnconnectedFrame(datagram, length, frame)) {
+        std::lock_guard guard(lock);
+        ++statistics.malformedFramesDropped;
+        return true;
+    }
+    Connection sender;
+    sender.address = FromTransport(from);
+    if (frame.kind == ID_PING) {
+        size_t connectedCount = 0;
+        for (const auto& slot : slots)
+            if (slot && slot->connected) ++connectedCount;
+        if (frame.onlyIfAccepting && connectedCount >= maximumConnections) return true;
+        UnconnectedFrame pong;
+        pong.kind = ID_PONG;
+        pong.time = frame.time;
+        SendUnconnected(sender.address, pong);
+        PushMessage(sender, ID_PING);
+    } else {
+        uint8_t bytes[9] = {ID_PONG};
+        for (int i = 0; i < 8; ++i) bytes[1 + i] = static_cast<uint8_t>(frame.time >> (8 * (7 - i)));
+        PushPacket(NewPacket(sender.address, UNASSIGNED_RAKNET_GUID, bytes, sizeof bytes));
+    }
+    return true;
 }
 
 void RakPeer::CountOversizeMessages(const uint8_t* datagram, size_t length, const ENetAddress& from) {
@@ -630,6 +695,7 @@ void RakPeer::RunCommands() {
             case Command::Kind::Connect: RunConnect(command); break;
             case Command::Kind::Send: RunSend(command); break;
             case Command::Kind::Close: RunClose(command); break;
+            case Command::Kind::Ping: RunPing(command); break;
         }
     }
     enet_host_flush(host);

@@ -78,6 +78,9 @@ public:
     virtual bool Connect(const char* host, uint16_t remotePort, const char* passwordData, int passwordDataLength,
                          unsigned connectionSocketIndex = 0, unsigned sendConnectionAttemptCount = 12,
                          unsigned timeBetweenSendConnectionAttemptsMs = 500, uint32_t timeoutTime = 0) = 0;
+    // An unconnected ping: the other peer hears identifier 1, and this one gets 28 from it with the time the ping
+    // left (8 bytes, big-endian, at byte 1). With onlyReplyOnAcceptingConnections a full peer stays silent.
+    virtual bool Ping(const char* host, uint16_t remotePort, bool onlyReplyOnAcceptingConnections) = 0;
     virtual void CloseConnection(const SystemAddress& target, bool sendDisconnectionNotification,
                                  uint8_t orderingChannel = 0,
                                  PacketPriority disconnectionNotificationPriority = LOW_PRIORITY) = 0;

@@ -1,6 +1,6 @@
 // Fuzz target: arbitrary datagrams through the peer's frame readers: the scan of raw transport datagrams for
-// oversize messages, handshake frames (GUID, password) and remote calls (time stamp, name, bit count, arguments),
-// run through HandleRPCPacket with registered handlers.
+// oversize messages, unconnected pings and pongs, handshake frames (GUID, password) and remote calls (time
+// stamp, name, bit count, arguments), run through HandleRPCPacket with registered handlers.
 #include "kits/net/BitStream.h"
 #include "kits/net/KitFrames.h"
 #include "kits/net/RakPeerInterface.h"
@@ -40,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ControlFrame twice;
         if (!DecodeControlFrame(again.data(), again.size(), twice)) __builtin_trap();
     }
+    UnconnectedFrame unconnected;
+    if (DecodeUnconnectedFrame(data, size, unconnected) && EncodeUnconnectedFrame(unconnected).size() != size)
+        __builtin_trap();
     RPCMessage call;
     DecodeRPCMessage(data, size, call);
     SystemAddress sender(0x0100007F, 4000);

@@ -218,3 +218,42 @@ TEST(RakPeer, PluginsSeeMessagesFirstUntilDetached) {
     EXPECT_TRUE(WaitForMessage(*server, ID_NEW_INCOMING_CONNECTION));
     EXPECT_EQ(plugin.taken, 1);
 }
+
+TEST(RakPeer, UnconnectedPingAndPong) {
+    struct PingCase {
+        const char* name;
+        bool onlyIfAccepting;
+        bool fillServer;
+        bool expectPong;
+    };
+    const PingCase cases[] = {
+        {"open peer answers", false, false, true},
+        {"full peer answers a plain ping", false, true, true},
+        {"full peer stays silent when asked to", true, true, false},
+    };
+    for (const PingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PeerHandle server = StartPeer(1), pinger = StartPeer(), filler = StartPeer();
+        if (c.fillServer) {
+            ASSERT_TRUE(ConnectPair(*filler, *server));
+        }
+        const RakNetTime before = GetTime();
+        ASSERT_TRUE(pinger->Ping("127.0.0.1", AddressOf(*server).port, c.onlyIfAccepting));
+        const auto pong = WaitForMessage(*pinger, ID_PONG, c.expectPong ? 5000 : 300);
+        ASSERT_EQ(pong.has_value(), c.expectPong);
+        if (!pong) {
+            EXPECT_TRUE(DrainQueued(*server).empty());  // no 1 either: the ping was not answered
+            continue;
+        }
+        EXPECT_EQ(pong->from, AddressOf(*server));
+        ASSERT_EQ(pong->data.size(), 9u);
+        uint64_t sentAt = 0;
+        for (int i = 1; i <= 8; ++i) sentAt = (sentAt << 8) | pong->data[i];
+        EXPECT_GE(sentAt, before);
+        EXPECT_LE(sentAt, GetTime());
+        const auto ping = WaitForMessage(*server, ID_PING);
+        ASSERT_TRUE(ping);
+        EXPECT_EQ(ping->from, AddressOf(*pinger));
+        EXPECT_EQ(pinger->NumberOfConnections(), 0);  // a ping connects nobody
+    }
+}

@@ -185,6 +185,28 @@ TEST(KitFrames, DecodersRejectMalformedBytes) {
         ControlFrame frame;
         EXPECT_FALSE(DecodeControlFrame(c.bytes.data(), c.bytes.size(), frame));
     }
+    struct UnconnectedCase {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool ok;
+    };
+    const UnconnectedCase unconnectedCases[] = {
+        {"ping", {0x7F, 0xFF, 'T', 'v', 'x', 1, 1, 0, 0, 0, 0, 0, 0, 0x12, 0x34}, true},
+        {"pong", {0x7F, 0xFF, 'T', 'v', 'x', 28, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x34}, true},
+        {"other kind", {0x7F, 0xFF, 'T', 'v', 'x', 2, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x34}, false},
+        {"flag above 1", {0x7F, 0xFF, 'T', 'v', 'x', 1, 2, 0, 0, 0, 0, 0, 0, 0x12, 0x34}, false},
+        {"short", {0x7F, 0xFF, 'T', 'v', 'x', 1, 0, 0}, false},
+    };
+    for (const UnconnectedCase& c : unconnectedCases) {
+        SCOPED_TRACE(c.name);
+        UnconnectedFrame frame;
+        EXPECT_EQ(DecodeUnconnectedFrame(c.bytes.data(), c.bytes.size(), frame), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(frame.time, 0x1234u);
+            EXPECT_EQ(EncodeUnconnectedFrame(frame), c.bytes);
+        }
+    }
+
     ControlFrame hello;
     hello.guid = 0x0102030405060708ull;
     hello.password = "pw";
