@@ -90,7 +90,9 @@ public:
     virtual SystemAddress GetInternalID(const SystemAddress& systemAddress = UNASSIGNED_SYSTEM_ADDRESS) const = 0;
     virtual RakNetGUID GetMyGUID() const = 0;
     virtual RakNetGUID GetGuidFromSystemAddress(const SystemAddress& address) const = 0;
+    // The transport pings every connection on its own to measure it and notice silence, whatever this says.
     virtual void SetOccasionalPing(bool doPing) = 0;
+    // Connections are never encrypted here, so there is nothing to turn off.
     virtual void DisableSecurity() = 0;
     // Silence after which a connection counts as lost (identifier 20); applies to present and later connections.
     virtual void SetTimeoutTime(uint32_t timeMs) = 0;
