@@ -210,6 +210,7 @@ private:
     void ApplyTimeout(ENetPeer* peer);
     bool StartAttempt(Connection& connection);
     Connection* FindByPeer(ENetPeer* peer);
+    size_t ConnectedCount() const;
     Connection* FindByAddress(const SystemAddress& address);
     Connection& AddConnection(const SystemAddress& address);
     void RemoveConnection(Connection& connection);
@@ -653,9 +654,7 @@ bool RakPeer::HandleUnconnected(const uint8_t* datagram, size_t length, const EN
     Connection sender;
     sender.address = FromTransport(from);
     if (frame.kind == ID_PING) {
-        size_t connectedCount = 0;
-        for (const auto& slot : slots)
-            if (slot && slot->connected) ++connectedCount;
+        const size_t connectedCount = ConnectedCount();
         if (frame.onlyIfAccepting && connectedCount >= maximumConnections) return true;
         UnconnectedFrame pong;
         pong.kind = ID_PONG;
@@ -832,9 +831,7 @@ void RakPeer::HandleControlFrame(Connection& connection, const uint8_t* data, si
 
 void RakPeer::HandleHello(Connection& connection, const ControlFrame& hello) {
     uint8_t reason = 0;
-    size_t connectedCount = 0;
-    for (const auto& slot : slots)
-        if (slot && slot->connected) ++connectedCount;
+    const size_t connectedCount = ConnectedCount();
     {
         std::lock_guard guard(lock);
         if (std::find(bannedAddresses.begin(), bannedAddresses.end(), connection.address.binaryAddress) !=
@@ -883,6 +880,11 @@ void RakPeer::CheckDeadlines() {
 void RakPeer::ApplyTimeout(ENetPeer* peer) {
     const uint32_t limit = timeoutMs.load();
     enet_peer_timeout(peer, 0, limit, limit);
+}
+
+size_t RakPeer::ConnectedCount() const {
+    return static_cast<size_t>(
+        std::count_if(slots.begin(), slots.end(), [](const auto& slot) { return slot && slot->connected; }));
 }
 
 Connection* RakPeer::FindByPeer(ENetPeer* peer) {
