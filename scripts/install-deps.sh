@@ -13,6 +13,7 @@ packages=(
   libvorbis-dev libogg-dev libmpg123-dev
   re2c bison python3
   libbullet-dev
+  libenet-dev
 )
 
 missing=()
