@@ -185,7 +185,8 @@ ConvertRowRoutine SimdConvertRow(int32_t sourceBytes, int32_t destinationBytes)
 #if TAVIX_CONVERT_SIMD
     if (!gSimdEnabled || (sourceBytes != 2 && sourceBytes != 4) || (destinationBytes != 2 && destinationBytes != 4))
         return nullptr;
-    return (HasAVX2() ? kAVX2Rows : kSSE2Rows)[sourceBytes / 4][destinationBytes / 4];
+    const ConvertRowRoutine (&rows)[2][2] = HasAVX2() ? kAVX2Rows : kSSE2Rows;
+    return rows[sourceBytes == 4 ? 1 : 0][destinationBytes == 4 ? 1 : 0];
 #else
     (void)sourceBytes;
     (void)destinationBytes;

@@ -12,11 +12,13 @@
 
 namespace
 {
+#if !defined(TAVIX_SANITIZER_BUILD)
 std::string OwnerName(const void* pointer)
 {
     BaseAllocator* owner = GetAllocatorRegistry().FindOwningAllocator(pointer);
     return owner != nullptr ? owner->GetName() : "none";
 }
+#endif
 
 TEST(ThreadNewLabel, ScopesNestOnTheirOwnThreadOnly)
 {

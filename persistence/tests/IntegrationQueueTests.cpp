@@ -70,14 +70,20 @@ TEST(IntegrationQueue, RecordsTakenFromTheMiddleAreSkipped)
         EXPECT_EQ(queue.Size(), c.expected.size());
         EXPECT_EQ(queue.Empty(), c.expected.empty());
         if (c.expected.empty())
+        {
             EXPECT_EQ(queue.Front(), nullptr);
+        }
         else
+        {
             EXPECT_EQ(queue.Front()->instanceID, c.expected.front());
+        }
         // A record can be queued again once it left.
         for (InstanceID id : c.removed)
         {
             if (id != 10)
+            {
                 EXPECT_FALSE(queue.Contains(id));
+            }
         }
     }
 }

@@ -395,7 +395,9 @@ TEST_F(RenderLoopTest, FrameTimesAreClampedAndClearFlagsGiveTheirMasks)
         steps.Render(*camera, results, kCameraRenderSetupViewport);
         const std::vector<std::string> clears = CallsStarting("Clear ");
         if (masks[flags - 1] == 0)
+        {
             EXPECT_TRUE(clears.empty()) << flags;
+        }
         else
         {
             ASSERT_EQ(clears.size(), 1u) << flags;
@@ -722,7 +724,9 @@ TEST_F(CameraSequenceTest, CameraDisabledInPreCullOrInvalidIsNeitherCulledNorRen
         CullAndRender(kCameraRenderSetupViewport);
         EXPECT_EQ(gSequence.empty(), !c.valid);
         if (!c.valid)
+        {
             EXPECT_TRUE(device->Calls().empty());
+        }
     }
 }
 

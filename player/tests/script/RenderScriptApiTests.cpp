@@ -114,12 +114,18 @@ TEST_F(RenderScriptApiTest, MeshEditsLogTheRefusalAndKeepTheMesh)
         LogCapture capture;
         c.edit(mesh);
         if (c.message[0] == '\0')
+        {
             EXPECT_TRUE(capture.Texts().empty()) << capture.All();
+        }
         else
+        {
             EXPECT_EQ(capture.Count(c.message), 1) << capture.All();
+        }
         EXPECT_EQ(Native(mesh).GetVertexCount(), c.vertexCount);
         if (c.message[0] != '\0')
+        {
             EXPECT_EQ(Native(mesh).GetChannelMask(), channels);
+        }
     }
 }
 
