@@ -198,11 +198,11 @@ void TraceTransforms(TraceWith trace, const char* method, TweenEngine::Transform
 } // namespace
 
 #define TAVIX_TWEEN_TRACE_FORMS(name, with, method)                                                                \
-    void TweenEngine::name(Vector3Array* path) { TracePoints(&with, method, path, TweenDefaults::DefaultPathColor()); } \
+    void TweenEngine::name(Vector3Array* path) { TracePoints(&with, method, path, (TweenDefaults::Load(), TweenDefaults::DefaultPathColor)); } \
     void TweenEngine::name(Vector3Array* path, Color color) { TracePoints(&with, method, path, color); }             \
     void TweenEngine::name(TransformArray* path)                                                                    \
     {                                                                                                               \
-        TraceTransforms(&with, method, path, TweenDefaults::DefaultPathColor());                                    \
+        TraceTransforms(&with, method, path, (TweenDefaults::Load(), TweenDefaults::DefaultPathColor));                                    \
     }                                                                                                               \
     void TweenEngine::name(TransformArray* path, Color color) { TraceTransforms(&with, method, path, color); }
 TAVIX_TWEEN_TRACE_FORMS(TracePolyline, TracePolylineWith, DrawMethodGizmo)
