@@ -1,6 +1,7 @@
 // Tests of the tween's argument tables and registry: making, normalising, ids, launching, removing, loading the
 // common arguments into the component, and the registry left clean however a component goes.
 #include "tests/tween/TweenFrameFixture.h"
+#include "tests/tween/ScriptRaised.h"
 
 #include "scripting/script/Random.h"
 #include "scripting/script/Transform.h"
@@ -16,19 +17,6 @@ using game::EaseKind;
 using game::LoopKind;
 using game::TweenEngine;
 using namespace game::TweenText;
-
-std::string RaisedBy(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ravlex::ScriptException& raised)
-    {
-        return raised.Get()->GetClass()->FullName();
-    }
-    return "nothing";
-}
 
 ravlex::ArrayOf<ravlex::Object*>* Items(std::initializer_list<ravlex::Object*> items)
 {

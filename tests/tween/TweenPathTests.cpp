@@ -13,6 +13,7 @@
 #include "scripting/script/Transform.h"
 #include "scripting/tests/ScriptSceneFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/tween/ScriptRaised.h"
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Exception.h"
@@ -125,19 +126,6 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance, const std::st
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
     EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
-
-std::string RaisedBy(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ravlex::ScriptException& raised)
-    {
-        return raised.Get()->GetClass()->FullName();
-    }
-    return "nothing";
 }
 
 constexpr const char* kIndexError = "System.IndexOutOfRangeException";

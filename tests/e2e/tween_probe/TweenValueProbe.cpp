@@ -1,5 +1,6 @@
 // TweenValueProbe: value tweens launched through the table form, as game code launches them.
 #include "tests/e2e/tween_probe/TweenValueProbe.h"
+#include "tests/e2e/tween_probe/ProbeText.h"
 
 #include "game/tween/TweenEngine.h"
 
@@ -10,7 +11,6 @@
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Hashtable.h"
-#include "kits/ravlex/NumberFormat.h"
 #include "kits/ravlex/String.h"
 
 namespace e2e_scripts {
@@ -20,24 +20,9 @@ namespace {
 using game::TweenEngine;
 using TavixEngine::Vector3;
 
-ravlex::String* Text(const char* utf8)
-{
-    return ravlex::StringNew(utf8);
-}
-
-ravlex::String* Number(float value)
-{
-    return ravlex::SingleToString(value, Text("R"));
-}
-
-ravlex::String* Point(Vector3 v)
-{
-    return ravlex::StringConcat({Text("("), Number(v.x), Text(", "), Number(v.y), Text(", "), Number(v.z), Text(")")});
-}
-
 void Log(std::initializer_list<const ravlex::String*> parts)
 {
-    TavixEngine::Debug::Log(ravlex::StringConcat({Text("TweenValue: "), ravlex::StringConcat(parts)}));
+    LogLine("TweenValue: ", parts);
 }
 
 // The value with the delta time of the frame that reported it.
