@@ -39,7 +39,10 @@ float NarrowToSingle(double value)
 {
     const double roundsToInfinity = static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103);
     if (std::fabs(value) > FLT_MAX)
-        return std::copysign(std::fabs(value) < roundsToInfinity ? FLT_MAX : HUGE_VALF, static_cast<float>(value > 0 ? 1 : -1));
+    {
+        const float magnitude = std::fabs(value) < roundsToInfinity ? FLT_MAX : HUGE_VALF;
+        return value > 0 ? magnitude : -magnitude;
+    }
     return static_cast<float>(value);
 }
 
@@ -86,13 +89,16 @@ void CallApply(ravlex::Object* target)
 
 // Kinds join as their tweens land; the first matching row wins.
 constexpr TweenDispatch kDispatch[] = {
-    {KindValue, MethodFloat, nullptr, nullptr, &TweenEngine::PrepareFloatValue, &CallApply<&TweenEngine::ApplyFloatValue>},
+    {KindValue, MethodFloat, nullptr, nullptr, &TweenEngine::PrepareFloatValue,
+     &CallApply<&TweenEngine::ApplyFloatValue>},
     {KindValue, MethodVector2, nullptr, nullptr, &TweenEngine::PrepareVector2Value,
      &CallApply<&TweenEngine::ApplyVector2Value>},
     {KindValue, MethodVector3, nullptr, nullptr, &TweenEngine::PrepareVector3Value,
      &CallApply<&TweenEngine::ApplyVector3Value>},
-    {KindValue, MethodColor, nullptr, nullptr, &TweenEngine::PrepareColorValue, &CallApply<&TweenEngine::ApplyColorValue>},
-    {KindValue, MethodRect, nullptr, nullptr, &TweenEngine::PrepareRectValue, &CallApply<&TweenEngine::ApplyRectValue>},
+    {KindValue, MethodColor, nullptr, nullptr, &TweenEngine::PrepareColorValue,
+     &CallApply<&TweenEngine::ApplyColorValue>},
+    {KindValue, MethodRect, nullptr, nullptr, &TweenEngine::PrepareRectValue,
+     &CallApply<&TweenEngine::ApplyRectValue>},
 };
 
 template <float (*Curve)(float, float, float)>
@@ -224,8 +230,9 @@ void TweenEngine::LoadArguments()
     KindName = TextValue(Args->get_Item(TweenKey(ArgKind)));
     TweenName = TextValue(Args->get_Item(TweenKey(ArgTweenName)));
     MethodName = TextValue(Args->get_Item(TweenKey(ArgMethod)));
-    Duration = Args->ContainsKey(TweenKey(ArgDuration)) ? ravlex::UnboxValue<float>(Args->get_Item(TweenKey(ArgDuration)))
-                                                         : TweenDefaults::DefaultDuration;
+    Duration = Args->ContainsKey(TweenKey(ArgDuration))
+                   ? ravlex::UnboxValue<float>(Args->get_Item(TweenKey(ArgDuration)))
+                   : TweenDefaults::DefaultDuration;
     if (TavixEngine::Alive(get_rigidbody()))
         UsesPhysics = true;
     Delay = Args->ContainsKey(TweenKey(ArgStartDelay))
@@ -236,9 +243,11 @@ void TweenEngine::LoadArguments()
                                      ColorPropertyName::MainColor, MsgBadColorProperty);
     Loop = ReadEnumArgument(Args, ArgLoopKind, LoopKind::Once, LoopKind::Once, MsgBadLoopKind);
     Ease = ReadEnumArgument(Args, ArgEase, TweenDefaults::DefaultEase, TweenDefaults::DefaultEase, MsgBadEase);
-    MoveSpace = ReadEnumArgument(Args, ArgSpace, TweenDefaults::DefaultSpace, TweenDefaults::DefaultSpace, MsgBadSpace);
-    UseLocal = Args->ContainsKey(TweenKey(ArgUseLocal)) ? ravlex::UnboxValue<bool>(Args->get_Item(TweenKey(ArgUseLocal)))
-                                                         : TweenDefaults::DefaultUseLocal;
+    MoveSpace =
+        ReadEnumArgument(Args, ArgSpace, TweenDefaults::DefaultSpace, TweenDefaults::DefaultSpace, MsgBadSpace);
+    UseLocal = Args->ContainsKey(TweenKey(ArgUseLocal))
+                   ? ravlex::UnboxValue<bool>(Args->get_Item(TweenKey(ArgUseLocal)))
+                   : TweenDefaults::DefaultUseLocal;
     UseRealTime = Args->ContainsKey(TweenKey(ArgUseRealTime))
                       ? ravlex::UnboxValue<bool>(Args->get_Item(TweenKey(ArgUseRealTime)))
                       : TweenDefaults::DefaultUseRealTime;
@@ -260,7 +269,8 @@ bool TweenEngine::PrepareTargets()
     {
         if (!ravlex::StringEquals(KindName, TweenKey(row.kind)))
             continue;
-        if (row.method != nullptr && (MethodName == nullptr || !ravlex::StringEquals(MethodName, TweenKey(row.method))))
+        if (row.method != nullptr &&
+            (MethodName == nullptr || !ravlex::StringEquals(MethodName, TweenKey(row.method))))
             continue;
         if (row.requiredKey != nullptr && !Args->ContainsKey(TweenKey(row.requiredKey)))
             continue;

@@ -279,8 +279,8 @@ void TweenEngine::SendCallback(String* key)
         return;
     }
     ravlex::Object* argument = Args->get_Item(CallbackKey(key, ArgParamsSuffix, false));
-    ravlex::NullCheck(receiver)->SendMessage(static_cast<String*>(method), argument,
-                                             static_cast<int32_t>(TavixEngine::SendMessageOptions::DontRequireReceiver));
+    constexpr auto kNoReceiverNeeded = static_cast<int32_t>(TavixEngine::SendMessageOptions::DontRequireReceiver);
+    ravlex::NullCheck(receiver)->SendMessage(static_cast<String*>(method), argument, kNoReceiverNeeded);
 }
 
 void TweenEngine::ResumeDelayWait()

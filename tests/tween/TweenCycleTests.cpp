@@ -88,8 +88,8 @@ TEST_F(TweenCycleTest, EachStepAppliesThenReportsThenAdvancesAndTheLastReportIsT
 TEST_F(TweenCycleTest, ASpeedReplacesTheDuration)
 {
     TavixEngine::GameObject* target = NewObject("Target", true);
-    TweenEngine* tween = LaunchFloat(target, 0.0f, 10.0f,
-                                     {{ArgDuration, Single(0.5f)}, {ArgSpeed, Single(4)}, {ArgEase, Boxed(EaseKind::Linear)}});
+    TweenEngine* tween = LaunchFloat(
+        target, 0.0f, 10.0f, {{ArgDuration, Single(0.5f)}, {ArgSpeed, Single(4)}, {ArgEase, Boxed(EaseKind::Linear)}});
     RunFrames(12, 0.25);
     // 10 units at 4 per second: 2.5 s, ten quarter-second steps and the finish.
     EXPECT_EQ(tween->Duration, 2.5f);
@@ -120,7 +120,9 @@ TEST_F(TweenCycleTest, PingPongRunsBackWithTheStartOfEachRunBeforeTheCompleteOfT
 {
     TavixEngine::GameObject* target = NewObject("Target", true);
     LaunchFloat(target, 0.0f, 8.0f,
-                {{ArgDuration, Single(0.5f)}, {ArgLoopKind, Boxed(LoopKind::PingPong)}, {ArgEase, Boxed(EaseKind::Linear)}});
+                {{ArgDuration, Single(0.5f)},
+                 {ArgLoopKind, Boxed(LoopKind::PingPong)},
+                 {ArgEase, Boxed(EaseKind::Linear)}});
     RunFrames(9, 0.25);
     // Forward 0, 4, then the finish at 8; the return run starts at progress 1 (8), then 4, finishes at 0.
     EXPECT_EQ(CallOrder(), (Order{"Began", "Changed", "Changed", "Changed", "Began", "Ended", "Changed", "Changed",
@@ -261,6 +263,44 @@ TEST_F(TweenCycleTest, ACallbackThatIsNoTextLogsAndDestroysTheTweenWithItsTable)
     EXPECT_EQ(RegistryCount(), 0);
     RunFrame(0.25);
     EXPECT_TRUE(FloatsOf("Changed").empty());
+}
+
+TEST_F(TweenCycleTest, AKindOrMethodNoSelectorNamesEndsTheTweenWhenItBegins)
+{
+    struct Case {
+        const char* what;
+        const char* kind; // null: absent
+        const char* method;
+    };
+    const Case cases[] = {
+        {"no kind", nullptr, MethodFloat},
+        {"an unknown kind", "wobble", MethodFloat},
+        {"a value without a method", KindValue, nullptr},
+        {"a value with another kind's method", KindValue, MethodTo},
+        {"a selector in other letters", "Value", MethodFloat},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        tween_test::ReceivedCalls().clear();
+        TavixEngine::GameObject* target = NewObject("Unknown", true);
+        Table* table = MakeTable({{ArgFrom, Single(0)}, {ArgTo, Single(1)}, {ArgOnStart, Text("Began")},
+                                  {ArgOnUpdate, Text("Changed")}});
+        if (c.kind != nullptr)
+            table->Add(Text(ArgKind), Text(c.kind));
+        if (c.method != nullptr)
+            table->Add(Text(ArgMethod), Text(c.method));
+        TweenEngine::LaunchTween(target, table);
+        TweenEngine* tween = LastTweenOn(target);
+        RunFrames(2, 0.25);
+        // The start callback went out; nothing was prepared, nothing stepped, and the tween is gone.
+        EXPECT_EQ(CallOrder(), (Order{"Began"}));
+        EXPECT_EQ(tween->ApplyFunction, nullptr);
+        EXPECT_EQ(tween->FloatValues, nullptr);
+        EXPECT_FALSE(tween->IsStepping);
+        EXPECT_TRUE(TweensOn(target).empty());
+        EXPECT_EQ(RegistryCount(), 0);
+    }
 }
 
 // Conflicts are settled between tweens of one kind and method that are not value tweens. No such kind runs yet, so

@@ -67,7 +67,8 @@ void TweenFrameTest::SetUp()
     tween_test::gFrame = 0;
     tween_test::gClockSeconds = 500.0;
     SetMonotonicClockSource(&tween_test::TweenTestClock);
-    time = static_cast<TimeManager*>(ProduceObject<TimeManager>(kMemManager, kCreateObjectDefault)->AssignNewInstanceID());
+    time = static_cast<TimeManager*>(
+        ProduceObject<TimeManager>(kMemManager, kCreateObjectDefault)->AssignNewInstanceID());
     GetManagerContext().SetManager(kTimeManagerSlot, time);
     TimeManager::InitializeClass();
     time->ResetTime();
