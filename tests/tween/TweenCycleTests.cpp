@@ -4,6 +4,7 @@
 #include "tests/tween/TweenFrameFixture.h"
 
 #include "player/TimeManager.h"
+#include "scripting/script/Time.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,6 +171,58 @@ TEST_F(TweenCycleTest, RealTimeAdvancesWhileTheTimeScaleIsZero)
     EXPECT_EQ(realValues, (std::vector<float>{0, 4, 8}));
     EXPECT_EQ(gameValues, (std::vector<float>{0, 0, 0, 0})); // no game time passes
     time->SetTimeScale(1.0f);
+}
+
+// A pause as the pause operation makes it: the delay still to wait kept in Delay, the delay wait stopped by its
+// name, the suspended mark, the component disabled.
+void PauseAsTheOperationDoes(TweenEngine* tween)
+{
+    if (tween->Delay > 0)
+        tween->Delay = tween->Delay - (TavixEngine::Time::get_time() - tween->DelayStartedAt);
+    tween->StopCoroutine(ravlex::StringNew(WaitStartDelayName));
+    tween->IsSuspended = true;
+    tween->set_enabled(false);
+}
+
+TEST_F(TweenCycleTest, AResumeMidDelayWaitsOnlyTheRestOfTheDelayAndBeginsOnce)
+{
+    TavixEngine::GameObject* target = NewObject("Target", true);
+    TweenEngine* tween = LaunchFloat(target, 0.0f, 8.0f,
+                                     {{ArgDuration, Single(0.5f)}, {ArgStartDelay, Single(1)}, {ArgEase, Text("Linear")}});
+    RunFrames(2, 0.25);
+    const float waited = TavixEngine::Time::get_time() - tween->DelayStartedAt;
+    PauseAsTheOperationDoes(tween);
+    EXPECT_EQ(tween->Delay, 1.0f - waited);
+    RunFrames(8, 0.25);
+    EXPECT_TRUE(CallOrder().empty());
+    const int32_t resumedAt = frame;
+    tween->set_enabled(true);
+    EXPECT_FALSE(tween->IsSuspended);
+    EXPECT_TRUE(tween->ResumeDelayPending);
+    RunFrames(8, 0.25);
+    // The rest of the delay, not a whole new one, and a single begin: the stopped start never goes on.
+    const auto began = CallsOf("Began");
+    ASSERT_EQ(began.size(), 1u);
+    const double restFrames = (1.0 - waited) / 0.25;
+    EXPECT_GE(began[0].frame - resumedAt, static_cast<int32_t>(restFrames));
+    EXPECT_LE(began[0].frame - resumedAt, static_cast<int32_t>(restFrames) + 1);
+    EXPECT_FALSE(tween->ResumeDelayPending);
+    EXPECT_EQ(FloatsOf("Changed"), (std::vector<float>{0, 4, 8}));
+}
+
+TEST_F(TweenCycleTest, ARealTimeTweenResumedAfterAPauseAdvancesByThePausedTimeAtOnce)
+{
+    TavixEngine::GameObject* target = NewObject("Target", true);
+    TweenEngine* tween = LaunchFloat(target, 0.0f, 8.0f,
+                                     {{ArgDuration, Single(4)}, {ArgUseRealTime, Boxed(true)}, {ArgEase, Text("Linear")}});
+    RunFrames(2, 0.25); // steps at 0 and 0.5 (the real time since the launch)
+    PauseAsTheOperationDoes(tween);
+    RunFrames(4, 0.25);
+    tween->set_enabled(true);
+    RunFrames(2, 0.25);
+    // Each step reports the progress so far: the step after the pause still reports 1, and the one after it has
+    // advanced by the paused second too (3.5, not 1.5).
+    EXPECT_EQ(FloatsOf("Changed"), (std::vector<float>{0, 0.5f, 1.0f, 3.5f}));
 }
 
 TEST_F(TweenCycleTest, ATweenOnARigidBodyStepsOnlyInTheFixedSteps)
