@@ -330,7 +330,10 @@ TEST_F(TweenPathTest, LongPathsMeasureInLinearTime)
     double smallTime = 1e9;
     for (int i = 0; i < 3; ++i)
         smallTime = std::min(smallTime, timed(10000, small));
-    const double largeTime = timed(100000, large);
+    // The best of three for both sizes: on a loaded machine one run can lose the processor for a while.
+    double largeTime = 1e9;
+    for (int i = 0; i < 3; ++i)
+        largeTime = std::min(largeTime, timed(100000, large));
     EXPECT_NEAR(small, 9999.0f, 9999.0f * 1e-3f);
     EXPECT_NEAR(large, 99999.0f, 99999.0f * 5e-2f);
     // Ten times the points, about ten times the time; a cost growing with n squared would be a hundred.
