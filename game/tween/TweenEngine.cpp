@@ -1,17 +1,76 @@
-// TweenEngine: the class registrations of the tween engine's script classes.
+// TweenEngine: the class registrations of the tween engine's script classes, and the defaults' static constructor.
 #include "game/tween/TweenEngine.h"
 
 #include "scripting/script/GameObject.h"
 #include "scripting/script/Transform.h"
 
+#include "kits/ravlex/Hashtable.h"
+#include "kits/ravlex/List.h"
+
 namespace game {
 
-TavixEngine::Color TweenDefaults::DefaultPathColor()
+float TweenDefaults::DefaultDuration = 0;
+float TweenDefaults::DefaultDelay = 0;
+int32_t TweenDefaults::DefaultColorProperty = 0;
+int32_t TweenDefaults::UnreadCount = 0;
+EaseKind TweenDefaults::DefaultEase = EaseKind::QuadIn;
+float TweenDefaults::UnreadSeconds = 0;
+bool TweenDefaults::DefaultUseLocal = false;
+TavixEngine::Space TweenDefaults::DefaultSpace = TavixEngine::Space::World;
+bool TweenDefaults::UnreadFlag = false;
+TavixEngine::Color TweenDefaults::DefaultPathColor{};
+float TweenDefaults::UpdateTimeFactor = 0;
+float TweenDefaults::DefaultUpdateTime = 0;
+int32_t TweenDefaults::DefaultFadeDepth = 0;
+float TweenDefaults::LookAheadAmount = 0;
+bool TweenDefaults::DefaultUseRealTime = false;
+TavixEngine::Vector3 TweenDefaults::DefaultUp{};
+
+void TweenDefaults::StaticConstructor()
 {
-    return TavixEngine::Color::GetWhite();
+    DefaultDuration = 1.0f;
+    DefaultDelay = 0.0f;
+    DefaultColorProperty = 0;
+    UnreadCount = 0;
+    DefaultEase = EaseKind::ExpoOut;
+    UnreadSeconds = 3.0f;
+    DefaultUseLocal = false;
+    DefaultSpace = TavixEngine::Space::Self;
+    UnreadFlag = false;
+    DefaultPathColor = TavixEngine::Color::GetWhite();
+    UpdateTimeFactor = 0.05f;
+    DefaultUpdateTime = 0.05f;
+    DefaultFadeDepth = 999999;
+    LookAheadAmount = 0.05f;
+    DefaultUseRealTime = false;
+    DefaultUp.Construct(0.0f, 1.0f, 0.0f);
+}
+
+void TweenDefaults::Load()
+{
+    ravlex::RunClassConstructor(ravlex::ClassOf<TweenDefaults>());
 }
 
 } // namespace game
+
+namespace ravlex {
+Class* ClassDecl<game::TweenEaseFunction>::Get()
+{
+    return BuildClass<game::TweenEaseFunction>("Assembly-CSharp.dll", "Game", "TweenEaseFunction",
+                                               &game::TweenEaseFunction::Describe);
+}
+Class* ClassDecl<game::TweenApplyFunction>::Get()
+{
+    return BuildClass<game::TweenApplyFunction>("Assembly-CSharp.dll", "Game", "TweenApplyFunction",
+                                                &game::TweenApplyFunction::Describe);
+}
+} // namespace ravlex
+
+namespace {
+// The delegate types register with the other classes of the library, not only on first use.
+const ravlex::ClassAutoRegister kEaseFunctionRegistration(&ravlex::ClassDecl<game::TweenEaseFunction>::Get);
+const ravlex::ClassAutoRegister kApplyFunctionRegistration(&ravlex::ClassDecl<game::TweenApplyFunction>::Get);
+} // namespace
 
 RAVLEX_DEFINE_CLASS(game::EaseKind, "Assembly-CSharp.dll", "Game", "EaseKind")
 {
@@ -22,9 +81,39 @@ RAVLEX_DEFINE_CLASS(game::EaseKind, "Assembly-CSharp.dll", "Game", "EaseKind")
     b.Value("PunchCurve", EaseKind::PunchCurve);
 }
 
+RAVLEX_DEFINE_CLASS(game::LoopKind, "Assembly-CSharp.dll", "Game", "LoopKind")
+{
+    b.Value("Once", game::LoopKind::Once);
+    b.Value("Repeat", game::LoopKind::Repeat);
+    b.Value("PingPong", game::LoopKind::PingPong);
+}
+
+// Member names are the shaders' property names.
+RAVLEX_DEFINE_CLASS(game::ColorPropertyName, "Assembly-CSharp.dll", "Game", "ColorPropertyName")
+{
+    b.Value("_Color", game::ColorPropertyName::MainColor);
+}
+
 RAVLEX_DEFINE_CLASS(game::TweenDefaults, "Assembly-CSharp.dll", "Game", "TweenDefaults")
 {
-    b.Method("DefaultPathColor", &game::TweenDefaults::DefaultPathColor);
+    using game::TweenDefaults;
+    b.StaticField("DefaultDuration", &TweenDefaults::DefaultDuration);
+    b.StaticField("DefaultDelay", &TweenDefaults::DefaultDelay);
+    b.StaticField("DefaultColorProperty", &TweenDefaults::DefaultColorProperty);
+    b.StaticField("UnreadCount", &TweenDefaults::UnreadCount);
+    b.StaticField("DefaultEase", &TweenDefaults::DefaultEase);
+    b.StaticField("UnreadSeconds", &TweenDefaults::UnreadSeconds);
+    b.StaticField("DefaultUseLocal", &TweenDefaults::DefaultUseLocal);
+    b.StaticField("DefaultSpace", &TweenDefaults::DefaultSpace);
+    b.StaticField("UnreadFlag", &TweenDefaults::UnreadFlag);
+    b.StaticField("DefaultPathColor", &TweenDefaults::DefaultPathColor);
+    b.StaticField("UpdateTimeFactor", &TweenDefaults::UpdateTimeFactor);
+    b.StaticField("DefaultUpdateTime", &TweenDefaults::DefaultUpdateTime);
+    b.StaticField("DefaultFadeDepth", &TweenDefaults::DefaultFadeDepth);
+    b.StaticField("LookAheadAmount", &TweenDefaults::LookAheadAmount);
+    b.StaticField("DefaultUseRealTime", &TweenDefaults::DefaultUseRealTime);
+    b.StaticField("DefaultUp", &TweenDefaults::DefaultUp);
+    b.StaticConstructor(&TweenDefaults::StaticConstructor);
 }
 
 RAVLEX_DEFINE_CLASS(game::TweenEngine, "Assembly-CSharp.dll", "Game", "TweenEngine")
@@ -33,7 +122,27 @@ RAVLEX_DEFINE_CLASS(game::TweenEngine, "Assembly-CSharp.dll", "Game", "TweenEngi
     using V = TweenEngine::Vector3Array*;
     using T = TweenEngine::TransformArray*;
     using C = TavixEngine::Color;
+    using TavixEngine::Rect;
+    using TavixEngine::Vector2;
+    using TavixEngine::Vector3;
     b.Parent<TavixEngine::MonoBehaviour>();
+    RAVLEX_FIELDS(TweenId, KindName, MethodName, Ease, Duration, Delay, Loop, IsStepping, IsSuspended, TweenName,
+                  ElapsedTime, Progress, DelayStartedAt, UnreadFlag, UseLocal, IsRestart, IsReversed,
+                  ResumeDelayPending, UsesPhysics, Args, MoveSpace, EaseFunction, ApplyFunction, TargetAudio,
+                  Vector3Values, Vector2Values, ColorValues, FloatValues, RectValues, PathSpline, PreUpdate,
+                  PostUpdate, ColorProperty, LastRealTime, UseRealTime);
+    b.StaticField("Registry", &TweenEngine::Registry);
+    b.StaticField("CameraFade", &TweenEngine::CameraFade);
+    b.StaticConstructor(&TweenEngine::StaticConstructor);
+    RAVLEX_METHODS(MakeArgs, NormalizeArguments, MakeTweenId, LaunchTween, LoadArguments, SelectEaseFunction,
+                   PrepareTargets, RemoveTween, WaitStartDelay, RestartAfterDelay, BeginTween, ResolveConflicts,
+                   StepTween, AdvanceTime, FinishTween, LoopTween, SendCallback, ResumeDelayWait, PrepareFloatValue,
+                   PrepareVector2Value, PrepareVector3Value, PrepareColorValue, PrepareRectValue, ApplyFloatValue,
+                   ApplyVector2Value, ApplyVector3Value, ApplyColorValue, ApplyRectValue, TweenValue);
+    b.Method("StepTowards", static_cast<float (*)(float, float, float)>(&TweenEngine::StepTowards));
+    b.Method("StepTowards", static_cast<Vector2 (*)(Vector2, Vector2, float)>(&TweenEngine::StepTowards));
+    b.Method("StepTowards", static_cast<Vector3 (*)(Vector3, Vector3, float)>(&TweenEngine::StepTowards));
+    b.Method("StepTowards", static_cast<Rect (*)(Rect, Rect, float)>(&TweenEngine::StepTowards));
 #define TAVIX_TWEEN_CURVE_METHOD(name) b.Method(#name, &TweenEngine::name);
     TAVIX_TWEEN_CURVES(TAVIX_TWEEN_CURVE_METHOD)
 #undef TAVIX_TWEEN_CURVE_METHOD

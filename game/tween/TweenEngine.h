@@ -5,20 +5,29 @@
 
 #include "scripting/script/Color.h"
 #include "scripting/script/MonoBehaviour.h"
+#include "scripting/script/Rect.h"
+#include "scripting/script/Vector2.h"
 #include "scripting/script/Vector3.h"
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/Delegate.h"
 
 #include <cstdint>
 
 namespace ravlex {
+class Iterator;
 struct String;
-}
+struct Hashtable;
+template <class T>
+struct List;
+} // namespace ravlex
 
 namespace TavixEngine {
+struct Behaviour;
 struct GameObject;
 struct Transform;
+enum class Space : int32_t; // World 0, Self 1 (Transform.h)
 } // namespace TavixEngine
 
 // The curves in the order of their EaseKind numbers 0 to 31.
@@ -40,16 +49,171 @@ enum class EaseKind : int32_t {
 };
 static_assert(static_cast<int32_t>(EaseKind::Linear) == 21 && static_cast<int32_t>(EaseKind::PunchCurve) == 32);
 
-// Defaults shared by the tween operations.
+// What happens at the end of a run.
+enum class LoopKind : int32_t { Once = 0, Repeat = 1, PingPong = 2 };
+
+// Material colour properties of our built-in shaders, by their property names; member 0 is the default. The C++
+// names differ from the registered member names, which are the property texts.
+enum class ColorPropertyName : int32_t { MainColor = 0 };
+
+// Defaults shared by the tween operations, filled once by the static constructor. Load runs it: C++ code reading a
+// field calls Load first, as compiled script code runs the class constructor before a static field is read.
 struct TweenDefaults : ravlex::Object {
-    static TavixEngine::Color DefaultPathColor(); // white
+    static float DefaultDuration;                       // seconds
+    static float DefaultDelay;                          // seconds
+    static int32_t DefaultColorProperty;                // a ColorPropertyName
+    static int32_t UnreadCount;                         // not read
+    static EaseKind DefaultEase;                        // ExpoOut
+    static float UnreadSeconds;                         // not read
+    static bool DefaultUseLocal;
+    static TavixEngine::Space DefaultSpace;             // Self
+    static bool UnreadFlag;                             // not read
+    static TavixEngine::Color DefaultPathColor;         // white
+    static float UpdateTimeFactor;
+    static float DefaultUpdateTime;                     // seconds
+    static int32_t DefaultFadeDepth;
+    static float LookAheadAmount;                       // a fraction of the path
+    static bool DefaultUseRealTime;
+    static TavixEngine::Vector3 DefaultUp;
+
+    static void StaticConstructor();
+    static void Load();
 };
 
+struct TweenEngine;
+struct TweenSpline;
+
+// Marks the tween engine's two delegate types among the delegates of their signatures.
+struct TweenEaseFunctionKind {};
+struct TweenApplyFunctionKind {};
+// (start, end, value) -> the eased value; bound to one component and one curve.
+using TweenEaseFunction = ravlex::DelegateOf<float(float, float, float), TweenEaseFunctionKind>;
+// The per-frame apply of one kind; bound to one component.
+using TweenApplyFunction = ravlex::DelegateOf<void(), TweenApplyFunctionKind>;
+
+// One running tween: a component on the game object it animates, driven by its argument table. Instance fields in
+// their script declaration order.
 struct TweenEngine : TavixEngine::MonoBehaviour {
     using Vector3 = TavixEngine::Vector3;
+    using Vector2 = TavixEngine::Vector2;
     using Color = TavixEngine::Color;
+    using Rect = TavixEngine::Rect;
     using Vector3Array = ravlex::ArrayOf<Vector3>;
     using TransformArray = ravlex::ArrayOf<TavixEngine::Transform*>;
+    using ColorRow = ravlex::ArrayOf<Color>;
+    using Table = ravlex::Hashtable;
+    using TableList = ravlex::List<ravlex::Hashtable*>;
+
+    TweenEngine() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(TweenEngine, TavixEngine::MonoBehaviour)
+
+    ravlex::String* TweenId = nullptr;    // equal to the table's ArgTweenId entry
+    ravlex::String* KindName = nullptr;   // the kind selector
+    ravlex::String* MethodName = nullptr; // the method selector
+    EaseKind Ease = EaseKind::QuadIn;
+    float Duration = 0;                   // seconds from start to end
+    float Delay = 0;                      // seconds before the start; while paused, the delay still to wait
+    LoopKind Loop = LoopKind::Once;
+    bool IsStepping = false;              // the property changes every step
+    bool IsSuspended = false;             // paused
+    ravlex::String* TweenName = nullptr;
+    float ElapsedTime = 0;                // seconds of tween time in this run
+    float Progress = 0;                   // 0..1 into the curve; counts down while IsReversed
+    float DelayStartedAt = 0;             // game time when the current delay wait began
+    bool UnreadFlag = false;              // no operation reads or writes it
+    bool UseLocal = false;
+    bool IsRestart = false;               // a loop restart: no conflict check, no preparation; never cleared
+    bool IsReversed = false;              // the return run of a ping-pong
+    bool ResumeDelayPending = false;      // re-enabled mid-delay: the delay wait begins the tween itself
+    bool UsesPhysics = false;             // a rigid body when the component woke: steps in FixedUpdate
+    Table* Args = nullptr;                // the very table held in Registry
+    TavixEngine::Space MoveSpace{};
+    TweenEaseFunction* EaseFunction = nullptr;   // none for PunchCurve
+    TweenApplyFunction* ApplyFunction = nullptr; // bound when the tween begins
+    TavixEngine::Behaviour* TargetAudio = nullptr; // the audio source of audio and clip-shot tweens
+    ravlex::ArrayOf<Vector3>* Vector3Values = nullptr; // start, end, current
+    ravlex::ArrayOf<Vector2>* Vector2Values = nullptr;
+    ravlex::ArrayOf<ColorRow*>* ColorValues = nullptr;  // one row per coloured target: start, end, current
+    ravlex::ArrayOf<float>* FloatValues = nullptr;
+    ravlex::ArrayOf<Rect>* RectValues = nullptr;
+    TweenSpline* PathSpline = nullptr;
+    Vector3 PreUpdate{};                  // the transform value before this frame's apply
+    Vector3 PostUpdate{};                 // and after it
+    ColorPropertyName ColorProperty = ColorPropertyName::MainColor;
+    float LastRealTime = 0;               // realtimeSinceStartup at the last time step
+    bool UseRealTime = false;
+
+    // Argument tables, newest first; made empty by the static constructor.
+    static TableList* Registry;
+    // The camera fade overlay's game object; null when there is none.
+    static TavixEngine::GameObject* CameraFade;
+    static void StaticConstructor();
+    // Registry after the class constructor has run.
+    static TableList* GetRegistry();
+
+    // [Argument tables]
+    // Alternating keys and values; an odd count logs MsgOddArgumentCount and gives none, a repeated key raises.
+    static Table* MakeArgs(ravlex::ArrayOf<ravlex::Object*>* items);
+    // Int32 and Double values become Singles in the caller's table too; the result is a new table with the keys
+    // lower-cased (two keys differing only in case raise).
+    static Table* NormalizeArguments(Table* args);
+    // 15 characters from the first 60 of the id alphabet.
+    static ravlex::String* MakeTweenId();
+    // Adds the id and target when absent, puts the table at the front of Registry and adds the component.
+    static void LaunchTween(TavixEngine::GameObject* target, Table* args);
+    void LoadArguments();
+    void SelectEaseFunction();
+    // Runs the preparation of the tween's kind and method and binds its apply; false (nothing prepared, nothing
+    // bound) for a pair no row of the dispatch names.
+    bool PrepareTargets();
+    // Takes the first table with this tween's id out of Registry and destroys the component.
+    void RemoveTween();
+
+    // [Run cycle]
+    void Awake();
+    void OnEnable();
+    ravlex::IEnumerator* Start();
+    void Update();
+    void FixedUpdate();
+    void OnDisable();
+    // Takes this tween's own table out of Registry when it is still there.
+    void OnDestroy();
+    ravlex::IEnumerator* WaitStartDelay();
+    ravlex::IEnumerator* RestartAfterDelay();
+    void BeginTween();
+    void ResolveConflicts();
+    void StepTween();
+    void AdvanceTime();
+    void FinishTween();
+    void LoopTween();
+    // key: ArgOnStart, ArgOnUpdate or ArgOnComplete.
+    void SendCallback(ravlex::String* key);
+    void ResumeDelayWait();
+    // The bodies of the three coroutines.
+    ravlex::Iterator StartBody();
+    ravlex::Iterator WaitStartDelayBody();
+    ravlex::Iterator RestartAfterDelayBody();
+    // The work of Update and FixedUpdate: a step while the run lasts, else its finish.
+    void StepOrFinish();
+
+    // [Value tweens]
+    void PrepareFloatValue();
+    void PrepareVector2Value();
+    void PrepareVector3Value();
+    void PrepareColorValue();
+    void PrepareRectValue();
+    void ApplyFloatValue();
+    void ApplyVector2Value();
+    void ApplyVector3Value();
+    void ApplyColorValue();
+    void ApplyRectValue();
+    // current + (target - current) * speed * deltaTime, per component.
+    static float StepTowards(float current, float target, float speed);
+    static Vector2 StepTowards(Vector2 current, Vector2 target, float speed);
+    static Vector3 StepTowards(Vector3 current, Vector3 target, float speed);
+    static Rect StepTowards(Rect current, Rect target, float speed);
+    // Needs ArgOnUpdate, ArgFrom and ArgTo; the method follows the exact type of ArgFrom.
+    static void TweenValue(TavixEngine::GameObject* target, Table* args);
 
     // The texts that select how a path is traced; any other text draws nothing.
     static constexpr const char* DrawMethodGizmo = "Gizmos";
@@ -117,7 +281,21 @@ struct TweenSpline : ravlex::Object {
 
 } // namespace game
 
+namespace ravlex {
+// The two delegate types are types of their own, not Func`4 and Action.
+template <>
+struct ClassDecl<game::TweenEaseFunction> {
+    static Class* Get();
+};
+template <>
+struct ClassDecl<game::TweenApplyFunction> {
+    static Class* Get();
+};
+} // namespace ravlex
+
 RAVLEX_DECLARE_CLASS(game::EaseKind)
+RAVLEX_DECLARE_CLASS(game::LoopKind)
+RAVLEX_DECLARE_CLASS(game::ColorPropertyName)
 RAVLEX_DECLARE_CLASS(game::TweenDefaults)
 RAVLEX_DECLARE_CLASS(game::TweenEngine)
 RAVLEX_DECLARE_CLASS(game::TweenSpline)

@@ -195,14 +195,21 @@ void TraceTransforms(TraceWith trace, const char* method, TweenEngine::Transform
     trace(PositionsOf(path), color, ravlex::StringNew(method));
 }
 
+// The defaults' colour, once their class constructor has run.
+TavixEngine::Color DefaultPathColor()
+{
+    TweenDefaults::Load();
+    return TweenDefaults::DefaultPathColor;
+}
+
 } // namespace
 
 #define TAVIX_TWEEN_TRACE_FORMS(name, with, method)                                                                \
-    void TweenEngine::name(Vector3Array* path) { TracePoints(&with, method, path, TweenDefaults::DefaultPathColor()); } \
+    void TweenEngine::name(Vector3Array* path) { TracePoints(&with, method, path, DefaultPathColor()); }            \
     void TweenEngine::name(Vector3Array* path, Color color) { TracePoints(&with, method, path, color); }             \
     void TweenEngine::name(TransformArray* path)                                                                    \
     {                                                                                                               \
-        TraceTransforms(&with, method, path, TweenDefaults::DefaultPathColor());                                    \
+        TraceTransforms(&with, method, path, DefaultPathColor());                                                   \
     }                                                                                                               \
     void TweenEngine::name(TransformArray* path, Color color) { TraceTransforms(&with, method, path, color); }
 TAVIX_TWEEN_TRACE_FORMS(TracePolyline, TracePolylineWith, DrawMethodGizmo)

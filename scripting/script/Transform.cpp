@@ -278,3 +278,10 @@ RAVLEX_DEFINE_CLASS(TavixEngine::TransformChildEnumerator, "TavixEngine.dll", "T
     b.VirtualMethod("get_Current", &TransformChildEnumerator::get_Current);
     b.VirtualMethod("Reset", &TransformChildEnumerator::Reset);
 }
+
+// Scripts store the space as a value of its own type (tween arguments test it by type).
+RAVLEX_DEFINE_CLASS(TavixEngine::Space, "TavixEngine.dll", "TavixEngine", "Space")
+{
+    b.Value("World", TavixEngine::Space::World);
+    b.Value("Self", TavixEngine::Space::Self);
+}

@@ -114,3 +114,4 @@ struct TransformChildEnumerator : ravlex::Object, ravlex::IEnumerator {
 RAVLEX_DECLARE_CLASS(TavixEngine::Transform)
 RAVLEX_DECLARE_CLASS(TavixEngine::RectTransform)
 RAVLEX_DECLARE_CLASS(TavixEngine::TransformChildEnumerator)
+RAVLEX_DECLARE_CLASS(TavixEngine::Space)

@@ -13,6 +13,7 @@
 #include "scripting/script/Transform.h"
 #include "scripting/tests/ScriptSceneFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/tween/ScriptRaised.h"
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/Exception.h"
@@ -125,19 +126,6 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance, const std::st
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
     EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
-
-std::string RaisedBy(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ravlex::ScriptException& raised)
-    {
-        return raised.Get()->GetClass()->FullName();
-    }
-    return "nothing";
 }
 
 constexpr const char* kIndexError = "System.IndexOutOfRangeException";
@@ -342,7 +330,10 @@ TEST_F(TweenPathTest, LongPathsMeasureInLinearTime)
     double smallTime = 1e9;
     for (int i = 0; i < 3; ++i)
         smallTime = std::min(smallTime, timed(10000, small));
-    const double largeTime = timed(100000, large);
+    // The best of three for both sizes: on a loaded machine one run can lose the processor for a while.
+    double largeTime = 1e9;
+    for (int i = 0; i < 3; ++i)
+        largeTime = std::min(largeTime, timed(100000, large));
     EXPECT_NEAR(small, 9999.0f, 9999.0f * 1e-3f);
     EXPECT_NEAR(large, 99999.0f, 99999.0f * 5e-2f);
     // Ten times the points, about ten times the time; a cost growing with n squared would be a hundred.

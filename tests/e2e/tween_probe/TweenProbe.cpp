@@ -1,6 +1,7 @@
 // TweenProbe: frame 1 logs the curves, the decay, the evaluated and measured paths and the placed object's
 // position; frame 2 evaluates a one-point path and leaves its exception to the engine; frame 3 shows the frames go on.
 #include "tests/e2e/tween_probe/TweenProbe.h"
+#include "tests/e2e/tween_probe/ProbeText.h"
 
 #include "game/tween/TweenEngine.h"
 
@@ -17,24 +18,9 @@ namespace {
 using game::TweenEngine;
 using TavixEngine::Vector3;
 
-ravlex::String* Text(const char* utf8)
-{
-    return ravlex::StringNew(utf8);
-}
-
-ravlex::String* Number(float value)
-{
-    return ravlex::SingleToString(value, Text("R"));
-}
-
-ravlex::String* Point(Vector3 v)
-{
-    return ravlex::StringConcat({Text("("), Number(v.x), Text(", "), Number(v.y), Text(", "), Number(v.z), Text(")")});
-}
-
 void Log(std::initializer_list<const ravlex::String*> parts)
 {
-    TavixEngine::Debug::Log(ravlex::StringConcat({Text("Tween: "), ravlex::StringConcat(parts)}));
+    LogLine("Tween: ", parts);
 }
 
 Vector3 V(float x, float y, float z)

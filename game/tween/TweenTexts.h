@@ -1,0 +1,117 @@
+// TweenTexts: every fixed text of the tween engine in one place: argument keys, kind and method selectors, the
+// member names started by name and the log messages. Keys are lower case, since normalising lower-cases every key
+// before the engine looks one up; the texts the engine relies on being equal are defined as one another.
+#pragma once
+
+#include <cstddef>
+
+namespace game::TweenText {
+
+// A text followed by another, made at compile time, so a key made of two keys cannot drift from its parts.
+template <size_t A, size_t B>
+struct Joined {
+    char text[A + B - 1] = {};
+    constexpr Joined(const char (&first)[A], const char (&second)[B])
+    {
+        for (size_t i = 0; i + 1 < A; ++i)
+            text[i] = first[i];
+        for (size_t i = 0; i < B; ++i)
+            text[A - 1 + i] = second[i];
+    }
+};
+
+// [Keys: common]
+inline constexpr char ArgTweenId[] = "tweenid";
+inline constexpr char ArgTarget[] = "target";
+inline constexpr char ArgKind[] = "kind";
+inline constexpr char ArgMethod[] = "method";
+inline constexpr char ArgTweenName[] = "tweenname";
+inline constexpr char ArgDuration[] = "duration";
+inline constexpr char ArgStartDelay[] = "startdelay";
+inline constexpr char ArgColorProperty[] = "colorproperty";
+inline constexpr char ArgLoopKind[] = "loopkind";
+inline constexpr char ArgEase[] = "ease";
+inline constexpr char ArgSpace[] = "space";
+inline constexpr char ArgUseLocal[] = "uselocal";
+inline constexpr char ArgUseRealTime[] = "userealtime";
+inline constexpr char ArgSpeed[] = "speed";
+inline constexpr char ArgIsChildCopy[] = "childcopy";
+
+// [Keys: callbacks] A callback key followed by ArgTarget names its receiver, followed by ArgParamsSuffix its argument.
+inline constexpr char ArgOnStart[] = "onstart";
+inline constexpr char ArgOnUpdate[] = "onupdate";
+inline constexpr char ArgOnComplete[] = "oncomplete";
+inline constexpr char ArgParamsSuffix[] = "value";
+inline constexpr Joined kOnStartTarget(ArgOnStart, ArgTarget);
+inline constexpr Joined kOnUpdateTarget(ArgOnUpdate, ArgTarget);
+inline constexpr Joined kOnCompleteTarget(ArgOnComplete, ArgTarget);
+inline constexpr Joined kOnStartParams(ArgOnStart, ArgParamsSuffix);
+inline constexpr Joined kOnUpdateParams(ArgOnUpdate, ArgParamsSuffix);
+inline constexpr Joined kOnCompleteParams(ArgOnComplete, ArgParamsSuffix);
+inline constexpr const char* ArgOnUpdateParams = kOnUpdateParams.text;
+
+// [Keys: kinds]
+inline constexpr char ArgFrom[] = "from";
+inline constexpr char ArgTo[] = "to";
+inline constexpr char ArgColor[] = "color";
+inline constexpr char ArgScale[] = "scale";
+inline constexpr char ArgPosition[] = "position";
+inline constexpr char ArgRotation[] = "rotation";
+inline constexpr char ArgPathPoints[] = "pathpoints";
+inline constexpr char ArgLookTarget[] = "looktarget";
+
+// [Kind selectors] stored under ArgKind
+inline constexpr char KindValue[] = "value";
+inline constexpr const char* KindColor = ArgColor;
+inline constexpr char KindAudio[] = "audio";
+inline constexpr char KindMove[] = "move";
+inline constexpr const char* KindScale = ArgScale;
+inline constexpr char KindRotate[] = "rotate";
+inline constexpr char KindLook[] = "look";
+inline constexpr char KindShake[] = "shake";
+inline constexpr char KindPunch[] = "punch";
+inline constexpr char KindClipShot[] = "clipshot";
+
+// [Method selectors] stored under ArgMethod
+inline constexpr const char* MethodTo = ArgTo;
+inline constexpr char MethodBy[] = "by";
+inline constexpr char MethodAdd[] = "add";
+inline constexpr char MethodFloat[] = "float";
+inline constexpr char MethodVector2[] = "vector2";
+inline constexpr char MethodVector3[] = "vector3";
+inline constexpr char MethodRect[] = "rect";
+inline constexpr const char* MethodColor = ArgColor;
+inline constexpr const char* MethodPosition = ArgPosition;
+inline constexpr const char* MethodScale = ArgScale;
+inline constexpr const char* MethodRotation = ArgRotation;
+
+// [Member names] started, stopped and added by name
+inline constexpr char WaitStartDelayName[] = "WaitStartDelay";
+inline constexpr char RestartAfterDelayName[] = "RestartAfterDelay";
+inline constexpr char TweenEngineClassName[] = "TweenEngine";
+
+// [Messages]
+inline constexpr char MsgOddArgumentCount[] =
+    "TweenEngine: the argument list needs key and value pairs; an odd number of items makes no table.";
+inline constexpr char MsgBadColorProperty[] =
+    "TweenEngine: the colour property is not a ColorPropertyName member; the default property is used.";
+inline constexpr char MsgBadLoopKind[] = "TweenEngine: the loop kind is not a LoopKind member; the tween runs once.";
+inline constexpr char MsgBadEase[] = "TweenEngine: the easing is not an EaseKind member; the default easing is used.";
+inline constexpr char MsgBadSpace[] = "TweenEngine: the space is not a Space member; the object's own axes are used.";
+inline constexpr char MsgCallbackNotText[] =
+    "TweenEngine: a callback must be given as the name of a method; the tween is destroyed.";
+inline constexpr char MsgValueKeysMissing[] =
+    "TweenEngine: a value tween needs an update callback, a from value and a to value.";
+inline constexpr char MsgValueTypeUnsupported[] =
+    "TweenEngine: a value tween runs a Single, Vector2, Vector3, Color or Rect; the from value is none of them.";
+
+} // namespace game::TweenText
+
+namespace ravlex {
+struct String;
+}
+
+namespace game {
+// The script text of one of the constants above, made once and kept (the frame's steps look keys up every frame).
+ravlex::String* TweenKey(const char* constant);
+} // namespace game
