@@ -212,8 +212,18 @@ TEST_F(AudioTest, SoftwareStreamGetsAnInstanceForEveryChannelPlayingAtOnce)
     second.getCurrentSound(&secondSound);
     EXPECT_NE(firstSound, secondSound);
 
+    // The clip's placement reaches its sound and every instance's channel.
+    const auto placement = [](audiokit::Channel& channel) {
+        audiokit::Mode mode = 0;
+        EXPECT_EQ(channel.getMode(&mode), audiokit::kOk);
+        return mode & (audiokit::kMode2D | audiokit::kMode3D);
+    };
+    for (audiokit::Channel* channel : {&first, &second, &third})
+        EXPECT_EQ(placement(*channel), audiokit::kMode3D);
     clip.Set3D(false);
     EXPECT_FALSE(clip.Is3D());
+    for (audiokit::Channel* channel : {&first, &second, &third})
+        EXPECT_EQ(placement(*channel), audiokit::kMode2D);
     audiokit::Mode mode = 0;
     clip.GetSound()->getMode(&mode);
     EXPECT_EQ(mode & (audiokit::kMode2D | audiokit::kMode3D), audiokit::kMode2D);
