@@ -2,8 +2,6 @@
 // and the stored form with its streamed-file location.
 #include "audio/AudioClip.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -12,6 +10,8 @@
 #include "audio/AudioManager.h"
 #include "core/FormatString.h"
 #include "core/Log.h"
+#include "core/PathNameUtility.h"
+#include "core/StringUtilities.h"
 #include "kits/audio/Sound.h"
 #include "kits/audio/System.h"
 #include "object/ClassRegistry.h"
@@ -411,13 +411,7 @@ int32_t AudioTypeFromExtension(const char* url)
     const size_t query = path.find_first_of("?#");
     if (query != std::string::npos)
         path.resize(query);
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return 0;
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = ToLowerASCII(PathExtension(path));
     struct NamedType
     {
         const char* extension;

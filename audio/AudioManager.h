@@ -55,7 +55,7 @@ public:
     void RestartFMOD();
 
     void SetPause(bool paused);
-    void Update();
+    void Update() override;   // reached through IAudio, once per frame
     void FixedUpdate();
 
     // Sound creation and play for clips; null or false (the kit's error kept as the last kit error) on failure.

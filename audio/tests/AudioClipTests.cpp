@@ -21,10 +21,7 @@ namespace
 {
 std::vector<float> Sine(size_t frames, uint32_t rate)
 {
-    std::vector<float> samples(frames);
-    for (size_t i = 0; i < frames; ++i)
-        samples[i] = 0.5f * static_cast<float>(std::sin(2.0 * audiokit_test::kPi * 440.0 * double(i) / rate));
-    return samples;
+    return audiokit_test::Sine(frames, 440.0, 0.5, rate);
 }
 
 std::string TempPath(const char* what)
@@ -107,18 +104,7 @@ TEST_F(AudioTest, StreamedClipKeepsItsPlaceInTheResourceFile)
 
     // Written into a new resource file: size, then offset; written without one, the bytes come along in place.
     std::vector<uint8_t> resourceOut(3, 0xEE);
-    {
-        BlockMemoryCacheWriter cacher(kMemDynamicArray);
-        ByteStreamWriter writer(0, 0);
-        writer.SetResourceFile(&resourceOut);
-        writer.GetStream().Init(&cacher);
-        clip.SerializeWrite(writer);
-        writer.GetStream().Complete();
-        std::vector<uint8_t> bytes(cacher.GetFileLength());
-        MemoryCacherReadBlocks reader(cacher.GetBlocks(), cacher.GetFileLength(), cacher.GetCacheSize());
-        reader.DirectRead(bytes.data(), 0, bytes.size());
-        EXPECT_EQ(bytes, storedWith(6, 16));
-    }
+    EXPECT_EQ(WriteStoredForm(clip, &resourceOut), storedWith(6, 16));
     ASSERT_EQ(resourceOut.size(), 22u);
     EXPECT_EQ(std::string(resourceOut.begin() + 16, resourceOut.end()), "SOUND!");
     EXPECT_EQ(WriteStoredForm(clip),

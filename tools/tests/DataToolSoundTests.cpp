@@ -19,10 +19,7 @@ namespace
 {
 std::vector<float> Tone(size_t frames, uint32_t rate)
 {
-    std::vector<float> samples(frames);
-    for (size_t i = 0; i < frames; ++i)
-        samples[i] = 0.4f * static_cast<float>(std::sin(2.0 * audiokit_test::kPi * 330.0 * double(i) / rate));
-    return samples;
+    return audiokit_test::Sine(frames, 330.0, 0.4, rate);
 }
 
 // A folder of its own holding the sound files of the tests.
