@@ -208,6 +208,11 @@ bool AudioManager::InitFMOD()
     if (!CheckFMODResult(kit.GetNumDrivers(*system, &drivers), "FMOD failed to get number of drivers ... "))
         return false;
     const bool capture = !gCapture.wavPath.empty() && !m_DisableAudio;
+    capturing = false;
+    if (!gCapture.wavPath.empty() && m_DisableAudio)
+        WarningString(FormatString("Audio is disabled in the project's audio settings; nothing is captured to '%s'",
+                                   gCapture.wavPath.c_str())
+                          .c_str());
     if (capture)
     {
         // The capture sink takes the device's place, paced by the player's clock.
@@ -287,6 +292,7 @@ bool AudioManager::InitFMOD()
     // driver could not give.
     speakerModeInEffect = m_DefaultSpeakerMode;
     running = true;
+    capturing = capture;
     return true;
 }
 
@@ -305,7 +311,7 @@ void AudioManager::CloseFMOD()
 {
     if (system == nullptr)
         return;
-    if (running && !gCapture.wavPath.empty())
+    if (running && capturing)
         WriteCapture();
     ReleaseChannelGroups();
     for (InstanceID id : AllClipIDs())
@@ -313,6 +319,7 @@ void AudioManager::CloseFMOD()
             clip->ReleaseFMODSounds();
     system->close();
     running = false;
+    capturing = false;
 }
 
 void AudioManager::RestartFMOD()
@@ -434,6 +441,8 @@ const AudioCaptureSettings& AudioManager::GetCaptureSettings()
 
 bool AudioManager::WriteCapture()
 {
+    if (!capturing)
+        return false;
     const audiokit::Result result =
         system != nullptr ? system->writeCaptureWav(gCapture.wavPath.c_str()) : audiokit::kErrUninitialized;
     if (result == audiokit::kOk)

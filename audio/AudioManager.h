@@ -94,7 +94,7 @@ public:
     // The capture sink in the device's place, for every later start of the kit.
     static void SetCaptureSettings(const AudioCaptureSettings& settings);
     static const AudioCaptureSettings& GetCaptureSettings();
-    // Writes what the capture sink holds to its file; false after an error line (nothing captured, no file).
+    // Writes what the capture sink holds to its file; false when the kit does not capture, or after an error line.
     bool WriteCapture();
 
 private:
@@ -111,6 +111,7 @@ private:
     float appliedVolume = 1.0f;
     bool paused = false;
     bool running = false;               // init succeeded and close has not run since
+    bool capturing = false;             // the kit mixes into the capture sink
     audiokit::System* system = nullptr;
     audiokit::ChannelGroup* masterGroup = nullptr;
     audiokit::ChannelGroup* fxIgnoreVolume = nullptr;

@@ -300,5 +300,17 @@ TEST_F(AudioTest, PausesAddUpOnThePausedClockAndTheCaptureIsWritten)
     ASSERT_TRUE(file.good());
     EXPECT_EQ(static_cast<size_t>(file.tellg()), 44u + 2560u * 4u);
     std::remove(path.c_str());
+
+    // Audio disabled by the project: no capture, and the log says why.
+    kit = StandInKitCalls();
+    audio.SetDisableAudio(true);
+    LogCapture log;
+    audio.OnAfterLoad(0);
+    ASSERT_TRUE(audio.IsKitRunning());
+    EXPECT_EQ(kit.outputs, std::vector<audiokit::OutputType>{audiokit::kOutputNoSound});
+    EXPECT_EQ(log.Count("Audio is disabled in the project's audio settings; nothing is captured to '" + path + "'"), 1);
+    EXPECT_FALSE(audio.WriteCapture());
+    audio.CloseFMOD();
+    EXPECT_FALSE(std::ifstream(path).good());
 }
 } // namespace
