@@ -142,7 +142,8 @@ TEST(DataToolSound, SoundsTheToolCannotUseStopTheBuild)
         std::string error;
     } cases[] = {
         {"refused by the kit", ClipDescription("junk.wav", 0),
-         "objects[0]: sound 'junk.wav': the audio kit refuses it: "},
+         "objects[0]: sound 'junk.wav': the audio kit refuses it: The sound data is in an unsupported or corrupt "
+         "format.\n"},
         {"missing", ClipDescription("nothing.wav", 0), "objects[0]: sound 'nothing.wav' is not a file inside"},
         {"outside the folder", ClipDescription("../outside.wav", 0),
          "objects[0]: sound '../outside.wav' is not a file inside"},
