@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "audio/AudioModule.h"
 #include "core/FileUtilities.h"
 #include "core/FormatString.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "object/ClassRegistry.h"
+#include "object/ModuleRegistration.h"
 #include "object/GlobalCallbacks.h"
 #include "player/InputManager.h"
 #include "player/LevelLoading.h"
@@ -149,6 +151,8 @@ void HandOverPlayerClassCallbacks()
     HandOverScriptingClassCallbacks();
     HandOverRenderClassCallbacks();
     HandOverTextureClassCallbacks();
+    // The audio module: the audio manager and clips, and its IAudio.
+    SetModuleRegistrar(kAudioModule, &RegisterAudioModule);
 }
 
 void InstallPlayerModuleCalls()

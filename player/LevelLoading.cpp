@@ -250,7 +250,7 @@ void PlayerLevelLoaded(int32_t levelIndex, const std::string& levelPath, PostLoa
     LevelCall(GetPlayerModuleCalls().hideOnScreenKeyboard);
     const std::vector<InstanceID> marked = LevelMarkSurvivors();
     if (IAudio* audio = GetAudioInterface())
-        audio->StopVideoTextures();
+        audio->PauseVideoTextures();
     UnloadCurrentScene();
     LevelUnmarkSurvivors(marked);
 

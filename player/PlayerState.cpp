@@ -106,7 +106,7 @@ bool PlayerQuit(bool force)
 
     const PlayerModuleCalls& calls = GetPlayerModuleCalls();
     if (IAudio* audio = GetAudioInterface())
-        audio->ShutdownVideoTextures();
+        audio->StopVideoTextures();
     if (calls.networkManagersOnQuit != nullptr)
         calls.networkManagersOnQuit();
     if (ScreenManager* screen = ScreenManager::Instance())

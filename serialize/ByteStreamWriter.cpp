@@ -43,15 +43,22 @@ namespace
 constexpr size_t kResourceFileAlignment = 16;
 } // namespace
 
+uint32_t ByteStreamWriter::AppendToResourceFile(const uint8_t* bytes, uint32_t size)
+{
+    std::vector<uint8_t>& file = *m_ResourceFile;
+    file.resize((file.size() + kResourceFileAlignment - 1) / kResourceFileAlignment * kResourceFileAlignment);
+    const uint32_t offset = static_cast<uint32_t>(file.size());
+    if (size != 0)
+        file.insert(file.end(), bytes, bytes + size);
+    return offset;
+}
+
 void ByteStreamWriter::TransferResourceBytes(ResourceBytes& data)
 {
     const uint32_t size = data.Size();
     if (m_ResourceFile != nullptr && size != 0)
     {
-        std::vector<uint8_t>& file = *m_ResourceFile;
-        file.resize((file.size() + kResourceFileAlignment - 1) / kResourceFileAlignment * kResourceFileAlignment);
-        const uint32_t offset = static_cast<uint32_t>(file.size());
-        file.insert(file.end(), data.Data(), data.Data() + size);
+        const uint32_t offset = AppendToResourceFile(data.Data(), size);
         m_Stream.Write(offset);
         m_Stream.Write(size);
         m_Stream.Write(uint32_t(0));

@@ -93,6 +93,9 @@ public:
     void TransferResourceBytes(ResourceBytes& data);
     // The bytes of the resource file being written beside the asset file; borrowed while the writer writes.
     void SetResourceFile(std::vector<uint8_t>* resourceFileBytes) { m_ResourceFile = resourceFileBytes; }
+    bool HasResourceFile() const { return m_ResourceFile != nullptr; }
+    // Appends the bytes to the resource file (which must be set) at its next aligned place; answers their offset.
+    uint32_t AppendToResourceFile(const uint8_t* bytes, uint32_t size);
 
     void WriteString(const std::string& data);
     void WriteStringArray(const std::vector<std::string>& data);

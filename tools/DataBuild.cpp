@@ -12,6 +12,7 @@
 #include "shaders/ShaderParseTree.h"
 #include "shaders/ShaderParser.h"
 #include "tools/DataMesh.h"
+#include "tools/DataSound.h"
 #include "tools/DataSprite.h"
 #include "tools/DataSpriteMesh.h"
 #include "tools/DataTexture.h"
@@ -90,7 +91,9 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     std::vector<DescribedImage> images;
     std::vector<DescribedTightMesh> tightMeshes;
     std::vector<DescribedMeshGeometry> meshGeometry;
-    if (!TakeDescribedImages(document, images, error) || !TakeDescribedTightMeshes(document, tightMeshes, error) ||
+    std::vector<DescribedSound> sounds;
+    if (!TakeDescribedImages(document, images, error) || !TakeDescribedSounds(document, sounds, error) ||
+        !TakeDescribedTightMeshes(document, tightMeshes, error) ||
         !TakeDescribedMeshGeometry(document, meshGeometry, error))
         return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
     DataScripts scripts;
@@ -109,6 +112,7 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     if (!TakeCubemapFaces(document, cubemapFaces, error) || !description.Load(document, error) ||
         !ApplyDescribedMeshGeometry(description, meshGeometry, error) ||
         !FillDescribedImages(description, images, folder, error) ||
+        !FillDescribedSounds(description, sounds, folder, error) ||
         !FillCubemapFaces(description, cubemapFaces, folder, error) || !CheckDescribedMeshes(description, error) ||
         !CheckDescribedTextures(description, error) || !CheckDescribedSprites(description, error) ||
         !CheckDescribedTextureKinds(description, error))

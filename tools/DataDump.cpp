@@ -10,6 +10,7 @@
 #include "serialize/FileCacherRead.h"
 #include "serialize/ResourceImage.h"
 #include "tools/DataMesh.h"
+#include "tools/DataSound.h"
 #include "tools/DataSprite.h"
 #include "tools/DataTexture.h"
 #include "tools/DataTextureKinds.h"
@@ -38,9 +39,10 @@ int RunDumpCommand(const std::string& assetPath, const DataToolOptions& options)
                              FileCacherRead::kAssetFileMaxCachedBlocks, 0, 0))
         return ReportDataToolError(FormatString("'%s' is not a readable asset file", assetPath.c_str()));
     JSONValue document;
+    SoundDumpTrees trees(scripts);
     if (!CheckStoredMeshes(file, error) || !CheckStoredTextures(file, error) || !CheckStoredSprites(file, error) ||
         !CheckStoredTextureKinds(file, error) ||
-        !DumpAssetFileToJSON(file, scripts, document, error))
+        !DumpAssetFileToJSON(file, trees, document, error) || !RestoreStreamedSoundBytes(document, file, error))
         return ReportDataToolError(assetPath + ": " + ExplainMissingMetadata(error, assetPath, options));
     const std::string text = WriteJSON(document);
     fwrite(text.data(), 1, text.size(), stdout);

@@ -69,35 +69,6 @@ namespace
 {
 constexpr uint64_t kMaxImageFileBytes = uint64_t(256) << 20;
 
-// The file when it lies inside the folder once links are followed; empty otherwise.
-std::string ResolveInsideFolder(const std::string& folder, const std::string& path)
-{
-    std::error_code error;
-    const std::filesystem::path base = std::filesystem::canonical(folder.empty() ? std::string(".") : folder, error);
-    if (error || path.empty() || path[0] == '/')
-        return {};
-    const std::filesystem::path resolved = std::filesystem::canonical(base / path, error);
-    const std::string baseText = base.string() + (base.string().back() == '/' ? "" : "/");
-    if (error || resolved.string().compare(0, baseText.size(), baseText) != 0 ||
-        !std::filesystem::is_regular_file(resolved, error))
-        return {};
-    return resolved.string();
-}
-
-bool ReadImageFile(const std::string& path, std::vector<uint8_t>& outBytes)
-{
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
-        return false;
-    stream.seekg(0, std::ios::end);
-    const std::streamoff size = stream.tellg();
-    if (size < 0 || uint64_t(size) > kMaxImageFileBytes)
-        return false;
-    stream.seekg(0, std::ios::beg);
-    outBytes.resize(size_t(size));
-    return size == 0 || bool(stream.read(reinterpret_cast<char*>(outBytes.data()), size));
-}
-
 // The picture converted into the texture's own format and mip setting.
 bool FillTextureFromPicture(Texture2D& texture, const PixelImageView& source, const std::string& where,
                             std::string& outError)
@@ -239,14 +210,14 @@ bool FillDescribedImages(const AssetFileDescription& description, const std::vec
                 return false;
             continue;
         }
-        const std::string path = ResolveInsideFolder(folder, image.path);
+        const std::string path = ResolveFileInsideFolder(folder, image.path);
         if (path.empty())
         {
             outError = where + " is not a file inside the description's folder";
             return false;
         }
         std::vector<uint8_t> bytes;
-        if (!ReadImageFile(path, bytes))
+        if (!ReadToolDataFile(path, kMaxImageFileBytes, bytes))
         {
             outError = FormatString("%s: cannot read it (or it is larger than %llu bytes)", where.c_str(),
                                     static_cast<unsigned long long>(kMaxImageFileBytes));

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,34 @@ std::string ExplainMissingMetadata(const std::string& error, const std::string& 
         return error;
     return error + FormatString(": there is no metadata file; looked for '%s' (write it with tavix-player "
                                 "--write-script-metadata, or name one with --metadata FILE)", metadata.c_str());
+}
+
+std::string ResolveFileInsideFolder(const std::string& folder, const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::canonical(folder.empty() ? std::string(".") : folder, error);
+    if (error || path.empty() || path[0] == '/')
+        return {};
+    const std::filesystem::path resolved = std::filesystem::canonical(base / path, error);
+    const std::string baseText = base.string() + (base.string().back() == '/' ? "" : "/");
+    if (error || resolved.string().compare(0, baseText.size(), baseText) != 0 ||
+        !std::filesystem::is_regular_file(resolved, error))
+        return {};
+    return resolved.string();
+}
+
+bool ReadToolDataFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& outBytes)
+{
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream)
+        return false;
+    stream.seekg(0, std::ios::end);
+    const std::streamoff size = stream.tellg();
+    if (size < 0 || uint64_t(size) > maxBytes)
+        return false;
+    stream.seekg(0, std::ios::beg);
+    outBytes.resize(size_t(size));
+    return size == 0 || bool(stream.read(reinterpret_cast<char*>(outBytes.data()), size));
 }
 
 int ReportDataToolError(const std::string& text)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,6 +45,12 @@ void RemoveJSONMember(JSONValue& object, const char* key);
 // where the file was looked for (the named one, else the one of the asset file's Data folder).
 std::string ExplainMissingMetadata(const std::string& error, const std::string& assetPath,
                                    const DataToolOptions& options);
+
+// The file a description names (relative to its folder) when it lies inside the folder once links are followed;
+// empty otherwise.
+std::string ResolveFileInsideFolder(const std::string& folder, const std::string& path);
+// The whole file; false when it cannot be read or holds more than maxBytes.
+bool ReadToolDataFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& outBytes);
 
 // Prints "tavix-data: " and the text on stderr; returns 1.
 int ReportDataToolError(const std::string& text);

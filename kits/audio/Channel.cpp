@@ -194,6 +194,18 @@ Result Channel::setMode(Mode mode)
     });
 }
 
+Result Channel::getMode(Mode* mode)
+{
+    if (mode)
+        *mode = 0;
+    return WithVoice(*this, [&](SystemState&, Voice& v) {
+        if (!mode)
+            return kErrInvalidParam;
+        *mode = v.mode;
+        return kOk;
+    });
+}
+
 Result Channel::setPosition(unsigned int position, TimeUnit unit)
 {
     return WithVoice(*this, [&](SystemState&, Voice& v) {

@@ -34,6 +34,7 @@ public:
     Result setMute(bool mute);
     Result setPriority(int priority);               // 0 most important to 256 least
     Result setMode(Mode mode);                      // loop off or normal, 2D or 3D
+    Result getMode(Mode* mode);
     Result setPosition(unsigned int position, TimeUnit unit);
     Result getPosition(unsigned int* position, TimeUnit unit);
     Result setDelay(DelayType type, unsigned int clockHigh, unsigned int clockLow);

@@ -12,10 +12,12 @@
 #include "serialize/MemoryCacherReadBlocks.h"
 #include "serialize/Transfer.h"
 
-inline std::vector<uint8_t> WriteStoredForm(Object& object)
+// With a resource file, the bytes that go there are appended to it.
+inline std::vector<uint8_t> WriteStoredForm(Object& object, std::vector<uint8_t>* resourceFile = nullptr)
 {
     BlockMemoryCacheWriter cacher(kMemDynamicArray);
     ByteStreamWriter writer(0, 0);
+    writer.SetResourceFile(resourceFile);
     writer.GetStream().Init(&cacher);
     object.SerializeWrite(writer);
     writer.GetStream().Complete();

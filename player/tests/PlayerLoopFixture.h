@@ -99,7 +99,7 @@ public:
     void SetPause(bool paused) override { FrameTrace(paused ? "audio pause" : "audio resume"); }
     void FixedUpdate() override { FrameTrace("audio FixedUpdate"); }
     void Update() override { FrameTrace("audio Update"); }
-    void ShutdownVideoTextures() override { FrameTrace("audio ShutdownVideoTextures"); }
+    void StopVideoTextures() override { FrameTrace("audio StopVideoTextures"); }
     void UpdateVideoTextures() override { FrameTrace("audio UpdateVideoTextures"); }
 };
 

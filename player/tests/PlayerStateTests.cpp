@@ -114,7 +114,7 @@ TEST_F(PlayerLoopTest, QuitAsksScriptsWhichMayCancelUnlessForced)
 
     ScreenManager::Instance()->SetCursorLockAllowed(true);
     EXPECT_TRUE(PlayerQuit(true));
-    EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"OnApplicationQuit", "audio ShutdownVideoTextures"}));
+    EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"OnApplicationQuit", "audio StopVideoTextures"}));
     EXPECT_FALSE(ScreenManager::Instance()->GetCursorLockAllowed());
 
     // A cancelled cleanup leaves the player running.

@@ -16,6 +16,9 @@
 //   --input-trace          prints each frame's input (touches, emulated mouse) and game time
 //   --window               opens a host window (the default when a display exists); --headless opens none
 //   --bundle FOLDER        plays FOLDER/Data instead of the Data folder beside the program
+//   --audio-capture FILE.wav
+//                          mixes the game's sound into FILE.wav instead of the audio device, paced by the game's
+//                          clock
 //   --write-script-metadata PATH
 //                          writes the metadata file of the script classes this program carries and exits; the
 //                          build writes Data/Managed/Metadata/global-metadata.dat with it
@@ -41,8 +44,10 @@
 #include "kits/ios/Touch.h"
 #include "kits/ios/TouchScript.h"
 #include "kits/ravlex/MetadataFile.h"
+#include "audio/AudioManager.h"
 #include "player/EngineRegistration.h"
 #include "player/PlayerStartup.h"
+#include "player/TimeManager.h"
 #include "platform_ios/GLESContextBridge.h"
 #include "player/iPhoneUtilities.h"
 #include "shell/EngineCalls.h"
@@ -177,6 +182,7 @@ struct PlayerCommandLine
     double frameClockSeconds = 0.0;     // 0: the display link follows the run loop's clock
     std::string screenshotPath;
     std::string bundlePath;             // empty: the program's own folder
+    std::string audioCapturePath;       // empty: the sound goes to the audio device
     bool help = false;
     bool listClasses = false;
     std::string scriptMetadataPath;     // set: write the script metadata file there and exit
@@ -205,6 +211,8 @@ const char kPlayerUsage[] =
     "  --window               open a host window (the default when a display exists)\n"
     "  --headless             open no window\n"
     "  --bundle FOLDER        play FOLDER/Data instead of the Data folder beside this program\n"
+    "  --audio-capture FILE.wav\n"
+    "                         mix the sound into FILE.wav instead of the audio device, paced by the game's clock\n"
     "  --write-script-metadata PATH\n"
     "                         write the metadata file of this program's script classes, then exit\n"
     "  --list-classes         print the engine classes this player registers, then exit\n"
@@ -319,6 +327,33 @@ std::string ParseTouchScript(const char* path, PlayerCommandLine& commandLine)
     return {};
 }
 
+std::string ParseAudioCapture(const char* path, PlayerCommandLine& commandLine)
+{
+    if (path[0] == '\0')
+        return "--audio-capture needs a file path";
+    // The engine resolves relative paths against the Data folder; the option names a file from where the program
+    // was started.
+    std::error_code ignored;
+    commandLine.audioCapturePath = std::filesystem::absolute(path, ignored).string();
+    if (commandLine.audioCapturePath.empty())
+        commandLine.audioCapturePath = path;
+    return {};
+}
+
+// The capture sink mixes up to the game's time, so the file holds as much sound as the game played.
+double AudioCaptureGameClock(void*)
+{
+    const TimeManager* time = TimeManager::Instance();
+    return time != nullptr ? time->GetFrameClock().curTime : 0.0;
+}
+
+// At termination the capture holds every frame mixed; closing the kit later writes it again, unchanged.
+void WriteAudioCaptureAtTermination()
+{
+    if (AudioManager* audio = GetAudioManager(); audio != nullptr && audio->IsKitRunning())
+        audio->WriteCapture();
+}
+
 // One row per host option. A new option is one more row; its parser returns the reason it refuses the value.
 struct PlayerOption
 {
@@ -345,6 +380,7 @@ const PlayerOption kPlayerOptions[] = {
     {"--window", false, [](const char*, PlayerCommandLine& c) { c.windowChoice = 1; return std::string(); }},
     {"--headless", false, [](const char*, PlayerCommandLine& c) { c.windowChoice = 0; return std::string(); }},
     {"--bundle", true, &ParseBundle},
+    {"--audio-capture", true, &ParseAudioCapture},
     {"--write-script-metadata", true,
      [](const char* value, PlayerCommandLine& c) {
          c.scriptMetadataPath = value;
@@ -498,6 +534,13 @@ int main(int argc, char** argv)
     if (!s_ScreenshotPath.empty())
         ioskit::NotificationCenter::Default().AddObserver("UIApplicationWillTerminateNotification", nullptr,
                                                           [](const ioskit::Notification&) { WriteTerminationScreenshot(); });
+    if (!commandLine.audioCapturePath.empty())
+    {
+        AudioManager::SetCaptureSettings({commandLine.audioCapturePath, &AudioCaptureGameClock, nullptr});
+        ioskit::NotificationCenter::Default().AddObserver(
+            "UIApplicationWillTerminateNotification", nullptr,
+            [](const ioskit::Notification&) { WriteAudioCaptureAtTermination(); });
+    }
     std::vector<char*>& engineArguments = commandLine.engineArguments;
     engineArguments.push_back(nullptr);
     const int status =

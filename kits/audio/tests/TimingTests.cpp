@@ -83,6 +83,12 @@ TEST(AudioTiming, OnePassSoundEndsAndItsHandleIsGone)
     Channel channel = rig.Play(sound);
     void* userData = &rig;
     ASSERT_EQ(channel.setUserData(userData), kOk);
+    // A channel starts in its sound's mode; a placement set on it replaces only the placement.
+    Mode mode = 0;
+    ASSERT_EQ(channel.setMode(kMode3D), kOk);
+    ASSERT_EQ(channel.getMode(&mode), kOk);
+    EXPECT_EQ(mode & (kMode2D | kMode3D), kMode3D);
+    EXPECT_EQ(mode & (kModeLoopOff | kModeLoopNormal), kModeLoopOff);
     rig.Run(1024);
     bool playing = false;
     ASSERT_EQ(channel.isPlaying(&playing), kOk);
@@ -97,6 +103,8 @@ TEST(AudioTiming, OnePassSoundEndsAndItsHandleIsGone)
     EXPECT_EQ(readBack, nullptr);
     bool paused = true;
     EXPECT_EQ(channel.getPaused(&paused), kErrInvalidHandle);
+    EXPECT_EQ(channel.getMode(&mode), kErrInvalidHandle);
+    EXPECT_EQ(mode, 0u);
     EXPECT_EQ(channel.setVolume(0.5f), kErrInvalidHandle);
     EXPECT_EQ(channel.setPaused(false), kErrInvalidHandle);
     EXPECT_EQ(channel.stop(), kErrInvalidHandle);

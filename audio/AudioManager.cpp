@@ -1,0 +1,498 @@
+// AudioManager: start-up and shut-down of the audio kit, the channel-group tree, pause bookkeeping on the mixer
+// clock, and sound creation for clips.
+#include "audio/AudioManager.h"
+
+#include <vector>
+
+#include "audio/AudioClip.h"
+#include "audio/AudioKitCalls.h"
+#include "core/CommandLine.h"
+#include "core/FormatString.h"
+#include "core/Log.h"
+#include "core/MemoryManager.h"
+#include "core/UTF8.h"
+#include "kits/audio/Channel.h"
+#include "kits/audio/ChannelGroup.h"
+#include "kits/audio/Sound.h"
+#include "kits/audio/System.h"
+#include "object/ClassRegistry.h"
+#include "object/ManagerContext.h"
+#include "persistence/PersistentManager.h"
+#include "persistence/PlayerSettings.h"
+#include "serialize/Transfer.h"
+
+namespace
+{
+constexpr int kKitChannels = 100;
+constexpr unsigned int kProfilingFlag = 0x20;
+constexpr unsigned int kStreamBufferBytes = 64000;
+constexpr int kDSPBufferCount = 4;
+constexpr int32_t kMatrixStereoSpeakerMode = 7;
+
+AudioKitCalls* gKitCalls = nullptr;
+AudioCaptureSettings gCapture;
+
+AudioKitCalls& KitCalls()
+{
+    return gKitCalls != nullptr ? *gKitCalls : GetKitAudioCalls();
+}
+
+// The platform record handed to init: the audio-session category, then two flags.
+struct IOSAudioRecord
+{
+    int32_t sessionCategory = 1;
+    uint8_t reserved = 0;           // byte 4
+    uint8_t mixWithOthers = 1;      // byte 5: 1 unless the game overrides the music of other apps
+    uint8_t padding[2] = {};
+};
+static_assert(sizeof(IOSAudioRecord) == 8);
+
+MemoryLabel KitMemoryLabel(audiokit::MemoryType type)
+{
+    if (type == audiokit::kMemoryStreamFile || type == audiokit::kMemoryStreamDecode)
+        return kMemFMODStream;
+    if (type == audiokit::kMemorySampleData)
+        return kMemFMODSample;
+    if (type == audiokit::kMemoryDspBuffer)
+        return kMemFMODExtraDSP;
+    return kMemFMOD;
+}
+
+// The kit's memory, from its threads too: the engine's labelled allocator is thread-safe. A refusal answers null,
+// which the kit reports as its memory error.
+void* KitAllocate(unsigned int size, audiokit::MemoryType type, const char*)
+{
+    return AllocWithLabel(size, 16, KitMemoryLabel(type), kAllocateOptionReturnNullIfOutOfMemory, __FILE__,
+                          __LINE__);
+}
+
+void* KitReallocate(void* pointer, unsigned int size, audiokit::MemoryType type, const char*)
+{
+    return ReallocWithLabel(pointer, size, 16, KitMemoryLabel(type), kAllocateOptionReturnNullIfOutOfMemory,
+                            __FILE__, __LINE__);
+}
+
+void KitFree(void* pointer, audiokit::MemoryType type, const char*)
+{
+    FreeWithLabel(pointer, KitMemoryLabel(type));
+}
+
+// On a kit thread: a changed device list moves the mix to the first device there is.
+audiokit::Result DeviceListChanged(audiokit::System* system, audiokit::SystemCallbackType type, void*, void*)
+{
+    if (type != audiokit::kSystemCallbackDeviceListChanged || system == nullptr)
+        return audiokit::kOk;
+    int drivers = 0;
+    system->getNumDrivers(&drivers);
+    if (drivers < 1)
+        return audiokit::kOk;
+    const audiokit::Result result = system->setDriver(0);
+    if (result != audiokit::kOk)
+        ErrorString(FormatString("Default audio device was changed, but the audio system failed to initialize it "
+                                 "(%s). This may be because the audio device that Tavix was started on and the "
+                                 "device switched to have different sampling rates or speaker configurations. To "
+                                 "get sound back you can either adjust the sampling rate on the new device (on "
+                                 "Windows using the control panel, on Mac via the Audio MIDI Setup application), "
+                                 "switch back to the old device or restart Tavix.",
+                                 AudioKitErrorText(result))
+                        .c_str());
+    return result;
+}
+
+// On the mixer thread: the gain of a positional channel. Channels of audio sources carry their own rolloff;
+// a channel without one is not attenuated.
+float ChannelRolloff(audiokit::Channel, float)
+{
+    return 1.0f;
+}
+
+double CaptureClockTrampoline(void*)
+{
+    return gCapture.clock != nullptr ? gCapture.clock(gCapture.clockUserData) : 0.0;
+}
+
+// Every audio clip by instance ID: a clip's rebuild may load or destroy objects.
+std::vector<InstanceID> AllClipIDs()
+{
+    std::vector<InstanceID> ids;
+    FindInstanceIDsOfClass(ClassIDs::AudioClip, &ids, true);
+    return ids;
+}
+
+AudioClip* FindClip(InstanceID id)
+{
+    Object* object = FindLoadedObject(id);
+    return object != nullptr && object->GetClassID() == ClassIDs::AudioClip ? static_cast<AudioClip*>(object)
+                                                                             : nullptr;
+}
+} // namespace
+
+AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+{
+}
+
+AudioManager::~AudioManager()
+{
+    CloseFMOD();
+    if (system != nullptr)
+        system->release();
+    system = nullptr;
+}
+
+template <class TransferFunction>
+void AudioManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Volume, "m_Volume", kMetaPlainField);
+    transfer.Transfer(m_RolloffScale, "Rolloff Scale");
+    transfer.Transfer(m_SpeedOfSound, "m_SpeedOfSound");
+    transfer.Transfer(m_DopplerFactor, "Doppler Factor");
+    transfer.Transfer(m_DefaultSpeakerMode, "Default Speaker Mode");
+    transfer.Transfer(m_DSPBufferSize, "m_DSPBufferSize");
+    transfer.Transfer(m_DisableAudio, "m_DisableAudio");
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(AudioManager)
+
+void AudioManager::Reset()
+{
+    Super::Reset();
+    m_Volume = 1.0f;
+    m_RolloffScale = 1.0f;
+    m_SpeedOfSound = 347.0f;
+    m_DopplerFactor = 1.0f;
+    m_DefaultSpeakerMode = 2;
+    m_DSPBufferSize = 0;
+    m_DisableAudio = false;
+}
+
+void AudioManager::RegisterClass()
+{
+    ClassRegistry::AddClassFromTable(ClassIDs::AudioManager, sizeof(AudioManager), &ProduceObject<AudioManager>);
+}
+
+bool AudioManager::CheckFMODResult(int result, const char* message)
+{
+    if (result == audiokit::kOk)
+        return true;
+    lastErrorText = AudioKitErrorText(result);
+    lastErrorCode = result;
+    ErrorString((std::string(message) + lastErrorText).c_str());
+    return false;
+}
+
+bool AudioManager::InitFMOD()
+{
+    AudioKitCalls& kit = KitCalls();
+    const std::string debugLevel = GetCommandLineOptionValue("fmoddebuglevel");
+    kit.SetDebugLevel(static_cast<unsigned int>(std::atoi(debugLevel.c_str())));
+
+    if (system == nullptr)
+    {
+        kit.InitializeMemory(&KitAllocate, &KitReallocate, &KitFree);
+        if (!CheckFMODResult(kit.CreateSystem(&system), "FMOD failed to initialize ... "))
+        {
+            system = nullptr;
+            return false;
+        }
+    }
+    else
+    {
+        // A start that stopped half-way left the kit set up; it starts over from closed.
+        ReleaseChannelGroups();
+        system->close();
+    }
+    running = false;
+
+    int drivers = 0;
+    if (!CheckFMODResult(kit.GetNumDrivers(*system, &drivers), "FMOD failed to get number of drivers ... "))
+        return false;
+    const bool capture = !gCapture.wavPath.empty() && !m_DisableAudio;
+    capturing = false;
+    if (!gCapture.wavPath.empty() && m_DisableAudio)
+        WarningString(FormatString("Audio is disabled in the project's audio settings; nothing is captured to '%s'",
+                                   gCapture.wavPath.c_str())
+                          .c_str());
+    if (capture)
+    {
+        // The capture sink takes the device's place, paced by the player's clock.
+        if (!CheckFMODResult(kit.SetOutput(*system, audiokit::kOutputCapture),
+                             "FMOD failed to initialize capture output ... ") ||
+            !CheckFMODResult(kit.SetCaptureClock(*system, &CaptureClockTrampoline, nullptr),
+                             "FMOD failed to initialize capture output ... "))
+            return false;
+    }
+    else if (drivers == 0 || m_DisableAudio)
+    {
+        if (!CheckFMODResult(kit.SetOutput(*system, audiokit::kOutputNoSound),
+                             "FMOD failed to initialize nosound device ... "))
+            return false;
+    }
+    else if (!CheckFMODResult(kit.SetOutput(*system, audiokit::kOutputAutoDetect),
+                              "FMOD failed to initialize ... "))
+        return false;
+
+    int driver = 0;
+    audiokit::SpeakerMode panelMode = audiokit::kSpeakerModeStereo;
+    unsigned int caps = 0;
+    if (!CheckFMODResult(kit.GetDriver(*system, &driver), "FMOD failed to get driver capabilities ... ") ||
+        !CheckFMODResult(kit.GetDriverCaps(*system, driver, &caps, &panelMode),
+                         "FMOD failed to get driver capabilities ... "))
+        return false;
+    driverCaps = caps;
+    controlPanelSpeakerMode = panelMode;
+
+    speakerModeInEffect = controlPanelSpeakerMode < m_DefaultSpeakerMode &&
+                                  m_DefaultSpeakerMode != kMatrixStereoSpeakerMode
+                              ? controlPanelSpeakerMode
+                              : m_DefaultSpeakerMode;
+    if (kit.SetSpeakerMode(*system, static_cast<audiokit::SpeakerMode>(speakerModeInEffect)) != audiokit::kOk)
+    {
+        ErrorString("FMOD could not set speaker mode to the one specified in the project settings. Falling back to "
+                    "stereo.");
+        if (!CheckFMODResult(kit.SetSpeakerMode(*system, audiokit::kSpeakerModeStereo),
+                             "FMOD failed to set speaker mode ... "))
+            return false;
+    }
+
+    const unsigned int flags = HasCommandLineOption("fmodprofiler") ? kProfilingFlag : 0;
+    IOSAudioRecord record;
+    const PlayerSettings* settings = FindPlayerSettings();
+    const bool overrideIPodMusic = settings != nullptr && settings->overrideIPodMusic;
+    const bool prepareForRecording = settings != nullptr && settings->prepareIOSForRecording;
+    record.sessionCategory = prepareForRecording ? 4 : overrideIPodMusic ? 2 : 1;
+    record.mixWithOthers = overrideIPodMusic ? 0 : 1;
+
+    if (m_DSPBufferSize != 0 &&
+        !CheckFMODResult(kit.SetDSPBufferSize(*system, static_cast<unsigned int>(m_DSPBufferSize), kDSPBufferCount),
+                         "FMOD failed to set DSP Buffer size ... "))
+        return false;
+    if (!CheckFMODResult(kit.Init(*system, kKitChannels, flags, &record), "FMOD failed to initialize ... ") ||
+        !CheckFMODResult(kit.SetStreamBufferSize(*system, kStreamBufferBytes, audiokit::kTimeUnitRawBytes),
+                         "FMOD failed to initialize ... "))
+        return false;
+    if (!CheckFMODResult(kit.SetCallback(*system, &DeviceListChanged), "FMOD failed to setup system callbacks ... ") ||
+        !CheckFMODResult(kit.Set3DRolloffCallback(*system, &ChannelRolloff),
+                         "FMOD failed to setup channel callbacks ... "))
+        return false;
+
+    const char* groupsFailed = "FMOD failed to setup channel groups ... ";
+    if (!CheckFMODResult(kit.GetMasterChannelGroup(*system, &masterGroup), groupsFailed) ||
+        !CheckFMODResult(kit.CreateChannelGroup(*system, "FX_IgnoreVol", &fxIgnoreVolume), groupsFailed) ||
+        !CheckFMODResult(kit.CreateChannelGroup(*system, "FX_UseVol", &fxUseVolume), groupsFailed) ||
+        !CheckFMODResult(kit.CreateChannelGroup(*system, "NoFX_IgnoreVol", &noFxIgnoreVolume), groupsFailed) ||
+        !CheckFMODResult(kit.CreateChannelGroup(*system, "NoFX_UseVol", &noFxUseVolume), groupsFailed) ||
+        !CheckFMODResult(kit.AddGroup(*masterGroup, fxIgnoreVolume), groupsFailed) ||
+        !CheckFMODResult(kit.AddGroup(*fxIgnoreVolume, fxUseVolume), groupsFailed) ||
+        !CheckFMODResult(kit.AddGroup(*masterGroup, noFxIgnoreVolume), groupsFailed) ||
+        !CheckFMODResult(kit.AddGroup(*noFxIgnoreVolume, noFxUseVolume), groupsFailed))
+        return false;
+
+    // What the project asks for is now in effect, so the next settings pass does not restart for a mode the
+    // driver could not give.
+    speakerModeInEffect = m_DefaultSpeakerMode;
+    running = true;
+    capturing = capture;
+    return true;
+}
+
+void AudioManager::ReleaseChannelGroups()
+{
+    for (audiokit::ChannelGroup** group : {&fxIgnoreVolume, &noFxIgnoreVolume, &fxUseVolume, &noFxUseVolume})
+    {
+        if (*group != nullptr)
+            (*group)->release();
+        *group = nullptr;
+    }
+    masterGroup = nullptr;
+}
+
+void AudioManager::CloseFMOD()
+{
+    if (system == nullptr)
+        return;
+    if (running && capturing)
+        WriteCapture();
+    ReleaseChannelGroups();
+    for (InstanceID id : AllClipIDs())
+        if (AudioClip* clip = FindClip(id))
+            clip->ReleaseFMODSounds();
+    system->close();
+    running = false;
+    capturing = false;
+}
+
+void AudioManager::RestartFMOD()
+{
+    CloseFMOD();
+    InitFMOD();
+    for (InstanceID id : AllClipIDs())
+    {
+        AudioClip* clip = FindClip(id);
+        if (clip == nullptr)
+            continue;
+        if (clip->HasAudioData())
+            clip->CreateFMODSound();
+        else if (PersistentManager* persistent = PersistentManager::GetGlobal(); persistent != nullptr &&
+                                                                               clip->IsPersistent())
+            persistent->ReloadFromDisk(*clip);
+    }
+}
+
+void AudioManager::OnAfterLoad(int32_t mode)
+{
+    Super::OnAfterLoad(mode);
+    if (!running)
+    {
+        InitFMOD();
+        paused = false;
+        if (!running)
+            return;
+    }
+    if (m_DefaultSpeakerMode != speakerModeInEffect)
+    {
+        RestartFMOD();
+        if (!running)
+            return;
+    }
+    appliedVolume = m_Volume;
+    fxUseVolume->setVolume(appliedVolume);
+    noFxUseVolume->setVolume(appliedVolume);
+    system->set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale);
+}
+
+uint64_t AudioManager::GetDSPClock() const
+{
+    if (!running)
+        return 0;
+    unsigned int high = 0;
+    unsigned int low = 0;
+    system->getDSPClock(&high, &low);
+    return (uint64_t(high) << 32) | low;
+}
+
+void AudioManager::SetPause(bool pause)
+{
+    if (pause == paused)
+        return;
+    paused = pause;
+    const uint64_t clock = GetDSPClock();
+    if (pause)
+        clockAtPause = clock;
+    else
+        pausedClock += clock - clockAtPause;
+}
+
+void AudioManager::Update()
+{
+    if (!running)
+        return;
+    system->update();
+}
+
+void AudioManager::FixedUpdate()
+{
+}
+
+audiokit::Sound* AudioManager::CreateSound(const char* nameOrData, audiokit::CreateSoundExInfo& info, uint32_t mode,
+                                           bool useHardware)
+{
+    if (!running)
+        return nullptr;
+    audiokit::Sound* sound = nullptr;
+    const int result = CreateKitSound(*system, nameOrData, info, mode, useHardware, sound);
+    if (result != audiokit::kOk)
+    {
+        lastErrorText = AudioKitErrorText(result);
+        lastErrorCode = result;
+        return nullptr;
+    }
+    return sound;
+}
+
+bool AudioManager::PlaySound(audiokit::Sound& sound, bool pausedPlay, audiokit::Channel& outChannel)
+{
+    if (!running)
+        return false;
+    const audiokit::Result result = system->playSound(audiokit::kChannelFree, &sound, pausedPlay || paused,
+                                                      &outChannel);
+    if (result == audiokit::kOk)
+        return true;
+    lastErrorText = AudioKitErrorText(result);
+    lastErrorCode = result;
+    outChannel = audiokit::Channel();
+    return false;
+}
+
+void AudioManager::SetKitCalls(AudioKitCalls* calls)
+{
+    gKitCalls = calls;
+}
+
+void AudioManager::SetCaptureSettings(const AudioCaptureSettings& settings)
+{
+    gCapture = settings;
+}
+
+const AudioCaptureSettings& AudioManager::GetCaptureSettings()
+{
+    return gCapture;
+}
+
+bool AudioManager::WriteCapture()
+{
+    if (!capturing)
+        return false;
+    const audiokit::Result result =
+        system != nullptr ? system->writeCaptureWav(gCapture.wavPath.c_str()) : audiokit::kErrUninitialized;
+    if (result == audiokit::kOk)
+        return true;
+    ErrorString(FormatString("The audio capture could not be written to '%s': %s", gCapture.wavPath.c_str(),
+                             AudioKitErrorText(result))
+                    .c_str());
+    return false;
+}
+
+AudioManager* GetAudioManager()
+{
+    Object* manager = GetManagerContext().GetManager(kAudioManagerSlot);
+    return manager != nullptr && manager->GetClassID() == ClassIDs::AudioManager ? static_cast<AudioManager*>(manager)
+                                                                                 : nullptr;
+}
+
+int CreateKitSound(audiokit::System& system, const char* nameOrData, audiokit::CreateSoundExInfo& info, uint32_t mode,
+                   bool useHardware, audiokit::Sound*& outSound)
+{
+    outSound = nullptr;
+    constexpr uint32_t kNameIsNotAPath = audiokit::kModeOpenUser | audiokit::kModeOpenMemory |
+                                         audiokit::kModeOpenMemoryPoint | audiokit::kModeUnicode;
+    std::vector<UTF16> widePath;
+    if ((mode & kNameIsNotAPath) == 0)
+    {
+        if (!UTF8ToUTF16Array(nameOrData != nullptr ? nameOrData : "", widePath))
+            return audiokit::kErrFileNotFound;
+        widePath.push_back(0);
+        widePath.push_back(0);
+        mode |= audiokit::kModeUnicode;
+        nameOrData = reinterpret_cast<const char*>(widePath.data());
+    }
+    if ((mode & audiokit::kModeCreateStream) != 0)
+    {
+        if (info.suggestedSoundType == audiokit::kSoundTypeMpeg)
+            info.suggestedSoundType = audiokit::kSoundTypeAudioQueue;
+        info.decoderPolicy = useHardware ? 0 : 1;
+    }
+    audiokit::Result result = system.createSound(nameOrData, mode, &info, &outSound);
+    if (result == audiokit::kErrFormat)
+    {
+        info.suggestedSoundType = audiokit::kSoundTypeMpeg;
+        result = system.createSound(nameOrData, mode, &info, &outSound);
+    }
+    if (result != audiokit::kOk)
+    {
+        outSound = nullptr;
+        return result;
+    }
+    outSound->setMode(audiokit::kModeLoopOff);
+    return result;
+}
