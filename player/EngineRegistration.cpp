@@ -11,6 +11,7 @@
 #include "object/GlobalCallbacks.h"
 #include "player/InputManager.h"
 #include "player/LevelLoading.h"
+#include "player/PlayerBridge.h"
 #include "player/PlayerModuleCalls.h"
 #include "player/PlayerPrefs.h"
 #include "player/PreloadData.h"
@@ -20,6 +21,8 @@
 #include "player/ScreenManager.h"
 #include "player/ScreenBindings.h"
 #include "player/StandInPhysics.h"
+#include "platform_ios/ScriptMessageQueue.h"
+#include "scripting/DisplayScriptHooks.h"
 #include "render/CameraHooks.h"
 #include "render/CameraRegistry.h"
 #include "render/CullingScene.h"
@@ -151,6 +154,21 @@ void HandOverPlayerClassCallbacks()
     HandOverTextureClassCallbacks();
 }
 
+namespace
+{
+// The iOS layer: the queued native-to-script messages each frame, and the screens scripts see as Display objects,
+// answered by the shell through the bridge.
+void InstallIOSPlatformCalls()
+{
+    SET_PLAYER_MODULE_CALL(dispatchScriptMessages, &DispatchQueuedScriptMessages);
+    DisplayScriptHooks display;
+    display.getDisplaySurfaceSize = &GetDisplaySurfaceSize;
+    display.getDisplaySurfaceBuffers = &GetDisplaySurfaceBuffers;
+    display.requestDisplayRenderingResolution = &RequestDisplayRenderingResolution;
+    SetDisplayScriptHooks(display);
+}
+} // namespace
+
 void InstallPlayerModuleCalls()
 {
     InstallLevelLoadingModuleCalls();
@@ -209,6 +227,7 @@ void InstallPlayerModuleCalls()
     InstallPlayerPrefsForScripts();
     SetTrailClock(&EngineRegistrationTrailClock);
     SetCameraTimeQuery(&EngineRegistrationCameraTime);
+    InstallIOSPlatformCalls();
 }
 
 std::vector<std::string> ListRegisteredClasses()

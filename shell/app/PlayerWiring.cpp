@@ -47,6 +47,36 @@ void WiringUpdateDisplayList()
     UpdateDisplayList(connected);
 }
 
+// The Display script API's screens; the placeholder display (null) answers as the main screen. A pointer the
+// display manager has no connection for is answered as absent, never read.
+const ioskit::Screen* WiringScreenOf(void* screen)
+{
+    return screen != nullptr ? static_cast<const ioskit::Screen*>(screen) : &ioskit::Screen::Main();
+}
+
+bool WiringGetDisplaySurfaceSize(void* screen, int32_t& outWidth, int32_t& outHeight)
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!GetDisplaySystemSize(WiringScreenOf(screen), width, height))
+        return false;
+    outWidth = static_cast<int32_t>(width);
+    outHeight = static_cast<int32_t>(height);
+    return true;
+}
+
+bool WiringGetDisplaySurfaceBuffers(void* screen, RenderSurfaceBase*& outColor, RenderSurfaceBase*& outDepth)
+{
+    return GetDisplayRenderingBuffers(WiringScreenOf(screen), &outColor, &outDepth);
+}
+
+// A negative size from a script asks for nothing larger than 0.
+void WiringRequestDisplayRenderingResolution(void* screen, int32_t width, int32_t height)
+{
+    SetDisplayRenderingResolution(WiringScreenOf(screen), static_cast<uint32_t>(width > 0 ? width : 0),
+                                  static_cast<uint32_t>(height > 0 ? height : 0));
+}
+
 void WiringPrint(const std::string& text)
 {
     if (text.empty())
@@ -177,6 +207,9 @@ void InstallBridgeEngineCalls()
     };
     // The fatal stop after an uncaught script exception: at once, with a status of its own (70), no clean-up.
     shell.fatalStop = [] { std::_Exit(70); };
+    shell.getDisplaySurfaceSize = &WiringGetDisplaySurfaceSize;
+    shell.getDisplaySurfaceBuffers = &WiringGetDisplaySurfaceBuffers;
+    shell.requestDisplayRenderingResolution = &WiringRequestDisplayRenderingResolution;
     SetShellCallbacks(shell);
 }
 
