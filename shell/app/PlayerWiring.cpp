@@ -5,8 +5,10 @@
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GfxDeviceGLES.h"
 #include "kits/ios/Screen.h"
+#include "kits/ios/ScriptMessageFile.h"
 #include "kits/ios/Touch.h"
 #include "platform_ios/GLESContextBridge.h"
+#include "platform_ios/ScriptMessageQueue.h"
 #include "player/InputTrace.h"
 #include "player/PlayerBridge.h"
 #include "player/ScreenManagerIPhone.h"
@@ -281,4 +283,34 @@ void InstallPlayerWiring(const PlayerWiringOptions& options)
     InstallShellModuleCalls();
     InstallScreenServices();
     InstallGraphicsDevices();
+}
+
+void AppendScriptMessageLine(const ioskit::ScriptMessageLine& line)
+{
+    if (line.kind == ioskit::ScriptMessageValueKind::None)
+    {
+        SendScriptMessageFromNative(line.objectPath.c_str(), line.methodName.c_str(), nullptr);
+        return;
+    }
+    // Texts go with their length: a file's text may hold a NUL byte.
+    ScriptMessage message;
+    message.objectName = MakeScriptMessageText(line.objectPath.data(), static_cast<int64_t>(line.objectPath.size()));
+    message.methodName = MakeScriptMessageText(line.methodName.data(), static_cast<int64_t>(line.methodName.size()));
+    switch (line.kind)
+    {
+    case ioskit::ScriptMessageValueKind::Int:
+        message.argument.kind = kScriptMessageArgumentInteger;
+        message.argument.integerValue = line.intValue;
+        break;
+    case ioskit::ScriptMessageValueKind::Float:
+        message.argument.kind = kScriptMessageArgumentFloat;
+        message.argument.floatValue = line.floatValue;
+        break;
+    default:
+        message.argument.kind = kScriptMessageArgumentText;
+        message.argument.text = MakeScriptMessageText(line.text.data(), static_cast<int64_t>(line.text.size()));
+        break;
+    }
+    AppendScriptMessages(GetScriptMessageQueue(), 1, &message);
+    DestroyScriptMessage(message);
 }
