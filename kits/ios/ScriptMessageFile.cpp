@@ -1,20 +1,22 @@
 // ScriptMessageFile: the message file's parser and its replay through a host thread.
 #include "kits/ios/ScriptMessageFile.h"
 
+#include "kits/ios/FileSystem.h"
 #include "kits/ios/TouchScript.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace ioskit
 {
 namespace
 {
+// A file larger than this is not read.
+constexpr size_t kScriptMessageMaxFileBytes = 256u * 1024 * 1024;
+
 std::string ScriptMessageLineError(int32_t line, const std::string& what)
 {
     return "line " + std::to_string(line) + ": " + what;
@@ -175,20 +177,13 @@ bool ParseScriptMessageFile(const std::string& text, std::vector<ScriptMessageLi
 
 bool LoadScriptMessageFile(const std::string& path, std::vector<ScriptMessageLine>& outLines, std::string& outError)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string text;
+    if (!ReadWholeFile(path, text, kScriptMessageMaxFileBytes))
     {
         outError = "cannot be read";
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad())
-    {
-        outError = "cannot be read";
-        return false;
-    }
-    return ParseScriptMessageFile(text.str(), outLines, outError);
+    return ParseScriptMessageFile(text, outLines, outError);
 }
 
 ScriptMessageReplay::ScriptMessageReplay(std::vector<ScriptMessageLine> lines, Deliver deliver)
