@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,27 @@ TEST_F(ScriptMessageQueueTest, TheArrayGrowsByDoublingAndKeepsItsCapacity)
     EXPECT_EQ(GetScriptMessageQueueCount(queue), 0);
     EXPECT_EQ(GetScriptMessageQueueCapacity(queue), grown);
     EXPECT_EQ(Receiver::Record().size(), static_cast<size_t>(fill));
+}
+
+TEST_F(ScriptMessageQueueTest, AnAppendThatMovesTheArrayDuringThePassLosesNothing)
+{
+    // The queue full to its capacity, an echo first: the echo's append grows the array while the echo's own call
+    // runs, so a delivery that kept a reference into the old array would read freed memory (the address
+    // sanitizer's build reports it) or lose the message.
+    ScriptMessageQueue* queue = GetScriptMessageQueue();
+    DispatchCapturing();
+    const int64_t capacity = std::max<int64_t>(GetScriptMessageQueueCapacity(queue), 2);
+    Queue(Text("Hero", "Echo", "grow"));
+    for (int64_t index = 1; index < capacity; ++index)
+        Queue(Int("Hero", "TakeInt", static_cast<int32_t>(index)));
+    ASSERT_EQ(GetScriptMessageQueueCapacity(queue), capacity);
+    EXPECT_EQ(DispatchCapturing(), std::vector<std::string>{});
+    ASSERT_EQ(Receiver::Record().size(), static_cast<size_t>(capacity + 1));
+    EXPECT_EQ(Receiver::Record().front(), "Echo Hero String 'grow'");
+    EXPECT_EQ(Receiver::Record()[1], "TakeInt Hero 1");
+    EXPECT_EQ(Receiver::Record()[static_cast<size_t>(capacity - 1)], "TakeInt Hero " + std::to_string(capacity - 1));
+    EXPECT_EQ(Receiver::Record().back(), "Take Hero String 'echo:grow'");
+    EXPECT_EQ(GetScriptMessageQueueCapacity(queue), capacity * 2);
 }
 
 TEST_F(ScriptMessageQueueTest, BadInputIsDeliveredOrDroppedWithoutHarm)
