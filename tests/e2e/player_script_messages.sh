@@ -72,4 +72,12 @@ refuse "a line over 64 KiB" "$(printf '0.5\tLeft\tOnText\ttext\t%070000d' 0)" 'l
 output="$(cd "$bundle" && timeout 30 ./tavix-player --headless --script-messages "$bundle/none.txt" 2>&1)"
 expect_status "$?" 2 "a missing message file"
 expect_line "tavix-player: bad --script-messages file \"$bundle/none.txt\": cannot be read" "a missing message file"
+# Refused external screens.
+for refused in "1280x720,soon|bad --external-screen value \"1280x720,soon\" (WxH[@scale][,SECONDS], SECONDS from 0)" \
+               "1280x0|bad --external-screen value \"1280x0\" (sizes above 0, scale above 0 and at most 8)" \
+               "1280|bad --external-screen value \"1280\" (WxH or WxH@scale)"; do
+    output="$(cd "$bundle" && timeout 30 ./tavix-player --headless --external-screen "${refused%%|*}" 2>&1)"
+    expect_status "$?" 2 "--external-screen ${refused%%|*}"
+    expect_line "tavix-player: ${refused#*|}" "--external-screen ${refused%%|*}"
+done
 echo "PASS"
