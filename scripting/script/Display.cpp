@@ -15,6 +15,29 @@ void RunDisplayClassConstructor()
 {
     ravlex::RunClassConstructor(ravlex::ClassOf<Display>());
 }
+
+// What one of the size calls answers, into zeroed locals.
+struct DisplaySize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+DisplaySize SizeOf(void (*sizeCall)(void*, int32_t&, int32_t&), void* nativeDisplay)
+{
+    DisplaySize size;
+    sizeCall(nativeDisplay, size.width, size.height);
+    return size;
+}
+
+struct DisplayBuffers {
+    RenderBuffer color;
+    RenderBuffer depth;
+};
+DisplayBuffers BuffersOf(void* nativeDisplay)
+{
+    DisplayBuffers buffers;
+    Display::GetRenderingBuffersImpl(nativeDisplay, buffers.color, buffers.depth);
+    return buffers;
+}
 } // namespace
 
 ravlex::ArrayOf<Display*>* Display::displays = nullptr;
@@ -31,50 +54,32 @@ void Display::StaticConstructor()
 
 int32_t Display::GetRenderingWidth()
 {
-    int32_t width = 0;
-    int32_t height = 0;
-    GetRenderingExtImpl(m_NativeDisplay, width, height);
-    return width;
+    return SizeOf(&Display::GetRenderingExtImpl, m_NativeDisplay).width;
 }
 
 int32_t Display::GetRenderingHeight()
 {
-    int32_t width = 0;
-    int32_t height = 0;
-    GetRenderingExtImpl(m_NativeDisplay, width, height);
-    return height;
+    return SizeOf(&Display::GetRenderingExtImpl, m_NativeDisplay).height;
 }
 
 int32_t Display::GetSystemWidth()
 {
-    int32_t width = 0;
-    int32_t height = 0;
-    GetSystemExtImpl(m_NativeDisplay, width, height);
-    return width;
+    return SizeOf(&Display::GetSystemExtImpl, m_NativeDisplay).width;
 }
 
 int32_t Display::GetSystemHeight()
 {
-    int32_t width = 0;
-    int32_t height = 0;
-    GetSystemExtImpl(m_NativeDisplay, width, height);
-    return height;
+    return SizeOf(&Display::GetSystemExtImpl, m_NativeDisplay).height;
 }
 
 RenderBuffer Display::GetColorBuffer()
 {
-    RenderBuffer color;
-    RenderBuffer depth;
-    GetRenderingBuffersImpl(m_NativeDisplay, color, depth);
-    return color;
+    return BuffersOf(m_NativeDisplay).color;
 }
 
 RenderBuffer Display::GetDepthBuffer()
 {
-    RenderBuffer color;
-    RenderBuffer depth;
-    GetRenderingBuffersImpl(m_NativeDisplay, color, depth);
-    return depth;
+    return BuffersOf(m_NativeDisplay).depth;
 }
 
 void Display::ActivateDisplay()
