@@ -13,6 +13,7 @@
 #include "object/GlobalCallbacks.h"
 #include "player/InputManager.h"
 #include "player/LevelLoading.h"
+#include "player/PlayerBridge.h"
 #include "player/PlayerModuleCalls.h"
 #include "player/PlayerPrefs.h"
 #include "player/PreloadData.h"
@@ -22,6 +23,8 @@
 #include "player/ScreenManager.h"
 #include "player/ScreenBindings.h"
 #include "player/StandInPhysics.h"
+#include "platform_ios/ScriptMessageQueue.h"
+#include "scripting/DisplayScriptHooks.h"
 #include "render/CameraHooks.h"
 #include "render/CameraRegistry.h"
 #include "render/CullingScene.h"
@@ -155,6 +158,21 @@ void HandOverPlayerClassCallbacks()
     SetModuleRegistrar(kAudioModule, &RegisterAudioModule);
 }
 
+namespace
+{
+// The iOS layer: the queued native-to-script messages each frame, and the screens scripts see as Display objects,
+// answered by the shell through the bridge.
+void InstallIOSPlatformCalls()
+{
+    SET_PLAYER_MODULE_CALL(dispatchScriptMessages, &DispatchQueuedScriptMessages);
+    DisplayScriptHooks display;
+    display.getDisplaySurfaceSize = &GetDisplaySurfaceSize;
+    display.getDisplaySurfaceBuffers = &GetDisplaySurfaceBuffers;
+    display.requestDisplayRenderingResolution = &RequestDisplayRenderingResolution;
+    SetDisplayScriptHooks(display);
+}
+} // namespace
+
 void InstallPlayerModuleCalls()
 {
     InstallLevelLoadingModuleCalls();
@@ -213,6 +231,7 @@ void InstallPlayerModuleCalls()
     InstallPlayerPrefsForScripts();
     SetTrailClock(&EngineRegistrationTrailClock);
     SetCameraTimeQuery(&EngineRegistrationCameraTime);
+    InstallIOSPlatformCalls();
 }
 
 std::vector<std::string> ListRegisteredClasses()

@@ -130,6 +130,42 @@ void ShellFatalStop()
         gShellCallbacks.fatalStop();
 }
 
+bool GetDisplaySurfaceSize(void* screen, int32_t& outWidth, int32_t& outHeight)
+{
+    if (gShellCallbacks.getDisplaySurfaceSize == nullptr)
+    {
+        ReportUnsetRequiredHook("getDisplaySurfaceSize");
+        return false;
+    }
+    return gShellCallbacks.getDisplaySurfaceSize(screen, outWidth, outHeight);
+}
+
+bool GetDisplaySurfaceBuffers(void* screen, void*& outColor, void*& outDepth)
+{
+    if (gShellCallbacks.getDisplaySurfaceBuffers == nullptr)
+    {
+        ReportUnsetRequiredHook("getDisplaySurfaceBuffers");
+        return false;
+    }
+    RenderSurfaceBase* color = nullptr;
+    RenderSurfaceBase* depth = nullptr;
+    if (!gShellCallbacks.getDisplaySurfaceBuffers(screen, color, depth))
+        return false;
+    outColor = color;
+    outDepth = depth;
+    return true;
+}
+
+void RequestDisplayRenderingResolution(void* screen, int32_t width, int32_t height)
+{
+    if (gShellCallbacks.requestDisplayRenderingResolution == nullptr)
+    {
+        ReportUnsetRequiredHook("requestDisplayRenderingResolution");
+        return;
+    }
+    gShellCallbacks.requestDisplayRenderingResolution(screen, width, height);
+}
+
 
 bool InitEngineCommandLine(int32_t argc, const char* const* argv)
 {

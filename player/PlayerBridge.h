@@ -57,6 +57,12 @@ struct ShellCallbacks
     void (*notifyFramerateChange)(int32_t framesPerSecond) = nullptr;
     // Ends the process at once: nothing is shut down or saved. Does not return.
     void (*fatalStop)() = nullptr;
+    // The screens behind the Display script API (a screen is the platform's screen object, null for the
+    // placeholder display): the surface's size in pixels and its native buffers, false for a screen without a
+    // display connection; and a rendering-resolution request in pixels.
+    bool (*getDisplaySurfaceSize)(void* screen, int32_t& outWidth, int32_t& outHeight) = nullptr;
+    bool (*getDisplaySurfaceBuffers)(void* screen, RenderSurfaceBase*& outColor, RenderSurfaceBase*& outDepth) = nullptr;
+    void (*requestDisplayRenderingResolution)(void* screen, int32_t width, int32_t height) = nullptr;
 };
 void SetShellCallbacks(const ShellCallbacks& callbacks);
 void NotifyGfxInited();
@@ -64,6 +70,10 @@ void NotifyPresent(const TavixFrameStats& stats);
 void NotifyFramerateChange(int32_t framesPerSecond);
 // The shell's fatal stop; returns only when the shell installed none.
 void ShellFatalStop();
+// The shell's display answers; an unset callback is reported and answers false or does nothing.
+bool GetDisplaySurfaceSize(void* screen, int32_t& outWidth, int32_t& outHeight);
+bool GetDisplaySurfaceBuffers(void* screen, void*& outColor, void*& outDepth);
+void RequestDisplayRenderingResolution(void* screen, int32_t width, int32_t height);
 
 // Start-up, frames and lifecycle. The three start-up functions end the process with status 1 on failure.
 bool InitEngineCommandLine(int32_t argc, const char* const* argv);

@@ -23,6 +23,7 @@ constexpr InternalCallBindingsFile kInternalCallBindingsFiles[] = {
     {"TavixEngineTransform", &RegisterTransformBindings},
     {"TavixEngineInput", &RegisterInputBindings},
     {"TavixEngineTextAsset", &RegisterTextAssetBindings},
+    {"TavixEngineDisplay", &RegisterDisplayBindings},
 };
 
 } // namespace

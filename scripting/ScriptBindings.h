@@ -38,3 +38,4 @@ void RegisterBehaviourBindings();
 void RegisterTransformBindings();
 void RegisterInputBindings();
 void RegisterTextAssetBindings();
+void RegisterDisplayBindings();

@@ -11,6 +11,8 @@
 #include "object/PPtr.h"
 #include "object/Transform.h"
 
+#include "kits/ravlex/Boxing.h"
+
 namespace {
 
 // The cached pointer is trusted for liveness, not for its class: script code may hand any engine object to any
@@ -113,4 +115,14 @@ MonoBehaviour& ScriptingObjectToMonoBehaviourOrThrow(ScriptingObjectPtr object)
 Object& ScriptingObjectToClassIDOrThrow(ScriptingObjectPtr object, int32_t classID)
 {
     return ScriptingObjectOrThrow(object, ScriptingObjectToClassID(object, classID));
+}
+
+ScriptingObjectPtr ScriptingBoxInt32(int32_t value)
+{
+    return ravlex::BoxValue(value);
+}
+
+ScriptingObjectPtr ScriptingBoxSingle(float value)
+{
+    return ravlex::BoxValue(value);
 }

@@ -1,5 +1,5 @@
 // ScriptingObjectConversions: the engine object behind a script object that a binding receives, checked against
-// the class the binding works on.
+// the class the binding works on; plain values boxed as the runtime's own classes.
 #pragma once
 
 #include "scripting/ScriptingTypes.h"
@@ -40,3 +40,7 @@ T& ScriptingObjectToEngineClassOrThrow(ScriptingObjectPtr object)
 {
     return static_cast<T&>(ScriptingObjectToClassIDOrThrow(object, T::kClassID));
 }
+
+// New boxed objects of the class library's System.Int32 and System.Single.
+ScriptingObjectPtr ScriptingBoxInt32(int32_t value);
+ScriptingObjectPtr ScriptingBoxSingle(float value);

@@ -39,40 +39,40 @@ bool TouchScriptPhase(const std::string& text, TouchPhase& out)
     return true;
 }
 
-bool TouchScriptWhen(const std::string& text, TouchScriptStep& step)
+std::string TouchScriptLineError(int32_t line, const std::string& what)
+{
+    return "line " + std::to_string(line) + ": " + what;
+}
+}
+
+bool ParseTimedLineWhen(const std::string& text, bool& outByFrame, double& outSeconds, int64_t& outFrame)
 {
     std::string body = text;
-    step.byFrame = false;
+    outByFrame = false;
     if (!body.empty() && body.front() == 'f')
     {
         body.erase(0, 1);
-        step.byFrame = true;
+        outByFrame = true;
     }
     else if (!body.empty() && body.back() == 'f')
     {
         body.pop_back();
-        step.byFrame = true;
+        outByFrame = true;
     }
     else if (!body.empty() && body.back() == 's')
         body.pop_back();
     double value = 0.0;
     if (!TouchScriptNumber(body, value) || value < 0.0)
         return false;
-    if (step.byFrame)
+    if (outByFrame)
     {
         if (value != std::floor(value) || value < 1.0 || value > 1.0e9)
             return false;
-        step.frame = static_cast<int64_t>(value);
+        outFrame = static_cast<int64_t>(value);
     }
     else
-        step.seconds = value;
+        outSeconds = value;
     return true;
-}
-
-std::string TouchScriptLineError(int32_t line, const std::string& what)
-{
-    return "line " + std::to_string(line) + ": " + what;
-}
 }
 
 bool ParseTouchScript(const std::string& text, std::vector<TouchScriptStep>& outSteps, std::string& outError)
@@ -97,7 +97,7 @@ bool ParseTouchScript(const std::string& text, std::vector<TouchScriptStep>& out
         }
         TouchScriptStep step;
         step.line = number;
-        if (!TouchScriptWhen(words[0], step))
+        if (!ParseTimedLineWhen(words[0], step.byFrame, step.seconds, step.frame))
         {
             outError = TouchScriptLineError(number, "bad time \"" + words[0] + "\" (seconds, or f<frame> from 1)");
             return false;

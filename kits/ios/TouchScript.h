@@ -25,6 +25,10 @@ struct TouchScriptStep
     int32_t line = 0;
 };
 
+// The <when> of a timed line: seconds ("0.5" or "0.5s", 0 or more) or a frame from 1 ("f12" or "12f"). False for
+// any other text; the outputs are then unspecified.
+bool ParseTimedLineWhen(const std::string& text, bool& outByFrame, double& outSeconds, int64_t& outFrame);
+
 // False with "line N: <what is wrong>" in error.
 bool ParseTouchScript(const std::string& text, std::vector<TouchScriptStep>& outSteps, std::string& outError);
 // False with the reason (unreadable file or the parse error).

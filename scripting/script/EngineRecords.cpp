@@ -133,11 +133,6 @@ RAVLEX_DEFINE_CLASS(AnimationEvent, kEngineAssembly, kEngineNamespace, "Animatio
     RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
     RAVLEX_FIELD(m_Source, kPrivate);
 }
-RAVLEX_DEFINE_CLASS(Display, kEngineAssembly, kEngineNamespace, "Display")
-{
-    b.Flags(kRecordFlags);
-    RAVLEX_NATIVE_POINTER_FIELD(m_NativeDisplay);
-}
 
 RAVLEX_DEFINE_CLASS(AssetBundleCreateRequest, kEngineAssembly, kEngineNamespace, "AssetBundleCreateRequest")
 {
@@ -176,7 +171,6 @@ RAVLEX_DEFINE_CLASS(GcScoreData, kEngineAssembly, kGameCenterNamespace, "GcScore
 RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::Event, m_Ptr, 16)
 RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::TextGenerator, m_Ptr, 16)
 RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::AnimationEvent, m_Ptr, 16)
-RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::Display, m_NativeDisplay, 16)
 RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::Particle, m_Velocity, 12)
 RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::Particle, m_Energy, 36)
 RAVLEX_STATIC_ASSERT_OFFSET(TavixEngine::Particle, m_Color, 44)

@@ -147,11 +147,6 @@ struct AnimationEvent : ravlex::Object {
     int32_t m_Source = 0;
 };
 
-// One screen of the device; the native display is null for the placeholder display.
-struct Display : ravlex::Object {
-    void* m_NativeDisplay = nullptr;
-};
-
 // Asset bundle operations.
 struct AssetBundleCreateRequest : AsyncOperation {};
 struct AssetBundleRequest : AsyncOperation {
@@ -218,7 +213,6 @@ RAVLEX_DECLARE_CLASS(TavixEngine::Font)
 RAVLEX_DECLARE_CLASS(TavixEngine::TextSettings)
 RAVLEX_DECLARE_CLASS(TavixEngine::TextGenerator)
 RAVLEX_DECLARE_CLASS(TavixEngine::AnimationEvent)
-RAVLEX_DECLARE_CLASS(TavixEngine::Display)
 RAVLEX_DECLARE_CLASS(TavixEngine::AssetBundleCreateRequest)
 RAVLEX_DECLARE_CLASS(TavixEngine::AssetBundleRequest)
 RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::GameCenter::GcUserProfileData)

@@ -193,12 +193,6 @@ constexpr InternalCallNameFixtureEntry kNamesToCome[] = {
     {"TavixEngineCamera", "TavixEngine.Camera::get_allCamerasCount"},
     {"TavixEngineCamera", "TavixEngine.Camera::GetAllCameras"},
 
-    {"TavixEngineDisplay", "TavixEngine.Display::GetSystemExtImpl"},
-    {"TavixEngineDisplay", "TavixEngine.Display::GetRenderingExtImpl"},
-    {"TavixEngineDisplay", "TavixEngine.Display::GetRenderingBuffersImpl"},
-    {"TavixEngineDisplay", "TavixEngine.Display::SetRenderingResolutionImpl"},
-    {"TavixEngineDisplay", "TavixEngine.Display::ActivateDisplayImpl"},
-
     {"TavixEngineLight", "TavixEngine.Light::INTERNAL_get_color"},
     {"TavixEngineLight", "TavixEngine.Light::INTERNAL_set_color"},
 

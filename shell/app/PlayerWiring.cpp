@@ -5,8 +5,10 @@
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GfxDeviceGLES.h"
 #include "kits/ios/Screen.h"
+#include "kits/ios/ScriptMessageFile.h"
 #include "kits/ios/Touch.h"
 #include "platform_ios/GLESContextBridge.h"
+#include "platform_ios/ScriptMessageQueue.h"
 #include "player/InputTrace.h"
 #include "player/PlayerBridge.h"
 #include "player/ScreenManagerIPhone.h"
@@ -45,6 +47,36 @@ void WiringUpdateDisplayList()
             connected.push_back(screen);
     }
     UpdateDisplayList(connected);
+}
+
+// The Display script API's screens; the placeholder display (null) answers as the main screen. A pointer the
+// display manager has no connection for is answered as absent, never read.
+const ioskit::Screen* WiringScreenOf(void* screen)
+{
+    return screen != nullptr ? static_cast<const ioskit::Screen*>(screen) : &ioskit::Screen::Main();
+}
+
+bool WiringGetDisplaySurfaceSize(void* screen, int32_t& outWidth, int32_t& outHeight)
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!GetDisplaySystemSize(WiringScreenOf(screen), width, height))
+        return false;
+    outWidth = static_cast<int32_t>(width);
+    outHeight = static_cast<int32_t>(height);
+    return true;
+}
+
+bool WiringGetDisplaySurfaceBuffers(void* screen, RenderSurfaceBase*& outColor, RenderSurfaceBase*& outDepth)
+{
+    return GetDisplayRenderingBuffers(WiringScreenOf(screen), &outColor, &outDepth);
+}
+
+// A negative size from a script asks for nothing larger than 0.
+void WiringRequestDisplayRenderingResolution(void* screen, int32_t width, int32_t height)
+{
+    SetDisplayRenderingResolution(WiringScreenOf(screen), static_cast<uint32_t>(width > 0 ? width : 0),
+                                  static_cast<uint32_t>(height > 0 ? height : 0));
 }
 
 void WiringPrint(const std::string& text)
@@ -177,6 +209,9 @@ void InstallBridgeEngineCalls()
     };
     // The fatal stop after an uncaught script exception: at once, with a status of its own (70), no clean-up.
     shell.fatalStop = [] { std::_Exit(70); };
+    shell.getDisplaySurfaceSize = &WiringGetDisplaySurfaceSize;
+    shell.getDisplaySurfaceBuffers = &WiringGetDisplaySurfaceBuffers;
+    shell.requestDisplayRenderingResolution = &WiringRequestDisplayRenderingResolution;
     SetShellCallbacks(shell);
 }
 
@@ -248,4 +283,34 @@ void InstallPlayerWiring(const PlayerWiringOptions& options)
     InstallShellModuleCalls();
     InstallScreenServices();
     InstallGraphicsDevices();
+}
+
+void AppendScriptMessageLine(const ioskit::ScriptMessageLine& line)
+{
+    if (line.kind == ioskit::ScriptMessageValueKind::None)
+    {
+        SendScriptMessageFromNative(line.objectPath.c_str(), line.methodName.c_str(), nullptr);
+        return;
+    }
+    // Texts go with their length: a file's text may hold a NUL byte.
+    ScriptMessage message;
+    message.objectName = MakeScriptMessageText(line.objectPath.data(), static_cast<int64_t>(line.objectPath.size()));
+    message.methodName = MakeScriptMessageText(line.methodName.data(), static_cast<int64_t>(line.methodName.size()));
+    switch (line.kind)
+    {
+    case ioskit::ScriptMessageValueKind::Int:
+        message.argument.kind = kScriptMessageArgumentInteger;
+        message.argument.integerValue = line.intValue;
+        break;
+    case ioskit::ScriptMessageValueKind::Float:
+        message.argument.kind = kScriptMessageArgumentFloat;
+        message.argument.floatValue = line.floatValue;
+        break;
+    default:
+        message.argument.kind = kScriptMessageArgumentText;
+        message.argument.text = MakeScriptMessageText(line.text.data(), static_cast<int64_t>(line.text.size()));
+        break;
+    }
+    AppendScriptMessages(GetScriptMessageQueue(), 1, &message);
+    DestroyScriptMessage(message);
 }

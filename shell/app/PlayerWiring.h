@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+namespace ioskit
+{
+struct ScriptMessageLine;
+}
+
 struct PlayerWiringOptions
 {
     // Each frame's input (touches, emulated mouse keys, position and events) and its game time on stdout.
@@ -21,3 +26,7 @@ struct PlayerRunSummary
     double gameTime = 0.0;
 };
 const PlayerRunSummary& GetPlayerRunSummary();
+
+// A line of a host message file, appended to the engine's message queue on the calling thread: a line without a
+// kind through SendScriptMessageFromNative with a null argument, the others as one message of their kind.
+void AppendScriptMessageLine(const ioskit::ScriptMessageLine& line);

@@ -13,6 +13,10 @@
 //   --lose-context-at-frame N
 //                          after N frames ran, empties the OpenGL ES context as a context loss would; the device
 //                          rebuilds what the engine holds before the next frame draws
+//   --script-messages FILE appends the file's timed messages for scene objects' scripts from a host thread
+//   --external-screen WxH[@scale][,SECONDS]
+//                          connects an external screen of that size in points at SECONDS on the host clock after
+//                          launch (at launch without them)
 //   --input-trace          prints each frame's input (touches, emulated mouse) and game time
 //   --window               opens a host window (the default when a display exists); --headless opens none
 //   --bundle FOLDER        plays FOLDER/Data instead of the Data folder beside the program
@@ -41,6 +45,8 @@
 #include "kits/ios/HostWindow.h"
 #include "kits/ios/NotificationCenter.h"
 #include "kits/ios/RunLoop.h"
+#include "kits/ios/Screen.h"
+#include "kits/ios/ScriptMessageFile.h"
 #include "kits/ios/Touch.h"
 #include "kits/ios/TouchScript.h"
 #include "kits/ravlex/MetadataFile.h"
@@ -126,6 +132,23 @@ void ReplayTouchScript(ioskit::TouchScriptReplay& replay)
                    ioskit::TouchScreen::Main());
 }
 
+// Every message line due by now goes to the replay's host thread, which appends it; the turn waits for that.
+void ReplayScriptMessages(ioskit::ScriptMessageReplay& replay, double launchSeconds)
+{
+    if (replay.Finished())
+        return;
+    replay.Advance(ioskit::RunLoop::Main().Now() - launchSeconds, GetPlayerRunSummary().framesRun);
+}
+
+void ConnectExternalScreen(const ioskit::ScreenDesc& desc)
+{
+    ioskit::Screen::Connect(desc);
+    std::fprintf(stderr, "tavix-player: an external screen of %dx%d pixels connected at host time %.6f s, after %llu frames\n",
+                 ioskit::PixelsForPoints(desc.boundsPoints.width, desc.scale),
+                 ioskit::PixelsForPoints(desc.boundsPoints.height, desc.scale), ioskit::HostSeconds(),
+                 static_cast<unsigned long long>(GetPlayerRunSummary().framesRun));
+}
+
 // The resolution request goes in once the engine runs, through the bridge call a script's request takes.
 void RequestResolutionOnce(uint32_t width, uint32_t height)
 {
@@ -187,6 +210,10 @@ struct PlayerCommandLine
     bool listClasses = false;
     std::string scriptMetadataPath;     // set: write the script metadata file there and exit
     std::unique_ptr<ioskit::TouchScriptReplay> touchScript;
+    std::unique_ptr<ioskit::ScriptMessageReplay> scriptMessages;
+    bool externalScreen = false;
+    ioskit::ScreenDesc externalScreenDesc;
+    double externalScreenSeconds = -1.0; // below 0: connected at launch
     int64_t loseContextAtFrame = -1;    // -1: the context is never emptied
     uint32_t requestedWidth = 0;        // 0: no resolution request
     uint32_t requestedHeight = 0;
@@ -203,6 +230,14 @@ const char kPlayerUsage[] =
     "  --frame-clock SECONDS  the game's clock advances by exactly SECONDS per display-link firing\n"
     "  --screenshot PATH      at termination, the main view's last presented frame as a PNG\n"
     "  --touch-script FILE    replay the file's timed touches through the host's touch screen\n"
+    "  --script-messages FILE\n"
+    "                         append the file's timed messages for scripts from a host thread; one a line,\n"
+    "                         tab-separated: <when> <object path> <method> [<kind> <value>], <when> as in a\n"
+    "                         touch script (seconds since launch or f<frame>), <kind> text, int or float\n"
+    "                         (text escapes \\t \\n \\\\); no kind sends a text message with a null argument\n"
+    "  --external-screen WxH[@scale][,SECONDS]\n"
+    "                         connect an external screen of WxH points at SECONDS after launch (at launch\n"
+    "                         without them)\n"
     "  --request-resolution WxH\n"
     "                         once the engine runs, ask for that rendering resolution in pixels\n"
     "  --lose-context-at-frame N\n"
@@ -218,20 +253,22 @@ const char kPlayerUsage[] =
     "  --list-classes         print the engine classes this player registers, then exit\n"
     "  --help                 print this text, then exit\n";
 
-std::string ParseScreen(const char* text, ioskit::DeviceFacts& device)
+// A screen's size in points and its scale, as "WxH" or "WxH@scale" with nothing else around it; the scale keeps
+// its value when none is given. The reason it is refused, or empty.
+std::string ParseScreenSize(const std::string& text, const char* option, int& outWidth, int& outHeight, float& inOutScale)
 {
-    // "WxH" or "WxH@scale", nothing else around it.
-    const std::string badForm = FormatString("bad --screen value \"%s\" (WxH or WxH@scale)", text);
+    const std::string badForm = FormatString("bad %s value \"%s\" (WxH or WxH@scale)", option, text.c_str());
+    const char* start = text.c_str();
     char* end = nullptr;
     errno = 0;
-    const long width = std::strtol(text, &end, 10);
-    if (end == text || *end != 'x')
+    const long width = std::strtol(start, &end, 10);
+    if (end == start || *end != 'x')
         return badForm;
     const char* heightText = end + 1;
     const long height = std::strtol(heightText, &end, 10);
     if (end == heightText || (*end != '\0' && *end != '@'))
         return badForm;
-    float scale = device.screenScale;
+    float scale = inOutScale;
     if (*end == '@')
     {
         const char* scaleText = end + 1;
@@ -240,12 +277,26 @@ std::string ParseScreen(const char* text, ioskit::DeviceFacts& device)
             return badForm;
     }
     if (errno == ERANGE || width <= 0 || height <= 0 || !(scale > 0.0f) || scale > 8.0f)
-        return FormatString("bad --screen value \"%s\" (sizes above 0, scale above 0 and at most 8)", text);
+        return FormatString("bad %s value \"%s\" (sizes above 0, scale above 0 and at most 8)", option, text.c_str());
     const int widthPixels = ioskit::PixelsForPoints(static_cast<double>(width), scale);
     const int heightPixels = ioskit::PixelsForPoints(static_cast<double>(height), scale);
     if (widthPixels > kMaxScreenPixels || heightPixels > kMaxScreenPixels)
-        return FormatString("--screen %s is %dx%d pixels, above the device's limit of %d pixels a side", text,
+        return FormatString("%s %s is %dx%d pixels, above the device's limit of %d pixels a side", option, text.c_str(),
                             widthPixels, heightPixels, kMaxScreenPixels);
+    outWidth = static_cast<int>(width);
+    outHeight = static_cast<int>(height);
+    inOutScale = scale;
+    return {};
+}
+
+std::string ParseScreen(const char* text, ioskit::DeviceFacts& device)
+{
+    int width = 0;
+    int height = 0;
+    float scale = device.screenScale;
+    std::string reason = ParseScreenSize(text, "--screen", width, height, scale);
+    if (!reason.empty())
+        return reason;
     device.screenWidthPoints = static_cast<int32_t>(width);
     device.screenHeightPoints = static_cast<int32_t>(height);
     device.screenScale = scale;
@@ -354,6 +405,43 @@ void WriteAudioCaptureAtTermination()
         audio->WriteCapture();
 }
 
+std::string ParseScriptMessages(const char* path, PlayerCommandLine& commandLine)
+{
+    std::vector<ioskit::ScriptMessageLine> lines;
+    std::string error;
+    if (!ioskit::LoadScriptMessageFile(path, lines, error))
+        return FormatString("bad --script-messages file \"%s\": %s", path, error.c_str());
+    commandLine.scriptMessages = std::make_unique<ioskit::ScriptMessageReplay>(std::move(lines), &AppendScriptMessageLine);
+    return {};
+}
+
+std::string ParseExternalScreen(const char* text, PlayerCommandLine& commandLine)
+{
+    const std::string value = text;
+    const size_t comma = value.find(',');
+    if (comma != std::string::npos)
+    {
+        const std::string secondsText = value.substr(comma + 1);
+        char* end = nullptr;
+        const double seconds = std::strtod(secondsText.c_str(), &end);
+        if (secondsText.empty() || end != secondsText.c_str() + secondsText.size() || !(seconds >= 0.0) ||
+            seconds > 1.0e6)
+            return FormatString("bad --external-screen value \"%s\" (WxH[@scale][,SECONDS], SECONDS from 0)", text);
+        commandLine.externalScreenSeconds = seconds;
+    }
+    int width = 0;
+    int height = 0;
+    float scale = 1.0f;
+    std::string reason = ParseScreenSize(value.substr(0, comma), "--external-screen", width, height, scale);
+    if (!reason.empty())
+        return reason;
+    commandLine.externalScreen = true;
+    commandLine.externalScreenDesc.name = "External";
+    commandLine.externalScreenDesc.boundsPoints = ioskit::Size{static_cast<double>(width), static_cast<double>(height)};
+    commandLine.externalScreenDesc.scale = scale;
+    return {};
+}
+
 // One row per host option. A new option is one more row; its parser returns the reason it refuses the value.
 struct PlayerOption
 {
@@ -375,6 +463,8 @@ const PlayerOption kPlayerOptions[] = {
          return c.screenshotPath.empty() ? std::string("--screenshot needs a file path") : std::string();
      }},
     {"--touch-script", true, &ParseTouchScript},
+    {"--script-messages", true, &ParseScriptMessages},
+    {"--external-screen", true, &ParseExternalScreen},
     {"--input-trace", false,
      [](const char*, PlayerCommandLine& c) { c.wiring.inputTrace = true; return std::string(); }},
     {"--window", false, [](const char*, PlayerCommandLine& c) { c.windowChoice = 1; return std::string(); }},
@@ -523,6 +613,24 @@ int main(int argc, char** argv)
     {
         const int64_t frame = commandLine.loseContextAtFrame;
         ioskit::RunLoop::Main().AddTurnEndObserver([frame] { LoseContextOnce(frame); });
+    }
+    if (commandLine.scriptMessages != nullptr)
+    {
+        // Timers at the lines' times, so a line's append happens at its moment; the turn ends catch frame lines.
+        ioskit::ScriptMessageReplay* replay = commandLine.scriptMessages.get();
+        const double launch = ioskit::RunLoop::Main().Now();
+        for (double seconds : replay->DueSeconds())
+            ioskit::RunLoop::Main().PerformAfterDelay(seconds, [replay, launch] { ReplayScriptMessages(*replay, launch); });
+        ioskit::RunLoop::Main().AddTurnEndObserver([replay, launch] { ReplayScriptMessages(*replay, launch); });
+    }
+    if (commandLine.externalScreen)
+    {
+        const ioskit::ScreenDesc desc = commandLine.externalScreenDesc;
+        if (commandLine.externalScreenSeconds < 0.0)
+            ConnectExternalScreen(desc);
+        else
+            ioskit::RunLoop::Main().PerformAfterDelay(commandLine.externalScreenSeconds,
+                                                      [desc] { ConnectExternalScreen(desc); });
     }
     if (commandLine.touchScript != nullptr)
     {

@@ -196,7 +196,6 @@ const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
     {"networkManagersOnQuit", kNoNetwork},
     {"completeIOSAsyncOperation", "no platform asynchronous operation (store, game centre) is built"},
     {"runGameCenterCallback", "the game centre is not built"},
-    {"dispatchScriptMessages", "script message queues (network views) are not built"},
 };
 
 void ExpectOnlyListedUnset(const std::vector<Entry>& entries, const std::map<std::string, std::string>& allowed)
