@@ -59,28 +59,12 @@ enum KitStoredForm : int32_t
     kStoredSquareRoot = 2,
 };
 
-void PhysicsManagerFixedUpdateHook()
+// A frame hook: the step of the manager in slot 9, when there is one.
+template <void (PhysicsManager::*Step)()>
+void PhysicsManagerHook()
 {
     if (PhysicsManager* manager = GetPhysicsManager())
-        manager->FixedUpdate();
-}
-
-void PhysicsManagerPreStepHook()
-{
-    if (PhysicsManager* manager = GetPhysicsManager())
-        manager->RestoreBodyPoses();
-}
-
-void PhysicsManagerInterpolateHook()
-{
-    if (PhysicsManager* manager = GetPhysicsManager())
-        manager->Interpolate();
-}
-
-void PhysicsManagerZeroTimeHook()
-{
-    if (PhysicsManager* manager = GetPhysicsManager())
-        manager->SimulateZeroTime();
+        (manager->*Step)();
 }
 
 void InstallPhysicsFrameEntries(const PhysicsFrameEntries& entries)
@@ -519,10 +503,10 @@ void PhysicsManager::InitializeClass()
         CreatePhysicsScenes(kit);
     }
     PhysicsFrameEntries entries;
-    entries.simulate = &PhysicsManagerFixedUpdateHook;
-    entries.preStep = &PhysicsManagerPreStepHook;
-    entries.interpolate = &PhysicsManagerInterpolateHook;
-    entries.timeStopped = &PhysicsManagerZeroTimeHook;
+    entries.simulate = &PhysicsManagerHook<&PhysicsManager::FixedUpdate>;
+    entries.preStep = &PhysicsManagerHook<&PhysicsManager::RestoreBodyPoses>;
+    entries.interpolate = &PhysicsManagerHook<&PhysicsManager::Interpolate>;
+    entries.timeStopped = &PhysicsManagerHook<&PhysicsManager::SimulateZeroTime>;
     InstallPhysicsFrameEntries(entries);
     GetGlobalCallbackLists()[kAfterPreviousLevelUnloadedCallbacks].Register(&PhysicsManager::RecreateSceneIfEmpty);
 }

@@ -550,57 +550,35 @@ void Rigidbody::OnTransformChanged(int32_t changeMask)
     const bool asMove = (changeMask & kChangedAsMove) != 0;
     const bool wholePose = ((changeMask & kChangedPosition) != 0 && (changeMask & kChangedRotation) != 0) ||
                            (changeMask & kChangedWholePose) != 0;
+    // A kinematic actor is moved (or placed, when the change is no move) and then follows the transform; a
+    // simulated one is placed, and is not interpolated until the next step.
+    auto apply = [&](auto place, auto move) {
+        if (kinematic)
+        {
+            if (asMove)
+                move();
+            else
+                place();
+            kinematicPose = 1;
+            return;
+        }
+        place();
+        if (interpolationNode != nullptr)
+            interpolationNode->skip = 1;
+    };
     if (wholePose)
     {
         const physkit::Pose pose = MakePose(position, rotation);
-        if (kinematic)
-        {
-            if (asMove)
-                actor->moveGlobalPose(pose);
-            else
-                actor->setGlobalPose(pose);
-            kinematicPose = 1;
-        }
-        else
-        {
-            actor->setGlobalPose(pose);
-            if (interpolationNode != nullptr)
-                interpolationNode->skip = 1;
-        }
+        apply([&] { actor->setGlobalPose(pose); }, [&] { actor->moveGlobalPose(pose); });
     }
     else if ((changeMask & kChangedRotation) != 0)
     {
-        if (kinematic)
-        {
-            if (asMove)
-                actor->moveGlobalOrientationQuat(ToKit(rotation));
-            else
-                actor->setGlobalOrientationQuat(ToKit(rotation));
-            kinematicPose = 1;
-        }
-        else
-        {
-            actor->setGlobalOrientationQuat(ToKit(rotation));
-            if (interpolationNode != nullptr)
-                interpolationNode->skip = 1;
-        }
+        apply([&] { actor->setGlobalOrientationQuat(ToKit(rotation)); },
+              [&] { actor->moveGlobalOrientationQuat(ToKit(rotation)); });
     }
     else if ((changeMask & kChangedPosition) != 0)
     {
-        if (kinematic)
-        {
-            if (asMove)
-                actor->moveGlobalPosition(ToKit(position));
-            else
-                actor->setGlobalPosition(ToKit(position));
-            kinematicPose = 1;
-        }
-        else
-        {
-            actor->setGlobalPosition(ToKit(position));
-            if (interpolationNode != nullptr)
-                interpolationNode->skip = 1;
-        }
+        apply([&] { actor->setGlobalPosition(ToKit(position)); }, [&] { actor->moveGlobalPosition(ToKit(position)); });
     }
 }
 
