@@ -22,6 +22,7 @@ class Scene;
 class PhysicMaterial;
 class Rigidbody;
 
+// References to physic materials name the class-ID table's number while the material class is only declared.
 template <>
 struct ReferencedClassID<PhysicMaterial>
 {
