@@ -151,11 +151,10 @@ void Rigidbody::ReleaseActor(bool reattach)
 {
     // Shapes on the actor belong to colliders, which re-attach themselves once they exist.
     (void)reattach;
-    if (actor != nullptr)
-    {
+    // After the physics shutdown the kit has freed every actor with its scenes: there is nothing left to release.
+    if (actor != nullptr && GetPhysicsSDK() != nullptr)
         actor->getScene().releaseActor(*actor);
-        actor = nullptr;
-    }
+    actor = nullptr;
     if (interpolationNode != nullptr)
     {
         UnlinkListNode(*interpolationNode);

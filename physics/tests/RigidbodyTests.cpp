@@ -337,3 +337,18 @@ TEST_F(RigidbodyTest, NonFiniteValuesAreRefusedByTheKitAndTheBodyStaysFinite)
     EXPECT_TRUE(IsFiniteVector(body->GetPosition()));
 }
 } // namespace
+
+namespace
+{
+TEST_F(RigidbodyTest, ABodyOutlivingThePhysicsShutdownGoesWithoutTouchingTheKit)
+{
+    GameObject* ball = MakeGameObject("Ball", Vector3f(0, 1, 0));
+    Rigidbody* body = AddBody(ball, Rigidbody::kInterpolate);
+    ASSERT_NE(body->GetActor(), nullptr);
+    // The kit and its scenes go first, as when a tool keeps objects past the engine's class cleanup.
+    PhysicsManager::CleanupClass();
+    EXPECT_EQ(GetPhysicsSDK(), nullptr);
+    DeleteObjectNow(body);
+    EXPECT_EQ(FindLoadedObject(created.back()), nullptr);
+}
+} // namespace
