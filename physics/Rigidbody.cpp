@@ -453,36 +453,33 @@ void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
         actor->setAngularVelocity(ToKit(velocity));
 }
 
-void Rigidbody::SetPosition(const Vector3f& position)
+template <class Place, class Move>
+void Rigidbody::Teleport(const Place& place, const Move& move)
 {
     if (actor == nullptr)
         return;
     if (actor->isKinematic())
     {
-        actor->setGlobalPosition(ToKit(position));
-        actor->moveGlobalPosition(ToKit(position));
+        place();
+        move();
         kinematicPose = 0;
         return;
     }
     if (interpolationNode != nullptr)
         interpolationNode->skip = 1;
-    actor->setGlobalPosition(ToKit(position));
+    place();
+}
+
+void Rigidbody::SetPosition(const Vector3f& position)
+{
+    const physkit::Vec3 target = ToKit(position);
+    Teleport([&] { actor->setGlobalPosition(target); }, [&] { actor->moveGlobalPosition(target); });
 }
 
 void Rigidbody::SetRotation(const Quaternionf& rotation)
 {
-    if (actor == nullptr)
-        return;
-    if (actor->isKinematic())
-    {
-        actor->setGlobalOrientationQuat(ToKit(rotation));
-        actor->moveGlobalOrientationQuat(ToKit(rotation));
-        kinematicPose = 0;
-        return;
-    }
-    if (interpolationNode != nullptr)
-        interpolationNode->skip = 1;
-    actor->setGlobalOrientationQuat(ToKit(rotation));
+    const physkit::Quat target = ToKit(rotation);
+    Teleport([&] { actor->setGlobalOrientationQuat(target); }, [&] { actor->moveGlobalOrientationQuat(target); });
 }
 
 void Rigidbody::MovePosition(const Vector3f& position)

@@ -113,6 +113,10 @@ public:
     void OnAnimatorMoveBuiltin(RootMotionMessageData& motion);
 
 private:
+    // Kinematic: placed and moved there, following the transform no more; simulated: placed, and not interpolated
+    // until the next step.
+    template <class Place, class Move>
+    void Teleport(const Place& place, const Move& move);
     void UpdateInterpolationNode();
     void ApplyEventMaskGroup(uint32_t gameObjectEventMask);
 
