@@ -74,6 +74,18 @@ public:
         const uint32_t bit = static_cast<uint32_t>(classID + messageIndex * m_ClassCount);
         return (m_ClassBits[bit >> 5] >> (bit & 31)) & 1u;
     }
+    // Switches one (class, message) bit, for a module that mutes a class's handler for a while; the handler
+    // itself stays registered. Out-of-range pairs are ignored.
+    void SetMessageCallback(int32_t classID, int32_t messageIndex, bool enabled)
+    {
+        if (classID < 0 || classID >= m_ClassCount || messageIndex < 0 || messageIndex >= m_MessageCount)
+            return;
+        const uint32_t bit = static_cast<uint32_t>(classID + messageIndex * m_ClassCount);
+        if (enabled)
+            m_ClassBits[bit >> 5] |= 1u << (bit & 31);
+        else
+            m_ClassBits[bit >> 5] &= ~(1u << (bit & 31));
+    }
     bool WillHandle(Object* receiver, int32_t classID, int32_t messageIndex) const;
     void HandleMessage(Object* receiver, int32_t classID, int32_t messageIndex, MessageData& data) const
     {

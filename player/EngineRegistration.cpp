@@ -11,6 +11,7 @@
 #include "object/ClassRegistry.h"
 #include "object/ModuleRegistration.h"
 #include "object/GlobalCallbacks.h"
+#include "object/ModuleRegistration.h"
 #include "player/InputManager.h"
 #include "player/LevelLoading.h"
 #include "player/PlayerBridge.h"
@@ -22,7 +23,6 @@
 #include "player/iPhoneUtilities.h"
 #include "player/ScreenManager.h"
 #include "player/ScreenBindings.h"
-#include "player/StandInPhysics.h"
 #include "platform_ios/ScriptMessageQueue.h"
 #include "scripting/DisplayScriptHooks.h"
 #include "render/CameraHooks.h"
@@ -40,6 +40,10 @@
 #include "scripting/MonoManager.h"
 #include "scripting/TextAsset.h"
 #include "persistence/BuiltinAssetRegistry.h"
+#include "physics/PhysicsHooks.h"
+#include "physics/PhysicsManager.h"
+#include "physics/PhysicsModule.h"
+#include "player/FrameHooks.h"
 #include "persistence/PlayerSettings.h"
 #include "persistence/QualitySettings.h"
 #include "persistence/SerializeClasses.h"
@@ -128,6 +132,40 @@ SlotTexture* EngineRegistrationFindSlotTexture(int32_t instanceID)
     Object* object = CheckReferencedClass(ResolveObjectRef(instanceID), ClassIDs::Texture);
     return object != nullptr ? static_cast<Texture*>(object) : nullptr;
 }
+// The 3D physics module reads the game clock through these and fills its four entries of the frame.
+template <auto Read>
+auto EngineRegistrationPhysicsClock()
+{
+    const TimeManager* time = TimeManager::Instance();
+    return time != nullptr ? (time->*Read)() : decltype((time->*Read)()){};
+}
+
+void EngineRegistrationInstallPhysicsFrameEntries(const PhysicsFrameEntries& entries)
+{
+    SetFrameHook(kFrameHookPhysicsSimulate, entries.simulate);
+    SetFrameHook(kFrameHookPhysicsPreStep, entries.preStep);
+    SetFrameHook(kFrameHookPhysicsInterpolate, entries.interpolate);
+    SetFrameHook(kFrameHookPhysicsTimeStopped, entries.timeStopped);
+}
+
+void EngineRegistrationInstallPhysicsHooks()
+{
+    PhysicsPlayerHooks hooks;
+    hooks.time.fixedDeltaTime = &EngineRegistrationPhysicsClock<&TimeManager::GetFixedDeltaTime>;
+    hooks.time.curTime = &EngineRegistrationPhysicsClock<&TimeManager::GetCurTime>;
+    hooks.time.fixedTime = &EngineRegistrationPhysicsClock<&TimeManager::GetFixedTime>;
+    hooks.time.deltaTime = &EngineRegistrationPhysicsClock<&TimeManager::GetDeltaTime>;
+    hooks.installFrameEntries = &EngineRegistrationInstallPhysicsFrameEntries;
+    SetPhysicsPlayerHooks(hooks);
+}
+
+// A loaded level's bodies meet the manager's settings again (finish loading, mode 0).
+void EngineRegistrationFinishPhysicsLoading()
+{
+    if (PhysicsManager* manager = GetPhysicsManager())
+        manager->OnAfterLoad(0);
+}
+
 // The render stack's bindings, and the screen's, which live with the player.
 void EngineRegistrationRegisterRenderScriptBindings()
 {
@@ -156,6 +194,8 @@ void HandOverPlayerClassCallbacks()
     HandOverTextureClassCallbacks();
     // The audio module: the audio manager and clips, and its IAudio.
     SetModuleRegistrar(kAudioModule, &RegisterAudioModule);
+    // 3D physics: its classes come through the module table, for the player and the data tool alike.
+    SetModuleRegistrar(kPhysicsModule, &RegisterPhysicsModule);
 }
 
 namespace
@@ -210,8 +250,10 @@ void InstallPlayerModuleCalls()
     SET_PLAYER_MODULE_CALL(updateAllSkinning, &EngineRegistrationUpdateAllSkinning);
     // An additive level's lightmaps join the scene's, its renderers' lightmap indices moved past the present ones.
     SET_PLAYER_MODULE_CALL(mergeAdditiveLightmaps, &MergeAdditiveLightmaps);
-    // Until the engine has its own 3D physics, skinned cloth steps in the frame's cloth hook.
-    InstallStandInPhysics();
+    // 3D physics: the game clock and the frame hooks its manager fills at start-up, and the level loader's
+    // finish-loading step.
+    EngineRegistrationInstallPhysicsHooks();
+    SET_PLAYER_MODULE_CALL(finishPhysicsLoading, &EngineRegistrationFinishPhysicsLoading);
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);

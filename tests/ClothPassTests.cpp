@@ -22,7 +22,7 @@
 #include "player/EngineRegistration.h"
 #include "player/FrameHooks.h"
 #include "player/PlayerModuleCalls.h"
-#include "player/StandInPhysics.h"
+#include "tests/StandInPhysics.h"
 #include "render/Mesh.h"
 #include "render/SkinnedMeshRenderer.h"
 #include "tests/FirstLevelTest.h"
@@ -62,11 +62,13 @@ protected:
         SetMainGfxDevice(device.get());
         SetPlayerModuleCalls({});
         InstallPlayerModuleCalls();
+        replacedPhysics = InstallStandInPhysics();
         physics = GetStandInPhysics();
     }
     void TearDown() override
     {
         ClearFrameHooks();
+        SetPhysicsInterface(replacedPhysics);
         // The module outlives the test: it keeps no cloth of this test's renderers.
         if (physics != nullptr)
             physics->DetachAllCloths();
@@ -103,10 +105,11 @@ protected:
     }
 
     StandInPhysics* physics = nullptr;
+    IPhysics* replacedPhysics = nullptr;
 };
 } // namespace
 
-TEST_F(ClothPassTest, ThePlayerInstallsTheStandInAsPhysicsModuleAndItsClothStepInTheFrame)
+TEST_F(ClothPassTest, TheStandInInstalledAsPhysicsModuleStepsItsClothInTheFrame)
 {
     ASSERT_NE(physics, nullptr);
     EXPECT_EQ(GetPhysicsInterface(), physics);

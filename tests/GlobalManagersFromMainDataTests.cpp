@@ -85,10 +85,11 @@ TEST_F(GlobalManagersFromMainDataTest, ManagersLoadFromTheBuiltFileAndMissingOne
               2);
     const Object* preloadedGraphics = GetManagerContext().GetManager(kGraphicsSettingsSlot);
 
-    // Then every global manager: the preloaded ones stay, the file's others load, the one it lacks is made.
+    // Then every global manager: the preloaded ones stay, the file's others load, the ones it lacks are made.
     LogCapture capture;
     EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");
-    EXPECT_EQ(capture.Texts(), std::vector<std::string>{"Loading manager failed, creating from code 98\n"});
+    EXPECT_EQ(capture.Texts(), (std::vector<std::string>{"Loading manager failed, creating from code 98\n",
+                                                         "Loading manager failed, creating from code 55\n"}));
 
     ManagerContext& context = GetManagerContext();
     EXPECT_EQ(context.GetManager(kGraphicsSettingsSlot), preloadedGraphics);

@@ -807,7 +807,9 @@ void Actor::raiseBodyFlag(uint32_t flags)
         world->addRigidBody(m_Body);
     }
     applyFlagsToBody();
-    wake(kDefaultWakeCounter);
+    // Freezing axes holds a body still: it needs no waking for that.
+    if ((flags & ~uint32_t(kBodyFrozen)) != 0)
+        wake(kDefaultWakeCounter);
 }
 
 void Actor::clearBodyFlag(uint32_t flags)

@@ -12,8 +12,9 @@
 //   actor refuses them.
 // - Kinematic actors follow moveGlobalPose and its kin: the target is reached at the end of the next step, and
 //   during it the actor moves with the implied velocity, pushing dynamic bodies. setGlobalPose teleports.
-// - Waking: wakeUp, setGlobalPose and its kin, setting a velocity, adding a force with wake-up, and changing any
-//   body flag wake a body (with kDefaultWakeCounter unless wakeUp names a counter). Releasing a shape or an actor
+// - Waking: wakeUp, setGlobalPose and its kin, setting a velocity, adding a force with wake-up, clearing a body
+//   flag and raising one other than the frozen axes wake a body (with kDefaultWakeCounter unless wakeUp names a
+//   counter). Releasing a shape or an actor
 //   wakes the bodies that touched it; changing the scene's group table wakes every body.
 // - Body flags: kBodyDisableGravity, kBodyFrozenPosX..kBodyFrozenRotZ (world axes), kBodyKinematic. Bits 0x100 and
 //   0x800 (set in the default description) are kept and read back; the kit's sleep test is always the velocity test.

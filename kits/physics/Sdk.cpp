@@ -20,6 +20,7 @@ namespace
 {
 std::atomic<Allocator*> g_Allocator{nullptr};
 std::atomic<Sdk*> g_Sdk{nullptr};
+std::atomic<bool> g_SdkRefused{false};
 
 void* BulletAllocate(size_t sizeBytes)
 {
@@ -95,6 +96,12 @@ Sdk* createSdk(uint32_t version, Allocator& allocator, ErrorStream& errorStream,
         errorStream.reportError(ErrorCode::InvalidParameter, "createSdk: wrong version number", __FILE__, __LINE__);
         return nullptr;
     }
+    if (g_SdkRefused.load(std::memory_order_acquire))
+    {
+        errorStream.reportError(ErrorCode::InternalError, "createSdk: the physics SDK is not available", __FILE__,
+                                __LINE__);
+        return nullptr;
+    }
     Sdk* expected = nullptr;
     // Claim the one slot first, so two threads cannot both install hooks.
     static Sdk s_Claim;
@@ -129,12 +136,14 @@ Sdk* createSdk(uint32_t version, Allocator& allocator, ErrorStream& errorStream,
         {kParamJointSpringSolver, 1.0f, 0.0f, 1.0f},
     };
     std::memcpy(sdk->m_Parameters, defaults, sizeof(defaults));
+    // Nothing is printed on success: the engine logs every kit print, and a line in every run would be noise.
     g_Sdk.store(sdk, std::memory_order_release);
-    char banner[64];
-    std::snprintf(banner, sizeof(banner), "physics kit on Bullet %d.%02d, single precision", btGetVersion() / 100,
-                  btGetVersion() % 100);
-    errorStream.print(banner);
     return sdk;
+}
+
+void setSdkCreationRefused(bool refused)
+{
+    g_SdkRefused.store(refused, std::memory_order_release);
 }
 
 void releaseSdk(Sdk& sdk)

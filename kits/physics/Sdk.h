@@ -148,6 +148,8 @@ private:
 // One SDK per process (Bullet's allocation hooks are process-wide): a second one while the first lives, or a version
 // other than kSdkVersion, gives null. The allocator and error stream must outlive the SDK.
 Sdk* createSdk(uint32_t version, Allocator& allocator, ErrorStream& errorStream, const SdkDesc& desc = {});
+// For tests of a device without physics: while refused, createSdk gives null (and reports it).
+void setSdkCreationRefused(bool refused);
 // Releases every scene and skeleton left, then the SDK.
 void releaseSdk(Sdk& sdk);
 } // namespace physkit

@@ -17,13 +17,27 @@ TEST(Sdk, AnswersOnlyItsVersionAndOnlyOnce)
     ASSERT_NE(sdk, nullptr);
     EXPECT_EQ(createSdk(kSdkVersion, allocator, errors), nullptr);
     EXPECT_EQ(errors.errors.size(), 2u);
-    ASSERT_EQ(errors.prints.size(), 1u);
-    EXPECT_EQ(errors.prints[0], "physics kit on Bullet 3.24, single precision");
+    EXPECT_TRUE(errors.prints.empty());
     releaseSdk(*sdk);
     EXPECT_EQ(allocator.live, 0);
     Sdk* again = createSdk(kSdkVersion, allocator, errors);
     ASSERT_NE(again, nullptr);
     releaseSdk(*again);
+}
+
+TEST(Sdk, RefusedCreationGivesNullUntilAllowedAgain)
+{
+    CountingAllocator allocator;
+    RecordingErrorStream errors;
+    setSdkCreationRefused(true);
+    EXPECT_EQ(createSdk(kSdkVersion, allocator, errors), nullptr);
+    setSdkCreationRefused(false);
+    ASSERT_EQ(errors.errors.size(), 1u);
+    EXPECT_EQ(errors.errors[0].message, "createSdk: the physics SDK is not available");
+    EXPECT_EQ(allocator.allocations, 0);
+    Sdk* sdk = createSdk(kSdkVersion, allocator, errors);
+    ASSERT_NE(sdk, nullptr);
+    releaseSdk(*sdk);
 }
 
 TEST(Sdk, EveryBulletAllocationGoesThroughTheAllocator)

@@ -190,7 +190,6 @@ const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
     {"startParticleJobs", kNoParticles},
     {"updateLegacyParticleEmitters", kNoParticles},
     {"finishParticleJobs", kNoParticles},
-    {"finishPhysicsLoading", "3D physics is not built"},
     {"runDownloadCompletions", kNoNetwork},
     {"updateNetworkManagers", kNoNetwork},
     {"networkManagersOnQuit", kNoNetwork},

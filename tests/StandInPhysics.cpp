@@ -1,5 +1,5 @@
 // StandInPhysics: skinned cloth stepped once per frame; no collision cooking.
-#include "player/StandInPhysics.h"
+#include "tests/StandInPhysics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -207,12 +207,14 @@ void StandInPhysics::StepCloth(float deltaTime)
     SkinnedMeshRenderer::CopyClothOutputToVertexBuffers(skinned);
 }
 
-void InstallStandInPhysics()
+IPhysics* InstallStandInPhysics()
 {
     if (gStandInPhysics == nullptr)
         gStandInPhysics = new StandInPhysics();
+    IPhysics* replaced = GetPhysicsInterface();
     SetPhysicsInterface(gStandInPhysics);
     SetFrameHook(kFrameHookClothUpdate, &StandInPhysicsClothHook);
+    return replaced;
 }
 
 StandInPhysics* GetStandInPhysics()

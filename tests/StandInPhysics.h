@@ -1,8 +1,8 @@
-// StandInPhysics: the physics module the player installs while the engine has no 3D physics of its own. It cooks
-// no collision meshes and simulates skinned cloth: a cloth linked to a skinned mesh renderer keeps one particle
-// per vertex of the renderer's mesh, moves it under gravity with damping, holds it within a distance of where the
-// skin puts that vertex this frame, and its result replaces the skinned vertices the renderer draws. The cloths
-// step once per player frame, in the frame's cloth hook.
+// StandInPhysics: a physics module for the cloth-pass tests, installed in the physics interface slot in place of
+// the engine's own. It cooks no collision meshes and simulates skinned cloth: a cloth linked to a skinned mesh
+// renderer keeps one particle per vertex of the renderer's mesh, moves it under gravity with damping, holds it
+// within a distance of where the skin puts that vertex this frame, and its result replaces the skinned vertices
+// the renderer draws. The cloths step once per player frame, in the frame's cloth hook.
 #pragma once
 
 #include <cstdint>
@@ -86,7 +86,8 @@ private:
     std::vector<std::unique_ptr<StandInCloth>> cloths;
 };
 
-// Installs the module as the engine's physics interface and its cloth step in the frame's cloth hook.
-void InstallStandInPhysics();
+// Installs the module as the engine's physics interface and its cloth step in the frame's cloth hook; answers the
+// interface it replaced, for the test to put back.
+IPhysics* InstallStandInPhysics();
 // The installed module; null before InstallStandInPhysics.
 StandInPhysics* GetStandInPhysics();

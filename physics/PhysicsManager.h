@@ -1,0 +1,132 @@
+// PhysicsManager: the global manager of 3D physics. It owns the physics kit for the whole process (the SDK, the
+// main scene, the scene that parks inactive bodies and the cloth-scene slots), holds the project's physics settings
+// and pushes them into the kit, and steps the main scene from the player's frame hooks: the fixed step with its
+// pose write-back (parents first), the pre-step restore, the interpolation and the zero-time step.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/Quaternion.h"
+#include "core/Vector3.h"
+#include "object/GameManager.h"
+#include "object/PPtr.h"
+#include "serialize/SerializeObject.h"
+
+namespace physkit
+{
+class Sdk;
+class Scene;
+} // namespace physkit
+
+class PhysicMaterial;
+class Rigidbody;
+
+// References to physic materials name the class-ID table's number while the material class is only declared.
+template <>
+struct ReferencedClassID<PhysicMaterial>
+{
+    static constexpr int32_t value = ClassIDs::PhysicMaterial;
+};
+
+// One per rigid body whose interpolation mode is not 0 while its actor is in the main scene.
+struct InterpolationNode
+{
+    InterpolationNode* next = nullptr;
+    InterpolationNode* previous = nullptr;
+    Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);    // the actor's pose before the last fixed step
+    Quaternionf rotation = Quaternionf::Identity();
+    Rigidbody* body = nullptr;                          // the owner; it unlinks and frees the node before it goes
+    int32_t skip = 1;                                   // 1: moved since the last fixed step, not interpolated
+};
+
+// Embedded in every rigid body: its link in the manager's depth lists.
+struct RigidbodyOrderNode
+{
+    RigidbodyOrderNode* next = nullptr;
+    RigidbodyOrderNode* previous = nullptr;
+    Rigidbody* body = nullptr;
+};
+
+class PhysicsManager : public GlobalGameManager
+{
+    using Super = GlobalGameManager;
+
+public:
+    static constexpr int32_t kClassID = ClassIDs::PhysicsManager;
+    static constexpr int32_t kLayerCount = 32;
+    static constexpr int32_t kDepthListCount = 64;
+    static constexpr int32_t kMinSolverIterations = 1;
+    static constexpr int32_t kMaxSolverIterations = 100;
+
+    PhysicsManager(MemoryLabel label, ObjectCreationMode mode);
+    // Frees its lists; the kit objects belong to the process and stay.
+    ~PhysicsManager() override;
+
+    void OnAfterLoad(int32_t mode) override;
+    void Reset() override;
+    int32_t GetClassID() const override { return ClassIDs::PhysicsManager; }
+    DECLARE_OBJECT_SERIALIZE()
+
+    static void RegisterClass();
+    // The kit, its scenes, the module interface and the frame hooks, once at engine start.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // [Settings]
+    const Vector3f& GetGravity() const { return m_Gravity; }
+    void SetGravity(const Vector3f& gravity);
+    bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
+    int32_t GetSolverIterationCount() const { return m_SolverIterationCount; }
+    const std::vector<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
+    void SetLayerCollisionMatrix(const std::vector<uint32_t>& rows);
+    // For every layer i and every j >= i: shapes of groups i and j collide when bit j of row i is set.
+    void ApplyLayerCollisionMatrix();
+    // The default material's values into the kit's material 0.
+    void ApplyDefaultMaterial();
+
+    // [Frame] Parts of the frame the hooks run; each returns at once without an SDK.
+    void FixedUpdate();
+    void RestoreBodyPoses();
+    void Interpolate();
+    void SimulateZeroTime();
+    // After a level unload: rebuilds the main scene when nothing is left in it.
+    static void RecreateSceneIfEmpty();
+
+    // [Bodies] The list is the depth, 63 for anything deeper (with an error).
+    void SetRigidbodyDepth(int32_t depth, RigidbodyOrderNode& node);
+    void AppendInterpolationNode(InterpolationNode& node);
+    // While off, the colliders' and (during interpolation) the rigid bodies' transform handlers are switched off.
+    void SetTransformMessageEnabled(bool enabled);
+    bool IsTransformMessageEnabled() const { return transformMessageEnabled; }
+    const InterpolationNode& GetInterpolationList() const { return interpolationList; }
+    const RigidbodyOrderNode& GetDepthList(int32_t depth) const { return depthLists[depth]; }
+
+private:
+    void FinishLoading();
+    template <class TransferFunction>
+    void TransferKitParameter(TransferFunction& transfer, const char* name, int32_t parameter, int32_t storedForm,
+                              float noSdkValue);
+    // Collects the instance IDs of the bodies the step writes back, in depth order, into writeBackIDs.
+    void CollectWriteBackBodies();
+
+    Vector3f m_Gravity = Vector3f(0.0f, -9.81f, 0.0f);
+    bool m_RaycastsHitTriggers = true;
+    bool transformMessageEnabled = true;
+    PPtr<PhysicMaterial> m_DefaultMaterial;
+    int32_t m_SolverIterationCount = 6;             // given to every new rigid body; 1..100
+    std::vector<int32_t> colliderClassIDs;          // every non-abstract collider class
+    InterpolationNode interpolationList;            // list head
+    RigidbodyOrderNode depthLists[kDepthListCount]; // list heads by number of ancestors
+    std::vector<uint32_t> m_LayerCollisionMatrix;   // 32 rows; row i, bit j: layer i collides with layer j
+    std::vector<InstanceID> writeBackIDs;           // reused by every step: no allocation per frame
+};
+
+// The manager in manager-context slot 9; null when there is none.
+PhysicsManager* GetPhysicsManager();
+// Null when the kit could not be created.
+physkit::Sdk* GetPhysicsSDK();
+physkit::Scene* GetPhysicsScene();
+physkit::Scene* GetInactiveBodyScene();
+// The number of cloth-scene slots (all empty until cloth fills them).
+int32_t GetClothSceneSlotCount();

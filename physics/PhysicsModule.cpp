@@ -1,0 +1,56 @@
+// PhysicsModule: body state, velocity and gravity for the other modules, and the module's classes.
+#include "physics/PhysicsModule.h"
+
+#include "object/ClassRegistry.h"
+#include "object/ModuleRegistration.h"
+#include "physics/PhysicsManager.h"
+#include "physics/Rigidbody.h"
+
+namespace
+{
+// The module's classes in their registration order; later classes join as they are built.
+void RegisterPhysicsClasses()
+{
+    ClassRegistry::AddClassCallbacks(ClassIDs::Rigidbody, &Rigidbody::RegisterClass, &Rigidbody::InitializeClass,
+                                     nullptr, nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::PhysicsManager, &PhysicsManager::RegisterClass,
+                                     &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass);
+}
+
+// The physics script functions register with the other engine bindings.
+void RegisterPhysicsScriptBindings()
+{
+}
+} // namespace
+
+void PhysicsModule::SetBodyState(Rigidbody& body, const BodyState& state)
+{
+    body.SetPosition(state.position);
+    body.SetRotation(state.rotation);
+    body.SetVelocity(state.velocity);
+    body.SetAngularVelocity(state.angularVelocity);
+}
+
+void PhysicsModule::GetBodyState(Rigidbody& body, BodyState& state)
+{
+    state.position = body.GetPosition();
+    state.rotation = body.GetRotation();
+    state.velocity = body.GetVelocity();
+    state.angularVelocity = body.GetAngularVelocity();
+}
+
+Vector3f PhysicsModule::GetVelocity(Rigidbody& body)
+{
+    return body.GetVelocity();
+}
+
+Vector3f PhysicsModule::GetGravity()
+{
+    const PhysicsManager* manager = GetPhysicsManager();
+    return manager != nullptr ? manager->GetGravity() : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void RegisterPhysicsModule()
+{
+    RegisterModuleCallbacks(&RegisterPhysicsClasses, &RegisterPhysicsScriptBindings);
+}

@@ -1,0 +1,95 @@
+// Fuzz target: outside bytes read as the physics settings and as a rigid body, finished loading into a live scene
+// and stepped once. The first byte splits the rest between the two objects.
+#include <cstdint>
+#include <vector>
+
+#include "core/InitCleanupRegistrar.h"
+#include "object/ClassRegistry.h"
+#include "object/GameObject.h"
+#include "object/ManagerContext.h"
+#include "object/MessageDispatch.h"
+#include "object/ModuleRegistration.h"
+#include "object/Transform.h"
+#include "object/tests/StoredFormSupport.h"
+#include "physics/PhysicsHooks.h"
+#include "physics/PhysicsManager.h"
+#include "physics/PhysicsModule.h"
+#include "physics/Rigidbody.h"
+
+namespace
+{
+double gFuzzTime = 0.0;
+
+// The engine with the physics module, once for the whole run.
+PhysicsManager* StartPhysicsEngine()
+{
+    RunRegisteredInitializers();
+    PhysicsPlayerHooks hooks;
+    hooks.time.fixedDeltaTime = [] { return 0.02f; };
+    hooks.time.curTime = [] { return gFuzzTime + 0.01; };
+    hooks.time.fixedTime = [] { return gFuzzTime; };
+    hooks.time.deltaTime = [] { return 0.02f; };
+    hooks.installFrameEntries = [](const PhysicsFrameEntries&) {};
+    SetPhysicsPlayerHooks(hooks);
+    InitializeObjectSystem();
+    SetModuleRegistrar(kPhysicsModule, &RegisterPhysicsModule);
+    CreateMessageHandlerTable();
+    RegisterAllClassCallbacks();
+    InitializeClasses();
+    GetManagerContext().InitializeClassIDs();
+    InitializeClassesAfterStartup();
+    BuildMessageHandlerTable();
+    auto* manager = static_cast<PhysicsManager*>(
+        Object::CreateFromClassID(ClassIDs::PhysicsManager, 0, kMemBaseObject, kCreateObjectDefault));
+    GetManagerContext().SetManager(kPhysicsManagerSlot, manager);
+    return manager;
+}
+
+template <class T>
+T* Make(int32_t classID)
+{
+    return static_cast<T*>(Object::CreateFromClassID(classID, 0, kMemBaseObject, kCreateObjectDefault));
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static PhysicsManager* manager = StartPhysicsEngine();
+    if (size < 1)
+        return 0;
+    const size_t split = 1 + (size - 1) * data[0] / 255;
+    const std::vector<uint8_t> settingsBytes(data + 1, data + split);
+    const std::vector<uint8_t> bodyBytes(data + split, data + size);
+
+    // The settings read over the live manager, as mainData's are; its defaults first, so inputs stay independent.
+    manager->Reset();
+    ReadStoredForm(*manager, settingsBytes);
+    manager->CheckConsistency();
+    manager->OnAfterLoad(0);
+
+    auto* gameObject = Make<GameObject>(ClassIDs::GameObject);
+    auto* transform = Make<Transform>(ClassIDs::Transform);
+    transform->Reset();
+    gameObject->AddComponentInternal(transform);
+    gameObject->Activate();
+    transform->SetWorldPosition(Vector3f(0.0f, 1.0f, 0.0f));
+    auto* body = Make<Rigidbody>(ClassIDs::Rigidbody);
+    const InstanceID bodyID = body->GetInstanceID();
+    ReadStoredForm(*body, bodyBytes);
+    // The owner comes from the scene, not from the bytes.
+    body->SetGameObjectInstanceIDInternal(0);
+    body->CheckConsistency();
+    gameObject->AddComponentInternal(body);
+
+    manager->RestoreBodyPoses();
+    manager->FixedUpdate();
+    gFuzzTime += 0.02;
+    manager->Interpolate();
+    manager->SimulateZeroTime();
+
+    if (Object* stillThere = FindLoadedObject(bodyID))
+        DeleteObjectNow(stillThere);
+    DeleteObjectNow(transform);
+    DeleteObjectNow(gameObject);
+    return 0;
+}
