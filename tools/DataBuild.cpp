@@ -11,6 +11,7 @@
 #include "shaders/ShaderErrorList.h"
 #include "shaders/ShaderParseTree.h"
 #include "shaders/ShaderParser.h"
+#include "tools/DataFont.h"
 #include "tools/DataMesh.h"
 #include "tools/DataSprite.h"
 #include "tools/DataSpriteMesh.h"
@@ -90,8 +91,9 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     std::vector<DescribedImage> images;
     std::vector<DescribedTightMesh> tightMeshes;
     std::vector<DescribedMeshGeometry> meshGeometry;
+    std::vector<DescribedFontFile> fontFiles;
     if (!TakeDescribedImages(document, images, error) || !TakeDescribedTightMeshes(document, tightMeshes, error) ||
-        !TakeDescribedMeshGeometry(document, meshGeometry, error))
+        !TakeDescribedMeshGeometry(document, meshGeometry, error) || !TakeDescribedFontFiles(document, fontFiles, error))
         return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
     DataScripts scripts;
     if (!scripts.LoadForAsset(options.metadataPath, outputPath, error))
@@ -109,6 +111,7 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     if (!TakeCubemapFaces(document, cubemapFaces, error) || !description.Load(document, error) ||
         !ApplyDescribedMeshGeometry(description, meshGeometry, error) ||
         !FillDescribedImages(description, images, folder, error) ||
+        !FillDescribedFonts(description, fontFiles, folder, error) ||
         !FillCubemapFaces(description, cubemapFaces, folder, error) || !CheckDescribedMeshes(description, error) ||
         !CheckDescribedTextures(description, error) || !CheckDescribedSprites(description, error) ||
         !CheckDescribedTextureKinds(description, error))

@@ -65,11 +65,6 @@ bool CheckStoredTextures(AssetFile& file, std::string& outError)
     return true;
 }
 
-namespace
-{
-constexpr uint64_t kMaxImageFileBytes = uint64_t(256) << 20;
-
-// The file when it lies inside the folder once links are followed; empty otherwise.
 std::string ResolveInsideFolder(const std::string& folder, const std::string& path)
 {
     std::error_code error;
@@ -84,19 +79,22 @@ std::string ResolveInsideFolder(const std::string& folder, const std::string& pa
     return resolved.string();
 }
 
-bool ReadImageFile(const std::string& path, std::vector<uint8_t>& outBytes)
+bool ReadDescribedDataFile(const std::string& path, std::vector<uint8_t>& outBytes)
 {
     std::ifstream stream(path, std::ios::binary);
     if (!stream)
         return false;
     stream.seekg(0, std::ios::end);
     const std::streamoff size = stream.tellg();
-    if (size < 0 || uint64_t(size) > kMaxImageFileBytes)
+    if (size < 0 || uint64_t(size) > kMaxDescribedFileBytes)
         return false;
     stream.seekg(0, std::ios::beg);
     outBytes.resize(size_t(size));
     return size == 0 || bool(stream.read(reinterpret_cast<char*>(outBytes.data()), size));
 }
+
+namespace
+{
 
 // The picture converted into the texture's own format and mip setting.
 bool FillTextureFromPicture(Texture2D& texture, const PixelImageView& source, const std::string& where,
@@ -246,10 +244,10 @@ bool FillDescribedImages(const AssetFileDescription& description, const std::vec
             return false;
         }
         std::vector<uint8_t> bytes;
-        if (!ReadImageFile(path, bytes))
+        if (!ReadDescribedDataFile(path, bytes))
         {
             outError = FormatString("%s: cannot read it (or it is larger than %llu bytes)", where.c_str(),
-                                    static_cast<unsigned long long>(kMaxImageFileBytes));
+                                    static_cast<unsigned long long>(kMaxDescribedFileBytes));
             return false;
         }
         if (!FillTextureFromImage(*static_cast<Texture2D*>(object), bytes, where, outError))
