@@ -55,7 +55,9 @@ def table(root):
         elif kind == "Texture2D":
             image = obj.get("image", {})
             pixel_format = FORMATS.get(fields.get("m_TextureFormat", 5), "format %s" % fields.get("m_TextureFormat"))
-            if image:
+            if isinstance(image, str):
+                what = "texture, %s, from the image \"%s\"" % (pixel_format, image)
+            elif image:
                 what = "texture, %s, %s x %s, generated \"%s\"" % (
                     pixel_format, image.get("size", "?"), image.get("size", "?"), image.get("generated", "?"))
             else:
