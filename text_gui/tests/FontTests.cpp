@@ -447,3 +447,34 @@ TEST_F(FontAfterLoad, GarbageFontDataStillFindsFacesByName)
     EXPECT_NE(font.FindFace(0, 'A'), nullptr);
     std::filesystem::remove_all(folder);
 }
+
+TEST_F(FontAfterLoad, FuzzSeedsAreStoredFontsWhoseFilesFreeTypeOpens)
+{
+    // The seeds MakeFontSeeds.py writes: each reads whole, and each dynamic one's tiny font opens as "Fuzz Sans".
+    struct Case
+    {
+        const char* file;
+        FontNameList names;
+        size_t faces;
+    } cases[] = {{"dynamic-regular.bin", {"Fuzz Sans"}, 1},
+                 {"dynamic-bold-no-names.bin", {"Fuzz Sans", "Arial"}, 2},
+                 {"dynamic-collection.bin", {"Fuzz Sans", "Other"}, 1},
+                 {"static.bin", {}, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::vector<char> stored = ReadFileBytes(std::string(TAVIX_FONT_SEED_DIR) + "/" + c.file);
+        ASSERT_FALSE(stored.empty());
+        Font& font = MakeFont();
+        EXPECT_EQ(ReadStoredForm(font, std::vector<uint8_t>(stored.begin(), stored.end())), stored.size());
+        LogCapture log;
+        font.OnAfterLoad(1);
+        EXPECT_EQ(log.Count("Failed to load font from memory"), 0);
+        if (!font.IsDynamic())
+            continue;
+        EXPECT_EQ(font.GetFontNames(), c.names);
+        EXPECT_EQ(font.GetFontFaceMap().size(), c.faces);
+        EXPECT_NE(font.FindFace(0, 'A'), nullptr);
+        EXPECT_EQ(font.FindFace(0, 'C'), nullptr);
+    }
+}
