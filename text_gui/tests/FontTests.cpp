@@ -8,7 +8,9 @@
 #include <cmath>
 #include <limits>
 
+#include "object/AddComponent.h"
 #include "object/tests/StoredFormSupport.h"
+#include "render/TextMesh.h"
 #include "serialize/ReferenceRemapVisitor.h"
 #include "tests/support/LogCapture.h"
 #include "text_gui/tests/FontTestSupport.h"
@@ -105,6 +107,14 @@ FontBytesDesc StaticFontDesc()
     d.fallbacks = {4006};
     d.renderingMode = 2;
     return d;
+}
+
+int gTextMeshLayouts = 0;
+
+bool CountingGenerate(const TextMeshGeneratorRequest&, TextMeshGeneration&)
+{
+    ++gTextMeshLayouts;
+    return false;
 }
 
 class IDRecorder : public GenerateIDFunctor
@@ -477,4 +487,36 @@ TEST_F(FontAfterLoad, FuzzSeedsAreStoredFontsWhoseFilesFreeTypeOpens)
         EXPECT_NE(font.FindFace(0, 'A'), nullptr);
         EXPECT_EQ(font.FindFace(0, 'C'), nullptr);
     }
+}
+
+TEST_F(FontAfterLoad, FontsMadeAtRunTimeLayEveryTextMeshOutAgain)
+{
+    TextMeshGeneratorHooks hooks;
+    hooks.generate = &CountingGenerate;
+    SetTextMeshGeneratorHooks(hooks);
+    CreateGameObjectWithComponents("First", {"Transform", "MeshRenderer", "TextMesh"});
+    CreateGameObjectWithComponents("Second", {"Transform", "MeshRenderer", "TextMesh"});
+    struct Case
+    {
+        const char* name;
+        bool dynamic;
+        int32_t mode;
+        int layouts;
+    } cases[] = {{"static, read from a file", false, 1, 0},
+                 {"static, made at run time", false, 0, 2},
+                 {"dynamic, made at run time", true, 0, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Font& font = MakeFont();
+        if (c.dynamic)
+        {
+            font.SetConvertCase(Font::kDynamicFont);
+            font.SetFontNames({"DejaVu Sans"});
+        }
+        gTextMeshLayouts = 0;
+        font.OnAfterLoad(c.mode);
+        EXPECT_EQ(gTextMeshLayouts, c.layouts);
+    }
+    SetTextMeshGeneratorHooks({});
 }
