@@ -24,19 +24,9 @@ bool FillFontFromFile(const AssetFileDescription& description, const DescribedFo
 {
     const std::string where =
         DescribedFontName(description, file.objectIndex) + FormatString(": font file \"%s\"", file.path.c_str());
-    const std::string path = ResolveInsideFolder(folder, file.path);
-    if (path.empty())
-    {
-        outError = where + " is not a file inside the description's folder";
-        return false;
-    }
     std::vector<uint8_t> bytes;
-    if (!ReadDescribedDataFile(path, bytes))
-    {
-        outError = FormatString("%s: cannot read it (or it is larger than %llu bytes)", where.c_str(),
-                                static_cast<unsigned long long>(kMaxDescribedFileBytes));
+    if (!ReadDescribedFileInsideFolder(folder, file.path, where, bytes, outError))
         return false;
-    }
     FT_Face face = OpenFontFaceFromMemory(bytes.data(), bytes.size(), 0);
     if (face == nullptr)
     {

@@ -65,6 +65,11 @@ bool CheckStoredTextures(AssetFile& file, std::string& outError)
     return true;
 }
 
+namespace
+{
+constexpr uint64_t kMaxImageFileBytes = uint64_t(256) << 20;
+
+// The file when it lies inside the folder once links are followed; empty otherwise.
 std::string ResolveInsideFolder(const std::string& folder, const std::string& path)
 {
     std::error_code error;
@@ -79,23 +84,41 @@ std::string ResolveInsideFolder(const std::string& folder, const std::string& pa
     return resolved.string();
 }
 
-bool ReadDescribedDataFile(const std::string& path, std::vector<uint8_t>& outBytes)
+bool ReadImageFile(const std::string& path, std::vector<uint8_t>& outBytes)
 {
     std::ifstream stream(path, std::ios::binary);
     if (!stream)
         return false;
     stream.seekg(0, std::ios::end);
     const std::streamoff size = stream.tellg();
-    if (size < 0 || uint64_t(size) > kMaxDescribedFileBytes)
+    if (size < 0 || uint64_t(size) > kMaxImageFileBytes)
         return false;
     stream.seekg(0, std::ios::beg);
     outBytes.resize(size_t(size));
     return size == 0 || bool(stream.read(reinterpret_cast<char*>(outBytes.data()), size));
 }
+} // namespace
+
+bool ReadDescribedFileInsideFolder(const std::string& folder, const std::string& path, const std::string& where,
+                                   std::vector<uint8_t>& outBytes, std::string& outError)
+{
+    const std::string resolved = ResolveInsideFolder(folder, path);
+    if (resolved.empty())
+    {
+        outError = where + " is not a file inside the description's folder";
+        return false;
+    }
+    if (!ReadImageFile(resolved, outBytes))
+    {
+        outError = FormatString("%s: cannot read it (or it is larger than %llu bytes)", where.c_str(),
+                                static_cast<unsigned long long>(kMaxImageFileBytes));
+        return false;
+    }
+    return true;
+}
 
 namespace
 {
-
 // The picture converted into the texture's own format and mip setting.
 bool FillTextureFromPicture(Texture2D& texture, const PixelImageView& source, const std::string& where,
                             std::string& outError)
@@ -237,19 +260,9 @@ bool FillDescribedImages(const AssetFileDescription& description, const std::vec
                 return false;
             continue;
         }
-        const std::string path = ResolveInsideFolder(folder, image.path);
-        if (path.empty())
-        {
-            outError = where + " is not a file inside the description's folder";
-            return false;
-        }
         std::vector<uint8_t> bytes;
-        if (!ReadDescribedDataFile(path, bytes))
-        {
-            outError = FormatString("%s: cannot read it (or it is larger than %llu bytes)", where.c_str(),
-                                    static_cast<unsigned long long>(kMaxDescribedFileBytes));
+        if (!ReadDescribedFileInsideFolder(folder, image.path, where, bytes, outError))
             return false;
-        }
         if (!FillTextureFromImage(*static_cast<Texture2D*>(object), bytes, where, outError))
             return false;
     }

@@ -184,16 +184,19 @@ CharacterInfo* Font::FindCharacter(int32_t convertedCode, int32_t size, int32_t 
     return &*at;
 }
 
+CharacterInfo* Font::LookupCharacter(int32_t code, int32_t size, int32_t style)
+{
+    NormalizeSizeAndStyle(size, style);
+    const int32_t converted = ConvertCharacterCode(code);
+    if (static_cast<uint32_t>(converted) < kCodeTableSize && size == 0 && style == 0)
+        return &codeTable[converted];
+    return FindCharacter(converted, size, style);
+}
+
 bool Font::GetCharacterRenderInfo(int32_t code, int32_t size, int32_t style, CharacterRenderInfo& outInfo)
 {
     outInfo = CharacterRenderInfo();
-    NormalizeSizeAndStyle(size, style);
-    const int32_t converted = ConvertCharacterCode(code);
-    const CharacterInfo* entry = nullptr;
-    if (static_cast<uint32_t>(converted) < kCodeTableSize && size == 0 && style == 0)
-        entry = &codeTable[converted];
-    else
-        entry = FindCharacter(converted, size, style);
+    const CharacterInfo* entry = LookupCharacter(code, size, style);
     if (entry == nullptr)
         return false;
     outInfo.vert = entry->vert;
@@ -232,13 +235,7 @@ bool Font::HasCharacter(int32_t code)
 
 float Font::GetCharacterWidth(int32_t code, int32_t size, int32_t style)
 {
-    NormalizeSizeAndStyle(size, style);
-    const int32_t converted = ConvertCharacterCode(code);
-    const CharacterInfo* entry = nullptr;
-    if (static_cast<uint32_t>(converted) < kCodeTableSize && size == 0 && style == 0)
-        entry = &codeTable[converted];
-    else
-        entry = FindCharacter(converted, size, style);
+    const CharacterInfo* entry = LookupCharacter(code, size, style);
     return entry != nullptr ? entry->width * m_Kerning : 0.0f;
 }
 

@@ -140,8 +140,10 @@ public:
 private:
     // Size equal to m_FontSize becomes 0; a static font takes 0 for both, with an error for an override.
     void NormalizeSizeAndStyle(int32_t& size, int32_t& style) const;
-    // The table entry for the converted code, or null.
+    // The sorted list's entry for the converted code, or null.
     CharacterInfo* FindCharacter(int32_t convertedCode, int32_t size, int32_t style);
+    // After normalisation: the code table's slot (an empty one too) or the sorted list's entry.
+    CharacterInfo* LookupCharacter(int32_t code, int32_t size, int32_t style);
     void ApplyLegacyPixelScale();
     // The stored float size as an int; out of range or not a number gives 0 with an error naming the font.
     void SetFontSizeFromStored(float stored);

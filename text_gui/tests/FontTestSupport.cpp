@@ -5,12 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/ThreadID.h"
-#include "object/ClassRegistry.h"
-#include "object/MessageDispatch.h"
-#include "render/RenderClasses.h"
-#include "shaders/Material.h"
-#include "shaders/Shader.h"
+#include "render/tests/RenderClassesTestSupport.h"
 #include "text_gui/fonts/Font.h"
 #include "text_gui/fonts/FontEngine.h"
 #include "textures/TextureClasses.h"
@@ -18,36 +13,26 @@
 std::vector<std::string> FontTest::gFolders;
 std::vector<std::string> FontTest::gFallbackNames;
 
+namespace
+{
+// Textures and fonts, with the font engine's class hooks, beside the render classes.
+void FontTestClasses()
+{
+    HandOverTextureClassCallbacks();
+    SetCoreClassCallbacks(ClassIDs::Font, {&Font::RegisterClass, &InitializeFontEngine, nullptr, &ShutdownFontEngine});
+}
+} // namespace
+
 void FontTest::SetUp()
 {
-    InitializeObjectSystem();
-    RecordMainThread();
-    HandOverRenderClassCallbacks();
-    HandOverTextureClassCallbacks();
-    SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
-    SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
-    SetCoreClassCallbacks(ClassIDs::Font, {&Font::RegisterClass, &InitializeFontEngine, nullptr, &ShutdownFontEngine});
-    CreateMessageHandlerTable();
-    RegisterAllClassCallbacks();
-    InitializeClasses();
-    InitializeClassesAfterStartup();
-    BuildMessageHandlerTable();
+    StartRenderClassesWithMaterials(&FontTestClasses);
     SetDeviceFonts({});
 }
 
 void FontTest::TearDown()
 {
     SetFontEngineTrace(nullptr);
-    std::vector<Object*> live;
-    FindObjectsOfClass(ClassIDs::Object, &live, true);
-    std::vector<InstanceID> ids;
-    for (Object* object : live)
-        ids.push_back(object->GetInstanceID());
-    for (InstanceID id : ids)
-        DeleteObjectNow(FindLoadedObject(id));
-    CleanupClasses();
-    DestroyMessageHandlerTable();
-    CleanupObjectSystem();
+    StopRenderClassesWithMaterials();
     SetFontPlatformHooks({});
 }
 
