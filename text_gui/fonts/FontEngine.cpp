@@ -252,7 +252,7 @@ FT_Face OpenFontFaceFromMemory(const void* bytes, size_t sizeBytes, int32_t face
 
 void CloseFontFace(FT_Face face)
 {
-    if (face != nullptr)
+    if (face != nullptr && gFontEngine.library != nullptr)
         FT_Done_Face(face);
 }
 
@@ -278,6 +278,12 @@ int32_t GetFontFaceStyleBits(FT_Face face)
 
 void CloseFontFaces(FontFaceMap& faces)
 {
+    // Releasing the library released every face it had opened.
+    if (gFontEngine.library == nullptr)
+    {
+        faces.clear();
+        return;
+    }
     // Faces share nothing, so the order of closing does not matter; a face stored twice is closed once.
     std::set<FT_Face> closed;
     for (auto& entry : faces)

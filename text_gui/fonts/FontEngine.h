@@ -78,7 +78,7 @@ FT_Face FindFontFaceForName(FontFaceMap& faces, const FontFaceKey& key, const Fo
 // Each family name (also with " Bold" and " Italic" read as style bits), then the fallback family names.
 FT_Face FindFontFace(FontFaceMap& faces, const FontNameList& names, const FontFallbackList& fallbacks, int32_t style,
                      uint32_t code);
-// Closes every face of the map and empties it.
+// Closes every face of the map and empties it (after ShutdownFontEngine the faces are gone with the library).
 void CloseFontFaces(FontFaceMap& faces);
 
 // Opens face faceIndex of bytes the caller keeps alive as long as the face; null on failure.

@@ -280,3 +280,18 @@ TEST_F(FontTest, BrokenFontBytesInMemoryOpenNothing)
         EXPECT_TRUE(font.GetFontFaceMap().empty());
     }
 }
+
+TEST_F(FontTest, AFontOutlivingTheFontEngineLetsItsFacesGoWithTheLibrary)
+{
+    const std::vector<char> bold = ReadFileBytes(TAVIX_DEJAVU_DIR "/DejaVuSans-Bold.ttf");
+    Font& font = MakeFont();
+    font.SetConvertCase(Font::kDynamicFont);
+    font.SetFontNames({"DejaVu Sans"});
+    font.SetFontData(bold.data(), bold.size());
+    font.OnAfterLoad(1);
+    ASSERT_EQ(font.GetFontFaceMap().size(), 2u);
+    // The library goes first: the font's faces went with it and are not closed a second time (ASan would see it).
+    ShutdownFontEngine();
+    DeleteObjectNow(&font);
+    InitializeFontEngine();
+}
