@@ -59,6 +59,10 @@
 #include "shaders/SlotTexture.h"
 #include "textures/BuiltinTextures.h"
 #include "textures/TextureClasses.h"
+#include "text_gui/bindings/TextGUIScriptBindings.h"
+#include "text_gui/fonts/Font.h"
+#include "text_gui/fonts/FontEngine.h"
+#include "kits/ios/Host.h"
 
 namespace
 {
@@ -171,6 +175,46 @@ void EngineRegistrationRegisterRenderScriptBindings()
 {
     RegisterRenderScriptBindings();
     RegisterScreenBindings();
+    RegisterTextGUIScriptBindings();
+}
+
+// The device's fonts are the host's settings.
+std::vector<std::string> EngineRegistrationFontFolders()
+{
+    return ioskit::GetHostConfig().fonts.folders;
+}
+
+std::vector<std::string> EngineRegistrationFallbackFontNames()
+{
+    return ioskit::GetHostConfig().fonts.fallbackFamilies;
+}
+
+bool EngineRegistrationLookupFontTable(const std::string& fileBaseName, int32_t faceIndex,
+                                       int32_t& outLargestFaceIndex, bool& outListed, PlatformFontFace& outFace)
+{
+    bool known = false;
+    outListed = false;
+    outLargestFaceIndex = -1;
+    for (const ioskit::BuiltinFontFace& face : ioskit::GetHostConfig().fonts.builtinTable)
+    {
+        if (face.fileBaseName != fileBaseName)
+            continue;
+        known = true;
+        outLargestFaceIndex = std::max(outLargestFaceIndex, face.faceIndex);
+        if (face.faceIndex == faceIndex && !outListed)
+        {
+            outListed = true;
+            outFace = PlatformFontFace{face.family, face.styleName, face.styleFlags, face.faceFlags};
+        }
+    }
+    return known;
+}
+
+// Glyphs are stamped with the frame they were last asked for.
+int32_t EngineRegistrationFontFrameCounter()
+{
+    const TimeManager* time = TimeManager::Instance();
+    return time != nullptr ? static_cast<int32_t>(time->GetFrameCount()) : 0;
 }
 } // namespace
 
@@ -196,6 +240,8 @@ void HandOverPlayerClassCallbacks()
     SetModuleRegistrar(kAudioModule, &RegisterAudioModule);
     // 3D physics: its classes come through the module table, for the player and the data tool alike.
     SetModuleRegistrar(kPhysicsModule, &RegisterPhysicsModule);
+    // The font class brings up FreeType on the engine allocator and takes it down.
+    SetCoreClassCallbacks(ClassIDs::Font, {&Font::RegisterClass, &InitializeFontEngine, nullptr, &ShutdownFontEngine});
 }
 
 namespace
@@ -274,6 +320,13 @@ void InstallPlayerModuleCalls()
     SetTrailClock(&EngineRegistrationTrailClock);
     SetCameraTimeQuery(&EngineRegistrationCameraTime);
     InstallIOSPlatformCalls();
+
+    FontPlatformHooks fonts;
+    fonts.fontFolders = &EngineRegistrationFontFolders;
+    fonts.fallbackFontNames = &EngineRegistrationFallbackFontNames;
+    fonts.lookupFontTable = &EngineRegistrationLookupFontTable;
+    fonts.frameCounter = &EngineRegistrationFontFrameCounter;
+    SetFontPlatformHooks(fonts);
 }
 
 std::vector<std::string> ListRegisteredClasses()

@@ -54,9 +54,21 @@ def table(root):
             what = "material of path ID %s" % target.get("pathID", "?")
         elif kind == "Texture2D":
             image = obj.get("image", {})
-            what = "texture, %s, %s x %s, generated \"%s\"" % (
-                FORMATS.get(fields.get("m_TextureFormat", 5), "format %s" % fields.get("m_TextureFormat")),
-                image.get("size", "?"), image.get("size", "?"), image.get("generated", "?"))
+            pixel_format = FORMATS.get(fields.get("m_TextureFormat", 5), "format %s" % fields.get("m_TextureFormat"))
+            if isinstance(image, str):
+                what = "texture, %s, from the image \"%s\"" % (pixel_format, image)
+            elif image:
+                what = "texture, %s, %s x %s, generated \"%s\"" % (
+                    pixel_format, image.get("size", "?"), image.get("size", "?"), image.get("generated", "?"))
+            else:
+                what = "texture, %s, %s x %s, no pixels stored" % (
+                    pixel_format, fields.get("m_Width", 0), fields.get("m_Height", 0))
+        elif kind == "Font":
+            texture = by_id.get(fields.get("m_Texture", "").lstrip("@"), {})
+            material = by_id.get(fields.get("m_DefaultMaterial", "").lstrip("@"), {})
+            what = "dynamic font from \"%s\", size %s; glyph texture path ID %s, material path ID %s" % (
+                obj.get("fontFile", "?"), fields.get("m_FontSize", 0), texture.get("pathID", "?"),
+                material.get("pathID", "?"))
         else:
             what = kind
         lookup = '"%s"' % names[obj["pathID"]] if obj["pathID"] in names else "by its shader name"

@@ -11,6 +11,7 @@
 #include "shaders/ShaderErrorList.h"
 #include "shaders/ShaderParseTree.h"
 #include "shaders/ShaderParser.h"
+#include "tools/DataFont.h"
 #include "tools/DataMesh.h"
 #include "tools/DataSound.h"
 #include "tools/DataSprite.h"
@@ -92,9 +93,10 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     std::vector<DescribedTightMesh> tightMeshes;
     std::vector<DescribedMeshGeometry> meshGeometry;
     std::vector<DescribedSound> sounds;
+    std::vector<DescribedFontFile> fontFiles;
     if (!TakeDescribedImages(document, images, error) || !TakeDescribedSounds(document, sounds, error) ||
         !TakeDescribedTightMeshes(document, tightMeshes, error) ||
-        !TakeDescribedMeshGeometry(document, meshGeometry, error))
+        !TakeDescribedMeshGeometry(document, meshGeometry, error) || !TakeDescribedFontFiles(document, fontFiles, error))
         return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
     DataScripts scripts;
     if (!scripts.LoadForAsset(options.metadataPath, outputPath, error))
@@ -113,6 +115,7 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
         !ApplyDescribedMeshGeometry(description, meshGeometry, error) ||
         !FillDescribedImages(description, images, folder, error) ||
         !FillDescribedSounds(description, sounds, folder, error) ||
+        !FillDescribedFonts(description, fontFiles, folder, error) ||
         !FillCubemapFaces(description, cubemapFaces, folder, error) || !CheckDescribedMeshes(description, error) ||
         !CheckDescribedTextures(description, error) || !CheckDescribedSprites(description, error) ||
         !CheckDescribedTextureKinds(description, error))

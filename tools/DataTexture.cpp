@@ -69,6 +69,28 @@ namespace
 {
 constexpr uint64_t kMaxImageFileBytes = uint64_t(256) << 20;
 
+} // namespace
+
+bool ReadDescribedFileInsideFolder(const std::string& folder, const std::string& path, const std::string& where,
+                                   std::vector<uint8_t>& outBytes, std::string& outError)
+{
+    const std::string resolved = ResolveFileInsideFolder(folder, path);
+    if (resolved.empty())
+    {
+        outError = where + " is not a file inside the description's folder";
+        return false;
+    }
+    if (!ReadToolDataFile(resolved, kMaxImageFileBytes, outBytes))
+    {
+        outError = FormatString("%s: cannot read it (or it is larger than %llu bytes)", where.c_str(),
+                                static_cast<unsigned long long>(kMaxImageFileBytes));
+        return false;
+    }
+    return true;
+}
+
+namespace
+{
 // The picture converted into the texture's own format and mip setting.
 bool FillTextureFromPicture(Texture2D& texture, const PixelImageView& source, const std::string& where,
                             std::string& outError)
@@ -210,19 +232,9 @@ bool FillDescribedImages(const AssetFileDescription& description, const std::vec
                 return false;
             continue;
         }
-        const std::string path = ResolveFileInsideFolder(folder, image.path);
-        if (path.empty())
-        {
-            outError = where + " is not a file inside the description's folder";
-            return false;
-        }
         std::vector<uint8_t> bytes;
-        if (!ReadToolDataFile(path, kMaxImageFileBytes, bytes))
-        {
-            outError = FormatString("%s: cannot read it (or it is larger than %llu bytes)", where.c_str(),
-                                    static_cast<unsigned long long>(kMaxImageFileBytes));
+        if (!ReadDescribedFileInsideFolder(folder, image.path, where, bytes, outError))
             return false;
-        }
         if (!FillTextureFromImage(*static_cast<Texture2D*>(object), bytes, where, outError))
             return false;
     }

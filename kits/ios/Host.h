@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ioskit
 {
@@ -28,11 +29,31 @@ struct DeviceFacts
     uint64_t physicalMemoryBytes = 0;      // 0: the machine's
 };
 
+// One face of the device's built-in font table, which answers for a font file without opening it.
+struct BuiltinFontFace
+{
+    std::string fileBaseName;  // the file's name without folder and extension
+    int32_t faceIndex = 0;
+    std::string family;
+    std::string styleName;
+    int32_t styleFlags = 0;    // 1 italic, 2 bold
+    int32_t faceFlags = 0;     // 1 scalable
+};
+
+// The device's installed fonts: none unless configured.
+struct DeviceFonts
+{
+    std::vector<std::string> folders;            // searched in order, each without its sub-folders
+    std::vector<std::string> fallbackFamilies;   // family names tried when no named face has a character
+    std::vector<BuiltinFontFace> builtinTable;
+};
+
 struct HostConfig
 {
     std::string bundlePath;  // empty: the executable's folder
     std::string homePath;    // empty: <data home>/tavix/<bundle identifier>, data home being $XDG_DATA_HOME or ~/.local/share
     DeviceFacts device;
+    DeviceFonts fonts;
 };
 
 // Replaces the configuration; cached bundle, defaults and identifier state is dropped so it is read anew.

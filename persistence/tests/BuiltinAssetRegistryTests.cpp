@@ -182,12 +182,12 @@ TEST_F(BuiltinResourceFileTest, BuiltDefaultResourcesFileOpensThroughTheRemapped
     EXPECT_NE(manager.FindLoadedAssetFile(kBuiltinResourcePath), nullptr);
     manager.Unlock();
 
-    // The file holds no assets yet: a listed one is reported, an unlisted one is not.
+    // A listed asset the file does not hold is reported, an unlisted one is not.
     LogCapture capture;
-    EXPECT_EQ(registry.Find(ClassIDs::Font, "Arial.ttf"), nullptr);
+    EXPECT_EQ(registry.Find(ClassIDs::Mesh, "Cube.fbx"), nullptr);
     EXPECT_EQ(registry.Find(ClassIDs::Font, "Courier.ttf"), nullptr);
     EXPECT_EQ(LogMessages(capture.Texts()),
-              std::vector<std::string>{"The resource Arial.ttf could not be loaded from the resource file!"});
+              std::vector<std::string>{"The resource Cube.fbx could not be loaded from the resource file!"});
 }
 
 TEST_F(BuiltinResourceFileTest, AssetsLoadFromTheFileOnFirstUse)

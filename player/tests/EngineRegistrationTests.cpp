@@ -31,6 +31,9 @@
 #include "persistence/QualitySettings.h"
 #include "render/ImmediateDrawing.h"
 #include "render/RenderSettings.h"
+#include "render/TextMesh.h"
+#include "text_gui/fonts/Font.h"
+#include "text_gui/fonts/FontEngine.h"
 #include "shaders/FastPropertyName.h"
 #include "shaders/IntShader.h"
 #include "shaders/Shader.h"
@@ -226,6 +229,32 @@ TEST_F(EngineRegistrationTest, ThePlayerFindsABuiltinResourceByClassAndName)
             std::exit(0);
         },
         testing::ExitedWithCode(0), "entries 70 found 1\nother class 0 unlisted 0\n$");
+}
+
+TEST_F(EngineRegistrationTest, TheBuiltinDefaultFontServesATextMeshWithoutAFont)
+{
+    BuildMainData("");
+    for (const char* file : {"/tavix default resources", "/tavix default resources.resS"})
+        std::filesystem::copy_file(std::string(TAVIX_BUILT_DATA_DIR) + file, bundle + "/Data" + file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EXIT(
+        {
+            StartPlayerInChild();
+            Object* made = Object::CreateFromClassID(ClassIDs::TextMesh, 0, kMemBaseObject, kCreateObjectDefault);
+            made->Reset();
+            auto* font = static_cast<Font*>(FindLoadedObject(static_cast<TextMesh*>(made)->GetFont()));
+            if (font == nullptr)
+                std::exit(3);
+            // Its own file opened as its first family, under the regular style.
+            const FontFaceMap& faces = font->GetFontFaceMap();
+            std::fprintf(stderr, "library %d class %d dynamic %d size %d names %s faces %zu regular %d glyph %d\n",
+                         GetFontEngineLibrary() != nullptr ? 1 : 0, font->GetClassID(), font->IsDynamic() ? 1 : 0,
+                         font->GetFontSize(), font->GetFontNames().front().c_str(), faces.size(),
+                         faces.count(FontFaceKey{"DejaVu Sans", 0}) == 1 ? 1 : 0,
+                         font->FindFace(0, 'A') != nullptr ? 1 : 0);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "library 1 class 128 dynamic 1 size 16 names DejaVu Sans faces 1 regular 1 glyph 1\n$");
 }
 
 TEST_F(EngineRegistrationTest, TheQualityLevelComesBackFromThePreferenceOnTheNextRun)

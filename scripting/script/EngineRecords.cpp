@@ -101,10 +101,6 @@ RAVLEX_DEFINE_CLASS(Event, kEngineAssembly, kEngineNamespace, "Event")
     b.Flags(kRecordFlags);
     RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
 }
-RAVLEX_DEFINE_CLASS(Font, kEngineAssembly, kEngineNamespace, "Font")
-{
-    b.Parent<Object>().Flags(ravlex::TypeAttributes::Sealed);
-}
 RAVLEX_DEFINE_CLASS(TextSettings, kEngineAssembly, kEngineNamespace, "TextSettings")
 {
     b.Flags(kRecordFlags);

@@ -4,6 +4,7 @@
 
 #include "scripting/script/AsyncOperation.h"
 #include "scripting/script/Camera.h"
+#include "scripting/script/Font.h"
 #include "scripting/script/MathValueTypes.h"
 #include "scripting/script/Mesh.h"
 #include "scripting/script/Object.h"
@@ -96,12 +97,6 @@ struct UILineInfo {
 // A GUI input or pass event: the native event record it reads and writes.
 struct Event : ravlex::Object {
     void* m_Ptr = nullptr;
-};
-
-// A font asset; its members come with the font script API.
-struct Font : Object {
-    Font() = default;
-    RAVLEX_STAMP_CONSTRUCTOR(Font, Object)
 };
 
 // The settings of one text generation, passed by value; the generator compares them with those of its last one.
@@ -209,7 +204,6 @@ RAVLEX_DECLARE_CLASS(TavixEngine::UIVertex)
 RAVLEX_DECLARE_CLASS(TavixEngine::UICharInfo)
 RAVLEX_DECLARE_CLASS(TavixEngine::UILineInfo)
 RAVLEX_DECLARE_CLASS(TavixEngine::Event)
-RAVLEX_DECLARE_CLASS(TavixEngine::Font)
 RAVLEX_DECLARE_CLASS(TavixEngine::TextSettings)
 RAVLEX_DECLARE_CLASS(TavixEngine::TextGenerator)
 RAVLEX_DECLARE_CLASS(TavixEngine::AnimationEvent)

@@ -177,7 +177,7 @@ TEST(BuiltinShaderTexts, EveryTextParsesWithoutErrorsForBothOpenGLESRenderers)
             files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     ASSERT_EQ(files, (std::vector<std::string>{"Configurable-State.shader", "Diffuse.shader",
-                                                "FixedFunction-Unlit.shader", "Internal-Clear.shader",
+                                                "FixedFunction-Unlit.shader", "Font.shader", "Internal-Clear.shader",
                                                 "Internal-ErrorShader.shader", "Lit.shader", "Skybox-6Sided.shader",
                                                 "Skybox-Cubed.shader", "Sprites-Default.shader",
                                                 "Transparent-Diffuse.shader", "VertexLit.shader"}));

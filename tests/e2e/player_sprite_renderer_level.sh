@@ -21,7 +21,9 @@ cp "$builtin" "$builtin.resS" "$bundle/Data/" || fail "no built-in resource file
 
 # The level holds the renderer as described; the built-in file holds the material the renderer names.
 dump="$("$tool" dump "$bundle/Data/mainData")" || fail "tavix-data could not dump the level"
-builtinDump="$("$tool" dump "$bundle/Data/tavix default resources")" || fail "tavix-data could not dump the built-in file"
+# The built-in file's dump (it carries the default font's bytes) is too long for a command-line argument.
+builtinDump="$bundle/builtin-dump.json"
+"$tool" dump "$bundle/Data/tavix default resources" >"$builtinDump" || fail "tavix-data could not dump the built-in file"
 python3 - "$dump" "$builtinDump" <<'PY' || fail "the renderer or the default sprite material is not as described"
 import json, sys
 level = json.loads(sys.argv[1])["objects"]
@@ -31,7 +33,7 @@ renderer = renderers[0]
 assert renderer["m_Materials"] == [{"file": 1, "pathID": 10754}], renderer["m_Materials"]
 assert renderer["m_Color"] == {"r": 1, "g": 0.5, "b": 0.25, "a": 1}, renderer["m_Color"]
 assert renderer["m_CastShadows"] is False
-builtin = {o["pathID"]: o for o in json.loads(sys.argv[2])["objects"]}
+builtin = {o["pathID"]: o for o in json.load(open(sys.argv[2]))["objects"]}
 assert builtin[10754]["class"] == "Material" and builtin[10754]["fields"]["m_Name"] == "Sprites-Default"
 assert builtin[10754]["fields"]["m_Shader"] == {"file": 0, "pathID": 10753}
 assert builtin[10753]["class"] == "Shader" and builtin[10753]["fields"]["m_Name"] == "Sprites-Default"

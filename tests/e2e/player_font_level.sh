@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# tavix-player on a level that tavix-data builds from a hand-written description with two fonts: a static one whose
+# glyph table draws from a glyph sheet made from a PNG, and a dynamic one filled from DejaVu Sans copied beside the
+# description. Both classes and files load with no error line; the test script E2E.FontProbe asks both fonts and
+# the built-in "Arial.ttf" (DejaVu Sans too) what the Font script API answers; tavix-data dumps both fonts.
+set -uo pipefail
+player="$1"
+tool="$2"
+fixture="$3"
+dejavu="$4"
+builtin="$5"
+source "$(dirname "$0")/lib.sh"
+
+work="$(mktemp -d)" || fail "no temporary folder"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/source"
+cp "$fixture/mainData.json" "$fixture/glyphs.png" "$work/source/" && cp "$dejavu" "$work/source/DejaVuSans.ttf" ||
+    fail "cannot copy the description, the glyph sheet and the font file"
+
+classes="$("$player" --list-classes)" || fail "tavix-player --list-classes failed"
+grep -qx "128 Font" <<<"$classes" || fail "the player does not register Font"
+tool_classes="$("$tool" classes --ids)" || fail "tavix-data classes --ids failed"
+[ "$classes" = "$tool_classes" ] || fail "the player and tavix-data register different classes"
+
+bundle="$(level_bundle "$player" "$tool" "$work/source/mainData.json")" || exit 1
+mv "$bundle" "$work/bundle" && bundle="$work/bundle"
+cp "$builtin" "$builtin.resS" "$bundle/Data/" || fail "no built-in resource file at $builtin"
+
+# The dump carries the font file's bytes: it goes to a file, not into an argument.
+"$tool" dump "$bundle/Data/mainData" >"$work/dump.json" || fail "tavix-data could not dump the level"
+python3 - "$work/dump.json" "$dejavu" <<'PY' || fail "the fonts are not in the level as described"
+import json, os, sys
+objects = {o["pathID"]: o for o in json.load(open(sys.argv[1]))["objects"]}
+pixel = objects[21]
+assert pixel["class"] == "Font" and pixel["classID"] == 128, pixel["class"]
+fields = pixel["fields"]
+assert fields["m_ConvertCase"] == 1 and fields["m_FontSize"] == 8, fields
+assert [g["index"] for g in fields["m_CharacterRects"]] == [65, 66], fields["m_CharacterRects"]
+assert fields["m_CharacterRects"][1]["flipped"] is True
+assert fields["m_Texture"] == {"file": 0, "pathID": 20}, fields["m_Texture"]
+assert fields["m_KerningValues"] == [{"first": {"first": 65, "second": 66}, "second": -1.5}], fields["m_KerningValues"]
+body = objects[23]["fields"]
+assert body["m_ConvertCase"] == -2 and body["m_FontSize"] == 24, body["m_ConvertCase"]
+assert len(body["m_FontData"]) == os.path.getsize(sys.argv[2]), len(body["m_FontData"])
+assert body["m_FontNames"] == ["DejaVu Sans"], body["m_FontNames"]
+assert body["m_CharacterRects"] == [] and body["m_Ascent"] > 0 and body["m_LineSpacing"] > body["m_Ascent"], body
+assert body["m_FallbackFonts"] == [{"file": 0, "pathID": 21}], body["m_FallbackFonts"]
+sheet = objects[20]["fields"]
+assert sheet["m_Width"] == 16 and sheet["m_Height"] == 8 and sheet["m_TextureFormat"] == 1, sheet
+PY
+
+run_bundle "$bundle" 60 --screen 160x120@1 --frames 3 --virtual-time
+expect_status "$status" 0 "tavix-player"
+expect_clean_log
+expect_graphics_api
+grep -qE "\(Filename: [^)]*(text_gui|textures|shaders|render|persistence)/" <<<"$output" &&
+    fail "an error line from the engine's font, texture or loading code"
+grep -qE "Failed to load font|Font does not contain|Could not initialize FreeType|could not be loaded|Could not produce class" \
+    <<<"$output" && fail "a line about the fonts"
+# 'a' is 'A' under the static font's upper-case conversion; '{' ('z' + 1) is not converted and is absent.
+expect_line "Fonts: static Pixel Glyphs dynamic False size 8 material null 65 True 97 True 66 True 67 False 123 False" \
+    "the static font"
+expect_line "Fonts: dynamic Body dynamic True size 24 material null 32 True 9 False 65 True" "the dynamic font"
+expect_line "Fonts: builtin Arial dynamic True size 16 material Font Material 65 True" "the built-in font"
+echo "PASS"

@@ -1,0 +1,7 @@
+// TextGUIScriptBindings: the one registrar of the text and GUI bindings files.
+#include "text_gui/bindings/TextGUIScriptBindings.h"
+
+void RegisterTextGUIScriptBindings()
+{
+    RegisterFontBindings();
+}

@@ -1,0 +1,9 @@
+// TextGUIScriptBindings: the script bindings of fonts, text and the immediate-mode GUI, which sit above the
+// scripting layer and so are handed to it by the player beside the render stack's.
+#pragma once
+
+// Registers every text and GUI bindings file.
+void RegisterTextGUIScriptBindings();
+
+// One registrar per bindings file, generated from that file's call table.
+void RegisterFontBindings();

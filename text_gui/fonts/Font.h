@@ -1,0 +1,175 @@
+// Font: the font asset: a static glyph table drawn into a texture, or a dynamic font that carries its font file
+// and family names; per-character lookups for text layout, and the faces found for a dynamic font.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/LabelledAllocator.h"
+#include "core/Rect.h"
+#include "object/NamedObject.h"
+#include "object/PPtr.h"
+#include "text_gui/fonts/FontEngine.h"
+
+class Material;
+class Texture;
+
+// One glyph. Stored: index, uv, vert, width, flipped (then align); size, style and lastUsedFrame are not.
+struct CharacterInfo
+{
+    uint32_t index = 0xFFFFFFFFu;  // code minus m_AsciiStartOffset; all bits set stands for the array position
+    Rectf uv;                      // normalised texture rectangle; height may be negative
+    Rectf vert;                    // pixels from the pen on the baseline: left, top, width, height (negative)
+    float width = 0.0f;            // advance in pixels
+    int32_t size = 0;              // 0: the font's own m_FontSize
+    int32_t style = 0;             // style bits
+    int32_t lastUsedFrame = 0;     // frame counter when last requested
+    bool flipped = false;          // stored rotated by 90 degrees
+
+    static const char* GetTypeString() { return "CharacterInfo"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+// A kerning pair: (first code, second code) and its value.
+using FontKerningPair = std::pair<std::pair<uint16_t, uint16_t>, float>;
+// Stored as a "map", kept in stored order.
+struct FontKerningValues
+{
+    std::vector<FontKerningPair, LabelledAllocator<FontKerningPair, kMemFont>> entries;
+};
+
+template <>
+struct SerializeTraits<FontKerningValues>
+{
+    static const char* GetTypeString() { return "map"; }
+    static constexpr size_t kMinStoredBytes = 4;
+    template <class TransferFunction>
+    static void Transfer(FontKerningValues& data, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(data.entries);
+    }
+};
+
+// What a lookup answers for drawing one glyph.
+struct CharacterRenderInfo
+{
+    Rectf vert;
+    Rectf uv;
+    bool flipped = false;
+};
+
+class Font : public NamedObject
+{
+    using Super = NamedObject;
+
+public:
+    static constexpr int32_t kClassID = ClassIDs::Font;
+    static constexpr int32_t kDynamicFont = -2;
+    static constexpr int32_t kUpperCase = 1;
+    static constexpr int32_t kLowerCase = 2;
+    static constexpr int kCodeTableSize = 256;
+
+    using CharacterInfos = std::vector<CharacterInfo, LabelledAllocator<CharacterInfo, kMemFont>>;
+    using FontBytes = std::vector<char, LabelledAllocator<char, kMemFont>>;
+
+    Font(MemoryLabel label, ObjectCreationMode mode);
+    // Closes every face the font opened.
+    ~Font() override;
+
+    int32_t GetClassID() const override { return ClassIDs::Font; }
+    void OnAfterLoad(int32_t mode) override;
+    void Reset() override;
+
+    DECLARE_OBJECT_SERIALIZE()
+
+    static void RegisterClass();
+
+    // The code after case conversion and the start offset: the key of the glyph table.
+    int32_t ConvertCharacterCode(int32_t code) const;
+    // All zero and false when the glyph is absent.
+    bool GetCharacterRenderInfo(int32_t code, int32_t size, int32_t style, CharacterRenderInfo& outInfo);
+    // Stamps a present entry with the frame counter.
+    bool HasCharacterInTexture(int32_t code, int32_t size, int32_t style);
+    bool HasCharacter(int32_t code);
+    float GetCharacterWidth(int32_t code, int32_t size, int32_t style);
+    float GetLineSpacing(int32_t size) const;
+    float GetSizeForLineSpacing(float value) const;
+
+    bool IsDynamic() const { return m_ConvertCase == kDynamicFont; }
+    int32_t GetFontSize() const { return m_FontSize; }
+    float GetPixelScale() const { return m_PixelScale; }
+    float GetAscent() const { return m_Ascent; }
+    int32_t GetDefaultStyle() const { return m_DefaultStyle; }
+    int32_t GetFontRenderingMode() const { return m_FontRenderingMode; }
+    int32_t GetCharacterSpacing() const { return m_CharacterSpacing; }
+    int32_t GetCharacterPadding() const { return m_CharacterPadding; }
+    PPtr<Material> GetMaterial() const { return m_DefaultMaterial; }
+    void SetMaterial(PPtr<Material> material) { m_DefaultMaterial = material; }
+    PPtr<Texture> GetTexture() const { return m_Texture; }
+    void SetTexture(PPtr<Texture> texture) { m_Texture = texture; }
+    const FontNameList& GetFontNames() const { return m_FontNames; }
+    const FontFallbackList& GetFallbackFonts() const { return m_FallbackFonts; }
+    const FontBytes& GetFontData() const { return m_FontData; }
+    const CharacterInfos& GetCharacterRects() const { return m_CharacterRects; }
+    const FontKerningValues& GetKerningValues() const { return m_KerningValues; }
+    float GetLineSpacingValue() const { return m_LineSpacing; }
+
+    // How the data tool fills a dynamic font from its font file.
+    void SetFontData(const void* bytes, size_t sizeBytes);
+    void SetConvertCase(int32_t mode) { m_ConvertCase = mode; }
+    void SetFontNames(const FontNameList& names) { m_FontNames = names; }
+    void SetAscent(float ascent) { m_Ascent = ascent; }
+    void SetLineSpacing(float lineSpacing) { m_LineSpacing = lineSpacing; }
+
+    // The faces opened for this font: its own file's, and those found by name.
+    FontFaceMap& GetFontFaceMap() { return faces; }
+    const FontFaceMap& GetFontFaceMap() const { return faces; }
+    // The face holding the code, searched by the font's names and style (m_DefaultStyle added).
+    FT_Face FindFace(int32_t style, uint32_t code);
+
+    // Opens the faces of m_FontData (a dynamic font's after-load).
+    void LoadFontDataFaces();
+    void RebuildCharacterLookup();
+
+    // Every live TextMesh lays its text out anew.
+    static void RebuildAllTextMeshes();
+
+private:
+    // Size equal to m_FontSize becomes 0; a static font takes 0 for both, with an error for an override.
+    void NormalizeSizeAndStyle(int32_t& size, int32_t& style) const;
+    // The sorted list's entry for the converted code, or null.
+    CharacterInfo* FindCharacter(int32_t convertedCode, int32_t size, int32_t style);
+    // After normalisation: the code table's slot (an empty one too) or the sorted list's entry.
+    CharacterInfo* LookupCharacter(int32_t code, int32_t size, int32_t style);
+    void ApplyLegacyPixelScale();
+    // The stored float size as an int; out of range or not a number gives 0 with an error naming the font.
+    void SetFontSizeFromStored(float stored);
+
+    int32_t m_AsciiStartOffset = 0;
+    float m_Kerning = 1.0f;
+    float m_LineSpacing = 0.1f;
+    int32_t m_CharacterSpacing = 1;
+    int32_t m_CharacterPadding = 0;
+    int32_t m_ConvertCase = 0;
+    PPtr<Material> m_DefaultMaterial;
+    CharacterInfos m_CharacterRects;
+    PPtr<Texture> m_Texture;
+    FontKerningValues m_KerningValues;
+    float m_PixelScale = 0.1f;
+    FontBytes m_FontData;
+    int32_t m_FontSize = 0;
+    float m_Ascent = 0.0f;
+    uint32_t m_DefaultStyle = 0;
+    FontNameList m_FontNames;
+    FontFallbackList m_FallbackFonts;
+    int32_t m_FontRenderingMode = 0;
+
+    // The code table (slot = converted code below 256, size 0, style 0) and every other entry sorted by
+    // (code as unsigned, size, style).
+    CharacterInfo codeTable[kCodeTableSize];
+    CharacterInfos sortedCharacters;
+    FontFaceMap faces;
+};
