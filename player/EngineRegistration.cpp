@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "animation/AnimationModule.h"
 #include "core/FileUtilities.h"
 #include "core/FormatString.h"
 #include "gfx/GfxDeviceSelection.h"
@@ -149,6 +150,8 @@ void HandOverPlayerClassCallbacks()
     HandOverScriptingClassCallbacks();
     HandOverRenderClassCallbacks();
     HandOverTextureClassCallbacks();
+    // The animation module's classes join through the module table.
+    InstallAnimationModule();
 }
 
 void InstallPlayerModuleCalls()
