@@ -15,49 +15,46 @@ class MonoScript;
 
 // The hash fields live in memory only: 0 until the legacy curve binder stores the record's curve ID there.
 
-// Local rotation of the transform the path names ("" is the animated object itself; names joined by "/").
-struct QuaternionCurve
+// What the transform curves share: the transform's path ("" is the animated object itself; names joined by "/"),
+// then in the stream the curve first and the path last.
+template <class Curve>
+struct TransformCurveRecord
 {
     std::string path;
-    AnimationCurveQuat curve;
+    Curve curve;
     int32_t hash = 0;
 
-    static const char* GetTypeString() { return "QuaternionCurve"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
         TRANSFER(curve);
         TRANSFER(path);
     }
+};
+
+// Local rotation of the transform the path names.
+struct QuaternionCurve : TransformCurveRecord<AnimationCurveQuat>
+{
+    static const char* GetTypeString() { return "QuaternionCurve"; }
 };
 
 // Local position or scale of the transform the path names.
-struct Vector3Curve
+struct Vector3Curve : TransformCurveRecord<AnimationCurveVec3>
 {
-    std::string path;
-    AnimationCurveVec3 curve;
-    int32_t hash = 0;
-
     static const char* GetTypeString() { return "Vector3Curve"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TRANSFER(curve);
-        TRANSFER(path);
-    }
 };
 
-// A float property (attribute) of the component of class classID, a field of the script when script is set.
-struct FloatCurve
+// What the property curves share: the property (attribute) of the component of class classID, a field of the
+// script when script is set; stored curve first, then attribute, path, class and script.
+template <class Keys>
+struct PropertyCurveRecord
 {
     std::string path;
     std::string attribute;
     int32_t classID = 0;
     PPtr<MonoScript> script;
-    AnimationCurve curve;
-    int32_t hash = 0;
+    Keys curve;
 
-    static const char* GetTypeString() { return "FloatCurve"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -67,6 +64,13 @@ struct FloatCurve
         TRANSFER(classID);
         TRANSFER(script);
     }
+};
+
+struct FloatCurve : PropertyCurveRecord<AnimationCurve>
+{
+    int32_t hash = 0;
+
+    static const char* GetTypeString() { return "FloatCurve"; }
 };
 
 struct PPtrKeyframe
@@ -84,22 +88,7 @@ struct PPtrKeyframe
 };
 
 // An object-reference property; each key holds from its time until the next key.
-struct PPtrCurve
+struct PPtrCurve : PropertyCurveRecord<std::vector<PPtrKeyframe>>
 {
-    std::string path;
-    std::string attribute;
-    int32_t classID = 0;
-    PPtr<MonoScript> script;
-    std::vector<PPtrKeyframe> curve;
-
     static const char* GetTypeString() { return "PPtrCurve"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TRANSFER(curve);
-        TRANSFER(attribute);
-        TRANSFER(path);
-        TRANSFER(classID);
-        TRANSFER(script);
-    }
 };

@@ -8,6 +8,7 @@
 
 #include "animation/AnimationModule.h"
 #include "animation/clips/AnimationClip.h"
+#include "animation/fuzz/MuscleClipWalk.h"
 #include "animation/kinemar/ClipMuscleConstant.h"
 #include "core/InitCleanupRegistrar.h"
 #include "core/Log.h"
@@ -36,19 +37,6 @@ bool FuzzAnimationClipSetUpOnce()
     InitializeClasses();
     InitializeClassesAfterStartup();
     return true;
-}
-
-template <class T>
-uint64_t SumWords(const kinemar::OffsetPtr<T>& data, uint32_t count)
-{
-    uint64_t sum = 0;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        uint32_t bits = 0;
-        memcpy(&bits, &data[i], 4);
-        sum += bits;
-    }
-    return sum;
 }
 
 template <class Record>
@@ -102,16 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sink = sink + EvaluateAll(clip->GetFloatCurves(), range.first, range.second);
     volatile uint64_t words = 0;
     if (const kinemar::animation::ClipMuscleConstant* constant = clip->GetMuscleClip())
-    {
-        if (!constant->m_Clip.IsNull())
-        {
-            const kinemar::animation::Clip& inner = *constant->m_Clip;
-            words = words + SumWords(inner.m_StreamedClip.data, inner.m_StreamedClip.dataSize);
-            words = words + SumWords(inner.m_DenseClip.m_SampleArray, inner.m_DenseClip.m_SampleArraySize);
-            words = words + SumWords(inner.m_ConstantClip.data, inner.m_ConstantClip.dataSize);
-        }
-        words = words + SumWords(constant->m_ValueArrayDelta, constant->m_ValueArrayDeltaCount);
-    }
+        words = words + WalkMuscleClipConstant(*constant);
 
     BlockMemoryCacheWriter written(kMemDynamicArray);
     ByteStreamWriter writer(0, 0);

@@ -10,6 +10,7 @@
 
 #include "animation/AnimationModule.h"
 #include "animation/clips/AnimationClip.h"
+#include "animation/tests/StoredBytes.h"
 #include "object/ClassRegistry.h"
 #include "object/MessageDispatch.h"
 #include "object/ModuleRegistration.h"
@@ -68,50 +69,5 @@ protected:
         reader.GetStream().Init(&blocked.Cacher(), 0, bytes.size());
         clip.SerializeRead(reader);
         return reader.GetStream().End();
-    }
-};
-
-// Little-endian stored bytes, written field by field from the stored order.
-class ClipBytes
-{
-public:
-    ClipBytes& U32(uint32_t value) { return Raw(&value, 4); }
-    ClipBytes& I32(int32_t value) { return Raw(&value, 4); }
-    ClipBytes& U16(uint16_t value) { return Raw(&value, 2); }
-    ClipBytes& U8(uint8_t value) { return Raw(&value, 1); }
-    ClipBytes& F(float value) { return Raw(&value, 4); }
-    ClipBytes& Floats(std::initializer_list<float> values)
-    {
-        for (float value : values)
-            F(value);
-        return *this;
-    }
-    // Length, characters, zero bytes up to a multiple of 4.
-    ClipBytes& Str(const std::string& text)
-    {
-        U32(static_cast<uint32_t>(text.size()));
-        Raw(text.data(), text.size());
-        return Align();
-    }
-    ClipBytes& Ref(int32_t fileID, int32_t pathID = 0) { return I32(fileID).I32(pathID); }
-    ClipBytes& Align()
-    {
-        while (bytes.size() % 4 != 0)
-            bytes.push_back(0);
-        return *this;
-    }
-    ClipBytes& Append(const std::vector<uint8_t>& more)
-    {
-        bytes.insert(bytes.end(), more.begin(), more.end());
-        return *this;
-    }
-    std::vector<uint8_t> bytes;
-
-private:
-    ClipBytes& Raw(const void* data, size_t size)
-    {
-        const auto* p = static_cast<const uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + size);
-        return *this;
     }
 };

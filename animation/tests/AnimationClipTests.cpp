@@ -108,7 +108,7 @@ std::vector<uint8_t> DefaultMuscleConstantBytes()
     return WriteValueToBytes(field);
 }
 
-void RotationCurveBytes(ClipBytes& b)
+void RotationCurveBytes(StoredBytes& b)
 {
     b.U32(1);                                               // one curve
     b.U32(2);                                               // two keys: time, value, inSlope, outSlope
@@ -119,7 +119,7 @@ void RotationCurveBytes(ClipBytes& b)
 }
 
 // Everything after the two rotation arrays.
-void ClipTailBytes(ClipBytes& b)
+void ClipTailBytes(StoredBytes& b)
 {
     b.U32(1).U32(1).Floats({0.5f, 1, 2, 3, 0.5f, 0, -1, 0.25f, 0, 0}).I32(2).I32(2).Str("Hips/Leg");
     b.U32(1).U32(1).Floats({0.0f, 1, 1, 1, 0, 0, 0, 0, 0, 0}).I32(0).I32(2).Str("");
@@ -141,10 +141,10 @@ void ClipTailBytes(ClipBytes& b)
     b.F(0.75f).Str("Land").Str("").Ref(0).F(0.0f).I32(0).I32(0);
 }
 
-std::vector<uint8_t> LegacyClipBytes(uint8_t compressedFlag, bool plainRotations,
+std::vector<uint8_t> LegacyStoredBytes(uint8_t compressedFlag, bool plainRotations,
                                      const std::vector<uint8_t>& compressedRecords)
 {
-    ClipBytes b;
+    StoredBytes b;
     b.Str("Walk").I32(1).U8(compressedFlag).U8(1).Align();
     if (plainRotations)
         RotationCurveBytes(b);
@@ -174,7 +174,7 @@ TEST_F(AnimationClipTest, StoredFormMatchesHandWrittenBytes)
 {
     AnimationClip* clip = NewClip();
     FillLegacyClip(*clip);
-    const std::vector<uint8_t> expected = LegacyClipBytes(0, true, kNoCompressedRecords);
+    const std::vector<uint8_t> expected = LegacyStoredBytes(0, true, kNoCompressedRecords);
     EXPECT_EQ(WriteClip(*clip), expected);
 
     AnimationClip* read = NewClip();
@@ -220,7 +220,7 @@ TEST_F(AnimationClipTest, EventStoredFormPadsStringsAndStoresTheReferencePair)
     event.floatParameter = -2.0f;
     event.intParameter = -7;
     event.messageOptions = 1;
-    ClipBytes b;
+    StoredBytes b;
     b.F(1.5f).Str("Step").Str("abcde").Ref(14).F(-2.0f).I32(-7).I32(1);
     ASSERT_EQ(b.bytes.size(), 4u + 8u + 12u + 8u + 12u);
     EXPECT_EQ(WriteValueToBytes(event), b.bytes);
@@ -240,7 +240,7 @@ TEST_F(AnimationClipTest, CompressedClipStoresRecordsAndReadsPlainCurvesBack)
     clip->SetCompressed(true);
     std::vector<CompressedAnimationCurve> records;
     CompressRotationCurves(clip->GetRotationCurves(), "Walk", clip->GetInstanceID(), records);
-    const std::vector<uint8_t> expected = LegacyClipBytes(1, false, WriteValueToBytes(records));
+    const std::vector<uint8_t> expected = LegacyStoredBytes(1, false, WriteValueToBytes(records));
     EXPECT_EQ(WriteClip(*clip), expected);
     // The clip itself keeps its plain curves.
     ASSERT_EQ(clip->GetRotationCurves().size(), 1u);
@@ -269,7 +269,7 @@ TEST_F(AnimationClipTest, CompressedClipStoresRecordsAndReadsPlainCurvesBack)
 
 TEST_F(AnimationClipTest, CompressedStreamReadsAndDiscardsAPlainArray)
 {
-    const std::vector<uint8_t> bytes = LegacyClipBytes(1, true, kNoCompressedRecords);
+    const std::vector<uint8_t> bytes = LegacyStoredBytes(1, true, kNoCompressedRecords);
     AnimationClip* read = NewClip();
     EXPECT_EQ(ReadClip(bytes, *read), bytes.size());
     EXPECT_TRUE(read->GetCompressed());
@@ -594,7 +594,7 @@ TEST_F(AnimationClipTest, CompressedKeysThatCollapseOntoOneHundredthAreDropped)
 
 TEST_F(AnimationClipTest, KeyCountTheBytesCannotHoldIsRefusedAsCorrupted)
 {
-    ClipBytes b;
+    StoredBytes b;
     b.Str("Huge").I32(1).U8(0).U8(1).Align();
     b.U32(0).U32(0).U32(0).U32(0);          // rotation, compressed, position, scale arrays
     b.U32(1).U32(3000000);                  // one float curve claiming three million keys, with none behind
