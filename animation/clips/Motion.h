@@ -4,8 +4,6 @@
 #include "core/NotifyList.h"
 #include "object/NamedObject.h"
 
-struct MessageIdentifier;
-
 class Motion : public NamedObject
 {
     using Super = NamedObject;

@@ -647,3 +647,13 @@ TEST_F(AnimationClipTest, TwoMillionKeysLoadAndEvaluateAsHermiteSegments)
         EXPECT_NEAR(loaded.EvaluateClamp(time), expected, 2e-3);
     }
 }
+
+TEST_F(AnimationClipTest, AClipAskedBeforeItFinishesLoadingComputesItsRange)
+{
+    auto* clip = static_cast<AnimationClip*>(
+        Object::CreateFromClassID(ClassIDs::AnimationClip, 0, kMemBaseObject, kCreateObjectDefault));
+    FloatCurve curve;
+    curve.curve.m_Curve = {Keyframe(2.0f, 0.0f), Keyframe(5.0f, 1.0f)};
+    clip->GetFloatCurves().push_back(curve);
+    EXPECT_EQ(clip->GetRange(), (std::pair<float, float>(2.0f, 5.0f)));
+}
