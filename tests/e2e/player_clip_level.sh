@@ -6,14 +6,10 @@ set -uo pipefail
 player="$1"
 tool="$2"
 description="$3"
-bundle="$(mktemp -d)"
+source "$(dirname "$0")/lib.sh"
+bundle="$(level_bundle "$player" "$tool" "$description")" || exit 1
 trap 'rm -rf "$bundle"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
-cp "$player" "$bundle/tavix-player"
-mkdir -p "$bundle/Data"
-"$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
-"$tool" build "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"
 dump="$("$tool" dump "$bundle/Data/mainData")" || fail "tavix-data could not dump the level"
 python3 - "$dump" <<'PY' || fail "the clips are not in the level as described"
 import json, sys
@@ -25,13 +21,12 @@ assert sway["fields"]["m_Compressed"] is True and sway["fields"]["m_RotationCurv
 assert sway["fields"]["m_CompressedRotationCurves"][0]["m_Path"] == "Body", sway
 PY
 
-output="$(cd "$bundle" && timeout 60 ./tavix-player --frames 3 --virtual-time 2>&1)"
-status=$?
-echo "$output"
-[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+run_bundle "$bundle" 60 --frames 3 --virtual-time
+expect_status "$status" 0 "the player"
+expect_clean_log
 grep -qE "\(Filename: [^)]*(animation|serialize|object)/" <<<"$output" && fail "an error line from the clip's code"
 grep -qE "Could not produce class|AnimationClip|corrupted|Mismatched serialization" <<<"$output" && fail "a line about a clip"
-grep -qx -- "-> applicationDidBecomeActive()" <<<"$output" || fail "did not become active"
+expect_line "-> applicationDidBecomeActive()" "the level"
 
 # The second scale key's time of "Sway" (0.625, stored once in the file) made NaN.
 python3 - "$bundle/Data/mainData" <<'PY' || fail "key time not found"
@@ -45,12 +40,10 @@ if at < 0 or data.find(key, at + 1) >= 0:
 data[at:at + 4] = struct.pack("<I", 0x7FC00000)
 open(path, "wb").write(data)
 PY
-output="$(cd "$bundle" && timeout 60 ./tavix-player --frames 3 --virtual-time 2>&1)"
-status=$?
-echo "$output"
-[ "$status" -eq 0 ] || fail "exit status $status with a dropped curve, expected 0"
+run_bundle "$bundle" 60 --frames 3 --virtual-time
+expect_status "$status" 0 "the player with a dropped curve"
 [ "$(grep -c "drops its curve" <<<"$output")" -eq 1 ] || fail "not one line about the dropped curve"
 grep -qF "The AnimationClip 'Sway' drops its curve 'Body/Tail' of m_ScaleCurves: key 1: time is not finite." \
     <<<"$output" || fail "no line naming the clip and the curve"
-grep -qx -- "-> applicationDidBecomeActive()" <<<"$output" || fail "did not become active with a dropped curve"
+expect_line "-> applicationDidBecomeActive()" "the level with a dropped curve"
 echo "PASS"
