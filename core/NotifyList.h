@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class Object;
-class MessageIdentifier;
+struct MessageIdentifier;
 
 // Both link kinds begin with their owner object, which is what messages reach.
 struct NotifyLink

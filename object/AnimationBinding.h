@@ -6,14 +6,34 @@
 #include <string>
 
 #include "object/ObjectDefs.h"
+#include "object/PPtr.h"
+#include "serialize/SerializeObject.h"
 
 class Object;
 class IAnimationBinding;
 
-// What a binding decided for one curve when the curve was bound by name.
+// What a binding decided for one curve when the curve was bound by name; clips store their bindings in this form.
+// Stored as 20 bytes: the two byte fields end the record without alignment.
 struct GenericBinding
 {
-    uint32_t attribute = 0; // meaning chosen by the binding
+    uint32_t path = 0;       // hash of the animated transform's path; 0 is the animated object itself
+    uint32_t attribute = 0;  // meaning chosen by the binding
+    PPtr<Object> script;     // the script whose field is animated, or null
+    uint16_t classID = 0;    // class of the component holding the property
+    uint8_t customType = 0;  // custom binding kind, 0 for none
+    uint8_t isPPtrCurve = 0;
+
+    static const char* GetTypeString() { return "GenericBinding"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(path);
+        TRANSFER(attribute);
+        TRANSFER(script);
+        TRANSFER(classID);
+        TRANSFER(customType);
+        TRANSFER(isPPtrCurve);
+    }
 };
 
 // One curve bound to one target, passed back to every read and write.

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/NotifyList.h"
 #include "object/ClassRegistry.h"
+#include "object/MessageHandler.h"
 #include "object/Object.h"
 
 namespace
@@ -30,6 +32,15 @@ ClassMessageHandlers& MessageDispatchRegistrationEntry(int32_t classID)
         gMessageRegistrationList->resize(wanted);
     return (*gMessageRegistrationList)[classID];
 }
+
+// Notify lists (a motion's dependants) reach their owners through the message table, with no data.
+void MessageDispatchNotifyMessage(Object* receiver, const MessageIdentifier& message)
+{
+    if (receiver == nullptr || gMessageHandlerTable == nullptr || message.messageIndex < 0)
+        return;
+    MessageData data{};
+    DispatchMessageToObject(receiver, message, data);
+}
 } // namespace
 
 void CreateMessageHandlerTable()
@@ -39,10 +50,12 @@ void CreateMessageHandlerTable()
     gMessageRegistrationList = new std::vector<ClassMessageHandlers>();
     gLargestComponentClassID = -1;
     gMessageHandlerTable->IndexMessages();
+    SetNotifyMessageDispatcher(&MessageDispatchNotifyMessage);
 }
 
 void DestroyMessageHandlerTable()
 {
+    SetNotifyMessageDispatcher(nullptr);
     delete gMessageHandlerTable;
     gMessageHandlerTable = nullptr;
     delete gMessageRegistrationList;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "audio/AudioModule.h"
+#include "animation/AnimationModule.h"
 #include "core/FileUtilities.h"
 #include "core/FormatString.h"
 #include "gfx/GfxDeviceSelection.h"
@@ -242,6 +243,8 @@ void HandOverPlayerClassCallbacks()
     SetModuleRegistrar(kPhysicsModule, &RegisterPhysicsModule);
     // The font class brings up FreeType on the engine allocator and takes it down.
     SetCoreClassCallbacks(ClassIDs::Font, {&Font::RegisterClass, &InitializeFontEngine, nullptr, &ShutdownFontEngine});
+    // The animation module's classes join through the module table.
+    InstallAnimationModule();
 }
 
 namespace

@@ -11,6 +11,7 @@
 #include "shaders/ShaderErrorList.h"
 #include "shaders/ShaderParseTree.h"
 #include "shaders/ShaderParser.h"
+#include "tools/DataClip.h"
 #include "tools/DataFont.h"
 #include "tools/DataMesh.h"
 #include "tools/DataSound.h"
@@ -118,7 +119,7 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
         !FillDescribedFonts(description, fontFiles, folder, error) ||
         !FillCubemapFaces(description, cubemapFaces, folder, error) || !CheckDescribedMeshes(description, error) ||
         !CheckDescribedTextures(description, error) || !CheckDescribedSprites(description, error) ||
-        !CheckDescribedTextureKinds(description, error))
+        !CheckDescribedTextureKinds(description, error) || !CheckDescribedClips(description, error))
         return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
     // Once the textures hold their pixels: tight meshes from their alpha, then the quad of every sprite still
     // without geometry, clipped to its texture's size.

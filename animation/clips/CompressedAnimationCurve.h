@@ -6,17 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "animation/clips/ClipCurveRecords.h"
 #include "core/AnimationCurve.h"
 #include "render/MeshStoredTypes.h"
 #include "serialize/InstanceID.h"
 #include "serialize/SerializeObject.h"
-
-// A rotation curve with the path of the transform it animates.
-struct QuaternionCurve
-{
-    std::string path;
-    AnimationCurveQuat curve;
-};
 
 // 32-bit quaternions back to back: unlike the integer form it stores no bit size.
 struct PackedQuatVector

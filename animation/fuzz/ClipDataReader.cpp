@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "animation/clips/CompressedAnimationCurve.h"
+#include "animation/fuzz/MuscleClipWalk.h"
 #include "animation/kinemar/ClipMuscleConstant.h"
 #include "core/InitCleanupRegistrar.h"
 #include "core/Log.h"
@@ -44,18 +45,6 @@ struct ClipData
     }
 };
 
-template <class T>
-uint64_t Sum(const kinemar::OffsetPtr<T>& data, uint32_t count)
-{
-    uint64_t sum = 0;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        uint32_t bits = 0;
-        memcpy(&bits, &data[i], 4);
-        sum += bits;
-    }
-    return sum;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -82,16 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (QuaternionCurve& curve : curves)
         (void)curve.curve.Evaluate(0.5f);
     volatile uint64_t sink = 0;
-    if (clip.constant != nullptr && !clip.constant->m_Clip.IsNull())
-    {
-        const kinemar::animation::Clip& inner = *clip.constant->m_Clip;
-        sink = sink + Sum(inner.m_StreamedClip.data, inner.m_StreamedClip.dataSize);
-        sink = sink + Sum(inner.m_DenseClip.m_SampleArray, inner.m_DenseClip.m_SampleArraySize);
-        sink = sink + Sum(inner.m_ConstantClip.data, inner.m_ConstantClip.dataSize);
-        if (!inner.m_Binding.IsNull())
-            for (uint32_t i = 0; i < inner.m_Binding->m_Count; ++i)
-                sink = sink + inner.m_Binding->m_ValueArray[i].m_Type;
-        sink = sink + Sum(clip.constant->m_ValueArrayDelta, clip.constant->m_ValueArrayDeltaCount);
-    }
+    if (clip.constant != nullptr)
+        sink = sink + WalkMuscleClipConstant(*clip.constant);
     return 0;
 }

@@ -6,6 +6,7 @@
 // and the remapping pass has nothing to visit (the blobs hold no object references).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <span>
@@ -70,6 +71,20 @@ void TransferArrayShape(TransferFunction& transfer, T* elements, uint32_t count,
 }
 
 // The stored count, or false (count 0, the reader failed) when the bytes left cannot hold that many elements.
+// Readers of a binary stream (the others, such as descriptions, read whole containers by name).
+template <class TransferFunction>
+constexpr bool kReadsStream = requires(TransferFunction& transfer) { transfer.GetStream(); };
+
+// A description's array, read whole into a container.
+template <bool kFixed, class T, class TransferFunction>
+std::vector<T> ReadDescribedArray(TransferFunction& transfer, const char* name)
+{
+    std::vector<T> elements;
+    ArrayNode<std::vector<T>, kFixed> node{elements};
+    transfer.Transfer(node, name);
+    return elements;
+}
+
 template <class T, class Reader>
 bool ReadBoundedCount(Reader& transfer, uint32_t& outCount)
 {
@@ -97,7 +112,13 @@ void ReadElements(Reader& transfer, T* elements, uint32_t count)
 template <class T, size_t N, class TransferFunction>
 void TransferFixedArray(TransferFunction& transfer, T (&array)[N], const char* name)
 {
-    if constexpr (TransferFunction::kIsReading)
+    if constexpr (TransferFunction::kIsReading && !detail::kReadsStream<TransferFunction>)
+    {
+        const std::vector<T> described = detail::ReadDescribedArray<true, T>(transfer, name);
+        for (size_t i = 0; i < described.size() && i < N; ++i)
+            array[i] = described[i];
+    }
+    else if constexpr (TransferFunction::kIsReading)
     {
         uint32_t count = 0;
         if (!detail::ReadBoundedCount<T>(transfer, count))
@@ -121,7 +142,20 @@ void TransferOffsetArray(TransferFunction& transfer, uint32_t& count, OffsetPtr<
                          memory::ChainedAllocator& allocator, const char* name)
 {
     static_assert(alignof(T) <= 4, "blob arrays are placed with alignment 4");
-    if constexpr (TransferFunction::kIsReading)
+    if constexpr (TransferFunction::kIsReading && !detail::kReadsStream<TransferFunction>)
+    {
+        count = 0;
+        data.Set(nullptr);
+        const std::vector<T> described = detail::ReadDescribedArray<false, T>(transfer, name);
+        void* memory = described.empty() ? nullptr : allocator.Allocate(sizeof(T) * described.size(), 4);
+        if (memory == nullptr)
+            return;
+        T* elements = new (memory) T[described.size()]();
+        std::copy(described.begin(), described.end(), elements);
+        data.Set(elements);
+        count = static_cast<uint32_t>(described.size());
+    }
+    else if constexpr (TransferFunction::kIsReading)
     {
         count = 0;
         data.Set(nullptr);

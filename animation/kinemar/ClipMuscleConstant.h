@@ -87,8 +87,11 @@ void TransferMuscleClip(TransferFunction& transfer, ClipMuscleConstant*& constan
         if (constant == nullptr)
         {
             size_t reserve = storedSize;
-            if constexpr (TransferFunction::kIsReading)
+            // A description has no bytes to bound the size by: it reserves no more than the constant's own parts.
+            if constexpr (TransferFunction::kIsReading && kinemar::detail::kReadsStream<TransferFunction>)
                 reserve = BoundedMuscleClipReserve(storedSize, transfer.GetStream().BytesLeft());
+            else if constexpr (TransferFunction::kIsReading)
+                reserve = BoundedMuscleClipReserve(storedSize, 0);
             constant = CreateClipMuscleConstant(allocator, reserve);
             if (constant == nullptr)
                 return;

@@ -13,6 +13,7 @@
 #include "serialize/ReferenceRemapVisitor.h"
 #include "serialize/TypeTreeBuilder.h"
 #include "serialize/tests/StreamTestSupport.h"
+#include "animation/tests/StoredBytes.h"
 #include "tests/support/LogCapture.h"
 
 using kinemar::WithAllocator;
@@ -25,43 +26,7 @@ using kinemar::memory::ChainedAllocator;
 
 namespace
 {
-// Little-endian stored bytes, written field by field from the stored order.
-class Bytes
-{
-public:
-    Bytes& U32(uint32_t value) { return Raw(&value, 4); }
-    Bytes& I32(int32_t value) { return Raw(&value, 4); }
-    Bytes& F(float value) { return Raw(&value, 4); }
-    Bytes& U8(uint8_t value) { return Raw(&value, 1); }
-    Bytes& Floats(std::initializer_list<float> values)
-    {
-        for (float value : values)
-            F(value);
-        return *this;
-    }
-    Bytes& Repeat(float value, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            F(value);
-        return *this;
-    }
-    Bytes& Identity() { return Floats({0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}); }
-    Bytes& Align()
-    {
-        while (bytes.size() % 4 != 0)
-            bytes.push_back(0);
-        return *this;
-    }
-    std::vector<uint8_t> bytes;
-
-private:
-    Bytes& Raw(const void* data, size_t size)
-    {
-        const auto* p = static_cast<const uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + size);
-        return *this;
-    }
-};
+using Bytes = StoredBytes;
 
 // A default hand: identity grab, 20 zero degrees of freedom, four zero weights.
 void DefaultHand(Bytes& b)

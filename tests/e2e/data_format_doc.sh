@@ -36,4 +36,15 @@ for file in mainData level0; do
     "$tool" build "$folder/$file.json" "$folder/Data/$file-again" || fail "the dump of the game's $file does not build"
     cmp "$data/$file" "$folder/Data/$file-again" || fail "the dump of the game's $file builds other bytes"
 done
+# The worked clip: it builds, and its dump builds the same bytes again.
+awk '/<!-- worked clip -->/ { found = 1; next }
+     found && /^```json/ { inside = 1; next }
+     inside && /^```/ { exit }
+     inside { print }' "$page" >"$folder/clip.json"
+[ -s "$folder/clip.json" ] || fail "no worked clip in $page"
+"$tool" build "$folder/clip.json" "$folder/clip.assets" || fail "the worked clip does not build"
+"$tool" dump "$folder/clip.assets" >"$folder/clip-dump.json" || fail "the built clip does not dump"
+grep -qF '"functionName": "Footstep"' "$folder/clip-dump.json" || fail "the worked clip lost its event"
+"$tool" build "$folder/clip-dump.json" "$folder/clip-again.assets" || fail "the clip's dump does not build"
+cmp "$folder/clip.assets" "$folder/clip-again.assets" || fail "the clip's dump builds other bytes"
 echo "PASS"

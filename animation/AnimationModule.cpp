@@ -1,0 +1,27 @@
+// AnimationModule: the animation module's classes, registered through the module table.
+#include "animation/AnimationModule.h"
+
+#include "animation/clips/AnimationClip.h"
+#include "animation/clips/Motion.h"
+#include "object/ClassRegistry.h"
+#include "object/ModuleRegistration.h"
+
+namespace
+{
+void RegisterAnimationClassCallbacks()
+{
+    ClassRegistry::AddClassCallbacks(ClassIDs::Motion, &Motion::RegisterClass, nullptr, nullptr, nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::AnimationClip, &AnimationClip::RegisterClass,
+                                     &AnimationClip::InitializeClass, nullptr, nullptr);
+}
+} // namespace
+
+void RegisterAnimationModule()
+{
+    RegisterModuleCallbacks(&RegisterAnimationClassCallbacks, nullptr);
+}
+
+void InstallAnimationModule()
+{
+    SetModuleRegistrar(kAnimationModule, &RegisterAnimationModule);
+}
