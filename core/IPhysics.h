@@ -3,13 +3,31 @@
 
 #include <cstdint>
 
+#include "core/Quaternion.h"
+#include "core/Vector3.h"
+
 class Mesh;
 class MemoryStream;
 struct Matrix4x4f;
 
+class Rigidbody;
+
+// A rigid body's state as network views send it (52 bytes): position, rotation, velocity, angular velocity.
+struct BodyState
+{
+    Vector3f position;
+    Quaternionf rotation;
+    Vector3f velocity;
+    Vector3f angularVelocity;
+};
+
 class IPhysics
 {
 public:
+    // Network state of a rigid body; a module without bodies leaves the record as it is.
+    virtual void SetBodyState(Rigidbody& body, const BodyState& state) { (void)body; (void)state; }
+    virtual void GetBodyState(Rigidbody& body, BodyState& state) { (void)body; (void)state; }
+
     virtual ~IPhysics() = 0;
 
     // Collision-mesh cooking for meshes; a kit mesh is opaque outside the module. The convex flag chooses a convex

@@ -9,6 +9,8 @@
 #include "gfx/GfxDeviceSelection.h"
 #include "object/ClassRegistry.h"
 #include "object/GlobalCallbacks.h"
+#include "network/NetworkManager.h"
+#include "network/NetworkView.h"
 #include "player/InputManager.h"
 #include "player/LevelLoading.h"
 #include "player/PlayerModuleCalls.h"
@@ -123,6 +125,30 @@ SlotTexture* EngineRegistrationFindSlotTexture(int32_t instanceID)
     Object* object = CheckReferencedClass(ResolveObjectRef(instanceID), ClassIDs::Texture);
     return object != nullptr ? static_cast<Texture*>(object) : nullptr;
 }
+// The network manager's send interval runs on real time; its quit step follows the input manager's quit flag.
+double EngineRegistrationNetworkRealtime()
+{
+    const TimeManager* time = TimeManager::Instance();
+    return time != nullptr ? time->GetRealtimeSinceStartup() : 0.0;
+}
+
+bool EngineRegistrationNetworkQuitRequested()
+{
+    const InputManager* input = InputManager::Instance();
+    return input != nullptr && input->IsQuitRequested();
+}
+
+// Legacy multiplayer: the network manager runs each frame in the update phase and disconnects at quit.
+void InstallNetworkModuleCalls()
+{
+    SET_PLAYER_MODULE_CALL(updateNetworkManagers, &UpdateNetworkManagers);
+    SET_PLAYER_MODULE_CALL(networkManagersOnQuit, &NetworkManagersOnQuit);
+    NetworkManagerHooks hooks;
+    hooks.realtimeSinceStartup = &EngineRegistrationNetworkRealtime;
+    hooks.quitRequested = &EngineRegistrationNetworkQuitRequested;
+    SetNetworkManagerHooks(hooks);
+}
+
 // The render stack's bindings, and the screen's, which live with the player.
 void EngineRegistrationRegisterRenderScriptBindings()
 {
@@ -149,6 +175,7 @@ void HandOverPlayerClassCallbacks()
     HandOverScriptingClassCallbacks();
     HandOverRenderClassCallbacks();
     HandOverTextureClassCallbacks();
+    HandOverNetworkClassCallbacks();
 }
 
 void InstallPlayerModuleCalls()
@@ -209,6 +236,7 @@ void InstallPlayerModuleCalls()
     InstallPlayerPrefsForScripts();
     SetTrailClock(&EngineRegistrationTrailClock);
     SetCameraTimeQuery(&EngineRegistrationCameraTime);
+    InstallNetworkModuleCalls();
 }
 
 std::vector<std::string> ListRegisteredClasses()

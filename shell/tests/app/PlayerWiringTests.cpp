@@ -192,8 +192,6 @@ const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
     {"finishParticleJobs", kNoParticles},
     {"finishPhysicsLoading", "3D physics is not built"},
     {"runDownloadCompletions", kNoNetwork},
-    {"updateNetworkManagers", kNoNetwork},
-    {"networkManagersOnQuit", kNoNetwork},
     {"completeIOSAsyncOperation", "no platform asynchronous operation (store, game centre) is built"},
     {"runGameCenterCallback", "the game centre is not built"},
     {"dispatchScriptMessages", "script message queues (network views) are not built"},
