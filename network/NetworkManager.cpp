@@ -77,45 +77,23 @@ void SetNetworkManagerHooks(const NetworkManagerHooks& hooks)
     s_Hooks = hooks;
 }
 
-void NetworkError(const Object* object, const char* format, ...)
-{
-    if (CurrentDebugLevel() < 0)
-        return;
-    va_list args;
-    va_start(args, format);
-    WriteNetworkLine(object, kLogModeError, format, args);
-    va_end(args);
-}
+// Each writes one line when the debug level reaches its own.
+#define NETWORK_LOG_FUNCTION(name, minimumLevel, mode)                                                             \
+    void name(const Object* object, const char* format, ...)                                                       \
+    {                                                                                                              \
+        if (CurrentDebugLevel() < (minimumLevel))                                                                  \
+            return;                                                                                                \
+        va_list args;                                                                                              \
+        va_start(args, format);                                                                                    \
+        WriteNetworkLine(object, (mode), format, args);                                                            \
+        va_end(args);                                                                                              \
+    }
 
-void NetworkErrorOnObject(const Object* object, const char* format, ...)
-{
-    if (CurrentDebugLevel() < 0)
-        return;
-    va_list args;
-    va_start(args, format);
-    WriteNetworkLine(object, kLogModeError, format, args);
-    va_end(args);
-}
-
-void NetworkInfo(const Object* object, const char* format, ...)
-{
-    if (CurrentDebugLevel() < 1)
-        return;
-    va_list args;
-    va_start(args, format);
-    WriteNetworkLine(object, kLogModeLog, format, args);
-    va_end(args);
-}
-
-void NetworkLog(const Object* object, const char* format, ...)
-{
-    if (CurrentDebugLevel() < 2)
-        return;
-    va_list args;
-    va_start(args, format);
-    WriteNetworkLine(object, kLogModeLog, format, args);
-    va_end(args);
-}
+NETWORK_LOG_FUNCTION(NetworkError, 0, kLogModeError)
+NETWORK_LOG_FUNCTION(NetworkErrorOnObject, 0, kLogModeError)
+NETWORK_LOG_FUNCTION(NetworkInfo, 1, kLogModeLog)
+NETWORK_LOG_FUNCTION(NetworkLog, 2, kLogModeLog)
+#undef NETWORK_LOG_FUNCTION
 
 // [SECTION] life cycle and stored settings
 
@@ -554,7 +532,7 @@ void NetworkManager::HandleDisconnection(const SystemAddress& sender, uint8_t co
     if (sender == m_FacilitatorAddress && IsServer())
     {
         if (m_Peer->Connect(sender.ToString(false).c_str(), sender.port, nullptr, 0, 0, 12, 500))
-            ConsolePrintLog("Connection lost to NAT facilitator, reconnecting.\n");
+            WriteLogEntry("Connection lost to NAT facilitator, reconnecting.\n", 0, "", 0, kLogModeLog, 0, 0);
         else
             NetworkError(nullptr, "Failed to reconnect to NAT facilitator at %s\n", sender.ToString(true).c_str());
         return;
@@ -745,7 +723,8 @@ NetworkViewID NetworkManager::ValidateSceneViewID(const NetworkViewID& viewID, N
                     taken = true;
     if (viewID.IsSceneID() && viewID.GetIDNumber() != 0 && !taken)
         return viewID;
-    ConsolePrintLog("Fixing invalid scene view ID %s\n", viewID.ToString().c_str());
+    const std::string text = FormatString("Fixing invalid scene view ID %s", viewID.ToString().c_str());
+    WriteLogEntry(text.c_str(), 0, "", 0, kLogModeLog, 0, 0);
     return AllocateSceneViewID();
 }
 

@@ -100,19 +100,22 @@ void StatePacker::SerializeWithChangeBit(T& value, float maxDelta, bool compareW
     PutRecord(&value, sizeof(T));
 }
 
+template <class T>
+void StatePacker::SerializeUnbuffered(T& value)
+{
+    if (!m_Reading)
+    {
+        WriteValue(value);
+        m_Changed = true;
+    }
+    else if (!ReadValue(value))
+        m_ReadOk = false;
+}
+
 void StatePacker::SerializeBool(bool& value)
 {
     if (m_StateBuffer == nullptr)
-    {
-        if (!m_Reading)
-        {
-            m_Stream.WriteBit(value);
-            m_Changed = true;
-        }
-        else if (!m_Stream.ReadBit(value))
-            m_ReadOk = false;
-        return;
-    }
+        return SerializeUnbuffered(value);
     uint8_t previous = 0;
     TakePrevious(&previous, 1);
     if (!m_Reading)
@@ -131,39 +134,21 @@ void StatePacker::SerializeByte(uint8_t& value)
 {
     if (m_StateBuffer != nullptr)
         return SerializeWithChangeBit(value, 0.0f, false);
-    if (!m_Reading)
-    {
-        WriteValue(value);
-        m_Changed = true;
-    }
-    else if (!ReadValue(value))
-        m_ReadOk = false;
+    SerializeUnbuffered(value);
 }
 
 void StatePacker::SerializeInt(int32_t& value)
 {
     if (m_StateBuffer != nullptr)
         return SerializeWithChangeBit(value, 0.0f, false);
-    if (!m_Reading)
-    {
-        WriteValue(value);
-        m_Changed = true;
-    }
-    else if (!ReadValue(value))
-        m_ReadOk = false;
+    SerializeUnbuffered(value);
 }
 
 void StatePacker::SerializeFloat(float& value, float maxDelta)
 {
     if (m_StateBuffer != nullptr)
         return SerializeWithChangeBit(value, maxDelta, true);
-    if (!m_Reading)
-    {
-        WriteValue(value);
-        m_Changed = true;
-    }
-    else if (!ReadValue(value))
-        m_ReadOk = false;
+    SerializeUnbuffered(value);
 }
 
 void StatePacker::SerializeVector3(Vector3f& value, float maxDelta)
@@ -185,13 +170,7 @@ void StatePacker::SerializeViewID(NetworkViewID& value)
 {
     if (m_StateBuffer != nullptr)
         return SerializeWithChangeBit(value, 0.0f, false);
-    if (!m_Reading)
-    {
-        WriteValue(value);
-        m_Changed = true;
-    }
-    else if (!ReadValue(value))
-        m_ReadOk = false;
+    SerializeUnbuffered(value);
 }
 
 void StatePacker::SerializeBytes(uint8_t* bytes, size_t length)

@@ -44,6 +44,9 @@ private:
     // Int, byte and float against the buffer: a change bit, then the value when changed.
     template <class T>
     void SerializeWithChangeBit(T& value, float maxDelta, bool compareWithDelta);
+    // The value alone, without a state buffer.
+    template <class T>
+    void SerializeUnbuffered(T& value);
     template <class T>
     void WriteValue(const T& value);
     template <class T>
