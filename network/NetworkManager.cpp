@@ -781,12 +781,12 @@ void NetworkManager::AddToAllViews(NetworkView& view)
     m_AllViews.push_back(view.GetInstanceID());
 }
 
-void NetworkManager::RemoveFromViewLists(NetworkView& view, bool alsoAllViews)
+void NetworkManager::RemoveFromViewLists(int32_t viewInstanceID, bool alsoAllViews)
 {
-    RemoveFromList(m_Sources, view.GetInstanceID());
-    RemoveFromList(m_NonSources, view.GetInstanceID());
+    RemoveFromList(m_Sources, viewInstanceID);
+    RemoveFromList(m_NonSources, viewInstanceID);
     if (alsoAllViews)
-        RemoveFromList(m_AllViews, view.GetInstanceID());
+        RemoveFromList(m_AllViews, viewInstanceID);
 }
 
 // [SECTION] the player's calls

@@ -152,7 +152,8 @@ public:
     void AddSourceView(NetworkView& view);
     void AddNonSourceView(NetworkView& view);
     void AddToAllViews(NetworkView& view);
-    void RemoveFromViewLists(NetworkView& view, bool alsoAllViews);
+    // By instance ID: a view being destroyed has already given its ID up.
+    void RemoveFromViewLists(int32_t viewInstanceID, bool alsoAllViews);
     const std::vector<int32_t>& GetSourceViews() const { return m_Sources; }
     const std::vector<int32_t>& GetNonSourceViews() const { return m_NonSources; }
     const std::vector<int32_t>& GetAllViews() const { return m_AllViews; }

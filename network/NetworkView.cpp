@@ -52,7 +52,7 @@ NetworkView::NetworkView(MemoryLabel label, ObjectCreationMode mode) : Behaviour
 NetworkView::~NetworkView()
 {
     if (NetworkManager* manager = NetworkManager::Instance())
-        manager->RemoveFromViewLists(*this, true);
+        manager->RemoveFromViewLists(listedInstanceID, true);
 }
 
 template <class TransferFunction>
@@ -82,6 +82,7 @@ void NetworkView::OnAfterLoad(int32_t mode)
     NetworkManager* manager = NetworkManager::Instance();
     if (manager == nullptr)
         return;
+    listedInstanceID = GetInstanceID();
     manager->AddToAllViews(*this);
     if ((mode & 1) != 0 && m_ViewID.IsSceneID())
         m_ViewID.SetLevelPrefix(manager->GetLevelPrefix());
@@ -102,6 +103,7 @@ void NetworkView::AddToManager()
     NetworkManager* manager = NetworkManager::Instance();
     if (manager == nullptr)
         return;
+    listedInstanceID = GetInstanceID();
     if (m_StateSynchronization != kNetworkStateSyncOff)
         manager->AddSourceView(*this);
     else
@@ -111,7 +113,7 @@ void NetworkView::AddToManager()
 void NetworkView::RemoveFromManager()
 {
     if (NetworkManager* manager = NetworkManager::Instance())
-        manager->RemoveFromViewLists(*this, false);
+        manager->RemoveFromViewLists(GetInstanceID(), false);
 }
 
 void NetworkView::SetViewID(const NetworkViewID& viewID)

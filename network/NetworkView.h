@@ -87,6 +87,7 @@ private:
     std::vector<bool> m_InitialStateSent;
     std::vector<bool> m_Scope;
     bool m_InitialStateReceived = false;
+    int32_t listedInstanceID = 0;  // the ID the manager's lists hold; destruction comes after it is given up
 };
 
 // The class callbacks of the network views and manager.
