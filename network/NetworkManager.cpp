@@ -6,12 +6,14 @@
 
 #include "core/FormatString.h"
 #include "core/Log.h"
+#include "core/Thread.h"
 #include "kits/net/BitStream.h"
 #include "kits/net/GetTime.h"
 #include "kits/net/MessageIdentifiers.h"
 #include "kits/net/RakPeerInterface.h"
 #include "network/NetworkUtility.h"
 #include "network/NetworkView.h"
+#include "network/PingTime.h"
 #include "object/BuiltinMessages.h"
 #include "object/ClassRegistry.h"
 #include "object/GameObject.h"
@@ -103,12 +105,18 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
 {
     m_Peer = tavix::net::GetRakPeerInterface();
     m_Scratch = new BitStream();
+    m_PingWorker = std::make_unique<Thread>();
+    m_PingWorker->SetName("TavixPing");
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
 }
 
 NetworkManager::~NetworkManager()
 {
+    m_PingWorker->WaitForExit(true);
+    for (PingTime* ping : m_PingQueue)
+        ping->Release();
+    m_PingQueue.clear();
     tavix::net::DestroyRakPeerInterface(m_Peer);
     m_Peer = nullptr;
     delete m_Scratch;
@@ -154,6 +162,7 @@ void NetworkManager::OnQuit()
     m_ConnectionTesterAddress = AnyAddress(kConnectionTesterPort);
     m_TesterStatus = -1;
     m_UseNAT = 0;
+    m_PingWorker->WaitForExit(true);
     m_ProxyAddress = AnyAddress(kProxyPort);
     m_UseProxy = false;
     m_ProxyPassword.clear();
@@ -252,6 +261,14 @@ void NetworkManager::NetworkUpdate()
         if (!m_MessageQueueRunning)
             break;
         packet = m_Peer->ReceiveIgnoreRPC();
+    }
+    if (!m_PingQueue.empty() && !m_PingWorker->IsRunning())
+    {
+        // The worker that ended is joined before the next starts; the queue's reference passes to the worker.
+        m_PingWorker->WaitForExit();
+        PingTime* ping = m_PingQueue.front();
+        m_PingQueue.pop_front();
+        m_PingWorker->Run(&PingThreadMain, ping);
     }
     if (!m_Peer->IsActive())
         return;
@@ -455,6 +472,17 @@ void NetworkManager::RegisterNewClient(const SystemAddress& sender, const System
         NetworkError(nullptr, "Failed to send initialization message to new client");
     SendBufferedRPCs(record);
     SendNetworkEventToAll(kOnPlayerConnectedMessage, playerID);
+}
+
+void NetworkManager::QueuePing(PingTime& ping)
+{
+    ping.Retain();
+    m_PingQueue.push_back(&ping);
+}
+
+bool NetworkManager::IsPingWorkerRunning() const
+{
+    return m_PingWorker->IsRunning();
 }
 
 void NetworkManager::SendBufferedRPCs(const PlayerRecord& player)

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@
 
 class GameObject;
 class NetworkView;
+class PingTime;
+class Thread;
 namespace tavix::net { class BitStream; class RakPeerInterface; struct Packet; }
 
 // An asset's GUID as four words; maps keyed by it order by the words as unsigned numbers, first word first.
@@ -158,6 +162,11 @@ public:
     const std::vector<int32_t>& GetNonSourceViews() const { return m_NonSources; }
     const std::vector<int32_t>& GetAllViews() const { return m_AllViews; }
 
+    // Takes one reference to the ping; the frame hands it to the ping worker, one ping at a time.
+    void QueuePing(PingTime& ping);
+    size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
+    bool IsPingWorkerRunning() const;
+
     // Buffered RPCs come with the RPC layer; until then there is nothing to send.
     void SendBufferedRPCs(const PlayerRecord& player);
 
@@ -209,6 +218,8 @@ private:
     int32_t m_UseNAT = 0;
     int32_t m_TesterStatus = -1;
     std::string m_ProxyPassword;
+    std::deque<PingTime*> m_PingQueue;  // one reference each
+    std::unique_ptr<Thread> m_PingWorker;
 };
 
 // Log lines under the debug level: errors unless it is below 0, informational lines from 1, detail from 2.

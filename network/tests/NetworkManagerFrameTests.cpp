@@ -3,6 +3,7 @@
 #include "network/tests/NetworkTestFixture.h"
 
 #include "kits/net/BitStream.h"
+#include "network/PingTime.h"
 #include "tests/support/LogCapture.h"
 
 namespace
@@ -119,4 +120,29 @@ TEST_F(NetworkFrameTest, QuitDisconnectsOnlyWhenTheQuitStands)
     EXPECT_EQ(client->GetPlayerCount(), 0);
     EXPECT_EQ(gProbeEvents, (std::vector<std::string>{"probe OnDisconnectedFromServer 19"}));
     ASSERT_TRUE(PumpUntil({server}, [&] { return server->GetPlayerCount() == 0; }));
+}
+
+TEST_F(NetworkFrameTest, QueuedPingsRunOneAtATimeInOrder)
+{
+    NetworkManager* manager = MakeManager();
+    Use(manager);
+    LogCapture log;
+    // Pings without an address end at once with their error; the count of errors shows each ran.
+    PingTime* first = new PingTime("");
+    PingTime* second = new PingTime("");
+    manager->QueuePing(*first);
+    manager->QueuePing(*second);
+    EXPECT_EQ(manager->GetQueuedPingCount(), 2u);
+    manager->NetworkUpdate();
+    EXPECT_EQ(manager->GetQueuedPingCount(), 1u) << "one worker at a time";
+    ASSERT_TRUE(PumpUntil({manager}, [&] { return manager->GetQueuedPingCount() == 0 && !manager->IsPingWorkerRunning(); }));
+    EXPECT_EQ(log.Count("No IP present in PingTime structure."), 2);
+    // The creators' holds are the last.
+    first->Release();
+    second->Release();
+
+    // A ping still queued when the manager goes is released with it (ASan reports a leak otherwise).
+    PingTime* queued = new PingTime("10.0.0.1");
+    manager->QueuePing(*queued);
+    queued->Release();
 }
