@@ -13,6 +13,8 @@
 #include "object/ModuleRegistration.h"
 #include "object/GlobalCallbacks.h"
 #include "object/ModuleRegistration.h"
+#include "network/NetworkManager.h"
+#include "network/NetworkView.h"
 #include "player/InputManager.h"
 #include "player/LevelLoading.h"
 #include "player/PlayerBridge.h"
@@ -171,6 +173,30 @@ void EngineRegistrationFinishPhysicsLoading()
         manager->OnAfterLoad(0);
 }
 
+// The network manager's send interval runs on real time; its quit step follows the input manager's quit flag.
+double EngineRegistrationNetworkRealtime()
+{
+    const TimeManager* time = TimeManager::Instance();
+    return time != nullptr ? time->GetRealtimeSinceStartup() : 0.0;
+}
+
+bool EngineRegistrationNetworkQuitRequested()
+{
+    const InputManager* input = InputManager::Instance();
+    return input != nullptr && input->IsQuitRequested();
+}
+
+// Legacy multiplayer: the network manager runs each frame in the update phase and disconnects at quit.
+void InstallNetworkModuleCalls()
+{
+    SET_PLAYER_MODULE_CALL(updateNetworkManagers, &UpdateNetworkManagers);
+    SET_PLAYER_MODULE_CALL(networkManagersOnQuit, &NetworkManagersOnQuit);
+    NetworkManagerHooks hooks;
+    hooks.realtimeSinceStartup = &EngineRegistrationNetworkRealtime;
+    hooks.quitRequested = &EngineRegistrationNetworkQuitRequested;
+    SetNetworkManagerHooks(hooks);
+}
+
 // The render stack's bindings, and the screen's, which live with the player.
 void EngineRegistrationRegisterRenderScriptBindings()
 {
@@ -245,6 +271,7 @@ void HandOverPlayerClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::Font, {&Font::RegisterClass, &InitializeFontEngine, nullptr, &ShutdownFontEngine});
     // The animation module's classes join through the module table.
     InstallAnimationModule();
+    HandOverNetworkClassCallbacks();
 }
 
 namespace
@@ -330,6 +357,7 @@ void InstallPlayerModuleCalls()
     fonts.lookupFontTable = &EngineRegistrationLookupFontTable;
     fonts.frameCounter = &EngineRegistrationFontFrameCounter;
     SetFontPlatformHooks(fonts);
+    InstallNetworkModuleCalls();
 }
 
 std::vector<std::string> ListRegisteredClasses()

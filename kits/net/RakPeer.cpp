@@ -38,6 +38,7 @@ constexpr size_t kChannelCount = kNumberOfOrderedStreams + 1;
 constexpr enet_uint32 kNotifyData = 1;  // rides on a graceful disconnect: the other side closed with notify
 constexpr size_t kSpareTransportSlots = 8;  // so a full peer can still answer "no free connections"
 constexpr RakNetTime kHelloWaitMs = 10000;  // an incoming transport connection that never says hello is dropped
+std::atomic<SendObserver> gSendObserver{nullptr};
 
 void InitializeTransportOnce() {
     static std::once_flag once;
@@ -439,6 +440,16 @@ bool RakPeer::SendBytes(std::vector<uint8_t> bytes, PacketReliability reliabilit
         return false;
     }
     if (!broadcast && !IsConnected(address)) return false;
+    if (SendObserver observer = gSendObserver.load()) {
+        SentMessage sent;
+        sent.peer = this;
+        sent.data = bytes.data();
+        sent.length = static_cast<uint32_t>(bytes.size());
+        sent.reliability = reliability;
+        sent.target = address;
+        sent.broadcast = broadcast;
+        observer(sent);
+    }
     Command command;
     command.kind = Command::Kind::Send;
     command.address = address;
@@ -947,6 +958,8 @@ void RakPeer::Publish() {
 SocketDescriptor::SocketDescriptor(uint16_t listenPort, const char* host) : port(listenPort) {
     if (host != nullptr) std::strncpy(hostAddress, host, sizeof hostAddress - 1);
 }
+
+void SetSendObserver(SendObserver observer) { gSendObserver.store(observer); }
 
 RakPeerInterface* GetRakPeerInterface() { return new RakPeer(); }
 

@@ -133,6 +133,19 @@ public:
     virtual RakNetStatistics GetStatistics() const = 0;
 };
 
+// Test hook: sees every message a peer has accepted for sending (after its checks, before it leaves). One observer
+// for the process; null removes it. It runs on the sending thread.
+struct SentMessage {
+    const RakPeerInterface* peer = nullptr;
+    const uint8_t* data = nullptr;
+    uint32_t length = 0;  // bytes
+    PacketReliability reliability = RELIABLE_ORDERED;
+    SystemAddress target;
+    bool broadcast = false;
+};
+using SendObserver = void (*)(const SentMessage& message);
+void SetSendObserver(SendObserver observer);
+
 RakPeerInterface* GetRakPeerInterface();
 void DestroyRakPeerInterface(RakPeerInterface* peer);
 

@@ -158,9 +158,10 @@ TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
     InstallPlayerModuleCalls();
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
     InstallPlayerModuleCalls();
-    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 24);
+    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 26);
     EXPECT_TRUE(capture.Contains("Player module call dispatchScriptMessages is already set"));
     EXPECT_TRUE(capture.Contains("Player module call finishPhysicsLoading is already set"));
+    EXPECT_TRUE(capture.Contains("Player module call updateNetworkManagers is already set"));
     EXPECT_TRUE(capture.Contains("Player module call mergeAdditiveLightmaps is already set"));
     EXPECT_TRUE(capture.Contains("Player module call blitToSystemBufferGLES is already set"));
     EXPECT_TRUE(capture.Contains("Player module call renderOnscreenCameras is already set"));

@@ -14,12 +14,6 @@ RAVLEX_DEFINE_CLASS(Collider, "TavixEngine.dll", "TavixEngine", "Collider")
 {
     b.Parent<TavixEngine::Component>();
 }
-RAVLEX_DEFINE_CLASS(BitStream, "TavixEngine.dll", "TavixEngine", "BitStream")
-{
-}
-RAVLEX_DEFINE_CLASS(NetworkMessageInfo, "TavixEngine.dll", "TavixEngine", "NetworkMessageInfo")
-{
-}
 RAVLEX_DEFINE_CLASS(Collision, "TavixEngine.dll", "TavixEngine", "Collision")
 {
 }

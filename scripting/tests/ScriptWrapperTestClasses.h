@@ -5,6 +5,7 @@
 #include "scripting/script/EngineRecords.h"
 #include "scripting/script/GameObject.h"
 #include "scripting/script/MonoBehaviour.h"
+#include "scripting/script/NetworkValues.h"
 #include "scripting/script/ScriptableObject.h"
 
 #include "kits/ravlex/IEnumerator.h"
@@ -19,8 +20,8 @@ using TavixEngine::ScriptableObject;
 using TavixEngine::Texture;
 using TavixEngine::GameObject;
 struct Collider : TavixEngine::Component {};
-struct BitStream : ravlex::Object {};
-struct NetworkMessageInfo : ravlex::Object {};
+using TavixEngine::BitStream;
+using TavixEngine::NetworkMessageInfo;
 struct Collision : ravlex::Object {};
 struct RPC : ravlex::Object {}; // the attribute that marks remote procedures
 // A record-backed class: its first field points back at the native record.
@@ -92,8 +93,6 @@ struct Foo : TavixEngine::MonoBehaviour {};
 } // namespace other_test
 
 RAVLEX_DECLARE_CLASS(wrapper_test::Collider)
-RAVLEX_DECLARE_CLASS(wrapper_test::BitStream)
-RAVLEX_DECLARE_CLASS(wrapper_test::NetworkMessageInfo)
 RAVLEX_DECLARE_CLASS(wrapper_test::Collision)
 RAVLEX_DECLARE_CLASS(wrapper_test::RPC)
 RAVLEX_DECLARE_CLASS(wrapper_test::AnimationState)

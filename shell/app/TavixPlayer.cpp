@@ -26,6 +26,11 @@
 //   --write-script-metadata PATH
 //                          writes the metadata file of the script classes this program carries and exits; the
 //                          build writes Data/Managed/Metadata/global-metadata.dat with it
+//   --net-server PORT      once the first level has loaded, hosts a network game on PORT (every local address)
+//   --net-connections N    the clients the hosted game takes (1 to 1024; 32 without it)
+//   --net-connect HOST:PORT
+//                          once the first level has loaded, joins the network game at HOST:PORT
+//   --net-password TEXT    the hosted game's incoming password, or the joined game's connect password
 //   --list-classes, --help
 // A refused option prints its reason and the usage and exits with status 2.
 //
@@ -51,6 +56,7 @@
 #include "kits/ios/TouchScript.h"
 #include "kits/ravlex/MetadataFile.h"
 #include "audio/AudioManager.h"
+#include "network/NetworkManager.h"
 #include "player/EngineRegistration.h"
 #include "player/PlayerStartup.h"
 #include "player/TimeManager.h"
@@ -174,6 +180,46 @@ void LoseContextOnce(int64_t frame)
                  static_cast<long long>(frame));
 }
 
+// The network game the host options ask for.
+struct NetworkGameOptions
+{
+    int32_t serverPort = -1;        // -1: no server
+    int32_t connections = -1;       // -1: not given
+    std::string connectHost;        // empty: no client
+    uint16_t connectPort = 0;
+    std::string password;
+};
+
+constexpr int32_t kDefaultNetworkConnections = 32;
+constexpr int32_t kMaxNetworkConnections = 1024;
+constexpr size_t kMaxNetworkPasswordBytes = 255;
+
+// The game starts or joins once, when the first level has loaded; a refusal is said and the player goes on.
+void StartNetworkGameOnce(const NetworkGameOptions& options)
+{
+    static bool s_Started = false;
+    if (s_Started || !GetAppControllerState().engineReady)
+        return;
+    s_Started = true;
+    NetworkManager* manager = NetworkManager::Instance();
+    if (manager == nullptr)
+    {
+        std::fprintf(stderr, "tavix-player: no network manager is loaded, no network game\n");
+        return;
+    }
+    if (options.serverPort >= 0)
+    {
+        const int32_t connections = options.connections > 0 ? options.connections : kDefaultNetworkConnections;
+        if (!manager->StartServer(static_cast<uint16_t>(options.serverPort), static_cast<uint16_t>(connections),
+                                  options.password))
+            std::fprintf(stderr, "tavix-player: no network game could be hosted on port %d\n", options.serverPort);
+        return;
+    }
+    if (manager->StartClient(options.connectHost, options.connectPort, options.password) != 0)
+        std::fprintf(stderr, "tavix-player: the network game at %s:%u could not be joined\n",
+                     options.connectHost.c_str(), static_cast<unsigned>(options.connectPort));
+}
+
 // The window shows each newly presented frame.
 void ShowPresentedFrame(ioskit::HostWindow& window)
 {
@@ -218,6 +264,7 @@ struct PlayerCommandLine
     uint32_t requestedWidth = 0;        // 0: no resolution request
     uint32_t requestedHeight = 0;
     PlayerWiringOptions wiring;
+    NetworkGameOptions network;
     int windowChoice = -1;              // -1: a window when a display exists, 0: none, 1: always
     std::vector<char*> engineArguments; // the program name and every word that is not a host option
 };
@@ -250,6 +297,11 @@ const char kPlayerUsage[] =
     "                         mix the sound into FILE.wav instead of the audio device, paced by the game's clock\n"
     "  --write-script-metadata PATH\n"
     "                         write the metadata file of this program's script classes, then exit\n"
+    "  --net-server PORT      once the first level has loaded, host a network game on PORT\n"
+    "  --net-connections N    the clients the hosted game takes (1 to 1024, 32 without it)\n"
+    "  --net-connect HOST:PORT\n"
+    "                         once the first level has loaded, join the network game at HOST:PORT\n"
+    "  --net-password TEXT    the hosted game's password, or the password to join with\n"
     "  --list-classes         print the engine classes this player registers, then exit\n"
     "  --help                 print this text, then exit\n";
 
@@ -442,6 +494,68 @@ std::string ParseExternalScreen(const char* text, PlayerCommandLine& commandLine
     return {};
 }
 
+bool ParseNetworkPort(const char* text, int32_t& outPort)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long port = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || port < 1 || port > 65535)
+        return false;
+    outPort = static_cast<int32_t>(port);
+    return true;
+}
+
+std::string ParseNetworkServer(const char* text, PlayerCommandLine& commandLine)
+{
+    if (!ParseNetworkPort(text, commandLine.network.serverPort))
+        return FormatString("bad --net-server value \"%s\" (a port of 1 to 65535)", text);
+    return {};
+}
+
+std::string ParseNetworkConnections(const char* text, PlayerCommandLine& commandLine)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long count = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || count < 1 || count > kMaxNetworkConnections)
+        return FormatString("bad --net-connections value \"%s\" (1 to %d clients)", text, kMaxNetworkConnections);
+    commandLine.network.connections = static_cast<int32_t>(count);
+    return {};
+}
+
+std::string ParseNetworkConnect(const char* text, PlayerCommandLine& commandLine)
+{
+    const std::string refused = FormatString("bad --net-connect value \"%s\" (HOST:PORT)", text);
+    const char* colon = std::strrchr(text, ':');
+    int32_t port = 0;
+    if (colon == nullptr || colon == text || !ParseNetworkPort(colon + 1, port))
+        return refused;
+    commandLine.network.connectHost.assign(text, static_cast<size_t>(colon - text));
+    commandLine.network.connectPort = static_cast<uint16_t>(port);
+    return {};
+}
+
+std::string ParseNetworkPassword(const char* text, PlayerCommandLine& commandLine)
+{
+    // The text itself is never repeated: it is a secret.
+    if (std::strlen(text) > kMaxNetworkPasswordBytes)
+        return FormatString("--net-password is longer than %zu bytes", kMaxNetworkPasswordBytes);
+    commandLine.network.password = text;
+    return {};
+}
+
+// The network options together: one game, hosted or joined.
+std::string CheckNetworkOptions(const NetworkGameOptions& network)
+{
+    if (network.serverPort >= 0 && !network.connectHost.empty())
+        return "--net-server and --net-connect exclude each other";
+    if (network.connections >= 0 && network.serverPort < 0)
+        return "--net-connections needs --net-server";
+    if (!network.password.empty() && network.serverPort < 0 && network.connectHost.empty())
+        return "--net-password needs --net-server or --net-connect";
+    return {};
+}
+
 // One row per host option. A new option is one more row; its parser returns the reason it refuses the value.
 struct PlayerOption
 {
@@ -476,6 +590,10 @@ const PlayerOption kPlayerOptions[] = {
          c.scriptMetadataPath = value;
          return c.scriptMetadataPath.empty() ? std::string("--write-script-metadata needs a file path") : std::string();
      }},
+    {"--net-server", true, &ParseNetworkServer},
+    {"--net-connections", true, &ParseNetworkConnections},
+    {"--net-connect", true, &ParseNetworkConnect},
+    {"--net-password", true, &ParseNetworkPassword},
     {"--list-classes", false, [](const char*, PlayerCommandLine& c) { c.listClasses = true; return std::string(); }},
     {"--help", false, [](const char*, PlayerCommandLine& c) { c.help = true; return std::string(); }},
 };
@@ -511,7 +629,7 @@ std::string ParsePlayerCommandLine(int argc, char** argv, PlayerCommandLine& com
         if (!reason.empty())
             return reason;
     }
-    return {};
+    return CheckNetworkOptions(commandLine.network);
 }
 
 // The classes this executable registers, as the data tool lists its own; the two lists must be the same.
@@ -631,6 +749,11 @@ int main(int argc, char** argv)
         else
             ioskit::RunLoop::Main().PerformAfterDelay(commandLine.externalScreenSeconds,
                                                       [desc] { ConnectExternalScreen(desc); });
+    }
+    if (commandLine.network.serverPort >= 0 || !commandLine.network.connectHost.empty())
+    {
+        const NetworkGameOptions network = commandLine.network;
+        ioskit::RunLoop::Main().AddTurnEndObserver([network] { StartNetworkGameOnce(network); });
     }
     if (commandLine.touchScript != nullptr)
     {

@@ -191,8 +191,6 @@ const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
     {"updateLegacyParticleEmitters", kNoParticles},
     {"finishParticleJobs", kNoParticles},
     {"runDownloadCompletions", kNoNetwork},
-    {"updateNetworkManagers", kNoNetwork},
-    {"networkManagersOnQuit", kNoNetwork},
     {"completeIOSAsyncOperation", "no platform asynchronous operation (store, game centre) is built"},
     {"runGameCenterCallback", "the game centre is not built"},
 };

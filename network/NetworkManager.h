@@ -1,0 +1,233 @@
+// NetworkManager: the global manager of legacy multiplayer: the peer, the connected players, the network views and
+// the view-ID allocator; receives and dispatches every message and sends the views' state each interval.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kits/net/SystemAddress.h"
+#include "network/NetworkViewID.h"
+#include "object/GameManager.h"
+#include "object/PPtr.h"
+#include "serialize/SerializeObject.h"
+
+class GameObject;
+class NetworkView;
+class PingTime;
+class Thread;
+namespace tavix::net { class BitStream; class RakPeerInterface; struct Packet; }
+
+// An asset's GUID as four words; maps keyed by it order by the words as unsigned numbers, first word first.
+struct AssetGUID
+{
+    uint32_t data[4] = {0, 0, 0, 0};
+
+    bool operator<(const AssetGUID& other) const
+    {
+        for (int i = 0; i < 4; ++i)
+            if (data[i] != other.data[i])
+                return data[i] < other.data[i];
+        return false;
+    }
+    bool operator==(const AssetGUID& other) const
+    {
+        return data[0] == other.data[0] && data[1] == other.data[1] && data[2] == other.data[2] &&
+               data[3] == other.data[3];
+    }
+    static const char* GetTypeString() { return "GUID"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(data[0], "data[0]");
+        transfer.Transfer(data[1], "data[1]");
+        transfer.Transfer(data[2], "data[2]");
+        transfer.Transfer(data[3], "data[3]");
+    }
+};
+
+struct PlayerRecord
+{
+    int32_t playerID = 0;
+    int32_t index = 0;           // server: into every view's initial-state and scope sets; 0 on a client
+    tavix::net::SystemAddress address;  // the peer's own address, also when reached through the proxy
+    uint32_t receiveGroups = ~0u;  // bit g: RPCs and state of group g are accepted from this player
+    uint32_t sendGroups = ~0u;     // bit g: RPCs of group g go to this player
+    bool disconnected = false;     // set while its departure is announced
+    bool relayed = false;          // reached through the proxy
+    std::string guidText;
+};
+
+enum NetworkPeerType : int32_t
+{
+    kNetworkPeerNone = 0,
+    kNetworkPeerServer = 1,
+    kNetworkPeerClient = 2,
+};
+
+// What the manager reads from the player layer above it; both are installed by the executable's registration.
+struct NetworkManagerHooks
+{
+    double (*realtimeSinceStartup)() = nullptr;  // seconds; the send interval runs on it
+    bool (*quitRequested)() = nullptr;           // the input manager's should-quit flag
+};
+void SetNetworkManagerHooks(const NetworkManagerHooks& hooks);
+
+class NetworkManager : public GlobalGameManager
+{
+    using Super = GlobalGameManager;
+
+public:
+    static constexpr int32_t kClassID = ClassIDs::NetworkManager;
+    using PrefabMap = std::map<AssetGUID, PPtr<GameObject>>;
+
+    NetworkManager(MemoryLabel label, ObjectCreationMode mode);
+    ~NetworkManager() override;
+    int32_t GetClassID() const override { return ClassIDs::NetworkManager; }
+    // Rebuilds the prefab-to-GUID map.
+    void OnAfterLoad(int32_t mode) override;
+    void OnQuit() override;
+    void Update() override { NetworkUpdate(); }
+    DECLARE_OBJECT_SERIALIZE()
+    static void RegisterClass();
+
+    // The manager in slot 13, or none.
+    static NetworkManager* Instance();
+
+    void NetworkUpdate();
+    // One received packet: its identifier (byte 9 behind a time stamp of at least 10 bytes), then ProcessPacket.
+    void DispatchPacket(tavix::net::Packet& packet);
+    // Acts on the packet DispatchPacket is handling; nothing outside it.
+    void ProcessPacket(uint8_t identifier);
+
+    // Starting and ending a game. A server listens on the port (bindHost empty: every local address) for at
+    // most maxConnections clients; a client starts on any port and connects.
+    bool StartServer(uint16_t port, uint16_t maxConnections, const std::string& incomingPassword,
+                     const std::string& bindHost = "");
+    // 0, or -3 when the peer refused the connect, -4 when it could not start.
+    int32_t StartClient(const std::string& host, uint16_t port, const std::string& password,
+                        const std::string& bindHost = "");
+    // 0 or -3 (direct connect refused).
+    int32_t ConnectTo(const std::string& host, uint16_t port, const std::string& password);
+    void Disconnect(uint32_t timeoutMs, bool resetParameters);
+
+    // Queries.
+    bool IsServer() const { return m_PeerType == kNetworkPeerServer; }
+    bool IsClient() const { return m_PeerType == kNetworkPeerClient; }
+    int32_t GetPeerType() const { return m_PeerType; }
+    int32_t GetPlayerID() const { return m_PlayerID; }
+    int32_t GetPlayerCount() const { return static_cast<int32_t>(m_Players.size()); }
+    PlayerRecord* FindPlayerRecord(const tavix::net::SystemAddress& address);
+    int32_t GetPlayerIDForAddress(const tavix::net::SystemAddress& address);
+    tavix::net::SystemAddress GetAddressForPlayerID(int32_t playerID);
+    std::vector<PlayerRecord> GetPlayerRecords() const { return m_Players; }
+    bool IsReceivingEnabled(const tavix::net::SystemAddress& address, uint32_t group);
+    bool IsSendingEnabled(const tavix::net::SystemAddress& address, uint32_t group);
+    NetworkView* FindView(const NetworkViewID& viewID);
+    bool IsViewIDMine(const NetworkViewID& viewID) const;
+    int32_t GetViewIDOwner(const NetworkViewID& viewID) const;
+    NetworkViewID AllocateSceneViewID();
+    NetworkViewID ValidateSceneViewID(const NetworkViewID& viewID, NetworkView* excluded);
+    tavix::net::SystemAddress GetOwnAddress() const;
+    uint16_t GetListenPort() const;
+    bool HasIncomingPassword() const;
+    tavix::net::RakPeerInterface* GetPeer() const { return m_Peer; }
+    const tavix::net::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
+    const tavix::net::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
+    bool GetUseProxy() const { return m_UseProxy; }
+    uint32_t GetLevelPrefix() const { return m_LevelPrefix; }
+    void SetLevelPrefix(uint32_t prefix) { m_LevelPrefix = prefix; }
+    const NetworkViewIDAllocator& GetViewIDAllocator() const { return m_Allocator; }
+    // The per-player index bitset's size in bits.
+    uint32_t GetPlayerIndexBitCount() const { return static_cast<uint32_t>(m_UsedPlayerIndexes.size()); }
+    uint32_t GetSendEnabledGroupMask() const { return m_SendEnabledGroups; }
+    void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
+    bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
+    int32_t GetDebugLevel() const { return m_DebugLevel; }
+    void SetDebugLevel(int32_t level) { m_DebugLevel = level; }
+    float GetSendRate() const { return m_Sendrate; }
+    void SetSendRate(float rate) { m_Sendrate = rate; }
+    uint64_t GetKitTime() const;
+
+    // The view lists hold instance IDs, looked up again before each call.
+    void AddSourceView(NetworkView& view);
+    void AddNonSourceView(NetworkView& view);
+    void AddToAllViews(NetworkView& view);
+    // By instance ID: a view being destroyed has already given its ID up.
+    void RemoveFromViewLists(int32_t viewInstanceID, bool alsoAllViews);
+    const std::vector<int32_t>& GetSourceViews() const { return m_Sources; }
+    const std::vector<int32_t>& GetNonSourceViews() const { return m_NonSources; }
+    const std::vector<int32_t>& GetAllViews() const { return m_AllViews; }
+
+    // Takes one reference to the ping; the frame hands it to the ping worker, one ping at a time.
+    void QueuePing(PingTime& ping);
+    size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
+    bool IsPingWorkerRunning() const;
+
+    // Buffered RPCs come with the RPC layer; until then there is nothing to send.
+    void SendBufferedRPCs(const PlayerRecord& player);
+
+    PrefabMap m_AssetToPrefab;
+    std::map<int32_t, AssetGUID> m_PrefabToAsset;  // prefab instance ID to GUID, rebuilt on load
+
+private:
+    void ConnectionAccepted(const tavix::net::SystemAddress& sender);
+    void RegisterNewClient(const tavix::net::SystemAddress& sender, const tavix::net::SystemAddress* relayed);
+    void CompleteClientInit(const tavix::net::SystemAddress& sender);
+    int32_t AllocateInitIndex();
+    void HandleDisconnection(const tavix::net::SystemAddress& sender, uint8_t code);
+    void ClientDisconnected(const tavix::net::SystemAddress& sender);
+    void ReceiveStateUpdate(const tavix::net::SystemAddress& sender);
+    void SendStateOfSources();
+    // Copies the current packet into the scratch stream.
+    void CopyPacketToScratch();
+    void RemoveFromList(std::vector<int32_t>& list, int32_t instanceID);
+
+    int32_t m_DebugLevel = 0;
+    float m_Sendrate = 15.0f;
+
+    bool m_MessageQueueRunning = true;
+    double m_LastSendTime = -1.0;
+    int32_t m_PeerType = kNetworkPeerNone;
+    int32_t m_PlayerID = -1;
+    int32_t m_HighestPlayerID = 0;
+    uint32_t m_MinimumViewIDs = NetworkViewIDAllocator::kDefaultMinimumAvailable;
+    uint32_t m_LevelPrefix = 0;
+    tavix::net::RakPeerInterface* m_Peer = nullptr;   // owned
+    tavix::net::Packet* m_Packet = nullptr;           // the packet being processed; the peer owns it
+    tavix::net::BitStream* m_Scratch = nullptr;       // owned
+    tavix::net::SystemAddress m_ServerAddress;
+    std::string m_ConnectPassword;
+    std::vector<PlayerRecord> m_Players;
+    std::vector<int32_t> m_Sources;
+    std::vector<int32_t> m_NonSources;
+    std::vector<int32_t> m_AllViews;
+    uint32_t m_SendEnabledGroups = 0;
+    std::vector<bool> m_UsedPlayerIndexes;  // grows in 64-bit steps of storage; size is the bit count
+    NetworkViewIDAllocator m_Allocator;
+    tavix::net::SystemAddress m_FacilitatorAddress;
+    tavix::net::SystemAddress m_PreviousFacilitatorAddress;
+    tavix::net::SystemAddress m_PreviousMasterServerAddress;
+    tavix::net::SystemAddress m_ConnectionTesterAddress;
+    tavix::net::SystemAddress m_ProxyAddress;
+    bool m_UseProxy = false;
+    bool m_NATConnectPending = false;
+    int32_t m_UseNAT = 0;
+    int32_t m_TesterStatus = -1;
+    std::string m_ProxyPassword;
+    std::deque<PingTime*> m_PingQueue;  // one reference each
+    std::unique_ptr<Thread> m_PingWorker;
+};
+
+// Log lines under the debug level: errors unless it is below 0, informational lines from 1, detail from 2.
+void NetworkError(const Object* object, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void NetworkErrorOnObject(const Object* object, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void NetworkInfo(const Object* object, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void NetworkLog(const Object* object, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The player's frame and quit calls for the network managers of slots 13 and 14.
+void UpdateNetworkManagers();
+void NetworkManagersOnQuit();
