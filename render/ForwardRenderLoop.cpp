@@ -294,8 +294,8 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
             entries.push_back(MakePassEntry(static_cast<uint32_t>(k), flags));
         }
     }
-    std::sort(entries.begin(), entries.end(),
-              PassEntryOrder{&list, opaque ? PassEntryOrder::kForwardOpaque : PassEntryOrder::kForwardTransparent});
+    SortPassEntries(entries.data(), entries.size(), list,
+                    opaque ? PassEntryOrder::kForwardOpaque : PassEntryOrder::kForwardTransparent);
 
     AdditiveLightContext additive;
     additive.device = &device;

@@ -2,7 +2,10 @@
 // renderers at their queues.
 #include "render/RenderLoop.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "core/ColorSpace.h"
 #include "gfx/GfxDeviceSelection.h"
@@ -97,6 +100,112 @@ bool PassEntryOrder::operator()(PassEntry ea, PassEntry eb) const
     if (int c = Compare(b.secondarySortKey, a.secondarySortKey))
         return c < 0;
     return ia < ib;
+}
+
+namespace
+{
+// A pass entry's draw order as one 320-bit unsigned number: the keys PassEntryOrder compares, first key in the
+// highest bits, each mapped to an unsigned field that orders as the key does. Comparing the words in turn then
+// compares the keys in turn.
+struct KeyedPassEntry
+{
+    uint64_t words[5];
+    PassEntry entry;
+};
+
+class SortKeyWriter
+{
+public:
+    explicit SortKeyWriter(uint64_t* words) : words(words) {}
+
+    // The low `bits` bits of value, highest first; a field may run on into the next word.
+    void Put(uint64_t value, int bits)
+    {
+        while (bits > 0)
+        {
+            const int room = 64 - position % 64;
+            const int taken = bits < room ? bits : room;
+            const uint64_t chunk = (value >> (bits - taken)) & (taken == 64 ? ~uint64_t{0} : (uint64_t{1} << taken) - 1);
+            words[position / 64] |= chunk << (room - taken);
+            position += taken;
+            bits -= taken;
+        }
+    }
+    void PutSigned16(int32_t value) { Put(static_cast<uint16_t>(value) ^ 0x8000u, 16); }
+    void PutSigned32(int32_t value) { Put(static_cast<uint32_t>(value) ^ 0x80000000u, 32); }
+    // Zeroes of either sign compare equal, as they do as floats.
+    void PutFloat(float value, bool descending)
+    {
+        uint32_t bits = 0;
+        if (value != 0.0f)
+            memcpy(&bits, &value, sizeof(bits));
+        uint32_t ordered = (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u);
+        Put(descending ? ~ordered : ordered, 32);
+    }
+
+private:
+    uint64_t* words;
+    int position = 0;
+};
+
+void PutStateKeys(SortKeyWriter& key, const RenderObjectData& r, uint32_t flags, bool forward)
+{
+    key.Put((flags & kPassEntryFirstPass) != 0 ? 0 : 1, 1);
+    key.Put(r.lightmapIndex, 16);
+    key.PutSigned32(forward ? ~r.staticBatchKey : r.staticBatchKey);
+    // Reached only between equal batch keys: the material index counts when both are unbatched.
+    key.Put(r.staticBatchKey == 0 ? static_cast<uint16_t>(r.materialIndex) : 0, 16);
+    key.PutSigned32(forward ? IDOf(reinterpret_cast<const Object*>(r.shader)) : 0);
+    key.PutSigned32(IDOf(reinterpret_cast<const Object*>(r.material)));
+    key.Put(flags & 0xFFu, 8);
+}
+
+KeyedPassEntry MakeKeyedPassEntry(PassEntry entry, const RenderObjectList& list, PassEntryOrder::Kind kind)
+{
+    KeyedPassEntry keyed{{0, 0, 0, 0, 0}, entry};
+    const RenderObjectData& r = list[PassEntryRecord(entry)];
+    const uint32_t flags = PassEntryFlags(entry);
+    const bool forward = kind == PassEntryOrder::kForwardOpaque || kind == PassEntryOrder::kForwardTransparent;
+    const bool transparent =
+        kind == PassEntryOrder::kForwardTransparent || kind == PassEntryOrder::kVertexLitTransparent;
+    SortKeyWriter key(keyed.words);
+    key.PutSigned16(SortingLayerOf(r));
+    key.PutSigned16(SortingOrderOf(r));
+    key.PutSigned16(r.queue);
+    if (transparent)
+    {
+        key.PutFloat(r.sortDistance, false);
+        key.Put(r.secondarySortKey, 16);
+        PutStateKeys(key, r, flags, forward);
+    }
+    else
+    {
+        PutStateKeys(key, r, flags, forward);
+        key.PutFloat(r.sortDistance, true);
+        key.Put(static_cast<uint16_t>(~r.secondarySortKey), 16);
+    }
+    key.Put(PassEntryRecord(entry), 32);
+    return keyed;
+}
+
+bool KeyedPassEntryLess(const KeyedPassEntry& a, const KeyedPassEntry& b)
+{
+    for (int word = 0; word < 5; ++word)
+        if (a.words[word] != b.words[word])
+            return a.words[word] < b.words[word];
+    return false;
+}
+} // namespace
+
+void SortPassEntries(PassEntry* entries, size_t count, const RenderObjectList& list, PassEntryOrder::Kind kind)
+{
+    std::vector<KeyedPassEntry> keyed;
+    keyed.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        keyed.push_back(MakeKeyedPassEntry(entries[i], list, kind));
+    std::sort(keyed.begin(), keyed.end(), &KeyedPassEntryLess);
+    for (size_t i = 0; i < count; ++i)
+        entries[i] = keyed[i].entry;
 }
 
 bool ComparePrePassObjects(const RenderObjectData& a, const RenderObjectData& b)
