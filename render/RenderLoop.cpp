@@ -106,86 +106,55 @@ namespace
 {
 // A pass entry's draw order as one 320-bit unsigned number: the keys PassEntryOrder compares, first key in the
 // highest bits, each mapped to an unsigned field that orders as the key does. Comparing the words in turn then
-// compares the keys in turn.
+// compares the keys in turn. Bits no field takes stay 0 in every entry.
+//   opaque:      [0] layer 16, order 16, queue 16, not-first 1   [1] lightmap 16, batch key 32, material index 16
+//                [2] shader 32, material 32   [3] pass 8, distance 32 (descending), secondary 16 (descending)
+//                [4] record 32
+//   transparent: [0] layer 16, order 16, queue 16   [1] distance 32, secondary 16, not-first 1
+//                [2] lightmap 16, batch key 32, material index 16   [3] shader 32, material 32   [4] pass 8, record 32
 struct KeyedPassEntry
 {
     uint64_t words[5];
     PassEntry entry;
 };
 
-class SortKeyWriter
+uint64_t OrderedSigned16(int32_t value) { return static_cast<uint16_t>(value) ^ 0x8000u; }
+uint64_t OrderedSigned32(int32_t value) { return static_cast<uint32_t>(value) ^ 0x80000000u; }
+// Zeroes of either sign compare equal, as they do as floats.
+uint64_t OrderedFloat(float value)
 {
-public:
-    explicit SortKeyWriter(uint64_t* words) : words(words) {}
-
-    // The low `bits` bits of value, highest first; a field may run on into the next word.
-    void Put(uint64_t value, int bits)
-    {
-        while (bits > 0)
-        {
-            const int room = 64 - position % 64;
-            const int taken = bits < room ? bits : room;
-            const uint64_t chunk = (value >> (bits - taken)) & (taken == 64 ? ~uint64_t{0} : (uint64_t{1} << taken) - 1);
-            words[position / 64] |= chunk << (room - taken);
-            position += taken;
-            bits -= taken;
-        }
-    }
-    void PutSigned16(int32_t value) { Put(static_cast<uint16_t>(value) ^ 0x8000u, 16); }
-    void PutSigned32(int32_t value) { Put(static_cast<uint32_t>(value) ^ 0x80000000u, 32); }
-    // Zeroes of either sign compare equal, as they do as floats.
-    void PutFloat(float value, bool descending)
-    {
-        uint32_t bits = 0;
-        if (value != 0.0f)
-            memcpy(&bits, &value, sizeof(bits));
-        uint32_t ordered = (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u);
-        Put(descending ? ~ordered : ordered, 32);
-    }
-
-private:
-    uint64_t* words;
-    int position = 0;
-};
-
-void PutStateKeys(SortKeyWriter& key, const RenderObjectData& r, uint32_t flags, bool forward)
-{
-    key.Put((flags & kPassEntryFirstPass) != 0 ? 0 : 1, 1);
-    key.Put(r.lightmapIndex, 16);
-    key.PutSigned32(forward ? ~r.staticBatchKey : r.staticBatchKey);
-    // Reached only between equal batch keys: the material index counts when both are unbatched.
-    key.Put(r.staticBatchKey == 0 ? static_cast<uint16_t>(r.materialIndex) : 0, 16);
-    key.PutSigned32(forward ? IDOf(reinterpret_cast<const Object*>(r.shader)) : 0);
-    key.PutSigned32(IDOf(reinterpret_cast<const Object*>(r.material)));
-    key.Put(flags & 0xFFu, 8);
+    uint32_t bits = 0;
+    if (value != 0.0f)
+        memcpy(&bits, &value, sizeof(bits));
+    return (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u);
 }
 
 KeyedPassEntry MakeKeyedPassEntry(PassEntry entry, const RenderObjectList& list, PassEntryOrder::Kind kind)
 {
-    KeyedPassEntry keyed{{0, 0, 0, 0, 0}, entry};
     const RenderObjectData& r = list[PassEntryRecord(entry)];
     const uint32_t flags = PassEntryFlags(entry);
     const bool forward = kind == PassEntryOrder::kForwardOpaque || kind == PassEntryOrder::kForwardTransparent;
     const bool transparent =
         kind == PassEntryOrder::kForwardTransparent || kind == PassEntryOrder::kVertexLitTransparent;
-    SortKeyWriter key(keyed.words);
-    key.PutSigned16(SortingLayerOf(r));
-    key.PutSigned16(SortingOrderOf(r));
-    key.PutSigned16(r.queue);
+    const uint64_t leading =
+        OrderedSigned16(SortingLayerOf(r)) << 48 | OrderedSigned16(SortingOrderOf(r)) << 32 | OrderedSigned16(r.queue) << 16;
+    const uint64_t notFirst = (flags & kPassEntryFirstPass) != 0 ? 0 : 1;
+    // Reached only between equal batch keys: the material index counts when both are unbatched.
+    const uint64_t batch = static_cast<uint64_t>(r.lightmapIndex) << 48 |
+                           OrderedSigned32(forward ? ~r.staticBatchKey : r.staticBatchKey) << 16 |
+                           (r.staticBatchKey == 0 ? static_cast<uint16_t>(r.materialIndex) : 0u);
+    const uint64_t objects = OrderedSigned32(forward ? IDOf(reinterpret_cast<const Object*>(r.shader)) : 0) << 32 |
+                             OrderedSigned32(IDOf(reinterpret_cast<const Object*>(r.material)));
+    const uint64_t pass = flags & 0xFFu;
+    const uint64_t record = PassEntryRecord(entry);
     if (transparent)
     {
-        key.PutFloat(r.sortDistance, false);
-        key.Put(r.secondarySortKey, 16);
-        PutStateKeys(key, r, flags, forward);
+        const uint64_t distance = OrderedFloat(r.sortDistance) << 32 | uint64_t{r.secondarySortKey} << 16 | notFirst << 15;
+        return KeyedPassEntry{{leading, distance, batch, objects, pass << 32 | record}, entry};
     }
-    else
-    {
-        PutStateKeys(key, r, flags, forward);
-        key.PutFloat(r.sortDistance, true);
-        key.Put(static_cast<uint16_t>(~r.secondarySortKey), 16);
-    }
-    key.Put(PassEntryRecord(entry), 32);
-    return keyed;
+    const uint64_t distance = pass << 56 | (~OrderedFloat(r.sortDistance) & 0xFFFFFFFFu) << 24 |
+                              uint64_t{static_cast<uint16_t>(~r.secondarySortKey)} << 8;
+    return KeyedPassEntry{{leading | notFirst << 15, batch, objects, distance, record}, entry};
 }
 
 bool KeyedPassEntryLess(const KeyedPassEntry& a, const KeyedPassEntry& b)
