@@ -41,17 +41,40 @@ struct GLES3Attribute
     uint32_t buffer = 0;
 };
 
-// What an attribute set-up was made from: the bindings' bytes, the channels and the streams. Equal bytes mean
-// equal inputs (unequal padding only costs a full set-up).
+// What an attribute set-up was made from: the bindings' bytes (zero-filled to whole words), the channels and the
+// streams. Equal bytes mean equal inputs; unequal padding inside the bindings only costs a full set-up.
 struct AttributeSetupInputs
 {
-    unsigned char bindings[sizeof(VertexChannelBindings)];
+    unsigned char bindings[(sizeof(VertexChannelBindings) + 7) / 8 * 8];
     VertexChannelDesc channels[kShaderChannelCount];
     uint32_t masks[kMaxVertexStreams];
     uint32_t strides[kMaxVertexStreams];
     uint32_t buffers[kMaxVertexStreams];
     uintptr_t bases[kMaxVertexStreams];
 };
+static_assert(sizeof(AttributeSetupInputs) ==
+                  sizeof(AttributeSetupInputs::bindings) + sizeof(VertexChannelDesc) * kShaderChannelCount +
+                      (3 * sizeof(uint32_t) + sizeof(uintptr_t)) * kMaxVertexStreams &&
+                  sizeof(AttributeSetupInputs) % 8 == 0,
+              "no padding: the inputs compare as whole words");
+
+// Without an early exit the loop becomes a few vector operations.
+bool SameInputs(const AttributeSetupInputs& a, const AttributeSetupInputs& b)
+{
+    constexpr size_t kWords = sizeof(AttributeSetupInputs) / 8;
+    const unsigned char* left = reinterpret_cast<const unsigned char*>(&a);
+    const unsigned char* right = reinterpret_cast<const unsigned char*>(&b);
+    uint64_t difference = 0;
+    for (size_t i = 0; i < kWords; ++i)
+    {
+        uint64_t x;
+        uint64_t y;
+        memcpy(&x, left + i * 8, 8);
+        memcpy(&y, right + i * 8, 8);
+        difference |= x ^ y;
+    }
+    return difference == 0;
+}
 
 // The calling thread's last set-up without texture coordinate generation: while the attribute pointers' serial
 // and the device's enabled mask are still those it left, the same inputs need no attribute call, and none of
@@ -77,7 +100,8 @@ void SetupVertexAttributesGLES3(GfxDeviceGLES& device, const VertexChannelBindin
     AttributeSetupInputs inputs;
     if (memoized)
     {
-        memcpy(inputs.bindings, &bindings, sizeof(inputs.bindings));
+        memcpy(inputs.bindings, &bindings, sizeof(VertexChannelBindings));
+        memset(inputs.bindings + sizeof(VertexChannelBindings), 0, sizeof(inputs.bindings) - sizeof(VertexChannelBindings));
         memcpy(inputs.channels, channels, sizeof(inputs.channels));
         memcpy(inputs.masks, streamMasks, sizeof(inputs.masks));
         memcpy(inputs.strides, streamStrides, sizeof(inputs.strides));
@@ -89,7 +113,7 @@ void SetupVertexAttributesGLES3(GfxDeviceGLES& device, const VertexChannelBindin
         const AttributeSetupMemo& memo = tAttributeSetup;
         if (memo.device == &device && memo.enabledMask == device.AttributeEnabledMask() &&
             memo.pointerSerial == AttributePointersSerialGLES() &&
-            memcmp(&memo.inputs, &inputs, sizeof(inputs)) == 0)
+            SameInputs(memo.inputs, inputs))
             return;
     }
     // A set-up that reported a channel format is not remembered, so that every draw of it reports again.
