@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "gfx/GfxDeviceSelection.h"
@@ -196,6 +197,43 @@ void DrawForwardAdditiveLights(const ObjectLightSelection& selection, const Addi
             SetOrClearScissor(context.savedScissorEnabled, context.savedScissor, device);
     }
 }
+// Each pass's light mode and required options, asked of every pass once per list rather than once per record:
+// working the mode out of the pass's tags is not cheap, and nothing changes the passes while the list is built.
+struct PassLightMode
+{
+    int32_t lightMode;
+    uint32_t requiredOptions;
+};
+
+class PassLightModeCache
+{
+public:
+    // The modes of the subshader's passes, in pass order; valid until the next call.
+    const PassLightMode* Find(const Shadekiln::SubShader& sub)
+    {
+        if (&sub != lastSub)
+        {
+            const auto [found, added] = firstOfSub.try_emplace(&sub, static_cast<uint32_t>(modes.size()));
+            if (added)
+            {
+                for (Shadekiln::Pass* pass : sub.passes)
+                {
+                    const int32_t lightMode = pass->GetLightMode();
+                    modes.push_back({lightMode, static_cast<uint32_t>(pass->GetLightModeWord()) & 0xFFFFu});
+                }
+            }
+            lastSub = &sub;
+            lastFirst = found->second;
+        }
+        return modes.data() + lastFirst;
+    }
+
+private:
+    std::unordered_map<const Shadekiln::SubShader*, uint32_t> firstOfSub;
+    std::vector<PassLightMode> modes;
+    const Shadekiln::SubShader* lastSub = nullptr;
+    uint32_t lastFirst = 0;
+};
 } // namespace
 
 void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaque, bool afterPrePass, bool linear,
@@ -221,6 +259,7 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
     std::vector<PassEntry> entries;
     entries.reserve(list.Size());
     // Room for a selection with a few lights per record.
+    PassLightModeCache lightModes;
     LightSelectionBuffer selections;
     selections.reserve(list.Size() * (sizeof(ObjectLightSelection) + 4 * sizeof(const VisibleLight*)));
     for (size_t k = 0; k < list.Size(); ++k)
@@ -268,22 +307,21 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         SelectForwardLights(selections, request);
         const bool hasPixelLights = SelectionAt(selections, data.selectionOffset).pixelLightCount > 0;
 
+        const PassLightMode* modes = lightModes.Find(sub);
         int32_t allowed = 0;
-        for (Shadekiln::Pass* pass : sub.passes)
+        for (size_t p = 0; p < sub.passes.size(); ++p)
         {
-            const uint32_t word = static_cast<uint32_t>(pass->GetLightModeWord());
-            if (ForwardPassAllowed(optionsMask, word & 0xFFFFu, pass->GetLightMode(), lightmapped, rgbm, fallback,
-                                   hasPixelLights) &&
+            if (ForwardPassAllowed(optionsMask, modes[p].requiredOptions, modes[p].lightMode, lightmapped, rgbm,
+                                   fallback, hasPixelLights) &&
                 ++allowed == 2)
                 break;
         }
         bool first = true;
         for (size_t p = 0; p < sub.passes.size() && p < 256; ++p)
         {
-            Shadekiln::Pass* pass = sub.passes[p];
-            const int32_t lightMode = pass->GetLightMode();
-            if (!ForwardPassAllowed(optionsMask, static_cast<uint32_t>(pass->GetLightModeWord()) & 0xFFFFu, lightMode,
-                                    lightmapped, rgbm, fallback, hasPixelLights))
+            const int32_t lightMode = modes[p].lightMode;
+            if (!ForwardPassAllowed(optionsMask, modes[p].requiredOptions, lightMode, lightmapped, rgbm, fallback,
+                                    hasPixelLights))
                 continue;
             uint32_t flags = static_cast<uint32_t>(p) | (static_cast<uint32_t>(lightMode) << 8);
             if (first)
