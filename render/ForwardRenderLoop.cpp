@@ -144,13 +144,6 @@ std::span<const int32_t> NodeLightIndices(const CullResults* cull, const Visible
     return {cull->perObjectLightIndices.Data() + first, static_cast<size_t>(end - first)};
 }
 
-bool HasAdditivePass(const Shadekiln::SubShader& sub)
-{
-    for (Shadekiln::Pass* pass : sub.passes)
-        if (pass->GetLightMode() == Shadekiln::kLightModeForwardAdd)
-            return true;
-    return false;
-}
 
 ColorRGBAf AmbientForLights(bool linear)
 {
@@ -205,34 +198,46 @@ struct PassLightMode
     uint32_t requiredOptions;
 };
 
+struct SubShaderLightModes
+{
+    const PassLightMode* passes;   // in pass order
+    bool hasAdditivePass;
+};
+
 class PassLightModeCache
 {
 public:
-    // The modes of the subshader's passes, in pass order; valid until the next call.
-    const PassLightMode* Find(const Shadekiln::SubShader& sub)
+    // Valid until the next call.
+    SubShaderLightModes Find(const Shadekiln::SubShader& sub)
     {
         if (&sub != lastSub)
         {
-            const auto [found, added] = firstOfSub.try_emplace(&sub, static_cast<uint32_t>(modes.size()));
+            const auto [found, added] = entryOfSub.try_emplace(&sub, Entry{static_cast<uint32_t>(modes.size()), false});
             if (added)
             {
                 for (Shadekiln::Pass* pass : sub.passes)
                 {
                     const int32_t lightMode = pass->GetLightMode();
                     modes.push_back({lightMode, static_cast<uint32_t>(pass->GetLightModeWord()) & 0xFFFFu});
+                    found->second.hasAdditivePass |= lightMode == Shadekiln::kLightModeForwardAdd;
                 }
             }
             lastSub = &sub;
-            lastFirst = found->second;
+            last = found->second;
         }
-        return modes.data() + lastFirst;
+        return {modes.data() + last.first, last.hasAdditivePass};
     }
 
 private:
-    std::unordered_map<const Shadekiln::SubShader*, uint32_t> firstOfSub;
+    struct Entry
+    {
+        uint32_t first;   // index of the subshader's first pass in modes
+        bool hasAdditivePass;
+    };
+    std::unordered_map<const Shadekiln::SubShader*, Entry> entryOfSub;
     std::vector<PassLightMode> modes;
     const Shadekiln::SubShader* lastSub = nullptr;
-    uint32_t lastFirst = 0;
+    Entry last{0, false};
 };
 } // namespace
 
@@ -300,14 +305,15 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         request.dualLightmaps = dual;
         request.vertexLitFallback = fallback;
         request.maxPixelLights = maxPixelLights;
-        request.noAdditivePass = !fallback && !HasAdditivePass(sub);
+        const SubShaderLightModes subModes = lightModes.Find(sub);
+        request.noAdditivePass = !fallback && !subModes.hasAdditivePass;
         request.ambient = ambient;
         request.linear = linear;
         request.deviceMaxLights = GetGraphicsCaps().maxLights;
         SelectForwardLights(selections, request);
         const bool hasPixelLights = SelectionAt(selections, data.selectionOffset).pixelLightCount > 0;
 
-        const PassLightMode* modes = lightModes.Find(sub);
+        const PassLightMode* modes = subModes.passes;
         int32_t allowed = 0;
         for (size_t p = 0; p < sub.passes.size(); ++p)
         {

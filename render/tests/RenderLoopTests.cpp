@@ -30,6 +30,7 @@
 #include "render/Light.h"
 #include "render/LightRegistry.h"
 #include "render/tests/RenderSceneFixture.h"
+#include "tests/support/LogCapture.h"
 #include "gfx/BuiltinShaderParams.h"
 #include "shaders/ShaderKeywords.h"
 #include "shaders/ShaderTags.h"
@@ -340,6 +341,40 @@ TEST_F(RenderLoopTest, CustomRenderersRenderOnceAtTheirQueue)
     EXPECT_EQ(log, (std::vector<std::string>{"projector 2450", "halo 3000"}));
     registry.RemoveCustomRenderer(&projector);
     registry.RemoveCustomRenderer(&halo);
+}
+
+// A pass's light mode is worked out once per list: an unknown mode is reported once however many records use the
+// pass, and draws as the "Always" mode it stands for.
+TEST_F(RenderLoopTest, ForwardLoopAsksEachPassForItsLightModeOncePerList)
+{
+    auto twoPassMaterial = [&](const char* firstMode) {
+        const std::string program =
+            "Program \"vp\" { SubProgram \"gles \" { Vector 0 [_Color] \"!!GLES\nvoid main() {}\n\" } }";
+        Shader* shader = NewShader("Shader \"Tests/TwoPass\" { Properties { _Color (\"Colour\", Color) = (1, 1, 1, 1) } "
+                                   "SubShader { Pass { Tags { \"LightMode\" = \"" +
+                                   std::string(firstMode) + "\" } " + program + " } Pass { " + program + " } } }");
+        return Material::CreateWithShader(shader, 0);
+    };
+    Material* unknown = twoPassMaterial("Foo");
+    Material* always = twoPassMaterial("Always");
+    size_t drawsOfAlways = 0;
+    for (Material* material : {always, unknown})
+    {
+        cull.visibleNodes.ResizeDown(0);
+        for (int i = 0; i < 3; ++i)
+            AddNode({material}, Vector3f(static_cast<float>(i), 0, 0));
+        LogCapture capture;
+        device->ClearCalls();
+        camera->GetRenderLoop().Run(kRenderPathForward, cull);
+        if (material == always)
+        {
+            drawsOfAlways = Draws().size();
+            EXPECT_GT(drawsOfAlways, 0u);
+            continue;
+        }
+        EXPECT_EQ(capture.Count("Invalid lightMode: Foo"), 1);
+        EXPECT_EQ(Draws().size(), drawsOfAlways);
+    }
 }
 
 TEST_F(RenderLoopTest, ForwardLoopFallsBackToVertexLitPassesAndBatchesEqualStates)
