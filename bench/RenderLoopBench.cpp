@@ -248,7 +248,7 @@ void BM_SortOpaque(benchmark::State& state)
     for (auto _ : state)
     {
         entries = unsorted;
-        std::sort(entries.begin(), entries.end(), PassEntryOrder{&opaque, PassEntryOrder::kForwardOpaque});
+        SortPassEntries(entries.data(), entries.size(), opaque, PassEntryOrder::kForwardOpaque);
         benchmark::DoNotOptimize(entries.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(opaque.Size()));

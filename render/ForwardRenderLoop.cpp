@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "gfx/GfxDeviceSelection.h"
@@ -143,13 +144,6 @@ std::span<const int32_t> NodeLightIndices(const CullResults* cull, const Visible
     return {cull->perObjectLightIndices.Data() + first, static_cast<size_t>(end - first)};
 }
 
-bool HasAdditivePass(const Shadekiln::SubShader& sub)
-{
-    for (Shadekiln::Pass* pass : sub.passes)
-        if (pass->GetLightMode() == Shadekiln::kLightModeForwardAdd)
-            return true;
-    return false;
-}
 
 ColorRGBAf AmbientForLights(bool linear)
 {
@@ -196,6 +190,55 @@ void DrawForwardAdditiveLights(const ObjectLightSelection& selection, const Addi
             SetOrClearScissor(context.savedScissorEnabled, context.savedScissor, device);
     }
 }
+// Each pass's light mode and required options, asked of every pass once per list rather than once per record:
+// working the mode out of the pass's tags is not cheap, and nothing changes the passes while the list is built.
+struct PassLightMode
+{
+    int32_t lightMode;
+    uint32_t requiredOptions;
+};
+
+struct SubShaderLightModes
+{
+    const PassLightMode* passes;   // in pass order
+    bool hasAdditivePass;
+};
+
+class PassLightModeCache
+{
+public:
+    // Valid until the next call.
+    SubShaderLightModes Find(const Shadekiln::SubShader& sub)
+    {
+        if (&sub != lastSub)
+        {
+            const auto [found, added] = entryOfSub.try_emplace(&sub, Entry{static_cast<uint32_t>(modes.size()), false});
+            if (added)
+            {
+                for (Shadekiln::Pass* pass : sub.passes)
+                {
+                    const int32_t lightMode = pass->GetLightMode();
+                    modes.push_back({lightMode, static_cast<uint32_t>(pass->GetLightModeWord()) & 0xFFFFu});
+                    found->second.hasAdditivePass |= lightMode == Shadekiln::kLightModeForwardAdd;
+                }
+            }
+            lastSub = &sub;
+            last = found->second;
+        }
+        return {modes.data() + last.first, last.hasAdditivePass};
+    }
+
+private:
+    struct Entry
+    {
+        uint32_t first;   // index of the subshader's first pass in modes
+        bool hasAdditivePass;
+    };
+    std::unordered_map<const Shadekiln::SubShader*, Entry> entryOfSub;
+    std::vector<PassLightMode> modes;
+    const Shadekiln::SubShader* lastSub = nullptr;
+    Entry last{0, false};
+};
 } // namespace
 
 void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaque, bool afterPrePass, bool linear,
@@ -221,6 +264,7 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
     std::vector<PassEntry> entries;
     entries.reserve(list.Size());
     // Room for a selection with a few lights per record.
+    PassLightModeCache lightModes;
     LightSelectionBuffer selections;
     selections.reserve(list.Size() * (sizeof(ObjectLightSelection) + 4 * sizeof(const VisibleLight*)));
     for (size_t k = 0; k < list.Size(); ++k)
@@ -261,29 +305,29 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         request.dualLightmaps = dual;
         request.vertexLitFallback = fallback;
         request.maxPixelLights = maxPixelLights;
-        request.noAdditivePass = !fallback && !HasAdditivePass(sub);
+        const SubShaderLightModes subModes = lightModes.Find(sub);
+        request.noAdditivePass = !fallback && !subModes.hasAdditivePass;
         request.ambient = ambient;
         request.linear = linear;
         request.deviceMaxLights = GetGraphicsCaps().maxLights;
         SelectForwardLights(selections, request);
         const bool hasPixelLights = SelectionAt(selections, data.selectionOffset).pixelLightCount > 0;
 
+        const PassLightMode* modes = subModes.passes;
         int32_t allowed = 0;
-        for (Shadekiln::Pass* pass : sub.passes)
+        for (size_t p = 0; p < sub.passes.size(); ++p)
         {
-            const uint32_t word = static_cast<uint32_t>(pass->GetLightModeWord());
-            if (ForwardPassAllowed(optionsMask, word & 0xFFFFu, pass->GetLightMode(), lightmapped, rgbm, fallback,
-                                   hasPixelLights) &&
+            if (ForwardPassAllowed(optionsMask, modes[p].requiredOptions, modes[p].lightMode, lightmapped, rgbm,
+                                   fallback, hasPixelLights) &&
                 ++allowed == 2)
                 break;
         }
         bool first = true;
         for (size_t p = 0; p < sub.passes.size() && p < 256; ++p)
         {
-            Shadekiln::Pass* pass = sub.passes[p];
-            const int32_t lightMode = pass->GetLightMode();
-            if (!ForwardPassAllowed(optionsMask, static_cast<uint32_t>(pass->GetLightModeWord()) & 0xFFFFu, lightMode,
-                                    lightmapped, rgbm, fallback, hasPixelLights))
+            const int32_t lightMode = modes[p].lightMode;
+            if (!ForwardPassAllowed(optionsMask, modes[p].requiredOptions, lightMode, lightmapped, rgbm, fallback,
+                                    hasPixelLights))
                 continue;
             uint32_t flags = static_cast<uint32_t>(p) | (static_cast<uint32_t>(lightMode) << 8);
             if (first)
@@ -294,8 +338,8 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
             entries.push_back(MakePassEntry(static_cast<uint32_t>(k), flags));
         }
     }
-    std::sort(entries.begin(), entries.end(),
-              PassEntryOrder{&list, opaque ? PassEntryOrder::kForwardOpaque : PassEntryOrder::kForwardTransparent});
+    SortPassEntries(entries.data(), entries.size(), list,
+                    opaque ? PassEntryOrder::kForwardOpaque : PassEntryOrder::kForwardTransparent);
 
     AdditiveLightContext additive;
     additive.device = &device;

@@ -2,7 +2,10 @@
 // renderers at their queues.
 #include "render/RenderLoop.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "core/ColorSpace.h"
 #include "gfx/GfxDeviceSelection.h"
@@ -97,6 +100,81 @@ bool PassEntryOrder::operator()(PassEntry ea, PassEntry eb) const
     if (int c = Compare(b.secondarySortKey, a.secondarySortKey))
         return c < 0;
     return ia < ib;
+}
+
+namespace
+{
+// A pass entry's draw order as one 320-bit unsigned number: the keys PassEntryOrder compares, first key in the
+// highest bits, each mapped to an unsigned field that orders as the key does. Comparing the words in turn then
+// compares the keys in turn. Bits no field takes stay 0 in every entry.
+//   opaque:      [0] layer 16, order 16, queue 16, not-first 1   [1] lightmap 16, batch key 32, material index 16
+//                [2] shader 32, material 32   [3] pass 8, distance 32 (descending), secondary 16 (descending)
+//                [4] record 32
+//   transparent: [0] layer 16, order 16, queue 16   [1] distance 32, secondary 16, not-first 1
+//                [2] lightmap 16, batch key 32, material index 16   [3] shader 32, material 32   [4] pass 8, record 32
+struct KeyedPassEntry
+{
+    uint64_t words[5];
+    PassEntry entry;
+};
+
+uint64_t OrderedSigned16(int32_t value) { return static_cast<uint16_t>(value) ^ 0x8000u; }
+uint64_t OrderedSigned32(int32_t value) { return static_cast<uint32_t>(value) ^ 0x80000000u; }
+// Zeroes of either sign compare equal, as they do as floats.
+uint64_t OrderedFloat(float value)
+{
+    uint32_t bits = 0;
+    if (value != 0.0f)
+        memcpy(&bits, &value, sizeof(bits));
+    return (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u);
+}
+
+KeyedPassEntry MakeKeyedPassEntry(PassEntry entry, const RenderObjectList& list, PassEntryOrder::Kind kind)
+{
+    const RenderObjectData& r = list[PassEntryRecord(entry)];
+    const uint32_t flags = PassEntryFlags(entry);
+    const bool forward = kind == PassEntryOrder::kForwardOpaque || kind == PassEntryOrder::kForwardTransparent;
+    const bool transparent =
+        kind == PassEntryOrder::kForwardTransparent || kind == PassEntryOrder::kVertexLitTransparent;
+    const uint64_t leading =
+        OrderedSigned16(SortingLayerOf(r)) << 48 | OrderedSigned16(SortingOrderOf(r)) << 32 | OrderedSigned16(r.queue) << 16;
+    const uint64_t notFirst = (flags & kPassEntryFirstPass) != 0 ? 0 : 1;
+    // Reached only between equal batch keys: the material index counts when both are unbatched.
+    const uint64_t batch = static_cast<uint64_t>(r.lightmapIndex) << 48 |
+                           OrderedSigned32(forward ? ~r.staticBatchKey : r.staticBatchKey) << 16 |
+                           (r.staticBatchKey == 0 ? static_cast<uint16_t>(r.materialIndex) : 0u);
+    const uint64_t objects = OrderedSigned32(forward ? IDOf(reinterpret_cast<const Object*>(r.shader)) : 0) << 32 |
+                             OrderedSigned32(IDOf(reinterpret_cast<const Object*>(r.material)));
+    const uint64_t pass = flags & 0xFFu;
+    const uint64_t record = PassEntryRecord(entry);
+    if (transparent)
+    {
+        const uint64_t distance = OrderedFloat(r.sortDistance) << 32 | uint64_t{r.secondarySortKey} << 16 | notFirst << 15;
+        return KeyedPassEntry{{leading, distance, batch, objects, pass << 32 | record}, entry};
+    }
+    const uint64_t distance = pass << 56 | (~OrderedFloat(r.sortDistance) & 0xFFFFFFFFu) << 24 |
+                              uint64_t{static_cast<uint16_t>(~r.secondarySortKey)} << 8;
+    return KeyedPassEntry{{leading | notFirst << 15, batch, objects, distance, record}, entry};
+}
+
+bool KeyedPassEntryLess(const KeyedPassEntry& a, const KeyedPassEntry& b)
+{
+    for (int word = 0; word < 5; ++word)
+        if (a.words[word] != b.words[word])
+            return a.words[word] < b.words[word];
+    return false;
+}
+} // namespace
+
+void SortPassEntries(PassEntry* entries, size_t count, const RenderObjectList& list, PassEntryOrder::Kind kind)
+{
+    std::vector<KeyedPassEntry> keyed;
+    keyed.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        keyed.push_back(MakeKeyedPassEntry(entries[i], list, kind));
+    std::sort(keyed.begin(), keyed.end(), &KeyedPassEntryLess);
+    for (size_t i = 0; i < count; ++i)
+        entries[i] = keyed[i].entry;
 }
 
 bool ComparePrePassObjects(const RenderObjectData& a, const RenderObjectData& b)

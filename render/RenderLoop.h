@@ -3,6 +3,7 @@
 // path's loop (forward here), with the custom renderers (halos, projectors) drawn when the loop reaches their queue.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
@@ -72,6 +73,9 @@ struct PassEntryOrder
     Kind kind;
     bool operator()(PassEntry a, PassEntry b) const;
 };
+// Sorts count pass entries of the list into the order's sequence (as std::sort with PassEntryOrder would), from
+// keys worked out once per entry, so a comparison reads no record and no object.
+void SortPassEntries(PassEntry* entries, size_t count, const RenderObjectList& list, PassEntryOrder::Kind kind);
 // The pre-pass order sorts the records themselves.
 bool ComparePrePassObjects(const RenderObjectData& a, const RenderObjectData& b);
 

@@ -6,6 +6,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <atomic>
+
 namespace
 {
 constexpr int64_t kUnknown = -1;
@@ -21,25 +23,38 @@ struct AttributePointer
     const void* pointer = nullptr;   // offset into the buffer, or a client address with buffer 0
 };
 
+// Serials of every thread's records come from one counter, so no two records (or states of one) share one.
+std::atomic<uint64_t> gNextAttributeSerial{1};
+
+uint64_t NextAttributeSerial()
+{
+    return gNextAttributeSerial.fetch_add(1, std::memory_order_relaxed);
+}
+
 struct BufferBindings
 {
     const eagl::EAGLContext* context = nullptr;   // the context the record describes; another one forgets it
     int64_t arrayBuffer = kUnknown;
     int64_t elementBuffer = kUnknown;
     AttributePointer attributes[kAttributeLocationCount];
+    uint64_t attributeSerial = 0;   // see AttributePointersSerialGLES; 0 before the first record
 };
 
 // GL state belongs to the context current on the calling thread: one record per thread, for its context.
 thread_local BufferBindings gBindings;
 
+void ResetBindings(const eagl::EAGLContext* context)
+{
+    gBindings = BufferBindings{};
+    gBindings.context = context;
+    gBindings.attributeSerial = NextAttributeSerial();
+}
+
 BufferBindings& Bindings()
 {
     const eagl::EAGLContext* current = eagl::EAGLContext::CurrentContext();
-    if (current != gBindings.context)
-    {
-        gBindings = BufferBindings{};
-        gBindings.context = current;
-    }
+    if (current != gBindings.context || gBindings.attributeSerial == 0)
+        ResetBindings(current);
     return gBindings;
 }
 
@@ -80,8 +95,13 @@ void DeleteBuffersGLES(int32_t count, const uint32_t* names)
             bindings.elementBuffer = 0;
         // The default vertex array lets go of the deleted buffer too; its next pointer is sent again.
         for (AttributePointer& attribute : bindings.attributes)
+        {
             if (attribute.buffer == name)
+            {
                 attribute = AttributePointer{};
+                bindings.attributeSerial = NextAttributeSerial();
+            }
+        }
     }
 }
 
@@ -98,11 +118,18 @@ void VertexAttribPointerGLES(uint32_t location, int32_t components, uint32_t typ
             return;
         eagl::gl2.VertexAttribPointer(location, components, type, normalized ? GL_TRUE : GL_FALSE, stride, pointer);
         cached = wanted;
+        bindings.attributeSerial = NextAttributeSerial();
         return;
     }
     eagl::gl2.VertexAttribPointer(location, components, type, normalized ? GL_TRUE : GL_FALSE, stride, pointer);
     if (location < kAttributeLocationCount)
         bindings.attributes[location] = AttributePointer{};
+    bindings.attributeSerial = NextAttributeSerial();
+}
+
+uint64_t AttributePointersSerialGLES()
+{
+    return Bindings().attributeSerial;
 }
 
 void ForgetIndexBufferBindingGLES()
@@ -112,6 +139,5 @@ void ForgetIndexBufferBindingGLES()
 
 void ForgetBufferBindingsGLES()
 {
-    gBindings = BufferBindings{};
-    gBindings.context = eagl::EAGLContext::CurrentContext();
+    ResetBindings(eagl::EAGLContext::CurrentContext());
 }

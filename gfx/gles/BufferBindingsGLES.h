@@ -12,6 +12,9 @@ void DeleteBuffersGLES(int32_t count, const uint32_t* names);
 // glVertexAttribPointer, skipped when the location already reads the same buffer, layout and address.
 void VertexAttribPointerGLES(uint32_t location, int32_t components, uint32_t type, bool normalized, int32_t stride,
                              const void* pointer);
+// A number that changes whenever the record of attribute pointers changes or is forgotten (and differs between
+// contexts): while it stays, every pointer the record holds is still the one GL holds.
+uint64_t AttributePointersSerialGLES();
 // Another vertex array was bound (its index binding is not the default array's): the index binding is unknown.
 void ForgetIndexBufferBindingGLES();
 // Every binding and pointer is unknown, so the next call of each kind reaches GL (state invalidation, a new

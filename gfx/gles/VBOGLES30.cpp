@@ -41,6 +41,52 @@ struct GLES3Attribute
     uint32_t buffer = 0;
 };
 
+// What an attribute set-up was made from: the bindings' bytes (zero-filled to whole words), the channels and the
+// streams. Equal bytes mean equal inputs; unequal padding inside the bindings only costs a full set-up.
+struct AttributeSetupInputs
+{
+    unsigned char bindings[(sizeof(VertexChannelBindings) + 7) / 8 * 8];
+    VertexChannelDesc channels[kShaderChannelCount];
+    uint32_t masks[kMaxVertexStreams];
+    uint32_t strides[kMaxVertexStreams];
+    uint32_t buffers[kMaxVertexStreams];
+    uintptr_t bases[kMaxVertexStreams];
+};
+static_assert(sizeof(AttributeSetupInputs) ==
+                  sizeof(AttributeSetupInputs::bindings) + sizeof(VertexChannelDesc) * kShaderChannelCount +
+                      (3 * sizeof(uint32_t) + sizeof(uintptr_t)) * kMaxVertexStreams &&
+                  sizeof(AttributeSetupInputs) % 8 == 0,
+              "no padding: the inputs compare as whole words");
+
+// Without an early exit the loop becomes a few vector operations.
+bool SameInputs(const AttributeSetupInputs& a, const AttributeSetupInputs& b)
+{
+    constexpr size_t kWords = sizeof(AttributeSetupInputs) / 8;
+    const unsigned char* left = reinterpret_cast<const unsigned char*>(&a);
+    const unsigned char* right = reinterpret_cast<const unsigned char*>(&b);
+    uint64_t difference = 0;
+    for (size_t i = 0; i < kWords; ++i)
+    {
+        uint64_t x;
+        uint64_t y;
+        memcpy(&x, left + i * 8, 8);
+        memcpy(&y, right + i * 8, 8);
+        difference |= x ^ y;
+    }
+    return difference == 0;
+}
+
+// The calling thread's last set-up without texture coordinate generation: while the attribute pointers' serial
+// and the device's enabled mask are still those it left, the same inputs need no attribute call, and none of
+// the per-location work.
+struct AttributeSetupMemo
+{
+    const GfxDeviceGLES* device = nullptr;
+    uint64_t pointerSerial = 0;
+    uint32_t enabledMask = 0;
+    AttributeSetupInputs inputs;
+};
+thread_local AttributeSetupMemo tAttributeSetup;
 } // namespace
 
 void SetupVertexAttributesGLES3(GfxDeviceGLES& device, const VertexChannelBindings& bindings,
@@ -50,13 +96,35 @@ void SetupVertexAttributesGLES3(GfxDeviceGLES& device, const VertexChannelBindin
                                 const uint32_t streamBuffers[kMaxVertexStreams],
                                 const uintptr_t streamBases[kMaxVertexStreams])
 {
+    const bool memoized = !device.AnyTexGenNeedsPosition() && !device.AnyTexGenNeedsNormal();
+    AttributeSetupInputs inputs;
+    if (memoized)
+    {
+        memcpy(inputs.bindings, &bindings, sizeof(VertexChannelBindings));
+        memset(inputs.bindings + sizeof(VertexChannelBindings), 0, sizeof(inputs.bindings) - sizeof(VertexChannelBindings));
+        memcpy(inputs.channels, channels, sizeof(inputs.channels));
+        memcpy(inputs.masks, streamMasks, sizeof(inputs.masks));
+        memcpy(inputs.strides, streamStrides, sizeof(inputs.strides));
+        memcpy(inputs.buffers, streamBuffers, sizeof(inputs.buffers));
+        if (streamBases != nullptr)
+            memcpy(inputs.bases, streamBases, sizeof(inputs.bases));
+        else
+            memset(inputs.bases, 0, sizeof(inputs.bases));
+        const AttributeSetupMemo& memo = tAttributeSetup;
+        if (memo.device == &device && memo.enabledMask == device.AttributeEnabledMask() &&
+            memo.pointerSerial == AttributePointersSerialGLES() &&
+            SameInputs(memo.inputs, inputs))
+            return;
+    }
+    // A set-up that reported a channel format is not remembered, so that every draw of it reports again.
+    bool formatsValid = true;
     GLES3Attribute attributes[kGLESAttributeLocationCount];
     const auto feed = [&](int32_t location, int32_t channel) {
         const VertexChannelDesc& desc = channels[channel];
         const uint32_t stream = desc.stream & 3u;
         if (desc.dimension == 0 || (streamMasks[stream] & (1u << channel)) == 0)
             return;
-        CheckGLESChannelFormat(desc);
+        formatsValid &= CheckGLESChannelFormat(desc);
         GLES3Attribute& attribute = attributes[location];
         attribute.enabled = true;
         attribute.components = GLESChannelComponents(desc);
@@ -114,6 +182,14 @@ void SetupVertexAttributesGLES3(GfxDeviceGLES& device, const VertexChannelBindin
                                 reinterpret_cast<const void*>(attribute.offset));
     }
     enabled = wanted;
+    if (memoized)
+    {
+        AttributeSetupMemo& memo = tAttributeSetup;
+        memo.device = formatsValid ? &device : nullptr;
+        memo.enabledMask = wanted;
+        memo.pointerSerial = AttributePointersSerialGLES();
+        memo.inputs = inputs;
+    }
 }
 
 GLES3VBO::GLES3VBO(GfxDeviceGLES& device) : device(device)

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "render/Light.h"
 #include "render/LightRegistry.h"
 #include "render/tests/RenderSceneFixture.h"
+#include "tests/support/LogCapture.h"
 #include "gfx/BuiltinShaderParams.h"
 #include "shaders/ShaderKeywords.h"
 #include "shaders/ShaderTags.h"
@@ -236,7 +239,10 @@ TEST_F(RenderLoopTest, DrawOrdersOnHandMadeRecords)
         std::vector<PassEntry> entries;
         for (uint32_t i = 0; i < list.Size(); ++i)
             entries.push_back(MakePassEntry(i, kPassEntryFirstPass));
+        std::vector<PassEntry> keyed = entries;
         std::sort(entries.begin(), entries.end(), PassEntryOrder{&list, kind});
+        SortPassEntries(keyed.data(), keyed.size(), list, kind);
+        EXPECT_EQ(keyed, entries) << "the keyed sort, order " << kind;
         std::vector<uint32_t> order;
         for (PassEntry e : entries)
             order.push_back(PassEntryRecord(e));
@@ -258,6 +264,57 @@ TEST_F(RenderLoopTest, DrawOrdersOnHandMadeRecords)
     std::vector<PassEntry> passes{MakePassEntry(2, 1), MakePassEntry(4, kPassEntryFirstPass)};
     std::sort(passes.begin(), passes.end(), PassEntryOrder{&list, PassEntryOrder::kForwardOpaque});
     EXPECT_EQ(PassEntryRecord(passes[0]), 4u);
+}
+
+// Records drawn from few values per key, so that most pairs tie on several keys and the later keys decide.
+TEST_F(RenderLoopTest, KeyedSortMatchesEveryDrawOrder)
+{
+    Material* materials[] = {nullptr, NewMaterial(2000), NewMaterial(2000), NewMaterial(3000)};
+    const int16_t queues[] = {1000, 2000, 2000, 3000};
+    const int32_t sortingKeys[] = {0, 0, static_cast<int32_t>(0xFFFFu), static_cast<int32_t>((3u << 16) | 2u),
+                                   static_cast<int32_t>(0xFFFDu << 16)};
+    const uint16_t lightmaps[] = {0, 0, 3, 0xFFFF};
+    const int32_t batchKeys[] = {0, 0, 7, -2};
+    const float distances[] = {-2.5f, 0.0f, -0.0f, 1.0f, 3.5f, -1e30f};
+    const uint16_t secondaryKeys[] = {0, 1, 0xFFFF};
+    std::mt19937 random(121);
+    auto pick = [&](const auto& values) { return values[random() % std::size(values)]; };
+    RenderObjectList list;
+    std::vector<PassEntry> entries;
+    for (uint32_t i = 0; i < 600; ++i)
+    {
+        RenderObjectData r{};
+        r.material = pick(materials);
+        r.shader = r.material != nullptr && random() % 2 == 0 ? r.material->GetShader() : nullptr;
+        r.queue = pick(queues);
+        r.globalSortingKey = pick(sortingKeys);
+        r.lightmapIndex = pick(lightmaps);
+        r.staticBatchKey = pick(batchKeys);
+        r.materialIndex = static_cast<int16_t>(random() % 2 == 0 ? 0 : -1);
+        r.sortDistance = pick(distances);
+        r.secondarySortKey = pick(secondaryKeys);
+        list.PushBack(r);
+        // One to three passes of distinct indices, the first of them marked first.
+        const uint32_t passes = 1 + static_cast<uint32_t>(random() % 3);
+        for (uint32_t p = 0; p < passes; ++p)
+        {
+            const uint32_t passIndex = (p * 2 + static_cast<uint32_t>(random() % 2)) & 0xFFu;
+            const uint32_t lightMode = static_cast<uint32_t>(random() % 4) << 8;
+            entries.push_back(MakePassEntry(i, passIndex | lightMode | (p == 0 ? kPassEntryFirstPass : 0u) |
+                                                   (passes > 1 ? kPassEntryMultiPass : 0u)));
+        }
+    }
+    std::shuffle(entries.begin(), entries.end(), random);
+    for (PassEntryOrder::Kind kind : {PassEntryOrder::kForwardOpaque, PassEntryOrder::kForwardTransparent,
+                                      PassEntryOrder::kVertexLitOpaque, PassEntryOrder::kVertexLitTransparent})
+    {
+        SCOPED_TRACE(kind);
+        std::vector<PassEntry> expected = entries;
+        std::sort(expected.begin(), expected.end(), PassEntryOrder{&list, kind});
+        std::vector<PassEntry> keyed = entries;
+        SortPassEntries(keyed.data(), keyed.size(), list, kind);
+        EXPECT_EQ(keyed, expected);
+    }
 }
 
 TEST_F(RenderLoopTest, CustomRenderersRenderOnceAtTheirQueue)
@@ -284,6 +341,40 @@ TEST_F(RenderLoopTest, CustomRenderersRenderOnceAtTheirQueue)
     EXPECT_EQ(log, (std::vector<std::string>{"projector 2450", "halo 3000"}));
     registry.RemoveCustomRenderer(&projector);
     registry.RemoveCustomRenderer(&halo);
+}
+
+// A pass's light mode is worked out once per list: an unknown mode is reported once however many records use the
+// pass, and draws as the "Always" mode it stands for.
+TEST_F(RenderLoopTest, ForwardLoopAsksEachPassForItsLightModeOncePerList)
+{
+    auto twoPassMaterial = [&](const char* firstMode) {
+        const std::string program =
+            "Program \"vp\" { SubProgram \"gles \" { Vector 0 [_Color] \"!!GLES\nvoid main() {}\n\" } }";
+        Shader* shader = NewShader("Shader \"Tests/TwoPass\" { Properties { _Color (\"Colour\", Color) = (1, 1, 1, 1) } "
+                                   "SubShader { Pass { Tags { \"LightMode\" = \"" +
+                                   std::string(firstMode) + "\" } " + program + " } Pass { " + program + " } } }");
+        return Material::CreateWithShader(shader, 0);
+    };
+    Material* unknown = twoPassMaterial("Foo");
+    Material* always = twoPassMaterial("Always");
+    size_t drawsOfAlways = 0;
+    for (Material* material : {always, unknown})
+    {
+        cull.visibleNodes.ResizeDown(0);
+        for (int i = 0; i < 3; ++i)
+            AddNode({material}, Vector3f(static_cast<float>(i), 0, 0));
+        LogCapture capture;
+        device->ClearCalls();
+        camera->GetRenderLoop().Run(kRenderPathForward, cull);
+        if (material == always)
+        {
+            drawsOfAlways = Draws().size();
+            EXPECT_GT(drawsOfAlways, 0u);
+            continue;
+        }
+        EXPECT_EQ(capture.Count("Invalid lightMode: Foo"), 1);
+        EXPECT_EQ(Draws().size(), drawsOfAlways);
+    }
 }
 
 TEST_F(RenderLoopTest, ForwardLoopFallsBackToVertexLitPassesAndBatchesEqualStates)

@@ -461,6 +461,43 @@ TEST_P(DrawPathTest, SkippedBindsFollowMeshSwitchesAndDeletedBuffers)
     eagl::gl2.DeleteBuffers(1, &stray);
 }
 
+// A draw whose attribute set-up equals the last one sends no attribute call; once any pointer has changed in
+// between, its own pointer goes to GL again and the mesh draws where it is.
+TEST_P(DrawPathTest, UnchangedAttributeSetUpIsSkippedUntilAPointerChanges)
+{
+    const MeshData left{{-0.75f, -0.25f, 0, -0.25f, -0.25f, 0, -0.25f, 0.25f, 0, -0.75f, 0.25f, 0}, {0, 1, 2, 0, 2, 3}};
+    const MeshData right{{0.25f, -0.25f, 0, 0.75f, -0.25f, 0, 0.75f, 0.25f, 0, 0.25f, 0.25f, 0}, {0, 1, 2, 0, 2, 3}};
+    VBO* leftVBO = UploadAndDraw(left, {0.0f, 1.0f, 0.0f, 1.0f});
+    VBO* rightVBO = Upload(right);
+    {
+        eagl::GLCallTracer tracer;
+        Draw(*leftVBO, left);
+        EXPECT_EQ(tracer.CallCount("glVertexAttribPointer"), 0u);
+        EXPECT_EQ(tracer.CallCount("glEnableVertexAttribArray"), 0u);
+    }
+    // Location 0 now reads the right mesh's buffer, set the way every other path sets pointers.
+    Draw(*rightVBO, right);
+    ClearTo({0.0f, 0.0f, 1.0f, 1.0f});
+    {
+        eagl::GLCallTracer tracer;
+        Draw(*leftVBO, left);
+        EXPECT_EQ(tracer.CallCount("glVertexAttribPointer"), 1u) << ::testing::PrintToString(tracer.CallTexts());
+    }
+    ExpectPixelNear(Read(8, 16), {0, 255, 0, 255}, "left mesh");
+    ExpectPixelNear(Read(24, 16), {0, 0, 255, 255}, "where the right mesh was");
+    // A pointer sent behind the draws' back (another location's user moving location 0) counts as well.
+    BindBufferGLES(GL_ARRAY_BUFFER, 0);
+    static const float stray[12] = {};
+    VertexAttribPointerGLES(0, 3, GL_FLOAT, false, 12, stray);
+    ClearTo({0.0f, 0.0f, 1.0f, 1.0f});
+    {
+        eagl::GLCallTracer tracer;
+        Draw(*leftVBO, left);
+        EXPECT_EQ(tracer.CallCount("glVertexAttribPointer"), 1u) << ::testing::PrintToString(tracer.CallTexts());
+    }
+    ExpectPixelNear(Read(8, 16), {0, 255, 0, 255}, "left mesh after the stray pointer");
+}
+
 // Bindings belong to a context: binds made while another context is current neither count for this one nor
 // leave its record behind.
 TEST_P(DrawPathTest, SkippedBindsFollowTheCurrentContext)
@@ -685,6 +722,9 @@ TEST_P(DrawPathTest, UnknownChannelFormatIsReportedAndStillDraws)
     Draw(*vbo, square);
     EXPECT_EQ(capture.Count("Vertex channel has invalid type for GLES"), 1);
     EXPECT_EQ(tracer.CallCount("glDrawElements"), 1u);
+    // An unchanged draw of the same mesh reports again.
+    Draw(*vbo, square);
+    EXPECT_EQ(capture.Count("Vertex channel has invalid type for GLES"), 2);
 }
 
 TEST_P(DrawPathTest, MappedDynamicStreamDrawsWhatWasWritten)
