@@ -18,7 +18,7 @@ using message_test::Receiver;
 
 // One message of a case: a text, an integer, a float, no argument, or (viaSend) SendScriptMessageFromNative with
 // the text pointer as it is, null included.
-struct MessageSpec
+struct PlannedMessage
 {
     const char* object;
     const char* method;
@@ -29,40 +29,40 @@ struct MessageSpec
     bool viaSend = false;
 };
 
-MessageSpec Text(const char* object, const char* method, const char* text)
+PlannedMessage Text(const char* object, const char* method, const char* text)
 {
-    return MessageSpec{object, method, kScriptMessageArgumentText, text};
+    return PlannedMessage{object, method, kScriptMessageArgumentText, text};
 }
 
-MessageSpec Int(const char* object, const char* method, int32_t value)
+PlannedMessage Int(const char* object, const char* method, int32_t value)
 {
-    return MessageSpec{object, method, kScriptMessageArgumentInteger, nullptr, value};
+    return PlannedMessage{object, method, kScriptMessageArgumentInteger, nullptr, value};
 }
 
-MessageSpec Float(const char* object, const char* method, float value)
+PlannedMessage Float(const char* object, const char* method, float value)
 {
-    return MessageSpec{object, method, kScriptMessageArgumentFloat, nullptr, 0, value};
+    return PlannedMessage{object, method, kScriptMessageArgumentFloat, nullptr, 0, value};
 }
 
-MessageSpec Send(const char* object, const char* method, const char* text)
+PlannedMessage Send(const char* object, const char* method, const char* text)
 {
-    return MessageSpec{object, method, kScriptMessageArgumentText, text, 0, 0.0f, true};
+    return PlannedMessage{object, method, kScriptMessageArgumentText, text, 0, 0.0f, true};
 }
 
-void Queue(const MessageSpec& spec)
+void Queue(const PlannedMessage& planned)
 {
-    if (spec.viaSend)
+    if (planned.viaSend)
     {
-        SendScriptMessageFromNative(spec.object, spec.method, spec.text);
+        SendScriptMessageFromNative(planned.object, planned.method, planned.text);
         return;
     }
     ScriptMessage message;
-    message.objectName = MakeScriptMessageText(spec.object);
-    message.methodName = MakeScriptMessageText(spec.method);
-    message.argument.kind = spec.kind;
-    message.argument.integerValue = spec.integer;
-    message.argument.floatValue = spec.single;
-    message.argument.text = MakeScriptMessageText(spec.text);
+    message.objectName = MakeScriptMessageText(planned.object);
+    message.methodName = MakeScriptMessageText(planned.method);
+    message.argument.kind = planned.kind;
+    message.argument.integerValue = planned.integer;
+    message.argument.floatValue = planned.single;
+    message.argument.text = MakeScriptMessageText(planned.text);
     AppendScriptMessages(GetScriptMessageQueue(), 1, &message);
     // The queue holds its own copy.
     DestroyScriptMessage(message);
@@ -71,7 +71,7 @@ void Queue(const MessageSpec& spec)
 struct DeliveryCase
 {
     const char* name;
-    std::vector<MessageSpec> messages;
+    std::vector<PlannedMessage> messages;
     std::vector<std::string> record;     // what the receivers saw, in order
     std::vector<std::string> lines;      // the console lines of the pass
 };
@@ -152,7 +152,7 @@ TEST_F(ScriptMessageQueueTest, DeliversEachMessageOnceOrPrintsWhyNot)
          {}},
         {"a method without a parameter is called without one", {Text("Hero", "Ping", "ignored")}, {"Ping Hero -"}, {}},
         {"any other kind gives no argument, which a method with a parameter refuses",
-         {MessageSpec{"Hero", "TakeObject", 0, "unused"}, MessageSpec{"Hero", "Ping", 9, "unused"}},
+         {PlannedMessage{"Hero", "TakeObject", 0, "unused"}, PlannedMessage{"Hero", "Ping", 9, "unused"}},
          {"Ping Hero -"},
          {"Failed to call function TakeObject of class Receiver\nCalling function TakeObject with no parameters but "
           "the function requires 1.\n \n(Filename: Runtime/Mono/MonoBehaviour Line: 893)\n\n"}},
@@ -161,8 +161,8 @@ TEST_F(ScriptMessageQueueTest, DeliversEachMessageOnceOrPrintsWhyNot)
     {
         SCOPED_TRACE(c.name);
         Receiver::ClearRecord();
-        for (const MessageSpec& spec : c.messages)
-            Queue(spec);
+        for (const PlannedMessage& planned : c.messages)
+            Queue(planned);
         EXPECT_EQ(GetScriptMessageQueueCount(GetScriptMessageQueue()), static_cast<int64_t>(c.messages.size()));
         EXPECT_EQ(DispatchCapturing(), c.lines);
         EXPECT_EQ(Receiver::Record(), c.record);
