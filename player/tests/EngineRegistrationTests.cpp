@@ -253,7 +253,10 @@ TEST_F(EngineRegistrationTest, TheBuiltinDefaultFontServesATextMeshWithoutAFont)
                          font->GetFontSize(), font->GetFontNames().front().c_str(), faces.size(),
                          faces.count(FontFaceKey{"DejaVu Sans", 0}) == 1 ? 1 : 0,
                          font->FindFace(0, 'A') != nullptr ? 1 : 0);
-            std::exit(0);
+            // The child ends mid-run, its built-in objects still loaded: leaving without the static destructors
+            // keeps the leak checker from reading them as lost once the object table is gone.
+            std::fflush(stderr);
+            std::_Exit(0);
         },
         testing::ExitedWithCode(0), "library 1 class 128 dynamic 1 size 16 names DejaVu Sans faces 1 regular 1 glyph 1\n$");
 }
