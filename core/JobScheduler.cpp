@@ -67,7 +67,9 @@ bool SpinUntil(Done done)
             return true;
         if (check % kJobSpinChecksPerClockRead == 0)
         {
-            const double now = GetMonotonicSeconds();
+            // The spin's budget is real time: under the player's virtual clock, which stands still between
+            // frames, the monotonic one would keep every idle worker spinning through a whole level load.
+            const double now = GetRealMonotonicSeconds();
             if (deadline == 0.0)
                 deadline = now + kJobSpinSeconds;
             else if (now > deadline)

@@ -20,6 +20,11 @@ std::atomic<double> s_Origin{0.0};
 std::atomic<int32_t> s_CpuCountOverride{0};
 }
 
+double GetRealMonotonicSeconds()
+{
+    return RealMonotonicSeconds();
+}
+
 double GetMonotonicSeconds()
 {
     const double now = s_ClockSource.load()();

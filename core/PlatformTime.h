@@ -5,6 +5,9 @@
 
 // Seconds elapsed since the first call, on a monotonic clock.
 double GetMonotonicSeconds();
+// Seconds on the machine's own monotonic clock, whatever source replaces the one above: for budgets that are about
+// the processor's time, such as how long an idle thread spins, which a virtual or stepped clock would stretch.
+double GetRealMonotonicSeconds();
 // Replaces the clock (null restores the real one). The source returns absolute seconds.
 using MonotonicClockSource = double (*)();
 void SetMonotonicClockSource(MonotonicClockSource source);

@@ -534,13 +534,14 @@ TEST(JobScheduler, ParallelForRunsEveryItemOnceEvenWithoutAFreeGroup)
         scheduler.WaitForGroup(group);
 }
 
-// Waits up to ten seconds for every worker to have gone to sleep at least `sleeps` times in total.
+// Waits up to ten seconds of the machine's clock (some tests stop the engine's) for every worker to have gone to
+// sleep at least `sleeps` times in total.
 bool WaitForWorkerSleeps(const JobScheduler& scheduler, uint64_t sleeps)
 {
-    const double deadline = GetMonotonicSeconds() + 10.0;
+    const double deadline = GetRealMonotonicSeconds() + 10.0;
     while (scheduler.GetStats().workerSleeps < sleeps)
     {
-        if (GetMonotonicSeconds() > deadline)
+        if (GetRealMonotonicSeconds() > deadline)
             return false;
         ThreadSleep(0.001);
     }
@@ -591,5 +592,19 @@ TEST(JobScheduler, ABatchWakesTheSleepingWorkersNotOneSignalPerJob)
     ThreadSleep(0.01);
     EXPECT_EQ(scheduler.GetStats().workerSleeps, 3 + signals);
     EXPECT_EQ(scheduler.GetStats().wakeSignals, signals);
+}
+
+TEST(JobScheduler, IdleWorkersGoToSleepWhileTheEngineClockStandsStill)
+{
+    // The player's virtual clock stands still between frames; idle workers must still stop spinning.
+    SetMonotonicClockSource([] { return 5.0; });
+    {
+        JobScheduler scheduler(2, 16, -1);
+        const bool slept = WaitForWorkerSleeps(scheduler, 2);
+        SetMonotonicClockSource(nullptr);
+        EXPECT_TRUE(slept);
+        EXPECT_EQ(scheduler.GetStats().workerSleeps, 2u);
+    }
+    SetMonotonicClockSource(nullptr);
 }
 }
