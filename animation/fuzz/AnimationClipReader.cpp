@@ -16,7 +16,7 @@
 #include "object/ClassRegistry.h"
 #include "object/ModuleRegistration.h"
 #include "serialize/BlockMemoryCacheWriter.h"
-#include "serialize/MemoryCacherReadBlocks.h"
+#include "serialize/SingleBlockMemoryFile.h"
 #include "serialize/Transfer.h"
 
 namespace
@@ -59,13 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = FuzzAnimationClipSetUpOnce();
     (void)ready;
-    std::vector<uint8_t> block(MemoryCacherReadBlocks::kMemoryFileBlockSize);
-    if (size > block.size())
+    SingleBlockMemoryFile file(data, size);
+    if (!file.fits())
         return 0;
-    if (size > 0)
-        memcpy(block.data(), data, size);
-    uint8_t* blocks[] = {block.data()};
-    MemoryCacherReadBlocks cacher(blocks, size, block.size());
+    MemoryCacherReadBlocks& cacher = file.cacher();
 
     auto* clip = static_cast<AnimationClip*>(
         Object::CreateFromClassID(ClassIDs::AnimationClip, 0, kMemBaseObject, kCreateObjectDefault));

@@ -10,7 +10,7 @@
 #include "animation/kinemar/ClipMuscleConstant.h"
 #include "core/InitCleanupRegistrar.h"
 #include "core/Log.h"
-#include "serialize/MemoryCacherReadBlocks.h"
+#include "serialize/SingleBlockMemoryFile.h"
 #include "serialize/Transfer.h"
 
 namespace
@@ -51,13 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = FuzzClipSetUpOnce();
     (void)ready;
-    std::vector<uint8_t> block(MemoryCacherReadBlocks::kMemoryFileBlockSize);
-    if (size > block.size())
+    SingleBlockMemoryFile file(data, size);
+    if (!file.fits())
         return 0;
-    if (size > 0)
-        memcpy(block.data(), data, size);
-    uint8_t* blocks[] = {block.data()};
-    MemoryCacherReadBlocks cacher(blocks, size, block.size());
+    MemoryCacherReadBlocks& cacher = file.cacher();
 
     kinemar::memory::ChainedAllocator allocator(4096);
     ClipData clip{allocator, {}, 0, nullptr};

@@ -14,7 +14,7 @@
 #include "object/ClassRegistry.h"
 #include "object/ManagerContext.h"
 #include "object/ModuleRegistration.h"
-#include "serialize/MemoryCacherReadBlocks.h"
+#include "serialize/SingleBlockMemoryFile.h"
 #include "serialize/Transfer.h"
 
 namespace
@@ -49,12 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool ready = FuzzAudioSetUpOnce();
     if (!ready)
         std::abort();
-    std::vector<uint8_t> block(MemoryCacherReadBlocks::kMemoryFileBlockSize);
-    if (size > block.size())
+    SingleBlockMemoryFile file(data, size);
+    if (!file.fits())
         return 0;
-    memcpy(block.data(), data, size);
-    uint8_t* blocks[] = {block.data()};
-    MemoryCacherReadBlocks cacher(blocks, size, block.size());
+    MemoryCacherReadBlocks& cacher = file.cacher();
 
     auto* clip = static_cast<AudioClip*>(
         Object::CreateFromClassID(ClassIDs::AudioClip, 0, kMemBaseObject, kCreateObjectDefault));

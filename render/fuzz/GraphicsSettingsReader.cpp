@@ -10,7 +10,7 @@
 #include "object/ClassRegistry.h"
 #include "render/GraphicsSettings.h"
 #include "render/RenderClasses.h"
-#include "serialize/MemoryCacherReadBlocks.h"
+#include "serialize/SingleBlockMemoryFile.h"
 #include "serialize/Transfer.h"
 
 namespace
@@ -37,12 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = FuzzGraphicsSetUpOnce();
     (void)ready;
-    std::vector<uint8_t> block(MemoryCacherReadBlocks::kMemoryFileBlockSize);
-    if (size > block.size())
+    SingleBlockMemoryFile file(data, size);
+    if (!file.fits())
         return 0;
-    memcpy(block.data(), data, size);
-    uint8_t* blocks[] = {block.data()};
-    MemoryCacherReadBlocks cacher(blocks, size, block.size());
+    MemoryCacherReadBlocks& cacher = file.cacher();
 
     auto* settings = static_cast<GraphicsSettings*>(
         Object::CreateFromClassID(ClassIDs::GraphicsSettings, 0, kMemBaseObject, kCreateObjectDefault));

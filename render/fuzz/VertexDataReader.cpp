@@ -6,7 +6,7 @@
 
 #include "core/Log.h"
 #include "render/VertexData.h"
-#include "serialize/MemoryCacherReadBlocks.h"
+#include "serialize/SingleBlockMemoryFile.h"
 #include "serialize/Transfer.h"
 
 namespace
@@ -45,13 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool silenced = (SetConsolePrintHook(&FuzzVertexDataSilentConsole), true);
     (void)silenced;
-    std::vector<uint8_t> block(MemoryCacherReadBlocks::kMemoryFileBlockSize);
-    if (size > block.size())
+    SingleBlockMemoryFile file(data, size);
+    if (!file.fits())
         return 0;
-    if (size > 0)
-        memcpy(block.data(), data, size);
-    uint8_t* blocks[] = {block.data()};
-    MemoryCacherReadBlocks cacher(blocks, size, block.size());
+    MemoryCacherReadBlocks& cacher = file.cacher();
 
     VertexData vertexData;
     ByteStreamReader reader(0);

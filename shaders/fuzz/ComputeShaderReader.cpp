@@ -8,7 +8,7 @@
 #include "core/Log.h"
 #include "core/ThreadID.h"
 #include "object/ClassRegistry.h"
-#include "serialize/MemoryCacherReadBlocks.h"
+#include "serialize/SingleBlockMemoryFile.h"
 #include "serialize/Transfer.h"
 #include "shaders/ComputeShader.h"
 
@@ -36,13 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = FuzzComputeSetUpOnce();
     (void)ready;
-    std::vector<uint8_t> block(MemoryCacherReadBlocks::kMemoryFileBlockSize);
-    if (size > block.size())
+    SingleBlockMemoryFile file(data, size);
+    if (!file.fits())
         return 0;
-    if (size != 0)
-        memcpy(block.data(), data, size);
-    uint8_t* blocks[] = {block.data()};
-    MemoryCacherReadBlocks cacher(blocks, size, block.size());
+    MemoryCacherReadBlocks& cacher = file.cacher();
 
     auto* shader = static_cast<ComputeShader*>(
         Object::CreateFromClassID(ClassIDs::ComputeShader, 0, kMemBaseObject, kCreateObjectDefault));

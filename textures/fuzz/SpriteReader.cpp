@@ -9,7 +9,7 @@
 #include "core/Log.h"
 #include "core/ThreadID.h"
 #include "object/ClassRegistry.h"
-#include "serialize/MemoryCacherReadBlocks.h"
+#include "serialize/SingleBlockMemoryFile.h"
 #include "serialize/Transfer.h"
 #include "textures/Sprite.h"
 #include "textures/TextureClasses.h"
@@ -38,13 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = FuzzSpriteSetUpOnce();
     (void)ready;
-    std::vector<uint8_t> block(MemoryCacherReadBlocks::kMemoryFileBlockSize);
-    if (size > block.size())
+    SingleBlockMemoryFile file(data, size);
+    if (!file.fits())
         return 0;
-    if (size > 0)
-        memcpy(block.data(), data, size);
-    uint8_t* blocks[] = {block.data()};
-    MemoryCacherReadBlocks cacher(blocks, size, block.size());
+    MemoryCacherReadBlocks& cacher = file.cacher();
 
     auto* sprite = static_cast<Sprite*>(Object::CreateFromClassID(ClassIDs::Sprite, 0, kMemBaseObject, kCreateObjectDefault));
     ByteStreamReader reader(0);

@@ -12,7 +12,7 @@
 #include "core/TextureFormat.h"
 #include "core/ThreadID.h"
 #include "object/ClassRegistry.h"
-#include "serialize/MemoryCacherReadBlocks.h"
+#include "serialize/SingleBlockMemoryFile.h"
 #include "serialize/Transfer.h"
 #include "textures/Texture2D.h"
 #include "textures/TextureClasses.h"
@@ -41,13 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = FuzzTextureSetUpOnce();
     (void)ready;
-    std::vector<uint8_t> block(MemoryCacherReadBlocks::kMemoryFileBlockSize);
-    if (size > block.size())
+    SingleBlockMemoryFile file(data, size);
+    if (!file.fits())
         return 0;
-    if (size > 0)
-        memcpy(block.data(), data, size);
-    uint8_t* blocks[] = {block.data()};
-    MemoryCacherReadBlocks cacher(blocks, size, block.size());
+    MemoryCacherReadBlocks& cacher = file.cacher();
 
     auto* texture =
         static_cast<Texture2D*>(Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
