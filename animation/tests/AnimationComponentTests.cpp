@@ -17,6 +17,7 @@
 #include "animation/legacy/LegacyAnimationManager.h"
 #include "animation/tests/AnimationEventTestClasses.h"
 #include "animation/tests/AnimationSceneFixture.h"
+#include "animation/tests/ObjectBytes.h"
 #include "animation/tests/StoredBytes.h"
 #include "object/ObjectTypeTree.h"
 #include "serialize/FieldRenames.h"
@@ -181,25 +182,6 @@ std::vector<uint8_t> HandWrittenAnimation(int32_t cullingType)
     return b.bytes;
 }
 
-std::vector<uint8_t> WriteObject(Object& object)
-{
-    BlockMemoryCacheWriter cacher(kMemDynamicArray);
-    ByteStreamWriter writer(0, 0);
-    writer.GetStream().Init(&cacher);
-    object.SerializeWrite(writer);
-    writer.GetStream().Complete();
-    return WrittenBytes(cacher);
-}
-
-size_t ReadObject(const std::vector<uint8_t>& bytes, Object& object)
-{
-    BlockedBytes blocked(bytes, 256);
-    ByteStreamReader reader(0);
-    reader.GetStream().Init(&blocked.Cacher(), 0, bytes.size());
-    object.SerializeRead(reader);
-    return reader.GetStream().End();
-}
-
 TEST_F(AnimationComponentTest, StoredFormMatchesHandWrittenBytes)
 {
     auto* animation = Create<Animation>(ClassIDs::Animation);
@@ -210,7 +192,7 @@ TEST_F(AnimationComponentTest, StoredFormMatchesHandWrittenBytes)
     animation->SetPlayAutomatically(true);
     animation->SetAnimatePhysics(true);
     animation->SetCullingType(1);
-    EXPECT_EQ(WriteObject(*animation), HandWrittenAnimation(1));
+    EXPECT_EQ(WriteObjectBytes(*animation), HandWrittenAnimation(1));
 
     // Culling types 2 and 3 of older data read as 1; the others as stored.
     for (const auto& [stored, read] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{3, 1}, std::pair{0, 0}})
@@ -218,7 +200,7 @@ TEST_F(AnimationComponentTest, StoredFormMatchesHandWrittenBytes)
         SCOPED_TRACE(stored);
         auto* loaded = Create<Animation>(ClassIDs::Animation);
         const std::vector<uint8_t> bytes = HandWrittenAnimation(stored);
-        EXPECT_EQ(ReadObject(bytes, *loaded), bytes.size());
+        EXPECT_EQ(ReadObjectBytes(bytes, *loaded), bytes.size());
         EXPECT_EQ(loaded->GetCullingType(), read);
         EXPECT_EQ(loaded->GetDefaultClip().GetInstanceID(), 5);
         ASSERT_EQ(loaded->GetClips().size(), 2u);
