@@ -24,9 +24,10 @@ int32_t SignOf(float value)
     return value > 0.0f ? 1 : (value < 0.0f ? -1 : 0);
 }
 
+// The pass (repetition) of the range that t falls in; 0 for an empty range.
 double PassNumber(double t, float start, float length)
 {
-    return std::floor((t - start) / length);
+    return length > 0.0f ? std::floor((t - start) / length) : 0.0;
 }
 
 bool IsOdd(double passNumber)
@@ -39,6 +40,9 @@ float WrapAnimationTime(float start, float stop, int32_t wrapMode, double t)
 {
     const double a = start;
     const double length = static_cast<double>(stop) - a;
+    // A clip of one key has an empty range; repeating it would divide by zero and give NaN times.
+    if ((wrapMode == kWrapLoop || wrapMode == kWrapPingPong) && !(length > 0.0))
+        return start;
     switch (wrapMode)
     {
     case kWrapOnce:

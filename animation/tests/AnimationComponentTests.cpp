@@ -339,6 +339,7 @@ TEST_F(AnimationComponentTest, StatesWrapTheirTimeByWrapMode)
         double elapsed;
         float wrapped;
         bool enabledAfter;
+        float length = 1.0f;   // a single key at 0 when 0
     };
     const std::vector<WrapCase> cases = {
         {"loop forward", 2, 1.0f, 0.0, 2.25, 0.25f, true},
@@ -350,12 +351,14 @@ TEST_F(AnimationComponentTest, StatesWrapTheirTimeByWrapMode)
         {"clamp forever backward", 8, -1.0f, 0.5, 3.0, 0.0f, true},
         {"once forward", 1, 1.0f, 0.0, 0.5, 0.5f, true},
         {"once backward", 1, -1.0f, 0.5, 1.0, 0.0f, false},
+        {"loop over an empty range", 2, 1.0f, 0.0, 2.25, 0.0f, true, 0.0f},
+        {"ping-pong over an empty range", 4, 1.0f, 0.0, 2.25, 0.0f, true, 0.0f},
     };
     for (const WrapCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         AnimationTestClock::now = 0.0;
-        AnimationClip* clip = MakeClip("Clip", c.wrapMode);
+        AnimationClip* clip = MakeClip("Clip", c.wrapMode, {}, c.length);
         Animation* animation = MakeAnimation(MakeGameObject("Wrapped"), {clip});
         AnimationState* state = animation->GetState("Clip");
         ASSERT_TRUE(animation->Play("Clip", 0));
