@@ -3,6 +3,7 @@
 
 #include "animation/clips/AnimationClip.h"
 #include "animation/clips/Motion.h"
+#include "animation/legacy/Animation.h"
 #include "object/ClassRegistry.h"
 #include "object/ModuleRegistration.h"
 
@@ -10,6 +11,9 @@ namespace
 {
 void RegisterAnimationClassCallbacks()
 {
+    // Animation's set-up installs the states' clip hook and creates the legacy animation manager.
+    ClassRegistry::AddClassCallbacks(ClassIDs::Animation, &Animation::RegisterClass, &Animation::InitializeClass,
+                                     nullptr, &Animation::CleanupClass);
     ClassRegistry::AddClassCallbacks(ClassIDs::Motion, &Motion::RegisterClass, nullptr, nullptr, nullptr);
     ClassRegistry::AddClassCallbacks(ClassIDs::AnimationClip, &AnimationClip::RegisterClass,
                                      &AnimationClip::InitializeClass, nullptr, nullptr);

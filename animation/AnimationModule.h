@@ -3,5 +3,5 @@
 
 // Hands the registrar over as the animation module's (kAnimationModule); once, before start-up.
 void InstallAnimationModule();
-// The registrar itself: Motion and AnimationClip join the class registration.
+// The registrar itself: Animation, Motion and AnimationClip join the class registration.
 void RegisterAnimationModule();

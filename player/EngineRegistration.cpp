@@ -6,6 +6,7 @@
 
 #include "audio/AudioModule.h"
 #include "animation/AnimationModule.h"
+#include "animation/legacy/AnimationPlayerHooks.h"
 #include "core/FileUtilities.h"
 #include "core/FormatString.h"
 #include "gfx/GfxDeviceSelection.h"
@@ -164,6 +165,34 @@ void EngineRegistrationInstallPhysicsHooks()
     hooks.time.deltaTime = &EngineRegistrationPhysicsClock<&TimeManager::GetDeltaTime>;
     hooks.installFrameEntries = &EngineRegistrationInstallPhysicsFrameEntries;
     SetPhysicsPlayerHooks(hooks);
+}
+
+// Legacy animation: the game clock (the fixed step's inside one) and the two frame slots its manager fills.
+double EngineRegistrationAnimationTime()
+{
+    const TimeManager* time = TimeManager::Instance();
+    return time != nullptr ? time->GetCurTime() : 0.0;
+}
+
+bool EngineRegistrationAnimationInFixedStep()
+{
+    const TimeManager* time = TimeManager::Instance();
+    return time != nullptr && time->IsInFixedStep();
+}
+
+void EngineRegistrationInstallLegacyAnimationUpdate(LegacyAnimationUpdateHook update)
+{
+    SetFrameHook(kFrameHookLegacyAnimation, update);
+    SetFrameHook(kFrameHookLegacyAnimationUpdate, update);
+}
+
+void EngineRegistrationInstallAnimationHooks()
+{
+    AnimationPlayerHooks hooks;
+    hooks.curTime = &EngineRegistrationAnimationTime;
+    hooks.inFixedStep = &EngineRegistrationAnimationInFixedStep;
+    hooks.installLegacyAnimationUpdate = &EngineRegistrationInstallLegacyAnimationUpdate;
+    SetAnimationPlayerHooks(hooks);
 }
 
 // A loaded level's bodies meet the manager's settings again (finish loading, mode 0).
@@ -330,6 +359,8 @@ void InstallPlayerModuleCalls()
     // finish-loading step.
     EngineRegistrationInstallPhysicsHooks();
     SET_PLAYER_MODULE_CALL(finishPhysicsLoading, &EngineRegistrationFinishPhysicsLoading);
+    // Legacy animation: the clock and frame slots of its manager, created by the Animation class's set-up.
+    EngineRegistrationInstallAnimationHooks();
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);

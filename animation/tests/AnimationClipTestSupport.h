@@ -10,6 +10,7 @@
 
 #include "animation/AnimationModule.h"
 #include "animation/clips/AnimationClip.h"
+#include "animation/tests/ObjectBytes.h"
 #include "animation/tests/StoredBytes.h"
 #include "object/ClassRegistry.h"
 #include "object/MessageDispatch.h"
@@ -51,23 +52,11 @@ protected:
         return clip;
     }
 
-    static std::vector<uint8_t> WriteClip(Object& clip)
-    {
-        BlockMemoryCacheWriter cacher(kMemDynamicArray);
-        ByteStreamWriter writer(0, 0);
-        writer.GetStream().Init(&cacher);
-        clip.SerializeWrite(writer);
-        writer.GetStream().Complete();
-        return WrittenBytes(cacher);
-    }
+    static std::vector<uint8_t> WriteClip(Object& clip) { return WriteObjectBytes(clip); }
 
     // The bytes consumed.
     static size_t ReadClip(const std::vector<uint8_t>& bytes, Object& clip, size_t blockSize = 256)
     {
-        BlockedBytes blocked(bytes, blockSize);
-        ByteStreamReader reader(0);
-        reader.GetStream().Init(&blocked.Cacher(), 0, bytes.size());
-        clip.SerializeRead(reader);
-        return reader.GetStream().End();
+        return ReadObjectBytes(bytes, clip, blockSize);
     }
 };

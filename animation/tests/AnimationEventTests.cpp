@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "animation/AnimationModule.h"
 #include "animation/clips/AnimationClip.h"
 #include "animation/tests/AnimationEventTestClasses.h"
+#include "animation/tests/AnimationSceneFixture.h"
 #include "object/DestroyObject.h"
-#include "object/ModuleRegistration.h"
-#include "scripting/tests/ScriptSceneFixture.h"
 #include "serialize/tests/StreamTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -19,13 +17,12 @@ using namespace animation_event_test;
 
 namespace
 {
-class AnimationEventTest : public ScriptSceneTest
+class AnimationEventTest : public AnimationSceneTest
 {
 protected:
     void SetUp() override
     {
-        SetModuleRegistrar(kAnimationModule, &RegisterAnimationModule);
-        ScriptSceneTest::SetUp();
+        AnimationSceneTest::SetUp();
         gCalls.clear();
         Typed::s_InsideOnEvent = nullptr;
         Acting::s_Action = nullptr;
@@ -36,10 +33,8 @@ protected:
     {
         Typed::s_InsideOnEvent = nullptr;
         Acting::s_Action = nullptr;
-        ScriptSceneTest::TearDown();
-        ResetModuleRegistration();
+        AnimationSceneTest::TearDown();
     }
-    std::vector<int32_t> HandOverExtraClasses() override { return {ClassIDs::Motion, ClassIDs::AnimationClip}; }
 
 public:
     template <class T>

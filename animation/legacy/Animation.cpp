@@ -1,0 +1,609 @@
+// Animation: the legacy animation component. Every listed clip is a state played by name; the component fades,
+// queues and steps its states and fires their clips' events into the game object's scripts.
+#include "animation/legacy/Animation.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "animation/clips/AnimationClip.h"
+#include "animation/legacy/AnimationPlayerHooks.h"
+#include "animation/legacy/AnimationState.h"
+#include "core/FormatString.h"
+#include "core/Log.h"
+#include "object/ClassRegistry.h"
+#include "object/GameObject.h"
+#include "object/IntrusiveList.h"
+#include "object/Transform.h"
+#include "render/Renderer.h"
+#include "serialize/FieldRenames.h"
+#include "serialize/Transfer.h"
+
+namespace
+{
+constexpr const char* kAnimationLogFile = "Runtime/Animation/Animation";
+constexpr int32_t kAnimationStoredVersion = 3;
+constexpr float kInstantFade = 0.001f;
+constexpr float kSampledWeight = 0.0001f;
+constexpr int32_t kPlayAllLayersBit = 4;
+// Activation, loading from a file and the wake-ups that follow it play the default clip; plain creation does not.
+constexpr int32_t kAutoPlayLoadModes = 1 | 4 | 8;
+// Per-step scratch up to this many bytes (alignment slack included) stays on the stack.
+constexpr size_t kStackScratchBytes = 1999;
+constexpr size_t kStackScratchStates = (kStackScratchBytes - 15) / sizeof(AnimationState*);
+
+bool StateSortsBefore(const AnimationState* left, const AnimationState* right)
+{
+    if (left->GetLayer() != right->GetLayer())
+        return left->GetLayer() > right->GetLayer();
+    return left->GetName().compare(right->GetName()) > 0;
+}
+} // namespace
+
+Animation::Animation(MemoryLabel label, ObjectCreationMode mode)
+    : Behaviour(label, mode), boundCurves(label)
+{
+    managerNode.owner = this;
+}
+
+Animation::~Animation()
+{
+    UnregisterRenderers();
+    UnlinkListNode(managerNode);
+    DeleteStates();
+    queue.clear();
+    if (!boundCurves.Empty())
+        ClearBindings();
+}
+
+template <class TransferFunction>
+void Animation::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(kAnimationStoredVersion);
+    transfer.Transfer(m_Animation, "m_Animation", kMetaPlainField);
+    transfer.Transfer(m_Animations, "m_Animations", kMetaPlainField);
+    TRANSFER(m_WrapMode);
+    transfer.Transfer(m_PlayAutomatically, "m_PlayAutomatically", kMetaPlainField);
+    TRANSFER(m_AnimatePhysics);
+    transfer.Align();
+    TRANSFER(m_CullingType);
+    // Types 2 and 3 of older data are the visibility culling of type 1.
+    if constexpr (TransferFunction::kIsReading)
+        if (m_CullingType == 2 || m_CullingType == 3)
+            m_CullingType = 1;
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(Animation)
+
+// [States]
+
+bool Animation::CheckLegacyClip(AnimationClip& clip)
+{
+    if (clip.GetAnimationType() == AnimationClip::kLegacyType)
+        return true;
+    const std::string message = FormatString(
+        "The AnimationClip '%s' used by the Animation component '%s' must be marked as Legacy.", clip.GetName(),
+        GetName());
+    WriteLogEntry(message.c_str(), 0, kAnimationLogFile, __LINE__, kLogModeScriptWarning, clip.GetInstanceID(), 0);
+    return false;
+}
+
+void Animation::EnsureStates()
+{
+    if (!states.empty() || m_Animations.empty())
+        return;
+    states.reserve(m_Animations.size());
+    const double now = GetAnimationCurTime();
+    for (const PPtr<AnimationClip>& reference : m_Animations)
+    {
+        AnimationClip* clip = reference.Resolve();
+        if (clip == nullptr || !CheckLegacyClip(*clip))
+            continue;
+        auto* state = new AnimationState();
+        const int32_t wrapMode = clip->GetWrapMode() != 0 ? clip->GetWrapMode() : m_WrapMode;
+        state->Init(this, clip->GetName(), clip, wrapMode, false, now);
+        states.push_back(state);
+    }
+    if (states.empty())
+        return;
+    dirtyFlags |= kDirtyStateList;
+    SortStates();
+    if (m_CullingType == 1)
+        RegisterRenderers();
+    dirtyFlags |= kDirtyRebind;
+    AddToManager();
+}
+
+void Animation::SortStates()
+{
+    std::stable_sort(states.begin(), states.end(), &StateSortsBefore);
+}
+
+AnimationState* Animation::GetState(const std::string& name)
+{
+    EnsureStates();
+    for (AnimationState* state : states)
+        if (state->GetName() == name)
+            return state;
+    return nullptr;
+}
+
+AnimationState* Animation::FindStateWithClip(const AnimationClip* clip)
+{
+    EnsureStates();
+    for (AnimationState* state : states)
+        if (state->GetClip() == clip)
+            return state;
+    return nullptr;
+}
+
+bool Animation::IsPlaying(const std::string& name)
+{
+    if (AnimationState* state = GetState(name); state != nullptr && state->IsEnabled())
+        return true;
+    for (AnimationState* state : states)
+        if (state->IsClone() && state->IsEnabled() && state->GetParentName() == name)
+            return true;
+    return false;
+}
+
+bool Animation::GetIsPlaying() const
+{
+    for (const AnimationState* state : states)
+        if (state->IsEnabled())
+            return true;
+    return false;
+}
+
+int32_t Animation::GetStateCount()
+{
+    EnsureStates();
+    return static_cast<int32_t>(states.size());
+}
+
+AnimationState* Animation::GetStateAt(int32_t index)
+{
+    EnsureStates();
+    if (index < 0 || index >= static_cast<int32_t>(states.size()))
+        return nullptr;
+    return states[static_cast<size_t>(index)];
+}
+
+bool Animation::OwnsState(const AnimationState* state) const
+{
+    return state != nullptr && std::find(states.begin(), states.end(), state) != states.end();
+}
+
+void Animation::ReportNotFound(const std::string& name) const
+{
+    const std::string message = FormatString(
+        "The animation state %s could not be played because it couldn't be found!\nPlease attach an animation clip "
+        "with the name '%s' or call this function only for existing animations.",
+        name.c_str(), name.c_str());
+    WriteLogEntry(message.c_str(), 0, kAnimationLogFile, __LINE__, kLogModeError, GetInstanceID(), 0);
+}
+
+void Animation::ReportNotAttached(const std::string& name) const
+{
+    const std::string message = FormatString(
+        "The animation state %s could not be played because it is not attached to the animation component!\nYou "
+        "have to provide an animation state that is attached to the same animation component.",
+        name.c_str());
+    WriteLogEntry(message.c_str(), 0, kAnimationLogFile, __LINE__, kLogModeError, GetInstanceID(), 0);
+}
+
+// [Playing]
+
+bool Animation::Play(const std::string& name, int32_t playMode)
+{
+    AnimationState* state = GetState(name);
+    if (state == nullptr)
+    {
+        // Reported as the failure it is: nothing plays.
+        ReportNotFound(name);
+        return false;
+    }
+    if (playMode == kPlayQueued)
+        QueueState(state, false, kPlayStopSameLayer, 0.0f);
+    else
+        PlayWithFade(*state, 0.0f, playMode, true);
+    return true;
+}
+
+bool Animation::PlayDefaultAnimation(int32_t playMode)
+{
+    AnimationClip* clip = m_Animation.Resolve();
+    if (clip == nullptr)
+        return false;
+    AnimationState* state = FindStateWithClip(clip);
+    if (state == nullptr)
+    {
+        WriteLogEntry("Default clip could not be found in attached animations list.", 0, kAnimationLogFile,
+                      __LINE__, kLogModeLog, GetInstanceID(), 0);
+        return false;
+    }
+    PlayState(*state, playMode);
+    return true;
+}
+
+void Animation::PlayState(AnimationState& state, int32_t playMode)
+{
+    if (playMode == kPlayQueued)
+        QueueState(&state, false, kPlayStopSameLayer, 0.0f);
+    else
+        PlayWithFade(state, 0.0f, playMode, true);
+}
+
+void Animation::PlayWithFade(AnimationState& target, float fadeLength, int32_t playMode, bool dropQueued)
+{
+    const bool instant = fadeLength <= kInstantFade;
+    const bool allLayers = (playMode & kPlayAllLayersBit) != 0;
+    for (AnimationState* state : states)
+    {
+        if (!allLayers && state->GetLayer() != target.GetLayer())
+            continue;
+        if (state == &target)
+        {
+            state->SetEnabled(true);
+            if (instant)
+                state->SetWeight(1.0f, false);
+            else
+                state->FadeTo(1.0f, fadeLength, false);
+            state->SetFadeLength(fadeLength);
+        }
+        else if (instant)
+        {
+            state->Stop();
+            state->SetWeight(0.0f, false);
+        }
+        else
+        {
+            state->FadeTo(0.0f, fadeLength, true);
+        }
+    }
+    if (dropQueued)
+    {
+        for (size_t i = 0; i < queue.size();)
+        {
+            AnimationState* clone = queue[i].state;
+            if (!allLayers && clone->GetLayer() != target.GetLayer())
+            {
+                ++i;
+                continue;
+            }
+            clone->Stop();
+            clone->SetAutoDestroy(true);
+            clone->MarkForDestroy();
+            queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    if (!OwnsState(&target))
+        ReportNotAttached(target.GetName());
+}
+
+AnimationState* Animation::CloneForQueue(AnimationState* source)
+{
+    if (!OwnsState(source))
+        return nullptr;
+    auto* clone = new AnimationState();
+    clone->Init(this, source->GetName() + " - Queued Clone", source->GetClip(), source->GetWrapMode(), true,
+                GetAnimationCurTime());
+    clone->SetLayer(source->GetLayer());
+    clone->SetParentName(source->GetName());
+    clone->ShareCurveTable(*source);
+    // The shared table needs no rebind; only the list changed.
+    clone->TakeOwnerDirtyFlags();
+    states.push_back(clone);
+    dirtyFlags |= kDirtyStateList;
+    if (!insideStep)
+        SortStates();
+    return clone;
+}
+
+AnimationState* Animation::QueueState(AnimationState* state, bool playNow, int32_t playMode, float fadeLength)
+{
+    AnimationState* clone = CloneForQueue(state);
+    if (clone == nullptr)
+    {
+        ReportNotAttached(state != nullptr ? state->GetName() : std::string());
+        return nullptr;
+    }
+    clone->SetAutoDestroy(true);
+    if (playNow)
+        PlayWithFade(*clone, fadeLength, playMode, true);
+    else
+        queue.push_back(QueuedAnimation{playMode, fadeLength, clone});
+    return clone;
+}
+
+void Animation::Blend(const std::string& name, float targetWeight, float fadeLength)
+{
+    AnimationState* state = GetState(name);
+    if (state == nullptr)
+    {
+        ReportNotFound(name);
+        return;
+    }
+    state->SetEnabled(true);
+    state->FadeTo(targetWeight, fadeLength, false);
+    state->SetFadeLength(fadeLength);
+}
+
+void Animation::Stop()
+{
+    for (AnimationState* state : states)
+        state->Stop();
+    queue.clear();
+}
+
+void Animation::RewindByName(const std::string& name)
+{
+    if (states.empty())
+        return;
+    if (AnimationState* state = GetState(name))
+        state->SetTime(0.0);
+}
+
+// [Stepping]
+
+float Animation::QueueRemainingTime(int32_t playMode, int32_t layer) const
+{
+    const bool allLayers = (playMode & kPlayAllLayersBit) != 0;
+    float remaining = 0.0f;
+    for (const AnimationState* state : states)
+    {
+        if (!state->IsEnabled() || (!allLayers && state->GetLayer() != layer))
+            continue;
+        const int32_t mode = state->GetWrapMode();
+        const float left = mode == kWrapDefault || mode == kWrapOnce
+                               ? state->GetRangeEnd() - static_cast<float>(state->GetTime())
+                               : std::numeric_limits<float>::infinity();
+        remaining = std::max(remaining, left);
+    }
+    return remaining;
+}
+
+void Animation::ProcessQueue(bool& outMustSample)
+{
+    for (size_t i = 0; i < queue.size();)
+    {
+        const QueuedAnimation entry = queue[i];
+        if (QueueRemainingTime(entry.playMode, entry.state->GetLayer()) > entry.fadeLength)
+        {
+            ++i;
+            continue;
+        }
+        queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
+        PlayWithFade(*entry.state, entry.fadeLength, entry.playMode, false);
+        outMustSample = true;
+    }
+}
+
+void Animation::StepTime(double now)
+{
+    const bool outerStep = !insideStep;
+    insideStep = true;
+    AnimationState* stackStopped[kStackScratchStates];
+    std::vector<AnimationState*> heapStopped;
+    AnimationState** justStopped = stackStopped;
+    size_t stoppedCapacity = kStackScratchStates;
+    if (states.size() > kStackScratchStates)
+    {
+        heapStopped.resize(states.size());
+        justStopped = heapStopped.data();
+        stoppedCapacity = heapStopped.size();
+    }
+    size_t stoppedCount = 0;
+    bool mustSample = false;
+    for (size_t i = 0; i < states.size();)
+    {
+        AnimationState* state = states[i];
+        if (state->IsEnabled() && state->Update(now) && !state->IsMarkedForDestroy() &&
+            stoppedCount < stoppedCapacity)
+            justStopped[stoppedCount++] = state;
+        if (state->GetClip() != nullptr && state->IsEnabled() && state->GetWeight() > kSampledWeight)
+            mustSample = true;
+        dirtyFlags |= state->TakeOwnerDirtyFlags();
+        if (!state->IsMarkedForDestroy())
+        {
+            ++i;
+            continue;
+        }
+        queue.erase(std::remove_if(queue.begin(), queue.end(),
+                                   [state](const QueuedAnimation& entry) { return entry.state == state; }),
+                    queue.end());
+        states.erase(states.begin() + static_cast<std::ptrdiff_t>(i));
+        delete state;
+        dirtyFlags |= kDirtyStateList;
+        activeStateCount = 0;
+    }
+    ProcessQueue(mustSample);
+    for (size_t i = 0; i < stoppedCount; ++i)
+        justStopped[i]->BeginFinalSample();
+    if (stoppedCount != 0)
+        mustSample = true;
+    if ((dirtyFlags & kDirtyStateList) != 0)
+        SortStates();
+    if (mustSample)
+    {
+        SampleStates();
+        for (size_t i = 0; i < stoppedCount; ++i)
+            justStopped[i]->EndFinalSample();
+    }
+    if (outerStep)
+        insideStep = false;
+}
+
+void Animation::SampleStates()
+{
+}
+
+// [Culling]
+
+void Animation::RendererEventCallback(void* userData, Object* sender, int32_t eventKind)
+{
+    static_cast<Animation*>(userData)->OnRendererEvent(sender, eventKind);
+}
+
+void Animation::RegisterRenderers()
+{
+    UnregisterRenderers();
+    std::vector<InstanceID> pending;
+    if (GameObject* owner = GetGameObjectPtr())
+        pending.push_back(owner->GetInstanceID());
+    // Depth first, the component's own game object first.
+    while (!pending.empty())
+    {
+        Object* found = FindLoadedObject(pending.back());
+        pending.pop_back();
+        if (found == nullptr || found->GetClassID() != ClassIDs::GameObject)
+            continue;
+        auto* gameObject = static_cast<GameObject*>(found);
+        for (int32_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            if (!IsDerivedFrom(gameObject->GetComponentClassIDAtIndex(i), ClassIDs::Renderer))
+                continue;
+            if (Component* renderer = gameObject->GetComponentAtIndex(i))
+            {
+                renderers.push_back(renderer->GetInstanceID());
+                renderer->AddEventCallback(&Animation::RendererEventCallback, this);
+            }
+            break;
+        }
+        if (Transform* transform = gameObject->FindTransform())
+            for (int32_t child = transform->GetChildCount() - 1; child >= 0; --child)
+                if (Transform* childTransform = transform->GetChildAt(child))
+                    pending.push_back(childTransform->GetGameObjectInstanceID());
+    }
+    RecomputeVisibility();
+}
+
+void Animation::UnregisterRenderers()
+{
+    for (InstanceID rendererID : renderers)
+        if (Object* renderer = FindLoadedObject(rendererID))
+            renderer->RemoveEventCallback(&Animation::RendererEventCallback, this);
+    renderers.clear();
+}
+
+void Animation::RecomputeVisibility()
+{
+    bool anyVisible = false;
+    for (InstanceID rendererID : renderers)
+    {
+        Object* found = FindLoadedObject(rendererID);
+        if (found != nullptr && IsDerivedFrom(found->GetClassID(), ClassIDs::Renderer))
+            anyVisible = anyVisible || static_cast<Renderer*>(found)->IsVisible();
+    }
+    SetVisible(anyVisible);
+}
+
+void Animation::OnRendererEvent(Object* renderer, int32_t eventKind)
+{
+    switch (eventKind)
+    {
+    case kObjectEventBecameVisible:
+        SetVisible(true);
+        break;
+    case kObjectEventBecameInvisible:
+        RecomputeVisibility();
+        break;
+    case kObjectEventWillUnregister:
+    {
+        auto found = std::find(renderers.begin(), renderers.end(), renderer->GetInstanceID());
+        if (found != renderers.end())
+        {
+            *found = renderers.back();
+            renderers.pop_back();
+        }
+        RecomputeVisibility();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Animation::SetVisible(bool isVisible)
+{
+    visible = isVisible;
+    const bool wasLinked = managerNode.IsInList();
+    AddToManager();
+    // A renderer that just came into view shows an up-to-date pose.
+    if (!wasLinked && managerNode.IsInList())
+        StepTime(GetAnimationCurTime());
+}
+
+// [Manager, loading, activation]
+
+void Animation::AddToManager()
+{
+    UnlinkListNode(managerNode);
+    LegacyAnimationManager* manager = GetLegacyAnimationManager();
+    if (manager == nullptr || !GetEnabled() || !(visible || m_CullingType == 0) || states.empty())
+        return;
+    GameObject* owner = GetGameObjectPtr();
+    if (owner == nullptr || !owner->IsActiveInHierarchy())
+        return;
+    manager->Link(m_AnimatePhysics ? LegacyAnimationManager::kFixedStepList : LegacyAnimationManager::kFrameList,
+                  managerNode);
+}
+
+void Animation::RemoveFromManager()
+{
+    UnlinkListNode(managerNode);
+}
+
+void Animation::OnAfterLoad(int32_t mode)
+{
+    Super::OnAfterLoad(mode);
+    UnregisterRenderers();
+    if (m_CullingType == 1 && !states.empty())
+        RegisterRenderers();
+    GameObject* owner = GetGameObjectPtr();
+    if (m_PlayAutomatically && (mode & kAutoPlayLoadModes) != 0 && owner != nullptr && owner->IsActiveInHierarchy())
+        PlayDefaultAnimation(kPlayStopAll);
+}
+
+void Animation::Deactivate(int32_t operation)
+{
+    Super::Deactivate(operation);
+    if (operation == 1)
+        return;
+    Stop();
+    ClearBindings();
+}
+
+void Animation::ClearBindings()
+{
+    boundCurves.ResizeDown(0);
+    activeStateCount = 0;
+    animatedTransforms.clear();
+    dirtyFlags |= kDirtyRebind;
+}
+
+void Animation::DeleteStates()
+{
+    for (AnimationState* state : states)
+        delete state;
+    states.clear();
+}
+
+void Animation::RegisterClass()
+{
+    ClassRegistry::AddClassFromTable(ClassIDs::Animation, sizeof(Animation), &ProduceObject<Animation>);
+}
+
+void Animation::InitializeClass()
+{
+    SetAnimationClipStateHook(&AnimationState::OnClipChanged);
+    CreateLegacyAnimationManager();
+    RegisterFieldRename("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
+    RegisterFieldRename("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
+}
+
+void Animation::CleanupClass()
+{
+    SetAnimationClipStateHook(nullptr);
+    DestroyLegacyAnimationManager();
+}
