@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "audio/AudioHooks.h"
 #include "audio/AudioModule.h"
 #include "animation/AnimationModule.h"
 #include "core/FileUtilities.h"
@@ -164,6 +165,21 @@ void EngineRegistrationInstallPhysicsHooks()
     hooks.time.deltaTime = &EngineRegistrationPhysicsClock<&TimeManager::GetDeltaTime>;
     hooks.installFrameEntries = &EngineRegistrationInstallPhysicsFrameEntries;
     SetPhysicsPlayerHooks(hooks);
+}
+
+// Audio sources and listeners turn the distance they moved in a step into a velocity with the step's inverse
+// delta time (the fixed step's inside a fixed update).
+float EngineRegistrationAudioInverseDeltaTime()
+{
+    const TimeManager* time = TimeManager::Instance();
+    return time != nullptr ? time->GetActiveClock().invDeltaTime : 0.0f;
+}
+
+void EngineRegistrationInstallAudioHooks()
+{
+    AudioPlayerHooks hooks;
+    hooks.inverseDeltaTime = &EngineRegistrationAudioInverseDeltaTime;
+    SetAudioPlayerHooks(hooks);
 }
 
 // A loaded level's bodies meet the manager's settings again (finish loading, mode 0).
@@ -330,6 +346,8 @@ void InstallPlayerModuleCalls()
     // finish-loading step.
     EngineRegistrationInstallPhysicsHooks();
     SET_PLAYER_MODULE_CALL(finishPhysicsLoading, &EngineRegistrationFinishPhysicsLoading);
+    // Audio: the step's inverse delta time for the velocities of sources and listeners.
+    EngineRegistrationInstallAudioHooks();
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);

@@ -1,5 +1,6 @@
 // Channel: the per-channel calls, each checked against the slot's generation under the system's lock.
 #include "kits/audio/Channel.h"
+#include "kits/audio/Spatial.h"
 #include "kits/audio/SystemState.h"
 
 #include <algorithm>
@@ -9,14 +10,17 @@ namespace audiokit
 {
 namespace
 {
-// Runs apply on the channel's voice under the lock; 36 when the handle is stale or null.
+// Runs apply on the channel's voice under the lock; 36 when the handle is stale or null. A call from a callback of
+// the mix (the rolloff callback, on the mixer thread) already runs under the lock.
 template <class Apply>
 Result WithVoice(const Channel& channel, Apply&& apply)
 {
     SystemState* system = SystemState::SystemOf(channel);
     if (!system)
         return kErrInvalidHandle;
-    std::lock_guard<std::mutex> lock(system->mutex);
+    std::unique_lock<std::mutex> lock(system->mutex, std::defer_lock);
+    if (!IsMixingOnThisThread(system))
+        lock.lock();
     Voice* voice = system->Find(channel);
     if (!voice)
         return kErrInvalidHandle;
