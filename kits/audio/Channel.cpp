@@ -133,6 +133,18 @@ Result Channel::setVolume(float volume)
     });
 }
 
+Result Channel::getVolume(float* volume)
+{
+    if (volume)
+        *volume = 0.0f;
+    return WithVoice(*this, [&](SystemState&, Voice& v) {
+        if (!volume)
+            return kErrInvalidParam;
+        *volume = v.volume;
+        return kOk;
+    });
+}
+
 Result Channel::setFrequency(float frequency)
 {
     if (!std::isfinite(frequency) || std::fabs(frequency) > float(kMaxSoundRate) * 16.0f)
@@ -301,6 +313,21 @@ Result Channel::set3DAttributes(const Vector* position, const Vector* velocity)
             v.position3D = *position;
         if (velocity)
             v.velocity3D = *velocity;
+        return kOk;
+    });
+}
+
+Result Channel::get3DAttributes(Vector* position, Vector* velocity)
+{
+    if (position)
+        *position = Vector();
+    if (velocity)
+        *velocity = Vector();
+    return WithVoice(*this, [&](SystemState&, Voice& v) {
+        if (position)
+            *position = v.position3D;
+        if (velocity)
+            *velocity = v.velocity3D;
         return kOk;
     });
 }
