@@ -1,16 +1,12 @@
-// AudioBehaviour: the abstract class's registration and the hierarchy test its subclasses share.
+// AudioBehaviour: the abstract class's registration and the velocity mode its subclasses share.
 #include "audio/AudioBehaviour.h"
 
 #include "object/ClassRegistry.h"
 #include "object/GameObject.h"
 #include "object/Transform.h"
 
-void AudioBehaviour::RegisterClass()
+namespace
 {
-    // Abstract: the table gives it no factory.
-    ClassRegistry::AddClassFromTable(ClassIDs::AudioBehaviour, sizeof(AudioBehaviour), nullptr);
-}
-
 bool HasRigidbodyInHierarchy(GameObject& gameObject)
 {
     if (gameObject.FindComponentDerivedFrom(ClassIDs::Rigidbody) != nullptr)
@@ -24,4 +20,21 @@ bool HasRigidbodyInHierarchy(GameObject& gameObject)
             return true;
     }
     return false;
+}
+} // namespace
+
+int32_t AudioBehaviour::DecideVelocityUpdateMode()
+{
+    if (velocityUpdateMode == 0)
+    {
+        GameObject* owner = GetGameObjectPtr();
+        velocityUpdateMode = owner != nullptr && HasRigidbodyInHierarchy(*owner) ? 1 : 2;
+    }
+    return velocityUpdateMode;
+}
+
+void AudioBehaviour::RegisterClass()
+{
+    // Abstract: the table gives it no factory.
+    ClassRegistry::AddClassFromTable(ClassIDs::AudioBehaviour, sizeof(AudioBehaviour), nullptr);
 }

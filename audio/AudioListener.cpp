@@ -82,25 +82,15 @@ void AudioListener::ApplyFilters()
     // No filter component exists yet: nothing joins "FX_IgnoreVol".
 }
 
-void AudioListener::DecideVelocityUpdateMode()
-{
-    if (velocityUpdateMode != 0)
-        return;
-    GameObject* owner = GetGameObjectPtr();
-    velocityUpdateMode = owner != nullptr && HasRigidbodyInHierarchy(*owner) ? 1 : 2;
-}
-
 void AudioListener::Update()
 {
-    DecideVelocityUpdateMode();
-    if (velocityUpdateMode == 2)
+    if (UpdatesEveryFrame())
         DoUpdate();
 }
 
 void AudioListener::FixedUpdate()
 {
-    DecideVelocityUpdateMode();
-    if (velocityUpdateMode == 1)
+    if (UpdatesInFixedSteps())
         DoUpdate();
 }
 

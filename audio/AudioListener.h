@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "audio/AudioBehaviour.h"
-#include "audio/AudioListNode.h"
 #include "core/Vector3.h"
 #include "serialize/SerializeObject.h"
 
@@ -37,14 +36,10 @@ public:
     // The listener's own filters join "FX_IgnoreVol"; they come with the effect filters.
     void ApplyFilters();
     void DoUpdate();
-    int32_t GetVelocityUpdateMode() const { return velocityUpdateMode; }
     Vector3f GetWorldPosition() const;
 
-    AudioListNode<AudioListener> listNode{this};
+    BehaviourListNode listNode{this};
 
 private:
-    void DecideVelocityUpdateMode();
-
     Vector3f lastPosition{0.0f, 0.0f, 0.0f};
-    int32_t velocityUpdateMode = 0;   // 0 not decided, 1 fixed steps, 2 frames
 };

@@ -140,8 +140,7 @@ std::vector<InstanceID> AllOfClass()
     return ids;
 }
 
-template <class Owner>
-void LinkAtFront(AudioListNode<Owner>& head, AudioListNode<Owner>& node)
+void LinkAtFront(BehaviourListNode& head, BehaviourListNode& node)
 {
     UnlinkListNode(node);
     node.next = head.next;
@@ -150,10 +149,9 @@ void LinkAtFront(AudioListNode<Owner>& head, AudioListNode<Owner>& node)
     head.next = &node;
 }
 
-template <class Owner>
-bool IsLinkedIn(const AudioListNode<Owner>& head, const AudioListNode<Owner>& node)
+bool IsLinkedIn(const BehaviourListNode& head, const BehaviourListNode& node)
 {
-    for (const AudioListNode<Owner>* at = head.next; at != &head; at = at->next)
+    for (const BehaviourListNode* at = head.next; at != &head; at = at->next)
         if (at == &node)
             return true;
     return false;
@@ -529,18 +527,17 @@ void AudioManager::FixedUpdate()
             source->FixedUpdate();
 }
 
-template <class Owner>
-std::vector<InstanceID> AudioManager::OldestFirst(const AudioListNode<Owner>& head)
+std::vector<InstanceID> AudioManager::OldestFirst(const BehaviourListNode& head)
 {
     std::vector<InstanceID> ids;
-    for (const AudioListNode<Owner>* at = head.previous; at != &head; at = at->previous)
+    for (const BehaviourListNode* at = head.previous; at != &head; at = at->previous)
         ids.push_back(at->owner->GetInstanceID());
     return ids;
 }
 
 void AudioManager::TrackSource(AudioSource& source, bool pausedSource)
 {
-    AudioListNode<AudioSource>& head = pausedSource ? pausedSources : activeSources;
+    BehaviourListNode& head = pausedSource ? pausedSources : activeSources;
     if (!IsLinkedIn(head, source.listNode))
         LinkAtFront(head, source.listNode);
 }
@@ -584,7 +581,7 @@ void AudioManager::RemoveListener(AudioListener& listener)
 
 AudioListener* AudioManager::GetActiveListener() const
 {
-    return listeners.next != &listeners ? listeners.next->owner : nullptr;
+    return listeners.next != &listeners ? static_cast<AudioListener*>(listeners.next->owner) : nullptr;
 }
 
 bool AudioManager::GetActiveListenerPosition(Vector3f& outPosition) const

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/AudioListNode.h"
 #include "core/Vector3.h"
+#include "object/Behaviour.h"
 #include "object/GameManager.h"
 #include "serialize/SerializeObject.h"
 
@@ -134,13 +134,12 @@ private:
     void ReleaseChannelGroups();
     void StartScheduledSources();
     // The members of a list, oldest first, as instance IDs: any call on one may change the lists.
-    template <class Owner>
-    static std::vector<InstanceID> OldestFirst(const AudioListNode<Owner>& head);
+    static std::vector<InstanceID> OldestFirst(const BehaviourListNode& head);
 
-    AudioListNode<AudioSource> activeSources;
-    AudioListNode<AudioSource> pausedSources;
-    AudioListNode<AudioSource> scheduledSources;
-    AudioListNode<AudioListener> listeners;
+    BehaviourListNode activeSources;
+    BehaviourListNode pausedSources;
+    BehaviourListNode scheduledSources;
+    BehaviourListNode listeners;
 
     float m_Volume = 1.0f;
     float m_RolloffScale = 1.0f;        // stored as "Rolloff Scale"

@@ -498,17 +498,25 @@ float AudioSource::RolloffCallback(audiokit::Channel channel, float distance)
     return EvaluateAudioRolloff(*rolloff, distance, AudioManager::GetRolloffScaleFromAnyThread());
 }
 
-void AudioSource::Play(double delaySeconds)
+AudioManager* AudioSource::ManagerToPlayWith()
 {
     AudioManager* manager = GetAudioManager();
     if (manager == nullptr || manager->IsAudioDisabled())
-        return;
+        return nullptr;
     if (!IsActiveAndEnabled())
     {
         WarningStringObject("Can not play a disabled audio source", GetInstanceID());
-        return;
+        return nullptr;
     }
     SetupGroups();
+    return manager;
+}
+
+void AudioSource::Play(double delaySeconds)
+{
+    AudioManager* manager = ManagerToPlayWith();
+    if (manager == nullptr)
+        return;
     AudioClip* clip = GetClip();
     if (clip != nullptr && !clip->EnsureSoundCreated())
         return;
@@ -554,15 +562,9 @@ void AudioSource::Play(double delaySeconds)
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
 {
-    AudioManager* manager = GetAudioManager();
-    if (manager == nullptr || manager->IsAudioDisabled())
+    AudioManager* manager = ManagerToPlayWith();
+    if (manager == nullptr)
         return;
-    if (!IsActiveAndEnabled())
-    {
-        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
-        return;
-    }
-    SetupGroups();
     auto* record = new OneShot();
     record->clip = clip.GetInstanceID();
     record->volumeScale = volumeScale;
@@ -664,25 +666,15 @@ void AudioSource::DelayScheduledTimes(uint64_t frames)
     }
 }
 
-void AudioSource::DecideVelocityUpdateMode()
-{
-    if (velocityUpdateMode != 0)
-        return;
-    GameObject* owner = GetGameObjectPtr();
-    velocityUpdateMode = owner != nullptr && HasRigidbodyInHierarchy(*owner) ? 1 : 2;
-}
-
 void AudioSource::Update()
 {
-    DecideVelocityUpdateMode();
-    if (velocityUpdateMode == 2)
+    if (UpdatesEveryFrame())
         UpdateChannels();
 }
 
 void AudioSource::FixedUpdate()
 {
-    DecideVelocityUpdateMode();
-    if (velocityUpdateMode == 1)
+    if (UpdatesInFixedSteps())
         UpdateChannels();
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "audio/AudioBehaviour.h"
-#include "audio/AudioListNode.h"
 #include "core/AnimationCurve.h"
 #include "core/Vector3.h"
 #include "kits/audio/Channel.h"
@@ -16,6 +15,7 @@
 #include "serialize/SerializeObject.h"
 
 class AudioClip;
+class AudioManager;
 namespace audiokit
 {
 class ChannelGroup;
@@ -129,7 +129,6 @@ public:
     bool GetIgnoreListenerPause() const { return ignoreListenerPause; }
     double GetScheduledDelay() const { return scheduledDelay; }
     void SetScheduledDelay(double delay) { scheduledDelay = delay; }
-    int32_t GetVelocityUpdateMode() const { return velocityUpdateMode; }
     // Pauses or resumes every one-shot channel.
     void SetOneShotsPaused(bool paused);
     // Moves a pending scheduled start or end later by frames of the mixer clock (a pause that ended).
@@ -141,8 +140,8 @@ public:
     // rolloff; 0 for a channel of no source.
     static float RolloffCallback(audiokit::Channel channel, float distance);
 
-    AudioListNode<AudioSource> listNode{this};       // the manager's active or paused list
-    AudioListNode<AudioSource> scheduledNode{this};  // the manager's scheduled list
+    BehaviourListNode listNode{this};       // the manager's active or paused list
+    BehaviourListNode scheduledNode{this};  // the manager's scheduled list
 
 private:
     struct OneShot
@@ -155,8 +154,10 @@ private:
 
     void UpdateChannels();
     bool Update3D(const audiokit::Channel& channel);
-    void DecideVelocityUpdateMode();
     bool IsActiveAndEnabled() const;
+    // The manager, with the groups set up, when a play may go ahead: not with audio disabled in the project, and
+    // not (with a warning) for a disabled source or an inactive game object.
+    AudioManager* ManagerToPlayWith();
     void RemoveFilterDSPsAndLeaveLists();
     void StopOneShot(OneShot* record);
     void ReleaseGroups();
@@ -197,7 +198,6 @@ private:
     float coneInsideAngle = 360.0f;     // degrees
     float coneOutsideAngle = 360.0f;    // degrees
     float coneOutsideVolume = 1.0f;     // 0 to 1
-    int32_t velocityUpdateMode = 0;     // 0 not known yet, 1 fixed steps, 2 frames
     Vector3f lastPosition{0.0f, 0.0f, 0.0f};
     double scheduledDelay = 0.0;        // seconds, as Play received it
     std::atomic<const AudioSourceRolloff*> publishedRolloff{nullptr};

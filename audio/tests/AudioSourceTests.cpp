@@ -17,7 +17,6 @@
 #include "kits/audio/tests/AudioTestSupport.h"
 #include "object/AddComponent.h"
 #include "object/GameObject.h"
-#include "object/MessageDispatch.h"
 #include "object/Transform.h"
 #include "tests/support/LogCapture.h"
 
@@ -54,21 +53,14 @@ public:
 class AudioSourceTest : public AudioTest
 {
 protected:
-    void SetUp() override
+    void RegisterExtraClasses() override
     {
-        InitializeObjectSystem();
-        RecordMainThread();
-        ResetModuleRegistration();
-        SetModuleRegistrar(kAudioModule, &RegisterAudioModule);
-        CreateMessageHandlerTable();
-        RegisterAllClassCallbacks();
         ClassRegistry::AddClass(ClassIDs::Rigidbody, ClassIDs::Component, "Rigidbody", sizeof(StandInBody),
                                 &ProduceObject<StandInBody>, false);
-        InitializeClasses();
-        InitializeClassesAfterStartup();
-        BuildMessageHandlerTable();
-        GetManagerContext().InitializeClassIDs();
-        AudioManager::SetKitCalls(&kit);
+    }
+    void SetUp() override
+    {
+        AudioTest::SetUp();
         SetAudioPlayerHooks({&TestInverseDeltaTime});
         SetPhysicsInterface(&physics);
         gClockSeconds = 0.0;
@@ -86,7 +78,6 @@ protected:
         SetPhysicsInterface(nullptr);
         SetAudioPlayerHooks({});
         AudioTest::TearDown();
-        DestroyMessageHandlerTable();
         std::remove(capturePath.c_str());
     }
 
@@ -484,6 +475,14 @@ TEST_F(AudioSourceTest, ThreeDStateFollowsFixedStepsUnderARigidbody)
     audiokit::Vector velocity;
     audiokit::Channel(standing.GetMainChannel()).get3DAttributes(nullptr, &velocity);
     EXPECT_FLOAT_EQ(velocity.z, 30.0f);
+    // With one, the body's velocity, whatever the move.
+    AudioSource& carried = NewSource(parent, &clip);
+    gBodyVelocity = Vector3f(2.0f, 0.0f, -1.0f);
+    parent.FindTransform()->SetLocalPosition(Vector3f(9.0f, 0.0f, 0.0f));
+    manager->FixedUpdate();
+    audiokit::Channel(carried.GetMainChannel()).get3DAttributes(nullptr, &velocity);
+    EXPECT_EQ(velocity.x, 2.0f);
+    EXPECT_EQ(velocity.z, -1.0f);
 }
 
 TEST_F(AudioSourceTest, ListenersReachTheKitNewestLastWithTheirVelocity)

@@ -17,18 +17,10 @@ source "$(dirname "$0")/lib.sh"
 
 cp "$description" "$work/mainData.json"
 # One second of a sine each, so a looping clip wraps without a seam.
-python3 - "$work" <<'PY' || fail "the sound files were not written"
-import math, struct, sys
-def wav(path, frequency, amplitude):
-    rate = 44100
-    samples = [round(amplitude * 32767 * math.sin(2 * math.pi * frequency * n / rate)) for n in range(rate)]
-    data = struct.pack("<%dh" % len(samples), *samples)
-    fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * 2, 2, 16)
-    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
-    open(path, "wb").write(b"RIFF" + struct.pack("<I", len(body)) + body)
-wav(sys.argv[1] + "/low.wav", 330, 0.4)
-wav(sys.argv[1] + "/high.wav", 550, 0.6)
-wav(sys.argv[1] + "/beep.wav", 880, 0.5)
+PYTHONPATH="$(dirname "$0")" python3 - "$work" <<'PY' || fail "the sound files were not written"
+import sys, sine_wav
+for name, frequency, amplitude in (("low", 330, 0.4), ("high", 550, 0.6), ("beep", 880, 0.5)):
+    sine_wav.write(f"{sys.argv[1]}/{name}.wav", 44100, 44100, 1, frequency, amplitude)
 PY
 bundle="$(level_bundle "$player" "$tool" "$work/mainData.json")" || fail "no bundle"
 
@@ -49,17 +41,11 @@ expect_line "Delayed playback via the optional argument of Play is deprecated. U
 played="$(sed -n 's/^Audio: Play(44100) at time \([0-9.]*\) after \([0-9.]*\), playing True$/\1 \2/p' <<<"$output")"
 [ -n "$played" ] || fail "no line of the delayed play, or the source did not report playing"
 
-python3 - "$work" "$capture" $played <<'PY' || fail "the captured mix is not the computed one"
-import math, struct, sys
+PYTHONPATH="$(dirname "$0")" python3 - "$work" "$capture" $played <<'PY' ||
+    fail "the captured mix is not the computed one"
+import math, struct, sys, sine_wav
 work, capture, played, step = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4])
-
-def clip(name):
-    data = open(f"{work}/{name}.wav", "rb").read()
-    at = data.find(b"data")
-    size = struct.unpack("<I", data[at + 4:at + 8])[0]
-    return [v / 32768.0 for v in struct.unpack("<%dh" % (size // 2), data[at + 8:at + 8 + size])]
-
-low, high, beep = clip("low"), clip("high"), clip("beep")
+low, high, beep = (sine_wav.read(f"{work}/{name}.wav") for name in ("low", "high", "beep"))
 data = open(capture, "rb").read()
 channels, rate = struct.unpack("<HI", data[22:28])
 assert channels == 2 and rate == 44100, (channels, rate)
