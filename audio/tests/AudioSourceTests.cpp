@@ -18,6 +18,7 @@
 #include "object/AddComponent.h"
 #include "object/GameObject.h"
 #include "object/Transform.h"
+#include "object/tests/StoredFormSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace
@@ -162,6 +163,45 @@ protected:
     StandInPhysics physics;
     std::string capturePath;
 };
+
+// A curve as stored: key count, each key's time, value, in and out slopes, then the two wrap modes.
+void StoredCurve(StoredBytes& out, std::initializer_list<std::pair<float, float>> keys)
+{
+    out.Int(int32_t(keys.size()));
+    for (const auto& [time, value] : keys)
+        out.Float(time).Float(value).Float(0.0f).Float(0.0f);
+    out.Int(kCurveWrapClamp).Int(kCurveWrapClamp);
+}
+
+TEST_F(AudioSourceTest, StoredFormFollowsTheFieldTable)
+{
+    AudioSource& source = NewSource(NewObject("Speaker"), nullptr, false);
+    StoredBytes stored;
+    stored.Int(0).Int(0).Byte(0).Align();        // the game object reference, m_Enabled
+    stored.Int(0).Int(0);                        // m_audioClip
+    stored.Byte(0).Align();                      // m_PlayOnAwake
+    stored.Float(0.75f).Float(-1.5f);            // m_Volume, m_Pitch
+    stored.Byte(1).Byte(1).Align();              // Loop, Mute
+    stored.Int(7).Float(2.5f).Float(3.0f).Float(40.0f).Float(-0.25f).Int(kRolloffLinear);
+    stored.Byte(1).Byte(0).Byte(1).Align();      // BypassEffects, BypassListenerEffects, BypassReverbZones
+    StoredCurve(stored, {{0.0f, 0.5f}, {0.5f, 0.25f}, {1.0f, 0.0f}});
+    StoredCurve(stored, {{0.0f, 0.0f}});
+    StoredCurve(stored, {{0.0f, 0.5f}});
+    ASSERT_EQ(ReadStoredForm(source, stored.bytes), stored.bytes.size());
+    EXPECT_EQ(source.GetVolume(), 0.75f);
+    EXPECT_EQ(source.GetPitch(), -1.5f);
+    EXPECT_TRUE(source.GetLoop());
+    EXPECT_EQ(source.GetPriority(), 7);
+    EXPECT_EQ(source.GetDopplerLevel(), 2.5f);
+    EXPECT_EQ(source.GetMaxDistance(), 40.0f);
+    EXPECT_EQ(source.GetPan2D(), -0.25f);
+    EXPECT_EQ(source.GetRolloffMode(), kRolloffLinear);
+    EXPECT_EQ(source.GetRolloffCurve().GetKeyCount(), 3);
+    EXPECT_EQ(WriteStoredForm(source), stored.bytes);
+    const std::string tree = DumpStoredTypeTree(source);
+    // 0x800 marks the plain field, 0x4000 the alignment after it.
+    EXPECT_NE(tree.find("  m_PlayOnAwake bool 1 0x4800\n"), std::string::npos) << tree;
+}
 
 TEST_F(AudioSourceTest, PlayNeedsAnEnabledSourceOnAnActiveObject)
 {
