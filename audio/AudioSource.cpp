@@ -79,6 +79,21 @@ void EnsureDefaultKeys(AnimationCurve& curve, std::initializer_list<Keyframe> ke
     curve.InvalidateCache();
 }
 
+bool SameKeys(const AnimationCurve& a, const AnimationCurve& b)
+{
+    if (a.m_PreInfinity != b.m_PreInfinity || a.m_PostInfinity != b.m_PostInfinity ||
+        a.GetKeyCount() != b.GetKeyCount())
+        return false;
+    for (int32_t i = 0; i < a.GetKeyCount(); ++i)
+    {
+        const Keyframe& x = a.GetKey(i);
+        const Keyframe& y = b.GetKey(i);
+        if (x.time != y.time || x.value != y.value || x.inSlope != y.inSlope || x.outSlope != y.outSlope)
+            return false;
+    }
+    return true;
+}
+
 void SourceDidAddComponent(Object* receiver, int32_t, MessageData&)
 {
     static_cast<AudioSource*>(receiver)->AttachFilters();
@@ -462,6 +477,11 @@ void AudioSource::SetPanLevelCurve(const AnimationCurve& curve)
 
 void AudioSource::PublishRolloff()
 {
+    // Settings pushes repeat the same values (every play applies them all): a copy that would not differ stays.
+    const AudioSourceRolloff* current = publishedRolloff.load(std::memory_order_acquire);
+    if (current != nullptr && current->minDistance == m_MinDistance && current->maxDistance == m_MaxDistance &&
+        current->mode == m_RolloffMode && SameKeys(current->curve, m_RolloffCustomCurve))
+        return;
     auto* next = new AudioSourceRolloff();
     next->minDistance = m_MinDistance;
     next->maxDistance = m_MaxDistance;
