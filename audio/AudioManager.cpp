@@ -2,10 +2,14 @@
 // clock, and sound creation for clips.
 #include "audio/AudioManager.h"
 
+#include <atomic>
+#include <cmath>
 #include <vector>
 
 #include "audio/AudioClip.h"
 #include "audio/AudioKitCalls.h"
+#include "audio/AudioListener.h"
+#include "audio/AudioSource.h"
 #include "core/CommandLine.h"
 #include "core/FormatString.h"
 #include "core/Log.h"
@@ -16,6 +20,7 @@
 #include "kits/audio/Sound.h"
 #include "kits/audio/System.h"
 #include "object/ClassRegistry.h"
+#include "object/IntrusiveList.h"
 #include "object/ManagerContext.h"
 #include "persistence/PersistentManager.h"
 #include "persistence/PlayerSettings.h"
@@ -31,6 +36,7 @@ constexpr int32_t kMatrixStereoSpeakerMode = 7;
 
 AudioKitCalls* gKitCalls = nullptr;
 AudioCaptureSettings gCapture;
+std::atomic<float> gMixerRolloffScale{1.0f};
 
 AudioKitCalls& KitCalls()
 {
@@ -99,13 +105,6 @@ audiokit::Result DeviceListChanged(audiokit::System* system, audiokit::SystemCal
     return result;
 }
 
-// On the mixer thread: the gain of a positional channel. Channels of audio sources carry their own rolloff;
-// a channel without one is not attenuated.
-float ChannelRolloff(audiokit::Channel, float)
-{
-    return 1.0f;
-}
-
 double CaptureClockTrampoline(void*)
 {
     return gCapture.clock != nullptr ? gCapture.clock(gCapture.clockUserData) : 0.0;
@@ -125,15 +124,60 @@ AudioClip* FindClip(InstanceID id)
     return object != nullptr && object->GetClassID() == ClassIDs::AudioClip ? static_cast<AudioClip*>(object)
                                                                              : nullptr;
 }
+
+template <class T>
+T* FindLoadedOfClass(InstanceID id)
+{
+    Object* object = FindLoadedObject(id);
+    return object != nullptr && object->GetClassID() == T::kClassID ? static_cast<T*>(object) : nullptr;
+}
+
+template <class T>
+std::vector<InstanceID> AllOfClass()
+{
+    std::vector<InstanceID> ids;
+    FindInstanceIDsOfClass(T::kClassID, &ids, true);
+    return ids;
+}
+
+void LinkAtFront(BehaviourListNode& head, BehaviourListNode& node)
+{
+    UnlinkListNode(node);
+    node.next = head.next;
+    node.previous = &head;
+    head.next->previous = &node;
+    head.next = &node;
+}
+
+bool IsLinkedIn(const BehaviourListNode& head, const BehaviourListNode& node)
+{
+    for (const BehaviourListNode* at = head.next; at != &head; at = at->next)
+        if (at == &node)
+            return true;
+    return false;
+}
+
+audiokit::Vector KitVector(const Vector3f& v)
+{
+    return audiokit::Vector{v.x, v.y, v.z};
+}
 } // namespace
 
 AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
+    InitListHead(activeSources);
+    InitListHead(pausedSources);
+    InitListHead(scheduledSources);
+    InitListHead(listeners);
 }
 
 AudioManager::~AudioManager()
 {
     CloseFMOD();
+    DetachAllListNodes(activeSources);
+    DetachAllListNodes(pausedSources);
+    DetachAllListNodes(scheduledSources);
+    DetachAllListNodes(listeners);
     if (system != nullptr)
         system->release();
     system = nullptr;
@@ -272,7 +316,7 @@ bool AudioManager::InitFMOD()
                          "FMOD failed to initialize ... "))
         return false;
     if (!CheckFMODResult(kit.SetCallback(*system, &DeviceListChanged), "FMOD failed to setup system callbacks ... ") ||
-        !CheckFMODResult(kit.Set3DRolloffCallback(*system, &ChannelRolloff),
+        !CheckFMODResult(kit.Set3DRolloffCallback(*system, &AudioSource::RolloffCallback),
                          "FMOD failed to setup channel callbacks ... "))
         return false;
 
@@ -313,6 +357,10 @@ void AudioManager::CloseFMOD()
         return;
     if (running && capturing)
         WriteCapture();
+    for (InstanceID id : AllOfClass<AudioSource>())
+        if (AudioSource* source = FindLoadedOfClass<AudioSource>(id))
+            source->Shutdown();
+    // The listeners' filter DSPs are released here once the effect filters exist.
     ReleaseChannelGroups();
     for (InstanceID id : AllClipIDs())
         if (AudioClip* clip = FindClip(id))
@@ -337,6 +385,12 @@ void AudioManager::RestartFMOD()
                                                                                clip->IsPersistent())
             persistent->ReloadFromDisk(*clip);
     }
+    for (InstanceID id : AllOfClass<AudioSource>())
+        if (AudioSource* source = FindLoadedOfClass<AudioSource>(id))
+            source->OnAfterLoad(0);
+    for (InstanceID id : OldestFirst(listeners))
+        if (AudioListener* listener = FindLoadedOfClass<AudioListener>(id))
+            listener->ApplyFilters();
 }
 
 void AudioManager::OnAfterLoad(int32_t mode)
@@ -359,6 +413,7 @@ void AudioManager::OnAfterLoad(int32_t mode)
     fxUseVolume->setVolume(appliedVolume);
     noFxUseVolume->setVolume(appliedVolume);
     system->set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale);
+    gMixerRolloffScale.store(m_RolloffScale, std::memory_order_relaxed);
 }
 
 uint64_t AudioManager::GetDSPClock() const
@@ -378,20 +433,190 @@ void AudioManager::SetPause(bool pause)
     paused = pause;
     const uint64_t clock = GetDSPClock();
     if (pause)
+    {
         clockAtPause = clock;
-    else
-        pausedClock += clock - clockAtPause;
+        for (InstanceID id : OldestFirst(activeSources))
+        {
+            AudioSource* source = FindLoadedOfClass<AudioSource>(id);
+            if (source == nullptr)
+                continue;
+            if (source->IsPlaying())
+            {
+                source->SetPausedMark(true);
+                audiokit::Channel channel = source->GetMainChannel();
+                channel.setPaused(true);
+                TrackSource(*source, true);
+            }
+            source->SetOneShotsPaused(true);
+        }
+        return;
+    }
+    const uint64_t pausedFor = clock - clockAtPause;
+    pausedClock += pausedFor;
+    for (InstanceID id : OldestFirst(pausedSources))
+    {
+        AudioSource* source = FindLoadedOfClass<AudioSource>(id);
+        if (source == nullptr)
+            continue;
+        source->Play(0.0);
+        if (source->HasScheduledStart() || source->HasScheduledEnd())
+            source->DelayScheduledTimes(pausedFor);
+    }
+    for (InstanceID id : OldestFirst(activeSources))
+        if (AudioSource* source = FindLoadedOfClass<AudioSource>(id))
+            source->SetOneShotsPaused(paused && !source->GetIgnoreListenerPause());
+}
+
+void AudioManager::StartScheduledSources()
+{
+    const uint64_t clock = GetDSPClock();
+    std::vector<InstanceID> scheduled = OldestFirst(scheduledSources);
+    for (InstanceID id : scheduled)
+    {
+        AudioSource* source = FindLoadedOfClass<AudioSource>(id);
+        if (source == nullptr || source->GetScheduledDelay() == 0.0)
+            continue;
+        int rate = 0;
+        system->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr);
+        const double delay = source->GetScheduledDelay();
+        // A positive delay is an absolute time on the pause-corrected clock, a negative one a wait from now.
+        const uint64_t start = delay > 0.0 ? uint64_t(std::trunc(delay * rate)) + pausedClock
+                                           : uint64_t(std::trunc(-delay * rate)) + clock;
+        audiokit::Channel channel = source->GetMainChannel();
+        channel.setDelay(audiokit::kDelayDspClockStart, static_cast<unsigned int>(start >> 32),
+                         static_cast<unsigned int>(start));
+        source->SetScheduledStart(true);
+    }
+    for (InstanceID id : scheduled)
+    {
+        AudioSource* source = FindLoadedOfClass<AudioSource>(id);
+        if (source == nullptr)
+            continue;
+        const bool pausedNow = source->GetPausedMark() || (paused && !source->GetIgnoreListenerPause());
+        audiokit::Channel channel = source->GetMainChannel();
+        channel.setPaused(pausedNow);
+        TrackSource(*source, pausedNow);
+    }
+    DetachAllListNodes(scheduledSources);
 }
 
 void AudioManager::Update()
 {
     if (!running)
         return;
+    StartScheduledSources();
+    for (InstanceID id : OldestFirst(listeners))
+        if (AudioListener* listener = FindLoadedOfClass<AudioListener>(id))
+            listener->Update();
+    for (InstanceID id : OldestFirst(activeSources))
+        if (AudioSource* source = FindLoadedOfClass<AudioSource>(id))
+            source->Update();
+    // Reverb zones join this walk when they exist.
     system->update();
 }
 
 void AudioManager::FixedUpdate()
 {
+    if (!running)
+        return;
+    for (InstanceID id : OldestFirst(listeners))
+        if (AudioListener* listener = FindLoadedOfClass<AudioListener>(id))
+            listener->FixedUpdate();
+    for (InstanceID id : OldestFirst(activeSources))
+        if (AudioSource* source = FindLoadedOfClass<AudioSource>(id))
+            source->FixedUpdate();
+}
+
+std::vector<InstanceID> AudioManager::OldestFirst(const BehaviourListNode& head)
+{
+    std::vector<InstanceID> ids;
+    for (const BehaviourListNode* at = head.previous; at != &head; at = at->previous)
+        ids.push_back(at->owner->GetInstanceID());
+    return ids;
+}
+
+void AudioManager::TrackSource(AudioSource& source, bool pausedSource)
+{
+    BehaviourListNode& head = pausedSource ? pausedSources : activeSources;
+    if (!IsLinkedIn(head, source.listNode))
+        LinkAtFront(head, source.listNode);
+}
+
+void AudioManager::RemoveSource(AudioSource& source)
+{
+    UnlinkListNode(source.scheduledNode);
+    UnlinkListNode(source.listNode);
+}
+
+void AudioManager::ScheduleSource(AudioSource& source, double delaySeconds)
+{
+    source.SetScheduledDelay(delaySeconds);
+    LinkAtFront(scheduledSources, source.scheduledNode);
+}
+
+bool AudioManager::IsSourceActive(const AudioSource& source) const
+{
+    return IsLinkedIn(activeSources, source.listNode);
+}
+
+bool AudioManager::IsSourcePaused(const AudioSource& source) const
+{
+    return IsLinkedIn(pausedSources, source.listNode);
+}
+
+bool AudioManager::IsSourceScheduled(const AudioSource& source) const
+{
+    return source.scheduledNode.IsInList();
+}
+
+void AudioManager::AddListener(AudioListener& listener)
+{
+    LinkAtFront(listeners, listener.listNode);
+}
+
+void AudioManager::RemoveListener(AudioListener& listener)
+{
+    UnlinkListNode(listener.listNode);
+}
+
+AudioListener* AudioManager::GetActiveListener() const
+{
+    return listeners.next != &listeners ? static_cast<AudioListener*>(listeners.next->owner) : nullptr;
+}
+
+bool AudioManager::GetActiveListenerPosition(Vector3f& outPosition) const
+{
+    const AudioListener* listener = GetActiveListener();
+    if (listener == nullptr)
+        return false;
+    outPosition = listener->GetWorldPosition();
+    return true;
+}
+
+void AudioManager::SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
+                                         const Vector3f& up)
+{
+    if (!running)
+        return;
+    const audiokit::Vector kitPosition = KitVector(position);
+    const audiokit::Vector kitVelocity = KitVector(velocity);
+    const audiokit::Vector kitForward = KitVector(forward);
+    const audiokit::Vector kitUp = KitVector(up);
+    system->set3DListenerAttributes(0, &kitPosition, &kitVelocity, &kitForward, &kitUp);
+}
+
+float AudioManager::GetRolloffScaleFromAnyThread()
+{
+    return gMixerRolloffScale.load(std::memory_order_relaxed);
+}
+
+void AudioManager::WaitForMixerBlock() const
+{
+    if (!running)
+        return;
+    unsigned int high = 0;
+    unsigned int low = 0;
+    system->getDSPClock(&high, &low);
 }
 
 audiokit::Sound* AudioManager::CreateSound(const char* nameOrData, audiokit::CreateSoundExInfo& info, uint32_t mode,

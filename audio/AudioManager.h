@@ -4,11 +4,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "core/Vector3.h"
+#include "object/Behaviour.h"
 #include "object/GameManager.h"
 #include "serialize/SerializeObject.h"
 
 class AudioKitCalls;
+class AudioListener;
+class AudioSource;
 namespace audiokit
 {
 class Channel;
@@ -97,8 +102,44 @@ public:
     // Writes what the capture sink holds to its file; false when the kit does not capture, or after an error line.
     bool WriteCapture();
 
+    bool IsAudioDisabled() const { return m_DisableAudio; }
+    float GetRolloffScale() const { return m_RolloffScale; }
+    void SetRolloffScale(float scale) { m_RolloffScale = scale; }
+    // The "Rolloff Scale" last applied, for the rolloff callback on the mixer thread.
+    static float GetRolloffScaleFromAnyThread();
+    // Returns once the mixer is between blocks (a kit call that takes the kit's lock); nothing while the kit is
+    // not running.
+    void WaitForMixerBlock() const;
+
+    // The source lists. A source is in the active or the paused list (or neither) and, besides, maybe in the
+    // scheduled list. Each joins at the front; the walks go from the back, oldest member first.
+    void TrackSource(AudioSource& source, bool paused);
+    void RemoveSource(AudioSource& source);
+    void ScheduleSource(AudioSource& source, double delaySeconds);
+    bool IsSourceActive(const AudioSource& source) const;
+    bool IsSourcePaused(const AudioSource& source) const;
+    bool IsSourceScheduled(const AudioSource& source) const;
+
+    // The listeners, newest first: sources measure against the newest, and it reaches the kit last each update.
+    void AddListener(AudioListener& listener);
+    void RemoveListener(AudioListener& listener);
+    AudioListener* GetActiveListener() const;
+    // The newest listener's world position; false without a listener.
+    bool GetActiveListenerPosition(Vector3f& outPosition) const;
+    // The kit's listener 0; nothing while the kit is not running.
+    void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
+                               const Vector3f& up);
+
 private:
     void ReleaseChannelGroups();
+    void StartScheduledSources();
+    // The members of a list, oldest first, as instance IDs: any call on one may change the lists.
+    static std::vector<InstanceID> OldestFirst(const BehaviourListNode& head);
+
+    BehaviourListNode activeSources;
+    BehaviourListNode pausedSources;
+    BehaviourListNode scheduledSources;
+    BehaviourListNode listeners;
 
     float m_Volume = 1.0f;
     float m_RolloffScale = 1.0f;        // stored as "Rolloff Scale"

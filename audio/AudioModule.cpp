@@ -1,8 +1,13 @@
 // AudioModule: the one IAudio implementation; it holds no state: everything lives in the AudioManager and the clips.
 #include "audio/AudioModule.h"
 
+#include "audio/AudioBehaviour.h"
 #include "audio/AudioClip.h"
+#include "audio/AudioListener.h"
 #include "audio/AudioManager.h"
+#include "audio/AudioScriptBindings.h"
+#include "audio/AudioSource.h"
+#include "object/ClassRegistry.h"
 #include "core/IAudio.h"
 #include "core/ModuleInterfaces.h"
 #include "object/ModuleRegistration.h"
@@ -54,12 +59,17 @@ void RegisterAudioClasses()
 {
     AudioManager::RegisterClass();
     AudioClip::RegisterClass();
+    AudioBehaviour::RegisterClass();
+    ClassRegistry::AddClassCallbacks(ClassIDs::AudioSource, &AudioSource::RegisterClass, &AudioSource::InitializeClass,
+                                     nullptr, nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::AudioListener, &AudioListener::RegisterClass,
+                                     &AudioListener::InitializeClass, nullptr, nullptr);
 }
 } // namespace
 
 void RegisterAudioModule()
 {
-    RegisterModuleCallbacks(&RegisterAudioClasses, nullptr);
+    RegisterModuleCallbacks(&RegisterAudioClasses, &RegisterAudioScriptBindings);
     static AudioModule module;
     SetAudioInterface(&module);
 }

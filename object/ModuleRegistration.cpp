@@ -14,6 +14,9 @@ struct ModuleTableEntry
 int32_t gModuleCount = 0;
 ModuleTableEntry gModuleTable[kModuleTableCapacity];
 ModuleCallback gModuleRegistrars[kEngineModuleCount];
+// The script runtime starts (and walks the bindings) before the player hands over the module registrars, so an
+// entry that joins after that walk registers its bindings as it joins.
+bool gScriptBindingsWalked = false;
 
 // The count is re-read after each call: a callback may register further entries.
 template <ModuleCallback ModuleTableEntry::*Member>
@@ -37,6 +40,8 @@ void RegisterModuleCallbacks(ModuleCallback registerClasses, ModuleCallback regi
         return;
     gModuleTable[gModuleCount] = ModuleTableEntry{registerClasses, registerScriptBindings};
     ++gModuleCount;
+    if (gScriptBindingsWalked && registerScriptBindings != nullptr)
+        registerScriptBindings();
 }
 
 void SetModuleRegistrar(EngineModule module, ModuleCallback registrar)
@@ -60,6 +65,7 @@ void RegisterModuleClasses()
 void RegisterModuleScriptBindings()
 {
     ModuleTableWalk<&ModuleTableEntry::registerScriptBindings>();
+    gScriptBindingsWalked = true;
 }
 
 int32_t GetModuleCount()
@@ -70,6 +76,7 @@ int32_t GetModuleCount()
 void ResetModuleRegistration()
 {
     gModuleCount = 0;
+    gScriptBindingsWalked = false;
     for (ModuleTableEntry& entry : gModuleTable)
         entry = ModuleTableEntry{};
     for (ModuleCallback& registrar : gModuleRegistrars)

@@ -30,7 +30,8 @@ void RegisterAllModules();
 // Every entry's class registration in table order, filling the table first when it is empty. The last step of
 // RegisterAllClassCallbacks.
 void RegisterModuleClasses();
-// The same walk over the script-binding registrations.
+// The same walk over the script-binding registrations. An entry registered after it has its script bindings
+// registered at once (the script runtime starts before the player hands over the module registrars).
 void RegisterModuleScriptBindings();
 
 int32_t GetModuleCount();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "audio/AudioHooks.h"
 #include "audio/AudioModule.h"
 #include "animation/AnimationModule.h"
 #include "animation/legacy/AnimationPlayerHooks.h"
@@ -195,6 +196,21 @@ void EngineRegistrationInstallAnimationHooks()
     SetAnimationPlayerHooks(hooks);
 }
 
+// Audio sources and listeners turn the distance they moved in a step into a velocity with the step's inverse
+// delta time (the fixed step's inside a fixed update).
+float EngineRegistrationAudioInverseDeltaTime()
+{
+    const TimeManager* time = TimeManager::Instance();
+    return time != nullptr ? time->GetActiveClock().invDeltaTime : 0.0f;
+}
+
+void EngineRegistrationInstallAudioHooks()
+{
+    AudioPlayerHooks hooks;
+    hooks.inverseDeltaTime = &EngineRegistrationAudioInverseDeltaTime;
+    SetAudioPlayerHooks(hooks);
+}
+
 // A loaded level's bodies meet the manager's settings again (finish loading, mode 0).
 void EngineRegistrationFinishPhysicsLoading()
 {
@@ -361,6 +377,8 @@ void InstallPlayerModuleCalls()
     SET_PLAYER_MODULE_CALL(finishPhysicsLoading, &EngineRegistrationFinishPhysicsLoading);
     // Legacy animation: the clock and frame slots of its manager, created by the Animation class's set-up.
     EngineRegistrationInstallAnimationHooks();
+    // Audio: the step's inverse delta time for the velocities of sources and listeners.
+    EngineRegistrationInstallAudioHooks();
 
     // The host's user folders: the graphics device keeps its program binaries under the caches folder.
     SetPlatformFolderSources(&LookupDocumentsFolder, &LookupCachesFolder);

@@ -15,6 +15,7 @@
 #include "kits/audio/System.h"
 #include "object/ClassRegistry.h"
 #include "object/ManagerContext.h"
+#include "object/MessageDispatch.h"
 #include "object/ModuleRegistration.h"
 #include "audio/AudioModule.h"
 
@@ -136,12 +137,17 @@ protected:
         RecordMainThread();
         ResetModuleRegistration();
         SetModuleRegistrar(kAudioModule, &RegisterAudioModule);
+        CreateMessageHandlerTable();
         RegisterAllClassCallbacks();
+        RegisterExtraClasses();
         InitializeClasses();
         InitializeClassesAfterStartup();
+        BuildMessageHandlerTable();
         GetManagerContext().InitializeClassIDs();
         AudioManager::SetKitCalls(&kit);
     }
+    // Stand-ins of other modules' classes, registered before the class tree is built.
+    virtual void RegisterExtraClasses() {}
     void TearDown() override
     {
         std::vector<Object*> live;
@@ -163,6 +169,7 @@ protected:
         CleanupClasses();
         CleanupObjectSystem();
         ResetModuleRegistration();
+        DestroyMessageHandlerTable();
     }
 
     // A manager in slot 3 with its defaults; its kit is not started.

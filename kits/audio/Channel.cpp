@@ -1,5 +1,6 @@
 // Channel: the per-channel calls, each checked against the slot's generation under the system's lock.
 #include "kits/audio/Channel.h"
+#include "kits/audio/Spatial.h"
 #include "kits/audio/SystemState.h"
 
 #include <algorithm>
@@ -9,14 +10,17 @@ namespace audiokit
 {
 namespace
 {
-// Runs apply on the channel's voice under the lock; 36 when the handle is stale or null.
+// Runs apply on the channel's voice under the lock; 36 when the handle is stale or null. A call from a callback of
+// the mix (the rolloff callback, on the mixer thread) already runs under the lock.
 template <class Apply>
 Result WithVoice(const Channel& channel, Apply&& apply)
 {
     SystemState* system = SystemState::SystemOf(channel);
     if (!system)
         return kErrInvalidHandle;
-    std::lock_guard<std::mutex> lock(system->mutex);
+    std::unique_lock<std::mutex> lock(system->mutex, std::defer_lock);
+    if (!IsMixingOnThisThread(system))
+        lock.lock();
     Voice* voice = system->Find(channel);
     if (!voice)
         return kErrInvalidHandle;
@@ -125,6 +129,18 @@ Result Channel::setVolume(float volume)
         return kErrInvalidParam;
     return WithVoice(*this, [&](SystemState&, Voice& v) {
         v.volume = std::clamp(volume, 0.0f, 1.0f);
+        return kOk;
+    });
+}
+
+Result Channel::getVolume(float* volume)
+{
+    if (volume)
+        *volume = 0.0f;
+    return WithVoice(*this, [&](SystemState&, Voice& v) {
+        if (!volume)
+            return kErrInvalidParam;
+        *volume = v.volume;
         return kOk;
     });
 }
@@ -297,6 +313,21 @@ Result Channel::set3DAttributes(const Vector* position, const Vector* velocity)
             v.position3D = *position;
         if (velocity)
             v.velocity3D = *velocity;
+        return kOk;
+    });
+}
+
+Result Channel::get3DAttributes(Vector* position, Vector* velocity)
+{
+    if (position)
+        *position = Vector();
+    if (velocity)
+        *velocity = Vector();
+    return WithVoice(*this, [&](SystemState&, Voice& v) {
+        if (position)
+            *position = v.position3D;
+        if (velocity)
+            *velocity = v.velocity3D;
         return kOk;
     });
 }

@@ -28,6 +28,7 @@ public:
     Result isPlaying(bool* playing);
     Result stop();
     Result setVolume(float volume);                 // 0 to 1
+    Result getVolume(float* volume);
     Result setFrequency(float frequency);           // Hz; negative plays backwards
     Result getFrequency(float* frequency);
     Result setPan(float pan);                       // -1 left to 1 right
@@ -40,6 +41,7 @@ public:
     Result setDelay(DelayType type, unsigned int clockHigh, unsigned int clockLow);
     Result getDelay(DelayType type, unsigned int* clockHigh, unsigned int* clockLow);
     Result set3DAttributes(const Vector* position, const Vector* velocity);
+    Result get3DAttributes(Vector* position, Vector* velocity);
     Result set3DMinMaxDistance(float minDistance, float maxDistance);
     Result set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume);
     Result set3DConeOrientation(const Vector* orientation);

@@ -5,7 +5,10 @@
 // power: centre is -3 dB on each side). A source of two or more channels is balanced: even channels go left with
 // gain min(1, 1 - pan), odd ones right with gain min(1, 1 + pan). A mono output takes the mean of the source
 // channels; outputs of more than two channels get the stereo mix in their first two and silence in the rest.
+//
+// A positional (3D) channel takes its gain factor, pan and pitch factor from its place once a block (Spatial.cpp).
 #include "kits/audio/CaptureOutput.h"
+#include "kits/audio/Spatial.h"
 #include "kits/audio/SystemState.h"
 
 #include <algorithm>
@@ -201,7 +204,7 @@ double MixSample(const SoundState& sound, bool loop, double step, double positio
     return position;
 }
 
-void MixVoice(SystemState& system, Voice& voice, float* out)
+void MixVoice(SystemState& system, Voice& voice, const Channel& handle, float* out)
 {
     SoundState& sound = *voice.sound;
     const uint32_t blockFrames = system.bufferLength;
@@ -227,14 +230,19 @@ void MixVoice(SystemState& system, Voice& voice, float* out)
         return;
     }
 
+    SpatialMix place;
+    place.pan = voice.pan;
+    if ((voice.mode & kMode3D) != 0)
+        place = Spatialize(system, voice, handle);
+
     const int channels = sound.format.channels;
     const int outChannels = system.outputChannels;
-    const float gain = voice.mute ? 0.0f : voice.volume * GroupGain(voice.group);
+    const float gain = voice.mute ? 0.0f : voice.volume * place.gain * GroupGain(voice.group);
     float left[kMaxSoundChannels];
     float right[kMaxSoundChannels];
-    PanGains(channels, voice.pan, gain, left, right);
+    PanGains(channels, place.pan, gain, left, right);
     const float monoGain = gain / float(channels);
-    const double step = double(voice.frequency) / double(system.sampleRate);
+    const double step = double(voice.frequency) * double(place.pitchScale) / double(system.sampleRate);
     const bool forward = step >= 0.0;
     const bool loop = (voice.mode & kModeLoopNormal) != 0;
 
@@ -305,12 +313,15 @@ void SystemState::MixBlock()
 {
     float* out = mixBuffer.Data();
     std::memset(out, 0, mixBuffer.Size() * sizeof(float));
+    // The rolloff callback may ask its channel for its user data: that call finds the lock held by this thread.
+    SetMixingOnThisThread(this);
     for (int i = 0; i < voiceCount; ++i)
     {
         Voice& voice = voices[i];
         if (voice.active && !voice.paused)
-            MixVoice(*this, voice, out);
+            MixVoice(*this, voice, HandleOf(i), out);
     }
+    SetMixingOnThisThread(nullptr);
     for (int i = 0; i < voiceCount; ++i)
         if (voices[i].active && voices[i].ended)
             StopVoice(voices[i]);

@@ -92,6 +92,19 @@ TEST_F(ModuleRegistrationTest, WalksSkipNullCallbacksAndSeeEntriesAddedDuringThe
     EXPECT_EQ(GetModuleCount(), 2);
 }
 
+TEST_F(ModuleRegistrationTest, ModulesHandedOverAfterTheBindingsWalkRegisterTheirBindingsOnJoining)
+{
+    // The player's order: the script runtime walks the bindings while no registrar is handed over yet.
+    RegisterModuleScriptBindings();
+    EXPECT_TRUE(gModuleEvents.empty());
+    SetModuleRegistrar(kAudioModule, [] {
+        RegisterModuleCallbacks([] { gModuleEvents.push_back("audio classes"); },
+                                [] { gModuleEvents.push_back("audio bindings"); });
+    });
+    RegisterModuleClasses();
+    EXPECT_EQ(gModuleEvents, (std::vector<std::string>{"audio bindings", "audio classes"}));
+}
+
 TEST_F(ModuleRegistrationTest, TableHoldsTenEntries)
 {
     for (int32_t entry = 0; entry < 12; ++entry)

@@ -148,7 +148,7 @@ TEST_F(ScriptManagerTest, ClassIDTableTakesOwnOrNearestWrappedBaseClass)
     ScriptingClassPtr meshFilter = ScriptingClassFromEngineNamespace("MeshFilter", true);
     ScriptingClassPtr behaviour = ScriptingClassFromEngineNamespace("Behaviour", true);
     ScriptingClassPtr monoBehaviour = ScriptingClassFromEngineNamespace("MonoBehaviour", true);
-    ScriptingClassPtr audioSource = ScriptingClassFromNamespace("AudioSource", "TavixEngine.Audio", true);
+    ScriptingClassPtr reverbZone = ScriptingClassFromNamespace("AudioReverbZone", "TavixEngine.Audio", true);
     struct ClassIDCase
     {
         int32_t classID;
@@ -162,7 +162,7 @@ TEST_F(ScriptManagerTest, ClassIDTableTakesOwnOrNearestWrappedBaseClass)
         {ClassIDs::MeshFilter, meshFilter, ClassIDs::MeshFilter},
         {ClassIDs::TextMesh, component, ClassIDs::Component},      // no managed TextMesh: its base's
         {ClassIDs::MonoBehaviour, monoBehaviour, ClassIDs::MonoBehaviour},
-        {ClassIDs::AudioSource, audioSource, ClassIDs::AudioSource}, // the audio namespace
+        {ClassIDs::AudioReverbZone, reverbZone, ClassIDs::AudioReverbZone}, // the audio namespace
         {ClassIDs::Behaviour, behaviour, ClassIDs::Behaviour},
         {ClassIDs::TagManager, engineObject, ClassIDs::Object},
         {ClassIDs::MonoManager, engineObject, ClassIDs::Object},

@@ -47,7 +47,7 @@ RAVLEX_DEFINE_CLASS(Shooter, "Assembly-CSharp.dll", "Game", "Shooter")
     b.Method("Jam", &Shooter::Jam);
     b.Method("Shout", &Shooter::Shout);
 }
-RAVLEX_DEFINE_CLASS(AudioSource, "TavixEngine.dll", "TavixEngine.Audio", "AudioSource")
+RAVLEX_DEFINE_CLASS(AudioReverbZone, "TavixEngine.dll", "TavixEngine.Audio", "AudioReverbZone")
 {
     b.Parent<TavixEngine::Behaviour>();
 }

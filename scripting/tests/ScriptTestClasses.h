@@ -61,7 +61,7 @@ struct Shooter : TavixEngine::MonoBehaviour {
 };
 
 // A wrapper class of the audio namespace.
-struct AudioSource : TavixEngine::Behaviour {};
+struct AudioReverbZone : TavixEngine::Behaviour {};
 
 } // namespace scripting_test
 
@@ -70,4 +70,4 @@ RAVLEX_DECLARE_CLASS(scripting_test::Spawner)
 RAVLEX_DECLARE_CLASS(scripting_test::FailingBuild)
 RAVLEX_DECLARE_CLASS(scripting_test::GameList)
 RAVLEX_DECLARE_CLASS(scripting_test::Shooter)
-RAVLEX_DECLARE_CLASS(scripting_test::AudioSource)
+RAVLEX_DECLARE_CLASS(scripting_test::AudioReverbZone)

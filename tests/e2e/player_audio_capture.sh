@@ -14,19 +14,10 @@ trap 'rm -rf "$work" "$bundle"' EXIT
 source "$(dirname "$0")/lib.sh"
 
 cp "$description" "$work/mainData.json"
-python3 - "$work" <<'PY' || fail "the sound files were not written"
-import math, struct, sys
-def wav(path, rate, frames, channels, frequency):
-    samples = []
-    for n in range(frames):
-        value = round(0.3 * 32767 * math.sin(2 * math.pi * frequency * n / rate))
-        samples += [value] * channels
-    data = struct.pack("<%dh" % len(samples), *samples)
-    fmt = struct.pack("<HHIIHH", 1, channels, rate, rate * 2 * channels, 2 * channels, 16)
-    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
-    open(path, "wb").write(b"RIFF" + struct.pack("<I", len(body)) + body)
-wav(sys.argv[1] + "/tick.wav", 22050, 2205, 1, 880)
-wav(sys.argv[1] + "/tone.wav", 44100, 44100, 2, 220)
+PYTHONPATH="$(dirname "$0")" python3 - "$work" <<'PY' || fail "the sound files were not written"
+import sys, sine_wav
+sine_wav.write(sys.argv[1] + "/tick.wav", 22050, 2205, 1, 880, 0.3)
+sine_wav.write(sys.argv[1] + "/tone.wav", 44100, 44100, 2, 220, 0.3)
 PY
 bundle="$(level_bundle "$player" "$tool" "$work/mainData.json")" || fail "no bundle"
 [ -s "$bundle/Data/mainData.resS" ] || fail "the streamed clip's bytes are not in mainData.resS"
