@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "object/ClassRegistry.h"
 #include "render/TextMesh.h"
+#include "text_gui/text/TextMeshCache.h"
 #include "scripting/ScriptingInvocation.h"
 #include "scripting/ScriptingManager.h"
 #include "scripting/ScriptingObjectWrapper.h"
@@ -393,6 +394,8 @@ FT_Face Font::FindFace(int32_t style, uint32_t code)
 
 void Font::RebuildAllTextMeshes()
 {
+    // Cached layouts of the old glyphs must not serve the new ones.
+    TextMeshCache::Clear();
     // By instance ID: laying a text out may destroy objects.
     std::vector<InstanceID> textMeshes;
     FindInstanceIDsOfClass(ClassIDs::TextMesh, &textMeshes, true);
