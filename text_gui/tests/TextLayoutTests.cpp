@@ -120,6 +120,8 @@ std::vector<Case> Cases()
     shortWrapGoingOn.continuePastHeight = true;
     Settings belowOneLine;
     belowOneLine.height = 10.0f;
+    Settings noTabStops;
+    noTabStops.tabSize = 0;
 
     return {
         {"empty text: only the virtual newline", u"", {}, true, true, 4,
@@ -188,6 +190,16 @@ std::vector<Case> Cases()
         {"continuing past the height lays every line out and reports no fit", u"AAAA", shortWrapGoingOn, true, false,
          20, {{2, Letter(0, L)}, {3, Letter(A, L)}}, {{0, 0}, {A, 0}, {0, L}, {A, L}, {2 * A, L}}, {},
          {{0, L}, {2, L}}, Rectf(0, 0, 2 * A, 2 * L), {Triangles({0, 1, 2, 3})}},
+
+        // A tab size of 0 gives no stops to divide by: the tab stays where the pen is.
+        {"a tab without stops keeps the pen", u"A\tA", noTabStops, true, true, 16,
+         {{1, Empty(A, 0)}, {2, Letter(A, 0)}}, {{0, 0}, {A, 0}, {A, 0}, {2 * A, 0}}, {{1, 0.0f}}, {{0, L}},
+         Rectf(0, 0, 2 * A, L)},
+
+        // A quad of height 0 would be infinitely wide: it draws as a zero-width image and moves nothing.
+        {"a quad of height 0 has no width", u"<quad height=0>A", rich, true, true, 17 * 4,
+         {{14, {0, 0, 0, kAscent}}, {15, Letter(0, 0)}}, Join({Repeat({0, 0}, 16), {{A, 0}}}), {}, {{0, L}},
+         Rectf(0, 0, A, L)},
 
         {"Prepare is false when the height limit is below one line", u"A", belowOneLine, false, false, 8,
          {{0, Letter(0, 0)}}, {{0, 0}, {A, 0}}, {}, {{0, L}}, Rectf(0, 0, A, L)},
@@ -310,6 +322,18 @@ TEST_F(TextLayoutTest, ColourAndMaterialTagsChooseTheListAndColourOfTheirGlyphs)
     EXPECT_FLOAT_EQ(layout.GetCursorPositions()[20].x, A);
     EXPECT_FLOAT_EQ(layout.GetCursorPositions()[36].x, A);
     EXPECT_FLOAT_EQ(layout.GetCursorPositions()[70].x, 3 * A);
+
+    // A material index past the int range saturates and is still refused: compared unsigned, no value passes as a
+    // small index.
+    const std::u16string huge = u"<material=99999999999>A</material>";
+    LabeledArray<UIVertex> more;
+    TextLayout saturated(reinterpret_cast<const UTF16*>(huge.data()), static_cast<int32_t>(huge.size()), font,
+                         PackedColorRGBA(), 0, Vector2f(0, 1000), true, 0, 1, 1, 1, 0, 4, false, false, more);
+    saturated.Prepare();
+    saturated.Generate();
+    EXPECT_EQ(log.Count("Only 8 materials are allowed per TextMesh."), 2);
+    EXPECT_EQ(saturated.GetMaterialCount(), 1);
+    EXPECT_EQ(std::vector<uint16_t>(saturated.GetIndices(0).begin(), saturated.GetIndices(0).end()), Triangles({22}));
 }
 
 TEST_F(TextLayoutTest, CentreAlignmentWithPixelCorrectMovesLinesByHalfTheirWidthSnapped)
