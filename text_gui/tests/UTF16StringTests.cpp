@@ -36,6 +36,11 @@ TEST(UTF16String, ConvertsUTF8Leniently)
         const UTF16String s(c.utf8);
         EXPECT_EQ(Units(s), c.units);
         EXPECT_EQ(s.length, static_cast<int32_t>(c.units.size()));
+        EXPECT_EQ(s.owns, !c.units.empty());
+        if (c.units.empty())
+        {
+            EXPECT_EQ(s.text, nullptr);
+        }
     }
     const UTF16String empty("");
     EXPECT_EQ(empty.text, nullptr);

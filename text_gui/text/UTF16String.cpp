@@ -62,7 +62,12 @@ void UTF16String::FromUTF8(const char* utf8)
     if (units == nullptr)
         return;
     size_t count = 0;
-    UTF8ToUTF16(utf8, bytes, units, count);
+    if (!UTF8ToUTF16(utf8, bytes, units, count) || count == 0)
+    {
+        // An illegal sequence converts to nothing: the holder stays empty.
+        FreeWithLabel(units, kMemUTF16String);
+        return;
+    }
     text = units;
     owns = true;
     length = static_cast<int32_t>(count);
