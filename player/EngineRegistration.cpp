@@ -67,6 +67,7 @@
 #include "text_gui/bindings/TextGUIScriptBindings.h"
 #include "text_gui/fonts/Font.h"
 #include "text_gui/fonts/FontEngine.h"
+#include "text_gui/text/TextMeshCache.h"
 #include "kits/ios/Host.h"
 
 namespace
@@ -242,6 +243,15 @@ void InstallNetworkModuleCalls()
     SetNetworkManagerHooks(hooks);
 }
 
+// Laid-out texts: TextMesh components generate through the text mesh cache, which drops entries unused for more
+// than 5 frames each frame and all of them around level loads and at teardown.
+void InstallTextMeshCacheCalls()
+{
+    InstallTextMeshGenerator();
+    SET_PLAYER_MODULE_CALL(dropUnusedGUILayouts, &TextMeshCache::Cleanup);
+    SET_PLAYER_MODULE_CALL(dropGUILayoutCache, &TextMeshCache::Clear);
+}
+
 // The render stack's bindings, and the screen's, which live with the player.
 void EngineRegistrationRegisterRenderScriptBindings()
 {
@@ -407,6 +417,7 @@ void InstallPlayerModuleCalls()
     fonts.frameCounter = &EngineRegistrationFontFrameCounter;
     SetFontPlatformHooks(fonts);
     InstallNetworkModuleCalls();
+    InstallTextMeshCacheCalls();
 }
 
 std::vector<std::string> ListRegisteredClasses()

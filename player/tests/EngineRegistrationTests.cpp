@@ -158,7 +158,7 @@ TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
     InstallPlayerModuleCalls();
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
     InstallPlayerModuleCalls();
-    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 26);
+    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 28);
     EXPECT_TRUE(capture.Contains("Player module call dispatchScriptMessages is already set"));
     EXPECT_TRUE(capture.Contains("Player module call finishPhysicsLoading is already set"));
     EXPECT_TRUE(capture.Contains("Player module call updateNetworkManagers is already set"));
@@ -166,6 +166,8 @@ TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
     EXPECT_TRUE(capture.Contains("Player module call blitToSystemBufferGLES is already set"));
     EXPECT_TRUE(capture.Contains("Player module call renderOnscreenCameras is already set"));
     EXPECT_TRUE(capture.Contains("Player module call updateRendererTransforms is already set"));
+    EXPECT_TRUE(capture.Contains("Player module call dropUnusedGUILayouts is already set"));
+    EXPECT_TRUE(capture.Contains("Player module call dropGUILayoutCache is already set"));
     EXPECT_TRUE(capture.Contains("Player module call loadLevelBlocking is already set"));
     EXPECT_TRUE(capture.Contains("Player module call prepareShaderSystem is already set"));
     EXPECT_TRUE(capture.Contains("Player module call releaseShaderQueuedState is already set"));

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "object/ClassRegistry.h"
 #include "render/TextMesh.h"
+#include "text_gui/text/TextMeshCache.h"
 #include "scripting/ScriptingInvocation.h"
 #include "scripting/ScriptingManager.h"
 #include "scripting/ScriptingObjectWrapper.h"
@@ -275,6 +276,39 @@ void Font::RebuildCharacterLookup()
             continue;
         sortedCharacters.insert(at, entry);
     }
+    sortedKerning.assign(m_KerningValues.entries.begin(), m_KerningValues.entries.end());
+    std::stable_sort(sortedKerning.begin(), sortedKerning.end(),
+                     [](const FontKerningPair& a, const FontKerningPair& b) { return a.first < b.first; });
+}
+
+void Font::SetCharacterRects(const CharacterInfos& rects)
+{
+    m_CharacterRects = rects;
+    RebuildCharacterLookup();
+}
+
+void Font::SetKerningValues(const FontKerningValues& values)
+{
+    m_KerningValues = values;
+    RebuildCharacterLookup();
+}
+
+bool Font::FindKerning(uint16_t first, uint16_t second, float& outAmount) const
+{
+    const std::pair<uint16_t, uint16_t> key(first, second);
+    auto at = std::lower_bound(sortedKerning.begin(), sortedKerning.end(), key,
+                               [](const FontKerningPair& entry, const std::pair<uint16_t, uint16_t>& wanted) {
+                                   return entry.first < wanted;
+                               });
+    if (at == sortedKerning.end() || at->first != key)
+        return false;
+    outAmount = at->second;
+    return true;
+}
+
+void Font::CacheFontForText(const uint16_t*, int32_t, int32_t, int32_t, const RichTextTag*, uint64_t)
+{
+    // Every font draws from its glyph table: nothing to render ahead of a layout.
 }
 
 void Font::ApplyLegacyPixelScale()
@@ -360,6 +394,8 @@ FT_Face Font::FindFace(int32_t style, uint32_t code)
 
 void Font::RebuildAllTextMeshes()
 {
+    // Cached layouts of the old glyphs must not serve the new ones.
+    TextMeshCache::Clear();
     // By instance ID: laying a text out may destroy objects.
     std::vector<InstanceID> textMeshes;
     FindInstanceIDsOfClass(ClassIDs::TextMesh, &textMeshes, true);

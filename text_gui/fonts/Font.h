@@ -15,6 +15,7 @@
 
 class Material;
 class Texture;
+struct RichTextTag;
 
 // One glyph. Stored: index, uv, vert, width, flipped (then align); size, style and lastUsedFrame are not.
 struct CharacterInfo
@@ -98,6 +99,20 @@ public:
     float GetLineSpacing(int32_t size) const;
     float GetSizeForLineSpacing(float value) const;
 
+    // What text layout asks: a glyph's advance in pixels (0 when absent), the line height at a size and the size
+    // of a line height.
+    float GetCharacterAdvance(int32_t code, int32_t size, int32_t style) { return GetCharacterWidth(code, size, style); }
+    float GetLineHeight(int32_t size) const { return GetLineSpacing(size); }
+    float GetSizeForLineHeight(float height) const { return GetSizeForLineSpacing(height); }
+    bool HasKerningPairs() const { return !sortedKerning.empty(); }
+    // The amount of the pair at the font's own size; the first stored entry of a pair counts.
+    bool FindKerning(uint16_t first, uint16_t second, float& outAmount) const;
+    // Makes the glyphs of a text available at the sizes and styles its tags select. A static font draws from its
+    // glyph table and needs nothing; a dynamic font draws from its glyph table too until it renders glyphs into
+    // its own texture.
+    void CacheFontForText(const uint16_t* text, int32_t length, int32_t size, int32_t style, const RichTextTag* tags,
+                          uint64_t tagCount);
+
     bool IsDynamic() const { return m_ConvertCase == kDynamicFont; }
     int32_t GetFontSize() const { return m_FontSize; }
     float GetPixelScale() const { return m_PixelScale; }
@@ -122,6 +137,11 @@ public:
     void SetConvertCase(int32_t mode) { m_ConvertCase = mode; }
     void SetFontNames(const FontNameList& names) { m_FontNames = names; }
     void SetAscent(float ascent) { m_Ascent = ascent; }
+    void SetFontSize(int32_t size) { m_FontSize = size; }
+    void SetPixelScale(float scale) { m_PixelScale = scale; }
+    // A static font's glyph table and kerning pairs, as a font made at run time takes them.
+    void SetCharacterRects(const CharacterInfos& rects);
+    void SetKerningValues(const FontKerningValues& values);
     void SetLineSpacing(float lineSpacing) { m_LineSpacing = lineSpacing; }
 
     // The faces opened for this font: its own file's, and those found by name.
@@ -171,5 +191,7 @@ private:
     // (code as unsigned, size, style).
     CharacterInfo codeTable[kCodeTableSize];
     CharacterInfos sortedCharacters;
+    // The kerning pairs sorted by (first, second) for lookups.
+    std::vector<FontKerningPair, LabelledAllocator<FontKerningPair, kMemFont>> sortedKerning;
     FontFaceMap faces;
 };

@@ -9,6 +9,9 @@
 namespace
 {
 std::atomic<int64_t> gHeapAllocationCount{0};
+// AllocWithLabel calls by memory label.
+constexpr int32_t kCountedLabels = 256;
+std::atomic<int64_t> gLabelledAllocationCounts[kCountedLabels];
 
 void CountHeapAllocation()
 {
@@ -82,6 +85,8 @@ void* __wrap__Z14AllocWithLabelmiijPKci(size_t size, int alignment, int32_t labe
                                         int32_t line)
 {
     CountHeapAllocation();
+    if (label >= 0 && label < kCountedLabels)
+        gLabelledAllocationCounts[label].fetch_add(1, std::memory_order_relaxed);
     return __real__Z14AllocWithLabelmiijPKci(size, alignment, label, options, file, line);
 }
 } // extern "C"
@@ -89,4 +94,9 @@ void* __wrap__Z14AllocWithLabelmiijPKci(size_t size, int alignment, int32_t labe
 int64_t HeapAllocationCount()
 {
     return gHeapAllocationCount.load();
+}
+
+int64_t LabelledAllocationCount(int32_t label)
+{
+    return label >= 0 && label < kCountedLabels ? gLabelledAllocationCounts[label].load() : 0;
 }

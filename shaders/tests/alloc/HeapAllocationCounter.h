@@ -5,3 +5,5 @@
 #include <cstdint>
 
 int64_t HeapAllocationCount();
+// The AllocWithLabel calls under one memory label.
+int64_t LabelledAllocationCount(int32_t label);

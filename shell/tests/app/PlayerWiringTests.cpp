@@ -173,12 +173,10 @@ const char* const kNoNetwork = "networking and downloads are not built";
 const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
     {"createGUIManagers", kNoGUI},
     {"setDefaultGUIFont", kNoGUI},
-    {"dropUnusedGUILayouts", kNoGUI},
     {"processGUIInputEvents", kNoGUI},
     {"guiUsedMouseThisFrame", kNoGUI},
     {"repaintGUI", kNoGUI},
     {"clearInputEventQueue", kNoGUI},
-    {"dropGUILayoutCache", kNoGUI},
     {"deleteGUIManagers", kNoGUI},
     {"resetShaderCache", kNoRenderer},
     {"sendHardwareReport", "the hardware report is not built"},
