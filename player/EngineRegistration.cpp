@@ -27,6 +27,7 @@
 #include "player/ScreenManager.h"
 #include "player/ScreenBindings.h"
 #include "platform_ios/ScriptMessageQueue.h"
+#include "platform_ios/NotificationsScriptBindings.h"
 #include "scripting/DisplayScriptHooks.h"
 #include "render/CameraHooks.h"
 #include "render/CameraRegistry.h"
@@ -203,6 +204,8 @@ void EngineRegistrationRegisterRenderScriptBindings()
     RegisterRenderScriptBindings();
     RegisterScreenBindings();
     RegisterTextGUIScriptBindings();
+    // The iOS layer's notifications and device services.
+    RegisterNotificationsScriptBindings();
 }
 
 // The device's fonts are the host's settings.
