@@ -269,6 +269,13 @@ ravlex::Array* NotificationServices_get_scheduledLocalNotifications()
 
 namespace ReceivedNotificationsBindings {
 
+int32_t LocalNotification_get_applicationIconBadgeNumber(ravlex::Object* self)
+{
+    const iPhoneLocalNotification* handle = ReadHandle<iPhoneLocalNotification>(self);
+    const ioskit::LocalNotification* notification = handle != nullptr ? handle->Get() : nullptr;
+    return notification != nullptr ? notification->applicationIconBadgeNumber : 0;
+}
+
 int32_t NotificationServices_get_localNotificationCount()
 {
     return static_cast<int32_t>(GetReceivedLocalNotifications().size());

@@ -9,6 +9,7 @@ namespace TavixEngine {
 
 namespace {
 RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_NOTIFICATIONS_PLATFORM_CALLS)
+RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_RECEIVED_NOTIFICATIONS_CALLS)
 
 constexpr double kTicksPerSecond = 10000000.0;
 
@@ -73,6 +74,11 @@ void LocalNotification::set_applicationIconBadgeNumber(int32_t number)
     LocalNotification_set_applicationIconBadgeNumber(this, number);
 }
 
+int32_t LocalNotification::get_applicationIconBadgeNumber()
+{
+    return LocalNotification_get_applicationIconBadgeNumber(this);
+}
+
 void LocalNotification::InitWrapper()
 {
     LocalNotification_InitWrapper(this);
@@ -100,7 +106,7 @@ RAVLEX_DEFINE_CLASS(TavixEngine::LocalNotification, "TavixEngine.dll", "TavixEng
     b.StaticField("m_NSReferenceDateTicks", &LocalNotification::m_NSReferenceDateTicks, ravlex::FieldAttributes::Private);
     b.StaticConstructor(&LocalNotification::StaticConstructor);
     RAVLEX_METHODS(GetFireDateTime, SetFireDateTime, GetFireDate, SetFireDate, get_alertBody, set_alertBody,
-                   set_hasAction, set_applicationIconBadgeNumber);
+                   set_hasAction, set_applicationIconBadgeNumber, get_applicationIconBadgeNumber);
     b.Method("InitWrapper", &LocalNotification::InitWrapper, ravlex::MethodAttributes::Private);
     b.Method("Destroy", &LocalNotification::Destroy, ravlex::MethodAttributes::Private);
     b.VirtualMethod("Finalize", &LocalNotification::Finalize, ravlex::MethodAttributes::Family);

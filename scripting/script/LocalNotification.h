@@ -30,6 +30,7 @@ struct LocalNotification : ravlex::Object {
     void set_alertBody(ravlex::String* text);
     void set_hasAction(bool hasAction);
     void set_applicationIconBadgeNumber(int32_t number);
+    int32_t get_applicationIconBadgeNumber();
     void InitWrapper();
     void Destroy();
     void Finalize();

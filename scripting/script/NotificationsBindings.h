@@ -40,10 +40,12 @@
     X(NotificationServices_get_scheduledLocalNotifications,                                                         \
       "TavixEngine.NotificationServices::get_scheduledLocalNotifications()", ravlex::Array*())
 
-// What the device handed the game: received local notifications (LocalNotification objects holding copies),
+// A notification's badge number (0 without platform notification), and what the device handed the game: received local notifications (LocalNotification objects holding copies),
 // received remote notifications (RemoteNotification objects), the device token (byte[] or null) and the last
 // registration error (empty until one fails). An index outside a list gives null.
 #define TAVIX_RECEIVED_NOTIFICATIONS_CALLS(X)                                                                       \
+    X(LocalNotification_get_applicationIconBadgeNumber,                                                             \
+      "TavixEngine.LocalNotification::get_applicationIconBadgeNumber()", int32_t(ravlex::Object*))                  \
     X(NotificationServices_get_localNotificationCount, "TavixEngine.NotificationServices::get_localNotificationCount()", \
       int32_t())                                                                                                    \
     X(NotificationServices_GetLocalNotification, "TavixEngine.NotificationServices::GetLocalNotification(System.Int32)", \
