@@ -20,6 +20,8 @@
 #include "kits/ravlex/Hashtable.h"
 #include "kits/ravlex/SystemMath.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -135,12 +137,16 @@ ravlex::Object* UserInfoValue(const ioskit::Value& value)
         return NewByteArray(value.DataValue());
     case ioskit::Value::Kind::Date:
     {
-        const double ticks = static_cast<double>(kReferenceDateTicks) + value.DateValue() * kTicksPerSecond;
-        const double clamped = ticks < 0.0 ? 0.0 : ticks > static_cast<double>(ravlex::DateTime::kMaxTicks)
-                                                       ? static_cast<double>(ravlex::DateTime::kMaxTicks)
-                                                       : ticks;
-        const ravlex::DateTime date = ravlex::DateTime::FromTicks(static_cast<int64_t>(clamped), ravlex::DateTimeKind::Utc);
-        return ravlex::BoxValue<ravlex::DateTime>(date);
+        // Offset and sum in integers: ticks of this era are past what a double holds exactly. Dates outside the
+        // calendar's years are held at its ends, and one that is no number is the reference date.
+        constexpr double kLowestSeconds = -static_cast<double>(kReferenceDateTicks) / kTicksPerSecond;
+        constexpr double kHighestSeconds =
+            static_cast<double>(ravlex::DateTime::kMaxTicks - kReferenceDateTicks) / kTicksPerSecond;
+        const double date = std::isfinite(value.DateValue()) ? value.DateValue() : 0.0;
+        const double seconds = std::clamp(date, kLowestSeconds, kHighestSeconds);
+        const int64_t ticks = std::clamp<int64_t>(kReferenceDateTicks + std::llround(seconds * kTicksPerSecond), 0,
+                                                  ravlex::DateTime::kMaxTicks);
+        return ravlex::BoxValue<ravlex::DateTime>(ravlex::DateTime::FromTicks(ticks, ravlex::DateTimeKind::Utc));
     }
     case ioskit::Value::Kind::Array:
     {
