@@ -170,6 +170,11 @@ void SetIPhoneDeviceServiceCalls(const iPhoneDeviceServiceCalls& calls)
     s_DeviceServiceCalls = calls;
 }
 
+const iPhoneDeviceServiceCalls& GetIPhoneDeviceServiceCalls()
+{
+    return s_DeviceServiceCalls;
+}
+
 namespace NotificationsPlatformBindings {
 
 int32_t iPhoneSettings_get_generation()

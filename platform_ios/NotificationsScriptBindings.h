@@ -12,6 +12,7 @@ struct iPhoneDeviceServiceCalls
     void (*setPathNoBackupAttribute)(const char* utf8Path) = nullptr;
 };
 void SetIPhoneDeviceServiceCalls(const iPhoneDeviceServiceCalls& calls);
+const iPhoneDeviceServiceCalls& GetIPhoneDeviceServiceCalls();
 
 // Registers every native of these classes by name; the player runs it before the runtime resolves names.
 void RegisterNotificationsScriptBindings();

@@ -6,25 +6,31 @@
 #include "platform_ios/iPhoneRemoteNotification.h"
 
 #include "scripting/script/LocalNotification.h"
+#include "scripting/script/iPhone.h"
 #include "scripting/script/NotificationServices.h"
 #include "scripting/script/RemoteNotification.h"
+#include "scripting/tests/InternalCallNameFixture.h"
 #include "scripting/tests/ScriptManagerFixture.h"
 #include "tests/support/LogCapture.h"
 
 #include "kits/ios/Application.h"
 #include "kits/ios/Clock.h"
+#include "kits/ios/FileSystem.h"
 #include "kits/ios/HostDate.h"
 #include "kits/ios/Host.h"
 #include "kits/ios/PlatformLog.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ravlex/Boxing.h"
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/InternalCall.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 using ioskit::Value;
 
@@ -373,6 +379,30 @@ TEST_F(NotificationsScriptTest, ReceivedNotificationsReachScriptsWithTheirValues
     EXPECT_EQ(Utf8(remote->get_alertBody()), "Hello");
 }
 
+TEST_F(NotificationsScriptTest, SetNoBackupFlagMarksAFileAndIgnoresAMissingPath)
+{
+    iPhoneDeviceServiceCalls calls;
+    calls.setPathNoBackupAttribute = [](const char* path) {
+        const uint8_t one = 1;
+        ioskit::SetExtendedAttribute(path, "com.apple.MobileBackup", &one, sizeof(one));
+    };
+    SetIPhoneDeviceServiceCalls(calls);
+    const std::string file = root + "/save.dat";
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fclose(out);
+    LogCapture log;
+    TavixEngine::iPhone::SetNoBackupFlag(ravlex::StringNew(file.c_str()));
+    std::string value;
+    ASSERT_TRUE(ioskit::GetExtendedAttribute(file, "com.apple.MobileBackup", value));
+    EXPECT_EQ(value, std::string(1, '\x01'));
+    TavixEngine::iPhone::SetNoBackupFlag(ravlex::StringNew((root + "/missing.dat").c_str()));
+    TavixEngine::iPhone::SetNoBackupFlag(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(root + "/missing.dat"));
+    EXPECT_TRUE(log.Texts().empty());
+    SetIPhoneDeviceServiceCalls({});
+}
+
 TEST_F(NotificationsScriptTest, TheTokenAndErrorAsScriptsReadThem)
 {
     iPhoneSetRemoteNotificationDeviceToken({0x0A, 0x0B});
@@ -406,5 +436,61 @@ TEST_F(NotificationsScriptTest, ANotificationDueOnTheRunLoopJoinsTheReceivedList
     ASSERT_EQ(TavixEngine::NotificationServices::get_localNotificationCount(), 1);
     EXPECT_EQ(Utf8(TavixEngine::NotificationServices::GetLocalNotification(0)->get_alertBody()), "due");
     EXPECT_TRUE(ScheduledBodies().empty());
+}
+}
+
+namespace
+{
+// The iOS layer registers the Notifications file's engine names but the unhandled-exception report (the engine's
+// own), the iPhone row of the TouchScreenKeyboard file, and its own names of the received side, each once.
+TEST(NotificationsScriptBindingsRegistration, RegistersItsEngineNamesAndItsOwnOnce)
+{
+    ravlex::InternalCallRegistrationLog log;
+    RegisterNotificationsScriptBindings();
+    const std::set<std::string> registered(log.Names().begin(), log.Names().end());
+    EXPECT_EQ(registered.size(), log.Names().size()) << "a name registered twice";
+    std::set<std::string> engineNames;
+    std::set<std::string> expected;
+    for (const InternalCallNameFixtureEntry& entry : kInternalCallNameFixture)
+    {
+        engineNames.insert(entry.name);
+        const std::string file = entry.file;
+        const std::string name = entry.name;
+        if ((file == "TavixEngineNotifications" && name.rfind("TavixEngine.UnhandledExceptionHandler::", 0) != 0) ||
+            name == "TavixEngine.iPhone::SetNoBackupFlag")
+            expected.insert(name);
+    }
+    // get_generation, eight LocalNotification rows, three NotificationServices rows, and the iPhone row.
+    EXPECT_EQ(expected.size(), 13u);
+    std::set<std::string> own;
+    for (const std::string& name : registered)
+    {
+        if (engineNames.count(name) == 0)
+            own.insert(name);
+        else
+            EXPECT_EQ(expected.count(name), 1u) << name;
+    }
+    for (const std::string& name : expected)
+        EXPECT_EQ(registered.count(name), 1u) << name;
+    const std::set<std::string> ownNames = {
+        "TavixEngine.LocalNotification::get_applicationIconBadgeNumber",
+        "TavixEngine.NotificationServices::get_localNotificationCount",
+        "TavixEngine.NotificationServices::GetLocalNotification",
+        "TavixEngine.NotificationServices::get_localNotifications",
+        "TavixEngine.NotificationServices::ClearLocalNotifications",
+        "TavixEngine.NotificationServices::get_remoteNotificationCount",
+        "TavixEngine.NotificationServices::GetRemoteNotification",
+        "TavixEngine.NotificationServices::get_remoteNotifications",
+        "TavixEngine.NotificationServices::ClearRemoteNotifications",
+        "TavixEngine.NotificationServices::get_deviceToken",
+        "TavixEngine.NotificationServices::get_registrationError",
+        "TavixEngine.RemoteNotification::get_alertBody",
+        "TavixEngine.RemoteNotification::get_hasAction",
+        "TavixEngine.RemoteNotification::get_applicationIconBadgeNumber",
+        "TavixEngine.RemoteNotification::get_soundName",
+        "TavixEngine.RemoteNotification::get_userInfo",
+        "TavixEngine.RemoteNotification::Destroy",
+    };
+    EXPECT_EQ(own, ownNames);
 }
 }
