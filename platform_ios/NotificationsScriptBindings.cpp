@@ -74,27 +74,40 @@ ravlex::Object* NewHandleObject(ScriptingClassPtr klass, T* handle)
     return object;
 }
 
+ScriptingClassPtr LocalNotificationClass()
+{
+    return NotificationScriptClass(&CommonScriptingClasses::localNotification, "LocalNotification");
+}
+
+ScriptingClassPtr RemoteNotificationClass()
+{
+    return NotificationScriptClass(&CommonScriptingClasses::remoteNotification, "RemoteNotification");
+}
+
 ravlex::Object* NewLocalNotificationObject(std::unique_ptr<iPhoneLocalNotification> handle)
 {
-    return NewHandleObject(NotificationScriptClass(&CommonScriptingClasses::localNotification, "LocalNotification"),
-                           handle.release());
+    return NewHandleObject(LocalNotificationClass(), handle.release());
 }
 
 ravlex::Object* NewRemoteNotificationObject(const iPhoneRemoteNotification& record)
 {
-    return NewHandleObject(NotificationScriptClass(&CommonScriptingClasses::remoteNotification, "RemoteNotification"),
-                           new iPhoneRemoteNotification(record));
+    return NewHandleObject(RemoteNotificationClass(), new iPhoneRemoteNotification(record));
 }
 
-ravlex::Array* NewObjectArray(ScriptingClassPtr klass, size_t count)
+// An array of the class with count elements, element i made by makeElement(i); null without class.
+template <class MakeElement>
+ravlex::Array* NewObjectArray(ScriptingClassPtr klass, size_t count, MakeElement makeElement)
 {
-    return klass != nullptr ? ravlex::ArrayNew(klass, static_cast<int32_t>(count)) : nullptr;
-}
-
-void SetObjectElement(ravlex::Array* array, size_t index, ravlex::Object* element)
-{
-    *static_cast<ravlex::Object**>(ravlex::ArrayElementAddress(array, static_cast<int32_t>(index), sizeof(element))) =
-        element;
+    if (klass == nullptr)
+        return nullptr;
+    ravlex::Array* array = ravlex::ArrayNew(klass, static_cast<int32_t>(count));
+    for (size_t i = 0; i < count; ++i)
+    {
+        ravlex::Object* element = makeElement(i);
+        *static_cast<ravlex::Object**>(ravlex::ArrayElementAddress(array, static_cast<int32_t>(i), sizeof(element))) =
+            element;
+    }
+    return array;
 }
 
 ravlex::Array* NewByteArray(const ioskit::Value::Bytes& bytes)
@@ -266,14 +279,8 @@ void NotificationServices_CancelAllLocalNotifications()
 ravlex::Array* NotificationServices_get_scheduledLocalNotifications()
 {
     std::vector<std::unique_ptr<iPhoneLocalNotification>> handles = iPhoneGetScheduledLocalNotifications();
-    ravlex::Array* array =
-        NewObjectArray(NotificationScriptClass(&CommonScriptingClasses::localNotification, "LocalNotification"),
-                       handles.size());
-    if (array == nullptr)
-        return nullptr;
-    for (size_t i = 0; i < handles.size(); ++i)
-        SetObjectElement(array, i, NewLocalNotificationObject(std::move(handles[i])));
-    return array;
+    return NewObjectArray(LocalNotificationClass(), handles.size(),
+                          [&handles](size_t i) { return NewLocalNotificationObject(std::move(handles[i])); });
 }
 
 } // namespace NotificationsPlatformBindings
@@ -302,14 +309,9 @@ ravlex::Object* NotificationServices_GetLocalNotification(int32_t index)
 
 ravlex::Array* NotificationServices_get_localNotifications()
 {
-    const int32_t count = NotificationServices_get_localNotificationCount();
-    ravlex::Array* array = NewObjectArray(
-        NotificationScriptClass(&CommonScriptingClasses::localNotification, "LocalNotification"), count);
-    if (array == nullptr)
-        return nullptr;
-    for (int32_t i = 0; i < count; ++i)
-        SetObjectElement(array, i, NotificationServices_GetLocalNotification(i));
-    return array;
+    return NewObjectArray(LocalNotificationClass(), GetReceivedLocalNotifications().size(), [](size_t i) {
+        return NotificationServices_GetLocalNotification(static_cast<int32_t>(i));
+    });
 }
 
 void NotificationServices_ClearLocalNotifications()
@@ -332,14 +334,9 @@ ravlex::Object* NotificationServices_GetRemoteNotification(int32_t index)
 
 ravlex::Array* NotificationServices_get_remoteNotifications()
 {
-    const int32_t count = NotificationServices_get_remoteNotificationCount();
-    ravlex::Array* array = NewObjectArray(
-        NotificationScriptClass(&CommonScriptingClasses::remoteNotification, "RemoteNotification"), count);
-    if (array == nullptr)
-        return nullptr;
-    for (int32_t i = 0; i < count; ++i)
-        SetObjectElement(array, i, NotificationServices_GetRemoteNotification(i));
-    return array;
+    return NewObjectArray(RemoteNotificationClass(), GetReceivedRemoteNotifications().size(), [](size_t i) {
+        return NotificationServices_GetRemoteNotification(static_cast<int32_t>(i));
+    });
 }
 
 void NotificationServices_ClearRemoteNotifications()

@@ -9,6 +9,7 @@
 #include "scripting/script/iPhone.h"
 #include "scripting/script/NotificationServices.h"
 #include "scripting/script/RemoteNotification.h"
+#include "scripting/tests/RaisedText.h"
 #include "scripting/tests/InternalCallNameFixture.h"
 #include "scripting/tests/ScriptManagerFixture.h"
 #include "tests/support/LogCapture.h"
@@ -40,20 +41,6 @@ namespace
 constexpr int64_t kReferenceTicks = 631139040000000000;
 constexpr int64_t kTicks2030 = 640290528000000000;
 constexpr double kSeconds2030 = 915148800.0;
-
-template <class Call>
-std::string RaisedText(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ravlex::ScriptException& thrown)
-    {
-        return thrown.Get()->GetClass()->FullName() + ": " + ravlex::StringToUtf8(thrown.Get()->m_message);
-    }
-    return "nothing raised";
-}
 
 std::string Utf8(ravlex::String* text)
 {
