@@ -19,6 +19,8 @@ struct LocalNotification : ravlex::Object {
 
     // The object base constructor, then InitWrapper.
     LocalNotification();
+    // Objects the engine makes without constructor get their vtable from a stamp, which makes no holder.
+    RAVLEX_STAMP_CONSTRUCTOR(LocalNotification, ravlex::Object)
 
     // Ticks: reference ticks + fire-date seconds x 10,000,000, cut to an integer; the kind is unspecified.
     ravlex::DateTime GetFireDateTime();

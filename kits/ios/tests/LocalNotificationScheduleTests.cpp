@@ -162,6 +162,13 @@ TEST_F(LocalNotificationScheduleTest, AMegabyteBodyAndAFractionalDateSurviveTheF
     EXPECT_EQ(read.applicationIconBadgeNumber, 9);
     EXPECT_FALSE(read.hasAction);
     EXPECT_EQ(read.userInfo, ioskit::Value::Dictionary({{"level", ioskit::Value::Integer(3)}}));
+    // A later launch fires it, body intact, at its date.
+    std::unique_ptr<Application> application = MakeApplication();
+    application->FinishLaunching(ioskit::Value());
+    ioskit::RunLoop::Main().RunTurns(1);
+    EXPECT_DOUBLE_EQ(ioskit::HostDateNow(), 12345.0625);
+    ASSERT_EQ(recorder->received.size(), 1u);
+    EXPECT_EQ(recorder->received[0], body);
 }
 
 TEST_F(LocalNotificationScheduleTest, ACorruptFileIsMovedAsideAndTheScheduleStartsEmpty)

@@ -22,6 +22,8 @@
 #include "kits/ios/PlatformLog.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ravlex/Boxing.h"
+#include "kits/ravlex/ClassBuilder.h"
+#include "scripting/ScriptingRuntime.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/InternalCall.h"
 
@@ -283,6 +285,22 @@ TEST_F(NotificationsScriptTest, ASystemBelowFourLeavesEveryHandleEmpty)
     ioskit::SetPlatformLogSink(nullptr);
     EXPECT_TRUE(platformLines.empty());
     EXPECT_TRUE(log.Texts().empty());
+}
+
+TEST_F(NotificationsScriptTest, ObjectsMadeWithoutConstructorMakeNoHolder)
+{
+    // The vtable of objects the engine makes without constructor: reading it builds no notification.
+    const int64_t handles = iPhoneLocalNotification::LiveHandleCount();
+    EXPECT_NE(ravlex::detail::StampVtable<TavixEngine::LocalNotification>(), nullptr);
+    ravlex::Object* bare = ScriptingObjectNew(ravlex::ClassOf<TavixEngine::LocalNotification>());
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(static_cast<TavixEngine::LocalNotification*>(bare)->m_Ptr, nullptr);
+    EXPECT_EQ(iPhoneLocalNotification::LiveHandleCount(), handles);
+    // Without a holder every member is harmless and scheduling does nothing.
+    auto* notification = static_cast<TavixEngine::LocalNotification*>(bare);
+    EXPECT_EQ(notification->get_alertBody(), nullptr);
+    TavixEngine::NotificationServices::ScheduleLocalNotification(notification);
+    EXPECT_TRUE(ScheduledBodies().empty());
 }
 
 TEST_F(NotificationsScriptTest, TheFinalizerReleasesTheHandleOnce)
