@@ -140,10 +140,19 @@ protected:
         application = std::make_unique<ioskit::Application>(std::make_unique<ioskit::ApplicationDelegate>());
         ClearReceivedLocalNotifications();
         ClearReceivedRemoteNotifications();
+        handlesAtStart = iPhoneLocalNotification::LiveHandleCount();
     }
 
     void TearDown() override
     {
+        // The test's script objects go with their finalizers, as the player runs them every frame.
+        ClearReceivedLocalNotifications();
+        ClearReceivedRemoteNotifications();
+        for (int pass = 0; pass < 10 && iPhoneLocalNotification::LiveHandleCount() > handlesAtStart; ++pass)
+        {
+            ScriptingGCCollect();
+            ScriptingRunPendingFinalizers();
+        }
         application.reset();
         ioskit::RunLoop::Main().Reset();
         ioskit::ResetVirtualStartDate();
@@ -166,6 +175,7 @@ protected:
     std::string root;
     ioskit::HostConfig host;
     std::unique_ptr<ioskit::Application> application;
+    int64_t handlesAtStart = 0;
 };
 
 TEST_F(NotificationsScriptTest, ANewNotificationHasNoDateAndNoBody)
