@@ -43,10 +43,12 @@ T* ReadHandle(ravlex::Object* self)
     return handle;
 }
 
+// The script object owns the handle from here on; its finalizer frees it.
 template <class T>
 void WriteHandle(ravlex::Object* self, T* handle)
 {
     std::memcpy(reinterpret_cast<unsigned char*>(self) + kHandleOffset, &handle, sizeof(handle));
+    ScriptingNoteBlockOwnedByScriptObject(handle);
 }
 
 // The class the script manager looked up at start, or by name when no manager runs (a test's own runtime).
