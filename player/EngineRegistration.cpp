@@ -29,6 +29,7 @@
 #include "player/ScreenManager.h"
 #include "player/ScreenBindings.h"
 #include "platform_ios/ScriptMessageQueue.h"
+#include "platform_ios/NotificationsScriptBindings.h"
 #include "scripting/DisplayScriptHooks.h"
 #include "render/CameraHooks.h"
 #include "render/CameraRegistry.h"
@@ -258,6 +259,8 @@ void EngineRegistrationRegisterRenderScriptBindings()
     RegisterRenderScriptBindings();
     RegisterScreenBindings();
     RegisterTextGUIScriptBindings();
+    // The iOS layer's notifications and device services.
+    RegisterNotificationsScriptBindings();
 }
 
 // The device's fonts are the host's settings.

@@ -38,6 +38,7 @@
 #include "player/Sensors.h"
 #include "player/TouchInput.h"
 #include "player/iPhoneUtilities.h"
+#include "platform_ios/iPhoneNotificationState.h"
 #include "scripting/MonoManager.h"
 #include "scripting/ScriptingInvocation.h"
 #include "scripting/ScriptingRuntime.h"
@@ -490,22 +491,22 @@ const char* GetLaunchStoryboardName()
 
 void ReceivedLocalNotification(const ioskit::LocalNotification& notification)
 {
-    OnLocalNotificationReceived(notification);
+    AddReceivedLocalNotification(notification);
 }
 
 void ReceivedRemoteNotification(const ioskit::Value& userInfo)
 {
-    OnRemoteNotificationReceived(userInfo);
+    AddReceivedRemoteNotification(userInfo);
 }
 
 void ReceivedDeviceToken(const std::vector<uint8_t>& token)
 {
-    OnRemoteNotificationsRegistered(token);
+    iPhoneSetRemoteNotificationDeviceToken(token);
 }
 
 void FailedToRegisterForRemoteNotifications(const ioskit::Error& error)
 {
-    OnRemoteNotificationsRegistrationFailed(error);
+    iPhoneSetRemoteNotificationRegistrationError(error);
 }
 
 void AdBannerActionFinished()

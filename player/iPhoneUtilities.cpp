@@ -1,5 +1,4 @@
-// iPhoneUtilities: how the engine asks the platform for folders, clocks, device switches, and how platform
-// notifications reach the engine.
+// iPhoneUtilities: how the engine asks the platform for folders, clocks and device switches.
 #include "player/iPhoneUtilities.h"
 
 #include "core/PlatformTime.h"
@@ -18,10 +17,6 @@ namespace
 std::atomic<bool> s_PlatformClockFactorKnown{false};
 std::atomic<double> s_PlatformClockFactor{0.0};
 
-std::vector<ioskit::LocalNotification> s_ReceivedLocalNotifications;
-std::vector<ioskit::Value> s_ReceivedRemoteNotifications;
-ioskit::Value::Bytes s_KeptDeviceToken;
-std::string s_KeptRegistrationError;
 
 // Set without a lock, as on the device: the first reading happens before other threads time anything.
 double PlatformClockSeconds()
@@ -149,52 +144,6 @@ void SetIdleTimerEnabled(bool enabled)
 {
     if (ioskit::Application* application = ioskit::Application::Shared())
         application->SetIdleTimerDisabled(!enabled);
-}
-
-void OnLocalNotificationReceived(const ioskit::LocalNotification& notification)
-{
-    s_ReceivedLocalNotifications.push_back(notification);
-}
-
-void OnRemoteNotificationReceived(const ioskit::Value& payload)
-{
-    s_ReceivedRemoteNotifications.push_back(payload);
-}
-
-void OnRemoteNotificationsRegistered(const ioskit::Value::Bytes& deviceToken)
-{
-    s_KeptDeviceToken = deviceToken;
-}
-
-void OnRemoteNotificationsRegistrationFailed(const ioskit::Error& error)
-{
-    s_KeptRegistrationError = error.localizedDescription.value_or("unknown error");
-}
-
-const std::vector<ioskit::LocalNotification>& GetReceivedLocalNotifications()
-{
-    return s_ReceivedLocalNotifications;
-}
-
-const std::vector<ioskit::Value>& GetReceivedRemoteNotifications()
-{
-    return s_ReceivedRemoteNotifications;
-}
-
-const ioskit::Value::Bytes& GetKeptDeviceToken()
-{
-    return s_KeptDeviceToken;
-}
-
-const std::string& GetKeptRegistrationError()
-{
-    return s_KeptRegistrationError;
-}
-
-void ClearReceivedNotifications()
-{
-    s_ReceivedLocalNotifications.clear();
-    s_ReceivedRemoteNotifications.clear();
 }
 
 void EmptyFocusHook(void*)

@@ -1,9 +1,5 @@
-// iPhoneUtilities: how the engine asks the platform for folders, clocks, device switches, and how platform
-// notifications reach the engine.
+// iPhoneUtilities: how the engine asks the platform for folders, clocks and device switches.
 #pragma once
-
-#include "kits/ios/PlatformRecords.h"
-#include "kits/ios/Value.h"
 
 #include <string>
 #include <vector>
@@ -30,18 +26,6 @@ int CompareVersionStrings(const std::string& a, const std::string& b);
 
 bool IsIdleTimerEnabled();
 void SetIdleTimerEnabled(bool enabled);
-
-void OnLocalNotificationReceived(const ioskit::LocalNotification& notification);
-void OnRemoteNotificationReceived(const ioskit::Value& payload);
-void OnRemoteNotificationsRegistered(const ioskit::Value::Bytes& deviceToken);
-void OnRemoteNotificationsRegistrationFailed(const ioskit::Error& error);
-
-// What the notification callbacks kept, for the platform services that hand them to scripts.
-const std::vector<ioskit::LocalNotification>& GetReceivedLocalNotifications();
-const std::vector<ioskit::Value>& GetReceivedRemoteNotifications();
-const ioskit::Value::Bytes& GetKeptDeviceToken();
-const std::string& GetKeptRegistrationError();
-void ClearReceivedNotifications();
 
 // Nothing to do on this platform when focus is lost or the player resumes.
 void EmptyFocusHook(void* settings);

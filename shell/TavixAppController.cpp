@@ -87,27 +87,6 @@ int32_t AppControllerRequestedOrientation()
     return calls.getRequestedOrientation != nullptr ? calls.getRequestedOrientation() : 0;
 }
 
-// A local notification in the launch options is a dictionary of the notification's properties.
-ioskit::LocalNotification AppControllerLocalNotification(const ioskit::Value& properties)
-{
-    ioskit::LocalNotification notification;
-    if (!properties.IsDictionary())
-        return notification;
-    if (const ioskit::Value* text = properties.Find("alertBody"); text != nullptr && text->IsString())
-        notification.alertBody = text->StringValue();
-    if (const ioskit::Value* text = properties.Find("alertAction"); text != nullptr && text->IsString())
-        notification.alertAction = text->StringValue();
-    if (const ioskit::Value* text = properties.Find("soundName"); text != nullptr && text->IsString())
-        notification.soundName = text->StringValue();
-    if (const ioskit::Value* date = properties.Find("fireDate"); date != nullptr && date->IsNumber())
-        notification.fireDateSeconds = date->DoubleValue();
-    if (const ioskit::Value* badge = properties.Find("applicationIconBadgeNumber"); badge != nullptr && badge->IsNumber())
-        notification.applicationIconBadgeNumber = badge->IntValue();
-    if (const ioskit::Value* info = properties.Find("userInfo"); info != nullptr && info->IsDictionary())
-        notification.userInfo = *info;
-    return notification;
-}
-
 // The platform mask of each engine orientation 1 to 4.
 uint32_t AppControllerPlatformMask(int32_t orientation)
 {
@@ -194,7 +173,7 @@ bool TavixAppController::DidFinishLaunching(ioskit::Application& application, co
         if (const ioskit::Value* local = launchOptions.Find("UIApplicationLaunchOptionsLocalNotificationKey"))
         {
             if (calls.receivedLocalNotification != nullptr)
-                calls.receivedLocalNotification(AppControllerLocalNotification(*local));
+                calls.receivedLocalNotification(ioskit::LocalNotificationFromProperties(*local));
         }
         if (const ioskit::Value* remote = launchOptions.Find("UIApplicationLaunchOptionsRemoteNotificationKey"))
         {

@@ -2,7 +2,11 @@
 #include "kits/ios/Application.h"
 
 #include "kits/ios/Bundle.h"
+#include "kits/ios/Device.h"
 #include "kits/ios/DisplayLink.h"
+#include "kits/ios/HostDate.h"
+#include "kits/ios/LocalNotificationSchedule.h"
+#include "kits/ios/PushService.h"
 #include "kits/ios/NotificationCenter.h"
 #include "kits/ios/PlatformLog.h"
 #include "kits/ios/RunLoop.h"
@@ -202,6 +206,8 @@ Application::Application(std::unique_ptr<ApplicationDelegate> delegate) : m_Dele
 
 Application::~Application()
 {
+    if (m_NotificationTimerId != 0)
+        RunLoop::Main().InvalidateTimer(TimerHandle{m_NotificationTimerId});
     if (s_SharedApplication == this)
         s_SharedApplication = nullptr;
 }
@@ -211,7 +217,24 @@ bool Application::FinishLaunching(const Value& launchOptions)
     if (m_Launched || m_State == ApplicationState::Terminated)
         return false;
     m_Launched = true;
-    const bool result = m_Delegate == nullptr || m_Delegate->DidFinishLaunching(*this, launchOptions);
+    Value options = launchOptions;
+    if (RespondsToScheduledLocalNotifications())
+    {
+        const std::vector<LocalNotification> missed = Schedule().TakeDue(HostDateNow());
+        for (const LocalNotification& notification : missed)
+            PlatformLog("Showed the local notification \"%.120s\" while the application was not running",
+                        notification.alertBody.value_or("").c_str());
+        // The user opens the application from the latest of them.
+        if (!missed.empty() && (options.IsNull() || options.IsDictionary()))
+        {
+            if (options.IsNull())
+                options = Value::Dictionary();
+            options.MutableDictionary().emplace("UIApplicationLaunchOptionsLocalNotificationKey",
+                                                LocalNotificationProperties(missed.back()));
+        }
+        ArmLocalNotificationTimer();
+    }
+    const bool result = m_Delegate == nullptr || m_Delegate->DidFinishLaunching(*this, options);
     PostLifecycle(kApplicationDidFinishLaunchingNotification);
     return result;
 }
@@ -260,6 +283,10 @@ bool Application::EnterForeground()
         m_Delegate->WillEnterForeground(*this);
     PostLifecycle(kApplicationWillEnterForegroundNotification);
     m_State = ApplicationState::Inactive;
+    std::vector<LocalNotification> shown = std::move(m_ShownInBackground);
+    m_ShownInBackground.clear();
+    for (const LocalNotification& notification : shown)
+        DeliverLocalNotification(notification);
     return true;
 }
 
@@ -310,6 +337,105 @@ void Application::RegisterForRemoteNotificationsFailed(const Error& error)
 bool Application::OpenURL(const std::string& url, const std::string& sourceApplication, const Value& annotation)
 {
     return m_Delegate != nullptr && m_Delegate->OpenURL(*this, url, sourceApplication, annotation);
+}
+
+bool Application::RespondsToScheduledLocalNotifications() const
+{
+    return PlatformClassExists("UILocalNotification");
+}
+
+bool Application::ScheduleLocalNotification(const LocalNotification& notification)
+{
+    if (!RespondsToScheduledLocalNotifications() || !Schedule().Schedule(notification))
+        return false;
+    ArmLocalNotificationTimer();
+    return true;
+}
+
+std::vector<LocalNotification> Application::ScheduledLocalNotifications()
+{
+    if (!RespondsToScheduledLocalNotifications())
+        return {};
+    return Schedule().Scheduled();
+}
+
+void Application::CancelAllLocalNotifications()
+{
+    if (!RespondsToScheduledLocalNotifications())
+        return;
+    Schedule().CancelAll();
+    ArmLocalNotificationTimer();
+}
+
+void Application::RegisterForRemoteNotifications()
+{
+    RunLoop::Main().PerformNextTurn([] {
+        Application* application = Application::Shared();
+        if (application == nullptr)
+            return;
+        const PushServiceConfig& push = GetPushServiceConfig();
+        if (push.registrationError.has_value())
+            application->RegisterForRemoteNotificationsFailed(*push.registrationError);
+        else
+            application->RegisterForRemoteNotificationsSucceeded(DeviceToken());
+    });
+}
+
+LocalNotificationSchedule& Application::Schedule()
+{
+    if (m_Schedule == nullptr)
+        m_Schedule = std::make_unique<LocalNotificationSchedule>(LocalNotificationSchedule::StandardFilePath());
+    return *m_Schedule;
+}
+
+void Application::ArmLocalNotificationTimer()
+{
+    RunLoop& loop = RunLoop::Main();
+    if (m_NotificationTimerId != 0)
+        loop.InvalidateTimer(TimerHandle{m_NotificationTimerId});
+    m_NotificationTimerId = 0;
+    const std::vector<LocalNotification>& scheduled = Schedule().Scheduled();
+    if (scheduled.empty())
+        return;
+    const std::optional<double>& fireDate = scheduled.front().fireDate;
+    const double delay = fireDate.has_value() ? std::max(0.0, *fireDate - HostDateNow()) : 0.0;
+    // The timer finds the application again: it may fire after this one is gone.
+    m_NotificationTimerId = loop.PerformAfterDelay(delay, [] {
+        if (Application* application = Application::Shared())
+            application->FireDueLocalNotifications();
+    }).id;
+}
+
+void Application::FireDueLocalNotifications()
+{
+    m_NotificationTimerId = 0;
+    // Taken off the schedule and the timer set for the next before any delegate runs, which may schedule anew.
+    const std::vector<LocalNotification> due = Schedule().TakeDue(HostDateNow());
+    ArmLocalNotificationTimer();
+    for (const LocalNotification& notification : due)
+    {
+        if (m_State == ApplicationState::Background)
+        {
+            PlatformLog("Showed the local notification \"%.120s\" while the application was in the background",
+                        notification.alertBody.value_or("").c_str());
+            m_ShownInBackground.push_back(notification);
+        }
+        else
+            DeliverLocalNotification(notification);
+    }
+}
+
+void Application::DeliverLocalNotification(const LocalNotification& notification)
+{
+    if (m_State != ApplicationState::Terminated)
+        ReceiveLocalNotification(notification);
+}
+
+bool PlatformClassExists(const std::string& className)
+{
+    if (className == "UILocalNotification")
+        return SystemVersionAtLeast("4.0");
+    return false;
 }
 
 uint32_t Application::SupportedInterfaceOrientationsForWindow(Window* window)

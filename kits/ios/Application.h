@@ -17,6 +17,7 @@
 namespace ioskit
 {
 class Application;
+class LocalNotificationSchedule;
 class Window;
 
 extern const char* const kApplicationDidFinishLaunchingNotification;
@@ -104,6 +105,21 @@ public:
     void RegisterForRemoteNotificationsFailed(const Error& error);
     bool OpenURL(const std::string& url, const std::string& sourceApplication, const Value& annotation);
 
+    // Local notifications, as the platform's scheduler keeps them (LocalNotificationSchedule, read on first use).
+    // A due notification fires on the run loop at its date: it reaches the delegate while the application is
+    // active or inactive; in the background it is shown (a platform log line) and reaches the delegate on the
+    // return to the foreground. Those that came due while the program was not running are shown at launch, and
+    // the latest of them goes into the launch options under "UIApplicationLaunchOptionsLocalNotificationKey".
+    // Systems without the local-notification class answer none of these: nothing is scheduled or listed.
+    bool RespondsToScheduledLocalNotifications() const;
+    // False (nothing scheduled) when the system does not answer, or for a NaN or infinite fire date.
+    bool ScheduleLocalNotification(const LocalNotification& notification);
+    // Copies, by fire date and then in scheduling order.
+    std::vector<LocalNotification> ScheduledLocalNotifications();
+    void CancelAllLocalNotifications();
+    // The push service answers on the next turn: the device token, or the configured error (PushService).
+    void RegisterForRemoteNotifications();
+
     // Ends the main run loop; the application terminates when ApplicationMain regains control.
     void Quit();
 
@@ -130,8 +146,15 @@ public:
 
 private:
     void PostLifecycle(const char* name);
+    LocalNotificationSchedule& Schedule();
+    void ArmLocalNotificationTimer();
+    void FireDueLocalNotifications();
+    void DeliverLocalNotification(const LocalNotification& notification);
 
     std::unique_ptr<ApplicationDelegate> m_Delegate;
+    std::unique_ptr<LocalNotificationSchedule> m_Schedule;
+    uint64_t m_NotificationTimerId = 0;                    // the run-loop timer of the soonest; 0: none
+    std::vector<LocalNotification> m_ShownInBackground;    // delivered on the return to the foreground
     std::vector<std::string> m_Arguments;
     ApplicationState m_State = ApplicationState::Inactive;
     bool m_Launched = false;
@@ -140,6 +163,9 @@ private:
     bool m_StatusBarHidden = false;
     int32_t m_StatusBarStyle = 0;
 };
+
+// Whether the system has the named platform class: "UILocalNotification" from system version 4.0 on.
+bool PlatformClassExists(const std::string& className);
 
 // The mask of the Info.plist array "UISupportedInterfaceOrientations"; all four when the key is absent.
 uint32_t InfoPlistSupportedOrientations();

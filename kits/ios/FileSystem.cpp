@@ -99,6 +99,18 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes)
     return WriteTemporaryFile(path, bytes) && CommitTemporaryFile(path);
 }
 
+std::string MoveUnreadableFileAside(const std::string& path)
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const std::string aside = path + ".unreadable" + (attempt > 0 ? "." + std::to_string(attempt) : "");
+        if (access(aside.c_str(), F_OK) == 0)
+            continue;
+        return std::rename(path.c_str(), aside.c_str()) == 0 ? aside : std::string();
+    }
+    return {};
+}
+
 bool CreateFolders(const std::string& path)
 {
     if (path.empty())

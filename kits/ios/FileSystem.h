@@ -17,6 +17,10 @@ bool WriteTemporaryFile(const std::string& path, const std::string& bytes);
 bool CommitTemporaryFile(const std::string& path);
 bool WriteFileAtomically(const std::string& path, const std::string& bytes);
 
+// Moves a file that cannot be read out of the way, to "<path>.unreadable" or the first free of ".unreadable.1"
+// to ".unreadable.99", so what it holds is kept. The new path, or empty when it could not be moved.
+std::string MoveUnreadableFileAside(const std::string& path);
+
 // Creates the folder and its missing parents; true when it exists afterwards.
 bool CreateFolders(const std::string& path);
 bool IsFolder(const std::string& path);

@@ -11,13 +11,21 @@ namespace ioskit
 {
 struct LocalNotification
 {
-    std::string alertBody;
+    std::optional<std::string> alertBody;    // none: the notification has no body
     std::string alertAction;
     std::string soundName;
-    double fireDateSeconds = 0.0;            // seconds on the host clock; 0: immediately
+    std::optional<double> fireDate;          // seconds since the reference date; none: fires once scheduled
+    bool hasAction = true;
     int32_t applicationIconBadgeNumber = 0;
     Value userInfo;                          // a dictionary or null
 };
+
+// The dictionary form of a notification, as launch options and the schedule file hold it: "alertBody",
+// "alertAction", "soundName", "fireDate" (a real, seconds since the reference date), "hasAction",
+// "applicationIconBadgeNumber" and "userInfo", each only when set.
+Value LocalNotificationProperties(const LocalNotification& notification);
+// Keys of the wrong kind are left at the record's defaults; a date value is taken for "fireDate" too.
+LocalNotification LocalNotificationFromProperties(const Value& properties);
 
 struct Error
 {

@@ -45,8 +45,9 @@ void PlistCivilFromDays(int64_t days, int64_t& outYear, unsigned& outMonth, unsi
 // Seconds from 1970-01-01 to the reference date 2001-01-01, both UTC.
 constexpr int64_t kPlistReferenceDateUnixSeconds = 978307200;
 
-// "YYYY-MM-DDTHH:MM:SSZ", the one form property lists store dates in; whole seconds, UTC.
-bool PlistParseDate(const std::string& text, double& outSeconds)
+}
+
+bool ParsePropertyListDate(const std::string& text, double& outSeconds)
 {
     static const char kPattern[] = "dddd-dd-ddTdd:dd:ddZ";
     if (text.size() != sizeof(kPattern) - 1)
@@ -75,6 +76,8 @@ bool PlistParseDate(const std::string& text, double& outSeconds)
     return true;
 }
 
+namespace
+{
 // Whole seconds (rounded down), as the stored form holds no fractions; dates outside the years 0 to 9999 are
 // kept at those ends.
 std::string PlistFormatDate(double secondsSinceReferenceDate)
@@ -244,7 +247,7 @@ struct PlistReader
         if (name == "date")
         {
             double seconds = 0.0;
-            if (!PlistParseDate(text, seconds))
+            if (!ParsePropertyListDate(text, seconds))
                 return Fail("bad date \"" + text + "\"");
             outValue = Value::Date(seconds);
             return true;

@@ -25,6 +25,10 @@ std::string SerializePropertyList(const Value& value);
 // Reads and parses a file; false (with the reason) when missing, too large or malformed.
 bool ReadPropertyListFile(const std::string& path, Value& outValue, std::string* outError = nullptr);
 
+// "YYYY-MM-DDTHH:MM:SSZ" (whole seconds, UTC), the one form property lists store dates in, as seconds since the
+// reference date 2001-01-01 00:00:00 UTC. False for any other text or a day the calendar does not have.
+bool ParsePropertyListDate(const std::string& text, double& outSeconds);
+
 std::string EncodeBase64(const Value::Bytes& bytes);
 // False on any character outside the alphabet, padding and white space.
 bool DecodeBase64(std::string_view text, Value::Bytes& outBytes);

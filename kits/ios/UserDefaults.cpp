@@ -76,18 +76,12 @@ void UserDefaults::SetUnreadableFileAside(const std::string& reason)
 {
     // The file may hold what a newer build wrote or what a repair could recover: it is kept under a free name,
     // and while it cannot be moved the store writes nothing over it.
-    for (int attempt = 0; attempt < 100; ++attempt)
+    const std::string aside = MoveUnreadableFileAside(m_FilePath);
+    if (!aside.empty())
     {
-        const std::string aside = m_FilePath + ".unreadable" + (attempt > 0 ? "." + std::to_string(attempt) : "");
-        if (access(aside.c_str(), F_OK) == 0)
-            continue;
-        if (std::rename(m_FilePath.c_str(), aside.c_str()) == 0)
-        {
-            PlatformLog("Ignoring unreadable user defaults %s: %s; the file was moved to %s", m_FilePath.c_str(),
-                        reason.c_str(), aside.c_str());
-            return;
-        }
-        break;
+        PlatformLog("Ignoring unreadable user defaults %s: %s; the file was moved to %s", m_FilePath.c_str(),
+                    reason.c_str(), aside.c_str());
+        return;
     }
     m_WritesRefused = true;
     PlatformLog("Ignoring unreadable user defaults %s: %s; the file could not be moved aside and is not written over",

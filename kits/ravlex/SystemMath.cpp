@@ -5,6 +5,7 @@
 #include "kits/ravlex/Exception.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <climits>
@@ -285,10 +286,27 @@ String* TimeSpan::ToString() const
     return StringNew(text);
 }
 
-DateTime DateTime::UtcNow()
+namespace {
+std::atomic<UtcNowTicksSource> s_UtcNowTicksSource{nullptr};
+
+int64_t SystemUtcNowTicks()
 {
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    const int64_t ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100 + kUnixEpochTicks;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100 + DateTime::kUnixEpochTicks;
+}
+} // namespace
+
+void SetUtcNowTicksSource(UtcNowTicksSource source)
+{
+    s_UtcNowTicksSource.store(source);
+}
+
+DateTime DateTime::UtcNow()
+{
+    const UtcNowTicksSource source = s_UtcNowTicksSource.load();
+    int64_t ticks = source != nullptr ? source() : SystemUtcNowTicks();
+    // A source outside the calendar's years is held at their ends rather than giving a date no one can read.
+    ticks = std::clamp<int64_t>(ticks, 0, kMaxTicks);
     return {static_cast<uint64_t>(ticks) | (1ull << 62)};
 }
 

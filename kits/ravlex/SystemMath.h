@@ -96,6 +96,11 @@ struct TimeSpan {
 enum class DateTimeKind : int32_t { Unspecified = 0, Utc = 1, Local = 2 };
 enum class DayOfWeek : int32_t { Sunday = 0, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday };
 
+// Where DateTime.UtcNow reads the time: ticks of 100 ns since 0001-01-01 UTC. The host installs its own clock
+// so scripts and the device agree on the date; null restores the system clock.
+using UtcNowTicksSource = int64_t (*)();
+void SetUtcNowTicksSource(UtcNowTicksSource source);
+
 struct DateTime {
     uint64_t dateData = 0; // ticks since 0001-01-01 in the low 62 bits, the kind in the top 2 (1 UTC, 2 local)
 

@@ -125,33 +125,6 @@ TEST_F(iPhoneUtilitiesTest, IdleTimerSwitchIsTheApplicationsFlagNegated)
     EXPECT_TRUE(IsIdleTimerEnabled());
 }
 
-TEST_F(iPhoneUtilitiesTest, NotificationCallbacksKeepCopies)
-{
-    ClearReceivedNotifications();
-    ioskit::LocalNotification local;
-    local.alertBody = "Your energy is full";
-    OnLocalNotificationReceived(local);
-    local.alertBody = "changed after";
-    ioskit::Value payload = ioskit::Value::Dictionary({{"aps", ioskit::Value::Dictionary({{"badge", ioskit::Value::Integer(2)}})}});
-    OnRemoteNotificationReceived(payload);
-    OnRemoteNotificationReceived(ioskit::Value::Dictionary());
-    ASSERT_EQ(GetReceivedLocalNotifications().size(), 1u);
-    EXPECT_EQ(GetReceivedLocalNotifications()[0].alertBody, "Your energy is full");
-    ASSERT_EQ(GetReceivedRemoteNotifications().size(), 2u);
-    EXPECT_EQ(GetReceivedRemoteNotifications()[0], payload);
-
-    OnRemoteNotificationsRegistered({0xAB, 0xCD});
-    OnRemoteNotificationsRegistered({0x01});
-    EXPECT_EQ(GetKeptDeviceToken(), (ioskit::Value::Bytes{0x01}));
-
-    ioskit::Error error;
-    OnRemoteNotificationsRegistrationFailed(error);
-    EXPECT_EQ(GetKeptRegistrationError(), "unknown error");
-    error.localizedDescription = "no connection";
-    OnRemoteNotificationsRegistrationFailed(error);
-    EXPECT_EQ(GetKeptRegistrationError(), "no connection");
-}
-
 TEST_F(iPhoneUtilitiesTest, HardwareCpuCountComesFromTheDevice)
 {
     config.device.cpuCount = 6;

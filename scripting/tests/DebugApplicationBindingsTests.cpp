@@ -2,6 +2,7 @@
 // exception, the script log callback, the AsyncOperation handle and the unhandled-exception handler's return off
 // the main thread.
 #include "scripting/ApplicationScriptHooks.h"
+#include "scripting/tests/RaisedText.h"
 #include "scripting/tests/ScriptManagerFixture.h"
 #include "scripting/tests/ScriptTestClasses.h"
 
@@ -72,20 +73,6 @@ public:
 protected:
     ~CountedOperation() override { --s_Live; }
 };
-
-template <class Call>
-std::string RaisedText(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ravlex::ScriptException& thrown)
-    {
-        return thrown.Get()->GetClass()->FullName() + ": " + ravlex::StringToUtf8(thrown.Get()->m_message);
-    }
-    return "nothing raised";
-}
 
 class DebugApplicationBindingsTest : public ScriptManagerTest
 {

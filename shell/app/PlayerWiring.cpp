@@ -4,13 +4,17 @@
 #include "gfx/GraphicsCaps.h"
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GfxDeviceGLES.h"
+#include "kits/ios/HostDate.h"
 #include "kits/ios/Screen.h"
 #include "kits/ios/ScriptMessageFile.h"
 #include "kits/ios/Touch.h"
+#include "kits/ravlex/SystemMath.h"
 #include "platform_ios/GLESContextBridge.h"
+#include "platform_ios/NotificationsScriptBindings.h"
 #include "platform_ios/ScriptMessageQueue.h"
 #include "player/InputTrace.h"
 #include "player/PlayerBridge.h"
+#include "player/iPhoneUtilities.h"
 #include "player/ScreenManagerIPhone.h"
 #include "player/TouchInput.h"
 #include "shell/BridgeDisplayCalls.h"
@@ -25,6 +29,7 @@
 #include "render/CameraRegistry.h"
 #include "textures/Texture.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -266,6 +271,24 @@ void InstallGraphicsDevices()
     SetPhysicalMemoryQuery(&QueryPhysicalMemoryMegabytes);
     RegisterGLESDevices();
 }
+
+// Script dates come from the device's date, so scripts and the notification scheduler agree and a virtual-time
+// run sees the same dates every time.
+int64_t WiringHostUtcNowTicks()
+{
+    constexpr int64_t kReferenceDateTicks = 631139040000000000;  // 2001-01-01 00:00:00 UTC
+    return kReferenceDateTicks + std::llround(ioskit::HostDateNow() * 1e7);
+}
+
+// The notification natives' device services, and the clock of DateTime.UtcNow and Now.
+void InstallNotificationServices()
+{
+    iPhoneDeviceServiceCalls calls;
+    calls.getDeviceGeneration = &GetDeviceGeneration;
+    calls.setPathNoBackupAttribute = &SetPathNoBackupAttribute;
+    SetIPhoneDeviceServiceCalls(calls);
+    ravlex::SetUtcNowTicksSource(&WiringHostUtcNowTicks);
+}
 }
 
 const PlayerRunSummary& GetPlayerRunSummary()
@@ -283,6 +306,7 @@ void InstallPlayerWiring(const PlayerWiringOptions& options)
     InstallShellModuleCalls();
     InstallScreenServices();
     InstallGraphicsDevices();
+    InstallNotificationServices();
 }
 
 void AppendScriptMessageLine(const ioskit::ScriptMessageLine& line)

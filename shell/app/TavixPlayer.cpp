@@ -31,6 +31,14 @@
 //   --net-connect HOST:PORT
 //                          once the first level has loaded, joins the network game at HOST:PORT
 //   --net-password TEXT    the hosted game's incoming password, or the joined game's connect password
+//   --date YYYY-MM-DDTHH:MM:SSZ
+//                          on virtual time, the device's date at launch (the system's date without it)
+//   --remote-notification WHEN:FILE
+//                          the push service delivers the JSON payload of FILE at WHEN seconds after launch on the
+//                          host clock, or in the launch options with WHEN "launch"
+//   --push-registration-error TEXT
+//                          the application's remote-notification registration fails with TEXT (empty: an error
+//                          without description) instead of answering with the device token
 //   --list-classes, --help
 // A refused option prints its reason and the usage and exits with status 2.
 //
@@ -43,12 +51,16 @@
 #include "core/PlatformTime.h"
 #include "kits/eagl/EAGLDrawable.h"
 #include "kits/eagl/HostFrameImage.h"
+#include "kits/ios/Application.h"
 #include "kits/ios/Clock.h"
 #include "kits/ios/DisplayLink.h"
 #include "kits/ios/Geometry.h"
 #include "kits/ios/Host.h"
+#include "kits/ios/HostDate.h"
 #include "kits/ios/HostWindow.h"
 #include "kits/ios/NotificationCenter.h"
+#include "kits/ios/PropertyList.h"
+#include "kits/ios/PushService.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/Screen.h"
 #include "kits/ios/ScriptMessageFile.h"
@@ -76,6 +88,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -239,6 +252,20 @@ void PrintRunSummary()
                  static_cast<unsigned long long>(summary.framesRun), summary.gameTime, ioskit::HostSeconds());
 }
 
+// What the push service is asked to do.
+struct PushOptions
+{
+    bool haveStartDate = false;
+    double startDate = 0.0;                  // seconds since the reference date
+    bool haveLaunchPayload = false;
+    ioskit::Value launchPayload;
+    std::vector<std::pair<double, ioskit::Value>> timedPayloads;  // seconds after launch, payload
+    bool registrationFails = false;
+    std::string registrationErrorText;       // empty: an error without description
+
+    bool AnyPushOption() const { return haveLaunchPayload || !timedPayloads.empty() || registrationFails; }
+};
+
 // The stand-in device's largest drawable side, in pixels: a bigger screen could never be presented.
 constexpr int kMaxScreenPixels = 8192;
 
@@ -265,6 +292,7 @@ struct PlayerCommandLine
     uint32_t requestedHeight = 0;
     PlayerWiringOptions wiring;
     NetworkGameOptions network;
+    PushOptions push;
     int windowChoice = -1;              // -1: a window when a display exists, 0: none, 1: always
     std::vector<char*> engineArguments; // the program name and every word that is not a host option
 };
@@ -302,6 +330,14 @@ const char kPlayerUsage[] =
     "  --net-connect HOST:PORT\n"
     "                         once the first level has loaded, join the network game at HOST:PORT\n"
     "  --net-password TEXT    the hosted game's password, or the password to join with\n"
+    "  --date YYYY-MM-DDTHH:MM:SSZ\n"
+    "                         with --virtual-time, the device's date (UTC) at launch\n"
+    "  --remote-notification WHEN:FILE\n"
+    "                         deliver the JSON payload of FILE (at most 2048 bytes, 32 levels deep) as a remote\n"
+    "                         notification WHEN seconds after launch, or at launch with WHEN \"launch\"\n"
+    "  --push-registration-error TEXT\n"
+    "                         answer the registration for remote notifications with an error of TEXT (empty: an\n"
+    "                         error without description) instead of the device token\n"
     "  --list-classes         print the engine classes this player registers, then exit\n"
     "  --help                 print this text, then exit\n";
 
@@ -556,6 +592,52 @@ std::string CheckNetworkOptions(const NetworkGameOptions& network)
     return {};
 }
 
+std::string ParseStartDate(const char* text, PlayerCommandLine& commandLine)
+{
+    if (!ioskit::ParsePropertyListDate(text, commandLine.push.startDate))
+        return FormatString("bad --date value \"%s\" (YYYY-MM-DDTHH:MM:SSZ, UTC)", text);
+    commandLine.push.haveStartDate = true;
+    return {};
+}
+
+std::string ParseRemoteNotification(const char* text, PlayerCommandLine& commandLine)
+{
+    const char* colon = std::strchr(text, ':');
+    if (colon == nullptr || colon == text || colon[1] == '\0')
+        return FormatString("bad --remote-notification value \"%s\" (WHEN:FILE, WHEN seconds or launch)", text);
+    const std::string when(text, static_cast<size_t>(colon - text));
+    const char* path = colon + 1;
+    double seconds = -1.0;
+    if (when != "launch")
+    {
+        char* end = nullptr;
+        seconds = std::strtod(when.c_str(), &end);
+        if (end != when.c_str() + when.size() || !(seconds >= 0.0) || seconds > 1.0e9)
+            return FormatString("bad --remote-notification time \"%s\" (seconds from 0, or launch)", when.c_str());
+    }
+    else if (commandLine.push.haveLaunchPayload)
+        return "only one --remote-notification may be delivered at launch";
+    ioskit::Value payload;
+    std::string error;
+    if (!ioskit::ReadRemotePayloadFile(path, payload, error))
+        return FormatString("bad --remote-notification file \"%s\": %s", path, error.c_str());
+    if (seconds < 0.0)
+    {
+        commandLine.push.haveLaunchPayload = true;
+        commandLine.push.launchPayload = std::move(payload);
+    }
+    else
+        commandLine.push.timedPayloads.emplace_back(seconds, std::move(payload));
+    return {};
+}
+
+std::string ParsePushRegistrationError(const char* text, PlayerCommandLine& commandLine)
+{
+    commandLine.push.registrationFails = true;
+    commandLine.push.registrationErrorText = text;
+    return {};
+}
+
 // One row per host option. A new option is one more row; its parser returns the reason it refuses the value.
 struct PlayerOption
 {
@@ -594,6 +676,9 @@ const PlayerOption kPlayerOptions[] = {
     {"--net-connections", true, &ParseNetworkConnections},
     {"--net-connect", true, &ParseNetworkConnect},
     {"--net-password", true, &ParseNetworkPassword},
+    {"--date", true, &ParseStartDate},
+    {"--remote-notification", true, &ParseRemoteNotification},
+    {"--push-registration-error", true, &ParsePushRegistrationError},
     {"--list-classes", false, [](const char*, PlayerCommandLine& c) { c.listClasses = true; return std::string(); }},
     {"--help", false, [](const char*, PlayerCommandLine& c) { c.help = true; return std::string(); }},
 };
@@ -629,7 +714,41 @@ std::string ParsePlayerCommandLine(int argc, char** argv, PlayerCommandLine& com
         if (!reason.empty())
             return reason;
     }
+    if (commandLine.push.haveStartDate && !commandLine.virtualTime)
+        return "--date needs --virtual-time (on real time the date is the system's)";
     return CheckNetworkOptions(commandLine.network);
+}
+
+// The push service's part of the launch: the launch payload, the timed deliveries and the registration error;
+// with any of them the application registers for remote notifications once launched, as the publisher's
+// permission prompt would have it do.
+void StartPushService(PushOptions& push, ioskit::ApplicationRunOptions& runOptions)
+{
+    if (push.registrationFails)
+    {
+        ioskit::Error error;
+        error.domain = "HostPushService";
+        error.code = 1;
+        if (!push.registrationErrorText.empty())
+            error.localizedDescription = push.registrationErrorText;
+        ioskit::ConfigurePushService({error});
+    }
+    if (push.haveLaunchPayload)
+    {
+        if (!runOptions.launchOptions.IsDictionary())
+            runOptions.launchOptions = ioskit::Value::Dictionary();
+        runOptions.launchOptions.MutableDictionary()["UIApplicationLaunchOptionsRemoteNotificationKey"] =
+            std::move(push.launchPayload);
+    }
+    const double launch = ioskit::RunLoop::Main().Now();
+    for (auto& [seconds, payload] : push.timedPayloads)
+        ioskit::DeliverRemoteNotificationAt(launch + seconds, std::move(payload));
+    if (push.AnyPushOption())
+        ioskit::NotificationCenter::Default().AddObserver(
+            ioskit::kApplicationDidFinishLaunchingNotification, nullptr, [](const ioskit::Notification&) {
+                if (ioskit::Application* application = ioskit::Application::Shared())
+                    application->RegisterForRemoteNotifications();
+            });
 }
 
 // The classes this executable registers, as the data tool lists its own; the two lists must be the same.
@@ -672,7 +791,11 @@ int main(int argc, char** argv)
         host.bundlePath = commandLine.bundlePath;
     ioskit::ConfigureHost(host);
     if (commandLine.virtualTime)
+    {
         ioskit::UseVirtualTime();
+        ioskit::SetVirtualStartDate(commandLine.push.haveStartDate ? commandLine.push.startDate
+                                                                   : ioskit::SystemDateNow());
+    }
     if (commandLine.frameClockSeconds > 0.0)
     {
         ioskit::DisplayLink::UseFixedFrameClock(commandLine.frameClockSeconds);
@@ -772,6 +895,7 @@ int main(int argc, char** argv)
             "UIApplicationWillTerminateNotification", nullptr,
             [](const ioskit::Notification&) { WriteAudioCaptureAtTermination(); });
     }
+    StartPushService(commandLine.push, commandLine.runOptions);
     std::vector<char*>& engineArguments = commandLine.engineArguments;
     engineArguments.push_back(nullptr);
     const int status =

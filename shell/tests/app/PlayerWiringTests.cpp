@@ -9,6 +9,13 @@
 #include "render/TrailRenderer.h"
 #include "shell/DeviceInfo.h"
 #include "shell/EngineCalls.h"
+#include "kits/ios/Clock.h"
+#include "kits/ios/HostDate.h"
+#include "kits/ios/Host.h"
+#include "kits/ravlex/InternalCall.h"
+#include "kits/ravlex/SystemMath.h"
+#include "platform_ios/NotificationsScriptBindings.h"
+#include "player/iPhoneUtilities.h"
 
 #include <gtest/gtest.h>
 
@@ -263,4 +270,41 @@ TEST_F(PlayerWiringTest, TheScreenHandsItsSizeToTheCamerasAndReadsTheDevicesDPI)
 
     ScreenManagerIPhone screen;
     EXPECT_EQ(screen.GetDPI(), GetDeviceDPI());
+}
+
+// Scripts read the device generation through the notification natives' call table, which the wiring fills with the
+// shell's generation table, and read dates from the host's date.
+TEST_F(PlayerWiringTest, NotificationNativesReachTheDeviceServicesAndTheHostDate)
+{
+    InstallPlayerWiring();
+    EXPECT_EQ(GetIPhoneDeviceServiceCalls().setPathNoBackupAttribute, &SetPathNoBackupAttribute);
+    RegisterNotificationsScriptBindings();
+    using Generation = int32_t (*)();
+    const auto generation = reinterpret_cast<Generation>(
+        const_cast<void*>(ravlex::ScriptRuntimeResolveInternalCall("TavixEngine.iPhoneSettings::get_generation()")));
+    ASSERT_NE(generation, nullptr);
+    const std::pair<const char*, int32_t> machines[] = {
+        {"iPad2,4", 10}, {"iPad2,5", 15}, {"iPhone7,1", 22}, {"iPhone5,2", 13}, {"iPod9,1", 10003}, {"Watch1,1", 0},
+    };
+    ioskit::HostConfig host = ioskit::GetHostConfig();
+    const ioskit::HostConfig saved = host;
+    for (const auto& [machine, code] : machines)
+    {
+        SCOPED_TRACE(machine);
+        host.device.machine = machine;
+        ioskit::ConfigureHost(host);
+        ResetDeviceInfoCache();
+        EXPECT_EQ(generation(), code);
+    }
+    ioskit::ConfigureHost(saved);
+    ResetDeviceInfoCache();
+
+    // 2030-01-01T00:00:00Z and 1.5 virtual seconds on, in ticks.
+    ioskit::UseVirtualTime(0.0);
+    ioskit::SetVirtualStartDate(915148800.0);
+    ioskit::AdvanceVirtualSeconds(1.5);
+    EXPECT_EQ(ravlex::DateTime::UtcNow().Ticks(), 640290528015000000);
+    ioskit::ResetVirtualStartDate();
+    ioskit::UseRealTime();
+    ravlex::SetUtcNowTicksSource(nullptr);
 }

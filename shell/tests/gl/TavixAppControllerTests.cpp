@@ -364,7 +364,7 @@ TEST_F(TavixAppControllerTest, LaunchHandsOnNotificationsThenStartsPublisherServ
 {
     EngineCalls calls = GetEngineCalls();
     calls.receivedLocalNotification = [](const ioskit::LocalNotification& n) {
-        ControllerTrace().push_back("Local " + n.alertBody + " " + std::to_string(n.applicationIconBadgeNumber) + " " +
+        ControllerTrace().push_back("Local " + n.alertBody.value_or("(none)") + " " + std::to_string(n.applicationIconBadgeNumber) + " " +
                                     n.userInfo.Find("level")->StringValue());
     };
     calls.receivedRemoteNotification = [](const ioskit::Value& info) {
