@@ -152,7 +152,7 @@ std::vector<ReceivedCall> TestPeer::TakeCalls()
 
 bool TestPeer::SendCall(const std::string& name, const BitStream& arguments)
 {
-    tavix::net::RakNetTime now = tavix::net::GetTime();
+    tavix::net::RakNetTime now = m_TimeStampMs != 0 ? m_TimeStampMs : tavix::net::GetTime();
     return m_Peer->RPC(name.c_str(), &arguments, tavix::net::HIGH_PRIORITY, tavix::net::RELIABLE_ORDERED, 0, m_Server,
                        false, &now);
 }

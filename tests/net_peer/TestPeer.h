@@ -51,6 +51,8 @@ public:
     // initialisation, batches and calls.
     void Poll();
     void SetPrinting(bool printing) { m_Printing = printing; }
+    // The time stamp the calls carry from now on (milliseconds); 0: the kit's clock at each call.
+    void SetTimeStamp(uint64_t timeStampMs) { m_TimeStampMs = timeStampMs; }
 
     bool IsInitialized() const { return m_PlayerID >= 0; }
     bool IsDisconnected() const { return m_Disconnected; }
@@ -97,6 +99,7 @@ private:
     std::vector<ReceivedCall> m_Calls;
     bool m_Disconnected = false;
     bool m_Printing = false;
+    uint64_t m_TimeStampMs = 0;
 };
 
 } // namespace test_peer
