@@ -42,8 +42,7 @@ constexpr uint32_t kCompactViewIDMinBits = 16;
 BitStream ArgumentStream(const RPCParameters& call)
 {
     BitStream stream;
-    if (call.input != nullptr && call.numberOfBitsOfData > 0)
-        stream.WriteBits(call.input, call.numberOfBitsOfData, false);
+    CopyRPCArguments(call, stream);
     return stream;
 }
 

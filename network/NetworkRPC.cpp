@@ -187,6 +187,12 @@ void RegisterKnownRPCNames(NetworkManager& manager)
         manager.RegisterRPC(name.c_str(), &ReceiveRPC);
 }
 
+void CopyRPCArguments(const tavix::net::RPCParameters& call, BitStream& outStream)
+{
+    if (call.input != nullptr && call.numberOfBitsOfData > 0)
+        outStream.WriteBits(call.input, call.numberOfBitsOfData, false);
+}
+
 void ReceiveRPC(tavix::net::RPCParameters* call)
 {
     NetworkManager* manager = NetworkManager::Instance();
@@ -194,8 +200,7 @@ void ReceiveRPC(tavix::net::RPCParameters* call)
         return;
     const char* name = call->functionName;
     BitStream stream;
-    if (call->input != nullptr && call->numberOfBitsOfData > 0)
-        stream.WriteBits(call->input, call->numberOfBitsOfData, false);
+    CopyRPCArguments(*call, stream);
     NetworkViewID viewID;
     viewID.ReadCompact(stream);
     uint8_t mode = 0;

@@ -33,6 +33,9 @@ void RegisterRPCName(const char* name);
 class NetworkManager;
 void RegisterKnownRPCNames(NetworkManager& manager);
 
+// The call's argument bits into the (empty) stream.
+void CopyRPCArguments(const tavix::net::RPCParameters& call, tavix::net::BitStream& outStream);
+
 // The kit's handler of every script RPC.
 void ReceiveRPC(tavix::net::RPCParameters* call);
 
