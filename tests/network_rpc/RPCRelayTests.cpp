@@ -1,7 +1,7 @@
 // The server's relay of script RPCs between a server and two clients (test peers), the forwarding of a call to
 // one player with its bits rebuilt, and the buffer replayed to a player who joins later before the server's scripts
 // hear of the player.
-#include "network/tests/script/RPCTestFixture.h"
+#include "tests/network_rpc/RPCTestFixture.h"
 
 #include "kits/net/MessageIdentifiers.h"
 #include "kits/net/RakPeerInterface.h"

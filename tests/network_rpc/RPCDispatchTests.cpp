@@ -1,6 +1,6 @@
 // Script RPCs arriving at a server from a test peer: every argument kind unpacked into its parameter, the message
 // info in any place, mismatches refused with the declaration named, and the walk over the game object's scripts.
-#include "network/tests/script/RPCTestFixture.h"
+#include "tests/network_rpc/RPCTestFixture.h"
 
 #include "core/FormatString.h"
 #include "kits/net/RakPeerInterface.h"

@@ -1,5 +1,5 @@
 // RPCTestScripts: each method writes what it received into the call record.
-#include "network/tests/script/RPCTestScripts.h"
+#include "tests/network_rpc/RPCTestScripts.h"
 
 #include "scripting/script/Transform.h"
 

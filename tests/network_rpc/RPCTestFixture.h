@@ -4,7 +4,7 @@
 
 #include "network/NetworkManager.h"
 #include "network/NetworkView.h"
-#include "network/tests/script/RPCTestScripts.h"
+#include "tests/network_rpc/RPCTestScripts.h"
 #include "scripting/tests/ScriptSceneFixture.h"
 #include "tests/net_peer/TestPeer.h"
 #include "tests/support/LogCapture.h"

@@ -1,6 +1,6 @@
 // Network instantiation, destruction and view-ID batches as a server receives them from test peers, and the
 // removal of buffered RPCs.
-#include "network/tests/script/RPCTestFixture.h"
+#include "tests/network_rpc/RPCTestFixture.h"
 
 #include "core/FormatString.h"
 #include "kits/net/RakPeerInterface.h"

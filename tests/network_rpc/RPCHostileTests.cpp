@@ -1,6 +1,6 @@
 // A hostile client against a server that also serves an honest one: what it is not entitled to is refused with an
 // error naming it, nothing is destroyed, instantiated, buffered or relayed for it, and the honest client plays on.
-#include "network/tests/script/RPCTestFixture.h"
+#include "tests/network_rpc/RPCTestFixture.h"
 
 #include "object/PPtr.h"
 

@@ -1,5 +1,5 @@
 // RPCTestFixture: managers and peers on 127.0.0.1 around a scene with scripts.
-#include "network/tests/script/RPCTestFixture.h"
+#include "tests/network_rpc/RPCTestFixture.h"
 
 #include "core/FormatString.h"
 #include "kits/net/RakPeerInterface.h"
