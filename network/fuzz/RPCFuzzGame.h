@@ -23,7 +23,6 @@
 #include "object/MessageDispatch.h"
 #include "object/ScriptComponentHooks.h"
 #include "object/Transform.h"
-#include "object/tests/GameObjectFixture.h"
 #include "scripting/MonoBehaviour.h"
 #include "scripting/MonoManager.h"
 #include "scripting/ScriptingObjectWrapper.h"
@@ -101,25 +100,20 @@ inline void Deliver(NetworkManager& manager, const tavix::net::SystemAddress& se
 
 inline GameObject* MakeViewObject(const char* name, const NetworkViewID& viewID, Transform* parent)
 {
-    GameObject* gameObject = BuildTestGameObject(name, parent, true, nullptr);
+    auto* gameObject = static_cast<GameObject*>(Make(ClassIDs::GameObject));
+    gameObject->SetName(name);
+    auto* transform = static_cast<Transform*>(Make(ClassIDs::Transform));
+    transform->Reset();
+    gameObject->AddComponentInternal(transform);
+    if (parent != nullptr)
+        transform->SetParent(parent, 2);
+    gameObject->Activate();
     auto* view = static_cast<NetworkView*>(Make(ClassIDs::NetworkView));
     view->SetStateSynchronization(kNetworkStateSyncOff);
     gameObject->AddComponentInternal(view);
     view->OnAfterLoad(0);
     view->SetViewID(viewID);
     return gameObject;
-}
-
-inline bool IsRegisteredByTheGame(int32_t classID)
-{
-    for (int32_t own : {ClassIDs::GameObject, ClassIDs::Component, ClassIDs::LevelGameManager, ClassIDs::Transform,
-                        ClassIDs::GlobalGameManager, ClassIDs::Behaviour, ClassIDs::GameManager,
-                        ClassIDs::EditorExtension, ClassIDs::TagManager, ClassIDs::NamedObject,
-                        ClassIDs::DelayedCallManager, ClassIDs::TextAsset, ClassIDs::MonoScript, ClassIDs::MonoManager,
-                        ClassIDs::MonoBehaviour, ClassIDs::NetworkView, ClassIDs::NetworkManager})
-        if (own == classID)
-            return true;
-    return false;
 }
 
 inline Game SetUpGame()
@@ -134,10 +128,6 @@ inline Game SetUpGame()
     SetCoreClassCallbacks(ClassIDs::MonoManager, {&MonoManager::RegisterClass, nullptr, nullptr, nullptr});
     HandOverNetworkClassCallbacks();
     RegisterAllClassCallbacks();
-    for (const ClassIDInfo& info : GetClassIDTable())
-        if (info.classID != ClassIDs::Object && !IsRegisteredByTheGame(info.classID))
-            ClassRegistry::AddClassCallbacks(info.classID, kTableTestComponentCallbacks[info.classID], nullptr, nullptr,
-                                             nullptr);
     InitializeClasses();
     InstallScriptingObjectHooks();
     CreateMessageHandlerTable();
