@@ -22,26 +22,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-port="$(python3 -c 'import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')" || fail "no free port"
-
-# wait_line FILE LINE PID WHAT: until FILE holds LINE as a whole line, while PID runs (30 s at most).
-wait_line() {
-    local tenths=0
-    until grep -qxF -- "$2" "$1" 2>/dev/null; do
-        kill -0 "$3" 2>/dev/null || { cat "$1"; fail "$4 ended before '$2'"; }
-        [ "$tenths" -ge 300 ] && { cat "$1"; fail "no '$2' from $4 within 30 s"; }
-        sleep 0.1
-        tenths=$((tenths + 1))
-    done
-}
+port="$(free_udp_port)" || fail "no free port"
 
 (cd "$server_bundle" && exec ./tavix-player --headless --frames 1200 --net-server "$port" --net-connections 4 \
     >server.log 2>&1) &
 server_pid=$!
-wait_line "$server_bundle/server.log" "Net: OnServerInitialized 0" "$server_pid" "the server"
+wait_for_line "$server_bundle/server.log" "Net: OnServerInitialized 0" "$server_pid" "the server"
 
 peer_output="$(timeout 60 "$peer" "127.0.0.1:$port" wait-init \
     "instantiate 0 5,6,7,8 255 1.5,2,-3 0,0,0,1 own:0" "rpc Hit s:1 6 i:7 s:hello v:1,2,3" "wait-ms 1000" 2>&1)"
@@ -49,7 +35,7 @@ peer_status=$?
 echo "-- peer"; echo "$peer_output"
 expect_status "$peer_status" 0 "the test peer"
 grep -qxF "Peer: player 1 batches 0 1" <<<"$peer_output" || fail "the peer was not initialised as player 1"
-wait_line "$server_bundle/server.log" "RPC: Hit 7 'hello' 1 2 3 from 1" "$server_pid" "the server"
+wait_for_line "$server_bundle/server.log" "RPC: Hit 7 'hello' 1 2 3 from 1" "$server_pid" "the server"
 
 (cd "$client_bundle" && exec ./tavix-player --headless --frames 240 --net-connect "127.0.0.1:$port" \
     >client.log 2>&1) &
