@@ -107,6 +107,7 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
     m_Scratch = new BitStream();
     m_PingWorker = std::make_unique<Thread>();
     m_PingWorker->SetName("TavixPing");
+    RegisterInternalRPCs();
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
 }
@@ -235,6 +236,7 @@ void NetworkManager::Disconnect(uint32_t timeoutMs, bool resetParameters)
     m_MessageQueueRunning = true;
     m_SendEnabledGroups = 0;
     m_LevelPrefix = 0;
+    m_BufferedRPCs.clear();
     m_ServerAddress = SystemAddress();
     m_ConnectPassword.clear();
     m_PlayerID = -1;
@@ -397,7 +399,7 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         CompleteClientInit(sender);
         break;
     case kRemoveRPCsMessage:
-        // The RPC buffer arrives with the RPC layer; a removal has nothing to remove yet.
+        ReceiveRemoveRPCs(sender);
         break;
     case kClientInitRequestMessage:
         CopyPacketToScratch();
@@ -483,11 +485,6 @@ void NetworkManager::QueuePing(PingTime& ping)
 bool NetworkManager::IsPingWorkerRunning() const
 {
     return m_PingWorker->IsRunning();
-}
-
-void NetworkManager::SendBufferedRPCs(const PlayerRecord& player)
-{
-    (void)player;
 }
 
 void NetworkManager::CompleteClientInit(const SystemAddress& sender)

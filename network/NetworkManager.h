@@ -19,7 +19,7 @@ class GameObject;
 class NetworkView;
 class PingTime;
 class Thread;
-namespace tavix::net { class BitStream; class RakPeerInterface; struct Packet; }
+namespace tavix::net { class BitStream; class RakPeerInterface; struct Packet; struct RPCParameters; }
 
 // An asset's GUID as four words; maps keyed by it order by the words as unsigned numbers, first word first.
 struct AssetGUID
@@ -59,6 +59,17 @@ struct PlayerRecord
     bool disconnected = false;     // set while its departure is announced
     bool relayed = false;          // reached through the proxy
     std::string guidText;
+};
+
+// One entry of the RPC buffer, replayed to every player who joins later.
+struct BufferedRPC
+{
+    std::string name;
+    NetworkViewID viewID;          // the all-zero ID for an instantiation
+    int32_t playerID = 0;          // who sent it
+    int32_t group = 0;             // of the view, 0-31
+    std::vector<uint8_t> arguments;  // private copy of the argument bits
+    uint32_t argumentBits = 0;
 };
 
 enum NetworkPeerType : int32_t
@@ -167,8 +178,40 @@ public:
     size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
     bool IsPingWorkerRunning() const;
 
-    // Buffered RPCs come with the RPC layer; until then there is nothing to send.
+    // [SECTION] RPCs: relay, buffer, instantiation and destruction (NetworkManagerRPC.cpp)
+    // A player's share of the RPC buffer; a buffered call beyond either bound is refused.
+    static constexpr uint32_t kMaxBufferedRPCsPerPlayer = 256;
+    static constexpr uint32_t kMaxBufferedRPCBytesPerPlayer = 32 * 1024;
+    // Every RPC the manager sends goes reliable ordered on channel 0.
+    bool RegisterRPC(const char* name, void (*handler)(tavix::net::RPCParameters*));
+    // The server's part of a received RPC (mode: target bits, 4 buffered): forwards modes 1 and 2 to the others
+    // and buffers buffered calls. False when a buffered call was refused: then nothing was forwarded either.
+    bool RelayRPC(const char* name, uint8_t mode, const NetworkViewID& viewID, uint32_t group, uint64_t timeStampMs,
+                  const tavix::net::SystemAddress& sender, const tavix::net::BitStream& arguments);
+    void BroadcastRPC(const char* name, const tavix::net::BitStream& arguments, int priority,
+                      const tavix::net::SystemAddress& excluded, const uint64_t* timeStampMs, uint32_t group);
+    void SendRPCToPlayer(const char* name, const tavix::net::BitStream& arguments, int32_t playerID);
+    void AddBufferedRPC(const char* name, int32_t playerID, const NetworkViewID& viewID, uint32_t group,
+                        const tavix::net::BitStream& arguments);
+    // Whether the player's share of the buffer takes one more call of that many argument bits; logs a refusal.
+    bool CanBufferRPC(const char* name, int32_t playerID, const tavix::net::SystemAddress& sender, uint32_t bits);
     void SendBufferedRPCs(const PlayerRecord& player);
+    // A client asks the server (message 130); any other peer removes from its own buffer the entries of that player
+    // (-1 any), that view (the all-zero ID any) and a group in the mask.
+    void RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    const std::vector<BufferedRPC>& GetBufferedRPCs() const { return m_BufferedRPCs; }
+    // The clone, or none.
+    Object* NetworkInstantiateReceived(tavix::net::BitStream& arguments, const tavix::net::SystemAddress& sender,
+                                       uint64_t timeStampMs);
+    // Gives the network views of the hierarchy, depth first, the IDs in order.
+    void AssignViewIDs(GameObject& root, const std::vector<NetworkViewID>& viewIDs);
+    void SendOnNetworkInstantiate(InstanceID rootID, const NetworkMessageInfo& info);
+
+    // The four internal RPCs' handlers on this manager.
+    void ReceiveInstantiateRPC(tavix::net::RPCParameters& call);
+    void ReceiveDestroyRPC(tavix::net::RPCParameters& call);
+    void ReceiveRequestViewIDBatchRPC(tavix::net::RPCParameters& call);
+    void ReceiveViewIDBatchRPC(tavix::net::RPCParameters& call);
 
     PrefabMap m_AssetToPrefab;
     std::map<int32_t, AssetGUID> m_PrefabToAsset;  // prefab instance ID to GUID, rebuilt on load
@@ -185,6 +228,9 @@ private:
     // Copies the current packet into the scratch stream.
     void CopyPacketToScratch();
     void RemoveFromList(std::vector<int32_t>& list, int32_t instanceID);
+    void ReceiveRemoveRPCs(const tavix::net::SystemAddress& sender);
+    void RemoveBufferedRPCs(int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    void RegisterInternalRPCs();
 
     int32_t m_DebugLevel = 0;
     float m_Sendrate = 15.0f;
@@ -218,6 +264,7 @@ private:
     int32_t m_UseNAT = 0;
     int32_t m_TesterStatus = -1;
     std::string m_ProxyPassword;
+    std::vector<BufferedRPC> m_BufferedRPCs;  // oldest first
     std::deque<PingTime*> m_PingQueue;  // one reference each
     std::unique_ptr<Thread> m_PingWorker;
 };

@@ -11,6 +11,7 @@
 #include "kits/net/MessageIdentifiers.h"
 #include "kits/net/RakPeerInterface.h"
 #include "network/NetworkManager.h"
+#include "network/NetworkRPC.h"
 #include "network/StatePacker.h"
 #include "object/ClassRegistry.h"
 #include "object/GameObject.h"
@@ -69,6 +70,8 @@ IMPLEMENT_OBJECT_SERIALIZE(NetworkView)
 void NetworkView::RegisterClass()
 {
     ClassRegistry::AddClassFromTable(ClassIDs::NetworkView, sizeof(NetworkView), &ProduceObject<NetworkView>);
+    // Script classes cached from now on register their RPC methods with the network layer.
+    SetRemoteCallRegistrationHook(&RegisterRPCName);
 }
 
 NetworkView* NetworkView::FindByInstanceID(int32_t instanceID)

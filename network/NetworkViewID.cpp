@@ -127,6 +127,13 @@ void NetworkViewIDAllocator::AddReceivedBatch(uint32_t batch)
     m_AvailableRanges.emplace_back(batch * m_BatchSize, m_BatchSize);
 }
 
+void NetworkViewIDAllocator::ReceiveRequestedBatch(uint32_t batch)
+{
+    AddReceivedBatch(batch);
+    if (m_RequestsOutstanding > 0)
+        --m_RequestsOutstanding;
+}
+
 int32_t NetworkViewIDAllocator::FindOwner(const NetworkViewID& viewID) const
 {
     if (viewID.IsSceneID())

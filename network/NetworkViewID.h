@@ -82,6 +82,8 @@ public:
     // Server side: the new batch's number, the player appended as its owner.
     uint32_t AllocateBatch(int32_t playerID);
     void AddReceivedBatch(uint32_t batch);
+    // A batch the server sent in answer to a request: owned from now on, one request fewer outstanding.
+    void ReceiveRequestedBatch(uint32_t batch);
     // The player ID owning the view ID; -1 on a server for a batch not given out.
     int32_t FindOwner(const NetworkViewID& viewID) const;
 

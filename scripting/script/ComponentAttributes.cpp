@@ -48,6 +48,10 @@ RAVLEX_DEFINE_CLASS(HiddenFromDocs, kEngineAssembly, "TavixEngine", "HiddenFromD
 {
     b.Parent<ravlex::Attribute>().Flags(kAttributeFlags);
 }
+RAVLEX_DEFINE_CLASS(RPC, kEngineAssembly, "TavixEngine", "RPC")
+{
+    b.Parent<ravlex::Attribute>().Flags(kAttributeFlags);
+}
 RAVLEX_DEFINE_CLASS(RequiresComponent, kEngineAssembly, "TavixEngine", "RequiresComponent")
 {
     b.Parent<ravlex::Attribute>().Flags(kAttributeFlags);

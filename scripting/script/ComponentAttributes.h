@@ -26,6 +26,8 @@ struct SelectionRoot : ravlex::Attribute {};
 struct KeepWhenStripping : ravlex::Attribute {};
 // The member is left out of the generated script API reference.
 struct HiddenFromDocs : ravlex::Attribute {};
+// The method may be called from other peers of a network game (a remote procedure call).
+struct RPC : ravlex::Attribute {};
 
 // Components the class needs on its game object: adding the class adds those missing. The one-type
 // constructor sets the first type; the other two stay null.
@@ -92,6 +94,7 @@ struct NativeStructAlignment : ravlex::Attribute {
 
 RAVLEX_DECLARE_CLASS(TavixEngine::SingleInstanceComponent)
 RAVLEX_DECLARE_CLASS(TavixEngine::EditorScript)
+RAVLEX_DECLARE_CLASS(TavixEngine::RPC)
 RAVLEX_DECLARE_CLASS(TavixEngine::ImageEffectOpaque)
 RAVLEX_DECLARE_CLASS(TavixEngine::ImageEffectTransformsToLDR)
 RAVLEX_DECLARE_CLASS(TavixEngine::RunInEditMode)

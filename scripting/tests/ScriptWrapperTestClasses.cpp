@@ -17,9 +17,6 @@ RAVLEX_DEFINE_CLASS(Collider, "TavixEngine.dll", "TavixEngine", "Collider")
 RAVLEX_DEFINE_CLASS(Collision, "TavixEngine.dll", "TavixEngine", "Collision")
 {
 }
-RAVLEX_DEFINE_CLASS(RPC, "TavixEngine.dll", "TavixEngine", "RPC")
-{
-}
 RAVLEX_DEFINE_CLASS(AnimationState, "TavixEngine.dll", "TavixEngine", "AnimationState")
 {
     b.Field("m_Ptr", &AnimationState::m_Ptr);

@@ -2,6 +2,7 @@
 // managed library declares elsewhere, and game classes that get their messages right or wrong.
 #pragma once
 
+#include "scripting/script/ComponentAttributes.h"
 #include "scripting/script/EngineRecords.h"
 #include "scripting/script/GameObject.h"
 #include "scripting/script/MonoBehaviour.h"
@@ -23,7 +24,7 @@ struct Collider : TavixEngine::Component {};
 using TavixEngine::BitStream;
 using TavixEngine::NetworkMessageInfo;
 struct Collision : ravlex::Object {};
-struct RPC : ravlex::Object {}; // the attribute that marks remote procedures
+using TavixEngine::RPC;
 // A record-backed class: its first field points back at the native record.
 struct AnimationState : ravlex::Object {
     void* m_Ptr = nullptr;
@@ -94,7 +95,6 @@ struct Foo : TavixEngine::MonoBehaviour {};
 
 RAVLEX_DECLARE_CLASS(wrapper_test::Collider)
 RAVLEX_DECLARE_CLASS(wrapper_test::Collision)
-RAVLEX_DECLARE_CLASS(wrapper_test::RPC)
 RAVLEX_DECLARE_CLASS(wrapper_test::AnimationState)
 RAVLEX_DECLARE_CLASS(wrapper_test::Foo)
 RAVLEX_DECLARE_CLASS(wrapper_test::Runner)

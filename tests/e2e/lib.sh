@@ -161,3 +161,23 @@ level_bundle() {
     fi
     echo "$bundle"
 }
+
+# free_udp_port: prints a UDP port of 127.0.0.1 that is free at this moment.
+free_udp_port() {
+    python3 -c 'import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])'
+}
+
+# wait_for_line LOG LINE PID WHAT: waits until LOG holds LINE as a whole line while the player PID runs, 30 s at
+# most; fails (printing LOG) when the player ends first or the time runs out.
+wait_for_line() {
+    local tenths=0
+    until grep -qxF -- "$2" "$1" 2>/dev/null; do
+        kill -0 "$3" 2>/dev/null || { cat "$1"; fail "$4 ended before '$2'"; }
+        [ "$tenths" -ge 300 ] && { cat "$1"; fail "no '$2' from $4 within 30 s"; }
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+}

@@ -21,22 +21,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-port="$(python3 -c 'import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')" || fail "no free port"
+port="$(free_udp_port)" || fail "no free port"
 
 (cd "$server_bundle" && exec ./tavix-player --headless --frames 240 --net-server "$port" --net-connections 2 \
     >server.log 2>&1) &
 server_pid=$!
 # The client starts once the server hosts the game.
-tenths=0
-until grep -qxF "Net: OnServerInitialized 0" "$server_bundle/server.log" 2>/dev/null; do
-    kill -0 "$server_pid" 2>/dev/null || { cat "$server_bundle/server.log"; fail "the server ended before hosting"; }
-    [ "$tenths" -ge 300 ] && { cat "$server_bundle/server.log"; fail "the server did not host within 30 s"; }
-    sleep 0.1
-    tenths=$((tenths + 1))
-done
+wait_for_line "$server_bundle/server.log" "Net: OnServerInitialized 0" "$server_pid" "the server"
 (cd "$client_bundle" && exec ./tavix-player --headless --frames 450 --net-connect "127.0.0.1:$port" \
     >client.log 2>&1) &
 client_pid=$!

@@ -93,6 +93,19 @@ void NetworkListener::OnFailedToConnect(int32_t code)
     Log("Net: OnFailedToConnect " + std::to_string(code));
 }
 
+void RPCTarget::Hit(int32_t amount, ravlex::String* text, TavixEngine::Vector3 where,
+                    TavixEngine::NetworkMessageInfo info)
+{
+    Log("RPC: Hit " + std::to_string(amount) + " '" + (text != nullptr ? ravlex::StringToUtf8(text) : "") + "' " +
+        PositionText(where) + " from " + std::to_string(info.m_Sender.index));
+}
+
+void SpawnLogger::OnNetworkInstantiate(TavixEngine::NetworkMessageInfo info)
+{
+    Log("Spawned: " + ravlex::StringToUtf8(get_name()) + " at " + PositionText(OwnTransform(this)->GetPosition()) +
+        " from " + std::to_string(info.m_Sender.index));
+}
+
 } // namespace e2e_scripts
 
 RAVLEX_DEFINE_CLASS(e2e_scripts::PathMover, "Assembly-CSharp.dll", "E2E", "PathMover")
@@ -113,4 +126,16 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::NetworkListener, "Assembly-CSharp.dll", "E2E", 
     b.Method("OnConnectedToServer", &e2e_scripts::NetworkListener::OnConnectedToServer);
     b.Method("OnDisconnectedFromServer", &e2e_scripts::NetworkListener::OnDisconnectedFromServer);
     b.Method("OnFailedToConnect", &e2e_scripts::NetworkListener::OnFailedToConnect);
+}
+
+RAVLEX_DEFINE_CLASS(e2e_scripts::RPCTarget, "Assembly-CSharp.dll", "E2E", "RPCTarget")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Method("Hit", &e2e_scripts::RPCTarget::Hit).Attribute<TavixEngine::RPC>();
+}
+
+RAVLEX_DEFINE_CLASS(e2e_scripts::SpawnLogger, "Assembly-CSharp.dll", "E2E", "SpawnLogger")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Method("OnNetworkInstantiate", &e2e_scripts::SpawnLogger::OnNetworkInstantiate);
 }

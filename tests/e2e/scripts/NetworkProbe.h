@@ -4,8 +4,12 @@
 // 1") and, when m_LogPositions is set, every local position its transform takes on ("Received: x y z").
 #pragma once
 
+#include "scripting/script/ComponentAttributes.h"
 #include "scripting/script/MonoBehaviour.h"
+#include "scripting/script/NetworkValues.h"
 #include "scripting/script/Vector3.h"
+
+#include "kits/ravlex/String.h"
 
 #include "kits/ravlex/ClassBuilder.h"
 
@@ -37,7 +41,19 @@ struct NetworkListener : TavixEngine::MonoBehaviour {
     void OnFailedToConnect(int32_t code);
 };
 
+// An RPC target: logs each call of Hit ("RPC: Hit 7 'text' 1 2 3 from 1", the last the sender's player ID).
+struct RPCTarget : TavixEngine::MonoBehaviour {
+    void Hit(int32_t amount, ravlex::String* text, TavixEngine::Vector3 where, TavixEngine::NetworkMessageInfo info);
+};
+
+// On a prefab instantiated over the network: logs the clone ("Spawned: Ship(Clone) at 1.5 2 -3 from 1").
+struct SpawnLogger : TavixEngine::MonoBehaviour {
+    void OnNetworkInstantiate(TavixEngine::NetworkMessageInfo info);
+};
+
 } // namespace e2e_scripts
 
 RAVLEX_DECLARE_CLASS(e2e_scripts::PathMover)
 RAVLEX_DECLARE_CLASS(e2e_scripts::NetworkListener)
+RAVLEX_DECLARE_CLASS(e2e_scripts::RPCTarget)
+RAVLEX_DECLARE_CLASS(e2e_scripts::SpawnLogger)
