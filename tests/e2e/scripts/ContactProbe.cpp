@@ -49,16 +49,24 @@ void ContactProbe::LogCollision(const char* message, TavixEngine::Collision* col
     ravlex::ArrayOf<TavixEngine::ContactPoint>* contacts = collision->get_contacts();
     const int32_t count = contacts != nullptr ? static_cast<int32_t>(contacts->Length()) : 0;
     // Built on the stack, where the collector sees every part.
+    TavixEngine::Rigidbody* body = collision->get_rigidbody();
+    const TavixEngine::Vector3 velocity = collision->get_relativeVelocity();
     ravlex::String* line = ravlex::StringConcat(
         {ravlex::StringNew("Contact: "), get_name(), ravlex::StringNew(" "), ravlex::StringNew(message),
          ravlex::StringNew(" "), ravlex::Int32ToString(m_Steps), ravlex::StringNew(" "),
-         NameOf(collision->get_collider()), ravlex::StringNew(" "), ravlex::Int32ToString(count)});
+         NameOf(collision->get_collider()), ravlex::StringNew(" "),
+         TavixEngine::Alive(body) ? body->get_name() : ravlex::StringNew("null")});
+    for (float value : {velocity.x, velocity.y, velocity.z})
+        line = ravlex::StringConcat({line, ravlex::StringNew(" "), Bits(value)});
+    line = ravlex::StringConcat({line, ravlex::StringNew(" "), ravlex::Int32ToString(count)});
     for (int32_t i = 0; i < count; ++i)
     {
         const TavixEngine::ContactPoint& contact = (*contacts)[i];
         for (float value : {contact.m_Point.x, contact.m_Point.y, contact.m_Point.z, contact.m_Normal.x,
                             contact.m_Normal.y, contact.m_Normal.z})
             line = ravlex::StringConcat({line, ravlex::StringNew(" "), Bits(value)});
+        line = ravlex::StringConcat({line, ravlex::StringNew(" "), NameOf(contact.get_thisCollider()),
+                                     ravlex::StringNew(" "), NameOf(contact.get_otherCollider())});
     }
     TavixEngine::Debug::Log(line);
 }

@@ -1,7 +1,8 @@
 // ContactProbe: a test script component that logs, in every FixedUpdate, how many fixed steps it saw before this one
 // and its height's float bits ("Contact: NAME fixed N BITS"), and every collision and trigger message it receives
 // with the step count, the other collider's name and, for collisions, each contact's point and normal as float
-// bits ("Contact: NAME OnCollisionEnter N OTHER COUNT px py pz nx ny nz ..."), so the test compares them exactly.
+// bits ("Contact: NAME OnCollisionEnter N OTHER BODY rvx rvy rvz COUNT px py pz nx ny nz THIS OTHER ..."), so the
+// test compares them exactly; a missing body or collider is "null".
 #pragma once
 
 #include "scripting/script/Collision.h"
