@@ -76,18 +76,12 @@ void BoxCollider::RefreshShapeScale()
 
 void BoxCollider::HandleTransformChange(uint32_t changeMask)
 {
-    Super::HandleTransformChange(changeMask);
-    ReplaceShape(changeMask);
-    if ((changeMask & kScaleChanged) != 0 && shape != nullptr)
-        RefreshShapeScale();
+    HandlePrimitiveTransformChange(changeMask);
 }
 
 physkit::Pose BoxCollider::ComputeWorldShapePose()
 {
-    Transform* transform = GetTransform();
-    if (transform == nullptr)
-        return physkit::Pose{};
-    return MakeKitPose(transform->TransformPoint(m_Center), transform->GetWorldRotation());
+    return ComputeCentredWorldPose(m_Center, Quaternionf::Identity());
 }
 
 physkit::CcdSkeleton* BoxCollider::BuildCCDSkeleton(float factor)

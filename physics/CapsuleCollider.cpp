@@ -103,26 +103,19 @@ void CapsuleCollider::RefreshShapeScale()
         float radius = 0.0f;
         float height = 0.0f;
         GetScaledDimensions(radius, height);
-        capsule->setRadius(radius);
-        capsule->setHeight(height);
+        capsule->setDimensions(radius, height);
     }
     RebuildCCDSkeleton();
 }
 
 void CapsuleCollider::HandleTransformChange(uint32_t changeMask)
 {
-    Super::HandleTransformChange(changeMask);
-    ReplaceShape(changeMask);
-    if ((changeMask & kScaleChanged) != 0 && shape != nullptr)
-        RefreshShapeScale();
+    HandlePrimitiveTransformChange(changeMask);
 }
 
 physkit::Pose CapsuleCollider::ComputeWorldShapePose()
 {
-    Transform* transform = GetTransform();
-    if (transform == nullptr)
-        return physkit::Pose{};
-    return MakeKitPose(transform->TransformPoint(m_Center), transform->GetWorldRotation() * DirectionTurn(m_Direction));
+    return ComputeCentredWorldPose(m_Center, DirectionTurn(m_Direction));
 }
 
 physkit::CcdSkeleton* CapsuleCollider::BuildCCDSkeleton(float factor)
@@ -136,27 +129,27 @@ physkit::CcdSkeleton* CapsuleCollider::BuildCCDSkeleton(float factor)
 void CapsuleCollider::SetRadius(float radius)
 {
     m_Radius = radius;
-    physkit::CapsuleShape* capsule = shape != nullptr ? shape->isCapsule() : nullptr;
-    if (capsule == nullptr)
-        return;
-    float scaledRadius = 0.0f;
-    float scaledHeight = 0.0f;
-    GetScaledDimensions(scaledRadius, scaledHeight);
-    capsule->setRadius(scaledRadius);
-    RefreshBodyMass();
-    RebuildCCDSkeleton();
+    PushDimensions(true, false);
 }
 
 void CapsuleCollider::SetHeight(float height)
 {
     m_Height = height;
+    PushDimensions(false, true);
+}
+
+void CapsuleCollider::PushDimensions(bool radius, bool height)
+{
     physkit::CapsuleShape* capsule = shape != nullptr ? shape->isCapsule() : nullptr;
     if (capsule == nullptr)
         return;
     float scaledRadius = 0.0f;
     float scaledHeight = 0.0f;
     GetScaledDimensions(scaledRadius, scaledHeight);
-    capsule->setHeight(scaledHeight);
+    if (radius)
+        capsule->setRadius(scaledRadius);
+    if (height)
+        capsule->setHeight(scaledHeight);
     RefreshBodyMass();
     RebuildCCDSkeleton();
 }

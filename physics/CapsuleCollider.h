@@ -48,6 +48,9 @@ public:
     static CcdSkeletonMesh MakeCCDSkeletonMesh(float scaledRadius, float scaledHeight, float factor);
 
 private:
+    // The scaled radius, height or both into the live shape, then the body's mass and the CCD skeleton.
+    void PushDimensions(bool radius, bool height);
+
     float m_Radius = 0.0f;
     float m_Height = 0.0f;
     int32_t m_Direction = 1;

@@ -253,6 +253,22 @@ void Collider::ReplaceShape(uint32_t changeMask)
         RefreshBodyMass();
 }
 
+void Collider::HandlePrimitiveTransformChange(uint32_t changeMask)
+{
+    Collider::HandleTransformChange(changeMask);
+    ReplaceShape(changeMask);
+    if ((changeMask & kScaleChanged) != 0 && shape != nullptr)
+        RefreshShapeScale();
+}
+
+physkit::Pose Collider::ComputeCentredWorldPose(const Vector3f& localCentre, const Quaternionf& turn)
+{
+    Transform* transform = GetTransform();
+    if (transform == nullptr)
+        return physkit::Pose{};
+    return MakeKitPose(transform->TransformPoint(localCentre), transform->GetWorldRotation() * turn);
+}
+
 void Collider::PlaceStaticShape()
 {
     if (shape == nullptr)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/AABB.h"
+#include "core/Quaternion.h"
 #include "core/Vector3.h"
 #include "object/Component.h"
 #include "object/PPtr.h"
@@ -112,6 +113,11 @@ protected:
     static physkit::CcdSkeleton* CreateCCDSkeleton(const CcdSkeletonMesh& mesh);
     // Re-places a live shape after a transform change, with the mass refresh a body needs.
     void ReplaceShape(uint32_t changeMask);
+    // The primitives' transform change: re-attachment on a new parent, re-placing, and new dimensions on a scale
+    // change.
+    void HandlePrimitiveTransformChange(uint32_t changeMask);
+    // The world pose of a shape around a local centre point, turned by the rotation after the transform's own.
+    physkit::Pose ComputeCentredWorldPose(const Vector3f& localCentre, const Quaternionf& turn);
 
     physkit::Shape* shape = nullptr;    // owned; its user data is this collider
     PPtr<PhysicMaterial> m_Material;

@@ -86,18 +86,12 @@ void SphereCollider::RefreshShapeScale()
 
 void SphereCollider::HandleTransformChange(uint32_t changeMask)
 {
-    Super::HandleTransformChange(changeMask);
-    ReplaceShape(changeMask);
-    if ((changeMask & kScaleChanged) != 0 && shape != nullptr)
-        RefreshShapeScale();
+    HandlePrimitiveTransformChange(changeMask);
 }
 
 physkit::Pose SphereCollider::ComputeWorldShapePose()
 {
-    Transform* transform = GetTransform();
-    if (transform == nullptr)
-        return physkit::Pose{};
-    return MakeKitPose(transform->TransformPoint(m_Center), transform->GetWorldRotation());
+    return ComputeCentredWorldPose(m_Center, Quaternionf::Identity());
 }
 
 physkit::CcdSkeleton* SphereCollider::BuildCCDSkeleton(float factor)
