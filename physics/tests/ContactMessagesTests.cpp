@@ -212,4 +212,28 @@ TEST_F(ContactMessagesTest, ReceiversDestroyingAndDeactivatingDuringMessages)
     EXPECT_TRUE(gPhysicsTestContacts.empty());
     (void)floor;
 }
+TEST_F(ContactMessagesTest, BrokenJointsAreAnnouncedOnActiveObjectsAndDestroyed)
+{
+    // Joint components come later: a probe stands in as the broken joint's owner.
+    GameObject* active = MakeGameObject("Hinge", Vector3f(0, 0, 0));
+    ProbeComponent* joint = AddListener(active, 0);
+    AddListener(active, 0);
+    GameObject* inactive = MakeGameObject("Parked", Vector3f(0, 0, 0), nullptr, false);
+    ProbeComponent* parkedJoint = AddListener(inactive, 0);
+    const InstanceID jointID = joint->GetInstanceID();
+    const InstanceID parkedID = parkedJoint->GetInstanceID();
+    BrokenJointMessage* notify = manager->GetBrokenJointMessage();
+    ASSERT_NE(notify, nullptr);
+    EXPECT_TRUE(notify->onJointBreak(250.0f, joint));
+    EXPECT_TRUE(notify->onJointBreak(10.0f, parkedJoint));
+    EXPECT_TRUE(notify->onJointBreak(5.0f, nullptr));
+    manager->SimulateZeroTime();
+    // Every component of the active object hears the break value; the inactive one hears nothing.
+    EXPECT_EQ(gPhysicsTestContacts, (Heard{{"Hinge", "OnJointBreak", -1, std::to_string(250.0f)},
+                                           {"Hinge", "OnJointBreak", -1, std::to_string(250.0f)}}));
+    EXPECT_EQ(FindLoadedObject(jointID), nullptr);
+    EXPECT_EQ(FindLoadedObject(parkedID), nullptr);
+    EXPECT_NE(FindLoadedObject(active->GetInstanceID()), nullptr);
+    ExpectQueuesEmpty();
+}
 } // namespace

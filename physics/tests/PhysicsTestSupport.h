@@ -90,6 +90,10 @@ inline void PhysicsTestRecordContact(Object* receiver, int32_t messageIndex, Mes
         heard.flipped = record.flipped;
         heard.other = PhysicsTestNameOf(record.colliders[record.flipped != 0 ? 0 : 1]);
     }
+    else if (data.kind == kMessageParameterFloat)
+    {
+        heard.other = std::to_string(data.floatValue);
+    }
     else
     {
         heard.other = PhysicsTestNameOf(static_cast<Component*>(data.objectValue));
@@ -142,7 +146,8 @@ protected:
         RegisterMessageHandler(ClassIDs::MeshFilter, kOnDidVelocityChangeMessage, &PhysicsTestRecordVelocity, 0);
         for (const MessageIdentifier* message : {&kOnCollisionEnterMessage, &kOnCollisionExitMessage,
                                                  &kOnCollisionStayMessage, &kOnTriggerEnterMessage,
-                                                 &kOnTriggerExitMessage, &kOnTriggerStayMessage})
+                                                 &kOnTriggerExitMessage, &kOnTriggerStayMessage,
+                                                 &kOnJointBreakMessage})
             RegisterMessageHandler(ClassIDs::MeshFilter, *message, &PhysicsTestRecordContact, message->parameterType);
         InitializeClasses();
         GetManagerContext().InitializeClassIDs();
