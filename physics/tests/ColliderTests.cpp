@@ -54,6 +54,15 @@ StoredBytes ColliderPart(bool trigger, bool enabled)
     return b;
 }
 
+// Stands in for the one collider class that takes no material (the wheel collider, which comes later).
+class MaterialRefusingCollider : public BoxCollider
+{
+public:
+    MaterialRefusingCollider(MemoryLabel label, ObjectCreationMode mode) : BoxCollider(label, mode) {}
+    int32_t GetClassID() const override { return ClassIDs::WheelCollider; }
+    bool AcceptsMaterial() const override { return false; }
+};
+
 class ColliderTest : public PhysicsTest
 {
 protected:
@@ -553,6 +562,25 @@ TEST_F(ColliderTest, MaterialsSetTheKitMaterialsTheShapesName)
     EXPECT_EQ(ice->GetKitMaterial()->desc().dynamicFriction, 0.02f);
     floor->Activate();
     EXPECT_EQ(withMaterial->GetShape()->getMaterial(), ice->GetKitIndex());
+}
+
+TEST_F(ColliderTest, AColliderThatTakesNoMaterialRefusesOneAndStoresNone)
+{
+    ClassRegistry::AddClassFromTable(ClassIDs::WheelCollider, sizeof(MaterialRefusingCollider),
+                                     &ProduceObject<MaterialRefusingCollider>);
+    auto* collider = Create<MaterialRefusingCollider>(ClassIDs::WheelCollider);
+    auto* material = Create<PhysicMaterial>(ClassIDs::PhysicMaterial);
+    LogCapture log;
+    collider->AssignMaterial(PPtr<PhysicMaterial>(material));
+    EXPECT_EQ(log.Count("Setting the Material property is not supported for Colliders of type WheelCollider."), 1)
+        << log.All();
+    // The reference is kept all the same, but the stored form has no material field.
+    EXPECT_EQ(collider->GetMaterialReference().GetInstanceID(), material->GetInstanceID());
+    StoredBytes expected;
+    expected.Int(0).Int(0);                         // m_GameObject
+    expected.Byte(0).Byte(1).Align();               // m_IsTrigger, m_Enabled
+    expected.Float(0).Float(0).Float(0).Float(0).Float(0).Float(0);
+    EXPECT_EQ(WriteStoredForm(*collider), expected.bytes);
 }
 
 TEST_F(ColliderTest, FileWithTheOldBounceNameLoadsIntoBounciness)
