@@ -20,7 +20,9 @@
 #include "object/ManagerContext.h"
 #include "object/MessageDispatch.h"
 #include "object/Transform.h"
+#include "physics/ContactMessages.h"
 #include "physics/KitAllocator.h"
+#include "physics/PhysicMaterial.h"
 #include "physics/PhysicsHooks.h"
 #include "physics/PhysicsModule.h"
 #include "physics/Rigidbody.h"
@@ -136,6 +138,30 @@ bool IsAwakeBody(const physkit::Actor* actor)
 {
     return actor != nullptr && actor->isDynamic() && !actor->isSleeping();
 }
+
+struct SavedPhysicMaterial
+{
+    InstanceID instanceID = 0;
+    physkit::MaterialDesc desc;
+};
+
+void SavePhysicMaterial(Object* object, void* userData)
+{
+    if (object->GetClassID() != ClassIDs::PhysicMaterial)
+        return;
+    SavedPhysicMaterial saved;
+    saved.instanceID = object->GetInstanceID();
+    if (static_cast<PhysicMaterial*>(object)->SaveAndForgetKitMaterial(saved.desc))
+        static_cast<std::vector<SavedPhysicMaterial>*>(userData)->push_back(saved);
+}
+
+// Every loaded material's kit description, each kit material released from the main scene.
+std::vector<SavedPhysicMaterial> SavePhysicMaterials()
+{
+    std::vector<SavedPhysicMaterial> saved;
+    ForEachLoadedObject(&SavePhysicMaterial, &saved);
+    return saved;
+}
 } // namespace
 
 PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
@@ -144,6 +170,7 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode) : Glo
     for (RigidbodyOrderNode& head : depthLists)
         InitListHead(head);
     m_LayerCollisionMatrix.assign(kLayerCount, kAllLayers);
+    messageQueues = TAVIX_NEW(PhysicsMessageQueues, kMemPhysics)();
     physkit::Sdk* sdk = GetPhysicsSDK();
     if (sdk == nullptr)
         return;
@@ -151,6 +178,7 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode) : Glo
     sdk->setParameter(physkit::kParamContinuousCollision, 1.0f);
     sdk->setParameter(physkit::kParamCcdMotionThreshold, 0.01f);
     ApplyDefaultMaterial();
+    InstallContactNotifications();
     if (ClassRegistry::FindClass(ClassIDs::Collider) != nullptr)
         ClassRegistry::CollectDerivedClassIDs(ClassIDs::Collider, colliderClassIDs, true);
 }
@@ -161,6 +189,8 @@ PhysicsManager::~PhysicsManager()
     DetachAllListNodes(interpolationList);
     for (RigidbodyOrderNode& head : depthLists)
         DetachAllListNodes(head);
+    RemoveContactNotifications();
+    TAVIX_DELETE(messageQueues, kMemPhysics);
 }
 
 template <class TransferFunction>
@@ -275,12 +305,56 @@ void PhysicsManager::ApplyDefaultMaterial()
     physkit::Scene* scene = GetPhysicsScene();
     if (scene == nullptr)
         return;
-    // Physic materials come with the colliders; until one is named, material 0 has the engine's default values.
+    if (PhysicMaterial* material = m_DefaultMaterial.Resolve())
+    {
+        material->CopyToDefaultMaterial();
+        return;
+    }
     physkit::MaterialDesc desc;
     desc.dynamicFriction = 0.6f;
     desc.staticFriction = 0.6f;
     if (physkit::Material* material = scene->getMaterialFromIndex(0))
         material->loadFromDesc(desc);
+}
+
+void PhysicsManager::SetDefaultMaterial(PPtr<PhysicMaterial> material)
+{
+    m_DefaultMaterial = material;
+    ApplyDefaultMaterial();
+}
+
+void PhysicsManager::InstallContactNotifications()
+{
+    RemoveContactNotifications();
+    physkit::Scene* scene = GetPhysicsScene();
+    if (scene == nullptr)
+        return;
+    triggerMessage = TAVIX_NEW(TriggerMessage, kMemPhysics)(*messageQueues);
+    contactMessage = TAVIX_NEW(ContactMessage, kMemPhysics)(*messageQueues);
+    // The kit has no joints yet; joint components hand their breaks to this object when they come.
+    brokenJointMessage = TAVIX_NEW(BrokenJointMessage, kMemPhysics)(*messageQueues);
+    scene->setUserTriggerReport(triggerMessage);
+    scene->setUserContactReport(contactMessage);
+}
+
+void PhysicsManager::RemoveContactNotifications()
+{
+    physkit::Scene* scene = GetPhysicsScene();
+    if (scene != nullptr && triggerMessage != nullptr && scene->getUserTriggerReport() == triggerMessage)
+        scene->setUserTriggerReport(nullptr);
+    if (scene != nullptr && contactMessage != nullptr && scene->getUserContactReport() == contactMessage)
+        scene->setUserContactReport(nullptr);
+    TAVIX_DELETE(triggerMessage, kMemPhysics);
+    TAVIX_DELETE(contactMessage, kMemPhysics);
+    TAVIX_DELETE(brokenJointMessage, kMemPhysics);
+    triggerMessage = nullptr;
+    contactMessage = nullptr;
+    brokenJointMessage = nullptr;
+}
+
+void PhysicsManager::ProcessQueuedMessages()
+{
+    ::ProcessQueuedMessages(*messageQueues);
 }
 
 void PhysicsManager::RecreateSceneIfEmpty()
@@ -291,11 +365,23 @@ void PhysicsManager::RecreateSceneIfEmpty()
     physkit::Scene& scene = *kit->mainScene;
     if (scene.getNbActors() != 0 || scene.getNbJoints() != 0 || scene.getNbCloths() != 0)
         return;
+    const std::vector<SavedPhysicMaterial> materials = SavePhysicMaterials();
+    PhysicsManager* manager = GetPhysicsManager();
+    if (manager != nullptr)
+        manager->RemoveContactNotifications();
     ReleaseClothScenes(*kit);
     kit->sdk->releaseScene(scene);
     kit->mainScene = nullptr;
     CreatePhysicsScenes(*kit);
-    if (PhysicsManager* manager = GetPhysicsManager())
+    if (manager != nullptr)
+        manager->InstallContactNotifications();
+    for (const SavedPhysicMaterial& saved : materials)
+    {
+        Object* object = FindLoadedObject(saved.instanceID);
+        if (object != nullptr && object->GetClassID() == ClassIDs::PhysicMaterial)
+            static_cast<PhysicMaterial*>(object)->RecreateKitMaterial(saved.desc);
+    }
+    if (manager != nullptr)
         manager->FinishLoading();
 }
 
@@ -392,6 +478,7 @@ void PhysicsManager::FixedUpdate()
         gameObject->DispatchMessageToComponents(kOnDidVelocityChangeMessage, data);
     }
     SetTransformMessageEnabled(true);
+    ProcessQueuedMessages();
 }
 
 void PhysicsManager::RestoreBodyPoses()
@@ -476,6 +563,7 @@ void PhysicsManager::SimulateZeroTime()
     scene->flushCaches();
     scene->flushStream();
     scene->fetchResults(true);
+    ProcessQueuedMessages();
 }
 
 void PhysicsManager::RegisterClass()
@@ -525,6 +613,9 @@ void PhysicsManager::CleanupClass()
         return;
     if (kit->sdk != nullptr)
     {
+        SavePhysicMaterials();
+        if (PhysicsManager* manager = GetPhysicsManager())
+            manager->RemoveContactNotifications();
         ReleaseClothScenes(*kit);
         kit->clothScenes.clear();
         if (kit->mainScene != nullptr)

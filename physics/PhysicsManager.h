@@ -21,6 +21,10 @@ class Scene;
 
 class PhysicMaterial;
 class Rigidbody;
+class TriggerMessage;
+class ContactMessage;
+class BrokenJointMessage;
+struct PhysicsMessageQueues;
 
 // References to physic materials name the class-ID table's number while the material class is only declared.
 template <>
@@ -84,6 +88,16 @@ public:
     void ApplyLayerCollisionMatrix();
     // The default material's values into the kit's material 0.
     void ApplyDefaultMaterial();
+    // The material every collider without one uses; 0 for the engine's default values.
+    InstanceID GetDefaultMaterialID() const { return m_DefaultMaterial.GetInstanceID(); }
+    void SetDefaultMaterial(PPtr<PhysicMaterial> material);
+
+    // [Messages] The notification objects of the main scene, and the dispatch of what they queued in a step.
+    void InstallContactNotifications();
+    void RemoveContactNotifications();
+    void ProcessQueuedMessages();
+    PhysicsMessageQueues& GetMessageQueues() { return *messageQueues; }
+    BrokenJointMessage* GetBrokenJointMessage() const { return brokenJointMessage; }
 
     // [Frame] Parts of the frame the hooks run; each returns at once without an SDK.
     void FixedUpdate();
@@ -120,6 +134,10 @@ private:
     RigidbodyOrderNode depthLists[kDepthListCount]; // list heads by number of ancestors
     std::vector<uint32_t> m_LayerCollisionMatrix;   // 32 rows; row i, bit j: layer i collides with layer j
     std::vector<InstanceID> writeBackIDs;           // reused by every step: no allocation per frame
+    PhysicsMessageQueues* messageQueues = nullptr;  // owned; filled during a step, emptied after it
+    TriggerMessage* triggerMessage = nullptr;       // owned while installed in the main scene
+    ContactMessage* contactMessage = nullptr;
+    BrokenJointMessage* brokenJointMessage = nullptr;
 };
 
 // The manager in manager-context slot 9; null when there is none.

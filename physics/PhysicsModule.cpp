@@ -3,8 +3,14 @@
 
 #include "object/ClassRegistry.h"
 #include "object/ModuleRegistration.h"
+#include "physics/BoxCollider.h"
+#include "physics/CapsuleCollider.h"
+#include "physics/Collider.h"
+#include "physics/CollisionForScript.h"
+#include "physics/PhysicMaterial.h"
 #include "physics/PhysicsManager.h"
 #include "physics/Rigidbody.h"
+#include "physics/SphereCollider.h"
 
 namespace
 {
@@ -15,6 +21,15 @@ void RegisterPhysicsClasses()
                                      nullptr, nullptr);
     ClassRegistry::AddClassCallbacks(ClassIDs::PhysicsManager, &PhysicsManager::RegisterClass,
                                      &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass);
+    ClassRegistry::AddClassCallbacks(ClassIDs::Collider, &Collider::RegisterClass, &Collider::InitializeClass, nullptr,
+                                     nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::BoxCollider, &BoxCollider::RegisterClass, nullptr, nullptr, nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::PhysicMaterial, &PhysicMaterial::RegisterClass,
+                                     &PhysicMaterial::InitializeClass, nullptr, nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::SphereCollider, &SphereCollider::RegisterClass, nullptr, nullptr,
+                                     nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::CapsuleCollider, &CapsuleCollider::RegisterClass, nullptr, nullptr,
+                                     nullptr);
 }
 
 // The physics script functions register with the other engine bindings.
@@ -48,6 +63,21 @@ Vector3f PhysicsModule::GetGravity()
 {
     const PhysicsManager* manager = GetPhysicsManager();
     return manager != nullptr ? manager->GetGravity() : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void PhysicsModule::SetCapsuleHeight(CapsuleCollider& collider, float height)
+{
+    collider.SetHeight(height);
+}
+
+void* PhysicsModule::ConvertCollision(const CollisionRecord& record)
+{
+    return ConvertCollisionForScript(record);
+}
+
+int32_t PhysicsModule::GetColliderMaterial(Collider& collider)
+{
+    return collider.GetMaterialReference().GetInstanceID();
 }
 
 void RegisterPhysicsModule()

@@ -11,6 +11,9 @@ public:
     void GetBodyState(Rigidbody& body, BodyState& state) override;
     Vector3f GetVelocity(Rigidbody& body) override;
     Vector3f GetGravity() override;
+    void SetCapsuleHeight(CapsuleCollider& collider, float height) override;
+    void* ConvertCollision(const CollisionRecord& record) override;
+    int32_t GetColliderMaterial(Collider& collider) override;
 };
 
 // The module's registrar: hands its class registration to the module table (object/ModuleRegistration.h).

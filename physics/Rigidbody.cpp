@@ -14,7 +14,9 @@
 #include "object/IntrusiveList.h"
 #include "object/MessageDispatch.h"
 #include "object/Transform.h"
+#include "physics/Collider.h"
 #include "physics/PhysicsHooks.h"
+#include "physics/PhysicsPose.h"
 #include "serialize/Transfer.h"
 
 namespace
@@ -47,19 +49,18 @@ Vector3f FromKit(physkit::Vec3 v)
     return Vector3f(v.x, v.y, v.z);
 }
 
-physkit::Pose MakePose(const Vector3f& position, const Quaternionf& rotation)
-{
-    physkit::Pose pose;
-    pose.M = physkit::MatrixFromQuat(ToKit(rotation));
-    pose.t = ToKit(position);
-    return pose;
-}
-
 // A stored value the kit would refuse in a description is left out of it: the setters that follow apply the
 // stored value, where the kit refuses it with its own line and keeps the description's.
 float DescriptionValue(float stored, float fallback, float minimum)
 {
     return std::isfinite(stored) && stored >= minimum ? stored : fallback;
+}
+
+Collider* FindLoadedCollider(InstanceID id)
+{
+    Object* object = FindLoadedObject(id);
+    return object != nullptr && IsDerivedFrom(object->GetClassID(), ClassIDs::Collider) ? static_cast<Collider*>(object)
+                                                                                         : nullptr;
 }
 
 void RigidbodyTransformChanged(Object* receiver, int32_t, MessageData& data)
@@ -147,13 +148,29 @@ void Rigidbody::Create(bool active)
     UpdateInterpolationNode();
 }
 
+void Rigidbody::CollectAttachedColliders(std::vector<InstanceID>& outColliderIDs) const
+{
+    outColliderIDs.clear();
+    if (actor == nullptr)
+        return;
+    for (uint32_t i = 0; i < actor->getNbShapes(); ++i)
+        if (const Object* owner = static_cast<const Object*>(actor->getShapes()[i]->userData))
+            outColliderIDs.push_back(owner->GetInstanceID());
+}
+
 void Rigidbody::ReleaseActor(bool reattach)
 {
-    // Shapes on the actor belong to colliders, which re-attach themselves once they exist.
-    (void)reattach;
+    std::vector<InstanceID> colliderIDs;
     // After the physics shutdown the kit has freed every actor with its scenes: there is nothing left to release.
     if (actor != nullptr && GetPhysicsSDK() != nullptr)
+    {
+        // Every shape on the actor belongs to a collider, which lets go of it before the actor goes.
+        CollectAttachedColliders(colliderIDs);
+        for (InstanceID id : colliderIDs)
+            if (Collider* collider = FindLoadedCollider(id))
+                collider->ReleasePhysicsShape();
         actor->getScene().releaseActor(*actor);
+    }
     actor = nullptr;
     if (interpolationNode != nullptr)
     {
@@ -163,6 +180,11 @@ void Rigidbody::ReleaseActor(bool reattach)
     }
     appliedCollisionDetection = m_CollisionDetection;
     UnlinkListNode(orderNode);
+    // Each former collider attaches to the next active body up its hierarchy, or becomes static.
+    if (reattach)
+        for (InstanceID id : colliderIDs)
+            if (Collider* collider = FindLoadedCollider(id))
+                collider->RecreateExcludingBody(this);
 }
 
 void Rigidbody::UpdateInterpolationNode()
@@ -291,7 +313,7 @@ void Rigidbody::PushTransformToActor()
     Vector3f position;
     Quaternionf rotation;
     transform->GetWorldPositionAndRotation(position, rotation);
-    const physkit::Pose pose = MakePose(position, rotation);
+    const physkit::Pose pose = MakeKitPose(position, rotation);
     actor->setGlobalPose(pose);
     if (actor->isKinematic())
     {
@@ -407,9 +429,18 @@ void Rigidbody::SetConstraints(int32_t constraints)
 
 void Rigidbody::SetCollisionDetectionMode(int32_t mode)
 {
+    if (mode == appliedCollisionDetection)
+    {
+        m_CollisionDetection = mode;
+        return;
+    }
     m_CollisionDetection = mode;
-    // The colliders on the actor rebuild their shapes for a new mode; without colliders there is nothing to build.
     appliedCollisionDetection = mode;
+    std::vector<InstanceID> colliderIDs;
+    CollectAttachedColliders(colliderIDs);
+    for (InstanceID id : colliderIDs)
+        if (Collider* collider = FindLoadedCollider(id))
+            collider->RebuildShape();
 }
 
 void Rigidbody::SetInterpolation(uint8_t mode)
@@ -564,7 +595,7 @@ void Rigidbody::OnTransformChanged(int32_t changeMask)
     };
     if (wholePose)
     {
-        const physkit::Pose pose = MakePose(position, rotation);
+        const physkit::Pose pose = MakeKitPose(position, rotation);
         apply([&] { actor->setGlobalPose(pose); }, [&] { actor->moveGlobalPose(pose); });
     }
     else if ((changeMask & kChangedRotation) != 0)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
@@ -81,7 +82,9 @@ public:
     bool GetUseGravity() const { return m_UseGravity; }
     void SetConstraints(int32_t constraints);
     int32_t GetConstraints() const { return m_Constraints; }
+    // A new mode rebuilds every collider shape on the actor: modes 1 and 2 give shapes a CCD skeleton.
     void SetCollisionDetectionMode(int32_t mode);
+    int32_t GetCollisionDetectionMode() const { return m_CollisionDetection; }
     void SetInterpolation(uint8_t mode);
     uint8_t GetInterpolation() const { return m_Interpolate; }
     float GetStoredMass() const { return m_Mass; }
@@ -119,6 +122,8 @@ private:
     void Teleport(const Place& place, const Move& move);
     void UpdateInterpolationNode();
     void ApplyEventMaskGroup(uint32_t gameObjectEventMask);
+    // The instance IDs of the colliders whose shapes are on the actor, in shape order.
+    void CollectAttachedColliders(std::vector<InstanceID>& outColliderIDs) const;
 
     RigidbodyOrderNode orderNode;
     physkit::Actor* actor = nullptr;                // the kit actor; its user data is this body

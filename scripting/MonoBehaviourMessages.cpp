@@ -10,6 +10,8 @@
 #include "scripting/ScriptingRuntime.h"
 
 #include "core/FormatString.h"
+#include "core/IPhysics.h"
+#include "core/ModuleInterfaces.h"
 #include "core/Log.h"
 #include "object/GameObject.h"
 #include "object/MessageDispatch.h"
@@ -287,8 +289,17 @@ void MonoBehaviour::HandleMessage(Object* receiver, int32_t messageIndex, Messag
         break;
     }
     case kMessageParameterCollision:
+    {
+        // The physics module makes the script's collision object; without it the script receives null.
+        IPhysics* physics = GetPhysicsInterface();
+        const auto* record = static_cast<const CollisionRecord*>(data.pointerValue);
+        invocation.AddObject(physics != nullptr && record != nullptr
+                                 ? static_cast<ScriptingObjectPtr>(physics->ConvertCollision(*record))
+                                 : nullptr);
+        break;
+    }
     case kMessageParameterCollision2D:
-        // The physics modules make the managed collision objects; without them the script receives null.
+        // 2D collisions stay null until the 2D physics module makes their objects.
         invocation.AddObject(nullptr);
         break;
     default:

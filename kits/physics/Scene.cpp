@@ -15,6 +15,8 @@ namespace physkit
 {
 namespace
 {
+bool gActorCreationRefused = false;
+
 // Pairs of actors reach the narrow phase only when some group of one collides with some group of the other.
 class GroupFilter : public btOverlapFilterCallback
 {
@@ -165,6 +167,11 @@ Actor* const* Scene::getActors() const
 
 Actor* Scene::createActor(const ActorDesc& desc)
 {
+    if (gActorCreationRefused)
+    {
+        m_Sdk->error(ErrorCode::OutOfMemory, __FILE__, __LINE__, "createActor: the scene refuses new actors");
+        return nullptr;
+    }
     const char* field = nullptr;
     if (!desc.IsValid(&field))
     {
@@ -417,5 +424,9 @@ void Scene::simulate(float elapsedSeconds)
             step(0.0f);
     }
     m_Pending = true;
+}
+void setActorCreationRefused(bool refused)
+{
+    gActorCreationRefused = refused;
 }
 } // namespace physkit

@@ -60,7 +60,7 @@ public:
     bool fetchResults(bool block = true);  // false when no simulate is pending
     void flushCaches();
 
-    Actor* createActor(const ActorDesc& desc);  // null on a refused description
+    Actor* createActor(const ActorDesc& desc);  // null on a refused description, or while creation is refused
     void releaseActor(Actor& actor);
     uint32_t getNbActors() const;
     Actor* const* getActors() const;
@@ -120,4 +120,6 @@ private:
     Scene* m_Next = nullptr;
     Scene* m_Previous = nullptr;
 };
+// For tests of a scene that has no room left: while refused, every scene's createActor gives null (and reports it).
+void setActorCreationRefused(bool refused);
 } // namespace physkit

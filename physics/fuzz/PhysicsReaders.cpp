@@ -1,5 +1,6 @@
 // Fuzz target: outside bytes read as the physics settings and as a rigid body, finished loading into a live scene
-// and stepped once. The first byte splits the rest between the two objects.
+// and stepped once. The first byte splits the rest between the two objects; the body's bytes are also read as a
+// physic material and as each primitive collider, which join the body before the step.
 #include <cstdint>
 #include <vector>
 
@@ -11,7 +12,11 @@
 #include "object/ModuleRegistration.h"
 #include "object/Transform.h"
 #include "object/tests/StoredFormSupport.h"
+#include "physics/BoxCollider.h"
+#include "physics/CapsuleCollider.h"
+#include "physics/PhysicMaterial.h"
 #include "physics/PhysicsHooks.h"
+#include "physics/SphereCollider.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PhysicsModule.h"
 #include "physics/Rigidbody.h"
@@ -81,13 +86,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     body->CheckConsistency();
     gameObject->AddComponentInternal(body);
 
+    auto* material = Make<PhysicMaterial>(ClassIDs::PhysicMaterial);
+    const InstanceID materialID = material->GetInstanceID();
+    ReadStoredForm(*material, bodyBytes);
+    material->OnAfterLoad(0);
+    std::vector<InstanceID> colliderIDs;
+    for (int32_t classID : {ClassIDs::BoxCollider, ClassIDs::SphereCollider, ClassIDs::CapsuleCollider})
+    {
+        auto* collider = Make<Collider>(classID);
+        ReadStoredForm(*collider, bodyBytes);
+        // The owner and the material come from the scene, not from the bytes.
+        collider->SetGameObjectInstanceIDInternal(0);
+        collider->AssignMaterial(PPtr<PhysicMaterial>(material));
+        colliderIDs.push_back(collider->GetInstanceID());
+        gameObject->AddComponentInternal(collider);
+    }
+
     manager->RestoreBodyPoses();
     manager->FixedUpdate();
     gFuzzTime += 0.02;
     manager->Interpolate();
     manager->SimulateZeroTime();
 
+    for (InstanceID id : colliderIDs)
+        if (Object* stillThere = FindLoadedObject(id))
+            DeleteObjectNow(stillThere);
     if (Object* stillThere = FindLoadedObject(bodyID))
+        DeleteObjectNow(stillThere);
+    if (Object* stillThere = FindLoadedObject(materialID))
         DeleteObjectNow(stillThere);
     DeleteObjectNow(transform);
     DeleteObjectNow(gameObject);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "core/InitCleanupRegistrar.h"
@@ -17,6 +19,9 @@
 #include "object/tests/GameObjectFixture.h"
 #include "physics/PhysicsHooks.h"
 #include "physics/PhysicsManager.h"
+#include "object/BuiltinMessages.h"
+#include "physics/Collider.h"
+#include "physics/ContactMessages.h"
 #include "physics/PhysicsModule.h"
 #include "physics/Rigidbody.h"
 
@@ -53,6 +58,51 @@ inline void PhysicsTestRecordVelocity(Object*, int32_t, MessageData& data)
     gPhysicsTestVelocities.push_back(*static_cast<const Vector3f*>(data.pointerValue));
 }
 
+// What a probe heard of the collision and trigger messages: the receiver's game object, the message, the flipped
+// byte of a collision record (-1 for triggers) and the other side's collider (its game object's name, or "null").
+struct PhysicsTestContact
+{
+    std::string receiver;
+    std::string message;
+    int flipped = -1;
+    std::string other;
+
+    bool operator==(const PhysicsTestContact&) const = default;
+};
+inline std::vector<PhysicsTestContact> gPhysicsTestContacts;
+// Run after each recorded message, with the receiving probe.
+inline std::function<void(Object& receiver, const PhysicsTestContact& heard)> gPhysicsTestContactAction;
+
+inline std::string PhysicsTestNameOf(const Component* component)
+{
+    const GameObject* gameObject = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+    return gameObject != nullptr ? gameObject->GetName() : "null";
+}
+
+inline void PhysicsTestRecordContact(Object* receiver, int32_t messageIndex, MessageData& data)
+{
+    PhysicsTestContact heard;
+    heard.receiver = PhysicsTestNameOf(static_cast<Component*>(receiver));
+    heard.message = GetMessageHandlerTable().GetMessageName(messageIndex);
+    if (data.kind == kMessageParameterCollision)
+    {
+        const auto& record = *static_cast<const CollisionRecord*>(data.pointerValue);
+        heard.flipped = record.flipped;
+        heard.other = PhysicsTestNameOf(record.colliders[record.flipped != 0 ? 0 : 1]);
+    }
+    else if (data.kind == kMessageParameterFloat)
+    {
+        heard.other = std::to_string(data.floatValue);
+    }
+    else
+    {
+        heard.other = PhysicsTestNameOf(static_cast<Component*>(data.objectValue));
+    }
+    gPhysicsTestContacts.push_back(heard);
+    if (gPhysicsTestContactAction)
+        gPhysicsTestContactAction(*receiver, heard);
+}
+
 inline void RegisterPhysicsTestProbe()
 {
     ClassRegistry::AddClassFromTable(ClassIDs::MeshFilter, sizeof(ProbeComponent), &ProduceObject<ProbeComponent>);
@@ -73,11 +123,17 @@ protected:
         gPhysicsTestClock = PhysicsTestClock{};
         gPhysicsTestFrameEntriesSet.clear();
         gPhysicsTestVelocities.clear();
+        gPhysicsTestContacts.clear();
+        gPhysicsTestContactAction = nullptr;
         InstallPhysicsTestHooks();
         StartEngine();
     }
 
-    void TearDown() override { StopEngine(); }
+    void TearDown() override
+    {
+        gPhysicsTestContactAction = nullptr;
+        StopEngine();
+    }
 
     void StartEngine()
     {
@@ -88,6 +144,11 @@ protected:
         RegisterAllClassCallbacks();
         ClassRegistry::AddClassCallbacks(ClassIDs::MeshFilter, &RegisterPhysicsTestProbe, nullptr, nullptr, nullptr);
         RegisterMessageHandler(ClassIDs::MeshFilter, kOnDidVelocityChangeMessage, &PhysicsTestRecordVelocity, 0);
+        for (const MessageIdentifier* message : {&kOnCollisionEnterMessage, &kOnCollisionExitMessage,
+                                                 &kOnCollisionStayMessage, &kOnTriggerEnterMessage,
+                                                 &kOnTriggerExitMessage, &kOnTriggerStayMessage,
+                                                 &kOnJointBreakMessage})
+            RegisterMessageHandler(ClassIDs::MeshFilter, *message, &PhysicsTestRecordContact, message->parameterType);
         InitializeClasses();
         GetManagerContext().InitializeClassIDs();
         InitializeClassesAfterStartup();
@@ -148,6 +209,28 @@ protected:
         body->SetInterpolation(interpolation);
         gameObject->AddComponentInternal(body);
         return body;
+    }
+
+    // A collider of the class on the game object, reset, with the trigger flag, then finished loading as a file's
+    // would be (which builds its shape when the object is active).
+    template <class T>
+    T* AddCollider(GameObject* gameObject, bool trigger = false)
+    {
+        auto* collider = Create<T>(T::kClassID);
+        collider->Reset();
+        collider->ChangeIsTrigger(trigger);
+        gameObject->AddComponentInternal(collider);
+        return collider;
+    }
+
+    // A probe that wants the contact messages the event-mask bits name (1 continuing contact, 2 start and end).
+    ProbeComponent* AddListener(GameObject* gameObject, uint32_t eventMask)
+    {
+        auto* probe = Create<ProbeComponent>(ClassIDs::MeshFilter);
+        probe->eventMask = eventMask;
+        gameObject->AddComponentInternal(probe);
+        gameObject->UpdateEventMask();
+        return probe;
     }
 
     void Step(int count = 1)

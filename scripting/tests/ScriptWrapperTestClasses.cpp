@@ -10,13 +10,6 @@ void (*Listener::s_OnHit)() = nullptr;
 
 using namespace wrapper_test;
 
-RAVLEX_DEFINE_CLASS(Collider, "TavixEngine.dll", "TavixEngine", "Collider")
-{
-    b.Parent<TavixEngine::Component>();
-}
-RAVLEX_DEFINE_CLASS(Collision, "TavixEngine.dll", "TavixEngine", "Collision")
-{
-}
 RAVLEX_DEFINE_CLASS(AnimationState, "TavixEngine.dll", "TavixEngine", "AnimationState")
 {
     b.Field("m_Ptr", &AnimationState::m_Ptr);

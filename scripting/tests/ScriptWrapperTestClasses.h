@@ -2,6 +2,7 @@
 // managed library declares elsewhere, and game classes that get their messages right or wrong.
 #pragma once
 
+#include "scripting/script/Collision.h"
 #include "scripting/script/ComponentAttributes.h"
 #include "scripting/script/EngineRecords.h"
 #include "scripting/script/GameObject.h"
@@ -20,10 +21,10 @@ using TavixEngine::RenderTexture;
 using TavixEngine::ScriptableObject;
 using TavixEngine::Texture;
 using TavixEngine::GameObject;
-struct Collider : TavixEngine::Component {};
+using TavixEngine::Collider;
 using TavixEngine::BitStream;
 using TavixEngine::NetworkMessageInfo;
-struct Collision : ravlex::Object {};
+using TavixEngine::Collision;
 using TavixEngine::RPC;
 // A record-backed class: its first field points back at the native record.
 struct AnimationState : ravlex::Object {
@@ -93,8 +94,6 @@ namespace other_test {
 struct Foo : TavixEngine::MonoBehaviour {};
 } // namespace other_test
 
-RAVLEX_DECLARE_CLASS(wrapper_test::Collider)
-RAVLEX_DECLARE_CLASS(wrapper_test::Collision)
 RAVLEX_DECLARE_CLASS(wrapper_test::AnimationState)
 RAVLEX_DECLARE_CLASS(wrapper_test::Foo)
 RAVLEX_DECLARE_CLASS(wrapper_test::Runner)

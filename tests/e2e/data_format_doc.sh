@@ -29,6 +29,18 @@ grep -qF '"m_Partner": {' "$folder/dump.json" || fail "no partner reference"
 "$tool" build "$folder/dump.json" "$folder/Data/level1-again" || fail "the dump does not build"
 cmp "$folder/Data/level1" "$folder/Data/level1-again" || fail "the dump builds other bytes"
 
+# The worked physics scene: it builds, and its dump builds the same bytes again.
+awk '/<!-- worked physics scene -->/ { found = 1; next }
+     found && /^```json/ { inside = 1; next }
+     inside && /^```/ { exit }
+     inside { print }' "$page" >"$folder/physics.json"
+[ -s "$folder/physics.json" ] || fail "no worked physics scene in $page"
+"$tool" build "$folder/physics.json" "$folder/Data/physics" || fail "the worked physics scene does not build"
+"$tool" dump "$folder/Data/physics" >"$folder/physics-dump.json" || fail "the built physics scene does not dump"
+grep -qF '"class": "BoxCollider"' "$folder/physics-dump.json" || fail "the physics scene has no box collider"
+"$tool" build "$folder/physics-dump.json" "$folder/Data/physics-again" || fail "the physics dump does not build"
+cmp "$folder/Data/physics" "$folder/Data/physics-again" || fail "the physics dump builds other bytes"
+
 for file in mainData level0; do
     # A dump names the resource file beside the asset file (pixels of the scene's textures): it lies beside the dump.
     [ -f "$data/$file.resS" ] && cp "$data/$file.resS" "$folder/"

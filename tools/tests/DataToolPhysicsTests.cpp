@@ -96,3 +96,64 @@ TEST(DataToolPhysics, ARefusedSettingIsReportedAndTheKitsOwnValueIsStored)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Number(*(*document.Find("objects"))[0].Find("fields"), "m_BounceThreshold"), 2.0);
 }
+
+TEST(DataToolPhysics, CollidersAndMaterialsBuildDumpAndRebuildTheSameBytes)
+{
+    const std::string description = TempPath("colliders.json");
+    const std::string built = TempPath("colliders.assets");
+    // The material is written under its old bounce name.
+    WriteWholeFile(description, R"({"objects": [
+        {"id": "ice", "class": "PhysicMaterial", "pathID": 1, "fields": {"m_Name": "Ice", "dynamicFriction": 0.05,
+         "staticFriction": 0.1, "bouncyness": 0.75, "frictionCombine": 1, "bounceCombine": 3,
+         "frictionDirection2": {"x": 0, "y": 2, "z": 0}, "dynamicFriction2": 0.25, "staticFriction2": 0.5}},
+        {"id": "go", "class": "GameObject", "pathID": 2, "fields": {"m_Name": "Crate", "m_IsActive": true,
+         "m_Component": [{"component": "@t"}, {"component": "@box"}, {"component": "@ball"}, {"component": "@pill"}]}},
+        {"id": "t", "class": "Transform", "pathID": 3, "fields": {"m_GameObject": "@go"}},
+        {"id": "box", "class": "BoxCollider", "pathID": 4, "fields": {"m_GameObject": "@go", "m_Material": "@ice",
+         "m_IsTrigger": true, "m_Enabled": true, "m_Size": {"x": 2, "y": 4, "z": 6}, "m_Center": {"x": 0, "y": 1, "z": 0}}},
+        {"id": "ball", "class": "SphereCollider", "pathID": 5, "fields": {"m_GameObject": "@go", "m_Enabled": false,
+         "m_Radius": 1.5}},
+        {"id": "pill", "class": "CapsuleCollider", "pathID": 6, "fields": {"m_GameObject": "@go", "m_Enabled": true,
+         "m_Radius": 0.25, "m_Height": 3, "m_Direction": 2}}]})");
+    const ToolRun build = RunTool("build " + description + " " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    EXPECT_EQ(build.err, "");
+
+    JSONValue document;
+    DumpBuiltFile(built, document, "colliders-rebuilt");
+    ASSERT_FALSE(HasFatalFailure());
+    const JSONValue& objects = *document.Find("objects");
+    ASSERT_EQ(objects.Size(), 6u);
+    const JSONValue& material = *objects[0].Find("fields");
+    EXPECT_EQ(MemberNames(material),
+              (std::vector<std::string>{"m_Name", "dynamicFriction", "staticFriction", "bounciness", "frictionCombine",
+                                        "bounceCombine", "frictionDirection2", "dynamicFriction2", "staticFriction2"}));
+    EXPECT_EQ(Number(material, "bounciness"), 0.75);
+    EXPECT_EQ(Number(material, "bounceCombine"), 3.0);
+    EXPECT_EQ(Number(*material.Find("frictionDirection2"), "y"), 2.0);
+
+    struct ColliderCase
+    {
+        size_t index;
+        const char* className;
+        std::vector<std::string> fields;
+    };
+    const ColliderCase cases[] = {
+        {3, "BoxCollider", {"m_GameObject", "m_Material", "m_IsTrigger", "m_Enabled", "m_Size", "m_Center"}},
+        {4, "SphereCollider", {"m_GameObject", "m_Material", "m_IsTrigger", "m_Enabled", "m_Radius", "m_Center"}},
+        {5, "CapsuleCollider",
+         {"m_GameObject", "m_Material", "m_IsTrigger", "m_Enabled", "m_Radius", "m_Height", "m_Direction", "m_Center"}},
+    };
+    for (const ColliderCase& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        EXPECT_EQ(objects[c.index].Find("class")->GetText(), c.className);
+        EXPECT_EQ(MemberNames(*objects[c.index].Find("fields")), c.fields);
+    }
+    const JSONValue& box = *objects[3].Find("fields");
+    EXPECT_TRUE(box.Find("m_IsTrigger")->GetBool());
+    EXPECT_EQ(Number(*box.Find("m_Size"), "z"), 6.0);
+    EXPECT_FALSE(objects[4].Find("fields")->Find("m_Enabled")->GetBool());
+    EXPECT_EQ(Number(*objects[5].Find("fields"), "m_Direction"), 2.0);
+    EXPECT_EQ(Number(*objects[5].Find("fields"), "m_Height"), 3.0);
+}

@@ -1,0 +1,239 @@
+// ContactMessagesTests: the collision and trigger messages a step's reports become, in the order and to the objects
+// the dispatch rules name, and what a receiver may destroy or deactivate while they are delivered.
+#include "physics/ContactMessages.h"
+
+#include <string>
+#include <vector>
+
+#include "kits/physics/Scene.h"
+#include "object/DestroyObject.h"
+#include "physics/BoxCollider.h"
+#include "physics/SphereCollider.h"
+#include "physics/tests/PhysicsTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace
+{
+constexpr uint32_t kWantsEnterExit = 2;
+constexpr uint32_t kWantsStay = 1;
+
+class ContactMessagesTest : public PhysicsTest
+{
+protected:
+    // A static floor 20 wide whose top is y = 0.
+    GameObject* MakeFloor(uint32_t eventMask)
+    {
+        GameObject* floor = MakeGameObject("Floor", Vector3f(0, -0.5f, 0));
+        AddCollider<BoxCollider>(floor)->SetSize(Vector3f(20, 1, 20));
+        AddListener(floor, eventMask);
+        return floor;
+    }
+
+    // A unit box with a body, its bottom 0.05 above the floor.
+    GameObject* MakeFallingBox(const char* name, float x, uint32_t eventMask)
+    {
+        GameObject* box = MakeGameObject(name, Vector3f(x, 0.55f, 0));
+        AddBody(box);
+        AddCollider<BoxCollider>(box);
+        AddListener(box, eventMask);
+        return box;
+    }
+
+    // Steps until something was heard (at most a second), checking that every queue is empty after each dispatch.
+    void StepUntilHeard()
+    {
+        for (int i = 0; i < 50 && gPhysicsTestContacts.empty(); ++i)
+        {
+            Step();
+            ExpectQueuesEmpty();
+        }
+    }
+
+    void ExpectQueuesEmpty()
+    {
+        const PhysicsMessageQueues& queues = manager->GetMessageQueues();
+        EXPECT_TRUE(queues.triggers.empty());
+        EXPECT_TRUE(queues.collisions.empty());
+        EXPECT_TRUE(queues.contactPoints.empty());
+        EXPECT_TRUE(queues.brokenJoints.empty());
+    }
+};
+
+using Heard = std::vector<PhysicsTestContact>;
+
+TEST_F(ContactMessagesTest, CollisionsGoToSideZeroThenSideOne)
+{
+    struct CollisionCase
+    {
+        const char* name;
+        uint32_t eventMask;
+        Heard expected;   // the first step's messages
+    };
+    const CollisionCase cases[] = {
+        // The floor's actor is made first: it is side 0.
+        {"enter", kWantsEnterExit,
+         {{"Floor", "OnCollisionEnter", 0, "Box"}, {"Box", "OnCollisionEnter", 1, "Floor"}}},
+        // Start and continuing contact in one report: enter on both sides before stay on both sides.
+        {"enter and stay", kWantsStay | kWantsEnterExit,
+         {{"Floor", "OnCollisionEnter", 0, "Box"}, {"Box", "OnCollisionEnter", 1, "Floor"},
+          {"Floor", "OnCollisionStay", 0, "Box"}, {"Box", "OnCollisionStay", 1, "Floor"}}},
+        // Two actors of group 0 report nothing.
+        {"group 0", 0, {}},
+    };
+    for (const CollisionCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* floor = MakeFloor(c.eventMask);
+        GameObject* box = MakeFallingBox("Box", 0.0f, c.eventMask);
+        gPhysicsTestContacts.clear();
+        StepUntilHeard();
+        EXPECT_EQ(gPhysicsTestContacts, c.expected);
+        floor->Deactivate(kDeactivateNormal);
+        box->Deactivate(kDeactivateNormal);
+        Step();
+    }
+}
+
+TEST_F(ContactMessagesTest, TriggersReachTheCollidersAndTheBodiesByTheRules)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    // A trigger on a child whose body is on the parent: the trigger's own object first, the parent last.
+    {
+        GameObject* wall = MakeGameObject("Wall", Vector3f(0, 0, 0));
+        AddCollider<BoxCollider>(wall);
+        AddListener(wall, 0);
+        GameObject* parent = MakeGameObject("Parent", Vector3f(0.4f, 0, 0));
+        AddBody(parent);
+        AddListener(parent, 0);
+        GameObject* child = MakeGameObject("Child", Vector3f(0.4f, 0, 0), parent->FindTransform());
+        AddCollider<SphereCollider>(child, true);
+        AddListener(child, 0);
+        gPhysicsTestContacts.clear();
+        StepUntilHeard();
+        EXPECT_EQ(gPhysicsTestContacts, (Heard{{"Child", "OnTriggerEnter", -1, "Wall"},
+                                               {"Wall", "OnTriggerEnter", -1, "Child"},
+                                               {"Parent", "OnTriggerEnter", -1, "Wall"}}));
+        // Leaving the wall gives the exit the same way.
+        gPhysicsTestContacts.clear();
+        parent->FindTransform()->SetWorldPosition(Vector3f(5, 0, 0));
+        StepUntilHeard();
+        EXPECT_EQ(gPhysicsTestContacts, (Heard{{"Child", "OnTriggerExit", -1, "Wall"},
+                                               {"Wall", "OnTriggerExit", -1, "Child"},
+                                               {"Parent", "OnTriggerExit", -1, "Wall"}}));
+        wall->Deactivate(kDeactivateNormal);
+        parent->Deactivate(kDeactivateNormal);
+    }
+    // Two triggers, each with its body on another object: the other trigger's own object hears it too.
+    {
+        GameObject* bodyA = MakeGameObject("BodyA", Vector3f(20, 0, 0));
+        AddBody(bodyA);
+        AddListener(bodyA, 0);
+        GameObject* bodyB = MakeGameObject("BodyB", Vector3f(20.5f, 0, 0));
+        AddBody(bodyB);
+        AddListener(bodyB, 0);
+        GameObject* triggerA = MakeGameObject("TriggerA", Vector3f(20, 0, 0), bodyA->FindTransform());
+        AddCollider<SphereCollider>(triggerA, true);
+        AddListener(triggerA, 0);
+        GameObject* triggerB = MakeGameObject("TriggerB", Vector3f(20.5f, 0, 0), bodyB->FindTransform());
+        AddCollider<SphereCollider>(triggerB, true);
+        AddListener(triggerB, 0);
+        gPhysicsTestContacts.clear();
+        StepUntilHeard();
+        EXPECT_EQ(gPhysicsTestContacts, (Heard{{"TriggerA", "OnTriggerEnter", -1, "TriggerB"},
+                                               {"BodyB", "OnTriggerEnter", -1, "TriggerA"},
+                                               {"TriggerB", "OnTriggerEnter", -1, "TriggerA"},
+                                               {"BodyA", "OnTriggerEnter", -1, "TriggerB"}}));
+    }
+}
+
+TEST_F(ContactMessagesTest, ReceiversDestroyingAndDeactivatingDuringMessages)
+{
+    GameObject* floor = MakeFloor(kWantsEnterExit);
+    // The body sits on the carrier, its collider on a child; the carrier hears the landing.
+    GameObject* carrier = MakeGameObject("Carrier", Vector3f(0, 0.55f, 0));
+    AddBody(carrier);
+    AddListener(carrier, kWantsEnterExit);
+    GameObject* crate = MakeGameObject("Crate", Vector3f(0, 0.55f, 0), carrier->FindTransform());
+    AddCollider<BoxCollider>(crate);
+    GameObject* other = MakeFallingBox("Other", 5.0f, kWantsEnterExit);
+    const InstanceID crateID = crate->GetInstanceID();
+    const InstanceID otherID = other->GetInstanceID();
+
+    // Destroying immediately is refused while messages go out; destroying later is what the end of the frame does.
+    std::vector<InstanceID> destroyAtFrameEnd;
+    LogCapture log;
+    gPhysicsTestContactAction = [&](Object& receiver, const PhysicsTestContact& heard) {
+        if (heard.message != "OnCollisionEnter")
+            return;
+        GameObject* gameObject = static_cast<Component&>(receiver).GetGameObjectPtr();
+        if (heard.receiver == "Carrier")
+        {
+            DestroyObjectWithChecks(gameObject, false);
+            destroyAtFrameEnd.push_back(crateID);
+        }
+        // The floor deactivates the other box: its shape goes while the step's later records still arrive.
+        if (heard.receiver == "Floor" && heard.other == "Other")
+        {
+            if (GameObject* otherObject = static_cast<GameObject*>(FindLoadedObject(otherID)))
+                otherObject->Deactivate(kDeactivateNormal);
+        }
+    };
+    StepUntilHeard();
+    EXPECT_EQ(log.Count("Destroying GameObjects immediately is not permitted during physics trigger/contact"), 1)
+        << log.All();
+    EXPECT_NE(FindLoadedObject(carrier->GetInstanceID()), nullptr);
+    // Every record of the step was delivered, both sides of each, whatever the receivers did.
+    EXPECT_EQ(gPhysicsTestContacts, (Heard{{"Floor", "OnCollisionEnter", 0, "Crate"},
+                                           {"Carrier", "OnCollisionEnter", 1, "Floor"},
+                                           {"Floor", "OnCollisionEnter", 0, "Other"},
+                                           {"Other", "OnCollisionEnter", 1, "Floor"}}));
+    auto* otherBox = static_cast<Collider*>(nullptr);
+    for (int32_t i = 0; i < other->GetComponentCount(); ++i)
+        if (other->GetComponentClassIDAtIndex(i) == ClassIDs::BoxCollider)
+            otherBox = static_cast<Collider*>(other->GetComponentAtIndex(i));
+    ASSERT_NE(otherBox, nullptr);
+    EXPECT_EQ(otherBox->GetShape(), nullptr);
+    ExpectQueuesEmpty();
+
+    // The end of the frame takes the crate; the next step tells both sides that the contact ended, the crate's
+    // collider now null.
+    gPhysicsTestContactAction = nullptr;
+    for (InstanceID id : destroyAtFrameEnd)
+        DestroyObjectWithChecks(FindLoadedObject(id), false);
+    EXPECT_EQ(FindLoadedObject(crateID), nullptr);
+    gPhysicsTestContacts.clear();
+    StepUntilHeard();
+    EXPECT_EQ(gPhysicsTestContacts, (Heard{{"Floor", "OnCollisionExit", 0, "null"},
+                                           {"Carrier", "OnCollisionExit", 1, "Floor"}}));
+    // A body whose own object goes leaves with its actor; the steps after it run on.
+    DestroyObjectWithChecks(carrier, false);
+    gPhysicsTestContacts.clear();
+    Step(3);
+    EXPECT_TRUE(gPhysicsTestContacts.empty());
+    (void)floor;
+}
+TEST_F(ContactMessagesTest, BrokenJointsAreAnnouncedOnActiveObjectsAndDestroyed)
+{
+    // Joint components come later: a probe stands in as the broken joint's owner.
+    GameObject* active = MakeGameObject("Hinge", Vector3f(0, 0, 0));
+    ProbeComponent* joint = AddListener(active, 0);
+    AddListener(active, 0);
+    GameObject* inactive = MakeGameObject("Parked", Vector3f(0, 0, 0), nullptr, false);
+    ProbeComponent* parkedJoint = AddListener(inactive, 0);
+    const InstanceID jointID = joint->GetInstanceID();
+    const InstanceID parkedID = parkedJoint->GetInstanceID();
+    BrokenJointMessage* notify = manager->GetBrokenJointMessage();
+    ASSERT_NE(notify, nullptr);
+    EXPECT_TRUE(notify->onJointBreak(250.0f, joint));
+    EXPECT_TRUE(notify->onJointBreak(10.0f, parkedJoint));
+    EXPECT_TRUE(notify->onJointBreak(5.0f, nullptr));
+    manager->SimulateZeroTime();
+    // Every component of the active object hears the break value; the inactive one hears nothing.
+    EXPECT_EQ(gPhysicsTestContacts, (Heard{{"Hinge", "OnJointBreak", -1, std::to_string(250.0f)},
+                                           {"Hinge", "OnJointBreak", -1, std::to_string(250.0f)}}));
+    EXPECT_EQ(FindLoadedObject(jointID), nullptr);
+    EXPECT_EQ(FindLoadedObject(parkedID), nullptr);
+    EXPECT_NE(FindLoadedObject(active->GetInstanceID()), nullptr);
+    ExpectQueuesEmpty();
+}
+} // namespace

@@ -1,0 +1,88 @@
+// Collision and ContactPoint: what a script's "OnCollision..." method receives, seen from its own side: the other
+// side's body and collider, the relative velocity and the contact points. The engine fills them without running a
+// constructor. Rigidbody and the collider classes carry no script members of their own yet: they let the engine
+// wrap its physics components by name.
+#pragma once
+
+#include "kits/ravlex/Array.h"
+#include "kits/ravlex/ClassBuilder.h"
+
+#include "scripting/script/Object.h"
+#include "scripting/script/Vector3.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace TavixEngine {
+
+struct Rigidbody : Component {
+    Rigidbody() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(Rigidbody, Component)
+};
+
+struct Collider : Component {
+    Collider() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(Collider, Component)
+};
+
+struct BoxCollider : Collider {
+    BoxCollider() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(BoxCollider, Collider)
+};
+
+struct SphereCollider : Collider {
+    SphereCollider() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(SphereCollider, Collider)
+};
+
+struct CapsuleCollider : Collider {
+    CapsuleCollider() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(CapsuleCollider, Collider)
+};
+
+// One point of contact, by value: point and normal in world space, the normal pointing towards this side.
+struct ContactPoint {
+    Vector3 m_Point;
+    Vector3 m_Normal;
+    Collider* m_ThisCollider = nullptr;
+    Collider* m_OtherCollider = nullptr;
+
+    Vector3 get_point() const { return m_Point; }
+    Vector3 get_normal() const { return m_Normal; }
+    Collider* get_thisCollider() const { return m_ThisCollider; }
+    Collider* get_otherCollider() const { return m_OtherCollider; }
+};
+
+static_assert(sizeof(ContactPoint) == 40);
+static_assert(offsetof(ContactPoint, m_Point) == 0);
+static_assert(offsetof(ContactPoint, m_Normal) == 12);
+static_assert(offsetof(ContactPoint, m_ThisCollider) == 24);
+static_assert(offsetof(ContactPoint, m_OtherCollider) == 32);
+
+struct Collision : ravlex::Object {
+    Vector3 m_RelativeVelocity;   // this side's velocity subtracted from the other side's
+    Rigidbody* m_Rigidbody = nullptr;
+    Collider* m_Collider = nullptr;
+    ravlex::ArrayOf<ContactPoint>* m_Contacts = nullptr;
+
+    Vector3 get_relativeVelocity() const { return m_RelativeVelocity; }
+    Rigidbody* get_rigidbody() const { return m_Rigidbody; }
+    Collider* get_collider() const { return m_Collider; }
+    ravlex::ArrayOf<ContactPoint>* get_contacts() const { return m_Contacts; }
+};
+
+RAVLEX_STATIC_ASSERT_OFFSET(Collision, m_RelativeVelocity, 16)
+RAVLEX_STATIC_ASSERT_OFFSET(Collision, m_Rigidbody, 32)
+RAVLEX_STATIC_ASSERT_OFFSET(Collision, m_Collider, 40)
+RAVLEX_STATIC_ASSERT_OFFSET(Collision, m_Contacts, 48)
+static_assert(sizeof(Collision) == 56);
+
+} // namespace TavixEngine
+
+RAVLEX_DECLARE_CLASS(TavixEngine::Rigidbody)
+RAVLEX_DECLARE_CLASS(TavixEngine::Collider)
+RAVLEX_DECLARE_CLASS(TavixEngine::BoxCollider)
+RAVLEX_DECLARE_CLASS(TavixEngine::SphereCollider)
+RAVLEX_DECLARE_CLASS(TavixEngine::CapsuleCollider)
+RAVLEX_DECLARE_CLASS(TavixEngine::ContactPoint)
+RAVLEX_DECLARE_CLASS(TavixEngine::Collision)
