@@ -1,0 +1,209 @@
+// URLLoading: the host's URL loading: requests, responses, challenges and connections that report to a delegate.
+//
+// Transfers run on libcurl's multi interface. A helper thread only waits for the sockets; every transfer step and
+// every delegate message runs on the main thread, in run-loop turns, so a delegate may cancel or release its
+// connection from any message. Fitted to the device's model:
+//   - only the final response reaches the delegate: the blocks of followed redirects (http and https only, at most
+//     URLLoadingSettings::maxRedirects) and of answered password challenges are skipped;
+//   - a password (Basic) challenge is raised when a 401 response asks for one, never before; an answer with a
+//     credential sends the request again with it;
+//   - an https connection raises a server-trust challenge once its handshake is done. The handshake has already
+//     checked the chain against the system store and the extra CA file, so any answer can cancel the connection,
+//     none can loosen the check;
+//   - "Expect: 100-continue" is never sent, cookies are not kept, certificate checks are always on;
+//   - a transfer that neither sends nor receives for idleTimeoutSeconds fails with kURLErrorTimedOut, as does a
+//     connection not made within that time.
+// Response header fields keep their arrival order; a name that arrives again has its value joined to the first
+// one's with ", " (the first spelling of the name stays).
+#pragma once
+
+#include "kits/ios/PlatformRecords.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ioskit
+{
+using HeaderFields = std::vector<std::pair<std::string, std::string>>;
+
+// Failure descriptions: one code per kind, in the error domain below.
+inline constexpr const char* kURLErrorDomain = "URLErrorDomain";
+enum URLErrorCode : int64_t
+{
+    kURLErrorUnknown = -1,                     // "An unknown error occurred."
+    kURLErrorBadURL = -1000,                   // "The URL is malformed."
+    kURLErrorTimedOut = -1001,                 // "The request timed out."
+    kURLErrorUnsupportedURL = -1002,           // "The URL's scheme is not supported."
+    kURLErrorCannotFindHost = -1003,           // "No server with the host name of the URL was found."
+    kURLErrorCannotConnectToHost = -1004,      // "The server refused the connection."
+    kURLErrorNetworkConnectionLost = -1005,    // "The connection to the server was lost."
+    kURLErrorHTTPTooManyRedirects = -1007,     // "The server redirected the request too many times."
+    kURLErrorBadServerResponse = -1011,        // "The server's response could not be read."
+    kURLErrorUserCancelledAuthentication = -1012,  // "The password challenge was cancelled."
+    kURLErrorFileDoesNotExist = -1100,         // "The file of the URL does not exist."
+    kURLErrorSecureConnectionFailed = -1200,   // "A secure connection to the server could not be made."
+    kURLErrorServerCertificateUntrusted = -1202,  // "The server's certificate is not trusted."
+};
+// An error of the domain with its code's description.
+Error MakeURLError(URLErrorCode code);
+// The reason phrase of an HTTP status, in lower case ("not found"); "server error" for a 5xx without its own
+// phrase, "client error" for a 4xx, "redirected" for a 3xx, "informational" for a 1xx, "success" for a 2xx,
+// "unknown status" otherwise.
+std::string LocalizedStringForStatusCode(int32_t statusCode);
+
+struct URLLoadingSettings
+{
+    double idleTimeoutSeconds = 60.0;
+    // A PEM file of certificates trusted besides the system's store; empty: none.
+    std::string extraCAFile;
+    int32_t maxRedirects = 16;
+};
+// Applies to connections started afterwards.
+void SetURLLoadingSettings(const URLLoadingSettings& settings);
+URLLoadingSettings GetURLLoadingSettings();
+
+struct URLRequest
+{
+    std::string httpMethod = "GET";
+    std::string url;
+    HeaderFields headerFields;  // sent in this order
+    std::vector<uint8_t> httpBody;
+
+    // Replaces the value of a field of exactly that name, or appends the field.
+    void SetValueForHTTPHeaderField(const std::string& value, const std::string& name);
+};
+
+struct URLResponse
+{
+    std::string url;                     // the URL the response came from (after redirects)
+    bool isHTTP = false;
+    int32_t statusCode = 0;              // HTTP only
+    int64_t expectedContentLength = -1;  // -1: unknown
+    HeaderFields allHeaderFields;        // HTTP only
+};
+
+// A header field may be sent: a name without colon, blank or control characters, a value without CR or LF.
+bool IsSendableHeaderField(const std::string& name, const std::string& value);
+
+inline constexpr const char* kAuthenticationMethodServerTrust = "NSURLAuthenticationMethodServerTrust";
+inline constexpr const char* kAuthenticationMethodHTTPBasic = "NSURLAuthenticationMethodHTTPBasic";
+
+// The chain a server presented, as the handshake's standard evaluation judged it.
+struct ServerTrust
+{
+    std::string host;
+    bool chainAccepted = false;
+};
+// The standard trust evaluation.
+bool EvaluateServerTrust(const ServerTrust& trust);
+
+struct URLCredential
+{
+    std::string user;
+    std::string password;
+    bool forTrust = false;  // a credential for a server trust (no user and password)
+
+    static URLCredential WithUser(std::string user, std::string password);
+    static URLCredential ForTrust(const ServerTrust& trust);
+};
+
+struct ProtectionSpace
+{
+    std::string authenticationMethod;
+    std::string host;
+    int32_t port = 0;
+    std::string realm;                       // Basic only
+    std::optional<ServerTrust> serverTrust;  // server trust only
+};
+
+class URLAuthenticationChallenge
+{
+public:
+    enum class Answer : uint8_t
+    {
+        None,
+        UseCredential,
+        DefaultHandling,
+        Cancel,
+    };
+
+    URLAuthenticationChallenge(ProtectionSpace space, int32_t previousFailureCount)
+        : m_Space(std::move(space)), m_PreviousFailureCount(previousFailureCount) {}
+
+    const ProtectionSpace& protectionSpace() const { return m_Space; }
+    int32_t previousFailureCount() const { return m_PreviousFailureCount; }
+
+    // The sender's answers; the first one counts.
+    void UseCredential(const URLCredential& credential);
+    void PerformDefaultHandling();
+    void Cancel();
+
+    Answer GetAnswer() const { return m_Answer; }
+    const URLCredential& GetCredential() const { return m_Credential; }
+
+private:
+    ProtectionSpace m_Space;
+    int32_t m_PreviousFailureCount = 0;
+    Answer m_Answer = Answer::None;
+    URLCredential m_Credential;
+};
+
+class URLConnection;
+class URLConnectionLoader;
+
+// Every message comes on the main thread. After DidFinishLoading, DidFailWithError or a cancel nothing follows.
+class URLConnectionDelegate
+{
+public:
+    virtual ~URLConnectionDelegate() = default;
+    virtual void DidReceiveResponse(URLConnection& connection, const URLResponse& response) { (void)connection, (void)response; }
+    virtual void DidReceiveData(URLConnection& connection, const uint8_t* bytes, size_t length)
+    {
+        (void)connection, (void)bytes, (void)length;
+    }
+    virtual void DidSendBodyData(URLConnection& connection, int64_t bytesWritten, int64_t totalBytesWritten,
+                                 int64_t totalBytesExpectedToWrite)
+    {
+        (void)connection, (void)bytesWritten, (void)totalBytesWritten, (void)totalBytesExpectedToWrite;
+    }
+    virtual void DidFinishLoading(URLConnection& connection) { (void)connection; }
+    virtual void DidFailWithError(URLConnection& connection, const Error& error) { (void)connection, (void)error; }
+    // Unanswered when it returns: default handling.
+    virtual void WillSendRequestForAuthenticationChallenge(URLConnection& connection,
+                                                           URLAuthenticationChallenge& challenge)
+    {
+        (void)connection;
+        challenge.PerformDefaultHandling();
+    }
+};
+
+class URLConnection : public std::enable_shared_from_this<URLConnection>
+{
+public:
+    // Main thread. Starts at once without blocking; the delegate is borrowed until the transfer ends or is
+    // cancelled (the connection keeps itself alive that long).
+    static std::shared_ptr<URLConnection> WithRequest(const URLRequest& request, URLConnectionDelegate* delegate);
+    ~URLConnection();
+    URLConnection(const URLConnection&) = delete;
+    URLConnection& operator=(const URLConnection&) = delete;
+
+    // Main thread. Stops the transfer; the delegate hears nothing more. Harmless when it already ended.
+    void Cancel();
+    bool IsRunning() const;
+    const URLRequest& OriginalRequest() const;
+
+    struct State;
+
+private:
+    friend class URLConnectionLoader;
+    URLConnection();
+    std::unique_ptr<State> m_State;
+};
+
+// Connections that are running (tests check that none is left behind).
+size_t RunningURLConnectionCount();
+}
