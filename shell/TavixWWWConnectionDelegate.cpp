@@ -146,12 +146,13 @@ void TavixWWWConnectionDelegate::DidReceiveResponse(ioskit::URLConnection& conne
 void TavixWWWConnectionDelegate::DidReceiveData(ioskit::URLConnection& connection, const uint8_t* bytes,
                                                 size_t length)
 {
+    // Readers on other threads take the lock before they look at the buffer, so it is made and grown under it.
+    m_Udata->LockReceived();
     if (!m_Data)
     {
         m_Data = std::make_unique<std::vector<uint8_t>>();
         m_Data->reserve(_estimatedLength > 0 ? static_cast<size_t>(_estimatedLength) : 1024);
     }
-    m_Udata->LockReceived();
     m_Data->insert(m_Data->end(), bytes, bytes + length);
     m_Udata->UnlockReceived();
     m_Udata->OnData(static_cast<int32_t>(m_Data->size()), static_cast<int32_t>(_estimatedLength));

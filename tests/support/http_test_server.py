@@ -33,8 +33,14 @@ import time
 import urllib.parse
 
 
+CYCLE = bytes(range(251))
+
+
 def pattern(count, start=0):
-    return bytes((start + i) % 251 for i in range(count))
+    """count bytes of the body whose byte i is i % 251, from byte start on."""
+    offset = start % 251
+    repeats = (offset + count) // 251 + 1
+    return (CYCLE * repeats)[offset:offset + count]
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
