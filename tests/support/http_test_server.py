@@ -169,6 +169,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
     do_PUT = handle_any
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    # Clients that go away mid-reply (aborts, refused certificates) are what the tests do on purpose.
+    def handle_error(self, request, client_address):
+        pass
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--files")
@@ -176,8 +184,7 @@ def main():
     parser.add_argument("--key")
     args = parser.parse_args()
     Handler.files_folder = args.files
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
+    server = Server(("127.0.0.1", 0), Handler)
     if args.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(args.cert, args.key)
