@@ -10,6 +10,8 @@
 #include "network/iPhoneWWW.h"
 #include "shell/ShellHttp.h"
 #include "shell/TavixWWWConnectionDelegate.h"
+#include "shell/TavixWWWRequestProvider.h"
+#include "kits/ios/OperationQueue.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LogCapture.h"
 
@@ -683,6 +685,35 @@ TEST_F(ShellHttpTest, UploadProgressReachesTheBodysLength)
     ASSERT_FALSE(uploads.empty());
     EXPECT_EQ(uploads.back(), "upload 300000/300000");
     EXPECT_EQ(request->UploadFraction(), 1.0f);
+}
+
+TEST_F(ShellHttpTest, TheAsynchronousSendCompletesOnItsQueue)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    ioskit::OperationQueue queue;
+    std::atomic<bool> completed{false};
+    std::atomic<bool> onMainThread{true};
+    std::string body;
+    int32_t status = 0;
+    std::optional<ioskit::Error> error;
+    ioskit::URLRequest request;
+    request.url = server.Url("/bytes?count=5");
+    customSendAsynchronousRequest(request, queue,
+                                  [&](const ioskit::URLResponse& response, const std::vector<uint8_t>& data,
+                                      const std::optional<ioskit::Error>& failure) {
+                                      onMainThread = IsMainThread();
+                                      status = response.statusCode;
+                                      body.assign(data.begin(), data.end());
+                                      error = failure;
+                                      completed = true;
+                                  });
+    ASSERT_TRUE(RunUntil([&] { return completed.load(); }, 10.0));
+    queue.WaitUntilAllOperationsAreFinished();
+    EXPECT_FALSE(onMainThread);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(body, std::string("\x00\x01\x02\x03\x04", 5));
+    EXPECT_FALSE(error.has_value());
 }
 
 using ShellHttpDeathTest = ShellHttpTest;
