@@ -606,6 +606,8 @@ CURLcode SslContextCallback(CURL* easy, void* context, void* data)
 
 URLConnectionLoader::URLConnectionLoader()
 {
+    // The poller posts to the main loop until it is joined, so the loop is made first and outlives the loader.
+    RunLoop::Main();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     m_Multi = curl_multi_init();
     curl_multi_setopt(m_Multi, CURLMOPT_SOCKETFUNCTION, &URLConnectionLoader::SocketCallback);

@@ -1,6 +1,8 @@
 // HttpTestServer: the python test server of tests/support started on 127.0.0.1 for one test.
 #include "tests/support/HttpTestServer.h"
 
+#include "kits/ios/RunLoop.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -169,4 +171,16 @@ int UnusedLocalPort()
         port = ntohs(address.sin_port);
     close(fd);
     return port;
+}
+
+bool RunMainLoopUntil(const std::function<bool()>& condition, double seconds)
+{
+    ioskit::RunLoop& loop = ioskit::RunLoop::Main();
+    // A repeating timer wakes the loop, so the deadline is seen while nothing arrives.
+    const ioskit::TimerHandle wake = loop.AddTimer(0.02, true, [] {});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition() && std::chrono::steady_clock::now() < deadline)
+        loop.RunTurns(1);
+    loop.InvalidateTimer(wake);
+    return condition();
 }

@@ -2,6 +2,7 @@
 // mode needs: a throwaway certificate authority and a certificate for 127.0.0.1 made with the openssl command.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -61,3 +62,6 @@ TestCertificates MakeTestCertificates(const std::string& folder);
 
 // A port of 127.0.0.1 the system handed out and nobody listens on any more.
 int UnusedLocalPort();
+
+// Turns of the host's main run loop until the condition holds or the seconds (real time) pass; true when it holds.
+bool RunMainLoopUntil(const std::function<bool()>& condition, double seconds);

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <set>
 
@@ -171,21 +170,6 @@ public:
     bool cancelChallenges = false;
 };
 
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-bool RunUntil(const std::function<bool()>& condition, double seconds)
-{
-    ioskit::RunLoop& loop = ioskit::RunLoop::Main();
-    const ioskit::TimerHandle wake = loop.AddTimer(0.02, true, [] {});
-    const double deadline = Now() + seconds;
-    while (!condition() && Now() < deadline)
-        loop.RunTurns(1);
-    loop.InvalidateTimer(wake);
-    return condition();
-}
 
 class URLConnectionTest : public testing::Test
 {
@@ -194,7 +178,7 @@ protected:
     void TearDown() override
     {
         ioskit::SetURLLoadingSettings({});
-        EXPECT_TRUE(RunUntil([] { return ioskit::RunningURLConnectionCount() == 0; }, 2.0));
+        EXPECT_TRUE(RunMainLoopUntil([] { return ioskit::RunningURLConnectionCount() == 0; }, 2.0));
     }
 };
 
@@ -206,7 +190,7 @@ TEST_F(URLConnectionTest, AnUnansweredPasswordChallengeDeliversTheRefusedRespons
     ioskit::URLRequest request;
     request.url = server.Url("/auth-never");
     auto connection = ioskit::URLConnection::WithRequest(request, &recorder);
-    ASSERT_TRUE(RunUntil([&] { return recorder.ended; }, 10.0));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return recorder.ended; }, 10.0));
     EXPECT_EQ(recorder.messages, (std::vector<std::string>{std::string("challenge ") +
                                                                ioskit::kAuthenticationMethodHTTPBasic,
                                                            "response 401", "finish"}));
@@ -237,7 +221,7 @@ TEST_F(URLConnectionTest, ServerTrustIsAskedAfterTheChainPassedAndACancelEndsThe
         ioskit::URLRequest request;
         request.url = server.Url("/bytes?count=3");
         auto connection = ioskit::URLConnection::WithRequest(request, &recorder);
-        ASSERT_TRUE(RunUntil([&] { return recorder.ended; }, 10.0));
+        ASSERT_TRUE(RunMainLoopUntil([&] { return recorder.ended; }, 10.0));
         if (cancel)
             EXPECT_EQ(recorder.messages, (std::vector<std::string>{trust, "fail -1012"}));
         else
@@ -255,7 +239,7 @@ TEST_F(URLConnectionTest, ACancelledConnectionTellsNothingMore)
     auto connection = ioskit::URLConnection::WithRequest(request, &recorder);
     connection->Cancel();
     EXPECT_FALSE(connection->IsRunning());
-    RunUntil([] { return false; }, 0.4);
+    RunMainLoopUntil([] { return false; }, 0.4);
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(recorder.body, "");
 }

@@ -85,18 +85,6 @@ double Now()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Turns of the main run loop until the condition holds or the seconds pass; a repeating timer wakes the loop so
-// the deadline is seen.
-bool RunUntil(const std::function<bool()>& condition, double seconds)
-{
-    ioskit::RunLoop& loop = ioskit::RunLoop::Main();
-    const ioskit::TimerHandle wake = loop.AddTimer(0.02, true, [] {});
-    const double deadline = Now() + seconds;
-    while (!condition() && Now() < deadline)
-        loop.RunTurns(1);
-    loop.InvalidateTimer(wake);
-    return condition();
-}
 
 std::string Body(WWW* request)
 {
@@ -186,8 +174,9 @@ public:
             WWW::Release(request);
         requests.clear();
         // Released requests cancel their connections; the loader lets them go at its next pass.
-        EXPECT_TRUE(RunUntil([] { return ioskit::RunningURLConnectionCount() == 0; }, 2.0));
+        EXPECT_TRUE(RunMainLoopUntil([] { return ioskit::RunningURLConnectionCount() == 0; }, 2.0));
         EXPECT_FALSE(gMessageOffMainThread);
+        EXPECT_EQ(log.Count("must be called on the main thread"), 0);
         ioskit::SetURLLoadingSettings({});
         SetShellHttpClassNames({});
         SetShellHttpCalls({});
@@ -204,7 +193,7 @@ public:
 
     bool RunUntilDone(WWW* request, double seconds = 10.0)
     {
-        return RunUntil([request] { return WWW::IsDone(request); }, seconds);
+        return RunMainLoopUntil([request] { return WWW::IsDone(request); }, seconds);
     }
 
     void ReleaseNow(WWW* request)
@@ -214,6 +203,7 @@ public:
     }
 
     std::vector<WWW*> requests;
+    LogCapture log;
 };
 
 TEST_F(ShellHttpTest, RequestsArriveAsTheServerReceivedThem)
@@ -339,7 +329,7 @@ TEST_F(ShellHttpTest, DownloadFractionIsReceivedOverExpectedWhilePiecesArrive)
         EXPECT_EQ(request->DownloadFraction(), 0.0f);
         std::vector<int32_t> lengthsSeen;
         bool fractionsRight = true;
-        RunUntil([&] {
+        RunMainLoopUntil([&] {
             if (WWW::IsDone(request))
                 return true;
             const int32_t length = request->DataLength();
@@ -410,7 +400,7 @@ TEST_F(ShellHttpTest, RefusedStatusesEndWithTheirReasonAndNothingAfter)
         ASSERT_TRUE(RunUntilDone(request));
         EXPECT_EQ(Error(request), c.error);
         // Time for a finish or failure that must not come.
-        RunUntil([] { return false; }, 0.2);
+        RunMainLoopUntil([] { return false; }, 0.2);
         EXPECT_EQ(gMessages, std::vector<std::string>{"response " + std::to_string(c.status)});
     }
 }
@@ -594,15 +584,15 @@ TEST_F(ShellHttpTest, AbortTakesEffectAtTheNextDataArrival)
     HttpTestServer server;
     ASSERT_TRUE(server.Running()) << server.Error();
     iPhoneWWW* request = Start(server.Url("/paced?pieces=6&size=500&delay=150"));
-    ASSERT_TRUE(RunUntil([&] { return request->DataLength() > 0; }, 10.0));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return request->DataLength() > 0; }, 10.0));
     const int32_t before = request->DataLength();
     const size_t arrivals = gDataMessages;
     request->Abort();
-    ASSERT_TRUE(RunUntil([&] { return gDataMessages > arrivals; }, 10.0));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return gDataMessages > arrivals; }, 10.0));
     const int32_t after = request->DataLength();
     EXPECT_GT(after, before);
     // Nothing more: no data, no end, and the request stays not done.
-    RunUntil([] { return false; }, 0.6);
+    RunMainLoopUntil([] { return false; }, 0.6);
     EXPECT_EQ(request->DataLength(), after);
     EXPECT_EQ(gDataMessages, arrivals + 1);
     EXPECT_FALSE(WWW::IsDone(request));
@@ -612,7 +602,7 @@ TEST_F(ShellHttpTest, AbortTakesEffectAtTheNextDataArrival)
     iPhoneWWW* done = Start(server.Url("/bytes?count=10"));
     ASSERT_TRUE(RunUntilDone(done));
     done->Abort();
-    RunUntil([] { return false; }, 0.1);
+    RunMainLoopUntil([] { return false; }, 0.1);
     EXPECT_TRUE(WWW::IsDone(done));
     EXPECT_EQ(Error(done), "");
     EXPECT_EQ(done->DataLength(), 10);
@@ -623,11 +613,11 @@ TEST_F(ShellHttpTest, ReleasingTheLastReferenceMidTransferCancelsIt)
     HttpTestServer server;
     ASSERT_TRUE(server.Running()) << server.Error();
     iPhoneWWW* request = Start(server.Url("/paced?pieces=8&size=500&delay=100"));
-    ASSERT_TRUE(RunUntil([&] { return request->DataLength() > 0; }, 10.0));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return request->DataLength() > 0; }, 10.0));
     const size_t arrivals = gDataMessages;
     ReleaseNow(request);
     // Under the address sanitizer a message reaching the freed request fails here.
-    RunUntil([] { return false; }, 0.5);
+    RunMainLoopUntil([] { return false; }, 0.5);
     EXPECT_EQ(gDataMessages, arrivals);
     EXPECT_EQ(ioskit::RunningURLConnectionCount(), 0u);
 }
@@ -708,7 +698,7 @@ TEST_F(ShellHttpTest, TheAsynchronousSendCompletesOnItsQueue)
                                       error = failure;
                                       completed = true;
                                   });
-    ASSERT_TRUE(RunUntil([&] { return completed.load(); }, 10.0));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return completed.load(); }, 10.0));
     queue.WaitUntilAllOperationsAreFinished();
     EXPECT_FALSE(onMainThread);
     EXPECT_EQ(status, 200);
