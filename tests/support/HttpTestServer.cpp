@@ -157,6 +157,16 @@ TestCertificates MakeTestCertificates(const std::string& folder)
     return files;
 }
 
+HttpsTestServer::HttpsTestServer(HttpTestServerOptions options)
+    : m_Certificates(MakeTestCertificates(m_Folder.Path()))
+{
+    if (!m_Certificates.error.empty())
+        return;
+    options.certificateFile = m_Certificates.certificateFile;
+    options.keyFile = m_Certificates.keyFile;
+    m_Server = std::make_unique<HttpTestServer>(options);
+}
+
 int UnusedLocalPort()
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -59,6 +60,24 @@ struct TestCertificates
     std::string error;  // empty on success
 };
 TestCertificates MakeTestCertificates(const std::string& folder);
+
+// An https test server with a throwaway certificate authority and a certificate made for it.
+class HttpsTestServer
+{
+public:
+    explicit HttpsTestServer(HttpTestServerOptions options = {});
+    // False when the certificates or the server could not be made (the reason is in Error()).
+    bool Running() const { return m_Server && m_Server->Running(); }
+    std::string Error() const { return m_Certificates.error.empty() ? m_Server->Error() : m_Certificates.error; }
+    std::string Url(const std::string& path) const { return m_Server->Url(path); }
+    // The authority's certificate, which a client must trust for the server's chain to pass.
+    const std::string& CAFile() const { return m_Certificates.caFile; }
+
+private:
+    TemporaryFolder m_Folder;
+    TestCertificates m_Certificates;
+    std::unique_ptr<HttpTestServer> m_Server;
+};
 
 // A port of 127.0.0.1 the system handed out and nobody listens on any more.
 int UnusedLocalPort();

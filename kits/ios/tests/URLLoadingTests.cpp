@@ -174,6 +174,14 @@ public:
 class URLConnectionTest : public testing::Test
 {
 protected:
+    // A GET of the URL reported to the recorder.
+    static std::shared_ptr<ioskit::URLConnection> Load(const std::string& url, Recorder& recorder)
+    {
+        ioskit::URLRequest request;
+        request.url = url;
+        return ioskit::URLConnection::WithRequest(request, &recorder);
+    }
+
     void SetUp() override { ioskit::UseRealTime(); }
     void TearDown() override
     {
@@ -187,9 +195,7 @@ TEST_F(URLConnectionTest, AnUnansweredPasswordChallengeDeliversTheRefusedRespons
     HttpTestServer server;
     ASSERT_TRUE(server.Running()) << server.Error();
     Recorder recorder;
-    ioskit::URLRequest request;
-    request.url = server.Url("/auth-never");
-    auto connection = ioskit::URLConnection::WithRequest(request, &recorder);
+    auto connection = Load(server.Url("/auth-never"), recorder);
     ASSERT_TRUE(RunMainLoopUntil([&] { return recorder.ended; }, 10.0));
     EXPECT_EQ(recorder.messages, (std::vector<std::string>{std::string("challenge ") +
                                                                ioskit::kAuthenticationMethodHTTPBasic,
@@ -200,16 +206,10 @@ TEST_F(URLConnectionTest, AnUnansweredPasswordChallengeDeliversTheRefusedRespons
 
 TEST_F(URLConnectionTest, ServerTrustIsAskedAfterTheChainPassedAndACancelEndsTheConnection)
 {
-    TemporaryFolder folder;
-    const TestCertificates certificates = MakeTestCertificates(folder.Path());
-    ASSERT_EQ(certificates.error, "");
-    HttpTestServerOptions options;
-    options.certificateFile = certificates.certificateFile;
-    options.keyFile = certificates.keyFile;
-    HttpTestServer server(options);
+    HttpsTestServer server;
     ASSERT_TRUE(server.Running()) << server.Error();
     ioskit::URLLoadingSettings settings;
-    settings.extraCAFile = certificates.caFile;
+    settings.extraCAFile = server.CAFile();
     ioskit::SetURLLoadingSettings(settings);
 
     const std::string trust = std::string("challenge ") + ioskit::kAuthenticationMethodServerTrust;
@@ -218,9 +218,7 @@ TEST_F(URLConnectionTest, ServerTrustIsAskedAfterTheChainPassedAndACancelEndsThe
         SCOPED_TRACE(cancel ? "cancelled" : "default handling");
         Recorder recorder;
         recorder.cancelChallenges = cancel;
-        ioskit::URLRequest request;
-        request.url = server.Url("/bytes?count=3");
-        auto connection = ioskit::URLConnection::WithRequest(request, &recorder);
+        auto connection = Load(server.Url("/bytes?count=3"), recorder);
         ASSERT_TRUE(RunMainLoopUntil([&] { return recorder.ended; }, 10.0));
         if (cancel)
             EXPECT_EQ(recorder.messages, (std::vector<std::string>{trust, "fail -1012"}));
@@ -234,9 +232,7 @@ TEST_F(URLConnectionTest, ACancelledConnectionTellsNothingMore)
     HttpTestServer server;
     ASSERT_TRUE(server.Running()) << server.Error();
     Recorder recorder;
-    ioskit::URLRequest request;
-    request.url = server.Url("/paced?pieces=3&size=10&delay=50");
-    auto connection = ioskit::URLConnection::WithRequest(request, &recorder);
+    auto connection = Load(server.Url("/paced?pieces=3&size=10&delay=50"), recorder);
     connection->Cancel();
     EXPECT_FALSE(connection->IsRunning());
     RunMainLoopUntil([] { return false; }, 0.4);

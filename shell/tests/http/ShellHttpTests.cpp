@@ -533,13 +533,7 @@ TEST_F(ShellHttpTest, BadReplierInputFailsTheRequest)
 
 TEST_F(ShellHttpTest, HttpsNeedsATrustedChainWhicheverDelegateAsks)
 {
-    TemporaryFolder folder;
-    const TestCertificates certificates = MakeTestCertificates(folder.Path());
-    ASSERT_EQ(certificates.error, "");
-    HttpTestServerOptions options;
-    options.certificateFile = certificates.certificateFile;
-    options.keyFile = certificates.keyFile;
-    HttpTestServer server(options);
+    HttpsTestServer server;
     ASSERT_TRUE(server.Running()) << server.Error();
     const std::string untrusted = Description(ioskit::kURLErrorServerCertificateUntrusted);
 
@@ -556,7 +550,7 @@ TEST_F(ShellHttpTest, HttpsNeedsATrustedChainWhicheverDelegateAsks)
     EXPECT_EQ(Error(selfSigned), untrusted);
 
     ioskit::URLLoadingSettings settings = ioskit::GetURLLoadingSettings();
-    settings.extraCAFile = certificates.caFile;
+    settings.extraCAFile = server.CAFile();
     ioskit::SetURLLoadingSettings(settings);
     for (const char* delegateClass : {kRecordingDelegate, kTavixWWWConnectionSelfSignedCertDelegateClass})
     {
