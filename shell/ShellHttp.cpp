@@ -4,8 +4,12 @@
 #include "shell/TavixWWWConnectionDelegate.h"
 
 #include "core/Log.h"
+#include "core/MemoryManager.h"
+#include "kits/ios/URLLoading.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 #include <vector>
 
@@ -58,6 +62,40 @@ ioskit::HeaderFields SendableHeaders(const WWWHeaderList& headers)
         WriteLogEntry(message.c_str(), 0, "", 0, kLogModeError, 0, 0);
     }
     return sendable;
+}
+
+void* CurlAllocate(size_t size)
+{
+    return AllocWithLabel(size, 16, kMemCurl, 0, __FILE__, __LINE__);
+}
+
+void CurlFree(void* pointer)
+{
+    FreeWithLabel(pointer, kMemCurl);
+}
+
+void* CurlReallocate(void* pointer, size_t size)
+{
+    return ReallocWithLabel(pointer, size, 16, kMemCurl, 0, __FILE__, __LINE__);
+}
+
+char* CurlDuplicate(const char* text)
+{
+    const size_t size = std::strlen(text) + 1;
+    auto* copy = static_cast<char*>(CurlAllocate(size));
+    if (copy != nullptr)
+        std::memcpy(copy, text, size);
+    return copy;
+}
+
+void* CurlAllocateZeroed(size_t count, size_t size)
+{
+    if (size != 0 && count > SIZE_MAX / size)
+        return nullptr;
+    void* memory = CurlAllocate(count * size);
+    if (memory != nullptr)
+        std::memset(memory, 0, count * size);
+    return memory;
 }
 
 ShellHttpHandle StartConnection(iPhoneWWW* request, const char* method, const WWWHeaderList& headers,
@@ -122,6 +160,17 @@ std::string ShellHttpUrl(ShellHttpHandle handle)
 void ShellHttpRequestAbort(ShellHttpHandle handle)
 {
     DelegateOf(handle)->setShouldAbort(true);
+}
+
+void InstallShellHttpMemory()
+{
+    ioskit::URLLoadingAllocator allocator;
+    allocator.allocate = &CurlAllocate;
+    allocator.free = &CurlFree;
+    allocator.reallocate = &CurlReallocate;
+    allocator.duplicate = &CurlDuplicate;
+    allocator.allocateZeroed = &CurlAllocateZeroed;
+    ioskit::SetURLLoadingAllocator(allocator);
 }
 
 ShellHttpCalls MakeShellHttpCalls()

@@ -20,3 +20,6 @@ void ShellHttpRequestAbort(ShellHttpHandle handle);
 
 // The seven functions as the network module's call table.
 ShellHttpCalls MakeShellHttpCalls();
+
+// The host's URL loading allocates its transfers' memory under the engine's curl label.
+void InstallShellHttpMemory();

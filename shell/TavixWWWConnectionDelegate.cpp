@@ -6,10 +6,12 @@
 #include "kits/ios/ClassLookup.h"
 #include "network/iPhoneWWW.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace
 {
+constexpr int64_t kMaxInitialCapacity = 16 * 1024 * 1024;
 ShellHttpClassNames s_ClassNames;
 TavixWWWRequestProvider* s_Provider = nullptr;  // looked up at the first request, then kept
 
@@ -151,7 +153,10 @@ void TavixWWWConnectionDelegate::DidReceiveData(ioskit::URLConnection& connectio
     if (!m_Data)
     {
         m_Data = std::make_unique<std::vector<uint8_t>>();
-        m_Data->reserve(_estimatedLength > 0 ? static_cast<size_t>(_estimatedLength) : 1024);
+        // The server's length only sizes the first reservation up to a bound: a length it claims but never sends
+        // must not take the memory; a longer body grows the buffer as it comes.
+        m_Data->reserve(_estimatedLength > 0 ? static_cast<size_t>(std::min<int64_t>(_estimatedLength, kMaxInitialCapacity))
+                                             : 1024);
     }
     m_Data->insert(m_Data->end(), bytes, bytes + length);
     m_Udata->UnlockReceived();

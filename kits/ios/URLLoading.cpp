@@ -70,6 +70,8 @@ const ReasonText kReasonTexts[] = {
 
 std::mutex s_SettingsMutex;
 URLLoadingSettings s_Settings;
+URLLoadingAllocator s_Allocator;  // all set or none
+bool s_LoaderStarted = false;
 
 double SteadySeconds()
 {
@@ -124,6 +126,16 @@ std::string LocalizedStringForStatusCode(int32_t statusCode)
     case 5: return "server error";
     default: return "unknown status";
     }
+}
+
+bool SetURLLoadingAllocator(const URLLoadingAllocator& allocator)
+{
+    std::lock_guard<std::mutex> lock(s_SettingsMutex);
+    if (s_LoaderStarted || allocator.allocate == nullptr || allocator.free == nullptr ||
+        allocator.reallocate == nullptr || allocator.duplicate == nullptr || allocator.allocateZeroed == nullptr)
+        return false;
+    s_Allocator = allocator;
+    return true;
 }
 
 void SetURLLoadingSettings(const URLLoadingSettings& settings)
@@ -608,7 +620,17 @@ URLConnectionLoader::URLConnectionLoader()
 {
     // The poller posts to the main loop until it is joined, so the loop is made first and outlives the loader.
     RunLoop::Main();
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    URLLoadingAllocator allocator;
+    {
+        std::lock_guard<std::mutex> lock(s_SettingsMutex);
+        s_LoaderStarted = true;
+        allocator = s_Allocator;
+    }
+    if (allocator.allocate != nullptr)
+        curl_global_init_mem(CURL_GLOBAL_DEFAULT, allocator.allocate, allocator.free, allocator.reallocate,
+                             allocator.duplicate, allocator.allocateZeroed);
+    else
+        curl_global_init(CURL_GLOBAL_DEFAULT);
     m_Multi = curl_multi_init();
     curl_multi_setopt(m_Multi, CURLMOPT_SOCKETFUNCTION, &URLConnectionLoader::SocketCallback);
     curl_multi_setopt(m_Multi, CURLMOPT_SOCKETDATA, this);

@@ -66,6 +66,18 @@ struct URLLoadingSettings
 void SetURLLoadingSettings(const URLLoadingSettings& settings);
 URLLoadingSettings GetURLLoadingSettings();
 
+// The memory libcurl allocates through (the five functions of its own allocator). Takes effect only when set
+// before the first connection starts; false when that moment has passed. The system's allocator otherwise.
+struct URLLoadingAllocator
+{
+    void* (*allocate)(size_t size) = nullptr;
+    void (*free)(void* pointer) = nullptr;
+    void* (*reallocate)(void* pointer, size_t size) = nullptr;
+    char* (*duplicate)(const char* text) = nullptr;
+    void* (*allocateZeroed)(size_t count, size_t size) = nullptr;
+};
+bool SetURLLoadingAllocator(const URLLoadingAllocator& allocator);
+
 struct URLRequest
 {
     std::string httpMethod = "GET";

@@ -226,6 +226,7 @@ void InstallShellModuleCalls()
 void InstallShellHttp()
 {
     SetShellHttpCalls(MakeShellHttpCalls());
+    InstallShellHttpMemory();
 }
 
 // Cameras measure their pixel rectangles against the drawable size from the moment it is known, so scripts of the

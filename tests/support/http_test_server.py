@@ -18,6 +18,7 @@ Routes (every reply closes its connection):
   /files/<name>            the file of that name from --files
   /bad/long-header         a 1 MB header line      /bad/status      a garbage status line
   /bad/truncated           Content-Length 1000, 10 bytes, closed   /bad/chunk   a chunk size that is no number
+  /bad/huge-length         Content-Length of 2^62 bytes, 10 of them sent, closed
 With --cert and --key it serves https.
 """
 
@@ -155,6 +156,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if path == "/bad/truncated":
             self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n0123456789")
+            self.close_connection = True
+            return
+        if path == "/bad/huge-length":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 4611686018427387904\r\nConnection: close\r\n\r\n0123456789")
             self.close_connection = True
             return
         if path == "/bad/chunk":

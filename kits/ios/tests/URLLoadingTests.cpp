@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -171,6 +174,16 @@ public:
 };
 
 
+// Counts what curl allocates through the kit's allocator hook.
+std::atomic<int64_t> gCurlAllocations{0};
+const ioskit::URLLoadingAllocator kCountingAllocator = {
+    [](size_t size) { ++gCurlAllocations; return std::malloc(size); },
+    [](void* pointer) { std::free(pointer); },
+    [](void* pointer, size_t size) { ++gCurlAllocations; return std::realloc(pointer, size); },
+    [](const char* text) { ++gCurlAllocations; return strdup(text); },
+    [](size_t count, size_t size) { ++gCurlAllocations; return std::calloc(count, size); },
+};
+
 class URLConnectionTest : public testing::Test
 {
 protected:
@@ -182,7 +195,12 @@ protected:
         return ioskit::URLConnection::WithRequest(request, &recorder);
     }
 
-    void SetUp() override { ioskit::UseRealTime(); }
+    void SetUp() override
+    {
+        ioskit::UseRealTime();
+        // Only before the first connection of the process; every connection test sets it, so one of them is first.
+        ioskit::SetURLLoadingAllocator(kCountingAllocator);
+    }
     void TearDown() override
     {
         ioskit::SetURLLoadingSettings({});
@@ -225,6 +243,20 @@ TEST_F(URLConnectionTest, ServerTrustIsAskedAfterTheChainPassedAndACancelEndsThe
         else
             EXPECT_EQ(recorder.messages, (std::vector<std::string>{trust, "response 200", "finish"}));
     }
+}
+
+TEST_F(URLConnectionTest, TransfersAllocateThroughTheAllocatorSetFirst)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    const int64_t before = gCurlAllocations;
+    Recorder recorder;
+    auto connection = Load(server.Url("/bytes?count=100"), recorder);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return recorder.ended; }, 10.0));
+    EXPECT_EQ(recorder.body.size(), 100u);
+    EXPECT_GT(gCurlAllocations.load(), before);
+    // Memory curl holds must go back where it came from: once a connection started, the allocator stays.
+    EXPECT_FALSE(ioskit::SetURLLoadingAllocator(kCountingAllocator));
 }
 
 TEST_F(URLConnectionTest, ACancelledConnectionTellsNothingMore)

@@ -153,6 +153,8 @@ public:
     void SetUp() override
     {
         SetShellHttpCalls(MakeShellHttpCalls());
+        // As the player wires it: curl's memory under the engine's curl label (before the first connection).
+        InstallShellHttpMemory();
         ioskit::RegisterClass({kRecordingDelegate, kTavixWWWConnectionDelegateClass, {}, [] {
                                    TavixWWWConnectionDelegate* delegate = new RecordingDelegate();
                                    return static_cast<void*>(delegate);
@@ -521,6 +523,8 @@ TEST_F(ShellHttpTest, BadReplierInputFailsTheRequest)
         {"/bad/status", Description(ioskit::kURLErrorBadServerResponse)},
         {"/bad/truncated", Description(ioskit::kURLErrorNetworkConnectionLost)},
         {"/bad/chunk", Description(ioskit::kURLErrorBadServerResponse)},
+        // The claimed length would size the buffer: it must not be taken at its word.
+        {"/bad/huge-length", Description(ioskit::kURLErrorNetworkConnectionLost)},
     };
     for (const Case& c : cases)
     {
@@ -528,6 +532,7 @@ TEST_F(ShellHttpTest, BadReplierInputFailsTheRequest)
         iPhoneWWW* request = Start(server.Url(c.path));
         ASSERT_TRUE(RunUntilDone(request));
         EXPECT_EQ(Error(request), c.error);
+        EXPECT_LE(request->DataLength(), 10);
     }
 }
 
