@@ -78,21 +78,6 @@ double SteadySeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool EqualsIgnoringCase(const std::string& a, const char* b)
-{
-    const size_t length = std::strlen(b);
-    return a.size() == length && strncasecmp(a.c_str(), b, length) == 0;
-}
-
-const std::string* FindField(const HeaderFields& fields, const char* name)
-{
-    for (const auto& [fieldName, value] : fields)
-    {
-        if (EqualsIgnoringCase(fieldName, name))
-            return &value;
-    }
-    return nullptr;
-}
 }
 
 Error MakeURLError(URLErrorCode code)
@@ -254,8 +239,7 @@ struct URLConnection::State
     bool ended = false;  // finished or failed: only queued events are left
 
     // The header block being read and what became of the blocks so far.
-    int32_t blockStatus = 0;
-    HeaderFields blockFields;
+    HTTPHeaderBlock block;
     bool responseQueued = false;
     bool holdingChallenge = false;     // the final block is a 401 asking for Basic
     URLResponse heldResponse;
@@ -420,19 +404,6 @@ void HostAndPort(const std::string& url, std::string& outHost, int32_t& outPort)
     outHost = authority;
 }
 
-int64_t ContentLengthOf(const HeaderFields& fields)
-{
-    const std::string* encoding = FindField(fields, "Transfer-Encoding");
-    if (encoding != nullptr && encoding->find("chunked") != std::string::npos)
-        return -1;
-    const std::string* length = FindField(fields, "Content-Length");
-    if (length == nullptr)
-        return -1;
-    char* end = nullptr;
-    const long long value = std::strtoll(length->c_str(), &end, 10);
-    return end != length->c_str() && value >= 0 ? value : -1;
-}
-
 std::string BasicRealm(const std::string& challenge)
 {
     const size_t realm = challenge.find("realm=\"");
@@ -449,59 +420,23 @@ size_t HeaderCallback(char* text, size_t size, size_t count, void* data)
     auto& state = *static_cast<URLConnection::State*>(data);
     const size_t length = size * count;
     state.lastActivitySeconds = SteadySeconds();
-    if (state.scheme == "file")
+    if (state.scheme == "file" || state.block.Add(std::string_view(text, length)) != HTTPHeaderBlock::Line::End)
         return length;
-    std::string line(text, length);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
-    if (line.compare(0, 5, "HTTP/") == 0)
-    {
-        const size_t blank = line.find(' ');
-        state.blockStatus = blank == std::string::npos ? 0 : std::atoi(line.c_str() + blank + 1);
-        state.blockFields.clear();
-        return length;
-    }
-    if (!line.empty())
-    {
-        if ((line[0] == ' ' || line[0] == '\t') && !state.blockFields.empty())
-        {
-            state.blockFields.back().second += " " + line.substr(line.find_first_not_of(" \t"));
-            return length;
-        }
-        const size_t colon = line.find(':');
-        if (colon == std::string::npos || colon == 0)
-            return length;
-        const std::string name = line.substr(0, colon);
-        const size_t valueBegin = line.find_first_not_of(" \t", colon + 1);
-        std::string value = valueBegin == std::string::npos ? "" : line.substr(valueBegin);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-            value.pop_back();
-        for (auto& field : state.blockFields)
-        {
-            if (EqualsIgnoringCase(field.first, name.c_str()))
-            {
-                field.second += ", " + value;
-                return length;
-            }
-        }
-        state.blockFields.emplace_back(name, value);
-        return length;
-    }
 
     // The end of a block: skip interim, redirect and challenge blocks; the rest is the final response.
-    const int32_t status = state.blockStatus;
+    const int32_t status = state.block.Status();
     if (status >= 100 && status < 200)
         return length;
-    if (status >= 300 && status < 400 && FindField(state.blockFields, "Location") != nullptr)
+    if (status >= 300 && status < 400 && state.block.Find("Location") != nullptr)
         return length;
     URLResponse response;
     response.url = EffectiveUrl(state.easy);
     response.isHTTP = true;
     response.statusCode = status;
-    response.expectedContentLength = ContentLengthOf(state.blockFields);
-    response.allHeaderFields = state.blockFields;
-    const std::string* authenticate = FindField(state.blockFields, "WWW-Authenticate");
-    if (status == 401 && authenticate != nullptr && strncasecmp(authenticate->c_str(), "Basic", 5) == 0)
+    response.expectedContentLength = state.block.ContentLength();
+    response.allHeaderFields = state.block.Fields();
+    const std::string* authenticate = state.block.Find("WWW-Authenticate");
+    if (status == 401 && authenticate != nullptr && EqualsIgnoringCase(std::string_view(*authenticate).substr(0, 5), "Basic"))
     {
         state.holdingChallenge = true;
         state.realm = BasicRealm(*authenticate);
@@ -800,8 +735,7 @@ bool URLConnectionLoader::SetUpTransfer(URLConnection::State& state, const std::
     if (easy == nullptr)
         return false;
     state.easy = easy;
-    state.blockStatus = 0;
-    state.blockFields.clear();
+    state.block = HTTPHeaderBlock();
     state.holdingChallenge = false;
     state.responseQueued = false;
     state.uploaded = 0;

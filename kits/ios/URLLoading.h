@@ -17,6 +17,7 @@
 // one's with ", " (the first spelling of the name stays).
 #pragma once
 
+#include "kits/ios/HTTPHeaderBlock.h"
 #include "kits/ios/PlatformRecords.h"
 
 #include <cstdint>
@@ -28,8 +29,6 @@
 
 namespace ioskit
 {
-using HeaderFields = std::vector<std::pair<std::string, std::string>>;
-
 // Failure descriptions: one code per kind, in the error domain below.
 inline constexpr const char* kURLErrorDomain = "URLErrorDomain";
 enum URLErrorCode : int64_t

@@ -2,6 +2,7 @@
 // answers to challenges against the python test server on 127.0.0.1.
 #include "kits/ios/ClassLookup.h"
 #include "kits/ios/Clock.h"
+#include "kits/ios/HTTPHeaderBlock.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/URL.h"
 #include "kits/ios/URLLoading.h"
@@ -57,6 +58,59 @@ TEST(URLParts, UserInformationIsTakenOutAndEverythingElseStays)
         EXPECT_EQ(url->WithoutUserInfo().AbsoluteString(), c.withoutUser);
         EXPECT_FALSE(url->WithoutUserInfo().User().has_value());
         EXPECT_EQ(url->AbsoluteString(), c.text);
+    }
+}
+
+TEST(HTTPHeaderBlock, FieldsKeepArrivalOrderAndRepeatedNamesJoinTheFirst)
+{
+    ioskit::HTTPHeaderBlock block;
+    EXPECT_EQ(block.Add("HTTP/1.1 302 Found\r\n"), ioskit::HTTPHeaderBlock::Line::Status);
+    block.Add("Location: /next\r\n");
+    // A new block forgets the last one.
+    EXPECT_EQ(block.Add("HTTP/1.1 200 OK\r\n"), ioskit::HTTPHeaderBlock::Line::Status);
+    EXPECT_EQ(block.Add("X-Second: b\r\n"), ioskit::HTTPHeaderBlock::Line::Field);
+    block.Add("X-First:a  \r\n");
+    block.Add("x-second: c\r\n");
+    block.Add("X-Folded: one\r\n");
+    EXPECT_EQ(block.Add("\t two\r\n"), ioskit::HTTPHeaderBlock::Line::Field);
+    EXPECT_EQ(block.Add("no colon here\r\n"), ioskit::HTTPHeaderBlock::Line::Ignored);
+    EXPECT_EQ(block.Add(": no name\r\n"), ioskit::HTTPHeaderBlock::Line::Ignored);
+    EXPECT_EQ(block.Add("\r\n"), ioskit::HTTPHeaderBlock::Line::End);
+    EXPECT_EQ(block.Status(), 200);
+    const ioskit::HeaderFields expected = {{"X-Second", "b, c"}, {"X-First", "a"}, {"X-Folded", "one two"}};
+    EXPECT_EQ(block.Fields(), expected);
+    ASSERT_NE(block.Find("x-first"), nullptr);
+    EXPECT_EQ(*block.Find("x-first"), "a");
+    EXPECT_EQ(block.Find("Location"), nullptr);
+}
+
+TEST(HTTPHeaderBlock, StatusAndContentLengthAreReadOnlyWhenWellFormed)
+{
+    struct Case
+    {
+        const char* statusLine;
+        int32_t status;
+        std::vector<const char*> fields;
+        int64_t contentLength;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 404 Not Found", 404, {"Content-Length: 12"}, 12},
+        {"HTTP/1.0 200", 200, {}, -1},
+        {"HTTP/1.1 20 short", 0, {"Content-Length: -5"}, -1},
+        {"HTTP/1.1 abc", 0, {"Content-Length: 12abc"}, -1},
+        {"HTTP/2 204", 204, {"Content-Length: 99999999999999999999999"}, -1},
+        {"HTTP/1.1 200 OK", 200, {"Content-Length: 10", "Transfer-Encoding: chunked"}, -1},
+        {"HTTP/1.1 200 OK", 200, {"Content-Length: x"}, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.statusLine);
+        ioskit::HTTPHeaderBlock block;
+        block.Add(c.statusLine);
+        for (const char* field : c.fields)
+            block.Add(field);
+        EXPECT_EQ(block.Status(), c.status);
+        EXPECT_EQ(block.ContentLength(), c.contentLength);
     }
 }
 
