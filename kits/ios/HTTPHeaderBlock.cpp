@@ -64,6 +64,12 @@ HTTPHeaderBlock::Line HTTPHeaderBlock::Add(std::string_view line)
     if (colon == std::string_view::npos || colon == 0)
         return Line::Ignored;
     const std::string_view name = line.substr(0, colon);
+    // A name is one token: with a blank or control character in it the line is garbage.
+    for (unsigned char c : name)
+    {
+        if (c <= 0x20 || c == 0x7f)
+            return Line::Ignored;
+    }
     const std::string_view value = Trimmed(line.substr(colon + 1));
     for (auto& field : m_Fields)
     {

@@ -68,6 +68,7 @@ std::optional<URL> URL::WithString(const std::string& text)
     url.m_UserInfoBegin = url.m_UserInfoEnd = authorityBegin;
     if (at == std::string::npos || at < authorityBegin)
         return url;
+    url.m_HasUserInfo = true;
     url.m_UserInfoEnd = at;
     const std::string userInfo = text.substr(authorityBegin, at - authorityBegin);
     const size_t separator = userInfo.find(':');
@@ -79,10 +80,11 @@ std::optional<URL> URL::WithString(const std::string& text)
 
 URL URL::WithoutUserInfo() const
 {
-    if (m_UserInfoEnd == m_UserInfoBegin)
+    if (!m_HasUserInfo)
         return *this;
     URL stripped = *this;
     stripped.m_Text = m_Text.substr(0, m_UserInfoBegin) + m_Text.substr(m_UserInfoEnd + 1);
+    stripped.m_HasUserInfo = false;
     stripped.m_UserInfoEnd = stripped.m_UserInfoBegin;
     stripped.m_User.reset();
     stripped.m_Password.reset();

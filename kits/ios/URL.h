@@ -24,8 +24,9 @@ public:
 private:
     std::string m_Text;
     std::string m_Scheme;
+    bool m_HasUserInfo = false;  // an "@" ends the authority's user information, which may be empty
     size_t m_UserInfoBegin = 0;  // offset of the user information in m_Text
-    size_t m_UserInfoEnd = 0;    // offset of its "@"; equal to the begin when there is none
+    size_t m_UserInfoEnd = 0;    // offset of its "@"
     std::optional<std::string> m_User;
     std::optional<std::string> m_Password;
 };

@@ -37,6 +37,8 @@ TEST(URLParts, UserInformationIsTakenOutAndEverythingElseStays)
         {"http://user:@host/", true, "http", "user", "", "http://host/"},
         {"http://host/path@not-user", true, "http", std::nullopt, std::nullopt, "http://host/path@not-user"},
         {"http://a@b@host/", true, "http", "a@b", std::nullopt, "http://host/"},
+        {"http://@host/", true, "http", "", std::nullopt, "http://host/"},
+        {"http://:@host/", true, "http", "", "", "http://host/"},
         {"file:///tmp/a", true, "file", std::nullopt, std::nullopt, "file:///tmp/a"},
         {"mailto:x@y", true, "mailto", std::nullopt, std::nullopt, "mailto:x@y"},
         {"no scheme", false, "", std::nullopt, std::nullopt, ""},
@@ -75,6 +77,8 @@ TEST(HTTPHeaderBlock, FieldsKeepArrivalOrderAndRepeatedNamesJoinTheFirst)
     EXPECT_EQ(block.Add("\t two\r\n"), ioskit::HTTPHeaderBlock::Line::Field);
     EXPECT_EQ(block.Add("no colon here\r\n"), ioskit::HTTPHeaderBlock::Line::Ignored);
     EXPECT_EQ(block.Add(": no name\r\n"), ioskit::HTTPHeaderBlock::Line::Ignored);
+    EXPECT_EQ(block.Add("X Blank: in the name\r\n"), ioskit::HTTPHeaderBlock::Line::Ignored);
+    EXPECT_EQ(block.Add("X-Cr\r: in the name\r\n"), ioskit::HTTPHeaderBlock::Line::Ignored);
     EXPECT_EQ(block.Add("\r\n"), ioskit::HTTPHeaderBlock::Line::End);
     EXPECT_EQ(block.Status(), 200);
     const ioskit::HeaderFields expected = {{"X-Second", "b, c"}, {"X-First", "a"}, {"X-Folded", "one two"}};
