@@ -5,7 +5,7 @@
 
 #include "core/Log.h"
 #include "core/MemoryManager.h"
-#include "kits/ios/URLLoading.h"
+#include "kits/ios/URLConnection.h"
 
 #include <cstdint>
 #include <cstdio>

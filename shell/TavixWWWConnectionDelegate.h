@@ -4,7 +4,7 @@
 #pragma once
 
 #include "kits/ios/URL.h"
-#include "kits/ios/URLLoading.h"
+#include "kits/ios/URLConnection.h"
 
 #include <cstdint>
 #include <memory>

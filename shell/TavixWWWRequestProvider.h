@@ -3,7 +3,7 @@
 #pragma once
 
 #include "kits/ios/PlatformRecords.h"
-#include "kits/ios/URLLoading.h"
+#include "kits/ios/URLConnection.h"
 
 #include <functional>
 #include <memory>

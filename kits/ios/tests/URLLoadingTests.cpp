@@ -5,7 +5,7 @@
 #include "kits/ios/HTTPHeaderBlock.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/URL.h"
-#include "kits/ios/URLLoading.h"
+#include "kits/ios/URLConnection.h"
 
 #include "tests/support/HttpTestServer.h"
 

@@ -6,7 +6,7 @@
 #include "core/ThreadID.h"
 #include "kits/ios/ClassLookup.h"
 #include "kits/ios/RunLoop.h"
-#include "kits/ios/URLLoading.h"
+#include "kits/ios/URLConnection.h"
 #include "network/iPhoneWWW.h"
 #include "shell/ShellHttp.h"
 #include "shell/TavixWWWConnectionDelegate.h"
