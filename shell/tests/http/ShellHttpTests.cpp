@@ -576,6 +576,13 @@ TEST_F(ShellHttpTest, HttpsNeedsATrustedChainWhicheverDelegateAsks)
                                                            "response 200", "finish"}));
         }
     }
+
+    // The trust given by the setting stays with the connections made under it.
+    settings.extraCAFile.clear();
+    ioskit::SetURLLoadingSettings(settings);
+    iPhoneWWW* afterwards = Start(server.Url("/echo"));
+    ASSERT_TRUE(RunUntilDone(afterwards));
+    EXPECT_EQ(Error(afterwards), untrusted);
 }
 
 TEST_F(ShellHttpTest, AbortTakesEffectAtTheNextDataArrival)
@@ -655,11 +662,12 @@ TEST_F(ShellHttpTest, ReadersHoldingTheReceivedLockNeverSeeTheBufferMove)
     EXPECT_GT(reads.load(), 0);
 }
 
-TEST_F(ShellHttpTest, UploadProgressReachesTheBodysLength)
+TEST_F(ShellHttpTest, UploadProgressReachesTheBodysLengthWithoutWaitingToContinue)
 {
     HttpTestServer server;
     ASSERT_TRUE(server.Running()) << server.Error();
-    const std::vector<uint8_t> body(300000, 'u');
+    // Above a megabyte, where a client would otherwise wait for "100 Continue" first.
+    const std::vector<uint8_t> body(1200000, 'u');
     iPhoneWWW* request = Start(server.Url("/echo/upload"), {}, &body, static_cast<int32_t>(body.size()));
     EXPECT_EQ(request->UploadFraction(), 0.0f);
     ASSERT_TRUE(RunUntilDone(request));
@@ -672,8 +680,11 @@ TEST_F(ShellHttpTest, UploadProgressReachesTheBodysLength)
             uploads.push_back(message);
     }
     ASSERT_FALSE(uploads.empty());
-    EXPECT_EQ(uploads.back(), "upload 300000/300000");
+    EXPECT_EQ(uploads.back(), "upload 1200000/1200000");
     EXPECT_EQ(request->UploadFraction(), 1.0f);
+    const nlohmann::json echo = nlohmann::json::parse(Body(request));
+    EXPECT_EQ(echo["bodyHex"].get<std::string>().size(), 2 * body.size());
+    EXPECT_TRUE(EchoedValues(echo, "Expect").empty());
 }
 
 TEST_F(ShellHttpTest, TheAsynchronousSendCompletesOnItsQueue)
