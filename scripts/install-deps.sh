@@ -15,6 +15,7 @@ packages=(
   libbullet-dev
   libenet-dev
   fonts-dejavu-core fonts-dejavu-extra
+  openssl
 )
 
 missing=()

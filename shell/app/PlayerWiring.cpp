@@ -23,6 +23,7 @@
 #include "shell/EngineCalls.h"
 #include "shell/KeyboardDelegate.h"
 #include "shell/RenderingAPISelection.h"
+#include "shell/ShellHttp.h"
 #include "shell/TavixAppController.h"
 #include "player/PlayerModuleCalls.h"
 #include "player/TimeManager.h"
@@ -226,6 +227,13 @@ void InstallShellModuleCalls()
     SET_PLAYER_MODULE_CALL(hideOnScreenKeyboard, &WiringHideOnScreenKeyboard);
 }
 
+// The engine's web requests travel over the shell's HTTP connection.
+void InstallShellHttp()
+{
+    SetShellHttpCalls(MakeShellHttpCalls());
+    InstallShellHttpMemory();
+}
+
 // Cameras measure their pixel rectangles against the drawable size from the moment it is known, so scripts of the
 // first frame already convert screen points against the real screen.
 void WiringSetCameraWindowRect(float x, float y, float width, float height)
@@ -307,6 +315,7 @@ void InstallPlayerWiring(const PlayerWiringOptions& options)
     InstallScreenServices();
     InstallGraphicsDevices();
     InstallNotificationServices();
+    InstallShellHttp();
 }
 
 void AppendScriptMessageLine(const ioskit::ScriptMessageLine& line)

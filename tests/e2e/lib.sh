@@ -181,3 +181,34 @@ wait_for_line() {
         tenths=$((tenths + 1))
     done
 }
+
+# start_http_server [--files FOLDER] [--cert FILE --key FILE]: starts the python test server of tests/support on
+# 127.0.0.1 at a port the system picks and sets $http_server_port and $http_server_pid. It stops when the script
+# exits: stop_http_server joins the EXIT trap set so far (a trap the script sets later must call it itself).
+start_http_server() {
+    local folder line
+    folder="$(mktemp -d)" || fail "no temporary folder"
+    mkfifo "$folder/out" || fail "no pipe for the test server"
+    python3 "$(dirname "${BASH_SOURCE[0]}")/../support/http_test_server.py" "$@" >"$folder/out" 2>/dev/null &
+    http_server_pid=$!
+    # Opening the pipe waits for the server to open its end; the line comes once it listens.
+    exec {http_server_fd}<"$folder/out"
+    rm -rf "$folder"
+    read -r -t 20 -u "$http_server_fd" line || { stop_http_server; fail "the test server printed no port"; }
+    http_server_port="${line#PORT }"
+    local current
+    current="$(trap -p EXIT)"
+    current="${current#trap -- \'}"
+    current="${current%\' EXIT}"
+    current="${current//\'\\\'\'/\'}"
+    trap "stop_http_server${current:+; $current}" EXIT
+}
+
+# stop_http_server: ends the server start_http_server started (nothing when none runs).
+stop_http_server() {
+    [ -n "${http_server_pid:-}" ] || return 0
+    kill "$http_server_pid" 2>/dev/null
+    wait "$http_server_pid" 2>/dev/null
+    exec {http_server_fd}<&-
+    http_server_pid=""
+}

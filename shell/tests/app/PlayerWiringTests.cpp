@@ -9,6 +9,7 @@
 #include "render/TrailRenderer.h"
 #include "shell/DeviceInfo.h"
 #include "shell/EngineCalls.h"
+#include "shell/ShellHttp.h"
 #include "kits/ios/Clock.h"
 #include "kits/ios/HostDate.h"
 #include "kits/ios/Host.h"
@@ -307,4 +308,19 @@ TEST_F(PlayerWiringTest, NotificationNativesReachTheDeviceServicesAndTheHostDate
     ioskit::ResetVirtualStartDate();
     ioskit::UseRealTime();
     ravlex::SetUtcNowTicksSource(nullptr);
+}
+
+TEST_F(PlayerWiringTest, WebRequestsReachTheShellsSevenHttpFunctions)
+{
+    SetShellHttpCalls(ShellHttpCalls{});
+    InstallPlayerWiring();
+    const ShellHttpCalls& calls = GetShellHttpCalls();
+    EXPECT_EQ(calls.startGet, &ShellHttpStartGet);
+    EXPECT_EQ(calls.startPost, &ShellHttpStartPost);
+    EXPECT_EQ(calls.release, &ShellHttpRelease);
+    EXPECT_EQ(calls.dataBytes, &ShellHttpDataBytes);
+    EXPECT_EQ(calls.dataLength, &ShellHttpDataLength);
+    EXPECT_EQ(calls.url, &ShellHttpUrl);
+    EXPECT_EQ(calls.requestAbort, &ShellHttpRequestAbort);
+    SetShellHttpCalls(ShellHttpCalls{});
 }

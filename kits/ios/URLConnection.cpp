@@ -1,0 +1,948 @@
+// URLConnection: a transfer of the host's URL loading, reporting to a delegate.
+//
+// Sections: the connection's state; the loader (socket waiting, the main thread's passes) with the transfers'
+// curl callbacks; the connection.
+#include "kits/ios/URLConnection.h"
+
+#include "kits/ios/RunLoop.h"
+#include "kits/ios/URL.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <strings.h>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace ioskit
+{
+namespace
+{
+std::mutex s_AllocatorMutex;
+URLLoadingAllocator s_Allocator;  // all set or none
+bool s_LoaderStarted = false;
+
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}
+
+bool SetURLLoadingAllocator(const URLLoadingAllocator& allocator)
+{
+    std::lock_guard<std::mutex> lock(s_AllocatorMutex);
+    if (s_LoaderStarted || allocator.allocate == nullptr || allocator.free == nullptr ||
+        allocator.reallocate == nullptr || allocator.duplicate == nullptr || allocator.allocateZeroed == nullptr)
+        return false;
+    s_Allocator = allocator;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// [SECTION] THE CONNECTION'S STATE
+struct URLConnectionEvent
+{
+    enum class Kind : uint8_t
+    {
+        Response,
+        Data,
+        Upload,
+        Finish,
+        Fail,
+        PasswordChallenge,
+    };
+    Kind kind = Kind::Data;
+    URLResponse response;
+    std::vector<uint8_t> bytes;
+    int64_t written = 0;
+    int64_t totalWritten = 0;
+    int64_t totalExpected = 0;
+    Error error;
+};
+
+struct URLConnection::State
+{
+    URLRequest request;
+    std::string scheme;
+    URLConnection* owner = nullptr;
+    URLConnectionDelegate* delegate = nullptr;  // cleared by a cancel and once everything was delivered
+    URLLoadingSettings settings;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    bool cancelled = false;
+    bool ended = false;  // finished or failed: only queued events are left
+
+    // The header block being read and what became of the blocks so far.
+    HTTPHeaderBlock block;
+    bool responseQueued = false;
+    bool holdingChallenge = false;     // the final block is a 401 asking for Basic
+    URLResponse heldResponse;
+    std::vector<uint8_t> heldBody;     // at most kHeldBodyLimit bytes
+    std::string realm;
+    int32_t passwordFailures = 0;      // challenges answered so far
+    std::optional<URLCredential> credential;
+    bool trustChallenged = false;
+    bool trustCancelled = false;
+
+    curl_off_t uploaded = 0;
+    double lastActivitySeconds = 0.0;
+    std::vector<URLConnectionEvent> events;
+
+    static constexpr size_t kHeldBodyLimit = 65536;
+
+    void Queue(URLConnectionEvent event) { events.push_back(std::move(event)); }
+    void QueueFailure(URLErrorCode code)
+    {
+        URLConnectionEvent event;
+        event.kind = URLConnectionEvent::Kind::Fail;
+        event.error = MakeURLError(code);
+        Queue(std::move(event));
+    }
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// [SECTION] THE LOADER
+//
+// The poller thread waits on curl's sockets and deadlines, then posts one pass to the main queue and waits until
+// that pass ran, so a socket that stays ready is not posted twice. The pass drives curl, checks the idle
+// deadlines and delivers the queued events.
+class URLConnectionLoader
+{
+public:
+    static URLConnectionLoader& Instance()
+    {
+        static URLConnectionLoader loader;
+        return loader;
+    }
+
+    void Start(const std::shared_ptr<URLConnection>& connection);
+    void Cancel(URLConnection::State& state);
+    size_t ConnectionCount() const { return m_Connections.size(); }
+
+private:
+    URLConnectionLoader();
+    ~URLConnectionLoader();
+    void Poll();
+    void PostPass();
+    void Pass();
+    void Begin(const std::shared_ptr<URLConnection>& connection);
+    bool SetUpTransfer(URLConnection::State& state, const std::string& url);
+    void ReleaseTransfer(URLConnection::State& state);
+    void TransferDone(URLConnection::State& state, CURLcode result);
+    void Deliver(const std::shared_ptr<URLConnection>& connection);
+    bool AnswerPasswordChallenge(URLConnection& connection, URLConnection::State& state);
+    void PublishIdleDeadline();
+
+    static int SocketCallback(CURL* easy, curl_socket_t socket, int what, void* loader, void* socketData);
+    static int TimerCallback(CURLM* multi, long timeoutMs, void* loader);
+
+    CURLM* m_Multi = nullptr;
+    int m_WakePipe[2] = {-1, -1};
+    std::thread m_Poller;
+
+    // Shared with the poller.
+    std::mutex m_Mutex;
+    std::condition_variable m_PassDone;
+    std::map<curl_socket_t, int> m_Sockets;              // curl's CURL_POLL_* wish per socket
+    double m_CurlDeadline = -1.0;                         // steady seconds; -1: none
+    double m_IdleDeadline = -1.0;
+    std::vector<std::pair<curl_socket_t, int>> m_Ready;  // CURL_CSELECT_* per ready socket
+    bool m_PassPending = false;
+    bool m_Stopping = false;
+
+    // Main thread only.
+    std::vector<std::shared_ptr<URLConnection>> m_Connections;  // waiting, running, or with events left
+    std::vector<std::shared_ptr<URLConnection>> m_Waiting;      // started, not yet given to curl
+    int m_CurlDepth = 0;                                        // inside a curl call: no handle may be removed
+    std::vector<CURL*> m_DeferredCleanups;
+};
+
+namespace
+{
+void WakePoller(int fd)
+{
+    const char byte = 1;
+    [[maybe_unused]] ssize_t written = write(fd, &byte, 1);
+}
+
+class CurlCallScope
+{
+public:
+    explicit CurlCallScope(int& depth) : m_Depth(depth) { ++m_Depth; }
+    ~CurlCallScope() { --m_Depth; }
+
+private:
+    int& m_Depth;
+};
+
+URLErrorCode ErrorCodeForCurl(CURLcode result, const char* errorText)
+{
+    switch (result)
+    {
+    case CURLE_COULDNT_CONNECT: return kURLErrorCannotConnectToHost;
+    case CURLE_OPERATION_TIMEDOUT: return kURLErrorTimedOut;
+    case CURLE_PEER_FAILED_VERIFICATION: return kURLErrorServerCertificateUntrusted;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE: return kURLErrorSecureConnectionFailed;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        // A reply without a status line is read as HTTP/0.9, which is refused under this code.
+        return std::strstr(errorText, "HTTP/0.9") != nullptr ? kURLErrorBadServerResponse : kURLErrorUnsupportedURL;
+    case CURLE_TOO_MANY_REDIRECTS: return kURLErrorHTTPTooManyRedirects;
+    case CURLE_FILE_COULDNT_READ_FILE: return kURLErrorFileDoesNotExist;
+    case CURLE_COULDNT_RESOLVE_HOST: return kURLErrorCannotFindHost;
+    case CURLE_URL_MALFORMAT: return kURLErrorBadURL;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING: return kURLErrorNetworkConnectionLost;
+    case CURLE_RECV_ERROR:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_HTTP2:
+    case CURLE_OUT_OF_MEMORY: return kURLErrorBadServerResponse;
+    default: return kURLErrorUnknown;
+    }
+}
+
+std::string EffectiveUrl(CURL* easy)
+{
+    char* url = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
+    return url != nullptr ? url : "";
+}
+
+bool HasSchemeHttps(const std::string& url)
+{
+    return url.size() >= 8 && strncasecmp(url.c_str(), "https://", 8) == 0;
+}
+
+// The host and port of an http(s) URL without user information.
+void HostAndPort(const std::string& url, std::string& outHost, int32_t& outPort)
+{
+    outPort = HasSchemeHttps(url) ? 443 : 80;
+    const size_t begin = url.find("://");
+    if (begin == std::string::npos)
+        return;
+    size_t end = url.find_first_of("/?#", begin + 3);
+    std::string authority = url.substr(begin + 3, end == std::string::npos ? std::string::npos : end - begin - 3);
+    const size_t at = authority.rfind('@');
+    if (at != std::string::npos)
+        authority.erase(0, at + 1);
+    const size_t colon = authority.rfind(':');
+    if (colon != std::string::npos && authority.find(']', colon) == std::string::npos)
+    {
+        outPort = std::atoi(authority.c_str() + colon + 1);
+        authority.resize(colon);
+    }
+    outHost = authority;
+}
+
+std::string BasicRealm(const std::string& challenge)
+{
+    const size_t realm = challenge.find("realm=\"");
+    if (realm == std::string::npos)
+        return "";
+    const size_t end = challenge.find('"', realm + 7);
+    return challenge.substr(realm + 7, end == std::string::npos ? std::string::npos : end - realm - 7);
+}
+
+// ---- curl callbacks of one transfer; all run on the main thread inside the loader's curl calls.
+
+size_t HeaderCallback(char* text, size_t size, size_t count, void* data)
+{
+    auto& state = *static_cast<URLConnection::State*>(data);
+    const size_t length = size * count;
+    state.lastActivitySeconds = SteadySeconds();
+    if (state.scheme == "file" || state.block.Add(std::string_view(text, length)) != HTTPHeaderBlock::Line::End)
+        return length;
+
+    // The end of a block: skip interim, redirect and challenge blocks; the rest is the final response.
+    const int32_t status = state.block.Status();
+    if (status >= 100 && status < 200)
+        return length;
+    if (status >= 300 && status < 400 && state.block.Find("Location") != nullptr)
+        return length;
+    URLResponse response;
+    response.url = EffectiveUrl(state.easy);
+    response.isHTTP = true;
+    response.statusCode = status;
+    response.expectedContentLength = state.block.ContentLength();
+    response.allHeaderFields = state.block.Fields();
+    const std::string* authenticate = state.block.Find("WWW-Authenticate");
+    if (status == 401 && authenticate != nullptr && EqualsIgnoringCase(std::string_view(*authenticate).substr(0, 5), "Basic"))
+    {
+        state.holdingChallenge = true;
+        state.realm = BasicRealm(*authenticate);
+        state.heldResponse = std::move(response);
+        state.heldBody.clear();
+        return length;
+    }
+    state.holdingChallenge = false;
+    URLConnectionEvent event;
+    event.kind = URLConnectionEvent::Kind::Response;
+    event.response = std::move(response);
+    state.Queue(std::move(event));
+    state.responseQueued = true;
+    return length;
+}
+
+size_t WriteCallback(char* bytes, size_t size, size_t count, void* data)
+{
+    auto& state = *static_cast<URLConnection::State*>(data);
+    const size_t length = size * count;
+    state.lastActivitySeconds = SteadySeconds();
+    if (state.cancelled)
+        return length;
+    if (state.holdingChallenge)
+    {
+        const size_t room = URLConnection::State::kHeldBodyLimit - std::min(state.heldBody.size(), URLConnection::State::kHeldBodyLimit);
+        state.heldBody.insert(state.heldBody.end(), bytes, bytes + std::min(room, length));
+        return length;
+    }
+    if (!state.responseQueued)
+    {
+        // A file: the response comes with the first bytes.
+        URLConnectionEvent event;
+        event.kind = URLConnectionEvent::Kind::Response;
+        event.response.url = EffectiveUrl(state.easy);
+        curl_off_t expected = -1;
+        curl_easy_getinfo(state.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+        event.response.expectedContentLength = expected;
+        state.Queue(std::move(event));
+        state.responseQueued = true;
+    }
+    if (!state.events.empty() && state.events.back().kind == URLConnectionEvent::Kind::Data)
+    {
+        state.events.back().bytes.insert(state.events.back().bytes.end(), bytes, bytes + length);
+        return length;
+    }
+    URLConnectionEvent event;
+    event.kind = URLConnectionEvent::Kind::Data;
+    event.bytes.assign(bytes, bytes + length);
+    state.Queue(std::move(event));
+    return length;
+}
+
+int ProgressCallback(void* data, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
+                     curl_off_t uploaded)
+{
+    (void)downloadTotal, (void)downloaded;
+    auto& state = *static_cast<URLConnection::State*>(data);
+    if (state.cancelled)
+        return 1;
+    if (uploaded > state.uploaded)
+    {
+        URLConnectionEvent event;
+        event.kind = URLConnectionEvent::Kind::Upload;
+        event.written = uploaded - state.uploaded;
+        event.totalWritten = uploaded;
+        event.totalExpected = uploadTotal > 0 ? uploadTotal : static_cast<int64_t>(state.request.httpBody.size());
+        state.uploaded = uploaded;
+        state.lastActivitySeconds = SteadySeconds();
+        state.Queue(std::move(event));
+    }
+    return 0;
+}
+
+// Once the connection stands (for https: after the handshake checked the chain), before the request goes out.
+int PrerequisiteCallback(void* data, char* primaryIp, char* localIp, int primaryPort, int localPort)
+{
+    (void)primaryIp, (void)localIp, (void)primaryPort, (void)localPort;
+    auto& state = *static_cast<URLConnection::State*>(data);
+    state.lastActivitySeconds = SteadySeconds();
+    const std::string url = EffectiveUrl(state.easy);
+    if (state.cancelled)
+        return CURL_PREREQFUNC_ABORT;
+    if (!HasSchemeHttps(url) || state.trustChallenged || state.delegate == nullptr)
+        return CURL_PREREQFUNC_OK;
+    state.trustChallenged = true;
+    ProtectionSpace space;
+    space.authenticationMethod = kAuthenticationMethodServerTrust;
+    HostAndPort(url, space.host, space.port);
+    space.serverTrust = ServerTrust{space.host, true};
+    URLAuthenticationChallenge challenge(space, 0);
+    // The loader holds the connection while its transfer runs, so the owner outlives this call.
+    state.delegate->WillSendRequestForAuthenticationChallenge(*state.owner, challenge);
+    if (state.cancelled)
+        return CURL_PREREQFUNC_ABORT;
+    if (challenge.GetAnswer() == URLAuthenticationChallenge::Answer::Cancel)
+    {
+        state.trustCancelled = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
+}
+
+CURLcode SslContextCallback(CURL* easy, void* context, void* data)
+{
+    (void)easy;
+    const auto& state = *static_cast<const URLConnection::State*>(data);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
+    if (store == nullptr || X509_STORE_load_file(store, state.settings.extraCAFile.c_str()) != 1)
+        return CURLE_SSL_CACERT_BADFILE;
+    return CURLE_OK;
+}
+}
+
+URLConnectionLoader::URLConnectionLoader()
+{
+    // The poller posts to the main loop until it is joined, so the loop is made first and outlives the loader.
+    RunLoop::Main();
+    URLLoadingAllocator allocator;
+    {
+        std::lock_guard<std::mutex> lock(s_AllocatorMutex);
+        s_LoaderStarted = true;
+        allocator = s_Allocator;
+    }
+    if (allocator.allocate != nullptr)
+        curl_global_init_mem(CURL_GLOBAL_DEFAULT, allocator.allocate, allocator.free, allocator.reallocate,
+                             allocator.duplicate, allocator.allocateZeroed);
+    else
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+    m_Multi = curl_multi_init();
+    curl_multi_setopt(m_Multi, CURLMOPT_SOCKETFUNCTION, &URLConnectionLoader::SocketCallback);
+    curl_multi_setopt(m_Multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_Multi, CURLMOPT_TIMERFUNCTION, &URLConnectionLoader::TimerCallback);
+    curl_multi_setopt(m_Multi, CURLMOPT_TIMERDATA, this);
+    if (pipe2(m_WakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
+        m_WakePipe[0] = m_WakePipe[1] = -1;
+    m_Poller = std::thread([this] { Poll(); });
+}
+
+URLConnectionLoader::~URLConnectionLoader()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Stopping = true;
+    }
+    m_PassDone.notify_all();
+    WakePoller(m_WakePipe[1]);
+    m_Poller.join();
+    for (const auto& connection : m_Connections)
+        ReleaseTransfer(*connection->m_State);
+    for (CURL* easy : m_DeferredCleanups)
+        curl_easy_cleanup(easy);
+    m_Connections.clear();
+    m_Waiting.clear();
+    curl_multi_cleanup(m_Multi);
+    close(m_WakePipe[0]);
+    close(m_WakePipe[1]);
+}
+
+int URLConnectionLoader::SocketCallback(CURL* easy, curl_socket_t socket, int what, void* data, void* socketData)
+{
+    (void)easy, (void)socketData;
+    auto& loader = *static_cast<URLConnectionLoader*>(data);
+    {
+        std::lock_guard<std::mutex> lock(loader.m_Mutex);
+        if (what == CURL_POLL_REMOVE)
+            loader.m_Sockets.erase(socket);
+        else
+            loader.m_Sockets[socket] = what;
+    }
+    WakePoller(loader.m_WakePipe[1]);
+    return 0;
+}
+
+int URLConnectionLoader::TimerCallback(CURLM* multi, long timeoutMs, void* data)
+{
+    (void)multi;
+    auto& loader = *static_cast<URLConnectionLoader*>(data);
+    {
+        std::lock_guard<std::mutex> lock(loader.m_Mutex);
+        loader.m_CurlDeadline = timeoutMs < 0 ? -1.0 : SteadySeconds() + static_cast<double>(timeoutMs) / 1000.0;
+    }
+    WakePoller(loader.m_WakePipe[1]);
+    return 0;
+}
+
+void URLConnectionLoader::Poll()
+{
+    std::vector<pollfd> fds;
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    while (!m_Stopping)
+    {
+        fds.clear();
+        fds.push_back(pollfd{m_WakePipe[0], POLLIN, 0});
+        for (const auto& [socket, what] : m_Sockets)
+        {
+            short events = 0;
+            if (what == CURL_POLL_IN || what == CURL_POLL_INOUT)
+                events |= POLLIN;
+            if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT)
+                events |= POLLOUT;
+            fds.push_back(pollfd{socket, events, 0});
+        }
+        double deadline = m_CurlDeadline;
+        if (m_IdleDeadline >= 0.0 && (deadline < 0.0 || m_IdleDeadline < deadline))
+            deadline = m_IdleDeadline;
+        int timeoutMs = -1;
+        if (deadline >= 0.0)
+            timeoutMs = static_cast<int>(std::clamp((deadline - SteadySeconds()) * 1000.0 + 1.0, 0.0, 60000.0));
+        lock.unlock();
+        const int readyCount = poll(fds.data(), fds.size(), timeoutMs);
+        char drain[64];
+        while (read(m_WakePipe[0], drain, sizeof(drain)) > 0)
+        {
+        }
+        lock.lock();
+        if (m_Stopping)
+            break;
+        bool due = readyCount == 0 || (deadline >= 0.0 && SteadySeconds() >= deadline);
+        for (size_t i = 1; i < fds.size() && readyCount > 0; ++i)
+        {
+            int mask = 0;
+            if ((fds[i].revents & POLLIN) != 0)
+                mask |= CURL_CSELECT_IN;
+            if ((fds[i].revents & POLLOUT) != 0)
+                mask |= CURL_CSELECT_OUT;
+            if ((fds[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+                mask |= CURL_CSELECT_ERR;
+            if (mask != 0)
+            {
+                m_Ready.emplace_back(fds[i].fd, mask);
+                due = true;
+            }
+        }
+        if (!due)
+            continue;
+        m_PassPending = true;
+        lock.unlock();
+        PostPass();
+        lock.lock();
+        // A pass dropped with the main queue (a reset loop) is posted again.
+        while (m_PassPending && !m_Stopping)
+        {
+            if (m_PassDone.wait_for(lock, std::chrono::milliseconds(200)) == std::cv_status::timeout && m_PassPending)
+            {
+                lock.unlock();
+                PostPass();
+                lock.lock();
+            }
+        }
+    }
+}
+
+void URLConnectionLoader::PostPass()
+{
+    RunLoop::Main().DispatchAsync([] { URLConnectionLoader::Instance().Pass(); });
+}
+
+void URLConnectionLoader::Start(const std::shared_ptr<URLConnection>& connection)
+{
+    m_Connections.push_back(connection);
+    m_Waiting.push_back(connection);
+    if (m_Waiting.size() == 1)
+        PostPass();
+}
+
+void URLConnectionLoader::Begin(const std::shared_ptr<URLConnection>& connection)
+{
+    URLConnection::State& state = *connection->m_State;
+    if (state.cancelled)
+        return;
+    const std::optional<URL> url = URL::WithString(state.request.url);
+    if (!url)
+    {
+        state.QueueFailure(kURLErrorBadURL);
+        state.ended = true;
+        return;
+    }
+    state.scheme = url->Scheme();
+    if (state.scheme != "http" && state.scheme != "https" && state.scheme != "file")
+    {
+        state.QueueFailure(kURLErrorUnsupportedURL);
+        state.ended = true;
+        return;
+    }
+    if (!SetUpTransfer(state, state.request.url))
+    {
+        state.QueueFailure(kURLErrorUnknown);
+        state.ended = true;
+    }
+}
+
+bool URLConnectionLoader::SetUpTransfer(URLConnection::State& state, const std::string& url)
+{
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr)
+        return false;
+    state.easy = easy;
+    state.block = HTTPHeaderBlock();
+    state.holdingChallenge = false;
+    state.responseQueued = false;
+    state.uploaded = 0;
+    state.lastActivitySeconds = SteadySeconds();
+    state.errorBuffer[0] = '\0';
+
+    const URLRequest& request = state.request;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, state.errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(state.settings.maxRedirects));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The store is made per connection, so an extra CA added to one never reaches another.
+    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    if (!state.settings.extraCAFile.empty())
+    {
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &SslContextCallback);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &state);
+    }
+    const long idleMs = std::max(1L, static_cast<long>(state.settings.idleTimeoutSeconds * 1000.0));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, idleMs);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HeaderCallback);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteCallback);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &ProgressCallback);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &state);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &PrerequisiteCallback);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &state);
+
+    curl_slist_free_all(state.headerList);
+    state.headerList = nullptr;
+    bool expectGiven = false;
+    for (const auto& [name, value] : request.headerFields)
+    {
+        if (!IsSendableHeaderField(name, value))
+            continue;
+        expectGiven = expectGiven || EqualsIgnoringCase(name, "Expect");
+        // "Name;" sends a field with an empty value; "Name:" would remove curl's own field of that name.
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        state.headerList = curl_slist_append(state.headerList, line.c_str());
+    }
+    if (!expectGiven)
+        state.headerList = curl_slist_append(state.headerList, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state.headerList);
+
+    if (request.httpMethod == "GET")
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    else if (request.httpMethod == "HEAD")
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    else
+    {
+        if (request.httpMethod == "POST")
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        else
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.httpMethod.c_str());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.httpBody.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                         request.httpBody.empty() ? "" : reinterpret_cast<const char*>(request.httpBody.data()));
+    }
+    if (state.credential && !state.credential->forTrust)
+    {
+        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        curl_easy_setopt(easy, CURLOPT_USERNAME, state.credential->user.c_str());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, state.credential->password.c_str());
+    }
+    return curl_multi_add_handle(m_Multi, easy) == CURLM_OK;
+}
+
+// Takes the transfer out of curl; inside a curl call the handle is only detached and cleaned up after it.
+void URLConnectionLoader::ReleaseTransfer(URLConnection::State& state)
+{
+    if (state.easy == nullptr)
+        return;
+    if (m_CurlDepth > 0)
+        m_DeferredCleanups.push_back(state.easy);
+    else
+    {
+        curl_multi_remove_handle(m_Multi, state.easy);
+        curl_easy_cleanup(state.easy);
+    }
+    state.easy = nullptr;
+}
+
+void URLConnectionLoader::Cancel(URLConnection::State& state)
+{
+    state.cancelled = true;
+    state.delegate = nullptr;
+    state.events.clear();
+    ReleaseTransfer(state);
+    // Forgotten at the next pass: a pass may be walking the list now.
+    PostPass();
+}
+
+void URLConnectionLoader::TransferDone(URLConnection::State& state, CURLcode result)
+{
+    ReleaseTransfer(state);
+    if (state.cancelled)
+        return;
+    if (state.holdingChallenge && result == CURLE_OK)
+    {
+        URLConnectionEvent event;
+        event.kind = URLConnectionEvent::Kind::PasswordChallenge;
+        state.Queue(std::move(event));
+        return;
+    }
+    state.ended = true;
+    if (result == CURLE_OK)
+    {
+        if (!state.responseQueued)
+            WriteCallback(nullptr, 1, 0, &state);
+        URLConnectionEvent event;
+        event.kind = URLConnectionEvent::Kind::Finish;
+        state.Queue(std::move(event));
+        return;
+    }
+    if (state.trustCancelled)
+        state.QueueFailure(kURLErrorUserCancelledAuthentication);
+    else
+        state.QueueFailure(ErrorCodeForCurl(result, state.errorBuffer));
+}
+
+void URLConnectionLoader::Pass()
+{
+    std::vector<std::pair<curl_socket_t, int>> ready;
+    double curlDeadline = -1.0;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        ready.swap(m_Ready);
+        curlDeadline = m_CurlDeadline;
+    }
+    std::vector<std::shared_ptr<URLConnection>> waiting;
+    waiting.swap(m_Waiting);
+    for (const auto& connection : waiting)
+        Begin(connection);
+
+    {
+        CurlCallScope scope(m_CurlDepth);
+        int running = 0;
+        for (const auto& [socket, mask] : ready)
+            curl_multi_socket_action(m_Multi, socket, mask, &running);
+        // Adding handles asks for a time-out of 0: the first steps run now.
+        for (int round = 0; round < 4; ++round)
+        {
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                curlDeadline = m_CurlDeadline;
+            }
+            if (curlDeadline < 0.0 || curlDeadline > SteadySeconds())
+                break;
+            curl_multi_socket_action(m_Multi, CURL_SOCKET_TIMEOUT, 0, &running);
+        }
+    }
+    for (CURL* easy : m_DeferredCleanups)
+    {
+        curl_multi_remove_handle(m_Multi, easy);
+        curl_easy_cleanup(easy);
+    }
+    m_DeferredCleanups.clear();
+
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_Multi, &left))
+    {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        for (const auto& connection : m_Connections)
+        {
+            if (connection->m_State->easy == message->easy_handle)
+            {
+                TransferDone(*connection->m_State, message->data.result);
+                break;
+            }
+        }
+    }
+
+    const double now = SteadySeconds();
+    for (const auto& connection : m_Connections)
+    {
+        URLConnection::State& state = *connection->m_State;
+        if (state.easy != nullptr && !state.cancelled && now - state.lastActivitySeconds >= state.settings.idleTimeoutSeconds)
+        {
+            ReleaseTransfer(state);
+            state.ended = true;
+            state.QueueFailure(kURLErrorTimedOut);
+        }
+    }
+
+    const std::vector<std::shared_ptr<URLConnection>> connections = m_Connections;
+    for (const auto& connection : connections)
+        Deliver(connection);
+    std::erase_if(m_Connections, [](const std::shared_ptr<URLConnection>& connection) {
+        const URLConnection::State& state = *connection->m_State;
+        return state.cancelled || (state.ended && state.events.empty());
+    });
+    if (!m_Waiting.empty())
+        PostPass();
+    PublishIdleDeadline();
+
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_PassPending = false;
+    }
+    m_PassDone.notify_all();
+}
+
+void URLConnectionLoader::PublishIdleDeadline()
+{
+    double deadline = -1.0;
+    for (const auto& connection : m_Connections)
+    {
+        const URLConnection::State& state = *connection->m_State;
+        if (state.easy == nullptr)
+            continue;
+        const double due = state.lastActivitySeconds + state.settings.idleTimeoutSeconds;
+        if (deadline < 0.0 || due < deadline)
+            deadline = due;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_IdleDeadline = deadline;
+    }
+    WakePoller(m_WakePipe[1]);
+}
+
+// Hands the queued events to the delegate in order; any of them may cancel or release the connection.
+void URLConnectionLoader::Deliver(const std::shared_ptr<URLConnection>& connection)
+{
+    URLConnection::State& state = *connection->m_State;
+    while (!state.events.empty() && !state.cancelled && state.delegate != nullptr)
+    {
+        URLConnectionEvent event = std::move(state.events.front());
+        state.events.erase(state.events.begin());
+        URLConnectionDelegate& delegate = *state.delegate;
+        switch (event.kind)
+        {
+        case URLConnectionEvent::Kind::Response: delegate.DidReceiveResponse(*connection, event.response); break;
+        case URLConnectionEvent::Kind::Data: delegate.DidReceiveData(*connection, event.bytes.data(), event.bytes.size()); break;
+        case URLConnectionEvent::Kind::Upload:
+            delegate.DidSendBodyData(*connection, event.written, event.totalWritten, event.totalExpected);
+            break;
+        case URLConnectionEvent::Kind::Finish:
+            state.ended = true;
+            delegate.DidFinishLoading(*connection);
+            break;
+        case URLConnectionEvent::Kind::Fail:
+            state.ended = true;
+            delegate.DidFailWithError(*connection, event.error);
+            break;
+        case URLConnectionEvent::Kind::PasswordChallenge:
+            if (!AnswerPasswordChallenge(*connection, state))
+                return;
+            break;
+        }
+    }
+    if (state.ended && state.events.empty())
+        state.delegate = nullptr;
+}
+
+// False when the transfer goes again with a credential (nothing more to deliver now).
+bool URLConnectionLoader::AnswerPasswordChallenge(URLConnection& connection, URLConnection::State& state)
+{
+    ProtectionSpace space;
+    space.authenticationMethod = kAuthenticationMethodHTTPBasic;
+    HostAndPort(state.heldResponse.url, space.host, space.port);
+    space.realm = state.realm;
+    URLAuthenticationChallenge challenge(space, state.passwordFailures);
+    state.delegate->WillSendRequestForAuthenticationChallenge(connection, challenge);
+    if (state.cancelled)
+        return false;
+    switch (challenge.GetAnswer())
+    {
+    case URLAuthenticationChallenge::Answer::UseCredential:
+        if (!challenge.GetCredential().forTrust)
+        {
+            ++state.passwordFailures;
+            state.credential = challenge.GetCredential();
+            if (!SetUpTransfer(state, state.heldResponse.url))
+            {
+                state.ended = true;
+                state.QueueFailure(kURLErrorUnknown);
+                return true;
+            }
+            PostPass();
+            return false;
+        }
+        [[fallthrough]];
+    case URLAuthenticationChallenge::Answer::None:
+    case URLAuthenticationChallenge::Answer::DefaultHandling:
+    {
+        // Without a credential the refused response itself is the answer.
+        URLConnectionEvent response;
+        response.kind = URLConnectionEvent::Kind::Response;
+        response.response = state.heldResponse;
+        URLConnectionEvent data;
+        data.kind = URLConnectionEvent::Kind::Data;
+        data.bytes = std::move(state.heldBody);
+        URLConnectionEvent finish;
+        finish.kind = URLConnectionEvent::Kind::Finish;
+        std::vector<URLConnectionEvent> replay;
+        replay.push_back(std::move(response));
+        if (!data.bytes.empty())
+            replay.push_back(std::move(data));
+        replay.push_back(std::move(finish));
+        state.events.insert(state.events.begin(), std::make_move_iterator(replay.begin()),
+                            std::make_move_iterator(replay.end()));
+        state.holdingChallenge = false;
+        return true;
+    }
+    case URLAuthenticationChallenge::Answer::Cancel:
+        state.ended = true;
+        state.events.insert(state.events.begin(), URLConnectionEvent{});
+        state.events.front().kind = URLConnectionEvent::Kind::Fail;
+        state.events.front().error = MakeURLError(kURLErrorUserCancelledAuthentication);
+        return true;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// [SECTION] THE CONNECTION
+URLConnection::URLConnection() : m_State(std::make_unique<State>())
+{
+}
+
+URLConnection::~URLConnection()
+{
+    curl_slist_free_all(m_State->headerList);
+}
+
+std::shared_ptr<URLConnection> URLConnection::WithRequest(const URLRequest& request, URLConnectionDelegate* delegate)
+{
+    std::shared_ptr<URLConnection> connection(new URLConnection());
+    connection->m_State->request = request;
+    connection->m_State->owner = connection.get();
+    connection->m_State->delegate = delegate;
+    connection->m_State->settings = GetURLLoadingSettings();
+    URLConnectionLoader::Instance().Start(connection);
+    return connection;
+}
+
+void URLConnection::Cancel()
+{
+    if (m_State->cancelled)
+        return;
+    URLConnectionLoader::Instance().Cancel(*m_State);
+}
+
+bool URLConnection::IsRunning() const
+{
+    return !m_State->cancelled && !(m_State->ended && m_State->events.empty());
+}
+
+const URLRequest& URLConnection::OriginalRequest() const
+{
+    return m_State->request;
+}
+
+size_t RunningURLConnectionCount()
+{
+    return URLConnectionLoader::Instance().ConnectionCount();
+}
+}

@@ -1,0 +1,93 @@
+// URLConnection: a transfer of the host's URL loading, reporting to a delegate.
+//
+// Transfers run on libcurl's multi interface. A helper thread only waits for the sockets; every transfer step and
+// every delegate message runs on the main thread, in run-loop turns, so a delegate may cancel or release its
+// connection from any message. Fitted to the device's model:
+//   - only the final response reaches the delegate: the blocks of followed redirects (http and https only, at most
+//     URLLoadingSettings::maxRedirects) and of answered password challenges are skipped;
+//   - a password (Basic) challenge is raised when a 401 response asks for one, never before; an answer with a
+//     credential sends the request again with it;
+//   - an https connection raises a server-trust challenge once its handshake is done. The handshake has already
+//     checked the chain against the system store and the extra CA file, so any answer can cancel the connection,
+//     none can loosen the check;
+//   - "Expect: 100-continue" is never sent, cookies are not kept, certificate checks are always on;
+//   - a transfer that neither sends nor receives for idleTimeoutSeconds fails with kURLErrorTimedOut, as does a
+//     connection not made within that time.
+// Response header fields keep their arrival order; a name that arrives again has its value joined to the first
+// one's with ", " (the first spelling of the name stays).
+#pragma once
+
+#include "kits/ios/URLLoading.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ioskit
+{
+// The memory libcurl allocates through (the five functions of its own allocator). Takes effect only when set
+// before the first connection starts; false when that moment has passed. The system's allocator otherwise.
+struct URLLoadingAllocator
+{
+    void* (*allocate)(size_t size) = nullptr;
+    void (*free)(void* pointer) = nullptr;
+    void* (*reallocate)(void* pointer, size_t size) = nullptr;
+    char* (*duplicate)(const char* text) = nullptr;
+    void* (*allocateZeroed)(size_t count, size_t size) = nullptr;
+};
+bool SetURLLoadingAllocator(const URLLoadingAllocator& allocator);
+
+class URLConnection;
+class URLConnectionLoader;
+
+// Every message comes on the main thread. After DidFinishLoading, DidFailWithError or a cancel nothing follows.
+class URLConnectionDelegate
+{
+public:
+    virtual ~URLConnectionDelegate() = default;
+    virtual void DidReceiveResponse(URLConnection& connection, const URLResponse& response) { (void)connection, (void)response; }
+    virtual void DidReceiveData(URLConnection& connection, const uint8_t* bytes, size_t length)
+    {
+        (void)connection, (void)bytes, (void)length;
+    }
+    virtual void DidSendBodyData(URLConnection& connection, int64_t bytesWritten, int64_t totalBytesWritten,
+                                 int64_t totalBytesExpectedToWrite)
+    {
+        (void)connection, (void)bytesWritten, (void)totalBytesWritten, (void)totalBytesExpectedToWrite;
+    }
+    virtual void DidFinishLoading(URLConnection& connection) { (void)connection; }
+    virtual void DidFailWithError(URLConnection& connection, const Error& error) { (void)connection, (void)error; }
+    // Unanswered when it returns: default handling.
+    virtual void WillSendRequestForAuthenticationChallenge(URLConnection& connection,
+                                                           URLAuthenticationChallenge& challenge)
+    {
+        (void)connection;
+        challenge.PerformDefaultHandling();
+    }
+};
+
+class URLConnection : public std::enable_shared_from_this<URLConnection>
+{
+public:
+    // Main thread. Starts at once without blocking; the delegate is borrowed until the transfer ends or is
+    // cancelled (the connection keeps itself alive that long).
+    static std::shared_ptr<URLConnection> WithRequest(const URLRequest& request, URLConnectionDelegate* delegate);
+    ~URLConnection();
+    URLConnection(const URLConnection&) = delete;
+    URLConnection& operator=(const URLConnection&) = delete;
+
+    // Main thread. Stops the transfer; the delegate hears nothing more. Harmless when it already ended.
+    void Cancel();
+    bool IsRunning() const;
+    const URLRequest& OriginalRequest() const;
+
+    struct State;
+
+private:
+    friend class URLConnectionLoader;
+    URLConnection();
+    std::unique_ptr<State> m_State;
+};
+
+// Connections that are running (tests check that none is left behind).
+size_t RunningURLConnectionCount();
+}

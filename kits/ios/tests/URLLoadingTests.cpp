@@ -1,0 +1,332 @@
+// Tests of the host's URL loading: URL parts, header and class checks, the texts, and the connection's own
+// answers to challenges against the python test server on 127.0.0.1.
+#include "kits/ios/ClassLookup.h"
+#include "kits/ios/Clock.h"
+#include "kits/ios/HTTPHeaderBlock.h"
+#include "kits/ios/RunLoop.h"
+#include "kits/ios/URL.h"
+#include "kits/ios/URLConnection.h"
+
+#include "tests/support/HttpTestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <set>
+
+namespace
+{
+TEST(URLParts, UserInformationIsTakenOutAndEverythingElseStays)
+{
+    struct Case
+    {
+        const char* text;
+        bool valid;
+        const char* scheme;
+        std::optional<std::string> user;
+        std::optional<std::string> password;
+        const char* withoutUser;
+    };
+    const Case cases[] = {
+        {"http://a:b@host:81/p?q=1#f", true, "http", "a", "b", "http://host:81/p?q=1#f"},
+        {"HTTPS://us%40er:p%3Aw@127.0.0.1/x", true, "https", "us@er", "p:w", "HTTPS://127.0.0.1/x"},
+        {"http://user@host/", true, "http", "user", std::nullopt, "http://host/"},
+        {"http://user:@host/", true, "http", "user", "", "http://host/"},
+        {"http://host/path@not-user", true, "http", std::nullopt, std::nullopt, "http://host/path@not-user"},
+        {"http://a@b@host/", true, "http", "a@b", std::nullopt, "http://host/"},
+        {"http://@host/", true, "http", "", std::nullopt, "http://host/"},
+        {"http://:@host/", true, "http", "", "", "http://host/"},
+        {"file:///tmp/a", true, "file", std::nullopt, std::nullopt, "file:///tmp/a"},
+        {"mailto:x@y", true, "mailto", std::nullopt, std::nullopt, "mailto:x@y"},
+        {"no scheme", false, "", std::nullopt, std::nullopt, ""},
+        {"/just/a/path", false, "", std::nullopt, std::nullopt, ""},
+        {"1http://host", false, "", std::nullopt, std::nullopt, ""},
+        {"http://ho st/", false, "", std::nullopt, std::nullopt, ""},
+        {"", false, "", std::nullopt, std::nullopt, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const std::optional<ioskit::URL> url = ioskit::URL::WithString(c.text);
+        ASSERT_EQ(url.has_value(), c.valid);
+        if (!url)
+            continue;
+        EXPECT_EQ(url->Scheme(), c.scheme);
+        EXPECT_EQ(url->User(), c.user);
+        EXPECT_EQ(url->Password(), c.password);
+        EXPECT_EQ(url->WithoutUserInfo().AbsoluteString(), c.withoutUser);
+        EXPECT_FALSE(url->WithoutUserInfo().User().has_value());
+        EXPECT_EQ(url->AbsoluteString(), c.text);
+    }
+}
+
+TEST(HTTPHeaderBlock, FieldsKeepArrivalOrderAndRepeatedNamesJoinTheFirst)
+{
+    ioskit::HTTPHeaderBlock block;
+    EXPECT_EQ(block.Add("HTTP/1.1 302 Found\r\n"), ioskit::HTTPHeaderBlock::Line::Status);
+    block.Add("Location: /next\r\n");
+    // A new block forgets the last one.
+    EXPECT_EQ(block.Add("HTTP/1.1 200 OK\r\n"), ioskit::HTTPHeaderBlock::Line::Status);
+    EXPECT_EQ(block.Add("X-Second: b\r\n"), ioskit::HTTPHeaderBlock::Line::Field);
+    block.Add("X-First:a  \r\n");
+    block.Add("x-second: c\r\n");
+    block.Add("X-Folded: one\r\n");
+    EXPECT_EQ(block.Add("\t two\r\n"), ioskit::HTTPHeaderBlock::Line::Field);
+    EXPECT_EQ(block.Add("no colon here\r\n"), ioskit::HTTPHeaderBlock::Line::Ignored);
+    EXPECT_EQ(block.Add(": no name\r\n"), ioskit::HTTPHeaderBlock::Line::Ignored);
+    EXPECT_EQ(block.Add("X Blank: in the name\r\n"), ioskit::HTTPHeaderBlock::Line::Ignored);
+    EXPECT_EQ(block.Add("X-Cr\r: in the name\r\n"), ioskit::HTTPHeaderBlock::Line::Ignored);
+    EXPECT_EQ(block.Add("\r\n"), ioskit::HTTPHeaderBlock::Line::End);
+    EXPECT_EQ(block.Status(), 200);
+    const ioskit::HeaderFields expected = {{"X-Second", "b, c"}, {"X-First", "a"}, {"X-Folded", "one two"}};
+    EXPECT_EQ(block.Fields(), expected);
+    ASSERT_NE(block.Find("x-first"), nullptr);
+    EXPECT_EQ(*block.Find("x-first"), "a");
+    EXPECT_EQ(block.Find("Location"), nullptr);
+}
+
+TEST(HTTPHeaderBlock, StatusAndContentLengthAreReadOnlyWhenWellFormed)
+{
+    struct Case
+    {
+        const char* statusLine;
+        int32_t status;
+        std::vector<const char*> fields;
+        int64_t contentLength;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 404 Not Found", 404, {"Content-Length: 12"}, 12},
+        {"HTTP/1.0 200", 200, {}, -1},
+        {"HTTP/1.1 20 short", 0, {"Content-Length: -5"}, -1},
+        {"HTTP/1.1 abc", 0, {"Content-Length: 12abc"}, -1},
+        {"HTTP/2 204", 204, {"Content-Length: 99999999999999999999999"}, -1},
+        {"HTTP/1.1 200 OK", 200, {"Content-Length: 10", "Transfer-Encoding: chunked"}, -1},
+        {"HTTP/1.1 200 OK", 200, {"Content-Length: x"}, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.statusLine);
+        ioskit::HTTPHeaderBlock block;
+        block.Add(c.statusLine);
+        for (const char* field : c.fields)
+            block.Add(field);
+        EXPECT_EQ(block.Status(), c.status);
+        EXPECT_EQ(block.ContentLength(), c.contentLength);
+    }
+}
+
+TEST(URLHeaders, OnlyFieldsThatCannotSplitTheHeaderBlockAreSendable)
+{
+    struct Case
+    {
+        const char* name;
+        const char* value;
+        bool sendable;
+    };
+    const Case cases[] = {
+        {"X-Plain", "value with: colon", true},
+        {"X-Empty", "", true},
+        {"", "v", false},
+        {"X:Colon", "v", false},
+        {"X Blank", "v", false},
+        {"X-Line\n", "v", false},
+        {"X-Value", "a\r\nInjected: 1", false},
+        {"X-Value", "a\nb", false},
+        {"X-Value", "a\rb", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.name << " / " << c.value);
+        EXPECT_EQ(ioskit::IsSendableHeaderField(c.name, c.value), c.sendable);
+    }
+}
+
+TEST(URLTexts, ReasonsAreLowerCaseAndEveryFailureKindHasItsDescription)
+{
+    const std::pair<int32_t, const char*> reasons[] = {
+        {404, "not found"}, {500, "internal server error"}, {302, "found"}, {401, "unauthorized"},
+        {418, "client error"}, {599, "server error"}, {299, "success"}, {0, "unknown status"},
+    };
+    for (const auto& [status, reason] : reasons)
+        EXPECT_EQ(ioskit::LocalizedStringForStatusCode(status), reason) << status;
+
+    const ioskit::URLErrorCode codes[] = {
+        ioskit::kURLErrorTimedOut, ioskit::kURLErrorUnsupportedURL, ioskit::kURLErrorCannotConnectToHost,
+        ioskit::kURLErrorHTTPTooManyRedirects, ioskit::kURLErrorUserCancelledAuthentication,
+        ioskit::kURLErrorFileDoesNotExist, ioskit::kURLErrorServerCertificateUntrusted};
+    std::set<std::string> descriptions;
+    for (ioskit::URLErrorCode code : codes)
+    {
+        const ioskit::Error error = ioskit::MakeURLError(code);
+        EXPECT_EQ(error.code, code);
+        EXPECT_EQ(error.domain, ioskit::kURLErrorDomain);
+        ASSERT_TRUE(error.localizedDescription.has_value());
+        descriptions.insert(*error.localizedDescription);
+    }
+    // One description per kind, none borrowed from another.
+    EXPECT_EQ(descriptions.size(), std::size(codes));
+}
+
+TEST(ClassLookup, SubclassesAndProtocolsFollowTheSuperclassChain)
+{
+    auto make = [] { return static_cast<void*>(nullptr); };
+    ioskit::RegisterClass({"LookupBase", "", {"LookupProtocol"}, make});
+    ioskit::RegisterClass({"LookupMiddle", "LookupBase", {}, make});
+    ioskit::RegisterClass({"LookupLeaf", "LookupMiddle", {"LeafProtocol"}, make});
+    ioskit::RegisterClass({"LookupLoopA", "LookupLoopB", {}, make});
+    ioskit::RegisterClass({"LookupLoopB", "LookupLoopA", {}, make});
+    EXPECT_TRUE(ioskit::IsSubclassOfClass("LookupLeaf", "LookupBase"));
+    EXPECT_TRUE(ioskit::IsSubclassOfClass("LookupBase", "LookupBase"));
+    EXPECT_FALSE(ioskit::IsSubclassOfClass("LookupBase", "LookupLeaf"));
+    EXPECT_FALSE(ioskit::IsSubclassOfClass("Unknown", "LookupBase"));
+    EXPECT_TRUE(ioskit::ClassConformsToProtocol("LookupLeaf", "LookupProtocol"));
+    EXPECT_TRUE(ioskit::ClassConformsToProtocol("LookupLeaf", "LeafProtocol"));
+    EXPECT_FALSE(ioskit::ClassConformsToProtocol("LookupMiddle", "LeafProtocol"));
+    // A registered cycle ends the walk.
+    EXPECT_FALSE(ioskit::IsSubclassOfClass("LookupLoopA", "LookupBase"));
+    ioskit::UnregisterClass("LookupMiddle");
+    EXPECT_EQ(ioskit::ClassFromString("LookupMiddle"), nullptr);
+    EXPECT_FALSE(ioskit::IsSubclassOfClass("LookupLeaf", "LookupBase"));
+    for (const char* name : {"LookupBase", "LookupLeaf", "LookupLoopA", "LookupLoopB"})
+        ioskit::UnregisterClass(name);
+}
+
+// A delegate that records its messages and answers challenges as told.
+class Recorder : public ioskit::URLConnectionDelegate
+{
+public:
+    void DidReceiveResponse(ioskit::URLConnection&, const ioskit::URLResponse& response) override
+    {
+        messages.push_back("response " + std::to_string(response.statusCode));
+    }
+    void DidReceiveData(ioskit::URLConnection&, const uint8_t* bytes, size_t length) override
+    {
+        body.append(reinterpret_cast<const char*>(bytes), length);
+    }
+    void DidFinishLoading(ioskit::URLConnection&) override
+    {
+        messages.push_back("finish");
+        ended = true;
+    }
+    void DidFailWithError(ioskit::URLConnection&, const ioskit::Error& error) override
+    {
+        messages.push_back("fail " + std::to_string(error.code));
+        ended = true;
+    }
+    void WillSendRequestForAuthenticationChallenge(ioskit::URLConnection&,
+                                                   ioskit::URLAuthenticationChallenge& challenge) override
+    {
+        messages.push_back("challenge " + challenge.protectionSpace().authenticationMethod);
+        if (cancelChallenges)
+            challenge.Cancel();
+        // Otherwise unanswered: default handling.
+    }
+
+    std::vector<std::string> messages;
+    std::string body;
+    bool ended = false;
+    bool cancelChallenges = false;
+};
+
+
+// Counts what curl allocates through the kit's allocator hook.
+std::atomic<int64_t> gCurlAllocations{0};
+const ioskit::URLLoadingAllocator kCountingAllocator = {
+    [](size_t size) { ++gCurlAllocations; return std::malloc(size); },
+    [](void* pointer) { std::free(pointer); },
+    [](void* pointer, size_t size) { ++gCurlAllocations; return std::realloc(pointer, size); },
+    [](const char* text) { ++gCurlAllocations; return strdup(text); },
+    [](size_t count, size_t size) { ++gCurlAllocations; return std::calloc(count, size); },
+};
+
+class URLConnectionTest : public testing::Test
+{
+protected:
+    // A GET of the URL reported to the recorder.
+    static std::shared_ptr<ioskit::URLConnection> Load(const std::string& url, Recorder& recorder)
+    {
+        ioskit::URLRequest request;
+        request.url = url;
+        return ioskit::URLConnection::WithRequest(request, &recorder);
+    }
+
+    void SetUp() override
+    {
+        ioskit::UseRealTime();
+        // Only before the first connection of the process; every connection test sets it, so one of them is first.
+        ioskit::SetURLLoadingAllocator(kCountingAllocator);
+    }
+    void TearDown() override
+    {
+        ioskit::SetURLLoadingSettings({});
+        EXPECT_TRUE(RunMainLoopUntil([] { return ioskit::RunningURLConnectionCount() == 0; }, 2.0));
+    }
+};
+
+TEST_F(URLConnectionTest, AnUnansweredPasswordChallengeDeliversTheRefusedResponse)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    Recorder recorder;
+    auto connection = Load(server.Url("/auth-never"), recorder);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return recorder.ended; }, 10.0));
+    EXPECT_EQ(recorder.messages, (std::vector<std::string>{std::string("challenge ") +
+                                                               ioskit::kAuthenticationMethodHTTPBasic,
+                                                           "response 401", "finish"}));
+    EXPECT_EQ(recorder.body, "denied");
+    EXPECT_FALSE(connection->IsRunning());
+}
+
+TEST_F(URLConnectionTest, ServerTrustIsAskedAfterTheChainPassedAndACancelEndsTheConnection)
+{
+    HttpsTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    ioskit::URLLoadingSettings settings;
+    settings.extraCAFile = server.CAFile();
+    ioskit::SetURLLoadingSettings(settings);
+
+    const std::string trust = std::string("challenge ") + ioskit::kAuthenticationMethodServerTrust;
+    for (bool cancel : {true, false})
+    {
+        SCOPED_TRACE(cancel ? "cancelled" : "default handling");
+        Recorder recorder;
+        recorder.cancelChallenges = cancel;
+        auto connection = Load(server.Url("/bytes?count=3"), recorder);
+        ASSERT_TRUE(RunMainLoopUntil([&] { return recorder.ended; }, 10.0));
+        if (cancel)
+            EXPECT_EQ(recorder.messages, (std::vector<std::string>{trust, "fail -1012"}));
+        else
+            EXPECT_EQ(recorder.messages, (std::vector<std::string>{trust, "response 200", "finish"}));
+    }
+}
+
+TEST_F(URLConnectionTest, TransfersAllocateThroughTheAllocatorSetFirst)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    const int64_t before = gCurlAllocations;
+    Recorder recorder;
+    auto connection = Load(server.Url("/bytes?count=100"), recorder);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return recorder.ended; }, 10.0));
+    EXPECT_EQ(recorder.body.size(), 100u);
+    EXPECT_GT(gCurlAllocations.load(), before);
+    // Memory curl holds must go back where it came from: once a connection started, the allocator stays.
+    EXPECT_FALSE(ioskit::SetURLLoadingAllocator(kCountingAllocator));
+}
+
+TEST_F(URLConnectionTest, ACancelledConnectionTellsNothingMore)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    Recorder recorder;
+    auto connection = Load(server.Url("/paced?pieces=3&size=10&delay=50"), recorder);
+    connection->Cancel();
+    EXPECT_FALSE(connection->IsRunning());
+    RunMainLoopUntil([] { return false; }, 0.4);
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(recorder.body, "");
+}
+}

@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""HTTP test server for the web-request tests: serves on 127.0.0.1 at a port the system picks and prints
+"PORT <n>" on its first line once it listens.
+
+Routes (every reply closes its connection):
+  /echo...                 200, JSON of the request: {"method", "requestLine", "headers": [[name, value]...],
+                           "bodyHex"}
+  /status/<code>           that status with a short text body
+  /paced?pieces=N&size=S&delay=MS   N pieces of S bytes (byte i of the body is i % 251), MS ms apart, with
+                           Content-Length; /paced?...&nolength=1 the same without it
+  /bytes?count=N           N bytes of the same pattern at once
+  /headers                 repeated and ordered header fields (see below)
+  /stall                   reads the request, then answers nothing until the client goes
+  /redirect?chain=302,301&to=PATH   the first code of the chain to the rest of it, then to PATH
+  /redirect-to?url=URL     302 to any URL
+  /auth?user=U&password=P  401 with a Basic challenge until the request carries U and P, then /echo
+  /auth-never              401 with a Basic challenge whatever the request carries
+  /files/<name>            the file of that name from --files
+  /bad/long-header         a 1 MB header line      /bad/status      a garbage status line
+  /bad/truncated           Content-Length 1000, 10 bytes, closed   /bad/chunk   a chunk size that is no number
+  /bad/huge-length         Content-Length of 2^62 bytes, 10 of them sent, closed
+With --cert and --key it serves https.
+"""
+
+import argparse
+import base64
+import http.server
+import json
+import os
+import socket
+import ssl
+import sys
+import time
+import urllib.parse
+
+
+CYCLE = bytes(range(251))
+
+
+def pattern(count, start=0):
+    """count bytes of the body whose byte i is i % 251, from byte start on."""
+    offset = start % 251
+    repeats = (offset + count) // 251 + 1
+    return (CYCLE * repeats)[offset:offset + count]
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    files_folder = None
+
+    def log_message(self, format, *args):
+        pass
+
+    def body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length) if length > 0 else b""
+
+    def reply(self, status, payload, headers=(), content_type="application/octet-stream", length=True):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        for name, value in headers:
+            self.send_header(name, value)
+        if length:
+            self.send_header("Content-Length", str(len(payload)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(payload)
+        self.wfile.flush()
+        self.close_connection = True
+
+    def echo(self, body):
+        record = {
+            "method": self.command,
+            "requestLine": self.requestline,
+            "headers": [[name, value] for name, value in self.headers.items()],
+            "bodyHex": body.hex(),
+        }
+        self.reply(200, json.dumps(record).encode(), content_type="application/json")
+
+    def handle_any(self):
+        url = urllib.parse.urlsplit(self.path)
+        query = dict(urllib.parse.parse_qsl(url.query))
+        path = url.path
+        body = self.body()
+        if path.startswith("/echo"):
+            return self.echo(body)
+        if path.startswith("/status/"):
+            code = int(path[len("/status/"):])
+            return self.reply(code, b"status body")
+        if path == "/paced":
+            pieces, size, delay = int(query["pieces"]), int(query["size"]), int(query["delay"])
+            self.send_response(200)
+            if "nolength" not in query:
+                self.send_header("Content-Length", str(pieces * size))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.flush()
+            for piece in range(pieces):
+                time.sleep(delay / 1000.0)
+                self.wfile.write(pattern(size, piece * size))
+                self.wfile.flush()
+            self.close_connection = True
+            return
+        if path == "/bytes":
+            return self.reply(200, pattern(int(query["count"])))
+        if path == "/headers":
+            self.send_response(200)
+            self.send_header("X-Second", "b")
+            self.send_header("X-First", "a")
+            self.send_header("X-Second", "c")
+            self.send_header("Content-Length", "2")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(b"ok")
+            self.close_connection = True
+            return
+        if path == "/stall":
+            self.connection.settimeout(30)
+            try:
+                while self.connection.recv(1024):
+                    pass
+            except OSError:
+                pass
+            self.close_connection = True
+            return
+        if path == "/redirect":
+            chain = [c for c in query.get("chain", "").split(",") if c]
+            target = query.get("to", "/echo")
+            if not chain:
+                return self.reply(302, b"", [("Location", target)])
+            rest = ",".join(chain[1:])
+            location = "/redirect?" + urllib.parse.urlencode({"chain": rest, "to": target})
+            return self.reply(int(chain[0]), b"moved", [("Location", location), ("X-Hop", chain[0])])
+        if path == "/redirect-to":
+            return self.reply(302, b"", [("Location", query["url"])])
+        if path == "/auth" or path == "/auth-never":
+            expected = "Basic " + base64.b64encode(
+                (query.get("user", "") + ":" + query.get("password", "")).encode()).decode()
+            if path == "/auth" and self.headers.get("Authorization") == expected:
+                return self.echo(body)
+            return self.reply(401, b"denied", [("WWW-Authenticate", 'Basic realm="tests"')])
+        if path.startswith("/files/") and Handler.files_folder:
+            name = os.path.basename(urllib.parse.unquote(path[len("/files/"):]))
+            try:
+                with open(os.path.join(Handler.files_folder, name), "rb") as source:
+                    return self.reply(200, source.read())
+            except OSError:
+                return self.reply(404, b"no such file")
+        if path == "/bad/long-header":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nX-Long: " + b"a" * (1 << 20) + b"\r\nContent-Length: 2\r\n\r\nok")
+            self.close_connection = True
+            return
+        if path == "/bad/status":
+            self.wfile.write(b"garbage that is no status line\r\n\r\nbody")
+            self.close_connection = True
+            return
+        if path == "/bad/truncated":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n0123456789")
+            self.close_connection = True
+            return
+        if path == "/bad/huge-length":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 4611686018427387904\r\nConnection: close\r\n\r\n0123456789")
+            self.close_connection = True
+            return
+        if path == "/bad/chunk":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                             b"4\r\nabcd\r\nzz\r\nefgh\r\n0\r\n\r\n")
+            self.close_connection = True
+            return
+        return self.reply(404, b"no route")
+
+    do_GET = handle_any
+    do_POST = handle_any
+    do_PUT = handle_any
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    # Clients that go away mid-reply (aborts, refused certificates) are what the tests do on purpose.
+    def handle_error(self, request, client_address):
+        pass
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--files")
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    args = parser.parse_args()
+    Handler.files_folder = args.files
+    server = Server(("127.0.0.1", 0), Handler)
+    if args.cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+        # The handshake happens in the request thread, so a client that fails it stalls no other.
+        server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
+    sys.stdout.write("PORT %d\n" % server.server_address[1])
+    sys.stdout.flush()
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()
