@@ -481,7 +481,7 @@ void AssetFile::ReadObjectEntry(const AssetObjectEntry& entryRef, InstanceID ins
         readerOptions |= kTransferLoadingThread;
     ByteStreamReader reader(readerOptions);
     const size_t start = static_cast<size_t>(m_StartOffset) + entry->byteStart;
-    reader.SetSameFileIDRange(m_SameFileFirstID);
+    reader.SetSameFileIDRange(m_SameFileFirstID, m_SameFileHighestLocalID);
     reader.GetStream().Init(m_StreamSource, start, entry->byteSize);
     reader.GetStream().SetResourceImages(m_ResourceImages);
     {
@@ -492,6 +492,12 @@ void AssetFile::ReadObjectEntry(const AssetObjectEntry& entryRef, InstanceID ins
         ThreadNewLabelScope newLabel(label != kMemTempAlloc ? label : kMemNewDelete);
         object.SerializeRead(reader);
     }
+    int32_t outOfFilePathID = 0;
+    if (reader.GetOutOfFileReference(outOfFilePathID))
+        ErrorString(FormatString("The %s with path ID %d refers to path ID %d in its own file, which holds no object "
+                                 "there; the reference is left empty.",
+                                 ClassRegistry::GetClassName(entry->classID).c_str(), entry->localID, outOfFilePathID)
+                        .c_str());
     const size_t bytesRead = reader.GetStream().End() - start;
     if (bytesRead != entry->byteSize)
     {
