@@ -264,16 +264,17 @@ def classify(run, base, arguments):
     return None
 
 
-def keep_finding(out, label, kind, mutant, description, run, command, original_name):
+def keep_finding(out, label, kind, description, run, command, bundle):
+    """The finding's folder: its log, the bundle it ran (the mutant in place) and the command that repeats it."""
     folder = os.path.join(out, "findings", label)
     os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, original_name.replace(os.sep, "_")), "wb") as file:
-        file.write(mutant)
+    kept = os.path.join(folder, "bundle")
+    shutil.copytree(bundle, kept, dirs_exist_ok=True)
     with open(os.path.join(folder, "log.txt"), "w") as file:
         file.write(f"finding: {kind}\nmutation: {description}\nstatus: {run.status}\n"
                    f"seconds: {run.seconds:.2f} (processor {run.cpu_seconds:.2f})\n\n{run.log}")
     with open(os.path.join(folder, "command.txt"), "w") as file:
-        file.write(" ".join(f"'{part}'" for part in command) + "\n")
+        file.write(" ".join("'" + part.replace(bundle, kept) + "'" for part in command) + "\n")
     return folder
 
 
@@ -314,8 +315,8 @@ def campaign(arguments, tools, out, work):
             bases[name] = run
             kind = classify(run, None, arguments)
             if kind is not None:
-                findings.append((keep_finding(out, f"{name}-unmutated-{kind}", kind, b"", "none", run,
-                                              play[name](bundles[name]), "none"), kind))
+                findings.append((keep_finding(out, f"{name}-unmutated-{kind}", kind, "none", run,
+                                              play[name](bundles[name]), bundles[name]), kind))
     targets = [(name, relative) for name in sorted(bundles) for relative in mutable_files(bundles[name])]
     if not targets:
         fail("no level file to mutate")
@@ -351,7 +352,7 @@ def campaign(arguments, tools, out, work):
             kept = None
             if finding is not None:
                 label = f"{name}-{relative.replace(os.sep, '_')}-{index}-{program}-{finding}"
-                kept = keep_finding(out, label, finding, mutant, f"{kind}: {description}", run, command, relative)
+                kept = keep_finding(out, label, finding, f"{kind}: {description}: {relative}", run, command, bundle)
             results.append((program, run, finding, kept))
         shutil.rmtree(folder, ignore_errors=True)
         return index, name, relative, kind, description, results
