@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/CheckedSize.h"
 #include "core/FormatString.h"
 #include "core/Log.h"
 #include "core/MemoryManager.h"
@@ -84,7 +85,7 @@ bool AssetFileDecodeTable(const uint8_t* row, int32_t count, int64_t dataOffset,
         AssetObjectEntry entry = AssetFileDecodeRow<BigEndian>(row, WideIDs, byteStart);
         const int64_t startFromS = int64_t(byteStart) + dataOffset;
         if (static_cast<int32_t>(startFromS) < 0 || static_cast<int32_t>(entry.byteSize) < 0 ||
-            uint64_t(startFromS) + entry.byteSize > limit)
+            !RangeInside(uint64_t(startFromS), entry.byteSize, limit))
         {
             // The table keeps the rows before it, as read.
             outEntries.ResizeDown(static_cast<uint64_t>(entries - outEntries.Data()) + static_cast<uint64_t>(i));
