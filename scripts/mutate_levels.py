@@ -65,8 +65,10 @@ def build_level(tools, name, files, into):
         os.makedirs(os.path.dirname(os.path.join(data, METADATA)), exist_ok=True)
         subprocess.run([player, "--write-script-metadata", os.path.join(data, METADATA)], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if os.path.isfile(tools.resources):
-            shutil.copyfile(tools.resources, os.path.join(data, RESOURCES))
+        # The built-in resources and their resource file, as the build's Data folder holds them.
+        for suffix in ("", ".resS"):
+            if os.path.isfile(tools.resources + suffix):
+                shutil.copyfile(tools.resources + suffix, os.path.join(data, RESOURCES + suffix))
         for out, description in files:
             built = subprocess.run([tools.data, "build", description, os.path.join(data, out)],
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
@@ -90,7 +92,7 @@ def mutable_files(bundle):
     for folder, _, entries in os.walk(data):
         for entry in entries:
             relative = os.path.relpath(os.path.join(folder, entry), data)
-            if relative != METADATA and relative != RESOURCES:
+            if relative != METADATA and not relative.startswith(RESOURCES):
                 found.append(relative)
     return sorted(found)
 
