@@ -10,6 +10,7 @@ Run through scripts/mutate-levels.sh; see --help."""
 import argparse
 import os
 import random
+import re
 import shutil
 import signal
 import struct
@@ -55,10 +56,28 @@ def level_descriptions(names):
     return levels
 
 
+# Where the files some descriptions name but do not hold (their tests copy them in) are looked for.
+SUPPLY_ROOTS = (os.path.join(ROOT, "builtin"), os.path.join(ROOT, "shaders"), "/usr/share/fonts")
+MISSING_FILE = re.compile(r"""["']([^"']+)["'] is not a file inside the description's folder""")
+
+
+def supplied(missing):
+    """A file of the project or the system whose path ends with the missing relative path, or None."""
+    for root in SUPPLY_ROOTS:
+        for folder, _, entries in os.walk(root):
+            if os.path.basename(missing) in entries:
+                path = os.path.join(folder, os.path.basename(missing))
+                if path.endswith(os.sep + missing):
+                    return path
+    return None
+
+
 def build_level(tools, name, files, into):
     """(bundle folder, player) for the level, built for the first player whose script classes it finds; None,
-    with the reason printed, when tavix-data refuses it for every player."""
+    with the reason printed, when tavix-data refuses it for every player. A file the description names but does
+    not hold is copied in from the project or the system when one of that name exists there."""
     reasons = []
+    source = os.path.dirname(files[0][1])
     for index, player in enumerate(tools.players):
         bundle = os.path.join(into, f"{name}.{index}")
         data = os.path.join(bundle, "Data")
@@ -69,9 +88,23 @@ def build_level(tools, name, files, into):
         for suffix in ("", ".resS"):
             if os.path.isfile(tools.resources + suffix):
                 shutil.copyfile(tools.resources + suffix, os.path.join(data, RESOURCES + suffix))
+        built = None
         for out, description in files:
-            built = subprocess.run([tools.data, "build", description, os.path.join(data, out)],
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+            while True:
+                description = os.path.join(source, os.path.basename(description))
+                built = subprocess.run([tools.data, "build", description, os.path.join(data, out)],
+                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+                missing = MISSING_FILE.search(built.stdout) if built.returncode != 0 else None
+                found = supplied(missing.group(1)) if missing else None
+                if found is None:
+                    break
+                if source == os.path.dirname(files[0][1]):
+                    # A copy of the fixture folder takes the supplied files; the fixture stays as it is.
+                    copy = os.path.join(into, f"{name}.source")
+                    shutil.copytree(source, copy, dirs_exist_ok=True)
+                    source = copy
+                os.makedirs(os.path.dirname(os.path.join(source, missing.group(1))), exist_ok=True)
+                shutil.copyfile(found, os.path.join(source, missing.group(1)))
             if built.returncode != 0:
                 reasons.append(built.stdout.strip())
                 break
