@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/CheckedSize.h"
 #include "core/FormatString.h"
 #include "core/Log.h"
 #include "core/MemoryManager.h"
@@ -84,7 +85,7 @@ bool AssetFileDecodeTable(const uint8_t* row, int32_t count, int64_t dataOffset,
         AssetObjectEntry entry = AssetFileDecodeRow<BigEndian>(row, WideIDs, byteStart);
         const int64_t startFromS = int64_t(byteStart) + dataOffset;
         if (static_cast<int32_t>(startFromS) < 0 || static_cast<int32_t>(entry.byteSize) < 0 ||
-            uint64_t(startFromS) + entry.byteSize > limit)
+            !RangeInside(uint64_t(startFromS), entry.byteSize, limit))
         {
             // The table keeps the rows before it, as read.
             outEntries.ResizeDown(static_cast<uint64_t>(entries - outEntries.Data()) + static_cast<uint64_t>(i));
@@ -481,7 +482,7 @@ void AssetFile::ReadObjectEntry(const AssetObjectEntry& entryRef, InstanceID ins
         readerOptions |= kTransferLoadingThread;
     ByteStreamReader reader(readerOptions);
     const size_t start = static_cast<size_t>(m_StartOffset) + entry->byteStart;
-    reader.SetSameFileIDRange(m_SameFileFirstID);
+    reader.SetSameFileIDRange(m_SameFileFirstID, m_SameFileHighestLocalID);
     reader.GetStream().Init(m_StreamSource, start, entry->byteSize);
     reader.GetStream().SetResourceImages(m_ResourceImages);
     {
@@ -492,6 +493,12 @@ void AssetFile::ReadObjectEntry(const AssetObjectEntry& entryRef, InstanceID ins
         ThreadNewLabelScope newLabel(label != kMemTempAlloc ? label : kMemNewDelete);
         object.SerializeRead(reader);
     }
+    int32_t outOfFilePathID = 0;
+    if (reader.GetOutOfFileReference(outOfFilePathID))
+        ErrorString(FormatString("The %s with path ID %d refers to path ID %d in its own file, which holds no object "
+                                 "there; the reference is left empty.",
+                                 ClassRegistry::GetClassName(entry->classID).c_str(), entry->localID, outOfFilePathID)
+                        .c_str());
     const size_t bytesRead = reader.GetStream().End() - start;
     if (bytesRead != entry->byteSize)
     {

@@ -102,9 +102,14 @@ public:
         return FindEntryAfterHint(localID, inOutHint);
     }
     CacheReaderBase* GetCacher() const { return m_Cacher.get(); }
-    // While a read lays this file's objects out as first + 2 x local ID (a preallocated range), its objects'
-    // references into the file resolve without the file-reference mapping; 0 ends that.
-    void SetSameFileIDRange(InstanceID first) { m_SameFileFirstID = first; }
+    // While a read lays this file's objects out as first + 2 x local ID for the local IDs 0 to highestLocalID (a
+    // preallocated range), its objects' references into the file resolve without the file-reference mapping, and
+    // one outside the range is reported and left empty; first 0 ends that.
+    void SetSameFileIDRange(InstanceID first, int32_t highestLocalID)
+    {
+        m_SameFileFirstID = first;
+        m_SameFileHighestLocalID = highestLocalID;
+    }
     int32_t GetStartOffset() const { return m_StartOffset; }
     // The side files handed to InitializeRead, by kind (entries may be null); objects read outside LoadObject take them.
     ResourceImage* const* GetResourceImages() const { return m_ResourceImages; }
@@ -139,6 +144,7 @@ private:
     BlockStreamSource m_StreamSource;          // the cacher's, for every object read
     const uint8_t* m_MappedBytes = nullptr;    // the whole file when it is mapped; the metadata is parsed there
     InstanceID m_SameFileFirstID = 0;
+    int32_t m_SameFileHighestLocalID = 0;
     ResourceImage* m_ResourceImages[kResourceImageKindCount] = {};  // not owned
     std::string m_EngineVersion;               // as stored; empty below version 7
     std::string m_OpenFailure;

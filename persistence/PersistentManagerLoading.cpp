@@ -293,7 +293,7 @@ bool PersistentManager::ReadFileOnLoadingThread(const std::string& path, const i
         for (int32_t i = 0; i < count; ++i)
             outInstanceIDs[i] = first + 2 * localIDs[i];
         // References within the file resolve as the range does, without the mapping.
-        file->SetSameFileIDRange(first);
+        file->SetSameFileIDRange(first, highestLocalID);
     }
     else
     {
@@ -341,7 +341,7 @@ bool PersistentManager::ReadFileOnLoadingThread(const std::string& path, const i
     ClearLoadingSet();
     if (preallocate)
     {
-        file->SetSameFileIDRange(0);
+        file->SetSameFileIDRange(0, 0);
         m_Remapper.CloseRange();
     }
     return false;

@@ -515,7 +515,9 @@ std::string ScriptStringToStdStringB(const ScriptingStringPtr& string)
 
 ScriptingArrayPtr ScriptingArrayNew(ScriptingClassPtr elementClass, int32_t length)
 {
-    return ravlex::ArrayNew(elementClass, length);
+    // A class the game's data failed to bind (its script manager unreadable) still makes an array, of the runtime's
+    // base object class, so no caller reaches through a missing class.
+    return ravlex::ArrayNew(elementClass != nullptr ? elementClass : ravlex::ClassOf<ravlex::Object>(), length);
 }
 
 uint32_t ScriptingArrayLength(ScriptingArrayPtr array)

@@ -118,7 +118,7 @@ bool BlockStreamReader::CheckCountSlow(uint64_t count, size_t minElementBytes)
     if (minElementBytes == 0 || count <= bytesLeft / minElementBytes)
         return true;
     // Reported as the read that the count asks for; saturated so the sum cannot wrap.
-    const uint64_t askedBytes = count > UINT64_MAX / minElementBytes ? UINT64_MAX : count * minElementBytes;
+    const uint64_t askedBytes = SaturatedProduct(count, minElementBytes);
     const size_t position = GetPosition();
     CheckRange(position, askedBytes > SIZE_MAX - position ? SIZE_MAX - position : static_cast<size_t>(askedBytes));
     m_Error = true;
@@ -218,7 +218,7 @@ const uint8_t* BlockStreamReader::GetResourceImageData(uint32_t offset, uint32_t
     }
     const uint8_t* data = m_PendingImage->GetData();
     // Offsets and sizes come from the asset file: the range must lie inside the image's bytes.
-    if (data == nullptr || uint64_t(offset) + size > m_PendingImage->GetSize())
+    if (data == nullptr || !RangeInside(offset, size, m_PendingImage->GetSize()))
     {
         ErrorString(FormatString("Resource image data out of range in '%s' (offset %u, size %u, image size %u)",
                                  m_PendingImage->GetPath().c_str(), offset, size, m_PendingImage->GetSize())
@@ -245,7 +245,7 @@ ResourceImage* BlockStreamReader::ResourceImageForRange(int32_t kind, uint32_t o
         return nullptr;
     }
     // Offsets and sizes come from the asset file: the range must lie inside the image's bytes.
-    if (uint64_t(offset) + size > image->GetSize())
+    if (!RangeInside(offset, size, image->GetSize()))
     {
         ErrorString(FormatString("Resource image data out of range in '%s' (offset %u, size %u, image size %u)",
                                  image->GetPath().c_str(), offset, size, image->GetSize())

@@ -1,6 +1,8 @@
 // BlockStreamReader: a range-checked cursor over the locked block of a CacheReaderBase, with inline small reads.
 #pragma once
 
+#include "core/CheckedSize.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -143,7 +145,7 @@ public:
         // Inline when the elements fit the bytes left in the locked block (which ends at the range end at the
         // latest); everything else, a failed reader included, is decided by the full check.
         uint64_t bytes = 0;
-        if (!m_Error && m_Cursor <= m_BlockEnd && !__builtin_mul_overflow(count, uint64_t(minElementBytes), &bytes) &&
+        if (!m_Error && m_Cursor <= m_BlockEnd && CheckedProduct(count, minElementBytes, bytes) &&
             bytes <= static_cast<uint64_t>(m_BlockEnd - m_Cursor))
             return true;
         return CheckCountSlow(count, minElementBytes);

@@ -9,7 +9,7 @@ const uint8_t* ByteStreamReader::FetchPendingImageArray(size_t elementBytes, uin
     uint32_t offset = 0;
     m_Stream.Read(outCount);
     m_Stream.Read(offset);
-    const uint64_t sizeBytes = uint64_t(outCount) * elementBytes;
+    const uint64_t sizeBytes = SaturatedProduct(outCount, elementBytes);
     // A size beyond 32 bits cannot lie in any image; the image check refuses it with the largest size.
     const uint8_t* bytes =
         m_Stream.GetResourceImageData(offset, sizeBytes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(sizeBytes));

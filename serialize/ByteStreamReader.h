@@ -27,10 +27,22 @@ public:
 
     uint32_t GetOptions() const { return m_Options; }
     BlockStreamReader& GetStream() { return m_Stream; }
-    // While the file being read has its objects' instance IDs laid out as first + 2 x local ID, a reference into
-    // the same file (file ID 0) is that ID without asking the file-reference mapping, which answers the same.
-    // 0 (the default) asks the mapping for every reference.
-    void SetSameFileIDRange(InstanceID first) { m_SameFileFirstID = first; }
+    // While the file being read has its objects' instance IDs laid out as first + 2 x local ID for the local IDs
+    // 0 to highestLocalID, a reference into the same file (file ID 0) is that ID without asking the file-reference
+    // mapping, which answers the same. A same-file reference outside that range names no object the file can have:
+    // it reads as empty and is counted (GetOutOfFileReference). first 0 (the default) asks the mapping for every
+    // reference.
+    void SetSameFileIDRange(InstanceID first, int32_t highestLocalID)
+    {
+        m_SameFileFirstID = first;
+        m_SameFileHighestLocalID = highestLocalID;
+    }
+    // The first same-file reference read that lay outside the range, if any: true, with its path ID.
+    bool GetOutOfFileReference(int32_t& outPathID) const
+    {
+        outPathID = m_OutOfFilePathID;
+        return m_OutOfFileReferences != 0;
+    }
 
     template <class T>
     void Transfer(T& data, const char* = nullptr, uint32_t = 0)
@@ -94,7 +106,11 @@ public:
         if (second == 0)
             return 0;
         if (first == 0 && m_SameFileFirstID != 0)
-            return m_SameFileFirstID + 2 * second;
+        {
+            if (second > 0 && second <= m_SameFileHighestLocalID)
+                return m_SameFileFirstID + 2 * second;
+            return OutOfFileReference(second);
+        }
         return FileReferenceInstanceID(first, second);
     }
     // The image the next big array comes from (ResourceImageKind).
@@ -116,10 +132,19 @@ private:
     }
     // The instance ID of a stored reference through the file-reference mapping.
     static InstanceID FileReferenceInstanceID(int32_t fileID, int32_t pathID);
+    InstanceID OutOfFileReference(int32_t pathID)
+    {
+        if (m_OutOfFileReferences++ == 0)
+            m_OutOfFilePathID = pathID;
+        return 0;
+    }
 
     uint32_t m_Options = 0;
     uint32_t m_Reserved = 0;  // set to 0 by every creator; nothing reads it
     InstanceID m_SameFileFirstID = 0;
+    int32_t m_SameFileHighestLocalID = 0;
+    int32_t m_OutOfFileReferences = 0;
+    int32_t m_OutOfFilePathID = 0;
     BlockStreamReader m_Stream;
 };
 

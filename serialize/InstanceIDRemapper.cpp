@@ -5,7 +5,10 @@ InstanceID InstanceIDRemapper::FileAndLocalToInstanceID(int32_t fileIndex, int32
 {
     if (fileIndex == -1)
         return 0;
-    if (m_RangeFile != -1 && fileIndex == m_RangeFile)
+    // Inside the open range the ID is computed; a local ID beyond it (no object the file lists) is mapped as any
+    // other, so it can neither overflow nor land on another file's IDs.
+    if (m_RangeFile != -1 && fileIndex == m_RangeFile && localID >= 0 &&
+        localID <= (m_RangeLast - m_RangeFirst) / 2)
         return m_RangeFirst + 2 * localID;
     const std::pair<int32_t, int32_t> key(fileIndex, localID);
     auto found = m_ByFile.find(key);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 
+#include "core/CheckedSize.h"
 #include "core/MemoryManager.h"
 #include "core/File.h"
 #include "core/FileUtilities.h"
@@ -51,7 +52,7 @@ ResourceImage::~ResourceImage()
 
 bool ResourceImage::ReadBytes(uint32_t offset, uint32_t size, void* destination)
 {
-    if (uint64_t(offset) + size > m_Size)
+    if (!RangeInside(offset, size, m_Size))
         return false;
     if (size == 0)
         return true;

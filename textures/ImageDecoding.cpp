@@ -11,6 +11,7 @@
 #include <jerror.h>
 #include <png.h>
 
+#include "core/CheckedSize.h"
 #include "core/PixelImage.h"
 #include "core/TextureFormat.h"
 #include "textures/Texture2D.h"
@@ -35,7 +36,7 @@ constexpr uint64_t kMaxDeflateExpansion = 1032;
 
 bool PNGBytesCanHold(uint64_t width, uint64_t height, uint64_t bitsPerPixel, size_t fileBytes)
 {
-    return width * height * bitsPerPixel <= uint64_t(fileBytes) * 8 * kMaxDeflateExpansion;
+    return SaturatedProduct(width, height, bitsPerPixel) <= SaturatedProduct(fileBytes, 8, kMaxDeflateExpansion);
 }
 
 uint64_t CeilDiv(uint64_t value, uint64_t divisor)

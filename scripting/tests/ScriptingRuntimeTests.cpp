@@ -122,6 +122,13 @@ TEST(ScriptingRuntime, ArraysAndGenericLists)
     EXPECT_EQ(ScriptingArrayGetObjectElement(array, 2), element);
     EXPECT_EQ(ScriptingArrayElementAddress(array, 2, 8), reinterpret_cast<unsigned char*>(array) + 32 + 16);
     EXPECT_EQ(ScriptingArrayGetObjectElement(array, 0), nullptr);
+    // An element class the data failed to bind gives an array of the base object class that holds references.
+    ScriptingArrayPtr unbound = ScriptingArrayNew(nullptr, 2);
+    ASSERT_NE(unbound, nullptr);
+    EXPECT_EQ(ScriptingArrayLength(unbound), 2u);
+    EXPECT_EQ(ScriptingClassGetArrayElementSize(ScriptingObjectGetClass(unbound)), 8);
+    ScriptingArraySetPointerElement(unbound, 1, element);
+    EXPECT_EQ(ScriptingArrayGetObjectElement(unbound, 1), element);
 
     ScriptingClassPtr corlibList = ravlex::ClassOf<ravlex::List<int32_t>>();
     ASSERT_TRUE(IsCorlibGenericList(corlibList));

@@ -527,3 +527,36 @@ TEST(ByteStream, HugeStructureCountDoesNotGrowMemory)
     EXPECT_EQ(capture.Count("[Position out of bounds! 250000004 > 10000004]"), 2);
     EXPECT_LT(PeakResidentBytes(), peakBefore + 100u * 1024u * 1024u);
 }
+
+// While a file's objects lie in a preallocated range, a reference into the same file is computed from the range;
+// one whose path ID lies outside the file's local IDs (negative, past the highest, or so large that doubling it
+// leaves 32 bits) is no object of the file: it reads as empty, and the first such path ID is kept for the message.
+TEST(ByteStream, SameFileReferencesOutsideThePreallocatedRangeReadAsEmpty)
+{
+    const struct
+    {
+        int32_t pathID;
+        InstanceID expected;
+        bool outside;
+    } cases[] = {{1, 1002, false}, {4, 1008, false}, {0, 0, false},          {5, 0, true},
+                 {-1, 0, true},    {INT32_MIN, 0, true}, {INT32_MAX, 0, true}, {1 << 30, 0, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pathID);
+        const std::vector<uint8_t> bytes = LittleEndianWords({0, static_cast<uint32_t>(c.pathID), 0, 2});
+        BlockedBytes blocked(bytes, 256);
+        ByteStreamReader reader(kTransferFileReferences);
+        reader.SetSameFileIDRange(1000, 4);
+        reader.GetStream().Init(&blocked.Cacher(), 0, bytes.size());
+        EXPECT_EQ(reader.ReadPPtrInstanceID(), c.expected);
+        // A later reference in range still resolves, and the first outside one is the one reported.
+        EXPECT_EQ(reader.ReadPPtrInstanceID(), 1004);
+        int32_t reported = 12345;
+        EXPECT_EQ(reader.GetOutOfFileReference(reported), c.outside);
+        if (c.outside)
+        {
+            EXPECT_EQ(reported, c.pathID);
+        }
+        reader.GetStream().End();
+    }
+}

@@ -69,3 +69,27 @@ TEST(InstanceIDRemapper, RangeMapsItsFileWithoutEntriesUntilItCloses)
     // Without the range the file's pairs go through the maps.
     EXPECT_EQ(remapper.FileAndLocalToInstanceID(5, 3), 10024);
 }
+
+// A local ID outside the open range (negative, past the highest, or one whose doubled value leaves 32 bits) names no
+// object the range holds: it is mapped as any other pair, above the range, and keeps that ID.
+TEST(InstanceIDRemapper, LocalIDsOutsideTheOpenRangeAreMappedAboveIt)
+{
+    InstanceIDRemapper remapper;
+    remapper.RaiseFloor(100);
+    ASSERT_EQ(remapper.OpenRange(5, 4), 102);
+    ASSERT_EQ(remapper.GetRangeLast(), 110);
+    EXPECT_EQ(remapper.FileAndLocalToInstanceID(5, 4), 110);
+    const struct
+    {
+        int32_t localID;
+        InstanceID expected;
+    } cases[] = {{5, 112}, {-1, 114}, {INT32_MIN, 116}, {INT32_MAX, 118}, {1 << 30, 120}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.localID);
+        EXPECT_EQ(remapper.FileAndLocalToInstanceID(5, c.localID), c.expected);
+        ExpectPair(remapper, c.expected, true, 5, c.localID);
+        EXPECT_FALSE(remapper.IsInRange(c.expected));
+    }
+    EXPECT_EQ(remapper.FileAndLocalToInstanceID(5, INT32_MIN), 116);
+}

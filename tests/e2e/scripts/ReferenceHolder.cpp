@@ -24,7 +24,7 @@ void ReferenceHolder::Update()
         ++m_DeadCalls;
         try
         {
-            m_Held->get_name();
+            ravlex::NullCheck(m_Held)->get_name();
             line += ", get_name raised nothing";
         }
         catch (const ravlex::ScriptException& raised)

@@ -3,6 +3,7 @@
 
 #include "scripting/script/Debug.h"
 #include "scripting/script/GameObject.h"
+#include "kits/ravlex/Exception.h"
 
 namespace e2e_scripts {
 
@@ -11,7 +12,8 @@ void TraceProbe::Update()
     if (++m_Frame != 1)
         return;
     Report(ravlex::StringNew("through a script method"));
-    static_cast<TavixEngine::GameObject*>(GetGameObject())->SendMessageByName(ravlex::StringNew("Relayed"));
+    auto* owner = static_cast<TavixEngine::GameObject*>(ravlex::NullCheck(GetGameObject()));
+    owner->SendMessageByName(ravlex::StringNew("Relayed"));
 }
 
 void TraceProbe::Report(ravlex::String* text)
