@@ -16,54 +16,13 @@
 #include "render/LightCulling.h"
 #include "render/RenderHelpers.h"
 #include "render/ShadowCulling.h"
-#include "render/tests/RenderSceneFixture.h"
+#include "render/tests/ShadowTestSupport.h"
 #include "shaders/ShaderTags.h"
 
 namespace
 {
+using namespace shadow_test;
 constexpr float kSqrtHalf = 0.70710678f;
-
-// A camera at (0, 0, -10) looking along +z: 90 degree field of view, square, near 1, far 100; shadows reach 50,
-// so the far shadow plane is z = 40.
-ShadowCullData CameraAlongZ()
-{
-    ShadowCullData data;
-    data.eyePosition = Vector3f(0, 0, -10);
-    data.viewDirection = Vector3f(0, 0, 1);
-    data.nearClip = data.cameraNearClip = 1.0f;
-    data.farClip = data.cameraFarClip = 100.0f;
-    data.shadowRange = 50.0f;
-    data.rangeRatio = 0.5f;
-    Matrix4x4f projection;
-    projection.SetPerspective(90.0f, 1.0f, 1.0f, 100.0f);
-    Matrix4x4f flip;
-    flip.SetScale(Vector3f(1, 1, -1));
-    Matrix4x4f toEye;
-    toEye.SetTranslate(Vector3f(0, 0, 10));
-    Matrix4x4f worldToCamera;
-    MultiplyMatrix4x4(flip, toEye, worldToCamera);
-    MultiplyMatrix4x4(projection, worldToCamera, data.cullingMatrix);
-    data.cameraWorldToClip = data.cullingMatrix;
-    Matrix4x4f::InvertGeneral(data.cullingMatrix, data.inverseCullingMatrix);
-    ExtractFrustumPlanes(data.cullingMatrix, data.shadowPlanes);
-    data.baseFarDistance = -10.0f;
-    data.shadowPlanes[4] = Plane(Vector3f(0, 0, 1), 9.0f);
-    data.shadowPlanes[5] = Plane(Vector3f(0, 0, -1), 40.0f);
-    for (int i = 0; i < 6; ++i)
-        data.cameraPlanes[i] = data.shadowPlanes[i];
-    data.cameraPlanes[5].distance = 90.0f;
-    return data;
-}
-
-LightCullSource PointLight(const Vector3f& position, float range)
-{
-    LightCullSource light;
-    light.type = kLightPoint;
-    light.lightToWorld.SetTranslate(position);
-    light.worldToLight.SetTranslate(Vector3f(0, 0, 0) - position);
-    light.range = range;
-    return light;
-}
 
 bool Finite(const Plane& plane)
 {
@@ -192,84 +151,6 @@ TEST(ShadowCasterVolume, NeverMoreThanTenPlanesAndNoPlaneWithoutANormal)
     EXPECT_TRUE(SamePlane(planes[0], sides[0]));
     EXPECT_TRUE(SamePlane(planes[1], sides[1]));
 }
-
-namespace
-{
-// A renderer with the bounds, world matrix, layer and materials the test gives it.
-class PlacedRenderer : public BaseRenderer
-{
-public:
-    PlacedRenderer() : BaseRenderer(kRendererMesh)
-    {
-        transformDirty = false;
-        boundsDirty = false;
-    }
-    void Render(int32_t, const VertexChannelBindings&) override {}
-    void UpdateTransformInfo() override { ++transformUpdates; }
-    int32_t GetLayer() const override { return layer; }
-    int32_t GetMaterialCount() const override { return static_cast<int32_t>(materials.size()); }
-    PPtr<Material> GetMaterial(int32_t slot) const override { return materials[static_cast<size_t>(slot)]; }
-    int32_t GetSubsetIndex(int32_t slot) const override { return 10 + slot; }
-
-    void Place(const Matrix4x4f& world, const AABB& local)
-    {
-        worldMatrix = world;
-        localBounds = local;
-    }
-    void SetLightmapIndex(uint8_t index) { m_LightmapIndex = index; }
-
-    int32_t layer = 0;
-    int32_t transformUpdates = 0;
-    std::vector<PPtr<Material>> materials;
-};
-
-// One renderer list of placed renderers, as the camera's culling parameters carry it.
-struct PlacedScene
-{
-    std::vector<std::unique_ptr<PlacedRenderer>> renderers;
-    std::vector<SceneNode> nodes;
-    std::vector<AABB> bounds;
-    CullingParameters parameters;
-    VisibleIndexList lists[kCullListCount];
-
-    PlacedRenderer& Add(const AABB& worldBounds, int32_t layer = 0)
-    {
-        renderers.push_back(std::make_unique<PlacedRenderer>());
-        PlacedRenderer& renderer = *renderers.back();
-        renderer.layer = layer;
-        Matrix4x4f world;
-        world.SetTranslate(worldBounds.m_Center);
-        renderer.Place(world, AABB(Vector3f(0, 0, 0), worldBounds.m_Extent));
-        SceneNode node;
-        node.renderer = &renderer;
-        node.layer = layer;
-        nodes.push_back(node);
-        bounds.push_back(worldBounds);
-        return renderer;
-    }
-    // The camera's data pointing at the list; the output lists sized to it.
-    void Attach(ShadowCullData& data)
-    {
-        parameters.lists[kCullListDynamic] = {bounds.data(), nodes.data(), nodes.size()};
-        data.cullingParameters = &parameters;
-        for (int32_t i = 0; i < kCullListCount; ++i)
-        {
-            lists[i].Free();
-            lists[i].Allocate(static_cast<int32_t>(parameters.lists[i].count));
-        }
-    }
-    ~PlacedScene()
-    {
-        for (VisibleIndexList& list : lists)
-            list.Free();
-    }
-    std::vector<int32_t> Kept() const
-    {
-        const VisibleIndexList& list = lists[kCullListDynamic];
-        return {list.indices, list.indices + list.count};
-    }
-};
-} // namespace
 
 TEST(ShadowCasters, FilterAndLightTypeTests)
 {
