@@ -82,17 +82,24 @@ protected:
         return value != nullptr ? std::vector<float>{value->x, value->y, value->z, value->w} : std::vector<float>{};
     }
 
+    // A unit-extent caster at (0, 0, 20) in the fixture's scene, with the material it returns.
+    Material* AddCaster()
+    {
+        Material* caster = CasterMaterial("Caster", "Cull Back");
+        scene.Add(AABB(Vector3f(0, 0, 20), Vector3f(1, 1, 1)), 0, kRendererIntermediate).materials = {caster};
+        return caster;
+    }
+
     ShadowCullData data;
     Light* lightObject = nullptr;
+    PlacedScene scene;
 };
 
 } // namespace
 
 TEST_F(ShadowMapRenderTest, NoMapWithoutReceiversCubeMapsOrMemory)
 {
-    Material* caster = CasterMaterial("Caster", "Cull Back");
-    PlacedScene scene;
-    scene.Add(AABB(Vector3f(0, 0, 20), Vector3f(1, 1, 1)), 0, kRendererIntermediate).materials = {caster};
+    AddCaster();
     scene.Attach(data);
     const MinMaxAABB receivers(Vector3f(-10, -1, 10), Vector3f(10, -0.5f, 30));
     struct NoMapCase
@@ -137,9 +144,7 @@ TEST_F(ShadowMapRenderTest, NoMapWithoutReceiversCubeMapsOrMemory)
 
 TEST_F(ShadowMapRenderTest, DirectionalMapsOneSplitWithABorderTwoCascadesSideBySide)
 {
-    Material* caster = CasterMaterial("Caster", "Cull Back");
-    PlacedScene scene;
-    scene.Add(AABB(Vector3f(0, 0, 20), Vector3f(1, 1, 1)), 0, kRendererIntermediate).materials = {caster};
+    Material* caster = AddCaster();
     // Behind the camera, between it and a light shining along +z: outside the camera planes, still a caster.
     scene.Add(AABB(Vector3f(0, 0, -30), Vector3f(1, 1, 1)), 0, kRendererIntermediate).materials = {caster};
     scene.Attach(data);
@@ -200,9 +205,7 @@ TEST_F(ShadowMapRenderTest, DirectionalMapsOneSplitWithABorderTwoCascadesSideByS
 
 TEST_F(ShadowMapRenderTest, SpotAndPointViews)
 {
-    Material* caster = CasterMaterial("Caster", "Cull Back");
-    PlacedScene scene;
-    scene.Add(AABB(Vector3f(0, 0, 20), Vector3f(1, 1, 1)), 0, kRendererIntermediate).materials = {caster};
+    AddCaster();
     scene.Attach(data);
     const MinMaxAABB receivers(Vector3f(-10, -2, 0), Vector3f(10, -1, 35));
     TempRenderTexturePool& pool = GetTempRenderTexturePool();
@@ -281,7 +284,6 @@ TEST_F(ShadowMapRenderTest, CastersDrawInKeyOrderWithOneSetUpPerMaterialKey)
     ASSERT_NE(hashFront, hashOff);
 
     std::vector<int32_t> drawn;
-    PlacedScene scene;
     struct Placed
     {
         float z;
