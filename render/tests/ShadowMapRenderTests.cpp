@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "object/AddComponent.h"
+#include "object/DestroyObject.h"
 #include "object/GameObject.h"
+#include "render/Camera.h"
+#include "render/CameraHooks.h"
+#include "render/CameraRegistry.h"
+#include "render/MeshRenderer.h"
 #include "render/Light.h"
 #include "render/ShadowKeywords.h"
 #include "render/tests/ShadowTestSupport.h"
@@ -332,4 +338,99 @@ TEST_F(ShadowMapRenderTest, CastersDrawInKeyOrderWithOneSetUpPerMaterialKey)
     EXPECT_EQ(drawn, (std::vector<int32_t>{400}));
     EXPECT_EQ(RenderShadowCasters(2, casters, parts, data), 0);
     EXPECT_EQ(device->GetFrameStats().shadowCasters, 5);
+}
+
+namespace
+{
+// A camera at (0, 0, -10) looking along +z, a sun shining the same way with hard shadows, and quads: the camera's
+// own cull and render through the forward loop.
+class ForwardShadowsTest : public ShadowMapRenderTest
+{
+protected:
+    void SetUp() override
+    {
+        ShadowMapRenderTest::SetUp();
+        if (GetCameraRegistryPtr() == nullptr)
+        {
+            CreateCameraRegistry();
+            ownsRegistry = true;
+        }
+        GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 200.0f, 100.0f));
+        GameObject* eye = CreateGameObjectWithComponents("Eye", {"Transform", "Camera"});
+        eye->FindTransform()->SetLocalPosition(Vector3f(0, 0, -10));
+        camera = static_cast<Camera*>(eye->FindComponentOfExactClass(ClassIDs::Camera));
+        camera->SetEnabled(true);
+        lightObject->SetType(kLightDirectional);
+        ShadowSettings hard;
+        hard.m_Type = kShadowHard;
+        lightObject->SetShadows(hard);
+        Level().shadows = 1;
+        Level().shadowDistance = 50.0f;
+        GetGraphicsCaps().shaderLevel = 30;
+        GetGraphicsCaps().npotRenderTextureSupport = 2;
+        quad = NewQuad();
+    }
+    void TearDown() override
+    {
+        if (ownsRegistry)
+            DestroyCameraRegistry();
+        ShadowMapRenderTest::TearDown();
+    }
+    MeshRenderer* Quad(Material* material, const Vector3f& position, float scale)
+    {
+        MeshRenderer* renderer = NewRenderer(quad, position, Vector3f(scale, scale, scale));
+        renderer->StoreMaterialSlot(PPtr<Material>(material->GetInstanceID()), 0);
+        return renderer;
+    }
+    void RenderCamera()
+    {
+        Renderer::FlushPendingSceneRegistrations();
+        CameraSetupAndClearSteps steps;
+        CullResults results;
+        steps.Cull(*camera, results);
+        ASSERT_TRUE(results.culled);
+        steps.Render(*camera, results, kCameraRenderSetupViewport);
+    }
+
+    Camera* camera = nullptr;
+    Mesh* quad = nullptr;
+    bool ownsRegistry = false;
+};
+} // namespace
+
+TEST_F(ForwardShadowsTest, TheOpaqueListRendersAMapForReceiversInRangeAndReturnsIt)
+{
+    struct LoopCase
+    {
+        const char* name;
+        int32_t queue;          // of both quads
+        float receiverZ;
+        bool mapDrawn;
+    };
+    const LoopCase cases[] = {
+        {"receiver in range", 2000, 10.0f, true},
+        {"receiver beyond the shadow distance", 2000, 200.0f, false},
+        {"transparent list", 3000, 10.0f, false},
+    };
+    for (const LoopCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The receiver's material has no caster pass; the caster's casts, and receives nothing itself.
+        Material* receiverMaterial = NewMaterial(c.queue);
+        Material* casterMaterial = CasterMaterial("Caster" + std::to_string(c.queue), "Cull Back");
+        casterMaterial->SetCustomRenderQueue(c.queue);
+        MeshRenderer* receiver = Quad(receiverMaterial, Vector3f(0, 0, c.receiverZ), 8.0f);
+        MeshRenderer* caster = Quad(casterMaterial, Vector3f(0.5f, 0.25f, 5), 1.0f);
+        caster->SetReceiveShadows(false);
+        DestroyTempRenderTexturePool();
+        device->GetFrameStats().shadowCasters = 0;
+        device->SetWireframe(false);
+        RenderCamera();
+        TempRenderTexturePool* pool = GetTempRenderTexturePoolIfExists();
+        EXPECT_EQ(pool != nullptr ? pool->GetFreeCount() : 0, c.mapDrawn ? 1 : 0);
+        EXPECT_EQ(pool != nullptr ? pool->GetTakenCount() : 0, 0);
+        EXPECT_EQ(device->GetFrameStats().shadowCasters, c.mapDrawn ? 1 : 0);
+        DestroyObjectWithChecks(receiver->GetGameObjectPtr(), false);
+        DestroyObjectWithChecks(caster->GetGameObjectPtr(), false);
+    }
 }
