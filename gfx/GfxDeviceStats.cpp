@@ -34,6 +34,7 @@ void GfxDeviceStats::ResetCounters()
     culledCount = 0;
     extraTicks2 = renderingTicks = 0;
     cpuSkinnedMeshes = gpuSkinnedMeshes = 0;
+    shadowCasters = 0;
 }
 
 void GfxDeviceStats::ResetClientCounters()
@@ -84,6 +85,7 @@ void GfxDeviceStats::CopyCounters(const GfxDeviceStats& from)
     renderingTicks = from.renderingTicks;
     cpuSkinnedMeshes = from.cpuSkinnedMeshes;
     gpuSkinnedMeshes = from.gpuSkinnedMeshes;
+    shadowCasters = from.shadowCasters;
     frameTime = from.frameTime;
     workerFrameTime = from.workerFrameTime;
 }

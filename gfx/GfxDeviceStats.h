@@ -46,6 +46,7 @@ public:
     uint64_t renderingTicks = 0;     // added to by the camera code
     int32_t cpuSkinnedMeshes = 0;    // skinning jobs queued on the CPU
     int32_t gpuSkinnedMeshes = 0;    // meshes skinned on the GPU
+    int32_t shadowCasters = 0;       // caster parts drawn into shadow maps
     int32_t screenWidth = 64;
     int32_t screenHeight = 64;
     int32_t frontBufferBytes = 4;

@@ -60,7 +60,7 @@ struct GraphicsCaps
     bool hasDepthTexture = false;
     bool hasCameraDepthTexture = false;
     bool hasShadowSamplers = false;
-    bool shadowPathSwitch = true;
+    bool shadowPathSwitch = true;         // the device collects directional shadows on screen (ScreenSpaceShadows)
     bool clearsDiscardedSurfaces = false; // a discardable surface is cleared when bound again
     bool bindsTargetsImmediately = false;
     bool hasTwoSidedStencil = false;
@@ -70,7 +70,7 @@ struct GraphicsCaps
     bool fontTextureSwitch = false;
     bool passSupportSwitchB = true;
     bool fullFeatureSet = false;          // derived: UpdateDerivedCaps
-    bool shadowPrecisionSwitch = false;
+    bool shadowPrecisionSwitch = false;   // soft shadows are off on this device (NoSoftShadows)
     bool featureSwitches[5] = {};
     int32_t maxVertexAttribs = 0;   // at most kGLES30MaxVertexAttribs on the OpenGL ES 3.0 device
     int32_t maxVaryingVectors = 0;
@@ -116,7 +116,14 @@ struct GraphicsCaps
     bool useUniformBufferSkinning = false;
     bool dynamicBufferSwitchES3 = false;
     bool isEmulator = false;
+    bool noNativeSpotShadowMaps = false;  // spot lights render the depth format even with native shadow maps
+    bool noShadowMapFiltering = false;    // native shadow maps are sampled with point filtering only
 };
+
+// The shadow capabilities by what they mean; the record keeps two of them under its own names.
+inline bool UsesScreenSpaceShadows(const GraphicsCaps& caps) { return caps.shadowPathSwitch; }
+inline bool HasNoSoftShadows(const GraphicsCaps& caps) { return caps.shadowPrecisionSwitch; }
+inline bool HasNativeShadowMaps(const GraphicsCaps& caps) { return caps.hasShadowSamplers; }
 
 // The process's record; it exists before any device does.
 GraphicsCaps& GetGraphicsCaps();

@@ -201,9 +201,13 @@ Component* AddComponent(GameObject& gameObject, int32_t classID, ScriptingClassP
     LabeledArray<ComponentToAdd> pending(kMemTempAlloc);
     if (!CanAddComponent(gameObject, classID, scriptClass, toAdd, pending, error) || toAdd.Size() == 0)
         return nullptr;
+    const InstanceID gameObjectID = gameObject.GetInstanceID();
     Component* produced = nullptr;
     for (const ComponentToAdd& entry : toAdd)
     {
+        // A script component added before may have destroyed the game object in its Awake or OnEnable.
+        if (FindLoadedObject(gameObjectID) != &gameObject)
+            return nullptr;
         std::string localError;
         produced = ProduceComponent(gameObject, entry.classID, entry.scriptClass, &localError);
         if (!localError.empty() && error != nullptr)
@@ -305,12 +309,15 @@ Component* ProduceComponent(GameObject& gameObject, int32_t classID, ScriptingCl
     }
     auto* component = static_cast<Component*>(object);
     component->Reset();
+    // The steps below run the component's callbacks, and the script's own may destroy it or its game object.
+    const InstanceID instanceID = component->GetInstanceID();
     gameObject.AddComponentInternal(component);
+    if (FindLoadedObject(instanceID) != component)
+        return nullptr;
 
     if (classID == ClassIDs::MonoBehaviour)
     {
         const ScriptComponentHooks& hooks = GetScriptComponentHooks();
-        const InstanceID instanceID = component->GetInstanceID();
         Object* monoScript = scriptClass != nullptr && hooks.findMonoScriptForClass != nullptr
                                  ? hooks.findMonoScriptForClass(scriptClass)
                                  : nullptr;
@@ -328,7 +335,7 @@ Component* ProduceComponent(GameObject& gameObject, int32_t classID, ScriptingCl
     if (classID == ClassIDs::Transform || classID == ClassIDs::RectTransform)
         gameObject.FixTransformComponent(classID == ClassIDs::Transform, true);
     component->OnAfterLoad(kAddComponentAwakeMode);
-    return component;
+    return FindLoadedObject(instanceID) == component ? component : nullptr;
 }
 
 Component* AddComponentByName(GameObject& gameObject, const char* name, std::string* error)

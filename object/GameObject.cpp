@@ -200,7 +200,12 @@ void GameObject::AddComponentInternal(Component* component)
 {
     AttachComponentSilently(component);
     component->SetHideFlags(GetHideFlags());
+    // A script component's Awake or OnEnable may destroy it or this game object.
+    const InstanceID selfID = GetInstanceID();
+    const InstanceID componentID = component->GetInstanceID();
     component->OnAfterLoad(IsActiveInHierarchy() ? kGameObjectAwakeFromActivation : 0);
+    if (FindLoadedObject(selfID) != this || FindLoadedObject(componentID) != component)
+        return;
     MessageData data = MessageData::FromObject(component, ClassIDs::Component);
     DispatchMessageToComponents(kOnDidAddComponentMessage, data);
     UpdateEventMask();

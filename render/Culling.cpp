@@ -343,6 +343,10 @@ void CullCameraLights(Camera& camera, CullResults& results)
     const int32_t shadowProjection = quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
     results.shadowCullData = std::make_unique<ShadowCullData>();
     SetupShadowCullData(camera, parameters.position, shadowDistance, shadowProjection, *results.shadowCullData);
+    results.shadowCullData->cullingParameters = &parameters;
+    results.shadowCullData->replacementShader = results.replacementShader;
+    results.shadowCullData->replacementTagID = results.replacementTagID;
+    results.shadowCullData->replacementTagSet = results.replacementTagSet;
     std::vector<LightCullSource> sources;
     GatherLightCullSources(sources);
     CullLights(parameters, *results.shadowCullData, sources, results.lights);

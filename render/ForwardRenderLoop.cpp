@@ -24,12 +24,17 @@
 #include "render/RenderHelpers.h"
 #include "render/RenderLoop.h"
 #include "render/RenderSettings.h"
+#include "render/ShadowCulling.h"
+#include "render/ShadowKeywords.h"
+#include "render/ShadowMapRender.h"
 #include "persistence/QualitySettings.h"
 #include "shaders/ColorConversion.h"
 #include "shaders/IntShader.h"
 #include "shaders/Material.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderKeywords.h"
+#include "textures/RenderBufferManager.h"
+#include "textures/RenderTexture.h"
 
 namespace
 {
@@ -241,6 +246,145 @@ private:
 };
 } // namespace
 
+namespace
+{
+// A light other than the main one whose shadows some object of the list receives.
+struct ShadowedLight
+{
+    const VisibleLight* light = nullptr;
+    MinMaxAABB receiverBounds;
+    RenderTexture* texture = nullptr;   // from the temporary pool; null until rendered
+    Matrix4x4f worldToShadow;
+};
+
+// The light casts shadows into this render: in shadow range, of a shadow type, not destroyed since the cull.
+bool LightCastsShadows(const VisibleLight& light)
+{
+    return light.castsShadows && !light.destroyed && light.light != nullptr && light.source.shadowType != kShadowNone;
+}
+
+void GrowByBox(MinMaxAABB& bounds, const AABB& box)
+{
+    bounds.Encapsulate(box.GetMin());
+    bounds.Encapsulate(box.GetMax());
+}
+
+// Which lights the list's shadows need, gathered while its records are built.
+struct ListShadows
+{
+    bool on = false;
+    bool localLights = false;
+    const ShadowCullData* data = nullptr;
+    const VisibleLight* mainLight = nullptr;
+    MinMaxAABB mainBounds;
+    std::vector<ShadowedLight> shadowed;
+    RenderTexture* mainTexture = nullptr;
+    Matrix4x4f mainWorldToShadow;
+
+    void AddReceiver(const VisibleNode& node, const ObjectLightSelection& selection, bool additiveShadows,
+                     const Matrix4x4f& view, float shadowDistance)
+    {
+        if (!on || !IsBoxInShadowRange(*data, node.worldAABB) || !node.renderer->GetReceiveShadows())
+            return;
+        if (selection.mainLight != nullptr && LightCastsShadows(*selection.mainLight))
+        {
+            if (mainLight == nullptr)
+                mainLight = selection.mainLight;
+            if (selection.mainLight == mainLight)
+                GrowByBox(mainBounds, node.worldAABB);
+        }
+        if (!localLights || !additiveShadows)
+            return;
+        for (int32_t j = 0; j < selection.pixelLightCount; ++j)
+        {
+            const VisibleLight* light = selection.PixelLights()[j];
+            if (!LightCastsShadows(*light))
+                continue;
+            auto found = std::find_if(shadowed.begin(), shadowed.end(),
+                                      [light](const ShadowedLight& entry) { return entry.light == light; });
+            if (found != shadowed.end())
+            {
+                GrowByBox(found->receiverBounds, node.worldAABB);
+                continue;
+            }
+            if (light->type != kLightDirectional)
+            {
+                // The light's nearest reach in front of the camera lies beyond the shadow distance: no map.
+                const Vector3f position = light->source.Position();
+                const float depth = -(view.Get(2, 0) * position.x + view.Get(2, 1) * position.y +
+                                      view.Get(2, 2) * position.z + view.Get(2, 3));
+                if (depth - light->source.range > shadowDistance)
+                    continue;
+            }
+            ShadowedLight entry;
+            entry.light = light;
+            GrowByBox(entry.receiverBounds, node.worldAABB);
+            shadowed.push_back(entry);
+        }
+    }
+};
+
+MinMaxAABB Grown(const MinMaxAABB& bounds, float by)
+{
+    if (bounds.IsEmpty())
+        return bounds;
+    const Vector3f margin(by, by, by);
+    return MinMaxAABB(bounds.m_Min - margin, bounds.m_Max + margin);
+}
+
+// One light's map: caster keywords, the loop's view, the map and its first world-to-shadow matrix. Neither
+// OpenGL ES device collects directional shadows on screen, so the map is what the receivers read.
+RenderTexture* RenderLightShadow(RenderLoop& loop, const VisibleLight& light, const MinMaxAABB& receivers,
+                                 ShadowCullData& dataCopy, bool soft, bool excludeLightmapped,
+                                 Matrix4x4f& outWorldToShadow)
+{
+    SetShadowKeywords(light.type, light.source.shadowType, false, soft);
+    GetMainGfxDevice().SetViewMatrix(loop.GetViewMatrix());
+    Matrix4x4f worldToShadow[4];
+    RenderTexture* map = RenderShadowMap(dataCopy, light, receivers, excludeLightmapped, worldToShadow);
+    outWorldToShadow = worldToShadow[0];
+    SetNoShadowKeywords();
+    return map;
+}
+
+// The maps of the main light and of every shadowed light; then the camera's own target and view again.
+void RenderListShadowMaps(RenderLoop& loop, const CullResults& cull, ListShadows& shadows)
+{
+    if (shadows.mainLight == nullptr && shadows.shadowed.empty())
+        return;
+    const InstanceID cameraTarget = loop.GetCamera().GetCurrentTargetTexture();
+    ShadowCullData copy = *shadows.data;
+    const bool soft = SoftShadowsEnabled();
+    if (shadows.mainLight != nullptr)
+        shadows.mainTexture = RenderLightShadow(loop, *shadows.mainLight, Grown(shadows.mainBounds, 0.01f), copy,
+                                                soft, cull.excludeLightmapped, shadows.mainWorldToShadow);
+    for (ShadowedLight& entry : shadows.shadowed)
+    {
+        ShadowCullData lightCopy = *shadows.data;
+        entry.texture = RenderLightShadow(loop, *entry.light, Grown(entry.receiverBounds, 0.01f), lightCopy, soft,
+                                          false, entry.worldToShadow);
+    }
+    RenderTexture::SetActive(static_cast<RenderTexture*>(cameraTarget != 0 ? FindLoadedObject(cameraTarget) : nullptr),
+                             0, -1, 0);
+    loop.GetCamera().SetupRender();
+    SetNoShadowKeywords();
+}
+
+void ReleaseListShadowMaps(ListShadows& shadows)
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePoolIfExists();
+    if (pool == nullptr)
+        return;
+    pool->Release(shadows.mainTexture);
+    shadows.mainTexture = nullptr;
+    for (ShadowedLight& entry : shadows.shadowed)
+    {
+        pool->Release(entry.texture);
+        entry.texture = nullptr;
+    }
+}
+} // namespace
+
 void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaque, bool afterPrePass, bool linear,
                        bool clearFirst)
 {
@@ -259,6 +403,12 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
     const bool dual = IsDualLightmapsMode();
     const ColorRGBAf ambient = AmbientForLights(linear);
     const LightmapTable& lightmaps = GetCurrentLightmapTable();
+    ListShadows shadows;
+    const float shadowDistance = quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
+    shadows.data = cull != nullptr ? cull->shadowCullData.get() : nullptr;
+    shadows.on = opaque && shadows.data != nullptr && quality != nullptr && quality->GetCurrent().shadows != 0 &&
+                 shadowDistance > 0.0f && DeviceSupportsShadows();
+    shadows.localLights = shadows.on;
 
     std::vector<ForwardObjectData> objects(list.Size());
     std::vector<PassEntry> entries;
@@ -312,6 +462,9 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         request.deviceMaxLights = GetGraphicsCaps().maxLights;
         SelectForwardLights(selections, request);
         const bool hasPixelLights = SelectionAt(selections, data.selectionOffset).pixelLightCount > 0;
+        if (shadows.on && node.renderer != nullptr)
+            shadows.AddReceiver(node, SelectionAt(selections, data.selectionOffset), sub.forwardAddUsesShadows,
+                                loop.GetViewMatrix(), shadowDistance);
 
         const PassLightMode* modes = subModes.passes;
         int32_t allowed = 0;
@@ -345,6 +498,8 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
     additive.device = &device;
     additive.savedScissorEnabled = device.IsScissorEnabled();
     additive.savedScissor = device.GetScissorRect();
+    if (cull != nullptr)
+        RenderListShadowMaps(loop, *cull, shadows);
     additive.viewport = camera.GetPixelRect(camera.RendersToTexture());
     const CameraRegistry* windows = GetCameraRegistryPtr();
     additive.screenHeight = windows != nullptr ? static_cast<int32_t>(windows->GetWindowRect().height) : 0;
@@ -458,6 +613,7 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
     }
     batcher.Flush();
     SetOrClearScissor(additive.savedScissorEnabled, additive.savedScissor, device);
+    ReleaseListShadowMaps(shadows);
     customs.RenderRest();
     device.SetSRGBWrite(false);
     device.SetViewMatrix(loop.GetViewMatrix());

@@ -241,6 +241,17 @@ void RenderLoop::Prepare(bool replacement)
     transparent.ResizeDown(0);
 }
 
+int32_t ReplacementSubShaderIndex(const Shader* materialShader, const Shader& replacement, bool tagSet, int32_t tagID)
+{
+    if (!tagSet)
+        return 0;
+    const Shadekiln::IntShader* own = materialShader != nullptr ? materialShader->GetIntShader() : nullptr;
+    const int32_t value = own != nullptr ? own->GetTagValue(tagID, true) : -1;
+    if (value < 0)
+        return -1;
+    return replacement.FindSubShaderWithTag(tagID, value);
+}
+
 void RenderLoop::BuildLists(const CullResults& cull)
 {
     Shader* replacement = cull.replacementShader;
@@ -272,18 +283,10 @@ void RenderLoop::BuildLists(const CullResults& cull)
             int32_t subShader = -1;
             if (replacement != nullptr)
             {
-                if (!cull.replacementTagSet)
-                    subShader = 0;
-                else
-                {
-                    const Shadekiln::IntShader* own = shader != nullptr ? shader->GetIntShader() : nullptr;
-                    const int32_t value = own != nullptr ? own->GetTagValue(cull.replacementTagID, true) : -1;
-                    if (value < 0)
-                        continue;
-                    subShader = replacement->FindSubShaderWithTag(cull.replacementTagID, value);
-                    if (subShader < 0)
-                        continue;
-                }
+                subShader = ReplacementSubShaderIndex(shader, *replacement, cull.replacementTagSet,
+                                                      cull.replacementTagID);
+                if (subShader < 0)
+                    continue;
             }
             int32_t queue = material->GetCustomRenderQueue();
             if (queue < 0)

@@ -133,6 +133,10 @@ private:
     RenderObjectList transparent;
 };
 
+// The replacement shader's subshader for a material's shader: 0 without a tag; with one, the first subshader whose
+// tag carries the value of the material shader's active subshader. -1: the slot is not drawn.
+int32_t ReplacementSubShaderIndex(const Shader* materialShader, const Shader& replacement, bool tagSet, int32_t tagID);
+
 // The forward path's loop over one list: subshader choice (vertex-lit passes when there is no forward subshader),
 // pass filtering, sorting, draw states compared for batching, custom renderers at their queues.
 void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaque, bool afterPrePass, bool linear,

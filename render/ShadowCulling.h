@@ -10,6 +10,7 @@
 #include "render/Culling.h"
 
 class Camera;
+class Shader;
 
 struct ShadowCullData
 {
@@ -38,6 +39,17 @@ struct ShadowCullData
     uint32_t cameraCullingMask = ~0u;
     float cameraNearClip = 0.0f;             // as set on the camera
     float cameraFarClip = 0.0f;
+    const CullingParameters* cullingParameters = nullptr; // the camera's, borrowed for one camera render
+    Shader* replacementShader = nullptr;     // the camera's replacement shader request
+    int32_t replacementTagID = 0;
+    bool replacementTagSet = false;
+
+    // Split state a shadow map render writes into its own copy.
+    int32_t splitCount = 1;
+    float splitDistances[5] = {};            // split k from distance k to distance k + 1
+    float splitFractions[5] = {};            // the same as fractions of the shadow range
+    float splitSpheres[4][4] = {};           // centre and squared radius
+    int32_t resolutionShift = 0;             // 3 minus the shadow resolution
 };
 
 // Fills every field from the camera, the culling eye position and the quality level's shadow distance and

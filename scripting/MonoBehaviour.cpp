@@ -478,9 +478,14 @@ bool MonoBehaviour::IsOwnerActiveInHierarchy() const
     return owner != nullptr && owner->IsActiveInHierarchy();
 }
 
-bool MonoBehaviour::IsStillRunnable() const
+bool MonoBehaviour::SurvivedCallback(InstanceID self) const
 {
-    return IsInstanceAlive() && GetEnabled();
+    return FindLoadedObject(self) == this && IsInstanceAlive();
+}
+
+bool MonoBehaviour::IsStillRunnable(InstanceID self) const
+{
+    return SurvivedCallback(self) && GetEnabled();
 }
 
 void MonoBehaviour::OnAfterLoad(int32_t mode)
@@ -492,9 +497,14 @@ void MonoBehaviour::OnAfterLoad(int32_t mode)
         Super::OnAfterLoad(mode);
         return;
     }
+    const InstanceID self = GetInstanceID();
     const bool ownerActive = IsOwnerActiveInHierarchy();
     if ((mode & kMonoBehaviourAnimationAppliedMode) != 0 && ownerActive)
+    {
         InvokeNoArgs(GetMethod(kScriptSlotOnDidApplyAnimationProperties));
+        if (!SurvivedCallback(self))
+            return;
+    }
     if (GetEnabled() && ownerActive)
     {
         Super::OnAfterLoad(mode);
@@ -503,18 +513,16 @@ void MonoBehaviour::OnAfterLoad(int32_t mode)
     if (awakeCalled == 0)
     {
         const bool scriptableObject = GetScriptCacheKind() == kScriptCacheScriptableObject;
-        // Awake and OnEnable may destroy this component: it is looked up again before anything of it is read.
-        const InstanceID self = GetInstanceID();
         if (ownerActive || scriptableObject)
         {
             RunAwakeOnce();
-            if (FindLoadedObject(self) != this || !IsInstanceAlive())
+            if (!SurvivedCallback(self))
                 return;
         }
         if (scriptableObject)
         {
             InvokeCachedEntry(GetMethod(kScriptSlotOnEnable));
-            if (FindLoadedObject(self) != this || !IsInstanceAlive())
+            if (!SurvivedCallback(self))
                 return;
         }
     }
@@ -534,27 +542,26 @@ void MonoBehaviour::AddToManager()
 {
     if (GetInstance() == nullptr)
         return;
+    const InstanceID self = GetInstanceID();
     if (!GetMethod(kScriptSlotStartMayBeCoroutine).IsEmpty() || !GetMethod(kScriptSlotMainMayBeCoroutine).IsEmpty())
     {
-        const InstanceID self = GetInstanceID();
         if (DelayedCallManager* calls = DelayedCallManager::Instance())
             calls->QueueCall(&MonoBehaviourStartCallback, &self, nullptr, nullptr, kMonoBehaviourStartModeMask,
                              kMonoBehaviourStartDelaySeconds, 0.0f);
     }
     AddToUpdateLists();
+    // A component destroyed here (or with its game object) left the lists and its queued start as it went.
     if (awakeCalled == 0)
     {
-        const InstanceID self = GetInstanceID();
         RunAwakeOnce();
-        // Awake may have destroyed this component.
-        if (FindLoadedObject(self) != this || !IsStillRunnable())
+        if (!IsStillRunnable(self))
             return;
     }
     const ScriptingMethod& onEnable = GetMethod(kScriptSlotOnEnable);
     if (!onEnable.IsEmpty() && IsOwnerActiveInHierarchy())
     {
         InvokeNoArgs(onEnable);
-        if (!IsStillRunnable())
+        if (!IsStillRunnable(self))
             return;
     }
     // The image effect and the audio filter join here once their subsystems exist.

@@ -128,8 +128,11 @@ public:
 
 private:
     void UnlinkAllListNodes();
-    // False when the instance died or the behaviour was disabled by the last call.
-    bool IsStillRunnable() const;
+    // A script callback may have destroyed this component or its game object: false unless the object loaded
+    // under the ID is still this one with a live instance. Nothing of this is read before the lookup says so.
+    bool SurvivedCallback(InstanceID self) const;
+    // False when the component is gone, its instance died or the last call disabled it.
+    bool IsStillRunnable(InstanceID self) const;
     void RunStartBlock();
     bool IsOwnerActiveInHierarchy() const;
 

@@ -561,5 +561,108 @@ void main() {
             }
         }
     }
+    // Shadow maps: depth only for the 2D maps of spot and directional lights (moved back by the light's bias);
+    // for a point light's cube faces the distance to the light over its range, packed into the colour bytes
+    // (r + g / 255 + b / 255^2 + a / 255^3).
+    Pass {
+        Name "SHADOWCASTER"
+        Tags { "LightMode" = "ShadowCaster" }
+        Program "vp" {
+            SubProgram "gles3 " {
+                Keywords { "SHADOWS_DEPTH" }
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 tavix_LightShadowBias;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    gl_Position.z += tavix_LightShadowBias.x * gl_Position.w;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "SHADOWS_DEPTH" }
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 tavix_LightShadowBias;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    gl_Position.z += tavix_LightShadowBias.x * gl_Position.w;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+void main() {
+    gl_FragColor = vec4(0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "SHADOWS_CUBE" }
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform vec4 _LightPositionRange;
+out vec3 toLight;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    toLight = (_Object2World * _glesVertex).xyz - _LightPositionRange.xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _LightPositionRange;
+in vec3 toLight;
+out vec4 fragColor;
+void main() {
+    float d = min(length(toLight) * _LightPositionRange.w, 0.999);
+    vec4 bytes = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * d);
+    fragColor = bytes - bytes.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "SHADOWS_CUBE" }
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform vec4 _LightPositionRange;
+varying vec3 toLight;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    toLight = (_Object2World * _glesVertex).xyz - _LightPositionRange.xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _LightPositionRange;
+varying vec3 toLight;
+void main() {
+    float d = min(length(toLight) * _LightPositionRange.w, 0.999);
+    vec4 bytes = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * d);
+    gl_FragColor = bytes - bytes.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+}
+#endif
+"
+            }
+        }
+    }
 }
 }

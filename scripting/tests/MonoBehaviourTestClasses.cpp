@@ -9,6 +9,7 @@
 
 namespace mono_test {
 void (*Tracer::s_OnAwake)(Tracer* self) = nullptr;
+void (*Tracer::s_OnEnable)(Tracer* self) = nullptr;
 std::string Receiver::s_Last;
 
 void ThrowingTracer::Awake()

@@ -18,7 +18,8 @@ inline std::vector<std::string> gTrace;
 
 // No serialized fields, so data files built without a script runtime hold all it stores.
 struct Tracer : TavixEngine::MonoBehaviour {
-    static void (*s_OnAwake)(Tracer* self); // what the test does inside Awake
+    static void (*s_OnAwake)(Tracer* self);    // what the test does inside Awake
+    static void (*s_OnEnable)(Tracer* self);   // and inside OnEnable
 
     void Record(const char* method) { gTrace.push_back(std::to_string(m_InstanceID) + "." + method); }
     void Awake()
@@ -27,7 +28,12 @@ struct Tracer : TavixEngine::MonoBehaviour {
         if (s_OnAwake != nullptr)
             s_OnAwake(this);
     }
-    void OnEnable() { Record("OnEnable"); }
+    void OnEnable()
+    {
+        Record("OnEnable");
+        if (s_OnEnable != nullptr)
+            s_OnEnable(this);
+    }
     void Start() { Record("Start"); }
     void Update() { Record("Update"); }
     void LateUpdate() { Record("LateUpdate"); }

@@ -3,8 +3,11 @@
 #include "scripting/MonoBehaviour.h"
 
 #include "scripting/MonoScriptCache.h"
+#include "scripting/ScriptBindings.h"
 #include "scripting/ScriptableObjectCreation.h"
 #include "scripting/ScriptingObjectQueries.h"
+#include "scripting/script/GameObject.h"
+#include "scripting/script/Object.h"
 #include "scripting/tests/ScriptTraceFixture.h"
 
 #include "object/AddComponent.h"
@@ -216,6 +219,99 @@ TEST_F(MonoBehaviourTest, ComponentThatDestroysItselfInAwakeGetsNoFurtherCalls)
     EXPECT_NE(gTrace[1].find(".OnDisable"), std::string::npos);
     EXPECT_NE(gTrace[2].find(".OnDestroy"), std::string::npos);
     EXPECT_EQ(hero->GetComponentCount(), 1);
+}
+
+// What a tracer destroys from its Awake or OnEnable, through the script API, and the ID of the one that did it.
+struct SelfDestruction
+{
+    const char* name;
+    bool inOnEnable;
+    bool gameObject;  // the tracer's game object, else the tracer itself
+    bool immediate;   // DestroyImmediate, else Destroy
+};
+SelfDestruction gSelfDestruction{};
+InstanceID gSelfDestroyerID = 0;
+
+void DestroyAsPlanned(mono_test::Tracer* self)
+{
+    gSelfDestroyerID = self->m_InstanceID;
+    TavixEngine::Object* target = self;
+    if (gSelfDestruction.gameObject)
+        target = self->GetGameObject();
+    if (gSelfDestruction.immediate)
+        TavixEngine::Object::DestroyImmediate(target, false);
+    else
+        TavixEngine::Object::Destroy(target, 0.0f);
+}
+
+TEST_F(MonoBehaviourTest, ComponentThatDestroysItselfOrItsGameObjectInAwakeOrOnEnableIsNotTouchedAgain)
+{
+    RegisterAllInternalCalls();
+    const SelfDestruction cases[] = {
+        {"Destroy(this) in Awake", false, false, false},
+        {"DestroyImmediate(this) in Awake", false, false, true},
+        {"Destroy(gameObject) in Awake", false, true, false},
+        {"DestroyImmediate(gameObject) in Awake", false, true, true},
+        {"Destroy(this) in OnEnable", true, false, false},
+        {"DestroyImmediate(this) in OnEnable", true, false, true},
+        {"Destroy(gameObject) in OnEnable", true, true, false},
+        {"DestroyImmediate(gameObject) in OnEnable", true, true, true},
+    };
+    for (const SelfDestruction& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::GameObject* bystanderObject = MakeGameObject("Bystander");
+        AddTraced(bystanderObject, ravlex::ClassOf<mono_test::Tracer>(), "bystander");
+        RunFrame();
+        TakeTrace();
+
+        ::GameObject* hero = MakeGameObject("Hero");
+        const InstanceID heroID = hero->GetInstanceID();
+        gSelfDestruction = c;
+        gSelfDestroyerID = 0;
+        (c.inOnEnable ? mono_test::Tracer::s_OnEnable : mono_test::Tracer::s_OnAwake) = &DestroyAsPlanned;
+        std::string error;
+        Component* added = ::AddComponent(*hero, ClassIDs::MonoBehaviour, ravlex::ClassOf<mono_test::Tracer>(), &error);
+        mono_test::Tracer::s_OnAwake = nullptr;
+        mono_test::Tracer::s_OnEnable = nullptr;
+        ASSERT_NE(gSelfDestroyerID, 0);
+        labels[std::to_string(gSelfDestroyerID)] = "hero";
+        EXPECT_EQ(error, "");
+        // Destroy leaves the component in place until the frame's queued destructions; DestroyImmediate takes it
+        // at once, and the caller gets nothing back.
+        EXPECT_EQ(added != nullptr, !c.immediate);
+        if (added != nullptr)
+        {
+            EXPECT_EQ(added->GetInstanceID(), gSelfDestroyerID);
+            EXPECT_FALSE(static_cast<MonoBehaviour*>(added)->GetEnabled());
+            EXPECT_FALSE(static_cast<MonoBehaviour*>(added)->IsInManagers());
+        }
+        Trace expected{"hero.Awake"};
+        if (c.inOnEnable)
+            expected.push_back("hero.OnEnable");
+        expected.push_back("hero.OnDisable");
+        if (c.immediate)
+            expected.push_back("hero.OnDestroy");
+        EXPECT_EQ(TakeTrace(), expected);
+
+        // The frame runs the bystander on; the hero's component only leaves, and is never started or updated.
+        RunFrame();
+        Trace heroCalls, bystanderCalls;
+        for (const std::string& call : TakeTrace())
+            (call.rfind("hero.", 0) == 0 ? heroCalls : bystanderCalls).push_back(call);
+        EXPECT_EQ(heroCalls, c.immediate ? Trace{} : Trace{"hero.OnDestroy"});
+        EXPECT_EQ(bystanderCalls, (Trace{"bystander.FixedUpdate", "bystander.Update", "bystander.LateUpdate"}));
+        EXPECT_EQ(FindLoadedObject(gSelfDestroyerID), nullptr);
+        EXPECT_EQ(FindLoadedObject(heroID) != nullptr, !c.gameObject);
+        if (!c.gameObject)
+        {
+            EXPECT_EQ(hero->GetComponentCount(), 1);
+        }
+        RunFrame();
+        EXPECT_EQ(TakeTrace(), (Trace{"bystander.FixedUpdate", "bystander.Update", "bystander.LateUpdate"}));
+        DestroyObjectWithChecks(bystanderObject, false);
+        TakeTrace();
+    }
 }
 
 TEST_F(MonoBehaviourTest, BindingReportsMissingAbstractAndUnrelatedClasses)

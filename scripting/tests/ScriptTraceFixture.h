@@ -19,6 +19,7 @@ protected:
         ScriptSceneTest::SetUp();
         mono_test::gTrace.clear();
         mono_test::Tracer::s_OnAwake = nullptr;
+        mono_test::Tracer::s_OnEnable = nullptr;
         mono_test::Receiver::s_Last.clear();
     }
 
