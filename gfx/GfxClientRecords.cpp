@@ -4,6 +4,7 @@
 
 #include "core/MemoryManager.h"
 #include "core/RequiredHook.h"
+#include "gfx/ClientGPUSkinningInfo.h"
 #include "gfx/GfxCommandStream.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/GraphicsCaps.h"
@@ -362,4 +363,75 @@ void GfxClientResources::DestroyComputeConstantBuffers(int32_t count, ClientCons
     }
     for (int32_t i = 0; i < count; ++i)
         holders[i] = nullptr;
+}
+
+// [SECTION] GPU SKINNING
+
+ClientGPUSkinningInfo* GfxClientResources::CreateGPUSkinningInfo()
+{
+    GPUSkinningInfo* realInfo = realDevice.CreateGPUSkinningInfo();
+    return realInfo != nullptr ? new ClientGPUSkinningInfo(realInfo) : nullptr;
+}
+
+void GfxClientResources::DeleteGPUSkinningInfo(ClientGPUSkinningInfo* info)
+{
+    if (info == nullptr)
+        return;
+    if (Recording())
+        WritePointerCommand(*stream, GfxCmd_DeleteGPUSkinningInfo, info->GetRealInfo());
+    else
+        realDevice.DeleteGPUSkinningInfo(info->GetRealInfo());
+    delete info;
+}
+
+void GfxClientResources::SkinOnGPU(ClientGPUSkinningInfo* info, const void* destinationHolder, VBO* realDestination,
+                                   bool lastThisFrame)
+{
+    if (info == nullptr)
+        return;
+    GPUSkinningInfo* realInfo = info->GetRealInfo();
+    if (!Recording())
+    {
+        realInfo->SetDestVBO(realDestination);
+        realDevice.SkinOnGPU(realInfo, lastThisFrame);
+        return;
+    }
+    const uint8_t flag = lastThisFrame ? 1 : 0;
+    const GfxCommandValue values[3] = {{&realInfo, 8}, {&destinationHolder, 8}, {&flag, 1}};
+    stream->WriteCommand(GfxCmd_SkinOnGPU, values, 3);
+}
+
+void GfxClientResources::UpdateSkinSourceData(ClientGPUSkinningInfo* info, const void* vertices,
+                                              const void* influences, bool dirty)
+{
+    if (info == nullptr)
+        return;
+    GPUSkinningInfo* realInfo = info->GetRealInfo();
+    if (!Recording())
+    {
+        realDevice.UpdateSkinSourceData(realInfo, vertices, influences, dirty);
+        return;
+    }
+    // The vertices go as the second argument, the influences as the pointer after it.
+    const uint64_t second = reinterpret_cast<uintptr_t>(vertices);
+    const uint8_t flag = dirty ? 1 : 0;
+    const GfxCommandValue values[4] = {{&realInfo, 8}, {&second, 8}, {&influences, 8}, {&flag, 1}};
+    stream->WriteCommand(GfxCmd_UpdateSkinSourceData, values, 4);
+}
+
+void GfxClientResources::UpdateSkinBonePoses(ClientGPUSkinningInfo* info, int32_t boneCount,
+                                             const Matrix4x4f* poses)
+{
+    if (info == nullptr)
+        return;
+    GPUSkinningInfo* realInfo = info->GetRealInfo();
+    if (!Recording())
+    {
+        realDevice.UpdateSkinBonePoses(realInfo, boneCount, poses);
+        return;
+    }
+    const int32_t count = (boneCount > 0 && poses != nullptr) ? boneCount : 0;
+    const GfxCommandValue values[3] = {
+        {&realInfo, 8}, {&count, 4}, {poses, static_cast<uint32_t>(count) * 64u}};
+    stream->WriteCommand(GfxCmd_UpdateSkinBonePoses, values, 3);
 }

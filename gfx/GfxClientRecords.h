@@ -13,9 +13,12 @@ struct GraphicsCaps;
 struct ShaderCombinerDesc;
 struct TextureCombiners;
 struct ComputeProgram;
+class VBO;
 class GfxThreadableDevice;
 class GfxCommandStream;
 class ShaderPropertySheet;
+class ClientGPUSkinningInfo;
+struct Matrix4x4f;
 
 // Render-state records: the description, then the real state the worker (or the forwarding client) fills in.
 struct ClientBlendState
@@ -132,6 +135,19 @@ public:
     // outHolders receives one holder per buffer (at most 16).
     void CreateComputeConstantBuffers(int32_t count, const int32_t* sizes, ClientConstantBufferHolder** outHolders);
     void DestroyComputeConstantBuffers(int32_t count, ClientConstantBufferHolder** holders);
+
+    // The real device is asked at once, even when threaded; null when it does not skin on the GPU.
+    ClientGPUSkinningInfo* CreateGPUSkinningInfo();
+    // Deletes the proxy; the real description goes by command when threaded, else through the real device.
+    void DeleteGPUSkinningInfo(ClientGPUSkinningInfo* info);
+    // destinationHolder: the cell of the proxy's destination buffer that the worker resolves; realDestination:
+    // that buffer's real vertex buffer, used when forwarding.
+    void SkinOnGPU(ClientGPUSkinningInfo* info, const void* destinationHolder, VBO* realDestination,
+                   bool lastThisFrame);
+    // Threaded, the caller must keep the source data until the worker has copied it (a CPU fence after this).
+    void UpdateSkinSourceData(ClientGPUSkinningInfo* info, const void* vertices, const void* influences,
+                              bool dirty);
+    void UpdateSkinBonePoses(ClientGPUSkinningInfo* info, int32_t boneCount, const Matrix4x4f* poses);
 
 private:
     bool Recording() const { return stream != nullptr; }

@@ -2,6 +2,8 @@
 // commands or forwarded to the real device.
 #include "gfx/GfxClientRecords.h"
 
+#include "gfx/ClientGPUSkinningInfo.h"
+
 #include "core/CommandStreamBuffer.h"
 #include "gfx/GfxCommandStream.h"
 #include "gfx/GraphicsCaps.h"
@@ -316,4 +318,81 @@ TEST_F(ClientRecordsTest, ComputeProgramCodeTravelsAsALargeBlock)
     EXPECT_EQ(marker, CommandStreamBuffer::kLargeBlockMarker);
     EXPECT_EQ(commands[1].id, GfxCmd_DestroyComputeProgram);
     FreeClientComputeProgramHolder(sent);
+}
+
+namespace
+{
+struct TestSkinningInfo : GPUSkinningInfo
+{
+    void UpdateSourceData(const void*, const void*, bool) override {}
+    void UpdateBonePoses(int32_t, const Matrix4x4f*) override {}
+    void SkinOnGPU(bool) override {}
+};
+
+// A device that skins on the GPU; the plain recording device does not, as the OpenGL ES 2.0 one.
+struct SkinningDevice : RecordingGfxDevice
+{
+    GPUSkinningInfo* CreateGPUSkinningInfo() override { return new TestSkinningInfo(); }
+    void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override
+    {
+        ++deleted;
+        delete info;
+    }
+    void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override
+    {
+        skinnedInto = info->GetDestVBO();
+        skinnedLast = lastThisFrame;
+    }
+    int deleted = 0;
+    VBO* skinnedInto = nullptr;
+    bool skinnedLast = false;
+};
+}
+
+TEST_F(ClientRecordsTest, SkinningProxyIsNullWithoutGpuSkinning)
+{
+    EXPECT_EQ(resources.CreateGPUSkinningInfo(), nullptr);
+    resources.DeleteGPUSkinningInfo(nullptr);
+}
+
+TEST(ClientGPUSkinningInfo, SettingsPassThroughAndWorkGoesAsCommands)
+{
+    SkinningDevice device;
+    GraphicsCaps caps;
+    GfxClientResources resources(device, caps);
+    ClientGPUSkinningInfo* proxy = resources.CreateGPUSkinningInfo();
+    ASSERT_NE(proxy, nullptr);
+    GPUSkinningInfo* realInfo = proxy->GetRealInfo();
+    EXPECT_EQ(proxy->GetBonesPerVertex(), 4);
+    proxy->SetVertexCount(120);
+    proxy->SetStride(28);
+    EXPECT_EQ(realInfo->GetVertexCount(), 120);
+    EXPECT_EQ(proxy->GetStride(), 28);
+    VBO* clientBuffer = reinterpret_cast<VBO*>(uintptr_t{0x1000});
+    VBO* realBuffer = reinterpret_cast<VBO*>(uintptr_t{0x2000});
+    proxy->SetDestVBO(clientBuffer);
+    EXPECT_EQ(proxy->GetDestVBO(), clientBuffer);
+    EXPECT_EQ(realInfo->GetDestVBO(), nullptr);
+
+    // Forwarding: the real description is pointed at the real buffer first.
+    resources.SkinOnGPU(proxy, nullptr, realBuffer, true);
+    EXPECT_EQ(device.skinnedInto, realBuffer);
+    EXPECT_TRUE(device.skinnedLast);
+
+    RecordedStream recorded;
+    resources.SetStream(&recorded.stream);
+    const uint64_t holder = 0x3000;
+    resources.SkinOnGPU(proxy, reinterpret_cast<const void*>(holder), realBuffer, false);
+    resources.DeleteGPUSkinningInfo(proxy);
+    EXPECT_EQ(device.deleted, 0);   // the worker deletes the real description
+
+    const auto commands = recorded.Commands();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].id, GfxCmd_SkinOnGPU);
+    EXPECT_EQ(ValueAs<GPUSkinningInfo*>(commands[0].values[0]), realInfo);
+    EXPECT_EQ(ValueAs<uint64_t>(commands[0].values[1]), holder);
+    EXPECT_EQ(commands[0].values[2], std::vector<uint8_t>{0});
+    EXPECT_EQ(commands[1].id, GfxCmd_DeleteGPUSkinningInfo);
+    EXPECT_EQ(ValueAs<GPUSkinningInfo*>(commands[1].values[0]), realInfo);
+    delete realInfo;
 }
