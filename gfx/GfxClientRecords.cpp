@@ -89,6 +89,20 @@ void GfxClientResources::MarkRecordingContextUnusable()
         recordingContextUnusable = true;
 }
 
+// Null does nothing; recording, the worker frees the record after the command; forwarding, here. The caller's
+// pointer is cleared either way.
+template <typename Record, typename ForwardDelete>
+void GfxClientResources::DeleteRecord(Record*& record, int32_t commandId, ForwardDelete forwardDelete)
+{
+    if (record == nullptr)
+        return;
+    if (Recording())
+        WritePointerCommand(*stream, commandId, record);
+    else
+        forwardDelete(record);
+    record = nullptr;
+}
+
 // [SECTION] RENDER STATES
 
 template <typename Desc, typename Record, typename MakeReal>
@@ -186,19 +200,11 @@ ClientTextureCombiners* GfxClientResources::CreateTextureCombiners(int32_t count
 
 void GfxClientResources::DeleteTextureCombiners(ClientTextureCombiners*& combiners)
 {
-    if (combiners == nullptr)
-        return;
-    if (Recording())
-    {
-        WritePointerCommand(*stream, GfxCmd_DeleteTextureCombiners, combiners);
-    }
-    else
-    {
-        if (combiners->realCombiners != nullptr)
-            realDevice.DeleteTextureCombiners(combiners->realCombiners);
-        FreeClientTextureCombiners(combiners);
-    }
-    combiners = nullptr;
+    DeleteRecord(combiners, GfxCmd_DeleteTextureCombiners, [this](ClientTextureCombiners* record) {
+        if (record->realCombiners != nullptr)
+            realDevice.DeleteTextureCombiners(record->realCombiners);
+        FreeClientTextureCombiners(record);
+    });
 }
 
 // [SECTION] RENDER SURFACES
@@ -268,19 +274,11 @@ ClientRenderSurface* GfxClientResources::CreateBackBufferSurface(RenderSurfaceBa
 
 void GfxClientResources::DestroyRenderSurface(ClientRenderSurface*& surface)
 {
-    if (surface == nullptr)
-        return;
-    if (Recording())
-    {
-        WritePointerCommand(*stream, GfxCmd_DestroyRenderSurface, surface);
-    }
-    else
-    {
-        if (surface->realSurface != nullptr)
-            realDevice.DestroyRenderSurface(surface->realSurface);
-        FreeClientRenderSurface(surface);
-    }
-    surface = nullptr;
+    DeleteRecord(surface, GfxCmd_DestroyRenderSurface, [this](ClientRenderSurface* record) {
+        if (record->realSurface != nullptr)
+            realDevice.DestroyRenderSurface(record->realSurface);
+        FreeClientRenderSurface(record);
+    });
 }
 
 // [SECTION] COMPUTE
@@ -303,19 +301,11 @@ ClientComputeProgramHolder* GfxClientResources::CreateComputeProgram(const uint8
 
 void GfxClientResources::DestroyComputeProgram(ClientComputeProgramHolder*& holder)
 {
-    if (holder == nullptr)
-        return;
-    if (Recording())
-    {
-        WritePointerCommand(*stream, GfxCmd_DestroyComputeProgram, holder);
-    }
-    else
-    {
-        if (holder->realProgram != nullptr)
-            realDevice.DestroyComputeProgram(holder->realProgram);
-        FreeClientComputeProgramHolder(holder);
-    }
-    holder = nullptr;
+    DeleteRecord(holder, GfxCmd_DestroyComputeProgram, [this](ClientComputeProgramHolder* record) {
+        if (record->realProgram != nullptr)
+            realDevice.DestroyComputeProgram(record->realProgram);
+        FreeClientComputeProgramHolder(record);
+    });
 }
 
 void GfxClientResources::CreateComputeConstantBuffers(int32_t count, const int32_t* sizes,

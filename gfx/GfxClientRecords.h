@@ -21,26 +21,16 @@ class ClientGPUSkinningInfo;
 struct Matrix4x4f;
 
 // Render-state records: the description, then the real state the worker (or the forwarding client) fills in.
-struct ClientBlendState
+template <typename Desc, typename RealState>
+struct ClientStateRecord
 {
-    GfxBlendStateDesc desc;
-    const DeviceBlendState* realState = nullptr;
+    Desc desc;
+    const RealState* realState = nullptr;
 };
-struct ClientDepthState
-{
-    GfxDepthStateDesc desc;
-    const DeviceDepthState* realState = nullptr;
-};
-struct ClientStencilState
-{
-    GfxStencilStateDesc desc;
-    const DeviceStencilState* realState = nullptr;
-};
-struct ClientRasterState
-{
-    GfxRasterStateDesc desc;
-    const DeviceRasterState* realState = nullptr;
-};
+using ClientBlendState = ClientStateRecord<GfxBlendStateDesc, DeviceBlendState>;
+using ClientDepthState = ClientStateRecord<GfxDepthStateDesc, DeviceDepthState>;
+using ClientStencilState = ClientStateRecord<GfxStencilStateDesc, DeviceStencilState>;
+using ClientRasterState = ClientStateRecord<GfxRasterStateDesc, DeviceRasterState>;
 
 // Returned by CreateTextureCombiners; record and unit array are GfxThread memory.
 struct ClientTextureCombiners
@@ -152,6 +142,8 @@ public:
 private:
     bool Recording() const { return stream != nullptr; }
     void MarkRecordingContextUnusable();
+    template <typename Record, typename ForwardDelete>
+    void DeleteRecord(Record*& record, int32_t commandId, ForwardDelete forwardDelete);
 
     // Keyed by the description's bytes, padding included: a copy of the struct need not keep its padding.
     template <typename Desc, typename Record>
