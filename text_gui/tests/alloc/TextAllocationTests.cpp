@@ -67,7 +67,13 @@ TEST_F(TextAllocationTest, LayoutAllocatesNothingPerCharacter)
     const int64_t shortCount = LayoutAllocations(shortText);
     const int64_t longCount = LayoutAllocations(longText);
     EXPECT_LE(longCount - shortCount, 12) << shortCount << " then " << longCount;
-    EXPECT_LT(longCount, 64);
+#if defined(TAVIX_SANITIZER_BUILD)
+    // Sanitizer builds keep the sanitizer's own new and delete, so the standard containers' blocks count here too.
+    constexpr int64_t kMostAllocations = 128;
+#else
+    constexpr int64_t kMostAllocations = 64;
+#endif
+    EXPECT_LT(longCount, kMostAllocations);
 }
 
 TEST_F(TextAllocationTest, FirstIndexListOnTheStackUpTo165Characters)
