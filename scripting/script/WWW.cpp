@@ -211,11 +211,12 @@ ravlex::Encoding* WWW::ChooseTextEncoding()
     const size_t equals = value.find(u'=', at + parameter.size());
     if (equals == std::u16string_view::npos)
         return ravlex::Encoding::UTF8();
+    // Cut at the next parameter before trimming, so a quoted name followed by more parameters loses both quotes.
     std::u16string_view name = value.substr(equals + 1);
+    name = name.substr(0, name.find(u';'));
     name = TrimView(name, u" \t\r\n");
     name = TrimView(name, u"'\"");
     name = TrimView(name, u" \t\r\n");
-    name = name.substr(0, name.find(u';'));
     ravlex::String* nameText = ravlex::StringNewUtf16(name);
     try
     {
