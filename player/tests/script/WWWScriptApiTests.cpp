@@ -3,6 +3,7 @@
 // wait for a yielded WWW.
 #include "network/WWWScriptBindings.h"
 #include "network/iPhoneWWW.h"
+#include "network/tests/RecordingShellHttp.h"
 #include "player/tests/script/RenderComponentScriptFixture.h"
 #include "scripting/Coroutine.h"
 #include "scripting/ScriptingObjectConversions.h"
@@ -64,57 +65,7 @@ using TavixEngine::WebForm;
 using ScriptWWW = TavixEngine::WWW;
 using www_script_test::gSteps;
 
-// One recorded connection per started request.
-struct Connection
-{
-    iPhoneWWW* request = nullptr;
-    std::string method;
-    WWWHeaderList headers;
-    std::string url;
-    std::string body;
-    std::string data;  // what the test lets arrive
-    bool aborted = false;
-    bool released = false;
-};
-std::vector<std::unique_ptr<Connection>> gConnections;
 int32_t gFrame = 0;
-
-ShellHttpHandle Record(iPhoneWWW* request, const char* method, const WWWHeaderList& headers, const char* url,
-                       const void* body, int32_t length)
-{
-    auto connection = std::make_unique<Connection>();
-    connection->request = request;
-    connection->method = method;
-    connection->headers = headers;
-    connection->url = url;
-    if (body != nullptr && length > 0)
-        connection->body.assign(static_cast<const char*>(body), static_cast<size_t>(length));
-    gConnections.push_back(std::move(connection));
-    return gConnections.back().get();
-}
-
-Connection& Of(ShellHttpHandle handle)
-{
-    return *static_cast<Connection*>(handle);
-}
-
-ShellHttpCalls RecordingShell()
-{
-    ShellHttpCalls calls;
-    calls.startGet = [](iPhoneWWW* request, const WWWHeaderList& headers, const char* url) {
-        return Record(request, "GET", headers, url, nullptr, 0);
-    };
-    calls.startPost = [](iPhoneWWW* request, const WWWHeaderList& headers, const char* url, const void* body,
-                         int32_t length) { return Record(request, "POST", headers, url, body, length); };
-    calls.release = [](ShellHttpHandle handle) { Of(handle).released = true; };
-    calls.dataBytes = [](ShellHttpHandle handle) -> const uint8_t* {
-        return Of(handle).data.empty() ? nullptr : reinterpret_cast<const uint8_t*>(Of(handle).data.data());
-    };
-    calls.dataLength = [](ShellHttpHandle handle) { return static_cast<uint64_t>(Of(handle).data.size()); };
-    calls.url = [](ShellHttpHandle handle) { return Of(handle).url; };
-    calls.requestAbort = [](ShellHttpHandle handle) { Of(handle).aborted = true; };
-    return calls;
-}
 
 ravlex::String* S(const char* utf8)
 {
@@ -148,14 +99,6 @@ ravlex::ArrayOf<ravlex::String*>* Strings(std::initializer_list<const char*> tex
     for (const char* text : texts)
         array->Elements()[i++] = text != nullptr ? S(text) : nullptr;
     return array;
-}
-
-const std::string* Header(const WWWHeaderList& headers, const std::string& name)
-{
-    for (const auto& [headerName, value] : headers)
-        if (headerName == name)
-            return &value;
-    return nullptr;
 }
 
 // A 3 x 2 RGBA picture, every pixel different; row 0 is the bottom row, as textures store it.
@@ -217,7 +160,7 @@ protected:
         clock.getActiveTime = [] { return 0.0; };
         clock.getFrameCount = [] { return gFrame; };
         SetDelayedCallClock(clock);
-        SetShellHttpCalls(RecordingShell());
+        SetShellHttpCalls(RecordingCalls());
         RegisterWWWScriptBindings();
     }
 
@@ -229,13 +172,13 @@ protected:
         gConnections.clear();
     }
 
-    Connection& Last() { return *gConnections.back(); }
+    RecordedConnection& Last() { return *gConnections.back(); }
 
     // The body arrives whole and the transfer ends, as the shell reports it.
-    static void Answer(Connection& connection, const std::string& headerText, const std::string& body)
+    static void Answer(RecordedConnection& connection, const std::string& headerText, const std::string& body)
     {
         connection.request->OnResponse(200, static_cast<int32_t>(body.size()), headerText.c_str());
-        connection.data = body;
+        connection.data.assign(body.begin(), body.end());
         connection.request->OnData(static_cast<int32_t>(body.size()), static_cast<int32_t>(body.size()));
         connection.request->OnFinished();
     }
@@ -419,16 +362,16 @@ TEST_F(WWWScriptTest, ConstructorsHandTheRequestItsHeadersAndBody)
     EXPECT_EQ(Last().method, "GET");
     ravlex::New<ScriptWWW>(S("file:///e"), Bytes("z"), nullptr);
     EXPECT_EQ(Last().method, "POST");
-    EXPECT_EQ(Last().body, "z");
+    EXPECT_EQ(Last().BodyText(), "z");
 
     // A form posts its exact body with its Content-Type.
     auto* form = ravlex::New<WebForm>();
     form->AddField(S("k"), S("v w"));
     ravlex::New<ScriptWWW>(S("file:///f"), form);
     EXPECT_EQ(Last().method, "POST");
-    EXPECT_EQ(Last().body, "k=v+w");
-    ASSERT_NE(Header(Last().headers, "Content-Type"), nullptr);
-    EXPECT_EQ(*Header(Last().headers, "Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(Last().BodyText(), "k=v+w");
+    ASSERT_NE(HeaderValue(Last().headers, "Content-Type"), nullptr);
+    EXPECT_EQ(*HeaderValue(Last().headers, "Content-Type"), "application/x-www-form-urlencoded");
 
     EXPECT_EQ(RaisedMessage([] { ravlex::New<ScriptWWW>(S("file:///g"), static_cast<WebForm*>(nullptr)); }),
               "Object reference not set to an instance of an object");
@@ -448,7 +391,7 @@ TEST_F(WWWScriptTest, ConstructorsHandTheRequestItsHeadersAndBody)
 TEST_F(WWWScriptTest, ResultsBeforeAndAfterTheRequestIsDone)
 {
     auto* request = ravlex::New<ScriptWWW>(S("http://127.0.0.1/r"));
-    Connection& connection = Last();
+    RecordedConnection& connection = Last();
     EXPECT_FALSE(request->get_isDone());
     ravlex::ArrayOf<uint8_t>* early = request->get_bytes();
     ASSERT_NE(early, nullptr);
@@ -571,7 +514,7 @@ TEST_F(WWWScriptTest, TexturesDecodePngAndJpegBodies)
 TEST_F(WWWScriptTest, DisposalAbortsReleasesAndLeavesEveryPropertyRaising)
 {
     auto* running = ravlex::New<ScriptWWW>(S("http://127.0.0.1/slow"));
-    Connection& first = Last();
+    RecordedConnection& first = Last();
     running->Dispose();
     EXPECT_TRUE(first.aborted);
     EXPECT_TRUE(first.released);
@@ -591,14 +534,14 @@ TEST_F(WWWScriptTest, DisposalAbortsReleasesAndLeavesEveryPropertyRaising)
 
     // The finalizer releases without aborting.
     auto* dropped = ravlex::New<ScriptWWW>(S("http://127.0.0.1/slow"));
-    Connection& second = Last();
+    RecordedConnection& second = Last();
     dropped->Finalize();
     EXPECT_FALSE(second.aborted);
     EXPECT_TRUE(second.released);
 
     // A request a coroutine waits for outlives its script object's release.
     auto* waited = ravlex::New<ScriptWWW>(S("http://127.0.0.1/slow"));
-    Connection& third = Last();
+    RecordedConnection& third = Last();
     WWW* native = static_cast<WWW*>(waited->m_Ptr);
     WWW::Retain(native);
     waited->Dispose();
@@ -614,8 +557,8 @@ TEST_F(WWWScriptTest, ALargeFieldPostsWhole)
     auto* form = ravlex::New<WebForm>();
     form->AddField(S("big"), S(value.c_str()));
     ravlex::New<ScriptWWW>(S("http://127.0.0.1/post"), form);
-    EXPECT_EQ(Last().body.size(), value.size() + 4);
-    EXPECT_EQ(Last().body.substr(0, 6), "big=vv");
+    EXPECT_EQ(Last().BodyText().size(), value.size() + 4);
+    EXPECT_EQ(Last().BodyText().substr(0, 6), "big=vv");
 }
 
 TEST_F(WWWScriptTest, AYieldedRequestResumesItsCoroutineOnceItIsDone)
