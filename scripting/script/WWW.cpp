@@ -244,8 +244,10 @@ RAVLEX_DEFINE_CLASS(TavixEngine::WWW, "TavixEngine.dll", "TavixEngine", "WWW")
     b.Constructor<ravlex::String*, TavixEngine::WebForm*>();
     b.Constructor<ravlex::String*, ravlex::ArrayOf<uint8_t>*, ravlex::Hashtable*>();
     RAVLEX_METHODS(Dispose, get_isDone, get_responseHeadersString, ResponseHeaderTable, get_bytes, GetTextDecoded,
-                   get_error, GetTexture, GetTextureDefault, EscapeUrlText, EscapeUrlTextWithEncoding, FlattenHeaders,
-                   ParseHeaderText, ChooseTextEncoding);
+                   get_error, GetTexture, GetTextureDefault, EscapeUrlText, FlattenHeaders, ParseHeaderText,
+                   ChooseTextEncoding);
+    // The two-argument overload of EscapeUrlText.
+    b.Method("EscapeUrlText", &WWW::EscapeUrlTextWithEncoding);
     b.Method("InitWWW", &WWW::InitWWW, ravlex::MethodAttributes::Private);
     b.Method("DestroyWWW", &WWW::DestroyWWW, ravlex::MethodAttributes::Private);
     b.VirtualMethod("Finalize", &WWW::Finalize, ravlex::MethodAttributes::Family);

@@ -312,7 +312,9 @@ RAVLEX_DEFINE_CLASS(TavixEngine::WebForm, "TavixEngine.dll", "TavixEngine", "Web
     b.Field("types", &WebForm::types, ravlex::FieldAttributes::Private);
     b.Field("boundary", &WebForm::boundary, ravlex::FieldAttributes::Private);
     b.Field("containsFiles", &WebForm::containsFiles, ravlex::FieldAttributes::Private);
-    RAVLEX_METHODS(AddField, AddFieldWithEncoding, AddBinaryField, AddBinaryFieldWithFile, RequestHeaders, BodyBytes);
+    RAVLEX_METHODS(AddField, AddFieldWithEncoding, AddBinaryField, RequestHeaders, BodyBytes);
+    // The four-argument overload of AddBinaryField.
+    b.Method("AddBinaryField", &WebForm::AddBinaryFieldWithFile);
 }
 
 RAVLEX_DEFINE_CLASS(TavixEngine::WebEscaping, "TavixEngine.dll", "TavixEngine", "WebEscaping")
@@ -328,6 +330,8 @@ RAVLEX_DEFINE_CLASS(TavixEngine::WebEscaping, "TavixEngine.dll", "TavixEngine", 
     b.StaticField("qpSpace", &WebEscaping::qpSpace, ravlex::FieldAttributes::Private);
     b.StaticField("qpForbidden", &WebEscaping::qpForbidden, ravlex::FieldAttributes::Private);
     b.StaticConstructor(&WebEscaping::StaticConstructor);
-    RAVLEX_METHODS(EscapeBytes, PercentEscapeBytes, PercentEscapeText, QEncode, IsPrintableAscii,
-                   IsPrintableAsciiText, HexPair, ContainsByte);
+    RAVLEX_METHODS(EscapeBytes, PercentEscapeBytes, PercentEscapeText, QEncode, IsPrintableAscii, HexPair,
+                   ContainsByte);
+    // The overload over a text and its encoding.
+    b.Method("IsPrintableAscii", &WebEscaping::IsPrintableAsciiText);
 }

@@ -7,6 +7,7 @@
 #include "player/tests/script/RenderComponentScriptFixture.h"
 #include "scripting/Coroutine.h"
 #include "scripting/ScriptingObjectConversions.h"
+#include "scripting/ScriptingRuntime.h"
 #include "scripting/script/MonoBehaviour.h"
 #include "scripting/script/Random.h"
 #include "scripting/script/Texture.h"
@@ -21,6 +22,7 @@
 #include "kits/ravlex/ClassBuilder.h"
 #include "kits/ravlex/Coroutine.h"
 #include "kits/ravlex/InternalCall.h"
+#include "kits/ravlex/Runtime.h"
 #include "object/DelayedCallManager.h"
 #include "tests/support/LogCapture.h"
 
@@ -166,6 +168,9 @@ protected:
 
     void TearDown() override
     {
+        // Requests the test let go of are released by their finalizers, as the frame loop's finalizer step would.
+        ScriptingGCCollect();
+        ScriptingRunPendingFinalizers();
         RenderComponentScriptTest::TearDown();
         SetShellHttpCalls(ShellHttpCalls{});
         SetCoroutineWaitForWebRequestHook(nullptr);
