@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Web requests from script code inside tavix-player, in real time with a frame limit, against the local test
 # server: the test script component E2E.WebRequestProbe, whose base URL the description gets with the server's
-# port, fetches a JSON text and a PNG with yield return, posts a form and asks for a missing page. Every logged
-# value is compared with what this script gave the server.
+# port, fetches a JSON text and a PNG with yield return, posts a form, asks for a missing page and releases a
+# request the server holds open. Every logged value is compared with what this script gave the server.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -51,6 +51,8 @@ expect_line "Web: json type application/json" "the content type from the header 
 expect_line "Web: png error <null> size 3x2 pixel 2,1 70 80 90 200" "the texture's size and its top right pixel"
 expect_line "Web: echo error <null>" "no error for the post"
 expect_line "Web: missing error 404: not found" "the refusal text of a missing page"
+expect_line "Web: stalled done false" "the stalled request still runs when the probe releases it"
+expect_line "Web: stalled connection closed" "the server saw the released request's connection go while the player ran"
 
 echo_line="$(grep -m1 '^Web: echo {' <<<"$output")" || fail "no echoed request"
 python3 - "${echo_line#Web: echo }" <<'PY' || fail "the server did not receive the form as posted"

@@ -11,6 +11,7 @@ Routes (every reply closes its connection):
   /bytes?count=N           N bytes of the same pattern at once
   /headers                 repeated and ordered header fields (see below)
   /stall                   reads the request, then answers nothing until the client goes
+  /watch?name=N            like /stall; when the client goes, writes the file N (text "closed") into --files
   /redirect?chain=302,301&to=PATH   the first code of the chain to the rest of it, then to PATH
   /redirect-to?url=URL     302 to any URL
   /auth?user=U&password=P  401 with a Basic challenge until the request carries U and P, then /echo
@@ -123,6 +124,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     pass
             except OSError:
                 pass
+            self.close_connection = True
+            return
+        if path == "/watch" and Handler.files_folder:
+            self.connection.settimeout(30)
+            try:
+                while self.connection.recv(1024):
+                    pass
+            except OSError:
+                pass
+            name = os.path.basename(query.get("name", "watched"))
+            with open(os.path.join(Handler.files_folder, name), "w") as mark:
+                mark.write("closed")
             self.close_connection = True
             return
         if path == "/redirect":

@@ -86,6 +86,25 @@ ravlex::Iterator WebRequestProbe::FetchBody()
     co_yield static_cast<ravlex::Object*>(missing);
     Log("missing error " + ErrorOf(missing));
     missing->Dispose();
+
+    // Released while it runs: the server notes the connection going, and a later request reads that note.
+    auto* stalled = ravlex::New<TavixEngine::WWW>(UrlOf(m_BaseUrl, "/watch?name=released.txt"));
+    for (int frame = 0; frame < 10; ++frame)
+        co_yield static_cast<ravlex::Object*>(nullptr);
+    Log(std::string("stalled done ") + (stalled->get_isDone() ? "true" : "false"));
+    stalled->Dispose();
+    std::string note = "<none>";
+    for (int attempt = 0; attempt < 10 && note == "<none>"; ++attempt)
+    {
+        for (int frame = 0; frame < 5; ++frame)
+            co_yield static_cast<ravlex::Object*>(nullptr);
+        auto* check = ravlex::New<TavixEngine::WWW>(UrlOf(m_BaseUrl, "/files/released.txt"));
+        co_yield static_cast<ravlex::Object*>(check);
+        if (check->get_error() == nullptr)
+            note = Utf8(check->GetTextDecoded());
+        check->Dispose();
+    }
+    Log("stalled connection " + note);
     Log("done");
 }
 
