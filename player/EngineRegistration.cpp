@@ -17,6 +17,7 @@
 #include "object/ModuleRegistration.h"
 #include "network/NetworkManager.h"
 #include "network/NetworkView.h"
+#include "network/WWWScriptBindings.h"
 #include "player/InputManager.h"
 #include "player/LevelLoading.h"
 #include "player/PlayerBridge.h"
@@ -261,6 +262,8 @@ void EngineRegistrationRegisterRenderScriptBindings()
     RegisterTextGUIScriptBindings();
     // The iOS layer's notifications and device services.
     RegisterNotificationsScriptBindings();
+    // Script web requests and the coroutine wait for them.
+    RegisterWWWScriptBindings();
 }
 
 // The device's fonts are the host's settings.

@@ -7,6 +7,7 @@
 #include "scripting/ScriptingRuntime.h"
 
 #include "core/Log.h"
+#include "core/RequiredHook.h"
 #include "object/DelayedCallManager.h"
 #include "object/IntrusiveList.h"
 #include "persistence/AsyncOperation.h"
@@ -16,6 +17,7 @@
 namespace {
 
 int32_t gLiveCoroutineRecords = 0; // main thread only, like the records
+CoroutineWaitForWebRequestHook gWaitForWebRequest = nullptr;
 
 constexpr const char* kCoroutineLogFile = "Runtime/Mono/Coroutine";
 
@@ -259,6 +261,13 @@ void CoroutineHandleYield(CoroutineRecord& record, ScriptingObjectPtr yielded)
             return;
         }
     }
+    if (CoroutineIsA(klass, classes->www))
+    {
+        if (gWaitForWebRequest == nullptr)
+            ReportUnsetRequiredHook("CoroutineWaitForWebRequest");
+        else if (gWaitForWebRequest(record, yielded))
+            return;
+    }
     if (CoroutineIsA(klass, classes->asyncOperation))
     {
         if (auto* operation = CoroutineReadFirstField<AsyncOperation*>(yielded))
@@ -268,6 +277,11 @@ void CoroutineHandleYield(CoroutineRecord& record, ScriptingObjectPtr yielded)
         }
     }
     CoroutineQueueStep(record, kCoroutineNextFrameMask, 0.0f);
+}
+
+void SetCoroutineWaitForWebRequestHook(CoroutineWaitForWebRequestHook hook)
+{
+    gWaitForWebRequest = hook;
 }
 
 CoroutineRecord::CoroutineRecord()

@@ -53,6 +53,11 @@ bool CoroutineMoveNext(CoroutineRecord& record, bool* outRaised = nullptr);
 void CoroutineFetchCurrent(CoroutineRecord& record);
 void CoroutineHandleYield(CoroutineRecord& record, ScriptingObjectPtr yielded);
 
+// Makes the record wait for the web request a yielded script WWW holds, taking a reference of the record for the
+// wait; false when the object holds none. The request lives in the networking layer, which installs the hook.
+using CoroutineWaitForWebRequestHook = bool (*)(CoroutineRecord& record, ScriptingObjectPtr yielded);
+void SetCoroutineWaitForWebRequestHook(CoroutineWaitForWebRequestHook hook);
+
 // The delayed-call callback of every scheduled step (user data: the record) and its cleanup.
 void ResumeCoroutineCallback(Object* object, void* record);
 void ReleaseCoroutine(void* record);

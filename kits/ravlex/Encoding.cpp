@@ -164,6 +164,43 @@ String* Encoding::GetString(const ArrayOf<uint8_t>* bytes)
 Encoding* Encoding::UTF8() { return EncodingShared<UTF8Encoding>(true); }
 Encoding* Encoding::Unicode() { return EncodingShared<UnicodeEncoding>(); }
 Encoding* Encoding::ASCII() { return EncodingShared<ASCIIEncoding>(); }
+Encoding* Encoding::Latin1() { return EncodingShared<Latin1Encoding>(); }
+
+Encoding* Encoding::GetEncoding(const String* name)
+{
+    EncodingRequire(name);
+    std::string key;
+    for (char16_t unit : name->View())
+        key += unit < 0x80 ? static_cast<char>(unit >= u'A' && unit <= u'Z' ? unit + 32 : unit) : '\x7f';
+    struct Alias {
+        const char* name;
+        Encoding* (*encoding)();
+    };
+    static const Alias kAliases[] = {
+        {"utf-8", &Encoding::UTF8},          {"utf8", &Encoding::UTF8},
+        {"unicode-1-1-utf-8", &Encoding::UTF8},
+        {"utf-16", &Encoding::Unicode},      {"utf-16le", &Encoding::Unicode},
+        {"unicode", &Encoding::Unicode},
+        {"us-ascii", &Encoding::ASCII},      {"ascii", &Encoding::ASCII},
+        {"us", &Encoding::ASCII},            {"ansi_x3.4-1968", &Encoding::ASCII},
+        {"iso646-us", &Encoding::ASCII},     {"cp367", &Encoding::ASCII},
+        {"iso-8859-1", &Encoding::Latin1},   {"iso8859-1", &Encoding::Latin1},
+        {"iso_8859-1", &Encoding::Latin1},   {"latin1", &Encoding::Latin1},
+        {"l1", &Encoding::Latin1},           {"iso-ir-100", &Encoding::Latin1},
+        {"cp819", &Encoding::Latin1},        {"ibm819", &Encoding::Latin1},
+    };
+    for (const Alias& alias : kAliases)
+        if (key == alias.name)
+            return alias.encoding();
+    const std::string message =
+        "'" + EncodeUtf8(name->View()) + "' is not a supported encoding name.\nParameter name: name";
+    Raise<ArgumentException>(message.c_str());
+}
+
+String* UTF8Encoding::get_WebName() { return StringNew("utf-8"); }
+String* UnicodeEncoding::get_WebName() { return StringNew("utf-16"); }
+String* ASCIIEncoding::get_WebName() { return StringNew("us-ascii"); }
+String* Latin1Encoding::get_WebName() { return StringNew("iso-8859-1"); }
 
 ArrayOf<uint8_t>* UTF8Encoding::GetBytes(const String* text)
 {
@@ -234,6 +271,30 @@ String* ASCIIEncoding::GetString(const ArrayOf<uint8_t>* bytes, int32_t index, i
 }
 
 ArrayOf<uint8_t>* ASCIIEncoding::GetPreamble()
+{
+    return NewArray<uint8_t>(0);
+}
+
+ArrayOf<uint8_t>* Latin1Encoding::GetBytes(const String* text)
+{
+    EncodingRequire(text);
+    ArrayOf<uint8_t>* bytes = NewArray<uint8_t>(text->Length());
+    for (int32_t i = 0; i < text->Length(); ++i)
+        bytes->Elements()[i] = text->Chars()[i] < 0x100 ? static_cast<uint8_t>(text->Chars()[i]) : '?';
+    return bytes;
+}
+
+String* Latin1Encoding::GetString(const ArrayOf<uint8_t>* bytes, int32_t index, int32_t count)
+{
+    EncodingCheckRange(bytes, index, count);
+    std::u16string units;
+    units.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        units += static_cast<char16_t>(bytes->Elements()[index + i]);
+    return StringNewUtf16(units);
+}
+
+ArrayOf<uint8_t>* Latin1Encoding::GetPreamble()
 {
     return NewArray<uint8_t>(0);
 }
@@ -315,6 +376,10 @@ RAVLEX_DEFINE_CLASS(ravlex::Encoding, kCorlibAssembly, "System.Text", "Encoding"
     b.Method("get_UTF8", &Encoding::UTF8);
     b.Method("get_Unicode", &Encoding::Unicode);
     b.Method("get_ASCII", &Encoding::ASCII);
+    b.Method("get_Latin1", &Encoding::Latin1);
+    b.Method("GetEncoding", &Encoding::GetEncoding);
+    b.VirtualMethod("get_WebName", &Encoding::get_WebName);
+    b.VirtualMethod("get_HeaderName", &Encoding::get_HeaderName);
 }
 RAVLEX_DEFINE_CLASS(ravlex::UTF8Encoding, kCorlibAssembly, "System.Text", "UTF8Encoding")
 {
@@ -326,6 +391,10 @@ RAVLEX_DEFINE_CLASS(ravlex::UnicodeEncoding, kCorlibAssembly, "System.Text", "Un
     b.Parent<ravlex::Encoding>().Flags(ravlex::TypeAttributes::Serializable);
 }
 RAVLEX_DEFINE_CLASS(ravlex::ASCIIEncoding, kCorlibAssembly, "System.Text", "ASCIIEncoding")
+{
+    b.Parent<ravlex::Encoding>().Flags(ravlex::TypeAttributes::Serializable);
+}
+RAVLEX_DEFINE_CLASS(ravlex::Latin1Encoding, kCorlibAssembly, "System.Text", "Latin1Encoding")
 {
     b.Parent<ravlex::Encoding>().Flags(ravlex::TypeAttributes::Serializable);
 }

@@ -1,4 +1,4 @@
-// Encoding: text to bytes and back (UTF-8, UTF-16 little-endian, 7-bit ASCII) and Base64 (Convert).
+// Encoding: text to bytes and back (UTF-8, UTF-16 little-endian, 7-bit ASCII, Latin-1) and Base64 (Convert).
 #pragma once
 
 #include "kits/ravlex/Array.h"
@@ -14,10 +14,17 @@ struct Encoding : Object {
     String* GetString(const ArrayOf<uint8_t>* bytes);
     int32_t GetByteCount(const String* text) { return GetBytes(text)->Length(); }
     virtual ArrayOf<uint8_t>* GetPreamble() = 0;               // the byte-order mark a file starts with, if any
+    // The registered name for web content ("utf-8") and the one for mail headers, as RFC 2047 words carry it.
+    virtual String* get_WebName() = 0;
+    virtual String* get_HeaderName() { return get_WebName(); }
 
     static Encoding* UTF8();          // with a byte-order mark as its preamble
     static Encoding* Unicode();       // UTF-16 little-endian
     static Encoding* ASCII();
+    static Encoding* Latin1();        // ISO-8859-1: bytes are the first 256 code points
+    // By registered name or alias, ignoring case; ArgumentNullException for null, ArgumentException for a name
+    // no encoding here answers to.
+    static Encoding* GetEncoding(const String* name);
 };
 
 struct UTF8Encoding : Encoding {
@@ -28,6 +35,7 @@ struct UTF8Encoding : Encoding {
     ArrayOf<uint8_t>* GetBytes(const String* text) override;
     String* GetString(const ArrayOf<uint8_t>* bytes, int32_t index, int32_t count) override;
     ArrayOf<uint8_t>* GetPreamble() override;
+    String* get_WebName() override;
     using Encoding::GetString;
 };
 
@@ -35,6 +43,7 @@ struct UnicodeEncoding : Encoding {
     ArrayOf<uint8_t>* GetBytes(const String* text) override;
     String* GetString(const ArrayOf<uint8_t>* bytes, int32_t index, int32_t count) override; // an odd last byte is U+FFFD
     ArrayOf<uint8_t>* GetPreamble() override;                  // FF FE
+    String* get_WebName() override;
     using Encoding::GetString;
 };
 
@@ -42,6 +51,16 @@ struct ASCIIEncoding : Encoding {
     ArrayOf<uint8_t>* GetBytes(const String* text) override;
     String* GetString(const ArrayOf<uint8_t>* bytes, int32_t index, int32_t count) override;
     ArrayOf<uint8_t>* GetPreamble() override;
+    String* get_WebName() override;
+    using Encoding::GetString;
+};
+
+// Code points past 255 encode as '?'.
+struct Latin1Encoding : Encoding {
+    ArrayOf<uint8_t>* GetBytes(const String* text) override;
+    String* GetString(const ArrayOf<uint8_t>* bytes, int32_t index, int32_t count) override;
+    ArrayOf<uint8_t>* GetPreamble() override;
+    String* get_WebName() override;
     using Encoding::GetString;
 };
 
@@ -64,4 +83,5 @@ RAVLEX_DECLARE_CLASS(ravlex::Encoding)
 RAVLEX_DECLARE_CLASS(ravlex::UTF8Encoding)
 RAVLEX_DECLARE_CLASS(ravlex::UnicodeEncoding)
 RAVLEX_DECLARE_CLASS(ravlex::ASCIIEncoding)
+RAVLEX_DECLARE_CLASS(ravlex::Latin1Encoding)
 RAVLEX_DECLARE_CLASS(ravlex::Convert)

@@ -62,6 +62,10 @@ HandleSlot* HandleFind(HandleTable& table, uint32_t handle)
 void HandleRunFinalizer(void* object, void*)
 {
     Object* target = static_cast<Object*>(object);
+    // An object whose constructor raised never got its class: none of its own state was made, so nothing is
+    // left to finalize.
+    if (target->GetClass() == nullptr)
+        return;
     const Method* finalizer = target->GetClass()->finalizer;
     Exception* exception = nullptr;
     RuntimeInvoke(finalizer, target, nullptr, &exception);

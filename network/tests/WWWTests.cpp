@@ -4,6 +4,7 @@
 #include "core/WWW.h"
 
 #include "network/iPhoneWWW.h"
+#include "network/tests/RecordingShellHttp.h"
 #include "object/DelayedCallManager.h"
 #include "object/ManagerContext.h"
 #include "object/tests/GameObjectFixture.h"
@@ -13,67 +14,6 @@
 
 namespace
 {
-// One recorded connection per started request.
-struct RecordedConnection
-{
-    iPhoneWWW* request = nullptr;
-    std::string method;
-    WWWHeaderList headers;
-    std::string url;
-    std::vector<uint8_t> body;
-    std::vector<uint8_t> data;  // what the test lets arrive
-    bool aborted = false;
-    bool released = false;
-};
-std::vector<std::unique_ptr<RecordedConnection>> gConnections;
-
-ShellHttpHandle RecordStart(iPhoneWWW* request, const char* method, const WWWHeaderList& headers, const char* url,
-                            const void* body, int32_t length)
-{
-    auto connection = std::make_unique<RecordedConnection>();
-    connection->request = request;
-    connection->method = method;
-    connection->headers = headers;
-    connection->url = url;
-    if (body != nullptr)
-        connection->body.assign(static_cast<const uint8_t*>(body), static_cast<const uint8_t*>(body) + length);
-    gConnections.push_back(std::move(connection));
-    return gConnections.back().get();
-}
-
-RecordedConnection& Recorded(ShellHttpHandle handle)
-{
-    return *static_cast<RecordedConnection*>(handle);
-}
-
-ShellHttpCalls RecordingCalls()
-{
-    ShellHttpCalls calls;
-    calls.startGet = [](iPhoneWWW* request, const WWWHeaderList& headers, const char* url) {
-        return RecordStart(request, "GET", headers, url, nullptr, 0);
-    };
-    calls.startPost = [](iPhoneWWW* request, const WWWHeaderList& headers, const char* url, const void* body,
-                         int32_t length) { return RecordStart(request, "POST", headers, url, body, length); };
-    calls.release = [](ShellHttpHandle handle) { Recorded(handle).released = true; };
-    calls.dataBytes = [](ShellHttpHandle handle) -> const uint8_t* {
-        return Recorded(handle).data.empty() ? nullptr : Recorded(handle).data.data();
-    };
-    calls.dataLength = [](ShellHttpHandle handle) { return static_cast<uint64_t>(Recorded(handle).data.size()); };
-    calls.url = [](ShellHttpHandle handle) { return Recorded(handle).url; };
-    calls.requestAbort = [](ShellHttpHandle handle) { Recorded(handle).aborted = true; };
-    return calls;
-}
-
-const std::string* HeaderValue(const WWWHeaderList& headers, const std::string& name)
-{
-    for (const auto& [headerName, value] : headers)
-    {
-        if (headerName == name)
-            return &value;
-    }
-    return nullptr;
-}
-
 int32_t gFrameCount = 0;
 
 // What the CallWhenDone callbacks and cleanups saw.

@@ -157,14 +157,6 @@ constexpr InternalCallNameFixtureEntry kNamesToCome[] = {
     {"TavixEngineSprite", "TavixEngine.Sprites.DataUtility::GetPadding"},
     {"TavixEngineSprite", "TavixEngine.Sprites.DataUtility::Internal_GetMinSize"},
 
-    {"TavixEngineWWW", "TavixEngine.WWW::InitWWW"},
-    {"TavixEngineWWW", "TavixEngine.WWW::DestroyWWW"},
-    {"TavixEngineWWW", "TavixEngine.WWW::get_isDone"},
-    {"TavixEngineWWW", "TavixEngine.WWW::get_error"},
-    {"TavixEngineWWW", "TavixEngine.WWW::get_responseHeadersString"},
-    {"TavixEngineWWW", "TavixEngine.WWW::get_bytes"},
-    {"TavixEngineWWW", "TavixEngine.WWW::GetTexture"},
-
     {"TavixEngineCamera", "TavixEngine.Camera::get_fieldOfView"},
     {"TavixEngineCamera", "TavixEngine.Camera::get_nearClipPlane"},
     {"TavixEngineCamera", "TavixEngine.Camera::get_farClipPlane"},
@@ -197,6 +189,15 @@ constexpr InternalCallNameFixtureEntry kNamesToCome[] = {
     {"TavixEngineLight", "TavixEngine.Light::INTERNAL_set_color"},
 
 };
+
+// Files whose whole table registers from a layer above scripting; that layer's tests check its registrar.
+constexpr const char* kFilesRegisteredAbove[] = {"TavixEngineWWW"};
+
+bool RegisteredAbove(const std::string& file)
+{
+    return std::find(std::begin(kFilesRegisteredAbove), std::end(kFilesRegisteredAbove), file) !=
+           std::end(kFilesRegisteredAbove);
+}
 
 std::set<std::string> FixtureNamesOf(const std::string& file, const InternalCallNameFixtureEntry* begin,
                                      const InternalCallNameFixtureEntry* end)
@@ -282,5 +283,6 @@ TEST(InternalCallRegistration, EachFileRegistersExactlyItsNamesButThoseToCome)
     for (const InternalCallNameFixtureEntry& entry : kInternalCallNameFixture)
         fixtureFiles.insert(entry.file);
     for (const std::string& file : fixtureFiles)
-        EXPECT_TRUE(filesSeen.count(file) == 1 || NamesToComeOf(file) == FixtureNamesOf(file)) << file;
+        EXPECT_TRUE(filesSeen.count(file) == 1 || RegisteredAbove(file) || NamesToComeOf(file) == FixtureNamesOf(file))
+            << file;
 }

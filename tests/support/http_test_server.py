@@ -11,11 +11,13 @@ Routes (every reply closes its connection):
   /bytes?count=N           N bytes of the same pattern at once
   /headers                 repeated and ordered header fields (see below)
   /stall                   reads the request, then answers nothing until the client goes
+  /watch?name=N            like /stall; when the client goes, writes the file N (text "closed") into --files
   /redirect?chain=302,301&to=PATH   the first code of the chain to the rest of it, then to PATH
   /redirect-to?url=URL     302 to any URL
   /auth?user=U&password=P  401 with a Basic challenge until the request carries U and P, then /echo
   /auth-never              401 with a Basic challenge whatever the request carries
   /files/<name>            the file of that name from --files
+  /typed/<name>            the same with the Content-Type its extension names (application/json, image/png...)
   /bad/long-header         a 1 MB header line      /bad/status      a garbage status line
   /bad/truncated           Content-Length 1000, 10 bytes, closed   /bad/chunk   a chunk size that is no number
   /bad/huge-length         Content-Length of 2^62 bytes, 10 of them sent, closed
@@ -26,6 +28,7 @@ import argparse
 import base64
 import http.server
 import json
+import mimetypes
 import os
 import socket
 import ssl
@@ -123,6 +126,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 pass
             self.close_connection = True
             return
+        if path == "/watch" and Handler.files_folder:
+            self.connection.settimeout(30)
+            try:
+                while self.connection.recv(1024):
+                    pass
+            except OSError:
+                pass
+            name = os.path.basename(query.get("name", "watched"))
+            with open(os.path.join(Handler.files_folder, name), "w") as mark:
+                mark.write("closed")
+            self.close_connection = True
+            return
         if path == "/redirect":
             chain = [c for c in query.get("chain", "").split(",") if c]
             target = query.get("to", "/echo")
@@ -139,6 +154,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if path == "/auth" and self.headers.get("Authorization") == expected:
                 return self.echo(body)
             return self.reply(401, b"denied", [("WWW-Authenticate", 'Basic realm="tests"')])
+        if path.startswith("/typed/") and Handler.files_folder:
+            name = os.path.basename(urllib.parse.unquote(path[len("/typed/"):]))
+            kind = mimetypes.guess_type(name)[0] or "application/octet-stream"
+            try:
+                with open(os.path.join(Handler.files_folder, name), "rb") as source:
+                    return self.reply(200, source.read(), content_type=kind)
+            except OSError:
+                return self.reply(404, b"no such file")
         if path.startswith("/files/") and Handler.files_folder:
             name = os.path.basename(urllib.parse.unquote(path[len("/files/"):]))
             try:

@@ -1,4 +1,4 @@
-// Tests of the UTF-8, UTF-16 and ASCII encodings and of Base64.
+// Tests of the UTF-8, UTF-16, ASCII and Latin-1 encodings, the look-up by name, and of Base64.
 #include "kits/ravlex/Encoding.h"
 #include "kits/ravlex/tests/ScriptErrorText.h"
 
@@ -59,6 +59,45 @@ TEST(Encoding, Utf16AndAscii)
     Encoding* ascii = Encoding::ASCII();
     EXPECT_EQ(ravlex_test::TextOf(ascii->GetBytes(StringNew("a\xC3\xA9z"))), "a?z");
     EXPECT_EQ(Units(ascii->GetString(ravlex_test::BytesOf("a\x80z"))), u"a?z");
+}
+
+TEST(Encoding, Latin1IsTheFirst256CodePoints)
+{
+    Encoding* latin1 = Encoding::Latin1();
+    const char16_t text[] = {u'a', 0xE9, 0xFF, 0x20AC, 0};
+    EXPECT_EQ(ravlex_test::TextOf(latin1->GetBytes(StringNewUtf16(text))), "a\xE9\xFF?");
+    EXPECT_EQ(Units(latin1->GetString(ravlex_test::BytesOf("\xE9\x80z"))), u"\xE9\x80z");
+    EXPECT_EQ(latin1->GetPreamble()->Length(), 0);
+}
+
+TEST(Encoding, GetEncodingByNameOrAliasIgnoringCase)
+{
+    struct NameCase {
+        const char* name;
+        Encoding* expected;
+        const char* webName;
+    };
+    const NameCase cases[] = {
+        {"utf-8", Encoding::UTF8(), "utf-8"},
+        {"UTF8", Encoding::UTF8(), "utf-8"},
+        {"utf-16", Encoding::Unicode(), "utf-16"},
+        {"US-ASCII", Encoding::ASCII(), "us-ascii"},
+        {"ascii", Encoding::ASCII(), "us-ascii"},
+        {"ISO-8859-1", Encoding::Latin1(), "iso-8859-1"},
+        {"latin1", Encoding::Latin1(), "iso-8859-1"},
+    };
+    for (const NameCase& c : cases) {
+        Encoding* found = Encoding::GetEncoding(StringNew(c.name));
+        EXPECT_EQ(found, c.expected) << c.name;
+        EXPECT_EQ(StringToUtf8(found->get_WebName()), c.webName) << c.name;
+        EXPECT_EQ(StringToUtf8(found->get_HeaderName()), c.webName) << c.name;
+    }
+    EXPECT_EQ(RaisedBy([] { Encoding::GetEncoding(StringNew("klingon-1")); }),
+              "ArgumentException: 'klingon-1' is not a supported encoding name.\nParameter name: name");
+    // Near misses are not aliases.
+    EXPECT_NE(RaisedBy([] { Encoding::GetEncoding(StringNew("utf-8 ")); }), "nothing");
+    EXPECT_NE(RaisedBy([] { Encoding::GetEncoding(StringNew("")); }), "nothing");
+    EXPECT_EQ(RaisedBy([] { Encoding::GetEncoding(nullptr); }).rfind("ArgumentNullException", 0), 0u);
 }
 
 TEST(Encoding, Base64)
