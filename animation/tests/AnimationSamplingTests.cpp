@@ -12,11 +12,19 @@
 #include "animation/legacy/AnimationState.h"
 #include "animation/legacy/LegacyAnimationManager.h"
 #include "animation/legacy/LegacyCurveBinding.h"
+#include "animation/tests/AnimationEventTestClasses.h"
 #include "animation/tests/AnimationSceneFixture.h"
 #include "object/DestroyObject.h"
 #include "object/GameObject.h"
 #include "object/Transform.h"
+#include "scripting/MonoBehaviour.h"
+#include "scripting/MonoScript.h"
+#include "scripting/TextAsset.h"
 #include "shaders/FastPropertyName.h"
+#include "shaders/Material.h"
+#include "shaders/Shader.h"
+#include "render/Skybox.h"
+#include "render/SpriteRenderer.h"
 
 namespace
 {
@@ -506,5 +514,140 @@ TEST_F(AnimationSamplingTest, ADestroyedChildIsUnboundAtTheNextPassAndTheRestSti
     EXPECT_EQ(bound[0].targetObject, nullptr);
     EXPECT_EQ(bound[1].type, kBoundPosition);
     EXPECT_EQ(ArmTransform().GetLocalPosition().x, 1.0f);
+}
+} // namespace
+
+namespace
+{
+using animation_event_test::AnimatedFields;
+
+class AnimationFieldSamplingTest : public AnimationSamplingTest
+{
+protected:
+    std::vector<int32_t> HandOverExtraClasses() override
+    {
+        std::vector<int32_t> classes = AnimationSamplingTest::HandOverExtraClasses();
+        SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::Skybox, {&Skybox::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::SpriteRenderer, {&SpriteRenderer::RegisterClass, nullptr, nullptr, nullptr});
+        for (int32_t classID : {ClassIDs::TextAsset, ClassIDs::Shader, ClassIDs::Material, ClassIDs::Skybox,
+                                ClassIDs::SpriteRenderer})
+            classes.push_back(classID);
+        return classes;
+    }
+
+    MonoScript* MakeScript(const char* className)
+    {
+        auto* script = Create<MonoScript>(ClassIDs::MonoScript);
+        script->Init("", className, "Game", "Assembly-CSharp.dll", false);
+        script->OnAfterLoad(0);   // finds its class
+        return script;
+    }
+    MonoBehaviour* AddScriptComponent(::GameObject* gameObject, MonoScript* script)
+    {
+        auto* component = Create<MonoBehaviour>(ClassIDs::MonoBehaviour);
+        component->SetEnabledFromStorage(true);
+        gameObject->AddComponentInternal(component);
+        component->SetScript(script->GetInstanceID());
+        return component;
+    }
+    static void AddScriptFloat(AnimationClip& clip, MonoScript* script, const char* attribute,
+                               const AnimationCurve& curve)
+    {
+        FloatCurve record;
+        record.classID = ClassIDs::MonoBehaviour;
+        record.attribute = attribute;
+        record.script = PPtr<MonoScript>(script);
+        record.curve = curve;
+        clip.GetFloatCurves().push_back(record);
+    }
+};
+
+TEST_F(AnimationFieldSamplingTest, ScriptFieldsBindByTypeAndOnlyWithAnInstance)
+{
+    MonoScript* script = MakeScript("AnimatedFields");
+    MonoBehaviour* fields = AddScriptComponent(hero, script);
+    // A script whose class the assemblies lack: its component has no instance.
+    MonoScript* missing = MakeScript("NoSuchClass");
+    MonoBehaviour* orphan = AddScriptComponent(hero, missing);
+    ASSERT_EQ(orphan->GetInstance(), nullptr);
+    auto* instance = static_cast<AnimatedFields*>(static_cast<void*>(fields->GetInstance()));
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(hero->GetComponentCount(), 3);
+    auto* renderer = static_cast<Renderer*>(AddComponent(hero, ClassIDs::MeshRenderer));
+    auto* skybox = static_cast<Skybox*>(AddComponent(arm, ClassIDs::Skybox));
+    auto* sprite = static_cast<SpriteRenderer*>(AddComponent(arm, ClassIDs::SpriteRenderer));
+
+    AnimationClip* clip = NewClip("Fields");
+    AddScriptFloat(*clip, script, "m_Speed", Line(0.0f, 4.0f));
+    AddScriptFloat(*clip, script, "m_Armed", Line(0.0f, 1.0f));
+    AddScriptFloat(*clip, script, "m_Count", Line(0.0f, 4.0f));
+    AddScriptFloat(*clip, script, "m_Look", Line(0.0f, 4.0f));
+    AddScriptFloat(*clip, script, "m_Face", Line(0.0f, 4.0f));
+    AddScriptFloat(*clip, missing, "m_Speed", Line(0.0f, 4.0f));
+    AddFloat(*clip, "", ClassIDs::MeshRenderer, "m_LightmapIndex", Line(0.0f, 4.0f));  // UInt8 without the bool flag
+    AddFloat(*clip, "", ClassIDs::Animation, "m_Enabled", Line(1.0f, 1.0f));           // UInt8 with it
+    AddFloat(*clip, "Arm", ClassIDs::Skybox, "m_CustomSkybox", Line(0.0f, 4.0f));
+    AddFloat(*clip, "Arm", ClassIDs::SpriteRenderer, "m_Sprite", Line(0.0f, 4.0f));
+    Animation* animation = MakeAnimation({clip});
+    Enable(*animation, "Fields", 1.0f);
+    animation->GetState("Fields")->SetTime(0.5);
+    animation->SampleStates();
+
+    const LabeledArray<LegacyBoundCurve>& bound = animation->GetBoundCurves();
+    ASSERT_EQ(bound.Size(), 10u);
+    // Script references carry their managed class in the type name ("PPtr<$Material>"): not bindable.
+    const int32_t types[] = {kBoundFloat, kBoundBool, kBoundNone, kBoundNone, kBoundNone,
+                             kBoundNone,  kBoundNone, kBoundBool, kBoundMaterialRef, kBoundSpriteRef};
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(bound[i].type, types[i]) << i;
+    EXPECT_EQ(bound[0].target, &instance->m_Speed);
+    EXPECT_EQ(bound[1].target, &instance->m_Armed);
+    EXPECT_EQ(bound[0].targetObject, fields);
+    EXPECT_EQ(bound[7].targetObject, animation);
+    EXPECT_EQ(bound[8].targetObject, skybox);
+    EXPECT_EQ(bound[9].targetObject, sprite);
+    // Line(0, 4) at 0.5 is 2; Line(0, 1) at 0.5 is 0.5, above the bool threshold.
+    EXPECT_FLOAT_EQ(instance->m_Speed, 2.0f);
+    EXPECT_TRUE(instance->m_Armed);
+    EXPECT_EQ(instance->m_Count, 0);
+    EXPECT_EQ(instance->m_Look, nullptr);
+    EXPECT_EQ(instance->m_Face, nullptr);
+    // Reference bindings are kept but never written.
+    EXPECT_EQ(skybox->m_CustomSkybox.GetInstanceID(), 0);
+    EXPECT_EQ(sprite->GetSprite().GetInstanceID(), 0);
+    EXPECT_EQ(bound[8].target, &skybox->m_CustomSkybox);
+    EXPECT_EQ(renderer->GetLightmapIndex(), kNoLightmapIndex);
+}
+
+TEST_F(AnimationFieldSamplingTest, MaterialWritesGoToTheRenderersOwnCopyAndIndicesPastItsMaterialsWriteNothing)
+{
+    auto* renderer = static_cast<Renderer*>(AddComponent(arm, ClassIDs::MeshRenderer));
+    Material* shared = Material::NewMaterial(0, kMemBaseObject);
+    ASSERT_NE(shared, nullptr);
+    shared->SetFloat(FastPropertyName("_Glossiness"), 0.25f);
+    renderer->SetMaterialCount(1);
+    renderer->StoreMaterialSlot(PPtr<Material>(shared), 0);
+
+    AnimationClip* clip = NewClip("Looks");
+    AddFloat(*clip, "Arm", ClassIDs::Material, "_Glossiness", Line(0.5f, 0.5f));
+    AddFloat(*clip, "Arm", ClassIDs::Material, "_Color.g", Line(0.75f, 0.75f));
+    AddFloat(*clip, "Arm", ClassIDs::Material, "[1]._Glossiness", Line(0.9f, 0.9f));
+    Animation* animation = MakeAnimation({clip});
+    Enable(*animation, "Looks", 1.0f);
+    animation->SampleStates();
+
+    const InstanceID copyID = renderer->GetMaterial(0).GetInstanceID();
+    ASSERT_NE(copyID, shared->GetInstanceID());
+    auto* copy = static_cast<Material*>(FindLoadedObject(copyID));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FLOAT_EQ(copy->GetFloat(FastPropertyName("_Glossiness")), 0.5f);
+    EXPECT_NEAR(copy->GetColor(FastPropertyName("_Color")).g, 0.75f, 1e-6f);
+    // The shared material keeps its value; material 1 does not exist and nothing was made for it.
+    EXPECT_FLOAT_EQ(shared->GetFloat(FastPropertyName("_Glossiness")), 0.25f);
+    EXPECT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_EQ(animation->GetBoundCurves()[2].type & 0xF, kBoundMaterialFloat);
 }
 } // namespace
