@@ -509,8 +509,11 @@ void WriteBlended(const LegacyBoundCurve& bound, int32_t index, AnimationState* 
             sum = sum + curve->EvaluateClamp(states[k]->GetWrappedTime()) * weights[k];
         }
         *static_cast<Vector3f*>(bound.target) = sum;
+        auto* transform = static_cast<Transform*>(bound.targetObject);
         if (kind == kBoundScale)
-            static_cast<Transform*>(bound.targetObject)->UpdateScaleKind();
+            transform->UpdateScaleKind();
+        else
+            transform->MarkLocalValuesWritten();
         return;
     }
     if (kind == kBoundRotation)
@@ -527,6 +530,7 @@ void WriteBlended(const LegacyBoundCurve& bound, int32_t index, AnimationState* 
         }
         const float length = Magnitude(sum);
         *static_cast<Quaternionf*>(bound.target) = length < 0.00001f ? Quaternionf::Identity() : sum / length;
+        static_cast<Transform*>(bound.targetObject)->MarkLocalValuesWritten();
         return;
     }
     float value = 0.0f;

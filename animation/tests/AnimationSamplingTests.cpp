@@ -21,8 +21,11 @@
 #include "scripting/MonoScript.h"
 #include "scripting/TextAsset.h"
 #include "shaders/FastPropertyName.h"
+#include "tests/support/LogCapture.h"
 #include "shaders/Material.h"
 #include "shaders/Shader.h"
+#include "render/Mesh.h"
+#include "render/SkinnedMeshRenderer.h"
 #include "render/Skybox.h"
 #include "render/SpriteRenderer.h"
 
@@ -360,12 +363,18 @@ TEST_F(AnimationSamplingTest, StatesBlendByLayerAndWeight)
     {
         Enable(*animation, "A", c.weightA, c.layerA);
         Enable(*animation, "B", c.weightB, c.layerB);
+        // The hand's cached world matrix is current before the pass; the arm's notification must reach it.
+        hand->FindTransform()->GetLocalToWorldMatrix();
         animation->SortStates();
         animation->SampleStates();
         const Vector3f& p = ArmTransform().GetLocalPosition();
         EXPECT_NEAR(p.x, c.expected.x, 1e-5f) << c.what;
         EXPECT_NEAR(p.y, c.expected.y, 1e-5f) << c.what;
         EXPECT_NEAR(p.z, c.expected.z, 1e-5f) << c.what;
+        const Matrix4x4f world = hand->FindTransform()->GetLocalToWorldMatrix();
+        EXPECT_NEAR(world[12], c.expected.x, 1e-5f) << c.what;
+        EXPECT_NEAR(world[13], c.expected.y, 1e-5f) << c.what;
+        EXPECT_NEAR(world[14], c.expected.z, 1e-5f) << c.what;
     }
 }
 
@@ -531,9 +540,12 @@ protected:
         SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
         SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
         SetCoreClassCallbacks(ClassIDs::Skybox, {&Skybox::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::Mesh, {&Mesh::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::SkinnedMeshRenderer,
+                              {&SkinnedMeshRenderer::RegisterClass, nullptr, nullptr, nullptr});
         SetCoreClassCallbacks(ClassIDs::SpriteRenderer, {&SpriteRenderer::RegisterClass, nullptr, nullptr, nullptr});
         for (int32_t classID : {ClassIDs::TextAsset, ClassIDs::Shader, ClassIDs::Material, ClassIDs::Skybox,
-                                ClassIDs::SpriteRenderer})
+                                ClassIDs::SpriteRenderer, ClassIDs::Mesh, ClassIDs::SkinnedMeshRenderer})
             classes.push_back(classID);
         return classes;
     }
@@ -649,5 +661,62 @@ TEST_F(AnimationFieldSamplingTest, MaterialWritesGoToTheRenderersOwnCopyAndIndic
     EXPECT_FLOAT_EQ(shared->GetFloat(FastPropertyName("_Glossiness")), 0.25f);
     EXPECT_EQ(renderer->GetMaterialCount(), 1);
     EXPECT_EQ(animation->GetBoundCurves()[2].type & 0xF, kBoundMaterialFloat);
+}
+
+Mesh* NewShapeMesh(std::initializer_list<const char*> names)
+{
+    auto* mesh = static_cast<Mesh*>(Object::CreateFromClassID(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    for (const char* name : names)
+    {
+        MeshBlendShapeChannel channel;
+        channel.name = name;
+        mesh->m_Shapes.channels.push_back(channel);
+    }
+    return mesh;
+}
+
+TEST_F(AnimationFieldSamplingTest, BlendShapesBindByNameAndAnIndexPastTheWeightsLogsTheRenderersError)
+{
+    auto* renderer = static_cast<SkinnedMeshRenderer*>(AddComponent(arm, ClassIDs::SkinnedMeshRenderer));
+    renderer->SetMesh(PPtr<Mesh>(NewShapeMesh({"brow", "smile", "blink"})));
+    AnimationClip* clip = NewClip("Face");
+    AddFloat(*clip, "Arm", ClassIDs::SkinnedMeshRenderer, "blendShape.blink", Line(40.0f, 40.0f));
+    AddFloat(*clip, "Arm", ClassIDs::SkinnedMeshRenderer, "blendShape.smile", Line(10.0f, 30.0f));
+    AddFloat(*clip, "Arm", ClassIDs::SkinnedMeshRenderer, "blendShape.frown", Line(1.0f, 1.0f));
+    AddFloat(*clip, "Arm", ClassIDs::SkinnedMeshRenderer, "blendShape.Blink", Line(1.0f, 1.0f));
+    Animation* animation = MakeAnimation({clip});
+    Enable(*animation, "Face", 1.0f);
+    animation->GetState("Face")->SetTime(0.5);
+    animation->SampleStates();
+
+    const LabeledArray<LegacyBoundCurve>& bound = animation->GetBoundCurves();
+    ASSERT_EQ(bound.Size(), 4u);
+    EXPECT_EQ(bound[0].type, 2 * 16 + kBoundBlendShape);
+    EXPECT_EQ(bound[1].type, 1 * 16 + kBoundBlendShape);
+    EXPECT_EQ(bound[2].type, kBoundNone);   // no such shape
+    EXPECT_EQ(bound[3].type, kBoundNone);   // names compare exactly
+    EXPECT_FLOAT_EQ(renderer->GetBlendShapeWeight(2), 40.0f);
+    EXPECT_FLOAT_EQ(renderer->GetBlendShapeWeight(1), 20.0f);
+    EXPECT_FLOAT_EQ(renderer->GetBlendShapeWeight(0), 0.0f);
+
+    // A mesh of fewer shapes keeps the bindings until the next rebind: the renderer refuses the index itself.
+    auto* fresh = static_cast<SkinnedMeshRenderer*>(AddComponent(hand, ClassIDs::SkinnedMeshRenderer));
+    fresh->SetMesh(PPtr<Mesh>(NewShapeMesh({"brow", "smile", "blink"})));
+    AnimationClip* handClip = NewClip("HandFace");
+    AddFloat(*handClip, "Arm/Hand", ClassIDs::SkinnedMeshRenderer, "blendShape.blink", Line(5.0f, 5.0f));
+    Animation* handAnimation = Create<Animation>(ClassIDs::Animation);
+    handClip->OnAfterLoad(0);
+    handAnimation->SetClips({PPtr<AnimationClip>(handClip)});
+    handAnimation->SetPlayAutomatically(false);
+    handAnimation->SetEnabledFromStorage(true);
+    hero->AddComponentInternal(handAnimation);
+    handAnimation->EnsureStates();
+    Enable(*handAnimation, "HandFace", 1.0f);
+    handAnimation->RebuildBindings();
+    fresh->SetMesh(PPtr<Mesh>(NewShapeMesh({"brow"})));
+    LogCapture capture;
+    handAnimation->SampleStates();
+    EXPECT_EQ(capture.Count("Array index (2) is out of bounds (size=0)"), 1);
+    EXPECT_TRUE(fresh->GetBlendShapeWeights().empty());
 }
 } // namespace
