@@ -562,10 +562,14 @@ void Animation::SampleStates()
     }
     if (boundCurves.Empty())
         return;
+    const InstanceID self = GetInstanceID();
     if (RefreshActiveStates())
         BlendPerCurve();
     else if (activeStateCount > 0)
         BlendActiveStates();
+    // Handlers run by the writes may have destroyed this component.
+    if (FindLoadedObject(self) != this)
+        return;
     NotifyAnimatedTransforms();
 }
 
@@ -655,6 +659,7 @@ void Animation::BlendActiveStates()
     }
     AnimationState* contributors[kMaxActiveStates];
     float contributorWeights[kMaxActiveStates];
+    const InstanceID self = GetInstanceID();
     FieldWriteTracker tracker;
     bool haveWeights = false;
     int32_t weightsMask = 0;
@@ -679,6 +684,8 @@ void Animation::BlendActiveStates()
                 contributorWeights[count++] = blended[k];
             }
         WriteBlended(bound, static_cast<int32_t>(index), contributors, contributorWeights, count, tracker);
+        if (tracker.handlersRan && FindLoadedObject(self) != this)
+            return;
     }
     tracker.Flush();
 }
@@ -697,6 +704,7 @@ void Animation::BlendPerCurve()
         layers.data[i] = states[i]->GetLayer();
         weights.data[i] = states[i]->GetWeight();
     }
+    const InstanceID self = GetInstanceID();
     FieldWriteTracker tracker;
     for (uint64_t index = 0; index < boundCurves.Size(); ++index)
     {
@@ -720,6 +728,8 @@ void Animation::BlendPerCurve()
         if (count != 0)
             WriteBlended(bound, static_cast<int32_t>(index), contributors.data, contributorWeights.data, count,
                          tracker);
+        if (tracker.handlersRan && FindLoadedObject(self) != this)
+            return;
     }
     tracker.Flush();
 }

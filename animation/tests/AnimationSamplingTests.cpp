@@ -704,13 +704,7 @@ TEST_F(AnimationFieldSamplingTest, BlendShapesBindByNameAndAnIndexPastTheWeights
     fresh->SetMesh(PPtr<Mesh>(NewShapeMesh({"brow", "smile", "blink"})));
     AnimationClip* handClip = NewClip("HandFace");
     AddFloat(*handClip, "Arm/Hand", ClassIDs::SkinnedMeshRenderer, "blendShape.blink", Line(5.0f, 5.0f));
-    Animation* handAnimation = Create<Animation>(ClassIDs::Animation);
-    handClip->OnAfterLoad(0);
-    handAnimation->SetClips({PPtr<AnimationClip>(handClip)});
-    handAnimation->SetPlayAutomatically(false);
-    handAnimation->SetEnabledFromStorage(true);
-    hero->AddComponentInternal(handAnimation);
-    handAnimation->EnsureStates();
+    Animation* handAnimation = MakeAnimation({handClip});
     Enable(*handAnimation, "HandFace", 1.0f);
     handAnimation->RebuildBindings();
     fresh->SetMesh(PPtr<Mesh>(NewShapeMesh({"brow"})));
@@ -718,5 +712,31 @@ TEST_F(AnimationFieldSamplingTest, BlendShapesBindByNameAndAnIndexPastTheWeights
     handAnimation->SampleStates();
     EXPECT_EQ(capture.Count("Array index (2) is out of bounds (size=0)"), 1);
     EXPECT_TRUE(fresh->GetBlendShapeWeights().empty());
+}
+} // namespace
+
+namespace
+{
+TEST_F(AnimationSamplingTest, FloatWritesIntoATransformAreAnnouncedByItsAfterLoadStep)
+{
+    AnimationClip* clip = NewClip("Floats");
+    AddFloat(*clip, "Arm", ClassIDs::Transform, "m_LocalPosition.x", Line(2.0f, 2.0f));
+    AddFloat(*clip, "Arm/Hand", ClassIDs::Transform, "m_LocalPosition.z", Line(-3.0f, -3.0f));
+    AddFloat(*clip, "Arm", ClassIDs::Transform, "m_LocalPosition.y", Line(0.5f, 0.5f));
+    Animation* animation = MakeAnimation({clip});
+    Enable(*animation, "Floats", 1.0f);
+    // Both world matrices cached before the pass: only the after-load step of each written transform makes them
+    // stale, since the floats are stored in place.
+    Transform& handTransform = *hand->FindTransform();
+    handTransform.GetLocalToWorldMatrix();
+    ArmTransform().GetLocalToWorldMatrix();
+    animation->SampleStates();
+    const Matrix4x4f armWorld = ArmTransform().GetLocalToWorldMatrix();
+    const Matrix4x4f handWorld = handTransform.GetLocalToWorldMatrix();
+    EXPECT_FLOAT_EQ(armWorld[12], 2.0f);
+    EXPECT_FLOAT_EQ(armWorld[13], 0.5f);
+    EXPECT_FLOAT_EQ(handWorld[12], 2.0f);
+    EXPECT_FLOAT_EQ(handWorld[13], 0.5f);
+    EXPECT_FLOAT_EQ(handWorld[14], -3.0f);
 }
 } // namespace
