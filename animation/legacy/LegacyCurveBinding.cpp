@@ -213,9 +213,10 @@ Object* FindTargetObject(GameObject& gameObject, const CurveID& key)
     return nullptr;
 }
 
-bool IsMarked(const std::vector<Transform*>& marked, const Transform* transform)
+// marked is sorted.
+bool IsMarked(const std::vector<Transform*>& marked, Transform* transform)
 {
-    return std::find(marked.begin(), marked.end(), transform) != marked.end();
+    return std::binary_search(marked.begin(), marked.end(), transform);
 }
 
 void CollectAnimatedTransforms(Transform& root, const std::vector<Transform*>& marked,
@@ -426,9 +427,7 @@ void BindAllCurves(const CurveIDSet& set, Transform& root, LabeledArray<LegacyBo
             continue;
         if (key.classID == ClassIDs::Transform)
         {
-            auto* transform = static_cast<Transform*>(target);
-            if (!IsMarked(marked, transform))
-                marked.push_back(transform);
+            marked.push_back(static_cast<Transform*>(target));
             if (StartsWith(key.attribute, "m_LocalRotation"))
                 changeMask |= kRotationChanged;
             else if (StartsWith(key.attribute, "m_LocalPosition"))
@@ -443,6 +442,7 @@ void BindAllCurves(const CurveIDSet& set, Transform& root, LabeledArray<LegacyBo
         entry.stateMask = 0;
         entry.targetObject = target;
     }
+    std::sort(marked.begin(), marked.end());
     CollectAnimatedTransforms(root, marked, animatedTransforms);
 }
 
