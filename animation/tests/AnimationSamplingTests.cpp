@@ -264,6 +264,15 @@ protected:
         state->SetLayer(layer);
     }
     Transform& ArmTransform() const { return *arm->FindTransform(); }
+    // The clip's component with its one state enabled at full weight, sampled once at the time.
+    Animation* SampleAlone(AnimationClip* clip, double time)
+    {
+        Animation* animation = MakeAnimation({clip});
+        Enable(*animation, clip->GetName(), 1.0f);
+        animation->GetState(clip->GetName())->SetTime(time);
+        animation->SampleStates();
+        return animation;
+    }
 
     ::GameObject* hero = nullptr;
     ::GameObject* arm = nullptr;
@@ -603,10 +612,7 @@ TEST_F(AnimationFieldSamplingTest, ScriptFieldsBindByTypeAndOnlyWithAnInstance)
     AddFloat(*clip, "", ClassIDs::Animation, "m_Enabled", Line(1.0f, 1.0f));           // UInt8 with it
     AddFloat(*clip, "Arm", ClassIDs::Skybox, "m_CustomSkybox", Line(0.0f, 4.0f));
     AddFloat(*clip, "Arm", ClassIDs::SpriteRenderer, "m_Sprite", Line(0.0f, 4.0f));
-    Animation* animation = MakeAnimation({clip});
-    Enable(*animation, "Fields", 1.0f);
-    animation->GetState("Fields")->SetTime(0.5);
-    animation->SampleStates();
+    Animation* animation = SampleAlone(clip, 0.5);
 
     const LabeledArray<LegacyBoundCurve>& bound = animation->GetBoundCurves();
     ASSERT_EQ(bound.Size(), 10u);
@@ -684,10 +690,7 @@ TEST_F(AnimationFieldSamplingTest, BlendShapesBindByNameAndAnIndexPastTheWeights
     AddFloat(*clip, "Arm", ClassIDs::SkinnedMeshRenderer, "blendShape.smile", Line(10.0f, 30.0f));
     AddFloat(*clip, "Arm", ClassIDs::SkinnedMeshRenderer, "blendShape.frown", Line(1.0f, 1.0f));
     AddFloat(*clip, "Arm", ClassIDs::SkinnedMeshRenderer, "blendShape.Blink", Line(1.0f, 1.0f));
-    Animation* animation = MakeAnimation({clip});
-    Enable(*animation, "Face", 1.0f);
-    animation->GetState("Face")->SetTime(0.5);
-    animation->SampleStates();
+    Animation* animation = SampleAlone(clip, 0.5);
 
     const LabeledArray<LegacyBoundCurve>& bound = animation->GetBoundCurves();
     ASSERT_EQ(bound.Size(), 4u);
