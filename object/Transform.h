@@ -143,6 +143,9 @@ public:
 
     // Also marks the cached local matrix stale: the kind decides whether the scale enters it.
     void UpdateScaleKind();
+    // For writers that store the local values in place (the animation sampler): the cached local matrix is
+    // rebuilt from them at its next use.
+    void MarkLocalValuesWritten() { m_LocalMatrixValid = 0; }
 
     // Stored-form access for loading: the ten floats, then the links in unresolved form.
     void SetLocalValuesFromStorage(const Quaternionf& rotation, const Vector3f& position, const Vector3f& scale);

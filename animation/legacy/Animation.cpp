@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "animation/clips/AnimationClip.h"
 #include "animation/legacy/AnimationPlayerHooks.h"
 #include "animation/legacy/AnimationState.h"
+#include "animation/legacy/LegacyCurveBinding.h"
 #include "core/FormatString.h"
 #include "core/Log.h"
 #include "object/ClassRegistry.h"
@@ -434,8 +436,319 @@ void Animation::StepTime(double now)
         insideStep = false;
 }
 
+// [Sampling]
+
+namespace
+{
+// Scratch of count elements: on the stack up to the per-step limit, else on the heap.
+template <class T>
+struct Scratch
+{
+    static constexpr size_t kStackCount = (kStackScratchBytes - 15) / sizeof(T);
+    T stack[kStackCount];
+    std::unique_ptr<T[]> heap;
+    T* data = stack;
+
+    explicit Scratch(size_t count)
+    {
+        if (count > kStackCount)
+        {
+            heap.reset(new T[count]());
+            data = heap.get();
+        }
+    }
+};
+
+// Float and bool fields get their owner's after-load step once the writes to that owner are done; a handler run
+// by a write may destroy any target, so once one has run the targets are checked before they are written.
+struct FieldWriteTracker
+{
+    InstanceID pendingID = 0;
+    Object* pending = nullptr;
+    bool handlersRan = false;
+
+    bool TargetAlive(const LegacyBoundCurve& bound) const
+    {
+        return !handlersRan || FindLoadedObject(bound.targetInstanceID) == bound.targetObject;
+    }
+    void Flush()
+    {
+        if (pending != nullptr && FindLoadedObject(pendingID) == pending)
+            pending->OnAfterLoad(0);
+        pending = nullptr;
+        pendingID = 0;
+        handlersRan = true;
+    }
+    void Wrote(const LegacyBoundCurve& bound)
+    {
+        const int32_t kind = bound.type & 0xF;
+        if (kind == kBoundActive)
+            handlersRan = true;
+        if (kind != kBoundFloat && kind != kBoundBool)
+            return;
+        if (pending != nullptr && pending != bound.targetObject)
+            Flush();
+        pending = bound.targetObject;
+        pendingID = bound.targetInstanceID;
+    }
+};
+
+// The weighted sum of the states' curves for one binding, written to its target.
+void WriteBlended(const LegacyBoundCurve& bound, int32_t index, AnimationState* const* states, const float* weights,
+                  int32_t count, FieldWriteTracker& tracker)
+{
+    if (!tracker.TargetAlive(bound))
+        return;
+    const int32_t kind = bound.type & 0xF;
+    if (kind == kBoundPosition || kind == kBoundScale)
+    {
+        Vector3f sum(0.0f, 0.0f, 0.0f);
+        for (int32_t k = 0; k < count; ++k)
+        {
+            auto* curve = static_cast<AnimationCurveVec3*>(const_cast<void*>(states[k]->GetCurveTable()[index]));
+            sum = sum + curve->EvaluateClamp(states[k]->GetWrappedTime()) * weights[k];
+        }
+        *static_cast<Vector3f*>(bound.target) = sum;
+        auto* transform = static_cast<Transform*>(bound.targetObject);
+        if (kind == kBoundScale)
+            transform->UpdateScaleKind();
+        else
+            transform->MarkLocalValuesWritten();
+        return;
+    }
+    if (kind == kBoundRotation)
+    {
+        Quaternionf sum(0.0f, 0.0f, 0.0f, 0.0f);
+        for (int32_t k = 0; k < count; ++k)
+        {
+            auto* curve = static_cast<AnimationCurveQuat*>(const_cast<void*>(states[k]->GetCurveTable()[index]));
+            Quaternionf q = curve->EvaluateClamp(states[k]->GetWrappedTime());
+            // q and -q are one orientation: take the one on the sum's side.
+            if (Dot(q, sum) < 0.0f)
+                q = q * -1.0f;
+            sum = sum + q * weights[k];
+        }
+        const float length = Magnitude(sum);
+        *static_cast<Quaternionf*>(bound.target) = length < 0.00001f ? Quaternionf::Identity() : sum / length;
+        static_cast<Transform*>(bound.targetObject)->MarkLocalValuesWritten();
+        return;
+    }
+    float value = 0.0f;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        auto* curve = static_cast<AnimationCurve*>(const_cast<void*>(states[k]->GetCurveTable()[index]));
+        value += curve->EvaluateClamp(states[k]->GetWrappedTime()) * weights[k];
+    }
+    ApplyFloatValue(bound, value);
+    tracker.Wrote(bound);
+}
+
+bool StateQualifies(const AnimationState& state)
+{
+    return state.GetClip() != nullptr && state.IsEnabled() && state.GetWeight() > kSampledWeight;
+}
+} // namespace
+
 void Animation::SampleStates()
 {
+    ValidateBoundTargets();
+    if ((dirtyFlags & kDirtyRebind) != 0)
+        RebuildBindings();
+    if ((dirtyFlags & kDirtyStateList) != 0)
+    {
+        SortStates();
+        dirtyFlags &= ~kDirtyStateList;
+        activeStateCount = 0;
+    }
+    if (boundCurves.Empty())
+        return;
+    const InstanceID self = GetInstanceID();
+    if (RefreshActiveStates())
+        BlendPerCurve();
+    else if (activeStateCount > 0)
+        BlendActiveStates();
+    // Handlers run by the writes may have destroyed this component.
+    if (FindLoadedObject(self) != this)
+        return;
+    NotifyAnimatedTransforms();
+}
+
+void Animation::ValidateBoundTargets()
+{
+    for (const LegacyBoundCurve& bound : boundCurves)
+    {
+        if (FindLoadedObject(bound.targetInstanceID) == bound.targetObject)
+            continue;
+        boundCurves.ResizeDown(0);
+        dirtyFlags |= kDirtyRebind;
+        return;
+    }
+}
+
+void Animation::RebuildBindings()
+{
+    CurveIDSet set;
+    GameObject* owner = GetGameObjectPtr();
+    Transform* root = owner != nullptr ? owner->FindTransform() : nullptr;
+    if (root != nullptr)
+    {
+        for (AnimationState* state : states)
+            if (AnimationClip* clip = state->GetClip())
+                AddClipCurveIDs(set, *clip);
+        BindAllCurves(set, *root, boundCurves, animatedTransforms, transformChangeMask);
+        for (AnimationState* state : states)
+            AssignStateCurves(set, *state);
+    }
+    else
+    {
+        boundCurves.ResizeDown(0);
+        animatedTransforms.clear();
+        transformChangeMask = 0;
+    }
+    activeStateCount = 0;
+    dirtyFlags &= ~kDirtyRebind;
+}
+
+bool Animation::RefreshActiveStates()
+{
+    AnimationState* found[kMaxActiveStates];
+    int32_t count = 0;
+    bool tooMany = false;
+    for (AnimationState* state : states)
+    {
+        if (!StateQualifies(*state))
+            continue;
+        if (count == kMaxActiveStates)
+        {
+            tooMany = true;
+            break;
+        }
+        found[count++] = state;
+    }
+    if (tooMany)
+    {
+        activeStateCount = 0;
+        return true;
+    }
+    if (count == activeStateCount && std::equal(found, found + count, activeStates))
+        return false;
+    std::copy(found, found + count, activeStates);
+    activeStateCount = count;
+    for (LegacyBoundCurve& bound : boundCurves)
+    {
+        const auto index = static_cast<size_t>(&bound - boundCurves.begin());
+        int32_t mask = 0;
+        for (int32_t k = 0; k < count; ++k)
+            if (activeStates[k]->GetCurveTable() != nullptr && activeStates[k]->GetCurveTable()[index] != nullptr)
+                mask |= static_cast<int32_t>(1u << k);
+        bound.stateMask = mask;
+    }
+    return false;
+}
+
+void Animation::BlendActiveStates()
+{
+    int32_t layers[kMaxActiveStates];
+    float weights[kMaxActiveStates];
+    bool counted[kMaxActiveStates];
+    float blended[kMaxActiveStates];
+    for (int32_t k = 0; k < activeStateCount; ++k)
+    {
+        layers[k] = activeStates[k]->GetLayer();
+        weights[k] = activeStates[k]->GetWeight();
+    }
+    AnimationState* contributors[kMaxActiveStates];
+    float contributorWeights[kMaxActiveStates];
+    const InstanceID self = GetInstanceID();
+    FieldWriteTracker tracker;
+    bool haveWeights = false;
+    int32_t weightsMask = 0;
+    for (uint64_t index = 0; index < boundCurves.Size(); ++index)
+    {
+        const LegacyBoundCurve bound = boundCurves[index];
+        if (bound.stateMask == 0 || bound.type == kBoundNone)
+            continue;
+        if (!haveWeights || bound.stateMask != weightsMask)
+        {
+            for (int32_t k = 0; k < activeStateCount; ++k)
+                counted[k] = (bound.stateMask & (1 << k)) != 0;
+            CalculateLayerWeights(layers, weights, counted, activeStateCount, blended);
+            weightsMask = bound.stateMask;
+            haveWeights = true;
+        }
+        int32_t count = 0;
+        for (int32_t k = 0; k < activeStateCount; ++k)
+            if (counted[k])
+            {
+                contributors[count] = activeStates[k];
+                contributorWeights[count++] = blended[k];
+            }
+        WriteBlended(bound, static_cast<int32_t>(index), contributors, contributorWeights, count, tracker);
+        if (tracker.handlersRan && FindLoadedObject(self) != this)
+            return;
+    }
+    tracker.Flush();
+}
+
+void Animation::BlendPerCurve()
+{
+    const size_t stateCount = states.size();
+    Scratch<int32_t> layers(stateCount);
+    Scratch<float> weights(stateCount);
+    Scratch<bool> counted(stateCount);
+    Scratch<float> blended(stateCount);
+    Scratch<AnimationState*> contributors(stateCount);
+    Scratch<float> contributorWeights(stateCount);
+    for (size_t i = 0; i < stateCount; ++i)
+    {
+        layers.data[i] = states[i]->GetLayer();
+        weights.data[i] = states[i]->GetWeight();
+    }
+    const InstanceID self = GetInstanceID();
+    FieldWriteTracker tracker;
+    for (uint64_t index = 0; index < boundCurves.Size(); ++index)
+    {
+        const LegacyBoundCurve bound = boundCurves[index];
+        if (bound.type == kBoundNone)
+            continue;
+        for (size_t i = 0; i < stateCount; ++i)
+        {
+            const StateCurveEntry* table = states[i]->GetCurveTable();
+            counted.data[i] = StateQualifies(*states[i]) && table != nullptr && table[index] != nullptr;
+        }
+        CalculateLayerWeights(layers.data, weights.data, counted.data, static_cast<int32_t>(stateCount),
+                              blended.data);
+        int32_t count = 0;
+        for (size_t i = 0; i < stateCount; ++i)
+            if (counted.data[i] && blended.data[i] > kSampledWeight)
+            {
+                contributors.data[count] = states[i];
+                contributorWeights.data[count++] = blended.data[i];
+            }
+        if (count != 0)
+            WriteBlended(bound, static_cast<int32_t>(index), contributors.data, contributorWeights.data, count,
+                         tracker);
+        if (tracker.handlersRan && FindLoadedObject(self) != this)
+            return;
+    }
+    tracker.Flush();
+}
+
+void Animation::NotifyAnimatedTransforms()
+{
+    const uint32_t mask = static_cast<uint32_t>(transformChangeMask) | (m_AnimatePhysics ? 16u : 0u);
+    // A handler may destroy this component or any transform: each is looked up when its turn comes.
+    const InstanceID self = GetInstanceID();
+    const std::vector<InstanceID> transforms = animatedTransforms;
+    for (InstanceID id : transforms)
+    {
+        Object* found = FindLoadedObject(id);
+        if (found == nullptr || found->GetClassID() != ClassIDs::Transform)
+            continue;
+        static_cast<Transform*>(found)->NotifyChanged(mask);
+        if (FindLoadedObject(self) != this)
+            return;
+    }
 }
 
 // [Culling]
@@ -598,6 +911,7 @@ void Animation::InitializeClass()
 {
     SetAnimationClipStateHook(&AnimationState::OnClipChanged);
     CreateLegacyAnimationManager();
+    CreateTypeTreeCache();
     RegisterFieldRename("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
     RegisterFieldRename("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
 }
@@ -606,4 +920,5 @@ void Animation::CleanupClass()
 {
     SetAnimationClipStateHook(nullptr);
     DestroyLegacyAnimationManager();
+    DestroyTypeTreeCache();
 }

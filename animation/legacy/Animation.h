@@ -79,8 +79,19 @@ public:
 
     // [Stepping and culling]
     void StepTime(double now);
-    // The sampling pass over the enabled states; the curve binding fills it.
+    // The sampling pass: rebinds when marked, blends the enabled states' curves into their targets, then tells
+    // the top-most animated transforms.
     void SampleStates();
+    void ValidateBoundTargets();
+    void RebuildBindings();
+    // Too many qualifying states for the per-binding masks: true.
+    bool RefreshActiveStates();
+    void BlendActiveStates();
+    void BlendPerCurve();
+    void NotifyAnimatedTransforms();
+    int32_t GetActiveStateCount() const { return activeStateCount; }
+    int32_t GetTransformChangeMask() const { return transformChangeMask; }
+    const std::vector<InstanceID>& GetAnimatedTransforms() const { return animatedTransforms; }
     void SetVisible(bool visible);
     void RecomputeVisibility();
     void RegisterRenderers();
@@ -140,7 +151,7 @@ private:
     AnimationState* activeStates[kMaxActiveStates] = {};
     int32_t activeStateCount = 0;
     int32_t dirtyFlags = 0;
-    std::vector<Transform*> animatedTransforms;
+    std::vector<InstanceID> animatedTransforms;   // top-most animated transforms, looked up at each notification
     int32_t transformChangeMask = 0;         // bit 0 position, bit 1 rotation, bit 3 scale
     AnimationManagerNode managerNode;
     std::vector<QueuedAnimation> queue;      // arrival order

@@ -78,3 +78,8 @@ RAVLEX_DEFINE_CLASS(OddName, "Assembly-CSharp.dll", "Game", "Odd%s%n%dName")
     b.Parent<TavixEngine::MonoBehaviour>();
     b.Method("OnBool", &OddName::OnBool);
 }
+RAVLEX_DEFINE_CLASS(AnimatedFields, "Assembly-CSharp.dll", "Game", "AnimatedFields")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    RAVLEX_FIELDS(m_Speed, m_Armed, m_Count, m_Look, m_Face);
+}

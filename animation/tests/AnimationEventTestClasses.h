@@ -3,7 +3,9 @@
 #pragma once
 
 #include "scripting/script/EngineRecords.h"
+#include "scripting/script/Material.h"
 #include "scripting/script/MonoBehaviour.h"
+#include "scripting/script/Sprite.h"
 #include "scripting/script/Object.h"
 
 #include "kits/ravlex/Coroutine.h"
@@ -83,6 +85,15 @@ struct OddName : TavixEngine::MonoBehaviour {
     void OnBool(bool) { gCalls.push_back("OddName.OnBool"); }
 };
 
+// Fields the sampler binds: a float, a bool, an int it refuses, and object references bound but never written.
+struct AnimatedFields : TavixEngine::MonoBehaviour {
+    float m_Speed = 0.0f;
+    bool m_Armed = false;
+    int32_t m_Count = 0;
+    TavixEngine::Material* m_Look = nullptr;
+    TavixEngine::Sprite* m_Face = nullptr;
+};
+
 } // namespace animation_event_test
 
 RAVLEX_DECLARE_CLASS(animation_event_test::Mood)
@@ -93,3 +104,4 @@ RAVLEX_DECLARE_CLASS(animation_event_test::Acting)
 RAVLEX_DECLARE_CLASS(animation_event_test::Looping)
 RAVLEX_DECLARE_CLASS(animation_event_test::Raising)
 RAVLEX_DECLARE_CLASS(animation_event_test::OddName)
+RAVLEX_DECLARE_CLASS(animation_event_test::AnimatedFields)
