@@ -7,6 +7,7 @@
 #include "physics/CapsuleCollider.h"
 #include "physics/Collider.h"
 #include "physics/CollisionForScript.h"
+#include "physics/ConstantForce.h"
 #include "physics/PhysicMaterial.h"
 #include "physics/PhysicsManager.h"
 #include "physics/Rigidbody.h"
@@ -29,6 +30,8 @@ void RegisterPhysicsClasses()
     ClassRegistry::AddClassCallbacks(ClassIDs::SphereCollider, &SphereCollider::RegisterClass, nullptr, nullptr,
                                      nullptr);
     ClassRegistry::AddClassCallbacks(ClassIDs::CapsuleCollider, &CapsuleCollider::RegisterClass, nullptr, nullptr,
+                                     nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::ConstantForce, &ConstantForce::RegisterClass, nullptr, nullptr,
                                      nullptr);
 }
 

@@ -547,6 +547,27 @@ void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
     actor->addForce(ToKit(force), static_cast<physkit::ForceMode>(mode), true);
 }
 
+void Rigidbody::AddRelativeForce(const Vector3f& force, int32_t mode)
+{
+    if (actor == nullptr || actor->isKinematic())
+        return;
+    actor->addLocalForce(ToKit(force), static_cast<physkit::ForceMode>(mode), true);
+}
+
+void Rigidbody::AddTorque(const Vector3f& torque, int32_t mode)
+{
+    if (actor == nullptr || actor->isKinematic())
+        return;
+    actor->addTorque(ToKit(torque), static_cast<physkit::ForceMode>(mode), true);
+}
+
+void Rigidbody::AddRelativeTorque(const Vector3f& torque, int32_t mode)
+{
+    if (actor == nullptr || actor->isKinematic())
+        return;
+    actor->addLocalTorque(ToKit(torque), static_cast<physkit::ForceMode>(mode), true);
+}
+
 bool Rigidbody::IsSleeping() const
 {
     return actor == nullptr || !actor->isDynamic() || actor->isSleeping();
