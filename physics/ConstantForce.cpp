@@ -16,6 +16,7 @@ constexpr int32_t kForceModeForce = 0;
 
 ConstantForce::ConstantForce(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode), fixedUpdateNode(this)
 {
+    SetEnabledFromStorage(true);
 }
 
 ConstantForce::~ConstantForce()
