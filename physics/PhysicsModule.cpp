@@ -9,6 +9,7 @@
 #include "physics/CollisionForScript.h"
 #include "physics/ConstantForce.h"
 #include "physics/PhysicMaterial.h"
+#include "physics/PhysicsBindings.h"
 #include "physics/PhysicsManager.h"
 #include "physics/Rigidbody.h"
 #include "physics/SphereCollider.h"
@@ -38,6 +39,7 @@ void RegisterPhysicsClasses()
 // The physics script functions register with the other engine bindings.
 void RegisterPhysicsScriptBindings()
 {
+    RegisterPhysicsBindings();
 }
 } // namespace
 
