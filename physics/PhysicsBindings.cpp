@@ -11,6 +11,7 @@
 #include "physics/PhysicsManager.h"
 #include "physics/RaycastHit.h"
 #include "physics/Rigidbody.h"
+#include "render/RenderScriptValues.h"
 #include "scripting/CommonScriptingClasses.h"
 #include "scripting/ScriptingManager.h"
 #include "scripting/ScriptingObjectConversions.h"
@@ -28,15 +29,6 @@ constexpr float kShortestDirection = 1e-5f;
 Vector3f FromScript(const Script::Vector3& v)
 {
     return Vector3f(v.x, v.y, v.z);
-}
-
-Script::Vector3 ToScript(const Vector3f& v)
-{
-    Script::Vector3 out;
-    out.x = v.x;
-    out.y = v.y;
-    out.z = v.z;
-    return out;
 }
 
 // The ray with a unit direction; false for a direction of length 1e-5 or less (or not a number).

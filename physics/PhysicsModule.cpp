@@ -11,6 +11,7 @@
 #include "physics/PhysicMaterial.h"
 #include "physics/PhysicsBindings.h"
 #include "physics/PhysicsManager.h"
+#include "physics/RaycastCollider.h"
 #include "physics/Rigidbody.h"
 #include "physics/SphereCollider.h"
 
@@ -33,6 +34,8 @@ void RegisterPhysicsClasses()
     ClassRegistry::AddClassCallbacks(ClassIDs::CapsuleCollider, &CapsuleCollider::RegisterClass, nullptr, nullptr,
                                      nullptr);
     ClassRegistry::AddClassCallbacks(ClassIDs::ConstantForce, &ConstantForce::RegisterClass, nullptr, nullptr,
+                                     nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::RaycastCollider, &RaycastCollider::RegisterClass, nullptr, nullptr,
                                      nullptr);
 }
 

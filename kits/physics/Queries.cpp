@@ -70,7 +70,8 @@ bool RayBox(Vec3 o, Vec3 d, Vec3 h, float maxDistance, LocalHit& out)
     return true;
 }
 
-// Entry into a sphere of the given centre; false when the ray starts inside (the caller decides) or misses.
+// Entry into a sphere of the given centre; false when the ray points away from it or misses. The discriminant is
+// taken from the ray's nearest approach to the centre, which keeps its precision for thin shapes far away.
 bool RaySphereEntry(Vec3 o, Vec3 d, Vec3 centre, float radius, float& t)
 {
     const Vec3 m = o - centre;
@@ -78,7 +79,8 @@ bool RaySphereEntry(Vec3 o, Vec3 d, Vec3 centre, float radius, float& t)
     const float c = Dot(m, m) - radius * radius;
     if (c > 0.0f && b > 0.0f)
         return false;
-    const float disc = b * b - c;
+    const Vec3 nearest = m - d * b;
+    const float disc = radius * radius - Dot(nearest, nearest);
     if (disc < 0.0f)
         return false;
     t = std::max(0.0f, -b - std::sqrt(disc));
@@ -118,12 +120,13 @@ bool RayCapsule(Vec3 o, Vec3 d, float radius, float height, float maxDistance, L
     const float a = d.x * d.x + d.z * d.z;
     if (a > kParallel)
     {
-        const float b = o.x * d.x + o.z * d.z;
-        const float c = o.x * o.x + o.z * o.z - radius * radius;
-        const float disc = b * b - a * c;
+        // Nearest approach to the axis in the xz plane, as for the sphere.
+        const float along = -(o.x * d.x + o.z * d.z) / a;
+        const float nx = o.x + d.x * along, nz = o.z + d.z * along;
+        const float disc = (radius * radius - (nx * nx + nz * nz)) / a;
         if (disc >= 0.0f)
         {
-            const float t = (-b - std::sqrt(disc)) / a;
+            const float t = along - std::sqrt(disc);
             const float y = o.y + t * d.y;
             if (t >= 0.0f && y >= -halfHeight && y <= halfHeight)
                 best = t;
