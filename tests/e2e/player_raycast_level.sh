@@ -5,7 +5,8 @@
 # in Start: down from (1.2, 10, 0.1), which meets Target's top face y = 2.5 after 10 - 2.5; every hit down from
 # (6.1, 10, 0.2); down onto Hidden with the default mask; a zero direction and a NaN origin. The touch script taps
 # Target's pixel, then a pixel beside it; E2E.PointerProbe on Target and on Decoy, Target mirrored to (1, -2, 0),
-# logs the pointer messages, so a screen read upside down shows.
+# logs the pointer messages, so a screen read upside down shows. Floater, a 2 kg body under gravity -9.81 with a
+# ConstantForce of (0, 19.62, 0), keeps its height of 10; E2E.ContactProbe logs it every fixed step.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -46,4 +47,14 @@ expect_line "Raycast: bad input none none 0 null" "a zero direction and a NaN or
 pointer="$(grep "^Pointer: " <<<"$output")"
 [ "$pointer" == "$(printf 'Pointer: Target OnPointerPress\nPointer: Target OnPointerClick\nPointer: Target OnPointerRelease')" ] ||
     fail "the tap on Target gave: $pointer"
+heights="$(grep "^Contact: Floater fixed " <<<"$output")"
+[ "$(wc -l <<<"$heights")" -ge 10 ] || fail "fewer than 10 fixed steps of Floater were logged"
+python3 - "$heights" <<'PYTHON' || fail "the constant force does not hold Floater"
+import struct, sys
+for line in sys.argv[1].splitlines():
+    words = line.split()
+    y = struct.unpack("<f", struct.pack("<I", int(words[4])))[0]
+    if abs(y - 10.0) > 1e-4:
+        sys.exit(f"step {words[3]}: y {y}")
+PYTHON
 echo "PASS"
