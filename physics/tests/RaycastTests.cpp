@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/IRaycast.h"
+#include "core/JobScheduler.h"
 #include "core/LabeledArray.h"
 #include "core/ModuleInterfaces.h"
 #include "core/Ray.h"
@@ -279,20 +279,39 @@ TEST_F(InterfaceTest, WorkerThreadsCastBatchesAtOnce)
     for (int i = 0; i < 40; ++i)
         segments.PushBack(Seg(Vector3f(float(i) + 0.25f, 3, 0), Vector3f(float(i) + 0.25f, -3, 0)));
     // Box k spans x from 2k - 1 to 2k + 1: every segment but the last (x = 39.25) hits.
-    IRaycast& cast = Cast();
+    struct Batch
+    {
+        IRaycast* cast = nullptr;
+        const LabeledArray<IRaycast::Segment>* segments = nullptr;
+        std::vector<IRaycast::SegmentHit> results;
+        int count = 0;
+    };
+    Batch batches[4];
+    JobScheduler scheduler(4, 1, -1);
+    const int32_t group = scheduler.BeginGroup(4);
+    for (Batch& batch : batches)
+    {
+        batch.cast = &Cast();
+        batch.segments = &segments;
+        batch.results.resize(segments.Size());
+        ASSERT_TRUE(scheduler.SubmitJob(
+            group,
+            [](void* data) -> void* {
+                auto& job = *static_cast<Batch*>(data);
+                for (int round = 0; round < 20; ++round)
+                    job.count = job.cast->IntersectSegments(*job.segments, job.results.data(), kDefaultMask, false);
+                return nullptr;
+            },
+            &batch, nullptr));
+    }
+    scheduler.WaitForGroup(group);
     int counts[4] = {};
     std::vector<IRaycast::SegmentHit> results[4];
-    std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        results[t].resize(segments.Size());
-        threads.emplace_back([&, t] {
-            for (int round = 0; round < 20; ++round)
-                counts[t] = cast.IntersectSegments(segments, results[t].data(), kDefaultMask, false);
-        });
+        counts[t] = batches[t].count;
+        results[t] = batches[t].results;
     }
-    for (std::thread& thread : threads)
-        thread.join();
     for (int t = 0; t < 4; ++t)
     {
         ASSERT_EQ(counts[t], 39);
