@@ -36,6 +36,8 @@ struct CcdSkeletonMesh
 class PhysicMaterial;
 class Rigidbody;
 class Transform;
+struct Ray;
+struct RaycastHit;
 
 // "OnTransformChanged" mask bit 31: the collider moved its own centre.
 constexpr uint32_t kColliderOwnChange = 0x80000000u;
@@ -98,6 +100,10 @@ public:
     Rigidbody* FindBodyForAttachment(Rigidbody* excluded);
     void ApplyLayerGroup();
     void ApplyContactReportGroup(uint32_t gameObjectEventMask);
+
+    // The ray against this collider's own shape only, whatever lies in front; an infinite distance reaches as far as
+    // a float does. False without a shape.
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const;
 
     physkit::Shape* GetShape() const { return shape; }
     bool GetEnabled() const { return m_Enabled; }

@@ -7,6 +7,7 @@
 #include "physics/Collider.h"
 #include "physics/ContactMessages.h"
 #include "physics/Rigidbody.h"
+#include "render/RenderScriptValues.h"
 #include "scripting/CommonScriptingClasses.h"
 #include "scripting/ScriptingManager.h"
 #include "scripting/ScriptingObjectWrapper.h"
@@ -23,15 +24,6 @@ static_assert(sizeof(Script::ContactPoint) == 40, "the engine writes contact poi
 Script::Collider* ScriptCollider(Collider* collider)
 {
     return reinterpret_cast<Script::Collider*>(GetOrCreateScriptingObject(collider));
-}
-
-Script::Vector3 ToScript(const Vector3f& v)
-{
-    Script::Vector3 out;
-    out.x = v.x;
-    out.y = v.y;
-    out.z = v.z;
-    return out;
 }
 } // namespace
 

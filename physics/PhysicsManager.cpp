@@ -25,6 +25,7 @@
 #include "physics/PhysicMaterial.h"
 #include "physics/PhysicsHooks.h"
 #include "physics/PhysicsModule.h"
+#include "physics/PhysicsRaycast.h"
 #include "physics/Rigidbody.h"
 #include "serialize/FieldRenames.h"
 #include "serialize/Transfer.h"
@@ -577,6 +578,7 @@ void PhysicsManager::InitializeClass()
     if (gPhysicsModule == nullptr)
         gPhysicsModule = TAVIX_NEW(PhysicsModule, kMemPhysics)();
     SetPhysicsInterface(gPhysicsModule);
+    InstallSceneRaycast();
     if (gPhysicsKit == nullptr)
         gPhysicsKit = TAVIX_NEW(PhysicsKitState, kMemPhysics)();
     PhysicsKitState& kit = *gPhysicsKit;
@@ -608,6 +610,7 @@ void PhysicsManager::CleanupClass()
         SetPhysicsInterface(nullptr);
     TAVIX_DELETE(gPhysicsModule, kMemPhysics);
     gPhysicsModule = nullptr;
+    RemoveSceneRaycast();
     PhysicsKitState* kit = gPhysicsKit;
     if (kit == nullptr)
         return;

@@ -25,6 +25,10 @@ class TriggerMessage;
 class ContactMessage;
 class BrokenJointMessage;
 struct PhysicsMessageQueues;
+struct RaycastHit;
+struct Ray;
+template <typename T>
+class LabeledArray;
 
 // References to physic materials name the class-ID table's number while the material class is only declared.
 template <>
@@ -81,6 +85,8 @@ public:
     const Vector3f& GetGravity() const { return m_Gravity; }
     void SetGravity(const Vector3f& gravity);
     bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
+    // Read when a trigger's shape is made or turned into a trigger; shapes that exist keep what they had.
+    void SetRaycastsHitTriggers(bool hit) { m_RaycastsHitTriggers = hit; }
     int32_t GetSolverIterationCount() const { return m_SolverIterationCount; }
     const std::vector<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
     void SetLayerCollisionMatrix(const std::vector<uint32_t>& rows);
@@ -106,6 +112,13 @@ public:
     void SimulateZeroTime();
     // After a level unload: rebuilds the main scene when nothing is left in it.
     static void RecreateSceneIfEmpty();
+
+    // [Ray casts] Against every shape of the main scene whose layer is in the mask; main thread only. An infinite
+    // maximum distance reaches as far as a float does.
+    bool Raycast(const Ray& ray, RaycastHit& hit, uint32_t layerMask, float maxDistance);
+    bool RaycastTest(const Ray& ray, uint32_t layerMask, float maxDistance);
+    // Every hit, in the kit's order (not by distance); the list is reused and stays valid until the next call.
+    const LabeledArray<RaycastHit>& RaycastAll(const Ray& ray, uint32_t layerMask, float maxDistance);
 
     // [Bodies] The list is the depth, 63 for anything deeper (with an error).
     void SetRigidbodyDepth(int32_t depth, RigidbodyOrderNode& node);

@@ -7,8 +7,11 @@
 #include "physics/CapsuleCollider.h"
 #include "physics/Collider.h"
 #include "physics/CollisionForScript.h"
+#include "physics/ConstantForce.h"
 #include "physics/PhysicMaterial.h"
+#include "physics/PhysicsBindings.h"
 #include "physics/PhysicsManager.h"
+#include "physics/RaycastCollider.h"
 #include "physics/Rigidbody.h"
 #include "physics/SphereCollider.h"
 
@@ -30,11 +33,16 @@ void RegisterPhysicsClasses()
                                      nullptr);
     ClassRegistry::AddClassCallbacks(ClassIDs::CapsuleCollider, &CapsuleCollider::RegisterClass, nullptr, nullptr,
                                      nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::ConstantForce, &ConstantForce::RegisterClass, nullptr, nullptr,
+                                     nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::RaycastCollider, &RaycastCollider::RegisterClass, nullptr, nullptr,
+                                     nullptr);
 }
 
 // The physics script functions register with the other engine bindings.
 void RegisterPhysicsScriptBindings()
 {
+    RegisterPhysicsBindings();
 }
 } // namespace
 

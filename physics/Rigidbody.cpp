@@ -540,11 +540,37 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
     actor->setGlobalOrientation(matrix);
 }
 
-void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
+namespace
+{
+using ActorPush = void (physkit::Actor::*)(physkit::Vec3, physkit::ForceMode, bool);
+
+// A kinematic body, or one without an actor, ignores every push.
+void PushActor(physkit::Actor* actor, ActorPush push, const Vector3f& value, int32_t mode)
 {
     if (actor == nullptr || actor->isKinematic())
         return;
-    actor->addForce(ToKit(force), static_cast<physkit::ForceMode>(mode), true);
+    (actor->*push)(ToKit(value), static_cast<physkit::ForceMode>(mode), true);
+}
+} // namespace
+
+void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
+{
+    PushActor(actor, &physkit::Actor::addForce, force, mode);
+}
+
+void Rigidbody::AddRelativeForce(const Vector3f& force, int32_t mode)
+{
+    PushActor(actor, &physkit::Actor::addLocalForce, force, mode);
+}
+
+void Rigidbody::AddTorque(const Vector3f& torque, int32_t mode)
+{
+    PushActor(actor, &physkit::Actor::addTorque, torque, mode);
+}
+
+void Rigidbody::AddRelativeTorque(const Vector3f& torque, int32_t mode)
+{
+    PushActor(actor, &physkit::Actor::addLocalTorque, torque, mode);
 }
 
 bool Rigidbody::IsSleeping() const

@@ -103,6 +103,10 @@ public:
     void MovePosition(const Vector3f& position);
     void MoveRotation(const Quaternionf& rotation);
     void AddForce(const Vector3f& force, int32_t mode);
+    // The relative forms take the vector in the body's own frame; a kinematic body ignores all four.
+    void AddRelativeForce(const Vector3f& force, int32_t mode);
+    void AddTorque(const Vector3f& torque, int32_t mode);
+    void AddRelativeTorque(const Vector3f& torque, int32_t mode);
     bool IsSleeping() const;
     void WakeUp();
 

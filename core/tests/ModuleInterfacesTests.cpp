@@ -15,12 +15,21 @@
 namespace
 {
 template <typename Interface>
+struct EmptyModule final : Interface
+{
+};
+
+// The ray-cast interface's operations are all required: the stand-in answers nothing.
+struct RaycastModule final : IRaycast
+{
+    int32_t IntersectSegments(const LabeledArray<Segment>&, SegmentHit*, uint32_t, bool) override { return 0; }
+    bool Raycast(const Ray&, uint32_t, Hit&, float) override { return false; }
+};
+
+template <typename Interface, typename Module = EmptyModule<Interface>>
 void CheckRegistrySlot(Interface* (*get)(), void (*set)(Interface*))
 {
     static_assert(std::is_abstract_v<Interface>);
-    struct Module final : Interface
-    {
-    };
     Module first;
     Module second;
     EXPECT_EQ(get(), nullptr);
@@ -35,7 +44,7 @@ void CheckRegistrySlot(Interface* (*get)(), void (*set)(Interface*))
 TEST(ModuleInterfaces, EachSlotIsEmptyUntilInstalledAndClearsWithNull)
 {
     CheckRegistrySlot(&GetPhysicsInterface, &SetPhysicsInterface);
-    CheckRegistrySlot(&GetRaycastInterface, &SetRaycastInterface);
+    CheckRegistrySlot<IRaycast, RaycastModule>(&GetRaycastInterface, &SetRaycastInterface);
     CheckRegistrySlot(&GetTerrainManagerInterface, &SetTerrainManagerInterface);
     CheckRegistrySlot(&GetAudioInterface, &SetAudioInterface);
     CheckRegistrySlot(&GetPhysics2DInterface, &SetPhysics2DInterface);

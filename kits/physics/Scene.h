@@ -21,6 +21,10 @@ class Sdk;
 class Actor;
 class Shape;
 struct ActorDesc;
+struct Ray;
+struct RaycastHit;
+class UserRaycastReport;
+struct Bounds3;
 class ContactReport;
 class TriggerReport;
 struct SceneState;
@@ -86,6 +90,19 @@ public:
     ContactReport* getUserContactReport() const { return m_ContactReport; }
     void setUserTriggerReport(TriggerReport* report) { m_TriggerReport = report; }
     TriggerReport* getUserTriggerReport() const { return m_TriggerReport; }
+
+    // Ray casts and the overlap query (kits/physics/Queries.h); shapesType is a ShapesType, groups the group mask.
+    Shape* raycastClosestShape(const Ray& ray, uint32_t shapesType, RaycastHit& hit, uint32_t groups = 0xFFFFFFFFu,
+                               float maxDistance = 3.4028235e38f, uint32_t hintFlags = 0xFFFFFFFFu) const;
+    bool raycastAnyShape(const Ray& ray, uint32_t shapesType, uint32_t groups = 0xFFFFFFFFu,
+                         float maxDistance = 3.4028235e38f) const;
+    // Every hit goes to the report, until it answers false; the number of hits reported.
+    uint32_t raycastAllShapes(const Ray& ray, UserRaycastReport& report, uint32_t shapesType,
+                              uint32_t groups = 0xFFFFFFFFu, float maxDistance = 3.4028235e38f,
+                              uint32_t hintFlags = 0xFFFFFFFFu) const;
+    // Up to maxShapes shapes whose world bounds overlap the box; the number written.
+    uint32_t overlapAABBShapes(const Bounds3& worldBounds, uint32_t shapesType, uint32_t maxShapes, Shape** shapes,
+                               uint32_t groups = 0xFFFFFFFFu) const;
 
     // Kit-internal.
     SceneState& state() const { return *m_State; }

@@ -17,6 +17,8 @@ class CcdSkeleton;
 class BoxShape;
 class SphereShape;
 class CapsuleShape;
+struct Ray;
+struct RaycastHit;
 
 enum class ShapeType : int32_t
 {
@@ -119,6 +121,8 @@ public:
     void setCCDSkeleton(CcdSkeleton* skeleton);  // null removes it
 
     void getWorldBounds(Bounds3& bounds) const;
+    // The ray test of this shape alone (kits/physics/Queries.h); group and ray-cast flag are not looked at.
+    bool raycast(const Ray& ray, float maxDistance, uint32_t hintFlags, RaycastHit& hit, bool firstHit) const;
 
     // Kit-internal.
     btCollisionShape* bulletShape() const { return m_BulletShape; }

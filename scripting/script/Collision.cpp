@@ -2,20 +2,38 @@
 #include "scripting/script/Collision.h"
 
 #include "scripting/script/MathValueConventions.h"
+#include "scripting/script/Physics.h"
+#include "scripting/script/Quaternion.h"
 
 RAVLEX_DEFINE_CLASS(TavixEngine::Rigidbody, "TavixEngine.dll", "TavixEngine", "Rigidbody")
 {
+    using T = TavixEngine::Rigidbody;
     b.Parent<TavixEngine::Component>();
+    b.Method("set_centerOfMass", &T::set_centerOfMass);
+    b.Method("MovePosition", &T::MovePosition);
+    b.Method("MoveRotation", &T::MoveRotation);
 }
 
 RAVLEX_DEFINE_CLASS(TavixEngine::Collider, "TavixEngine.dll", "TavixEngine", "Collider")
 {
+    using T = TavixEngine::Collider;
     b.Parent<TavixEngine::Component>();
+    b.Method("get_enabled", &T::get_enabled);
+    b.Method("set_enabled", &T::set_enabled);
+    b.Method("get_attachedRigidbody", &T::get_attachedRigidbody);
+    b.Method("Raycast", &T::Raycast);
 }
 
 RAVLEX_DEFINE_CLASS(TavixEngine::BoxCollider, "TavixEngine.dll", "TavixEngine", "BoxCollider")
 {
+    using T = TavixEngine::BoxCollider;
     b.Parent<TavixEngine::Collider>();
+    b.Method("get_center", &T::get_center);
+    b.Method("set_center", &T::set_center);
+    b.Method("get_size", &T::get_size);
+    b.Method("set_size", &T::set_size);
+    b.Method("get_extents", &T::get_extents);
+    b.Method("set_extents", &T::set_extents);
 }
 
 RAVLEX_DEFINE_CLASS(TavixEngine::SphereCollider, "TavixEngine.dll", "TavixEngine", "SphereCollider")

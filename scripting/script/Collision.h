@@ -1,7 +1,7 @@
 // Collision and ContactPoint: what a script's "OnCollision..." method receives, seen from its own side: the other
 // side's body and collider, the relative velocity and the contact points. The engine fills them without running a
-// constructor. Rigidbody and the collider classes carry no script members of their own yet: they let the engine
-// wrap its physics components by name.
+// constructor. Rigidbody, Collider and BoxCollider carry the physics members scripts use (scripting/script/Physics.cpp);
+// the other collider classes let the engine wrap its physics components by name.
 #pragma once
 
 #include "kits/ravlex/Array.h"
@@ -15,19 +15,42 @@
 
 namespace TavixEngine {
 
+struct Quaternion;
+struct Ray;
+struct RaycastHit;
+
+// Every member raises NullReferenceException for a receiver whose native component is gone.
 struct Rigidbody : Component {
     Rigidbody() = default;
     RAVLEX_STAMP_CONSTRUCTOR(Rigidbody, Component)
+
+    void set_centerOfMass(Vector3 value);
+    void MovePosition(Vector3 position);
+    void MoveRotation(Quaternion rotation);
 };
 
 struct Collider : Component {
     Collider() = default;
     RAVLEX_STAMP_CONSTRUCTOR(Collider, Component)
+
+    bool get_enabled();
+    void set_enabled(bool value);
+    Rigidbody* get_attachedRigidbody();
+    // This collider's own shape only; distance +infinity reaches as far as a float does.
+    bool Raycast(Ray ray, RaycastHit* hit, float distance);
 };
 
 struct BoxCollider : Collider {
     BoxCollider() = default;
     RAVLEX_STAMP_CONSTRUCTOR(BoxCollider, Collider)
+
+    Vector3 get_center();
+    void set_center(Vector3 value);
+    Vector3 get_size();
+    void set_size(Vector3 value);
+    // Half the size.
+    Vector3 get_extents();
+    void set_extents(Vector3 value);
 };
 
 struct SphereCollider : Collider {

@@ -1,10 +1,18 @@
 // SendMouseEvents: script code over the Input and GameObject script API.
 #include "scripting/script/SendMouseEvents.h"
 
+#include "scripting/script/Camera.h"
 #include "scripting/script/Input.h"
+#include "scripting/script/Mathf.h"
+#include "scripting/script/Physics.h"
+#include "scripting/script/Rect.h"
+#include "scripting/script/Texture.h"
 
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
+
+#include <cmath>
+#include <limits>
 
 namespace TavixEngine {
 
@@ -27,6 +35,7 @@ void MouseHitRecord::SendMessageToTarget(const char* message) const
 ravlex::ArrayOf<MouseHitRecord>* SendMouseEvents::s_PreviousHits = nullptr;
 ravlex::ArrayOf<MouseHitRecord>* SendMouseEvents::s_PressedHits = nullptr;
 ravlex::ArrayOf<MouseHitRecord>* SendMouseEvents::s_FrameHits = nullptr;
+ravlex::ArrayOf<Camera*>* SendMouseEvents::s_Cameras = nullptr;
 
 void SendMouseEvents::InitializeStatics()
 {
@@ -37,17 +46,70 @@ void SendMouseEvents::InitializeStatics()
     s_FrameHits = ravlex::NewArray<MouseHitRecord>(kSlotCount);
 }
 
+namespace {
+constexpr int32_t kColliderSlot = 1;
+constexpr int32_t kIgnoreRaycastLayerBit = 4;
+constexpr int32_t kClearSolidColor = 1;
+constexpr int32_t kClearDepth = 2;
+
+bool Contains(const Rect& rect, const Vector3& point)
+{
+    return point.x >= rect.m_XMin && point.x < rect.m_XMin + rect.m_Width && point.y >= rect.m_YMin &&
+           point.y < rect.m_YMin + rect.m_Height;
+}
+
+// The 3D colliders under the mouse through one camera: the nearest hit's body (or collider) game object.
+void HitTestColliders(Camera* camera, Vector3 mouse, MouseHitRecord& slot)
+{
+    const Ray ray = camera->ScreenPointToRay(mouse);
+    const float dz = ray.m_Direction.z;
+    const float distance = Mathf::NearlyEqual(0.0f, dz)
+                               ? std::numeric_limits<float>::infinity()
+                               : std::fabs((camera->get_farClipPlane() - camera->get_nearClipPlane()) / dz);
+    const int32_t mask = camera->get_cullingMask() & camera->get_eventMask() & ~kIgnoreRaycastLayerBit;
+    RaycastHit hit;
+    if (Physics::RaycastOriginDirectionHitDistanceMask(ray.m_Origin, ray.m_Direction, &hit, distance + 1.0f, mask))
+    {
+        Rigidbody* body = hit.get_rigidbody();
+        Component* owner = Object::InequalityOperator(body, nullptr) ? static_cast<Component*>(body)
+                                                                     : static_cast<Component*>(hit.get_collider());
+        slot.m_Target = static_cast<GameObject*>(ravlex::NullCheck(owner)->GetGameObject());
+        slot.m_Camera = camera;
+        return;
+    }
+    const int32_t clearFlags = camera->get_clearFlags();
+    if (clearFlags == kClearSolidColor || clearFlags == kClearDepth)
+        slot = MouseHitRecord{};
+}
+} // namespace
+
 void SendMouseEvents::DoSendMouseEvents(int32_t mouseUsed, int32_t skipRenderTextureCameras)
 {
     InitializeStatics();
+    const Vector3 mouse = Input::GetMousePosition();
+    const int32_t cameraCount = Camera::get_allCamerasCount();
+    if (s_Cameras == nullptr || static_cast<int32_t>(s_Cameras->Length()) != cameraCount)
+        s_Cameras = ravlex::NewArray<Camera*>(cameraCount);
+    const int32_t visited = Camera::GetAllCameras(s_Cameras);
     for (MouseHitRecord& hit : *s_FrameHits)
         hit = MouseHitRecord{};
-    // Hits come from the cameras' GUI layers and physics ray casts under the mouse, and none is tested when the
-    // GUI used the mouse or (with the skip flag) through a camera drawing into a texture. Neither GUI layers nor
-    // physics ray casts exist yet, so the frame's hits stay empty: objects under the mouse get their exit, and a
-    // press still gets its drag and release.
-    (void)mouseUsed;
-    (void)skipRenderTextureCameras;
+    // The GUI-element slot joins with the GUI layers and the 2D slot with 2D physics; the 3D colliders are tested
+    // here.
+    if (mouseUsed == 0 && visited != 0)
+    {
+        for (int32_t i = 0; i < visited; ++i)
+        {
+            Camera* camera = (*s_Cameras)[i];
+            if (TavixEngine::Object::EqualityOperator(camera, nullptr))
+                continue;
+            if (skipRenderTextureCameras != 0 &&
+                TavixEngine::Object::InequalityOperator(camera->get_targetTexture(), nullptr))
+                continue;
+            if (!Contains(camera->GetPixelRect(), mouse) || camera->get_eventMask() == 0)
+                continue;
+            HitTestColliders(camera, mouse, (*s_FrameHits)[kColliderSlot]);
+        }
+    }
     for (int32_t slot = 0; slot < kSlotCount; ++slot)
         SendEventsForSlot(slot, (*s_FrameHits)[slot]);
 }
@@ -116,6 +178,7 @@ RAVLEX_DEFINE_CLASS(TavixEngine::SendMouseEvents, "TavixEngine.dll", "TavixEngin
     b.StaticField("s_PreviousHits", &T::s_PreviousHits, kPrivateStatic);
     b.StaticField("s_PressedHits", &T::s_PressedHits, kPrivateStatic);
     b.StaticField("s_FrameHits", &T::s_FrameHits, kPrivateStatic);
+    b.StaticField("s_Cameras", &T::s_Cameras, kPrivateStatic);
     b.Method("InitializeStatics", &T::InitializeStatics);
     b.Method("DoSendMouseEvents", &T::DoSendMouseEvents);
     b.Method("SendEventsForSlot", &T::SendEventsForSlot);

@@ -13,6 +13,8 @@
 
 namespace TavixEngine {
 
+struct Camera;
+
 // The messages, by role; the sender and the scripts that receive them use these texts alike.
 namespace MouseMessage {
 inline constexpr const char* kPress = "OnPointerPress";      // button 0 went down over the object
@@ -44,6 +46,8 @@ struct SendMouseEvents : ravlex::Object {
     static ravlex::ArrayOf<MouseHitRecord>* s_PreviousHits;
     static ravlex::ArrayOf<MouseHitRecord>* s_PressedHits;
     static ravlex::ArrayOf<MouseHitRecord>* s_FrameHits;
+    // The cameras visited in a frame, in the order the engine gives them; replaced when their number changes.
+    static ravlex::ArrayOf<Camera*>* s_Cameras;
 
     // Creates the statics once; they live for the process, across level loads.
     static void InitializeStatics();

@@ -6,6 +6,7 @@
 #include "scripting/InputBindings.h"
 #include "scripting/ScriptingObjectConversions.h"
 #include "scripting/ScriptingObjectWrapper.h"
+#include "scripting/ScriptingRuntime.h"
 #include "object/DestroyObject.h"
 #include "scripting/script/MonoBehaviour.h"
 #include "scripting/tests/ScriptSceneFixture.h"
@@ -80,6 +81,10 @@ using TavixEngine::SendMouseEvents;
 bool gButtonDown = false;
 bool gButtonHeld = false;
 
+// The scene of these tests has no cameras: the sender hit-tests nothing and only the slot rules run.
+int32_t NoCameraCount() { return 0; }
+int32_t NoCameras(ravlex::Array*) { return 0; }
+
 class SendMouseEventsTest : public ScriptSceneTest
 {
 protected:
@@ -91,6 +96,9 @@ protected:
         source.isKeyPressed = [](int32_t code) { return code == kScriptMouseButton0KeyCode && gButtonHeld; };
         source.getMousePosition = [](float& x, float& y) { x = y = 0.0f; };
         SetScriptInputSource(source);
+        ScriptingRegisterInternalCall("TavixEngine.Camera::get_allCamerasCount",
+                                      reinterpret_cast<const void*>(&NoCameraCount));
+        ScriptingRegisterInternalCall("TavixEngine.Camera::GetAllCameras", reinterpret_cast<const void*>(&NoCameras));
         SendMouseEvents::InitializeStatics();
         for (auto* hits : {SendMouseEvents::s_PreviousHits, SendMouseEvents::s_PressedHits})
             for (MouseHitRecord& hit : *hits)

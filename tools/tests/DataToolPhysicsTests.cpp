@@ -157,3 +157,39 @@ TEST(DataToolPhysics, CollidersAndMaterialsBuildDumpAndRebuildTheSameBytes)
     EXPECT_EQ(Number(*objects[5].Find("fields"), "m_Direction"), 2.0);
     EXPECT_EQ(Number(*objects[5].Find("fields"), "m_Height"), 3.0);
 }
+
+TEST(DataToolPhysics, ConstantForceAndRaycastColliderBuildDumpAndRebuildTheSameBytes)
+{
+    const std::string description = TempPath("forces.json");
+    const std::string built = TempPath("forces.assets");
+    WriteWholeFile(description, R"({"objects": [
+        {"id": "go", "class": "GameObject", "pathID": 1, "fields": {"m_Name": "Car", "m_IsActive": true,
+         "m_Component": [{"component": "@t"}, {"component": "@body"}, {"component": "@push"}, {"component": "@ray"}]}},
+        {"id": "t", "class": "Transform", "pathID": 2, "fields": {"m_GameObject": "@go"}},
+        {"id": "body", "class": "Rigidbody", "pathID": 3, "fields": {"m_GameObject": "@go", "m_Mass": 2}},
+        {"id": "push", "class": "ConstantForce", "pathID": 4, "fields": {"m_GameObject": "@go", "m_Enabled": true,
+         "m_Force": {"x": 0, "y": 19.5, "z": 0}, "m_RelativeTorque": {"x": 0.25, "y": 0, "z": -1}}},
+        {"id": "ray", "class": "RaycastCollider", "pathID": 5, "fields": {"m_GameObject": "@go", "m_Enabled": true,
+         "m_Center": {"x": 0, "y": -0.5, "z": 1.5}, "m_Length": 0.75}}]})");
+    const ToolRun build = RunTool("build " + description + " " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    EXPECT_EQ(build.err, "");
+
+    JSONValue document;
+    DumpBuiltFile(built, document, "forces-rebuilt");
+    ASSERT_FALSE(HasFatalFailure());
+    const JSONValue& objects = *document.Find("objects");
+    ASSERT_EQ(objects.Size(), 5u);
+    EXPECT_EQ(objects[3].Find("class")->GetText(), "ConstantForce");
+    const JSONValue& push = *objects[3].Find("fields");
+    EXPECT_EQ(MemberNames(push), (std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Force", "m_RelativeForce",
+                                                           "m_Torque", "m_RelativeTorque"}));
+    EXPECT_EQ(Number(*push.Find("m_Force"), "y"), 19.5);
+    EXPECT_EQ(Number(*push.Find("m_RelativeTorque"), "z"), -1.0);
+    EXPECT_EQ(objects[4].Find("class")->GetText(), "RaycastCollider");
+    const JSONValue& ray = *objects[4].Find("fields");
+    EXPECT_EQ(MemberNames(ray), (std::vector<std::string>{"m_GameObject", "m_Material", "m_IsTrigger", "m_Enabled",
+                                                          "m_Center", "m_Length"}));
+    EXPECT_EQ(Number(ray, "m_Length"), 0.75);
+    EXPECT_EQ(Number(*ray.Find("m_Center"), "z"), 1.5);
+}
