@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tavix-player on a level that tavix-data builds from a hand-written description with two fonts: a static one whose
 # glyph table draws from a glyph sheet made from a PNG, and a dynamic one filled from DejaVu Sans copied beside the
-# description. Both classes and files load with no error line; the test script E2E.FontProbe asks both fonts and
+# description. Both classes and files load with no error line, and a TextMesh with bold and size tags draws its
+# glyphs from the dynamic font's texture; the test script E2E.FontProbe asks both fonts and
 # the built-in "Arial.ttf" (DejaVu Sans too) what the Font script API answers and populates a script TextGenerator
 # in the built-in font; tavix-data dumps both fonts.
 set -uo pipefail
