@@ -9,7 +9,6 @@
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GpuProgramParamSet.h"
 #include "gfx/GraphicsCaps.h"
-#include "gfx/ShaderCombinerDesc.h"
 #include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "player/EngineRegistration.h"
@@ -98,26 +97,8 @@ protected:
     {
         const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         device->Clear(kGfxClearAll, black, 1.0f, 0);
-        ShaderCombinerDesc stage;
-        stage.colorCombiner = kReplaceTexture;
-        stage.alphaCombiner = kReplaceTexture;
-        TextureCombiners* record = device->CreateTextureCombiners(1, &stage, nullptr);
-        EXPECT_NE(record, nullptr);
-        TextureBinding binding;
-        binding.texture = texture.GetTextureID();
-        binding.flags = 2u | 0x100u;
         const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        device->SetTextureCombinersThreadable(record, &binding, white);
-        device->ImmediateBegin(kGfxImmediateQuads);
-        device->ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
-        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (const auto& corner : corners)
-        {
-            device->ImmediateTexCoordAll(corner[0], corner[1], 0.0f);
-            device->ImmediateVertex(corner[0] * 2.0f - 1.0f, corner[1] * 2.0f - 1.0f, 0.0f);
-        }
-        device->ImmediateEnd();
-        device->DeleteTextureCombiners(record);
+        DrawTexturedQuadForTest(*device, texture.GetTextureID(), 2, kReplaceTexture, white);
         std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
         EXPECT_TRUE(device->ReadbackPixels(GfxRectInt{0, 0, kSize, kSize}, pixels.data()));
         std::vector<uint8_t> alpha(size_t(kSize) * kSize);
