@@ -118,6 +118,13 @@ struct TextSettings {
     Vector2 extents;
     Vector2 pivot;
     bool allowOutOfBounds = false;
+
+    // Colours equal after conversion to 8-bit channels.
+    static bool SameColor(Color a, Color b);
+    // Both components approximately equal by the runtime's rule.
+    static bool SameVector(Vector2 a, Vector2 b);
+    // Whether a generation with these settings gives what one with the other gave; the last flag is not compared.
+    bool SameAs(const TextSettings& other) const;
 };
 
 // Lays text out through a native text generator; the handle is set by the native side. It keeps the text and
@@ -134,6 +141,33 @@ struct TextGenerator : ravlex::Object {
     bool verticesFetched = false;
     bool charactersFetched = false;
     bool linesFetched = false;
+
+    // Room for 50 characters.
+    TextGenerator();
+    // Room for capacity characters: (capacity + 1) x 4 vertices, capacity + 1 characters and 20 lines.
+    explicit TextGenerator(int32_t capacity);
+    RAVLEX_STAMP_CONSTRUCTOR(TextGenerator, ravlex::Object)
+
+    // Thin wrappers over the native generator.
+    void Init();
+    void Dispose_cpp();
+    bool Populate_Internal_cpp(ravlex::String* text, Font* font, Color color, int32_t fontSize, float scaleFactor,
+                               float lineSpacing, int32_t style, bool richText, bool resizeTextForBestFit,
+                               int32_t resizeTextMinSize, int32_t resizeTextMaxSize, int32_t verticalOverFlow,
+                               int32_t horizontalOverflow, bool generateOutOfBounds, int32_t anchor,
+                               Vector2 extents, Vector2 pivot, bool generateOutOfBoundsContinue);
+    bool Populate(ravlex::String* text, const TextSettings& settings);
+    Rect get_rectExtents();
+    int32_t get_vertexCount();
+    int32_t get_characterCount();
+    int32_t get_lineCount();
+    int32_t get_fontSizeUsedForBestFit();
+    void GetVertices(ravlex::List<UIVertex>* vertices);
+    void GetCharacters(ravlex::List<UICharInfo>* characters);
+    void GetLines(ravlex::List<UILineInfo>* lines);
+    ravlex::ArrayOf<UIVertex>* GetVerticesArray();
+    ravlex::ArrayOf<UICharInfo>* GetCharactersArray();
+    ravlex::ArrayOf<UILineInfo>* GetLinesArray();
 };
 
 // An animation event: the native event record, and 1 when script code made it (it then frees the record).

@@ -131,7 +131,9 @@ TEST_F(StartupClassLayoutTest, TextGeneratorKeepsItsLastSettingsAndThreeOwnLists
 {
     const std::string list = "System.Collections.Generic.List`1";
     ExpectShapes({
-        {"TavixEngine", "Font", "TavixEngine.Object", {}},
+        {"TavixEngine", "Font", "TavixEngine.Object",
+         {"m_FontTextureRebuildCallback TavixEngine.RebuildCallback",
+          "static textureRebuilt System.Action`1<TavixEngine.Font>"}},
         {"TavixEngine", "TextSettings", "System.ValueType",
          {"font TavixEngine.Font", "color TavixEngine.Color", "fontSize System.Int32", "lineSpacing System.Single",
           "richText System.Boolean", "scaleFactor System.Single", "fontStyle System.Int32", "alignment System.Int32",

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # tavix-player on a level that tavix-data builds from a hand-written description with two fonts: a static one whose
 # glyph table draws from a glyph sheet made from a PNG, and a dynamic one filled from DejaVu Sans copied beside the
-# description. Both classes and files load with no error line; the test script E2E.FontProbe asks both fonts and
-# the built-in "Arial.ttf" (DejaVu Sans too) what the Font script API answers; tavix-data dumps both fonts.
+# description. Both classes and files load with no error line, and a TextMesh with bold and size tags draws its
+# glyphs from the dynamic font's texture; the test script E2E.FontProbe asks both fonts and
+# the built-in "Arial.ttf" (DejaVu Sans too) what the Font script API answers and populates a script TextGenerator
+# in the built-in font; tavix-data dumps both fonts.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -62,4 +64,9 @@ expect_line "Fonts: static Pixel Glyphs dynamic False size 8 material null 65 Tr
     "the static font"
 expect_line "Fonts: dynamic Body dynamic True size 24 material null 32 True 9 False 65 True" "the dynamic font"
 expect_line "Fonts: builtin Arial dynamic True size 16 material Font Material 65 True" "the built-in font"
+# "Hi there": 8 characters and the end position, four vertices each, on one line.
+text="Hi there"
+positions=$(( ${#text} + 1 ))
+expect_line "TextGenerator: populated True vertices $(( positions * 4 )) characters $positions lines 1" \
+    "the script text generator"
 echo "PASS"

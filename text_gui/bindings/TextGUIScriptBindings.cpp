@@ -4,4 +4,5 @@
 void RegisterTextGUIScriptBindings()
 {
     RegisterFontBindings();
+    RegisterTextGeneratorBindings();
 }

@@ -214,7 +214,8 @@ bool Font::HasCharacterInTexture(int32_t code, int32_t size, int32_t style)
     if (static_cast<uint32_t>(converted) < kCodeTableSize && size == 0 && style == 0)
     {
         CharacterInfo& slot = codeTable[converted];
-        if (slot.width != 0.0f)
+        // A dynamic glyph that could not be rasterised keeps its zero-advance slot: it is not rendered again.
+        if (slot.width != 0.0f || (IsDynamic() && slot.index == static_cast<uint32_t>(converted)))
             entry = &slot;
         else if (slot.index == kStoredArrayPosition)
             entry = FindCharacter(converted, size, style);
@@ -261,24 +262,28 @@ void Font::RebuildCharacterLookup()
         CharacterInfo& entry = m_CharacterRects[position];
         if (entry.index == kStoredArrayPosition)
             entry.index = static_cast<uint32_t>(position);
-        if (entry.index < kCodeTableSize && entry.size == 0 && entry.style == 0)
-        {
-            codeTable[entry.index] = entry;
-            continue;
-        }
-        auto at = std::lower_bound(sortedCharacters.begin(), sortedCharacters.end(), entry,
-                                   [](const CharacterInfo& a, const CharacterInfo& b) {
-                                       return CharacterKeyLess(a, b.index, b.size, b.style);
-                                   });
-        // The first of several entries with one key stays.
-        if (at != sortedCharacters.end() && at->index == entry.index && at->size == entry.size &&
-            at->style == entry.style)
-            continue;
-        sortedCharacters.insert(at, entry);
+        InsertIntoLookup(entry);
     }
     sortedKerning.assign(m_KerningValues.entries.begin(), m_KerningValues.entries.end());
     std::stable_sort(sortedKerning.begin(), sortedKerning.end(),
                      [](const FontKerningPair& a, const FontKerningPair& b) { return a.first < b.first; });
+}
+
+void Font::InsertIntoLookup(const CharacterInfo& entry)
+{
+    if (entry.index < kCodeTableSize && entry.size == 0 && entry.style == 0)
+    {
+        codeTable[entry.index] = entry;
+        return;
+    }
+    auto at = std::lower_bound(sortedCharacters.begin(), sortedCharacters.end(), entry,
+                               [](const CharacterInfo& a, const CharacterInfo& b) {
+                                   return CharacterKeyLess(a, b.index, b.size, b.style);
+                               });
+    // The first of several entries with one key stays.
+    if (at != sortedCharacters.end() && at->index == entry.index && at->size == entry.size && at->style == entry.style)
+        return;
+    sortedCharacters.insert(at, entry);
 }
 
 void Font::SetCharacterRects(const CharacterInfos& rects)
@@ -306,9 +311,17 @@ bool Font::FindKerning(uint16_t first, uint16_t second, float& outAmount) const
     return true;
 }
 
-void Font::CacheFontForText(const uint16_t*, int32_t, int32_t, int32_t, const RichTextTag*, uint64_t)
+void Font::CacheFontForText(const uint16_t* text, int32_t length, int32_t size, int32_t style, const RichTextTag* tags,
+                            uint64_t tagCount)
 {
-    // Every font draws from its glyph table: nothing to render ahead of a layout.
+    // A failed request has reported itself; the layout draws what the table holds.
+    RequestCharactersInTexture(text, length, size, style, tags, tagCount);
+}
+
+void Font::InvokeFontTextureRebuilt()
+{
+    if (GetScriptWrapper() != nullptr)
+        RaiseTextureRebuiltEvent(*this);
 }
 
 void Font::ApplyLegacyPixelScale()
@@ -345,6 +358,7 @@ void Font::OnAfterLoad(int32_t mode)
             m_FontNames.push_back("Arial");
         }
         LoadFontDataFaces();
+        ResetCachedTexture();
         if (readFromFile)
             RaiseTextureRebuiltEvent(*this);
         else

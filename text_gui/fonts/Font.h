@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,18 @@ struct SerializeTraits<FontKerningValues>
     }
 };
 
+// One glyph as FreeType rasterised it: coverage rows (null for a blank glyph or a failure), the quad from the pen
+// and the advance.
+struct RenderedGlyph
+{
+    const uint8_t* bitmap = nullptr;
+    int32_t width = 0;
+    int32_t rows = 0;
+    int32_t pitch = 0;
+    Rectf vert;
+    float advance = 0.0f;
+};
+
 // What a lookup answers for drawing one glyph.
 struct CharacterRenderInfo
 {
@@ -95,6 +108,11 @@ public:
     // Stamps a present entry with the frame counter.
     bool HasCharacterInTexture(int32_t code, int32_t size, int32_t style);
     bool HasCharacter(int32_t code);
+    // The lookup entry a glyph request finds and stamps (an empty one for an absent code-table glyph), or null.
+    const CharacterInfo* FindCharacterEntry(int32_t code, int32_t size, int32_t style)
+    {
+        return LookupCharacter(code, size, style);
+    }
     float GetCharacterWidth(int32_t code, int32_t size, int32_t style);
     float GetLineSpacing(int32_t size) const;
     float GetSizeForLineSpacing(float value) const;
@@ -112,6 +130,23 @@ public:
     // its own texture.
     void CacheFontForText(const uint16_t* text, int32_t length, int32_t size, int32_t style, const RichTextTag* tags,
                           uint64_t tagCount);
+
+    // Dynamic glyph texture. Makes every code of the text present at the size and style its tags select; a full
+    // texture is rebuilt with this frame's glyphs, and grows when those alone do not fit. True at once for a
+    // static font.
+    bool RequestCharactersInTexture(const uint16_t* codes, int32_t count, int32_t size, int32_t style,
+                                    const RichTextTag* tags, uint64_t tagCount);
+    // Empties the glyph table and clears the texture at the current texture size.
+    bool ResetCachedTexture();
+    // Rasterises and places one glyph; false when the texture has no room left.
+    bool AddCharacterToTexture(int32_t code, int32_t size, int32_t style);
+    // False when no face holds the code or FreeType fails; a blank glyph succeeds without a bitmap.
+    bool RenderGlyph(int32_t code, int32_t size, int32_t style, RenderedGlyph& out);
+    void GrowTexture(int32_t largestSize);
+    int32_t GetTextureWidth() const { return textureWidth; }
+    int32_t GetTextureHeight() const { return textureHeight; }
+    int32_t GetCellSize() const { return cellSize; }
+    int32_t GetCellIndex() const { return cellIndex; }
 
     bool IsDynamic() const { return m_ConvertCase == kDynamicFont; }
     int32_t GetFontSize() const { return m_FontSize; }
@@ -139,6 +174,7 @@ public:
     void SetAscent(float ascent) { m_Ascent = ascent; }
     void SetFontSize(int32_t size) { m_FontSize = size; }
     void SetPixelScale(float scale) { m_PixelScale = scale; }
+    void SetFontRenderingMode(int32_t mode) { m_FontRenderingMode = mode; }
     // A static font's glyph table and kerning pairs, as a font made at run time takes them.
     void SetCharacterRects(const CharacterInfos& rects);
     void SetKerningValues(const FontKerningValues& values);
@@ -165,6 +201,15 @@ private:
     // After normalisation: the code table's slot (an empty one too) or the sorted list's entry.
     CharacterInfo* LookupCharacter(int32_t code, int32_t size, int32_t style);
     void ApplyLegacyPixelScale();
+    void InsertIntoLookup(const CharacterInfo& entry);
+    // The script event of a rebuilt glyph texture; nothing when the font has no script object.
+    void InvokeFontTextureRebuilt();
+    // The request's codes (size and style -1: from the format) and every glyph stamped this frame.
+    void CollectUsedCharacters(std::vector<uint16_t>& codes, std::vector<int32_t>& sizes,
+                               std::vector<int32_t>& styles) const;
+    bool PlaceRectangle(int32_t width, int32_t height, int32_t& outX, int32_t& outY);
+    bool RectangleFits(int32_t x, int32_t y, int32_t width, int32_t height) const;
+    void StartEmptyCell();
     // The stored float size as an int; out of range or not a number gives 0 with an error naming the font.
     void SetFontSizeFromStored(float stored);
 
@@ -194,4 +239,29 @@ private:
     // The kerning pairs sorted by (first, second) for lookups.
     std::vector<FontKerningPair, LabelledAllocator<FontKerningPair, kMemFont>> sortedKerning;
     FontFaceMap faces;
+
+    // The dynamic glyph texture's packing: square cells tiling the texture, filled one at a time.
+    struct PackPoint
+    {
+        int32_t x, y;
+    };
+    struct PackPointLess
+    {
+        bool operator()(const PackPoint& a, const PackPoint& b) const
+        {
+            const int64_t sa = int64_t(a.x) + a.y, sb = int64_t(b.x) + b.y;
+            return sa != sb ? sa < sb : a.x < b.x;
+        }
+    };
+    struct PackRect
+    {
+        int32_t x, y, width, height;
+    };
+    int32_t textureWidth = 256;
+    int32_t textureHeight = 256;
+    int32_t cellSize = 1;
+    int32_t cellIndex = 0;
+    std::set<PackPoint, PackPointLess> candidates{PackPoint{0, 0}};
+    std::set<PackPoint, PackPointLess>::iterator searchCursor = candidates.begin();
+    std::vector<PackRect> usedRects;
 };

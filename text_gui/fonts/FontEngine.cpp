@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MODULE_H
+#include FT_BITMAP_H
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +27,8 @@ struct FontEngineState
     FT_Library library = nullptr;
     FT_Memory memoryRecord = nullptr;
     bool initialised = false;
+    FT_Bitmap conversionBitmap{};
+    bool conversionBitmapMade = false;
     std::vector<std::string> fontFolders;
     std::unique_ptr<std::vector<std::string>> fallbackFontNames;  // built on first use
     std::unique_ptr<SystemFontIndex> systemFontIndex;            // built on first use
@@ -216,8 +219,21 @@ void InitializeFontEngine()
     gFontEngine.initialised = true;
 }
 
+FT_Bitmap* GetFontConversionBitmap()
+{
+    if (!gFontEngine.conversionBitmapMade)
+    {
+        FT_Bitmap_Init(&gFontEngine.conversionBitmap);
+        gFontEngine.conversionBitmapMade = true;
+    }
+    return &gFontEngine.conversionBitmap;
+}
+
 void ShutdownFontEngine()
 {
+    if (gFontEngine.conversionBitmapMade && gFontEngine.library != nullptr)
+        FT_Bitmap_Done(gFontEngine.library, &gFontEngine.conversionBitmap);
+    gFontEngine.conversionBitmapMade = false;
     if (gFontEngine.initialised)
     {
         if (gFontEngine.library != nullptr)

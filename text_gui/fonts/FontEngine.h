@@ -68,6 +68,8 @@ void InitializeFontEngine();
 void ShutdownFontEngine();
 // Null before InitializeFontEngine and when the library could not be made.
 FT_LibraryRec_* GetFontEngineLibrary();
+// The one bitmap glyphs that are not 8-bit grey are converted into; made on first use, freed at shutdown.
+struct FT_Bitmap_* GetFontConversionBitmap();
 
 // The answer for the key: the font's own map, then the fallback fonts' maps (only read), then the device's files
 // (the opened face, or null when it fails, is kept in the font's own map).

@@ -59,6 +59,7 @@ public:
     float GetMaxWidth() const { return widest; }
     float GetTotalHeight() const { return pen.y; }
     float GetDefaultLineHeight() const { return defaultLineHeight; }
+    float GetCurrentLineHeight() const { return currentLineHeight; }
     bool GetFits() const { return fits; }
     uint32_t GetVertexCount() const { return vertexWrite; }
     const UIVertex& GetVertex(uint32_t index) const { return vertices[index]; }

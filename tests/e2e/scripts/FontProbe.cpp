@@ -2,6 +2,7 @@
 #include "tests/e2e/scripts/FontProbe.h"
 
 #include "scripting/script/Debug.h"
+#include "scripting/script/EngineRecords.h"
 #include "scripting/script/Material.h"
 #include "scripting/script/Resources.h"
 
@@ -51,6 +52,25 @@ void FontProbe::Start()
     auto* builtin = static_cast<TavixEngine::Font*>(TavixEngine::Resources::GetBuiltinResource(
         ravlex::ClassGetTypeObject(ravlex::ClassOf<TavixEngine::Font>()), Text("Arial.ttf")));
     LogFont("builtin", builtin, {u'A'});
+
+    // A script text generator lays a line out in the built-in font, nothing wrapped or cut.
+    TavixEngine::TextSettings settings;
+    settings.font = builtin;
+    settings.color = TavixEngine::Color{1.0f, 1.0f, 1.0f, 1.0f};
+    settings.fontSize = 16;
+    settings.lineSpacing = 1.0f;
+    settings.scaleFactor = 1.0f;
+    settings.horizontalOverflowMode = 1;
+    settings.verticalOverflowMode = 1;
+    settings.extents = TavixEngine::Vector2{100.0f, 20.0f};
+    auto* generator = ravlex::New<TavixEngine::TextGenerator>();
+    const bool populated = generator->Populate(Text("Hi there"), settings);
+    TavixEngine::Debug::Log(ravlex::StringConcat(
+        {Text("TextGenerator: populated "), ravlex::BooleanToString(populated), Text(" vertices "),
+         ravlex::Int32ToString(generator->get_vertexCount()), Text(" characters "),
+         ravlex::Int32ToString(generator->get_characterCount()), Text(" lines "),
+         ravlex::Int32ToString(generator->get_lineCount())}));
+    generator->Dispose_cpp();
 }
 
 } // namespace e2e_scripts
