@@ -110,12 +110,58 @@ Fetch FramesAt(Voice& voice, int64_t index, bool loop, bool forward, const float
     return Fetch::Ready;
 }
 
-float GroupGain(const GroupState* group)
+bool Sized(FloatBuffer& buffer, size_t count)
 {
-    float gain = 1.0f;
-    for (; group; group = group->parent)
-        gain *= group->volume;
-    return gain;
+    return buffer.Size() == count || buffer.Allocate(count, kMemoryDspBuffer);
+}
+
+int Depth(const GroupState* group)
+{
+    int depth = 0;
+    for (; group->parent; group = group->parent)
+        ++depth;
+    return depth;
+}
+
+// The group's units in chain order over its block.
+void RunChain(SystemState& system, GroupState& group, float* block)
+{
+    for (DspUnit* unit = group.chain; unit; unit = unit->chainNext)
+        RunUnit(*unit, block, system.unitScratch.Data(), system.bufferLength, system.outputChannels,
+                system.sampleRate);
+}
+
+// A channel that plays a unit: the unit fills a block from silence; the channel's volume (and its 3D gain) scale it
+// on every output channel alike.
+void MixUnitVoice(SystemState& system, Voice& voice, const Channel& handle, float* out)
+{
+    const uint32_t blockFrames = system.bufferLength;
+    const uint64_t clock = system.dspClock;
+    uint32_t begin = 0;
+    if (voice.hasStart && voice.startClock > clock)
+    {
+        if (voice.startClock - clock >= blockFrames)
+            return;
+        begin = uint32_t(voice.startClock - clock);
+    }
+    uint32_t end = blockFrames;
+    if (voice.hasEnd && voice.endClock < clock + blockFrames)
+    {
+        voice.ended = true;
+        if (voice.endClock <= clock + begin)
+            return;
+        end = uint32_t(voice.endClock - clock);
+    }
+    SpatialMix place;
+    if ((voice.mode & kMode3D) != 0)
+        place = Spatialize(system, voice, handle);
+    const float gain = voice.mute ? 0.0f : voice.volume * place.gain;
+    const int channels = system.outputChannels;
+    float* block = system.voiceBuffer.Data();
+    std::memset(block, 0, system.voiceBuffer.Size() * sizeof(float));
+    RunUnit(*voice.dsp, block, system.unitScratch.Data(), blockFrames, channels, system.sampleRate);
+    for (size_t i = size_t(begin) * size_t(channels); i < size_t(end) * size_t(channels); ++i)
+        out[i] += block[i] * gain;
 }
 
 // Left and right gains of each source channel under the pan law above.
@@ -237,7 +283,7 @@ void MixVoice(SystemState& system, Voice& voice, const Channel& handle, float* o
 
     const int channels = sound.format.channels;
     const int outChannels = system.outputChannels;
-    const float gain = voice.mute ? 0.0f : voice.volume * place.gain * GroupGain(voice.group);
+    const float gain = voice.mute ? 0.0f : voice.volume * place.gain;
     float left[kMaxSoundChannels];
     float right[kMaxSoundChannels];
     PanGains(channels, place.pan, gain, left, right);
@@ -305,22 +351,63 @@ void SystemState::StopVoice(Voice& voice)
         voice.sound->streamChannel = Channel();
     if (voice.ownsDecode)
         KitDelete(voice.decode, kMemoryStreamDecode);
+    if (voice.dsp)
+        voice.dsp->playedBy = -1;
     voice = Voice();
     voice.generation = NextGeneration();
 }
 
+// Channels mix into their groups' blocks; each group's chain runs on its block, which its volume scales into its
+// parent's, deepest groups first; the master's block is the output.
 void SystemState::MixBlock()
 {
     float* out = mixBuffer.Data();
-    std::memset(out, 0, mixBuffer.Size() * sizeof(float));
-    // The rolloff callback may ask its channel for its user data: that call finds the lock held by this thread.
+    const size_t count = mixBuffer.Size();
+    std::memset(out, 0, count * sizeof(float));
+    if (!Sized(voiceBuffer, count) || !Sized(unitScratch, count) || !Sized(master->buffer, count))
+    {
+        dspClock += bufferLength;
+        return;
+    }
+    int deepest = 0;
+    for (GroupState* g = master; g; g = g == master ? groups : g->next)
+    {
+        if (!Sized(g->buffer, count))
+            g->buffer.Reset();
+        else
+            std::memset(g->buffer.Data(), 0, count * sizeof(float));
+        deepest = std::max(deepest, Depth(g));
+    }
+    // The rolloff callback may ask its channel for its user data, and a custom unit's callback may call the kit:
+    // those calls find the lock held by this thread.
     SetMixingOnThisThread(this);
     for (int i = 0; i < voiceCount; ++i)
     {
         Voice& voice = voices[i];
-        if (voice.active && !voice.paused)
-            MixVoice(*this, voice, HandleOf(i), out);
+        if (!voice.active || voice.paused)
+            continue;
+        GroupState* group = voice.group && voice.group->buffer.Data() ? voice.group : master;
+        if (voice.dsp)
+            MixUnitVoice(*this, voice, HandleOf(i), group->buffer.Data());
+        else
+            MixVoice(*this, voice, HandleOf(i), group->buffer.Data());
     }
+    for (int depth = deepest; depth >= 1; --depth)
+        for (GroupState* g = groups; g; g = g->next)
+        {
+            if (!g->buffer.Data() || Depth(g) != depth)
+                continue;
+            float* block = g->buffer.Data();
+            RunChain(*this, *g, block);
+            GroupState* parent = g->parent->buffer.Data() ? g->parent : master;
+            float* into = parent->buffer.Data();
+            for (size_t i = 0; i < count; ++i)
+                into[i] += block[i] * g->volume;
+        }
+    RunChain(*this, *master, master->buffer.Data());
+    const float* mixed = master->buffer.Data();
+    for (size_t i = 0; i < count; ++i)
+        out[i] = mixed[i] * master->volume;
     SetMixingOnThisThread(nullptr);
     for (int i = 0; i < voiceCount; ++i)
         if (voices[i].active && voices[i].ended)
