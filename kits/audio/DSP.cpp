@@ -3,6 +3,8 @@
 #include "kits/audio/Spatial.h"
 #include "kits/audio/SystemState.h"
 
+#include <cmath>
+
 namespace audiokit
 {
 bool ParameterInRange(int type, int index, float value);
@@ -264,6 +266,157 @@ Result DSP::release()
         if (u.next)
             u.next->previous = u.previous;
         DeleteUnit(&u);
+        return kOk;
+    });
+}
+}
+
+namespace audiokit
+{
+namespace
+{
+template <class Apply>
+Result WithReverb(Reverb* handle, Apply&& apply)
+{
+    ReverbState* reverb = StateOf(handle);
+    if (!reverb || !reverb->system)
+        return kErrInvalidHandle;
+    SystemState* system = reverb->system;
+    std::unique_lock<std::mutex> lock(system->mutex, std::defer_lock);
+    if (!IsMixingOnThisThread(system))
+        lock.lock();
+    if (!system->OwnsReverb(reverb))
+        return kErrInvalidHandle;
+    return apply(*system, *reverb);
+}
+
+bool Finite(const Vector& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+}
+
+bool SystemState::OwnsReverb(const ReverbState* reverb) const
+{
+    for (const ReverbState* r = reverbs; r; r = r->next)
+        if (r == reverb)
+            return true;
+    return false;
+}
+
+bool SystemState::AnyReverbActive() const
+{
+    for (const ReverbState* r = reverbs; r; r = r->next)
+        if (r->active)
+            return true;
+    return false;
+}
+
+Result System::createReverb(Reverb** reverb)
+{
+    SystemState* s = StateOf(this);
+    if (!reverb)
+        return kErrInvalidParam;
+    *reverb = nullptr;
+    std::lock_guard<std::mutex> lock(s->mutex);
+    if (!s->initialized)
+        return kErrUninitialized;
+    ReverbState* created = KitNew<ReverbState>(kMemoryNormal);
+    if (!created)
+        return kErrMemory;
+    created->system = s;
+    created->unit = NewBuiltInUnit(s, kDspTypeReverb);
+    if (!created->unit)
+    {
+        KitDelete(created, kMemoryNormal);
+        return kErrMemory;
+    }
+    ApplyReverbProperties(*created->unit, created->properties);
+    created->next = s->reverbs;
+    if (s->reverbs)
+        s->reverbs->previous = created;
+    s->reverbs = created;
+    *reverb = created;
+    return kOk;
+}
+
+Result Reverb::set3DAttributes(const Vector* position, float minDistance, float maxDistance)
+{
+    if ((position && !Finite(*position)) || !std::isfinite(minDistance) || !std::isfinite(maxDistance) ||
+        minDistance < 0.0f || maxDistance < minDistance)
+        return kErrInvalidParam;
+    return WithReverb(this, [&](SystemState&, ReverbState& r) {
+        if (position)
+            r.position = *position;
+        r.minDistance = minDistance;
+        r.maxDistance = maxDistance;
+        return kOk;
+    });
+}
+
+Result Reverb::get3DAttributes(Vector* position, float* minDistance, float* maxDistance)
+{
+    return WithReverb(this, [&](SystemState&, ReverbState& r) {
+        if (position)
+            *position = r.position;
+        if (minDistance)
+            *minDistance = r.minDistance;
+        if (maxDistance)
+            *maxDistance = r.maxDistance;
+        return kOk;
+    });
+}
+
+Result Reverb::setProperties(const ReverbProperties* properties)
+{
+    if (!properties)
+        return kErrInvalidParam;
+    return WithReverb(this, [&](SystemState&, ReverbState& r) {
+        r.properties = *properties;
+        ApplyReverbProperties(*r.unit, r.properties);
+        return kOk;
+    });
+}
+
+Result Reverb::getProperties(ReverbProperties* properties)
+{
+    if (!properties)
+        return kErrInvalidParam;
+    return WithReverb(this, [&](SystemState&, ReverbState& r) {
+        *properties = r.properties;
+        return kOk;
+    });
+}
+
+Result Reverb::setActive(bool active)
+{
+    return WithReverb(this, [&](SystemState&, ReverbState& r) {
+        r.active = active;
+        return kOk;
+    });
+}
+
+Result Reverb::getActive(bool* active)
+{
+    if (!active)
+        return kErrInvalidParam;
+    return WithReverb(this, [&](SystemState&, ReverbState& r) {
+        *active = r.active;
+        return kOk;
+    });
+}
+
+Result Reverb::release()
+{
+    return WithReverb(this, [](SystemState& s, ReverbState& r) {
+        if (r.previous)
+            r.previous->next = r.next;
+        else
+            s.reverbs = r.next;
+        if (r.next)
+            r.next->previous = r.previous;
+        DeleteUnit(r.unit);
+        KitDelete(&r, kMemoryNormal);
         return kOk;
     });
 }

@@ -384,6 +384,30 @@ UnitProcessor* MakeProcessor(int type, int channels, int rate)
 }
 }
 
+void ApplyReverbProperties(DspUnit& unit, const ReverbProperties& p)
+{
+    const UnitInfo* info = FindUnit(kDspTypeReverb);
+    const float values[14] = {-10000.0f,         float(p.room),        float(p.roomHF),  p.decayTime,
+                              p.decayHFRatio,    float(p.reflections), p.reflectionsDelay, float(p.reverb),
+                              p.reverbDelay,     p.diffusion,          p.density,        p.hfReference,
+                              float(p.roomLF),   p.lfReference};
+    for (int i = 0; i < 14; ++i)
+    {
+        const ParameterInfo& range = info->params[i];
+        const float value = std::isfinite(values[i]) ? values[i] : range.initial;
+        unit.params[i] = std::clamp(value, range.minimum, range.maximum);
+    }
+}
+
+float ReverbWeight(float distance, float minDistance, float maxDistance)
+{
+    if (distance <= minDistance)
+        return 1.0f;
+    if (distance >= maxDistance)
+        return 0.0f;
+    return (maxDistance - distance) / (maxDistance - minDistance);
+}
+
 bool ParameterInRange(int type, int index, float value)
 {
     const UnitInfo* info = FindUnit(type);

@@ -47,6 +47,30 @@ inline DspUnit* StateOf(DSP* unit)
     return static_cast<DspUnit*>(unit);
 }
 
+// A 3D reverb: its place, its environment and the reverb unit that renders it.
+struct ReverbState final : public Reverb
+{
+    SystemState* system = nullptr;
+    Vector position;
+    float minDistance = 1.0f;
+    float maxDistance = 10000.0f;
+    ReverbProperties properties;
+    bool active = false;
+    DspUnit* unit = nullptr; // a reverb unit of its own, with dry level off
+    ReverbState* previous = nullptr;
+    ReverbState* next = nullptr;
+};
+
+inline ReverbState* StateOf(Reverb* reverb)
+{
+    return static_cast<ReverbState*>(reverb);
+}
+
+// The reverb unit's parameters from an environment record, each held in its parameter's range.
+void ApplyReverbProperties(DspUnit& unit, const ReverbProperties& properties);
+// The weight of a reverb at a distance from it: 1 within the minimum, 0 from the maximum on, linear between.
+float ReverbWeight(float distance, float minDistance, float maxDistance);
+
 // Under the system's mutex.
 // A built-in unit of type with its parameter defaults, or null for a type the kit does not make.
 DspUnit* NewBuiltInUnit(SystemState* system, int type);

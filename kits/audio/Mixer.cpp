@@ -1,5 +1,6 @@
 // Mixer: the mixer thread and one block of the mix: every active channel resampled by linear interpolation,
-// scaled by its volume and its groups' volumes, panned, and summed in 32-bit float.
+// scaled by its volume, panned and summed into its group; groups run their units and sum into their parents, in
+// 32-bit float.
 //
 // Pan law: a mono source goes to left and right with gains sqrt((1 - pan) / 2) and sqrt((1 + pan) / 2) (constant
 // power: centre is -3 dB on each side). A source of two or more channels is balanced: even channels go left with
@@ -7,6 +8,11 @@
 // channels; outputs of more than two channels get the stereo mix in their first two and silence in the rest.
 //
 // A positional (3D) channel takes its gain factor, pan and pitch factor from its place once a block (Spatial.cpp).
+//
+// Effects: each channel group's block runs through the group's units before its volume scales it into its parent.
+// A channel's reverb send (its room level in millibels) adds its block to the reverb bus; each active 3D reverb
+// renders the bus scaled by its weight at the listener's distance (1 within the minimum distance, 0 from the
+// maximum, linear between) and adds the result to the master group's block.
 #include "kits/audio/CaptureOutput.h"
 #include "kits/audio/Spatial.h"
 #include "kits/audio/SystemState.h"
@@ -108,6 +114,12 @@ Fetch FramesAt(Voice& voice, int64_t index, bool loop, bool forward, const float
     else
         *b = loop && d.haveFirstFrame ? d.firstFrame : kSilentFrame;
     return Fetch::Ready;
+}
+
+// A channel's reverb send level in millibels as a gain; -10000 and below sends nothing.
+float MillibelGain(float level)
+{
+    return level <= -10000.0f ? 0.0f : std::pow(10.0f, level / 2000.0f);
 }
 
 bool Sized(FloatBuffer& buffer, size_t count)
@@ -380,6 +392,9 @@ void SystemState::MixBlock()
     }
     // The rolloff callback may ask its channel for its user data, and a custom unit's callback may call the kit:
     // those calls find the lock held by this thread.
+    const bool reverb = AnyReverbActive() && Sized(reverbSend, count) && Sized(reverbBlock, count);
+    if (reverb)
+        std::memset(reverbSend.Data(), 0, count * sizeof(float));
     SetMixingOnThisThread(this);
     for (int i = 0; i < voiceCount; ++i)
     {
@@ -387,10 +402,25 @@ void SystemState::MixBlock()
         if (!voice.active || voice.paused)
             continue;
         GroupState* group = voice.group && voice.group->buffer.Data() ? voice.group : master;
+        const float send = reverb ? MillibelGain(float(voice.reverb.room)) : 0.0f;
+        // A channel that sends to the reverbs mixes alone first, so its block can go to both.
+        float* into = send > 0.0f ? reverbBlock.Data() : group->buffer.Data();
+        if (send > 0.0f)
+            std::memset(into, 0, count * sizeof(float));
         if (voice.dsp)
-            MixUnitVoice(*this, voice, HandleOf(i), group->buffer.Data());
+            MixUnitVoice(*this, voice, HandleOf(i), into);
         else
-            MixVoice(*this, voice, HandleOf(i), group->buffer.Data());
+            MixVoice(*this, voice, HandleOf(i), into);
+        if (send > 0.0f)
+        {
+            float* dry = group->buffer.Data();
+            float* wet = reverbSend.Data();
+            for (size_t n = 0; n < count; ++n)
+            {
+                dry[n] += into[n];
+                wet[n] += into[n] * send;
+            }
+        }
     }
     for (int depth = deepest; depth >= 1; --depth)
         for (GroupState* g = groups; g; g = g->next)
@@ -403,6 +433,25 @@ void SystemState::MixBlock()
             float* into = parent->buffer.Data();
             for (size_t i = 0; i < count; ++i)
                 into[i] += block[i] * g->volume;
+        }
+    if (reverb)
+        for (ReverbState* r = reverbs; r; r = r->next)
+        {
+            if (!r->active)
+                continue;
+            // The listener's distance sets the reverb's share of the sends; its tail rings on at weight 0.
+            const float dx = listenerPosition.x - r->position.x;
+            const float dy = listenerPosition.y - r->position.y;
+            const float dz = listenerPosition.z - r->position.z;
+            const float weight = ReverbWeight(std::sqrt(dx * dx + dy * dy + dz * dz), r->minDistance, r->maxDistance);
+            float* block = reverbBlock.Data();
+            const float* sent = reverbSend.Data();
+            for (size_t n = 0; n < count; ++n)
+                block[n] = sent[n] * weight;
+            RunUnit(*r->unit, block, unitScratch.Data(), bufferLength, outputChannels, sampleRate);
+            float* into = master->buffer.Data();
+            for (size_t n = 0; n < count; ++n)
+                into[n] += block[n];
         }
     RunChain(*this, *master, master->buffer.Data());
     const float* mixed = master->buffer.Data();

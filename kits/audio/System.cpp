@@ -345,6 +345,8 @@ void SystemState::CloseLocked()
     mixBuffer.Reset();
     voiceBuffer.Reset();
     unitScratch.Reset();
+    reverbSend.Reset();
+    reverbBlock.Reset();
     dspClock = 0;
     initialized = false;
 }
@@ -373,6 +375,13 @@ Result System::release()
 {
     SystemState* s = StateOf(this);
     close();
+    while (s->reverbs)
+    {
+        ReverbState* reverb = s->reverbs;
+        s->reverbs = reverb->next;
+        DeleteUnit(reverb->unit);
+        KitDelete(reverb, kMemoryNormal);
+    }
     while (s->units)
     {
         DspUnit* unit = s->units;

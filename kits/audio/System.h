@@ -65,6 +65,8 @@ public:
     // Plays the unit as the channel's sound: its read callback fills each block from silence. The unit leaves the
     // chain it was in.
     Result playDSP(int channelIndex, DSP* dsp, bool paused, Channel* channel);
+    // A 3D reverb, inactive until Reverb::setActive.
+    Result createReverb(Reverb** reverb);
 
     // Frames mixed since init, in two 32-bit words.
     Result getDSPClock(unsigned int* high, unsigned int* low);

@@ -172,6 +172,9 @@ struct SystemState final : public System
     GroupState* groups = nullptr; // every group but the master
     SoundState* sounds = nullptr;
     DspUnit* units = nullptr;     // every unit, kept across close and freed by release
+    ReverbState* reverbs = nullptr; // every 3D reverb, kept across close and freed by release
+    FloatBuffer reverbSend;       // the channels' reverb sends of one block
+    FloatBuffer reverbBlock;      // one reverb's share of the sends
     FloatBuffer voiceBuffer;      // one channel's block, output channels wide
     FloatBuffer unitScratch;      // a custom unit's copy of its input
     uint64_t dspClock = 0;        // frames mixed since init
@@ -199,6 +202,8 @@ struct SystemState final : public System
     // A slot for a new play (channelIndex or kChannelFree), or -1 with the error.
     int PickVoice(int channelIndex, int priority, Result* error);
     bool OwnsUnit(const DspUnit* unit) const;
+    bool OwnsReverb(const ReverbState* reverb) const;
+    bool AnyReverbActive() const;
     void MixBlock();
     void CloseLocked();
     bool OwnsSound(const SoundState* sound) const;

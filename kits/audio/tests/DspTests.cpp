@@ -402,3 +402,59 @@ TEST(AudioDsp, ReleasingAGroupKeepsItsUnits)
     ASSERT_EQ(unit->getBypass(&bypass), kOk);
     EXPECT_FALSE(bypass);
 }
+
+namespace
+{
+// The left side of a generator's impulse with one 3D reverb at (3, 1, -2), minimum 2 and maximum 8, and the
+// listener at distance along x from it; room is the channel's reverb send.
+std::vector<float> ImpulseWithReverbAt(float distance, int room, size_t frames)
+{
+    EffectRig fx(Impulse(frames, 0.5f));
+    Reverb* reverb = nullptr;
+    EXPECT_EQ(fx.rig.system->createReverb(&reverb), kOk);
+    const Vector place{3.0f, 1.0f, -2.0f};
+    EXPECT_EQ(reverb->set3DAttributes(&place, 2.0f, 8.0f), kOk);
+    ReverbProperties environment; // the user record of the generic room
+    environment.reflectionsDelay = 0.02f;
+    EXPECT_EQ(reverb->setProperties(&environment), kOk);
+    EXPECT_EQ(reverb->setActive(true), kOk);
+    const Vector listener{place.x + distance, place.y, place.z};
+    EXPECT_EQ(fx.rig.system->set3DListenerAttributes(0, &listener, nullptr, nullptr, nullptr), kOk);
+    EXPECT_EQ(fx.rig.system->playDSP(kChannelFree, fx.source, true, &fx.channel), kOk);
+    const ReverbChannelProperties send{0, room, 0};
+    EXPECT_EQ(fx.channel.setReverbProperties(&send), kOk);
+    EXPECT_EQ(fx.channel.setPaused(false), kOk);
+    fx.rig.Run(frames);
+    std::vector<float> left = fx.rig.Side(0);
+    left.resize(frames);
+    return left;
+}
+}
+
+TEST(AudioDsp, ReverbSendFollowsTheZonesWeightAtTheListenersDistance)
+{
+    const size_t frames = 8192;
+    const std::vector<float> inside = ImpulseWithReverbAt(1.0f, 0, frames);
+    const std::vector<float> between = ImpulseWithReverbAt(5.0f, 0, frames); // (8 - 5) / (8 - 2) = 0.5
+    const std::vector<float> beyond = ImpulseWithReverbAt(9.0f, 0, frames);
+    const std::vector<float> unsent = ImpulseWithReverbAt(1.0f, -10000, frames);
+    // The dry impulse is the same everywhere; the reverb's share follows the weight.
+    double wetEnergy = 0.0;
+    for (size_t n = 0; n < frames; ++n)
+    {
+        const double dry = n == 0 ? 0.5 : 0.0;
+        const double wet = inside[n] - dry;
+        wetEnergy += wet * wet;
+        ASSERT_NEAR(between[n] - dry, 0.5 * wet, 1e-6) << n;
+        ASSERT_EQ(beyond[n], float(dry)) << n;
+        ASSERT_EQ(unsent[n], float(dry)) << n;
+    }
+    EXPECT_GT(wetEnergy, 1e-4);
+    // The first reflection of the generic room, 20 ms (882 frames) on: reflections -2602 mB and room -1000 mB
+    // scale the impulse as its first sample leaves the room HF split (-100 mB above the 5000 Hz pole p).
+    const double p = std::exp(-2.0 * kPi * 5000.0 / kRate);
+    const double shaped = (1.0 - p) + std::pow(10.0, -100.0 / 2000.0) * p;
+    EXPECT_NEAR(inside[882], 0.5 * shaped * std::pow(10.0, (-1000.0 - 2602.0) / 2000.0), 1e-6);
+    for (size_t n = 1; n < 882; ++n)
+        ASSERT_EQ(inside[n], 0.0f) << n;
+}
