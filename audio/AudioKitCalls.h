@@ -7,6 +7,7 @@
 namespace audiokit
 {
 class ChannelGroup;
+class DSP;
 class System;
 }
 
@@ -36,6 +37,10 @@ public:
     virtual int GetMasterChannelGroup(audiokit::System& system, audiokit::ChannelGroup** outGroup);
     virtual int CreateChannelGroup(audiokit::System& system, const char* name, audiokit::ChannelGroup** outGroup);
     virtual int AddGroup(audiokit::ChannelGroup& parent, audiokit::ChannelGroup* child);
+    // The filters' unit calls.
+    virtual int CreateDSPByType(audiokit::System& system, int type, audiokit::DSP** outUnit);
+    virtual int SetDSPParameter(audiokit::DSP& unit, int index, float value);
+    virtual int SetDSPBypass(audiokit::DSP& unit, bool bypass);
 };
 
 // The calls that reach the kit unchanged.

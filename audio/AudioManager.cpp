@@ -360,7 +360,9 @@ void AudioManager::CloseFMOD()
     for (InstanceID id : AllOfClass<AudioSource>())
         if (AudioSource* source = FindLoadedOfClass<AudioSource>(id))
             source->Shutdown();
-    // The listeners' filter DSPs are released here once the effect filters exist.
+    for (InstanceID id : AllOfClass<AudioListener>())
+        if (AudioListener* listener = FindLoadedOfClass<AudioListener>(id))
+            listener->ReleaseFilterDSPs();
     ReleaseChannelGroups();
     for (InstanceID id : AllClipIDs())
         if (AudioClip* clip = FindClip(id))
@@ -647,6 +649,11 @@ bool AudioManager::PlaySound(audiokit::Sound& sound, bool pausedPlay, audiokit::
     lastErrorCode = result;
     outChannel = audiokit::Channel();
     return false;
+}
+
+AudioKitCalls& AudioManager::GetKitCalls()
+{
+    return KitCalls();
 }
 
 void AudioManager::SetKitCalls(AudioKitCalls* calls)

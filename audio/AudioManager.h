@@ -96,6 +96,7 @@ public:
 
     // The kit's start-up calls (null: the kit's own); tests stand in for drivers and refusals with it.
     static void SetKitCalls(AudioKitCalls* calls);
+    static AudioKitCalls& GetKitCalls();
     // The capture sink in the device's place, for every later start of the kit.
     static void SetCaptureSettings(const AudioCaptureSettings& settings);
     static const AudioCaptureSettings& GetCaptureSettings();

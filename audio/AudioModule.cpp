@@ -3,6 +3,7 @@
 
 #include "audio/AudioBehaviour.h"
 #include "audio/AudioClip.h"
+#include "audio/AudioFilter.h"
 #include "audio/AudioListener.h"
 #include "audio/AudioManager.h"
 #include "audio/AudioScriptBindings.h"
@@ -60,6 +61,7 @@ void RegisterAudioClasses()
     AudioManager::RegisterClass();
     AudioClip::RegisterClass();
     AudioBehaviour::RegisterClass();
+    RegisterAudioFilterClasses();
     ClassRegistry::AddClassCallbacks(ClassIDs::AudioSource, &AudioSource::RegisterClass, &AudioSource::InitializeClass,
                                      nullptr, nullptr);
     ClassRegistry::AddClassCallbacks(ClassIDs::AudioListener, &AudioListener::RegisterClass,

@@ -18,6 +18,9 @@ public:
     // Adds the unit at the head of the group's chain, after the units added before it, so the group's mix meets
     // the units in the order they were added. A unit in another chain, or played by a channel, moves here.
     Result addDSP(DSP* dsp);
+    // The units of the chain in processing order.
+    Result getNumDSPs(int* count);
+    Result getDSP(int index, DSP** dsp);
     Result setVolume(float volume); // 0 or more
     Result getVolume(float* volume);
     Result getName(char* name, int nameLength);

@@ -160,6 +160,34 @@ Result ChannelGroup::addDSP(DSP* dsp)
     return kOk;
 }
 
+Result ChannelGroup::getNumDSPs(int* count)
+{
+    GroupState* self = StateOf(this);
+    if (!count)
+        return kErrInvalidParam;
+    std::lock_guard<std::mutex> lock(self->system->mutex);
+    *count = 0;
+    for (DspUnit* unit = self->chain; unit; unit = unit->chainNext)
+        ++*count;
+    return kOk;
+}
+
+Result ChannelGroup::getDSP(int index, DSP** dsp)
+{
+    GroupState* self = StateOf(this);
+    if (!dsp)
+        return kErrInvalidParam;
+    *dsp = nullptr;
+    std::lock_guard<std::mutex> lock(self->system->mutex);
+    DspUnit* unit = self->chain;
+    for (int i = 0; unit && i < index; ++i)
+        unit = unit->chainNext;
+    if (index < 0 || !unit)
+        return kErrInvalidParam;
+    *dsp = unit;
+    return kOk;
+}
+
 Result DSP::remove()
 {
     return WithUnit(this, [](SystemState& s, DspUnit& u) {

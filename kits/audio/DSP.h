@@ -25,7 +25,7 @@
 // 17 reverb (0 dry level -10000..0 mB, 0; 1 room -10000..0, -10000; 2 room HF -10000..0, 0; 3 decay time 0.1..20 s,
 //    1; 4 decay HF ratio 0.1..2, 0.5; 5 reflections -10000..1000 mB, -10000; 6 reflections delay 0..0.3 s, 0.02;
 //    7 reverb -10000..2000 mB, 0; 8 reverb delay 0..0.1 s, 0.04; 9 diffusion 0..100 %, 100; 10 density 0..100 %,
-//    100; 11 HF reference 20..20000 Hz, 5000; 12 room LF -10000..0 mB, 0; 13 LF reference 20..1000 Hz, 250).
+//    100; 11 HF reference 20..20000 Hz, 5000; 12 room LF -10000..0 mB, 0; 13 LF reference 20..10000 Hz, 250).
 //    The wet input w is x with its band above the HF reference scaled by g(room HF) and its band below the LF
 //    reference by g(room LF) (one-pole splits; both 0 mB leave w = x). Reflections: one tap,
 //    r[n] = g(reflections) w[n - R], R = reflections delay x fs. Tail: w delayed by R + reverb delay x fs feeds

@@ -57,7 +57,7 @@ const UnitInfo kUnits[] = {
       {0.0f, 100.0f, 100.0f},
       {20.0f, 20000.0f, 5000.0f},
       {-10000.0f, 0.0f, 0.0f},
-      {20.0f, 1000.0f, 250.0f}}},
+      {20.0f, 10000.0f, 250.0f}}},
 };
 
 const UnitInfo* FindUnit(int type)
