@@ -114,6 +114,16 @@ int AudioKitCalls::SetDSPBypass(audiokit::DSP& unit, bool bypass)
     return unit.setBypass(bypass);
 }
 
+int AudioKitCalls::CreateReverb(audiokit::System& system, audiokit::Reverb** outReverb)
+{
+    return system.createReverb(outReverb);
+}
+
+int AudioKitCalls::UpdateSystem(audiokit::System& system)
+{
+    return system.update();
+}
+
 const char* AudioKitErrorText(int result)
 {
     return audiokit::ErrorString(result);

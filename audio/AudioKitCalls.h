@@ -8,6 +8,7 @@ namespace audiokit
 {
 class ChannelGroup;
 class DSP;
+class Reverb;
 class System;
 }
 
@@ -41,6 +42,9 @@ public:
     virtual int CreateDSPByType(audiokit::System& system, int type, audiokit::DSP** outUnit);
     virtual int SetDSPParameter(audiokit::DSP& unit, int index, float value);
     virtual int SetDSPBypass(audiokit::DSP& unit, bool bypass);
+    // The reverb zones' calls.
+    virtual int CreateReverb(audiokit::System& system, audiokit::Reverb** outReverb);
+    virtual int UpdateSystem(audiokit::System& system);
 };
 
 // The calls that reach the kit unchanged.

@@ -13,6 +13,7 @@
 
 class AudioKitCalls;
 class AudioListener;
+class AudioReverbZone;
 class AudioSource;
 namespace audiokit
 {
@@ -125,6 +126,10 @@ public:
     void AddListener(AudioListener& listener);
     void RemoveListener(AudioListener& listener);
     AudioListener* GetActiveListener() const;
+    // The reverb zones, newest first; updated oldest first every frame.
+    void AddReverbZone(AudioReverbZone& zone);
+    void RemoveReverbZone(AudioReverbZone& zone);
+    bool IsReverbZoneListed(const AudioReverbZone& zone) const;
     // The newest listener's world position; false without a listener.
     bool GetActiveListenerPosition(Vector3f& outPosition) const;
     // The kit's listener 0; nothing while the kit is not running.
@@ -141,6 +146,7 @@ private:
     BehaviourListNode pausedSources;
     BehaviourListNode scheduledSources;
     BehaviourListNode listeners;
+    BehaviourListNode reverbZones;
 
     float m_Volume = 1.0f;
     float m_RolloffScale = 1.0f;        // stored as "Rolloff Scale"

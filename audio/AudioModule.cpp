@@ -5,6 +5,7 @@
 #include "audio/AudioClip.h"
 #include "audio/AudioFilter.h"
 #include "audio/AudioListener.h"
+#include "audio/AudioReverbZone.h"
 #include "audio/AudioManager.h"
 #include "audio/AudioScriptBindings.h"
 #include "audio/AudioSource.h"
@@ -62,6 +63,7 @@ void RegisterAudioClasses()
     AudioClip::RegisterClass();
     AudioBehaviour::RegisterClass();
     RegisterAudioFilterClasses();
+    AudioReverbZone::RegisterClass();
     ClassRegistry::AddClassCallbacks(ClassIDs::AudioSource, &AudioSource::RegisterClass, &AudioSource::InitializeClass,
                                      nullptr, nullptr);
     ClassRegistry::AddClassCallbacks(ClassIDs::AudioListener, &AudioListener::RegisterClass,

@@ -10,6 +10,7 @@
 
 #include "audio/AudioFilter.h"
 #include "audio/AudioListener.h"
+#include "audio/AudioReverbZone.h"
 #include "audio/AudioSource.h"
 #include "audio/ReverbPresets.h"
 #include "kits/audio/DSP.h"
@@ -470,4 +471,126 @@ TEST_F(AudioFilterTest, CapturedSineIsScaledByTheLowPassGainAtItsFrequency)
                                    (1.0 + alpha - 2.0 * c * z1 + (1.0 - alpha) * z1 * z1);
     const double expected = 0.5 * std::abs(h) * std::sqrt(0.5);
     EXPECT_NEAR(amplitude, expected, 0.01 * expected);
+}
+
+namespace
+{
+audiokit::ReverbProperties SentEnvironment(AudioReverbZone& zone)
+{
+    audiokit::ReverbProperties sent;
+    EXPECT_NE(zone.GetReverb(), nullptr);
+    if (zone.GetReverb() != nullptr)
+        EXPECT_EQ(zone.GetReverb()->getProperties(&sent), audiokit::kOk);
+    return sent;
+}
+
+std::vector<uint8_t> RecordBytes(const audiokit::ReverbProperties& record)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+    return std::vector<uint8_t>(bytes, bytes + sizeof(record));
+}
+} // namespace
+
+TEST_F(AudioFilterTest, ReverbZoneStoredFormAndPresetLoading)
+{
+    auto& zone = Add<AudioReverbZone>(NewObject("Cave", Vector3f(2.0f, 0.0f, -3.0f)), ClassIDs::AudioReverbZone);
+    StoredBytes stored;
+    stored.Int(0).Int(0).Byte(1).Align();
+    stored.Float(4.0f).Float(12.0f).Int(23);          // distances, preset 23
+    stored.Int(-500).Int(-600).Float(2.0f).Float(0.5f).Int(-700).Float(0.02f).Int(300).Float(0.03f);
+    stored.Float(6000.0f).Float(5.0f).Float(90.0f).Float(80.0f).Float(300.0f).Int(-50);
+    ASSERT_EQ(ReadStoredForm(zone, stored.bytes), stored.bytes.size());
+    EXPECT_EQ(zone.m_MinDistance, 4.0f);
+    EXPECT_EQ(zone.m_RoomRolloffFactor, 5.0f);
+    EXPECT_EQ(zone.m_RoomLF, -50);
+    EXPECT_EQ(WriteStoredForm(zone), stored.bytes);
+
+    // Loading puts row 23 into the fields and sends the row whole, modulation included.
+    zone.OnAfterLoad(0);
+    const audiokit::ReverbProperties& row = GetReverbPreset(23);
+    EXPECT_EQ(zone.m_Room, row.room);
+    EXPECT_EQ(zone.m_Reverb, 1700);
+    EXPECT_EQ(zone.m_RoomRolloffFactor, 0.0f);
+    const audiokit::ReverbProperties sent = SentEnvironment(zone);
+    EXPECT_EQ(RecordBytes(sent), RecordBytes(row));
+    EXPECT_FLOAT_EQ(sent.modulationTime, 1.18f);
+    EXPECT_FLOAT_EQ(sent.modulationDepth, 0.348f);
+    float minDistance = 0.0f, maxDistance = 0.0f;
+    ASSERT_EQ(zone.GetReverb()->get3DAttributes(nullptr, &minDistance, &maxDistance), audiokit::kOk);
+    EXPECT_EQ(minDistance, 4.0f);
+    EXPECT_EQ(maxDistance, 12.0f);
+
+    // A user preset sends the fields with environment -1 and flags 831.
+    for (const int32_t preset : {27, 40, -1})
+    {
+        zone.m_ReverbPreset = preset;
+        zone.m_Room = -1234;
+        zone.m_DecayTime = 3.5f;
+        zone.PushProperties();
+        const audiokit::ReverbProperties user = SentEnvironment(zone);
+        EXPECT_EQ(user.environment, -1) << preset;
+        EXPECT_EQ(user.flags, 831u);
+        EXPECT_EQ(user.room, -1234);
+        EXPECT_EQ(user.decayTime, 3.5f);
+        EXPECT_EQ(user.decayLFRatio, 1.0f);
+    }
+}
+
+TEST_F(AudioFilterTest, ReverbZoneClampsAndReJoins)
+{
+    GameObject& hall = NewObject("Hall", Vector3f(2.0f, 0.0f, -3.0f));
+    auto& zone = Add<AudioReverbZone>(hall, ClassIDs::AudioReverbZone);
+    const std::pair<std::pair<float, float>, std::pair<float, float>> distances[] = {
+        {{-5.0f, 3.0f}, {0.0f, 3.0f}}, {{10.0f, 3.0f}, {10.0f, 10.0f}}, {{2.0f, 8.0f}, {2.0f, 8.0f}}};
+    for (const auto& [stored, held] : distances)
+    {
+        zone.m_MinDistance = stored.first;
+        zone.m_MaxDistance = stored.second;
+        zone.CheckConsistency();
+        EXPECT_EQ(zone.m_MinDistance, held.first);
+        EXPECT_EQ(zone.m_MaxDistance, held.second);
+    }
+    zone.m_Room = 500;
+    zone.m_HFReference = 10.0f;
+    zone.m_LFReference = 5000.0f;
+    zone.CheckConsistency();
+    EXPECT_EQ(zone.m_Room, 0);
+    EXPECT_EQ(zone.m_HFReference, 1000.0f);
+    EXPECT_EQ(zone.m_LFReference, 1000.0f);
+
+    ASSERT_TRUE(manager->IsReverbZoneListed(zone));
+    audiokit::Reverb* reverb = zone.GetReverb();
+    zone.SetEnabled(false);
+    bool active = true;
+    ASSERT_EQ(reverb->getActive(&active), audiokit::kOk);
+    EXPECT_FALSE(active);
+    EXPECT_FALSE(manager->IsReverbZoneListed(zone));
+    // Back on: the same reverb gets place, distances and environment again, with one kit update.
+    zone.m_ReverbPreset = 27;
+    zone.m_Reverb = -321;
+    zone.m_MinDistance = 1.0f;
+    kit.unitCalls.clear();
+    zone.SetEnabled(true);
+    EXPECT_EQ(kit.unitCalls, (std::vector<std::string>{"update"}));
+    EXPECT_EQ(zone.GetReverb(), reverb);
+    ASSERT_EQ(reverb->getActive(&active), audiokit::kOk);
+    EXPECT_TRUE(active);
+    EXPECT_EQ(SentEnvironment(zone).reverb, -321);
+    audiokit::Vector place;
+    float minDistance = 0.0f;
+    ASSERT_EQ(reverb->get3DAttributes(&place, &minDistance, nullptr), audiokit::kOk);
+    EXPECT_EQ(minDistance, 1.0f);
+    EXPECT_EQ(place.x, 2.0f);
+    EXPECT_EQ(place.z, -3.0f);
+    // The place follows the transform every frame.
+    hall.FindTransform()->SetLocalPosition(Vector3f(-1.0f, 4.0f, 0.5f));
+    Advance(1024);
+    ASSERT_EQ(reverb->get3DAttributes(&place, nullptr, nullptr), audiokit::kOk);
+    EXPECT_EQ(place.x, -1.0f);
+    EXPECT_EQ(place.y, 4.0f);
+
+    // After a kit restart a new reverb carries the zone.
+    manager->RestartFMOD();
+    ASSERT_NE(zone.GetReverb(), nullptr);
+    EXPECT_EQ(SentEnvironment(zone).reverb, -321);
 }

@@ -137,6 +137,16 @@ public:
         unitCalls.push_back(bypass ? "bypass 1" : "bypass 0");
         return AudioKitCalls::SetDSPBypass(unit, bypass);
     }
+    int CreateReverb(audiokit::System& system, audiokit::Reverb** outReverb) override
+    {
+        unitCalls.push_back("create reverb");
+        return Failing("CreateReverb") ? failCode : AudioKitCalls::CreateReverb(system, outReverb);
+    }
+    int UpdateSystem(audiokit::System& system) override
+    {
+        unitCalls.push_back("update");
+        return AudioKitCalls::UpdateSystem(system);
+    }
     int AddGroup(audiokit::ChannelGroup& parent, audiokit::ChannelGroup* child) override
     {
         char parentName[32] = {};
