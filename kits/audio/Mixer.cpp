@@ -143,27 +143,39 @@ void RunChain(SystemState& system, GroupState& group, float* block)
                 system.sampleRate);
 }
 
+// The frames of this block the channel sounds in, from its scheduled start and end; false when none. A channel
+// whose end falls in the block is marked ended.
+bool PlaysInBlock(const SystemState& system, Voice& voice, uint32_t& begin, uint32_t& end)
+{
+    const uint32_t blockFrames = system.bufferLength;
+    const uint64_t clock = system.dspClock;
+    begin = 0;
+    end = blockFrames;
+    if (voice.hasStart && voice.startClock > clock)
+    {
+        if (voice.startClock - clock >= blockFrames)
+            return false;
+        begin = uint32_t(voice.startClock - clock);
+    }
+    if (voice.hasEnd && voice.endClock < clock + blockFrames)
+    {
+        voice.ended = true;
+        if (voice.endClock <= clock + begin)
+            return false;
+        end = uint32_t(voice.endClock - clock);
+    }
+    return true;
+}
+
 // A channel that plays a unit: the unit fills a block from silence; the channel's volume (and its 3D gain) scale it
 // on every output channel alike.
 void MixUnitVoice(SystemState& system, Voice& voice, const Channel& handle, float* out)
 {
     const uint32_t blockFrames = system.bufferLength;
-    const uint64_t clock = system.dspClock;
     uint32_t begin = 0;
-    if (voice.hasStart && voice.startClock > clock)
-    {
-        if (voice.startClock - clock >= blockFrames)
-            return;
-        begin = uint32_t(voice.startClock - clock);
-    }
     uint32_t end = blockFrames;
-    if (voice.hasEnd && voice.endClock < clock + blockFrames)
-    {
-        voice.ended = true;
-        if (voice.endClock <= clock + begin)
-            return;
-        end = uint32_t(voice.endClock - clock);
-    }
+    if (!PlaysInBlock(system, voice, begin, end))
+        return;
     SpatialMix place;
     if ((voice.mode & kMode3D) != 0)
         place = Spatialize(system, voice, handle);
@@ -266,22 +278,10 @@ void MixVoice(SystemState& system, Voice& voice, const Channel& handle, float* o
 {
     SoundState& sound = *voice.sound;
     const uint32_t blockFrames = system.bufferLength;
-    const uint64_t clock = system.dspClock;
     uint32_t begin = 0;
-    if (voice.hasStart && voice.startClock > clock)
-    {
-        if (voice.startClock - clock >= blockFrames)
-            return;
-        begin = uint32_t(voice.startClock - clock);
-    }
     uint32_t end = blockFrames;
-    if (voice.hasEnd && voice.endClock < clock + blockFrames)
-    {
-        voice.ended = true;
-        if (voice.endClock <= clock + begin)
-            return;
-        end = uint32_t(voice.endClock - clock);
-    }
+    if (!PlaysInBlock(system, voice, begin, end))
+        return;
     if (sound.format.frames == 0)
     {
         voice.ended = true;
