@@ -11,6 +11,7 @@
 #include "audio/AudioHooks.h"
 #include "audio/AudioKitCalls.h"
 #include "audio/AudioManager.h"
+#include "core/FormatString.h"
 #include "core/IPhysics.h"
 #include "core/Log.h"
 #include "core/ModuleInterfaces.h"
@@ -599,8 +600,23 @@ void AudioSource::Play(double delaySeconds)
         Stop(false);
     }
 
-    // Played DSPs of script filters come with the effects; without a clip there is nothing to play.
-    if (clip == nullptr || !clip->CreateChannel(mainChannel))
+    // Without a clip only a script filter could play as the sound; the other filters cannot.
+    if (clip == nullptr)
+    {
+        std::vector<audiokit::DSP*> units;
+        if (GetFilterDSPs(true, units))
+        {
+            GameObject* owner = GetGameObjectPtr();
+            WarningStringObject(FormatString("Only custom filters can be played. Please add a custom filter or an "
+                                             "audioclip to the audiosource (%s).",
+                                             owner != nullptr ? owner->GetName() : "")
+                                    .c_str(),
+                                GetInstanceID());
+        }
+        mainChannel = audiokit::Channel();
+        return;
+    }
+    if (!clip->CreateChannel(mainChannel))
     {
         mainChannel = audiokit::Channel();
         return;

@@ -19,6 +19,7 @@
 #include "object/GameObject.h"
 #include "object/Transform.h"
 #include "object/tests/StoredFormSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -593,4 +594,23 @@ TEST_F(AudioFilterTest, ReverbZoneClampsAndReJoins)
     manager->RestartFMOD();
     ASSERT_NE(zone.GetReverb(), nullptr);
     EXPECT_EQ(SentEnvironment(zone).reverb, -321);
+}
+
+TEST_F(AudioFilterTest, SourceWithoutAClipCannotPlayABuiltInFilter)
+{
+    GameObject& owner = NewObject("Silent");
+    auto& source = Add<AudioSource>(owner, ClassIDs::AudioSource);
+    source.SetEnabled(true);
+    {
+        LogCapture log;
+        source.Play();
+        EXPECT_EQ(log.Count("Only custom filters can be played"), 0); // no filter, nothing to say
+    }
+    Add<AudioEchoFilter>(owner, ClassIDs::AudioEchoFilter);
+    LogCapture log;
+    source.Play();
+    EXPECT_EQ(log.Count("Only custom filters can be played. Please add a custom filter or an audioclip to the "
+                        "audiosource (Silent)."),
+              1);
+    EXPECT_FALSE(source.IsPlaying());
 }
