@@ -9,6 +9,7 @@
 #include "audio/ReverbPresets.h"
 #include "kits/audio/DSP.h"
 #include "object/ClassRegistry.h"
+#include "object/GameObject.h"
 #include "serialize/AnimationCurveTransfer.h"
 #include "serialize/Transfer.h"
 
@@ -22,6 +23,12 @@ void Send(audiokit::DSP& unit, int index, float value)
 {
     // The kit's answer is not tested: a refused value leaves the unit's own.
     AudioManager::GetKitCalls().SetDSPParameter(unit, index, value);
+}
+
+template <class Filter>
+void RegisterFilterClass()
+{
+    ClassRegistry::AddClassFromTable(Filter::kClassID, sizeof(Filter), &ProduceObject<Filter>);
 }
 
 void SendAll(audiokit::DSP& unit, std::initializer_list<float> values)
@@ -425,38 +432,32 @@ void AudioReverbFilter::SendParameters(audiokit::DSP& unit)
 
 void AudioLowPassFilter::RegisterClass()
 {
-    ClassRegistry::AddClassFromTable(ClassIDs::AudioLowPassFilter, sizeof(AudioLowPassFilter),
-                                     &ProduceObject<AudioLowPassFilter>);
+    RegisterFilterClass<AudioLowPassFilter>();
 }
 
 void AudioHighPassFilter::RegisterClass()
 {
-    ClassRegistry::AddClassFromTable(ClassIDs::AudioHighPassFilter, sizeof(AudioHighPassFilter),
-                                     &ProduceObject<AudioHighPassFilter>);
+    RegisterFilterClass<AudioHighPassFilter>();
 }
 
 void AudioEchoFilter::RegisterClass()
 {
-    ClassRegistry::AddClassFromTable(ClassIDs::AudioEchoFilter, sizeof(AudioEchoFilter),
-                                     &ProduceObject<AudioEchoFilter>);
+    RegisterFilterClass<AudioEchoFilter>();
 }
 
 void AudioDistortionFilter::RegisterClass()
 {
-    ClassRegistry::AddClassFromTable(ClassIDs::AudioDistortionFilter, sizeof(AudioDistortionFilter),
-                                     &ProduceObject<AudioDistortionFilter>);
+    RegisterFilterClass<AudioDistortionFilter>();
 }
 
 void AudioChorusFilter::RegisterClass()
 {
-    ClassRegistry::AddClassFromTable(ClassIDs::AudioChorusFilter, sizeof(AudioChorusFilter),
-                                     &ProduceObject<AudioChorusFilter>);
+    RegisterFilterClass<AudioChorusFilter>();
 }
 
 void AudioReverbFilter::RegisterClass()
 {
-    ClassRegistry::AddClassFromTable(ClassIDs::AudioReverbFilter, sizeof(AudioReverbFilter),
-                                     &ProduceObject<AudioReverbFilter>);
+    RegisterFilterClass<AudioReverbFilter>();
 }
 
 void RegisterAudioFilterClasses()
@@ -468,4 +469,18 @@ void RegisterAudioFilterClasses()
     AudioDistortionFilter::RegisterClass();
     AudioChorusFilter::RegisterClass();
     AudioReverbFilter::RegisterClass();
+}
+
+std::vector<AudioFilter*> GetAudioFilters(GameObject* owner)
+{
+    std::vector<AudioFilter*> filters;
+    if (owner == nullptr)
+        return filters;
+    for (int32_t i = 0; i < owner->GetComponentCount(); ++i)
+    {
+        Component* component = owner->GetComponentAtIndex(i);
+        if (component != nullptr && IsDerivedFrom(component->GetClassID(), ClassIDs::AudioFilter))
+            filters.push_back(static_cast<AudioFilter*>(component));
+    }
+    return filters;
 }

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/AnimationCurve.h"
 #include "object/Behaviour.h"
 #include "serialize/SerializeObject.h"
 
+class GameObject;
 namespace audiokit
 {
 class DSP;
@@ -214,3 +216,5 @@ private:
 
 // Registers AudioFilter and the six filters with the class registry.
 void RegisterAudioFilterClasses();
+// The filter components of a game object, in component order.
+std::vector<AudioFilter*> GetAudioFilters(GameObject* owner);

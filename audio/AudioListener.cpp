@@ -97,12 +97,9 @@ void AudioListener::ApplyFilters()
     audiokit::ChannelGroup* group = manager->GetChannelGroupFXIgnoreVolume();
     if (group == nullptr)
         return;
-    for (int32_t i = 0; i < owner->GetComponentCount(); ++i)
+    for (AudioFilter* filter : GetAudioFilters(owner))
     {
-        Component* component = owner->GetComponentAtIndex(i);
-        if (component == nullptr || !IsDerivedFrom(component->GetClassID(), ClassIDs::AudioFilter))
-            continue;
-        audiokit::DSP* unit = static_cast<AudioFilter*>(component)->GetOrCreateDSP();
+        audiokit::DSP* unit = filter->GetOrCreateDSP();
         if (unit == nullptr)
             continue;
         // One chain at a time: the unit leaves a source's chain when this game object also carries that source.
@@ -114,15 +111,8 @@ void AudioListener::ApplyFilters()
 
 void AudioListener::ReleaseFilterDSPs()
 {
-    GameObject* owner = GetGameObjectPtr();
-    if (owner == nullptr)
-        return;
-    for (int32_t i = 0; i < owner->GetComponentCount(); ++i)
-    {
-        Component* component = owner->GetComponentAtIndex(i);
-        if (component != nullptr && IsDerivedFrom(component->GetClassID(), ClassIDs::AudioFilter))
-            static_cast<AudioFilter*>(component)->ReleaseDSP();
-    }
+    for (AudioFilter* filter : GetAudioFilters(GetGameObjectPtr()))
+        filter->ReleaseDSP();
 }
 
 void AudioListener::Update()

@@ -334,15 +334,8 @@ void AudioSource::SetupGroups()
 template <class Apply>
 void AudioSource::ForEachFilter(Apply&& apply)
 {
-    GameObject* owner = GetGameObjectPtr();
-    if (owner == nullptr)
-        return;
-    for (int32_t i = 0; i < owner->GetComponentCount(); ++i)
-    {
-        Component* component = owner->GetComponentAtIndex(i);
-        if (component != nullptr && IsDerivedFrom(component->GetClassID(), ClassIDs::AudioFilter))
-            apply(*static_cast<AudioFilter*>(component));
-    }
+    for (AudioFilter* filter : GetAudioFilters(GetGameObjectPtr()))
+        apply(*filter);
 }
 
 bool AudioSource::GetFilterDSPs(bool create, std::vector<audiokit::DSP*>& outUnits)
