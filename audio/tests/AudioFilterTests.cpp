@@ -481,7 +481,9 @@ audiokit::ReverbProperties SentEnvironment(AudioReverbZone& zone)
     audiokit::ReverbProperties sent;
     EXPECT_NE(zone.GetReverb(), nullptr);
     if (zone.GetReverb() != nullptr)
+    {
         EXPECT_EQ(zone.GetReverb()->getProperties(&sent), audiokit::kOk);
+    }
     return sent;
 }
 
