@@ -2,6 +2,7 @@
 #include "audio/AudioKitCalls.h"
 
 #include "kits/audio/ChannelGroup.h"
+#include "kits/audio/DSP.h"
 #include "kits/audio/Memory.h"
 #include "kits/audio/System.h"
 
@@ -96,6 +97,31 @@ AudioKitCalls& GetKitAudioCalls()
 {
     static AudioKitCalls calls;
     return calls;
+}
+
+int AudioKitCalls::CreateDSPByType(audiokit::System& system, int type, audiokit::DSP** outUnit)
+{
+    return system.createDSPByType(type, outUnit);
+}
+
+int AudioKitCalls::SetDSPParameter(audiokit::DSP& unit, int index, float value)
+{
+    return unit.setParameter(index, value);
+}
+
+int AudioKitCalls::SetDSPBypass(audiokit::DSP& unit, bool bypass)
+{
+    return unit.setBypass(bypass);
+}
+
+int AudioKitCalls::CreateReverb(audiokit::System& system, audiokit::Reverb** outReverb)
+{
+    return system.createReverb(outReverb);
+}
+
+int AudioKitCalls::UpdateSystem(audiokit::System& system)
+{
+    return system.update();
 }
 
 const char* AudioKitErrorText(int result)

@@ -7,6 +7,8 @@
 namespace audiokit
 {
 class ChannelGroup;
+class DSP;
+class Reverb;
 class System;
 }
 
@@ -36,6 +38,13 @@ public:
     virtual int GetMasterChannelGroup(audiokit::System& system, audiokit::ChannelGroup** outGroup);
     virtual int CreateChannelGroup(audiokit::System& system, const char* name, audiokit::ChannelGroup** outGroup);
     virtual int AddGroup(audiokit::ChannelGroup& parent, audiokit::ChannelGroup* child);
+    // The filters' unit calls.
+    virtual int CreateDSPByType(audiokit::System& system, int type, audiokit::DSP** outUnit);
+    virtual int SetDSPParameter(audiokit::DSP& unit, int index, float value);
+    virtual int SetDSPBypass(audiokit::DSP& unit, bool bypass);
+    // The reverb zones' calls.
+    virtual int CreateReverb(audiokit::System& system, audiokit::Reverb** outReverb);
+    virtual int UpdateSystem(audiokit::System& system);
 };
 
 // The calls that reach the kit unchanged.

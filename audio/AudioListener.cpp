@@ -1,8 +1,13 @@
 // AudioListener: joining and leaving the manager's list, the velocity mode and the per-step update of listener 0.
 #include "audio/AudioListener.h"
 
+#include "audio/AudioFilter.h"
 #include "audio/AudioHooks.h"
+#include "audio/AudioKitCalls.h"
 #include "audio/AudioManager.h"
+#include "core/Log.h"
+#include "kits/audio/ChannelGroup.h"
+#include "kits/audio/DSP.h"
 #include "object/BuiltinMessages.h"
 #include "object/ClassRegistry.h"
 #include "object/GameObject.h"
@@ -19,6 +24,12 @@ Vector3f UnitOrZero(const Vector3f& direction)
 {
     const float length = Magnitude(direction);
     return length > kTinyLength ? direction / length : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void LogKitError(int result)
+{
+    if (result != audiokit::kOk)
+        ErrorString(AudioKitErrorText(result));
 }
 
 void ListenerDidAddComponent(Object* receiver, int32_t, MessageData&)
@@ -79,7 +90,29 @@ void AudioListener::RemoveFromManager()
 
 void AudioListener::ApplyFilters()
 {
-    // No filter component exists yet: nothing joins "FX_IgnoreVol".
+    AudioManager* manager = GetAudioManager();
+    GameObject* owner = GetGameObjectPtr();
+    if (manager == nullptr || !manager->IsKitRunning() || owner == nullptr)
+        return;
+    audiokit::ChannelGroup* group = manager->GetChannelGroupFXIgnoreVolume();
+    if (group == nullptr)
+        return;
+    for (AudioFilter* filter : GetAudioFilters(owner))
+    {
+        audiokit::DSP* unit = filter->GetOrCreateDSP();
+        if (unit == nullptr)
+            continue;
+        // One chain at a time: the unit leaves a source's chain when this game object also carries that source.
+        LogKitError(unit->remove());
+        // addDSP puts it after the units added before it: the mix meets the filters in component order.
+        LogKitError(group->addDSP(unit));
+    }
+}
+
+void AudioListener::ReleaseFilterDSPs()
+{
+    for (AudioFilter* filter : GetAudioFilters(GetGameObjectPtr()))
+        filter->ReleaseDSP();
 }
 
 void AudioListener::Update()

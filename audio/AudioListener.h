@@ -35,6 +35,8 @@ public:
 
     // The listener's own filters join "FX_IgnoreVol"; they come with the effect filters.
     void ApplyFilters();
+    // Before the kit closes: the filter components' units go (script filters keep theirs).
+    void ReleaseFilterDSPs();
     void DoUpdate();
     Vector3f GetWorldPosition() const;
 

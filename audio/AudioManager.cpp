@@ -9,6 +9,7 @@
 #include "audio/AudioClip.h"
 #include "audio/AudioKitCalls.h"
 #include "audio/AudioListener.h"
+#include "audio/AudioReverbZone.h"
 #include "audio/AudioSource.h"
 #include "core/CommandLine.h"
 #include "core/FormatString.h"
@@ -169,6 +170,7 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode) : GlobalG
     InitListHead(pausedSources);
     InitListHead(scheduledSources);
     InitListHead(listeners);
+    InitListHead(reverbZones);
 }
 
 AudioManager::~AudioManager()
@@ -178,6 +180,7 @@ AudioManager::~AudioManager()
     DetachAllListNodes(pausedSources);
     DetachAllListNodes(scheduledSources);
     DetachAllListNodes(listeners);
+    DetachAllListNodes(reverbZones);
     if (system != nullptr)
         system->release();
     system = nullptr;
@@ -360,7 +363,12 @@ void AudioManager::CloseFMOD()
     for (InstanceID id : AllOfClass<AudioSource>())
         if (AudioSource* source = FindLoadedOfClass<AudioSource>(id))
             source->Shutdown();
-    // The listeners' filter DSPs are released here once the effect filters exist.
+    for (InstanceID id : AllOfClass<AudioListener>())
+        if (AudioListener* listener = FindLoadedOfClass<AudioListener>(id))
+            listener->ReleaseFilterDSPs();
+    for (InstanceID id : AllOfClass<AudioReverbZone>())
+        if (AudioReverbZone* zone = FindLoadedOfClass<AudioReverbZone>(id))
+            zone->ReleaseReverb();
     ReleaseChannelGroups();
     for (InstanceID id : AllClipIDs())
         if (AudioClip* clip = FindClip(id))
@@ -391,6 +399,9 @@ void AudioManager::RestartFMOD()
     for (InstanceID id : OldestFirst(listeners))
         if (AudioListener* listener = FindLoadedOfClass<AudioListener>(id))
             listener->ApplyFilters();
+    for (InstanceID id : OldestFirst(reverbZones))
+        if (AudioReverbZone* zone = FindLoadedOfClass<AudioReverbZone>(id))
+            zone->Activate();
 }
 
 void AudioManager::OnAfterLoad(int32_t mode)
@@ -511,7 +522,9 @@ void AudioManager::Update()
     for (InstanceID id : OldestFirst(activeSources))
         if (AudioSource* source = FindLoadedOfClass<AudioSource>(id))
             source->Update();
-    // Reverb zones join this walk when they exist.
+    for (InstanceID id : OldestFirst(reverbZones))
+        if (AudioReverbZone* zone = FindLoadedOfClass<AudioReverbZone>(id))
+            zone->Update();
     system->update();
 }
 
@@ -572,6 +585,21 @@ bool AudioManager::IsSourceScheduled(const AudioSource& source) const
 void AudioManager::AddListener(AudioListener& listener)
 {
     LinkAtFront(listeners, listener.listNode);
+}
+
+void AudioManager::AddReverbZone(AudioReverbZone& zone)
+{
+    LinkAtFront(reverbZones, zone.listNode);
+}
+
+void AudioManager::RemoveReverbZone(AudioReverbZone& zone)
+{
+    UnlinkListNode(zone.listNode);
+}
+
+bool AudioManager::IsReverbZoneListed(const AudioReverbZone& zone) const
+{
+    return zone.listNode.IsInList();
 }
 
 void AudioManager::RemoveListener(AudioListener& listener)
@@ -647,6 +675,11 @@ bool AudioManager::PlaySound(audiokit::Sound& sound, bool pausedPlay, audiokit::
     lastErrorCode = result;
     outChannel = audiokit::Channel();
     return false;
+}
+
+AudioKitCalls& AudioManager::GetKitCalls()
+{
+    return KitCalls();
 }
 
 void AudioManager::SetKitCalls(AudioKitCalls* calls)

@@ -13,6 +13,7 @@
 
 class AudioKitCalls;
 class AudioListener;
+class AudioReverbZone;
 class AudioSource;
 namespace audiokit
 {
@@ -96,6 +97,7 @@ public:
 
     // The kit's start-up calls (null: the kit's own); tests stand in for drivers and refusals with it.
     static void SetKitCalls(AudioKitCalls* calls);
+    static AudioKitCalls& GetKitCalls();
     // The capture sink in the device's place, for every later start of the kit.
     static void SetCaptureSettings(const AudioCaptureSettings& settings);
     static const AudioCaptureSettings& GetCaptureSettings();
@@ -124,6 +126,10 @@ public:
     void AddListener(AudioListener& listener);
     void RemoveListener(AudioListener& listener);
     AudioListener* GetActiveListener() const;
+    // The reverb zones, newest first; updated oldest first every frame.
+    void AddReverbZone(AudioReverbZone& zone);
+    void RemoveReverbZone(AudioReverbZone& zone);
+    bool IsReverbZoneListed(const AudioReverbZone& zone) const;
     // The newest listener's world position; false without a listener.
     bool GetActiveListenerPosition(Vector3f& outPosition) const;
     // The kit's listener 0; nothing while the kit is not running.
@@ -140,6 +146,7 @@ private:
     BehaviourListNode pausedSources;
     BehaviourListNode scheduledSources;
     BehaviourListNode listeners;
+    BehaviourListNode reverbZones;
 
     float m_Volume = 1.0f;
     float m_RolloffScale = 1.0f;        // stored as "Rolloff Scale"

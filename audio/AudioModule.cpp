@@ -3,7 +3,9 @@
 
 #include "audio/AudioBehaviour.h"
 #include "audio/AudioClip.h"
+#include "audio/AudioFilter.h"
 #include "audio/AudioListener.h"
+#include "audio/AudioReverbZone.h"
 #include "audio/AudioManager.h"
 #include "audio/AudioScriptBindings.h"
 #include "audio/AudioSource.h"
@@ -60,6 +62,8 @@ void RegisterAudioClasses()
     AudioManager::RegisterClass();
     AudioClip::RegisterClass();
     AudioBehaviour::RegisterClass();
+    RegisterAudioFilterClasses();
+    AudioReverbZone::RegisterClass();
     ClassRegistry::AddClassCallbacks(ClassIDs::AudioSource, &AudioSource::RegisterClass, &AudioSource::InitializeClass,
                                      nullptr, nullptr);
     ClassRegistry::AddClassCallbacks(ClassIDs::AudioListener, &AudioListener::RegisterClass,

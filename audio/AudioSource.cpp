@@ -7,13 +7,16 @@
 #include <cstring>
 
 #include "audio/AudioClip.h"
+#include "audio/AudioFilter.h"
 #include "audio/AudioHooks.h"
 #include "audio/AudioKitCalls.h"
 #include "audio/AudioManager.h"
+#include "core/FormatString.h"
 #include "core/IPhysics.h"
 #include "core/Log.h"
 #include "core/ModuleInterfaces.h"
 #include "kits/audio/ChannelGroup.h"
+#include "kits/audio/DSP.h"
 #include "kits/audio/Sound.h"
 #include "kits/audio/System.h"
 #include "object/BuiltinMessages.h"
@@ -144,6 +147,7 @@ AudioSource::AudioSource(MemoryLabel label, ObjectCreationMode mode) : AudioBeha
 AudioSource::~AudioSource()
 {
     Stop(true);
+    ForEachFilter([](AudioFilter& filter) { filter.ReleaseDSP(); });
     ReleaseGroups();
     if (AudioManager* manager = GetAudioManager())
         manager->RemoveSource(*this);
@@ -317,14 +321,45 @@ void AudioSource::SetupGroups()
         LogKitFailure(wetGroup->addGroup(dryGroup));
         LogKitFailure(target->addGroup(wetGroup));
     }
-    // The filter chain's DSPs come with the effects; the reverb send of every channel follows BypassReverbZones.
+    // The filters run exactly when the source does not bypass effects; the reverb send of every channel follows
+    // BypassReverbZones.
+    ForEachFilter([&](AudioFilter& filter) {
+        if (audiokit::DSP* unit = filter.GetDSP())
+            LogKitFailure(unit->setActive(!m_BypassEffects));
+    });
     const audiokit::ReverbChannelProperties reverb{0, m_BypassReverbZones ? kReverbRoomOff : 0, 0};
     ForEachChannel([&](audiokit::Channel& channel, float, bool) { channel.setReverbProperties(&reverb); });
 }
 
+template <class Apply>
+void AudioSource::ForEachFilter(Apply&& apply)
+{
+    for (AudioFilter* filter : GetAudioFilters(GetGameObjectPtr()))
+        apply(*filter);
+}
+
+bool AudioSource::GetFilterDSPs(bool create, std::vector<audiokit::DSP*>& outUnits)
+{
+    outUnits.clear();
+    ForEachFilter([&](AudioFilter& filter) {
+        if (audiokit::DSP* unit = create ? filter.GetOrCreateDSP() : filter.GetDSP())
+            outUnits.push_back(unit);
+    });
+    return !outUnits.empty();
+}
+
 void AudioSource::AttachFilters()
 {
-    // The filter chain is empty until the effect filters exist: no DSP joins the wet group.
+    if (wetGroup == nullptr)
+        return;
+    std::vector<audiokit::DSP*> units;
+    GetFilterDSPs(true, units);
+    // addDSP puts each after the ones before it, so the dry mix meets them in component order.
+    for (audiokit::DSP* unit : units)
+    {
+        LogKitFailure(unit->remove());
+        LogKitFailure(wetGroup->addDSP(unit));
+    }
 }
 
 void AudioSource::ReleaseGroups()
@@ -558,8 +593,23 @@ void AudioSource::Play(double delaySeconds)
         Stop(false);
     }
 
-    // Played DSPs of script filters come with the effects; without a clip there is nothing to play.
-    if (clip == nullptr || !clip->CreateChannel(mainChannel))
+    // Without a clip only a script filter could play as the sound; the other filters cannot.
+    if (clip == nullptr)
+    {
+        std::vector<audiokit::DSP*> units;
+        if (GetFilterDSPs(true, units))
+        {
+            GameObject* owner = GetGameObjectPtr();
+            WarningStringObject(FormatString("Only custom filters can be played. Please add a custom filter or an "
+                                             "audioclip to the audiosource (%s).",
+                                             owner != nullptr ? owner->GetName() : "")
+                                    .c_str(),
+                                GetInstanceID());
+        }
+        mainChannel = audiokit::Channel();
+        return;
+    }
+    if (!clip->CreateChannel(mainChannel))
     {
         mainChannel = audiokit::Channel();
         return;
@@ -636,7 +686,10 @@ void AudioSource::Stop(bool stopOneShots)
 
 void AudioSource::RemoveFilterDSPsAndLeaveLists()
 {
-    // The filter chain's DSPs would leave the graph here; the chain is empty until the effect filters exist.
+    std::vector<audiokit::DSP*> units;
+    GetFilterDSPs(false, units);
+    for (audiokit::DSP* unit : units)
+        LogKitFailure(unit->remove());
     if (AudioManager* manager = GetAudioManager())
         manager->RemoveSource(*this);
 }
@@ -766,7 +819,10 @@ bool AudioSource::Update3D(const audiokit::Channel& handle)
         channel.set3DPanLevel(std::clamp(EvaluateAtRatio(m_PanLevelCustomCurve, ratio), 0.0f, 1.0f));
         if (!m_audioClip.IsNull())
             channel.set3DSpread(std::clamp(EvaluateAtRatio(m_SpreadCustomCurve, ratio), 0.0f, 1.0f) * 360.0f);
-        // A low-pass filter's distance curve drives its cutoff once the effect filters exist.
+        // A low-pass filter's distance curve of two keys or more drives its cutoff.
+        if (GameObject* owner = GetGameObjectPtr())
+            if (Component* filter = owner->FindComponentOfExactClass(ClassIDs::AudioLowPassFilter))
+                static_cast<AudioLowPassFilter*>(filter)->ApplyDistanceRatio(ratio);
     }
     lastPosition = position;
     return true;

@@ -19,6 +19,7 @@ class AudioManager;
 namespace audiokit
 {
 class ChannelGroup;
+class DSP;
 }
 
 enum AudioRolloffMode : int32_t
@@ -83,6 +84,8 @@ public:
     void ApplySettings();
     void SetupGroups();
     void AttachFilters();
+    // The units of the game object's filters in component order (made on demand with create); false when none.
+    bool GetFilterDSPs(bool create, std::vector<audiokit::DSP*>& outUnits);
 
     void SetClip(AudioClip* clip);
     AudioClip* GetClip() const;
@@ -97,6 +100,8 @@ public:
     void SetMinDistance(float distance);
     float GetMaxDistance() const { return m_MaxDistance; }
     void SetMaxDistance(float distance);
+    // The group that carries the filter chain; null before the first play.
+    audiokit::ChannelGroup* GetWetGroup() const { return wetGroup; }
     float GetPan2D() const { return m_Pan2D; }
     void SetPan2D(float pan);
     float GetDopplerLevel() const { return m_DopplerLevel; }
@@ -161,6 +166,9 @@ private:
     void RemoveFilterDSPsAndLeaveLists();
     void StopOneShot(OneShot* record);
     void ReleaseGroups();
+    // Each filter component of the game object, in component order.
+    template <class Apply>
+    void ForEachFilter(Apply&& apply);
     // Every channel in play: the main one first, then the one-shots in play order.
     template <class Apply>
     void ForEachChannel(Apply&& apply);

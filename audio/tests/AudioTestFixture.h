@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,35 @@ public:
     int CreateChannelGroup(audiokit::System& system, const char* name, audiokit::ChannelGroup** outGroup) override
     {
         return Failing("CreateChannelGroup") ? failCode : AudioKitCalls::CreateChannelGroup(system, name, outGroup);
+    }
+    // Unit calls, in order: "create 3", "param 0 5000", "bypass 1".
+    std::vector<std::string> unitCalls;
+    int CreateDSPByType(audiokit::System& system, int type, audiokit::DSP** outUnit) override
+    {
+        unitCalls.push_back("create " + std::to_string(type));
+        return Failing("CreateDSPByType") ? failCode : AudioKitCalls::CreateDSPByType(system, type, outUnit);
+    }
+    int SetDSPParameter(audiokit::DSP& unit, int index, float value) override
+    {
+        char text[64];
+        std::snprintf(text, sizeof(text), "param %d %g", index, double(value));
+        unitCalls.push_back(text);
+        return AudioKitCalls::SetDSPParameter(unit, index, value);
+    }
+    int SetDSPBypass(audiokit::DSP& unit, bool bypass) override
+    {
+        unitCalls.push_back(bypass ? "bypass 1" : "bypass 0");
+        return AudioKitCalls::SetDSPBypass(unit, bypass);
+    }
+    int CreateReverb(audiokit::System& system, audiokit::Reverb** outReverb) override
+    {
+        unitCalls.push_back("create reverb");
+        return Failing("CreateReverb") ? failCode : AudioKitCalls::CreateReverb(system, outReverb);
+    }
+    int UpdateSystem(audiokit::System& system) override
+    {
+        unitCalls.push_back("update");
+        return AudioKitCalls::UpdateSystem(system);
     }
     int AddGroup(audiokit::ChannelGroup& parent, audiokit::ChannelGroup* child) override
     {

@@ -225,6 +225,8 @@ Result Channel::getMode(Mode* mode)
 Result Channel::setPosition(unsigned int position, TimeUnit unit)
 {
     return WithVoice(*this, [&](SystemState&, Voice& v) {
+        if (!v.sound)
+            return position == 0 ? kOk : kErrInvalidParam; // a unit has no length to place it in
         const StreamFormat& format = v.sound->format;
         uint64_t frame;
         if (unit == kTimeUnitPcm)
@@ -249,6 +251,8 @@ Result Channel::getPosition(unsigned int* position, TimeUnit unit)
     return WithVoice(*this, [&](SystemState&, Voice& v) {
         if (!position)
             return kErrInvalidParam;
+        if (!v.sound)
+            return kOk;
         const StreamFormat& format = v.sound->format;
         const uint64_t frame = uint64_t(std::max(0.0, std::floor(v.position)));
         uint64_t value;

@@ -1,5 +1,6 @@
 // Mixer: the mixer thread and one block of the mix: every active channel resampled by linear interpolation,
-// scaled by its volume and its groups' volumes, panned, and summed in 32-bit float.
+// scaled by its volume, panned and summed into its group; groups run their units and sum into their parents, in
+// 32-bit float.
 //
 // Pan law: a mono source goes to left and right with gains sqrt((1 - pan) / 2) and sqrt((1 + pan) / 2) (constant
 // power: centre is -3 dB on each side). A source of two or more channels is balanced: even channels go left with
@@ -7,6 +8,11 @@
 // channels; outputs of more than two channels get the stereo mix in their first two and silence in the rest.
 //
 // A positional (3D) channel takes its gain factor, pan and pitch factor from its place once a block (Spatial.cpp).
+//
+// Effects: each channel group's block runs through the group's units before its volume scales it into its parent.
+// A channel's reverb send (its room level in millibels) adds its block to the reverb bus; each active 3D reverb
+// renders the bus scaled by its weight at the listener's distance (1 within the minimum distance, 0 from the
+// maximum, linear between) and adds the result to the master group's block.
 #include "kits/audio/CaptureOutput.h"
 #include "kits/audio/Spatial.h"
 #include "kits/audio/SystemState.h"
@@ -110,12 +116,76 @@ Fetch FramesAt(Voice& voice, int64_t index, bool loop, bool forward, const float
     return Fetch::Ready;
 }
 
-float GroupGain(const GroupState* group)
+// A channel's reverb send level in millibels as a gain; -10000 and below sends nothing.
+float MillibelGain(float level)
 {
-    float gain = 1.0f;
-    for (; group; group = group->parent)
-        gain *= group->volume;
-    return gain;
+    return level <= -10000.0f ? 0.0f : std::pow(10.0f, level / 2000.0f);
+}
+
+bool Sized(FloatBuffer& buffer, size_t count)
+{
+    return buffer.Size() == count || buffer.Allocate(count, kMemoryDspBuffer);
+}
+
+int Depth(const GroupState* group)
+{
+    int depth = 0;
+    for (; group->parent; group = group->parent)
+        ++depth;
+    return depth;
+}
+
+// The group's units in chain order over its block.
+void RunChain(SystemState& system, GroupState& group, float* block)
+{
+    for (DspUnit* unit = group.chain; unit; unit = unit->chainNext)
+        RunUnit(*unit, block, system.unitScratch.Data(), system.bufferLength, system.outputChannels,
+                system.sampleRate);
+}
+
+// The frames of this block the channel sounds in, from its scheduled start and end; false when none. A channel
+// whose end falls in the block is marked ended.
+bool PlaysInBlock(const SystemState& system, Voice& voice, uint32_t& begin, uint32_t& end)
+{
+    const uint32_t blockFrames = system.bufferLength;
+    const uint64_t clock = system.dspClock;
+    begin = 0;
+    end = blockFrames;
+    if (voice.hasStart && voice.startClock > clock)
+    {
+        if (voice.startClock - clock >= blockFrames)
+            return false;
+        begin = uint32_t(voice.startClock - clock);
+    }
+    if (voice.hasEnd && voice.endClock < clock + blockFrames)
+    {
+        voice.ended = true;
+        if (voice.endClock <= clock + begin)
+            return false;
+        end = uint32_t(voice.endClock - clock);
+    }
+    return true;
+}
+
+// A channel that plays a unit: the unit fills a block from silence; the channel's volume (and its 3D gain) scale it
+// on every output channel alike.
+void MixUnitVoice(SystemState& system, Voice& voice, const Channel& handle, float* out)
+{
+    const uint32_t blockFrames = system.bufferLength;
+    uint32_t begin = 0;
+    uint32_t end = blockFrames;
+    if (!PlaysInBlock(system, voice, begin, end))
+        return;
+    SpatialMix place;
+    if ((voice.mode & kMode3D) != 0)
+        place = Spatialize(system, voice, handle);
+    const float gain = voice.mute ? 0.0f : voice.volume * place.gain;
+    const int channels = system.outputChannels;
+    float* block = system.voiceBuffer.Data();
+    std::memset(block, 0, system.voiceBuffer.Size() * sizeof(float));
+    RunUnit(*voice.dsp, block, system.unitScratch.Data(), blockFrames, channels, system.sampleRate);
+    for (size_t i = size_t(begin) * size_t(channels); i < size_t(end) * size_t(channels); ++i)
+        out[i] += block[i] * gain;
 }
 
 // Left and right gains of each source channel under the pan law above.
@@ -208,22 +278,10 @@ void MixVoice(SystemState& system, Voice& voice, const Channel& handle, float* o
 {
     SoundState& sound = *voice.sound;
     const uint32_t blockFrames = system.bufferLength;
-    const uint64_t clock = system.dspClock;
     uint32_t begin = 0;
-    if (voice.hasStart && voice.startClock > clock)
-    {
-        if (voice.startClock - clock >= blockFrames)
-            return;
-        begin = uint32_t(voice.startClock - clock);
-    }
     uint32_t end = blockFrames;
-    if (voice.hasEnd && voice.endClock < clock + blockFrames)
-    {
-        voice.ended = true;
-        if (voice.endClock <= clock + begin)
-            return;
-        end = uint32_t(voice.endClock - clock);
-    }
+    if (!PlaysInBlock(system, voice, begin, end))
+        return;
     if (sound.format.frames == 0)
     {
         voice.ended = true;
@@ -237,7 +295,7 @@ void MixVoice(SystemState& system, Voice& voice, const Channel& handle, float* o
 
     const int channels = sound.format.channels;
     const int outChannels = system.outputChannels;
-    const float gain = voice.mute ? 0.0f : voice.volume * place.gain * GroupGain(voice.group);
+    const float gain = voice.mute ? 0.0f : voice.volume * place.gain;
     float left[kMaxSoundChannels];
     float right[kMaxSoundChannels];
     PanGains(channels, place.pan, gain, left, right);
@@ -305,22 +363,100 @@ void SystemState::StopVoice(Voice& voice)
         voice.sound->streamChannel = Channel();
     if (voice.ownsDecode)
         KitDelete(voice.decode, kMemoryStreamDecode);
+    if (voice.dsp)
+        voice.dsp->playedBy = -1;
     voice = Voice();
     voice.generation = NextGeneration();
 }
 
+// Channels mix into their groups' blocks; each group's chain runs on its block, which its volume scales into its
+// parent's, deepest groups first; the master's block is the output.
 void SystemState::MixBlock()
 {
     float* out = mixBuffer.Data();
-    std::memset(out, 0, mixBuffer.Size() * sizeof(float));
-    // The rolloff callback may ask its channel for its user data: that call finds the lock held by this thread.
+    const size_t count = mixBuffer.Size();
+    std::memset(out, 0, count * sizeof(float));
+    if (!Sized(voiceBuffer, count) || !Sized(unitScratch, count) || !Sized(master->buffer, count))
+    {
+        dspClock += bufferLength;
+        return;
+    }
+    int deepest = 0;
+    for (GroupState* g = master; g; g = g == master ? groups : g->next)
+    {
+        if (!Sized(g->buffer, count))
+            g->buffer.Reset();
+        else
+            std::memset(g->buffer.Data(), 0, count * sizeof(float));
+        deepest = std::max(deepest, Depth(g));
+    }
+    // The rolloff callback may ask its channel for its user data, and a custom unit's callback may call the kit:
+    // those calls find the lock held by this thread.
+    const bool reverb = AnyReverbActive() && Sized(reverbSend, count) && Sized(reverbBlock, count);
+    if (reverb)
+        std::memset(reverbSend.Data(), 0, count * sizeof(float));
     SetMixingOnThisThread(this);
     for (int i = 0; i < voiceCount; ++i)
     {
         Voice& voice = voices[i];
-        if (voice.active && !voice.paused)
-            MixVoice(*this, voice, HandleOf(i), out);
+        if (!voice.active || voice.paused)
+            continue;
+        GroupState* group = voice.group && voice.group->buffer.Data() ? voice.group : master;
+        const float send = reverb ? MillibelGain(float(voice.reverb.room)) : 0.0f;
+        // A channel that sends to the reverbs mixes alone first, so its block can go to both.
+        float* into = send > 0.0f ? reverbBlock.Data() : group->buffer.Data();
+        if (send > 0.0f)
+            std::memset(into, 0, count * sizeof(float));
+        if (voice.dsp)
+            MixUnitVoice(*this, voice, HandleOf(i), into);
+        else
+            MixVoice(*this, voice, HandleOf(i), into);
+        if (send > 0.0f)
+        {
+            float* dry = group->buffer.Data();
+            float* wet = reverbSend.Data();
+            for (size_t n = 0; n < count; ++n)
+            {
+                dry[n] += into[n];
+                wet[n] += into[n] * send;
+            }
+        }
     }
+    for (int depth = deepest; depth >= 1; --depth)
+        for (GroupState* g = groups; g; g = g->next)
+        {
+            if (!g->buffer.Data() || Depth(g) != depth)
+                continue;
+            float* block = g->buffer.Data();
+            RunChain(*this, *g, block);
+            GroupState* parent = g->parent->buffer.Data() ? g->parent : master;
+            float* into = parent->buffer.Data();
+            for (size_t i = 0; i < count; ++i)
+                into[i] += block[i] * g->volume;
+        }
+    if (reverb)
+        for (ReverbState* r = reverbs; r; r = r->next)
+        {
+            if (!r->active)
+                continue;
+            // The listener's distance sets the reverb's share of the sends; its tail rings on at weight 0.
+            const float dx = listenerPosition.x - r->position.x;
+            const float dy = listenerPosition.y - r->position.y;
+            const float dz = listenerPosition.z - r->position.z;
+            const float weight = ReverbWeight(std::sqrt(dx * dx + dy * dy + dz * dz), r->minDistance, r->maxDistance);
+            float* block = reverbBlock.Data();
+            const float* sent = reverbSend.Data();
+            for (size_t n = 0; n < count; ++n)
+                block[n] = sent[n] * weight;
+            RunUnit(*r->unit, block, unitScratch.Data(), bufferLength, outputChannels, sampleRate);
+            float* into = master->buffer.Data();
+            for (size_t n = 0; n < count; ++n)
+                into[n] += block[n];
+        }
+    RunChain(*this, *master, master->buffer.Data());
+    const float* mixed = master->buffer.Data();
+    for (size_t i = 0; i < count; ++i)
+        out[i] = mixed[i] * master->volume;
     SetMixingOnThisThread(nullptr);
     for (int i = 0; i < voiceCount; ++i)
         if (voices[i].active && voices[i].ended)

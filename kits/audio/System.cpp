@@ -326,6 +326,8 @@ void SystemState::CloseLocked()
         ReleaseSoundLocked(sounds);
     while (groups)
         ReleaseGroupLocked(groups);
+    while (master && master->chain)
+        UnlinkFromGroup(*master->chain);
     KitDelete(master, kMemoryNormal);
     master = nullptr;
     for (int i = 0; i < voiceCount; ++i)
@@ -341,6 +343,10 @@ void SystemState::CloseLocked()
     output = nullptr;
     capture = nullptr;
     mixBuffer.Reset();
+    voiceBuffer.Reset();
+    unitScratch.Reset();
+    reverbSend.Reset();
+    reverbBlock.Reset();
     dspClock = 0;
     initialized = false;
 }
@@ -369,6 +375,19 @@ Result System::release()
 {
     SystemState* s = StateOf(this);
     close();
+    while (s->reverbs)
+    {
+        ReverbState* reverb = s->reverbs;
+        s->reverbs = reverb->next;
+        DeleteUnit(reverb->unit);
+        KitDelete(reverb, kMemoryNormal);
+    }
+    while (s->units)
+    {
+        DspUnit* unit = s->units;
+        s->units = unit->next;
+        DeleteUnit(unit);
+    }
     KitDelete(s, kMemoryNormal);
     CountSystem(-1);
     return kOk;
@@ -573,6 +592,9 @@ bool SystemState::OwnsGroup(const GroupState* group) const
 
 void SystemState::ReleaseGroupLocked(GroupState* group)
 {
+    // Its units stay alive, out of any chain.
+    while (group->chain)
+        UnlinkFromGroup(*group->chain);
     for (GroupState* g = groups; g; g = g->next)
         if (g->parent == group)
             g->parent = master;
@@ -598,6 +620,39 @@ Voice* SystemState::Find(const Channel& channel)
     return voice.active && voice.generation == channel.m_Generation ? &voice : nullptr;
 }
 
+int SystemState::PickVoice(int channelIndex, int priority, Result* error)
+{
+    int index = -1;
+    if (channelIndex == kChannelFree)
+    {
+        for (int i = 0; i < voiceCount && index < 0; ++i)
+            if (!voices[i].active)
+                index = i;
+        if (index < 0)
+        {
+            // The least important channel (highest priority number, then the oldest) gives way, unless it is more
+            // important than the new sound.
+            for (int i = 0; i < voiceCount; ++i)
+            {
+                const Voice& v = voices[i];
+                if (index < 0 || v.priority > voices[index].priority ||
+                    (v.priority == voices[index].priority && v.playOrder < voices[index].playOrder))
+                    index = i;
+            }
+            if (index >= 0 && voices[index].priority < priority)
+            {
+                *error = kErrChannelAlloc;
+                return -1;
+            }
+        }
+    }
+    else if (channelIndex >= 0 && channelIndex < voiceCount)
+        index = channelIndex;
+    if (index < 0)
+        *error = kErrInvalidParam;
+    return index;
+}
+
 Result System::playSound(int channelIndex, Sound* sound, bool paused, Channel* channel)
 {
     SystemState* s = StateOf(this);
@@ -610,31 +665,10 @@ Result System::playSound(int channelIndex, Sound* sound, bool paused, Channel* c
         return kErrUninitialized;
     if (!s->OwnsSound(played))
         return kErrInvalidParam;
-    int index = -1;
-    if (channelIndex == kChannelFree)
-    {
-        for (int i = 0; i < s->voiceCount && index < 0; ++i)
-            if (!s->voices[i].active)
-                index = i;
-        if (index < 0)
-        {
-            // The least important channel (highest priority number, then the oldest) gives way, unless it is more
-            // important than the new sound.
-            for (int i = 0; i < s->voiceCount; ++i)
-            {
-                const Voice& v = s->voices[i];
-                if (index < 0 || v.priority > s->voices[index].priority ||
-                    (v.priority == s->voices[index].priority && v.playOrder < s->voices[index].playOrder))
-                    index = i;
-            }
-            if (s->voices[index].priority < played->defaultPriority)
-                return kErrChannelAlloc;
-        }
-    }
-    else if (channelIndex >= 0 && channelIndex < s->voiceCount)
-        index = channelIndex;
-    else
-        return kErrInvalidParam;
+    Result picked = kOk;
+    const int index = s->PickVoice(channelIndex, played->defaultPriority, &picked);
+    if (index < 0)
+        return picked;
 
     DecodeState* decode = nullptr;
     bool ownsDecode = false;

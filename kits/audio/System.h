@@ -7,7 +7,10 @@
 namespace audiokit
 {
 class ChannelGroup;
+class DSP;
+class Reverb;
 class Sound;
+struct DSPDescription;
 
 constexpr int kChannelFree = -1; // playSound: any free channel (or the least important busy one)
 
@@ -56,6 +59,14 @@ public:
     // name handed to the record's open callback.
     Result createSound(const char* name, Mode mode, const CreateSoundExInfo* exInfo, Sound** sound);
     Result playSound(int channelIndex, Sound* sound, bool paused, Channel* channel);
+    // Effect units (DSP.h). A built-in type the kit does not make answers kErrInvalidParam.
+    Result createDSPByType(int type, DSP** dsp);
+    Result createDSP(const DSPDescription* description, DSP** dsp);
+    // Plays the unit as the channel's sound: its read callback fills each block from silence. The unit leaves the
+    // chain it was in.
+    Result playDSP(int channelIndex, DSP* dsp, bool paused, Channel* channel);
+    // A 3D reverb, inactive until Reverb::setActive.
+    Result createReverb(Reverb** reverb);
 
     // Frames mixed since init, in two 32-bit words.
     Result getDSPClock(unsigned int* high, unsigned int* low);

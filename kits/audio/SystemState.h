@@ -5,6 +5,7 @@
 #include "kits/audio/ByteSource.h"
 #include "kits/audio/ChannelGroup.h"
 #include "kits/audio/Decoder.h"
+#include "kits/audio/DspUnits.h"
 #include "kits/audio/KitMemory.h"
 #include "kits/audio/Output.h"
 #include "kits/audio/Sound.h"
@@ -88,6 +89,8 @@ struct GroupState final : public ChannelGroup
     GroupState* parent = nullptr; // null only for the master group
     float volume = 1.0f;
     char name[64] = {};
+    DspUnit* chain = nullptr;     // units in processing order: the first added meets the group's mix first
+    FloatBuffer buffer;           // the group's mix of one block
     GroupState* previous = nullptr;
     GroupState* next = nullptr;
 };
@@ -98,7 +101,8 @@ struct Voice
     uint32_t generation = 1;
     bool active = false;
     bool ended = false;           // finished in this block; freed after it
-    SoundState* sound = nullptr;
+    SoundState* sound = nullptr;  // or null when the channel plays a unit
+    DspUnit* dsp = nullptr;       // the unit played as the channel's sound
     GroupState* group = nullptr;
     void* userData = nullptr;
     float volume = 1.0f;
@@ -167,6 +171,12 @@ struct SystemState final : public System
     GroupState* master = nullptr;
     GroupState* groups = nullptr; // every group but the master
     SoundState* sounds = nullptr;
+    DspUnit* units = nullptr;     // every unit, kept across close and freed by release
+    ReverbState* reverbs = nullptr; // every 3D reverb, kept across close and freed by release
+    FloatBuffer reverbSend;       // the channels' reverb sends of one block
+    FloatBuffer reverbBlock;      // one reverb's share of the sends
+    FloatBuffer voiceBuffer;      // one channel's block, output channels wide
+    FloatBuffer unitScratch;      // a custom unit's copy of its input
     uint64_t dspClock = 0;        // frames mixed since init
     uint64_t playCounter = 0;
     uint32_t generationCounter = 0; // every slot takes its generations from here, so no handle outlives a close
@@ -189,6 +199,11 @@ struct SystemState final : public System
         return generationCounter;
     }
     void StopVoice(Voice& voice);
+    // A slot for a new play (channelIndex or kChannelFree), or -1 with the error.
+    int PickVoice(int channelIndex, int priority, Result* error);
+    bool OwnsUnit(const DspUnit* unit) const;
+    bool OwnsReverb(const ReverbState* reverb) const;
+    bool AnyReverbActive() const;
     void MixBlock();
     void CloseLocked();
     bool OwnsSound(const SoundState* sound) const;
