@@ -13,6 +13,7 @@
 #include "audio/AudioSource.h"
 #include "core/CommandLine.h"
 #include "core/FormatString.h"
+#include "core/InitCleanupRegistrar.h"
 #include "core/Log.h"
 #include "core/MemoryManager.h"
 #include "core/UTF8.h"
@@ -710,6 +711,18 @@ bool AudioManager::WriteCapture()
                     .c_str());
     return false;
 }
+
+namespace
+{
+// The kit's mixer thread allocates from the engine's allocators; when the engine's core shuts down with the manager
+// still alive (a process leaving through exit), the kit closes first, so no mix runs while they go.
+void CloseAudioKitAtEngineShutdown()
+{
+    if (AudioManager* manager = GetAudioManager())
+        manager->CloseFMOD();
+}
+const InitCleanupRegistrar s_CloseAudioKitAtEngineShutdown(nullptr, &CloseAudioKitAtEngineShutdown);
+} // namespace
 
 AudioManager* GetAudioManager()
 {

@@ -66,13 +66,16 @@ TEST_F(TextAllocationTest, LayoutAllocatesNothingPerCharacter)
     ASSERT_LT(longText.size(), 16382u);
     const int64_t shortCount = LayoutAllocations(shortText);
     const int64_t longCount = LayoutAllocations(longText);
-    EXPECT_LE(longCount - shortCount, 12) << shortCount << " then " << longCount;
 #if defined(TAVIX_SANITIZER_BUILD)
-    // Sanitizer builds keep the sanitizer's own new and delete, so the standard containers' blocks count here too.
+    // Sanitizer builds keep the sanitizer's own new and delete, so the standard containers' blocks and their
+    // doublings count here too.
+    constexpr int64_t kMostGrowth = 24;
     constexpr int64_t kMostAllocations = 128;
 #else
+    constexpr int64_t kMostGrowth = 12;
     constexpr int64_t kMostAllocations = 64;
 #endif
+    EXPECT_LE(longCount - shortCount, kMostGrowth) << shortCount << " then " << longCount;
     EXPECT_LT(longCount, kMostAllocations);
 }
 
