@@ -30,6 +30,7 @@
 #include "player/ScreenBindings.h"
 #include "platform_ios/ScriptMessageQueue.h"
 #include "platform_ios/NotificationsScriptBindings.h"
+#include "platform_ios/GameCenterCallbackQueue.h"
 #include "scripting/DisplayScriptHooks.h"
 #include "render/CameraHooks.h"
 #include "render/CameraRegistry.h"
@@ -347,6 +348,15 @@ void InstallIOSPlatformCalls()
 }
 } // namespace
 
+namespace
+{
+// The game services' completions reach scripts at the end of each frame, one per frame.
+void InstallGameCenterModuleCalls()
+{
+    SET_PLAYER_MODULE_CALL(runGameCenterCallback, &GameCenterDeliverOneCallback);
+}
+} // namespace
+
 void InstallPlayerModuleCalls()
 {
     InstallLevelLoadingModuleCalls();
@@ -421,6 +431,7 @@ void InstallPlayerModuleCalls()
     SetFontPlatformHooks(fonts);
     InstallNetworkModuleCalls();
     InstallTextMeshCacheCalls();
+    InstallGameCenterModuleCalls();
 }
 
 std::vector<std::string> ListRegisteredClasses()

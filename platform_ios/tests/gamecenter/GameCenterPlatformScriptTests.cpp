@@ -1,11 +1,14 @@
 // The script platform over test natives registered under the internal-call names: gating, callback slots, the
 // profile and description caches, the local user's refresh, the record conversions and the facade. The natives
 // answer at once or leave the answer to the test, which then calls the entry points by name as the iOS layer does.
+#include "platform_ios/GameCenterCallbackQueue.h"
+
 #include "scripting/script/GameCenterBindings.h"
 #include "scripting/script/SocialPlatforms.h"
 #include "scripting/script/Texture.h"
 #include "scripting/script/TextureBindings.h"
 
+#include "scripting/ForeignThreadAttachment.h"
 #include "scripting/ScriptBindings.h"
 #include "scripting/ScriptingInvocation.h"
 #include "scripting/tests/ScriptManagerFixture.h"
@@ -17,6 +20,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace TavixEngine::SocialPlatforms;
@@ -169,6 +173,7 @@ protected:
     }
     void TearDown() override
     {
+        GameCenterClearQueuedCallbacks();
         gService = nullptr;
         ScriptManagerTest::TearDown();
     }
@@ -511,6 +516,54 @@ TEST_F(GameCenterPlatformTest, UngatedCallsReachTheirNativesAndTheFacadeMakesOne
     CallEntry("TriggerResetAchievementCallback", [](ScriptingInvocation& call) { call.AddBoolean(true); });
     CallEntry("FriendsCallbackWrapper", [](ScriptingInvocation& call) { call.AddInt(0); });
     EXPECT_EQ(received.events, (std::vector<std::string>{"reset true", "friends false"}));
+}
+
+TEST_F(GameCenterPlatformTest, QueuedCallbacksArriveOnePerFrameOldestFirstAndOnesQueuedMeanwhileWait)
+{
+    GameCenterPlatform* platform = SignedIn();
+    Received* receivedPointer = &received;
+    platform->ReportProgress(ravlex::StringNew("ach.first"), 100.0, RecordBool(&received, "progress"));
+    GameCenterPlatform::ResetAllAchievements(BoolCallback::Bind([receivedPointer](bool value) {
+        receivedPointer->events.push_back(value ? "reset true" : "reset false");
+        // Queued while a delivery runs: it waits for a frame of its own.
+        GameCenterQueueCallback("ProgressCallbackWrapper", 0);
+    }));
+    platform->LoadFriends(GameCenterPlatform::GetLocalUser(), RecordBool(&received, "friends"));
+    GameCenterQueueCallback("ProgressCallbackWrapper", 1);
+    GameCenterQueueCallback("TriggerResetAchievementCallback", 1);
+    GameCenterQueueCallback("TriggerFriendsCallbackWrapper", 1);
+    EXPECT_EQ(received.events, std::vector<std::string>{}) << "nothing before the first frame";
+
+    const std::vector<std::vector<std::string>> frames = {
+        {"progress true"},
+        {"progress true", "reset true"},
+        {"progress true", "reset true", "friends true"},
+        {"progress true", "reset true", "friends true", "progress false"},
+    };
+    for (const auto& expected : frames)
+    {
+        GameCenterDeliverOneCallback();
+        EXPECT_EQ(received.events, expected);
+    }
+    EXPECT_EQ(GameCenterQueuedCallbackCount(), 0u);
+    GameCenterDeliverOneCallback();
+    EXPECT_EQ(received.events.size(), 4u) << "an empty queue delivers nothing";
+}
+
+TEST_F(GameCenterPlatformTest, ImmediateCallsFromAnotherThreadAttachItAndReleaseTheSlot)
+{
+    SignedIn();
+    bool called = false;
+    bool slotFreeAfter = false;
+    std::thread worker([&called, &slotFreeAfter] {
+        called = GameCenterCallScriptWithInt("ClearFriends", 3);
+        slotFreeAfter = !ReleaseThreadScriptingAttachment();
+    });
+    worker.join();
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(slotFreeAfter) << "the worker holds no slot after its call";
+    ASSERT_NE(GameCenterPlatform::s_FriendsCache, nullptr);
+    EXPECT_EQ(GameCenterPlatform::s_FriendsCache->length, 3u);
 }
 
 TEST_F(GameCenterPlatformTest, UsersLoadFillsItsOwnCacheAndHandsItToTheCallback)
