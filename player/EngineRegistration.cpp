@@ -31,6 +31,7 @@
 #include "platform_ios/ScriptMessageQueue.h"
 #include "platform_ios/NotificationsScriptBindings.h"
 #include "platform_ios/GameCenterCallbackQueue.h"
+#include "platform_ios/GameCenterService.h"
 #include "scripting/DisplayScriptHooks.h"
 #include "render/CameraHooks.h"
 #include "render/CameraRegistry.h"
@@ -262,6 +263,8 @@ void EngineRegistrationRegisterRenderScriptBindings()
     RegisterTextGUIScriptBindings();
     // The iOS layer's notifications and device services.
     RegisterNotificationsScriptBindings();
+    // The iOS layer's game services behind the script social platform.
+    RegisterGameCenterScriptBindings();
 }
 
 // The device's fonts are the host's settings.

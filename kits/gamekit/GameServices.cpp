@@ -266,8 +266,12 @@ void GameServices::LoadAchievements(std::function<void(std::vector<Achievement>,
             std::vector<AchievementState> states;
             error = !m_Impl->authenticated || !m_Impl->store.Load(m_Impl->config.localPlayer.playerID, states);
             for (const AchievementState& state : states)
-                achievements.push_back(
-                    Achievement{state.identifier, state.percentComplete, state.completed, state.lastReportedDate, false});
+            {
+                const AchievementDescriptionEntry* description = m_Impl->Description(state.identifier);
+                achievements.push_back(Achievement{state.identifier, state.percentComplete, state.completed,
+                                                   state.lastReportedDate, false,
+                                                   description != nullptr && description->hidden});
+            }
         }
         done(std::move(achievements), error);
     });

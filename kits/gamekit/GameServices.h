@@ -29,6 +29,7 @@ struct Achievement
     bool completed = false;
     int64_t lastReportedDate = 0;  // seconds since 1970-01-01 00:00:00 UTC
     bool showsCompletionBanner = false;
+    bool hidden = false;           // as its description says
 };
 
 // Photos and images are PNG files of at most this size.
