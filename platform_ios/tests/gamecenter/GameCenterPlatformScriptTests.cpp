@@ -2,6 +2,7 @@
 // profile and description caches, the local user's refresh, the record conversions and the facade. The natives
 // answer at once or leave the answer to the test, which then calls the entry points by name as the iOS layer does.
 #include "platform_ios/GameCenterCallbackQueue.h"
+#include "platform_ios/tests/gamecenter/SocialPlatformReset.h"
 
 #include "scripting/script/GameCenterBindings.h"
 #include "scripting/script/SocialPlatforms.h"
@@ -160,16 +161,7 @@ protected:
         RegisterDebugBindings();
         RegisterFakes();
         gService = &service;
-        GameCenterPlatform::s_AuthenticateCallback = nullptr;
-        GameCenterPlatform::s_FriendsCallback = nullptr;
-        GameCenterPlatform::s_DescriptionsCallback = nullptr;
-        GameCenterPlatform::s_AchievementsCallback = nullptr;
-        GameCenterPlatform::s_ProgressCallback = nullptr;
-        GameCenterPlatform::s_UsersCallback = nullptr;
-        GameCenterPlatform::s_ResetCallback = nullptr;
-        GameCenterPlatform::s_LocalUser = nullptr;
-        GameCenterPlatform::StaticConstructor();
-        SocialPlatformSlot::s_Platform = nullptr;
+        ResetSocialPlatformForTest();
     }
     void TearDown() override
     {

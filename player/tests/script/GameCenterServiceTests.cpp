@@ -2,6 +2,7 @@
 // the photo, friends and their photos, descriptions, achievements, progress through the cache, reset, and the
 // completions arriving one per frame.
 #include "platform_ios/GameCenterCallbackQueue.h"
+#include "platform_ios/tests/gamecenter/SocialPlatformReset.h"
 #include "platform_ios/GameCenterService.h"
 
 #include "render/RenderScriptBindings.h"
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,10 +49,23 @@ constexpr const char* kServices = R"({
                    {"identifier": "ach.second", "title": "Second Wind", "maximumPoints": 20, "hidden": true}]
 })";
 
-std::vector<std::string>& PlatformLines()
+std::mutex& PlatformLinesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<std::string>& PlatformLinesStore()
 {
     static std::vector<std::string> lines;
     return lines;
+}
+
+// The platform log so far; the kit's threads write it.
+std::vector<std::string> PlatformLines()
+{
+    std::lock_guard<std::mutex> lock(PlatformLinesMutex());
+    return PlatformLinesStore();
 }
 
 std::string Utf8(ravlex::String* text)
@@ -61,6 +77,36 @@ struct Events
 {
     std::vector<std::string> lines;
 };
+
+// What a callback on another thread collected.
+struct Collected
+{
+    std::mutex mutex;
+    std::vector<std::string> items;
+    std::atomic<bool> done{false};
+
+    std::vector<std::string> Items()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return items;
+    }
+};
+
+GameCenterPlatform::AchievementsCallback* LoadInto(Collected* collected)
+{
+    return GameCenterPlatform::AchievementsCallback::Bind([collected](ravlex::ArrayOf<SocialAchievement*>* list) {
+        std::vector<std::string> items;
+        for (SocialAchievement* a : *list)
+            items.push_back(ravlex::StringToUtf8(a->get_id()) + " " +
+                            std::to_string(static_cast<int>(a->get_percentCompleted())) +
+                            (a->get_completed() ? " done" : " open") + (a->get_hidden() ? " hidden" : ""));
+        {
+            std::lock_guard<std::mutex> lock(collected->mutex);
+            collected->items = std::move(items);
+        }
+        collected->done = true;
+    });
+}
 
 class GameCenterServiceTest : public ScriptSceneTest
 {
@@ -90,19 +136,14 @@ protected:
             .write(reinterpret_cast<const char*>(kPhotoPNG), sizeof(kPhotoPNG));
         std::ofstream(root + "/bo.txt") << "no picture";
         std::ofstream(root + "/services.json") << kServices;
-        PlatformLines().clear();
-        ioskit::SetPlatformLogSink([](const std::string& line) { PlatformLines().push_back(line); });
+        PlatformLinesStore().clear();
+        ioskit::SetPlatformLogSink([](const std::string& line) {
+            std::lock_guard<std::mutex> lock(PlatformLinesMutex());
+            PlatformLinesStore().push_back(line);
+        });
         ResetGameCenterState();
         GameCenterClearQueuedCallbacks();
-        GameCenterPlatform::s_AuthenticateCallback = nullptr;
-        GameCenterPlatform::s_FriendsCallback = nullptr;
-        GameCenterPlatform::s_DescriptionsCallback = nullptr;
-        GameCenterPlatform::s_AchievementsCallback = nullptr;
-        GameCenterPlatform::s_ProgressCallback = nullptr;
-        GameCenterPlatform::s_ResetCallback = nullptr;
-        GameCenterPlatform::s_LocalUser = nullptr;
-        GameCenterPlatform::StaticConstructor();
-        SocialPlatformSlot::s_Platform = nullptr;
+        ResetSocialPlatformForTest();
     }
 
     void TearDown() override
@@ -253,22 +294,16 @@ TEST_F(GameCenterServiceTest, AchievementsReportLoadAndResetThroughTheStore)
     EXPECT_EQ(DrainFrames(), 3);
     EXPECT_EQ(events.lines, (std::vector<std::string>{"lower true", "lower true", "lower false"}))
         << "one slot: every outcome reaches the latest callback";
-    EXPECT_EQ(std::count(PlatformLines().begin(), PlatformLines().end(),
-                         gamekit::CompletionBannerLine("First Steps")),
-              1);
+    const std::vector<std::string> lines = PlatformLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), gamekit::CompletionBannerLine("First Steps")), 1);
 
-    std::vector<std::string> loaded;
-    auto* loadedPointer = &loaded;
-    platform->LoadAchievements(GameCenterPlatform::AchievementsCallback::Bind(
-        [loadedPointer](ravlex::ArrayOf<SocialAchievement*>* achievements) {
-            for (SocialAchievement* a : *achievements)
-                loadedPointer->push_back(ravlex::StringToUtf8(a->get_id()) + " " +
-                                         std::to_string(static_cast<int>(a->get_percentCompleted())) +
-                                         (a->get_completed() ? " done" : " open") + (a->get_hidden() ? " hidden" : ""));
-        }));
-    ASSERT_TRUE(TurnUntil([&loaded] { return !loaded.empty(); }));
-    EXPECT_EQ(loaded, (std::vector<std::string>{"ach.first 100 done", "ach.second 40 open hidden"}));
-    EXPECT_EQ(std::count_if(PlatformLines().begin(), PlatformLines().end(),
+    // The achievements arrive at once on the kit's thread: the list is handed over whole, under a lock.
+    Collected loaded;
+    platform->LoadAchievements(LoadInto(&loaded));
+    ASSERT_TRUE(TurnUntil([&loaded] { return loaded.done.load(); }));
+    EXPECT_EQ(loaded.Items(), (std::vector<std::string>{"ach.first 100 done", "ach.second 40 open hidden"}));
+    const std::vector<std::string> afterLoad = PlatformLines();
+    EXPECT_EQ(std::count_if(afterLoad.begin(), afterLoad.end(),
                             [](const std::string& line) { return line.rfind("Nr ", 0) == 0; }),
               2);
 
@@ -277,16 +312,10 @@ TEST_F(GameCenterServiceTest, AchievementsReportLoadAndResetThroughTheStore)
     ASSERT_TRUE(TurnUntil([] { return GameCenterQueuedCallbackCount() == 1; }));
     EXPECT_EQ(DrainFrames(), 1);
     EXPECT_EQ(events.lines, std::vector<std::string>{"reset true"});
-    loaded.clear();
-    bool answered = false;
-    bool* answeredPointer = &answered;
-    platform->LoadAchievements(GameCenterPlatform::AchievementsCallback::Bind(
-        [answeredPointer, loadedPointer](ravlex::ArrayOf<SocialAchievement*>* achievements) {
-            *answeredPointer = true;
-            loadedPointer->push_back(std::to_string(achievements->length));
-        }));
-    ASSERT_TRUE(TurnUntil([&answered] { return answered; }));
-    EXPECT_EQ(loaded, std::vector<std::string>{"0"});
+    Collected none;
+    platform->LoadAchievements(LoadInto(&none));
+    ASSERT_TRUE(TurnUntil([&none] { return none.done.load(); }));
+    EXPECT_EQ(none.Items(), std::vector<std::string>{});
 }
 
 TEST_F(GameCenterServiceTest, DescriptionsArriveWithTheirImagesAndTheTriggerAfterTheLast)
