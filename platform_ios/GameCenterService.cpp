@@ -191,9 +191,10 @@ void HandOverPlayers(const std::vector<gamekit::Player>& players, bool friends)
     for (int32_t i = 0; i < count; ++i)
     {
         const gamekit::Player& player = players[static_cast<size_t>(i)];
-        GameCenterCallScript(set, [&player, friends, photos, i](ScriptingInvocation& call) {
-            // Made here, after the attachment: the record's texts are script strings.
-            static thread_local GcUserProfileData record;
+        // On this thread's stack, which the collector scans while the call holds its attachment; filled inside
+        // the call, after the attachment, since its texts are script strings.
+        GcUserProfileData record;
+        GameCenterCallScript(set, [&record, &player, friends, photos, i](ScriptingInvocation& call) {
             record.userName = ScriptText(player.alias);
             record.userID = ScriptText(player.playerID);
             record.isFriend = friends ? 1 : 0;
@@ -411,8 +412,8 @@ void GameCenterPlatform_Internal_LoadAchievementDescriptions()
         for (int32_t i = 0; i < count; ++i)
         {
             const gamekit::AchievementDescriptionEntry& entry = entries[static_cast<size_t>(i)];
-            GameCenterCallScript("SetAchievementDescription", [&entry, i](ScriptingInvocation& call) {
-                static thread_local GcAchievementDescriptionData record;
+            GcAchievementDescriptionData record;  // on the scanned stack, filled after the attachment
+            GameCenterCallScript("SetAchievementDescription", [&record, &entry, i](ScriptingInvocation& call) {
                 record.m_Identifier = ScriptText(entry.identifier);
                 record.m_Title = ScriptText(entry.title);
                 record.m_Image = nullptr;
