@@ -2,6 +2,8 @@
 #include "tests/e2e/scripts/GameServicesProbe.h"
 
 #include "scripting/script/Debug.h"
+#include "scripting/script/Object.h"
+#include "scripting/script/Texture.h"
 #include "scripting/script/PlayerPrefs.h"
 
 #include "kits/ravlex/Metadata.h"
@@ -61,7 +63,7 @@ void LoadEverything(GameServicesProbe* probe)
             for (SocialAchievementDescription* d : *descriptions)
                 Log(probe, {Text("description "), d->get_id(), Text(" '"), d->get_title(), Text("' points "),
                             Number(d->get_points()), Text(" hidden "), Flag(d->get_hidden()), Text(" image "),
-                            Flag(d->get_image() != nullptr)});
+                            Flag(TavixEngine::Alive(d->get_image()))});
         }));
     SocialFacade::RequestAchievements(
         GameCenterPlatform::AchievementsCallback::Bind([probe](ravlex::ArrayOf<SocialAchievement*>* achievements) {
