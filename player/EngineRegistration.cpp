@@ -31,6 +31,8 @@
 #include "player/ScreenBindings.h"
 #include "platform_ios/ScriptMessageQueue.h"
 #include "platform_ios/NotificationsScriptBindings.h"
+#include "platform_ios/GameCenterCallbackQueue.h"
+#include "platform_ios/GameCenterService.h"
 #include "scripting/DisplayScriptHooks.h"
 #include "render/CameraHooks.h"
 #include "render/CameraRegistry.h"
@@ -264,6 +266,8 @@ void EngineRegistrationRegisterRenderScriptBindings()
     RegisterNotificationsScriptBindings();
     // Script web requests and the coroutine wait for them.
     RegisterWWWScriptBindings();
+    // The iOS layer's game services behind the script social platform.
+    RegisterGameCenterScriptBindings();
 }
 
 // The device's fonts are the host's settings.
@@ -350,6 +354,15 @@ void InstallIOSPlatformCalls()
 }
 } // namespace
 
+namespace
+{
+// The game services' completions reach scripts at the end of each frame, one per frame.
+void InstallGameCenterModuleCalls()
+{
+    SET_PLAYER_MODULE_CALL(runGameCenterCallback, &GameCenterDeliverOneCallback);
+}
+} // namespace
+
 void InstallPlayerModuleCalls()
 {
     InstallLevelLoadingModuleCalls();
@@ -424,6 +437,7 @@ void InstallPlayerModuleCalls()
     SetFontPlatformHooks(fonts);
     InstallNetworkModuleCalls();
     InstallTextMeshCacheCalls();
+    InstallGameCenterModuleCalls();
 }
 
 std::vector<std::string> ListRegisteredClasses()

@@ -14,6 +14,7 @@ packages=(
   re2c bison python3
   libbullet-dev
   libenet-dev
+  libsqlite3-dev
   fonts-dejavu-core fonts-dejavu-extra
   openssl
 )

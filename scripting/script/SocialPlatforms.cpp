@@ -1,7 +1,199 @@
-// SocialPlatforms: registration of the social platform classes and the platform's static state.
+// SocialPlatforms: the social platform's data classes, the device platform's operations and entry points, the
+// facade, and their registration.
 #include "scripting/script/SocialPlatforms.h"
 
+#include "scripting/script/Debug.h"
+#include "scripting/script/GameCenterBindings.h"
+#include "scripting/script/Texture.h"
+
+#include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/Exception.h"
+
+namespace TavixEngine::SocialPlatforms {
+
+namespace {
+RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GAMECENTER_CALLS)
+RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GAMECENTER_SCREEN_CALLS)
+
+constexpr int32_t kProfileImageSide = 32;
+
+// The platform's log lines, written through the script log.
+constexpr const char* kNotAuthenticatedLine = "GameCenter: the local user is not authenticated; the request is answered at once";
+constexpr const char* kProfileIndexLine = "GameCenter: profile index outside the loaded players; nothing stored";
+constexpr const char* kDescriptionImageIndexLine = "GameCenter: description index outside the loaded descriptions; image dropped";
+constexpr const char* kNoDescriptionsLine = "GameCenter: no achievement descriptions were returned";
+constexpr const char* kNoAchievementsLine = "GameCenter: no achievements were returned";
+
+void LogLine(const char* text)
+{
+    TavixEngine::Debug::Log(ravlex::StringNew(text));
+}
+
+ravlex::String* JoinFields(std::initializer_list<ravlex::String*> values)
+{
+    ravlex::String* separator = ravlex::StringNew(kTextFormSeparator);
+    ravlex::String* text = ravlex::StringEmpty();
+    bool first = true;
+    for (ravlex::String* value : values)
+    {
+        text = first ? ravlex::StringConcat(text, value) : ravlex::StringConcat({text, separator, value});
+        first = false;
+    }
+    return text;
+}
+
+bool InCache(const ravlex::Array* cache, int32_t index)
+{
+    return cache != nullptr && index >= 0 && static_cast<uint64_t>(index) < cache->length;
+}
+} // namespace
+
+void SocialUserProfile::Construct()
+{
+    m_UserName = ravlex::StringNew(kPlaceholderUserName);
+    m_ID = ravlex::StringNew(kPlaceholderUserID);
+    m_IsFriend = false;
+    m_Presence = UserPresence::Offline;
+    m_Image = ravlex::New<Texture2D>();
+    m_Image->ConstructWithSize(kProfileImageSide, kProfileImageSide);
+}
+
+ravlex::String* SocialUserProfile::ToString()
+{
+    return JoinFields({m_ID, m_UserName, ravlex::BooleanToString(m_IsFriend),
+                       ravlex::Int32ToString(static_cast<int32_t>(m_Presence))});
+}
+
+void SocialLocalUser::Construct()
+{
+    SocialUserProfile::Construct();
+    m_Friends = ravlex::NewArray<SocialUserProfile*>(0);
+    m_Authenticated = false;
+    m_Underage = false;
+}
+
+void SocialLocalUser::Authenticate(BoolCallback* callback)
+{
+    SocialPlatformSlot::Current()->Authenticate(this, callback);
+}
+
+void SocialAchievement::Construct()
+{
+    m_ID = ravlex::StringNew(kPlaceholderAchievementID);
+    m_PercentCompleted = 0.0;
+    m_Completed = false;
+    m_Hidden = false;
+    m_LastReportedDate = ravlex::DateTime::FromTicks(0);
+}
+
+ravlex::String* SocialAchievement::ToString()
+{
+    return JoinFields({m_ID, ravlex::DoubleToString(m_PercentCompleted), ravlex::BooleanToString(m_Completed),
+                       ravlex::BooleanToString(m_Hidden), m_LastReportedDate.ToString()});
+}
+
+ravlex::String* SocialAchievementDescription::ToString()
+{
+    return JoinFields({m_ID, m_Title, m_AchievedDescription, m_UnachievedDescription, ravlex::Int32ToString(m_Points),
+                       ravlex::BooleanToString(m_Hidden)});
+}
+
+ravlex::Object* SocialPlatformSlot::s_Platform = nullptr;
+
+ISocialPlatform* SocialPlatformSlot::Current()
+{
+    if (s_Platform == nullptr)
+        return CreateDefault();
+    return static_cast<GameCenter::GameCenterPlatform*>(s_Platform);
+}
+
+ISocialPlatform* SocialPlatformSlot::CreateDefault()
+{
+    auto* platform = ravlex::New<GameCenter::GameCenterPlatform>();
+    s_Platform = platform;
+    return platform;
+}
+
+SocialLocalUser* SocialFacade::GetLocalUser()
+{
+    return GetActive()->get_localUser();
+}
+
+void SocialFacade::ReportProgress(ravlex::String* achievementID, double progress, BoolCallback* callback)
+{
+    GetActive()->ReportProgress(achievementID, progress, callback);
+}
+
+void SocialFacade::RequestAchievements(ravlex::ActionOf<ravlex::ArrayOf<SocialAchievement*>*>* callback)
+{
+    GetActive()->LoadAchievements(callback);
+}
+
+void SocialFacade::ReportScore(int64_t score, ravlex::String* board, BoolCallback* callback)
+{
+    GetActive()->ReportScore(score, board, callback);
+}
+
+void SocialFacade::ShowAchievementsUI()
+{
+    GetActive()->ShowAchievementsUI();
+}
+
+void SocialFacade::ShowLeaderboardUI()
+{
+    GetActive()->ShowLeaderboardUI();
+}
+
+} // namespace TavixEngine::SocialPlatforms
+
 namespace TavixEngine::SocialPlatforms::GameCenter {
+
+SocialUserProfile* ToSocialProfile(const GcUserProfileData& data)
+{
+    auto* profile = ravlex::New<SocialUserProfile>();
+    profile->m_UserName = data.userName;
+    profile->m_ID = data.userID;
+    profile->m_IsFriend = data.isFriend == 1;
+    profile->m_Presence = UserPresence::Offline;
+    profile->m_Image = static_cast<Texture2D*>(data.image);
+    return profile;
+}
+
+void StoreInCache(const GcUserProfileData& data, ravlex::ArrayOf<SocialUserProfile*>* cache, int32_t index)
+{
+    if (!InCache(cache, index))
+    {
+        LogLine(kProfileIndexLine);
+        return;
+    }
+    cache->Elements()[index] = ToSocialProfile(data);
+}
+
+SocialAchievement* ToSocialAchievement(const GcAchievementData& data)
+{
+    auto* achievement = ravlex::New<SocialAchievement>();
+    achievement->m_ID = data.m_Identifier;
+    achievement->m_PercentCompleted = data.m_PercentCompleted;
+    achievement->m_Completed = data.m_Completed != 0;
+    achievement->m_Hidden = data.m_Hidden != 0;
+    // Seconds since the epoch as they are, without a time-zone shift.
+    achievement->m_LastReportedDate = ravlex::DateTime::FromTicks(
+        ravlex::DateTime::kUnixEpochTicks + static_cast<int64_t>(data.m_LastReportedDate) * ravlex::TimeSpan::kTicksPerSecond);
+    return achievement;
+}
+
+SocialAchievementDescription* ToSocialDescription(const GcAchievementDescriptionData& data)
+{
+    auto* description = ravlex::New<SocialAchievementDescription>();
+    description->m_ID = data.m_Identifier;
+    description->m_Title = data.m_Title;
+    description->m_Image = static_cast<Texture2D*>(data.m_Image);
+    description->m_AchievedDescription = data.m_AchievedDescription;
+    description->m_UnachievedDescription = data.m_UnachievedDescription;
+    description->m_Hidden = data.m_Hidden != 0;
+    description->m_Points = data.m_Points;
+    return description;
+}
 
 GameCenterPlatform::BoolCallback* GameCenterPlatform::s_AuthenticateCallback = nullptr;
 GameCenterPlatform::BoolCallback* GameCenterPlatform::s_FriendsCallback = nullptr;
@@ -27,6 +219,270 @@ void GameCenterPlatform::StaticConstructor()
     s_Leaderboards = ravlex::New<ravlex::List<GcLeaderboard*>>();
 }
 
+SocialLocalUser* GameCenterPlatform::GetLocalUser()
+{
+    if (s_LocalUser == nullptr)
+    {
+        auto* user = ravlex::New<SocialLocalUser>();
+        user->Construct();
+        s_LocalUser = user;
+    }
+    if (GameCenterPlatform_Internal_Authenticated() &&
+        ravlex::StringEquals(s_LocalUser->m_ID, ravlex::StringNew(kPlaceholderUserID)))
+        RefreshLocalUser();
+    return s_LocalUser;
+}
+
+void GameCenterPlatform::RefreshLocalUser()
+{
+    SocialLocalUser* user = s_LocalUser;
+    user->SetAuthenticated(GameCenterPlatform_Internal_Authenticated());
+    user->SetUserName(GameCenterPlatform_Internal_UserName());
+    user->SetUserID(GameCenterPlatform_Internal_UserID());
+    user->SetUnderage(GameCenterPlatform_Internal_Underage());
+    user->SetImage(static_cast<Texture2D*>(GameCenterPlatform_Internal_UserImage()));
+}
+
+bool GameCenterPlatform::RequireAuthenticated()
+{
+    if (GetLocalUser()->get_authenticated())
+        return true;
+    LogLine(kNotAuthenticatedLine);
+    return false;
+}
+
+void GameCenterPlatform::Authenticate(SocialLocalUser*, BoolCallback* callback)
+{
+    s_AuthenticateCallback = callback;
+    GameCenterPlatform_Internal_Authenticate();
+}
+
+void GameCenterPlatform::LoadFriends(SocialLocalUser*, BoolCallback* callback)
+{
+    s_FriendsCallback = callback;
+    GameCenterPlatform_Internal_LoadFriends();
+}
+
+void GameCenterPlatform::LoadUsers(ravlex::ArrayOf<ravlex::String*>* userIDs, ProfilesCallback* callback)
+{
+    if (!RequireAuthenticated())
+    {
+        callback->Invoke(ravlex::NewArray<SocialUserProfile*>(0));
+        return;
+    }
+    s_UsersCallback = callback;
+    GameCenterPlatform_Internal_LoadUsers(userIDs);
+}
+
+void GameCenterPlatform::LoadAchievementDescriptions(DescriptionsCallback* callback)
+{
+    if (!RequireAuthenticated())
+    {
+        callback->Invoke(ravlex::NewArray<SocialAchievementDescription*>(0));
+        return;
+    }
+    s_DescriptionsCallback = callback;
+    GameCenterPlatform_Internal_LoadAchievementDescriptions();
+}
+
+void GameCenterPlatform::LoadAchievements(AchievementsCallback* callback)
+{
+    if (!RequireAuthenticated())
+    {
+        callback->Invoke(ravlex::NewArray<SocialAchievement*>(0));
+        return;
+    }
+    s_AchievementsCallback = callback;
+    GameCenterPlatform_Internal_LoadAchievements();
+}
+
+void GameCenterPlatform::ReportProgress(ravlex::String* achievementID, double progress, BoolCallback* callback)
+{
+    if (!RequireAuthenticated())
+    {
+        callback->Invoke(false);
+        return;
+    }
+    s_ProgressCallback = callback;
+    GameCenterPlatform_Internal_ReportProgress(achievementID, progress);
+}
+
+void GameCenterPlatform::ReportScore(int64_t score, ravlex::String* board, BoolCallback* callback)
+{
+    if (!RequireAuthenticated())
+    {
+        callback->Invoke(false);
+        return;
+    }
+    s_ScoreReportCallback = callback;
+    GameCenterPlatform_Internal_ReportScore(score, board);
+}
+
+void GameCenterPlatform::ShowAchievementsUI()
+{
+    GameCenterPlatform_Internal_ShowAchievementsUI();
+}
+
+void GameCenterPlatform::ShowLeaderboardUI()
+{
+    GameCenterPlatform_Internal_ShowLeaderboardUI();
+}
+
+SocialAchievement* GameCenterPlatform::NewAchievement()
+{
+    auto* achievement = ravlex::New<SocialAchievement>();
+    achievement->Construct();
+    return achievement;
+}
+
+void GameCenterPlatform::ResetAllAchievements(BoolCallback* callback)
+{
+    s_ResetCallback = callback;
+    GameCenterPlatform_Internal_ResetAllAchievements();
+}
+
+void GameCenterPlatform::ShowDefaultAchievementBanner(bool show)
+{
+    GameCenterPlatform_Internal_ShowDefaultAchievementBanner(show);
+}
+
+void GameCenterPlatform::ShowSpecificLeaderboardUI(ravlex::String* board, LeaderboardTimeScope timeScope)
+{
+    GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(board, static_cast<int32_t>(timeScope));
+}
+
+void GameCenterPlatform::ResizeProfileCache(ravlex::ArrayOf<SocialUserProfile*>*& cache, int32_t count)
+{
+    if (cache != nullptr && cache->length == static_cast<uint64_t>(count))
+        return;
+    cache = ravlex::NewArray<SocialUserProfile*>(count);
+}
+
+void GameCenterPlatform::SetCachedProfileImage(ravlex::ArrayOf<SocialUserProfile*>* cache, Texture2D* texture,
+                                               int32_t index)
+{
+    if (!InCache(cache, index) || cache->Elements()[index] == nullptr)
+    {
+        LogLine(kProfileIndexLine);
+        return;
+    }
+    cache->Elements()[index]->SetImage(texture);
+}
+
+void GameCenterPlatform::AuthenticateCallbackWrapper(int32_t result)
+{
+    if (s_AuthenticateCallback == nullptr)
+        return;
+    RefreshLocalUser();
+    s_AuthenticateCallback->Invoke(result == 1);
+}
+
+void GameCenterPlatform::ClearFriends(int32_t count)
+{
+    ResizeProfileCache(s_FriendsCache, count);
+}
+
+void GameCenterPlatform::SetFriends(GcUserProfileData data, int32_t index)
+{
+    StoreInCache(data, s_FriendsCache, index);
+}
+
+void GameCenterPlatform::SetFriendImage(Texture2D* texture, int32_t index)
+{
+    SetCachedProfileImage(s_FriendsCache, texture, index);
+}
+
+void GameCenterPlatform::TriggerFriendsCallbackWrapper(int32_t result)
+{
+    if (s_FriendsCache != nullptr)
+        GetLocalUser()->SetFriends(s_FriendsCache);
+    if (s_FriendsCallback != nullptr)
+        s_FriendsCallback->Invoke(result == 1);
+}
+
+void GameCenterPlatform::FriendsCallbackWrapper(int32_t result)
+{
+    TriggerFriendsCallbackWrapper(result);
+}
+
+void GameCenterPlatform::ClearUsers(int32_t count)
+{
+    ResizeProfileCache(s_UsersCache, count);
+}
+
+void GameCenterPlatform::SetUser(GcUserProfileData data, int32_t index)
+{
+    StoreInCache(data, s_UsersCache, index);
+}
+
+void GameCenterPlatform::SetUserImage(Texture2D* texture, int32_t index)
+{
+    SetCachedProfileImage(s_UsersCache, texture, index);
+}
+
+void GameCenterPlatform::TriggerUsersCallbackWrapper()
+{
+    if (s_UsersCallback != nullptr)
+        s_UsersCallback->Invoke(s_UsersCache);
+}
+
+void GameCenterPlatform::ClearAchievementDescriptions(int32_t count)
+{
+    if (s_DescriptionCache != nullptr && s_DescriptionCache->length == static_cast<uint64_t>(count))
+        return;
+    s_DescriptionCache = ravlex::NewArray<SocialAchievementDescription*>(count);
+}
+
+void GameCenterPlatform::SetAchievementDescription(GcAchievementDescriptionData data, int32_t index)
+{
+    // The array's own check raises the index error inside the native side's invocation.
+    (*s_DescriptionCache)[index] = ToSocialDescription(data);
+}
+
+void GameCenterPlatform::SetAchievementDescriptionImage(Texture2D* texture, int32_t index)
+{
+    if (!InCache(s_DescriptionCache, index) || s_DescriptionCache->Elements()[index] == nullptr)
+    {
+        LogLine(kDescriptionImageIndexLine);
+        return;
+    }
+    s_DescriptionCache->Elements()[index]->SetImage(texture);
+}
+
+void GameCenterPlatform::TriggerAchievementDescriptionCallback()
+{
+    if (s_DescriptionsCallback == nullptr || s_DescriptionCache == nullptr)
+        return;
+    if (s_DescriptionCache->length == 0)
+        LogLine(kNoDescriptionsLine);
+    s_DescriptionsCallback->Invoke(s_DescriptionCache);
+}
+
+void GameCenterPlatform::AchievementCallbackWrapper(ravlex::ArrayOf<GcAchievementData>* records)
+{
+    if (s_AchievementsCallback == nullptr)
+        return;
+    const int32_t count = records != nullptr ? static_cast<int32_t>(records->length) : 0;
+    if (count == 0)
+        LogLine(kNoAchievementsLine);
+    ravlex::ArrayOf<SocialAchievement*>* achievements = ravlex::NewArray<SocialAchievement*>(count);
+    for (int32_t i = 0; i < count; ++i)
+        achievements->Elements()[i] = ToSocialAchievement(records->Elements()[i]);
+    s_AchievementsCallback->Invoke(achievements);
+}
+
+void GameCenterPlatform::ProgressCallbackWrapper(bool result)
+{
+    if (s_ProgressCallback != nullptr)
+        s_ProgressCallback->Invoke(result);
+}
+
+void GameCenterPlatform::TriggerResetAchievementCallback(bool result)
+{
+    if (s_ResetCallback != nullptr)
+        s_ResetCallback->Invoke(result);
+}
+
 } // namespace TavixEngine::SocialPlatforms::GameCenter
 
 namespace {
@@ -35,6 +491,9 @@ constexpr const char* kSocialNamespace = "TavixEngine.SocialPlatforms";
 constexpr const char* kGameCenterNamespace = "TavixEngine.SocialPlatforms.GameCenter";
 constexpr uint16_t kPrivate = ravlex::FieldAttributes::Private;
 constexpr uint16_t kPrivateStatic = ravlex::FieldAttributes::Private | ravlex::FieldAttributes::Static;
+constexpr uint16_t kPublicVirtual = ravlex::MethodAttributes::Public | ravlex::MethodAttributes::Virtual;
+constexpr uint16_t kPublicStatic = ravlex::MethodAttributes::Public | ravlex::MethodAttributes::Static;
+constexpr uint16_t kPrivateStaticMethod = ravlex::MethodAttributes::Private | ravlex::MethodAttributes::Static;
 } // namespace
 
 using namespace TavixEngine::SocialPlatforms;
@@ -66,6 +525,17 @@ RAVLEX_DEFINE_CLASS(SocialUserProfile, kEngineAssembly, kSocialNamespace, "Socia
     RAVLEX_FIELD(m_IsFriend, kPrivate);
     RAVLEX_FIELD(m_Presence, kPrivate);
     RAVLEX_FIELD(m_Image, kPrivate);
+    using P = SocialUserProfile;
+    b.Method(".ctor", &P::Construct);
+    b.Method("SetUserName", &P::SetUserName);
+    b.Method("SetUserID", &P::SetUserID);
+    b.Method("SetImage", &P::SetImage);
+    b.Method("get_userName", &P::get_userName);
+    b.Method("get_id", &P::get_id);
+    b.Method("get_isFriend", &P::get_isFriend);
+    b.Method("get_state", &P::get_state);
+    b.Method("get_image", &P::get_image);
+    b.Method("ToString", &P::ToString, kPublicVirtual);
 }
 RAVLEX_DEFINE_CLASS(SocialLocalUser, kEngineAssembly, kSocialNamespace, "SocialLocalUser")
 {
@@ -73,6 +543,15 @@ RAVLEX_DEFINE_CLASS(SocialLocalUser, kEngineAssembly, kSocialNamespace, "SocialL
     RAVLEX_FIELD(m_Friends, kPrivate);
     RAVLEX_FIELD(m_Authenticated, kPrivate);
     RAVLEX_FIELD(m_Underage, kPrivate);
+    using U = SocialLocalUser;
+    b.Method(".ctor", &U::Construct);
+    b.Method("Authenticate", &U::Authenticate);
+    b.Method("SetFriends", &U::SetFriends);
+    b.Method("SetAuthenticated", &U::SetAuthenticated);
+    b.Method("SetUnderage", &U::SetUnderage);
+    b.Method("get_friends", &U::get_friends);
+    b.Method("get_authenticated", &U::get_authenticated);
+    b.Method("get_underage", &U::get_underage);
 }
 RAVLEX_DEFINE_CLASS(SocialAchievement, kEngineAssembly, kSocialNamespace, "SocialAchievement")
 {
@@ -82,6 +561,14 @@ RAVLEX_DEFINE_CLASS(SocialAchievement, kEngineAssembly, kSocialNamespace, "Socia
     RAVLEX_FIELD(m_Completed, kPrivate);
     RAVLEX_FIELD(m_Hidden, kPrivate);
     RAVLEX_FIELD(m_LastReportedDate, kPrivate);
+    using A = SocialAchievement;
+    b.Method(".ctor", &A::Construct);
+    b.Method("get_id", &A::get_id);
+    b.Method("get_percentCompleted", &A::get_percentCompleted);
+    b.Method("get_completed", &A::get_completed);
+    b.Method("get_hidden", &A::get_hidden);
+    b.Method("get_lastReportedDate", &A::get_lastReportedDate);
+    b.Method("ToString", &A::ToString, kPublicVirtual);
 }
 RAVLEX_DEFINE_CLASS(SocialAchievementDescription, kEngineAssembly, kSocialNamespace, "SocialAchievementDescription")
 {
@@ -93,6 +580,16 @@ RAVLEX_DEFINE_CLASS(SocialAchievementDescription, kEngineAssembly, kSocialNamesp
     RAVLEX_FIELD(m_UnachievedDescription, kPrivate);
     RAVLEX_FIELD(m_Hidden, kPrivate);
     RAVLEX_FIELD(m_Points, kPrivate);
+    using D = SocialAchievementDescription;
+    b.Method("SetImage", &D::SetImage);
+    b.Method("get_id", &D::get_id);
+    b.Method("get_title", &D::get_title);
+    b.Method("get_image", &D::get_image);
+    b.Method("get_achievedDescription", &D::get_achievedDescription);
+    b.Method("get_unachievedDescription", &D::get_unachievedDescription);
+    b.Method("get_hidden", &D::get_hidden);
+    b.Method("get_points", &D::get_points);
+    b.Method("ToString", &D::ToString, kPublicVirtual);
 }
 RAVLEX_DEFINE_CLASS(SocialScore, kEngineAssembly, kSocialNamespace, "SocialScore")
 {
@@ -148,4 +645,71 @@ RAVLEX_DEFINE_CLASS(GameCenterPlatform, kEngineAssembly, kGameCenterNamespace, "
     b.StaticField("s_LocalUser", &Platform::s_LocalUser, kPrivateStatic);
     b.StaticField("s_Leaderboards", &Platform::s_Leaderboards, kPrivateStatic);
     b.StaticConstructor(&Platform::StaticConstructor);
+    b.Interface<ISocialPlatform>();
+    b.Method("get_localUser", &Platform::get_localUser, kPublicVirtual);
+    b.Method("ReportProgress", &Platform::ReportProgress, kPublicVirtual);
+    b.Method("LoadAchievements", &Platform::LoadAchievements, kPublicVirtual);
+    b.Method("ReportScore", &Platform::ReportScore, kPublicVirtual);
+    b.Method("ShowAchievementsUI", &Platform::ShowAchievementsUI, kPublicVirtual);
+    b.Method("ShowLeaderboardUI", &Platform::ShowLeaderboardUI, kPublicVirtual);
+    b.Method("Authenticate", &Platform::Authenticate, kPublicVirtual);
+    b.Method("LoadFriends", &Platform::LoadFriends);
+    b.Method("LoadUsers", &Platform::LoadUsers);
+    b.Method("LoadAchievementDescriptions", &Platform::LoadAchievementDescriptions);
+    b.Method("NewAchievement", &Platform::NewAchievement);
+    b.Method("ResetAllAchievements", &Platform::ResetAllAchievements, kPublicStatic);
+    b.Method("ShowDefaultAchievementBanner", &Platform::ShowDefaultAchievementBanner, kPublicStatic);
+    b.Method("ShowSpecificLeaderboardUI", &Platform::ShowSpecificLeaderboardUI, kPublicStatic);
+    b.Method("GetLocalUser", &Platform::GetLocalUser, kPrivateStaticMethod);
+    b.Method("RefreshLocalUser", &Platform::RefreshLocalUser, kPrivateStaticMethod);
+    b.Method("RequireAuthenticated", &Platform::RequireAuthenticated, kPrivateStaticMethod);
+    // Entry points of the native side, found by these names.
+    b.Method("AuthenticateCallbackWrapper", &Platform::AuthenticateCallbackWrapper, kPrivateStaticMethod);
+    b.Method("ClearFriends", &Platform::ClearFriends, kPrivateStaticMethod);
+    b.Method("SetFriends", &Platform::SetFriends, kPrivateStaticMethod);
+    b.Method("SetFriendImage", &Platform::SetFriendImage, kPrivateStaticMethod);
+    b.Method("TriggerFriendsCallbackWrapper", &Platform::TriggerFriendsCallbackWrapper, kPrivateStaticMethod);
+    b.Method("FriendsCallbackWrapper", &Platform::FriendsCallbackWrapper, kPrivateStaticMethod);
+    b.Method("ClearUsers", &Platform::ClearUsers, kPrivateStaticMethod);
+    b.Method("SetUser", &Platform::SetUser, kPrivateStaticMethod);
+    b.Method("SetUserImage", &Platform::SetUserImage, kPrivateStaticMethod);
+    b.Method("TriggerUsersCallbackWrapper", &Platform::TriggerUsersCallbackWrapper, kPrivateStaticMethod);
+    b.Method("ClearAchievementDescriptions", &Platform::ClearAchievementDescriptions, kPrivateStaticMethod);
+    b.Method("SetAchievementDescription", &Platform::SetAchievementDescription, kPrivateStaticMethod);
+    b.Method("SetAchievementDescriptionImage", &Platform::SetAchievementDescriptionImage, kPrivateStaticMethod);
+    b.Method("TriggerAchievementDescriptionCallback", &Platform::TriggerAchievementDescriptionCallback,
+             kPrivateStaticMethod);
+    b.Method("AchievementCallbackWrapper", &Platform::AchievementCallbackWrapper, kPrivateStaticMethod);
+    b.Method("ProgressCallbackWrapper", &Platform::ProgressCallbackWrapper, kPrivateStaticMethod);
+    b.Method("TriggerResetAchievementCallback", &Platform::TriggerResetAchievementCallback, kPrivateStaticMethod);
+}
+RAVLEX_DEFINE_CLASS(ISocialPlatform, kEngineAssembly, kSocialNamespace, "ISocialPlatform")
+{
+    using I = ISocialPlatform;
+    constexpr uint16_t kAbstract = kPublicVirtual | ravlex::MethodAttributes::Abstract;
+    b.Method("get_localUser", &I::get_localUser, kAbstract);
+    b.Method("ReportProgress", &I::ReportProgress, kAbstract);
+    b.Method("LoadAchievements", &I::LoadAchievements, kAbstract);
+    b.Method("ReportScore", &I::ReportScore, kAbstract);
+    b.Method("ShowAchievementsUI", &I::ShowAchievementsUI, kAbstract);
+    b.Method("ShowLeaderboardUI", &I::ShowLeaderboardUI, kAbstract);
+    b.Method("Authenticate", &I::Authenticate, kAbstract);
+}
+RAVLEX_DEFINE_CLASS(SocialPlatformSlot, kEngineAssembly, kSocialNamespace, "SocialPlatformSlot")
+{
+    b.Flags(ravlex::TypeAttributes::Public | ravlex::TypeAttributes::Sealed);
+    b.StaticField("s_Platform", &SocialPlatformSlot::s_Platform, kPrivateStatic);
+    b.Method("Current", &SocialPlatformSlot::Current, kPublicStatic);
+    b.Method("CreateDefault", &SocialPlatformSlot::CreateDefault, kPrivateStaticMethod);
+}
+RAVLEX_DEFINE_CLASS(SocialFacade, kEngineAssembly, kSocialNamespace, "SocialFacade")
+{
+    b.Flags(ravlex::TypeAttributes::Public | ravlex::TypeAttributes::Sealed);
+    b.Method("GetActive", &SocialFacade::GetActive, kPublicStatic);
+    b.Method("GetLocalUser", &SocialFacade::GetLocalUser, kPublicStatic);
+    b.Method("ReportProgress", &SocialFacade::ReportProgress, kPublicStatic);
+    b.Method("RequestAchievements", &SocialFacade::RequestAchievements, kPublicStatic);
+    b.Method("ReportScore", &SocialFacade::ReportScore, kPublicStatic);
+    b.Method("ShowAchievementsUI", &SocialFacade::ShowAchievementsUI, kPublicStatic);
+    b.Method("ShowLeaderboardUI", &SocialFacade::ShowLeaderboardUI, kPublicStatic);
 }

@@ -11,6 +11,7 @@
 #include "kits/ravlex/String.h"
 #include "kits/ravlex/SystemMath.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace TavixEngine::SocialPlatforms {
@@ -19,18 +20,67 @@ enum class UserPresence : int32_t { Online = 0, OnlineAndAway = 1, OnlineAndBusy
 enum class LeaderboardTimeScope : int32_t { Today = 0, Week = 1, AllTime = 2 };
 enum class LeaderboardUserScope : int32_t { Global = 0, FriendsOnly = 1 };
 
+// Texts a profile or achievement carries until the platform fills it; GetLocalUser tells a local user that was
+// never filled by its ID still being the placeholder ID.
+inline constexpr const char* kPlaceholderUserName = "Unknown player";
+inline constexpr const char* kPlaceholderUserID = "0";
+inline constexpr const char* kPlaceholderAchievementID = "unknown-achievement";
+// Joins the field values of the text forms.
+inline constexpr const char* kTextFormSeparator = " - ";
+
+using BoolCallback = ravlex::ActionOf<bool>;
+
+struct SocialLocalUser;
+struct SocialAchievement;
+
+// The operations the facade and the local user reach, in this slot order.
+struct ISocialPlatform {
+    virtual ~ISocialPlatform() = default;
+    virtual SocialLocalUser* get_localUser() = 0;
+    virtual void ReportProgress(ravlex::String* achievementID, double progress, BoolCallback* callback) = 0;
+    virtual void LoadAchievements(ravlex::ActionOf<ravlex::ArrayOf<SocialAchievement*>*>* callback) = 0;
+    virtual void ReportScore(int64_t score, ravlex::String* board, BoolCallback* callback) = 0;
+    virtual void ShowAchievementsUI() = 0;
+    virtual void ShowLeaderboardUI() = 0;
+    virtual void Authenticate(SocialLocalUser* user, BoolCallback* callback) = 0;
+};
+
 struct SocialUserProfile : ravlex::Object {
     ravlex::String* m_UserName = nullptr;
     ravlex::String* m_ID = nullptr;
     bool m_IsFriend = false;
     UserPresence m_Presence = UserPresence::Offline;
     Texture2D* m_Image = nullptr;
+
+    // The placeholder name and ID, offline, and a new 32 x 32 image.
+    void Construct();
+    void SetUserName(ravlex::String* name) { m_UserName = name; }
+    void SetUserID(ravlex::String* id) { m_ID = id; }
+    void SetImage(Texture2D* image) { m_Image = image; }
+    ravlex::String* get_userName() { return m_UserName; }
+    ravlex::String* get_id() { return m_ID; }
+    bool get_isFriend() { return m_IsFriend; }
+    UserPresence get_state() { return m_Presence; }
+    Texture2D* get_image() { return m_Image; }
+    // ID, user name, is-friend, presence.
+    ravlex::String* ToString();
 };
 
 struct SocialLocalUser : SocialUserProfile {
     ravlex::ArrayOf<SocialUserProfile*>* m_Friends = nullptr;
     bool m_Authenticated = false;
     bool m_Underage = false;
+
+    // The profile's defaults, no friends, not authenticated, not underage.
+    void Construct();
+    // Asks the active platform to authenticate this user; the outcome reaches the callback.
+    void Authenticate(BoolCallback* callback);
+    void SetFriends(ravlex::ArrayOf<SocialUserProfile*>* friends) { m_Friends = friends; }
+    void SetAuthenticated(bool value) { m_Authenticated = value; }
+    void SetUnderage(bool value) { m_Underage = value; }
+    ravlex::ArrayOf<SocialUserProfile*>* get_friends() { return m_Friends; }
+    bool get_authenticated() { return m_Authenticated; }
+    bool get_underage() { return m_Underage; }
 };
 
 struct SocialAchievement : ravlex::Object {
@@ -39,6 +89,16 @@ struct SocialAchievement : ravlex::Object {
     bool m_Completed = false;
     bool m_Hidden = false;
     ravlex::DateTime m_LastReportedDate;
+
+    // The placeholder ID, nothing done, the minimum date.
+    void Construct();
+    ravlex::String* get_id() { return m_ID; }
+    double get_percentCompleted() { return m_PercentCompleted; }
+    bool get_completed() { return m_Completed; }
+    bool get_hidden() { return m_Hidden; }
+    ravlex::DateTime get_lastReportedDate() { return m_LastReportedDate; }
+    // ID, percent completed, completed, hidden, last reported date.
+    ravlex::String* ToString();
 };
 
 struct SocialAchievementDescription : ravlex::Object {
@@ -49,6 +109,17 @@ struct SocialAchievementDescription : ravlex::Object {
     ravlex::String* m_UnachievedDescription = nullptr;
     bool m_Hidden = false;
     int32_t m_Points = 0;
+
+    void SetImage(Texture2D* image) { m_Image = image; }
+    ravlex::String* get_id() { return m_ID; }
+    ravlex::String* get_title() { return m_Title; }
+    Texture2D* get_image() { return m_Image; }
+    ravlex::String* get_achievedDescription() { return m_AchievedDescription; }
+    ravlex::String* get_unachievedDescription() { return m_UnachievedDescription; }
+    bool get_hidden() { return m_Hidden; }
+    int32_t get_points() { return m_Points; }
+    // ID, title, achieved description, unachieved description, points, hidden.
+    ravlex::String* ToString();
 };
 
 struct SocialScore : ravlex::Object {
@@ -80,6 +151,25 @@ struct SocialLeaderboard : ravlex::Object {
 
 namespace GameCenter {
 
+// Conversions of the records the native side fills (EngineRecords.h); each makes a new script object.
+SocialUserProfile* ToSocialProfile(const GcUserProfileData& data);
+// Stores the converted record at the index; outside the cache a log line and nothing stored.
+void StoreInCache(const GcUserProfileData& data, ravlex::ArrayOf<SocialUserProfile*>* cache, int32_t index);
+SocialAchievement* ToSocialAchievement(const GcAchievementData& data);
+SocialAchievementDescription* ToSocialDescription(const GcAchievementDescriptionData& data);
+
+static_assert(offsetof(GcUserProfileData, userID) == 8 && offsetof(GcUserProfileData, isFriend) == 16 &&
+              offsetof(GcUserProfileData, image) == 24 && sizeof(GcUserProfileData) == 32);
+static_assert(offsetof(GcAchievementData, m_PercentCompleted) == 8 && offsetof(GcAchievementData, m_Completed) == 16 &&
+              offsetof(GcAchievementData, m_Hidden) == 20 && offsetof(GcAchievementData, m_LastReportedDate) == 24 &&
+              sizeof(GcAchievementData) == 32);
+static_assert(offsetof(GcAchievementDescriptionData, m_Title) == 8 &&
+              offsetof(GcAchievementDescriptionData, m_Image) == 16 &&
+              offsetof(GcAchievementDescriptionData, m_AchievedDescription) == 24 &&
+              offsetof(GcAchievementDescriptionData, m_UnachievedDescription) == 32 &&
+              offsetof(GcAchievementDescriptionData, m_Hidden) == 40 &&
+              offsetof(GcAchievementDescriptionData, m_Points) == 44 && sizeof(GcAchievementDescriptionData) == 48);
+
 // A leaderboard query under way: the native leaderboard is owned by the native side (null until a load starts
 // and after disposal); the script leaderboard receives the results.
 struct GcLeaderboard : ravlex::Object {
@@ -90,8 +180,11 @@ struct GcLeaderboard : ravlex::Object {
 // The device's social platform. Every request stores its callback in one static slot (a new request replaces
 // the earlier one) until the native side answers through a static method by name; the caches keep what the
 // last loads brought.
-struct GameCenterPlatform : ravlex::Object {
-    using BoolCallback = ravlex::ActionOf<bool>;
+struct GameCenterPlatform : ravlex::Object, ISocialPlatform {
+    using BoolCallback = SocialPlatforms::BoolCallback;
+    using ProfilesCallback = ravlex::ActionOf<ravlex::ArrayOf<SocialUserProfile*>*>;
+    using DescriptionsCallback = ravlex::ActionOf<ravlex::ArrayOf<SocialAchievementDescription*>*>;
+    using AchievementsCallback = ravlex::ActionOf<ravlex::ArrayOf<SocialAchievement*>*>;
 
     static BoolCallback* s_AuthenticateCallback;
     static BoolCallback* s_FriendsCallback;
@@ -111,9 +204,72 @@ struct GameCenterPlatform : ravlex::Object {
 
     // The class's static initialisation: empty caches and an empty leaderboard list.
     static void StaticConstructor();
+
+    // The slots of the platform interface.
+    SocialLocalUser* get_localUser() override { return GetLocalUser(); }
+    void ReportProgress(ravlex::String* achievementID, double progress, BoolCallback* callback) override;
+    void LoadAchievements(AchievementsCallback* callback) override;
+    void ReportScore(int64_t score, ravlex::String* board, BoolCallback* callback) override;
+    void ShowAchievementsUI() override;
+    void ShowLeaderboardUI() override;
+    void Authenticate(SocialLocalUser* user, BoolCallback* callback) override;
+
+    void LoadFriends(SocialLocalUser* user, BoolCallback* callback);
+    void LoadUsers(ravlex::ArrayOf<ravlex::String*>* userIDs, ProfilesCallback* callback);
+    void LoadAchievementDescriptions(DescriptionsCallback* callback);
+    SocialAchievement* NewAchievement();
+    static void ResetAllAchievements(BoolCallback* callback);
+    static void ShowDefaultAchievementBanner(bool show);
+    static void ShowSpecificLeaderboardUI(ravlex::String* board, LeaderboardTimeScope timeScope);
+
+    // The local user, made on first use, filled from the native side while it still carries the placeholder ID.
+    static SocialLocalUser* GetLocalUser();
+    static void RefreshLocalUser();
+    // Whether the local user is authenticated; a log line when not.
+    static bool RequireAuthenticated();
+    // Keeps the cache while it has count entries, else a new array of count empty entries.
+    static void ResizeProfileCache(ravlex::ArrayOf<SocialUserProfile*>*& cache, int32_t count);
+    static void SetCachedProfileImage(ravlex::ArrayOf<SocialUserProfile*>* cache, Texture2D* texture, int32_t index);
+
+    // Entry points of the native side, found by name.
+    static void AuthenticateCallbackWrapper(int32_t result);
+    static void ClearFriends(int32_t count);
+    static void SetFriends(GcUserProfileData data, int32_t index);
+    static void SetFriendImage(Texture2D* texture, int32_t index);
+    static void TriggerFriendsCallbackWrapper(int32_t result);
+    static void FriendsCallbackWrapper(int32_t result);
+    static void ClearUsers(int32_t count);
+    static void SetUser(GcUserProfileData data, int32_t index);
+    static void SetUserImage(Texture2D* texture, int32_t index);
+    static void TriggerUsersCallbackWrapper();
+    static void ClearAchievementDescriptions(int32_t count);
+    static void SetAchievementDescription(GcAchievementDescriptionData data, int32_t index);
+    static void SetAchievementDescriptionImage(Texture2D* texture, int32_t index);
+    static void TriggerAchievementDescriptionCallback();
+    static void AchievementCallbackWrapper(ravlex::ArrayOf<GcAchievementData>* records);
+    static void ProgressCallbackWrapper(bool result);
+    static void TriggerResetAchievementCallback(bool result);
 };
 
 } // namespace GameCenter
+
+// Holds the active platform, made on first use.
+struct SocialPlatformSlot : ravlex::Object {
+    static ravlex::Object* s_Platform; // the full platform object
+    static ISocialPlatform* Current();
+    static ISocialPlatform* CreateDefault();
+};
+
+// What game scripts call: everything goes to the active platform.
+struct SocialFacade : ravlex::Object {
+    static ISocialPlatform* GetActive() { return SocialPlatformSlot::Current(); }
+    static SocialLocalUser* GetLocalUser();
+    static void ReportProgress(ravlex::String* achievementID, double progress, BoolCallback* callback);
+    static void RequestAchievements(ravlex::ActionOf<ravlex::ArrayOf<SocialAchievement*>*>* callback);
+    static void ReportScore(int64_t score, ravlex::String* board, BoolCallback* callback);
+    static void ShowAchievementsUI();
+    static void ShowLeaderboardUI();
+};
 
 } // namespace TavixEngine::SocialPlatforms
 
@@ -129,3 +285,6 @@ RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::ScoreRange)
 RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::SocialLeaderboard)
 RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::GameCenter::GcLeaderboard)
 RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::GameCenter::GameCenterPlatform)
+RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::ISocialPlatform)
+RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::SocialPlatformSlot)
+RAVLEX_DECLARE_CLASS(TavixEngine::SocialPlatforms::SocialFacade)

@@ -39,6 +39,8 @@
 //   --push-registration-error TEXT
 //                          the application's remote-notification registration fails with TEXT (empty: an error
 //                          without description) instead of answering with the device token
+//   --game-services FILE   the game services (player, friends, achievements) come from the JSON services FILE
+//                          instead of the bundle's "GameServices.json"
 //   --list-classes, --help
 // A refused option prints its reason and the usage and exits with status 2.
 //
@@ -73,6 +75,7 @@
 #include "player/PlayerStartup.h"
 #include "player/TimeManager.h"
 #include "platform_ios/GLESContextBridge.h"
+#include "platform_ios/GameCenterService.h"
 #include "player/iPhoneUtilities.h"
 #include "shell/EngineCalls.h"
 #include "shell/GlesHelper.h"
@@ -293,6 +296,7 @@ struct PlayerCommandLine
     PlayerWiringOptions wiring;
     NetworkGameOptions network;
     PushOptions push;
+    std::string gameServicesPath;       // empty: the bundle's services file, when it has one
     int windowChoice = -1;              // -1: a window when a display exists, 0: none, 1: always
     std::vector<char*> engineArguments; // the program name and every word that is not a host option
 };
@@ -338,6 +342,8 @@ const char kPlayerUsage[] =
     "  --push-registration-error TEXT\n"
     "                         answer the registration for remote notifications with an error of TEXT (empty: an\n"
     "                         error without description) instead of the device token\n"
+    "  --game-services FILE   take the game services (the local player, friends, other players, achievements)\n"
+    "                         from the JSON services FILE instead of the bundle's GameServices.json\n"
     "  --list-classes         print the engine classes this player registers, then exit\n"
     "  --help                 print this text, then exit\n";
 
@@ -679,6 +685,11 @@ const PlayerOption kPlayerOptions[] = {
     {"--date", true, &ParseStartDate},
     {"--remote-notification", true, &ParseRemoteNotification},
     {"--push-registration-error", true, &ParsePushRegistrationError},
+    {"--game-services", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.gameServicesPath = value;
+         return c.gameServicesPath.empty() ? std::string("--game-services needs a file path") : std::string();
+     }},
     {"--list-classes", false, [](const char*, PlayerCommandLine& c) { c.listClasses = true; return std::string(); }},
     {"--help", false, [](const char*, PlayerCommandLine& c) { c.help = true; return std::string(); }},
 };
@@ -896,6 +907,12 @@ int main(int argc, char** argv)
             [](const ioskit::Notification&) { WriteAudioCaptureAtTermination(); });
     }
     StartPushService(commandLine.push, commandLine.runOptions);
+    if (!ConfigureGameCenterServices(commandLine.gameServicesPath))
+    {
+        std::fprintf(stderr, "tavix-player: the game services file %s cannot be used\n",
+                     commandLine.gameServicesPath.c_str());
+        return 2;
+    }
     std::vector<char*>& engineArguments = commandLine.engineArguments;
     engineArguments.push_back(nullptr);
     const int status =

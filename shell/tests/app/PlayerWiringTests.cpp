@@ -198,7 +198,6 @@ const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
     {"finishParticleJobs", kNoParticles},
     {"runDownloadCompletions", kNoNetwork},
     {"completeIOSAsyncOperation", "no platform asynchronous operation (store, game centre) is built"},
-    {"runGameCenterCallback", "the game centre is not built"},
 };
 
 void ExpectOnlyListedUnset(const std::vector<Entry>& entries, const std::map<std::string, std::string>& allowed)

@@ -1,0 +1,337 @@
+// GameServices: the configured services over the achievement store, answering on two worker threads.
+#include "kits/gamekit/GameServices.h"
+
+#include "kits/gamekit/BoundedFile.h"
+
+#include "kits/ios/PlatformLog.h"
+#include "kits/ios/RunLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace gamekit
+{
+namespace
+{
+constexpr int kWorkerCount = 2;
+using Clock = std::chrono::steady_clock;
+
+struct Task
+{
+    Clock::time_point due;
+    uint64_t order = 0;
+    std::function<void()> run;
+};
+
+void LoadImageOnMainRunLoop(const std::string& path, std::function<void(GameServices::Bytes, bool)> done)
+{
+    ioskit::RunLoop::Main().DispatchAsync([path, done = std::move(done)] {
+        std::string bytes;
+        if (path.empty() || !ReadBoundedFile(path, kMaxImageBytes, bytes))
+        {
+            done({}, true);
+            return;
+        }
+        done(GameServices::Bytes(bytes.begin(), bytes.end()), false);
+    });
+}
+} // namespace
+
+std::string CompletionBannerLine(const std::string& title)
+{
+    return "Achievement completed: " + title + "\n";
+}
+
+struct GameServices::Impl
+{
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<Task> tasks;
+    std::vector<std::thread> workers;
+    uint64_t nextOrder = 0;
+    bool stopping = false;
+
+    bool configured = false;
+    ServicesConfig config;
+    AchievementStore store;
+    bool authenticated = false;
+
+    // Runs the task on a worker once the latency has passed; requests of equal due time keep their order.
+    void Post(std::function<void()> run)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (workers.empty())
+        {
+            stopping = false;
+            for (int i = 0; i < kWorkerCount; ++i)
+                workers.emplace_back([this] { Work(); });
+        }
+        const auto latency = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(config.latencySeconds));
+        tasks.push_back(Task{Clock::now() + latency, nextOrder++, std::move(run)});
+        wake.notify_one();
+    }
+
+    void Work()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;)
+        {
+            if (tasks.empty())
+            {
+                if (stopping)
+                    return;
+                wake.wait(lock);
+                continue;
+            }
+            auto first = std::min_element(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) {
+                return a.due != b.due ? a.due < b.due : a.order < b.order;
+            });
+            if (first->due > Clock::now())
+            {
+                wake.wait_until(lock, first->due);
+                continue;
+            }
+            std::function<void()> run = std::move(first->run);
+            tasks.erase(first);
+            lock.unlock();
+            run();
+            lock.lock();
+        }
+    }
+
+    void Stop()
+    {
+        std::vector<std::thread> joining;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+            joining.swap(workers);
+            wake.notify_all();
+        }
+        for (std::thread& worker : joining)
+            worker.join();
+    }
+
+    const AchievementDescriptionEntry* Description(const std::string& identifier) const
+    {
+        for (const AchievementDescriptionEntry& entry : config.achievements)
+            if (entry.identifier == identifier)
+                return &entry;
+        return nullptr;
+    }
+
+    const PlayerEntry* FindPlayer(const std::string& id) const
+    {
+        if (config.localPlayer.playerID == id)
+            return &config.localPlayer;
+        for (const PlayerEntry& entry : config.players)
+            if (entry.playerID == id)
+                return &entry;
+        return nullptr;
+    }
+};
+
+GameServices& GameServices::Shared()
+{
+    static GameServices* services = new GameServices;
+    return *services;
+}
+
+GameServices::GameServices() : m_Impl(std::make_unique<Impl>()) {}
+
+GameServices::~GameServices()
+{
+    m_Impl->Stop();
+}
+
+void GameServices::Configure(const ServicesConfig& config, const std::string& storePath)
+{
+    m_Impl->Stop();
+    std::lock_guard<std::mutex> lock(m_Impl->mutex);
+    m_Impl->config = config;
+    m_Impl->configured = true;
+    m_Impl->authenticated = false;
+    m_Impl->store.Open(storePath);
+}
+
+void GameServices::Shutdown()
+{
+    m_Impl->Stop();
+}
+
+bool GameServices::IsAvailable() const
+{
+    std::lock_guard<std::mutex> lock(m_Impl->mutex);
+    return m_Impl->configured && m_Impl->config.available;
+}
+
+bool GameServices::IsAuthenticated() const
+{
+    std::lock_guard<std::mutex> lock(m_Impl->mutex);
+    return m_Impl->configured && m_Impl->config.available && m_Impl->authenticated;
+}
+
+Player GameServices::LocalPlayer() const
+{
+    std::lock_guard<std::mutex> lock(m_Impl->mutex);
+    if (!m_Impl->authenticated)
+        return {};
+    const PlayerEntry& local = m_Impl->config.localPlayer;
+    return Player{local.playerID, local.alias, local.underage, local.photoPath};
+}
+
+void GameServices::Authenticate(std::function<void(bool)> done)
+{
+    m_Impl->Post([this, done = std::move(done)] {
+        bool authenticated;
+        {
+            std::lock_guard<std::mutex> lock(m_Impl->mutex);
+            m_Impl->authenticated = m_Impl->config.available && m_Impl->config.authentication == Authentication::SignIn;
+            authenticated = m_Impl->authenticated;
+        }
+        done(authenticated);
+    });
+}
+
+void GameServices::LoadFriendIDs(std::function<void(std::vector<std::string>, bool)> done)
+{
+    m_Impl->Post([this, done = std::move(done)] {
+        std::vector<std::string> ids;
+        bool error;
+        {
+            std::lock_guard<std::mutex> lock(m_Impl->mutex);
+            error = !m_Impl->authenticated;
+            if (!error)
+                ids = m_Impl->config.localPlayer.friendIDs;
+        }
+        done(std::move(ids), error);
+    });
+}
+
+void GameServices::LoadPlayers(std::vector<std::string> ids, std::function<void(std::vector<Player>, bool)> done)
+{
+    m_Impl->Post([this, ids = std::move(ids), done = std::move(done)] {
+        std::vector<Player> players;
+        {
+            std::lock_guard<std::mutex> lock(m_Impl->mutex);
+            if (m_Impl->authenticated)
+                for (const std::string& id : ids)
+                    if (const PlayerEntry* entry = m_Impl->FindPlayer(id))
+                        players.push_back(Player{entry->playerID, entry->alias, entry->underage, entry->photoPath});
+        }
+        const bool error = players.empty();
+        done(std::move(players), error);
+    });
+}
+
+void GameServices::LoadPhoto(const Player& player, std::function<void(Bytes, bool)> done)
+{
+    LoadImageOnMainRunLoop(player.photoPath, std::move(done));
+}
+
+void GameServices::LoadAchievementDescriptions(std::function<void(std::vector<AchievementDescriptionEntry>, bool)> done)
+{
+    m_Impl->Post([this, done = std::move(done)] {
+        std::vector<AchievementDescriptionEntry> entries;
+        bool error;
+        {
+            std::lock_guard<std::mutex> lock(m_Impl->mutex);
+            error = !m_Impl->authenticated;
+            if (!error)
+                entries = m_Impl->config.achievements;
+        }
+        done(std::move(entries), error);
+    });
+}
+
+void GameServices::LoadDescriptionImage(const AchievementDescriptionEntry& entry, std::function<void(Bytes, bool)> done)
+{
+    LoadImageOnMainRunLoop(entry.imagePath, std::move(done));
+}
+
+void GameServices::LoadAchievements(std::function<void(std::vector<Achievement>, bool)> done)
+{
+    m_Impl->Post([this, done = std::move(done)] {
+        std::vector<Achievement> achievements;
+        bool error;
+        {
+            std::lock_guard<std::mutex> lock(m_Impl->mutex);
+            std::vector<AchievementState> states;
+            error = !m_Impl->authenticated || !m_Impl->store.Load(m_Impl->config.localPlayer.playerID, states);
+            for (const AchievementState& state : states)
+            {
+                const AchievementDescriptionEntry* description = m_Impl->Description(state.identifier);
+                achievements.push_back(Achievement{state.identifier, state.percentComplete, state.completed,
+                                                   state.lastReportedDate, false,
+                                                   description != nullptr && description->hidden});
+            }
+        }
+        done(std::move(achievements), error);
+    });
+}
+
+void GameServices::ReportAchievements(std::vector<Achievement> achievements, Done done)
+{
+    m_Impl->Post([this, achievements = std::move(achievements), done = std::move(done)] {
+        bool error = false;
+        std::vector<std::string> banners;
+        {
+            std::lock_guard<std::mutex> lock(m_Impl->mutex);
+            error = !m_Impl->authenticated;
+            const std::string& player = m_Impl->config.localPlayer.playerID;
+            for (const Achievement& achievement : achievements)
+            {
+                if (error)
+                    break;
+                if (std::isnan(achievement.percentComplete))
+                {
+                    ioskit::PlatformLog("GameKit: the progress of %s is not a number; nothing is reported\n",
+                                        achievement.identifier.c_str());
+                    error = true;
+                    break;
+                }
+                AchievementState earlier;
+                const bool known = m_Impl->store.Find(player, achievement.identifier, earlier);
+                AchievementState state;
+                state.identifier = achievement.identifier;
+                state.percentComplete = std::clamp(achievement.percentComplete, 0.0, 100.0);
+                state.completed = state.percentComplete >= 100.0;
+                state.lastReportedDate = static_cast<int64_t>(std::time(nullptr));
+                if (!m_Impl->store.Save(player, state))
+                {
+                    error = true;
+                    break;
+                }
+                if (state.completed && achievement.showsCompletionBanner && !(known && earlier.completed))
+                {
+                    const AchievementDescriptionEntry* description = m_Impl->Description(achievement.identifier);
+                    banners.push_back(description != nullptr && !description->title.empty() ? description->title
+                                                                                             : achievement.identifier);
+                }
+            }
+        }
+        for (const std::string& title : banners)
+            ioskit::PlatformLog("%s", CompletionBannerLine(title).c_str());
+        done(error);
+    });
+}
+
+void GameServices::ResetAchievements(Done done)
+{
+    m_Impl->Post([this, done = std::move(done)] {
+        bool error;
+        {
+            std::lock_guard<std::mutex> lock(m_Impl->mutex);
+            error = !m_Impl->authenticated || !m_Impl->store.Reset(m_Impl->config.localPlayer.playerID);
+        }
+        done(error);
+    });
+}
+} // namespace gamekit
