@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/AudioClip.h"
+#include "audio/AudioFilter.h"
 #include "audio/AudioKitCalls.h"
 #include "audio/AudioListener.h"
 #include "audio/AudioReverbZone.h"
@@ -370,6 +371,15 @@ void AudioManager::CloseFMOD()
     for (InstanceID id : AllOfClass<AudioReverbZone>())
         if (AudioReverbZone* zone = FindLoadedOfClass<AudioReverbZone>(id))
             zone->ReleaseReverb();
+    // Every filter's unit goes with the kit, so no filter later releases a unit the kit has freed.
+    std::vector<InstanceID> filters;
+    FindInstanceIDsOfClass(ClassIDs::AudioFilter, &filters, true);
+    for (InstanceID id : filters)
+    {
+        Object* filter = FindLoadedObject(id);
+        if (filter != nullptr && IsDerivedFrom(filter->GetClassID(), ClassIDs::AudioFilter))
+            static_cast<AudioFilter*>(filter)->ReleaseDSP();
+    }
     ReleaseChannelGroups();
     for (InstanceID id : AllClipIDs())
         if (AudioClip* clip = FindClip(id))

@@ -146,8 +146,8 @@ AudioSource::AudioSource(MemoryLabel label, ObjectCreationMode mode) : AudioBeha
 
 AudioSource::~AudioSource()
 {
+    m_Destroying = true;
     Stop(true);
-    ForEachFilter([](AudioFilter& filter) { filter.ReleaseDSP(); });
     ReleaseGroups();
     if (AudioManager* manager = GetAudioManager())
         manager->RemoveSource(*this);
@@ -334,6 +334,8 @@ void AudioSource::SetupGroups()
 template <class Apply>
 void AudioSource::ForEachFilter(Apply&& apply)
 {
+    if (m_Destroying)
+        return;
     for (AudioFilter* filter : GetAudioFilters(GetGameObjectPtr()))
         apply(*filter);
 }

@@ -166,7 +166,7 @@ private:
     void RemoveFilterDSPsAndLeaveLists();
     void StopOneShot(OneShot* record);
     void ReleaseGroups();
-    // Each filter component of the game object, in component order.
+    // Each filter component of the game object, in component order; none once the source is being destroyed.
     template <class Apply>
     void ForEachFilter(Apply&& apply);
     // Every channel in play: the main one first, then the one-shots in play order.
@@ -175,6 +175,9 @@ private:
     void PublishRolloff();
     bool PausedForManager() const;
 
+    // Set by the destructor: a hierarchy is destroyed one object at a time, so the game object's other components
+    // may already be gone; each filter releases its own unit.
+    bool m_Destroying = false;
     PPtr<AudioClip> m_audioClip;
     bool m_PlayOnAwake = true;
     float m_Volume = 1.0f;              // 0 to 1

@@ -39,12 +39,19 @@ def fail(message):
 
 # [SECTION] Levels
 
+# Fixture levels that only play beside a service their e2e test starts; without it they end with work in flight.
+NEEDS_ITS_TEST = {"web_requests": "its requests go to the test server its e2e test starts"}
+
+
 def level_descriptions(names):
     """(level name, [(output file name, description path)]) for every fixture folder holding a mainData.json."""
     levels = []
     for name in sorted(os.listdir(FIXTURES)):
         folder = os.path.join(FIXTURES, name)
         if not os.path.isfile(os.path.join(folder, "mainData.json")) or (names and name not in names):
+            continue
+        if name in NEEDS_ITS_TEST and name not in names:
+            print(f"  {name}: left out, {NEEDS_ITS_TEST[name]} (name it with --level to mutate it anyway)")
             continue
         files = [("mainData", os.path.join(folder, "mainData.json"))]
         for entry in sorted(os.listdir(folder)):
