@@ -220,6 +220,8 @@ TEST_F(TextGeneratorScriptApiTest, DefaultConstructorReservesForFiftyCharactersA
     EXPECT_FALSE(generator->Populate(ravlex::StringNew("Hello"), noFont));
     EXPECT_EQ(generator->get_vertexCount(), 0);
     EXPECT_EQ(generator->GetVerticesArray()->Length(), 0);
+    // The native generator goes with Dispose, as the finalizer would free it.
+    generator->Dispose_cpp();
 }
 
 TEST_F(TextGeneratorScriptApiTest, ListFillsReplaceShortItemArraysAndReuseLongOnes)
@@ -255,6 +257,7 @@ TEST_F(TextGeneratorScriptApiTest, ListFillsReplaceShortItemArraysAndReuseLongOn
     EXPECT_EQ(longItems->Elements()[3].height, 88);
 
     EXPECT_EQ(RaisedMessage([&] { generator->GetVertices(nullptr); }), "The results list cannot be null");
+    generator->Dispose_cpp();
 }
 
 TEST_F(TextGeneratorScriptApiTest, DisposeTwiceFreesOnceAndLaterCallsRaiseGetRef)
