@@ -10,9 +10,18 @@
 #include "kits/ravlex/NumberFormat.h"
 #include "kits/ravlex/String.h"
 
+#include <mutex>
+
 namespace e2e_scripts {
 
 namespace {
+
+// Guards the loaded achievements between the service's thread and the main thread.
+std::mutex& LoadedMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 using TavixEngine::SocialPlatforms::BoolCallback;
 using TavixEngine::SocialPlatforms::SocialAchievement;
@@ -67,7 +76,9 @@ void LoadEverything(GameServicesProbe* probe)
         }));
     SocialFacade::RequestAchievements(
         GameCenterPlatform::AchievementsCallback::Bind([probe](ravlex::ArrayOf<SocialAchievement*>* achievements) {
-            probe->m_Loaded = achievements;  // handled on the main thread, in the next Update
+            // This load answers on the service's thread; the main thread's next Update handles it.
+            std::lock_guard<std::mutex> lock(LoadedMutex());
+            probe->m_Loaded = achievements;
         }));
 }
 } // namespace
@@ -90,10 +101,14 @@ void GameServicesProbe::Update()
                 LoadEverything(probe);
         }));
     }
-    ravlex::ArrayOf<SocialAchievement*>* loaded = m_Loaded;
+    ravlex::ArrayOf<SocialAchievement*>* loaded = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(LoadedMutex());
+        loaded = m_Loaded;
+        m_Loaded = nullptr;
+    }
     if (loaded == nullptr)
         return;
-    m_Loaded = nullptr;
     Log(this, {Text("achievements "), Number(loaded->Length())});
     for (SocialAchievement* a : *loaded)
         Log(this, {Text("achievement "), a->get_id(), Text(" "),
