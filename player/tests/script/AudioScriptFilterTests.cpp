@@ -6,37 +6,28 @@
 #include "kits/audio/ChannelGroup.h"
 #include "kits/audio/DSP.h"
 #include "kits/audio/System.h"
-#include "kits/audio/tests/AudioTestSupport.h"
+#include "player/tests/script/AudioScriptFixture.h"
 
 #include "scripting/ForeignThreadAttachment.h"
 #include "scripting/MonoBehaviour.h"
 #include "scripting/ScriptingRuntime.h"
 #include "scripting/script/MonoBehaviour.h"
-#include "scripting/tests/ScriptSceneFixture.h"
 
-#include "audio/AudioClip.h"
 #include "audio/AudioCustomFilter.h"
 #include "audio/AudioFilter.h"
 #include "audio/AudioListener.h"
-#include "audio/AudioManager.h"
-#include "audio/AudioModule.h"
 #include "audio/AudioSource.h"
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/ClassBuilder.h"
 #include "kits/ravlex/Exception.h"
 #include "object/AddComponent.h"
 #include "object/DestroyObject.h"
-#include "object/ManagerContext.h"
-#include "object/ModuleRegistration.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <latch>
 #include <string>
 #include <thread>
@@ -139,56 +130,21 @@ namespace {
 
 using namespace audio_filter_test;
 
-double gFilterClockSeconds = 0.0;
-
-double FilterTestClock(void*)
-{
-    return gFilterClockSeconds;
-}
-
 constexpr unsigned int kBlockFrames = 1024; // the kit's default DSP buffer length
 const float kCentre = std::sqrt(0.5f);      // a mono sound's gain on each side at the centre pan
 constexpr char kNoSlotWarning[] = "OnAudioFilterRead skipped: every script thread slot is held by another thread";
 
-class AudioScriptFilterTest : public ScriptSceneTest
+class AudioScriptFilterTest : public AudioScriptTest
 {
 protected:
-    std::vector<int32_t> HandOverExtraClasses() override
-    {
-        SetModuleRegistrar(kAudioModule, &RegisterAudioModule);
-        return {ClassIDs::AudioManager,        ClassIDs::AudioClip,           ClassIDs::AudioBehaviour,
-                ClassIDs::AudioSource,         ClassIDs::AudioListener,       ClassIDs::AudioFilter,
-                ClassIDs::AudioLowPassFilter,  ClassIDs::AudioHighPassFilter, ClassIDs::AudioEchoFilter,
-                ClassIDs::AudioDistortionFilter, ClassIDs::AudioChorusFilter, ClassIDs::AudioReverbFilter,
-                ClassIDs::AudioReverbZone};
-    }
-
     void SetUp() override
     {
-        ScriptSceneTest::SetUp();
+        AudioScriptTest::SetUp();
         gBlocks = 0;
         gLastLength = 0;
         gLastChannels = 0;
         gFirstArray = nullptr;
         gArrayChanged = false;
-        gFilterClockSeconds = 0.0;
-        capturePath = testing::TempDir() + "audio-script-filter-" + std::to_string(getpid()) + ".wav";
-        AudioManager::SetCaptureSettings({capturePath, &FilterTestClock, nullptr});
-        audio = Create<AudioManager>(ClassIDs::AudioManager);
-        audio->Reset();
-        GetManagerContext().SetManager(kAudioManagerSlot, audio);
-        audio->OnAfterLoad(0);
-        ASSERT_TRUE(audio->IsKitRunning());
-    }
-
-    void TearDown() override
-    {
-        GetManagerContext().SetManager(kAudioManagerSlot, nullptr);
-        DestroyObjectWithChecks(audio, true);
-        AudioManager::SetCaptureSettings({});
-        ScriptSceneTest::TearDown();
-        ResetModuleRegistration();
-        std::remove(capturePath.c_str());
     }
 
     template <class T>
@@ -214,17 +170,7 @@ protected:
     }
 
     // A clip holding one constant level, long enough for every test.
-    ::AudioClip* Level(float level)
-    {
-        auto* clip = Create<::AudioClip>(ClassIDs::AudioClip);
-        clip->Reset();
-        clip->SetName("Level");
-        clip->SetType(20);
-        const std::string wav = audiokit_test::MonoWav16(std::vector<float>(44100, level));
-        clip->SetAudioData(std::vector<uint8_t>(wav.begin(), wav.end()));
-        EXPECT_TRUE(clip->CreateFMODSound());
-        return clip;
-    }
+    ::AudioClip* Level(float level) { return Clip("Level", std::vector<float>(44100, level)); }
 
     ::GameObject& Speaker(const char* name = "Speaker")
     {
@@ -241,7 +187,7 @@ protected:
 
     void Advance(uint64_t frames)
     {
-        gFilterClockSeconds += double(frames) / 44100.0;
+        clockSeconds += double(frames) / 44100.0;
         audio->Update();
     }
 
@@ -273,19 +219,7 @@ protected:
         EXPECT_EQ(wrong, 0u);
     }
 
-    static std::vector<audiokit::DSP*> Chain(audiokit::ChannelGroup* group)
-    {
-        std::vector<audiokit::DSP*> units;
-        int count = 0;
-        EXPECT_EQ(group->getNumDSPs(&count), audiokit::kOk);
-        for (int i = 0; i < count; ++i)
-        {
-            audiokit::DSP* unit = nullptr;
-            EXPECT_EQ(group->getDSP(i, &unit), audiokit::kOk);
-            units.push_back(unit);
-        }
-        return units;
-    }
+    static std::vector<audiokit::DSP*> Chain(audiokit::ChannelGroup* group) { return audiokit_test::GroupChain(group); }
 
     static bool Bypassed(audiokit::DSP* unit)
     {
@@ -297,8 +231,6 @@ protected:
     // The decoded level of a 16-bit clip of constant level.
     static float Decoded(float level) { return audiokit_test::Quantized16({level})[0]; }
 
-    ::AudioManager* audio = nullptr;
-    std::string capturePath;
 };
 
 TEST_F(AudioScriptFilterTest, ScriptChangesEachInterleavedBlockOnTheMixerThread)
