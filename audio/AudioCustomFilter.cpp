@@ -157,19 +157,22 @@ audiokit::Result AudioCustomFilter::ReadCallback(audiokit::DSPState* state, floa
     }
     filter.attachmentRefused.store(false);
 
-    AudioManager* manager = GetAudioManager();
     const int32_t sampleCount = static_cast<int32_t>(length) * inChannels;
+    AudioManager* manager = GetAudioManager();
     const ScriptSampleBuffers* buffers = manager != nullptr ? manager->GetScriptSampleBuffersIfMade() : nullptr;
-    ScriptingArrayPtr samples = buffers != nullptr ? buffers->GetFilterBuffer(sampleCount) : nullptr;
-    if (samples == nullptr || sampleCount <= 0)
+    ScriptingArrayPtr samples =
+        buffers != nullptr && sampleCount > 0 ? buffers->GetFilterBuffer(sampleCount) : nullptr;
+    if (samples == nullptr)
         return audiokit::kOk;
     // Interleaved by channel, as the kit delivers them.
     std::memcpy(ScriptingArrayElementAddress(samples, 0, kSampleBytes), inBuffer, size_t(sampleCount) * sizeof(float));
 
     ScriptingObjectPtr instance = GetOrCreateScriptingObject(&owner);
-    if (instance == nullptr)
+    // A component whose script was rebound to a class without the method keeps its unit until it goes.
+    const ScriptingMethod& method = owner.GetMethod(kScriptSlotOnAudioFilterRead);
+    if (instance == nullptr || method.IsEmpty())
         return audiokit::kOk;
-    ScriptingInvocation invocation(owner.GetMethod(kScriptSlotOnAudioFilterRead));
+    ScriptingInvocation invocation(method);
     invocation.target = instance;
     invocation.contextInstanceID = owner.GetInstanceID();
     invocation.logException = false;

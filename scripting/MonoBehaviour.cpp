@@ -192,13 +192,13 @@ MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode) : Behav
 
 MonoBehaviour::~MonoBehaviour()
 {
+    // The mixer thread reads this component and its script through the filter's unit: the unit goes first.
+    DestroyAudioFilter();
     LockObjectTable();
     UnbindScript();
     StopAllCoroutines();
     UnlockObjectTable();
     UnlinkAllListNodes();
-    // The mixer thread reads this component through the filter's unit: it goes first.
-    DestroyAudioFilter();
     // Records still listed outlive their owner only as long as their last references; they must not point here.
     DetachAllListNodes(coroutines);
 }
