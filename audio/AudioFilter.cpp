@@ -10,6 +10,7 @@
 #include "kits/audio/DSP.h"
 #include "object/ClassRegistry.h"
 #include "object/GameObject.h"
+#include "scripting/MonoBehaviour.h"
 #include "serialize/AnimationCurveTransfer.h"
 #include "serialize/Transfer.h"
 
@@ -483,4 +484,31 @@ std::vector<AudioFilter*> GetAudioFilters(GameObject* owner)
             filters.push_back(static_cast<AudioFilter*>(component));
     }
     return filters;
+}
+
+void CollectFilterDSPs(GameObject* owner, bool create, std::vector<audiokit::DSP*>& outUnits)
+{
+    outUnits.clear();
+    if (owner == nullptr)
+        return;
+    for (int32_t i = 0; i < owner->GetComponentCount(); ++i)
+    {
+        Component* component = owner->GetComponentAtIndex(i);
+        if (component == nullptr)
+            continue;
+        const int32_t classID = component->GetClassID();
+        audiokit::DSP* unit = nullptr;
+        if (IsDerivedFrom(classID, ClassIDs::AudioFilter))
+        {
+            auto* filter = static_cast<AudioFilter*>(component);
+            unit = create ? filter->GetOrCreateDSP() : filter->GetDSP();
+        }
+        else if (IsDerivedFrom(classID, ClassIDs::MonoBehaviour))
+        {
+            auto* behaviour = static_cast<MonoBehaviour*>(component);
+            unit = create ? behaviour->GetOrCreateAudioFilterDSP() : behaviour->GetAudioFilterDSP();
+        }
+        if (unit != nullptr)
+            outUnits.push_back(unit);
+    }
 }

@@ -218,3 +218,6 @@ private:
 void RegisterAudioFilterClasses();
 // The filter components of a game object, in component order.
 std::vector<AudioFilter*> GetAudioFilters(GameObject* owner);
+// The units of a game object's filters in component order: each built-in filter's, and each script component's
+// script filter (with OnAudioFilterRead); made on demand with create, else only those that exist.
+void CollectFilterDSPs(GameObject* owner, bool create, std::vector<audiokit::DSP*>& outUnits);

@@ -97,11 +97,10 @@ void AudioListener::ApplyFilters()
     audiokit::ChannelGroup* group = manager->GetChannelGroupFXIgnoreVolume();
     if (group == nullptr)
         return;
-    for (AudioFilter* filter : GetAudioFilters(owner))
+    std::vector<audiokit::DSP*> units;
+    CollectFilterDSPs(owner, true, units);
+    for (audiokit::DSP* unit : units)
     {
-        audiokit::DSP* unit = filter->GetOrCreateDSP();
-        if (unit == nullptr)
-            continue;
         // One chain at a time: the unit leaves a source's chain when this game object also carries that source.
         LogKitError(unit->remove());
         // addDSP puts it after the units added before it: the mix meets the filters in component order.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/AudioClip.h"
+#include "audio/AudioCustomFilter.h"
 #include "audio/AudioFilter.h"
 #include "audio/AudioKitCalls.h"
 #include "audio/AudioListener.h"
@@ -27,6 +28,7 @@
 #include "object/ManagerContext.h"
 #include "persistence/PersistentManager.h"
 #include "persistence/PlayerSettings.h"
+#include "scripting/MonoBehaviour.h"
 #include "serialize/Transfer.h"
 
 namespace
@@ -380,6 +382,11 @@ void AudioManager::CloseFMOD()
         if (filter != nullptr && IsDerivedFrom(filter->GetClassID(), ClassIDs::AudioFilter))
             static_cast<AudioFilter*>(filter)->ReleaseDSP();
     }
+    // Script filters too, the listener's among them: a unit kept past the close would be made again by no one.
+    for (InstanceID id : AllOfClass<MonoBehaviour>())
+        if (MonoBehaviour* behaviour = FindLoadedOfClass<MonoBehaviour>(id))
+            if (AudioCustomFilter* scriptFilter = behaviour->GetAudioCustomFilter())
+                scriptFilter->Release();
     ReleaseChannelGroups();
     for (InstanceID id : AllClipIDs())
         if (AudioClip* clip = FindClip(id))
@@ -387,6 +394,7 @@ void AudioManager::CloseFMOD()
     system->close();
     running = false;
     capturing = false;
+    scriptSampleBuffers.reset();
 }
 
 void AudioManager::RestartFMOD()
@@ -404,6 +412,10 @@ void AudioManager::RestartFMOD()
                                                                                clip->IsPersistent())
             persistent->ReloadFromDisk(*clip);
     }
+    // Every script filter's unit is made again, bypassed exactly while its component is disabled.
+    for (InstanceID id : AllOfClass<MonoBehaviour>())
+        if (MonoBehaviour* behaviour = FindLoadedOfClass<MonoBehaviour>(id))
+            behaviour->SetAudioFilterBypass(!behaviour->GetEnabled());
     for (InstanceID id : AllOfClass<AudioSource>())
         if (AudioSource* source = FindLoadedOfClass<AudioSource>(id))
             source->OnAfterLoad(0);
@@ -413,6 +425,13 @@ void AudioManager::RestartFMOD()
     for (InstanceID id : OldestFirst(reverbZones))
         if (AudioReverbZone* zone = FindLoadedOfClass<AudioReverbZone>(id))
             zone->Activate();
+}
+
+ScriptSampleBuffers& AudioManager::GetScriptSampleBuffers()
+{
+    if (scriptSampleBuffers == nullptr)
+        scriptSampleBuffers = std::make_unique<ScriptSampleBuffers>(*system);
+    return *scriptSampleBuffers;
 }
 
 void AudioManager::OnAfterLoad(int32_t mode)

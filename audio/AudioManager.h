@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ class AudioKitCalls;
 class AudioListener;
 class AudioReverbZone;
 class AudioSource;
+class ScriptSampleBuffers;
 namespace audiokit
 {
 class Channel;
@@ -136,6 +138,11 @@ public:
     void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
                                const Vector3f& up);
 
+    // The script filters' sample arrays, made on the first call (main thread, kit running) and dropped when the
+    // kit closes. The mixer thread reads them through the second form, which never makes them.
+    ScriptSampleBuffers& GetScriptSampleBuffers();
+    const ScriptSampleBuffers* GetScriptSampleBuffersIfMade() const { return scriptSampleBuffers.get(); }
+
 private:
     void ReleaseChannelGroups();
     void StartScheduledSources();
@@ -173,6 +180,7 @@ private:
     int lastErrorCode = 0;
     uint64_t clockAtPause = 0;          // mixer frames
     uint64_t pausedClock = 0;           // mixer frames spent paused, in total
+    std::unique_ptr<ScriptSampleBuffers> scriptSampleBuffers;
 };
 
 // The manager in slot 3, or null.

@@ -3,19 +3,50 @@
 
 #include "audio/AudioBehaviour.h"
 #include "audio/AudioClip.h"
+#include "audio/AudioCustomFilter.h"
 #include "audio/AudioFilter.h"
+#include "audio/AudioKitCalls.h"
 #include "audio/AudioListener.h"
 #include "audio/AudioReverbZone.h"
 #include "audio/AudioManager.h"
 #include "audio/AudioScriptBindings.h"
 #include "audio/AudioSource.h"
 #include "object/ClassRegistry.h"
+#include "object/GameObject.h"
+#include "scripting/MonoBehaviour.h"
 #include "core/IAudio.h"
 #include "core/ModuleInterfaces.h"
+#include "kits/audio/DSP.h"
 #include "object/ModuleRegistration.h"
+
+#include <vector>
 
 namespace
 {
+// A script filter's new unit joins the chains of its game object's listener and playing source at once, in component
+// order: a script component added at run time has no script yet when the game object tells its components.
+void JoinGameObjectChains(MonoBehaviour& owner)
+{
+    GameObject* gameObject = owner.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    std::vector<InstanceID> audioComponents;
+    for (int32_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        if (Component* component = gameObject->GetComponentAtIndex(i))
+            if (component->GetClassID() == ClassIDs::AudioListener || component->GetClassID() == ClassIDs::AudioSource)
+                audioComponents.push_back(component->GetInstanceID());
+    for (InstanceID id : audioComponents)
+    {
+        Object* component = FindLoadedObject(id);
+        if (component == nullptr)
+            continue;
+        if (component->GetClassID() == ClassIDs::AudioListener)
+            static_cast<AudioListener*>(component)->ApplyFilters();
+        else if (component->GetClassID() == ClassIDs::AudioSource)
+            static_cast<AudioSource*>(component)->AttachFilters();
+    }
+}
+
 class AudioModule final : public IAudio
 {
 public:
@@ -40,6 +71,25 @@ public:
         const int32_t type = AudioTypeFromExtension(url);
         return type != 0 && type != 14;
     }
+    // Script filters.
+    audiokit::DSP* ScriptFilterDSP(AudioCustomFilter* filter) override
+    {
+        audiokit::DSP* unit = filter->GetOrCreateDSP();
+        if (filter->TakeNewUnitMark())
+            JoinGameObjectChains(filter->GetOwner());
+        return unit;
+    }
+    AudioCustomFilter* MakeScriptFilter(MonoBehaviour* behaviour) override
+    {
+        return new AudioCustomFilter(*behaviour);
+    }
+    audiokit::DSP* ExistingScriptFilterDSP(AudioCustomFilter* filter) override { return filter->GetDSP(); }
+    void SetDSPBypass(audiokit::DSP* dsp, bool bypass) override
+    {
+        if (dsp != nullptr)
+            AudioManager::GetKitCalls().SetDSPBypass(*dsp, bypass);
+    }
+    void DestroyScriptFilter(AudioCustomFilter* filter) override { delete filter; }
     void ReapplyAudioSettings(int32_t mode) override
     {
         if (AudioManager* manager = GetAudioManager())

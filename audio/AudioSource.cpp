@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "audio/AudioClip.h"
+#include "audio/AudioCustomFilter.h"
 #include "audio/AudioFilter.h"
 #include "audio/AudioHooks.h"
 #include "audio/AudioKitCalls.h"
@@ -343,10 +344,8 @@ void AudioSource::ForEachFilter(Apply&& apply)
 bool AudioSource::GetFilterDSPs(bool create, std::vector<audiokit::DSP*>& outUnits)
 {
     outUnits.clear();
-    ForEachFilter([&](AudioFilter& filter) {
-        if (audiokit::DSP* unit = create ? filter.GetOrCreateDSP() : filter.GetDSP())
-            outUnits.push_back(unit);
-    });
+    if (!m_Destroying)
+        CollectFilterDSPs(GetGameObjectPtr(), create, outUnits);
     return !outUnits.empty();
 }
 
@@ -356,9 +355,12 @@ void AudioSource::AttachFilters()
         return;
     std::vector<audiokit::DSP*> units;
     GetFilterDSPs(true, units);
-    // addDSP puts each after the ones before it, so the dry mix meets them in component order.
+    // addDSP puts each after the ones before it, so the dry mix meets them in component order. The unit played
+    // as the sound stays on its channel.
     for (audiokit::DSP* unit : units)
     {
+        if (unit == playedDSP)
+            continue;
         LogKitFailure(unit->remove());
         LogKitFailure(wetGroup->addDSP(unit));
     }
@@ -595,23 +597,15 @@ void AudioSource::Play(double delaySeconds)
         Stop(false);
     }
 
-    // Without a clip only a script filter could play as the sound; the other filters cannot.
     if (clip == nullptr)
     {
-        std::vector<audiokit::DSP*> units;
-        if (GetFilterDSPs(true, units))
+        if (!PlayFirstFilterAsSound(*manager))
         {
-            GameObject* owner = GetGameObjectPtr();
-            WarningStringObject(FormatString("Only custom filters can be played. Please add a custom filter or an "
-                                             "audioclip to the audiosource (%s).",
-                                             owner != nullptr ? owner->GetName() : "")
-                                    .c_str(),
-                                GetInstanceID());
+            mainChannel = audiokit::Channel();
+            return;
         }
-        mainChannel = audiokit::Channel();
-        return;
     }
-    if (!clip->CreateChannel(mainChannel))
+    else if (!clip->CreateChannel(mainChannel))
     {
         mainChannel = audiokit::Channel();
         return;
@@ -630,6 +624,46 @@ void AudioSource::Play(double delaySeconds)
     // no block is mixed before it.
     mainChannel.setPaused(paused || delaySeconds != 0.0);
     manager->TrackSource(*this, paused);
+}
+
+bool AudioSource::PlayFirstFilterAsSound(AudioManager& manager)
+{
+    // Without a clip only a script filter can play as the sound; the built-in filters cannot.
+    std::vector<audiokit::DSP*> units;
+    if (!GetFilterDSPs(true, units))
+        return false;
+    AudioCustomFilter* filter = AudioCustomFilter::FromDSP(units.front());
+    if (filter == nullptr)
+    {
+        GameObject* owner = GetGameObjectPtr();
+        WarningStringObject(FormatString("Only custom filters can be played. Please add a custom filter or an "
+                                         "audioclip to the audiosource (%s).",
+                                         owner != nullptr ? owner->GetName() : "")
+                                .c_str(),
+                            GetInstanceID());
+        return false;
+    }
+    filter->SetGeneratorSource(GetInstanceID());
+    playedDSP = units.front();
+    LogKitFailure(playedDSP->remove());
+    LogKitFailure(manager.GetSystem()->playDSP(audiokit::kChannelFree, playedDSP, true, &mainChannel));
+    if (mainChannel.isNull())
+    {
+        DropPlayedDSP();
+        return false;
+    }
+    LogKitFailure(mainChannel.setMode(audiokit::kMode3D));
+    return true;
+}
+
+void AudioSource::DropPlayedDSP()
+{
+    if (playedDSP == nullptr)
+        return;
+    if (AudioCustomFilter* filter = AudioCustomFilter::FromDSP(playedDSP))
+        filter->SetGeneratorSource(0);
+    LogKitFailure(playedDSP->remove());
+    playedDSP = nullptr;
 }
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
@@ -676,6 +710,7 @@ void AudioSource::Stop(bool stopOneShots)
     if (!mainChannel.isNull())
         mainChannel.stop();
     mainChannel = audiokit::Channel();
+    DropPlayedDSP();
     if (stopOneShots)
     {
         for (OneShot* record : oneShots)

@@ -164,6 +164,10 @@ private:
     // not (with a warning) for a disabled source or an inactive game object.
     AudioManager* ManagerToPlayWith();
     void RemoveFilterDSPsAndLeaveLists();
+    // The first filter's unit as the main channel's sound, when it is a script filter's; else the warning.
+    bool PlayFirstFilterAsSound(AudioManager& manager);
+    // The unit played as the sound leaves its channel; its filter forgets this source.
+    void DropPlayedDSP();
     void StopOneShot(OneShot* record);
     void ReleaseGroups();
     // Each filter component of the game object, in component order; none once the source is being destroyed.
@@ -198,6 +202,7 @@ private:
     AnimationCurve m_SpreadCustomCurve;     // spread (x 360 degrees) over distance / MaxDistance
 
     audiokit::Channel mainChannel;
+    audiokit::DSP* playedDSP = nullptr;     // a script filter's unit played in place of a clip, or null
     std::vector<OneShot*> oneShots;         // in play order; each channel's user data is the record's address | 1
     audiokit::ChannelGroup* dryGroup = nullptr;
     audiokit::ChannelGroup* wetGroup = nullptr;

@@ -69,6 +69,8 @@ public:
     // sources reloaded) when the platform's audio session becomes active again.
     virtual void ShutdownAudioSystem() {}
     virtual void RestartAudioSystem() {}
+    // A script behaviour's filter deleted (its unit released) as the behaviour goes.
+    virtual void DestroyScriptFilter(AudioCustomFilter* filter) { (void)filter; }
 };
 
 inline IAudio::~IAudio() = default;

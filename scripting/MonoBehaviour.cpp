@@ -14,7 +14,9 @@
 #include "scripting/TextAsset.h"
 
 #include "core/FormatString.h"
+#include "core/IAudio.h"
 #include "core/Log.h"
+#include "core/ModuleInterfaces.h"
 #include "object/BehaviourManager.h"
 #include "object/ClassRegistry.h"
 #include "object/CloneObject.h"
@@ -190,6 +192,8 @@ MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode) : Behav
 
 MonoBehaviour::~MonoBehaviour()
 {
+    // The mixer thread reads this component and its script through the filter's unit: the unit goes first.
+    DestroyAudioFilter();
     LockObjectTable();
     UnbindScript();
     StopAllCoroutines();
@@ -211,7 +215,7 @@ void MonoBehaviour::UnlinkAllListNodes()
 bool MonoBehaviour::FreeMainThreadResources()
 {
     UnlinkAllListNodes();
-    audioFilter = nullptr;
+    DestroyAudioFilter();
     if (methodCache != nullptr)
     {
         methodCache->Release();
@@ -564,7 +568,8 @@ void MonoBehaviour::AddToManager()
         if (!IsStillRunnable(self))
             return;
     }
-    // The image effect and the audio filter join here once their subsystems exist.
+    // The image effect joins here once its subsystem exists.
+    SetAudioFilterBypass(false);
 }
 
 void MonoBehaviour::AddToUpdateLists()
@@ -632,6 +637,7 @@ void MonoBehaviour::LateUpdate()
 void MonoBehaviour::RemoveFromManager()
 {
     UnlinkAllListNodes();
+    SetAudioFilterBypass(true);
     if (GetInstance() == nullptr)
         return;
     if (IsInstanceAlive() && awakeCalled != 0)
@@ -719,3 +725,43 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
+
+// [SECTION] AUDIO FILTER
+
+audiokit::DSP* MonoBehaviour::GetOrCreateAudioFilterDSP()
+{
+    IAudio* audio = GetAudioInterface();
+    if (audio == nullptr)
+        return nullptr;
+    if (audioFilter == nullptr)
+    {
+        if (GetMethod(kScriptSlotOnAudioFilterRead).IsEmpty() || !IsOwnerActiveInHierarchy())
+            return nullptr;
+        audioFilter = audio->MakeScriptFilter(this);
+        if (audioFilter == nullptr)
+            return nullptr;
+    }
+    return audio->ScriptFilterDSP(audioFilter);
+}
+
+audiokit::DSP* MonoBehaviour::GetAudioFilterDSP() const
+{
+    IAudio* audio = GetAudioInterface();
+    return audio != nullptr && audioFilter != nullptr ? audio->ExistingScriptFilterDSP(audioFilter) : nullptr;
+}
+
+void MonoBehaviour::SetAudioFilterBypass(bool bypass)
+{
+    if (audiokit::DSP* unit = GetOrCreateAudioFilterDSP())
+        GetAudioInterface()->SetDSPBypass(unit, bypass);
+}
+
+void MonoBehaviour::DestroyAudioFilter()
+{
+    if (audioFilter == nullptr)
+        return;
+    AudioCustomFilter* filter = audioFilter;
+    audioFilter = nullptr;
+    // Only the audio module makes filters, so it is installed whenever one exists.
+    GetAudioInterface()->DestroyScriptFilter(filter);
+}

@@ -24,7 +24,11 @@ struct CoroutineRecord;
 
 // The immediate-mode GUI's per-behaviour state and the audio module's script filter; opaque here.
 struct MonoBehaviourGUIState;
-struct ScriptAudioFilter;
+class AudioCustomFilter;
+namespace audiokit
+{
+class DSP;
+}
 
 class MonoBehaviour : public Behaviour
 {
@@ -115,6 +119,13 @@ public:
     void StopAllCoroutines();
     CoroutineListNode& GetCoroutineList() { return coroutines; }
 
+    // The audio filter of a script class with OnAudioFilterRead, through the audio module (none without one). The
+    // filter is made on the first demand while the game object is active in the hierarchy; then its unit.
+    audiokit::DSP* GetOrCreateAudioFilterDSP();
+    audiokit::DSP* GetAudioFilterDSP() const; // never makes one
+    void SetAudioFilterBypass(bool bypass);
+    AudioCustomFilter* GetAudioCustomFilter() const { return audioFilter; }
+
     BehaviourListNode& GetGUINode() { return guiNode; }
     BehaviourListNode& GetRenderObjectNode() { return renderObjectNode; }
 
@@ -128,6 +139,7 @@ public:
 
 private:
     void UnlinkAllListNodes();
+    void DestroyAudioFilter();
     // A script callback may have destroyed this component or its game object: false unless the object loaded
     // under the ID is still this one with a live instance. Nothing of this is read before the lookup says so.
     bool SurvivedCallback(InstanceID self) const;
@@ -151,7 +163,7 @@ private:
     uint8_t startCalled = 0;                 // set once, before the first update
     uint8_t usesGUILayout = 1;               // read by the GUI event dispatcher
     uint8_t destroying = 0;                  // set while the destroy messages run
-    ScriptAudioFilter* audioFilter = nullptr; // made on demand by the audio module
+    AudioCustomFilter* audioFilter = nullptr; // owned; made on demand by the audio module
 };
 
 // The list heads of the subsystems above scripting that call behaviours; null while the subsystem is absent.

@@ -79,20 +79,7 @@ protected:
         return *component;
     }
 
-    // The units of a group's chain, in processing order.
-    static std::vector<audiokit::DSP*> Chain(audiokit::ChannelGroup* group)
-    {
-        std::vector<audiokit::DSP*> units;
-        int count = 0;
-        EXPECT_EQ(group->getNumDSPs(&count), audiokit::kOk);
-        for (int i = 0; i < count; ++i)
-        {
-            audiokit::DSP* unit = nullptr;
-            EXPECT_EQ(group->getDSP(i, &unit), audiokit::kOk);
-            units.push_back(unit);
-        }
-        return units;
-    }
+    static std::vector<audiokit::DSP*> Chain(audiokit::ChannelGroup* group) { return audiokit_test::GroupChain(group); }
 
     static float Parameter(audiokit::DSP* unit, int index)
     {

@@ -43,17 +43,11 @@ played="$(sed -n 's/^Audio: Play(44100) at time \([0-9.]*\) after \([0-9.]*\), p
 
 PYTHONPATH="$(dirname "$0")" python3 - "$work" "$capture" $played <<'PY' ||
     fail "the captured mix is not the computed one"
-import math, struct, sys, sine_wav
+import math, sys, sine_wav
 work, capture, played, step = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4])
 low, high, beep = (sine_wav.read(f"{work}/{name}.wav") for name in ("low", "high", "beep"))
-data = open(capture, "rb").read()
-channels, rate = struct.unpack("<HI", data[22:28])
-assert channels == 2 and rate == 44100, (channels, rate)
-at = data.find(b"data")
-size = struct.unpack("<I", data[at + 4:at + 8])[0]
-frames = size // 4
-pcm = struct.unpack("<%dh" % (frames * 2), data[at + 8:at + 8 + frames * 4])
-left, right = pcm[0::2], pcm[1::2]
+left, right = sine_wav.read_stereo_capture(capture)
+frames = len(left)
 
 master = 0.8                                   # the AudioManager's m_Volume on the "FX_UseVol" group
 def pan_gains(pan):

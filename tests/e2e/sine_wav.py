@@ -23,3 +23,15 @@ def read(path):
     size = struct.unpack("<I", data[at + 4:at + 8])[0]
     values = struct.unpack("<%dh" % (size // 2), data[at + 8:at + 8 + size])
     return [v / 32768.0 for v in values[::channels]]
+
+
+def read_stereo_capture(path):
+    """The left and right 16-bit values of a captured mix, which is stereo at 44100 Hz."""
+    data = open(path, "rb").read()
+    channels, rate = struct.unpack("<HI", data[22:28])
+    assert channels == 2 and rate == 44100, (channels, rate)
+    at = data.find(b"data")
+    size = struct.unpack("<I", data[at + 4:at + 8])[0]
+    frames = size // 4
+    pcm = struct.unpack("<%dh" % (frames * 2), data[at + 8:at + 8 + frames * 4])
+    return pcm[0::2], pcm[1::2]

@@ -282,4 +282,19 @@ SoloMix MixAlone(const std::string& bytes, audiokit::Mode mode, size_t frames, S
     mix.ended = Gone(channel);
     return mix;
 }
+
+// The units of a group's chain, in processing order.
+inline std::vector<audiokit::DSP*> GroupChain(audiokit::ChannelGroup* group)
+{
+    std::vector<audiokit::DSP*> units;
+    int count = 0;
+    EXPECT_EQ(group->getNumDSPs(&count), audiokit::kOk);
+    for (int i = 0; i < count; ++i)
+    {
+        audiokit::DSP* unit = nullptr;
+        EXPECT_EQ(group->getDSP(i, &unit), audiokit::kOk);
+        units.push_back(unit);
+    }
+    return units;
+}
 }

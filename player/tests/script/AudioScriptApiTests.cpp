@@ -2,13 +2,12 @@
 // capture sink: plays now and delayed, one-shots of no clip, pitch refusals, clip changes and destroyed sources.
 // The kit's headers first: its ErrorString function meets the engine's log macro of that name otherwise.
 #include "kits/audio/Channel.h"
-#include "kits/audio/tests/AudioTestSupport.h"
+#include "player/tests/script/AudioScriptFixture.h"
 
 #include "scripting/ScriptBindings.h"
 #include "scripting/ScriptingObjectWrapper.h"
 #include "scripting/script/Audio.h"
 #include "scripting/script/AudioBindings.h"
-#include "scripting/tests/ScriptSceneFixture.h"
 
 #include "audio/AudioClip.h"
 #include "audio/AudioManager.h"
@@ -32,59 +31,17 @@
 
 namespace {
 
-double gAudioClockSeconds = 0.0;
-
-double AudioTestClock(void*)
-{
-    return gAudioClockSeconds;
-}
-
-class AudioScriptApiTest : public ScriptSceneTest
+class AudioScriptApiTest : public AudioScriptTest
 {
 protected:
-    std::vector<int32_t> HandOverExtraClasses() override
-    {
-        SetModuleRegistrar(kAudioModule, &RegisterAudioModule);
-        return {ClassIDs::AudioManager, ClassIDs::AudioClip, ClassIDs::AudioBehaviour, ClassIDs::AudioSource,
-                ClassIDs::AudioListener};
-    }
-
     void SetUp() override
     {
-        ScriptSceneTest::SetUp();
+        AudioScriptTest::SetUp();
         RegisterAllInternalCalls();
         RegisterAudioScriptBindings();
-        gAudioClockSeconds = 0.0;
-        capturePath = testing::TempDir() + "audio-script-" + std::to_string(getpid()) + ".wav";
-        AudioManager::SetCaptureSettings({capturePath, &AudioTestClock, nullptr});
-        audio = Create<AudioManager>(ClassIDs::AudioManager);
-        audio->Reset();
-        GetManagerContext().SetManager(kAudioManagerSlot, audio);
-        audio->OnAfterLoad(0);
-        ASSERT_TRUE(audio->IsKitRunning());
     }
 
-    void TearDown() override
-    {
-        GetManagerContext().SetManager(kAudioManagerSlot, nullptr);
-        DestroyObjectWithChecks(audio, true);
-        AudioManager::SetCaptureSettings({});
-        ScriptSceneTest::TearDown();
-        ResetModuleRegistration();
-        std::remove(capturePath.c_str());
-    }
-
-    ::AudioClip* Tone(size_t frames)
-    {
-        auto* clip = Create<::AudioClip>(ClassIDs::AudioClip);
-        clip->Reset();
-        clip->SetName("Tone");
-        clip->SetType(20);
-        const std::string wav = audiokit_test::MonoWav16(audiokit_test::Sine(frames, 440.0, 0.5));
-        clip->SetAudioData(std::vector<uint8_t>(wav.begin(), wav.end()));
-        EXPECT_TRUE(clip->CreateFMODSound());
-        return clip;
-    }
+    ::AudioClip* Tone(size_t frames) { return Clip("Tone", audiokit_test::Sine(frames, 440.0, 0.5)); }
 
     ::AudioSource* Source(::AudioClip* clip)
     {
@@ -114,8 +71,6 @@ protected:
         return "<nothing>";
     }
 
-    ::AudioManager* audio = nullptr;
-    std::string capturePath;
 };
 
 TEST_F(AudioScriptApiTest, EveryCallResolvesByNameAndSignature)
@@ -147,7 +102,7 @@ TEST_F(AudioScriptApiTest, PlayNowOrDelayedInSamples)
     EXPECT_EQ(low, 0u) << "no delay";
 
     // 44100 samples later, from the clock the next update reads, with the deprecation warning naming the source.
-    gAudioClockSeconds = 0.5;
+    clockSeconds = 0.5;
     audio->Update();
     const uint64_t clock = audio->GetDSPClock();
     source->Play(44100);
