@@ -26,37 +26,19 @@ class Sweeps : public PhysicsTest
 protected:
     Shape* Static(const ShapeDesc& shape, const Pose& pose)
     {
-        const ShapeDesc* shapes[] = {&shape};
-        ActorDesc actor;
-        actor.globalPose = pose;
-        actor.shapes = shapes;
-        actor.shapeCount = 1;
-        Actor* made = scene->createActor(actor);
+        Actor* made = OneShapeActor(*scene, shape, pose);
         return made != nullptr ? made->getShapes()[0] : nullptr;
     }
 
-    // Box of half extents (0.5, 1, 1.5) at (2, 0, 0); the same box at (20, 0, 0) turned a quarter about y (its local
-    // z along world x, its local x along world -z); a sphere of radius 2 at (0, 0, 5); a capsule of radius 0.5 and
-    // height 2 standing at (-5, 0, 0).
+    // The primitives of MakePrimitives.
     void SetUp() override
     {
         PhysicsTest::SetUp();
-        BoxShapeDesc boxDesc;
-        boxDesc.dimensions = {0.5f, 1.0f, 1.5f};
-        Pose turned = At(20.0f, 0.0f, 0.0f);
-        turned.M.m[0][0] = 0.0f;
-        turned.M.m[0][2] = 1.0f;
-        turned.M.m[2][0] = -1.0f;
-        turned.M.m[2][2] = 0.0f;
-        SphereShapeDesc sphereDesc;
-        sphereDesc.radius = 2.0f;
-        CapsuleShapeDesc capsuleDesc;
-        capsuleDesc.radius = 0.5f;
-        capsuleDesc.height = 2.0f;
-        box = Static(boxDesc, At(2.0f, 0.0f, 0.0f));
-        turnedBox = Static(boxDesc, turned);
-        sphere = Static(sphereDesc, At(0.0f, 0.0f, 5.0f));
-        capsule = Static(capsuleDesc, At(-5.0f, 0.0f, 0.0f));
+        const Primitives made = MakePrimitives();
+        box = made.box;
+        turnedBox = made.turnedBox;
+        sphere = made.sphere;
+        capsule = made.capsule;
         ASSERT_TRUE(box && turnedBox && sphere && capsule);
     }
 
@@ -283,12 +265,7 @@ TEST_F(Sweeps, ASweptCapsuleTouchesWhereItsBallFirstMeetsTheFloor)
         own->setActorGroupPairFlags(0, 0, kNotifyOnTouch);
         BoxShapeDesc floorDesc;
         floorDesc.dimensions = {5.0f, 1.0f, 5.0f};
-        const ShapeDesc* floorShapes[] = {&floorDesc};
-        ActorDesc floor;
-        floor.globalPose = At(0.0f, -1.0f, 0.0f);
-        floor.shapes = floorShapes;
-        floor.shapeCount = 1;
-        ASSERT_NE(own->createActor(floor), nullptr);
+        ASSERT_NE(OneShapeActor(*own, floorDesc, At(0.0f, -1.0f, 0.0f)), nullptr);
 
         CapsuleShapeDesc leaning;
         leaning.radius = 0.05f;
@@ -302,13 +279,7 @@ TEST_F(Sweeps, ASweptCapsuleTouchesWhereItsBallFirstMeetsTheFloor)
         pose.M.m[1][1] = -0.8f;
         BodyDesc body;
         body.mass = 1.0f;
-        const ShapeDesc* shapes[] = {&leaning};
-        ActorDesc actor;
-        actor.globalPose = pose;
-        actor.body = &body;
-        actor.shapes = shapes;
-        actor.shapeCount = 1;
-        Actor* made = own->createActor(actor);
+        Actor* made = OneShapeActor(*own, leaning, pose, &body);
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->getShapes()[0]->isCapsule()->getCapsuleFlags(), row.capsuleFlags);
 
