@@ -95,6 +95,7 @@ struct SweepHit
 // Sweeps and overlap tests leave out queries with a part that is not finite or a radius that is not above 0, and
 // motions that are not finite. Sweeps pass through triggers (they stop nothing); overlap tests report them, so a
 // caller can tell them apart. Hidden-from-ray-casts shapes take part in both.
+
 // Whether the volume of the capsule touches or overlaps the shape.
 bool OverlapShape(const Shape& shape, const Capsule& capsule);
 // The first touch of the capsule moved by motion against one shape; false when it never touches.

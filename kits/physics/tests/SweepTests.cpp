@@ -57,6 +57,8 @@ TEST_F(Sweeps, EachPrimitiveStopsTheSweepAtTheAnalyticFirstTouch)
     const float edgeRise = std::sqrt(0.0625f - 0.01f);
     // Ball of radius 0.5 falling beside the sphere's centre by 0.5: touches with its centre sqrt(2.5^2 - 0.5^2) up.
     const float sphereRise = std::sqrt(6.0f);
+    // Beside it by 2.49, a hair inside the 2.5 that the two radii make: a grazing path.
+    const float grazeRise = std::sqrt(6.25f - 2.49f * 2.49f);
     struct Row
     {
         const char* name;
@@ -83,6 +85,9 @@ TEST_F(Sweeps, EachPrimitiveStopsTheSweepAtTheAnalyticFirstTouch)
          {}, {}},
         {"ball onto the sphere off its centre", &Sweeps::sphere, Ball({0.5f, 10.0f, 5.0f}, 0.5f), {0, -20, 0}, true,
          (10.0f - sphereRise) / 20.0f, {0.4f, sphereRise * 0.8f, 5.0f}, {0.2f, sphereRise / 2.5f, 0}},
+        {"ball grazing the sphere", &Sweeps::sphere, Ball({2.49f, 10.0f, 5.0f}, 0.5f), {0, -20, 0}, true,
+         (10.0f - grazeRise) / 20.0f, {2.49f * 0.8f, grazeRise * 0.8f, 5.0f}, {2.49f / 2.5f, grazeRise / 2.5f, 0}},
+        {"ball passing the sphere", &Sweeps::sphere, Ball({2.51f, 10.0f, 5.0f}, 0.5f), {0, -20, 0}, false, 0, {}, {}},
         {"ball onto the capsule's side", &Sweeps::capsule, Ball({0.0f, 0.3f, 0.0f}, 0.25f), {-10, 0, 0}, true,
          0.425f, {-4.5f, 0.3f, 0.0f}, {1, 0, 0}},
         // The lower end leads: it touches the top when it has come down 5 - 1.25.
