@@ -66,6 +66,8 @@ void RaycastCollider::BuildShape(Rigidbody* excluded)
     physkit::CapsuleShapeDesc desc;
     desc.radius = m_IsTrigger ? kTriggerRadius : kSolidRadius;
     desc.height = GetScaledLength();
+    // The segment meets the ground like a ray from its top: the first touch along it, not the deepest overlap.
+    desc.capsuleFlags = physkit::kCapsuleSweptShape;
     CommitShapeDescription(desc, true, excluded);
 }
 

@@ -2,6 +2,7 @@
 // the group filter, the combined materials and the trigger overlaps; and the step's touching pairs for the reports.
 #include "kits/physics/BulletBridge.h"
 
+#include "kits/physics/Queries.h"
 #include "kits/physics/Sdk.h"
 
 #include <algorithm>
@@ -31,6 +32,49 @@ Shape* ChildShape(const btCollisionObject* object, int index)
     if (index < 0 || index >= compound->getNumChildShapes())
         return nullptr;
     return static_cast<Shape*>(compound->getChildShape(index)->getUserPointer());
+}
+
+CapsuleShape* SweptCapsule(Shape* shape)
+{
+    CapsuleShape* capsule = shape->isCapsule();
+    return capsule != nullptr && capsule->isSwept() ? capsule : nullptr;
+}
+
+// A swept capsule touches where its sphere, moving from the axis' start to its end, first meets the other shape;
+// the manifold's points become that one point, as deep as the end of the path lies past the surface. Answers false,
+// with the manifold emptied, when the path never meets it.
+bool ReplaceBySweptContact(btPersistentManifold& manifold, Shape& shape0, Shape& shape1)
+{
+    const bool sweptIsFirst = SweptCapsule(&shape0) != nullptr;
+    CapsuleShape& capsule = *SweptCapsule(sweptIsFirst ? &shape0 : &shape1);
+    Shape& other = sweptIsFirst ? shape1 : shape0;
+    Vec3 start, end;
+    capsule.getWorldAxis(start, end);
+    const btManifoldPoint first = manifold.getContactPoint(0);
+    manifold.clearManifold();
+    SweepHit hit;
+    const Vec3 path = end - start;
+    if (!SweepShape(other, Capsule{start, start, capsule.getRadius()}, path, hit))
+        return false;
+    const float pathLength = Length(path);
+    const float along = pathLength > 0.0f ? -Dot(path, hit.normal) / pathLength : 1.0f;
+    const float depth = (1.0f - hit.t) * pathLength * std::max(along, 0.0f);
+    const Vec3 onCapsule = hit.point - hit.normal * depth;
+    // Bullet's normal points from body 1 towards body 0.
+    const Vec3 onA = sweptIsFirst ? onCapsule : hit.point;
+    const Vec3 onB = sweptIsFirst ? hit.point : onCapsule;
+    const Vec3 normalOnB = sweptIsFirst ? hit.normal : -hit.normal;
+    const btVector3 worldA = ToBullet(onA), worldB = ToBullet(onB);
+    btManifoldPoint point(manifold.getBody0()->getWorldTransform().invXform(worldA),
+                          manifold.getBody1()->getWorldTransform().invXform(worldB), ToBullet(normalOnB), -depth);
+    point.m_positionWorldOnA = worldA;
+    point.m_positionWorldOnB = worldB;
+    point.m_index0 = first.m_index0;
+    point.m_index1 = first.m_index1;
+    point.m_partId0 = first.m_partId0;
+    point.m_partId1 = first.m_partId1;
+    manifold.addManifoldPoint(point);
+    return true;
 }
 } // namespace
 
@@ -129,6 +173,13 @@ void KitWorld::gatherContacts()
                 m_State->current.push_back(record);
             manifold->clearManifold();
             continue;
+        }
+
+        if (SweptCapsule(shape0) != nullptr || SweptCapsule(shape1) != nullptr)
+        {
+            if (!ReplaceBySweptContact(*manifold, *shape0, *shape1))
+                continue;
+            closest = manifold->getContactPoint(0).getDistance();
         }
 
         const MaterialDesc* material0 = nullptr;

@@ -273,4 +273,357 @@ uint32_t Scene::overlapAABBShapes(const Bounds3& worldBounds, uint32_t shapesTyp
     });
     return count;
 }
+
+// Sweeps and overlap tests. The query is a core segment with a radius; every shape answers the distance from a segment
+// to its solid, exactly for spheres and capsules and by a search along the segment for boxes (the distance from a
+// point moving along a line to a convex solid is convex in the parameter). Moving the query by t * motion keeps that
+// distance convex in t, so the first touch is found by conservative advancement, refined by a search for the
+// nearest approach and a bisection when advancement stalls on a grazing path. Work is in double precision in the
+// shape's own frame.
+namespace
+{
+struct DVec
+{
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+
+DVec operator+(DVec a, DVec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+DVec operator-(DVec a, DVec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+DVec operator*(DVec a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+double DDot(DVec a, DVec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double DLength(DVec a) { return std::sqrt(DDot(a, a)); }
+DVec ToD(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 ToF(DVec v) { return {float(v.x), float(v.y), float(v.z)}; }
+
+constexpr double kTouch = 1e-6;        // a gap this small is a touch
+constexpr int kSearchSteps = 90;       // golden-section steps: the interval shrinks below 1e-18
+constexpr int kAdvanceSteps = 48;
+constexpr int kBisectSteps = 60;
+
+// The query's core segment in the shape's frame.
+struct Core
+{
+    DVec a;
+    DVec b;
+};
+
+// The nearest points of the core and of the target's solid, and their distance.
+struct Nearest
+{
+    double distance = 0.0;  // between the core and the solid's surface; negative inside a sphere or capsule
+    DVec onCore;
+    DVec onSolid;  // on the solid's surface
+};
+
+double Clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
+
+DVec PointOnSegment(const Core& core, double s) { return core.a + (core.b - core.a) * s; }
+
+// The parameters of the nearest points of two segments; parallel segments take the first one's start where it
+// projects inside the second.
+void NearestOfSegments(const Core& p, const Core& q, double& s, double& t)
+{
+    const DVec d1 = p.b - p.a, d2 = q.b - q.a, r = p.a - q.a;
+    const double a = DDot(d1, d1), e = DDot(d2, d2), f = DDot(d2, r);
+    if (a <= 0.0 && e <= 0.0)
+    {
+        s = t = 0.0;
+        return;
+    }
+    if (a <= 0.0)
+    {
+        s = 0.0;
+        t = Clamp01(f / e);
+        return;
+    }
+    const double c = DDot(d1, r);
+    if (e <= 0.0)
+    {
+        t = 0.0;
+        s = Clamp01(-c / a);
+        return;
+    }
+    const double b = DDot(d1, d2);
+    const double denom = a * e - b * b;
+    s = denom > 1e-18 * a * e ? Clamp01((b * f - c * e) / denom) : 0.0;
+    t = (b * s + f) / e;
+    if (t < 0.0)
+    {
+        t = 0.0;
+        s = Clamp01(-c / a);
+    }
+    else if (t > 1.0)
+    {
+        t = 1.0;
+        s = Clamp01((b - c) / a);
+    }
+}
+
+// Minimises a convex function on [lo, hi]; answers the parameter of the minimum.
+template <class F>
+double GoldenMinimum(F f, double lo, double hi)
+{
+    constexpr double kRatio = 0.6180339887498949;
+    const double first = lo, last = hi;
+    double x1 = hi - kRatio * (hi - lo), x2 = lo + kRatio * (hi - lo);
+    double f1 = f(x1), f2 = f(x2);
+    for (int i = 0; i < kSearchSteps && hi - lo > 1e-15; ++i)
+    {
+        if (f1 <= f2)
+        {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - kRatio * (hi - lo);
+            f1 = f(x1);
+        }
+        else
+        {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + kRatio * (hi - lo);
+            f2 = f(x2);
+        }
+    }
+    const double mid = 0.5 * (lo + hi);
+    // The ends are candidates too: a convex function on a segment often has its minimum there.
+    double best = mid, bestValue = f(mid);
+    for (double end : {first, last})
+        if (const double v = f(end); v < bestValue)
+        {
+            best = end;
+            bestValue = v;
+        }
+    return best;
+}
+
+DVec NearestOnBox(DVec p, DVec h)
+{
+    return {std::clamp(p.x, -h.x, h.x), std::clamp(p.y, -h.y, h.y), std::clamp(p.z, -h.z, h.z)};
+}
+
+Nearest NearestToBox(const Core& core, DVec h)
+{
+    auto distanceAt = [&](double s) {
+        const DVec p = PointOnSegment(core, s);
+        return DLength(p - NearestOnBox(p, h));
+    };
+    const double s = DLength(core.b - core.a) > 0.0 ? GoldenMinimum(distanceAt, 0.0, 1.0) : 0.0;
+    Nearest out;
+    out.onCore = PointOnSegment(core, s);
+    out.onSolid = NearestOnBox(out.onCore, h);
+    out.distance = DLength(out.onCore - out.onSolid);
+    return out;
+}
+
+// A capsule of the given radius around the segment axis (a sphere when the axis is a point).
+Nearest NearestToRounded(const Core& core, const Core& axis, double radius)
+{
+    double s = 0.0, t = 0.0;
+    NearestOfSegments(core, axis, s, t);
+    Nearest out;
+    out.onCore = PointOnSegment(core, s);
+    const DVec centre = PointOnSegment(axis, t);
+    const DVec away = out.onCore - centre;
+    const double length = DLength(away);
+    out.distance = length - radius;
+    out.onSolid = length > 0.0 ? centre + away * (radius / length) : centre;
+    return out;
+}
+
+Nearest NearestToShape(Shape& shape, const Core& core)
+{
+    if (BoxShape* box = shape.isBox())
+        return NearestToBox(core, ToD(box->getDimensions()));
+    if (SphereShape* sphere = shape.isSphere())
+        return NearestToRounded(core, Core{}, sphere->getRadius());
+    CapsuleShape* capsule = shape.isCapsule();
+    const double half = 0.5 * capsule->getHeight();
+    return NearestToRounded(core, Core{{0.0, -half, 0.0}, {0.0, half, 0.0}}, capsule->getRadius());
+}
+
+bool QueryUsable(const Capsule& capsule)
+{
+    return IsFinite(capsule.p0) && IsFinite(capsule.p1) && IsFinite(capsule.radius) && capsule.radius > 0.0f;
+}
+
+Core LocalCore(const Shape& shape, const Capsule& capsule)
+{
+    const Pose pose = shape.getGlobalPose();
+    return {ToD(MultiplyTransposed(pose.M, capsule.p0 - pose.t)), ToD(MultiplyTransposed(pose.M, capsule.p1 - pose.t))};
+}
+
+Capsule AsCapsule(const Sphere& sphere) { return {sphere.center, sphere.center, sphere.radius}; }
+
+// Shapes of the type and groups whose exact volume overlaps the capsule, in scene order, until visit answers false.
+template <class Visit>
+void ForEachOverlap(const Scene& scene, const Capsule& capsule, uint32_t shapesType, uint32_t groups, Visit visit)
+{
+    if (!QueryUsable(capsule))
+        return;
+    ForEachShape(scene, shapesType, groups, false, [&](Shape& shape) {
+        return !OverlapShape(shape, capsule) || visit(shape);
+    });
+}
+
+uint32_t OverlapShapes(const Scene& scene, const Capsule& capsule, uint32_t shapesType, uint32_t maxShapes,
+                       Shape** shapes, uint32_t groups)
+{
+    uint32_t count = 0;
+    if (maxShapes == 0 || shapes == nullptr)
+        return 0;
+    ForEachOverlap(scene, capsule, shapesType, groups, [&](Shape& shape) {
+        shapes[count++] = &shape;
+        return count < maxShapes;
+    });
+    return count;
+}
+
+bool AnyOverlap(const Scene& scene, const Capsule& capsule, uint32_t shapesType, uint32_t groups)
+{
+    bool any = false;
+    ForEachOverlap(scene, capsule, shapesType, groups, [&](Shape&) {
+        any = true;
+        return false;
+    });
+    return any;
+}
+
+uint32_t Sweep(const Scene& scene, const Capsule& capsule, Vec3 motion, uint32_t sweepFlags, uint32_t maxHits,
+               SweepHit* hits, uint32_t groups)
+{
+    if (!QueryUsable(capsule) || !IsFinite(motion) || maxHits == 0 || hits == nullptr)
+        return 0;
+    const bool all = (sweepFlags & kSweepAllHits) != 0;
+    uint32_t count = 0;
+    ForEachShape(scene, sweepFlags & kAllShapes, groups, false, [&](Shape& shape) {
+        SweepHit hit;
+        if (shape.isTrigger() || !SweepShape(shape, capsule, motion, hit))
+            return true;
+        if (!all)
+        {
+            if (count == 0 || hit.t < hits[0].t)
+                hits[0] = hit;
+            count = 1;
+            return true;
+        }
+        // Nearest first: insert in order, dropping the farthest when full.
+        uint32_t at = count < maxHits ? count : maxHits;
+        while (at > 0 && hits[at - 1].t > hit.t)
+        {
+            if (at < maxHits)
+                hits[at] = hits[at - 1];
+            --at;
+        }
+        if (at < maxHits)
+            hits[at] = hit;
+        count = std::min(count + 1, maxHits);
+        return true;
+    });
+    return count;
+}
+} // namespace
+
+bool OverlapShape(const Shape& shape, const Capsule& capsule)
+{
+    if (!QueryUsable(capsule))
+        return false;
+    return NearestToShape(const_cast<Shape&>(shape), LocalCore(shape, capsule)).distance <= capsule.radius;
+}
+
+bool SweepShape(const Shape& shape, const Capsule& capsule, Vec3 motion, SweepHit& hit)
+{
+    if (!QueryUsable(capsule) || !IsFinite(motion))
+        return false;
+    Shape& target = const_cast<Shape&>(shape);
+    const Pose pose = shape.getGlobalPose();
+    const Core start = LocalCore(shape, capsule);
+    const DVec move = ToD(MultiplyTransposed(pose.M, motion));
+    const double moveLength = DLength(move);
+    const double radius = capsule.radius;
+    auto gapAt = [&](double t) {
+        return NearestToShape(target, Core{start.a + move * t, start.b + move * t}).distance - radius;
+    };
+    auto report = [&](double t, const Nearest& nearest, DVec normal) {
+        hit.shape = &target;
+        hit.t = float(t);
+        hit.point = Transform(pose, ToF(nearest.onSolid));
+        hit.normal = Multiply(pose.M, ToF(normal));
+        return true;
+    };
+
+    const Nearest atStart = NearestToShape(target, start);
+    if (atStart.distance - radius <= 0.0)
+    {
+        // Overlapping already: the touch is at the start and the normal stands against the motion (none without one).
+        const DVec against = moveLength > 0.0 ? move * (-1.0 / moveLength) : DVec{0.0, 0.0, 0.0};
+        return report(0.0, atStart, against);
+    }
+    if (moveLength <= 0.0)
+        return false;
+
+    // Advancement never passes the first touch: no point of the query closes in faster than the motion's length.
+    double lo = 0.0, gap = atStart.distance - radius;
+    for (int i = 0; i < kAdvanceSteps && gap > kTouch; ++i)
+    {
+        lo += gap / moveLength;
+        if (lo > 1.0)
+            return false;
+        gap = gapAt(lo);
+    }
+    double hi = lo;
+    if (gap > kTouch)
+    {
+        // A grazing path: find the nearest approach; when it still keeps apart there is no touch.
+        hi = GoldenMinimum(gapAt, lo, 1.0);
+        if (gapAt(hi) > kTouch)
+            return false;
+        for (int i = 0; i < kBisectSteps; ++i)
+        {
+            const double mid = 0.5 * (lo + hi);
+            (gapAt(mid) > kTouch ? lo : hi) = mid;
+        }
+    }
+    const double t = gap > kTouch ? hi : lo;
+    const Nearest touch = NearestToShape(target, Core{start.a + move * t, start.b + move * t});
+    DVec normal = touch.onCore - touch.onSolid;
+    const double length = DLength(normal);
+    normal = length > 0.0 ? normal * (1.0 / length) : move * (-1.0 / moveLength);
+    return report(t, touch, normal);
+}
+
+uint32_t Scene::overlapSphereShapes(const Sphere& sphere, uint32_t shapesType, uint32_t maxShapes, Shape** shapes,
+                                    uint32_t groups) const
+{
+    return OverlapShapes(*this, AsCapsule(sphere), shapesType, maxShapes, shapes, groups);
+}
+
+uint32_t Scene::overlapCapsuleShapes(const Capsule& capsule, uint32_t shapesType, uint32_t maxShapes, Shape** shapes,
+                                     uint32_t groups) const
+{
+    return OverlapShapes(*this, capsule, shapesType, maxShapes, shapes, groups);
+}
+
+bool Scene::checkOverlapSphere(const Sphere& sphere, uint32_t shapesType, uint32_t groups) const
+{
+    return AnyOverlap(*this, AsCapsule(sphere), shapesType, groups);
+}
+
+bool Scene::checkOverlapCapsule(const Capsule& capsule, uint32_t shapesType, uint32_t groups) const
+{
+    return AnyOverlap(*this, capsule, shapesType, groups);
+}
+
+uint32_t Scene::linearSphereSweep(const Sphere& sphere, Vec3 motion, uint32_t sweepFlags, uint32_t maxHits,
+                                  SweepHit* hits, uint32_t groups) const
+{
+    return Sweep(*this, AsCapsule(sphere), motion, sweepFlags, maxHits, hits, groups);
+}
+
+uint32_t Scene::linearCapsuleSweep(const Capsule& capsule, Vec3 motion, uint32_t sweepFlags, uint32_t maxHits,
+                                   SweepHit* hits, uint32_t groups) const
+{
+    return Sweep(*this, capsule, motion, sweepFlags, maxHits, hits, groups);
+}
 } // namespace physkit

@@ -1,4 +1,5 @@
-// Queries: ray casts against the shapes of a scene and of one shape, and the bounds-overlap query.
+// Queries: ray casts against the shapes of a scene and of one shape, the bounds-overlap query, and the sphere and
+// capsule sweeps and overlap tests.
 //
 // Every query honours the group mask (bit g lets shapes of group g in); the ray casts also leave out shapes hidden
 // from ray casts (kShapeDisableRaycasting). Scenes visit actors in creation order and each actor's shapes in their order, so
@@ -58,6 +59,47 @@ public:
     // Answer false to stop the cast.
     virtual bool onHit(const RaycastHit& hit) = 0;
 };
+
+// A solid ball.
+struct Sphere
+{
+    Vec3 center;
+    float radius = 0.0f;  // > 0
+};
+
+// The points within radius of the segment p0-p1 (a sphere when the two are the same).
+struct Capsule
+{
+    Vec3 p0;
+    Vec3 p1;
+    float radius = 0.0f;  // > 0
+};
+
+// What a sweep visits: the low bits are a ShapesType; without kSweepAllHits only the nearest hit is reported.
+enum SweepFlag : uint32_t
+{
+    kSweepStatics = kStaticShapes,
+    kSweepDynamics = kDynamicShapes,
+    kSweepAllHits = 4,
+};
+
+struct SweepHit
+{
+    Shape* shape = nullptr;
+    float t = 0.0f;    // the fraction of the motion travelled at first touch, 0..1; 0 when they overlap at the start
+    Vec3 point;        // the touching point on the hit shape's surface
+    Vec3 normal;       // unit, from the hit shape towards the swept volume; against the motion when
+                       // overlapping at the start (zero for a zero motion)
+};
+
+// Sweeps and overlap tests leave out queries with a part that is not finite or a radius that is not above 0, and
+// motions that are not finite. Sweeps pass through triggers (they stop nothing); overlap tests report them, so a
+// caller can tell them apart. Hidden-from-ray-casts shapes take part in both.
+
+// Whether the volume of the capsule touches or overlaps the shape.
+bool OverlapShape(const Shape& shape, const Capsule& capsule);
+// The first touch of the capsule moved by motion against one shape; false when it never touches.
+bool SweepShape(const Shape& shape, const Capsule& capsule, Vec3 motion, SweepHit& hit);
 
 // The nearest entry of the ray into one shape's surface within maxDistance. A ray that starts inside a solid shape
 // hits it at distance 0, with the normal opposite to the direction.

@@ -25,6 +25,9 @@ struct Ray;
 struct RaycastHit;
 class UserRaycastReport;
 struct Bounds3;
+struct Sphere;
+struct Capsule;
+struct SweepHit;
 class ContactReport;
 class TriggerReport;
 struct SceneState;
@@ -103,6 +106,20 @@ public:
     // Up to maxShapes shapes whose world bounds overlap the box; the number written.
     uint32_t overlapAABBShapes(const Bounds3& worldBounds, uint32_t shapesType, uint32_t maxShapes, Shape** shapes,
                                uint32_t groups = 0xFFFFFFFFu) const;
+
+    // Sphere and capsule overlap tests and sweeps (kits/physics/Queries.h). The overlap queries write up to maxShapes
+    // shapes in scene order and answer the number written; the checks answer whether any shape overlaps. The sweeps
+    // write the nearest hit, or with kSweepAllHits up to maxHits hits nearest first, and answer the number written.
+    uint32_t overlapSphereShapes(const Sphere& sphere, uint32_t shapesType, uint32_t maxShapes, Shape** shapes,
+                                 uint32_t groups = 0xFFFFFFFFu) const;
+    uint32_t overlapCapsuleShapes(const Capsule& capsule, uint32_t shapesType, uint32_t maxShapes, Shape** shapes,
+                                  uint32_t groups = 0xFFFFFFFFu) const;
+    bool checkOverlapSphere(const Sphere& sphere, uint32_t shapesType, uint32_t groups = 0xFFFFFFFFu) const;
+    bool checkOverlapCapsule(const Capsule& capsule, uint32_t shapesType, uint32_t groups = 0xFFFFFFFFu) const;
+    uint32_t linearSphereSweep(const Sphere& sphere, Vec3 motion, uint32_t sweepFlags, uint32_t maxHits,
+                               SweepHit* hits, uint32_t groups = 0xFFFFFFFFu) const;
+    uint32_t linearCapsuleSweep(const Capsule& capsule, Vec3 motion, uint32_t sweepFlags, uint32_t maxHits,
+                                SweepHit* hits, uint32_t groups = 0xFFFFFFFFu) const;
 
     // Kit-internal.
     SceneState& state() const { return *m_State; }

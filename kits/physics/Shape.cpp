@@ -88,6 +88,7 @@ bool CapsuleShapeDesc::IsValid(const char** outField) const
         return false;
     const char* field = !IsPositiveFinite(radius) ? "CapsuleShapeDesc.radius"
                         : !IsPositiveFinite(height) ? "CapsuleShapeDesc.height"
+                        : (capsuleFlags & ~uint32_t(kCapsuleSweptShape)) != 0 ? "CapsuleShapeDesc.capsuleFlags"
                                                     : nullptr;
     if (outField != nullptr)
         *outField = field;
@@ -264,8 +265,16 @@ void SphereShape::setRadius(float radius)
 }
 
 CapsuleShape::CapsuleShape(Actor& actor, const CapsuleShapeDesc& desc, uint32_t id, btCollisionShape* bulletShape)
-    : Shape(actor, desc, id, bulletShape), m_Radius(desc.radius), m_Height(desc.height)
+    : Shape(actor, desc, id, bulletShape), m_Radius(desc.radius), m_Height(desc.height),
+      m_CapsuleFlags(desc.capsuleFlags)
 {
+}
+
+void CapsuleShape::getWorldAxis(Vec3& start, Vec3& end) const
+{
+    const Pose pose = getGlobalPose();
+    start = Transform(pose, Vec3{0.0f, -0.5f * m_Height, 0.0f});
+    end = Transform(pose, Vec3{0.0f, 0.5f * m_Height, 0.0f});
 }
 
 void CapsuleShape::setRadius(float radius)

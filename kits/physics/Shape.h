@@ -74,11 +74,19 @@ struct SphereShapeDesc : ShapeDesc
     bool IsValid(const char** outField = nullptr) const;
 };
 
+enum CapsuleShapeFlag : uint32_t
+{
+    // The capsule stands for a sphere moving along its axis from the -Y end to the +Y end: its contact with a solid
+    // is where the sphere first touches it on that path, pushed out by the part of the path beyond the touch.
+    kCapsuleSweptShape = 1,
+};
+
 // Along the shape's Y axis; height is the length of the cylinder between the two hemisphere centres.
 struct CapsuleShapeDesc : ShapeDesc
 {
     float radius = 1.0f;  // > 0
     float height = 1.0f;  // > 0
+    uint32_t capsuleFlags = 0;  // CapsuleShapeFlag bits
     CapsuleShapeDesc() : ShapeDesc(ShapeType::Capsule) {}
     bool IsValid(const char** outField = nullptr) const;
 };
@@ -180,6 +188,10 @@ public:
     void setRadius(float radius);  // > 0 and finite
     void setHeight(float height);  // > 0 and finite
     void setDimensions(float radius, float height);
+    uint32_t getCapsuleFlags() const { return m_CapsuleFlags; }
+    bool isSwept() const { return (m_CapsuleFlags & kCapsuleSweptShape) != 0; }
+    // The world ends of the axis: the -Y end first (where a swept capsule's sphere starts).
+    void getWorldAxis(Vec3& start, Vec3& end) const;
 
 private:
     PHYSKIT_KIT_ALLOCATED;
@@ -187,5 +199,6 @@ private:
     CapsuleShape(Actor& actor, const CapsuleShapeDesc& desc, uint32_t id, btCollisionShape* bulletShape);
     float m_Radius;
     float m_Height;
+    uint32_t m_CapsuleFlags;
 };
 } // namespace physkit

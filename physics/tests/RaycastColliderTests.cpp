@@ -68,6 +68,7 @@ TEST_F(RaycastColliderTest, RadiusFollowsTheTriggerFlagAndHeightTheScaledLength)
         ASSERT_NE(capsule, nullptr);
         EXPECT_FLOAT_EQ(capsule->getRadius(), row.radius);
         EXPECT_FLOAT_EQ(capsule->getHeight(), row.height);
+        EXPECT_TRUE(capsule->isSwept()) << "it meets the ground like a ray from its top";
     }
 }
 

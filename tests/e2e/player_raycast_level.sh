@@ -6,7 +6,11 @@
 # (6.1, 10, 0.2); down onto Hidden with the default mask; a zero direction and a NaN origin. The touch script taps
 # Target's pixel, then a pixel beside it; E2E.PointerProbe on Target and on Decoy, Target mirrored to (1, -2, 0),
 # logs the pointer messages, so a screen read upside down shows. Floater, a 2 kg body under gravity -9.81 with a
-# ConstantForce of (0, 19.62, 0), keeps its height of 10; E2E.ContactProbe logs it every fixed step.
+# ConstantForce of (0, 19.62, 0), keeps its height of 10; E2E.ContactProbe logs it every fixed step. Rider, a 1 kg
+# body at (30, 0.9, 0) turned about z so that its local -y points along (0.6, -0.8, 0), hangs a RaycastCollider of
+# length 1 from its centre into RideFloor, whose top is y = 0.5: the segment meets the floor where a ray down it first
+# does, 0.4 / 0.8 along it at x = 30.3, and its end lies 0.8 * 0.5 below the top (a plain capsule's deepest point
+# would be the end, x = 30.6); E2E.ContactProbe logs the contact.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -56,5 +60,25 @@ for line in sys.argv[1].splitlines():
     y = struct.unpack("<f", struct.pack("<I", int(words[4])))[0]
     if abs(y - 10.0) > 1e-4:
         sys.exit(f"step {words[3]}: y {y}")
+PYTHON
+rider="$(grep -m1 "^Contact: Rider OnCollisionEnter " <<<"$output")"
+python3 - "$rider" <<'PYTHON' || fail "the ray-cast collider met the floor elsewhere: $rider"
+import struct, sys
+words = sys.argv[1].split()
+f = lambda w: struct.unpack("<f", struct.pack("<I", int(w)))[0]
+# Contact: Rider OnCollisionEnter STEP OTHER BODY vx vy vz COUNT px py pz nx ny nz THIS OTHER
+if len(words) < 4 or int(words[3]) > 1 or words[4:6] != ["RideFloor", "null"] or words[9] != "1":
+    sys.exit("expected one contact with RideFloor in the first fixed steps")
+along = (0.9 - 0.5) / 0.8
+floor_point = (30.0 + 0.6 * along, 0.5)
+depth = (1.0 - along) * 0.8
+# The contact sits halfway between the floor's point and the segment's, depth below it.
+expected = (floor_point[0], floor_point[1] - depth / 2, 0.0)
+point = tuple(f(w) for w in words[10:13])
+normal = tuple(f(w) for w in words[13:16])
+if any(abs(a - b) > 1e-3 for a, b in zip(point, expected)):
+    sys.exit(f"point {point}, expected {expected}")
+if abs(normal[0]) > 1e-4 or abs(abs(normal[1]) - 1) > 1e-4 or abs(normal[2]) > 1e-4:
+    sys.exit(f"normal {normal}")
 PYTHON
 echo "PASS"

@@ -199,6 +199,51 @@ public:
         return scene->createActor(actor);
     }
 
+    // An actor of one shape in the given scene: static without a body.
+    static Actor* OneShapeActor(Scene& target, const ShapeDesc& shape, const Pose& pose, const BodyDesc* body = nullptr)
+    {
+        const ShapeDesc* shapes[] = {&shape};
+        ActorDesc actor;
+        actor.globalPose = pose;
+        actor.body = body;
+        actor.shapes = shapes;
+        actor.shapeCount = 1;
+        return target.createActor(actor);
+    }
+
+    // Four static primitives apart from each other: a box of half extents (0.5, 1, 1.5) at (2, 0, 0); the same box at
+    // (20, 0, 0) turned a quarter about y (its local z along world x, its local x along world -z); a sphere of radius 2
+    // at (0, 0, 5); a capsule of radius 0.5 and height 2 standing at (-5, 0, 0).
+    struct Primitives
+    {
+        Shape* box = nullptr;
+        Shape* turnedBox = nullptr;
+        Shape* sphere = nullptr;
+        Shape* capsule = nullptr;
+    };
+    Primitives MakePrimitives()
+    {
+        BoxShapeDesc box;
+        box.dimensions = {0.5f, 1.0f, 1.5f};
+        Pose turned = At(20.0f, 0.0f, 0.0f);
+        turned.M.m[0][0] = 0.0f;
+        turned.M.m[0][2] = 1.0f;
+        turned.M.m[2][0] = -1.0f;
+        turned.M.m[2][2] = 0.0f;
+        SphereShapeDesc sphere;
+        sphere.radius = 2.0f;
+        CapsuleShapeDesc capsule;
+        capsule.radius = 0.5f;
+        capsule.height = 2.0f;
+        auto first = [](Actor* actor) { return actor != nullptr ? actor->getShapes()[0] : nullptr; };
+        Primitives made;
+        made.box = first(OneShapeActor(*scene, box, At(2.0f, 0.0f, 0.0f)));
+        made.turnedBox = first(OneShapeActor(*scene, box, turned));
+        made.sphere = first(OneShapeActor(*scene, sphere, At(0.0f, 0.0f, 5.0f)));
+        made.capsule = first(OneShapeActor(*scene, capsule, At(-5.0f, 0.0f, 0.0f)));
+        return made;
+    }
+
     bool ErrorMentions(const std::string& text) const
     {
         for (const ErrorRecord& record : errors.errors)

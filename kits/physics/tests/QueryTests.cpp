@@ -22,16 +22,6 @@ Ray Down(float x, float z, float y = 10.0f) { return {{x, y, z}, {0.0f, -1.0f, 0
 
 class Queries : public PhysicsTest
 {
-protected:
-    Actor* Static(const ShapeDesc& shape, const Pose& pose)
-    {
-        const ShapeDesc* shapes[] = {&shape};
-        ActorDesc actor;
-        actor.globalPose = pose;
-        actor.shapes = shapes;
-        actor.shapeCount = 1;
-        return scene->createActor(actor);
-    }
 };
 
 struct ShapeCase
@@ -47,22 +37,12 @@ struct ShapeCase
 
 TEST_F(Queries, PrimitivesAnswerTheAnalyticHit)
 {
-    BoxShapeDesc box;
-    box.dimensions = {0.5f, 1.0f, 1.5f};
-    Pose turned = At(20.0f, 0.0f, 0.0f);  // a quarter turn about y: local z lies along world x
-    turned.M.m[0][0] = 0.0f;
-    turned.M.m[0][2] = 1.0f;
-    turned.M.m[2][0] = -1.0f;
-    turned.M.m[2][2] = 0.0f;
-    SphereShapeDesc sphere;
-    sphere.radius = 2.0f;
-    CapsuleShapeDesc capsule;
-    capsule.radius = 0.5f;
-    capsule.height = 2.0f;
-    Shape* boxShape = Static(box, At(2.0f, 0.0f, 0.0f))->getShapes()[0];
-    Shape* turnedShape = Static(box, turned)->getShapes()[0];
-    Shape* sphereShape = Static(sphere, At(0.0f, 0.0f, 5.0f))->getShapes()[0];
-    Shape* capsuleShape = Static(capsule, At(-5.0f, 0.0f, 0.0f))->getShapes()[0];
+    const Primitives shapes = MakePrimitives();
+    ASSERT_TRUE(shapes.box && shapes.turnedBox && shapes.sphere && shapes.capsule);
+    Shape* boxShape = shapes.box;
+    Shape* turnedShape = shapes.turnedBox;
+    Shape* sphereShape = shapes.sphere;
+    Shape* capsuleShape = shapes.capsule;
     const float sphereY = std::sqrt(4.0f - 0.25f);
     const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
     struct Row
