@@ -21,14 +21,22 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace {
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 using game::TweenEngine;
 using TavixEngine::Color;
@@ -322,15 +330,16 @@ TEST_F(TweenPathTest, LongPathsMeasureInLinearTime)
     };
     auto timed = [&](int32_t n, float& length) {
         auto* path = straight(n);
-        const auto begin = std::chrono::steady_clock::now();
+        // The thread's own processor time: a loaded machine that takes the processor away adds nothing to it.
+        const double begin = ThreadCpuSeconds();
         length = TweenEngine::MeasurePath(path);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        return ThreadCpuSeconds() - begin;
     };
     float small = 0, large = 0;
     double smallTime = 1e9;
     for (int i = 0; i < 3; ++i)
         smallTime = std::min(smallTime, timed(10000, small));
-    // The best of three for both sizes: on a loaded machine one run can lose the processor for a while.
+    // The best of three for both sizes: caches and frequency still vary between runs.
     double largeTime = 1e9;
     for (int i = 0; i < 3; ++i)
         largeTime = std::min(largeTime, timed(100000, large));
