@@ -12,7 +12,6 @@
 #include "animation/legacy/Animation.h"
 #include "animation/legacy/AnimationState.h"
 #include "core/Crc32.h"
-#include "object/ClassRegistry.h"
 #include "scripting/CommonScriptingClasses.h"
 #include "scripting/ScriptingExceptions.h"
 #include "scripting/ScriptingManager.h"
@@ -38,22 +37,6 @@ void* ReadReferencePointer(ScriptingObjectPtr object)
 void WriteReferencePointer(ScriptingObjectPtr object, void* pointer)
 {
     std::memcpy(reinterpret_cast<unsigned char*>(object) + kReferencePointerOffset, &pointer, sizeof(pointer));
-}
-
-template <class T>
-T* ScriptingObjectToAnimationClass(ScriptingObjectPtr object)
-{
-    Object* native = ScriptingObjectToObject(object);
-    return native != nullptr && IsDerivedFrom(native->GetClassID(), T::kClassID) ? static_cast<T*>(native) : nullptr;
-}
-
-template <class T>
-T& ScriptingObjectToAnimationClassOrThrow(ScriptingObjectPtr object)
-{
-    T* native = ScriptingObjectToAnimationClass<T>(object);
-    if (native == nullptr)
-        RaiseNullReferenceForMissingObject(object);
-    return *native;
 }
 
 ::AnimationEvent& EventOrThrow(ScriptingObjectPtr self)
@@ -90,7 +73,7 @@ std::string ToUTF8(ScriptingStringPtr string)
 
 ::Animation& AnimationOrThrow(ScriptingObjectPtr self)
 {
-    return ScriptingObjectToAnimationClassOrThrow<::Animation>(self);
+    return ScriptingObjectToEngineClassOrThrow<::Animation>(self);
 }
 } // namespace
 
@@ -101,22 +84,22 @@ AnimationClip* DereferenceAnimationClip(int32_t instanceID)
 
 Animation* ScriptingObjectToAnimation(ScriptingObjectPtr object)
 {
-    return ScriptingObjectToAnimationClass<Animation>(object);
+    return ScriptingObjectToEngineClass<Animation>(object);
 }
 
 AnimationClip* ScriptingObjectToAnimationClip(ScriptingObjectPtr object)
 {
-    return ScriptingObjectToAnimationClass<AnimationClip>(object);
+    return ScriptingObjectToEngineClass<AnimationClip>(object);
 }
 
 Animation& ScriptingObjectToAnimationOrThrow(ScriptingObjectPtr object)
 {
-    return ScriptingObjectToAnimationClassOrThrow<Animation>(object);
+    return ScriptingObjectToEngineClassOrThrow<Animation>(object);
 }
 
 AnimationClip& ScriptingObjectToAnimationClipOrThrow(ScriptingObjectPtr object)
 {
-    return ScriptingObjectToAnimationClassOrThrow<AnimationClip>(object);
+    return ScriptingObjectToEngineClassOrThrow<AnimationClip>(object);
 }
 
 std::pair<size_t, bool> InsertIntoSortedIntSet(std::vector<int32_t>& set, int32_t value)
@@ -237,7 +220,7 @@ ravlex::Object* AnimationEvent_get_animationState(ravlex::Object* self)
 
 float AnimationClip_get_length(ravlex::Object* self)
 {
-    return ScriptingObjectToAnimationClassOrThrow<::AnimationClip>(self).GetLength();
+    return ScriptingObjectToEngineClassOrThrow<::AnimationClip>(self).GetLength();
 }
 
 void Animation_INTERNAL_CALL_Stop(ravlex::Object* self)
