@@ -10,6 +10,7 @@
 #include "kits/ravlex/String.h"
 
 #include <cstdio>
+#include <string>
 
 namespace e2e_scripts {
 
@@ -64,6 +65,21 @@ void AnimationScriptProbe::LateUpdate()
     Log(text);
 }
 
+void AnimationStateLogger::LateUpdate()
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "AnimationStates %.9g:", static_cast<double>(TavixEngine::Time::get_time()));
+    std::string line = text;
+    for (ravlex::Object* item : ravlex::Enumerate(AnimationOf(this)->GetEnumerator()))
+    {
+        auto* state = static_cast<TavixEngine::AnimationState*>(item);
+        std::snprintf(text, sizeof(text), " %d %.9g;", state->get_enabled() ? 1 : 0,
+                      static_cast<double>(state->get_time()));
+        line += " " + ravlex::StringToUtf8(state->get_name()) + text;
+    }
+    Log(line.c_str());
+}
+
 } // namespace e2e_scripts
 
 RAVLEX_DEFINE_CLASS(e2e_scripts::AnimationScriptProbe, "Assembly-CSharp.dll", "E2E", "AnimationScriptProbe")
@@ -71,4 +87,11 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::AnimationScriptProbe, "Assembly-CSharp.dll", "E
     b.Parent<TavixEngine::MonoBehaviour>();
     RAVLEX_FIELDS(m_Level, m_Updates);
     RAVLEX_METHODS(Start, Update, LateUpdate);
+}
+
+RAVLEX_DEFINE_CLASS(e2e_scripts::AnimationStateLogger, "Assembly-CSharp.dll", "E2E", "AnimationStateLogger")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    RAVLEX_FIELDS(m_Level);
+    RAVLEX_METHODS(LateUpdate);
 }

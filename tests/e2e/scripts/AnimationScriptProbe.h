@@ -1,5 +1,6 @@
 // AnimationScriptProbe: drives its game object's Animation component from script code: plays "Walk" at double
-// speed in Start, queues "Run" at its third Update, and logs the states it reads in every LateUpdate.
+// speed in Start, queues "Run" at its third Update, and logs the states it reads in every LateUpdate. Beside it a
+// logger of every state, for games whose states come from the network.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -19,6 +20,15 @@ struct AnimationScriptProbe : TavixEngine::MonoBehaviour {
     void LateUpdate();
 };
 
+// Logs, in every LateUpdate, each state of its game object's Animation as the state enumerator gives them:
+// "AnimationStates <Time.time>: <name> <enabled> <time>; ...".
+struct AnimationStateLogger : TavixEngine::MonoBehaviour {
+    float m_Level = 0.0f;   // the clips' float curves animate it
+
+    void LateUpdate();
+};
+
 } // namespace e2e_scripts
 
 RAVLEX_DECLARE_CLASS(e2e_scripts::AnimationScriptProbe)
+RAVLEX_DECLARE_CLASS(e2e_scripts::AnimationStateLogger)
