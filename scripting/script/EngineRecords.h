@@ -1,5 +1,6 @@
 // EngineRecords: script classes the engine looks up by name at start-up whose members come with their own parts
-// of the script API: their base and stored fields only, so native code finds them and their layout holds.
+// of the script API: their base and stored fields only, so native code finds them and their layout holds (the
+// animation event's members, over the animation bindings file, are here too).
 #pragma once
 
 #include "scripting/script/AsyncOperation.h"
