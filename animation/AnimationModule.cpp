@@ -1,6 +1,7 @@
 // AnimationModule: the animation module's classes, registered through the module table.
 #include "animation/AnimationModule.h"
 
+#include "animation/AnimationScriptBindings.h"
 #include "animation/clips/AnimationClip.h"
 #include "animation/clips/Motion.h"
 #include "animation/legacy/Animation.h"
@@ -22,7 +23,7 @@ void RegisterAnimationClassCallbacks()
 
 void RegisterAnimationModule()
 {
-    RegisterModuleCallbacks(&RegisterAnimationClassCallbacks, nullptr);
+    RegisterModuleCallbacks(&RegisterAnimationClassCallbacks, &RegisterAnimationScriptBindings);
 }
 
 void InstallAnimationModule()

@@ -375,3 +375,8 @@ void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int32_t left, int32_
 template class AnimationCurveTpl<float>;
 template class AnimationCurveTpl<Vector3f>;
 template class AnimationCurveTpl<Quaternionf>;
+
+void SortKeyframesByTime(std::vector<Keyframe>& keys)
+{
+    std::sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+}

@@ -127,6 +127,9 @@ using AnimationCurveVec3 = AnimationCurveTpl<Vector3f>;
 // Values are four floats that the curve never normalises.
 using AnimationCurveQuat = AnimationCurveTpl<Quaternionf>;
 
+// Orders the keys by time; the sort is not stable, so keys of one time keep no particular order.
+void SortKeyframesByTime(std::vector<Keyframe>& keys);
+
 extern template class AnimationCurveTpl<float>;
 extern template class AnimationCurveTpl<Vector3f>;
 extern template class AnimationCurveTpl<Quaternionf>;

@@ -15,6 +15,16 @@
 
 namespace {
 
+template <class T>
+T& ScriptingObjectOrThrow(ScriptingObjectPtr object, T* native)
+{
+    if (native == nullptr)
+        RaiseNullReferenceForMissingObject(object);
+    return *native;
+}
+
+} // namespace
+
 // The cached pointer is trusted for liveness, not for its class: script code may hand any engine object to any
 // parameter typed with an engine class, and a transform read as a game object would be misread memory.
 Object* ScriptingObjectToClassID(ScriptingObjectPtr object, int32_t classID)
@@ -31,16 +41,6 @@ Object* ScriptingObjectToClassID(ScriptingObjectPtr object, int32_t classID)
         return nullptr;
     return native;
 }
-
-template <class T>
-T& ScriptingObjectOrThrow(ScriptingObjectPtr object, T* native)
-{
-    if (native == nullptr)
-        RaiseNullReferenceForMissingObject(object);
-    return *native;
-}
-
-} // namespace
 
 Object* ScriptingObjectToObject(ScriptingObjectPtr object)
 {

@@ -33,8 +33,14 @@ Behaviour& ScriptingObjectToLightOrThrow(ScriptingObjectPtr object);
 MonoBehaviour& ScriptingObjectToMonoBehaviourOrThrow(ScriptingObjectPtr object);
 
 // For the engine classes above this layer (cameras, renderers, materials): the object of the class ID or a class
-// derived from it, else System.NullReferenceException with an empty message.
+// derived from it, else null, or System.NullReferenceException with an empty message for the throwing form.
+Object* ScriptingObjectToClassID(ScriptingObjectPtr object, int32_t classID);
 Object& ScriptingObjectToClassIDOrThrow(ScriptingObjectPtr object, int32_t classID);
+template <class T>
+T* ScriptingObjectToEngineClass(ScriptingObjectPtr object)
+{
+    return static_cast<T*>(ScriptingObjectToClassID(object, T::kClassID));
+}
 template <class T>
 T& ScriptingObjectToEngineClassOrThrow(ScriptingObjectPtr object)
 {

@@ -107,8 +107,8 @@ void AnimationCurve_Init(ravlex::Object* self, ravlex::Array* keys)
         for (int32_t i = 0; i < keys->Length(); ++i)
             curve->m_Curve.emplace_back(scriptKeys[i].time, scriptKeys[i].value, scriptKeys[i].inSlope,
                                         scriptKeys[i].outSlope);
-        std::sort(curve->m_Curve.begin(), curve->m_Curve.end(),
-                  [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+        curve->InvalidateCache();
+        SortKeyframesByTime(curve->m_Curve);
     }
     curve->InvalidateCache();
     ScriptingNoteBlockOwnedByScriptObject(curve);

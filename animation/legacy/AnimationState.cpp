@@ -3,12 +3,14 @@
 #include "animation/legacy/AnimationState.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "animation/legacy/Animation.h"
 #include "animation/legacy/AnimationPlayerHooks.h"
 #include "core/Log.h"
 #include "object/IntrusiveList.h"
+#include "scripting/ScriptingRuntime.h"
 
 namespace
 {
@@ -18,6 +20,8 @@ constexpr float kInstantFadeFactor = 100000.0f;
 constexpr float kSameTargetTolerance = 0.0001f;
 constexpr float kFinalSampleWeight = 1.001e-4f;   // just above the sampler's 0.0001 cut
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// The script object's pointer to its state: its first field, right after the runtime's header.
+constexpr size_t kScriptWrapperPointerOffset = 16;
 
 int32_t SignOf(float value)
 {
@@ -66,6 +70,17 @@ float WrapAnimationTime(float start, float stop, int32_t wrapMode, double t)
 
 AnimationState::~AnimationState()
 {
+    if (scriptWrapper != 0)
+    {
+        if (ScriptingObjectPtr wrapper = ScriptingGCHandleGetTarget(scriptWrapper))
+        {
+            void* cleared = nullptr;
+            std::memcpy(reinterpret_cast<unsigned char*>(wrapper) + kScriptWrapperPointerOffset, &cleared,
+                        sizeof(cleared));
+        }
+        ScriptingGCHandleFree(scriptWrapper);
+        scriptWrapper = 0;
+    }
     UnbindClip();
     ReleaseCurveTable();
 }

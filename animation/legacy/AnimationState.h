@@ -6,6 +6,7 @@
 #include <string>
 
 #include "animation/clips/AnimationClip.h"
+#include "scripting/ScriptingTypes.h"
 
 class Animation;
 // A curve table entry: the clip curve driving one binding (its kind follows the binding's type), or null.
@@ -52,7 +53,7 @@ class AnimationState
 {
 public:
     AnimationState() = default;
-    // Leaves the clip's list, frees an owned curve table.
+    // Leaves the clip's list, frees an owned curve table; a script object of the state loses its pointer.
     ~AnimationState();
     AnimationState(const AnimationState&) = delete;
     AnimationState& operator=(const AnimationState&) = delete;
@@ -63,10 +64,18 @@ public:
 
     void SetTime(double t);
     void SetSpeed(float s);
+    // Speed and effective speed as they are given, leaving the event cursor and the stop time alone.
+    void SetSpeedOnly(float s)
+    {
+        speed = s;
+        effectiveSpeed = s;
+    }
     void SetWrapMode(int32_t mode);
     // Enabling a disabled state restarts its elapsed time from the current time.
     void SetEnabled(bool on);
     void SetWeight(float w, bool stopWhenFaded);
+    // The weight alone: a running fade goes on from it, none is started or stopped.
+    void SetWeightOnly(float w) { weight = w; }
     void FadeTo(float target, float length, bool stopWhenFaded);
     void Stop();
     // Advances an enabled state to now; true when it stopped in this update (end reached or faded out).
@@ -82,6 +91,10 @@ public:
 
     // The clip hook: reloaded refreshes the range and event flag, else the states drop the clip.
     static void OnClipChanged(bool reloaded, AnimationClipStateNode& stateList);
+
+    // The record a script object of the state points at: the handle of that object, the state's first field.
+    ScriptingGCHandle* GetScriptWrapperRecord() { return &scriptWrapper; }
+    static AnimationState* FromScriptWrapperRecord(void* record) { return static_cast<AnimationState*>(record); }
 
     const std::string& GetName() const { return name; }
     const std::string& GetParentName() const { return parentName; }
@@ -135,7 +148,8 @@ private:
     // The unwrapped time at which the pass holding t starts (or ends, for the reversed passes of ping-pong).
     double PassOrigin(double passNumber, bool reversed) const;
 
-    int32_t scriptWrapper = 0;                 // GC handle of the script object, 0 while none exists
+    // Must stay the first field: the script object's pointer to it is the state's address.
+    ScriptingGCHandle scriptWrapper = 0;       // GC handle of the script object, 0 while none exists
     StateCurveEntry* curveTable = nullptr;     // one entry per bound curve of the owner
     float weight = 0.0f;
     float wrappedTime = 0.0f;                  // seconds inside [rangeStart, rangeEnd]; what is sampled

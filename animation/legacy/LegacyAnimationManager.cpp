@@ -4,6 +4,7 @@
 
 #include "animation/legacy/Animation.h"
 #include "animation/legacy/AnimationPlayerHooks.h"
+#include "animation/legacy/AnimationStateNetworkProvider.h"
 #include "object/IntrusiveList.h"
 
 namespace
@@ -82,6 +83,7 @@ void CreateLegacyAnimationManager()
         return;
     gLegacyAnimationManager = new LegacyAnimationManager();
     InstallLegacyAnimationUpdate(&LegacyAnimationManager::Update);
+    InstallAnimationStateNetworkProvider();
 }
 
 void DestroyLegacyAnimationManager()
@@ -90,6 +92,7 @@ void DestroyLegacyAnimationManager()
     gLegacyAnimationManager = nullptr;
     if (GetAnimationPlayerHooks().installLegacyAnimationUpdate != nullptr)
         GetAnimationPlayerHooks().installLegacyAnimationUpdate(nullptr);
+    RemoveAnimationStateNetworkProvider();
 }
 
 LegacyAnimationManager* GetLegacyAnimationManager()

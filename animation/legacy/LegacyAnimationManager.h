@@ -43,9 +43,10 @@ private:
     AnimationManagerNode lists[2];
 };
 
-// At the animation module's start-up: the manager, and its update in both legacy animation frame slots.
+// At the animation module's start-up: the manager, its update in both legacy animation frame slots, and the
+// network layer's state provider.
 void CreateLegacyAnimationManager();
-// At its clean-up: every node unlinked, the manager gone, the slots emptied.
+// At its clean-up: every node unlinked, the manager gone, the slots emptied, the state provider removed.
 void DestroyLegacyAnimationManager();
 // Null before creation and after destruction.
 LegacyAnimationManager* GetLegacyAnimationManager();

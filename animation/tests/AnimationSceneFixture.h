@@ -2,9 +2,13 @@
 // game clock the tests set by hand.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "animation/AnimationModule.h"
+#include "animation/clips/AnimationClip.h"
+#include "animation/legacy/Animation.h"
+#include "animation/legacy/LegacyAnimationManager.h"
 #include "animation/legacy/AnimationPlayerHooks.h"
 #include "object/ModuleRegistration.h"
 #include "render/MeshRenderer.h"
@@ -36,6 +40,17 @@ struct AnimationTestClock
     }
 };
 
+// A legacy clip of one float curve keyed at 0 and at its length, with events calling F.
+struct AnimationTestClipDesc
+{
+    const char* name = "Clip";
+    float length = 1.0f;              // a float curve keyed at 0 and here gives the range [0, length]
+    int32_t wrapMode = 0;
+    std::vector<float> eventTimes;    // each event calls F with its number (1, 2, ...) as the float argument
+    int32_t animationType = AnimationClip::kLegacyType;
+    int firstEventNumber = 1;
+};
+
 class AnimationSceneTest : public ScriptSceneTest
 {
 protected:
@@ -58,5 +73,60 @@ protected:
         SetCoreClassCallbacks(ClassIDs::MeshRenderer, {&MeshRenderer::RegisterClass, nullptr, nullptr, nullptr});
         return {ClassIDs::Motion, ClassIDs::AnimationClip, ClassIDs::Animation, ClassIDs::Renderer,
                 ClassIDs::MeshRenderer};
+    }
+
+    AnimationClip* MakeClip(const char* name, int32_t wrapMode = 0, const std::vector<float>& eventTimes = {},
+                            float length = 1.0f, int32_t animationType = AnimationClip::kLegacyType,
+                            int firstEventNumber = 1)
+    {
+        const AnimationTestClipDesc desc{name, length, wrapMode, eventTimes, animationType, firstEventNumber};
+        auto* clip = Create<AnimationClip>(ClassIDs::AnimationClip);
+        clip->SetName(desc.name);
+        clip->SetWrapMode(desc.wrapMode);
+        clip->SetAnimationType(desc.animationType);
+        FloatCurve curve;
+        curve.attribute = "m_Value";
+        curve.curve.AddKey(Keyframe(0.0f, 0.0f));
+        curve.curve.AddKey(Keyframe(desc.length, 1.0f));
+        clip->GetFloatCurves().push_back(curve);
+        int n = desc.firstEventNumber - 1;
+        for (float time : desc.eventTimes)
+        {
+            AnimationEvent event;
+            event.time = time;
+            event.functionName = "F";
+            event.floatParameter = static_cast<float>(++n);
+            clip->GetEvents().push_back(event);
+        }
+        clip->OnAfterLoad(0);
+        return clip;
+    }
+
+    // An enabled component added to the game object with the clips (the first is the default); adding it wakes
+    // it as activation does.
+    Animation* MakeAnimation(::GameObject* gameObject, const std::vector<AnimationClip*>& clips,
+                             bool playAutomatically = false, const std::function<void(Animation&)>& configure = {})
+    {
+        auto* animation = Create<Animation>(ClassIDs::Animation);
+        std::vector<PPtr<AnimationClip>> references;
+        for (AnimationClip* clip : clips)
+            references.emplace_back(clip);
+        animation->SetClips(references);
+        if (!clips.empty())
+            animation->SetDefaultClip(clips.front());
+        animation->SetPlayAutomatically(playAutomatically);
+        animation->SetEnabledFromStorage(true);
+        if (configure)
+            configure(*animation);
+        gameObject->AddComponentInternal(animation);
+        return animation;
+    }
+
+    // The manager's frame (or fixed-step) pass at the time.
+    static void Frame(double now, bool fixedStep = false)
+    {
+        AnimationTestClock::now = now;
+        AnimationTestClock::inFixedStep = fixedStep;
+        LegacyAnimationManager::Update();
     }
 };

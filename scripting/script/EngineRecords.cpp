@@ -1,6 +1,52 @@
 // EngineRecords: registration of the start-up classes in the engine's managed library.
 #include "scripting/script/EngineRecords.h"
 
+#include "scripting/script/AnimationBindings.h"
+
+namespace TavixEngine {
+
+// Outside an unnamed namespace: every file of these classes shares one slot per call.
+RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_ANIMATION_CALLS)
+
+AnimationEvent::AnimationEvent()
+{
+    m_Source = 1;
+    AnimationEvent_Create(this);
+}
+
+void AnimationEvent::Finalize()
+{
+    // System.Object, the base, has nothing to finalize: an exception Destroy raises leaves as it is, after it.
+    if (m_Source != 0)
+        AnimationEvent_Destroy(this);
+}
+
+ravlex::String* AnimationEvent::get_data() { return AnimationEvent_get_data(this); }
+void AnimationEvent::set_data(ravlex::String* value) { AnimationEvent_set_data(this, value); }
+ravlex::String* AnimationEvent::get_stringParameter() { return AnimationEvent_get_stringParameter(this); }
+void AnimationEvent::set_stringParameter(ravlex::String* value) { AnimationEvent_set_stringParameter(this, value); }
+float AnimationEvent::get_floatParameter() { return AnimationEvent_get_floatParameter(this); }
+void AnimationEvent::set_floatParameter(float value) { AnimationEvent_set_floatParameter(this, value); }
+int32_t AnimationEvent::get_intParameter() { return AnimationEvent_get_intParameter(this); }
+void AnimationEvent::set_intParameter(int32_t value) { AnimationEvent_set_intParameter(this, value); }
+Object* AnimationEvent::get_objectReferenceParameter()
+{
+    return static_cast<TavixEngine::Object*>(AnimationEvent_get_objectReferenceParameter(this));
+}
+void AnimationEvent::set_objectReferenceParameter(TavixEngine::Object* value)
+{
+    AnimationEvent_set_objectReferenceParameter(this, value);
+}
+ravlex::String* AnimationEvent::get_functionName() { return AnimationEvent_get_functionName(this); }
+void AnimationEvent::set_functionName(ravlex::String* value) { AnimationEvent_set_functionName(this, value); }
+float AnimationEvent::get_time() { return AnimationEvent_get_time(this); }
+void AnimationEvent::set_time(float value) { AnimationEvent_set_time(this, value); }
+int32_t AnimationEvent::get_messageOptions() { return AnimationEvent_get_messageOptions(this); }
+void AnimationEvent::set_messageOptions(int32_t value) { AnimationEvent_set_messageOptions(this, value); }
+ravlex::Object* AnimationEvent::get_animationState() { return AnimationEvent_get_animationState(this); }
+
+} // namespace TavixEngine
+
 namespace {
 constexpr const char* kEngineAssembly = "TavixEngine.dll";
 constexpr const char* kEngineNamespace = "TavixEngine";
@@ -128,6 +174,11 @@ RAVLEX_DEFINE_CLASS(AnimationEvent, kEngineAssembly, kEngineNamespace, "Animatio
     b.Flags(kRecordFlags);
     RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
     RAVLEX_FIELD(m_Source, kPrivate);
+    RAVLEX_VIRTUAL_METHOD(Finalize, ravlex::MethodAttributes::Family);
+    RAVLEX_METHODS(get_data, set_data, get_stringParameter, set_stringParameter, get_floatParameter,
+                   set_floatParameter, get_intParameter, set_intParameter, get_objectReferenceParameter,
+                   set_objectReferenceParameter, get_functionName, set_functionName, get_time, set_time,
+                   get_messageOptions, set_messageOptions, get_animationState);
 }
 
 RAVLEX_DEFINE_CLASS(AssetBundleCreateRequest, kEngineAssembly, kEngineNamespace, "AssetBundleCreateRequest")

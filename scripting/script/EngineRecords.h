@@ -1,5 +1,6 @@
 // EngineRecords: script classes the engine looks up by name at start-up whose members come with their own parts
-// of the script API: their base and stored fields only, so native code finds them and their layout holds.
+// of the script API: their base and stored fields only, so native code finds them and their layout holds (the
+// animation event's members, over the animation bindings file, are here too).
 #pragma once
 
 #include "scripting/script/AsyncOperation.h"
@@ -170,10 +171,39 @@ struct TextGenerator : ravlex::Object {
     ravlex::ArrayOf<UILineInfo>* GetLinesArray();
 };
 
-// An animation event: the native event record, and 1 when script code made it (it then frees the record).
+// An animation event: the native event record, and 1 when script code made it (it then frees the record). One
+// the engine hands to a handler is made without its constructor and points at the clip's record only while the
+// handler runs; every member raises NullReferenceException "Animation Event is out of scope" without a record.
 struct AnimationEvent : ravlex::Object {
     void* m_Ptr = nullptr;
     int32_t m_Source = 0;
+
+    // A new record: time 0, no names, no parameters.
+    AnimationEvent();
+    RAVLEX_STAMP_CONSTRUCTOR(AnimationEvent, ravlex::Object)
+    // Frees the record only when script code made it.
+    void Finalize();
+
+    // data and stringParameter are the same value.
+    ravlex::String* get_data();
+    void set_data(ravlex::String* value);
+    ravlex::String* get_stringParameter();
+    void set_stringParameter(ravlex::String* value);
+    float get_floatParameter();
+    void set_floatParameter(float value);
+    int32_t get_intParameter();
+    void set_intParameter(int32_t value);
+    // An engine object by instance ID: 0 (and null when read) for null or a script object of no engine object.
+    TavixEngine::Object* get_objectReferenceParameter();
+    void set_objectReferenceParameter(TavixEngine::Object* value);
+    ravlex::String* get_functionName();
+    void set_functionName(ravlex::String* value);
+    float get_time();
+    void set_time(float value);
+    int32_t get_messageOptions();
+    void set_messageOptions(int32_t value);
+    // The state firing the event while its handler runs; null for events a clip fires without a state.
+    ravlex::Object* get_animationState();
 };
 
 // Asset bundle operations.

@@ -212,3 +212,42 @@ stop_http_server() {
     exec {http_server_fd}<&-
     http_server_pid=""
 }
+
+# play_network_game PLAYER SERVER_DATA CLIENT_DATA SERVER_FRAMES CLIENT_FRAMES: a network game between two headless
+# players in real time on 127.0.0.1, at a UDP port free at the start: the server hosts (2 connections), the client
+# joins once the server says it hosts; each runs its frames and is waited for 60 s at most. Sets $server_status,
+# $client_status, $server_output and $client_output, and prints both logs for the test's record. The bundles and
+# any player left running go when the script exits (the EXIT trap is this function's).
+play_network_game() {
+    local player="$1" server_data="$2" client_data="$3" server_frames="$4" client_frames="$5" port
+    network_server_bundle="$(make_bundle "$player" "$server_data")" || exit 1
+    network_client_bundle="$(make_bundle "$player" "$client_data")" || { rm -rf "$network_server_bundle"; exit 1; }
+    network_server_pid=""
+    network_client_pid=""
+    trap 'network_game_cleanup' EXIT
+    port="$(free_udp_port)" || fail "no free port"
+    (cd "$network_server_bundle" && exec ./tavix-player --headless --frames "$server_frames" --net-server "$port" \
+        --net-connections 2 >server.log 2>&1) &
+    network_server_pid=$!
+    # The client starts once the server hosts the game.
+    wait_for_line "$network_server_bundle/server.log" "Net: OnServerInitialized 0" "$network_server_pid" "the server"
+    (cd "$network_client_bundle" && exec ./tavix-player --headless --frames "$client_frames" \
+        --net-connect "127.0.0.1:$port" >client.log 2>&1) &
+    network_client_pid=$!
+    wait_exit "$network_server_pid" 60 "$network_server_bundle/server.log"
+    server_status=$status
+    network_server_pid=""
+    wait_exit "$network_client_pid" 60 "$network_client_bundle/client.log"
+    client_status=$status
+    network_client_pid=""
+    server_output="$(cat "$network_server_bundle/server.log")"
+    client_output="$(cat "$network_client_bundle/client.log")"
+    echo "-- server"; echo "$server_output"
+    echo "-- client"; echo "$client_output"
+}
+
+network_game_cleanup() {
+    [ -n "${network_server_pid:-}" ] && kill -KILL "$network_server_pid" 2>/dev/null
+    [ -n "${network_client_pid:-}" ] && kill -KILL "$network_client_pid" 2>/dev/null
+    rm -rf "${network_server_bundle:-}" "${network_client_bundle:-}"
+}

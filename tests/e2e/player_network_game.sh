@@ -10,38 +10,7 @@ server_data="$2"
 client_data="$3"
 source "$(dirname "$0")/lib.sh"
 
-server_bundle="$(make_bundle "$player" "$server_data")" || exit 1
-client_bundle="$(make_bundle "$player" "$client_data")" || { rm -rf "$server_bundle"; exit 1; }
-server_pid=""
-client_pid=""
-cleanup() {
-    [ -n "$server_pid" ] && kill -KILL "$server_pid" 2>/dev/null
-    [ -n "$client_pid" ] && kill -KILL "$client_pid" 2>/dev/null
-    rm -rf "$server_bundle" "$client_bundle"
-}
-trap cleanup EXIT
-
-port="$(free_udp_port)" || fail "no free port"
-
-(cd "$server_bundle" && exec ./tavix-player --headless --frames 240 --net-server "$port" --net-connections 2 \
-    >server.log 2>&1) &
-server_pid=$!
-# The client starts once the server hosts the game.
-wait_for_line "$server_bundle/server.log" "Net: OnServerInitialized 0" "$server_pid" "the server"
-(cd "$client_bundle" && exec ./tavix-player --headless --frames 450 --net-connect "127.0.0.1:$port" \
-    >client.log 2>&1) &
-client_pid=$!
-
-wait_exit "$server_pid" 60 "$server_bundle/server.log"
-server_status=$status
-server_pid=""
-wait_exit "$client_pid" 60 "$client_bundle/client.log"
-client_status=$status
-client_pid=""
-server_output="$(cat "$server_bundle/server.log")"
-client_output="$(cat "$client_bundle/client.log")"
-echo "-- server"; echo "$server_output"
-echo "-- client"; echo "$client_output"
+play_network_game "$player" "$server_data" "$client_data" 240 450
 expect_status "$server_status" 0 "the server"
 expect_status "$client_status" 0 "the client"
 
