@@ -371,6 +371,8 @@ void StartLeaderboardLoad(ravlex::Object* self, gamekit::LeaderboardQuery query)
     auto* record = new NativeLeaderboard{std::make_shared<gamekit::Leaderboard>(std::move(query)),
                                          ravlex::GCHandleNew(self, ravlex::GCHandleType::Weak)};
     AsWrapper(self)->m_InternalLeaderboard = record;
+    // The wrapper owns the record from here on; Dispose or its finalizer frees it.
+    ScriptingNoteBlockOwnedByScriptObject(record);
     if (s_Services == nullptr)
     {
         GameCenterQueueCallback("LeaderboardCallbackWrapper", 0);

@@ -1,6 +1,7 @@
 // GameServices: the game-services platform: the local player's sign-in, friends and other players, the game's
-// achievement descriptions and the player's achievements. Requests complete on the kit's two worker threads after
-// the configured latency; photo and image loads complete on the main run loop.
+// achievement descriptions, the player's achievements, and the game's leaderboards with their scores. Requests
+// complete on the kit's two worker threads after the configured latency; photo and image loads complete on the
+// main run loop.
 #pragma once
 
 #include "kits/gamekit/AchievementStore.h"

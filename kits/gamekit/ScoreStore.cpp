@@ -59,6 +59,16 @@ bool Execute(sqlite3* database, const char* sql)
 {
     return sqlite3_exec(database, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
+
+// Runs the body in one transaction, committed when it succeeds and rolled back otherwise.
+template <class Body>
+bool InTransaction(sqlite3* database, Body body)
+{
+    if (database == nullptr || !Execute(database, "BEGIN"))
+        return false;
+    const bool ok = body();
+    return Execute(database, ok ? "COMMIT" : "ROLLBACK") && ok;
+}
 } // namespace
 
 std::string FormatScore(int64_t value, ScoreFormat format)
@@ -99,20 +109,18 @@ bool ScoreStore::Open(const std::string& path)
 
 bool ScoreStore::ReplaceSeeds(const std::vector<ScoreSeedEntry>& seeds)
 {
-    if (m_Database == nullptr || !Execute(m_Database, "BEGIN"))
-        return false;
-    bool ok = Execute(m_Database, "DELETE FROM scores WHERE seeded = 1");
-    Statement insert(m_Database, "INSERT INTO scores (board, player, value, date, seeded) VALUES (?1, ?2, ?3, ?4, 1)");
-    ok = ok && insert.Ok();
-    for (const ScoreSeedEntry& seed : seeds)
-    {
-        if (!ok)
-            break;
-        ok = insert.BindText(1, seed.leaderboardID) && insert.BindText(2, seed.playerID) &&
-             insert.BindInt64(3, seed.value) && insert.BindInt64(4, seed.date) && insert.Step() == SQLITE_DONE &&
-             insert.Reset();
-    }
-    return Execute(m_Database, ok ? "COMMIT" : "ROLLBACK") && ok;
+    return InTransaction(m_Database, [&] {
+        if (!Execute(m_Database, "DELETE FROM scores WHERE seeded = 1"))
+            return false;
+        Statement insert(m_Database,
+                         "INSERT INTO scores (board, player, value, date, seeded) VALUES (?1, ?2, ?3, ?4, 1)");
+        bool ok = insert.Ok();
+        for (size_t i = 0; ok && i < seeds.size(); ++i)
+            ok = insert.BindText(1, seeds[i].leaderboardID) && insert.BindText(2, seeds[i].playerID) &&
+                 insert.BindInt64(3, seeds[i].value) && insert.BindInt64(4, seeds[i].date) &&
+                 insert.Step() == SQLITE_DONE && insert.Reset();
+        return ok;
+    });
 }
 
 bool ScoreStore::Add(const std::string& leaderboardID, const std::string& playerID, int64_t value, int64_t date)
@@ -124,18 +132,15 @@ bool ScoreStore::Add(const std::string& leaderboardID, const std::string& player
 
 bool ScoreStore::FillPlayers(const std::vector<std::string>& players)
 {
-    if (!Execute(m_Database, "BEGIN"))
-        return false;
-    bool ok = Execute(m_Database, "DELETE FROM query_players");
-    Statement insert(m_Database, "INSERT OR IGNORE INTO query_players (player) VALUES (?1)");
-    ok = ok && insert.Ok();
-    for (const std::string& player : players)
-    {
-        if (!ok)
-            break;
-        ok = insert.BindText(1, player) && insert.Step() == SQLITE_DONE && insert.Reset();
-    }
-    return Execute(m_Database, ok ? "COMMIT" : "ROLLBACK") && ok;
+    return InTransaction(m_Database, [&] {
+        if (!Execute(m_Database, "DELETE FROM query_players"))
+            return false;
+        Statement insert(m_Database, "INSERT OR IGNORE INTO query_players (player) VALUES (?1)");
+        bool ok = insert.Ok();
+        for (size_t i = 0; ok && i < players.size(); ++i)
+            ok = insert.BindText(1, players[i]) && insert.Step() == SQLITE_DONE && insert.Reset();
+        return ok;
+    });
 }
 
 bool ScoreStore::Rank(const LeaderboardEntry& board, const LeaderboardQuery& query, const std::string& localPlayerID,

@@ -420,7 +420,52 @@ TEST_F(GameCenterServiceTest, AReportedScoreRanksAmongTheSeedsAndTheBoardHoldsAl
     EXPECT_EQ(events.lines, std::vector<std::string>{"bad range false"});
     EXPECT_EQ(board->get_scores()->length, 4u);
     EXPECT_EQ(GameCenterPlatform::s_Leaderboards->Count(), 2);
-    EXPECT_EQ(GameCenterPlatform::s_Leaderboards->get_Item(0)->m_InternalLeaderboard != nullptr, true);
+
+    // A filter of 10,000 IDs with null entries among them: the nulls go over as empty IDs, the listed players
+    // rank among themselves from 1.
+    SocialLeaderboard* listed = platform->NewLeaderboard();
+    listed->set_id(ravlex::StringNew("board.main"));
+    listed->m_UserIDs = ravlex::NewArray<ravlex::String*>(10000);
+    for (int32_t i = 0; i < 10000; ++i)
+        (*listed->m_UserIDs)[i] = i % 7 == 3 ? nullptr : ravlex::StringNew(("G:x" + std::to_string(i)).c_str());
+    (*listed->m_UserIDs)[9998] = ravlex::StringNew("G:3003");
+    (*listed->m_UserIDs)[9999] = ravlex::StringNew("G:1001");
+    platform->LoadLeaderboardScores(listed, Record("listed"));
+    ASSERT_TRUE(TurnUntil([] { return GameCenterQueuedCallbackCount() == 1; }));
+    EXPECT_EQ(DrainFrames(), 1);
+    EXPECT_EQ(events.lines, (std::vector<std::string>{"bad range false", "listed true"}));
+    EXPECT_EQ(Lines(listed->get_scores()),
+              (std::vector<std::string>{"1 G:1001 -5 -5", "2 G:3003 -9223372036854775808 -9,223,372,036,854,775,808"}));
+    EXPECT_EQ(listed->get_maxRange(), 2u);
+}
+
+TEST_F(GameCenterServiceTest, ASecondLoadThroughOneWrapperReleasesTheFirstRecordAndDisposeClearsTheHandle)
+{
+    SignIn();
+    auto* platform = static_cast<GameCenterPlatform*>(SocialFacade::GetActive());
+    SocialLeaderboard* board = platform->NewLeaderboard();
+    board->set_id(ravlex::StringNew("board.main"));
+    auto* wrapper = ravlex::New<GcLeaderboard>();
+    wrapper->Construct(board);
+    EXPECT_FALSE(wrapper->Loading()) << "no load yet";
+    wrapper->Internal_LoadScores(board->get_id(), 1, 2, 0, 2);
+    ASSERT_NE(wrapper->m_InternalLeaderboard, nullptr);
+    ASSERT_TRUE(TurnUntil([] { return GameCenterQueuedCallbackCount() == 1; }));
+    EXPECT_EQ(DrainFrames(), 1);
+    ASSERT_EQ(board->get_scores()->length, 2u);
+    // The second load's record replaces the first, which is freed (the leak check of the sanitizer build sees it).
+    wrapper->Internal_LoadScores(board->get_id(), 2, 1, 0, 2);
+    ASSERT_NE(wrapper->m_InternalLeaderboard, nullptr);
+    ASSERT_TRUE(TurnUntil([] { return GameCenterQueuedCallbackCount() == 1; }));
+    EXPECT_FALSE(wrapper->Loading());
+    EXPECT_EQ(DrainFrames(), 1);
+    // The later range is one rank from 2.
+    ASSERT_EQ(board->get_scores()->length, 1u);
+    EXPECT_EQ((*board->get_scores())[0]->m_Rank, 2);
+    wrapper->Dispose();
+    EXPECT_EQ(wrapper->m_InternalLeaderboard, nullptr);
+    wrapper->Dispose();
+    EXPECT_FALSE(wrapper->Loading());
 }
 
 TEST_F(GameCenterServiceTest, PlatformLevelLoadsGiveTheTopScoreOrAnEmptyArray)
