@@ -5,6 +5,7 @@
 #include "kits/gamekit/ServicesFile.h"
 
 #include "kits/ios/HostDate.h"
+#include "kits/gamekit/tests/Completion.h"
 #include "kits/ios/tests/HostFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ using gamekit::PlayerScope;
 using gamekit::ScoreFormat;
 using gamekit::ScoreOrder;
 using gamekit::TimeScope;
+using gamekit_test::Completion;
 
 constexpr int64_t kNow = 1800000000;
 const std::string kLocal = "G:local";
@@ -283,17 +285,6 @@ LeaderboardQuery AllTimeTopTen(const char* board)
     query.leaderboardID = board;
     return query;
 }
-
-template <class... A>
-struct Completion
-{
-    std::promise<std::tuple<A...>> promise;
-    std::function<void(A...)> Callback()
-    {
-        return [this](A... values) { promise.set_value(std::make_tuple(values...)); };
-    }
-    std::tuple<A...> Wait() { return promise.get_future().get(); }
-};
 
 TEST_F(ScoreStoreTest, ServicesKeepReportsAtTheHostDateAcrossAReconfigureAndReplaceTheirSeeds)
 {
