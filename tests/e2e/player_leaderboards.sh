@@ -43,7 +43,7 @@ logged_ranks() {
 }
 
 for run in 1 2; do
-    run_bundle "$bundle" 180 --frames 200 --virtual-time --game-services "$fixture" --touch-script "$taps"
+    run_bundle "$bundle" 200 --frames 440 --virtual-time --game-services "$fixture" --touch-script "$taps"
     expect_status "$status" 0 "tavix-player (run $run)"
     expect_clean_log
     expect_line "Leaderboards: frame 1 run $run" "run $run"
@@ -78,7 +78,7 @@ for run in 1 2; do
 
     # The screen: presented in the frame of the call, dismissed in the frame of the lift. The touch script counts
     # frames from the moment the game UI is up, a frame or two after the probe's first Update, so the lift in
-    # frame 151 lands between the probe's ticks of frames 151 and 154.
+    # frame 401 lands between the probe's ticks of frames 401 and 404.
     shown="$(grep -nE '^Leaderboards: frame [0-9]+ showing the leaderboard screen$' <<<"$output" | head -1)"
     [ -n "$shown" ] || fail "run $run: the screen is opened"
     presented="$(grep -nF 'GameKit: presented the leaderboard screen (category board.high_score, scope week)' <<<"$output" | head -1)"
@@ -89,8 +89,8 @@ for run in 1 2; do
         fail "run $run: presented within the call"
     dismissed="$(grep -nF 'GameKit: dismissed the leaderboard screen (category board.high_score, scope week)' <<<"$output" | head -1)"
     [ -n "$dismissed" ] || fail "run $run: the Done tap dismisses the screen"
-    before="$(grep -nE '^Leaderboards: frame 151 tick$' <<<"$output" | head -1)"
-    after="$(grep -nE '^Leaderboards: frame 154 tick$' <<<"$output" | head -1)"
+    before="$(grep -nE '^Leaderboards: frame 401 tick$' <<<"$output" | head -1)"
+    after="$(grep -nE '^Leaderboards: frame 404 tick$' <<<"$output" | head -1)"
     [ -n "$before" ] && [ -n "$after" ] && [ "${dismissed%%:*}" -gt "${before%%:*}" ] &&
         [ "${dismissed%%:*}" -lt "${after%%:*}" ] || fail "run $run: dismissed in the frame of the lift"
     [ "$(grep -cF 'GameKit: dismissed' <<<"$output")" -eq 1 ] || fail "run $run: one dismissal"
