@@ -10,6 +10,8 @@
 #include "core/Mutex.h"
 #include "core/ThreadID.h"
 #include "kits/ios/PlatformLog.h"
+#include "kits/ravlex/GCHandle.h"
+#include "kits/ravlex/Object.h"
 
 #include <deque>
 #include <string>
@@ -67,6 +69,35 @@ bool GameCenterCallScript(const char* methodName, const std::function<void(Scrip
     }
     if (!called)
         ioskit::PlatformLog("GameCenter: the script platform has no method %s\n", methodName);
+    if (foreign)
+        ReleaseThreadScriptingAttachment();
+    return called;
+}
+
+bool GameCenterCallObject(uint32_t weakHandle, const char* methodName,
+                          const std::function<void(ScriptingInvocation&)>& addArguments)
+{
+    const bool foreign = !IsMainThread();
+    if (foreign && AcquireThreadScriptingAttachment(ScriptingGetDomain()) == 0)
+    {
+        ioskit::PlatformLog("GameCenter: no script attachment slot is free; %s is not called\n", methodName);
+        return false;
+    }
+    bool called = false;
+    // Attached, the target is on this thread's scanned stack for the call.
+    if (ravlex::Object* target = ravlex::GCHandleGetTarget(weakHandle))
+    {
+        ScriptingInvocation invocation(target->GetClass(), methodName);
+        if (invocation.method.method != nullptr)
+        {
+            invocation.target = target;
+            addArguments(invocation);
+            invocation.Invoke();
+            called = true;
+        }
+        else
+            ioskit::PlatformLog("GameCenter: the leaderboard has no method %s\n", methodName);
+    }
     if (foreign)
         ReleaseThreadScriptingAttachment();
     return called;

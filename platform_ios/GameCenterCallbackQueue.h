@@ -27,3 +27,7 @@ void GameCenterClearQueuedCallbacks();
 // is reported by the invocation. False when the method or an attachment slot is missing.
 bool GameCenterCallScript(const char* methodName, const std::function<void(ScriptingInvocation&)>& addArguments);
 bool GameCenterCallScriptWithInt(const char* methodName, int32_t argument);
+// The same for an instance method of the object a weak handle holds, found after the attachment; false, with
+// nothing called, when the object is gone.
+bool GameCenterCallObject(uint32_t weakHandle, const char* methodName,
+                          const std::function<void(ScriptingInvocation&)>& addArguments);

@@ -11,17 +11,21 @@
 #include "scripting/ScriptingObjectWrapper.h"
 #include "scripting/script/EngineRecords.h"
 #include "scripting/script/GameCenterBindings.h"
+#include "scripting/script/SocialPlatforms.h"
 #include "textures/ImageDecoding.h"
 #include "textures/Texture2D.h"
 
 #include "core/MemoryLabels.h"
 #include "core/ThreadID.h"
 #include "kits/gamekit/GameServices.h"
+#include "kits/gamekit/ServicesViewController.h"
 #include "kits/ios/Bundle.h"
 #include "kits/ios/Device.h"
 #include "kits/ios/Folders.h"
 #include "kits/ios/PlatformLog.h"
 #include "kits/ios/RunLoop.h"
+#include "kits/ios/Window.h"
+#include "kits/ravlex/GCHandle.h"
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/String.h"
 #include "object/ClassIDs.h"
@@ -29,6 +33,7 @@
 #include "object/Object.h"
 #include "object/PPtr.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
@@ -41,6 +46,7 @@
 
 using TavixEngine::SocialPlatforms::GameCenter::GcAchievementData;
 using TavixEngine::SocialPlatforms::GameCenter::GcAchievementDescriptionData;
+using TavixEngine::SocialPlatforms::GameCenter::GcScoreData;
 using TavixEngine::SocialPlatforms::GameCenter::GcUserProfileData;
 
 // The native side fills the script records in place: their layouts are fixed on both sides.
@@ -48,6 +54,8 @@ static_assert(sizeof(GcUserProfileData) == 32 && offsetof(GcUserProfileData, isF
               offsetof(GcUserProfileData, image) == 24);
 static_assert(sizeof(GcAchievementData) == 32 && offsetof(GcAchievementData, m_PercentCompleted) == 8 &&
               offsetof(GcAchievementData, m_LastReportedDate) == 24);
+static_assert(sizeof(GcScoreData) == 48 && offsetof(GcScoreData, m_ValueLow) == 8 && offsetof(GcScoreData, m_Date) == 16 &&
+              offsetof(GcScoreData, m_FormattedValue) == 24 && offsetof(GcScoreData, m_Rank) == 40);
 static_assert(sizeof(GcAchievementDescriptionData) == 48 && offsetof(GcAchievementDescriptionData, m_Image) == 16 &&
               offsetof(GcAchievementDescriptionData, m_Points) == 44);
 
@@ -59,6 +67,7 @@ constexpr int32_t kFinishCreatedFromCode = 4;
 constexpr const char* kStoreFile = "GameKit/achievements.sqlite";
 
 gamekit::GameServices* s_Services = nullptr;
+ioskit::ViewController* (*s_RootViewController)() = nullptr;
 
 // Compares dotted version texts number by number ("4.10" is above "4.9").
 bool VersionAtLeast(const std::string& version, int major, int minor)
@@ -96,17 +105,29 @@ GameCenterState& GetGameCenterState()
     return *state;
 }
 
-// An array of the script record class, found by name: the records' script classes live with the script code.
-ravlex::ArrayOf<GcAchievementData>* NewAchievementRecords(int32_t count)
+// An array of a script record class, found by name: the records' script classes live with the script code.
+template <class Record>
+ravlex::ArrayOf<Record>* NewRecords(ScriptingClassPtr CommonScriptingClasses::*common, const char* className,
+                                    int32_t count)
 {
     ScriptingClassPtr klass = nullptr;
     if (const ScriptingManager* manager = GetScriptingManagerIfExists())
-        klass = manager->GetCommonClasses().gcAchievementData;
+        klass = manager->GetCommonClasses().*common;
     if (klass == nullptr)
-        klass = ScriptingClassFromAssembly("TavixEngine.dll", "TavixEngine.SocialPlatforms.GameCenter", "GcAchievementData");
+        klass = ScriptingClassFromAssembly("TavixEngine.dll", "TavixEngine.SocialPlatforms.GameCenter", className);
     if (klass == nullptr)
         return nullptr;
-    return static_cast<ravlex::ArrayOf<GcAchievementData>*>(ravlex::ArrayNew(klass, count));
+    return static_cast<ravlex::ArrayOf<Record>*>(ravlex::ArrayNew(klass, count));
+}
+
+ravlex::ArrayOf<GcAchievementData>* NewAchievementRecords(int32_t count)
+{
+    return NewRecords<GcAchievementData>(&CommonScriptingClasses::gcAchievementData, "GcAchievementData", count);
+}
+
+ravlex::ArrayOf<GcScoreData>* NewScoreRecords(int32_t count)
+{
+    return NewRecords<GcScoreData>(&CommonScriptingClasses::gcScoreData, "GcScoreData", count);
 }
 
 ravlex::String* ScriptText(const std::string& utf8)
@@ -290,6 +311,152 @@ void RebuildCacheLocked(GameCenterState& state, const std::vector<gamekit::Achie
     for (const gamekit::Achievement& achievement : loaded)
         state.achievements[achievement.identifier] = achievement;
     state.hasAchievementsCache = true;
+}
+// The record of a ranked score; its texts are script strings, so the caller holds an attachment.
+void FillScoreRecord(GcScoreData& record, const gamekit::RankedScore& score)
+{
+    const uint64_t bits = static_cast<uint64_t>(score.value);
+    record.m_Category = ScriptText(score.leaderboardID);
+    record.m_ValueLow = static_cast<int32_t>(static_cast<uint32_t>(bits));
+    record.m_ValueHigh = static_cast<int32_t>(static_cast<uint32_t>(bits >> 32));
+    record.m_Date = static_cast<int32_t>(std::clamp<int64_t>(score.date, INT32_MIN, INT32_MAX));
+    record.m_FormattedValue = ScriptText(score.formattedValue);
+    record.m_PlayerID = ScriptText(score.playerID);
+    record.m_Rank = score.rank;
+}
+
+void LogScores(const std::vector<gamekit::RankedScore>& scores)
+{
+    for (size_t i = 0; i < scores.size(); ++i)
+        ioskit::PlatformLog("Nr %d: %s - %s - %s\n", static_cast<int>(i), scores[i].playerID.c_str(),
+                            scores[i].formattedValue.c_str(), DateText(scores[i].date).c_str());
+}
+
+ravlex::ArrayOf<GcScoreData>* NewFilledScoreRecords(const std::vector<gamekit::RankedScore>& scores)
+{
+    ravlex::ArrayOf<GcScoreData>* records = NewScoreRecords(static_cast<int32_t>(scores.size()));
+    for (size_t i = 0; records != nullptr && i < scores.size(); ++i)
+        FillScoreRecord(records->Elements()[i], scores[i]);
+    return records;
+}
+
+// What a script leaderboard's handle points to: the kit's board and a weak handle of the script wrapper. A load's
+// completion holds the board and the handle's value, never this record, which Dispose may free meanwhile.
+struct NativeLeaderboard
+{
+    std::shared_ptr<gamekit::Leaderboard> board;
+    uint32_t wrapperHandle = 0;
+};
+
+TavixEngine::SocialPlatforms::GameCenter::GcLeaderboard* AsWrapper(ravlex::Object* self)
+{
+    return static_cast<TavixEngine::SocialPlatforms::GameCenter::GcLeaderboard*>(self);
+}
+
+void ReleaseNativeLeaderboard(ravlex::Object* self)
+{
+    auto* wrapper = AsWrapper(self);
+    auto* record = static_cast<NativeLeaderboard*>(wrapper->m_InternalLeaderboard);
+    if (record == nullptr)
+        return;
+    ravlex::GCHandleFree(record->wrapperHandle);
+    delete record;
+    wrapper->m_InternalLeaderboard = nullptr;
+}
+
+// Makes the wrapper's record for a new load (a record of an earlier load is released) and starts it.
+void StartLeaderboardLoad(ravlex::Object* self, gamekit::LeaderboardQuery query)
+{
+    ReleaseNativeLeaderboard(self);
+    auto* record = new NativeLeaderboard{std::make_shared<gamekit::Leaderboard>(std::move(query)),
+                                         ravlex::GCHandleNew(self, ravlex::GCHandleType::Weak)};
+    AsWrapper(self)->m_InternalLeaderboard = record;
+    // The wrapper owns the record from here on; Dispose or its finalizer frees it.
+    ScriptingNoteBlockOwnedByScriptObject(record);
+    if (s_Services == nullptr)
+    {
+        GameCenterQueueCallback("LeaderboardCallbackWrapper", 0);
+        return;
+    }
+    const uint32_t handle = record->wrapperHandle;
+    s_Services->LoadScores(record->board, [handle](gamekit::LeaderboardScores loaded, const std::string& error) {
+        if (!error.empty())
+        {
+            ioskit::PlatformLog("Failed to load scores %s\n", error.c_str());
+            GameCenterQueueCallback("LeaderboardCallbackWrapper", 0);
+            return;
+        }
+        LogScores(loaded.scores);
+        GameCenterCallObject(handle, "SetScores", [&loaded](ScriptingInvocation& call) {
+            call.AddArray(NewFilledScoreRecords(loaded.scores));
+        });
+        if (loaded.hasLocalScore)
+        {
+            GcScoreData record;  // on the scanned stack, filled after the attachment
+            GameCenterCallObject(handle, "SetLocalScore", [&record, &loaded](ScriptingInvocation& call) {
+                FillScoreRecord(record, loaded.localScore);
+                call.AddValuePointer(&record);
+            });
+        }
+        const uint32_t maxRange = loaded.maxRange;
+        GameCenterCallObject(handle, "SetMaxRange", [maxRange](ScriptingInvocation& call) {
+            call.AddInt(static_cast<int32_t>(maxRange));  // the same four bytes as the unsigned value
+        });
+        GameCenterCallObject(handle, "SetTitle", [&loaded](ScriptingInvocation& call) {
+            call.AddObject(ScriptText(loaded.title));
+        });
+        GameCenterQueueCallback("LeaderboardCallbackWrapper", 1);
+    });
+}
+
+gamekit::TimeScope ToTimeScope(int32_t scope)
+{
+    return scope == 0 ? gamekit::TimeScope::Today : scope == 1 ? gamekit::TimeScope::Week : gamekit::TimeScope::AllTime;
+}
+
+// The screens' delegates, one per kind, made on first use: a Done tap dismisses the screen; the presenter lets it
+// go, and the last reference goes on the next run-loop turn, after the tap's own calls have returned.
+class ScreenDelegate : public gamekit::ServicesViewDelegate
+{
+public:
+    void ServicesViewDidFinish(gamekit::ServicesViewController& controller) override
+    {
+        ioskit::ViewController* presenter = controller.PresentingViewController();
+        if (presenter == nullptr)
+            return;
+        std::shared_ptr<ioskit::ViewController> keep = presenter->SharedPresentedViewController();
+        presenter->DismissViewController(true);
+        ioskit::RunLoop::Main().DispatchAsync([keep] {});
+    }
+};
+
+ScreenDelegate& AchievementsScreenDelegate()
+{
+    static ScreenDelegate* delegate = new ScreenDelegate;
+    return *delegate;
+}
+
+ScreenDelegate& LeaderboardScreenDelegate()
+{
+    static ScreenDelegate* delegate = new ScreenDelegate;
+    return *delegate;
+}
+
+ioskit::ViewController* RootViewController()
+{
+    if (s_RootViewController != nullptr)
+        return s_RootViewController();
+    ioskit::Window* key = ioskit::Window::KeyWindow();
+    return key != nullptr ? key->RootViewController() : nullptr;
+}
+
+void PresentScreen(std::shared_ptr<gamekit::ServicesViewController> screen, ScreenDelegate& delegate)
+{
+    ioskit::ViewController* root = RootViewController();
+    if (screen == nullptr || root == nullptr)
+        return;
+    screen->SetDelegate(&delegate);
+    root->PresentViewController(std::move(screen), true);
 }
 } // namespace
 
@@ -540,6 +707,110 @@ void GameCenterPlatform_Internal_ShowDefaultAchievementBanner(bool show)
 {
     GetGameCenterState().showCompletionBanner = show;
 }
+
+void GameCenterPlatform_Internal_ReportScore(int64_t score, ravlex::String* category)
+{
+    if (!GetGameCenterState().Authenticated())
+    {
+        GameCenterQueueCallback("ScoreCallbackWrapper", 0);
+        return;
+    }
+    s_Services->ReportScore(EngineText(category), score, [](bool error) {
+        GameCenterQueueCallback("ScoreCallbackWrapper", error ? 0 : 1);
+    });
+}
+
+void GameCenterPlatform_Internal_LoadScores(ravlex::String* category)
+{
+    auto answer = [](const std::vector<gamekit::RankedScore>& scores) {
+        GameCenterCallScript("ScoreLoaderCallbackWrapper", [&scores](ScriptingInvocation& call) {
+            call.AddArray(NewFilledScoreRecords(scores));
+        });
+    };
+    if (s_Services == nullptr)
+    {
+        answer({});
+        return;
+    }
+    gamekit::LeaderboardQuery query;
+    query.leaderboardID = EngineText(category);
+    query.timeScope = gamekit::TimeScope::AllTime;
+    query.rangeFrom = 1;
+    query.rangeCount = 1;
+    s_Services->LoadScores(std::make_shared<gamekit::Leaderboard>(std::move(query)),
+                           [answer](gamekit::LeaderboardScores loaded, const std::string& error) {
+                               if (!error.empty())
+                               {
+                                   ioskit::PlatformLog("Failed to load scores %s\n", error.c_str());
+                                   answer({});
+                                   return;
+                               }
+                               LogScores(loaded.scores);
+                               answer(loaded.scores);
+                           });
+}
+
+void GameCenterPlatform_Internal_ShowAchievementsUI()
+{
+    if (GetGameCenterState().Available())
+        PresentScreen(gamekit::ServicesViewController::MakeAchievements(*s_Services), AchievementsScreenDelegate());
+}
+
+void GameCenterPlatform_Internal_ShowLeaderboardUI()
+{
+    if (GetGameCenterState().Available())
+        PresentScreen(gamekit::ServicesViewController::MakeLeaderboard(*s_Services, std::string(),
+                                                                       gamekit::TimeScope::AllTime),
+                      LeaderboardScreenDelegate());
+}
+
+void GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(ravlex::String* category, int32_t timeScope)
+{
+    if (GetGameCenterState().Available())
+        PresentScreen(gamekit::ServicesViewController::MakeLeaderboard(*s_Services, EngineText(category),
+                                                                       ToTimeScope(timeScope)),
+                      LeaderboardScreenDelegate());
+}
+
+void GcLeaderboard_Internal_LoadScores(ravlex::Object* self, ravlex::String* category, int32_t from, int32_t count,
+                                       int32_t playerScope, int32_t timeScope)
+{
+    gamekit::LeaderboardQuery query;
+    query.leaderboardID = EngineText(category);
+    query.timeScope = ToTimeScope(timeScope);
+    query.playerScope = playerScope == 1 ? gamekit::PlayerScope::FriendsOnly : gamekit::PlayerScope::Global;
+    query.rangeFrom = from;
+    query.rangeCount = count;
+    StartLeaderboardLoad(self, std::move(query));
+}
+
+void GcLeaderboard_Internal_LoadScoresWithUsers(ravlex::Object* self, ravlex::String* category, int32_t timeScope,
+                                                ravlex::Array* userIDs)
+{
+    gamekit::LeaderboardQuery query;
+    query.leaderboardID = EngineText(category);
+    query.timeScope = ToTimeScope(timeScope);
+    query.onlyListedPlayers = true;
+    if (userIDs != nullptr)
+    {
+        auto* texts = static_cast<ravlex::ArrayOf<ravlex::String*>*>(userIDs);
+        query.playerIDs.reserve(texts->length);
+        for (ravlex::String* id : *texts)
+            query.playerIDs.push_back(EngineText(id));
+    }
+    StartLeaderboardLoad(self, std::move(query));
+}
+
+bool GcLeaderboard_Loading(ravlex::Object* self)
+{
+    auto* record = static_cast<NativeLeaderboard*>(AsWrapper(self)->m_InternalLeaderboard);
+    return record != nullptr && record->board->IsLoading();
+}
+
+void GcLeaderboard_Dispose(ravlex::Object* self)
+{
+    ReleaseNativeLeaderboard(self);
+}
 } // namespace GameCenterNatives
 
 RAVLEX_INTERNAL_CALL_REGISTRARS(TAVIX_GAMECENTER_CALLS, GameCenterNatives, RegisterGameCenterScriptBindingsTable)
@@ -552,6 +823,11 @@ void RegisterGameCenterScriptBindings()
 void SetGameCenterServices(gamekit::GameServices* services)
 {
     s_Services = services;
+}
+
+void SetGameCenterRootViewController(ioskit::ViewController* (*rootViewController)())
+{
+    s_RootViewController = rootViewController;
 }
 
 bool ConfigureGameCenterServices(const std::string& servicesFilePath)

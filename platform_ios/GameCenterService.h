@@ -8,9 +8,15 @@ namespace gamekit
 {
 class GameServices;
 }
+namespace ioskit
+{
+class ViewController;
+}
 
 // The services the natives answer from; the player sets them before scripts run. Unset: the services are absent.
 void SetGameCenterServices(gamekit::GameServices* services);
+// Where the screens are presented: the application's root view controller. Unset: the key window's root.
+void SetGameCenterRootViewController(ioskit::ViewController* (*rootViewController)());
 // Configures the shared services from the services file (the bundle's "GameServices.json" when path is empty)
 // with the store under the host's Library folder. A missing bundle file leaves the services absent; false with a
 // logged reason for a file that cannot be read.

@@ -1,12 +1,9 @@
 // AchievementStore: one table keyed by player and achievement.
 #include "kits/gamekit/AchievementStore.h"
 
-#include "kits/ios/PlatformLog.h"
+#include "kits/gamekit/StoreDatabase.h"
 
 #include <sqlite3.h>
-
-#include <cstdio>
-#include <filesystem>
 
 namespace gamekit
 {
@@ -17,42 +14,11 @@ constexpr const char* kSchema =
     " player TEXT NOT NULL, identifier TEXT NOT NULL, percent REAL NOT NULL, completed INTEGER NOT NULL,"
     " reported INTEGER NOT NULL, PRIMARY KEY (player, identifier))";
 
-// A prepared statement that finalizes itself.
-class Statement
+AchievementState ReadRow(const Statement& row)
 {
-public:
-    Statement(sqlite3* database, const char* sql)
-    {
-        if (sqlite3_prepare_v2(database, sql, -1, &m_Statement, nullptr) != SQLITE_OK)
-            m_Statement = nullptr;
-    }
-    ~Statement() { sqlite3_finalize(m_Statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool Ok() const { return m_Statement != nullptr; }
-    sqlite3_stmt* Get() const { return m_Statement; }
-    bool BindText(int index, const std::string& text)
-    {
-        return sqlite3_bind_text(m_Statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
-               SQLITE_OK;
-    }
-
-private:
-    sqlite3_stmt* m_Statement = nullptr;
-};
-
-std::string ColumnText(sqlite3_stmt* statement, int column)
-{
-    const unsigned char* text = sqlite3_column_text(statement, column);
-    return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text),
-                                                         static_cast<size_t>(sqlite3_column_bytes(statement, column)));
-}
-
-AchievementState ReadRow(sqlite3_stmt* statement)
-{
+    sqlite3_stmt* statement = row.Get();
     AchievementState state;
-    state.identifier = ColumnText(statement, 0);
+    state.identifier = row.ColumnText(0);
     state.percentComplete = sqlite3_column_double(statement, 1);
     state.completed = sqlite3_column_int(statement, 2) != 0;
     state.lastReportedDate = sqlite3_column_int64(statement, 3);
@@ -67,42 +33,14 @@ AchievementStore::~AchievementStore()
 
 void AchievementStore::Close()
 {
-    sqlite3_close(m_Database);
-    m_Database = nullptr;
-}
-
-bool AchievementStore::Prepare()
-{
-    // A file that is not a database fails here, on its first read.
-    return sqlite3_exec(m_Database, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    CloseStoreDatabase(m_Database);
 }
 
 bool AchievementStore::Open(const std::string& path)
 {
     Close();
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    for (int attempt = 0; attempt < 2; ++attempt)
-    {
-        if (sqlite3_open_v2(path.c_str(), &m_Database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
-                SQLITE_OK &&
-            Prepare())
-            return true;
-        Close();
-        if (attempt == 0)
-        {
-            const std::string aside = path + ".unreadable";
-            std::error_code error;
-            std::filesystem::rename(path, aside, error);
-            if (error)
-                break;
-            ioskit::PlatformLog("GameKit: the achievement store %s was unreadable; it is kept as %s and a new one "
-                                "is made\n",
-                                path.c_str(), aside.c_str());
-        }
-    }
-    ioskit::PlatformLog("GameKit: cannot open the achievement store %s\n", path.c_str());
-    return false;
+    m_Database = OpenStoreDatabase(path, kSchema, "achievement store");
+    return m_Database != nullptr;
 }
 
 bool AchievementStore::Load(const std::string& playerID, std::vector<AchievementState>& out)
@@ -116,7 +54,7 @@ bool AchievementStore::Load(const std::string& playerID, std::vector<Achievement
         return false;
     int step;
     while ((step = sqlite3_step(statement.Get())) == SQLITE_ROW)
-        out.push_back(ReadRow(statement.Get()));
+        out.push_back(ReadRow(statement));
     return step == SQLITE_DONE;
 }
 
@@ -130,7 +68,7 @@ bool AchievementStore::Find(const std::string& playerID, const std::string& iden
         return false;
     if (sqlite3_step(statement.Get()) != SQLITE_ROW)
         return false;
-    out = ReadRow(statement.Get());
+    out = ReadRow(statement);
     return true;
 }
 

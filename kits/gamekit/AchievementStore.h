@@ -40,7 +40,6 @@ public:
     bool Reset(const std::string& playerID);
 
 private:
-    bool Prepare();
     void Close();
 
     sqlite3* m_Database = nullptr;

@@ -3,6 +3,7 @@
 
 #include "kits/gamekit/BoundedFile.h"
 
+#include "kits/ios/HostDate.h"
 #include "kits/ios/PlatformLog.h"
 #include "kits/ios/RunLoop.h"
 
@@ -10,7 +11,9 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -60,6 +63,7 @@ struct GameServices::Impl
     bool configured = false;
     ServicesConfig config;
     AchievementStore store;
+    ScoreStore scores;
     bool authenticated = false;
 
     // Runs the task on a worker once the latency has passed; requests of equal due time keep their order.
@@ -127,6 +131,33 @@ struct GameServices::Impl
         return nullptr;
     }
 
+    const LeaderboardEntry* Board(const std::string& identifier) const
+    {
+        for (const LeaderboardEntry& board : config.leaderboards)
+            if (board.identifier == identifier)
+                return &board;
+        return nullptr;
+    }
+
+    // The caller holds the lock.
+    bool RankLocked(const LeaderboardQuery& query, LeaderboardScores& out, std::string& error)
+    {
+        const LeaderboardEntry* board = Board(query.leaderboardID);
+        if (!authenticated)
+            error = "the player is not signed in";
+        else if (board == nullptr)
+            error = "the services have no such leaderboard";
+        if (!error.empty())
+            return false;
+        return scores.Rank(*board, query, config.localPlayer.playerID, config.localPlayer.friendIDs, NowSeconds(),
+                           out, error);
+    }
+
+    static int64_t NowSeconds()
+    {
+        return static_cast<int64_t>(std::floor(ioskit::HostDateNow() + ioskit::kUnixSecondsAtReferenceDate));
+    }
+
     const PlayerEntry* FindPlayer(const std::string& id) const
     {
         if (config.localPlayer.playerID == id)
@@ -159,6 +190,9 @@ void GameServices::Configure(const ServicesConfig& config, const std::string& st
     m_Impl->configured = true;
     m_Impl->authenticated = false;
     m_Impl->store.Open(storePath);
+    // Scores keep a file of their own beside the achievements.
+    m_Impl->scores.Open((std::filesystem::path(storePath).parent_path() / "scores.sqlite").string());
+    m_Impl->scores.ReplaceSeeds(config.scores);
 }
 
 void GameServices::Shutdown()
@@ -333,5 +367,88 @@ void GameServices::ResetAchievements(Done done)
         }
         done(error);
     });
+}
+
+void GameServices::ReportScore(std::string leaderboardID, int64_t value, Done done)
+{
+    m_Impl->Post([this, leaderboardID = std::move(leaderboardID), value, done = std::move(done)] {
+        bool error;
+        {
+            std::lock_guard<std::mutex> lock(m_Impl->mutex);
+            error = !m_Impl->authenticated || m_Impl->Board(leaderboardID) == nullptr ||
+                    !m_Impl->scores.Add(leaderboardID, m_Impl->config.localPlayer.playerID, value, Impl::NowSeconds());
+        }
+        done(error);
+    });
+}
+
+void GameServices::LoadScores(std::shared_ptr<Leaderboard> board,
+                              std::function<void(LeaderboardScores, const std::string&)> done)
+{
+    board->m_Loading = true;
+    m_Impl->Post([this, board = std::move(board), done = std::move(done)] {
+        LeaderboardScores scores;
+        std::string error;
+        {
+            std::lock_guard<std::mutex> lock(m_Impl->mutex);
+            m_Impl->RankLocked(board->Query(), scores, error);
+        }
+        board->m_Loading = false;
+        done(std::move(scores), error);
+    });
+}
+
+std::vector<std::string> GameServices::AchievementRows() const
+{
+    std::lock_guard<std::mutex> lock(m_Impl->mutex);
+    std::vector<std::string> rows;
+    if (!m_Impl->authenticated)
+        return rows;
+    std::vector<AchievementState> states;
+    m_Impl->store.Load(m_Impl->config.localPlayer.playerID, states);
+    for (const AchievementDescriptionEntry& entry : m_Impl->config.achievements)
+    {
+        double percent = 0.0;
+        for (const AchievementState& state : states)
+            if (state.identifier == entry.identifier)
+                percent = state.percentComplete;
+        char text[32];
+        std::snprintf(text, sizeof(text), "%g%%", percent);
+        rows.push_back(entry.title + " " + text);
+    }
+    return rows;
+}
+
+std::vector<std::string> GameServices::LeaderboardRows(const std::string& leaderboardID, TimeScope scope) const
+{
+    std::lock_guard<std::mutex> lock(m_Impl->mutex);
+    std::vector<std::string> rows;
+    if (leaderboardID.empty())
+    {
+        for (const LeaderboardEntry& board : m_Impl->config.leaderboards)
+            rows.push_back(board.title);
+        return rows;
+    }
+    LeaderboardQuery query;
+    query.leaderboardID = leaderboardID;
+    query.timeScope = scope;
+    LeaderboardScores scores;
+    std::string error;
+    if (!m_Impl->RankLocked(query, scores, error))
+        return rows;
+    for (const RankedScore& score : scores.scores)
+    {
+        const PlayerEntry* player = m_Impl->FindPlayer(score.playerID);
+        rows.push_back(std::to_string(score.rank) + ". " + (player != nullptr ? player->alias : score.playerID) + " " +
+                       score.formattedValue);
+    }
+    return rows;
+}
+
+std::string GameServices::LeaderboardTitle(const std::string& leaderboardID) const
+{
+    std::lock_guard<std::mutex> lock(m_Impl->mutex);
+    const LeaderboardEntry* board = m_Impl->Board(leaderboardID);
+    return board != nullptr ? board->title : std::string();
 }
 } // namespace gamekit

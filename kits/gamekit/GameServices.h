@@ -1,11 +1,14 @@
 // GameServices: the game-services platform: the local player's sign-in, friends and other players, the game's
-// achievement descriptions and the player's achievements. Requests complete on the kit's two worker threads after
-// the configured latency; photo and image loads complete on the main run loop.
+// achievement descriptions, the player's achievements, and the game's leaderboards with their scores. Requests
+// complete on the kit's two worker threads after the configured latency; photo and image loads complete on the
+// main run loop.
 #pragma once
 
 #include "kits/gamekit/AchievementStore.h"
+#include "kits/gamekit/ScoreStore.h"
 #include "kits/gamekit/ServicesFile.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +33,20 @@ struct Achievement
     int64_t lastReportedDate = 0;  // seconds since 1970-01-01 00:00:00 UTC
     bool showsCompletionBanner = false;
     bool hidden = false;           // as its description says
+};
+
+// A board's query and whether its load runs: true from the start of a load until just before its completion.
+class Leaderboard
+{
+public:
+    explicit Leaderboard(LeaderboardQuery query) : m_Query(std::move(query)) {}
+    const LeaderboardQuery& Query() const { return m_Query; }
+    bool IsLoading() const { return m_Loading.load(); }
+
+private:
+    friend class GameServices;
+    LeaderboardQuery m_Query;
+    std::atomic<bool> m_Loading{false};
 };
 
 // Photos and images are PNG files of at most this size.
@@ -69,6 +86,19 @@ public:
     // completion banner (a platform log line naming the title).
     void ReportAchievements(std::vector<Achievement> achievements, Done done);
     void ResetAchievements(Done done);
+
+    // Keeps the local player's score on the board with the host date. An error for a board the services do not
+    // have or while not signed in.
+    void ReportScore(std::string leaderboardID, int64_t value, Done done);
+    // Ranks the board's query (ScoreStore::Rank) at the host date; error is empty on success, else the reason.
+    void LoadScores(std::shared_ptr<Leaderboard> board,
+                    std::function<void(LeaderboardScores scores, const std::string& error)> done);
+    // What the screens list: the game's achievements with the player's percent, the boards' titles, or one
+    // board's first ranks in the scope as "RANK. ALIAS VALUE".
+    std::vector<std::string> AchievementRows() const;
+    std::vector<std::string> LeaderboardRows(const std::string& leaderboardID, TimeScope scope) const;
+    // The board's title; empty for one the services do not have.
+    std::string LeaderboardTitle(const std::string& leaderboardID) const;
 
 private:
     struct Impl;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace gamekit
@@ -69,6 +70,73 @@ struct Reader
         if (value < INT32_MIN || value > INT32_MAX)
             return Fail(std::string("\"") + key + "\" is out of range");
         out = static_cast<int32_t>(value);
+        return true;
+    }
+
+    bool Integer64(const Json& object, const char* key, int64_t& out)
+    {
+        const auto it = object.find(key);
+        if (it == object.end())
+            return true;
+        // Numbers beyond int64 parse as unsigned or floating point and are refused with the others.
+        if (!it->is_number_integer() || (it->is_number_unsigned() && it->get<uint64_t>() > uint64_t(INT64_MAX)))
+            return Fail(std::string("\"") + key + "\" is not a whole number of 64 bits");
+        out = it->get<int64_t>();
+        return true;
+    }
+
+    // One of the names, by position; absent keeps out.
+    bool Choice(const Json& object, const char* key, std::initializer_list<const char*> names, int& out)
+    {
+        std::string text;
+        const auto it = object.find(key);
+        if (it == object.end())
+            return true;
+        if (!Text(object, key, text))
+            return false;
+        int index = 0;
+        std::string listed;
+        for (const char* name : names)
+        {
+            if (text == name)
+            {
+                out = index;
+                return true;
+            }
+            listed += (index == 0 ? "\"" : ", \"") + std::string(name) + "\"";
+            ++index;
+        }
+        return Fail(std::string("\"") + key + "\" is none of " + listed);
+    }
+
+    bool Leaderboard(const Json& node, LeaderboardEntry& out)
+    {
+        if (!node.is_object())
+            return Fail("a leaderboard is not an object");
+        int order = 0;
+        int format = 0;
+        if (!Text(node, "identifier", out.identifier) || !Text(node, "title", out.title) ||
+            !Choice(node, "order", {"highToLow", "lowToHigh"}, order) ||
+            !Choice(node, "format", {"integer", "hundredths", "seconds"}, format))
+            return false;
+        if (out.identifier.empty())
+            return Fail("a leaderboard has no \"identifier\"");
+        out.order = static_cast<ScoreOrder>(order);
+        out.format = static_cast<ScoreFormat>(format);
+        return true;
+    }
+
+    bool Score(const Json& node, ScoreSeedEntry& out)
+    {
+        if (!node.is_object())
+            return Fail("a score is not an object");
+        if (!Text(node, "leaderboard", out.leaderboardID) || !Text(node, "playerID", out.playerID) ||
+            !Integer64(node, "value", out.value) || !Integer64(node, "date", out.date))
+            return false;
+        if (out.leaderboardID.empty() || out.playerID.empty())
+            return Fail("a score has no \"leaderboard\" or no \"playerID\"");
+        if (node.find("value") == node.end())
+            return Fail("a score has no \"value\"");
         return true;
     }
 
@@ -188,15 +256,22 @@ bool ParseServicesConfig(std::string_view text, const std::string& folder, Servi
     if (ok)
         if (const Json* boards = reader.List(root, "leaderboards"))
             for (const Json& node : *boards)
-            {
-                LeaderboardEntry& board = out.leaderboards.emplace_back();
-                if (!node.is_object())
-                    ok = reader.Fail("a leaderboard is not an object");
-                else
-                    ok = reader.Text(node, "identifier", board.identifier) && reader.Text(node, "title", board.title);
-                if (!ok)
+                if (!(ok = reader.Leaderboard(node, out.leaderboards.emplace_back())))
                     break;
-            }
+    if (ok)
+        if (const Json* scores = reader.List(root, "scores"))
+            for (const Json& node : *scores)
+                if (!(ok = reader.Score(node, out.scores.emplace_back())))
+                    break;
+    for (const ScoreSeedEntry& score : out.scores)
+    {
+        if (!ok)
+            break;
+        const bool known = std::any_of(out.leaderboards.begin(), out.leaderboards.end(),
+                                       [&](const LeaderboardEntry& board) { return board.identifier == score.leaderboardID; });
+        if (!known)
+            ok = reader.Fail("a score names a leaderboard the file does not have");
+    }
     ok = ok && reader.error.empty();
     if (!ok)
     {

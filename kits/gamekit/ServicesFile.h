@@ -35,10 +35,35 @@ struct AchievementDescriptionEntry
     std::string imagePath;               // a PNG file; empty: no image
 };
 
+// How a board ranks its scores and writes them out.
+enum class ScoreOrder
+{
+    HighToLow,    // the highest score ranks first
+    LowToHigh,    // the lowest first (times, strokes)
+};
+
+enum class ScoreFormat
+{
+    Integer,      // "-1,234,567"
+    Hundredths,   // the value in hundredths: "12.34"
+    Seconds,      // the value in seconds: "M:SS", "H:MM:SS" from an hour on
+};
+
 struct LeaderboardEntry
 {
     std::string identifier;
     std::string title;
+    ScoreOrder order = ScoreOrder::HighToLow;
+    ScoreFormat format = ScoreFormat::Integer;
+};
+
+// A score the board holds before any report: another player's, or an earlier one of the local player.
+struct ScoreSeedEntry
+{
+    std::string leaderboardID;
+    std::string playerID;
+    int64_t value = 0;
+    int64_t date = 0;     // seconds since 1970-01-01 00:00:00 UTC
 };
 
 struct ServicesConfig
@@ -50,6 +75,7 @@ struct ServicesConfig
     std::vector<PlayerEntry> players;
     std::vector<AchievementDescriptionEntry> achievements;
     std::vector<LeaderboardEntry> leaderboards;
+    std::vector<ScoreSeedEntry> scores;
 };
 
 // Limits of what a services file may hold; larger files and lists are refused.

@@ -4,6 +4,7 @@
 #include "kits/ios/Orientation.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace ioskit
@@ -51,6 +52,19 @@ public:
     virtual void ViewWillDisappear(bool /*animated*/) {}
     virtual void ViewDidDisappear(bool /*animated*/) {}
 
+    // Modal presentation over this controller, which must be in a window and present nothing yet: the presented
+    // controller's view covers the window and takes its touches; this controller's view gets will- and
+    // did-disappear around it (and the presented one will- and did-appear). Animations are off, so the
+    // completion runs before the call returns. False when refused, with a log line.
+    bool PresentViewController(std::shared_ptr<ViewController> controller, bool animated,
+                               std::function<void()> completion = {});
+    // On the presenter or on the presented controller: removes the presented view and gives the presenter will-
+    // and did-appear back. The presenter lets the presented controller go. False when nothing is presented.
+    bool DismissViewController(bool animated, std::function<void()> completion = {});
+    ViewController* PresentedViewController() const { return m_Presented.get(); }
+    std::shared_ptr<ViewController> SharedPresentedViewController() const { return m_Presented; }
+    ViewController* PresentingViewController() const { return m_Presenting; }
+
     // Turns the key window to the device's orientation when its root controller allows it.
     static void AttemptRotationToDeviceOrientation();
 
@@ -58,6 +72,8 @@ private:
     friend class Window;
     std::shared_ptr<View> m_View;
     Window* m_RootOfWindow = nullptr;  // borrowed; set while this is a window's root controller
+    std::shared_ptr<ViewController> m_Presented;  // owned while presented over this one
+    ViewController* m_Presenting = nullptr;       // borrowed; the presenter clears it when it lets go
     bool m_WantsFullScreenLayout = false;
 };
 }

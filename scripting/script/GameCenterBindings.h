@@ -9,9 +9,11 @@
 #include <cstdint>
 
 #define TAVIX_GAMECENTER_CALLS_PREFIX "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::"
+#define TAVIX_GCLEADERBOARD_CALLS_PREFIX "TavixEngine.SocialPlatforms.GameCenter.GcLeaderboard::"
 
-// The local player, friends, other players, achievements and the banner flag. Answers arrive through the
-// platform's entry points, at once or through the layer's callback queue.
+// The local player, friends, other players, achievements, the banner flag, scores, the screens, and the
+// leaderboard wrapper's loads (instance calls, the wrapper first). Answers arrive through the platform's entry
+// points, at once or through the layer's callback queue.
 #define TAVIX_GAMECENTER_CALLS(X)                                                                                 \
     X(GameCenterPlatform_Internal_Authenticate, TAVIX_GAMECENTER_CALLS_PREFIX "Internal_Authenticate()", void())  \
     X(GameCenterPlatform_Internal_Authenticated, TAVIX_GAMECENTER_CALLS_PREFIX "Internal_Authenticated()", bool()) \
@@ -32,10 +34,11 @@
     X(GameCenterPlatform_Internal_ResetAllAchievements,                                                           \
       TAVIX_GAMECENTER_CALLS_PREFIX "Internal_ResetAllAchievements()", void())                                    \
     X(GameCenterPlatform_Internal_ShowDefaultAchievementBanner,                                                   \
-      TAVIX_GAMECENTER_CALLS_PREFIX "Internal_ShowDefaultAchievementBanner(System.Boolean)", void(bool))
-
-// The platform's screens and the score report; their natives come with the leaderboards.
-#define TAVIX_GAMECENTER_SCREEN_CALLS(X)                                                                          \
+      TAVIX_GAMECENTER_CALLS_PREFIX "Internal_ShowDefaultAchievementBanner(System.Boolean)", void(bool))        \
+    X(GameCenterPlatform_Internal_ReportScore,                                                                    \
+      TAVIX_GAMECENTER_CALLS_PREFIX "Internal_ReportScore(System.Int64,System.String)", void(int64_t, ravlex::String*)) \
+    X(GameCenterPlatform_Internal_LoadScores, TAVIX_GAMECENTER_CALLS_PREFIX "Internal_LoadScores(System.String)",  \
+      void(ravlex::String*))                                                                                      \
     X(GameCenterPlatform_Internal_ShowAchievementsUI, TAVIX_GAMECENTER_CALLS_PREFIX "Internal_ShowAchievementsUI()", \
       void())                                                                                                     \
     X(GameCenterPlatform_Internal_ShowLeaderboardUI, TAVIX_GAMECENTER_CALLS_PREFIX "Internal_ShowLeaderboardUI()", \
@@ -43,5 +46,12 @@
     X(GameCenterPlatform_Internal_ShowSpecificLeaderboardUI,                                                      \
       TAVIX_GAMECENTER_CALLS_PREFIX "Internal_ShowSpecificLeaderboardUI(System.String,System.Int32)",             \
       void(ravlex::String*, int32_t))                                                                             \
-    X(GameCenterPlatform_Internal_ReportScore,                                                                    \
-      TAVIX_GAMECENTER_CALLS_PREFIX "Internal_ReportScore(System.Int64,System.String)", void(int64_t, ravlex::String*))
+    X(GcLeaderboard_Internal_LoadScores,                                                                          \
+      TAVIX_GCLEADERBOARD_CALLS_PREFIX                                                                            \
+      "Internal_LoadScores(System.String,System.Int32,System.Int32,System.Int32,System.Int32)",                   \
+      void(ravlex::Object*, ravlex::String*, int32_t, int32_t, int32_t, int32_t))                                 \
+    X(GcLeaderboard_Internal_LoadScoresWithUsers,                                                                 \
+      TAVIX_GCLEADERBOARD_CALLS_PREFIX "Internal_LoadScoresWithUsers(System.String,System.Int32,System.String[])", \
+      void(ravlex::Object*, ravlex::String*, int32_t, ravlex::Array*))                                            \
+    X(GcLeaderboard_Loading, TAVIX_GCLEADERBOARD_CALLS_PREFIX "Loading()", bool(ravlex::Object*))                 \
+    X(GcLeaderboard_Dispose, TAVIX_GCLEADERBOARD_CALLS_PREFIX "Dispose()", void(ravlex::Object*))

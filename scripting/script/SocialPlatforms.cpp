@@ -13,7 +13,6 @@ namespace TavixEngine::SocialPlatforms {
 
 namespace {
 RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GAMECENTER_CALLS)
-RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GAMECENTER_SCREEN_CALLS)
 
 constexpr int32_t kProfileImageSide = 32;
 
@@ -96,6 +95,66 @@ ravlex::String* SocialAchievementDescription::ToString()
 {
     return JoinFields({m_ID, m_Title, m_AchievedDescription, m_UnachievedDescription, ravlex::Int32ToString(m_Points),
                        ravlex::BooleanToString(m_Hidden)});
+}
+
+void SocialScore::Construct(ravlex::String* leaderboardID, int64_t value)
+{
+    ConstructFull(leaderboardID, value, ravlex::StringNew(kPlaceholderUserID), ravlex::DateTime::Now(),
+                  ravlex::StringEmpty(), -1);
+}
+
+void SocialScore::ConstructFull(ravlex::String* leaderboardID, int64_t value, ravlex::String* userID,
+                                ravlex::DateTime date, ravlex::String* formattedValue, int32_t rank)
+{
+    m_LeaderboardID = leaderboardID;
+    m_Value = value;
+    m_UserID = userID;
+    m_Date = date;
+    m_FormattedValue = formattedValue;
+    m_Rank = rank;
+}
+
+ravlex::String* SocialScore::ToString()
+{
+    return JoinFields({ravlex::StringConcat(ravlex::StringNew("Rank: "), ravlex::Int32ToString(m_Rank)),
+                       ravlex::StringConcat(ravlex::StringNew("Value: "), ravlex::Int64ToString(m_Value)),
+                       ravlex::StringConcat(ravlex::StringNew("Formatted value: "), m_FormattedValue),
+                       ravlex::StringConcat(ravlex::StringNew("User: "), m_UserID),
+                       ravlex::StringConcat(ravlex::StringNew("Leaderboard: "), m_LeaderboardID),
+                       ravlex::StringConcat(ravlex::StringNew("Date: "), m_Date.ToString())});
+}
+
+void SocialLeaderboard::Construct()
+{
+    auto* score = ravlex::New<SocialScore>();
+    score->Construct(ravlex::StringNew(kPlaceholderLeaderboardText), 0);
+    m_LocalUserScore = score;
+    m_MaxRange = 0;
+    m_Scores = ravlex::NewArray<SocialScore*>(0);
+    m_Title = ravlex::StringNew(kPlaceholderLeaderboardText);
+    m_UserIDs = ravlex::NewArray<ravlex::String*>(0);
+    m_ID = ravlex::StringNew(kPlaceholderLeaderboardText);
+    m_UserScope = LeaderboardUserScope::Global;
+    m_Range.Construct(1, 10);
+    m_TimeScope = LeaderboardTimeScope::AllTime;
+}
+
+ravlex::String* SocialLeaderboard::ToString()
+{
+    const int32_t scores = m_Scores != nullptr ? static_cast<int32_t>(m_Scores->length) : 0;
+    return JoinFields({ravlex::StringConcat(ravlex::StringNew("ID: "), m_ID),
+                       ravlex::StringConcat(ravlex::StringNew("Title: "), m_Title),
+                       ravlex::StringConcat(ravlex::StringNew("User scope: "),
+                                            ravlex::Int32ToString(static_cast<int32_t>(m_UserScope))),
+                       ravlex::StringConcat(ravlex::StringNew("Range: "),
+                                            ravlex::StringConcat({ravlex::Int32ToString(m_Range.from),
+                                                                  ravlex::StringNew(","),
+                                                                  ravlex::Int32ToString(m_Range.count)})),
+                       ravlex::StringConcat(ravlex::StringNew("Time scope: "),
+                                            ravlex::Int32ToString(static_cast<int32_t>(m_TimeScope))),
+                       ravlex::StringConcat(ravlex::StringNew("Max range: "),
+                                            ravlex::Int64ToString(static_cast<int64_t>(m_MaxRange))),
+                       ravlex::StringConcat(ravlex::StringNew("Scores: "), ravlex::Int32ToString(scores))});
 }
 
 ravlex::Object* SocialPlatformSlot::s_Platform = nullptr;
@@ -193,6 +252,79 @@ SocialAchievementDescription* ToSocialDescription(const GcAchievementDescription
     description->m_Hidden = data.m_Hidden != 0;
     description->m_Points = data.m_Points;
     return description;
+}
+
+SocialScore* ToSocialScore(const GcScoreData& data)
+{
+    // Unsigned arithmetic: the halves join modulo 2^64, which is the two's-complement value.
+    const uint64_t bits = (static_cast<uint64_t>(static_cast<uint32_t>(data.m_ValueHigh)) << 32) |
+                          static_cast<uint32_t>(data.m_ValueLow);
+    auto* score = ravlex::New<SocialScore>();
+    score->ConstructFull(data.m_Category, static_cast<int64_t>(bits), data.m_PlayerID,
+                         ravlex::DateTime::FromTicks(ravlex::DateTime::kUnixEpochTicks +
+                                                     static_cast<int64_t>(data.m_Date) * ravlex::TimeSpan::kTicksPerSecond),
+                         data.m_FormattedValue, data.m_Rank);
+    return score;
+}
+
+static ravlex::ArrayOf<SocialScore*>* ToSocialScores(ravlex::ArrayOf<GcScoreData>* records)
+{
+    const int32_t count = records != nullptr ? static_cast<int32_t>(records->length) : 0;
+    ravlex::ArrayOf<SocialScore*>* scores = ravlex::NewArray<SocialScore*>(count);
+    for (int32_t i = 0; i < count; ++i)
+        scores->Elements()[i] = ToSocialScore(records->Elements()[i]);
+    return scores;
+}
+
+void GcLeaderboard::SetScores(ravlex::ArrayOf<GcScoreData>* records)
+{
+    if (m_GenericLeaderboard != nullptr)
+        m_GenericLeaderboard->SetScores(ToSocialScores(records));
+}
+
+void GcLeaderboard::SetLocalScore(GcScoreData record)
+{
+    if (m_GenericLeaderboard != nullptr)
+        m_GenericLeaderboard->SetLocalUserScore(ToSocialScore(record));
+}
+
+void GcLeaderboard::SetMaxRange(uint32_t maxRange)
+{
+    if (m_GenericLeaderboard != nullptr)
+        m_GenericLeaderboard->SetMaxRange(maxRange);
+}
+
+void GcLeaderboard::SetTitle(ravlex::String* title)
+{
+    if (m_GenericLeaderboard != nullptr)
+        m_GenericLeaderboard->SetTitle(title);
+}
+
+void GcLeaderboard::Internal_LoadScores(ravlex::String* id, int32_t from, int32_t count, int32_t userScope,
+                                        int32_t timeScope)
+{
+    GcLeaderboard_Internal_LoadScores(this, id, from, count, userScope, timeScope);
+}
+
+void GcLeaderboard::Internal_LoadScoresWithUsers(ravlex::String* id, int32_t timeScope,
+                                                 ravlex::ArrayOf<ravlex::String*>* userIDs)
+{
+    GcLeaderboard_Internal_LoadScoresWithUsers(this, id, timeScope, userIDs);
+}
+
+bool GcLeaderboard::Loading()
+{
+    return GcLeaderboard_Loading(this);
+}
+
+void GcLeaderboard::Dispose()
+{
+    GcLeaderboard_Dispose(this);
+}
+
+void GcLeaderboard::Finalize()
+{
+    Dispose();
 }
 
 GameCenterPlatform::BoolCallback* GameCenterPlatform::s_AuthenticateCallback = nullptr;
@@ -351,6 +483,64 @@ void GameCenterPlatform::ShowSpecificLeaderboardUI(ravlex::String* board, Leader
     GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(board, static_cast<int32_t>(timeScope));
 }
 
+void GameCenterPlatform::LoadScores(ravlex::String* leaderboardID, ScoresCallback* callback)
+{
+    if (!RequireAuthenticated())
+    {
+        callback->Invoke(ravlex::NewArray<SocialScore*>(0));
+        return;
+    }
+    s_ScoreLoadCallback = callback;
+    GameCenterPlatform_Internal_LoadScores(leaderboardID);
+}
+
+void GameCenterPlatform::LoadLeaderboardScores(ravlex::Object* board, BoolCallback* callback)
+{
+    if (!RequireAuthenticated())
+    {
+        callback->Invoke(false);
+        return;
+    }
+    s_LeaderboardLoadCallback = callback;
+    auto* leaderboard =
+        static_cast<SocialLeaderboard*>(ravlex::CastClass(board, ravlex::ClassOf<SocialLeaderboard>()));
+    auto* wrapper = ravlex::New<GcLeaderboard>();
+    wrapper->Construct(leaderboard);
+    s_Leaderboards->Add(wrapper);
+    leaderboard = ravlex::NullCheck(leaderboard);
+    if (ravlex::NullCheck(leaderboard->GetUserFilter())->length > 0)
+    {
+        wrapper->Internal_LoadScoresWithUsers(leaderboard->get_id(), static_cast<int32_t>(leaderboard->get_timeScope()),
+                                              leaderboard->GetUserFilter());
+        return;
+    }
+    wrapper->Internal_LoadScores(leaderboard->get_id(), leaderboard->get_range().from, leaderboard->get_range().count,
+                                 static_cast<int32_t>(leaderboard->get_userScope()),
+                                 static_cast<int32_t>(leaderboard->get_timeScope()));
+}
+
+bool GameCenterPlatform::IsLeaderboardLoading(ravlex::Object* board)
+{
+    if (!RequireAuthenticated())
+        return false;
+    auto* leaderboard =
+        static_cast<SocialLeaderboard*>(ravlex::CastClass(board, ravlex::ClassOf<SocialLeaderboard>()));
+    for (int32_t i = 0; i < s_Leaderboards->Count(); ++i)
+    {
+        GcLeaderboard* wrapper = s_Leaderboards->get_Item(i);
+        if (wrapper->Wraps(leaderboard))
+            return wrapper->Loading();
+    }
+    return false;
+}
+
+SocialLeaderboard* GameCenterPlatform::NewLeaderboard()
+{
+    auto* board = ravlex::New<SocialLeaderboard>();
+    board->Construct();
+    return board;
+}
+
 void GameCenterPlatform::ResizeProfileCache(ravlex::ArrayOf<SocialUserProfile*>*& cache, int32_t count)
 {
     if (cache != nullptr && cache->length == static_cast<uint64_t>(count))
@@ -483,6 +673,24 @@ void GameCenterPlatform::TriggerResetAchievementCallback(bool result)
         s_ResetCallback->Invoke(result);
 }
 
+void GameCenterPlatform::ScoreCallbackWrapper(bool result)
+{
+    if (s_ScoreReportCallback != nullptr)
+        s_ScoreReportCallback->Invoke(result);
+}
+
+void GameCenterPlatform::ScoreLoaderCallbackWrapper(ravlex::ArrayOf<GcScoreData>* records)
+{
+    if (s_ScoreLoadCallback != nullptr)
+        s_ScoreLoadCallback->Invoke(ToSocialScores(records));
+}
+
+void GameCenterPlatform::LeaderboardCallbackWrapper(bool result)
+{
+    if (s_LeaderboardLoadCallback != nullptr)
+        s_LeaderboardLoadCallback->Invoke(result);
+}
+
 } // namespace TavixEngine::SocialPlatforms::GameCenter
 
 namespace {
@@ -600,11 +808,20 @@ RAVLEX_DEFINE_CLASS(SocialScore, kEngineAssembly, kSocialNamespace, "SocialScore
     RAVLEX_FIELD(m_Rank, kPrivate);
     RAVLEX_FIELD(m_LeaderboardID, kPrivate);
     RAVLEX_FIELD(m_Value, kPrivate);
+    using S = SocialScore;
+    b.Method(".ctor", &S::Construct);
+    b.Method(".ctor", &S::ConstructFull);
+    b.Method("get_leaderboardID", &S::get_leaderboardID);
+    b.Method("set_leaderboardID", &S::set_leaderboardID);
+    b.Method("get_value", &S::get_value);
+    b.Method("set_value", &S::set_value);
+    b.Method("ToString", &S::ToString, kPublicVirtual);
 }
 RAVLEX_DEFINE_CLASS(ScoreRange, kEngineAssembly, kSocialNamespace, "ScoreRange")
 {
     b.Flags(ravlex::TypeAttributes::Public | ravlex::TypeAttributes::Sealed);
     RAVLEX_FIELDS(from, count);
+    b.Method(".ctor", &ScoreRange::Construct);
 }
 RAVLEX_DEFINE_CLASS(SocialLeaderboard, kEngineAssembly, kSocialNamespace, "SocialLeaderboard")
 {
@@ -618,12 +835,45 @@ RAVLEX_DEFINE_CLASS(SocialLeaderboard, kEngineAssembly, kSocialNamespace, "Socia
     RAVLEX_FIELD(m_UserScope, kPrivate);
     RAVLEX_FIELD(m_Range, kPrivate);
     RAVLEX_FIELD(m_TimeScope, kPrivate);
+    using L = SocialLeaderboard;
+    b.Method(".ctor", &L::Construct);
+    b.Method("get_id", &L::get_id);
+    b.Method("set_id", &L::set_id);
+    b.Method("get_userScope", &L::get_userScope);
+    b.Method("set_userScope", &L::set_userScope);
+    b.Method("get_range", &L::get_range);
+    b.Method("set_range", &L::set_range);
+    b.Method("get_timeScope", &L::get_timeScope);
+    b.Method("set_timeScope", &L::set_timeScope);
+    b.Method("GetUserFilter", &L::GetUserFilter);
+    b.Method("SetLocalUserScore", &L::SetLocalUserScore);
+    b.Method("SetMaxRange", &L::SetMaxRange);
+    b.Method("SetScores", &L::SetScores);
+    b.Method("SetTitle", &L::SetTitle);
+    b.Method("get_localUserScore", &L::get_localUserScore);
+    b.Method("get_maxRange", &L::get_maxRange);
+    b.Method("get_scores", &L::get_scores);
+    b.Method("get_title", &L::get_title);
+    b.Method("ToString", &L::ToString, kPublicVirtual);
 }
 RAVLEX_DEFINE_CLASS(GcLeaderboard, kEngineAssembly, kGameCenterNamespace, "GcLeaderboard")
 {
     b.Flags(ravlex::TypeAttributes::Public | ravlex::TypeAttributes::Sealed);
     RAVLEX_NATIVE_POINTER_FIELD(m_InternalLeaderboard);
     RAVLEX_FIELD(m_GenericLeaderboard, kPrivate);
+    using W = GcLeaderboard;
+    b.Method(".ctor", &W::Construct);
+    b.Method("Wraps", &W::Wraps);
+    // Entry points of the native side, found by these names on the object.
+    b.Method("SetScores", &W::SetScores);
+    b.Method("SetLocalScore", &W::SetLocalScore);
+    b.Method("SetMaxRange", &W::SetMaxRange);
+    b.Method("SetTitle", &W::SetTitle);
+    b.Method("Internal_LoadScores", &W::Internal_LoadScores);
+    b.Method("Internal_LoadScoresWithUsers", &W::Internal_LoadScoresWithUsers);
+    b.Method("Loading", &W::Loading);
+    b.Method("Dispose", &W::Dispose);
+    b.VirtualMethod("Finalize", &W::Finalize, ravlex::MethodAttributes::Family);
 }
 RAVLEX_DEFINE_CLASS(GameCenterPlatform, kEngineAssembly, kGameCenterNamespace, "GameCenterPlatform")
 {
@@ -660,6 +910,10 @@ RAVLEX_DEFINE_CLASS(GameCenterPlatform, kEngineAssembly, kGameCenterNamespace, "
     b.Method("ResetAllAchievements", &Platform::ResetAllAchievements, kPublicStatic);
     b.Method("ShowDefaultAchievementBanner", &Platform::ShowDefaultAchievementBanner, kPublicStatic);
     b.Method("ShowSpecificLeaderboardUI", &Platform::ShowSpecificLeaderboardUI, kPublicStatic);
+    b.Method("LoadScores", &Platform::LoadScores);
+    b.Method("LoadLeaderboardScores", &Platform::LoadLeaderboardScores);
+    b.Method("IsLeaderboardLoading", &Platform::IsLeaderboardLoading);
+    b.Method("NewLeaderboard", &Platform::NewLeaderboard);
     b.Method("GetLocalUser", &Platform::GetLocalUser, kPrivateStaticMethod);
     b.Method("RefreshLocalUser", &Platform::RefreshLocalUser, kPrivateStaticMethod);
     b.Method("RequireAuthenticated", &Platform::RequireAuthenticated, kPrivateStaticMethod);
@@ -682,6 +936,9 @@ RAVLEX_DEFINE_CLASS(GameCenterPlatform, kEngineAssembly, kGameCenterNamespace, "
     b.Method("AchievementCallbackWrapper", &Platform::AchievementCallbackWrapper, kPrivateStaticMethod);
     b.Method("ProgressCallbackWrapper", &Platform::ProgressCallbackWrapper, kPrivateStaticMethod);
     b.Method("TriggerResetAchievementCallback", &Platform::TriggerResetAchievementCallback, kPrivateStaticMethod);
+    b.Method("ScoreCallbackWrapper", &Platform::ScoreCallbackWrapper, kPrivateStaticMethod);
+    b.Method("ScoreLoaderCallbackWrapper", &Platform::ScoreLoaderCallbackWrapper, kPrivateStaticMethod);
+    b.Method("LeaderboardCallbackWrapper", &Platform::LeaderboardCallbackWrapper, kPrivateStaticMethod);
 }
 RAVLEX_DEFINE_CLASS(ISocialPlatform, kEngineAssembly, kSocialNamespace, "ISocialPlatform")
 {

@@ -25,6 +25,8 @@ enum class LeaderboardUserScope : int32_t { Global = 0, FriendsOnly = 1 };
 inline constexpr const char* kPlaceholderUserName = "Unknown player";
 inline constexpr const char* kPlaceholderUserID = "0";
 inline constexpr const char* kPlaceholderAchievementID = "unknown-achievement";
+// A leaderboard's ID and title, and its default score's leaderboard ID, until the script or the platform sets them.
+inline constexpr const char* kPlaceholderLeaderboardText = "unnamed-leaderboard";
 // Joins the field values of the text forms.
 inline constexpr const char* kTextFormSeparator = " - ";
 
@@ -129,12 +131,29 @@ struct SocialScore : ravlex::Object {
     int32_t m_Rank = 0;
     ravlex::String* m_LeaderboardID = nullptr;
     int64_t m_Value = 0;
+
+    // The placeholder user ID, the current local time, no formatted value, rank -1.
+    void Construct(ravlex::String* leaderboardID, int64_t value);
+    void ConstructFull(ravlex::String* leaderboardID, int64_t value, ravlex::String* userID, ravlex::DateTime date,
+                       ravlex::String* formattedValue, int32_t rank);
+    ravlex::String* get_leaderboardID() { return m_LeaderboardID; }
+    void set_leaderboardID(ravlex::String* id) { m_LeaderboardID = id; }
+    int64_t get_value() { return m_Value; }
+    void set_value(int64_t value) { m_Value = value; }
+    // Rank, value, formatted value, user ID, leaderboard ID, date.
+    ravlex::String* ToString();
 };
 
 // The ranks a leaderboard query covers: the first (from 1) and how many.
 struct ScoreRange {
     int32_t from = 0;
     int32_t count = 0;
+
+    void Construct(int32_t fromRank, int32_t valueCount)
+    {
+        from = fromRank;
+        count = valueCount;
+    }
 };
 
 struct SocialLeaderboard : ravlex::Object {
@@ -147,6 +166,29 @@ struct SocialLeaderboard : ravlex::Object {
     LeaderboardUserScope m_UserScope = LeaderboardUserScope::Global;
     ScoreRange m_Range;
     LeaderboardTimeScope m_TimeScope = LeaderboardTimeScope::Today;
+
+    // Ranks 1 to 10 of all time among everyone, for the placeholder leaderboard, with nothing loaded.
+    void Construct();
+    ravlex::String* get_id() { return m_ID; }
+    void set_id(ravlex::String* id) { m_ID = id; }
+    LeaderboardUserScope get_userScope() { return m_UserScope; }
+    void set_userScope(LeaderboardUserScope scope) { m_UserScope = scope; }
+    ScoreRange get_range() { return m_Range; }
+    void set_range(ScoreRange range) { m_Range = range; }
+    LeaderboardTimeScope get_timeScope() { return m_TimeScope; }
+    void set_timeScope(LeaderboardTimeScope scope) { m_TimeScope = scope; }
+    ravlex::ArrayOf<ravlex::String*>* GetUserFilter() { return m_UserIDs; }
+    // The native side's results, through the wrapper.
+    void SetLocalUserScore(SocialScore* score) { m_LocalUserScore = score; }
+    void SetMaxRange(uint32_t maxRange) { m_MaxRange = maxRange; }
+    void SetScores(ravlex::ArrayOf<SocialScore*>* scores) { m_Scores = scores; }
+    void SetTitle(ravlex::String* title) { m_Title = title; }
+    SocialScore* get_localUserScore() { return m_LocalUserScore; }
+    uint32_t get_maxRange() { return m_MaxRange; }
+    ravlex::ArrayOf<SocialScore*>* get_scores() { return m_Scores; }
+    ravlex::String* get_title() { return m_Title; }
+    // ID, title, user scope, range from, range count, time scope, maximum range, score count.
+    ravlex::String* ToString();
 };
 
 namespace GameCenter {
@@ -157,6 +199,8 @@ SocialUserProfile* ToSocialProfile(const GcUserProfileData& data);
 void StoreInCache(const GcUserProfileData& data, ravlex::ArrayOf<SocialUserProfile*>* cache, int32_t index);
 SocialAchievement* ToSocialAchievement(const GcAchievementData& data);
 SocialAchievementDescription* ToSocialDescription(const GcAchievementDescriptionData& data);
+// The value from its two halves, the low one unsigned; the date from the epoch's seconds, without time zone.
+SocialScore* ToSocialScore(const GcScoreData& data);
 
 static_assert(offsetof(GcUserProfileData, userID) == 8 && offsetof(GcUserProfileData, isFriend) == 16 &&
               offsetof(GcUserProfileData, image) == 24 && sizeof(GcUserProfileData) == 32);
@@ -175,6 +219,20 @@ static_assert(offsetof(GcAchievementDescriptionData, m_Title) == 8 &&
 struct GcLeaderboard : ravlex::Object {
     void* m_InternalLeaderboard = nullptr;
     SocialLeaderboard* m_GenericLeaderboard = nullptr;
+
+    void Construct(SocialLeaderboard* board) { m_GenericLeaderboard = board; }
+    bool Wraps(SocialLeaderboard* board) { return m_GenericLeaderboard == board; }
+    // The native side's entry points, found by name on this object; without a leaderboard they do nothing.
+    void SetScores(ravlex::ArrayOf<GcScoreData>* records);
+    void SetLocalScore(GcScoreData record);
+    void SetMaxRange(uint32_t maxRange);
+    void SetTitle(ravlex::String* title);
+    void Internal_LoadScores(ravlex::String* id, int32_t from, int32_t count, int32_t userScope, int32_t timeScope);
+    void Internal_LoadScoresWithUsers(ravlex::String* id, int32_t timeScope, ravlex::ArrayOf<ravlex::String*>* userIDs);
+    bool Loading();
+    void Dispose();
+    // The collector's: the native leaderboard goes with the wrapper.
+    void Finalize();
 };
 
 // The device's social platform. Every request stores its callback in one static slot (a new request replaces
@@ -221,6 +279,12 @@ struct GameCenterPlatform : ravlex::Object, ISocialPlatform {
     static void ResetAllAchievements(BoolCallback* callback);
     static void ShowDefaultAchievementBanner(bool show);
     static void ShowSpecificLeaderboardUI(ravlex::String* board, LeaderboardTimeScope timeScope);
+    using ScoresCallback = ravlex::ActionOf<ravlex::ArrayOf<SocialScore*>*>;
+    void LoadScores(ravlex::String* leaderboardID, ScoresCallback* callback);
+    // The board is taken as a SocialLeaderboard (the invalid-cast error for another class).
+    void LoadLeaderboardScores(ravlex::Object* board, BoolCallback* callback);
+    bool IsLeaderboardLoading(ravlex::Object* board);
+    SocialLeaderboard* NewLeaderboard();
 
     // The local user, made on first use, filled from the native side while it still carries the placeholder ID.
     static SocialLocalUser* GetLocalUser();
@@ -249,6 +313,9 @@ struct GameCenterPlatform : ravlex::Object, ISocialPlatform {
     static void AchievementCallbackWrapper(ravlex::ArrayOf<GcAchievementData>* records);
     static void ProgressCallbackWrapper(bool result);
     static void TriggerResetAchievementCallback(bool result);
+    static void ScoreCallbackWrapper(bool result);
+    static void ScoreLoaderCallbackWrapper(ravlex::ArrayOf<GcScoreData>* records);
+    static void LeaderboardCallbackWrapper(bool result);
 };
 
 } // namespace GameCenter

@@ -25,29 +25,6 @@ constexpr InternalCallNameFixtureEntry kNamesToCome[] = {
     {"TavixEngineAssetBundle", "TavixEngine.AssetBundleCreateRequest::DisableCompatibilityChecks"},
     {"TavixEngineAssetBundle", "TavixEngine.AssetBundle::Load"},
 
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticate"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticated"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserID"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Underage"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserImage"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadFriends"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievementDescriptions"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievements"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportProgress"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportScore"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadScores"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadUsers"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ResetAllAchievements"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowDefaultAchievementBanner"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowSpecificLeaderboardUI"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading"},
-    {"TavixEngineGameCenter", "TavixEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose"},
-
     {"TavixEngineMesh", "TavixEngine.MeshFilter::set_mesh"},
     {"TavixEngineMesh", "TavixEngine.MeshFilter::get_sharedMesh"},
     {"TavixEngineMesh", "TavixEngine.MeshFilter::set_sharedMesh"},
@@ -191,7 +168,7 @@ constexpr InternalCallNameFixtureEntry kNamesToCome[] = {
 };
 
 // Files whose whole table registers from a layer above scripting; that layer's tests check its registrar.
-constexpr const char* kFilesRegisteredAbove[] = {"TavixEngineWWW"};
+constexpr const char* kFilesRegisteredAbove[] = {"TavixEngineWWW", "TavixEngineGameCenter"};
 
 bool RegisteredAbove(const std::string& file)
 {

@@ -913,6 +913,11 @@ int main(int argc, char** argv)
                      commandLine.gameServicesPath.c_str());
         return 2;
     }
+    // The game services' screens go over the application's root view controller.
+    SetGameCenterRootViewController([]() -> ioskit::ViewController* {
+        const AppControllerFacts& facts = GetAppControllerFacts();
+        return facts.rootViewController != nullptr ? facts.rootViewController() : nullptr;
+    });
     std::vector<char*>& engineArguments = commandLine.engineArguments;
     engineArguments.push_back(nullptr);
     const int status =

@@ -53,4 +53,27 @@ TEST_F(TavixViewControllerTest, ListenerGetsOnlyWhatItAnswersUntilRemoved)
     EXPECT_EQ(listener.seen.size(), 1u);
 }
 
+TEST_F(TavixViewControllerTest, AScreenPresentedOverTheMainViewSendsItsDisappearAndAppearNotifications)
+{
+    auto controller = std::make_shared<TavixPortraitOnlyViewController>();
+    ioskit::Window window(ioskit::Screen::Main().Bounds());
+    window.SetRootViewController(controller);
+    window.MakeKeyAndVisible();
+    std::vector<std::pair<std::string, const void*>> posted;
+    ioskit::NotificationCenter::Default().AddObserver("", nullptr, [&](const ioskit::Notification& n) {
+        if (n.name.rfind("kTavixMainView", 0) == 0)
+            posted.emplace_back(n.name, n.object);
+    });
+    auto screen = std::make_shared<ioskit::ViewController>();
+    ASSERT_TRUE(controller->PresentViewController(screen, true));
+    ASSERT_TRUE(screen->DismissViewController(true));
+    const std::vector<std::pair<std::string, const void*>> expected = {
+        {"kTavixMainViewWillDisappear", controller.get()},
+        {"kTavixMainViewDidDisappear", controller.get()},
+        {"kTavixMainViewWillAppear", controller.get()},
+        {"kTavixMainViewDidAppear", controller.get()},
+    };
+    EXPECT_EQ(posted, expected);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "kits/gamekit/GameServices.h"
 #include "kits/gamekit/ServicesFile.h"
 
+#include "kits/gamekit/tests/Completion.h"
 #include "kits/ios/tests/HostFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 using ioskit_test::CapturedPlatformLog;
 using ioskit_test::WriteTextFile;
+using gamekit_test::Completion;
 
 namespace
 {
@@ -148,22 +150,6 @@ TEST_F(GameKitTest, StoreThatIsNoDatabaseIsMovedAsideForAFreshOne)
     ASSERT_TRUE(store.Load("G:1", states));
     EXPECT_EQ(states.size(), 1u);
 }
-
-// Waits for one completion of a request.
-template <class... A>
-struct Completion
-{
-    std::promise<std::tuple<A...>> promise;
-    std::thread::id thread;
-    std::function<void(A...)> Callback()
-    {
-        return [this](A... values) {
-            thread = std::this_thread::get_id();
-            promise.set_value(std::make_tuple(values...));
-        };
-    }
-    std::tuple<A...> Wait() { return promise.get_future().get(); }
-};
 
 TEST_F(GameKitTest, RequestsCompleteOnWorkerThreadsAndProgressFollowsTheKitsRules)
 {

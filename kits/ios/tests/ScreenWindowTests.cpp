@@ -196,6 +196,48 @@ TEST_F(ScreenTest, RootControllerAppearsAndFillsTheWindow)
     EXPECT_EQ(second->GetInterfaceOrientation(), InterfaceOrientation::Portrait);
 }
 
+TEST_F(ScreenTest, PresentedControllerCoversTheWindowAndTheRootDisappearsAndComesBack)
+{
+    std::vector<std::string> rootLog;
+    std::vector<std::string> modalLog;
+    auto window = std::make_shared<Window>(Screen::Main().Bounds());
+    auto root = std::make_shared<RecordingController>(rootLog, kInterfaceOrientationMaskAll);
+    window->SetRootViewController(root);
+    window->MakeKeyAndVisible();
+    rootLog.clear();
+
+    auto modal = std::make_shared<RecordingController>(modalLog, kInterfaceOrientationMaskAll);
+    std::weak_ptr<RecordingController> modalAlive = modal;
+    bool completed = false;
+    ASSERT_TRUE(root->PresentViewController(modal, true, [&] { completed = true; }));
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(rootLog, (std::vector<std::string>{"willDisappear", "didDisappear"}));
+    EXPECT_EQ(modalLog, (std::vector<std::string>{"willAppear", "didAppear"}));
+    EXPECT_EQ(root->PresentedViewController(), modal.get());
+    EXPECT_EQ(modal->PresentingViewController(), root.get());
+    EXPECT_EQ(modal->GetView()->Superview(), window.get());
+    EXPECT_EQ(modal->GetView()->Frame(), window->Bounds());
+    // The presented view is on top: a point of the window hits it, not the root's view.
+    EXPECT_EQ(window->HitTest(Point{30, 40}), modal->GetView().get());
+    EXPECT_FALSE(root->PresentViewController(std::make_shared<RecordingController>(modalLog, 0), false))
+        << "one presented controller at a time";
+    EXPECT_FALSE(std::make_shared<RecordingController>(modalLog, 0)->PresentViewController(modal, false))
+        << "a controller in no window presents nothing";
+
+    rootLog.clear();
+    modalLog.clear();
+    // Dismissed from the presented controller itself, which only the presenter still holds.
+    RecordingController* modalPointer = modal.get();
+    modal.reset();
+    ASSERT_TRUE(modalPointer->DismissViewController(true));
+    EXPECT_EQ(rootLog, (std::vector<std::string>{"willAppear", "didAppear"}));
+    EXPECT_EQ(modalLog, (std::vector<std::string>{"willDisappear", "didDisappear"}));
+    EXPECT_TRUE(modalAlive.expired()) << "the presenter let it go";
+    EXPECT_EQ(root->PresentedViewController(), nullptr);
+    EXPECT_EQ(window->HitTest(Point{30, 40}), root->GetView().get());
+    EXPECT_FALSE(root->DismissViewController(false)) << "nothing left to dismiss";
+}
+
 TEST_F(ScreenTest, RotationTurnsTheWindowAndCallsTheController)
 {
     std::vector<std::string> log;

@@ -16,6 +16,9 @@
 
 #include "kits/ravlex/ClassBuilder.h"
 #include "kits/ravlex/DateTimeFormat.h"
+#include "kits/ravlex/Exception.h"
+#include "kits/ravlex/GCHandle.h"
+#include "kits/ravlex/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,8 @@ struct FakeService
     std::function<void()> onAuthenticate;
     std::function<void()> onLoadFriends;
     std::vector<std::pair<int32_t, int32_t>> textureSizes;
+    int loadingMarker = 0;   // a wrapper's handle points here while its fake load runs
+    int disposed = 0;
 };
 FakeService* gService = nullptr;
 
@@ -119,6 +124,53 @@ void GameCenterPlatform_Internal_ShowDefaultAchievementBanner(bool show)
 {
     Note(show ? "Banner on" : "Banner off");
 }
+void GameCenterPlatform_Internal_ReportScore(int64_t score, ravlex::String* id)
+{
+    gService->calls.push_back("ReportScore " + std::to_string(score) + " " + Utf8(id));
+}
+void GameCenterPlatform_Internal_LoadScores(ravlex::String* id)
+{
+    gService->calls.push_back("LoadScores " + Utf8(id));
+}
+void GameCenterPlatform_Internal_ShowAchievementsUI()
+{
+    Note("ShowAchievementsUI");
+}
+void GameCenterPlatform_Internal_ShowLeaderboardUI()
+{
+    Note("ShowLeaderboardUI");
+}
+void GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(ravlex::String* id, int32_t scope)
+{
+    gService->calls.push_back("ShowSpecificLeaderboardUI " + Utf8(id) + " " + std::to_string(scope));
+}
+void GcLeaderboard_Internal_LoadScores(ravlex::Object* self, ravlex::String* id, int32_t from, int32_t count,
+                                       int32_t userScope, int32_t timeScope)
+{
+    static_cast<GcLeaderboard*>(self)->m_InternalLeaderboard = &gService->loadingMarker;
+    gService->calls.push_back("board " + Utf8(id) + " range " + std::to_string(from) + "," + std::to_string(count) +
+                              " users " + std::to_string(userScope) + " time " + std::to_string(timeScope));
+}
+void GcLeaderboard_Internal_LoadScoresWithUsers(ravlex::Object* self, ravlex::String* id, int32_t timeScope,
+                                                ravlex::Array* ids)
+{
+    static_cast<GcLeaderboard*>(self)->m_InternalLeaderboard = &gService->loadingMarker;
+    std::string listed;
+    for (ravlex::String* text : *static_cast<ravlex::ArrayOf<ravlex::String*>*>(ids))
+        listed += " " + Utf8(text);
+    gService->calls.push_back("board " + Utf8(id) + " time " + std::to_string(timeScope) + " players" + listed);
+}
+bool GcLeaderboard_Loading(ravlex::Object* self)
+{
+    return static_cast<GcLeaderboard*>(self)->m_InternalLeaderboard == &gService->loadingMarker;
+}
+void GcLeaderboard_Dispose(ravlex::Object* self)
+{
+    auto* wrapper = static_cast<GcLeaderboard*>(self);
+    if (wrapper->m_InternalLeaderboard != nullptr)
+        ++gService->disposed;
+    wrapper->m_InternalLeaderboard = nullptr;
+}
 void Texture2D_Internal_Create(ravlex::Object*, int32_t width, int32_t height, int32_t, bool, bool, intptr_t)
 {
     gService->textureSizes.emplace_back(width, height);
@@ -166,6 +218,10 @@ protected:
     void TearDown() override
     {
         GameCenterClearQueuedCallbacks();
+        // The wrappers' finalizers reach the fake natives: run them while those still answer.
+        ResetSocialPlatformForTest();
+        ravlex::GCCollect();
+        ravlex::RunPendingFinalizers();
         gService = nullptr;
         ScriptManagerTest::TearDown();
     }
@@ -583,6 +639,285 @@ TEST_F(GameCenterPlatformTest, UsersLoadFillsItsOwnCacheAndHandsItToTheCallback)
     const std::string sep = kTextFormSeparator;
     EXPECT_EQ(answers, std::vector<std::string>{"P:9" + sep + "Nia" + sep + "False" + sep + "3"});
     EXPECT_EQ(GameCenterPlatform::s_FriendsCache->length, 0u) << "users keep out of the friends cache";
+}
+
+
+// Calls an instance method of the platform by name, as script code does; answers what it raised.
+ScriptingExceptionPtr CallPlatform(GameCenterPlatform* platform, const char* name,
+                                   const std::function<void(ScriptingInvocation&)>& addArguments)
+{
+    ScriptingInvocation call(ravlex::ClassOf<GameCenterPlatform>(), name);
+    EXPECT_TRUE(call.method.method != nullptr) << name;
+    call.target = static_cast<ravlex::Object*>(platform);
+    call.logException = false;
+    addArguments(call);
+    ScriptingExceptionPtr exception = nullptr;
+    call.InvokeReportingException(&exception);
+    return exception;
+}
+
+GcScoreData ScoreRecord(const char* board, int32_t low, int32_t high, int32_t date, const char* player, int32_t rank)
+{
+    GcScoreData record;
+    record.m_Category = ravlex::StringNew(board);
+    record.m_ValueLow = low;
+    record.m_ValueHigh = high;
+    record.m_Date = date;
+    record.m_FormattedValue = ravlex::StringNew("formatted");
+    record.m_PlayerID = ravlex::StringNew(player);
+    record.m_Rank = rank;
+    return record;
+}
+
+TEST_F(GameCenterPlatformTest, ScoreRecordsRebuildTheValueFromItsHalvesAndTheDateFromTheEpoch)
+{
+    struct Case
+    {
+        int64_t value;
+        int32_t low;
+        int32_t high;
+    };
+    // The halves as the native side splits them: the low 32 bits and the high 32 bits of the two's complement.
+    const Case cases[] = {
+        {2147483648LL, INT32_MIN, 0},           // only bit 31 in the low half
+        {8589934591LL, -1, 1},                  // all 32 low bits and a high half of 1
+        {4294967301LL, 5, 1},                   // 2^32 + 5
+        {-2, -2, -1},
+        {-4294967296LL, 0, -1},
+        {INT64_MAX, -1, INT32_MAX},
+        {INT64_MIN, 0, INT32_MIN},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(c.value))), c.low) << c.value;
+        EXPECT_EQ(static_cast<int32_t>(static_cast<uint64_t>(c.value) >> 32), c.high) << c.value;
+        SocialScore* score = ToSocialScore(ScoreRecord("b.main", c.low, c.high, 1700000000, "G:7", 3));
+        EXPECT_EQ(score->get_value(), c.value);
+        EXPECT_EQ(Utf8(ravlex::DateTimeToString(score->m_Date, ravlex::StringNew("yyyy-MM-dd HH:mm:ss"))),
+                  "2023-11-14 22:13:20")
+            << "no time-zone shift";
+        EXPECT_EQ(Utf8(score->get_leaderboardID()), "b.main");
+        EXPECT_EQ(Utf8(score->m_UserID), "G:7");
+        EXPECT_EQ(score->m_Rank, 3);
+    }
+    SocialScore* epoch = ToSocialScore(ScoreRecord("b", 0, 0, 0, "G:1", 1));
+    EXPECT_EQ(epoch->m_Date.Ticks(), ravlex::DateTime::kUnixEpochTicks);
+}
+
+TEST_F(GameCenterPlatformTest, NewLeaderboardsAndScoresStartWithTheirDefaults)
+{
+    GameCenterPlatform* platform = SignedIn();
+    SocialLeaderboard* board = platform->NewLeaderboard();
+    EXPECT_EQ(Utf8(board->get_id()), kPlaceholderLeaderboardText);
+    EXPECT_EQ(Utf8(board->get_title()), kPlaceholderLeaderboardText);
+    EXPECT_EQ(board->get_range().from, 1);
+    EXPECT_EQ(board->get_range().count, 10);
+    EXPECT_EQ(board->get_timeScope(), LeaderboardTimeScope::AllTime);
+    EXPECT_EQ(board->get_userScope(), LeaderboardUserScope::Global);
+    EXPECT_EQ(board->get_maxRange(), 0u);
+    EXPECT_EQ(board->get_scores()->length, 0u);
+    EXPECT_EQ(board->GetUserFilter()->length, 0u);
+    SocialScore* local = board->get_localUserScore();
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(Utf8(local->get_leaderboardID()), kPlaceholderLeaderboardText);
+    EXPECT_EQ(local->get_value(), 0);
+    EXPECT_EQ(Utf8(local->m_UserID), kPlaceholderUserID);
+    EXPECT_EQ(local->m_Rank, -1);
+    EXPECT_EQ(Utf8(local->m_FormattedValue), "");
+
+    // A new board's query reaches the native side with its defaults.
+    platform->LoadLeaderboardScores(board, RecordBool(&received, "board"));
+    EXPECT_EQ(service.calls, std::vector<std::string>{std::string("board ") + kPlaceholderLeaderboardText +
+                                                      " range 1,10 users 0 time 2"});
+}
+
+TEST_F(GameCenterPlatformTest, LeaderboardLoadsPassTheirQueryAndAnswerLoadingFromTheOldestWrapper)
+{
+    GameCenterPlatform* platform = SignedIn();
+    SocialLeaderboard* board = platform->NewLeaderboard();
+    board->set_id(ravlex::StringNew("b.main"));
+    ScoreRange range;
+    range.Construct(4, 6);
+    board->set_range(range);
+    board->set_userScope(LeaderboardUserScope::FriendsOnly);
+    board->set_timeScope(LeaderboardTimeScope::Week);
+    SocialLeaderboard* never = platform->NewLeaderboard();
+    EXPECT_FALSE(platform->IsLeaderboardLoading(never));
+
+    platform->LoadLeaderboardScores(board, RecordBool(&received, "first"));
+    platform->LoadLeaderboardScores(board, RecordBool(&received, "second"));
+    SocialLeaderboard* filtered = platform->NewLeaderboard();
+    filtered->set_id(ravlex::StringNew("b.other"));
+    filtered->set_timeScope(LeaderboardTimeScope::Today);
+    filtered->set_range(range);
+    filtered->set_userScope(LeaderboardUserScope::FriendsOnly);
+    filtered->m_UserIDs = ravlex::NewArray<ravlex::String*>(2);
+    (*filtered->m_UserIDs)[0] = ravlex::StringNew("G:2");
+    (*filtered->m_UserIDs)[1] = ravlex::StringNew("G:3");
+    platform->LoadLeaderboardScores(filtered, RecordBool(&received, "filtered"));
+    EXPECT_EQ(service.calls, (std::vector<std::string>{"board b.main range 4,6 users 1 time 1",
+                                                       "board b.main range 4,6 users 1 time 1",
+                                                       "board b.other time 0 players G:2 G:3"}));
+    ASSERT_EQ(GameCenterPlatform::s_Leaderboards->Count(), 3);
+    GcLeaderboard* older = GameCenterPlatform::s_Leaderboards->get_Item(0);
+    GcLeaderboard* newer = GameCenterPlatform::s_Leaderboards->get_Item(1);
+    EXPECT_TRUE(older->Wraps(board));
+    EXPECT_TRUE(newer->Wraps(board));
+    EXPECT_TRUE(platform->IsLeaderboardLoading(board));
+    newer->m_InternalLeaderboard = nullptr;  // the newer load ended: the older one still answers
+    EXPECT_TRUE(platform->IsLeaderboardLoading(board));
+    older->m_InternalLeaderboard = nullptr;
+    newer->m_InternalLeaderboard = &service.loadingMarker;
+    EXPECT_FALSE(platform->IsLeaderboardLoading(board)) << "only the oldest wrapper of the board answers";
+    EXPECT_FALSE(platform->IsLeaderboardLoading(never));
+}
+
+TEST_F(GameCenterPlatformTest, LeaderboardCallsWhileSignedOutOrWithBadBoardsAnswerAsTheirRulesSay)
+{
+    auto* platform = static_cast<GameCenterPlatform*>(SocialFacade::GetActive());
+    SocialLeaderboard* board = platform->NewLeaderboard();
+    platform->LoadLeaderboardScores(board, RecordBool(&received, "board"));
+    SocialFacade::ReportScore(5, ravlex::StringNew("b.main"), RecordBool(&received, "report"));
+    std::vector<int32_t> lengths;
+    auto* lengthsPointer = &lengths;
+    platform->LoadScores(ravlex::StringNew("b.main"), GameCenterPlatform::ScoresCallback::Bind(
+                                                          [lengthsPointer](ravlex::ArrayOf<SocialScore*>* scores) {
+                                                              lengthsPointer->push_back(scores->Length());
+                                                          }));
+    EXPECT_FALSE(platform->IsLeaderboardLoading(board));
+    EXPECT_EQ(received.events, (std::vector<std::string>{"board false", "report false"}));
+    EXPECT_EQ(lengths, std::vector<int32_t>{0});
+    EXPECT_EQ(service.calls, std::vector<std::string>{}) << "nothing sent while signed out";
+    EXPECT_EQ(GameCenterPlatform::s_Leaderboards->Count(), 0) << "no wrapper while signed out";
+
+    SignedIn();
+    board->m_UserIDs = nullptr;
+    ScriptingExceptionPtr raised = CallPlatform(platform, "LoadLeaderboardScores", [&](ScriptingInvocation& call) {
+        call.AddObject(board);
+        call.AddObject(RecordBool(&received, "null filter"));
+    });
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(raised->GetClass(), ravlex::ClassOf<ravlex::NullReferenceException>());
+    EXPECT_EQ(GameCenterPlatform::s_Leaderboards->Count(), 1) << "the wrapper was added before the error";
+
+    raised = CallPlatform(platform, "LoadLeaderboardScores", [&](ScriptingInvocation& call) {
+        call.AddObject(ravlex::StringNew("not a board"));
+        call.AddObject(RecordBool(&received, "cast"));
+    });
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(raised->GetClass(), ravlex::ClassOf<ravlex::InvalidCastException>());
+    EXPECT_EQ(service.calls, std::vector<std::string>{});
+}
+
+TEST_F(GameCenterPlatformTest, LoadedResultsReachTheBoardBeforeTheCallbackAndAFailureKeepsThem)
+{
+    GameCenterPlatform* platform = SignedIn();
+    SocialLeaderboard* board = platform->NewLeaderboard();
+    board->set_id(ravlex::StringNew("b.main"));
+    std::vector<std::string> seen;
+    auto* seenPointer = &seen;
+    platform->LoadLeaderboardScores(board, BoolCallback::Bind([seenPointer, board](bool ok) {
+        seenPointer->push_back(std::string(ok ? "true " : "false ") + std::to_string(board->get_scores()->length) +
+                               " " + std::to_string(board->get_maxRange()) + " " + Utf8(board->get_title()) + " " +
+                               std::to_string(board->get_localUserScore()->get_value()));
+    }));
+    GcLeaderboard* wrapper = GameCenterPlatform::s_Leaderboards->get_Item(0);
+    auto callOnWrapper = [wrapper](const char* name, const std::function<void(ScriptingInvocation&)>& add) {
+        ScriptingInvocation call(ravlex::ClassOf<GcLeaderboard>(), name);
+        EXPECT_TRUE(call.method.method != nullptr) << name;
+        call.target = wrapper;
+        add(call);
+        call.Invoke();
+    };
+    ravlex::ArrayOf<GcScoreData>* records = ravlex::NewArray<GcScoreData>(2);
+    records->Elements()[0] = ScoreRecord("b.main", 900, 0, 100, "G:2", 1);
+    records->Elements()[1] = ScoreRecord("b.main", 700, 0, 200, "G:1", 2);
+    GcScoreData local = ScoreRecord("b.main", 700, 0, 200, "G:1", 2);
+    callOnWrapper("SetScores", [&](ScriptingInvocation& call) { call.AddArray(records); });
+    callOnWrapper("SetLocalScore", [&](ScriptingInvocation& call) { call.AddValuePointer(&local); });
+    callOnWrapper("SetMaxRange", [](ScriptingInvocation& call) { call.AddInt(17); });
+    callOnWrapper("SetTitle", [](ScriptingInvocation& call) { call.AddObject(ravlex::StringNew("Main")); });
+    GameCenterQueueCallback("LeaderboardCallbackWrapper", 1);
+    EXPECT_EQ(seen, std::vector<std::string>{}) << "the outcome waits for its frame";
+    GameCenterDeliverOneCallback();
+    ASSERT_EQ(board->get_scores()->length, 2u);
+    EXPECT_EQ(Utf8((*board->get_scores())[0]->m_UserID), "G:2");
+    EXPECT_EQ((*board->get_scores())[1]->m_Rank, 2);
+    EXPECT_EQ(Utf8(board->get_localUserScore()->m_UserID), "G:1");
+
+    // A failed load sets nothing: the earlier results stay.
+    platform->LoadLeaderboardScores(board, BoolCallback::Bind([seenPointer, board](bool ok) {
+        seenPointer->push_back(std::string(ok ? "true " : "false ") + std::to_string(board->get_scores()->length));
+    }));
+    GameCenterQueueCallback("LeaderboardCallbackWrapper", 0);
+    GameCenterDeliverOneCallback();
+    EXPECT_EQ(seen, (std::vector<std::string>{"true 2 17 Main 700", "false 2"}));
+
+    // A wrapper without a leaderboard takes the entry points and changes nothing.
+    auto* orphan = ravlex::New<GcLeaderboard>();
+    orphan->Construct(nullptr);
+    orphan->SetMaxRange(3);
+    orphan->SetTitle(ravlex::StringNew("x"));
+    EXPECT_EQ(board->get_maxRange(), 17u);
+
+    // The platform-level load: the records converted in order, or an empty array after a failure.
+    std::vector<std::string> scores;
+    auto* scoresPointer = &scores;
+    platform->LoadScores(ravlex::StringNew("b.main"), GameCenterPlatform::ScoresCallback::Bind(
+                                                          [scoresPointer](ravlex::ArrayOf<SocialScore*>* list) {
+                                                              std::string line = std::to_string(list->length);
+                                                              for (SocialScore* score : *list)
+                                                                  line += " " + std::to_string(score->get_value());
+                                                              scoresPointer->push_back(line);
+                                                          }));
+    EXPECT_EQ(service.calls.back(), "LoadScores b.main");
+    CallEntry("ScoreLoaderCallbackWrapper", [&](ScriptingInvocation& call) { call.AddArray(records); });
+    CallEntry("ScoreLoaderCallbackWrapper",
+              [&](ScriptingInvocation& call) { call.AddArray(ravlex::NewArray<GcScoreData>(0)); });
+    EXPECT_EQ(scores, (std::vector<std::string>{"2 900 700", "0"}));
+
+    SocialFacade::ReportScore(INT64_MIN, ravlex::StringNew("b.main"), RecordBool(&received, "report"));
+    EXPECT_EQ(service.calls.back(), "ReportScore -9223372036854775808 b.main");
+    CallEntry("ScoreCallbackWrapper", [](ScriptingInvocation& call) { call.AddBoolean(true); });
+    EXPECT_EQ(received.events, std::vector<std::string>{"report true"});
+}
+
+TEST_F(GameCenterPlatformTest, DisposeTwiceIsHarmlessAndTheCollectorsFinalisationDisposes)
+{
+    GameCenterPlatform* platform = SignedIn();
+    SocialLeaderboard* board = platform->NewLeaderboard();
+    auto* wrapper = ravlex::New<GcLeaderboard>();
+    wrapper->Construct(board);
+    wrapper->Internal_LoadScores(ravlex::StringNew("b.main"), 1, 10, 0, 2);
+    EXPECT_TRUE(wrapper->Loading());
+    wrapper->Dispose();
+    wrapper->Dispose();
+    EXPECT_EQ(service.disposed, 1);
+    EXPECT_FALSE(wrapper->Loading()) << "a null handle answers false";
+
+    // A wrapper that only a weak handle sees: once collected its finalizer disposes its record.
+    const uint32_t weak = [&] {
+        auto* lost = ravlex::New<GcLeaderboard>();
+        lost->Construct(board);
+        lost->Internal_LoadScores(ravlex::StringNew("b.main"), 1, 10, 0, 2);
+        return ravlex::GCHandleNew(lost, ravlex::GCHandleType::Weak);
+    }();
+    for (int i = 0; i < 3 && ravlex::GCHandleGetTarget(weak) != nullptr; ++i)
+        ravlex::GCCollect();
+    ravlex::RunPendingFinalizers();
+    EXPECT_EQ(ravlex::GCHandleGetTarget(weak), nullptr);
+    EXPECT_EQ(service.disposed, 2);
+    ravlex::GCHandleFree(weak);
+}
+
+TEST_F(GameCenterPlatformTest, ScreensReachTheirNatives)
+{
+    GameCenterPlatform* platform = SignedIn();
+    platform->ShowAchievementsUI();
+    SocialFacade::ShowLeaderboardUI();
+    GameCenterPlatform::ShowSpecificLeaderboardUI(ravlex::StringNew("b.main"), LeaderboardTimeScope::Week);
+    EXPECT_EQ(service.calls, (std::vector<std::string>{"ShowAchievementsUI", "ShowLeaderboardUI",
+                                                       "ShowSpecificLeaderboardUI b.main 1"}));
 }
 
 } // namespace

@@ -14,6 +14,9 @@ inline void ResetSocialPlatformForTest()
     GameCenterPlatform::s_ProgressCallback = nullptr;
     GameCenterPlatform::s_UsersCallback = nullptr;
     GameCenterPlatform::s_ResetCallback = nullptr;
+    GameCenterPlatform::s_ScoreReportCallback = nullptr;
+    GameCenterPlatform::s_ScoreLoadCallback = nullptr;
+    GameCenterPlatform::s_LeaderboardLoadCallback = nullptr;
     GameCenterPlatform::s_LocalUser = nullptr;
     GameCenterPlatform::StaticConstructor();
     SocialPlatformSlot::s_Platform = nullptr;

@@ -15,6 +15,14 @@
 #include "textures/TextureClasses.h"
 
 #include "kits/gamekit/GameServices.h"
+#include "kits/gamekit/ServicesViewController.h"
+#include "kits/ios/HostDate.h"
+#include "kits/ios/Screen.h"
+#include "kits/ios/Touch.h"
+#include "kits/ios/ViewController.h"
+#include "kits/ios/Window.h"
+#include "kits/ravlex/InternalCall.h"
+#include "scripting/tests/InternalCallNameFixture.h"
 #include "kits/ios/Host.h"
 #include "kits/ios/PlatformLog.h"
 #include "kits/ios/RunLoop.h"
@@ -26,6 +34,8 @@
 #include <mutex>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <fstream>
 #include <thread>
 
@@ -46,7 +56,11 @@ constexpr const char* kServices = R"({
   "players": [{"playerID": "G:2002", "alias": "Bo", "photo": "bo.txt"}, {"playerID": "G:3003", "alias": "Cy"},
               {"playerID": "G:4004", "alias": "Di"}],
   "achievements": [{"identifier": "ach.first", "title": "First Steps", "maximumPoints": 10, "image": "ayla.png"},
-                   {"identifier": "ach.second", "title": "Second Wind", "maximumPoints": 20, "hidden": true}]
+                   {"identifier": "ach.second", "title": "Second Wind", "maximumPoints": 20, "hidden": true}],
+  "leaderboards": [{"identifier": "board.main", "title": "Main Board"}],
+  "scores": [{"leaderboard": "board.main", "playerID": "G:2002", "value": 4294967301, "date": 1700000000},
+             {"leaderboard": "board.main", "playerID": "G:3003", "value": -9223372036854775808, "date": 1700000001},
+             {"leaderboard": "board.main", "playerID": "G:4004", "value": 9223372036854775807, "date": 1600000000}]
 })";
 
 std::mutex& PlatformLinesMutex()
@@ -333,5 +347,244 @@ TEST_F(GameCenterServiceTest, DescriptionsArriveWithTheirImagesAndTheTriggerAfte
     ASSERT_TRUE(TurnUntil([] { return GameCenterQueuedCallbackCount() == 1; }));
     EXPECT_EQ(DrainFrames(), 1);
     EXPECT_EQ(got, (std::vector<std::string>{"First Steps 10 image", "Second Wind 20 none"}));
+}
+
+TEST_F(GameCenterServiceTest, TheRegistrarCoversEveryNameOfTheBindingsFile)
+{
+    ravlex::InternalCallRegistrationLog log;
+    RegisterGameCenterScriptBindings();
+    std::set<std::string> expected;
+    for (const InternalCallNameFixtureEntry& entry : kInternalCallNameFixture)
+        if (std::string(entry.file) == "TavixEngineGameCenter")
+            expected.insert(entry.name);
+    EXPECT_EQ(expected.size(), 22u);
+    EXPECT_EQ(std::set<std::string>(log.Names().begin(), log.Names().end()), expected);
+}
+
+// "RANK PLAYER VALUE FORMATTED" of each score.
+std::vector<std::string> Lines(ravlex::ArrayOf<SocialScore*>* scores)
+{
+    std::vector<std::string> lines;
+    for (SocialScore* score : *scores)
+        lines.push_back(std::to_string(score->m_Rank) + " " + Utf8(score->m_UserID) + " " +
+                        std::to_string(score->get_value()) + " " + Utf8(score->m_FormattedValue));
+    return lines;
+}
+
+TEST_F(GameCenterServiceTest, AReportedScoreRanksAmongTheSeedsAndTheBoardHoldsAllBeforeItsCallback)
+{
+    SignIn();
+    auto* platform = static_cast<GameCenterPlatform*>(SocialFacade::GetActive());
+    const double before = ioskit::HostDateNow() + ioskit::kUnixSecondsAtReferenceDate;
+    platform->ReportScore(-5, ravlex::StringNew("board.main"), Record("report"));
+    ASSERT_TRUE(TurnUntil([] { return GameCenterQueuedCallbackCount() == 1; }));
+    EXPECT_EQ(DrainFrames(), 1);
+    EXPECT_EQ(events.lines, std::vector<std::string>{"report true"});
+    events.lines.clear();
+
+    SocialLeaderboard* board = platform->NewLeaderboard();
+    board->set_id(ravlex::StringNew("board.main"));
+    std::vector<std::string> atCallback;
+    auto* atCallbackPointer = &atCallback;
+    platform->LoadLeaderboardScores(board, BoolCallback::Bind([atCallbackPointer, board](bool ok) {
+        *atCallbackPointer = Lines(board->get_scores());
+        atCallbackPointer->push_back(std::string(ok ? "true" : "false") + " " +
+                                     std::to_string(board->get_maxRange()) + " " + Utf8(board->get_title()));
+    }));
+    ASSERT_TRUE(TurnUntil([] { return GameCenterQueuedCallbackCount() == 1; }));
+    EXPECT_FALSE(platform->IsLeaderboardLoading(board));
+    EXPECT_EQ(DrainFrames(), 1);
+    // Highest first: each value crossed the native side as two 32-bit halves.
+    EXPECT_EQ(atCallback, (std::vector<std::string>{"1 G:4004 9223372036854775807 9,223,372,036,854,775,807",
+                                                    "2 G:2002 4294967301 4,294,967,301", "3 G:1001 -5 -5",
+                                                    "4 G:3003 -9223372036854775808 -9,223,372,036,854,775,808",
+                                                    "true 4 Main Board"}));
+    SocialScore* local = board->get_localUserScore();
+    EXPECT_EQ(local->m_Rank, 3);
+    EXPECT_EQ(Utf8(local->m_UserID), "G:1001");
+    const int64_t seconds = (local->m_Date.Ticks() - ravlex::DateTime::kUnixEpochTicks) / ravlex::TimeSpan::kTicksPerSecond;
+    EXPECT_GE(seconds, static_cast<int64_t>(before) - 1);
+    EXPECT_LE(seconds, static_cast<int64_t>(before) + 60) << "the host date of the report";
+    int scoreLines = 0;
+    for (const std::string& line : PlatformLines())
+        scoreLines += line.rfind("Nr ", 0) == 0 && line.find(" - 4,294,967,301 - 2023-11-14 22:13:20") != std::string::npos;
+    EXPECT_EQ(scoreLines, 1) << "one log line per score with its player, formatted value and date";
+
+    // A range that is none fails: the board keeps what it had and the callback gets false.
+    ScoreRange none;
+    none.Construct(0, 10);
+    board->set_range(none);
+    platform->LoadLeaderboardScores(board, Record("bad range"));
+    ASSERT_TRUE(TurnUntil([] { return GameCenterQueuedCallbackCount() == 1; }));
+    EXPECT_EQ(DrainFrames(), 1);
+    EXPECT_EQ(events.lines, std::vector<std::string>{"bad range false"});
+    EXPECT_EQ(board->get_scores()->length, 4u);
+    EXPECT_EQ(GameCenterPlatform::s_Leaderboards->Count(), 2);
+
+    // A filter of 10,000 IDs with null entries among them: the nulls go over as empty IDs, the listed players
+    // rank among themselves from 1.
+    SocialLeaderboard* listed = platform->NewLeaderboard();
+    listed->set_id(ravlex::StringNew("board.main"));
+    listed->m_UserIDs = ravlex::NewArray<ravlex::String*>(10000);
+    for (int32_t i = 0; i < 10000; ++i)
+        (*listed->m_UserIDs)[i] = i % 7 == 3 ? nullptr : ravlex::StringNew(("G:x" + std::to_string(i)).c_str());
+    (*listed->m_UserIDs)[9998] = ravlex::StringNew("G:3003");
+    (*listed->m_UserIDs)[9999] = ravlex::StringNew("G:1001");
+    platform->LoadLeaderboardScores(listed, Record("listed"));
+    ASSERT_TRUE(TurnUntil([] { return GameCenterQueuedCallbackCount() == 1; }));
+    EXPECT_EQ(DrainFrames(), 1);
+    EXPECT_EQ(events.lines, (std::vector<std::string>{"bad range false", "listed true"}));
+    EXPECT_EQ(Lines(listed->get_scores()),
+              (std::vector<std::string>{"1 G:1001 -5 -5", "2 G:3003 -9223372036854775808 -9,223,372,036,854,775,808"}));
+    EXPECT_EQ(listed->get_maxRange(), 2u);
+}
+
+TEST_F(GameCenterServiceTest, ASecondLoadThroughOneWrapperReleasesTheFirstRecordAndDisposeClearsTheHandle)
+{
+    SignIn();
+    auto* platform = static_cast<GameCenterPlatform*>(SocialFacade::GetActive());
+    SocialLeaderboard* board = platform->NewLeaderboard();
+    board->set_id(ravlex::StringNew("board.main"));
+    auto* wrapper = ravlex::New<GcLeaderboard>();
+    wrapper->Construct(board);
+    EXPECT_FALSE(wrapper->Loading()) << "no load yet";
+    wrapper->Internal_LoadScores(board->get_id(), 1, 2, 0, 2);
+    ASSERT_NE(wrapper->m_InternalLeaderboard, nullptr);
+    ASSERT_TRUE(TurnUntil([] { return GameCenterQueuedCallbackCount() == 1; }));
+    EXPECT_EQ(DrainFrames(), 1);
+    ASSERT_EQ(board->get_scores()->length, 2u);
+    // The second load's record replaces the first, which is freed (the leak check of the sanitizer build sees it).
+    wrapper->Internal_LoadScores(board->get_id(), 2, 1, 0, 2);
+    ASSERT_NE(wrapper->m_InternalLeaderboard, nullptr);
+    ASSERT_TRUE(TurnUntil([] { return GameCenterQueuedCallbackCount() == 1; }));
+    EXPECT_FALSE(wrapper->Loading());
+    EXPECT_EQ(DrainFrames(), 1);
+    // The later range is one rank from 2.
+    ASSERT_EQ(board->get_scores()->length, 1u);
+    EXPECT_EQ((*board->get_scores())[0]->m_Rank, 2);
+    wrapper->Dispose();
+    EXPECT_EQ(wrapper->m_InternalLeaderboard, nullptr);
+    wrapper->Dispose();
+    EXPECT_FALSE(wrapper->Loading());
+}
+
+TEST_F(GameCenterServiceTest, PlatformLevelLoadsGiveTheTopScoreOrAnEmptyArray)
+{
+    SignIn();
+    auto* platform = static_cast<GameCenterPlatform*>(SocialFacade::GetActive());
+    Collected top;
+    auto* topPointer = &top;
+    auto collect = GameCenterPlatform::ScoresCallback::Bind([topPointer](ravlex::ArrayOf<SocialScore*>* scores) {
+        std::lock_guard<std::mutex> lock(topPointer->mutex);
+        topPointer->items = Lines(scores);
+        topPointer->done = true;
+    });
+    platform->LoadScores(ravlex::StringNew("board.main"), collect);
+    ASSERT_TRUE(TurnUntil([&top] { return top.done.load(); }));
+    EXPECT_EQ(top.Items(), std::vector<std::string>{"1 G:4004 9223372036854775807 9,223,372,036,854,775,807"});
+
+    top.done = false;
+    platform->LoadScores(ravlex::StringNew(std::string(1u << 20, 'b').c_str()), collect);
+    ASSERT_TRUE(TurnUntil([&top] { return top.done.load(); }));
+    EXPECT_EQ(top.Items(), std::vector<std::string>{});
+    bool logged = false;
+    for (const std::string& line : PlatformLines())
+        logged = logged || line == "Failed to load scores the services have no such leaderboard\n";
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(GameCenterQueuedCallbackCount(), 0u) << "a platform-level load queues nothing";
+}
+
+// A root controller that notes its appearance calls.
+class NotingController : public ioskit::ViewController
+{
+public:
+    explicit NotingController(std::vector<std::string>& log) : m_Log(log) {}
+    void ViewWillAppear(bool) override { m_Log.push_back("willAppear"); }
+    void ViewDidAppear(bool) override { m_Log.push_back("didAppear"); }
+    void ViewWillDisappear(bool) override { m_Log.push_back("willDisappear"); }
+    void ViewDidDisappear(bool) override { m_Log.push_back("didDisappear"); }
+
+private:
+    std::vector<std::string>& m_Log;
+};
+
+TEST_F(GameCenterServiceTest, ScreensArePresentedOnTheRootAndADoneTapDismissesAndReleasesThem)
+{
+    SignIn();
+    std::vector<std::string> rootLog;
+    auto window = std::make_shared<ioskit::Window>(ioskit::Screen::Main().Bounds());
+    auto root = std::make_shared<NotingController>(rootLog);
+    window->SetRootViewController(root);
+    window->MakeKeyAndVisible();
+    static ioskit::ViewController* s_Root = nullptr;
+    s_Root = root.get();
+    SetGameCenterRootViewController([] { return s_Root; });
+
+    struct Case
+    {
+        std::function<void()> show;
+        gamekit::ServicesScreen screen;
+        std::string category;
+        gamekit::TimeScope scope;
+        std::vector<std::string> rows;
+        std::string line;
+    };
+    const Case cases[] = {
+        {[] { SocialFacade::ShowAchievementsUI(); }, gamekit::ServicesScreen::Achievements, "",
+         gamekit::TimeScope::AllTime, {"First Steps 0%", "Second Wind 0%"}, "the achievements screen"},
+        {[] { SocialFacade::ShowLeaderboardUI(); }, gamekit::ServicesScreen::Leaderboard, "",
+         gamekit::TimeScope::AllTime, {"Main Board"}, "the leaderboard screen (every board)"},
+        {[] { GameCenterPlatform::ShowSpecificLeaderboardUI(ravlex::StringNew("board.main"),
+                                                            LeaderboardTimeScope::AllTime); },
+         gamekit::ServicesScreen::Leaderboard, "board.main", gamekit::TimeScope::AllTime,
+         {"1. Di 9,223,372,036,854,775,807", "2. Bo 4,294,967,301", "3. Cy -9,223,372,036,854,775,808"},
+         "the leaderboard screen (category board.main, scope all time)"},
+        {[] { GameCenterPlatform::ShowSpecificLeaderboardUI(ravlex::StringNew("board.main"),
+                                                            LeaderboardTimeScope::Week); },
+         gamekit::ServicesScreen::Leaderboard, "board.main", gamekit::TimeScope::Week, {},
+         "the leaderboard screen (category board.main, scope week)"},
+    };
+    double now = 1.0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        rootLog.clear();
+        c.show();
+        auto* screen = dynamic_cast<gamekit::ServicesViewController*>(root->PresentedViewController());
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(rootLog, (std::vector<std::string>{"willDisappear", "didDisappear"}));
+        EXPECT_EQ(screen->Screen(), c.screen);
+        EXPECT_EQ(screen->Category(), c.category);
+        EXPECT_EQ(screen->Scope(), c.scope);
+        EXPECT_EQ(screen->Rows(), c.rows);
+        EXPECT_EQ(PlatformLines().back(),
+                  "GameKit: presented " + c.line + ", " + std::to_string(c.rows.size()) + " rows\n");
+        std::weak_ptr<ioskit::ViewController> alive = root->SharedPresentedViewController();
+
+        // A lift outside the button leaves the screen up; one inside it closes the screen.
+        const ioskit::Point outside{200, 300};
+        const ioskit::Point inside{gamekit::kServicesDoneButtonFrame.origin.x + 10, gamekit::kServicesDoneButtonFrame.origin.y + 10};
+        const std::pair<ioskit::Point, bool> lifts[] = {{outside, false}, {inside, true}};
+        for (const auto& [at, closes] : lifts)
+        {
+            ioskit::TouchScreen::Main().Report({0, ioskit::TouchPhase::Began, at}, now += 0.5);
+            ioskit::TouchScreen::Main().Report({0, ioskit::TouchPhase::Ended, at}, now += 0.1);
+            EXPECT_EQ(root->PresentedViewController() == nullptr, closes);
+        }
+        EXPECT_EQ(rootLog, (std::vector<std::string>{"willDisappear", "didDisappear", "willAppear", "didAppear"}));
+        EXPECT_EQ(PlatformLines().back(), "GameKit: dismissed " + c.line + "\n");
+        EXPECT_FALSE(alive.expired()) << "released after the tap's own calls";
+        ioskit::RunLoop::Main().RunTurns(1);
+        EXPECT_TRUE(alive.expired());
+    }
+
+    // Without the services nothing is presented.
+    SetGameCenterServices(nullptr);
+    rootLog.clear();
+    SocialFacade::ShowAchievementsUI();
+    GameCenterPlatform::ShowSpecificLeaderboardUI(ravlex::StringNew("board.main"), LeaderboardTimeScope::Week);
+    EXPECT_EQ(root->PresentedViewController(), nullptr);
+    EXPECT_EQ(rootLog, std::vector<std::string>{});
+    SetGameCenterRootViewController(nullptr);
 }
 } // namespace
