@@ -73,6 +73,7 @@
 #include "text_gui/fonts/FontEngine.h"
 #include "text_gui/gui/GUIElement.h"
 #include "text_gui/gui/GUILayer.h"
+#include "text_gui/gui/GUITexture.h"
 #include "text_gui/text/TextMeshCache.h"
 #include "kits/ios/Host.h"
 
@@ -341,6 +342,8 @@ void HandOverPlayerClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::GUIElement, {&GUIElement::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::GUILayer,
                           {&GUILayer::RegisterClass, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass});
+    SetCoreClassCallbacks(ClassIDs::GUITexture,
+                          {&GUITexture::RegisterClass, nullptr, nullptr, &GUITexture::CleanupClass});
     // The animation module's classes join through the module table.
     InstallAnimationModule();
     HandOverNetworkClassCallbacks();

@@ -6,7 +6,8 @@
 # the built-in "Arial.ttf" (DejaVu Sans too) what the Font script API answers and populates a script TextGenerator
 # in the built-in font; tavix-data dumps both fonts. The level's camera shows the label; run again with the
 # OpenGL ES context emptied after frame 2, the presented frame is the undisturbed one, pixel for pixel: the glyph
-# texture, filled by direct device updates, comes back with its glyphs.
+# texture, filled by direct device updates, comes back with its glyphs. The camera's GUI layer draws a GUI texture
+# over the middle of its image.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -93,6 +94,22 @@ width, height, rows = kept
 levels = {row[x * 4] for row in rows for x in range(width)}
 if len(levels) < 3 or max(levels) < 200:
     print(f"the undisturbed frame shows no anti-aliased glyphs (red levels {sorted(levels)[:8]})")
+    sys.exit(1)
+# The GUI texture: 20 x 20 pixels centred on the 160 x 120 screen, its texel (200, 40, 120) times twice the packed
+# tint 128 / 255 (the shader's formula), opaque over whatever is behind it.
+tint = 2 * 128 / 255
+panel = tuple(min(255, round(c * tint)) for c in (200, 40, 120))
+def pixel(x, y):
+    return tuple(rows[y][x * 4:x * 4 + 3])
+wrong = [(x, y, pixel(x, y)) for y in range(51, 69) for x in range(71, 89)
+         if max(abs(a - b) for a, b in zip(pixel(x, y), panel)) > 2]
+if wrong:
+    print(f"the GUI texture's square is not {panel}: {wrong[:4]}")
+    sys.exit(1)
+outside = [(x, y) for x, y in ((68, 60), (91, 60), (80, 48), (80, 71))
+           if max(abs(a - b) for a, b in zip(pixel(x, y), panel)) <= 2]
+if outside:
+    print(f"the GUI texture reaches beyond its square at {outside}")
     sys.exit(1)
 if kept != lost:
     differing = [(x, y) for y in range(height) for x in range(width)

@@ -1,5 +1,5 @@
-// Tests of GUI layers through tavix-data: a camera's game object carries one, the dump lists the behaviour's stored
-// fields with the class default and builds the same bytes again.
+// Tests of GUI layers and GUI textures through tavix-data: a camera's game object carries a layer, an element a GUI
+// texture; the dump lists the stored fields in order with the class defaults and builds the same bytes again.
 #include "tools/tests/DataToolDump.h"
 
 #include <gtest/gtest.h>
@@ -56,4 +56,49 @@ TEST(DataToolGUILayer, TheElementBaseCannotBeDescribed)
     const ToolRun build = RunTool("build " + description + " " + TempPath("gui-element.assets"));
     EXPECT_NE(build.exitStatus, 0);
     EXPECT_NE(build.err.find("GUIElement"), std::string::npos) << build.err;
+}
+
+TEST(DataToolGUILayer, GUITextureStoresItsFieldsInOrderWithTheResetDefaults)
+{
+    const std::string description = TempPath("gui-texture.json");
+    const std::string built = TempPath("gui-texture.assets");
+    WriteWholeFile(description, R"({"objects": [
+        {"id": "image", "class": "Texture2D", "pathID": 1, "fields": {"m_Name": "Frame", "m_Width": 1, "m_Height": 1,
+         "m_CompleteImageSize": 4, "m_TextureFormat": 4, "m_ImageCount": 1, "m_TextureDimension": 2,
+         "image data": {"bytes": [10, 20, 30, 255]}}},
+        {"id": "go", "class": "GameObject", "pathID": 2, "fields": {"m_Name": "Panel", "m_IsActive": true,
+         "m_Component": [{"first": 4, "second": "@t"}, {"first": 131, "second": "@panel"}]}},
+        {"id": "t", "class": "Transform", "pathID": 3, "fields": {"m_GameObject": "@go"}},
+        {"id": "panel", "class": "GUITexture", "pathID": 4, "fields": {"m_GameObject": "@go", "m_Texture": "@image",
+         "m_PixelInset": {"x": -8, "y": -4, "width": 16, "height": 8}, "m_LeftBorder": 3, "m_TopBorder": 2}}]})");
+    const ToolRun build = RunTool("build " + description + " " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    EXPECT_EQ(build.err, "");
+
+    JSONValue document;
+    DumpBuiltFile(built, document, "gui-texture-rebuilt");
+    ASSERT_FALSE(HasFatalFailure());
+    const JSONValue& objects = *document.Find("objects");
+    const JSONValue* fields = nullptr;
+    for (size_t i = 0; i < objects.Size(); ++i)
+        if (objects[i].Find("class")->GetText() == "GUITexture")
+            fields = objects[i].Find("fields");
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(MemberNames(*fields),
+              (std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Texture", "m_Color", "m_PixelInset",
+                                        "m_LeftBorder", "m_RightBorder", "m_TopBorder", "m_BottomBorder"}));
+    const auto number = [&](const JSONValue& value) {
+        double out = -1.0;
+        EXPECT_TRUE(value.GetDouble(out));
+        return out;
+    };
+    EXPECT_EQ(number(*fields->Find("m_Texture")->Find("pathID")), 1.0);
+    for (const char* channel : {"r", "g", "b", "a"})
+        EXPECT_EQ(number(*fields->Find("m_Color")->Find(channel)), 0.5) << channel;
+    EXPECT_EQ(number(*fields->Find("m_PixelInset")->Find("x")), -8.0);
+    EXPECT_EQ(number(*fields->Find("m_PixelInset")->Find("height")), 8.0);
+    EXPECT_EQ(number(*fields->Find("m_LeftBorder")), 3.0);
+    EXPECT_EQ(number(*fields->Find("m_RightBorder")), 0.0);
+    EXPECT_EQ(number(*fields->Find("m_TopBorder")), 2.0);
+    EXPECT_EQ(number(*fields->Find("m_BottomBorder")), 0.0);
 }
