@@ -87,7 +87,7 @@ grep -qE "^tavix-player: the OpenGL ES context lost [0-9]+ objects after frame 2
 E2E_DIR="$(dirname "$0")" python3 - "$work/kept.png" "$work/lost.png" <<'PY' ||
 import os, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
-from png_rows import load
+from png_rows import differing, load
 kept, lost = load(sys.argv[1]), load(sys.argv[2])
 width, height, rows = kept
 # White glyphs on black: anti-aliased edges give grey levels between the two.
@@ -112,9 +112,8 @@ if outside:
     print(f"the GUI texture reaches beyond its square at {outside}")
     sys.exit(1)
 if kept != lost:
-    differing = [(x, y) for y in range(height) for x in range(width)
-                 if kept[2][y][x * 4:x * 4 + 4] != lost[2][y][x * 4:x * 4 + 4]]
-    print(f"{len(differing)} pixels differ after the context loss, first at {differing[:3]}")
+    changed = differing(kept, lost)
+    print(f"{len(changed)} pixels differ after the context loss, first at {changed[:3]}")
     sys.exit(1)
 PY
     fail "the frame after the context loss is not the undisturbed one"

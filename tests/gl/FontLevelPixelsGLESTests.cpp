@@ -5,20 +5,15 @@
 // updates, comes back with its glyphs and the frame is the same.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "core/InitCleanupRegistrar.h"
 #include "core/Log.h"
-#include "core/ThreadID.h"
 #include "gfx/GfxDevice.h"
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GfxDeviceGLES.h"
@@ -28,16 +23,12 @@
 #include "object/ClassRegistry.h"
 #include "object/GameManagerLoading.h"
 #include "object/GameObject.h"
-#include "object/ManagerContext.h"
-#include "object/MessageDispatch.h"
 #include "object/Object.h"
 #include "persistence/PathNamePersistentManager.h"
-#include "persistence/tests/PersistenceTeardown.h"
-#include "player/EngineRegistration.h"
-#include "player/PlayerModuleCalls.h"
 #include "render/MeshRenderer.h"
 #include "render/TextMesh.h"
 #include "render/tests/TestCamera.h"
+#include "tests/gl/PlayerEngineForGL.h"
 #include "tests/support/LogCapture.h"
 #include "text_gui/fonts/Font.h"
 #include "textures/Texture.h"
@@ -111,22 +102,11 @@ class FontLevelPixelsTest : public ::testing::TestWithParam<GLESDeviceCase>
 protected:
     void SetUp() override
     {
-        RecordMainThread();
-        RunRegisteredInitializers();
-        HandOverPlayerClassCallbacks();
-        // The script manager looks up the script API's classes as it starts; this engine starts no script runtime.
-        SetCoreClassCallbacks(ClassIDs::MonoManager, {});
-        CreateMessageHandlerTable();
-        RegisterAllClassCallbacks();
-        InitializeClasses();
-        GetManagerContext().InitializeClassIDs();
-        InitializeClassesAfterStartup();
-        BuildMessageHandlerTable();
+        StartPlayerClassesWithoutScripts();
         ASSERT_TRUE(target.Create(GetParam(), kSize));
 
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavix-font-level-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = MakeTemporaryFolder("tavix-font-level");
+        ASSERT_FALSE(folder.empty());
         namespace fs = std::filesystem;
         const fs::path fixture = TAVIX_FONT_LEVEL;
         for (const char* file : {"mainData.json", "glyphs.png"})
@@ -134,14 +114,10 @@ protected:
         fs::copy_file(TAVIX_TEXT_SHADER, fs::path(folder) / "Font.shader");
         fs::copy_file(fs::path(TAVIX_DEJAVU_DIR) / "DejaVuSans.ttf", fs::path(folder) / "DejaVuSans.ttf");
         // The level's script component is the e2e player's: the tool learns its class from that player's metadata.
-        for (const std::string command :
-             {std::string(TAVIX_SCRIPT_API_PLAYER) + " --write-script-metadata " + folder +
-                  "/Managed/Metadata/global-metadata.dat",
-              std::string(TAVIX_DATA_TOOL) + " build " + folder + "/mainData.json " + folder + "/mainData"})
-        {
-            const int status = std::system(command.c_str());
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-        }
+        RunBuildCommand(std::string(TAVIX_SCRIPT_API_PLAYER) + " --write-script-metadata " + folder +
+                        "/Managed/Metadata/global-metadata.dat");
+        RunBuildCommand(std::string(TAVIX_DATA_TOOL) + " build " + folder + "/mainData.json " + folder + "/mainData");
+        ASSERT_FALSE(HasFailure());
         SetBaseDirectory(folder);
         CreatePersistentManager();
         InstallPlayerModuleCalls();
@@ -150,18 +126,10 @@ protected:
     {
         SetRecreateGpuObjectsHook(nullptr);
         SetGLESContextCalls(GLESContextCalls());
-        if (GetPlayerModuleCalls().deletePreloadManager != nullptr)
-            GetPlayerModuleCalls().deletePreloadManager();
-        SetPlayerModuleCalls(PlayerModuleCalls());
-        // The textures and meshes free their device copies while the device is still there.
-        UnloadObjectsAndPersistence();
+        UnloadPlayerLevel();
         target.Destroy();
-        CleanupClasses();
-        DestroyMessageHandlerTable();
-        RunRegisteredCleanups();
-        std::error_code ignored;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ignored);
+        StopPlayerClasses();
+        RemoveTemporaryFolder(folder);
     }
 
     static TextMesh* FindLabel()
