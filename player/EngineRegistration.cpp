@@ -71,6 +71,9 @@
 #include "text_gui/bindings/TextGUIScriptBindings.h"
 #include "text_gui/fonts/Font.h"
 #include "text_gui/fonts/FontEngine.h"
+#include "text_gui/gui/GUIElement.h"
+#include "text_gui/gui/GUILayer.h"
+#include "text_gui/gui/GUITexture.h"
 #include "text_gui/text/TextMeshCache.h"
 #include "kits/ios/Host.h"
 
@@ -334,6 +337,13 @@ void HandOverPlayerClassCallbacks()
     SetModuleRegistrar(kPhysicsModule, &RegisterPhysicsModule);
     // The font class brings up FreeType on the engine allocator and takes it down.
     SetCoreClassCallbacks(ClassIDs::Font, {&Font::RegisterClass, &InitializeFontEngine, nullptr, &ShutdownFontEngine});
+    // Screen-space GUI: the element base, and the layer class making the element registry and setting the camera's
+    // GUI-layer step.
+    SetCoreClassCallbacks(ClassIDs::GUIElement, {&GUIElement::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::GUILayer,
+                          {&GUILayer::RegisterClass, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass});
+    SetCoreClassCallbacks(ClassIDs::GUITexture,
+                          {&GUITexture::RegisterClass, nullptr, nullptr, &GUITexture::CleanupClass});
     // The animation module's classes join through the module table.
     InstallAnimationModule();
     HandOverNetworkClassCallbacks();

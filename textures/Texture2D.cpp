@@ -479,11 +479,29 @@ void Texture2D::UploadToDevice(bool force)
         paddedUploaded = true;
         upload(paddedTextureID, padded, fresh);
     }
-    if (!m_IsReadable)
+    // The image of a texture updated directly on the device is its only copy after a context loss.
+    if (!m_IsReadable && !IsMarkedForDirectDeviceUpdates())
     {
         m_ImageData.Clear();
         m_CompleteImageSize = 0;
     }
+}
+
+bool Texture2D::StoreDirectDeviceUpdate(const uint8_t* pixels, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (m_ImageData.Empty() || pixels == nullptr || IsCompressedTextureFormat(m_TextureFormat) || m_ImageCount < 1)
+        return false;
+    if (x < 0 || y < 0 || width < 0 || height < 0 || int64_t(x) + width > m_Width || int64_t(y) + height > m_Height)
+        return false;
+    const size_t texel = static_cast<size_t>(GetBytesPerPixel(m_TextureFormat));
+    const size_t rowBytes = static_cast<size_t>(GetRowBytes(m_Width, m_TextureFormat));
+    if (size_t(m_Height) * rowBytes > m_ImageData.Size())
+        return false;
+    uint8_t* top = m_ImageData.Data();
+    for (int32_t r = 0; r < height; ++r)
+        memcpy(top + size_t(y + r) * rowBytes + size_t(x) * texel, pixels + size_t(r) * size_t(width) * texel,
+               size_t(width) * texel);
+    return true;
 }
 
 bool Texture2D::GetImageReference(PixelImageView& out, int32_t imageIndex, int32_t mipLevel) const

@@ -57,6 +57,14 @@ public:
                               uint64_t nativeTexture);
     void RegenerateMipsAndUpload();
     void UploadWithoutMipRegeneration() { UploadToDevice(false); }
+    // Direct device updates: the owner writes sub-images straight to the device (a dynamic font's glyphs) and
+    // hands the same bytes here, so the image keeps them and a context loss uploads them again. A marked texture
+    // keeps its image after uploads even when it is not readable.
+    void MarkForDirectDeviceUpdates() { creationFlags |= kTextureDeviceUploadFlag; }
+    bool IsMarkedForDirectDeviceUpdates() const { return (creationFlags & kTextureDeviceUploadFlag) != 0; }
+    // Copies tightly packed rows into the top level of the first image; false (nothing written) without an image,
+    // for a compressed format, or for a rectangle outside the texture.
+    bool StoreDirectDeviceUpdate(const uint8_t* pixels, int32_t x, int32_t y, int32_t width, int32_t height);
     virtual void RegenerateMips();
 
     // A view of one mip level of one image. False without pixels, for a compressed format, or for an image or

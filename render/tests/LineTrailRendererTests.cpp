@@ -235,6 +235,67 @@ TEST(CameraFacingStripTest, WidthsAndColoursRunLinearlyAlongThePoints)
     EXPECT_EQ(vertices[2].color.GetWord(), PackedColorRGBA(128, 50, 5, 128).GetWord());
 }
 
+TEST(CameraFacingStripTest, LineOfSightGivesCoincidentPairsAndRedToBlueMeetsHalfway)
+{
+    // Points on the camera's line of sight, the direction along it: the side vector is zero and each pair of
+    // vertices coincides at the point, whatever the width.
+    const Vector3f ahead[] = {{0, 0, 0}, {0, 0, 5}, {0, 0, 9}};
+    StripVertex vertices[6];
+    CameraFacingStrip strip;
+    strip.vertices = vertices;
+    strip.startWidth = 3.0f;
+    strip.endWidth = 7.0f;
+    strip.m_StartColor = kRed;
+    strip.m_EndColor = kBlue;
+    strip.worldToCamera = TestWorldToCamera();
+    BuildCameraFacingStrip(strip, ahead, 3);
+    const float cameraZ[] = {-10, -15, -19};
+    for (int i = 0; i < 3; ++i)
+    {
+        ExpectNear(vertices[2 * i].position, Vector3f(0, 0, cameraZ[i]), "first of pair " + std::to_string(i));
+        ExpectNear(vertices[2 * i + 1].position, Vector3f(0, 0, cameraZ[i]), "second of pair " + std::to_string(i));
+    }
+    // Red to blue without a table: the middle of three is (0.5, 0, 0.5, 1), packed with rounding.
+    EXPECT_EQ(vertices[2].color.GetWord(), PackedColorRGBA(128, 0, 128, 255).GetWord());
+    EXPECT_EQ(vertices[3].color.GetWord(), PackedColorRGBA(128, 0, 128, 255).GetWord());
+}
+
+TEST(CameraFacingStripTest, FewerThanTwoPointsWriteNothing)
+{
+    const Vector3f points[] = {{4, 5, 6}};
+    for (size_t count : {size_t(0), size_t(1)})
+    {
+        StripVertex vertices[2];
+        for (StripVertex& v : vertices)
+            v = StripVertex{Vector3f(7, 7, 7), PackedColorRGBA(1, 2, 3, 4), 9.0f, 9.0f};
+        MinMaxAABB bounds;
+        bounds.m_Min = bounds.m_Max = Vector3f(-1, -1, -1);
+        CameraFacingStrip strip;
+        strip.vertices = vertices;
+        strip.bounds = &bounds;
+        strip.worldToCamera = TestWorldToCamera();
+        BuildCameraFacingStrip(strip, points, count);
+        for (const StripVertex& v : vertices)
+        {
+            ExpectNear(v.position, Vector3f(7, 7, 7), std::to_string(count) + " points");
+            EXPECT_EQ(v.color.GetWord(), PackedColorRGBA(1, 2, 3, 4).GetWord());
+            EXPECT_EQ(v.u, 9.0f);
+        }
+        ExpectNear(bounds.m_Min, Vector3f(-1, -1, -1), "bounds min");
+        ExpectNear(bounds.m_Max, Vector3f(-1, -1, -1), "bounds max");
+    }
+}
+
+TEST(CameraFacingStripTest, TheLastTablePositionIs255Of256TowardsTheFifthKey)
+{
+    // Rising channels from key 3 to key 4: each is key 3 + floor(difference x 255 / 256).
+    const PackedColorRGBA keys[5] = {{9, 9, 9, 9}, {9, 9, 9, 9}, {9, 9, 9, 9}, {0, 0, 0, 0}, {255, 128, 16, 1}};
+    EXPECT_EQ(SampleGradient5(keys, 0x3FFFF).GetWord(), PackedColorRGBA(254, 127, 15, 0).GetWord());
+    const PackedColorRGBA raised[5] = {{9, 9, 9, 9}, {9, 9, 9, 9}, {9, 9, 9, 9}, {100, 20, 0, 200},
+                                       {200, 30, 255, 201}};
+    EXPECT_EQ(SampleGradient5(raised, 0x3FFFF).GetWord(), PackedColorRGBA(199, 29, 254, 200).GetWord());
+}
+
 TEST(CameraFacingStripTest, SampleGradient5MatchesPerChannelInterpolationAtAndBetweenKeys)
 {
     const PackedColorRGBA keys[5] = {{0, 255, 10, 255},   {255, 0, 200, 128}, {17, 34, 51, 68},

@@ -178,7 +178,8 @@ TEST(BuiltinShaderTexts, EveryTextParsesWithoutErrorsForBothOpenGLESRenderers)
     std::sort(files.begin(), files.end());
     ASSERT_EQ(files, (std::vector<std::string>{"Configurable-State.shader", "Diffuse.shader",
                                                 "FixedFunction-Unlit.shader", "Font.shader", "Internal-Clear.shader",
-                                                "Internal-ErrorShader.shader", "Lit.shader", "Skybox-6Sided.shader",
+                                                "Internal-ErrorShader.shader", "Internal-GUITexture.shader",
+                                                "Lit.shader", "Skybox-6Sided.shader",
                                                 "Skybox-Cubed.shader", "Sprites-Default.shader",
                                                 "Transparent-Diffuse.shader", "VertexLit.shader"}));
     for (const std::string& file : files)

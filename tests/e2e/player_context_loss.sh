@@ -49,7 +49,7 @@ for level in mesh_renderer_level first_level sky; do
     E2E_DIR="$(dirname "$0")" python3 - "$bundle/kept.png" "$bundle/lost.png" "$level" <<'PY' ||
 import os, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
-from png_rows import load
+from png_rows import differing, load
 kept, lost, level = load(sys.argv[1]), load(sys.argv[2]), sys.argv[3]
 width, height, rows = kept
 colours = {bytes(row[x * 4:x * 4 + 3]) for row in rows for x in range(width)}
@@ -57,9 +57,8 @@ if colours == {bytes(3)}:
     print(f"{level}: the undisturbed frame is black; nothing was drawn to compare")
     sys.exit(1)
 if kept != lost:
-    differing = [(x, y) for y in range(height) for x in range(width)
-                 if kept[2][y][x * 4:x * 4 + 4] != lost[2][y][x * 4:x * 4 + 4]]
-    print(f"{level}: {len(differing)} pixels differ after the context loss, first at {differing[:3]}")
+    changed = differing(kept, lost)
+    print(f"{level}: {len(changed)} pixels differ after the context loss, first at {changed[:3]}")
     sys.exit(1)
 PY
         fail "$level: the frame after the context loss is not the undisturbed one"

@@ -4,20 +4,25 @@
 # description. Both classes and files load with no error line, and a TextMesh with bold and size tags draws its
 # glyphs from the dynamic font's texture; the test script E2E.FontProbe asks both fonts and
 # the built-in "Arial.ttf" (DejaVu Sans too) what the Font script API answers and populates a script TextGenerator
-# in the built-in font; tavix-data dumps both fonts.
+# in the built-in font; tavix-data dumps both fonts. The level's camera shows the label; run again with the
+# OpenGL ES context emptied after frame 2, the presented frame is the undisturbed one, pixel for pixel: the glyph
+# texture, filled by direct device updates, comes back with its glyphs. The camera's GUI layer draws a GUI texture
+# over the middle of its image.
 set -uo pipefail
 player="$1"
 tool="$2"
 fixture="$3"
 dejavu="$4"
 builtin="$5"
+textShader="$6"
 source "$(dirname "$0")/lib.sh"
 
 work="$(mktemp -d)" || fail "no temporary folder"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/source"
-cp "$fixture/mainData.json" "$fixture/glyphs.png" "$work/source/" && cp "$dejavu" "$work/source/DejaVuSans.ttf" ||
-    fail "cannot copy the description, the glyph sheet and the font file"
+cp "$fixture/mainData.json" "$fixture/glyphs.png" "$textShader" "$work/source/" &&
+    cp "$dejavu" "$work/source/DejaVuSans.ttf" ||
+    fail "cannot copy the description, the glyph sheet, the text shader and the font file"
 
 classes="$("$player" --list-classes)" || fail "tavix-player --list-classes failed"
 grep -qx "128 Font" <<<"$classes" || fail "the player does not register Font"
@@ -69,4 +74,47 @@ text="Hi there"
 positions=$(( ${#text} + 1 ))
 expect_line "TextGenerator: populated True vertices $(( positions * 4 )) characters $positions lines 1" \
     "the script text generator"
+# The same frames with and without a context loss after frame 2.
+run_bundle "$bundle" 60 --screen 160x120@1 --frames 4 --virtual-time --frame-clock 0.02 --screenshot "$work/kept.png"
+expect_status "$status" 0 "tavix-player"
+expect_clean_log
+run_bundle "$bundle" 60 --screen 160x120@1 --frames 4 --virtual-time --frame-clock 0.02 \
+    --lose-context-at-frame 2 --screenshot "$work/lost.png"
+expect_status "$status" 0 "tavix-player with the context lost"
+expect_clean_log
+grep -qE "^tavix-player: the OpenGL ES context lost [0-9]+ objects after frame 2$" <<<"$output" ||
+    fail "the context was not emptied after frame 2"
+E2E_DIR="$(dirname "$0")" python3 - "$work/kept.png" "$work/lost.png" <<'PY' ||
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from png_rows import differing, load
+kept, lost = load(sys.argv[1]), load(sys.argv[2])
+width, height, rows = kept
+# White glyphs on black: anti-aliased edges give grey levels between the two.
+levels = {row[x * 4] for row in rows for x in range(width)}
+if len(levels) < 3 or max(levels) < 200:
+    print(f"the undisturbed frame shows no anti-aliased glyphs (red levels {sorted(levels)[:8]})")
+    sys.exit(1)
+# The GUI texture: 20 x 20 pixels centred on the 160 x 120 screen, its texel (200, 40, 120) times twice the packed
+# tint 128 / 255 (the shader's formula), opaque over whatever is behind it.
+tint = 2 * 128 / 255
+panel = tuple(min(255, round(c * tint)) for c in (200, 40, 120))
+def pixel(x, y):
+    return tuple(rows[y][x * 4:x * 4 + 3])
+wrong = [(x, y, pixel(x, y)) for y in range(51, 69) for x in range(71, 89)
+         if max(abs(a - b) for a, b in zip(pixel(x, y), panel)) > 2]
+if wrong:
+    print(f"the GUI texture's square is not {panel}: {wrong[:4]}")
+    sys.exit(1)
+outside = [(x, y) for x, y in ((68, 60), (91, 60), (80, 48), (80, 71))
+           if max(abs(a - b) for a, b in zip(pixel(x, y), panel)) <= 2]
+if outside:
+    print(f"the GUI texture reaches beyond its square at {outside}")
+    sys.exit(1)
+if kept != lost:
+    changed = differing(kept, lost)
+    print(f"{len(changed)} pixels differ after the context loss, first at {changed[:3]}")
+    sys.exit(1)
+PY
+    fail "the frame after the context loss is not the undisturbed one"
 echo "PASS"

@@ -42,3 +42,11 @@ def load(path):
         rows.append(line)
         previous = line
     return width, height, rows
+
+
+def differing(first, second):
+    """The (x, y) of every pixel whose four channels differ between two loaded images of one size."""
+    width, height, rows = first
+    other = second[2]
+    return [(x, y) for y in range(height) for x in range(width)
+            if rows[y][x * 4:x * 4 + 4] != other[y][x * 4:x * 4 + 4]]

@@ -28,6 +28,7 @@
 #include "persistence/tests/PersistenceTeardown.h"
 #include "player/EngineRegistration.h"
 #include "player/PlayerModuleCalls.h"
+#include "tests/gl/PlayerEngineForGL.h"
 #include "render/CullingScene.h"
 #include "render/MeshRenderer.h"
 #include "render/tests/TestCamera.h"
@@ -44,17 +45,7 @@ class LevelMeshPixelsTest : public ::testing::TestWithParam<GLESDeviceCase>
 protected:
     void SetUp() override
     {
-        RecordMainThread();
-        RunRegisteredInitializers();
-        HandOverPlayerClassCallbacks();
-        // The script manager looks up the script API's classes as it starts; this engine starts no script runtime.
-        SetCoreClassCallbacks(ClassIDs::MonoManager, {});
-        CreateMessageHandlerTable();
-        RegisterAllClassCallbacks();
-        InitializeClasses();
-        GetManagerContext().InitializeClassIDs();
-        InitializeClassesAfterStartup();
-        BuildMessageHandlerTable();
+        StartPlayerClassesWithoutScripts();
         ASSERT_TRUE(target.Create(GetParam(), kSize));
 
         std::string pattern = (std::filesystem::temp_directory_path() / "tavix-level-meshes-XXXXXX").string();
@@ -70,18 +61,11 @@ protected:
     }
     void TearDown() override
     {
-        if (GetPlayerModuleCalls().deletePreloadManager != nullptr)
-            GetPlayerModuleCalls().deletePreloadManager();
-        SetPlayerModuleCalls(PlayerModuleCalls());
-        // The meshes free their device buffers while the device is still there.
-        UnloadObjectsAndPersistence();
+        // The textures and meshes free their device copies while the device is still there.
+        UnloadPlayerLevel();
         target.Destroy();
-        CleanupClasses();
-        DestroyMessageHandlerTable();
-        RunRegisteredCleanups();
-        std::error_code ignored;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ignored);
+        StopPlayerClasses();
+        RemoveTemporaryFolder(folder);
     }
 
     std::array<int, 3> Pixel(int x, int y)

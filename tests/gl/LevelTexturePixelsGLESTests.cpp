@@ -26,6 +26,7 @@
 #include "persistence/tests/PersistenceTeardown.h"
 #include "player/EngineRegistration.h"
 #include "player/PlayerModuleCalls.h"
+#include "tests/gl/PlayerEngineForGL.h"
 #include "tests/support/LogCapture.h"
 #include "textures/Texture2D.h"
 #include "textures/tests/gl/TexturePixelsSupport.h"
@@ -92,17 +93,7 @@ class LevelTexturePixelsTest : public ::testing::TestWithParam<TexturePixelsDevi
 protected:
     void SetUp() override
     {
-        RecordMainThread();
-        RunRegisteredInitializers();
-        HandOverPlayerClassCallbacks();
-        // The script manager looks up the script API's classes as it starts; this engine starts no script runtime.
-        SetCoreClassCallbacks(ClassIDs::MonoManager, {});
-        CreateMessageHandlerTable();
-        RegisterAllClassCallbacks();
-        InitializeClasses();
-        GetManagerContext().InitializeClassIDs();
-        InitializeClassesAfterStartup();
-        BuildMessageHandlerTable();
+        StartPlayerClassesWithoutScripts();
         ASSERT_TRUE(target.Create(GetParam(), kSize));
 
         std::string pattern = (std::filesystem::temp_directory_path() / "tavix-level-textures-XXXXXX").string();
@@ -119,18 +110,11 @@ protected:
     }
     void TearDown() override
     {
-        if (GetPlayerModuleCalls().deletePreloadManager != nullptr)
-            GetPlayerModuleCalls().deletePreloadManager();
-        SetPlayerModuleCalls(PlayerModuleCalls());
-        // The textures free their device copies while the device is still there.
-        UnloadObjectsAndPersistence();
+        // The textures and meshes free their device copies while the device is still there.
+        UnloadPlayerLevel();
         target.Destroy();
-        CleanupClasses();
-        DestroyMessageHandlerTable();
-        RunRegisteredCleanups();
-        std::error_code ignored;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ignored);
+        StopPlayerClasses();
+        RemoveTemporaryFolder(folder);
     }
 
     // The file built by tavix-data from the description, with its resource file beside it.

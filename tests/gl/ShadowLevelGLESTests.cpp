@@ -28,6 +28,7 @@
 #include "player/EngineRegistration.h"
 #include "player/PlayerLoop.h"
 #include "player/PlayerModuleCalls.h"
+#include "tests/gl/PlayerEngineForGL.h"
 #include "tests/support/LogCapture.h"
 #include "textures/RenderBufferManager.h"
 
@@ -48,16 +49,7 @@ class ShadowLevelTest : public testing::Test
 protected:
     void SetUp() override
     {
-        RecordMainThread();
-        RunRegisteredInitializers();
-        HandOverPlayerClassCallbacks();
-        SetCoreClassCallbacks(ClassIDs::MonoManager, {});
-        CreateMessageHandlerTable();
-        RegisterAllClassCallbacks();
-        InitializeClasses();
-        GetManagerContext().InitializeClassIDs();
-        InitializeClassesAfterStartup();
-        BuildMessageHandlerTable();
+        StartPlayerClassesWithoutScripts();
         // The player's shell answers the machine's memory; the video memory budget of the shadow maps follows it.
         SetPhysicalMemoryQuery([] { return 2048; });
         ASSERT_TRUE(target.Create(kGLESDeviceCases[1], 64));
@@ -90,12 +82,8 @@ protected:
         UnloadObjectsAndPersistence();
         target.Destroy();
         SetPhysicalMemoryQuery(nullptr);
-        CleanupClasses();
-        DestroyMessageHandlerTable();
-        RunRegisteredCleanups();
-        std::error_code ignored;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ignored);
+        StopPlayerClasses();
+        RemoveTemporaryFolder(folder);
     }
 
     GLESTestTarget target;

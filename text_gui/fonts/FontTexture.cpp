@@ -63,8 +63,10 @@ Texture2D* ResolveTexture2D(PPtr<Texture> reference)
     return static_cast<Texture2D*>(texture);
 }
 
+// The sub-image goes straight to the device; the texture's image keeps the same bytes for a context loss.
 void UploadGlyphPixels(Texture2D& texture, const uint8_t* pixels, int32_t x, int32_t y, int32_t width, int32_t height)
 {
+    texture.StoreDirectDeviceUpdate(pixels, x, y, width, height);
     GfxDevice* device = GetMainGfxDeviceNoCheck();
     if (device == nullptr)
         return;
@@ -307,10 +309,14 @@ bool Font::ResetCachedTexture()
     Texture2D* texture = ResolveTexture2D(m_Texture);
     if (texture == nullptr)
         return false;
+    texture->MarkForDirectDeviceUpdates();
+    // A texture of another format would take the alpha-8 sub-images as garbage, and one without its image could
+    // not give the glyphs back after a context loss: either is made anew.
     if (texture->GetDataWidth() != textureWidth || texture->GetDataHeight() != textureHeight ||
-        !texture->IsUploaded())
+        !texture->IsUploaded() || texture->GetTextureFormat() != kTexFormatAlpha8 ||
+        texture->GetRawImageData() == nullptr)
     {
-        if (!texture->Reinitialize(textureWidth, textureHeight, kTexFormatAlpha8, 0, 1, 0))
+        if (!texture->Reinitialize(textureWidth, textureHeight, kTexFormatAlpha8, kTextureDeviceUploadFlag, 1, 0))
             return false;
         texture->UploadWithoutMipRegeneration();
     }

@@ -49,7 +49,14 @@ public:
         RecordingGfxDevice::UploadTextureSubData2D(texture, data, sizeBytes, mip, rect, format, colorSpace);
         uploads.push_back(Upload{rect, mip, format, std::vector<uint8_t>(data, data + sizeBytes)});
     }
+    void UploadTexture2D(GpuTextureId texture, int32_t dimension, const GfxTextureUpload& image) override
+    {
+        RecordingGfxDevice::UploadTexture2D(texture, dimension, image);
+        wholeUploads.push_back(Upload{GfxRectInt{0, 0, image.width, image.height}, 0, image.format,
+                                      std::vector<uint8_t>(image.data, image.data + image.dataSizeBytes)});
+    }
     std::vector<Upload> uploads;
+    std::vector<Upload> wholeUploads;
 };
 
 // FreeType's own rendering of one glyph, as the font is asked to make it.
@@ -124,7 +131,7 @@ protected:
         FontTest::TearDown();
     }
 
-    Font& MakeDynamicFont(const std::vector<char>& bytes, int32_t renderingMode = 0)
+    Font& MakeDynamicFont(const std::vector<char>& bytes, int32_t renderingMode = 0, Texture2D* texture = nullptr)
     {
         Font& font = MakeFont();
         font.SetConvertCase(Font::kDynamicFont);
@@ -133,8 +140,9 @@ protected:
         font.SetAscent(kAscent);
         font.SetFontNames({"Unlisted Family"});
         font.SetFontRenderingMode(renderingMode);
-        Texture2D& texture = Make<Texture2D>(ClassIDs::Texture2D);
-        font.SetTexture(PPtr<Texture>(&texture));
+        if (texture == nullptr)
+            texture = &Make<Texture2D>(ClassIDs::Texture2D);
+        font.SetTexture(PPtr<Texture>(texture));
         font.OnAfterLoad(0);
         return font;
     }
@@ -209,6 +217,46 @@ TEST_F(FontTextureTest, LetterAIsUploadedAsFreeTypesBitmapAndASecondRequestOnlyS
     EXPECT_EQ(device.uploads[1].rect,
               (GfxRectInt{beside ? a.width + 1 : 0, beside ? 0 : a.rows + 1, v.width, v.rows}));
     EXPECT_EQ(device.uploads[1].bytes, v.pixels);
+}
+
+TEST_F(FontTextureTest, GlyphsStayInTheTexturesImageSoThatAContextLossUploadsThemAgain)
+{
+    // A texture the level made non-readable and of another format: at 256 x 256 it is the glyph texture's size.
+    Texture2D& texture = Make<Texture2D>(ClassIDs::Texture2D);
+    ASSERT_TRUE(texture.Reinitialize(256, 256, kTexFormatRGBA32, 0, 1, 0));
+    texture.SetIsReadable(false);
+    texture.UploadWithoutMipRegeneration();
+    ASSERT_EQ(texture.GetRawImageData(), nullptr);
+    Font& font = MakeDynamicFont(ReadFileBytes(kSans), 0, &texture);
+    EXPECT_TRUE(texture.IsMarkedForDirectDeviceUpdates());
+    ASSERT_EQ(texture.GetTextureFormat(), kTexFormatAlpha8);
+
+    // 'A' in cell 0 at (0, 0); 'V' at the next corner, beside or below it with spacing 1.
+    const Expected a = RenderWithFreeType(kSans, 'A', kFontSize, FT_LOAD_NO_HINTING, FT_RENDER_MODE_NORMAL);
+    const Expected v = RenderWithFreeType(kSans, 'V', kFontSize, FT_LOAD_NO_HINTING, FT_RENDER_MODE_NORMAL);
+    ASSERT_TRUE(a.width <= a.rows && v.width <= v.rows);
+    ASSERT_TRUE(Request(font, u"AV"));
+    const bool beside = a.width + 1 <= a.rows + 1;
+    const int32_t vx = beside ? a.width + 1 : 0, vy = beside ? 0 : a.rows + 1;
+    std::vector<uint8_t> image(256 * 256, 0);
+    for (int32_t r = 0; r < a.rows; ++r)
+        std::copy_n(&a.pixels[size_t(r * a.width)], a.width, &image[size_t(r * 256)]);
+    for (int32_t r = 0; r < v.rows; ++r)
+        std::copy_n(&v.pixels[size_t(r * v.width)], v.width, &image[size_t((vy + r) * 256 + vx)]);
+    ASSERT_NE(texture.GetRawImageData(), nullptr);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), texture.GetRawImageData()));
+
+    // What a context loss runs: the device is sent the whole image with its glyphs, and the image stays.
+    device.wholeUploads.clear();
+    texture.RestoreOnDevice();
+    ASSERT_EQ(device.wholeUploads.size(), 1u);
+    EXPECT_EQ(device.wholeUploads[0].format, kTexFormatAlpha8);
+    EXPECT_EQ(device.wholeUploads[0].bytes, image);
+    ASSERT_NE(texture.GetRawImageData(), nullptr);
+
+    // A rebuild clears the image with the texture.
+    ASSERT_TRUE(font.ResetCachedTexture());
+    EXPECT_EQ(std::count(texture.GetRawImageData(), texture.GetRawImageData() + 256 * 256, 0), 256 * 256);
 }
 
 TEST_F(FontTextureTest, SpaceGetsItsAdvanceWithoutUploadAndControlCodesAreNeverAdded)

@@ -3,7 +3,9 @@
 // pending-upload queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -263,6 +265,35 @@ TEST_F(TextureTest, NonReadableTextureDropsPixelsAtUpload)
     EXPECT_FLOAT_EQ(sample.g, 1.0f);
     EXPECT_FLOAT_EQ(sample.b, 1.0f);
     EXPECT_FLOAT_EQ(sample.a, 1.0f);
+}
+
+TEST_F(TextureTest, DirectDeviceUpdatesLandInTheImageAndOutlastANonReadableUpload)
+{
+    Texture2D* texture = NewTexture2D();
+    ASSERT_TRUE(texture->Reinitialize(4, 3, kTexFormatAlpha8, kTextureDeviceUploadFlag, 1, 0));
+    EXPECT_TRUE(texture->IsMarkedForDirectDeviceUpdates());
+    texture->SetIsReadable(false);
+    std::fill_n(texture->GetRawImageData(), 12, uint8_t(0));
+    // A 2 x 2 block at column 1, row 1: rows of the block land on rows of the image.
+    const uint8_t block[4] = {10, 20, 30, 40};
+    ASSERT_TRUE(texture->StoreDirectDeviceUpdate(block, 1, 1, 2, 2));
+    // Rectangles outside the texture write nothing.
+    const struct
+    {
+        int32_t x, y, width, height;
+    } outside[] = {{3, 0, 2, 1}, {0, 2, 1, 2}, {-1, 0, 1, 1}, {0, -1, 1, 1}, {0, 0, -1, 1}};
+    for (const auto& r : outside)
+        EXPECT_FALSE(texture->StoreDirectDeviceUpdate(block, r.x, r.y, r.width, r.height))
+            << r.x << ", " << r.y << ", " << r.width << " x " << r.height;
+    const uint8_t expected[12] = {0, 0, 0, 0, 0, 10, 20, 0, 0, 30, 40, 0};
+    texture->UploadToDevice(false);
+    ASSERT_NE(texture->GetRawImageData(), nullptr) << "the image is a directly updated texture's only copy";
+    EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), texture->GetRawImageData()));
+    // Without the mark a non-readable texture still drops its image at upload.
+    ASSERT_TRUE(texture->Reinitialize(4, 3, kTexFormatAlpha8, 0, 1, 0));
+    texture->UploadToDevice(false);
+    EXPECT_EQ(texture->GetRawImageData(), nullptr);
+    EXPECT_FALSE(texture->StoreDirectDeviceUpdate(block, 0, 0, 2, 2));
 }
 
 TEST_F(TextureTest, RestrictedNonPowerOfTwoUploads)

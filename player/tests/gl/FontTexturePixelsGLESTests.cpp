@@ -158,7 +158,9 @@ TEST_P(FontTexturePixelsTest, GlyphTexelsAreFreeTypesCoverageAtTheGlyphsUvRectan
     EXPECT_EQ(mismatches, 0);
     // Left of the glyph the cleared texture shows nothing.
     if (x0 > 0)
+    {
         EXPECT_EQ(alpha[size_t(y0) * kSize + size_t(x0 - 1)], 0);
+    }
 }
 
 } // namespace
