@@ -565,6 +565,7 @@ void MonoBehaviour::AddToManager()
             return;
     }
     // The image effect and the audio filter join here once their subsystems exist.
+    RegisterImageEffect();
 }
 
 void MonoBehaviour::AddToUpdateLists()
@@ -634,6 +635,7 @@ void MonoBehaviour::RemoveFromManager()
     UnlinkAllListNodes();
     if (GetInstance() == nullptr)
         return;
+    UnregisterImageEffect();
     if (IsInstanceAlive() && awakeCalled != 0)
     {
         InvokeCachedEntry(GetMethod(kScriptSlotOnDisable));
