@@ -89,6 +89,7 @@ public:
     uint32_t GetEventMask() const { return eventMask; }
     uint32_t GetTargetDisplay() const { return m_TargetDisplay; }
     bool GetHDR() const { return m_HDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
     float GetStereoSeparation() const { return m_StereoSeparation; }

@@ -3,7 +3,8 @@
 # RenderImageProbe components, each an "OnRenderImage" filter logging its source's size and its destination. Every
 # frame both run in component order (the first listed is loaded after the other): the first reads the camera's
 # intermediate of its pixel size and writes a temporary, the last writes the screen. The first disables itself in
-# its third call; from then on the last runs alone, still onto the screen, on the intermediate.
+# its third call; from then on the last runs alone, still onto the screen, on the intermediate. A third component's
+# "OnRenderImage" takes one parameter: the script manager says so once and it is never called.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -23,6 +24,12 @@ expect_clean_log
 expect_graphics_api
 grep -qE "\(Filename: [^)]*render/" <<<"$output" && fail "an error line from the render code"
 grep -qE "can't use image filters|Invalid pass number|is not set|refused" <<<"$output" && fail "an error line"
+
+grep -q "RenderImageOneParameter: called" <<<"$output" && fail "a one-parameter OnRenderImage was called"
+[ "$(grep -c "^Script error (RenderImageOneParameter): OnRenderImage.$" <<<"$output")" = 1 ] ||
+    fail "no single parameter-count message for the one-parameter OnRenderImage"
+grep -qx "The function must have exactly 2 parameters." <<<"$output" ||
+    fail "the parameter-count message does not name two parameters"
 
 printf '%s\n' "$output" >"$bundle/log.txt"
 python3 - "$bundle/log.txt" <<'PY' || fail "the image filters did not run as expected"

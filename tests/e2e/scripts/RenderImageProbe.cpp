@@ -19,10 +19,15 @@ void RenderImageProbe::OnRenderImage(TavixEngine::RenderTexture* source, TavixEn
     const std::string line = "RenderImageProbe: " +
                              (m_Label != nullptr ? ravlex::StringToUtf8(m_Label) : std::string("?")) + " " +
                              std::to_string(m_Calls) + ": source " + size + ", destination " +
-                             (destination != nullptr ? "texture" : "screen");
+                             (TavixEngine::Alive(destination) ? "texture" : "screen");
     TavixEngine::Debug::Log(ravlex::StringNew(line.c_str()));
     if (m_Calls == m_DisableOnCall)
         set_enabled(false);
+}
+
+void RenderImageOneParameter::OnRenderImage(TavixEngine::RenderTexture*)
+{
+    TavixEngine::Debug::Log(ravlex::StringNew("RenderImageOneParameter: called"));
 }
 
 } // namespace e2e_scripts
@@ -34,4 +39,10 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::RenderImageProbe, "Assembly-CSharp.dll", "E2E",
     RAVLEX_FIELDS(m_DisableOnCall);
     b.Field("m_Calls", &e2e_scripts::RenderImageProbe::m_Calls, ravlex::FieldAttributes::Private);
     b.Method("OnRenderImage", &e2e_scripts::RenderImageProbe::OnRenderImage);
+}
+
+RAVLEX_DEFINE_CLASS(e2e_scripts::RenderImageOneParameter, "Assembly-CSharp.dll", "E2E", "RenderImageOneParameter")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Method("OnRenderImage", &e2e_scripts::RenderImageOneParameter::OnRenderImage);
 }

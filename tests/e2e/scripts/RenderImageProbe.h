@@ -24,6 +24,13 @@ struct RenderImageProbe : TavixEngine::MonoBehaviour {
     void OnRenderImage(TavixEngine::RenderTexture* source, TavixEngine::RenderTexture* destination);
 };
 
+// "OnRenderImage" with one parameter: the script manager refuses it, so it is never a filter; a call would log
+// "RenderImageOneParameter: called".
+struct RenderImageOneParameter : TavixEngine::MonoBehaviour {
+    void OnRenderImage(TavixEngine::RenderTexture* source);
+};
+
 } // namespace e2e_scripts
 
 RAVLEX_DECLARE_CLASS(e2e_scripts::RenderImageProbe)
+RAVLEX_DECLARE_CLASS(e2e_scripts::RenderImageOneParameter)
