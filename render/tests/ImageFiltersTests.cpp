@@ -250,7 +250,12 @@ TEST_F(ImageFiltersTest, ThreeFiltersPingPongAndGiveEveryTemporaryBack)
     filters.Add(Filter(Owner(3), &FilterC));
     filters.Prepare(false, false, 1);
     const InstanceID first = filters.GetFirstIntermediate()->GetInstanceID();
+    ASSERT_NE(filters.GetFirstIntermediate()->EnsureCreated(), nullptr);
+    device->ClearCalls();
     ASSERT_TRUE(filters.Run(nullptr, false, false, false, false));
+    // Only the made destination is marked discardable, colour and depth: the fresh temporary has no surfaces
+    // yet and the screen is never marked.
+    EXPECT_EQ(CountCalls("TouchRenderSurface"), 2);
     ASSERT_EQ(gCalls.size(), 3u);
     EXPECT_EQ(gCalls[0].source, first);
     EXPECT_NE(gCalls[0].destination, 0);

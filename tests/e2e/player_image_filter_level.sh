@@ -4,7 +4,9 @@
 # frame both run in component order (the first listed is loaded after the other): the first reads the camera's
 # intermediate of its pixel size and writes a temporary, the last writes the screen. The first disables itself in
 # its third call; from then on the last runs alone, still onto the screen, on the intermediate. A third component's
-# "OnRenderImage" takes one parameter: the script manager says so once and it is never called.
+# "OnRenderImage" takes one parameter: the script manager says so once and it is never called. A second camera,
+# drawn after the first, has an ImageEffectOpaque filter: it runs after that camera's opaque queues, from the
+# camera's intermediate into its second intermediate (which is then copied onto the screen).
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -45,6 +47,7 @@ for frame in range(1, frames + 1):
     if frame <= 3:
         expected.append(f"first {frame}: source 160x120, destination texture")
     expected.append(f"last {frame}: source 160x120, destination screen")
+    expected.append(f"opaque {frame}: source 160x120, destination texture")
 if frames < 5 or calls != expected:
     print(f"{frames} frames ran; calls:", *calls, sep="\n  ")
     sys.exit(1)

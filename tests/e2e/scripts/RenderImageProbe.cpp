@@ -1,6 +1,7 @@
 // RenderImageProbe: one log line per image-filter call.
 #include "tests/e2e/scripts/RenderImageProbe.h"
 
+#include "scripting/script/ComponentAttributes.h"
 #include "scripting/script/Debug.h"
 #include "scripting/script/Texture.h"
 
@@ -25,6 +26,11 @@ void RenderImageProbe::OnRenderImage(TavixEngine::RenderTexture* source, TavixEn
         set_enabled(false);
 }
 
+void RenderImageOpaqueProbe::OnRenderImage(TavixEngine::RenderTexture* source, TavixEngine::RenderTexture* destination)
+{
+    RenderImageProbe::OnRenderImage(source, destination);
+}
+
 void RenderImageOneParameter::OnRenderImage(TavixEngine::RenderTexture*)
 {
     TavixEngine::Debug::Log(ravlex::StringNew("RenderImageOneParameter: called"));
@@ -39,6 +45,13 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::RenderImageProbe, "Assembly-CSharp.dll", "E2E",
     RAVLEX_FIELDS(m_DisableOnCall);
     b.Field("m_Calls", &e2e_scripts::RenderImageProbe::m_Calls, ravlex::FieldAttributes::Private);
     b.Method("OnRenderImage", &e2e_scripts::RenderImageProbe::OnRenderImage);
+}
+
+RAVLEX_DEFINE_CLASS(e2e_scripts::RenderImageOpaqueProbe, "Assembly-CSharp.dll", "E2E", "RenderImageOpaqueProbe")
+{
+    b.Parent<e2e_scripts::RenderImageProbe>();
+    b.Method("OnRenderImage", &e2e_scripts::RenderImageOpaqueProbe::OnRenderImage)
+        .Attribute<TavixEngine::ImageEffectOpaque>();
 }
 
 RAVLEX_DEFINE_CLASS(e2e_scripts::RenderImageOneParameter, "Assembly-CSharp.dll", "E2E", "RenderImageOneParameter")

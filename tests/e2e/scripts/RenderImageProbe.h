@@ -24,6 +24,11 @@ struct RenderImageProbe : TavixEngine::MonoBehaviour {
     void OnRenderImage(TavixEngine::RenderTexture* source, TavixEngine::RenderTexture* destination);
 };
 
+// A RenderImageProbe whose "OnRenderImage" carries ImageEffectOpaque: it runs after the opaque queues.
+struct RenderImageOpaqueProbe : RenderImageProbe {
+    void OnRenderImage(TavixEngine::RenderTexture* source, TavixEngine::RenderTexture* destination);
+};
+
 // "OnRenderImage" with one parameter: the script manager refuses it, so it is never a filter; a call would log
 // "RenderImageOneParameter: called".
 struct RenderImageOneParameter : TavixEngine::MonoBehaviour {
@@ -33,4 +38,5 @@ struct RenderImageOneParameter : TavixEngine::MonoBehaviour {
 } // namespace e2e_scripts
 
 RAVLEX_DECLARE_CLASS(e2e_scripts::RenderImageProbe)
+RAVLEX_DECLARE_CLASS(e2e_scripts::RenderImageOpaqueProbe)
 RAVLEX_DECLARE_CLASS(e2e_scripts::RenderImageOneParameter)
