@@ -802,8 +802,15 @@ void Camera::SetActiveTarget()
     if (RenderTexture* current = RenderTexture::FindByID(currentTarget))
     {
         RenderSurfaceBase* color = current->GetColorSurface();
+        RenderSurfaceBase* depth = current->GetDepthSurface();
+        // The filters' result after the opaque queues has no depth of its own: the later queues test against the
+        // scene's depth in the first intermediate.
+        RenderTexture* first = renderLoop != nullptr ? renderLoop->GetImageFilters().GetFirstIntermediate() : nullptr;
+        if (current->GetDepthFormat() == kRTDepthNone && first != nullptr && first != current && first->GetWidth() == current->GetWidth() &&
+            first->GetHeight() == current->GetHeight() && first->EnsureCreated() != nullptr)
+            depth = first->GetDepthSurface();
         RenderTexture* textures[1] = {current};
-        RenderTexture::SetActiveTargets(1, &color, current->GetDepthSurface(), textures, 0,
+        RenderTexture::SetActiveTargets(1, &color, depth, textures, 0,
                                         current->GetDimension() == 4 ? cubeFace : -1, kRTActiveKeepViewport);
         return;
     }

@@ -441,6 +441,27 @@ TEST_F(ImageFiltersTest, HDRCameraWithAnAfterOpaqueFilterRendersIntoTheDeviceHDR
     EXPECT_EQ(camera->GetCurrentTargetTexture(), first->GetInstanceID());
 }
 
+TEST_F(ImageFiltersTest, LaterQueuesAfterAnOpaqueFilterDrawIntoItsResultAgainstTheScenesDepth)
+{
+    RenderLoop& loop = camera->GetRenderLoop();
+    loop.GetImageFilters().Add(Filter(Owner(1), &FilterA, true));
+    camera->SetupRender(kCameraRenderSetupViewport | kCameraRenderPrepareImageFilters);
+    RenderTexture* first = loop.GetImageFilters().GetFirstIntermediate();
+    RenderTexture* second = loop.GetImageFilters().GetSecondIntermediate();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(device->GetActiveRenderTextureID(0), first->GetInstanceID());
+    ASSERT_TRUE(loop.RenderImageFilters(nullptr, true));
+    ASSERT_EQ(gCalls.size(), 1u);
+    EXPECT_EQ(gCalls[0].source, first->GetInstanceID());
+    EXPECT_EQ(gCalls[0].destination, second->GetInstanceID());
+    EXPECT_EQ(camera->GetCurrentTargetTexture(), second->GetInstanceID());
+    EXPECT_EQ(device->GetActiveRenderTextureID(0), second->GetInstanceID());
+    EXPECT_EQ(second->GetDepthFormat(), kRTDepthNone);
+    EXPECT_EQ(first->GetDepthFormat(), kRTDepth24);
+    EXPECT_EQ(device->GetActiveDepthSurface(), first->GetDepthSurface());
+}
+
 TEST_F(ImageFiltersTest, HeldTemporariesBeyondEightAreKeptAndAllReleased)
 {
     RenderLoop& loop = camera->GetRenderLoop();
