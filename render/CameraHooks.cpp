@@ -97,11 +97,11 @@ public:
         Camera* camera = CameraHooksCurrentCamera();
         return camera != nullptr && camera->GetHDR();
     }
-    // Cameras render into no intermediate target yet: the render rectangle is the pixel rectangle.
+    // The whole intermediate while the camera renders into one, else its pixel rectangle.
     void GetCameraRenderRect(int32_t outRect[4]) override
     {
         Camera* camera = CameraHooksCurrentCamera();
-        const GfxRectInt pixels = RoundRectToPixelRect(camera != nullptr ? camera->GetPixelRect() : Rectf());
+        const GfxRectInt pixels = RoundRectToPixelRect(camera != nullptr ? camera->GetRenderRectangle() : Rectf());
         outRect[0] = pixels.x;
         outRect[1] = pixels.y;
         outRect[2] = pixels.width;

@@ -291,7 +291,8 @@ bool ImageFilters::Run(RenderTexture* target, bool usesIntermediate, bool afterO
         RenderTexture* destinationTexture = RenderTexture::FindByID(stepDestination);
         gBlitState.running = true;
         if (destinationTexture != nullptr && destinationTexture->IsCreated())
-            destinationTexture->DiscardContents(true, !BorrowsSourceDepth(destinationTexture, sourceTexture));
+            destinationTexture->DiscardContents(
+                true, !BorrowsSourceDepth(destinationTexture, RenderTexture::FindByID(gBlitState.source)));
         if (Object* owner = FindLoadedObject(filter.object); owner != nullptr && filter.renderFunction != nullptr)
             filter.renderFunction(owner, sourceTexture, destinationTexture);
         gBlitState.running = false;
