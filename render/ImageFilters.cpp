@@ -231,6 +231,8 @@ bool ImageFilters::Run(RenderTexture* target, bool usesIntermediate, bool afterO
         source = fromSecond ? secondIntermediate : firstIntermediate;
     }
     const InstanceID runSource = source;
+    // Read after each filter, when this record may be gone with its camera.
+    const InstanceID owningCamera = ownerCamera;
 
     const BlitState saved = gBlitState;
     gBlitState = BlitState{false, source, destination};
@@ -296,7 +298,7 @@ bool ImageFilters::Run(RenderTexture* target, bool usesIntermediate, bool afterO
         if (Object* owner = FindLoadedObject(filter.object); owner != nullptr && filter.renderFunction != nullptr)
             filter.renderFunction(owner, sourceTexture, destinationTexture);
         gBlitState.running = false;
-        if (ownerCamera != 0 && FindLoadedObject(ownerCamera) == nullptr)
+        if (owningCamera != 0 && FindLoadedObject(owningCamera) == nullptr)
         {
             // The record went with its camera and gave its intermediates back; the rest of the run's are local.
             for (InstanceID id : taken)
