@@ -462,6 +462,19 @@ TEST_F(ImageFiltersTest, LaterQueuesAfterAnOpaqueFilterDrawIntoItsResultAgainstT
     EXPECT_EQ(device->GetActiveDepthSurface(), first->GetDepthSurface());
 }
 
+TEST_F(ImageFiltersTest, ARenderThatSkipsItsFinalRunStillGivesItsIntermediatesBack)
+{
+    RenderLoop& loop = camera->GetRenderLoop();
+    loop.GetImageFilters().Add(Filter(Owner(1), &FilterA));
+    // Two set-ups in a row (the first render never reached its final filters): one pair is taken, not two.
+    camera->SetupRender(kCameraRenderSetupViewport | kCameraRenderPrepareImageFilters);
+    camera->SetupRender(kCameraRenderSetupViewport | kCameraRenderPrepareImageFilters);
+    EXPECT_EQ(GetTempRenderTexturePool().GetTakenCount(), 2);
+    loop.ReleaseTempTextures();
+    EXPECT_EQ(GetTempRenderTexturePool().GetTakenCount(), 0);
+    EXPECT_EQ(loop.GetImageFilters().GetFirstIntermediate(), nullptr);
+}
+
 TEST_F(ImageFiltersTest, HeldTemporariesBeyondEightAreKeptAndAllReleased)
 {
     RenderLoop& loop = camera->GetRenderLoop();
