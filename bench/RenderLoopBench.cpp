@@ -263,7 +263,7 @@ void BM_RenderLoopRun(benchmark::State& state)
     Scene& scene = GetScene();
     const CullResults& cull = scene.Cull();
     RenderLoop& loop = scene.GetCamera().GetRenderLoop();
-    scene.GetCamera().SetupRender();
+    scene.GetCamera().SetupRender(kCameraRenderSetupViewport);
     for (auto _ : state)
     {
         loop.Run(kRenderPathForward, cull);

@@ -697,7 +697,137 @@ void Camera::UpdateVelocity(float deltaTime)
     lastPosition = position;
 }
 
-void Camera::SetupRender()
+namespace
+{
+int32_t QualityAntiAliasing()
+{
+    const QualitySettings* quality = FindQualitySettings();
+    return quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+}
+} // namespace
+
+bool Camera::ShouldUseHDR() const
+{
+    if (!m_HDR || !IsGfxDevicePresent())
+        return false;
+    const int32_t format = GetMainGfxDevice().GetDefaultHDRRenderTextureFormat();
+    if (format < 0 || format >= kRenderTextureFormatCount || !GetGraphicsCaps().renderTextureFormatSupported[format])
+        return false;
+    return QualityAntiAliasing() == 0 || GetRenderingPath() == kCameraRenderingPathDeferredLighting;
+}
+
+bool Camera::UsesIntermediateTexture()
+{
+    if (GetRenderingPath() == kCameraRenderingPathDeferredLighting)
+        return true;
+    if (GetGraphicsCaps().hasMultisampleRenderToTexture && QualityAntiAliasing() > 1)
+        return false;
+    return !GetRenderLoop().GetImageFilters().GetAfterOpaqueFilters().empty();
+}
+
+int32_t Camera::GetIntermediateAntiAliasing() const
+{
+    RenderTexture* target = GetTargetTexture();
+    if (target != nullptr && GetGraphicsCaps().hasMultisampleRenderToTexture &&
+        GetRenderingPath() != kCameraRenderingPathDeferredLighting)
+        return target->GetAntiAliasing();
+    return 1;
+}
+
+bool Camera::GrabsBackBufferForImageFilters(bool usesIntermediate) const
+{
+    if (usesIntermediate || GetTargetTexture() != nullptr || !IsGfxDevicePresent())
+        return false;
+    GfxDevice& device = GetMainGfxDevice();
+    if (targetTextures[0] != 0 ||
+        (targetColors[0] != nullptr && targetColors[0] != device.GetBackBufferColorSurface() &&
+         targetColors[0]->backBuffer == 0))
+        return false;
+    if (GetGraphicsCaps().hasMultisampleRenderToTexture && QualityAntiAliasing() >= 2)
+        return true;
+    return m_ClearFlags != kCameraClearSkybox && m_ClearFlags != kCameraClearSolidColor;
+}
+
+void Camera::AddImageFilter(const ImageFilter& filter)
+{
+    GetRenderLoop().GetImageFilters().Add(filter);
+}
+
+void Camera::RemoveImageFilter(InstanceID object, ImageFilterFunction function)
+{
+    if (renderLoop != nullptr)
+        renderLoop->GetImageFilters().Remove(object, function);
+}
+
+void Camera::SetupRender(uint32_t flags)
+{
+    usingHDRNow = ShouldUseHDR();
+    const bool usesIntermediate = UsesIntermediateTexture();
+    const int32_t antiAliasing = GetIntermediateAntiAliasing();
+    ImageFilters& filters = GetRenderLoop().GetImageFilters();
+    if ((flags & kCameraRenderPrepareImageFilters) != 0)
+        filters.Prepare(usesIntermediate, usingHDRNow, antiAliasing);
+
+    RenderTexture* chosen = nullptr;
+    if (!GrabsBackBufferForImageFilters(usesIntermediate))
+    {
+        if ((flags & kCameraRenderIntoFilterResult) != 0)
+        {
+            chosen = filters.GetCurrentResult();
+        }
+        else
+        {
+            chosen = filters.GetFirstIntermediate();
+            // A camera that keeps what is in its target starts its intermediate from that content.
+            RenderTexture* target = GetTargetTexture();
+            if (chosen != nullptr && target != nullptr &&
+                (m_ClearFlags == kCameraClearDepthOnly || m_ClearFlags == kCameraClearNothing))
+                BlitCopy(target, chosen);
+        }
+    }
+    currentTarget = chosen != nullptr ? chosen->GetInstanceID() : m_TargetTexture.GetInstanceID();
+
+    if ((flags & kCameraRenderSetupViewport) != 0)
+    {
+        // Target displays other than 0 have no platform display here.
+        if (RenderTexture* current = RenderTexture::FindByID(currentTarget))
+            currentTarget = current->EnsureCreated() != nullptr ? currentTarget : 0;
+        SetActiveTarget();
+    }
+    SetupRenderForCurrentTarget();
+}
+
+void Camera::SetActiveTarget()
+{
+    if (RenderTexture* current = RenderTexture::FindByID(currentTarget))
+    {
+        RenderSurfaceBase* color = current->GetColorSurface();
+        RenderSurfaceBase* depth = current->GetDepthSurface();
+        // The filters' result after the opaque queues has no depth of its own: the later queues test against the
+        // scene's depth in the first intermediate.
+        RenderTexture* first = renderLoop != nullptr ? renderLoop->GetImageFilters().GetFirstIntermediate() : nullptr;
+        if (current->GetDepthFormat() == kRTDepthNone && first != nullptr && first != current && first->GetWidth() == current->GetWidth() &&
+            first->GetHeight() == current->GetHeight() && first->EnsureCreated() != nullptr)
+            depth = first->GetDepthSurface();
+        RenderTexture* textures[1] = {current};
+        RenderTexture::SetActiveTargets(1, &color, depth, textures, 0,
+                                        current->GetDimension() == 4 ? cubeFace : -1, kRTActiveKeepViewport);
+        return;
+    }
+    if (targetTextures[0] != 0)
+    {
+        RenderTexture* textures[kCameraMaxColorTargets] = {};
+        for (int32_t i = 0; i < targetColorCount; ++i)
+            textures[i] = RenderTexture::FindByID(targetTextures[i]);
+        currentTarget = targetTextures[0];
+        RenderTexture::SetActiveTargets(targetColorCount, targetColors, targetDepth, textures, 0, -1,
+                                        kRTActiveKeepViewport);
+        return;
+    }
+    RenderTexture::SetActive(nullptr, 0, -1, kRTActiveKeepViewport);
+}
+
+void Camera::SetupRenderForCurrentTarget()
 {
     GfxDevice& device = GetMainGfxDevice();
     CameraRegistry* registry = GetCameraRegistryPtr();

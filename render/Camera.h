@@ -12,6 +12,7 @@
 #include "object/Behaviour.h"
 #include "object/PPtr.h"
 #include "render/BitField.h"
+#include "render/ImageFilters.h"
 #include "serialize/SerializeObject.h"
 
 struct RenderSurfaceBase;
@@ -88,6 +89,7 @@ public:
     uint32_t GetEventMask() const { return eventMask; }
     uint32_t GetTargetDisplay() const { return m_TargetDisplay; }
     bool GetHDR() const { return m_HDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
     float GetStereoSeparation() const { return m_StereoSeparation; }
@@ -172,8 +174,24 @@ public:
     // degenerate projection (orthographic size or field of view of about zero, perspective near plane at or
     // behind the eye).
     bool IsValidToRender() const;
-    // Viewport from the pixel rectangle, projection and view onto the device, then the camera's shader values.
-    void SetupRender();
+    // HDR for this render: asked for, the device's HDR render-texture format usable, and no multisampling (or the
+    // deferred path).
+    bool ShouldUseHDR() const;
+    // Whether the camera renders into an intermediate texture rather than straight into its target.
+    bool UsesIntermediateTexture();
+    int32_t GetIntermediateAntiAliasing() const;
+    // True when the camera draws straight to the screen and its filters read the screen afterwards.
+    bool GrabsBackBufferForImageFilters(bool usesIntermediate) const;
+    bool IsUsingHDRNow() const { return usingHDRNow; }
+    // CameraRenderFlags: 2 activates the target and sets the viewport, 4 prepares the image filters, 0x10 renders
+    // into the filters' current result. Then projection, view and the camera's shader values.
+    void SetupRender(uint32_t flags);
+    // After a pass that drew elsewhere (shadow maps): the current target active again, viewport and matrices.
+    void SetupRenderForCurrentTarget();
+    // Makes the current target (or the camera's explicit buffers, or the screen) the device's targets.
+    void SetActiveTarget();
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(InstanceID object, ImageFilterFunction function);
     // The camera's built-in shader values: position, rigid matrices, reflection, projection, screen and depth
     // buffer parameters and the colour space's grey.
     void SetCameraShaderProperties();
@@ -236,6 +254,7 @@ private:
 
     InstanceID currentTarget = 0;
     RenderLoop* renderLoop = nullptr;   // owned; made at the first render
+    bool usingHDRNow = false;           // decided by each render's set-up
 
 public:
     // Guards against a camera culled or rendered again from inside its own cull or render.

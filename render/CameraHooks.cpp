@@ -16,9 +16,12 @@
 #include "render/Camera.h"
 #include "render/Culling.h"
 #include "render/CullingScene.h"
+#include "render/ImageFilters.h"
 #include "render/ImmediateDrawing.h"
 #include "render/RenderHelpers.h"
+#include "render/RenderLoop.h"
 #include "render/SceneRenderLoop.h"
+#include "scripting/MonoBehaviour.h"
 #include "shaders/FastPropertyName.h"
 #include "shaders/PassApply.h"
 #include "shaders/PropertySheet.h"
@@ -57,10 +60,7 @@ bool CameraHooksBackBufferViewport(GfxRectInt& outRect)
 
 RenderTexture* CameraHooksFindRenderTexture(int32_t instanceID)
 {
-    Object* object = FindLoadedObject(instanceID);
-    return object != nullptr && IsDerivedFrom(object->GetClassID(), ClassIDs::RenderTexture)
-               ? static_cast<RenderTexture*>(object)
-               : nullptr;
+    return RenderTexture::FindByID(instanceID);
 }
 
 Camera* CameraHooksCurrentCamera()
@@ -97,11 +97,11 @@ public:
         Camera* camera = CameraHooksCurrentCamera();
         return camera != nullptr && camera->GetHDR();
     }
-    // Cameras render into no intermediate target yet: the render rectangle is the pixel rectangle.
+    // The whole intermediate while the camera renders into one, else its pixel rectangle.
     void GetCameraRenderRect(int32_t outRect[4]) override
     {
         Camera* camera = CameraHooksCurrentCamera();
-        const GfxRectInt pixels = RoundRectToPixelRect(camera != nullptr ? camera->GetPixelRect() : Rectf());
+        const GfxRectInt pixels = RoundRectToPixelRect(camera != nullptr ? camera->GetRenderRectangle() : Rectf());
         outRect[0] = pixels.x;
         outRect[1] = pixels.y;
         outRect[2] = pixels.width;
@@ -148,11 +148,8 @@ public:
     }
     void SetTexelSizeYSign(int32_t texture, int32_t positive) override
     {
-        RenderTexture* target = CameraHooksFindRenderTexture(texture);
-        if (target == nullptr || target->GetWidth() <= 0 || target->GetHeight() <= 0)
-            return;
-        const float texelY = 1.0f / static_cast<float>(target->GetHeight());
-        target->SetTexelSize(1.0f / static_cast<float>(target->GetWidth()), positive != 0 ? texelY : -texelY);
+        if (RenderTexture* target = CameraHooksFindRenderTexture(texture))
+            ::SetTexelSizeYSign(*target, positive != 0);
     }
     void SetFilterMode(int32_t texture, int32_t filterMode) override
     {
@@ -193,6 +190,28 @@ void SetBuiltinVector(GfxDevice& device, const char* name, float x, float y, flo
     int32_t index = -1;
     if (FindBuiltinVectorParam(name, index))
         device.GetBuiltinParamValues().SetVector(index, x, y, z, w);
+}
+
+// Script behaviours' "OnRenderImage" as filters of the camera on their game object.
+void RenderImageThroughBehaviour(Object* owner, RenderTexture* source, RenderTexture* destination)
+{
+    if (owner != nullptr && IsDerivedFrom(owner->GetClassID(), ClassIDs::MonoBehaviour))
+        static_cast<MonoBehaviour*>(owner)->RenderImageCallback(source, destination);
+}
+
+void AddBehaviourImageFilter(Component& camera, MonoBehaviour& behaviour, bool transformsToLDR, bool afterOpaque)
+{
+    ImageFilter filter;
+    filter.object = behaviour.GetInstanceID();
+    filter.renderFunction = &RenderImageThroughBehaviour;
+    filter.transformsToLDR = transformsToLDR;
+    filter.afterOpaque = afterOpaque;
+    static_cast<Camera&>(camera).AddImageFilter(filter);
+}
+
+void RemoveBehaviourImageFilter(Component& camera, MonoBehaviour& behaviour)
+{
+    static_cast<Camera&>(camera).RemoveImageFilter(behaviour.GetInstanceID(), &RenderImageThroughBehaviour);
 }
 
 bool CameraHooksCurrentView(Matrix4x4f& outWorldToCamera)
@@ -280,12 +299,12 @@ void CameraSetupAndClearSteps::Render(Camera& camera, CullResults& results, uint
     camera.renderingNow = true;
     const CameraTimeValues time = gTimeQuery != nullptr ? gTimeQuery() : CameraTimeValues();
     camera.UpdateVelocity(time.deltaTime);
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    if (registry != nullptr)
+        registry->SetCurrentCameraID(id);
     RenderTexture* target = camera.GetTargetTexture();
     const InstanceID targetID = target != nullptr ? target->GetInstanceID() : 0;
-    RenderTexture::SetActive(target, 0, -1, 0);
-    camera.SetCurrentTargetTexture(targetID);
-    if ((renderFlags & kCameraRenderSetupViewport) != 0)
-        camera.SetupRender();
+    camera.SetupRender(renderFlags | kCameraRenderPrepareImageFilters);
     SetCameraTimeParameters(GetMainGfxDevice(), time);
     const bool callbacks = (renderFlags & kCameraRenderNoCallbacks) == 0;
     if (callbacks)
@@ -298,32 +317,41 @@ void CameraSetupAndClearSteps::Render(Camera& camera, CullResults& results, uint
     {
         // The opaque list's loop clears before its first draw.
         RenderSceneRenderers(*rendered, results);
-        if (callbacks)
+        if (callbacks && (rendered = FindCamera(id)) != nullptr)
             SendToCameraObject(*rendered, kOnPostRenderMessage);
         DropDestroyedCullObjects(results);
     }
     GetMainGfxDevice().SetTransformFlags(0, false);
     Shader::ResetQueuedShaders();
     rendered = FindCamera(id);
-    CameraRegistry* registry = GetCameraRegistryPtr();
     const bool standalone = (renderFlags & kCameraRenderStandalone) != 0;
-    if (registry != nullptr && rendered != nullptr && (standalone || rendered->GetEnabled()))
+    if (rendered != nullptr && (standalone || rendered->GetEnabled()))
     {
-        registry->InvokeOnRenderObject();
+        if (registry != nullptr)
+        {
+            registry->InvokeOnRenderObject();
+            DropDestroyedCullObjects(results);
+        }
+        // The final image filters write the camera's image into its target.
+        if ((rendered = FindCamera(id)) != nullptr)
+            rendered->GetRenderLoop().RenderImageFilters(RenderTexture::FindByID(targetID), false);
         DropDestroyedCullObjects(results);
     }
-    // Grab textures live for one camera's render.
-    Shadekiln::ReleaseGrabTextures();
-    if (targetID != 0)
+    if (GetMainGfxDevice().GetActiveRenderTextureID(0) != 0)
         RenderTexture::SetActive(nullptr, 0, -1, 0);
     rendered = FindCamera(id);
     if (rendered != nullptr)
     {
-        rendered->SetCurrentTargetTexture(0);
+        rendered->SetCurrentTargetTexture(targetID);
         rendered->renderingNow = false;
         if (gGUILayerStep != nullptr && callbacks && (standalone || rendered->GetEnabled()))
             gGUILayerStep(*rendered);
     }
+    // Grab textures, filter intermediates and held temporaries live for one camera's render.
+    if ((rendered = FindCamera(id)) != nullptr)
+        rendered->GetRenderLoop().ReleaseTempTextures();
+    else
+        Shadekiln::ReleaseGrabTextures();
     FinishCameraRender(id);
 }
 
@@ -346,6 +374,10 @@ void InstallCameraHooks(CameraRegistry& registry)
     SetRenderTextureCameraQueries(queries);
     SetCurrentCameraViewQuery(&CameraHooksCurrentView);
     Shadekiln::SetGrabPassHost(&gGrabPassHost);
+    MonoBehaviourImageEffectHooks imageEffects;
+    imageEffects.addImageFilter = &AddBehaviourImageFilter;
+    imageEffects.removeImageFilter = &RemoveBehaviourImageFilter;
+    SetMonoBehaviourImageEffectHooks(imageEffects);
 }
 
 void RemoveCameraHooks(CameraRegistry& registry)
@@ -354,4 +386,5 @@ void RemoveCameraHooks(CameraRegistry& registry)
     SetRenderTextureCameraQueries(RenderTextureCameraQueries());
     SetCurrentCameraViewQuery(nullptr);
     Shadekiln::SetGrabPassHost(nullptr);
+    SetMonoBehaviourImageEffectHooks(MonoBehaviourImageEffectHooks());
 }

@@ -18,6 +18,10 @@ struct CullResults;
 constexpr uint32_t kCameraRenderSetupViewport = 2;
 // Render even when the camera is disabled (an explicit render of one camera); the GUI layer follows this flag.
 constexpr uint32_t kCameraRenderStandalone = 1;
+// Prepare the image filters' intermediates (every camera render adds it).
+constexpr uint32_t kCameraRenderPrepareImageFilters = 4;
+// Render into the image filters' current result (the later queues, after the opaque filters ran).
+constexpr uint32_t kCameraRenderIntoFilterResult = 0x10;
 // No "OnPreRender"/"OnPostRender" and no GUI layer.
 constexpr uint32_t kCameraRenderNoCallbacks = 0x20;
 

@@ -352,7 +352,6 @@ void RenderListShadowMaps(RenderLoop& loop, const CullResults& cull, ListShadows
 {
     if (shadows.mainLight == nullptr && shadows.shadowed.empty())
         return;
-    const InstanceID cameraTarget = loop.GetCamera().GetCurrentTargetTexture();
     ShadowCullData copy = *shadows.data;
     const bool soft = SoftShadowsEnabled();
     if (shadows.mainLight != nullptr)
@@ -364,9 +363,8 @@ void RenderListShadowMaps(RenderLoop& loop, const CullResults& cull, ListShadows
         entry.texture = RenderLightShadow(loop, *entry.light, Grown(entry.receiverBounds, 0.01f), lightCopy, soft,
                                           false, entry.worldToShadow);
     }
-    RenderTexture::SetActive(static_cast<RenderTexture*>(cameraTarget != 0 ? FindLoadedObject(cameraTarget) : nullptr),
-                             0, -1, 0);
-    loop.GetCamera().SetupRender();
+    loop.GetCamera().SetActiveTarget();
+    loop.GetCamera().SetupRenderForCurrentTarget();
     SetNoShadowKeywords();
 }
 

@@ -13,10 +13,14 @@
 #include "render/Camera.h"
 #include "render/CameraRegistry.h"
 #include "render/Culling.h"
+#include "render/RenderHelpers.h"
 #include "render/Skybox.h"
 #include "shaders/IntShader.h"
 #include "shaders/Material.h"
+#include "shaders/PassApply.h"
 #include "shaders/Shader.h"
+#include "textures/RenderBufferManager.h"
+#include "textures/RenderTexture.h"
 
 namespace
 {
@@ -335,6 +339,9 @@ void RenderLoop::Run(int32_t renderingPath, const CullResults& cull)
     // The sky fills what the opaque queues left, before anything blends over it.
     RenderCameraSkybox(camera);
 
+    if (!RenderImageFilters(camera.GetTargetTexture(), true))
+        return;
+
     queueFirst = kLastOpaqueQueue + 1;
     queueEnd = kQueueRangeEnd;
     RenderForwardList(*this, transparent, false, false, linear, false);
@@ -342,4 +349,60 @@ void RenderLoop::Run(int32_t renderingPath, const CullResults& cull)
     cullResults = nullptr;
     if (device != nullptr)
         device->SetWireframe(wireframe);
+}
+
+RenderLoop::~RenderLoop()
+{
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePoolIfExists())
+        for (InstanceID id : heldTextures)
+            pool->Release(RenderTexture::FindByID(id));
+}
+
+RenderLoop::RenderLoop(Camera& owner) : camera(owner), imageFilters(owner.GetInstanceID()) {}
+
+bool RenderLoop::RenderImageFilters(RenderTexture* target, bool afterOpaque)
+{
+    const bool usesIntermediate = camera.UsesIntermediateTexture();
+    const bool grabbed = !imageFilters.IsEmpty() && camera.GrabsBackBufferForImageFilters(usesIntermediate);
+    if (grabbed)
+    {
+        RenderTexture* grabInto = nullptr;
+        if (!afterOpaque)
+            grabInto = imageFilters.GetSourceFor(usesIntermediate, true);
+        else if (!imageFilters.GetAfterOpaqueFilters().empty())
+            grabInto = imageFilters.GetFirstIntermediate();
+        if (grabInto != nullptr)
+        {
+            GfxRectInt rect = RoundRectToPixelRect(camera.GetPixelRect());
+            rect.width = std::min(rect.width, grabInto->GetWidth());
+            rect.height = std::min(rect.height, grabInto->GetHeight());
+            grabInto->GrabPixels(rect.x, rect.y, rect.width, rect.height);
+            // A grab from the screen lies upside down in the texture.
+            SetTexelSizeYSign(*grabInto, false);
+        }
+    }
+    const bool filtersRan = afterOpaque && !imageFilters.GetAfterOpaqueFilters().empty();
+    if (!imageFilters.Run(target, usesIntermediate, afterOpaque, grabbed, camera.IsUsingHDRNow()))
+        return false;
+    // The filters drew with their own targets and matrices: the later queues go on in the filters' result (or
+    // on the screen the filter wrote back to).
+    if (filtersRan)
+        camera.SetupRender(kCameraRenderSetupViewport | (grabbed ? 0u : kCameraRenderIntoFilterResult));
+    return true;
+}
+
+void RenderLoop::HoldTempTexture(RenderTexture* texture)
+{
+    if (texture != nullptr)
+        heldTextures.push_back(texture->GetInstanceID());
+}
+
+void RenderLoop::ReleaseTempTextures()
+{
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePoolIfExists())
+        for (InstanceID id : heldTextures)
+            pool->Release(RenderTexture::FindByID(id));
+    heldTextures.clear();
+    imageFilters.ReleaseIntermediates();
+    Shadekiln::ReleaseGrabTextures();
 }

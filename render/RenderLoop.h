@@ -10,8 +10,10 @@
 #include "core/LabeledArray.h"
 #include "core/Matrix4x4.h"
 #include "core/Vector3.h"
+#include "render/ImageFilters.h"
 
 class Camera;
+class RenderTexture;
 class Material;
 class Shader;
 class CameraCustomRenderer;
@@ -101,9 +103,10 @@ private:
 class RenderLoop
 {
 public:
-    explicit RenderLoop(Camera& camera) : camera(camera) {}
+    explicit RenderLoop(Camera& camera);
     RenderLoop(const RenderLoop&) = delete;
     RenderLoop& operator=(const RenderLoop&) = delete;
+    ~RenderLoop();
 
     // Builds and draws both lists of the cull in the path's order; the cull stays the caller's.
     void Run(int32_t renderingPath, const CullResults& cull);
@@ -120,6 +123,16 @@ public:
     int32_t GetQueueRangeEnd() const { return queueEnd; }
     const CullResults* GetCullResults() const { return cullResults; }
 
+    // The camera's image filters: after the opaque queues (afterOpaque) or at the end, into the target (null: the
+    // back buffer). A camera drawing straight to the screen has it grabbed into the filters' source first.
+    // False when a filter destroyed the camera, and this loop with it.
+    bool RenderImageFilters(RenderTexture* target, bool afterOpaque);
+    ImageFilters& GetImageFilters() { return imageFilters; }
+    // Temporaries taken during one camera render, all given back by ReleaseTempTextures after it.
+    void HoldTempTexture(RenderTexture* texture);
+    void ReleaseTempTextures();
+    int32_t GetHeldTempTextureCount() const { return static_cast<int32_t>(heldTextures.size()); }
+
 private:
     Camera& camera;
     const CullResults* cullResults = nullptr;
@@ -131,6 +144,9 @@ private:
     int32_t queueEnd = kLastOpaqueQueue + 1;
     RenderObjectList opaque;
     RenderObjectList transparent;
+    ImageFilters imageFilters;
+    // By instance ID; not capped, so a render holding more than a handful keeps and releases every one.
+    std::vector<InstanceID> heldTextures;
 };
 
 // The replacement shader's subshader for a material's shader: 0 without a tag; with one, the first subshader whose

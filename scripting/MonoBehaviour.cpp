@@ -568,7 +568,8 @@ void MonoBehaviour::AddToManager()
         if (!IsStillRunnable(self))
             return;
     }
-    // The image effect joins here once its subsystem exists.
+    // The image effect and the audio filter join here.
+    RegisterImageEffect();
     SetAudioFilterBypass(false);
 }
 
@@ -640,6 +641,7 @@ void MonoBehaviour::RemoveFromManager()
     SetAudioFilterBypass(true);
     if (GetInstance() == nullptr)
         return;
+    UnregisterImageEffect();
     if (IsInstanceAlive() && awakeCalled != 0)
     {
         InvokeCachedEntry(GetMethod(kScriptSlotOnDisable));

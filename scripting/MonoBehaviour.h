@@ -106,6 +106,8 @@ public:
     ScriptingMethod FindMethodByName(const char* name) const;
     bool CallMethodByName(const char* name);
     void RunOnRenderObject();
+    // One image-filter step: "OnRenderImage" with the script objects of both render textures (null: the screen).
+    void RenderImageCallback(Object* source, Object* destination);
 
     // Coroutines, kept by the coroutine records (scripting/Coroutine.h). The first step runs inside each start.
     CoroutineRecord* CreateCoroutineRecord(ScriptingObjectPtr enumerator, const ScriptingMethod& method);
@@ -147,6 +149,9 @@ private:
     bool IsStillRunnable(InstanceID self) const;
     void RunStartBlock();
     bool IsOwnerActiveInHierarchy() const;
+    // The "OnRenderImage" filter on the game object's camera, added on activation and removed on leaving.
+    void RegisterImageEffect();
+    void UnregisterImageEffect();
 
     PPtr<MonoScript> m_Script;               // the script asset; 0 at construction
     std::string m_Name;                      // own name while not attached to a game object
@@ -174,6 +179,17 @@ struct MonoBehaviourListHeads
 };
 void SetMonoBehaviourListHeads(const MonoBehaviourListHeads& heads);
 const MonoBehaviourListHeads& GetMonoBehaviourListHeads();
+
+// The camera's image-filter list, which lies above scripting; the render layer installs it. The camera is the
+// behaviour's game object's component of exactly the camera class.
+struct MonoBehaviourImageEffectHooks
+{
+    void (*addImageFilter)(Component& camera, MonoBehaviour& behaviour, bool transformsToLDR, bool afterOpaque) =
+        nullptr;
+    void (*removeImageFilter)(Component& camera, MonoBehaviour& behaviour) = nullptr;
+};
+void SetMonoBehaviourImageEffectHooks(const MonoBehaviourImageEffectHooks& hooks);
+const MonoBehaviourImageEffectHooks& GetMonoBehaviourImageEffectHooks();
 
 // The types the script class's attributes require on the same game object ("GetRequiredComponents" of
 // "AttributeHelperEngine"); null when the engine library lacks the helper.

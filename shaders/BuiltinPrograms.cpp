@@ -236,6 +236,11 @@ GpuProgramVariantSet* GetBuiltinColoredProgram()
 {
     return CurrentVariant(s_ColoredProgram);
 }
+const char* GetBuiltinBlitShaderText()
+{
+    return kBlitShaderText;
+}
+
 GpuProgramVariantSet* GetBuiltinBlitProgram()
 {
     return CurrentVariant(s_BlitProgram);

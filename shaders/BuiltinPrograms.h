@@ -15,6 +15,8 @@ void ReleaseBuiltinPrograms();
 // The solid-colour program's variant for the active keywords (vertex position, "_Color"); none before
 // compiling or when the device has none.
 GpuProgramVariantSet* GetBuiltinColoredProgram();
+// The shader text of "Hidden/BlitCopy", for the engine's own blit material.
+const char* GetBuiltinBlitShaderText();
 // "Hidden/BlitCopy": copies "_MainTex" through a full-target quad; none before compiling.
 GpuProgramVariantSet* GetBuiltinBlitProgram();
 // Clears the current target's colour and draws the GL texture over all of it (width x height pixels) as one quad

@@ -64,9 +64,8 @@ TEST_F(CamerasFromLevelTest, LoadedCamerasAreRegisteredInDepthOrderAndRender)
     for (const std::string& call : device->Calls())
         if (call.rfind("Clear ", 0) == 0 || call.rfind("SetViewport", 0) == 0)
             clears.push_back(call);
-    // Each camera binds the back buffer (its viewport the window), sets its own viewport up, then clears.
-    EXPECT_EQ(clears, (std::vector<std::string>{"SetViewport 0 0 320 240", "SetViewport 0 0 320 240",
-                                                "Clear 7 (0.1 0.2 0.3 1) 1 0", "SetViewport 0 0 320 240",
+    // Each camera binds the back buffer keeping the viewport, sets its own viewport up, then clears.
+    EXPECT_EQ(clears, (std::vector<std::string>{"SetViewport 0 0 320 240", "Clear 7 (0.1 0.2 0.3 1) 1 0",
                                                 "SetViewport 0 0 320 240",
                                                 "Clear 6 (0.192157 0.301961 0.47451 0.0196078) 1 0"}));
     EXPECT_EQ(registry.GetCurrentCameraID(), overlay->GetInstanceID());

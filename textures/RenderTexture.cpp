@@ -497,6 +497,11 @@ RenderTexture* RenderTexture::GetActive()
     return device != nullptr ? FindRenderTexture(device->GetActiveRenderTextureID(0)) : nullptr;
 }
 
+RenderTexture* RenderTexture::FindByID(InstanceID instanceID)
+{
+    return FindRenderTexture(instanceID);
+}
+
 void RenderTexture::SetSRGBWrite(const RenderTexture* texture)
 {
     if (GfxDevice* device = GetMainGfxDeviceNoCheck())

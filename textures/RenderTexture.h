@@ -109,6 +109,8 @@ public:
                                  RenderTexture* const* textures, int32_t mipLevel, int32_t face, uint32_t flags);
     // The device's first active render texture, looked up by its instance ID.
     static RenderTexture* GetActive();
+    // The loaded render texture of the instance ID; null for 0, a destroyed one or another class.
+    static RenderTexture* FindByID(InstanceID instanceID);
     static void SetSRGBWrite(const RenderTexture* texture);
     // Destroys every render texture's surfaces (they are made again on their next use), after binding the
     // back buffer.

@@ -183,7 +183,7 @@ protected:
     // The camera's frame as its render loop draws it: set-up, culling, the lists with the sky between them.
     void RenderCamera()
     {
-        camera->SetupRender();
+        camera->SetupRender(kCameraRenderSetupViewport);
         CullResults cull1;
         CullCameraForRender(*camera, cull1);
         RenderSceneRenderers(*camera, cull1);
