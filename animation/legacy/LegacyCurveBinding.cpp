@@ -189,6 +189,9 @@ Object* FindTargetObject(GameObject& gameObject, const CurveID& key)
 {
     if (key.classID == ClassIDs::GameObject)
         return &gameObject;
+    // The class comes from the clip's data: one no class can have binds nothing.
+    if (key.classID < 0 || key.classID >= kClassIDBound)
+        return nullptr;
     for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         const int32_t componentClass = gameObject.GetComponentClassIDAtIndex(i);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -298,12 +299,15 @@ TEST_F(AnimationSamplingTest, EachPropertyBindsToItsTargetAndUnbindableOnesStayU
     AddFloat(*clip, "", ClassIDs::Animation, "m_WrapMode", Line(0.0f, 0.0f));      // an int field
     AddFloat(*clip, "", ClassIDs::Animation, "m_NoSuchField", Line(0.0f, 0.0f));
     AddFloat(*clip, "Arm", ClassIDs::Animation, "m_AnimatePhysics", Line(0.0f, 0.0f)); // no such component
+    // Class IDs no class can have, as damaged data gives them.
+    for (int32_t classID : {-1, kClassIDBound, std::numeric_limits<int32_t>::max()})
+        AddFloat(*clip, "Arm", classID, "m_LocalPosition.x", Line(0.0f, 0.0f));
     Animation* animation = MakeAnimation({clip});
     animation->SampleStates();
 
     // Indices follow the insertion order: rotations, positions, scales, then float curves.
     const LabeledArray<LegacyBoundCurve>& bound = animation->GetBoundCurves();
-    ASSERT_EQ(bound.Size(), 10u);
+    ASSERT_EQ(bound.Size(), 13u);
     Transform& armTransform = ArmTransform();
     Transform& handTransform = *hand->FindTransform();
     struct Expected
@@ -323,8 +327,11 @@ TEST_F(AnimationSamplingTest, EachPropertyBindsToItsTargetAndUnbindableOnesStayU
         {kBoundNone, nullptr, nullptr},
         {kBoundNone, nullptr, nullptr},
         {kBoundNone, nullptr, nullptr},
+        {kBoundNone, nullptr, nullptr},
+        {kBoundNone, nullptr, nullptr},
+        {kBoundNone, nullptr, nullptr},
     };
-    for (size_t i = 0; i < 10; ++i)
+    for (size_t i = 0; i < 13; ++i)
     {
         EXPECT_EQ(bound[i].type, expected[i].type) << i;
         EXPECT_EQ(bound[i].targetObject, expected[i].target) << i;
