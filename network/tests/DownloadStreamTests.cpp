@@ -1,0 +1,386 @@
+// Download streams fed directly: stored and compressed files in small pieces and at once, the level step while
+// bytes arrive, the done rule with and without a CRC, every failure, back-pressure, the pool and the shared
+// dictionary, and the stream's end while its thread runs.
+#include "network/download/DownloadFileWriter.h"
+#include "network/download/DownloadFormat.h"
+#include "network/download/DownloadStream.h"
+
+#include "core/FormatString.h"
+#include "network/tests/DownloadFixtures.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace downloadfixture;
+
+namespace
+{
+const std::vector<Entry>& TwoEntries()
+{
+    // The second spans several stream blocks and memory blocks.
+    static const std::vector<Entry> entries = {{"alpha.txt", Noise(700, 11)}, {"dir/beta.bin", Noise(300000, 12)}};
+    return entries;
+}
+
+Bytes HandStored(const std::vector<Entry>& entries, uint32_t levelsNeeded = 2)
+{
+    HeaderFields fields;
+    fields.levelsNeeded = levelsNeeded;
+    fields.levels = LevelsClosingEach(entries);
+    return MakeFile(fields, MakeDecoded(entries));
+}
+
+Bytes HandCompressed(const std::vector<Entry>& entries, uint32_t levelsNeeded = 2)
+{
+    HeaderFields fields;
+    fields.signature = "TavixWeb";
+    fields.levelsNeeded = levelsNeeded;
+    fields.levels = LevelsClosingEach(entries);
+    return MakeFile(fields, LzmaSection(MakeDecoded(entries)));
+}
+
+Bytes Packed(const std::vector<Entry>& entries, bool stored, uint32_t& outCrc)
+{
+    std::vector<DownloadPackFile> files;
+    for (const Entry& entry : entries)
+        files.push_back({entry.name, entry.bytes});
+    DownloadPackOptions options;
+    options.stored = stored;
+    Bytes bytes;
+    std::string error;
+    EXPECT_TRUE(WriteDownloadFile(files, options, bytes, outCrc, error)) << error;
+    return bytes;
+}
+
+void ExpectEntries(const DownloadResult& result, const std::vector<Entry>& entries)
+{
+    EXPECT_EQ(result.error, "");
+    ASSERT_EQ(result.names.size(), entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        EXPECT_EQ(result.names[i], entries[i].name);
+        EXPECT_EQ(result.files.at(entries[i].name), entries[i].bytes) << entries[i].name;
+    }
+}
+
+class DownloadStreamTest : public testing::Test
+{
+protected:
+    void TearDown() override { DownloadStream::HoldThreadsForTests(false); }
+    LogCapture log;
+};
+}
+
+TEST_F(DownloadStreamTest, StoredAndCompressedFilesGiveTheSameListInAnyPieceSize)
+{
+    uint32_t packedCrc = 0;
+    const Bytes packedStored = Packed(TwoEntries(), true, packedCrc);
+    uint32_t packedCompressedCrc = 0;
+    const Bytes packedCompressed = Packed(TwoEntries(), false, packedCompressedCrc);
+    const uint32_t crc = FilesCrc(TwoEntries());
+    EXPECT_EQ(packedCrc, crc);
+    EXPECT_EQ(packedCompressedCrc, crc);
+
+    struct Case
+    {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"stored by hand", HandStored(TwoEntries())},
+        {"compressed by hand", HandCompressed(TwoEntries())},
+        {"stored by pack", packedStored},
+        {"compressed by pack", packedCompressed},
+    };
+    for (const Case& c : cases)
+    {
+        for (size_t pieceSize : {size_t{7}, c.file.size()})
+        {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(pieceSize));
+            const DownloadResult result = RunDownload(c.file, pieceSize, crc);
+            EXPECT_TRUE(result.done);
+            EXPECT_FALSE(result.failed);
+            EXPECT_EQ(result.levelsComplete, 2);
+            ExpectEntries(result, TwoEntries());
+        }
+    }
+}
+
+TEST_F(DownloadStreamTest, LevelsArePublishedOneAtATimeWhileBytesArrive)
+{
+    for (const bool compressed : {false, true})
+    {
+        SCOPED_TRACE(compressed ? "compressed" : "stored");
+        // One level of two needed, no CRC: usable once the first file is in.
+        const Bytes file = compressed ? HandCompressed(TwoEntries(), 1) : HandStored(TwoEntries(), 1);
+        DownloadStream* stream = DownloadStream::Create(nullptr, 0, 0);
+        DownloadStream::Retain(stream);
+        // Two full blocks: the first file decoded, the second not yet.
+        const size_t firstPart = 2 * kDownloadBlockSize;
+        DownloadStream::FeedData(stream, file.data(), static_cast<int32_t>(firstPart), false);
+        ASSERT_TRUE(WaitFor([&] {
+            UpdateDownloadStreams();
+            return stream->LevelsComplete() == 1;
+        }));
+        EXPECT_TRUE(DownloadStream::IsDone(stream));
+        EXPECT_TRUE(stream->IsLinked());
+        DownloadResult early = CollectResult(stream);
+        ASSERT_EQ(early.names, std::vector<std::string>{"alpha.txt"});
+        EXPECT_EQ(early.files["alpha.txt"], TwoEntries()[0].bytes);
+
+        DownloadStream::FeedData(stream, file.data() + firstPart, static_cast<int32_t>(file.size() - firstPart),
+                                 true);
+        DownloadStream::WaitForThread(stream);
+        EXPECT_EQ(stream->LevelsComplete(), 2);
+        EXPECT_FALSE(stream->IsLinked());
+        ExpectEntries(CollectResult(stream), TwoEntries());
+        DownloadStream::Release(stream);
+    }
+}
+
+TEST_F(DownloadStreamTest, WithACrcTheStreamIsDoneOnlyAfterTheWholeFileWasCompared)
+{
+    const Bytes file = HandStored(TwoEntries(), 1);
+    DownloadStream* stream = DownloadStream::Create(nullptr, 0, FilesCrc(TwoEntries()));
+    DownloadStream::Retain(stream);
+    const size_t firstPart = 2 * kDownloadBlockSize;
+    DownloadStream::FeedData(stream, file.data(), static_cast<int32_t>(firstPart), false);
+    ASSERT_TRUE(WaitFor([&] {
+        UpdateDownloadStreams();
+        return stream->LevelsComplete() == 1;
+    }));
+    EXPECT_TRUE(stream->Usable());
+    EXPECT_FALSE(DownloadStream::IsDone(stream));
+    DownloadStream::FeedData(stream, file.data() + firstPart, static_cast<int32_t>(file.size() - firstPart), true);
+    ASSERT_TRUE(WaitFor([&] { return stream->Finished(); }));
+    EXPECT_TRUE(DownloadStream::IsDone(stream));
+    EXPECT_FALSE(stream->Failed());
+    DownloadStream::Release(stream);
+}
+
+namespace
+{
+struct FailureCase
+{
+    const char* name;
+    Bytes file;
+    std::string error;
+    int excessLines;  // "Processing more than expected" lines
+};
+
+std::vector<FailureCase> FailureCases()
+{
+    const std::vector<Entry>& entries = TwoEntries();
+    const Bytes decoded = MakeDecoded(entries);
+    HeaderFields compressedFields;
+    compressedFields.signature = "TavixWeb";
+    compressedFields.levels = LevelsClosingEach(entries);
+    compressedFields.levelsNeeded = 2;
+    HeaderFields storedFields;
+    storedFields.levels = LevelsClosingEach(entries);
+    storedFields.levelsNeeded = 2;
+
+    std::vector<FailureCase> cases;
+    // The first piece after the header holds 12 bytes; a file that is only a header holds none.
+    const Bytes section = LzmaSection(decoded);
+    cases.push_back({"LZMA header of 12 bytes", MakeFile(compressedFields, Bytes(section.begin(), section.begin() + 12)),
+                     FormatString(kDownloadLzmaHeaderTooShort, 12, 13), 0});
+    cases.push_back({"only a header", MakeFile(compressedFields, {}), FormatString(kDownloadLzmaHeaderTooShort, 0, 13),
+                     0});
+    cases.push_back({"refused properties byte", MakeFile(compressedFields, LzmaSection(decoded, 0xFF)),
+                     "Invalid Tavix Web File (Couldn't Decode LZMA Header, Error 8, props: ff00008000)", 0});
+    Bytes corrupt = LzmaSection(decoded);
+    corrupt[13] = 0xFF;  // the range coder's first byte is always 0
+    cases.push_back({"corrupt LZMA data", MakeFile(compressedFields, corrupt), kDownloadDecompressionFailure, 0});
+    Bytes noNul;
+    PutU32(noNul, 1);
+    noNul.resize(5000, 'n');
+    HeaderFields noNulFields;
+    noNulFields.levels = {{0, 5000}};
+    cases.push_back({"a directory name without its NUL", MakeFile(noNulFields, noNul), kDownloadCantReadDirectory, 0});
+    HeaderFields longHeader = storedFields;
+    longHeader.padding = kDownloadBlockSize;
+    cases.push_back({"a header longer than one block", MakeFile(longHeader, decoded), kDownloadCantParseHeader, 0});
+
+    // The header says 1000 data bytes fewer than follow (stored longer) or more (stored shorter).
+    const size_t headerBytes = MakeHeader(storedFields).size();
+    HeaderFields longer = storedFields;
+    longer.completeSize = static_cast<uint32_t>(headerBytes + decoded.size() - 200000);
+    const Bytes longerFile = MakeFile(longer, decoded);
+    // The pieces the thread takes are the blocks of the whole file (the first without the header); each one that
+    // ends past the expected size logs once.
+    const uint64_t expectedData = longer.completeSize - headerBytes;
+    int excessPieces = 0;
+    for (uint64_t blockStart = 0, written = 0; blockStart < longerFile.size(); blockStart += kDownloadBlockSize)
+    {
+        const uint64_t blockEnd = std::min<uint64_t>(blockStart + kDownloadBlockSize, longerFile.size());
+        written += blockEnd - std::max<uint64_t>(blockStart, headerBytes);
+        excessPieces += written > expectedData ? 1 : 0;
+    }
+    cases.push_back({"stored longer than the header says", longerFile, kDownloadBadFileLength, excessPieces});
+    HeaderFields shorter = storedFields;
+    shorter.completeSize = static_cast<uint32_t>(headerBytes + decoded.size() + 1000);
+    cases.push_back({"stored shorter than the header says", MakeFile(shorter, decoded), kDownloadBadFileLength, 0});
+
+    Bytes compressedTruncated = HandCompressed(entries);
+    compressedTruncated.resize(compressedTruncated.size() - 5000);
+    cases.push_back({"compressed data cut short", compressedTruncated, kDownloadBadFileLength, 0});
+    HeaderFields version1 = storedFields;
+    version1.version = 1;
+    cases.push_back({"stored of version 1", MakeFile(version1, decoded),
+                     "Invalid Tavix Web File (format version 1 gives no complete file size).", 0});
+    HeaderFields belowHeader = storedFields;
+    belowHeader.completeSize = 10;
+    cases.push_back({"stored complete size below the header size", MakeFile(belowHeader, decoded),
+                     FormatString("Invalid Tavix Web File (complete file size 10 is smaller than the header size %u).",
+                                  static_cast<unsigned>(headerBytes)),
+                     0});
+    Bytes hugeSize = LzmaSection(decoded);
+    hugeSize[5 + 3] = 0x40;  // decoded size 0x40000000 + the real low bytes
+    cases.push_back({"implausible decoded size", MakeFile(compressedFields, hugeSize),
+                     FormatString("Invalid Tavix Web File (decoded size %u is larger than 536870912).",
+                                  static_cast<unsigned>(0x40000000u | decoded.size())),
+                     0});
+    cases.push_back({"wrong CRC", HandStored(entries), FormatString(kDownloadCrcMismatch, 0x1234u, FilesCrc(entries)),
+                     0});
+    return cases;
+}
+}
+
+TEST_F(DownloadStreamTest, FailuresEndTheStreamWithTheirText)
+{
+    for (const FailureCase& c : FailureCases())
+    {
+        SCOPED_TRACE(c.name);
+        const uint32_t crc = std::string(c.name) == "wrong CRC" ? 0x1234u : 0;
+        const int excessBefore = log.Count("Processing more than expected");
+        const DownloadResult result = RunDownload(c.file, 7000, crc);
+        EXPECT_TRUE(result.done);
+        EXPECT_TRUE(result.failed);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(log.Count("Processing more than expected") - excessBefore, c.excessLines);
+    }
+}
+
+TEST_F(DownloadStreamTest, AFileWithoutLevelsIsUsableOnceFinished)
+{
+    HeaderFields fields;
+    fields.levelsNeeded = 0;
+    const std::vector<Entry> entries = {{"only", Noise(10, 9)}};
+    const DownloadResult result = RunDownload(MakeFile(fields, MakeDecoded(entries)), 100);
+    EXPECT_TRUE(result.done);
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(result.names, std::vector<std::string>{"only"});
+}
+
+TEST_F(DownloadStreamTest, TheFeedingSideStopsAtNineBlocksOutUntilTheThreadGoesOn)
+{
+    const std::vector<Entry> entries = {{"big", Noise(14 * kDownloadBlockSize, 21)}};
+    HeaderFields fields;
+    fields.levels = LevelsClosingEach(entries);
+    const Bytes file = MakeFile(fields, MakeDecoded(entries));
+    DownloadStream::HoldThreadsForTests(true);
+    DownloadStream* stream = DownloadStream::Create(nullptr, 0, 0);
+    DownloadStream::Retain(stream);
+    std::atomic<bool> fed{false};
+    std::thread feeder([&] {
+        DownloadStream::FeedData(stream, file.data(), static_cast<int32_t>(file.size()), true);
+        fed = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return stream->BlocksOut() == kDownloadMaxBlocksOut; }));
+    // Held: a tenth block is never taken while the thread does not return one.
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_FALSE(fed.load());
+        EXPECT_EQ(stream->BlocksOut(), kDownloadMaxBlocksOut);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    DownloadStream::HoldThreadsForTests(false);
+    feeder.join();
+    EXPECT_TRUE(fed.load());
+    DownloadStream::WaitForThread(stream);
+    EXPECT_FALSE(stream->Failed()) << stream->ErrorText();
+    EXPECT_EQ(stream->BlocksOut(), 0);
+    EXPECT_LE(DownloadBlockPoolSpareCount(), kDownloadMaxSpareBlocks);
+    EXPECT_EQ(CollectResult(stream).files["big"], entries[0].bytes);
+    DownloadStream::Release(stream);
+}
+
+TEST_F(DownloadStreamTest, ThePoolKeepsAtMostFourSpareBlocks)
+{
+    std::atomic<int32_t> blocksOut{0};
+    std::atomic<bool> failed{false};
+    std::vector<uint8_t*> blocks;
+    for (int i = 0; i < 7; ++i)
+        blocks.push_back(AcquireDownloadBlock(blocksOut, failed));
+    EXPECT_EQ(blocksOut.load(), 7);
+    for (uint8_t* block : blocks)
+        ReleaseDownloadBlock(blocksOut, block);
+    EXPECT_EQ(blocksOut.load(), 0);
+    EXPECT_EQ(DownloadBlockPoolSpareCount(), kDownloadMaxSpareBlocks);
+    // The most recently returned spare comes back first.
+    uint8_t* again = AcquireDownloadBlock(blocksOut, failed);
+    EXPECT_EQ(again, blocks[3]);
+    ReleaseDownloadBlock(blocksOut, again);
+    // A failed stream at its limit gives up instead of waiting.
+    std::atomic<int32_t> full{kDownloadMaxBlocksOut};
+    failed = true;
+    EXPECT_EQ(AcquireDownloadBlock(full, failed), nullptr);
+    EXPECT_EQ(full.load(), kDownloadMaxBlocksOut);
+}
+
+TEST_F(DownloadStreamTest, DownloadsInARowShareTheDictionaryAndAConcurrentOneAllocatesItsOwn)
+{
+    const Bytes file = HandCompressed(TwoEntries());
+    const LzmaDecoderMemoryCounts before = GetLzmaDecoderMemoryCounts();
+    RunDownload(file, file.size());
+    RunDownload(file, file.size());
+    const LzmaDecoderMemoryCounts inRow = GetLzmaDecoderMemoryCounts();
+    EXPECT_EQ(inRow.sharedHandedOut - before.sharedHandedOut, 2u);
+    // At most the buffer's own first allocation.
+    EXPECT_LE(inRow.dictionaryAllocations - before.dictionaryAllocations, 1u);
+
+    // The first stream holds the dictionary (its decoder is set up, the final piece not fed) while the second runs.
+    DownloadStream* holding = DownloadStream::Create(nullptr, 0, 0);
+    DownloadStream::Retain(holding);
+    DownloadStream::FeedData(holding, file.data(), static_cast<int32_t>(kDownloadBlockSize), false);
+    ASSERT_TRUE(WaitFor([&] { return GetLzmaDecoderMemoryCounts().sharedHandedOut == inRow.sharedHandedOut + 1; }));
+    const DownloadResult second = RunDownload(file, file.size());
+    ExpectEntries(second, TwoEntries());
+    const LzmaDecoderMemoryCounts concurrent = GetLzmaDecoderMemoryCounts();
+    EXPECT_EQ(concurrent.sharedHandedOut, inRow.sharedHandedOut + 1);
+    EXPECT_EQ(concurrent.dictionaryAllocations, inRow.dictionaryAllocations + 1);
+    DownloadStream::Release(holding);
+}
+
+TEST_F(DownloadStreamTest, ReleasingMidDownloadEndsTheThreadAndFinishingAnUnfedStreamReturns)
+{
+    const Bytes file = HandCompressed(TwoEntries());
+    DownloadStream* stream = DownloadStream::Create(nullptr, 0, 0);
+    DownloadStream::Retain(stream);
+    DownloadStream::FeedData(stream, file.data(), static_cast<int32_t>(kDownloadBlockSize + 100), false);
+    ASSERT_TRUE(WaitFor([&] { return stream->GetFileStream() != nullptr; }));
+    // The final piece never comes: waiting for the thread would wait forever, so it returns.
+    DownloadStream::WaitForThread(stream);
+    EXPECT_FALSE(stream->Finished());
+    const auto start = std::chrono::steady_clock::now();
+    DownloadStream::Release(stream);
+    // The thread sees the stop flag before its next sleep ends.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST_F(DownloadStreamTest, ShutdownJoinsStreamsStillRunning)
+{
+    const Bytes file = HandStored(TwoEntries());
+    DownloadStream* stream = DownloadStream::Create(nullptr, 0, 0);
+    DownloadStream::Retain(stream);
+    DownloadStream::FeedData(stream, file.data(), 1000, false);
+    ASSERT_TRUE(stream->IsLinked());
+    ShutdownDownloadStreams();
+    EXPECT_FALSE(stream->IsLinked());
+    EXPECT_FALSE(DownloadStream::IsDone(stream));
+    DownloadStream::Release(stream);
+}
