@@ -18,30 +18,6 @@ using namespace downloadfixture;
 
 namespace
 {
-const std::vector<Entry>& TwoEntries()
-{
-    // The second spans several stream blocks and memory blocks.
-    static const std::vector<Entry> entries = {{"alpha.txt", Noise(700, 11)}, {"dir/beta.bin", Noise(300000, 12)}};
-    return entries;
-}
-
-Bytes HandStored(const std::vector<Entry>& entries, uint32_t levelsNeeded = 2)
-{
-    HeaderFields fields;
-    fields.levelsNeeded = levelsNeeded;
-    fields.levels = LevelsClosingEach(entries);
-    return MakeFile(fields, MakeDecoded(entries));
-}
-
-Bytes HandCompressed(const std::vector<Entry>& entries, uint32_t levelsNeeded = 2)
-{
-    HeaderFields fields;
-    fields.signature = "TavixWeb";
-    fields.levelsNeeded = levelsNeeded;
-    fields.levels = LevelsClosingEach(entries);
-    return MakeFile(fields, LzmaSection(MakeDecoded(entries)));
-}
-
 Bytes Packed(const std::vector<Entry>& entries, bool stored, uint32_t& outCrc)
 {
     std::vector<DownloadPackFile> files;
@@ -161,103 +137,13 @@ TEST_F(DownloadStreamTest, WithACrcTheStreamIsDoneOnlyAfterTheWholeFileWasCompar
     DownloadStream::Release(stream);
 }
 
-namespace
-{
-struct FailureCase
-{
-    const char* name;
-    Bytes file;
-    std::string error;
-    int excessLines;  // "Processing more than expected" lines
-};
-
-std::vector<FailureCase> FailureCases()
-{
-    const std::vector<Entry>& entries = TwoEntries();
-    const Bytes decoded = MakeDecoded(entries);
-    HeaderFields compressedFields;
-    compressedFields.signature = "TavixWeb";
-    compressedFields.levels = LevelsClosingEach(entries);
-    compressedFields.levelsNeeded = 2;
-    HeaderFields storedFields;
-    storedFields.levels = LevelsClosingEach(entries);
-    storedFields.levelsNeeded = 2;
-
-    std::vector<FailureCase> cases;
-    // The first piece after the header holds 12 bytes; a file that is only a header holds none.
-    const Bytes section = LzmaSection(decoded);
-    cases.push_back({"LZMA header of 12 bytes", MakeFile(compressedFields, Bytes(section.begin(), section.begin() + 12)),
-                     FormatString(kDownloadLzmaHeaderTooShort, 12, 13), 0});
-    cases.push_back({"only a header", MakeFile(compressedFields, {}), FormatString(kDownloadLzmaHeaderTooShort, 0, 13),
-                     0});
-    cases.push_back({"refused properties byte", MakeFile(compressedFields, LzmaSection(decoded, 0xFF)),
-                     "Invalid Tavix Web File (Couldn't Decode LZMA Header, Error 8, props: ff00008000)", 0});
-    Bytes corrupt = LzmaSection(decoded);
-    corrupt[13] = 0xFF;  // the range coder's first byte is always 0
-    cases.push_back({"corrupt LZMA data", MakeFile(compressedFields, corrupt), kDownloadDecompressionFailure, 0});
-    Bytes noNul;
-    PutU32(noNul, 1);
-    noNul.resize(5000, 'n');
-    HeaderFields noNulFields;
-    noNulFields.levels = {{0, 5000}};
-    cases.push_back({"a directory name without its NUL", MakeFile(noNulFields, noNul), kDownloadCantReadDirectory, 0});
-    HeaderFields longHeader = storedFields;
-    longHeader.padding = kDownloadBlockSize;
-    cases.push_back({"a header longer than one block", MakeFile(longHeader, decoded), kDownloadCantParseHeader, 0});
-
-    // The header says 1000 data bytes fewer than follow (stored longer) or more (stored shorter).
-    const size_t headerBytes = MakeHeader(storedFields).size();
-    HeaderFields longer = storedFields;
-    longer.completeSize = static_cast<uint32_t>(headerBytes + decoded.size() - 200000);
-    const Bytes longerFile = MakeFile(longer, decoded);
-    // The pieces the thread takes are the blocks of the whole file (the first without the header); each one that
-    // ends past the expected size logs once.
-    const uint64_t expectedData = longer.completeSize - headerBytes;
-    int excessPieces = 0;
-    for (uint64_t blockStart = 0, written = 0; blockStart < longerFile.size(); blockStart += kDownloadBlockSize)
-    {
-        const uint64_t blockEnd = std::min<uint64_t>(blockStart + kDownloadBlockSize, longerFile.size());
-        written += blockEnd - std::max<uint64_t>(blockStart, headerBytes);
-        excessPieces += written > expectedData ? 1 : 0;
-    }
-    cases.push_back({"stored longer than the header says", longerFile, kDownloadBadFileLength, excessPieces});
-    HeaderFields shorter = storedFields;
-    shorter.completeSize = static_cast<uint32_t>(headerBytes + decoded.size() + 1000);
-    cases.push_back({"stored shorter than the header says", MakeFile(shorter, decoded), kDownloadBadFileLength, 0});
-
-    Bytes compressedTruncated = HandCompressed(entries);
-    compressedTruncated.resize(compressedTruncated.size() - 5000);
-    cases.push_back({"compressed data cut short", compressedTruncated, kDownloadBadFileLength, 0});
-    HeaderFields version1 = storedFields;
-    version1.version = 1;
-    cases.push_back({"stored of version 1", MakeFile(version1, decoded),
-                     "Invalid Tavix Web File (format version 1 gives no complete file size).", 0});
-    HeaderFields belowHeader = storedFields;
-    belowHeader.completeSize = 10;
-    cases.push_back({"stored complete size below the header size", MakeFile(belowHeader, decoded),
-                     FormatString("Invalid Tavix Web File (complete file size 10 is smaller than the header size %u).",
-                                  static_cast<unsigned>(headerBytes)),
-                     0});
-    Bytes hugeSize = LzmaSection(decoded);
-    hugeSize[5 + 3] = 0x40;  // decoded size 0x40000000 + the real low bytes
-    cases.push_back({"implausible decoded size", MakeFile(compressedFields, hugeSize),
-                     FormatString("Invalid Tavix Web File (decoded size %u is larger than 536870912).",
-                                  static_cast<unsigned>(0x40000000u | decoded.size())),
-                     0});
-    cases.push_back({"wrong CRC", HandStored(entries), FormatString(kDownloadCrcMismatch, 0x1234u, FilesCrc(entries)),
-                     0});
-    return cases;
-}
-}
-
 TEST_F(DownloadStreamTest, FailuresEndTheStreamWithTheirText)
 {
     for (const FailureCase& c : FailureCases())
     {
         SCOPED_TRACE(c.name);
-        const uint32_t crc = std::string(c.name) == "wrong CRC" ? 0x1234u : 0;
         const int excessBefore = log.Count("Processing more than expected");
-        const DownloadResult result = RunDownload(c.file, 7000, crc);
+        const DownloadResult result = RunDownload(c.file, 7000, c.crc);
         EXPECT_TRUE(result.done);
         EXPECT_TRUE(result.failed);
         EXPECT_EQ(result.error, c.error);
