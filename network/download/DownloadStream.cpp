@@ -339,17 +339,22 @@ void DownloadStream::CreateFileStream()
     // The disk kinds come with the download cache; until then a cached download is kept in memory as the
     // first-block fallback would.
     MutexLock lock(GetStreamList().lock);
+    m_FileStream = CreateMemoryFileStream(m_Header, m_ExpectedCRC);
+}
+
+FileStream* CreateMemoryFileStream(const DownloadHeader& header, uint32_t expectedCRC)
+{
     FileStream* created = nullptr;
-    if (m_Header.compressed)
+    if (header.compressed)
         created = TAVIX_NEW(CompressedFileStreamMemory, kMemFile)();
     else
     {
         auto* stored = TAVIX_NEW(UncompressedFileStream, kMemFile)();
-        stored->SetDeclaredSize(m_Header.formatVersion, m_Header.completeFileSize, m_Header.headerSize);
+        stored->SetDeclaredSize(header.formatVersion, header.completeFileSize, header.headerSize);
         created = stored;
     }
-    created->SetExpectedCRC(m_ExpectedCRC);
-    m_FileStream = created;
+    created->SetExpectedCRC(expectedCRC);
+    return created;
 }
 
 void DownloadStream::UpdateLevels()

@@ -105,6 +105,10 @@ void UpdateDownloadStreams();
 // Engine shutdown: stops and joins every linked stream's thread and unlinks them.
 void ShutdownDownloadStreams();
 
+// The memory kind for a parsed header (LZMA or stored), under the File label, with the expected CRC set; the
+// caller frees it with TAVIX_DELETE and label File.
+FileStream* CreateMemoryFileStream(const DownloadHeader& header, uint32_t expectedCRC);
+
 // The block pool: blocks of 131072 bytes, at most 4 kept as spares.
 uint8_t* AcquireDownloadBlock(std::atomic<int32_t>& blocksOut, const std::atomic<bool>& failed);
 void ReleaseDownloadBlock(std::atomic<int32_t>& blocksOut, uint8_t* block);
