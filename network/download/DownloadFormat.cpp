@@ -75,7 +75,16 @@ int ParseDownloadHeader(DownloadHeader& header, const uint8_t* first, const uint
     const uint8_t* cursor = first;
     std::string signature;
     if (!ReadTerminatedString(cursor, end, signature))
-        return kHeaderNeedsBytes;
+    {
+        // Bytes that can no longer begin either signature are plain data now: asking again at every arrival would
+        // rescan a large plain body from its start each time.
+        const size_t available = static_cast<size_t>(end - first);
+        const bool mayBecomeSignature =
+            available < sizeof(kCompressedSignature) &&
+            (std::memcmp(first, kCompressedSignature, available) == 0 ||
+             std::memcmp(first, kStoredSignature, available) == 0);
+        return mayBecomeSignature ? kHeaderNeedsBytes : kHeaderInvalid;
+    }
     if (signature != kCompressedSignature && signature != kStoredSignature)
         return kHeaderInvalid;
     header.compressed = signature == kCompressedSignature;

@@ -215,6 +215,12 @@ void DownloadStream::WaitForThread(DownloadStream* stream)
     stream->UpdateLevels();
 }
 
+FileStream* DownloadStream::GetFileStream()
+{
+    MutexLock lock(GetStreamList().lock);
+    return m_FileStream;
+}
+
 void DownloadStream::HoldThreadsForTests(bool hold)
 {
     gThreadsHeld.store(hold, std::memory_order_release);

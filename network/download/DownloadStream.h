@@ -62,8 +62,9 @@ public:
     int32_t LevelsComplete() const { return m_LevelsComplete; }
     int32_t BlocksOut() const { return m_BlocksOut.load(); }
     bool IsLinked() const { return next != nullptr; }
-    // Main thread, under the file stream's own lock: the contained files decoded and listed so far.
-    FileStream* GetFileStream() { return m_FileStream; }
+    // Main thread: the file stream (read under the stream-list lock, which guards its creation), or null before
+    // the first block; its own lock guards the contained files listed so far.
+    FileStream* GetFileStream();
 
     // Test seam: while held, no stream's thread takes blocks from its queue.
     static void HoldThreadsForTests(bool hold);

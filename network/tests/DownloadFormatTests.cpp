@@ -64,6 +64,8 @@ TEST(DownloadHeader, AnswersAndRecordsFollowTheFieldsInFileOrder)
     const Case cases[] = {
         {"seven letters of the signature", TextBytes("TavixWe"), 1, 0, 0, 0, 0, false},
         {"the whole signature without its NUL", TextBytes("TavixWeb"), 1, 0, 0, 0, 0, false},
+        {"a first text that can no longer be a signature", TextBytes("TavixWx"), 2, 0, 0, 0, 0, false},
+        {"nine bytes without a NUL", TextBytes("TavixWebX"), 2, 0, 0, 0, 0, false},
         {"another signature", Cut(MakeHeader([] { HeaderFields f; f.signature = "TavixZip"; return f; }()), 0), 2, 0,
          0, 0, 0, false},
         {"header size beyond the bytes though every field is there", Cut(MakeHeader(padded), 4), 1, 0, 0, 0, 0,
