@@ -94,7 +94,13 @@ const uint8_t* CompressedFileStream::ReadLzmaHeader(const uint8_t* bytes, size_t
     m_OutputWindow = static_cast<uint8_t*>(
         AllocWithLabel(kDownloadOutputWindowSize, 16, kMemFile, kAllocateOptionNone, __FILE__, __LINE__));
     if (m_OutputWindow == nullptr)
+    {
+        // Without a window nothing can be decoded; later pieces must not be taken for a header again.
+        ReleaseDecoder();
+        SetError(FormatString(kDownloadCantDecodeLzmaHeader, static_cast<int>(LZMA_MEM_ERROR), bytes[0], bytes[1],
+                              bytes[2], bytes[3], bytes[4]));
         return nullptr;
+    }
     m_DecoderActive = true;
     count -= kDownloadLzmaHeaderSize;
     return bytes + kDownloadLzmaHeaderSize;

@@ -320,7 +320,7 @@ bool DownloadStream::ProcessBlock(const uint8_t* bytes, uint32_t count)
     m_FileStream->Feed(bytes, count);
     if (!m_FileStream->HasError())
         return true;
-    if (created && !m_CacheName.empty())
+    if (created && !CacheName().empty())
     {
         // The cache could not take the download: it goes on in memory, uncached.
         m_FileStream->Abort();
@@ -329,7 +329,6 @@ bool DownloadStream::ProcessBlock(const uint8_t* bytes, uint32_t count)
             TAVIX_DELETE(m_FileStream, kMemFile);
             m_FileStream = nullptr;
         }
-        m_CacheName.clear();
         CreateFileStream();
         m_FileStream->Feed(bytes, count);
         if (!m_FileStream->HasError())
@@ -342,10 +341,17 @@ bool DownloadStream::ProcessBlock(const uint8_t* bytes, uint32_t count)
 
 void DownloadStream::CreateFileStream()
 {
-    // The disk kinds come with the download cache; until then a cached download is kept in memory as the
-    // first-block fallback would.
+    // The disk kinds come with the download cache; until then a cached download goes on in memory, uncached, as
+    // the first-block fallback does when the cache cannot take it.
     MutexLock lock(GetStreamList().lock);
+    m_CacheName.clear();
     m_FileStream = CreateMemoryFileStream(m_Header, m_ExpectedCRC);
+}
+
+std::string DownloadStream::CacheName()
+{
+    MutexLock lock(GetStreamList().lock);
+    return m_CacheName;
 }
 
 FileStream* CreateMemoryFileStream(const DownloadHeader& header, uint32_t expectedCRC)

@@ -58,7 +58,8 @@ public:
     const std::string& ErrorText() const { return m_ErrorText; }
     // Read once HeaderParsed() answered true.
     const DownloadHeader& Header() const { return m_Header; }
-    const std::string& CacheName() const { return m_CacheName; }
+    // Empty once the download goes on in memory (always, until the disk kinds exist).
+    std::string CacheName();
     int32_t LevelsComplete() const { return m_LevelsComplete; }
     int32_t BlocksOut() const { return m_BlocksOut.load(); }
     bool IsLinked() const { return next != nullptr; }
@@ -82,7 +83,7 @@ private:
     void Unlink();
 
     std::atomic<int32_t> m_BlocksOut{0};
-    std::string m_CacheName;       // empty: not cached
+    std::string m_CacheName;       // empty: not cached; under the stream-list lock
     int32_t m_CacheVersion = 0;
     int32_t m_LevelsComplete = 0;  // main thread
     int32_t m_ReferenceCount = 0;  // under the stream-list lock

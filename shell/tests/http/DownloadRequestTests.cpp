@@ -57,9 +57,9 @@ public:
         return name;
     }
 
-    iPhoneWWW* Start(const std::string& url, uint32_t crc = 0)
+    iPhoneWWW* Start(const std::string& url, uint32_t crc = 0, bool cacheFlag = false)
     {
-        WWW* request = WWW::StartRequest(url.c_str(), nullptr, -1, {}, false, 0, crc);
+        WWW* request = WWW::StartRequest(url.c_str(), nullptr, -1, {}, cacheFlag, 3, crc);
         requests.push_back(request);
         return static_cast<iPhoneWWW*>(request);
     }
@@ -160,4 +160,19 @@ TEST_F(DownloadRequestTest, WithoutACrcTheRequestIsDoneBeforeItsLastByte)
     EXPECT_EQ(request->AttachedStream()->LevelsComplete(), 1);
     EXPECT_LT(request->DataLength(), static_cast<int32_t>(file.size()));
     EXPECT_EQ(request->ExpectedLength(), file.size());
+}
+
+TEST_F(DownloadRequestTest, ACachedRequestGoesOnInMemoryUncached)
+{
+    ASSERT_TRUE(server->Running()) << server->Error();
+    const std::string name = Serve("cached.dl", HandCompressed(TwoEntries()));
+    iPhoneWWW* request = Start(server->Url("/files/" + name), FilesCrc(TwoEntries()), true);
+    EXPECT_TRUE(request->UsesCache());  // no stream yet: the request's own flag
+    ASSERT_TRUE(RunUntilDone(request));
+    EXPECT_EQ(ErrorOf(request), "");
+    request->FinishStream();
+    EXPECT_FALSE(request->UsesCache());
+    const DownloadResult result = CollectResult(request->AttachedStream());
+    EXPECT_EQ(result.names, (std::vector<std::string>{"alpha.txt", "dir/beta.bin"}));
+    EXPECT_EQ(result.files.at("dir/beta.bin"), TwoEntries()[1].bytes);
 }
