@@ -270,3 +270,21 @@ TEST_F(DownloadStreamTest, ShutdownJoinsStreamsStillRunning)
     EXPECT_FALSE(DownloadStream::IsDone(stream));
     DownloadStream::Release(stream);
 }
+
+TEST_F(DownloadStreamTest, AnOutsideDictionarySizeDoesNotSizeTheDecodersMemory)
+{
+    // A 4 GiB dictionary in the LZMA header: the decoder needs no more than the data can reach.
+    const Bytes decoded = MakeDecoded(TwoEntries());
+    Bytes section = LzmaSection(decoded);
+    for (int i = 1; i <= 4; ++i)
+        section[i] = 0xFF;
+    HeaderFields fields;
+    fields.signature = "TavixWeb";
+    fields.levels = LevelsClosingEach(TwoEntries());
+    fields.levelsNeeded = 2;
+    const LzmaDecoderMemoryCounts before = GetLzmaDecoderMemoryCounts();
+    const DownloadResult result = RunDownload(MakeFile(fields, section), 50000);
+    ExpectEntries(result, TwoEntries());
+    // Clamped to the 8 MiB floor, the request takes the shared buffer.
+    EXPECT_EQ(GetLzmaDecoderMemoryCounts().sharedHandedOut, before.sharedHandedOut + 1);
+}
