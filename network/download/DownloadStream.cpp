@@ -34,8 +34,10 @@ struct DownloadBlockPool
 
 DownloadBlockPool& GetBlockPool()
 {
-    static DownloadBlockPool pool;
-    return pool;
+    // Never destroyed: spare blocks stay reachable until the engine's shutdown frees them, also for threads still
+    // returning blocks while static objects go away.
+    static DownloadBlockPool* pool = new DownloadBlockPool;
+    return *pool;
 }
 
 std::atomic<bool> gThreadsHeld{false};
