@@ -50,10 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!stream->HasError() && stream->GetProcessedSize() == stream->GetTotalSize())
         stream->Complete();
+    // Every listed range lies in the decoded data, so reading it stays in the blocks (names may repeat; a read
+    // takes the first entry of the name).
     std::vector<uint8_t> bytes;
     for (const FileEntry& entry : stream->Files())
     {
-        if (!stream->ReadContainedFile(entry.name, bytes) || bytes.size() != entry.end - entry.start)
+        if (entry.end < entry.start || entry.end > stream->GetProcessedSize() || entry.blocks == nullptr)
+            std::abort();
+        if (!stream->ReadContainedFile(entry.name, bytes))
             std::abort();
     }
     TAVIX_DELETE(stream, kMemFile);
