@@ -46,6 +46,21 @@ class DownloadStreamTest : public testing::Test
 {
 protected:
     void TearDown() override { DownloadStream::HoldThreadsForTests(false); }
+
+    // Two full blocks: the first file decoded, the second not yet. Returns the bytes fed.
+    static size_t FeedTwoBlocks(DownloadStream* stream, const Bytes& file)
+    {
+        DownloadStream::FeedData(stream, file.data(), static_cast<int32_t>(2 * kDownloadBlockSize), false);
+        return 2 * kDownloadBlockSize;
+    }
+    // Frames of the level step until the first level is published.
+    static bool WaitForFirstLevel(DownloadStream* stream)
+    {
+        return WaitFor([stream] {
+            UpdateDownloadStreams();
+            return stream->LevelsComplete() == 1;
+        });
+    }
     LogCapture log;
 };
 }
@@ -94,13 +109,8 @@ TEST_F(DownloadStreamTest, LevelsArePublishedOneAtATimeWhileBytesArrive)
         const Bytes file = compressed ? HandCompressed(TwoEntries(), 1) : HandStored(TwoEntries(), 1);
         DownloadStream* stream = DownloadStream::Create(nullptr, 0, 0);
         DownloadStream::Retain(stream);
-        // Two full blocks: the first file decoded, the second not yet.
-        const size_t firstPart = 2 * kDownloadBlockSize;
-        DownloadStream::FeedData(stream, file.data(), static_cast<int32_t>(firstPart), false);
-        ASSERT_TRUE(WaitFor([&] {
-            UpdateDownloadStreams();
-            return stream->LevelsComplete() == 1;
-        }));
+        const size_t firstPart = FeedTwoBlocks(stream, file);
+        ASSERT_TRUE(WaitForFirstLevel(stream));
         EXPECT_TRUE(DownloadStream::IsDone(stream));
         EXPECT_TRUE(stream->IsLinked());
         DownloadResult early = CollectResult(stream);
@@ -122,12 +132,8 @@ TEST_F(DownloadStreamTest, WithACrcTheStreamIsDoneOnlyAfterTheWholeFileWasCompar
     const Bytes file = HandStored(TwoEntries(), 1);
     DownloadStream* stream = DownloadStream::Create(nullptr, 0, FilesCrc(TwoEntries()));
     DownloadStream::Retain(stream);
-    const size_t firstPart = 2 * kDownloadBlockSize;
-    DownloadStream::FeedData(stream, file.data(), static_cast<int32_t>(firstPart), false);
-    ASSERT_TRUE(WaitFor([&] {
-        UpdateDownloadStreams();
-        return stream->LevelsComplete() == 1;
-    }));
+    const size_t firstPart = FeedTwoBlocks(stream, file);
+    ASSERT_TRUE(WaitForFirstLevel(stream));
     EXPECT_TRUE(stream->Usable());
     EXPECT_FALSE(DownloadStream::IsDone(stream));
     DownloadStream::FeedData(stream, file.data() + firstPart, static_cast<int32_t>(file.size() - firstPart), true);

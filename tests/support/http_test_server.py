@@ -82,6 +82,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         }
         self.reply(200, json.dumps(record).encode(), content_type="application/json")
 
+    def wait_until_client_goes(self):
+        """Reads and drops what the client sends until it closes the connection (at most 30 s of silence)."""
+        self.connection.settimeout(30)
+        try:
+            while self.connection.recv(1024):
+                pass
+        except OSError:
+            pass
+
     def handle_any(self):
         url = urllib.parse.urlsplit(self.path)
         query = dict(urllib.parse.parse_qsl(url.query))
@@ -120,21 +129,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             return
         if path == "/stall":
-            self.connection.settimeout(30)
-            try:
-                while self.connection.recv(1024):
-                    pass
-            except OSError:
-                pass
+            self.wait_until_client_goes()
             self.close_connection = True
             return
         if path == "/watch" and Handler.files_folder:
-            self.connection.settimeout(30)
-            try:
-                while self.connection.recv(1024):
-                    pass
-            except OSError:
-                pass
+            self.wait_until_client_goes()
             name = os.path.basename(query.get("name", "watched"))
             with open(os.path.join(Handler.files_folder, name), "w") as mark:
                 mark.write("closed")
@@ -189,12 +188,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(data[at:min(at + size, sent)])
                 self.wfile.flush()
             if "hold" in query:
-                self.connection.settimeout(30)
-                try:
-                    while self.connection.recv(1024):
-                        pass
-                except OSError:
-                    pass
+                self.wait_until_client_goes()
             self.close_connection = True
             return
         if path == "/bad/long-header":
