@@ -374,7 +374,8 @@ FileStream* CreateMemoryFileStream(const DownloadHeader& header, uint32_t expect
 void DownloadStream::UpdateLevels()
 {
     MutexLock lock(GetStreamList().lock);
-    if (Failed() || m_FileStream == nullptr)
+    // A file stream with an error is failing: its thread is about to say so, and no level of it is usable.
+    if (Failed() || m_FileStream == nullptr || m_FileStream->HasError())
         return;
     const int32_t levelCount = static_cast<int32_t>(m_Header.levels.size());
     // A download without levels is usable once it finished without error.
@@ -389,7 +390,7 @@ void DownloadStream::UpdateLevels()
     }
     if (m_LevelsComplete >= levelCount)
         return;
-    const uint64_t processed = m_FileStream->GetProcessedSize();
+    const uint64_t processed = m_FileStream->GetStoredSize();
     int32_t complete = m_LevelsComplete;
     while (complete < levelCount && DownloadLevelEnd(m_Header.levels[complete]) <= processed)
         ++complete;

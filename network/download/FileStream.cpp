@@ -78,7 +78,7 @@ bool FileStream::ParseDirectoryFromBlocks(bool quiet)
 {
     MutexLock lock(m_FileListMutex);
     uint8_t** blocks = BlockTable();
-    const uint64_t processed = GetProcessedSize();
+    const uint64_t processed = GetStoredSize();
     if (blocks == nullptr || processed == 0)
         return true;
     const bool hadError = !m_Error.empty();
@@ -243,7 +243,7 @@ void UncompressedFileStream::SetDeclaredSize(uint32_t formatVersion, uint32_t co
 
 void UncompressedFileStream::AddFile(const std::string& name, uint64_t start, uint64_t end)
 {
-    if (GetProcessedSize() < end)
+    if (GetStoredSize() < end)
         return;
     m_Files.push_back({name, end, m_Blocks.Table(), start});
 }
@@ -289,5 +289,6 @@ void UncompressedFileStream::Feed(const uint8_t* bytes, size_t count)
     }
     // The bytes first: the main thread reads the directory up to the published size.
     m_Blocks.Write(oldWritten, bytes, count);
+    m_StoredSize.store(newWritten, std::memory_order_release);
     m_WrittenSize.store(newWritten, std::memory_order_release);
 }

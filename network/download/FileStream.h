@@ -35,6 +35,8 @@ public:
     virtual int GetKind() = 0;
     virtual uint64_t GetTotalSize() = 0;
     virtual uint64_t GetProcessedSize() = 0;
+    // Decoded bytes really kept so far; the level step publishes only levels that lie within them.
+    virtual uint64_t GetStoredSize() { return GetProcessedSize(); }
 
     // Replaces the file list with the directory at the start of these decoded bytes.
     bool ParseDirectory(const uint8_t* first, size_t count);
@@ -137,6 +139,8 @@ public:
     int GetKind() override { return 2; }
     uint64_t GetTotalSize() override { return m_ExpectedTotalSize; }
     uint64_t GetProcessedSize() override { return m_WrittenSize.load(std::memory_order_acquire); }
+    // Excess bytes count as written (the length check fails on them) but are dropped, never stored.
+    uint64_t GetStoredSize() override { return m_StoredSize.load(std::memory_order_acquire); }
 
 protected:
     uint8_t** BlockTable() override { return m_Blocks.Table(); }
@@ -144,6 +148,7 @@ protected:
 private:
     uint64_t m_ExpectedTotalSize = 0;
     std::atomic<uint64_t> m_WrittenSize{0};
+    std::atomic<uint64_t> m_StoredSize{0};
     DownloadBlockTable m_Blocks;
     bool m_BlocksTried = false;
 };

@@ -294,3 +294,31 @@ TEST_F(DownloadStreamTest, AnOutsideDictionarySizeDoesNotSizeTheDecodersMemory)
     // Clamped to the 8 MiB floor, the request takes the shared buffer.
     EXPECT_EQ(GetLzmaDecoderMemoryCounts().sharedHandedOut, before.sharedHandedOut + 1);
 }
+
+TEST_F(DownloadStreamTest, DroppedExcessBytesPublishNoLevel)
+{
+    // The header says 200000 data bytes fewer than follow: every block passes the expected size and is dropped.
+    const Bytes decoded = MakeDecoded(TwoEntries());
+    HeaderFields fields;
+    fields.levels = LevelsClosingEach(TwoEntries());
+    fields.levelsNeeded = 1;
+    fields.completeSize = static_cast<uint32_t>(MakeHeader(fields).size() + decoded.size() - 200000);
+    const Bytes file = MakeFile(fields, decoded);
+    DownloadStream* stream = DownloadStream::Create(nullptr, 0, 0);
+    DownloadStream::Retain(stream);
+    DownloadStream::FeedData(stream, file.data(), static_cast<int32_t>(file.size()), false);
+    // The full blocks are processed; their bytes counted as written, none kept.
+    ASSERT_TRUE(WaitFor([&] {
+        FileStream* files = stream->GetFileStream();
+        return files != nullptr && files->GetProcessedSize() == 2 * kDownloadBlockSize - MakeHeader(fields).size();
+    }));
+    UpdateDownloadStreams();
+    EXPECT_EQ(stream->LevelsComplete(), 0);
+    EXPECT_FALSE(DownloadStream::IsDone(stream));
+    DownloadStream::FeedData(stream, nullptr, 0, true);
+    DownloadStream::WaitForThread(stream);
+    EXPECT_TRUE(DownloadStream::IsDone(stream));
+    EXPECT_EQ(stream->ErrorText(), kDownloadBadFileLength);
+    EXPECT_EQ(stream->LevelsComplete(), 0);
+    DownloadStream::Release(stream);
+}

@@ -29,7 +29,8 @@ png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 3, 2, 8, 6, 
 open(sys.argv[1], "wb").write(png)
 PY
 
-# A stored download file of two contained files, one level each, the first needed; and a copy cut short.
+# A stored download file of two contained files, one level each, the first needed; and one that needs both levels,
+# cut short (its second level never completes, so only the stream's length check ends it).
 python3 - "$work/first.txt" "$work/second.bin" <<'PY' || fail "the contained files were not written"
 import sys
 open(sys.argv[1], "wb").write(b"first file\n")
@@ -38,7 +39,8 @@ PY
 "$tool" pack --raw --levels-needed 1 "$files/bundle.dl" "$work/first.txt" "$work/second.bin" >/dev/null ||
     fail "tavix-data pack failed"
 bundle_size="$(stat -c %s "$files/bundle.dl")"
-head -c $((bundle_size - 1000)) "$files/bundle.dl" >"$files/cut.dl"
+"$tool" pack --raw "$work/whole.dl" "$work/first.txt" "$work/second.bin" >/dev/null || fail "tavix-data pack failed"
+head -c $((bundle_size - 1000)) "$work/whole.dl" >"$files/cut.dl"
 
 start_http_server --files "$files"
 base="http://127.0.0.1:$http_server_port"
