@@ -37,12 +37,16 @@ uint32_t GetCrc32TableEntry(uint32_t index)
     return Crc32Table()[index & 255u];
 }
 
-uint32_t ComputeCrc32(const void* data, size_t size)
+uint32_t CRC32Update(uint32_t running, const void* data, size_t size)
 {
     const uint32_t* table = Crc32Table();
     const auto* bytes = static_cast<const uint8_t*>(data);
-    uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = 0; i < size; ++i)
-        crc = table[(crc ^ bytes[i]) & 0xFFu] ^ (crc >> 8);
-    return ~crc;
+        running = table[(running ^ bytes[i]) & 0xFFu] ^ (running >> 8);
+    return running;
+}
+
+uint32_t ComputeCrc32(const void* data, size_t size)
+{
+    return CRC32End(CRC32Update(CRC32Begin(), data, size));
 }

@@ -2,6 +2,7 @@
 #include "core/WWW.h"
 
 #include "network/iPhoneWWW.h"
+#include "network/download/DownloadStream.h"
 
 #include "object/DelayedCallManager.h"
 #include "object/Object.h"
@@ -56,7 +57,12 @@ WWW::WWW(bool cacheFlag, int32_t cacheVersion, uint32_t crc)
 {
 }
 
-WWW::~WWW() = default;
+WWW::~WWW()
+{
+    if (m_AttachedStream != nullptr)
+        DownloadStream::Release(m_AttachedStream);
+    m_AttachedStream = nullptr;
+}
 
 WWW* WWW::StartRequest(const char* url, const void* postBytes, int32_t postLength, const WWWHeaders& headers,
                        bool cacheFlag, int32_t cacheVersion, uint32_t crc)
@@ -70,7 +76,8 @@ WWW* WWW::StartRequest(const char* url, const void* postBytes, int32_t postLengt
 
 bool WWW::IsDone(WWW* request)
 {
-    // A download stream is attached only once the download format exists; until then the transfer decides.
+    if (DownloadStream* stream = request->AttachedStream())
+        return DownloadStream::IsDone(stream);
     return request->TransferFinished();
 }
 
@@ -104,7 +111,14 @@ double WWW::EstimateSecondsLeft(int32_t received, int32_t expected, double elaps
 
 const char* WWW::ErrorText()
 {
-    return m_BaseErrorText.empty() ? nullptr : m_BaseErrorText.c_str();
+    if (!m_BaseErrorText.empty())
+        return m_BaseErrorText.c_str();
+    if (m_AttachedStream != nullptr && m_AttachedStream->Failed())
+    {
+        m_BaseErrorText = m_AttachedStream->ErrorText() + " URL: " + RequestUrl();
+        return m_BaseErrorText.c_str();
+    }
+    return nullptr;
 }
 
 void WWW::StoreErrorText(const std::string& text)
@@ -129,18 +143,46 @@ DownloadStream* WWW::AttachedStream()
 
 bool WWW::UsesCache()
 {
+    if (m_AttachedStream != nullptr)
+        return !m_AttachedStream->CacheName().empty();
     return m_CacheFlag;
 }
 
 void WWW::SetStreamPriority(int32_t priority)
 {
     m_ThreadPriority = priority;
+    if (m_AttachedStream != nullptr)
+        m_AttachedStream->SetThreadPriority(priority);
 }
 
 void WWW::FeedDownloadStream(bool finalPush)
 {
-    (void)finalPush;
-    // No download file format is recognised yet: the received bytes are plain data.
     if (!m_HeaderDecided)
-        m_HeaderDecided = true;
+    {
+        LockReceived();
+        DownloadHeader header;
+        const uint8_t* bytes = ReceivedBytes();
+        const int answer = bytes != nullptr ? ParseDownloadHeader(header, bytes, bytes + ReceivedLength()) : 1;
+        UnlockReceived();
+        if (answer == 2)
+            m_HeaderDecided = true;
+        else if (answer == 0)
+        {
+            const std::string url = m_CacheFlag ? RequestUrl() : std::string();
+            DownloadStream* stream = DownloadStream::Create(m_CacheFlag ? url.c_str() : nullptr,
+                                                            m_CacheFlag ? m_CacheVersion : 0, m_CRC);
+            stream->SetThreadPriority(m_ThreadPriority);
+            DownloadStream::Retain(stream);
+            m_AttachedStream = stream;
+            m_HeaderDecided = true;
+        }
+    }
+    if (m_AttachedStream != nullptr)
+    {
+        LockReceived();
+        const int32_t length = ReceivedLength();
+        DownloadStream::FeedData(m_AttachedStream, ReceivedBytes() + m_BytesFed, length - m_BytesFed, finalPush);
+        m_BytesFed = length;
+        UnlockReceived();
+    }
 }

@@ -1,6 +1,8 @@
 // iPhoneWWW: the web request over the shell's HTTP connection; the shell's connection reports to it.
 #include "network/iPhoneWWW.h"
 
+#include "network/download/DownloadStream.h"
+
 #include "core/Log.h"
 #include "core/PlatformTime.h"
 #include "core/RequiredHook.h"
@@ -94,12 +96,25 @@ std::string iPhoneWWW::RequestUrl()
 
 void iPhoneWWW::FinishStream()
 {
-    // Only an attached download stream has a thread to wait for, and none is attached yet.
+    if (DownloadStream* stream = AttachedStream())
+        DownloadStream::WaitForThread(stream);
 }
 
 uint64_t iPhoneWWW::ExpectedLength()
 {
-    return m_ExpectedLength;
+    if (m_ExpectedLength != 0)
+        return m_ExpectedLength;
+    DownloadStream* stream = AttachedStream();
+    if (stream != nullptr && stream->HeaderParsed())
+        return stream->Header().completeFileSize;
+    return 0;
+}
+
+const char* iPhoneWWW::ErrorText()
+{
+    // The stream's failure shows when the transfer itself has none: a download that failed its CRC or format
+    // must not look done without an error.
+    return m_ErrorText.empty() ? WWW::ErrorText() : m_ErrorText.c_str();
 }
 
 void iPhoneWWW::OnResponse(int32_t status, int32_t expectedLength, const char* headerText)

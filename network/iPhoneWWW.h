@@ -23,7 +23,7 @@ public:
     void Abort() override;
     float DownloadFraction() override;
     float UploadFraction() override { return m_HeadersReceived ? 1.0f : static_cast<float>(m_UploadFraction); }
-    const char* ErrorText() override { return m_ErrorText.empty() ? nullptr : m_ErrorText.c_str(); }
+    const char* ErrorText() override;
     std::string RequestUrl() override;
     std::string ResponseHeaderText() override { return m_ResponseHeaderText; }
     bool HasCompleteData() override { return m_Done; }

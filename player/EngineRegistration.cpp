@@ -18,6 +18,7 @@
 #include "network/NetworkManager.h"
 #include "network/NetworkView.h"
 #include "network/WWWScriptBindings.h"
+#include "network/download/DownloadStream.h"
 #include "player/InputManager.h"
 #include "player/LevelLoading.h"
 #include "player/PlayerBridge.h"
@@ -250,6 +251,12 @@ void InstallNetworkModuleCalls()
     SetNetworkManagerHooks(hooks);
 }
 
+// Download files: each frame, before delayed calls and scripts, the streams publish the levels decoded so far.
+void InstallDownloadModuleCalls()
+{
+    SET_PLAYER_MODULE_CALL(runDownloadCompletions, &UpdateDownloadStreams);
+}
+
 // Laid-out texts: TextMesh components generate through the text mesh cache, which drops entries unused for more
 // than 5 frames each frame and all of them around level loads and at teardown.
 void InstallTextMeshCacheCalls()
@@ -446,6 +453,7 @@ void InstallPlayerModuleCalls()
     fonts.frameCounter = &EngineRegistrationFontFrameCounter;
     SetFontPlatformHooks(fonts);
     InstallNetworkModuleCalls();
+    InstallDownloadModuleCalls();
     InstallTextMeshCacheCalls();
     InstallGameCenterModuleCalls();
 }

@@ -29,6 +29,8 @@ const char kDataToolUsage[] =
     "       tavix-data shader FILE [--renderer N]\n"
     "       tavix-data shader --tokens FILE\n"
     "       tavix-data image [--mip LEVEL] FORMAT WIDTH HEIGHT IN OUT.png\n"
+    "       tavix-data pack [--raw] [--levels-needed N] OUT FILE...\n"
+    "       tavix-data list [--crc HEX] FILE\n"
     "       tavix-data --help\n";
 
 const char kDataToolHelp[] =
@@ -53,6 +55,12 @@ const char kDataToolHelp[] =
     "         ARGB4444, RGB24, RGBA32, ARGB32, RGB565, BGR24, RGBA4444, BGRA32, PVRTC_RGB2,\n"
     "         PVRTC_RGBA2, PVRTC_RGB4, PVRTC_RGBA4, ETC2_RGB4, ETC2_RGBA1, ETC2_RGBA8); with --mip,\n"
     "         LEVEL of the mip chain the engine builds from it (compressed images from their decoded pixels)\n"
+    "pack     writes the download file OUT (docs/data-format.md, \"Download files\"): LZMA-compressed, or stored\n"
+    "         with --raw; one directory entry per FILE under its file name, one level closed by each file, N\n"
+    "         levels needed (every level when not given); prints the CRC-32 that checks the download\n"
+    "list     decodes a download file as a web request does and prints its header, levels and contained files\n"
+    "         (offset, size, CRC-32 of each); with --crc, checks the download against that CRC-32; exit 1 with\n"
+    "         the engine's text on a bad file\n"
     "\n"
     "Script components' fields are known from a metadata file: the one given with --metadata, else\n"
     "\"Managed/Metadata/global-metadata.dat\" in the Data folder (the folder of the file built or dumped, or DATA).\n"
@@ -202,6 +210,13 @@ int main(int argc, char** argv)
     {
         DataToolEngine engine;
         return RunLevelCommand(arguments[1], arguments.size() == 3 ? arguments[2] : "", options);
+    }
+    if (command == "pack")
+        return RunPackCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    if (command == "list")
+    {
+        DataToolEngine engine;
+        return RunListCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     }
     if (command == "shader")
         return RunShaderCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));

@@ -24,6 +24,10 @@ int RunLevelCommand(const std::string& levelPath, const std::string& gameDataFol
 int RunShaderCommand(const std::vector<std::string>& arguments);
 // "image [--mip LEVEL] FORMAT WIDTH HEIGHT IN OUT.png"; 2 after a usage message.
 int RunImageCommand(std::vector<std::string> arguments);
+// "pack [--raw] [--levels-needed N] OUT FILE...": a download file of the files; prints its CRC-32.
+int RunPackCommand(const std::vector<std::string>& arguments);
+// "list [--crc HEX] FILE": decodes a download file as a download would and prints header, levels and directory.
+int RunListCommand(const std::vector<std::string>& arguments);
 // The classes a description can name; script classes from the Data folder's metadata (dataFolder may be empty).
 int RunClassesCommand(const std::string& dataFolder, const DataToolOptions& options);
 // The stored fields of one engine or script class, with their types.

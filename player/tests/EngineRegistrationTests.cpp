@@ -158,7 +158,8 @@ TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
     InstallPlayerModuleCalls();
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
     InstallPlayerModuleCalls();
-    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 29);
+    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 30);
+    EXPECT_TRUE(capture.Contains("Player module call runDownloadCompletions is already set"));
     EXPECT_TRUE(capture.Contains("Player module call runGameCenterCallback is already set"));
     EXPECT_TRUE(capture.Contains("Player module call dispatchScriptMessages is already set"));
     EXPECT_TRUE(capture.Contains("Player module call finishPhysicsLoading is already set"));

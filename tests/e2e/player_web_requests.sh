@@ -29,6 +29,19 @@ png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 3, 2, 8, 6, 
 open(sys.argv[1], "wb").write(png)
 PY
 
+# A stored download file of two contained files, one level each, the first needed; and one that needs both levels,
+# cut short (its second level never completes, so only the stream's length check ends it).
+python3 - "$work/first.txt" "$work/second.bin" <<'PY' || fail "the contained files were not written"
+import sys
+open(sys.argv[1], "wb").write(b"first file\n")
+open(sys.argv[2], "wb").write(bytes((i * 7 + 3) % 256 for i in range(400000)))
+PY
+"$tool" pack --raw --levels-needed 1 "$files/bundle.dl" "$work/first.txt" "$work/second.bin" >/dev/null ||
+    fail "tavix-data pack failed"
+bundle_size="$(stat -c %s "$files/bundle.dl")"
+"$tool" pack --raw "$work/whole.dl" "$work/first.txt" "$work/second.bin" >/dev/null || fail "tavix-data pack failed"
+head -c $((bundle_size - 1000)) "$work/whole.dl" >"$files/cut.dl"
+
 start_http_server --files "$files"
 base="http://127.0.0.1:$http_server_port"
 python3 - "$description" "$work/mainData.json" "$base" <<'PY' || fail "the description was not written"
@@ -53,6 +66,9 @@ expect_line "Web: echo error <null>" "no error for the post"
 expect_line "Web: missing error 404: not found" "the refusal text of a missing page"
 expect_line "Web: stalled done false" "the stalled request still runs when the probe releases it"
 expect_line "Web: stalled connection closed" "the server saw the released request's connection go while the player ran"
+expect_line "Web: bundle error <null> bytes $bundle_size" "a download file is done without error, its bytes kept"
+expect_line "Web: cut error Bad file length. URL: $base/files/cut.dl" "a download cut short fails with its URL"
+expect_line "Web: early error <null> partial true" "the first level makes a download done before its last byte"
 
 echo_line="$(grep -m1 '^Web: echo {' <<<"$output")" || fail "no echoed request"
 python3 - "${echo_line#Web: echo }" <<'PY' || fail "the server did not receive the form as posted"

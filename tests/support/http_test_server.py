@@ -17,6 +17,8 @@ Routes (every reply closes its connection):
   /auth?user=U&password=P  401 with a Basic challenge until the request carries U and P, then /echo
   /auth-never              401 with a Basic challenge whatever the request carries
   /files/<name>            the file of that name from --files
+  /pieces/<name>?size=S&cut=N&hold=1   that file in pieces of S bytes with its whole length as Content-Length;
+                           with cut, only its first N bytes, then closed (with hold, kept open until the client goes)
   /typed/<name>            the same with the Content-Type its extension names (application/json, image/png...)
   /bad/long-header         a 1 MB header line      /bad/status      a garbage status line
   /bad/truncated           Content-Length 1000, 10 bytes, closed   /bad/chunk   a chunk size that is no number
@@ -80,6 +82,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         }
         self.reply(200, json.dumps(record).encode(), content_type="application/json")
 
+    def wait_until_client_goes(self):
+        """Reads and drops what the client sends until it closes the connection (at most 30 s of silence)."""
+        self.connection.settimeout(30)
+        try:
+            while self.connection.recv(1024):
+                pass
+        except OSError:
+            pass
+
     def handle_any(self):
         url = urllib.parse.urlsplit(self.path)
         query = dict(urllib.parse.parse_qsl(url.query))
@@ -118,21 +129,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             return
         if path == "/stall":
-            self.connection.settimeout(30)
-            try:
-                while self.connection.recv(1024):
-                    pass
-            except OSError:
-                pass
+            self.wait_until_client_goes()
             self.close_connection = True
             return
         if path == "/watch" and Handler.files_folder:
-            self.connection.settimeout(30)
-            try:
-                while self.connection.recv(1024):
-                    pass
-            except OSError:
-                pass
+            self.wait_until_client_goes()
             name = os.path.basename(query.get("name", "watched"))
             with open(os.path.join(Handler.files_folder, name), "w") as mark:
                 mark.write("closed")
@@ -169,6 +170,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     return self.reply(200, source.read())
             except OSError:
                 return self.reply(404, b"no such file")
+        if path.startswith("/pieces/") and Handler.files_folder:
+            name = os.path.basename(urllib.parse.unquote(path[len("/pieces/"):]))
+            try:
+                with open(os.path.join(Handler.files_folder, name), "rb") as source:
+                    data = source.read()
+            except OSError:
+                return self.reply(404, b"no such file")
+            size = max(1, int(query.get("size", "7")))
+            sent = min(len(data), int(query.get("cut", str(len(data)))))
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(data)))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.flush()
+            for at in range(0, sent, size):
+                self.wfile.write(data[at:min(at + size, sent)])
+                self.wfile.flush()
+            if "hold" in query:
+                self.wait_until_client_goes()
+            self.close_connection = True
+            return
         if path == "/bad/long-header":
             self.wfile.write(b"HTTP/1.1 200 OK\r\nX-Long: " + b"a" * (1 << 20) + b"\r\nContent-Length: 2\r\n\r\nok")
             self.close_connection = True

@@ -223,6 +223,8 @@ TEST(DataTool, WrongArgumentsPrintTheUsageAndHelpSaysWhatEachCommandDoes)
                          "       tavix-data shader FILE [--renderer N]\n"
                          "       tavix-data shader --tokens FILE\n"
                          "       tavix-data image [--mip LEVEL] FORMAT WIDTH HEIGHT IN OUT.png\n"
+                         "       tavix-data pack [--raw] [--levels-needed N] OUT FILE...\n"
+                         "       tavix-data list [--crc HEX] FILE\n"
                          "       tavix-data --help\n";
     const ToolRun run = RunTool("convert a b");
     EXPECT_EQ(run.exitStatus, 2);
@@ -234,7 +236,8 @@ TEST(DataTool, WrongArgumentsPrintTheUsageAndHelpSaysWhatEachCommandDoes)
     EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
     for (const char* line : {"\nbuild    makes the asset file OUT", "\nclasses  lists the engine classes",
                              "\nfields   lists the fields CLASS stores", "\nimage    writes one image level as a PNG",
-                             "\nlevel    makes a Data folder beside LEVEL.json",
+                             "\nlevel    makes a Data folder beside LEVEL.json", "\npack     writes the download file OUT",
+                             "\nlist     decodes a download file",
                              "(m_AssemblyNames)"})
         EXPECT_NE(help.out.find(line), std::string::npos) << line;
 }

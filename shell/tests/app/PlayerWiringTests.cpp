@@ -176,7 +176,6 @@ const char* const kNoGUI = "the immediate-mode GUI (managers, layouts, input eve
 const char* const kNoParticles = "particle systems are not built";
 const char* const kNoRenderer = "cameras, renderers, culling, render textures and the shader system are not built";
 const char* const kNoTextures = "procedural and streamed textures are not built";
-const char* const kNoNetwork = "networking and downloads are not built";
 
 const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
     {"createGUIManagers", kNoGUI},
@@ -196,7 +195,6 @@ const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
     {"startParticleJobs", kNoParticles},
     {"updateLegacyParticleEmitters", kNoParticles},
     {"finishParticleJobs", kNoParticles},
-    {"runDownloadCompletions", kNoNetwork},
     {"completeIOSAsyncOperation", "no platform asynchronous operation (store, game centre) is built"},
 };
 

@@ -105,6 +105,23 @@ ravlex::Iterator WebRequestProbe::FetchBody()
         check->Dispose();
     }
     Log("stalled connection " + note);
+
+    // Download files: decoded while they arrive; done once their levels are in.
+    auto* bundle = ravlex::New<TavixEngine::WWW>(UrlOf(m_BaseUrl, "/files/bundle.dl"));
+    co_yield static_cast<ravlex::Object*>(bundle);
+    const int32_t bundleLength = bundle->get_bytes()->Length();
+    Log("bundle error " + ErrorOf(bundle) + " bytes " + std::to_string(bundleLength));
+    bundle->Dispose();
+    auto* cut = ravlex::New<TavixEngine::WWW>(UrlOf(m_BaseUrl, "/files/cut.dl"));
+    co_yield static_cast<ravlex::Object*>(cut);
+    Log("cut error " + ErrorOf(cut));
+    cut->Dispose();
+    // The server sends two blocks and holds the rest back: the first level makes the request done.
+    auto* early = ravlex::New<TavixEngine::WWW>(UrlOf(m_BaseUrl, "/pieces/bundle.dl?size=4096&hold=1&cut=262144"));
+    co_yield static_cast<ravlex::Object*>(early);
+    const int32_t earlyLength = early->get_bytes()->Length();
+    Log("early error " + ErrorOf(early) + " partial " + (earlyLength < bundleLength ? "true" : "false"));
+    early->Dispose();
     Log("done");
 }
 
