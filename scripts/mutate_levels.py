@@ -39,8 +39,9 @@ def fail(message):
 
 # [SECTION] Levels
 
-# Fixture levels that only play beside a service their e2e test starts; without it they end with work in flight.
-NEEDS_ITS_TEST = {"web_requests": "its requests go to the test server its e2e test starts"}
+# Fixture levels that only play beside a service their e2e test starts, by name with the reason. The web requests
+# level is not one: without its server its requests fail, and those still in flight are released at the quit.
+NEEDS_ITS_TEST = {}
 
 
 def level_descriptions(names):
