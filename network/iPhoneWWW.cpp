@@ -188,7 +188,8 @@ int32_t iPhoneWWW::ReleasePendingConnections()
     {
         if (request->m_Done || request->m_Connection == nullptr)
             continue;
-        // Readers of the received bytes on other threads hold this lock while they read them.
+        // Readers of the received bytes on other threads hold this lock while they read them (none lets go of a
+        // request while holding it, so taking it under the table's lock cannot deadlock).
         request->LockReceived();
         if (GetShellHttpCalls().release != nullptr)
             GetShellHttpCalls().release(request->m_Connection);
