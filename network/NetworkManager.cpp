@@ -1,5 +1,6 @@
 // NetworkManager: the global manager of legacy multiplayer: handshake, dispatch, state sending and departures.
 #include "network/NetworkManager.h"
+#include "network/iPhoneWWW.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -826,4 +827,6 @@ void NetworkManagersOnQuit()
 {
     if (NetworkManager* manager = NetworkManager::Instance())
         manager->OnQuit();
+    // The URL loading ends with the process: a transfer still running would outlive the engine that reads it.
+    iPhoneWWW::ReleasePendingConnections();
 }

@@ -8,7 +8,9 @@
 #include "core/RequiredHook.h"
 #include "core/ThreadID.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -20,6 +22,21 @@ WWWHeaderList StringMapToDictionary(const WWWHeaders& table)
     for (const auto& [name, value] : table)
         dictionary.emplace_back(name, value);
     return dictionary;
+}
+
+// Every request that exists, so that quitting reaches the ones whose last reference a script object holds. A
+// request may be destroyed on any thread (a streaming clip releases its own), hence the lock. Never destroyed:
+// a request let go during static destruction still finds it.
+struct LiveRequests
+{
+    Mutex lock;
+    std::vector<iPhoneWWW*> requests;
+};
+
+LiveRequests& GetLiveRequests()
+{
+    static LiveRequests* live = new LiveRequests;
+    return *live;
 }
 
 void CheckMainThread(const char* entryPoint)
@@ -35,6 +52,11 @@ iPhoneWWW::iPhoneWWW(const char* url, const void* postBytes, int32_t postLength,
                      bool cacheFlag, int32_t cacheVersion, uint32_t crc)
     : WWW(cacheFlag, cacheVersion, crc), m_StartTime(GetMonotonicSeconds())
 {
+    {
+        LiveRequests& live = GetLiveRequests();
+        MutexLock hold(live.lock);
+        live.requests.push_back(this);
+    }
     const ShellHttpCalls& shell = GetShellHttpCalls();
     const WWWHeaderList dictionary = StringMapToDictionary(headers);
     const bool post = postBytes != nullptr && postLength >= 1;
@@ -52,6 +74,12 @@ iPhoneWWW::iPhoneWWW(const char* url, const void* postBytes, int32_t postLength,
 
 iPhoneWWW::~iPhoneWWW()
 {
+    // Out of the table first: a quit on the main thread then no longer reaches this request.
+    {
+        LiveRequests& live = GetLiveRequests();
+        MutexLock hold(live.lock);
+        std::erase(live.requests, this);
+    }
     if (m_Connection != nullptr && GetShellHttpCalls().release != nullptr)
         GetShellHttpCalls().release(m_Connection);
     m_Connection = nullptr;
@@ -163,4 +191,36 @@ void iPhoneWWW::OnFailed(const char* description)
     m_Done = true;
     m_ErrorText = description != nullptr ? description : "";
     PushReceived(true);
+}
+
+int32_t iPhoneWWW::ReleasePendingConnections()
+{
+    CheckMainThread("iPhoneWWW::ReleasePendingConnections");
+    LiveRequests& live = GetLiveRequests();
+    MutexLock hold(live.lock);
+    int32_t released = 0;
+    for (iPhoneWWW* request : live.requests)
+    {
+        if (request->m_Done || request->m_Connection == nullptr)
+            continue;
+        // Readers of the received bytes on other threads hold this lock while they read them (none lets go of a
+        // request while holding it, so taking it under the table's lock cannot deadlock).
+        request->LockReceived();
+        if (GetShellHttpCalls().release != nullptr)
+            GetShellHttpCalls().release(request->m_Connection);
+        request->m_Connection = nullptr;
+        request->m_Done = true;
+        request->m_ErrorText = kReleasedAtQuitText;
+        request->UnlockReceived();
+        request->PushReceived(true);
+        ++released;
+    }
+    return released;
+}
+
+int32_t iPhoneWWW::LiveRequestCount()
+{
+    LiveRequests& live = GetLiveRequests();
+    MutexLock hold(live.lock);
+    return static_cast<int32_t>(live.requests.size());
 }

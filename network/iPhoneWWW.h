@@ -5,6 +5,8 @@
 #include "core/WWW.h"
 #include "network/ShellHttpCalls.h"
 
+inline constexpr const char* kReleasedAtQuitText = "The request was cancelled: the player is quitting.";
+
 class iPhoneWWW : public WWW
 {
 public:
@@ -42,6 +44,13 @@ public:
     void OnUploadProgress(uint32_t written, uint32_t expectedToWrite);
     void OnFinished();
     void OnFailed(const char* description);
+
+    // Main thread, when the player quits: every request still in flight lets go of its connection and ends with
+    // kReleasedAtQuitText, so no transfer outlives the engine; finished requests keep their data. The count of
+    // connections released.
+    static int32_t ReleasePendingConnections();
+    // Requests that exist (created and not yet destroyed).
+    static int32_t LiveRequestCount();
 
 private:
     ShellHttpHandle m_Connection = nullptr;

@@ -34,6 +34,9 @@ void Component::OnAfterLoad(int32_t mode)
         return;
     // Loaded from a file: an owner that does not list this component would not destroy it, and the link would
     // dangle; the one-sided link is dropped.
+    // This step may run before the owner's: the owner's list must name its components' real classes before
+    // this component's own after-load step looks anything up through it.
+    owner->TakeLoadedComponentClasses();
     const InstanceID selfID = GetInstanceID();
     for (int32_t i = 0; i < owner->GetComponentCount(); ++i)
         if (owner->GetComponentInstanceIDAtIndex(i) == selfID)

@@ -88,7 +88,10 @@ GameObject::~GameObject()
 void GameObject::OnAfterLoad(int32_t mode)
 {
     if ((mode & 1) != 0)
+    {
+        TakeLoadedComponentClasses();
         DropOneSidedComponentLinks();
+    }
     UpdateEventMask();
     UpdateActiveListMembership();
 }
@@ -121,6 +124,27 @@ void GameObject::DropOneSidedComponentLinks()
             componentID, problem);
         ErrorStringObject(message.c_str(), selfID);
         EraseComponentEntry(i);
+    }
+}
+
+void GameObject::TakeLoadedComponentClasses()
+{
+    if (m_ComponentClassesTaken != 0)
+        return;
+    m_ComponentClassesTaken = 1;
+    for (ComponentEntry& entry : m_Component)
+    {
+        Component* component = entry.component.Resolve();
+        if (component == nullptr || component->GetClassID() == entry.classID)
+            continue;
+        // Lookups and message dispatch cast by the entry's class: a wrong one would treat the component as
+        // another class.
+        const std::string message = FormatString(
+            "GameObject '%s' lists a component (instance ID %d) as class %d, but it is a %s; the entry takes its "
+            "class.",
+            GetName(), entry.component.GetInstanceID(), entry.classID, component->GetClassNameString().c_str());
+        ErrorStringObject(message.c_str(), GetInstanceID());
+        entry.classID = component->GetClassID();
     }
 }
 
@@ -521,6 +545,7 @@ bool GameObject::WillHandleMessage(const MessageIdentifier& message)
 bool GameObject::SetComponentListFromStorage(const ComponentEntry* entries, int32_t count)
 {
     bool allValid = true;
+    m_ComponentClassesTaken = 0;
     m_Component.ResizeDown(0);
     m_Component.Reserve(static_cast<uint64_t>(count));
     for (int32_t i = 0; i < count; ++i)

@@ -128,6 +128,10 @@ public:
     // matrix or become a layer-mask shift: entries whose class is not a registered component class are
     // dropped and a layer of 32 or more reads as 0, each with an error; both return false then.
     bool SetComponentListFromStorage(const ComponentEntry* entries, int32_t count);
+    // Once per list read from a file, before anything dispatches on the list's classes: an entry whose class
+    // differs from its component's own (a damaged file) takes the component's class, with an error. The
+    // game object's and each of its components' after-load steps ask, whichever runs first.
+    void TakeLoadedComponentClasses();
     void SetActiveFlagFromStorage(bool active) { m_IsActive = active ? 1 : 0; }
     bool SetLayerFromStorage(uint32_t layer);
     void SetTagFromStorage(uint16_t tag) { m_Tag = tag; }
@@ -165,6 +169,7 @@ private:
     uint8_t m_ActiveCache = kActiveCacheUnknown;
     uint8_t m_IsDestroying = 0;
     uint8_t m_IsActivating = 0;
+    uint8_t m_ComponentClassesTaken = 1;   // 0 from a list read from a file until its classes are checked
     uint32_t m_EventMask = 0;          // OR of the components' event masks
     ObjectNameString m_Name;
     ActiveGameObjectNode m_ActiveListNode;

@@ -39,8 +39,9 @@ def fail(message):
 
 # [SECTION] Levels
 
-# Fixture levels that only play beside a service their e2e test starts; without it they end with work in flight.
-NEEDS_ITS_TEST = {"web_requests": "its requests go to the test server its e2e test starts"}
+# Fixture levels that only play beside a service their e2e test starts, by name with the reason. The web requests
+# level is not one: without its server its requests fail, and those still in flight are released at the quit.
+NEEDS_ITS_TEST = {}
 
 
 def level_descriptions(names):
@@ -68,6 +69,25 @@ SUPPLY_ROOTS = (os.path.join(ROOT, "builtin"), os.path.join(ROOT, "shaders"), "/
 MISSING_FILE = re.compile(r"""["']([^"']+)["'] is not a file inside the description's folder""")
 
 
+# The audio levels' e2e tests write their sounds before building: a sine of the same kind stands in for them.
+SINE_WAV = os.path.join(ROOT, "tests", "e2e")
+
+
+def generated(missing, into):
+    """A sound the description names, written as the audio tests write theirs (a second of 440 Hz mono 16-bit
+    PCM at 44.1 kHz) in into; None for anything but a .wav name."""
+    if not missing.endswith(".wav"):
+        return None
+    sys.path.insert(0, SINE_WAV)
+    try:
+        import sine_wav
+    finally:
+        sys.path.remove(SINE_WAV)
+    path = os.path.join(into, "generated-" + os.path.basename(missing))
+    sine_wav.write(path, 44100, 44100, 1, 440, 0.5)
+    return path
+
+
 def supplied(missing):
     """A file of the project or the system whose path ends with the missing relative path, or None."""
     for root in SUPPLY_ROOTS:
@@ -82,7 +102,8 @@ def supplied(missing):
 def build_level(tools, name, files, into):
     """(bundle folder, player) for the level, built for the first player whose script classes it finds; None,
     with the reason printed, when tavix-data refuses it for every player. A file the description names but does
-    not hold is copied in from the project or the system when one of that name exists there."""
+    not hold is copied in from the project or the system when one of that name exists there; a missing sound is
+    generated."""
     reasons = []
     source = os.path.dirname(files[0][1])
     for index, player in enumerate(tools.players):
@@ -102,7 +123,7 @@ def build_level(tools, name, files, into):
                 built = subprocess.run([tools.data, "build", description, os.path.join(data, out)],
                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
                 missing = MISSING_FILE.search(built.stdout) if built.returncode != 0 else None
-                found = supplied(missing.group(1)) if missing else None
+                found = (supplied(missing.group(1)) or generated(missing.group(1), into)) if missing else None
                 if found is None:
                     break
                 if source == os.path.dirname(files[0][1]):

@@ -109,30 +109,79 @@ bool StackTraceIsConstructor(const std::string& name)
     return name.compare(start, last - start, name, last + 2, std::string::npos) == 0;
 }
 
+// What the dynamic symbol table says of one return address. Looking it up walks the symbol table, which made a
+// trace cost a millisecond and more; a script logging every fixed step asks for the same few addresses again
+// and again, so they are kept (the program's code does not move while it runs).
+struct NativeSymbol {
+    bool found = false;
+    uintptr_t start = 0;     // the function's entry address
+    std::string symbol;      // demangled where it can be
+    bool scriptFunction = false;
+    bool constructor = false;
+};
+
+struct NativeSymbolCache {
+    std::mutex mutex;
+    std::unordered_map<uintptr_t, NativeSymbol> byAddress;
+};
+
+// Beyond this many addresses the cache starts again, so a long run with many distinct frames stays bounded.
+constexpr size_t kMaxCachedSymbols = 8192;
+
+NativeSymbol LookUpNativeSymbol(uintptr_t pc)
+{
+    NativeSymbol result;
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(pc), &info) == 0 || info.dli_sname == nullptr)
+        return result;
+    result.found = true;
+    result.start = reinterpret_cast<uintptr_t>(info.dli_saddr);
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+    result.symbol = status == 0 && demangled != nullptr ? demangled : info.dli_sname;
+    std::free(demangled);
+    const std::string name = StackTraceFunctionName(result.symbol);
+    result.scriptFunction = StackTraceIsScriptFunction(name);
+    result.constructor = StackTraceIsConstructor(name);
+    return result;
+}
+
+NativeSymbol NativeSymbolAt(uintptr_t pc)
+{
+    static NativeSymbolCache* cache = new NativeSymbolCache; // never destroyed: traces may come from exit code
+    {
+        std::lock_guard<std::mutex> lock(cache->mutex);
+        auto found = cache->byAddress.find(pc);
+        if (found != cache->byAddress.end())
+            return found->second;
+    }
+    NativeSymbol symbol = LookUpNativeSymbol(pc);
+    std::lock_guard<std::mutex> lock(cache->mutex);
+    if (cache->byAddress.size() >= kMaxCachedSymbols)
+        cache->byAddress.clear();
+    cache->byAddress.emplace(pc, symbol);
+    return symbol;
+}
+
 // The trace line of one native frame; empty for a frame that is no script code or has no symbol, and for the
 // C++ constructor a ".ctor" frame runs (the frame is named once, by the method).
 std::string StackTraceNativeLine(uintptr_t pc, const Method* segmentMethod)
 {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(pc), &info) == 0 || info.dli_sname == nullptr)
+    const NativeSymbol symbol = NativeSymbolAt(pc);
+    if (!symbol.found)
         return std::string();
     {
         MethodAddresses& addresses = Addresses();
         std::lock_guard<std::mutex> lock(addresses.mutex);
-        auto found = addresses.methods.find(reinterpret_cast<uintptr_t>(info.dli_saddr));
+        auto found = addresses.methods.find(symbol.start);
         if (found != addresses.methods.end())
             return FormatStackFrame(found->second);
     }
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-    const std::string symbol = status == 0 && demangled != nullptr ? demangled : info.dli_sname;
-    std::free(demangled);
-    const std::string name = StackTraceFunctionName(symbol);
-    if (!StackTraceIsScriptFunction(name))
+    if (!symbol.scriptFunction)
         return std::string();
-    if (segmentMethod->name == ".ctor" && StackTraceIsConstructor(name))
+    if (segmentMethod->name == ".ctor" && symbol.constructor)
         return std::string();
-    return "  at " + symbol + "\n";
+    return "  at " + symbol.symbol + "\n";
 }
 
 } // namespace

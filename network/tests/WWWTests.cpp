@@ -4,6 +4,7 @@
 #include "core/WWW.h"
 
 #include "network/iPhoneWWW.h"
+#include "network/NetworkManager.h"
 #include "network/tests/RecordingShellHttp.h"
 #include "object/DelayedCallManager.h"
 #include "object/ManagerContext.h"
@@ -330,4 +331,47 @@ TEST_F(WWWWaitTest, ADestroyedTargetRunsOnlyTheCleanupAndTheRequestLivesUntilThe
     Frame();
     EXPECT_EQ(gWaitLog, (std::vector<std::string>{"cleanup c"}));
     EXPECT_TRUE(connection.released);
+}
+
+TEST_F(WWWWaitTest, QuittingReleasesOnlyTheRequestsStillInFlightAndWakesTheirWaiters)
+{
+    const int32_t livingBefore = iPhoneWWW::LiveRequestCount();
+    iPhoneWWW* running = Start("http://127.0.0.1/running");
+    RecordedConnection& runningConnection = Last();
+    iPhoneWWW* finished = Start("http://127.0.0.1/finished");
+    RecordedConnection& finishedConnection = Last();
+    Arrive(finished, 3, 3);
+    finished->OnFinished();
+    iPhoneWWW* gone = Start("http://127.0.0.1/gone");
+    RecordedConnection& goneConnection = Last();
+    WWW::Release(gone);
+    ASSERT_TRUE(goneConnection.released);
+    goneConnection.released = false;
+    EXPECT_EQ(iPhoneWWW::LiveRequestCount(), livingBefore + 2);
+    WWW::CallWhenDone(running, &RecordDone, target, const_cast<char*>("q"), nullptr);
+    Frame();
+    EXPECT_TRUE(gWaitLog.empty());
+
+    // The player's quit step of the network module.
+    NetworkManagersOnQuit();
+    EXPECT_TRUE(runningConnection.released);
+    EXPECT_TRUE(WWW::IsDone(running));
+    EXPECT_STREQ(running->ErrorText(), "The request was cancelled: the player is quitting.");
+    EXPECT_EQ(running->DataBytes(), nullptr);
+    EXPECT_EQ(running->DataLength(), 0);
+    EXPECT_EQ(running->RequestUrl(), "");
+    // A finished request keeps its connection and data; a destroyed one is not reached.
+    EXPECT_FALSE(finishedConnection.released);
+    EXPECT_EQ(finished->DataLength(), 3);
+    EXPECT_EQ(finished->ErrorText(), nullptr);
+    EXPECT_FALSE(goneConnection.released);
+    // The waiter of the released request hears of its end at the next pass.
+    Frame();
+    EXPECT_EQ(gWaitLog, (std::vector<std::string>{"done q object"}));
+    EXPECT_EQ(iPhoneWWW::ReleasePendingConnections(), 0);
+
+    WWW::Release(running);
+    WWW::Release(finished);
+    EXPECT_TRUE(finishedConnection.released);
+    EXPECT_EQ(iPhoneWWW::LiveRequestCount(), livingBefore);
 }

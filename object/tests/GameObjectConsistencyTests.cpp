@@ -114,3 +114,36 @@ TEST_F(ConsistencyTest, MixedTransformsMergeIntoTheKeptOne)
     EXPECT_EQ(prefab->GetComponentAtIndex(0), first);
     prefab->SetPersistent(false);
 }
+
+TEST_F(ConsistencyTest, EntriesOfAListFromAFileTakeTheirComponentsClasses)
+{
+    // The list names the probe (a MeshFilter) as the transform, and the transform as a MeshFilter; the transform
+    // lookup would otherwise hand out the probe as a transform.
+    GameObject* hero = MakeGameObject("Hero");
+    Transform* transform = hero->FindTransform();
+    ProbeComponent* probe = AddProbe(hero, "p");
+    std::vector<ComponentEntry> entries(2);
+    entries[0].classID = ClassIDs::Transform;
+    entries[0].component.SetObject(probe);
+    entries[1].classID = ClassIDs::MeshFilter;
+    entries[1].component.SetObject(transform);
+    ASSERT_TRUE(hero->SetComponentListFromStorage(entries.data(), 2));
+
+    LogCapture capture;
+    // A component's after-load step may run before its owner's: it has the owner check the list first.
+    probe->OnAfterLoad(1);
+    EXPECT_EQ(ConsistencyMessages(capture),
+              (std::vector<std::string>{
+                  "GameObject 'Hero' lists a component (instance ID " + std::to_string(probe->GetInstanceID()) +
+                      ") as class 4, but it is a MeshFilter; the entry takes its class.",
+                  "GameObject 'Hero' lists a component (instance ID " + std::to_string(transform->GetInstanceID()) +
+                      ") as class 33, but it is a Transform; the entry takes its class."}));
+    EXPECT_EQ(hero->GetComponentClassIDAtIndex(0), ClassIDs::MeshFilter);
+    EXPECT_EQ(hero->GetComponentClassIDAtIndex(1), ClassIDs::Transform);
+    EXPECT_EQ(hero->FindTransform(), transform);
+    EXPECT_EQ(hero->FindComponentOfExactClass(ClassIDs::MeshFilter), probe);
+    // Checked once per list read: the owner's own step and a later one leave it as it is.
+    hero->OnAfterLoad(1);
+    transform->OnAfterLoad(1);
+    EXPECT_EQ(capture.Count("the entry takes its class"), 2);
+}

@@ -10,8 +10,10 @@
 #include "core/ModuleInterfaces.h"
 #include "kits/physics/Actor.h"
 #include "kits/physics/Scene.h"
+#include "kits/physics/Shape.h"
 #include "object/BuiltinMessages.h"
 #include "object/tests/StoredFormSupport.h"
+#include "physics/BoxCollider.h"
 #include "physics/tests/PhysicsTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -340,6 +342,37 @@ TEST_F(RigidbodyTest, NonFiniteValuesAreRefusedByTheKitAndTheBodyStaysFinite)
 
 namespace
 {
+TEST_F(RigidbodyTest, AColliderListedAsABodyInADamagedFileStaysAStaticCollider)
+{
+    // A component list read from a file names the floor's box collider under the body's class: the collider's
+    // search for a body to attach to must not take the collider for one.
+    GameObject* floor = MakeGameObject("Floor", Vector3f(0, -0.5f, 0));
+    auto* collider = Create<BoxCollider>(ClassIDs::BoxCollider);
+    collider->Reset();
+    floor->AddComponentInternal(collider);
+    std::vector<ComponentEntry> entries(2);
+    entries[0].classID = ClassIDs::Transform;
+    entries[0].component.SetObject(floor->FindTransform());
+    entries[1].classID = ClassIDs::Rigidbody;
+    entries[1].component.SetObject(collider);
+    ASSERT_TRUE(floor->SetComponentListFromStorage(entries.data(), 2));
+    collider->ReleasePhysicsShape();
+
+    LogCapture capture;
+    collider->OnAfterLoad(1);
+    EXPECT_EQ(capture.Count("GameObject 'Floor' lists a component (instance ID " +
+                            std::to_string(collider->GetInstanceID()) +
+                            ") as class 54, but it is a BoxCollider; the entry takes its class."),
+              1);
+    EXPECT_EQ(floor->GetComponentClassIDAtIndex(1), ClassIDs::BoxCollider);
+    ASSERT_NE(collider->GetShape(), nullptr);
+    EXPECT_FALSE(collider->GetShape()->getActor().isDynamic());
+    EXPECT_EQ(collider->GetAttachedRigidbody(), nullptr);
+    // The game object's own step finds the list checked already.
+    floor->OnAfterLoad(1);
+    EXPECT_EQ(capture.Count("the entry takes its class"), 1);
+}
+
 TEST_F(RigidbodyTest, ABodyOutlivingThePhysicsShutdownGoesWithoutTouchingTheKit)
 {
     GameObject* ball = MakeGameObject("Ball", Vector3f(0, 1, 0));

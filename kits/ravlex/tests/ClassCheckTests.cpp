@@ -362,11 +362,15 @@ TEST_F(ClassCheckTest, NullCheckedReferenceRaisesThroughTheInvokeBoundary)
 TEST_F(ClassCheckTest, TraceNamesTheScriptFunctionsBetweenInvokeBoundaries)
 {
     Tracer* tracer = New<Tracer>();
-    Exception* exception = nullptr;
-    RuntimeInvoke(ClassFindMethod(ClassOf<Tracer>(), "Outer", 0, 0), tracer, nullptr, &exception);
-    ASSERT_NE(exception, nullptr);
-    EXPECT_EQ(StringToUtf8(exception->m_stackTrace),
-              "  at check_test::Tracer::Inner(int)\n"
-              "  at check_test::Tracer::Middle(int)\n"
-              "  at CheckTest.Tracer.Outer ()\n");
+    // The later rounds name the frames from the symbols the first one looked up.
+    for (int round = 0; round < 3; ++round) {
+        Exception* exception = nullptr;
+        RuntimeInvoke(ClassFindMethod(ClassOf<Tracer>(), "Outer", 0, 0), tracer, nullptr, &exception);
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(StringToUtf8(exception->m_stackTrace),
+                  "  at check_test::Tracer::Inner(int)\n"
+                  "  at check_test::Tracer::Middle(int)\n"
+                  "  at CheckTest.Tracer.Outer ()\n")
+            << "round " << round;
+    }
 }

@@ -628,6 +628,28 @@ TEST_F(ShellHttpTest, ReleasingTheLastReferenceMidTransferCancelsIt)
     EXPECT_EQ(ioskit::RunningURLConnectionCount(), 0u);
 }
 
+TEST_F(ShellHttpTest, QuittingCancelsTransfersInFlightAndKeepsFinishedData)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    iPhoneWWW* finished = Start(server.Url("/bytes?count=10"));
+    ASSERT_TRUE(RunUntilDone(finished));
+    // Twenty pieces 0.3 s apart: the transfer is still running at the quit.
+    iPhoneWWW* running = Start(server.Url("/paced?pieces=20&size=100&delay=300"));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return running->DataLength() > 0; }, 10.0));
+    const size_t arrivals = gDataMessages;
+
+    EXPECT_EQ(iPhoneWWW::ReleasePendingConnections(), 1);
+    EXPECT_TRUE(WWW::IsDone(running));
+    EXPECT_EQ(Error(running), "The request was cancelled: the player is quitting.");
+    EXPECT_EQ(running->DataLength(), 0);
+    // The loader lets the cancelled transfer go at its next pass, and the released request hears nothing more.
+    EXPECT_TRUE(RunMainLoopUntil([] { return ioskit::RunningURLConnectionCount() == 0; }, 2.0));
+    EXPECT_EQ(gDataMessages, arrivals);
+    EXPECT_EQ(Error(finished), "");
+    EXPECT_EQ(finished->DataLength(), 10);
+}
+
 TEST_F(ShellHttpTest, ReadersHoldingTheReceivedLockNeverSeeTheBufferMove)
 {
     HttpTestServer server;

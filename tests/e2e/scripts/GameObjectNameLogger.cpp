@@ -3,13 +3,14 @@
 
 #include "scripting/script/Debug.h"
 
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 
 namespace e2e_scripts {
 
 void GameObjectNameLogger::Start()
 {
-    TavixEngine::Object* gameObject = GetTransform()->GetGameObject();
+    TavixEngine::Object* gameObject = ravlex::NullCheck(ravlex::NullCheck(GetTransform())->GetGameObject());
     TavixEngine::Debug::Log(ravlex::StringConcat(
         {ravlex::StringNew("GameObjectNameLogger: transform's game object is "), gameObject->get_name()}));
 }

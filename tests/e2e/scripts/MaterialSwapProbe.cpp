@@ -5,6 +5,7 @@
 #include "scripting/script/Debug.h"
 #include "scripting/script/Renderer.h"
 
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/NumberFormat.h"
 #include "kits/ravlex/String.h"
 
@@ -35,11 +36,11 @@ ravlex::String* Format(Rect r)
 void MaterialSwapProbe::Update()
 {
     const int32_t update = m_Updates++;
-    auto* renderer = static_cast<Renderer*>(get_renderer());
+    auto* renderer = static_cast<Renderer*>(ravlex::NullCheck(get_renderer()));
     if (update == 0)
     {
         m_Tinted = renderer->get_material();
-        m_Tinted->SetMainColor(Color{0.0f, 1.0f, 0.0f, 1.0f});
+        ravlex::NullCheck(m_Tinted)->SetMainColor(Color{0.0f, 1.0f, 0.0f, 1.0f});
         return;
     }
     // The cameras measure the screen from the first render on.
@@ -48,12 +49,12 @@ void MaterialSwapProbe::Update()
     const bool sameCopy = Object::EqualityOperator(renderer->get_material(), m_Tinted) &&
                           Object::EqualityOperator(renderer->get_sharedMaterial(), m_Tinted);
     const Bounds bounds = renderer->GetBounds();
-    Camera* camera = Camera::get_main();
+    Camera* camera = ravlex::NullCheck(Camera::get_main());
     // Where the centre's pixel lies back in the world, 10 in front of the camera.
     const Rect pixels = camera->GetPixelRect();
     const Vector3 viewport = camera->ScreenToViewportPoint(Vector3{pixels.m_Width / 2, pixels.m_Height / 2, 10});
     Debug::Log(ravlex::StringConcat(
-        {Text("Swap: material "), m_Tinted->get_name(), Text(" same copy "), Truth(sameCopy), Text(" bounds centre "),
+        {Text("Swap: material "), ravlex::NullCheck(m_Tinted)->get_name(), Text(" same copy "), Truth(sameCopy), Text(" bounds centre "),
          Format(bounds.m_Center), Text(" extents "), Format(bounds.m_Extents), Text(" camera pixels "), Format(pixels),
          Text(" orthographic "), Truth(camera->get_orthographic()), Text(" size "),
          Number(camera->get_orthographicSize()), Text(" screen centre viewport "), Format(viewport),
