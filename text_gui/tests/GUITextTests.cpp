@@ -402,3 +402,16 @@ TEST_F(GUITextTest, MissingBuiltInFontIsALogLineAndNothingIsDrawn)
         EXPECT_EQ(line.printType, kConsoleLog) << line.text;
 }
 } // namespace
+
+namespace
+{
+TEST_F(GUITextTest, AMillionCharactersLayOutWithoutHarm)
+{
+    GUIText& label = NewLabel(Vector3f(0.0f, 0.5f, 0.0f), std::string(1000000, 'A'));
+    const Rectf r = label.GetScreenRect(Rectf());
+    EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.width) && std::isfinite(r.height));
+    EXPECT_GE(r.width, 0.0f);
+    EXPECT_GE(r.height, 0.0f);
+    label.Render(Rectf(0, 0, 1024, 768));   // no device: nothing is drawn, nothing breaks
+}
+} // namespace
