@@ -16,7 +16,38 @@
 #include "text_gui/gui/GUITexture.h"
 #include "textures/Texture2D.h"
 
+#include "kits/ravlex/String.h"
+#include "scripting/InputBindings.h"
+#include "scripting/script/MonoBehaviour.h"
+#include "scripting/script/SendMouseEvents.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace gui_script_api_test {
+
+inline std::vector<std::string> gPointer;   // "name message" in the order they arrived
+
+struct PointerNote : TavixEngine::MonoBehaviour {
+    void Note(const char* message) { gPointer.push_back(ravlex::StringToUtf8(get_name()) + " " + message); }
+    void Press() { Note(TavixEngine::MouseMessage::kPress); }
+    void Click() { Note(TavixEngine::MouseMessage::kClick); }
+    void Release() { Note(TavixEngine::MouseMessage::kRelease); }
+};
+
+} // namespace gui_script_api_test
+
+RAVLEX_DECLARE_CLASS(gui_script_api_test::PointerNote)
+RAVLEX_DEFINE_CLASS(gui_script_api_test::PointerNote, "Assembly-CSharp.dll", "Game", "GUIPointerNote")
+{
+    using T = gui_script_api_test::PointerNote;
+    b.Parent<TavixEngine::MonoBehaviour>();
+    b.Method(TavixEngine::MouseMessage::kPress, &T::Press);
+    b.Method(TavixEngine::MouseMessage::kClick, &T::Click);
+    b.Method(TavixEngine::MouseMessage::kRelease, &T::Release);
+}
 
 namespace {
 
@@ -134,6 +165,108 @@ TEST_F(GUIElementScriptApiTest, DestroyedReceiversRaiseNullReference)
     DestroyObjectWithChecks(element->GetGameObjectPtr(), true);
     EXPECT_EQ(RaisedMessage([&] { script->GetColor(); }), "");
     EXPECT_EQ(RaisedMessage([&] { script->set_texture(nullptr); }), "");
+}
+
+// Button 0 of the frame and the mouse position, bottom-left origin.
+bool gDown = false;
+bool gHeld = false;
+float gMouseX = 0.0f;
+float gMouseY = 0.0f;
+
+class GUIMouseEventsTest : public GUIElementScriptApiTest
+{
+protected:
+    void SetUp() override
+    {
+        GUIElementScriptApiTest::SetUp();
+        ScriptInputSource source;
+        source.isKeyDown = [](int32_t code) { return code == kScriptMouseButton0KeyCode && gDown; };
+        source.isKeyPressed = [](int32_t code) { return code == kScriptMouseButton0KeyCode && gHeld; };
+        source.getMousePosition = [](float& x, float& y) {
+            x = gMouseX;
+            y = gMouseY;
+        };
+        SetScriptInputSource(source);
+        TavixEngine::SendMouseEvents::InitializeStatics();
+        for (auto* hits : {TavixEngine::SendMouseEvents::s_PreviousHits, TavixEngine::SendMouseEvents::s_PressedHits})
+            for (TavixEngine::MouseHitRecord& hit : *hits)
+                hit = TavixEngine::MouseHitRecord{};
+        gui_script_api_test::gPointer.clear();
+    }
+    void TearDown() override
+    {
+        SetScriptInputSource({});
+        GUIElementScriptApiTest::TearDown();
+    }
+
+    ::Camera* AddCamera(const char* name, float depth, bool withLayer)
+    {
+        ::GameObject* gameObject = MakeGameObject(name);
+        auto* camera = static_cast<::Camera*>(AddComponent(gameObject, ClassIDs::Camera));
+        camera->Reset();
+        camera->SetDepth(depth);
+        camera->SetEnabled(true);
+        if (withLayer)
+            AddComponent(gameObject, ClassIDs::GUILayer);
+        return camera;
+    }
+
+    // A GUI texture (100 x 100 pixels round the window's centre) with the note script on its game object.
+    void AddPanel()
+    {
+        auto* panel = AddElement<::GUITexture>("Panel", ClassIDs::GUITexture, Vector3f(0.5f, 0.5f, 0.0f));
+        panel->SetPixelInset(Rectf(-50.0f, -50.0f, 100.0f, 100.0f));
+        AddScript(panel->GetGameObjectPtr(), ravlex::ClassOf<gui_script_api_test::PointerNote>());
+    }
+
+    // The layers take the elements enabled so far.
+    static void RenderLayers()
+    {
+        std::vector<Object*> layers;
+        FindObjectsOfClass(ClassIDs::GUILayer, &layers, false);
+        for (Object* layer : layers)
+            static_cast<::GUILayer*>(layer)->Render();
+    }
+
+    // A tap at the point: down on one frame, up on the next; what the scripts heard.
+    static std::vector<std::string> Tap(float x, float y, int32_t mouseUsed)
+    {
+        gMouseX = x;
+        gMouseY = y;
+        gui_script_api_test::gPointer.clear();
+        gDown = gHeld = true;
+        TavixEngine::SendMouseEvents::DoSendMouseEvents(mouseUsed, 1);
+        gDown = gHeld = false;
+        TavixEngine::SendMouseEvents::DoSendMouseEvents(mouseUsed, 1);
+        return gui_script_api_test::gPointer;
+    }
+};
+
+using Messages = std::vector<std::string>;
+
+TEST_F(GUIMouseEventsTest, ATapOnAGUITextureReachesItsScriptsThroughTheCamerasLayer)
+{
+    AddCamera("Eye", 0.0f, true);
+    // A later camera without a layer leaves the GUI slot as the first one set it.
+    AddCamera("Plain", 1.0f, false);
+    AddPanel();
+    RenderLayers();
+    EXPECT_EQ(Tap(512.0f, 384.0f, 0), (Messages{"Panel OnPointerPress", "Panel OnPointerClick", "Panel OnPointerRelease"}));
+    // Beside the panel the layer finds nothing.
+    EXPECT_EQ(Tap(100.0f, 100.0f, 0), Messages{});
+    // With the GUI using the mouse no camera is tested.
+    EXPECT_EQ(Tap(512.0f, 384.0f, 1), Messages{});
+}
+
+TEST_F(GUIMouseEventsTest, ALaterCameraWithALayerThatFindsNothingEmptiesTheSlot)
+{
+    AddCamera("Eye", 0.0f, true);
+    ::Camera* later = AddCamera("Later", 1.0f, true);
+    // The later camera sees only layer 3; the panel is on layer 0.
+    later->SetCullingMask(1u << 3);
+    AddPanel();
+    RenderLayers();
+    EXPECT_EQ(Tap(512.0f, 384.0f, 0), Messages{});
 }
 
 } // namespace
