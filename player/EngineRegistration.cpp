@@ -75,6 +75,7 @@
 #include "text_gui/gui/GUIElement.h"
 #include "text_gui/gui/GUILayer.h"
 #include "text_gui/gui/GUITexture.h"
+#include "text_gui/gui/GUIText.h"
 #include "text_gui/text/TextMeshCache.h"
 #include "kits/ios/Host.h"
 
@@ -351,6 +352,8 @@ void HandOverPlayerClassCallbacks()
                           {&GUILayer::RegisterClass, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass});
     SetCoreClassCallbacks(ClassIDs::GUITexture,
                           {&GUITexture::RegisterClass, nullptr, nullptr, &GUITexture::CleanupClass});
+    // Screen-space text labels: the kept built-in font is forgotten at teardown.
+    SetCoreClassCallbacks(ClassIDs::GUIText, {&GUIText::RegisterClass, nullptr, nullptr, &GUIText::CleanupClass});
     // The animation module's classes join through the module table.
     InstallAnimationModule();
     HandOverNetworkClassCallbacks();

@@ -2,12 +2,14 @@
 #include "scripting/script/SendMouseEvents.h"
 
 #include "scripting/script/Camera.h"
+#include "scripting/script/GUIElement.h"
 #include "scripting/script/Input.h"
 #include "scripting/script/Mathf.h"
 #include "scripting/script/Physics.h"
 #include "scripting/script/Rect.h"
 #include "scripting/script/Texture.h"
 
+#include "kits/ravlex/Corlib.h"
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 
@@ -47,6 +49,7 @@ void SendMouseEvents::InitializeStatics()
 }
 
 namespace {
+constexpr int32_t kGUISlot = 0;
 constexpr int32_t kColliderSlot = 1;
 constexpr int32_t kIgnoreRaycastLayerBit = 4;
 constexpr int32_t kClearSolidColor = 1;
@@ -81,6 +84,22 @@ void HitTestColliders(Camera* camera, Vector3 mouse, MouseHitRecord& slot)
     if (clearFlags == kClearSolidColor || clearFlags == kClearDepth)
         slot = MouseHitRecord{};
 }
+
+// The GUI element under the mouse through the camera's GUI layer; a camera without one leaves the slot as it was.
+void HitTestGUILayer(Camera* camera, Vector3 mouse, MouseHitRecord& slot)
+{
+    auto* layer = static_cast<GUILayer*>(camera->GetComponent(ravlex::ClassGetTypeObject(ravlex::ClassOf<GUILayer>())));
+    if (Object::EqualityOperator(layer, nullptr))
+        return;
+    GUIElement* element = layer->HitTest(mouse);
+    if (Object::EqualityOperator(element, nullptr))
+    {
+        slot = MouseHitRecord{};
+        return;
+    }
+    slot.m_Target = static_cast<GameObject*>(element->GetGameObject());
+    slot.m_Camera = camera;
+}
 } // namespace
 
 void SendMouseEvents::DoSendMouseEvents(int32_t mouseUsed, int32_t skipRenderTextureCameras)
@@ -93,8 +112,7 @@ void SendMouseEvents::DoSendMouseEvents(int32_t mouseUsed, int32_t skipRenderTex
     const int32_t visited = Camera::GetAllCameras(s_Cameras);
     for (MouseHitRecord& hit : *s_FrameHits)
         hit = MouseHitRecord{};
-    // The GUI-element slot joins with the GUI layers and the 2D slot with 2D physics; the 3D colliders are tested
-    // here.
+    // The 2D slot joins with 2D physics; the GUI elements and the 3D colliders are tested here.
     if (mouseUsed == 0 && visited != 0)
     {
         for (int32_t i = 0; i < visited; ++i)
@@ -105,7 +123,10 @@ void SendMouseEvents::DoSendMouseEvents(int32_t mouseUsed, int32_t skipRenderTex
             if (skipRenderTextureCameras != 0 &&
                 TavixEngine::Object::InequalityOperator(camera->get_targetTexture(), nullptr))
                 continue;
-            if (!Contains(camera->GetPixelRect(), mouse) || camera->get_eventMask() == 0)
+            if (!Contains(camera->GetPixelRect(), mouse))
+                continue;
+            HitTestGUILayer(camera, mouse, (*s_FrameHits)[kGUISlot]);
+            if (camera->get_eventMask() == 0)
                 continue;
             HitTestColliders(camera, mouse, (*s_FrameHits)[kColliderSlot]);
         }

@@ -5,4 +5,5 @@ void RegisterTextGUIScriptBindings()
 {
     RegisterFontBindings();
     RegisterTextGeneratorBindings();
+    RegisterGUIElementBindings();
 }

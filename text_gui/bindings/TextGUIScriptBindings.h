@@ -8,3 +8,4 @@ void RegisterTextGUIScriptBindings();
 // One registrar per bindings file, generated from that file's call table.
 void RegisterFontBindings();
 void RegisterTextGeneratorBindings();
+void RegisterGUIElementBindings();

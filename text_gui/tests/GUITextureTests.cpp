@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "core/TextureFormat.h"
 #include "gfx/GraphicsCaps.h"
+#include "object/tests/StoredFormSupport.h"
 #include "render/tests/CameraTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "text_gui/gui/GUIElement.h"
@@ -199,4 +201,63 @@ TEST_F(GUITextureTest, DrawGUITextureWithoutATextureLogsItsErrorAndDrawsNothing)
                    nullptr);
     DrawGUITextureSimple(Rectf(0, 0, 10, 10), nullptr, PackedColorRGBA(255, 255, 255, 255), nullptr);
     EXPECT_EQ(log.Count("DrawGUITexture: texture is null"), 2);
+}
+
+TEST_F(GUITextureTest, StoredFormMatchesTheHandWrittenBytes)
+{
+    GUITexture* element = NewGUITexture(Vector3f(0, 0, 0), Vector3f(1, 1, 1), Rectf(-8.0f, -4.0f, 16.0f, 8.5f));
+    Texture2D* texture = NewTexture(4, 2);
+    element->SetTexture(texture);
+    element->SetColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    element->SetBorders(1, 2, 3, 4);
+
+    StoredBytes expected;
+    expected.Int(element->GetGameObjectPtr()->GetInstanceID()).Int(0);   // m_GameObject
+    expected.Byte(1).Align();                                           // m_Enabled
+    expected.Int(texture->GetInstanceID()).Int(0);                      // m_Texture
+    expected.Float(0.25f).Float(0.5f).Float(0.75f).Float(1.0f);         // m_Color
+    expected.Float(-8.0f).Float(-4.0f).Float(16.0f).Float(8.5f);        // m_PixelInset
+    expected.Int(1).Int(2).Int(3).Int(4);                               // left, right, top, bottom
+    EXPECT_EQ(WriteStoredForm(*element), expected.bytes);
+
+    GUITexture* copy = NewGUITexture(Vector3f(0, 0, 0), Vector3f(1, 1, 1), Rectf());
+    EXPECT_EQ(ReadStoredForm(*copy, expected.bytes), expected.bytes.size());
+    EXPECT_EQ(copy->GetTexture().GetInstanceID(), texture->GetInstanceID());
+    EXPECT_EQ(copy->GetColor(), ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    EXPECT_EQ(copy->GetPixelInset(), Rectf(-8.0f, -4.0f, 16.0f, 8.5f));
+    EXPECT_EQ(copy->GetTopBorder(), 3);
+    EXPECT_EQ(copy->GetBottomBorder(), 4);
+}
+
+TEST_F(GUITextureTest, NonFiniteAndHugeInsetsAndScalesStayContained)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float huge = 3.0e38f;
+    const struct
+    {
+        Vector3f scale;
+        Rectf inset;
+        bool hitsCentre;
+    } cases[] = {
+        // A NaN edge compares false: nothing is hit.
+        {{1, 1, 1}, {nan, nan, nan, nan}, false},
+        {{nan, huge, 1}, {0, 0, 0, 0}, false},
+        // x = -1e30, width = 640 - 1e30 + 2e30 + 1e30 = 2e30: the whole camera and more.
+        {{1, 1, 1}, {-1e30f, -1e30f, 2e30f, 2e30f}, true},
+        // The width overflows to infinity; x = 3e38 lies far right of the point.
+        {{1, 1, 1}, {huge, huge, huge, huge}, false},
+    };
+    Texture2D* texture = NewTexture(8, 8);
+    for (const auto& c : cases)
+    {
+        GUITexture* element = NewGUITexture(Vector3f(0.5f, 0.5f, 0), c.scale, c.inset);
+        element->SetTexture(texture);
+        element->SetBorders(2, 2, 2, 2);
+        GUIQuadVertex vertices[kSlicedQuadVertexCount];
+        ASSERT_TRUE(element->BuildSlicedQuad(element->GetScreenRect(Rectf(0, 0, 640, 480)), vertices));
+        // The texture coordinates do not depend on the rectangle.
+        EXPECT_FLOAT_EQ(vertices[1].u, 2.0f / 8.0f);
+        EXPECT_FLOAT_EQ(vertices[4].v, 2.0f / 8.0f);
+        EXPECT_EQ(element->HitTest(Vector2f(320, 240), Rectf(0, 0, 640, 480)), c.hitsCentre);
+    }
 }

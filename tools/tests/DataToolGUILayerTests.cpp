@@ -102,3 +102,46 @@ TEST(DataToolGUILayer, GUITextureStoresItsFieldsInOrderWithTheResetDefaults)
     EXPECT_EQ(number(*fields->Find("m_TopBorder")), 2.0);
     EXPECT_EQ(number(*fields->Find("m_BottomBorder")), 0.0);
 }
+
+TEST(DataToolGUILayer, GUITextStoresItsFieldsInOrderWithTheClassDefaults)
+{
+    const std::string description = TempPath("gui-text.json");
+    const std::string built = TempPath("gui-text.assets");
+    WriteWholeFile(description, R"({"objects": [
+        {"id": "go", "class": "GameObject", "pathID": 1, "fields": {"m_Name": "Label", "m_IsActive": true,
+         "m_Component": [{"first": 4, "second": "@t"}, {"first": 132, "second": "@label"}]}},
+        {"id": "t", "class": "Transform", "pathID": 2, "fields": {"m_GameObject": "@go"}},
+        {"id": "label", "class": "GUIText", "pathID": 3, "fields": {"m_GameObject": "@go", "m_Text": "Score",
+         "m_Anchor": 8, "m_PixelOffset": {"x": 10, "y": -5}}}]})");
+    const ToolRun build = RunTool("build " + description + " " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    EXPECT_EQ(build.err, "");
+
+    JSONValue document;
+    DumpBuiltFile(built, document, "gui-text-rebuilt");
+    ASSERT_FALSE(HasFatalFailure());
+    const JSONValue& objects = *document.Find("objects");
+    const JSONValue* fields = nullptr;
+    for (size_t i = 0; i < objects.Size(); ++i)
+        if (objects[i].Find("class")->GetText() == "GUIText")
+            fields = objects[i].Find("fields");
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(MemberNames(*fields),
+              (std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Text", "m_Anchor", "m_Alignment",
+                                        "m_PixelOffset", "m_LineSpacing", "m_TabSize", "m_Font", "m_Material",
+                                        "m_FontSize", "m_FontStyle", "m_Color", "m_PixelCorrect", "m_RichText"}));
+    const auto number = [&](const JSONValue& value) {
+        double out = -1.0;
+        EXPECT_TRUE(value.GetDouble(out));
+        return out;
+    };
+    EXPECT_EQ(fields->Find("m_Text")->GetText(), "Score");
+    EXPECT_EQ(number(*fields->Find("m_Anchor")), 8.0);
+    EXPECT_EQ(number(*fields->Find("m_Alignment")), 0.0);
+    EXPECT_EQ(number(*fields->Find("m_PixelOffset")->Find("y")), -5.0);
+    EXPECT_EQ(number(*fields->Find("m_LineSpacing")), 1.0);
+    EXPECT_EQ(number(*fields->Find("m_TabSize")), 4.0);
+    EXPECT_EQ(number(*fields->Find("m_Color")->Find("rgba")), 4294967295.0);
+    EXPECT_TRUE(fields->Find("m_PixelCorrect")->GetBool());
+    EXPECT_TRUE(fields->Find("m_RichText")->GetBool());
+}
