@@ -1,17 +1,25 @@
 // Tests of GUITexture: the screen rectangle from position, scale and inset, the nine-slice quad's vertices and
 // indices with their borders, rounding and a texture without pixels, the _MainTex scale of a padded texture, and
-// DrawGUITexture's errors.
+// DrawGUITexture's errors and its chunks of the device's dynamic buffer.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/TextureFormat.h"
+#include "gfx/GfxDeviceSelection.h"
 #include "gfx/GraphicsCaps.h"
+#include "gfx/RecordingGfxDevice.h"
+#include "gfx/tests/MemoryDynamicVBO.h"
 #include "object/tests/StoredFormSupport.h"
 #include "render/tests/CameraTestSupport.h"
+#include "render/tests/RenderClassesTestSupport.h"
+#include "shaders/Material.h"
+#include "shaders/Shader.h"
+#include "shaders/ShaderRunTime.h"
 #include "tests/support/LogCapture.h"
 #include "text_gui/gui/GUIElement.h"
 #include "text_gui/gui/GUILayer.h"
@@ -260,4 +268,98 @@ TEST_F(GUITextureTest, NonFiniteAndHugeInsetsAndScalesStayContained)
         EXPECT_FLOAT_EQ(vertices[4].v, 2.0f / 8.0f);
         EXPECT_EQ(element->HitTest(Vector2f(320, 240), Rectf(0, 0, 640, 480)), c.hitsCentre);
     }
+}
+
+namespace
+{
+class DynamicBufferDevice : public RecordingGfxDevice
+{
+public:
+    MemoryDynamicVBO dynamic;
+    DynamicVBO* GetDynamicVBO() override { return &dynamic; }
+};
+
+void HandOverGUITextureClasses()
+{
+    HandOverTextureClassCallbacks();
+    SetCoreClassCallbacks(ClassIDs::GUIElement, {&GUIElement::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::GUITexture, {&GUITexture::RegisterClass, nullptr, nullptr, &GUITexture::CleanupClass});
+}
+
+// Drawing through the device's dynamic buffer, with a one-pass material of our own.
+class GUITextureDrawTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartRenderClassesWithMaterials(&HandOverGUITextureClasses);
+        InitGraphicsCapsDefaults(GetGraphicsCaps());
+        device = std::make_unique<DynamicBufferDevice>();
+        SetMainGfxDevice(device.get());
+        Shadekiln::InitializeRunTime();
+        device->Capabilities().programs = RecordingGfxCapabilities::Programs::kSupported;
+    }
+    void TearDown() override
+    {
+        StopRenderClassesWithMaterials();
+        for (int32_t classID : {ClassIDs::GUIElement, ClassIDs::GUITexture})
+            SetCoreClassCallbacks(classID, {});
+        Shadekiln::CleanupRunTime();
+        SetMainGfxDevice(nullptr);
+        device.reset();
+        InitGraphicsCapsDefaults(GetGraphicsCaps());
+    }
+    static Material* OnePassMaterial()
+    {
+        auto* shader = static_cast<Shader*>(
+            Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
+        const std::string text = "Shader \"Tests/OnePass\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } "
+                                 "SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { \"!!GLES\nvoid main() "
+                                 "{}\n\" } } } } }";
+        EXPECT_TRUE(shader->SetScriptText(text, false));
+        return Material::CreateWithShader(shader, 0);
+    }
+    static Texture2D* NewTexture(int32_t width, int32_t height)
+    {
+        auto* texture = static_cast<Texture2D*>(
+            Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+        texture->Reset();
+        EXPECT_TRUE(texture->Reinitialize(width, height, kTexFormatRGBA32, 0, 1, 0));
+        return texture;
+    }
+    std::unique_ptr<DynamicBufferDevice> device;
+};
+} // namespace
+
+TEST_F(GUITextureDrawTest, ABorderedQuadFillsOneChunkAndARefusedChunkDrawsNothing)
+{
+    Material* material = OnePassMaterial();
+    ASSERT_NE(material, nullptr);
+    ASSERT_EQ(material->GetPassCount(), 1);
+    Texture2D* texture = NewTexture(32, 16);
+    const PackedColorRGBA color(10, 20, 30, 255);
+    MemoryDynamicVBO& dynamic = device->dynamic;
+
+    // Borders make the nine-slice quad: 16 vertices and 54 indices in one chunk, drawn once for the one pass.
+    DrawGUITextureBordered(Rectf(10, 20, 100, 50), texture, 8, 4, 6, 2, color, material);
+    EXPECT_EQ(dynamic.chunks, 1);
+    EXPECT_EQ(dynamic.draws, 1);
+    EXPECT_EQ(dynamic.releasedVertices, static_cast<uint32_t>(kSlicedQuadVertexCount));
+    EXPECT_EQ(dynamic.releasedIndices, static_cast<uint32_t>(kSlicedQuadIndexCount));
+    for (int32_t vertex = 0; vertex < kSlicedQuadVertexCount; ++vertex)
+        EXPECT_EQ(dynamic.ColorOfVertex(static_cast<uint32_t>(vertex)), color.GetWord()) << vertex;
+    // The indices are the sliced quad's own.
+    uint16_t expected[kSlicedQuadIndexCount];
+    FillSlicedQuadIndices(expected);
+    EXPECT_EQ(std::vector<uint16_t>(dynamic.indices.begin(), dynamic.indices.end()),
+              std::vector<uint16_t>(expected, expected + kSlicedQuadIndexCount));
+
+    // A full buffer refuses the chunk: nothing is released as written and nothing is drawn.
+    dynamic.refuse = true;
+    DrawGUITextureBordered(Rectf(10, 20, 100, 50), texture, 8, 4, 6, 2, color, material);
+    DrawGUITextureSimple(Rectf(0, 0, 10, 10), texture, color, material);
+    EXPECT_EQ(dynamic.chunks, 1);
+    EXPECT_EQ(dynamic.draws, 1);
+    EXPECT_EQ(dynamic.releasedVertices, 0u);
+    EXPECT_EQ(dynamic.releasedIndices, 0u);
 }
