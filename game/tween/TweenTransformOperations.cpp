@@ -2,6 +2,7 @@
 // from, add and by, and facing a look target. A to-operation takes a transform in place of a value and copies its
 // state at the call; a from-operation puts the target into the given state at once and tweens it back.
 #include "game/tween/TweenEngine.h"
+#include "game/tween/TweenFinite.h"
 #include "game/tween/TweenTexts.h"
 
 #include "scripting/script/GameObject.h"
@@ -130,9 +131,9 @@ void PreparePathFrom(Transform* self, Table* args, bool local)
         points = grown;
     }
     if (local)
-        self->SetLocalPosition(first);
+        self->SetLocalPosition(FiniteOrZero(first));
     else
-        self->SetPosition(first);
+        self->SetPosition(FiniteOrZero(first));
     Store(args, ArgPathPoints, points);
 }
 
@@ -222,7 +223,7 @@ void TweenEngine::TweenPositionFrom(GameObject* target, Table* args)
     else
     {
         const Vector3 current = local ? self->GetLocalPosition() : self->GetPosition();
-        const Vector3 given = GivenValue(args, ArgPosition, current, &WorldPositionOf);
+        const Vector3 given = FiniteOrZero(GivenValue(args, ArgPosition, current, &WorldPositionOf));
         if (local)
             self->SetLocalPosition(given);
         else
@@ -254,7 +255,7 @@ void TweenEngine::TweenScaleFrom(GameObject* target, Table* args)
     args = NormalizeArguments(args);
     Transform* self = TransformOf(target);
     const Vector3 current = self->GetLocalScale();
-    self->SetLocalScale(GivenValue(args, ArgScale, current, &LocalScaleOf));
+    self->SetLocalScale(FiniteOrZero(GivenValue(args, ArgScale, current, &LocalScaleOf)));
     Store(args, ArgScale, ravlex::BoxValue(current));
     Launch(target, args, KindScale, MethodTo);
 }
@@ -282,7 +283,7 @@ void TweenEngine::TweenRotationFrom(GameObject* target, Table* args)
     const bool local = LocalFlag(args);
     Transform* self = TransformOf(target);
     const Vector3 current = local ? self->GetLocalEulerAngles() : self->GetEulerAngles();
-    const Vector3 given = GivenValue(args, ArgRotation, current, &WorldAnglesOf);
+    const Vector3 given = FiniteOrZero(GivenValue(args, ArgRotation, current, &WorldAnglesOf));
     if (local)
         self->SetLocalEulerAngles(given);
     else

@@ -2,6 +2,7 @@
 // way or by an amount, turn to look at a target, move along a path; the rigid-body hand-over; and the look follower
 // that turns a moving object toward its look target after each frame's step.
 #include "game/tween/TweenEngine.h"
+#include "game/tween/TweenFinite.h"
 #include "game/tween/TweenTexts.h"
 
 #include "scripting/script/Collision.h"
@@ -251,6 +252,7 @@ void HandOverAngles(TweenEngine& tween, Transform* self)
 
 void WriteRotation(TweenEngine& tween, Transform* self, Vector3 angles)
 {
+    angles = FiniteOrZero(angles);
     const TavixEngine::Quaternion rotation = TavixEngine::Quaternion::EulerFromDegrees(angles.x, angles.y, angles.z);
     if (tween.UseLocal)
         self->SetLocalRotation(rotation);
@@ -260,6 +262,7 @@ void WriteRotation(TweenEngine& tween, Transform* self, Vector3 angles)
 
 void WritePosition(TweenEngine& tween, Transform* self, Vector3 position)
 {
+    position = FiniteOrZero(position);
     if (tween.UseLocal)
         self->SetLocalPosition(position);
     else
@@ -331,7 +334,7 @@ void TweenEngine::ApplyMoveBy()
         self->SetEulerAngles(v[kAngles]);
     }
     EaseCurrent(*this);
-    self->MoveBy(static_cast<int32_t>(MoveSpace), Vector3::Subtract(v[kCurrent], v[kApplied]));
+    self->MoveBy(static_cast<int32_t>(MoveSpace), FiniteOrZero(Vector3::Subtract(v[kCurrent], v[kApplied])));
     v[kApplied] = v[kCurrent];
     if (turned)
         self->SetEulerAngles(angles);
@@ -363,9 +366,9 @@ void TweenEngine::ApplyScale()
 {
     Transform* self = Own(*this);
     EaseCurrent(*this);
-    self->SetLocalScale((*Vector3Values)[kCurrent]);
+    self->SetLocalScale(FiniteOrZero((*Vector3Values)[kCurrent]));
     if (Progress == 1.0f)
-        self->SetLocalScale((*Vector3Values)[kEnd]);
+        self->SetLocalScale(FiniteOrZero((*Vector3Values)[kEnd]));
 }
 
 void TweenEngine::PrepareRotateTo()
@@ -408,7 +411,7 @@ void TweenEngine::ApplyRotateBy()
     ravlex::ArrayOf<Vector3>& v = *Vector3Values;
     PreUpdate = self->GetEulerAngles();
     EaseCurrent(*this);
-    self->RotateByEuler(static_cast<int32_t>(MoveSpace), Vector3::Subtract(v[kCurrent], v[kApplied]));
+    self->RotateByEuler(static_cast<int32_t>(MoveSpace), FiniteOrZero(Vector3::Subtract(v[kCurrent], v[kApplied])));
     v[kApplied] = v[kCurrent];
     HandOverAngles(*this, self);
 }
