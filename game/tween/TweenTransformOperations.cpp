@@ -2,7 +2,7 @@
 // from, add and by, and facing a look target. A to-operation takes a transform in place of a value and copies its
 // state at the call; a from-operation puts the target into the given state at once and tweens it back.
 #include "game/tween/TweenEngine.h"
-#include "game/tween/TweenFinite.h"
+#include "game/tween/TweenTransformRules.h"
 #include "game/tween/TweenTexts.h"
 
 #include "scripting/script/GameObject.h"
@@ -38,11 +38,6 @@ void Store(Table* args, const char* key, ravlex::Object* value)
     args->set_Item(TweenKey(key), value);
 }
 
-Transform* AsTransform(ravlex::Object* value)
-{
-    return ravlex::IsExactInstance(value, ravlex::ClassOf<Transform>()) ? static_cast<Transform*>(value) : nullptr;
-}
-
 Transform* TransformOf(GameObject* target)
 {
     return static_cast<Transform*>(ravlex::NullCheck(target)->get_transform());
@@ -66,7 +61,7 @@ void CopyTransformState(Table* args, const char* mainKey, bool withScale)
 {
     if (!Has(args, mainKey))
         return;
-    Transform* t = AsTransform(ravlex::NullCheck(Value(args, mainKey)));
+    Transform* t = ExactTransform(ravlex::NullCheck(Value(args, mainKey)));
     if (t == nullptr)
         return;
     Store(args, ArgPosition, ravlex::BoxValue(t->GetPosition()));
@@ -84,7 +79,7 @@ Vector3 GivenValue(Table* args, const char* mainKey, Vector3 current, Read read)
     if (Has(args, mainKey))
     {
         ravlex::Object* value = ravlex::NullCheck(Value(args, mainKey));
-        if (Transform* t = AsTransform(value))
+        if (Transform* t = ExactTransform(value))
             given = read(t);
         else if (ravlex::IsExactInstance(value, ravlex::ClassOf<Vector3>()))
             given = ravlex::UnboxValue<Vector3>(value);
@@ -103,23 +98,7 @@ Vector3 GivenValue(Table* args, const char* mainKey, Vector3 current, Read read)
 // there, and the target jumps to the first point.
 void PreparePathFrom(Transform* self, Table* args, bool local)
 {
-    ravlex::Object* value = ravlex::NullCheck(Value(args, ArgPathPoints));
-    TweenEngine::Vector3Array* points = nullptr;
-    if (ravlex::IsExactInstance(value, ravlex::ClassOf<TweenEngine::Vector3Array>()))
-    {
-        auto* given = static_cast<TweenEngine::Vector3Array*>(value);
-        points = ravlex::NewArray<Vector3>(given->Length());
-        for (int32_t i = 0; i < given->Length(); ++i)
-            (*points)[i] = (*given)[i];
-    }
-    else
-    {
-        auto* transforms = static_cast<TweenEngine::TransformArray*>(
-            ravlex::CastClass(value, ravlex::ClassOf<TweenEngine::TransformArray>()));
-        points = ravlex::NewArray<Vector3>(transforms->Length());
-        for (int32_t i = 0; i < transforms->Length(); ++i)
-            (*points)[i] = ravlex::NullCheck((*transforms)[i])->GetPosition();
-    }
+    TweenEngine::Vector3Array* points = CopyPathPoints(Value(args, ArgPathPoints));
     const Vector3 first = (*points)[0]; // an empty path raises here
     const int32_t n = points->Length();
     if (Vector3::NotEqual((*points)[n - 1], self->GetPosition()))
@@ -137,18 +116,6 @@ void PreparePathFrom(Transform* self, Table* args, bool local)
     Store(args, ArgPathPoints, points);
 }
 
-Vector3 WorldPositionOf(Transform* t)
-{
-    return t->GetPosition();
-}
-Vector3 WorldAnglesOf(Transform* t)
-{
-    return t->GetEulerAngles();
-}
-Vector3 LocalScaleOf(Transform* t)
-{
-    return t->GetLocalScale();
-}
 
 // The short forms: the main value and the duration in a table of their own.
 Table* ShortTable(const char* key, Vector3 value, float duration)
@@ -178,23 +145,12 @@ void TweenEngine::TweenFacingFrom(GameObject* target, Table* args)
     Vector3 up = TweenDefaults::DefaultUp;
     if (Has(args, ArgUpVector) && Value(args, ArgUpVector) != nullptr)
         up = ravlex::UnboxValue<Vector3>(Value(args, ArgUpVector));
-    if (Transform* t = AsTransform(lookTarget))
+    if (Transform* t = ExactTransform(lookTarget))
         self->LookAtTransform(t, up);
     else if (ravlex::IsExactInstance(lookTarget, ravlex::ClassOf<Vector3>()))
         self->LookAtPoint(ravlex::UnboxValue<Vector3>(lookTarget), up);
     if (Has(args, ArgLookAxis))
-    {
-        auto* axis = static_cast<ravlex::String*>(
-            ravlex::CastClass(Value(args, ArgLookAxis), ravlex::ClassOf<ravlex::String>()));
-        Vector3 e = self->GetEulerAngles();
-        if (ravlex::StringEquals(axis, TweenKey(ArgX)))
-            e = Vector3{e.x, before.y, before.z};
-        else if (ravlex::StringEquals(axis, TweenKey(ArgY)))
-            e = Vector3{before.x, e.y, before.z};
-        else if (ravlex::StringEquals(axis, TweenKey(ArgZ)))
-            e = Vector3{before.x, before.y, e.z};
-        self->SetEulerAngles(e);
-    }
+        self->SetEulerAngles(KeepLookAxis(args, before, self->GetEulerAngles()));
     Store(args, ArgRotation, ravlex::BoxValue(before));
     Launch(target, args, KindRotate, MethodTo);
 }

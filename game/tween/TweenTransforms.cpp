@@ -2,7 +2,7 @@
 // way or by an amount, turn to look at a target, move along a path; the rigid-body hand-over; and the look follower
 // that turns a moving object toward its look target after each frame's step.
 #include "game/tween/TweenEngine.h"
-#include "game/tween/TweenFinite.h"
+#include "game/tween/TweenTransformRules.h"
 #include "game/tween/TweenTexts.h"
 
 #include "scripting/script/Collision.h"
@@ -62,11 +62,6 @@ bool FlagSet(ravlex::Hashtable* args, const char* key)
     return Has(args, key) && FlagOf(args, key);
 }
 
-Transform* AsTransform(ravlex::Object* value)
-{
-    return ravlex::IsExactInstance(value, ravlex::ClassOf<Transform>()) ? static_cast<Transform*>(value) : nullptr;
-}
-
 bool IsVector3(ravlex::Object* value)
 {
     return ravlex::IsExactInstance(value, ravlex::ClassOf<Vector3>());
@@ -110,7 +105,7 @@ template <class Read>
 Vector3 PointOrTransform(ravlex::Hashtable* args, const char* key, Vector3 start, Read fromTransform)
 {
     ravlex::Object* value = ravlex::NullCheck(Value(args, key));
-    if (Transform* t = AsTransform(value))
+    if (Transform* t = ExactTransform(value))
         return fromTransform(t);
     if (IsVector3(value))
         return ravlex::UnboxValue<Vector3>(value);
@@ -202,27 +197,10 @@ Vector3 Up(ravlex::Hashtable* args)
 // Turns at once toward a transform (a destroyed one: no turn) or a world point; another value turns nothing.
 void TurnToward(Transform* self, ravlex::Object* target, Vector3 up)
 {
-    if (Transform* t = AsTransform(target))
+    if (Transform* t = ExactTransform(target))
         self->LookAtTransform(t, up);
     else if (IsVector3(target))
         self->LookAtPoint(ravlex::UnboxValue<Vector3>(target), up);
-}
-
-// Keeps the turn about the axis the text names; another text, or none, keeps the whole turn.
-Vector3 KeepAxis(ravlex::Hashtable* args, Vector3 before, Vector3 after)
-{
-    if (!Has(args, ArgLookAxis))
-        return after;
-    auto* axis = static_cast<ravlex::String*>(ravlex::CastClass(Value(args, ArgLookAxis), ravlex::ClassOf<ravlex::String>()));
-    if (axis == nullptr)
-        return after;
-    if (ravlex::StringEquals(axis, TweenKey(ArgX)))
-        return V3(after.x, before.y, before.z);
-    if (ravlex::StringEquals(axis, TweenKey(ArgY)))
-        return V3(before.x, after.y, before.z);
-    if (ravlex::StringEquals(axis, TweenKey(ArgZ)))
-        return V3(before.x, before.y, after.z);
-    return after;
 }
 
 TavixEngine::Rigidbody* BodyOf(TweenEngine& tween)
@@ -274,20 +252,64 @@ Transform* Own(TweenEngine& tween)
     return static_cast<Transform*>(tween.GetTransform());
 }
 
+
+} // namespace
+
 Vector3 WorldPositionOf(Transform* t)
 {
     return t->GetPosition();
 }
+
 Vector3 WorldAnglesOf(Transform* t)
 {
     return t->GetEulerAngles();
 }
+
 Vector3 LocalScaleOf(Transform* t)
 {
     return t->GetLocalScale();
 }
 
-} // namespace
+TavixEngine::Transform* ExactTransform(ravlex::Object* value)
+{
+    return ravlex::IsExactInstance(value, ravlex::ClassOf<Transform>()) ? static_cast<Transform*>(value) : nullptr;
+}
+
+TweenEngine::Vector3Array* CopyPathPoints(ravlex::Object* value)
+{
+    ravlex::NullCheck(value);
+    if (ravlex::IsExactInstance(value, ravlex::ClassOf<TweenEngine::Vector3Array>()))
+    {
+        auto* given = static_cast<TweenEngine::Vector3Array*>(value);
+        auto* points = ravlex::NewArray<Vector3>(given->Length());
+        for (int32_t i = 0; i < given->Length(); ++i)
+            (*points)[i] = (*given)[i];
+        return points;
+    }
+    auto* transforms = static_cast<TweenEngine::TransformArray*>(
+        ravlex::CastClass(value, ravlex::ClassOf<TweenEngine::TransformArray>()));
+    auto* points = ravlex::NewArray<Vector3>(transforms->Length());
+    for (int32_t i = 0; i < transforms->Length(); ++i)
+        (*points)[i] = ravlex::NullCheck((*transforms)[i])->GetPosition();
+    return points;
+}
+
+Vector3 KeepLookAxis(ravlex::Hashtable* args, Vector3 before, Vector3 after)
+{
+    if (!Has(args, ArgLookAxis))
+        return after;
+    auto* axis = static_cast<ravlex::String*>(
+        ravlex::CastClass(Value(args, ArgLookAxis), ravlex::ClassOf<ravlex::String>()));
+    if (axis == nullptr)
+        return after;
+    if (ravlex::StringEquals(axis, TweenKey(ArgX)))
+        return V3(after.x, before.y, before.z);
+    if (ravlex::StringEquals(axis, TweenKey(ArgY)))
+        return V3(before.x, after.y, before.z);
+    if (ravlex::StringEquals(axis, TweenKey(ArgZ)))
+        return V3(before.x, before.y, after.z);
+    return after;
+}
 
 void TweenEngine::PrepareMoveTo()
 {
@@ -429,7 +451,7 @@ void TweenEngine::PrepareLook()
     }
     Vector3 end = self->GetEulerAngles();
     self->SetEulerAngles(start);
-    end = KeepAxis(Args, start, end);
+    end = KeepLookAxis(Args, start, end);
     Vector3Values = NewValues(start, ShortestWay(start, end));
     ApplySpeed(*this);
 }
@@ -442,23 +464,7 @@ void TweenEngine::ApplyLook()
 
 void TweenEngine::PrepareMovePath()
 {
-    ravlex::Object* value = ravlex::NullCheck(Value(Args, ArgPathPoints));
-    Vector3Array* points = nullptr;
-    if (ravlex::IsExactInstance(value, ravlex::ClassOf<Vector3Array>()))
-    {
-        auto* given = static_cast<Vector3Array*>(value);
-        points = ravlex::NewArray<Vector3>(given->Length());
-        for (int32_t i = 0; i < given->Length(); ++i)
-            (*points)[i] = (*given)[i];
-    }
-    else
-    {
-        auto* transforms =
-            static_cast<TransformArray*>(ravlex::CastClass(value, ravlex::ClassOf<TransformArray>()));
-        points = ravlex::NewArray<Vector3>(transforms->Length());
-        for (int32_t i = 0; i < transforms->Length(); ++i)
-            (*points)[i] = ravlex::NullCheck((*transforms)[i])->GetPosition();
-    }
+    Vector3Array* points = CopyPathPoints(Value(Args, ArgPathPoints));
     const Vector3 first = (*points)[0]; // an empty path raises here
     const int32_t n = points->Length();
     if (n == 1)
@@ -550,7 +556,7 @@ void TweenEngine::FollowLook(TavixEngine::GameObject* target, Table* args)
            TavixEngine::Mathf::SpringDampAngleDefault(before.z, turned.z, velocity[2], smooth));
     self->SetEulerAngles(step);
     if (Has(args, ArgLookAxis))
-        self->SetEulerAngles(KeepAxis(args, before, step));
+        self->SetEulerAngles(KeepLookAxis(args, before, step));
 }
 
 void TweenEngine::FollowLook(TavixEngine::GameObject* target, Vector3 point, float time)
