@@ -61,9 +61,10 @@ void CopyTransformState(Table* args, const char* mainKey, bool withScale)
 {
     if (!Has(args, mainKey))
         return;
-    Transform* t = ExactTransform(ravlex::NullCheck(Value(args, mainKey)));
-    if (t == nullptr)
+    ravlex::Object* value = ravlex::NullCheck(Value(args, mainKey));
+    if (!IsExactTransform(value))
         return;
+    auto* t = static_cast<Transform*>(value);
     Store(args, ArgPosition, ravlex::BoxValue(t->GetPosition()));
     Store(args, ArgRotation, ravlex::BoxValue(t->GetEulerAngles()));
     if (withScale)
@@ -79,8 +80,8 @@ Vector3 GivenValue(Table* args, const char* mainKey, Vector3 current, Read read)
     if (Has(args, mainKey))
     {
         ravlex::Object* value = ravlex::NullCheck(Value(args, mainKey));
-        if (Transform* t = ExactTransform(value))
-            given = read(t);
+        if (IsExactTransform(value))
+            given = read(static_cast<Transform*>(value));
         else if (ravlex::IsExactInstance(value, ravlex::ClassOf<Vector3>()))
             given = ravlex::UnboxValue<Vector3>(value);
         return given;
@@ -145,8 +146,8 @@ void TweenEngine::TweenFacingFrom(GameObject* target, Table* args)
     Vector3 up = TweenDefaults::DefaultUp;
     if (Has(args, ArgUpVector) && Value(args, ArgUpVector) != nullptr)
         up = ravlex::UnboxValue<Vector3>(Value(args, ArgUpVector));
-    if (Transform* t = ExactTransform(lookTarget))
-        self->LookAtTransform(t, up);
+    if (IsExactTransform(lookTarget))
+        self->LookAtTransform(static_cast<Transform*>(lookTarget), up);
     else if (ravlex::IsExactInstance(lookTarget, ravlex::ClassOf<Vector3>()))
         self->LookAtPoint(ravlex::UnboxValue<Vector3>(lookTarget), up);
     if (Has(args, ArgLookAxis))

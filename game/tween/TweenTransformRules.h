@@ -21,8 +21,8 @@ TavixEngine::Vector3 WorldPositionOf(TavixEngine::Transform* t);
 TavixEngine::Vector3 WorldAnglesOf(TavixEngine::Transform* t);
 TavixEngine::Vector3 LocalScaleOf(TavixEngine::Transform* t);
 
-// The value when its type is exactly the engine's transform (not a derived one), else null.
-TavixEngine::Transform* ExactTransform(ravlex::Object* value);
+// The value's type is exactly the engine's transform (not a derived one); a destroyed transform counts too.
+bool IsExactTransform(ravlex::Object* value);
 // A copy of a Vector3 array, or the world positions of a transform array at this moment; null raises
 // null-reference (also for a null element), another type invalid-cast.
 TweenEngine::Vector3Array* CopyPathPoints(ravlex::Object* value);

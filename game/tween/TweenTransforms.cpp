@@ -105,8 +105,8 @@ template <class Read>
 Vector3 PointOrTransform(ravlex::Hashtable* args, const char* key, Vector3 start, Read fromTransform)
 {
     ravlex::Object* value = ravlex::NullCheck(Value(args, key));
-    if (Transform* t = ExactTransform(value))
-        return fromTransform(t);
+    if (IsExactTransform(value))
+        return fromTransform(static_cast<Transform*>(value));
     if (IsVector3(value))
         return ravlex::UnboxValue<Vector3>(value);
     return start;
@@ -197,8 +197,8 @@ Vector3 Up(ravlex::Hashtable* args)
 // Turns at once toward a transform (a destroyed one: no turn) or a world point; another value turns nothing.
 void TurnToward(Transform* self, ravlex::Object* target, Vector3 up)
 {
-    if (Transform* t = ExactTransform(target))
-        self->LookAtTransform(t, up);
+    if (IsExactTransform(target))
+        self->LookAtTransform(static_cast<Transform*>(target), up);
     else if (IsVector3(target))
         self->LookAtPoint(ravlex::UnboxValue<Vector3>(target), up);
 }
@@ -270,9 +270,9 @@ Vector3 LocalScaleOf(Transform* t)
     return t->GetLocalScale();
 }
 
-TavixEngine::Transform* ExactTransform(ravlex::Object* value)
+bool IsExactTransform(ravlex::Object* value)
 {
-    return ravlex::IsExactInstance(value, ravlex::ClassOf<Transform>()) ? static_cast<Transform*>(value) : nullptr;
+    return ravlex::IsExactInstance(value, ravlex::ClassOf<Transform>());
 }
 
 TweenEngine::Vector3Array* CopyPathPoints(ravlex::Object* value)

@@ -7,7 +7,7 @@
 # frame's updates; each later frame applies the progress its earlier steps added up (elapsed / duration, single
 # precision) through the easing formula and then adds its own delta; the frame that sees 1 lands exactly on the
 # target and the component is gone from then on. The screenshot shows the sprite where the orthographic camera puts
-# the last position.
+# the last position. A second object with a kinematic rigid body is carried along its way by the physics step.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -47,12 +47,12 @@ def cubic_out(s, e, t):
     return f32(f32(c * f32(f32(f32(v * v) * v) + 1)) + s)
 
 number = r"(-?[0-9.E+-]+)"
-m = re.search(rf"^TweenMover: start \({number}, {number}, {number}\) time {number}$", log, re.M)
+m = re.search(rf"^TweenMover: Mover start \({number}, {number}, {number}\) time {number}$", log, re.M)
 assert m, "no start line"
 assert [float(v) for v in m.groups()[:3]] == start, (m.groups(), start)
 began_at = float(m.group(4))
 frames = [tuple(float(v) for v in g) for g in re.findall(
-    rf"^TweenMover: frame {number} position \({number}, {number}, {number}\) dt {number} time {number} tweens {number}$",
+    rf"^TweenMover: Mover frame {number} position \({number}, {number}, {number}\) dt {number} time {number} tweens {number}$",
     log, re.M)]
 assert len(frames) >= 20, len(frames)
 
@@ -105,5 +105,28 @@ for name, dx, dy in [("left", -1, 0), ("right", 1, 0), ("top", 0, -1), ("bottom"
     checks.append((name + " outside", edge_x + dx * 1.5, edge_y + dy * 1.5, background))
 wrong = [(name, pixel(px, py), want) for name, px, py, want in checks if not near(pixel(px, py), want)]
 assert not wrong, wrong
+
+# The object with a kinematic rigid body: its tween steps in the fixed steps and hands each eased point to the body,
+# which the physics step carries there: every logged position lies on the straight way from start to target, the
+# way is walked forward, and it ends on the target with its tween gone.
+carriedP, carriedT = fields("carriedProbe"), fields("carriedT")
+c_start = [f32(carriedT["m_LocalPosition"][k]) for k in "xyz"]
+c_target = [f32(carriedP["m_Target"][k]) for k in "xyz"]
+lines = [tuple(float(v) for v in g) for g in re.findall(
+    rf"^TweenMover: Carried frame {number} position \({number}, {number}, {number}\) dt {number} time {number} tweens {number}$",
+    log, re.M)]
+assert len(lines) >= 20, len(lines)
+span = [e - s for s, e in zip(c_start, c_target)]
+last, moved = 0.0, False
+for frame, x, y, z, dt, time, tweens in lines:
+    fraction = (x - c_start[0]) / span[0]
+    on_line = [c_start[i] + fraction * span[i] for i in range(3)]
+    assert all(abs(g - e) <= 1e-4 for g, e in zip((x, y, z), on_line)), ("off the way", frame, (x, y, z))
+    assert fraction >= last - 1e-6, ("backwards", frame, fraction, last)
+    moved = moved or 0 < fraction < 1
+    last = fraction
+assert moved, "the body never stood between start and target"
+final = lines[-1]
+assert all(abs(g - e) <= 1e-4 for g, e in zip(final[1:4], c_target)) and final[6] == 0, ("not at the target", final)
 PY
 echo "PASS"

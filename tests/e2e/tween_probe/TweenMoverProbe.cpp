@@ -29,7 +29,8 @@ void TweenMoverProbe::Start()
     (*items)[6] = Text("Ease");
     (*items)[7] = m_Ease;
     const TavixEngine::Vector3 start = static_cast<TavixEngine::Transform*>(GetTransform())->GetPosition();
-    LogLine("TweenMover: ", {Text("start "), Point(start), Text(" time "), Number(TavixEngine::Time::get_time())});
+    LogLine("TweenMover: ", {self->get_name(), Text(" start "), Point(start), Text(" time "),
+                             Number(TavixEngine::Time::get_time())});
     game::TweenEngine::TweenPositionTo(self, game::TweenEngine::MakeArgs(items));
 }
 
@@ -39,7 +40,7 @@ void TweenMoverProbe::LateUpdate()
     auto* self = static_cast<TavixEngine::GameObject*>(GetGameObject());
     auto* tweens = self->GetComponentsOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<game::TweenEngine>()));
     const TavixEngine::Vector3 position = static_cast<TavixEngine::Transform*>(GetTransform())->GetPosition();
-    LogLine("TweenMover: ", {Text("frame "), Number(static_cast<float>(m_Frame)), Text(" position "), Point(position),
+    LogLine("TweenMover: ", {self->get_name(), Text(" frame "), Number(static_cast<float>(m_Frame)), Text(" position "), Point(position),
                              Text(" dt "), Number(TavixEngine::Time::get_deltaTime()), Text(" time "),
                              Number(TavixEngine::Time::get_time()), Text(" tweens "),
                              Number(static_cast<float>(tweens->Length()))});

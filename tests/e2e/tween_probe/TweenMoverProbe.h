@@ -1,7 +1,7 @@
 // TweenMoverProbe: a test script component that moves its own game object with TweenPositionTo from its Start,
 // the target, duration, start delay and easing name taken from its fields, and logs after each frame's updates
 // the object's position, the frame's delta time and how many tween components the object still carries, one
-// "TweenMover: ..." line each, numbers in round-trip form.
+// "TweenMover: NAME ..." line each, numbers in round-trip form.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
