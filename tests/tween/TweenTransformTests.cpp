@@ -451,9 +451,14 @@ TEST_F(TweenTransformTest, PathMovesKeepTheirPathTimeTheSpeedFaceAheadAndWriteLo
     TweenEngine* tween = Launch(mover, KindMove, MethodTo, {{ArgPathPoints, transforms}, {ArgDuration, Single(1)}});
     RunFrame(0.25);
     T(second)->SetPosition(V3(9, 9, 9));
-    RunFrames(5, 0.25);
+    RunFrame(0.25);
+    const std::vector<Vector3> fixed = Points(tween);
+    const Vector3 expected[] = {V3(0, -6, 0), V3(0, 0, 0), V3(0, 6, 0), V3(0, 12, 0)};
+    ASSERT_EQ(fixed.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_V3_NEAR(fixed[i], expected[i], 0);
+    RunFrames(4, 0.25);
     EXPECT_V3_NEAR(T(mover)->GetPosition(), V3(0, 6, 0), 1e-4f);
-    (void)tween;
 
     // Speed 4 on a straight 12-unit path from the object: the control points span 36 units, so 9 s.
     TavixEngine::GameObject* fast = At("Fast", V3(0, 0, 0));
