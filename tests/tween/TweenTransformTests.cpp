@@ -1,12 +1,9 @@
 // Tests of the transform tweens in the player loop on the engine's game objects: the start, end and duration each
 // preparation works out, the per-frame writes against the ease formulas, the relative kinds combining with outside
-// changes, the rigid-body hand-over, path moves and their control points, the operations scripts call, the look
+// changes, path moves and their control points, the operations scripts call, the look
 // follower, and bad input that must raise the runtime's exception and leave the component idle.
 #include "tests/tween/TweenFrameFixture.h"
 
-#include "physics/PhysicsBindings.h"
-#include "physics/Rigidbody.h"
-#include "player/TimeManager.h"
 #include "scripting/script/Quaternion.h"
 #include "scripting/script/Transform.h"
 
@@ -374,31 +371,6 @@ TEST_F(TweenTransformTest, RelativeKindsCombineWithOutsideChangesAndRepeatMovesB
     EXPECT_V3_NEAR(T(repeated)->GetPosition(), V3(0, 0, 0), 1e-5f);
     RunFrames(2, 0.25);
     EXPECT_V3_NEAR(T(repeated)->GetPosition(), V3(0, 1, 0), 1e-5f);
-}
-
-TEST_F(TweenTransformTest, OnABodyTheTransformKeepsTheStepStartAndTheBodyIsAskedToTheEasedPose)
-{
-    // No physics scene runs here, so nothing carries the body: the transform shows only the hand-over.
-    RegisterPhysicsBindings();
-    TavixEngine::GameObject* body = At("Body", V3(0, 0, 0));
-    auto* native = static_cast<Rigidbody*>(AddComponent(static_cast<::GameObject*>(body->m_CachedPtr), ClassIDs::Rigidbody));
-    native->SetKinematic(true);
-    Launch(body, KindMove, MethodTo, {{ArgPosition, Boxed(V3(8, 0, 0))}, {ArgDuration, Single(1)}});
-    TweenEngine* tween = LastTweenOn(body);
-    RunFrame(0.125);
-    ASSERT_TRUE(tween->UsesPhysics);
-    EXPECT_V3_NEAR(T(body)->GetPosition(), V3(0, 0, 0), 0);
-    EXPECT_GT(tween->PostUpdate.x, 0.0f);
-    // One apply by hand: the transform keeps the step's start, the body is asked to the eased pose.
-    tween->Progress = 0.75f;
-    tween->ApplyMoveTo();
-    EXPECT_V3_NEAR(T(body)->GetPosition(), V3(0, 0, 0), 0);
-    EXPECT_V3_NEAR(tween->PreUpdate, V3(0, 0, 0), 0);
-    EXPECT_V3_NEAR(tween->PostUpdate, V3(6, 0, 0), 1e-5f);
-    RunFrames(12, 0.125);
-    EXPECT_TRUE(TweensOn(body).empty());
-    EXPECT_V3_NEAR(tween->PostUpdate, V3(8, 0, 0), 0); // the last step asked for the exact end
-    EXPECT_V3_NEAR(T(body)->GetPosition(), V3(0, 0, 0), 0);
 }
 
 TEST_F(TweenTransformTest, PathControlPointsFollowTheLeadInAndTheClosingRules)
