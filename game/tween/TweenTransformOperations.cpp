@@ -156,20 +156,6 @@ void TweenEngine::TweenFacingFrom(GameObject* target, Table* args)
     Launch(target, args, KindRotate, MethodTo);
 }
 
-void TweenEngine::TweenFacingTo(GameObject* target, Table* args)
-{
-    args = NormalizeArguments(args);
-    CopyTransformState(args, ArgLookTarget, false);
-    Launch(target, args, KindLook, MethodTo);
-}
-
-void TweenEngine::TweenPositionTo(GameObject* target, Table* args)
-{
-    args = NormalizeArguments(args);
-    CopyTransformState(args, ArgPosition, true);
-    Launch(target, args, KindMove, MethodTo);
-}
-
 void TweenEngine::TweenPositionFrom(GameObject* target, Table* args)
 {
     args = NormalizeArguments(args);
@@ -190,23 +176,6 @@ void TweenEngine::TweenPositionFrom(GameObject* target, Table* args)
     Launch(target, args, KindMove, MethodTo);
 }
 
-void TweenEngine::TweenPositionAdd(GameObject* target, Table* args)
-{
-    Launch(target, NormalizeArguments(args), KindMove, MethodAdd);
-}
-
-void TweenEngine::TweenPositionBy(GameObject* target, Table* args)
-{
-    Launch(target, NormalizeArguments(args), KindMove, MethodBy);
-}
-
-void TweenEngine::TweenScaleTo(GameObject* target, Table* args)
-{
-    args = NormalizeArguments(args);
-    CopyTransformState(args, ArgScale, true);
-    Launch(target, args, KindScale, MethodTo);
-}
-
 void TweenEngine::TweenScaleFrom(GameObject* target, Table* args)
 {
     args = NormalizeArguments(args);
@@ -215,23 +184,6 @@ void TweenEngine::TweenScaleFrom(GameObject* target, Table* args)
     self->SetLocalScale(FiniteOrZero(GivenValue(args, ArgScale, current, &LocalScaleOf)));
     Store(args, ArgScale, ravlex::BoxValue(current));
     Launch(target, args, KindScale, MethodTo);
-}
-
-void TweenEngine::TweenScaleAdd(GameObject* target, Table* args)
-{
-    Launch(target, NormalizeArguments(args), KindScale, MethodAdd);
-}
-
-void TweenEngine::TweenScaleBy(GameObject* target, Table* args)
-{
-    Launch(target, NormalizeArguments(args), KindScale, MethodBy);
-}
-
-void TweenEngine::TweenRotationTo(GameObject* target, Table* args)
-{
-    args = NormalizeArguments(args);
-    CopyTransformState(args, ArgRotation, true);
-    Launch(target, args, KindRotate, MethodTo);
 }
 
 void TweenEngine::TweenRotationFrom(GameObject* target, Table* args)
@@ -249,15 +201,33 @@ void TweenEngine::TweenRotationFrom(GameObject* target, Table* args)
     Launch(target, args, KindRotate, MethodTo);
 }
 
-void TweenEngine::TweenRotationAdd(GameObject* target, Table* args)
-{
-    Launch(target, NormalizeArguments(args), KindRotate, MethodAdd);
-}
+// To-operations: a transform under the main key stands for its state at the call.
+#define TAVIX_TWEEN_TO_FORM(name, mainKey, withScale, kind)                                                         \
+    void TweenEngine::name(GameObject* target, Table* args)                                                         \
+    {                                                                                                               \
+        args = NormalizeArguments(args);                                                                            \
+        CopyTransformState(args, mainKey, withScale);                                                               \
+        Launch(target, args, kind, MethodTo);                                                                       \
+    }
+TAVIX_TWEEN_TO_FORM(TweenFacingTo, ArgLookTarget, false, KindLook)
+TAVIX_TWEEN_TO_FORM(TweenPositionTo, ArgPosition, true, KindMove)
+TAVIX_TWEEN_TO_FORM(TweenScaleTo, ArgScale, true, KindScale)
+TAVIX_TWEEN_TO_FORM(TweenRotationTo, ArgRotation, true, KindRotate)
+#undef TAVIX_TWEEN_TO_FORM
 
-void TweenEngine::TweenRotationBy(GameObject* target, Table* args)
-{
-    Launch(target, NormalizeArguments(args), KindRotate, MethodBy);
-}
+// Add and by: the amount is read when the tween begins.
+#define TAVIX_TWEEN_RELATIVE_FORM(name, kind, method)                                                               \
+    void TweenEngine::name(GameObject* target, Table* args)                                                         \
+    {                                                                                                               \
+        Launch(target, NormalizeArguments(args), kind, method);                                                     \
+    }
+TAVIX_TWEEN_RELATIVE_FORM(TweenPositionAdd, KindMove, MethodAdd)
+TAVIX_TWEEN_RELATIVE_FORM(TweenPositionBy, KindMove, MethodBy)
+TAVIX_TWEEN_RELATIVE_FORM(TweenScaleAdd, KindScale, MethodAdd)
+TAVIX_TWEEN_RELATIVE_FORM(TweenScaleBy, KindScale, MethodBy)
+TAVIX_TWEEN_RELATIVE_FORM(TweenRotationAdd, KindRotate, MethodAdd)
+TAVIX_TWEEN_RELATIVE_FORM(TweenRotationBy, KindRotate, MethodBy)
+#undef TAVIX_TWEEN_RELATIVE_FORM
 
 // Short forms: the facing operations take a look point, the add, by, shake and punch ones an amount.
 #define TAVIX_TWEEN_SHORT_FORM(name, key)                                                                           \
