@@ -99,6 +99,21 @@ constexpr TweenDispatch kDispatch[] = {
      &CallApply<&TweenEngine::ApplyColorValue>},
     {KindValue, MethodRect, nullptr, nullptr, &TweenEngine::PrepareRectValue,
      &CallApply<&TweenEngine::ApplyRectValue>},
+    {KindMove, MethodTo, ArgPathPoints, nullptr, &TweenEngine::PrepareMovePath,
+     &CallApply<&TweenEngine::ApplyMovePath>},
+    {KindMove, MethodTo, nullptr, nullptr, &TweenEngine::PrepareMoveTo, &CallApply<&TweenEngine::ApplyMoveTo>},
+    {KindMove, MethodBy, nullptr, nullptr, &TweenEngine::PrepareMoveBy, &CallApply<&TweenEngine::ApplyMoveBy>},
+    {KindMove, MethodAdd, nullptr, nullptr, &TweenEngine::PrepareMoveBy, &CallApply<&TweenEngine::ApplyMoveBy>},
+    {KindScale, MethodTo, nullptr, nullptr, &TweenEngine::PrepareScaleTo, &CallApply<&TweenEngine::ApplyScale>},
+    {KindScale, MethodBy, nullptr, nullptr, &TweenEngine::PrepareScaleBy, &CallApply<&TweenEngine::ApplyScale>},
+    {KindScale, MethodAdd, nullptr, nullptr, &TweenEngine::PrepareScaleAdd, &CallApply<&TweenEngine::ApplyScale>},
+    {KindRotate, MethodTo, nullptr, nullptr, &TweenEngine::PrepareRotateTo,
+     &CallApply<&TweenEngine::ApplyRotateTo>},
+    {KindRotate, MethodAdd, nullptr, nullptr, &TweenEngine::PrepareRotateAdd,
+     &CallApply<&TweenEngine::ApplyRotateBy>},
+    {KindRotate, MethodBy, nullptr, nullptr, &TweenEngine::PrepareRotateBy,
+     &CallApply<&TweenEngine::ApplyRotateBy>},
+    {KindLook, MethodTo, nullptr, nullptr, &TweenEngine::PrepareLook, &CallApply<&TweenEngine::ApplyLook>},
 };
 
 template <float (*Curve)(float, float, float)>
@@ -277,6 +292,9 @@ bool TweenEngine::PrepareTargets()
         if (row.excludedKey != nullptr && Args->ContainsKey(TweenKey(row.excludedKey)))
             continue;
         (this->*row.prepare)();
+        // A preparation that removed its tween (a path too short for a curve) binds no apply: it never steps.
+        if (row.prepare == &TweenEngine::PrepareMovePath && PathSpline == nullptr)
+            return true;
         ApplyFunction = TweenApplyFunction::Create(this, row.apply);
         return true;
     }

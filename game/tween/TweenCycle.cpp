@@ -137,7 +137,7 @@ void TweenEngine::BeginTween()
             return;
         }
     }
-    IsStepping = true;
+    IsStepping = ApplyFunction != nullptr;
 }
 
 void TweenEngine::ResolveConflicts()

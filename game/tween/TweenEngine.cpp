@@ -139,6 +139,16 @@ RAVLEX_DEFINE_CLASS(game::TweenEngine, "Assembly-CSharp.dll", "Game", "TweenEngi
                    StepTween, AdvanceTime, FinishTween, LoopTween, SendCallback, ResumeDelayWait, PrepareFloatValue,
                    PrepareVector2Value, PrepareVector3Value, PrepareColorValue, PrepareRectValue, ApplyFloatValue,
                    ApplyVector2Value, ApplyVector3Value, ApplyColorValue, ApplyRectValue, TweenValue);
+    RAVLEX_METHODS(PrepareMoveTo, ApplyMoveTo, PrepareMoveBy, ApplyMoveBy, PrepareScaleTo, PrepareScaleBy,
+                   PrepareScaleAdd, ApplyScale, PrepareRotateTo, ApplyRotateTo, PrepareRotateAdd, PrepareRotateBy,
+                   ApplyRotateBy, PrepareLook, ApplyLook, PrepareMovePath, ApplyMovePath, PrimeTarget);
+    b.Method("FollowLook", static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::FollowLook));
+    b.Method("FollowLook", static_cast<void (*)(TavixEngine::GameObject*, Vector3, float)>(&TweenEngine::FollowLook));
+#define TAVIX_TWEEN_TRANSFORM_METHODS(name)                                                                         \
+    b.Method(#name, static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::name));       \
+    b.Method(#name, static_cast<void (*)(TavixEngine::GameObject*, Vector3, float)>(&TweenEngine::name));
+    TAVIX_TWEEN_TRANSFORM_OPERATIONS(TAVIX_TWEEN_TRANSFORM_METHODS)
+#undef TAVIX_TWEEN_TRANSFORM_METHODS
     b.Method("StepTowards", static_cast<float (*)(float, float, float)>(&TweenEngine::StepTowards));
     b.Method("StepTowards", static_cast<Vector2 (*)(Vector2, Vector2, float)>(&TweenEngine::StepTowards));
     b.Method("StepTowards", static_cast<Vector3 (*)(Vector3, Vector3, float)>(&TweenEngine::StepTowards));

@@ -215,6 +215,44 @@ struct TweenEngine : TavixEngine::MonoBehaviour {
     // Needs ArgOnUpdate, ArgFrom and ArgTo; the method follows the exact type of ArgFrom.
     static void TweenValue(TavixEngine::GameObject* target, Table* args);
 
+    // [Transform tweens] Vector3Values holds start, end, current, the last applied value and the start angles.
+    void PrepareMoveTo();
+    void ApplyMoveTo();
+    void PrepareMoveBy();
+    void ApplyMoveBy();
+    void PrepareScaleTo();
+    void PrepareScaleBy();
+    void PrepareScaleAdd();
+    void ApplyScale();
+    void PrepareRotateTo();
+    void ApplyRotateTo();
+    void PrepareRotateAdd();
+    void PrepareRotateBy();
+    void ApplyRotateBy();
+    void PrepareLook();
+    void ApplyLook();
+    // Along the Catmull-Rom curve through ArgPathPoints; Vector3Values holds its control points.
+    void PrepareMovePath();
+    void ApplyMovePath();
+    // Turns a moving, shaking or punching object a step toward its look target.
+    void LateUpdate();
+    // A step of a critically damped turn toward ArgLookTarget; no state is kept between calls.
+    static void FollowLook(TavixEngine::GameObject* target, Table* args);
+    static void FollowLook(TavixEngine::GameObject* target, Vector3 point, float time);
+
+    // [Transform tween operations] Each table form has a short form taking the main value and a duration.
+    // A zero move of duration 0.
+    static void PrimeTarget(TavixEngine::GameObject* target);
+#define TAVIX_TWEEN_TRANSFORM_OPERATIONS(X)                                                                         \
+    X(TweenFacingFrom) X(TweenFacingTo) X(TweenPositionTo) X(TweenPositionFrom) X(TweenPositionAdd)                 \
+    X(TweenPositionBy) X(TweenScaleTo) X(TweenScaleFrom) X(TweenScaleAdd) X(TweenScaleBy) X(TweenRotationTo)       \
+    X(TweenRotationFrom) X(TweenRotationAdd) X(TweenRotationBy)
+#define TAVIX_TWEEN_TRANSFORM_DECLARATION(name)                                                                    \
+    static void name(TavixEngine::GameObject* target, Table* args);                                                \
+    static void name(TavixEngine::GameObject* target, Vector3 value, float duration);
+    TAVIX_TWEEN_TRANSFORM_OPERATIONS(TAVIX_TWEEN_TRANSFORM_DECLARATION)
+#undef TAVIX_TWEEN_TRANSFORM_DECLARATION
+
     // The texts that select how a path is traced; any other text draws nothing.
     static constexpr const char* DrawMethodGizmo = "Gizmos";
     static constexpr const char* DrawMethodEditor = "Handles";

@@ -60,6 +60,18 @@ inline constexpr char ArgRotation[] = "rotation";
 inline constexpr char ArgPathPoints[] = "pathpoints";
 inline constexpr char ArgLookTarget[] = "looktarget";
 
+// [Keys: transform tweens] The texts of ArgX, ArgY and ArgZ are also the three values ArgLookAxis accepts.
+inline constexpr char ArgAmount[] = "amount";
+inline constexpr char ArgX[] = "x";
+inline constexpr char ArgY[] = "y";
+inline constexpr char ArgZ[] = "z";
+inline constexpr char ArgFaceMotion[] = "facemotion";
+inline constexpr char ArgUpVector[] = "upvector";
+inline constexpr char ArgLookAxis[] = "lookaxis";
+inline constexpr char ArgLookTime[] = "looktime";
+inline constexpr char ArgMoveToPath[] = "movetopath";
+inline constexpr char ArgLookAhead[] = "lookahead";
+
 // [Kind selectors] stored under ArgKind
 inline constexpr char KindValue[] = "value";
 inline constexpr const char* KindColor = ArgColor;
@@ -104,6 +116,10 @@ inline constexpr char MsgValueKeysMissing[] =
     "TweenEngine: a value tween needs an update callback, a from value and a to value.";
 inline constexpr char MsgValueTypeUnsupported[] =
     "TweenEngine: a value tween runs a Single, Vector2, Vector3, Color or Rect; the from value is none of them.";
+inline constexpr char MsgNoLookTarget[] = "TweenEngine: a look tween needs a look target; the tween is removed.";
+inline constexpr char MsgPathTooShort[] =
+    "TweenEngine: a path move needs at least two points; the tween is removed.";
+inline constexpr char MsgFollowNoLookTarget[] = "TweenEngine: turning to look needs a look target; nothing turns.";
 
 } // namespace game::TweenText
 

@@ -1,0 +1,33 @@
+// TweenTransformRules: the rules the transform tweens and their operations share: what counts as a transform
+// value, the points of a path given as Vector3s or transforms, the one axis a look may keep, and what a tween writes
+// to a transform (a component that is not a finite number becomes 0, as the transform itself does when it loads,
+// so an infinite amount or a NaN position never reaches a transform).
+#pragma once
+
+#include "game/tween/TweenEngine.h"
+
+#include <cmath>
+
+namespace game {
+
+inline TavixEngine::Vector3 FiniteOrZero(TavixEngine::Vector3 v)
+{
+    auto finite = [](float c) { return std::isfinite(c) ? c : 0.0f; };
+    return TavixEngine::Vector3{finite(v.x), finite(v.y), finite(v.z)};
+}
+
+// What a transform given as a value stands for: its world position, its world angles, its local scale.
+TavixEngine::Vector3 WorldPositionOf(TavixEngine::Transform* t);
+TavixEngine::Vector3 WorldAnglesOf(TavixEngine::Transform* t);
+TavixEngine::Vector3 LocalScaleOf(TavixEngine::Transform* t);
+
+// The value's type is exactly the engine's transform (not a derived one); a destroyed transform counts too.
+bool IsExactTransform(ravlex::Object* value);
+// A copy of a Vector3 array, or the world positions of a transform array at this moment; null raises
+// null-reference (also for a null element), another type invalid-cast.
+TweenEngine::Vector3Array* CopyPathPoints(ravlex::Object* value);
+// With ArgLookAxis naming one axis (exactly the text of ArgX, ArgY or ArgZ), `after` with the other two angles
+// of `before`; any other text, or none, keeps `after`. A value that is not a text raises invalid-cast.
+TavixEngine::Vector3 KeepLookAxis(ravlex::Hashtable* args, TavixEngine::Vector3 before, TavixEngine::Vector3 after);
+
+} // namespace game
