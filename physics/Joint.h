@@ -1,0 +1,191 @@
+// Joint: the component that ties its game object's rigid body to a connected body, or to the world, through one
+// kit joint; HingeJoint, FixedJoint and SpringJoint choose the kit joint's kind. The joint is built, updated in place
+// or replaced as the component loads and activates, released when it deactivates or goes, and forgotten when the
+// kit breaks it or releases it with an actor (the next build then makes a new one).
+#pragma once
+
+#include <cstdint>
+
+#include "core/Vector3.h"
+#include "object/Component.h"
+#include "object/PPtr.h"
+#include "serialize/SerializeObject.h"
+
+class Rigidbody;
+class Transform;
+
+namespace physkit
+{
+class Joint;
+struct JointDesc;
+} // namespace physkit
+
+namespace Tavix
+{
+class Joint : public Component
+{
+    using Super = Component;
+
+public:
+    static constexpr int32_t kClassID = ClassIDs::Joint;
+    static constexpr float kShortestAxis = 1e-5f;
+
+    Joint(MemoryLabel label, ObjectCreationMode mode);
+    ~Joint() override;
+    int32_t GetClassID() const override { return ClassIDs::Joint; }
+    void OnAfterLoad(int32_t mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    void Deactivate(int32_t operation) override;
+    static void RegisterClass();
+
+    void SetAxis(const Vector3f& axis);
+    void SetAnchor(const Vector3f& anchor);
+    void SetConnectedAnchor(const Vector3f& anchor);
+    void SetAutoConfigureConnectedAnchor(bool autoConfigure);
+    virtual void SetEnableCollision(bool enable);
+    virtual void CalculateWorldFrame(Vector3f& outAnchor, Vector3f& outAxis, Vector3f& outNormal);
+    virtual void CreateOrUpdateJoint() = 0;
+    virtual void ApplyFrames(uint32_t mask) = 0;
+
+    void ReleaseJoint();
+    Vector3f UpdateConnectedAnchor(bool autoConfigure);
+    void ComputeLocalFrames(physkit::JointDesc& desc, uint32_t mask);
+    // False when the game object has no Rigidbody (nothing is built then).
+    bool FillJointDesc(physkit::JointDesc& desc, int slot);
+
+    physkit::Joint* GetKitJoint() const { return kitJoint; }
+    // The kit broke the joint or released it with an actor: it is gone.
+    void ForgetKitJoint() { kitJoint = nullptr; }
+
+    bool m_AutoConfigureConnectedAnchor = true;
+    Vector3f m_Anchor = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f m_ConnectedAnchor = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f m_Axis = Vector3f(1.0f, 0.0f, 0.0f);
+    float m_BreakForce;
+    float m_BreakTorque;
+    bool m_EnableCollision = false;
+    PPtr<Rigidbody> m_ConnectedBody;
+
+protected:
+    template <class TransferFunction>
+    void TransferHead(TransferFunction& transfer, bool frames, bool axis);
+    template <class TransferFunction>
+    void TransferTail(TransferFunction& transfer);
+    // The shared create-or-update sequence with the class's own settings.
+    template <class Desc, class Own>
+    void BuildKitJoint(Own writeOwn);
+    template <class Desc, class Adjust>
+    void ReapplyLive(Adjust adjust);
+    template <class Desc>
+    void ApplyFramesAs(uint32_t mask);
+    template <class Desc>
+    void SetEnableCollisionAs(bool enable);
+    Rigidbody* FindOwnBody() const;
+    Transform* ConnectedTransform() const;
+
+    physkit::Joint* kitJoint = nullptr;
+    bool framesSet = false;
+};
+
+struct JointSpring
+{
+    float spring = 0.0f;
+    float damper = 0.0f;
+    float targetPosition = 0.0f;  // degrees
+    static const char* GetTypeString() { return "JointSpring"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct JointMotor
+{
+    float targetVelocity = 0.0f;  // degrees per second
+    float force = 0.0f;
+    int32_t freeSpin = 0;
+    static const char* GetTypeString() { return "JointMotor"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+// The two hardness words are not stored: they stay 0.
+struct JointLimits
+{
+    float min = 0.0f;
+    float minBounce = 0.0f;
+    float minHardness = 0.0f;
+    float max = 0.0f;
+    float maxBounce = 0.0f;
+    float maxHardness = 0.0f;
+    static const char* GetTypeString() { return "JointLimits"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+class HingeJoint : public Joint
+{
+    using Super = Joint;
+
+public:
+    static constexpr int32_t kClassID = ClassIDs::HingeJoint;
+    HingeJoint(MemoryLabel label, ObjectCreationMode mode);
+    int32_t GetClassID() const override { return ClassIDs::HingeJoint; }
+    DECLARE_OBJECT_SERIALIZE()
+    static void RegisterClass();
+
+    void SetEnableCollision(bool enable) override;
+    void CreateOrUpdateJoint() override;
+    void ApplyFrames(uint32_t mask) override;
+
+    JointLimits m_Limits;
+    JointSpring m_Spring;
+    JointMotor m_Motor;
+    bool m_UseLimits = false;
+    bool m_UseMotor = false;
+    bool m_UseSpring = false;
+};
+
+class FixedJoint : public Joint
+{
+    using Super = Joint;
+
+public:
+    static constexpr int32_t kClassID = ClassIDs::FixedJoint;
+    FixedJoint(MemoryLabel label, ObjectCreationMode mode);
+    int32_t GetClassID() const override { return ClassIDs::FixedJoint; }
+    DECLARE_OBJECT_SERIALIZE()
+    static void RegisterClass();
+
+    void SetEnableCollision(bool enable) override;
+    void CreateOrUpdateJoint() override;
+    void ApplyFrames(uint32_t mask) override;
+};
+
+class SpringJoint : public Joint
+{
+    using Super = Joint;
+
+public:
+    static constexpr int32_t kClassID = ClassIDs::SpringJoint;
+    SpringJoint(MemoryLabel label, ObjectCreationMode mode);
+    int32_t GetClassID() const override { return ClassIDs::SpringJoint; }
+    void Reset() override;
+    DECLARE_OBJECT_SERIALIZE()
+    static void RegisterClass();
+
+    void SetEnableCollision(bool enable) override;
+    void CreateOrUpdateJoint() override;
+    void ApplyFrames(uint32_t mask) override;
+
+    float m_MinDistance = 0.0f;
+    float m_MaxDistance = 0.0f;
+    float m_Spring = 0.0f;
+    float m_Damper = 0.0f;
+};
+
+// Degrees to radians as the joints convert them: degrees / 360 x 2 x pi in single precision.
+inline float JointRadians(float degrees)
+{
+    return degrees / 360.0f * 2.0f * 3.1415927f;
+}
+} // namespace Tavix
