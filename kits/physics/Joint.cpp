@@ -186,7 +186,23 @@ void MotionLimits(btGeneric6DofSpring2Constraint& c, int index, uint32_t motion,
         c.setLimit(index, 1.0f, -1.0f);
 }
 
+// The twist and swing drives, or the slerp drive on all three, towards the drive orientation's angles.
+void SetAngularDrives(btGeneric6DofSpring2Constraint& six, const D6JointDesc& d)
+{
+    btMatrix3x3 target(btQuaternion(d.driveOrientation.x, d.driveOrientation.y, d.driveOrientation.z,
+                                    d.driveOrientation.w));
+    btScalar yaw = 0, pitch = 0, roll = 0;
+    target.getEulerZYX(yaw, pitch, roll);
+    const bool slerp = (d.flags & kD6SlerpDrive) != 0;
+    const JointDriveDesc& twistDrive = slerp ? d.slerpDrive : d.twistDrive;
+    const JointDriveDesc& swingDrive = slerp ? d.slerpDrive : d.swingDrive;
+    SetDrive(six, 3, twistDrive, roll, d.driveAngularVelocity.x);
+    SetDrive(six, 4, swingDrive, pitch, d.driveAngularVelocity.y);
+    SetDrive(six, 5, swingDrive, yaw, d.driveAngularVelocity.z);
+}
+
 constexpr float kStepForSoftStops = 1.0f / 60.0f;
+constexpr float kPi = 3.1415927f;
 } // namespace
 
 bool JointDesc::IsValid(const char** outField) const
@@ -290,15 +306,21 @@ bool D6JointDesc::IsValid(const char** outField) const
     if ((flags & kD6SlerpDrive) != 0 &&
         (swing1Motion == kMotionLocked || swing2Motion == kMotionLocked || twistMotion == kMotionLocked))
         return refuse("flags");
+    if ((flags & kD6GearEnabled) != 0 && twistMotion == kMotionLocked)
+        return refuse("flags");
     if (!ValidSoft(linearLimit) || linearLimit.value < 0.0f)
         return refuse("linearLimit");
-    if (!ValidSoft(swing1Limit) || !Within(swing1Limit.value, 0.0f, 3.1415927f))
+    if (!ValidSoft(swing1Limit) || (swing1Motion == kMotionLimited && !Within(swing1Limit.value, 0.0f, kPi)))
         return refuse("swing1Limit");
-    if (!ValidSoft(swing2Limit) || !Within(swing2Limit.value, 0.0f, 3.1415927f))
+    if (!ValidSoft(swing2Limit) || (swing2Motion == kMotionLimited && !Within(swing2Limit.value, 0.0f, kPi)))
+        return refuse("swing2Limit");
+    if (swing1Motion == kMotionLimited && swing2Motion == kMotionFree && swing1Limit.value > kPi / 2)
+        return refuse("swing1Limit");
+    if (swing2Motion == kMotionLimited && swing1Motion == kMotionFree && swing2Limit.value > kPi / 2)
         return refuse("swing2Limit");
     if (!ValidSoft(twistLimit.low) || !ValidSoft(twistLimit.high) ||
-        !Within(twistLimit.low.value, -3.1415927f, 3.1415927f) ||
-        !Within(twistLimit.high.value, -3.1415927f, 3.1415927f) || twistLimit.low.value > twistLimit.high.value)
+        (twistMotion == kMotionLimited && (twistLimit.low.value < -kPi || twistLimit.high.value > kPi ||
+                                           twistLimit.low.value > twistLimit.high.value)))
         return refuse("twistLimit");
     for (const JointDriveDesc* drive : {&xDrive, &yDrive, &zDrive, &swingDrive, &twistDrive, &slerpDrive})
         if (!ValidDrive(*drive))
@@ -418,17 +440,7 @@ bool Joint::build(const JointDesc& desc, const void* full)
         SetDrive(*six, 0, d.xDrive, d.drivePosition.x, d.driveLinearVelocity.x);
         SetDrive(*six, 1, d.yDrive, d.drivePosition.y, d.driveLinearVelocity.y);
         SetDrive(*six, 2, d.zDrive, d.drivePosition.z, d.driveLinearVelocity.z);
-        // Target angles from the orientation, as rotations about x, then y, then z.
-        btMatrix3x3 target(btQuaternion(d.driveOrientation.x, d.driveOrientation.y, d.driveOrientation.z,
-                                        d.driveOrientation.w));
-        btScalar yaw = 0, pitch = 0, roll = 0;
-        target.getEulerZYX(yaw, pitch, roll);
-        const bool slerp = (d.flags & kD6SlerpDrive) != 0;
-        const JointDriveDesc& twistDrive = slerp ? d.slerpDrive : d.twistDrive;
-        const JointDriveDesc& swingDrive = slerp ? d.slerpDrive : d.swingDrive;
-        SetDrive(*six, 3, twistDrive, roll, d.driveAngularVelocity.x);
-        SetDrive(*six, 4, swingDrive, pitch, d.driveAngularVelocity.y);
-        SetDrive(*six, 5, swingDrive, yaw, d.driveAngularVelocity.z);
+        SetAngularDrives(*six, d);
         made = six;
     }
     else
@@ -515,6 +527,20 @@ bool Joint::saveToDesc(D6JointDesc& desc) const
         return false;
     desc = m_Impl->d6;
     desc.actor[0] = m_Actors[0], desc.actor[1] = m_Actors[1], desc.userData = userData;
+    return true;
+}
+
+bool Joint::setDriveOrientation(Quat orientation)
+{
+    if (m_Type != kJointD6 || !IsFinite(orientation) || !IsUnit(orientation))
+    {
+        m_Scene->getSdk().error(ErrorCode::InvalidParameter, __FILE__, __LINE__,
+                                "setDriveOrientation: not a six-degree joint, or not a unit quaternion");
+        return false;
+    }
+    m_Impl->d6.driveOrientation = orientation;
+    if (m_Impl->constraint != nullptr)
+        SetAngularDrives(*static_cast<btGeneric6DofSpring2Constraint*>(m_Impl->constraint), m_Impl->d6);
     return true;
 }
 

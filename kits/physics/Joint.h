@@ -12,8 +12,8 @@
 //   target with at most maxForce of torque; with freeSpin it only drives, never brakes a faster spin.
 // - six degrees of freedom: each of the three linear and three angular motions is locked, limited or free in body
 //   0's frame (x = axis, y = normal, z = their cross; twist about x, swing 1 about y, swing 2 about z). The linear
-//   limit is one distance for every limited linear motion; the twist has a low and a high angle, the swings one
-//   symmetric angle each. A limit with spring > 0 is soft (that spring and damping), else hard with its restitution.
+//   limit is one distance for every limited linear motion; the twist has a low and a high angle in [-pi, pi], the
+//   swings one symmetric angle each in [0, pi] (at most pi / 2 while the other swing is free). A limit with spring > 0 is soft (that spring and damping), else hard with its restitution.
 //   Drives act on free or limited motions: kDrivePosition pulls to the position or orientation target with the
 //   drive's spring, kDriveVelocity pushes towards the velocity target with its damping, each capped at forceLimit.
 //   Approximations: the slerp drive is applied as equal drives on the twist and both swings (Bullet has no joint
@@ -242,6 +242,9 @@ public:
     bool loadFromDesc(const RevoluteJointDesc& desc);
     bool loadFromDesc(const DistanceJointDesc& desc);
     bool loadFromDesc(const D6JointDesc& desc);
+
+    // Six degrees: a new drive orientation target, in place (a unit quaternion).
+    bool setDriveOrientation(Quat orientation);
 
     // The force and torque the joint applied on body 0 in the last step.
     Vec3 getLastForce() const { return m_LastForce; }

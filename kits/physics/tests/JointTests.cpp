@@ -177,6 +177,35 @@ TEST_F(Joints, DistanceAndSixDegreeChecks)
         if (joint != nullptr)
             scene->releaseJoint(*joint);
     }
+    struct LimitCase
+    {
+        const char* name;
+        std::function<void(D6JointDesc&)> change;
+        bool accepted;
+    };
+    const std::vector<LimitCase> limits = {
+        {"swing 1 limited to 2 with swing 2 limited", [](D6JointDesc& d) { d.swing1Motion = d.swing2Motion = kMotionLimited, d.swing1Limit.value = 2.0f; }, true},
+        {"swing 1 limited to 2 with swing 2 free", [](D6JointDesc& d) { d.swing1Motion = kMotionLimited, d.swing1Limit.value = 2.0f; }, false},
+        {"swing 2 limited to 2 with swing 1 free", [](D6JointDesc& d) { d.swing2Motion = kMotionLimited, d.swing2Limit.value = 2.0f; }, false},
+        {"swing 1 limited to 1.5 with swing 2 free", [](D6JointDesc& d) { d.swing1Motion = kMotionLimited, d.swing1Limit.value = 1.5f; }, true},
+        {"swing limit beyond pi", [](D6JointDesc& d) { d.swing1Motion = d.swing2Motion = kMotionLimited, d.swing2Limit.value = 3.2f; }, false},
+        {"a free swing's limit is not checked", [](D6JointDesc& d) { d.swing1Limit.value = 5.0f; }, true},
+        {"twist low above high", [](D6JointDesc& d) { d.twistMotion = kMotionLimited, d.twistLimit.low.value = 0.5f, d.twistLimit.high.value = 0.2f; }, false},
+        {"twist beyond -pi", [](D6JointDesc& d) { d.twistMotion = kMotionLimited, d.twistLimit.low.value = -3.2f; }, false},
+        {"gear with a locked twist", [](D6JointDesc& d) { d.flags = kD6GearEnabled, d.twistMotion = kMotionLocked; }, false},
+        {"gear with a free twist", [](D6JointDesc& d) { d.flags = kD6GearEnabled; }, true},
+        {"not a unit orientation", [](D6JointDesc& d) { d.driveOrientation = {0, 0, 0.5f, 0.5f}; }, false},
+    };
+    for (const LimitCase& c : limits)
+    {
+        D6JointDesc desc;
+        desc.actor[0] = a;
+        c.change(desc);
+        Joint* joint = scene->createJoint(desc);
+        EXPECT_EQ(joint != nullptr, c.accepted) << c.name;
+        if (joint != nullptr)
+            scene->releaseJoint(*joint);
+    }
     EXPECT_EQ(scene->getNbJoints(), 0u);
 }
 
