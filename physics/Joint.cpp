@@ -3,10 +3,12 @@
 #include "physics/Joint.h"
 
 #include <cmath>
+#include <utility>
 #include <limits>
 #include <string>
 
 #include "core/AABB.h"
+#include "core/Matrix3x3.h"
 #include "core/Log.h"
 #include "core/Quaternion.h"
 #include "kits/physics/Joint.h"
@@ -194,10 +196,17 @@ Transform* Joint::ConnectedTransform() const
 
 void Joint::CalculateWorldFrame(Vector3f& outAnchor, Vector3f& outAxis, Vector3f& outNormal)
 {
+    WorldFrameFrom(Cross(SqrMagnitude(m_Axis) < kShortestAxis ? Vector3f(1.0f, 0.0f, 0.0f) : m_Axis, m_Anchor), false,
+                   outAnchor, outAxis, outNormal);
+}
+
+void Joint::WorldFrameFrom(const Vector3f& second, bool worldSpace, Vector3f& outAnchor, Vector3f& outAxis,
+                           Vector3f& outNormal)
+{
     Vector3f axis = m_Axis;
     if (SqrMagnitude(axis) < kShortestAxis)
         axis = Vector3f(1.0f, 0.0f, 0.0f);
-    Vector3f normal = Cross(axis, m_Anchor);
+    Vector3f normal = second;
     OrthoNormalize(axis, normal);
     GameObject* gameObject = GetGameObjectPtr();
     Transform* transform = gameObject != nullptr ? gameObject->FindTransform() : nullptr;
@@ -207,6 +216,11 @@ void Joint::CalculateWorldFrame(Vector3f& outAnchor, Vector3f& outAxis, Vector3f
         return;
     }
     outAnchor = transform->TransformPoint(m_Anchor);
+    if (worldSpace)
+    {
+        outAxis = axis, outNormal = normal;
+        return;
+    }
     const Quaternionf rotation = transform->GetWorldRotation();
     outAxis = Rotate(rotation, axis);
     outNormal = Rotate(rotation, normal);
@@ -278,6 +292,7 @@ bool Joint::FillJointDesc(physkit::JointDesc& desc, int slot)
     desc.userData = this;
     desc.jointFlags = (desc.jointFlags & ~uint32_t(physkit::kJointCollisionEnabled)) |
                       (m_EnableCollision ? uint32_t(physkit::kJointCollisionEnabled) : 0u);
+    framesComputed = false;
     Rigidbody* own = FindOwnBody();
     if (own == nullptr)
     {
@@ -315,7 +330,8 @@ bool Joint::FillJointDesc(physkit::JointDesc& desc, int slot)
     {
         ReleaseJoint();
     }
-    if (!framesSet || kitJoint == nullptr)
+    framesComputed = !framesSet || kitJoint == nullptr;
+    if (framesComputed)
     {
         ComputeLocalFrames(desc, kFrameAll);
         framesSet = true;
@@ -549,5 +565,356 @@ void SpringJoint::ApplyFrames(uint32_t mask)
 void SpringJoint::SetEnableCollision(bool enable)
 {
     SetEnableCollisionAs<physkit::DistanceJointDesc>(enable);
+}
+// ---------------------------------------------------------------------------------------------------------------
+// Six-degree joints: shared pieces
+
+template <class TransferFunction>
+void SoftJointLimit::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(limit, "limit", kMetaPlainField);
+    transfer.Transfer(bounciness, "bounciness", kMetaPlainField);
+    transfer.Transfer(spring, "spring", kMetaPlainField);
+    transfer.Transfer(damper, "damper", kMetaPlainField);
+}
+
+template <class TransferFunction>
+void JointDrive::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(mode, "mode", kMetaPlainField);
+    transfer.Transfer(positionSpring, "positionSpring", kMetaPlainField);
+    transfer.Transfer(positionDamper, "positionDamper", kMetaPlainField);
+    transfer.Transfer(maximumForce, "maximumForce", kMetaPlainField);
+}
+
+namespace
+{
+physkit::JointLimitSoftDesc AngularLimit(const SoftJointLimit& limit)
+{
+    return {JointRadians(limit.limit), limit.bounciness, limit.spring, limit.damper};
+}
+
+// The twist range from two records; given the wrong way round they change places.
+void TwistLimits(physkit::D6JointDesc& desc, const SoftJointLimit& low, const SoftJointLimit& high)
+{
+    desc.twistLimit.low = AngularLimit(low.limit <= high.limit ? low : high);
+    desc.twistLimit.high = AngularLimit(low.limit <= high.limit ? high : low);
+}
+
+physkit::JointDriveDesc KitDrive(const JointDrive& drive)
+{
+    return {static_cast<uint32_t>(drive.mode), drive.positionSpring, drive.positionDamper, drive.maximumForce};
+}
+
+void LimitedAngles(physkit::D6JointDesc& desc)
+{
+    desc.swing1Motion = desc.swing2Motion = desc.twistMotion = physkit::kMotionLimited;
+}
+
+float Clamp(float value, float low, float high)
+{
+    return value < low ? low : value > high ? high : value;
+}
+
+// The rotation whose matrix has the columns x, y and z.
+Quaternionf RotationWithColumns(const Vector3f& x, const Vector3f& y, const Vector3f& z)
+{
+    Matrix3x3f m;
+    m.Get(0, 0) = x.x, m.Get(1, 0) = x.y, m.Get(2, 0) = x.z;
+    m.Get(0, 1) = y.x, m.Get(1, 1) = y.y, m.Get(2, 1) = y.z;
+    m.Get(0, 2) = z.x, m.Get(1, 2) = z.y, m.Get(2, 2) = z.z;
+    Quaternionf q;
+    MatrixToQuaternion(m, q);
+    return q;
+}
+
+// Body 0's frame parts of the mask change places with body 1's.
+void SwapFrames(physkit::JointDesc& desc, uint32_t mask)
+{
+    if ((mask & kFrameAnchors) != 0)
+        std::swap(desc.localAnchor[0], desc.localAnchor[1]);
+    if ((mask & kFrameAxes) != 0)
+    {
+        std::swap(desc.localAxis[0], desc.localAxis[1]);
+        std::swap(desc.localNormal[0], desc.localNormal[1]);
+    }
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// CharacterJoint
+
+CharacterJoint::CharacterJoint(MemoryLabel label, ObjectCreationMode mode) : Joint(label, mode) {}
+
+void CharacterJoint::Reset()
+{
+    Super::Reset();
+    rotationDriveSpring = 50.0f;
+    rotationDriveDamper = 5.0f;
+    rotationDriveMaximumForce = 20.0f;
+    m_LowTwistLimit = {-20.0f, 0.0f, 0.0f, 0.0f};
+    m_HighTwistLimit = {70.0f, 0.0f, 0.0f, 0.0f};
+    m_Swing1Limit = {40.0f, 0.0f, 0.0f, 0.0f};
+    m_Swing2Limit = {0.0f, 0.0f, 0.0f, 0.0f};
+}
+
+void CharacterJoint::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_LowTwistLimit.limit = Clamp(m_LowTwistLimit.limit, -180.0f, 180.0f);
+    m_HighTwistLimit.limit = Clamp(m_HighTwistLimit.limit, -180.0f, 180.0f);
+    m_Swing1Limit.limit = Clamp(m_Swing1Limit.limit, 0.0f, 180.0f);
+    m_Swing2Limit.limit = Clamp(m_Swing2Limit.limit, 0.0f, 180.0f);
+}
+
+template <class TransferFunction>
+void CharacterJoint::Transfer(TransferFunction& transfer)
+{
+    TransferHead(transfer, true, true);
+    transfer.Transfer(m_SwingAxis, "m_SwingAxis");
+    transfer.Transfer(m_LowTwistLimit, "m_LowTwistLimit");
+    transfer.Transfer(m_HighTwistLimit, "m_HighTwistLimit");
+    transfer.Transfer(m_Swing1Limit, "m_Swing1Limit");
+    transfer.Transfer(m_Swing2Limit, "m_Swing2Limit");
+    TransferTail(transfer);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(CharacterJoint)
+
+void CharacterJoint::RegisterClass()
+{
+    ClassRegistry::AddClassFromTable(ClassIDs::CharacterJoint, sizeof(CharacterJoint), &ProduceObject<CharacterJoint>);
+}
+
+void CharacterJoint::CalculateWorldFrame(Vector3f& outAnchor, Vector3f& outAxis, Vector3f& outNormal)
+{
+    WorldFrameFrom(m_SwingAxis, false, outAnchor, outAxis, outNormal);
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->FindTransform() : nullptr;
+    const Quaternionf world = transform != nullptr ? transform->GetWorldRotation() : Quaternionf::Identity();
+    const Quaternionf q = RotationWithColumns(outAxis, outNormal, Cross(outAxis, outNormal));
+    frameRotation = Conjugate(q) * Conjugate(world);
+}
+
+void CharacterJoint::CreateOrUpdateJoint()
+{
+    BuildKitJoint<physkit::D6JointDesc>([this](physkit::D6JointDesc& desc) {
+        desc.xMotion = desc.yMotion = desc.zMotion = physkit::kMotionLocked;
+        LimitedAngles(desc);
+        TwistLimits(desc, m_LowTwistLimit, m_HighTwistLimit);
+        desc.swing1Limit = AngularLimit(m_Swing1Limit);
+        desc.swing2Limit = AngularLimit(m_Swing2Limit);
+        desc.driveAngularVelocity = ToKit(targetAngularVelocity);
+        desc.flags = physkit::kD6SlerpDrive;
+        const physkit::JointDriveDesc drive = {rotationDriveMode, rotationDriveSpring, rotationDriveDamper,
+                                               rotationDriveMaximumForce};
+        desc.swingDrive = desc.twistDrive = desc.slerpDrive = drive;
+    });
+    GameObject* gameObject = GetGameObjectPtr();
+    if (Transform* transform = gameObject != nullptr ? gameObject->FindTransform() : nullptr)
+        RecordReferenceRotation(transform->GetWorldRotation());
+}
+
+void CharacterJoint::RecordReferenceRotation(const Quaternionf& worldRotation)
+{
+    if (kitJoint == nullptr)
+        return;
+    const float length = Magnitude(worldRotation);
+    referenceRotation = length < 1e-5f ? Quaternionf::Identity() : worldRotation / length;
+    ApplyTargetRotation();
+}
+
+void CharacterJoint::ApplyTargetRotation()
+{
+    if (kitJoint == nullptr)
+        return;
+    const Quaternionf target = Normalize(frameRotation * Conjugate(referenceRotation) * Conjugate(frameRotation));
+    kitJoint->setDriveOrientation({target.x, target.y, target.z, target.w});
+}
+
+void CharacterJoint::ApplyFrames(uint32_t mask)
+{
+    if (kitJoint == nullptr || !ActiveInHierarchy(*this))
+        return;
+    ReapplyLive<physkit::D6JointDesc>([this, mask](physkit::D6JointDesc& desc) {
+        LimitedAngles(desc);
+        ComputeLocalFrames(desc, mask);
+    });
+}
+
+void CharacterJoint::SetEnableCollision(bool enable)
+{
+    if (kitJoint != nullptr)
+        ReapplyLive<physkit::D6JointDesc>([enable](physkit::D6JointDesc& desc) {
+            LimitedAngles(desc);
+            desc.jointFlags = enable ? desc.jointFlags | physkit::kJointCollisionEnabled
+                                     : desc.jointFlags & ~uint32_t(physkit::kJointCollisionEnabled);
+        });
+    Joint::SetEnableCollision(enable);
+}
+
+void CharacterJoint::SetSwingAxis(const Vector3f& axis)
+{
+    m_SwingAxis = axis;
+    ApplyFrames(kFrameAxes);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// ConfigurableJoint
+
+ConfigurableJoint::ConfigurableJoint(MemoryLabel label, ObjectCreationMode mode) : Joint(label, mode) {}
+
+void ConfigurableJoint::Reset()
+{
+    Super::Reset();
+    m_XMotion = m_YMotion = m_ZMotion = 2;
+    m_AngularXMotion = m_AngularYMotion = m_AngularZMotion = 2;
+    m_LinearLimit = m_LowAngularXLimit = m_HighAngularXLimit = m_AngularYLimit = m_AngularZLimit = SoftJointLimit();
+    m_XDrive = m_YDrive = m_ZDrive = m_AngularYZDrive = m_AngularXDrive = m_SlerpDrive = JointDrive();
+    m_ProjectionMode = 0;
+    m_ProjectionDistance = 0.1f;
+    m_ProjectionAngle = 5.0f;
+    m_RotationDriveMode = 0;
+    m_ConfiguredInWorldSpace = false;
+    m_SwapBodies = false;
+    m_TargetPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    m_TargetRotation = Quaternionf::Identity();
+    m_TargetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    m_TargetAngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    m_SecondaryAxis = Vector3f(0.0f, 1.0f, 0.0f);
+}
+
+template <class TransferFunction>
+void ConfigurableJoint::Transfer(TransferFunction& transfer)
+{
+    TransferHead(transfer, true, true);
+    transfer.Transfer(m_SecondaryAxis, "m_SecondaryAxis");
+    transfer.Transfer(m_XMotion, "m_XMotion");
+    transfer.Transfer(m_YMotion, "m_YMotion");
+    transfer.Transfer(m_ZMotion, "m_ZMotion");
+    transfer.Transfer(m_AngularXMotion, "m_AngularXMotion");
+    transfer.Transfer(m_AngularYMotion, "m_AngularYMotion");
+    transfer.Transfer(m_AngularZMotion, "m_AngularZMotion");
+    transfer.Transfer(m_LinearLimit, "m_LinearLimit");
+    transfer.Transfer(m_LowAngularXLimit, "m_LowAngularXLimit");
+    transfer.Transfer(m_HighAngularXLimit, "m_HighAngularXLimit");
+    transfer.Transfer(m_AngularYLimit, "m_AngularYLimit");
+    transfer.Transfer(m_AngularZLimit, "m_AngularZLimit");
+    transfer.Transfer(m_TargetPosition, "m_TargetPosition");
+    transfer.Transfer(m_TargetVelocity, "m_TargetVelocity");
+    transfer.Transfer(m_XDrive, "m_XDrive");
+    transfer.Transfer(m_YDrive, "m_YDrive");
+    transfer.Transfer(m_ZDrive, "m_ZDrive");
+    transfer.Transfer(m_TargetRotation, "m_TargetRotation");
+    transfer.Transfer(m_TargetAngularVelocity, "m_TargetAngularVelocity");
+    transfer.Transfer(m_RotationDriveMode, "m_RotationDriveMode");
+    transfer.Transfer(m_AngularXDrive, "m_AngularXDrive");
+    transfer.Transfer(m_AngularYZDrive, "m_AngularYZDrive");
+    transfer.Transfer(m_SlerpDrive, "m_SlerpDrive");
+    transfer.Transfer(m_ProjectionMode, "m_ProjectionMode");
+    transfer.Transfer(m_ProjectionDistance, "m_ProjectionDistance");
+    transfer.Transfer(m_ProjectionAngle, "m_ProjectionAngle");
+    transfer.Transfer(m_ConfiguredInWorldSpace, "m_ConfiguredInWorldSpace");
+    transfer.Transfer(m_SwapBodies, "m_SwapBodies");
+    transfer.Align();
+    TransferTail(transfer);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(ConfigurableJoint)
+
+void ConfigurableJoint::RegisterClass()
+{
+    ClassRegistry::AddClassFromTable(ClassIDs::ConfigurableJoint, sizeof(ConfigurableJoint),
+                                     &ProduceObject<ConfigurableJoint>);
+}
+
+void ConfigurableJoint::CalculateWorldFrame(Vector3f& outAnchor, Vector3f& outAxis, Vector3f& outNormal)
+{
+    WorldFrameFrom(m_SecondaryAxis, m_ConfiguredInWorldSpace, outAnchor, outAxis, outNormal);
+}
+
+void ConfigurableJoint::FillD6Desc(physkit::D6JointDesc& desc) const
+{
+    desc.xMotion = static_cast<uint32_t>(m_XMotion);
+    desc.yMotion = static_cast<uint32_t>(m_YMotion);
+    desc.zMotion = static_cast<uint32_t>(m_ZMotion);
+    desc.swing1Motion = static_cast<uint32_t>(m_AngularYMotion);
+    desc.swing2Motion = static_cast<uint32_t>(m_AngularZMotion);
+    desc.twistMotion = static_cast<uint32_t>(m_AngularXMotion);
+    desc.linearLimit = {m_LinearLimit.limit, m_LinearLimit.bounciness, m_LinearLimit.spring, m_LinearLimit.damper};
+    desc.swing1Limit = AngularLimit(m_AngularYLimit);
+    desc.swing2Limit = AngularLimit(m_AngularZLimit);
+    TwistLimits(desc, m_LowAngularXLimit, m_HighAngularXLimit);
+    desc.xDrive = KitDrive(m_XDrive);
+    desc.yDrive = KitDrive(m_YDrive);
+    desc.zDrive = KitDrive(m_ZDrive);
+    desc.swingDrive = KitDrive(m_AngularYZDrive);
+    desc.twistDrive = KitDrive(m_AngularXDrive);
+    desc.slerpDrive = KitDrive(m_SlerpDrive);
+    desc.drivePosition = ToKit(m_TargetPosition);
+    desc.driveOrientation = {m_TargetRotation.x, m_TargetRotation.y, m_TargetRotation.z, m_TargetRotation.w};
+    desc.driveLinearVelocity = ToKit(m_TargetVelocity);
+    desc.driveAngularVelocity = ToKit(m_TargetAngularVelocity);
+    desc.projectionMode = static_cast<uint32_t>(m_ProjectionMode);
+    desc.projectionDistance = m_ProjectionDistance;
+    desc.projectionAngle = JointRadians(m_ProjectionAngle);
+    desc.flags = m_RotationDriveMode != 0 ? uint32_t(physkit::kD6SlerpDrive) : 0u;
+}
+
+void ConfigurableJoint::CreateOrUpdateJoint()
+{
+    physkit::D6JointDesc desc;
+    if (kitJoint != nullptr && kitJoint->getState() == physkit::kJointSimulating)
+        kitJoint->saveToDesc(desc);
+    FillD6Desc(desc);
+    CreateFromDesc(desc);
+}
+
+void ConfigurableJoint::CreateFromDesc(physkit::D6JointDesc& desc)
+{
+    physkit::Scene* scene = GetPhysicsScene();
+    if (scene == nullptr)
+        return;
+    const int slot = m_SwapBodies ? 1 : 0;
+    if (!FillJointDesc(desc, slot))
+        return;
+    // Frames read back from the live joint are in its order already; only those just computed (own body first)
+    // change places.
+    if (slot == 1 && framesComputed)
+        SwapFrames(desc, kFrameAll);
+    if (kitJoint != nullptr)
+    {
+        kitJoint->loadFromDesc(desc);
+        if (kitJoint->getState() != physkit::kJointBroken)
+            return;
+        ReleaseJoint();
+    }
+    kitJoint = scene->createJoint(desc);
+}
+
+void ConfigurableJoint::ApplyFrames(uint32_t mask)
+{
+    if (kitJoint == nullptr || !ActiveInHierarchy(*this))
+        return;
+    ReapplyLive<physkit::D6JointDesc>([this, mask](physkit::D6JointDesc& desc) {
+        // Computed with the own body first: with the bodies swapped the parts go to their bodies' slots.
+        if (m_SwapBodies)
+            SwapFrames(desc, mask);
+        ComputeLocalFrames(desc, mask);
+        if (m_SwapBodies)
+            SwapFrames(desc, mask);
+    });
+}
+
+void ConfigurableJoint::SetEnableCollision(bool enable)
+{
+    SetEnableCollisionAs<physkit::D6JointDesc>(enable);
+}
+
+void ConfigurableJoint::SetSecondaryAxis(const Vector3f& axis)
+{
+    m_SecondaryAxis = axis;
+    ApplyFrames(kFrameAxes);
 }
 } // namespace Tavix

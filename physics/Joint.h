@@ -18,6 +18,7 @@ namespace physkit
 {
 class Joint;
 struct JointDesc;
+struct D6JointDesc;
 } // namespace physkit
 
 namespace Tavix
@@ -51,8 +52,10 @@ public:
     void ReleaseJoint();
     Vector3f UpdateConnectedAnchor(bool autoConfigure);
     void ComputeLocalFrames(physkit::JointDesc& desc, uint32_t mask);
-    // False when the game object has no Rigidbody (nothing is built then).
+    // False when the game object has no Rigidbody (nothing is built then). framesComputed tells whether this call
+    // wrote the frames from the component (else they are the live joint's, read back).
     bool FillJointDesc(physkit::JointDesc& desc, int slot);
+    bool framesComputed = false;
 
     physkit::Joint* GetKitJoint() const { return kitJoint; }
     // The kit broke the joint or released it with an actor: it is gone.
@@ -81,6 +84,10 @@ protected:
     void ApplyFramesAs(uint32_t mask);
     template <class Desc>
     void SetEnableCollisionAs(bool enable);
+    // The axis and a second axis orthonormalised, then the world anchor and the two axes turned by the Transform
+    // (unless given in world space).
+    void WorldFrameFrom(const Vector3f& second, bool worldSpace, Vector3f& outAnchor, Vector3f& outAxis,
+                        Vector3f& outNormal);
     Rigidbody* FindOwnBody() const;
     Transform* ConnectedTransform() const;
 
@@ -181,6 +188,105 @@ public:
     float m_MaxDistance = 0.0f;
     float m_Spring = 0.0f;
     float m_Damper = 0.0f;
+};
+
+struct SoftJointLimit
+{
+    float limit = 0.0f;
+    float bounciness = 0.0f;
+    float spring = 0.0f;
+    float damper = 0.0f;
+    static const char* GetTypeString() { return "SoftJointLimit"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct JointDrive
+{
+    int32_t mode = 0;
+    float positionSpring = 0.0f;
+    float positionDamper = 0.0f;
+    float maximumForce = 3.4028235e38f;
+    static const char* GetTypeString() { return "JointDrive"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+// A ball-and-socket joint for ragdoll limbs: linear motions locked, twist and two swings within soft limits.
+class CharacterJoint : public Joint
+{
+    using Super = Joint;
+
+public:
+    static constexpr int32_t kClassID = ClassIDs::CharacterJoint;
+    CharacterJoint(MemoryLabel label, ObjectCreationMode mode);
+    int32_t GetClassID() const override { return ClassIDs::CharacterJoint; }
+    void CheckConsistency() override;
+    void Reset() override;
+    DECLARE_OBJECT_SERIALIZE()
+    static void RegisterClass();
+
+    void SetEnableCollision(bool enable) override;
+    void CalculateWorldFrame(Vector3f& outAnchor, Vector3f& outAxis, Vector3f& outNormal) override;
+    void CreateOrUpdateJoint() override;
+    void ApplyFrames(uint32_t mask) override;
+    virtual void SetSwingAxis(const Vector3f& axis);
+    void RecordReferenceRotation(const Quaternionf& worldRotation);
+    void ApplyTargetRotation();
+
+    uint8_t rotationDriveMode = 0;
+    Quaternionf referenceRotation = Quaternionf::Identity();
+    Vector3f targetAngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf frameRotation = Quaternionf::Identity();
+    Vector3f m_SwingAxis = Vector3f(0.0f, 1.0f, 0.0f);
+    float rotationDriveSpring = 0.0f;
+    float rotationDriveDamper = 0.0f;
+    float rotationDriveMaximumForce = 0.0f;
+    SoftJointLimit m_LowTwistLimit;
+    SoftJointLimit m_HighTwistLimit;
+    SoftJointLimit m_Swing1Limit;
+    SoftJointLimit m_Swing2Limit;
+};
+
+// Every motion of the kit's six-degree joint, its limits, drives, targets and projection, field by field.
+class ConfigurableJoint : public Joint
+{
+    using Super = Joint;
+
+public:
+    static constexpr int32_t kClassID = ClassIDs::ConfigurableJoint;
+    ConfigurableJoint(MemoryLabel label, ObjectCreationMode mode);
+    int32_t GetClassID() const override { return ClassIDs::ConfigurableJoint; }
+    void Reset() override;
+    DECLARE_OBJECT_SERIALIZE()
+    static void RegisterClass();
+
+    void SetEnableCollision(bool enable) override;
+    void CalculateWorldFrame(Vector3f& outAnchor, Vector3f& outAxis, Vector3f& outNormal) override;
+    void CreateOrUpdateJoint() override;
+    void ApplyFrames(uint32_t mask) override;
+    virtual void SetSecondaryAxis(const Vector3f& axis);
+    void FillD6Desc(physkit::D6JointDesc& desc) const;
+    void CreateFromDesc(physkit::D6JointDesc& desc);
+
+    int32_t m_XMotion = 2, m_YMotion = 2, m_ZMotion = 2;
+    int32_t m_AngularXMotion = 2, m_AngularYMotion = 2, m_AngularZMotion = 2;
+    SoftJointLimit m_LinearLimit;
+    SoftJointLimit m_LowAngularXLimit, m_HighAngularXLimit;
+    SoftJointLimit m_AngularYLimit, m_AngularZLimit;
+    JointDrive m_XDrive, m_YDrive, m_ZDrive;
+    JointDrive m_AngularYZDrive, m_AngularXDrive, m_SlerpDrive;
+    int32_t m_ProjectionMode = 0;
+    float m_ProjectionDistance = 0.1f;
+    float m_ProjectionAngle = 5.0f;
+    int32_t m_RotationDriveMode = 0;
+    bool m_ConfiguredInWorldSpace = false;
+    bool m_SwapBodies = false;
+    Vector3f m_TargetPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf m_TargetRotation = Quaternionf::Identity();
+    Vector3f m_TargetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f m_TargetAngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f m_SecondaryAxis = Vector3f(0.0f, 0.0f, 0.0f);
 };
 
 // Degrees to radians as the joints convert them: degrees / 360 x 2 x pi in single precision.

@@ -18,6 +18,9 @@
 
 namespace
 {
+// The configurable joint's post-initialisation and clean-up hooks, which have nothing to do.
+void NoJointHook() {}
+
 // The joints, each after its base.
 void RegisterJointClasses()
 {
@@ -28,6 +31,10 @@ void RegisterJointClasses()
                                      nullptr);
     ClassRegistry::AddClassCallbacks(ClassIDs::SpringJoint, &Tavix::SpringJoint::RegisterClass, nullptr, nullptr,
                                      nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::CharacterJoint, &Tavix::CharacterJoint::RegisterClass, nullptr,
+                                     nullptr, nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::ConfigurableJoint, &Tavix::ConfigurableJoint::RegisterClass,
+                                     &NoJointHook, nullptr, &NoJointHook);
 }
 
 // The module's classes in their registration order; later classes join as they are built.

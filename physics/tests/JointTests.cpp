@@ -2,7 +2,9 @@
 // activation and destruction, breaks with "OnJointBreak", motion in the fixed step and the stored forms.
 #include "physics/Joint.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@
 
 namespace
 {
+using Tavix::CharacterJoint;
+using Tavix::ConfigurableJoint;
 using Tavix::FixedJoint;
 using Tavix::HingeJoint;
 using Tavix::Joint;
@@ -507,5 +511,242 @@ TEST_F(JointTest, StoredFormsAreByteExact)
     ASSERT_EQ(ReadStoredForm(*springRead, springBytes.bytes), springBytes.bytes.size());
     EXPECT_EQ(springRead->m_Axis, Vector3f(1, 0, 0));
     EXPECT_FLOAT_EQ(springRead->m_MaxDistance, 2.0f);
+}
+TEST_F(JointTest, CharacterJointResetsClampsAndLimitsTheTwist)
+{
+    auto* fresh = Create<CharacterJoint>(ClassIDs::CharacterJoint);
+    fresh->Reset();
+    EXPECT_EQ((std::vector<float>{fresh->m_LowTwistLimit.limit, fresh->m_HighTwistLimit.limit, fresh->m_Swing1Limit.limit,
+                                  fresh->m_Swing2Limit.limit, fresh->rotationDriveSpring, fresh->rotationDriveDamper,
+                                  fresh->rotationDriveMaximumForce}),
+              (std::vector<float>{-20, 70, 40, 0, 50, 5, 20}));
+    EXPECT_EQ(fresh->m_SwingAxis, Vector3f(0, 1, 0));
+    struct Clamp
+    {
+        float low, high, swing1, swing2;
+        float lowAfter, highAfter, swing1After, swing2After;
+    };
+    for (const Clamp& c : std::vector<Clamp>{{-200, 190, 200, -10, -180, 180, 180, 0}, {10, 20, 30, 40, 10, 20, 30, 40}})
+    {
+        fresh->m_LowTwistLimit.limit = c.low, fresh->m_HighTwistLimit.limit = c.high;
+        fresh->m_Swing1Limit.limit = c.swing1, fresh->m_Swing2Limit.limit = c.swing2;
+        fresh->CheckConsistency();
+        EXPECT_EQ((std::vector<float>{fresh->m_LowTwistLimit.limit, fresh->m_HighTwistLimit.limit,
+                                      fresh->m_Swing1Limit.limit, fresh->m_Swing2Limit.limit}),
+                  (std::vector<float>{c.lowAfter, c.highAfter, c.swing1After, c.swing2After}));
+    }
+
+    const float rad = 2.0f * kPi / 360.0f;
+    Rigidbody* limb = Body("Limb", Vector3f(0, 0, 0), 1.0f);
+    limb->SetUseGravity(false);
+    CharacterJoint* joint = AddJoint<CharacterJoint>(limb->GetGameObjectPtr(), [](CharacterJoint& j) {
+        j.Reset();
+        j.m_LowTwistLimit = {30.0f, 0.1f, 0.0f, 0.0f};
+        j.m_HighTwistLimit = {-30.0f, 0.2f, 0.0f, 0.0f};
+        j.m_Swing1Limit = {25.0f, 0.0f, 0.0f, 0.0f};
+        j.m_Swing2Limit = {15.0f, 0.0f, 0.0f, 0.0f};
+    });
+    ASSERT_NE(joint->GetKitJoint(), nullptr);
+    physkit::D6JointDesc desc;
+    ASSERT_TRUE(joint->GetKitJoint()->saveToDesc(desc));
+    EXPECT_EQ(desc.xMotion + desc.yMotion + desc.zMotion, 0u);
+    EXPECT_EQ(desc.twistMotion, uint32_t(physkit::kMotionLimited));
+    EXPECT_EQ(desc.swing1Motion, uint32_t(physkit::kMotionLimited));
+    EXPECT_FLOAT_EQ(desc.twistLimit.low.value, -30.0f * rad);
+    EXPECT_FLOAT_EQ(desc.twistLimit.low.restitution, 0.2f) << "the records change places";
+    EXPECT_FLOAT_EQ(desc.twistLimit.high.value, 30.0f * rad);
+    EXPECT_FLOAT_EQ(desc.twistLimit.high.restitution, 0.1f);
+    EXPECT_FLOAT_EQ(desc.swing1Limit.value, 25.0f * rad);
+    EXPECT_FLOAT_EQ(desc.swing2Limit.value, 15.0f * rad);
+    EXPECT_EQ(desc.flags, uint32_t(physkit::kD6SlerpDrive));
+    EXPECT_EQ(desc.slerpDrive.driveType, 0u);
+    EXPECT_FLOAT_EQ(desc.slerpDrive.spring, 50.0f);
+    EXPECT_FLOAT_EQ(desc.twistDrive.forceLimit, 20.0f);
+    // Unrotated, with the frame of axis x and swing axis y: the drive orientation is the identity.
+    EXPECT_NEAR(desc.driveOrientation.w, 1.0f, 1e-6f);
+    // Spun about the twist axis (x), it stops at the 30 degree limit.
+    limb->SetAngularVelocity(Vector3f(6.0f, 0, 0));
+    float widest = 0.0f;
+    for (int n = 0; n < 100; ++n)
+    {
+        Step(1);
+        const Quaternionf q = limb->GetRotation();
+        widest = std::max(widest, std::fabs(2.0f * std::atan2(q.x, q.w)));
+    }
+    EXPECT_LT(widest, 32.0f * rad);
+    EXPECT_GT(widest, 25.0f * rad);
+}
+
+TEST_F(JointTest, ConfigurableJointMapsEveryField)
+{
+    const float rad = 2.0f * kPi / 360.0f;
+    Rigidbody* body = Body("Configured", Vector3f(1, 0, 0), 1.0f);
+    ConfigurableJoint* joint = AddJoint<ConfigurableJoint>(body->GetGameObjectPtr(), [](ConfigurableJoint& j) {
+        j.Reset();
+        j.m_XMotion = 0, j.m_YMotion = 1, j.m_ZMotion = 2;
+        j.m_AngularXMotion = 1, j.m_AngularYMotion = 2, j.m_AngularZMotion = 1;
+        j.m_LinearLimit = {0.5f, 0.1f, 3.0f, 0.3f};
+        j.m_LowAngularXLimit = {45.0f, 0.4f, 0.0f, 0.0f};
+        j.m_HighAngularXLimit = {-45.0f, 0.6f, 0.0f, 0.0f};
+        j.m_AngularZLimit = {60.0f, 0.0f, 2.0f, 1.0f};
+        j.m_XDrive = {1, 10.0f, 1.0f, 100.0f};
+        j.m_AngularYZDrive = {2, 0.0f, 4.0f, 50.0f};
+        j.m_AngularXDrive = {3, 7.0f, 0.7f, 70.0f};
+        j.m_TargetPosition = Vector3f(0.1f, 0.2f, 0.3f);
+        j.m_TargetVelocity = Vector3f(-1, 0, 1);
+        j.m_TargetAngularVelocity = Vector3f(0, 2, 0);
+        j.m_ProjectionMode = 1;
+        j.m_ProjectionDistance = 0.25f;
+    });
+    ASSERT_NE(joint->GetKitJoint(), nullptr);
+    physkit::D6JointDesc d;
+    ASSERT_TRUE(joint->GetKitJoint()->saveToDesc(d));
+    EXPECT_EQ((std::vector<uint32_t>{d.xMotion, d.yMotion, d.zMotion, d.twistMotion, d.swing1Motion, d.swing2Motion}),
+              (std::vector<uint32_t>{0, 1, 2, 1, 2, 1}));
+    EXPECT_FLOAT_EQ(d.linearLimit.value, 0.5f);
+    EXPECT_FLOAT_EQ(d.linearLimit.spring, 3.0f);
+    EXPECT_FLOAT_EQ(d.twistLimit.low.value, -45.0f * rad);
+    EXPECT_FLOAT_EQ(d.twistLimit.low.restitution, 0.6f);
+    EXPECT_FLOAT_EQ(d.twistLimit.high.value, 45.0f * rad);
+    EXPECT_FLOAT_EQ(d.swing2Limit.value, 60.0f * rad);
+    EXPECT_FLOAT_EQ(d.swing2Limit.damping, 1.0f);
+    EXPECT_EQ(d.xDrive.driveType, 1u);
+    EXPECT_FLOAT_EQ(d.xDrive.spring, 10.0f);
+    EXPECT_EQ(d.swingDrive.driveType, 2u);
+    EXPECT_FLOAT_EQ(d.swingDrive.forceLimit, 50.0f);
+    EXPECT_EQ(d.twistDrive.driveType, 3u);
+    EXPECT_FLOAT_EQ(d.yDrive.forceLimit, 3.4028235e38f);
+    EXPECT_FLOAT_EQ(d.drivePosition.z, 0.3f);
+    EXPECT_FLOAT_EQ(d.driveLinearVelocity.x, -1.0f);
+    EXPECT_FLOAT_EQ(d.driveAngularVelocity.y, 2.0f);
+    EXPECT_EQ(d.projectionMode, 1u);
+    EXPECT_FLOAT_EQ(d.projectionDistance, 0.25f);
+    EXPECT_NEAR(d.projectionAngle, 0.0872665f, 1e-6f);
+    EXPECT_EQ(d.flags, 0u);
+
+    // The slerp drive with a locked angular motion is refused: no joint.
+    ConfigurableJoint* refused = AddJoint<ConfigurableJoint>(body->GetGameObjectPtr(), [](ConfigurableJoint& j) {
+        j.Reset();
+        j.m_RotationDriveMode = 1;
+        j.m_AngularXMotion = 0;
+    });
+    EXPECT_EQ(refused->GetKitJoint(), nullptr);
+    EXPECT_EQ(Scene().getNbJoints(), 1u);
+}
+
+TEST_F(JointTest, ConfigurableFramesInWorldSpaceAndSwapped)
+{
+    Rigidbody* body = Body("Turned", Vector3f(2, 1, 0), 1.0f);
+    const Quaternionf turn = AboutAxis(Vector3f(0, 1, 0), kPi / 2);  // local x is world -z, local z world x
+    body->GetGameObjectPtr()->FindTransform()->SetLocalRotation(turn);
+    ConfigurableJoint* world = AddJoint<ConfigurableJoint>(body->GetGameObjectPtr(), [](ConfigurableJoint& j) {
+        j.Reset();
+        j.m_ConfiguredInWorldSpace = true;
+        j.m_Axis = Vector3f(0, 0, 1);
+        j.m_SecondaryAxis = Vector3f(0, 1, 0);
+        j.m_Anchor = Vector3f(1, 0, 0);
+    });
+    physkit::D6JointDesc d;
+    ASSERT_TRUE(world->GetKitJoint() != nullptr && world->GetKitJoint()->saveToDesc(d));
+    // The inverse turn of world z is local -x; the anchor stays local (1, 0, 0), the world point (2, 1, -1).
+    ExpectVector(d.localAxis[0], Vector3f(-1, 0, 0), "axis");
+    ExpectVector(d.localNormal[0], Vector3f(0, 1, 0), "normal");
+    ExpectVector(d.localAnchor[0], Vector3f(1, 0, 0), "anchor");
+    ExpectVector(d.localAnchor[1], Vector3f(2, 1, -1), "world anchor", 1e-5f);
+    ExpectVector(d.localAxis[1], Vector3f(0, 0, 1), "world axis");
+    DestroyObjectWithChecks(world, true);
+
+    // Swapped: the world takes slot 0, the body slot 1, each with its own frame, also after an update in place.
+    ConfigurableJoint* swapped = AddJoint<ConfigurableJoint>(body->GetGameObjectPtr(), [](ConfigurableJoint& j) {
+        j.Reset();
+        j.m_SwapBodies = true;
+        j.m_Axis = Vector3f(1, 0, 0);
+        j.m_Anchor = Vector3f(0, 0.5f, 0);
+    });
+    ASSERT_NE(swapped->GetKitJoint(), nullptr);
+    for (int round = 0; round < 2; ++round)
+    {
+        physkit::D6JointDesc s;
+        ASSERT_TRUE(swapped->GetKitJoint()->saveToDesc(s));
+        EXPECT_EQ(s.actor[0], nullptr) << round;
+        EXPECT_EQ(s.actor[1], body->GetActor()) << round;
+        ExpectVector(s.localAnchor[1], Vector3f(0, 0.5f, 0), "body's anchor");
+        ExpectVector(s.localAxis[1], Vector3f(1, 0, 0), "body's axis");
+        ExpectVector(s.localAnchor[0], Vector3f(2, 1.5f, 0), "world's anchor", 1e-5f);
+        ExpectVector(s.localAxis[0], Vector3f(0, 0, -1), "world's axis");
+        physkit::Joint* live = swapped->GetKitJoint();
+        swapped->OnAfterLoad(0);  // updates the live joint in place
+        EXPECT_EQ(swapped->GetKitJoint(), live);
+    }
+    swapped->SetSecondaryAxis(Vector3f(0, 0, 1));
+    physkit::D6JointDesc after;
+    ASSERT_TRUE(swapped->GetKitJoint()->saveToDesc(after));
+    ExpectVector(after.localNormal[1], Vector3f(0, 0, 1), "body's new normal");
+    ExpectVector(after.localNormal[0], Vector3f(1, 0, 0), "world's new normal");
+    ExpectVector(after.localAnchor[1], Vector3f(0, 0.5f, 0), "anchors untouched");
+}
+
+TEST_F(JointTest, SixDegreeStoredFormsAreByteExact)
+{
+    auto head = [](StoredBytes& bytes) {
+        bytes.Int(0).Int(0).Int(0).Int(0);                        // m_GameObject, m_ConnectedBody
+        bytes.Float(0).Float(1).Float(0);                         // m_Anchor
+        bytes.Float(1).Float(0).Float(0);                         // m_Axis
+        bytes.Byte(1).Align();                                    // m_AutoConfigureConnectedAnchor
+        bytes.Float(0).Float(0).Float(0);                         // m_ConnectedAnchor
+    };
+    auto tail = [](StoredBytes& bytes) {
+        bytes.Float(std::numeric_limits<float>::infinity()).Float(50.0f).Byte(0);
+    };
+    auto* character = Create<CharacterJoint>(ClassIDs::CharacterJoint);
+    character->Reset();
+    character->m_Anchor = Vector3f(0, 1, 0);
+    character->m_BreakTorque = 50.0f;
+    character->m_Swing2Limit = {5.0f, 0.5f, 2.0f, 0.25f};
+    StoredBytes bytes;
+    head(bytes);
+    bytes.Float(0).Float(1).Float(0);  // m_SwingAxis
+    for (float v : {-20.0f, 0.0f, 0.0f, 0.0f, 70.0f, 0.0f, 0.0f, 0.0f, 40.0f, 0.0f, 0.0f, 0.0f, 5.0f, 0.5f, 2.0f, 0.25f})
+        bytes.Float(v);
+    tail(bytes);
+    EXPECT_EQ(WriteStoredForm(*character), bytes.bytes);
+    auto* characterRead = Create<CharacterJoint>(ClassIDs::CharacterJoint);
+    ASSERT_EQ(ReadStoredForm(*characterRead, bytes.bytes), bytes.bytes.size());
+    EXPECT_FLOAT_EQ(characterRead->m_Swing2Limit.damper, 0.25f);
+
+    auto* configurable = Create<ConfigurableJoint>(ClassIDs::ConfigurableJoint);
+    configurable->Reset();
+    configurable->m_Anchor = Vector3f(0, 1, 0);
+    configurable->m_BreakTorque = 50.0f;
+    configurable->m_YMotion = 1;
+    configurable->m_AngularYLimit = {30.0f, 0.0f, 1.0f, 0.0f};
+    configurable->m_ZDrive = {1, 2.0f, 3.0f, 4.0f};
+    configurable->m_TargetRotation = Quaternionf(0, 0.6f, 0, 0.8f);
+    configurable->m_SwapBodies = true;
+    StoredBytes c;
+    head(c);
+    c.Float(0).Float(1).Float(0);                            // m_SecondaryAxis
+    c.Int(2).Int(1).Int(2).Int(2).Int(2).Int(2);             // motions
+    for (int i = 0; i < 3; ++i)
+        c.Float(0).Float(0).Float(0).Float(0);               // linear, low and high twist limits
+    c.Float(30).Float(0).Float(1).Float(0);                  // m_AngularYLimit
+    c.Float(0).Float(0).Float(0).Float(0);                   // m_AngularZLimit
+    c.Float(0).Float(0).Float(0).Float(0).Float(0).Float(0); // target position and velocity
+    const float big = 3.4028235e38f;
+    c.Int(0).Float(0).Float(0).Float(big).Int(0).Float(0).Float(0).Float(big);  // x and y drives
+    c.Int(1).Float(2).Float(3).Float(4);                     // z drive
+    c.Float(0).Float(0.6f).Float(0).Float(0.8f);             // m_TargetRotation
+    c.Float(0).Float(0).Float(0);                            // m_TargetAngularVelocity
+    c.Int(0);                                                // m_RotationDriveMode
+    for (int i = 0; i < 3; ++i)
+        c.Int(0).Float(0).Float(0).Float(big);               // angular x, yz and slerp drives
+    c.Int(0).Float(0.1f).Float(5.0f);                        // projection
+    c.Byte(0).Byte(1).Align();                               // world space, swap bodies
+    tail(c);
+    EXPECT_EQ(WriteStoredForm(*configurable), c.bytes);
+    auto* configurableRead = Create<ConfigurableJoint>(ClassIDs::ConfigurableJoint);
+    ASSERT_EQ(ReadStoredForm(*configurableRead, c.bytes), c.bytes.size());
+    EXPECT_TRUE(configurableRead->m_SwapBodies);
+    EXPECT_EQ(configurableRead->m_ZDrive.mode, 1);
 }
 } // namespace
