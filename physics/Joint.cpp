@@ -366,24 +366,34 @@ void Joint::ReapplyLive(Adjust adjust)
     kitJoint->loadFromDesc(desc);
 }
 
-template <class Desc>
-void Joint::ApplyFramesAs(uint32_t mask)
+template <class Desc, class Adjust>
+void Joint::ApplyFramesAs(uint32_t mask, Adjust adjust)
 {
     if (kitJoint == nullptr || !ActiveInHierarchy(*this))
         return;
-    ReapplyLive<Desc>([this, mask](Desc& desc) { ComputeLocalFrames(desc, mask); });
+    ReapplyLive<Desc>([this, mask, &adjust](Desc& desc) {
+        adjust(desc);
+        ComputeLocalFrames(desc, mask);
+    });
 }
 
-template <class Desc>
-void Joint::SetEnableCollisionAs(bool enable)
+template <class Desc, class Adjust>
+void Joint::SetEnableCollisionAs(bool enable, Adjust adjust)
 {
     if (kitJoint != nullptr)
-        ReapplyLive<Desc>([enable](Desc& desc) {
+        ReapplyLive<Desc>([enable, &adjust](Desc& desc) {
+            adjust(desc);
             desc.jointFlags = enable ? desc.jointFlags | physkit::kJointCollisionEnabled
                                      : desc.jointFlags & ~uint32_t(physkit::kJointCollisionEnabled);
         });
     Joint::SetEnableCollision(enable);
 }
+
+namespace
+{
+// The live settings as they are.
+constexpr auto kNoAdjustment = [](auto&) {};
+} // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // Value types
@@ -469,12 +479,12 @@ void HingeJoint::CreateOrUpdateJoint()
 
 void HingeJoint::ApplyFrames(uint32_t mask)
 {
-    ApplyFramesAs<physkit::RevoluteJointDesc>(mask);
+    ApplyFramesAs<physkit::RevoluteJointDesc>(mask, kNoAdjustment);
 }
 
 void HingeJoint::SetEnableCollision(bool enable)
 {
-    SetEnableCollisionAs<physkit::RevoluteJointDesc>(enable);
+    SetEnableCollisionAs<physkit::RevoluteJointDesc>(enable, kNoAdjustment);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -506,12 +516,12 @@ void FixedJoint::CreateOrUpdateJoint()
 
 void FixedJoint::ApplyFrames(uint32_t mask)
 {
-    ApplyFramesAs<physkit::D6JointDesc>(mask);
+    ApplyFramesAs<physkit::D6JointDesc>(mask, kNoAdjustment);
 }
 
 void FixedJoint::SetEnableCollision(bool enable)
 {
-    SetEnableCollisionAs<physkit::D6JointDesc>(enable);
+    SetEnableCollisionAs<physkit::D6JointDesc>(enable, kNoAdjustment);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -559,12 +569,12 @@ void SpringJoint::CreateOrUpdateJoint()
 
 void SpringJoint::ApplyFrames(uint32_t mask)
 {
-    ApplyFramesAs<physkit::DistanceJointDesc>(mask);
+    ApplyFramesAs<physkit::DistanceJointDesc>(mask, kNoAdjustment);
 }
 
 void SpringJoint::SetEnableCollision(bool enable)
 {
-    SetEnableCollisionAs<physkit::DistanceJointDesc>(enable);
+    SetEnableCollisionAs<physkit::DistanceJointDesc>(enable, kNoAdjustment);
 }
 // ---------------------------------------------------------------------------------------------------------------
 // Six-degree joints: shared pieces
@@ -735,23 +745,12 @@ void CharacterJoint::ApplyTargetRotation()
 
 void CharacterJoint::ApplyFrames(uint32_t mask)
 {
-    if (kitJoint == nullptr || !ActiveInHierarchy(*this))
-        return;
-    ReapplyLive<physkit::D6JointDesc>([this, mask](physkit::D6JointDesc& desc) {
-        LimitedAngles(desc);
-        ComputeLocalFrames(desc, mask);
-    });
+    ApplyFramesAs<physkit::D6JointDesc>(mask, LimitedAngles);
 }
 
 void CharacterJoint::SetEnableCollision(bool enable)
 {
-    if (kitJoint != nullptr)
-        ReapplyLive<physkit::D6JointDesc>([enable](physkit::D6JointDesc& desc) {
-            LimitedAngles(desc);
-            desc.jointFlags = enable ? desc.jointFlags | physkit::kJointCollisionEnabled
-                                     : desc.jointFlags & ~uint32_t(physkit::kJointCollisionEnabled);
-        });
-    Joint::SetEnableCollision(enable);
+    SetEnableCollisionAs<physkit::D6JointDesc>(enable, LimitedAngles);
 }
 
 void CharacterJoint::SetSwingAxis(const Vector3f& axis)
@@ -909,7 +908,7 @@ void ConfigurableJoint::ApplyFrames(uint32_t mask)
 
 void ConfigurableJoint::SetEnableCollision(bool enable)
 {
-    SetEnableCollisionAs<physkit::D6JointDesc>(enable);
+    SetEnableCollisionAs<physkit::D6JointDesc>(enable, kNoAdjustment);
 }
 
 void ConfigurableJoint::SetSecondaryAxis(const Vector3f& axis)

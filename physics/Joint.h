@@ -80,10 +80,11 @@ protected:
     void BuildKitJoint(Own writeOwn);
     template <class Desc, class Adjust>
     void ReapplyLive(Adjust adjust);
-    template <class Desc>
-    void ApplyFramesAs(uint32_t mask);
-    template <class Desc>
-    void SetEnableCollisionAs(bool enable);
+    // Steps on a live joint: its settings read back, adjusted by the class (adjust), then the frames or the flag.
+    template <class Desc, class Adjust>
+    void ApplyFramesAs(uint32_t mask, Adjust adjust);
+    template <class Desc, class Adjust>
+    void SetEnableCollisionAs(bool enable, Adjust adjust);
     // The axis and a second axis orthonormalised, then the world anchor and the two axes turned by the Transform
     // (unless given in world space).
     void WorldFrameFrom(const Vector3f& second, bool worldSpace, Vector3f& outAnchor, Vector3f& outAxis,

@@ -749,4 +749,36 @@ TEST_F(JointTest, SixDegreeStoredFormsAreByteExact)
     EXPECT_TRUE(configurableRead->m_SwapBodies);
     EXPECT_EQ(configurableRead->m_ZDrive.mode, 1);
 }
+TEST_F(JointTest, SettersUpdateTheLiveJointOrOnlyStore)
+{
+    Rigidbody* body = Body("Set", Vector3f(0, 0, 0), 1.0f);
+    GameObject* gameObject = body->GetGameObjectPtr();
+    HingeJoint* hinge = AddJoint<HingeJoint>(gameObject, [](HingeJoint& j) { j.m_Axis = Vector3f(0, 0, 1); });
+    physkit::RevoluteJointDesc d;
+    hinge->SetEnableCollision(true);
+    hinge->SetAxis(Vector3f(0, 1, 0));
+    ASSERT_TRUE(hinge->GetKitJoint() != nullptr && hinge->GetKitJoint()->saveToDesc(d));
+    EXPECT_EQ(d.jointFlags & physkit::kJointCollisionEnabled, uint32_t(physkit::kJointCollisionEnabled));
+    ExpectVector(d.localAxis[0], Vector3f(0, 1, 0), "the new axis");
+    // While inactive the setters only store; the next activation builds with the values.
+    gameObject->Deactivate(kDeactivateNormal);
+    hinge->SetAxis(Vector3f(1, 0, 0));
+    hinge->SetEnableCollision(false);
+    EXPECT_EQ(hinge->GetKitJoint(), nullptr);
+    gameObject->Activate();
+    ASSERT_TRUE(hinge->GetKitJoint() != nullptr && hinge->GetKitJoint()->saveToDesc(d));
+    ExpectVector(d.localAxis[0], Vector3f(1, 0, 0), "the axis set while inactive");
+    EXPECT_EQ(d.jointFlags & physkit::kJointCollisionEnabled, 0u);
+
+    // A character joint's live update keeps its angular motions limited.
+    CharacterJoint* character = AddJoint<CharacterJoint>(gameObject, [](CharacterJoint& j) { j.Reset(); });
+    character->SetSwingAxis(Vector3f(0, 0, 1));
+    character->SetEnableCollision(true);
+    physkit::D6JointDesc c;
+    ASSERT_TRUE(character->GetKitJoint() != nullptr && character->GetKitJoint()->saveToDesc(c));
+    ExpectVector(c.localNormal[0], Vector3f(0, 0, 1), "the new swing axis");
+    EXPECT_EQ((std::vector<uint32_t>{c.twistMotion, c.swing1Motion, c.swing2Motion}),
+              (std::vector<uint32_t>{1, 1, 1}));
+    EXPECT_EQ(c.jointFlags & physkit::kJointCollisionEnabled, uint32_t(physkit::kJointCollisionEnabled));
+}
 } // namespace
