@@ -8,6 +8,7 @@
 #include "object/Component.h"
 #include "object/DestroyObject.h"
 #include "object/GameObject.h"
+#include "physics/Joint.h"
 #include "object/Object.h"
 #include "physics/Collider.h"
 #include "physics/PhysicsPose.h"
@@ -180,6 +181,20 @@ bool BrokenJointMessage::onJointBreak(float breakValue, Object* owner)
     record.jointInstanceID = owner != nullptr ? owner->GetInstanceID() : 0;
     queues->brokenJoints.push_back(record);
     return true;
+}
+
+bool BrokenJointMessage::onJointBreak(float breakValue, physkit::Joint& joint)
+{
+    auto* owner = static_cast<Tavix::Joint*>(joint.userData);
+    if (owner != nullptr)
+        owner->ForgetKitJoint();
+    return onJointBreak(breakValue, owner);
+}
+
+void BrokenJointMessage::onJointReleased(physkit::Joint& joint)
+{
+    if (auto* owner = static_cast<Tavix::Joint*>(joint.userData))
+        owner->ForgetKitJoint();
 }
 
 void ProcessQueuedMessages(PhysicsMessageQueues& queues)

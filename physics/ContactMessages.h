@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Vector3.h"
+#include "kits/physics/Joint.h"
 #include "kits/physics/Reports.h"
 #include "object/ObjectDefs.h"
 
@@ -88,12 +89,15 @@ private:
 };
 
 // The joint-break report: the joint component forgets its kit joint (the kit deletes it) and a record is queued.
-class BrokenJointMessage
+// A kit joint released with one of its actors is forgotten by its component likewise.
+class BrokenJointMessage : public physkit::UserNotify
 {
 public:
     explicit BrokenJointMessage(PhysicsMessageQueues& queues) : queues(&queues) {}
     // The owner is the joint component, or null when the kit joint had none. Answers true: the kit deletes it.
     bool onJointBreak(float breakValue, Object* owner);
+    bool onJointBreak(float breakValue, physkit::Joint& joint) override;
+    void onJointReleased(physkit::Joint& joint) override;
 
 private:
     PhysicsMessageQueues* queues;

@@ -332,10 +332,10 @@ void PhysicsManager::InstallContactNotifications()
         return;
     triggerMessage = TAVIX_NEW(TriggerMessage, kMemPhysics)(*messageQueues);
     contactMessage = TAVIX_NEW(ContactMessage, kMemPhysics)(*messageQueues);
-    // The kit has no joints yet; joint components hand their breaks to this object when they come.
     brokenJointMessage = TAVIX_NEW(BrokenJointMessage, kMemPhysics)(*messageQueues);
     scene->setUserTriggerReport(triggerMessage);
     scene->setUserContactReport(contactMessage);
+    scene->setUserNotify(brokenJointMessage);
 }
 
 void PhysicsManager::RemoveContactNotifications()
@@ -345,6 +345,8 @@ void PhysicsManager::RemoveContactNotifications()
         scene->setUserTriggerReport(nullptr);
     if (scene != nullptr && contactMessage != nullptr && scene->getUserContactReport() == contactMessage)
         scene->setUserContactReport(nullptr);
+    if (scene != nullptr && brokenJointMessage != nullptr && scene->getUserNotify() == brokenJointMessage)
+        scene->setUserNotify(nullptr);
     TAVIX_DELETE(triggerMessage, kMemPhysics);
     TAVIX_DELETE(contactMessage, kMemPhysics);
     TAVIX_DELETE(brokenJointMessage, kMemPhysics);

@@ -8,6 +8,7 @@
 #include "physics/Collider.h"
 #include "physics/CollisionForScript.h"
 #include "physics/ConstantForce.h"
+#include "physics/Joint.h"
 #include "physics/PhysicMaterial.h"
 #include "physics/PhysicsBindings.h"
 #include "physics/PhysicsManager.h"
@@ -17,6 +18,25 @@
 
 namespace
 {
+// The configurable joint's post-initialisation and clean-up hooks, which have nothing to do.
+void NoJointHook() {}
+
+// The joints, each after its base.
+void RegisterJointClasses()
+{
+    ClassRegistry::AddClassCallbacks(ClassIDs::Joint, &Tavix::Joint::RegisterClass, nullptr, nullptr, nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::HingeJoint, &Tavix::HingeJoint::RegisterClass, nullptr, nullptr,
+                                     nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::FixedJoint, &Tavix::FixedJoint::RegisterClass, nullptr, nullptr,
+                                     nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::SpringJoint, &Tavix::SpringJoint::RegisterClass, nullptr, nullptr,
+                                     nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::CharacterJoint, &Tavix::CharacterJoint::RegisterClass, nullptr,
+                                     nullptr, nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::ConfigurableJoint, &Tavix::ConfigurableJoint::RegisterClass,
+                                     &NoJointHook, nullptr, &NoJointHook);
+}
+
 // The module's classes in their registration order; later classes join as they are built.
 void RegisterPhysicsClasses()
 {
@@ -37,6 +57,7 @@ void RegisterPhysicsClasses()
                                      nullptr);
     ClassRegistry::AddClassCallbacks(ClassIDs::RaycastCollider, &RaycastCollider::RegisterClass, nullptr, nullptr,
                                      nullptr);
+    RegisterJointClasses();
 }
 
 // The physics script functions register with the other engine bindings.

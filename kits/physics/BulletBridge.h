@@ -123,6 +123,9 @@ struct SceneState
     KitVector<ContactPatch> pendingPatches;
     KitVector<ContactPoint> pendingPoints;
     KitVector<PendingTrigger> pendingTriggers;
+    KitVector<Joint*> joints;
+    KitVector<Joint*> pendingBreaks;  // broken in the step being made, reported by fetchResults
+    KitVector<float> pendingBreakValues;
     float stepSeconds = 0.0f;
 };
 

@@ -4,6 +4,7 @@
 #include "kits/physics/Actor.h"
 #include "kits/physics/BulletBridge.h"
 #include "kits/physics/CcdSkeleton.h"
+#include "kits/physics/Joint.h"
 #include "kits/physics/Reports.h"
 #include "kits/physics/Sdk.h"
 #include "kits/physics/Shape.h"
@@ -106,6 +107,9 @@ Scene::~Scene()
     if (m_State == nullptr)
         return;
     SceneState& state = *m_State;
+    for (Joint* joint : state.joints)
+        KitDelete(joint);
+    state.joints.clear();
     for (Actor* actor : state.actors)
     {
         state.world->removeRigidBody(actor->body());
@@ -202,6 +206,20 @@ void Scene::releaseActor(Actor& actor)
         m_Sdk->error(ErrorCode::InvalidOperation, __FILE__, __LINE__, "releaseActor: the actor is not in this scene");
         return;
     }
+    // Its joints go first: a joint never outlives one of its actors.
+    for (size_t i = 0; i < state.joints.size();)
+    {
+        Joint* joint = state.joints[i];
+        if (!joint->involves(actor))
+        {
+            ++i;
+            continue;
+        }
+        if (m_Notify != nullptr)
+            m_Notify->onJointReleased(*joint);
+        releaseJoint(*joint);
+        i = 0;  // the notify may have released others
+    }
     wakeTouching(actor);
     // Its shapes' trigger pairs leave; its contact pairs go without reports (nobody is left to tell on one side).
     for (uint32_t i = 0; i < actor.getNbShapes(); ++i)
@@ -217,6 +235,64 @@ void Scene::releaseActor(Actor& actor)
     state.world->removeRigidBody(actor.body());
     state.actors.erase(found);
     KitDelete(&actor);
+}
+
+Joint* Scene::createJoint(const JointDesc& desc)
+{
+    const char* field = nullptr;
+    bool valid = false;
+    if (desc.type == kJointRevolute)
+        valid = static_cast<const RevoluteJointDesc&>(desc).IsValid(&field);
+    else if (desc.type == kJointDistance)
+        valid = static_cast<const DistanceJointDesc&>(desc).IsValid(&field);
+    else if (desc.type == kJointD6)
+        valid = static_cast<const D6JointDesc&>(desc).IsValid(&field);
+    else
+        field = "type";
+    for (int i = 0; valid && i < 2; ++i)
+        if (desc.actor[i] != nullptr && &desc.actor[i]->getScene() != this)
+            valid = false, field = "actor";
+    if (!valid)
+    {
+        m_Sdk->error(ErrorCode::InvalidParameter, __FILE__, __LINE__, "createJoint: invalid joint description (%s)",
+                     field != nullptr ? field : "?");
+        return nullptr;
+    }
+    Joint* joint = KitNew<Joint>(*this);
+    joint->build(desc, &desc);
+    m_State->joints.push_back(joint);
+    return joint;
+}
+
+void Scene::releaseJoint(Joint& joint)
+{
+    SceneState& state = *m_State;
+    auto found = std::find(state.joints.begin(), state.joints.end(), &joint);
+    if (found == state.joints.end())
+    {
+        m_Sdk->error(ErrorCode::InvalidOperation, __FILE__, __LINE__, "releaseJoint: the joint is not in this scene");
+        return;
+    }
+    for (size_t i = 0; i < state.pendingBreaks.size();)
+        if (state.pendingBreaks[i] == &joint)
+        {
+            state.pendingBreaks.erase(state.pendingBreaks.begin() + long(i));
+            state.pendingBreakValues.erase(state.pendingBreakValues.begin() + long(i));
+        }
+        else
+            ++i;
+    state.joints.erase(found);
+    KitDelete(&joint);
+}
+
+uint32_t Scene::getNbJoints() const
+{
+    return static_cast<uint32_t>(m_State->joints.size());
+}
+
+Joint* const* Scene::getJoints() const
+{
+    return m_State->joints.data();
 }
 
 void Scene::wakeTouching(const Actor& actor)

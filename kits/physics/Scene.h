@@ -31,6 +31,9 @@ struct SweepHit;
 class ContactReport;
 class TriggerReport;
 struct SceneState;
+class Joint;
+struct JointDesc;
+class UserNotify;
 
 enum TimeStepMethod : int32_t
 {
@@ -71,8 +74,15 @@ public:
     void releaseActor(Actor& actor);
     uint32_t getNbActors() const;
     Actor* const* getActors() const;
-    // Joints and cloth come with their kinds; the engine's empty test counts them.
-    uint32_t getNbJoints() const { return 0; }
+    // Joints (kits/physics/Joint.h): desc is a RevoluteJointDesc, DistanceJointDesc or D6JointDesc by its type. Null
+    // (with a message) on a refused description or another type.
+    Joint* createJoint(const JointDesc& desc);
+    void releaseJoint(Joint& joint);
+    uint32_t getNbJoints() const;
+    Joint* const* getJoints() const;
+    void setUserNotify(UserNotify* notify) { m_Notify = notify; }
+    UserNotify* getUserNotify() const { return m_Notify; }
+    // Cloth comes with its kind; the engine's empty test counts it.
     uint32_t getNbCloths() const { return 0; }
 
     // Shape groups 0..31: whether shapes of the two groups collide (all do at first).
@@ -148,6 +158,7 @@ private:
     bool m_Pending = false;
     ContactReport* m_ContactReport = nullptr;
     TriggerReport* m_TriggerReport = nullptr;
+    UserNotify* m_Notify = nullptr;
     uint32_t m_GroupTable[32];
     uint32_t m_NextActorId = 1;
     uint32_t m_NextShapeId = 1;

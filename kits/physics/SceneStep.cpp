@@ -5,6 +5,7 @@
 #include "kits/physics/Actor.h"
 #include "kits/physics/BulletBridge.h"
 #include "kits/physics/CcdSkeleton.h"
+#include "kits/physics/Joint.h"
 #include "kits/physics/Reports.h"
 #include "kits/physics/Sdk.h"
 #include "kits/physics/Shape.h"
@@ -74,6 +75,8 @@ void Scene::step(float dt)
     }
     info.m_numIterations = static_cast<int>(iterations);
     state.stepSeconds = dt;
+    for (Joint* joint : state.joints)
+        joint->beforeStep(dt);
 
     if (dt >= kSmallestStep)
     {
@@ -83,6 +86,19 @@ void Scene::step(float dt)
     {
         state.world->performDiscreteCollisionDetection();
         state.world->gatherContacts();
+    }
+    for (Joint* joint : state.joints)
+    {
+        const float breakValue = joint->afterStep(dt);
+        if (breakValue >= 0.0f)
+        {
+            state.pendingBreaks.push_back(joint);
+            state.pendingBreakValues.push_back(breakValue);
+        }
+        else
+        {
+            joint->project();
+        }
     }
     for (Actor* actor : state.actors)
         actor->afterStep(dt);
@@ -273,6 +289,20 @@ bool Scene::fetchResults(bool block)
             const PendingTrigger& pending = state.pendingTriggers[i];
             if (!pending.dropped)
                 m_TriggerReport->onTrigger(*pending.triggerShape, pending.otherShape, pending.status);
+        }
+    }
+    // Broken joints last; a notify that releases a joint takes it off this list too.
+    while (!state.pendingBreaks.empty())
+    {
+        Joint* joint = state.pendingBreaks.front();
+        const float value = state.pendingBreakValues.front();
+        state.pendingBreaks.erase(state.pendingBreaks.begin());
+        state.pendingBreakValues.erase(state.pendingBreakValues.begin());
+        if (m_Notify == nullptr || m_Notify->onJointBreak(value, *joint))
+        {
+            auto found = std::find(state.joints.begin(), state.joints.end(), joint);
+            if (found != state.joints.end())
+                releaseJoint(*joint);
         }
     }
     state.pendingContacts.clear();

@@ -1,6 +1,6 @@
 // Fuzz target: outside bytes read as the physics settings and as a rigid body, finished loading into a live scene
 // and stepped once. The first byte splits the rest between the two objects; the body's bytes are also read as a
-// physic material and as each primitive collider, which join the body before the step.
+// physic material, as each primitive collider and as each joint, which join the body before the step.
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +14,7 @@
 #include "object/tests/StoredFormSupport.h"
 #include "physics/BoxCollider.h"
 #include "physics/CapsuleCollider.h"
+#include "physics/Joint.h"
 #include "physics/PhysicMaterial.h"
 #include "physics/PhysicsHooks.h"
 #include "physics/SphereCollider.h"
@@ -102,12 +103,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         gameObject->AddComponentInternal(collider);
     }
 
+    std::vector<InstanceID> jointIDs;
+    for (int32_t classID : {ClassIDs::HingeJoint, ClassIDs::FixedJoint, ClassIDs::SpringJoint})
+    {
+        auto* joint = Make<Tavix::Joint>(classID);
+        ReadStoredForm(*joint, bodyBytes);
+        joint->SetGameObjectInstanceIDInternal(0);
+        jointIDs.push_back(joint->GetInstanceID());
+        gameObject->AddComponentInternal(joint);
+        if (FindLoadedObject(jointIDs.back()) == joint)
+            joint->CheckConsistency();
+    }
+
     manager->RestoreBodyPoses();
     manager->FixedUpdate();
     gFuzzTime += 0.02;
     manager->Interpolate();
     manager->SimulateZeroTime();
 
+    for (InstanceID id : jointIDs)
+        if (Object* stillThere = FindLoadedObject(id))
+            DeleteObjectNow(stillThere);
     for (InstanceID id : colliderIDs)
         if (Object* stillThere = FindLoadedObject(id))
             DeleteObjectNow(stillThere);
