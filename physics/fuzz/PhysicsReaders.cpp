@@ -104,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     std::vector<InstanceID> jointIDs;
-    for (int32_t classID : {ClassIDs::HingeJoint, ClassIDs::FixedJoint, ClassIDs::SpringJoint})
+    for (int32_t classID : {ClassIDs::HingeJoint, ClassIDs::FixedJoint, ClassIDs::SpringJoint, ClassIDs::CharacterJoint,
+                            ClassIDs::ConfigurableJoint})
     {
         auto* joint = Make<Tavix::Joint>(classID);
         ReadStoredForm(*joint, bodyBytes);

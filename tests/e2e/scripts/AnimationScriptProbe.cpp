@@ -7,6 +7,7 @@
 #include "scripting/script/Time.h"
 
 #include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 
 #include <cstdio>
@@ -21,7 +22,9 @@ constexpr int32_t kQueued = 1;
 
 TavixEngine::Animation* AnimationOf(TavixEngine::Component* self)
 {
-    return static_cast<TavixEngine::Animation*>(self->get_animation());
+    // A damaged level can leave the game object without its Animation: a null-reference exception, as compiled
+    // script code raises.
+    return static_cast<TavixEngine::Animation*>(ravlex::NullCheck(self->get_animation()));
 }
 
 void Log(const char* text)

@@ -6,6 +6,8 @@
 #include "scripting/script/WWW.h"
 #include "scripting/script/WebForm.h"
 
+#include "kits/ravlex/Exception.h"
+
 #include <cmath>
 #include <string>
 
@@ -62,7 +64,7 @@ ravlex::Iterator WebRequestProbe::FetchBody()
 
     auto* png = ravlex::New<TavixEngine::WWW>(UrlOf(m_BaseUrl, "/typed/picture.png"));
     co_yield static_cast<ravlex::Object*>(png);
-    TavixEngine::Texture2D* texture = png->GetTextureDefault();
+    TavixEngine::Texture2D* texture = ravlex::NullCheck(png->GetTextureDefault());
     const int width = texture->get_width();
     const int height = texture->get_height();
     // The sampler puts pixel (x, y) at (x / width, y / height): there it reads that pixel alone.
