@@ -4,6 +4,7 @@
 #include "scripting/script/Debug.h"
 #include "scripting/script/GameObject.h"
 
+#include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 
 #include <string>
@@ -63,7 +64,9 @@ void SelfDestroyer::Awake()
         m_Immediate = s_Next.immediate;
         s_Next = Plan{};
     }
-    m_Label = GetGameObject()->get_name();
+    // A damaged level can leave the component without its game object: a null-reference exception, as compiled
+    // script code raises.
+    m_Label = ravlex::NullCheck(GetGameObject())->get_name();
     Log("Awake");
     if (m_InOnEnable == 0)
         DestroyAsPlanned("Awake");
