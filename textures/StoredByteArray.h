@@ -60,8 +60,10 @@ void TransferStoredByteArray(TransferFunction& transfer, LabeledArray<uint8_t>& 
             {
                 uint32_t offset = 0;
                 stream.Read(offset);
-                if (const uint8_t* inImage = stream.GetResourceImageData(offset, count))
-                    AssignStoredBytes(bytes, inImage, count);
+                ResourceImage* image = stream.ResourceImageForRange(kResourceImageStreamed, offset, count);
+                uint8_t* slots = image != nullptr ? bytes.AppendSlots(count) : nullptr;
+                if (slots != nullptr && !image->ReadBytes(offset, count, slots))
+                    bytes.ResizeDown(0);
             }
             stream.ClearPendingResourceImage();
         }
