@@ -79,7 +79,7 @@ void ProceduralTexture::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Format, "Format");
     m_Format = ClampedFormat(m_Format);
     TRANSFER(m_TextureSettings);
-    TransferStoredByteArray(transfer, m_BakedData, "m_BakedData");
+    TransferStoredByteArray(transfer, m_BakedData, "m_BakedData", &bakedFromResourceFile);
     TRANSFER(m_BakedParameters);
     TRANSFER(m_LightmapFormat);
     TRANSFER(m_ColorSpace);

@@ -120,6 +120,8 @@ public:
     const TextureParameters& GetBakedParameters() const { return m_BakedParameters; }
     // The data tool's bake: the pixels (all levels, largest first) and their shape.
     bool SetBakedData(const uint8_t* bytes, uint32_t sizeBytes, const TextureParameters& parameters);
+    // Whether the file that was read kept the baked data in its resource file.
+    bool WasBakedDataInResourceFile() const { return bakedFromResourceFile; }
     // Whether the baked data holds the whole chain its parameters describe, in a format the devices take.
     bool BakedDataMatchesParameters() const;
 
@@ -149,4 +151,5 @@ private:
     TextureParameters m_BakedParameters;
     GpuTextureId sourceTextureID;
     bool keepsReadableCopy = false;
+    bool bakedFromResourceFile = false;
 };
