@@ -230,19 +230,32 @@ void EncodePVRTC4(const uint8_t* rgba, uint32_t width, uint32_t height, uint8_t*
         {
             // The block's pixels; a level smaller than the smallest block image repeats itself.
             int block[16][4];
-            int low[4] = {255, 255, 255, 255};
-            int high[4] = {0, 0, 0, 0};
             for (uint32_t i = 0; i < 16; ++i)
             {
                 const uint32_t x = (column * 4 + i % 4) % width;
                 const uint32_t y = (row * 4 + i / 4) % height;
                 for (int c = 0; c < 4; ++c)
-                {
                     block[i][c] = rgba[(size_t(y) * width + x) * 4 + c];
-                    low[c] = std::min(low[c], block[i][c]);
-                    high[c] = std::max(high[c], block[i][c]);
-                }
             }
+            // The two colours are the block's two most different pixels, so a block of two colours keeps both.
+            uint32_t first = 0, second = 0;
+            int widest = -1;
+            for (uint32_t i = 0; i < 16; ++i)
+                for (uint32_t j = i; j < 16; ++j)
+                {
+                    int distance = 0;
+                    for (int c = 0; c < 4; ++c)
+                        distance += (block[i][c] - block[j][c]) * (block[i][c] - block[j][c]);
+                    if (distance > widest)
+                    {
+                        widest = distance;
+                        first = i;
+                        second = j;
+                    }
+                }
+            int low[4], high[4];
+            memcpy(low, block[first], sizeof(low));
+            memcpy(high, block[second], sizeof(high));
             // Both colours are opaque or both translucent, so alpha interpolates between like values.
             if (low[3] < 255 && high[3] >= 255)
                 high[3] = 254;
