@@ -77,6 +77,18 @@ struct StoredTexture
     int32_t lightmapFormat = 0;
 };
 
+// A stored texture with `count` baked bytes described as width x height x mips of the format.
+StoredTexture Baked(uint32_t count, int32_t width, int32_t height, int32_t mips, int32_t format)
+{
+    StoredTexture stored;
+    stored.bakedCount = count;
+    stored.width = width;
+    stored.height = height;
+    stored.mips = mips;
+    stored.bakedFormat = format;
+    return stored;
+}
+
 // The stored texture "pt": every field row by row, as the format lays them out.
 std::vector<uint8_t> StoredProceduralTexture(const StoredTexture& t)
 {
@@ -104,12 +116,7 @@ std::vector<uint8_t> StoredProceduralTexture(const StoredTexture& t)
 
 TEST_F(ProceduralTextureTest, StoredFormIsByteExact)
 {
-    StoredTexture stored;
-    stored.bakedCount = 3;
-    stored.width = 1;
-    stored.height = 1;
-    stored.mips = 1;
-    stored.bakedFormat = kTexFormatRGB24;
+    const StoredTexture stored = Baked(3, 1, 1, 1, kTexFormatRGB24);
     const std::vector<uint8_t> expected = StoredProceduralTexture(stored);
     ProceduralTexture* texture = NewProceduralTexture();
     ASSERT_EQ(ReadObjectFromBytes(expected, *texture, 16, 0), expected.size());
@@ -180,12 +187,7 @@ TEST_F(ProceduralTextureTest, WithoutBakedDataItUploadsTheBluePlaceholder)
 TEST_F(ProceduralTextureTest, BakedDataUploadsWithItsParametersAndIsEmptiedAfter)
 {
     // 4 x 2 RGBA32 with 3 levels: 32 + 8 + 4 bytes.
-    StoredTexture stored;
-    stored.bakedCount = 44;
-    stored.width = 4;
-    stored.height = 2;
-    stored.mips = 3;
-    stored.bakedFormat = kTexFormatRGBA32;
+    const StoredTexture stored = Baked(44, 4, 2, 3, kTexFormatRGBA32);
     ProceduralTexture* texture = NewProceduralTexture();
     ReadObjectFromBytes(StoredProceduralTexture(stored), *texture, 16, 0);
     texture->OnAfterLoad(0);
@@ -227,12 +229,7 @@ TEST_F(ProceduralTextureTest, BakedDataShorterThanItsParametersNeedGivesThePlace
     {
         SCOPED_TRACE(c.what);
         recording->uploads.clear();
-        StoredTexture stored;
-        stored.bakedCount = c.count;
-        stored.width = c.width;
-        stored.height = c.height;
-        stored.mips = c.mips;
-        stored.bakedFormat = c.format;
+        const StoredTexture stored = Baked(c.count, c.width, c.height, c.mips, c.format);
         ProceduralTexture* texture = NewProceduralTexture();
         ReadObjectFromBytes(StoredProceduralTexture(stored), *texture, 16, 0);
         LogCapture log;
@@ -329,12 +326,7 @@ TEST_F(ProceduralTextureTest, CloneForMaterialCopiesUIDsFormatsAndNameButNotTheS
 
 TEST_F(ProceduralTextureTest, ReleaseDeletesTheDeviceTextureAndRestoreReuploadsWhatItHas)
 {
-    StoredTexture stored;
-    stored.bakedCount = 4;
-    stored.width = 1;
-    stored.height = 1;
-    stored.mips = 1;
-    stored.bakedFormat = kTexFormatRGBA32;
+    const StoredTexture stored = Baked(4, 1, 1, 1, kTexFormatRGBA32);
     ProceduralTexture* texture = NewProceduralTexture();
     ReadObjectFromBytes(StoredProceduralTexture(stored), *texture, 16, 0);
     texture->OnAfterLoad(0);

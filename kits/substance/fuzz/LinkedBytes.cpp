@@ -1,5 +1,6 @@
 // Fuzz target: arbitrary bytes as linked data: a handle made from them, its inputs set and small outputs computed.
 #include "kits/substance/SubstanceKit.h"
+#include "kits/substance/fuzz/FuzzCompute.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,14 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                     : static_cast<const void*>(floats);
             ts::HandleSetInput(handle, 0, i, desc.type, value);
         }
-        for (uint32_t i = 0; i < ts::HandleOutputCount(handle); ++i)
-        {
-            ts::OutputDesc desc;
-            ts::HandleGetOutputDesc(handle, i, &desc);
-            if (uint32_t(desc.width) * desc.height <= 4096)
-                ts::HandlePushOutputs(handle, 2, &desc.uid, 1);
-        }
-        ts::HandleStart(handle, 0);
+        ComputeSmallOutputs(handle);
         ts::HandleRelease(handle);
     }
     ts::ContextRelease(context);

@@ -1,6 +1,7 @@
 // Fuzz target: arbitrary bytes as a package: parsed, pushed into a linker, linked and, for small outputs, computed.
 #include "kits/substance/Package.h"
 #include "kits/substance/SubstanceKit.h"
+#include "kits/substance/fuzz/FuzzCompute.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,14 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (pushed == ts::kOk && ts::LinkerLink(linker, &linked, &linkedSize) == ts::kOk &&
         ts::HandleCreate(&handle, context, linked, linkedSize, nullptr) == ts::kOk)
     {
-        for (uint32_t i = 0; i < ts::HandleOutputCount(handle); ++i)
-        {
-            ts::OutputDesc desc;
-            ts::HandleGetOutputDesc(handle, i, &desc);
-            if (uint32_t(desc.width) * desc.height <= 4096)
-                ts::HandlePushOutputs(handle, 2, &desc.uid, 1);
-        }
-        ts::HandleStart(handle, 0);
+        ComputeSmallOutputs(handle);
         ts::HandleRelease(handle);
     }
     ts::LinkerRelease(linker);

@@ -60,42 +60,10 @@ std::vector<uint8_t> PVRTCSource()
     return rgba;
 }
 
-class ProceduralTexturePixelsTest : public ::testing::TestWithParam<TexturePixelsDeviceCase>
+class ProceduralTexturePixelsTest : public TexturePixelsFileTest
 {
 protected:
-    void SetUp() override
-    {
-        InitializeObjectSystem();
-        RecordMainThread();
-        HandOverTextureClassCallbacks();
-        CreateMessageHandlerTable();
-        RegisterAllClassCallbacks();
-        InitializeClasses();
-        InitializeClassesAfterStartup();
-        BuildMessageHandlerTable();
-        ASSERT_TRUE(target.Create(GetParam(), kSize));
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavix-procedural-pixels-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        SetBaseDirectory(folder);
-        CreatePersistentManager();
-    }
-    void TearDown() override
-    {
-        std::vector<Object*> live;
-        FindObjectsOfClass(ClassIDs::Object, &live, false);
-        for (Object* object : live)
-            UnloadObjectNow(object);
-        DestroyPersistentManager();
-        ClearBaseDirectory();
-        std::error_code ignored;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ignored);
-        target.Destroy();
-        CleanupClasses();
-        DestroyMessageHandlerTable();
-        CleanupObjectSystem();
-    }
+    ProceduralTexturePixelsTest() : TexturePixelsFileTest(kSize) {}
 
     // Made without finishing their load, so nothing is uploaded or dropped while the file is written.
     void WriteTextures()
@@ -137,8 +105,6 @@ protected:
         ExpectPixelsMatchImage(pixels, kTexFormatRGBA32, rgba.data(), what);
     }
 
-    TexturePixelsTarget target;
-    std::string folder;
     std::vector<uint8_t> pvrtcBlocks;
 };
 
