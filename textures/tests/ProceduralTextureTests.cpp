@@ -13,6 +13,10 @@
 #include "object/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "shaders/Material.h"
+#include "shaders/ScriptMapper.h"
+#include "shaders/Shader.h"
+#include "scripting/TextAsset.h"
+#include "shaders/TextureSlot.h"
 #include "textures/ProceduralTexture.h"
 #include "textures/tests/StoredBytesBuilder.h"
 #include "textures/tests/TextureTestSupport.h"
@@ -29,6 +33,14 @@ struct SeenUpload
 class UploadRecordingDevice : public RecordingGfxDevice
 {
 public:
+    // Fixed-function stages, as the OpenGL ES devices have, so that materials' shaders are supported.
+    UploadRecordingDevice() : RecordingGfxDevice(WithStages()) {}
+    static RecordingGfxCapabilities WithStages()
+    {
+        RecordingGfxCapabilities capabilities;
+        capabilities.combinerVertexAttribs = 8;
+        return capabilities;
+    }
     void UploadTexture2D(GpuTextureId texture, int32_t dimension, const GfxTextureUpload& image) override
     {
         RecordingGfxDevice::UploadTexture2D(texture, dimension, image);
@@ -42,8 +54,12 @@ class ProceduralTextureTest : public TextureTest
 protected:
     void SetUp() override
     {
-        // Clones are made for materials.
-        SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
+        // Clones are made for materials, whose texture slots need a shader.
+        for (auto [classID, registration] :
+             {std::pair{ClassIDs::TextAsset, &TextAsset::RegisterClass}, std::pair{ClassIDs::Shader, &Shader::RegisterClass},
+              std::pair{ClassIDs::ScriptMapper, &ScriptMapper::RegisterClass},
+              std::pair{ClassIDs::Material, &Material::RegisterClass}})
+            SetCoreClassCallbacks(classID, {registration, nullptr, nullptr, nullptr});
         TextureTest::SetUp();
         recording = std::make_unique<UploadRecordingDevice>();
         SetMainGfxDevice(recording.get());
@@ -374,4 +390,61 @@ TEST(SubstancePVRTCDecode, SolidColourDecodesWithinEightOfItsRGBA32Form)
         for (size_t i = 0; i < decoded.size(); ++i)
             ASSERT_NEAR(decoded[i], rgba[i], 8) << "byte " << i;
     }
+}
+
+TEST_F(ProceduralTextureTest, FirstGeneratedUploadOfACloneRebindsTheOwnerSlotsThatNamedTheSource)
+{
+    ProceduralTexture* source = NewProceduralTexture();
+    ProceduralTexture* other = NewProceduralTexture();
+    Material* material = static_cast<Material*>(
+        Object::CreateFromClassID(ClassIDs::Material, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(material, nullptr);
+    auto* shader = static_cast<Shader*>(
+        Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
+    LogCapture shaderLog;
+    ASSERT_TRUE(shader->SetScriptText("Shader \"Tests/Two Textures\" { Properties { _MainTex (\"Main\", 2D) = \"white\" {} "
+                                      "_DetailTex (\"Detail\", 2D) = \"white\" {} } SubShader { Pass { "
+                                      "Lighting Off } } }",
+                                      false))
+        << shaderLog.All();
+    shader->OnAfterLoadThreaded();
+    shader->OnAfterLoad(0);
+    material->SetShader(shader);
+    // The material finds textures by instance ID through the slot lookup.
+    static std::vector<ProceduralTexture*> known;
+    known = {source, other};
+    SetSlotTextureLookup([](int32_t instanceID) -> SlotTexture* {
+        for (ProceduralTexture* texture : known)
+            if (texture->GetInstanceID() == instanceID)
+                return texture;
+        return nullptr;
+    });
+    const FastPropertyName mainTex("_MainTex");
+    const FastPropertyName detailTex("_DetailTex");
+    material->SetTexture(mainTex, PPtr<Texture>(source));
+    material->SetTexture(detailTex, PPtr<Texture>(other));
+    const auto slotID = [&](FastPropertyName name) {
+        const Shadekiln::TextureSlot* slot = material->GetPropertySheet()->FindTextureSlot(name);
+        return slot != nullptr ? slot->GetTextureID().value : 0u;
+    };
+    ASSERT_EQ(slotID(mainTex), source->GetTextureID().value);
+
+    ProceduralTexture* clone = ProceduralTexture::CloneForMaterial(*source, material);
+    ASSERT_NE(clone, nullptr);
+    known.push_back(clone);
+    // Until the clone has pixels the material keeps the source.
+    EXPECT_EQ(slotID(mainTex), source->GetTextureID().value);
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0x33);
+    tavix::substance::TextureResult result;
+    result.buffer = pixels.data();
+    result.width = 4;
+    result.height = 4;
+    result.mipCount = 1;
+    clone->SetFormat(1);
+    clone->UpdateGeneratedFormat();
+    clone->UploadGeneratedData(result);
+    EXPECT_EQ(slotID(mainTex), clone->GetTextureID().value);
+    EXPECT_EQ(slotID(detailTex), other->GetTextureID().value);
+    EXPECT_EQ(clone->GetRuntimeFlags() & ProceduralTexture::kFlagRebindPending, 0u);
+    SetSlotTextureLookup(nullptr);
 }
