@@ -62,10 +62,13 @@ uint32_t Quantize(uint8_t value, uint32_t bits)
     return (uint32_t(value) * top + 127) / 255;
 }
 
-// What the decoder makes of a quantized channel, on the 8-bit scale.
+// A quantized channel on the 8-bit scale, its bits repeated downwards (as the decoder widens them).
 int Expand(uint32_t value, uint32_t bits)
 {
-    return static_cast<int>((value << (8 - bits)) | (value >> (2 * bits - 8 > 0 ? 2 * bits - 8 : 0)));
+    uint32_t wide = 0;
+    for (int shift = 8 - static_cast<int>(bits); shift > -static_cast<int>(bits); shift -= static_cast<int>(bits))
+        wide |= shift >= 0 ? value << shift : value >> -shift;
+    return static_cast<int>(wide & 0xFF);
 }
 
 struct QuantizedColour
