@@ -5,8 +5,10 @@
 #include "textures/RenderTexture.h"
 #include "textures/BuiltinTextures.h"
 #include "textures/Cubemap.h"
+#include "textures/ProceduralTexture.h"
 #include "textures/SparseTexture.h"
 #include "textures/Sprite.h"
+#include "textures/SubstanceArchive.h"
 #include "textures/Texture.h"
 #include "textures/Texture2D.h"
 #include "textures/Texture3D.h"
@@ -22,4 +24,7 @@ void HandOverTextureClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::RenderTexture, {&RenderTexture::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::Cubemap, {&Cubemap::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::Texture3D, {&Texture3D::RegisterClass, nullptr, nullptr, nullptr});
+    // Procedural textures and the archives of their packages.
+    SetCoreClassCallbacks(ClassIDs::SubstanceArchive, {&SubstanceArchive::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::ProceduralTexture, {&ProceduralTexture::RegisterClass, nullptr, nullptr, nullptr});
 }

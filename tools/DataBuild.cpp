@@ -20,6 +20,7 @@
 #include "tools/DataTexture.h"
 #include "tools/DataTextureKinds.h"
 #include "tools/DataScripts.h"
+#include "tools/DataProcedural.h"
 #include "tools/DataTool.h"
 
 namespace
@@ -112,7 +113,13 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     description.SetScriptFieldFiller(&scripts);
     scripts.SetDescription(&description);
     std::vector<DescribedCubemapFaces> cubemapFaces;
+    // Substance archives from package files and procedural textures baked through the kit.
+    std::vector<DescribedPackage> packages;
+    std::vector<DescribedBake> bakes;
+    if (!TakeDescribedProcedural(document, packages, bakes, error))
+        return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
     if (!TakeCubemapFaces(document, cubemapFaces, error) || !description.Load(document, error) ||
+        !FillDescribedProcedural(description, packages, bakes, folder, error) ||
         !ApplyDescribedMeshGeometry(description, meshGeometry, error) ||
         !FillDescribedImages(description, images, folder, error) ||
         !FillDescribedSounds(description, sounds, folder, error) ||

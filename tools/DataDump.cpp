@@ -10,6 +10,7 @@
 #include "serialize/FileCacherRead.h"
 #include "serialize/ResourceImage.h"
 #include "tools/DataMesh.h"
+#include "tools/DataProcedural.h"
 #include "tools/DataSound.h"
 #include "tools/DataSprite.h"
 #include "tools/DataTexture.h"
@@ -39,10 +40,12 @@ int RunDumpCommand(const std::string& assetPath, const DataToolOptions& options)
                              FileCacherRead::kAssetFileMaxCachedBlocks, 0, 0))
         return ReportDataToolError(FormatString("'%s' is not a readable asset file", assetPath.c_str()));
     JSONValue document;
-    SoundDumpTrees trees(scripts);
+    ProceduralDumpTrees procedural(scripts);
+    SoundDumpTrees trees(procedural);
     if (!CheckStoredMeshes(file, error) || !CheckStoredTextures(file, error) || !CheckStoredSprites(file, error) ||
         !CheckStoredTextureKinds(file, error) ||
-        !DumpAssetFileToJSON(file, trees, document, error) || !RestoreStreamedSoundBytes(document, file, error))
+        !DumpAssetFileToJSON(file, trees, document, error) || !RestoreStreamedSoundBytes(document, file, error) ||
+        !RestoreProceduralBytes(document, file, error))
         return ReportDataToolError(assetPath + ": " + ExplainMissingMetadata(error, assetPath, options));
     const std::string text = WriteJSON(document);
     fwrite(text.data(), 1, text.size(), stdout);

@@ -10,6 +10,7 @@
 #include "serialize/ByteStreamReader.h"
 #include "serialize/JSONValue.h"
 #include "serialize/ResourceImage.h"
+#include "tools/DataResourceRanges.h"
 #include "tools/DataTool.h"
 
 namespace
@@ -102,59 +103,12 @@ bool SoundDumpTrees::FindObjectTree(AssetFile& file, const AssetObjectEntry& ent
     if (!streamed)
         return true;
     TypeTree& tree = m_Trees.emplace_back(classTree);
-    for (TypeTree& field : tree.m_Children)
-    {
-        if (field.m_Name != "m_AudioData")
-            continue;
-        field.m_Children.clear();
-        field.m_Type = "StreamedAudioData";
-        field.m_ByteSize = 8;
-        field.m_MetaFlag = 0;
-        for (const char* name : {"size", "offset"})
-        {
-            TypeTree& part = field.AddChild();
-            part.m_Name = name;
-            part.m_Type = "unsigned int";
-            part.m_ByteSize = 4;
-        }
-    }
+    ReadFieldAsResourceRange(tree, "m_AudioData", "StreamedAudioData");
     outTree = &tree;
     return true;
 }
 
 bool RestoreStreamedSoundBytes(JSONValue& document, AssetFile& file, std::string& outError)
 {
-    const int64_t objectsAt = document.FindIndex("objects");
-    if (objectsAt < 0)
-        return true;
-    JSONValue& objects = document[size_t(objectsAt)];
-    ResourceImage* image = file.GetResourceImages()[kResourceImageStreamed];
-    for (size_t i = 0; i < objects.Size(); ++i)
-    {
-        const JSONValue* className = objects[i].Find("class");
-        const int64_t fieldsAt = objects[i].FindIndex("fields");
-        if (className == nullptr || className->GetText() != "AudioClip" || fieldsAt < 0)
-            continue;
-        JSONValue& fields = objects[i][size_t(fieldsAt)];
-        const JSONValue* stored = fields.IsObject() ? fields.Find("m_AudioData") : nullptr;
-        if (stored == nullptr || !stored->IsObject())
-            continue;
-        uint64_t size = 0;
-        uint64_t offset = 0;
-        const JSONValue* sizeValue = stored->Find("size");
-        const JSONValue* offsetValue = stored->Find("offset");
-        std::vector<uint8_t> bytes(size_t(sizeValue != nullptr && sizeValue->GetUnsigned(size) ? size : 0));
-        if (image == nullptr || offsetValue == nullptr || !offsetValue->GetUnsigned(offset) ||
-            !image->ReadBytes(uint32_t(offset), uint32_t(size), bytes.data()))
-        {
-            outError = FormatString("objects[%zu]: the clip's %llu bytes at %llu are not in the resource file", i,
-                                    static_cast<unsigned long long>(size), static_cast<unsigned long long>(offset));
-            return false;
-        }
-        JSONValue array = JSONValue::MakeArray();
-        for (uint8_t byte : bytes)
-            array.Append(JSONValue::MakeInteger(byte));
-        fields.Set("m_AudioData", std::move(array));
-    }
-    return true;
+    return RestoreResourceRangeBytes(document, file, "AudioClip", "m_AudioData", "clip", outError);
 }

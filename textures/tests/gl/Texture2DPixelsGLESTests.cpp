@@ -53,43 +53,10 @@ std::vector<uint8_t> SourceImage(const TextureCase& c)
     return bytes;
 }
 
-class Texture2DPixelsTest : public ::testing::TestWithParam<TexturePixelsDeviceCase>
+class Texture2DPixelsTest : public TexturePixelsFileTest
 {
 protected:
-    void SetUp() override
-    {
-        InitializeObjectSystem();
-        RecordMainThread();
-        HandOverTextureClassCallbacks();
-        CreateMessageHandlerTable();
-        RegisterAllClassCallbacks();
-        InitializeClasses();
-        InitializeClassesAfterStartup();
-        BuildMessageHandlerTable();
-        ASSERT_TRUE(target.Create(GetParam(), kSize));
-
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavix-texture-pixels-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        SetBaseDirectory(folder);
-        CreatePersistentManager();
-    }
-    void TearDown() override
-    {
-        std::vector<Object*> live;
-        FindObjectsOfClass(ClassIDs::Object, &live, false);
-        for (Object* object : live)
-            UnloadObjectNow(object);
-        DestroyPersistentManager();
-        ClearBaseDirectory();
-        std::error_code ignored;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ignored);
-        target.Destroy();
-        CleanupClasses();
-        DestroyMessageHandlerTable();
-        CleanupObjectSystem();
-    }
+    Texture2DPixelsTest() : TexturePixelsFileTest(kSize) {}
 
     // The asset file with every texture case, pixels in its resource file.
     void WriteTextures()
@@ -130,8 +97,6 @@ protected:
                                std::string(when) + ": texture " + std::to_string(c.localID));
     }
 
-    TexturePixelsTarget target;
-    std::string folder;
 };
 
 INSTANTIATE_TEST_SUITE_P(Devices, Texture2DPixelsTest, ::testing::ValuesIn(kGLESDeviceCases),

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdlib.h>
+
+#include "core/File.h"
 #include "core/Matrix4x4.h"
 #include "core/TextureFormat.h"
 #include "gfx/GfxDeviceSelection.h"
@@ -9,7 +13,14 @@
 #include "gfx/ShaderCombinerDesc.h"
 #include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
+#include "core/ThreadID.h"
+#include "object/ClassRegistry.h"
+#include "object/MessageDispatch.h"
+#include "object/Object.h"
+#include "persistence/PathNamePersistentManager.h"
+#include "persistence/PersistentManager.h"
 #include "tests/support/LogCapture.h"
+#include "textures/TextureClasses.h"
 
 namespace
 {
@@ -100,4 +111,39 @@ void ExpectPixelsMatchImage(const std::vector<uint8_t>& pixels, int32_t format, 
             EXPECT_NEAR(pixels[texel * 4 + channel], expected[channel], tolerance[channel])
                 << what << ": format " << format << ", texel " << texel << ", channel " << channel;
     }
+}
+
+void TexturePixelsFileTest::SetUp()
+{
+    InitializeObjectSystem();
+    RecordMainThread();
+    HandOverTextureClassCallbacks();
+    CreateMessageHandlerTable();
+    RegisterAllClassCallbacks();
+    InitializeClasses();
+    InitializeClassesAfterStartup();
+    BuildMessageHandlerTable();
+    ASSERT_TRUE(target.Create(GetParam(), targetSize));
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavix-texture-pixels-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    SetBaseDirectory(folder);
+    CreatePersistentManager();
+}
+
+void TexturePixelsFileTest::TearDown()
+{
+    std::vector<Object*> live;
+    FindObjectsOfClass(ClassIDs::Object, &live, false);
+    for (Object* object : live)
+        UnloadObjectNow(object);
+    DestroyPersistentManager();
+    ClearBaseDirectory();
+    std::error_code ignored;
+    if (!folder.empty())
+        std::filesystem::remove_all(folder, ignored);
+    target.Destroy();
+    CleanupClasses();
+    DestroyMessageHandlerTable();
+    CleanupObjectSystem();
 }

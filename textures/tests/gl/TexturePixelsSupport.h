@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "gfx/RenderSurface.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
@@ -39,3 +41,19 @@ Texel TexelTolerance(int32_t format);
 // Every read pixel against the image's texel of the same index, failures naming `what`.
 void ExpectPixelsMatchImage(const std::vector<uint8_t>& pixels, int32_t format, const uint8_t* image,
                             const std::string& what);
+
+// The object system with the texture classes, a target of `size` pixels a side on the device of the parameter, and
+// a persistent manager over a fresh temporary folder (removed after the test) for the asset files a test writes.
+class TexturePixelsFileTest : public ::testing::TestWithParam<TexturePixelsDeviceCase>
+{
+protected:
+    explicit TexturePixelsFileTest(int size) : targetSize(size) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    TexturePixelsTarget target;
+    std::string folder;
+
+private:
+    int targetSize;
+};

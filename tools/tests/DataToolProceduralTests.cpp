@@ -1,0 +1,185 @@
+// Tests of procedural assets through tavix-data: a substance archive from a package file (its bytes in the resource
+// file), a procedural texture baked through the kit in RGBA32 and PVRTC, dumps that build the same bytes, and
+// descriptions the tool refuses.
+#include "tools/tests/DataToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kits/substance/Package.h"
+#include "kits/substance/SubstanceKit.h"
+#include "serialize/JSONValue.h"
+#include "tools/tests/DataToolDump.h"
+
+namespace ts = tavix::substance;
+
+namespace
+{
+constexpr uint32_t kCheckerUID = 40;
+
+// Two colour inputs (UIDs 1 and 2) and an 8 x 8 checker of 2 x 2 cells between them.
+ts::Package CheckerPackage()
+{
+    ts::Package package;
+    const float first[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    const float second[4] = {0.0f, 0.25f, 1.0f, 1.0f};
+    for (uint32_t uid : {1u, 2u})
+    {
+        ts::PackageInput input;
+        input.uid = uid;
+        input.type = ts::kInputFloat4;
+        memcpy(input.defaultValue, uid == 1 ? first : second, sizeof(first));
+        package.inputs.push_back(input);
+    }
+    ts::PackageOutput checker;
+    checker.uid = kCheckerUID;
+    checker.width = 8;
+    checker.height = 8;
+    checker.generator = ts::kGeneratorChecker;
+    checker.parameters[0].binding = 1;
+    checker.parameters[1].binding = 2;
+    checker.parameters[2].value[0] = 2.0f;
+    package.outputs.push_back(checker);
+    return package;
+}
+
+std::string Folder()
+{
+    const std::string folder = TempPath("procedural");
+    std::filesystem::create_directories(folder);
+    const std::vector<uint8_t> package = ts::WritePackage(CheckerPackage());
+    WriteWholeFile(folder + "/checker.pkg", std::string(package.begin(), package.end()));
+    WriteWholeFile(folder + "/junk.pkg", "TXSP not a package");
+    return folder;
+}
+
+// The archive "Checker" and a texture baking output `output` in `format` with `mipmaps`.
+std::string Description(const char* package, uint32_t output, int format, int mipmaps)
+{
+    return std::string(R"({"objects": [
+        {"id": "arc", "class": "SubstanceArchive", "package": ")") + package + R"(", "fields": {"m_Name": "Checker"}},
+        {"class": "ProceduralTexture", "bake": {"archive": "@arc"},
+         "fields": {"m_Name": "CheckerTex", "m_SubstanceTextureUID": )" +
+           std::to_string(uint64_t(output) << 32) + R"(, "Format": )" + std::to_string(format) +
+           R"(, "m_Mipmaps": )" + std::to_string(mipmaps) + "}}]}";
+}
+
+const JSONValue& FieldsOf(const JSONValue& document, size_t index)
+{
+    return *(*document.Find("objects"))[index].Find("fields");
+}
+
+std::vector<uint8_t> BytesOf(const JSONValue& array)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < array.Size(); ++i)
+    {
+        int64_t value = 0;
+        array[i].GetInteger(value);
+        bytes.push_back(static_cast<uint8_t>(value));
+    }
+    return bytes;
+}
+
+int64_t IntegerOf(const JSONValue& object, const char* key)
+{
+    int64_t value = -1;
+    object.Find(key)->GetInteger(value);
+    return value;
+}
+} // namespace
+
+TEST(DataToolProcedural, ArchiveAndBakedRGBA32TextureBuildAndDumpToTheSameBytes)
+{
+    const std::string folder = Folder();
+    WriteWholeFile(folder + "/rgba.json", Description("checker.pkg", kCheckerUID, 1, 1));
+    const std::string built = folder + "/rgba.assets";
+    const ToolRun build = RunTool("build " + folder + "/rgba.json " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    // The package lies in the resource file beside the asset file.
+    const std::vector<uint8_t> package = ts::WritePackage(CheckerPackage());
+    EXPECT_NE(ReadWholeFile(built + ".resS").find(std::string(package.begin(), package.end())), std::string::npos);
+
+    JSONValue document;
+    DumpBuiltFile(built, document, "procedural_rgba");
+    EXPECT_EQ(BytesOf(*FieldsOf(document, 0).Find("m_PackageData")), package);
+    const JSONValue& texture = FieldsOf(document, 1);
+    const JSONValue& parameters = *texture.Find("m_BakedParameters");
+    EXPECT_EQ(IntegerOf(parameters, "width"), 8);
+    EXPECT_EQ(IntegerOf(parameters, "height"), 8);
+    EXPECT_EQ(IntegerOf(parameters, "mipLevels"), 1);
+    EXPECT_EQ(IntegerOf(parameters, "textureFormat"), 4);
+    const std::vector<uint8_t> pixels = BytesOf(*texture.Find("m_BakedData"));
+    ASSERT_EQ(pixels.size(), 8u * 8 * 4);
+    // Cells of 4 x 4: (column / 4 + row / 4) even takes input 1 (255, 128, 0), odd input 2 (0, 64, 255).
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            const bool first = (x / 4 + y / 4) % 2 == 0;
+            const uint8_t* p = &pixels[size_t(y * 8 + x) * 4];
+            EXPECT_EQ(p[0], first ? 255 : 0);
+            EXPECT_EQ(p[1], first ? 128 : 64);
+            EXPECT_EQ(p[2], first ? 0 : 255);
+            EXPECT_EQ(p[3], 255);
+        }
+    // The rebuilt file's resource file holds the same bytes too.
+    EXPECT_EQ(ReadWholeFile(TempPath("procedural_rgba.assets") + ".resS"), ReadWholeFile(built + ".resS"));
+}
+
+TEST(DataToolProcedural, FormatZeroBakesAFullPVRTCChain)
+{
+    const std::string folder = Folder();
+    WriteWholeFile(folder + "/pvrtc.json", Description("checker.pkg", kCheckerUID, 0, 0));
+    const std::string built = folder + "/pvrtc.assets";
+    const ToolRun build = RunTool("build " + folder + "/pvrtc.json " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    JSONValue document;
+    DumpBuiltFile(built, document, "procedural_pvrtc");
+    const JSONValue& texture = FieldsOf(document, 1);
+    const JSONValue& parameters = *texture.Find("m_BakedParameters");
+    // 8 x 8 has 4 levels; every PVRTC 4 bpp level takes at least 8 x 8 pixels: 32 bytes each.
+    EXPECT_EQ(IntegerOf(parameters, "mipLevels"), 4);
+    EXPECT_EQ(IntegerOf(parameters, "textureFormat"), 33);
+    EXPECT_EQ(texture.Find("m_BakedData")->Size(), 4u * 32);
+}
+
+TEST(DataToolProcedural, DescriptionsTheToolRefuses)
+{
+    const std::string folder = Folder();
+    const struct
+    {
+        const char* name;
+        std::string description;
+        const char* error;
+    } cases[] = {
+        {"package the kit refuses", Description("junk.pkg", kCheckerUID, 1, 1),
+         "objects[0].package 'junk.pkg': the procedural-texture kit refuses it as a package"},
+        {"package outside the folder", Description("../outside.pkg", kCheckerUID, 1, 1),
+         "is not a file inside the description's folder"},
+        {"output the package lacks", Description("checker.pkg", 41, 1, 1),
+         "objects[1].bake: the archive's package has no output 41"},
+        {"package on another class",
+         R"({"objects": [{"class": "Texture2D", "package": "checker.pkg", "fields": {}}]})",
+         "objects[0]: \"package\" belongs on a SubstanceArchive"},
+        {"bake without an archive",
+         R"({"objects": [{"class": "ProceduralTexture", "bake": {"from": 1}, "fields": {}}]})",
+         "objects[0]: \"bake\" must be {\"archive\": a reference to a SubstanceArchive}"},
+        {"bake naming a texture",
+         R"({"objects": [{"id": "t", "class": "ProceduralTexture", "bake": {"archive": "@t"}, "fields": {}}]})",
+         "objects[0].bake: \"archive\" must name a SubstanceArchive of this description"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteWholeFile(folder + "/bad.json", c.description);
+        const ToolRun build = RunTool("build " + folder + "/bad.json " + folder + "/bad.assets");
+        EXPECT_NE(build.exitStatus, 0);
+        EXPECT_NE(build.err.find(c.error), std::string::npos) << build.err;
+    }
+}
