@@ -136,9 +136,14 @@ int32_t BindNativeField(const GenericBinding& binding, Transform& transform, Bou
     Object* component = FirstComponentDerivedFrom(*gameObject, binding.classID);
     if (component == nullptr)
         return -1;
-    AnimatedFieldTable*& table = gStore->nativeTables[binding.classID];
+    // Kept by the component's own class: a table walked from a derived class would hand another class of the
+    // same base offsets past its end.
+    const int32_t componentClassID = component->GetClassID();
+    if (componentClassID < 0 || componentClassID >= kNativeTableCount)
+        return -1;
+    AnimatedFieldTable*& table = gStore->nativeTables[componentClassID];
     if (table == nullptr)
-        table = BuildFieldTable(*component, binding.classID, nullptr, nullptr);
+        table = BuildFieldTable(*component, componentClassID, nullptr, nullptr);
     if (table == nullptr)
         return -1;
     return LookupAttribute(*table, binding, *component, reinterpret_cast<uintptr_t>(component), false, bound);

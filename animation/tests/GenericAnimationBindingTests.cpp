@@ -298,6 +298,31 @@ TEST_F(GenericBindingTest, NativeClassIsWalkedOnceForEveryObjectOfIt)
     EXPECT_EQ(second.value, reinterpret_cast<uintptr_t>(&hero->FindTransform()->GetLocalPosition().y));
 }
 
+TEST_F(GenericBindingTest, BaseClassCurvesFindOnlyTheFieldsOfEachComponentsOwnClass)
+{
+    auto* skinned = static_cast<SkinnedMeshRenderer*>(AddComponent(arm, ClassIDs::SkinnedMeshRenderer));
+    auto* plain = static_cast<Renderer*>(AddComponent(hand, ClassIDs::MeshRenderer));
+    skinned->SetUpdateWhenOffscreen(false);
+    // The skinned renderer's own field under the base class: found on it, and never on a mesh renderer, whose
+    // object ends before that offset.
+    const GenericBinding offscreen = Binding(0, ClassIDs::Renderer, Hash("m_UpdateWhenOffscreen"));
+    BoundProperty onSkinned;
+    ASSERT_EQ(BindFloat(offscreen, arm, onSkinned), kBoolValue);
+    EXPECT_EQ(onSkinned.target, skinned);
+    EXPECT_TRUE(SetBoundFloatValue(onSkinned, 1.0f));
+    EXPECT_TRUE(skinned->GetUpdateWhenOffscreen());
+    BoundProperty onPlain;
+    EXPECT_EQ(BindFloat(offscreen, hand, onPlain), -1);
+    EXPECT_EQ(onPlain.kind, kBoundPropertyUnbound);
+    // A base field binds on both, each at its own object.
+    const GenericBinding enabled = Binding(0, ClassIDs::Renderer, Hash("m_Enabled"));
+    BoundProperty first, second;
+    ASSERT_EQ(BindFloat(enabled, arm, first), kBoolValue);
+    ASSERT_EQ(BindFloat(enabled, hand, second), kBoolValue);
+    EXPECT_EQ(second.target, plain);
+    EXPECT_EQ(second.value - reinterpret_cast<uintptr_t>(plain), first.value - reinterpret_cast<uintptr_t>(skinned));
+}
+
 // [Bind rules]
 
 TEST_F(GenericBindingTest, FieldsBindByKindAndCurveType)
