@@ -98,6 +98,38 @@ int32_t LookupAttribute(const AnimatedFieldTable& table, const GenericBinding& b
     return -1;
 }
 
+// The table of the instance's class, walked from this behaviour and kept when missing.
+const AnimatedFieldTable* ScriptFieldTableFor(MonoBehaviour& behaviour, ScriptingObjectPtr instance)
+{
+    ScriptingClassPtr scriptClass = ScriptingObjectGetClass(instance);
+    for (uint64_t i = 0; i < gStore->scriptTables.Size(); ++i)
+        if (gStore->scriptTables[i]->key == scriptClass)
+            return gStore->scriptTables[i];
+    AnimatedFieldTable* table = BuildFieldTable(behaviour, ClassIDs::MonoBehaviour, instance, scriptClass);
+    if (table == nullptr || !gStore->scriptTables.PushBack(table))
+    {
+        FreeFieldTable(table);
+        return nullptr;
+    }
+    return table;
+}
+
+// The class a bound script reference field holds, or -1 when the field is no longer known.
+int32_t ReferencedClassOf(const BoundProperty& bound)
+{
+    auto* behaviour = static_cast<MonoBehaviour*>(bound.target);
+    ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+    if (instance == nullptr || gStore == nullptr)
+        return -1;
+    const AnimatedFieldTable* table = ScriptFieldTableFor(*behaviour, instance);
+    const uintptr_t offset = bound.value - reinterpret_cast<uintptr_t>(instance);
+    for (int32_t i = 0; table != nullptr && i < table->count; ++i)
+        if (table->entries[i].kind == kBoundPropertyObjectReference &&
+            static_cast<uintptr_t>(table->entries[i].offset) == offset)
+            return table->entries[i].classID;
+    return -1;
+}
+
 int32_t BindScriptField(const GenericBinding& binding, Transform& transform, bool objectReferenceCurve,
                         BoundProperty& bound)
 {
@@ -109,20 +141,11 @@ int32_t BindScriptField(const GenericBinding& binding, Transform& transform, boo
         bound.kind = kBoundPropertyUnbound;
         return -1;
     }
-    ScriptingClassPtr scriptClass = ScriptingObjectGetClass(instance);
-    AnimatedFieldTable* table = nullptr;
-    for (uint64_t i = 0; i < gStore->scriptTables.Size(); ++i)
-        if (gStore->scriptTables[i]->key == scriptClass)
-            table = gStore->scriptTables[i];
+    const AnimatedFieldTable* table = ScriptFieldTableFor(*behaviour, instance);
     if (table == nullptr)
     {
-        table = BuildFieldTable(*behaviour, ClassIDs::MonoBehaviour, instance, scriptClass);
-        if (table == nullptr || !gStore->scriptTables.PushBack(table))
-        {
-            FreeFieldTable(table);
-            bound.kind = kBoundPropertyUnbound;
-            return -1;
-        }
+        bound.kind = kBoundPropertyUnbound;
+        return -1;
     }
     return LookupAttribute(*table, binding, *behaviour, reinterpret_cast<uintptr_t>(instance), objectReferenceCurve,
                            bound);
@@ -301,8 +324,15 @@ bool SetBoundObjectReferenceValue(const BoundProperty& bound, InstanceID value)
 {
     if (bound.kind == kBoundPropertyObjectReference)
     {
+        // The field is typed: an object of another class is stored as none, as a typed reference reads it.
+        const int32_t fieldClassID = ReferencedClassOf(bound);
+        if (fieldClassID == -1)
+            return false;
         // Loads an asset that is not loaded yet and makes its script object on first request.
-        ScriptingObjectPtr object = ScriptingObjectFromInstanceID(value);
+        Object* referenced = ResolveObjectRef(value);
+        if (referenced != nullptr && !IsDerivedFrom(referenced->GetClassID(), fieldClassID))
+            referenced = nullptr;
+        ScriptingObjectPtr object = GetOrCreateScriptingObject(referenced);
         auto* field = reinterpret_cast<ScriptingObjectPtr*>(bound.value);
         const bool changed = *field != object;
         *field = object;

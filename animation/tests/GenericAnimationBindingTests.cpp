@@ -675,6 +675,20 @@ TEST_F(GenericBindingTest, ObjectReferenceWritesStoreTheScriptObjectAndReportCha
     EXPECT_EQ(instance->m_Look, nullptr);
     EXPECT_EQ(GetBoundObjectReferenceValue(look), 0);
 
+    // A field typed Material never holds another class's object: a mesh reads as none.
+    auto* mesh = static_cast<Mesh*>(Object::CreateFromClassID(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(SetBoundObjectReferenceValue(look, first->GetInstanceID()));
+    EXPECT_TRUE(SetBoundObjectReferenceValue(look, mesh->GetInstanceID()));
+    EXPECT_EQ(instance->m_Look, nullptr);
+    EXPECT_FALSE(SetBoundObjectReferenceValue(look, mesh->GetInstanceID()));
+    // An address that is no reference field of the current instance takes no write.
+    ASSERT_TRUE(SetBoundObjectReferenceValue(look, first->GetInstanceID()));
+    BoundProperty stale = look;
+    stale.value += 1;
+    EXPECT_FALSE(SetBoundObjectReferenceValue(stale, second->GetInstanceID()));
+    EXPECT_EQ(GetBoundObjectReferenceValue(look), first->GetInstanceID());
+    EXPECT_TRUE(SetBoundObjectReferenceValue(look, 0));
+
     // Through a custom binding: the slot changes, the write reports nothing.
     auto* renderer = static_cast<Renderer*>(AddComponent(hero, ClassIDs::MeshRenderer));
     renderer->SetMaterialCount(2);
