@@ -12,12 +12,11 @@
 #include "object/ObjectTypeTree.h"
 #include "scripting/ScriptingObjectWrapper.h"
 #include "scripting/ScriptingRuntime.h"
+#include "serialize/TransferFlags.h"
 #include "serialize/TypeTree.h"
 
 namespace
 {
-constexpr uint32_t kNotAnimatableMetaFlag = 0x800000;
-constexpr uint32_t kBoolMetaFlag = 0x100;
 constexpr size_t kTableAlignment = 16;
 
 int32_t gFieldTableBuildCount = 0;
@@ -67,13 +66,13 @@ void CollectAnimatedFields(const TypeTree& node, const ScriptFieldSource* script
 
 int32_t ClassifyFieldType(const TypeTree& node)
 {
-    if ((node.m_MetaFlag & kNotAnimatableMetaFlag) != 0)
+    if ((node.m_MetaFlag & kMetaNotAnimatable) != 0)
         return 0;
     if (node.m_Type == "float")
         return kBoundPropertyFloat;
     if (node.m_Type == "bool")
         return kBoundPropertyBool;
-    if (node.m_Type == "UInt8" && (node.m_MetaFlag & kBoolMetaFlag) != 0)
+    if (node.m_Type == "UInt8" && (node.m_MetaFlag & kMetaIntegerHoldsBool) != 0)
         return kBoundPropertyBool;
     return 0;
 }

@@ -95,36 +95,13 @@ protected:
     std::vector<int32_t> HandOverExtraClasses() override
     {
         std::vector<int32_t> classes = AnimationSceneTest::HandOverExtraClasses();
-        SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::Mesh, {&Mesh::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::SkinnedMeshRenderer,
-                              {&SkinnedMeshRenderer::RegisterClass, nullptr, nullptr, nullptr});
+        HandOverAssetClasses(classes);
         // The sprite renderer class registers its own curve binding.
         SetCoreClassCallbacks(ClassIDs::SpriteRenderer, {&SpriteRenderer::RegisterClass,
                                                          &SpriteRenderer::InitializeClass, nullptr,
                                                          &SpriteRenderer::CleanupClass});
-        for (int32_t classID : {ClassIDs::TextAsset, ClassIDs::Shader, ClassIDs::Material, ClassIDs::SpriteRenderer,
-                                ClassIDs::Mesh, ClassIDs::SkinnedMeshRenderer})
-            classes.push_back(classID);
+        classes.push_back(ClassIDs::SpriteRenderer);
         return classes;
-    }
-
-    MonoScript* MakeScript(const char* className)
-    {
-        auto* script = Create<MonoScript>(ClassIDs::MonoScript);
-        script->Init("", className, "Game", "Assembly-CSharp.dll", false);
-        script->OnAfterLoad(0);
-        return script;
-    }
-    MonoBehaviour* AddScriptComponent(::GameObject* gameObject, MonoScript* script)
-    {
-        auto* component = Create<MonoBehaviour>(ClassIDs::MonoBehaviour);
-        component->SetEnabledFromStorage(true);
-        gameObject->AddComponentInternal(component);
-        component->SetScript(script->GetInstanceID());
-        return component;
     }
     template <class T>
     static T* InstanceOf(MonoBehaviour* behaviour)
