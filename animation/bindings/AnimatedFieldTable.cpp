@@ -49,7 +49,8 @@ void CollectAnimatedFields(const TypeTree& node, const ScriptFieldSource* script
         if (address != nullptr && address >= script->instance && address - script->instance < script->instanceSize)
             out.push_back(AnimatedField{attribute, static_cast<int32_t>(address - script->instance), kind, -1});
     }
-    else if (!node.m_Children.empty() && node.m_Children.front().m_Children.empty())
+    else if ((node.m_MetaFlag & kMetaNotAnimatable) == 0 && !node.m_Children.empty() &&
+             node.m_Children.front().m_Children.empty())
     {
         // A reference field records as a node over its leaf members; its script type says what it holds.
         ScriptingFieldPtr field = ScriptingClassGetFieldByName(script->klass, node.m_Name.c_str());
@@ -61,6 +62,30 @@ void CollectAnimatedFields(const TypeTree& node, const ScriptFieldSource* script
 
     for (const TypeTree& child : node.m_Children)
         CollectAnimatedFields(child, script, state, out);
+}
+
+AnimatedFieldTable* BuildFieldTableFromTree(const TypeTree& tree, int32_t classID, const ScriptFieldSource* script)
+{
+    ++gFieldTableBuildCount;
+    std::vector<AnimatedField> fields;
+    for (const TypeTree& child : tree.m_Children)
+        CollectAnimatedFields(child, script, CRC32Begin(), fields);
+    std::stable_sort(fields.begin(), fields.end(),
+                     [](const AnimatedField& a, const AnimatedField& b) { return a.attribute < b.attribute; });
+
+    const size_t headerBytes = (sizeof(AnimatedFieldTable) + kTableAlignment - 1) / kTableAlignment * kTableAlignment;
+    void* block = TAVIX_MALLOC_ALIGNED(kMemAnimation, headerBytes + fields.size() * sizeof(AnimatedField),
+                                       static_cast<int>(kTableAlignment));
+    if (block == nullptr)
+        return nullptr;
+    auto* table = new (block) AnimatedFieldTable();
+    table->key = script != nullptr ? script->klass : nullptr;
+    table->classID = classID;
+    table->count = static_cast<int32_t>(fields.size());
+    table->entries = reinterpret_cast<AnimatedField*>(static_cast<uint8_t*>(block) + headerBytes);
+    if (!fields.empty())
+        std::memcpy(table->entries, fields.data(), fields.size() * sizeof(AnimatedField));
+    return table;
 }
 } // namespace
 
@@ -82,34 +107,18 @@ AnimatedFieldTable* BuildFieldTable(Object& component, int32_t classID, Scriptin
 {
     TypeTree tree;
     GenerateTypeTree(component, tree, 0);
-    ++gFieldTableBuildCount;
-
+    if (instance == nullptr)
+        return BuildFieldTableFromTree(tree, classID, nullptr);
     ScriptFieldSource script;
-    if (instance != nullptr)
-    {
-        script.instance = reinterpret_cast<const uint8_t*>(instance);
-        script.instanceSize = ScriptingClassGetInstanceSize(scriptClass);
-        script.klass = scriptClass;
-    }
-    std::vector<AnimatedField> fields;
-    for (const TypeTree& child : tree.m_Children)
-        CollectAnimatedFields(child, instance != nullptr ? &script : nullptr, CRC32Begin(), fields);
-    std::stable_sort(fields.begin(), fields.end(),
-                     [](const AnimatedField& a, const AnimatedField& b) { return a.attribute < b.attribute; });
+    script.instance = reinterpret_cast<const uint8_t*>(instance);
+    script.instanceSize = ScriptingClassGetInstanceSize(scriptClass);
+    script.klass = scriptClass;
+    return BuildFieldTableFromTree(tree, classID, &script);
+}
 
-    const size_t headerBytes = (sizeof(AnimatedFieldTable) + kTableAlignment - 1) / kTableAlignment * kTableAlignment;
-    void* block = TAVIX_MALLOC_ALIGNED(kMemAnimation, headerBytes + fields.size() * sizeof(AnimatedField),
-                                       static_cast<int>(kTableAlignment));
-    if (block == nullptr)
-        return nullptr;
-    auto* table = new (block) AnimatedFieldTable();
-    table->key = scriptClass;
-    table->classID = classID;
-    table->count = static_cast<int32_t>(fields.size());
-    table->entries = reinterpret_cast<AnimatedField*>(static_cast<uint8_t*>(block) + headerBytes);
-    if (!fields.empty())
-        std::memcpy(table->entries, fields.data(), fields.size() * sizeof(AnimatedField));
-    return table;
+AnimatedFieldTable* BuildNativeFieldTable(const TypeTree& tree, int32_t classID)
+{
+    return BuildFieldTableFromTree(tree, classID, nullptr);
 }
 
 void FreeFieldTable(AnimatedFieldTable* table)

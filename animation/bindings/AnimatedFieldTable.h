@@ -32,6 +32,8 @@ int32_t ClassifyFieldType(const TypeTree& node);
 // instance's class; both null for a native component.
 AnimatedFieldTable* BuildFieldTable(Object& component, int32_t classID, ScriptingObjectPtr instance,
                                     ScriptingClassPtr scriptClass);
+// The same from a native class's type tree as its type-tree operation records it.
+AnimatedFieldTable* BuildNativeFieldTable(const TypeTree& tree, int32_t classID);
 void FreeFieldTable(AnimatedFieldTable* table);
 // The entry whose attribute equals, or null.
 const AnimatedField* FindAnimatedField(const AnimatedFieldTable& table, uint32_t attribute);

@@ -156,6 +156,58 @@ TEST(AnimatedFieldTableTest, FieldKindsFollowTypeAndFlags)
 
 // [Tables]
 
+TEST(AnimatedFieldTableTest, HandBuiltTreeGivesDottedPathHashesAtTheirOffsetsWithoutUnmarkedOrHiddenFields)
+{
+    TypeTree root;
+    auto add = [](TypeTree& parent, const char* name, const char* type, int32_t offset, uint32_t flags = 0) -> TypeTree& {
+        TypeTree& node = parent.AddChild();
+        node.m_Name = name;
+        node.m_Type = type;
+        node.m_ByteOffset = offset;
+        node.m_MetaFlag = flags;
+        return node;
+    };
+    TypeTree& data = add(root, "m_Data", "Data", 8);
+    add(data, "x", "float", 8);
+    add(data, "flag", "UInt8", 12, 0x100);
+    add(data, "plain", "UInt8", 13);
+    add(data, "hidden", "float", 16, 0x800000);
+    TypeTree& inner = add(data, "inner", "Inner", 20);
+    add(inner, "y", "float", 20);
+    add(root, "m_Speed", "float", 24);
+    add(root, "m_Loose", "float", -1);   // not in the object
+    add(root, "m_Off", "bool", 28, 0x800000);
+
+    AnimatedFieldTable* table = BuildNativeFieldTable(root, 77);
+    ASSERT_NE(table, nullptr);
+    struct Expected
+    {
+        const char* path;
+        int32_t offset;
+        int32_t kind;
+    };
+    std::vector<Expected> expected = {
+        {"m_Data.x", 8, kBoundPropertyFloat},
+        {"m_Data.flag", 12, kBoundPropertyBool},
+        {"m_Data.inner.y", 20, kBoundPropertyFloat},
+        {"m_Speed", 24, kBoundPropertyFloat},
+    };
+    std::sort(expected.begin(), expected.end(),
+              [](const Expected& a, const Expected& b) { return Hash(a.path) < Hash(b.path); });
+    ASSERT_EQ(table->count, 4);
+    EXPECT_EQ(table->classID, 77);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(expected[static_cast<size_t>(i)].path);
+        EXPECT_EQ(table->entries[i].attribute, Hash(expected[static_cast<size_t>(i)].path));
+        EXPECT_EQ(table->entries[i].offset, expected[static_cast<size_t>(i)].offset);
+        EXPECT_EQ(table->entries[i].kind, expected[static_cast<size_t>(i)].kind);
+    }
+    for (const char* absent : {"m_Data.hidden", "m_Data.plain", "m_Loose", "m_Off", "inner.y", "m_Data.y", "y"})
+        EXPECT_EQ(FindAnimatedField(*table, Hash(absent)), nullptr) << absent;
+    FreeFieldTable(table);
+}
+
 TEST_F(GenericBindingTest, NativeTableHoldsTheDottedPathHashesOfItsFloatsSortedAsUnsignedNumbers)
 {
     Transform& transform = *arm->FindTransform();
