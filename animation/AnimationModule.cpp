@@ -2,14 +2,19 @@
 #include "animation/AnimationModule.h"
 
 #include "animation/AnimationScriptBindings.h"
+#include "animation/bindings/GenericAnimationBinding.h"
 #include "animation/clips/AnimationClip.h"
 #include "animation/clips/Motion.h"
 #include "animation/legacy/Animation.h"
 #include "object/ClassRegistry.h"
+#include "core/InitCleanupRegistrar.h"
 #include "object/ModuleRegistration.h"
 
 namespace
 {
+// The field tables of generic curve bindings live from engine start-up to clean-up.
+InitCleanupRegistrar gAnimationBindingCacheRegistrar(&InitializeAnimationBindingCache, &CleanupAnimationBindingCache, 0);
+
 void RegisterAnimationClassCallbacks()
 {
     // Animation's set-up installs the states' clip hook and creates the legacy animation manager.

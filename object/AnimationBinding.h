@@ -36,16 +36,23 @@ struct GenericBinding
     }
 };
 
-// One curve bound to one target, passed back to every read and write.
-struct BoundCurve
+// What one binding resolved to on a live object; passed back to every read and write.
+struct BoundProperty
 {
-    uint32_t valueWord = 0;
-    int32_t bindingTypeIndex = -1;
-    IAnimationBinding* binding = nullptr;
-    Object* targetObject = nullptr;
+    uintptr_t value = 0;                       // the animated value's address, or what a custom binding stored
+    int32_t kind = 0;                          // one of the kinds below, or the custom type (20-24)
+    IAnimationBinding* customBinding = nullptr; // set for custom kinds only
+    Object* target = nullptr;                  // the component (or game object for kind 7); null when unbound
 };
 
-// Value kinds answered by BindValue besides class IDs (object-reference curves) and -1 (not bound).
+// Kinds of a bound property besides the custom types.
+constexpr int32_t kBoundPropertyUnbound = 0;
+constexpr int32_t kBoundPropertyFloat = 5;
+constexpr int32_t kBoundPropertyBool = 6;            // one byte
+constexpr int32_t kBoundPropertyGameObjectActive = 7;
+constexpr int32_t kBoundPropertyObjectReference = 9; // a script field holding a script object
+
+// Value types answered by BindValue besides class IDs (object-reference curves) and -1 (not bound).
 constexpr int32_t kAnimationBoolValue = 100001;
 constexpr int32_t kAnimationFloatValue = 100002;
 
@@ -53,31 +60,49 @@ class IAnimationBinding
 {
 public:
     virtual ~IAnimationBinding() = default;
-    virtual float GetFloatValue(const BoundCurve& bound) const = 0;
-    virtual void SetFloatValue(const BoundCurve& bound, float value) const = 0;
-    virtual void SetPPtrValue(const BoundCurve& bound, InstanceID value) const = 0;
-    virtual InstanceID GetPPtrValue(const BoundCurve& bound) const = 0;
+    virtual float GetFloatValue(const BoundProperty& bound) const = 0;
+    virtual void SetFloatValue(const BoundProperty& bound, float value) const = 0;
+    virtual void SetObjectReferenceValue(const BoundProperty& bound, InstanceID value) const = 0;
+    virtual InstanceID GetObjectReferenceValue(const BoundProperty& bound) const = 0;
     virtual bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& outBinding) const = 0;
-    virtual int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& outBound) const = 0;
+    virtual int32_t BindValue(Object& target, const GenericBinding& binding, BoundProperty& outBound) const = 0;
     // The curve attribute a serialized property path of the target stands for; empty when none.
     virtual std::string PropertyPathToAttributeName(Object*, const std::string&) const { return std::string(); }
     virtual std::string BoundIndexToPropertyPath(int32_t) const { return std::string(); }
 };
 
-// Bindings by binding-type index, each with the class whose properties it drives.
+// The custom bindings by custom type, each with the class whose properties it drives, and the registrations in
+// the order they came. Other modules fill it at their class init; the bind operations read it.
 class AnimationBindingCache
 {
 public:
-    static constexpr int32_t kBindingTypeCount = 32;
+    static constexpr int32_t kCustomTypeCount = 25;
 
-    // An index outside the table is ignored.
-    void RegisterBinding(int32_t classID, int32_t bindingTypeIndex, IAnimationBinding* binding);
-    IAnimationBinding* GetBinding(int32_t bindingTypeIndex) const;
-    int32_t GetBindingClassID(int32_t bindingTypeIndex) const; // 0 for an empty slot
+    struct Registration
+    {
+        int32_t classID = 0;
+        int32_t customType = 0;
+    };
+
+    AnimationBindingCache();
+    ~AnimationBindingCache();
+    AnimationBindingCache(const AnimationBindingCache&) = delete;
+    AnimationBindingCache& operator=(const AnimationBindingCache&) = delete;
+
+    // A later registration of a custom type replaces an earlier one; null empties the slot. A custom type outside
+    // the table is ignored.
+    void RegisterBinding(int32_t classID, int32_t customType, IAnimationBinding* binding);
+    IAnimationBinding* GetBinding(int32_t customType) const;
+    int32_t GetBindingClassID(int32_t customType) const; // 0 for an empty slot
+    int32_t GetRegistrationCount() const;
+    Registration GetRegistration(int32_t index) const;
 
 private:
-    IAnimationBinding* m_Bindings[kBindingTypeCount] = {};
-    int32_t m_ClassIDs[kBindingTypeCount] = {};
+    IAnimationBinding* m_Bindings[kCustomTypeCount] = {};
+    int32_t m_ClassIDs[kCustomTypeCount] = {};
+    struct RegistrationList;
+    RegistrationList* m_Registrations = nullptr;
 };
 
+// The process's one registry; it exists from program load, since class init registers before engine start-up.
 AnimationBindingCache& GetAnimationBindingCache();

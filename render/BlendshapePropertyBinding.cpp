@@ -17,9 +17,9 @@ constexpr char kBlendShapeWeightPathPrefix[] = "m_BlendShapeWeights.Array.data["
 
 BlendshapePropertyBinding* gBlendshapePropertyBinding = nullptr;
 
-SkinnedMeshRenderer& TargetRenderer(const BoundCurve& bound)
+SkinnedMeshRenderer& TargetRenderer(const BoundProperty& bound)
 {
-    return *static_cast<SkinnedMeshRenderer*>(bound.targetObject);
+    return *static_cast<SkinnedMeshRenderer*>(bound.target);
 }
 
 // The decimal index after the prefix, optionally negative; false when no digits follow or it overflows.
@@ -71,14 +71,14 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(uint32_t index, float value)
 
 // [SECTION] CURVE BINDING
 
-float BlendshapePropertyBinding::GetFloatValue(const BoundCurve& bound) const
+float BlendshapePropertyBinding::GetFloatValue(const BoundProperty& bound) const
 {
-    return TargetRenderer(bound).GetBlendShapeWeight(bound.valueWord);
+    return TargetRenderer(bound).GetBlendShapeWeight(bound.value);
 }
 
-void BlendshapePropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void BlendshapePropertyBinding::SetFloatValue(const BoundProperty& bound, float value) const
 {
-    TargetRenderer(bound).SetBlendShapeWeight(bound.valueWord, value);
+    TargetRenderer(bound).SetBlendShapeWeight(bound.value, value);
 }
 
 bool BlendshapePropertyBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve,
@@ -91,7 +91,7 @@ bool BlendshapePropertyBinding::GenerateBinding(const std::string& attribute, bo
     return true;
 }
 
-int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& binding, BoundCurve& outBound) const
+int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& binding, BoundProperty& outBound) const
 {
     if (!IsDerivedFrom(target.GetClassID(), ClassIDs::SkinnedMeshRenderer))
         return -1;
@@ -103,7 +103,7 @@ int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBindin
     {
         if (channels[i].nameHash != binding.attribute)
             continue;
-        outBound.valueWord = static_cast<uint32_t>(i);
+        outBound.value = static_cast<uint32_t>(i);
         return kAnimationFloatValue;
     }
     return -1;

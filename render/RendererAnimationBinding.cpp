@@ -14,30 +14,30 @@ namespace
 constexpr char kMaterialSlotPrefix[] = "m_Materials.Array.data[";
 constexpr char kMaterialPropertyPrefix[] = "material.";
 
-Renderer& TargetRenderer(const BoundCurve& bound)
+Renderer& TargetRenderer(const BoundProperty& bound)
 {
-    return *static_cast<Renderer*>(bound.targetObject);
+    return *static_cast<Renderer*>(bound.target);
 }
 
 // Reference curves naming a material slot: "m_Materials.Array.data[N]".
 class RendererMaterialSlotBinding : public IAnimationBinding
 {
 public:
-    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
-    void SetPPtrValue(const BoundCurve& bound, InstanceID value) const override
+    float GetFloatValue(const BoundProperty&) const override { return 0.0f; }
+    void SetFloatValue(const BoundProperty&, float) const override {}
+    void SetObjectReferenceValue(const BoundProperty& bound, InstanceID value) const override
     {
         Renderer& renderer = TargetRenderer(bound);
         // Neither bounds nor the material count change: the curve only swaps what a slot holds.
-        if (bound.valueWord < static_cast<uint32_t>(renderer.GetMaterialCount()))
-            renderer.StoreMaterialSlot(PPtr<Material>(value), static_cast<int32_t>(bound.valueWord));
+        if (bound.value < static_cast<uint32_t>(renderer.GetMaterialCount()))
+            renderer.StoreMaterialSlot(PPtr<Material>(value), static_cast<int32_t>(bound.value));
     }
-    InstanceID GetPPtrValue(const BoundCurve& bound) const override
+    InstanceID GetObjectReferenceValue(const BoundProperty& bound) const override
     {
         const Renderer& renderer = TargetRenderer(bound);
-        if (bound.valueWord >= static_cast<uint32_t>(renderer.GetMaterialCount()))
+        if (bound.value >= static_cast<uint32_t>(renderer.GetMaterialCount()))
             return 0;
-        return renderer.GetMaterial(static_cast<int32_t>(bound.valueWord)).GetInstanceID();
+        return renderer.GetMaterial(static_cast<int32_t>(bound.value)).GetInstanceID();
     }
     bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& outBinding) const override
     {
@@ -60,9 +60,9 @@ public:
         outBinding.attribute = static_cast<uint32_t>(slot);
         return true;
     }
-    int32_t BindValue(Object&, const GenericBinding& binding, BoundCurve& outBound) const override
+    int32_t BindValue(Object&, const GenericBinding& binding, BoundProperty& outBound) const override
     {
-        outBound.valueWord = binding.attribute;
+        outBound.value = binding.attribute;
         return ClassIDs::Material;
     }
 };
@@ -72,11 +72,11 @@ public:
 class RendererMaterialPropertyBinding : public IAnimationBinding
 {
 public:
-    float GetFloatValue(const BoundCurve& bound) const override
+    float GetFloatValue(const BoundProperty& bound) const override
     {
-        const FastPropertyName name(static_cast<int32_t>(bound.valueWord & kMaterialPropertyNameMask));
-        const int32_t component = static_cast<int32_t>((bound.valueWord >> kMaterialPropertyComponentShift) & 3u);
-        const uint32_t kind = bound.valueWord >> 30;
+        const FastPropertyName name(static_cast<int32_t>(bound.value & kMaterialPropertyNameMask));
+        const int32_t component = static_cast<int32_t>((bound.value >> kMaterialPropertyComponentShift) & 3u);
+        const uint32_t kind = bound.value >> 30;
         if (kind == kMaterialPropertyNothing)
             return 0.0f;
         Renderer& renderer = TargetRenderer(bound);
@@ -109,13 +109,13 @@ public:
         }
         return 0.0f;
     }
-    void SetFloatValue(const BoundCurve& bound, float value) const override
+    void SetFloatValue(const BoundProperty& bound, float value) const override
     {
-        const FastPropertyName name(static_cast<int32_t>(bound.valueWord & kMaterialPropertyNameMask));
-        const int32_t component = static_cast<int32_t>((bound.valueWord >> kMaterialPropertyComponentShift) & 3u);
+        const FastPropertyName name(static_cast<int32_t>(bound.value & kMaterialPropertyNameMask));
+        const int32_t component = static_cast<int32_t>((bound.value >> kMaterialPropertyComponentShift) & 3u);
         Renderer& renderer = TargetRenderer(bound);
         CustomPropertyBlock& block = renderer.GetOrCreatePropertyBlock();
-        switch (bound.valueWord >> 30)
+        switch (bound.value >> 30)
         {
         case kMaterialPropertyVectorComponent: block.SetComponent(name, 4, component, value); break;
         case kMaterialPropertyColorComponent:
@@ -130,8 +130,8 @@ public:
         }
         renderer.UpdateCustomPropertiesHash();
     }
-    void SetPPtrValue(const BoundCurve&, InstanceID) const override {}
-    InstanceID GetPPtrValue(const BoundCurve&) const override { return 0; }
+    void SetObjectReferenceValue(const BoundProperty&, InstanceID) const override {}
+    InstanceID GetObjectReferenceValue(const BoundProperty&) const override { return 0; }
     bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& outBinding) const override
     {
         if (isPPtrCurve || attribute.compare(0, sizeof(kMaterialPropertyPrefix) - 1, kMaterialPropertyPrefix) != 0)
@@ -167,11 +167,11 @@ public:
         outBinding.attribute = word | (component << kMaterialPropertyComponentShift);
         return true;
     }
-    int32_t BindValue(Object&, const GenericBinding& binding, BoundCurve& outBound) const override
+    int32_t BindValue(Object&, const GenericBinding& binding, BoundProperty& outBound) const override
     {
         // A hash no interned name has binds to -1 cut to 28 bits, which no name ever gets.
         const int32_t index = FastPropertyName::FindByNameHash(binding.attribute & kMaterialPropertyNameMask);
-        outBound.valueWord = (binding.attribute & ~kMaterialPropertyNameMask) |
+        outBound.value = (binding.attribute & ~kMaterialPropertyNameMask) |
                              (static_cast<uint32_t>(index) & kMaterialPropertyNameMask);
         return kAnimationFloatValue;
     }

@@ -40,15 +40,15 @@ FastPropertyName gMainTexTexelSizeName;
 class SpriteRendererAnimationBinding : public IAnimationBinding
 {
 public:
-    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
-    void SetPPtrValue(const BoundCurve& bound, InstanceID value) const override
+    float GetFloatValue(const BoundProperty&) const override { return 0.0f; }
+    void SetFloatValue(const BoundProperty&, float) const override {}
+    void SetObjectReferenceValue(const BoundProperty& bound, InstanceID value) const override
     {
-        static_cast<SpriteRenderer*>(bound.targetObject)->SetSprite(PPtr<Sprite>(value));
+        static_cast<SpriteRenderer*>(bound.target)->SetSprite(PPtr<Sprite>(value));
     }
-    InstanceID GetPPtrValue(const BoundCurve& bound) const override
+    InstanceID GetObjectReferenceValue(const BoundProperty& bound) const override
     {
-        return static_cast<SpriteRenderer*>(bound.targetObject)->GetSprite().GetInstanceID();
+        return static_cast<SpriteRenderer*>(bound.target)->GetSprite().GetInstanceID();
     }
     bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& outBinding) const override
     {
@@ -57,7 +57,7 @@ public:
         outBinding.attribute = 0;
         return true;
     }
-    int32_t BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return ClassIDs::Sprite; }
+    int32_t BindValue(Object&, const GenericBinding&, BoundProperty&) const override { return ClassIDs::Sprite; }
 };
 
 SpriteRendererAnimationBinding* gSpriteBinding = nullptr;

@@ -12,15 +12,15 @@ MonoBehaviourPropertyBinding* gMonoBehaviourPropertyBinding = nullptr;
 
 } // namespace
 
-float MonoBehaviourPropertyBinding::GetFloatValue(const BoundCurve& bound) const
+float MonoBehaviourPropertyBinding::GetFloatValue(const BoundProperty& bound) const
 {
-    return static_cast<Behaviour*>(bound.targetObject)->GetEnabled() ? 1.0f : 0.0f;
+    return static_cast<Behaviour*>(bound.target)->GetEnabled() ? 1.0f : 0.0f;
 }
 
-void MonoBehaviourPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void MonoBehaviourPropertyBinding::SetFloatValue(const BoundProperty& bound, float value) const
 {
     const bool enabled = value > kPropertyBindingEnabledThreshold || value < -kPropertyBindingEnabledThreshold;
-    static_cast<Behaviour*>(bound.targetObject)->SetEnabled(enabled);
+    static_cast<Behaviour*>(bound.target)->SetEnabled(enabled);
 }
 
 bool MonoBehaviourPropertyBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve,

@@ -24,4 +24,5 @@ enum TransferMetaFlags : uint32_t
     kMetaAlignAfter = 0x4000,            // the stream is aligned to 4 right after this field
     kMetaAnyChildAlignsAfter = 0x8000,   // some descendant carries kMetaAlignAfter; only propagated upward
     kMetaMathValueType = 0x200000,       // node of a small math value type; recorded only in type trees
+    kMetaNotAnimatable = 0x800000,       // a field that animation curves never drive
 };

@@ -72,8 +72,8 @@ TEST_F(SkinnedRendererFromLevelTest, TheLoadedRendererFindsItsMeshBonesAndWeight
     ASSERT_NE(binding, nullptr);
     GenericBinding generic;
     ASSERT_TRUE(binding->GenerateBinding("blendShape.smile", false, generic));
-    BoundCurve bound;
+    BoundProperty bound;
     EXPECT_EQ(binding->BindValue(*renderer, generic, bound), kAnimationFloatValue);
-    EXPECT_EQ(bound.valueWord, 0u);
+    EXPECT_EQ(bound.value, 0u);
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
 }

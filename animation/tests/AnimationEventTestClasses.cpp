@@ -83,3 +83,15 @@ RAVLEX_DEFINE_CLASS(AnimatedFields, "Assembly-CSharp.dll", "Game", "AnimatedFiel
     b.Parent<TavixEngine::MonoBehaviour>();
     RAVLEX_FIELDS(m_Speed, m_Armed, m_Count, m_Look, m_Face);
 }
+
+RAVLEX_DEFINE_CLASS(BindingFields, "Assembly-CSharp.dll", "Game", "BindingFields")
+{
+    b.Parent<TavixEngine::MonoBehaviour>();
+    RAVLEX_FIELDS(m_Speed, m_Armed, m_Look, m_Friend);
+}
+
+RAVLEX_DEFINE_CLASS(DerivedBindingFields, "Assembly-CSharp.dll", "Game", "DerivedBindingFields")
+{
+    b.Parent<BindingFields>();
+    RAVLEX_FIELDS(m_Extra);
+}

@@ -94,6 +94,19 @@ struct AnimatedFields : TavixEngine::MonoBehaviour {
     TavixEngine::Sprite* m_Face = nullptr;
 };
 
+// Fields the generic bindings find: a float, a bool, a material reference and a reference to another script.
+struct BindingFields : TavixEngine::MonoBehaviour {
+    float m_Speed = 0.0f;
+    bool m_Armed = false;
+    TavixEngine::Material* m_Look = nullptr;
+    Plain* m_Friend = nullptr;
+};
+
+// Runs the base's script under its own class.
+struct DerivedBindingFields : BindingFields {
+    float m_Extra = 0.0f;
+};
+
 } // namespace animation_event_test
 
 RAVLEX_DECLARE_CLASS(animation_event_test::Mood)
@@ -105,3 +118,5 @@ RAVLEX_DECLARE_CLASS(animation_event_test::Looping)
 RAVLEX_DECLARE_CLASS(animation_event_test::Raising)
 RAVLEX_DECLARE_CLASS(animation_event_test::OddName)
 RAVLEX_DECLARE_CLASS(animation_event_test::AnimatedFields)
+RAVLEX_DECLARE_CLASS(animation_event_test::BindingFields)
+RAVLEX_DECLARE_CLASS(animation_event_test::DerivedBindingFields)

@@ -552,35 +552,14 @@ protected:
     std::vector<int32_t> HandOverExtraClasses() override
     {
         std::vector<int32_t> classes = AnimationSamplingTest::HandOverExtraClasses();
-        SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
+        HandOverAssetClasses(classes);
         SetCoreClassCallbacks(ClassIDs::Skybox, {&Skybox::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::Mesh, {&Mesh::RegisterClass, nullptr, nullptr, nullptr});
-        SetCoreClassCallbacks(ClassIDs::SkinnedMeshRenderer,
-                              {&SkinnedMeshRenderer::RegisterClass, nullptr, nullptr, nullptr});
         SetCoreClassCallbacks(ClassIDs::SpriteRenderer, {&SpriteRenderer::RegisterClass, nullptr, nullptr, nullptr});
-        for (int32_t classID : {ClassIDs::TextAsset, ClassIDs::Shader, ClassIDs::Material, ClassIDs::Skybox,
-                                ClassIDs::SpriteRenderer, ClassIDs::Mesh, ClassIDs::SkinnedMeshRenderer})
+        for (int32_t classID : {ClassIDs::Skybox, ClassIDs::SpriteRenderer})
             classes.push_back(classID);
         return classes;
     }
 
-    MonoScript* MakeScript(const char* className)
-    {
-        auto* script = Create<MonoScript>(ClassIDs::MonoScript);
-        script->Init("", className, "Game", "Assembly-CSharp.dll", false);
-        script->OnAfterLoad(0);   // finds its class
-        return script;
-    }
-    MonoBehaviour* AddScriptComponent(::GameObject* gameObject, MonoScript* script)
-    {
-        auto* component = Create<MonoBehaviour>(ClassIDs::MonoBehaviour);
-        component->SetEnabledFromStorage(true);
-        gameObject->AddComponentInternal(component);
-        component->SetScript(script->GetInstanceID());
-        return component;
-    }
     static void AddScriptFloat(AnimationClip& clip, MonoScript* script, const char* attribute,
                                const AnimationCurve& curve)
     {

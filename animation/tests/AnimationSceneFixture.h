@@ -12,7 +12,13 @@
 #include "animation/legacy/AnimationPlayerHooks.h"
 #include "object/ModuleRegistration.h"
 #include "render/MeshRenderer.h"
+#include "render/Mesh.h"
 #include "render/Renderer.h"
+#include "render/SkinnedMeshRenderer.h"
+#include "scripting/MonoScript.h"
+#include "scripting/TextAsset.h"
+#include "shaders/Material.h"
+#include "shaders/Shader.h"
 #include "scripting/tests/ScriptSceneFixture.h"
 
 // The clock and frame slots the player would give.
@@ -120,6 +126,37 @@ protected:
             configure(*animation);
         gameObject->AddComponentInternal(animation);
         return animation;
+    }
+
+    // A script asset of a class in the game's assembly, with its class found.
+    MonoScript* MakeScript(const char* className)
+    {
+        auto* script = Create<MonoScript>(ClassIDs::MonoScript);
+        script->Init("", className, "Game", "Assembly-CSharp.dll", false);
+        script->OnAfterLoad(0);   // finds its class
+        return script;
+    }
+    // An enabled script component running the script; it makes its instance when the script's class exists.
+    MonoBehaviour* AddScriptComponent(::GameObject* gameObject, MonoScript* script)
+    {
+        auto* component = Create<MonoBehaviour>(ClassIDs::MonoBehaviour);
+        component->SetEnabledFromStorage(true);
+        gameObject->AddComponentInternal(component);
+        component->SetScript(script->GetInstanceID());
+        return component;
+    }
+    // The asset and renderer classes that script fields and curve bindings reach, handed over as themselves.
+    static void HandOverAssetClasses(std::vector<int32_t>& classes)
+    {
+        SetCoreClassCallbacks(ClassIDs::TextAsset, {&TextAsset::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::Shader, {&Shader::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::Material, {&Material::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::Mesh, {&Mesh::RegisterClass, nullptr, nullptr, nullptr});
+        SetCoreClassCallbacks(ClassIDs::SkinnedMeshRenderer,
+                              {&SkinnedMeshRenderer::RegisterClass, nullptr, nullptr, nullptr});
+        for (int32_t classID :
+             {ClassIDs::TextAsset, ClassIDs::Shader, ClassIDs::Material, ClassIDs::Mesh, ClassIDs::SkinnedMeshRenderer})
+            classes.push_back(classID);
     }
 
     // The manager's frame (or fixed-step) pass at the time.

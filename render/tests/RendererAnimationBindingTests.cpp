@@ -72,16 +72,16 @@ protected:
         return *binding;
     }
     // Generates and binds the attribute on the renderer; false when the name gives no binding.
-    bool Bind(int32_t type, const std::string& attribute, bool reference, BoundCurve& outBound,
+    bool Bind(int32_t type, const std::string& attribute, bool reference, BoundProperty& outBound,
               int32_t* outValueType = nullptr)
     {
         IAnimationBinding& binding = Binding(type);
         GenericBinding generic;
         if (!binding.GenerateBinding(attribute, reference, generic))
             return false;
-        outBound.binding = &binding;
-        outBound.bindingTypeIndex = type;
-        outBound.targetObject = renderer;
+        outBound.customBinding = &binding;
+        outBound.kind = type;
+        outBound.target = renderer;
         const int32_t valueType = binding.BindValue(*renderer, generic, outBound);
         if (outValueType != nullptr)
             *outValueType = valueType;
@@ -169,24 +169,24 @@ TEST_F(RendererAnimationBindingTest, MaterialSlotsAreSetAndReadWithinTheCountOnl
 {
     GiveTwoMaterials();
     Material* replacement = MaterialOf(kFirstShader);
-    BoundCurve slot1, slot2;
+    BoundProperty slot1, slot2;
     int32_t valueType = 0;
     ASSERT_TRUE(Bind(kRendererMaterialSlotBindingType, "m_Materials.Array.data[1]", true, slot1, &valueType));
     EXPECT_EQ(valueType, ClassIDs::Material);
     ASSERT_TRUE(Bind(kRendererMaterialSlotBindingType, "m_Materials.Array.data[2]", true, slot2));
 
     renderer->GetWorldAABB();
-    slot1.binding->SetPPtrValue(slot1, replacement->GetInstanceID());
+    slot1.customBinding->SetObjectReferenceValue(slot1, replacement->GetInstanceID());
     EXPECT_EQ(renderer->GetMaterial(1).GetInstanceID(), replacement->GetInstanceID());
-    EXPECT_EQ(slot1.binding->GetPPtrValue(slot1), replacement->GetInstanceID());
+    EXPECT_EQ(slot1.customBinding->GetObjectReferenceValue(slot1), replacement->GetInstanceID());
     EXPECT_FALSE(renderer->IsBoundsDirty());
 
     // Slot 2 of two: reads 0, writes change nothing, the count stays.
-    EXPECT_EQ(slot2.binding->GetPPtrValue(slot2), 0);
-    slot2.binding->SetPPtrValue(slot2, replacement->GetInstanceID());
+    EXPECT_EQ(slot2.customBinding->GetObjectReferenceValue(slot2), 0);
+    slot2.customBinding->SetObjectReferenceValue(slot2, replacement->GetInstanceID());
     EXPECT_EQ(renderer->GetMaterialCount(), 2);
     EXPECT_EQ(renderer->GetMaterial(0).GetInstanceID(), first->GetInstanceID());
-    EXPECT_EQ(slot2.binding->GetFloatValue(slot2), 0.0f);
+    EXPECT_EQ(slot2.customBinding->GetFloatValue(slot2), 0.0f);
 }
 
 TEST_F(RendererAnimationBindingTest, PropertiesAreWrittenIntoTheBlockAndReadFromItOrTheMaterials)
@@ -209,14 +209,14 @@ TEST_F(RendererAnimationBindingTest, PropertiesAreWrittenIntoTheBlockAndReadFrom
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.attribute);
-        BoundCurve bound;
+        BoundProperty bound;
         int32_t valueType = 0;
         ASSERT_TRUE(Bind(kRendererMaterialPropertyBindingType, c.attribute, false, bound, &valueType));
         EXPECT_EQ(valueType, kAnimationFloatValue);
-        EXPECT_NEAR(bound.binding->GetFloatValue(bound), c.initial, 1e-5f);
+        EXPECT_NEAR(bound.customBinding->GetFloatValue(bound), c.initial, 1e-5f);
         const uint32_t hashBefore = renderer->GetCustomPropertiesHash();
-        bound.binding->SetFloatValue(bound, c.written);
-        EXPECT_NEAR(bound.binding->GetFloatValue(bound), c.written, 1e-5f);
+        bound.customBinding->SetFloatValue(bound, c.written);
+        EXPECT_NEAR(bound.customBinding->GetFloatValue(bound), c.written, 1e-5f);
         EXPECT_NE(renderer->GetCustomPropertiesHash(), hashBefore);
     }
     // The materials themselves are untouched.
@@ -230,36 +230,36 @@ TEST_F(RendererAnimationBindingTest, PropertiesAreWrittenIntoTheBlockAndReadFrom
 TEST_F(RendererAnimationBindingTest, LinearColoursAreStoredLinearAndReadBackAsAnimated)
 {
     gLinear = true;
-    BoundCurve red, alpha;
+    BoundProperty red, alpha;
     ASSERT_TRUE(Bind(kRendererMaterialPropertyBindingType, "material._Color.r", false, red));
     ASSERT_TRUE(Bind(kRendererMaterialPropertyBindingType, "material._Color.a", false, alpha));
-    red.binding->SetFloatValue(red, 0.5f);
-    alpha.binding->SetFloatValue(alpha, 0.5f);
+    red.customBinding->SetFloatValue(red, 0.5f);
+    alpha.customBinding->SetFloatValue(alpha, 0.5f);
     const float* stored = renderer->GetCustomProperties()->FindVector(FastPropertyName("_Color"));
     ASSERT_NE(stored, nullptr);
     EXPECT_NEAR(stored[0], 0.214f, 1e-3f);
     // Alpha is not a gamma value: it is stored as animated and reads back the same.
     EXPECT_EQ(stored[3], 0.5f);
-    EXPECT_NEAR(red.binding->GetFloatValue(red), 0.5f, 1e-3f);
-    EXPECT_EQ(alpha.binding->GetFloatValue(alpha), 0.5f);
+    EXPECT_NEAR(red.customBinding->GetFloatValue(red), 0.5f, 1e-3f);
+    EXPECT_EQ(alpha.customBinding->GetFloatValue(alpha), 0.5f);
 }
 
 TEST_F(RendererAnimationBindingTest, AShapeClashIsReportedAndLeavesTheEntry)
 {
-    BoundCurve asFloat, asVector;
+    BoundProperty asFloat, asVector;
     ASSERT_TRUE(Bind(kRendererMaterialPropertyBindingType, "material._Shared", false, asFloat));
     ASSERT_TRUE(Bind(kRendererMaterialPropertyBindingType, "material._Shared.x", false, asVector));
-    asFloat.binding->SetFloatValue(asFloat, 3.0f);
+    asFloat.customBinding->SetFloatValue(asFloat, 3.0f);
     LogCapture log;
-    asVector.binding->SetFloatValue(asVector, 7.0f);
+    asVector.customBinding->SetFloatValue(asVector, 7.0f);
     EXPECT_EQ(log.Count("The material property is different from already stored property."), 1) << log.All();
-    EXPECT_EQ(asFloat.binding->GetFloatValue(asFloat), 3.0f);
+    EXPECT_EQ(asFloat.customBinding->GetFloatValue(asFloat), 3.0f);
 }
 
 TEST_F(RendererAnimationBindingTest, TheSpriteBindingSetsTheSprite)
 {
     Sprite* sprite = ReadStoredSprite(StoredSpriteDesc());
-    BoundCurve bound;
+    BoundProperty bound;
     IAnimationBinding& binding = Binding(23);
     EXPECT_EQ(GetAnimationBindingCache().GetBindingClassID(23), ClassIDs::SpriteRenderer);
     EXPECT_EQ(GetAnimationBindingCache().GetBindingClassID(kRendererMaterialSlotBindingType), ClassIDs::Renderer);
@@ -268,9 +268,9 @@ TEST_F(RendererAnimationBindingTest, TheSpriteBindingSetsTheSprite)
     ASSERT_TRUE(Bind(23, "m_Sprite", true, bound, &valueType));
     EXPECT_EQ(valueType, ClassIDs::Sprite);
     renderer->GetWorldAABB();
-    binding.SetPPtrValue(bound, sprite->GetInstanceID());
+    binding.SetObjectReferenceValue(bound, sprite->GetInstanceID());
     EXPECT_EQ(renderer->GetSprite().GetInstanceID(), sprite->GetInstanceID());
-    EXPECT_EQ(binding.GetPPtrValue(bound), sprite->GetInstanceID());
+    EXPECT_EQ(binding.GetObjectReferenceValue(bound), sprite->GetInstanceID());
     EXPECT_TRUE(renderer->IsBoundsDirty());
     EXPECT_EQ(binding.GetFloatValue(bound), 0.0f);
 }

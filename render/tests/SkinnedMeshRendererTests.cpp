@@ -713,21 +713,21 @@ TEST_F(SkinnedMeshRendererTest, CurvesNamedBlendShapeDotChannelBindByTheChannelN
         if (!c.generated)
             continue;
         EXPECT_EQ(generic.attribute, ComputeCrc32(std::string(c.attribute).substr(11)));
-        BoundCurve bound;
+        BoundProperty bound;
         const int32_t answer = binding.BindValue(*renderer, generic, bound);
         EXPECT_EQ(answer, c.bound < 0 ? -1 : kAnimationFloatValue);
         if (c.bound < 0)
             continue;
-        EXPECT_EQ(bound.valueWord, static_cast<uint32_t>(c.bound));
-        bound.targetObject = renderer;
+        EXPECT_EQ(bound.value, static_cast<uint32_t>(c.bound));
+        bound.target = renderer;
         binding.SetFloatValue(bound, 25.0f + static_cast<float>(c.bound));
         EXPECT_EQ(renderer->GetBlendShapeWeight(static_cast<uint32_t>(c.bound)), 25.0f + static_cast<float>(c.bound));
         EXPECT_EQ(binding.GetFloatValue(bound), 25.0f + static_cast<float>(c.bound));
     }
-    BoundCurve bound;
-    bound.targetObject = renderer;
-    binding.SetPPtrValue(bound, 5);
-    EXPECT_EQ(binding.GetPPtrValue(bound), 0);
+    BoundProperty bound;
+    bound.target = renderer;
+    binding.SetObjectReferenceValue(bound, 5);
+    EXPECT_EQ(binding.GetObjectReferenceValue(bound), 0);
 
     // A renderer without mesh binds nothing; after a mesh change the same curve binds the new mesh's channel.
     GenericBinding smile;
@@ -736,7 +736,7 @@ TEST_F(SkinnedMeshRendererTest, CurvesNamedBlendShapeDotChannelBindByTheChannelN
     EXPECT_EQ(binding.BindValue(*bare, smile, bound), -1);
     bare->SetMesh(PPtr<Mesh>(NewBlendShapeMesh({"smile"})));
     EXPECT_EQ(binding.BindValue(*bare, smile, bound), kAnimationFloatValue);
-    EXPECT_EQ(bound.valueWord, 0u);
+    EXPECT_EQ(bound.value, 0u);
     // A target of another class binds nothing either.
     EXPECT_EQ(binding.BindValue(*bare->GetGameObjectPtr(), smile, bound), -1);
 }

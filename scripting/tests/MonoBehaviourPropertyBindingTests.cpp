@@ -44,9 +44,9 @@ TEST_F(MonoBehaviourPropertyBindingTest, OnlyTheEnabledFloatCurveBinds)
     EXPECT_FALSE(binding.GenerateBinding("m_enabled", false, generic));
 
     MonoBehaviour* component = AddScript(MakeGameObject("Hero"), ravlex::ClassOf<wrapper_test::Runner>());
-    BoundCurve bound;
+    BoundProperty bound;
     EXPECT_EQ(binding.BindValue(*component, generic, bound), 100001);
-    EXPECT_EQ(binding.GetPPtrValue(bound), 0);
+    EXPECT_EQ(binding.GetObjectReferenceValue(bound), 0);
     EXPECT_EQ(binding.PropertyPathToAttributeName(nullptr, "m_Enabled"), "");
     EXPECT_EQ(binding.BoundIndexToPropertyPath(0), "");
 }
@@ -55,9 +55,9 @@ TEST_F(MonoBehaviourPropertyBindingTest, CurveValueNearZeroDisables)
 {
     MonoBehaviour* component = AddScript(MakeGameObject("Hero"), ravlex::ClassOf<wrapper_test::Runner>());
     const IAnimationBinding& binding = *GetMonoBehaviourPropertyBinding();
-    BoundCurve bound;
-    bound.binding = GetMonoBehaviourPropertyBinding();
-    bound.targetObject = component;
+    BoundProperty bound;
+    bound.customBinding = GetMonoBehaviourPropertyBinding();
+    bound.target = component;
     struct ValueCase
     {
         float value;
