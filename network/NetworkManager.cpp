@@ -1,9 +1,11 @@
 // NetworkManager: the global manager of legacy multiplayer: handshake, dispatch, state sending and departures.
 #include "network/NetworkManager.h"
+#include "network/MasterServerInterface.h"
 #include "network/iPhoneWWW.h"
 
 #include <cstdarg>
 #include <cstring>
+#include <ctime>
 
 #include "core/FormatString.h"
 #include "core/Log.h"
@@ -78,6 +80,17 @@ void ReportFailedToConnect(int32_t code)
 void SetNetworkManagerHooks(const NetworkManagerHooks& hooks)
 {
     s_Hooks = hooks;
+}
+
+int64_t NetworkWallClockSeconds()
+{
+    return s_Hooks.wallClockSeconds != nullptr ? s_Hooks.wallClockSeconds() : static_cast<int64_t>(std::time(nullptr));
+}
+
+int NetworkLocalIPAddresses(char (&outAddresses)[kLocalIPAddressBufferBytes])
+{
+    return s_Hooks.localIPAddresses != nullptr ? s_Hooks.localIPAddresses(outAddresses)
+                                               : GetLocalIPAddresses(outAddresses);
 }
 
 // Each writes one line when the debug level reaches its own.
@@ -224,6 +237,13 @@ int32_t NetworkManager::ConnectTo(const std::string& host, uint16_t port, const 
 
 void NetworkManager::Disconnect(uint32_t timeoutMs, bool resetParameters)
 {
+    // The row goes from the master server before the peer that carries the removal stops.
+    MasterServerInterface* masterServer = MasterServerInterface::Instance();
+    if (masterServer != nullptr && Instance() == this)
+    {
+        masterServer->UnregisterHost();
+        masterServer->ShutdownQueryPeer();
+    }
     m_Peer->Shutdown(timeoutMs, 0, tavix::net::LOW_PRIORITY);
     if (m_PeerType == kNetworkPeerServer || m_PeerType == kNetworkPeerClient)
         SendNetworkEventToAll(kOnDisconnectedFromServerMessage, tavix::net::ID_DISCONNECTION_NOTIFICATION);
@@ -281,6 +301,12 @@ void NetworkManager::NetworkUpdate()
 
 void NetworkManager::DispatchPacket(Packet& packet)
 {
+    MasterServerInterface* masterServer = MasterServerInterface::Instance();
+    if (masterServer != nullptr && packet.systemAddress == masterServer->GetMasterServerAddress())
+    {
+        masterServer->ProcessMasterServerPacket(packet);
+        return;
+    }
     m_Packet = &packet;
     uint8_t identifier = packet.length > 0 ? packet.data[0] : 0;
     if (identifier == tavix::net::ID_TIMESTAMP && packet.length >= 10)
@@ -764,6 +790,21 @@ uint16_t NetworkManager::GetListenPort() const
     return m_Peer->IsActive() ? m_Peer->GetInternalID().port : 0;
 }
 
+int32_t NetworkManager::GetMaximumConnections() const
+{
+    return m_Peer->GetMaximumNumberOfPeers();
+}
+
+void NetworkManager::ChangeFacilitatorAddress(const SystemAddress& address)
+{
+    m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, tavix::net::LOW_PRIORITY);
+    m_PreviousFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (m_Peer->IsConnected(m_PreviousFacilitatorAddress) &&
+        !m_Peer->Connect(address.ToString(false).c_str(), address.port, nullptr, 0, 0, 12, 500))
+        NetworkError(nullptr, "Internal problem connecting to new facilitator address");
+}
+
 bool NetworkManager::HasIncomingPassword() const
 {
     char password[256];
@@ -821,12 +862,16 @@ void UpdateNetworkManagers()
 {
     if (NetworkManager* manager = NetworkManager::Instance())
         manager->NetworkUpdate();
+    if (MasterServerInterface* masterServer = MasterServerInterface::Instance())
+        masterServer->Update();
 }
 
 void NetworkManagersOnQuit()
 {
     if (NetworkManager* manager = NetworkManager::Instance())
         manager->OnQuit();
+    if (MasterServerInterface* masterServer = MasterServerInterface::Instance())
+        masterServer->OnQuit();
     // The URL loading ends with the process: a transfer still running would outlive the engine that reads it.
     iPhoneWWW::ReleasePendingConnections();
 }

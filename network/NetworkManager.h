@@ -84,8 +84,13 @@ struct NetworkManagerHooks
 {
     double (*realtimeSinceStartup)() = nullptr;  // seconds; the send interval runs on it
     bool (*quitRequested)() = nullptr;           // the input manager's should-quit flag
+    int64_t (*wallClockSeconds)() = nullptr;     // the master server's registration and query times; time() unset
+    // The addresses a registered host reports; GetLocalIPAddresses unset.
+    int (*localIPAddresses)(char (&outAddresses)[160]) = nullptr;
 };
 void SetNetworkManagerHooks(const NetworkManagerHooks& hooks);
+int64_t NetworkWallClockSeconds();
+int NetworkLocalIPAddresses(char (&outAddresses)[160]);
 
 class NetworkManager : public GlobalGameManager
 {
@@ -145,6 +150,18 @@ public:
     tavix::net::SystemAddress GetOwnAddress() const;
     uint16_t GetListenPort() const;
     bool HasIncomingPassword() const;
+    // The connections the peer was started for.
+    int32_t GetMaximumConnections() const;
+    int32_t GetUseNAT() const { return m_UseNAT; }
+    void SetUseNAT(int32_t useNAT) { m_UseNAT = useNAT; }
+    const tavix::net::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    const tavix::net::SystemAddress& GetPreviousFacilitatorAddress() const { return m_PreviousFacilitatorAddress; }
+    const tavix::net::SystemAddress& GetPreviousMasterServerAddress() const { return m_PreviousMasterServerAddress; }
+    void SetFacilitatorAddress(const tavix::net::SystemAddress& address) { m_FacilitatorAddress = address; }
+    // Leaves the current facilitator for another; reconnects when the peer was connected to the old one.
+    void ChangeFacilitatorAddress(const tavix::net::SystemAddress& address);
+    // Remembers the master server's previous address, whose departure a server then ignores.
+    void SetMasterServerAddress(const tavix::net::SystemAddress& address) { m_PreviousMasterServerAddress = address; }
     tavix::net::RakPeerInterface* GetPeer() const { return m_Peer; }
     const tavix::net::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
     const tavix::net::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
