@@ -13,7 +13,9 @@
 #include "kits/net/BitStream.h"
 #include "kits/net/GetTime.h"
 #include "kits/net/MessageIdentifiers.h"
+#include "kits/net/NatPunchthroughClient.h"
 #include "kits/net/RakPeerInterface.h"
+#include "network/ConnectionTester.h"
 #include "network/NetworkUtility.h"
 #include "network/NetworkView.h"
 #include "network/PingTime.h"
@@ -118,6 +120,7 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
       m_ConnectionTesterAddress(AnyAddress(kConnectionTesterPort)), m_ProxyAddress(AnyAddress(kProxyPort))
 {
     m_Peer = tavix::net::GetRakPeerInterface();
+    m_NATPunchthrough = std::make_unique<tavix::net::NatPunchthroughClient>();
     m_Scratch = new BitStream();
     m_PingWorker = std::make_unique<Thread>();
     m_PingWorker->SetName("TavixPing");
@@ -132,6 +135,8 @@ NetworkManager::~NetworkManager()
     for (PingTime* ping : m_PingQueue)
         ping->Release();
     m_PingQueue.clear();
+    m_ConnectionTester.reset();
+    DetachNATPunchthroughClient();
     tavix::net::DestroyRakPeerInterface(m_Peer);
     m_Peer = nullptr;
     delete m_Scratch;
@@ -173,8 +178,10 @@ void NetworkManager::OnQuit()
         return;
     Disconnect(100, true);
     m_MinimumViewIDs = NetworkViewIDAllocator::kDefaultMinimumAvailable;
+    DetachNATPunchthroughClient();
     m_FacilitatorAddress = AnyAddress(kFacilitatorPort);
     m_ConnectionTesterAddress = AnyAddress(kConnectionTesterPort);
+    m_ConnectionTester.reset();
     m_TesterStatus = -1;
     m_UseNAT = 0;
     m_PingWorker->WaitForExit(true);
@@ -223,6 +230,30 @@ int32_t NetworkManager::StartClient(const std::string& host, uint16_t port, cons
 
 int32_t NetworkManager::ConnectTo(const std::string& host, uint16_t port, const std::string& password)
 {
+    DetachNATPunchthroughClient();
+    if (m_UseProxy)
+    {
+        if (m_ProxyAddress.binaryAddress == 0 && !m_ProxyHostName.empty())
+            ResolveAddressIfUnset(m_ProxyAddress, m_ProxyHostName.c_str(),
+                                  "Cannot resolve proxy address, make sure you are connected to the internet before "
+                                  "connecting to a server.");
+        if (!m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port,
+                             m_ProxyPassword.empty() ? nullptr : m_ProxyPassword.data(),
+                             static_cast<int>(m_ProxyPassword.size()), 0, 12, 500))
+        {
+            NetworkError(nullptr, "Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString(true).c_str());
+            return -2;
+        }
+        NetworkInfo(nullptr, "Sent connect request to proxy at %s\n", m_ProxyAddress.ToString(true).c_str());
+        SystemAddress server(0, port);
+        server.SetBinaryAddress(host.c_str());
+        server.port = port;
+        m_ServerAddress = server;
+        if (!password.empty())
+            m_ConnectPassword = password;
+        NetworkInfo(this, "Running as client. No player ID set yet.");
+        return 0;
+    }
     if (!m_Peer->Connect(host.c_str(), port, password.empty() ? nullptr : password.data(),
                          static_cast<int>(password.size()), 0, 12, 500))
     {
@@ -285,6 +316,9 @@ void NetworkManager::NetworkUpdate()
             break;
         packet = m_Peer->ReceiveIgnoreRPC();
     }
+    CheckNATConnectTimeout();
+    if (m_ConnectionTester)
+        m_TesterStatus = m_ConnectionTester->Update();
     if (!m_PingQueue.empty() && !m_PingWorker->IsRunning())
     {
         // The worker that ended is joined before the next starts; the queue's reference passes to the worker.
@@ -377,7 +411,14 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         ReportFailedToConnect(identifier);
         break;
     case ID_NEW_INCOMING_CONNECTION:
-        if (IsServer())
+        if (sender == m_ConnectionTesterAddress)
+        {
+            // The tester reached the game's port: the public-address test passed.
+            if (m_ConnectionTester)
+                m_ConnectionTester->ReportReached();
+            m_TesterStatus = 2;
+        }
+        else if (IsServer())
             NetworkInfo(nullptr, "New connection established (%s)", senderText.c_str());
         else
         {
@@ -416,6 +457,23 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         break;
     case ID_PONG:
         NetworkLog(nullptr, "Received pong from %s", senderText.c_str());
+        if (m_NATConnectPending)
+        {
+            m_NATConnectPending = false;
+            ConnectTo(sender.ToString(false), sender.port, m_ConnectPassword);
+        }
+        break;
+    case tavix::net::ID_NAT_TARGET_NOT_CONNECTED:
+    case tavix::net::ID_NAT_CONNECTION_TO_TARGET_LOST:
+    case tavix::net::ID_NAT_PUNCHTHROUGH_FAILED:
+    case tavix::net::ID_NAT_PUNCHTHROUGH_SUCCEEDED:
+        ProcessNATResult(identifier);
+        break;
+    case kProxyRelayedMessage:
+        ProcessRelayedMessage();
+        break;
+    case kProxyInitReplyMessage:
+        ProcessProxyInitReply();
         break;
     case kStateUpdateMessage:
     case kInitialStateMessage:
@@ -443,9 +501,28 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
 
 void NetworkManager::ConnectionAccepted(const SystemAddress& sender)
 {
+    if (sender == m_FacilitatorAddress && IsNATPunchthroughClientAttached() && !IsServer())
+    {
+        const SystemAddress facilitator = m_FacilitatorAddress;
+        NetworkInfo(nullptr, "Connected to facilitator at %s\n", sender.ToString(true).c_str());
+        NetworkInfo(nullptr, "Doing NAT punch through to %s using %s\n",
+                    tavix::net::RakNetGUID(m_NATTargetGUID).ToString().c_str(), facilitator.ToString(true).c_str());
+        m_NATPunchthrough->OpenNAT(tavix::net::RakNetGUID(m_NATTargetGUID), facilitator);
+        return;
+    }
     if (sender == m_FacilitatorAddress && IsServer())
     {
         NetworkInfo(nullptr, "Connected to facilitator at %s\n", sender.ToString(true).c_str());
+        return;
+    }
+    if (sender == m_ProxyAddress && IsServer())
+    {
+        RegisterWithProxy(sender);
+        return;
+    }
+    if (m_UseProxy && sender == m_ProxyAddress)
+    {
+        SendProxiedClientInit(sender);
         return;
     }
     m_Scratch->Reset();
