@@ -9,6 +9,7 @@
 
 #include "kits/net/GetTime.h"
 #include "tools/netservices/MasterServer.h"
+#include "tools/netservices/MeetingServices.h"
 
 namespace {
 std::atomic<bool> s_Stop{false};
@@ -18,7 +19,7 @@ void OnSignal(int) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: tavix-net-services ROLE PORT\n  ROLE: master\n  PORT: 1 to 65535\n");
+    std::fprintf(stderr, "usage: tavix-net-services ROLE PORT\n  ROLE: master, facilitator, proxy or tester\n  PORT: 1 to 65535\n");
     return 2;
 }
 
@@ -51,6 +52,32 @@ int main(int argc, char** argv) {
         }
         server.Stop();
         return 0;
+    }
+    // The other services run until terminated; they print nothing but the line that says they listen.
+    const auto serve = [&](tavix::services::ServicePeer& service, const auto& update) {
+        if (!service.Start(static_cast<uint16_t>(port))) {
+            std::fprintf(stderr, "tavix-net-services: port %ld cannot be bound\n", port);
+            return 1;
+        }
+        PrintLine(role + " listening on 127.0.0.1:" + std::to_string(service.GetPort()));
+        while (!s_Stop) {
+            update();
+            tavix::net::RakSleep(10);
+        }
+        service.Stop();
+        return 0;
+    };
+    if (role == "facilitator") {
+        tavix::services::Facilitator facilitator;
+        return serve(facilitator, [&] { facilitator.Update(tavix::net::GetTime()); });
+    }
+    if (role == "proxy") {
+        tavix::services::ProxyServer proxy;
+        return serve(proxy, [&] { proxy.Update(); });
+    }
+    if (role == "tester") {
+        tavix::services::ConnectionTesterServer tester;
+        return serve(tester, [&] { tester.Update(); });
     }
     std::fprintf(stderr, "tavix-net-services: unknown role \"%s\"\n", role.c_str());
     return Usage();
