@@ -6,24 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/InitCleanupRegistrar.h"
-#include "core/Log.h"
-#include "core/ThreadID.h"
-#include "kits/net/RakPeerInterface.h"
 #include "network/MasterServerInterface.h"
-#include "network/NetworkManager.h"
-#include "network/NetworkView.h"
-#include "object/ClassRegistry.h"
-#include "object/ManagerContext.h"
-#include "object/MessageDispatch.h"
+#include "network/fuzz/NetworkFuzzSetUp.h"
 
 namespace
 {
-int FuzzSilentConsole(int32_t, const char*, va_list)
-{
-    return 0;
-}
-
 struct FuzzMaster
 {
     NetworkManager* server = nullptr;
@@ -36,21 +23,10 @@ FuzzMaster& Setup()
     static FuzzMaster game;
     if (game.masterServer != nullptr)
         return game;
-    SetConsolePrintHook(&FuzzSilentConsole);
-    RunRegisteredInitializers();
-    RecordMainThread();
-    HandOverNetworkClassCallbacks();
-    RegisterAllClassCallbacks();
-    InitializeClasses();
-    CreateMessageHandlerTable();
-    BuildMessageHandlerTable();
-    InitializeClassesAfterStartup();
-    game.server = static_cast<NetworkManager*>(
-        Object::CreateFromClassID(ClassIDs::NetworkManager, 0, kMemBaseObject, kCreateObjectDefault));
-    game.client = static_cast<NetworkManager*>(
-        Object::CreateFromClassID(ClassIDs::NetworkManager, 0, kMemBaseObject, kCreateObjectDefault));
-    game.masterServer = static_cast<MasterServerInterface*>(
-        Object::CreateFromClassID(ClassIDs::MasterServerInterface, 0, kMemBaseObject, kCreateObjectDefault));
+    network_fuzz::SetUpEngine();
+    game.server = network_fuzz::NewManager<NetworkManager>();
+    game.client = network_fuzz::NewManager<NetworkManager>();
+    game.masterServer = network_fuzz::NewManager<MasterServerInterface>();
     GetManagerContext().SetManager(kMasterServerInterfaceSlot, game.masterServer);
     GetManagerContext().SetManager(kNetworkManagerSlot, game.server);
     game.server->StartServer(0, 4, "", "127.0.0.1");

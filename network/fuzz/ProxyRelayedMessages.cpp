@@ -5,26 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/InitCleanupRegistrar.h"
-#include "core/Log.h"
-#include "core/ThreadID.h"
 #include "kits/net/BitStream.h"
-#include "kits/net/RakPeerInterface.h"
-#include "network/NetworkManager.h"
-#include "network/NetworkView.h"
-#include "object/ClassRegistry.h"
-#include "object/GameObject.h"
-#include "object/ManagerContext.h"
-#include "object/MessageDispatch.h"
-#include "object/Transform.h"
+#include "network/fuzz/NetworkFuzzSetUp.h"
 
 namespace
 {
-int FuzzSilentConsole(int32_t, const char*, va_list)
-{
-    return 0;
-}
-
 const tavix::net::SystemAddress kProxy(0x0100007F, 9);        // 127.0.0.1:9, where nothing listens
 const tavix::net::SystemAddress kStranger(0x0300007F, 40003);
 const tavix::net::SystemAddress kRelayedClient(0x0400007F, 40004);
@@ -35,13 +20,7 @@ NetworkManager* s_Server = nullptr;
 
 void Deliver(const tavix::net::SystemAddress& sender, const std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> copy = bytes;
-    tavix::net::Packet packet;
-    packet.systemAddress = sender;
-    packet.data = copy.data();
-    packet.length = static_cast<uint32_t>(copy.size());
-    packet.bitSize = packet.length * 8;
-    s_Server->DispatchPacket(packet);
+    network_fuzz::Deliver(*s_Server, sender, bytes.data(), bytes.size());
 }
 
 std::vector<uint8_t> Relayed(const tavix::net::SystemAddress& client, const uint8_t* inner, size_t length)
@@ -66,37 +45,12 @@ void StartGame()
 
 bool SetUpOnce()
 {
-    SetConsolePrintHook(&FuzzSilentConsole);
-    RunRegisteredInitializers();
-    RecordMainThread();
-    HandOverNetworkClassCallbacks();
-    RegisterAllClassCallbacks();
-    InitializeClasses();
-    CreateMessageHandlerTable();
-    BuildMessageHandlerTable();
-    InitializeClassesAfterStartup();
-    s_Server = static_cast<NetworkManager*>(
-        Object::CreateFromClassID(ClassIDs::NetworkManager, 0, kMemBaseObject, kCreateObjectDefault));
+    network_fuzz::SetUpEngine();
+    s_Server = network_fuzz::NewManager<NetworkManager>();
     StartGame();
     // A scene view and one of player 1's.
-    const NetworkViewID ids[] = {NetworkViewID::SceneID(1), NetworkViewID(0, 10, 0)};
-    for (const NetworkViewID& id : ids)
-    {
-        auto* gameObject = static_cast<GameObject*>(
-            Object::CreateFromClassID(ClassIDs::GameObject, 0, kMemBaseObject, kCreateObjectDefault));
-        auto* transform = static_cast<Transform*>(
-            Object::CreateFromClassID(ClassIDs::Transform, 0, kMemBaseObject, kCreateObjectDefault));
-        transform->Reset();
-        gameObject->AddComponentInternal(transform);
-        auto* view = static_cast<NetworkView*>(
-            Object::CreateFromClassID(ClassIDs::NetworkView, 0, kMemBaseObject, kCreateObjectDefault));
-        view->SetStateSynchronization(1);
-        view->SetObserved(transform);
-        gameObject->AddComponentInternal(view);
-        gameObject->Activate();
-        view->OnAfterLoad(0);
-        view->SetViewID(id);
-    }
+    network_fuzz::AddView("SceneView", 1, NetworkViewID::SceneID(1));
+    network_fuzz::AddView("PlayerView", 1, NetworkViewID(0, 10, 0));
     return true;
 }
 } // namespace
