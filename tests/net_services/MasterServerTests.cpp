@@ -19,14 +19,6 @@ namespace
 {
 const uint16_t kMaxConnections = 8;
 
-SystemAddress Loopback(uint16_t port)
-{
-    SystemAddress address;
-    address.SetBinaryAddress("127.0.0.1");
-    address.port = port;
-    return address;
-}
-
 std::string Slots(const std::vector<std::string>& texts, size_t slotCount)
 {
     std::string bytes(slotCount * 16, '\0');

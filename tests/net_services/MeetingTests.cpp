@@ -19,14 +19,6 @@ using tavix::services::ProxyServer;
 
 namespace
 {
-SystemAddress Loopback(uint16_t port)
-{
-    SystemAddress address;
-    address.SetBinaryAddress("127.0.0.1");
-    address.port = port;
-    return address;
-}
-
 // A packet from the sender with these bytes, through the manager's dispatch.
 void DeliverTo(NetworkManager& manager, const SystemAddress& sender, std::vector<uint8_t> bytes)
 {

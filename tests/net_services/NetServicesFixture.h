@@ -32,5 +32,14 @@ protected:
     MasterServerInterface* masterServer = nullptr;
 };
 
+// 127.0.0.1 at the port.
+inline tavix::net::SystemAddress Loopback(uint16_t port)
+{
+    tavix::net::SystemAddress address;
+    address.SetBinaryAddress("127.0.0.1");
+    address.port = port;
+    return address;
+}
+
 // Addresses of the fixture's local-address hook, each in a 16-byte slot.
 inline const char* const kTestLocalAddresses[] = {"10.0.0.7", "192.168.40.21"};
