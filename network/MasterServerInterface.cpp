@@ -186,7 +186,9 @@ void MasterServerInterface::RegisterHostNow(const std::string& gameType, const s
     m_LastRegistrationTime = MasterServerWallClock();
     SendRowUpdate(false);
     m_Registered = true;
-    NetworkLog(nullptr, "Sent host registration to master server, registering a %sNAT assisted game as\n \"%s\", %d, %d, %s, \"%s\"",
+    NetworkLog(nullptr,
+               "Sent host registration to master server, registering a %sNAT assisted game as\n \"%s\", %d, %d, %s, "
+               "\"%s\"",
                m_Cells[0].cell.numeric != 0.0 ? "" : "non-", m_GameName.c_str(),
                TruncatedInt(m_Cells[2].cell.numeric), TruncatedInt(m_Cells[3].cell.numeric),
                m_Cells[4].cell.numeric != 0.0 ? "password protected" : "not password protected", m_Comment.c_str());

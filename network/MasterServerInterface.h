@@ -10,7 +10,13 @@
 #include "kits/net/SystemAddress.h"
 #include "object/GameManager.h"
 
-namespace tavix::net { class BitStream; class LightweightDatabaseClient; class RakPeerInterface; struct Packet; struct UpdateCell; }
+namespace tavix::net {
+class BitStream;
+class LightweightDatabaseClient;
+class RakPeerInterface;
+struct Packet;
+struct UpdateCell;
+}
 
 // One host of a query reply.
 struct HostData

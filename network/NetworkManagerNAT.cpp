@@ -275,7 +275,8 @@ void NetworkManager::ProcessRelayedMessage()
         char expected[256];
         int expectedLength = sizeof(expected);
         m_Peer->GetIncomingPassword(expected, &expectedLength);
-        if (!readable || password != std::string(expected, static_cast<size_t>(expectedLength > 0 ? expectedLength : 0)))
+        const size_t expectedBytes = static_cast<size_t>(expectedLength > 0 ? expectedLength : 0);
+        if (!readable || password != std::string(expected, expectedBytes))
         {
             NetworkError(nullptr, "Proxied client %s did not give this server's password; it is not registered",
                          clientText.c_str());

@@ -45,7 +45,8 @@ Manager* NewManager()
 }
 
 // The bytes as one packet from the sender, through the manager's dispatch (the manager in slot 13 meanwhile).
-inline void Deliver(NetworkManager& manager, const tavix::net::SystemAddress& sender, const uint8_t* data, size_t length)
+inline void Deliver(NetworkManager& manager, const tavix::net::SystemAddress& sender, const uint8_t* data,
+                    size_t length)
 {
     GetManagerContext().SetManager(kNetworkManagerSlot, &manager);
     std::vector<uint8_t> copy(data, data + length);

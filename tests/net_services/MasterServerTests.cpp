@@ -439,7 +439,8 @@ TEST_F(MasterServerTest, TextsRefusalsBansAndLossesReachTheLogAndTheScripts)
         std::function<void(MasterServer&)> configure;
         const char* text;
     };
-    for (const Refusal& refusal : {Refusal{[](MasterServer& m) { m.RefuseGameType("Tavix Arena"); }, "Unkown game type"},
+    for (const Refusal& refusal : {Refusal{[](MasterServer& m) { m.RefuseGameType("Tavix Arena"); },
+                                           "Unkown game type"},
                                    Refusal{[](MasterServer& m) { m.SetPassword("master key"); },
                                            "Incorrect master server password"}})
     {
@@ -466,7 +467,8 @@ TEST_F(MasterServerTest, TextsRefusalsBansAndLossesReachTheLogAndTheScripts)
                              Loss{19, nullptr, "probe OnDisconnectedFromMasterServer 19"},
                              Loss{22, "Temporarily banned from the master server",
                                   "probe OnFailedToConnectToMasterServer 22"},
-                             Loss{15, "Failed to connect to master server at", "probe OnFailedToConnectToMasterServer 15"}})
+                             Loss{15, "Failed to connect to master server at",
+                                  "probe OnFailedToConnectToMasterServer 15"}})
     {
         SCOPED_TRACE(loss.event);
         LogCapture log;

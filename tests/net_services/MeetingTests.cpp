@@ -344,7 +344,8 @@ TEST_F(MeetingTest, AConnectionTestTimesOutAfterSixtySecondsAndStaysFailed)
     ASSERT_TRUE(server->StartConnectionTest(1));
     LogCapture log;
     const int64_t started = gTestWallClock;
-    for (const auto& [seconds, status] : std::vector<std::pair<int64_t, int32_t>>{{0, -1}, {60, -1}, {61, -2}, {200, -2}})
+    const std::vector<std::pair<int64_t, int32_t>> steps = {{0, -1}, {60, -1}, {61, -2}, {200, -2}};
+    for (const auto& [seconds, status] : steps)
     {
         gTestWallClock = started + seconds;
         Use(server);
@@ -417,7 +418,8 @@ TEST_F(MeetingTest, PunchThroughFailuresNameTheTargetAndTellTheScripts)
         ASSERT_TRUE(client->GetPeer()->Startup(1, 30, &socket, 1));
         client->AttachNATPunchthroughClient();
         ASSERT_TRUE(client->GetPeer()->Connect("127.0.0.1", facilitator.GetPort(), nullptr, 0, 0, 12, 500));
-        ASSERT_TRUE(PumpAll({client, silent}, [&] { return facilitator.GetPendingCount() == 1 || !gProbeEvents.empty(); }));
+        ASSERT_TRUE(PumpAll({client, silent},
+                            [&] { return facilitator.GetPendingCount() == 1 || !gProbeEvents.empty(); }));
         if (c.targetLeaves)
         {
             Use(silent);
@@ -432,7 +434,8 @@ TEST_F(MeetingTest, PunchThroughFailuresNameTheTargetAndTellTheScripts)
         if (c.code == 73)
         {
             // The silent target heard the failure too, as the receiving side: logged, no event.
-            ASSERT_TRUE(PumpAll({silent}, [&] { return log.Contains("Receiving NAT punchthrough attempt from target"); }));
+            ASSERT_TRUE(PumpAll({silent},
+                                [&] { return log.Contains("Receiving NAT punchthrough attempt from target"); }));
             EXPECT_EQ(gProbeEvents.size(), 1u);
         }
         Use(client);

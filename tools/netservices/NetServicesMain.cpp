@@ -19,7 +19,9 @@ void OnSignal(int) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: tavix-net-services ROLE PORT\n  ROLE: master, facilitator, proxy or tester\n  PORT: 1 to 65535\n");
+    std::fprintf(stderr, "usage: tavix-net-services ROLE PORT\n"
+                         "  ROLE: master, facilitator, proxy or tester\n"
+                         "  PORT: 1 to 65535\n");
     return 2;
 }
 
