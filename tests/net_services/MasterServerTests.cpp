@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kits/net/BitStream.h"
+#include "core/Log.h"
 #include "kits/net/MessageIdentifiers.h"
 #include "tests/support/LogCapture.h"
 #include "tools/netservices/MasterServer.h"
@@ -432,6 +433,8 @@ TEST_F(MasterServerTest, TextsRefusalsBansAndLossesReachTheLogAndTheScripts)
         Deliver(longer);
         EXPECT_EQ(log.Count("Message from master server: hello"), 1);
         EXPECT_EQ(log.Count("Message from master server: ab"), 1);
+        for (const CapturedLine& line : log.Lines())
+            EXPECT_EQ(line.printType, kConsoleLog) << "a plain log line: " << line.text;
     }
     // Refusals of the master server, as it sends them.
     struct Refusal
