@@ -2,7 +2,7 @@
 # A hosted game registered with our master server in real time on 127.0.0.1: tavix-net-services runs the master
 # server on a free UDP port, tavix-player hosts a game on another and registers it. The master server prints the
 # row it holds (the eight registered cells, the host counted as its one player) and the identifier it gave the
-# host; once the player has quit the row is gone.
+# host; once the player has quit the row is gone. The options' refusals come first.
 set -uo pipefail
 player="$1"
 services="$2"
@@ -17,6 +17,22 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Refused option lines: each names its fault and exits 2 before anything starts.
+refusal() {
+    local expected="$1"
+    shift
+    local out
+    out="$("$player" --headless --frames 1 "$@" 2>&1)"
+    local code=$?
+    [ "$code" -eq 2 ] || fail "'$*' exited with $code, expected 2"
+    grep -qxF "tavix-player: $expected" <<<"$out" || { echo "$out"; fail "'$*' did not say: $expected"; }
+}
+refusal "--net-register needs --net-server" --net-register A B C
+refusal "--net-register needs TYPE NAME COMMENT" --net-server 25000 --net-register A B
+refusal "--net-register needs a game type and a game name" --net-server 25000 --net-register "" B C
+refusal 'bad --net-master value "127.0.0.1" (HOST:PORT)' --net-server 25000 --net-master 127.0.0.1 --net-register A B C
+refusal "--net-master needs --net-register" --net-server 25000 --net-master 127.0.0.1:9
 
 master_port="$(free_udp_port)" || fail "no free port"
 game_port="$(free_udp_port)" || fail "no free port"
