@@ -1,9 +1,11 @@
 // NetworkManager: the global manager of legacy multiplayer: handshake, dispatch, state sending and departures.
 #include "network/NetworkManager.h"
+#include "network/MasterServerInterface.h"
 #include "network/iPhoneWWW.h"
 
 #include <cstdarg>
 #include <cstring>
+#include <ctime>
 
 #include "core/FormatString.h"
 #include "core/Log.h"
@@ -11,7 +13,9 @@
 #include "kits/net/BitStream.h"
 #include "kits/net/GetTime.h"
 #include "kits/net/MessageIdentifiers.h"
+#include "kits/net/NatPunchthroughClient.h"
 #include "kits/net/RakPeerInterface.h"
+#include "network/ConnectionTester.h"
 #include "network/NetworkUtility.h"
 #include "network/NetworkView.h"
 #include "network/PingTime.h"
@@ -80,6 +84,17 @@ void SetNetworkManagerHooks(const NetworkManagerHooks& hooks)
     s_Hooks = hooks;
 }
 
+int64_t NetworkWallClockSeconds()
+{
+    return s_Hooks.wallClockSeconds != nullptr ? s_Hooks.wallClockSeconds() : static_cast<int64_t>(std::time(nullptr));
+}
+
+int NetworkLocalIPAddresses(char (&outAddresses)[kLocalIPAddressBufferBytes])
+{
+    return s_Hooks.localIPAddresses != nullptr ? s_Hooks.localIPAddresses(outAddresses)
+                                               : GetLocalIPAddresses(outAddresses);
+}
+
 // Each writes one line when the debug level reaches its own.
 #define NETWORK_LOG_FUNCTION(name, minimumLevel, mode)                                                             \
     void name(const Object* object, const char* format, ...)                                                       \
@@ -105,6 +120,7 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
       m_ConnectionTesterAddress(AnyAddress(kConnectionTesterPort)), m_ProxyAddress(AnyAddress(kProxyPort))
 {
     m_Peer = tavix::net::GetRakPeerInterface();
+    m_NATPunchthrough = std::make_unique<tavix::net::NatPunchthroughClient>();
     m_Scratch = new BitStream();
     m_PingWorker = std::make_unique<Thread>();
     m_PingWorker->SetName("TavixPing");
@@ -119,6 +135,8 @@ NetworkManager::~NetworkManager()
     for (PingTime* ping : m_PingQueue)
         ping->Release();
     m_PingQueue.clear();
+    m_ConnectionTester.reset();
+    DetachNATPunchthroughClient();
     tavix::net::DestroyRakPeerInterface(m_Peer);
     m_Peer = nullptr;
     delete m_Scratch;
@@ -160,8 +178,10 @@ void NetworkManager::OnQuit()
         return;
     Disconnect(100, true);
     m_MinimumViewIDs = NetworkViewIDAllocator::kDefaultMinimumAvailable;
+    DetachNATPunchthroughClient();
     m_FacilitatorAddress = AnyAddress(kFacilitatorPort);
     m_ConnectionTesterAddress = AnyAddress(kConnectionTesterPort);
+    m_ConnectionTester.reset();
     m_TesterStatus = -1;
     m_UseNAT = 0;
     m_PingWorker->WaitForExit(true);
@@ -210,6 +230,30 @@ int32_t NetworkManager::StartClient(const std::string& host, uint16_t port, cons
 
 int32_t NetworkManager::ConnectTo(const std::string& host, uint16_t port, const std::string& password)
 {
+    DetachNATPunchthroughClient();
+    if (m_UseProxy)
+    {
+        if (m_ProxyAddress.binaryAddress == 0 && !m_ProxyHostName.empty())
+            ResolveAddressIfUnset(m_ProxyAddress, m_ProxyHostName.c_str(),
+                                  "Cannot resolve proxy address, make sure you are connected to the internet before "
+                                  "connecting to a server.");
+        if (!m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port,
+                             m_ProxyPassword.empty() ? nullptr : m_ProxyPassword.data(),
+                             static_cast<int>(m_ProxyPassword.size()), 0, 12, 500))
+        {
+            NetworkError(nullptr, "Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString(true).c_str());
+            return -2;
+        }
+        NetworkInfo(nullptr, "Sent connect request to proxy at %s\n", m_ProxyAddress.ToString(true).c_str());
+        SystemAddress server(0, port);
+        server.SetBinaryAddress(host.c_str());
+        server.port = port;
+        m_ServerAddress = server;
+        if (!password.empty())
+            m_ConnectPassword = password;
+        NetworkInfo(this, "Running as client. No player ID set yet.");
+        return 0;
+    }
     if (!m_Peer->Connect(host.c_str(), port, password.empty() ? nullptr : password.data(),
                          static_cast<int>(password.size()), 0, 12, 500))
     {
@@ -224,6 +268,13 @@ int32_t NetworkManager::ConnectTo(const std::string& host, uint16_t port, const 
 
 void NetworkManager::Disconnect(uint32_t timeoutMs, bool resetParameters)
 {
+    // The row goes from the master server before the peer that carries the removal stops.
+    MasterServerInterface* masterServer = MasterServerInterface::Instance();
+    if (masterServer != nullptr && Instance() == this)
+    {
+        masterServer->UnregisterHost();
+        masterServer->ShutdownQueryPeer();
+    }
     m_Peer->Shutdown(timeoutMs, 0, tavix::net::LOW_PRIORITY);
     if (m_PeerType == kNetworkPeerServer || m_PeerType == kNetworkPeerClient)
         SendNetworkEventToAll(kOnDisconnectedFromServerMessage, tavix::net::ID_DISCONNECTION_NOTIFICATION);
@@ -265,6 +316,9 @@ void NetworkManager::NetworkUpdate()
             break;
         packet = m_Peer->ReceiveIgnoreRPC();
     }
+    CheckNATConnectTimeout();
+    if (m_ConnectionTester)
+        m_TesterStatus = m_ConnectionTester->Update();
     if (!m_PingQueue.empty() && !m_PingWorker->IsRunning())
     {
         // The worker that ended is joined before the next starts; the queue's reference passes to the worker.
@@ -281,6 +335,12 @@ void NetworkManager::NetworkUpdate()
 
 void NetworkManager::DispatchPacket(Packet& packet)
 {
+    MasterServerInterface* masterServer = MasterServerInterface::Instance();
+    if (masterServer != nullptr && packet.systemAddress == masterServer->GetMasterServerAddress())
+    {
+        masterServer->ProcessMasterServerPacket(packet);
+        return;
+    }
     m_Packet = &packet;
     uint8_t identifier = packet.length > 0 ? packet.data[0] : 0;
     if (identifier == tavix::net::ID_TIMESTAMP && packet.length >= 10)
@@ -351,7 +411,14 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         ReportFailedToConnect(identifier);
         break;
     case ID_NEW_INCOMING_CONNECTION:
-        if (IsServer())
+        if (sender == m_ConnectionTesterAddress)
+        {
+            // The tester reached the game's port: the public-address test passed.
+            if (m_ConnectionTester)
+                m_ConnectionTester->ReportReached();
+            m_TesterStatus = 2;
+        }
+        else if (IsServer())
             NetworkInfo(nullptr, "New connection established (%s)", senderText.c_str());
         else
         {
@@ -390,6 +457,23 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         break;
     case ID_PONG:
         NetworkLog(nullptr, "Received pong from %s", senderText.c_str());
+        if (m_NATConnectPending)
+        {
+            m_NATConnectPending = false;
+            ConnectTo(sender.ToString(false), sender.port, m_ConnectPassword);
+        }
+        break;
+    case tavix::net::ID_NAT_TARGET_NOT_CONNECTED:
+    case tavix::net::ID_NAT_CONNECTION_TO_TARGET_LOST:
+    case tavix::net::ID_NAT_PUNCHTHROUGH_FAILED:
+    case tavix::net::ID_NAT_PUNCHTHROUGH_SUCCEEDED:
+        ProcessNATResult(identifier);
+        break;
+    case kProxyRelayedMessage:
+        ProcessRelayedMessage();
+        break;
+    case kProxyInitReplyMessage:
+        ProcessProxyInitReply();
         break;
     case kStateUpdateMessage:
     case kInitialStateMessage:
@@ -417,9 +501,28 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
 
 void NetworkManager::ConnectionAccepted(const SystemAddress& sender)
 {
+    if (sender == m_FacilitatorAddress && IsNATPunchthroughClientAttached() && !IsServer())
+    {
+        const SystemAddress facilitator = m_FacilitatorAddress;
+        NetworkInfo(nullptr, "Connected to facilitator at %s\n", sender.ToString(true).c_str());
+        NetworkInfo(nullptr, "Doing NAT punch through to %s using %s\n",
+                    tavix::net::RakNetGUID(m_NATTargetGUID).ToString().c_str(), facilitator.ToString(true).c_str());
+        m_NATPunchthrough->OpenNAT(tavix::net::RakNetGUID(m_NATTargetGUID), facilitator);
+        return;
+    }
     if (sender == m_FacilitatorAddress && IsServer())
     {
         NetworkInfo(nullptr, "Connected to facilitator at %s\n", sender.ToString(true).c_str());
+        return;
+    }
+    if (sender == m_ProxyAddress && IsServer())
+    {
+        RegisterWithProxy(sender);
+        return;
+    }
+    if (m_UseProxy && sender == m_ProxyAddress)
+    {
+        SendProxiedClientInit(sender);
         return;
     }
     m_Scratch->Reset();
@@ -764,6 +867,21 @@ uint16_t NetworkManager::GetListenPort() const
     return m_Peer->IsActive() ? m_Peer->GetInternalID().port : 0;
 }
 
+int32_t NetworkManager::GetMaximumConnections() const
+{
+    return m_Peer->GetMaximumNumberOfPeers();
+}
+
+void NetworkManager::ChangeFacilitatorAddress(const SystemAddress& address)
+{
+    m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, tavix::net::LOW_PRIORITY);
+    m_PreviousFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (m_Peer->IsConnected(m_PreviousFacilitatorAddress) &&
+        !m_Peer->Connect(address.ToString(false).c_str(), address.port, nullptr, 0, 0, 12, 500))
+        NetworkError(nullptr, "Internal problem connecting to new facilitator address");
+}
+
 bool NetworkManager::HasIncomingPassword() const
 {
     char password[256];
@@ -821,12 +939,16 @@ void UpdateNetworkManagers()
 {
     if (NetworkManager* manager = NetworkManager::Instance())
         manager->NetworkUpdate();
+    if (MasterServerInterface* masterServer = MasterServerInterface::Instance())
+        masterServer->Update();
 }
 
 void NetworkManagersOnQuit()
 {
     if (NetworkManager* manager = NetworkManager::Instance())
         manager->OnQuit();
+    if (MasterServerInterface* masterServer = MasterServerInterface::Instance())
+        masterServer->OnQuit();
     // The URL loading ends with the process: a transfer still running would outlive the engine that reads it.
     iPhoneWWW::ReleasePendingConnections();
 }

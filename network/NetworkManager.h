@@ -15,11 +15,12 @@
 #include "object/PPtr.h"
 #include "serialize/SerializeObject.h"
 
+class ConnectionTester;
 class GameObject;
 class NetworkView;
 class PingTime;
 class Thread;
-namespace tavix::net { class BitStream; class RakPeerInterface; struct Packet; struct RPCParameters; }
+namespace tavix::net { class BitStream; class NatPunchthroughClient; class RakPeerInterface; struct Packet; struct RPCParameters; }
 
 // An asset's GUID as four words; maps keyed by it order by the words as unsigned numbers, first word first.
 struct AssetGUID
@@ -84,8 +85,13 @@ struct NetworkManagerHooks
 {
     double (*realtimeSinceStartup)() = nullptr;  // seconds; the send interval runs on it
     bool (*quitRequested)() = nullptr;           // the input manager's should-quit flag
+    int64_t (*wallClockSeconds)() = nullptr;     // the master server's registration and query times; time() unset
+    // The addresses a registered host reports; GetLocalIPAddresses unset.
+    int (*localIPAddresses)(char (&outAddresses)[160]) = nullptr;
 };
 void SetNetworkManagerHooks(const NetworkManagerHooks& hooks);
+int64_t NetworkWallClockSeconds();
+int NetworkLocalIPAddresses(char (&outAddresses)[160]);
 
 class NetworkManager : public GlobalGameManager
 {
@@ -145,6 +151,42 @@ public:
     tavix::net::SystemAddress GetOwnAddress() const;
     uint16_t GetListenPort() const;
     bool HasIncomingPassword() const;
+    // The connections the peer was started for.
+    int32_t GetMaximumConnections() const;
+    int32_t GetUseNAT() const { return m_UseNAT; }
+    void SetUseNAT(int32_t useNAT) { m_UseNAT = useNAT; }
+    const tavix::net::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    const tavix::net::SystemAddress& GetPreviousFacilitatorAddress() const { return m_PreviousFacilitatorAddress; }
+    const tavix::net::SystemAddress& GetPreviousMasterServerAddress() const { return m_PreviousMasterServerAddress; }
+    void SetFacilitatorAddress(const tavix::net::SystemAddress& address) { m_FacilitatorAddress = address; }
+    // Leaves the current facilitator for another; reconnects when the peer was connected to the old one.
+    void ChangeFacilitatorAddress(const tavix::net::SystemAddress& address);
+    // Remembers the master server's previous address, whose departure a server then ignores.
+    void SetMasterServerAddress(const tavix::net::SystemAddress& address) { m_PreviousMasterServerAddress = address; }
+
+    // [SECTION] NAT punch-through, the proxy and the connection test (NetworkManagerNAT.cpp)
+    // The settings the operations that start these fill; each kept until quit.
+    void SetUseProxy(bool useProxy) { m_UseProxy = useProxy; }
+    void SetProxyAddress(const tavix::net::SystemAddress& address) { m_ProxyAddress = address; }
+    void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    // The host name an unresolved proxy address is looked up from; empty: none.
+    void SetProxyHostName(const std::string& host) { m_ProxyHostName = host; }
+    uint16_t GetRelayPort() const { return m_RelayPort; }
+    void SetConnectionTesterAddress(const tavix::net::SystemAddress& address) { m_ConnectionTesterAddress = address; }
+    const tavix::net::SystemAddress& GetConnectionTesterAddress() const { return m_ConnectionTesterAddress; }
+    // Creates the tester (kind 1: NAT type, other positive: public address) and connects it; false when its peer
+    // cannot start.
+    bool StartConnectionTest(int32_t kind);
+    ConnectionTester* GetConnectionTester() const { return m_ConnectionTester.get(); }
+    int32_t GetTesterStatus() const { return m_TesterStatus; }
+    // Punch-through: the plug-in on the game's peer and the server to reach through the facilitator.
+    void AttachNATPunchthroughClient();
+    void DetachNATPunchthroughClient();
+    bool IsNATPunchthroughClientAttached() const;
+    void SetNATTargetGUID(uint64_t guid) { m_NATTargetGUID = guid; }
+    // Pings the target's internal addresses; the first pong connects, no pong within 5 seconds fails with -5.
+    void BeginInternalNATConnect(const std::vector<std::string>& hosts, uint16_t port, const std::string& password);
+    bool IsNATConnectPending() const { return m_NATConnectPending; }
     tavix::net::RakPeerInterface* GetPeer() const { return m_Peer; }
     const tavix::net::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
     const tavix::net::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
@@ -231,6 +273,12 @@ private:
     void ReceiveRemoveRPCs(const tavix::net::SystemAddress& sender);
     void RemoveBufferedRPCs(int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask);
     void RegisterInternalRPCs();
+    void ProcessNATResult(uint8_t identifier);
+    void ProcessRelayedMessage();
+    void ProcessProxyInitReply();
+    void RegisterWithProxy(const tavix::net::SystemAddress& proxy);
+    void SendProxiedClientInit(const tavix::net::SystemAddress& proxy);
+    void CheckNATConnectTimeout();
 
     int32_t m_DebugLevel = 0;
     float m_Sendrate = 15.0f;
@@ -264,6 +312,12 @@ private:
     int32_t m_UseNAT = 0;
     int32_t m_TesterStatus = -1;
     std::string m_ProxyPassword;
+    std::string m_ProxyHostName;
+    uint16_t m_RelayPort = 0;
+    uint64_t m_NATTargetGUID = ~0ull;
+    int64_t m_NATConnectStartTime = 0;
+    std::unique_ptr<tavix::net::NatPunchthroughClient> m_NATPunchthrough;
+    std::unique_ptr<ConnectionTester> m_ConnectionTester;
     std::vector<BufferedRPC> m_BufferedRPCs;  // oldest first
     std::deque<PingTime*> m_PingQueue;  // one reference each
     std::unique_ptr<Thread> m_PingWorker;

@@ -1,5 +1,6 @@
 // NetworkView: a game object's network identity and the synchronisation of its observed component.
 #include "network/NetworkView.h"
+#include "network/MasterServerInterface.h"
 
 #include <cstring>
 
@@ -474,4 +475,6 @@ void HandOverNetworkClassCallbacks()
 {
     SetCoreClassCallbacks(ClassIDs::NetworkView, {&NetworkView::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::NetworkManager, {&NetworkManager::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::MasterServerInterface,
+                          {&MasterServerInterface::RegisterClass, nullptr, nullptr, nullptr});
 }

@@ -89,7 +89,8 @@ TEST_F(GlobalManagersFromMainDataTest, ManagersLoadFromTheBuiltFileAndMissingOne
     LogCapture capture;
     EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");
     EXPECT_EQ(capture.Texts(), (std::vector<std::string>{"Loading manager failed, creating from code 98\n",
-                                                         "Loading manager failed, creating from code 55\n"}));
+                                                         "Loading manager failed, creating from code 55\n",
+                                                         "Loading manager failed, creating from code 155\n"}));
 
     ManagerContext& context = GetManagerContext();
     EXPECT_EQ(context.GetManager(kGraphicsSettingsSlot), preloadedGraphics);

@@ -136,7 +136,11 @@ struct Connection {
 // [SECTION] the peer's state
 class RakPeer final : public RakPeerInterface {
 public:
-    ~RakPeer() override { Shutdown(0, 0, LOW_PRIORITY); }
+    // Plug-ins outlive the peer they were attached to; each hears it go so none keeps the pointer.
+    ~RakPeer() override {
+        Shutdown(0, 0, LOW_PRIORITY);
+        while (!plugins.empty()) DetachPlugin(plugins.back());
+    }
 
     bool Startup(uint16_t maxConnections, int threadSleepTimerMs, const SocketDescriptor* socketDescriptors,
                  unsigned socketDescriptorCount, int threadPriority) override;

@@ -5,26 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/InitCleanupRegistrar.h"
-#include "core/Log.h"
-#include "core/ThreadID.h"
 #include "kits/net/BitStream.h"
-#include "kits/net/RakPeerInterface.h"
-#include "network/NetworkManager.h"
-#include "network/NetworkView.h"
-#include "object/ClassRegistry.h"
-#include "object/GameObject.h"
-#include "object/ManagerContext.h"
-#include "object/MessageDispatch.h"
-#include "object/Transform.h"
+#include "network/fuzz/NetworkFuzzSetUp.h"
 
 namespace
 {
-int FuzzNetworkSilentConsole(int32_t, const char*, va_list)
-{
-    return 0;
-}
-
 const tavix::net::SystemAddress kServerAddress(0x0100007F, 40001);  // 127.0.0.1 as the client knows its server
 const tavix::net::SystemAddress kStranger(0x0200007F, 40002);
 constexpr int32_t kMaxPlayers = 32;
@@ -35,22 +20,7 @@ struct FuzzGame
     NetworkManager* client = nullptr;
 };
 
-NetworkManager* NewManager()
-{
-    return static_cast<NetworkManager*>(Object::CreateFromClassID(ClassIDs::NetworkManager, 0, kMemBaseObject,
-                                                                  kCreateObjectDefault));
-}
-
-void Deliver(NetworkManager& manager, const tavix::net::SystemAddress& sender, const uint8_t* data, size_t length)
-{
-    GetManagerContext().SetManager(kNetworkManagerSlot, &manager);
-    tavix::net::Packet packet;
-    packet.systemAddress = sender;
-    packet.data = const_cast<uint8_t*>(data);
-    packet.length = static_cast<uint32_t>(length);
-    packet.bitSize = packet.length * 8;
-    manager.DispatchPacket(packet);
-}
+using network_fuzz::Deliver;
 
 // The client's handshake: player 1 with batches 0 and 1 from the server at kServerAddress.
 void InitializeClient(NetworkManager& client)
@@ -69,23 +39,7 @@ void AddViews(NetworkManager& manager, const char* name)
     const NetworkViewID ids[] = {NetworkViewID::SceneID(1), NetworkViewID(0, 10, 0), NetworkViewID(0, 5000, 0)};
     const int32_t modes[] = {1, 2, 1};
     for (int i = 0; i < 3; ++i)
-    {
-        auto* gameObject = static_cast<GameObject*>(
-            Object::CreateFromClassID(ClassIDs::GameObject, 0, kMemBaseObject, kCreateObjectDefault));
-        gameObject->SetName(name);
-        auto* transform = static_cast<Transform*>(
-            Object::CreateFromClassID(ClassIDs::Transform, 0, kMemBaseObject, kCreateObjectDefault));
-        transform->Reset();
-        gameObject->AddComponentInternal(transform);
-        auto* view = static_cast<NetworkView*>(
-            Object::CreateFromClassID(ClassIDs::NetworkView, 0, kMemBaseObject, kCreateObjectDefault));
-        view->SetStateSynchronization(modes[i]);
-        view->SetObserved(transform);
-        gameObject->AddComponentInternal(view);
-        gameObject->Activate();
-        view->OnAfterLoad(0);
-        view->SetViewID(ids[i]);
-    }
+        network_fuzz::AddView(name, modes[i], ids[i]);
 }
 
 // A fresh game whenever the server stopped being one or the handshakes grew its player list; player 1 is the
@@ -103,8 +57,8 @@ FuzzGame& Game()
     static FuzzGame game;
     if (game.server == nullptr)
     {
-        game.server = NewManager();
-        game.client = NewManager();
+        game.server = network_fuzz::NewManager<NetworkManager>();
+        game.client = network_fuzz::NewManager<NetworkManager>();
         StartServerGame(game);
         InitializeClient(*game.client);
     }
@@ -113,15 +67,7 @@ FuzzGame& Game()
 
 bool FuzzNetworkSetUpOnce()
 {
-    SetConsolePrintHook(&FuzzNetworkSilentConsole);
-    RunRegisteredInitializers();
-    RecordMainThread();
-    HandOverNetworkClassCallbacks();
-    RegisterAllClassCallbacks();
-    InitializeClasses();
-    CreateMessageHandlerTable();
-    BuildMessageHandlerTable();
-    InitializeClassesAfterStartup();
+    network_fuzz::SetUpEngine();
     FuzzGame& game = Game();
     AddViews(*game.server, "ServerViews");
     AddViews(*game.client, "ClientViews");

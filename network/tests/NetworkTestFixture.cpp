@@ -28,7 +28,7 @@ bool HasOwnCallbacks(int32_t classID)
                         ClassIDs::GlobalGameManager, ClassIDs::Behaviour, ClassIDs::GameManager,
                         ClassIDs::EditorExtension, ClassIDs::TagManager, ClassIDs::NamedObject,
                         ClassIDs::DelayedCallManager, ClassIDs::MeshFilter, ClassIDs::NetworkView,
-                        ClassIDs::NetworkManager})
+                        ClassIDs::NetworkManager, ClassIDs::MasterServerInterface})
         if (own == classID)
             return true;
     return false;
@@ -69,7 +69,9 @@ void NetworkTest::SetUp()
     CreateMessageHandlerTable();
     for (const MessageIdentifier* message :
          {&kOnServerInitializedMessage, &kOnPlayerConnectedMessage, &kOnConnectedToServerMessage,
-          &kOnPlayerDisconnectedMessage, &kOnDisconnectedFromServerMessage, &kOnFailedToConnectMessage})
+          &kOnPlayerDisconnectedMessage, &kOnDisconnectedFromServerMessage, &kOnFailedToConnectMessage,
+          &kOnFailedToConnectToMasterServerMessage, &kOnDisconnectedFromMasterServerMessage,
+          &kOnMasterServerEventMessage})
         RegisterMessageHandler(ClassIDs::MeshFilter, *message, &ProbeRecordMessage, 0);
     BuildMessageHandlerTable();
     InitializeClassesAfterStartup();

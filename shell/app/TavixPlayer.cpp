@@ -31,6 +31,9 @@
 //   --net-connect HOST:PORT
 //                          once the first level has loaded, joins the network game at HOST:PORT
 //   --net-password TEXT    the hosted game's incoming password, or the joined game's connect password
+//   --net-master HOST:PORT the master server a hosted game registers with
+//   --net-register TYPE NAME COMMENT
+//                          registers the hosted game with the master server as NAME of game type TYPE
 //   --date YYYY-MM-DDTHH:MM:SSZ
 //                          on virtual time, the device's date at launch (the system's date without it)
 //   --remote-notification WHEN:FILE
@@ -70,6 +73,7 @@
 #include "kits/ios/TouchScript.h"
 #include "kits/ravlex/MetadataFile.h"
 #include "audio/AudioManager.h"
+#include "network/MasterServerInterface.h"
 #include "network/NetworkManager.h"
 #include "player/EngineRegistration.h"
 #include "player/PlayerStartup.h"
@@ -204,11 +208,37 @@ struct NetworkGameOptions
     std::string connectHost;        // empty: no client
     uint16_t connectPort = 0;
     std::string password;
+    std::string masterHost;         // empty: the master server's default address
+    uint16_t masterPort = 0;
+    bool registerHost = false;
+    std::string registerType;
+    std::string registerName;
+    std::string registerComment;
 };
 
 constexpr int32_t kDefaultNetworkConnections = 32;
 constexpr int32_t kMaxNetworkConnections = 1024;
 constexpr size_t kMaxNetworkPasswordBytes = 255;
+
+// The hosted game's row at the master server: its address first, then the registration, sent once connected.
+void RegisterHostedGame(const NetworkGameOptions& options)
+{
+    if (!options.registerHost)
+        return;
+    MasterServerInterface* masterServer = MasterServerInterface::Instance();
+    if (masterServer == nullptr)
+    {
+        std::fprintf(stderr, "tavix-player: no master server interface is loaded, the game is not registered\n");
+        return;
+    }
+    if (!options.masterHost.empty() && !masterServer->SetMasterServerHost(options.masterHost, options.masterPort))
+    {
+        std::fprintf(stderr, "tavix-player: the master server \"%s\" does not resolve, the game is not registered\n",
+                     options.masterHost.c_str());
+        return;
+    }
+    masterServer->RegisterHost(options.registerType, options.registerName, options.registerComment);
+}
 
 // The game starts or joins once, when the first level has loaded; a refusal is said and the player goes on.
 void StartNetworkGameOnce(const NetworkGameOptions& options)
@@ -228,7 +258,11 @@ void StartNetworkGameOnce(const NetworkGameOptions& options)
         const int32_t connections = options.connections > 0 ? options.connections : kDefaultNetworkConnections;
         if (!manager->StartServer(static_cast<uint16_t>(options.serverPort), static_cast<uint16_t>(connections),
                                   options.password))
+        {
             std::fprintf(stderr, "tavix-player: no network game could be hosted on port %d\n", options.serverPort);
+            return;
+        }
+        RegisterHostedGame(options);
         return;
     }
     if (manager->StartClient(options.connectHost, options.connectPort, options.password) != 0)
@@ -334,6 +368,9 @@ const char kPlayerUsage[] =
     "  --net-connect HOST:PORT\n"
     "                         once the first level has loaded, join the network game at HOST:PORT\n"
     "  --net-password TEXT    the hosted game's password, or the password to join with\n"
+    "  --net-master HOST:PORT the master server a hosted game registers with\n"
+    "  --net-register TYPE NAME COMMENT\n"
+    "                         once hosting, register the game with the master server as NAME of game type TYPE\n"
     "  --date YYYY-MM-DDTHH:MM:SSZ\n"
     "                         with --virtual-time, the device's date (UTC) at launch\n"
     "  --remote-notification WHEN:FILE\n"
@@ -586,6 +623,30 @@ std::string ParseNetworkPassword(const char* text, PlayerCommandLine& commandLin
     return {};
 }
 
+std::string ParseNetworkMaster(const char* text, PlayerCommandLine& commandLine)
+{
+    const char* colon = std::strrchr(text, ':');
+    int32_t port = 0;
+    if (colon == nullptr || colon == text || !ParseNetworkPort(colon + 1, port))
+        return FormatString("bad --net-master value \"%s\" (HOST:PORT)", text);
+    commandLine.network.masterHost.assign(text, static_cast<size_t>(colon - text));
+    commandLine.network.masterPort = static_cast<uint16_t>(port);
+    return std::string();
+}
+
+// --net-register takes three words.
+std::string ParseNetworkRegister(const char* type, const char* name, const char* comment,
+                                 PlayerCommandLine& commandLine)
+{
+    if (*type == '\0' || *name == '\0')
+        return "--net-register needs a game type and a game name";
+    commandLine.network.registerHost = true;
+    commandLine.network.registerType = type;
+    commandLine.network.registerName = name;
+    commandLine.network.registerComment = comment;
+    return std::string();
+}
+
 // The network options together: one game, hosted or joined.
 std::string CheckNetworkOptions(const NetworkGameOptions& network)
 {
@@ -595,6 +656,10 @@ std::string CheckNetworkOptions(const NetworkGameOptions& network)
         return "--net-connections needs --net-server";
     if (!network.password.empty() && network.serverPort < 0 && network.connectHost.empty())
         return "--net-password needs --net-server or --net-connect";
+    if (network.registerHost && network.serverPort < 0)
+        return "--net-register needs --net-server";
+    if (!network.masterHost.empty() && !network.registerHost)
+        return "--net-master needs --net-register";
     return {};
 }
 
@@ -682,6 +747,7 @@ const PlayerOption kPlayerOptions[] = {
     {"--net-connections", true, &ParseNetworkConnections},
     {"--net-connect", true, &ParseNetworkConnect},
     {"--net-password", true, &ParseNetworkPassword},
+    {"--net-master", true, &ParseNetworkMaster},
     {"--date", true, &ParseStartDate},
     {"--remote-notification", true, &ParseRemoteNotification},
     {"--push-registration-error", true, &ParsePushRegistrationError},
@@ -706,6 +772,16 @@ std::string ParsePlayerCommandLine(int argc, char** argv, PlayerCommandLine& com
         if (std::strncmp(word, "--", 2) != 0)
         {
             commandLine.engineArguments.push_back(argv[i]);
+            continue;
+        }
+        if (std::strcmp(word, "--net-register") == 0)
+        {
+            if (i + 3 >= argc)
+                return "--net-register needs TYPE NAME COMMENT";
+            std::string reason = ParseNetworkRegister(argv[i + 1], argv[i + 2], argv[i + 3], commandLine);
+            if (!reason.empty())
+                return reason;
+            i += 3;
             continue;
         }
         const PlayerOption* option = nullptr;
