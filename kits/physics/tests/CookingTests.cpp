@@ -371,6 +371,8 @@ TEST_F(CookingTest, AConvexOctahedronRestsOnAFaceAndABoxOnAMeshFloor)
     // The centre of mass of the octahedron is its centre.
     EXPECT_NEAR(octahedron->getCMassLocalPosition().y, 0.0f, 1e-5f);
     Step(1.0f / 60.0f, 240);
+    // Contacts with the floor name its triangles, not a child of the compound: every one maps to the mesh shape.
+    EXPECT_TRUE(errors.asserts.empty()) << errors.asserts.front();
     // A face's distance from the centre is r / sqrt 3.
     EXPECT_NEAR(octahedron->getGlobalPosition().y, r / std::sqrt(3.0f), 0.01f);
     EXPECT_NEAR(box->getGlobalPosition().y, 0.25f, 0.01f);
