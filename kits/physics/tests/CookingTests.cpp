@@ -365,7 +365,8 @@ TEST_F(CookingTest, AConvexOctahedronRestsOnAFaceAndABoxOnAMeshFloor)
     BodyDesc body;
     body.mass = 1.0f;
     Actor* octahedron = Body({&convex}, body, At(0.0f, r / std::sqrt(3.0f) + 0.2f, 0.0f));
-    Actor* box = DynamicBox({5.0f, 1.0f, 3.0f}, {0.5f, 0.25f, 0.75f});
+    // The box lands on the second triangle alone (z > x), the octahedron on the diagonal between both.
+    Actor* box = DynamicBox({-5.0f, 1.0f, 3.0f}, {0.5f, 0.25f, 0.75f});
     ASSERT_NE(octahedron, nullptr);
     ASSERT_NE(box, nullptr);
     // The centre of mass of the octahedron is its centre.
@@ -376,7 +377,7 @@ TEST_F(CookingTest, AConvexOctahedronRestsOnAFaceAndABoxOnAMeshFloor)
     // A face's distance from the centre is r / sqrt 3.
     EXPECT_NEAR(octahedron->getGlobalPosition().y, r / std::sqrt(3.0f), 0.01f);
     EXPECT_NEAR(box->getGlobalPosition().y, 0.25f, 0.01f);
-    EXPECT_NEAR(box->getGlobalPosition().x, 5.0f, 0.01f);
+    EXPECT_NEAR(box->getGlobalPosition().x, -5.0f, 0.01f);
 }
 
 TEST_F(CookingTest, TriangleMeshesGoOnlyOnStaticAndKinematicActors)
