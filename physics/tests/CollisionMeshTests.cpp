@@ -13,6 +13,7 @@
 #include "kits/physics/Scene.h"
 #include "kits/physics/Sdk.h"
 #include "kits/physics/Shape.h"
+#include "physics/BoxCollider.h"
 #include "physics/CollisionMeshData.h"
 #include "physics/MemoryStream.h"
 #include "physics/MeshCollider.h"
@@ -538,5 +539,38 @@ TEST_F(CollisionMeshTest, TheStoredFormIsByteExact)
         EXPECT_TRUE(collider->GetSharedMesh().IsNull());
         EXPECT_EQ(WriteStoredForm(*collider), b.bytes);
     }
+}
+TEST_F(CollisionMeshTest, LevelMeshesCookOnTheLoadingThreadWhileTheSceneSteps)
+{
+    Mesh* levelMesh = MakeOctahedron(1.0f);
+    levelMesh->m_MeshUsageFlags = 3;  // convex and triangles
+    // A body falls in the main scene while the loading thread cooks.
+    GameObject* falling = MakeGameObject("Falling", Vector3f(0, 50, 0));
+    AddBody(falling);
+    AddCollider<BoxCollider>(falling);
+    const CollisionCookingCounts before = GetCollisionCookingCounts();
+    std::thread loading([levelMesh] { levelMesh->OnAfterLoadThreaded(); });
+    Step(30);
+    loading.join();
+    CollisionCookingCounts after = GetCollisionCookingCounts();
+    EXPECT_EQ(after.otherThreads - before.otherThreads, 2u);
+    EXPECT_EQ(after.mainThread, before.mainThread);
+    ASSERT_NE(levelMesh->GetPhysicsData().triangleStream, nullptr);
+    ASSERT_NE(levelMesh->GetPhysicsData().convexStream, nullptr);
+
+    // Finishing the load makes the kit meshes and drops the streams.
+    levelMesh->OnAfterLoad(3);
+    EXPECT_EQ(levelMesh->GetPhysicsData().triangleStream, nullptr);
+    EXPECT_NE(levelMesh->GetPhysicsData().triangleMesh, nullptr);
+    EXPECT_NE(levelMesh->GetPhysicsData().convexMesh, nullptr);
+    // Colliders of the mesh take them: nothing more is cooked.
+    MeshCollider* floor = AddMeshCollider(MakeGameObject("Floor", Vector3f(0, 0, 0)), levelMesh);
+    MeshCollider* hull = AddMeshCollider(MakeGameObject("Hull", Vector3f(0, 5, 0)), levelMesh, true);
+    ASSERT_NE(floor->GetShape(), nullptr);
+    ASSERT_NE(hull->GetShape(), nullptr);
+    EXPECT_EQ(&floor->GetShape()->isTriangleMesh()->getTriangleMesh(), levelMesh->GetPhysicsData().triangleMesh);
+    after = GetCollisionCookingCounts();
+    EXPECT_EQ(after.mainThread, before.mainThread);
+    EXPECT_EQ(after.otherThreads - before.otherThreads, 2u);
 }
 } // namespace
