@@ -577,26 +577,25 @@ HeightField* Sdk::createHeightField(const HeightFieldDesc& desc)
     return field;
 }
 
+namespace
+{
+template <class T>
+void DeleteAll(T*& first, uint32_t& count)
+{
+    while (first != nullptr)
+    {
+        T* next = first->m_Next;
+        KitDelete(first);
+        first = next;
+    }
+    count = 0;
+}
+} // namespace
+
 void Sdk::releaseCookedObjects()
 {
-    while (m_FirstTriangleMesh != nullptr)
-    {
-        TriangleMesh* next = m_FirstTriangleMesh->m_Next;
-        KitDelete(m_FirstTriangleMesh);
-        m_FirstTriangleMesh = next;
-    }
-    while (m_FirstConvexMesh != nullptr)
-    {
-        ConvexMesh* next = m_FirstConvexMesh->m_Next;
-        KitDelete(m_FirstConvexMesh);
-        m_FirstConvexMesh = next;
-    }
-    while (m_FirstHeightField != nullptr)
-    {
-        HeightField* next = m_FirstHeightField->m_Next;
-        KitDelete(m_FirstHeightField);
-        m_FirstHeightField = next;
-    }
-    m_TriangleMeshCount = m_ConvexMeshCount = m_HeightFieldCount = 0;
+    DeleteAll(m_FirstTriangleMesh, m_TriangleMeshCount);
+    DeleteAll(m_FirstConvexMesh, m_ConvexMeshCount);
+    DeleteAll(m_FirstHeightField, m_HeightFieldCount);
 }
 } // namespace physkit

@@ -264,6 +264,17 @@ void Shape::getWorldBounds(Bounds3& bounds) const
     bounds.max = FromBullet(maximum);
 }
 
+void Shape::saveCommonToDesc(ShapeDesc& desc) const
+{
+    desc.localPose = m_LocalPose;
+    desc.shapeFlags = m_Flags;
+    desc.group = m_Group;
+    desc.materialIndex = m_Material;
+    desc.density = m_Density;
+    desc.userData = userData;
+    desc.ccdSkeleton = m_Skeleton;
+}
+
 void Shape::geometryChanged()
 {
     m_Actor->shapeChanged();
@@ -386,13 +397,7 @@ ConvexShape::~ConvexShape()
 
 void ConvexShape::saveToDesc(ConvexShapeDesc& desc) const
 {
-    desc.localPose = m_LocalPose;
-    desc.shapeFlags = m_Flags;
-    desc.group = m_Group;
-    desc.materialIndex = m_Material;
-    desc.density = m_Density;
-    desc.userData = userData;
-    desc.ccdSkeleton = m_Skeleton;
+    saveCommonToDesc(desc);
     desc.meshData = m_Mesh;
     desc.meshFlags = m_MeshFlags;
 }
@@ -411,13 +416,7 @@ TriangleMeshShape::~TriangleMeshShape()
 
 void TriangleMeshShape::saveToDesc(TriangleMeshShapeDesc& desc) const
 {
-    desc.localPose = m_LocalPose;
-    desc.shapeFlags = m_Flags;
-    desc.group = m_Group;
-    desc.materialIndex = m_Material;
-    desc.density = m_Density;
-    desc.userData = userData;
-    desc.ccdSkeleton = m_Skeleton;
+    saveCommonToDesc(desc);
     desc.meshData = m_Mesh;
     desc.meshFlags = m_MeshFlags;
 }

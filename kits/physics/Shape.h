@@ -168,6 +168,8 @@ protected:
     Shape(Actor& actor, const ShapeDesc& desc, uint32_t id, btCollisionShape* bulletShape);
     ~Shape();
     void geometryChanged();
+    // The fields every description has, as the shape holds them now.
+    void saveCommonToDesc(ShapeDesc& desc) const;
 
     Actor* m_Actor;
     ShapeType m_Type;

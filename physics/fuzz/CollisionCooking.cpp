@@ -7,45 +7,20 @@
 #include <vector>
 
 #include "core/IPhysics.h"
-#include "core/InitCleanupRegistrar.h"
 #include "core/Matrix4x4.h"
 #include "core/ModuleInterfaces.h"
 #include "kits/physics/Cooking.h"
-#include "object/ClassRegistry.h"
-#include "object/ManagerContext.h"
-#include "object/MessageDispatch.h"
-#include "object/ModuleRegistration.h"
 #include "physics/CollisionMeshData.h"
 #include "physics/MemoryStream.h"
-#include "physics/PhysicsHooks.h"
 #include "physics/PhysicsManager.h"
-#include "physics/PhysicsModule.h"
+#include "physics/fuzz/PhysicsFuzzEngine.h"
 #include "render/Mesh.h"
 
 namespace
 {
 void StartPhysicsEngine()
 {
-    RunRegisteredInitializers();
-    PhysicsPlayerHooks hooks;
-    hooks.time.fixedDeltaTime = [] { return 0.02f; };
-    hooks.time.curTime = [] { return 0.0; };
-    hooks.time.fixedTime = [] { return 0.0; };
-    hooks.time.deltaTime = [] { return 0.02f; };
-    hooks.installFrameEntries = [](const PhysicsFrameEntries&) {};
-    SetPhysicsPlayerHooks(hooks);
-    InitializeObjectSystem();
-    SetModuleRegistrar(kPhysicsModule, &RegisterPhysicsModule);
-    SetCoreClassCallbacks(ClassIDs::Mesh, {&Mesh::RegisterClass, nullptr, nullptr, nullptr});
-    CreateMessageHandlerTable();
-    RegisterAllClassCallbacks();
-    InitializeClasses();
-    GetManagerContext().InitializeClassIDs();
-    InitializeClassesAfterStartup();
-    BuildMessageHandlerTable();
-    auto* manager = static_cast<PhysicsManager*>(
-        Object::CreateFromClassID(ClassIDs::PhysicsManager, 0, kMemBaseObject, kCreateObjectDefault));
-    GetManagerContext().SetManager(kPhysicsManagerSlot, manager);
+    PhysicsManager* manager = StartPhysicsFuzzEngine(nullptr, [] { SetCoreClassCallbacks(ClassIDs::Mesh, {&Mesh::RegisterClass, nullptr, nullptr, nullptr}); });
     manager->Reset();
     manager->OnAfterLoad(0);
 }

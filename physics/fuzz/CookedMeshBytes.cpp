@@ -5,46 +5,21 @@
 #include <vector>
 
 #include "core/IPhysics.h"
-#include "core/InitCleanupRegistrar.h"
 #include "core/ModuleInterfaces.h"
 #include "kits/physics/Actor.h"
 #include "kits/physics/Cooking.h"
 #include "kits/physics/Queries.h"
 #include "kits/physics/Scene.h"
 #include "kits/physics/Shape.h"
-#include "object/ClassRegistry.h"
-#include "object/ManagerContext.h"
-#include "object/MessageDispatch.h"
-#include "object/ModuleRegistration.h"
 #include "physics/MemoryStream.h"
-#include "physics/PhysicsHooks.h"
 #include "physics/PhysicsManager.h"
-#include "physics/PhysicsModule.h"
+#include "physics/fuzz/PhysicsFuzzEngine.h"
 
 namespace
 {
-// The engine with the physics module, once for the whole run.
 void StartPhysicsEngine()
 {
-    RunRegisteredInitializers();
-    PhysicsPlayerHooks hooks;
-    hooks.time.fixedDeltaTime = [] { return 0.02f; };
-    hooks.time.curTime = [] { return 0.0; };
-    hooks.time.fixedTime = [] { return 0.0; };
-    hooks.time.deltaTime = [] { return 0.02f; };
-    hooks.installFrameEntries = [](const PhysicsFrameEntries&) {};
-    SetPhysicsPlayerHooks(hooks);
-    InitializeObjectSystem();
-    SetModuleRegistrar(kPhysicsModule, &RegisterPhysicsModule);
-    CreateMessageHandlerTable();
-    RegisterAllClassCallbacks();
-    InitializeClasses();
-    GetManagerContext().InitializeClassIDs();
-    InitializeClassesAfterStartup();
-    BuildMessageHandlerTable();
-    auto* manager = static_cast<PhysicsManager*>(
-        Object::CreateFromClassID(ClassIDs::PhysicsManager, 0, kMemBaseObject, kCreateObjectDefault));
-    GetManagerContext().SetManager(kPhysicsManagerSlot, manager);
+    PhysicsManager* manager = StartPhysicsFuzzEngine(nullptr);
     manager->Reset();
     manager->OnAfterLoad(0);
 }
