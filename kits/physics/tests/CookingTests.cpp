@@ -294,6 +294,23 @@ TEST_F(CookingTest, BadDescriptionsAreRefusedWithTheirReason)
     }
 }
 
+TEST_F(CookingTest, MoreTrianglesThanTheCookedLimitAreRefusedBeforeAnythingIsRead)
+{
+    // The arrays hold one triangle; the count claims one past the limit: refused without reading past them.
+    const std::vector<Vec3> points = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    const std::vector<uint32_t> triangle = {0, 2, 1};
+    TriangleMeshDesc desc;
+    desc.numVertices = 3;
+    desc.numTriangles = kMaxCookedTriangles + 1;
+    desc.points = points.data();
+    desc.triangles = triangle.data();
+    ByteStream stream;
+    CookingError error = CookingError::None;
+    EXPECT_FALSE(cookTriangleMesh(desc, stream, &error));
+    EXPECT_EQ(error, CookingError::TooManyTriangles);
+    EXPECT_TRUE(stream.bytes.empty());
+}
+
 TEST_F(CookingTest, TheHullOfACubeWithInnerPointsHasTheCubesCorners)
 {
     std::vector<Vec3> points;
