@@ -67,7 +67,10 @@ void MeshCollider::OnAfterLoad(int32_t mode)
         if (((flags & physkit::kMeshSmoothSphereCollisions) != 0) != m_SmoothSphereCollisions)
             BuildShape(nullptr);
     }
-    SetSharedMesh(m_Mesh);
+    // A live shape built from another mesh is rebuilt here; without a shape the base's finish builds one, so a mesh
+    // that cannot be cooked is tried (and reported) once per load.
+    if (shape != nullptr)
+        SetSharedMesh(m_Mesh);
     Super::OnAfterLoad(mode);
 }
 

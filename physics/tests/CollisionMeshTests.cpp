@@ -380,7 +380,7 @@ TEST_F(CollisionMeshTest, BadMeshesMakeNoShape)
         if (c.message == nullptr)
             EXPECT_TRUE(log.Lines().empty()) << log.All();
         else
-            EXPECT_GE(log.Count(c.message), 1) << log.All();
+            EXPECT_EQ(log.Count(c.message), 1) << log.All();
     }
 }
 
@@ -497,7 +497,7 @@ TEST_F(CollisionMeshTest, MeshColliderLifecycle)
     LogCapture log;
     MeshCollider* refused = AddMeshCollider(falling, quad);
     EXPECT_EQ(refused->GetShape(), nullptr);
-    EXPECT_GE(log.Count("TriangleMeshShapeDesc"), 1) << log.All();
+    EXPECT_EQ(log.Count("TriangleMeshShapeDesc"), 1) << log.All();
 }
 
 TEST_F(CollisionMeshTest, AConvexOctahedronRestsOnAFaceOfAMeshFloor)
@@ -572,5 +572,36 @@ TEST_F(CollisionMeshTest, LevelMeshesCookOnTheLoadingThreadWhileTheSceneSteps)
     after = GetCollisionCookingCounts();
     EXPECT_EQ(after.mainThread, before.mainThread);
     EXPECT_EQ(after.otherThreads - before.otherThreads, 2u);
+}
+TEST_F(CollisionMeshTest, FinishingALoadRebuildsAShapeThatNoLongerMatchesItsFields)
+{
+    Mesh* octahedron = MakeOctahedron(1.0f);
+    GameObject* gameObject = MakeGameObject("Loaded", Vector3f(0, 0, 0));
+    MeshCollider* collider = AddMeshCollider(gameObject, octahedron);
+    ASSERT_NE(collider->GetShape(), nullptr);
+    ASSERT_NE(collider->GetShape()->isTriangleMesh(), nullptr);
+    // The stored form ends with smooth sphere, convex, two alignment bytes and the 8-byte mesh reference.
+    struct Case
+    {
+        const char* name;
+        bool smooth, convex;
+    };
+    for (const Case& c : {Case{"convex", false, true}, Case{"smooth and convex", true, true},
+                          Case{"smooth triangles", true, false}})
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = WriteStoredForm(*collider);
+        const size_t flags = bytes.size() - 8 - 4;
+        bytes[flags] = c.smooth ? 1 : 0;
+        bytes[flags + 1] = c.convex ? 1 : 0;
+        ASSERT_EQ(ReadStoredForm(*collider, bytes), bytes.size());
+        collider->OnAfterLoad(0);
+        ASSERT_NE(collider->GetShape(), nullptr);
+        EXPECT_EQ(collider->GetShape()->isConvexMesh() != nullptr, c.convex);
+        const uint32_t meshFlags = c.convex ? collider->GetShape()->isConvexMesh()->getMeshFlags()
+                                            : collider->GetShape()->isTriangleMesh()->getMeshFlags();
+        EXPECT_EQ(meshFlags, c.smooth ? physkit::kMeshSmoothSphereCollisions : 0u);
+        EXPECT_EQ(collider->GetBuiltFromMesh(), octahedron->GetInstanceID());
+    }
 }
 } // namespace
