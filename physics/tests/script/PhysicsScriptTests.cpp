@@ -324,6 +324,10 @@ TEST_F(PhysicsScriptTest, GoneOrWrongReceiversRaiseTheNullReference)
     EXPECT_EQ(RaisedBy([&] { wrongBox->set_center(V(1, 1, 1)); }), kNullReference);
     auto* wrongBody = Wrap<Script::Rigidbody>(sphere);
     EXPECT_EQ(RaisedBy([&] { wrongBody->MovePosition(V(1, 1, 1)); }), kNullReference);
+    auto* wrongMesh = Wrap<Script::MeshCollider>(sphere);
+    EXPECT_EQ(RaisedBy([&] { wrongMesh->get_sharedMesh(); }), kNullReference);
+    EXPECT_EQ(RaisedBy([&] { wrongMesh->set_sharedMesh(nullptr); }), kNullReference);
+    EXPECT_EQ(RaisedBy([&] { wrongMesh->set_convex(true); }), kNullReference);
 
     auto* scriptBox = Wrap<Script::BoxCollider>(box);
     DestroyObjectWithChecks(box, false);
