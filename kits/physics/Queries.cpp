@@ -657,17 +657,65 @@ Nearest NearestToConvex(const Core& core, const ConvexMesh& mesh)
     return out;
 }
 
+// The nearest triangle of those the tree hands over, each by a search along the core (the distance from a point
+// moving along a line to one triangle is convex in the parameter).
+class NearestTriangleOfCore : public btTriangleCallback
+{
+public:
+    explicit NearestTriangleOfCore(const Core& core) : m_Core(core) { best.distance = INFINITY; }
+    void processTriangle(btVector3* triangle, int, int) override
+    {
+        const DVec a = ToD(FromBullet(triangle[0])), b = ToD(FromBullet(triangle[1])), c = ToD(FromBullet(triangle[2]));
+        auto distanceAt = [&](double s) {
+            const DVec p = PointOnSegment(m_Core, s);
+            return DLength(p - NearestOnTriangle(p, a, b, c));
+        };
+        const double s = DLength(m_Core.b - m_Core.a) > 0.0 ? GoldenMinimum(distanceAt, 0.0, 1.0) : 0.0;
+        const DVec onCore = PointOnSegment(m_Core, s);
+        const DVec onSolid = NearestOnTriangle(onCore, a, b, c);
+        const double distance = DLength(onCore - onSolid);
+        if (distance < best.distance)
+        {
+            best.distance = distance;
+            best.onCore = onCore;
+            best.onSolid = onSolid;
+        }
+    }
+
+    Nearest best;
+
+private:
+    Core m_Core;
+};
+
+// A triangle mesh is a surface without inside. Triangles are looked for in a box around the core that grows until
+// the nearest one found lies inside it (nothing outside can be nearer) or the box holds the whole mesh.
+Nearest NearestToTriangleMesh(const Core& core, const TriangleMesh& mesh)
+{
+    const Bounds3& bounds = mesh.getLocalBounds();
+    const DVec lo{std::min(core.a.x, core.b.x), std::min(core.a.y, core.b.y), std::min(core.a.z, core.b.z)};
+    const DVec hi{std::max(core.a.x, core.b.x), std::max(core.a.y, core.b.y), std::max(core.a.z, core.b.z)};
+    const DVec meshLo = ToD(bounds.min), meshHi = ToD(bounds.max);
+    double reach = 1e-3 + 0.01 * DLength(meshHi - meshLo);
+    for (;;)
+    {
+        NearestTriangleOfCore nearest(core);
+        const DVec from = lo - DVec{reach, reach, reach}, to = hi + DVec{reach, reach, reach};
+        mesh.treeShape()->processAllTriangles(&nearest, ToBullet(ToF(from)), ToBullet(ToF(to)));
+        const bool holdsMesh = from.x <= meshLo.x && from.y <= meshLo.y && from.z <= meshLo.z &&
+                               to.x >= meshHi.x && to.y >= meshHi.y && to.z >= meshHi.z;
+        if (nearest.best.distance <= reach || holdsMesh || !std::isfinite(reach))
+            return nearest.best;
+        reach = std::isfinite(nearest.best.distance) ? std::max(2.0 * reach, nearest.best.distance) : 4.0 * reach;
+    }
+}
+
 Nearest NearestToShape(Shape& shape, const Core& core)
 {
     if (ConvexShape* convex = shape.isConvexMesh())
         return NearestToConvex(core, convex->getConvexMesh());
-    if (shape.isTriangleMesh() != nullptr)
-    {
-        // Sweeps and overlap tests do not see triangle meshes.
-        Nearest none;
-        none.distance = INFINITY;
-        return none;
-    }
+    if (TriangleMeshShape* mesh = shape.isTriangleMesh())
+        return NearestToTriangleMesh(core, mesh->getTriangleMesh());
     if (BoxShape* box = shape.isBox())
         return NearestToBox(core, ToD(box->getDimensions()));
     if (SphereShape* sphere = shape.isSphere())

@@ -93,7 +93,8 @@ struct SweepHit
 };
 
 // Triangle meshes are hit from both sides (the normal faces the ray's origin); a ray from inside a convex mesh hits it
-// at distance 0. Sweeps and overlap tests do not see triangle-mesh shapes. Sweeps and overlap tests leave out queries with a part that is not finite or a radius that is not above 0, and
+// at distance 0. Sweeps and overlap tests take a triangle mesh as its surface (it has no inside). Sweeps and overlap
+// tests leave out queries with a part that is not finite or a radius that is not above 0, and
 // motions that are not finite. Sweeps pass through triggers (they stop nothing); overlap tests report them, so a
 // caller can tell them apart. Hidden-from-ray-casts shapes take part in both.
 

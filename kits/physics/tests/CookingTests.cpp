@@ -397,6 +397,54 @@ TEST_F(CookingTest, AConvexOctahedronRestsOnAFaceAndABoxOnAMeshFloor)
     EXPECT_NEAR(box->getGlobalPosition().x, -5.0f, 0.01f);
 }
 
+TEST_F(CookingTest, SweepsAndOverlapsMeetMeshSurfacesAndHulls)
+{
+    // The two-triangle floor moved to (1, -2, 0): faces at y = -2, over x 1..5 and 11..13.
+    TriangleMesh* mesh = MakeTriangleMesh(CookTriangles(kTwoTriangles, kTwoTriangleIndices));
+    ASSERT_NE(mesh, nullptr);
+    Actor* floor = StaticMesh(*mesh, At(1.0f, -2.0f, 0.0f));
+    Shape& surface = *floor->getShapes()[0];
+    // A sphere of radius 0.5 at height 3 moved down by 10 first touches when its centre is 0.5 above the face.
+    SweepHit hit;
+    const Capsule ball{{2.0f, 3.0f, 0.5f}, {2.0f, 3.0f, 0.5f}, 0.5f};
+    ASSERT_TRUE(SweepShape(surface, ball, {0.0f, -10.0f, 0.0f}, hit));
+    EXPECT_NEAR(hit.t, (3.0f - (-2.0f + 0.5f)) / 10.0f, 1e-4f);
+    EXPECT_NEAR(hit.point.x, 2.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.y, -2.0f, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    // Between the two faces the sweep passes through; a lying capsule reaching over to the second face meets its
+    // edge x = 11 at the capsule's end.
+    EXPECT_FALSE(SweepShape(surface, Capsule{{8.0f, 3.0f, 0.5f}, {8.0f, 3.0f, 0.5f}, 0.5f}, {0, -10, 0}, hit));
+    ASSERT_TRUE(SweepShape(surface, Capsule{{8.0f, 3.0f, 0.5f}, {10.7f, 3.0f, 0.5f}, 0.5f}, {0, -10, 0}, hit));
+    // The end (10.7, y) is 0.3 from the edge: it touches when 0.5^2 = 0.3^2 + (y + 2)^2, y = -2 + 0.4.
+    EXPECT_NEAR(hit.t, (3.0f - (-2.0f + 0.4f)) / 10.0f, 1e-4f);
+    // Overlaps: just touching a face, just apart from it.
+    EXPECT_TRUE(OverlapShape(surface, Capsule{{4.0f, -1.55f, 0.2f}, {4.0f, -1.55f, 0.2f}, 0.5f}));
+    EXPECT_FALSE(OverlapShape(surface, Capsule{{4.0f, -1.45f, 0.2f}, {4.0f, -1.45f, 0.2f}, 0.5f}));
+    // The scene sweep finds it among the statics.
+    SweepHit sceneHits[4];
+    EXPECT_EQ(scene->linearSphereSweep(Sphere{{2.0f, 3.0f, 0.5f}, 0.5f}, {0.0f, -10.0f, 0.0f}, kSweepStatics, 4,
+                                       sceneHits, 0xFFFFFFFFu),
+              1u);
+    EXPECT_EQ(sceneHits[0].shape, &surface);
+
+    // A convex hull: the octahedron |x| + |y| + |z| <= 1 at (0, 10, 0); a sphere dropped on its top vertex.
+    std::vector<Vec3> octahedron = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    ConvexShapeDesc hullDesc;
+    hullDesc.meshData = MakeConvexMesh(CookConvex(octahedron));
+    ASSERT_NE(hullDesc.meshData, nullptr);
+    Shape& hull = *OneShapeActor(*scene, hullDesc, At(0.0f, 10.0f, 0.0f))->getShapes()[0];
+    ASSERT_TRUE(SweepShape(hull, Capsule{{0.0f, 15.0f, 0.0f}, {0.0f, 15.0f, 0.0f}, 0.25f}, {0, -10, 0}, hit));
+    EXPECT_NEAR(hit.t, (15.0f - 11.25f) / 10.0f, 1e-4f);
+    // Inside the hull counts as overlapping; a point 0.15 out from a face's centre overlaps with radius 0.2, not 0.1.
+    EXPECT_TRUE(OverlapShape(hull, Capsule{{0.1f, 10.1f, 0.0f}, {0.1f, 10.1f, 0.0f}, 0.05f}));
+    const float faceDistance = 0.15f;  // from the face x + y + z = 1 along its normal
+    const float n = 1.0f / std::sqrt(3.0f);
+    const Vec3 beside = Vec3{n, n, n} * (n + faceDistance) + Vec3{0.0f, 10.0f, 0.0f};
+    EXPECT_FALSE(OverlapShape(hull, Capsule{beside, beside, 0.1f}));
+    EXPECT_TRUE(OverlapShape(hull, Capsule{beside, beside, 0.2f}));
+}
+
 TEST_F(CookingTest, TriangleMeshesGoOnlyOnStaticAndKinematicActors)
 {
     TriangleMesh* mesh = MakeTriangleMesh(CookTriangles(kTwoTriangles, kTwoTriangleIndices));
