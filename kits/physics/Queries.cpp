@@ -29,6 +29,31 @@ struct LocalHit
     float v = 0.0f;
 };
 
+// What a ray clipped by a solid's slabs or planes does: misses (the interval is empty, behind the origin or past the
+// maximum distance), starts inside (distance 0, the normal against the direction) or enters at out.t.
+enum class Entry
+{
+    Miss,
+    Inside,
+    Entered,
+};
+
+Entry ClipEntry(float enter, float exit, int32_t enterIndex, float maxDistance, Vec3 d, LocalHit& out)
+{
+    if (enter > exit || exit < 0.0f)
+        return Entry::Miss;
+    if (enter <= 0.0f || enterIndex < 0)
+    {
+        out.t = 0.0f;
+        out.normal = -d;
+        return Entry::Inside;
+    }
+    if (enter > maxDistance)
+        return Entry::Miss;
+    out.t = enter;
+    return Entry::Entered;
+}
+
 // Both sides of the triangle: t along the ray, (u, v) the weights of b and c.
 bool RayTriangle(Vec3 o, Vec3 d, Vec3 a, Vec3 b, Vec3 c, float& t, float& u, float& v)
 {
@@ -78,17 +103,9 @@ bool RayConvex(Vec3 o, Vec3 d, const ConvexMesh& mesh, float maxDistance, LocalH
         else
             exit = std::min(exit, t);
     }
-    if (enter > exit || exit < 0.0f)
-        return false;
-    if (enter <= 0.0f || enterFace < 0)
-    {
-        out.t = 0.0f;
-        out.normal = -d;
-        return true;
-    }
-    if (enter > maxDistance)
-        return false;
-    out.t = enter;
+    const Entry entry = ClipEntry(enter, exit, enterFace, maxDistance, d, out);
+    if (entry != Entry::Entered)
+        return entry == Entry::Inside;
     out.normal = mesh.faceNormal(static_cast<uint32_t>(enterFace));
     out.faceID = static_cast<uint32_t>(enterFace);
     uint32_t count = 0;
@@ -209,17 +226,9 @@ bool RayBox(Vec3 o, Vec3 d, Vec3 h, float maxDistance, LocalHit& out)
         }
         exit = std::min(exit, t2);
     }
-    if (enter > exit || exit < 0.0f)
-        return false;
-    if (enter <= 0.0f || enterAxis < 0)
-    {
-        out.t = 0.0f;
-        out.normal = -d;
-        return true;
-    }
-    if (enter > maxDistance)
-        return false;
-    out.t = enter;
+    const Entry entry = ClipEntry(enter, exit, enterAxis, maxDistance, d, out);
+    if (entry != Entry::Entered)
+        return entry == Entry::Inside;
     float n[3] = {0.0f, 0.0f, 0.0f};
     n[enterAxis] = dir[enterAxis] > 0.0f ? -1.0f : 1.0f;
     out.normal = {n[0], n[1], n[2]};
