@@ -1,6 +1,6 @@
 // Fuzz target: outside bytes read as cooked collision data through the physics module, both kinds. Whatever the
-// kit makes of them is hit by rays and carries or drops a body for a few steps, then released. The first byte's low
-// bit picks the kind.
+// kit makes of them is hit by rays, sweeps and overlap tests and carries or drops a body for a few steps, then
+// released. The first byte's low bit picks the kind.
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +36,7 @@ physkit::Actor* OneShape(physkit::Scene& scene, const physkit::ShapeDesc& shape,
     return scene.createActor(actor);
 }
 
+// Rays, a sphere sweep and a capsule overlap test down through the scene.
 void Cast(const physkit::Scene& scene)
 {
     for (physkit::Vec3 origin : {physkit::Vec3{0.1f, 50.0f, 0.2f}, physkit::Vec3{-3.0f, 50.0f, 7.0f}})
@@ -43,6 +44,12 @@ void Cast(const physkit::Scene& scene)
         physkit::RaycastHit hit;
         scene.raycastClosestShape(physkit::Ray{origin, {0.0f, -1.0f, 0.0f}}, physkit::kAllShapes, hit, 0xFFFFFFFFu,
                                   100.0f, physkit::kRaycastFaceIndex | physkit::kRaycastUV);
+        physkit::SweepHit sweepHits[4];
+        scene.linearSphereSweep(physkit::Sphere{origin, 0.5f}, {0.0f, -100.0f, 0.0f},
+                                physkit::kSweepStatics | physkit::kSweepDynamics | physkit::kSweepAllHits, 4, sweepHits);
+        physkit::Shape* overlapping[4];
+        scene.overlapCapsuleShapes(physkit::Capsule{origin - physkit::Vec3{0.0f, 60.0f, 0.0f}, origin, 1.0f},
+                                   physkit::kAllShapes, 4, overlapping);
     }
 }
 } // namespace
