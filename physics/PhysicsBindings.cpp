@@ -1,5 +1,6 @@
 // PhysicsBindings: the engine's implementations of the physics internal calls (ray casts, and the Rigidbody,
-// Collider and BoxCollider members scripts use), registered from the physics module's script-binding callback.
+// Collider, BoxCollider and MeshCollider members scripts use), registered from the physics module's script-binding
+// callback.
 #include "physics/PhysicsBindings.h"
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "core/Ray.h"
 #include "physics/BoxCollider.h"
 #include "physics/Collider.h"
+#include "physics/MeshCollider.h"
 #include "physics/PhysicsManager.h"
 #include "physics/RaycastHit.h"
 #include "physics/Rigidbody.h"
@@ -182,6 +184,22 @@ void BoxCollider_INTERNAL_get_size(ravlex::Object* self, Script::Vector3* out)
 void BoxCollider_INTERNAL_set_size(ravlex::Object* self, Script::Vector3* value)
 {
     ScriptingObjectToEngineClassOrThrow<BoxCollider>(self).SetSize(FromScript(*value));
+}
+ravlex::Object* MeshCollider_get_sharedMesh(ravlex::Object* self)
+{
+    Mesh* mesh = ScriptingObjectToEngineClassOrThrow<MeshCollider>(self).GetSharedMesh().Resolve();
+    return mesh != nullptr ? GetOrCreateScriptingObject(mesh) : nullptr;
+}
+
+void MeshCollider_set_sharedMesh(ravlex::Object* self, ravlex::Object* value)
+{
+    ScriptingObjectToEngineClassOrThrow<MeshCollider>(self).SetSharedMesh(
+        PPtr<Mesh>(value != nullptr ? ScriptingObjectGetInstanceID(value) : 0));
+}
+
+void MeshCollider_set_convex(ravlex::Object* self, bool value)
+{
+    ScriptingObjectToEngineClassOrThrow<MeshCollider>(self).SetConvex(value);
 }
 } // namespace PhysicsBindings
 

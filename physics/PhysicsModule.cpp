@@ -1,6 +1,10 @@
 // PhysicsModule: body state, velocity and gravity for the other modules, and the module's classes.
 #include "physics/PhysicsModule.h"
 
+#include "core/Matrix4x4.h"
+#include "core/MemoryManager.h"
+#include "kits/physics/Cooking.h"
+#include "kits/physics/Sdk.h"
 #include "object/ClassRegistry.h"
 #include "object/ModuleRegistration.h"
 #include "physics/BoxCollider.h"
@@ -8,7 +12,10 @@
 #include "physics/Collider.h"
 #include "physics/CollisionForScript.h"
 #include "physics/ConstantForce.h"
+#include "physics/CollisionMeshData.h"
 #include "physics/Joint.h"
+#include "physics/MemoryStream.h"
+#include "physics/MeshCollider.h"
 #include "physics/PhysicMaterial.h"
 #include "physics/PhysicsBindings.h"
 #include "physics/PhysicsManager.h"
@@ -46,6 +53,8 @@ void RegisterPhysicsClasses()
                                      &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass);
     ClassRegistry::AddClassCallbacks(ClassIDs::Collider, &Collider::RegisterClass, &Collider::InitializeClass, nullptr,
                                      nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::MeshCollider, &MeshCollider::RegisterClass,
+                                     &MeshCollider::InitializeClass, nullptr, nullptr);
     ClassRegistry::AddClassCallbacks(ClassIDs::BoxCollider, &BoxCollider::RegisterClass, nullptr, nullptr, nullptr);
     ClassRegistry::AddClassCallbacks(ClassIDs::PhysicMaterial, &PhysicMaterial::RegisterClass,
                                      &PhysicMaterial::InitializeClass, nullptr, nullptr);
@@ -107,6 +116,75 @@ void* PhysicsModule::ConvertCollision(const CollisionRecord& record)
 int32_t PhysicsModule::GetColliderMaterial(Collider& collider)
 {
     return collider.GetMaterialReference().GetInstanceID();
+}
+
+void* PhysicsModule::CreateCookedMesh(bool convex, MemoryStream& stream)
+{
+    physkit::Sdk* sdk = GetPhysicsSDK();
+    if (sdk == nullptr)
+        return nullptr;
+    return convex ? static_cast<void*>(sdk->createConvexMesh(stream)) : static_cast<void*>(sdk->createTriangleMesh(stream));
+}
+
+void PhysicsModule::ReleaseTriangleMesh(void* kitMesh)
+{
+    if (physkit::Sdk* sdk = GetPhysicsSDK(); sdk != nullptr && kitMesh != nullptr)
+        sdk->releaseTriangleMesh(*static_cast<physkit::TriangleMesh*>(kitMesh));
+}
+
+void PhysicsModule::ReleaseConvexMesh(void* kitMesh)
+{
+    if (physkit::Sdk* sdk = GetPhysicsSDK(); sdk != nullptr && kitMesh != nullptr)
+        sdk->releaseConvexMesh(*static_cast<physkit::ConvexMesh*>(kitMesh));
+}
+
+int32_t PhysicsModule::GetMeshColliderMesh(MeshCollider& collider)
+{
+    return collider.GetSharedMesh().GetInstanceID();
+}
+
+bool PhysicsModule::CookMesh(Mesh& mesh, bool convex, const Matrix4x4f& matrix, int32_t transformKind,
+                             MemoryStream& outStream)
+{
+    return CookCollisionMesh(mesh, convex, matrix, transformKind, outStream);
+}
+
+void* PhysicsModule::CreateMeshFromMesh(Mesh& mesh, bool convex, const Matrix4x4f& matrix, int32_t transformKind)
+{
+    MemoryStream stream(nullptr, 0);
+    if (!CookCollisionMesh(mesh, convex, matrix, transformKind, stream))
+        return nullptr;
+    return CreateCookedMesh(convex, stream);
+}
+
+MemoryStream* PhysicsModule::CookMeshToNewStream(Mesh& mesh, bool convex)
+{
+    auto* stream = new (AllocWithLabel(sizeof(MemoryStream), alignof(MemoryStream), kMemPhysics, 0, __FILE__,
+                                       __LINE__)) MemoryStream(nullptr, 0);
+    CookCollisionMesh(mesh, convex, Matrix4x4f(), 0, *stream);
+    return stream;
+}
+
+void PhysicsModule::DeleteStream(MemoryStream* stream)
+{
+    if (stream == nullptr)
+        return;
+    stream->~MemoryStream();
+    FreeWithLabel(stream, kMemPhysics);
+}
+
+void PhysicsModule::ReleaseHeightField(void* kitHeightField)
+{
+    if (physkit::Sdk* sdk = GetPhysicsSDK(); sdk != nullptr && kitHeightField != nullptr)
+        sdk->releaseHeightField(*static_cast<physkit::HeightField*>(kitHeightField));
+}
+
+void* PhysicsModule::CreateHeightField(const void* description)
+{
+    physkit::Sdk* sdk = GetPhysicsSDK();
+    if (sdk == nullptr || description == nullptr)
+        return nullptr;
+    return sdk->createHeightField(*static_cast<const physkit::HeightFieldDesc*>(description));
 }
 
 void RegisterPhysicsModule()

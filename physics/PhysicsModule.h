@@ -14,6 +14,19 @@ public:
     void SetCapsuleHeight(CapsuleCollider& collider, float height) override;
     void* ConvertCollision(const CollisionRecord& record) override;
     int32_t GetColliderMaterial(Collider& collider) override;
+
+    void* CreateCookedMesh(bool convex, MemoryStream& stream) override;
+    void ReleaseTriangleMesh(void* kitMesh) override;
+    void ReleaseConvexMesh(void* kitMesh) override;
+    int32_t GetMeshColliderMesh(MeshCollider& collider) override;
+    bool CookMesh(Mesh& mesh, bool convex, const Matrix4x4f& matrix, int32_t transformKind,
+                  MemoryStream& outStream) override;
+    void* CreateMeshFromMesh(Mesh& mesh, bool convex, const Matrix4x4f& matrix, int32_t transformKind) override;
+    MemoryStream* CookMeshToNewStream(Mesh& mesh, bool convex) override;
+    void DeleteStream(MemoryStream* stream) override;
+    void ReleaseHeightField(void* kitHeightField) override;
+    // The description is a physkit::HeightFieldDesc.
+    void* CreateHeightField(const void* description) override;
 };
 
 // The module's registrar: hands its class registration to the module table (object/ModuleRegistration.h).

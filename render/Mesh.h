@@ -210,6 +210,9 @@ public:
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
     int32_t m_MeshUsageFlags = 0;       // bit 1 cook convex, bit 2 cook triangles, while loading
+    // Mesh colliders cook a copy of their own even without scale (not stored): for a mesh whose shared cooked
+    // data must not serve them, such as one edited at run time.
+    bool m_CookCollisionPrivately = false;
 
     // Skinning and blend shapes: stored and copied here, used by the skinning code.
     std::vector<Matrix4x4f> m_BindPose;

@@ -5,6 +5,7 @@
 #include "kits/physics/CcdSkeleton.h"
 #include "kits/physics/Scene.h"
 #include "kits/physics/Sdk.h"
+#include "kits/physics/Cooking.h"
 #include "kits/physics/Shape.h"
 
 #include <algorithm>
@@ -41,7 +42,8 @@ bool SameBits(const Pose& a, const Pose& b)
 struct UnitMass
 {
     float volume = 0.0f;
-    Vec3 inertiaPerMass;
+    Vec3 inertiaPerMass;  // about centre
+    Vec3 centre;          // in the shape's frame
 };
 
 UnitMass MassOf(Shape& shape)
@@ -72,6 +74,13 @@ UnitMass MassOf(Shape& shape)
         const float axial = wc * 0.5f * r * r + ws * 0.4f * r * r;
         const float across = wc * (3.0f * r * r + h * h) / 12.0f + ws * (0.4f * r * r + 0.25f * h * h + 0.375f * h * r);
         result.inertiaPerMass = {across, axial, across};
+    }
+    else if (ConvexShape* convex = shape.isConvexMesh())
+    {
+        const ConvexMesh& mesh = convex->getConvexMesh();
+        result.volume = mesh.getVolume();
+        result.inertiaPerMass = mesh.getInertiaPerMass();
+        result.centre = mesh.getCentroid();
     }
     return result;
 }
@@ -109,6 +118,11 @@ bool BodyDesc::IsValid(const char** outField) const
     return field == nullptr;
 }
 
+namespace
+{
+const char* const kTriangleMeshOnDynamicActor = "TriangleMeshShapeDesc (a dynamic actor takes no triangle mesh)";
+} // namespace
+
 bool ActorDesc::IsValid(const char** outField) const
 {
     const char* field = nullptr;
@@ -127,8 +141,12 @@ bool ActorDesc::IsValid(const char** outField) const
     {
         if (shapes[i] == nullptr)
             field = "ActorDesc.shapes";
-        else
-            IsValidShapeDesc(*shapes[i], &field);
+        else if (!IsValidShapeDesc(*shapes[i], &field))
+        {
+        }
+        else if (shapes[i]->type() == ShapeType::TriangleMesh && body != nullptr &&
+                 (body->flags & kBodyKinematic) == 0)
+            field = kTriangleMeshOnDynamicActor;
     }
     if (outField != nullptr)
         *outField = field;
@@ -144,6 +162,10 @@ void Actor::DeleteShape(Shape& shape)
         KitDelete(sphere);
     else if (CapsuleShape* capsule = shape.isCapsule())
         KitDelete(capsule);
+    else if (ConvexShape* convex = shape.isConvexMesh())
+        KitDelete(convex);
+    else if (TriangleMeshShape* mesh = shape.isTriangleMesh())
+        KitDelete(mesh);
 }
 
 Actor::Actor(Scene& scene, uint32_t id) : m_Scene(&scene), m_Id(id)
@@ -249,6 +271,18 @@ Shape* Actor::addShape(const ShapeDesc& desc)
         shape = KitNew<CapsuleShape>(*this, capsule, id, new KitCapsuleShape(capsule.radius, capsule.height));
         break;
     }
+    case ShapeType::Convex:
+    {
+        const auto& convex = static_cast<const ConvexShapeDesc&>(desc);
+        shape = KitNew<ConvexShape>(*this, convex, id, MakeConvexBulletShape(*convex.meshData));
+        break;
+    }
+    case ShapeType::TriangleMesh:
+    {
+        const auto& mesh = static_cast<const TriangleMeshShapeDesc&>(desc);
+        shape = KitNew<TriangleMeshShape>(*this, mesh, id, MakeTriangleMeshBulletShape(*mesh.meshData));
+        break;
+    }
     }
     m_Shapes.push_back(shape);
     m_Compound->addChildShape(ToBullet(Multiply(Inverse(m_MassPose), shape->getLocalPose())), shape->bulletShape());
@@ -268,6 +302,12 @@ Shape* Actor::createShape(const ShapeDesc& desc)
     {
         m_Scene->getSdk().error(ErrorCode::InvalidParameter, __FILE__, __LINE__,
                                 "createShape: invalid shape description (ShapeDesc.materialIndex)");
+        return nullptr;
+    }
+    if (desc.type() == ShapeType::TriangleMesh && m_Dynamic && !isKinematic())
+    {
+        m_Scene->getSdk().error(ErrorCode::InvalidParameter, __FILE__, __LINE__,
+                                "createShape: invalid shape description (%s)", kTriangleMeshOnDynamicActor);
         return nullptr;
     }
     Shape* shape = addShape(desc);
@@ -703,9 +743,10 @@ bool Actor::updateMassFromShapes(float density, float totalMass)
     {
         if (shape->isTrigger() || shape->getFlag(kShapeMassless))
             continue;
-        const float weight = shape->getDensity() * MassOf(*shape).volume;
+        const UnitMass unit = MassOf(*shape);
+        const float weight = shape->getDensity() * unit.volume;
         weightSum += weight;
-        weightedCentre = weightedCentre + shape->getLocalPose().t * weight;
+        weightedCentre = weightedCentre + Transform(shape->getLocalPose(), unit.centre) * weight;
     }
     if (!(weightSum > 0.0))
     {
@@ -727,7 +768,7 @@ bool Actor::updateMassFromShapes(float density, float totalMass)
         const btMatrix3x3 rotation = ToBullet(shape->getLocalPose()).getBasis();
         const btMatrix3x3 local(unit.inertiaPerMass.x * mass, 0, 0, 0, unit.inertiaPerMass.y * mass, 0, 0, 0,
                                 unit.inertiaPerMass.z * mass);
-        const btVector3 d = ToBullet(shape->getLocalPose().t - centre);
+        const btVector3 d = ToBullet(Transform(shape->getLocalPose(), unit.centre) - centre);
         // Parallel axes: m (|d|^2 E - d d^T).
         const btMatrix3x3 shift(d.dot(d) - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(), -d.y() * d.x(),
                                 d.dot(d) - d.y() * d.y(), -d.y() * d.z(), -d.z() * d.x(), -d.z() * d.y(),
@@ -816,6 +857,14 @@ void Actor::clearBodyFlag(uint32_t flags)
 {
     if (!requireDynamic("clearBodyFlag"))
         return;
+    if ((flags & kBodyKinematic) != 0 && isKinematic())
+        for (const Shape* shape : m_Shapes)
+            if (shape->getType() == ShapeType::TriangleMesh)
+            {
+                m_Scene->getSdk().error(ErrorCode::InvalidOperation, __FILE__, __LINE__,
+                                        "clearBodyFlag: %s", kTriangleMeshOnDynamicActor);
+                return;
+            }
     const bool wasKinematic = isKinematic();
     m_BodyFlags &= ~flags;
     if (wasKinematic != isKinematic())

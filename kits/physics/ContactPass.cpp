@@ -26,9 +26,21 @@ float Combine(float a, float b, int32_t mode)
     }
 }
 
-Shape* ChildShape(const btCollisionObject* object, int index)
+// Bullet names a compound's child by its index (part -1); a triangle mesh's contacts name its part and triangle
+// instead, so they are the actor's triangle-mesh shape (its first one when it has several).
+Shape* ChildShape(const btCollisionObject* object, int part, int index)
 {
     const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+    if (part >= 0)
+    {
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        {
+            auto* shape = static_cast<Shape*>(compound->getChildShape(i)->getUserPointer());
+            if (shape != nullptr && shape->getType() == ShapeType::TriangleMesh)
+                return shape;
+        }
+        return nullptr;
+    }
     if (index < 0 || index >= compound->getNumChildShapes())
         return nullptr;
     return static_cast<Shape*>(compound->getChildShape(index)->getUserPointer());
@@ -132,8 +144,8 @@ void KitWorld::gatherContacts()
         auto* actor0 = static_cast<Actor*>(object0->getUserPointer());
         auto* actor1 = static_cast<Actor*>(object1->getUserPointer());
         const btManifoldPoint& first = manifold->getContactPoint(0);
-        Shape* shape0 = ChildShape(object0, first.m_index0);
-        Shape* shape1 = ChildShape(object1, first.m_index1);
+        Shape* shape0 = ChildShape(object0, first.m_partId0, first.m_index0);
+        Shape* shape1 = ChildShape(object1, first.m_partId1, first.m_index1);
         if (actor0 == nullptr || actor1 == nullptr || shape0 == nullptr || shape1 == nullptr)
         {
             m_Scene->getSdk().assertion("a contact names a body or child the kit does not know", __FILE__, __LINE__);
@@ -266,11 +278,8 @@ public:
     {
         if (result.m_localShapeInfo != nullptr)
         {
-            const Shape* hit = nullptr;
-            const auto* compound = static_cast<const btCompoundShape*>(result.m_hitCollisionObject->getCollisionShape());
-            const int child = result.m_localShapeInfo->m_triangleIndex;
-            if (child >= 0 && child < compound->getNumChildShapes())
-                hit = static_cast<const Shape*>(compound->getChildShape(child)->getUserPointer());
+            const Shape* hit = ChildShape(result.m_hitCollisionObject, result.m_localShapeInfo->m_shapePart,
+                                          result.m_localShapeInfo->m_triangleIndex);
             if (hit == nullptr || hit->isTrigger() ||
                 (static_cast<const Actor*>(m_Body->getUserPointer())->groupMask() &
                  GroupsMeeting(hit->getGroup())) == 0)

@@ -3,8 +3,12 @@
 
 #include "kits/physics/Actor.h"
 #include "kits/physics/BulletBridge.h"
+#include "kits/physics/Cooking.h"
 #include "kits/physics/Scene.h"
 #include "kits/physics/Shape.h"
+
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +24,176 @@ struct LocalHit
 {
     float t = 0.0f;
     Vec3 normal;
+    uint32_t faceID = 0;
+    float u = 0.0f;
+    float v = 0.0f;
 };
+
+// What a ray clipped by a solid's slabs or planes does: misses (the interval is empty, behind the origin or past the
+// maximum distance), starts inside (distance 0, the normal against the direction) or enters at out.t.
+enum class Entry
+{
+    Miss,
+    Inside,
+    Entered,
+};
+
+Entry ClipEntry(float enter, float exit, int32_t enterIndex, float maxDistance, Vec3 d, LocalHit& out)
+{
+    if (enter > exit || exit < 0.0f)
+        return Entry::Miss;
+    if (enter <= 0.0f || enterIndex < 0)
+    {
+        out.t = 0.0f;
+        out.normal = -d;
+        return Entry::Inside;
+    }
+    if (enter > maxDistance)
+        return Entry::Miss;
+    out.t = enter;
+    return Entry::Entered;
+}
+
+// Both sides of the triangle: t along the ray, (u, v) the weights of b and c.
+bool RayTriangle(Vec3 o, Vec3 d, Vec3 a, Vec3 b, Vec3 c, float& t, float& u, float& v)
+{
+    const Vec3 e1 = b - a, e2 = c - a;
+    const Vec3 p = Cross(d, e2);
+    const float det = Dot(e1, p);
+    if (std::fabs(det) < 1e-20f)
+        return false;
+    const float inverse = 1.0f / det;
+    const Vec3 s = o - a;
+    u = Dot(s, p) * inverse;
+    if (u < 0.0f || u > 1.0f)
+        return false;
+    const Vec3 q = Cross(s, e1);
+    v = Dot(d, q) * inverse;
+    if (v < 0.0f || u + v > 1.0f)
+        return false;
+    t = Dot(e2, q) * inverse;
+    return t >= 0.0f;
+}
+
+// Faces are clipped like a box's slabs; the entry face's fan gives the triangle (u, v) are taken in.
+bool RayConvex(Vec3 o, Vec3 d, const ConvexMesh& mesh, float maxDistance, LocalHit& out)
+{
+    float enter = -INFINITY, exit = INFINITY;
+    int32_t enterFace = -1;
+    for (uint32_t f = 0; f < mesh.getNbFaces(); ++f)
+    {
+        const Vec3 n = mesh.faceNormal(f);
+        const float distance = Dot(n, o) + mesh.facePlaneD(f);
+        const float speed = Dot(n, d);
+        if (std::fabs(speed) < kParallel)
+        {
+            if (distance > 0.0f)
+                return false;
+            continue;
+        }
+        const float t = -distance / speed;
+        if (speed < 0.0f)
+        {
+            if (t > enter)
+            {
+                enter = t;
+                enterFace = static_cast<int32_t>(f);
+            }
+        }
+        else
+            exit = std::min(exit, t);
+    }
+    const Entry entry = ClipEntry(enter, exit, enterFace, maxDistance, d, out);
+    if (entry != Entry::Entered)
+        return entry == Entry::Inside;
+    out.normal = mesh.faceNormal(static_cast<uint32_t>(enterFace));
+    out.faceID = static_cast<uint32_t>(enterFace);
+    uint32_t count = 0;
+    const uint32_t* points = mesh.facePoints(out.faceID, count);
+    const Vec3 p0 = mesh.getPoints()[points[0]];
+    for (uint32_t i = 1; i + 1 < count; ++i)
+    {
+        float t = 0.0f, u = 0.0f, v = 0.0f;
+        // The impact lies on the face's plane: a ray straight at it from outside finds the fan triangle.
+        const Vec3 from = o + d * enter + out.normal;
+        if (RayTriangle(from, -out.normal, p0, mesh.getPoints()[points[i]], mesh.getPoints()[points[i + 1]], t, u, v))
+        {
+            out.u = u;
+            out.v = v;
+            break;
+        }
+    }
+    return true;
+}
+
+// The nearest triangle the tree hands over; the ray runs from the original origin whatever segment the tree walks.
+class NearestTriangle : public btTriangleCallback
+{
+public:
+    NearestTriangle(const TriangleMesh& mesh, Vec3 o, Vec3 d, float maxDistance)
+        : m_Mesh(mesh), m_Origin(o), m_Direction(d), m_Best(maxDistance)
+    {
+    }
+    void processTriangle(btVector3* triangle, int partId, int triangleIndex) override
+    {
+        const Vec3 a = FromBullet(triangle[0]), b = FromBullet(triangle[1]), c = FromBullet(triangle[2]);
+        float t = 0.0f, u = 0.0f, v = 0.0f;
+        if (!RayTriangle(m_Origin, m_Direction, a, b, c, t, u, v) || t > m_Best || (found && t == m_Best))
+            return;
+        found = true;
+        m_Best = t;
+        hit.t = t;
+        hit.u = u;
+        hit.v = v;
+        Vec3 n = Cross(b - a, c - a);
+        n = n * (1.0f / std::sqrt(Dot(n, n)));
+        hit.normal = Dot(n, m_Direction) > 0.0f ? -n : n;
+        hit.faceID = m_Mesh.sourceFace(static_cast<uint32_t>(partId) * kTrianglesPerPart +
+                                       static_cast<uint32_t>(triangleIndex));
+    }
+
+    bool found = false;
+    LocalHit hit;
+
+private:
+    const TriangleMesh& m_Mesh;
+    Vec3 m_Origin;
+    Vec3 m_Direction;
+    float m_Best;
+};
+
+bool RayTriangleMesh(Vec3 o, Vec3 d, const TriangleMesh& mesh, float maxDistance, LocalHit& out)
+{
+    // The tree walks a finite segment: the part of the ray inside the mesh's bounds, a little enlarged.
+    const Bounds3& bounds = mesh.getLocalBounds();
+    float enter = 0.0f, exit = maxDistance;
+    const float origin[3] = {o.x, o.y, o.z}, dir[3] = {d.x, d.y, d.z};
+    const float lo[3] = {bounds.min.x, bounds.min.y, bounds.min.z}, hi[3] = {bounds.max.x, bounds.max.y, bounds.max.z};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float pad = 1e-4f * (hi[axis] - lo[axis]) + 1e-4f;
+        if (std::fabs(dir[axis]) < kParallel)
+        {
+            if (origin[axis] < lo[axis] - pad || origin[axis] > hi[axis] + pad)
+                return false;
+            continue;
+        }
+        float t1 = (lo[axis] - pad - origin[axis]) / dir[axis];
+        float t2 = (hi[axis] + pad - origin[axis]) / dir[axis];
+        if (t1 > t2)
+            std::swap(t1, t2);
+        enter = std::max(enter, t1);
+        exit = std::min(exit, t2);
+    }
+    if (enter > exit)
+        return false;
+    NearestTriangle nearest(mesh, o, d, maxDistance);
+    mesh.treeShape()->performRaycast(&nearest, ToBullet(o + d * enter), ToBullet(o + d * exit));
+    if (!nearest.found)
+        return false;
+    out = nearest.hit;
+    return true;
+}
 
 bool RayUsable(const Ray& ray, float maxDistance)
 {
@@ -53,17 +226,9 @@ bool RayBox(Vec3 o, Vec3 d, Vec3 h, float maxDistance, LocalHit& out)
         }
         exit = std::min(exit, t2);
     }
-    if (enter > exit || exit < 0.0f)
-        return false;
-    if (enter <= 0.0f || enterAxis < 0)
-    {
-        out.t = 0.0f;
-        out.normal = -d;
-        return true;
-    }
-    if (enter > maxDistance)
-        return false;
-    out.t = enter;
+    const Entry entry = ClipEntry(enter, exit, enterAxis, maxDistance, d, out);
+    if (entry != Entry::Entered)
+        return entry == Entry::Inside;
     float n[3] = {0.0f, 0.0f, 0.0f};
     n[enterAxis] = dir[enterAxis] > 0.0f ? -1.0f : 1.0f;
     out.normal = {n[0], n[1], n[2]};
@@ -191,15 +356,19 @@ bool RaycastShape(const Shape& shape, const Ray& ray, float maxDistance, uint32_
         found = RaySphere(o, d, sphere->getRadius(), maxDistance, local);
     else if (CapsuleShape* capsule = target.isCapsule())
         found = RayCapsule(o, d, capsule->getRadius(), capsule->getHeight(), maxDistance, local);
+    else if (ConvexShape* convex = target.isConvexMesh())
+        found = RayConvex(o, d, convex->getConvexMesh(), maxDistance, local);
+    else if (TriangleMeshShape* mesh = target.isTriangleMesh())
+        found = RayTriangleMesh(o, d, mesh->getTriangleMesh(), maxDistance, local);
     if (!found)
         return false;
     hit.shape = &target;
     hit.distance = local.t;
     hit.worldImpact = ray.orig + ray.dir * local.t;
     hit.worldNormal = Multiply(pose.M, local.normal);
-    hit.faceID = 0;
-    hit.u = 0.0f;
-    hit.v = 0.0f;
+    hit.faceID = local.faceID;
+    hit.u = local.u;
+    hit.v = local.v;
     hit.flags = hintFlags;
     return true;
 }
@@ -432,8 +601,130 @@ Nearest NearestToRounded(const Core& core, const Core& axis, double radius)
     return out;
 }
 
+// The point of the triangle nearest to p (the regions of its vertices, edges and face in turn).
+DVec NearestOnTriangle(DVec p, DVec a, DVec b, DVec c)
+{
+    const DVec ab = b - a, ac = c - a, ap = p - a;
+    const double d1 = DDot(ab, ap), d2 = DDot(ac, ap);
+    if (d1 <= 0.0 && d2 <= 0.0)
+        return a;
+    const DVec bp = p - b;
+    const double d3 = DDot(ab, bp), d4 = DDot(ac, bp);
+    if (d3 >= 0.0 && d4 <= d3)
+        return b;
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0)
+        return a + ab * (d1 / (d1 - d3));
+    const DVec cp = p - c;
+    const double d5 = DDot(ab, cp), d6 = DDot(ac, cp);
+    if (d6 >= 0.0 && d5 <= d6)
+        return c;
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0)
+        return a + ac * (d2 / (d2 - d6));
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0.0 && (d4 - d3) >= 0.0 && (d5 - d6) >= 0.0)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const double denom = 1.0 / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+// Signed distance of a point to the hull's solid (negative inside) and the nearest point of its surface.
+double PointToConvex(DVec p, const ConvexMesh& mesh, DVec& onSurface)
+{
+    double inside = -INFINITY;
+    double best = INFINITY;
+    for (uint32_t f = 0; f < mesh.getNbFaces(); ++f)
+    {
+        const double distance = DDot(ToD(mesh.faceNormal(f)), p) + mesh.facePlaneD(f);
+        inside = std::max(inside, distance);
+        uint32_t count = 0;
+        const uint32_t* points = mesh.facePoints(f, count);
+        const DVec a = ToD(mesh.getPoints()[points[0]]);
+        for (uint32_t i = 1; i + 1 < count; ++i)
+        {
+            const DVec q = NearestOnTriangle(p, a, ToD(mesh.getPoints()[points[i]]), ToD(mesh.getPoints()[points[i + 1]]));
+            const double length = DLength(p - q);
+            if (length < best)
+            {
+                best = length;
+                onSurface = q;
+            }
+        }
+    }
+    return inside < 0.0 ? -best : best;
+}
+
+Nearest NearestToConvex(const Core& core, const ConvexMesh& mesh)
+{
+    DVec surface;
+    auto distanceAt = [&](double s) { return PointToConvex(PointOnSegment(core, s), mesh, surface); };
+    const double s = DLength(core.b - core.a) > 0.0 ? GoldenMinimum(distanceAt, 0.0, 1.0) : 0.0;
+    Nearest out;
+    out.onCore = PointOnSegment(core, s);
+    out.distance = PointToConvex(out.onCore, mesh, out.onSolid);
+    return out;
+}
+
+// The nearest triangle of those the tree hands over, each by a search along the core (the distance from a point
+// moving along a line to one triangle is convex in the parameter).
+class NearestTriangleOfCore : public btTriangleCallback
+{
+public:
+    explicit NearestTriangleOfCore(const Core& core) : m_Core(core) { best.distance = INFINITY; }
+    void processTriangle(btVector3* triangle, int, int) override
+    {
+        const DVec a = ToD(FromBullet(triangle[0])), b = ToD(FromBullet(triangle[1])), c = ToD(FromBullet(triangle[2]));
+        auto distanceAt = [&](double s) {
+            const DVec p = PointOnSegment(m_Core, s);
+            return DLength(p - NearestOnTriangle(p, a, b, c));
+        };
+        const double s = DLength(m_Core.b - m_Core.a) > 0.0 ? GoldenMinimum(distanceAt, 0.0, 1.0) : 0.0;
+        const DVec onCore = PointOnSegment(m_Core, s);
+        const DVec onSolid = NearestOnTriangle(onCore, a, b, c);
+        const double distance = DLength(onCore - onSolid);
+        if (distance < best.distance)
+        {
+            best.distance = distance;
+            best.onCore = onCore;
+            best.onSolid = onSolid;
+        }
+    }
+
+    Nearest best;
+
+private:
+    Core m_Core;
+};
+
+// A triangle mesh is a surface without inside. Triangles are looked for in a box around the core that grows until
+// the nearest one found lies inside it (nothing outside can be nearer) or the box holds the whole mesh.
+Nearest NearestToTriangleMesh(const Core& core, const TriangleMesh& mesh)
+{
+    const Bounds3& bounds = mesh.getLocalBounds();
+    const DVec lo{std::min(core.a.x, core.b.x), std::min(core.a.y, core.b.y), std::min(core.a.z, core.b.z)};
+    const DVec hi{std::max(core.a.x, core.b.x), std::max(core.a.y, core.b.y), std::max(core.a.z, core.b.z)};
+    const DVec meshLo = ToD(bounds.min), meshHi = ToD(bounds.max);
+    double reach = 1e-3 + 0.01 * DLength(meshHi - meshLo);
+    for (;;)
+    {
+        NearestTriangleOfCore nearest(core);
+        const DVec from = lo - DVec{reach, reach, reach}, to = hi + DVec{reach, reach, reach};
+        mesh.treeShape()->processAllTriangles(&nearest, ToBullet(ToF(from)), ToBullet(ToF(to)));
+        const bool holdsMesh = from.x <= meshLo.x && from.y <= meshLo.y && from.z <= meshLo.z &&
+                               to.x >= meshHi.x && to.y >= meshHi.y && to.z >= meshHi.z;
+        if (nearest.best.distance <= reach || holdsMesh || !std::isfinite(reach))
+            return nearest.best;
+        reach = std::isfinite(nearest.best.distance) ? std::max(2.0 * reach, nearest.best.distance) : 4.0 * reach;
+    }
+}
+
 Nearest NearestToShape(Shape& shape, const Core& core)
 {
+    if (ConvexShape* convex = shape.isConvexMesh())
+        return NearestToConvex(core, convex->getConvexMesh());
+    if (TriangleMeshShape* mesh = shape.isTriangleMesh())
+        return NearestToTriangleMesh(core, mesh->getTriangleMesh());
     if (BoxShape* box = shape.isBox())
         return NearestToBox(core, ToD(box->getDimensions()));
     if (SphereShape* sphere = shape.isSphere())

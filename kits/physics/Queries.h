@@ -45,10 +45,10 @@ struct RaycastHit
     Shape* shape = nullptr;
     Vec3 worldImpact;
     Vec3 worldNormal;   // unit, facing the ray's origin side of the surface
-    uint32_t faceID = 0;  // triangle index; 0 for shapes without triangles
+    uint32_t faceID = 0;  // a triangle mesh's source face, a convex mesh's hull face; 0 for the primitives
     float distance = 0.0f;
-    float u = 0.0f;       // inside the triangle; 0 for shapes without triangles
-    float v = 0.0f;
+    float u = 0.0f;       // the impact is (1 - u - v) p0 + u p1 + v p2 of that triangle (a convex face's fan
+    float v = 0.0f;       // triangle); 0 for the primitives
     uint32_t flags = 0;   // the RaycastBit set asked for
 };
 
@@ -92,7 +92,9 @@ struct SweepHit
                        // overlapping at the start (zero for a zero motion)
 };
 
-// Sweeps and overlap tests leave out queries with a part that is not finite or a radius that is not above 0, and
+// Triangle meshes are hit from both sides (the normal faces the ray's origin); a ray from inside a convex mesh hits it
+// at distance 0. Sweeps and overlap tests take a triangle mesh as its surface (it has no inside). Sweeps and overlap
+// tests leave out queries with a part that is not finite or a radius that is not above 0, and
 // motions that are not finite. Sweeps pass through triggers (they stop nothing); overlap tests report them, so a
 // caller can tell them apart. Hidden-from-ray-casts shapes take part in both.
 

@@ -156,6 +156,7 @@ void releaseSdk(Sdk& sdk)
         sdk.m_FirstSkeleton = skeleton->m_Next;
         KitDelete(skeleton);
     }
+    sdk.releaseCookedObjects();
     KitDelete(&sdk);
     RemoveBulletHooks();
     g_Sdk.store(nullptr, std::memory_order_release);

@@ -35,6 +35,11 @@ class Scene;
 struct SceneDesc;
 class CcdSkeleton;
 struct CcdSkeletonDesc;
+class Stream;
+class TriangleMesh;
+class ConvexMesh;
+class HeightField;
+struct HeightFieldDesc;
 
 // The one version number the kit answers to (2.8.3).
 constexpr uint32_t kSdkVersion = 0x02080300;
@@ -108,6 +113,20 @@ public:
     void releaseCCDSkeleton(CcdSkeleton& skeleton);  // refused while a shape carries it
     uint32_t getNbCCDSkeletons() const;
 
+    // Cooked meshes (kits/physics/Cooking.h) read from a stream at its read position; null, with the kit's report,
+    // when the bytes are not cooked data of that kind. Shared by the shapes made from them: a release is refused
+    // while a shape uses the mesh.
+    TriangleMesh* createTriangleMesh(Stream& stream);
+    ConvexMesh* createConvexMesh(Stream& stream);
+    void releaseTriangleMesh(TriangleMesh& mesh);
+    void releaseConvexMesh(ConvexMesh& mesh);
+    uint32_t getNbTriangleMeshes() const { return m_TriangleMeshCount; }
+    uint32_t getNbConvexMeshes() const { return m_ConvexMeshCount; }
+    // The samples copied; null on an invalid description.
+    HeightField* createHeightField(const HeightFieldDesc& desc);
+    void releaseHeightField(HeightField& field);
+    uint32_t getNbHeightFields() const { return m_HeightFieldCount; }
+
     const SdkDesc& getDesc() const { return m_Desc; }
     Allocator& getAllocator() const { return *m_Allocator; }
     ErrorStream& getErrorStream() const { return *m_ErrorStream; }
@@ -134,6 +153,9 @@ private:
     };
     ParameterSlot* findParameter(int32_t parameter);
     const ParameterSlot* findParameter(int32_t parameter) const;
+    template <class T>
+    void releaseCooked(T*& first, T& object, uint32_t& count, const char* operation);
+    void releaseCookedObjects();
 
     Allocator* m_Allocator = nullptr;
     ErrorStream* m_ErrorStream = nullptr;
@@ -143,6 +165,12 @@ private:
     uint32_t m_SceneCount = 0;
     CcdSkeleton* m_FirstSkeleton = nullptr;
     uint32_t m_SkeletonCount = 0;
+    TriangleMesh* m_FirstTriangleMesh = nullptr;
+    uint32_t m_TriangleMeshCount = 0;
+    ConvexMesh* m_FirstConvexMesh = nullptr;
+    uint32_t m_ConvexMeshCount = 0;
+    HeightField* m_FirstHeightField = nullptr;
+    uint32_t m_HeightFieldCount = 0;
 };
 
 // One SDK per process (Bullet's allocation hooks are process-wide): a second one while the first lives, or a version
@@ -150,6 +178,6 @@ private:
 Sdk* createSdk(uint32_t version, Allocator& allocator, ErrorStream& errorStream, const SdkDesc& desc = {});
 // For tests of a device without physics: while refused, createSdk gives null (and reports it).
 void setSdkCreationRefused(bool refused);
-// Releases every scene and skeleton left, then the SDK.
+// Releases every scene, skeleton and cooked mesh left, then the SDK.
 void releaseSdk(Sdk& sdk);
 } // namespace physkit

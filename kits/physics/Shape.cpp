@@ -4,8 +4,13 @@
 #include "kits/physics/Actor.h"
 #include "kits/physics/BulletBridge.h"
 #include "kits/physics/CcdSkeleton.h"
+#include "kits/physics/Cooking.h"
 #include "kits/physics/Scene.h"
 #include "kits/physics/Sdk.h"
+
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <LinearMath/btConvexHullComputer.h>
 
 #include <algorithm>
 
@@ -95,6 +100,26 @@ bool CapsuleShapeDesc::IsValid(const char** outField) const
     return field == nullptr;
 }
 
+bool ConvexShapeDesc::IsValid(const char** outField) const
+{
+    if (!ShapeDesc::IsValid(outField))
+        return false;
+    const bool ok = meshData != nullptr;
+    if (outField != nullptr)
+        *outField = ok ? nullptr : "ConvexShapeDesc.meshData";
+    return ok;
+}
+
+bool TriangleMeshShapeDesc::IsValid(const char** outField) const
+{
+    if (!ShapeDesc::IsValid(outField))
+        return false;
+    const bool ok = meshData != nullptr;
+    if (outField != nullptr)
+        *outField = ok ? nullptr : "TriangleMeshShapeDesc.meshData";
+    return ok;
+}
+
 bool IsValidShapeDesc(const ShapeDesc& desc, const char** outField)
 {
     switch (desc.type())
@@ -105,6 +130,10 @@ bool IsValidShapeDesc(const ShapeDesc& desc, const char** outField)
         return static_cast<const SphereShapeDesc&>(desc).IsValid(outField);
     case ShapeType::Capsule:
         return static_cast<const CapsuleShapeDesc&>(desc).IsValid(outField);
+    case ShapeType::Convex:
+        return static_cast<const ConvexShapeDesc&>(desc).IsValid(outField);
+    case ShapeType::TriangleMesh:
+        return static_cast<const TriangleMeshShapeDesc&>(desc).IsValid(outField);
     }
     if (outField != nullptr)
         *outField = "ShapeDesc.type";
@@ -140,6 +169,16 @@ SphereShape* Shape::isSphere()
 CapsuleShape* Shape::isCapsule()
 {
     return m_Type == ShapeType::Capsule ? static_cast<CapsuleShape*>(this) : nullptr;
+}
+
+ConvexShape* Shape::isConvexMesh()
+{
+    return m_Type == ShapeType::Convex ? static_cast<ConvexShape*>(this) : nullptr;
+}
+
+TriangleMeshShape* Shape::isTriangleMesh()
+{
+    return m_Type == ShapeType::TriangleMesh ? static_cast<TriangleMeshShape*>(this) : nullptr;
 }
 
 void Shape::setLocalPose(const Pose& pose)
@@ -225,6 +264,17 @@ void Shape::getWorldBounds(Bounds3& bounds) const
     bounds.max = FromBullet(maximum);
 }
 
+void Shape::saveCommonToDesc(ShapeDesc& desc) const
+{
+    desc.localPose = m_LocalPose;
+    desc.shapeFlags = m_Flags;
+    desc.group = m_Group;
+    desc.materialIndex = m_Material;
+    desc.density = m_Density;
+    desc.userData = userData;
+    desc.ccdSkeleton = m_Skeleton;
+}
+
 void Shape::geometryChanged()
 {
     m_Actor->shapeChanged();
@@ -298,5 +348,76 @@ void CapsuleShape::setDimensions(float radius, float height)
     m_Height = height;
     static_cast<KitCapsuleShape*>(m_BulletShape)->resize(radius, height);
     geometryChanged();
+}
+namespace
+{
+constexpr float kHullMargin = 0.04f;
+} // namespace
+
+btCollisionShape* MakeConvexBulletShape(const ConvexMesh& mesh)
+{
+    // The hull is shrunk by the margin Bullet adds back, so the collision surface stays where the hull is (its
+    // edges rounded by the margin).
+    btConvexHullComputer shrunk;
+    const float margin = shrunk.compute(&mesh.getPoints()[0].x, static_cast<int>(sizeof(Vec3)),
+                                        static_cast<int>(mesh.getNbPoints()), kHullMargin, 0.25f);
+    auto* shape = new btConvexHullShape();
+    const bool useShrunk = margin > 0.0f && shrunk.vertices.size() >= 4;
+    if (useShrunk)
+        for (int i = 0; i < shrunk.vertices.size(); ++i)
+            shape->addPoint(shrunk.vertices[i], false);
+    else
+        for (uint32_t i = 0; i < mesh.getNbPoints(); ++i)
+            shape->addPoint(ToBullet(mesh.getPoints()[i]), false);
+    shape->recalcLocalAabb();
+    shape->setMargin(useShrunk ? margin : 0.0f);
+    return shape;
+}
+
+btCollisionShape* MakeTriangleMeshBulletShape(const TriangleMesh& mesh)
+{
+    // Every shape shares the mesh's tree; the shape never frees it.
+    const Bounds3& bounds = mesh.getLocalBounds();
+    auto* shape = new btBvhTriangleMeshShape(mesh.meshInterface(), true, ToBullet(bounds.min), ToBullet(bounds.max),
+                                             false);
+    shape->setOptimizedBvh(mesh.treeShape()->getOptimizedBvh());
+    return shape;
+}
+
+ConvexShape::ConvexShape(Actor& actor, const ConvexShapeDesc& desc, uint32_t id, btCollisionShape* bulletShape)
+    : Shape(actor, desc, id, bulletShape), m_Mesh(desc.meshData), m_MeshFlags(desc.meshFlags)
+{
+    ++m_Mesh->m_References;
+}
+
+ConvexShape::~ConvexShape()
+{
+    --m_Mesh->m_References;
+}
+
+void ConvexShape::saveToDesc(ConvexShapeDesc& desc) const
+{
+    saveCommonToDesc(desc);
+    desc.meshData = m_Mesh;
+    desc.meshFlags = m_MeshFlags;
+}
+
+TriangleMeshShape::TriangleMeshShape(Actor& actor, const TriangleMeshShapeDesc& desc, uint32_t id,
+                                     btCollisionShape* bulletShape)
+    : Shape(actor, desc, id, bulletShape), m_Mesh(desc.meshData), m_MeshFlags(desc.meshFlags)
+{
+    ++m_Mesh->m_References;
+}
+
+TriangleMeshShape::~TriangleMeshShape()
+{
+    --m_Mesh->m_References;
+}
+
+void TriangleMeshShape::saveToDesc(TriangleMeshShapeDesc& desc) const
+{
+    saveCommonToDesc(desc);
+    desc.meshData = m_Mesh;
+    desc.meshFlags = m_MeshFlags;
 }
 } // namespace physkit

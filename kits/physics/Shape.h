@@ -17,6 +17,10 @@ class CcdSkeleton;
 class BoxShape;
 class SphereShape;
 class CapsuleShape;
+class ConvexShape;
+class TriangleMeshShape;
+class ConvexMesh;
+class TriangleMesh;
 struct Ray;
 struct RaycastHit;
 
@@ -25,6 +29,8 @@ enum class ShapeType : int32_t
     Box = 0,
     Sphere = 1,
     Capsule = 2,
+    Convex = 3,
+    TriangleMesh = 4,
 };
 
 enum ShapeFlag : uint32_t
@@ -91,6 +97,25 @@ struct CapsuleShapeDesc : ShapeDesc
     bool IsValid(const char** outField = nullptr) const;
 };
 
+// A cooked convex hull (kits/physics/Cooking.h) in the shape's frame; shapes share the mesh.
+struct ConvexShapeDesc : ShapeDesc
+{
+    ConvexMesh* meshData = nullptr;  // required
+    uint32_t meshFlags = 0;          // MeshShapeFlag bits, kept and read back
+    ConvexShapeDesc() : ShapeDesc(ShapeType::Convex) {}
+    bool IsValid(const char** outField = nullptr) const;
+};
+
+// A cooked triangle mesh in the shape's frame: only static and kinematic actors take one (a dynamic actor's
+// createShape refuses it, naming TriangleMeshShapeDesc). It has no volume: it adds nothing to a body's mass.
+struct TriangleMeshShapeDesc : ShapeDesc
+{
+    TriangleMesh* meshData = nullptr;  // required
+    uint32_t meshFlags = 0;            // MeshShapeFlag bits, kept and read back
+    TriangleMeshShapeDesc() : ShapeDesc(ShapeType::TriangleMesh) {}
+    bool IsValid(const char** outField = nullptr) const;
+};
+
 // The type-specific check of any shape description.
 bool IsValidShapeDesc(const ShapeDesc& desc, const char** outField = nullptr);
 
@@ -104,6 +129,8 @@ public:
     BoxShape* isBox();  // null when the shape is of another type
     SphereShape* isSphere();
     CapsuleShape* isCapsule();
+    ConvexShape* isConvexMesh();
+    TriangleMeshShape* isTriangleMesh();
 
     Pose getLocalPose() const { return m_LocalPose; }
     void setLocalPose(const Pose& pose);
@@ -141,6 +168,8 @@ protected:
     Shape(Actor& actor, const ShapeDesc& desc, uint32_t id, btCollisionShape* bulletShape);
     ~Shape();
     void geometryChanged();
+    // The fields every description has, as the shape holds them now.
+    void saveCommonToDesc(ShapeDesc& desc) const;
 
     Actor* m_Actor;
     ShapeType m_Type;
@@ -201,4 +230,40 @@ private:
     float m_Height;
     uint32_t m_CapsuleFlags;
 };
+class ConvexShape : public Shape
+{
+public:
+    ConvexMesh& getConvexMesh() const { return *m_Mesh; }
+    uint32_t getMeshFlags() const { return m_MeshFlags; }
+    // The description the shape was made from, read back.
+    void saveToDesc(ConvexShapeDesc& desc) const;
+
+private:
+    PHYSKIT_KIT_ALLOCATED;
+    friend class Actor;
+    ConvexShape(Actor& actor, const ConvexShapeDesc& desc, uint32_t id, btCollisionShape* bulletShape);
+    ~ConvexShape();
+    ConvexMesh* m_Mesh;
+    uint32_t m_MeshFlags;
+};
+
+class TriangleMeshShape : public Shape
+{
+public:
+    TriangleMesh& getTriangleMesh() const { return *m_Mesh; }
+    uint32_t getMeshFlags() const { return m_MeshFlags; }
+    void saveToDesc(TriangleMeshShapeDesc& desc) const;
+
+private:
+    PHYSKIT_KIT_ALLOCATED;
+    friend class Actor;
+    TriangleMeshShape(Actor& actor, const TriangleMeshShapeDesc& desc, uint32_t id, btCollisionShape* bulletShape);
+    ~TriangleMeshShape();
+    TriangleMesh* m_Mesh;
+    uint32_t m_MeshFlags;
+};
+
+// Kit-internal: the Bullet shapes of the mesh shapes.
+btCollisionShape* MakeConvexBulletShape(const ConvexMesh& mesh);
+btCollisionShape* MakeTriangleMeshBulletShape(const TriangleMesh& mesh);
 } // namespace physkit

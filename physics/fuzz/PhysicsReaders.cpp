@@ -4,52 +4,21 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/InitCleanupRegistrar.h"
-#include "object/ClassRegistry.h"
 #include "object/GameObject.h"
-#include "object/ManagerContext.h"
-#include "object/MessageDispatch.h"
-#include "object/ModuleRegistration.h"
 #include "object/Transform.h"
 #include "object/tests/StoredFormSupport.h"
 #include "physics/BoxCollider.h"
 #include "physics/CapsuleCollider.h"
 #include "physics/Joint.h"
+#include "physics/fuzz/PhysicsFuzzEngine.h"
 #include "physics/PhysicMaterial.h"
-#include "physics/PhysicsHooks.h"
 #include "physics/SphereCollider.h"
 #include "physics/PhysicsManager.h"
-#include "physics/PhysicsModule.h"
 #include "physics/Rigidbody.h"
 
 namespace
 {
 double gFuzzTime = 0.0;
-
-// The engine with the physics module, once for the whole run.
-PhysicsManager* StartPhysicsEngine()
-{
-    RunRegisteredInitializers();
-    PhysicsPlayerHooks hooks;
-    hooks.time.fixedDeltaTime = [] { return 0.02f; };
-    hooks.time.curTime = [] { return gFuzzTime + 0.01; };
-    hooks.time.fixedTime = [] { return gFuzzTime; };
-    hooks.time.deltaTime = [] { return 0.02f; };
-    hooks.installFrameEntries = [](const PhysicsFrameEntries&) {};
-    SetPhysicsPlayerHooks(hooks);
-    InitializeObjectSystem();
-    SetModuleRegistrar(kPhysicsModule, &RegisterPhysicsModule);
-    CreateMessageHandlerTable();
-    RegisterAllClassCallbacks();
-    InitializeClasses();
-    GetManagerContext().InitializeClassIDs();
-    InitializeClassesAfterStartup();
-    BuildMessageHandlerTable();
-    auto* manager = static_cast<PhysicsManager*>(
-        Object::CreateFromClassID(ClassIDs::PhysicsManager, 0, kMemBaseObject, kCreateObjectDefault));
-    GetManagerContext().SetManager(kPhysicsManagerSlot, manager);
-    return manager;
-}
 
 template <class T>
 T* Make(int32_t classID)
@@ -60,7 +29,7 @@ T* Make(int32_t classID)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static PhysicsManager* manager = StartPhysicsEngine();
+    static PhysicsManager* manager = StartPhysicsFuzzEngine(&gFuzzTime);
     if (size < 1)
         return 0;
     const size_t split = 1 + (size - 1) * data[0] / 255;

@@ -143,6 +143,7 @@ protected:
         CreateMessageHandlerTable();
         RegisterAllClassCallbacks();
         ClassRegistry::AddClassCallbacks(ClassIDs::MeshFilter, &RegisterPhysicsTestProbe, nullptr, nullptr, nullptr);
+        RegisterExtraClasses();
         RegisterMessageHandler(ClassIDs::MeshFilter, kOnDidVelocityChangeMessage, &PhysicsTestRecordVelocity, 0);
         for (const MessageIdentifier* message : {&kOnCollisionEnterMessage, &kOnCollisionExitMessage,
                                                  &kOnCollisionStayMessage, &kOnTriggerEnterMessage,
@@ -159,6 +160,9 @@ protected:
         manager->Reset();
         manager->OnAfterLoad(0);
     }
+
+    // Classes of other modules a test needs, registered with the rest.
+    virtual void RegisterExtraClasses() {}
 
     void StopEngine()
     {

@@ -2,6 +2,7 @@
 #include "scripting/script/Collision.h"
 
 #include "scripting/script/MathValueConventions.h"
+#include "scripting/script/Mesh.h"
 #include "scripting/script/Physics.h"
 #include "scripting/script/Quaternion.h"
 
@@ -44,6 +45,15 @@ RAVLEX_DEFINE_CLASS(TavixEngine::SphereCollider, "TavixEngine.dll", "TavixEngine
 RAVLEX_DEFINE_CLASS(TavixEngine::CapsuleCollider, "TavixEngine.dll", "TavixEngine", "CapsuleCollider")
 {
     b.Parent<TavixEngine::Collider>();
+}
+
+RAVLEX_DEFINE_CLASS(TavixEngine::MeshCollider, "TavixEngine.dll", "TavixEngine", "MeshCollider")
+{
+    using T = TavixEngine::MeshCollider;
+    b.Parent<TavixEngine::Collider>();
+    b.Method("get_sharedMesh", &T::get_sharedMesh);
+    b.Method("set_sharedMesh", &T::set_sharedMesh);
+    b.Method("set_convex", &T::set_convex);
 }
 
 RAVLEX_DEFINE_CLASS(TavixEngine::ContactPoint, "TavixEngine.dll", "TavixEngine", "ContactPoint")

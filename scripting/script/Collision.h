@@ -63,6 +63,18 @@ struct CapsuleCollider : Collider {
     RAVLEX_STAMP_CONSTRUCTOR(CapsuleCollider, Collider)
 };
 
+struct Mesh;
+
+struct MeshCollider : Collider {
+    MeshCollider() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(MeshCollider, Collider)
+
+    // Null when the collider has no mesh or the mesh is gone; setting null leaves the collider without a shape.
+    Mesh* get_sharedMesh();
+    void set_sharedMesh(Mesh* value);
+    void set_convex(bool value);
+};
+
 // One point of contact, by value: point and normal in world space, the normal pointing towards this side.
 struct ContactPoint {
     Vector3 m_Point;
@@ -107,5 +119,6 @@ RAVLEX_DECLARE_CLASS(TavixEngine::Collider)
 RAVLEX_DECLARE_CLASS(TavixEngine::BoxCollider)
 RAVLEX_DECLARE_CLASS(TavixEngine::SphereCollider)
 RAVLEX_DECLARE_CLASS(TavixEngine::CapsuleCollider)
+RAVLEX_DECLARE_CLASS(TavixEngine::MeshCollider)
 RAVLEX_DECLARE_CLASS(TavixEngine::ContactPoint)
 RAVLEX_DECLARE_CLASS(TavixEngine::Collision)

@@ -2,6 +2,7 @@
 #include "scripting/script/Physics.h"
 
 #include "scripting/script/MathValueConventions.h"
+#include "scripting/script/Mesh.h"
 #include "scripting/script/PhysicsBindings.h"
 #include "scripting/script/Quaternion.h"
 
@@ -105,6 +106,10 @@ void BoxCollider::set_extents(Vector3 value)
     Vector3 size = Vector3::MultiplyScalar(value, 2.0f);
     BoxCollider_INTERNAL_set_size(this, &size);
 }
+
+Mesh* MeshCollider::get_sharedMesh() { return static_cast<Mesh*>(MeshCollider_get_sharedMesh(this)); }
+void MeshCollider::set_sharedMesh(Mesh* value) { MeshCollider_set_sharedMesh(this, value); }
+void MeshCollider::set_convex(bool value) { MeshCollider_set_convex(this, value); }
 
 } // namespace TavixEngine
 

@@ -1,4 +1,4 @@
-// PhysicsBindings: the internal calls of TavixEngine.Physics, Rigidbody, Collider and BoxCollider, shared by the
+// PhysicsBindings: the internal calls of TavixEngine.Physics, Rigidbody, Collider, BoxCollider and MeshCollider, shared by the
 // script-side wrappers and the engine's registrar. Vectors, rays and hit records cross by address.
 #pragma once
 
@@ -51,4 +51,8 @@ struct RaycastHit;
     X(BoxCollider_INTERNAL_get_size, "TavixEngine.BoxCollider::INTERNAL_get_size(TavixEngine.Vector3&)",            \
       void(ravlex::Object*, TavixEngine::Vector3*))                                                                 \
     X(BoxCollider_INTERNAL_set_size, "TavixEngine.BoxCollider::INTERNAL_set_size(TavixEngine.Vector3&)",            \
-      void(ravlex::Object*, TavixEngine::Vector3*))
+      void(ravlex::Object*, TavixEngine::Vector3*))                                                                 \
+    X(MeshCollider_get_sharedMesh, "TavixEngine.MeshCollider::get_sharedMesh()", ravlex::Object*(ravlex::Object*))   \
+    X(MeshCollider_set_sharedMesh, "TavixEngine.MeshCollider::set_sharedMesh(TavixEngine.Mesh)",                    \
+      void(ravlex::Object*, ravlex::Object*))                                                                       \
+    X(MeshCollider_set_convex, "TavixEngine.MeshCollider::set_convex(System.Boolean)", void(ravlex::Object*, bool))

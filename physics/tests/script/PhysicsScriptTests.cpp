@@ -7,6 +7,9 @@
 #include "object/ManagerContext.h"
 #include "object/ModuleRegistration.h"
 #include "physics/BoxCollider.h"
+#include "physics/MeshCollider.h"
+#include "render/Mesh.h"
+#include "scripting/script/Mesh.h"
 #include "physics/Collider.h"
 #include "physics/PhysicsBindings.h"
 #include "physics/PhysicsHooks.h"
@@ -54,13 +57,20 @@ void ExpectNear(const Script::Vector3& actual, float x, float y, float z)
 class PhysicsScriptTest : public ScriptSceneTest
 {
 protected:
+    static int32_t MeshClassHandedOver()
+    {
+        SetCoreClassCallbacks(ClassIDs::Mesh, {&Mesh::RegisterClass, nullptr, nullptr, nullptr});
+        return ClassIDs::Mesh;
+    }
+
     // The physics module registers its classes; they take the place of the table's stand-ins.
     std::vector<int32_t> HandOverExtraClasses() override
     {
         SetModuleRegistrar(kPhysicsModule, &RegisterPhysicsModule);
         return {ClassIDs::Rigidbody,      ClassIDs::PhysicsManager,  ClassIDs::Collider,
                 ClassIDs::BoxCollider,    ClassIDs::PhysicMaterial,  ClassIDs::SphereCollider,
-                ClassIDs::CapsuleCollider, ClassIDs::ConstantForce};
+                ClassIDs::CapsuleCollider, ClassIDs::ConstantForce,  ClassIDs::MeshCollider,
+                MeshClassHandedOver()};
     }
 
     void SetUp() override
@@ -123,7 +133,7 @@ TEST_F(PhysicsScriptTest, EveryNativeIsFoundByTheFullSignatureOfItsWrapper)
     ++count;
     TAVIX_PHYSICS_CALLS(TAVIX_EXPECT_RESOLVED)
 #undef TAVIX_EXPECT_RESOLVED
-    EXPECT_EQ(count, 14);
+    EXPECT_EQ(count, 17);
 }
 
 TEST_F(PhysicsScriptTest, RaysFromScriptsFillTheHitAndIgnoreBadInput)
@@ -230,6 +240,44 @@ TEST_F(PhysicsScriptTest, BoxColliderSizeAndExtentsStayInStep)
     EXPECT_FALSE(Script::Physics::RaycastOriginDirectionHit(V(0.0f, -1.5f, 10.0f), V(0.0f, 0.0f, -1.0f), &hit));
 }
 
+TEST_F(PhysicsScriptTest, MeshCollidersTakeTheirMeshAndConvexFlagFromScripts)
+{
+    auto* quad = Create<Mesh>(ClassIDs::Mesh);
+    const Vector3f points[] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    const uint16_t triangles[] = {0, 2, 1, 0, 3, 2};
+    quad->SetVertices(points, 4);
+    quad->SetIndices(triangles, 6, 0, kMeshTopologyTriangles, kMeshIndices16Bit);
+    auto* collider = AddComponent<MeshCollider>(At("Floor", Vector3f(0.0f, -2.0f, 0.0f)), ClassIDs::MeshCollider);
+    auto* script = Wrap<Script::MeshCollider>(collider);
+    EXPECT_EQ(script->get_sharedMesh(), nullptr);
+    auto* scriptQuad = Wrap<Script::Mesh>(quad);
+    script->set_sharedMesh(scriptQuad);
+    EXPECT_EQ(script->get_sharedMesh(), scriptQuad);
+    ASSERT_NE(collider->GetShape(), nullptr);
+    Script::RaycastHit hit;
+    ASSERT_TRUE(Script::Physics::RaycastOriginDirectionHit(V(0.5f, 5.0f, -0.5f), V(0.0f, -1.0f, 0.0f), &hit));
+    EXPECT_NEAR(hit.get_distance(), 7.0f, kTol);
+    // Triangle (0, 2, 1) holds the point: from p0 = (-1, -1), u along p2 - p0 = (2, 2), v along p1 - p0 = (2, 0).
+    EXPECT_EQ(hit.m_FaceID, 0u);
+    // z: -0.5 = -1 + 2u; x: 0.5 = -1 + 2u + 2v.
+    EXPECT_NEAR(hit.m_UV.x, 0.25f, kTol);
+    EXPECT_NEAR(hit.m_UV.y, 0.5f, kTol);
+
+    // A flat quad has no hull: convex leaves it without a shape; back to triangles, it has one again.
+    script->set_convex(true);
+    EXPECT_TRUE(collider->GetConvex());
+    EXPECT_EQ(collider->GetShape(), nullptr);
+    script->set_convex(false);
+    EXPECT_EQ(collider->GetShape(), nullptr) << "without a shape only the flag changes";
+    collider->RecreateIfActive();
+    EXPECT_NE(collider->GetShape(), nullptr);
+    // Null: no shape and no mesh.
+    script->set_sharedMesh(nullptr);
+    EXPECT_EQ(collider->GetShape(), nullptr);
+    EXPECT_EQ(script->get_sharedMesh(), nullptr);
+    EXPECT_FALSE(Script::Physics::RaycastOriginDirectionHit(V(0.5f, 5.0f, -0.5f), V(0.0f, -1.0f, 0.0f), &hit));
+}
+
 TEST_F(PhysicsScriptTest, BodiesMoveAndTakeTheirCentreOfMass)
 {
     for (bool kinematic : {true, false})
@@ -276,6 +324,10 @@ TEST_F(PhysicsScriptTest, GoneOrWrongReceiversRaiseTheNullReference)
     EXPECT_EQ(RaisedBy([&] { wrongBox->set_center(V(1, 1, 1)); }), kNullReference);
     auto* wrongBody = Wrap<Script::Rigidbody>(sphere);
     EXPECT_EQ(RaisedBy([&] { wrongBody->MovePosition(V(1, 1, 1)); }), kNullReference);
+    auto* wrongMesh = Wrap<Script::MeshCollider>(sphere);
+    EXPECT_EQ(RaisedBy([&] { wrongMesh->get_sharedMesh(); }), kNullReference);
+    EXPECT_EQ(RaisedBy([&] { wrongMesh->set_sharedMesh(nullptr); }), kNullReference);
+    EXPECT_EQ(RaisedBy([&] { wrongMesh->set_convex(true); }), kNullReference);
 
     auto* scriptBox = Wrap<Script::BoxCollider>(box);
     DestroyObjectWithChecks(box, false);
