@@ -8,19 +8,6 @@ namespace
 {
 InputEventQueue* s_InputEventQueue = nullptr;
 
-void CreateInputEventQueue()
-{
-    if (s_InputEventQueue == nullptr)
-        s_InputEventQueue = TAVIX_NEW(InputEventQueue, kMemInput)();
-}
-
-void DestroyInputEventQueue()
-{
-    if (s_InputEventQueue != nullptr)
-        TAVIX_DELETE(s_InputEventQueue, kMemInput);
-    s_InputEventQueue = nullptr;
-}
-
 const InitCleanupRegistrar s_InputEventQueueRegistrar(&CreateInputEventQueue, &DestroyInputEventQueue, 0);
 }
 
@@ -54,6 +41,19 @@ void InputEventQueue::RemoveAt(int32_t index)
 InputEventQueue* GetInputEventQueue()
 {
     return s_InputEventQueue;
+}
+
+void CreateInputEventQueue()
+{
+    if (s_InputEventQueue == nullptr)
+        s_InputEventQueue = TAVIX_NEW(InputEventQueue, kMemInput)();
+}
+
+void DestroyInputEventQueue()
+{
+    if (s_InputEventQueue != nullptr)
+        TAVIX_DELETE(s_InputEventQueue, kMemInput);
+    s_InputEventQueue = nullptr;
 }
 
 void AddKeyEventToInputQueue(uint16_t character, int32_t modifiers)

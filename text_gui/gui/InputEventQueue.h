@@ -27,6 +27,9 @@ private:
 
 // The process-wide queue: made by the start-up registry, gone after its clean-up (null then).
 InputEventQueue* GetInputEventQueue();
+// The registry's pair, order 0; creating an existing queue keeps it.
+void CreateInputEventQueue();
+void DestroyInputEventQueue();
 
 // A key-down record with the character (9 tab, 25 back-tab, 32 space) and modifiers, queued.
 void AddKeyEventToInputQueue(uint16_t character, int32_t modifiers);
