@@ -20,6 +20,7 @@
 #include "network/WWWScriptBindings.h"
 #include "network/download/DownloadStream.h"
 #include "player/InputManager.h"
+#include "player/GUIInputBridge.h"
 #include "player/LevelLoading.h"
 #include "player/MouseEmulation.h"
 #include "player/PlayerBridge.h"
@@ -78,7 +79,6 @@
 #include "text_gui/gui/GUITexture.h"
 #include "text_gui/gui/GUIText.h"
 #include "text_gui/text/TextMeshCache.h"
-#include "text_gui/gui/GUIEventRecord.h"
 #include "text_gui/gui/GUIFrameState.h"
 #include "text_gui/gui/InputEventQueue.h"
 #include "kits/ios/Host.h"
@@ -386,27 +386,11 @@ void InstallGameCenterModuleCalls()
     SET_PLAYER_MODULE_CALL(runGameCenterCallback, &GameCenterDeliverOneCallback);
 }
 
-// The emulated mouse's events as GUI input records, y measured from the top of the screen.
-void EngineRegistrationQueueMouseEvent(const MouseEvent& event)
-{
-    InputEventQueue* queue = GetInputEventQueue();
-    if (queue == nullptr)
-        return;
-    GUIEventRecord record;
-    record.type = event.type;
-    record.mousePosition = event.position;
-    record.delta = event.delta;
-    record.button = event.button;
-    record.pressure = event.pressure;
-    record.clickCount = event.clickCount;
-    queue->Add(record);
-}
-
 // Immediate-mode GUI input: the mouse emulation fills the input event queue, the frame empties it at its end, and
 // the GUI managers' start-up and teardown make and free the GUI frame state.
 void InstallGUIInputCalls()
 {
-    SetMouseEventSink(&EngineRegistrationQueueMouseEvent);
+    SetMouseEventSink(&QueueMouseEventForGUI);
     SET_PLAYER_MODULE_CALL(clearInputEventQueue, &ClearInputEventQueue);
     SET_PLAYER_MODULE_CALL(createGUIManagers, &CreateGUIFrameState);
     SET_PLAYER_MODULE_CALL(deleteGUIManagers, &DestroyGUIFrameState);
