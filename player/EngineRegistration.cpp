@@ -81,6 +81,7 @@
 #include "text_gui/text/TextMeshCache.h"
 #include "text_gui/gui/GUIFrameState.h"
 #include "text_gui/gui/InputEventQueue.h"
+#include "kits/ios/HardwareKeys.h"
 #include "kits/ios/Host.h"
 
 namespace
@@ -386,11 +387,13 @@ void InstallGameCenterModuleCalls()
     SET_PLAYER_MODULE_CALL(runGameCenterCallback, &GameCenterDeliverOneCallback);
 }
 
-// Immediate-mode GUI input: the mouse emulation fills the input event queue, the frame empties it at its end, and
+// Immediate-mode GUI input: the mouse emulation and the host's GUI keys fill the input event queue, the frame empties it at its end, and
 // the GUI managers' start-up and teardown make and free the GUI frame state.
 void InstallGUIInputCalls()
 {
     SetMouseEventSink(&QueueMouseEventForGUI);
+    // The host's Tab, back-tab and space keys and a touch script's key steps become key-down records.
+    ioskit::SetHardwareKeySink(&AddKeyEventToInputQueue);
     SET_PLAYER_MODULE_CALL(clearInputEventQueue, &ClearInputEventQueue);
     SET_PLAYER_MODULE_CALL(createGUIManagers, &CreateGUIFrameState);
     SET_PLAYER_MODULE_CALL(deleteGUIManagers, &DestroyGUIFrameState);

@@ -3,7 +3,7 @@
 # queued event in its Update and logs its frame, type and position. On the 200 x 120 point screen at scale 2 a
 # touch point (x, y) is the GUI pixel (2x, 2y), y down from the top. Each press comes with the move onto its
 # point; a release comes in the next frame with a second release at the largest float; the drag's held frames
-# are drags. The probe pops nothing in the frame after the first press, and that frame's releases never show.
+# are drags; key steps arrive as key presses with their character. The probe pops nothing in the frame after the first press, and that frame's releases never show.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -14,7 +14,7 @@ bundle="$(make_bundle "$player" "$data")" || exit 1
 trap 'rm -rf "$bundle"' EXIT
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 
-run_bundle "$bundle" 60 --screen 200x120@2 --frames 20 --virtual-time --touch-script "$script_dir/data/gui_events.txt"
+run_bundle "$bundle" 60 --screen 200x120@2 --frames 24 --virtual-time --touch-script "$script_dir/data/gui_events.txt"
 expect_status "$status" 0 "tavix-player"
 grep -q "Required engine hook" <<<"$output" && fail "a required engine hook is not set"
 
@@ -27,6 +27,15 @@ events_of() {
         where = (x > 1e38 && y > 1e38) ? "far" : sprintf("(%.1f, %.1f)", x, y)
         printf "%stype %s at %s", (n++ ? "; " : ""), $5, where
     }' <<<"$output"
+}
+# The key events one frame logged, as logged, separated by "; ".
+events_of_keys() {
+    awk -v frame="$1" '$1 == "GUIEvent:" && $3 == frame && $4 == "type" && $5 == 4 {
+        sub(/^GUIEvent: frame [0-9]+ /, ""); printf "%s%s", (n++ ? "; " : ""), $0 }' <<<"$output"
+}
+# The frame of the first line holding the text.
+frame_of() {
+    awk -v want="$1" '$1 == "GUIEvent:" && index($0, want) { print $3; exit }' <<<"$output"
 }
 # The frame of the first press logged near the pixel (x, y).
 press_frame() {
@@ -60,6 +69,12 @@ second="$(press_frame 300 200)"
     fail "the second tap's frame logged: $(events_of "$second")"
 [ "$(events_of "$((second + 1))")" = "type 1 at (300.0, 200.0); type 1 at far" ] ||
     fail "the second tap's release frame logged: $(events_of "$((second + 1))")"
+
+tab="$(frame_of "type 4 character 9 modifiers 0")"
+[ -n "$tab" ] || fail "the Tab key step never arrived"
+[ "$tab" -gt "$second" ] || fail "the Tab key arrived before the second tap"
+[ "$(events_of_keys "$((tab + 1))")" = "type 4 character 25 modifiers 1; type 4 character 32 modifiers 0" ] ||
+    fail "the back-tab and space frame logged: $(events_of_keys "$((tab + 1))")"
 
 [ "$(grep -c "^GUIEvent: frame [0-9]* type 0 " <<<"$output")" -eq 3 ] || fail "not exactly three presses"
 [ "$(grep -c "^GUIEvent: frame [0-9]* type 1 " <<<"$output")" -eq 4 ] || fail "not exactly four releases"

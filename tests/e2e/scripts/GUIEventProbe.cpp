@@ -49,8 +49,12 @@ void GUIEventProbe::Update()
     {
         const int32_t type = m_Event->get_rawType();
         const TavixEngine::Vector2 position = m_Event->get_mousePosition();
-        Log({Text("frame "), Number(m_Frame), Text(" type "), Number(type), Text(" at ("), Number(position.x),
-             Text(", "), Number(position.y), Text(")")});
+        if (type == 4)
+            Log({Text("frame "), Number(m_Frame), Text(" type 4 character "), Number(m_Event->get_character()),
+                 Text(" modifiers "), Number(m_Event->get_modifiers())});
+        else
+            Log({Text("frame "), Number(m_Frame), Text(" type "), Number(type), Text(" at ("), Number(position.x),
+                 Text(", "), Number(position.y), Text(")")});
         if (type == 0 && m_SkipFrame == -1)
             m_SkipFrame = m_Frame + 1;
     }

@@ -1,6 +1,6 @@
 // GUIEventProbe: a test script component that pops every queued GUI input event in its Update through
 // Event.PopEvent and logs "GUIEvent: frame N type T at (x, y)" for each (the script event has no button
-// accessor). Once, in the frame right after the first press it saw, it pops nothing and logs
+// accessor), "GUIEvent: frame N type 4 character C modifiers M" for key presses. Once, in the frame right after the first press it saw, it pops nothing and logs
 // "GUIEvent: frame N skipped", so the log shows whether the events of that frame reach the next one.
 #pragma once
 
