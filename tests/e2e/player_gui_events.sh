@@ -3,7 +3,8 @@
 # queued event in its Update and logs its frame, type and position. On the 200 x 120 point screen at scale 2 a
 # touch point (x, y) is the GUI pixel (2x, 2y), y down from the top. Each press comes with the move onto its
 # point; a release comes in the next frame with a second release at the largest float; the drag's held frames
-# are drags; key steps arrive as key presses with their character. The probe pops nothing in the frame after the first press, and that frame's releases never show.
+# are drags; key steps arrive as key presses with their character. The probe pops nothing in the frame after the
+# first press, and that frame's releases never show.
 set -uo pipefail
 player="$1"
 data="$2"

@@ -82,6 +82,12 @@ void GUIFrameState::ForgetEvent(const GUIEventRecord* event)
         m_CurrentEvent = m_OwnEvent;
 }
 
+void GUIFrameState::ForgetObjectState(const GUIObjectState* objectState)
+{
+    if (objectState != nullptr && m_ObjectState == objectState)
+        m_ObjectState = nullptr;
+}
+
 void GUIFrameState::BeginOnGUI(GUIObjectState& objectState)
 {
     m_ObjectState = &objectState;

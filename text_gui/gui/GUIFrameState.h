@@ -75,6 +75,9 @@ public:
     void ForgetEvent(const GUIEventRecord* event);
     GUIEventRecord& GetCurrentEvent() { return *m_CurrentEvent; }
 
+    // Stops using an object's control-ID list that is about to be freed.
+    void ForgetObjectState(const GUIObjectState* objectState);
+
     void BeginOnGUI(GUIObjectState& objectState);
     void EndOnGUI();
 

@@ -15,14 +15,14 @@ void InputEventQueue::Add(const GUIEventRecord& record)
 {
     if (record.Type() == kGUIEventIgnored)
         return;
-    m_Events.push_back(record);
+    m_Events.push_back(Entry{record, m_NextSerial++});
 }
 
 bool InputEventQueue::PopFront(GUIEventRecord& outRecord)
 {
     if (m_Events.empty())
         return false;
-    outRecord = m_Events.front();
+    outRecord = m_Events.front().record;
     m_Events.pop_front();
     return true;
 }
@@ -36,6 +36,14 @@ void InputEventQueue::RemoveAt(int32_t index)
 {
     // The deque's erase moves whichever side of the index is shorter.
     m_Events.erase(m_Events.begin() + index);
+}
+
+int32_t InputEventQueue::IndexOfSerial(uint64_t serial) const
+{
+    for (size_t i = 0; i < m_Events.size(); ++i)
+        if (m_Events[i].serial == serial)
+            return static_cast<int32_t>(i);
+    return -1;
 }
 
 InputEventQueue* GetInputEventQueue()

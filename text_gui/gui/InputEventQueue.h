@@ -17,12 +17,22 @@ public:
     void Clear();
     int32_t Count() const { return static_cast<int32_t>(m_Events.size()); }
     // The record at index from the front; index must be below Count().
-    GUIEventRecord& Get(int32_t index) { return m_Events[static_cast<size_t>(index)]; }
+    GUIEventRecord& Get(int32_t index) { return m_Events[static_cast<size_t>(index)].record; }
+    // Every added record gets the next serial, so a reader can find it again after others were removed.
+    uint64_t SerialAt(int32_t index) const { return m_Events[static_cast<size_t>(index)].serial; }
+    // The index of the record with the serial; -1 when it has left the queue.
+    int32_t IndexOfSerial(uint64_t serial) const;
     // Removes the record at index (below Count()), keeping the order of the rest.
     void RemoveAt(int32_t index);
 
 private:
-    std::deque<GUIEventRecord> m_Events;
+    struct Entry
+    {
+        GUIEventRecord record;
+        uint64_t serial = 0;
+    };
+    std::deque<Entry> m_Events;
+    uint64_t m_NextSerial = 1;
 };
 
 // The process-wide queue: made by the start-up registry, gone after its clean-up (null then).
