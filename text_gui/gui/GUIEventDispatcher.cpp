@@ -47,6 +47,11 @@ bool DefaultUsesGUILayout(Behaviour& object)
     return static_cast<MonoBehaviour&>(object).UsesGUILayout();
 }
 
+int32_t DefaultInstanceIDOf(Behaviour& object)
+{
+    return object.GetInstanceID();
+}
+
 GUIObjectState* DefaultGetObjectState(Behaviour& object)
 {
     return &GetGUIObjectState(static_cast<MonoBehaviour&>(object));
@@ -102,6 +107,7 @@ GUIDispatchCalls DefaultGUIDispatchCalls()
     GUIDispatchCalls calls;
     calls.runOnGUI = &DefaultRunOnGUI;
     calls.usesGUILayout = &DefaultUsesGUILayout;
+    calls.instanceIDOf = &DefaultInstanceIDOf;
     calls.getObjectState = &DefaultGetObjectState;
     calls.authorizationDialog = &DefaultAuthorizationDialog;
     calls.findObject = &DefaultFindObject;
@@ -265,7 +271,7 @@ void GUIEventDispatcher::DispatchEvent(GUIEventRecord& event, bool isInput)
     bool eventUsed = false;
     std::vector<int32_t> layoutObjects;
     if (dialog != nullptr)
-        layoutObjects.push_back(dialog->GetInstanceID());
+        layoutObjects.push_back(m_Calls.instanceIDOf(*dialog));
     else
     {
         // The list waits on a local head and goes back node by node before each call, so an object that
@@ -280,7 +286,7 @@ void GUIEventDispatcher::DispatchEvent(GUIEventRecord& event, bool isInput)
             AppendListNode(m_OnGUIList, node);
             Behaviour& object = *node.owner;
             if (m_Calls.usesGUILayout(object))
-                layoutObjects.push_back(object.GetInstanceID());
+                layoutObjects.push_back(m_Calls.instanceIDOf(object));
             else if (!eventUsed)
                 eventUsed = m_Calls.runOnGUI(object, false, 0);
         }

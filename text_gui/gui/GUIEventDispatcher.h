@@ -20,6 +20,7 @@ struct GUIDispatchCalls
     // The per-object call; whether the object used the event.
     bool (*runOnGUI)(Behaviour& object, bool layout, int32_t skinMode) = nullptr;
     bool (*usesGUILayout)(Behaviour& object) = nullptr;
+    int32_t (*instanceIDOf)(Behaviour& object) = nullptr;
     GUIObjectState* (*getObjectState)(Behaviour& object) = nullptr;
     // The object of a pending user-authorization dialog, or null.
     Behaviour* (*authorizationDialog)() = nullptr;
