@@ -4,7 +4,7 @@
 # touch point (x, y) is the GUI pixel (2x, 2y), y down from the top. Each press comes with the move onto its
 # point; a release comes in the next frame with a second release at the largest float; the drag's held frames
 # are drags; key steps arrive as key presses with their character. The probe pops nothing in the frame after the
-# first press, and that frame's releases never show.
+# first press, and that frame's releases never show. E2E.OnGUIProbe logs every OnGUI call of the GUI dispatcher.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -54,7 +54,7 @@ first="$(press_frame 60 40)"
 expect_line "GUIEvent: frame $((first + 1)) skipped" "the probe skipping the frame after the first press"
 # The release and the far release of that frame were cleared with it.
 [ -z "$(events_of "$((first + 2))")" ] || fail "the skipped frame's events reached the next: $(events_of "$((first + 2))")"
-grep -q "type 1 at (60, 40)" <<<"$output" && fail "the first tap's release outlived its frame"
+grep -q "^GUIEvent: frame [0-9]* type 1 at (60, 40)" <<<"$output" && fail "the first tap's release outlived its frame"
 
 drag="$(press_frame 100 80)"
 [ -n "$drag" ] || fail "the drag's press never arrived at (100.0, 80.0)"
@@ -79,4 +79,20 @@ tab="$(frame_of "type 4 character 9 modifiers 0")"
 
 [ "$(grep -c "^GUIEvent: frame [0-9]* type 0 " <<<"$output")" -eq 3 ] || fail "not exactly three presses"
 [ "$(grep -c "^GUIEvent: frame [0-9]* type 1 " <<<"$output")" -eq 4 ] || fail "not exactly four releases"
+# E2E.OnGUIProbe, called by the GUI dispatcher: each frame's calls end with a drawing pass after its layout pass,
+# and every input event comes after a layout pass. Frames are counted by drawing passes.
+frames="$(awk '$1 == "OnGUI:" && $2 == "type" {
+        split($0, p, /[(), ]+/)
+        x = p[5] + 0; y = p[6] + 0
+        where = (x > 1e38 && y > 1e38) ? "far" : sprintf("(%.1f, %.1f)", x, y)
+        line = line (line == "" ? "" : "; ") $3 ($3 == 8 ? "" : " " where)
+        if ($3 == 7) { print line; line = "" }
+    }' <<<"$output")"
+[ "$(wc -l <<<"$frames")" -ge 20 ] || fail "fewer drawing passes than frames: $frames"
+grep -v "8; 7 [^;]*$" <<<"$frames" | grep -q . && fail "a frame without a layout pass before its drawing pass"
+grep -q "8; 0 (60.0, 40.0); 8; 7 (60.0, 40.0)$" <<<"$frames" || fail "no frame with the first press after its layout pass"
+grep -A1 "8; 0 (60.0, 40.0); 8; 7 (60.0, 40.0)$" <<<"$frames" | tail -1 |
+    grep -q "^8; 1 (60.0, 40.0); 8; 1 far; 8; 7 far$" || fail "the frame after the first press did not release it"
+grep -q "^8; 4 (0.0, 0.0); 8; 7 (0.0, 0.0)$" <<<"$frames" || fail "the Tab key never reached OnGUI"
+[ "$(grep -o "; 0 (" <<<"$frames" | wc -l)" -eq 3 ] || fail "OnGUI did not see exactly three presses"
 echo "PASS"
