@@ -70,6 +70,8 @@ struct Popper : TavixEngine::MonoBehaviour {
         TavixEngine::Event* popped = ravlex::New<TavixEngine::Event>();
         while (TavixEngine::Event::PopEvent(popped))
             gLog.push_back("Popper popped " + std::to_string(popped->get_rawType()));
+        // Its record goes now rather than whenever the collector finalizes the event.
+        popped->Finalize();
     }
 };
 
@@ -114,6 +116,11 @@ protected:
 
     void TearDown() override
     {
+        // The master event lives for the process; each test starts without one, so none is left at exit.
+        if (TavixEngine::Event* master = TavixEngine::Event::s_MasterEvent)
+            master->Finalize();
+        TavixEngine::Event::s_MasterEvent = nullptr;
+        TavixEngine::Event::s_Current = nullptr;
         DestroyGUIEventDispatcher();
         ClearInputEventQueue();
         RenderComponentScriptTest::TearDown();

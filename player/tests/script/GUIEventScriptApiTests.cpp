@@ -25,6 +25,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_EVENT_CALLS)
@@ -47,6 +48,14 @@ protected:
 
     void TearDown() override
     {
+        // The collector would finalize them some time later; the records go now, so none outlives the test.
+        for (ScriptEvent* event : made)
+            event->Finalize();
+        // The master event lives for the process; each test starts without one, so none is left at exit.
+        if (TavixEngine::Event* master = TavixEngine::Event::s_MasterEvent)
+            master->Finalize();
+        TavixEngine::Event::s_MasterEvent = nullptr;
+        TavixEngine::Event::s_Current = nullptr;
         GetGUISharedState().hotControl = 0;
         DestroyGUIFrameState();
         ClearInputEventQueue();
@@ -55,10 +64,15 @@ protected:
 
     static GUIEventRecord& Record(ScriptEvent* event) { return *static_cast<GUIEventRecord*>(event->m_Ptr); }
 
-    static ScriptEvent* NewEvent(int32_t type, Vector2f position = Vector2f(), int32_t keyCode = 0,
-                                 int32_t modifiers = 0)
+    ScriptEvent* Make()
     {
-        ScriptEvent* event = ravlex::New<ScriptEvent>();
+        made.push_back(ravlex::New<ScriptEvent>());
+        return made.back();
+    }
+
+    ScriptEvent* NewEvent(int32_t type, Vector2f position = Vector2f(), int32_t keyCode = 0, int32_t modifiers = 0)
+    {
+        ScriptEvent* event = Make();
         GUIEventRecord& record = Record(event);
         record.type = type;
         record.mousePosition = position;
@@ -78,11 +92,13 @@ protected:
         if (!inside)
             state.GetClipState().Push(probe, Rectf(100, 100, 10, 10), {}, {}, false);
     }
+
+    std::vector<ScriptEvent*> made;  // held on the test's own stack frame too, so the collector keeps them
 };
 
 TEST_F(GUIEventScriptApiTest, ANewEventIsEmptyAndUseConsumesIt)
 {
-    ScriptEvent* event = ravlex::New<ScriptEvent>();
+    ScriptEvent* event = Make();
     ASSERT_NE(event->m_Ptr, nullptr);
     EXPECT_EQ(event->get_rawType(), kGUIEventIgnored);
     EXPECT_EQ(event->get_mousePosition().x, 0.0f);
@@ -236,7 +252,7 @@ TEST_F(GUIEventScriptApiTest, PopEventFillsTheEventFromTheFrontOfTheQueue)
     GetInputEventQueue()->Add(first);
     GetInputEventQueue()->Add(second);
 
-    ScriptEvent* event = ravlex::New<ScriptEvent>();
+    ScriptEvent* event = Make();
     ASSERT_TRUE(ScriptEvent::PopEvent(event));
     EXPECT_EQ(event->get_rawType(), kGUIEventPointerDown);
     EXPECT_EQ(event->get_mousePosition().x, 12.0f);
