@@ -34,3 +34,26 @@ void DetachAllListNodes(Node& head)
     }
     InitListHead(head);
 }
+
+// Links an unlinked node at the tail.
+template <class Node>
+void AppendListNode(Node& head, Node& node)
+{
+    node.previous = head.previous;
+    node.next = &head;
+    head.previous->next = &node;
+    head.previous = &node;
+}
+
+// Moves every node of one list onto an empty head; from becomes empty.
+template <class Node>
+void MoveListNodes(Node& from, Node& to)
+{
+    if (from.next == &from)
+        return;
+    to.next = from.next;
+    to.previous = from.previous;
+    to.next->previous = &to;
+    to.previous->next = &to;
+    InitListHead(from);
+}

@@ -20,7 +20,9 @@
 #include "network/WWWScriptBindings.h"
 #include "network/download/DownloadStream.h"
 #include "player/InputManager.h"
+#include "player/GUIInputBridge.h"
 #include "player/LevelLoading.h"
+#include "player/MouseEmulation.h"
 #include "player/PlayerBridge.h"
 #include "player/PlayerModuleCalls.h"
 #include "player/PlayerPrefs.h"
@@ -77,6 +79,10 @@
 #include "text_gui/gui/GUITexture.h"
 #include "text_gui/gui/GUIText.h"
 #include "text_gui/text/TextMeshCache.h"
+#include "text_gui/gui/GUIEventDispatcher.h"
+#include "text_gui/gui/GUIFrameState.h"
+#include "text_gui/gui/InputEventQueue.h"
+#include "kits/ios/HardwareKeys.h"
 #include "kits/ios/Host.h"
 
 namespace
@@ -381,6 +387,38 @@ void InstallGameCenterModuleCalls()
 {
     SET_PLAYER_MODULE_CALL(runGameCenterCallback, &GameCenterDeliverOneCallback);
 }
+
+bool EngineRegistrationCursorLocked()
+{
+    const ScreenManager* screen = ScreenManager::Instance();
+    return screen != nullptr && screen->GetLockCursor();
+}
+
+// The GUI event dispatcher with its frame state; a locked cursor points its events nowhere.
+void EngineRegistrationCreateGUIManagers()
+{
+    CreateGUIEventDispatcher();
+    GUIDispatchCalls calls = DefaultGUIDispatchCalls();
+    calls.isCursorLocked = &EngineRegistrationCursorLocked;
+    GetGUIEventDispatcher()->SetCalls(calls);
+}
+
+// Immediate-mode GUI input: the mouse emulation and the host's GUI keys fill the input event queue, the frame
+// empties it at its end, and the GUI managers' start-up and teardown make and free the GUI event dispatcher,
+// which calls OnGUI for every queued event and every drawn view and tells the mouse-event sender when the GUI
+// took the mouse.
+void InstallGUIInputCalls()
+{
+    SetMouseEventSink(&QueueMouseEventForGUI);
+    // The host's Tab, back-tab and space keys and a touch script's key steps become key-down records.
+    ioskit::SetHardwareKeySink(&AddKeyEventToInputQueue);
+    SET_PLAYER_MODULE_CALL(clearInputEventQueue, &ClearInputEventQueue);
+    SET_PLAYER_MODULE_CALL(createGUIManagers, &EngineRegistrationCreateGUIManagers);
+    SET_PLAYER_MODULE_CALL(deleteGUIManagers, &DestroyGUIEventDispatcher);
+    SET_PLAYER_MODULE_CALL(processGUIInputEvents, &ProcessGUIInputEvents);
+    SET_PLAYER_MODULE_CALL(guiUsedMouseThisFrame, &GUIUsedMouseThisFrame);
+    SET_PLAYER_MODULE_CALL(repaintGUI, &RepaintGUI);
+}
 } // namespace
 
 void InstallPlayerModuleCalls()
@@ -459,6 +497,7 @@ void InstallPlayerModuleCalls()
     InstallDownloadModuleCalls();
     InstallTextMeshCacheCalls();
     InstallGameCenterModuleCalls();
+    InstallGUIInputCalls();
 }
 
 std::vector<std::string> ListRegisteredClasses()

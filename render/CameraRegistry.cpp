@@ -35,26 +35,6 @@ void CameraRegistryRunOnRenderObject(Behaviour& behaviour)
 {
     static_cast<MonoBehaviour&>(behaviour).RunOnRenderObject();
 }
-
-void CameraRegistryAppendNode(BehaviourListNode& head, BehaviourListNode& node)
-{
-    node.previous = head.previous;
-    node.next = &head;
-    head.previous->next = &node;
-    head.previous = &node;
-}
-
-// Moves every node of one list onto an empty head.
-void CameraRegistryMoveList(BehaviourListNode& from, BehaviourListNode& to)
-{
-    if (from.next == &from)
-        return;
-    to.next = from.next;
-    to.previous = from.previous;
-    to.next->previous = &to;
-    to.previous->next = &to;
-    InitListHead(from);
-}
 } // namespace
 
 CameraRegistry::CameraRegistry() : renderObjectCall(&CameraRegistryRunOnRenderObject)
@@ -244,12 +224,12 @@ void CameraRegistry::InvokeOnRenderObject()
     // both lists stay whole, and a behaviour unlinked before its turn is not called.
     BehaviourListNode waiting;
     InitListHead(waiting);
-    CameraRegistryMoveList(renderObjectBehaviours, waiting);
+    MoveListNodes(renderObjectBehaviours, waiting);
     while (waiting.next != &waiting)
     {
         BehaviourListNode& node = *waiting.next;
         UnlinkListNode(node);
-        CameraRegistryAppendNode(renderObjectBehaviours, node);
+        AppendListNode(renderObjectBehaviours, node);
         renderObjectCall(*node.owner);
     }
 }

@@ -54,6 +54,8 @@ void MonoBehaviourStartCallback(Object* object, void*)
     static_cast<MonoBehaviour*>(object)->RunStartOnce();
 }
 
+MonoBehaviourGUIStateDeleter gMonoBehaviourGUIStateDeleter = nullptr;
+
 // Appends at the tail of a circular list, first leaving any list the node is in.
 void MonoBehaviourAppendNode(BehaviourListNode& head, BehaviourListNode& node)
 {
@@ -201,6 +203,9 @@ MonoBehaviour::~MonoBehaviour()
     UnlinkAllListNodes();
     // Records still listed outlive their owner only as long as their last references; they must not point here.
     DetachAllListNodes(coroutines);
+    if (guiState != nullptr && gMonoBehaviourGUIStateDeleter != nullptr)
+        gMonoBehaviourGUIStateDeleter(guiState);
+    guiState = nullptr;
 }
 
 void MonoBehaviour::UnlinkAllListNodes()
@@ -267,6 +272,11 @@ void MonoBehaviour::CleanupClass()
 void SetMonoBehaviourListHeads(const MonoBehaviourListHeads& heads)
 {
     gMonoBehaviourListHeads = heads;
+}
+
+void SetMonoBehaviourGUIStateDeleter(MonoBehaviourGUIStateDeleter deleter)
+{
+    gMonoBehaviourGUIStateDeleter = deleter;
 }
 
 const MonoBehaviourListHeads& GetMonoBehaviourListHeads()

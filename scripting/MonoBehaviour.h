@@ -129,6 +129,10 @@ public:
     AudioCustomFilter* GetAudioCustomFilter() const { return audioFilter; }
 
     BehaviourListNode& GetGUINode() { return guiNode; }
+    // The immediate-mode GUI's state of this behaviour, made by the GUI layer and freed with the behaviour
+    // through the GUI-state deleter.
+    MonoBehaviourGUIState* GetGUIState() const { return guiState; }
+    void SetGUIState(MonoBehaviourGUIState* state) { guiState = state; }
     BehaviourListNode& GetRenderObjectNode() { return renderObjectNode; }
 
     // The Behaviour part, m_Script, m_Name (aligned), then the script's fields when there is an instance.
@@ -178,6 +182,9 @@ struct MonoBehaviourListHeads
     BehaviourListNode* renderObjectBehaviours = nullptr; // the camera registry's render-object behaviours
 };
 void SetMonoBehaviourListHeads(const MonoBehaviourListHeads& heads);
+// Frees a behaviour's GUI state when the behaviour goes; set by the GUI layer before it makes the first one.
+using MonoBehaviourGUIStateDeleter = void (*)(MonoBehaviourGUIState* state);
+void SetMonoBehaviourGUIStateDeleter(MonoBehaviourGUIStateDeleter deleter);
 const MonoBehaviourListHeads& GetMonoBehaviourListHeads();
 
 // The camera's image-filter list, which lies above scripting; the render layer installs it. The camera is the

@@ -4,6 +4,7 @@
 #include "kits/ios/Application.h"
 #include "kits/ios/DisplayLink.h"
 #include "kits/ios/PlatformLog.h"
+#include "kits/ios/HardwareKeys.h"
 #include "kits/ios/SystemKeyboard.h"
 #include "kits/ios/Touch.h"
 #include "kits/ios/Window.h"
@@ -148,6 +149,16 @@ bool HostWindow::PumpEvents()
                 SystemKeyboard::Main().PressReturn();
             else if (event.key.keysym.sym == SDLK_BACKSPACE)
                 SystemKeyboard::Main().PressBackspace();
+            // With the on-screen keyboard hidden, Tab, Shift+Tab and Space go to the game's GUI.
+            else if (!SystemKeyboard::Main().IsVisible() && event.key.keysym.sym == SDLK_TAB)
+            {
+                if ((event.key.keysym.mod & KMOD_SHIFT) != 0)
+                    PressHardwareKey(kHardwareKeyBackTab, kHardwareKeyModifierReverse);
+                else
+                    PressHardwareKey(kHardwareKeyTab, 0);
+            }
+            else if (!SystemKeyboard::Main().IsVisible() && event.key.keysym.sym == SDLK_SPACE)
+                PressHardwareKey(kHardwareKeySpace, 0);
             break;
         case SDL_WINDOWEVENT:
             // Minimising is the device's home button; restoring brings the application back.

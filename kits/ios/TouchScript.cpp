@@ -1,6 +1,8 @@
 // TouchScript: a file of timed finger reports, replayed through the touch screen.
 #include "kits/ios/TouchScript.h"
 
+#include "kits/ios/HardwareKeys.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -36,6 +38,39 @@ bool TouchScriptPhase(const std::string& text, TouchPhase& out)
         out = TouchPhase::Cancelled;
     else
         return false;
+    return true;
+}
+
+// tab, backtab, space, or one UTF-8 character of the basic plane other than a control character.
+bool TouchScriptKey(const std::string& text, uint16_t& outCharacter, int32_t& outModifiers)
+{
+    outModifiers = 0;
+    if (text == "tab")
+        outCharacter = kHardwareKeyTab;
+    else if (text == "backtab")
+    {
+        outCharacter = kHardwareKeyBackTab;
+        outModifiers = kHardwareKeyModifierReverse;
+    }
+    else if (text == "space")
+        outCharacter = kHardwareKeySpace;
+    else
+    {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        uint32_t code = 0;
+        if (text.size() == 1 && bytes[0] > 0x20 && bytes[0] < 0x7F)
+            code = bytes[0];
+        else if (text.size() == 2 && (bytes[0] & 0xE0) == 0xC0 && (bytes[1] & 0xC0) == 0x80)
+            code = ((bytes[0] & 0x1Fu) << 6) | (bytes[1] & 0x3Fu);
+        else if (text.size() == 3 && (bytes[0] & 0xF0) == 0xE0 && (bytes[1] & 0xC0) == 0x80 &&
+                 (bytes[2] & 0xC0) == 0x80)
+            code = ((bytes[0] & 0x0Fu) << 12) | ((bytes[1] & 0x3Fu) << 6) | (bytes[2] & 0x3Fu);
+        // Overlong forms, control characters and surrogates are no characters.
+        if (code < 0x21 || (code >= 0x7F && code < 0xA0) || (code >= 0xD800 && code <= 0xDFFF) ||
+            (text.size() == 2 && code < 0x80) || (text.size() == 3 && code < 0x800))
+            return false;
+        outCharacter = static_cast<uint16_t>(code);
+    }
     return true;
 }
 
@@ -90,6 +125,24 @@ bool ParseTouchScript(const std::string& text, std::vector<TouchScriptStep>& out
             words.push_back(word);
         if (words.empty() || words.front().front() == '#')
             continue;
+        if (words.size() == 3 && words[1] == "key")
+        {
+            TouchScriptStep step;
+            step.line = number;
+            step.isKey = true;
+            if (!ParseTimedLineWhen(words[0], step.byFrame, step.seconds, step.frame))
+            {
+                outError = TouchScriptLineError(number, "bad time \"" + words[0] + "\" (seconds, or f<frame> from 1)");
+                return false;
+            }
+            if (!TouchScriptKey(words[2], step.keyCharacter, step.keyModifiers))
+            {
+                outError = TouchScriptLineError(number, "bad key \"" + words[2] + "\" (tab, backtab, space or one character)");
+                return false;
+            }
+            steps.push_back(step);
+            continue;
+        }
         if (words.size() != 5)
         {
             outError = TouchScriptLineError(number, "expected <when> <phase> <finger> <x> <y>");
@@ -163,10 +216,16 @@ void TouchScriptReplay::Advance(double now, uint64_t framesDone, TouchScreen& sc
     }
     while (m_Next < m_Steps.size() && Due(m_Steps[m_Next], now, framesDone))
     {
+        if (m_Steps[m_Next].isKey)
+        {
+            PressHardwareKey(m_Steps[m_Next].keyCharacter, m_Steps[m_Next].keyModifiers);
+            ++m_Next;
+            continue;
+        }
         // Steps at the same time for different fingers make one event.
         std::vector<FingerReport> fingers{m_Steps[m_Next].finger};
         size_t end = m_Next + 1;
-        while (end < m_Steps.size() && m_Steps[end].byFrame == m_Steps[m_Next].byFrame &&
+        while (end < m_Steps.size() && !m_Steps[end].isKey && m_Steps[end].byFrame == m_Steps[m_Next].byFrame &&
                m_Steps[end].frame == m_Steps[m_Next].frame && m_Steps[end].seconds == m_Steps[m_Next].seconds)
         {
             bool sameFinger = false;

@@ -22,6 +22,9 @@ struct TouchScriptStep
     double seconds = 0.0;   // when not by frame
     int64_t frame = 0;      // when by frame, from 1
     FingerReport finger;
+    bool isKey = false;         // a key step: character and modifiers instead of the finger
+    uint16_t keyCharacter = 0;  // UTF-16
+    int32_t keyModifiers = 0;
     int32_t line = 0;
 };
 

@@ -158,7 +158,11 @@ TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
     InstallPlayerModuleCalls();
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
     InstallPlayerModuleCalls();
-    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 30);
+    // 30, and the GUI's six: the input queue's clearing, the dispatcher's making, freeing, input, drawing and
+    // mouse-used answer.
+    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 36);
+    EXPECT_TRUE(capture.Contains("Player module call clearInputEventQueue is already set"));
+    EXPECT_TRUE(capture.Contains("Player module call processGUIInputEvents is already set"));
     EXPECT_TRUE(capture.Contains("Player module call runDownloadCompletions is already set"));
     EXPECT_TRUE(capture.Contains("Player module call runGameCenterCallback is already set"));
     EXPECT_TRUE(capture.Contains("Player module call dispatchScriptMessages is already set"));

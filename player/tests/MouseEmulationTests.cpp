@@ -1,6 +1,9 @@
 // Tests of the touch-to-mouse emulation: button keys, mean position and delta, and the events for the GUI.
 #include "player/MouseEmulation.h"
 
+#include "player/GUIInputBridge.h"
+#include "text_gui/gui/InputEventQueue.h"
+
 #include "kits/ios/Touch.h"
 #include "kits/ios/Window.h"
 #include "player/ScreenManager.h"
@@ -218,5 +221,84 @@ TEST_F(MouseEmulationTest, EventsReachTheSink)
     SetMouseEventSink(nullptr);
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[1].type, kMouseEventDown);
+}
+
+// The GUI's input queue as the product's sink fills it: records in the order the emulation sent them.
+class GUIInputBridgeTest : public MouseEmulationTest
+{
+protected:
+    void SetUp() override
+    {
+        MouseEmulationTest::SetUp();
+        CreateInputEventQueue();
+        SetMouseEventSink(&QueueMouseEventForGUI);
+    }
+    void TearDown() override
+    {
+        SetMouseEventSink(nullptr);
+        ClearInputEventQueue();
+        MouseEmulationTest::TearDown();
+    }
+    // Type and button of every queued record, then the queue emptied as the frame's end does.
+    std::vector<std::pair<int32_t, int32_t>> Drain(std::vector<GUIEventRecord>* outRecords = nullptr)
+    {
+        std::vector<std::pair<int32_t, int32_t>> kinds;
+        InputEventQueue& queue = *GetInputEventQueue();
+        for (int32_t i = 0; i < queue.Count(); ++i)
+        {
+            kinds.emplace_back(queue.Get(i).Type(), queue.Get(i).button);
+            if (outRecords != nullptr)
+                outRecords->push_back(queue.Get(i));
+        }
+        ClearInputEventQueue();
+        return kinds;
+    }
+    using Kinds = std::vector<std::pair<int32_t, int32_t>>;
+};
+
+TEST_F(GUIInputBridgeTest, ATapQueuesAPressAReleaseAndASecondReleaseFarAway)
+{
+    // Point (50, 100) is the pixel (100, 200) from the top.
+    Fingers({{0, TouchPhase::Began, Point{50, 100}}});
+    Frame();
+    std::vector<GUIEventRecord> records;
+    EXPECT_EQ(Drain(&records), (Kinds{{kGUIEventPointerMove, 0}, {kGUIEventPointerDown, 0}}));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].mousePosition, Vector2f(100, 200));
+    EXPECT_EQ(records[1].pressure, 1.0f);
+    EXPECT_EQ(records[1].clickCount, 1);
+
+    Fingers({{0, TouchPhase::Ended, Point{50, 100}}});
+    Frame();
+    records.clear();
+    EXPECT_EQ(Drain(&records), (Kinds{{kGUIEventPointerUp, 0}, {kGUIEventPointerUp, 0}}));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].mousePosition, Vector2f(100, 200));
+    EXPECT_EQ(records[1].mousePosition, Vector2f(kFar, kFar));
+    EXPECT_EQ(records[1].pressure, 0.0f);
+    EXPECT_EQ(records[1].clickCount, 0);
+}
+
+TEST_F(GUIInputBridgeTest, AHeldDragQueuesDragsWithTheHeldButton)
+{
+    Fingers({{0, TouchPhase::Began, Point{50, 100}}});
+    Frame();
+    Drain();
+    Fingers({{0, TouchPhase::Moved, Point{60, 90}}});
+    Frame();
+    std::vector<GUIEventRecord> records;
+    EXPECT_EQ(Drain(&records), (Kinds{{kGUIEventPointerDrag, 0}}));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].mousePosition, Vector2f(120, 180));
+    // The delta is the input manager's, y up: (+20, +20) pixels.
+    EXPECT_EQ(records[0].delta, Vector2f(20, 20));
+
+    // A second finger holds button 1 too: the drag then names button 1.
+    Fingers({{0, TouchPhase::Moved, Point{60, 90}}, {1, TouchPhase::Began, Point{80, 90}}});
+    Frame();
+    EXPECT_EQ(Drain(), (Kinds{{kGUIEventPointerDrag, 0}, {kGUIEventPointerDown, 1}}));
+    Fingers({{0, TouchPhase::Moved, Point{70, 80}}, {1, TouchPhase::Moved, Point{90, 80}}});
+    Frame();
+    EXPECT_EQ(Drain(), (Kinds{{kGUIEventPointerDrag, 1}}));
 }
 }

@@ -144,8 +144,18 @@ RAVLEX_DEFINE_CLASS(UILineInfo, kEngineAssembly, kEngineNamespace, "UILineInfo")
 
 RAVLEX_DEFINE_CLASS(Event, kEngineAssembly, kEngineNamespace, "Event")
 {
+    using T = Event;
     b.Flags(kRecordFlags);
     RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
+    b.StaticField("s_Current", &T::s_Current, ravlex::FieldAttributes::Private);
+    b.StaticField("s_MasterEvent", &T::s_MasterEvent, ravlex::FieldAttributes::Private);
+    RAVLEX_VIRTUAL_METHOD(Finalize, ravlex::MethodAttributes::Family);
+    RAVLEX_METHODS(get_rawType, get_type, GetTypeForControl, get_mousePosition, get_delta, get_modifiers,
+                   get_character, get_commandName, get_keyCode, Use, PopEvent, get_current,
+                   Internal_MakeMasterEventCurrent, get_isKey, get_isMouse, Hash, SameAs, Describe);
+    b.VirtualMethod("Equals", &T::SameAs);
+    b.VirtualMethod("GetHashCode", &T::Hash);
+    b.VirtualMethod("ToString", &T::Describe);
 }
 RAVLEX_DEFINE_CLASS(TextSettings, kEngineAssembly, kEngineNamespace, "TextSettings")
 {

@@ -95,9 +95,43 @@ struct UILineInfo {
     int32_t height = 0;
 };
 
-// A GUI input or pass event: the native event record it reads and writes.
+// A GUI input or pass event: the native event record it owns and reads and writes (Event.cpp). Every member but
+// the finaliser raises NullReferenceException "GetRef" once the record is gone.
 struct Event : ravlex::Object {
     void* m_Ptr = nullptr;
+
+    // The event that controls read, and the one bound to the native GUI's current record (made on first need).
+    static Event* s_Current;
+    static Event* s_MasterEvent;
+
+    // A new empty record (type 11).
+    Event();
+    RAVLEX_STAMP_CONSTRUCTOR(Event, ravlex::Object)
+    // Frees the record.
+    void Finalize();
+
+    int32_t get_rawType();
+    int32_t get_type();
+    int32_t GetTypeForControl(int32_t controlID);
+    Vector2 get_mousePosition();
+    Vector2 get_delta();
+    int32_t get_modifiers();
+    int32_t get_character();
+    ravlex::String* get_commandName();
+    int32_t get_keyCode();
+    void Use();
+    // The oldest queued input event into outEvent's record; false when none is queued.
+    static bool PopEvent(Event* outEvent);
+    static Event* get_current();
+    // Binds the master event's record as the native GUI's current event and makes it current here.
+    static void Internal_MakeMasterEventCurrent();
+
+    bool get_isKey();
+    bool get_isMouse();
+    // Key events by key code and modifiers, pointer events by position; (h * 37) | modifiers.
+    int32_t Hash();
+    bool SameAs(ravlex::Object* other);
+    ravlex::String* Describe();
 };
 
 // The settings of one text generation, passed by value; the generator compares them with those of its last one.

@@ -6,4 +6,8 @@ void RegisterTextGUIScriptBindings()
     RegisterFontBindings();
     RegisterTextGeneratorBindings();
     RegisterGUIElementBindings();
+    RegisterGUIEventBindings();
+    RegisterGUIClipBindings();
+    RegisterGUIUtilityBindings();
+    RegisterGUIStateBindings();
 }

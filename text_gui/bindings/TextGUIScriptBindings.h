@@ -9,3 +9,8 @@ void RegisterTextGUIScriptBindings();
 void RegisterFontBindings();
 void RegisterTextGeneratorBindings();
 void RegisterGUIElementBindings();
+// The immediate-mode GUI's event and state bindings.
+void RegisterGUIEventBindings();
+void RegisterGUIClipBindings();
+void RegisterGUIUtilityBindings();
+void RegisterGUIStateBindings();

@@ -1,6 +1,7 @@
 // Tests of touch delivery, text inputs, the system keyboard, the toolbar and the host window's input.
 #include "kits/ios/Application.h"
 #include "kits/ios/HostWindow.h"
+#include "kits/ios/HardwareKeys.h"
 #include "kits/ios/TouchScript.h"
 #include "kits/ios/NotificationCenter.h"
 #include "kits/ios/RunLoop.h"
@@ -411,5 +412,110 @@ TEST_F(TouchKeyboardTest, TouchScriptReplayDeliversStepsWhenDue)
     EXPECT_EQ(view->log[4], "began phase 0 taps 1 at 250,20 from 250,20 t 100.6 of 1");
     EXPECT_EQ(view->log[5], "ended phase 3 taps 1 at 250,20 from 250,20 t 100.6 of 1");
     EXPECT_TRUE(replay.Finished());
+}
+
+std::vector<std::pair<uint16_t, int32_t>> gPressedKeys;
+
+TEST_F(TouchKeyboardTest, TouchScriptKeyStepsAndTheirErrors)
+{
+    std::vector<TouchScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(ParseTouchScript("f2 key tab\n0.5 key backtab\nf3 key space\nf3 key q\nf4 key \xC3\xA9\n"
+                                 "f4 key \xE2\x82\xAC\n",
+                                 steps, error))
+        << error;
+    ASSERT_EQ(steps.size(), 6u);
+    const std::pair<uint16_t, int32_t> expect[] = {{9, 0}, {25, 1}, {32, 0}, {'q', 0}, {0xE9, 0}, {0x20AC, 0}};
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(steps[i].isKey);
+        EXPECT_EQ(steps[i].keyCharacter, expect[i].first);
+        EXPECT_EQ(steps[i].keyModifiers, expect[i].second);
+        EXPECT_EQ(steps[i].line, static_cast<int32_t>(i) + 1);
+    }
+    EXPECT_FALSE(steps[1].byFrame);
+    EXPECT_EQ(steps[1].seconds, 0.5);
+
+    struct BadCase
+    {
+        const char* text;
+        const char* error;
+    };
+    const BadCase cases[] = {
+        {"f2 key enter", "line 1: bad key \"enter\" (tab, backtab, space or one character)"},
+        {"f2 key ab", "line 1: bad key \"ab\" (tab, backtab, space or one character)"},
+        // An overlong slash, a surrogate and a four-byte character are no key.
+        {"f2 key \xC0\xAF", "line 1: bad key \"\xC0\xAF\" (tab, backtab, space or one character)"},
+        {"f2 key \xED\xA0\x80", "line 1: bad key \"\xED\xA0\x80\" (tab, backtab, space or one character)"},
+        {"f2 key \xF0\x9F\x98\x80", "line 1: bad key \"\xF0\x9F\x98\x80\" (tab, backtab, space or one character)"},
+        {"f0 key tab", "line 1: bad time \"f0\" (seconds, or f<frame> from 1)"},
+        {"f2 key", "line 1: expected <when> <phase> <finger> <x> <y>"},
+    };
+    for (const BadCase& c : cases)
+    {
+        EXPECT_FALSE(ParseTouchScript(c.text, steps, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// Key steps go to the key sink when due, in file order among the touches, never joined to a touch event.
+TEST_F(TouchKeyboardTest, TouchScriptReplayPressesKeysWhenDue)
+{
+    std::vector<TouchScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(ParseTouchScript("f2 began 0 10 60\nf2 key backtab\nf2 ended 0 10 60\nf3 key x\n", steps, error));
+    gPressedKeys.clear();
+    SetHardwareKeySink([](uint16_t character, int32_t modifiers) { gPressedKeys.emplace_back(character, modifiers); });
+    TouchScriptReplay replay(std::move(steps));
+    replay.Advance(100.0, 0, TouchScreen::Main());
+    EXPECT_TRUE(gPressedKeys.empty());
+    replay.Advance(100.1, 1, TouchScreen::Main());
+    EXPECT_EQ(gPressedKeys, (std::vector<std::pair<uint16_t, int32_t>>{{25, 1}}));
+    // The began and the ended of finger 0 stayed two events around the key.
+    ASSERT_EQ(view->log.size(), 2u);
+    EXPECT_EQ(view->log[1].rfind("ended", 0), 0u);
+    replay.Advance(100.2, 2, TouchScreen::Main());
+    EXPECT_EQ(gPressedKeys, (std::vector<std::pair<uint16_t, int32_t>>{{25, 1}, {'x', 0}}));
+    SetHardwareKeySink(nullptr);
+    PressHardwareKey(9, 0);
+    EXPECT_EQ(gPressedKeys.size(), 2u);
+    EXPECT_TRUE(replay.Finished());
+}
+
+// Tab, Shift+Tab and Space reach the GUI key sink only while the on-screen keyboard is hidden.
+TEST_F(TouchKeyboardTest, HostWindowGUIKeysGoToTheSinkWhileTheKeyboardIsHidden)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Application application(nullptr);
+    ASSERT_TRUE(application.BecomeActive());
+    std::unique_ptr<HostWindow> host = HostWindow::Open({"kit test", 320, 480});
+    ASSERT_NE(host, nullptr);
+    gPressedKeys.clear();
+    SetHardwareKeySink([](uint16_t character, int32_t modifiers) { gPressedKeys.emplace_back(character, modifiers); });
+    auto key = [](SDL_Keycode sym, Uint16 mod) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = sym;
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+    };
+    key(SDLK_TAB, KMOD_NONE);
+    key(SDLK_TAB, KMOD_LSHIFT);
+    key(SDLK_SPACE, KMOD_NONE);
+    key(SDLK_a, KMOD_NONE);
+    EXPECT_TRUE(host->PumpEvents());
+    EXPECT_EQ(gPressedKeys, (std::vector<std::pair<uint16_t, int32_t>>{{9, 0}, {25, 1}, {32, 0}}));
+
+    auto field = std::make_shared<TextField>();
+    field->BecomeFirstResponder();
+    key(SDLK_TAB, KMOD_NONE);
+    key(SDLK_SPACE, KMOD_NONE);
+    EXPECT_TRUE(host->PumpEvents());
+    EXPECT_EQ(gPressedKeys.size(), 3u);
+    field->ResignFirstResponder();
+    SetHardwareKeySink(nullptr);
+    host.reset();
+    unsetenv("SDL_VIDEODRIVER");
 }
 }

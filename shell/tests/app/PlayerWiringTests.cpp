@@ -178,13 +178,7 @@ const char* const kNoRenderer = "cameras, renderers, culling, render textures an
 const char* const kNoTextures = "procedural and streamed textures are not built";
 
 const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
-    {"createGUIManagers", kNoGUI},
     {"setDefaultGUIFont", kNoGUI},
-    {"processGUIInputEvents", kNoGUI},
-    {"guiUsedMouseThisFrame", kNoGUI},
-    {"repaintGUI", kNoGUI},
-    {"clearInputEventQueue", kNoGUI},
-    {"deleteGUIManagers", kNoGUI},
     {"resetShaderCache", kNoRenderer},
     {"sendHardwareReport", "the hardware report is not built"},
     {"deleteHardwareReport", "the hardware report is not built"},
