@@ -296,8 +296,17 @@ void Cache::AddEntry(const std::string& folder, int32_t sizeBytes)
         return;
     }
     MutexLock lock(m_Mutex);
-    m_UsedBytes.store(m_UsedBytes.load(std::memory_order_relaxed) + static_cast<uint64_t>(static_cast<int64_t>(sizeBytes)),
-                      std::memory_order_release);
+    // A download that replaced an entry registers the same folder again: its old size no longer counts.
+    for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it)
+    {
+        if (it->path == folder)
+        {
+            m_UsedBytes.store(UsedBytes() - static_cast<uint64_t>(it->size), std::memory_order_release);
+            m_Entries.erase(it);
+            break;
+        }
+    }
+    m_UsedBytes.store(UsedBytes() + static_cast<uint64_t>(static_cast<int64_t>(sizeBytes)), std::memory_order_release);
     m_Entries.insert(CacheEntry{folder, sizeBytes, time});
 }
 
