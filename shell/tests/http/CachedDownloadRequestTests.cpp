@@ -403,3 +403,51 @@ TEST_F(CachedDownloadRequestTest, FailuresLeaveNoEntryAndNoTempFolder)
     EXPECT_FALSE(Exists(outside));
     EXPECT_FALSE(Exists(home.Root() + "/escape.txt"));
 }
+
+TEST_F(CachedDownloadRequestTest, TwoDownloadsTheScanAndTheMainThreadsCacheUseRunTogether)
+{
+    // Enough entries that the scan is still counting while the downloads start.
+    for (int i = 0; i < 200; ++i)
+    {
+        const std::string entry = home.Shared() + "/scanned" + std::to_string(1000 + i);
+        WriteText(entry + "/a.bin", std::string(10 + i, 'a'));
+        WriteText(entry + "/sub/b.bin", std::string(5, 'b'));
+    }
+    GetCachingManager().Initialize();
+    uint32_t firstCrc = 0;
+    uint32_t secondCrc = 0;
+    const std::string firstUrl = server->Url("/pieces/" + Serve("one.dl", Packed(TwoEntries(), true, firstCrc)) +
+                                             "?size=9000");
+    const std::string secondUrl =
+        server->Url("/pieces/" + Serve("two.dl", Packed(OtherEntries(), false, secondCrc)) + "?size=3000");
+    iPhoneWWW* first = Start(firstUrl, firstCrc);
+    iPhoneWWW* second = Start(secondUrl, secondCrc);
+    // The main thread keeps its own entries meanwhile, as the procedural-material cache does.
+    Cache* cache = GetCachingManager().GetCurrentCache();
+    int round = 0;
+    std::vector<std::string> ownEntries;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] {
+            UpdateDownloadStreams();
+            const std::string own = cache->GetPath("procedural" + std::to_string(round++ % 5), true);
+            EXPECT_GT(WriteEntryInfoNow(own, {"texture.bin"}), 0);
+            cache->TouchEntry(own, CurrentUnixTime());
+            EXPECT_TRUE(cache->FreeSpace(1024));
+            int64_t time = 0;
+            EXPECT_TRUE(ReadEntryInfo(own, &time, nullptr));
+            return WWW::IsDone(first) && WWW::IsDone(second);
+        },
+        20.0));
+    EXPECT_EQ(ErrorOf(first), "");
+    EXPECT_EQ(ErrorOf(second), "");
+    ASSERT_TRUE(WaitFor([cache] { return cache->Ready(); }));
+    EXPECT_TRUE(ReadText(EntryFolder(firstUrl) + "/dir/beta.bin") == TextOf(TwoEntries()[1].bytes));
+    EXPECT_TRUE(ReadText(EntryFolder(secondUrl) + "/gamma.dat") == TextOf(OtherEntries()[1].bytes));
+    std::set<std::string> registered;
+    for (const CacheEntry& entry : cache->Entries())
+        registered.insert(entry.path);
+    EXPECT_EQ(registered.count(EntryFolder(firstUrl)), 1u);
+    EXPECT_EQ(registered.count(EntryFolder(secondUrl)), 1u);
+    EXPECT_EQ(registered.count(home.Shared() + "/scanned1199"), 1u);
+    EXPECT_EQ(Names(home.Temp()), std::vector<std::string>{});
+}
