@@ -10,6 +10,7 @@
 #include "network/iPhoneWWW.h"
 #include "network/tests/CacheHome.h"
 #include "network/tests/DownloadFixtures.h"
+#include "shell/tests/http/DownloadRequestFixture.h"
 #include "shell/ShellHttp.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LogCapture.h"
@@ -28,13 +29,7 @@ using namespace cachehome;
 
 namespace
 {
-constexpr int32_t kVersion = 3;
-
-std::string ErrorOf(WWW* request)
-{
-    const char* text = request->ErrorText();
-    return text != nullptr ? text : "";
-}
+constexpr int32_t kVersion = 3;  // the version every request of the shared fixture carries
 
 Bytes Packed(const std::vector<Entry>& entries, bool stored, uint32_t& outCrc)
 {
@@ -100,30 +95,14 @@ private:
     bool m_Immutable = false;
 };
 
-class CachedDownloadRequestTest : public testing::Test
+class CachedDownloadRequestTest : public DownloadRequestTest
 {
 public:
     void SetUp() override
     {
-        SetShellHttpCalls(MakeShellHttpCalls());
-        InstallShellHttpMemory();
-        ioskit::URLLoadingSettings settings;
-        settings.idleTimeoutSeconds = 10.0;
-        ioskit::SetURLLoadingSettings(settings);
-        HttpTestServerOptions options;
-        options.filesFolder = folder.Path();
-        server = std::make_unique<HttpTestServer>(options);
+        DownloadRequestTest::SetUp();
         GetCachingManager().Initialize();
         ASSERT_TRUE(server->Running()) << server->Error();
-    }
-
-    void TearDown() override
-    {
-        ReleaseAll();
-        EXPECT_TRUE(RunMainLoopUntil([] { return ioskit::RunningURLConnectionCount() == 0; }, 2.0));
-        server.reset();
-        ioskit::SetURLLoadingSettings({});
-        SetShellHttpCalls({});
     }
 
     void ReleaseAll()
@@ -133,28 +112,9 @@ public:
         requests.clear();
     }
 
-    std::string Serve(const std::string& name, const Bytes& bytes)
-    {
-        std::ofstream out(folder.Path() + "/" + name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return name;
-    }
-
     iPhoneWWW* Start(const std::string& url, uint32_t crc)
     {
-        WWW* request = WWW::StartRequest(url.c_str(), nullptr, -1, {}, true, kVersion, crc);
-        requests.push_back(request);
-        return static_cast<iPhoneWWW*>(request);
-    }
-
-    bool RunUntilDone(WWW* request)
-    {
-        return RunMainLoopUntil(
-            [request] {
-                UpdateDownloadStreams();
-                return WWW::IsDone(request);
-            },
-            20.0);
+        return DownloadRequestTest::Start(url, crc, true);
     }
 
     std::string EntryFolder(const std::string& url) const
@@ -171,10 +131,6 @@ public:
     }
 
     TemporaryCacheHome home;
-    TemporaryFolder folder;
-    std::unique_ptr<HttpTestServer> server;
-    std::vector<WWW*> requests;
-    LogCapture log;
 };
 
 std::vector<Entry> OtherEntries()
