@@ -328,7 +328,7 @@ void Cache::TouchEntry(const std::string& folder, int64_t time)
 bool Cache::FreeSpace(uint64_t bytes)
 {
     MutexLock lock(m_Mutex);
-    const auto fits = [&] { return MaximumBytes() - UsedBytes() >= bytes; };
+    const auto fits = [&] { return FreeBytes() >= bytes; };
     if (fits())
         return true;
     for (auto it = m_Entries.begin(); it != m_Entries.end() && !fits();)
@@ -345,8 +345,17 @@ bool Cache::FreeSpace(uint64_t bytes)
     return fits();
 }
 
+uint64_t Cache::FreeBytes() const
+{
+    const uint64_t maximum = MaximumBytes();
+    const uint64_t used = UsedBytes();
+    // Unsigned wrap-around would make an over-full cache look empty and never evict.
+    return used >= maximum ? 0 : maximum - used;
+}
+
 void Cache::WriteInfo(bool refresh)
 {
+    MutexLock lock(m_Mutex);
     const std::string folder = GetPath(std::string(), false);
     if (folder.empty() || !IsDirectory(folder))
         return;

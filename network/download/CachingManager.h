@@ -54,6 +54,8 @@ public:
     uint64_t UsedBytes() const { return m_UsedBytes.load(std::memory_order_acquire); }
     uint64_t MaximumBytes() const { return m_MaximumBytes.load(std::memory_order_acquire); }
     void SetMaximumBytes(uint64_t bytes) { m_MaximumBytes.store(bytes, std::memory_order_release); }
+    // Maximum minus used bytes; 0 when a smaller maximum was set over a fuller cache.
+    uint64_t FreeBytes() const;
     int64_t ExpirationTime() const { return m_ExpirationTime.load(std::memory_order_acquire); }
     bool Ready() const { return m_Ready.load(std::memory_order_acquire); }
     // A copy of the entry set, oldest first.

@@ -56,7 +56,7 @@ DiskCacheWriter::~DiskCacheWriter()
 bool DiskCacheWriter::MakeRoom(FileStream& stream, uint64_t bytes)
 {
     std::shared_ptr<Cache> cache = GetCachingManager().ShareCurrentCache();
-    if (cache != nullptr && (cache->MaximumBytes() - cache->UsedBytes() >= bytes || cache->FreeSpace(bytes)))
+    if (cache != nullptr && (cache->FreeBytes() >= bytes || cache->FreeSpace(bytes)))
         return true;
     stream.SetError(kCacheNotEnoughSpace);
     return false;

@@ -324,6 +324,17 @@ TEST_F(CacheEvictionTest, SkipsAFolderInUseAndAnswersFalseWhenTooLittleCanGo)
     EXPECT_EQ(cache->UsedBytes(), 0u);
 }
 
+TEST_F(CacheEvictionTest, AMaximumBelowTheUsedBytesEvictsForTheFirstByte)
+{
+    // 50 bytes over the maximum: nothing is free, so even one byte takes the oldest entry.
+    Cache* cache = Select(total - 50);
+    EXPECT_EQ(cache->FreeBytes(), 0u);
+    EXPECT_TRUE(cache->FreeSpace(1));
+    EXPECT_FALSE(Exists(folders[0]));
+    EXPECT_TRUE(Exists(folders[1]));
+    EXPECT_EQ(cache->FreeBytes(), sizes[0] - 50);
+}
+
 TEST_F(CacheEvictionTest, TheSharedCachesMaximumNeverEvicts)
 {
     GetCachingManager().Initialize();
