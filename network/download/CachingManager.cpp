@@ -409,18 +409,13 @@ void CachingManager::Initialize()
 
 void CachingManager::SetCurrentCache(const std::string& name, uint64_t maximumBytes)
 {
+    // The old cache's scan is stopped and joined before the new cache touches the same folders.
+    Reset();
     auto cache = std::make_shared<Cache>(name);
     const std::string folder = cache->GetPath(std::string(), false);
     if (!folder.empty() && IsDirectory(folder))
         cache->WriteInfo(true);
     cache->SetMaximumBytes(maximumBytes);
-    std::shared_ptr<Cache> previous;
-    {
-        MutexLock lock(m_Mutex);
-        previous = std::move(m_CurrentCache);
-    }
-    // The old cache's scan is stopped and joined before the new one starts over the same folders.
-    previous.reset();
     cache->Open(name, true);
     MutexLock lock(m_Mutex);
     m_CurrentCache = std::move(cache);
@@ -445,6 +440,8 @@ void CachingManager::Reset()
         MutexLock lock(m_Mutex);
         previous = std::move(m_CurrentCache);
     }
+    // Destroyed outside the lock: joining the scan must not hold up callers asking for the cache.
+    previous.reset();
 }
 
 CachingManager& GetCachingManager()
