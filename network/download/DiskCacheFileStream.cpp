@@ -66,11 +66,15 @@ void DiskCacheWriter::WriteRange(FileStream& stream, const std::vector<FileEntry
                                  const uint8_t* bytes, size_t count)
 {
     if (m_EntryCrcs.size() != files.size())
+    {
         m_EntryCrcs.assign(files.size(), CRC32Begin());
+        m_EntryStarted.assign(files.size(), false);
+    }
     const uint64_t last = first + count;
     // An entry is written at most once per range: a later pass only takes the entries an open file held back.
     std::vector<bool> handled(files.size(), false);
     bool skipped = true;
+    bool switched = false;
     while (skipped)
     {
         skipped = false;
@@ -96,12 +100,15 @@ void DiskCacheWriter::WriteRange(FileStream& stream, const std::vector<FileEntry
                 const std::string path = JoinPath(m_TempFolder, entry.name);
                 const std::string parent = PathDirectory(path);
                 handled[i] = true;
-                if ((!parent.empty() && !CreateDirectoryRecursive(parent)) || !m_DataFile.Open(path, kFileWrite, 0))
+                // A file set aside unfinished is continued in place, not truncated.
+                const int32_t mode = m_EntryStarted[i] ? kFileReadWrite : kFileWrite;
+                if ((!parent.empty() && !CreateDirectoryRecursive(parent)) || !m_DataFile.Open(path, mode, 0))
                 {
                     stream.SetError(kCacheCantWriteFile);
                     continue;
                 }
                 m_CurrentName = entry.name;
+                m_EntryStarted[i] = true;
             }
             handled[i] = true;
             progressed = true;
@@ -124,10 +131,21 @@ void DiskCacheWriter::WriteRange(FileStream& stream, const std::vector<FileEntry
         }
         if (skipped && !progressed)
         {
-            // The open file does not end in this range while another entry waits: the passes would repeat.
-            stream.SetError(kDownloadCantReadDirectory);
-            return;
+            // The open file goes on past this range while an entry listed before it starts here (a directory out
+            // of data order): it is set aside so the waiting one can be written. Entries never share bytes (the
+            // directory check refuses that), so a second stall cannot happen; if it did, the passes would repeat.
+            if (switched)
+            {
+                stream.SetError(kDownloadCantReadDirectory);
+                return;
+            }
+            if (!m_DataFile.Close())
+                stream.SetError(kCacheCantWriteFile);
+            m_CurrentName.clear();
+            switched = true;
         }
+        else if (progressed)
+            switched = false;
     }
 }
 

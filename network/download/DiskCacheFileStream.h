@@ -52,6 +52,7 @@ private:
     int32_t m_CacheVersion = 0;
     int32_t m_BytesWritten = 0;   // data bytes, plus the "__info" text at completion
     std::vector<uint32_t> m_EntryCrcs;  // running CRC per directory entry
+    std::vector<bool> m_EntryStarted;   // the entry's file was created
 };
 
 class CompressedFileStreamDiskCache : public CompressedFileStream

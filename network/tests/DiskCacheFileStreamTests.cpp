@@ -132,9 +132,10 @@ TEST_F(DiskCacheStreamTest, WritePassesPlaceEveryFileWhateverTheDirectoryOrder)
         {"out of order, one piece", {b, a, empty}, false, 100000, ""},
         // The piece from 1000 holds a's end and b's start: b, listed first, waits a pass for a to close.
         {"out of order, b waiting for a", {b, a, empty}, false, 1000, ""},
-        // The later file is still open when the piece ends while the earlier one waits: no pass can progress.
-        {"out of order, the later file open across the piece", {b, a, empty}, false, 1500,
-         kDownloadCantReadDirectory},
+        // b is still open when the piece ends while a, listed after it, starts in the piece: b is set aside
+        // half-written and continued in place in the next piece.
+        {"out of order, the later file open across the piece", {b, a, empty}, false, 1500, ""},
+        {"out of order, compressed in small pieces", {b, empty, a}, true, 200, ""},
     };
     int index = 0;
     for (const PassCase& c : cases)
