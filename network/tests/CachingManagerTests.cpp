@@ -9,7 +9,10 @@
 
 #include <openssl/evp.h>
 
+#include <atomic>
+#include <cstdio>
 #include <optional>
+#include <thread>
 
 using namespace cachehome;
 
@@ -375,4 +378,43 @@ TEST(CachePaths, AreEmptyWithoutALibraryFolder)
     EXPECT_EQ(GetCachingRoot(), "");
     EXPECT_EQ(GetCachingPath("Shared", true), "");
     EXPECT_EQ(GetCachingTempFolder(), "");
+}
+
+namespace
+{
+// Two threads make the first call together; prints whether both got the one manager and its one cache.
+void AskForTheManagerFromTwoThreads()
+{
+    TemporaryCacheHome home;
+    std::atomic<int> waiting{2};
+    CachingManager* seen[2] = {nullptr, nullptr};
+    Cache* caches[2] = {nullptr, nullptr};
+    auto ask = [&](int index) {
+        waiting.fetch_sub(1);
+        while (waiting.load() > 0)
+        {
+        }
+        seen[index] = &GetCachingManager();
+        caches[index] = seen[index]->GetCurrentCache();
+    };
+    std::thread first(ask, 0);
+    std::thread second(ask, 1);
+    first.join();
+    second.join();
+    const bool one = seen[0] == seen[1] && caches[0] == caches[1] && caches[0] != nullptr && seen[0]->Ready() &&
+                     caches[0]->GetName() == "Shared";
+    std::fprintf(stderr, "one manager %d\n", one ? 1 : 0);
+}
+}
+
+TEST(CachingManagerCreation, TwoThreadsAskingFirstGetOneManagerWithOneCache)
+{
+    // A fresh process, so that the two threads really make the first call.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            AskForTheManagerFromTwoThreads();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "one manager 1\n$");
 }
