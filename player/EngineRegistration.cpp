@@ -18,6 +18,7 @@
 #include "network/NetworkManager.h"
 #include "network/NetworkView.h"
 #include "network/WWWScriptBindings.h"
+#include "network/download/CachingManager.h"
 #include "network/download/DownloadStream.h"
 #include "player/InputManager.h"
 #include "player/GUIInputBridge.h"
@@ -264,6 +265,15 @@ void InstallDownloadModuleCalls()
     SET_PLAYER_MODULE_CALL(runDownloadCompletions, &UpdateDownloadStreams);
 }
 
+// The download cache: its root is the host's Library folder, and its files are left out of device backups.
+void InstallDownloadCacheHooks()
+{
+    CachingPlatformHooks hooks;
+    hooks.libraryFolder = &LookupLibraryFolder;
+    hooks.setNoBackupAttribute = &SetPathNoBackupAttribute;
+    SetCachingPlatformHooks(hooks);
+}
+
 // Laid-out texts: TextMesh components generate through the text mesh cache, which drops entries unused for more
 // than 5 frames each frame and all of them around level loads and at teardown.
 void InstallTextMeshCacheCalls()
@@ -495,6 +505,7 @@ void InstallPlayerModuleCalls()
     SetFontPlatformHooks(fonts);
     InstallNetworkModuleCalls();
     InstallDownloadModuleCalls();
+    InstallDownloadCacheHooks();
     InstallTextMeshCacheCalls();
     InstallGameCenterModuleCalls();
     InstallGUIInputCalls();

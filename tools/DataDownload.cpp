@@ -1,11 +1,13 @@
 // DataDownload: "pack" makes a download file from contained files; "list" decodes one through the engine's
-// download stream and its memory kinds.
+// download stream, in memory or, with --cache, into the download cache of a Library folder.
 #include "tools/DataTool.h"
 
 #include "core/Crc32.h"
+#include "network/download/CachingManager.h"
 #include "network/download/DownloadFileWriter.h"
 #include "network/download/DownloadStream.h"
 #include "network/download/FileStream.h"
+#include "player/iPhoneUtilities.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -22,6 +24,13 @@ std::string FileNameOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string gCacheLibraryFolder;  // list --cache: the Library folder the download cache lives in
+
+std::string CacheLibraryFolder()
+{
+    return gCacheLibraryFolder;
 }
 
 bool ParseUnsigned(const std::string& text, int base, uint64_t limit, uint64_t& outValue)
@@ -87,26 +96,54 @@ int RunListCommand(const std::vector<std::string>& arguments)
 {
     uint32_t crc = 0;
     std::string path;
-    if (arguments.size() == 3 && arguments[0] == "--crc")
+    std::string cacheUrl;
+    int32_t cacheVersion = 0;
+    size_t at = 0;
+    while (at + 1 < arguments.size() && arguments[at].rfind("--", 0) == 0)
     {
         uint64_t value = 0;
-        if (!ParseUnsigned(arguments[1], 16, UINT32_MAX, value))
-            return ReportDataToolError("list: --crc takes a hexadecimal CRC-32");
-        crc = static_cast<uint32_t>(value);
-        path = arguments[2];
+        if (arguments[at] == "--crc")
+        {
+            if (!ParseUnsigned(arguments[at + 1], 16, UINT32_MAX, value))
+                return ReportDataToolError("list: --crc takes a hexadecimal CRC-32");
+            crc = static_cast<uint32_t>(value);
+            at += 2;
+        }
+        else if (arguments[at] == "--cache" && at + 3 < arguments.size())
+        {
+            if (!ParseUnsigned(arguments[at + 2], 10, INT32_MAX, value) || arguments[at + 1].empty() ||
+                arguments[at + 3].empty())
+                return ReportDataToolError("list: --cache takes a URL, a version and a Library folder");
+            cacheUrl = arguments[at + 1];
+            cacheVersion = static_cast<int32_t>(value);
+            gCacheLibraryFolder = arguments[at + 3];
+            at += 4;
+        }
+        else
+            break;
     }
-    else if (arguments.size() == 1)
-        path = arguments[0];
-    else
-        return ReportDataToolError("list: usage: list [--crc HEX] FILE");
+    if (at + 1 != arguments.size())
+        return ReportDataToolError("list: usage: list [--crc HEX] [--cache URL VERSION LIBRARY] FILE");
+    path = arguments[at];
     std::vector<uint8_t> bytes;
     if (!ReadToolDataFile(path, kMaxDownloadFileBytes, bytes))
         return ReportDataToolError("list: cannot read " + path);
 
-    DownloadStream* stream = DownloadStream::Create(nullptr, 0, crc);
+    if (!cacheUrl.empty())
+    {
+        CachingPlatformHooks hooks;
+        hooks.libraryFolder = &CacheLibraryFolder;
+        hooks.setNoBackupAttribute = &SetPathNoBackupAttribute;
+        SetCachingPlatformHooks(hooks);
+    }
+    DownloadStream* stream = DownloadStream::Create(cacheUrl.empty() ? nullptr : cacheUrl.c_str(), cacheVersion, crc);
     DownloadStream::Retain(stream);
     DownloadStream::FeedData(stream, bytes.data(), static_cast<int32_t>(bytes.size()), true);
     DownloadStream::WaitForThread(stream);
+    // Cached: the contained files are read back from their entry folder.
+    std::string entryFolder;
+    if (!stream->Failed() && !stream->CacheName().empty())
+        entryFolder = GetCachingManager().GetCurrentCache()->GetPath(Cache::GetKey(cacheUrl, cacheVersion), false);
     int status = 0;
     if (stream->Failed())
         status = ReportDataToolError(stream->ErrorText());
@@ -128,13 +165,20 @@ int RunListCommand(const std::vector<std::string>& arguments)
         for (const FileEntry& entry : files->Files())
         {
             std::vector<uint8_t> contents;
-            files->ReadContainedFile(entry.name, contents);
+            if (entryFolder.empty())
+                files->ReadContainedFile(entry.name, contents);
+            else
+                ReadToolDataFile(entryFolder + "/" + entry.name, kMaxDownloadFileBytes, contents);
             printf("file %s %" PRIu64 " %" PRIu64 " crc %08x\n", entry.name.c_str(), entry.start,
                    entry.end - entry.start, ComputeCrc32(contents.data(), contents.size()));
         }
         if (crc != 0)
             printf("crc %08x checked\n", crc);
+        if (!entryFolder.empty())
+            printf("cached %s\n", entryFolder.c_str());
     }
     DownloadStream::Release(stream);
+    if (!cacheUrl.empty())
+        GetCachingManager().Reset();
     return status;
 }

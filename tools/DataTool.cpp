@@ -30,7 +30,7 @@ const char kDataToolUsage[] =
     "       tavix-data shader --tokens FILE\n"
     "       tavix-data image [--mip LEVEL] FORMAT WIDTH HEIGHT IN OUT.png\n"
     "       tavix-data pack [--raw] [--levels-needed N] OUT FILE...\n"
-    "       tavix-data list [--crc HEX] FILE\n"
+    "       tavix-data list [--crc HEX] [--cache URL VERSION LIBRARY] FILE\n"
     "       tavix-data --help\n";
 
 const char kDataToolHelp[] =
@@ -59,8 +59,9 @@ const char kDataToolHelp[] =
     "         with --raw; one directory entry per FILE under its file name, one level closed by each file, N\n"
     "         levels needed (every level when not given); prints the CRC-32 that checks the download\n"
     "list     decodes a download file as a web request does and prints its header, levels and contained files\n"
-    "         (offset, size, CRC-32 of each); with --crc, checks the download against that CRC-32; exit 1 with\n"
-    "         the engine's text on a bad file\n"
+    "         (offset, size, CRC-32 of each); with --crc, checks the download against that CRC-32; with --cache,\n"
+    "         writes it into the download cache under LIBRARY/TavixCache as a cached request of URL and VERSION\n"
+    "         does and prints the entry folder; exit 1 with the engine's text on a bad file\n"
     "\n"
     "Script components' fields are known from a metadata file: the one given with --metadata, else\n"
     "\"Managed/Metadata/global-metadata.dat\" in the Data folder (the folder of the file built or dumped, or DATA).\n"

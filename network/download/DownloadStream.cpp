@@ -1,6 +1,8 @@
 // DownloadStream: feeding, the decompression thread, the level step, the stream list and the block pool.
 #include "network/download/DownloadStream.h"
 
+#include "network/download/CachingManager.h"
+#include "network/download/DiskCacheFileStream.h"
 #include "network/download/FileStream.h"
 
 #include "core/InitCleanupRegistrar.h"
@@ -322,7 +324,8 @@ bool DownloadStream::ProcessBlock(const uint8_t* bytes, uint32_t count)
     m_FileStream->Feed(bytes, count);
     if (!m_FileStream->HasError())
         return true;
-    if (created && !CacheName().empty())
+    // A directory the cache refused to write is refused in memory too: its names are not to be trusted.
+    if (created && !CacheName().empty() && !m_FileStream->DirectoryRefused())
     {
         // The cache could not take the download: it goes on in memory, uncached.
         m_FileStream->Abort();
@@ -330,6 +333,7 @@ bool DownloadStream::ProcessBlock(const uint8_t* bytes, uint32_t count)
             MutexLock lock(GetStreamList().lock);
             TAVIX_DELETE(m_FileStream, kMemFile);
             m_FileStream = nullptr;
+            m_CacheName.clear();
         }
         CreateFileStream();
         m_FileStream->Feed(bytes, count);
@@ -343,11 +347,15 @@ bool DownloadStream::ProcessBlock(const uint8_t* bytes, uint32_t count)
 
 void DownloadStream::CreateFileStream()
 {
-    // The disk kinds come with the download cache; until then a cached download goes on in memory, uncached, as
-    // the first-block fallback does when the cache cannot take it.
+    const std::string cacheName = CacheName();
+    // The caching manager's first creation scans and cleans folders: not under the stream-list lock.
+    if (!cacheName.empty())
+        GetCachingManager();
     MutexLock lock(GetStreamList().lock);
-    m_CacheName.clear();
-    m_FileStream = CreateMemoryFileStream(m_Header, m_ExpectedCRC);
+    if (cacheName.empty())
+        m_FileStream = CreateMemoryFileStream(m_Header, m_ExpectedCRC);
+    else
+        m_FileStream = CreateDiskCacheFileStream(m_Header, cacheName, m_CacheVersion, m_ExpectedCRC);
 }
 
 std::string DownloadStream::CacheName()
@@ -356,19 +364,36 @@ std::string DownloadStream::CacheName()
     return m_CacheName;
 }
 
-FileStream* CreateMemoryFileStream(const DownloadHeader& header, uint32_t expectedCRC)
+namespace
+{
+// The stored kinds learn their expected size from the header.
+template <typename Compressed, typename Stored, typename... Arguments>
+FileStream* CreateFileStreamOfKind(const DownloadHeader& header, uint32_t expectedCRC, const Arguments&... arguments)
 {
     FileStream* created = nullptr;
     if (header.compressed)
-        created = TAVIX_NEW(CompressedFileStreamMemory, kMemFile)();
+        created = TAVIX_NEW(Compressed, kMemFile)(arguments...);
     else
     {
-        auto* stored = TAVIX_NEW(UncompressedFileStream, kMemFile)();
+        auto* stored = TAVIX_NEW(Stored, kMemFile)(arguments...);
         stored->SetDeclaredSize(header.formatVersion, header.completeFileSize, header.headerSize);
         created = stored;
     }
     created->SetExpectedCRC(expectedCRC);
     return created;
+}
+}
+
+FileStream* CreateMemoryFileStream(const DownloadHeader& header, uint32_t expectedCRC)
+{
+    return CreateFileStreamOfKind<CompressedFileStreamMemory, UncompressedFileStream>(header, expectedCRC);
+}
+
+FileStream* CreateDiskCacheFileStream(const DownloadHeader& header, const std::string& cacheName,
+                                      int32_t cacheVersion, uint32_t expectedCRC)
+{
+    return CreateFileStreamOfKind<CompressedFileStreamDiskCache, UncompressedFileStreamDiskCache>(
+        header, expectedCRC, cacheName, cacheVersion);
 }
 
 void DownloadStream::UpdateLevels()

@@ -58,7 +58,7 @@ public:
     const std::string& ErrorText() const { return m_ErrorText; }
     // Read once HeaderParsed() answered true.
     const DownloadHeader& Header() const { return m_Header; }
-    // Empty once the download goes on in memory (always, until the disk kinds exist).
+    // Empty once the download goes on in memory.
     std::string CacheName();
     int32_t LevelsComplete() const { return m_LevelsComplete; }
     int32_t BlocksOut() const { return m_BlocksOut.load(); }
@@ -110,6 +110,9 @@ void ShutdownDownloadStreams();
 // The memory kind for a parsed header (LZMA or stored), under the File label, with the expected CRC set; the
 // caller frees it with TAVIX_DELETE and label File.
 FileStream* CreateMemoryFileStream(const DownloadHeader& header, uint32_t expectedCRC);
+// The disk kind for a parsed header, writing into the download cache under the key of (cache name, version).
+FileStream* CreateDiskCacheFileStream(const DownloadHeader& header, const std::string& cacheName,
+                                      int32_t cacheVersion, uint32_t expectedCRC);
 
 // The block pool: blocks of 131072 bytes, at most 4 kept as spares.
 uint8_t* AcquireDownloadBlock(std::atomic<int32_t>& blocksOut, const std::atomic<bool>& failed);

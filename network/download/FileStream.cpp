@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstring>
+#include <set>
+#include <utility>
 
 namespace
 {
@@ -24,6 +26,36 @@ std::string NormalizeEntryName(const std::string& name)
     if (normalized == "..")
         normalized.clear();
     return normalized;
+}
+
+// A name the disk kinds may join onto their temporary folder: relative, without a parent step or a line feed (the
+// entry's info lists one name a line), and neither of the folder's own files.
+bool IsWritableEntryName(const std::string& raw, const std::string& normalized)
+{
+    if (raw.empty() || raw[0] == '/' || raw.find('\n') != std::string::npos)
+        return false;
+    for (const std::string& step : SplitString(raw.data(), raw.size(), '/'))
+    {
+        if (step == "..")
+            return false;
+    }
+    return !normalized.empty() && normalized != "__info" && normalized != "__lock";
+}
+
+// Ranges that share a byte would make the disk kinds' write passes wait on each other for ever.
+bool RangesOverlap(std::vector<std::pair<uint64_t, uint64_t>> ranges)
+{
+    std::sort(ranges.begin(), ranges.end());
+    uint64_t reached = 0;
+    for (const auto& [start, end] : ranges)
+    {
+        if (start == end)
+            continue;
+        if (start < reached)
+            return true;
+        reached = end;
+    }
+    return false;
 }
 
 // Bytes start .. end of the decoded data, walked block by block.
@@ -51,6 +83,9 @@ bool FileStream::ParseDirectory(const uint8_t* first, size_t count)
     uint32_t entryCount = 0;
     bool ok = ReadBigEndianUInt32(cursor, end, entryCount);
     const uint64_t totalSize = GetTotalSize();
+    const bool toDisk = WritesNamesToDisk();
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    std::set<std::string> names;
     for (uint32_t i = 0; ok && i < entryCount; ++i)
     {
         std::string name;
@@ -63,8 +98,26 @@ bool FileStream::ParseDirectory(const uint8_t* first, size_t count)
         const uint64_t entryEnd = static_cast<uint64_t>(start) + size;
         if (ok && (entryEnd > UINT32_MAX || entryEnd > totalSize))
             ok = false;
-        if (ok)
-            AddFile(NormalizeEntryName(name), start, entryEnd);
+        if (!ok)
+            break;
+        const std::string normalized = NormalizeEntryName(name);
+        if (toDisk)
+        {
+            // A second entry of one name would overwrite the first's file.
+            if (!IsWritableEntryName(name, normalized) || !names.insert(normalized).second)
+            {
+                m_DirectoryRefused = true;
+                ok = false;
+                break;
+            }
+            ranges.emplace_back(start, entryEnd);
+        }
+        AddFile(normalized, start, entryEnd);
+    }
+    if (ok && toDisk && RangesOverlap(std::move(ranges)))
+    {
+        m_DirectoryRefused = true;
+        ok = false;
     }
     if (!ok)
     {

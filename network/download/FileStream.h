@@ -50,6 +50,9 @@ public:
     bool HasError();
     std::string ErrorText();
     void SetError(const std::string& text);
+    // The directory was refused for a name or a layout the disk kinds cannot write; the download then fails
+    // instead of going on in memory.
+    bool DirectoryRefused() const { return m_DirectoryRefused; }
     // A copy of the file list, taken under its mutex.
     std::vector<FileEntry> Files();
     // The bytes of a listed contained file of a memory kind; false when it is not listed.
@@ -58,11 +61,14 @@ public:
 protected:
     // The memory kinds' block table and its block count; null before the first store.
     virtual uint8_t** BlockTable() { return nullptr; }
+    // The disk kinds write each name into a folder: they check names and refuse overlapping ranges.
+    virtual bool WritesNamesToDisk() const { return false; }
 
     std::vector<FileEntry> m_Files;
     Mutex m_FileListMutex;   // guards the file list and the error text
     std::string m_Error;     // empty while there is no error
     uint32_t m_ExpectedCRC = 0; // 0: none
+    bool m_DirectoryRefused = false;
 };
 
 // The blocks of the memory kinds: a table of count blocks of 102400 bytes, all allocated at once.
@@ -145,9 +151,10 @@ public:
 protected:
     uint8_t** BlockTable() override { return m_Blocks.Table(); }
 
-private:
     uint64_t m_ExpectedTotalSize = 0;
     std::atomic<uint64_t> m_WrittenSize{0};
+
+private:
     std::atomic<uint64_t> m_StoredSize{0};
     DownloadBlockTable m_Blocks;
     bool m_BlocksTried = false;

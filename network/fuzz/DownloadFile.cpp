@@ -1,9 +1,13 @@
 // Fuzz target: a whole download through the memory kinds. The first byte chooses the piece size; the rest is the
-// file, whose data section is fed piece by piece, completed, and read back through the file list.
+// file, whose data section is fed piece by piece, completed, and read back through the file list. The same file
+// then goes through the disk kinds inside a temporary home, so directory names reach their checks: nothing may
+// land outside the cache's folders, and no temporary folder may stay.
+#include "network/download/CachingManager.h"
 #include "network/download/DownloadFormat.h"
 #include "network/download/DownloadStream.h"
 #include "network/download/FileStream.h"
 
+#include "core/FileUtilities.h"
 #include "core/InitCleanupRegistrar.h"
 #include "core/Log.h"
 #include "core/MemoryManager.h"
@@ -13,6 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -22,11 +28,67 @@ int SilentConsole(int32_t, const char*, va_list)
     return 0;
 }
 
+std::string gHome;  // a folder of its own under the system's temporary folder
+
+std::string HomeLibrary()
+{
+    return gHome + "/Library";
+}
+
+void IgnoreNoBackup(const char*) {}
+
+void RemoveHome()
+{
+    GetCachingManager().Reset();
+    DeleteFileOrDirectory(gHome);
+}
+
 bool SetUpOnce()
 {
     SetConsolePrintHook(&SilentConsole);
     RunRegisteredInitializers();
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tavix-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        std::abort();
+    gHome = pattern;
+    CreateDirectoryRecursive(HomeLibrary());
+    CachingPlatformHooks hooks;
+    hooks.libraryFolder = &HomeLibrary;
+    hooks.setNoBackupAttribute = &IgnoreNoBackup;
+    SetCachingPlatformHooks(hooks);
+    GetCachingManager();
+    std::atexit(&RemoveHome);
     return true;
+}
+
+std::set<std::string> Listed(const std::string& folder)
+{
+    std::set<std::string> items;
+    ListDirectory(folder, items);
+    return items;
+}
+
+void RunCached(const DownloadHeader& header, const uint8_t* file, size_t fileSize, size_t pieceSize)
+{
+    FileStream* stream = CreateDiskCacheFileStream(header, "http://fuzz.invalid/input.dl", 0, 0x1234u);
+    for (size_t at = header.headerSize; at < fileSize && !stream->HasError(); at += pieceSize)
+        stream->Feed(file + at, std::min(pieceSize, fileSize - at));
+    if (!stream->HasError() && stream->GetProcessedSize() == stream->GetTotalSize())
+        stream->Complete();
+    TAVIX_DELETE(stream, kMemFile);
+    // Only the cache's own folders exist, and the temporary one is empty again.
+    const std::string root = HomeLibrary() + "/TavixCache";
+    if (Listed(gHome) != std::set<std::string>{HomeLibrary()} || Listed(HomeLibrary()) != std::set<std::string>{root})
+        std::abort();
+    for (const std::string& item : Listed(root))
+    {
+        if (item != root + "/Shared" && item != root + "/Temp")
+            std::abort();
+    }
+    if (!Listed(root + "/Temp").empty())
+        std::abort();
+    DeleteFileOrDirectory(root + "/Shared");
 }
 }
 
@@ -61,5 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     }
     TAVIX_DELETE(stream, kMemFile);
+    RunCached(header, file, fileSize, pieceSize);
     return 0;
 }

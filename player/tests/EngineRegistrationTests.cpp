@@ -46,6 +46,9 @@
 #include "textures/BuiltinTextures.h"
 #include "textures/Texture2D.h"
 #include "tests/support/LogCapture.h"
+#include "network/download/CachingManager.h"
+#include "network/download/DownloadStream.h"
+#include "network/tests/DownloadFixtures.h"
 #include "textures/RenderBufferManager.h"
 #include "textures/RenderTexture.h"
 
@@ -494,4 +497,28 @@ TEST_F(EngineRegistrationTest, TheSpotCookieFallbackFindsTheSoftTextureOfTheBuil
             std::exit(0);
         },
         testing::ExitedWithCode(0), "\ncookie Soft 64x64 format 1 mips 1 wrap 1 same 1\n$");
+}
+
+TEST_F(EngineRegistrationTest, ACachedDownloadLandsInTheHomesLibraryCache)
+{
+    BuildMainData("");
+    EXPECT_EXIT(
+        {
+            StartPlayerInChild();
+            const downloadfixture::Bytes file = downloadfixture::HandStored(downloadfixture::TwoEntries());
+            DownloadStream* stream = DownloadStream::Create("http://cdn.example/packs/level.dl?v=1", 2,
+                                                            downloadfixture::FilesCrc(downloadfixture::TwoEntries()));
+            DownloadStream::Retain(stream);
+            DownloadStream::FeedData(stream, file.data(), static_cast<int32_t>(file.size()), true);
+            DownloadStream::WaitForThread(stream);
+            // The key of "level.dl@2" under the host home's Library folder.
+            const std::string entry = root + "/Home/Library/TavixCache/Shared/" + Cache::GetKey("level.dl", 2);
+            std::error_code error;
+            std::fprintf(stderr, "failed %d cached %d beta %ju\n", stream->Failed() ? 1 : 0,
+                         stream->CacheName().empty() ? 0 : 1,
+                         static_cast<uintmax_t>(std::filesystem::file_size(entry + "/dir/beta.bin", error)));
+            DownloadStream::Release(stream);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "cached to .*/Home/Library/TavixCache/Shared/[0-9a-f]+\nfailed 0 cached 1 beta 300000\n$");
 }

@@ -2,6 +2,7 @@
 // bad download file with the engine's text.
 #include "tools/tests/DataToolRun.h"
 
+#include "network/download/CachingManager.h"
 #include "network/tests/DownloadFixtures.h"
 
 #include <gtest/gtest.h>
@@ -98,4 +99,41 @@ TEST(DataToolDownload, PackRefusesMoreLevelsNeededThanFiles)
     const ToolRun pack = RunTool("pack --levels-needed 2 " + TempPath("refused.dl") + " " + input);
     EXPECT_EQ(pack.exitStatus, 1);
     EXPECT_EQ(pack.err, "tavix-data: pack: levels needed (2) is more than the level count (1)\n");
+}
+
+TEST(DataToolDownload, ListWithACacheLandsTheFilesInTheEntryFolderOfTheUrlsKey)
+{
+    const std::vector<Entry>& entries = TwoEntries();
+    const std::string folder = TempPath("cache_in");
+    ASSERT_EQ(std::system(("mkdir -p " + folder).c_str()), 0);
+    WriteWholeFile(folder + "/alpha.txt", AsText(entries[0].bytes));
+    WriteWholeFile(folder + "/beta.bin", AsText(entries[1].bytes));
+    const uint32_t crc = FilesCrc(entries);
+    for (const bool raw : {false, true})
+    {
+        SCOPED_TRACE(raw ? "stored" : "compressed");
+        const std::string packed = TempPath(raw ? "cached.raw" : "cached.web");
+        const ToolRun pack = RunTool(std::string("pack ") + (raw ? "--raw " : "") + packed + " " + folder +
+                                     "/alpha.txt " + folder + "/beta.bin");
+        ASSERT_EQ(pack.exitStatus, 0) << pack.err;
+        const std::string library = TempPath(raw ? "library_raw" : "library_web");
+        ASSERT_EQ(std::system(("rm -rf " + library + " && mkdir -p " + library).c_str()), 0);
+        const std::string url = "http://cdn.example/bundles/level.dl?build=7";
+        const ToolRun list = RunTool("list --crc " + Hex(crc) + " --cache '" + url + "' 3 " + library + " " + packed);
+        ASSERT_EQ(list.exitStatus, 0) << list.err;
+        // The key is the digest of "level.dl@3".
+        const std::string entry = library + "/TavixCache/Shared/" + Cache::GetKey("level.dl", 3);
+        EXPECT_NE(list.out.find("cached " + entry + "\n"), std::string::npos) << list.out;
+        EXPECT_NE(list.err.find(url + " cached to " + entry + "\n"), std::string::npos) << list.err;
+        EXPECT_NE(list.out.find("file beta.bin "), std::string::npos) << list.out;
+        EXPECT_NE(list.out.find(" 300000 crc " + Hex(ComputeCrc32(entries[1].bytes.data(), 300000)) + "\n"),
+                  std::string::npos)
+            << list.out;
+        EXPECT_EQ(ReadWholeFile(entry + "/alpha.txt"), AsText(entries[0].bytes));
+        EXPECT_EQ(ReadWholeFile(entry + "/beta.bin"), AsText(entries[1].bytes));
+        EXPECT_EQ(ReadWholeFile(entry + "/__info").substr(0, 3), "-1\n");
+    }
+    const ToolRun bad = RunTool("list --cache http://x/y.dl notanumber " + TempPath("lib") + " " + TempPath("f"));
+    EXPECT_EQ(bad.exitStatus, 1);
+    EXPECT_EQ(bad.err, "tavix-data: list: --cache takes a URL, a version and a Library folder\n");
 }

@@ -224,7 +224,7 @@ TEST(DataTool, WrongArgumentsPrintTheUsageAndHelpSaysWhatEachCommandDoes)
                          "       tavix-data shader --tokens FILE\n"
                          "       tavix-data image [--mip LEVEL] FORMAT WIDTH HEIGHT IN OUT.png\n"
                          "       tavix-data pack [--raw] [--levels-needed N] OUT FILE...\n"
-                         "       tavix-data list [--crc HEX] FILE\n"
+                         "       tavix-data list [--crc HEX] [--cache URL VERSION LIBRARY] FILE\n"
                          "       tavix-data --help\n";
     const ToolRun run = RunTool("convert a b");
     EXPECT_EQ(run.exitStatus, 2);
