@@ -114,6 +114,18 @@ constexpr TweenDispatch kDispatch[] = {
     {KindRotate, MethodBy, nullptr, nullptr, &TweenEngine::PrepareRotateBy,
      &CallApply<&TweenEngine::ApplyRotateBy>},
     {KindLook, MethodTo, nullptr, nullptr, &TweenEngine::PrepareLook, &CallApply<&TweenEngine::ApplyLook>},
+    {KindShake, MethodPosition, nullptr, nullptr, &TweenEngine::PrepareShakePosition,
+     &CallApply<&TweenEngine::ApplyShakePosition>},
+    {KindShake, MethodScale, nullptr, nullptr, &TweenEngine::PrepareShakeScale,
+     &CallApply<&TweenEngine::ApplyShakeScale>},
+    {KindShake, MethodRotation, nullptr, nullptr, &TweenEngine::PrepareShakeRotation,
+     &CallApply<&TweenEngine::ApplyShakeRotation>},
+    {KindPunch, MethodPosition, nullptr, nullptr, &TweenEngine::PreparePunchPosition,
+     &CallApply<&TweenEngine::ApplyPunchPosition>},
+    {KindPunch, MethodRotation, nullptr, nullptr, &TweenEngine::PreparePunchRotation,
+     &CallApply<&TweenEngine::ApplyPunchRotation>},
+    {KindPunch, MethodScale, nullptr, nullptr, &TweenEngine::PreparePunchScale,
+     &CallApply<&TweenEngine::ApplyPunchScale>},
 };
 
 template <float (*Curve)(float, float, float)>

@@ -69,6 +69,9 @@ void TweenEngine::OnEnable()
     if (!IsSuspended)
         return;
     IsSuspended = false;
+    // A real-time tween measures its next step from here, not across the whole pause.
+    if (UseRealTime)
+        LastRealTime = TavixEngine::Time::get_realtimeSinceStartup();
     if (Delay > 0)
     {
         ResumeDelayPending = true;

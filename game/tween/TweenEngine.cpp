@@ -142,6 +142,31 @@ RAVLEX_DEFINE_CLASS(game::TweenEngine, "Assembly-CSharp.dll", "Game", "TweenEngi
     RAVLEX_METHODS(PrepareMoveTo, ApplyMoveTo, PrepareMoveBy, ApplyMoveBy, PrepareScaleTo, PrepareScaleBy,
                    PrepareScaleAdd, ApplyScale, PrepareRotateTo, ApplyRotateTo, PrepareRotateAdd, PrepareRotateBy,
                    ApplyRotateBy, PrepareLook, ApplyLook, PrepareMovePath, ApplyMovePath, PrimeTarget);
+    RAVLEX_METHODS(PrepareShakePosition, ApplyShakePosition, PrepareShakeScale, ApplyShakeScale, PrepareShakeRotation,
+                   ApplyShakeRotation, PreparePunchPosition, ApplyPunchPosition, PreparePunchRotation,
+                   ApplyPunchRotation, PreparePunchScale, ApplyPunchScale);
+    {
+        using TavixEngine::GameObject;
+        using ravlex::String;
+        RAVLEX_METHODS(StopAll, StopAllOfKind, StopAllNamed, PauseAll, PauseAllOfKind, ResumeAll, ResumeAllOfKind,
+                       CountAll, CountAllOfKind, Count, CountOfKind);
+        // Each object operation with and without the include-children flag.
+#define TAVIX_TWEEN_CONTROL_METHODS(name)                                                                           \
+    b.Method(#name, static_cast<void (*)(GameObject*)>(&TweenEngine::name));                                        \
+    b.Method(#name, static_cast<void (*)(GameObject*, bool)>(&TweenEngine::name));
+#define TAVIX_TWEEN_FILTERED_CONTROL_METHODS(name)                                                                  \
+    b.Method(#name, static_cast<void (*)(GameObject*, String*)>(&TweenEngine::name));                               \
+    b.Method(#name, static_cast<void (*)(GameObject*, String*, bool)>(&TweenEngine::name));
+        TAVIX_TWEEN_CONTROL_METHODS(Stop)
+        TAVIX_TWEEN_CONTROL_METHODS(Pause)
+        TAVIX_TWEEN_CONTROL_METHODS(Resume)
+        TAVIX_TWEEN_FILTERED_CONTROL_METHODS(StopOfKind)
+        TAVIX_TWEEN_FILTERED_CONTROL_METHODS(StopNamed)
+        TAVIX_TWEEN_FILTERED_CONTROL_METHODS(PauseOfKind)
+        TAVIX_TWEEN_FILTERED_CONTROL_METHODS(ResumeOfKind)
+#undef TAVIX_TWEEN_FILTERED_CONTROL_METHODS
+#undef TAVIX_TWEEN_CONTROL_METHODS
+    }
     b.Method("FollowLook", static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::FollowLook));
     b.Method("FollowLook", static_cast<void (*)(TavixEngine::GameObject*, Vector3, float)>(&TweenEngine::FollowLook));
 #define TAVIX_TWEEN_TRANSFORM_METHODS(name)                                                                         \

@@ -234,6 +234,20 @@ struct TweenEngine : TavixEngine::MonoBehaviour {
     // Along the Catmull-Rom curve through ArgPathPoints; Vector3Values holds its control points.
     void PrepareMovePath();
     void ApplyMovePath();
+    // [Shake and punch tweens] Vector3Values holds the rest value, the amplitude, this step's offset and, for punches
+    // of position and rotation, the offset already applied (and for position the start angles).
+    void PrepareShakePosition();
+    void ApplyShakePosition();
+    void PrepareShakeScale();
+    void ApplyShakeScale();
+    void PrepareShakeRotation();
+    void ApplyShakeRotation();
+    void PreparePunchPosition();
+    void ApplyPunchPosition();
+    void PreparePunchRotation();
+    void ApplyPunchRotation();
+    void PreparePunchScale();
+    void ApplyPunchScale();
     // Turns a moving, shaking or punching object a step toward its look target.
     void LateUpdate();
     // A step of a critically damped turn toward ArgLookTarget; no state is kept between calls.
@@ -246,12 +260,48 @@ struct TweenEngine : TavixEngine::MonoBehaviour {
 #define TAVIX_TWEEN_TRANSFORM_OPERATIONS(X)                                                                         \
     X(TweenFacingFrom) X(TweenFacingTo) X(TweenPositionTo) X(TweenPositionFrom) X(TweenPositionAdd)                 \
     X(TweenPositionBy) X(TweenScaleTo) X(TweenScaleFrom) X(TweenScaleAdd) X(TweenScaleBy) X(TweenRotationTo)       \
-    X(TweenRotationFrom) X(TweenRotationAdd) X(TweenRotationBy)
+    X(TweenRotationFrom) X(TweenRotationAdd) X(TweenRotationBy) X(TweenShakePosition) X(TweenShakeScale)          \
+    X(TweenShakeRotation) X(TweenPunchPosition) X(TweenPunchRotation) X(TweenPunchScale)
 #define TAVIX_TWEEN_TRANSFORM_DECLARATION(name)                                                                    \
     static void name(TavixEngine::GameObject* target, Table* args);                                                \
     static void name(TavixEngine::GameObject* target, Vector3 value, float duration);
     TAVIX_TWEEN_TRANSFORM_OPERATIONS(TAVIX_TWEEN_TRANSFORM_DECLARATION)
 #undef TAVIX_TWEEN_TRANSFORM_DECLARATION
+
+    // [Tween control] The tweens of an object are its TweenEngine components, enabled or not, in component order;
+    // with children, the walk goes on depth first through the subtree, each object before its children. A kind
+    // filter matches when it equals, ignoring letter case, the start of the tween's kind followed by its method (an
+    // empty filter matches all, a longer one none); a name matches TweenName exactly, and null the unnamed tweens.
+    // The registry-wide operations pass over tables whose target is gone.
+    static void StopAll();
+    static void StopAllOfKind(ravlex::String* kind);
+    static void StopAllNamed(ravlex::String* name);
+    static void Stop(TavixEngine::GameObject* target);
+    static void Stop(TavixEngine::GameObject* target, bool includeChildren);
+    static void StopOfKind(TavixEngine::GameObject* target, ravlex::String* kind);
+    static void StopOfKind(TavixEngine::GameObject* target, ravlex::String* kind, bool includeChildren);
+    static void StopNamed(TavixEngine::GameObject* target, ravlex::String* name);
+    static void StopNamed(TavixEngine::GameObject* target, ravlex::String* name, bool includeChildren);
+    static void PauseAll();
+    static void PauseAllOfKind(ravlex::String* kind);
+    static void Pause(TavixEngine::GameObject* target);
+    static void Pause(TavixEngine::GameObject* target, bool includeChildren);
+    static void PauseOfKind(TavixEngine::GameObject* target, ravlex::String* kind);
+    static void PauseOfKind(TavixEngine::GameObject* target, ravlex::String* kind, bool includeChildren);
+    static void ResumeAll();
+    static void ResumeAllOfKind(ravlex::String* kind);
+    static void Resume(TavixEngine::GameObject* target);
+    static void Resume(TavixEngine::GameObject* target, bool includeChildren);
+    static void ResumeOfKind(TavixEngine::GameObject* target, ravlex::String* kind);
+    static void ResumeOfKind(TavixEngine::GameObject* target, ravlex::String* kind, bool includeChildren);
+    static int32_t CountAll();
+    static int32_t CountAllOfKind(ravlex::String* kind);
+    static int32_t Count(TavixEngine::GameObject* target);
+    static int32_t CountOfKind(TavixEngine::GameObject* target, ravlex::String* kind);
+    // The actions on one tween.
+    void StopTween();
+    void PauseTween();
+    void ResumeTween();
 
     // The texts that select how a path is traced; any other text draws nothing.
     static constexpr const char* DrawMethodGizmo = "Gizmos";

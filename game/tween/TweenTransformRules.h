@@ -30,4 +30,9 @@ TweenEngine::Vector3Array* CopyPathPoints(ravlex::Object* value);
 // of `before`; any other text, or none, keeps `after`. A value that is not a text raises invalid-cast.
 TavixEngine::Vector3 KeepLookAxis(ravlex::Hashtable* args, TavixEngine::Vector3 before, TavixEngine::Vector3 after);
 
+// The rigid-body hand-over at the end of an apply: PostUpdate read (the world position, or the world angles); with
+// a rigid body the transform goes back to PreUpdate and the body is asked to go where the step had put it.
+void HandOverPosition(TweenEngine& tween, TavixEngine::Transform* self);
+void HandOverAngles(TweenEngine& tween, TavixEngine::Transform* self);
+
 } // namespace game
