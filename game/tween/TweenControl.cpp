@@ -13,6 +13,8 @@
 #include "kits/ravlex/List.h"
 #include "kits/ravlex/String.h"
 
+#include <unordered_set>
+
 namespace game {
 
 namespace {
@@ -131,27 +133,20 @@ ravlex::ArrayOf<GameObject*>* RegistryTargets()
     return targets;
 }
 
-// Each listed target in turn, without children. A target that is gone (destroyed, or null) is passed over, so the
-// rest of the game's tweens are still reached.
-void OnRegistryTargets(const TweenFilter& filter, TweenAction action)
+// Each listed target in turn, without children, and each once: a target owning k tweens has k tables, and
+// treating it k times would only repeat the same actions k times over (k squared stops). A target that is gone
+// (destroyed, or null) is passed over, so the rest of the game's tweens are still reached.
+void OnTargets(ravlex::ArrayOf<GameObject*>* targets, const TweenFilter& filter, TweenAction action)
 {
-    ravlex::ArrayOf<GameObject*>* targets = RegistryTargets();
+    std::unordered_set<int32_t> treated;
     for (GameObject* target : *targets)
-        if (TavixEngine::Alive(target))
+        if (TavixEngine::Alive(target) && treated.insert(target->GetInstanceID()).second)
             OnObject(target, filter, action, false);
 }
 
-// Table by table while the index is below the registry's current count; pause and resume leave the registry as it
-// is. A target owning several tweens is treated once per table.
-void OnRegistryInPlace(TweenAction action)
+void OnRegistryTargets(const TweenFilter& filter, TweenAction action)
 {
-    TweenEngine::TableList* registry = TweenEngine::GetRegistry();
-    for (int32_t i = 0; i < registry->Count(); ++i)
-    {
-        GameObject* target = TargetOf(registry->get_Item(i));
-        if (TavixEngine::Alive(target))
-            OnObject(target, TweenFilter{}, action, false);
-    }
+    OnTargets(RegistryTargets(), filter, action);
 }
 
 int32_t CountOn(GameObject* target, const TweenFilter& filter)
@@ -192,9 +187,11 @@ void TweenEngine::ResumeTween()
 
 void TweenEngine::StopAll()
 {
-    const TweenFilter all{};
-    OnRegistryTargets(all, &TweenEngine::StopTween);
+    // Every table goes, so the registry is emptied first: each stop then has no table to look for, and a thousand
+    // tweens do not cost a million look-ups.
+    ravlex::ArrayOf<GameObject*>* targets = RegistryTargets();
     GetRegistry()->Clear();
+    OnTargets(targets, TweenFilter{}, &TweenEngine::StopTween);
 }
 
 void TweenEngine::StopAllOfKind(String* kind)
@@ -239,7 +236,7 @@ void TweenEngine::StopNamed(GameObject* target, String* name, bool includeChildr
 
 void TweenEngine::PauseAll()
 {
-    OnRegistryInPlace(&TweenEngine::PauseTween);
+    OnRegistryTargets(TweenFilter{}, &TweenEngine::PauseTween);
 }
 
 void TweenEngine::PauseAllOfKind(String* kind)
@@ -269,7 +266,7 @@ void TweenEngine::PauseOfKind(GameObject* target, String* kind, bool includeChil
 
 void TweenEngine::ResumeAll()
 {
-    OnRegistryInPlace(&TweenEngine::ResumeTween);
+    OnRegistryTargets(TweenFilter{}, &TweenEngine::ResumeTween);
 }
 
 void TweenEngine::ResumeAllOfKind(String* kind)
