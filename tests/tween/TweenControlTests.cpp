@@ -28,8 +28,6 @@ Vector3 V3(float x, float y, float z)
 class TweenControlTest : public TweenFrameTest
 {
 protected:
-    static Transform* T(GameObject* object) { return static_cast<Transform*>(object->get_transform()); }
-
     // Root > Child > Grand, and Other apart, each with two tweens (Other one), labelled object.kind.method:
     //   root.move.to "a", root.scale.by (unnamed); child.move.by "A", child.rotate.to "a";
     //   grand.shake.position (unnamed), grand.punch.scale "b"; other.move.to (unnamed).
@@ -57,14 +55,11 @@ protected:
                      float duration = 100.0f)
     {
         Table* table = MakeTable(entries);
-        table->set_Item(Text(ArgKind), Text(kind));
-        table->set_Item(Text(ArgMethod), Text(method));
         table->set_Item(Text(ArgDuration), Single(duration));
         table->set_Item(Text(ArgEase), Boxed(EaseKind::Linear));
         if (name != nullptr)
             table->set_Item(Text(ArgTweenName), Text(name));
-        TweenEngine::LaunchTween(target, table);
-        TweenEngine* tween = LastTweenOn(target);
+        TweenEngine* tween = LaunchKind(target, kind, method, table);
         labels[tween] = LabelOf(target, kind, method);
         return tween;
     }

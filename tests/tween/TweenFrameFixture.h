@@ -26,6 +26,10 @@
 
 class TimeManager;
 
+namespace TavixEngine {
+struct Transform;
+}
+
 namespace tween_test {
 
 // One callback as the receiver got it: the method, the frame it came in, and its argument (null when none).
@@ -71,6 +75,11 @@ protected:
 
     // A game object with its script wrapper; with a receiver script when asked.
     TavixEngine::GameObject* NewObject(const char* name, bool withReceiver = false);
+    static TavixEngine::Transform* T(TavixEngine::GameObject* object);
+    // A new object at the world position.
+    TavixEngine::GameObject* At(const char* name, TavixEngine::Vector3 position);
+    // The table launched raw with the kind and method; the tween component it added.
+    TweenEngine* LaunchKind(TavixEngine::GameObject* target, const char* kind, const char* method, Table* table);
     // Every tween component on the object, in component order.
     std::vector<TweenEngine*> TweensOn(TavixEngine::GameObject* target);
     TweenEngine* LastTweenOn(TavixEngine::GameObject* target);

@@ -81,25 +81,13 @@ constexpr int32_t kSeed = 20261219;
 class TweenShakeTest : public TweenFrameTest
 {
 protected:
-    static Transform* T(TavixEngine::GameObject* object) { return static_cast<Transform*>(object->get_transform()); }
-
-    TavixEngine::GameObject* At(const char* name, Vector3 position)
-    {
-        TavixEngine::GameObject* object = NewObject(name);
-        T(object)->SetPosition(position);
-        return object;
-    }
-
     // A raw launch of one kind and method; the generator is seeded after the launch drew the tween's id.
     TweenEngine* Launch(TavixEngine::GameObject* target, const char* kind, const char* method,
                         std::initializer_list<std::pair<const char*, ravlex::Object*>> entries)
     {
-        Table* table = MakeTable(entries);
-        table->set_Item(Text(ArgKind), Text(kind));
-        table->set_Item(Text(ArgMethod), Text(method));
-        TweenEngine::LaunchTween(target, table);
+        TweenEngine* tween = LaunchKind(target, kind, method, MakeTable(entries));
         TavixEngine::Random::set_seed(kSeed);
-        return LastTweenOn(target);
+        return tween;
     }
 };
 
