@@ -169,6 +169,15 @@ RAVLEX_DEFINE_CLASS(game::TweenEngine, "Assembly-CSharp.dll", "Game", "TweenEngi
     }
     b.Method("FollowLook", static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::FollowLook));
     b.Method("FollowLook", static_cast<void (*)(TavixEngine::GameObject*, Vector3, float)>(&TweenEngine::FollowLook));
+#define TAVIX_TWEEN_FOLLOW_METHODS(name)                                                                            \
+    b.Method(#name, static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::name));       \
+    b.Method(#name, static_cast<void (*)(TavixEngine::GameObject*, Vector3, float)>(&TweenEngine::name));
+    TAVIX_TWEEN_FOLLOW_METHODS(FollowRotation)
+    TAVIX_TWEEN_FOLLOW_METHODS(FollowScale)
+    TAVIX_TWEEN_FOLLOW_METHODS(FollowPosition)
+#undef TAVIX_TWEEN_FOLLOW_METHODS
+    b.Method("FollowAudio", static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::FollowAudio));
+    b.Method("FollowAudio", static_cast<void (*)(TavixEngine::GameObject*, float, float, float)>(&TweenEngine::FollowAudio));
 #define TAVIX_TWEEN_TRANSFORM_METHODS(name)                                                                         \
     b.Method(#name, static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::name));       \
     b.Method(#name, static_cast<void (*)(TavixEngine::GameObject*, Vector3, float)>(&TweenEngine::name));

@@ -253,6 +253,18 @@ struct TweenEngine : TavixEngine::MonoBehaviour {
     // A step of a critically damped turn toward ArgLookTarget; no state is kept between calls.
     static void FollowLook(TavixEngine::GameObject* target, Table* args);
     static void FollowLook(TavixEngine::GameObject* target, Vector3 point, float time);
+    // One critically damped step of a property toward its target (no state between calls); the table is the
+    // caller's own, its numbers made floats in place. Rotation without ArgRotation turns toward (0, 0, 0).
+    static void FollowRotation(TavixEngine::GameObject* target, Table* args);
+    static void FollowRotation(TavixEngine::GameObject* target, Vector3 angles, float time);
+    static void FollowScale(TavixEngine::GameObject* target, Table* args);
+    static void FollowScale(TavixEngine::GameObject* target, Vector3 scale, float time);
+    // With ArgFaceMotion the step's point goes into the table as the look target, which a look step then faces.
+    static void FollowPosition(TavixEngine::GameObject* target, Table* args);
+    static void FollowPosition(TavixEngine::GameObject* target, Vector3 position, float time);
+    // The source under ArgAudioSource, else the object's own; without either MsgUpdateNoAudioSource.
+    static void FollowAudio(TavixEngine::GameObject* target, Table* args);
+    static void FollowAudio(TavixEngine::GameObject* target, float volume, float pitch, float time);
 
     // [Transform tween operations] Each table form has a short form taking the main value and a duration.
     // A zero move of duration 0.

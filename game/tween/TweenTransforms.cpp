@@ -554,14 +554,4 @@ void TweenEngine::FollowLook(TavixEngine::GameObject* target, Table* args)
         self->SetEulerAngles(KeepLookAxis(args, before, step));
 }
 
-void TweenEngine::FollowLook(TavixEngine::GameObject* target, Vector3 point, float time)
-{
-    auto* items = ravlex::NewArray<ravlex::Object*>(4);
-    (*items)[0] = TweenKey(ArgLookTarget);
-    (*items)[1] = ravlex::BoxValue(point);
-    (*items)[2] = TweenKey(ArgDuration);
-    (*items)[3] = ravlex::BoxValue(time);
-    FollowLook(target, MakeArgs(items));
-}
-
 } // namespace game

@@ -7,7 +7,10 @@
 # the description: the generator's sequence from the seed (fifteen draws for each launch's id, then three per shake
 # step), the shrinking shake bound, the punch curve, the move's delay (what the pause leaves of it is waited after
 # the resume) and the linear easing, all in single precision; nothing moves while paused, the registry is empty
-# from the stop on and no tween component is left after that frame.
+# from the stop on and no tween component is left after that frame. In its first frames the probe also follows an
+# audio source's volume and pitch and a kinematic rigid body's position: each call closes the part of the
+# difference the damped approach gives for the frame's delta time, the body keeps its pose in the frame of the call
+# and stands on the new point in the next frame, carried by the physics step.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -154,5 +157,32 @@ assert stopped_at is not None, "the move never completed"
 assert stopped_at + 5 <= frames[-1]["frame"], "too few frames after the stop"
 assert frames[stopped_at - 1]["mover"] == move_to, "the move did not land exactly"
 assert not bad, bad[:8]
+
+# The followers: one step from rest, x = 2 dt / s, kept (1 + x) / (1 + x + 0.48 x^2 + 0.235 x^3).
+smooth = f32(probe["m_FollowTime"]) * 0.05
+def approach(current, target, dt):
+    x = 2 * dt / max(smooth, 0.0001)
+    return target + (current - target) * (1 + x) / (1 + x + 0.48 * x * x + 0.235 * x ** 3)
+before = re.findall(rf"^TweenFollow: frame {number} dt {number} volume {number} pitch {number} body {point}$", log, re.M)
+after = re.findall(rf"^TweenFollow: frame {number} after volume {number} pitch {number} body {point}$", log, re.M)
+assert len(before) == len(after) == probe["m_FollowFrames"], (len(before), len(after))
+speaker = objects["speakerA"]["fields"]
+volume, pitch = f32(speaker["m_Volume"]), 1.0
+body = vec(objects["bodyT"]["fields"]["m_LocalPosition"])
+goal = vec(probe["m_BodyTarget"])
+wrong = []
+for b, a in zip(before, after):
+    b, a = [float(v) for v in b], [float(v) for v in a]
+    n, dt = int(b[0]), b[1]
+    if abs(b[2] - volume) > 1e-4 or abs(b[3] - pitch) > 1e-4 or any(abs(g - e) > 1e-4 for g, e in zip(b[4:7], body)):
+        wrong.append((n, "before", b, volume, pitch, body))
+    volume = approach(volume, f32(probe["m_Volume"]), dt)
+    pitch = approach(pitch, f32(probe["m_Pitch"]), dt)
+    if abs(a[1] - volume) > 1e-4 or abs(a[2] - pitch) > 1e-4:
+        wrong.append((n, "after", a[1:3], volume, pitch))
+    if a[3:6] != b[4:7]:
+        wrong.append((n, "the body moved in the frame of the call", a[3:6], b[4:7]))
+    body = [approach(p, t, dt) for p, t in zip(body, goal)]
+assert not wrong, wrong[:6]
 PY
 echo "PASS"

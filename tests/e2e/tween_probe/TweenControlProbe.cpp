@@ -5,6 +5,7 @@
 
 #include "game/tween/TweenEngine.h"
 
+#include "scripting/script/Audio.h"
 #include "scripting/script/Random.h"
 #include "scripting/script/Time.h"
 #include "scripting/script/Transform.h"
@@ -58,6 +59,20 @@ void TweenControlProbe::Start()
 void TweenControlProbe::LateUpdate()
 {
     m_Frame = m_Frame + 1;
+    if (m_Frame <= m_FollowFrames)
+    {
+        auto* source = static_cast<TavixEngine::AudioSource*>(m_Speaker->get_audio());
+        const TavixEngine::Vector3 before = PositionOf(m_Body);
+        LogLine("TweenFollow: ", {Text("frame "), Number(static_cast<float>(m_Frame)), Text(" dt "),
+                                  Number(TavixEngine::Time::get_deltaTime()), Text(" volume "),
+                                  Number(source->get_volume()), Text(" pitch "), Number(source->get_pitch()),
+                                  Text(" body "), Point(before)});
+        game::TweenEngine::FollowAudio(m_Speaker, m_Volume, m_Pitch, m_FollowTime);
+        game::TweenEngine::FollowPosition(m_Body, m_BodyTarget, m_FollowTime);
+        LogLine("TweenFollow: ", {Text("frame "), Number(static_cast<float>(m_Frame)), Text(" after volume "),
+                                  Number(source->get_volume()), Text(" pitch "), Number(source->get_pitch()),
+                                  Text(" body "), Point(PositionOf(m_Body))});
+    }
     if (m_Frame == m_PauseFrame)
         game::TweenEngine::PauseAll();
     if (m_Frame == m_ResumeFrame)
@@ -87,7 +102,8 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::TweenControlProbe, "Assembly-CSharp.dll", "E2E"
 {
     b.Parent<TavixEngine::MonoBehaviour>();
     RAVLEX_FIELDS(m_Mover, m_Shaker, m_Puncher, m_Seed, m_MoveTarget, m_MoveDuration, m_MoveDelay, m_ShakeAmount,
-                  m_ShakeDuration, m_PunchAmount, m_PunchDuration, m_PauseFrame, m_ResumeFrame);
+                  m_ShakeDuration, m_PunchAmount, m_PunchDuration, m_PauseFrame, m_ResumeFrame, m_Speaker, m_Body, m_Volume, m_Pitch, m_BodyTarget,
+                  m_FollowTime, m_FollowFrames);
     RAVLEX_FIELD(m_Frame, ravlex::FieldAttributes::Private);
     RAVLEX_FIELD(m_Stopped, ravlex::FieldAttributes::Private);
 }
