@@ -176,6 +176,10 @@ RAVLEX_DEFINE_CLASS(game::TweenEngine, "Assembly-CSharp.dll", "Game", "TweenEngi
     TAVIX_TWEEN_FOLLOW_METHODS(FollowScale)
     TAVIX_TWEEN_FOLLOW_METHODS(FollowPosition)
 #undef TAVIX_TWEEN_FOLLOW_METHODS
+    b.Method("FollowColor", static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::FollowColor));
+    b.Method("FollowColor", static_cast<void (*)(TavixEngine::GameObject*, C, float)>(&TweenEngine::FollowColor));
+    b.Method("FollowFade", static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::FollowFade));
+    b.Method("FollowFade", static_cast<void (*)(TavixEngine::GameObject*, float, float)>(&TweenEngine::FollowFade));
     b.Method("FollowAudio", static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::FollowAudio));
     b.Method("FollowAudio", static_cast<void (*)(TavixEngine::GameObject*, float, float, float)>(&TweenEngine::FollowAudio));
 #define TAVIX_TWEEN_TRANSFORM_METHODS(name)                                                                         \

@@ -262,6 +262,12 @@ struct TweenEngine : TavixEngine::MonoBehaviour {
     // With ArgFaceMotion the step's point goes into the table as the look target, which a look step then faces.
     static void FollowPosition(TavixEngine::GameObject* target, Table* args);
     static void FollowPosition(TavixEngine::GameObject* target, Vector3 position, float time);
+    // The colour of the object and (unless ArgIncludeChildren is false) of its subtree, children first; the fade
+    // sets the table's alpha channel to ArgAlpha and follows the colour.
+    static void FollowColor(TavixEngine::GameObject* target, Table* args);
+    static void FollowColor(TavixEngine::GameObject* target, Color color, float time);
+    static void FollowFade(TavixEngine::GameObject* target, Table* args);
+    static void FollowFade(TavixEngine::GameObject* target, float alpha, float time);
     // The source under ArgAudioSource, else the object's own; without either MsgUpdateNoAudioSource.
     static void FollowAudio(TavixEngine::GameObject* target, Table* args);
     static void FollowAudio(TavixEngine::GameObject* target, float volume, float pitch, float time);

@@ -1,4 +1,4 @@
-// TweenFollowers: the per-frame followers of rotation, scale, position and audio: each call moves the property one
+// TweenFollowers: the per-frame followers of colour, fade, rotation, scale, position and audio: each call moves the property one
 // critically damped step toward its target and keeps nothing, so called every frame with the same target the
 // property glides there. Each long form takes the caller's own table, each short form builds one.
 #include "game/tween/TweenEngine.h"
@@ -8,7 +8,11 @@
 #include "scripting/script/Audio.h"
 #include "scripting/script/Collision.h"
 #include "scripting/script/Debug.h"
+#include "scripting/script/GUIElement.h"
 #include "scripting/script/GameObject.h"
+#include "scripting/script/Light.h"
+#include "scripting/script/Material.h"
+#include "scripting/script/Renderer.h"
 #include "scripting/script/Mathf.h"
 #include "scripting/script/Quaternion.h"
 #include "scripting/script/Transform.h"
@@ -127,7 +131,85 @@ Table* FollowTable(std::initializer_list<std::pair<const char*, ravlex::Object*>
     return TweenEngine::MakeArgs(items);
 }
 
+// The material that shows the colour of a GUI text or a renderer; null for another holder.
+TavixEngine::Material* ShownMaterial(GameObject* target)
+{
+    if (auto* text = static_cast<TavixEngine::GUIText*>(target->get_guiText()); TavixEngine::Alive(text))
+        return text->get_material();
+    if (auto* renderer = static_cast<TavixEngine::Renderer*>(target->get_renderer()); TavixEngine::Alive(renderer))
+        return renderer->get_material();
+    return nullptr;
+}
+
 } // namespace
+
+bool ReadShownColor(GameObject* target, TavixEngine::Color& color)
+{
+    if (auto* texture = static_cast<TavixEngine::GUITexture*>(target->get_guiTexture()); TavixEngine::Alive(texture))
+    {
+        color = texture->GetColor();
+        return true;
+    }
+    if (TavixEngine::Material* material = ShownMaterial(target))
+    {
+        color = material->GetMainColor();
+        return true;
+    }
+    if (auto* light = static_cast<TavixEngine::Light*>(target->get_light()); TavixEngine::Alive(light))
+    {
+        color = light->GetColor();
+        return true;
+    }
+    return false;
+}
+
+void WriteShownColor(GameObject* target, TavixEngine::Color color)
+{
+    if (auto* texture = static_cast<TavixEngine::GUITexture*>(target->get_guiTexture()); TavixEngine::Alive(texture))
+        texture->SetColor(color);
+    else if (TavixEngine::Material* material = ShownMaterial(target))
+        material->SetMainColor(color);
+    else if (auto* light = static_cast<TavixEngine::Light*>(target->get_light()); TavixEngine::Alive(light))
+        light->SetColor(color);
+}
+
+void TweenEngine::FollowColor(GameObject* target, Table* args)
+{
+    NormalizeArguments(args);
+    Transform* self = TransformOf(target);
+    const bool children = !Has(args, ArgIncludeChildren) || ravlex::UnboxValue<bool>(Value(args, ArgIncludeChildren));
+    if (children)
+        for (int32_t i = 0; i < self->GetChildCount(); ++i)
+            FollowColor(static_cast<GameObject*>(self->GetChild(i)->GetGameObject()), args);
+    const float smooth = SmoothTime(args);
+    TavixEngine::Color current{};
+    const bool shown = ReadShownColor(target, current);
+    TavixEngine::Color goal = current;
+    if (Has(args, ArgColor))
+        goal = ravlex::UnboxValue<TavixEngine::Color>(Value(args, ArgColor));
+    else
+    {
+        const char* keys[] = {ArgColorR, ArgColorG, ArgColorB, ArgColorA};
+        float* channels[] = {&goal.r, &goal.g, &goal.b, &goal.a};
+        for (int32_t c = 0; c < 4; ++c)
+            if (Has(args, keys[c]))
+                *channels[c] = FloatOf(args, keys[c]);
+    }
+    TavixEngine::Color result;
+    result.r = Step(current.r, goal.r, smooth, false);
+    result.g = Step(current.g, goal.g, smooth, false);
+    result.b = Step(current.b, goal.b, smooth, false);
+    result.a = Step(current.a, goal.a, smooth, false);
+    if (shown)
+        WriteShownColor(target, result);
+}
+
+void TweenEngine::FollowFade(GameObject* target, Table* args)
+{
+    // Without ArgAlpha the channel holds nothing, and the colour step raises the null reference.
+    ravlex::NullCheck(args)->set_Item(TweenKey(ArgColorA), Value(args, ArgAlpha));
+    FollowColor(target, args);
+}
 
 void TweenEngine::FollowRotation(GameObject* target, Table* args)
 {
@@ -214,6 +296,16 @@ void TweenEngine::FollowAudio(GameObject* target, Table* args)
     const float newPitch = Step(pitch, toPitch, smooth, true);
     source->set_volume(newVolume);
     source->set_pitch(newPitch);
+}
+
+void TweenEngine::FollowColor(GameObject* target, TavixEngine::Color color, float time)
+{
+    FollowColor(target, FollowTable({{ArgColor, ravlex::BoxValue(color)}}, time));
+}
+
+void TweenEngine::FollowFade(GameObject* target, float alpha, float time)
+{
+    FollowFade(target, FollowTable({{ArgAlpha, ravlex::BoxValue(alpha)}}, time));
 }
 
 void TweenEngine::FollowRotation(GameObject* target, Vector3 angles, float time)

@@ -72,6 +72,14 @@ inline constexpr char ArgLookTime[] = "looktime";
 inline constexpr char ArgMoveToPath[] = "movetopath";
 inline constexpr char ArgLookAhead[] = "lookahead";
 
+// [Keys: colours]
+inline constexpr char ArgColorR[] = "r";
+inline constexpr char ArgColorG[] = "g";
+inline constexpr char ArgColorB[] = "b";
+inline constexpr char ArgColorA[] = "a";
+inline constexpr char ArgAlpha[] = "alpha";
+inline constexpr char ArgIncludeChildren[] = "includechildren";
+
 // [Keys: audio]
 inline constexpr char ArgAudioSource[] = "audiosource";
 inline constexpr char ArgVolume[] = "volume";

@@ -30,6 +30,11 @@ TweenEngine::Vector3Array* CopyPathPoints(ravlex::Object* value);
 // of `before`; any other text, or none, keeps `after`. A value that is not a text raises invalid-cast.
 TavixEngine::Vector3 KeepLookAxis(ravlex::Hashtable* args, TavixEngine::Vector3 before, TavixEngine::Vector3 after);
 
+// The colour of whatever shows the object, the first that exists of its GUI texture, its GUI text's material, its
+// renderer's material and its light; false (and nothing written) when it has none.
+bool ReadShownColor(TavixEngine::GameObject* target, TavixEngine::Color& color);
+void WriteShownColor(TavixEngine::GameObject* target, TavixEngine::Color color);
+
 // The rigid-body hand-over at the end of an apply: PostUpdate read (the world position, or the world angles); with
 // a rigid body the transform goes back to PreUpdate and the body is asked to go where the step had put it.
 void HandOverPosition(TweenEngine& tween, TavixEngine::Transform* self);

@@ -8,7 +8,8 @@
 # step), the shrinking shake bound, the punch curve, the move's delay (what the pause leaves of it is waited after
 # the resume) and the linear easing, all in single precision; nothing moves while paused, the registry is empty
 # from the stop on and no tween component is left after that frame. In its first frames the probe also follows an
-# audio source's volume and pitch and a kinematic rigid body's position: each call closes the part of the
+# audio source's volume and pitch, a kinematic rigid body's position and the colour of a light and its lit child
+# (the follower reaches the subtree): each call closes the part of the
 # difference the damped approach gives for the frame's delta time, the body keeps its pose in the frame of the call
 # and stands on the new point in the next frame, carried by the physics step.
 set -uo pipefail
@@ -183,6 +184,19 @@ for b, a in zip(before, after):
     if a[3:6] != b[4:7]:
         wrong.append((n, "the body moved in the frame of the call", a[3:6], b[4:7]))
     body = [approach(p, t, dt) for p, t in zip(body, goal)]
+lamps = re.findall(rf"^TweenFollow: frame {number} lamp \({number}, {number}, {number}, {number}\) bulb "
+                   rf"\({number}, {number}, {number}, {number}\)$", log, re.M)
+assert len(lamps) == probe["m_FollowFrames"], len(lamps)
+lamp = [f32(objects["lampL"]["fields"]["m_Color"][k]) for k in "rgba"]
+bulb = [f32(objects["bulbL"]["fields"]["m_Color"][k]) for k in "rgba"]
+to = [f32(probe["m_LampColor"][k]) for k in "rgba"]
+for row, b in zip(lamps, before):
+    got = [float(v) for v in row]
+    if any(abs(g - e) > 1e-4 for g, e in zip(got[1:5], lamp)) or any(abs(g - e) > 1e-4 for g, e in zip(got[5:9], bulb)):
+        wrong.append((int(got[0]), "colours", got[1:], lamp, bulb))
+    dt = float(b[1])
+    lamp = [approach(c, t, dt) for c, t in zip(lamp, to)]
+    bulb = [approach(c, t, dt) for c, t in zip(bulb, to)]
 assert not wrong, wrong[:6]
 PY
 echo "PASS"

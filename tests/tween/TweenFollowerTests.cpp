@@ -155,6 +155,25 @@ TEST_F(TweenFollowerTest, FacingTheMotionLeavesTheLookTargetInTheCallersTable)
     EXPECT_EQ(ravlex::UnboxValue<Vector3>(table->get_Item(Text(ArgLookTarget))).x, stored.x);
 }
 
+// Lights, GUI elements and renderers need the player's rendering, which the end-to-end follower run has; here, an
+// object showing no colour and the failures.
+TEST_F(TweenFollowerTest, AColourFollowerOnNothingShownChangesNothingAndBadChannelsRaise)
+{
+    RunFrame(1.0 / 16);
+    GameObject* parent = NewObject("Parent");
+    GameObject* child = NewObject("Child");
+    T(child)->SetParent(T(parent), false);
+    LogCapture log;
+    TweenEngine::FollowColor(parent, TavixEngine::Color{1, 0, 0, 1}, 1.0f);
+    EXPECT_TRUE(log.Texts().empty());
+    // Without ArgAlpha the fade stores nothing under the alpha channel, and the colour step raises.
+    EXPECT_EQ(RaisedBy([&] { TweenEngine::FollowFade(parent, MakeTable({})); }), "System.NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { TweenEngine::FollowColor(child, MakeTable({{ArgColor, Single(1)}})); }),
+              "System.InvalidCastException");
+    EXPECT_EQ(RaisedBy([&] { TweenEngine::FollowColor(child, MakeTable({{ArgIncludeChildren, Single(0)}})); }),
+              "System.InvalidCastException");
+}
+
 // A source and a rigid body need the player's audio and physics, which the end-to-end follower run has; here, the
 // failures that need neither.
 TEST_F(TweenFollowerTest, AudioWithoutASourceLogsAndAWrongSourceRaises)

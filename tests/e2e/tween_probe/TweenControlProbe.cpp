@@ -6,6 +6,7 @@
 #include "game/tween/TweenEngine.h"
 
 #include "scripting/script/Audio.h"
+#include "scripting/script/Light.h"
 #include "scripting/script/Random.h"
 #include "scripting/script/Time.h"
 #include "scripting/script/Transform.h"
@@ -29,6 +30,13 @@ float ComponentsOf(TavixEngine::GameObject* object)
 {
     auto* tweens = object->GetComponentsOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<game::TweenEngine>()));
     return static_cast<float>(tweens->Length());
+}
+
+ravlex::String* ColorText(TavixEngine::Component* light)
+{
+    const TavixEngine::Color c = static_cast<TavixEngine::Light*>(light)->GetColor();
+    return ravlex::StringConcat({Text("("), Number(c.r), Text(", "), Number(c.g), Text(", "), Number(c.b), Text(", "),
+                                 Number(c.a), Text(")")});
 }
 
 float Counted(int32_t count)
@@ -63,6 +71,11 @@ void TweenControlProbe::LateUpdate()
     {
         auto* source = static_cast<TavixEngine::AudioSource*>(m_Speaker->get_audio());
         const TavixEngine::Vector3 before = PositionOf(m_Body);
+        auto* lampTransform = static_cast<TavixEngine::Transform*>(m_Lamp->get_transform());
+        auto* bulb = static_cast<TavixEngine::GameObject*>(lampTransform->GetChild(0)->GetGameObject());
+        LogLine("TweenFollow: ", {Text("frame "), Number(static_cast<float>(m_Frame)), Text(" lamp "),
+                                  ColorText(m_Lamp->get_light()), Text(" bulb "), ColorText(bulb->get_light())});
+        game::TweenEngine::FollowColor(m_Lamp, m_LampColor, m_FollowTime);
         LogLine("TweenFollow: ", {Text("frame "), Number(static_cast<float>(m_Frame)), Text(" dt "),
                                   Number(TavixEngine::Time::get_deltaTime()), Text(" volume "),
                                   Number(source->get_volume()), Text(" pitch "), Number(source->get_pitch()),
@@ -103,7 +116,7 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::TweenControlProbe, "Assembly-CSharp.dll", "E2E"
     b.Parent<TavixEngine::MonoBehaviour>();
     RAVLEX_FIELDS(m_Mover, m_Shaker, m_Puncher, m_Seed, m_MoveTarget, m_MoveDuration, m_MoveDelay, m_ShakeAmount,
                   m_ShakeDuration, m_PunchAmount, m_PunchDuration, m_PauseFrame, m_ResumeFrame, m_Speaker, m_Body, m_Volume, m_Pitch, m_BodyTarget,
-                  m_FollowTime, m_FollowFrames);
+                  m_Lamp, m_LampColor, m_FollowTime, m_FollowFrames);
     RAVLEX_FIELD(m_Frame, ravlex::FieldAttributes::Private);
     RAVLEX_FIELD(m_Stopped, ravlex::FieldAttributes::Private);
 }

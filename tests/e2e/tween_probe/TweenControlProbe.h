@@ -3,10 +3,12 @@
 // updates of one frame, resumes them after those of another and stops them all once the move has completed. After
 // each frame's updates it logs the three positions, the tween counts of each object and of the registry and the
 // number of tween components left, one "TweenControl: ..." line, numbers in round-trip form. In its first frames it
-// also follows an audio source's volume and pitch and a rigid body's position, logging each before and after the
+// also follows an audio source's volume and pitch, a rigid body's position and the colour of a
+// light and its lit child, logging each before and after the
 // call ("TweenFollow: ...").
 #pragma once
 
+#include "scripting/script/Color.h"
 #include "scripting/script/GameObject.h"
 #include "scripting/script/MonoBehaviour.h"
 #include "scripting/script/Vector3.h"
@@ -27,6 +29,8 @@ struct TweenControlProbe : TavixEngine::MonoBehaviour {
     float m_Volume = 0;
     float m_Pitch = 0;
     TavixEngine::Vector3 m_BodyTarget{};
+    TavixEngine::GameObject* m_Lamp = nullptr; // a light with a lit child
+    TavixEngine::Color m_LampColor{};
     float m_FollowTime = 0;
     int32_t m_FollowFrames = 0;
     int32_t m_Seed = 0;
