@@ -114,6 +114,10 @@ constexpr TweenDispatch kDispatch[] = {
     {KindRotate, MethodBy, nullptr, nullptr, &TweenEngine::PrepareRotateBy,
      &CallApply<&TweenEngine::ApplyRotateBy>},
     {KindLook, MethodTo, nullptr, nullptr, &TweenEngine::PrepareLook, &CallApply<&TweenEngine::ApplyLook>},
+    {KindColor, MethodTo, nullptr, nullptr, &TweenEngine::PrepareObjectColour,
+     &CallApply<&TweenEngine::ApplyObjectColour>},
+    {KindAudio, MethodTo, nullptr, nullptr, &TweenEngine::PrepareSourceAudio,
+     &CallApply<&TweenEngine::ApplySourceAudio>},
     {KindShake, MethodPosition, nullptr, nullptr, &TweenEngine::PrepareShakePosition,
      &CallApply<&TweenEngine::ApplyShakePosition>},
     {KindShake, MethodScale, nullptr, nullptr, &TweenEngine::PrepareShakeScale,
@@ -306,6 +310,8 @@ bool TweenEngine::PrepareTargets()
         (this->*row.prepare)();
         // A preparation that removed its tween (a path too short for a curve) binds no apply: it never steps.
         if (row.prepare == &TweenEngine::PrepareMovePath && PathSpline == nullptr)
+            return true;
+        if (row.prepare == &TweenEngine::PrepareSourceAudio && Vector2Values == nullptr)
             return true;
         ApplyFunction = TweenApplyFunction::Create(this, row.apply);
         return true;

@@ -176,6 +176,24 @@ RAVLEX_DEFINE_CLASS(game::TweenEngine, "Assembly-CSharp.dll", "Game", "TweenEngi
     TAVIX_TWEEN_FOLLOW_METHODS(FollowScale)
     TAVIX_TWEEN_FOLLOW_METHODS(FollowPosition)
 #undef TAVIX_TWEEN_FOLLOW_METHODS
+    RAVLEX_METHODS(PrepareObjectColour, ApplyObjectColour, PrepareSourceAudio, ApplySourceAudio);
+    {
+        using TavixEngine::GameObject;
+        using Table = ravlex::Hashtable;
+        b.Method("TweenColorTo", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::TweenColorTo));
+        b.Method("TweenColorTo", static_cast<void (*)(GameObject*, C, float)>(&TweenEngine::TweenColorTo));
+        b.Method("TweenColorFrom", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::TweenColorFrom));
+        b.Method("TweenColorFrom", static_cast<void (*)(GameObject*, C, float)>(&TweenEngine::TweenColorFrom));
+        b.Method("TweenAlphaTo", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::TweenAlphaTo));
+        b.Method("TweenAlphaTo", static_cast<void (*)(GameObject*, float, float)>(&TweenEngine::TweenAlphaTo));
+        b.Method("TweenAlphaFrom", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::TweenAlphaFrom));
+        b.Method("TweenAlphaFrom", static_cast<void (*)(GameObject*, float, float)>(&TweenEngine::TweenAlphaFrom));
+        b.Method("TweenSoundTo", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::TweenSoundTo));
+        b.Method("TweenSoundTo", static_cast<void (*)(GameObject*, float, float, float)>(&TweenEngine::TweenSoundTo));
+        b.Method("TweenSoundFrom", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::TweenSoundFrom));
+        b.Method("TweenSoundFrom",
+                 static_cast<void (*)(GameObject*, float, float, float)>(&TweenEngine::TweenSoundFrom));
+    }
     b.Method("FollowColor", static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::FollowColor));
     b.Method("FollowColor", static_cast<void (*)(TavixEngine::GameObject*, C, float)>(&TweenEngine::FollowColor));
     b.Method("FollowFade", static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::FollowFade));

@@ -215,6 +215,27 @@ struct TweenEngine : TavixEngine::MonoBehaviour {
     // Needs ArgOnUpdate, ArgFrom and ArgTo; the method follows the exact type of ArgFrom.
     static void TweenValue(TavixEngine::GameObject* target, Table* args);
 
+    // [Colour and audio tweens] ColorValues holds one row per coloured target (every material of a renderer, else
+    // one); Vector2Values the (volume, pitch) start, end and current.
+    void PrepareObjectColour();
+    void ApplyObjectColour();
+    void PrepareSourceAudio();
+    void ApplySourceAudio();
+    // The colour operations reach the object's subtree, one tween per object, children first, unless
+    // ArgIncludeChildren is false; the copies for the children carry ArgIsChildCopy and send no callbacks.
+    static void TweenColorTo(TavixEngine::GameObject* target, Table* args);
+    static void TweenColorTo(TavixEngine::GameObject* target, Color color, float duration);
+    static void TweenColorFrom(TavixEngine::GameObject* target, Table* args);
+    static void TweenColorFrom(TavixEngine::GameObject* target, Color color, float duration);
+    static void TweenAlphaTo(TavixEngine::GameObject* target, Table* args);
+    static void TweenAlphaTo(TavixEngine::GameObject* target, float alpha, float duration);
+    static void TweenAlphaFrom(TavixEngine::GameObject* target, Table* args);
+    static void TweenAlphaFrom(TavixEngine::GameObject* target, float alpha, float duration);
+    static void TweenSoundTo(TavixEngine::GameObject* target, Table* args);
+    static void TweenSoundTo(TavixEngine::GameObject* target, float volume, float pitch, float duration);
+    static void TweenSoundFrom(TavixEngine::GameObject* target, Table* args);
+    static void TweenSoundFrom(TavixEngine::GameObject* target, float volume, float pitch, float duration);
+
     // [Transform tweens] Vector3Values holds start, end, current, the last applied value and the start angles.
     void PrepareMoveTo();
     void ApplyMoveTo();

@@ -116,8 +116,19 @@ TavixEngine::Rigidbody* BodyOf(GameObject* target)
     return TavixEngine::Alive(body) ? body : nullptr;
 }
 
-// The short forms' tables: the values under their keys, then the time under ArgDuration.
-Table* FollowTable(std::initializer_list<std::pair<const char*, ravlex::Object*>> entries, float time)
+// The material that shows the colour of a GUI text or a renderer; null for another holder.
+TavixEngine::Material* ShownMaterial(GameObject* target)
+{
+    if (auto* text = static_cast<TavixEngine::GUIText*>(target->get_guiText()); TavixEngine::Alive(text))
+        return text->get_material();
+    if (auto* renderer = static_cast<TavixEngine::Renderer*>(target->get_renderer()); TavixEngine::Alive(renderer))
+        return renderer->get_material();
+    return nullptr;
+}
+
+} // namespace
+
+Table* ShortFormTable(std::initializer_list<std::pair<const char*, ravlex::Object*>> entries, float time)
 {
     auto* items = ravlex::NewArray<ravlex::Object*>(static_cast<int32_t>(entries.size() * 2 + 2));
     int32_t i = 0;
@@ -130,18 +141,6 @@ Table* FollowTable(std::initializer_list<std::pair<const char*, ravlex::Object*>
     (*items)[i] = ravlex::BoxValue(time);
     return TweenEngine::MakeArgs(items);
 }
-
-// The material that shows the colour of a GUI text or a renderer; null for another holder.
-TavixEngine::Material* ShownMaterial(GameObject* target)
-{
-    if (auto* text = static_cast<TavixEngine::GUIText*>(target->get_guiText()); TavixEngine::Alive(text))
-        return text->get_material();
-    if (auto* renderer = static_cast<TavixEngine::Renderer*>(target->get_renderer()); TavixEngine::Alive(renderer))
-        return renderer->get_material();
-    return nullptr;
-}
-
-} // namespace
 
 bool ReadShownColor(GameObject* target, TavixEngine::Color& color)
 {
@@ -184,17 +183,7 @@ void TweenEngine::FollowColor(GameObject* target, Table* args)
     const float smooth = SmoothTime(args);
     TavixEngine::Color current{};
     const bool shown = ReadShownColor(target, current);
-    TavixEngine::Color goal = current;
-    if (Has(args, ArgColor))
-        goal = ravlex::UnboxValue<TavixEngine::Color>(Value(args, ArgColor));
-    else
-    {
-        const char* keys[] = {ArgColorR, ArgColorG, ArgColorB, ArgColorA};
-        float* channels[] = {&goal.r, &goal.g, &goal.b, &goal.a};
-        for (int32_t c = 0; c < 4; ++c)
-            if (Has(args, keys[c]))
-                *channels[c] = FloatOf(args, keys[c]);
-    }
+    const TavixEngine::Color goal = GivenColor(args, current);
     TavixEngine::Color result;
     result.r = Step(current.r, goal.r, smooth, false);
     result.g = Step(current.g, goal.g, smooth, false);
@@ -300,37 +289,37 @@ void TweenEngine::FollowAudio(GameObject* target, Table* args)
 
 void TweenEngine::FollowColor(GameObject* target, TavixEngine::Color color, float time)
 {
-    FollowColor(target, FollowTable({{ArgColor, ravlex::BoxValue(color)}}, time));
+    FollowColor(target, ShortFormTable({{ArgColor, ravlex::BoxValue(color)}}, time));
 }
 
 void TweenEngine::FollowFade(GameObject* target, float alpha, float time)
 {
-    FollowFade(target, FollowTable({{ArgAlpha, ravlex::BoxValue(alpha)}}, time));
+    FollowFade(target, ShortFormTable({{ArgAlpha, ravlex::BoxValue(alpha)}}, time));
 }
 
 void TweenEngine::FollowRotation(GameObject* target, Vector3 angles, float time)
 {
-    FollowRotation(target, FollowTable({{ArgRotation, ravlex::BoxValue(angles)}}, time));
+    FollowRotation(target, ShortFormTable({{ArgRotation, ravlex::BoxValue(angles)}}, time));
 }
 
 void TweenEngine::FollowScale(GameObject* target, Vector3 scale, float time)
 {
-    FollowScale(target, FollowTable({{ArgScale, ravlex::BoxValue(scale)}}, time));
+    FollowScale(target, ShortFormTable({{ArgScale, ravlex::BoxValue(scale)}}, time));
 }
 
 void TweenEngine::FollowPosition(GameObject* target, Vector3 position, float time)
 {
-    FollowPosition(target, FollowTable({{ArgPosition, ravlex::BoxValue(position)}}, time));
+    FollowPosition(target, ShortFormTable({{ArgPosition, ravlex::BoxValue(position)}}, time));
 }
 
 void TweenEngine::FollowLook(GameObject* target, Vector3 point, float time)
 {
-    FollowLook(target, FollowTable({{ArgLookTarget, ravlex::BoxValue(point)}}, time));
+    FollowLook(target, ShortFormTable({{ArgLookTarget, ravlex::BoxValue(point)}}, time));
 }
 
 void TweenEngine::FollowAudio(GameObject* target, float volume, float pitch, float time)
 {
-    FollowAudio(target, FollowTable({{ArgVolume, ravlex::BoxValue(volume)}, {ArgPitch, ravlex::BoxValue(pitch)}}, time));
+    FollowAudio(target, ShortFormTable({{ArgVolume, ravlex::BoxValue(volume)}, {ArgPitch, ravlex::BoxValue(pitch)}}, time));
 }
 
 } // namespace game

@@ -133,6 +133,10 @@ inline constexpr char MsgNoLookTarget[] = "TweenEngine: a look tween needs a loo
 inline constexpr char MsgPathTooShort[] =
     "TweenEngine: a path move needs at least two points; the tween is removed.";
 inline constexpr char MsgFollowNoLookTarget[] = "TweenEngine: turning to look needs a look target; nothing turns.";
+inline constexpr char MsgNoAudioSource[] =
+    "TweenEngine: an audio tween needs an audio source on the object or in the arguments; the tween is removed.";
+inline constexpr char MsgSoundFromNoSource[] =
+    "TweenEngine: a sound from-tween needs an audio source on the object or in the arguments; nothing is launched.";
 inline constexpr char MsgUpdateNoAudioSource[] =
     "TweenEngine: following a volume and pitch needs an audio source on the object or in the arguments; nothing "
     "changes.";

@@ -7,6 +7,8 @@
 #include "game/tween/TweenEngine.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace game {
 
@@ -34,6 +36,11 @@ TavixEngine::Vector3 KeepLookAxis(ravlex::Hashtable* args, TavixEngine::Vector3 
 // renderer's material and its light; false (and nothing written) when it has none.
 bool ReadShownColor(TavixEngine::GameObject* target, TavixEngine::Color& color);
 void WriteShownColor(TavixEngine::GameObject* target, TavixEngine::Color color);
+// The colour under ArgColor, else `color` with each channel key present (ArgColorR ... ArgColorA) put in.
+TavixEngine::Color GivenColor(ravlex::Hashtable* args, TavixEngine::Color color);
+
+// The table of a short form: its values under their keys, then the time under ArgDuration.
+ravlex::Hashtable* ShortFormTable(std::initializer_list<std::pair<const char*, ravlex::Object*>> entries, float time);
 
 // The rigid-body hand-over at the end of an apply: PostUpdate read (the world position, or the world angles); with
 // a rigid body the transform goes back to PreUpdate and the body is asked to go where the step had put it.
