@@ -35,21 +35,6 @@ constexpr int32_t kCurrent = 2;
 // The shader property texts of ColorPropertyName, by member number.
 constexpr const char* kColorPropertyTexts[] = {"_Color"};
 
-bool Has(Table* args, const char* key)
-{
-    return args->ContainsKey(TweenKey(key));
-}
-
-ravlex::Object* Value(Table* args, const char* key)
-{
-    return args->get_Item(TweenKey(key));
-}
-
-float FloatOf(Table* args, const char* key)
-{
-    return ravlex::UnboxValue<float>(Value(args, key));
-}
-
 void Store(Table* args, const char* key, ravlex::Object* value)
 {
     args->set_Item(TweenKey(key), value);
@@ -100,10 +85,10 @@ ravlex::String* PropertyText(TweenEngine& tween)
 Color EndColor(Table* args, Color end)
 {
     end = GivenColor(args, end);
-    if (Has(args, ArgAmount))
-        end.a = FloatOf(args, ArgAmount);
-    else if (Has(args, ArgAlpha))
-        end.a = FloatOf(args, ArgAlpha);
+    if (HasArg(args, ArgAmount))
+        end.a = FloatArg(args, ArgAmount);
+    else if (HasArg(args, ArgAlpha))
+        end.a = FloatArg(args, ArgAlpha);
     return end;
 }
 
@@ -138,7 +123,7 @@ void WriteColumn(TweenEngine& tween, int32_t column)
 
 void AddLinearEase(Table* args)
 {
-    if (!Has(args, ArgEase))
+    if (!HasArg(args, ArgEase))
         Store(args, ArgEase, ravlex::BoxValue(EaseKind::Linear));
 }
 
@@ -153,7 +138,7 @@ void Launch(GameObject* target, Table* args, const char* kind)
 // a shallow copy of the table that carries ArgIsChildCopy; each child handles its own children.
 void ForEachChild(GameObject* target, Table* args, void (*operation)(GameObject*, Table*))
 {
-    if (Has(args, ArgIncludeChildren) && !ravlex::UnboxValue<bool>(Value(args, ArgIncludeChildren)))
+    if (HasArg(args, ArgIncludeChildren) && !ravlex::UnboxValue<bool>(ArgValue(args, ArgIncludeChildren)))
         return;
     auto* self = static_cast<TavixEngine::Transform*>(ravlex::NullCheck(target)->get_transform());
     for (int32_t i = 0; i < self->GetChildCount(); ++i)
@@ -169,24 +154,39 @@ void ForEachChild(GameObject* target, Table* args, void (*operation)(GameObject*
 // The audio source of the table, else of the object; null when neither has one.
 TavixEngine::AudioSource* SourceFor(GameObject* target, Table* args)
 {
-    if (Has(args, ArgAudioSource))
+    if (HasArg(args, ArgAudioSource))
         return static_cast<TavixEngine::AudioSource*>(ravlex::NullCheck(
-            ravlex::CastClass(Value(args, ArgAudioSource), ravlex::ClassOf<TavixEngine::AudioSource>())));
+            ravlex::CastClass(ArgValue(args, ArgAudioSource), ravlex::ClassOf<TavixEngine::AudioSource>())));
     auto* source = static_cast<TavixEngine::AudioSource*>(ravlex::NullCheck(target)->get_audio());
     return TavixEngine::Alive(source) ? source : nullptr;
 }
 
 } // namespace
 
+bool HasArg(Table* args, const char* key)
+{
+    return args->ContainsKey(TweenKey(key));
+}
+
+ravlex::Object* ArgValue(Table* args, const char* key)
+{
+    return args->get_Item(TweenKey(key));
+}
+
+float FloatArg(Table* args, const char* key)
+{
+    return ravlex::UnboxValue<float>(ArgValue(args, key));
+}
+
 Color GivenColor(Table* args, Color color)
 {
-    if (Has(args, ArgColor))
-        return ravlex::UnboxValue<Color>(Value(args, ArgColor));
+    if (HasArg(args, ArgColor))
+        return ravlex::UnboxValue<Color>(ArgValue(args, ArgColor));
     const char* keys[] = {ArgColorR, ArgColorG, ArgColorB, ArgColorA};
     float* channels[] = {&color.r, &color.g, &color.b, &color.a};
     for (int32_t c = 0; c < 4; ++c)
-        if (Has(args, keys[c]))
-            *channels[c] = FloatOf(args, keys[c]);
+        if (HasArg(args, keys[c]))
+            *channels[c] = FloatArg(args, keys[c]);
     return color;
 }
 
@@ -262,10 +262,10 @@ void TweenEngine::PrepareSourceAudio()
     start.x = source->get_volume();
     start.y = source->get_pitch();
     Vector2 end = start;
-    if (Has(Args, ArgVolume))
-        end.x = FloatOf(Args, ArgVolume);
-    if (Has(Args, ArgPitch))
-        end.y = FloatOf(Args, ArgPitch);
+    if (HasArg(Args, ArgVolume))
+        end.x = FloatArg(Args, ArgVolume);
+    if (HasArg(Args, ArgPitch))
+        end.y = FloatArg(Args, ArgPitch);
     Vector2Values = ravlex::NewArray<Vector2>(3);
     (*Vector2Values)[kStart] = start;
     (*Vector2Values)[kEnd] = end;
@@ -306,14 +306,14 @@ void TweenEngine::TweenColorFrom(GameObject* target, Table* args)
     ReadShownColor(ravlex::NullCheck(target), previous);
     Color given = GivenColor(args, previous);
     // The alpha is taken out of the table: the tween runs back to the previous colour, alpha included.
-    if (Has(args, ArgAmount))
+    if (HasArg(args, ArgAmount))
     {
-        given.a = FloatOf(args, ArgAmount);
+        given.a = FloatArg(args, ArgAmount);
         args->Remove(TweenKey(ArgAmount));
     }
-    else if (Has(args, ArgAlpha))
+    else if (HasArg(args, ArgAlpha))
     {
-        given.a = FloatOf(args, ArgAlpha);
+        given.a = FloatArg(args, ArgAlpha);
         args->Remove(TweenKey(ArgAlpha));
     }
     WriteShownColor(target, given);
@@ -348,8 +348,8 @@ void TweenEngine::TweenSoundFrom(GameObject* target, Table* args)
         return;
     }
     const float volume = source->get_volume(), pitch = source->get_pitch();
-    const float newVolume = Has(args, ArgVolume) ? FloatOf(args, ArgVolume) : volume;
-    const float newPitch = Has(args, ArgPitch) ? FloatOf(args, ArgPitch) : pitch;
+    const float newVolume = HasArg(args, ArgVolume) ? FloatArg(args, ArgVolume) : volume;
+    const float newPitch = HasArg(args, ArgPitch) ? FloatArg(args, ArgPitch) : pitch;
     source->set_volume(newVolume);
     source->set_pitch(newPitch);
     Store(args, ArgVolume, ravlex::BoxValue(volume));
@@ -380,14 +380,14 @@ void TweenEngine::TweenAlphaFrom(GameObject* target, float alpha, float duration
 
 void TweenEngine::TweenSoundTo(GameObject* target, float volume, float pitch, float duration)
 {
-    TweenSoundTo(target,
-                 ShortFormTable({{ArgVolume, ravlex::BoxValue(volume)}, {ArgPitch, ravlex::BoxValue(pitch)}}, duration));
+    TweenSoundTo(target, ShortFormTable({{ArgVolume, ravlex::BoxValue(volume)}, {ArgPitch, ravlex::BoxValue(pitch)}},
+                                        duration));
 }
 
 void TweenEngine::TweenSoundFrom(GameObject* target, float volume, float pitch, float duration)
 {
-    TweenSoundFrom(target,
-                   ShortFormTable({{ArgVolume, ravlex::BoxValue(volume)}, {ArgPitch, ravlex::BoxValue(pitch)}}, duration));
+    TweenSoundFrom(target, ShortFormTable({{ArgVolume, ravlex::BoxValue(volume)}, {ArgPitch, ravlex::BoxValue(pitch)}},
+                                          duration));
 }
 
 } // namespace game

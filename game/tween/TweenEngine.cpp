@@ -194,12 +194,16 @@ RAVLEX_DEFINE_CLASS(game::TweenEngine, "Assembly-CSharp.dll", "Game", "TweenEngi
         b.Method("TweenSoundFrom",
                  static_cast<void (*)(GameObject*, float, float, float)>(&TweenEngine::TweenSoundFrom));
     }
-    b.Method("FollowColor", static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::FollowColor));
-    b.Method("FollowColor", static_cast<void (*)(TavixEngine::GameObject*, C, float)>(&TweenEngine::FollowColor));
-    b.Method("FollowFade", static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::FollowFade));
-    b.Method("FollowFade", static_cast<void (*)(TavixEngine::GameObject*, float, float)>(&TweenEngine::FollowFade));
-    b.Method("FollowAudio", static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::FollowAudio));
-    b.Method("FollowAudio", static_cast<void (*)(TavixEngine::GameObject*, float, float, float)>(&TweenEngine::FollowAudio));
+    {
+        using TavixEngine::GameObject;
+        using Table = ravlex::Hashtable;
+        b.Method("FollowColor", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::FollowColor));
+        b.Method("FollowColor", static_cast<void (*)(GameObject*, C, float)>(&TweenEngine::FollowColor));
+        b.Method("FollowFade", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::FollowFade));
+        b.Method("FollowFade", static_cast<void (*)(GameObject*, float, float)>(&TweenEngine::FollowFade));
+        b.Method("FollowAudio", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::FollowAudio));
+        b.Method("FollowAudio", static_cast<void (*)(GameObject*, float, float, float)>(&TweenEngine::FollowAudio));
+    }
 #define TAVIX_TWEEN_TRANSFORM_METHODS(name)                                                                         \
     b.Method(#name, static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::name));       \
     b.Method(#name, static_cast<void (*)(TavixEngine::GameObject*, Vector3, float)>(&TweenEngine::name));

@@ -1,6 +1,6 @@
-// TweenFollowers: the per-frame followers of colour, fade, rotation, scale, position and audio: each call moves the property one
-// critically damped step toward its target and keeps nothing, so called every frame with the same target the
-// property glides there. Each long form takes the caller's own table, each short form builds one.
+// TweenFollowers: the per-frame followers of colour, fade, rotation, scale, position and audio: each call moves the
+// property one critically damped step toward its target and keeps nothing, so called every frame with the same
+// target the property glides there. Each long form takes the caller's own table, each short form builds one.
 #include "game/tween/TweenEngine.h"
 #include "game/tween/TweenTransformRules.h"
 #include "game/tween/TweenTexts.h"
@@ -34,33 +34,19 @@ using TavixEngine::Vector3;
 using Table = ravlex::Hashtable;
 using namespace TweenText;
 
-bool Has(Table* args, const char* key)
-{
-    return args->ContainsKey(TweenKey(key));
-}
-
-ravlex::Object* Value(Table* args, const char* key)
-{
-    return args->get_Item(TweenKey(key));
-}
-
-float FloatOf(Table* args, const char* key)
-{
-    return ravlex::UnboxValue<float>(Value(args, key));
-}
-
 // ArgDuration scaled by the update factor, else the default update time.
 float SmoothTime(Table* args)
 {
     TweenDefaults::Load();
-    return Has(args, ArgDuration) ? FloatOf(args, ArgDuration) * TweenDefaults::UpdateTimeFactor
+    return HasArg(args, ArgDuration) ? FloatArg(args, ArgDuration) * TweenDefaults::UpdateTimeFactor
                                   : TweenDefaults::DefaultUpdateTime;
 }
 
 bool LocalFlag(Table* args)
 {
     TweenDefaults::Load();
-    return Has(args, ArgUseLocal) ? ravlex::UnboxValue<bool>(Value(args, ArgUseLocal)) : TweenDefaults::DefaultUseLocal;
+    return HasArg(args, ArgUseLocal) ? ravlex::UnboxValue<bool>(ArgValue(args, ArgUseLocal))
+                                     : TweenDefaults::DefaultUseLocal;
 }
 
 Transform* TransformOf(GameObject* target)
@@ -90,9 +76,9 @@ Vector3 Step(Vector3 current, Vector3 target, float smooth, bool angle)
 template <class Read>
 Vector3 TargetOf(Table* args, const char* key, Vector3 target, Read read, bool perAxis)
 {
-    if (Has(args, key))
+    if (HasArg(args, key))
     {
-        ravlex::Object* value = Value(args, key);
+        ravlex::Object* value = ArgValue(args, key);
         if (IsExactTransform(value))
             return read(static_cast<Transform*>(value));
         if (ravlex::IsExactInstance(value, ravlex::ClassOf<Vector3>()))
@@ -101,12 +87,12 @@ Vector3 TargetOf(Table* args, const char* key, Vector3 target, Read read, bool p
     }
     if (!perAxis)
         return target;
-    if (Has(args, ArgX))
-        target.x = FloatOf(args, ArgX);
-    if (Has(args, ArgY))
-        target.y = FloatOf(args, ArgY);
-    if (Has(args, ArgZ))
-        target.z = FloatOf(args, ArgZ);
+    if (HasArg(args, ArgX))
+        target.x = FloatArg(args, ArgX);
+    if (HasArg(args, ArgY))
+        target.y = FloatArg(args, ArgY);
+    if (HasArg(args, ArgZ))
+        target.z = FloatArg(args, ArgZ);
     return target;
 }
 
@@ -176,7 +162,8 @@ void TweenEngine::FollowColor(GameObject* target, Table* args)
 {
     NormalizeArguments(args);
     Transform* self = TransformOf(target);
-    const bool children = !Has(args, ArgIncludeChildren) || ravlex::UnboxValue<bool>(Value(args, ArgIncludeChildren));
+    const bool children =
+        !HasArg(args, ArgIncludeChildren) || ravlex::UnboxValue<bool>(ArgValue(args, ArgIncludeChildren));
     if (children)
         for (int32_t i = 0; i < self->GetChildCount(); ++i)
             FollowColor(static_cast<GameObject*>(self->GetChild(i)->GetGameObject()), args);
@@ -196,7 +183,7 @@ void TweenEngine::FollowColor(GameObject* target, Table* args)
 void TweenEngine::FollowFade(GameObject* target, Table* args)
 {
     // Without ArgAlpha the channel holds nothing, and the colour step raises the null reference.
-    ravlex::NullCheck(args)->set_Item(TweenKey(ArgColorA), Value(args, ArgAlpha));
+    ravlex::NullCheck(args)->set_Item(TweenKey(ArgColorA), ArgValue(args, ArgAlpha));
     FollowColor(target, args);
 }
 
@@ -243,10 +230,10 @@ void TweenEngine::FollowPosition(GameObject* target, Table* args)
     const Vector3 current = local ? self->GetLocalPosition() : self->GetPosition();
     const Vector3 goal = TargetOf(args, ArgPosition, current, &WorldPositionOf, true);
     const Vector3 result = FiniteOrZero(Step(current, goal, smooth, false));
-    if (Has(args, ArgFaceMotion) && ravlex::UnboxValue<bool>(Value(args, ArgFaceMotion)))
+    if (HasArg(args, ArgFaceMotion) && ravlex::UnboxValue<bool>(ArgValue(args, ArgFaceMotion)))
         args->set_Item(TweenKey(ArgLookTarget), ravlex::BoxValue(result));
     // The object still stands where it was, so it turns toward where it is going.
-    if (Has(args, ArgLookTarget))
+    if (HasArg(args, ArgLookTarget))
         FollowLook(target, args);
     if (local)
         self->SetLocalPosition(result);
@@ -265,9 +252,9 @@ void TweenEngine::FollowAudio(GameObject* target, Table* args)
     NormalizeArguments(args);
     const float smooth = SmoothTime(args);
     TavixEngine::AudioSource* source = nullptr;
-    if (Has(args, ArgAudioSource))
+    if (HasArg(args, ArgAudioSource))
         source = static_cast<TavixEngine::AudioSource*>(
-            ravlex::CastClass(Value(args, ArgAudioSource), ravlex::ClassOf<TavixEngine::AudioSource>()));
+            ravlex::CastClass(ArgValue(args, ArgAudioSource), ravlex::ClassOf<TavixEngine::AudioSource>()));
     else
     {
         source = static_cast<TavixEngine::AudioSource*>(ravlex::NullCheck(target)->get_audio());
@@ -279,8 +266,8 @@ void TweenEngine::FollowAudio(GameObject* target, Table* args)
     }
     ravlex::NullCheck(source);
     const float volume = source->get_volume(), pitch = source->get_pitch();
-    const float toVolume = Has(args, ArgVolume) ? FloatOf(args, ArgVolume) : volume;
-    const float toPitch = Has(args, ArgPitch) ? FloatOf(args, ArgPitch) : pitch;
+    const float toVolume = HasArg(args, ArgVolume) ? FloatArg(args, ArgVolume) : volume;
+    const float toPitch = HasArg(args, ArgPitch) ? FloatArg(args, ArgPitch) : pitch;
     const float newVolume = Step(volume, toVolume, smooth, true);
     const float newPitch = Step(pitch, toPitch, smooth, true);
     source->set_volume(newVolume);
@@ -319,7 +306,8 @@ void TweenEngine::FollowLook(GameObject* target, Vector3 point, float time)
 
 void TweenEngine::FollowAudio(GameObject* target, float volume, float pitch, float time)
 {
-    FollowAudio(target, ShortFormTable({{ArgVolume, ravlex::BoxValue(volume)}, {ArgPitch, ravlex::BoxValue(pitch)}}, time));
+    FollowAudio(target,
+                ShortFormTable({{ArgVolume, ravlex::BoxValue(volume)}, {ArgPitch, ravlex::BoxValue(pitch)}}, time));
 }
 
 } // namespace game

@@ -28,16 +28,6 @@ constexpr int32_t kOffset = 2;    // P2: this step's offset
 constexpr int32_t kApplied = 3;   // P3: the punch offset already applied (position and rotation)
 constexpr int32_t kAngles = 4;    // P4: the world angles when a punch of position was prepared
 
-bool Has(ravlex::Hashtable* args, const char* key)
-{
-    return args->ContainsKey(TweenKey(key));
-}
-
-float FloatOf(ravlex::Hashtable* args, const char* key)
-{
-    return ravlex::UnboxValue<float>(args->get_Item(TweenKey(key)));
-}
-
 Transform* Own(TweenEngine& tween)
 {
     return static_cast<Transform*>(tween.GetTransform());
@@ -47,15 +37,15 @@ Transform* Own(TweenEngine& tween)
 // missing one. A wrong type raises the runtime's invalid cast.
 Vector3 Amplitude(ravlex::Hashtable* args)
 {
-    if (Has(args, ArgAmount))
+    if (HasArg(args, ArgAmount))
         return ravlex::UnboxValue<Vector3>(args->get_Item(TweenKey(ArgAmount)));
     Vector3 amplitude{};
-    if (Has(args, ArgX))
-        amplitude.x = FloatOf(args, ArgX);
-    if (Has(args, ArgY))
-        amplitude.y = FloatOf(args, ArgY);
-    if (Has(args, ArgZ))
-        amplitude.z = FloatOf(args, ArgZ);
+    if (HasArg(args, ArgX))
+        amplitude.x = FloatArg(args, ArgX);
+    if (HasArg(args, ArgY))
+        amplitude.y = FloatArg(args, ArgY);
+    if (HasArg(args, ArgZ))
+        amplitude.z = FloatArg(args, ArgZ);
     return amplitude;
 }
 
@@ -184,7 +174,7 @@ void TweenEngine::ApplyPunchPosition()
     PreUpdate = self->GetPosition();
     // As a move by: a step along the object's own axes uses the orientation it had at preparation, whatever the
     // look update turned since.
-    const bool turned = Has(Args, ArgLookTarget);
+    const bool turned = HasArg(Args, ArgLookTarget);
     Vector3 angles{};
     if (turned)
     {

@@ -12,6 +12,12 @@
 
 namespace game {
 
+// Argument table look-ups by a key constant of TweenTexts.h: a wrong type raises the runtime's invalid cast, a
+// missing value its null reference.
+bool HasArg(ravlex::Hashtable* args, const char* key);
+ravlex::Object* ArgValue(ravlex::Hashtable* args, const char* key);
+float FloatArg(ravlex::Hashtable* args, const char* key);
+
 inline TavixEngine::Vector3 FiniteOrZero(TavixEngine::Vector3 v)
 {
     auto finite = [](float c) { return std::isfinite(c) ? c : 0.0f; };

@@ -12,6 +12,7 @@
 namespace {
 
 using game::TweenEngine;
+using tween_test::AngleGap;
 using TavixEngine::GameObject;
 using TavixEngine::Vector3;
 using namespace game::TweenText;
@@ -32,16 +33,6 @@ double Kept(double dt, double smooth)
 double Approach(double current, double target, double dt, double smooth)
 {
     return target + (current - target) * Kept(dt, smooth);
-}
-
-float AngleGap(float a, float b)
-{
-    float d = std::fmod(a - b, 360.0f);
-    if (d < -180)
-        d += 360;
-    if (d > 180)
-        d -= 360;
-    return std::fabs(d);
 }
 
 class TweenFollowerTest : public TweenFrameTest

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +40,17 @@ struct Received {
     ravlex::Object* argument = nullptr; // kept alive by the fixture's list below
     std::string receiver;               // the receiving game object's name
 };
+
+// How far apart two angles in degrees are as directions, 0 to 180.
+inline float AngleGap(float a, float b)
+{
+    float d = std::fmod(a - b, 360.0f);
+    if (d < -180)
+        d += 360;
+    if (d > 180)
+        d -= 360;
+    return std::fabs(d);
+}
 
 // Every callback of the test, in order.
 std::vector<Received>& ReceivedCalls();

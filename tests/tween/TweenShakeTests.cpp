@@ -17,6 +17,7 @@ namespace {
 using game::EaseKind;
 using game::LoopKind;
 using game::TweenEngine;
+using tween_test::AngleGap;
 using TavixEngine::Transform;
 using TavixEngine::Vector3;
 using namespace game::TweenText;
@@ -64,16 +65,6 @@ double Decay(double amplitude, double v)
     if (v == 0 || v == 1)
         return 0;
     return std::pow(2.0, -10 * v) * amplitude * std::sin(v * 2 * std::numbers::pi / 0.3);
-}
-
-float AngleGap(float a, float b)
-{
-    float d = std::fmod(a - b, 360.0f);
-    if (d < -180)
-        d += 360;
-    if (d > 180)
-        d -= 360;
-    return std::fabs(d);
 }
 
 constexpr int32_t kSeed = 20261219;
@@ -213,7 +204,9 @@ TEST_F(TweenShakeTest, LoopsKeepTheRestValueRepeatStartsAtFullSizeAndPingPongEnd
         const Vector3 rest = V3(-1, 5, 2);
         TavixEngine::GameObject* target = At("Looped", rest);
         TweenEngine* tween = Launch(target, KindShake, MethodPosition,
-                                    {{ArgAmount, Boxed(amplitude)}, {ArgDuration, Single(0.5f)}, {ArgLoopKind, Boxed(c.loop)}});
+                                    {{ArgAmount, Boxed(amplitude)},
+                                     {ArgDuration, Single(0.5f)},
+                                     {ArgLoopKind, Boxed(c.loop)}});
         SeededSequence expected(kSeed);
         for (size_t f = 0; f < c.draws.size(); ++f)
         {

@@ -19,6 +19,7 @@ namespace {
 using game::EaseKind;
 using game::LoopKind;
 using game::TweenEngine;
+using tween_test::AngleGap;
 using TavixEngine::Transform;
 using TavixEngine::Vector2;
 using TavixEngine::Vector3;
@@ -42,17 +43,6 @@ float BackOut(float start, float end, float t)
 {
     const float s = 1.70158f, v = t - 1.0f;
     return (end - start) * (v * v * ((s + 1.0f) * v + s) + 1.0f) + start;
-}
-
-// Two angles in degrees as the same direction.
-float AngleGap(float a, float b)
-{
-    float d = std::fmod(a - b, 360.0f);
-    if (d < -180)
-        d += 360;
-    if (d > 180)
-        d -= 360;
-    return std::fabs(d);
 }
 
 #define EXPECT_V3_NEAR(actual, expected, tolerance)                                                                 \

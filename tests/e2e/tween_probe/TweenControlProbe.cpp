@@ -115,8 +115,8 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::TweenControlProbe, "Assembly-CSharp.dll", "E2E"
 {
     b.Parent<TavixEngine::MonoBehaviour>();
     RAVLEX_FIELDS(m_Mover, m_Shaker, m_Puncher, m_Seed, m_MoveTarget, m_MoveDuration, m_MoveDelay, m_ShakeAmount,
-                  m_ShakeDuration, m_PunchAmount, m_PunchDuration, m_PauseFrame, m_ResumeFrame, m_Speaker, m_Body, m_Volume, m_Pitch, m_BodyTarget,
-                  m_Lamp, m_LampColor, m_FollowTime, m_FollowFrames);
+                  m_ShakeDuration, m_PunchAmount, m_PunchDuration, m_PauseFrame, m_ResumeFrame);
+    RAVLEX_FIELDS(m_Speaker, m_Body, m_Volume, m_Pitch, m_BodyTarget, m_Lamp, m_LampColor, m_FollowTime, m_FollowFrames);
     RAVLEX_FIELD(m_Frame, ravlex::FieldAttributes::Private);
     RAVLEX_FIELD(m_Stopped, ravlex::FieldAttributes::Private);
 }
