@@ -118,6 +118,7 @@ constexpr TweenDispatch kDispatch[] = {
      &CallApply<&TweenEngine::ApplyObjectColour>},
     {KindAudio, MethodTo, nullptr, nullptr, &TweenEngine::PrepareSourceAudio,
      &CallApply<&TweenEngine::ApplySourceAudio>},
+    {KindClipShot, nullptr, nullptr, nullptr, &TweenEngine::PrepareClipShot, &CallApply<&TweenEngine::ApplyClipShot>},
     {KindShake, MethodPosition, nullptr, nullptr, &TweenEngine::PrepareShakePosition,
      &CallApply<&TweenEngine::ApplyShakePosition>},
     {KindShake, MethodScale, nullptr, nullptr, &TweenEngine::PrepareShakeScale,

@@ -289,6 +289,59 @@ void TweenEngine::ApplySourceAudio()
     }
 }
 
+void TweenEngine::PrepareClipShot()
+{
+    TavixEngine::AudioSource* source = nullptr;
+    if (HasArg(Args, ArgAudioSource))
+    {
+        ravlex::Object* given = ravlex::NullCheck(ArgValue(Args, ArgAudioSource));
+        if (!ravlex::IsExactInstance(given, ravlex::ClassOf<TavixEngine::AudioSource>()))
+            ravlex::Raise<ravlex::InvalidCastException>("Specified cast is not valid.");
+        source = static_cast<TavixEngine::AudioSource*>(given);
+    }
+    else
+    {
+        GameObject* self = OwnObject(*this);
+        source = static_cast<TavixEngine::AudioSource*>(self->get_audio());
+        if (!TavixEngine::Alive(source))
+        {
+            source = static_cast<TavixEngine::AudioSource*>(
+                self->AddComponentOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<TavixEngine::AudioSource>())));
+            ravlex::NullCheck(source)->set_playOnAwake(false);
+        }
+    }
+    TargetAudio = source;
+    ravlex::Object* clip = ArgValue(Args, ArgAudioClip);
+    if (clip != nullptr && !ravlex::IsExactInstance(clip, ravlex::ClassOf<TavixEngine::AudioClip>()))
+        ravlex::Raise<ravlex::InvalidCastException>("Specified cast is not valid.");
+    source->set_clip(static_cast<TavixEngine::AudioClip*>(clip));
+    if (HasArg(Args, ArgVolume))
+        source->set_volume(FloatArg(Args, ArgVolume));
+    if (HasArg(Args, ArgPitch))
+        source->set_pitch(FloatArg(Args, ArgPitch));
+    // Without a clip there is no length to read.
+    Duration = ravlex::NullCheck(static_cast<TavixEngine::AudioClip*>(clip))->get_length() / source->get_pitch();
+}
+
+void TweenEngine::ApplyClipShot() {}
+
+void TweenEngine::PlayClipShot(GameObject* target, Table* args)
+{
+    args = NormalizeArguments(args);
+    Store(args, ArgKind, TweenKey(KindClipShot));
+    LaunchTween(target, args);
+}
+
+void TweenEngine::PlayClipShot(GameObject* target, TavixEngine::AudioClip* clip, float delay)
+{
+    auto* items = ravlex::NewArray<ravlex::Object*>(4);
+    (*items)[0] = TweenKey(ArgAudioClip);
+    (*items)[1] = clip;
+    (*items)[2] = TweenKey(ArgStartDelay);
+    (*items)[3] = ravlex::BoxValue(delay);
+    PlayClipShot(target, MakeArgs(items));
+}
+
 void TweenEngine::TweenColorTo(GameObject* target, Table* args)
 {
     args = NormalizeArguments(args);

@@ -3,6 +3,7 @@
 #include "game/tween/TweenEngine.h"
 #include "game/tween/TweenTexts.h"
 
+#include "scripting/script/Audio.h"
 #include "scripting/script/Coroutine.h"
 #include "scripting/script/Debug.h"
 #include "scripting/script/GameObject.h"
@@ -139,6 +140,11 @@ void TweenEngine::BeginTween()
             RemoveTween();
             return;
         }
+    }
+    if (TextIs(KindName, KindClipShot))
+    {
+        auto* source = static_cast<TavixEngine::AudioSource*>(ravlex::NullCheck(TargetAudio));
+        source->PlayOneShot(source->get_clip(), 1.0f);
     }
     IsStepping = ApplyFunction != nullptr;
 }

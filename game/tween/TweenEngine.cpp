@@ -1,6 +1,7 @@
 // TweenEngine: the class registrations of the tween engine's script classes, and the defaults' static constructor.
 #include "game/tween/TweenEngine.h"
 
+#include "scripting/script/Audio.h"
 #include "scripting/script/GameObject.h"
 #include "scripting/script/Transform.h"
 
@@ -176,7 +177,12 @@ RAVLEX_DEFINE_CLASS(game::TweenEngine, "Assembly-CSharp.dll", "Game", "TweenEngi
     TAVIX_TWEEN_FOLLOW_METHODS(FollowScale)
     TAVIX_TWEEN_FOLLOW_METHODS(FollowPosition)
 #undef TAVIX_TWEEN_FOLLOW_METHODS
-    RAVLEX_METHODS(PrepareObjectColour, ApplyObjectColour, PrepareSourceAudio, ApplySourceAudio);
+    RAVLEX_METHODS(PrepareObjectColour, ApplyObjectColour, PrepareSourceAudio, ApplySourceAudio, PrepareClipShot,
+                   ApplyClipShot);
+    b.Method("PlayClipShot",
+             static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::PlayClipShot));
+    b.Method("PlayClipShot",
+             static_cast<void (*)(TavixEngine::GameObject*, TavixEngine::AudioClip*, float)>(&TweenEngine::PlayClipShot));
     {
         using TavixEngine::GameObject;
         using Table = ravlex::Hashtable;

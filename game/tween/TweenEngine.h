@@ -24,6 +24,7 @@ struct List;
 } // namespace ravlex
 
 namespace TavixEngine {
+struct AudioClip;
 struct Behaviour;
 struct GameObject;
 struct Transform;
@@ -221,6 +222,12 @@ struct TweenEngine : TavixEngine::MonoBehaviour {
     void ApplyObjectColour();
     void PrepareSourceAudio();
     void ApplySourceAudio();
+    // A clip played once after the start delay: the source given, else the object's own, else a new one that does
+    // not play on awake; the tween lasts the clip's length over the pitch and applies nothing.
+    void PrepareClipShot();
+    void ApplyClipShot();
+    static void PlayClipShot(TavixEngine::GameObject* target, Table* args);
+    static void PlayClipShot(TavixEngine::GameObject* target, TavixEngine::AudioClip* clip, float delay);
     // The colour operations reach the object's subtree, one tween per object, children first, unless
     // ArgIncludeChildren is false; the copies for the children carry ArgIsChildCopy and send no callbacks.
     static void TweenColorTo(TavixEngine::GameObject* target, Table* args);

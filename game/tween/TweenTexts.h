@@ -84,6 +84,7 @@ inline constexpr char ArgIncludeChildren[] = "includechildren";
 inline constexpr char ArgAudioSource[] = "audiosource";
 inline constexpr char ArgVolume[] = "volume";
 inline constexpr char ArgPitch[] = "pitch";
+inline constexpr char ArgAudioClip[] = "audioclip";
 
 // [Kind selectors] stored under ArgKind
 inline constexpr char KindValue[] = "value";

@@ -149,4 +149,36 @@ TEST_F(TweenColourTest, SoundTweensWithoutASourceLogAndLaunchNothingOrGo)
     EXPECT_TRUE(TweensOn(silent).empty());
 }
 
+TEST_F(TweenColourTest, AClipShotWithABadSourceOrNoClipRaisesInItsPreparationAndStaysIdle)
+{
+    struct Case {
+        const char* what;
+        const char* key;
+        ravlex::Object* value;
+        const char* raised;
+    };
+    GameObject* other = NewObject("Other");
+    const Case cases[] = {
+        {"a source that is a game object", ArgAudioSource, other, "InvalidCastException"},
+        {"a source that is a text", ArgAudioSource, Text("speaker"), "InvalidCastException"},
+        {"a source with no value", ArgAudioSource, nullptr, "NullReferenceException"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* target = NewObject("Shot");
+        LogCapture log;
+        TweenEngine::PlayClipShot(target, MakeTable({{c.key, c.value}, {"StartDelay", Single(0.125f)}}));
+        EXPECT_EQ(ravlex::StringToUtf8(static_cast<ravlex::String*>(RegistryAt(0)->get_Item(Text(ArgKind)))),
+                  KindClipShot);
+        EXPECT_FALSE(RegistryAt(0)->ContainsKey(Text(ArgMethod)));
+        RunFrames(4, 1.0 / 16);
+        EXPECT_GE(log.Count(c.raised), 1);
+        ASSERT_EQ(TweensOn(target).size(), 1u);
+        EXPECT_FALSE(TweensOn(target)[0]->IsStepping);
+        TweenEngine::Stop(target);
+        RunFrame(1.0 / 16);
+    }
+}
+
 } // namespace
