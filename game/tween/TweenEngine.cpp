@@ -181,8 +181,8 @@ RAVLEX_DEFINE_CLASS(game::TweenEngine, "Assembly-CSharp.dll", "Game", "TweenEngi
                    ApplyClipShot);
     b.Method("PlayClipShot",
              static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::PlayClipShot));
-    b.Method("PlayClipShot",
-             static_cast<void (*)(TavixEngine::GameObject*, TavixEngine::AudioClip*, float)>(&TweenEngine::PlayClipShot));
+    using Clip = TavixEngine::AudioClip;
+    b.Method("PlayClipShot", static_cast<void (*)(TavixEngine::GameObject*, Clip*, float)>(&TweenEngine::PlayClipShot));
     {
         using TavixEngine::GameObject;
         using Table = ravlex::Hashtable;

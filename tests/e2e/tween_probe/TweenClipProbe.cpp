@@ -22,13 +22,15 @@ void TweenClipProbe::Start()
 void TweenClipProbe::LateUpdate()
 {
     m_Frame = m_Frame + 1;
-    auto* sources = m_Shot->GetComponentsOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<TavixEngine::AudioSource>()));
+    auto* sources =
+        m_Shot->GetComponentsOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<TavixEngine::AudioSource>()));
     auto* tweens = m_Shot->GetComponentsOfType(ravlex::ClassGetTypeObject(ravlex::ClassOf<game::TweenEngine>()));
     float duration = -1;
     bool playing = false;
     if (tweens->Length() > 0)
     {
-        auto* tween = static_cast<game::TweenEngine*>((*static_cast<ravlex::ArrayOf<TavixEngine::Component*>*>(tweens))[0]);
+        auto* listed = static_cast<ravlex::ArrayOf<TavixEngine::Component*>*>(tweens);
+        auto* tween = static_cast<game::TweenEngine*>((*listed)[0]);
         if (tween->IsStepping)
             duration = tween->Duration;
     }
