@@ -45,28 +45,30 @@ GameObject* OwnObject(TweenEngine& tween)
     return static_cast<GameObject*>(tween.GetGameObject());
 }
 
-TavixEngine::GUITexture* TextureOf(GameObject* target)
+// What shows an object's colour, the first that is there: one of these is set, the others are null.
+struct ColourHolder {
+    TavixEngine::GUITexture* texture = nullptr;
+    TavixEngine::GUIText* text = nullptr;
+    TavixEngine::Renderer* renderer = nullptr;
+    TavixEngine::Light* light = nullptr;
+};
+
+ColourHolder HolderOf(GameObject* target)
 {
+    ColourHolder holder;
     auto* texture = static_cast<TavixEngine::GUITexture*>(target->get_guiTexture());
-    return TavixEngine::Alive(texture) ? texture : nullptr;
-}
-
-TavixEngine::GUIText* TextOf(GameObject* target)
-{
     auto* text = static_cast<TavixEngine::GUIText*>(target->get_guiText());
-    return TavixEngine::Alive(text) ? text : nullptr;
-}
-
-TavixEngine::Renderer* RendererOf(GameObject* target)
-{
     auto* renderer = static_cast<TavixEngine::Renderer*>(target->get_renderer());
-    return TavixEngine::Alive(renderer) ? renderer : nullptr;
-}
-
-TavixEngine::Light* LightOf(GameObject* target)
-{
     auto* light = static_cast<TavixEngine::Light*>(target->get_light());
-    return TavixEngine::Alive(light) ? light : nullptr;
+    if (TavixEngine::Alive(texture))
+        holder.texture = texture;
+    else if (TavixEngine::Alive(text))
+        holder.text = text;
+    else if (TavixEngine::Alive(renderer))
+        holder.renderer = renderer;
+    else if (TavixEngine::Alive(light))
+        holder.light = light;
+    return holder;
 }
 
 ravlex::ArrayOf<TavixEngine::Material*>* MaterialsOf(TavixEngine::Renderer* renderer)
@@ -104,21 +106,21 @@ TweenEngine::ColorRow* NewRow(Color start, Color end)
 // Column `column` of every row to whatever shows the object, tested again in the preparation's order.
 void WriteColumn(TweenEngine& tween, int32_t column)
 {
-    GameObject* self = OwnObject(tween);
+    const ColourHolder holder = HolderOf(OwnObject(tween));
     ravlex::ArrayOf<TweenEngine::ColorRow*>& rows = *tween.ColorValues;
     const Color first = (*rows[0])[column];
-    if (TavixEngine::GUITexture* texture = TextureOf(self))
-        texture->SetColor(first);
-    else if (TavixEngine::GUIText* text = TextOf(self))
-        text->get_material()->SetMainColor(first);
-    else if (TavixEngine::Renderer* renderer = RendererOf(self))
+    if (TavixEngine::Alive(holder.texture))
+        holder.texture->SetColor(first);
+    else if (TavixEngine::Alive(holder.text))
+        holder.text->get_material()->SetMainColor(first);
+    else if (TavixEngine::Alive(holder.renderer))
     {
-        ravlex::ArrayOf<TavixEngine::Material*>* materials = MaterialsOf(renderer);
+        ravlex::ArrayOf<TavixEngine::Material*>* materials = MaterialsOf(holder.renderer);
         for (int32_t j = 0; j < materials->Length() && j < rows.Length(); ++j)
             ravlex::NullCheck((*materials)[j])->SetColorByName(PropertyText(tween), (*rows[j])[column]);
     }
-    else if (TavixEngine::Light* light = LightOf(self))
-        light->SetColor(first);
+    else if (TavixEngine::Alive(holder.light))
+        holder.light->SetColor(first);
 }
 
 void AddLinearEase(Table* args)
@@ -163,6 +165,35 @@ TavixEngine::AudioSource* SourceFor(GameObject* target, Table* args)
 
 } // namespace
 
+bool ReadShownColor(GameObject* target, Color& color)
+{
+    const ColourHolder holder = HolderOf(target);
+    if (TavixEngine::Alive(holder.texture))
+        color = holder.texture->GetColor();
+    else if (TavixEngine::Alive(holder.text))
+        color = holder.text->get_material()->GetMainColor();
+    else if (TavixEngine::Alive(holder.renderer))
+        color = holder.renderer->get_material()->GetMainColor();
+    else if (TavixEngine::Alive(holder.light))
+        color = holder.light->GetColor();
+    else
+        return false;
+    return true;
+}
+
+void WriteShownColor(GameObject* target, Color color)
+{
+    const ColourHolder holder = HolderOf(target);
+    if (TavixEngine::Alive(holder.texture))
+        holder.texture->SetColor(color);
+    else if (TavixEngine::Alive(holder.text))
+        holder.text->get_material()->SetMainColor(color);
+    else if (TavixEngine::Alive(holder.renderer))
+        holder.renderer->get_material()->SetMainColor(color);
+    else if (TavixEngine::Alive(holder.light))
+        holder.light->SetColor(color);
+}
+
 bool HasArg(Table* args, const char* key)
 {
     return args->ContainsKey(TweenKey(key));
@@ -192,21 +223,10 @@ Color GivenColor(Table* args, Color color)
 
 void TweenEngine::PrepareObjectColour()
 {
-    GameObject* self = OwnObject(*this);
-    if (TavixEngine::GUITexture* texture = TextureOf(self))
+    const ColourHolder holder = HolderOf(OwnObject(*this));
+    if (TavixEngine::Alive(holder.renderer))
     {
-        ColorValues = ravlex::NewArray<ColorRow*>(1);
-        (*ColorValues)[0] = NewRow(texture->GetColor(), texture->GetColor());
-    }
-    else if (TavixEngine::GUIText* text = TextOf(self))
-    {
-        const Color c = text->get_material()->GetMainColor();
-        ColorValues = ravlex::NewArray<ColorRow*>(1);
-        (*ColorValues)[0] = NewRow(c, c);
-    }
-    else if (TavixEngine::Renderer* renderer = RendererOf(self))
-    {
-        ravlex::ArrayOf<TavixEngine::Material*>* materials = MaterialsOf(renderer);
+        ravlex::ArrayOf<TavixEngine::Material*>* materials = MaterialsOf(holder.renderer);
         ColorValues = ravlex::NewArray<ColorRow*>(materials->Length());
         for (int32_t i = 0; i < materials->Length(); ++i)
         {
@@ -214,10 +234,10 @@ void TweenEngine::PrepareObjectColour()
             (*ColorValues)[i] = NewRow(c, c);
         }
     }
-    else if (TavixEngine::Light* light = LightOf(self))
+    else if (Color c{}; ReadShownColor(OwnObject(*this), c))
     {
         ColorValues = ravlex::NewArray<ColorRow*>(1);
-        (*ColorValues)[0] = NewRow(light->GetColor(), light->GetColor());
+        (*ColorValues)[0] = NewRow(c, c);
     }
     else
     {
@@ -251,7 +271,7 @@ void TweenEngine::ApplyObjectColour()
 void TweenEngine::PrepareSourceAudio()
 {
     TavixEngine::AudioSource* source = SourceFor(OwnObject(*this), Args);
-    if (source == nullptr)
+    if (!TavixEngine::Alive(source))
     {
         TavixEngine::Debug::LogAsError(TweenKey(MsgNoAudioSource));
         RemoveTween();
@@ -311,16 +331,15 @@ void TweenEngine::PrepareClipShot()
         }
     }
     TargetAudio = source;
-    ravlex::Object* clip = ArgValue(Args, ArgAudioClip);
-    if (clip != nullptr && !ravlex::IsExactInstance(clip, ravlex::ClassOf<TavixEngine::AudioClip>()))
-        ravlex::Raise<ravlex::InvalidCastException>("Specified cast is not valid.");
-    source->set_clip(static_cast<TavixEngine::AudioClip*>(clip));
+    auto* clip = static_cast<TavixEngine::AudioClip*>(
+        ravlex::CastClass(ArgValue(Args, ArgAudioClip), ravlex::ClassOf<TavixEngine::AudioClip>()));
+    source->set_clip(clip);
     if (HasArg(Args, ArgVolume))
         source->set_volume(FloatArg(Args, ArgVolume));
     if (HasArg(Args, ArgPitch))
         source->set_pitch(FloatArg(Args, ArgPitch));
     // Without a clip there is no length to read.
-    Duration = ravlex::NullCheck(static_cast<TavixEngine::AudioClip*>(clip))->get_length() / source->get_pitch();
+    Duration = ravlex::NullCheck(clip)->get_length() / source->get_pitch();
 }
 
 void TweenEngine::ApplyClipShot() {}
@@ -395,7 +414,7 @@ void TweenEngine::TweenSoundFrom(GameObject* target, Table* args)
 {
     args = NormalizeArguments(args);
     TavixEngine::AudioSource* source = SourceFor(target, args);
-    if (source == nullptr)
+    if (!TavixEngine::Alive(source))
     {
         TavixEngine::Debug::LogAsError(TweenKey(MsgSoundFromNoSource));
         return;

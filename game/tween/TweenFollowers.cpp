@@ -8,11 +8,7 @@
 #include "scripting/script/Audio.h"
 #include "scripting/script/Collision.h"
 #include "scripting/script/Debug.h"
-#include "scripting/script/GUIElement.h"
 #include "scripting/script/GameObject.h"
-#include "scripting/script/Light.h"
-#include "scripting/script/Material.h"
-#include "scripting/script/Renderer.h"
 #include "scripting/script/Mathf.h"
 #include "scripting/script/Quaternion.h"
 #include "scripting/script/Transform.h"
@@ -98,18 +94,7 @@ Vector3 TargetOf(Table* args, const char* key, Vector3 target, Read read, bool p
 
 TavixEngine::Rigidbody* BodyOf(GameObject* target)
 {
-    auto* body = static_cast<TavixEngine::Rigidbody*>(target->get_rigidbody());
-    return TavixEngine::Alive(body) ? body : nullptr;
-}
-
-// The material that shows the colour of a GUI text or a renderer; null for another holder.
-TavixEngine::Material* ShownMaterial(GameObject* target)
-{
-    if (auto* text = static_cast<TavixEngine::GUIText*>(target->get_guiText()); TavixEngine::Alive(text))
-        return text->get_material();
-    if (auto* renderer = static_cast<TavixEngine::Renderer*>(target->get_renderer()); TavixEngine::Alive(renderer))
-        return renderer->get_material();
-    return nullptr;
+    return static_cast<TavixEngine::Rigidbody*>(target->get_rigidbody());
 }
 
 } // namespace
@@ -126,36 +111,6 @@ Table* ShortFormTable(std::initializer_list<std::pair<const char*, ravlex::Objec
     (*items)[i++] = TweenKey(ArgDuration);
     (*items)[i] = ravlex::BoxValue(time);
     return TweenEngine::MakeArgs(items);
-}
-
-bool ReadShownColor(GameObject* target, TavixEngine::Color& color)
-{
-    if (auto* texture = static_cast<TavixEngine::GUITexture*>(target->get_guiTexture()); TavixEngine::Alive(texture))
-    {
-        color = texture->GetColor();
-        return true;
-    }
-    if (TavixEngine::Material* material = ShownMaterial(target))
-    {
-        color = material->GetMainColor();
-        return true;
-    }
-    if (auto* light = static_cast<TavixEngine::Light*>(target->get_light()); TavixEngine::Alive(light))
-    {
-        color = light->GetColor();
-        return true;
-    }
-    return false;
-}
-
-void WriteShownColor(GameObject* target, TavixEngine::Color color)
-{
-    if (auto* texture = static_cast<TavixEngine::GUITexture*>(target->get_guiTexture()); TavixEngine::Alive(texture))
-        texture->SetColor(color);
-    else if (TavixEngine::Material* material = ShownMaterial(target))
-        material->SetMainColor(color);
-    else if (auto* light = static_cast<TavixEngine::Light*>(target->get_light()); TavixEngine::Alive(light))
-        light->SetColor(color);
 }
 
 void TweenEngine::FollowColor(GameObject* target, Table* args)
@@ -202,7 +157,8 @@ void TweenEngine::FollowRotation(GameObject* target, Table* args)
     else
         self->SetEulerAngles(result);
     // A rigid body keeps its pose in this frame and is carried to the new one by the physics step.
-    if (TavixEngine::Rigidbody* body = BodyOf(target))
+    TavixEngine::Rigidbody* body = BodyOf(target);
+    if (TavixEngine::Alive(body))
     {
         const Vector3 e = self->GetEulerAngles();
         self->SetEulerAngles(before);
@@ -239,7 +195,8 @@ void TweenEngine::FollowPosition(GameObject* target, Table* args)
         self->SetLocalPosition(result);
     else
         self->SetPosition(result);
-    if (TavixEngine::Rigidbody* body = BodyOf(target))
+    TavixEngine::Rigidbody* body = BodyOf(target);
+    if (TavixEngine::Alive(body))
     {
         const Vector3 reached = self->GetPosition();
         self->SetPosition(before);
