@@ -25,6 +25,7 @@ namespace {
 
 using TavixEngine::Color;
 using TavixEngine::GameObject;
+using TavixEngine::Vector3;
 using Table = ravlex::Hashtable;
 using namespace TweenText;
 
@@ -207,6 +208,17 @@ ravlex::Object* ArgValue(Table* args, const char* key)
 float FloatArg(Table* args, const char* key)
 {
     return ravlex::UnboxValue<float>(ArgValue(args, key));
+}
+
+Vector3 WithAxisKeys(Table* args, Vector3 value)
+{
+    if (HasArg(args, ArgX))
+        value.x = FloatArg(args, ArgX);
+    if (HasArg(args, ArgY))
+        value.y = FloatArg(args, ArgY);
+    if (HasArg(args, ArgZ))
+        value.z = FloatArg(args, ArgZ);
+    return value;
 }
 
 Color GivenColor(Table* args, Color color)

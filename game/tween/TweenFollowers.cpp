@@ -81,15 +81,7 @@ Vector3 TargetOf(Table* args, const char* key, Vector3 target, Read read, bool p
             return ravlex::UnboxValue<Vector3>(value);
         return target;
     }
-    if (!perAxis)
-        return target;
-    if (HasArg(args, ArgX))
-        target.x = FloatArg(args, ArgX);
-    if (HasArg(args, ArgY))
-        target.y = FloatArg(args, ArgY);
-    if (HasArg(args, ArgZ))
-        target.z = FloatArg(args, ArgZ);
-    return target;
+    return perAxis ? WithAxisKeys(args, target) : target;
 }
 
 TavixEngine::Rigidbody* BodyOf(GameObject* target)

@@ -39,14 +39,7 @@ Vector3 Amplitude(ravlex::Hashtable* args)
 {
     if (HasArg(args, ArgAmount))
         return ravlex::UnboxValue<Vector3>(args->get_Item(TweenKey(ArgAmount)));
-    Vector3 amplitude{};
-    if (HasArg(args, ArgX))
-        amplitude.x = FloatArg(args, ArgX);
-    if (HasArg(args, ArgY))
-        amplitude.y = FloatArg(args, ArgY);
-    if (HasArg(args, ArgZ))
-        amplitude.z = FloatArg(args, ArgZ);
-    return amplitude;
+    return WithAxisKeys(args, Vector3{});
 }
 
 // Every slot starts at zero; the amplitude is read before anything else is kept, so a bad amount leaves no values.

@@ -17,6 +17,8 @@ namespace game {
 bool HasArg(ravlex::Hashtable* args, const char* key);
 ravlex::Object* ArgValue(ravlex::Hashtable* args, const char* key);
 float FloatArg(ravlex::Hashtable* args, const char* key);
+// `value` with each of ArgX, ArgY, ArgZ that the table holds put in its component.
+TavixEngine::Vector3 WithAxisKeys(ravlex::Hashtable* args, TavixEngine::Vector3 value);
 
 inline TavixEngine::Vector3 FiniteOrZero(TavixEngine::Vector3 v)
 {
