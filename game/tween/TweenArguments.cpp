@@ -114,6 +114,23 @@ constexpr TweenDispatch kDispatch[] = {
     {KindRotate, MethodBy, nullptr, nullptr, &TweenEngine::PrepareRotateBy,
      &CallApply<&TweenEngine::ApplyRotateBy>},
     {KindLook, MethodTo, nullptr, nullptr, &TweenEngine::PrepareLook, &CallApply<&TweenEngine::ApplyLook>},
+    {KindColor, MethodTo, nullptr, nullptr, &TweenEngine::PrepareObjectColour,
+     &CallApply<&TweenEngine::ApplyObjectColour>},
+    {KindAudio, MethodTo, nullptr, nullptr, &TweenEngine::PrepareSourceAudio,
+     &CallApply<&TweenEngine::ApplySourceAudio>},
+    {KindClipShot, nullptr, nullptr, nullptr, &TweenEngine::PrepareClipShot, &CallApply<&TweenEngine::ApplyClipShot>},
+    {KindShake, MethodPosition, nullptr, nullptr, &TweenEngine::PrepareShakePosition,
+     &CallApply<&TweenEngine::ApplyShakePosition>},
+    {KindShake, MethodScale, nullptr, nullptr, &TweenEngine::PrepareShakeScale,
+     &CallApply<&TweenEngine::ApplyShakeScale>},
+    {KindShake, MethodRotation, nullptr, nullptr, &TweenEngine::PrepareShakeRotation,
+     &CallApply<&TweenEngine::ApplyShakeRotation>},
+    {KindPunch, MethodPosition, nullptr, nullptr, &TweenEngine::PreparePunchPosition,
+     &CallApply<&TweenEngine::ApplyPunchPosition>},
+    {KindPunch, MethodRotation, nullptr, nullptr, &TweenEngine::PreparePunchRotation,
+     &CallApply<&TweenEngine::ApplyPunchRotation>},
+    {KindPunch, MethodScale, nullptr, nullptr, &TweenEngine::PreparePunchScale,
+     &CallApply<&TweenEngine::ApplyPunchScale>},
 };
 
 template <float (*Curve)(float, float, float)>
@@ -294,6 +311,8 @@ bool TweenEngine::PrepareTargets()
         (this->*row.prepare)();
         // A preparation that removed its tween (a path too short for a curve) binds no apply: it never steps.
         if (row.prepare == &TweenEngine::PrepareMovePath && PathSpline == nullptr)
+            return true;
+        if (row.prepare == &TweenEngine::PrepareSourceAudio && Vector2Values == nullptr)
             return true;
         ApplyFunction = TweenApplyFunction::Create(this, row.apply);
         return true;

@@ -3,6 +3,7 @@
 #include "game/tween/TweenEngine.h"
 #include "game/tween/TweenTexts.h"
 
+#include "scripting/script/Audio.h"
 #include "scripting/script/Coroutine.h"
 #include "scripting/script/Debug.h"
 #include "scripting/script/GameObject.h"
@@ -69,6 +70,9 @@ void TweenEngine::OnEnable()
     if (!IsSuspended)
         return;
     IsSuspended = false;
+    // A real-time tween measures its next step from here, not across the whole pause.
+    if (UseRealTime)
+        LastRealTime = TavixEngine::Time::get_realtimeSinceStartup();
     if (Delay > 0)
     {
         ResumeDelayPending = true;
@@ -136,6 +140,11 @@ void TweenEngine::BeginTween()
             RemoveTween();
             return;
         }
+    }
+    if (TextIs(KindName, KindClipShot))
+    {
+        auto* source = static_cast<TavixEngine::AudioSource*>(ravlex::NullCheck(TargetAudio));
+        source->PlayOneShot(source->get_clip(), 1.0f);
     }
     IsStepping = ApplyFunction != nullptr;
 }

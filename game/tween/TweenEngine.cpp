@@ -1,6 +1,7 @@
 // TweenEngine: the class registrations of the tween engine's script classes, and the defaults' static constructor.
 #include "game/tween/TweenEngine.h"
 
+#include "scripting/script/Audio.h"
 #include "scripting/script/GameObject.h"
 #include "scripting/script/Transform.h"
 
@@ -142,8 +143,73 @@ RAVLEX_DEFINE_CLASS(game::TweenEngine, "Assembly-CSharp.dll", "Game", "TweenEngi
     RAVLEX_METHODS(PrepareMoveTo, ApplyMoveTo, PrepareMoveBy, ApplyMoveBy, PrepareScaleTo, PrepareScaleBy,
                    PrepareScaleAdd, ApplyScale, PrepareRotateTo, ApplyRotateTo, PrepareRotateAdd, PrepareRotateBy,
                    ApplyRotateBy, PrepareLook, ApplyLook, PrepareMovePath, ApplyMovePath, PrimeTarget);
+    RAVLEX_METHODS(PrepareShakePosition, ApplyShakePosition, PrepareShakeScale, ApplyShakeScale, PrepareShakeRotation,
+                   ApplyShakeRotation, PreparePunchPosition, ApplyPunchPosition, PreparePunchRotation,
+                   ApplyPunchRotation, PreparePunchScale, ApplyPunchScale);
+    {
+        using TavixEngine::GameObject;
+        using ravlex::String;
+        RAVLEX_METHODS(StopAll, StopAllOfKind, StopAllNamed, PauseAll, PauseAllOfKind, ResumeAll, ResumeAllOfKind,
+                       CountAll, CountAllOfKind, Count, CountOfKind);
+        // Each object operation with and without the include-children flag.
+#define TAVIX_TWEEN_CONTROL_METHODS(name)                                                                           \
+    b.Method(#name, static_cast<void (*)(GameObject*)>(&TweenEngine::name));                                        \
+    b.Method(#name, static_cast<void (*)(GameObject*, bool)>(&TweenEngine::name));
+#define TAVIX_TWEEN_FILTERED_CONTROL_METHODS(name)                                                                  \
+    b.Method(#name, static_cast<void (*)(GameObject*, String*)>(&TweenEngine::name));                               \
+    b.Method(#name, static_cast<void (*)(GameObject*, String*, bool)>(&TweenEngine::name));
+        TAVIX_TWEEN_CONTROL_METHODS(Stop)
+        TAVIX_TWEEN_CONTROL_METHODS(Pause)
+        TAVIX_TWEEN_CONTROL_METHODS(Resume)
+        TAVIX_TWEEN_FILTERED_CONTROL_METHODS(StopOfKind)
+        TAVIX_TWEEN_FILTERED_CONTROL_METHODS(StopNamed)
+        TAVIX_TWEEN_FILTERED_CONTROL_METHODS(PauseOfKind)
+        TAVIX_TWEEN_FILTERED_CONTROL_METHODS(ResumeOfKind)
+#undef TAVIX_TWEEN_FILTERED_CONTROL_METHODS
+#undef TAVIX_TWEEN_CONTROL_METHODS
+    }
     b.Method("FollowLook", static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::FollowLook));
     b.Method("FollowLook", static_cast<void (*)(TavixEngine::GameObject*, Vector3, float)>(&TweenEngine::FollowLook));
+#define TAVIX_TWEEN_FOLLOW_METHODS(name)                                                                            \
+    b.Method(#name, static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::name));       \
+    b.Method(#name, static_cast<void (*)(TavixEngine::GameObject*, Vector3, float)>(&TweenEngine::name));
+    TAVIX_TWEEN_FOLLOW_METHODS(FollowRotation)
+    TAVIX_TWEEN_FOLLOW_METHODS(FollowScale)
+    TAVIX_TWEEN_FOLLOW_METHODS(FollowPosition)
+#undef TAVIX_TWEEN_FOLLOW_METHODS
+    RAVLEX_METHODS(PrepareObjectColour, ApplyObjectColour, PrepareSourceAudio, ApplySourceAudio, PrepareClipShot,
+                   ApplyClipShot);
+    b.Method("PlayClipShot",
+             static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::PlayClipShot));
+    using Clip = TavixEngine::AudioClip;
+    b.Method("PlayClipShot", static_cast<void (*)(TavixEngine::GameObject*, Clip*, float)>(&TweenEngine::PlayClipShot));
+    {
+        using TavixEngine::GameObject;
+        using Table = ravlex::Hashtable;
+        b.Method("TweenColorTo", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::TweenColorTo));
+        b.Method("TweenColorTo", static_cast<void (*)(GameObject*, C, float)>(&TweenEngine::TweenColorTo));
+        b.Method("TweenColorFrom", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::TweenColorFrom));
+        b.Method("TweenColorFrom", static_cast<void (*)(GameObject*, C, float)>(&TweenEngine::TweenColorFrom));
+        b.Method("TweenAlphaTo", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::TweenAlphaTo));
+        b.Method("TweenAlphaTo", static_cast<void (*)(GameObject*, float, float)>(&TweenEngine::TweenAlphaTo));
+        b.Method("TweenAlphaFrom", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::TweenAlphaFrom));
+        b.Method("TweenAlphaFrom", static_cast<void (*)(GameObject*, float, float)>(&TweenEngine::TweenAlphaFrom));
+        b.Method("TweenSoundTo", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::TweenSoundTo));
+        b.Method("TweenSoundTo", static_cast<void (*)(GameObject*, float, float, float)>(&TweenEngine::TweenSoundTo));
+        b.Method("TweenSoundFrom", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::TweenSoundFrom));
+        b.Method("TweenSoundFrom",
+                 static_cast<void (*)(GameObject*, float, float, float)>(&TweenEngine::TweenSoundFrom));
+    }
+    {
+        using TavixEngine::GameObject;
+        using Table = ravlex::Hashtable;
+        b.Method("FollowColor", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::FollowColor));
+        b.Method("FollowColor", static_cast<void (*)(GameObject*, C, float)>(&TweenEngine::FollowColor));
+        b.Method("FollowFade", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::FollowFade));
+        b.Method("FollowFade", static_cast<void (*)(GameObject*, float, float)>(&TweenEngine::FollowFade));
+        b.Method("FollowAudio", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::FollowAudio));
+        b.Method("FollowAudio", static_cast<void (*)(GameObject*, float, float, float)>(&TweenEngine::FollowAudio));
+    }
 #define TAVIX_TWEEN_TRANSFORM_METHODS(name)                                                                         \
     b.Method(#name, static_cast<void (*)(TavixEngine::GameObject*, ravlex::Hashtable*)>(&TweenEngine::name));       \
     b.Method(#name, static_cast<void (*)(TavixEngine::GameObject*, Vector3, float)>(&TweenEngine::name));

@@ -24,6 +24,7 @@ struct List;
 } // namespace ravlex
 
 namespace TavixEngine {
+struct AudioClip;
 struct Behaviour;
 struct GameObject;
 struct Transform;
@@ -215,6 +216,33 @@ struct TweenEngine : TavixEngine::MonoBehaviour {
     // Needs ArgOnUpdate, ArgFrom and ArgTo; the method follows the exact type of ArgFrom.
     static void TweenValue(TavixEngine::GameObject* target, Table* args);
 
+    // [Colour and audio tweens] ColorValues holds one row per coloured target (every material of a renderer, else
+    // one); Vector2Values the (volume, pitch) start, end and current.
+    void PrepareObjectColour();
+    void ApplyObjectColour();
+    void PrepareSourceAudio();
+    void ApplySourceAudio();
+    // A clip played once after the start delay: the source given, else the object's own, else a new one that does
+    // not play on awake; the tween lasts the clip's length over the pitch and applies nothing.
+    void PrepareClipShot();
+    void ApplyClipShot();
+    static void PlayClipShot(TavixEngine::GameObject* target, Table* args);
+    static void PlayClipShot(TavixEngine::GameObject* target, TavixEngine::AudioClip* clip, float delay);
+    // The colour operations reach the object's subtree, one tween per object, children first, unless
+    // ArgIncludeChildren is false; the copies for the children carry ArgIsChildCopy and send no callbacks.
+    static void TweenColorTo(TavixEngine::GameObject* target, Table* args);
+    static void TweenColorTo(TavixEngine::GameObject* target, Color color, float duration);
+    static void TweenColorFrom(TavixEngine::GameObject* target, Table* args);
+    static void TweenColorFrom(TavixEngine::GameObject* target, Color color, float duration);
+    static void TweenAlphaTo(TavixEngine::GameObject* target, Table* args);
+    static void TweenAlphaTo(TavixEngine::GameObject* target, float alpha, float duration);
+    static void TweenAlphaFrom(TavixEngine::GameObject* target, Table* args);
+    static void TweenAlphaFrom(TavixEngine::GameObject* target, float alpha, float duration);
+    static void TweenSoundTo(TavixEngine::GameObject* target, Table* args);
+    static void TweenSoundTo(TavixEngine::GameObject* target, float volume, float pitch, float duration);
+    static void TweenSoundFrom(TavixEngine::GameObject* target, Table* args);
+    static void TweenSoundFrom(TavixEngine::GameObject* target, float volume, float pitch, float duration);
+
     // [Transform tweens] Vector3Values holds start, end, current, the last applied value and the start angles.
     void PrepareMoveTo();
     void ApplyMoveTo();
@@ -234,11 +262,43 @@ struct TweenEngine : TavixEngine::MonoBehaviour {
     // Along the Catmull-Rom curve through ArgPathPoints; Vector3Values holds its control points.
     void PrepareMovePath();
     void ApplyMovePath();
+    // [Shake and punch tweens] Vector3Values holds the rest value, the amplitude, this step's offset and, for punches
+    // of position and rotation, the offset already applied (and for position the start angles).
+    void PrepareShakePosition();
+    void ApplyShakePosition();
+    void PrepareShakeScale();
+    void ApplyShakeScale();
+    void PrepareShakeRotation();
+    void ApplyShakeRotation();
+    void PreparePunchPosition();
+    void ApplyPunchPosition();
+    void PreparePunchRotation();
+    void ApplyPunchRotation();
+    void PreparePunchScale();
+    void ApplyPunchScale();
     // Turns a moving, shaking or punching object a step toward its look target.
     void LateUpdate();
     // A step of a critically damped turn toward ArgLookTarget; no state is kept between calls.
     static void FollowLook(TavixEngine::GameObject* target, Table* args);
     static void FollowLook(TavixEngine::GameObject* target, Vector3 point, float time);
+    // One critically damped step of a property toward its target (no state between calls); the table is the
+    // caller's own, its numbers made floats in place. Rotation without ArgRotation turns toward (0, 0, 0).
+    static void FollowRotation(TavixEngine::GameObject* target, Table* args);
+    static void FollowRotation(TavixEngine::GameObject* target, Vector3 angles, float time);
+    static void FollowScale(TavixEngine::GameObject* target, Table* args);
+    static void FollowScale(TavixEngine::GameObject* target, Vector3 scale, float time);
+    // With ArgFaceMotion the step's point goes into the table as the look target, which a look step then faces.
+    static void FollowPosition(TavixEngine::GameObject* target, Table* args);
+    static void FollowPosition(TavixEngine::GameObject* target, Vector3 position, float time);
+    // The colour of the object and (unless ArgIncludeChildren is false) of its subtree, children first; the fade
+    // sets the table's alpha channel to ArgAlpha and follows the colour.
+    static void FollowColor(TavixEngine::GameObject* target, Table* args);
+    static void FollowColor(TavixEngine::GameObject* target, Color color, float time);
+    static void FollowFade(TavixEngine::GameObject* target, Table* args);
+    static void FollowFade(TavixEngine::GameObject* target, float alpha, float time);
+    // The source under ArgAudioSource, else the object's own; without either MsgUpdateNoAudioSource.
+    static void FollowAudio(TavixEngine::GameObject* target, Table* args);
+    static void FollowAudio(TavixEngine::GameObject* target, float volume, float pitch, float time);
 
     // [Transform tween operations] Each table form has a short form taking the main value and a duration.
     // A zero move of duration 0.
@@ -246,12 +306,48 @@ struct TweenEngine : TavixEngine::MonoBehaviour {
 #define TAVIX_TWEEN_TRANSFORM_OPERATIONS(X)                                                                         \
     X(TweenFacingFrom) X(TweenFacingTo) X(TweenPositionTo) X(TweenPositionFrom) X(TweenPositionAdd)                 \
     X(TweenPositionBy) X(TweenScaleTo) X(TweenScaleFrom) X(TweenScaleAdd) X(TweenScaleBy) X(TweenRotationTo)       \
-    X(TweenRotationFrom) X(TweenRotationAdd) X(TweenRotationBy)
+    X(TweenRotationFrom) X(TweenRotationAdd) X(TweenRotationBy) X(TweenShakePosition) X(TweenShakeScale)          \
+    X(TweenShakeRotation) X(TweenPunchPosition) X(TweenPunchRotation) X(TweenPunchScale)
 #define TAVIX_TWEEN_TRANSFORM_DECLARATION(name)                                                                    \
     static void name(TavixEngine::GameObject* target, Table* args);                                                \
     static void name(TavixEngine::GameObject* target, Vector3 value, float duration);
     TAVIX_TWEEN_TRANSFORM_OPERATIONS(TAVIX_TWEEN_TRANSFORM_DECLARATION)
 #undef TAVIX_TWEEN_TRANSFORM_DECLARATION
+
+    // [Tween control] The tweens of an object are its TweenEngine components, enabled or not, in component order;
+    // with children, the walk goes on depth first through the subtree, each object before its children. A kind
+    // filter matches when it equals, ignoring letter case, the start of the tween's kind followed by its method (an
+    // empty filter matches all, a longer one none); a name matches TweenName exactly, and null the unnamed tweens.
+    // The registry-wide operations pass over tables whose target is gone.
+    static void StopAll();
+    static void StopAllOfKind(ravlex::String* kind);
+    static void StopAllNamed(ravlex::String* name);
+    static void Stop(TavixEngine::GameObject* target);
+    static void Stop(TavixEngine::GameObject* target, bool includeChildren);
+    static void StopOfKind(TavixEngine::GameObject* target, ravlex::String* kind);
+    static void StopOfKind(TavixEngine::GameObject* target, ravlex::String* kind, bool includeChildren);
+    static void StopNamed(TavixEngine::GameObject* target, ravlex::String* name);
+    static void StopNamed(TavixEngine::GameObject* target, ravlex::String* name, bool includeChildren);
+    static void PauseAll();
+    static void PauseAllOfKind(ravlex::String* kind);
+    static void Pause(TavixEngine::GameObject* target);
+    static void Pause(TavixEngine::GameObject* target, bool includeChildren);
+    static void PauseOfKind(TavixEngine::GameObject* target, ravlex::String* kind);
+    static void PauseOfKind(TavixEngine::GameObject* target, ravlex::String* kind, bool includeChildren);
+    static void ResumeAll();
+    static void ResumeAllOfKind(ravlex::String* kind);
+    static void Resume(TavixEngine::GameObject* target);
+    static void Resume(TavixEngine::GameObject* target, bool includeChildren);
+    static void ResumeOfKind(TavixEngine::GameObject* target, ravlex::String* kind);
+    static void ResumeOfKind(TavixEngine::GameObject* target, ravlex::String* kind, bool includeChildren);
+    static int32_t CountAll();
+    static int32_t CountAllOfKind(ravlex::String* kind);
+    static int32_t Count(TavixEngine::GameObject* target);
+    static int32_t CountOfKind(TavixEngine::GameObject* target, ravlex::String* kind);
+    // The actions on one tween.
+    void StopTween();
+    void PauseTween();
+    void ResumeTween();
 
     // The texts that select how a path is traced; any other text draws nothing.
     static constexpr const char* DrawMethodGizmo = "Gizmos";

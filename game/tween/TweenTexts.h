@@ -72,6 +72,20 @@ inline constexpr char ArgLookTime[] = "looktime";
 inline constexpr char ArgMoveToPath[] = "movetopath";
 inline constexpr char ArgLookAhead[] = "lookahead";
 
+// [Keys: colours]
+inline constexpr char ArgColorR[] = "r";
+inline constexpr char ArgColorG[] = "g";
+inline constexpr char ArgColorB[] = "b";
+inline constexpr char ArgColorA[] = "a";
+inline constexpr char ArgAlpha[] = "alpha";
+inline constexpr char ArgIncludeChildren[] = "includechildren";
+
+// [Keys: audio]
+inline constexpr char ArgAudioSource[] = "audiosource";
+inline constexpr char ArgVolume[] = "volume";
+inline constexpr char ArgPitch[] = "pitch";
+inline constexpr char ArgAudioClip[] = "audioclip";
+
 // [Kind selectors] stored under ArgKind
 inline constexpr char KindValue[] = "value";
 inline constexpr const char* KindColor = ArgColor;
@@ -120,6 +134,13 @@ inline constexpr char MsgNoLookTarget[] = "TweenEngine: a look tween needs a loo
 inline constexpr char MsgPathTooShort[] =
     "TweenEngine: a path move needs at least two points; the tween is removed.";
 inline constexpr char MsgFollowNoLookTarget[] = "TweenEngine: turning to look needs a look target; nothing turns.";
+inline constexpr char MsgNoAudioSource[] =
+    "TweenEngine: an audio tween needs an audio source on the object or in the arguments; the tween is removed.";
+inline constexpr char MsgSoundFromNoSource[] =
+    "TweenEngine: a sound from-tween needs an audio source on the object or in the arguments; nothing is launched.";
+inline constexpr char MsgUpdateNoAudioSource[] =
+    "TweenEngine: following a volume and pitch needs an audio source on the object or in the arguments; nothing "
+    "changes.";
 
 } // namespace game::TweenText
 

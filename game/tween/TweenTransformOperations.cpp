@@ -227,7 +227,23 @@ TAVIX_TWEEN_RELATIVE_FORM(TweenScaleAdd, KindScale, MethodAdd)
 TAVIX_TWEEN_RELATIVE_FORM(TweenScaleBy, KindScale, MethodBy)
 TAVIX_TWEEN_RELATIVE_FORM(TweenRotationAdd, KindRotate, MethodAdd)
 TAVIX_TWEEN_RELATIVE_FORM(TweenRotationBy, KindRotate, MethodBy)
+TAVIX_TWEEN_RELATIVE_FORM(TweenShakePosition, KindShake, MethodPosition)
+TAVIX_TWEEN_RELATIVE_FORM(TweenShakeScale, KindShake, MethodScale)
+TAVIX_TWEEN_RELATIVE_FORM(TweenShakeRotation, KindShake, MethodRotation)
 #undef TAVIX_TWEEN_RELATIVE_FORM
+
+// Punches always run on the punch curve, whatever easing the caller gave.
+#define TAVIX_TWEEN_PUNCH_FORM(name, method)                                                                        \
+    void TweenEngine::name(GameObject* target, Table* args)                                                         \
+    {                                                                                                               \
+        args = NormalizeArguments(args);                                                                            \
+        Store(args, ArgEase, ravlex::BoxValue(EaseKind::PunchCurve));                                               \
+        Launch(target, args, KindPunch, method);                                                                    \
+    }
+TAVIX_TWEEN_PUNCH_FORM(TweenPunchPosition, MethodPosition)
+TAVIX_TWEEN_PUNCH_FORM(TweenPunchRotation, MethodRotation)
+TAVIX_TWEEN_PUNCH_FORM(TweenPunchScale, MethodScale)
+#undef TAVIX_TWEEN_PUNCH_FORM
 
 // Short forms: the facing operations take a look point, the add, by, shake and punch ones an amount.
 #define TAVIX_TWEEN_SHORT_FORM(name, key)                                                                           \
@@ -249,6 +265,12 @@ TAVIX_TWEEN_SHORT_FORM(TweenRotationTo, ArgRotation)
 TAVIX_TWEEN_SHORT_FORM(TweenRotationFrom, ArgRotation)
 TAVIX_TWEEN_SHORT_FORM(TweenRotationAdd, ArgAmount)
 TAVIX_TWEEN_SHORT_FORM(TweenRotationBy, ArgAmount)
+TAVIX_TWEEN_SHORT_FORM(TweenShakePosition, ArgAmount)
+TAVIX_TWEEN_SHORT_FORM(TweenShakeScale, ArgAmount)
+TAVIX_TWEEN_SHORT_FORM(TweenShakeRotation, ArgAmount)
+TAVIX_TWEEN_SHORT_FORM(TweenPunchPosition, ArgAmount)
+TAVIX_TWEEN_SHORT_FORM(TweenPunchRotation, ArgAmount)
+TAVIX_TWEEN_SHORT_FORM(TweenPunchScale, ArgAmount)
 #undef TAVIX_TWEEN_SHORT_FORM
 
 } // namespace game

@@ -7,8 +7,18 @@
 #include "game/tween/TweenEngine.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace game {
+
+// Argument table look-ups by a key constant of TweenTexts.h: a wrong type raises the runtime's invalid cast, a
+// missing value its null reference.
+bool HasArg(ravlex::Hashtable* args, const char* key);
+ravlex::Object* ArgValue(ravlex::Hashtable* args, const char* key);
+float FloatArg(ravlex::Hashtable* args, const char* key);
+// `value` with each of ArgX, ArgY, ArgZ that the table holds put in its component.
+TavixEngine::Vector3 WithAxisKeys(ravlex::Hashtable* args, TavixEngine::Vector3 value);
 
 inline TavixEngine::Vector3 FiniteOrZero(TavixEngine::Vector3 v)
 {
@@ -29,5 +39,20 @@ TweenEngine::Vector3Array* CopyPathPoints(ravlex::Object* value);
 // With ArgLookAxis naming one axis (exactly the text of ArgX, ArgY or ArgZ), `after` with the other two angles
 // of `before`; any other text, or none, keeps `after`. A value that is not a text raises invalid-cast.
 TavixEngine::Vector3 KeepLookAxis(ravlex::Hashtable* args, TavixEngine::Vector3 before, TavixEngine::Vector3 after);
+
+// The colour of whatever shows the object, the first that exists of its GUI texture, its GUI text's material, its
+// renderer's material and its light; false (and nothing written) when it has none.
+bool ReadShownColor(TavixEngine::GameObject* target, TavixEngine::Color& color);
+void WriteShownColor(TavixEngine::GameObject* target, TavixEngine::Color color);
+// The colour under ArgColor, else `color` with each channel key present (ArgColorR ... ArgColorA) put in.
+TavixEngine::Color GivenColor(ravlex::Hashtable* args, TavixEngine::Color color);
+
+// The table of a short form: its values under their keys, then the time under ArgDuration.
+ravlex::Hashtable* ShortFormTable(std::initializer_list<std::pair<const char*, ravlex::Object*>> entries, float time);
+
+// The rigid-body hand-over at the end of an apply: PostUpdate read (the world position, or the world angles); with
+// a rigid body the transform goes back to PreUpdate and the body is asked to go where the step had put it.
+void HandOverPosition(TweenEngine& tween, TavixEngine::Transform* self);
+void HandOverAngles(TweenEngine& tween, TavixEngine::Transform* self);
 
 } // namespace game

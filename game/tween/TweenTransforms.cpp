@@ -203,31 +203,6 @@ void TurnToward(Transform* self, ravlex::Object* target, Vector3 up)
         self->LookAtPoint(ravlex::UnboxValue<Vector3>(target), up);
 }
 
-TavixEngine::Rigidbody* BodyOf(TweenEngine& tween)
-{
-    return static_cast<TavixEngine::Rigidbody*>(tween.get_rigidbody());
-}
-
-// With a rigid body the transform goes back to where the step began and the body carries it at the physics step.
-void HandOverPosition(TweenEngine& tween, Transform* self)
-{
-    tween.PostUpdate = self->GetPosition();
-    if (!tween.UsesPhysics)
-        return;
-    self->SetPosition(tween.PreUpdate);
-    ravlex::NullCheck(BodyOf(tween))->MovePosition(tween.PostUpdate);
-}
-
-void HandOverAngles(TweenEngine& tween, Transform* self)
-{
-    tween.PostUpdate = self->GetEulerAngles();
-    if (!tween.UsesPhysics)
-        return;
-    self->SetEulerAngles(tween.PreUpdate);
-    const Vector3 e = tween.PostUpdate;
-    ravlex::NullCheck(BodyOf(tween))->MoveRotation(TavixEngine::Quaternion::EulerFromDegrees(e.x, e.y, e.z));
-}
-
 void WriteRotation(TweenEngine& tween, Transform* self, Vector3 angles)
 {
     angles = FiniteOrZero(angles);
@@ -252,8 +227,28 @@ Transform* Own(TweenEngine& tween)
     return static_cast<Transform*>(tween.GetTransform());
 }
 
-
 } // namespace
+
+// With a rigid body the transform goes back to where the step began and the body carries it at the physics step.
+void HandOverPosition(TweenEngine& tween, Transform* self)
+{
+    tween.PostUpdate = self->GetPosition();
+    if (!tween.UsesPhysics)
+        return;
+    self->SetPosition(tween.PreUpdate);
+    ravlex::NullCheck(static_cast<TavixEngine::Rigidbody*>(tween.get_rigidbody()))->MovePosition(tween.PostUpdate);
+}
+
+void HandOverAngles(TweenEngine& tween, Transform* self)
+{
+    tween.PostUpdate = self->GetEulerAngles();
+    if (!tween.UsesPhysics)
+        return;
+    self->SetEulerAngles(tween.PreUpdate);
+    const Vector3 e = tween.PostUpdate;
+    auto* body = static_cast<TavixEngine::Rigidbody*>(tween.get_rigidbody());
+    ravlex::NullCheck(body)->MoveRotation(TavixEngine::Quaternion::EulerFromDegrees(e.x, e.y, e.z));
+}
 
 Vector3 WorldPositionOf(Transform* t)
 {
@@ -557,16 +552,6 @@ void TweenEngine::FollowLook(TavixEngine::GameObject* target, Table* args)
     self->SetEulerAngles(step);
     if (Has(args, ArgLookAxis))
         self->SetEulerAngles(KeepLookAxis(args, before, step));
-}
-
-void TweenEngine::FollowLook(TavixEngine::GameObject* target, Vector3 point, float time)
-{
-    auto* items = ravlex::NewArray<ravlex::Object*>(4);
-    (*items)[0] = TweenKey(ArgLookTarget);
-    (*items)[1] = ravlex::BoxValue(point);
-    (*items)[2] = TweenKey(ArgDuration);
-    (*items)[3] = ravlex::BoxValue(time);
-    FollowLook(target, MakeArgs(items));
 }
 
 } // namespace game

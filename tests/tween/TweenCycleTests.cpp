@@ -177,11 +177,7 @@ TEST_F(TweenCycleTest, RealTimeAdvancesWhileTheTimeScaleIsZero)
 // name, the suspended mark, the component disabled.
 void PauseAsTheOperationDoes(TweenEngine* tween)
 {
-    if (tween->Delay > 0)
-        tween->Delay = tween->Delay - (TavixEngine::Time::get_time() - tween->DelayStartedAt);
-    tween->StopCoroutine(ravlex::StringNew(WaitStartDelayName));
-    tween->IsSuspended = true;
-    tween->set_enabled(false);
+    tween->PauseTween();
 }
 
 TEST_F(TweenCycleTest, AResumeMidDelayWaitsOnlyTheRestOfTheDelayAndBeginsOnce)
@@ -210,7 +206,7 @@ TEST_F(TweenCycleTest, AResumeMidDelayWaitsOnlyTheRestOfTheDelayAndBeginsOnce)
     EXPECT_EQ(FloatsOf("Changed"), (std::vector<float>{0, 4, 8}));
 }
 
-TEST_F(TweenCycleTest, ARealTimeTweenResumedAfterAPauseAdvancesByThePausedTimeAtOnce)
+TEST_F(TweenCycleTest, ARealTimeTweenResumedAfterAPauseContinuesWithoutAJump)
 {
     TavixEngine::GameObject* target = NewObject("Target", true);
     TweenEngine* tween = LaunchFloat(target, 0.0f, 8.0f,
@@ -221,8 +217,8 @@ TEST_F(TweenCycleTest, ARealTimeTweenResumedAfterAPauseAdvancesByThePausedTimeAt
     tween->set_enabled(true);
     RunFrames(2, 0.25);
     // Each step reports the progress so far: the step after the pause still reports 1, and the one after it has
-    // advanced by the paused second too (3.5, not 1.5).
-    EXPECT_EQ(FloatsOf("Changed"), (std::vector<float>{0, 0.5f, 1.0f, 3.5f}));
+    // advanced by one frame only (1.5): the paused second does not count.
+    EXPECT_EQ(FloatsOf("Changed"), (std::vector<float>{0, 0.5f, 1.0f, 1.5f}));
 }
 
 TEST_F(TweenCycleTest, ATweenOnARigidBodyStepsOnlyInTheFixedSteps)

@@ -1,6 +1,8 @@
 // TweenFrameFixture: the frame driver, the receiver script and the table helpers of the tween component tests.
 #include "tests/tween/TweenFrameFixture.h"
 
+#include "scripting/script/Transform.h"
+
 #include "scripting/MonoScript.h"
 
 #include "core/PlatformTime.h"
@@ -114,6 +116,27 @@ TavixEngine::GameObject* TweenFrameTest::NewObject(const char* name, bool withRe
     if (withReceiver)
         AddScript(native, ravlex::ClassOf<tween_test::Receiver>());
     return static_cast<TavixEngine::GameObject*>(GetOrCreateScriptingObject(native));
+}
+
+TavixEngine::Transform* TweenFrameTest::T(TavixEngine::GameObject* object)
+{
+    return static_cast<TavixEngine::Transform*>(object->get_transform());
+}
+
+TavixEngine::GameObject* TweenFrameTest::At(const char* name, TavixEngine::Vector3 position)
+{
+    TavixEngine::GameObject* object = NewObject(name);
+    T(object)->SetPosition(position);
+    return object;
+}
+
+game::TweenEngine* TweenFrameTest::LaunchKind(TavixEngine::GameObject* target, const char* kind, const char* method,
+                                              Table* table)
+{
+    table->set_Item(Text(game::TweenText::ArgKind), Text(kind));
+    table->set_Item(Text(game::TweenText::ArgMethod), Text(method));
+    TweenEngine::LaunchTween(target, table);
+    return LastTweenOn(target);
 }
 
 std::vector<game::TweenEngine*> TweenFrameTest::TweensOn(TavixEngine::GameObject* target)

@@ -20,11 +20,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 class TimeManager;
+
+namespace TavixEngine {
+struct Transform;
+}
 
 namespace tween_test {
 
@@ -35,6 +40,17 @@ struct Received {
     ravlex::Object* argument = nullptr; // kept alive by the fixture's list below
     std::string receiver;               // the receiving game object's name
 };
+
+// How far apart two angles in degrees are as directions, 0 to 180.
+inline float AngleGap(float a, float b)
+{
+    float d = std::fmod(a - b, 360.0f);
+    if (d < -180)
+        d += 360;
+    if (d > 180)
+        d -= 360;
+    return std::fabs(d);
+}
 
 // Every callback of the test, in order.
 std::vector<Received>& ReceivedCalls();
@@ -71,6 +87,11 @@ protected:
 
     // A game object with its script wrapper; with a receiver script when asked.
     TavixEngine::GameObject* NewObject(const char* name, bool withReceiver = false);
+    static TavixEngine::Transform* T(TavixEngine::GameObject* object);
+    // A new object at the world position.
+    TavixEngine::GameObject* At(const char* name, TavixEngine::Vector3 position);
+    // The table launched raw with the kind and method; the tween component it added.
+    TweenEngine* LaunchKind(TavixEngine::GameObject* target, const char* kind, const char* method, Table* table);
     // Every tween component on the object, in component order.
     std::vector<TweenEngine*> TweensOn(TavixEngine::GameObject* target);
     TweenEngine* LastTweenOn(TavixEngine::GameObject* target);

@@ -19,6 +19,7 @@ namespace {
 using game::EaseKind;
 using game::LoopKind;
 using game::TweenEngine;
+using tween_test::AngleGap;
 using TavixEngine::Transform;
 using TavixEngine::Vector2;
 using TavixEngine::Vector3;
@@ -44,17 +45,6 @@ float BackOut(float start, float end, float t)
     return (end - start) * (v * v * ((s + 1.0f) * v + s) + 1.0f) + start;
 }
 
-// Two angles in degrees as the same direction.
-float AngleGap(float a, float b)
-{
-    float d = std::fmod(a - b, 360.0f);
-    if (d < -180)
-        d += 360;
-    if (d > 180)
-        d -= 360;
-    return std::fabs(d);
-}
-
 #define EXPECT_V3_NEAR(actual, expected, tolerance)                                                                 \
     do                                                                                                              \
     {                                                                                                               \
@@ -76,29 +66,14 @@ float AngleGap(float a, float b)
 class TweenTransformTest : public TweenFrameTest
 {
 protected:
-    static Transform* T(TavixEngine::GameObject* object)
-    {
-        return static_cast<Transform*>(object->get_transform());
-    }
-
-    TavixEngine::GameObject* At(const char* name, Vector3 position)
-    {
-        TavixEngine::GameObject* object = NewObject(name);
-        T(object)->SetPosition(position);
-        return object;
-    }
-
     // A table in the keys' own texts, launched raw with the kind and method.
     TweenEngine* Launch(TavixEngine::GameObject* target, const char* kind, const char* method,
                         std::initializer_list<std::pair<const char*, ravlex::Object*>> entries)
     {
         Table* table = MakeTable(entries);
-        table->set_Item(Text(ArgKind), Text(kind));
-        table->set_Item(Text(ArgMethod), Text(method));
         if (!table->ContainsKey(Text(ArgEase)))
             table->set_Item(Text(ArgEase), Boxed(EaseKind::Linear));
-        TweenEngine::LaunchTween(target, table);
-        return LastTweenOn(target);
+        return LaunchKind(target, kind, method, table);
     }
 
     static Vector3 StartOf(TweenEngine* tween) { return (*tween->Vector3Values)[0]; }
