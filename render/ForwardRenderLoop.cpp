@@ -347,25 +347,32 @@ RenderTexture* RenderLightShadow(RenderLoop& loop, const VisibleLight& light, co
     return map;
 }
 
-// The maps of the main light and of every shadowed light; then the camera's own target and view again.
-void RenderListShadowMaps(RenderLoop& loop, const CullResults& cull, ListShadows& shadows)
+// The maps of the main light and of every shadowed light; then the camera's own target and view again. False
+// when a callback the casters' visibility ran destroyed the camera, and with it the loop.
+bool RenderListShadowMaps(RenderLoop& loop, const CullResults& cull, ListShadows& shadows)
 {
     if (shadows.mainLight == nullptr && shadows.shadowed.empty())
-        return;
+        return true;
+    const InstanceID cameraID = loop.GetCamera().GetInstanceID();
     ShadowCullData copy = *shadows.data;
     const bool soft = SoftShadowsEnabled();
     if (shadows.mainLight != nullptr)
         shadows.mainTexture = RenderLightShadow(loop, *shadows.mainLight, Grown(shadows.mainBounds, 0.01f), copy,
                                                 soft, cull.excludeLightmapped, shadows.mainWorldToShadow);
+    if (FindLoadedObject(cameraID) == nullptr)
+        return false;
     for (ShadowedLight& entry : shadows.shadowed)
     {
         ShadowCullData lightCopy = *shadows.data;
         entry.texture = RenderLightShadow(loop, *entry.light, Grown(entry.receiverBounds, 0.01f), lightCopy, soft,
                                           false, entry.worldToShadow);
+        if (FindLoadedObject(cameraID) == nullptr)
+            return false;
     }
     loop.GetCamera().SetActiveTarget();
     loop.GetCamera().SetupRenderForCurrentTarget();
     SetNoShadowKeywords();
+    return true;
 }
 
 void ReleaseListShadowMaps(ListShadows& shadows)
@@ -496,8 +503,12 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
     additive.device = &device;
     additive.savedScissorEnabled = device.IsScissorEnabled();
     additive.savedScissor = device.GetScissorRect();
-    if (cull != nullptr)
-        RenderListShadowMaps(loop, *cull, shadows);
+    if (cull != nullptr && !RenderListShadowMaps(loop, *cull, shadows))
+    {
+        SetNoShadowKeywords();
+        ReleaseListShadowMaps(shadows);
+        return;
+    }
     additive.viewport = camera.GetPixelRect(camera.RendersToTexture());
     const CameraRegistry* windows = GetCameraRegistryPtr();
     additive.screenHeight = windows != nullptr ? static_cast<int32_t>(windows->GetWindowRect().height) : 0;
@@ -521,6 +532,9 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         const ForwardObjectData& data = objects[PassEntryRecord(entry)];
         const VisibleNode& node = *record.node;
         BaseRenderer* renderer = node.renderer;
+        // Gone since the cull: a callback of the shadow casters' visibility destroyed it.
+        if (renderer == nullptr)
+            continue;
         const ObjectLightSelection& selection = SelectionAt(selections, data.selectionOffset);
         if (customs.NeedsFlushBefore(record.queue))
         {
