@@ -1,0 +1,424 @@
+// Shadow maps drawn through real OpenGL ES on Mesa, on both devices: a cube over a floor under a directional, a
+// spot and a point light in turn, each map read back through a test shader. The 2D maps hold, at the texel the
+// returned world-to-shadow matrix maps the cube's top centre to, that point's depth, and the cleared value where
+// no caster is; the point light's +X face holds the cube's distance over the range, packed into colour.
+#include "render/ShadowMapRender.h"
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/Quaternion.h"
+#include "gfx/GfxDeviceSelection.h"
+#include "gfx/GraphicsCaps.h"
+#include "gfx/gles/GfxDeviceGLES.h"
+#include "gfx/gles/tests/GLESTestSupport.h"
+#include "object/AddComponent.h"
+#include "object/DestroyObject.h"
+#include "object/GameObject.h"
+#include "object/ManagerContext.h"
+#include "object/Transform.h"
+#include "persistence/QualitySettings.h"
+#include "render/Camera.h"
+#include "render/CameraRegistry.h"
+#include "render/Culling.h"
+#include "render/CullingScene.h"
+#include "render/ImageFilters.h"
+#include "render/Light.h"
+#include "render/LightCulling.h"
+#include "render/LightRegistry.h"
+#include "render/Mesh.h"
+#include "render/MeshFilter.h"
+#include "render/MeshRenderer.h"
+#include "render/Renderer.h"
+#include "render/ShadowCulling.h"
+#include "render/ShadowKeywords.h"
+#include "render/tests/GLTestAssets.h"
+#include "render/tests/RenderClassesTestSupport.h"
+#include "shaders/Material.h"
+#include "shaders/Shader.h"
+#include "shaders/ShaderRunTime.h"
+#include "shaders/SlotTexture.h"
+#include "shaders/TextureSlot.h"
+#include "tests/support/LogCapture.h"
+#include "textures/RenderBufferManager.h"
+#include "textures/RenderTexture.h"
+#include "textures/TextureClasses.h"
+
+namespace
+{
+constexpr int kTargetSize = 16;
+// The cube: centre, half size. Off the floor's centre in x and z so a mirrored or swapped map misses it.
+const Vector3f kCubeCenter(1.5f, 1.0f, 2.0f);
+constexpr float kCubeHalf = 0.5f;
+
+std::string ReadShaderText(const char* file)
+{
+    std::ifstream in(std::string(TAVIX_BUILTIN_SHADER_DIR) + "/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Samples the map at "_Sample".xy whatever the pixel. A 2D depth map on OpenGL ES 3.0 is a native shadow map:
+// red and green are its comparisons with the references "_Sample".z and .w (1 where the reference is not
+// beyond the stored depth). On OpenGL ES 2.0 the depth itself comes out in red and green, high and low bytes.
+// A cube map is sampled along "_Direction" and its colour bytes come out as they are.
+std::string ReadBackShader(bool cube)
+{
+    const std::string vertex3 = "#ifdef VERTEX\nin vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+                                "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n";
+    const std::string vertex2 = "#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+                                "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n";
+    std::string fragment3;
+    std::string fragment2;
+    if (cube)
+    {
+        fragment3 = "#ifdef FRAGMENT\nprecision highp float;\nuniform samplerCube _MainTex;\nuniform vec4 _Direction;\n"
+                    "out vec4 fragColor;\nvoid main() { fragColor = texture(_MainTex, _Direction.xyz); }\n#endif\n";
+        fragment2 = "#ifdef FRAGMENT\nprecision highp float;\nuniform samplerCube _MainTex;\nuniform vec4 _Direction;\n"
+                    "void main() { gl_FragColor = textureCube(_MainTex, _Direction.xyz); }\n#endif\n";
+    }
+    else
+    {
+        fragment3 = "#ifdef FRAGMENT\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+                    "uniform sampler2DShadow _MainTex;\nuniform vec4 _Sample;\nout vec4 fragColor;\n"
+                    "void main() { fragColor = vec4(texture(_MainTex, vec3(_Sample.xy, _Sample.z)), "
+                    "texture(_MainTex, vec3(_Sample.xy, _Sample.w)), 0.0, 1.0); }\n#endif\n";
+        fragment2 = "#ifdef FRAGMENT\nprecision highp float;\nuniform sampler2D _MainTex;\nuniform vec4 _Sample;\n"
+                    "void main() { float d = texture2D(_MainTex, _Sample.xy).r * 255.0;\n"
+                    "gl_FragColor = vec4(floor(d) / 255.0, fract(d), 0.0, 1.0); }\n#endif\n";
+    }
+    return std::string("Shader \"Tests/ShadowReadBack\" { Properties { _MainTex (\"Map\", ") + (cube ? "Cube" : "2D") +
+           ") = \"white\" {} } SubShader { Pass { ZTest Always ZWrite Off Cull Off Program \"vp\" {\n"
+           "SubProgram \"gles3 \" { \"!!GLES3#version 300 es\n" +
+           vertex3 + fragment3 + "\" }\nSubProgram \"gles \" { \"!!GLES\n" + vertex2 + fragment2 + "\" }\n} } } }";
+}
+
+// A receiver without a caster pass.
+const char* kFloorShader =
+    "Shader \"Tests/Floor\" { SubShader { Pass { Program \"vp\" {\n"
+    "SubProgram \"gles3 \" { \"!!GLES3#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\n"
+    "uniform mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+    "#ifdef FRAGMENT\nout vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n#endif\n\" }\n"
+    "SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n"
+    "uniform mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+    "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n\" }\n} } } }";
+
+void ExtraClasses()
+{
+    HandOverTextureClassCallbacks();
+    SetCoreClassCallbacks(ClassIDs::QualitySettings, {&QualitySettings::RegisterClass, nullptr, nullptr, nullptr});
+}
+
+// Looking straight down the world's -y axis.
+Quaternionf LookingDown()
+{
+    return EulerToQuaternion(Vector3f(3.14159265f / 2.0f, 0, 0));
+}
+
+class ShadowMapPixelsTest : public ::testing::TestWithParam<GLESDeviceCase>
+{
+protected:
+    void SetUp() override
+    {
+        // The video memory budget of the maps follows the machine's memory.
+        SetPhysicalMemoryQuery([] { return 2048; });
+        ASSERT_TRUE(target.Create(GetParam(), kTargetSize));
+        device = target.DevicePointer();
+        StartRenderClassesWithMaterials(&ExtraClasses);
+        GetManagerContext().InitializeClassIDs();
+        Shadekiln::InitializeRunTime();
+        SetSlotTextureLookup(&FindSlotTextureObject);
+        InitShadowKeywords();
+        if (GetLightRegistryPtr() == nullptr)
+        {
+            CreateLightRegistry();
+            ownsLights = true;
+        }
+        if (GetCullingScenePtr() == nullptr)
+        {
+            CreateCullingScene();
+            ownsScene = true;
+        }
+        quality = static_cast<QualitySettings*>(
+            Object::CreateFromClassID(ClassIDs::QualitySettings, 0, kMemBaseObject, kCreateObjectDefault));
+        quality->Reset();
+        GetManagerContext().SetManager(kQualitySettingsSlot, quality);
+        QualitySetting& level = quality->m_QualitySettings[static_cast<size_t>(quality->m_CurrentQuality)];
+        level.shadows = 1;
+        level.shadowResolution = 1;
+        level.shadowProjection = 0;
+        level.shadowCascades = 1;
+        level.shadowDistance = 40.0f;
+
+        GetCameraRegistry().SetWindowRect(Rectf(0, 0, kTargetSize, kTargetSize));
+        // Ten units above the floor's centre, looking down.
+        GameObject* eye = CreateGameObjectWithComponents("Eye", {"Transform", "Camera"});
+        eye->FindTransform()->SetLocalPosition(Vector3f(0, 10, 0));
+        eye->FindTransform()->SetLocalRotation(LookingDown());
+        camera = static_cast<Camera*>(eye->FindComponentOfExactClass(ClassIDs::Camera));
+        camera->SetEnabled(true);
+
+        floorMesh = NewMesh();
+        const Vector3f floorPositions[] = {{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}};
+        const int32_t floorTriangles[] = {0, 1, 2, 0, 2, 3};
+        floorMesh->SetVertices(floorPositions, 4);
+        floorMesh->SetTriangles(floorTriangles, 6, 0);
+        MeshRenderer* floor = Place(floorMesh, NewMaterial(kFloorShader), Vector3f(0, 0, 0));
+        floor->SetCastShadows(false);
+        floorBounds = MinMaxAABB(Vector3f(-5, -0.01f, -5), Vector3f(5, 0.01f, 5));
+
+        cubeMesh = NewMesh();
+        std::vector<Vector3f> positions;
+        std::vector<int32_t> triangles;
+        // Each face's triangles wound with their normal outwards.
+        for (int axis = 0; axis < 3; ++axis)
+            for (float sign : {-1.0f, 1.0f})
+            {
+                Vector3f normal(0, 0, 0);
+                Vector3f s(0, 0, 0);
+                Vector3f t(0, 0, 0);
+                normal[axis] = sign;
+                s[(axis + 1) % 3] = 1;
+                t[(axis + 2) % 3] = 1;
+                const int32_t base = static_cast<int32_t>(positions.size());
+                for (const auto& [a, b] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+                    positions.push_back((normal + s * static_cast<float>(a) + t * static_cast<float>(b)) * kCubeHalf);
+                const bool outwards = Dot(Cross(s, t), normal) > 0;
+                const std::array<int32_t, 6> quad = outwards ? std::array<int32_t, 6>{0, 1, 2, 0, 2, 3}
+                                                             : std::array<int32_t, 6>{0, 2, 1, 0, 3, 2};
+                for (int32_t i : quad)
+                    triangles.push_back(base + i);
+            }
+        cubeMesh->SetVertices(positions.data(), positions.size());
+        cubeMesh->SetTriangles(triangles.data(), static_cast<uint32_t>(triangles.size()), 0);
+        Material* lit = NewMaterial(ReadShaderText("Lit.shader"));
+        MeshRenderer* cube = Place(cubeMesh, lit, kCubeCenter);
+        cube->SetReceiveShadows(false);
+        // A higher cube away from every point read: the sun's depth range starts at its top, so the first cube's
+        // top does not sit on the near plane at depth 0.
+        MeshRenderer* tower = Place(cubeMesh, lit, Vector3f(-2.0f, 2.5f, 3.0f));
+        tower->SetReceiveShadows(false);
+        Renderer::FlushPendingSceneRegistrations();
+    }
+    void TearDown() override
+    {
+        SetNoShadowKeywords();
+        DeleteTempRenderTexturePool();
+        GetManagerContext().SetManager(kQualitySettingsSlot, nullptr);
+        for (Mesh* mesh : {floorMesh, cubeMesh})
+            if (mesh != nullptr)
+                mesh->FreeMainThreadResources();
+        SetSlotTextureLookup(nullptr);
+        if (ownsLights)
+            DestroyLightRegistry();
+        StopRenderClassesWithMaterials();
+        if (ownsScene)
+            DestroyCullingScene();
+        SetCoreClassCallbacks(ClassIDs::QualitySettings, {});
+        Shadekiln::CleanupRunTime();
+        target.Destroy();
+        SetPhysicalMemoryQuery(nullptr);
+    }
+
+    static Mesh* NewMesh()
+    {
+        return static_cast<Mesh*>(Object::CreateFromClassID(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    }
+    Material* NewMaterial(const std::string& text)
+    {
+        auto* shader = static_cast<Shader*>(
+            Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
+        LogCapture capture;
+        EXPECT_TRUE(shader->SetScriptText(text, false)) << capture.All();
+        return Material::CreateWithShader(shader, 0);
+    }
+    static MeshRenderer* Place(Mesh* mesh, Material* material, const Vector3f& position)
+    {
+        GameObject* object = CreateGameObjectWithComponents("Drawn", {"Transform", "MeshFilter", "MeshRenderer"});
+        object->FindTransform()->SetLocalPosition(position);
+        static_cast<MeshFilter*>(object->FindComponentOfExactClass(ClassIDs::MeshFilter))
+            ->SetSharedMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+        auto* renderer = static_cast<MeshRenderer*>(object->FindComponentOfExactClass(ClassIDs::MeshRenderer));
+        renderer->StoreMaterialSlot(PPtr<Material>(material->GetInstanceID()), 0);
+        return renderer;
+    }
+    Light* AddLight(int32_t type, const Vector3f& position, float range)
+    {
+        GameObject* lamp = CreateGameObjectWithComponents("Lamp", {"Transform", "Light"});
+        lamp->FindTransform()->SetLocalPosition(position);
+        lamp->FindTransform()->SetLocalRotation(LookingDown());
+        auto* light = static_cast<Light*>(lamp->FindComponentOfExactClass(ClassIDs::Light));
+        light->SetType(type);
+        light->SetRange(range);
+        light->SetSpotAngle(60.0f);
+        ShadowSettings hard;
+        hard.m_Type = kShadowHard;
+        hard.m_Bias = 0.0f;
+        light->SetShadows(hard);
+        light->SetEnabled(true);
+        return light;
+    }
+
+    // The camera's cull and the light's map as the forward loop asks for it; the map stays taken.
+    RenderTexture* RenderMap(Light& light, Matrix4x4f worldToShadow[4])
+    {
+        CullResults results;
+        CullCameraForRender(*camera, results);
+        EXPECT_TRUE(results.culled);
+        EXPECT_NE(results.shadowCullData, nullptr);
+        if (results.shadowCullData == nullptr)
+            return nullptr;
+        const VisibleLight* visible = nullptr;
+        for (const VisibleLight& candidate : results.lights.lights)
+            if (candidate.light == &light)
+                visible = &candidate;
+        EXPECT_NE(visible, nullptr);
+        if (visible == nullptr)
+            return nullptr;
+        SetShadowKeywords(visible->type, kShadowHard, false, false);
+        ShadowCullData copy = *results.shadowCullData;
+        RenderTexture* map = RenderShadowMap(copy, *visible, floorBounds, results.excludeLightmapped, worldToShadow);
+        SetNoShadowKeywords();
+        FinishCameraRender(*camera);
+        return map;
+    }
+
+    // One pixel of the read-back shader drawn over the screen.
+    std::array<int, 4> ReadBack(RenderTexture* map, Material* material)
+    {
+        Blit(map, nullptr, material, 0, kBlitSetDestination);
+        std::array<uint8_t, kTargetSize * kTargetSize * 4> pixels{};
+        EXPECT_TRUE(device->ReadbackPixels(GfxRectInt{0, 0, kTargetSize, kTargetSize}, pixels.data()));
+        const uint8_t* centre = &pixels[(kTargetSize / 2 * kTargetSize + kTargetSize / 2) * 4];
+        return {centre[0], centre[1], centre[2], centre[3]};
+    }
+
+    // The map's depth at the point the world-to-shadow matrix maps the world point to, checked against that
+    // point's own depth: within 1/256 on the depth format, the comparisons either side of it on native maps.
+    void ExpectDepthAt(RenderTexture* map, const Matrix4x4f& worldToShadow, const Vector3f& world, float expected)
+    {
+        Vector3f texel;
+        ASSERT_TRUE(worldToShadow.PerspectiveMultiplyPoint3(world, texel));
+        ASSERT_GT(texel.x, 0.0f);
+        ASSERT_LT(texel.x, 1.0f);
+        ASSERT_GT(texel.y, 0.0f);
+        ASSERT_LT(texel.y, 1.0f);
+        Material* readBack = NewMaterial(ReadBackShader(false));
+        const float tolerance = 1.0f / 256.0f;
+        // A colour property carries the vector: gamma space leaves it as it is.
+        readBack->SetColor(FastPropertyName("_Sample"),
+                           ColorRGBAf(texel.x, texel.y, expected - tolerance, expected + tolerance));
+        const std::array<int, 4> got = ReadBack(map, readBack);
+        if (GetParam().renderer == kGfxRendererGLES30)
+        {
+            // Not beyond the stored depth below it, beyond it above (a cleared 1 passes any reference up to 1).
+            EXPECT_EQ(got[0], 255) << "stored depth below " << expected - tolerance;
+            if (expected + tolerance <= 1.0f)
+            {
+                EXPECT_EQ(got[1], 0) << "stored depth above " << expected + tolerance;
+            }
+        }
+        else
+        {
+            const float depth = (static_cast<float>(got[0]) + static_cast<float>(got[1]) / 255.0f) / 255.0f;
+            EXPECT_NEAR(depth, expected, tolerance);
+        }
+    }
+
+    GLESTestTarget target;
+    GfxDeviceGLES* device = nullptr;
+    QualitySettings* quality = nullptr;
+    Camera* camera = nullptr;
+    Mesh* floorMesh = nullptr;
+    Mesh* cubeMesh = nullptr;
+    MinMaxAABB floorBounds;
+    bool ownsLights = false;
+    bool ownsScene = false;
+};
+} // namespace
+
+// A sun and a spot light shining straight down: the cube's top face is level, so every texel it covers holds the
+// depth of its centre; the bare floor's texel holds the cleared 1.
+TEST_P(ShadowMapPixelsTest, TwoDimensionalMapsHoldTheCubesTopAndTheClearedValueElsewhere)
+{
+    struct MapCase
+    {
+        const char* name;
+        int32_t type;
+        Vector3f position;
+        Vector3f bareFloor;   // in the light's view, on the floor, where nothing casts
+    };
+    // The spot stands off the cube's axis, so its map is not symmetric about the cube either.
+    const MapCase cases[] = {
+        {"directional", kLightDirectional, Vector3f(0, 20, 0), Vector3f(-3.0f, 0.0f, -2.5f)},
+        {"spot", kLightSpot, Vector3f(0.9f, 6.0f, 1.6f), Vector3f(-0.9f, 0.0f, -0.2f)},
+    };
+    const Vector3f top = kCubeCenter + Vector3f(0, kCubeHalf, 0);
+    for (const MapCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Light* light = AddLight(c.type, c.position, 20.0f);
+        Matrix4x4f worldToShadow[4];
+        RenderTexture* map = RenderMap(*light, worldToShadow);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->GetDimension(), kTexDim2D);
+        Vector3f topTexel;
+        ASSERT_TRUE(worldToShadow[0].PerspectiveMultiplyPoint3(top, topTexel));
+        ExpectDepthAt(map, worldToShadow[0], top, topTexel.z);
+        ExpectDepthAt(map, worldToShadow[0], c.bareFloor, 1.0f);
+        GetTempRenderTexturePool().Release(map);
+        DestroyObjectWithChecks(light->GetGameObjectPtr(), false);
+    }
+}
+
+// A point light to the cube's -x side at its height. The cube faces' views are plain rotations, without the
+// z flip of the camera-like views of the 2D maps, so the caster pass's back-face culling keeps the sides turned
+// away from the light: the +X face's centre holds the cube's far side, kCubeCenter.x + kCubeHalf - light x away
+// (for a closed caster that still shadows everything behind it, and never its own lit side).
+TEST_P(ShadowMapPixelsTest, ThePointLightsPlusXFaceHoldsTheCubesDistanceOverTheRange)
+{
+    const float range = 10.0f;
+    const Vector3f position(-1.0f, kCubeCenter.y, kCubeCenter.z);
+    Light* light = AddLight(kLightPoint, position, range);
+    Matrix4x4f worldToShadow[4];
+    RenderTexture* map = RenderMap(*light, worldToShadow);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetDimension(), kTexDimCube);
+    Material* readBack = NewMaterial(ReadBackShader(true));
+    const float tolerance = 1.0f / 128.0f;
+
+    struct DirectionCase
+    {
+        const char* name;
+        Vector4f direction;
+        float expected;
+    };
+    const float farSide = kCubeCenter.x + kCubeHalf - position.x;
+    const DirectionCase directions[] = {
+        // Slightly off the axis, still through the far side: the distance grows by the offset's share.
+        {"+x", Vector4f(1.0f, 0.1f, 0.05f, 0), farSide * std::sqrt(1.0f + 0.01f + 0.0025f) / range},
+        // Nothing in -x: the face keeps its clear of white, the largest packed value.
+        {"-x", Vector4f(-1.0f, 0.1f, 0.05f, 0), 1.0f + 1.0f / 255.0f + 1.0f / 65025.0f + 1.0f / 16581375.0f},
+    };
+    for (const DirectionCase& d : directions)
+    {
+        SCOPED_TRACE(d.name);
+        readBack->SetColor(FastPropertyName("_Direction"),
+                           ColorRGBAf(d.direction.x, d.direction.y, d.direction.z, 0));
+        const std::array<int, 4> got = ReadBack(map, readBack);
+        const float decoded = static_cast<float>(got[0]) / 255.0f + static_cast<float>(got[1]) / 65025.0f +
+                              static_cast<float>(got[2]) / 16581375.0f +
+                              static_cast<float>(got[3]) / 4228250625.0f;
+        EXPECT_NEAR(decoded, d.expected, tolerance) << got[0] << " " << got[1] << " " << got[2] << " " << got[3];
+    }
+    GetTempRenderTexturePool().Release(map);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDevices, ShadowMapPixelsTest, ::testing::ValuesIn(kGLESDeviceCases));
