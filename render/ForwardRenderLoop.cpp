@@ -27,6 +27,7 @@
 #include "render/ShadowCulling.h"
 #include "render/ShadowKeywords.h"
 #include "render/ShadowMapRender.h"
+#include "render/ShadowReceiver.h"
 #include "persistence/QualitySettings.h"
 #include "shaders/ColorConversion.h"
 #include "shaders/IntShader.h"
@@ -177,7 +178,7 @@ struct AdditiveLightContext
 // One additive pass per pixel light, each scissored to the light's screen rectangle (directional lights cover
 // the view) and the saved scissor restored after it.
 void DrawForwardAdditiveLights(const ObjectLightSelection& selection, const AdditiveLightContext& context,
-                               const std::function<void()>& drawPass)
+                               const std::function<void(const VisibleLight&)>& drawPass)
 {
     GfxDevice& device = *context.device;
     for (int32_t j = 0; j < selection.pixelLightCount; ++j)
@@ -190,7 +191,7 @@ void DrawForwardAdditiveLights(const ObjectLightSelection& selection, const Addi
         const bool scissored = light.type != kLightDirectional;
         if (scissored)
             SetLightScissorRect(light.screenRect, context.viewport, false, context.screenHeight, device);
-        drawPass();
+        drawPass(light);
         if (scissored)
             SetOrClearScissor(context.savedScissorEnabled, context.savedScissor, device);
     }
@@ -280,6 +281,15 @@ struct ListShadows
     std::vector<ShadowedLight> shadowed;
     RenderTexture* mainTexture = nullptr;
     Matrix4x4f mainWorldToShadow;
+
+    // The map of a local light's receivers; null when none was made for it.
+    const ShadowedLight* FindMapOf(const VisibleLight* light) const
+    {
+        for (const ShadowedLight& entry : shadowed)
+            if (entry.light == light && entry.texture != nullptr)
+                return &entry;
+        return nullptr;
+    }
 
     void AddReceiver(const VisibleNode& node, const ObjectLightSelection& selection, bool additiveShadows,
                      const Matrix4x4f& view, float shadowDistance)
@@ -526,6 +536,11 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
     RenderBatcher batcher;
     ForwardDrawState previous;
     const VertexChannelBindings* applied = nullptr;
+    const bool softShadows = SoftShadowsEnabled();
+    const bool collectsOnScreen = UsesScreenSpaceShadows(GetGraphicsCaps());
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
+    const bool dualInForward = lightmapSettings != nullptr && lightmapSettings->UseDualLightmapsInForward();
+    bool baseShadowKeywordsOn = false;
     for (PassEntry entry : entries)
     {
         const RenderObjectData& record = list[PassEntryRecord(entry)];
@@ -560,13 +575,17 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         state.lightmapST[2] = tiling.z;
         state.lightmapST[3] = tiling.w;
         state.customPropertiesHash = renderer->GetCustomPropertiesHash();
+        state.receivesShadows =
+            shadows.on && renderer->GetReceiveShadows() && IsBoxInShadowRange(*shadows.data, node.worldAABB);
+        // A caster drawn into the main light's map is not merged with its neighbours while that map is read.
+        const bool castBreak = !staticBatched && shadows.mainTexture != nullptr && renderer->GetCastShadows();
         const bool breaks = !staticBatched && ((PassEntryFlags(entry) & kPassEntryMultiPass) != 0 || afterPrePass);
 
         const bool additivePass = state.lightMode == Shadekiln::kLightModeForwardAdd;
         bool setupNeeded = true;
         if (!additivePass && ForwardDrawStateEqual(state, previous))
         {
-            if (breaks)
+            if (breaks || castBreak)
                 batcher.Flush();
             setupNeeded = false;
         }
@@ -581,18 +600,36 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
                 batcher.Add(renderer, record.subsetIndex, applied, node.worldMatrix, node.transformType);
             continue;
         }
+        // A receiver's base pass keeps its shadow keywords until its batch is flushed: the batch draws with the
+        // variant they chose. Any later set-up starts without them.
+        if (baseShadowKeywordsOn)
+        {
+            SetNoShadowKeywords();
+            baseShadowKeywordsOn = false;
+        }
         if (renderSettings != nullptr)
             renderSettings->ApplyAmbient();
         SetLodFade(device, data.inverseScale, data.lodFade);
         if (additivePass)
         {
             // Drawn one by one: each light has its own constants and scissor.
-            DrawForwardAdditiveLights(selection, additive, [&] {
+            DrawForwardAdditiveLights(selection, additive, [&](const VisibleLight& light) {
+                const bool shadowed = state.receivesShadows && LightCastsShadows(light);
+                if (const ShadowedLight* map = shadowed ? shadows.FindMapOf(&light) : nullptr)
+                {
+                    SetupShadowReceiver(camera, light, *map->texture, map->worldToShadow, false);
+                    // Only a device that collects directional shadows on screen reads them from the screen.
+                    SetShadowKeywords(light.type, light.source.shadowType,
+                                      light.type == kLightDirectional && collectsOnScreen, softShadows);
+                }
                 applied = record.material->SetPassWithShader(state.passIndex, record.shader, data.subShader);
-                if (applied == nullptr)
-                    return;
-                SetWorldMatrixAndType(device, node.worldMatrix, node.transformType);
-                renderer->Render(record.subsetIndex, *applied);
+                if (applied != nullptr)
+                {
+                    SetWorldMatrixAndType(device, node.worldMatrix, node.transformType);
+                    renderer->Render(record.subsetIndex, *applied);
+                }
+                if (shadowed)
+                    SetNoShadowKeywords();
             });
             applied = nullptr;
             continue;
@@ -609,6 +646,16 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         case Shadekiln::kLightModeForwardBase:
             SetupForwardBaseLights(selection, linear, device);
             SetupObjectLightmap(lightmaps, record.lightmapIndex, tiling, false);
+            if (state.receivesShadows && selection.mainLight != nullptr && selection.mainLight == shadows.mainLight &&
+                shadows.mainTexture != nullptr)
+            {
+                const VisibleLight& mainLight = *shadows.mainLight;
+                SetupShadowReceiver(camera, mainLight, *shadows.mainTexture, shadows.mainWorldToShadow,
+                                    dualInForward);
+                SetShadowKeywords(mainLight.type, mainLight.source.shadowType,
+                                  mainLight.type == kLightDirectional && collectsOnScreen, softShadows);
+                baseShadowKeywordsOn = true;
+            }
             break;
         default:
         {
@@ -624,6 +671,7 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
             batcher.Add(renderer, record.subsetIndex, applied, node.worldMatrix, node.transformType);
     }
     batcher.Flush();
+    SetNoShadowKeywords();
     SetOrClearScissor(additive.savedScissorEnabled, additive.savedScissor, device);
     ReleaseListShadowMaps(shadows);
     customs.RenderRest();

@@ -83,19 +83,6 @@ Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
     return out;
 }
 
-int32_t BuiltinVectorIndex(const char* name)
-{
-    int32_t index = -1;
-    FindBuiltinVectorParam(name, index);
-    return index;
-}
-
-void SetBuiltinVector(GfxDevice& device, const char* name, float x, float y, float z, float w)
-{
-    const int32_t index = BuiltinVectorIndex(name);
-    if (index >= 0)
-        device.GetBuiltinParamValues().SetVector(index, x, y, z, w);
-}
 
 void SetShadowProjectionParams(float nearClip, float farClip)
 {
@@ -595,7 +582,7 @@ RenderTexture* RenderShadowMap(ShadowCullData& data, const VisibleLight& visible
     if (light.type == kLightPoint)
     {
         const Vector3f position = light.Position();
-        SetBuiltinVector(device, "_LightPositionRange", position.x, position.y, position.z, 1.0f / light.range);
+        SetBuiltinVectorByName(device, "_LightPositionRange", position.x, position.y, position.z, 1.0f / light.range);
         float nearClip = 0.0f;
         float farClip = 0.0f;
         PointShadowNearFar(light.range, nearClip, farClip);
@@ -630,7 +617,7 @@ RenderTexture* RenderShadowMap(ShadowCullData& data, const VisibleLight& visible
         Matrix4x4f projection;
         projection.SetPerspectiveCotan(light.spotCotangent, nearClip, farClip);
         SetView(device, view, projection);
-        SetBuiltinVector(device, "tavix_LightShadowBias", shadows.m_Bias, 0, 0, 0);
+        SetBuiltinVectorByName(device, "tavix_LightShadowBias", shadows.m_Bias, 0, 0, 0);
         outWorldToShadow[0] = Multiply(BiasMatrix(), Multiply(projection, view));
         SetShadowProjectionParams(nearClip, farClip);
         RenderShadowCasters(0, casters, parts, data);
@@ -662,7 +649,7 @@ RenderTexture* RenderShadowMap(ShadowCullData& data, const VisibleLight& visible
         }
         SetView(device, cascade.view, cascade.projection);
         const Matrix4x4f& deviceProjection = device.GetDeviceProjectionMatrix();
-        SetBuiltinVector(device, "tavix_LightShadowBias", -shadows.m_Bias * deviceProjection.Get(2, 2), 1, 0, 0);
+        SetBuiltinVectorByName(device, "tavix_LightShadowBias", -shadows.m_Bias * deviceProjection.Get(2, 2), 1, 0, 0);
         SetShadowProjectionParams(cascade.projectionNear, cascade.projectionFar);
         Matrix4x4f cell;
         ShadowAtlasCellMatrix(k, plan.columns, plan.rows, cell);

@@ -1,10 +1,14 @@
-// Shadow maps drawn through real OpenGL ES on Mesa, on both devices: a cube over a floor under a directional, a
-// spot and a point light in turn, each map read back through a test shader. The 2D maps hold, at the texel the
-// returned world-to-shadow matrix maps the cube's top centre to, that point's depth, and the cleared value where
-// no caster is; the point light's +X face holds the cube's distance over the range, packed into colour.
+// Shadow maps and their receivers through real OpenGL ES on Mesa, on both devices: a cube over a floor under a
+// directional, a spot and a point light in turn. Each map read back through a test shader: the 2D maps hold, at
+// the texel the returned world-to-shadow matrix maps the cube's top centre to, that point's depth, and the cleared
+// value where no caster is; the point light's +X face holds the cube's distance over the range, packed into
+// colour. Then the camera draws the lit floor: inside the cube's shadow, worked out from the geometry, the light's
+// term is scaled by 1 - strength; outside it the floor is fully lit.
 #include "render/ShadowMapRender.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -36,6 +40,8 @@
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/Renderer.h"
+#include "render/RenderSettings.h"
+#include "render/CameraHooks.h"
 #include "render/ShadowCulling.h"
 #include "render/ShadowKeywords.h"
 #include "render/tests/GLTestAssets.h"
@@ -46,16 +52,70 @@
 #include "shaders/SlotTexture.h"
 #include "shaders/TextureSlot.h"
 #include "tests/support/LogCapture.h"
+#include "textures/BuiltinTextures.h"
+#include "textures/Texture2D.h"
 #include "textures/RenderBufferManager.h"
 #include "textures/RenderTexture.h"
 #include "textures/TextureClasses.h"
 
 namespace
 {
-constexpr int kTargetSize = 16;
+constexpr int kTargetSize = 32;
 // The cube: centre, half size. Off the floor's centre in x and z so a mirrored or swapped map misses it.
-const Vector3f kCubeCenter(1.5f, 1.0f, 2.0f);
-constexpr float kCubeHalf = 0.5f;
+const Vector3f kCubeCenter(1.5f, 2.0f, 2.0f);
+constexpr float kCubeHalf = 1.0f;
+constexpr float kAmbient = 0.1f;
+
+// The tower: a higher cube away from every point the map tests read, so the sun's depth range starts at its top
+// and the first cube's top does not sit on the near plane at depth 0.
+const Vector3f kTowerCenter(-2.5f, 2.5f, 3.5f);
+
+// Whether the segment from p along direction (length: maxT times it) passes through the cube of that centre and
+// half size kCubeHalf (slab test).
+bool SegmentHitsBox(const Vector3f& p, const Vector3f& direction, float maxT, const Vector3f& center)
+{
+    float t0 = 0.0f;
+    float t1 = maxT;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float lo = center[axis] - kCubeHalf;
+        const float hi = center[axis] + kCubeHalf;
+        if (std::fabs(direction[axis]) < 1e-9f)
+        {
+            if (p[axis] < lo || p[axis] > hi)
+                return false;
+            continue;
+        }
+        float a = (lo - p[axis]) / direction[axis];
+        float b = (hi - p[axis]) / direction[axis];
+        if (a > b)
+            std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+    }
+    return t0 <= t1;
+}
+
+// The floor point pixel (x, y) of the camera's image shows: the camera's right is world x, its up world z (a
+// quarter turn about x from looking along z), and size 5 shows 10 units across.
+Vector3f FloorAtPixel(float x, float y)
+{
+    return Vector3f((x + 0.5f) / kTargetSize * 10.0f - 5.0f, 0.0f, (y + 0.5f) / kTargetSize * 10.0f - 5.0f);
+}
+
+bool SegmentHitsCube(const Vector3f& p, const Vector3f& direction, float maxT)
+{
+    return SegmentHitsBox(p, direction, maxT, kCubeCenter) || SegmentHitsBox(p, direction, maxT, kTowerCenter);
+}
+
+// Seen from straight above, the cubes' tops hide the floor under them.
+bool UnderCube(const Vector3f& p, float margin)
+{
+    for (const Vector3f& center : {kCubeCenter, kTowerCenter})
+        if (std::fabs(p.x - center.x) <= kCubeHalf + margin && std::fabs(p.z - center.z) <= kCubeHalf + margin)
+            return true;
+    return false;
+}
 
 std::string ReadShaderText(const char* file)
 {
@@ -136,6 +196,8 @@ protected:
         Shadekiln::InitializeRunTime();
         SetSlotTextureLookup(&FindSlotTextureObject);
         InitShadowKeywords();
+        InitBuiltinTextures();
+        BindBuiltinTextureSlots();
         if (GetLightRegistryPtr() == nullptr)
         {
             CreateLightRegistry();
@@ -152,7 +214,7 @@ protected:
         GetManagerContext().SetManager(kQualitySettingsSlot, quality);
         QualitySetting& level = quality->m_QualitySettings[static_cast<size_t>(quality->m_CurrentQuality)];
         level.shadows = 1;
-        level.shadowResolution = 1;
+        level.shadowResolution = 3;
         level.shadowProjection = 0;
         level.shadowCascades = 1;
         level.shadowDistance = 40.0f;
@@ -167,10 +229,12 @@ protected:
 
         floorMesh = NewMesh();
         const Vector3f floorPositions[] = {{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}};
+        const Vector3f floorNormals[] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
         const int32_t floorTriangles[] = {0, 1, 2, 0, 2, 3};
         floorMesh->SetVertices(floorPositions, 4);
+        floorMesh->SetNormals(floorNormals, 4);
         floorMesh->SetTriangles(floorTriangles, 6, 0);
-        MeshRenderer* floor = Place(floorMesh, NewMaterial(kFloorShader), Vector3f(0, 0, 0));
+        floor = Place(floorMesh, NewMaterial(kFloorShader), Vector3f(0, 0, 0));
         floor->SetCastShadows(false);
         floorBounds = MinMaxAABB(Vector3f(-5, -0.01f, -5), Vector3f(5, 0.01f, 5));
 
@@ -198,17 +262,22 @@ protected:
             }
         cubeMesh->SetVertices(positions.data(), positions.size());
         cubeMesh->SetTriangles(triangles.data(), static_cast<uint32_t>(triangles.size()), 0);
-        Material* lit = NewMaterial(ReadShaderText("Lit.shader"));
+        lit = NewMaterial(ReadShaderText("Lit.shader"));
+        lit->SetTexture(FastPropertyName("_MainTex"), PPtr<Texture>(GetBuiltinWhiteTexture()->GetInstanceID()));
         MeshRenderer* cube = Place(cubeMesh, lit, kCubeCenter);
         cube->SetReceiveShadows(false);
-        // A higher cube away from every point read: the sun's depth range starts at its top, so the first cube's
-        // top does not sit on the near plane at depth 0.
-        MeshRenderer* tower = Place(cubeMesh, lit, Vector3f(-2.0f, 2.5f, 3.0f));
+        MeshRenderer* tower = Place(cubeMesh, lit, kTowerCenter);
         tower->SetReceiveShadows(false);
         Renderer::FlushPendingSceneRegistrations();
+
+        renderSettings = static_cast<RenderSettings*>(
+            Object::CreateFromClassID(ClassIDs::RenderSettings, 0, kMemBaseObject, kCreateObjectDefault));
+        renderSettings->m_AmbientLight = ColorRGBAf(kAmbient, kAmbient, kAmbient, 1.0f);
+        GetManagerContext().SetManager(kRenderSettingsSlot, renderSettings);
     }
     void TearDown() override
     {
+        GetManagerContext().SetManager(kRenderSettingsSlot, nullptr);
         SetNoShadowKeywords();
         DeleteTempRenderTexturePool();
         GetManagerContext().SetManager(kQualitySettingsSlot, nullptr);
@@ -216,6 +285,7 @@ protected:
             if (mesh != nullptr)
                 mesh->FreeMainThreadResources();
         SetSlotTextureLookup(nullptr);
+        CleanupBuiltinTextures();
         if (ownsLights)
             DestroyLightRegistry();
         StopRenderClassesWithMaterials();
@@ -332,8 +402,37 @@ protected:
         }
     }
 
+    QualitySetting& Level() { return quality->m_QualitySettings[static_cast<size_t>(quality->m_CurrentQuality)]; }
+
+    // The camera's whole render into the back buffer, as the player draws it: orthographic, size 5, straight
+    // down, so pixel (x, y) shows the floor point FloorAtPixel gives.
+    std::vector<uint8_t> RenderCameraImage()
+    {
+        floor->StoreMaterialSlot(PPtr<Material>(lit->GetInstanceID()), 0);
+        floor->SetReceiveShadows(true);
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(5.0f);
+        camera->SetClearFlags(kCameraClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        Renderer::FlushPendingSceneRegistrations();
+        LogCapture capture;
+        CameraSetupAndClearSteps steps;
+        CullResults results;
+        steps.Cull(*camera, results);
+        EXPECT_TRUE(results.culled);
+        steps.Render(*camera, results, kCameraRenderSetupViewport);
+        FinishCameraRender(*camera);
+        EXPECT_EQ(capture.Count("error"), 0) << capture.All();
+        std::vector<uint8_t> pixels(kTargetSize * kTargetSize * 4);
+        EXPECT_TRUE(device->ReadbackPixels(GfxRectInt{0, 0, kTargetSize, kTargetSize}, pixels.data()));
+        return pixels;
+    }
+
     GLESTestTarget target;
     GfxDeviceGLES* device = nullptr;
+    RenderSettings* renderSettings = nullptr;
+    MeshRenderer* floor = nullptr;
+    Material* lit = nullptr;
     QualitySettings* quality = nullptr;
     Camera* camera = nullptr;
     Mesh* floorMesh = nullptr;
@@ -419,6 +518,182 @@ TEST_P(ShadowMapPixelsTest, ThePointLightsPlusXFaceHoldsTheCubesDistanceOverTheR
         EXPECT_NEAR(decoded, d.expected, tolerance) << got[0] << " " << got[1] << " " << got[2] << " " << got[3];
     }
     GetTempRenderTexturePool().Release(map);
+}
+
+
+namespace
+{
+// What a receiver pixel must show: the light's term, worked out for the floor point, scaled by the shadow term.
+struct FloorLight
+{
+    // Towards the light from p (unit) and the light's term there before shadowing; the ray's length to the light
+    // (infinite for the sun).
+    std::function<float(const Vector3f& p, Vector3f& toLight, float& reach)> term;
+};
+
+int Level255(float value)
+{
+    return static_cast<int>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+// Every floor pixel the camera sees, classed by whether the ray to the light meets the cube: pixels whose whole
+// neighbourhood (1.5 pixels each way) falls in one class must read the ambient plus the light's term, scaled
+// by shadowed in shadow and by 1 in light; others (the penumbra) may lie between. Returns the shadowed count.
+int ExpectFloor(const std::vector<uint8_t>& pixels, const FloorLight& light, float shadowed, bool shadowsDrawn)
+{
+    int inShadow = 0;
+    int wrong = 0;
+    for (int y = 0; y < kTargetSize; ++y)
+        for (int x = 0; x < kTargetSize; ++x)
+        {
+            const Vector3f p = FloorAtPixel(static_cast<float>(x), static_cast<float>(y));
+            if (UnderCube(p, 10.0f * 2.0f / kTargetSize))
+                continue;
+            int shadowCount = 0;
+            int samples = 0;
+            for (float dy : {-1.5f, 0.0f, 1.5f})
+                for (float dx : {-1.5f, 0.0f, 1.5f})
+                {
+                    const Vector3f q = FloorAtPixel(static_cast<float>(x) + dx, static_cast<float>(y) + dy);
+                    Vector3f toLight;
+                    float reach = 0.0f;
+                    light.term(q, toLight, reach);
+                    shadowCount += SegmentHitsCube(q, toLight, reach) ? 1 : 0;
+                    ++samples;
+                }
+            Vector3f toLight;
+            float reach = 0.0f;
+            const float term = light.term(p, toLight, reach);
+            const int lit = Level255(kAmbient + term);
+            const int dark = Level255(kAmbient + term * (shadowsDrawn ? shadowed : 1.0f));
+            const int got = pixels[(y * kTargetSize + x) * 4];
+            if (shadowCount != 0 && shadowCount != samples)
+            {
+                // The penumbra: between the two, never outside them.
+                if ((got < std::min(lit, dark) - 3 || got > std::max(lit, dark) + 3) && wrong++ < 6)
+                    ADD_FAILURE() << "penumbra pixel " << x << ", " << y << ": " << got << " outside " << dark << ".."
+                                  << lit;
+                continue;
+            }
+            const bool shadow = shadowCount == samples;
+            inShadow += shadow ? 1 : 0;
+            const int expected = shadow ? dark : lit;
+            if (std::abs(got - expected) > 3 && wrong++ < 6)
+                ADD_FAILURE() << (shadow ? "shadowed" : "lit") << " pixel " << x << ", " << y << ": " << got
+                              << " instead of " << expected;
+        }
+    EXPECT_EQ(wrong, 0);
+    return inShadow;
+}
+
+// A white sun at intensity 0.5 travelling along (sin 30 cos 45, -sin 45, cos 30 cos 45): turned 45 degrees down
+// about x, then 30 about y.
+constexpr float kSunPitch = 3.14159265f / 4.0f;
+constexpr float kSunYaw = 3.14159265f / 6.0f;
+const Vector3f kSunTravel(std::sin(kSunYaw) * std::cos(kSunPitch), -std::sin(kSunPitch),
+                          std::cos(kSunYaw) * std::cos(kSunPitch));
+FloorLight SunOnFloor(float intensity)
+{
+    return {[intensity](const Vector3f&, Vector3f& toLight, float& reach) {
+        toLight = Vector3f(0, 0, 0) - kSunTravel;
+        reach = 1e6f;
+        return 2.0f * intensity * std::max(0.0f, toLight.y);
+    }};
+}
+} // namespace
+
+TEST_P(ShadowMapPixelsTest, TheSunsShadowDarkensTheFloorWhereTheCubeHidesIt)
+{
+    const bool es3 = GetParam().renderer == kGfxRendererGLES30;
+    struct SunCase
+    {
+        const char* name;
+        int32_t shadowType;
+        int32_t qualityShadows;
+        float shadowDistance;
+        bool drawn;
+    };
+    const SunCase cases[] = {
+        {"hard", kShadowHard, 1, 40.0f, true},
+        // Quality shadows 2 allows soft shadows.
+        {"soft", kShadowSoft, 2, 40.0f, true},
+        // The floor lies 10 in front of the camera: beyond a distance of 5 it receives nothing.
+        {"floor beyond the shadow distance", kShadowHard, 1, 5.0f, false},
+        {"shadow distance 0", kShadowHard, 1, 0.0f, false},
+        {"quality shadows off", kShadowHard, 0, 40.0f, false},
+        {"shadow type none", kShadowNone, 1, 40.0f, false},
+    };
+    const float strength = 0.75f;
+    for (const SunCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Level().shadows = c.qualityShadows;
+        // Soft shadows only where the device allows them: never on OpenGL ES 2.0.
+        if (c.qualityShadows == 2)
+            EXPECT_EQ(SoftShadowsEnabled(), es3);
+        Level().shadowDistance = c.shadowDistance;
+        GameObject* sunObject = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
+        sunObject->FindTransform()->SetLocalRotation(EulerToQuaternion(Vector3f(kSunPitch, kSunYaw, 0)));
+        auto* sun = static_cast<Light*>(sunObject->FindComponentOfExactClass(ClassIDs::Light));
+        sun->SetType(kLightDirectional);
+        sun->SetIntensity(0.5f);
+        ShadowSettings settings;
+        settings.m_Type = c.shadowType;
+        settings.m_Strength = strength;
+        settings.m_Bias = 0.0f;
+        sun->SetShadows(settings);
+        sun->SetEnabled(true);
+        DeleteTempRenderTexturePool();
+
+        const std::vector<uint8_t> pixels = RenderCameraImage();
+        const int inShadow = ExpectFloor(pixels, SunOnFloor(0.5f), 1.0f - strength, c.drawn);
+        if (c.drawn)
+            EXPECT_GE(inShadow, 6);
+        TempRenderTexturePool* pool = GetTempRenderTexturePoolIfExists();
+        // A drawn map is back in the pool; no map was taken otherwise.
+        EXPECT_EQ(pool != nullptr ? pool->GetFreeCount() : 0, c.drawn ? 1 : 0);
+        EXPECT_EQ(pool != nullptr ? pool->GetTakenCount() : 0, 0);
+        DestroyObjectWithChecks(sunObject, false);
+    }
+}
+
+// An additive point light above and to the -x side of the cube: its receiver variant reads the cube map.
+TEST_P(ShadowMapPixelsTest, APointLightsShadowFallsAwayFromIt)
+{
+    const Vector3f position(-0.5f, 4.0f, 1.0f);
+    const float range = 30.0f;
+    const float strength = 0.75f;
+    GameObject* lamp = CreateGameObjectWithComponents("Lamp", {"Transform", "Light"});
+    lamp->FindTransform()->SetLocalPosition(position);
+    auto* light = static_cast<Light*>(lamp->FindComponentOfExactClass(ClassIDs::Light));
+    light->SetType(kLightPoint);
+    light->SetRange(range);
+    light->SetRenderMode(kLightRenderAlwaysPerPixel);
+    ShadowSettings settings;
+    settings.m_Type = kShadowHard;
+    settings.m_Strength = strength;
+    settings.m_Bias = 0.0f;
+    light->SetShadows(settings);
+    light->SetEnabled(true);
+
+    const std::vector<uint8_t> pixels = RenderCameraImage();
+    // The additive pass: 2 x (n . l) x F(q), q = (distance / range)^2.
+    const FloorLight pointOnFloor{[&](const Vector3f& p, Vector3f& toLight, float& reach) {
+        const Vector3f toward = position - p;
+        const float distance = Magnitude(toward);
+        toLight = toward;
+        reach = 1.0f;
+        const float q = distance * distance / (range * range);
+        float atten = q > 1.0f ? 0.0f : 1.0f / (1.0f + 25.0f * q);
+        if (q >= 0.64f && q <= 1.0f)
+            atten *= 1.0f - (q - 0.64f) / 0.36f;
+        return 2.0f * std::max(0.0f, toward.y / distance) * atten;
+    }};
+    EXPECT_GE(ExpectFloor(pixels, pointOnFloor, 1.0f - strength, true), 6);
+    TempRenderTexturePool* pool = GetTempRenderTexturePoolIfExists();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->GetTakenCount(), 0);
+    EXPECT_EQ(pool->GetFreeCount(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDevices, ShadowMapPixelsTest, ::testing::ValuesIn(kGLESDeviceCases));
