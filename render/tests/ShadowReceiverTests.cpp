@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -197,7 +198,9 @@ protected:
                                  Variant("\"DIRECTIONAL\"") + Variant("\"DIRECTIONAL\" \"SHADOWS_DEPTH\"") +
                                  Variant("\"DIRECTIONAL\" \"SHADOWS_DEPTH\" \"SHADOWS_NATIVE\"") + "} } ";
         const std::string add = "Pass { Tags { \"LightMode\" = \"ForwardAdd\" } Program \"vp\" { " +
-                                Variant("\"POINT\"") + Variant("\"POINT\" \"SHADOWS_CUBE\"") + "} } ";
+                                Variant("\"POINT\"") + Variant("\"POINT\" \"SHADOWS_CUBE\"") +
+                                Variant("\"DIRECTIONAL\"") + Variant("\"DIRECTIONAL\" \"SHADOWS_DEPTH\"") +
+                                Variant("\"DIRECTIONAL\" \"SHADOWS_SCREEN\"") + "} } ";
         const std::string cast = "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Program \"vp\" { " +
                                  Variant("\"SHADOWS_DEPTH\"") + Variant("\"SHADOWS_CUBE\"") + "} } ";
         lit = Material::CreateWithShader(NewShader("Shader \"Tests/Receiver\" { SubShader { " + base + add + "} }"), 0);
@@ -261,22 +264,28 @@ TEST_F(ReceiverDrawsTest, EachDrawHasItsOwnLightsShadowKeywords)
         bool nativeMaps;
         bool casterCasts;
         bool pointShadows;
+        bool secondSun;   // a dimmer sun with hard shadows: an additive directional light
         Keywords receiverBase;
         Keywords receiverAdd;
     };
     const DrawCase cases[] = {
-        {"depth maps", false, true, false, {"SHADOWS_DEPTH"}, off},
-        {"native maps", true, true, false, {"SHADOWS_DEPTH", "SHADOWS_NATIVE"}, off},
+        {"depth maps", false, true, false, false, {"SHADOWS_DEPTH"}, off},
+        {"native maps", true, true, false, false, {"SHADOWS_DEPTH", "SHADOWS_NATIVE"}, off},
         // A light whose map was not made, for want of a caster, leaves its receivers unshadowed.
-        {"no caster", false, false, false, off, off},
-        {"shadowed point light", false, true, true, {"SHADOWS_DEPTH"}, {"SHADOWS_CUBE"}},
+        {"no caster", false, false, false, false, off, off},
+        {"shadowed point light", false, true, true, false, {"SHADOWS_DEPTH"}, {"SHADOWS_CUBE"}},
+        // A device that collects no shadows on screen: the additive sun's receivers read its map too.
+        {"additive sun", false, true, false, true, {"SHADOWS_DEPTH"}, {"SHADOWS_DEPTH"}},
     };
     for (const DrawCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         GetGraphicsCaps().hasShadowSamplers = c.nativeMaps;
         Light* sun = NewLight(kLightDirectional, kShadowHard, Vector3f(0, 0, 0));
-        Light* lamp = NewLight(kLightPoint, c.pointShadows ? kShadowHard : kShadowNone, Vector3f(2, 2, 6));
+        Light* lamp = c.secondSun ? NewLight(kLightDirectional, kShadowHard, Vector3f(0, 0, 0))
+                                  : NewLight(kLightPoint, c.pointShadows ? kShadowHard : kShadowNone, Vector3f(2, 2, 6));
+        if (c.secondSun)
+            lamp->SetIntensity(0.25f);
         // Left to right: the receiver, a caster that receives nothing, a receiver with receive-shadows off.
         MeshRenderer* receiver = Quad(lit, Vector3f(-1, -1, 10), 3.0f);
         MeshRenderer* caster = Quad(c.casterCasts ? litCaster : lit, Vector3f(3.0f, 0.25f, 8), 1.0f);
@@ -310,4 +319,39 @@ TEST_F(ReceiverDrawsTest, EachDrawHasItsOwnLightsShadowKeywords)
         for (Component* component : std::initializer_list<Component*>{sun, lamp, receiver, caster, refusing})
             DestroyObjectWithChecks(component->GetGameObjectPtr(), false);
     }
+}
+
+// While the sun has a map, two casters of one state draw one by one; without shadows they share a batch.
+TEST_F(ReceiverDrawsTest, CastersAreNotMergedWhileTheMainLightHasAMap)
+{
+    std::vector<std::string> calls;
+    device->SetCallObserver([&calls](const std::string& call) {
+        if (GetMainGfxDevice().GetActiveRenderTextureID(0) == 0 &&
+            (call.rfind("DrawVBO", 0) == 0 || call.rfind("DynamicBatch", 0) == 0))
+            calls.push_back(call.substr(0, call.find(' ')));
+    });
+    Light* sun = NewLight(kLightDirectional, kShadowHard, Vector3f(0, 0, 0));
+    MeshRenderer* receiver = Quad(lit, Vector3f(-1, -1, 10), 3.0f);
+    MeshRenderer* first = Quad(litCaster, Vector3f(3.0f, 0.25f, 8), 1.0f);
+    MeshRenderer* second = Quad(litCaster, Vector3f(4.5f, 0.25f, 8), 1.0f);
+    for (MeshRenderer* caster : {first, second})
+        caster->SetReceiveShadows(false);
+    for (int32_t shadows : {1, 0})
+    {
+        SCOPED_TRACE(shadows);
+        Level().shadows = shadows;
+        calls.clear();
+        Renderer::FlushPendingSceneRegistrations();
+        CameraSetupAndClearSteps steps;
+        CullResults results;
+        steps.Cull(*camera, results);
+        steps.Render(*camera, results, kCameraRenderSetupViewport);
+        // With the map: the receiver and each caster alone. Without: the receiver alone, the casters merged.
+        const auto count = [&calls](const char* kind) { return std::count(calls.begin(), calls.end(), kind); };
+        EXPECT_EQ(count("DrawVBO"), shadows == 1 ? 3 : 1);
+        EXPECT_EQ(count("DynamicBatchBeginTransformed"), shadows == 1 ? 0 : 1);
+        EXPECT_EQ(count("DynamicBatchAddTransformedMesh"), shadows == 1 ? 0 : 2);
+    }
+    for (Component* component : std::initializer_list<Component*>{sun, receiver, first, second})
+        DestroyObjectWithChecks(component->GetGameObjectPtr(), false);
 }
