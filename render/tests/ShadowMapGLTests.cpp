@@ -10,8 +10,6 @@
 #include <array>
 #include <functional>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,14 +113,6 @@ bool UnderCube(const Vector3f& p, float margin)
         if (std::fabs(p.x - center.x) <= kCubeHalf + margin && std::fabs(p.z - center.z) <= kCubeHalf + margin)
             return true;
     return false;
-}
-
-std::string ReadShaderText(const char* file)
-{
-    std::ifstream in(std::string(TAVIX_BUILTIN_SHADER_DIR) + "/" + file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Samples the map at "_Sample".xy whatever the pixel. A 2D depth map on OpenGL ES 3.0 is a native shadow map:
@@ -262,7 +252,7 @@ protected:
             }
         cubeMesh->SetVertices(positions.data(), positions.size());
         cubeMesh->SetTriangles(triangles.data(), static_cast<uint32_t>(triangles.size()), 0);
-        lit = NewMaterial(ReadShaderText("Lit.shader"));
+        lit = NewMaterial(ReadBuiltinShaderText("Lit.shader"));
         lit->SetTexture(FastPropertyName("_MainTex"), PPtr<Texture>(GetBuiltinWhiteTexture()->GetInstanceID()));
         MeshRenderer* cube = Place(cubeMesh, lit, kCubeCenter);
         cube->SetReceiveShadows(false);

@@ -35,16 +35,7 @@ protected:
     void SetUp() override
     {
         ShadowSceneTest::SetUp();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.videoMemoryMB = 512.0f;
-        caps.maxRenderBufferSize = 4096;
-        caps.maxCubeMapSize = 4096;
-        caps.hasRenderToTexture = true;
-        caps.hasRenderToCubemap = true;
-        caps.hasShadowSamplers = false;
-        caps.shadowPathSwitch = false;
-        caps.renderTextureFormatSupported[0] = true;
-        caps.renderTextureFormatSupported[1] = true;
+        UseShadowMapCaps();
         Level().shadowResolution = 1;
         Level().shadowProjection = 0;
         Level().shadowCascades = 1;
@@ -350,51 +341,17 @@ protected:
     void SetUp() override
     {
         ShadowMapRenderTest::SetUp();
-        if (GetCameraRegistryPtr() == nullptr)
-        {
-            CreateCameraRegistry();
-            ownsRegistry = true;
-        }
-        GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 200.0f, 100.0f));
-        GameObject* eye = CreateGameObjectWithComponents("Eye", {"Transform", "Camera"});
-        eye->FindTransform()->SetLocalPosition(Vector3f(0, 0, -10));
-        camera = static_cast<Camera*>(eye->FindComponentOfExactClass(ClassIDs::Camera));
-        camera->SetEnabled(true);
+        camera = AddCamera(Vector3f(0, 0, -10));
         lightObject->SetType(kLightDirectional);
         ShadowSettings hard;
         hard.m_Type = kShadowHard;
         lightObject->SetShadows(hard);
         Level().shadows = 1;
         Level().shadowDistance = 50.0f;
-        GetGraphicsCaps().shaderLevel = 30;
-        GetGraphicsCaps().npotRenderTextureSupport = 2;
-        quad = NewQuad();
     }
-    void TearDown() override
-    {
-        if (ownsRegistry)
-            DestroyCameraRegistry();
-        ShadowMapRenderTest::TearDown();
-    }
-    MeshRenderer* Quad(Material* material, const Vector3f& position, float scale)
-    {
-        MeshRenderer* renderer = NewRenderer(quad, position, Vector3f(scale, scale, scale));
-        renderer->StoreMaterialSlot(PPtr<Material>(material->GetInstanceID()), 0);
-        return renderer;
-    }
-    void RenderCamera()
-    {
-        Renderer::FlushPendingSceneRegistrations();
-        CameraSetupAndClearSteps steps;
-        CullResults results;
-        steps.Cull(*camera, results);
-        ASSERT_TRUE(results.culled);
-        steps.Render(*camera, results, kCameraRenderSetupViewport);
-    }
+    void RenderCamera() { ShadowSceneTest::RenderCamera(*camera); }
 
     Camera* camera = nullptr;
-    Mesh* quad = nullptr;
-    bool ownsRegistry = false;
 };
 } // namespace
 

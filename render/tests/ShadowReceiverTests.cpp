@@ -47,40 +47,17 @@ protected:
     void SetUp() override
     {
         ShadowSceneTest::SetUp();
-        if (GetCameraRegistryPtr() == nullptr)
-        {
-            CreateCameraRegistry();
-            ownsRegistry = true;
-        }
-        GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 200.0f, 100.0f));
-        GameObject* eye = CreateGameObjectWithComponents("Eye", {"Transform", "Camera"});
-        eye->FindTransform()->SetLocalPosition(Vector3f(1, 2, -10));
-        camera = static_cast<Camera*>(eye->FindComponentOfExactClass(ClassIDs::Camera));
-        camera->SetEnabled(true);
+        camera = AddCamera(Vector3f(1, 2, -10));
         Level().shadowDistance = 50.0f;
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.videoMemoryMB = 512.0f;
-        caps.maxRenderBufferSize = 4096;
-        caps.maxCubeMapSize = 4096;
-        caps.hasRenderToTexture = true;
-        caps.hasRenderToCubemap = true;
-        caps.shadowPathSwitch = false;
-        caps.shaderLevel = 30;
-        caps.npotRenderTextureSupport = 2;
-        caps.renderTextureFormatSupported[0] = true;
-        caps.renderTextureFormatSupported[1] = true;
-        caps.renderTextureFormatSupported[3] = true;
+        UseShadowMapCaps();
     }
     void TearDown() override
     {
         DestroyTempRenderTexturePool();
-        if (ownsRegistry)
-            DestroyCameraRegistry();
         ShadowSceneTest::TearDown();
     }
 
     Camera* camera = nullptr;
-    bool ownsRegistry = false;
 };
 } // namespace
 
@@ -193,7 +170,6 @@ protected:
         Level().shadowResolution = 1;
         Level().shadowProjection = 0;
         Level().shadowCascades = 1;
-        quad = NewQuad();
         const std::string base = "Pass { Tags { \"LightMode\" = \"ForwardBase\" } Program \"vp\" { " +
                                  Variant("\"DIRECTIONAL\"") + Variant("\"DIRECTIONAL\" \"SHADOWS_DEPTH\"") +
                                  Variant("\"DIRECTIONAL\" \"SHADOWS_DEPTH\" \"SHADOWS_NATIVE\"") + "} } ";
@@ -216,12 +192,6 @@ protected:
     {
         device->SetCallObserver(nullptr);
         ShadowReceiverTest::TearDown();
-    }
-    MeshRenderer* Quad(Material* material, const Vector3f& position, float scale)
-    {
-        MeshRenderer* renderer = NewRenderer(quad, position, Vector3f(scale, scale, scale));
-        renderer->StoreMaterialSlot(PPtr<Material>(material->GetInstanceID()), 0);
-        return renderer;
     }
     Light* NewLight(int32_t type, int32_t shadowType, const Vector3f& position)
     {
@@ -247,7 +217,6 @@ protected:
         return found;
     }
 
-    Mesh* quad = nullptr;
     Material* lit = nullptr;
     Material* litCaster = nullptr;
     std::vector<std::pair<float, std::vector<std::string>>> draws;
@@ -295,12 +264,7 @@ TEST_F(ReceiverDrawsTest, EachDrawHasItsOwnLightsShadowKeywords)
         DestroyTempRenderTexturePool();
         draws.clear();
 
-        Renderer::FlushPendingSceneRegistrations();
-        CameraSetupAndClearSteps steps;
-        CullResults results;
-        steps.Cull(*camera, results);
-        ASSERT_TRUE(results.culled);
-        steps.Render(*camera, results, kCameraRenderSetupViewport);
+        RenderCamera(*camera);
 
         // The receiver's base pass, then its additive pass; the others never have a shadow variant.
         const std::vector<Keywords> receiverDraws = DrawsAt(-1.0f);
@@ -341,11 +305,7 @@ TEST_F(ReceiverDrawsTest, CastersAreNotMergedWhileTheMainLightHasAMap)
         SCOPED_TRACE(shadows);
         Level().shadows = shadows;
         calls.clear();
-        Renderer::FlushPendingSceneRegistrations();
-        CameraSetupAndClearSteps steps;
-        CullResults results;
-        steps.Cull(*camera, results);
-        steps.Render(*camera, results, kCameraRenderSetupViewport);
+        RenderCamera(*camera);
         // With the map: the receiver and each caster alone. Without: the receiver alone, the casters merged.
         const auto count = [&calls](const char* kind) { return std::count(calls.begin(), calls.end(), kind); };
         EXPECT_EQ(count("DrawVBO"), shadows == 1 ? 3 : 1);
