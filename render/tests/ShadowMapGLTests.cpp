@@ -2,8 +2,9 @@
 // directional, a spot and a point light in turn. Each map read back through a test shader: the 2D maps hold, at
 // the texel the returned world-to-shadow matrix maps the cube's top centre to, that point's depth, and the cleared
 // value where no caster is; the point light's +X face holds the cube's distance over the range, packed into
-// colour. Then the camera draws the lit floor: inside the cube's shadow, worked out from the geometry, the light's
-// term is scaled by 1 - strength; outside it the floor is fully lit.
+// colour. Then the camera draws the lit floor under a sun (hard, soft, fading and off), a point and a spot light:
+// inside the cube's shadow, worked out from the geometry, the light's term is scaled by 1 - strength (plus the
+// fade towards the shadow distance); outside it the floor is fully lit.
 #include "render/ShadowMapRender.h"
 
 #include <algorithm>
@@ -607,7 +608,10 @@ TEST_P(ShadowMapPixelsTest, TheSunsShadowDarkensTheFloorWhereTheCubeHidesIt)
         {"hard", kShadowHard, 1, 40.0f, true},
         // Quality shadows 2 allows soft shadows.
         {"soft", kShadowSoft, 2, 40.0f, true},
-        // The floor lies 10 in front of the camera: beyond a distance of 5 it receives nothing.
+        // Beyond a distance of 5 the floor receives nothing.
+        // The floor lies 10 in front of the camera; close fit fades the shadow from 0.8 to 1 of the distance.
+        {"fading", kShadowHard, 1, 11.0f, true},
+        {"faded out", kShadowHard, 1, 10.2f, true},
         {"floor beyond the shadow distance", kShadowHard, 1, 5.0f, false},
         {"shadow distance 0", kShadowHard, 1, 0.0f, false},
         {"quality shadows off", kShadowHard, 0, 40.0f, false},
@@ -636,7 +640,9 @@ TEST_P(ShadowMapPixelsTest, TheSunsShadowDarkensTheFloorWhereTheCubeHidesIt)
         DeleteTempRenderTexturePool();
 
         const std::vector<uint8_t> pixels = RenderCameraImage();
-        const int inShadow = ExpectFloor(pixels, SunOnFloor(0.5f), 1.0f - strength, c.drawn);
+        const float fade = std::clamp((10.0f - 0.8f * c.shadowDistance) / (0.2f * c.shadowDistance), 0.0f, 1.0f);
+        const float shadowed = std::min(1.0f, 1.0f - strength + fade);
+        const int inShadow = ExpectFloor(pixels, SunOnFloor(0.5f), shadowed, c.drawn);
         if (c.drawn)
             EXPECT_GE(inShadow, 6);
         TempRenderTexturePool* pool = GetTempRenderTexturePoolIfExists();
@@ -647,43 +653,68 @@ TEST_P(ShadowMapPixelsTest, TheSunsShadowDarkensTheFloorWhereTheCubeHidesIt)
     }
 }
 
-// An additive point light above and to the -x side of the cube: its receiver variant reads the cube map.
-TEST_P(ShadowMapPixelsTest, APointLightsShadowFallsAwayFromIt)
+// Additive local lights above and to the -x side of the cube: the point light's receiver variant reads the cube
+// map, the spot light's (pointing straight down, 100 degrees wide) its perspective map.
+TEST_P(ShadowMapPixelsTest, LocalLightsShadowsFallAwayFromThem)
 {
-    const Vector3f position(-0.5f, 4.0f, 1.0f);
+    struct LocalCase
+    {
+        const char* name;
+        int32_t type;
+        Vector3f position;
+    };
+    const LocalCase cases[] = {
+        {"point", kLightPoint, Vector3f(-0.5f, 4.0f, 1.0f)},
+        {"spot", kLightSpot, Vector3f(-0.5f, 6.0f, 0.5f)},
+    };
     const float range = 30.0f;
+    const float spotAngle = 100.0f;
     const float strength = 0.75f;
-    GameObject* lamp = CreateGameObjectWithComponents("Lamp", {"Transform", "Light"});
-    lamp->FindTransform()->SetLocalPosition(position);
-    auto* light = static_cast<Light*>(lamp->FindComponentOfExactClass(ClassIDs::Light));
-    light->SetType(kLightPoint);
-    light->SetRange(range);
-    light->SetRenderMode(kLightRenderAlwaysPerPixel);
-    ShadowSettings settings;
-    settings.m_Type = kShadowHard;
-    settings.m_Strength = strength;
-    settings.m_Bias = 0.0f;
-    light->SetShadows(settings);
-    light->SetEnabled(true);
+    for (const LocalCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* lamp = CreateGameObjectWithComponents("Lamp", {"Transform", "Light"});
+        lamp->FindTransform()->SetLocalPosition(c.position);
+        lamp->FindTransform()->SetLocalRotation(LookingDown());
+        auto* light = static_cast<Light*>(lamp->FindComponentOfExactClass(ClassIDs::Light));
+        light->SetType(c.type);
+        light->SetRange(range);
+        light->SetSpotAngle(spotAngle);
+        light->SetRenderMode(kLightRenderAlwaysPerPixel);
+        ShadowSettings settings;
+        settings.m_Type = kShadowHard;
+        settings.m_Strength = strength;
+        settings.m_Bias = 0.0f;
+        light->SetShadows(settings);
+        light->SetEnabled(true);
+        DeleteTempRenderTexturePool();
 
-    const std::vector<uint8_t> pixels = RenderCameraImage();
-    // The additive pass: 2 x (n . l) x F(q), q = (distance / range)^2.
-    const FloorLight pointOnFloor{[&](const Vector3f& p, Vector3f& toLight, float& reach) {
-        const Vector3f toward = position - p;
-        const float distance = Magnitude(toward);
-        toLight = toward;
-        reach = 1.0f;
-        const float q = distance * distance / (range * range);
-        float atten = q > 1.0f ? 0.0f : 1.0f / (1.0f + 25.0f * q);
-        if (q >= 0.64f && q <= 1.0f)
-            atten *= 1.0f - (q - 0.64f) / 0.36f;
-        return 2.0f * std::max(0.0f, toward.y / distance) * atten;
-    }};
-    EXPECT_GE(ExpectFloor(pixels, pointOnFloor, 1.0f - strength, true), 6);
-    TempRenderTexturePool* pool = GetTempRenderTexturePoolIfExists();
-    ASSERT_NE(pool, nullptr);
-    EXPECT_EQ(pool->GetTakenCount(), 0);
-    EXPECT_EQ(pool->GetFreeCount(), 1);
+        const std::vector<uint8_t> pixels = RenderCameraImage();
+        // The additive pass: 2 x (n . l) x F(q), q = (distance / range)^2; a spot light adds nothing outside its
+        // cone, where the horizontal offset exceeds the depth below it times tan(angle / 2).
+        const Vector3f position = c.position;
+        const bool spot = c.type == kLightSpot;
+        const FloorLight localOnFloor{[&](const Vector3f& p, Vector3f& toLight, float& reach) {
+            const Vector3f toward = position - p;
+            const float distance = Magnitude(toward);
+            toLight = toward;
+            reach = 1.0f;
+            const float q = distance * distance / (range * range);
+            float atten = q > 1.0f ? 0.0f : 1.0f / (1.0f + 25.0f * q);
+            if (q >= 0.64f && q <= 1.0f)
+                atten *= 1.0f - (q - 0.64f) / 0.36f;
+            const float offset = std::sqrt(toward.x * toward.x + toward.z * toward.z);
+            if (spot && !(toward.y > 0.0f && offset <= toward.y * std::tan(spotAngle * 3.14159265f / 360.0f)))
+                atten = 0.0f;
+            return 2.0f * std::max(0.0f, toward.y / distance) * atten;
+        }};
+        EXPECT_GE(ExpectFloor(pixels, localOnFloor, 1.0f - strength, true), 6);
+        TempRenderTexturePool* pool = GetTempRenderTexturePoolIfExists();
+        ASSERT_NE(pool, nullptr);
+        EXPECT_EQ(pool->GetTakenCount(), 0);
+        EXPECT_EQ(pool->GetFreeCount(), 1);
+        DestroyObjectWithChecks(lamp, false);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDevices, ShadowMapPixelsTest, ::testing::ValuesIn(kGLESDeviceCases));
