@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A level of real-time shadows (tests/fixtures/shadow_level: a floor, a cube over it, a directional light with hard
-# shadows and a quality level with shadows on and a shadow distance past the floor), built by tavix-data and
+# A level of real-time shadows (tests/fixtures/shadow_level: a floor, a cube over it under a directional light with
+# hard shadows, a second cube under a spot light with shadows of strength 0.8, and a quality level with shadows on
+# and a shadow distance past the floor), built by tavix-data and
 # played by tavix-player: every frame renders the light's shadow map for the camera with the cube among its
 # casters. The player must run its frames with no error line, and its screenshot must show the cube's shadow on
 # the floor where the description's camera and sun put it; with the sun's shadow type 0 the floor is lit there.
@@ -25,10 +26,11 @@ expect_graphics_api
 grep -qE "AddressSanitizer|LeakSanitizer|runtime error:" <<<"$output" && fail "a sanitizer report"
 grep -qE "\(Filename: [^)]*(render|shaders|textures|gfx)/" <<<"$output" && fail "an error line from the render code"
 
-# From the description's numbers alone: every floor pixel the camera sees is classed by whether the ray from its
-# floor point towards the sun meets the cube; pixels whose whole 7 x 7 neighbourhood falls in one class must show
-# the clay colour under the ambient light and the sun's term, that term scaled by 1 - strength in the shadow.
-# shadowed.txt gets the shadow pixels of this run, so the run without shadows can check the same pixels lit.
+# From the description's numbers alone: every floor pixel the camera sees is classed, for the sun and for the spot
+# light, by whether the ray from its floor point towards the light meets a cube; pixels whose whole 7 x 7
+# neighbourhood falls in one class must show the clay colour under the ambient light and each light's term, that
+# term scaled by 1 - strength in its shadow when the light casts shadows. shadowed.txt gets the pixels of this
+# run in the sun's shadow, so the run without the sun's shadows can check that those pixels changed.
 check_floor() {
     E2E_DIR="$(dirname "$0")" python3 - "$1" "$2" "$3" <<'PY'
 import json, math, os, sys
@@ -57,7 +59,7 @@ def box_of(name, mesh):
     half = tuple(e * s for e, s in zip(extent, vec(t["m_LocalScale"])))
     centre = vec(t["m_LocalPosition"])
     return tuple(c - h for c, h in zip(centre, half)), tuple(c + h for c, h in zip(centre, half))
-cube = box_of("cubeT", "cubeMesh")
+cubes = [box_of("cubeT", "cubeMesh"), box_of("blockT", "cubeMesh")]
 floor_lo, floor_hi = box_of("floorT", "floorMesh")
 def hits(box, origin, direction):
     t0, t1 = 0.0, 1e9
@@ -78,32 +80,65 @@ def floor_point(px, py):
     sx = (px + 0.5 - width / 2) / (height / 2) * tan_half
     sy = (height / 2 - py - 0.5) / (height / 2) * tan_half
     ray = add(add(ahead, right, sx), up, sy)
-    if ray[1] >= 0 or hits(cube, eye, ray): return None
+    if ray[1] >= 0 or any(hits(cube, eye, ray) for cube in cubes): return None
     p = add(eye, ray, -eye[1] / ray[1])
     if not (floor_lo[0] <= p[0] <= floor_hi[0] and floor_lo[2] <= p[2] <= floor_hi[2]): return None
     return p
 
-sun = fields("sunL")
-towards = tuple(-c for c in rotate(fields("sunT")["m_LocalRotation"], (0, 0, 1)))
-main = [2 * sun["m_Intensity"] * c * max(0.0, towards[1]) for c in rgb(sun["m_Color"])]
 ambient = rgb(fields("render")["m_AmbientLight"])
 albedo = rgb(fields("clay")["m_SavedProperties"]["m_Colors"][0]["second"])
-lit = to8([a * (amb + m) for a, amb, m in zip(albedo, ambient, main)])
-dark = to8([a * (amb + m * (1 - sun["m_Shadows"]["m_Strength"])) for a, amb, m in zip(albedo, ambient, main)])
+# Each light: its term on the floor at p (the lit shader's formula), the ray towards it and how far that reaches.
+def sun_light():
+    light = fields("sunL")
+    towards = tuple(-c for c in rotate(fields("sunT")["m_LocalRotation"], (0, 0, 1)))
+    def term(p): return 2 * light["m_Intensity"] * max(0.0, towards[1]), towards, 1e9
+    return light, term
+def spot_light():
+    light = fields("spotL")
+    position = vec(fields("spotT")["m_LocalPosition"])
+    axis = rotate(fields("spotT")["m_LocalRotation"], (0, 0, 1))
+    tan_cone = math.tan(math.radians(light["m_SpotAngle"]) / 2)
+    def term(p):
+        toward = add(position, p, -1)
+        distance = math.sqrt(dot(toward, toward))
+        q = (distance / light["m_Range"]) ** 2
+        a = 0.0 if q > 1 else 1 / (1 + 25 * q) * ((1 - (q - 0.64) / 0.36) if q >= 0.64 else 1)
+        depth = -dot(toward, axis)
+        if depth <= 0 or math.sqrt(max(0.0, distance ** 2 - depth ** 2)) > depth * tan_cone: a = 0.0
+        return 2 * light["m_Intensity"] * max(0.0, toward[1] / distance) * a, toward, 1.0
+    return light, term
+lights = [sun_light(), spot_light()]
 
-classes = {}
+classes, terms = {}, {}
 for py in range(height):
     for px in range(width):
         p = floor_point(px, py)
-        classes[(px, py)] = None if p is None else hits(cube, p, towards)
+        if p is None:
+            classes[(px, py)] = None
+            continue
+        shade, light_terms = [], []
+        for light, term in lights:
+            value, toward, reach = term(p)
+            shade.append(light["m_Shadows"]["m_Type"] != 0 and any(hits(cube, p, add((0, 0, 0), toward, reach))
+                                                                   for cube in cubes))
+            light_terms.append((value, light))
+        classes[(px, py)] = tuple(shade)
+        terms[(px, py)] = light_terms
 def robust(px, py):
     seen = {classes.get((px + dx, py + dy), None) for dx in range(-3, 4) for dy in range(-3, 4)}
-    return next(iter(seen)) if len(seen) == 1 else None
-bad, shadowed, checked = [], [], 0
+    return len(seen) == 1 and None not in seen
+def expected(px, py):
+    light = [0.0, 0.0, 0.0]
+    for (value, source), shaded in zip(terms[(px, py)], classes[(px, py)]):
+        scale = 1 - source["m_Shadows"]["m_Strength"] if shaded else 1.0
+        light = [l + value * c * scale for l, c in zip(light, rgb(source["m_Color"]))]
+    return to8([a * (amb + l) for a, amb, l in zip(albedo, ambient, light)])
+bad, shadowed, checked, spot_shadowed = [], [], 0, 0
 for (px, py), c in classes.items():
-    if c is None or robust(px, py) is None: continue
-    if c: shadowed.append((px, py))
-    want = dark if (c and mode == "shadows") else lit
+    if c is None or not robust(px, py): continue
+    if c[0]: shadowed.append((px, py))
+    if c[1]: spot_shadowed += 1
+    want = expected(px, py)
     got = tuple(rows[py][px * 4:px * 4 + 3])
     checked += 1
     if max(abs(g - w) for g, w in zip(got, want)) > 3: bad.append(((px, py), got, want))
@@ -112,17 +147,20 @@ corner = tuple(rows[1][4:7])
 if max(abs(g - b) for g, b in zip(corner, background)) > 2: bad.append(("corner", corner, background))
 if mode == "shadows":
     open(listing, "w").write("".join("%d %d\n" % p for p in shadowed))
-    if len(shadowed) < 20: bad.append(("too few shadow pixels", len(shadowed)))
+    if len(shadowed) < 20: bad.append(("too few pixels in the sun's shadow", len(shadowed)))
+    if spot_shadowed < 20: bad.append(("too few pixels in the spot light's shadow", spot_shadowed))
 else:
-    # The pixels the shadow covered in the first run are lit now.
+    # The pixels the sun's shadow covered in the first run show the sun's full term now.
     for line in open(listing):
         px, py = map(int, line.split())
-        got = tuple(rows[py][px * 4:px * 4 + 3])
-        if max(abs(g - w) for g, w in zip(got, lit)) > 3: bad.append(((px, py), got, lit))
+        if not robust(px, py): continue
+        got, want = tuple(rows[py][px * 4:px * 4 + 3]), expected(px, py)
+        checked += 1
+        if max(abs(g - w) for g, w in zip(got, want)) > 3: bad.append(((px, py), got, want))
 if bad:
     print(mode, "wrong pixels:", len(bad), bad[:8], "of", checked)
     sys.exit(1)
-print(mode, "checked", checked, "pixels,", len(shadowed), "in the shadow")
+print(mode, "checked", checked, "pixels,", len(shadowed), "in the sun's shadow,", spot_shadowed, "in the spot's")
 PY
 }
 check_floor "$bundle/last.png" "$description" shadows || fail "the cube's shadow is not where the description puts it"
@@ -136,6 +174,7 @@ for o in level["objects"]:
         o["fields"]["m_Shadows"]["m_Type"] = 0
 json.dump(level, open(sys.argv[2], "w"))
 PY
+cp "$(dirname "$description")/cookie.png" "$bundle/" || fail "no spot cookie beside the description"
 plain="$(level_bundle "$player" "$tool" "$bundle/unshadowed.json")" || exit 1
 trap 'rm -rf "$bundle" "$plain"' EXIT
 mkdir -p "$plain/home"
