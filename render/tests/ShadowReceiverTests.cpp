@@ -315,3 +315,39 @@ TEST_F(ReceiverDrawsTest, CastersAreNotMergedWhileTheMainLightHasAMap)
     for (Component* component : std::initializer_list<Component*>{sun, receiver, first, second})
         DestroyObjectWithChecks(component->GetGameObjectPtr(), false);
 }
+
+// Dual lightmaps in forward fade to the baked shadows: the sun's receivers get its shadow data without the fade,
+// while the lightmap fade keeps it. Shadow distance 50: the fade's scale is 1 / (0.2 x 50).
+TEST_F(ReceiverDrawsTest, DualLightmapsInForwardTakeTheFadeOffTheRealTimeShadows)
+{
+    auto* lightmaps = static_cast<LightmapSettings*>(
+        Object::CreateFromClassID(ClassIDs::LightmapSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    GetManagerContext().SetManager(kLightmapSettingsSlot, lightmaps);
+    lightmaps->SetLightmapsMode(kLightmapsModeDual);
+    Light* sun = NewLight(kLightDirectional, kShadowHard, Vector3f(0, 0, 0));
+    MeshRenderer* receiver = Quad(lit, Vector3f(-1, -1, 10), 3.0f);
+    MeshRenderer* caster = Quad(litCaster, Vector3f(3.0f, 0.25f, 8), 1.0f);
+    caster->SetReceiveShadows(false);
+    for (bool inForward : {false, true})
+    {
+        SCOPED_TRACE(inForward);
+        lightmaps->m_UseDualLightmapsInForward = inForward;
+        for (const char* name : {"_LightShadowData", "tavix_LightmapFade"})
+        {
+            int32_t index = -1;
+            ASSERT_TRUE(FindBuiltinVectorParam(name, index));
+            device->GetBuiltinParamValues().SetVector(index, 9, 9, 9, 9);
+        }
+        RenderCamera(*camera);
+        const std::vector<float> data = BuiltinVector(*device, "_LightShadowData");
+        const std::vector<float> lightmapFade = BuiltinVector(*device, "tavix_LightmapFade");
+        EXPECT_FLOAT_EQ(lightmapFade[2], 0.1f);
+        EXPECT_FLOAT_EQ(data[2], inForward ? 0.0f : 0.1f);
+        EXPECT_FLOAT_EQ(data[3], inForward ? 0.0f : lightmapFade[3]);
+        EXPECT_EQ(data[0], lightmapFade[0]);
+    }
+    GetManagerContext().SetManager(kLightmapSettingsSlot, nullptr);
+    for (Component* component : std::initializer_list<Component*>{sun, receiver, caster})
+        DestroyObjectWithChecks(component->GetGameObjectPtr(), false);
+    DestroyObjectWithChecks(lightmaps, true);
+}
