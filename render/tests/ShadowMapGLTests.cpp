@@ -310,7 +310,9 @@ protected:
         renderer->StoreMaterialSlot(PPtr<Material>(material->GetInstanceID()), 0);
         return renderer;
     }
-    Light* AddLight(int32_t type, const Vector3f& position, float range)
+    // A light looking straight down, per pixel, casting shadows of the type and strength without bias.
+    Light* AddLight(int32_t type, const Vector3f& position, float range, float spotAngle = 60.0f,
+                    int32_t shadowType = kShadowHard, float strength = 1.0f)
     {
         GameObject* lamp = CreateGameObjectWithComponents("Lamp", {"Transform", "Light"});
         lamp->FindTransform()->SetLocalPosition(position);
@@ -318,11 +320,13 @@ protected:
         auto* light = static_cast<Light*>(lamp->FindComponentOfExactClass(ClassIDs::Light));
         light->SetType(type);
         light->SetRange(range);
-        light->SetSpotAngle(60.0f);
-        ShadowSettings hard;
-        hard.m_Type = kShadowHard;
-        hard.m_Bias = 0.0f;
-        light->SetShadows(hard);
+        light->SetSpotAngle(spotAngle);
+        light->SetRenderMode(kLightRenderAlwaysPerPixel);
+        ShadowSettings settings;
+        settings.m_Type = shadowType;
+        settings.m_Strength = strength;
+        settings.m_Bias = 0.0f;
+        light->SetShadows(settings);
         light->SetEnabled(true);
         return light;
     }
@@ -626,17 +630,10 @@ TEST_P(ShadowMapPixelsTest, TheSunsShadowDarkensTheFloorWhereTheCubeHidesIt)
         if (c.qualityShadows == 2)
             EXPECT_EQ(SoftShadowsEnabled(), es3);
         Level().shadowDistance = c.shadowDistance;
-        GameObject* sunObject = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
+        Light* sun = AddLight(kLightDirectional, Vector3f(0, 20, 0), 10.0f, 60.0f, c.shadowType, strength);
+        GameObject* sunObject = sun->GetGameObjectPtr();
         sunObject->FindTransform()->SetLocalRotation(EulerToQuaternion(Vector3f(kSunPitch, kSunYaw, 0)));
-        auto* sun = static_cast<Light*>(sunObject->FindComponentOfExactClass(ClassIDs::Light));
-        sun->SetType(kLightDirectional);
         sun->SetIntensity(0.5f);
-        ShadowSettings settings;
-        settings.m_Type = c.shadowType;
-        settings.m_Strength = strength;
-        settings.m_Bias = 0.0f;
-        sun->SetShadows(settings);
-        sun->SetEnabled(true);
         DeleteTempRenderTexturePool();
 
         const std::vector<uint8_t> pixels = RenderCameraImage();
@@ -673,20 +670,7 @@ TEST_P(ShadowMapPixelsTest, LocalLightsShadowsFallAwayFromThem)
     for (const LocalCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        GameObject* lamp = CreateGameObjectWithComponents("Lamp", {"Transform", "Light"});
-        lamp->FindTransform()->SetLocalPosition(c.position);
-        lamp->FindTransform()->SetLocalRotation(LookingDown());
-        auto* light = static_cast<Light*>(lamp->FindComponentOfExactClass(ClassIDs::Light));
-        light->SetType(c.type);
-        light->SetRange(range);
-        light->SetSpotAngle(spotAngle);
-        light->SetRenderMode(kLightRenderAlwaysPerPixel);
-        ShadowSettings settings;
-        settings.m_Type = kShadowHard;
-        settings.m_Strength = strength;
-        settings.m_Bias = 0.0f;
-        light->SetShadows(settings);
-        light->SetEnabled(true);
+        GameObject* lamp = AddLight(c.type, c.position, range, spotAngle, kShadowHard, strength)->GetGameObjectPtr();
         DeleteTempRenderTexturePool();
 
         const std::vector<uint8_t> pixels = RenderCameraImage();
