@@ -540,7 +540,6 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
     const bool collectsOnScreen = UsesScreenSpaceShadows(GetGraphicsCaps());
     const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
     const bool dualInForward = lightmapSettings != nullptr && lightmapSettings->UseDualLightmapsInForward();
-    bool baseShadowKeywordsOn = false;
     for (PassEntry entry : entries)
     {
         const RenderObjectData& record = list[PassEntryRecord(entry)];
@@ -600,13 +599,6 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
                 batcher.Add(renderer, record.subsetIndex, applied, node.worldMatrix, node.transformType);
             continue;
         }
-        // A receiver's base pass keeps its shadow keywords until its batch is flushed: the batch draws with the
-        // variant they chose. Any later set-up starts without them.
-        if (baseShadowKeywordsOn)
-        {
-            SetNoShadowKeywords();
-            baseShadowKeywordsOn = false;
-        }
         if (renderSettings != nullptr)
             renderSettings->ApplyAmbient();
         SetLodFade(device, data.inverseScale, data.lodFade);
@@ -654,7 +646,6 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
                                     dualInForward);
                 SetShadowKeywords(mainLight.type, mainLight.source.shadowType,
                                   mainLight.type == kLightDirectional && collectsOnScreen, softShadows);
-                baseShadowKeywordsOn = true;
             }
             break;
         default:
@@ -669,6 +660,8 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         applied = record.material->SetPassWithShader(state.passIndex, record.shader, data.subShader);
         if (applied != nullptr)
             batcher.Add(renderer, record.subsetIndex, applied, node.worldMatrix, node.transformType);
+        if (state.lightMode == Shadekiln::kLightModeForwardBase)
+            SetNoShadowKeywords();
     }
     batcher.Flush();
     SetNoShadowKeywords();

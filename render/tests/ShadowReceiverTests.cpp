@@ -159,7 +159,8 @@ std::string Variant(const char* keywords)
 }
 
 // Quads under a sun with hard shadows and a point light drawn per pixel, through the camera's own cull and
-// render; every mesh draw is recorded with the x of its world position and the shadow keywords on.
+// render; every mesh draw onto the screen is recorded with the x of its world position and the shadow keywords
+// its shaders were set up with.
 class ReceiverDrawsTest : public ShadowReceiverTest
 {
 protected:
@@ -182,10 +183,13 @@ protected:
         lit = Material::CreateWithShader(NewShader("Shader \"Tests/Receiver\" { SubShader { " + base + add + "} }"), 0);
         litCaster = Material::CreateWithShader(
             NewShader("Shader \"Tests/ReceiverCaster\" { SubShader { " + base + add + cast + "} }"), 0);
+        // A draw uses the program variant of the last shader set-up before it, chosen by the keywords on then.
         device->SetCallObserver([this](const std::string& call) {
+            if (call.rfind("SetShaders", 0) == 0)
+                setUpKeywords = ShadowKeywordsOn();
             // The screen's draws only, not the casters' into the maps.
             if (call.rfind("DrawVBO", 0) == 0 && GetMainGfxDevice().GetActiveRenderTextureID(0) == 0)
-                draws.push_back({GetMainGfxDevice().GetWorldMatrix().GetPosition().x, ShadowKeywordsOn()});
+                draws.push_back({GetMainGfxDevice().GetWorldMatrix().GetPosition().x, setUpKeywords});
         });
     }
     void TearDown() override
@@ -220,6 +224,7 @@ protected:
     Material* lit = nullptr;
     Material* litCaster = nullptr;
     std::vector<std::pair<float, std::vector<std::string>>> draws;
+    std::vector<std::string> setUpKeywords;
 };
 } // namespace
 
