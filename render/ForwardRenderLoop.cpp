@@ -27,6 +27,7 @@
 #include "render/ShadowCulling.h"
 #include "render/ShadowKeywords.h"
 #include "render/ShadowMapRender.h"
+#include "render/ShadowReceiver.h"
 #include "persistence/QualitySettings.h"
 #include "shaders/ColorConversion.h"
 #include "shaders/IntShader.h"
@@ -177,7 +178,7 @@ struct AdditiveLightContext
 // One additive pass per pixel light, each scissored to the light's screen rectangle (directional lights cover
 // the view) and the saved scissor restored after it.
 void DrawForwardAdditiveLights(const ObjectLightSelection& selection, const AdditiveLightContext& context,
-                               const std::function<void()>& drawPass)
+                               const std::function<void(const VisibleLight&)>& drawPass)
 {
     GfxDevice& device = *context.device;
     for (int32_t j = 0; j < selection.pixelLightCount; ++j)
@@ -190,7 +191,7 @@ void DrawForwardAdditiveLights(const ObjectLightSelection& selection, const Addi
         const bool scissored = light.type != kLightDirectional;
         if (scissored)
             SetLightScissorRect(light.screenRect, context.viewport, false, context.screenHeight, device);
-        drawPass();
+        drawPass(light);
         if (scissored)
             SetOrClearScissor(context.savedScissorEnabled, context.savedScissor, device);
     }
@@ -281,6 +282,15 @@ struct ListShadows
     RenderTexture* mainTexture = nullptr;
     Matrix4x4f mainWorldToShadow;
 
+    // The map of a local light's receivers; null when none was made for it.
+    const ShadowedLight* FindMapOf(const VisibleLight* light) const
+    {
+        for (const ShadowedLight& entry : shadowed)
+            if (entry.light == light && entry.texture != nullptr)
+                return &entry;
+        return nullptr;
+    }
+
     void AddReceiver(const VisibleNode& node, const ObjectLightSelection& selection, bool additiveShadows,
                      const Matrix4x4f& view, float shadowDistance)
     {
@@ -347,25 +357,32 @@ RenderTexture* RenderLightShadow(RenderLoop& loop, const VisibleLight& light, co
     return map;
 }
 
-// The maps of the main light and of every shadowed light; then the camera's own target and view again.
-void RenderListShadowMaps(RenderLoop& loop, const CullResults& cull, ListShadows& shadows)
+// The maps of the main light and of every shadowed light; then the camera's own target and view again. False
+// when a callback the casters' visibility ran destroyed the camera, and with it the loop.
+bool RenderListShadowMaps(RenderLoop& loop, const CullResults& cull, ListShadows& shadows)
 {
     if (shadows.mainLight == nullptr && shadows.shadowed.empty())
-        return;
+        return true;
+    const InstanceID cameraID = loop.GetCamera().GetInstanceID();
     ShadowCullData copy = *shadows.data;
     const bool soft = SoftShadowsEnabled();
     if (shadows.mainLight != nullptr)
         shadows.mainTexture = RenderLightShadow(loop, *shadows.mainLight, Grown(shadows.mainBounds, 0.01f), copy,
                                                 soft, cull.excludeLightmapped, shadows.mainWorldToShadow);
+    if (FindLoadedObject(cameraID) == nullptr)
+        return false;
     for (ShadowedLight& entry : shadows.shadowed)
     {
         ShadowCullData lightCopy = *shadows.data;
         entry.texture = RenderLightShadow(loop, *entry.light, Grown(entry.receiverBounds, 0.01f), lightCopy, soft,
                                           false, entry.worldToShadow);
+        if (FindLoadedObject(cameraID) == nullptr)
+            return false;
     }
     loop.GetCamera().SetActiveTarget();
     loop.GetCamera().SetupRenderForCurrentTarget();
     SetNoShadowKeywords();
+    return true;
 }
 
 void ReleaseListShadowMaps(ListShadows& shadows)
@@ -496,8 +513,12 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
     additive.device = &device;
     additive.savedScissorEnabled = device.IsScissorEnabled();
     additive.savedScissor = device.GetScissorRect();
-    if (cull != nullptr)
-        RenderListShadowMaps(loop, *cull, shadows);
+    if (cull != nullptr && !RenderListShadowMaps(loop, *cull, shadows))
+    {
+        SetNoShadowKeywords();
+        ReleaseListShadowMaps(shadows);
+        return;
+    }
     additive.viewport = camera.GetPixelRect(camera.RendersToTexture());
     const CameraRegistry* windows = GetCameraRegistryPtr();
     additive.screenHeight = windows != nullptr ? static_cast<int32_t>(windows->GetWindowRect().height) : 0;
@@ -515,12 +536,19 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
     RenderBatcher batcher;
     ForwardDrawState previous;
     const VertexChannelBindings* applied = nullptr;
+    const bool softShadows = SoftShadowsEnabled();
+    const bool collectsOnScreen = UsesScreenSpaceShadows(GetGraphicsCaps());
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
+    const bool dualInForward = lightmapSettings != nullptr && lightmapSettings->UseDualLightmapsInForward();
     for (PassEntry entry : entries)
     {
         const RenderObjectData& record = list[PassEntryRecord(entry)];
         const ForwardObjectData& data = objects[PassEntryRecord(entry)];
         const VisibleNode& node = *record.node;
         BaseRenderer* renderer = node.renderer;
+        // Gone since the cull: a callback of the shadow casters' visibility destroyed it.
+        if (renderer == nullptr)
+            continue;
         const ObjectLightSelection& selection = SelectionAt(selections, data.selectionOffset);
         if (customs.NeedsFlushBefore(record.queue))
         {
@@ -546,13 +574,17 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         state.lightmapST[2] = tiling.z;
         state.lightmapST[3] = tiling.w;
         state.customPropertiesHash = renderer->GetCustomPropertiesHash();
+        state.receivesShadows =
+            shadows.on && renderer->GetReceiveShadows() && IsBoxInShadowRange(*shadows.data, node.worldAABB);
+        // A caster drawn into the main light's map is not merged with its neighbours while that map is read.
+        const bool castBreak = !staticBatched && shadows.mainTexture != nullptr && renderer->GetCastShadows();
         const bool breaks = !staticBatched && ((PassEntryFlags(entry) & kPassEntryMultiPass) != 0 || afterPrePass);
 
         const bool additivePass = state.lightMode == Shadekiln::kLightModeForwardAdd;
         bool setupNeeded = true;
         if (!additivePass && ForwardDrawStateEqual(state, previous))
         {
-            if (breaks)
+            if (breaks || castBreak)
                 batcher.Flush();
             setupNeeded = false;
         }
@@ -573,12 +605,23 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         if (additivePass)
         {
             // Drawn one by one: each light has its own constants and scissor.
-            DrawForwardAdditiveLights(selection, additive, [&] {
+            DrawForwardAdditiveLights(selection, additive, [&](const VisibleLight& light) {
+                const bool shadowed = state.receivesShadows && LightCastsShadows(light);
+                if (const ShadowedLight* map = shadowed ? shadows.FindMapOf(&light) : nullptr)
+                {
+                    SetupShadowReceiver(camera, light, *map->texture, map->worldToShadow, false);
+                    // Only a device that collects directional shadows on screen reads them from the screen.
+                    SetShadowKeywords(light.type, light.source.shadowType,
+                                      light.type == kLightDirectional && collectsOnScreen, softShadows);
+                }
                 applied = record.material->SetPassWithShader(state.passIndex, record.shader, data.subShader);
-                if (applied == nullptr)
-                    return;
-                SetWorldMatrixAndType(device, node.worldMatrix, node.transformType);
-                renderer->Render(record.subsetIndex, *applied);
+                if (applied != nullptr)
+                {
+                    SetWorldMatrixAndType(device, node.worldMatrix, node.transformType);
+                    renderer->Render(record.subsetIndex, *applied);
+                }
+                if (shadowed)
+                    SetNoShadowKeywords();
             });
             applied = nullptr;
             continue;
@@ -595,6 +638,15 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         case Shadekiln::kLightModeForwardBase:
             SetupForwardBaseLights(selection, linear, device);
             SetupObjectLightmap(lightmaps, record.lightmapIndex, tiling, false);
+            if (state.receivesShadows && selection.mainLight != nullptr && selection.mainLight == shadows.mainLight &&
+                shadows.mainTexture != nullptr)
+            {
+                const VisibleLight& mainLight = *shadows.mainLight;
+                SetupShadowReceiver(camera, mainLight, *shadows.mainTexture, shadows.mainWorldToShadow,
+                                    dualInForward);
+                SetShadowKeywords(mainLight.type, mainLight.source.shadowType,
+                                  mainLight.type == kLightDirectional && collectsOnScreen, softShadows);
+            }
             break;
         default:
         {
@@ -608,8 +660,11 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         applied = record.material->SetPassWithShader(state.passIndex, record.shader, data.subShader);
         if (applied != nullptr)
             batcher.Add(renderer, record.subsetIndex, applied, node.worldMatrix, node.transformType);
+        if (state.lightMode == Shadekiln::kLightModeForwardBase)
+            SetNoShadowKeywords();
     }
     batcher.Flush();
+    SetNoShadowKeywords();
     SetOrClearScissor(additive.savedScissorEnabled, additive.savedScissor, device);
     ReleaseListShadowMaps(shadows);
     customs.RenderRest();

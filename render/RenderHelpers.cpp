@@ -270,6 +270,13 @@ DeviceViewProjectionScope::~DeviceViewProjectionScope()
     UpdateDeviceFrustumPlanes(device);
 }
 
+void SetBuiltinVectorByName(GfxDevice& device, const char* name, float x, float y, float z, float w)
+{
+    int32_t index = -1;
+    if (FindBuiltinVectorParam(name, index))
+        device.GetBuiltinParamValues().SetVector(index, x, y, z, w);
+}
+
 void SetWorldMatrixAndType(GfxDevice& device, const Matrix4x4f& matrix, int32_t transformType)
 {
     device.SetWorldMatrixAndType(matrix, transformType);

@@ -68,6 +68,8 @@ private:
 };
 
 void SetWorldMatrixAndType(GfxDevice& device, const Matrix4x4f& matrix, int32_t transformType);
+// The built-in vector of that name; nothing for a name that is no built-in vector.
+void SetBuiltinVectorByName(GfxDevice& device, const char* name, float x, float y, float z, float w);
 
 // Binds the object's lightmap (index into the table) as the built-in lightmap textures with its scale and offset,
 // and switches the global lightmap keywords on. A missing indirect or third lightmap binds the black built-in

@@ -334,7 +334,15 @@ void RenderLoop::Run(int32_t renderingPath, const CullResults& cull)
     queueFirst = 0;
     queueEnd = kLastOpaqueQueue + 1;
     (void)renderingPath;
+    // The shadow casters' became-visible callbacks may destroy the camera, and this loop with it.
+    const InstanceID cameraID = camera.GetInstanceID();
     RenderForwardList(*this, opaque, true, false, linear, true);
+    if (FindLoadedObject(cameraID) == nullptr)
+    {
+        if (device != nullptr)
+            device->SetWireframe(wireframe);
+        return;
+    }
 
     // The sky fills what the opaque queues left, before anything blends over it.
     RenderCameraSkybox(camera);

@@ -18,6 +18,8 @@
 #include "render/BaseRenderer.h"
 #include "render/Camera.h"
 #include "render/CullingPlanes.h"
+#include "render/CullingScene.h"
+#include "render/Renderer.h"
 #include "render/Light.h"
 #include "render/LightCulling.h"
 #include "render/RenderHelpers.h"
@@ -81,19 +83,6 @@ Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
     return out;
 }
 
-int32_t BuiltinVectorIndex(const char* name)
-{
-    int32_t index = -1;
-    FindBuiltinVectorParam(name, index);
-    return index;
-}
-
-void SetBuiltinVector(GfxDevice& device, const char* name, float x, float y, float z, float w)
-{
-    const int32_t index = BuiltinVectorIndex(name);
-    if (index >= 0)
-        device.GetBuiltinParamValues().SetVector(index, x, y, z, w);
-}
 
 void SetShadowProjectionParams(float nearClip, float farClip)
 {
@@ -349,16 +338,86 @@ private:
     bool saved;
 };
 
-// The light's casters and their parts, with the directional casters' bounds.
+// The component renderer of a scene node; 0 for an intermediate renderer, which no script can destroy.
+InstanceID CasterRendererID(const SceneNode& node)
+{
+    if (node.renderer == nullptr || node.renderer->GetRendererKind() == kRendererIntermediate)
+        return 0;
+    return static_cast<Renderer*>(node.renderer)->GetInstanceID();
+}
+} // namespace
+
+bool ReportShadowCastersVisible(const ShadowCullData& data, VisibleIndexList lists[kCullListCount])
+{
+    CullingScene* scene = GetCullingScenePtr();
+    const CullingParameters* parameters = data.cullingParameters;
+    if (scene == nullptr || parameters == nullptr)
+        return false;
+    // Only lists over the scene's own nodes are the scene's to mark.
+    const RendererCullList& staticList = parameters->lists[kCullListStatic];
+    const RendererCullList& dynamicList = parameters->lists[kCullListDynamic];
+    const bool sceneLists = (staticList.count == 0 || staticList.nodes == scene->GetNodes()) &&
+                            (dynamicList.count == 0 || dynamicList.nodes == scene->GetDynamicNodes()) &&
+                            staticList.count <= static_cast<size_t>(scene->GetStaticCount()) &&
+                            dynamicList.count <= static_cast<size_t>(scene->GetDynamicCount());
+    if (!sceneLists || (lists[kCullListStatic].count == 0 && lists[kCullListDynamic].count == 0))
+        return false;
+
+    // Became-visible callbacks may destroy or disable any renderer: every listed caster is known by instance ID
+    // across them, never by its renderer pointer.
+    std::vector<InstanceID> ids[kCullListCount];
+    for (int32_t i = 0; i < kCullListCount; ++i)
+    {
+        ids[i].reserve(static_cast<size_t>(lists[i].count));
+        for (int32_t v = 0; v < lists[i].count; ++v)
+            ids[i].push_back(CasterRendererID(parameters->lists[i].nodes[lists[i].indices[v]]));
+    }
+    if (!scene->UpdateVisibility(lists[kCullListStatic].indices, lists[kCullListStatic].count,
+                                 lists[kCullListDynamic].indices, lists[kCullListDynamic].count))
+        return false;
+
+    // Removals wait while callbacks run, so the indices still name the same nodes; a gone or leaving renderer
+    // is dropped from the lists, and from the camera's cull records the render loop reads next.
+    for (int32_t i = 0; i < kCullListCount; ++i)
+    {
+        const SceneNode* nodes = parameters->lists[i].nodes;
+        int32_t kept = 0;
+        for (int32_t v = 0; v < lists[i].count; ++v)
+        {
+            const int32_t index = lists[i].indices[v];
+            const InstanceID id = ids[i][static_cast<size_t>(v)];
+            if (id != 0 && (FindLoadedObject(id) == nullptr || nodes[index].removalPending))
+                continue;
+            lists[i].indices[kept++] = index;
+        }
+        lists[i].count = kept;
+    }
+    if (parameters->results != nullptr)
+        DropDestroyedCullObjects(*parameters->results);
+    return true;
+}
+
+namespace
+{
+// The light's casters and their parts, with the directional casters' bounds. False as well when a callback the
+// casters' visibility ran destroyed the light or the camera.
 bool CollectCasters(const LightCullSource& light, const ShadowCullData& data, bool excludeLightmapped,
                     MinMaxAABB& castersBounds, ShadowCasterList& casters, ShadowCasterPartList& parts)
 {
     if (data.cullingParameters == nullptr)
         return false;
+    const InstanceID cameraID = data.camera != nullptr ? data.camera->GetInstanceID() : 0;
     VisibleIndexList lists[kCullListCount];
     for (int32_t i = 0; i < kCullListCount; ++i)
         lists[i].Allocate(static_cast<int32_t>(data.cullingParameters->lists[i].count));
     CullShadowCasters(light, data, excludeLightmapped, lists);
+    if (ReportShadowCastersVisible(data, lists) &&
+        (FindLoadedObject(light.instanceID) == nullptr || (cameraID != 0 && FindLoadedObject(cameraID) == nullptr)))
+    {
+        for (VisibleIndexList& list : lists)
+            list.Free();
+        return false;
+    }
     casters.Reserve(64);
     parts.Reserve(64);
     GenerateShadowCasterParts(light, data, lists, castersBounds, casters, parts);
@@ -458,7 +517,8 @@ RenderTexture* RenderShadowMap(ShadowCullData& data, const VisibleLight& visible
     GfxDevice& device = GetMainGfxDevice();
     const GraphicsCaps& caps = GetGraphicsCaps();
     const LightCullSource& light = visible.source;
-    const ShadowSettings& shadows = lightObject->GetShadows();
+    // A copy: the casters' became-visible callbacks may destroy the light.
+    const ShadowSettings shadows = lightObject->GetShadows();
     const QualitySettings* quality = FindQualitySettings();
     const int32_t projectionMode = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
 
@@ -522,7 +582,7 @@ RenderTexture* RenderShadowMap(ShadowCullData& data, const VisibleLight& visible
     if (light.type == kLightPoint)
     {
         const Vector3f position = light.Position();
-        SetBuiltinVector(device, "_LightPositionRange", position.x, position.y, position.z, 1.0f / light.range);
+        SetBuiltinVectorByName(device, "_LightPositionRange", position.x, position.y, position.z, 1.0f / light.range);
         float nearClip = 0.0f;
         float farClip = 0.0f;
         PointShadowNearFar(light.range, nearClip, farClip);
@@ -557,7 +617,7 @@ RenderTexture* RenderShadowMap(ShadowCullData& data, const VisibleLight& visible
         Matrix4x4f projection;
         projection.SetPerspectiveCotan(light.spotCotangent, nearClip, farClip);
         SetView(device, view, projection);
-        SetBuiltinVector(device, "tavix_LightShadowBias", shadows.m_Bias, 0, 0, 0);
+        SetBuiltinVectorByName(device, "tavix_LightShadowBias", shadows.m_Bias, 0, 0, 0);
         outWorldToShadow[0] = Multiply(BiasMatrix(), Multiply(projection, view));
         SetShadowProjectionParams(nearClip, farClip);
         RenderShadowCasters(0, casters, parts, data);
@@ -589,7 +649,7 @@ RenderTexture* RenderShadowMap(ShadowCullData& data, const VisibleLight& visible
         }
         SetView(device, cascade.view, cascade.projection);
         const Matrix4x4f& deviceProjection = device.GetDeviceProjectionMatrix();
-        SetBuiltinVector(device, "tavix_LightShadowBias", -shadows.m_Bias * deviceProjection.Get(2, 2), 1, 0, 0);
+        SetBuiltinVectorByName(device, "tavix_LightShadowBias", -shadows.m_Bias * deviceProjection.Get(2, 2), 1, 0, 0);
         SetShadowProjectionParams(cascade.projectionNear, cascade.projectionFar);
         Matrix4x4f cell;
         ShadowAtlasCellMatrix(k, plan.columns, plan.rows, cell);

@@ -20,6 +20,12 @@ struct VisibleLight;
 RenderTexture* RenderShadowMap(ShadowCullData& data, const VisibleLight& light, const MinMaxAABB& receiverBounds,
                                bool excludeLightmapped, Matrix4x4f outWorldToShadow[4]);
 
+// Marks the casters of the static and dynamic lists seen this frame in the culling scene, which tells renderers
+// seen for the first time. When that ran callbacks (true), the lists keep only casters still alive and in the
+// scene, and the camera's cull records forget destroyed renderers and lights. Lists not over the scene's own
+// nodes are left alone.
+bool ReportShadowCastersVisible(const ShadowCullData& data, VisibleIndexList lists[kCullListCount]);
+
 // Draws the parts of every caster whose split mask has the split's bit, sorted by their 64-bit key; returns the
 // number of parts drawn.
 int32_t RenderShadowCasters(int32_t split, const ShadowCasterList& casters, const ShadowCasterPartList& parts,

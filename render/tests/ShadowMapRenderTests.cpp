@@ -35,16 +35,7 @@ protected:
     void SetUp() override
     {
         ShadowSceneTest::SetUp();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.videoMemoryMB = 512.0f;
-        caps.maxRenderBufferSize = 4096;
-        caps.maxCubeMapSize = 4096;
-        caps.hasRenderToTexture = true;
-        caps.hasRenderToCubemap = true;
-        caps.hasShadowSamplers = false;
-        caps.shadowPathSwitch = false;
-        caps.renderTextureFormatSupported[0] = true;
-        caps.renderTextureFormatSupported[1] = true;
+        UseShadowMapCaps();
         Level().shadowResolution = 1;
         Level().shadowProjection = 0;
         Level().shadowCascades = 1;
@@ -350,51 +341,17 @@ protected:
     void SetUp() override
     {
         ShadowMapRenderTest::SetUp();
-        if (GetCameraRegistryPtr() == nullptr)
-        {
-            CreateCameraRegistry();
-            ownsRegistry = true;
-        }
-        GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 200.0f, 100.0f));
-        GameObject* eye = CreateGameObjectWithComponents("Eye", {"Transform", "Camera"});
-        eye->FindTransform()->SetLocalPosition(Vector3f(0, 0, -10));
-        camera = static_cast<Camera*>(eye->FindComponentOfExactClass(ClassIDs::Camera));
-        camera->SetEnabled(true);
+        camera = AddCamera(Vector3f(0, 0, -10));
         lightObject->SetType(kLightDirectional);
         ShadowSettings hard;
         hard.m_Type = kShadowHard;
         lightObject->SetShadows(hard);
         Level().shadows = 1;
         Level().shadowDistance = 50.0f;
-        GetGraphicsCaps().shaderLevel = 30;
-        GetGraphicsCaps().npotRenderTextureSupport = 2;
-        quad = NewQuad();
     }
-    void TearDown() override
-    {
-        if (ownsRegistry)
-            DestroyCameraRegistry();
-        ShadowMapRenderTest::TearDown();
-    }
-    MeshRenderer* Quad(Material* material, const Vector3f& position, float scale)
-    {
-        MeshRenderer* renderer = NewRenderer(quad, position, Vector3f(scale, scale, scale));
-        renderer->StoreMaterialSlot(PPtr<Material>(material->GetInstanceID()), 0);
-        return renderer;
-    }
-    void RenderCamera()
-    {
-        Renderer::FlushPendingSceneRegistrations();
-        CameraSetupAndClearSteps steps;
-        CullResults results;
-        steps.Cull(*camera, results);
-        ASSERT_TRUE(results.culled);
-        steps.Render(*camera, results, kCameraRenderSetupViewport);
-    }
+    void RenderCamera() { ShadowSceneTest::RenderCamera(*camera); }
 
     Camera* camera = nullptr;
-    Mesh* quad = nullptr;
-    bool ownsRegistry = false;
 };
 } // namespace
 
@@ -432,5 +389,119 @@ TEST_F(ForwardShadowsTest, TheOpaqueListRendersAMapForReceiversInRangeAndReturns
         EXPECT_EQ(device->GetFrameStats().shadowCasters, c.mapDrawn ? 1 : 0);
         DestroyObjectWithChecks(receiver->GetGameObjectPtr(), false);
         DestroyObjectWithChecks(caster->GetGameObjectPtr(), false);
+    }
+}
+
+namespace
+{
+// What a caster's became-visible callback destroys, found by instance ID when it runs.
+struct DestroyOnBecameVisible
+{
+    InstanceID target = 0;
+    int32_t calls = 0;
+
+    static void Run(void* userData, Object*, int32_t eventKind)
+    {
+        auto* self = static_cast<DestroyOnBecameVisible*>(userData);
+        if (eventKind != kObjectEventBecameVisible)
+            return;
+        ++self->calls;
+        if (Object* object = FindLoadedObject(self->target))
+            DestroyObjectWithChecks(static_cast<Component*>(object)->GetGameObjectPtr(), true);
+        self->target = 0;
+    }
+};
+} // namespace
+
+// Two casters behind the camera are first seen by the sun's shadow cull, so their became-visible callbacks run in
+// the middle of the camera's render; the first one to run destroys another object. What it destroyed is never
+// drawn or read, and the map goes back to the pool.
+TEST_F(ForwardShadowsTest, ACasterSeenFirstByTheShadowCullMayDestroyAnythingInItsBecameVisible)
+{
+    enum Victim
+    {
+        kOtherCaster,
+        kReceiver,
+        kLight,
+        kCamera,
+    };
+    struct VictimCase
+    {
+        const char* name;
+        Victim victim;
+        int32_t castersDrawn;
+        int32_t freeMaps;   // in the pool after the camera
+    };
+    // The camera's case comes last: the fixture's camera goes with it.
+    const VictimCase cases[] = {
+        {"another caster", kOtherCaster, 1, 1},
+        {"a receiver the camera sees", kReceiver, 2, 1},
+        {"the light", kLight, 0, 1},
+        {"the camera", kCamera, 0, 1},
+    };
+    for (const VictimCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(camera, nullptr);
+        GameObject* sunObject = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
+        auto* sun = static_cast<Light*>(sunObject->FindComponentOfExactClass(ClassIDs::Light));
+        sun->SetType(kLightDirectional);
+        ShadowSettings hard;
+        hard.m_Type = kShadowHard;
+        sun->SetShadows(hard);
+        sun->SetEnabled(true);
+        if (lightObject != nullptr)
+        {
+            DestroyObjectWithChecks(lightObject->GetGameObjectPtr(), true);
+            lightObject = nullptr;
+        }
+        const InstanceID sunID = sun->GetInstanceID();
+
+        Material* receiverMaterial = NewMaterial(2000);
+        Material* casterMaterial = CasterMaterial("Behind" + std::to_string(static_cast<int>(c.victim)), "Cull Back");
+        MeshRenderer* receiver = Quad(receiverMaterial, Vector3f(0, 0, 10), 8.0f);
+        // Behind the camera at z = -10, between the sun and the receiver.
+        MeshRenderer* first = Quad(casterMaterial, Vector3f(0.5f, 0.25f, -15), 1.0f);
+        MeshRenderer* second = Quad(casterMaterial, Vector3f(2.0f, 1.0f, -14), 1.0f);
+        first->SetReceiveShadows(false);
+        second->SetReceiveShadows(false);
+        const InstanceID receiverID = receiver->GetInstanceID();
+        const InstanceID firstID = first->GetInstanceID();
+        const InstanceID secondID = second->GetInstanceID();
+        const InstanceID cameraID = camera->GetInstanceID();
+
+        // Whichever caster is told first destroys the victim; the other caster is the victim of kOtherCaster.
+        DestroyOnBecameVisible onFirst;
+        DestroyOnBecameVisible onSecond;
+        const InstanceID victims[] = {secondID, receiverID, sunID, cameraID};
+        onFirst.target = victims[c.victim];
+        onSecond.target = c.victim == kOtherCaster ? firstID : victims[c.victim];
+        first->AddEventCallback(&DestroyOnBecameVisible::Run, &onFirst);
+        second->AddEventCallback(&DestroyOnBecameVisible::Run, &onSecond);
+
+        DestroyTempRenderTexturePool();
+        device->GetFrameStats().shadowCasters = 0;
+        device->SetWireframe(true);
+        RenderCamera();
+
+        EXPECT_GE(onFirst.calls + onSecond.calls, 1);
+        EXPECT_EQ(device->GetWireframe(), true);
+        TempRenderTexturePool* pool = GetTempRenderTexturePoolIfExists();
+        EXPECT_EQ(pool != nullptr ? pool->GetFreeCount() : 0, c.freeMaps);
+        EXPECT_EQ(pool != nullptr ? pool->GetTakenCount() : 0, 0);
+        EXPECT_EQ(device->GetFrameStats().shadowCasters, c.castersDrawn);
+        if (c.victim == kOtherCaster)
+            // Exactly one of the two casters is left.
+            EXPECT_EQ((FindLoadedObject(firstID) != nullptr) + (FindLoadedObject(secondID) != nullptr), 1);
+        else
+            EXPECT_EQ(FindLoadedObject(victims[c.victim]), nullptr);
+
+        for (InstanceID id : {receiverID, firstID, secondID})
+            if (Object* left = FindLoadedObject(id))
+                DestroyObjectWithChecks(static_cast<Component*>(left)->GetGameObjectPtr(), false);
+        if (FindLoadedObject(sunID) != nullptr)
+            DestroyObjectWithChecks(sun->GetGameObjectPtr(), false);
+        if (FindLoadedObject(cameraID) == nullptr)
+            camera = nullptr;
     }
 }

@@ -16,7 +16,14 @@
 #include "render/ShadowCulling.h"
 #include "textures/TextureClasses.h"
 
+#include "object/AddComponent.h"
+#include "object/GameObject.h"
 #include "object/ManagerContext.h"
+#include "object/Transform.h"
+#include "render/Camera.h"
+#include "render/CameraHooks.h"
+#include "render/CameraRegistry.h"
+#include "render/MeshRenderer.h"
 #include "persistence/QualitySettings.h"
 #include "render/tests/RenderSceneFixture.h"
 #include "shaders/ShaderKeywords.h"
@@ -167,6 +174,9 @@ protected:
     }
     void TearDown() override
     {
+        if (ownsCameraRegistry)
+            DestroyCameraRegistry();
+        ownsCameraRegistry = false;
         GetManagerContext().SetManager(kQualitySettingsSlot, nullptr);
         SetActiveShaderKeywords(0);
         RenderSceneFixture::TearDown();
@@ -174,6 +184,59 @@ protected:
     }
 
     QualitySetting& Level() { return quality->m_QualitySettings[static_cast<size_t>(quality->m_CurrentQuality)]; }
+
+    // What the maps need of the recording device: 512 MB, render textures and cube maps up to 4096, the depth
+    // and native formats, no native comparison and no screen-space collection.
+    static void UseShadowMapCaps()
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.videoMemoryMB = 512.0f;
+        caps.maxRenderBufferSize = 4096;
+        caps.maxCubeMapSize = 4096;
+        caps.hasRenderToTexture = true;
+        caps.hasRenderToCubemap = true;
+        caps.hasShadowSamplers = false;
+        caps.shadowPathSwitch = false;
+        caps.shaderLevel = 30;
+        caps.npotRenderTextureSupport = 2;
+        caps.renderTextureFormatSupported[0] = true;
+        caps.renderTextureFormatSupported[1] = true;
+        caps.renderTextureFormatSupported[3] = true;
+    }
+    // An enabled camera at the position looking along +z, in a camera registry with a 200 x 100 window.
+    Camera* AddCamera(const Vector3f& position)
+    {
+        if (GetCameraRegistryPtr() == nullptr)
+        {
+            CreateCameraRegistry();
+            ownsCameraRegistry = true;
+        }
+        GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 200.0f, 100.0f));
+        GameObject* eye = CreateGameObjectWithComponents("Eye", {"Transform", "Camera"});
+        eye->FindTransform()->SetLocalPosition(position);
+        auto* camera = static_cast<Camera*>(eye->FindComponentOfExactClass(ClassIDs::Camera));
+        camera->SetEnabled(true);
+        return camera;
+    }
+    // A quad renderer of the material, scaled evenly.
+    MeshRenderer* Quad(Material* material, const Vector3f& position, float scale)
+    {
+        if (quadMesh == nullptr)
+            quadMesh = NewQuad();
+        MeshRenderer* renderer = NewRenderer(quadMesh, position, Vector3f(scale, scale, scale));
+        renderer->StoreMaterialSlot(PPtr<Material>(material->GetInstanceID()), 0);
+        return renderer;
+    }
+    // The camera's own cull and render, as the render sequence runs them.
+    static void RenderCamera(Camera& camera)
+    {
+        Renderer::FlushPendingSceneRegistrations();
+        CameraSetupAndClearSteps steps;
+        CullResults results;
+        steps.Cull(camera, results);
+        ASSERT_TRUE(results.culled);
+        steps.Render(camera, results, kCameraRenderSetupViewport);
+    }
 
     // The shadow keywords on now, in their registry order.
     static std::vector<std::string> ShadowKeywordsOn()
@@ -187,4 +250,6 @@ protected:
     }
 
     QualitySettings* quality = nullptr;
+    Mesh* quadMesh = nullptr;
+    bool ownsCameraRegistry = false;
 };

@@ -1,6 +1,7 @@
 // The shadow level (tests/fixtures/shadow_level) built by tavix-data, loaded as the player loads its first level
 // and played for one PlayerLoop on the OpenGL ES 3.0 device: the camera's forward loop renders the directional
-// light's shadow map with the cube among its casters, and the map is back in the temporary pool afterwards.
+// light's shadow map with the cube among its casters and the spot light's map with the block, and both maps are
+// back in the temporary pool afterwards.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -91,18 +92,19 @@ protected:
 };
 } // namespace
 
-TEST_F(ShadowLevelTest, OneFrameRendersTheSunsMapWithTheCubeAndReturnsIt)
+TEST_F(ShadowLevelTest, OneFrameRendersTheSunsAndTheSpotsMapsAndReturnsThem)
 {
     LogCapture capture;
     ASSERT_EQ(PlayerLoadGlobalManagers("mainData"), "");
     GetPlayerModuleCalls().loadLevelBlocking("mainData", "sharedassets0.assets", 0);
     ASSERT_TRUE(PlayerLoop());
-    // The floor receives and casts nothing; the cube casts: one caster part (its one material), one split.
-    EXPECT_EQ(gCastersThisFrame, 1);
+    // The floor receives and casts nothing; each cube has one caster part (its one material). The sun's one split
+    // draws the cube and the block; the spot light's map only the block, the cube lying outside its cone.
+    EXPECT_EQ(gCastersThisFrame, 2 + 1);
     TempRenderTexturePool* pool = GetTempRenderTexturePoolIfExists();
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->GetTakenCount(), 0);
-    EXPECT_EQ(pool->GetFreeCount(), 1);
+    EXPECT_EQ(pool->GetFreeCount(), 2);
     for (const CapturedLine& line : capture.Lines())
         EXPECT_TRUE(line.printType != kConsoleError && line.printType != kConsoleAssert) << line.text;
 }
