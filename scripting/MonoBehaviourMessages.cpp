@@ -221,8 +221,11 @@ uint32_t MonoBehaviour::GetEventMask()
 
 uint32_t MonoBehaviour::GetImplementedMessageMask() const
 {
-    if (GetInstance() == nullptr)
+    if (GetInstance() == nullptr || methodTable == nullptr)
         return 0;
+    const int64_t known = methodCache->implementedMessageMask.load(std::memory_order_relaxed);
+    if (known >= 0)
+        return static_cast<uint32_t>(known);
     const MessageHandler& messages = GetMessageHandlerTable();
     uint32_t mask = 0;
     for (const MessageMaskEntry& entry : kMessageMaskEntries)
@@ -231,6 +234,7 @@ uint32_t MonoBehaviour::GetImplementedMessageMask() const
         if (index >= 0 && !GetMethod(kScriptSlotBuiltinCount + index).IsEmpty())
             mask |= entry.bit;
     }
+    methodCache->implementedMessageMask.store(mask, std::memory_order_relaxed);
     return mask;
 }
 

@@ -71,6 +71,9 @@ struct MonoScriptCache
     // Script field serialization's command lists of the class: null until the first serialization, then
     // published once; freed with the record.
     std::atomic<SerializationCommandCache*> serializationCommands{nullptr};
+    // The event-mask bits of the messages the class implements: -1 until first asked. Game objects ask at every
+    // component added or removed, so the answer is kept with the class rather than found by name each time.
+    std::atomic<int64_t> implementedMessageMask{-1};
 
     MonoScriptCache() = default;
     MonoScriptCache(const MonoScriptCache&) = delete;
