@@ -186,8 +186,6 @@ const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
     {"clearInputEventQueue", kNoGUI},
     {"deleteGUIManagers", kNoGUI},
     {"resetShaderCache", kNoRenderer},
-    {"sendHardwareReport", "the hardware report is not built"},
-    {"deleteHardwareReport", "the hardware report is not built"},
     {"beginProceduralTextureLoad", kNoTextures},
     {"stepIdleProceduralTextures", kNoTextures},
     {"updateProceduralTextures", kNoTextures},
