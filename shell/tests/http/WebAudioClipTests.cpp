@@ -3,6 +3,8 @@
 // request. The requests travel over the shell's connection to the python test server on 127.0.0.1.
 #include "audio/tests/AudioTestFixture.h"
 
+#include "audio/AudioHooks.h"
+#include "audio/AudioSource.h"
 #include "core/IAudio.h"
 #include "core/ModuleInterfaces.h"
 #include "core/WWW.h"
@@ -10,6 +12,8 @@
 #include "kits/audio/tests/VorbisEncode.h"
 #include "kits/ios/URLConnection.h"
 #include "network/iPhoneWWW.h"
+#include "object/AddComponent.h"
+#include "object/GameObject.h"
 #include "shell/ShellHttp.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LogCapture.h"
@@ -17,11 +21,19 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
 constexpr int kRate = 8000;
 constexpr int kSamples = 400;
+double gCaptureClock = 0.0;
+
+double CaptureClock(void*)
+{
+    return gCaptureClock;
+}
 
 // Sample i of the test tone: a ramp that is neither symmetric nor periodic within the clip.
 int16_t ToneSample(int i)
@@ -36,7 +48,7 @@ void PutLE(std::string& out, uint32_t value, int bytes)
 }
 
 // A 16-bit mono PCM WAV file of the tone, written out from the RIFF layout.
-std::string ToneWav()
+std::string ToneWav(int rate = kRate)
 {
     std::string wav = "RIFF";
     PutLE(wav, 36 + 2 * kSamples, 4);
@@ -44,8 +56,8 @@ std::string ToneWav()
     PutLE(wav, 16, 4);
     PutLE(wav, 1, 2);            // PCM
     PutLE(wav, 1, 2);            // mono
-    PutLE(wav, kRate, 4);
-    PutLE(wav, kRate * 2, 4);    // bytes per second
+    PutLE(wav, static_cast<uint32_t>(rate), 4);
+    PutLE(wav, static_cast<uint32_t>(rate) * 2, 4);    // bytes per second
     PutLE(wav, 2, 2);            // block align
     PutLE(wav, 16, 2);
     wav += "data";
@@ -325,4 +337,96 @@ TEST_F(WebAudioClipTest, OggClipIsNamedAfterTheURL)
     // Bytes that are no Ogg: no clip.
     log.Clear();
     EXPECT_EQ(GetAudioInterface()->MakeOggClipFromWebRequestData(StartWhole("/bytes?count=300")), nullptr);
+}
+
+TEST_F(WebAudioClipTest, ClipFromAFinishedRequestPlaysTheWavSamples)
+{
+    // At the mixer's own rate, so the captured frames are the file's samples, centred (each side sqrt(1/2)).
+    const std::string capturePath = testing::TempDir() + "web-audio-" + std::to_string(getpid()) + ".wav";
+    AudioManager::SetCaptureSettings({capturePath, &CaptureClock, nullptr});
+    SetAudioPlayerHooks({[] { return 30.0f; }});
+    gCaptureClock = 0.0;
+    AudioManager& audio = NewManager();
+    audio.SetDSPBufferSize(512);
+    audio.OnAfterLoad(0);
+    ASSERT_TRUE(audio.IsKitRunning());
+    WriteFile(folder.Path() + "/tone44.wav", ToneWav(44100));
+
+    WWW* request = StartWhole("/files/tone44.wav");
+    AudioClip* clip = GetAudioInterface()->MakeClipFromWebRequest(request, false, false, false, 0);
+    ASSERT_NE(clip, nullptr);
+    GameObject* speaker = CreateGameObjectWithComponents("Speaker", {"Transform"});
+    auto* source = static_cast<AudioSource*>(AddComponent(*speaker, ClassIDs::AudioSource, nullptr, nullptr));
+    source->SetEnabled(true);
+    source->SetClip(clip);
+    source->Play();
+    gCaptureClock += 4096.0 / 44100.0;
+    audio.Update();
+
+    unsigned int captured = 0;
+    ASSERT_EQ(audio.GetSystem()->getCaptureLength(&captured), audiokit::kOk);
+    ASSERT_GE(captured, static_cast<unsigned int>(kSamples));
+    std::vector<float> frames(size_t(captured) * 2);
+    ASSERT_EQ(audio.GetSystem()->readCapture(0, frames.data(), captured), audiokit::kOk);
+    size_t start = 0;
+    while (start < captured && frames[2 * start] == 0.0f)
+        ++start;
+    ASSERT_LE(start + kSamples, captured);
+    const float side = std::sqrt(0.5f);
+    for (int i = 0; i < kSamples; ++i)
+    {
+        const float expected = static_cast<float>(ToneSample(i)) / 32768.0f * side;
+        ASSERT_NEAR(frames[2 * (start + i)], expected, 2e-4f) << "frame " << i;
+        ASSERT_NEAR(frames[2 * (start + i) + 1], expected, 2e-4f) << "frame " << i;
+    }
+    // The clip does not loop: silence after its last sample.
+    if (start + kSamples < captured)
+    {
+        EXPECT_EQ(frames[2 * (start + kSamples)], 0.0f);
+    }
+    DeleteObjectNow(speaker);
+    SetAudioPlayerHooks({});
+    std::remove(capturePath.c_str());
+}
+
+TEST_F(WebAudioClipTest, CallbacksOnAnotherThreadReadWhileBytesArrive)
+{
+    // Eight paced pieces of the server's pattern (byte i is i % 251) arrive on the main thread while a reader
+    // thread, as the kit's would, opens and reads through the callbacks until it has the whole body.
+    constexpr unsigned int kTotal = 8 * 100;
+    WWW* request = Start("/paced?pieces=8&size=100&delay=20");
+    std::atomic<bool> finished{false};
+    std::atomic<bool> stop{false};   // the main thread gave up: the reader ends too
+    std::vector<uint8_t> got;
+    std::thread reader([&] {
+        void* handle = nullptr;
+        unsigned int size = 0;
+        while (WWWFileCallbacks::Open(reinterpret_cast<const char*>(request), 0, &size, &handle, nullptr) !=
+               audiokit::kOk)
+        {
+            if (stop)
+                return;
+            std::this_thread::yield();
+        }
+        uint8_t buffer[37];
+        while (got.size() < kTotal && !stop)
+        {
+            unsigned int count = 0;
+            const audiokit::Result last = WWWFileCallbacks::Read(handle, buffer, sizeof(buffer), &count, nullptr);
+            got.insert(got.end(), buffer, buffer + count);
+            if (last == audiokit::kErrFileEof && count == 0)
+                break;   // the end: nothing more will arrive
+            if (last == audiokit::kErrNotReady || count == 0)
+                std::this_thread::yield();
+        }
+        WWWFileCallbacks::Close(handle, nullptr);
+        finished = true;
+    });
+    const bool done = RunMainLoopUntil([&] { return finished.load(); }, 20.0);
+    stop = true;
+    reader.join();
+    ASSERT_TRUE(done);
+    ASSERT_EQ(got.size(), kTotal);
+    for (unsigned int i = 0; i < kTotal; ++i)
+        ASSERT_EQ(got[i], static_cast<uint8_t>(i % 251)) << "byte " << i;
 }
