@@ -63,6 +63,19 @@ std::string FromHex(const std::string& hex)
     return bytes;
 }
 
+// The test device, with the processor text given.
+void InstallFacts(std::string (*processor)())
+{
+    HardwareReportDeviceFacts facts;
+    facts.operatingSystem = &FactOS;
+    facts.processorType = processor;
+    facts.physicalMemoryMB = &FactRAM;
+    facts.deviceIdentifier = &FactUUID;
+    facts.deviceModel = &FactModel;
+    facts.screenSize = &FactScreen;
+    SetHardwareReportDeviceFacts(facts);
+}
+
 const char* const kInteractiveArgs[] = {"tavix-player"};
 const char* const kBatchArgs[] = {"tavix-player", "-batchmode"};
 const char* const kAutomatedArgs[] = {"tavix-player", "-automated"};
@@ -93,14 +106,7 @@ protected:
                                   }});
         SetCommandLine(1, kInteractiveArgs);
 
-        HardwareReportDeviceFacts facts;
-        facts.operatingSystem = &FactOS;
-        facts.processorType = &FactCPU;
-        facts.physicalMemoryMB = &FactRAM;
-        facts.deviceIdentifier = &FactUUID;
-        facts.deviceModel = &FactModel;
-        facts.screenSize = &FactScreen;
-        SetHardwareReportDeviceFacts(facts);
+        InstallFacts(&FactCPU);
 
         savedCaps = GetGraphicsCaps();
         GraphicsCaps& caps = GetGraphicsCaps();
@@ -293,14 +299,7 @@ TEST_F(HardwareReportTest, FormFieldsFollowTheDevice)
     setting.salt = kTestSalt;
     SetStatsEndpointSetting(setting);
     // No processor name: "UNKNOWN", in the field and in the hash.
-    HardwareReportDeviceFacts facts;
-    facts.operatingSystem = &FactOS;
-    facts.processorType = &FactNoCPU;
-    facts.physicalMemoryMB = &FactRAM;
-    facts.deviceIdentifier = &FactUUID;
-    facts.deviceModel = &FactModel;
-    facts.screenSize = &FactScreen;
-    SetHardwareReportDeviceFacts(facts);
+    InstallFacts(&FactNoCPU);
     EXPECT_EQ(BuildHardwareReportForm(), ExpectedForm("0.0.0", "UNKNOWN"));
 
     // The flag word follows the two device abilities.
