@@ -384,7 +384,6 @@ TEST_F(WebAudioClipTest, ClipFromAFinishedRequestPlaysTheWavSamples)
     {
         EXPECT_EQ(frames[2 * (start + kSamples)], 0.0f);
     }
-    DeleteObjectNow(speaker);
     SetAudioPlayerHooks({});
     std::remove(capturePath.c_str());
 }
