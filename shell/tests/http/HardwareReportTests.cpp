@@ -32,6 +32,7 @@
 namespace
 {
 std::map<std::string, std::string> gPrefs;
+int32_t gLiveRequestsAtStore = -1;   // the requests alive when a preference was last stored
 
 // The device the tests report from: every text distinct, with blanks, slashes and a byte above 126.
 std::string FactOS() { return "iPhone OS 9.3"; }
@@ -101,6 +102,7 @@ protected:
                                       return it == gPrefs.end() ? defaultValue : it->second;
                                   },
                                   [](const std::string& key, const std::string& text) {
+                                      gLiveRequestsAtStore = iPhoneWWW::LiveRequestCount();
                                       gPrefs[key] = text;
                                       return true;
                                   }});
@@ -224,7 +226,8 @@ TEST_F(HardwareReportTest, GateDecidesWhetherTheReportIsSentAndStoredFirst)
         if (c.sent)
         {
             EXPECT_EQ(gPrefs["StatsDone"], "yes");
-            // Stored before the request starts: the request exists and is still running.
+            // Stored before the request started: it did not exist yet when "yes" went into the store.
+            EXPECT_EQ(gLiveRequestsAtStore, requestsBefore);
             EXPECT_EQ(iPhoneWWW::LiveRequestCount(), requestsBefore + 1);
         }
         else
