@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "core/PathNameUtility.h"
 #include "core/StringUtilities.h"
+#include "core/WWW.h"
 #include "kits/audio/Sound.h"
 #include "kits/audio/System.h"
 #include "object/ClassRegistry.h"
@@ -65,6 +66,13 @@ AudioClip::AudioClip(MemoryLabel label, ObjectCreationMode mode) : NamedObject(l
 AudioClip::~AudioClip()
 {
     ReleaseFMODSounds();
+    if (webRequest != nullptr)
+    {
+        if (webRequest->AudioClipLink() == this)
+            webRequest->SetAudioClipLink(nullptr);
+        WWW::Release(webRequest);
+        webRequest = nullptr;
+    }
 }
 
 template <class TransferFunction>
@@ -213,6 +221,9 @@ audiokit::Sound* AudioClip::MakeSound()
     AudioManager* manager = GetAudioManager();
     if (manager == nullptr)
         return nullptr;
+    if (webRequest != nullptr)
+        return manager->CreateSoundFromWWW(webRequest, m_3D, m_Type, m_Format, frequency, channelCount, webStream,
+                                           webCompressed);
     audiokit::CreateSoundExInfo info;
     BuildCreateInfo(info);
     if (HasStreamedLocation())
@@ -230,11 +241,24 @@ bool AudioClip::CreateFMODSound()
     // Without a running kit there is nothing to make a sound with; the kit's start remakes every clip.
     if (manager == nullptr || !manager->IsKitRunning())
         return false;
-    const bool fromBytes = !HasStreamedLocation();
+    // A download is made into a sound only once it is complete; until then the clip waits for its first play.
+    if (webRequest != nullptr && !webStream && !webRequest->TransferFinished())
+    {
+        creationState = 3;
+        return false;
+    }
+    const bool fromBytes = !HasStreamedLocation() && webRequest == nullptr;
     sound = MakeSound();
+    // A stream whose first bytes have not arrived yet is made at its first play.
+    if (sound == nullptr && webRequest != nullptr && manager->GetLastErrorCode() == audiokit::kErrNotReady)
+    {
+        creationState = 3;
+        return false;
+    }
     if (sound == nullptr)
     {
-        const std::string reason = !HasStreamedLocation() && m_AudioData.empty() ? std::string("it holds no audio data")
+        const std::string reason = webRequest == nullptr && !HasStreamedLocation() && m_AudioData.empty()
+                                       ? std::string("it holds no audio data")
                                                                                  : manager->GetLastErrorText();
         ErrorStringObject(FormatString("The audio clip '%s' could not make its sound: %s", GetName(), reason.c_str())
                               .c_str(),
@@ -250,7 +274,7 @@ bool AudioClip::CreateFMODSound()
         m_AudioData.clear();
         m_AudioData.shrink_to_fit();
     }
-    if (stream && !m_UseHardware)
+    if (stream && !m_UseHardware && !webStream)
         streamInstances.push_back(StreamInstance{sound, audiokit::Channel()});
 
     audiokit::SoundType type = audiokit::kSoundTypeUnknown;
@@ -309,6 +333,15 @@ bool AudioClip::CreateChannel(audiokit::Channel& outChannel)
         return false;
     if (!IsStreamMode())
     {
+        if (sound == nullptr || !manager->PlaySound(*sound, true, outChannel))
+            return false;
+    }
+    else if (webRequest != nullptr && webStream)
+    {
+        // A stream of a request plays from its start each time: the sound is made anew.
+        if (sound != nullptr)
+            sound->release();
+        sound = MakeSound();
         if (sound == nullptr || !manager->PlaySound(*sound, true, outChannel))
             return false;
     }
@@ -386,6 +419,51 @@ bool AudioClip::EnsureSoundCreated()
 {
     if (fromWeb && creationState == 3)
         return CreateFMODSound();
+    return true;
+}
+
+bool AudioClip::InitFromWWW(WWW* request, bool stream, bool compressed, int32_t type)
+{
+    if (request == nullptr)
+        return false;
+    const std::string url = request->RequestUrl();
+    if (type == 0)
+        type = AudioTypeFromExtension(url.c_str());
+    if (type == 0)
+    {
+        ErrorStringObject(
+            FormatString("Unable to determine the audio type from the URL (%s) . Please specify the type.", url.c_str())
+                .c_str(),
+            GetInstanceID());
+        return false;
+    }
+    if (stream && (type == 10 || type == 12 || type == 17 || type == 21))
+    {
+        ErrorStringObject("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded "
+                          "before they can play.",
+                          GetInstanceID());
+        return false;
+    }
+    if (type == 14)
+    {
+        std::string path = url.substr(0, url.find_first_of("?#"));
+        ErrorStringObject(FormatString("Streaming of '%s' on this platform is not supported",
+                                       ToLowerASCII(PathExtension(path)).c_str())
+                              .c_str(),
+                          GetInstanceID());
+        return false;
+    }
+    m_Type = type;
+    WWW::Retain(request);
+    if (webRequest != nullptr)
+        WWW::Release(webRequest);
+    webRequest = request;
+    request->SetAudioClipLink(this);
+    fromWeb = true;
+    webStream = stream;
+    webCompressed = compressed;
+    creationState = 3;
+    CreateFMODSound();
     return true;
 }
 

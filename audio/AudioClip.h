@@ -10,6 +10,8 @@
 #include "object/NamedObject.h"
 #include "serialize/SerializeObject.h"
 
+class WWW;
+
 namespace audiokit
 {
 class Sound;
@@ -55,7 +57,14 @@ public:
     bool Is3D() const { return m_3D; }
     // Seconds; 0 without a sound.
     float GetLength() const;
+    // For a clip from a web request whose sound is not made yet: tries to make it now; false while it cannot.
     bool EnsureSoundCreated();
+    // The clip plays from the request (streamed, or once the download is done); the type 0 takes the URL's
+    // extension. False, after an error line naming the clip, for a type it cannot take that way.
+    bool InitFromWWW(WWW* request, bool stream, bool compressed, int32_t type);
+    WWW* GetWebRequest() const { return webRequest; }
+    bool IsWebStream() const { return webStream; }
+    int32_t GetCreationState() const { return creationState; }
     // The clip's settings and bytes from memory, then its sound.
     bool InitFromMemory(const uint8_t* bytes, uint32_t size, bool is3D, bool useHardware, int32_t loadMode,
                         bool fromWeb, int32_t type, int32_t format);
@@ -113,6 +122,9 @@ private:
     std::string streamedPath;           // empty: the bytes are in m_AudioData
     bool fromWeb = false;
     int32_t creationState = 0;          // 3: the sound is not made yet, 0: made
+    WWW* webRequest = nullptr;          // one reference held; the request's clip link points back here
+    bool webStream = false;             // plays while the request is still downloading
+    bool webCompressed = false;
 };
 
 // The sound type named by the lower-cased extension of the URL's path (0 for an unknown one).

@@ -2,8 +2,10 @@
 // clock, and sound creation for clips.
 #include "audio/AudioManager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "audio/AudioClip.h"
@@ -19,6 +21,7 @@
 #include "core/Log.h"
 #include "core/MemoryManager.h"
 #include "core/UTF8.h"
+#include "core/WWW.h"
 #include "kits/audio/Channel.h"
 #include "kits/audio/ChannelGroup.h"
 #include "kits/audio/Sound.h"
@@ -795,4 +798,143 @@ int CreateKitSound(audiokit::System& system, const char* nameOrData, audiokit::C
     }
     outSound->setMode(audiokit::kModeLoopOff);
     return result;
+}
+
+namespace
+{
+// What the kit holds while it reads a request: the request, its read position and the size open reported.
+struct WWWFileHandle
+{
+    WWW* request = nullptr;
+    unsigned int position = 0;
+    unsigned int size = 0;
+};
+
+// Holds the request's received-data lock for one callback.
+class ReceivedLock
+{
+public:
+    explicit ReceivedLock(WWW& request) : m_Request(request) { m_Request.LockReceived(); }
+    ~ReceivedLock() { m_Request.UnlockReceived(); }
+    ReceivedLock(const ReceivedLock&) = delete;
+    ReceivedLock& operator=(const ReceivedLock&) = delete;
+
+private:
+    WWW& m_Request;
+};
+
+unsigned int ReceivedCount(WWW& request)
+{
+    const int32_t received = request.ReceivedLength();
+    return received > 0 ? static_cast<unsigned int>(received) : 0u;
+}
+} // namespace
+
+audiokit::Result WWWFileCallbacks::Open(const char* name, int, unsigned int* fileSize, void** handle, void**)
+{
+    WWW* request = reinterpret_cast<WWW*>(const_cast<char*>(name));
+    if (request == nullptr || fileSize == nullptr || handle == nullptr)
+        return audiokit::kErrInvalidParam;
+    unsigned int size = 0;
+    {
+        ReceivedLock lock(*request);
+        const unsigned int received = ReceivedCount(*request);
+        if (received == 0)
+            return audiokit::kErrNotReady;
+        const float fraction = request->DownloadFraction();
+        // The whole length extrapolated from the fraction; rounded, since the float fraction can put the quotient
+        // just below the true length, and a size one byte short makes decoders refuse the file.
+        if (fraction > 0.0f)
+            size = static_cast<unsigned int>(std::llround(static_cast<double>(received) / static_cast<double>(fraction)));
+        else if (request->TransferFinished())
+            size = received;   // no expected length: the whole length is known only at the end
+        else
+            return audiokit::kErrNotReady;
+    }
+    *fileSize = size;
+    *handle = new WWWFileHandle{request, 0, size};
+    return audiokit::kOk;
+}
+
+audiokit::Result WWWFileCallbacks::Close(void* handle, void*)
+{
+    delete static_cast<WWWFileHandle*>(handle);
+    return audiokit::kOk;
+}
+
+audiokit::Result WWWFileCallbacks::Read(void* handle, void* buffer, unsigned int sizeBytes, unsigned int* bytesRead,
+                                        void*)
+{
+    auto* file = static_cast<WWWFileHandle*>(handle);
+    if (file == nullptr || file->request == nullptr)
+        return audiokit::kErrInvalidParam;
+    if (bytesRead != nullptr)
+        *bytesRead = 0;
+    ReceivedLock lock(*file->request);
+    const unsigned int received = ReceivedCount(*file->request);
+    // Nothing there yet past the position: the kit asks again later.
+    if (file->position > received || (file->position == received && !file->request->TransferFinished()))
+        return audiokit::kErrNotReady;
+    const unsigned int count = std::min(sizeBytes, received - file->position);
+    if (count > 0)
+        std::memcpy(buffer, file->request->ReceivedBytes() + file->position, count);
+    file->position += count;
+    if (bytesRead != nullptr)
+        *bytesRead = count;
+    return count < sizeBytes ? audiokit::kErrFileEof : audiokit::kOk;
+}
+
+audiokit::Result WWWFileCallbacks::Seek(void* handle, unsigned int position, void*)
+{
+    auto* file = static_cast<WWWFileHandle*>(handle);
+    if (file == nullptr || file->request == nullptr)
+        return audiokit::kErrInvalidParam;
+    ReceivedLock lock(*file->request);
+    if (position > ReceivedCount(*file->request) || position > file->size)
+        return audiokit::kErrFileCouldNotSeek;
+    file->position = position;
+    return audiokit::kOk;
+}
+
+audiokit::Sound* AudioManager::CreateSoundFromWWW(WWW* request, bool is3D, int32_t type, int32_t format,
+                                                  int32_t frequency, int32_t channels, bool stream, bool compressed)
+{
+    if (!running || request == nullptr)
+        return nullptr;
+    audiokit::CreateSoundExInfo info;
+    info.decodeBufferSize = 16384;
+    info.suggestedSoundType = static_cast<audiokit::SoundType>(type);
+    info.defaultFrequency = frequency;
+    info.format = static_cast<audiokit::SoundFormat>(format);
+    info.numChannels = channels;
+    info.userOpen = &WWWFileCallbacks::Open;
+    info.userClose = &WWWFileCallbacks::Close;
+    info.userRead = &WWWFileCallbacks::Read;
+    info.userSeek = &WWWFileCallbacks::Seek;
+    uint32_t mode = audiokit::kModeLoopNormal | audiokit::kModeSoftware | audiokit::kMode3DCustomRolloff |
+                    (is3D ? audiokit::kMode3D : audiokit::kMode2D) |
+                    (type == 13 ? audiokit::kModeMpegSearch : audiokit::kModeIgnoreTags);
+    if (type == 16)
+        mode |= audiokit::kModeOpenRaw;
+    if (stream)
+        mode |= audiokit::kModeCreateStream;
+    else
+    {
+        mode |= compressed ? audiokit::kModeCreateCompressedSample : audiokit::kModeCreateSample;
+        if (type == 13)
+            mode |= audiokit::kModeAccurateTime;
+    }
+    if (stream)
+        info.decoderPolicy = 1;   // the software decoders: they read through the callbacks as the bytes arrive
+    // The name is the request itself, which the callbacks take back: it goes to the kit as it is, never as a path.
+    audiokit::Sound* sound = nullptr;
+    const int result = system->createSound(reinterpret_cast<const char*>(request), mode, &info, &sound);
+    if (result != audiokit::kOk)
+    {
+        lastErrorText = AudioKitErrorText(result);
+        lastErrorCode = result;
+        return nullptr;
+    }
+    sound->setMode(audiokit::kModeLoopOff);
+    return sound;
 }

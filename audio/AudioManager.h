@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Vector3.h"
+#include "kits/audio/Result.h"
 #include "object/Behaviour.h"
 #include "object/GameManager.h"
 #include "serialize/SerializeObject.h"
@@ -16,6 +17,7 @@ class AudioKitCalls;
 class AudioListener;
 class AudioReverbZone;
 class AudioSource;
+class WWW;
 class ScriptSampleBuffers;
 namespace audiokit
 {
@@ -70,6 +72,11 @@ public:
     audiokit::Sound* CreateSound(const char* nameOrData, audiokit::CreateSoundExInfo& info, uint32_t mode,
                                  bool useHardware);
     bool PlaySound(audiokit::Sound& sound, bool paused, audiokit::Channel& outChannel);
+    // A sound read from a web request's downloaded bytes through the request file callbacks; streamed while the
+    // download runs, or made whole (or kept compressed) from a finished one. Null, with the last kit error, when
+    // the kit refuses. Only while the kit runs.
+    audiokit::Sound* CreateSoundFromWWW(WWW* request, bool is3D, int32_t type, int32_t format, int32_t frequency,
+                                        int32_t channels, bool stream, bool compressed);
 
     // True for 0; otherwise keeps the kit's text and code, logs message + text as an error and answers false.
     bool CheckFMODResult(int result, const char* message);
@@ -189,5 +196,17 @@ AudioManager* GetAudioManager();
 // The kit's createSound as clips need it: a UTF-8 path turned into UTF-16, the stream decoder chosen by
 // useHardware, one retry as MPEG after a format error, and the sound set to play once (channels loop by their own
 // mode). Answers the kit's result; outSound is set on success.
+// The file callbacks through which the kit reads a web request's downloaded bytes (the name given to open is the
+// request). Each holds the request's received-data lock while it reads; they may run on a kit thread.
+struct WWWFileCallbacks
+{
+    static audiokit::Result Open(const char* name, int unicode, unsigned int* fileSize, void** handle,
+                                 void** userData);
+    static audiokit::Result Close(void* handle, void* userData);
+    static audiokit::Result Read(void* handle, void* buffer, unsigned int sizeBytes, unsigned int* bytesRead,
+                                 void* userData);
+    static audiokit::Result Seek(void* handle, unsigned int position, void* userData);
+};
+
 int CreateKitSound(audiokit::System& system, const char* nameOrData, audiokit::CreateSoundExInfo& info, uint32_t mode,
                    bool useHardware, audiokit::Sound*& outSound);

@@ -16,9 +16,11 @@
 #include "scripting/MonoBehaviour.h"
 #include "core/IAudio.h"
 #include "core/ModuleInterfaces.h"
+#include "core/WWW.h"
 #include "kits/audio/DSP.h"
 #include "object/ModuleRegistration.h"
 
+#include <string>
 #include <vector>
 
 namespace
@@ -47,6 +49,29 @@ void JoinGameObjectChains(MonoBehaviour& owner)
     }
 }
 
+AudioClip* NewRuntimeClip()
+{
+    Object* object = Object::CreateFromClassID(ClassIDs::AudioClip, 0, kMemBaseObject, kCreateObjectDefault);
+    auto* clip = static_cast<AudioClip*>(object);
+    if (clip != nullptr)
+        clip->Reset();
+    return clip;
+}
+
+// The last component of the URL's path: "song.ogg" of "http://host/music/song.ogg?v=2".
+std::string LastURLPathComponent(const std::string& url)
+{
+    std::string path = url.substr(0, url.find_first_of("?#"));
+    const size_t scheme = path.find("://");
+    if (scheme != std::string::npos)
+    {
+        const size_t slash = path.find('/', scheme + 3);
+        path = slash == std::string::npos ? std::string() : path.substr(slash);
+    }
+    const size_t last = path.find_last_of('/');
+    return last == std::string::npos ? path : path.substr(last + 1);
+}
+
 class AudioModule final : public IAudio
 {
 public:
@@ -65,7 +90,41 @@ public:
         if (AudioManager* manager = GetAudioManager())
             manager->Update();
     }
-    // Clips from web requests come with the web request object: until then none is made.
+    // Clips from web requests: a new clip with a run-time instance ID; one that cannot take the request goes at once.
+    AudioClip* MakeClipFromWebRequest(WWW* request, bool is3D, bool stream, bool compressed, int32_t type) override
+    {
+        if (request == nullptr)
+            return nullptr;
+        AudioClip* clip = NewRuntimeClip();
+        if (clip == nullptr)
+            return nullptr;
+        clip->Set3D(is3D);
+        if (!clip->InitFromWWW(request, stream, compressed, type))
+        {
+            DeleteObjectNow(clip);
+            return nullptr;
+        }
+        return clip;
+    }
+    AudioClip* MakeOggClipFromWebRequestData(WWW* request) override
+    {
+        if (request == nullptr)
+            return nullptr;
+        AudioClip* clip = NewRuntimeClip();
+        if (clip == nullptr)
+            return nullptr;
+        clip->SetName(LastURLPathComponent(request->RequestUrl()).c_str());
+        const uint8_t* bytes = request->DataBytes();
+        const int32_t length = request->DataLength();
+        if (bytes == nullptr || length <= 0 ||
+            !clip->InitFromMemory(bytes, static_cast<uint32_t>(length), false, false, kAudioClipCompressedInMemory,
+                                  false, 14, 2))
+        {
+            DeleteObjectNow(clip);
+            return nullptr;
+        }
+        return clip;
+    }
     bool CanLoadAudioFromURL(const char* url) override
     {
         const int32_t type = AudioTypeFromExtension(url);

@@ -59,8 +59,9 @@ private:
     double m_StartTime = 0.0;         // monotonic seconds at creation
     double m_SecondsLeft = 0.0;
     double m_UploadFraction = 0.0;
-    uint64_t m_ExpectedLength = 0;    // 0: not given
-    bool m_Done = false;              // finished, failed, or refused by status
+    // Read by the audio kit's file callbacks on their thread, hence atomic.
+    std::atomic<uint64_t> m_ExpectedLength{0};    // 0: not given
+    std::atomic<bool> m_Done{false};  // finished, failed, or refused by status
     bool m_HeadersReceived = false;
     Mutex m_ReceivedLock;             // held while the shell appends and while the stream is fed
 };

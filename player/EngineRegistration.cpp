@@ -27,6 +27,7 @@
 #include "player/PlayerBridge.h"
 #include "player/PlayerModuleCalls.h"
 #include "player/PlayerPrefs.h"
+#include "core/PlayerPrefSwitch.h"
 #include "player/PreloadData.h"
 #include "player/ScriptApplicationHooks.h"
 #include "player/TimeManager.h"
@@ -246,6 +247,22 @@ bool EngineRegistrationNetworkQuitRequested()
 {
     const InputManager* input = InputManager::Instance();
     return input != nullptr && input->IsQuitRequested();
+}
+
+// The engine's own yes/no preferences ("StatsDone") live in the platform's user defaults beside the scripts'
+// ones, written through at once so a crash cannot make a one-time action repeat.
+void InstallPlayerPrefSwitchStore()
+{
+    PlayerPrefStringStore store;
+    store.getString = [](const std::string& key, const std::string& defaultValue) {
+        return UserDefaultsPrefs::GetString(key, defaultValue);
+    };
+    store.setString = [](const std::string& key, const std::string& text) {
+        const bool stored = UserDefaultsPrefs::SetString(key, text);
+        UserDefaultsPrefs::Synchronize();
+        return stored;
+    };
+    SetPlayerPrefStringStore(store);
 }
 
 // Legacy multiplayer: the network manager runs each frame in the update phase and disconnects at quit.
@@ -493,6 +510,7 @@ void InstallPlayerModuleCalls()
     SetQualitySettingsHooks(quality);
 
     InstallPlayerPrefsForScripts();
+    InstallPlayerPrefSwitchStore();
     SetTrailClock(&EngineRegistrationTrailClock);
     SetCameraTimeQuery(&EngineRegistrationCameraTime);
     InstallIOSPlatformCalls();

@@ -9,6 +9,8 @@
 #include "kits/ios/ScriptMessageFile.h"
 #include "kits/ios/Touch.h"
 #include "kits/ravlex/SystemMath.h"
+#include "kits/ios/Bundle.h"
+#include "network/HardwareReport.h"
 #include "platform_ios/GLESContextBridge.h"
 #include "platform_ios/NotificationsScriptBindings.h"
 #include "platform_ios/ScriptMessageQueue.h"
@@ -299,6 +301,37 @@ void InstallNotificationServices()
 }
 }
 
+// The one-time hardware report: the host's device facts and screen, and the endpoint and salt a build sets in its
+// Info.plist (no endpoint: no report).
+void WiringReportScreenSize(uint32_t& outWidth, uint32_t& outHeight)
+{
+    const ScreenManager* screen = ScreenManager::Instance();
+    outWidth = screen != nullptr ? static_cast<uint32_t>(screen->GetWidth()) : 0u;
+    outHeight = screen != nullptr ? static_cast<uint32_t>(screen->GetHeight()) : 0u;
+}
+
+void InstallHardwareReport()
+{
+    HardwareReportDeviceFacts facts;
+    facts.operatingSystem = &GetOperatingSystemString;
+    facts.processorType = &GetProcessorTypeString;
+    facts.physicalMemoryMB = &QueryPhysicalMemoryMegabytes;
+    facts.deviceIdentifier = &GetDeviceUniqueIdentifier;
+    facts.deviceModel = &GetDeviceModel;
+    facts.screenSize = &WiringReportScreenSize;
+    SetHardwareReportDeviceFacts(facts);
+    StatsEndpointSetting setting;
+    ioskit::Bundle& bundle = ioskit::Bundle::Main();
+    if (const ioskit::Value* endpoint = bundle.ObjectForInfoDictionaryKey(kStatsEndpointInfoKey))
+        setting.endpoint = endpoint->StringValue();
+    if (const ioskit::Value* salt = bundle.ObjectForInfoDictionaryKey(kStatsSaltInfoKey))
+        if (!salt->StringValue().empty())
+            setting.salt = salt->StringValue();
+    SetStatsEndpointSetting(setting);
+    SET_PLAYER_MODULE_CALL(sendHardwareReport, &SendHardwareReport);
+    SET_PLAYER_MODULE_CALL(deleteHardwareReport, &ReleaseHardwareReport);
+}
+
 const PlayerRunSummary& GetPlayerRunSummary()
 {
     return s_RunSummary;
@@ -316,6 +349,7 @@ void InstallPlayerWiring(const PlayerWiringOptions& options)
     InstallGraphicsDevices();
     InstallNotificationServices();
     InstallShellHttp();
+    InstallHardwareReport();
 }
 
 void AppendScriptMessageLine(const ioskit::ScriptMessageLine& line)

@@ -17,6 +17,7 @@ Routes (every reply closes its connection):
   /auth?user=U&password=P  401 with a Basic challenge until the request carries U and P, then /echo
   /auth-never              401 with a Basic challenge whatever the request carries
   /files/<name>            the file of that name from --files
+  /HWStats.cgi             /echo; with --files, also appends the echo record as one line to "HWStats.log" there
   /pieces/<name>?size=S&cut=N&hold=1   that file in pieces of S bytes with its whole length as Content-Length;
                            with cut, only its first N bytes, then closed (with hold, kept open until the client goes)
   /typed/<name>            the same with the Content-Type its extension names (application/json, image/png...)
@@ -97,6 +98,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = url.path
         body = self.body()
         if path.startswith("/echo"):
+            return self.echo(body)
+        if path == "/HWStats.cgi":
+            if Handler.files_folder:
+                record = {"method": self.command, "requestLine": self.requestline,
+                          "headers": [[name, value] for name, value in self.headers.items()], "bodyHex": body.hex()}
+                with open(os.path.join(Handler.files_folder, "HWStats.log"), "a") as log:
+                    log.write(json.dumps(record) + "\n")
             return self.echo(body)
         if path.startswith("/status/"):
             code = int(path[len("/status/"):])

@@ -180,8 +180,6 @@ const char* const kNoTextures = "procedural and streamed textures are not built"
 const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
     {"setDefaultGUIFont", kNoGUI},
     {"resetShaderCache", kNoRenderer},
-    {"sendHardwareReport", "the hardware report is not built"},
-    {"deleteHardwareReport", "the hardware report is not built"},
     {"beginProceduralTextureLoad", kNoTextures},
     {"stepIdleProceduralTextures", kNoTextures},
     {"updateProceduralTextures", kNoTextures},
