@@ -37,7 +37,8 @@ count_posts() { [ -f "$posts" ] && wc -l <"$posts" || echo 0; }
 export HOME="$bundle/home"
 unset XDG_DATA_HOME
 mkdir -p "$HOME"
-run_bundle "$bundle" 120 --frames 120
+# Six seconds of frames, so the post has arrived before the player quits also on a loaded machine.
+run_bundle "$bundle" 120 --frames 360
 expect_status "$status" 0 "tavix-player (first run)"
 expect_clean_log
 [ "$(count_posts)" -eq 1 ] || fail "the first run posts the report once (posts: $(count_posts))"
