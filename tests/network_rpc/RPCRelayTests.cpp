@@ -67,7 +67,9 @@ TEST_F(RPCTest, ModesReachTheirTargets)
         SCOPED_TRACE(static_cast<int>(row.mode));
         gCalls.clear();
         ASSERT_TRUE(sender.SendScriptRPC("Ping", kView, row.mode, -1, arguments));
-        ASSERT_TRUE(PumpUntil([&] { return !gCalls.empty(); }));
+        // The relayed copy travels a hop further than the server's own call: wait for both, then a little longer
+        // so a second copy would show.
+        ASSERT_TRUE(PumpUntil([&] { return !gCalls.empty() && (!row.reachesOther || !other.GetCalls().empty()); }));
         PumpFor(50);
         EXPECT_EQ(gCalls, std::vector<std::string>{"FirstHandler 16909060"});
         const std::vector<ReceivedCall> atOther = CallsNamed(other, "Ping");
