@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #if defined(__SSE__) || defined(__x86_64__)
@@ -358,6 +359,43 @@ void FillPoseDefaults(const AnimatorBindingWorkspace& workspace, ValueArray& def
     }
 }
 
+// Writes each bound property its value; a target is told once per run of changed writes to it.
+template <class Value, class Write>
+void ApplyPropertyValues(const std::vector<BoundProperty>& properties, const std::vector<InstanceID>& targets,
+                         const Value* values, uint32_t valueCount, Write write)
+{
+    PendingNotice notice;
+    for (uint32_t i = 0; i < properties.size() && i < valueCount; ++i)
+    {
+        // Looked up at every write: a notice sent before may have destroyed it.
+        if (LiveTarget(properties[i], targets[i]) == nullptr)
+            continue;
+        if (write(properties[i], values[i]))
+            notice.Changed(targets[i]);
+    }
+    notice.Flush();
+}
+
+// Binds each of the set's float or reference bindings on the transform its path finds.
+template <class Bind>
+void BindProperties(const GenericBinding* bindings, uint32_t count, Bind bind,
+                    const std::function<const TransformPathEntry*(uint32_t)>& entryFor,
+                    std::vector<BoundProperty>& outProperties, std::vector<InstanceID>& outTargets,
+                    std::vector<InstanceID>& callbackTargets)
+{
+    const AnimationBindingCache& cache = GetAnimationBindingCache();
+    outProperties.assign(count, BoundProperty{});
+    outTargets.assign(count, 0);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const TransformPathEntry* entry = entryFor(bindings[i].path);
+        if (entry == nullptr || bind(cache, bindings[i], *entry->transform, outProperties[i]) < 0)
+            outProperties[i] = BoundProperty{};
+        else if (outProperties[i].target != nullptr)
+            AddCallbackTarget(callbackTargets, outTargets[i] = outProperties[i].target->GetInstanceID());
+    }
+}
+
 BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& set, Transform& root, const AvatarConstant* avatar,
                                     const ControllerConstant* controller, bool allowConstantOptimization,
                                     bool optimized, KinemarAllocator& allocator)
@@ -419,33 +457,14 @@ BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& set, Transform& 
     }
     bound->transformCount = optimized ? 0 : kept;
 
-    const AnimationBindingCache& cache = GetAnimationBindingCache();
-    auto entryFor = [&](uint32_t path) -> const TransformPathEntry* {
+    const std::function<const TransformPathEntry*(uint32_t)> entryFor = [&](uint32_t path) {
         return optimized ? FindSkeletonEntry(paths, kinemar::skeleton::SkeletonFindNode(skeleton, path))
                          : FindPath(paths, path);
     };
-    bound->floats.assign(set.floatBindingsCount, BoundProperty{});
-    bound->floatTargets.assign(set.floatBindingsCount, 0);
-    for (uint32_t i = 0; i < set.floatBindingsCount; ++i)
-    {
-        const TransformPathEntry* entry = entryFor(set.floatBindings[i].path);
-        if (entry == nullptr || BindFloatCurve(cache, set.floatBindings[i], *entry->transform, bound->floats[i]) < 0)
-            bound->floats[i] = BoundProperty{};
-        else if (bound->floats[i].target != nullptr)
-            AddCallbackTarget(bound->callbackTargets, bound->floatTargets[i] = bound->floats[i].target->GetInstanceID());
-    }
-    bound->references.assign(set.pptrBindingsCount, BoundProperty{});
-    bound->referenceTargets.assign(set.pptrBindingsCount, 0);
-    for (uint32_t i = 0; i < set.pptrBindingsCount; ++i)
-    {
-        const TransformPathEntry* entry = entryFor(set.pptrBindings[i].path);
-        if (entry == nullptr ||
-            BindObjectReferenceCurve(cache, set.pptrBindings[i], *entry->transform, bound->references[i]) < 0)
-            bound->references[i] = BoundProperty{};
-        else if (bound->references[i].target != nullptr)
-            AddCallbackTarget(bound->callbackTargets,
-                              bound->referenceTargets[i] = bound->references[i].target->GetInstanceID());
-    }
+    BindProperties(set.floatBindings, set.floatBindingsCount, &BindFloatCurve, entryFor, bound->floats,
+                   bound->floatTargets, bound->callbackTargets);
+    BindProperties(set.pptrBindings, set.pptrBindingsCount, &BindObjectReferenceCurve, entryFor, bound->references,
+                   bound->referenceTargets, bound->callbackTargets);
 
     CreateWorkspaceValues(workspace, set, set.transformBindingsCount - kept, allocator);
     FillLayerRootMotion(workspace);
@@ -684,28 +703,14 @@ void FlushTransformChanges(const BoundAnimationSet& bound, const AvatarSkeletonB
 
 void ApplyFloatValues(const BoundAnimationSet& bound, const ValueArray& values)
 {
-    PendingNotice notice;
-    for (uint32_t i = 0; i < bound.floats.size() && i < values.m_FloatCount; ++i)
-    {
-        if (LiveTarget(bound.floats[i], bound.floatTargets[i]) == nullptr)
-            continue;
-        if (SetBoundFloatValue(bound.floats[i], values.m_FloatValues[i]))
-            notice.Changed(bound.floatTargets[i]);
-    }
-    notice.Flush();
+    ApplyPropertyValues(bound.floats, bound.floatTargets, values.m_FloatValues.Get(), values.m_FloatCount,
+                        &SetBoundFloatValue);
 }
 
 void ApplyObjectReferenceValues(const BoundAnimationSet& bound, const ValueArray& values)
 {
-    PendingNotice notice;
-    for (uint32_t i = 0; i < bound.references.size() && i < values.m_IntCount; ++i)
-    {
-        if (LiveTarget(bound.references[i], bound.referenceTargets[i]) == nullptr)
-            continue;
-        if (SetBoundObjectReferenceValue(bound.references[i], values.m_IntValues[i]))
-            notice.Changed(bound.referenceTargets[i]);
-    }
-    notice.Flush();
+    ApplyPropertyValues(bound.references, bound.referenceTargets, values.m_IntValues.Get(), values.m_IntCount,
+                        &SetBoundObjectReferenceValue);
 }
 
 void ApplyTransformValues(const BoundAnimationSet& bound, const ValueArray& values, InstanceID excluded)

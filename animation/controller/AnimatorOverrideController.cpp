@@ -71,7 +71,7 @@ const AnimationClipOverride* AnimatorOverrideController::FindOverride(const PPtr
     return nullptr;
 }
 
-AnimationClipList AnimatorOverrideController::GetAnimationClips() const
+AnimationClipList AnimatorOverrideController::OverriddenClips(bool keepEmptyOverrides) const
 {
     const RuntimeAnimatorController* controller = m_Controller.Resolve();
     if (controller == nullptr)
@@ -80,24 +80,20 @@ AnimationClipList AnimatorOverrideController::GetAnimationClips() const
     for (PPtr<AnimationClip>& clip : clips)
     {
         const AnimationClipOverride* pair = FindOverride(clip);
-        if (pair != nullptr && pair->m_OverrideClip.Resolve() != nullptr)
+        if (pair != nullptr && (keepEmptyOverrides || pair->m_OverrideClip.Resolve() != nullptr))
             clip = pair->m_OverrideClip;
     }
     return clips;
 }
 
+AnimationClipList AnimatorOverrideController::GetAnimationClips() const
+{
+    return OverriddenClips(false);
+}
+
 AnimationClipList AnimatorOverrideController::GetDependencyClips() const
 {
-    const RuntimeAnimatorController* controller = m_Controller.Resolve();
-    if (controller == nullptr)
-        return {};
-    AnimationClipList clips = controller->GetAnimationClips();
-    for (PPtr<AnimationClip>& clip : clips)
-    {
-        if (const AnimationClipOverride* pair = FindOverride(clip))
-            clip = pair->m_OverrideClip;
-    }
-    return clips;
+    return OverriddenClips(true);
 }
 
 const char* AnimatorOverrideController::StringFromID(uint32_t id) const

@@ -58,6 +58,9 @@ public:
 private:
     // The first pair whose original is the clip, or null.
     const AnimationClipOverride* FindOverride(const PPtr<AnimationClip>& clip) const;
+    // The base controller's clips with the overrides found for them; without keepEmptyOverrides only overrides
+    // that resolve replace their original.
+    AnimationClipList OverriddenClips(bool keepEmptyOverrides) const;
 
     PPtr<RuntimeAnimatorController> m_Controller;
     std::vector<AnimationClipOverride> m_Clips;
