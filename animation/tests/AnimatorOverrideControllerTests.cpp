@@ -56,13 +56,22 @@ protected:
                                          &ProduceObject<HandBaseController>);
         gModifyNotices.clear();
     }
+    void TearDown() override
+    {
+        // The class registered after start-up is outside the class tree the base tear-down walks.
+        for (InstanceID id : bases)
+            if (Object* base = FindLoadedObject(id))
+                DeleteObjectNow(base);
+        AnimationClipTest::TearDown();
+    }
 
-    static HandBaseController* NewBase(const AnimationClipList& clips)
+    HandBaseController* NewBase(const AnimationClipList& clips)
     {
         auto* base = static_cast<HandBaseController*>(
             Object::CreateFromClassID(ClassIDs::AnimatorController, 0, kMemBaseObject, kCreateObjectDefault));
         base->SetName("Base");
         base->clips = clips;
+        bases.push_back(base->GetInstanceID());
         return base;
     }
     static AnimatorOverrideController* NewOverride(RuntimeAnimatorController* base,
@@ -91,6 +100,8 @@ protected:
                 return true;
         return false;
     }
+
+    std::vector<InstanceID> bases;
 };
 
 AnimationClipOverride Pair(const AnimationClip* original, const AnimationClip* replacement)
