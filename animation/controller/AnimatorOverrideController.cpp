@@ -130,6 +130,7 @@ void AnimatorOverrideController::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     TRANSFER(m_Controller);
     TRANSFER(m_Clips);
+    transfer.Align();
 }
 
 INSTANTIATE_OBJECT_TRANSFER(AnimatorOverrideController)

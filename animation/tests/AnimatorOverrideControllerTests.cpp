@@ -13,6 +13,9 @@
 #include "animation/kinemar/ControllerConstant.h"
 #include "animation/tests/AnimationClipTestSupport.h"
 #include "object/BuiltinMessages.h"
+#include "object/ObjectTypeTree.h"
+#include "serialize/TransferFlags.h"
+#include "serialize/TypeTree.h"
 
 namespace
 {
@@ -138,6 +141,38 @@ TEST_F(AnimatorOverrideControllerTest, StoredFormIsTheNameTheControllerAndThePai
     EXPECT_EQ(read->GetClips()[0].m_OverrideClip.GetInstanceID(), 10);
     EXPECT_EQ(read->GetClips()[1].m_OriginalClip.GetInstanceID(), 12);
     EXPECT_EQ(read->GetClips()[1].m_OverrideClip.GetInstanceID(), 0);
+}
+
+TEST_F(AnimatorOverrideControllerTest, TypeTreeNamesTheControllerAndAnAlignedArrayOfOverridePairs)
+{
+    AnimatorOverrideController* controller = NewOverride(nullptr, {});
+    TypeTree tree;
+    GenerateTypeTree(*controller, tree, 0);
+    EXPECT_STREQ(tree.m_Type.c_str(), "AnimatorOverrideController");
+    ASSERT_EQ(tree.m_Children.size(), 3u);
+    auto child = tree.m_Children.begin();
+    EXPECT_STREQ(child->m_Name.c_str(), "m_Name");
+    ++child;
+    EXPECT_STREQ(child->m_Name.c_str(), "m_Controller");
+    EXPECT_STREQ(child->m_Type.c_str(), "PPtr<RuntimeAnimatorController>");
+    ++child;
+    const TypeTree& clips = *child;
+    EXPECT_STREQ(clips.m_Name.c_str(), "m_Clips");
+    EXPECT_STREQ(clips.m_Type.c_str(), "vector");
+    EXPECT_EQ(clips.m_MetaFlag & kMetaAlignAfter, kMetaAlignAfter);
+    ASSERT_EQ(clips.m_Children.size(), 1u);
+    const TypeTree& array = clips.m_Children.front();
+    EXPECT_STREQ(array.m_Name.c_str(), "Array");
+    EXPECT_NE(array.m_IsArray, 0);
+    ASSERT_EQ(array.m_Children.size(), 2u);
+    const TypeTree& data = array.m_Children.back();
+    EXPECT_STREQ(data.m_Name.c_str(), "data");
+    EXPECT_STREQ(data.m_Type.c_str(), "AnimationClipOverride");
+    ASSERT_EQ(data.m_Children.size(), 2u);
+    EXPECT_STREQ(data.m_Children.front().m_Name.c_str(), "m_OriginalClip");
+    EXPECT_STREQ(data.m_Children.front().m_Type.c_str(), "PPtr<AnimationClip>");
+    EXPECT_STREQ(data.m_Children.back().m_Name.c_str(), "m_OverrideClip");
+    EXPECT_STREQ(data.m_Children.back().m_Type.c_str(), "PPtr<AnimationClip>");
 }
 
 TEST_F(AnimatorOverrideControllerTest, EffectiveListKeepsTheBaseOrderAndTakesTheFirstResolvingOverride)
