@@ -5,6 +5,7 @@
 #include "animation/bindings/GenericAnimationBinding.h"
 #include "animation/clips/AnimationClip.h"
 #include "animation/clips/Motion.h"
+#include "animation/controller/AnimatorOverrideController.h"
 #include "animation/legacy/Animation.h"
 #include "object/ClassRegistry.h"
 #include "core/InitCleanupRegistrar.h"
@@ -23,6 +24,11 @@ void RegisterAnimationClassCallbacks()
     ClassRegistry::AddClassCallbacks(ClassIDs::Motion, &Motion::RegisterClass, nullptr, nullptr, nullptr);
     ClassRegistry::AddClassCallbacks(ClassIDs::AnimationClip, &AnimationClip::RegisterClass,
                                      &AnimationClip::InitializeClass, nullptr, nullptr);
+    // The controller base first: the override controller derives from it.
+    ClassRegistry::AddClassCallbacks(ClassIDs::RuntimeAnimatorController, &RuntimeAnimatorController::RegisterClass,
+                                     nullptr, nullptr, nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::AnimatorOverrideController, &AnimatorOverrideController::RegisterClass,
+                                     &AnimatorOverrideController::InitializeClass, nullptr, nullptr);
 }
 } // namespace
 

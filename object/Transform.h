@@ -140,6 +140,11 @@ public:
     void SetLocalPositionDeferred(const Vector3f& position);
     void SetLocalRotationDeferred(const Quaternionf& rotation);
     void SetLocalScaleDeferred(const Vector3f& scale);
+    // Animated writes: the value is stored in place, always, and its bit waits for the next flush; a rotation
+    // under a non-unit scale also marks the scale, and a scale write reclassifies the scale kind.
+    void StoreAnimatedLocalPosition(const Vector3f& position);
+    void StoreAnimatedLocalRotation(const Quaternionf& rotation);
+    void StoreAnimatedLocalScale(const Vector3f& scale);
 
     // Also marks the cached local matrix stale: the kind decides whether the scale enters it.
     void UpdateScaleKind();

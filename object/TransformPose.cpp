@@ -719,3 +719,26 @@ void Transform::SetLocalScaleDeferred(const Vector3f& scale)
     UpdateScaleKind();
     m_PendingChangeMask |= kScaleChanged;
 }
+
+void Transform::StoreAnimatedLocalPosition(const Vector3f& position)
+{
+    m_LocalPosition = position;
+    m_LocalMatrixValid = 0;
+    m_PendingChangeMask |= kPositionChanged;
+}
+
+void Transform::StoreAnimatedLocalRotation(const Quaternionf& rotation)
+{
+    m_LocalRotation = rotation;
+    m_LocalMatrixValid = 0;
+    m_PendingChangeMask |= kRotationChanged;
+    if (m_ScaleKind != kScaleKindUnit)
+        m_PendingChangeMask |= kScaleChanged;
+}
+
+void Transform::StoreAnimatedLocalScale(const Vector3f& scale)
+{
+    m_LocalScale = scale;
+    UpdateScaleKind();
+    m_PendingChangeMask |= kScaleChanged;
+}
