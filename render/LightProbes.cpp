@@ -223,15 +223,24 @@ LightProbes::LightProbes(MemoryLabel label, ObjectCreationMode mode)
 
 LightProbes::~LightProbes() = default;
 
+void LightProbes::ReadStoredArray(ByteStreamReader& reader, StoredArray which)
+{
+    switch (which)
+    {
+    case kStoredPositions: ReadProbeArray(reader, bakedPositions); break;
+    case kStoredCoefficients: ReadProbeArray(reader, bakedCoefficients); break;
+    case kStoredTetrahedra: ReadProbeArray(reader, tetrahedra); break;
+    case kStoredHullRays: ReadProbeArray(reader, hullRays); break;
+    }
+}
+
 template <class TransferFunction>
 void LightProbes::TransferArrays(TransferFunction& transfer)
 {
     if constexpr (std::is_same_v<TransferFunction, ByteStreamReader>)
     {
-        ReadProbeArray(transfer, bakedPositions);
-        ReadProbeArray(transfer, bakedCoefficients);
-        ReadProbeArray(transfer, tetrahedra);
-        ReadProbeArray(transfer, hullRays);
+        for (int32_t which = kStoredPositions; which <= kStoredHullRays; ++which)
+            ReadStoredArray(transfer, static_cast<StoredArray>(which));
     }
     else
     {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/LabeledArray.h"
 #include "core/Vector3.h"
@@ -11,6 +12,7 @@
 #include "object/NamedObject.h"
 #include "serialize/SerializeObject.h"
 
+class ByteStreamReader;
 class Renderer;
 
 constexpr int32_t kLightProbeCoefficientCount = 27;   // nine coefficients x (r, g, b), coefficient k of channel c at 3k + c
@@ -73,14 +75,27 @@ public:
                       const LightProbeTetrahedron* cells, uint64_t cellCount, const Vector3f* rays,
                       uint64_t rayCount);
 
+    // The asset's four arrays in stored order.
+    enum StoredArray : int32_t
+    {
+        kStoredPositions = 0,
+        kStoredCoefficients = 1,
+        kStoredTetrahedra = 2,
+        kStoredHullRays = 3,
+    };
+    // One array from a byte stream: when the reader has a resource image pending, a count and a byte offset, and
+    // the array then uses the image's bytes in place without owning them; otherwise inline (a count, then the
+    // elements). Storage the array owned before is freed.
+    void ReadStoredArray(ByteStreamReader& reader, StoredArray which);
+    // Refuses faulty data: one error naming the asset, and every array emptied. True when the data is sound.
+    bool CheckLoadedData();
+
 private:
     template <class TransferFunction>
     void TransferArrays(TransferFunction& transfer);
     // Every probe index names a probe, every neighbour a cell (or -1), there is one coefficient set per probe and
     // one hull ray per probe when outer cells exist. Empty when it is sound; otherwise the fault.
     std::string Validate() const;
-    // Refuses faulty data: one error naming the asset, and every array emptied.
-    bool CheckLoadedData();
 
     LabeledArray<Vector3f> bakedPositions;
     LabeledArray<LightProbeCoefficients> bakedCoefficients;
