@@ -172,20 +172,13 @@ void ReadProbeArray(ByteStreamReader& reader, LabeledArray<T>& array)
     if (stream.GetPendingResourceImage() != nullptr)
     {
         uint32_t count = 0;
-        uint32_t offset = 0;
-        stream.Read(count);
-        stream.Read(offset);
-        const uint64_t bytes = static_cast<uint64_t>(count) * sizeof(T);
-        const uint8_t* data =
-            stream.GetResourceImageData(offset, bytes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(bytes));
-        stream.ClearPendingResourceImage();
+        const uint8_t* data = reader.FetchPendingImageArray(sizeof(T), count);
         array.FreeStorage();
         if (data == nullptr || count == 0)
             return;
         if (reinterpret_cast<uintptr_t>(data) % alignof(T) != 0)
         {
-            ErrorString(FormatString("Light probe data at offset %u of its resource image is not aligned", offset)
-                            .c_str());
+            ErrorString("Light probe data in a resource image is not aligned to its elements");
             return;
         }
         // The image owns these bytes and outlives the asset's use of them; the array never frees them.

@@ -908,3 +908,16 @@ TEST_F(LightProbeSelectionTest, RenderersAndScenesThatDoNotUseProbesGetOnlyTheir
         EXPECT_EQ(FindLightProbeRenderer(node.rendererID), nullptr);
     }
 }
+
+TEST_F(LightProbesImageTest, AnImageOffsetOffTheElementsAlignmentIsRefused)
+{
+    StoredBytes stored;
+    stored.Int(1).Int(10).Int(0).Int(0).Int(0);
+    const bool fromImage[4] = {true, false, false, false};
+    LogCapture capture;
+    LightProbes* probes = NewProbes();
+    ReadArrays(*probes, stored.bytes, fromImage);
+    EXPECT_EQ(probes->GetProbeCount(), 0u);
+    EXPECT_TRUE(capture.Contains("Light probe data in a resource image is not aligned to its elements")) << capture.All();
+    DeleteObjectNow(probes);
+}
