@@ -14,6 +14,7 @@
 #include "render/Camera.h"
 #include "render/CullingPlanes.h"
 #include "render/LODGroupManager.h"
+#include "render/LightProbes.h"
 #include "render/RenderHelpers.h"
 #include "render/Renderer.h"
 #include "render/ShadowCulling.h"
@@ -371,8 +372,11 @@ void CullCameraLights(Camera& camera, CullResults& results)
         query.worldMatrix = &node.worldMatrix;
         query.rendererKind = node.renderer->GetRendererKind();
         query.layerBit = 1u << (static_cast<uint32_t>(node.renderer->GetLayer()) & 31u);
-        // No scene carries light probes yet, so only lightmapped renderers leave the auto lights to their maps.
-        query.excludeAutoLights = node.renderer->IsLightmapped();
+        // Auto lights are already baked into the lightmaps, and into the probes outside dual mode.
+        query.excludeAutoLights =
+            node.renderer->IsLightmapped() ||
+            (parameters.renderingPath != kCameraRenderingPathVertexLit && !dualLightmaps &&
+             FindLightProbeRenderer(node.rendererID) != nullptr);
         query.dualLightmaps = dualLightmaps;
         query.inverseScale = node.inverseScale;
         CollectNodeLights(results.lights, query, results.perObjectLightIndices);

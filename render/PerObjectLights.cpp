@@ -14,6 +14,8 @@
 #include "render/LightBridge.h"
 #include "render/Light.h"
 #include "render/LightCulling.h"
+#include "render/LightProbes.h"
+#include "render/Renderer.h"
 #include "shaders/ColorConversion.h"
 #include "shaders/ShaderKeywords.h"
 
@@ -166,6 +168,21 @@ void AddLightToSH(const VisibleNode& node, const VisibleLight& light, float sh[k
     }
 }
 
+void AddLightProbesToSH(Renderer& renderer, const VisibleNode& node, float sh[kSHCoefficientCount])
+{
+    const LightProbes* probes = GetLightProbes();
+    if (probes == nullptr)
+        return;
+    const Vector3f position = renderer.GetLightProbeAnchorPosition(node.worldAABB.m_Center);
+    int32_t cell = renderer.GetLightProbeTetrahedronHint();
+    float probeSH[kSHCoefficientCount];
+    Vector4f weights;
+    float t = 0.0f;
+    probes->Interpolate(position, &renderer, probeSH, cell, weights, t);
+    for (int32_t k = 0; k < kSHCoefficientCount; ++k)
+        sh[k] += probeSH[k];
+}
+
 void SelectForwardLights(LightSelectionBuffer& buffer, const ForwardLightRequest& request)
 {
     const VisibleLightSet& set = *request.lights;
@@ -203,13 +220,16 @@ void SelectForwardLights(LightSelectionBuffer& buffer, const ForwardLightRequest
         return;
     }
 
+    // A renderer that takes the scene's probes gets the baked lights from them.
+    Renderer* probeRenderer = FindLightProbeRenderer(node.rendererID);
+    const bool usesProbes = probeRenderer != nullptr;
     float sh[kSHCoefficientCount] = {};
     const VisibleLight* mainLight = nullptr;
     const uint32_t layerBit = 1u << (static_cast<uint32_t>(node.renderer->GetLayer()) & 31u);
     if (set.hasMainLight)
     {
         const VisibleLight& preset = set.lights[0];
-        const bool inProbes = request.usesProbes && !request.dualLightmaps &&
+        const bool inProbes = usesProbes && !request.dualLightmaps &&
                               preset.lightmappingMode == kLightmappingAuto;
         if (!preset.destroyed && (preset.cullingMask & layerBit) != 0 && !preset.hasCookie && !inProbes)
             mainLight = &preset;
@@ -286,6 +306,9 @@ void SelectForwardLights(LightSelectionBuffer& buffer, const ForwardLightRequest
     const int32_t c = pixelCount + vertexCountBefore - (droppedVertexLight ? 2 : 1);
     if (!vertexLights.empty())
         CrossFade(sorted, c, lastVertexFade);
+
+    if (usesProbes)
+        AddLightProbesToSH(*probeRenderer, node, sh);
 
     const size_t pointerCount = pixelLights.size() + vertexLights.size() + (dropped != nullptr ? 1 : 0);
     ObjectLightSelection* record = AppendSelection(buffer, pointerCount, offset);

@@ -14,6 +14,7 @@
 struct VisibleLight;
 struct VisibleLightSet;
 struct VisibleNode;
+class Renderer;
 class GfxDevice;
 
 constexpr int32_t kSHCoefficientCount = 27;   // nine per channel, (r, g, b) interleaved
@@ -54,11 +55,13 @@ struct ForwardLightRequest
     int32_t maxPixelLights = 0;
     bool noAdditivePass = false;
     ColorRGBAf ambient;                       // linear when rendering linear
-    bool usesProbes = false;                  // the renderer samples a loaded probe set
     bool linear = false;                      // colour space of the render
     int32_t deviceMaxLights = 8;
 };
+// The renderer's own lights, and the scene's probe lighting at its probe position when it uses probes.
 void SelectForwardLights(LightSelectionBuffer& buffer, const ForwardLightRequest& request);
+// Adds the probes' SH at the renderer's anchor (else its bounds' centre), walking from and updating its cell.
+void AddLightProbesToSH(Renderer& renderer, const VisibleNode& node, float sh[kSHCoefficientCount]);
 // An int32 count, padding to pointer alignment, then that many pointers.
 void SelectVertexLitLights(LightSelectionBuffer& buffer, std::span<const int32_t> lightIndices,
                            const VisibleLightSet& lights, const VisibleNode& node, int32_t deviceMaxLights);

@@ -8,6 +8,7 @@
 #include "render/LODGroup.h"
 #include "render/Light.h"
 #include "render/LightProbeGroup.h"
+#include "render/LightProbes.h"
 #include "render/LightmapSettings.h"
 #include "render/LineRenderer.h"
 #include "render/Mesh.h"
@@ -64,6 +65,7 @@ void HandOverRenderClassCallbacks()
     // The scene's baked lighting and the markers of its probes.
     SetCoreClassCallbacks(ClassIDs::LightmapSettings, {&LightmapSettings::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::LightProbeGroup, {&LightProbeGroup::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::LightProbes, {&LightProbes::RegisterClass, nullptr, nullptr, nullptr});
     // Lights: the class and its transform-changed handler; the light registry lives with the render settings class.
     SetCoreClassCallbacks(ClassIDs::Light, {&Light::RegisterClass, &Light::InitializeClass, nullptr, nullptr});
 }

@@ -118,10 +118,11 @@ public:
     // From the resource file ("resS") in one read into the array's fresh memory, or from the inline bytes.
     void TransferResourceBytes(ResourceBytes& data);
 
-private:
     // With an image pending: reads count and offset, fetches count × elementBytes from the image and clears
     // the pending image. Null when the range was refused.
     const uint8_t* FetchPendingImageArray(size_t elementBytes, uint32_t& outCount);
+
+private:
     bool ReadCount(uint32_t& outCount, size_t minElementBytes)
     {
         m_Stream.Read(outCount);
