@@ -133,7 +133,7 @@ TEST_F(PhysicsScriptTest, EveryNativeIsFoundByTheFullSignatureOfItsWrapper)
     ++count;
     TAVIX_PHYSICS_CALLS(TAVIX_EXPECT_RESOLVED)
 #undef TAVIX_EXPECT_RESOLVED
-    EXPECT_EQ(count, 17);
+    EXPECT_EQ(count, 19);
 }
 
 TEST_F(PhysicsScriptTest, RaysFromScriptsFillTheHitAndIgnoreBadInput)
