@@ -18,6 +18,8 @@ constexpr uint32_t kMaxSweepHits = 16;
 // Below this a motion is no motion, and a cosine below this is a touch the motion runs along.
 constexpr float kTinyMotion = 1e-7f;
 constexpr float kTinyCos = 1e-4f;
+// How far past a touched edge the step test looks down onto the surface.
+constexpr float kStepProbeInset = 0.01f;
 
 bool IsFiniteNumber(double v) { return std::isfinite(v); }
 bool IsFinite(const ExtendedVec3& v) { return IsFiniteNumber(v.x) && IsFiniteNumber(v.y) && IsFiniteNumber(v.z); }
@@ -176,7 +178,12 @@ CapsuleController::PassResult CapsuleController::sweepAndSlide(ExtendedVec3& pos
         ++result.touches;
         const Vec3 normal = touch->normal;
         noteTouch(*touch->shape, touch->point, normal);
-        const bool walkable = normal.y >= m_SlopeLimit && normal.y > 0.0f;
+        // On the way down of a lifted move, an edge no higher above the foot than the step offset is a step: it
+        // carries the capsule like ground, so the rounded bottom can ride up onto it.
+        const bool stepEdge = pass == Pass::Down && m_StepFootValid && normal.y > kTinyCos &&
+                              double(touch->point.y) - m_StepFootY <= double(m_StepOffset) + 1e-4 &&
+                              isStepEdge(*touch->shape, touch->point, centre);
+        const bool walkable = (normal.y >= m_SlopeLimit && normal.y > 0.0f) || stepEdge;
         result.walkable = walkable;
         result.upward = result.upward || normal.y > kTinyCos;
         result.wall = result.wall || !walkable;
@@ -201,6 +208,23 @@ CapsuleController::PassResult CapsuleController::sweepAndSlide(ExtendedVec3& pos
         motion = rest;
     }
     return result;
+}
+
+bool CapsuleController::isStepEdge(const Shape& shape, Vec3 point, Vec3 centre) const
+{
+    // Just past the touch, away from the capsule's axis, the shape's surface seen from above must be walkable: the
+    // top of a step is, the face of a steep slope is not.
+    Vec3 away = {point.x - centre.x, 0.0f, point.z - centre.z};
+    const float length = Length(away);
+    if (length > kTinyMotion)
+        away = away * (1.0f / length);
+    const float probe = m_StepOffset > m_SkinWidth ? m_StepOffset : m_SkinWidth;
+    Ray ray;
+    ray.orig = point + away * kStepProbeInset + Vec3{0.0f, probe, 0.0f};
+    ray.dir = {0.0f, -1.0f, 0.0f};
+    RaycastHit hit;
+    return RaycastShape(shape, ray, 2.0f * probe, 0xFFFFFFFFu, hit) && hit.distance > 0.0f &&
+           hit.worldNormal.y >= m_SlopeLimit;
 }
 
 uint32_t CapsuleController::moveOnce(Vec3 d, uint32_t groups, float lift, ExtendedVec3& outPosition, bool& outRedo)
@@ -229,9 +253,12 @@ uint32_t CapsuleController::moveOnce(Vec3 d, uint32_t groups, float lift, Extend
     const float drop = (d.y < 0.0f ? d.y : 0.0f) - liftDone;
     if (drop < 0.0f)
     {
+        m_StepFootValid = lift > 0.0f;
+        m_StepFootY = startY - double(m_Height) * 0.5 - double(m_Radius);
         const PassResult result = sweepAndSlide(position, {0.0f, drop, 0.0f}, Pass::Down, groups);
         if (result.upward)
             flags |= kCollisionDown;
+        m_StepFootValid = false;
         if (lift > 0.0f && result.wall)
             outRedo = true;
     }

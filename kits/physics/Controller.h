@@ -8,7 +8,10 @@
 //   2. side: (d.x, 0, d.z); a touched surface is walkable when its normal's y is at least the slope limit (the cosine
 //            of the steepest walkable slope); the motion slides along a walkable surface's plane and along the
 //            vertical plane of any other surface (it acts as a wall).
-//   3. down: (0, min(d.y, 0) - lift achieved, 0); stops on a walkable surface, slides off a steeper one.
+//   3. down: (0, min(d.y, 0) - lift achieved, 0); stops on a walkable surface, slides off a steeper one. In a lifted
+//            move a touch no higher than stepOffset above the capsule's lowest point at the start counts as walkable
+//            when it is a step's edge (a ray down just past the touch, away from the capsule's axis, meets a walkable
+//            face of the touched shape), so the rounded bottom rides up onto steps but not up steep slopes.
 // When the move ends higher than the start by more than max(d.y, 0) + stepOffset, or a lifted move touches a surface
 // that is not walkable on its way down, the move is done again from the start without the lift, so steps above the step offset and
 // too steep slopes are not climbed.
@@ -182,6 +185,7 @@ private:
     PassResult sweepAndSlide(ExtendedVec3& position, Vec3 motion, Pass pass, uint32_t groups);
     uint32_t moveOnce(Vec3 d, uint32_t groups, float lift, ExtendedVec3& outPosition, bool& outRedo);
     void noteTouch(Shape& shape, Vec3 point, Vec3 normal);
+    bool isStepEdge(const Shape& shape, Vec3 point, Vec3 centre) const;
     void placeActor();
 
     ControllerManager* m_Manager;
@@ -195,6 +199,9 @@ private:
     float m_StepOffset;
     UserControllerHitReport* m_Callback;
     bool m_Collision = true;
+    // The capsule's lowest point at the start of a lifted move, while its down pass runs.
+    bool m_StepFootValid = false;
+    double m_StepFootY = 0.0;
     // The shapes touched by the move under way, in order; the pending hits are reported after the move.
     struct Touch
     {
