@@ -16,6 +16,7 @@
 #include "object/MessageDispatch.h"
 #include "object/Object.h"
 #include "object/Transform.h"
+#include "physics/CapsuleCollider.h"
 #include "physics/PhysicsHooks.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PhysicsPose.h"
@@ -81,12 +82,6 @@ public:
 ControllerManagerAllocator gControllerAllocator;
 ControllerHitReport gControllerHitReport;
 physkit::ControllerManager* gControllerManager = nullptr;
-
-float AtLeast(float value, float minimum)
-{
-    // Written so that NaN stays NaN and the kit's check refuses it.
-    return value < minimum ? minimum : value;
-}
 
 void ControllerAnimatorMove(Object* receiver, int32_t, MessageData& data)
 {
@@ -188,9 +183,8 @@ void CharacterController::ChangeIsTrigger(bool trigger)
 void CharacterController::CapsuleForScale(float radius, float height, const Vector3f& scale, float& outRadius,
                                           float& outHeight)
 {
-    const float r = radius * MaxKeepingNaN(std::fabs(scale.x), std::fabs(scale.z));
-    outHeight = AtLeast(AtLeast(std::fabs(height * scale.y), kMinDimension) - 2.0f * r, kMinDimension);
-    outRadius = AtLeast(r, kMinDimension);
+    // The same upright capsule a capsule collider makes of its sizes.
+    CapsuleCollider::DimensionsForScale(radius, height, scale, outRadius, outHeight);
 }
 
 void CharacterController::GetScaledCapsule(float& outRadius, float& outHeight)

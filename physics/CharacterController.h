@@ -20,7 +20,6 @@ class CharacterController : public Collider
 
 public:
     static constexpr int32_t kClassID = ClassIDs::CharacterController;
-    static constexpr float kMinDimension = 1e-5f;
     static constexpr uint32_t kCollidedSides = 0x1;
     static constexpr uint32_t kCollidedAbove = 0x2;
     static constexpr uint32_t kCollidedBelow = 0x4;
