@@ -9,6 +9,7 @@
 #include "core/Ray.h"
 #include "physics/BoxCollider.h"
 #include "physics/Collider.h"
+#include "physics/CharacterController.h"
 #include "physics/MeshCollider.h"
 #include "physics/PhysicsManager.h"
 #include "physics/RaycastHit.h"
@@ -200,6 +201,15 @@ void MeshCollider_set_sharedMesh(ravlex::Object* self, ravlex::Object* value)
 void MeshCollider_set_convex(ravlex::Object* self, bool value)
 {
     ScriptingObjectToEngineClassOrThrow<MeshCollider>(self).SetConvex(value);
+}
+int32_t CharacterController_INTERNAL_CALL_Move(ravlex::Object* self, Script::Vector3* motion)
+{
+    return static_cast<int32_t>(ScriptingObjectToEngineClassOrThrow<CharacterController>(self).Move(FromScript(*motion)));
+}
+
+bool CharacterController_get_isGrounded(ravlex::Object* self)
+{
+    return ScriptingObjectToEngineClassOrThrow<CharacterController>(self).IsGrounded();
 }
 } // namespace PhysicsBindings
 

@@ -16,6 +16,7 @@
 #include "object/GlobalCallbacks.h"
 #include "object/BuiltinMessages.h"
 #include "object/GameObject.h"
+#include "physics/CharacterController.h"
 #include "object/IntrusiveList.h"
 #include "object/ManagerContext.h"
 #include "object/MessageDispatch.h"
@@ -594,6 +595,7 @@ void PhysicsManager::InitializeClass()
         kit.sdk->setParameter(physkit::kParamJointSpringSolver, 0.0f);
         CreatePhysicsScenes(kit);
     }
+    CharacterController::CreateControllerManager();
     PhysicsFrameEntries entries;
     entries.simulate = &PhysicsManagerHook<&PhysicsManager::FixedUpdate>;
     entries.preStep = &PhysicsManagerHook<&PhysicsManager::RestoreBodyPoses>;
@@ -613,6 +615,8 @@ void PhysicsManager::CleanupClass()
     TAVIX_DELETE(gPhysicsModule, kMemPhysics);
     gPhysicsModule = nullptr;
     RemoveSceneRaycast();
+    // The controllers' actors live in the main scene: they go before it.
+    CharacterController::DestroyControllerManager();
     PhysicsKitState* kit = gPhysicsKit;
     if (kit == nullptr)
         return;

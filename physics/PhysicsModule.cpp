@@ -9,6 +9,7 @@
 #include "object/ModuleRegistration.h"
 #include "physics/BoxCollider.h"
 #include "physics/CapsuleCollider.h"
+#include "physics/CharacterController.h"
 #include "physics/Collider.h"
 #include "physics/CollisionForScript.h"
 #include "physics/ConstantForce.h"
@@ -67,6 +68,8 @@ void RegisterPhysicsClasses()
     ClassRegistry::AddClassCallbacks(ClassIDs::RaycastCollider, &RaycastCollider::RegisterClass, nullptr, nullptr,
                                      nullptr);
     RegisterJointClasses();
+    ClassRegistry::AddClassCallbacks(ClassIDs::CharacterController, &CharacterController::RegisterClass,
+                                     &CharacterController::InitializeClass, nullptr, nullptr);
 }
 
 // The physics script functions register with the other engine bindings.

@@ -2,6 +2,7 @@
 // and stepped once. The first byte splits the rest between the two objects; the body's bytes are also read as a
 // physic material, as each primitive collider and as each joint, which join the body before the step.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "object/GameObject.h"
@@ -9,6 +10,7 @@
 #include "object/tests/StoredFormSupport.h"
 #include "physics/BoxCollider.h"
 #include "physics/CapsuleCollider.h"
+#include "physics/CharacterController.h"
 #include "physics/Joint.h"
 #include "physics/fuzz/PhysicsFuzzEngine.h"
 #include "physics/PhysicMaterial.h"
@@ -85,6 +87,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             joint->CheckConsistency();
     }
 
+    // A character controller read from the same bytes, on an object of its own, moved by a vector from them.
+    auto* walkerObject = Make<GameObject>(ClassIDs::GameObject);
+    auto* walkerTransform = Make<Transform>(ClassIDs::Transform);
+    walkerTransform->Reset();
+    walkerObject->AddComponentInternal(walkerTransform);
+    walkerObject->Activate();
+    auto* walker = Make<CharacterController>(ClassIDs::CharacterController);
+    const InstanceID walkerID = walker->GetInstanceID();
+    ReadStoredForm(*walker, bodyBytes);
+    walker->SetGameObjectInstanceIDInternal(0);
+    walkerObject->AddComponentInternal(walker);
+    if (FindLoadedObject(walkerID) == walker)
+    {
+        Vector3f motion(0.0f, -1.0f, 0.0f);
+        if (settingsBytes.size() >= sizeof(motion))
+            std::memcpy(&motion, settingsBytes.data(), sizeof(motion));
+        walker->Move(motion);
+        walker->Move(Vector3f(1e6f, -1e6f, 0.0f));
+    }
+
     manager->RestoreBodyPoses();
     manager->FixedUpdate();
     gFuzzTime += 0.02;
@@ -97,11 +119,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (InstanceID id : colliderIDs)
         if (Object* stillThere = FindLoadedObject(id))
             DeleteObjectNow(stillThere);
+    if (Object* stillThere = FindLoadedObject(walkerID))
+        DeleteObjectNow(stillThere);
     if (Object* stillThere = FindLoadedObject(bodyID))
         DeleteObjectNow(stillThere);
     if (Object* stillThere = FindLoadedObject(materialID))
         DeleteObjectNow(stillThere);
     DeleteObjectNow(transform);
     DeleteObjectNow(gameObject);
+    DeleteObjectNow(walkerTransform);
+    DeleteObjectNow(walkerObject);
     return 0;
 }

@@ -82,3 +82,29 @@ RAVLEX_DEFINE_CLASS(TavixEngine::Collision, "TavixEngine.dll", "TavixEngine", "C
     b.Method("get_collider", &T::get_collider);
     b.Method("get_contacts", &T::get_contacts);
 }
+
+RAVLEX_DEFINE_CLASS(TavixEngine::CharacterController, "TavixEngine.dll", "TavixEngine", "CharacterController")
+{
+    using T = TavixEngine::CharacterController;
+    b.Parent<TavixEngine::Collider>();
+    b.Method("Move", &T::Move);
+    b.Method("get_isGrounded", &T::get_isGrounded);
+}
+
+RAVLEX_DEFINE_CLASS(TavixEngine::ControllerColliderHit, "TavixEngine.dll", "TavixEngine", "ControllerColliderHit")
+{
+    using T = TavixEngine::ControllerColliderHit;
+    b.Field("m_Controller", &T::m_Controller);
+    b.Field("m_Collider", &T::m_Collider);
+    b.Field("m_Point", &T::m_Point);
+    b.Field("m_Normal", &T::m_Normal);
+    b.Field("m_MoveDirection", &T::m_MoveDirection);
+    b.Field("m_MoveLength", &T::m_MoveLength);
+    b.Field("m_Push", &T::m_Push);
+    b.Method("get_controller", &T::get_controller);
+    b.Method("get_collider", &T::get_collider);
+    b.Method("get_point", &T::get_point);
+    b.Method("get_normal", &T::get_normal);
+    b.Method("get_moveDirection", &T::get_moveDirection);
+    b.Method("get_moveLength", &T::get_moveLength);
+}

@@ -75,6 +75,15 @@ struct MeshCollider : Collider {
     void set_convex(bool value);
 };
 
+struct CharacterController : Collider {
+    CharacterController() = default;
+    RAVLEX_STAMP_CONSTRUCTOR(CharacterController, Collider)
+
+    // Answers the collision flags of the move: 1 sides, 2 above, 4 below.
+    int32_t Move(Vector3 motion);
+    bool get_isGrounded();
+};
+
 // One point of contact, by value: point and normal in world space, the normal pointing towards this side.
 struct ContactPoint {
     Vector3 m_Point;
@@ -112,6 +121,25 @@ RAVLEX_STATIC_ASSERT_OFFSET(Collision, m_Collider, 40)
 RAVLEX_STATIC_ASSERT_OFFSET(Collision, m_Contacts, 48)
 static_assert(sizeof(Collision) == 56);
 
+// What a script's "OnControllerColliderHit" method receives for one shape a move touched; the engine fills it
+// without running a constructor.
+struct ControllerColliderHit : ravlex::Object {
+    CharacterController* m_Controller = nullptr;
+    Collider* m_Collider = nullptr;
+    Vector3 m_Point;
+    Vector3 m_Normal;
+    Vector3 m_MoveDirection;
+    float m_MoveLength = 0.0f;
+    int32_t m_Push = 0;
+
+    CharacterController* get_controller() const { return m_Controller; }
+    Collider* get_collider() const { return m_Collider; }
+    Vector3 get_point() const { return m_Point; }
+    Vector3 get_normal() const { return m_Normal; }
+    Vector3 get_moveDirection() const { return m_MoveDirection; }
+    float get_moveLength() const { return m_MoveLength; }
+};
+
 } // namespace TavixEngine
 
 RAVLEX_DECLARE_CLASS(TavixEngine::Rigidbody)
@@ -122,3 +150,5 @@ RAVLEX_DECLARE_CLASS(TavixEngine::CapsuleCollider)
 RAVLEX_DECLARE_CLASS(TavixEngine::MeshCollider)
 RAVLEX_DECLARE_CLASS(TavixEngine::ContactPoint)
 RAVLEX_DECLARE_CLASS(TavixEngine::Collision)
+RAVLEX_DECLARE_CLASS(TavixEngine::CharacterController)
+RAVLEX_DECLARE_CLASS(TavixEngine::ControllerColliderHit)

@@ -111,6 +111,9 @@ Mesh* MeshCollider::get_sharedMesh() { return static_cast<Mesh*>(MeshCollider_ge
 void MeshCollider::set_sharedMesh(Mesh* value) { MeshCollider_set_sharedMesh(this, value); }
 void MeshCollider::set_convex(bool value) { MeshCollider_set_convex(this, value); }
 
+int32_t CharacterController::Move(Vector3 motion) { return CharacterController_INTERNAL_CALL_Move(this, &motion); }
+bool CharacterController::get_isGrounded() { return CharacterController_get_isGrounded(this); }
+
 } // namespace TavixEngine
 
 RAVLEX_DEFINE_CLASS(TavixEngine::RaycastHit, "TavixEngine.dll", "TavixEngine", "RaycastHit")

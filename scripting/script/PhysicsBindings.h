@@ -55,4 +55,9 @@ struct RaycastHit;
     X(MeshCollider_get_sharedMesh, "TavixEngine.MeshCollider::get_sharedMesh()", ravlex::Object*(ravlex::Object*))   \
     X(MeshCollider_set_sharedMesh, "TavixEngine.MeshCollider::set_sharedMesh(TavixEngine.Mesh)",                    \
       void(ravlex::Object*, ravlex::Object*))                                                                       \
-    X(MeshCollider_set_convex, "TavixEngine.MeshCollider::set_convex(System.Boolean)", void(ravlex::Object*, bool))
+    X(MeshCollider_set_convex, "TavixEngine.MeshCollider::set_convex(System.Boolean)", void(ravlex::Object*, bool))  \
+    X(CharacterController_INTERNAL_CALL_Move,                                                                       \
+      "TavixEngine.CharacterController::INTERNAL_CALL_Move(TavixEngine.CharacterController,TavixEngine.Vector3&)",  \
+      int32_t(ravlex::Object*, TavixEngine::Vector3*))                                                              \
+    X(CharacterController_get_isGrounded, "TavixEngine.CharacterController::get_isGrounded()",                      \
+      bool(ravlex::Object*))

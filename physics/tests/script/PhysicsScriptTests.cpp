@@ -7,6 +7,7 @@
 #include "object/ManagerContext.h"
 #include "object/ModuleRegistration.h"
 #include "physics/BoxCollider.h"
+#include "physics/CharacterController.h"
 #include "physics/MeshCollider.h"
 #include "render/Mesh.h"
 #include "scripting/script/Mesh.h"
@@ -70,7 +71,7 @@ protected:
         return {ClassIDs::Rigidbody,      ClassIDs::PhysicsManager,  ClassIDs::Collider,
                 ClassIDs::BoxCollider,    ClassIDs::PhysicMaterial,  ClassIDs::SphereCollider,
                 ClassIDs::CapsuleCollider, ClassIDs::ConstantForce,  ClassIDs::MeshCollider,
-                MeshClassHandedOver()};
+                ClassIDs::CharacterController, MeshClassHandedOver()};
     }
 
     void SetUp() override
@@ -133,7 +134,7 @@ TEST_F(PhysicsScriptTest, EveryNativeIsFoundByTheFullSignatureOfItsWrapper)
     ++count;
     TAVIX_PHYSICS_CALLS(TAVIX_EXPECT_RESOLVED)
 #undef TAVIX_EXPECT_RESOLVED
-    EXPECT_EQ(count, 17);
+    EXPECT_EQ(count, 19);
 }
 
 TEST_F(PhysicsScriptTest, RaysFromScriptsFillTheHitAndIgnoreBadInput)
@@ -339,5 +340,36 @@ TEST_F(PhysicsScriptTest, GoneOrWrongReceiversRaiseTheNullReference)
              [&] { scriptBox->get_attachedRigidbody(); }, [&] { scriptBox->Raycast(ray, &hit, 100.0f); },
              [&] { scriptBox->get_extents(); }})
         EXPECT_EQ(RaisedBy(call), kNullReference);
+}
+
+TEST_F(PhysicsScriptTest, ControllersMoveFromScriptsAndReportGround)
+{
+    // Floor top at y = 0; the reset controller (radius 0.3, height 2, skin 0.08) rests with its centre 1.08 above.
+    AddComponent<BoxCollider>(At("Floor", Vector3f(0.0f, -0.5f, 0.0f)), ClassIDs::BoxCollider)
+        ->SetSize(Vector3f(50.0f, 1.0f, 50.0f));
+    ::GameObject* walker = At("Walker", Vector3f(1.0f, 3.0f, -2.0f));
+    auto* controller = AddComponent<CharacterController>(walker, ClassIDs::CharacterController);
+    controller->OnAfterLoad(0);
+    ASSERT_NE(controller->GetKitController(), nullptr);
+    auto* script = Wrap<Script::CharacterController>(controller);
+    EXPECT_FALSE(script->get_isGrounded());
+    EXPECT_EQ(script->Move(V(0.5f, -5.0f, 0.25f)), 4);
+    EXPECT_TRUE(script->get_isGrounded());
+    const Vector3f at = walker->FindTransform()->GetWorldPosition();
+    EXPECT_NEAR(at.x, 1.5f, 1e-4f);
+    EXPECT_NEAR(at.y, 1.08f, 0.005f);
+    EXPECT_NEAR(at.z, -1.75f, 1e-4f);
+    // Straight up into open air: nothing touched, no longer grounded.
+    EXPECT_EQ(script->Move(V(0.0f, 1.0f, 0.0f)), 0);
+    EXPECT_FALSE(script->get_isGrounded());
+
+    // Another collider's script object, and a controller that is gone, raise the null reference.
+    auto* sphere = AddComponent<SphereCollider>(At("Ball", Vector3f(5.0f, 0.0f, 0.0f)), ClassIDs::SphereCollider);
+    auto* wrong = Wrap<Script::CharacterController>(sphere);
+    EXPECT_EQ(RaisedBy([&] { wrong->Move(V(1, 0, 0)); }), kNullReference);
+    EXPECT_EQ(RaisedBy([&] { wrong->get_isGrounded(); }), kNullReference);
+    DestroyObjectWithChecks(controller, false);
+    EXPECT_EQ(RaisedBy([&] { script->Move(V(1, 0, 0)); }), kNullReference);
+    EXPECT_EQ(RaisedBy([&] { script->get_isGrounded(); }), kNullReference);
 }
 } // namespace
