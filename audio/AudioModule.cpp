@@ -13,6 +13,7 @@
 #include "audio/AudioSource.h"
 #include "audio/BaseVideoTexture.h"
 #include "audio/WebCamTexture.h"
+#include "audio/WebCamTextureScriptBindings.h"
 #include "object/ClassRegistry.h"
 #include "object/GameObject.h"
 #include "scripting/MonoBehaviour.h"
@@ -126,11 +127,16 @@ void RegisterAudioClasses()
     ClassRegistry::AddClassCallbacks(ClassIDs::AudioListener, &AudioListener::RegisterClass,
                                      &AudioListener::InitializeClass, nullptr, nullptr);
 }
+void RegisterAudioModuleScriptBindings()
+{
+    RegisterAudioScriptBindings();
+    RegisterWebCamTextureScriptBindings();
+}
 } // namespace
 
 void RegisterAudioModule()
 {
-    RegisterModuleCallbacks(&RegisterAudioClasses, &RegisterAudioScriptBindings);
+    RegisterModuleCallbacks(&RegisterAudioClasses, &RegisterAudioModuleScriptBindings);
     static AudioModule module;
     SetAudioInterface(&module);
 }
