@@ -5,6 +5,7 @@
 #include "audio/WebCamTexture.h"
 #include "audio/tests/AudioTestFixture.h"
 #include "core/IAudio.h"
+#include "core/PixelImage.h"
 #include "core/ModuleInterfaces.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GraphicsCaps.h"
@@ -358,7 +359,17 @@ TEST_F(VideoTextureTest, PixelsAreReadOncePerFrameBottomRowFirst)
             FrameTexel(x, 2 - row, expected);
             EXPECT_EQ(std::memcmp(bytes + (row * 5 + x) * 4, expected, 4), 0) << x << "," << row;
         }
-    // A new frame is read again; so is extracting it into an image in the buffer's BGRA format.
+    // Extracting converts the BGRA buffer into the destination's format (RGBA32, 4): R and B swap places.
+    std::vector<uint8_t> rgba(5 * 3 * 4, 0);
+    ASSERT_TRUE(texture->ExtractImage(PixelImageView(5, 3, 5 * 4, 4, rgba.data())));
+    for (int32_t texel = 0; texel < 15; ++texel)
+    {
+        EXPECT_EQ(rgba[texel * 4 + 0], bytes[texel * 4 + 2]) << texel;
+        EXPECT_EQ(rgba[texel * 4 + 1], bytes[texel * 4 + 1]) << texel;
+        EXPECT_EQ(rgba[texel * 4 + 2], bytes[texel * 4 + 0]) << texel;
+        EXPECT_EQ(rgba[texel * 4 + 3], 255) << texel;
+    }
+    // A new frame is read again.
     DeliverFrame(5, 3);
     texture->GetImageBuffer();
     EXPECT_EQ(shell.reads, 2);
