@@ -21,7 +21,7 @@ ravlex::String* Text(const char* utf8) { return ravlex::StringNew(utf8); }
 
 void WebCamProbe::Update()
 {
-    if (m_Texture == nullptr)
+    if (!Alive(m_Texture))
     {
         ravlex::ArrayOf<WebCamDevice>* devices = WebCamTexture::get_devices();
         // "Test Cam" when the device has it, else the default camera (an empty name).
