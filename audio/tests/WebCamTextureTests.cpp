@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace
@@ -273,6 +274,29 @@ TEST_F(VideoTextureTest, CaptureAsksForTheTruncatedRateAndStartsIt)
     EXPECT_EQ(shell.events, (std::vector<std::string>{"create 0 1000x700@29", "start 0", "pause 0", "start 0", "destroy 0"}));
     texture->Play();  // a new capture after a stop
     EXPECT_EQ(shell.controllers.size(), 2u);
+}
+
+TEST_F(VideoTextureTest, RatesOutsideTheIntegerRangeAskForTheDevicesChoice)
+{
+    shell.cameras = {{"Cam"}};
+    struct Case
+    {
+        float fps;
+        const char* event;
+    };
+    const Case cases[] = {{-2.5f, "create 0 0x0@-2"}, {1e20f, "create 0 0x0@0"},
+                          {std::numeric_limits<float>::quiet_NaN(), "create 0 0x0@0"},
+                          {std::numeric_limits<float>::infinity(), "create 0 0x0@0"}};
+    for (const Case& c : cases)
+    {
+        shell.events.clear();
+        WebCamTexture* texture = NewWebCam();
+        texture->SetRequestedFPS(c.fps);
+        texture->Play();
+        ASSERT_FALSE(shell.events.empty());
+        EXPECT_EQ(shell.events.front(), c.event) << c.fps;
+        DeleteObjectNow(texture);
+    }
 }
 
 TEST_F(VideoTextureTest, RefusedCaptureStopsTheTexture)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -223,6 +224,15 @@ TEST_F(CameraCaptureTest, ReadToMemoryWritesPackedRowsBottomUp)
     std::vector<uint8_t> expected(bytes.begin() + 16, bytes.end());
     expected.insert(expected.end(), bytes.begin(), bytes.begin() + 16);
     EXPECT_EQ(out, expected);
+
+    // A size that does not match the frame copies only what both have and writes nothing beyond the rows of the
+    // frame: 5 x 3 asked of a 4 x 2 frame fills 16 bytes of each of two 20-byte rows.
+    std::vector<uint8_t> larger(5 * 3 * 4, 0xEE);
+    TavixCameraCaptureReadToMemory(capture, larger.data(), 5, 3);
+    EXPECT_TRUE(std::equal(bytes.begin() + 16, bytes.end(), larger.begin()));
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 16, larger.begin() + 20));
+    EXPECT_TRUE(std::all_of(larger.begin() + 16, larger.begin() + 20, [](uint8_t b) { return b == 0xEE; }));
+    EXPECT_TRUE(std::all_of(larger.begin() + 36, larger.end(), [](uint8_t b) { return b == 0xEE; }));
     TavixCameraCaptureDestroy(capture);
 }
 
