@@ -11,6 +11,9 @@
 #include "audio/AudioManager.h"
 #include "audio/AudioScriptBindings.h"
 #include "audio/AudioSource.h"
+#include "audio/BaseVideoTexture.h"
+#include "audio/WebCamTexture.h"
+#include "audio/WebCamTextureScriptBindings.h"
 #include "object/ClassRegistry.h"
 #include "object/GameObject.h"
 #include "scripting/MonoBehaviour.h"
@@ -149,6 +152,10 @@ public:
             AudioManager::GetKitCalls().SetDSPBypass(*dsp, bypass);
     }
     void DestroyScriptFilter(AudioCustomFilter* filter) override { delete filter; }
+    // Video and web-cam textures.
+    void StopVideoTextures() override { BaseVideoTexture::StopVideoTextures(); }
+    void UpdateVideoTextures() override { BaseVideoTexture::UpdateVideoTextures(); }
+    void PauseVideoTextures() override { BaseVideoTexture::PauseVideoTextures(); }
     void ReapplyAudioSettings(int32_t mode) override
     {
         if (AudioManager* manager = GetAudioManager())
@@ -173,16 +180,22 @@ void RegisterAudioClasses()
     AudioBehaviour::RegisterClass();
     RegisterAudioFilterClasses();
     AudioReverbZone::RegisterClass();
+    WebCamTexture::RegisterClass();
     ClassRegistry::AddClassCallbacks(ClassIDs::AudioSource, &AudioSource::RegisterClass, &AudioSource::InitializeClass,
                                      nullptr, nullptr);
     ClassRegistry::AddClassCallbacks(ClassIDs::AudioListener, &AudioListener::RegisterClass,
                                      &AudioListener::InitializeClass, nullptr, nullptr);
 }
+void RegisterAudioModuleScriptBindings()
+{
+    RegisterAudioScriptBindings();
+    RegisterWebCamTextureScriptBindings();
+}
 } // namespace
 
 void RegisterAudioModule()
 {
-    RegisterModuleCallbacks(&RegisterAudioClasses, &RegisterAudioScriptBindings);
+    RegisterModuleCallbacks(&RegisterAudioClasses, &RegisterAudioModuleScriptBindings);
     static AudioModule module;
     SetAudioInterface(&module);
 }

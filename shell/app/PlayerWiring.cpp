@@ -20,6 +20,10 @@
 #include "player/ScreenManagerIPhone.h"
 #include "player/TouchInput.h"
 #include "shell/BridgeDisplayCalls.h"
+#include "shell/CameraCapture.h"
+#include "shell/CVTextureCache.h"
+#include "audio/VideoCaptureCalls.h"
+#include "audio/WebCamTexture.h"
 #include "shell/DeviceInfo.h"
 #include "shell/DisplayManager.h"
 #include "shell/EngineCalls.h"
@@ -299,6 +303,25 @@ void InstallNotificationServices()
     SetIPhoneDeviceServiceCalls(calls);
     ravlex::SetUtcNowTicksSource(&WiringHostUtcNowTicks);
 }
+
+// Web-cam textures reach the host's cameras through the shell's capture; its frames go to the web-cam texture.
+void InstallVideoCapture()
+{
+    VideoCaptureCalls calls;
+    calls.listDevices = &TavixCameraCaptureListDevices;
+    calls.create = &TavixCameraCaptureCreate;
+    calls.start = &TavixCameraCaptureStart;
+    calls.pause = &TavixCameraCapturePause;
+    calls.destroy = &TavixCameraCaptureDestroy;
+    calls.frameSize = &TavixCameraCaptureFrameSize;
+    calls.readToMemory = &TavixCameraCaptureReadToMemory;
+    calls.rotationDeg = &TavixCameraCaptureVideoRotationDeg;
+    calls.isFlipped = &TavixCameraCaptureIsFlipped;
+    calls.selectedRenderingAPI = &SelectedRenderingAPI;
+    calls.isTextureCacheSupported = &IsCVTextureCacheSupported;
+    SetVideoCaptureCalls(calls);
+    SetCameraCaptureFrameCallback(&WebCamTexture::OnCaptureFrame);
+}
 }
 
 // The one-time hardware report: the host's device facts and screen, and the endpoint and salt a build sets in its
@@ -350,6 +373,7 @@ void InstallPlayerWiring(const PlayerWiringOptions& options)
     InstallNotificationServices();
     InstallShellHttp();
     InstallHardwareReport();
+    InstallVideoCapture();
 }
 
 void AppendScriptMessageLine(const ioskit::ScriptMessageLine& line)

@@ -87,6 +87,7 @@
 #include "shell/TavixAppController.h"
 #include "shell/TavixView.h"
 #include "shell/app/PlayerWiring.h"
+#include "kits/ios/CaptureDevice.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -332,6 +333,7 @@ struct PlayerCommandLine
     PushOptions push;
     std::string gameServicesPath;       // empty: the bundle's services file, when it has one
     int windowChoice = -1;              // -1: a window when a display exists, 0: none, 1: always
+    ioskit::CaptureConfig cameras;      // the host's cameras, in the order given
     std::vector<char*> engineArguments; // the program name and every word that is not a host option
 };
 
@@ -382,6 +384,9 @@ const char kPlayerUsage[] =
     "                         error without description) instead of the device token\n"
     "  --game-services FILE   take the game services (the local player, friends, other players, achievements)\n"
     "                         from the JSON services FILE instead of the bundle's GameServices.json\n"
+    "  --camera NAME[:front]=bars|solid:RRGGBB\n"
+    "                         add a camera (a back one unless :front) showing moving colour bars or one colour;\n"
+    "                         may be repeated, in the device order\n"
     "  --list-classes         print the engine classes this player registers, then exit\n"
     "  --help                 print this text, then exit\n";
 
@@ -710,6 +715,16 @@ std::string ParsePushRegistrationError(const char* text, PlayerCommandLine& comm
     return {};
 }
 
+std::string ParseCamera(const char* text, PlayerCommandLine& commandLine)
+{
+    ioskit::CaptureDeviceConfig device;
+    std::string reason;
+    if (!ioskit::ParseCaptureDeviceOption(text, device, reason))
+        return FormatString("bad --camera value \"%s\": %s", text, reason.c_str());
+    commandLine.cameras.devices.push_back(device);
+    return {};
+}
+
 // One row per host option. A new option is one more row; its parser returns the reason it refuses the value.
 struct PlayerOption
 {
@@ -757,6 +772,7 @@ const PlayerOption kPlayerOptions[] = {
          c.gameServicesPath = value;
          return c.gameServicesPath.empty() ? std::string("--game-services needs a file path") : std::string();
      }},
+    {"--camera", true, &ParseCamera},
     {"--list-classes", false, [](const char*, PlayerCommandLine& c) { c.listClasses = true; return std::string(); }},
     {"--help", false, [](const char*, PlayerCommandLine& c) { c.help = true; return std::string(); }},
 };
@@ -983,6 +999,7 @@ int main(int argc, char** argv)
             "UIApplicationWillTerminateNotification", nullptr,
             [](const ioskit::Notification&) { WriteAudioCaptureAtTermination(); });
     }
+    ioskit::ConfigureCapture(commandLine.cameras);
     StartPushService(commandLine.push, commandLine.runOptions);
     if (!ConfigureGameCenterServices(commandLine.gameServicesPath))
     {

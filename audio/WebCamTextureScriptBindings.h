@@ -1,0 +1,4 @@
+// WebCamTextureScriptBindings: the internal calls of TavixEngine.WebCamTexture.
+#pragma once
+
+void RegisterWebCamTextureScriptBindings();
