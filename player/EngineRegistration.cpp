@@ -15,6 +15,7 @@
 #include "object/ModuleRegistration.h"
 #include "object/GlobalCallbacks.h"
 #include "object/ModuleRegistration.h"
+#include "network/AssetBundle.h"
 #include "network/NetworkManager.h"
 #include "network/NetworkView.h"
 #include "network/WWWScriptBindings.h"
@@ -373,6 +374,7 @@ void HandOverPlayerClassCallbacks()
     // The animation module's classes join through the module table.
     InstallAnimationModule();
     HandOverNetworkClassCallbacks();
+    HandOverAssetBundleClassCallbacks();
 }
 
 namespace
