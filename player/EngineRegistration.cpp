@@ -16,6 +16,7 @@
 #include "object/GlobalCallbacks.h"
 #include "object/ModuleRegistration.h"
 #include "network/AssetBundle.h"
+#include "network/AssetBundleScriptBindings.h"
 #include "network/NetworkManager.h"
 #include "network/NetworkView.h"
 #include "network/WWWScriptBindings.h"
@@ -296,6 +297,8 @@ void EngineRegistrationRegisterRenderScriptBindings()
     RegisterWWWScriptBindings();
     // The iOS layer's game services behind the script social platform.
     RegisterGameCenterScriptBindings();
+    // Assets loaded from asset bundles by name and type.
+    RegisterAssetBundleScriptBindings();
 }
 
 // The device's fonts are the host's settings.

@@ -1,12 +1,17 @@
 // Loading assets from a bundle by name and type: the container lookup with its lower-case keys, the matching of an
-// asset or a game object's component against the requested script class, and the preload slice loaded through the
-// persistent manager before the asset is answered.
+// asset or a game object's component against the requested script class, the preload slice loaded through the
+// persistent manager before the asset is answered, and the same through the script API's bundle and requests.
 #include "network/AssetBundle.h"
+#include "network/AssetBundleCreateRequest.h"
+#include "network/AssetBundleScriptBindings.h"
 
 #include "persistence/AssetFileWriter.h"
 #include "persistence/PersistentManager.h"
 #include "persistence/tests/PersistenceTeardown.h"
+#include "scripting/ScriptingObjectWrapper.h"
 #include "scripting/ScriptingRuntime.h"
+#include "scripting/script/AssetBundle.h"
+#include "scripting/script/EngineRecords.h"
 #include "scripting/script/GameObject.h"
 #include "scripting/script/Material.h"
 #include "scripting/script/MonoBehaviour.h"
@@ -14,6 +19,7 @@
 #include "scripting/tests/ScriptSceneFixture.h"
 
 #include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +222,111 @@ TEST_F(AssetBundleFileTest, APreloadSizeOfZeroLoadsOnlyTheAsset)
     EXPECT_STREQ(answer->GetName(), "Other");
     EXPECT_FALSE(Loaded(kDepAID));
     EXPECT_FALSE(Loaded(kDepBID));
+}
+
+} // namespace
+
+namespace {
+
+// "Class|message" of the script exception the call raised, or "nothing".
+template <class Call>
+std::string RaisedBy(Call call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ravlex::ScriptException& raised)
+    {
+        return raised.Get()->GetClass()->FullName() + "|" + ScriptingStringToUTF8(raised.Get()->m_message);
+    }
+    return "nothing";
+}
+
+// The script classes over the TavixEngineAssetBundle calls, with a bundle that holds one text asset.
+class AssetBundleScriptApiTest : public AssetBundleLoadTest
+{
+protected:
+    void SetUp() override
+    {
+        AssetBundleLoadTest::SetUp();
+        RegisterAssetBundleScriptBindings();
+        heroText = MakeText("HeroText");
+        bundle = MakeBundle();
+        bundle->m_Container.insert({"hero", AssetInfo{0, 0, Reference(heroText->GetInstanceID())}});
+    }
+
+    TavixEngine::AssetBundle* ScriptBundle()
+    {
+        return static_cast<TavixEngine::AssetBundle*>(GetOrCreateScriptingObject(bundle));
+    }
+    static ravlex::String* Text(const char* utf8) { return ravlex::StringNew(utf8); }
+
+    TextAsset* heroText = nullptr;
+    AssetBundle* bundle = nullptr;
+};
+
+TEST_F(AssetBundleScriptApiTest, LoadAnswersTheWrappedAssetOrNull)
+{
+    TavixEngine::AssetBundle* script = ScriptBundle();
+    ASSERT_NE(script, nullptr);
+    TavixEngine::Object* found = script->Load(Text("Hero"), TypeOf<TavixEngine::TextAsset>());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(ScriptingObjectGetInstanceID(found), heroText->GetInstanceID());
+    EXPECT_EQ(found, GetOrCreateScriptingObject(heroText)) << "the asset's own wrapper";
+    EXPECT_EQ(script->Load(Text("Hero"), TypeOf<TavixEngine::Transform>()), nullptr);
+    EXPECT_EQ(script->Load(Text("villain"), TypeOf<TavixEngine::TextAsset>()), nullptr);
+}
+
+TEST_F(AssetBundleScriptApiTest, LoadRaisesForANullTypeAndForABundleWithoutEngineBundle)
+{
+    TavixEngine::AssetBundle* script = ScriptBundle();
+    EXPECT_EQ(RaisedBy([&] { script->Load(Text("hero"), nullptr); }), "System.NullReferenceException|(null)");
+
+    auto* unbound = static_cast<TavixEngine::AssetBundle*>(
+        ScriptingObjectNew(ravlex::ClassOf<TavixEngine::AssetBundle>()));
+    EXPECT_EQ(RaisedBy([&] { unbound->Load(Text("hero"), TypeOf<TavixEngine::TextAsset>()); }),
+              "System.NullReferenceException|");
+    // The type is checked first.
+    EXPECT_EQ(RaisedBy([&] { unbound->Load(Text("hero"), nullptr); }), "System.NullReferenceException|(null)");
+
+    DeleteObjectNow(bundle);
+    EXPECT_EQ(RaisedBy([&] { script->Load(Text("hero"), TypeOf<TavixEngine::TextAsset>()); }),
+              "System.NullReferenceException|");
+}
+
+TEST_F(AssetBundleScriptApiTest, RequestGetAssetLoadsItsPathAndTypeFromItsBundle)
+{
+    auto* request = static_cast<TavixEngine::AssetBundleRequest*>(
+        ScriptingObjectNew(ravlex::ClassOf<TavixEngine::AssetBundleRequest>()));
+    request->m_Path = Text("HERO");
+    request->m_Type = static_cast<ravlex::SystemType*>(TypeOf<TavixEngine::TextAsset>());
+    EXPECT_EQ(RaisedBy([&] { request->GetAsset(); }),
+              "System.NullReferenceException|Object reference not set to an instance of an object");
+    request->m_AssetBundle = ScriptBundle();
+    TavixEngine::Object* asset = request->get_asset();
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(ScriptingObjectGetInstanceID(asset), heroText->GetInstanceID());
+}
+
+TEST_F(AssetBundleScriptApiTest, CreateRequestAnswersItsBundleAndClearsTheCompatibilityFlag)
+{
+    auto* engineRequest = new AssetBundleCreateRequest(bundle->GetInstanceID());
+    auto* request = static_cast<TavixEngine::AssetBundleCreateRequest*>(
+        ScriptingObjectNew(ravlex::ClassOf<TavixEngine::AssetBundleCreateRequest>()));
+    request->m_Ptr = engineRequest;
+    EXPECT_EQ(request->get_assetBundle(), ScriptBundle());
+    EXPECT_TRUE(engineRequest->GetCompatibilityChecks());
+    request->DisableCompatibilityChecks();
+    EXPECT_FALSE(engineRequest->GetCompatibilityChecks());
+
+    // A request whose bundle is gone answers null.
+    auto* emptyRequest = new AssetBundleCreateRequest(0);
+    request->m_Ptr = emptyRequest;
+    EXPECT_EQ(request->get_assetBundle(), nullptr);
+    request->m_Ptr = nullptr;
+    engineRequest->Release();
+    emptyRequest->Release();
 }
 
 } // namespace
