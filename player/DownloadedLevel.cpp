@@ -99,11 +99,12 @@ bool RegisterContainedFiles(DownloadStream& stream, const std::string& url, int3
         bool opened = false;
         if (memory)
         {
+            // The byte count runs from the first block's start: the offset into it, then the file.
             uint8_t* const* first = entry.blocks + entry.start / kMemoryFileBlockBytes;
+            const size_t offset = static_cast<size_t>(entry.start % kMemoryFileBlockBytes);
             opened = entry.blocks != nullptr &&
-                     persistent->LoadFileFromMemory(entry.name, first,
-                                                    static_cast<int32_t>(entry.start % kMemoryFileBlockBytes),
-                                                    static_cast<size_t>(entry.end - entry.start));
+                     persistent->LoadFileFromMemory(entry.name, first, static_cast<int32_t>(offset),
+                                                    offset + static_cast<size_t>(entry.end - entry.start));
         }
         else
         {
@@ -116,7 +117,9 @@ bool RegisterContainedFiles(DownloadStream& stream, const std::string& url, int3
         }
         if (!opened)
         {
-            ErrorString(FormatString("The downloaded file '%s' could not be opened.", entry.name.c_str()).c_str());
+            ErrorString(FormatString("The downloaded file '%s' could not be opened: %s", entry.name.c_str(),
+                                     persistent->GetOpenFailure(entry.name).c_str())
+                            .c_str());
             registeredAll = false;
         }
     }

@@ -20,7 +20,8 @@ TavixEngine::Object* AssetBundle::Load(ravlex::String* name, ravlex::Object* typ
 
 TavixEngine::Object* AssetBundleRequest::GetAsset()
 {
-    if (m_AssetBundle == nullptr)
+    // Null raises here as a dereference would; a destroyed bundle goes on to Load, whose binding raises for it.
+    if (m_AssetBundle == nullptr) // raw null test
         ravlex::RaiseNullReference();
     return static_cast<AssetBundle*>(m_AssetBundle)->Load(m_Path, m_Type);
 }
