@@ -19,7 +19,7 @@
 #include "scripting/tests/ScriptSceneFixture.h"
 
 #include "kits/ravlex/ClassBuilder.h"
-#include "kits/ravlex/Exception.h"
+#include "kits/ravlex/tests/ScriptErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -228,20 +228,7 @@ TEST_F(AssetBundleFileTest, APreloadSizeOfZeroLoadsOnlyTheAsset)
 
 namespace {
 
-// "Class|message" of the script exception the call raised, or "nothing".
-template <class Call>
-std::string RaisedBy(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ravlex::ScriptException& raised)
-    {
-        return raised.Get()->GetClass()->FullName() + "|" + ScriptingStringToUTF8(raised.Get()->m_message);
-    }
-    return "nothing";
-}
+using ravlex_test::RaisedBy;
 
 // The script classes over the TavixEngineAssetBundle calls, with a bundle that holds one text asset.
 class AssetBundleScriptApiTest : public AssetBundleLoadTest
@@ -281,18 +268,18 @@ TEST_F(AssetBundleScriptApiTest, LoadAnswersTheWrappedAssetOrNull)
 TEST_F(AssetBundleScriptApiTest, LoadRaisesForANullTypeAndForABundleWithoutEngineBundle)
 {
     TavixEngine::AssetBundle* script = ScriptBundle();
-    EXPECT_EQ(RaisedBy([&] { script->Load(Text("hero"), nullptr); }), "System.NullReferenceException|(null)");
+    EXPECT_EQ(RaisedBy([&] { script->Load(Text("hero"), nullptr); }), "NullReferenceException: (null)");
 
     auto* unbound = static_cast<TavixEngine::AssetBundle*>(
         ScriptingObjectNew(ravlex::ClassOf<TavixEngine::AssetBundle>()));
     EXPECT_EQ(RaisedBy([&] { unbound->Load(Text("hero"), TypeOf<TavixEngine::TextAsset>()); }),
-              "System.NullReferenceException|");
+              "NullReferenceException: ");
     // The type is checked first.
-    EXPECT_EQ(RaisedBy([&] { unbound->Load(Text("hero"), nullptr); }), "System.NullReferenceException|(null)");
+    EXPECT_EQ(RaisedBy([&] { unbound->Load(Text("hero"), nullptr); }), "NullReferenceException: (null)");
 
     DeleteObjectNow(bundle);
     EXPECT_EQ(RaisedBy([&] { script->Load(Text("hero"), TypeOf<TavixEngine::TextAsset>()); }),
-              "System.NullReferenceException|");
+              "NullReferenceException: ");
 }
 
 TEST_F(AssetBundleScriptApiTest, RequestGetAssetLoadsItsPathAndTypeFromItsBundle)
@@ -302,7 +289,7 @@ TEST_F(AssetBundleScriptApiTest, RequestGetAssetLoadsItsPathAndTypeFromItsBundle
     request->m_Path = Text("HERO");
     request->m_Type = static_cast<ravlex::SystemType*>(TypeOf<TavixEngine::TextAsset>());
     EXPECT_EQ(RaisedBy([&] { request->GetAsset(); }),
-              "System.NullReferenceException|Object reference not set to an instance of an object");
+              "NullReferenceException: Object reference not set to an instance of an object");
     request->m_AssetBundle = ScriptBundle();
     TavixEngine::Object* asset = request->get_asset();
     ASSERT_NE(asset, nullptr);
