@@ -11,8 +11,9 @@
 #include "persistence/PersistentManager.h"
 #include "player/LevelLoading.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -27,19 +28,41 @@ enum class DownloadPhase
     kEnded,
 };
 
-// A cached contained file read back from its entry folder into blocks of the persistent manager's size.
-struct CachedFileBlocks
+// A contained file's bytes in blocks of the persistent manager's size, from their first byte.
+struct ContainedFileBlocks
 {
     std::vector<std::unique_ptr<uint8_t[]>> storage;
     std::vector<uint8_t*> blocks;
 };
 
+void FillBlocks(const std::vector<uint8_t>& bytes, ContainedFileBlocks& outBlocks)
+{
+    size_t done = 0;
+    do
+    {
+        outBlocks.storage.push_back(std::make_unique<uint8_t[]>(kMemoryFileBlockBytes));
+        outBlocks.blocks.push_back(outBlocks.storage.back().get());
+        const size_t count = std::min(kMemoryFileBlockBytes, bytes.size() - done);
+        std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(done),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(done + count), outBlocks.blocks.back());
+        done += count;
+    } while (done < bytes.size());
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& outBytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    outBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
 struct DownloadState
 {
     DownloadPhase phase = DownloadPhase::kNotStarted;
     WWW* request = nullptr;              // one reference while running
-    DownloadStream* keptStream = nullptr; // one reference while its memory files are open
-    std::vector<std::unique_ptr<CachedFileBlocks>> cachedFiles;  // open as memory files, never freed before exit
+    std::vector<std::unique_ptr<ContainedFileBlocks>> openFiles;  // open as memory files, never freed before exit
 };
 
 DownloadState& State()
@@ -49,31 +72,8 @@ DownloadState& State()
     return *state;
 }
 
-bool ReadCachedFile(const std::string& path, CachedFileBlocks& outBlocks, size_t& outSize)
-{
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-        return false;
-    const std::streamoff size = file.tellg();
-    if (size < 0)
-        return false;
-    file.seekg(0);
-    outSize = static_cast<size_t>(size);
-    for (size_t done = 0; done < outSize || outBlocks.blocks.empty(); done += kMemoryFileBlockBytes)
-    {
-        outBlocks.storage.push_back(std::make_unique<uint8_t[]>(kMemoryFileBlockBytes));
-        outBlocks.blocks.push_back(outBlocks.storage.back().get());
-        const size_t count = std::min(kMemoryFileBlockBytes, outSize - done);
-        if (count > 0 && !file.read(reinterpret_cast<char*>(outBlocks.blocks.back()), static_cast<std::streamsize>(count)))
-            return false;
-        if (outSize == 0)
-            break;
-    }
-    return true;
-}
-
-// Every contained file under its directory name: the memory kinds straight from the stream's blocks, the cache
-// kinds from the entry folder. False (after a message) when one cannot be opened.
+// Every contained file under its directory name: the memory kinds from the stream, the cache kinds from the entry
+// folder. False (after a message) when one cannot be opened.
 bool RegisterContainedFiles(DownloadStream& stream, const std::string& url, int32_t cacheVersion)
 {
     FileStream* files = stream.GetFileStream();
@@ -96,25 +96,16 @@ bool RegisterContainedFiles(DownloadStream& stream, const std::string& url, int3
         // A resource file is read through the file it serves, not opened as an asset file.
         if (entry.name.size() > 5 && entry.name.compare(entry.name.size() - 5, 5, ".resS") == 0)
             continue;
-        bool opened = false;
-        if (memory)
-        {
-            // The byte count runs from the first block's start: the offset into it, then the file.
-            uint8_t* const* first = entry.blocks + entry.start / kMemoryFileBlockBytes;
-            const size_t offset = static_cast<size_t>(entry.start % kMemoryFileBlockBytes);
-            opened = entry.blocks != nullptr &&
-                     persistent->LoadFileFromMemory(entry.name, first, static_cast<int32_t>(offset),
-                                                    offset + static_cast<size_t>(entry.end - entry.start));
-        }
-        else
-        {
-            auto blocks = std::make_unique<CachedFileBlocks>();
-            size_t size = 0;
-            opened = ReadCachedFile(entryFolder + "/" + entry.name, *blocks, size) &&
-                     persistent->LoadFileFromMemory(entry.name, blocks->blocks.data(), 0, size);
-            if (opened)
-                State().cachedFiles.push_back(std::move(blocks));
-        }
+        // Each file gets blocks of its own that start at its first byte.
+        std::vector<uint8_t> bytes;
+        const bool read = memory ? files->ReadContainedFile(entry.name, bytes)
+                                 : ReadWholeFile(entryFolder + "/" + entry.name, bytes);
+        auto blocks = std::make_unique<ContainedFileBlocks>();
+        if (read)
+            FillBlocks(bytes, *blocks);
+        const bool opened = read && persistent->LoadFileFromMemory(entry.name, blocks->blocks.data(), 0, bytes.size());
+        if (opened)
+            State().openFiles.push_back(std::move(blocks));
         if (!opened)
         {
             ErrorString(FormatString("The downloaded file '%s' could not be opened: %s", entry.name.c_str(),
@@ -145,10 +136,10 @@ void FinishDownload(const DownloadedLevelOptions& options)
         WWW::Release(request);
         return;
     }
-    DownloadStream::Retain(stream);
-    state.keptStream = stream;
+    // The files are copied out before the request, and with it the stream, goes.
+    const bool registered = RegisterContainedFiles(*stream, options.url, options.cacheVersion);
     WWW::Release(request);
-    if (RegisterContainedFiles(*stream, options.url, options.cacheVersion) && !options.levelName.empty())
+    if (registered && !options.levelName.empty())
         LoadLevelFromScript(options.levelName, -1, false, false);
 }
 } // namespace
