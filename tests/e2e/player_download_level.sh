@@ -8,6 +8,7 @@
 #   2. a wrong CRC: the CRC text, " URL: " and the URL; the first level stays; the entry of run 1 is unchanged.
 #   3. version 2 with a copy cut short (a complete HTTP response): the length text; no entry is added, Temp empty.
 #   4. no version: Arena plays from memory and the cache gains nothing.
+# Then the options' refusals.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 player="$1"
@@ -96,4 +97,13 @@ entries_before="$(ls "$cache/Shared")"
 download_run --download "$url" --download-crc "$crc" --download-level Arena
 corner_is "$work/last.png" "$fixtures/arena.json" camC || fail "run 4: Arena is not on screen"
 [ "$(ls "$cache/Shared")" = "$entries_before" ] || fail "run 4: the cache gained an entry"
+# The other download options need the URL; a bad CRC or version is refused before the engine starts.
+for refused in "--download-level Arena" "--download-version 1" "--download $url --download-crc xyz" \
+    "--download $url --download-version -1"; do
+    # shellcheck disable=SC2086
+    run_bundle "$bundle" 30 --frames 1 $refused
+    expect_status "$status" 2 "tavix-player $refused"
+done
+grep -qF -- "--download-version, --download-crc and --download-level need --download" <<<"$(
+    cd "$bundle" && ./tavix-player --headless --download-level Arena 2>&1)" || fail "no reason for the refusal"
 echo "PASS"
