@@ -55,8 +55,10 @@ if max(abs(g - w) for g, w in zip(got, want)) > 2:
     sys.exit(f"corner {got}, expected {want}")
 PY
 }
+# In real time: the download arrives on the network's clock, so the frame limit (4 s at 60 frames a second) leaves
+# it a wide margin; a virtual clock would run the frames out before the server answers.
 download_run() {
-    run_bundle "$bundle" 120 --screen 160x120@1 --frames 40 --virtual-time --screenshot "$work/last.png" "$@"
+    run_bundle "$bundle" 120 --screen 160x120@1 --frames 240 --screenshot "$work/last.png" "$@"
     expect_status "$status" 0 "tavix-player"
     grep -q "could not be opened" <<<"$output" && fail "a downloaded file could not be opened"
     expect_clean_log
