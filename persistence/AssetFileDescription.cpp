@@ -2,6 +2,7 @@
 #include "persistence/AssetFileDescription.h"
 
 #include "core/FormatString.h"
+#include "core/StringUtilities.h"
 #include "object/ClassIDs.h"
 #include "object/ClassRegistry.h"
 #include "object/Object.h"
@@ -71,6 +72,19 @@ bool AssetDescriptionIsA(int32_t classID, int32_t baseClassID)
         if (current == baseClassID)
             return true;
     return false;
+}
+
+// A reference as a message names it, on one line.
+std::string AssetDescriptionReferenceText(const JSONValue& value)
+{
+    if (value.IsString())
+        return "\"" + value.GetText() + "\"";
+    const JSONValue* file = value.IsObject() ? value.Find("file") : nullptr;
+    const JSONValue* path = value.IsObject() ? value.Find("pathID") : nullptr;
+    if (file != nullptr && path != nullptr && file->IsNumber() && path->IsNumber())
+        return FormatString("{\"file\": %s, \"pathID\": %s}", file->GetText().c_str(),
+                            path->GetText().c_str());
+    return "a value that is no reference";
 }
 
 JSONValue AssetDescriptionLocalReference(int32_t pathID)
@@ -196,6 +210,132 @@ bool AssetFileDescription::ExpandShortForms(std::string& outError)
         m_ExpandedFields.push_back(std::make_unique<JSONValue>(std::move(fields)));
         entry.fields = m_ExpandedFields.back().get();
     }
+    // After the game objects and transforms: a bundle's slices follow their expanded references.
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+        if (m_Objects[i].classID == ClassIDs::AssetBundle && m_Objects[i].fields != nullptr &&
+            m_Objects[i].fields->IsObject() && m_Objects[i].fields->Find("assets") != nullptr &&
+            !ExpandAssetBundleAssets(i, outError))
+            return false;
+    return true;
+}
+
+void AssetFileDescription::CollectDirectReferences(const JSONValue& value, std::vector<size_t>& outEntries) const
+{
+    const int64_t referenced = value.IsString() || value.IsObject() ? FindReferencedEntry(value) : -1;
+    if (referenced >= 0)
+    {
+        outEntries.push_back(static_cast<size_t>(referenced));
+        return;
+    }
+    if (value.IsObject() || value.IsArray())
+        for (size_t i = 0; i < value.Size(); ++i)
+            CollectDirectReferences(value[i], outEntries);
+}
+
+std::vector<size_t> AssetFileDescription::CollectReachedEntries(size_t index) const
+{
+    // Marked when taken off the stack, children pushed in reverse: the order of a recursive walk without its
+    // depth.
+    std::vector<size_t> reached;
+    std::vector<char> seen(m_Objects.size(), 0);
+    std::vector<size_t> stack{index};
+    std::vector<size_t> direct;
+    while (!stack.empty())
+    {
+        const size_t current = stack.back();
+        stack.pop_back();
+        if (seen[current] != 0)
+            continue;
+        seen[current] = 1;
+        reached.push_back(current);
+        direct.clear();
+        if (m_Objects[current].fields != nullptr)
+            CollectDirectReferences(*m_Objects[current].fields, direct);
+        for (auto it = direct.rbegin(); it != direct.rend(); ++it)
+            if (seen[*it] == 0)
+                stack.push_back(*it);
+    }
+    return reached;
+}
+
+bool AssetFileDescription::ExpandAssetBundleAssets(size_t index, std::string& outError)
+{
+    const JSONValue& given = *m_Objects[index].fields;
+    const std::string where = FormatString("objects[%zu].fields", index);
+    for (const char* stored : {"m_PreloadTable", "m_Container", "m_MainAsset"})
+        if (given.Find(stored) != nullptr)
+        {
+            outError = FormatString("%s: \"assets\" stands for m_PreloadTable, m_Container and m_MainAsset; give "
+                                    "either it or them (%s is given)",
+                                    where.c_str(), stored);
+            return false;
+        }
+    const JSONValue& assets = *given.Find("assets");
+    if (!assets.IsObject())
+    {
+        outError = where + ": \"assets\" must be an object of names and references";
+        return false;
+    }
+
+    JSONValue preloadTable = JSONValue::MakeArray();
+    JSONValue container = JSONValue::MakeArray();
+    // Per asset entry: its slice (first row, row count), so the main asset can share its asset's slice.
+    std::map<size_t, std::pair<int32_t, int32_t>> slices;
+    const auto sliceOf = [&](size_t asset) {
+        auto found = slices.find(asset);
+        if (found != slices.end())
+            return found->second;
+        const int32_t first = static_cast<int32_t>(preloadTable.Size());
+        for (size_t reached : CollectReachedEntries(asset))
+            preloadTable.Append(AssetDescriptionLocalReference(m_Objects[reached].pathID));
+        const std::pair<int32_t, int32_t> slice{first, static_cast<int32_t>(preloadTable.Size()) - first};
+        slices.emplace(asset, slice);
+        return slice;
+    };
+    const auto assetInfo = [&](size_t asset) {
+        const std::pair<int32_t, int32_t> slice = sliceOf(asset);
+        JSONValue info = JSONValue::MakeObject();
+        info.Set("preloadIndex", JSONValue::MakeInteger(slice.first));
+        info.Set("preloadSize", JSONValue::MakeInteger(slice.second));
+        info.Set("asset", AssetDescriptionLocalReference(m_Objects[asset].pathID));
+        return info;
+    };
+    const auto findAsset = [&](const JSONValue& reference, const std::string& name, int64_t& outAsset) {
+        outAsset = FindReferencedEntry(reference);
+        if (outAsset >= 0)
+            return true;
+        outError = FormatString("%s: %s names %s, which is not an object of this file; a bundle holds only "
+                                "objects of its own file",
+                                where.c_str(), name.c_str(), AssetDescriptionReferenceText(reference).c_str());
+        return false;
+    };
+
+    for (size_t i = 0; i < assets.Size(); ++i)
+    {
+        int64_t asset = -1;
+        if (!findAsset(assets[i], FormatString("assets \"%s\"", assets.KeyAt(i).c_str()), asset))
+            return false;
+        JSONValue element = JSONValue::MakeObject();
+        element.Set("first", JSONValue::MakeString(ToLowerASCII(assets.KeyAt(i))));
+        element.Set("second", assetInfo(static_cast<size_t>(asset)));
+        container.Append(std::move(element));
+    }
+
+    JSONValue fields = JSONValue::MakeObject();
+    for (size_t i = 0; i < given.Size(); ++i)
+        if (given.KeyAt(i) != "assets" && given.KeyAt(i) != "mainAsset")
+            fields.Set(given.KeyAt(i), given[i]);
+    if (const JSONValue* mainAsset = given.Find("mainAsset"))
+    {
+        int64_t asset = -1;
+        if (!findAsset(*mainAsset, "mainAsset", asset))
+            return false;
+        fields.Set("m_MainAsset", assetInfo(static_cast<size_t>(asset)));
+    }
+    fields.Set("m_PreloadTable", std::move(preloadTable));
+    fields.Set("m_Container", std::move(container));
+    m_ExpandedFields.push_back(std::make_unique<JSONValue>(std::move(fields)));
+    m_Objects[index].fields = m_ExpandedFields.back().get();
     return true;
 }
 

@@ -7,7 +7,8 @@
 // {"file": N, "pathID": P} (file 0 is this file; N >= 1 names externals[N - 1]; path ID 0 is null) or null.
 // Short forms: a game object's m_IsActive defaults to true; a component entry {"component": REFERENCE} takes the
 // class ID of the object it names; a transform's m_Children, when left out, lists the transforms whose m_Father
-// names it, in description order. docs/data-format.md describes the whole format.
+// names it, in description order; an asset bundle's "assets" and "mainAsset" stand for its preload table, container
+// and main asset. docs/data-format.md describes the whole format.
 #pragma once
 
 #include <cstdint>
@@ -86,6 +87,13 @@ private:
     // The short forms of the description made stored forms: game objects active unless told otherwise,
     // components by reference alone, fathers' children from their children's m_Father.
     bool ExpandShortForms(std::string& outError);
+    // An asset bundle's "assets" ({"Name": REFERENCE, ...}) and "mainAsset": its container under the lower-cased
+    // names, each asset's preload slice (the asset and what it reaches in this file) and its main asset.
+    bool ExpandAssetBundleAssets(size_t index, std::string& outError);
+    // The entry's object and every object of this description it reaches through references, depth first in
+    // field order, each once.
+    std::vector<size_t> CollectReachedEntries(size_t index) const;
+    void CollectDirectReferences(const JSONValue& value, std::vector<size_t>& outEntries) const;
     // The entry an in-file reference ("@id", {"file": 0, "pathID": P}) names, or -1.
     int64_t FindReferencedEntry(const JSONValue& value) const;
     bool CreateAndFill(std::string& outError);

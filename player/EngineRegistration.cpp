@@ -15,6 +15,8 @@
 #include "object/ModuleRegistration.h"
 #include "object/GlobalCallbacks.h"
 #include "object/ModuleRegistration.h"
+#include "network/AssetBundle.h"
+#include "network/AssetBundleScriptBindings.h"
 #include "network/NetworkManager.h"
 #include "network/NetworkView.h"
 #include "network/WWWScriptBindings.h"
@@ -312,6 +314,8 @@ void EngineRegistrationRegisterRenderScriptBindings()
     RegisterWWWScriptBindings();
     // The iOS layer's game services behind the script social platform.
     RegisterGameCenterScriptBindings();
+    // Assets loaded from asset bundles by name and type.
+    RegisterAssetBundleScriptBindings();
 }
 
 // The device's fonts are the host's settings.
@@ -390,6 +394,7 @@ void HandOverPlayerClassCallbacks()
     // The animation module's classes join through the module table.
     InstallAnimationModule();
     HandOverNetworkClassCallbacks();
+    HandOverAssetBundleClassCallbacks();
 }
 
 namespace

@@ -1,5 +1,8 @@
-// NetworkTestFixture: the object system with the real network classes and managers on 127.0.0.1.
+// NetworkTestFixture: the object system with the real network classes, the asset bundle and the managers on
+// 127.0.0.1.
 #include "network/tests/NetworkTestFixture.h"
+
+#include "network/AssetBundle.h"
 
 #include "kits/net/MessageIdentifiers.h"
 #include "object/DestroyObject.h"
@@ -28,7 +31,7 @@ bool HasOwnCallbacks(int32_t classID)
                         ClassIDs::GlobalGameManager, ClassIDs::Behaviour, ClassIDs::GameManager,
                         ClassIDs::EditorExtension, ClassIDs::TagManager, ClassIDs::NamedObject,
                         ClassIDs::DelayedCallManager, ClassIDs::MeshFilter, ClassIDs::NetworkView,
-                        ClassIDs::NetworkManager, ClassIDs::MasterServerInterface})
+                        ClassIDs::NetworkManager, ClassIDs::MasterServerInterface, ClassIDs::AssetBundle})
         if (own == classID)
             return true;
     return false;
@@ -59,6 +62,7 @@ void NetworkTest::SetUp()
 
     InitializeObjectSystem();
     HandOverNetworkClassCallbacks();
+    HandOverAssetBundleClassCallbacks();
     RegisterAllClassCallbacks();
     ClassRegistry::AddClassCallbacks(ClassIDs::MeshFilter, &RegisterProbeComponent, nullptr, nullptr, nullptr);
     for (const ClassIDInfo& info : GetClassIDTable())

@@ -2,6 +2,7 @@
 #include "scripting/script/EngineRecords.h"
 
 #include "scripting/script/AnimationBindings.h"
+#include "scripting/script/AssetBundle.h"
 
 namespace TavixEngine {
 
@@ -194,6 +195,7 @@ RAVLEX_DEFINE_CLASS(AnimationEvent, kEngineAssembly, kEngineNamespace, "Animatio
 RAVLEX_DEFINE_CLASS(AssetBundleCreateRequest, kEngineAssembly, kEngineNamespace, "AssetBundleCreateRequest")
 {
     b.Parent<AsyncOperation>().Flags(kRecordFlags);
+    RAVLEX_METHODS(get_assetBundle, DisableCompatibilityChecks);
 }
 RAVLEX_DEFINE_CLASS(AssetBundleRequest, kEngineAssembly, kEngineNamespace, "AssetBundleRequest")
 {
@@ -201,6 +203,7 @@ RAVLEX_DEFINE_CLASS(AssetBundleRequest, kEngineAssembly, kEngineNamespace, "Asse
     RAVLEX_FIELD(m_AssetBundle, kPrivate);
     RAVLEX_FIELD(m_Path, kPrivate);
     RAVLEX_FIELD(m_Type, kPrivate);
+    RAVLEX_METHODS(GetAsset, get_asset);
 }
 
 RAVLEX_DEFINE_CLASS(GcUserProfileData, kEngineAssembly, kGameCenterNamespace, "GcUserProfileData")

@@ -241,11 +241,20 @@ struct AnimationEvent : ravlex::Object {
 };
 
 // Asset bundle operations.
-struct AssetBundleCreateRequest : AsyncOperation {};
+struct AssetBundle;
+struct AssetBundleCreateRequest : AsyncOperation {
+    // The bundle the engine request made, or null.
+    AssetBundle* get_assetBundle();
+    void DisableCompatibilityChecks();
+};
 struct AssetBundleRequest : AsyncOperation {
     Object* m_AssetBundle = nullptr;
     ravlex::String* m_Path = nullptr;
     ravlex::SystemType* m_Type = nullptr;
+
+    // The stored bundle's Load of the stored path and type; a null bundle raises NullReferenceException.
+    TavixEngine::Object* GetAsset();
+    TavixEngine::Object* get_asset() { return GetAsset(); }
 };
 
 namespace SocialPlatforms::GameCenter {

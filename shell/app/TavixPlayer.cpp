@@ -34,6 +34,11 @@
 //   --net-master HOST:PORT the master server a hosted game registers with
 //   --net-register TYPE NAME COMMENT
 //                          registers the hosted game with the master server as NAME of game type TYPE
+//   --download URL         once the global managers are loaded, fetches the download file at URL, opens its files
+//                          under their names and loads the level of --download-level from it
+//   --download-version N   keeps the download in the download cache as version N (in memory without it)
+//   --download-crc HEX     refuses the download unless its data has this CRC-32
+//   --download-level NAME  the level of the download to load once it is in
 //   --date YYYY-MM-DDTHH:MM:SSZ
 //                          on virtual time, the device's date at launch (the system's date without it)
 //   --remote-notification WHEN:FILE
@@ -75,6 +80,7 @@
 #include "audio/AudioManager.h"
 #include "network/MasterServerInterface.h"
 #include "network/NetworkManager.h"
+#include "player/DownloadedLevel.h"
 #include "player/EngineRegistration.h"
 #include "player/PlayerStartup.h"
 #include "player/TimeManager.h"
@@ -330,6 +336,7 @@ struct PlayerCommandLine
     uint32_t requestedHeight = 0;
     PlayerWiringOptions wiring;
     NetworkGameOptions network;
+    DownloadedLevelOptions download;
     PushOptions push;
     std::string gameServicesPath;       // empty: the bundle's services file, when it has one
     int windowChoice = -1;              // -1: a window when a display exists, 0: none, 1: always
@@ -374,6 +381,11 @@ const char kPlayerUsage[] =
     "  --net-master HOST:PORT the master server a hosted game registers with\n"
     "  --net-register TYPE NAME COMMENT\n"
     "                         once hosting, register the game with the master server as NAME of game type TYPE\n"
+    "  --download URL         once the global managers are loaded, fetch the download file at URL, open its\n"
+    "                         files under their names and load the level of --download-level from it\n"
+    "  --download-version N   keep the download in the download cache as version N (in memory without it)\n"
+    "  --download-crc HEX     refuse the download unless its data has this CRC-32\n"
+    "  --download-level NAME  the level of the download to load once it is in\n"
     "  --date YYYY-MM-DDTHH:MM:SSZ\n"
     "                         with --virtual-time, the device's date (UTC) at launch\n"
     "  --remote-notification WHEN:FILE\n"
@@ -708,6 +720,36 @@ std::string ParseRemoteNotification(const char* text, PlayerCommandLine& command
     return {};
 }
 
+std::string ParseDownloadVersion(const char* text, PlayerCommandLine& commandLine)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long version = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || version < 0 || version > INT32_MAX)
+        return FormatString("bad --download-version value \"%s\" (0 to %d)", text, INT32_MAX);
+    commandLine.download.cacheVersion = static_cast<int32_t>(version);
+    return {};
+}
+
+std::string ParseDownloadCRC(const char* text, PlayerCommandLine& commandLine)
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long crc = std::strtoull(text, &end, 16);
+    if (end == text || *end != '\0' || text[0] == '-' || errno == ERANGE || crc > UINT32_MAX)
+        return FormatString("bad --download-crc value \"%s\" (a hexadecimal CRC-32)", text);
+    commandLine.download.crc = static_cast<uint32_t>(crc);
+    return {};
+}
+
+// The download options together: the others need the URL.
+std::string CheckDownloadOptions(const DownloadedLevelOptions& download)
+{
+    if (download.url.empty() && (download.cacheVersion >= 0 || download.crc != 0 || !download.levelName.empty()))
+        return "--download-version, --download-crc and --download-level need --download";
+    return {};
+}
+
 std::string ParsePushRegistrationError(const char* text, PlayerCommandLine& commandLine)
 {
     commandLine.push.registrationFails = true;
@@ -773,6 +815,18 @@ const PlayerOption kPlayerOptions[] = {
          return c.gameServicesPath.empty() ? std::string("--game-services needs a file path") : std::string();
      }},
     {"--camera", true, &ParseCamera},
+    {"--download", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.download.url = value;
+         return c.download.url.empty() ? std::string("--download needs a URL") : std::string();
+     }},
+    {"--download-version", true, &ParseDownloadVersion},
+    {"--download-crc", true, &ParseDownloadCRC},
+    {"--download-level", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.download.levelName = value;
+         return c.download.levelName.empty() ? std::string("--download-level needs a level name") : std::string();
+     }},
     {"--list-classes", false, [](const char*, PlayerCommandLine& c) { c.listClasses = true; return std::string(); }},
     {"--help", false, [](const char*, PlayerCommandLine& c) { c.help = true; return std::string(); }},
 };
@@ -820,6 +874,9 @@ std::string ParsePlayerCommandLine(int argc, char** argv, PlayerCommandLine& com
     }
     if (commandLine.push.haveStartDate && !commandLine.virtualTime)
         return "--date needs --virtual-time (on real time the date is the system's)";
+    const std::string downloadRefusal = CheckDownloadOptions(commandLine.download);
+    if (!downloadRefusal.empty())
+        return downloadRefusal;
     return CheckNetworkOptions(commandLine.network);
 }
 
@@ -981,6 +1038,16 @@ int main(int argc, char** argv)
     {
         const NetworkGameOptions network = commandLine.network;
         ioskit::RunLoop::Main().AddTurnEndObserver([network] { StartNetworkGameOnce(network); });
+    }
+    if (!commandLine.download.url.empty())
+    {
+        // Started at the first turn end with the engine ready, after the global managers have loaded; looked at
+        // again at every later one without waiting.
+        const DownloadedLevelOptions download = commandLine.download;
+        ioskit::RunLoop::Main().AddTurnEndObserver([download] {
+            if (GetAppControllerState().engineReady)
+                UpdateDownloadedLevel(download);
+        });
     }
     if (commandLine.touchScript != nullptr)
     {

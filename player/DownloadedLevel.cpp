@@ -1,0 +1,168 @@
+// DownloadedLevel: a download file fetched at start-up, its contained files registered with the persistent manager
+// under their directory names, and a level inside it loaded as a streamed scene.
+#include "player/DownloadedLevel.h"
+
+#include "core/FormatString.h"
+#include "core/Log.h"
+#include "core/WWW.h"
+#include "network/download/CachingManager.h"
+#include "network/download/DownloadStream.h"
+#include "network/download/FileStream.h"
+#include "persistence/PersistentManager.h"
+#include "player/LevelLoading.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr size_t kMemoryFileBlockBytes = 102400;
+
+enum class DownloadPhase
+{
+    kNotStarted,
+    kRunning,
+    kEnded,
+};
+
+// A contained file's bytes in blocks of the persistent manager's size, from their first byte.
+struct ContainedFileBlocks
+{
+    std::vector<std::unique_ptr<uint8_t[]>> storage;
+    std::vector<uint8_t*> blocks;
+};
+
+void FillBlocks(const std::vector<uint8_t>& bytes, ContainedFileBlocks& outBlocks)
+{
+    size_t done = 0;
+    do
+    {
+        outBlocks.storage.push_back(std::make_unique<uint8_t[]>(kMemoryFileBlockBytes));
+        outBlocks.blocks.push_back(outBlocks.storage.back().get());
+        const size_t count = std::min(kMemoryFileBlockBytes, bytes.size() - done);
+        std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(done),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(done + count), outBlocks.blocks.back());
+        done += count;
+    } while (done < bytes.size());
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& outBytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    outBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+struct DownloadState
+{
+    DownloadPhase phase = DownloadPhase::kNotStarted;
+    WWW* request = nullptr;              // one reference while running
+    std::vector<std::unique_ptr<ContainedFileBlocks>> openFiles;  // open as memory files, never freed before exit
+};
+
+DownloadState& State()
+{
+    // Never destroyed: the persistent manager may read the blocks until the process ends.
+    static DownloadState* state = new DownloadState();
+    return *state;
+}
+
+// Every contained file under its directory name: the memory kinds from the stream, the cache kinds from the entry
+// folder. False (after a message) when one cannot be opened.
+bool RegisterContainedFiles(DownloadStream& stream, const std::string& url, int32_t cacheVersion)
+{
+    FileStream* files = stream.GetFileStream();
+    PersistentManager* persistent = PersistentManager::GetGlobal();
+    if (files == nullptr || persistent == nullptr)
+        return false;
+    const int kind = files->GetKind();
+    const bool memory = kind == 0 || kind == 2;
+    std::string entryFolder;
+    if (!memory)
+    {
+        Cache* cache = GetCachingManager().GetCurrentCache();
+        if (cache == nullptr)
+            return false;
+        entryFolder = cache->GetPath(Cache::GetKey(url, cacheVersion), false);
+    }
+    bool registeredAll = true;
+    for (const FileEntry& entry : files->Files())
+    {
+        // A resource file is read through the file it serves, not opened as an asset file.
+        if (entry.name.size() > 5 && entry.name.compare(entry.name.size() - 5, 5, ".resS") == 0)
+            continue;
+        // Each file gets blocks of its own that start at its first byte.
+        std::vector<uint8_t> bytes;
+        const bool read = memory ? files->ReadContainedFile(entry.name, bytes)
+                                 : ReadWholeFile(entryFolder + "/" + entry.name, bytes);
+        auto blocks = std::make_unique<ContainedFileBlocks>();
+        if (read)
+            FillBlocks(bytes, *blocks);
+        const bool opened = read && persistent->LoadFileFromMemory(entry.name, blocks->blocks.data(), 0, bytes.size());
+        if (opened)
+            State().openFiles.push_back(std::move(blocks));
+        if (!opened)
+        {
+            ErrorString(FormatString("The downloaded file '%s' could not be opened: %s", entry.name.c_str(),
+                                     persistent->GetOpenFailure(entry.name).c_str())
+                            .c_str());
+            registeredAll = false;
+        }
+    }
+    return registeredAll;
+}
+
+void FinishDownload(const DownloadedLevelOptions& options)
+{
+    DownloadState& state = State();
+    WWW* request = state.request;
+    state.request = nullptr;
+    state.phase = DownloadPhase::kEnded;
+    DownloadStream* stream = request->AttachedStream();
+    if (const char* error = request->ErrorText())
+    {
+        ErrorString(error);
+        WWW::Release(request);
+        return;
+    }
+    if (stream == nullptr)
+    {
+        ErrorString(FormatString("The download from %s is not a download file.", options.url.c_str()).c_str());
+        WWW::Release(request);
+        return;
+    }
+    // The files are copied out before the request, and with it the stream, goes.
+    const bool registered = RegisterContainedFiles(*stream, options.url, options.cacheVersion);
+    WWW::Release(request);
+    if (registered && !options.levelName.empty())
+        LoadLevelFromScript(options.levelName, -1, false, false);
+}
+} // namespace
+
+void UpdateDownloadedLevel(const DownloadedLevelOptions& options)
+{
+    DownloadState& state = State();
+    if (options.url.empty() || state.phase == DownloadPhase::kEnded)
+        return;
+    if (state.phase == DownloadPhase::kNotStarted)
+    {
+        const bool cached = options.cacheVersion >= 0;
+        state.request = WWW::StartRequest(options.url.c_str(), nullptr, -1, {}, cached, cached ? options.cacheVersion : 0,
+                                          options.crc);
+        state.phase = DownloadPhase::kRunning;
+        return;
+    }
+    WWW* request = state.request;
+    if (!WWW::IsDone(request))
+        return;
+    // The decoding thread may still run after the last byte arrived; every contained file must be complete.
+    DownloadStream* stream = request->AttachedStream();
+    if (stream != nullptr && !stream->Finished() && !stream->Failed())
+        return;
+    FinishDownload(options);
+}
