@@ -103,15 +103,6 @@ bool ForwardDrawStateEqual(const ForwardDrawState& a, const ForwardDrawState& b)
            a.lightmapST[3] == b.lightmapST[3] && a.customPropertiesHash == b.customPropertiesHash;
 }
 
-void SetLodFade(GfxDevice& device, float inverseScale, float lodFade)
-{
-    device.SetInverseScale(inverseScale);
-    device.GetBuiltinParamValues().scale[2] = lodFade;
-    static const int32_t keyword = GetShaderKeywordIndex("ENABLE_LOD_FADE");
-    const ShaderKeywordSet active = GetActiveShaderKeywords();
-    const ShaderKeywordSet bit = AddShaderKeywordIndex(0, keyword);
-    SetActiveShaderKeywords(LodFadeKeywordOn(lodFade) ? (active | bit) : (active & ~bit));
-}
 } // namespace
 
 bool ForwardPassAllowed(uint32_t optionsMask, uint32_t requiredOptions, int32_t lightMode, bool lightmapped,
@@ -137,18 +128,6 @@ bool ForwardPassAllowed(uint32_t optionsMask, uint32_t requiredOptions, int32_t 
 
 namespace
 {
-// The lights the cull found for the record's node; none when it built no per-node lists.
-std::span<const int32_t> NodeLightIndices(const CullResults* cull, const VisibleNode* node)
-{
-    if (cull == nullptr || cull->visibleNodes.Size() == 0 || cull->perObjectLightOffsets.Size() == 0)
-        return {};
-    const uint64_t index = static_cast<uint64_t>(node - cull->visibleNodes.Data());
-    if (index + 1 >= cull->perObjectLightOffsets.Size())
-        return {};
-    const int32_t first = cull->perObjectLightOffsets[index];
-    const int32_t end = cull->perObjectLightOffsets[index + 1];
-    return {cull->perObjectLightIndices.Data() + first, static_cast<size_t>(end - first)};
-}
 
 
 ColorRGBAf AmbientForLights(bool linear)
@@ -601,7 +580,7 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         }
         if (renderSettings != nullptr)
             renderSettings->ApplyAmbient();
-        SetLodFade(device, data.inverseScale, data.lodFade);
+        ApplyLodFade(device, data.inverseScale, data.lodFade);
         if (additivePass)
         {
             // Drawn one by one: each light has its own constants and scissor.

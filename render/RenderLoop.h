@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <span>
 
 #include "core/LabeledArray.h"
 #include "core/Matrix4x4.h"
@@ -17,6 +18,7 @@ class RenderTexture;
 class Material;
 class Shader;
 class CameraCustomRenderer;
+class GfxDevice;
 struct CullResults;
 struct VisibleNode;
 
@@ -162,3 +164,35 @@ bool ForwardPassAllowed(uint32_t optionsMask, uint32_t requiredOptions, int32_t 
                         bool rgbmLightmaps, bool vertexLitFallback, bool hasPixelLights);
 // Whether the LOD fade of a draw asks for the fade keyword (0.999 means no fade).
 inline bool LodFadeKeywordOn(float lodFade) { return lodFade != 0.999f; }
+
+// The vertex-lit loop's pass entries carry no light mode: bits 0-7 the pass index, then these markers.
+constexpr uint32_t kVertexLitPassEntryFirstPass = 1u << 16;
+constexpr uint32_t kVertexLitPassEntryMultiPass = 1u << 17;
+
+struct VisibleLight;
+// What one vertex-lit draw needs set up; consecutive equal states share a batch.
+struct VertexLitDrawState
+{
+    int32_t rendererKind = -1;
+    int32_t transformType = 0;
+    float inverseScale = 0.0f;
+    float lodFade = 0.0f;
+    const Material* material = nullptr;
+    const Shader* shader = nullptr;
+    int32_t subShader = -1;
+    int32_t passIndex = -1;
+    const uint8_t* vertexLights = nullptr;   // count, then the light pointers (SelectVertexLitLights' layout)
+    int32_t lightmapIndex = 0;
+    float lightmapST[4] = {0, 0, 0, 0};
+    uint32_t customPropertiesHash = 0;
+};
+bool VertexLitDrawStateEqual(const VertexLitDrawState& a, const VertexLitDrawState& b);
+// Pass filter of the vertex-lit loop.
+bool VertexLitPassAllowed(uint32_t optionsMask, uint32_t requiredOptions, int32_t lightMode, bool lightmapped,
+                          bool rgbmLightmaps);
+// The vertex-lit path's loop over one list: per-vertex lights and lightmaps, no shadows, no pixel lights.
+void RenderVertexLitList(RenderLoop& loop, const RenderObjectList& list, bool opaque, bool linear, bool clearFirst);
+// The lights the cull found for the record's node; none when it built no per-node lists.
+std::span<const int32_t> NodeLightIndices(const CullResults* cull, const VisibleNode* node);
+// tavix_Scale's LOD fade and inverse scale, and the fade keyword.
+void ApplyLodFade(GfxDevice& device, float inverseScale, float lodFade);
