@@ -446,3 +446,45 @@ void ApplyLodFade(GfxDevice& device, float inverseScale, float lodFade)
     const ShaderKeywordSet bit = AddShaderKeywordIndex(0, keyword);
     SetActiveShaderKeywords(LodFadeKeywordOn(lodFade) ? (active | bit) : (active & ~bit));
 }
+
+bool LoopDrawStatesEqual(const LoopDrawState& a, const LoopDrawState& b)
+{
+    return a.rendererKind == b.rendererKind && a.transformType == b.transformType && a.material == b.material &&
+           a.shader == b.shader && a.subShader == b.subShader && a.passIndex == b.passIndex &&
+           std::fabs(a.inverseScale - b.inverseScale) <= 1e-6f && std::fabs(a.lodFade - b.lodFade) <= 0.0625f &&
+           a.lightmapIndex == b.lightmapIndex && a.lightmapST[0] == b.lightmapST[0] &&
+           a.lightmapST[1] == b.lightmapST[1] && a.lightmapST[2] == b.lightmapST[2] &&
+           a.lightmapST[3] == b.lightmapST[3] && a.customPropertiesHash == b.customPropertiesHash;
+}
+
+Vector4f FillLoopDrawState(LoopDrawState& state, const RenderObjectData& record, const LoopObjectData& data,
+                           PassEntry entry, BaseRenderer& renderer)
+{
+    state.rendererKind = renderer.GetRendererKind();
+    state.transformType = record.node->transformType;
+    state.inverseScale = data.inverseScale;
+    state.lodFade = data.lodFade;
+    state.material = record.material;
+    state.shader = record.shader;
+    state.subShader = data.subShader;
+    state.passIndex = PassEntryPassIndex(entry);
+    state.lightmapIndex = record.lightmapIndex;
+    const Vector4f tiling = record.staticBatchKey != 0 ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
+    state.lightmapST[0] = tiling.x;
+    state.lightmapST[1] = tiling.y;
+    state.lightmapST[2] = tiling.z;
+    state.lightmapST[3] = tiling.w;
+    state.customPropertiesHash = renderer.GetCustomPropertiesHash();
+    return tiling;
+}
+
+CustomRendererCursor BeginListDraw(RenderLoop& loop, GfxDevice& device, bool srgbWrite, bool clearFirst)
+{
+    device.SetViewMatrix(loop.GetViewMatrix());
+    device.SetSRGBWrite(srgbWrite);
+    if (clearFirst)
+        loop.GetCamera().Clear();
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    return CustomRendererCursor(registry != nullptr ? &registry->GetCustomRenderers() : nullptr,
+                                loop.GetQueueRangeFirst(), loop.GetQueueRangeEnd());
+}

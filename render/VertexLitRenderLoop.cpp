@@ -26,18 +26,6 @@
 
 namespace
 {
-// Render-path slots of a run-time shader's subshader table.
-constexpr int32_t kPathSlotVertex = 0;
-constexpr int32_t kPathSlotVertexLightmapped = 1;
-
-struct VertexLitObjectData
-{
-    float inverseScale;
-    float lodFade;
-    uint64_t lightsOffset;   // of the object's vertex-light list in the loop's buffer
-    int32_t subShader;
-};
-
 // SelectVertexLitLights' layout: an int32 count, padding to pointer alignment, then the pointers.
 int32_t VertexLightCount(const uint8_t* list)
 {
@@ -77,13 +65,7 @@ bool UsesRGBMLightmaps()
 
 bool VertexLitDrawStateEqual(const VertexLitDrawState& a, const VertexLitDrawState& b)
 {
-    return a.rendererKind == b.rendererKind && a.transformType == b.transformType && a.material == b.material &&
-           a.shader == b.shader && VertexLightListsEqual(a.vertexLights, b.vertexLights) &&
-           a.subShader == b.subShader && a.passIndex == b.passIndex &&
-           std::fabs(a.inverseScale - b.inverseScale) <= 1e-6f && std::fabs(a.lodFade - b.lodFade) <= 0.0625f &&
-           a.lightmapIndex == b.lightmapIndex && a.lightmapST[0] == b.lightmapST[0] &&
-           a.lightmapST[1] == b.lightmapST[1] && a.lightmapST[2] == b.lightmapST[2] &&
-           a.lightmapST[3] == b.lightmapST[3] && a.customPropertiesHash == b.customPropertiesHash;
+    return LoopDrawStatesEqual(a, b) && VertexLightListsEqual(a.vertexLights, b.vertexLights);
 }
 
 bool VertexLitPassAllowed(uint32_t optionsMask, uint32_t requiredOptions, int32_t lightMode, bool lightmapped,
@@ -109,7 +91,7 @@ struct VertexLitPassList
 {
     RenderLoop& loop;
     const RenderObjectList& list;
-    std::vector<VertexLitObjectData> objects;
+    std::vector<LoopObjectData> objects;
     LightSelectionBuffer vertexLights;
     std::vector<PassEntry> entries;
 };
@@ -118,15 +100,7 @@ void DrawVertexLitPasses(VertexLitPassList& passes, bool srgbWrite, bool clearFi
 {
     GfxDevice& device = GetMainGfxDevice();
     RenderLoop& loop = passes.loop;
-    Camera& camera = loop.GetCamera();
-    device.SetViewMatrix(loop.GetViewMatrix());
-    device.SetSRGBWrite(srgbWrite);
-    if (clearFirst)
-        camera.Clear();
-
-    CameraRegistry* registry = GetCameraRegistryPtr();
-    CustomRendererCursor customs(registry != nullptr ? &registry->GetCustomRenderers() : nullptr,
-                                 loop.GetQueueRangeFirst(), loop.GetQueueRangeEnd());
+    CustomRendererCursor customs = BeginListDraw(loop, device, srgbWrite, clearFirst);
     const RenderSettings* renderSettings = GetRenderSettingsPtr();
     const LightmapTable& lightmaps = GetCurrentLightmapTable();
     RenderBatcher batcher;
@@ -137,7 +111,7 @@ void DrawVertexLitPasses(VertexLitPassList& passes, bool srgbWrite, bool clearFi
     {
         const uint32_t index = PassEntryRecord(entry);
         const RenderObjectData& record = passes.list[index];
-        const VertexLitObjectData& data = passes.objects[index];
+        const LoopObjectData& data = passes.objects[index];
         const VisibleNode& node = *record.node;
         BaseRenderer* renderer = node.renderer;
         if (renderer == nullptr)
@@ -150,22 +124,8 @@ void DrawVertexLitPasses(VertexLitPassList& passes, bool srgbWrite, bool clearFi
         const bool staticBatched = record.staticBatchKey != 0;
         const uint8_t* lightList = passes.vertexLights.data() + data.lightsOffset;
         VertexLitDrawState state;
-        state.rendererKind = renderer->GetRendererKind();
-        state.transformType = node.transformType;
-        state.inverseScale = data.inverseScale;
-        state.lodFade = data.lodFade;
-        state.material = record.material;
-        state.shader = record.shader;
-        state.subShader = data.subShader;
-        state.passIndex = PassEntryPassIndex(entry);
+        const Vector4f tiling = FillLoopDrawState(state, record, data, entry, *renderer);
         state.vertexLights = lightList;
-        state.lightmapIndex = record.lightmapIndex;
-        const Vector4f tiling = staticBatched ? Vector4f(1, 1, 0, 0) : renderer->GetLightmapTilingOffset();
-        state.lightmapST[0] = tiling.x;
-        state.lightmapST[1] = tiling.y;
-        state.lightmapST[2] = tiling.z;
-        state.lightmapST[3] = tiling.w;
-        state.customPropertiesHash = renderer->GetCustomPropertiesHash();
 
         // A dynamic object of several passes is never merged: its passes would interleave with its neighbours'.
         const bool multiPass = (PassEntryFlags(entry) & kVertexLitPassEntryMultiPass) != 0;
@@ -232,7 +192,7 @@ void RenderVertexLitList(RenderLoop& loop, const RenderObjectList& list, bool op
     {
         const RenderObjectData& record = list[k];
         const VisibleNode& node = *record.node;
-        VertexLitObjectData& data = passes.objects[k];
+        LoopObjectData& data = passes.objects[k];
         data.inverseScale = node.inverseScale;
         data.lodFade = node.lodFade;
         data.lightsOffset = 0;

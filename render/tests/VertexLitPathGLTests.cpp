@@ -27,6 +27,7 @@
 #include "render/RenderSettings.h"
 #include "render/SceneRenderLoop.h"
 #include "render/tests/GLTestAssets.h"
+#include "render/tests/PixelCameraSupport.h"
 #include "render/tests/RenderClassesTestSupport.h"
 #include "shaders/Material.h"
 #include "shaders/ShaderRunTime.h"
@@ -119,24 +120,13 @@ protected:
     void RenderVertexLitCamera()
     {
         Renderer::FlushPendingSceneRegistrations();
-        GameObject* eye = CreateGameObjectWithComponents("Eye", {"Transform", "Camera"});
-        eye->FindTransform()->SetLocalPosition(Vector3f(0, 0, -10));
-        auto* camera = static_cast<Camera*>(eye->FindComponentOfExactClass(ClassIDs::Camera));
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(1.0f);
-        camera->SetAspect(1.0f);
-        camera->SetClearFlags(kCameraClearNothing);
+        Camera* camera = NewPixelTestCamera();
         camera->SetStoredRenderingPath(kCameraRenderingPathVertexLit);
         ASSERT_EQ(camera->GetRenderingPath(), kCameraRenderingPathVertexLit);
         const float clearColor[4] = {0, 0, 0, 1};
         device->Clear(kGfxClearAll, clearColor, 1.0f, 0);
         device->SetProjectionMatrix(camera->GetProjectionMatrix());
-        LogCapture capture;
-        CullResults cull;
-        CullCameraForRender(*camera, cull);
-        RenderSceneRenderers(*camera, cull);
-        FinishCameraRender(*camera);
-        EXPECT_EQ(capture.Count("error"), 0) << capture.All();
+        CullAndRenderScene(*camera);
     }
     void ExpectPixel(int x, int y, const Vector3f& expected)
     {
