@@ -83,16 +83,7 @@ bool ForwardPassAllowed(uint32_t optionsMask, uint32_t requiredOptions, int32_t 
         return false;
     using namespace Shadekiln;
     if (vertexLitFallback)
-    {
-        switch (lightMode)
-        {
-        case kLightModeAlways: return true;
-        case kLightModeVertex: return !lightmapped;
-        case kLightModeVertexLM: return lightmapped && !rgbmLightmaps;
-        case kLightModeVertexLMRGBM: return lightmapped && rgbmLightmaps;
-        default: return false;
-        }
-    }
+        return VertexLitPassAllowed(optionsMask, requiredOptions, lightMode, lightmapped, rgbmLightmaps);
     return lightMode == kLightModeAlways || lightMode == kLightModeForwardBase ||
            (lightMode == kLightModeForwardAdd && hasPixelLights);
 }

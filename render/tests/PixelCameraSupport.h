@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "core/Vector3.h"
+#include "gfx/GfxDevice.h"
 #include "object/AddComponent.h"
 #include "object/GameObject.h"
 #include "object/Transform.h"
@@ -35,4 +41,15 @@ inline void CullAndRenderScene(Camera& camera)
     RenderSceneRenderers(camera, cull);
     FinishCameraRender(camera);
     EXPECT_EQ(capture.Count("error"), 0) << capture.All();
+}
+
+// The device's pixel at (x, y) holds the colour (each channel clamped to [0, 1]) within 3 of 255.
+inline void ExpectPixelNear(GfxDevice& device, int x, int y, const Vector3f& expected)
+{
+    std::array<uint8_t, 4> pixel{};
+    ASSERT_TRUE(device.ReadbackPixels(GfxRectInt{x, y, 1, 1}, pixel.data()));
+    const float want[3] = {expected.x, expected.y, expected.z};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(pixel[i], std::clamp(want[i], 0.0f, 1.0f) * 255.0f, 3.0f)
+            << "pixel " << x << ", " << y << " channel " << i;
 }

@@ -998,16 +998,7 @@ TEST_F(VertexLitLoopTest, ShaderWithoutVertexLitSubShaderDrawsNothing)
 TEST_F(VertexLitLoopTest, StaticObjectsOfTwoPassesShareBatchesDynamicOnesNever)
 {
     Material* twoPass = MaterialOf(PassText("Vertex") + " " + PassText("Always"));
-    Mesh* combined = NewGrid(8);
-    combined->SetSubMeshCount(2, false);
-    const int32_t first[] = {0, 1, 2};
-    const int32_t second[] = {4, 5, 6, 5, 6, 7};
-    ASSERT_TRUE(combined->SetTriangles(first, 3, 0));
-    ASSERT_TRUE(combined->SetTriangles(second, 6, 1));
-    MeshRenderer* a = NewRenderer(combined);
-    MeshRenderer* b = NewRenderer(combined);
-    a->SetSubsetIndex(0, 0);
-    b->SetSubsetIndex(0, 1);
+    const auto [a, b] = NewStaticBatchPair();
     ASSERT_NE(a->GetStaticBatchMeshID(), 0);
     AddNode(a, {twoPass}, Vector3f(0, 0, 0));
     AddNode(b, {twoPass}, Vector3f(0, 0, 0));
@@ -1015,19 +1006,19 @@ TEST_F(VertexLitLoopTest, StaticObjectsOfTwoPassesShareBatchesDynamicOnesNever)
     EXPECT_EQ(CountCalls("DynamicBatchBegin "), 2u);
     EXPECT_EQ(CountCalls("DynamicBatchAddMesh"), 4u);
 
-    cull.visibleNodes.ResizeDown(0);
-    for (int i = 0; i < 3; ++i)
-        AddNode({twoPass}, Vector3f(static_cast<float>(i) * 2, 0, 0));
-    DrawsRun(kRenderPathVertexLit);
+    // Three dynamic objects side by side.
+    auto drawThree = [&](Material* material) {
+        cull.visibleNodes.ResizeDown(0);
+        for (int i = 0; i < 3; ++i)
+            AddNode({material}, Vector3f(static_cast<float>(i) * 2, 0, 0));
+        DrawsRun(kRenderPathVertexLit);
+    };
+    drawThree(twoPass);
     EXPECT_EQ(CountCalls("DynamicBatch"), 0u);
     EXPECT_EQ(CountCalls("DrawVBO"), 6u);
 
     // One pass each: equal dynamic states merge into one batch.
-    Material* onePass = MaterialOf(PassText("Vertex"));
-    cull.visibleNodes.ResizeDown(0);
-    for (int i = 0; i < 3; ++i)
-        AddNode({onePass}, Vector3f(static_cast<float>(i) * 2, 0, 0));
-    DrawsRun(kRenderPathVertexLit);
+    drawThree(MaterialOf(PassText("Vertex")));
     EXPECT_EQ(CountCalls("DynamicBatchEndTransformed"), 1u);
     EXPECT_EQ(CountCalls("DrawVBO"), 0u);
 }

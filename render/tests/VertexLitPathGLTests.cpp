@@ -128,15 +128,7 @@ protected:
         device->SetProjectionMatrix(camera->GetProjectionMatrix());
         CullAndRenderScene(*camera);
     }
-    void ExpectPixel(int x, int y, const Vector3f& expected)
-    {
-        std::array<uint8_t, 4> pixel{};
-        ASSERT_TRUE(device->ReadbackPixels(GfxRectInt{x, y, 1, 1}, pixel.data()));
-        const float want[3] = {expected.x, expected.y, expected.z};
-        for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(pixel[i], std::clamp(want[i], 0.0f, 1.0f) * 255.0f, 3.0f)
-                << "pixel " << x << ", " << y << " channel " << i;
-    }
+    void ExpectPixel(int x, int y, const Vector3f& expected) { ExpectPixelNear(*device, x, y, expected); }
 
     GLESTestTarget target;
     GfxDeviceGLES* device = nullptr;
