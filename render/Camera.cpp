@@ -660,10 +660,26 @@ void Camera::SetTargetBuffers(RenderTexture* texture, int32_t count, RenderSurfa
 
 int32_t Camera::GetRenderingPath() const
 {
-    if (m_RenderingPath != kCameraRenderingPathUsePlayerSettings)
-        return m_RenderingPath;
-    const PlayerSettings* settings = FindPlayerSettings();
-    return settings != nullptr ? settings->GetMobileRenderingPath() : kCameraRenderingPathForward;
+    int32_t path = m_RenderingPath;
+    if (path == kCameraRenderingPathUsePlayerSettings)
+    {
+        const PlayerSettings* settings = FindPlayerSettings();
+        path = settings != nullptr ? settings->GetMobileRenderingPath() : kCameraRenderingPathForward;
+    }
+    return FallBackRenderingPath(path, GetOrthographic());
+}
+
+int32_t FallBackRenderingPath(int32_t path, bool orthographic)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    // Deferred lighting needs the device's support, a perspective view and render textures to light into.
+    if (path == kCameraRenderingPathDeferredLighting)
+        path = caps.fullFeatureSet && !orthographic && RenderTexture::IsSupported() ? kCameraRenderingPathDeferredLighting
+                                                                                     : kCameraRenderingPathForward;
+    // Per-pixel lighting needs shader level 20.
+    if (path == kCameraRenderingPathForward && caps.shaderLevel < 20)
+        path = kCameraRenderingPathVertexLit;
+    return path;
 }
 
 void Camera::CheckHDRSupport()

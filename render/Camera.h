@@ -95,6 +95,7 @@ public:
     float GetStereoSeparation() const { return m_StereoSeparation; }
     // The stored path as is (-1 means the player's setting).
     int32_t GetStoredRenderingPath() const { return m_RenderingPath; }
+    void SetStoredRenderingPath(int32_t path) { m_RenderingPath = path; }
 
     float GetAspect() const { return aspect; }
     void SetAspect(float newAspect);
@@ -274,3 +275,6 @@ public:
 
 // The camera of the instance ID, or null when it is gone or no camera.
 Camera* FindCamera(InstanceID instanceID);
+
+// A rendering path (0 vertex-lit, 1 forward, 2 deferred lighting) after the device's and the view's fallbacks.
+int32_t FallBackRenderingPath(int32_t path, bool orthographic);

@@ -39,37 +39,14 @@
 
 namespace
 {
-// Render-path slots of a run-time shader's subshader table.
-constexpr int32_t kPathSlotVertex = 0;
-constexpr int32_t kPathSlotVertexLightmapped = 1;
-constexpr int32_t kPathSlotForward = 2;
 // Light mode of the initial state: equal to no real one.
 constexpr int32_t kNoLightMode = 10;
 
-struct ForwardObjectData
+struct ForwardDrawState : LoopDrawState
 {
-    float inverseScale;
-    float lodFade;
-    uint64_t selectionOffset;   // of the object's ObjectLightSelection in the loop's buffer
-    int32_t subShader;
-};
-
-struct ForwardDrawState
-{
-    int32_t rendererKind = -1;
-    int32_t transformType = 0;
-    float inverseScale = 0.0f;
-    float lodFade = 0.0f;
-    const Material* material = nullptr;
-    const Shader* shader = nullptr;
-    int32_t subShader = -1;
     int32_t lightMode = kNoLightMode;
-    int32_t passIndex = -1;
     const ObjectLightSelection* selection = nullptr;
     bool receivesShadows = false;
-    int32_t lightmapIndex = 0;
-    float lightmapST[4] = {0, 0, 0, 0};
-    uint32_t customPropertiesHash = 0;
 };
 
 // Same main light, the same pixel and vertex lights, bitwise-equal SH and fades within 1e-6.
@@ -93,25 +70,10 @@ bool ForwardDrawStateEqual(const ForwardDrawState& a, const ForwardDrawState& b)
 {
     if (a.lightMode == kNoLightMode || b.lightMode == kNoLightMode)
         return false;
-    return a.rendererKind == b.rendererKind && a.transformType == b.transformType && a.material == b.material &&
-           a.shader == b.shader && SelectionsEqual(a.selection, b.selection) && a.subShader == b.subShader &&
-           a.lightMode == b.lightMode &&
-           a.passIndex == b.passIndex && std::fabs(a.inverseScale - b.inverseScale) <= 1e-6f &&
-           std::fabs(a.lodFade - b.lodFade) <= 0.0625f && a.receivesShadows == b.receivesShadows &&
-           a.lightmapIndex == b.lightmapIndex && a.lightmapST[0] == b.lightmapST[0] &&
-           a.lightmapST[1] == b.lightmapST[1] && a.lightmapST[2] == b.lightmapST[2] &&
-           a.lightmapST[3] == b.lightmapST[3] && a.customPropertiesHash == b.customPropertiesHash;
+    return LoopDrawStatesEqual(a, b) && SelectionsEqual(a.selection, b.selection) && a.lightMode == b.lightMode &&
+           a.receivesShadows == b.receivesShadows;
 }
 
-void SetLodFade(GfxDevice& device, float inverseScale, float lodFade)
-{
-    device.SetInverseScale(inverseScale);
-    device.GetBuiltinParamValues().scale[2] = lodFade;
-    static const int32_t keyword = GetShaderKeywordIndex("ENABLE_LOD_FADE");
-    const ShaderKeywordSet active = GetActiveShaderKeywords();
-    const ShaderKeywordSet bit = AddShaderKeywordIndex(0, keyword);
-    SetActiveShaderKeywords(LodFadeKeywordOn(lodFade) ? (active | bit) : (active & ~bit));
-}
 } // namespace
 
 bool ForwardPassAllowed(uint32_t optionsMask, uint32_t requiredOptions, int32_t lightMode, bool lightmapped,
@@ -121,34 +83,13 @@ bool ForwardPassAllowed(uint32_t optionsMask, uint32_t requiredOptions, int32_t 
         return false;
     using namespace Shadekiln;
     if (vertexLitFallback)
-    {
-        switch (lightMode)
-        {
-        case kLightModeAlways: return true;
-        case kLightModeVertex: return !lightmapped;
-        case kLightModeVertexLM: return lightmapped && !rgbmLightmaps;
-        case kLightModeVertexLMRGBM: return lightmapped && rgbmLightmaps;
-        default: return false;
-        }
-    }
+        return VertexLitPassAllowed(optionsMask, requiredOptions, lightMode, lightmapped, rgbmLightmaps);
     return lightMode == kLightModeAlways || lightMode == kLightModeForwardBase ||
            (lightMode == kLightModeForwardAdd && hasPixelLights);
 }
 
 namespace
 {
-// The lights the cull found for the record's node; none when it built no per-node lists.
-std::span<const int32_t> NodeLightIndices(const CullResults* cull, const VisibleNode* node)
-{
-    if (cull == nullptr || cull->visibleNodes.Size() == 0 || cull->perObjectLightOffsets.Size() == 0)
-        return {};
-    const uint64_t index = static_cast<uint64_t>(node - cull->visibleNodes.Data());
-    if (index + 1 >= cull->perObjectLightOffsets.Size())
-        return {};
-    const int32_t first = cull->perObjectLightOffsets[index];
-    const int32_t end = cull->perObjectLightOffsets[index + 1];
-    return {cull->perObjectLightIndices.Data() + first, static_cast<size_t>(end - first)};
-}
 
 
 ColorRGBAf AmbientForLights(bool linear)
@@ -425,7 +366,7 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
                  shadowDistance > 0.0f && DeviceSupportsShadows();
     shadows.localLights = shadows.on;
 
-    std::vector<ForwardObjectData> objects(list.Size());
+    std::vector<LoopObjectData> objects(list.Size());
     std::vector<PassEntry> entries;
     entries.reserve(list.Size());
     // Room for a selection with a few lights per record.
@@ -438,10 +379,10 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         const VisibleNode& node = *record.node;
         const bool lightmapped = node.renderer->IsLightmapped();
         const Shadekiln::IntShader* intShader = record.shader != nullptr ? record.shader->GetIntShader() : nullptr;
-        ForwardObjectData& data = objects[k];
+        LoopObjectData& data = objects[k];
         data.inverseScale = node.inverseScale;
         data.lodFade = node.lodFade;
-        data.selectionOffset = 0;
+        data.lightsOffset = 0;
         data.subShader = -1;
         if (intShader == nullptr)
             continue;
@@ -461,7 +402,7 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         data.subShader = subShader;
         const Shadekiln::SubShader& sub = intShader->GetSubShader(subShader);
 
-        data.selectionOffset = selections.size();
+        data.lightsOffset = selections.size();
         ForwardLightRequest request;
         request.lightIndices = NodeLightIndices(cull, record.node);
         request.lights = &lights;
@@ -476,9 +417,9 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         request.linear = linear;
         request.deviceMaxLights = GetGraphicsCaps().maxLights;
         SelectForwardLights(selections, request);
-        const bool hasPixelLights = SelectionAt(selections, data.selectionOffset).pixelLightCount > 0;
+        const bool hasPixelLights = SelectionAt(selections, data.lightsOffset).pixelLightCount > 0;
         if (shadows.on && node.renderer != nullptr)
-            shadows.AddReceiver(node, SelectionAt(selections, data.selectionOffset), sub.forwardAddUsesShadows,
+            shadows.AddReceiver(node, SelectionAt(selections, data.lightsOffset), sub.forwardAddUsesShadows,
                                 loop.GetViewMatrix(), shadowDistance);
 
         const PassLightMode* modes = subModes.passes;
@@ -524,14 +465,7 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
     additive.screenHeight = windows != nullptr ? static_cast<int32_t>(windows->GetWindowRect().height) : 0;
 
     const bool srgbWrite = linear && camera.GetCurrentTargetTexture() == 0;
-    device.SetViewMatrix(loop.GetViewMatrix());
-    device.SetSRGBWrite(srgbWrite);
-    if (clearFirst)
-        camera.Clear();
-
-    CameraRegistry* registry = GetCameraRegistryPtr();
-    CustomRendererCursor customs(registry != nullptr ? &registry->GetCustomRenderers() : nullptr,
-                                 loop.GetQueueRangeFirst(), loop.GetQueueRangeEnd());
+    CustomRendererCursor customs = BeginListDraw(loop, device, srgbWrite, clearFirst);
     const RenderSettings* renderSettings = GetRenderSettingsPtr();
     RenderBatcher batcher;
     ForwardDrawState previous;
@@ -543,13 +477,13 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
     for (PassEntry entry : entries)
     {
         const RenderObjectData& record = list[PassEntryRecord(entry)];
-        const ForwardObjectData& data = objects[PassEntryRecord(entry)];
+        const LoopObjectData& data = objects[PassEntryRecord(entry)];
         const VisibleNode& node = *record.node;
         BaseRenderer* renderer = node.renderer;
         // Gone since the cull: a callback of the shadow casters' visibility destroyed it.
         if (renderer == nullptr)
             continue;
-        const ObjectLightSelection& selection = SelectionAt(selections, data.selectionOffset);
+        const ObjectLightSelection& selection = SelectionAt(selections, data.lightsOffset);
         if (customs.NeedsFlushBefore(record.queue))
         {
             batcher.Flush();
@@ -557,23 +491,9 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         }
         const bool staticBatched = record.staticBatchKey != 0;
         ForwardDrawState state;
-        state.rendererKind = renderer->GetRendererKind();
-        state.transformType = node.transformType;
-        state.inverseScale = data.inverseScale;
-        state.lodFade = data.lodFade;
-        state.material = record.material;
-        state.shader = record.shader;
-        state.subShader = data.subShader;
+        const Vector4f tiling = FillLoopDrawState(state, record, data, entry, *renderer);
         state.lightMode = PassEntryLightMode(entry);
-        state.passIndex = PassEntryPassIndex(entry);
         state.selection = &selection;
-        state.lightmapIndex = record.lightmapIndex;
-        const Vector4f tiling = staticBatched ? Vector4f(1, 1, 0, 0) : renderer->GetLightmapTilingOffset();
-        state.lightmapST[0] = tiling.x;
-        state.lightmapST[1] = tiling.y;
-        state.lightmapST[2] = tiling.z;
-        state.lightmapST[3] = tiling.w;
-        state.customPropertiesHash = renderer->GetCustomPropertiesHash();
         state.receivesShadows =
             shadows.on && renderer->GetReceiveShadows() && IsBoxInShadowRange(*shadows.data, node.worldAABB);
         // A caster drawn into the main light's map is not merged with its neighbours while that map is read.
@@ -601,7 +521,7 @@ void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaq
         }
         if (renderSettings != nullptr)
             renderSettings->ApplyAmbient();
-        SetLodFade(device, data.inverseScale, data.lodFade);
+        ApplyLodFade(device, data.inverseScale, data.lodFade);
         if (additivePass)
         {
             // Drawn one by one: each light has its own constants and scissor.

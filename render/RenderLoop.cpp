@@ -19,6 +19,7 @@
 #include "shaders/Material.h"
 #include "shaders/PassApply.h"
 #include "shaders/Shader.h"
+#include "shaders/ShaderKeywords.h"
 #include "textures/RenderBufferManager.h"
 #include "textures/RenderTexture.h"
 
@@ -49,10 +50,13 @@ int CompareLeadingKeys(const RenderObjectData& a, const RenderObjectData& b)
 
 // First pass, lightmap, static batch key (descending in forward), material index when neither is batched, the
 // shader (forward only), the material and the pass.
+// The vertex-lit entries carry no light-mode byte, and their first-pass marker sits lower.
+uint32_t FirstPassBit(bool forward) { return forward ? kPassEntryFirstPass : kVertexLitPassEntryFirstPass; }
+
 int CompareStateKeys(const RenderObjectData& a, const RenderObjectData& b, uint32_t fa, uint32_t fb, bool forward)
 {
-    const bool firstA = (fa & kPassEntryFirstPass) != 0;
-    const bool firstB = (fb & kPassEntryFirstPass) != 0;
+    const bool firstA = (fa & FirstPassBit(forward)) != 0;
+    const bool firstB = (fb & FirstPassBit(forward)) != 0;
     if (firstA != firstB)
         return firstA ? -1 : 1;
     if (int c = Compare(a.lightmapIndex, b.lightmapIndex))
@@ -142,7 +146,7 @@ KeyedPassEntry MakeKeyedPassEntry(PassEntry entry, const RenderObjectList& list,
         kind == PassEntryOrder::kForwardTransparent || kind == PassEntryOrder::kVertexLitTransparent;
     const uint64_t leading =
         OrderedSigned16(SortingLayerOf(r)) << 48 | OrderedSigned16(SortingOrderOf(r)) << 32 | OrderedSigned16(r.queue) << 16;
-    const uint64_t notFirst = (flags & kPassEntryFirstPass) != 0 ? 0 : 1;
+    const uint64_t notFirst = (flags & FirstPassBit(forward)) != 0 ? 0 : 1;
     // Reached only between equal batch keys: the material index counts when both are unbatched.
     const uint64_t batch = static_cast<uint64_t>(r.lightmapIndex) << 48 |
                            OrderedSigned32(forward ? ~r.staticBatchKey : r.staticBatchKey) << 16 |
@@ -330,13 +334,16 @@ void RenderLoop::Run(int32_t renderingPath, const CullResults& cull)
     BuildLists(cull);
     const bool linear = CurrentColorSpace() == kLinearColorSpace;
 
-    // Only the forward loop exists: the other paths draw through it.
+    // The vertex-lit path has its own loop; the pre-pass path draws through the forward loop.
+    const bool vertexLit = renderingPath == kRenderPathVertexLit;
     queueFirst = 0;
     queueEnd = kLastOpaqueQueue + 1;
-    (void)renderingPath;
     // The shadow casters' became-visible callbacks may destroy the camera, and this loop with it.
     const InstanceID cameraID = camera.GetInstanceID();
-    RenderForwardList(*this, opaque, true, false, linear, true);
+    if (vertexLit)
+        RenderVertexLitList(*this, opaque, true, linear, true);
+    else
+        RenderForwardList(*this, opaque, true, false, linear, true);
     if (FindLoadedObject(cameraID) == nullptr)
     {
         if (device != nullptr)
@@ -352,7 +359,10 @@ void RenderLoop::Run(int32_t renderingPath, const CullResults& cull)
 
     queueFirst = kLastOpaqueQueue + 1;
     queueEnd = kQueueRangeEnd;
-    RenderForwardList(*this, transparent, false, false, linear, false);
+    if (vertexLit)
+        RenderVertexLitList(*this, transparent, false, linear, false);
+    else
+        RenderForwardList(*this, transparent, false, false, linear, false);
 
     cullResults = nullptr;
     if (device != nullptr)
@@ -413,4 +423,68 @@ void RenderLoop::ReleaseTempTextures()
     heldTextures.clear();
     imageFilters.ReleaseIntermediates();
     Shadekiln::ReleaseGrabTextures();
+}
+
+std::span<const int32_t> NodeLightIndices(const CullResults* cull, const VisibleNode* node)
+{
+    if (cull == nullptr || cull->visibleNodes.Size() == 0 || cull->perObjectLightOffsets.Size() == 0)
+        return {};
+    const uint64_t index = static_cast<uint64_t>(node - cull->visibleNodes.Data());
+    if (index + 1 >= cull->perObjectLightOffsets.Size())
+        return {};
+    const int32_t first = cull->perObjectLightOffsets[index];
+    const int32_t end = cull->perObjectLightOffsets[index + 1];
+    return {cull->perObjectLightIndices.Data() + first, static_cast<size_t>(end - first)};
+}
+
+void ApplyLodFade(GfxDevice& device, float inverseScale, float lodFade)
+{
+    device.SetInverseScale(inverseScale);
+    device.GetBuiltinParamValues().scale[2] = lodFade;
+    static const int32_t keyword = GetShaderKeywordIndex("ENABLE_LOD_FADE");
+    const ShaderKeywordSet active = GetActiveShaderKeywords();
+    const ShaderKeywordSet bit = AddShaderKeywordIndex(0, keyword);
+    SetActiveShaderKeywords(LodFadeKeywordOn(lodFade) ? (active | bit) : (active & ~bit));
+}
+
+bool LoopDrawStatesEqual(const LoopDrawState& a, const LoopDrawState& b)
+{
+    return a.rendererKind == b.rendererKind && a.transformType == b.transformType && a.material == b.material &&
+           a.shader == b.shader && a.subShader == b.subShader && a.passIndex == b.passIndex &&
+           std::fabs(a.inverseScale - b.inverseScale) <= 1e-6f && std::fabs(a.lodFade - b.lodFade) <= 0.0625f &&
+           a.lightmapIndex == b.lightmapIndex && a.lightmapST[0] == b.lightmapST[0] &&
+           a.lightmapST[1] == b.lightmapST[1] && a.lightmapST[2] == b.lightmapST[2] &&
+           a.lightmapST[3] == b.lightmapST[3] && a.customPropertiesHash == b.customPropertiesHash;
+}
+
+Vector4f FillLoopDrawState(LoopDrawState& state, const RenderObjectData& record, const LoopObjectData& data,
+                           PassEntry entry, BaseRenderer& renderer)
+{
+    state.rendererKind = renderer.GetRendererKind();
+    state.transformType = record.node->transformType;
+    state.inverseScale = data.inverseScale;
+    state.lodFade = data.lodFade;
+    state.material = record.material;
+    state.shader = record.shader;
+    state.subShader = data.subShader;
+    state.passIndex = PassEntryPassIndex(entry);
+    state.lightmapIndex = record.lightmapIndex;
+    const Vector4f tiling = record.staticBatchKey != 0 ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
+    state.lightmapST[0] = tiling.x;
+    state.lightmapST[1] = tiling.y;
+    state.lightmapST[2] = tiling.z;
+    state.lightmapST[3] = tiling.w;
+    state.customPropertiesHash = renderer.GetCustomPropertiesHash();
+    return tiling;
+}
+
+CustomRendererCursor BeginListDraw(RenderLoop& loop, GfxDevice& device, bool srgbWrite, bool clearFirst)
+{
+    device.SetViewMatrix(loop.GetViewMatrix());
+    device.SetSRGBWrite(srgbWrite);
+    if (clearFirst)
+        loop.GetCamera().Clear();
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    return CustomRendererCursor(registry != nullptr ? &registry->GetCustomRenderers() : nullptr,
+                                loop.GetQueueRangeFirst(), loop.GetQueueRangeEnd());
 }

@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <span>
 
 #include "core/LabeledArray.h"
 #include "core/Matrix4x4.h"
 #include "core/Vector3.h"
+#include "core/Vector4.h"
 #include "render/ImageFilters.h"
 
 class Camera;
@@ -17,6 +19,7 @@ class RenderTexture;
 class Material;
 class Shader;
 class CameraCustomRenderer;
+class GfxDevice;
 struct CullResults;
 struct VisibleNode;
 
@@ -162,3 +165,64 @@ bool ForwardPassAllowed(uint32_t optionsMask, uint32_t requiredOptions, int32_t 
                         bool rgbmLightmaps, bool vertexLitFallback, bool hasPixelLights);
 // Whether the LOD fade of a draw asks for the fade keyword (0.999 means no fade).
 inline bool LodFadeKeywordOn(float lodFade) { return lodFade != 0.999f; }
+
+// The vertex-lit loop's pass entries carry no light mode: bits 0-7 the pass index, then these markers.
+constexpr uint32_t kVertexLitPassEntryFirstPass = 1u << 16;
+constexpr uint32_t kVertexLitPassEntryMultiPass = 1u << 17;
+
+struct VisibleLight;
+class BaseRenderer;
+// Render-path slots of a run-time shader's subshader table.
+constexpr int32_t kPathSlotVertex = 0;
+constexpr int32_t kPathSlotVertexLightmapped = 1;
+constexpr int32_t kPathSlotForward = 2;
+
+// What the forward and vertex-lit loops keep per record of the list they draw.
+struct LoopObjectData
+{
+    float inverseScale;
+    float lodFade;
+    uint64_t lightsOffset;   // of the object's light list in the loop's buffer
+    int32_t subShader;
+};
+
+// The part of a draw's state both loops compare; consecutive equal states share a batch.
+struct LoopDrawState
+{
+    int32_t rendererKind = -1;
+    int32_t transformType = 0;
+    float inverseScale = 0.0f;
+    float lodFade = 0.0f;
+    const Material* material = nullptr;
+    const Shader* shader = nullptr;
+    int32_t subShader = -1;
+    int32_t passIndex = -1;
+    int32_t lightmapIndex = 0;
+    float lightmapST[4] = {0, 0, 0, 0};
+    uint32_t customPropertiesHash = 0;
+};
+// Same renderer kind, transform type, material, shader, subshader, pass, lightmap index and tiling and property
+// hash; inverse scales within 1e-6 and LOD fades within 0.0625.
+bool LoopDrawStatesEqual(const LoopDrawState& a, const LoopDrawState& b);
+// The shared state of a pass entry of the record; the lightmap tiling is (1, 1, 0, 0) for a static batch, whose
+// vertices carry their own. Returns that tiling.
+Vector4f FillLoopDrawState(LoopDrawState& state, const RenderObjectData& record, const LoopObjectData& data,
+                           PassEntry entry, BaseRenderer& renderer);
+
+struct VertexLitDrawState : LoopDrawState
+{
+    const uint8_t* vertexLights = nullptr;   // count, then the light pointers (SelectVertexLitLights' layout)
+};
+bool VertexLitDrawStateEqual(const VertexLitDrawState& a, const VertexLitDrawState& b);
+// Pass filter of the vertex-lit loop.
+bool VertexLitPassAllowed(uint32_t optionsMask, uint32_t requiredOptions, int32_t lightMode, bool lightmapped,
+                          bool rgbmLightmaps);
+// The vertex-lit path's loop over one list: per-vertex lights and lightmaps, no shadows, no pixel lights.
+void RenderVertexLitList(RenderLoop& loop, const RenderObjectList& list, bool opaque, bool linear, bool clearFirst);
+// The lights the cull found for the record's node; none when it built no per-node lists.
+std::span<const int32_t> NodeLightIndices(const CullResults* cull, const VisibleNode* node);
+// tavix_Scale's LOD fade and inverse scale, and the fade keyword.
+void ApplyLodFade(GfxDevice& device, float inverseScale, float lodFade);
+// Before a loop draws its list: the loop's view, the sRGB write, the camera's target cleared when asked. Gives the
+// cursor of the custom renderers in the loop's queue range.
+CustomRendererCursor BeginListDraw(RenderLoop& loop, GfxDevice& device, bool srgbWrite, bool clearFirst);

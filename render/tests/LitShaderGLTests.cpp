@@ -28,6 +28,7 @@
 #include "render/MeshRenderer.h"
 #include "render/RenderSettings.h"
 #include "render/SceneRenderLoop.h"
+#include "render/tests/PixelCameraSupport.h"
 #include "render/tests/RenderClassesTestSupport.h"
 #include "shaders/Material.h"
 #include "shaders/Shader.h"
@@ -152,32 +153,13 @@ protected:
     void RenderCamera()
     {
         Renderer::FlushPendingSceneRegistrations();
-        GameObject* eye = CreateGameObjectWithComponents("Eye", {"Transform", "Camera"});
-        eye->FindTransform()->SetLocalPosition(Vector3f(0, 0, -10));
-        auto* camera = static_cast<Camera*>(eye->FindComponentOfExactClass(ClassIDs::Camera));
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(1.0f);
-        camera->SetAspect(1.0f);
-        camera->SetClearFlags(kCameraClearNothing);
+        Camera* camera = NewPixelTestCamera();
         const float clearColor[4] = {0, 0, 0, 1};
         device->Clear(kGfxClearAll, clearColor, 1.0f, 0);
         device->SetProjectionMatrix(camera->GetProjectionMatrix());
-        LogCapture capture;
-        CullResults cull1;
-        CullCameraForRender(*camera, cull1);
-        RenderSceneRenderers(*camera, cull1);
-        FinishCameraRender(*camera);
-        EXPECT_EQ(capture.Count("error"), 0) << capture.All();
+        CullAndRenderScene(*camera);
     }
-    void ExpectPixel(int x, int y, const Vector3f& expected)
-    {
-        std::array<uint8_t, 4> pixel{};
-        ASSERT_TRUE(device->ReadbackPixels(GfxRectInt{x, y, 1, 1}, pixel.data()));
-        const float want[3] = {expected.x, expected.y, expected.z};
-        for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(pixel[i], std::min(1.0f, want[i]) * 255.0f, 3.0f)
-                << "pixel " << x << ", " << y << " channel " << i;
-    }
+    void ExpectPixel(int x, int y, const Vector3f& expected) { ExpectPixelNear(*device, x, y, expected); }
 
     std::shared_ptr<eagl::EAGLContext> context;
     std::unique_ptr<GfxDeviceGLES> device;

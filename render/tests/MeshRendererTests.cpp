@@ -147,16 +147,9 @@ TEST_F(MeshRendererTest, AUniformScaleRunRenormalisesAndTangentsWithTheCapabilit
 
 TEST_F(MeshRendererTest, ItemsOfOneStaticBatchMeshDrawInOneIndexBatch)
 {
-    Mesh* combined = NewGrid(8);
-    combined->SetSubMeshCount(2, false);
-    const int32_t first[] = {0, 1, 2};
-    const int32_t second[] = {4, 5, 6, 5, 6, 7};
-    ASSERT_TRUE(combined->SetTriangles(first, 3, 0));
-    ASSERT_TRUE(combined->SetTriangles(second, 6, 1));
-    MeshRenderer* a = NewRenderer(combined);
-    MeshRenderer* b = NewRenderer(combined);
-    a->SetSubsetIndex(0, 0);
-    b->SetSubsetIndex(0, 1);
+    const auto [a, b] = NewStaticBatchPair();
+    const Mesh* combined = a->GetSharedMesh().Resolve();
+    ASSERT_NE(combined, nullptr);
     ASSERT_TRUE(a->IsStaticallyBatched());
     EXPECT_EQ(a->GetStaticBatchMeshID(), combined->GetInstanceID());
 

@@ -34,6 +34,13 @@
 #include "gfx/BuiltinShaderParams.h"
 #include "shaders/ShaderKeywords.h"
 #include "shaders/ShaderTags.h"
+#include "gfx/GraphicsCaps.h"
+#include "object/ManagerContext.h"
+#include "persistence/PlayerSettings.h"
+#include "render/LightmapSettings.h"
+#include "render/MeshRenderer.h"
+#include "textures/Texture2D.h"
+#include "textures/TextureClasses.h"
 
 namespace
 {
@@ -107,7 +114,12 @@ protected:
     // A visible node of a new renderer with these materials, at the position (bounds centre), drawn at the scale.
     MeshRenderer* AddNode(const std::vector<Material*>& materials, const Vector3f& position, float scale = 1.0f)
     {
-        MeshRenderer* renderer = NewRenderer(quad, position, Vector3f(scale, scale, scale));
+        return AddNode(NewRenderer(quad, position, Vector3f(scale, scale, scale)), materials, position, scale);
+    }
+    // A visible node of the renderer, which stands at the position.
+    MeshRenderer* AddNode(MeshRenderer* renderer, const std::vector<Material*>& materials, const Vector3f& position,
+                          float scale = 1.0f)
+    {
         renderer->SetMaterialCount(static_cast<int32_t>(materials.size()));
         for (size_t i = 0; i < materials.size(); ++i)
             renderer->StoreMaterialSlot(PPtr<Material>(materials[i] != nullptr ? materials[i]->GetInstanceID() : 0),
@@ -889,6 +901,242 @@ TEST_F(CameraSequenceTest, RenderSetsTheCameraShaderValues)
     const Vector3f up = cameraToWorld.MultiplyVector3(Vector3f(0, 1, 0));
     expectNear(std::vector<float>(reflection + 4, reflection + 8), {-up.x, -up.y, -up.z, 0}, "reflected y");
     expectNear(std::vector<float>(reflection + 12, reflection + 16), {1, 2, -10, 1}, "reflection origin");
+}
+
+// The vertex-lit loop: which passes a record draws, batching, custom renderers and the fixed-function lights; and
+// the camera's choice of rendering path.
+class VertexLitLoopTest : public RenderLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        extraClasses = &HandOverTextureClassCallbacks;
+        RenderLoopTest::SetUp();
+    }
+    void TearDown() override
+    {
+        GetManagerContext().SetManager(kLightmapSettingsSlot, nullptr);
+        RenderLoopTest::TearDown();
+    }
+    Material* MaterialOf(const std::string& passes)
+    {
+        return Material::CreateWithShader(NewShader(ShaderText("Tests/Passes", "SubShader { " + passes + " }")), 0);
+    }
+    size_t DrawsRun(int32_t path)
+    {
+        device->ClearCalls();
+        camera->GetRenderLoop().Run(path, cull);
+        return Draws().size();
+    }
+    void LightmapsWith(const std::vector<const Texture2D*>& lightmaps)
+    {
+        auto* settings = static_cast<LightmapSettings*>(
+            Object::CreateFromClassID(ClassIDs::LightmapSettings, 0, kMemBaseObject, kCreateObjectDefault));
+        std::vector<LightmapData> data;
+        for (const Texture2D* texture : lightmaps)
+        {
+            LightmapData entry;
+            entry.m_Lightmap = PPtr<Texture2D>(texture);
+            data.push_back(entry);
+        }
+        settings->SetLightmaps(data);
+        GetManagerContext().SetManager(kLightmapSettingsSlot, settings);
+    }
+};
+
+// Index 0 of a table whose entry has no texture counts as unlightmapped here: the "Vertex" pass draws. With a
+// lightmap texture the "VertexLM" pass is wanted, and the forward loop counts the index as lightmapped either way.
+TEST_F(VertexLitLoopTest, LightmapIndexWithoutTextureDrawsTheVertexPass)
+{
+    Material* vertexOnly = MaterialOf(PassText("Vertex"));
+    Material* both = MaterialOf(PassText("Vertex") + " " + PassText("VertexLM"));
+    Texture2D* texture =
+        static_cast<Texture2D*>(Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    struct Case
+    {
+        const char* name;
+        bool textureInTable;
+        int32_t path;
+        bool rgbm;
+        size_t vertexOnlyDraws;
+        size_t bothDraws;
+    };
+    const Case cases[] = {
+        {"vertex-lit, entry without texture", false, kRenderPathVertexLit, false, 1, 1},
+        {"vertex-lit, entry with texture", true, kRenderPathVertexLit, false, 0, 1},
+        // An RGBM device wants the "VertexLMRGBM" pass, which neither shader has.
+        {"vertex-lit, entry with texture, RGBM", true, kRenderPathVertexLit, true, 0, 0},
+        {"forward, entry without texture", false, kRenderPathForward, false, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GetGraphicsCaps().lightmapPathSwitch = c.rgbm;
+        LightmapsWith({c.textureInTable ? texture : nullptr});
+        cull.visibleNodes.ResizeDown(0);
+        MeshRenderer* renderer = NewRenderer(quad);
+        renderer->SetLightmapIndexInt(0);
+        AddNode(renderer, {vertexOnly}, Vector3f(0, 0, 0));
+        EXPECT_EQ(DrawsRun(c.path), c.vertexOnlyDraws);
+        // A shader with both passes draws exactly one of them where one is allowed.
+        cull.visibleNodes.ResizeDown(0);
+        AddNode(renderer, {both}, Vector3f(0, 0, 0));
+        EXPECT_EQ(DrawsRun(c.path), c.bothDraws);
+    }
+}
+
+TEST_F(VertexLitLoopTest, ShaderWithoutVertexLitSubShaderDrawsNothing)
+{
+    Material* forwardOnly = MaterialOf(PassText("ForwardBase"));
+    AddNode({forwardOnly}, Vector3f(0, 0, 0));
+    AddNode({forwardOnly}, Vector3f(2, 0, 0));
+    EXPECT_EQ(DrawsRun(kRenderPathVertexLit), 0u);
+    EXPECT_GT(DrawsRun(kRenderPathForward), 0u);
+}
+
+// Two passes per object: statically batched objects merge each pass into one batch, dynamic ones draw alone.
+TEST_F(VertexLitLoopTest, StaticObjectsOfTwoPassesShareBatchesDynamicOnesNever)
+{
+    Material* twoPass = MaterialOf(PassText("Vertex") + " " + PassText("Always"));
+    const auto [a, b] = NewStaticBatchPair();
+    ASSERT_NE(a->GetStaticBatchMeshID(), 0);
+    AddNode(a, {twoPass}, Vector3f(0, 0, 0));
+    AddNode(b, {twoPass}, Vector3f(0, 0, 0));
+    DrawsRun(kRenderPathVertexLit);
+    EXPECT_EQ(CountCalls("DynamicBatchBegin "), 2u);
+    EXPECT_EQ(CountCalls("DynamicBatchAddMesh"), 4u);
+
+    // Three dynamic objects side by side.
+    auto drawThree = [&](Material* material) {
+        cull.visibleNodes.ResizeDown(0);
+        for (int i = 0; i < 3; ++i)
+            AddNode({material}, Vector3f(static_cast<float>(i) * 2, 0, 0));
+        DrawsRun(kRenderPathVertexLit);
+    };
+    drawThree(twoPass);
+    EXPECT_EQ(CountCalls("DynamicBatch"), 0u);
+    EXPECT_EQ(CountCalls("DrawVBO"), 6u);
+
+    // One pass each: equal dynamic states merge into one batch.
+    drawThree(MaterialOf(PassText("Vertex")));
+    EXPECT_EQ(CountCalls("DynamicBatchEndTransformed"), 1u);
+    EXPECT_EQ(CountCalls("DrawVBO"), 0u);
+}
+
+class VertexLitQueueLog : public CameraCustomRenderer
+{
+public:
+    explicit VertexLitQueueLog(std::vector<int32_t>& log) : log(log) {}
+    void RenderCustom(int32_t renderQueue) override { log.push_back(renderQueue); }
+    std::vector<int32_t>& log;
+};
+
+TEST_F(VertexLitLoopTest, CustomRenderersRunOnceAtTheirQueue)
+{
+    std::vector<int32_t> log;
+    VertexLitQueueLog early(log);
+    VertexLitQueueLog late(log);
+    VertexLitQueueLog beyond(log);
+    CameraRegistry& registry = GetCameraRegistry();
+    registry.AddCustomRenderer(&early, 2450);
+    registry.AddCustomRenderer(&late, 3000);
+    registry.AddCustomRenderer(&beyond, 5000);
+    Material* opaque = MaterialOf(PassText("Vertex"));
+    opaque->SetCustomRenderQueue(2000);
+    Material* transparent = MaterialOf(PassText("Vertex"));
+    transparent->SetCustomRenderQueue(3100);
+    AddNode({opaque}, Vector3f(0, 0, 0));
+    AddNode({transparent}, Vector3f(1, 0, 0));
+    EXPECT_EQ(DrawsRun(kRenderPathVertexLit), 2u);
+    EXPECT_EQ(log, (std::vector<int32_t>{2450, 3000}));
+    // Without the transparent object both still run once, the later one after the (empty) transparent list.
+    log.clear();
+    cull.visibleNodes.ResizeDown(1);
+    EXPECT_EQ(DrawsRun(kRenderPathVertexLit), 1u);
+    EXPECT_EQ(log, (std::vector<int32_t>{2450, 3000}));
+    registry.RemoveCustomRenderer(&early);
+    registry.RemoveCustomRenderer(&late);
+    registry.RemoveCustomRenderer(&beyond);
+}
+
+// Ten point lights on one object: the loop selects at most eight, and the device takes as many as its limit.
+TEST_F(VertexLitLoopTest, SelectedVertexLightsReachTheDeviceUpToItsLimit)
+{
+    Material* vertexLit = MaterialOf(PassText("Vertex"));
+    AddNode({vertexLit}, Vector3f(0, 0, 0));
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        GameObject* lamp = CreateGameObjectWithComponents("Lamp", {"Transform", "Light"});
+        VisibleLight light;
+        light.source.instanceID = lamp->FindComponentOfExactClass(ClassIDs::Light)->GetInstanceID();
+        light.type = kLightPoint;
+        light.source.type = kLightPoint;
+        light.source.intensity = 1.0f + static_cast<float>(i);
+        light.source.range = 10.0f;
+        light.source.lightToWorld.SetIdentity();
+        light.onScreen = true;
+        cull.lights.lights.PushBack(light);
+        cull.perObjectLightIndices.PushBack(i);
+    }
+    cull.perObjectLightOffsets.PushBack(0);
+    cull.perObjectLightOffsets.PushBack(10);
+    for (int32_t limit : {3, 8, 12})
+    {
+        SCOPED_TRACE(limit);
+        GetGraphicsCaps().maxLights = limit;
+        EXPECT_EQ(DrawsRun(kRenderPathVertexLit), 1u);
+        const size_t expected = static_cast<size_t>(std::min({10, 8, limit}));
+        EXPECT_EQ(CountCalls("SetLight "), expected);
+        const std::vector<std::string> disabled = CallsStarting("DisableLights");
+        ASSERT_FALSE(disabled.empty());
+        EXPECT_EQ(disabled.back(), "DisableLights " + std::to_string(expected));
+    }
+}
+
+// The path a camera renders with, from its stored setting, the player settings and what the device can do.
+TEST_F(VertexLitLoopTest, RenderingPathChoice)
+{
+    PlayerSettings player(kMemBaseObject, kCreateObjectDefault);
+    struct Case
+    {
+        const char* name;
+        int32_t stored;
+        int32_t playerPath;   // -1: no player settings
+        bool deferredSupport;
+        bool orthographic;
+        bool renderTextures;
+        int32_t shaderLevel;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"deferred kept", 2, -1, true, false, true, 30, 2},
+        {"deferred without device support", 2, -1, false, false, true, 30, 1},
+        {"deferred on an orthographic camera", 2, -1, true, true, true, 30, 1},
+        {"deferred without render textures", 2, -1, true, false, false, 30, 1},
+        {"deferred falls to forward, then to vertex-lit", 2, -1, false, false, true, 10, 0},
+        {"forward at level 20", 1, -1, true, false, true, 20, 1},
+        {"forward below level 20", 1, -1, true, false, true, 10, 0},
+        {"vertex-lit stays", 0, -1, true, false, true, 30, 0},
+        {"player settings' path", -1, 2, true, false, true, 30, 2},
+        {"player settings' path falls back", -1, 2, true, true, true, 30, 1},
+        {"player settings' vertex-lit", -1, 0, true, false, true, 30, 0},
+        {"no player settings: forward", -1, -1, true, false, true, 30, 1},
+        {"no player settings, low level", -1, -1, true, false, true, 10, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        player.m_MobileRenderingPath = c.playerPath;
+        GetManagerContext().SetManager(kPlayerSettingsSlot, c.playerPath >= 0 ? &player : nullptr);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.fullFeatureSet = c.deferredSupport;
+        caps.hasRenderToTexture = c.renderTextures;
+        caps.shaderLevel = c.shaderLevel;
+        camera->SetOrthographic(c.orthographic);
+        camera->SetStoredRenderingPath(c.stored);
+        EXPECT_EQ(camera->GetRenderingPath(), c.expected);
+    }
+    GetManagerContext().SetManager(kPlayerSettingsSlot, nullptr);
 }
 } // namespace
 

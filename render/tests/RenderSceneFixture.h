@@ -130,6 +130,21 @@ protected:
         mesh->SetTriangles(triangles.data(), static_cast<uint32_t>(triangles.size()), 0);
         return mesh;
     }
+    // Two renderers drawing subsets 0 (one triangle) and 1 (two triangles) of one 8-vertex mesh: a static batch.
+    static std::pair<MeshRenderer*, MeshRenderer*> NewStaticBatchPair()
+    {
+        Mesh* combined = NewGrid(8);
+        combined->SetSubMeshCount(2, false);
+        const int32_t first[] = {0, 1, 2};
+        const int32_t second[] = {4, 5, 6, 5, 6, 7};
+        EXPECT_TRUE(combined->SetTriangles(first, 3, 0));
+        EXPECT_TRUE(combined->SetTriangles(second, 6, 1));
+        MeshRenderer* a = NewRenderer(combined);
+        MeshRenderer* b = NewRenderer(combined);
+        a->SetSubsetIndex(0, 0);
+        b->SetSubsetIndex(0, 1);
+        return {a, b};
+    }
     // A game object with transform, filter (holding the mesh) and renderer.
     static MeshRenderer* NewRenderer(Mesh* mesh, const Vector3f& position = Vector3f(0, 0, 0),
                                      const Vector3f& scale = Vector3f(1, 1, 1))

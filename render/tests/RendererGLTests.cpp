@@ -3,6 +3,7 @@
 // per-draw properties), and a renderer's property block copies the values a pass reads into a material. Mesh
 // renderers: three quads of one material handed to RenderBatcher as one run draw in one draw call (three with
 // dynamic batching off, same pixels), and a quad on a non-uniformly scaled transform covers its scaled rectangle.
+#include "render/tests/PixelCameraSupport.h"
 #include "render/tests/RendererPixelsFixture.h"
 
 namespace
@@ -185,13 +186,7 @@ TEST_P(MeshRendererPixelsTest, ACamerasLoopDrawsAnOpaqueAndABlendedQuadOverTheCl
     static_cast<MeshRenderer*>(glass)->StoreMaterialSlot(PPtr<Material>(blended), 0);
     QuadAt(Vector3f(-0.5f, 0, 0), Vector3f(2.5f, 2.5f, 1));
     Renderer::FlushPendingSceneRegistrations();
-    GameObject* eye = CreateGameObjectWithComponents("Eye", {"Transform", "Camera"});
-    eye->FindTransform()->SetLocalPosition(Vector3f(0, 0, -10));
-    auto* camera = static_cast<Camera*>(eye->FindComponentOfExactClass(ClassIDs::Camera));
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(1.0f);
-    camera->SetAspect(1.0f);
-    camera->SetClearFlags(kCameraClearNothing);
+    Camera* camera = NewPixelTestCamera();
     camera->SetCullingMask(0xFFFFFFFFu);
     ClearToBlue();
     device->SetProjectionMatrix(camera->GetProjectionMatrix());

@@ -7,12 +7,32 @@
 # renderer colour.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
+# With a fifth argument "vertex-lit" the level is played with its camera on the vertex-lit path and the lit mesh
+# given the vertex-lit material; the mesh must then hold the vertex-lit shader's formula
+# (2 x (albedo x ambient / 2 + albedo x intensity x n . l)). With "vertex-lit-camera" only the camera changes: the
+# lit shader has no vertex-lit passes, so the mesh is not drawn at all.
 player="$1"
 tool="$2"
 description="$3"
 resources="$4"
+variant="${5:-}"
+work="$(mktemp -d)" || fail "no temporary folder"
+trap 'rm -rf "$work" "${bundle:-}"' EXIT
+if [ -n "$variant" ]; then
+    cp "$(dirname "$description")"/*.png "$work/" || fail "no images next to the description"
+    python3 - "$description" "$work/mainData.json" "$variant" <<'PY' || fail "the vertex-lit description not written"
+import json, sys
+data = json.load(open(sys.argv[1]))
+for o in data["objects"]:
+    if o.get("id") == "camC":
+        o["fields"]["m_RenderingPath"] = 0
+    if o.get("id") == "clay" and sys.argv[3] == "vertex-lit":
+        o["fields"]["m_Shader"] = {"file": 1, "pathID": 10761}
+json.dump(data, open(sys.argv[2], "w"))
+PY
+    description="$work/mainData.json"
+fi
 bundle="$(level_bundle "$player" "$tool" "$description")" || exit 1
-trap 'rm -rf "$bundle"' EXIT
 cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
 
 run_bundle "$bundle" 120 --screen 160x120@1 --frames 10 --virtual-time --screenshot "$bundle/last.png"
@@ -64,6 +84,15 @@ main = [2 * sun["m_Intensity"] * c * n_dot_l for c in rgb(sun["m_Color"])]
 ambient = rgb(fields("render")["m_AmbientLight"])
 albedo = [c for c in rgb(fields("clay")["m_SavedProperties"]["m_Colors"][0]["second"])]
 lit = to8([a * (amb + m) for a, amb, m in zip(albedo, ambient, main)])
+vertex_lit_camera = camera.get("m_RenderingPath") == 0
+if vertex_lit_camera and fields("clay")["m_Shader"]["pathID"] == 10760:
+    lit = background
+elif vertex_lit_camera:
+    # Per vertex through the device's lights: half the ambient, the light's colour x intensity x n . l, each term
+    # clamped, the sum clamped, then doubled by the texture stage over the white texture.
+    clamp = lambda v: min(1.0, max(0.0, v))
+    light = [sun["m_Intensity"] * c * n_dot_l for c in rgb(sun["m_Color"])]
+    lit = to8([2 * clamp(a * amb / 2 + clamp(a * l)) for a, amb, l in zip(albedo, ambient, light)])
 slab = fields("slabT")
 sx, sy = slab["m_LocalPosition"]["x"], slab["m_LocalPosition"]["y"]
 hw, hh = slab["m_LocalScale"]["x"] / 2, slab["m_LocalScale"]["y"] / 2
