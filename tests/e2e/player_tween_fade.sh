@@ -5,7 +5,9 @@
 # stopped at two frame counts. Every logged alpha is recomputed here: the frame that begins the tween shows the
 # start alpha 0, each later frame the time its earlier frames added up over the duration. Each screenshot
 # is the clear colour under the overlay's black texture at its last alpha, through the GUI texture's colour formula
-# (2 x tint x texel, the tint packed to bytes) and the source-alpha blend.
+# (2 x tint x texel, the tint packed to bytes) and the source-alpha blend. A second probe tweens the colour of a
+# renderer of three materials and of its child's renderer: every logged material colour is recomputed from its own
+# start, and the run of 10 frames outlasts the tween, so its last frames show the end colour exactly.
 set -uo pipefail
 player="$1"
 data="$2"
@@ -79,6 +81,37 @@ for x, y in points:
     if max(abs(p - q) for p, q in zip(got, want)) > 2:
         wrong.append(((x, y), got, want))
 assert not wrong, (last_alpha, wrong)
+
+# The tiles: a renderer of three materials and its child's of one, launched from Start in the same first frame;
+# each material runs linearly from its own start colour to the probe's, and the step that reaches the duration
+# writes the end colour exactly.
+tiles = objects["tilesProbe"]["fields"]
+end = [f32(tiles["m_Color"][c]) for c in "rgba"]
+tile_duration = f32(tiles["m_Duration"])
+def start_of(material):
+    return [f32(objects[material.lstrip("@")]["fields"]["m_SavedProperties"]["m_Colors"][0]["second"][c]) for c in "rgba"]
+starts = [start_of(m) for m in objects["tilesR"]["fields"]["m_Materials"] + objects["tileChildR"]["fields"]["m_Materials"]]
+colour = r"\(" + r", ".join([number] * 4) + r"\)"
+tile_lines = re.findall(rf"^TweenTiles: frame {number} tiles {colour} {colour} {colour} child {colour}$", log, re.M)
+assert len(tile_lines) == frame_count, (len(tile_lines), frame_count)
+wrong, elapsed, done = [], 0.0, False
+for (line, fade_line) in zip(tile_lines, frames):
+    values = [f32(float(v)) for v in line]
+    frame, got = values[0], [values[1 + 4 * i:5 + 4 * i] for i in range(4)]
+    progress = f32(elapsed / tile_duration)
+    if progress >= 1:
+        done = True
+        want = [end] * 4
+    else:
+        want = [[f32(s + f32(f32(e - s) * progress)) for s, e in zip(start, end)] for start in starts]
+    elapsed = f32(elapsed + fade_line[1])
+    for i, (g, w) in enumerate(zip(got, want)):
+        exact = done and g != w
+        if exact or any(abs(p - q) > 1e-5 for p, q in zip(g, w)):
+            wrong.append((frame, i, g, w))
+assert not wrong, wrong
+assert done or frame_count < 10, "the tiles' tween did not finish in the longer run"
+print("tiles finished" if done else "tiles running", "after", frame_count, "frames")
 PY
 done
 echo "PASS"

@@ -39,7 +39,7 @@ void TweenFadeProbe::LateUpdate()
                             Number(TavixEngine::Time::get_deltaTime()), Text(" time "),
                             Number(TavixEngine::Time::get_time()), Text(" colour ("), Number(c.r), Text(", "),
                             Number(c.g), Text(", "), Number(c.b), Text(", "), Number(c.a), Text(") tweens "),
-                            Number(static_cast<float>(game::TweenEngine::CountAll()))});
+                            Number(static_cast<float>(game::TweenEngine::Count(game::TweenEngine::CameraFade)))});
 }
 
 } // namespace e2e_scripts

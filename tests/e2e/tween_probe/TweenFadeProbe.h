@@ -1,6 +1,6 @@
 // TweenFadeProbe: a test script component that, from its Start, creates the camera fade overlay and fades it
 // linearly to the alpha of its fields over their duration, and logs after each frame's updates the frame, the
-// game time and the overlay's colour, one "TweenFade: ..." line, numbers in round-trip form.
+// game time, the overlay's colour and its tween count, one "TweenFade: ..." line, numbers in round-trip form.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
