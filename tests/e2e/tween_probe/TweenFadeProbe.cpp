@@ -1,5 +1,6 @@
 // TweenFadeProbe: the overlay made by its no-argument form, the fade in its table form with the linear easing.
 #include "tests/e2e/tween_probe/TweenFadeProbe.h"
+#include "tests/e2e/tween_probe/ProbeArgs.h"
 #include "tests/e2e/tween_probe/ProbeText.h"
 
 #include "game/tween/TweenEngine.h"
@@ -20,14 +21,7 @@ void TweenFadeProbe::Start()
     TavixEngine::GameObject* overlay = game::TweenEngine::CreateFadeOverlay();
     LogLine("TweenFade: ", {Text("created "), Text(overlay != nullptr ? "yes" : "no"), Text(" time "),
                             Number(TavixEngine::Time::get_time())});
-    auto* items = ravlex::NewArray<ravlex::Object*>(6);
-    (*items)[0] = Text("Amount");
-    (*items)[1] = ravlex::BoxValue(m_Alpha);
-    (*items)[2] = Text("Duration");
-    (*items)[3] = ravlex::BoxValue(m_Duration);
-    (*items)[4] = Text("Ease");
-    (*items)[5] = Text("Linear");
-    game::TweenEngine::TweenCameraFadeTo(game::TweenEngine::MakeArgs(items));
+    game::TweenEngine::TweenCameraFadeTo(LinearArgs("Amount", ravlex::BoxValue(m_Alpha), m_Duration));
 }
 
 void TweenFadeProbe::LateUpdate()

@@ -1,5 +1,6 @@
 // TweenTilesProbe: the colour operation in its table form over a renderer's materials and its child's.
 #include "tests/e2e/tween_probe/TweenTilesProbe.h"
+#include "tests/e2e/tween_probe/ProbeArgs.h"
 #include "tests/e2e/tween_probe/ProbeText.h"
 
 #include "game/tween/TweenEngine.h"
@@ -36,14 +37,7 @@ ravlex::String* ColoursOf(TavixEngine::GameObject* object)
 
 void TweenTilesProbe::Start()
 {
-    auto* items = ravlex::NewArray<ravlex::Object*>(6);
-    (*items)[0] = Text("Color");
-    (*items)[1] = ravlex::BoxValue(m_Color);
-    (*items)[2] = Text("Duration");
-    (*items)[3] = ravlex::BoxValue(m_Duration);
-    (*items)[4] = Text("Ease");
-    (*items)[5] = Text("Linear");
-    game::TweenEngine::TweenColorTo(m_Tiles, game::TweenEngine::MakeArgs(items));
+    game::TweenEngine::TweenColorTo(m_Tiles, LinearArgs("Color", ravlex::BoxValue(m_Color), m_Duration));
 }
 
 void TweenTilesProbe::LateUpdate()
