@@ -3,6 +3,7 @@
 
 #include "scripting/script/Audio.h"
 #include "scripting/script/GameObject.h"
+#include "scripting/script/Texture.h"
 #include "scripting/script/Transform.h"
 
 #include "kits/ravlex/Hashtable.h"
@@ -199,6 +200,22 @@ RAVLEX_DEFINE_CLASS(game::TweenEngine, "Assembly-CSharp.dll", "Game", "TweenEngi
         b.Method("TweenSoundFrom", static_cast<void (*)(GameObject*, Table*)>(&TweenEngine::TweenSoundFrom));
         b.Method("TweenSoundFrom",
                  static_cast<void (*)(GameObject*, float, float, float)>(&TweenEngine::TweenSoundFrom));
+    }
+    {
+        using TavixEngine::GameObject;
+        using TavixEngine::Texture2D;
+        using Table = ravlex::Hashtable;
+        b.Method("TweenCameraFadeFrom", static_cast<void (*)(Table*)>(&TweenEngine::TweenCameraFadeFrom));
+        b.Method("TweenCameraFadeFrom", static_cast<void (*)(float, float)>(&TweenEngine::TweenCameraFadeFrom));
+        b.Method("TweenCameraFadeTo", static_cast<void (*)(Table*)>(&TweenEngine::TweenCameraFadeTo));
+        b.Method("TweenCameraFadeTo", static_cast<void (*)(float, float)>(&TweenEngine::TweenCameraFadeTo));
+        b.Method("MakeSolidScreenTexture", &TweenEngine::MakeSolidScreenTexture);
+        b.Method("CreateFadeOverlay", static_cast<GameObject* (*)(Texture2D*, int32_t)>(&TweenEngine::CreateFadeOverlay));
+        b.Method("CreateFadeOverlay", static_cast<GameObject* (*)(Texture2D*)>(&TweenEngine::CreateFadeOverlay));
+        b.Method("CreateFadeOverlay", static_cast<GameObject* (*)()>(&TweenEngine::CreateFadeOverlay));
+        b.Method("SetFadeOverlayDepth", &TweenEngine::SetFadeOverlayDepth);
+        b.Method("SetFadeOverlayTexture", &TweenEngine::SetFadeOverlayTexture);
+        b.Method("DestroyFadeOverlay", &TweenEngine::DestroyFadeOverlay);
     }
     {
         using TavixEngine::GameObject;

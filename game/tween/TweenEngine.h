@@ -27,6 +27,7 @@ namespace TavixEngine {
 struct AudioClip;
 struct Behaviour;
 struct GameObject;
+struct Texture2D;
 struct Transform;
 enum class Space : int32_t; // World 0, Self 1 (Transform.h)
 } // namespace TavixEngine
@@ -242,6 +243,24 @@ struct TweenEngine : TavixEngine::MonoBehaviour {
     static void TweenSoundTo(TavixEngine::GameObject* target, float volume, float pitch, float duration);
     static void TweenSoundFrom(TavixEngine::GameObject* target, Table* args);
     static void TweenSoundFrom(TavixEngine::GameObject* target, float volume, float pitch, float duration);
+    // The colour operations aimed at the camera fade overlay, ArgAmount its alpha; without a live overlay
+    // MsgNoCameraFade and nothing else (the short forms build no table then).
+    static void TweenCameraFadeFrom(Table* args);
+    static void TweenCameraFadeFrom(float amount, float duration);
+    static void TweenCameraFadeTo(Table* args);
+    static void TweenCameraFadeTo(float amount, float duration);
+
+    // [Camera fade overlay] One full-screen GUI texture object held in CameraFade, created transparent; the
+    // setters and the destroy do nothing while it does not exist, and creating while it exists returns null.
+    // A screen-sized texture without mipmaps, every pixel the colour.
+    static TavixEngine::Texture2D* MakeSolidScreenTexture(Color color);
+    static TavixEngine::GameObject* CreateFadeOverlay(TavixEngine::Texture2D* texture, int32_t depth);
+    static TavixEngine::GameObject* CreateFadeOverlay(TavixEngine::Texture2D* texture);
+    static TavixEngine::GameObject* CreateFadeOverlay();
+    static void SetFadeOverlayDepth(int32_t depth);
+    static void SetFadeOverlayTexture(TavixEngine::Texture2D* texture);
+    // Takes effect at the end of the frame.
+    static void DestroyFadeOverlay();
 
     // [Transform tweens] Vector3Values holds start, end, current, the last applied value and the start angles.
     void PrepareMoveTo();

@@ -115,6 +115,9 @@ inline constexpr const char* MethodRotation = ArgRotation;
 inline constexpr char WaitStartDelayName[] = "WaitStartDelay";
 inline constexpr char RestartAfterDelayName[] = "RestartAfterDelay";
 inline constexpr char TweenEngineClassName[] = "TweenEngine";
+// The camera fade overlay's object, and the engine class its GUI texture is added by.
+inline constexpr char FadeObjectName[] = "TweenCameraFade";
+inline constexpr char GuiTextureTypeName[] = "GUITexture";
 
 // [Messages]
 inline constexpr char MsgOddArgumentCount[] =
@@ -138,6 +141,8 @@ inline constexpr char MsgNoAudioSource[] =
     "TweenEngine: an audio tween needs an audio source on the object or in the arguments; the tween is removed.";
 inline constexpr char MsgSoundFromNoSource[] =
     "TweenEngine: a sound from-tween needs an audio source on the object or in the arguments; nothing is launched.";
+inline constexpr char MsgNoCameraFade[] =
+    "TweenEngine: a camera fade needs the fade overlay; create it first. Nothing is faded.";
 inline constexpr char MsgUpdateNoAudioSource[] =
     "TweenEngine: following a volume and pitch needs an audio source on the object or in the arguments; nothing "
     "changes.";

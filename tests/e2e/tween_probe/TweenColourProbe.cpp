@@ -1,5 +1,6 @@
 // TweenColourProbe: the colour operation in its table form, the sound operations in their short forms.
 #include "tests/e2e/tween_probe/TweenColourProbe.h"
+#include "tests/e2e/tween_probe/ProbeArgs.h"
 #include "tests/e2e/tween_probe/ProbeText.h"
 
 #include "game/tween/TweenEngine.h"
@@ -36,14 +37,7 @@ ravlex::String* SoundOf(TavixEngine::GameObject* object)
 
 void TweenColourProbe::Start()
 {
-    auto* items = ravlex::NewArray<ravlex::Object*>(6);
-    (*items)[0] = Text("Color");
-    (*items)[1] = ravlex::BoxValue(m_Color);
-    (*items)[2] = Text("Duration");
-    (*items)[3] = ravlex::BoxValue(m_ColorDuration);
-    (*items)[4] = Text("Ease");
-    (*items)[5] = Text("Linear");
-    game::TweenEngine::TweenColorTo(m_Lamp, game::TweenEngine::MakeArgs(items));
+    game::TweenEngine::TweenColorTo(m_Lamp, LinearArgs("Color", ravlex::BoxValue(m_Color), m_ColorDuration));
     game::TweenEngine::TweenSoundTo(m_Speaker, m_Volume, m_Pitch, m_SoundDuration);
     game::TweenEngine::TweenSoundFrom(m_Echo, m_EchoVolume, m_EchoPitch, m_SoundDuration);
 }
