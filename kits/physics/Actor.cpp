@@ -1004,9 +1004,19 @@ void Actor::stepWheels(float dt)
         }
     if (wheels == 0)
         return;
+    bool settling = false;
     for (Shape* shape : m_Shapes)
         if (WheelShape* wheel = shape->isWheel())
+        {
             wheel->applyForces(dt, grounded);
+            settling = settling || wheel->isSettling();
+        }
+    // A suspension still on its way to rest keeps the body from falling asleep half way.
+    if (settling)
+    {
+        m_WakeCounter = std::max(m_WakeCounter, kDefaultWakeCounter);
+        m_Body->setDeactivationTime(0.0f);
+    }
 }
 
 void Actor::afterStep(float dt)

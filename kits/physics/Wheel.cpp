@@ -15,6 +15,7 @@ namespace physkit
 namespace
 {
 constexpr float kMinSlipSpeed = 1.0f;
+constexpr float kSettledRate = 1e-4f;
 
 bool IsNonNegative(float v)
 {
@@ -233,6 +234,7 @@ bool WheelShape::castSuspension()
 void WheelShape::applyForces(float dt, uint32_t groundedWheels)
 {
     Actor& actor = getActor();
+    m_Settling = false;
     const float radius = m_Desc.radius;
     const float spinPerTorque = m_Desc.inverseWheelMass / (radius * radius);
     m_AxleSpeed += m_Desc.motorTorque * spinPerTorque * dt;
@@ -251,6 +253,7 @@ void WheelShape::applyForces(float dt, uint32_t groundedWheels)
         const float damping =
             Sign(compressionRate) * std::min(m_Desc.suspension.damper * std::fabs(compressionRate), dampingCap);
         const float suspension = std::max(0.0f, m_Desc.suspension.spring * (m_Compression - q0) + damping);
+        m_Settling = std::fabs(compressionRate) > kSettledRate;
 
         const float c = std::cos(m_Desc.steerAngle);
         const float s = std::sin(m_Desc.steerAngle);

@@ -10,6 +10,7 @@
 //        Fs = max(0, spring x (q - q0) + D),  D = sign(dq/dt) min(damper |dq/dt|, |dq/dt| mShare(u) / dt),
 //    dq/dt = (v_ground - v(c)) . u, v(c) the body's velocity at c, v_ground the linear velocity of the hit actor
 //    (0 for a static one); mShare as in step 3 (the damper never does more than stop the rate in one step).
+//    While the rate of any of its wheels is above 1e-4 m/s the body does not fall asleep.
 //    A body of mass m resting level on n such wheels therefore compresses each by q = q0 + m g / (n spring).
 // 3. Tyre frame. n = the hit normal; f = the body's forward axis (actor Z) turned about u by steerAngle (radians;
 //    positive turns it from +Z towards +X), made perpendicular to n; s = n x f. v = the body's velocity at p minus
@@ -31,6 +32,7 @@
 //    A wheel in the air keeps its spin apart from the motor and the brake.
 #pragma once
 
+#include "kits/physics/Joint.h"  // SpringDesc, the suspension spring of step 2
 #include "kits/physics/Shape.h"
 
 namespace physkit
@@ -47,14 +49,6 @@ struct TireFunctionDesc
     bool IsValid() const;
     // curve(|slip|) x stiffnessFactor, with the sign of slip.
     float force(float slip) const;
-};
-
-// The suspension spring of step 2.
-struct SpringDesc
-{
-    float spring = 0.0f;
-    float damper = 0.0f;
-    float targetValue = 0.0f;
 };
 
 enum WheelShapeFlag : uint32_t
@@ -109,6 +103,7 @@ public:
     float getAxleSpeed() const { return m_AxleSpeed; }  // w of step 5
     bool isGrounded() const { return m_Grounded; }      // the last step's ray hit something
     float getCompression() const { return m_Compression; }  // the last step's q
+    bool isSettling() const { return m_Settling; }  // the last step's |dq/dt| was above 1e-4 m/s
 
     // Kit-internal: steps 1-3 (the ray), then the forces once every wheel of the actor has cast.
     bool castSuspension();
@@ -124,6 +119,7 @@ private:
     float m_AxleSpeed = 0.0f;
     bool m_Grounded = false;
     float m_Compression = 0.0f;
+    bool m_Settling = false;
     float m_HitDistance = 0.0f;
     Vec3 m_HitNormal;
     Vec3 m_GroundVelocity;

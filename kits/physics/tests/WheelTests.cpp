@@ -257,7 +257,8 @@ TEST_F(WheelTest, MotorTorqueDrivesForwardAndBrakeTorqueStops)
         EXPECT_FLOAT_EQ(wheel->getAxleSpeed(), 0.0f);
     const float stoppedZ = vehicle->getGlobalPosition().z;
     Step(kDt, 60);
-    EXPECT_NEAR(vehicle->getGlobalPosition().z, stoppedZ, 0.01f);
+    // Locked wheels hold it; only the body's pitch settling back on its springs moves its origin a little.
+    EXPECT_NEAR(vehicle->getGlobalPosition().z, stoppedZ, 0.05f);
 }
 
 TEST_F(WheelTest, ASteeredPairTurnsTowardsItsSide)
