@@ -197,77 +197,54 @@ void WheelCollider::SetCenter(const Vector3f& center)
         HandleTransformChange(kCentreChangeMask);
 }
 
-void WheelCollider::SetRadius(float radius)
+// Stores a changed value and, with a live wheel, hands it to the kit and wakes the vehicle.
+template <class T, class Push>
+void WheelCollider::Update(T& field, const T& value, bool same, Push push)
 {
-    if (radius == m_Radius)
+    if (same)
         return;
-    m_Radius = radius;
+    field = value;
     if (physkit::WheelShape* wheel = shape != nullptr ? shape->isWheel() : nullptr)
     {
-        wheel->setRadius(GetScaledRadius());
+        push(*wheel);
         WakeBody();
     }
+}
+
+void WheelCollider::SetRadius(float radius)
+{
+    Update(m_Radius, radius, radius == m_Radius, [this](physkit::WheelShape& w) { w.setRadius(GetScaledRadius()); });
 }
 
 void WheelCollider::SetSuspensionDistance(float distance)
 {
-    if (distance == m_SuspensionDistance)
-        return;
-    m_SuspensionDistance = distance;
-    if (physkit::WheelShape* wheel = shape != nullptr ? shape->isWheel() : nullptr)
-    {
-        wheel->setSuspensionTravel(GetScaledSuspensionDistance());
-        WakeBody();
-    }
+    Update(m_SuspensionDistance, distance, distance == m_SuspensionDistance,
+           [this](physkit::WheelShape& w) { w.setSuspensionTravel(GetScaledSuspensionDistance()); });
 }
 
 void WheelCollider::SetSuspensionSpring(const Tavix::JointSpring& spring)
 {
-    if (SameSpring(spring, m_SuspensionSpring))
-        return;
-    m_SuspensionSpring = spring;
-    if (physkit::WheelShape* wheel = shape != nullptr ? shape->isWheel() : nullptr)
-    {
-        wheel->setSuspension(ToKit(spring));
-        WakeBody();
-    }
+    Update(m_SuspensionSpring, spring, SameSpring(spring, m_SuspensionSpring),
+           [&spring](physkit::WheelShape& w) { w.setSuspension(ToKit(spring)); });
 }
 
 void WheelCollider::SetForwardFriction(const WheelFrictionCurve& curve)
 {
-    if (curve == m_ForwardFriction)
-        return;
-    m_ForwardFriction = curve;
-    if (physkit::WheelShape* wheel = shape != nullptr ? shape->isWheel() : nullptr)
-    {
-        wheel->setLongitudalTireForceFunction(ToKit(curve));
-        WakeBody();
-    }
+    Update(m_ForwardFriction, curve, curve == m_ForwardFriction,
+           [&curve](physkit::WheelShape& w) { w.setLongitudalTireForceFunction(ToKit(curve)); });
 }
 
 void WheelCollider::SetSidewaysFriction(const WheelFrictionCurve& curve)
 {
-    if (curve == m_SidewaysFriction)
-        return;
-    m_SidewaysFriction = curve;
-    if (physkit::WheelShape* wheel = shape != nullptr ? shape->isWheel() : nullptr)
-    {
-        wheel->setLateralTireForceFunction(ToKit(curve));
-        WakeBody();
-    }
+    Update(m_SidewaysFriction, curve, curve == m_SidewaysFriction,
+           [&curve](physkit::WheelShape& w) { w.setLateralTireForceFunction(ToKit(curve)); });
 }
 
 void WheelCollider::SetMass(float mass)
 {
     const float stored = std::max(mass, kMinMass);
-    if (stored == m_Mass)
-        return;
-    m_Mass = stored;
-    if (physkit::WheelShape* wheel = shape != nullptr ? shape->isWheel() : nullptr)
-    {
-        wheel->setInverseWheelMass(InverseMass(m_Mass));
-        WakeBody();
-    }
+    Update(m_Mass, stored, stored == m_Mass,
+           [stored](physkit::WheelShape& w) { w.setInverseWheelMass(InverseMass(stored)); });
 }
 
 float WheelCollider::ScaledSize(float size, const Vector3f& scale)
@@ -278,17 +255,20 @@ float WheelCollider::ScaledSize(float size, const Vector3f& scale)
     return scaled;
 }
 
-float WheelCollider::GetScaledRadius() const
+Vector3f WheelCollider::WorldScale() const
 {
     Transform* transform = GetTransform();
-    return ScaledSize(m_Radius, transform != nullptr ? transform->GetApproxWorldScale() : Vector3f(1.0f, 1.0f, 1.0f));
+    return transform != nullptr ? transform->GetApproxWorldScale() : Vector3f(1.0f, 1.0f, 1.0f);
+}
+
+float WheelCollider::GetScaledRadius() const
+{
+    return ScaledSize(m_Radius, WorldScale());
 }
 
 float WheelCollider::GetScaledSuspensionDistance() const
 {
-    Transform* transform = GetTransform();
-    return ScaledSize(m_SuspensionDistance,
-                      transform != nullptr ? transform->GetApproxWorldScale() : Vector3f(1.0f, 1.0f, 1.0f));
+    return ScaledSize(m_SuspensionDistance, WorldScale());
 }
 
 float WheelCollider::InverseMass(float mass)

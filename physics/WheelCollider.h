@@ -69,6 +69,9 @@ public:
 
 private:
     void WakeBody();
+    Vector3f WorldScale() const;
+    template <class T, class Push>
+    void Update(T& field, const T& value, bool same, Push push);
 
     Vector3f m_Center = Vector3f(0.0f, 0.0f, 0.0f);
     float m_Radius = 0.0f;

@@ -234,6 +234,30 @@ TEST_F(WheelColliderTest, AMaterialIsRefusedWithTheClassName)
     EXPECT_EQ(KitWheel(*wheel)->getMaterial(), 2);
 }
 
+TEST_F(WheelColliderTest, ResetFromSiblingsWithoutBoundsTakesTheDefaultSizesAndKeepsSpringAndMass)
+{
+    WheelCollider* wheel = WheelOnBody(Vector3f(0, 0, 0));
+    wheel->SetCenter(Vector3f(1, 2, 3));
+    wheel->SetRadius(0.7f);
+    wheel->SetSuspensionDistance(0.5f);
+    Tavix::JointSpring spring;
+    spring.spring = 42.0f;
+    wheel->SetSuspensionSpring(spring);
+    wheel->SetMass(3.0f);
+    wheel->SetSidewaysFriction(WheelFrictionCurve{0.5f, 10.0f, 1.5f, 5.0f, 2.0f});
+    wheel->ResetFromSiblings();
+    EXPECT_EQ(wheel->GetCenter(), Vector3f(0, 0, 0));
+    EXPECT_EQ(wheel->GetRadius(), 1.0f);
+    EXPECT_EQ(wheel->GetSuspensionDistance(), 0.1f);
+    EXPECT_EQ(wheel->GetSidewaysFriction(), (WheelFrictionCurve{1.0f, 20000.0f, 2.0f, 10000.0f, 1.0f}));
+    EXPECT_EQ(wheel->GetForwardFriction(), (WheelFrictionCurve{1.0f, 20000.0f, 2.0f, 10000.0f, 1.0f}));
+    EXPECT_EQ(wheel->GetSuspensionSpring().spring, 42.0f);
+    EXPECT_EQ(wheel->GetMass(), 3.0f);
+    // The live shape took the new values through the setters.
+    EXPECT_FLOAT_EQ(KitWheel(*wheel)->getRadius(), 1.0f);
+    EXPECT_FLOAT_EQ(KitWheel(*wheel)->getLateralTireForceFunction().stiffnessFactor, 1.0f);
+}
+
 TEST_F(WheelColliderTest, TheStoredFormIsByteExact)
 {
     auto* wheel = Create<WheelCollider>(ClassIDs::WheelCollider);
