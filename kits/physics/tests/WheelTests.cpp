@@ -229,6 +229,36 @@ TEST_F(WheelTest, AWheelIsNoSolid)
     EXPECT_EQ(&first->getActor(), scene->getActors()[0]);  // the ground, past the wheel
 }
 
+TEST_F(WheelTest, AWheelInTheAirSpinsOnlyByMotorAndBrake)
+{
+    // No ground: the body falls freely and the wheel's spin follows the torque alone: w = T invMass / r^2 t.
+    BoxShapeDesc box;
+    box.dimensions = {0.5f, 0.2f, 0.5f};
+    WheelShapeDesc wheel = Wheel(0.0f, 0.0f);
+    wheel.motorTorque = 10.0f;
+    wheel.inverseWheelMass = 0.5f;
+    BodyDesc body;
+    body.mass = 4.0f;
+    Actor* falling = Body({&box, &wheel}, body, At(0.0f, 50.0f, 0.0f));
+    ASSERT_NE(falling, nullptr);
+    WheelShape* spun = falling->getShapes()[1]->isWheel();
+    ASSERT_NE(spun, nullptr);
+    const int steps = 30;
+    Step(kDt, steps);
+    const float spinRate = 10.0f * 0.5f / (kRadius * kRadius);
+    EXPECT_FALSE(spun->isGrounded());
+    EXPECT_NEAR(spun->getAxleSpeed(), spinRate * kDt * steps, 1e-3f);
+    EXPECT_NEAR(falling->getLinearVelocity().y, -kGravity * kDt * steps, 1e-3f);
+    EXPECT_NEAR(falling->getLinearVelocity().z, 0.0f, 1e-6f);
+
+    // A brake of twice the motor's torque takes the spin down by the difference each step, and stops at 0.
+    spun->setBrakeTorque(20.0f);
+    Step(kDt, 10);
+    EXPECT_NEAR(spun->getAxleSpeed(), spinRate * kDt * (steps - 10), 1e-3f);
+    Step(kDt, 40);
+    EXPECT_FLOAT_EQ(spun->getAxleSpeed(), 0.0f);
+}
+
 TEST_F(WheelTest, MotorTorqueDrivesForwardAndBrakeTorqueStops)
 {
     MakeVehicle();
