@@ -406,6 +406,9 @@ void JointSpring::Transfer(TransferFunction& transfer)
     transfer.Transfer(targetPosition, "targetPosition", kMetaPlainField);
 }
 
+// The wheel collider stores the same spring.
+INSTANTIATE_OBJECT_TRANSFER(JointSpring)
+
 template <class TransferFunction>
 void JointMotor::Transfer(TransferFunction& transfer)
 {

@@ -23,6 +23,7 @@
 #include "physics/RaycastCollider.h"
 #include "physics/Rigidbody.h"
 #include "physics/SphereCollider.h"
+#include "physics/WheelCollider.h"
 
 namespace
 {
@@ -70,6 +71,8 @@ void RegisterPhysicsClasses()
     RegisterJointClasses();
     ClassRegistry::AddClassCallbacks(ClassIDs::CharacterController, &CharacterController::RegisterClass,
                                      &CharacterController::InitializeClass, nullptr, nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::WheelCollider, &WheelCollider::RegisterClass, nullptr, nullptr,
+                                     nullptr);
 }
 
 // The physics script functions register with the other engine bindings.

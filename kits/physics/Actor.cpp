@@ -7,6 +7,9 @@
 #include "kits/physics/Sdk.h"
 #include "kits/physics/Cooking.h"
 #include "kits/physics/Shape.h"
+#include "kits/physics/Wheel.h"
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +169,8 @@ void Actor::DeleteShape(Shape& shape)
         KitDelete(convex);
     else if (TriangleMeshShape* mesh = shape.isTriangleMesh())
         KitDelete(mesh);
+    else if (WheelShape* wheel = shape.isWheel())
+        KitDelete(wheel);
 }
 
 Actor::Actor(Scene& scene, uint32_t id) : m_Scene(&scene), m_Id(id)
@@ -281,6 +286,13 @@ Shape* Actor::addShape(const ShapeDesc& desc)
     {
         const auto& mesh = static_cast<const TriangleMeshShapeDesc&>(desc);
         shape = KitNew<TriangleMeshShape>(*this, mesh, id, MakeTriangleMeshBulletShape(*mesh.meshData));
+        break;
+    }
+    case ShapeType::Wheel:
+    {
+        // A wheel is a ray, not a solid: its child in the compound collides with nothing.
+        const auto& wheel = static_cast<const WheelShapeDesc&>(desc);
+        shape = KitNew<WheelShape>(*this, wheel, id, new btEmptyShape());
         break;
     }
     }
@@ -976,7 +988,35 @@ void Actor::beforeStep(float dt)
     const btVector3 spin = m_Body->getAngularVelocity();
     if (spin.length2() > maxSpeed * maxSpeed)
         m_Body->setAngularVelocity(spin * (maxSpeed / spin.length()));
-    (void)dt;
+    if (m_Body->getActivationState() != ISLAND_SLEEPING)
+        stepWheels(dt);
+}
+
+void Actor::stepWheels(float dt)
+{
+    uint32_t wheels = 0;
+    uint32_t grounded = 0;
+    for (Shape* shape : m_Shapes)
+        if (WheelShape* wheel = shape->isWheel())
+        {
+            ++wheels;
+            grounded += wheel->castSuspension() ? 1u : 0u;
+        }
+    if (wheels == 0)
+        return;
+    bool settling = false;
+    for (Shape* shape : m_Shapes)
+        if (WheelShape* wheel = shape->isWheel())
+        {
+            wheel->applyForces(dt, grounded);
+            settling = settling || wheel->isSettling();
+        }
+    // A suspension still on its way to rest keeps the body from falling asleep half way.
+    if (settling)
+    {
+        m_WakeCounter = std::max(m_WakeCounter, kDefaultWakeCounter);
+        m_Body->setDeactivationTime(0.0f);
+    }
 }
 
 void Actor::afterStep(float dt)

@@ -205,6 +205,8 @@ private:
     void setMassFrame(const Pose& massPose);
     void wake(float wakeCounterSeconds);
     void beforeStep(float dt);
+    // The wheel shapes' suspension and tyre forces (kits/physics/Wheel.h).
+    void stepWheels(float dt);
     void afterStep(float dt);
 
     Scene* m_Scene;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace physkit
 {
@@ -314,6 +315,9 @@ bool RayCapsule(Vec3 o, Vec3 d, float radius, float height, float maxDistance, L
 
 bool ShapeSelected(const Shape& shape, uint32_t shapesType, uint32_t groups, bool forRays)
 {
+    // A wheel is a ray of its own, no solid a query could meet.
+    if (shape.getType() == ShapeType::Wheel)
+        return false;
     const uint32_t kind = shape.getActor().isDynamic() ? kDynamicShapes : kStaticShapes;
     if ((shapesType & kind) == 0 || ((groups >> shape.getGroup()) & 1u) == 0)
         return false;
@@ -730,6 +734,12 @@ Nearest NearestToShape(Shape& shape, const Core& core)
     if (SphereShape* sphere = shape.isSphere())
         return NearestToRounded(core, Core{}, sphere->getRadius());
     CapsuleShape* capsule = shape.isCapsule();
+    if (capsule == nullptr)
+    {
+        Nearest none;
+        none.distance = std::numeric_limits<double>::infinity();
+        return none;
+    }
     const double half = 0.5 * capsule->getHeight();
     return NearestToRounded(core, Core{{0.0, -half, 0.0}, {0.0, half, 0.0}}, capsule->getRadius());
 }

@@ -7,6 +7,7 @@
 #include "kits/physics/Cooking.h"
 #include "kits/physics/Scene.h"
 #include "kits/physics/Sdk.h"
+#include "kits/physics/Wheel.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
@@ -134,6 +135,8 @@ bool IsValidShapeDesc(const ShapeDesc& desc, const char** outField)
         return static_cast<const ConvexShapeDesc&>(desc).IsValid(outField);
     case ShapeType::TriangleMesh:
         return static_cast<const TriangleMeshShapeDesc&>(desc).IsValid(outField);
+    case ShapeType::Wheel:
+        return static_cast<const WheelShapeDesc&>(desc).IsValid(outField);
     }
     if (outField != nullptr)
         *outField = "ShapeDesc.type";
@@ -179,6 +182,11 @@ ConvexShape* Shape::isConvexMesh()
 TriangleMeshShape* Shape::isTriangleMesh()
 {
     return m_Type == ShapeType::TriangleMesh ? static_cast<TriangleMeshShape*>(this) : nullptr;
+}
+
+WheelShape* Shape::isWheel()
+{
+    return m_Type == ShapeType::Wheel ? static_cast<WheelShape*>(this) : nullptr;
 }
 
 void Shape::setLocalPose(const Pose& pose)

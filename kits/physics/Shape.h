@@ -19,6 +19,7 @@ class SphereShape;
 class CapsuleShape;
 class ConvexShape;
 class TriangleMeshShape;
+class WheelShape;
 class ConvexMesh;
 class TriangleMesh;
 struct Ray;
@@ -31,6 +32,7 @@ enum class ShapeType : int32_t
     Capsule = 2,
     Convex = 3,
     TriangleMesh = 4,
+    Wheel = 5,  // kits/physics/Wheel.h
 };
 
 enum ShapeFlag : uint32_t
@@ -131,6 +133,7 @@ public:
     CapsuleShape* isCapsule();
     ConvexShape* isConvexMesh();
     TriangleMeshShape* isTriangleMesh();
+    WheelShape* isWheel();
 
     Pose getLocalPose() const { return m_LocalPose; }
     void setLocalPose(const Pose& pose);

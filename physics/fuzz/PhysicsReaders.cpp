@@ -15,6 +15,7 @@
 #include "physics/fuzz/PhysicsFuzzEngine.h"
 #include "physics/PhysicMaterial.h"
 #include "physics/SphereCollider.h"
+#include "physics/WheelCollider.h"
 #include "physics/PhysicsManager.h"
 #include "physics/Rigidbody.h"
 
@@ -107,6 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         walker->Move(Vector3f(1e6f, -1e6f, 0.0f));
     }
 
+    // A wheel read from the same bytes on the body's object: the step runs its suspension and tyres.
+    auto* wheel = Make<WheelCollider>(ClassIDs::WheelCollider);
+    const InstanceID wheelID = wheel->GetInstanceID();
+    ReadStoredForm(*wheel, bodyBytes);
+    wheel->SetGameObjectInstanceIDInternal(0);
+    gameObject->AddComponentInternal(wheel);
+
     manager->RestoreBodyPoses();
     manager->FixedUpdate();
     gFuzzTime += 0.02;
@@ -120,6 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (Object* stillThere = FindLoadedObject(id))
             DeleteObjectNow(stillThere);
     if (Object* stillThere = FindLoadedObject(walkerID))
+        DeleteObjectNow(stillThere);
+    if (Object* stillThere = FindLoadedObject(wheelID))
         DeleteObjectNow(stillThere);
     if (Object* stillThere = FindLoadedObject(bodyID))
         DeleteObjectNow(stillThere);

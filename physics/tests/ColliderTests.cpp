@@ -20,6 +20,7 @@
 #include "physics/CapsuleCollider.h"
 #include "physics/PhysicMaterial.h"
 #include "physics/SphereCollider.h"
+#include "physics/WheelCollider.h"
 #include "physics/tests/PhysicsTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -53,15 +54,6 @@ StoredBytes ColliderPart(bool trigger, bool enabled)
     b.Byte(trigger ? 1 : 0).Byte(enabled ? 1 : 0).Align();      // m_IsTrigger, m_Enabled
     return b;
 }
-
-// Stands in for the one collider class that takes no material (the wheel collider, which comes later).
-class MaterialRefusingCollider : public BoxCollider
-{
-public:
-    MaterialRefusingCollider(MemoryLabel label, ObjectCreationMode mode) : BoxCollider(label, mode) {}
-    int32_t GetClassID() const override { return ClassIDs::WheelCollider; }
-    bool AcceptsMaterial() const override { return false; }
-};
 
 class ColliderTest : public PhysicsTest
 {
@@ -566,9 +558,9 @@ TEST_F(ColliderTest, MaterialsSetTheKitMaterialsTheShapesName)
 
 TEST_F(ColliderTest, AColliderThatTakesNoMaterialRefusesOneAndStoresNone)
 {
-    ClassRegistry::AddClassFromTable(ClassIDs::WheelCollider, sizeof(MaterialRefusingCollider),
-                                     &ProduceObject<MaterialRefusingCollider>);
-    auto* collider = Create<MaterialRefusingCollider>(ClassIDs::WheelCollider);
+    auto* collider = Create<WheelCollider>(ClassIDs::WheelCollider);
+    collider->Reset();
+    const std::vector<uint8_t> before = WriteStoredForm(*collider);
     auto* material = Create<PhysicMaterial>(ClassIDs::PhysicMaterial);
     LogCapture log;
     collider->AssignMaterial(PPtr<PhysicMaterial>(material));
@@ -576,11 +568,7 @@ TEST_F(ColliderTest, AColliderThatTakesNoMaterialRefusesOneAndStoresNone)
         << log.All();
     // The reference is kept all the same, but the stored form has no material field.
     EXPECT_EQ(collider->GetMaterialReference().GetInstanceID(), material->GetInstanceID());
-    StoredBytes expected;
-    expected.Int(0).Int(0);                         // m_GameObject
-    expected.Byte(0).Byte(1).Align();               // m_IsTrigger, m_Enabled
-    expected.Float(0).Float(0).Float(0).Float(0).Float(0).Float(0);
-    EXPECT_EQ(WriteStoredForm(*collider), expected.bytes);
+    EXPECT_EQ(WriteStoredForm(*collider), before);
 }
 
 TEST_F(ColliderTest, FileWithTheOldBounceNameLoadsIntoBounciness)
