@@ -21,6 +21,11 @@ VideoPlayerView::~VideoPlayerView()
     setPlayer(nullptr);
 }
 
+std::shared_ptr<ioskit::CVPixelBuffer> VideoPlayerView::ContentImage() const
+{
+    return m_Player != nullptr ? m_Player->CopyDisplayedFrame() : nullptr;
+}
+
 VideoPlayer::VideoPlayer()
     : _duration(kCMTimeZero), _curTime(kCMTimeZero), _curFrameTimestamp(kCMTimeZero), _lastFrameTimestamp(kCMTimeZero),
       m_Self(std::make_shared<VideoPlayer*>(this))

@@ -39,6 +39,8 @@ public:
     ~VideoPlayerView() override;
     mediakit::AVPlayer* player() const { return m_Player; }
     void setPlayer(mediakit::AVPlayer* player) { m_Player = player; }
+    // The player's frame on show.
+    std::shared_ptr<ioskit::CVPixelBuffer> ContentImage() const override;
 
 private:
     mediakit::AVPlayer* m_Player = nullptr;  // the layer's player; the VideoPlayer that set it clears it first

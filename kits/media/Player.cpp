@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "kits/ios/NotificationCenter.h"
+#include "kits/ios/PixelBuffer.h"
+#include "kits/media/AssetReader.h"
 
 namespace mediakit
 {
@@ -211,5 +213,41 @@ void AVPlayer::ReachEnd()
     m_AtEnd = true;
     std::shared_ptr<AVPlayerItem> item = m_Item;
     ioskit::NotificationCenter::Default().Post(AVPlayerItemDidPlayToEndTimeNotification, item.get());
+}
+
+std::shared_ptr<ioskit::CVPixelBuffer> AVPlayer::CopyDisplayedFrame()
+{
+    if (!m_Item || m_Item->Status() != AVPlayerItemStatusReadyToPlay || !m_Item->Asset()->IsFileURL())
+        return nullptr;
+    const CMTime now = CurrentTime();
+    const bool restart = m_FrameItem != m_Item.get() || m_FrameReader == nullptr ||
+                         (m_ShownSample && CMTimeCompare(now, m_ShownSample->presentationTimeStamp) < 0);
+    if (restart)
+    {
+        m_FrameReader.reset();
+        m_FrameOutput.reset();
+        m_ShownSample.reset();
+        m_NextSample.reset();
+        m_FrameItem = m_Item.get();
+        const auto video = m_Item->Asset()->TracksWithMediaType(AVMediaTypeVideo);
+        if (video.empty())
+            return nullptr;
+        m_FrameReader = AVAssetReader::AssetReaderWithAsset(m_Item->Asset(), nullptr);
+        if (m_FrameReader == nullptr)
+            return nullptr;
+        m_FrameOutput = AVAssetReaderTrackOutput::AssetReaderTrackOutputWithTrack(video[0], {ioskit::kCVPixelFormatType_32BGRA});
+        if (!m_FrameReader->CanAddOutput(*m_FrameOutput))
+            return nullptr;
+        m_FrameReader->AddOutput(m_FrameOutput);
+        m_FrameReader->StartReading();
+        m_NextSample = m_FrameOutput->CopyNextSampleBuffer();
+    }
+    // Samples whose time has come replace the one on show.
+    while (m_NextSample && CMTimeCompare(m_NextSample->presentationTimeStamp, now) <= 0)
+    {
+        m_ShownSample = std::move(m_NextSample);
+        m_NextSample = m_FrameOutput->CopyNextSampleBuffer();
+    }
+    return m_ShownSample ? m_ShownSample->imageBuffer : nullptr;
 }
 }

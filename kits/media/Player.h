@@ -11,8 +11,17 @@
 #include "kits/media/Asset.h"
 #include "kits/media/CMTime.h"
 
+namespace ioskit
+{
+class CVPixelBuffer;
+}
+
 namespace mediakit
 {
+class AVAssetReader;
+class AVAssetReaderTrackOutput;
+struct CMSampleBuffer;
+
 constexpr const char* AVPlayerItemDidPlayToEndTimeNotification = "AVPlayerItemDidPlayToEndTimeNotification";
 constexpr const char* AVAudioSessionRouteChangeNotification = "AVAudioSessionRouteChangeNotification";
 
@@ -94,6 +103,10 @@ public:
     CMTime CurrentTime() const;
     void SeekToTime(CMTime time);
 
+    // The frame on show at the current time (the last sample at or before it), decoded from the item's file;
+    // null before the first frame and for items without a local video track.
+    std::shared_ptr<ioskit::CVPixelBuffer> CopyDisplayedFrame();
+
     bool AllowsExternalPlayback() const { return m_AllowsExternalPlayback; }
     void SetAllowsExternalPlayback(bool allows) { m_AllowsExternalPlayback = allows; }
 
@@ -114,6 +127,13 @@ private:
     bool m_AllowsExternalPlayback = true;
     ioskit::TimerHandle m_EndTimer;
     std::vector<std::pair<ObservationToken, std::function<void()>>> m_ItemObservers;
+
+    // The displayed-frame reader, restarted for a new item or a time before the frame on show.
+    const AVPlayerItem* m_FrameItem = nullptr;
+    std::unique_ptr<AVAssetReader> m_FrameReader;
+    std::shared_ptr<AVAssetReaderTrackOutput> m_FrameOutput;
+    std::shared_ptr<CMSampleBuffer> m_ShownSample;
+    std::shared_ptr<CMSampleBuffer> m_NextSample;
 };
 
 ObservationToken NextObservationToken();
