@@ -1,6 +1,9 @@
 // Tests of the shell's video player over movies the tests encode: readiness, duration, seeking, pausing, the end
 // of the item, unloading, the audio mix, and the failures with their categories and texts.
 #include "shell/VideoPlayer.h"
+#include "shell/VideoOverlay.h"
+
+#include "kits/ios/PixelBuffer.h"
 
 #include "kits/ios/Clock.h"
 #include "kits/ios/NotificationCenter.h"
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <fstream>
 
@@ -250,4 +254,62 @@ TEST_F(VideoPlayerTest, TextureModeReadsTheFirstSampleAfterThePlayerTime)
     ioskit::AdvanceVirtualSeconds(0.9);
     EXPECT_EQ(player->curFrameTexture(), 0u);
     EXPECT_EQ(player->samplesRead(), 10u);
+}
+
+namespace
+{
+std::shared_ptr<ioskit::CVPixelBuffer> MakeImage(uint32_t width, uint32_t height, const std::vector<uint8_t>& bgra)
+{
+    ioskit::CVPixelBufferAttributes attributes;
+    attributes.width = width;
+    attributes.height = height;
+    std::shared_ptr<ioskit::CVPixelBuffer> image;
+    EXPECT_EQ(ioskit::CVPixelBufferCreate(width, height, ioskit::kCVPixelFormatType_32BGRA, attributes, &image),
+              ioskit::kCVReturnSuccess);
+    EXPECT_TRUE(image->ReplaceBytes(bgra));
+    return image;
+}
+}
+
+TEST(ViewContentImages, ScaledIntoFramesInViewOrderSkippingHiddenViews)
+{
+    // 100x50 points on a 200x100 pixel frame: two pixels per point.
+    auto root = std::make_shared<ioskit::View>(ioskit::Rect{{0, 0}, {100, 50}});
+    // A 2x1 image (blue then red, in BGRA) in a 20x10 point view at (10, 5): pixels x 20..59, y 10..29.
+    auto left = std::make_shared<ioskit::View>(ioskit::Rect{{10, 5}, {20, 10}});
+    left->SetContentImage(MakeImage(2, 1, {255, 0, 0, 255, 0, 0, 255, 255}));
+    root->AddSubview(left);
+    // A later sibling overlapping its right quarter draws over it: a green 1x1 at (25, 5) of 10x5 points.
+    auto over = std::make_shared<ioskit::View>(ioskit::Rect{{25, 5}, {10, 5}});
+    over->SetContentImage(MakeImage(1, 1, {0, 255, 0, 255}));
+    root->AddSubview(over);
+    // Hidden: neither it nor its subview draws.
+    auto hidden = std::make_shared<ioskit::View>(ioskit::Rect{{60, 20}, {30, 20}});
+    hidden->SetContentImage(MakeImage(1, 1, {9, 9, 9, 255}));
+    hidden->SetHidden(true);
+    auto child = std::make_shared<ioskit::View>(ioskit::Rect{{0, 0}, {5, 5}});
+    child->SetContentImage(MakeImage(1, 1, {9, 9, 9, 255}));
+    hidden->AddSubview(child);
+    root->AddSubview(hidden);
+
+    const uint32_t width = 200, height = 100;
+    std::vector<uint8_t> rgba(width * height * 4, 7);
+    DrawViewContentImages(*root, width, height, rgba.data());
+
+    auto pixel = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = &rgba[(y * width + x) * 4];
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    const std::array<int, 4> untouched{7, 7, 7, 7}, blue{0, 0, 255, 255}, red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    struct Case
+    {
+        uint32_t x, y;
+        std::array<int, 4> want;
+    };
+    for (const Case& c : {Case{19, 10, untouched}, Case{20, 10, blue}, Case{39, 29, blue}, Case{40, 29, red},
+                          Case{40, 19, red}, Case{49, 20, red}, Case{50, 10, green}, Case{69, 19, green},
+                          Case{50, 20, red}, Case{59, 29, red}, Case{60, 29, untouched}, Case{20, 30, untouched},
+                          Case{20, 9, untouched}, Case{130, 50, untouched}, Case{121, 41, untouched},
+                          Case{70, 10, untouched}})
+        EXPECT_EQ(pixel(c.x, c.y), c.want) << c.x << "," << c.y;
 }
