@@ -88,6 +88,10 @@ struct FrameConverter
         ioskit::CVPixelBufferAttributes attributes;
         attributes.width = width;
         attributes.height = height;
+        // Decoded frames go straight into textures of either API's cache.
+        attributes.openGLESCompatibility = true;
+        attributes.metalCompatibility = true;
+        attributes.ioSurfaceBacked = true;
         std::shared_ptr<ioskit::CVPixelBuffer> buffer;
         if (ioskit::CVPixelBufferCreate(width, height, ioskit::kCVPixelFormatType_32BGRA, attributes, &buffer) !=
             ioskit::kCVReturnSuccess)

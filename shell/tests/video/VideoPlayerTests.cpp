@@ -10,6 +10,7 @@
 #include "kits/ios/RunLoop.h"
 #include "kits/media/Player.h"
 #include "kits/media/tests/MovieFixture.h"
+#include "shell/tests/video/VideoTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +24,8 @@ using namespace mediakit_test;
 
 namespace
 {
-struct RecordingDelegate : VideoPlayerDelegate
-{
-    int ready = 0;
-    int finished = 0;
-    void onPlayerReady() override { ++ready; }
-    void onPlayerDidFinishPlayingVideo() override { ++finished; }
-};
+using video_test::PumpUntil;
+using video_test::RecordingDelegate;
 
 class VideoPlayerTest : public testing::Test
 {
@@ -52,24 +48,6 @@ protected:
         const std::string path = dir.File(name);
         EXPECT_EQ(WriteMovie(path, spec), "");
         return "file://" + path;
-    }
-
-    // Runs main-loop turns until the condition holds; key loading completes on the kit's thread, so this waits
-    // for its post with a generous wall-clock bound rather than a fixed sleep.
-    template <class Condition>
-    bool PumpUntil(Condition condition)
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            if (ioskit::RunLoop::Main().PendingCallCount() > 0 || ioskit::RunLoop::Main().PendingTimerCount() > 0)
-                ioskit::RunLoop::Main().RunTurns(1);
-            else
-                std::this_thread::yield();
-        }
-        return true;
     }
 
     // Loads and waits for readiness (or for the log line a failure prints).
