@@ -120,14 +120,18 @@ void VideoPlayer::observeItemStatus()
                 _videoSize = {video[0].naturalSize.width, video[0].naturalSize.height};
             _duration = _playerItem->Duration();
             _assetReady = true;
-            if (_itemReady)
-            {
-                _playerReady = true;
-                if (_delegate)
-                    _delegate->onPlayerReady();
-            }
+            becomeReadyIf(_itemReady);
         }
     });
+}
+
+void VideoPlayer::becomeReadyIf(bool otherHalfReady)
+{
+    if (!otherHalfReady)
+        return;
+    _playerReady = true;
+    if (_delegate)
+        _delegate->onPlayerReady();
 }
 
 void VideoPlayer::observeCurrentItem()
@@ -136,12 +140,7 @@ void VideoPlayer::observeCurrentItem()
         if (_player == nullptr || _player->CurrentItem() == nullptr)
             return;
         _itemReady = true;
-        if (_assetReady)
-        {
-            _playerReady = true;
-            if (_delegate)
-                _delegate->onPlayerReady();
-        }
+        becomeReadyIf(_assetReady);
     });
 }
 

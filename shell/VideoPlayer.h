@@ -106,6 +106,8 @@ private:
     void cleanupPlayer();
     void observeItemStatus();
     void observeCurrentItem();
+    // Both the item and the player are ready once the second of the two says so.
+    void becomeReadyIf(bool otherHalfReady);
     void playerItemDidReachEnd();
 
     VideoPlayerDelegate* _delegate = nullptr;

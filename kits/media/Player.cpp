@@ -27,6 +27,16 @@ void Notify(const std::vector<std::pair<ObservationToken, std::function<void()>>
         observer();
 }
 
+// Observation with the option "initial": the observer hears the current value at once.
+ObservationToken AddWithInitialCall(std::vector<std::pair<ObservationToken, std::function<void()>>>& observers,
+                                    std::function<void()> observer)
+{
+    const ObservationToken token = NextObservationToken();
+    observers.emplace_back(token, observer);
+    observer();
+    return token;
+}
+
 void RemoveToken(std::vector<std::pair<ObservationToken, std::function<void()>>>& observers, ObservationToken token)
 {
     observers.erase(std::remove_if(observers.begin(), observers.end(), [&](const auto& o) { return o.first == token; }),
@@ -77,10 +87,7 @@ float AVPlayerItem::VolumeOfTrack(int32_t trackID) const
 
 ObservationToken AVPlayerItem::ObserveStatus(std::function<void()> observer)
 {
-    const ObservationToken token = NextObservationToken();
-    m_StatusObservers.emplace_back(token, observer);
-    observer();
-    return token;
+    return AddWithInitialCall(m_StatusObservers, std::move(observer));
 }
 
 void AVPlayerItem::RemoveStatusObserver(ObservationToken token)
@@ -131,10 +138,7 @@ void AVPlayer::ReplaceCurrentItemWithPlayerItem(const std::shared_ptr<AVPlayerIt
 
 ObservationToken AVPlayer::ObserveCurrentItem(std::function<void()> observer)
 {
-    const ObservationToken token = NextObservationToken();
-    m_ItemObservers.emplace_back(token, observer);
-    observer();
-    return token;
+    return AddWithInitialCall(m_ItemObservers, std::move(observer));
 }
 
 void AVPlayer::RemoveCurrentItemObserver(ObservationToken token)

@@ -44,6 +44,17 @@ struct Encoder
     ~Encoder() { avcodec_free_context(&codec); }
 };
 
+// Opens the configured encoder and gives the container a stream of its parameters and time base.
+bool OpenStream(AVFormatContext* format, Encoder& encoder, const AVCodec* codec)
+{
+    encoder.stream = avformat_new_stream(format, nullptr);
+    if (avcodec_open2(encoder.codec, codec, nullptr) < 0 || encoder.stream == nullptr ||
+        avcodec_parameters_from_context(encoder.stream->codecpar, encoder.codec) < 0)
+        return false;
+    encoder.stream->time_base = encoder.codec->time_base;
+    return true;
+}
+
 std::string Drain(AVFormatContext* format, Encoder& encoder, const AVFrame* frame)
 {
     if (avcodec_send_frame(encoder.codec, frame) < 0)
@@ -105,12 +116,8 @@ std::string WriteMovie(const std::string& path, const MovieSpec& spec)
             }
             if (format->oformat->flags & AVFMT_GLOBALHEADER)
                 video.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-            video.stream = avformat_new_stream(format, nullptr);
-            if (avcodec_open2(video.codec, codec, nullptr) < 0 || video.stream == nullptr ||
-                avcodec_parameters_from_context(video.stream->codecpar, video.codec) < 0)
+            if (!OpenStream(format, video, codec))
                 failure = "video encoder refused";
-            else
-                video.stream->time_base = video.codec->time_base;
         }
     }
     if (failure.empty() && spec.audio)
@@ -125,12 +132,8 @@ std::string WriteMovie(const std::string& path, const MovieSpec& spec)
             audio.codec->sample_rate = spec.audioSampleRate;
             av_channel_layout_default(&audio.codec->ch_layout, 1);
             audio.codec->time_base = AVRational{1, spec.audioSampleRate};
-            audio.stream = avformat_new_stream(format, nullptr);
-            if (avcodec_open2(audio.codec, codec, nullptr) < 0 || audio.stream == nullptr ||
-                avcodec_parameters_from_context(audio.stream->codecpar, audio.codec) < 0)
+            if (!OpenStream(format, audio, codec))
                 failure = "audio encoder refused";
-            else
-                audio.stream->time_base = audio.codec->time_base;
         }
     }
     if (failure.empty() && (avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(format, nullptr) < 0))
