@@ -404,3 +404,35 @@ TEST(MediaReader, DamagedFilesEndWithoutCrashing)
         EXPECT_TRUE(read.status == AVAssetReaderStatusCompleted || read.status == AVAssetReaderStatusFailed) << cut;
     }
 }
+
+TEST(MediaReader, FramesWiderThanTheLimitAreRefusedBeforeDecoding)
+{
+    TempDir dir;
+    struct Case
+    {
+        int width, height;
+        bool decodable;
+    };
+    // The limit is on either side; one texel past it is refused, the limit itself is not.
+    for (const Case& c : {Case{kMaxFrameSide + 1, 2, false}, Case{2, kMaxFrameSide + 1, false}, Case{kMaxFrameSide, 2, true}})
+    {
+        MovieSpec spec;
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.frames = 2;
+        const std::string path = dir.File(std::to_string(c.width) + "x" + std::to_string(c.height) + ".mkv");
+        ASSERT_EQ(WriteMovie(path, spec), "");
+        auto asset = LoadedAsset(path);
+        const auto video = asset->TracksWithMediaType(AVMediaTypeVideo);
+        ASSERT_EQ(video.size(), 1u);
+        EXPECT_EQ(video[0].decodable, c.decodable) << c.width << "x" << c.height;
+        EXPECT_EQ(asset->Playable(), c.decodable) << c.width << "x" << c.height;
+        auto reader = AVAssetReader::AssetReaderWithAsset(asset, nullptr);
+        auto output = AVAssetReaderTrackOutput::AssetReaderTrackOutputWithTrack(video[0], {ioskit::kCVPixelFormatType_32BGRA});
+        EXPECT_EQ(reader->CanAddOutput(*output), c.decodable) << c.width << "x" << c.height;
+        if (c.decodable)
+        {
+            EXPECT_EQ(ReadAll(asset).samples.size(), 2u);
+        }
+    }
+}
