@@ -129,6 +129,16 @@ std::shared_ptr<AVURLAsset> AVURLAsset::URLAssetWithURL(const std::string& url)
     return asset;
 }
 
+std::shared_ptr<AVURLAsset> AVURLAsset::AssetWithBytes(std::shared_ptr<const std::vector<uint8_t>> bytes)
+{
+    if (bytes == nullptr)
+        return nullptr;
+    auto asset = std::shared_ptr<AVURLAsset>(new AVURLAsset());
+    asset->m_URL = "memory:";
+    asset->m_Bytes = std::move(bytes);
+    return asset;
+}
+
 void AVURLAsset::LoadValuesAsynchronouslyForKeys(const std::vector<std::string>& keys, std::function<void()> handler)
 {
     (void)keys;  // both keys come from the one probe
@@ -157,7 +167,7 @@ void AVURLAsset::LoadValuesNow()
     std::vector<AVAssetTrack> tracks;
     CMTime duration = kCMTimeInvalid;
 
-    if (!m_IsFile)
+    if (!IsLocal())
     {
         failed = true;
         error = {kMediaErrorReadFailed, "The operation could not be completed", "Network media cannot be opened here."};
@@ -165,7 +175,7 @@ void AVURLAsset::LoadValuesNow()
     else
     {
         AVFormatContext* context = nullptr;
-        const int result = OpenContainer(m_Path, &context);
+        const int result = OpenContainer(ContainerSource{m_Path, m_Bytes}, &context);
         if (result == AVERROR(ENOENT) || result == AVERROR(EACCES) || result == AVERROR(EISDIR))
         {
             failed = true;
@@ -208,7 +218,7 @@ void AVURLAsset::LoadValuesNow()
             duration = context->duration != AV_NOPTS_VALUE && context->duration >= 0
                            ? CMTimeMake(context->duration, AV_TIME_BASE)
                            : kCMTimeZero;
-            avformat_close_input(&context);
+            CloseContainer(&context);
         }
     }
 

@@ -51,10 +51,16 @@ public:
     // None when the text is no URL the kit can open (a file URL, a plain path, or http/https).
     static std::shared_ptr<AVURLAsset> URLAssetWithURL(const std::string& url);
 
+    // An asset over bytes in memory (no URL of its own): read like a file.
+    static std::shared_ptr<AVURLAsset> AssetWithBytes(std::shared_ptr<const std::vector<uint8_t>> bytes);
+
     const std::string& URL() const { return m_URL; }
     bool IsFileURL() const { return m_IsFile; }
     // The file system path of a file URL (percent-decoded), empty otherwise.
     const std::string& Path() const { return m_Path; }
+    // A file or bytes in memory: what readers can read.
+    bool IsLocal() const { return m_IsFile || m_Bytes != nullptr; }
+    const std::shared_ptr<const std::vector<uint8_t>>& Bytes() const { return m_Bytes; }
 
     // Any thread. Loads the keys on the kit's thread, then calls the handler there.
     void LoadValuesAsynchronouslyForKeys(const std::vector<std::string>& keys, std::function<void()> handler);
@@ -72,6 +78,7 @@ private:
     std::string m_URL;
     std::string m_Path;
     bool m_IsFile = false;
+    std::shared_ptr<const std::vector<uint8_t>> m_Bytes;
 
     mutable std::mutex m_Mutex;
     AVKeyValueStatus m_Status = AVKeyValueStatusUnknown;

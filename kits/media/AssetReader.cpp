@@ -20,7 +20,7 @@ namespace mediakit
 {
 struct AVAssetReader::Decoder
 {
-    std::string path;
+    ContainerSource source;
     int streamIndex = 0;
     CMTimeRange range;
 
@@ -126,7 +126,7 @@ CMTime FrameTime(const AVFrame* frame, AVRational base)
 void AVAssetReader::Decoder::Run()
 {
     AVFormatContext* format = nullptr;
-    int result = OpenContainer(path, &format);
+    int result = OpenContainer(source, &format);
     if (result < 0)
         return Fail(kMediaErrorReadFailed, AVErrorText(result));
     AVCodecContext* codec = nullptr;
@@ -137,7 +137,7 @@ void AVAssetReader::Decoder::Run()
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        CloseContainer(&format);
     };
     if (streamIndex < 0 || static_cast<unsigned>(streamIndex) >= format->nb_streams)
     {
@@ -258,7 +258,7 @@ std::unique_ptr<AVAssetReader> AVAssetReader::AssetReaderWithAsset(const std::sh
                                                                     MediaError* outError)
 {
     MediaError error;
-    if (asset == nullptr || !asset->IsFileURL())
+    if (asset == nullptr || !asset->IsLocal())
         error = {kMediaErrorReadFailed, "The operation could not be completed", "Only files can be read."};
     else if (asset->StatusOfValueForKey("tracks", &error) != AVKeyValueStatusLoaded)
     {
@@ -315,7 +315,7 @@ bool AVAssetReader::StartReading()
         return false;
     }
     m_Decoder = std::make_unique<Decoder>();
-    m_Decoder->path = m_Asset->Path();
+    m_Decoder->source = ContainerSource{m_Asset->Path(), m_Asset->Bytes()};
     m_Decoder->streamIndex = m_Output->Track().streamIndex;
     m_Decoder->range = m_TimeRange;
     Decoder* decoder = m_Decoder.get();

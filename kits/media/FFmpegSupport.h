@@ -1,7 +1,10 @@
 // FFmpegSupport: the kit's internal helpers over the codec libraries (not for the kit's users).
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 struct AVFormatContext;
 
@@ -9,6 +12,13 @@ namespace mediakit
 {
 // The library's text of an error code.
 std::string AVErrorText(int code);
-// Opens and probes a container; the result is closed with avformat_close_input. Negative library code on failure.
-int OpenContainer(const std::string& path, AVFormatContext** outContext);
+// Where a container's bytes come from: a file, or bytes in memory (read through the kit's own reader).
+struct ContainerSource
+{
+    std::string path;
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+};
+// Opens and probes a container; the result is closed with CloseContainer. Negative library code on failure.
+int OpenContainer(const ContainerSource& source, AVFormatContext** outContext);
+void CloseContainer(AVFormatContext** context);
 }

@@ -436,3 +436,37 @@ TEST(MediaReader, FramesWiderThanTheLimitAreRefusedBeforeDecoding)
         }
     }
 }
+
+TEST(MediaReader, BytesInMemoryReadLikeTheFile)
+{
+    TempDir dir;
+    MovieSpec spec;
+    spec.width = 30;
+    spec.height = 18;
+    spec.frames = 5;
+    const std::string path = dir.File("memory.mkv");
+    ASSERT_EQ(WriteMovie(path, spec), "");
+    std::ifstream in(path, std::ios::binary);
+    auto bytes = std::make_shared<const std::vector<uint8_t>>((std::istreambuf_iterator<char>(in)),
+                                                              std::istreambuf_iterator<char>());
+    auto asset = AVURLAsset::AssetWithBytes(bytes);
+    ASSERT_NE(asset, nullptr);
+    EXPECT_FALSE(asset->IsFileURL());
+    EXPECT_TRUE(asset->IsLocal());
+    LoadKeys(asset);
+    ASSERT_TRUE(asset->Playable());
+    const ReadResult read = ReadAll(asset);
+    ASSERT_EQ(read.samples.size(), 5u);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(MaxFormulaDifference(*read.samples[k]->imageBuffer, k), 0) << "frame " << k;
+
+    // Garbage and nothing at all: loaded, not playable, nothing to read.
+    for (const auto& junk : {std::vector<uint8_t>{}, std::vector<uint8_t>(bytes->begin(), bytes->begin() + 40),
+                             std::vector<uint8_t>(300, 0xA5)})
+    {
+        auto bad = AVURLAsset::AssetWithBytes(std::make_shared<const std::vector<uint8_t>>(junk));
+        LoadKeys(bad);
+        EXPECT_EQ(bad->StatusOfValueForKey("tracks", nullptr), AVKeyValueStatusLoaded) << junk.size();
+        EXPECT_TRUE(ReadAll(bad).samples.empty()) << junk.size();
+    }
+}
