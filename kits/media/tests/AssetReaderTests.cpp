@@ -77,35 +77,35 @@ ReadResult ReadAll(const std::shared_ptr<AVURLAsset>& asset, CMTimeRange range =
     return result;
 }
 
+// Calls visit(blue, green, red, alpha differences) for every pixel of a frame against formula frame k.
+template <class Visit>
+void ForEachFormulaDifference(const ioskit::CVPixelBuffer& image, int k, Visit visit)
+{
+    const std::vector<uint8_t> bytes = image.CopyBytes();
+    for (uint32_t y = 0; y < image.Height(); ++y)
+        for (uint32_t x = 0; x < image.Width(); ++x)
+        {
+            const uint8_t* p = &bytes[(y * image.Width() + x) * 4];
+            const int xi = static_cast<int>(x), yi = static_cast<int>(y);
+            visit(p[0] - FormulaBlue(xi, yi, k), p[1] - FormulaGreen(xi, yi, k), p[2] - FormulaRed(xi, yi, k), p[3] - 255);
+        }
+}
+
 // Largest channel difference between a frame and formula frame k.
 int MaxFormulaDifference(const ioskit::CVPixelBuffer& image, int k)
 {
-    const std::vector<uint8_t> bytes = image.CopyBytes();
     int worst = 0;
-    for (uint32_t y = 0; y < image.Height(); ++y)
-        for (uint32_t x = 0; x < image.Width(); ++x)
-        {
-            const uint8_t* p = &bytes[(y * image.Width() + x) * 4];
-            const int xi = static_cast<int>(x), yi = static_cast<int>(y);
-            worst = std::max({worst, std::abs(p[0] - FormulaBlue(xi, yi, k)), std::abs(p[1] - FormulaGreen(xi, yi, k)),
-                              std::abs(p[2] - FormulaRed(xi, yi, k)), std::abs(p[3] - 255)});
-        }
+    ForEachFormulaDifference(image, k, [&](int db, int dg, int dr, int da) {
+        worst = std::max({worst, std::abs(db), std::abs(dg), std::abs(dr), std::abs(da)});
+    });
     return worst;
 }
 
+// Over the three colour channels.
 double FormulaPSNR(const ioskit::CVPixelBuffer& image, int k)
 {
-    const std::vector<uint8_t> bytes = image.CopyBytes();
     double sum = 0.0;
-    for (uint32_t y = 0; y < image.Height(); ++y)
-        for (uint32_t x = 0; x < image.Width(); ++x)
-        {
-            const uint8_t* p = &bytes[(y * image.Width() + x) * 4];
-            const int xi = static_cast<int>(x), yi = static_cast<int>(y);
-            const double db = p[0] - FormulaBlue(xi, yi, k), dg = p[1] - FormulaGreen(xi, yi, k),
-                         dr = p[2] - FormulaRed(xi, yi, k);
-            sum += db * db + dg * dg + dr * dr;
-        }
+    ForEachFormulaDifference(image, k, [&](int db, int dg, int dr, int) { sum += db * db + dg * dg + dr * dr; });
     const double mse = sum / (3.0 * image.Width() * image.Height());
     return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
@@ -179,14 +179,14 @@ TEST(MediaAsset, URLsTheKitOpens)
 TEST(MediaAsset, KeysLoadOnTheKitThreadWithTracksAndDuration)
 {
     TempDir dir;
-    MovieSpec spec;
-    spec.width = 40;
-    spec.height = 24;
-    spec.frames = 12;
-    spec.framesPerSecond = 8;
-    spec.audio = true;
+    MovieRecipe recipe;
+    recipe.width = 40;
+    recipe.height = 24;
+    recipe.frames = 12;
+    recipe.framesPerSecond = 8;
+    recipe.audio = true;
     const std::string path = dir.File("movie.mkv");
-    ASSERT_EQ(WriteMovie(path, spec), "");
+    ASSERT_EQ(WriteMovie(path, recipe), "");
 
     auto asset = AVURLAsset::URLAssetWithURL("file://" + path);
     ASSERT_NE(asset, nullptr);
@@ -236,23 +236,23 @@ TEST(MediaAsset, FailuresOfMissingAndNonMovieFiles)
 TEST(MediaReader, LosslessFramesAndTimesFollowTheFormula)
 {
     TempDir dir;
-    MovieSpec spec;
-    spec.width = 37;  // odd sides and unequal width and height catch swapped or padded rows
-    spec.height = 21;
-    spec.frames = 9;
-    spec.framesPerSecond = 6;
-    spec.audio = true;
+    MovieRecipe recipe;
+    recipe.width = 37;  // odd sides and unequal width and height catch swapped or padded rows
+    recipe.height = 21;
+    recipe.frames = 9;
+    recipe.framesPerSecond = 6;
+    recipe.audio = true;
     const std::string path = dir.File("lossless.mkv");
-    ASSERT_EQ(WriteMovie(path, spec), "");
+    ASSERT_EQ(WriteMovie(path, recipe), "");
 
     const ReadResult read = ReadAll(LoadedAsset(path));
-    ASSERT_EQ(read.samples.size(), static_cast<size_t>(spec.frames));
+    ASSERT_EQ(read.samples.size(), static_cast<size_t>(recipe.frames));
     EXPECT_EQ(read.status, AVAssetReaderStatusCompleted);
-    for (int k = 0; k < spec.frames; ++k)
+    for (int k = 0; k < recipe.frames; ++k)
     {
         const CMSampleBufferRef& sample = read.samples[k];
         // The container keeps times in whole milliseconds: k / 6 s rounds to the nearest one.
-        const CMTime expected = CMTimeMake(std::llround(k * 1000.0 / spec.framesPerSecond), 1000);
+        const CMTime expected = CMTimeMake(std::llround(k * 1000.0 / recipe.framesPerSecond), 1000);
         EXPECT_EQ(CMTimeCompare(CMSampleBufferGetPresentationTimeStamp(sample), expected), 0)
             << "frame " << k << " at " << CMTimeGetSeconds(sample->presentationTimeStamp);
         auto image = CMSampleBufferGetImageBuffer(sample);
@@ -267,11 +267,11 @@ TEST(MediaReader, LosslessFramesAndTimesFollowTheFormula)
 TEST(MediaReader, TimeRangeEndsTheSamples)
 {
     TempDir dir;
-    MovieSpec spec;
-    spec.frames = 10;
-    spec.framesPerSecond = 10;
+    MovieRecipe recipe;
+    recipe.frames = 10;
+    recipe.framesPerSecond = 10;
     const std::string path = dir.File("ranged.mkv");
-    ASSERT_EQ(WriteMovie(path, spec), "");
+    ASSERT_EQ(WriteMovie(path, recipe), "");
     auto asset = LoadedAsset(path);
 
     // [0.2 s, 0.2 s + 0.45 s): frames 2 to 6 (0.6 s is inside, 0.7 s is not).
@@ -288,13 +288,13 @@ TEST(MediaReader, TimeRangeEndsTheSamples)
 TEST(MediaReader, LossyFramesStayCloseToTheFormula)
 {
     TempDir dir;
-    MovieSpec spec;
-    spec.video = VideoCodec::Lossy;
-    spec.width = 64;
-    spec.height = 48;
-    spec.frames = 6;
+    MovieRecipe recipe;
+    recipe.video = VideoCodec::Lossy;
+    recipe.width = 64;
+    recipe.height = 48;
+    recipe.frames = 6;
     const std::string path = dir.File("lossy.mkv");
-    ASSERT_EQ(WriteMovie(path, spec), "");
+    ASSERT_EQ(WriteMovie(path, recipe), "");
     const ReadResult read = ReadAll(LoadedAsset(path));
     ASSERT_EQ(read.samples.size(), 6u);
     for (int k = 0; k < 6; ++k)
@@ -316,11 +316,11 @@ TEST(MediaReader, LossyFramesStayCloseToTheFormula)
 TEST(MediaReader, RefusesOutputsItCannotGive)
 {
     TempDir dir;
-    MovieSpec audioOnly;
+    MovieRecipe audioOnly;
     audioOnly.video = VideoCodec::None;
     audioOnly.audio = true;
     ASSERT_EQ(WriteMovie(dir.File("sound.mkv"), audioOnly), "");
-    ASSERT_EQ(WriteMovie(dir.File("movie.mkv"), MovieSpec{}), "");
+    ASSERT_EQ(WriteMovie(dir.File("movie.mkv"), MovieRecipe{}), "");
 
     auto sound = LoadedAsset(dir.File("sound.mkv"));
     EXPECT_TRUE(sound->Playable());
@@ -355,10 +355,10 @@ TEST(MediaReader, RefusesOutputsItCannotGive)
 TEST(MediaReader, CancellingWhileTheDecoderWaitsAndAfterTheEnd)
 {
     TempDir dir;
-    MovieSpec spec;
-    spec.frames = 20;
+    MovieRecipe recipe;
+    recipe.frames = 20;
     const std::string path = dir.File("long.mkv");
-    ASSERT_EQ(WriteMovie(path, spec), "");
+    ASSERT_EQ(WriteMovie(path, recipe), "");
     auto asset = LoadedAsset(path);
     const AVAssetTrack track = asset->TracksWithMediaType(AVMediaTypeVideo).at(0);
 
@@ -379,10 +379,10 @@ TEST(MediaReader, CancellingWhileTheDecoderWaitsAndAfterTheEnd)
 TEST(MediaReader, DamagedFilesEndWithoutCrashing)
 {
     TempDir dir;
-    MovieSpec spec;
-    spec.frames = 10;
+    MovieRecipe recipe;
+    recipe.frames = 10;
     const std::string path = dir.File("whole.mkv");
-    ASSERT_EQ(WriteMovie(path, spec), "");
+    ASSERT_EQ(WriteMovie(path, recipe), "");
     std::ifstream in(path, std::ios::binary);
     const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
@@ -416,12 +416,12 @@ TEST(MediaReader, FramesWiderThanTheLimitAreRefusedBeforeDecoding)
     // The limit is on either side; one texel past it is refused, the limit itself is not.
     for (const Case& c : {Case{kMaxFrameSide + 1, 2, false}, Case{2, kMaxFrameSide + 1, false}, Case{kMaxFrameSide, 2, true}})
     {
-        MovieSpec spec;
-        spec.width = c.width;
-        spec.height = c.height;
-        spec.frames = 2;
+        MovieRecipe recipe;
+        recipe.width = c.width;
+        recipe.height = c.height;
+        recipe.frames = 2;
         const std::string path = dir.File(std::to_string(c.width) + "x" + std::to_string(c.height) + ".mkv");
-        ASSERT_EQ(WriteMovie(path, spec), "");
+        ASSERT_EQ(WriteMovie(path, recipe), "");
         auto asset = LoadedAsset(path);
         const auto video = asset->TracksWithMediaType(AVMediaTypeVideo);
         ASSERT_EQ(video.size(), 1u);
@@ -440,12 +440,12 @@ TEST(MediaReader, FramesWiderThanTheLimitAreRefusedBeforeDecoding)
 TEST(MediaReader, BytesInMemoryReadLikeTheFile)
 {
     TempDir dir;
-    MovieSpec spec;
-    spec.width = 30;
-    spec.height = 18;
-    spec.frames = 5;
+    MovieRecipe recipe;
+    recipe.width = 30;
+    recipe.height = 18;
+    recipe.frames = 5;
     const std::string path = dir.File("memory.mkv");
-    ASSERT_EQ(WriteMovie(path, spec), "");
+    ASSERT_EQ(WriteMovie(path, recipe), "");
     std::ifstream in(path, std::ios::binary);
     auto bytes = std::make_shared<const std::vector<uint8_t>>((std::istreambuf_iterator<char>(in)),
                                                               std::istreambuf_iterator<char>());

@@ -15,10 +15,10 @@ extern "C" {
 
 namespace mediakit_test
 {
-int16_t FormulaSample(const MovieSpec& spec, int64_t index)
+int16_t FormulaSample(const MovieRecipe& recipe, int64_t index)
 {
-    const double t = static_cast<double>(index) / spec.audioSampleRate;
-    return static_cast<int16_t>(std::lround(spec.sineAmplitude * std::sin(2.0 * M_PI * spec.sineHertz * t)));
+    const double t = static_cast<double>(index) / recipe.audioSampleRate;
+    return static_cast<int16_t>(std::lround(recipe.sineAmplitude * std::sin(2.0 * M_PI * recipe.sineHertz * t)));
 }
 
 TempDir::TempDir()
@@ -83,7 +83,7 @@ std::string Drain(AVFormatContext* format, Encoder& encoder, const AVFrame* fram
 }
 }
 
-std::string WriteMovie(const std::string& path, const MovieSpec& spec)
+std::string WriteMovie(const std::string& path, const MovieRecipe& recipe)
 {
     AVFormatContext* format = nullptr;
     if (avformat_alloc_output_context2(&format, nullptr, "matroska", path.c_str()) < 0)
@@ -93,21 +93,21 @@ std::string WriteMovie(const std::string& path, const MovieSpec& spec)
     SwsContext* sws = nullptr;
     AVFrame* frame = av_frame_alloc();
 
-    if (spec.video != VideoCodec::None)
+    if (recipe.video != VideoCodec::None)
     {
-        const AVCodec* codec = avcodec_find_encoder(spec.video == VideoCodec::Lossless ? AV_CODEC_ID_FFV1 : AV_CODEC_ID_MPEG4);
+        const AVCodec* codec = avcodec_find_encoder(recipe.video == VideoCodec::Lossless ? AV_CODEC_ID_FFV1 : AV_CODEC_ID_MPEG4);
         video.codec = codec ? avcodec_alloc_context3(codec) : nullptr;
         if (video.codec == nullptr)
             failure = "no video encoder";
         else
         {
-            video.codec->width = spec.width;
-            video.codec->height = spec.height;
-            video.codec->time_base = AVRational{1, spec.framesPerSecond};
-            video.codec->framerate = AVRational{spec.framesPerSecond, 1};
-            video.codec->pix_fmt = spec.video == VideoCodec::Lossless ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P;
+            video.codec->width = recipe.width;
+            video.codec->height = recipe.height;
+            video.codec->time_base = AVRational{1, recipe.framesPerSecond};
+            video.codec->framerate = AVRational{recipe.framesPerSecond, 1};
+            video.codec->pix_fmt = recipe.video == VideoCodec::Lossless ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P;
             video.codec->gop_size = 5;
-            if (spec.video == VideoCodec::Lossy)
+            if (recipe.video == VideoCodec::Lossy)
             {
                 // A fine fixed quantiser: the loss comes from the codec's transform, not from a starved rate.
                 video.codec->bit_rate = 4000000;
@@ -120,7 +120,7 @@ std::string WriteMovie(const std::string& path, const MovieSpec& spec)
                 failure = "video encoder refused";
         }
     }
-    if (failure.empty() && spec.audio)
+    if (failure.empty() && recipe.audio)
     {
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
         audio.codec = codec ? avcodec_alloc_context3(codec) : nullptr;
@@ -129,9 +129,9 @@ std::string WriteMovie(const std::string& path, const MovieSpec& spec)
         else
         {
             audio.codec->sample_fmt = AV_SAMPLE_FMT_S16;
-            audio.codec->sample_rate = spec.audioSampleRate;
+            audio.codec->sample_rate = recipe.audioSampleRate;
             av_channel_layout_default(&audio.codec->ch_layout, 1);
-            audio.codec->time_base = AVRational{1, spec.audioSampleRate};
+            audio.codec->time_base = AVRational{1, recipe.audioSampleRate};
             if (!OpenStream(format, audio, codec))
                 failure = "audio encoder refused";
         }
@@ -139,14 +139,14 @@ std::string WriteMovie(const std::string& path, const MovieSpec& spec)
     if (failure.empty() && (avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(format, nullptr) < 0))
         failure = "cannot write " + path;
 
-    for (int k = 0; failure.empty() && video.codec != nullptr && k < spec.frames; ++k)
+    for (int k = 0; failure.empty() && video.codec != nullptr && k < recipe.frames; ++k)
     {
         // The formula frame in BGRA, converted to the encoder's format (a plain copy for the lossless one).
-        std::vector<uint8_t> bgra(static_cast<size_t>(spec.width) * spec.height * 4);
-        for (int y = 0; y < spec.height; ++y)
-            for (int x = 0; x < spec.width; ++x)
+        std::vector<uint8_t> bgra(static_cast<size_t>(recipe.width) * recipe.height * 4);
+        for (int y = 0; y < recipe.height; ++y)
+            for (int x = 0; x < recipe.width; ++x)
             {
-                uint8_t* p = &bgra[(static_cast<size_t>(y) * spec.width + x) * 4];
+                uint8_t* p = &bgra[(static_cast<size_t>(y) * recipe.width + x) * 4];
                 p[0] = FormulaBlue(x, y, k);
                 p[1] = FormulaGreen(x, y, k);
                 p[2] = FormulaRed(x, y, k);
@@ -154,18 +154,18 @@ std::string WriteMovie(const std::string& path, const MovieSpec& spec)
             }
         av_frame_unref(frame);
         frame->format = video.codec->pix_fmt;
-        frame->width = spec.width;
-        frame->height = spec.height;
+        frame->width = recipe.width;
+        frame->height = recipe.height;
         if (av_frame_get_buffer(frame, 0) < 0)
         {
             failure = "frame buffer";
             break;
         }
-        sws = sws_getCachedContext(sws, spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height,
+        sws = sws_getCachedContext(sws, recipe.width, recipe.height, AV_PIX_FMT_BGRA, recipe.width, recipe.height,
                                    video.codec->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
         const uint8_t* src[4] = {bgra.data(), nullptr, nullptr, nullptr};
-        const int srcStride[4] = {spec.width * 4, 0, 0, 0};
-        sws_scale(sws, src, srcStride, 0, spec.height, frame->data, frame->linesize);
+        const int srcStride[4] = {recipe.width * 4, 0, 0, 0};
+        sws_scale(sws, src, srcStride, 0, recipe.height, frame->data, frame->linesize);
         frame->pts = k;
         failure = Drain(format, video, frame);
     }
@@ -175,14 +175,14 @@ std::string WriteMovie(const std::string& path, const MovieSpec& spec)
     if (failure.empty() && audio.codec != nullptr)
     {
         const int64_t total = video.codec != nullptr
-                                  ? static_cast<int64_t>(spec.frames) * spec.audioSampleRate / spec.framesPerSecond
-                                  : spec.audioSampleRate;
+                                  ? static_cast<int64_t>(recipe.frames) * recipe.audioSampleRate / recipe.framesPerSecond
+                                  : recipe.audioSampleRate;
         const int chunk = 400;
         for (int64_t start = 0; failure.empty() && start < total; start += chunk)
         {
             av_frame_unref(frame);
             frame->format = AV_SAMPLE_FMT_S16;
-            frame->sample_rate = spec.audioSampleRate;
+            frame->sample_rate = recipe.audioSampleRate;
             av_channel_layout_default(&frame->ch_layout, 1);
             frame->nb_samples = static_cast<int>(std::min<int64_t>(chunk, total - start));
             if (av_frame_get_buffer(frame, 0) < 0)
@@ -192,7 +192,7 @@ std::string WriteMovie(const std::string& path, const MovieSpec& spec)
             }
             auto* samples = reinterpret_cast<int16_t*>(frame->data[0]);
             for (int i = 0; i < frame->nb_samples; ++i)
-                samples[i] = FormulaSample(spec, start + i);
+                samples[i] = FormulaSample(recipe, start + i);
             frame->pts = start;
             failure = Drain(format, audio, frame);
         }

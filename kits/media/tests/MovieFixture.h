@@ -14,7 +14,7 @@ enum class VideoCodec
     Lossy,     // MPEG-4 part 2, 4:2:0
 };
 
-struct MovieSpec
+struct MovieRecipe
 {
     VideoCodec video = VideoCodec::Lossless;
     int width = 64;
@@ -31,7 +31,7 @@ struct MovieSpec
 inline uint8_t FormulaRed(int x, int y, int k) { return static_cast<uint8_t>((x * 3 + k * 7) & 255); (void)y; }
 inline uint8_t FormulaGreen(int x, int y, int k) { return static_cast<uint8_t>((y * 5 + k * 11) & 255); (void)x; }
 inline uint8_t FormulaBlue(int x, int y, int k) { return static_cast<uint8_t>((x + 2 * y + k * 13) & 255); }
-int16_t FormulaSample(const MovieSpec& spec, int64_t index);
+int16_t FormulaSample(const MovieRecipe& recipe, int64_t index);
 
 // A fresh directory of the test's own, removed with its contents at destruction.
 class TempDir
@@ -47,5 +47,5 @@ private:
 };
 
 // Writes the movie; an empty text on success, else what failed.
-std::string WriteMovie(const std::string& path, const MovieSpec& spec);
+std::string WriteMovie(const std::string& path, const MovieRecipe& recipe);
 }

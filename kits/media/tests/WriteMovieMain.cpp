@@ -12,19 +12,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s PATH WIDTH HEIGHT FRAMES FPS [lossy] [audio]\n", argv[0]);
         return 2;
     }
-    mediakit_test::MovieSpec spec;
-    spec.width = std::atoi(argv[2]);
-    spec.height = std::atoi(argv[3]);
-    spec.frames = std::atoi(argv[4]);
-    spec.framesPerSecond = std::atoi(argv[5]);
+    mediakit_test::MovieRecipe recipe;
+    recipe.width = std::atoi(argv[2]);
+    recipe.height = std::atoi(argv[3]);
+    recipe.frames = std::atoi(argv[4]);
+    recipe.framesPerSecond = std::atoi(argv[5]);
     for (int i = 6; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "lossy") == 0)
-            spec.video = mediakit_test::VideoCodec::Lossy;
+            recipe.video = mediakit_test::VideoCodec::Lossy;
         else if (std::strcmp(argv[i], "audio") == 0)
-            spec.audio = true;
+            recipe.audio = true;
     }
-    const std::string failure = mediakit_test::WriteMovie(argv[1], spec);
+    const std::string failure = mediakit_test::WriteMovie(argv[1], recipe);
     if (!failure.empty())
     {
         std::fprintf(stderr, "%s\n", failure.c_str());

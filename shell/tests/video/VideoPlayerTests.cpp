@@ -43,10 +43,10 @@ protected:
         ioskit::RunLoop::Main().Reset();
     }
 
-    std::string Movie(const std::string& name, const MovieSpec& spec)
+    std::string Movie(const std::string& name, const MovieRecipe& recipe)
     {
         const std::string path = dir.File(name);
-        EXPECT_EQ(WriteMovie(path, spec), "");
+        EXPECT_EQ(WriteMovie(path, recipe), "");
         return "file://" + path;
     }
 
@@ -66,12 +66,12 @@ protected:
 
 TEST_F(VideoPlayerTest, ReadinessDurationAndASecondLoad)
 {
-    MovieSpec spec;
-    spec.frames = 15;
-    spec.framesPerSecond = 10;
-    const std::string first = Movie("first.mkv", spec);
-    spec.frames = 25;
-    const std::string second = Movie("second.mkv", spec);
+    MovieRecipe recipe;
+    recipe.frames = 15;
+    recipe.framesPerSecond = 10;
+    const std::string first = Movie("first.mkv", recipe);
+    recipe.frames = 25;
+    const std::string second = Movie("second.mkv", recipe);
 
     EXPECT_EQ(player->durationSeconds(), 0.0f);
     EXPECT_FALSE(player->readyToPlay());
@@ -102,10 +102,10 @@ TEST_F(VideoPlayerTest, ReadinessDurationAndASecondLoad)
 
 TEST_F(VideoPlayerTest, SeeksPauseResumeAndTheEnd)
 {
-    MovieSpec spec;
-    spec.frames = 30;
-    spec.framesPerSecond = 10;
-    ASSERT_TRUE(LoadAndWait(Movie("three.mkv", spec)));
+    MovieRecipe recipe;
+    recipe.frames = 30;
+    recipe.framesPerSecond = 10;
+    ASSERT_TRUE(LoadAndWait(Movie("three.mkv", recipe)));
     auto view = std::make_shared<VideoPlayerView>();
     ASSERT_TRUE(player->playToView(view));
     EXPECT_EQ(view->player(), player->player());
@@ -151,9 +151,9 @@ TEST_F(VideoPlayerTest, SeeksPauseResumeAndTheEnd)
 
 TEST_F(VideoPlayerTest, AudioVolumeBuildsOneParameterPerAudioTrack)
 {
-    MovieSpec spec;
-    spec.audio = true;
-    ASSERT_TRUE(LoadAndWait(Movie("sound.mkv", spec)));
+    MovieRecipe recipe;
+    recipe.audio = true;
+    ASSERT_TRUE(LoadAndWait(Movie("sound.mkv", recipe)));
     ASSERT_TRUE(player->setAudioVolume(0.25f));
     const auto tracks = player->playerItem()->Asset()->TracksWithMediaType(AVMediaTypeAudio);
     ASSERT_EQ(tracks.size(), 1u);
@@ -187,7 +187,7 @@ TEST_F(VideoPlayerTest, FailuresReportTheirCategoryAndText)
     EXPECT_FALSE(VideoPlayer::CanPlayToTexture("http://127.0.0.1/m.mkv"));
 
     // An audio-only file in texture mode: the reader refuses the output and no frame comes.
-    MovieSpec audioOnly;
+    MovieRecipe audioOnly;
     audioOnly.video = VideoCodec::None;
     audioOnly.audio = true;
     log.Clear();
@@ -201,10 +201,10 @@ TEST_F(VideoPlayerTest, FailuresReportTheirCategoryAndText)
 TEST_F(VideoPlayerTest, TextureModeReadsTheFirstSampleAfterThePlayerTime)
 {
     // Without a GL device the sampling makes no texture; what is read and when is the player's own logic.
-    MovieSpec spec;
-    spec.frames = 10;
-    spec.framesPerSecond = 10;
-    ASSERT_TRUE(LoadAndWait(Movie("ten.mkv", spec)));
+    MovieRecipe recipe;
+    recipe.frames = 10;
+    recipe.framesPerSecond = 10;
+    ASSERT_TRUE(LoadAndWait(Movie("ten.mkv", recipe)));
     ASSERT_TRUE(player->playToTexture());
 
     // Time 0 equals the start time: nothing is read.

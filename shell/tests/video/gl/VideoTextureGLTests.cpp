@@ -65,12 +65,12 @@ protected:
 
     void LoadMovie()
     {
-        MovieSpec spec;
-        spec.width = 37;
-        spec.height = 21;
-        spec.frames = 10;
-        spec.framesPerSecond = 10;
-        ASSERT_EQ(WriteMovie(dir.File("ten.mkv"), spec), "");
+        MovieRecipe recipe;
+        recipe.width = 37;
+        recipe.height = 21;
+        recipe.frames = 10;
+        recipe.framesPerSecond = 10;
+        ASSERT_EQ(WriteMovie(dir.File("ten.mkv"), recipe), "");
         player = std::make_unique<VideoPlayer>();
         player->setDelegate(&delegate);
         ASSERT_TRUE(player->loadVideo("file://" + dir.File("ten.mkv")));
