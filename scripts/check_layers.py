@@ -25,7 +25,7 @@ import sys
 # Bottom to top. Folders on one line are peers: neither includes nor links the other.
 LAYERS = [
     "kits/ios kits/ravlex kits/audio kits/physics kits/net kits/occlusion kits/substance",
-    "kits/eagl kits/metal kits/gamekit",
+    "kits/eagl kits/media kits/metal kits/gamekit",
     "core scripting/script",
     # The shared helpers of every folder's tests.
     "tests/support",

@@ -17,6 +17,7 @@ packages=(
   libsqlite3-dev
   fonts-dejavu-core fonts-dejavu-extra
   openssl
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
 )
 
 missing=()

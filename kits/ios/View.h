@@ -16,6 +16,7 @@ namespace ioskit
 class Event;
 class Touch;
 class ViewController;
+class CVPixelBuffer;
 class Window;
 
 using TouchSet = std::vector<Touch*>;  // in a stable order: the order the touches began
@@ -69,6 +70,11 @@ public:
     void SetIsAccessibilityElement(bool element) { m_AccessibilityElement = element; }
     uint64_t AccessibilityTraits() const { return m_AccessibilityTraits; }
     void SetAccessibilityTraits(uint64_t traits) { m_AccessibilityTraits = traits; }
+
+    // An image the view shows over its frame, scaled into it (null: none). Views whose layer draws by itself
+    // (a movie) answer their current frame.
+    virtual std::shared_ptr<CVPixelBuffer> ContentImage() const { return m_ContentImage; }
+    void SetContentImage(std::shared_ptr<CVPixelBuffer> image) { m_ContentImage = std::move(image); }
 
     // Hierarchy. Adding a view that has another superview moves it; adding it to itself or to one of its
     // own subviews is refused.
@@ -124,6 +130,7 @@ protected:
     virtual void DidResignFirstResponder() {}
 
 private:
+    std::shared_ptr<CVPixelBuffer> m_ContentImage;
     friend class ViewController;
     void ResizeSubviews(const Size& oldSize);
     void LayoutTree();

@@ -49,6 +49,7 @@
 //                          without description) instead of answering with the device token
 //   --game-services FILE   the game services (player, friends, achievements) come from the JSON services FILE
 //                          instead of the bundle's "GameServices.json"
+//   --video FILE           once the engine runs, plays the movie FILE in a view over the game until it ends
 //   --list-classes, --help
 // A refused option prints its reason and the usage and exits with status 2.
 //
@@ -92,6 +93,7 @@
 #include "shell/ShellMain.h"
 #include "shell/TavixAppController.h"
 #include "shell/TavixView.h"
+#include "shell/VideoOverlay.h"
 #include "shell/app/PlayerWiring.h"
 #include "kits/ios/CaptureDevice.h"
 
@@ -112,6 +114,20 @@ bool s_ScreenshotFailed = false;   // the run then exits 1: a test or script wai
 eagl::EAGLDrawable* PresentingLayer();
 
 // Written when the application terminates, while the view still holds its last frame.
+// The presented frame with the content images of the root view's visible views (a movie) drawn over it.
+const eagl::HostFrameImage& FrameWithViewImages(const eagl::HostFrameImage& presented)
+{
+    static eagl::HostFrameImage composed;
+    const AppControllerFacts& facts = GetAppControllerFacts();
+    std::shared_ptr<ioskit::View> root = facts.rootView != nullptr ? facts.rootView() : nullptr;
+    if (root == nullptr)
+        return presented;
+    composed = presented;
+    if (composed.rgba.size() == static_cast<size_t>(composed.width) * static_cast<size_t>(composed.height) * 4)
+        DrawViewContentImages(*root, composed.width, composed.height, composed.rgba.data());
+    return composed;
+}
+
 void WriteTerminationScreenshot()
 {
     eagl::EAGLDrawable* layer = PresentingLayer();
@@ -120,7 +136,7 @@ void WriteTerminationScreenshot()
     {
         error = "Failed to store screen shot";
         // The host frame starts with its top row, engine images with their bottom row: the copy is flipped.
-        const eagl::HostFrameImage& frame = layer->PresentedFrame();
+        const eagl::HostFrameImage& frame = FrameWithViewImages(layer->PresentedFrame());
         if (frame.rgba.size() == static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 4)
         {
             PixelImage image(frame.width, frame.height, kTexFormatRGBA32);
@@ -285,7 +301,7 @@ void ShowPresentedFrame(ioskit::HostWindow& window)
     if (layer == nullptr || layer->PresentedFrameCount() == s_Shown)
         return;
     s_Shown = layer->PresentedFrameCount();
-    const eagl::HostFrameImage& frame = layer->PresentedFrame();
+    const eagl::HostFrameImage& frame = FrameWithViewImages(layer->PresentedFrame());
     window.Blit(frame.width, frame.height, frame.rgba.data());
 }
 
@@ -339,6 +355,7 @@ struct PlayerCommandLine
     DownloadedLevelOptions download;
     PushOptions push;
     std::string gameServicesPath;       // empty: the bundle's services file, when it has one
+    std::string videoPath;              // --video
     int windowChoice = -1;              // -1: a window when a display exists, 0: none, 1: always
     ioskit::CaptureConfig cameras;      // the host's cameras, in the order given
     std::vector<char*> engineArguments; // the program name and every word that is not a host option
@@ -399,6 +416,7 @@ const char kPlayerUsage[] =
     "  --camera NAME[:front]=bars|solid:RRGGBB\n"
     "                         add a camera (a back one unless :front) showing moving colour bars or one colour;\n"
     "                         may be repeated, in the device order\n"
+    "  --video FILE           once the engine runs, play the movie FILE in a view over the game until it ends\n"
     "  --list-classes         print the engine classes this player registers, then exit\n"
     "  --help                 print this text, then exit\n";
 
@@ -827,6 +845,11 @@ const PlayerOption kPlayerOptions[] = {
          c.download.levelName = value;
          return c.download.levelName.empty() ? std::string("--download-level needs a level name") : std::string();
      }},
+    {"--video", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.videoPath = value;
+         return c.videoPath.empty() ? std::string("--video needs a file path") : std::string();
+     }},
     {"--list-classes", false, [](const char*, PlayerCommandLine& c) { c.listClasses = true; return std::string(); }},
     {"--help", false, [](const char*, PlayerCommandLine& c) { c.help = true; return std::string(); }},
 };
@@ -1067,6 +1090,12 @@ int main(int argc, char** argv)
             [](const ioskit::Notification&) { WriteAudioCaptureAtTermination(); });
     }
     ioskit::ConfigureCapture(commandLine.cameras);
+    if (!commandLine.videoPath.empty())
+    {
+        std::error_code ignored;
+        const std::string absolute = std::filesystem::absolute(commandLine.videoPath, ignored).string();
+        StartVideoOverRootView(absolute.empty() ? commandLine.videoPath : absolute);
+    }
     StartPushService(commandLine.push, commandLine.runOptions);
     if (!ConfigureGameCenterServices(commandLine.gameServicesPath))
     {

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# tavix-player --video over the game: a lossless formula movie the test encodes is shown over the whole screen,
+# the screenshot equals the movie frame on show at the run's last moment, and a run past the movie's end shows
+# the game's own frame again.
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+player="$1"
+data="$2"
+writer="$3"
+here="$(cd "$(dirname "$0")" && pwd)"
+bundle="$(mktemp -d)"
+trap 'rm -rf "$bundle"' EXIT
+cp "$player" "$bundle/tavix-player"
+cp -r "$data" "$bundle/Data"
+api_main_data "$bundle" || exit 1
+
+# 60 frames at 10 per second: 6 s of movie.
+"$writer" "$bundle/movie.mkv" 160 120 60 10 || fail "the fixture movie could not be written"
+
+run() {
+    local frames="$1" shot="$2"; shift 2
+    (cd "$bundle" && timeout 120 ./tavix-player --headless --screen 160x120@1 --virtual-time --frames "$frames" \
+        --screenshot "$shot" "$@" 2>&1)
+}
+
+output="$(run 40 "$bundle/during.png" --video "$bundle/movie.mkv")"
+status=$?
+echo "$output" | grep "tavix-player:"
+expect_status "$status" 0 "tavix-player --video"
+expect_graphics_api
+start="$(sed -n 's/^tavix-player: video started at host clock \([0-9.]*\) s$/\1/p' <<<"$output")"
+end="$(sed -n 's/^tavix-player: .* frames ran, game time .*, host clock \([0-9.]*\) s$/\1/p' <<<"$output")"
+[ -n "$start" ] || fail "the video did not start"
+[ -n "$end" ] || fail "no run summary"
+grep -q "video ended" <<<"$output" && fail "the movie ended before the run did"
+
+python3 - "$here" "$bundle/during.png" "$start" "$end" <<'PY' || fail "the screenshot is not the movie's frame"
+import math, sys
+sys.path.insert(0, sys.argv[1])
+import png_rows
+width, height, rows = png_rows.load(sys.argv[2])
+assert (width, height) == (160, 120), (width, height)
+# The frame on show is the last one whose time (k / 10 s) is not after the movie's time.
+t = float(sys.argv[4]) - float(sys.argv[3])
+k = min(59, int(math.floor(t * 10 + 1e-6)))
+worst = 0
+for y in range(height):
+    for x in range(width):
+        r, g, b = rows[y][x * 4:x * 4 + 3]
+        want = ((x * 3 + k * 7) & 255, (y * 5 + k * 11) & 255, (x + 2 * y + k * 13) & 255)
+        worst = max(worst, abs(r - want[0]), abs(g - want[1]), abs(b - want[2]))
+print(f"movie time {t:.6f} s: frame {k}, largest difference {worst}")
+sys.exit(0 if worst <= 2 else 1)
+PY
+
+# Past the end the view is gone: the screenshot is the game's own frame of the same moment without a movie.
+output="$(run 300 "$bundle/after.png" --video "$bundle/movie.mkv")"
+status=$?
+expect_status "$status" 0 "tavix-player --video past the end"
+grep -q "^tavix-player: video ended at host clock" <<<"$output" || fail "the movie's end was not reached"
+output="$(run 300 "$bundle/game.png")"
+expect_status "$?" 0 "tavix-player without a video"
+cmp -s "$bundle/after.png" "$bundle/game.png" || fail "past the movie's end the screen is not the game's frame"
+
+# A file that is no movie is reported and the game runs on.
+printf 'plain words' >"$bundle/words.mkv"
+output="$(run 20 "$bundle/words.png" --video "$bundle/words.mkv")"
+expect_status "$?" 0 "tavix-player --video on a non-movie"
+grep -qxF "[prepareAsset]Error: Item cannot be played" <<<"$output" || fail "no report for a file that is no movie"
+echo "PASS"
