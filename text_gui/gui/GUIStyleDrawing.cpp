@@ -16,7 +16,10 @@
 #include "object/PPtr.h"
 #include "persistence/BuiltinAssetRegistry.h"
 #include "shaders/Material.h"
+#include "shaders/PropertySheet.h"
 #include "shaders/Shader.h"
+#include "shaders/ShaderRunTime.h"
+#include "shaders/TextureSlot.h"
 #include "text_gui/fonts/Font.h"
 #include "text_gui/gui/GUIEventRecord.h"
 #include "text_gui/gui/GUIFrameState.h"
@@ -24,6 +27,7 @@
 #include "text_gui/text/TextMeshCache.h"
 #include "text_gui/text/UTF16String.h"
 #include "textures/Texture.h"
+#include "textures/Texture2D.h"
 
 namespace
 {
@@ -37,6 +41,7 @@ constexpr int32_t kMaxLaidOutCharacters = 16382;
 
 struct DrawingState
 {
+    InstanceID clipTexture = 0;
     InstanceID clipMaterial = 0;
     bool clipMaterialLookedUp = false;
     InstanceID defaultFont = 0;
@@ -79,6 +84,50 @@ bool HasBackground(const GUIStyle& style, int32_t index)
     return ResolveTexture(style.m_States[index].m_Background) != nullptr;
 }
 
+} // namespace
+
+void SetupGUIClipTexture()
+{
+    DrawingState& state = State();
+    if (ResolveTexture(state.clipTexture) != nullptr)
+        return;
+    auto* texture = static_cast<Texture2D*>(
+        Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    if (texture == nullptr)
+        return;
+    texture->Reset();
+    texture->SetHideFlags(kHideFlagsRuntime);
+    if (!texture->Resize(kGUIClipTextureSize, kGUIClipTextureSize, kGUIClipTextureFormat, false) ||
+        texture->GetRawImageDataSize() < static_cast<uint32_t>(kGUIClipTextureSize * kGUIClipTextureSize))
+        return;
+    uint8_t* texels = texture->GetRawImageData();
+    for (int32_t y = 0; y < kGUIClipTextureSize; ++y)
+        for (int32_t x = 0; x < kGUIClipTextureSize; ++x)
+        {
+            const bool ring = x == 0 || y == 0 || x == kGUIClipTextureSize - 1 || y == kGUIClipTextureSize - 1;
+            texels[y * kGUIClipTextureSize + x] = ring ? 0 : 255;
+        }
+    texture->SetFilterMode(0);
+    texture->SetWrapMode(1);
+    texture->ApplyPixels(false, false);
+    state.clipTexture = texture->GetInstanceID();
+    if (Shadekiln::PropertySheet* global = Shadekiln::GetGlobalProperties())
+        if (Shadekiln::TextureSlot* slot = global->SetTexture(FastPropertyName("_GUIClipTexture"), texture))
+        {
+            slot->SetMatrixProperty(FastPropertyName("_GUIClipTextureMatrix"));
+            slot->SetTexGen(3);
+        }
+}
+
+Texture2D* GetGUIClipTexture()
+{
+    return static_cast<Texture2D*>(
+        CheckReferencedClass(ResolveObjectRef(State().clipTexture), ClassIDs::Texture2D));
+}
+
+namespace
+{
+
 Material* GetGUIClipMaterial()
 {
     DrawingState& state = State();
@@ -90,6 +139,7 @@ Material* GetGUIClipMaterial()
             if (Object* shader = registry->Find(ClassIDs::Shader, kClipShaderName))
                 if (Material* material = Material::CreateWithShader(static_cast<Shader*>(shader), kHideFlagsRuntime))
                     state.clipMaterial = material->GetInstanceID();
+            SetupGUIClipTexture();
         }
     }
     // Without the clip shader the plain GUI texture material draws.

@@ -13,6 +13,7 @@
 class Font;
 class GUIFrameState;
 class Texture;
+class Texture2D;
 struct GUIContent;
 struct GUIStyle;
 
@@ -46,6 +47,13 @@ Matrix4x4f GUIClipTextureMatrixFor(const Rectf& visible);
 void SetGUIClipRect(const Rectf& visible);
 // Whether the last SetGUIClipRect left anything visible.
 bool IsGUIClipRectVisible();
+// The clip texture: 16 x 16 alpha bytes, a transparent outer ring around an opaque inside, bound globally to
+// "_GUIClipTexture" with its coordinates generated from the position through "_GUIClipTextureMatrix". Made once.
+constexpr int32_t kGUIClipTextureSize = 16;
+constexpr int32_t kGUIClipTextureFormat = 1;
+void SetupGUIClipTexture();
+// Null before SetupGUIClipTexture.
+Texture2D* GetGUIClipTexture();
 // a := the intersection of a and b; an empty result keeps a's corner and has width or height 0.
 void IntersectRects(Rectf& a, const Rectf& b);
 

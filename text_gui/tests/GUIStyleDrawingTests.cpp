@@ -9,6 +9,12 @@
 #include <limits>
 
 #include "core/GUIStyle.h"
+#include "shaders/FastPropertyName.h"
+#include "shaders/PropertySheet.h"
+#include "shaders/ShaderRunTime.h"
+#include "shaders/TextureSlot.h"
+#include "text_gui/tests/FontTestSupport.h"
+#include "textures/Texture2D.h"
 #include "text_gui/gui/GUIEventRecord.h"
 #include "text_gui/gui/GUIFrameState.h"
 #include "text_gui/text/UTF16String.h"
@@ -363,6 +369,67 @@ TEST_F(GUIButtonTest, TheLabelTakesNoControlAndLeavesEventsAlone)
     }
     EXPECT_EQ(object.controls.Size(), 0u);
     EXPECT_EQ(GetGUISharedState().hotControl, 0);
+}
+
+} // namespace
+
+namespace
+{
+
+using Shadekiln::GetGlobalProperties;
+using Shadekiln::TextureSlot;
+
+class GUIClipTextureTest : public FontTest
+{
+protected:
+    void SetUp() override
+    {
+        FontTest::SetUp();
+        Shadekiln::InitializeRunTime();
+    }
+    void TearDown() override
+    {
+        Shadekiln::CleanupRunTime();
+        FontTest::TearDown();
+    }
+};
+
+TEST_F(GUIClipTextureTest, TheClipTextureHasAnOpaqueInsideAndIsBoundGlobally)
+{
+    SetupGUIClipTexture();
+    Texture2D* texture = GetGUIClipTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetPixelWidth(), 16);
+    EXPECT_EQ(texture->GetPixelHeight(), 16);
+    EXPECT_EQ(texture->GetTextureFormat(), 1);
+    EXPECT_FALSE(texture->HasMips());
+    EXPECT_EQ(texture->GetHideFlags(), 13);
+    EXPECT_EQ(texture->GetSettings().m_FilterMode, 0);
+    EXPECT_EQ(texture->GetSettings().m_WrapMode, 1);
+    ASSERT_GE(texture->GetRawImageDataSize(), 256u);
+    const uint8_t* texels = texture->GetRawImageData();
+    int32_t opaque = 0;
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+        {
+            const bool ring = x == 0 || y == 0 || x == 15 || y == 15;
+            EXPECT_EQ(texels[y * 16 + x], ring ? 0 : 255) << x << "," << y;
+            opaque += texels[y * 16 + x] == 255 ? 1 : 0;
+        }
+    EXPECT_EQ(opaque, 14 * 14);
+
+    ASSERT_NE(GetGlobalProperties(), nullptr);
+    const auto& textures = GetGlobalProperties()->GetTextures();
+    const auto found = textures.find(FastPropertyName("_GUIClipTexture"));
+    ASSERT_NE(found, textures.end());
+    const TextureSlot& slot = *found->second.slot;
+    EXPECT_EQ(slot.GetTexture(), static_cast<SlotTexture*>(texture));
+    EXPECT_EQ(slot.GetTexGen(), 3);
+    EXPECT_EQ(slot.GetMatrixProperty(), FastPropertyName("_GUIClipTextureMatrix"));
+
+    // Made once.
+    SetupGUIClipTexture();
+    EXPECT_EQ(GetGUIClipTexture(), texture);
 }
 
 } // namespace
