@@ -15,6 +15,7 @@
 #include "object/Object.h"
 #include "object/PPtr.h"
 #include "persistence/BuiltinAssetRegistry.h"
+#include "render/RenderHelpers.h"
 #include "shaders/Material.h"
 #include "shaders/PropertySheet.h"
 #include "shaders/Shader.h"
@@ -33,6 +34,7 @@ namespace
 {
 
 constexpr const char* kClipShaderName = "Internal-GUITextureClip.shader";
+constexpr const char* kClipTextShaderName = "Internal-GUITextureClipText.shader";
 constexpr const char* kBuiltinFontName = "Arial.ttf";
 constexpr int32_t kHideFlagsRuntime = 13;
 constexpr int32_t kButtonHint = 2001146706;
@@ -44,6 +46,8 @@ struct DrawingState
     InstanceID clipTexture = 0;
     InstanceID clipMaterial = 0;
     bool clipMaterialLookedUp = false;
+    InstanceID textMaterial = 0;
+    bool textMaterialLookedUp = false;
     InstanceID defaultFont = 0;
     InstanceID builtinFont = 0;
     bool clipVisible = true;
@@ -128,22 +132,34 @@ Texture2D* GetGUIClipTexture()
 namespace
 {
 
-Material* GetGUIClipMaterial()
+// A material on a built-in clip shader, made once; it sets up the clip texture it samples.
+Material* ClipMaterial(const char* shaderName, InstanceID& materialID, bool& lookedUp)
 {
-    DrawingState& state = State();
-    if (!state.clipMaterialLookedUp)
+    if (!lookedUp)
     {
         if (BuiltinAssetRegistry* registry = GetBuiltinAssetRegistry())
         {
-            state.clipMaterialLookedUp = true;
-            if (Object* shader = registry->Find(ClassIDs::Shader, kClipShaderName))
+            lookedUp = true;
+            if (Object* shader = registry->Find(ClassIDs::Shader, shaderName))
                 if (Material* material = Material::CreateWithShader(static_cast<Shader*>(shader), kHideFlagsRuntime))
-                    state.clipMaterial = material->GetInstanceID();
+                    materialID = material->GetInstanceID();
             SetupGUIClipTexture();
         }
     }
-    // Without the clip shader the plain GUI texture material draws.
-    return static_cast<Material*>(CheckReferencedClass(ResolveObjectRef(state.clipMaterial), ClassIDs::Material));
+    return static_cast<Material*>(CheckReferencedClass(ResolveObjectRef(materialID), ClassIDs::Material));
+}
+
+// Without the clip shader the plain GUI texture material draws.
+Material* GetGUIClipMaterial()
+{
+    DrawingState& state = State();
+    return ClipMaterial(kClipShaderName, state.clipMaterial, state.clipMaterialLookedUp);
+}
+
+Material* GetGUIClipTextMaterial()
+{
+    DrawingState& state = State();
+    return ClipMaterial(kClipTextShaderName, state.textMaterial, state.textMaterialLookedUp);
 }
 
 float SafeSize(float v)
@@ -298,6 +314,36 @@ void DrawTextureClipped(const Rectf& screenRect, Texture* texture, const ColorRG
     DrawGUITexture(screenRect, texture, Rectf(0.0f, 0.0f, 1.0f, 1.0f), GUIBorderToPixels(left),
                    GUIBorderToPixels(right), GUIBorderToPixels(top), GUIBorderToPixels(bottom), ToPacked(color),
                    GetGUIClipMaterial());
+}
+
+void DrawTextMeshClipped(const GUIStyle& style, CachedTextMesh& mesh, const Rectf& rect, const ColorRGBAf& color)
+{
+    GfxDevice* device = GetMainGfxDeviceNoCheck();
+    if (!IsGUIClipRectVisible() || device == nullptr)
+        return;
+    Font* font = GetStyleFont(style);
+    Material* material = GetGUIClipTextMaterial();
+    if (material == nullptr)
+        return;
+    material->SetColor(FastPropertyName("_Color"), color);
+    Texture* glyphs = nullptr;
+    if (font != nullptr)
+    {
+        glyphs = font->GetTexture().Resolve();
+        if (glyphs == nullptr)
+            if (Material* fontMaterial = font->GetMaterial().Resolve())
+                glyphs = fontMaterial->GetTexture(FastPropertyName("_MainTex")).Resolve();
+    }
+    material->SetTexture(FastPropertyName("_MainTex"), PPtr<Texture>(glyphs));
+    DeviceMatrixScope scope(*device);
+    const Vector2f offset = mesh.GetAlignmentOffset(rect);
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(offset.x, offset.y, 0.0f));
+    device->SetViewMatrix(view);
+    const int32_t passes = material->GetPassCount();
+    for (int32_t pass = 0; pass < passes; ++pass)
+        if (const VertexChannelBindings* bindings = material->SetPass(pass))
+            mesh.Render(*bindings);
 }
 
 void SetDefaultGUIFont(Font* font)
@@ -534,7 +580,8 @@ void DrawContent(GUIFrameState& state, const GUIStyle& style, const Rectf& rect,
     }
     else
         SetGUIClipRect(visible);
-    // Text meshes are drawn by the text drawing path of the clip material once it exists; measuring uses them now.
+    if (placed.text.width != 0.0f && mesh != nullptr)
+        DrawTextMeshClipped(style, *mesh, placed.text, textColor);
     if (placed.image.width != 0.0f && image != nullptr)
         DrawTextureClipped(placed.image, image, tint, 0.0f, 0.0f, 0.0f, 0.0f);
     if (narrowed)

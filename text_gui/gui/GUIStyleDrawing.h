@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class CachedTextMesh;
 class Font;
 class GUIFrameState;
 class Texture;
@@ -60,6 +61,9 @@ void IntersectRects(Rectf& a, const Rectf& b);
 // Nine-sliced texture in the clip material; borders truncated toward zero.
 void DrawTextureClipped(const Rectf& screenRect, Texture* texture, const ColorRGBAf& color, float left, float right,
                         float top, float bottom);
+// The cached text mesh in the clip text material, moved into the rect by its alignment offset; the style's font
+// gives the glyph texture.
+void DrawTextMeshClipped(const GUIStyle& style, CachedTextMesh& mesh, const Rectf& rect, const ColorRGBAf& color);
 // Borders as the drawing takes them: truncated toward zero, NaN 0, saturated at the int range.
 int32_t GUIBorderToPixels(float border);
 

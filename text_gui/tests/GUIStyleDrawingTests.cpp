@@ -9,6 +9,9 @@
 #include <limits>
 
 #include "core/GUIStyle.h"
+#include "gfx/BuiltinShaderParams.h"
+#include "gfx/GfxDeviceSelection.h"
+#include "gfx/RecordingGfxDevice.h"
 #include "shaders/FastPropertyName.h"
 #include "shaders/PropertySheet.h"
 #include "shaders/ShaderRunTime.h"
@@ -430,6 +433,37 @@ TEST_F(GUIClipTextureTest, TheClipTextureHasAnOpaqueInsideAndIsBoundGlobally)
     // Made once.
     SetupGUIClipTexture();
     EXPECT_EQ(GetGUIClipTexture(), texture);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(GUIClipTextureDeviceTest, SetGUIClipRectWritesTheDevicesClipMatrix)
+{
+    RecordingGfxDevice device;
+    SetMainGfxDevice(&device);
+    int32_t index = -1;
+    ASSERT_TRUE(FindBuiltinMatrixParam("_GUIClipTextureMatrix", index));
+    const float* stored = device.GetBuiltinParamValues().Matrix(index);
+    const Rectf rects[] = {{0, 0, 100, 50}, {12, 30, 7, 90}};
+    for (const Rectf& r : rects)
+    {
+        SetGUIClipRect(r);
+        const float sx = 0.875f / r.width;
+        const float sy = 0.875f / r.height;
+        const float expected[16] = {sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, 0, 0, 0.0625f - r.x * sx, 0.0625f - r.y * sy, 1, 1};
+        for (int32_t i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(stored[i], expected[i]) << "element " << i << " of " << r.x << "," << r.y;
+    }
+    // An empty rect leaves the last finite matrix in place.
+    const float kept = stored[0];
+    SetGUIClipRect(Rectf(0, 0, 0, 40));
+    EXPECT_EQ(stored[0], kept);
+    EXPECT_TRUE(std::isfinite(stored[5]));
+    SetGUIClipRect(Rectf(0, 0, 10, 10));
+    SetMainGfxDevice(nullptr);
 }
 
 } // namespace
