@@ -59,15 +59,6 @@ DrawingState& State()
     return state;
 }
 
-PackedColorRGBA ToPacked(const ColorRGBAf& c)
-{
-    const auto channel = [](float v) {
-        const float clamped = std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f);
-        return static_cast<uint8_t>(clamped * 255.0f + 0.5f);
-    };
-    return PackedColorRGBA(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
-}
-
 ColorRGBAf Multiply(const ColorRGBAf& a, const ColorRGBAf& b)
 {
     return ColorRGBAf(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
@@ -312,7 +303,7 @@ void DrawTextureClipped(const Rectf& screenRect, Texture* texture, const ColorRG
     if (!IsGUIClipRectVisible())
         return;
     DrawGUITexture(screenRect, texture, Rectf(0.0f, 0.0f, 1.0f, 1.0f), GUIBorderToPixels(left),
-                   GUIBorderToPixels(right), GUIBorderToPixels(top), GUIBorderToPixels(bottom), ToPacked(color),
+                   GUIBorderToPixels(right), GUIBorderToPixels(top), GUIBorderToPixels(bottom), GUIColorToPacked(color),
                    GetGUIClipMaterial());
 }
 
@@ -354,10 +345,9 @@ void SetDefaultGUIFont(Font* font)
         state.defaultFont = font->GetInstanceID();
         return;
     }
+    // The built-in font is loaded on first use (GetStyleFont falls back to it), so start-up does not read the
+    // font and its glyph texture before any GUI text needs them.
     state.defaultFont = 0;
-    if (BuiltinAssetRegistry* registry = GetBuiltinAssetRegistry())
-        if (Object* found = registry->Find(ClassIDs::Font, kBuiltinFontName))
-            state.defaultFont = found->GetInstanceID();
 }
 
 Font* GetBuiltinGUIFont()
@@ -559,7 +549,7 @@ void DrawContent(GUIFrameState& state, const GUIStyle& style, const Rectf& rect,
     Vector2f textSize(0.0f, 0.0f);
     if (style.m_ImagePosition != kGUIImageOnly && content.text.length > 0)
     {
-        mesh = TextMeshForContent(style, inner, content, ToPacked(textColor));
+        mesh = TextMeshForContent(style, inner, content, GUIColorToPacked(textColor));
         if (mesh != nullptr)
             textSize = Vector2f(mesh->textRect.width, mesh->textRect.height);
     }
@@ -629,7 +619,7 @@ Vector2f GUIStyleCalcSize(const GUIStyle& style, const GUIContent& content)
     Vector2f text(0.0f, 0.0f);
     if (content.text.length > 0 && style.m_ImagePosition != kGUIImageOnly)
         if (CachedTextMesh* mesh = TextMeshForContent(style, GUIStyleRemovePadding(style, Rectf()), content,
-                                                      ToPacked(MeasuringColor(GetGUIFrameState(), style))))
+                                                      GUIColorToPacked(MeasuringColor(GetGUIFrameState(), style))))
             text = Vector2f(mesh->textRect.width, mesh->textRect.height);
     const Vector2f image = style.m_ImagePosition != kGUITextOnly ? ImageSizeOf(content) : Vector2f(0.0f, 0.0f);
     Vector2f size(0.0f, 0.0f);
@@ -659,7 +649,7 @@ float GUIStyleCalcHeight(const GUIStyle& style, const GUIContent& content, float
     float th = 0.0f;
     if (content.text.length > 0)
         if (CachedTextMesh* mesh = TextMeshForContent(style, GUIStyleRemovePadding(style, Rectf(0.0f, 0.0f, width, 1000.0f)),
-                                                      content, ToPacked(MeasuringColor(GetGUIFrameState(), style))))
+                                                      content, GUIColorToPacked(MeasuringColor(GetGUIFrameState(), style))))
             th = mesh->textRect.height;
     float h = 0.0f;
     switch (style.m_ImagePosition)
@@ -711,7 +701,7 @@ Vector2f GUIStyleGetCursorPixelPosition(const GUIStyle& style, const Rectf& rect
 {
     const Rectf inner = GUIStyleRemovePadding(style, rect);
     CachedTextMesh* mesh =
-        TextMeshForContent(style, inner, content, ToPacked(MeasuringColor(GetGUIFrameState(), style)));
+        TextMeshForContent(style, inner, content, GUIColorToPacked(MeasuringColor(GetGUIFrameState(), style)));
     if (mesh == nullptr)
         return Vector2f(0.0f, 0.0f);
     const Vector2f p = mesh->GetCursorPosition(inner, index);
