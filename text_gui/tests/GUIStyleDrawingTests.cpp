@@ -16,6 +16,8 @@
 #include "shaders/PropertySheet.h"
 #include "shaders/ShaderRunTime.h"
 #include "shaders/TextureSlot.h"
+#include "tests/support/LogCapture.h"
+#include "text_gui/fonts/Font.h"
 #include "text_gui/tests/FontTestSupport.h"
 #include "textures/Texture2D.h"
 #include "text_gui/gui/GUIEventRecord.h"
@@ -464,6 +466,43 @@ TEST(GUIClipTextureDeviceTest, SetGUIClipRectWritesTheDevicesClipMatrix)
     EXPECT_TRUE(std::isfinite(stored[5]));
     SetGUIClipRect(Rectf(0, 0, 10, 10));
     SetMainGfxDevice(nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+class GUIStyleFontTest : public FontTest
+{
+protected:
+    void TearDown() override
+    {
+        SetDefaultGUIFont(nullptr);
+        FontTest::TearDown();
+    }
+};
+
+TEST_F(GUIStyleFontTest, TheStyleFontFallsToTheDefaultFontThenToTheBuiltInOne)
+{
+    Font& own = MakeFont();
+    Font& fallback = MakeFont();
+    GUIStyle style;
+    style.m_Font = own.GetInstanceID();
+    SetDefaultGUIFont(&fallback);
+    EXPECT_EQ(GetStyleFont(style), &own);
+    style.m_Font = 0;
+    EXPECT_EQ(GetStyleFont(style), &fallback);
+    // A reference to something that is not a font reads as none.
+    style.m_Font = MakeFont().GetInstanceID() + 100000;
+    EXPECT_EQ(GetStyleFont(style), &fallback);
+
+    // Without a built-in "Arial.ttf" (no built-in resources here) the lookup says so on every failed try.
+    SetDefaultGUIFont(nullptr);
+    LogCapture capture;
+    EXPECT_EQ(GetStyleFont(style), nullptr);
+    EXPECT_EQ(GetBuiltinGUIFont(), nullptr);
+    EXPECT_EQ(capture.Count("Couldn't load default font or font material!"), 2);
 }
 
 } // namespace
