@@ -5,6 +5,8 @@
 
 #include "kits/ravlex/InternalCall.h"
 
+#include "scripting/script/Rect.h"
+
 #include <cstdint>
 
 namespace ravlex {
@@ -75,5 +77,31 @@ struct Vector2;
       "TavixEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2(System.IntPtr,TavixEngine.Rect&,TavixEngine.GUIContent,"  \
       "System.Int32,System.Boolean)",                                                                               \
       void(void*, TavixEngine::Rect*, TavixEngine::GUIContent*, int32_t, bool))                                     \
+    X(GUIStyle_SetFontInternal, "TavixEngine.GUIStyle::SetFontInternal(TavixEngine.Font)",                          \
+      void(ravlex::Object*, ravlex::Object*))                                                                       \
+    X(GUIStyle_GetFontInternal, "TavixEngine.GUIStyle::GetFontInternal()", ravlex::Object*(ravlex::Object*))        \
+    X(GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition,                                                       \
+      "TavixEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition(System.IntPtr,TavixEngine.Rect&,"        \
+      "TavixEngine.GUIContent,System.Int32,TavixEngine.Vector2&)",                                                  \
+      void(void*, TavixEngine::Rect*, TavixEngine::GUIContent*, int32_t, TavixEngine::Vector2*))                    \
+    X(GUIStyleState_SetBackgroundInternal, "TavixEngine.GUIStyleState::SetBackgroundInternal(TavixEngine.Texture2D)", \
+      void(ravlex::Object*, ravlex::Object*))                                                                       \
+    X(GUIStyleState_GetBackgroundInternal, "TavixEngine.GUIStyleState::GetBackgroundInternal()",                    \
+      ravlex::Object*(ravlex::Object*))                                                                             \
+    X(GUIStyleState_INTERNAL_set_textColor, "TavixEngine.GUIStyleState::INTERNAL_set_textColor(TavixEngine.Color&)", \
+      void(ravlex::Object*, TavixEngine::Color*))                                                                   \
+    X(RectOffset_get_left, "TavixEngine.RectOffset::get_left()", int32_t(ravlex::Object*))                          \
+    X(RectOffset_set_left, "TavixEngine.RectOffset::set_left(System.Int32)", void(ravlex::Object*, int32_t))        \
+    X(RectOffset_get_right, "TavixEngine.RectOffset::get_right()", int32_t(ravlex::Object*))                        \
+    X(RectOffset_set_right, "TavixEngine.RectOffset::set_right(System.Int32)", void(ravlex::Object*, int32_t))      \
+    X(RectOffset_get_top, "TavixEngine.RectOffset::get_top()", int32_t(ravlex::Object*))                            \
+    X(RectOffset_set_top, "TavixEngine.RectOffset::set_top(System.Int32)", void(ravlex::Object*, int32_t))          \
+    X(RectOffset_get_bottom, "TavixEngine.RectOffset::get_bottom()", int32_t(ravlex::Object*))                      \
+    X(RectOffset_set_bottom, "TavixEngine.RectOffset::set_bottom(System.Int32)", void(ravlex::Object*, int32_t))    \
     X(RectOffset_get_horizontal, "TavixEngine.RectOffset::get_horizontal()", int32_t(ravlex::Object*))              \
-    X(RectOffset_get_vertical, "TavixEngine.RectOffset::get_vertical()", int32_t(ravlex::Object*))
+    X(RectOffset_get_vertical, "TavixEngine.RectOffset::get_vertical()", int32_t(ravlex::Object*))                  \
+    X(RectOffset_INTERNAL_CALL_Add, "TavixEngine.RectOffset::INTERNAL_CALL_Add(TavixEngine.RectOffset,TavixEngine.Rect&)", \
+      TavixEngine::Rect(ravlex::Object*, TavixEngine::Rect*))                                                       \
+    X(RectOffset_INTERNAL_CALL_Remove,                                                                              \
+      "TavixEngine.RectOffset::INTERNAL_CALL_Remove(TavixEngine.RectOffset,TavixEngine.Rect&)",                     \
+      TavixEngine::Rect(ravlex::Object*, TavixEngine::Rect*))

@@ -5,6 +5,8 @@
 #include "core/GUIStyle.h"
 #include "object/ClassIDs.h"
 #include "scripting/ScriptingObjectConversions.h"
+#include "scripting/ScriptingObjectWrapper.h"
+#include "scripting/script/Color.h"
 #include "scripting/script/GUIStyleBindings.h"
 #include "scripting/script/Rect.h"
 #include "scripting/script/Vector2.h"
@@ -13,6 +15,7 @@
 #include "text_gui/gui/GUIFrameState.h"
 #include "text_gui/gui/GUIStyleDrawing.h"
 #include "text_gui/text/UTF16String.h"
+#include "textures/Texture2D.h"
 
 #include "kits/ravlex/String.h"
 
@@ -40,6 +43,22 @@ namespace {
     case 3: return &style.m_Overflow;
     default: return nullptr;
     }
+}
+
+::GUIStyleState* StateOf(ravlex::Object* self)
+{
+    auto* wrapper = static_cast<TavixEngine::GUIStyleState*>(self);
+    return wrapper != nullptr ? static_cast<::GUIStyleState*>(wrapper->m_Ptr) : nullptr;
+}
+
+TavixEngine::Rect MakeScriptRect(float x, float y, float width, float height)
+{
+    TavixEngine::Rect out;
+    out.m_XMin = x;
+    out.m_YMin = y;
+    out.m_Width = width;
+    out.m_Height = height;
+    return out;
 }
 
 Rectf ToRect(const TavixEngine::Rect* rect)
@@ -231,6 +250,128 @@ void GUIStyle_INTERNAL_CALL_Internal_Draw2(void* style, TavixEngine::Rect* rect,
         return;
     GUIStyleDrawWithControlID(*state, *static_cast<::GUIStyle*>(style), ToRect(rect), GetNativeGUIContent(content),
                               controlID, on);
+}
+
+void GUIStyle_SetFontInternal(ravlex::Object* self, ravlex::Object* font)
+{
+    if (::GUIStyle* style = StyleOf(self))
+    {
+        Object* native = ScriptingObjectToClassID(font, ClassIDs::Font);
+        style->m_Font = native != nullptr ? native->GetInstanceID() : 0;
+    }
+}
+
+ravlex::Object* GUIStyle_GetFontInternal(ravlex::Object* self)
+{
+    ::GUIStyle* style = StyleOf(self);
+    Font* font = style != nullptr ? PPtr<Font>(style->m_Font).Resolve() : nullptr;
+    return font != nullptr ? GetOrCreateScriptingObject(font) : nullptr;
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* style, TavixEngine::Rect* rect,
+                                                            TavixEngine::GUIContent* content, int32_t index,
+                                                            TavixEngine::Vector2* out)
+{
+    if (out == nullptr)
+        return;
+    const Vector2f p = style != nullptr ? GUIStyleGetCursorPixelPosition(*static_cast<::GUIStyle*>(style), ToRect(rect),
+                                                                         GetNativeGUIContent(content), index)
+                                        : Vector2f();
+    out->x = p.x;
+    out->y = p.y;
+}
+
+void GUIStyleState_SetBackgroundInternal(ravlex::Object* self, ravlex::Object* texture)
+{
+    if (::GUIStyleState* state = StateOf(self))
+    {
+        Object* native = ScriptingObjectToClassID(texture, ClassIDs::Texture2D);
+        state->m_Background = native != nullptr ? native->GetInstanceID() : 0;
+    }
+}
+
+ravlex::Object* GUIStyleState_GetBackgroundInternal(ravlex::Object* self)
+{
+    ::GUIStyleState* state = StateOf(self);
+    Texture2D* texture = state != nullptr ? PPtr<Texture2D>(state->m_Background).Resolve() : nullptr;
+    return texture != nullptr ? GetOrCreateScriptingObject(texture) : nullptr;
+}
+
+void GUIStyleState_INTERNAL_set_textColor(ravlex::Object* self, TavixEngine::Color* color)
+{
+    ::GUIStyleState* state = StateOf(self);
+    if (state != nullptr && color != nullptr)
+        state->m_TextColor = ColorRGBAf(color->r, color->g, color->b, color->a);
+}
+
+int32_t RectOffset_get_left(ravlex::Object* self)
+{
+    const ::RectOffset* offset = OffsetOf(self);
+    return offset != nullptr ? offset->m_Left : 0;
+}
+
+void RectOffset_set_left(ravlex::Object* self, int32_t value)
+{
+    if (::RectOffset* offset = OffsetOf(self))
+        offset->m_Left = value;
+}
+
+int32_t RectOffset_get_right(ravlex::Object* self)
+{
+    const ::RectOffset* offset = OffsetOf(self);
+    return offset != nullptr ? offset->m_Right : 0;
+}
+
+void RectOffset_set_right(ravlex::Object* self, int32_t value)
+{
+    if (::RectOffset* offset = OffsetOf(self))
+        offset->m_Right = value;
+}
+
+int32_t RectOffset_get_top(ravlex::Object* self)
+{
+    const ::RectOffset* offset = OffsetOf(self);
+    return offset != nullptr ? offset->m_Top : 0;
+}
+
+void RectOffset_set_top(ravlex::Object* self, int32_t value)
+{
+    if (::RectOffset* offset = OffsetOf(self))
+        offset->m_Top = value;
+}
+
+int32_t RectOffset_get_bottom(ravlex::Object* self)
+{
+    const ::RectOffset* offset = OffsetOf(self);
+    return offset != nullptr ? offset->m_Bottom : 0;
+}
+
+void RectOffset_set_bottom(ravlex::Object* self, int32_t value)
+{
+    if (::RectOffset* offset = OffsetOf(self))
+        offset->m_Bottom = value;
+}
+
+TavixEngine::Rect RectOffset_INTERNAL_CALL_Add(ravlex::Object* self, TavixEngine::Rect* rect)
+{
+    const ::RectOffset* o = OffsetOf(self);
+    const Rectf r = ToRect(rect);
+    if (o == nullptr)
+        return MakeScriptRect(r.x, r.y, r.width, r.height);
+    return MakeScriptRect(r.x - static_cast<float>(o->m_Left), r.y - static_cast<float>(o->m_Top),
+                          r.width + static_cast<float>(o->m_Left) + static_cast<float>(o->m_Right),
+                          r.height + static_cast<float>(o->m_Top) + static_cast<float>(o->m_Bottom));
+}
+
+TavixEngine::Rect RectOffset_INTERNAL_CALL_Remove(ravlex::Object* self, TavixEngine::Rect* rect)
+{
+    const ::RectOffset* o = OffsetOf(self);
+    const Rectf r = ToRect(rect);
+    if (o == nullptr)
+        return MakeScriptRect(r.x, r.y, r.width, r.height);
+    return MakeScriptRect(r.x + static_cast<float>(o->m_Left), r.y + static_cast<float>(o->m_Top),
+                          r.width - static_cast<float>(o->m_Left) - static_cast<float>(o->m_Right),
+                          r.height - static_cast<float>(o->m_Top) - static_cast<float>(o->m_Bottom));
 }
 
 int32_t RectOffset_get_horizontal(ravlex::Object* self)

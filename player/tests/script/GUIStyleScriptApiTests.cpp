@@ -4,6 +4,7 @@
 #include "player/tests/script/RenderComponentScriptFixture.h"
 
 #include "core/GUIStyle.h"
+#include "scripting/script/Color.h"
 #include "scripting/script/GUIContent.h"
 #include "scripting/script/GUIStyleBindings.h"
 #include "scripting/script/Rect.h"
@@ -102,10 +103,31 @@ TEST_F(GUIStyleScriptApiTest, AssignRectOffsetCopiesIntoTheNamedOffsetOnly)
         EXPECT_EQ(o->m_Left + o->m_Right + o->m_Top + o->m_Bottom, 0);
     EXPECT_EQ(Native().m_Padding.m_Right, 2);
 
-    // RectOffset sums of the offset the script made.
-    source = {3, 5, 7, 11};
+    // RectOffset sides, sums and rectangles of the offset the script made.
+    RectOffset_set_left(offset, 3);
+    RectOffset_set_right(offset, 5);
+    RectOffset_set_top(offset, 7);
+    RectOffset_set_bottom(offset, 11);
+    EXPECT_EQ(source.m_Left, 3);
+    EXPECT_EQ(source.m_Right, 5);
+    EXPECT_EQ(source.m_Top, 7);
+    EXPECT_EQ(source.m_Bottom, 11);
+    EXPECT_EQ(RectOffset_get_left(offset) + RectOffset_get_right(offset) * 10 + RectOffset_get_top(offset) * 100 +
+                  RectOffset_get_bottom(offset) * 1000,
+              3 + 50 + 700 + 11000);
     EXPECT_EQ(RectOffset_get_horizontal(offset), 8);
     EXPECT_EQ(RectOffset_get_vertical(offset), 18);
+    TavixEngine::Rect r{100, 200, 50, 60};
+    const TavixEngine::Rect added = RectOffset_INTERNAL_CALL_Add(offset, &r);
+    EXPECT_EQ(added.m_XMin, 97.0f);
+    EXPECT_EQ(added.m_YMin, 193.0f);
+    EXPECT_EQ(added.m_Width, 58.0f);
+    EXPECT_EQ(added.m_Height, 78.0f);
+    const TavixEngine::Rect removed = RectOffset_INTERNAL_CALL_Remove(offset, &r);
+    EXPECT_EQ(removed.m_XMin, 103.0f);
+    EXPECT_EQ(removed.m_YMin, 207.0f);
+    EXPECT_EQ(removed.m_Width, 42.0f);
+    EXPECT_EQ(removed.m_Height, 42.0f);
 }
 
 TEST_F(GUIStyleScriptApiTest, FieldsReadAndWriteTheRecord)
@@ -133,6 +155,22 @@ TEST_F(GUIStyleScriptApiTest, FieldsReadAndWriteTheRecord)
     EXPECT_EQ(Native().m_ContentOffset.x, 3.0f);
     EXPECT_EQ(Native().m_ContentOffset.y, -4.0f);
     EXPECT_EQ(GUIStyle_get_imagePosition(style), 3);
+
+    // A state read through its pointer takes a text colour; a null font or texture clears the reference.
+    auto* state = ravlex::New<TavixEngine::GUIStyleState>();
+    state->m_Ptr = GUIStyle_GetStyleStatePtr(style, 5);
+    TavixEngine::Color color{0.25f, 0.5f, 0.75f, 1.0f};
+    GUIStyleState_INTERNAL_set_textColor(state, &color);
+    EXPECT_EQ(Native().m_States[5].m_TextColor, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    EXPECT_EQ(Native().m_States[4].m_TextColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    Native().m_States[5].m_Background = 12345;
+    GUIStyleState_SetBackgroundInternal(state, nullptr);
+    EXPECT_EQ(Native().m_States[5].m_Background, 0);
+    EXPECT_EQ(GUIStyleState_GetBackgroundInternal(state), nullptr);
+    Native().m_Font = 54321;
+    EXPECT_EQ(GUIStyle_GetFontInternal(style), nullptr);
+    GUIStyle_SetFontInternal(style, nullptr);
+    EXPECT_EQ(Native().m_Font, 0);
 
     // Both fixed sizes set: measuring answers them.
     TavixEngine::Vector2 size{};
