@@ -86,6 +86,7 @@
 #include "text_gui/gui/GUIEventDispatcher.h"
 #include "text_gui/gui/GUIFrameState.h"
 #include "text_gui/gui/InputEventQueue.h"
+#include "text_gui/gui/GUIStyleDrawing.h"
 #include "kits/ios/HardwareKeys.h"
 #include "kits/ios/Host.h"
 
@@ -453,6 +454,20 @@ void InstallGUIInputCalls()
 }
 } // namespace
 
+namespace
+{
+// GUI drawing: the start-up's default GUI font is the built-in "Arial.ttf".
+void EngineRegistrationSetDefaultGUIFont()
+{
+    SetDefaultGUIFont(nullptr);
+}
+
+void InstallGUIDrawingCalls()
+{
+    SET_PLAYER_MODULE_CALL(setDefaultGUIFont, &EngineRegistrationSetDefaultGUIFont);
+}
+} // namespace
+
 void InstallPlayerModuleCalls()
 {
     InstallLevelLoadingModuleCalls();
@@ -532,6 +547,7 @@ void InstallPlayerModuleCalls()
     InstallTextMeshCacheCalls();
     InstallGameCenterModuleCalls();
     InstallGUIInputCalls();
+    InstallGUIDrawingCalls();
 }
 
 std::vector<std::string> ListRegisteredClasses()

@@ -95,6 +95,8 @@ public:
     void SetScaleOffsetComponent(int32_t component, float value);
     void SetMatrix(const float matrix[16]);
     void SetTexGen(int32_t mode) { texGenMode = mode; }
+    // The matrix comes from this (built-in) matrix property instead of the slot's own.
+    void SetMatrixProperty(FastPropertyName name) { matrixProperty = name; }
     void SetMipBias(float bias);
     void SetUVScale(float x, float y);
 

@@ -161,9 +161,9 @@ TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
     InstallPlayerModuleCalls();
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
     InstallPlayerModuleCalls();
-    // 30, and the GUI's six: the input queue's clearing, the dispatcher's making, freeing, input, drawing and
-    // mouse-used answer.
-    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 36);
+    // 30, the GUI's six: the input queue's clearing, the dispatcher's making, freeing, input, drawing and
+    // mouse-used answer, and the GUI drawing's default font.
+    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 37);
     EXPECT_TRUE(capture.Contains("Player module call clearInputEventQueue is already set"));
     EXPECT_TRUE(capture.Contains("Player module call processGUIInputEvents is already set"));
     EXPECT_TRUE(capture.Contains("Player module call runDownloadCompletions is already set"));

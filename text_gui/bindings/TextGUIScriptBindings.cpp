@@ -10,4 +10,6 @@ void RegisterTextGUIScriptBindings()
     RegisterGUIClipBindings();
     RegisterGUIUtilityBindings();
     RegisterGUIStateBindings();
+    RegisterGUIControlBindings();
+    RegisterGUIStyleBindings();
 }

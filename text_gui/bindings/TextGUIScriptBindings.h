@@ -14,3 +14,6 @@ void RegisterGUIEventBindings();
 void RegisterGUIClipBindings();
 void RegisterGUIUtilityBindings();
 void RegisterGUIStateBindings();
+// The native button and label, and the style, state and offset calls.
+void RegisterGUIControlBindings();
+void RegisterGUIStyleBindings();

@@ -58,14 +58,6 @@ int32_t MipLimitStateOf(const Texture* texture)
     return 0;
 }
 
-PackedColorRGBA ToPacked(const ColorRGBAf& c)
-{
-    const auto channel = [](float v) {
-        const float clamped = std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f);
-        return static_cast<uint8_t>(clamped * 255.0f + 0.5f);
-    };
-    return PackedColorRGBA(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
-}
 
 // u of a border: 0 for a texture without width, so that no division by zero reaches the quad.
 float BorderFraction(int32_t border, int32_t side)
@@ -255,7 +247,7 @@ bool GUITexture::BuildSlicedQuad(const Rectf& rect, GUIQuadVertex out[kSlicedQua
     const float us[4] = {0.0f, BorderFraction(m_LeftBorder, w), 1.0f - BorderFraction(m_RightBorder, w), 1.0f};
     const float ys[4] = {bottom, bottom + m_BottomBorder, top - m_TopBorder, top};
     const float vs[4] = {0.0f, BorderFraction(m_BottomBorder, h), 1.0f - BorderFraction(m_TopBorder, h), 1.0f};
-    FillColumnsAndRows(out, xs, us, ys, vs, ToPacked(m_Color));
+    FillColumnsAndRows(out, xs, us, ys, vs, GUIColorToPacked(m_Color));
     return true;
 }
 
@@ -320,6 +312,15 @@ void GUITexture::CleanupClass()
     if (Object* material = FindLoadedObject(gSharedMaterial))
         DeleteObjectNow(material);
     gSharedMaterial = 0;
+}
+
+PackedColorRGBA GUIColorToPacked(const ColorRGBAf& c)
+{
+    const auto channel = [](float v) {
+        const float clamped = std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f);
+        return static_cast<uint8_t>(clamped * 255.0f + 0.5f);
+    };
+    return PackedColorRGBA(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
 }
 
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int32_t left, int32_t right,

@@ -89,6 +89,9 @@ private:
     int32_t seenMipLimit = -1;
 };
 
+// Four bytes of a float colour: channels clamped to 0..1 (NaN 0) and rounded.
+PackedColorRGBA GUIColorToPacked(const ColorRGBAf& color);
+
 // Draws the texture's source rectangle over the screen rectangle, with borders in pixels kept unstretched, in the
 // material (none: the shared GUI texture material). "DrawGUITexture: texture is null" without a texture.
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int32_t left, int32_t right,

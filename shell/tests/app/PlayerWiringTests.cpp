@@ -178,7 +178,6 @@ const char* const kNoRenderer = "cameras, renderers, culling, render textures an
 const char* const kNoTextures = "procedural and streamed textures are not built";
 
 const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
-    {"setDefaultGUIFont", kNoGUI},
     {"resetShaderCache", kNoRenderer},
     {"beginProceduralTextureLoad", kNoTextures},
     {"stepIdleProceduralTextures", kNoTextures},
