@@ -4,6 +4,7 @@
 #include "object/ClassRegistry.h"
 #include "render/Camera.h"
 #include "render/GraphicsSettings.h"
+#include "render/Halo.h"
 #include "render/HaloManager.h"
 #include "render/LODGroup.h"
 #include "render/Light.h"
@@ -68,4 +69,7 @@ void HandOverRenderClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::LightProbes, {&LightProbes::RegisterClass, nullptr, nullptr, nullptr});
     // Lights: the class and its transform-changed handler; the light registry lives with the render settings class.
     SetCoreClassCallbacks(ClassIDs::Light, {&Light::RegisterClass, &Light::InitializeClass, nullptr, nullptr});
+    // Halo components and the camera's halo layer.
+    SetCoreClassCallbacks(ClassIDs::Halo, {&Halo::RegisterClass, &Halo::InitializeClass, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::HaloLayer, {&HaloLayer::RegisterClass, nullptr, nullptr, nullptr});
 }
