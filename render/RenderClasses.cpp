@@ -6,6 +6,7 @@
 #include "render/GraphicsSettings.h"
 #include "render/Halo.h"
 #include "render/HaloManager.h"
+#include "render/Projector.h"
 #include "render/LODGroup.h"
 #include "render/Light.h"
 #include "render/LightProbeGroup.h"
@@ -72,4 +73,7 @@ void HandOverRenderClassCallbacks()
     // Halo components and the camera's halo layer.
     SetCoreClassCallbacks(ClassIDs::Halo, {&Halo::RegisterClass, &Halo::InitializeClass, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::HaloLayer, {&HaloLayer::RegisterClass, nullptr, nullptr, nullptr});
+    // Projectors and the renames of their older stored fields.
+    SetCoreClassCallbacks(ClassIDs::Projector,
+                          {&Projector::RegisterClass, &Projector::InitializeClass, nullptr, nullptr});
 }
