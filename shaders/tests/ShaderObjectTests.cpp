@@ -179,7 +179,8 @@ TEST(BuiltinShaderTexts, EveryTextParsesWithoutErrorsForBothOpenGLESRenderers)
     ASSERT_EQ(files, (std::vector<std::string>{"Configurable-State.shader", "Diffuse.shader",
                                                 "FixedFunction-Unlit.shader", "Font.shader", "Internal-Clear.shader",
                                                 "Internal-ErrorShader.shader", "Internal-GUITexture.shader",
-                                                "Lit.shader", "Skybox-6Sided.shader",
+                                                "Internal-Halo.shader", "Lit.shader", "Projector-Texture.shader",
+                                                "Skybox-6Sided.shader",
                                                 "Skybox-Cubed.shader", "Sprites-Default.shader",
                                                 "Transparent-Diffuse.shader", "VertexLit.shader"}));
     for (const std::string& file : files)
