@@ -4,6 +4,7 @@
 #include "object/ClassRegistry.h"
 #include "render/Camera.h"
 #include "render/GraphicsSettings.h"
+#include "render/Flare.h"
 #include "render/Halo.h"
 #include "render/HaloManager.h"
 #include "render/Projector.h"
@@ -73,6 +74,10 @@ void HandOverRenderClassCallbacks()
     // Halo components and the camera's halo layer.
     SetCoreClassCallbacks(ClassIDs::Halo, {&Halo::RegisterClass, &Halo::InitializeClass, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::HaloLayer, {&HaloLayer::RegisterClass, nullptr, nullptr, nullptr});
+    // Lens flares: the asset, the component with its transform-changed handler, the camera's flare layer.
+    SetCoreClassCallbacks(ClassIDs::Flare, {&Flare::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::LensFlare, {&LensFlare::RegisterClass, &LensFlare::InitializeClass, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::FlareLayer, {&FlareLayer::RegisterClass, nullptr, nullptr, nullptr});
     // Projectors and the renames of their older stored fields.
     SetCoreClassCallbacks(ClassIDs::Projector,
                           {&Projector::RegisterClass, &Projector::InitializeClass, nullptr, nullptr});
