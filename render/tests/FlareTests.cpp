@@ -37,33 +37,6 @@ protected:
     }
 };
 
-struct Bytes
-{
-    std::vector<uint8_t> bytes;
-    Bytes& Word(uint32_t v)
-    {
-        const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-        bytes.insert(bytes.end(), b, b + 4);
-        return *this;
-    }
-    Bytes& Float(float f)
-    {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        return Word(v);
-    }
-    Bytes& Byte(uint8_t v)
-    {
-        bytes.push_back(v);
-        return *this;
-    }
-    Bytes& Align()
-    {
-        while (bytes.size() % 4 != 0)
-            bytes.push_back(0);
-        return *this;
-    }
-};
 } // namespace
 
 TEST_F(FlareTest, FlareStoresItsElementsAsThirtyTwoBytesEach)
@@ -71,18 +44,18 @@ TEST_F(FlareTest, FlareStoresItsElementsAsThirtyTwoBytesEach)
     EXPECT_EQ(ClassRegistry::FindClassIDByName("Flare"), 121);
     EXPECT_TRUE(IsDerivedFrom(ClassIDs::Flare, ClassIDs::NamedObject));
     Flare* flare = Create<Flare>(ClassIDs::Flare);
-    Bytes defaults;
-    defaults.Word(0);                                  // empty m_Name
-    defaults.Word(0).Word(0).Word(0);                  // m_FlareTexture, m_TextureLayout
-    defaults.Word(1);                                  // one element
-    defaults.Word(0).Float(0).Float(0.5f).Float(1).Float(1).Float(1).Float(0).Byte(1).Byte(0).Byte(1).Byte(1);
+    StoredBytes defaults;
+    defaults.Int(0);                                  // empty m_Name
+    defaults.Int(0).Int(0).Int(0);                  // m_FlareTexture, m_TextureLayout
+    defaults.Int(1);                                  // one element
+    defaults.Int(0).Float(0).Float(0.5f).Float(1).Float(1).Float(1).Float(0).Byte(1).Byte(0).Byte(1).Byte(1);
     defaults.Byte(1).Align();                          // m_UseFog
     EXPECT_EQ(WriteObjectToBytes(*flare, 0), defaults.bytes);
 
-    Bytes stored;
-    stored.Word(0).Word(0).Word(0).Word(3).Word(2);
-    stored.Word(2).Float(1.0f).Float(0.25f).Float(0.5f).Float(0.25f).Float(1).Float(0.75f).Byte(0).Byte(1).Byte(0).Byte(1);
-    stored.Word(5).Float(-0.5f).Float(2.0f).Float(1).Float(0).Float(0).Float(1).Byte(1).Byte(0).Byte(1).Byte(0);
+    StoredBytes stored;
+    stored.Int(0).Int(0).Int(0).Int(3).Int(2);
+    stored.Int(2).Float(1.0f).Float(0.25f).Float(0.5f).Float(0.25f).Float(1).Float(0.75f).Byte(0).Byte(1).Byte(0).Byte(1);
+    stored.Int(5).Float(-0.5f).Float(2.0f).Float(1).Float(0).Float(0).Float(1).Byte(1).Byte(0).Byte(1).Byte(0);
     stored.Byte(0).Align();
     Flare* copy = Create<Flare>(ClassIDs::Flare);
     ASSERT_EQ(ReadObjectFromBytes(stored.bytes, *copy, 8, 0), stored.bytes.size());
@@ -108,16 +81,16 @@ TEST_F(FlareTest, LensFlareStoredFormIsByteExact)
     EXPECT_EQ(ClassRegistry::FindClassIDByName("LensFlare"), 123);
     EXPECT_EQ(ClassRegistry::FindClassIDByName("FlareLayer"), 124);
     LensFlare* lens = Create<LensFlare>(ClassIDs::LensFlare);
-    Bytes defaults;
-    defaults.Word(0).Word(0).Byte(1).Align();                       // m_GameObject, m_Enabled
-    defaults.Word(0).Word(0);                                       // m_Flare
+    StoredBytes defaults;
+    defaults.Int(0).Int(0).Byte(1).Align();                       // m_GameObject, m_Enabled
+    defaults.Int(0).Int(0);                                       // m_Flare
     defaults.Float(1).Float(1).Float(1).Float(0).Float(1).Float(3); // m_Color, m_Brightness, m_FadeSpeed
-    defaults.Word(6).Byte(0).Align();                               // m_IgnoreLayers, m_Directional
+    defaults.Int(6).Byte(0).Align();                               // m_IgnoreLayers, m_Directional
     EXPECT_EQ(WriteObjectToBytes(*lens, 0), defaults.bytes);
 
-    Bytes stored;
-    stored.Word(0).Word(0).Byte(1).Align().Word(0).Word(0);
-    stored.Float(0.5f).Float(0.75f).Float(1).Float(1).Float(2.5f).Float(1.5f).Word(0x11).Byte(1).Align();
+    StoredBytes stored;
+    stored.Int(0).Int(0).Byte(1).Align().Int(0).Int(0);
+    stored.Float(0.5f).Float(0.75f).Float(1).Float(1).Float(2.5f).Float(1.5f).Int(0x11).Byte(1).Align();
     LensFlare* copy = Create<LensFlare>(ClassIDs::LensFlare);
     ASSERT_EQ(ReadObjectFromBytes(stored.bytes, *copy, 8, 0), stored.bytes.size());
     EXPECT_EQ(copy->m_Color, ColorRGBAf(0.5f, 0.75f, 1, 1));

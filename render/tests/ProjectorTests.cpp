@@ -50,41 +50,6 @@ protected:
         return queues;
     }
 };
-
-struct StoredProjector
-{
-    std::vector<uint8_t> bytes;
-    StoredProjector& Word(uint32_t v)
-    {
-        const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-        bytes.insert(bytes.end(), b, b + 4);
-        return *this;
-    }
-    StoredProjector& Float(float f)
-    {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        return Word(v);
-    }
-    StoredProjector& Byte(uint8_t v)
-    {
-        bytes.push_back(v);
-        return *this;
-    }
-    StoredProjector& Align()
-    {
-        while (bytes.size() % 4 != 0)
-            bytes.push_back(0);
-        return *this;
-    }
-};
-
-void ExpectMatrixNear(const Matrix4x4f& actual, const float expected[4][4], const char* what)
-{
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(actual.Get(r, c), expected[r][c], 1e-5f) << what << " row " << r << " column " << c;
-}
 } // namespace
 
 TEST_F(ProjectorTest, StoredFormIsByteExactWithItsDefaultsAndReadsBack)
@@ -93,16 +58,16 @@ TEST_F(ProjectorTest, StoredFormIsByteExactWithItsDefaultsAndReadsBack)
     EXPECT_TRUE(IsDerivedFrom(ClassIDs::Projector, ClassIDs::Behaviour));
     Projector* projector = CreateLoose();
     EXPECT_TRUE(projector->GetEnabled());
-    StoredProjector defaults;
-    defaults.Word(0).Word(0).Byte(1).Align();   // m_GameObject, m_Enabled
+    StoredBytes defaults;
+    defaults.Int(0).Int(0).Byte(1).Align();   // m_GameObject, m_Enabled
     defaults.Float(0.1f).Float(100.0f).Float(60.0f).Float(1.0f).Byte(0).Align().Float(10.0f);
-    defaults.Word(0).Word(0).Word(0);            // m_Material, m_IgnoreLayers
+    defaults.Int(0).Int(0).Int(0);            // m_Material, m_IgnoreLayers
     EXPECT_EQ(WriteObjectToBytes(*projector, 0), defaults.bytes);
 
-    StoredProjector stored;
-    stored.Word(0).Word(0).Byte(0).Align();
+    StoredBytes stored;
+    stored.Int(0).Int(0).Byte(0).Align();
     stored.Float(0.5f).Float(20.0f).Float(35.0f).Float(1.5f).Byte(1).Align().Float(4.0f);
-    stored.Word(0).Word(0).Word(0x24u);
+    stored.Int(0).Int(0).Int(0x24u);
     Projector* copy = CreateLoose();
     ASSERT_EQ(ReadObjectFromBytes(stored.bytes, *copy, 8, 0), stored.bytes.size());
     EXPECT_FALSE(copy->GetEnabled());

@@ -41,16 +41,7 @@ cx=$1 cy=$2 want="$3 $4 $5" ox=$6 oy=$7
 
 bundle="$(level_bundle "$player" "$tool" "$description")" || fail "tavix-data could not build the level"
 trap 'rm -rf "$bundle"' EXIT
-export HOME="$bundle/home"
-mkdir -p "$HOME"
-cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
-run_bundle "$bundle" 240 --screen ${width}x${height}@1 --frames 3 --virtual-time --screenshot "$bundle/last.png" \
-    >"$bundle/run.log"
-expect_status "$status" 0 "tavix-player"
-expect_clean_log
-expect_graphics_api
-grep -qE "AddressSanitizer|LeakSanitizer|runtime error:" <<<"$output" && fail "a sanitizer report"
-grep -qE "\(Filename: [^)]*(render|shaders|textures|gfx)/" <<<"$output" && { echo "$output"; fail "an error line from the render code"; }
+play_screenshot "$bundle" "$resources" "$width" "$height"
 
 pixels="$(E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" "$cx" "$cy" "$ox" "$oy" <<'PY'
 import os, sys

@@ -56,16 +56,7 @@ for name, x, z in (("outside-left", centre["x"] - half_width - 1.5, centre["z"])
 PY
 
 bundle="$(level_bundle "$player" "$tool" "$work/mainData.json")" || fail "tavix-data could not build the level"
-export HOME="$bundle/home"
-mkdir -p "$HOME"
-cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
-run_bundle "$bundle" 240 --screen ${width}x${height}@1 --frames 3 --virtual-time --screenshot "$bundle/last.png" \
-    >"$bundle/run.log"
-expect_status "$status" 0 "tavix-player"
-expect_clean_log
-expect_graphics_api
-grep -qE "AddressSanitizer|LeakSanitizer|runtime error:" <<<"$output" && fail "a sanitizer report"
-grep -qE "\(Filename: [^)]*(render|shaders|textures|gfx)/" <<<"$output" && { echo "$output"; fail "an error line from the render code"; }
+play_screenshot "$bundle" "$resources" "$width" "$height"
 
 E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" "$work/expected" <<'PY' || fail "the projection is not where or what the description says"
 import os, sys
