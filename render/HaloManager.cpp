@@ -4,7 +4,19 @@
 
 #include <algorithm>
 
+#include "core/DynamicVBO.h"
+#include "core/Matrix4x4.h"
+#include "core/VertexChannels.h"
+#include "gfx/GfxDevice.h"
+#include "gfx/GfxDeviceSelection.h"
 #include "object/ClassRegistry.h"
+#include "persistence/BuiltinAssetRegistry.h"
+#include "render/Camera.h"
+#include "render/Culling.h"
+#include "render/RenderLoop.h"
+#include "shaders/Material.h"
+#include "shaders/ScriptMapper.h"
+#include "shaders/Shader.h"
 #include "object/ManagerContext.h"
 #include "serialize/Transfer.h"
 
@@ -84,8 +96,136 @@ void HaloManager::DeleteHalo(int32_t id)
         m_Entries.erase(found);
 }
 
+namespace
+{
+constexpr const char* kHaloShaderName = "Hidden/Internal-Halo";
+constexpr const char* kHaloShaderFile = "Internal-Halo.shader";
+constexpr uint32_t kHaloChannels =
+    (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+InstanceID gHaloMaterial = 0;
+
+Shader* FindHaloShader()
+{
+    if (const ScriptMapper* mapper = GetScriptMapper())
+        if (Shader* shader = mapper->FindShader(kHaloShaderName))
+            return shader;
+    BuiltinAssetRegistry* registry = GetBuiltinAssetRegistry();
+    Object* found = registry != nullptr ? registry->Find(ClassIDs::Shader, kHaloShaderFile) : nullptr;
+    return found != nullptr && found->GetClassID() == ClassIDs::Shader ? static_cast<Shader*>(found) : nullptr;
+}
+} // namespace
+
+Material* GetHaloMaterial()
+{
+    if (Object* object = FindLoadedObject(gHaloMaterial); object != nullptr && object->GetClassID() == ClassIDs::Material)
+        return static_cast<Material*>(object);
+    gHaloMaterial = 0;
+    Shader* shader = FindHaloShader();
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateWithShader(shader, Material::kEngineMaterialHideFlags);
+    gHaloMaterial = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+
+PackedColorRGBA FadeHaloColor(PackedColorRGBA color, float z, float r)
+{
+    if (z <= -2.0f * r)
+        return color;
+    const int32_t k = static_cast<int32_t>(-255.0f * z / r - 255.0f + 0.5f);
+    const uint32_t scale = static_cast<uint32_t>(std::clamp(k, 0, 255) + 1);
+    // Two multiplies on the packed word: red and blue together, then green and alpha.
+    const uint32_t word = color.GetWord();
+    const uint32_t rb = (((word & 0x00FF00FFu) * scale) >> 8) & 0x00FF00FFu;
+    const uint32_t ga = ((((word >> 8) & 0x00FF00FFu) * scale) >> 8) & 0x00FF00FFu;
+    return PackedColorRGBA::FromWord(rb | (ga << 8));
+}
+
+void WriteHaloVertices(HaloVertex* out, const Vector3f& p, float r, PackedColorRGBA color)
+{
+    const HaloVertex c{Vector3f(p.x, p.y, p.z + 0.333f * r), color, 0.5f, 0.5f};
+    const HaloVertex rim[8] = {
+        {Vector3f(p.x - r, p.y, p.z), color, 0.0f, 0.5f},     {Vector3f(p.x - r, p.y - r, p.z), color, 0.0f, 0.0f},
+        {Vector3f(p.x, p.y - r, p.z), color, 0.5f, 0.0f},     {Vector3f(p.x + r, p.y - r, p.z), color, 1.0f, 0.0f},
+        {Vector3f(p.x + r, p.y, p.z), color, 1.0f, 0.5f},     {Vector3f(p.x + r, p.y + r, p.z), color, 1.0f, 1.0f},
+        {Vector3f(p.x, p.y + r, p.z), color, 0.5f, 1.0f},     {Vector3f(p.x - r, p.y + r, p.z), color, 0.0f, 1.0f}};
+    // C C L C BL C B C BR C R C TR C T C TL C L C C
+    int32_t i = 0;
+    out[i++] = c;
+    for (int32_t k = 0; k < 9; ++k)
+    {
+        out[i++] = c;
+        out[i++] = rim[k % 8];
+    }
+    out[i++] = c;
+    out[i++] = c;
+}
+
+uint32_t HaloStripCapacity(const std::vector<HaloEntry>& entries)
+{
+    const size_t n = std::min<size_t>(entries.size(), HaloManager::kMaxHalos);
+    return static_cast<uint32_t>(HaloManager::kVerticesPerHalo * n);
+}
+
+int32_t BuildHaloStrip(const std::vector<HaloEntry>& entries, const Matrix4x4f& worldToCamera, uint32_t cullingMask,
+                       HaloVertex* out)
+{
+    const size_t n = std::min<size_t>(entries.size(), HaloManager::kMaxHalos);
+    int32_t written = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const HaloEntry& entry = entries[i];
+        const Vector3f p = worldToCamera.MultiplyPoint3(entry.position);
+        const float r = entry.size;
+        if (!(p.z <= -r) || (entry.layerMask & cullingMask) == 0)
+            continue;
+        WriteHaloVertices(out + HaloManager::kVerticesPerHalo * written, p, r, FadeHaloColor(entry.color, p.z, r));
+        ++written;
+    }
+    return written;
+}
+
 void HaloManager::RenderCustom(int32_t)
 {
+    const CameraRegistry* registry = GetCameraRegistryPtr();
+    Camera* camera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return;
+    RenderHalos(camera->GetRenderLoop().GetCullResults());
+}
+
+void HaloManager::RenderHalos(const CullResults* cull)
+{
+    if (m_Entries.empty() || (cull != nullptr && cull->replacementShader != nullptr) || !IsGfxDevicePresent())
+        return;
+    Material* material = GetHaloMaterial();
+    if (material == nullptr)
+        return;
+    const CameraRegistry* registry = GetCameraRegistryPtr();
+    Camera* camera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return;
+    GfxDevice& device = GetMainGfxDevice();
+    DynamicVBO* dynamic = device.GetDynamicVBO();
+    if (dynamic == nullptr)
+        return;
+    const uint32_t capacity = HaloStripCapacity(m_Entries);
+    void* memory = nullptr;
+    if (!dynamic->GetChunk(kHaloChannels, capacity, 0, kDynamicTriangleStrip, &memory, nullptr) || memory == nullptr)
+        return;
+    const int32_t written =
+        BuildHaloStrip(m_Entries, camera->GetWorldToCameraMatrix(), camera->GetCullingMask(),
+                       static_cast<HaloVertex*>(memory));
+    dynamic->ReleaseChunk(static_cast<uint32_t>(kVerticesPerHalo * written), 0);
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetViewMatrix(identity);
+    if (const VertexChannelBindings* bindings = material->SetPass(0))
+        dynamic->DrawChunk(*bindings);
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
 }
 
 HaloManager* GetHaloManagerPtr()

@@ -11,6 +11,10 @@
 #include "render/CameraRegistry.h"
 #include "serialize/SerializeObject.h"
 
+struct CullResults;
+struct Matrix4x4f;
+class Material;
+
 struct HaloEntry
 {
     Vector3f position;
@@ -46,8 +50,13 @@ public:
     void DeleteHalo(int32_t id);
     const std::vector<HaloEntry>& GetEntries() const { return m_Entries; }
 
-    // The halo drawing joins with the halo components; until then the queue position draws nothing.
+    // Draws the halos for the registry's current camera with the cull results of its render loop.
     void RenderCustom(int32_t renderQueue) override;
+    // All halos in front of the camera in one strip: 21 vertices each, faded near the camera.
+    void RenderHalos(const CullResults* cull);
+
+    static constexpr int32_t kMaxHalos = 3120;   // 21 vertices each stay under 65536
+    static constexpr int32_t kVerticesPerHalo = 21;
 
 private:
     void LeaveCameraRegistry();
@@ -55,6 +64,27 @@ private:
     std::vector<HaloEntry> m_Entries;
     bool m_InCameraRegistry = false;
 };
+
+// The 21 strip vertices of one halo, in camera space: centre raised a third of the radius, rim at depth z.
+struct HaloVertex
+{
+    Vector3f position;
+    PackedColorRGBA color;
+    float u;
+    float v;
+};
+static_assert(sizeof(HaloVertex) == 24);
+// The colour faded by the halo's distance: unchanged at z <= -2r, scaled by (k + 1) / 256 nearer.
+PackedColorRGBA FadeHaloColor(PackedColorRGBA color, float z, float r);
+void WriteHaloVertices(HaloVertex* out, const Vector3f& center, float r, PackedColorRGBA color);
+// Vertices the strip reserves: 21 for each of the first 3120 entries.
+uint32_t HaloStripCapacity(const std::vector<HaloEntry>& entries);
+// Writes the strip of the drawn halos among the first 3120 entries (in front by at least their radius, on a layer
+// of the mask); returns how many were written. out holds HaloStripCapacity(entries) vertices.
+int32_t BuildHaloStrip(const std::vector<HaloEntry>& entries, const Matrix4x4f& worldToCamera, uint32_t cullingMask,
+                       HaloVertex* out);
+// The process-wide halo material on "Hidden/Internal-Halo"; null while that shader cannot be found.
+Material* GetHaloMaterial();
 
 // The current scene's halo manager (manager slot 19); none while no scene has one.
 HaloManager* GetHaloManagerPtr();

@@ -19,6 +19,8 @@
 #include "object/MessageDispatch.h"
 #include "object/Transform.h"
 #include "persistence/QualitySettings.h"
+#include "render/Flare.h"
+#include "render/FlareManager.h"
 #include "render/HaloManager.h"
 #include "render/LightRegistry.h"
 #include "render/RenderSettings.h"
@@ -40,6 +42,8 @@ constexpr int32_t kLightStoredVersion = 3;
 constexpr uint32_t kMetaLightmapperOwned = 0x800000;
 // Quadratic attenuation of the fixed-function light: 1 / (1 + 25 d^2 / range^2).
 constexpr float kQuadraticAttenuationScale = 25.0f;
+// Layers 1 and 2 let the occlusion ray of a light's flare through.
+constexpr uint32_t kLightFlareIgnoreLayers = 6;
 
 void LightOnTransformChanged(Object* receiver, int32_t, MessageData&)
 {
@@ -178,6 +182,7 @@ void Light::OnAfterLoad(int32_t mode)
     {
         RefreshTransform();
         UpdateHalo();
+        UpdateFlare();
     }
     InvalidateFixedFunctionCache();
     Precalc();
@@ -216,6 +221,7 @@ void Light::AddToRegistry()
     if (LightRegistry* registry = GetLightRegistryPtr())
         registry->Add(*this);
     UpdateHalo();
+    UpdateFlare();
 }
 
 void Light::RemoveFromRegistry()
@@ -223,6 +229,7 @@ void Light::RemoveFromRegistry()
     if (LightRegistry* registry = GetLightRegistryPtr())
         registry->Remove(*this);
     RemoveHalo();
+    RemoveFlare();
 }
 
 void Light::OnTransformChanged()
@@ -281,6 +288,7 @@ void Light::Precalc()
     invCosHalfSpotAngle = static_cast<float>(1.0 / std::cos(halfAngle));
 
     UpdateHalo();
+    UpdateFlare();
 }
 
 void Light::UpdateHalo()
@@ -306,6 +314,38 @@ void Light::UpdateHalo()
     const PackedColorRGBA color(HaloChannel(m_Color.r * scale), HaloChannel(m_Color.g * scale),
                                 HaloChannel(m_Color.b * scale), HaloChannel(m_Color.a * scale));
     halos->UpdateHalo(haloHandle, color, GetLayerMask(), worldPosition, settings->m_HaloStrength * m_Range);
+}
+
+void Light::UpdateFlare()
+{
+    const Flare* flare = m_Flare;
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    if (flare == nullptr || settings == nullptr || !IsEnabledAndActive())
+    {
+        RemoveFlare();
+        return;
+    }
+    FlareManager& flares = GetFlareManager();
+    if (flareHandle == -1)
+        flareHandle = flares.AddFlare();
+    const bool directional = m_Type == kLightDirectional;
+    flares.UpdateFlare(flareHandle, flare->GetInstanceID(), directional ? GetWorldDirection() : worldPosition,
+                       directional, finalColor, GetLayerMask(), kLightFlareIgnoreLayers, settings->m_FlareStrength,
+                       settings->m_FlareFadeSpeed);
+}
+
+void Light::SetFlare(Flare* flare)
+{
+    m_Flare = flare;
+    UpdateFlare();
+}
+
+void Light::RemoveFlare()
+{
+    if (flareHandle == -1)
+        return;
+    GetFlareManager().DeleteFlare(flareHandle);
+    flareHandle = -1;
 }
 
 void Light::RemoveHalo()
@@ -531,5 +571,8 @@ void UpdateAllLightHalos()
         ids.push_back(light->GetInstanceID());
     for (InstanceID id : ids)
         if (Object* light = FindLoadedObject(id))
+        {
             static_cast<Light*>(light)->UpdateHalo();
+            static_cast<Light*>(light)->UpdateFlare();
+        }
 }

@@ -134,6 +134,8 @@ public:
     void Precalc();
     // Requests, updates or removes the light's halo entry in the scene's halo manager.
     void UpdateHalo();
+    // Requests, updates or removes the light's entry in the flare manager (only while it has a flare asset).
+    void UpdateFlare();
 
     // Stored settings.
     int32_t GetType() const { return m_Type; }
@@ -161,6 +163,8 @@ public:
     bool GetActuallyLightmapped() const { return m_ActuallyLightmapped; }
     void SetActuallyLightmapped(bool lightmapped) { m_ActuallyLightmapped = lightmapped; }
     InstanceID GetFlareInstanceID() const { return m_Flare.GetInstanceID(); }
+    // A new flare asset (or none) and the flare entry that follows from it.
+    void SetFlare(Flare* flare);
     int32_t GetRenderMode() const { return m_RenderMode; }
     void SetRenderMode(int32_t mode) { m_RenderMode = mode; }
     uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
@@ -210,6 +214,7 @@ private:
     // A stored setting the derived values depend on changed.
     void SettingsChanged();
     void RemoveHalo();
+    void RemoveFlare();
 
     int32_t m_Type;
     ColorRGBAf m_Color;

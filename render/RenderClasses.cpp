@@ -4,7 +4,10 @@
 #include "object/ClassRegistry.h"
 #include "render/Camera.h"
 #include "render/GraphicsSettings.h"
+#include "render/Flare.h"
+#include "render/Halo.h"
 #include "render/HaloManager.h"
+#include "render/Projector.h"
 #include "render/LODGroup.h"
 #include "render/Light.h"
 #include "render/LightProbeGroup.h"
@@ -68,4 +71,14 @@ void HandOverRenderClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::LightProbes, {&LightProbes::RegisterClass, nullptr, nullptr, nullptr});
     // Lights: the class and its transform-changed handler; the light registry lives with the render settings class.
     SetCoreClassCallbacks(ClassIDs::Light, {&Light::RegisterClass, &Light::InitializeClass, nullptr, nullptr});
+    // Halo components and the camera's halo layer.
+    SetCoreClassCallbacks(ClassIDs::Halo, {&Halo::RegisterClass, &Halo::InitializeClass, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::HaloLayer, {&HaloLayer::RegisterClass, nullptr, nullptr, nullptr});
+    // Lens flares: the asset, the component with its transform-changed handler, the camera's flare layer.
+    SetCoreClassCallbacks(ClassIDs::Flare, {&Flare::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::LensFlare, {&LensFlare::RegisterClass, &LensFlare::InitializeClass, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::FlareLayer, {&FlareLayer::RegisterClass, nullptr, nullptr, nullptr});
+    // Projectors and the renames of their older stored fields.
+    SetCoreClassCallbacks(ClassIDs::Projector,
+                          {&Projector::RegisterClass, &Projector::InitializeClass, nullptr, nullptr});
 }

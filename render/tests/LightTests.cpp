@@ -25,6 +25,8 @@
 #include "object/tests/SerializeTestSupport.h"
 #include "object/tests/StoredFormSupport.h"
 #include "persistence/BuiltinAssetRegistry.h"
+#include "render/Flare.h"
+#include "render/FlareManager.h"
 #include "render/HaloManager.h"
 #include "render/LightRegistry.h"
 #include "render/RenderSettings.h"
@@ -765,4 +767,49 @@ TEST_F(LightTest, EffectAndShadowResolutionQueries)
     }
     // Without quality settings an unset resolution answers 0.
     EXPECT_EQ(CreateLoose()->GetShadowResolution(), 0);
+}
+
+TEST_F(LightTest, FlareEntryFollowsTheAssetThePlaceAndTheRenderSettings)
+{
+    RenderSettings* settings = CreateRenderSettingsInSlot();
+    settings->m_FlareStrength = 0.6f;
+    settings->m_FlareFadeSpeed = 2.0f;
+    auto* flare =
+        static_cast<Flare*>(Object::CreateFromClassID(ClassIDs::Flare, 0, kMemBaseObject, kCreateObjectDefault));
+
+    Light* light = CreateOnGameObject("Flared");
+    GameObject* owner = light->GetGameObjectPtr();
+    owner->SetLayer(4);
+    owner->FindTransform()->SetLocalPosition(Vector3f(-2.0f, 5.0f, 1.0f));
+    light->SetColor(ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f));
+    light->SetIntensity(2.0f);
+    EXPECT_EQ(light->GetFlareHandle(), -1);
+
+    light->SetFlare(flare);
+    const int32_t handle = light->GetFlareHandle();
+    ASSERT_GE(handle, 0);
+    const auto entry = [&] { return GetFlareManager().GetEntries()[static_cast<size_t>(handle)]; };
+    EXPECT_TRUE(entry().used);
+    EXPECT_EQ(entry().flare, flare->GetInstanceID());
+    EXPECT_EQ(entry().position, Vector3f(-2.0f, 5.0f, 1.0f));
+    EXPECT_FALSE(entry().directional);
+    // Gamma space: the final colour is the colour times the intensity.
+    EXPECT_EQ(entry().color, ColorRGBAf(2.0f, 1.0f, 0.5f, 2.0f));
+    EXPECT_EQ(entry().layerMask, 1u << 4);
+    EXPECT_EQ(entry().ignoreLayers, 6u);
+    EXPECT_EQ(entry().brightness, 0.6f);
+    EXPECT_EQ(entry().fadeSpeed, 2.0f);
+
+    // A directional light's flare is its +z direction; with no rotation that is world +z.
+    light->SetType(kLightDirectional);
+    EXPECT_TRUE(entry().directional);
+    EXPECT_EQ(entry().position, Vector3f(0.0f, 0.0f, 1.0f));
+
+    light->SetEnabled(false);
+    EXPECT_EQ(light->GetFlareHandle(), -1);
+    EXPECT_FALSE(GetFlareManager().GetEntries()[static_cast<size_t>(handle)].used);
+    light->SetEnabled(true);
+    EXPECT_GE(light->GetFlareHandle(), 0);
+    light->SetFlare(nullptr);
+    EXPECT_EQ(light->GetFlareHandle(), -1);
 }

@@ -180,7 +180,8 @@ TEST(BuiltinShaderTexts, EveryTextParsesWithoutErrorsForBothOpenGLESRenderers)
                                                 "FixedFunction-Unlit.shader", "Font.shader", "Internal-Clear.shader",
                                                 "Internal-ErrorShader.shader", "Internal-GUITexture.shader",
                                                 "Internal-GUITextureClip.shader",
-                                                "Internal-GUITextureClipText.shader", "Lit.shader", "Skybox-6Sided.shader",
+                                                "Internal-GUITextureClipText.shader", "Internal-Halo.shader",
+                                                "Lit.shader", "Projector-Texture.shader", "Skybox-6Sided.shader",
                                                 "Skybox-Cubed.shader", "Sprites-Default.shader",
                                                 "Transparent-Diffuse.shader", "VertexLit.shader"}));
     for (const std::string& file : files)

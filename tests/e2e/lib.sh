@@ -251,3 +251,22 @@ network_game_cleanup() {
     [ -n "${network_client_pid:-}" ] && kill -KILL "$network_client_pid" 2>/dev/null
     rm -rf "${network_server_bundle:-}" "${network_client_bundle:-}"
 }
+
+# play_screenshot BUNDLE RESOURCES WIDTH HEIGHT: plays the bundle's level with the built-in resources for three
+# frames of virtual time at that screen size and leaves its screenshot in BUNDLE/last.png; fails on a bad exit, a
+# sanitizer report or an error line from the render code.
+play_screenshot() {
+    local bundle="$1" resources="$2" width="$3" height="$4"
+    export HOME="$bundle/home"
+    mkdir -p "$HOME"
+    cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
+    run_bundle "$bundle" 240 --screen "${width}x${height}@1" --frames 3 --virtual-time --screenshot "$bundle/last.png" \
+        >"$bundle/run.log"
+    expect_status "$status" 0 "tavix-player"
+    expect_clean_log
+    expect_graphics_api
+    grep -qE "AddressSanitizer|LeakSanitizer|runtime error:" <<<"$output" && fail "a sanitizer report"
+    grep -qE "\(Filename: [^)]*(render|shaders|textures|gfx)/" <<<"$output" &&
+        { echo "$output"; fail "an error line from the render code"; }
+    return 0
+}
