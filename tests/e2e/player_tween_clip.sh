@@ -68,7 +68,8 @@ assert not bad, bad[:6]
 PY
 
 heard_fault="the clip shot is not heard in the capture where and as loud as its timing and settings put it"
-PYTHONPATH="$(dirname "$0")" python3 - "$output" "$work/mainData.json" "$work/tick.wav" "$capture" "$rate" <<'PY' || fail "$heard_fault"
+heard_args=("$output" "$work/mainData.json" "$work/tick.wav" "$capture" "$rate")
+PYTHONPATH="$(dirname "$0")" python3 - "${heard_args[@]}" <<'PY' || fail "$heard_fault"
 import json, math, re, struct, sys, sine_wav
 log, description, wav, capture, rate = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
 def f32(x): return struct.unpack("f", struct.pack("f", x))[0]
