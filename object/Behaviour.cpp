@@ -19,6 +19,8 @@ void BehaviourListNode::Unlink()
 
 Behaviour::Behaviour(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode)
 {
+    // A behaviour made at run time (AddComponent) starts enabled; a loaded one reads its stored byte over this.
+    m_Enabled = 1;
 }
 
 bool Behaviour::IsOwnerActive() const

@@ -197,6 +197,23 @@ TEST_F(AddComponentTest, ByNameAndNewGameObjects)
     EXPECT_EQ(hidden->GetComponentAtIndex(0)->GetHideFlags(), 2);
 }
 
+// A behaviour added at run time starts enabled, so on an active game object it joins its lists at once (a source
+// or a camera added by game code works without being switched on).
+TEST_F(AddComponentTest, AddedBehaviourStartsEnabled)
+{
+    GameObject* hero = MakeGameObject("Hero");
+    ASSERT_TRUE(hero->IsActiveInHierarchy());
+    std::string error;
+    Component* added = AddComponent(*hero, ClassIDs::Camera, nullptr, &error);
+    ASSERT_NE(added, nullptr) << error;
+    created.push_back(added);
+    auto* behaviour = static_cast<ProbeBehaviour*>(added);
+    EXPECT_TRUE(behaviour->GetEnabled());
+    EXPECT_TRUE(behaviour->IsInManagers());
+    behaviour->SetEnabled(false);
+    EXPECT_FALSE(behaviour->IsInManagers());
+}
+
 TEST_F(AddComponentTest, GameObjectsWithTransformForScripts)
 {
     struct NameCase

@@ -89,7 +89,7 @@ TEST_F(CameraTest, StoredFormIsTheTableInOrderWithBothAlignments)
         camera->SetDepth(-2.5f);
         camera->SetCullingMask(0x00ff00f0u);
         CameraBytes expected;
-        expected.Word(0).Word(0).Byte(0).Align();                           // m_GameObject, m_Enabled
+        expected.Word(0).Word(0).Byte(1).Align();                           // m_GameObject, m_Enabled (a new one is on)
         expected.Word(1);                                                   // m_ClearFlags: skybox
         expected.Float(49.0f / 255.0f).Float(77.0f / 255.0f).Float(121.0f / 255.0f).Float(5.0f / 255.0f);
         expected.Float(0).Float(0).Float(1).Float(1);                       // m_NormalizedViewPortRect

@@ -41,8 +41,8 @@ expect_line "Delayed playback via the optional argument of Play is deprecated. U
 played="$(sed -n 's/^Audio: Play(44100) at time \([0-9.]*\) after \([0-9.]*\), playing True$/\1 \2/p' <<<"$output")"
 [ -n "$played" ] || fail "no line of the delayed play, or the source did not report playing"
 
-PYTHONPATH="$(dirname "$0")" python3 - "$work" "$capture" $played <<'PY' ||
-    fail "the captured mix is not the computed one"
+mix_fault="the captured mix is not the computed one"
+PYTHONPATH="$(dirname "$0")" python3 - "$work" "$capture" $played <<'PY' || fail "$mix_fault"
 import math, sys, sine_wav
 work, capture, played, step = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4])
 low, high, beep = (sine_wav.read(f"{work}/{name}.wav") for name in ("low", "high", "beep"))

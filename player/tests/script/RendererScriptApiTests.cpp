@@ -276,6 +276,9 @@ TEST_F(RendererScriptApiTest, FrustumPlanesOfMatricesAndCameras)
     auto* camera = static_cast<::Camera*>(AddComponent(gameObject, ClassIDs::Camera));
     camera->Reset();
     camera->SetOrthographic(true);
+    // A new camera starts enabled, but this stand-in add skips the awake step that joins it to the lists: switching
+    // it off and on joins it, as the awake step would.
+    camera->SetEnabled(false);
     camera->SetEnabled(true);
     p = static_cast<ravlex::ArrayOf<TavixEngine::Plane>*>(
             TavixEngine::GeometryUtility::CalculateFrustumPlanes(Wrap<TavixEngine::Camera>(camera)))
