@@ -11,7 +11,19 @@
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
 
+#include <mutex>
+#include <unordered_set>
+
 namespace {
+
+// The records script events own. The collector never finalizes the events still alive when the process ends
+// (the master event among them), so their records stay listed here, where they are still reached, until then.
+std::mutex s_ScriptRecordsMutex;
+std::unordered_set<GUIEventRecord*>& ScriptRecords()
+{
+    static auto* records = new std::unordered_set<GUIEventRecord*>();
+    return *records;
+}
 
 TavixEngine::Event* Script(ravlex::Object* self)
 {
@@ -33,7 +45,12 @@ void Event_Init(ravlex::Object* self)
 {
     if (self == nullptr)
         return;
-    Script(self)->m_Ptr = NewGUIEventRecord();
+    GUIEventRecord* record = NewGUIEventRecord();
+    {
+        std::lock_guard lock(s_ScriptRecordsMutex);
+        ScriptRecords().insert(record);
+    }
+    Script(self)->m_Ptr = record;
 }
 
 void Event_Cleanup(ravlex::Object* self)
@@ -45,6 +62,10 @@ void Event_Cleanup(ravlex::Object* self)
     if (GUIFrameState* state = GetGUIFrameState())
         state->ForgetEvent(record);
     Script(self)->m_Ptr = nullptr;
+    {
+        std::lock_guard lock(s_ScriptRecordsMutex);
+        ScriptRecords().erase(record);
+    }
     DeleteGUIEventRecord(record);
 }
 
