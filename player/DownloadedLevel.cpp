@@ -8,6 +8,7 @@
 #include "network/download/CachingManager.h"
 #include "network/download/DownloadStream.h"
 #include "network/download/FileStream.h"
+#include "persistence/AsyncOperation.h"
 #include "persistence/PersistentManager.h"
 #include "player/LevelLoading.h"
 
@@ -139,8 +140,11 @@ void FinishDownload(const DownloadedLevelOptions& options)
     // The files are copied out before the request, and with it the stream, goes.
     const bool registered = RegisterContainedFiles(*stream, options.url, options.cacheVersion);
     WWW::Release(request);
-    if (registered && !options.levelName.empty())
-        LoadLevelFromScript(options.levelName, -1, false, false);
+    if (!registered || options.levelName.empty())
+        return;
+    // The preload queue keeps its own reference; the one handed back here is not needed.
+    if (AsyncOperation* operation = LoadLevelFromScript(options.levelName, -1, false, false))
+        operation->Release();
 }
 } // namespace
 

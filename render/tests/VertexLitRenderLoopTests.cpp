@@ -86,35 +86,35 @@ TEST(VertexLitDrawStates, EqualityOverEveryField)
     struct Case
     {
         const char* name;
-        void (*change)(VertexLitDrawState&, const std::vector<uint8_t>* lists);
+        void (*change)(VertexLitDrawState&, const std::vector<uint8_t>* const* lists);
         bool equal;
     };
     const std::vector<uint8_t>* lists[] = {&abCopy, &ba, &a};
     const Case cases[] = {
-        {"unchanged", [](VertexLitDrawState&, const std::vector<uint8_t>*) {}, true},
-        {"same lights in another buffer", [](VertexLitDrawState& s, const std::vector<uint8_t>* l) { s.vertexLights = l[0].data(); }, true},
-        {"lights reordered", [](VertexLitDrawState& s, const std::vector<uint8_t>* l) { s.vertexLights = l[1].data(); }, false},
-        {"fewer lights", [](VertexLitDrawState& s, const std::vector<uint8_t>* l) { s.vertexLights = l[2].data(); }, false},
-        {"no light list", [](VertexLitDrawState& s, const std::vector<uint8_t>*) { s.vertexLights = nullptr; }, false},
-        {"renderer kind", [](VertexLitDrawState& s, const std::vector<uint8_t>*) { s.rendererKind = 2; }, false},
-        {"transform type", [](VertexLitDrawState& s, const std::vector<uint8_t>*) { s.transformType = 0; }, false},
-        {"material", [](VertexLitDrawState& s, const std::vector<uint8_t>*) { s.material = nullptr; }, false},
-        {"shader", [](VertexLitDrawState& s, const std::vector<uint8_t>*) { s.shader = nullptr; }, false},
-        {"subshader", [](VertexLitDrawState& s, const std::vector<uint8_t>*) { s.subShader = 0; }, false},
-        {"pass", [](VertexLitDrawState& s, const std::vector<uint8_t>*) { s.passIndex = 1; }, false},
-        {"inverse scale within 1e-6", [](VertexLitDrawState& s, const std::vector<uint8_t>*) { s.inverseScale += 5e-7f; }, true},
-        {"inverse scale beyond 1e-6", [](VertexLitDrawState& s, const std::vector<uint8_t>*) { s.inverseScale += 1e-5f; }, false},
-        {"LOD fade within 0.0625", [](VertexLitDrawState& s, const std::vector<uint8_t>*) { s.lodFade += 0.06f; }, true},
-        {"LOD fade beyond 0.0625", [](VertexLitDrawState& s, const std::vector<uint8_t>*) { s.lodFade -= 0.07f; }, false},
-        {"lightmap index", [](VertexLitDrawState& s, const std::vector<uint8_t>*) { s.lightmapIndex = 4; }, false},
-        {"lightmap offset y", [](VertexLitDrawState& s, const std::vector<uint8_t>*) { s.lightmapST[3] = 0.7500001f; }, false},
-        {"lightmap scale x", [](VertexLitDrawState& s, const std::vector<uint8_t>*) { s.lightmapST[0] = 0.25f; }, false},
-        {"property hash", [](VertexLitDrawState& s, const std::vector<uint8_t>*) { s.customPropertiesHash = 78; }, false},
+        {"unchanged", [](VertexLitDrawState&, const std::vector<uint8_t>* const*) {}, true},
+        {"same lights in another buffer", [](VertexLitDrawState& s, const std::vector<uint8_t>* const* l) { s.vertexLights = l[0]->data(); }, true},
+        {"lights reordered", [](VertexLitDrawState& s, const std::vector<uint8_t>* const* l) { s.vertexLights = l[1]->data(); }, false},
+        {"fewer lights", [](VertexLitDrawState& s, const std::vector<uint8_t>* const* l) { s.vertexLights = l[2]->data(); }, false},
+        {"no light list", [](VertexLitDrawState& s, const std::vector<uint8_t>* const*) { s.vertexLights = nullptr; }, false},
+        {"renderer kind", [](VertexLitDrawState& s, const std::vector<uint8_t>* const*) { s.rendererKind = 2; }, false},
+        {"transform type", [](VertexLitDrawState& s, const std::vector<uint8_t>* const*) { s.transformType = 0; }, false},
+        {"material", [](VertexLitDrawState& s, const std::vector<uint8_t>* const*) { s.material = nullptr; }, false},
+        {"shader", [](VertexLitDrawState& s, const std::vector<uint8_t>* const*) { s.shader = nullptr; }, false},
+        {"subshader", [](VertexLitDrawState& s, const std::vector<uint8_t>* const*) { s.subShader = 0; }, false},
+        {"pass", [](VertexLitDrawState& s, const std::vector<uint8_t>* const*) { s.passIndex = 1; }, false},
+        {"inverse scale within 1e-6", [](VertexLitDrawState& s, const std::vector<uint8_t>* const*) { s.inverseScale += 5e-7f; }, true},
+        {"inverse scale beyond 1e-6", [](VertexLitDrawState& s, const std::vector<uint8_t>* const*) { s.inverseScale += 1e-5f; }, false},
+        {"LOD fade within 0.0625", [](VertexLitDrawState& s, const std::vector<uint8_t>* const*) { s.lodFade += 0.06f; }, true},
+        {"LOD fade beyond 0.0625", [](VertexLitDrawState& s, const std::vector<uint8_t>* const*) { s.lodFade -= 0.07f; }, false},
+        {"lightmap index", [](VertexLitDrawState& s, const std::vector<uint8_t>* const*) { s.lightmapIndex = 4; }, false},
+        {"lightmap offset y", [](VertexLitDrawState& s, const std::vector<uint8_t>* const*) { s.lightmapST[3] = 0.7500001f; }, false},
+        {"lightmap scale x", [](VertexLitDrawState& s, const std::vector<uint8_t>* const*) { s.lightmapST[0] = 0.25f; }, false},
+        {"property hash", [](VertexLitDrawState& s, const std::vector<uint8_t>* const*) { s.customPropertiesHash = 78; }, false},
     };
     for (const Case& c : cases)
     {
         VertexLitDrawState other = base;
-        c.change(other, *lists);
+        c.change(other, lists);
         EXPECT_EQ(VertexLitDrawStateEqual(base, other), c.equal) << c.name;
         EXPECT_EQ(VertexLitDrawStateEqual(other, base), c.equal) << c.name << " (swapped)";
     }
