@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <sys/time.h>
 
 namespace
@@ -444,12 +445,25 @@ void CachingManager::Reset()
     previous.reset();
 }
 
+void CachingManager::StopScanning()
+{
+    std::shared_ptr<Cache> current;
+    {
+        MutexLock lock(m_Mutex);
+        current = m_CurrentCache;
+    }
+    if (current != nullptr)
+        current->StopScan();
+}
+
 CachingManager& GetCachingManager()
 {
-    // Never destroyed: download threads may still reach it while static objects go away.
+    // Never destroyed: download threads may still reach it while static objects go away. Only its scan thread is
+    // joined at exit, so no thread outlives the process unjoined.
     static CachingManager* manager = [] {
         auto* created = new CachingManager;
         created->Initialize();
+        std::atexit([] { GetCachingManager().StopScanning(); });
         return created;
     }();
     return *manager;

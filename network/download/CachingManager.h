@@ -61,6 +61,9 @@ public:
     // A copy of the entry set, oldest first.
     std::vector<CacheEntry> Entries();
 
+    // Stops and joins the scan thread; the cache stays usable.
+    void StopScan();
+
 private:
     struct OlderFirst
     {
@@ -69,7 +72,6 @@ private:
 
     static void* ScanThread(void* userData);
     void Scan();
-    void StopScan();
 
     std::string m_Name;                               // folder name under the caching root
     std::atomic<int64_t> m_ExpirationTime{2147483647};
@@ -96,6 +98,8 @@ public:
     Cache* GetCurrentCache();
     std::shared_ptr<Cache> ShareCurrentCache();
     void Reset();
+    // Joins the current cache's scan thread; run once at process exit, the manager itself staying.
+    void StopScanning();
     bool Ready() const { return m_Ready.load(std::memory_order_acquire); }
 
 private:

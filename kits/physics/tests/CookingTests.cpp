@@ -650,6 +650,10 @@ TEST_F(CookingTest, MeshesPastOneTreePartAreSplitAndNumberTheirFaces)
 
 TEST_F(CookingTest, MillionsOfTrianglesCookWithinAStatedMemoryBound)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer's shadow memory grows the resident size with every byte touched: no bound holds.
+    GTEST_SKIP() << "resident size is not measurable under the thread sanitizer";
+#endif
     // 3,000,000 triangles over 65,535 points: the cooked bytes are 12 per point and 12 per triangle; cooking may
     // hold the cooked bytes, its own copy of the triangles and points and the stream's spare capacity: the resident
     // growth stays below four times the cooked size.
