@@ -34,6 +34,7 @@
 #include "player/InputManager.h"
 #include "player/tests/SettingsStandIns.h"
 #include "persistence/AssetFileWriter.h"
+#include "tests/support/ScratchPaths.h"
 
 namespace
 {
@@ -69,7 +70,7 @@ protected:
     void SetUp() override
     {
         char pattern[] = "/tmp/startup-test-XXXXXX";
-        bundle = mkdtemp(pattern);
+        bundle = RemoveAtExit(mkdtemp(pattern));
         std::filesystem::create_directories(bundle + "/Data/Managed");
     }
     void TearDown() override { std::filesystem::remove_all(bundle); }

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/ScratchPaths.h"
+
 struct ToolRun
 {
     int exitStatus = -1;
@@ -32,7 +34,10 @@ inline void WriteWholeFile(const std::string& path, const std::string& bytes)
 
 inline std::string TempPath(const std::string& name)
 {
-    return testing::TempDir() + "tavix_data_" + std::to_string(::getpid()) + "_" + name;
+    const std::string path = testing::TempDir() + "tavix_data_" + std::to_string(::getpid()) + "_" + name;
+    // The tool writes the pixels of an assets file into a resource file beside it.
+    RemoveAtExit(path + ".resS");
+    return RemoveAtExit(path);
 }
 
 inline ToolRun RunTool(const std::string& arguments)
