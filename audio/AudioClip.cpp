@@ -111,6 +111,13 @@ void AudioClip::Transfer(TransferFunction& transfer)
             if (!stream.HasError() && size != 0 &&
                 stream.ResourceImageForRange(kResourceImageStreamed, offset, size) != nullptr)
             {
+                // A resource file held in memory (one that came in a download) has no path to stream from: the
+                // clip keeps its bytes.
+                if (!image->IsStreamed())
+                {
+                    m_AudioData.assign(image->GetData() + offset, image->GetData() + offset + size);
+                    return;
+                }
                 streamedSize = size;
                 streamedOffset = offset;
                 streamedPath = image->GetPath();

@@ -228,8 +228,11 @@ bool AssetFile::InitializeRead(const std::string& path, ResourceImage* const ima
 }
 
 bool AssetFile::InitializeFromMemory(const std::string&, uint8_t* const* blocks, size_t byteCount,
-                                     int32_t startOffset, uint32_t options)
+                                     int32_t startOffset, uint32_t options,
+                                     ResourceImage* const images[kResourceImageKindCount])
 {
+    for (int32_t kind = 0; kind < kResourceImageKindCount; ++kind)
+        m_ResourceImages[kind] = images != nullptr ? images[kind] : nullptr;
     m_StartOffset = startOffset;
     m_LoadedFromMemory = true;
     m_MappedBytes = nullptr;

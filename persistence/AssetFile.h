@@ -68,9 +68,10 @@ public:
     // Opens a file on disk through a block cache; false when the header or metadata is refused.
     bool InitializeRead(const std::string& path, ResourceImage* const images[kResourceImageKindCount],
                         size_t cacheBlockSize, int32_t cacheBlockCount, uint32_t options, int32_t startOffset);
-    // Opens bytes already in memory (blocks of 102400 bytes owned by the caller).
+    // Opens bytes already in memory (blocks of 102400 bytes owned by the caller), with the side images the caller
+    // keeps alive as long as the file (null, or entries of it null, when there are none).
     bool InitializeFromMemory(const std::string& path, uint8_t* const* blocks, size_t byteCount, int32_t startOffset,
-                              uint32_t options);
+                              uint32_t options, ResourceImage* const images[kResourceImageKindCount] = nullptr);
 
     // Reads the object of the local ID into the given object, or into a new one of the entry's class when null.
     // An absent or destroyed entry leaves the object as given.

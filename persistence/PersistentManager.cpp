@@ -290,20 +290,29 @@ bool PersistentManager::IsFileOpen(const std::string& path)
 }
 
 bool PersistentManager::LoadFileFromMemory(const std::string& path, uint8_t* const* blocks, int32_t startOffset,
-                                           size_t byteCount)
+                                           size_t byteCount, const std::vector<uint8_t>* streamedResource)
 {
     MutexLock lock(m_MainMutex);
     const int32_t fileIndex = InsertPathName(path, true);
-    std::unique_ptr<AssetFile, PersistentFileDeleter> file = PersistentTakeOwnership(TAVIX_NEW(AssetFile, kMemSerialization)());
-    if (file == nullptr)
+    FileSlot slot;
+    slot.file = PersistentTakeOwnership(TAVIX_NEW(AssetFile, kMemSerialization)());
+    if (slot.file == nullptr)
         return false;
-    if (!file->InitializeFromMemory(ResolvePath(path), blocks, byteCount, startOffset, PersistentFileOptions(path)))
+    ResourceImage* images[kResourceImageKindCount] = {};
+    if (streamedResource != nullptr)
+    {
+        slot.images[kResourceImageStreamed] = PersistentTakeOwnership(TAVIX_NEW(ResourceImage, kMemSerialization)(
+            AppendPathExtension(path, kResourceImageExtensions[kResourceImageStreamed]), streamedResource->data(),
+            streamedResource->size()));
+        images[kResourceImageStreamed] = slot.images[kResourceImageStreamed].get();
+    }
+    if (!slot.file->InitializeFromMemory(ResolvePath(path), blocks, byteCount, startOffset,
+                                         PersistentFileOptions(path), images))
     {
         m_Files[fileIndex] = FileSlot{};
         return false;
     }
-    m_Files[fileIndex] = FileSlot{};
-    m_Files[fileIndex].file = std::move(file);
+    m_Files[fileIndex] = std::move(slot);
     RegisterExternalReferences(fileIndex);
     MutexLock pathsLock(m_MemoryPathsMutex);
     m_MemoryLoadedPaths.insert(path);

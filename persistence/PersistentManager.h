@@ -91,8 +91,10 @@ public:
     // Why the last attempt to open the path's file failed ("the file is empty"); empty when it is open or was
     // never tried.
     std::string GetOpenFailure(const std::string& path);
-    // The blocks (102400 bytes each) stay the caller's and must outlive the open file.
-    bool LoadFileFromMemory(const std::string& path, uint8_t* const* blocks, int32_t startOffset, size_t byteCount);
+    // The blocks (102400 bytes each) stay the caller's and must outlive the open file. `streamedResource`, when
+    // given, is the file's resource file (its "<path>.resS"), copied in and kept with the file.
+    bool LoadFileFromMemory(const std::string& path, uint8_t* const* blocks, int32_t startOffset, size_t byteCount,
+                            const std::vector<uint8_t>* streamedResource = nullptr);
     void CloseFile(const std::string& path);
     // Exact comparison: letter case matters here.
     bool IsLoadedFromMemory(const std::string& path);

@@ -16,6 +16,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -73,6 +75,11 @@ DownloadState& State()
     return *state;
 }
 
+bool IsResourceFileName(const std::string& name)
+{
+    return name.size() > 5 && name.compare(name.size() - 5, 5, ".resS") == 0;
+}
+
 // Every contained file under its directory name: the memory kinds from the stream, the cache kinds from the entry
 // folder. False (after a message) when one cannot be opened.
 bool RegisterContainedFiles(DownloadStream& stream, const std::string& url, int32_t cacheVersion)
@@ -91,20 +98,36 @@ bool RegisterContainedFiles(DownloadStream& stream, const std::string& url, int3
             return false;
         entryFolder = cache->GetPath(Cache::GetKey(url, cacheVersion), false);
     }
+    const std::vector<FileEntry> contained = files->Files();
+    std::set<std::string> names;
+    for (const FileEntry& entry : contained)
+        names.insert(entry.name);
     bool registeredAll = true;
-    for (const FileEntry& entry : files->Files())
+    for (const FileEntry& entry : contained)
     {
         // A resource file is read through the file it serves, not opened as an asset file.
-        if (entry.name.size() > 5 && entry.name.compare(entry.name.size() - 5, 5, ".resS") == 0)
+        if (IsResourceFileName(entry.name))
             continue;
+        const auto readContained = [&](const std::string& name, std::vector<uint8_t>& out) {
+            return memory ? files->ReadContainedFile(name, out) : ReadWholeFile(entryFolder + "/" + name, out);
+        };
         // Each file gets blocks of its own that start at its first byte.
         std::vector<uint8_t> bytes;
-        const bool read = memory ? files->ReadContainedFile(entry.name, bytes)
-                                 : ReadWholeFile(entryFolder + "/" + entry.name, bytes);
+        const bool read = readContained(entry.name, bytes);
+        // Pixels and streamed sounds the file keeps in its resource file come in the same download.
+        std::vector<uint8_t> resource;
+        const bool hasResource = read && names.count(entry.name + ".resS") != 0;
+        if (hasResource && !readContained(entry.name + ".resS", resource))
+        {
+            ErrorString(FormatString("The downloaded file '%s.resS' could not be read", entry.name.c_str()).c_str());
+            registeredAll = false;
+            continue;
+        }
         auto blocks = std::make_unique<ContainedFileBlocks>();
         if (read)
             FillBlocks(bytes, *blocks);
-        const bool opened = read && persistent->LoadFileFromMemory(entry.name, blocks->blocks.data(), 0, bytes.size());
+        const bool opened = read && persistent->LoadFileFromMemory(entry.name, blocks->blocks.data(), 0, bytes.size(),
+                                                                   hasResource ? &resource : nullptr);
         if (opened)
             State().openFiles.push_back(std::move(blocks));
         if (!opened)

@@ -124,13 +124,15 @@ public:
     // Bulk data: whole blocks bypass the cache.
     void ReadDirect(void* destination, size_t size);
     void Skip(size_t size);
-    // Moves the cursor to the next multiple of 4 from the block start (blocks are multiples of 4 long), but not past
-    // the range end: a range whose length is not a multiple of 4 ends inside the padding, and End() must not report
-    // bytes outside it. A read after that fails as any read past the end does.
+    // Moves the cursor to the next multiple of 4 from the range start, where the object being read begins (a file
+    // held in a stream can start at any byte of it), but not past the range end: a range whose length is not a
+    // multiple of 4 ends inside the padding, and End() must not report bytes outside it. A read after that fails as
+    // any read past the end does. The cursor may pass the block end by the padding; the next read then seeks.
     void Align()
     {
         const ptrdiff_t offset = m_Cursor - m_BlockStart;
-        const ptrdiff_t aligned = (offset + 3) & ~ptrdiff_t(3);
+        const ptrdiff_t rangeStart = static_cast<ptrdiff_t>(m_RangeBegin) - static_cast<ptrdiff_t>(BlockBegin());
+        const ptrdiff_t aligned = rangeStart + ((offset - rangeStart + 3) & ~ptrdiff_t(3));
         const ptrdiff_t rangeEnd = static_cast<ptrdiff_t>(m_RangeEnd - BlockBegin());
         m_Cursor = m_BlockStart + (aligned <= rangeEnd ? aligned : offset > rangeEnd ? offset : rangeEnd);
     }

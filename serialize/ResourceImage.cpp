@@ -42,6 +42,24 @@ ResourceImage::ResourceImage(const std::string& path, bool streamed) : m_Path(pa
     }
 }
 
+ResourceImage::ResourceImage(const std::string& path, const uint8_t* bytes, size_t size) : m_Path(path)
+{
+    m_Size = size <= INT32_MAX ? static_cast<uint32_t>(size) : 0;
+    m_Data = static_cast<uint8_t*>(AllocWithLabel(m_Size != 0 ? m_Size : 1, 16, kResourceImageLabel,
+                                                           kAllocateOptionNone, __FILE__, __LINE__));
+    if (m_Data == nullptr || m_Size != size)
+    {
+        if (m_Data != nullptr)
+            FreeWithLabel(m_Data, kResourceImageLabel);
+        m_Data = nullptr;
+        m_Size = 0;
+        ErrorString("Resource image couldn't be loaded completely");
+        return;
+    }
+    if (m_Size != 0)
+        memcpy(m_Data, bytes, m_Size);
+}
+
 ResourceImage::~ResourceImage()
 {
     if (m_Data != nullptr)

@@ -22,6 +22,9 @@ public:
     // A short or failed read of a whole image is reported and the image keeps its (zeroed) buffer. A streamed
     // image keeps its path and size; its bytes are read where they are needed (ReadBytes).
     ResourceImage(const std::string& path, bool streamed);
+    // A whole image copied from bytes already in memory (a resource file held in a download); `path` names it in
+    // messages only.
+    ResourceImage(const std::string& path, const uint8_t* bytes, size_t size);
     ~ResourceImage();
     ResourceImage(const ResourceImage&) = delete;
     ResourceImage& operator=(const ResourceImage&) = delete;

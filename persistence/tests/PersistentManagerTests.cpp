@@ -6,6 +6,7 @@
 #include "core/File.h"
 #include "object/PersistentObjectLoader.h"
 #include "persistence/AssetFile.h"
+#include "serialize/MemoryCacherReadBlocks.h"
 #include "persistence/tests/PersistentManagerTestSupport.h"
 #include "object/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -166,6 +167,48 @@ TEST_F(PersistentFileTableTest, UnloadClosesDiskFilesAndKeepsFilesFromMemory)
     EXPECT_FALSE(manager.LoadFileFromMemory("broken.assets", &garbagePointer, 0, 64));
     EXPECT_FALSE(manager.IsFileOpen("broken.assets"));
     EXPECT_FALSE(manager.IsLoadedFromMemory("broken.assets"));
+}
+
+// A download stream holds its files one after the other, so a file can start at any byte of the stream and run across
+// a block boundary; its objects' padding is counted from where each object begins, not from the stream's start.
+TEST_F(PersistentFileTableTest, FilesFromMemoryReadAlikeAtEveryStartOffset)
+{
+    const size_t blockSize = MemoryCacherReadBlocks::kMemoryFileBlockSize;
+    // Labels of 1, 2 and 3 bytes leave 3, 2 and 1 bytes of padding before the reference after them.
+    const std::vector<uint8_t> bytes = BuildAssetBytes({{1, ClassIDs::TextAsset, 11, "a", 0, 2},
+                                                        {2, ClassIDs::TextAsset, -22, "bc", 0, 3},
+                                                        {3, ClassIDs::TextAsset, 33, "def", 0, 1}});
+    ASSERT_LT(bytes.size(), blockSize);
+    PersistentManager& manager = Manager();
+    for (const size_t start : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(6), blockSize - bytes.size() / 2})
+    {
+        SCOPED_TRACE(start);
+        std::vector<uint8_t> source(2 * blockSize, 0xCD);
+        std::copy(bytes.begin(), bytes.end(), source.begin() + static_cast<std::ptrdiff_t>(start));
+        uint8_t* blocks[] = {source.data(), source.data() + blockSize};
+        const std::string path = "Streamed" + std::to_string(start) + ".assets";
+        LogCapture capture;
+        ASSERT_TRUE(manager.LoadFileFromMemory(path, blocks, static_cast<int32_t>(start), start + bytes.size()));
+        const struct
+        {
+            int32_t localID;
+            int32_t value;
+            const char* label;
+            int32_t referenced;
+        } expected[] = {{1, 11, "a", 2}, {2, -22, "bc", 3}, {3, 33, "def", 1}};
+        for (const auto& object : expected)
+        {
+            AssetTestObject* loaded = AsTest(PPtr<Object>(manager.InstanceIDFromPathAndLocalID(path, object.localID)));
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_EQ(loaded->m_Value, object.value);
+            EXPECT_EQ(loaded->m_Label, object.label);
+            EXPECT_EQ(loaded->m_Other.GetInstanceID(), manager.InstanceIDFromPathAndLocalID(path, object.referenced));
+        }
+        EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
+        for (const auto& object : expected)
+            UnloadObjectNow(PPtr<Object>(manager.InstanceIDFromPathAndLocalID(path, object.localID)));
+        manager.CloseFile(path);
+    }
 }
 
 TEST_F(PersistentFileTableTest, RemapsKeepTheFirstTargetAndBuiltinFilesHideTheirObjects)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A level played from a download file: tavix-data builds "BuildPlayer-Arena" (a camera clearing to its own colour)
 # and its shared assets (an asset bundle in the short form), packs them compressed, and the local test server
-# serves the download. The player starts on the first level (fixtures/first_level) and then:
+# serves the download; Arena's GUI texture keeps its pixels in the level's resource file, packed beside it. The
+# player starts on the first level (fixtures/first_level) and then:
 #   1. --download-version 1 with the printed CRC: Arena replaces the first level (the screenshot's corner has
-#      Arena's background); the cache holds the entry under the key of the URL's last path component and version,
+#      Arena's background, and its GUI texture shows its pixels); the cache holds the entry under the key of the URL's last path component and version,
 #      its "__info" lists the packed names, and Temp is empty.
 #   2. a wrong CRC: the CRC text, " URL: " and the URL; the first level stays; the entry of run 1 is unchanged.
 #   3. version 2 with a copy cut short (a complete HTTP response): the length text; no entry is added, Temp empty.
@@ -29,8 +30,9 @@ mkdir -p "$files" "$work/scene"
 "$tool" build "$fixtures/arena.json" "$work/scene/BuildPlayer-Arena" || fail "the Arena level was not built"
 "$tool" build "$fixtures/arena_shared.json" "$work/scene/BuildPlayer-Arena.sharedAssets" ||
     fail "the Arena shared assets were not built"
+[ -s "$work/scene/BuildPlayer-Arena.resS" ] || fail "the Arena level has no resource file"
 crc_line="$("$tool" pack "$files/arena.download" "$work/scene/BuildPlayer-Arena" \
-    "$work/scene/BuildPlayer-Arena.sharedAssets")" || fail "tavix-data pack failed"
+    "$work/scene/BuildPlayer-Arena.resS" "$work/scene/BuildPlayer-Arena.sharedAssets")" || fail "tavix-data pack failed"
 crc="${crc_line#crc }"
 size="$(stat -c %s "$files/arena.download")"
 head -c $((size - 40)) "$files/arena.download" >"$files/cut.download"
@@ -55,6 +57,27 @@ if max(abs(g - w) for g, w in zip(got, want)) > 2:
     sys.exit(f"corner {got}, expected {want}")
 PY
 }
+# plate_is PNG DESCRIPTION: the centre of the description's GUI texture shows its texel as the GUI shader draws it
+# (2 x the default tint 0.5, which packs to 128, x the texel); its rectangle is the position x the screen plus the
+# inset.
+plate_is() {
+    python3 - "$1" "$2" "$(dirname "$0")" <<'PY'
+import json, sys
+sys.path.insert(0, sys.argv[3])
+from png_rows import load
+width, height, rows = load(sys.argv[1])
+objects = {o.get("id"): o for o in json.load(open(sys.argv[2]))["objects"]}
+inset = objects["plateTex"]["fields"]["m_PixelInset"]
+position = objects["plateT"]["fields"]["m_LocalPosition"]
+x = int(width * position["x"] + inset["x"] + inset["width"] / 2)
+y = int(height * position["y"] + inset["y"] + inset["height"] / 2)
+texel = objects["plateImage"]["fields"]["image data"]["bytes"][:3]
+want = [min(255, round(c * 2 * 128 / 255)) for c in texel]
+got = list(rows[height - 1 - y][4 * x:4 * x + 3])
+if max(abs(g - w) for g, w in zip(got, want)) > 2:
+    sys.exit(f"plate centre ({x}, {y}) is {got}, expected {want}")
+PY
+}
 # In real time: the download arrives on the network's clock, so the frame limit (4 s at 60 frames a second) leaves
 # it a wide margin; a virtual clock would run the frames out before the server answers.
 download_run() {
@@ -67,9 +90,10 @@ download_run() {
 # 1. Cached at version 1.
 download_run --download "$url" --download-version 1 --download-crc "$crc" --download-level Arena
 corner_is "$work/last.png" "$fixtures/arena.json" camC || fail "run 1: Arena is not on screen"
+plate_is "$work/last.png" "$fixtures/arena.json" || fail "run 1: the cached resource file's pixels are not on screen"
 entry="$cache/Shared/$(key "arena.download@1")"
 [ -d "$entry" ] || fail "run 1: no cache entry $entry"
-for name in BuildPlayer-Arena BuildPlayer-Arena.sharedAssets; do
+for name in BuildPlayer-Arena BuildPlayer-Arena.resS BuildPlayer-Arena.sharedAssets; do
     grep -qxF "$name" "$entry/__info" || fail "run 1: __info does not list $name"
     cmp -s "$entry/$name" "$work/scene/$name" || fail "run 1: the cached $name differs from the packed one"
 done
@@ -98,6 +122,7 @@ corner_is "$work/last.png" "$first_level" camC || fail "run 3: the first level d
 entries_before="$(ls "$cache/Shared")"
 download_run --download "$url" --download-crc "$crc" --download-level Arena
 corner_is "$work/last.png" "$fixtures/arena.json" camC || fail "run 4: Arena is not on screen"
+plate_is "$work/last.png" "$fixtures/arena.json" || fail "run 4: the resource file's pixels are not on screen"
 [ "$(ls "$cache/Shared")" = "$entries_before" ] || fail "run 4: the cache gained an entry"
 # The other download options need the URL; a bad CRC or version is refused before the engine starts.
 for refused in "--download-level Arena" "--download-version 1" "--download $url --download-crc xyz" \
