@@ -487,6 +487,7 @@ void AssetFile::ReadObjectEntry(const AssetObjectEntry& entryRef, InstanceID ins
     const size_t start = static_cast<size_t>(m_StartOffset) + entry->byteStart;
     reader.SetSameFileIDRange(m_SameFileFirstID, m_SameFileHighestLocalID);
     reader.GetStream().Init(m_StreamSource, start, entry->byteSize);
+    reader.GetStream().SetAlignmentOrigin(static_cast<size_t>(m_StartOffset));
     reader.GetStream().SetResourceImages(m_ResourceImages);
     {
         // The texts and arrays the object reads are its own memory: they come from its label's allocator (small

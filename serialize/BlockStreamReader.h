@@ -53,6 +53,7 @@ public:
         m_FileLength = source.fileLength;
         m_RangeBegin = position;
         m_RangeEnd = position + size;
+        m_AlignmentOrigin = 0;
         m_Error = false;
         // A range inside a lent whole-source block: the block ends at the range end, the cursor starts at its
         // start. Inline, as every object of a mapped file is read this way.
@@ -124,18 +125,22 @@ public:
     // Bulk data: whole blocks bypass the cache.
     void ReadDirect(void* destination, size_t size);
     void Skip(size_t size);
-    // Moves the cursor to the next multiple of 4 from the range start, where the object being read begins (a file
-    // held in a stream can start at any byte of it), but not past the range end: a range whose length is not a
-    // multiple of 4 ends inside the padding, and End() must not report bytes outside it. A read after that fails as
-    // any read past the end does. The cursor may pass the block end by the padding; the next read then seeks.
+    // Moves the cursor to the next multiple of 4 from the alignment origin, but not past the range end: a range
+    // whose length is not a multiple of 4 ends inside the padding, and End() must not report bytes outside it. A
+    // read after that fails as any read past the end does. The cursor may pass the block end by the padding (an
+    // origin that is no multiple of 4); the next read then seeks.
     void Align()
     {
         const ptrdiff_t offset = m_Cursor - m_BlockStart;
-        const ptrdiff_t rangeStart = static_cast<ptrdiff_t>(m_RangeBegin) - static_cast<ptrdiff_t>(BlockBegin());
-        const ptrdiff_t aligned = rangeStart + ((offset - rangeStart + 3) & ~ptrdiff_t(3));
+        const ptrdiff_t origin = static_cast<ptrdiff_t>(m_AlignmentOrigin) - static_cast<ptrdiff_t>(BlockBegin());
+        const ptrdiff_t aligned = origin + ((offset - origin + 3) & ~ptrdiff_t(3));
         const ptrdiff_t rangeEnd = static_cast<ptrdiff_t>(m_RangeEnd - BlockBegin());
         m_Cursor = m_BlockStart + (aligned <= rangeEnd ? aligned : offset > rangeEnd ? offset : rangeEnd);
     }
+
+    // Where padding is counted from until the next Init (0 after it): a file's start in its source, as a file held
+    // in a stream can start at any byte of it and pads its objects from its own start.
+    void SetAlignmentOrigin(size_t origin) { m_AlignmentOrigin = origin; }
 
     // Reports and sets the error flag when [position, position + size) leaves the file or the range; true when
     // the reader is (still) sound.
@@ -188,6 +193,7 @@ private:
     size_t m_FileLength = 0;           // the cacher's, taken at Init: a source never changes length while read
     size_t m_RangeBegin = 0;
     size_t m_RangeEnd = 0;
+    size_t m_AlignmentOrigin = 0;
     bool m_Error = false;
     ResourceImage* m_PendingImage = nullptr;
     ResourceImage* m_Images[kResourceImageKindCount] = {};

@@ -237,6 +237,7 @@ TEST(BlockStreamReader, AlignRoundsUpToFourButNeverPassesTheRangeEnd)
     struct Case
     {
         size_t rangeBegin, rangeSize, readBefore, expectedPosition;
+        size_t origin = 0;
     };
     // Positions are absolute; ranges whose length is not a multiple of 4 end inside the padding.
     const Case cases[] = {
@@ -246,6 +247,10 @@ TEST(BlockStreamReader, AlignRoundsUpToFourButNeverPassesTheRangeEnd)
         {1, 10, 2, 4},  // a range starting mid-word still aligns to absolute multiples of 4
         {2, 5, 5, 7},   // already at an unaligned range end: stays
         {0, 4, 4, 4},   // already aligned: stays
+        // From a file's start that is no multiple of 4, across block ends of every size below.
+        {5, 12, 2, 9, 1},   // position 7 is 6 past the origin: padded to 8 past it
+        {6, 12, 4, 11, 3},  // position 10 is 7 past the origin
+        {3, 8, 4, 7, 3},    // 4 past the origin: stays
     };
     const std::vector<uint8_t> bytes = CountingBytes(32);
     for (size_t blockSize : {4, 8, 256})
@@ -256,6 +261,7 @@ TEST(BlockStreamReader, AlignRoundsUpToFourButNeverPassesTheRangeEnd)
             BlockedBytes blocked(bytes, blockSize);
             BlockStreamReader stream;
             stream.Init(&blocked.Cacher(), c.rangeBegin, c.rangeSize);
+            stream.SetAlignmentOrigin(c.origin);
             std::vector<uint8_t> before(c.readBefore);
             stream.ReadDirect(before.data(), before.size());
             LogCapture capture;
