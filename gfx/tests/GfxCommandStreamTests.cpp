@@ -130,6 +130,16 @@ std::vector<int32_t> AssignedIds()
     return ids;
 }
 
+// An upload command: a zeroed record of recordBytes with the data size at sizeOffset, then the data as its block.
+bool WriteUpload(GfxCommandStream& stream, int32_t id, uint32_t recordBytes, uint32_t sizeOffset, const Bytes& data)
+{
+    uint8_t record[48] = {};
+    const int32_t size = static_cast<int32_t>(data.size());
+    std::memcpy(record + sizeOffset, &size, 4);
+    const GfxCommandValue values[2] = {{record, recordBytes}, {data.data(), static_cast<uint32_t>(size)}};
+    return stream.WriteCommand(id, values, 2);
+}
+
 // A ring in a caller's block, driven from one thread: placement can be checked at known offsets.
 struct BlockRing
 {
@@ -367,11 +377,7 @@ TEST(GfxCommandStream, DataBlockIsInlineUpToHalfTheStreamAndLargeAboveIt)
 {
     // 48-byte upload record: uint64 texture, int32 dimension, int32 data size at 12.
     auto upload = [](GfxCommandStream& stream, const Bytes& data) {
-        uint8_t record[48] = {};
-        const int32_t size = static_cast<int32_t>(data.size());
-        std::memcpy(record + 12, &size, 4);
-        const GfxCommandValue values[2] = {{record, 48}, {data.data(), static_cast<uint32_t>(size)}};
-        return stream.WriteCommand(GfxCmd_UploadTexture2D, values, 2);
+        return WriteUpload(stream, GfxCmd_UploadTexture2D, 48, 12, data);
     };
     Bytes half(8192);
     for (size_t i = 0; i < half.size(); ++i)
@@ -436,13 +442,7 @@ TEST(GfxCommandStream, BlocksLargerThanTheRingPassBetweenThreads)
     std::thread writerThread([&] {
         GfxCommandStream writer(ring);
         for (const Bytes& block : blocks)
-        {
-            uint8_t record[40] = {};
-            const int32_t size = static_cast<int32_t>(block.size());
-            std::memcpy(record + 8, &size, 4);
-            const GfxCommandValue values[2] = {{record, 40}, {block.data(), static_cast<uint32_t>(size)}};
-            writer.WriteCommand(GfxCmd_UploadTexture3D, values, 2);
-        }
+            WriteUpload(writer, GfxCmd_UploadTexture3D, 40, 8, block);
         writer.WriteCommand(GfxCmd_Quit, nullptr, 0);
     });
     GfxCommandStream reader(ring);
@@ -515,11 +515,7 @@ TEST(GfxCommandStream, InlineBlockOfHalfTheRingWrapsBehindTheValuesBeforeIt)
             matrix[0] = static_cast<float>(i);
             writer.WriteCommand(GfxCmd_SetWorldMatrix, &matrixValue, 1);
         }
-        uint8_t record[48] = {};
-        const int32_t size = static_cast<int32_t>(block.size());
-        std::memcpy(record + 12, &size, 4);
-        const GfxCommandValue upload[2] = {{record, 48}, {block.data(), static_cast<uint32_t>(size)}};
-        writer.WriteCommand(GfxCmd_UploadTexture2D, upload, 2);
+        WriteUpload(writer, GfxCmd_UploadTexture2D, 48, 12, block);
         writer.WriteCommand(GfxCmd_Quit, nullptr, 0);
     });
     GfxCommandStream reader(ring);
@@ -600,12 +596,7 @@ TEST(GfxCommandStream, RingsAreMadeNoSmallerThanTheLeastAndRefuseRunsTheyCannotH
     // A block is a piece of its own: half the ring goes inline after the command's record. The ID starts at
     // 16340, so the record needs no padding.
     const uint32_t afterPoses = ring.GetWriterPosition().position;
-    Bytes half(32768, 0x3C);
-    uint8_t record[48] = {};
-    const int32_t size = static_cast<int32_t>(half.size());
-    std::memcpy(record + 12, &size, 4);
-    const GfxCommandValue upload[2] = {{record, 48}, {half.data(), static_cast<uint32_t>(size)}};
-    ASSERT_TRUE(writer.WriteCommand(GfxCmd_UploadTexture2D, upload, 2));
+    ASSERT_TRUE(WriteUpload(writer, GfxCmd_UploadTexture2D, 48, 12, Bytes(32768, 0x3C)));
     EXPECT_EQ(ring.GetWriterPosition().position, afterPoses + 4 + 48 + 32768);
 
     // A display list grows, so it takes the 256 bones.
