@@ -345,15 +345,21 @@ void ReportPayloadMismatch(const GfxCommandLayout& layout, int32_t valueIndex)
                     .c_str());
 }
 
-// First pass of the writer: every value has the size the layout gives it.
+// First pass of the writer: every value has the size the layout gives it, and, in a ring, every run of inline
+// values between blocks fits. The reader holds such a run until the command's next block or its end, so a run
+// longer than the ring can give back would wait for good. Padding at most doubles a run's bytes, and a run of at
+// most half the ring always finds room after a wrap, so a quarter of the ring is the bound.
 struct CheckStep
 {
     const GfxCommandLayout& layout;
     const GfxCommandValue* values;
     int32_t valueCount;
+    const GfxCommandStream& stream;
+    uint64_t runLimit = 0;   // 0: no bound (a recording grows, other buffers never wait)
+    uint64_t run = 4;        // the command ID starts the first run
     int32_t checked = 0;
 
-    bool Value(const GfxCommandItem&, int32_t valueIndex, uint32_t size, const uint8_t** keep)
+    bool Value(const GfxCommandItem& item, int32_t valueIndex, uint32_t size, const uint8_t** keep)
     {
         if (valueIndex >= valueCount || values[valueIndex].sizeBytes != size ||
             (size != 0 && values[valueIndex].data == nullptr))
@@ -364,6 +370,28 @@ struct CheckStep
         if (keep != nullptr)
             *keep = static_cast<const uint8_t*>(values[valueIndex].data);
         checked = valueIndex + 1;
+        if (runLimit == 0)
+            return true;
+        if (item.kind == kGfxItemLargeBlock || (item.kind == kGfxItemDataBlock && stream.UsesLargeBlock(size)))
+        {
+            run = 0;   // released chunk by chunk, and what came before it first
+            return true;
+        }
+        if (item.kind == kGfxItemDataBlock)
+        {
+            run = size;   // at most half the ring; what came before it is released first
+            return true;
+        }
+        run += size;
+        if (run > runLimit)
+        {
+            ErrorString(FormatString("Gfx command does not fit the command stream: %s (%llu bytes between blocks, "
+                                     "at most %llu)",
+                                     layout.name, static_cast<unsigned long long>(run),
+                                     static_cast<unsigned long long>(runLimit))
+                            .c_str());
+            return false;
+        }
         return true;
     }
     bool Fail()
@@ -407,7 +435,7 @@ struct ReadStep
 {
     GfxCommandStream& stream;
     GfxCommandReadSink& sink;
-    // Counts are read again after a large block has released the stream's space, so top-level values are copied.
+    // Counts are read again after a block has released the stream's space, so top-level values are copied.
     uint8_t kept[kGfxCommandMaxItems][192] = {};
     int32_t keptCount = 0;
 
@@ -426,11 +454,14 @@ struct ReadStep
             data = stream.ReadDataBlock(size, nullptr);
         else if (size != 0)
             data = buffer.GetReadDataPointer(size, std::max<uint32_t>(item.alignment, 1));
+        // A block releases what was read before it, so fixed values are handed on from their copies.
         if (keep != nullptr && size <= sizeof(kept[0]) && keptCount < kGfxCommandMaxItems)
         {
             if (size != 0)
                 std::memcpy(kept[keptCount], data, size);
             *keep = kept[keptCount++];
+            if (item.kind == kGfxItemFixed)
+                data = *keep;
         }
         sink.OnValue(valueIndex, data, size);
         return true;
@@ -455,6 +486,19 @@ int32_t CountGfxCommands()
     return GetCommandIndex().count;
 }
 
+uint32_t GfxCommandStream::GetRingBytes(uint32_t requestedBytes)
+{
+    const uint32_t sizeBytes = requestedBytes == 0 ? kGfxDefaultRingBytes : requestedBytes;
+    return (std::clamp(sizeBytes, kGfxMinimumRingBytes, kGfxMaximumRingBytes) + 7u) & ~7u;
+}
+
+uint32_t GfxCommandStream::CreateRing(CommandStreamBuffer& buffer, uint32_t requestedBytes)
+{
+    const uint32_t sizeBytes = GetRingBytes(requestedBytes);
+    buffer.Create(kCommandStreamThreaded, sizeBytes);
+    return sizeBytes;
+}
+
 bool GfxCommandStream::UsesLargeBlock(uint32_t sizeBytes) const
 {
     return !displayList && sizeBytes > buffer.GetBufferSize() / 2;
@@ -476,7 +520,9 @@ bool GfxCommandStream::WriteCommand(int32_t id, const GfxCommandValue* values, i
     // The whole payload is checked before a byte is written: a half-written command would put the reader
     // out of step for good.
     PayloadWalk check{*layout};
-    CheckStep checkStep{*layout, values, valueCount};
+    CheckStep checkStep{*layout, values, valueCount, *this};
+    if (buffer.GetMode() == kCommandStreamThreaded)
+        checkStep.runLimit = buffer.GetBufferSize() / 4;
     if (!check.Run(checkStep))
         return false;
     if (checkStep.checked != valueCount)
@@ -552,6 +598,8 @@ const void* GfxCommandStream::ReadDataBlock(uint32_t sizeBytes, void* destinatio
         buffer.ReadLargeBlock(destination, sizeBytes, 4, kGfxLargeBlockChunkBytes);
         return destination;
     }
+    // A block of half the ring that wraps needs the space of the values before it.
+    buffer.ReleaseReads();
     return buffer.GetReadDataPointer(AlignUp4(sizeBytes), 4);
 }
 

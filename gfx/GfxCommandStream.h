@@ -152,6 +152,11 @@ constexpr int32_t kGfxCommandLast = 10163;
 constexpr int32_t kGfxCommandIndexCount = kGfxCommandLast - kGfxCommandFirst + 1;   // 163
 constexpr uint32_t kGfxLargeBlockChunkBytes = 4096;
 constexpr int32_t kGfxReadbackCapacity = 0x4000;
+// Rings between the client and its worker: the default size, and the least one a client makes. The least holds a
+// read-back reply area twice over and many large-block chunks, so neither ever waits on itself.
+constexpr uint32_t kGfxDefaultRingBytes = 8u << 20;
+constexpr uint32_t kGfxMinimumRingBytes = 16 * kGfxLargeBlockChunkBytes;
+constexpr uint32_t kGfxMaximumRingBytes = 1u << 30;
 
 // What follows a command on the writer's side.
 enum GfxCommandFlags : uint8_t
@@ -215,7 +220,8 @@ struct GfxCommandValue
     uint32_t sizeBytes = 0;
 };
 
-// What the reader hands on. Inline values point into the stream and stay valid until the next large block.
+// What the reader hands on. Fixed values come from copies that live until ReadPayload returns; counted values and
+// inline blocks point into the stream and stay valid until the next block releases the space before it.
 class GfxCommandReadSink
 {
 public:
@@ -236,12 +242,18 @@ public:
     explicit GfxCommandStream(CommandStreamBuffer& buffer, bool displayList = false)
         : buffer(buffer), displayList(displayList) {}
 
+    // Makes the threaded ring a client writes to its worker: 0 asks for the default size, and a size below the
+    // least one is raised to it. Answers the size made.
+    static uint32_t CreateRing(CommandStreamBuffer& buffer, uint32_t requestedBytes);
+    static uint32_t GetRingBytes(uint32_t requestedBytes);
+
     CommandStreamBuffer& GetBuffer() { return buffer; }
     bool IsDisplayList() const { return displayList; }
     // Large-block form when the block is above half the stream and no display list is recorded.
     bool UsesLargeBlock(uint32_t sizeBytes) const;
 
-    // Writer. False (with an error, nothing written) when the values do not match the command's layout.
+    // Writer. False (with an error, nothing written) when the values do not match the command's layout, or when,
+    // in a ring, a run of the command's inline values between its blocks would take more than half the ring.
     bool WriteCommand(int32_t id, const GfxCommandValue* values, int32_t valueCount);
     void WriteId(int32_t id);
     void WriteDataBlock(const void* data, uint32_t sizeBytes);
@@ -251,7 +263,8 @@ public:
     // Reader: the ID (0 when it is not a listed command, with the error), then its payload.
     int32_t ReadId();
     bool ReadPayload(int32_t id, GfxCommandReadSink& sink);
-    // Inline blocks are returned in place; large ones are copied to destination (null consumes).
+    // Inline blocks are returned in place; large ones are copied to destination (null consumes). What was read
+    // before the block is released first, as the writer published it first.
     const void* ReadDataBlock(uint32_t sizeBytes, void* destination);
 
     // Read-back exchange, writer side: fills outData (up to maxBytes) and answers the length the reader gave.

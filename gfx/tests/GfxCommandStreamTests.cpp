@@ -130,6 +130,16 @@ std::vector<int32_t> AssignedIds()
     return ids;
 }
 
+// An upload command: a zeroed record of recordBytes with the data size at sizeOffset, then the data as its block.
+bool WriteUpload(GfxCommandStream& stream, int32_t id, uint32_t recordBytes, uint32_t sizeOffset, const Bytes& data)
+{
+    uint8_t record[48] = {};
+    const int32_t size = static_cast<int32_t>(data.size());
+    std::memcpy(record + sizeOffset, &size, 4);
+    const GfxCommandValue values[2] = {{record, recordBytes}, {data.data(), static_cast<uint32_t>(size)}};
+    return stream.WriteCommand(id, values, 2);
+}
+
 // A ring in a caller's block, driven from one thread: placement can be checked at known offsets.
 struct BlockRing
 {
@@ -367,11 +377,7 @@ TEST(GfxCommandStream, DataBlockIsInlineUpToHalfTheStreamAndLargeAboveIt)
 {
     // 48-byte upload record: uint64 texture, int32 dimension, int32 data size at 12.
     auto upload = [](GfxCommandStream& stream, const Bytes& data) {
-        uint8_t record[48] = {};
-        const int32_t size = static_cast<int32_t>(data.size());
-        std::memcpy(record + 12, &size, 4);
-        const GfxCommandValue values[2] = {{record, 48}, {data.data(), static_cast<uint32_t>(size)}};
-        return stream.WriteCommand(GfxCmd_UploadTexture2D, values, 2);
+        return WriteUpload(stream, GfxCmd_UploadTexture2D, 48, 12, data);
     };
     Bytes half(8192);
     for (size_t i = 0; i < half.size(); ++i)
@@ -436,13 +442,7 @@ TEST(GfxCommandStream, BlocksLargerThanTheRingPassBetweenThreads)
     std::thread writerThread([&] {
         GfxCommandStream writer(ring);
         for (const Bytes& block : blocks)
-        {
-            uint8_t record[40] = {};
-            const int32_t size = static_cast<int32_t>(block.size());
-            std::memcpy(record + 8, &size, 4);
-            const GfxCommandValue values[2] = {{record, 40}, {block.data(), static_cast<uint32_t>(size)}};
-            writer.WriteCommand(GfxCmd_UploadTexture3D, values, 2);
-        }
+            WriteUpload(writer, GfxCmd_UploadTexture3D, 40, 8, block);
         writer.WriteCommand(GfxCmd_Quit, nullptr, 0);
     });
     GfxCommandStream reader(ring);
@@ -492,4 +492,117 @@ TEST(GfxCommandStream, ReadbackReturnsDataLongerThanItsCapacityInRounds)
         const uint32_t rounds = size / capacity + 1;
         EXPECT_EQ(ring.GetReaderPosition().position, 8 + rounds * (4 + capacity)) << size;
     }
+}
+
+TEST(GfxCommandStream, InlineBlockOfHalfTheRingWrapsBehindTheValuesBeforeIt)
+{
+    // 120 matrix commands of 4 + 64 bytes end at 8160. The upload's ID takes 8160..8164, its record 8168..8216;
+    // its 8192 bytes (half the ring, so inline) would end past 16384 and start at 0, which needs the reader to
+    // have given back up to 8192, that is the ID and the record too.
+    constexpr uint32_t kRing = 16384;
+    constexpr int kMatrices = 120;
+    Bytes block(kRing / 2);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<uint8_t>(i * 31 + 7);
+    CommandStreamBuffer ring;
+    ring.Create(kCommandStreamThreaded, kRing);
+    std::thread writerThread([&] {
+        GfxCommandStream writer(ring);
+        float matrix[16] = {};
+        const GfxCommandValue matrixValue{matrix, sizeof(matrix)};
+        for (int i = 0; i < kMatrices; ++i)
+        {
+            matrix[0] = static_cast<float>(i);
+            writer.WriteCommand(GfxCmd_SetWorldMatrix, &matrixValue, 1);
+        }
+        WriteUpload(writer, GfxCmd_UploadTexture2D, 48, 12, block);
+        writer.WriteCommand(GfxCmd_Quit, nullptr, 0);
+    });
+    GfxCommandStream reader(ring);
+    int matrices = 0;
+    std::vector<Bytes> upload;
+    uint32_t positionAfterUpload = 0;
+    for (;;)
+    {
+        const int32_t id = reader.ReadId();
+        if (id != GfxCmd_SetWorldMatrix && id != GfxCmd_UploadTexture2D)
+        {
+            EXPECT_EQ(id, GfxCmd_Quit);
+            break;
+        }
+        CollectingSink sink;
+        reader.ReadPayload(id, sink);
+        if (id == GfxCmd_SetWorldMatrix)
+        {
+            float first;
+            std::memcpy(&first, sink.values[0].data(), 4);
+            EXPECT_EQ(first, static_cast<float>(matrices));
+            ++matrices;
+        }
+        else
+        {
+            upload = sink.values;
+            positionAfterUpload = ring.GetReaderPosition().position;
+        }
+        ring.ReleaseReads();
+    }
+    writerThread.join();
+    EXPECT_EQ(matrices, kMatrices);
+    ASSERT_EQ(upload.size(), 2u);
+    EXPECT_EQ(ReadU32(upload[0].data() + 12), kRing / 2);
+    EXPECT_EQ(upload[1], block);
+    EXPECT_EQ(positionAfterUpload, kRing / 2);   // the block went to 0
+}
+
+TEST(GfxCommandStream, RingsAreMadeNoSmallerThanTheLeastAndRefuseRunsTheyCannotHold)
+{
+    struct Case
+    {
+        uint32_t requested;
+        uint32_t made;
+    };
+    for (const Case& c : {Case{0, 8u << 20}, Case{1, 16 * 4096}, Case{8192, 16 * 4096}, Case{16 * 4096 + 1, 16 * 4096 + 8},
+                          Case{100000, 100000}, Case{0xFFFFFFFFu, 1u << 30}})
+        EXPECT_EQ(GfxCommandStream::GetRingBytes(c.requested), c.made) << c.requested;
+    // The least ring holds a read-back reply area (4 + capacity bytes) twice over.
+    EXPECT_GE(kGfxMinimumRingBytes, 2 * (4 + static_cast<uint32_t>(kGfxReadbackCapacity)) + 8);
+
+    CommandStreamBuffer ring;
+    ASSERT_EQ(GfxCommandStream::CreateRing(ring, 4096), 65536u);
+    EXPECT_EQ(ring.GetBufferSize(), 65536u);
+    EXPECT_EQ(ring.GetMode(), kCommandStreamThreaded);
+    GfxCommandStream writer(ring);
+
+    // Bone poses: ID, 4 bytes padding, pointer, count, then 64 bytes a bone, all held until the command ends. The
+    // bound counts the values' own bytes (16 + 64 a bone): a quarter of the ring (16384) takes 255 bones (16336)
+    // but not 256 (16400).
+    std::vector<float> poses(256 * 16, 1.0f);
+    const void* info = &poses;
+    auto bonePoses = [&](GfxCommandStream& stream, int32_t bones) {
+        const GfxCommandValue values[3] = {{&info, 8}, {&bones, 4}, {poses.data(), static_cast<uint32_t>(bones) * 64u}};
+        return stream.WriteCommand(GfxCmd_UpdateSkinBonePoses, values, 3);
+    };
+    {
+        LogCapture log;
+        EXPECT_FALSE(bonePoses(writer, 256));
+        EXPECT_EQ(ring.GetWriterPosition().position, 0u);
+        EXPECT_EQ(log.Count("Gfx command does not fit the command stream: GfxCmd_UpdateSkinBonePoses (16400 bytes "
+                            "between blocks, at most 16384)"),
+                  1);
+    }
+    ASSERT_TRUE(bonePoses(writer, 255));
+    EXPECT_EQ(ring.GetWriterPosition().position, 20 + 255 * 64u);
+
+    // A block is a piece of its own: half the ring goes inline after the command's record. The ID starts at
+    // 16340, so the record needs no padding.
+    const uint32_t afterPoses = ring.GetWriterPosition().position;
+    ASSERT_TRUE(WriteUpload(writer, GfxCmd_UploadTexture2D, 48, 12, Bytes(32768, 0x3C)));
+    EXPECT_EQ(ring.GetWriterPosition().position, afterPoses + 4 + 48 + 32768);
+
+    // A display list grows, so it takes the 256 bones.
+    CommandStreamBuffer recording;
+    recording.Create(kCommandStreamRecording, 0);
+    GfxCommandStream list(recording, true);
+    EXPECT_TRUE(bonePoses(list, 256));
+    EXPECT_EQ(recording.GetWrittenSize(), 20 + 256 * 64u);
 }
