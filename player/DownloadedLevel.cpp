@@ -13,6 +13,7 @@
 #include "player/LevelLoading.h"
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -31,7 +32,7 @@ enum class DownloadPhase
     kEnded,
 };
 
-// A contained file's bytes in blocks of the persistent manager's size, from their first byte.
+// A cache entry's file read into blocks of the persistent manager's size, from its first byte.
 struct ContainedFileBlocks
 {
     std::vector<std::unique_ptr<uint8_t[]>> storage;
@@ -58,14 +59,17 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& outBytes)
     if (!file)
         return false;
     outBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    return true;
 }
 
 struct DownloadState
 {
     DownloadPhase phase = DownloadPhase::kNotStarted;
-    WWW* request = nullptr;              // one reference while running
-    std::vector<std::unique_ptr<ContainedFileBlocks>> openFiles;  // open as memory files, never freed before exit
+    WWW* request = nullptr;  // one reference while running
+    // A download kept in memory whose files are open over its stream's blocks: its request, and with it the stream,
+    // is never given back before exit.
+    WWW* keptInMemory = nullptr;
+    std::vector<std::unique_ptr<ContainedFileBlocks>> cachedFiles;  // open as memory files, never freed before exit
 };
 
 DownloadState& State()
@@ -75,21 +79,28 @@ DownloadState& State()
     return *state;
 }
 
+bool IsMemoryKind(FileStream& files)
+{
+    const int kind = files.GetKind();
+    return kind == 0 || kind == 2;
+}
+
 bool IsResourceFileName(const std::string& name)
 {
     return name.size() > 5 && name.compare(name.size() - 5, 5, ".resS") == 0;
 }
 
-// Every contained file under its directory name: the memory kinds from the stream, the cache kinds from the entry
-// folder. False (after a message) when one cannot be opened.
+// Every contained file under its directory name, as a file loaded from memory (which is how a level finds the
+// scene files of a download), each with the resource file the download holds beside it: the memory kinds over
+// the stream's own blocks from the file's start, the cache kinds read from the entry folder into blocks of their
+// own. False (after a message) when one cannot be opened.
 bool RegisterContainedFiles(DownloadStream& stream, const std::string& url, int32_t cacheVersion)
 {
     FileStream* files = stream.GetFileStream();
     PersistentManager* persistent = PersistentManager::GetGlobal();
     if (files == nullptr || persistent == nullptr)
         return false;
-    const int kind = files->GetKind();
-    const bool memory = kind == 0 || kind == 2;
+    const bool memory = IsMemoryKind(*files);
     std::string entryFolder;
     if (!memory)
     {
@@ -111,25 +122,35 @@ bool RegisterContainedFiles(DownloadStream& stream, const std::string& url, int3
         const auto readContained = [&](const std::string& name, std::vector<uint8_t>& out) {
             return memory ? files->ReadContainedFile(name, out) : ReadWholeFile(entryFolder + "/" + name, out);
         };
-        // Each file gets blocks of its own that start at its first byte.
-        std::vector<uint8_t> bytes;
-        const bool read = readContained(entry.name, bytes);
         // Pixels and streamed sounds the file keeps in its resource file come in the same download.
         std::vector<uint8_t> resource;
-        const bool hasResource = read && names.count(entry.name + ".resS") != 0;
+        const bool hasResource = names.count(entry.name + ".resS") != 0;
         if (hasResource && !readContained(entry.name + ".resS", resource))
         {
             ErrorString(FormatString("The downloaded file '%s.resS' could not be read", entry.name.c_str()).c_str());
             registeredAll = false;
             continue;
         }
-        auto blocks = std::make_unique<ContainedFileBlocks>();
-        if (read)
-            FillBlocks(bytes, *blocks);
-        const bool opened = read && persistent->LoadFileFromMemory(entry.name, blocks->blocks.data(), 0, bytes.size(),
-                                                                   hasResource ? &resource : nullptr);
-        if (opened)
-            State().openFiles.push_back(std::move(blocks));
+        bool opened = false;
+        if (memory)
+        {
+            // The persistent manager takes a file's start as a 32-bit offset.
+            opened = entry.blocks != nullptr && entry.start <= uint64_t(INT32_MAX) &&
+                     persistent->LoadFileFromMemory(entry.name, entry.blocks, static_cast<int32_t>(entry.start),
+                                                    static_cast<size_t>(entry.end), hasResource ? &resource : nullptr);
+        }
+        else
+        {
+            std::vector<uint8_t> bytes;
+            auto blocks = std::make_unique<ContainedFileBlocks>();
+            opened = ReadWholeFile(entryFolder + "/" + entry.name, bytes);
+            if (opened)
+                FillBlocks(bytes, *blocks);
+            opened = opened && persistent->LoadFileFromMemory(entry.name, blocks->blocks.data(), 0, bytes.size(),
+                                                              hasResource ? &resource : nullptr);
+            if (opened)
+                State().cachedFiles.push_back(std::move(blocks));
+        }
         if (!opened)
         {
             ErrorString(FormatString("The downloaded file '%s' could not be opened: %s", entry.name.c_str(),
@@ -160,9 +181,12 @@ void FinishDownload(const DownloadedLevelOptions& options)
         WWW::Release(request);
         return;
     }
-    // The files are copied out before the request, and with it the stream, goes.
     const bool registered = RegisterContainedFiles(*stream, options.url, options.cacheVersion);
-    WWW::Release(request);
+    // Files opened over the stream's blocks keep it: the request stays until exit.
+    if (stream->GetFileStream() != nullptr && IsMemoryKind(*stream->GetFileStream()))
+        state.keptInMemory = request;
+    else
+        WWW::Release(request);
     if (!registered || options.levelName.empty())
         return;
     // The preload queue keeps its own reference; the one handed back here is not needed.

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# A level played from a download file: tavix-data builds "BuildPlayer-Arena" (a camera clearing to its own colour)
-# and its shared assets (an asset bundle in the short form), packs them compressed, and the local test server
-# serves the download; Arena's GUI texture keeps its pixels in the level's resource file, packed beside it. The
-# player starts on the first level (fixtures/first_level) and then:
+# A level played from a download file: tavix-data builds "BuildPlayer-Arena" (a camera clearing to its own colour,
+# a GUI texture and a probe script) and its shared assets (an asset bundle in the short form whose "Hero" is a
+# prefab with a mesh child and a sprite child), packs them compressed with the resource files that hold the two
+# textures' pixels, and the local test server serves the download. The player starts on the first level
+# (fixtures/first_level) and then:
 #   1. --download-version 1 with the printed CRC: Arena replaces the first level (the screenshot's corner has
-#      Arena's background, and its GUI texture shows its pixels); the cache holds the entry under the key of the URL's last path component and version,
+#      Arena's background, and its GUI texture shows its pixels); the probe loads "Hero" from the bundle and
+#      instantiates it where its field says, and the mesh and the sprite are drawn there; the cache holds the entry under the key of the URL's last path component and version,
 #      its "__info" lists the packed names, and Temp is empty.
 #   2. a wrong CRC: the CRC text, " URL: " and the URL; the first level stays; the entry of run 1 is unchanged.
 #   3. version 2 with a copy cut short (a complete HTTP response): the length text; no entry is added, Temp empty.
@@ -18,8 +20,20 @@ first_level="$3"
 resources="$4"
 fixtures="$5"
 work="$(mktemp -d)"
-bundle="$(level_bundle "$player" "$tool" "$first_level")" || exit 1
-trap 'rm -rf "$work" "$bundle"; stop_http_server' EXIT
+trap 'rm -rf "$work" "${bundle:-}"; stop_http_server' EXIT
+# The game's resource map lists the bundle under "arena", in a file only the download brings: the probe reaches it
+# with Resources.Load once the download's files are open.
+cp -R "$(dirname "$first_level")" "$work/main" || fail "cannot copy the first level"
+python3 - "$first_level" "$work/main/mainData.json" <<'PY' || fail "cannot write the game's description"
+import json, sys
+description = json.load(open(sys.argv[1]))
+description["externals"].append({"path": "BuildPlayer-Arena.sharedAssets"})
+resources = next(o for o in description["objects"] if o["class"] == "ResourceManager")
+resources.setdefault("fields", {})["m_Container"] = [
+    {"first": "arena", "second": {"file": len(description["externals"]), "pathID": 1}}]
+json.dump(description, open(sys.argv[2], "w"))
+PY
+bundle="$(level_bundle "$player" "$tool" "$work/main/mainData.json")" || exit 1
 cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
 # The player's home, and with it the download cache, is this test's own.
 export HOME="$work/home"
@@ -27,12 +41,20 @@ mkdir -p "$HOME"
 
 files="$work/files"
 mkdir -p "$files" "$work/scene"
-"$tool" build "$fixtures/arena.json" "$work/scene/BuildPlayer-Arena" || fail "the Arena level was not built"
-"$tool" build "$fixtures/arena_shared.json" "$work/scene/BuildPlayer-Arena.sharedAssets" ||
-    fail "the Arena shared assets were not built"
-[ -s "$work/scene/BuildPlayer-Arena.resS" ] || fail "the Arena level has no resource file"
-crc_line="$("$tool" pack "$files/arena.download" "$work/scene/BuildPlayer-Arena" \
-    "$work/scene/BuildPlayer-Arena.resS" "$work/scene/BuildPlayer-Arena.sharedAssets")" || fail "tavix-data pack failed"
+# Built beside the bundle's mainData, whose script list and metadata the probe's class is found in, then moved out:
+# the player must find them only in the download.
+for name in BuildPlayer-Arena BuildPlayer-Arena.sharedAssets; do
+    description="$fixtures/arena.json"
+    [ "$name" = BuildPlayer-Arena ] || description="$fixtures/arena_shared.json"
+    "$tool" build "$description" "$bundle/Data/$name" || fail "$name was not built"
+    for file in "$bundle/Data/$name" "$bundle/Data/$name.resS"; do
+        [ -s "$file" ] || fail "$(basename "$file") was not written"
+        mv "$file" "$work/scene/" || fail "cannot move $file"
+    done
+done
+scene="$work/scene"
+crc_line="$("$tool" pack "$files/arena.download" "$scene/BuildPlayer-Arena" "$scene/BuildPlayer-Arena.resS" \
+    "$scene/BuildPlayer-Arena.sharedAssets" "$scene/BuildPlayer-Arena.sharedAssets.resS")" || fail "tavix-data pack failed"
 crc="${crc_line#crc }"
 size="$(stat -c %s "$files/arena.download")"
 head -c $((size - 40)) "$files/arena.download" >"$files/cut.download"
@@ -58,8 +80,8 @@ if max(abs(g - w) for g, w in zip(got, want)) > 2:
 PY
 }
 # plate_is PNG DESCRIPTION: the centre of the description's GUI texture shows its texel as the GUI shader draws it
-# (2 x the default tint 0.5, which packs to 128, x the texel); its rectangle is the position x the screen plus the
-# inset.
+# (2 x the default tint 0.5, which packs to 128, x the texel), and a point 4 pixels left of it the background; its
+# rectangle is the position x the screen plus the inset (the transform's scale is 0).
 plate_is() {
     python3 - "$1" "$2" "$(dirname "$0")" <<'PY'
 import json, sys
@@ -73,9 +95,44 @@ x = int(width * position["x"] + inset["x"] + inset["width"] / 2)
 y = int(height * position["y"] + inset["y"] + inset["height"] / 2)
 texel = objects["plateImage"]["fields"]["image data"]["bytes"][:3]
 want = [min(255, round(c * 2 * 128 / 255)) for c in texel]
-got = list(rows[height - 1 - y][4 * x:4 * x + 3])
-if max(abs(g - w) for g, w in zip(got, want)) > 2:
-    sys.exit(f"plate centre ({x}, {y}) is {got}, expected {want}")
+background = [round(objects["camC"]["fields"]["m_BackGroundColor"][c] * 255) for c in "rgb"]
+left = int(width * position["x"] + inset["x"]) - 4
+for (px, want_here, what) in [(x, want, "centre"), (left, background, "left side")]:
+    got = list(rows[height - 1 - y][4 * px:4 * px + 3])
+    if max(abs(g - w) for g, w in zip(got, want_here)) > 2:
+        sys.exit(f"plate {what} ({px}, {y}) is {got}, expected {want_here}")
+PY
+}
+# hero_is PNG DESCRIPTION SHARED: the probe's clone of "Hero" stands at the probe's m_Position; its mesh child shows
+# the flat material's colour and its sprite child its texel (the sprite's tint is white) at their centres, which the
+# camera (orthographic, looking down +z) puts on screen.
+hero_is() {
+    python3 - "$1" "$2" "$3" "$(dirname "$0")" <<'PY'
+import json, sys
+sys.path.insert(0, sys.argv[4])
+from png_rows import load
+width, height, rows = load(sys.argv[1])
+scene = {o.get("id"): o for o in json.load(open(sys.argv[2]))["objects"]}
+shared = {o.get("id"): o for o in json.load(open(sys.argv[3]))["objects"]}
+camera = scene["camC"]["fields"]
+eye = scene["camT"]["fields"]["m_LocalPosition"]
+at = scene["probeS"]["fields"]["m_Position"]
+half_height = camera["orthographic size"]
+pixels_per_unit = height / (2 * half_height)
+def screen(x, y):
+    px = width / 2 + (x - eye["x"]) * pixels_per_unit
+    py = height / 2 + (y - eye["y"]) * pixels_per_unit
+    return int(px), height - 1 - int(py)
+def child(name):
+    p = shared[name + "T"]["fields"]["m_LocalPosition"]
+    return screen(at["x"] + p["x"], at["y"] + p["y"])
+blue = shared["blue"]["fields"]["m_SavedProperties"]["m_Colors"][0]["second"]
+checks = [(child("left"), [round(blue[c] * 255) for c in "rgb"], "mesh"),
+          (child("right"), shared["tile"]["fields"]["image data"]["bytes"][:3], "sprite")]
+for (x, y), want, what in checks:
+    got = list(rows[y][4 * x:4 * x + 3])
+    if max(abs(g - w) for g, w in zip(got, want)) > 2:
+        sys.exit(f"{what} centre at column {x}, row {y} is {got}, expected {want}")
 PY
 }
 # In real time: the download arrives on the network's clock, so the frame limit (4 s at 60 frames a second) leaves
@@ -91,11 +148,16 @@ download_run() {
 download_run --download "$url" --download-version 1 --download-crc "$crc" --download-level Arena
 corner_is "$work/last.png" "$fixtures/arena.json" camC || fail "run 1: Arena is not on screen"
 plate_is "$work/last.png" "$fixtures/arena.json" || fail "run 1: the cached resource file's pixels are not on screen"
+expect_line "Bundle: bundle arena" "run 1: the probe loads the bundle"
+expect_line "Bundle: loaded Hero" "run 1: the probe loads Hero"
+expect_line "Bundle: clone Hero(Clone) at -2 1 0 children 2" "run 1: the clone stands at the probe's position"
+hero_is "$work/last.png" "$fixtures/arena.json" "$fixtures/arena_shared.json" || fail "run 1: the hero is not drawn"
 entry="$cache/Shared/$(key "arena.download@1")"
 [ -d "$entry" ] || fail "run 1: no cache entry $entry"
-for name in BuildPlayer-Arena BuildPlayer-Arena.resS BuildPlayer-Arena.sharedAssets; do
+for name in BuildPlayer-Arena BuildPlayer-Arena.resS BuildPlayer-Arena.sharedAssets \
+    BuildPlayer-Arena.sharedAssets.resS; do
     grep -qxF "$name" "$entry/__info" || fail "run 1: __info does not list $name"
-    cmp -s "$entry/$name" "$work/scene/$name" || fail "run 1: the cached $name differs from the packed one"
+    cmp -s "$entry/$name" "$scene/$name" || fail "run 1: the cached $name differs from the packed one"
 done
 [ -z "$(ls -A "$cache/Temp")" ] || fail "run 1: Temp is not empty"
 # The entry's files and their bytes, and the names its "__info" lists (its second line is the time of last use,
@@ -123,6 +185,7 @@ entries_before="$(ls "$cache/Shared")"
 download_run --download "$url" --download-crc "$crc" --download-level Arena
 corner_is "$work/last.png" "$fixtures/arena.json" camC || fail "run 4: Arena is not on screen"
 plate_is "$work/last.png" "$fixtures/arena.json" || fail "run 4: the resource file's pixels are not on screen"
+hero_is "$work/last.png" "$fixtures/arena.json" "$fixtures/arena_shared.json" || fail "run 4: the hero is not drawn"
 [ "$(ls "$cache/Shared")" = "$entries_before" ] || fail "run 4: the cache gained an entry"
 # The other download options need the URL; a bad CRC or version is refused before the engine starts.
 for refused in "--download-level Arena" "--download-version 1" "--download $url --download-crc xyz" \
