@@ -11,39 +11,16 @@
 #include <vector>
 
 #include "core/IRaycast.h"
-#include "core/TextureFormat.h"
-#include "core/ModuleInterfaces.h"
-#include "render/Camera.h"
-#include "render/CameraHooks.h"
-#include "render/CameraRegistry.h"
-#include "render/Culling.h"
+#include "object/tests/StoredFormSupport.h"
 #include "render/FlareManager.h"
 #include "render/RenderSettings.h"
-#include "object/AddComponent.h"
-#include "object/tests/StoredFormSupport.h"
-#include "render/tests/RenderSceneFixture.h"
-#include "shaders/ScriptMapper.h"
-#include "textures/Texture2D.h"
-#include "textures/TextureClasses.h"
+#include "render/tests/EffectDrawFixture.h"
 
 namespace
 {
 constexpr const char* kFlareShaderText =
     "Shader \"Hidden/Internal-Flare\" { SubShader { Pass { ZWrite Off Program \"vp\" { SubProgram \"gles \" { "
     "\"!!GLES\nvoid main() {}\n\" } } } } }";
-
-void HandOverFlareTestClasses()
-{
-    HandOverTextureClassCallbacks();
-    SetCoreClassCallbacks(ClassIDs::ScriptMapper, {&ScriptMapper::RegisterClass, nullptr, nullptr, nullptr});
-}
-
-CameraTimeValues TenthOfASecond()
-{
-    CameraTimeValues time;
-    time.deltaTime = 0.1f;
-    return time;
-}
 
 // Answers every cast with a hit while `blocking`, and remembers the last cast.
 class FakeRaycast : public IRaycast
@@ -83,48 +60,16 @@ void ExpectCorners(const FlareVertex* quad, const float (&xy)[4][2], float z, co
     }
 }
 
-class FlareDrawTest : public RenderSceneFixture
+class FlareDrawTest : public EffectDrawFixture
 {
 protected:
-    FlareDrawTest() { extraClasses = &HandOverFlareTestClasses; }
     void SetUp() override
     {
-        RenderSceneFixture::SetUp();
-        GetManagerContext().InitializeClassIDs();
-        if (GetCameraRegistryPtr() == nullptr)
-        {
-            CreateCameraRegistry();
-            ownsRegistry = true;
-        }
-        // A wide window: x and y of the viewport do not mirror each other.
-        GetCameraRegistry().SetWindowRect(Rectf(0, 0, 200, 100));
-        GameObject* eye = CreateGameObjectWithComponents("Eye", {"Transform", "Camera"});
-        eye->FindTransform()->SetLocalPosition(Vector3f(0, 0, -10));
-        camera = static_cast<Camera*>(eye->FindComponentOfExactClass(ClassIDs::Camera));
-        camera->SetEnabled(true);
-        camera->SetCullingMask(0xFFFFFFFFu);
+        EffectDrawFixture::SetUp();
         flareMaterial = Material::CreateWithShader(NewShader(kFlareShaderText), 0);
-        SetCameraTimeQuery(&TenthOfASecond);
-    }
-    void TearDown() override
-    {
-        SetCameraTimeQuery(nullptr);
-        SetRaycastInterface(nullptr);
-        GetManagerContext().SetManager(kScriptMapperSlot, nullptr);
-        GetManagerContext().SetManager(kRenderSettingsSlot, nullptr);
-        if (ownsRegistry)
-            DestroyCameraRegistry();
-        RenderSceneFixture::TearDown();
     }
 
-    static Texture2D* NewTexture(int32_t width, int32_t height)
-    {
-        auto* texture = static_cast<Texture2D*>(
-            Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
-        EXPECT_TRUE(texture->Reinitialize(width, height, kTexFormatRGBA32, 0, 1, 0));
-        return texture;
-    }
-    // A flare of one element on an atlas of that size.
+    // A flare of one element on the atlas.
     static Flare* NewFlare(const FlareElement& element, Texture2D* atlas)
     {
         auto* flare =
@@ -144,27 +89,8 @@ protected:
         element.m_Zoom = false;
         return element;
     }
-    // The shader found by name as the player finds it, through the script mapper.
-    void PublishFlareShader()
-    {
-        auto* mapper = static_cast<ScriptMapper*>(
-            Object::CreateFromClassID(ClassIDs::ScriptMapper, 0, kMemBaseObject, kCreateObjectDefault));
-        mapper->GetShaders().Add(PPtr<Shader>(flareMaterial->GetShader()->GetInstanceID()), "Hidden/Internal-Flare");
-        GetManagerContext().SetManager(kScriptMapperSlot, mapper);
-    }
-    // One render of the camera through its render steps.
-    void RenderCamera(Shader* replacement = nullptr)
-    {
-        CameraSetupAndClearSteps steps;
-        CullResults results;
-        steps.Cull(*camera, results);
-        results.replacementShader = replacement;
-        steps.Render(*camera, results, kCameraRenderSetupViewport);
-    }
 
-    Camera* camera = nullptr;
     Material* flareMaterial = nullptr;
-    bool ownsRegistry = false;
 };
 } // namespace
 
@@ -437,7 +363,7 @@ TEST_F(FlareDrawTest, RenderDrawsVisibleFlaresInViewSpaceAndBindsEachAtlasOnce)
 
 TEST_F(FlareDrawTest, CameraRunsFlaresOnlyWithAnEnabledFlareLayerAndNoReplacementShader)
 {
-    PublishFlareShader();
+    ASSERT_NE(PublishShader("Hidden/Internal-Flare"), nullptr);
     Texture2D* atlas = NewTexture(16, 16);
     Flare* flare = NewFlare(PlainElement(0.0f, ColorRGBAf(1, 1, 1, 1)), atlas);
     GameObject* source = CreateGameObjectWithComponents("Source", {"Transform"});
