@@ -1,10 +1,8 @@
 // Lens flare elements: the atlas "_FlareTexture" times the vertex colour (the element's colour, faded by the
 // flare's visibility), added to what is behind it. The vertices come in view space, so the view matrix is the
-// identity; flares draw over the scene without testing or writing depth.
+// identity; flares draw over the scene without testing or writing depth. "_FlareTexture" is not a property of the
+// material: the flare manager binds each flare's atlas globally.
 Shader "Hidden/Internal-Flare" {
-Properties {
-    _FlareTexture ("Atlas", 2D) = "black" {}
-}
 SubShader {
     Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Overlay" }
     Pass {

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# A level with a point light that draws a halo and has a lens flare (tests/fixtures/flare_level: a camera at the
+# origin looking along +z over a black clear, with a flare layer; the light up and left of the screen's centre; the
+# flare's one element half way from the light to the centre, on a white atlas), built by tavix-data and played by
+# tavix-player for ten frames of 0.1 s, enough for the flare to fade in fully. The halo's centre pixel shows the
+# light's colour scaled by the halo strength, the element's centre pixel its own colour, and the point mirrored
+# through the centre, where an element mirrored by mistake would land, stays black.
+set -uo pipefail
+player="$1"
+tool="$2"
+description="$3"
+resources="$4"
+source "$(dirname "$0")/lib.sh"
+
+width=160
+height=120
+# Lines "name x y r g b": a screen pixel and the colour the description gives it.
+expected="$(python3 - "$description" "$width" "$height" <<'PY'
+import json, math, sys
+objects = {o.get("id"): o for o in json.load(open(sys.argv[1]))["objects"]}
+w, h = int(sys.argv[2]), int(sys.argv[3])
+camera = objects["cameraC"]["fields"]
+settings = objects["render"]["fields"]
+p = objects["lampT"]["fields"]["m_LocalPosition"]
+light = objects["lampL"]["fields"]
+element = objects["glint"]["fields"]["m_Elements"][0]
+t = math.tan(math.radians(camera["field of view"]) / 2)
+aspect = w / h
+def pixel(x, y, z):
+    # Camera at the origin with no rotation: camera space is (x, y, -z); z here is the depth in front.
+    return int((x / (z * t * aspect) + 1) / 2 * w), int((1 - y / (z * t)) / 2 * h)
+# The halo: radius halo strength x range, its centre vertex a third of the radius nearer; colour channels the
+# light's times halo strength x intensity x alpha, rounded.
+r = settings["m_HaloStrength"] * light["m_Range"]
+assert p["z"] >= 2 * r, "the fixture halo must be far enough to keep its full colour"
+scale = settings["m_HaloStrength"] * light["m_Intensity"] * light["m_Color"]["a"]
+halo = [int(math.floor(min(1, light["m_Color"][c] * scale) * 255 + 0.5)) for c in "rgb"]
+print("halo", *pixel(p["x"], p["y"], p["z"] - 0.333 * r), *halo)
+# The element: centre (1 - position) x the source's camera-space x and y at the source's depth; fully faded in,
+# its colour is its own times the flare strength (it does not take the light's), packed with +0.5.
+k = 1 - element["m_Position"]
+strength = settings["m_FlareStrength"]
+glint = [int(min(1, element["m_Color"][c] * strength) * 255 + 0.5) for c in "rgb"]
+print("element", *pixel(k * p["x"], k * p["y"], p["z"]), *glint)
+print("mirrored", *pixel(-k * p["x"], -k * p["y"], p["z"]), 0, 0, 0)
+print("corner", 2, 2, 0, 0, 0)
+PY
+)" || fail "no expected values from the description"
+
+bundle="$(level_bundle "$player" "$tool" "$description")" || fail "tavix-data could not build the level"
+trap 'rm -rf "$bundle"' EXIT
+play_screenshot "$bundle" "$resources" "$width" "$height" 10 0.1
+
+E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" "$expected" <<'PY' || fail "the halo or the flare is not where or what the description says"
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from png_rows import load
+width, height, rows = load(sys.argv[1])
+ok = True
+for line in sys.argv[2].splitlines():
+    name, x, y, *want = line.split()
+    x, y, want = int(x), int(y), [int(v) for v in want]
+    got = list(rows[y][x * 4:x * 4 + 3])
+    good = max(abs(g - v) for g, v in zip(got, want)) <= 3
+    print("%s (%d, %d): %s, expected %s%s" % (name, x, y, got, want, "" if good else "  <-"))
+    ok = ok and good
+sys.exit(0 if ok else 1)
+PY
+echo "PASS"
