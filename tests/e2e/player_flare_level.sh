@@ -3,8 +3,8 @@
 # origin looking along +z over a black clear, with a flare layer; the light up and left of the screen's centre; the
 # flare's one element half way from the light to the centre, on a white atlas), built by tavix-data and played by
 # tavix-player for ten frames of 0.1 s, enough for the flare to fade in fully. The halo's centre pixel shows the
-# light's colour scaled by the halo strength, the element's centre pixel its own colour, and the point mirrored
-# through the centre, where an element mirrored by mistake would land, stays black.
+# light's colour scaled by the halo strength and fades towards its rim, the element's centre pixel shows its own
+# colour, and the point mirrored through the centre, where an element mirrored by mistake would land, stays black.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -36,6 +36,8 @@ assert p["z"] >= 2 * r, "the fixture halo must be far enough to keep its full co
 scale = settings["m_HaloStrength"] * light["m_Intensity"] * light["m_Color"]["a"]
 halo = [int(math.floor(min(1, light["m_Color"][c] * scale) * 255 + 0.5)) for c in "rgb"]
 print("halo", *pixel(p["x"], p["y"], p["z"] - 0.333 * r), *halo)
+# Three quarters of the radius out (left, at the rim's depth), the falloff leaves well under half of the centre.
+print("halo-rim", *pixel(p["x"] - 0.75 * r, p["y"], p["z"]), *[v // 2 for v in halo])
 # The element: centre (1 - position) x the source's camera-space x and y at the source's depth; fully faded in,
 # its colour is its own times the flare strength (it does not take the light's), packed with +0.5.
 k = 1 - element["m_Position"]
@@ -61,7 +63,11 @@ for line in sys.argv[2].splitlines():
     name, x, y, *want = line.split()
     x, y, want = int(x), int(y), [int(v) for v in want]
     got = list(rows[y][x * 4:x * 4 + 3])
-    good = max(abs(g - v) for g, v in zip(got, want)) <= 3
+    if name == "halo-rim":
+        # Some glow, but faded: above black, below half the centre's colour.
+        good = 0 < got[0] < want[0]
+    else:
+        good = max(abs(g - v) for g, v in zip(got, want)) <= 3
     print("%s (%d, %d): %s, expected %s%s" % (name, x, y, got, want, "" if good else "  <-"))
     ok = ok and good
 sys.exit(0 if ok else 1)
