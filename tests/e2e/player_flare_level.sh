@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# A level with a point light that draws a halo and has a lens flare (tests/fixtures/flare_level: a camera at the
-# origin looking along +z over a black clear, with a flare layer; the light up and left of the screen's centre; the
-# flare's one element half way from the light to the centre, on a white atlas), built by tavix-data and played by
-# tavix-player for ten frames of 0.1 s, enough for the flare to fade in fully. The halo's centre pixel shows the
-# light's colour scaled by the halo strength and fades towards its rim, the element's centre pixel shows its own
-# colour, and the point mirrored through the centre, where an element mirrored by mistake would land, stays black.
+# A level with a point light that draws a halo and has a lens flare, and a floor under a projector
+# (tests/fixtures/flare_level: a camera at the origin looking along +z over a black clear, with a flare layer; the
+# light up and left of the screen's centre; the flare's one element half way from the light to the centre, on a
+# white atlas; a flat-coloured floor below, and an orthographic projector looking down on its right half with a
+# 2x2 texture of four colours), built by tavix-data and played by tavix-player for ten frames of 0.1 s, enough for
+# the flare to fade in fully. The halo's centre pixel shows the light's colour scaled by the halo strength and
+# fades towards its rim, the element's centre pixel shows its own colour, and the point mirrored through the centre,
+# where an element mirrored by mistake would land, stays black; each quadrant of the projector's square on the floor
+# shows its texel, and the floor keeps its own colour outside the square.
 set -uo pipefail
 player="$1"
 tool="$2"
 description="$3"
 resources="$4"
+shader="$5"
 source "$(dirname "$0")/lib.sh"
+
+work="$(mktemp -d)"
+bundle=""
+trap 'rm -rf "$work" "$bundle"' EXIT
+cp "$description" "$work/mainData.json" && cp "$shader" "$work/Projector-Texture.shader" || fail "cannot stage the level"
+description="$work/mainData.json"
 
 width=160
 height=120
@@ -46,14 +56,31 @@ glint = [int(min(1, element["m_Color"][c] * strength) * 255 + 0.5) for c in "rgb
 print("element", *pixel(k * p["x"], k * p["y"], p["z"]), *glint)
 print("mirrored", *pixel(-k * p["x"], -k * p["y"], p["z"]), 0, 0, 0)
 print("corner", 2, 2, 0, 0, 0)
+# The projector looks straight down with its up along +z: u runs with x, v with z, over a square of half height
+# the orthographic size (half width that times the aspect) round its position; the floor lies at its own height.
+proj = objects["projectorP"]["fields"]
+centre = objects["projectorT"]["fields"]["m_LocalPosition"]
+floor_y = objects["floorT"]["fields"]["m_LocalPosition"]["y"]
+size = proj["m_OrthographicSize"]
+half_width = size * proj["m_AspectRatio"]
+texels = objects["quadrants"]["fields"]["image data"]["bytes"]
+floor = objects["floorMaterial"]["fields"]["m_SavedProperties"]["m_Colors"][0]["second"]
+for i in (0, 1):
+    for j in (0, 1):
+        k = (j * 2 + i) * 4
+        x = centre["x"] + (i - 0.5) * half_width
+        z = centre["z"] + (j - 0.5) * size
+        print("texel%d%d" % (i, j), *pixel(x, floor_y, z), *texels[k:k + 3])
+for name, x, z in (("floor-left", centre["x"] - half_width - 1.5, centre["z"]),
+                   ("floor-beyond", centre["x"], centre["z"] + size + 1.5)):
+    print(name, *pixel(x, floor_y, z), *[round(255 * floor[c]) for c in "rgb"])
 PY
 )" || fail "no expected values from the description"
 
 bundle="$(level_bundle "$player" "$tool" "$description")" || fail "tavix-data could not build the level"
-trap 'rm -rf "$bundle"' EXIT
 play_screenshot "$bundle" "$resources" "$width" "$height" 10 0.1
 
-E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" "$expected" <<'PY' || fail "the halo or the flare is not where or what the description says"
+E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" "$expected" <<'PY' || fail "the halo, the flare or the projection is not where or what the description says"
 import os, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
 from png_rows import load
