@@ -252,6 +252,18 @@ network_game_cleanup() {
     rm -rf "${network_server_bundle:-}" "${network_client_bundle:-}"
 }
 
+# stage_level_with_shader DESCRIPTION SHADER: a fresh folder holding the description as "mainData.json" and the
+# shader text file it names beside it; prints the folder's path. The caller removes it.
+stage_level_with_shader() {
+    local work
+    work="$(mktemp -d)" || return 1
+    if ! cp "$1" "$work/mainData.json" || ! cp "$2" "$work/$(basename "$2")"; then
+        rm -rf "$work"
+        return 1
+    fi
+    echo "$work"
+}
+
 # play_screenshot BUNDLE RESOURCES WIDTH HEIGHT [FRAMES [FRAME_SECONDS]]: plays the bundle's level with the built-in
 # resources for FRAMES (3 unless given) frames of virtual time, each FRAME_SECONDS long when given, at that screen
 # size and leaves its screenshot in BUNDLE/last.png; fails on a bad exit, a sanitizer report or an error line from
