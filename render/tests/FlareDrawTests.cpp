@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/IRaycast.h"
+#include "core/Quaternion.h"
 #include "object/tests/StoredFormSupport.h"
 #include "render/FlareManager.h"
 #include "render/RenderSettings.h"
@@ -406,4 +407,46 @@ TEST_F(FlareDrawTest, IgnoreLayersAreAVersionTwoBitField)
     const std::string dump = DumpStoredTypeTree(*lens);
     EXPECT_NE(dump.find("  m_IgnoreLayers BitField 4 0x0 v2\n    m_Bits unsigned int 4 0x400001\n"), std::string::npos)
         << dump;
+}
+
+TEST_F(FlareDrawTest, DirectionalLensFlareKeepsItsScreenPlaceWhenMovedNotWhenTurned)
+{
+    Flare* flare = NewFlare(PlainElement(0.0f, ColorRGBAf(1, 1, 1, 1)), NewTexture(16, 16));
+    GameObject* source = CreateGameObjectWithComponents("Sun", {"Transform"});
+    auto* lens = static_cast<LensFlare*>(AddComponentByName(*source, "LensFlare", nullptr));
+    ASSERT_NE(lens, nullptr);
+    lens->m_Flare = PPtr<Flare>(flare->GetInstanceID());
+    lens->m_Directional = true;
+    Transform* transform = source->FindTransform();
+    FlareManager& manager = GetFlareManager();
+    manager.AddCamera(camera->GetInstanceID());
+    MemoryDynamicVBO& dynamic = device->dynamic;
+    // The element's quad centre, from corners 0 and 2.
+    const auto drawnCentre = [&] {
+        manager.RenderFlares(*camera, *flareMaterial, 0.1f);
+        const FlareVertex a = VertexAt(dynamic, 0), c = VertexAt(dynamic, 2);
+        return Vector3f((a.position.x + c.position.x) / 2, (a.position.y + c.position.y) / 2, a.position.z);
+    };
+    // Turned by yaw t, the source shines along (sin t, 0, cos t): back at the camera, a little to the right. In
+    // view space (z negated) that is (sin t, 0, -cos t), and the flare sits at -2 near (0.3) times it.
+    const float yaw = 3.14159265f - 0.3f;
+    transform->SetWorldRotation(EulerToQuaternion(Vector3f(0.0f, yaw, 0.0f)));
+    const Vector3f expected(-0.6f * std::sin(yaw), 0.0f, 0.6f * std::cos(yaw));
+    const Vector3f first = drawnCentre();
+    EXPECT_NEAR(first.x, expected.x, 1e-4f);
+    EXPECT_NEAR(first.y, expected.y, 1e-4f);
+    EXPECT_NEAR(first.z, expected.z, 1e-4f);
+
+    transform->SetWorldPosition(Vector3f(5.0f, 3.0f, 2.0f));
+    const Vector3f moved = drawnCentre();
+    EXPECT_NEAR(moved.x, first.x, 1e-5f);
+    EXPECT_NEAR(moved.y, first.y, 1e-5f);
+    EXPECT_NEAR(moved.z, first.z, 1e-5f);
+
+    // Turned the other way round the back direction: mirrored across the screen's vertical.
+    transform->SetWorldRotation(EulerToQuaternion(Vector3f(0.0f, 3.14159265f + 0.3f, 0.0f)));
+    const Vector3f turned = drawnCentre();
+    EXPECT_NEAR(turned.x, -expected.x, 1e-4f);
+    EXPECT_NEAR(turned.z, expected.z, 1e-4f);
+    manager.RemoveCamera(camera->GetInstanceID());
 }
