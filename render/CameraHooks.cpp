@@ -16,6 +16,8 @@
 #include "render/Camera.h"
 #include "render/Culling.h"
 #include "render/CullingScene.h"
+#include "render/Flare.h"
+#include "render/FlareManager.h"
 #include "render/ImageFilters.h"
 #include "render/ImmediateDrawing.h"
 #include "render/RenderHelpers.h"
@@ -33,6 +35,13 @@
 namespace
 {
 CameraSetupAndClearSteps gSetupAndClearSteps;
+
+bool HasEnabledFlareLayer(Camera& camera)
+{
+    GameObject* owner = camera.GetGameObjectPtr();
+    Component* layer = owner != nullptr ? owner->FindComponentOfExactClass(ClassIDs::FlareLayer) : nullptr;
+    return layer != nullptr && static_cast<FlareLayer*>(layer)->GetEnabled();
+}
 
 bool CameraHooksCurrentPixelSize(int32_t& outWidth, int32_t& outHeight)
 {
@@ -327,7 +336,15 @@ void CameraSetupAndClearSteps::Render(Camera& camera, CullResults& results, uint
     const bool standalone = (renderFlags & kCameraRenderStandalone) != 0;
     if (rendered != nullptr && (standalone || rendered->GetEnabled()))
     {
-        if (registry != nullptr)
+        // Flares draw after the scene, for cameras with an enabled flare layer, unless a replacement shader
+        // renders the camera.
+        if (results.replacementShader == nullptr && HasEnabledFlareLayer(*rendered))
+        {
+            GetFlareManager().RenderFlares(time.deltaTime);
+            DropDestroyedCullObjects(results);
+            rendered = FindCamera(id);
+        }
+        if (registry != nullptr && rendered != nullptr)
         {
             registry->InvokeOnRenderObject();
             DropDestroyedCullObjects(results);

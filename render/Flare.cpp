@@ -3,6 +3,13 @@
 // camera keep flare visibilities.
 #include "render/Flare.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/DynamicVBO.h"
+#include "core/VertexChannels.h"
+#include "gfx/GfxDevice.h"
+#include "gfx/GfxDeviceSelection.h"
 #include "object/BuiltinMessages.h"
 #include "object/ClassRegistry.h"
 #include "object/GameObject.h"
@@ -10,12 +17,23 @@
 #include "object/Transform.h"
 #include "render/Camera.h"
 #include "render/FlareManager.h"
+#include "render/RenderSettings.h"
 #include "serialize/Transfer.h"
 #include "serialize/TransferFlags.h"
 #include "textures/Texture.h"
 
 namespace
 {
+constexpr uint32_t kFlareChannels =
+    (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+constexpr uint32_t kIgnoreLayersBitsFlags = 0x400001;
+constexpr int32_t kIgnoreLayersVersion = 2;
+
+uint8_t PackChannel(float value)
+{
+    return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
 void LensFlareOnTransformChanged(Object* receiver, int32_t, MessageData&)
 {
     static_cast<LensFlare*>(receiver)->UpdateEntry();
@@ -69,6 +87,73 @@ void Flare::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Flare)
+
+void Flare::WriteElementQuad(const FlareElement& element, const Vector3f& p, const ColorRGBAf& sourceColor,
+                             float intensity, float dx, float dy, FlareVertex* out) const
+{
+    // z is negative in front of the camera, so s is too: the quads scale with distance and keep their screen size.
+    const float s = element.m_Size * p.z * (element.m_Zoom ? intensity * 0.01f : 0.01f);
+    const float a = element.m_Rotate ? dx * 1.4f * s : s;
+    const float b = element.m_Rotate ? dy * 1.4f * s : s;
+    const float cx = (1.0f - element.m_Position) * p.x;
+    const float cy = (1.0f - element.m_Position) * p.y;
+
+    // Without the source's colour the element always fades with the intensity, whatever m_Fade says.
+    ColorRGBAf color = element.m_Color;
+    if (element.m_UseLightColor)
+        color = ColorRGBAf(color.r * sourceColor.r, color.g * sourceColor.g, color.b * sourceColor.b,
+                           color.a * sourceColor.a);
+    if (!element.m_UseLightColor || element.m_Fade)
+        color = ColorRGBAf(color.r * intensity, color.g * intensity, color.b * intensity, color.a * intensity);
+    const PackedColorRGBA packed(PackChannel(color.r), PackChannel(color.g), PackChannel(color.b),
+                                 PackChannel(color.a));
+
+    const FlareAtlasCell cell = GetFlareAtlasCell(m_TextureLayout, element.m_ImageIndex, halfTexelU, halfTexelV);
+    // The atlas is addressed with v flipped.
+    out[0] = {Vector3f(cx - a, cy - b, p.z), packed, cell.uMax, 1.0f - cell.vMin};
+    out[1] = {Vector3f(cx + b, cy - a, p.z), packed, cell.uMin, 1.0f - cell.vMin};
+    out[2] = {Vector3f(cx + a, cy + b, p.z), packed, cell.uMin, 1.0f - cell.vMax};
+    out[3] = {Vector3f(cx - b, cy + a, p.z), packed, cell.uMax, 1.0f - cell.vMax};
+}
+
+void Flare::Draw(const Vector3f& p, const FlareEntry& entry, const VertexChannelBindings& channels, float intensity)
+{
+    if (halfTexelU == -1.0f && halfTexelV == -1.0f)
+    {
+        const Texture* texture = m_FlareTexture;
+        halfTexelU = texture != nullptr ? texture->GetTexelSizeX() * 0.5f : 0.0f;
+        halfTexelV = texture != nullptr ? texture->GetTexelSizeY() * 0.5f : 0.0f;
+    }
+    float dx = 1.0f, dy = 0.0f;
+    const float lengthSquared = p.x * p.x + p.y * p.y;
+    if (lengthSquared > 1e-5f)
+    {
+        const float length = std::sqrt(lengthSquared);
+        dx = p.x / length;
+        dy = p.y / length;
+    }
+    float faded = intensity;
+    if (m_UseFog)
+        if (const RenderSettings* settings = GetRenderSettingsPtr())
+            faded *= 1.0f - settings->GetFogAmount(p.z);
+    if (m_Elements.empty() || !IsGfxDevicePresent())
+        return;
+    DynamicVBO* dynamic = GetMainGfxDevice().GetDynamicVBO();
+    if (dynamic == nullptr)
+        return;
+    const uint32_t vertexCount = static_cast<uint32_t>(4 * m_Elements.size());
+    void* memory = nullptr;
+    if (!dynamic->GetChunk(kFlareChannels, vertexCount, 0, kDynamicQuads, &memory, nullptr) || memory == nullptr)
+        return;
+    FlareVertex* out = static_cast<FlareVertex*>(memory);
+    for (const FlareElement& element : m_Elements)
+    {
+        WriteElementQuad(element, p, entry.color, faded, dx, dy, out);
+        out += 4;
+    }
+    dynamic->ReleaseChunk(vertexCount, 0);
+    dynamic->DrawChunk(channels);
+}
 
 void Flare::RegisterClass()
 {
@@ -130,6 +215,13 @@ void LensFlare::UpdateEntry()
     GetFlareManager().UpdateFlare(m_FlareHandle, flare != nullptr ? flare->GetInstanceID() : 0, place, m_Directional,
                                   m_Color, 1u << (owner->GetLayer() & 31u), m_IgnoreLayers.m_Bits, m_Brightness,
                                   m_FadeSpeed);
+}
+
+template <class TransferFunction>
+void FlareIgnoreLayers::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(kIgnoreLayersVersion);
+    transfer.Transfer(m_Bits, "m_Bits", kIgnoreLayersBitsFlags);
 }
 
 template <class TransferFunction>

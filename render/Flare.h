@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ColorRGBA.h"
+#include "core/Vector3.h"
 #include "object/Behaviour.h"
 #include "object/NamedObject.h"
 #include "object/PPtr.h"
@@ -14,6 +15,18 @@
 #include "serialize/SerializeObject.h"
 
 class Texture;
+class VertexChannelBindings;
+struct FlareEntry;
+
+// One corner of an element's quad, in view space: position, packed colour, atlas coordinate.
+struct FlareVertex
+{
+    Vector3f position;
+    PackedColorRGBA color;
+    float u;
+    float v;
+};
+static_assert(sizeof(FlareVertex) == 24);
 
 struct FlareElement
 {
@@ -49,6 +62,15 @@ public:
     DECLARE_OBJECT_SERIALIZE()
     static void RegisterClass();
 
+    // The elements as one chunk of quads strung from viewPosition (the source in view space, the view matrix being
+    // the identity) towards the screen centre; channels are those of the flare pass already set.
+    void Draw(const Vector3f& viewPosition, const FlareEntry& entry, const VertexChannelBindings& channels,
+              float intensity);
+    // The four corners of one element for a source at viewPosition with intensity (fog already applied) and screen
+    // direction (dx, dy); uses the half-texel offsets as they stand.
+    void WriteElementQuad(const FlareElement& element, const Vector3f& viewPosition, const ColorRGBAf& sourceColor,
+                          float intensity, float dx, float dy, FlareVertex* out) const;
+
     PPtr<Texture> m_FlareTexture;
     int32_t m_TextureLayout = 0;
     std::vector<FlareElement> m_Elements;
@@ -57,6 +79,14 @@ public:
     float halfTexelU = -1.0f;   // -1: not computed yet
     float halfTexelV = -1.0f;
 };
+
+// The lens flare's ignore layers as stored: a BitField node of version 2 whose bits carry the flags 0x400001.
+struct FlareIgnoreLayers : BitField
+{
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+static_assert(sizeof(FlareIgnoreLayers) == 4);
 
 class LensFlare : public Behaviour
 {
@@ -87,7 +117,7 @@ public:
     ColorRGBAf m_Color = ColorRGBAf(1, 1, 1, 0);
     float m_Brightness = 1.0f;
     float m_FadeSpeed = 3.0f;
-    BitField m_IgnoreLayers{6};
+    FlareIgnoreLayers m_IgnoreLayers{{6}};
     bool m_Directional = false;
 
 private:

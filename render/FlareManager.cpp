@@ -6,13 +6,33 @@
 #include <cmath>
 
 #include "core/IRaycast.h"
+#include "core/Matrix4x4.h"
 #include "core/ModuleInterfaces.h"
 #include "core/Ray.h"
+#include "gfx/GfxDevice.h"
+#include "gfx/GfxDeviceSelection.h"
 #include "render/Camera.h"
+#include "render/CameraRegistry.h"
+#include "render/Flare.h"
+#include "render/InternalMaterial.h"
+#include "shaders/FastPropertyName.h"
+#include "shaders/Material.h"
+#include "shaders/PropertySheet.h"
+#include "shaders/ShaderRunTime.h"
+#include "textures/Texture.h"
 
 namespace
 {
 constexpr float kDirectionalRayLength = 10000.0f;
+constexpr const char* kFlareShaderName = "Hidden/Internal-Flare";
+constexpr const char* kFlareShaderFile = "Internal-Flare.shader";
+InstanceID gFlareMaterial = 0;
+
+FastPropertyName FlareTextureProperty()
+{
+    static const FastPropertyName name("_FlareTexture");
+    return name;
+}
 } // namespace
 
 float StepFlareVisibility(float visibility, float target, float step)
@@ -163,8 +183,70 @@ void FlareManager::UpdateVisibilities(Camera& camera, float deltaTime)
     }
 }
 
+void FlareManager::RenderFlares(float deltaTime)
+{
+    Material* material = GetFlareMaterial();
+    if (material == nullptr || material->GetShader() == nullptr || !IsGfxDevicePresent())
+        return;
+    const CameraRegistry* registry = GetCameraRegistryPtr();
+    Camera* camera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;
+    if (camera != nullptr)
+        RenderFlares(*camera, *material, deltaTime);
+}
+
+void FlareManager::RenderFlares(Camera& camera, Material& material, float deltaTime)
+{
+    const float nearClip = camera.GetNear();
+    UpdateVisibilities(camera, deltaTime);
+    GfxDevice& device = GetMainGfxDevice();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetViewMatrix(identity);
+    const Matrix4x4f worldToCamera = camera.GetWorldToCameraMatrix();
+    const std::vector<float>* visibilities = GetVisibilities(camera.GetInstanceID());
+    Shadekiln::PropertySheet* globals = Shadekiln::GetGlobalProperties();
+    InstanceID boundTexture = 0;
+    const VertexChannelBindings* channels = nullptr;
+    for (size_t i = 0; visibilities != nullptr && i < m_Entries.size() && i < visibilities->size(); ++i)
+    {
+        const FlareEntry& entry = m_Entries[i];
+        const float visibility = (*visibilities)[i];
+        if (!entry.used || !(visibility > 0.0f))
+            continue;
+        Flare* flare = PPtr<Flare>(entry.flare);
+        if (flare == nullptr)
+            continue;
+        // A directional source sits twice the near clip away along its direction.
+        const Vector3f viewPosition = entry.directional
+                                          ? worldToCamera.MultiplyVector3(entry.position) * (-2.0f * nearClip)
+                                          : worldToCamera.MultiplyPoint3(entry.position);
+        Texture* texture = flare->m_FlareTexture;
+        if (texture == nullptr)
+            continue;
+        // Consecutive flares on one atlas share the binding and the pass.
+        if (texture->GetInstanceID() != boundTexture)
+        {
+            boundTexture = texture->GetInstanceID();
+            if (globals != nullptr)
+                globals->SetTexture(FlareTextureProperty(), texture);
+            channels = material.SetPass(0);
+        }
+        if (channels != nullptr)
+            flare->Draw(viewPosition, entry, *channels, visibility * entry.brightness);
+    }
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
+}
+
 FlareManager& GetFlareManager()
 {
     static FlareManager* manager = new FlareManager();
     return *manager;
+}
+
+Material* GetFlareMaterial()
+{
+    return GetInternalMaterial(gFlareMaterial, kFlareShaderName, kFlareShaderFile);
 }

@@ -11,6 +11,7 @@
 #include "core/Vector3.h"
 
 class Camera;
+class Material;
 
 struct FlareEntry
 {
@@ -57,6 +58,10 @@ public:
 
     // One frame of fading for the camera's visibilities; sources are occluded through the installed raycast.
     void UpdateVisibilities(Camera& camera, float deltaTime);
+    // The flares of the camera registry's current camera, with the flare material; nothing without either.
+    void RenderFlares(float deltaTime);
+    // Fades the camera's visibilities by one frame, then draws every visible flare with pass 0 of the material.
+    void RenderFlares(Camera& camera, Material& material, float deltaTime);
 
 private:
     std::vector<FlareEntry> m_Entries;
@@ -65,3 +70,5 @@ private:
 
 // The process-wide manager, made on first use.
 FlareManager& GetFlareManager();
+// The flare material on "Hidden/Internal-Flare"; null while that shader cannot be found.
+Material* GetFlareMaterial();

@@ -10,13 +10,11 @@
 #include "gfx/GfxDevice.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "object/ClassRegistry.h"
-#include "persistence/BuiltinAssetRegistry.h"
 #include "render/Camera.h"
 #include "render/Culling.h"
+#include "render/InternalMaterial.h"
 #include "render/RenderLoop.h"
 #include "shaders/Material.h"
-#include "shaders/ScriptMapper.h"
-#include "shaders/Shader.h"
 #include "object/ManagerContext.h"
 #include "serialize/Transfer.h"
 
@@ -103,29 +101,11 @@ constexpr const char* kHaloShaderFile = "Internal-Halo.shader";
 constexpr uint32_t kHaloChannels =
     (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
 InstanceID gHaloMaterial = 0;
-
-Shader* FindHaloShader()
-{
-    if (const ScriptMapper* mapper = GetScriptMapper())
-        if (Shader* shader = mapper->FindShader(kHaloShaderName))
-            return shader;
-    BuiltinAssetRegistry* registry = GetBuiltinAssetRegistry();
-    Object* found = registry != nullptr ? registry->Find(ClassIDs::Shader, kHaloShaderFile) : nullptr;
-    return found != nullptr && found->GetClassID() == ClassIDs::Shader ? static_cast<Shader*>(found) : nullptr;
-}
 } // namespace
 
 Material* GetHaloMaterial()
 {
-    if (Object* object = FindLoadedObject(gHaloMaterial); object != nullptr && object->GetClassID() == ClassIDs::Material)
-        return static_cast<Material*>(object);
-    gHaloMaterial = 0;
-    Shader* shader = FindHaloShader();
-    if (shader == nullptr)
-        return nullptr;
-    Material* material = Material::CreateWithShader(shader, Material::kEngineMaterialHideFlags);
-    gHaloMaterial = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
+    return GetInternalMaterial(gHaloMaterial, kHaloShaderName, kHaloShaderFile);
 }
 
 PackedColorRGBA FadeHaloColor(PackedColorRGBA color, float z, float r)

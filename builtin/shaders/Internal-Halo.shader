@@ -1,9 +1,8 @@
 // Halo glow: the vertex colour (the halo's colour, faded near the camera) times the falloff texture's alpha,
 // added to what is behind it. The vertices come in camera space, so the view matrix is the identity.
+// "_HaloFalloff" is not a property of the material: the render settings bind the falloff texture globally, and a
+// material property would hide it.
 Shader "Hidden/Internal-Halo" {
-Properties {
-    _HaloFalloff ("Falloff", 2D) = "white" {}
-}
 SubShader {
     Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
     Pass {

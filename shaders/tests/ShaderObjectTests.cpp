@@ -178,7 +178,8 @@ TEST(BuiltinShaderTexts, EveryTextParsesWithoutErrorsForBothOpenGLESRenderers)
     std::sort(files.begin(), files.end());
     ASSERT_EQ(files, (std::vector<std::string>{"Configurable-State.shader", "Diffuse.shader",
                                                 "FixedFunction-Unlit.shader", "Font.shader", "Internal-Clear.shader",
-                                                "Internal-ErrorShader.shader", "Internal-GUITexture.shader",
+                                                "Internal-ErrorShader.shader", "Internal-Flare.shader",
+                                                "Internal-GUITexture.shader",
                                                 "Internal-GUITextureClip.shader",
                                                 "Internal-GUITextureClipText.shader", "Internal-Halo.shader",
                                                 "Lit.shader", "Projector-Texture.shader", "Skybox-6Sided.shader",

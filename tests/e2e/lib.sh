@@ -252,16 +252,31 @@ network_game_cleanup() {
     rm -rf "${network_server_bundle:-}" "${network_client_bundle:-}"
 }
 
-# play_screenshot BUNDLE RESOURCES WIDTH HEIGHT: plays the bundle's level with the built-in resources for three
-# frames of virtual time at that screen size and leaves its screenshot in BUNDLE/last.png; fails on a bad exit, a
-# sanitizer report or an error line from the render code.
+# stage_level_with_shader DESCRIPTION SHADER: a fresh folder holding the description as "mainData.json" and the
+# shader text file it names beside it; prints the folder's path. The caller removes it.
+stage_level_with_shader() {
+    local work
+    work="$(mktemp -d)" || return 1
+    if ! cp "$1" "$work/mainData.json" || ! cp "$2" "$work/$(basename "$2")"; then
+        rm -rf "$work"
+        return 1
+    fi
+    echo "$work"
+}
+
+# play_screenshot BUNDLE RESOURCES WIDTH HEIGHT [FRAMES [FRAME_SECONDS]]: plays the bundle's level with the built-in
+# resources for FRAMES (3 unless given) frames of virtual time, each FRAME_SECONDS long when given, at that screen
+# size and leaves its screenshot in BUNDLE/last.png; fails on a bad exit, a sanitizer report or an error line from
+# the render code.
 play_screenshot() {
-    local bundle="$1" resources="$2" width="$3" height="$4"
+    local bundle="$1" resources="$2" width="$3" height="$4" frames="${5:-3}"
+    local clock=()
+    [ -n "${6:-}" ] && clock=(--frame-clock "$6")
     export HOME="$bundle/home"
     mkdir -p "$HOME"
     cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
-    run_bundle "$bundle" 240 --screen "${width}x${height}@1" --frames 3 --virtual-time --screenshot "$bundle/last.png" \
-        >"$bundle/run.log"
+    run_bundle "$bundle" 240 --screen "${width}x${height}@1" --frames "$frames" --virtual-time "${clock[@]}" \
+        --screenshot "$bundle/last.png" >"$bundle/run.log"
     expect_status "$status" 0 "tavix-player"
     expect_clean_log
     expect_graphics_api

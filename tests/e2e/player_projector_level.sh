@@ -12,10 +12,9 @@ resources="$4"
 shader="$5"
 source "$(dirname "$0")/lib.sh"
 
-work="$(mktemp -d)"
 bundle=""
+work="$(stage_level_with_shader "$description" "$shader")" || fail "cannot stage the level"
 trap 'rm -rf "$work" "$bundle"' EXIT
-cp "$description" "$work/mainData.json" && cp "$shader" "$work/Projector-Texture.shader" || fail "cannot stage the level"
 
 width=160
 height=120

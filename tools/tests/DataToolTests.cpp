@@ -420,8 +420,8 @@ TEST(DataTool, DefaultResourcesFileIsBuiltIntoTheDataFolder)
     const std::string path = std::string(TAVIX_BUILT_DATA_DIR) + "/tavix default resources";
     const ToolRun dump = RunTool("dump '" + path + "'");
     ASSERT_EQ(dump.exitStatus, 0) << dump.err;
-    // The error, clear, halo, default sprite, lit, vertex-lit, text, GUI texture and the two GUI clip shaders, the
-    // default sprite material,
+    // The error, clear, halo, flare, default sprite, lit, vertex-lit, text, GUI texture and the two GUI clip
+    // shaders, the default sprite material,
     // the generated default spot cookie, and the default font with its glyph texture and material, and nothing else
     // yet.
     const auto count = [&](const std::string& text) {
@@ -430,14 +430,14 @@ TEST(DataTool, DefaultResourcesFileIsBuiltIntoTheDataFolder)
             ++found;
         return found;
     };
-    EXPECT_EQ(count("\"class\": \""), 15);
-    EXPECT_EQ(count("\"class\": \"Shader\""), 10);
+    EXPECT_EQ(count("\"class\": \""), 16);
+    EXPECT_EQ(count("\"class\": \"Shader\""), 11);
     EXPECT_EQ(count("\"class\": \"Material\""), 2);
     EXPECT_EQ(count("\"class\": \"Texture2D\""), 2);
     EXPECT_EQ(count("\"class\": \"Font\""), 1);
     EXPECT_NE(dump.out.find("\"pathID\": 10001,\n      \"classID\": 28,\n      \"class\": \"Texture2D\""),
               std::string::npos);
-    for (const char* pathID : {"\"pathID\": 17,", "\"pathID\": 68,", "\"pathID\": 105,", "\"pathID\": 10753,", "\"pathID\": 10754,",
+    for (const char* pathID : {"\"pathID\": 17,", "\"pathID\": 68,", "\"pathID\": 102,", "\"pathID\": 105,", "\"pathID\": 10753,", "\"pathID\": 10754,",
                                "\"pathID\": 10760,", "\"pathID\": 10761,", "\"pathID\": 10100,",
                                "\"pathID\": 10101,", "\"pathID\": 10102,", "\"pathID\": 10103,",
                                "\"pathID\": 9002,", "\"pathID\": 9000,", "\"pathID\": 9001,"})
