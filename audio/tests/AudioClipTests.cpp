@@ -29,10 +29,9 @@ std::string TempPath(const char* what)
     return testing::TempDir() + "audio-clip-" + what + "-" + std::to_string(getpid());
 }
 
-// The bytes read with a streamed resource file beside them, as the persistent manager reads an asset file.
-size_t ReadWithResourceFile(AudioClip& clip, std::vector<uint8_t> bytes, const std::string& resourcePath)
+// The bytes read with a resource file beside them, as the persistent manager reads an asset file.
+size_t ReadWithResourceImage(AudioClip& clip, std::vector<uint8_t> bytes, ResourceImage& image)
 {
-    ResourceImage image(resourcePath, true);
     ResourceImage* images[kResourceImageKindCount] = {nullptr, nullptr, &image};
     bytes.resize(bytes.size() + 16);
     uint8_t* block = bytes.data();
@@ -42,6 +41,12 @@ size_t ReadWithResourceFile(AudioClip& clip, std::vector<uint8_t> bytes, const s
     reader.GetStream().SetResourceImages(images);
     clip.SerializeRead(reader);
     return reader.GetStream().End();
+}
+
+size_t ReadWithResourceFile(AudioClip& clip, std::vector<uint8_t> bytes, const std::string& resourcePath)
+{
+    ResourceImage image(resourcePath, true);
+    return ReadWithResourceImage(clip, std::move(bytes), image);
 }
 
 TEST_F(AudioTest, ClipStoredFormWithBytesInPlace)
@@ -118,6 +123,14 @@ TEST_F(AudioTest, StreamedClipKeepsItsPlaceInTheResourceFile)
     EXPECT_FALSE(outside.HasStreamedLocation());
     EXPECT_TRUE(log.Contains("Resource image data out of range"));
     std::remove(resourcePath.c_str());
+
+    // A resource file held in memory (one that came in a download) has no path to stream from: the clip keeps
+    // its bytes.
+    ResourceImage held("far.resS", reinterpret_cast<const uint8_t*>(resource.data()), resource.size());
+    AudioClip& fromMemory = NewClip("", kAudioClipDecompressOnLoad);
+    EXPECT_EQ(ReadWithResourceImage(fromMemory, stored, held), stored.size());
+    EXPECT_FALSE(fromMemory.HasStreamedLocation());
+    EXPECT_EQ(fromMemory.GetAudioData(), (std::vector<uint8_t>{'S', 'O', 'U', 'N', 'D', '!'}));
 }
 
 struct ModeCase
