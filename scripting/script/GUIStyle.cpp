@@ -34,16 +34,6 @@ T* Ref(T* wrapper)
 
 GUIStyle* s_EmptyStyle = nullptr;
 
-// The flagged draw's arguments, by reference to the native draw.
-struct Internal_DrawArguments {
-    void* target;
-    Rect position;
-    int32_t isHover;
-    int32_t isActive;
-    int32_t on;
-    int32_t hasKeyboardFocus;
-};
-
 #define TAVIX_GUI_STYLE_FLAGGED_DRAW_CALL(X)                                                                        \
     X(GUIStyle_Internal_Draw,                                                                                       \
       "TavixEngine.GUIStyle::Internal_Draw(TavixEngine.GUIContent,TavixEngine.Internal_DrawArguments&)",            \
