@@ -1,7 +1,7 @@
 // The script-side GUI styles, skins and utility over the real native records and GUI state: cached state and
 // offset wrappers, margin assignment, the skin's style table and its lookups, the error style, the default font,
 // the GUI pass check, the exit signal, the state registry, scaling about a pivot and the end of a pass.
-#include "player/tests/script/RenderComponentScriptFixture.h"
+#include "player/tests/script/GUIFrameScriptFixture.h"
 
 #include "core/GUIStyle.h"
 #include "scripting/MonoBehaviour.h"
@@ -55,15 +55,12 @@ using TavixEngine::GUIUtility;
 using ScriptStyle = TavixEngine::GUIStyle;
 using ScriptRect = TavixEngine::Rect;
 
-class GUISkinScriptTest : public RenderComponentScriptTest
+class GUISkinScriptTest : public GUIFrameScriptTest
 {
 protected:
     void SetUp() override
     {
-        RenderComponentScriptTest::SetUp();
-        RegisterTextGUIScriptBindings();
-        CreateInputEventQueue();
-        CreateGUIFrameState();
+        GUIFrameScriptTest::SetUp();
         GUISkin::s_ActiveSkin = nullptr;
     }
 
@@ -71,11 +68,7 @@ protected:
     {
         GUISkin::s_ActiveSkin = nullptr;
         SetDefaultGUIFont(nullptr);
-        TavixEngine::Event::s_Current = nullptr;
-        GetGUIFrameState()->GetClipState().Clear();
-        DestroyGUIFrameState();
-        ClearInputEventQueue();
-        RenderComponentScriptTest::TearDown();
+        GUIFrameScriptTest::TearDown();
     }
 
     GUISkin* MakeSkin(const char* name)
@@ -345,9 +338,6 @@ TEST_F(GUISkinScriptTest, EndingADrawingPassSelectsTheOwnersLayoutAndClearsTheSc
     EXPECT_EQ(TavixEngine::GUIContent::scratchTextImage()->text, nullptr);
     // A drawing pass lays nothing out and starts no fresh tree: the stored root is the one selected before.
     EXPECT_EQ(TavixEngine::GUILayoutUtility::StoredState(9001, false)->topLevel, owner->topLevel);
-
-    TavixEngine::Event::s_MasterEvent->Finalize();
-    TavixEngine::Event::s_MasterEvent = nullptr;
 }
 
 } // namespace
