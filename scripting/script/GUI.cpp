@@ -5,6 +5,7 @@
 #include "scripting/script/Debug.h"
 #include "scripting/script/EngineRecords.h"
 #include "scripting/script/GUIContent.h"
+#include "scripting/script/GUIEventKind.h"
 #include "scripting/script/GUISkin.h"
 #include "scripting/script/GUISkinBindings.h"
 #include "scripting/script/GUIStateBindings.h"
@@ -28,12 +29,9 @@ RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GUI_CONTROL_CALLS)
 RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GUI_STATE_CALLS)
 RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GUI_SKIN_CALLS)
 
-constexpr int32_t kPointerDown = 0;
-constexpr int32_t kPointerUp = 1;
-constexpr int32_t kPointerDrag = 3;
-constexpr int32_t kDraw = 7;
-constexpr int32_t kFocusPlatform = 0;
-constexpr int32_t kFocusNone = 2;
+using namespace GUIEventKind;
+constexpr int32_t kFocusPlatform = FocusType::kPlatformFocus;
+constexpr int32_t kFocusNone = FocusType::kNoFocus;
 constexpr float kNearestLimit = 10000000.0f;
 
 GUI::Statics s_Statics;  // static data, which the collector scans

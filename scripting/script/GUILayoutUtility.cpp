@@ -2,6 +2,7 @@
 #include "scripting/script/GUILayoutUtility.h"
 
 #include "scripting/script/EngineRecords.h"
+#include "scripting/script/GUIEventKind.h"
 #include "scripting/script/WrappedValues.h"
 
 #include "kits/ravlex/Exception.h"
@@ -12,7 +13,7 @@
 namespace TavixEngine {
 
 namespace {
-constexpr int32_t kLayoutPass = 8;
+using GUIEventKind::kLayoutPass;
 
 struct LayoutStatics {
     ravlex::Dictionary<int32_t, AutoLayoutState*>* behaviourStates = nullptr;

@@ -3,6 +3,7 @@
 
 #include "scripting/script/GUI.h"
 #include "scripting/script/GUIContent.h"
+#include "scripting/script/GUIEventKind.h"
 #include "scripting/script/GUILayoutUtility.h"
 #include "scripting/script/GUISkin.h"
 #include "scripting/script/GUISkinBindings.h"
@@ -23,7 +24,7 @@ RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GUI_CLIP_CALLS)
 RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GUI_UTILITY_CALLS)
 RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GUI_SKIN_CALLS)
 
-constexpr int32_t kLayoutPass = 8;
+using GUIEventKind::kLayoutPass;
 
 ravlex::Dictionary<int32_t, ravlex::Object*>* s_ControlStates = nullptr;  // static data, which the collector scans
 } // namespace
