@@ -20,7 +20,14 @@ FORMATS = {1: "Alpha8", 2: "ARGB4444", 3: "RGB24", 4: "RGBA32", 5: "ARGB32", 7: 
 def registry_names(root):
     """Path ID -> the name the engine looks the asset up by."""
     text = open(os.path.join(root, "persistence", "BuiltinAssetRegistry.cpp"), encoding="utf-8").read()
-    return {int(i): name for i, name in re.findall(r'\{(\d+), "([^"]+)", "\w+"\}', text)}
+    names = {int(i): name for i, name in re.findall(r'\{(\d+), "([^"]+)", "\w+"\}', text)}
+    # The default skin's images take the path IDs from kBuiltinFirstSkinImageID on, in their listed order.
+    images = re.search(r"kBuiltinSkinImages\[\] = \{(.*?)\};", text, re.S)
+    first = re.search(r"kBuiltinFirstSkinImageID = (\d+);", text)
+    if images and first:
+        for offset, name in enumerate(re.findall(r'"([^"]+)"', images.group(1))):
+            names[int(first.group(1)) + offset] = name
+    return names
 
 
 def shader_facts(path):
@@ -69,6 +76,12 @@ def table(root):
             what = "dynamic font from \"%s\", size %s; glyph texture path ID %s, material path ID %s" % (
                 obj.get("fontFile", "?"), fields.get("m_FontSize", 0), texture.get("pathID", "?"),
                 material.get("pathID", "?"))
+        elif kind == "MonoScript":
+            what = 'script class "%s.%s" of "%s"' % (fields.get("m_Namespace", ""), fields.get("m_ClassName", "?"),
+                                                    fields.get("m_AssemblyName", "?"))
+        elif kind == "MonoBehaviour":
+            script = by_id.get(fields.get("m_Script", "").lstrip("@"), {})
+            what = "scriptable object of the script at path ID %s" % script.get("pathID", "?")
         else:
             what = kind
         lookup = '"%s"' % names[obj["pathID"]] if obj["pathID"] in names else "by its shader name"

@@ -2,6 +2,7 @@
 #include "scripting/script/EngineRecords.h"
 
 #include "scripting/script/EventBindings.h"
+#include "scripting/script/GUIEventKind.h"
 #include "scripting/script/Vector2.h"
 
 #include "kits/ravlex/String.h"
@@ -14,12 +15,7 @@ namespace TavixEngine {
 namespace {
 RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_EVENT_CALLS)
 
-constexpr int32_t kPointerDown = 0;
-constexpr int32_t kPointerDrag = 3;
-constexpr int32_t kKeyPress = 4;
-constexpr int32_t kKeyRelease = 5;
-constexpr int32_t kCommandQuery = 13;
-constexpr int32_t kCommandRun = 14;
+using namespace GUIEventKind;
 
 bool IsKeyType(int32_t type) { return type == kKeyPress || type == kKeyRelease; }
 bool IsPointerType(int32_t type) { return type >= kPointerDown && type <= kPointerDrag; }

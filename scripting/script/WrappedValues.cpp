@@ -55,10 +55,6 @@ GUIStyle::GUIStyle()
     GUIStyle_Init(this);
 }
 
-void GUIStyle::Finalize()
-{
-    GUIStyle_Cleanup(this);
-}
 
 } // namespace TavixEngine
 
@@ -113,6 +109,7 @@ RAVLEX_DEFINE_CLASS(GUIStyleState, kEngineAssembly, "TavixEngine", "GUIStyleStat
     RAVLEX_NATIVE_POINTER_FIELD(m_Ptr);
     RAVLEX_FIELD(m_SourceStyle, ravlex::FieldAttributes::Private);
     RAVLEX_FIELD(m_Background, ravlex::FieldAttributes::Private);
+    RAVLEX_VIRTUAL_METHOD(Finalize, ravlex::MethodAttributes::Family);
 }
 RAVLEX_DEFINE_CLASS(GUIStyle, kEngineAssembly, "TavixEngine", "GUIStyle")
 {

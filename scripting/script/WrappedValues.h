@@ -47,6 +47,7 @@ struct AnimationCurve : ravlex::Object {
     void Finalize();
 };
 
+struct GUIContent;
 struct GUIStyle;
 
 // Four int32 offsets: left, right, top, bottom. An offset read from a style points into the style's record and
@@ -56,8 +57,27 @@ struct RectOffset : ravlex::Object {
     GUIStyle* m_SourceStyle = nullptr;
 
     RectOffset();
+    RectOffset(int32_t left, int32_t right, int32_t top, int32_t bottom);
+    // An offset inside a style's record, which the style frees.
+    RectOffset(GUIStyle* sourceStyle, void* record);
     RAVLEX_STAMP_CONSTRUCTOR(RectOffset, ravlex::Object)
     void Finalize();
+
+    int32_t get_left();
+    void set_left(int32_t value);
+    int32_t get_right();
+    void set_right(int32_t value);
+    int32_t get_top();
+    void set_top(int32_t value);
+    int32_t get_bottom();
+    void set_bottom(int32_t value);
+    int32_t get_horizontal();
+    int32_t get_vertical();
+    // (x - left, y - top, width + left + right, height + top + bottom).
+    Rect Add(Rect rect);
+    // (x + left, y + top, width - left - right, height - top - bottom).
+    Rect Remove(Rect rect);
+    ravlex::String* Describe();
 };
 
 // One state of a style: a background texture and a text colour. A state read from a style points into the
@@ -66,6 +86,28 @@ struct GUIStyleState : ravlex::Object {
     void* m_Ptr = nullptr;
     GUIStyle* m_SourceStyle = nullptr;
     Texture2D* m_Background = nullptr;
+
+    // A state of its own: no background, text colour (0, 0, 0, 1).
+    GUIStyleState();
+    // A state inside a style's record; the background cache starts from the record.
+    GUIStyleState(GUIStyle* sourceStyle, void* record);
+    RAVLEX_STAMP_CONSTRUCTOR(GUIStyleState, ravlex::Object)
+    void Finalize();
+
+    Texture2D* get_background() { return m_Background; }
+    void set_background(Texture2D* value);
+    void RefreshBackground();
+    void set_textColor(Color value);
+};
+
+// A flagged style draw's arguments, passed by reference to the native draw.
+struct Internal_DrawArguments {
+    void* target = nullptr;  // the native style record
+    Rect position;
+    int32_t isHover = 0;
+    int32_t isActive = 0;
+    int32_t on = 0;
+    int32_t hasKeyboardFocus = 0;
 };
 
 // The wrappers of the record's eight states and three of its offsets are made on first access and kept; the font
@@ -88,6 +130,57 @@ struct GUIStyle : ravlex::Object {
     GUIStyle();
     RAVLEX_STAMP_CONSTRUCTOR(GUIStyle, ravlex::Object)
     void Finalize();
+
+    // Made on first use with the native defaults; every layout and drawing call's empty style.
+    static GUIStyle* get_none();
+
+    ravlex::String* get_name();
+    void set_name(ravlex::String* value);
+    Font* get_font() { return m_FontInternal; }
+    void set_font(Font* value);
+    void RefreshFont();
+    // State 0 to 7: normal, hover, active, focused, onNormal, onHover, onActive, onFocused.
+    GUIStyleState* StateAt(int32_t index);
+    GUIStyleState* get_normal() { return StateAt(0); }
+    GUIStyleState* get_hover() { return StateAt(1); }
+    GUIStyleState* get_active() { return StateAt(2); }
+    GUIStyleState* get_focused() { return StateAt(3); }
+    GUIStyleState* get_onNormal() { return StateAt(4); }
+    GUIStyleState* get_onHover() { return StateAt(5); }
+    GUIStyleState* get_onActive() { return StateAt(6); }
+    GUIStyleState* get_onFocused() { return StateAt(7); }
+    RectOffset* get_border();
+    RectOffset* get_margin();
+    RectOffset* get_padding();
+    // Copies the values into the style's own margin; a null value raises NullReferenceException.
+    void set_margin(RectOffset* value);
+    int32_t get_imagePosition();
+    void set_alignment(int32_t value);
+    bool get_wordWrap();
+    void set_wordWrap(bool value);
+    void set_contentOffset(Vector2 value);
+    float get_fixedWidth();
+    float get_fixedHeight();
+    void set_fixedHeight(float value);
+    bool get_stretchWidth();
+    void set_stretchWidth(bool value);
+    bool get_stretchHeight();
+    void set_stretchHeight(bool value);
+    void set_fontStyle(int32_t value);
+    // The native line height rounded to the nearest integer, halves away from zero.
+    float get_lineHeight();
+    void DrawForControl(Rect position, GUIContent* content, int32_t controlID, bool on);
+    void DrawWithFlags(Rect position, GUIContent* content, bool isHover, bool isActive, bool on,
+                       bool hasKeyboardFocus);
+    Vector2 CalcSize(GUIContent* content);
+    float CalcHeight(GUIContent* content, float width);
+    void CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxWidth);
+    Vector2 GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex);
+    static void SetDefaultFont(Font* font);
+    ravlex::String* Describe();
+
+private:
+    RectOffset* OffsetAt(RectOffset*& cache, int32_t index);
 };
 
 static_assert(sizeof(GradientColorKey) == 20 && sizeof(GradientAlphaKey) == 8 && sizeof(Keyframe) == 16);

@@ -132,7 +132,8 @@ TEST_F(ScriptManagerTest, FinishLoadingResolvesTheCommonClassesAndReportsTheMiss
     // The engine library carries every class the lookups log about; of the methods, those of script API not built.
     EXPECT_FALSE(Reported(loadReports, "Unable to find type"));
     EXPECT_FALSE(Reported(loadReports, "Unable to find method InvokeTextureRebuilt_Internal"));
-    EXPECT_TRUE(Reported(loadReports, "Unable to find method BeginGUI in [TavixEngine.dll]TavixEngine.GUIUtility\n"));
+    EXPECT_FALSE(Reported(loadReports, "Unable to find method BeginGUI"));
+    EXPECT_FALSE(Reported(loadReports, "Unable to find method EndGUI"));
     EXPECT_FALSE(Reported(loadReports, "Mono Class"));
     for (const char* quiet : {"RaycastHit", "WWW", "Terrain", "ADBannerView", "FireBannerWasClicked", "WebCamDevice"})
         EXPECT_FALSE(Reported(loadReports, quiet)) << quiet;

@@ -17,3 +17,5 @@ void RegisterGUIStateBindings();
 // The native button and label, and the style, state and offset calls.
 void RegisterGUIControlBindings();
 void RegisterGUIStyleBindings();
+// Stand-alone style states, the default skin and the GUI's platform flags.
+void RegisterGUISkinBindings();

@@ -422,25 +422,28 @@ TEST(DataTool, DefaultResourcesFileIsBuiltIntoTheDataFolder)
     ASSERT_EQ(dump.exitStatus, 0) << dump.err;
     // The error, clear, halo, flare, default sprite, lit, vertex-lit, text, GUI texture and the two GUI clip
     // shaders, the default sprite material,
-    // the generated default spot cookie, and the default font with its glyph texture and material, and nothing else
-    // yet.
+    // the generated default spot cookie, the default font with its glyph texture and material, and the default GUI
+    // skin (a scriptable object of the built-in GUISkin script) with its 26 images.
     const auto count = [&](const std::string& text) {
         int found = 0;
         for (size_t at = dump.out.find(text); at != std::string::npos; at = dump.out.find(text, at + 1))
             ++found;
         return found;
     };
-    EXPECT_EQ(count("\"class\": \""), 16);
+    EXPECT_EQ(count("\"class\": \""), 16 + 28);
     EXPECT_EQ(count("\"class\": \"Shader\""), 11);
     EXPECT_EQ(count("\"class\": \"Material\""), 2);
-    EXPECT_EQ(count("\"class\": \"Texture2D\""), 2);
+    EXPECT_EQ(count("\"class\": \"Texture2D\""), 2 + 26);
     EXPECT_EQ(count("\"class\": \"Font\""), 1);
+    EXPECT_EQ(count("\"class\": \"MonoBehaviour\""), 1);
+    EXPECT_EQ(count("\"class\": \"MonoScript\""), 1);
     EXPECT_NE(dump.out.find("\"pathID\": 10001,\n      \"classID\": 28,\n      \"class\": \"Texture2D\""),
               std::string::npos);
     for (const char* pathID : {"\"pathID\": 17,", "\"pathID\": 68,", "\"pathID\": 102,", "\"pathID\": 105,", "\"pathID\": 10753,", "\"pathID\": 10754,",
                                "\"pathID\": 10760,", "\"pathID\": 10761,", "\"pathID\": 10100,",
                                "\"pathID\": 10101,", "\"pathID\": 10102,", "\"pathID\": 10103,",
-                               "\"pathID\": 9002,", "\"pathID\": 9000,", "\"pathID\": 9001,"})
+                               "\"pathID\": 9002,", "\"pathID\": 9000,", "\"pathID\": 9001,",
+                               "\"pathID\": 11000,", "\"pathID\": 11001,", "\"pathID\": 11026,", "\"pathID\": 12001,"})
         EXPECT_NE(dump.out.find(pathID), std::string::npos) << pathID;
 }
 

@@ -1,7 +1,7 @@
 // TavixEngine.Event over its native record and the GUI state, and the GUIClip, GUIUtility and GUI rows over the
 // frame state: the empty event, Use, the type filters, equality and hash, released events, PopEvent, the master
 // event, a current record freed while current, the copy buffer, and runaway or non-finite script input.
-#include "player/tests/script/RenderComponentScriptFixture.h"
+#include "player/tests/script/GUIFrameScriptFixture.h"
 
 #include "core/CopyBuffer.h"
 #include "scripting/script/Color.h"
@@ -35,31 +35,16 @@ RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GUI_STATE_CALLS)
 
 using ScriptEvent = TavixEngine::Event;
 
-class GUIEventScriptApiTest : public RenderComponentScriptTest
+class GUIEventScriptApiTest : public GUIFrameScriptTest
 {
 protected:
-    void SetUp() override
-    {
-        RenderComponentScriptTest::SetUp();
-        RegisterTextGUIScriptBindings();
-        CreateInputEventQueue();
-        CreateGUIFrameState();
-    }
 
     void TearDown() override
     {
         // The collector would finalize them some time later; the records go now, so none outlives the test.
         for (ScriptEvent* event : made)
             event->Finalize();
-        // The master event lives for the process; each test starts without one, so none is left at exit.
-        if (TavixEngine::Event* master = TavixEngine::Event::s_MasterEvent)
-            master->Finalize();
-        TavixEngine::Event::s_MasterEvent = nullptr;
-        TavixEngine::Event::s_Current = nullptr;
-        GetGUISharedState().hotControl = 0;
-        DestroyGUIFrameState();
-        ClearInputEventQueue();
-        RenderComponentScriptTest::TearDown();
+        GUIFrameScriptTest::TearDown();
     }
 
     static GUIEventRecord& Record(ScriptEvent* event) { return *static_cast<GUIEventRecord*>(event->m_Ptr); }

@@ -1,7 +1,7 @@
 // TavixEngine.GUIStyle, RectOffset and the native GUI controls through their internal calls: states and offsets
 // point into the style's record and indices outside their range answer null, offsets are assigned by index, the
 // style's fields read and write the record, measuring answers fixed sizes, and the native button clicks once.
-#include "player/tests/script/RenderComponentScriptFixture.h"
+#include "player/tests/script/GUIFrameScriptFixture.h"
 
 #include "core/GUIStyle.h"
 #include "scripting/script/Color.h"
@@ -25,15 +25,12 @@ namespace {
 RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GUI_CONTROL_CALLS)
 RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GUI_STYLE_CALLS)
 
-class GUIStyleScriptApiTest : public RenderComponentScriptTest
+class GUIStyleScriptApiTest : public GUIFrameScriptTest
 {
 protected:
     void SetUp() override
     {
-        RenderComponentScriptTest::SetUp();
-        RegisterTextGUIScriptBindings();
-        CreateInputEventQueue();
-        CreateGUIFrameState();
+        GUIFrameScriptTest::SetUp();
         style = ravlex::New<TavixEngine::GUIStyle>();
         offset = ravlex::New<TavixEngine::RectOffset>();
     }
@@ -42,11 +39,7 @@ protected:
     {
         style->Finalize();
         offset->Finalize();
-        GetGUISharedState().hotControl = 0;
-        GetGUIFrameState()->GetClipState().Clear();
-        DestroyGUIFrameState();
-        ClearInputEventQueue();
-        RenderComponentScriptTest::TearDown();
+        GUIFrameScriptTest::TearDown();
     }
 
     ::GUIStyle& Native() { return *static_cast<::GUIStyle*>(style->m_Ptr); }

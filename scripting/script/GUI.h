@@ -1,0 +1,81 @@
+// GUI: the immediate-mode controls game scripts call from OnGUI (label, box, button, hold button, button grid), the
+// skin of the running pass and the class-wide GUI state.
+#pragma once
+
+#include "scripting/script/Color.h"
+#include "scripting/script/Matrix4x4.h"
+#include "scripting/script/Rect.h"
+#include "scripting/script/Vector2.h"
+
+#include "kits/ravlex/Array.h"
+#include "kits/ravlex/ClassBuilder.h"
+
+#include <cstdint>
+
+namespace TavixEngine {
+
+struct GUIContent;
+struct GUISkin;
+struct GUIStyle;
+
+struct GUI : ravlex::Object {
+    // Set up by the first use of the class and never reset.
+    struct Statics {
+        float stepButtonDistance = 10.0f;
+        int32_t lastStepBarID = 0;
+        int32_t touchTextFieldID = -1;
+        GUISkin* currentSkin = nullptr;
+        int32_t boxHint = 0;
+        int32_t holdButtonHint = 0;
+        int32_t spareHint = 0;
+        int32_t gridHint = 0;
+        int32_t barHint = 0;
+        int32_t groupHint = 0;
+        int32_t scrollRegionHint = 0;
+        int64_t nextStepTime = 0;  // wall-clock ticks
+        int32_t troughPressSide = 0;
+    };
+    static Statics& Get();
+    // The string hash of a kind name: h = 31 * h + unit over the UTF-16 units, wrapping.
+    static int32_t KindHint(const char16_t* name);
+
+    static GUISkin* GetSkin();
+    static void SetSkin(GUISkin* skin);
+    static void SetBackgroundColor(Color color);
+    static void SetContentColor(Color color);
+    static void set_changed(bool value);
+    static bool get_enabled();
+    static void SetTooltip(ravlex::String* tooltip);
+    static Matrix4x4 get_matrix();
+    static void set_matrix(Matrix4x4 matrix);
+    static bool get_usePageScrollbars();
+
+    static void LabelText(Rect position, ravlex::String* text);
+    static void LabelTextStyled(Rect position, ravlex::String* text, GUIStyle* style);
+    static void LabelContent(Rect position, GUIContent* content, GUIStyle* style);
+    static void BoxText(Rect position, ravlex::String* text);
+    static void BoxTextStyled(Rect position, ravlex::String* text, GUIStyle* style);
+    static void BoxContent(Rect position, GUIContent* content, GUIStyle* style);
+    static bool ButtonText(Rect position, ravlex::String* text);
+    static bool ButtonContent(Rect position, GUIContent* content, GUIStyle* style);
+    static bool HoldButton(Rect position, GUIContent* content, GUIStyle* style, int32_t focusType);
+    static int32_t ChoiceGridTexts(Rect position, int32_t selected, ravlex::ArrayOf<ravlex::String*>* texts,
+                                   int32_t columns);
+    static int32_t ChoiceGrid(Rect position, int32_t selected, ravlex::ArrayOf<GUIContent*>* contents,
+                              int32_t columns, GUIStyle* style);
+    static int32_t RunButtonGrid(Rect position, int32_t selected, ravlex::ArrayOf<GUIContent*>* contents,
+                                 int32_t columns, GUIStyle* style, GUIStyle* first, GUIStyle* middle,
+                                 GUIStyle* last);
+
+    // The horizontal gaps of a row of that many columns, from the styles' margins.
+    static int32_t GridSpacingTotal(int32_t columns, GUIStyle* first, GUIStyle* middle, GUIStyle* last);
+    static ravlex::ArrayOf<Rect>* GridCellRects(Rect position, int32_t count, int32_t columns, float cellWidth,
+                                                float cellHeight, GUIStyle* style, GUIStyle* first,
+                                                GUIStyle* middle, GUIStyle* last, bool withMargins);
+    // The cell that holds the point; with nearest the closest cell within the square root of ten million; else -1.
+    static int32_t GridCellAt(ravlex::ArrayOf<Rect>* cells, Vector2 point, bool nearest);
+};
+
+} // namespace TavixEngine
+
+RAVLEX_DECLARE_CLASS(TavixEngine::GUI)
