@@ -50,6 +50,9 @@
 //   --game-services FILE   the game services (player, friends, achievements) come from the JSON services FILE
 //                          instead of the bundle's "GameServices.json"
 //   --video FILE           once the engine runs, plays the movie FILE in a view over the game until it ends
+//   --metal                the device has the Metal framework, so the rendering-API choice can take Metal
+//   --metal-transcript PATH
+//                          when the player exits, writes the Metal kit's transcript of calls to PATH
 //   --list-classes, --help
 // A refused option prints its reason and the usage and exits with status 2.
 //
@@ -77,6 +80,9 @@
 #include "kits/ios/ScriptMessageFile.h"
 #include "kits/ios/Touch.h"
 #include "kits/ios/TouchScript.h"
+#include "kits/metal/Device.h"
+#include "kits/metal/MetalFramework.h"
+#include "kits/metal/MetalLayer.h"
 #include "kits/ravlex/MetadataFile.h"
 #include "audio/AudioManager.h"
 #include "network/MasterServerInterface.h"
@@ -88,7 +94,13 @@
 #include "platform_ios/GLESContextBridge.h"
 #include "platform_ios/GameCenterService.h"
 #include "player/iPhoneUtilities.h"
+#include "shell/DisplayConnection.h"
+#include "shell/DisplayManager.h"
 #include "shell/EngineCalls.h"
+#include "shell/MetalHelper.h"
+#include "gfx/metal/MetalBridge.h"
+#include "shell/RenderingAPISelection.h"
+#include "shell/TavixDisplaySurface.h"
 #include "shell/GlesHelper.h"
 #include "shell/ShellMain.h"
 #include "shell/TavixAppController.h"
@@ -110,8 +122,10 @@
 namespace
 {
 std::string s_ScreenshotPath;
+std::string s_MetalTranscriptPath;
 bool s_ScreenshotFailed = false;   // the run then exits 1: a test or script waiting for the picture must know
 eagl::EAGLDrawable* PresentingLayer();
+std::shared_ptr<mtlkit::CAMetalLayer> PresentingMetalLayer();
 
 // Written when the application terminates, while the view still holds its last frame.
 // The presented frame with the content images of the root view's visible views (a movie) drawn over it.
@@ -128,8 +142,71 @@ const eagl::HostFrameImage& FrameWithViewImages(const eagl::HostFrameImage& pres
     return composed;
 }
 
+// The Metal layer's last presented drawable: BGRA8 rows, top row first.
+bool WriteMetalScreenshot()
+{
+    std::shared_ptr<mtlkit::CAMetalLayer> layer = PresentingMetalLayer();
+    if (layer == nullptr)
+        return false;
+    const char* error = "no frame was presented";
+    const uint64_t presented = layer->PresentedDrawableCount();
+    if (presented != 0)
+    {
+        error = "Failed to store screen shot";
+        const mtlkit::CAMetalPresentedFrame frame = layer->LastPresentedFrame();
+        const int32_t width = static_cast<int32_t>(frame.width);
+        const int32_t height = static_cast<int32_t>(frame.height);
+        if (frame.pixelFormat == mtlkit::MTLPixelFormatBGRA8Unorm &&
+            frame.bytes.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        {
+            PixelImage image(width, height, kTexFormatRGBA32);
+            image.View().BlitFrom(PixelImageView(width, height, width * 4, kTexFormatBGRA32,
+                                                 const_cast<uint8_t*>(frame.bytes.data())),
+                                  kBlitCopy);
+            image.View().FlipVertically();
+            if (WriteImageAsPNGFile(image.View(), s_ScreenshotPath))
+                error = nullptr;
+        }
+    }
+    if (error != nullptr)
+    {
+        s_ScreenshotFailed = true;
+        std::fprintf(stderr, "tavix-player: no screenshot written to \"%s\": %s\n", s_ScreenshotPath.c_str(), error);
+        return true;
+    }
+    std::fprintf(stderr, "tavix-player: presented frame %llu written to \"%s\"\n",
+                 static_cast<unsigned long long>(presented), s_ScreenshotPath.c_str());
+    return true;
+}
+
+void WriteMetalTranscript()
+{
+    std::shared_ptr<mtlkit::MTLDevice> device = GetMetalDevice();
+    // The frames still running add their lines and report their completion first.
+    WaitForFramesInFlightMTL();
+    std::FILE* file = std::fopen(s_MetalTranscriptPath.c_str(), "w");
+    if (file == nullptr)
+    {
+        std::fprintf(stderr, "tavix-player: the Metal transcript cannot be written to \"%s\"\n",
+                     s_MetalTranscriptPath.c_str());
+        return;
+    }
+    if (device != nullptr)
+        for (const std::string& line : device->transcript().Lines())
+            std::fprintf(file, "%s\n", line.c_str());
+    std::fclose(file);
+    if (device != nullptr)
+        std::fprintf(stderr, "tavix-player: %u Metal frames, completed up to frame %u\n", GetMetalFrameCounter(),
+                     MetalCompletedFrameIndex());
+    if (device == nullptr)
+        std::fprintf(stderr, "tavix-player: no Metal device ran: the Metal transcript \"%s\" is empty\n",
+                     s_MetalTranscriptPath.c_str());
+}
+
 void WriteTerminationScreenshot()
 {
+    if (WriteMetalScreenshot())
+        return;
     eagl::EAGLDrawable* layer = PresentingLayer();
     const char* error = "no frame was presented";
     if (layer != nullptr && layer->PresentedFrameCount() != 0)
@@ -156,6 +233,14 @@ void WriteTerminationScreenshot()
     }
     std::fprintf(stderr, "tavix-player: presented frame %llu written to \"%s\"\n",
                  static_cast<unsigned long long>(layer->PresentedFrameCount()), s_ScreenshotPath.c_str());
+}
+
+std::shared_ptr<mtlkit::CAMetalLayer> PresentingMetalLayer()
+{
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    if (main == nullptr || main->surface() == nullptr || main->surface()->api != apiMetal)
+        return nullptr;
+    return main->surfaceMTL()->layer;
 }
 
 eagl::EAGLDrawable* PresentingLayer()
@@ -342,6 +427,8 @@ struct PlayerCommandLine
     bool help = false;
     bool listClasses = false;
     std::string scriptMetadataPath;     // set: write the script metadata file there and exit
+    bool metal = false;                 // the Metal framework is present
+    std::string metalTranscriptPath;    // set: the Metal kit's transcript is written there at exit
     std::unique_ptr<ioskit::TouchScriptReplay> touchScript;
     std::unique_ptr<ioskit::ScriptMessageReplay> scriptMessages;
     bool externalScreen = false;
@@ -417,6 +504,9 @@ const char kPlayerUsage[] =
     "                         add a camera (a back one unless :front) showing moving colour bars or one colour;\n"
     "                         may be repeated, in the device order\n"
     "  --video FILE           once the engine runs, play the movie FILE in a view over the game until it ends\n"
+    "  --metal                give the device the Metal framework, so the rendering-API choice can take Metal\n"
+    "  --metal-transcript PATH\n"
+    "                         when the player exits, write the Metal kit's transcript of calls to PATH\n"
     "  --list-classes         print the engine classes this player registers, then exit\n"
     "  --help                 print this text, then exit\n";
 
@@ -850,6 +940,12 @@ const PlayerOption kPlayerOptions[] = {
          c.videoPath = value;
          return c.videoPath.empty() ? std::string("--video needs a file path") : std::string();
      }},
+    {"--metal", false, [](const char*, PlayerCommandLine& c) { c.metal = true; return std::string(); }},
+    {"--metal-transcript", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.metalTranscriptPath = value;
+         return c.metalTranscriptPath.empty() ? std::string("--metal-transcript needs a file path") : std::string();
+     }},
     {"--list-classes", false, [](const char*, PlayerCommandLine& c) { c.listClasses = true; return std::string(); }},
     {"--help", false, [](const char*, PlayerCommandLine& c) { c.help = true; return std::string(); }},
 };
@@ -971,6 +1067,22 @@ int main(int argc, char** argv)
         return 1;
     }
     host.device = commandLine.device;
+    // Before the shell chooses the rendering API.
+    if (commandLine.metal)
+    {
+        mtlkit::MetalKitSettings metal = mtlkit::GetMetalKitSettings();
+        metal.frameworkPresent = true;
+        mtlkit::ConfigureMetalKit(metal);
+    }
+    if (!commandLine.metalTranscriptPath.empty())
+    {
+        std::error_code ignored;
+        s_MetalTranscriptPath = std::filesystem::absolute(commandLine.metalTranscriptPath, ignored).string();
+        if (s_MetalTranscriptPath.empty())
+            s_MetalTranscriptPath = commandLine.metalTranscriptPath;
+        ioskit::NotificationCenter::Default().AddObserver("UIApplicationWillTerminateNotification", nullptr,
+                                                          [](const ioskit::Notification&) { WriteMetalTranscript(); });
+    }
     if (!commandLine.bundlePath.empty())
         host.bundlePath = commandLine.bundlePath;
     ioskit::ConfigureHost(host);
