@@ -42,3 +42,8 @@ struct TextureCombiners
 // delete), or null when they do not fit.
 TextureCombiners* MakeTextureCombinersWithinAttributes(int32_t count, const ShaderCombinerDesc* combiners,
                                                         int32_t maxVertexAttribs);
+
+// The stages' textures and constant colours as the sheet resolves them (at most 8 stages); without a sheet only the
+// literal colours are known and no texture is bound. Returns the stage count filled.
+int32_t ResolveCombinerStages(const TextureCombiners& combiners, const CombinerSheetView* sheet,
+                              TextureBinding outBindings[8], float outColors[8 * 4]);

@@ -128,6 +128,12 @@ public:
     void SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
                              const float matrix[16]) override;
     void SetTextureName(GpuTextureId texture, const char* name) override;
+    TextureCombiners* CreateTextureCombiners(int32_t count, const ShaderCombinerDesc* combiners,
+                                             const ShaderPropertySheet* sheet) override;
+    void DeleteTextureCombiners(TextureCombiners*& combiners) override;
+    void SetTextureCombiners(TextureCombiners* combiners, const CombinerSheetView* sheet) override;
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBinding* textures,
+                                       const float* unitColors) override;
 
     bool IsShaderActive(int32_t stage) const override;
 
@@ -193,6 +199,7 @@ public:
     void ForgetSurface(const RenderSurfaceBase* surface);
     std::shared_ptr<mtlkit::MTLSamplerState> GetSampler(const MetalTextureRecord& record);
     int32_t GetSamplerCount() const { return static_cast<int32_t>(samplers.size()); }
+    int32_t GetTextureUnitCount() const { return textureUnitCount; }
 
     // The context the shell bridge shares with the device.
     struct Context

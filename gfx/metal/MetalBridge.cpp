@@ -135,3 +135,9 @@ void MetalFreeSurface(RenderSurfaceBase* surface)
     }
     delete static_cast<RenderSurfaceMetal*>(surface);
 }
+
+void MetalCreatePlaceholderTexture(uint32_t textureID)
+{
+    if (GfxDeviceMetal* device = GetMetalGfxDevice())
+        device->CreatePlaceholderTexture(GpuTextureId{textureID});
+}

@@ -64,3 +64,5 @@ RenderSurfaceBase* MetalCreateSurfaceForTexture(RenderSurfaceBase* existing, boo
 // A surface without storage (flag 64).
 RenderSurfaceBase* MetalCreatePlaceholderSurface(RenderSurfaceBase* existing, bool isColor, const DisplaySurfaceDesc& size);
 void MetalFreeSurface(RenderSurfaceBase* surface);
+// The web-cam texture's 4 x 4 stand-in for the texture ID.
+void MetalCreatePlaceholderTexture(uint32_t textureID);

@@ -17,6 +17,7 @@
 #include "core/PixelImage.h"
 #include "core/TextureFormat.h"
 #include "gfx/GraphicsCaps.h"
+#include "gfx/ShaderCombinerDesc.h"
 #include "kits/metal/BlitCommandEncoder.h"
 #include "kits/metal/CommandBuffer.h"
 #include "kits/metal/Device.h"
@@ -419,6 +420,57 @@ void GfxDeviceMetal::SetTextureTransform(int32_t unit, int32_t dimension, int32_
     record.projected = dimension == 2 && !identity &&
                        (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f);
     UpdateUnitMasks();
+}
+
+TextureCombiners* GfxDeviceMetal::CreateTextureCombiners(int32_t count, const ShaderCombinerDesc* combiners,
+                                                         const ShaderPropertySheet* sheet)
+{
+    (void)sheet;
+    if (count < 0 || (count > 0 && combiners == nullptr))
+        return nullptr;
+    auto* record = new TextureCombiners;
+    record->count = count;
+    record->combiners = combiners;
+    return record;
+}
+
+void GfxDeviceMetal::DeleteTextureCombiners(TextureCombiners*& combiners)
+{
+    delete combiners;
+    combiners = nullptr;
+}
+
+void GfxDeviceMetal::SetTextureCombiners(TextureCombiners* combiners, const CombinerSheetView* sheet)
+{
+    if (combiners == nullptr)
+        return;
+    TextureBinding bindings[8];
+    float colors[8 * 4] = {};
+    ResolveCombinerStages(*combiners, sheet, bindings, colors);
+    SetTextureCombinersThreadable(combiners, bindings, colors);
+}
+
+void GfxDeviceMetal::SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBinding* textures,
+                                                   const float* unitColors)
+{
+    if (combiners == nullptr)
+        return;
+    const int32_t count = std::clamp(combiners->count, 0, std::min(GetGraphicsCaps().maxCombinerUnits, 8));
+    for (int32_t unit = 0; unit < count; ++unit)
+    {
+        SetTextureWithParams(unit, unit, textures[unit]);
+        MetalTextureUnit& record = textureUnits[unit];
+        std::copy(unitColors + unit * 4, unitColors + unit * 4 + 4, record.constantColor);
+        record.colorCombiner = combiners->combiners[unit].colorCombiner;
+        record.alphaCombiner = combiners->combiners[unit].alphaCombiner;
+        record.dimension = static_cast<uint8_t>(textures[unit].flags & 0xf);
+    }
+    textureUnitCount = count;
+    for (int32_t unit = count; unit < 8; ++unit)
+    {
+        unitsNeedingPosition &= ~(1u << unit);
+        unitsNeedingNormal &= ~(1u << unit);
+    }
 }
 
 void GfxDeviceMetal::UpdateUnitMasks()

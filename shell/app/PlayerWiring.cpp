@@ -338,6 +338,7 @@ void InstallVideoCapture()
     calls.isFlipped = &TavixCameraCaptureIsFlipped;
     calls.selectedRenderingAPI = &SelectedRenderingAPI;
     calls.isTextureCacheSupported = &IsCVTextureCacheSupported;
+    calls.createPlaceholderTexture = &MetalCreatePlaceholderTexture;
     SetVideoCaptureCalls(calls);
     SetCameraCaptureFrameCallback(&WebCamTexture::OnCaptureFrame);
 }

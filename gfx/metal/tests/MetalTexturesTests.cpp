@@ -2,7 +2,10 @@
 #include "gfx/metal/tests/MetalTestFixture.h"
 
 #include "core/TextureFormat.h"
+#include "gfx/ShaderCombinerDesc.h"
 #include "kits/metal/SamplerState.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -322,4 +325,67 @@ TEST_F(MetalDeviceTest, ShellSurfacesTakeTheirTexturesUnderATextureIdAndPlacehol
     EXPECT_EQ(placeholder->flags, kSurfaceNoStorage);
     EXPECT_EQ(static_cast<RenderSurfaceMetal*>(placeholder)->texture, nullptr);
     MetalFreeSurface(placeholder);
+}
+
+namespace
+{
+// Stage i binds texture 90 + i with coordinate generation mode 2 (position) and the stage's literal colour.
+class GeneratingSheet final : public CombinerSheetView
+{
+public:
+    void ResolveStage(const ShaderCombinerDesc& stage, TextureBinding& outBinding, float outColor[4]) const override
+    {
+        outBinding.texture = GpuTextureId{static_cast<uint32_t>(90 + stage.textureProperty)};
+        outBinding.flags = 2u | (2u << 4);
+        std::copy(stage.constantColor, stage.constantColor + 4, outColor);
+    }
+};
+} // namespace
+
+TEST_F(MetalDeviceTest, CombinersBindEachStagesTextureAndKeepItsWordsAndColour)
+{
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    GfxTextureUpload upload;
+    upload.data = pixel;
+    upload.dataSizeBytes = 4;
+    upload.width = upload.height = 1;
+    upload.format = kTexFormatRGBA32;
+    for (uint32_t id : {90u, 91u, 92u})
+        device->UploadTexture2D(GpuTextureId{id}, 2, upload);
+    ShaderCombinerDesc stages[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        stages[i].textureProperty = i;
+        stages[i].colorCombiner = 0x01010000u + static_cast<uint32_t>(i);
+        stages[i].constantColor[0] = 0.25f * static_cast<float>(i);
+        stages[i].constantColor[3] = 1.0f;
+    }
+    RenderSurfaceMetal* color = ColorSurface(4, 4);
+    Target(color, nullptr);
+    device->EnsureRenderPass();
+    const GeneratingSheet sheet;
+    TextureCombiners* three = device->CreateTextureCombiners(3, stages, nullptr);
+    TextureCombiners* one = device->CreateTextureCombiners(1, stages, nullptr);
+    ASSERT_NE(three, nullptr);
+    device->SetTextureCombiners(three, &sheet);
+    EXPECT_EQ(device->GetTextureUnitCount(), 3);
+    EXPECT_EQ(device->GetTextureUnit(2).colorCombiner, 0x01010002u);
+    EXPECT_FLOAT_EQ(device->GetTextureUnit(2).constantColor[0], 0.5f);
+    EXPECT_EQ(device->GetTextureUnit(2).dimension, 2);
+    EXPECT_TRUE(device->TexGenNeedsPosition(2));
+    const std::vector<std::string> binds = Lines("setFragmentTexture:");
+    ASSERT_EQ(binds.size(), 3u);
+    EXPECT_NE(binds[1].find(NativeTexture(*device, GpuTextureId{91})->Describe()), std::string::npos) << binds[1];
+    // Fewer stages: the units past them leave the masks.
+    device->SetTextureCombiners(one, &sheet);
+    EXPECT_EQ(device->GetTextureUnitCount(), 1);
+    EXPECT_TRUE(device->TexGenNeedsPosition(0));
+    EXPECT_FALSE(device->TexGenNeedsPosition(2));
+    device->InvalidateState();
+    device->SetTextureCombiners(one, &sheet);
+    EXPECT_TRUE(device->AnyTexGenNeedsPosition());
+    device->DeleteTextureCombiners(three);
+    device->DeleteTextureCombiners(one);
+    EXPECT_EQ(three, nullptr);
+    Destroy(color);
 }
