@@ -17,23 +17,27 @@ TextureCombiners* MakeTextureCombinersWithinAttributes(int32_t count, const Shad
     return record;
 }
 
-int32_t ResolveCombinerStages(const TextureCombiners& combiners, const CombinerSheetView* sheet,
-                              TextureBinding outBindings[8], float outColors[8 * 4])
+void SetTextureCombinersFromSheet(GfxThreadableDevice& device, TextureCombiners* combiners,
+                                  const CombinerSheetView* sheet)
 {
-    const int32_t count = std::clamp(combiners.count, 0, 8);
+    if (combiners == nullptr)
+        return;
+    TextureBinding bindings[8];
+    float colors[8 * 4] = {};
+    const int32_t count = std::clamp(combiners->count, 0, 8);
     for (int32_t unit = 0; unit < count; ++unit)
     {
-        const ShaderCombinerDesc& stage = combiners.combiners[unit];
-        float* color = outColors + unit * 4;
+        const ShaderCombinerDesc& stage = combiners->combiners[unit];
+        float* color = colors + unit * 4;
         if (sheet != nullptr)
         {
-            sheet->ResolveStage(stage, outBindings[unit], color);
+            sheet->ResolveStage(stage, bindings[unit], color);
         }
         else
         {
             std::copy(stage.constantColor, stage.constantColor + 4, color);
-            outBindings[unit].flags = 2 | 0x100u;
+            bindings[unit].flags = 2 | 0x100u;
         }
     }
-    return count;
+    device.SetTextureCombinersThreadable(combiners, bindings, colors);
 }

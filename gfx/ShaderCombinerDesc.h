@@ -43,7 +43,9 @@ struct TextureCombiners
 TextureCombiners* MakeTextureCombinersWithinAttributes(int32_t count, const ShaderCombinerDesc* combiners,
                                                         int32_t maxVertexAttribs);
 
-// The stages' textures and constant colours as the sheet resolves them (at most 8 stages); without a sheet only the
-// literal colours are known and no texture is bound. Returns the stage count filled.
-int32_t ResolveCombinerStages(const TextureCombiners& combiners, const CombinerSheetView* sheet,
-                              TextureBinding outBindings[8], float outColors[8 * 4]);
+// SetTextureCombiners of the devices with fixed-function stages: the stages' textures and constant colours as the
+// sheet resolves them (at most 8 stages; without a sheet only the literal colours are known and no texture is
+// bound), handed to the device's SetTextureCombinersThreadable. Null combiners do nothing.
+class GfxThreadableDevice;
+void SetTextureCombinersFromSheet(GfxThreadableDevice& device, TextureCombiners* combiners,
+                                  const CombinerSheetView* sheet);

@@ -460,12 +460,7 @@ void GfxDeviceGLES::SetTextureCombinersThreadable(TextureCombiners* combiners, c
 
 void GfxDeviceGLES::SetTextureCombiners(TextureCombiners* combiners, const CombinerSheetView* sheet)
 {
-    if (combiners == nullptr)
-        return;
-    TextureBinding bindings[8];
-    float colors[8 * 4] = {};
-    ResolveCombinerStages(*combiners, sheet, bindings, colors);
-    SetTextureCombinersThreadable(combiners, bindings, colors);
+    SetTextureCombinersFromSheet(*this, combiners, sheet);
 }
 
 // [SECTION] READ-BACK INTO IMAGES

@@ -63,6 +63,26 @@ int32_t TextureFormatOfPixelFormat(int32_t pixelFormat)
     }
 }
 
+RenderSurfaceMetal* NewSurfaceRecord(GpuTextureId id, int32_t width, int32_t height, int32_t samples, uint32_t flags,
+                                     bool isColor)
+{
+    auto* surface = new RenderSurfaceMetal();
+    surface->textureID = id;
+    surface->width = width;
+    surface->height = height;
+    surface->samples = std::clamp(samples, 1, 4);
+    surface->flags = flags;
+    surface->colorSurface = isColor ? 1 : 0;
+    return surface;
+}
+
+int32_t SurfaceTextureType(int32_t dimension, int32_t samples)
+{
+    if (dimension == 4)
+        return mtlkit::MTLTextureTypeCube;
+    return samples > 1 ? mtlkit::MTLTextureType2DMultisample : mtlkit::MTLTextureType2D;
+}
+
 void LogDeviceError(const std::string& message)
 {
     WriteLogEntry(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, 0, 0);
@@ -442,12 +462,7 @@ void GfxDeviceMetal::DeleteTextureCombiners(TextureCombiners*& combiners)
 
 void GfxDeviceMetal::SetTextureCombiners(TextureCombiners* combiners, const CombinerSheetView* sheet)
 {
-    if (combiners == nullptr)
-        return;
-    TextureBinding bindings[8];
-    float colors[8 * 4] = {};
-    ResolveCombinerStages(*combiners, sheet, bindings, colors);
-    SetTextureCombinersThreadable(combiners, bindings, colors);
+    SetTextureCombinersFromSheet(*this, combiners, sheet);
 }
 
 void GfxDeviceMetal::SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBinding* textures,
@@ -492,18 +507,10 @@ RenderSurfaceBase* GfxDeviceMetal::CreateRenderColorSurface(GpuTextureId id, int
                                                             int32_t samples, int32_t dimension, int32_t format,
                                                             uint32_t createFlags)
 {
-    auto* surface = new RenderSurfaceMetal();
-    surface->textureID = id;
-    surface->width = width;
-    surface->height = height;
-    surface->samples = std::clamp(samples, 1, 4);
-    surface->flags = createFlags;
-    surface->colorSurface = 1;
+    RenderSurfaceMetal* surface = NewSurfaceRecord(id, width, height, samples, createFlags, true);
     if (surface->IsPlaceholder())
         return surface;
-    const int32_t type = dimension == 4 ? mtlkit::MTLTextureTypeCube
-                         : surface->samples > 1 ? mtlkit::MTLTextureType2DMultisample
-                                                : mtlkit::MTLTextureType2D;
+    const int32_t type = SurfaceTextureType(dimension, surface->samples);
     const int32_t pixelFormat = GetMetalRenderTextureFormat(format, (createFlags & kSurfaceSRGB) != 0);
     const int32_t levels = (createFlags & kSurfaceMipmapped) != 0 ? CalculateMipCount(width, height, 1) : 1;
     surface->texture = NewTexture(type, width, height, 1, pixelFormat, levels, surface->samples);
@@ -518,18 +525,10 @@ RenderSurfaceBase* GfxDeviceMetal::CreateRenderDepthSurface(GpuTextureId id, int
                                                             int32_t samples, int32_t dimension, int32_t depthFormat,
                                                             uint32_t createFlags)
 {
-    auto* surface = new RenderSurfaceMetal();
-    surface->textureID = id;
-    surface->width = width;
-    surface->height = height;
-    surface->samples = std::clamp(samples, 1, 4);
-    surface->flags = createFlags;
-    surface->colorSurface = 0;
+    RenderSurfaceMetal* surface = NewSurfaceRecord(id, width, height, samples, createFlags, false);
     if (surface->IsPlaceholder() || depthFormat == 0)
         return surface;
-    const int32_t type = dimension == 4 ? mtlkit::MTLTextureTypeCube
-                         : surface->samples > 1 ? mtlkit::MTLTextureType2DMultisample
-                                                : mtlkit::MTLTextureType2D;
+    const int32_t type = SurfaceTextureType(dimension, surface->samples);
     surface->texture = NewTexture(type, width, height, 1, mtlkit::MTLPixelFormatDepth32Float, 1, surface->samples);
     if (id.value != 0 && surface->texture != nullptr)
         SetNativeTexture(id, surface->texture);

@@ -98,6 +98,18 @@ protected:
         ASSERT_TRUE(buffer->waitUntilCompleted());
     }
 
+    // A 1 x 1 RGBA32 texture of the pixel's bytes.
+    void UploadPixel(GpuTextureId id, const uint8_t pixel[4], int32_t colorSpace = 0, int32_t format = 4)
+    {
+        GfxTextureUpload upload;
+        upload.data = pixel;
+        upload.dataSizeBytes = 4;
+        upload.width = upload.height = 1;
+        upload.format = format;
+        upload.colorSpace = colorSpace;
+        device->UploadTexture2D(id, 2, upload);
+    }
+
     std::vector<std::string> Passes() const { return s_Kit->transcript().LinesContaining("renderCommandEncoderWithDescriptor:"); }
     std::vector<std::string> Lines(const char* text) const { return s_Kit->transcript().LinesContaining(text); }
 

@@ -113,15 +113,8 @@ TEST_F(MetalDeviceTest, UploadsConvertIntoTheFormatsPixelsAndCountTheirMemory)
 TEST_F(MetalDeviceTest, AnSRGBUploadTakesTheSRGBPixelFormatWhereTheFormatHasOne)
 {
     const uint8_t pixel[4] = {1, 2, 3, 4};
-    GfxTextureUpload upload;
-    upload.data = pixel;
-    upload.dataSizeBytes = 4;
-    upload.width = upload.height = 1;
-    upload.colorSpace = 1;
-    upload.format = kTexFormatRGBA32;
-    device->UploadTexture2D(GpuTextureId{30}, 2, upload);
-    upload.format = kTexFormatAlpha8;
-    device->UploadTexture2D(GpuTextureId{31}, 2, upload);
+    UploadPixel(GpuTextureId{30}, pixel, 1, kTexFormatRGBA32);
+    UploadPixel(GpuTextureId{31}, pixel, 1, kTexFormatAlpha8);
     EXPECT_EQ(NativeTexture(*device, GpuTextureId{30})->pixelFormat(), mtlkit::MTLPixelFormatRGBA8Unorm_sRGB);
     EXPECT_EQ(NativeTexture(*device, GpuTextureId{31})->pixelFormat(), mtlkit::MTLPixelFormatA8Unorm);
 }
@@ -129,13 +122,8 @@ TEST_F(MetalDeviceTest, AnSRGBUploadTakesTheSRGBPixelFormatWhereTheFormatHasOne)
 TEST_F(MetalDeviceTest, TexturesOfOneSamplingShareOneLabelledSamplerAndBindWithIt)
 {
     const uint8_t pixel[4] = {1, 2, 3, 4};
-    GfxTextureUpload upload;
-    upload.data = pixel;
-    upload.dataSizeBytes = 4;
-    upload.width = upload.height = 1;
-    upload.format = kTexFormatRGBA32;
     for (uint32_t id : {40u, 41u, 42u})
-        device->UploadTexture2D(GpuTextureId{id}, 2, upload);
+        UploadPixel(GpuTextureId{id}, pixel);
     device->SetTextureParams(GpuTextureId{40}, 2, 1, 0, 0, false);
     device->SetTextureParams(GpuTextureId{41}, 2, 1, 0, 0, false);
     device->SetTextureParams(GpuTextureId{42}, 2, 0, 1, 0, false);
@@ -171,12 +159,7 @@ TEST_F(MetalDeviceTest, TexturesOfOneSamplingShareOneLabelledSamplerAndBindWithI
 TEST_F(MetalDeviceTest, SetTextureNameLabelsTheNativeTexture)
 {
     const uint8_t pixel[4] = {1, 2, 3, 4};
-    GfxTextureUpload upload;
-    upload.data = pixel;
-    upload.dataSizeBytes = 4;
-    upload.width = upload.height = 1;
-    upload.format = kTexFormatRGBA32;
-    device->UploadTexture2D(GpuTextureId{50}, 2, upload);
+    UploadPixel(GpuTextureId{50}, pixel);
     device->SetTextureName(GpuTextureId{50}, "hero");
     EXPECT_EQ(NativeTexture(*device, GpuTextureId{50})->label(), "hero");
     device->SetTextureName(GpuTextureId{51}, "nobody"); // no record: nothing happens
@@ -345,13 +328,8 @@ public:
 TEST_F(MetalDeviceTest, CombinersBindEachStagesTextureAndKeepItsWordsAndColour)
 {
     const uint8_t pixel[4] = {1, 2, 3, 4};
-    GfxTextureUpload upload;
-    upload.data = pixel;
-    upload.dataSizeBytes = 4;
-    upload.width = upload.height = 1;
-    upload.format = kTexFormatRGBA32;
     for (uint32_t id : {90u, 91u, 92u})
-        device->UploadTexture2D(GpuTextureId{id}, 2, upload);
+        UploadPixel(GpuTextureId{id}, pixel);
     ShaderCombinerDesc stages[3];
     for (int i = 0; i < 3; ++i)
     {
