@@ -130,16 +130,6 @@ protected:
             std::filesystem::copy_file(kFixture + "/" + image, folder + "/" + image);
     }
 
-    static Texture2D* FindTexture(const char* name)
-    {
-        std::vector<Object*> textures;
-        FindObjectsOfClass(ClassIDs::Texture2D, &textures, false);
-        for (Object* object : textures)
-            if (std::string(object->GetName()) == name)
-                return static_cast<Texture2D*>(object);
-        return nullptr;
-    }
-
     std::unique_ptr<GfxDeviceMetal> device;
     std::string folder;
 };
@@ -157,7 +147,7 @@ TEST_F(MetalLevelTexturesTest, TheLevelsTexturesReachTheKitOnceWithTheDescriptio
         SCOPED_TRACE(t.name);
         const PngImage png = ReadPng(kFixture + "/" + t.image);
         ASSERT_GT(png.width, 0u);
-        const Texture2D* texture = FindTexture(t.name);
+        const Texture2D* texture = FindLoadedTexture2D(t.name);
         ASSERT_NE(texture, nullptr);
         const auto* native = static_cast<const mtlkit::MTLTexture*>(device->GetNativeTexturePointer(texture->GetTextureID()));
         ASSERT_NE(native, nullptr);

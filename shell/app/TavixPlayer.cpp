@@ -142,40 +142,47 @@ const eagl::HostFrameImage& FrameWithViewImages(const eagl::HostFrameImage& pres
     return composed;
 }
 
-// The Metal layer's last presented drawable: BGRA8 rows, top row first.
+// Writes 4-byte pixels of the format, top row first, as the screenshot; the copy is flipped, as engine images start
+// with their bottom row. Null when written, else why not.
+const char* WriteTopDownScreenshot(int32_t width, int32_t height, int32_t format, const uint8_t* bytes, size_t size)
+{
+    if (size != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return "Failed to store screen shot";
+    PixelImage image(width, height, kTexFormatRGBA32);
+    image.View().BlitFrom(PixelImageView(width, height, width * 4, format, const_cast<uint8_t*>(bytes)), kBlitCopy);
+    image.View().FlipVertically();
+    return WriteImageAsPNGFile(image.View(), s_ScreenshotPath) ? nullptr : "Failed to store screen shot";
+}
+
+void ReportTerminationScreenshot(const char* error, uint64_t presentedFrame)
+{
+    if (error != nullptr)
+    {
+        s_ScreenshotFailed = true;
+        std::fprintf(stderr, "tavix-player: no screenshot written to \"%s\": %s\n", s_ScreenshotPath.c_str(), error);
+        return;
+    }
+    std::fprintf(stderr, "tavix-player: presented frame %llu written to \"%s\"\n",
+                 static_cast<unsigned long long>(presentedFrame), s_ScreenshotPath.c_str());
+}
+
+// The Metal layer's last presented drawable (BGRA8); false when the main display is not on Metal.
 bool WriteMetalScreenshot()
 {
     std::shared_ptr<mtlkit::CAMetalLayer> layer = PresentingMetalLayer();
     if (layer == nullptr)
         return false;
-    const char* error = "no frame was presented";
     const uint64_t presented = layer->PresentedDrawableCount();
+    const char* error = "no frame was presented";
     if (presented != 0)
     {
-        error = "Failed to store screen shot";
         const mtlkit::CAMetalPresentedFrame frame = layer->LastPresentedFrame();
-        const int32_t width = static_cast<int32_t>(frame.width);
-        const int32_t height = static_cast<int32_t>(frame.height);
-        if (frame.pixelFormat == mtlkit::MTLPixelFormatBGRA8Unorm &&
-            frame.bytes.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
-        {
-            PixelImage image(width, height, kTexFormatRGBA32);
-            image.View().BlitFrom(PixelImageView(width, height, width * 4, kTexFormatBGRA32,
-                                                 const_cast<uint8_t*>(frame.bytes.data())),
-                                  kBlitCopy);
-            image.View().FlipVertically();
-            if (WriteImageAsPNGFile(image.View(), s_ScreenshotPath))
-                error = nullptr;
-        }
+        error = frame.pixelFormat != mtlkit::MTLPixelFormatBGRA8Unorm
+                    ? "Failed to store screen shot"
+                    : WriteTopDownScreenshot(static_cast<int32_t>(frame.width), static_cast<int32_t>(frame.height),
+                                             kTexFormatBGRA32, frame.bytes.data(), frame.bytes.size());
     }
-    if (error != nullptr)
-    {
-        s_ScreenshotFailed = true;
-        std::fprintf(stderr, "tavix-player: no screenshot written to \"%s\": %s\n", s_ScreenshotPath.c_str(), error);
-        return true;
-    }
-    std::fprintf(stderr, "tavix-player: presented frame %llu written to \"%s\"\n",
-                 static_cast<unsigned long long>(presented), s_ScreenshotPath.c_str());
+    ReportTerminationScreenshot(error, presented);
     return true;
 }
 
@@ -198,7 +205,7 @@ void WriteMetalTranscript()
     if (device != nullptr)
         std::fprintf(stderr, "tavix-player: %u Metal frames, completed up to frame %u\n", GetMetalFrameCounter(),
                      MetalCompletedFrameIndex());
-    if (device == nullptr)
+    else
         std::fprintf(stderr, "tavix-player: no Metal device ran: the Metal transcript \"%s\" is empty\n",
                      s_MetalTranscriptPath.c_str());
 }
@@ -211,28 +218,10 @@ void WriteTerminationScreenshot()
     const char* error = "no frame was presented";
     if (layer != nullptr && layer->PresentedFrameCount() != 0)
     {
-        error = "Failed to store screen shot";
-        // The host frame starts with its top row, engine images with their bottom row: the copy is flipped.
         const eagl::HostFrameImage& frame = FrameWithViewImages(layer->PresentedFrame());
-        if (frame.rgba.size() == static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 4)
-        {
-            PixelImage image(frame.width, frame.height, kTexFormatRGBA32);
-            image.View().BlitFrom(PixelImageView(frame.width, frame.height, frame.width * 4, kTexFormatRGBA32,
-                                                 const_cast<uint8_t*>(frame.rgba.data())),
-                                  kBlitCopy);
-            image.View().FlipVertically();
-            if (WriteImageAsPNGFile(image.View(), s_ScreenshotPath))
-                error = nullptr;
-        }
+        error = WriteTopDownScreenshot(frame.width, frame.height, kTexFormatRGBA32, frame.rgba.data(), frame.rgba.size());
     }
-    if (error != nullptr)
-    {
-        s_ScreenshotFailed = true;
-        std::fprintf(stderr, "tavix-player: no screenshot written to \"%s\": %s\n", s_ScreenshotPath.c_str(), error);
-        return;
-    }
-    std::fprintf(stderr, "tavix-player: presented frame %llu written to \"%s\"\n",
-                 static_cast<unsigned long long>(layer->PresentedFrameCount()), s_ScreenshotPath.c_str());
+    ReportTerminationScreenshot(error, layer != nullptr ? layer->PresentedFrameCount() : 0);
 }
 
 std::shared_ptr<mtlkit::CAMetalLayer> PresentingMetalLayer()
