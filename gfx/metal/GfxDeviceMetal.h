@@ -61,6 +61,13 @@ struct MetalTextureRecord
     uint8_t flags = 0;      // bit 0: has mip levels
 };
 
+// Texture format to pixel format and upload format.
+struct MetalTextureFormat
+{
+    int32_t pixelFormat = 0;
+    int32_t uploadFormat = 0;
+};
+
 // One fixed-function texture unit.
 struct MetalTextureUnit
 {
@@ -244,6 +251,9 @@ private:
     void CreateTexture2D(GpuTextureId id, const uint8_t* data, const uint8_t* dataEnd, int32_t width, int32_t height,
                          int32_t format, int32_t levels, int32_t colorSpace);
     MetalTextureRecord* FindRecord(GpuTextureId id);
+    // The ID's record, made with its texture and memory (the level-0 image times images) on the first upload.
+    MetalTextureRecord* RecordForUpload(GpuTextureId id, int32_t type, int32_t width, int32_t height, int32_t depth,
+                                        const MetalTextureFormat& format, int32_t levels, int32_t images);
     std::shared_ptr<mtlkit::MTLTexture> NewTexture(int32_t type, int32_t width, int32_t height, int32_t depth,
                                                    int32_t pixelFormat, int32_t levels, int32_t samples);
     void UploadLevel(mtlkit::MTLTexture& texture, const uint8_t* data, int32_t format, int32_t uploadFormat,
@@ -315,12 +325,6 @@ GfxDevice* CreateGfxDeviceMetal();
 // Writes the Metal values into the capabilities record.
 struct GraphicsCaps;
 void InitMetalCaps(GraphicsCaps& caps, const char* deviceName);
-// Texture format to pixel format and upload format.
-struct MetalTextureFormat
-{
-    int32_t pixelFormat = 0;
-    int32_t uploadFormat = 0;
-};
 MetalTextureFormat GetMetalTextureFormat(int32_t textureFormat, bool sRGB);
 int32_t GetMetalRenderTextureFormat(int32_t renderTextureFormat, bool sRGB);
 // The texture format a read-back of the pixel format gives.

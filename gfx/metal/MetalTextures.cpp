@@ -217,20 +217,29 @@ void GfxDeviceMetal::UploadLevel(mtlkit::MTLTexture& texture, const uint8_t* dat
                           imageBytes);
 }
 
+MetalTextureRecord* GfxDeviceMetal::RecordForUpload(GpuTextureId id, int32_t type, int32_t width, int32_t height,
+                                                    int32_t depth, const MetalTextureFormat& format, int32_t levels,
+                                                    int32_t images)
+{
+    // A texture keeps the object, size and format of its first upload.
+    if (MetalTextureRecord* existing = FindRecord(id))
+        return existing;
+    MetalTextureRecord& record = textures[id.value];
+    if (format.pixelFormat != 0)
+        record.texture = NewTexture(type, width, height, depth, format.pixelFormat, levels, 1);
+    record.flags = levels > 1 ? 1 : 0;
+    const double factor = levels >= 2 ? 1.33 : 1.0;
+    RegisterGpuMemory(id, static_cast<int64_t>(static_cast<double>(CalculateImageSize(width, height, format.uploadFormat)) *
+                                               images * factor));
+    return &record;
+}
+
 void GfxDeviceMetal::CreateTexture2D(GpuTextureId id, const uint8_t* data, const uint8_t* dataEnd, int32_t width,
                                      int32_t height, int32_t format, int32_t levels, int32_t colorSpace)
 {
     const MetalTextureFormat metalFormat = GetMetalTextureFormat(format, colorSpace == 1);
-    MetalTextureRecord* record = FindRecord(id);
-    if (record == nullptr)
-    {
-        record = &textures[id.value];
-        if (metalFormat.pixelFormat != 0)
-            record->texture = NewTexture(mtlkit::MTLTextureType2D, width, height, 1, metalFormat.pixelFormat, levels, 1);
-        record->flags = levels > 1 ? 1 : 0;
-        const double factor = levels >= 2 ? 1.33 : 1.0;
-        RegisterGpuMemory(id, static_cast<int64_t>(CalculateImageSize(width, height, metalFormat.uploadFormat) * factor));
-    }
+    MetalTextureRecord* record =
+        RecordForUpload(id, mtlkit::MTLTextureType2D, width, height, 1, metalFormat, levels, 1);
     if (record->texture == nullptr)
         return;
     for (int32_t level = 0; level < levels; ++level)
@@ -313,16 +322,7 @@ void GfxDeviceMetal::UploadTextureCube(GpuTextureId id, const GfxTextureUpload& 
     const int32_t minSideLevels = CalculateMipCount(minSide, minSide, 1);
     const int32_t levels = image.mipCount < minSideLevels ? 1 : image.mipCount - minSideLevels + 1;
     const MetalTextureFormat metalFormat = GetMetalTextureFormat(image.format, image.colorSpace == 1);
-    MetalTextureRecord* record = FindRecord(id);
-    if (record == nullptr)
-    {
-        record = &textures[id.value];
-        if (metalFormat.pixelFormat != 0)
-            record->texture = NewTexture(mtlkit::MTLTextureTypeCube, size, size, 1, metalFormat.pixelFormat, levels, 1);
-        record->flags = levels > 1 ? 1 : 0;
-        const double factor = levels >= 2 ? 1.33 : 1.0;
-        RegisterGpuMemory(id, static_cast<int64_t>(CalculateImageSize(size, size, metalFormat.uploadFormat) * 6 * factor));
-    }
+    MetalTextureRecord* record = RecordForUpload(id, mtlkit::MTLTextureTypeCube, size, size, 1, metalFormat, levels, 6);
     if (record->texture == nullptr || image.data == nullptr)
         return;
     const int32_t faceStride = CalculateMipChainSize(size, size, image.format, std::max(image.mipCount, 1));
@@ -348,17 +348,8 @@ void GfxDeviceMetal::UploadTexture3D(GpuTextureId id, const GfxTextureUpload& im
     int32_t depth = std::max(image.depth, 1);
     const int32_t levels = std::max(image.mipCount, 1);
     const MetalTextureFormat metalFormat = GetMetalTextureFormat(image.format, image.colorSpace == 1);
-    MetalTextureRecord* record = FindRecord(id);
-    if (record == nullptr)
-    {
-        record = &textures[id.value];
-        if (metalFormat.pixelFormat != 0)
-            record->texture = NewTexture(mtlkit::MTLTextureType3D, width, height, depth, metalFormat.pixelFormat, levels, 1);
-        record->flags = levels > 1 ? 1 : 0;
-        const double factor = levels >= 2 ? 1.33 : 1.0;
-        RegisterGpuMemory(id, static_cast<int64_t>(CalculateImageSize(width, height, metalFormat.uploadFormat) *
-                                                   static_cast<double>(depth) * factor));
-    }
+    MetalTextureRecord* record =
+        RecordForUpload(id, mtlkit::MTLTextureType3D, width, height, depth, metalFormat, levels, depth);
     if (record->texture == nullptr || image.data == nullptr)
         return;
     const uint8_t* data = image.data;

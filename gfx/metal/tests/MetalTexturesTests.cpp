@@ -367,3 +367,32 @@ TEST_F(MetalDeviceTest, CombinersBindEachStagesTextureAndKeepItsWordsAndColour)
     EXPECT_EQ(three, nullptr);
     Destroy(color);
 }
+
+TEST_F(MetalDeviceTest, CubeLevelsStopAtTheSmallestSideOfTheFormat)
+{
+    struct CubeCase { const char* name; int32_t format, size, mipCount; uint32_t expectedLevels; };
+    // PVRTC 4 bpp cubes keep sides of 16 and more; RGBA32 goes down to 1.
+    const CubeCase cases[] = {
+        {"PVRTC 4 bpp", kTexFormatPVRTC_RGBA4, 128, 8, 4},
+        {"PVRTC 4 bpp with fewer levels than its smallest side has", kTexFormatPVRTC_RGB4, 128, 3, 1},
+        {"RGBA32", kTexFormatRGBA32, 8, 4, 4},
+    };
+    uint32_t id = 300;
+    for (const CubeCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GfxTextureUpload upload;
+        upload.width = upload.height = c.size;
+        upload.format = c.format;
+        upload.mipCount = c.mipCount;
+        const GpuTextureId texture{++id};
+        device->UploadTextureCube(texture, upload);
+        const mtlkit::MTLTexture* native = NativeTexture(*device, texture);
+        ASSERT_NE(native, nullptr);
+        EXPECT_EQ(native->textureType(), mtlkit::MTLTextureTypeCube);
+        EXPECT_EQ(native->mipmapLevelCount(), c.expectedLevels);
+        const double factor = c.expectedLevels >= 2 ? 1.33 : 1.0;
+        EXPECT_EQ(device->GetGpuMemoryOf(texture),
+                  static_cast<int64_t>(static_cast<double>(CalculateImageSize(c.size, c.size, c.format)) * 6 * factor));
+    }
+}
