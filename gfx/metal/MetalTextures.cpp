@@ -257,8 +257,8 @@ void GfxDeviceMetal::CreateTexture2D(GpuTextureId id, const uint8_t* data, const
 void GfxDeviceMetal::UploadTexture2D(GpuTextureId id, int32_t dimension, const GfxTextureUpload& image)
 {
     (void)dimension;
-    const uint8_t* data = image.data;
-    const uint8_t* dataEnd = data + std::max(image.dataSizeBytes, 0);
+    const int64_t dataBytes = image.data != nullptr ? std::max(image.dataSizeBytes, 0) : 0;
+    int64_t offset = 0; // of the first level uploaded; may pass the end, which uploads nothing
     int32_t width = std::max(image.width, 1);
     int32_t height = std::max(image.height, 1);
     int32_t levels = std::max(image.mipCount, 1);
@@ -267,7 +267,7 @@ void GfxDeviceMetal::UploadTexture2D(GpuTextureId id, int32_t dimension, const G
     while (skip > 0 && ((width >> skip) < 8 || (height >> skip) < 8))
         --skip;
     auto skipLevel = [&] {
-        data += LevelBytes(width, height, image.format);
+        offset += LevelBytes(width, height, image.format);
         width = Half(width);
         height = Half(height);
         --levels;
@@ -284,7 +284,9 @@ void GfxDeviceMetal::UploadTexture2D(GpuTextureId id, int32_t dimension, const G
         CreateTexture2D(id, kPlaceholderPixel, kPlaceholderPixel + 4, 1, 1, kTexFormatARGB32, 1, image.colorSpace);
         return;
     }
-    CreateTexture2D(id, data, dataEnd, width, height, image.format, levels, image.colorSpace);
+    const uint8_t* data = offset <= dataBytes ? image.data + offset : nullptr;
+    CreateTexture2D(id, data, data != nullptr ? image.data + dataBytes : nullptr, width, height, image.format, levels,
+                    image.colorSpace);
 }
 
 void GfxDeviceMetal::UploadTextureSubData2D(GpuTextureId id, const uint8_t* data, int32_t sizeBytes, int32_t mip,

@@ -396,3 +396,23 @@ TEST_F(MetalDeviceTest, CubeLevelsStopAtTheSmallestSideOfTheFormat)
                   static_cast<int64_t>(static_cast<double>(CalculateImageSize(c.size, c.size, c.format)) * 6 * factor));
     }
 }
+
+TEST_F(MetalDeviceTest, AnUploadShorterThanItsLevelsUploadsOnlyTheLevelsItHolds)
+{
+    // 2 x 2 RGBA32 with two levels: 16 bytes of level 0 and 4 of level 1; only 18 bytes come.
+    std::vector<uint8_t> data(18, 0x5a);
+    GfxTextureUpload upload;
+    upload.data = data.data();
+    upload.dataSizeBytes = static_cast<int32_t>(data.size());
+    upload.width = upload.height = 2;
+    upload.format = kTexFormatRGBA32;
+    upload.mipCount = 2;
+    device->UploadTexture2D(GpuTextureId{400}, 2, upload);
+    const mtlkit::MTLTexture* native = NativeTexture(*device, GpuTextureId{400});
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->mipmapLevelCount(), 2u);
+    EXPECT_EQ(Pixel(*native, 1, 1), (std::vector<uint8_t>{0x5a, 0x5a, 0x5a, 0x5a}));
+    std::vector<uint8_t> level1(4, 0xff);
+    ASSERT_TRUE(native->getBytes(level1.data(), 4, mtlkit::MTLRegionMake2D(0, 0, 1, 1), 1));
+    EXPECT_EQ(level1, (std::vector<uint8_t>{0, 0, 0, 0}));
+}
