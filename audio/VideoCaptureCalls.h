@@ -20,6 +20,8 @@ struct VideoCaptureCalls
     // 4 is Metal.
     int32_t (*selectedRenderingAPI)() = nullptr;
     bool (*isTextureCacheSupported)() = nullptr;
+    // Metal: the device's stand-in texture for the texture ID until the camera's frames arrive.
+    void (*createPlaceholderTexture)(uint32_t textureID) = nullptr;
 };
 
 void SetVideoCaptureCalls(const VideoCaptureCalls& calls);

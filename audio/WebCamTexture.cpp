@@ -123,6 +123,8 @@ void WebCamTexture::StartCapture()
     record->controller =
         s_Calls.create != nullptr ? s_Calls.create(device, m_RequestedWidth, m_RequestedHeight, wholeFPS, record) : nullptr;
     record->textureID = textureID;
+    if (RenderingIsMetal() && s_Calls.createPlaceholderTexture != nullptr)
+        s_Calls.createPlaceholderTexture(textureID.value);
     delete m_Capture;
     m_Capture = record;
     m_IsCapturing = record->controller != nullptr;

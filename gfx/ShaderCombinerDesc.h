@@ -42,3 +42,10 @@ struct TextureCombiners
 // delete), or null when they do not fit.
 TextureCombiners* MakeTextureCombinersWithinAttributes(int32_t count, const ShaderCombinerDesc* combiners,
                                                         int32_t maxVertexAttribs);
+
+// SetTextureCombiners of the devices with fixed-function stages: the stages' textures and constant colours as the
+// sheet resolves them (at most 8 stages; without a sheet only the literal colours are known and no texture is
+// bound), handed to the device's SetTextureCombinersThreadable. Null combiners do nothing.
+class GfxThreadableDevice;
+void SetTextureCombinersFromSheet(GfxThreadableDevice& device, TextureCombiners* combiners,
+                                  const CombinerSheetView* sheet);

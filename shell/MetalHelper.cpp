@@ -16,11 +16,22 @@
 #include "shell/TavixDisplaySurface.h"
 
 #include <atomic>
+#include <deque>
 #include <cstdlib>
 
 namespace
 {
 std::atomic<uint32_t> s_MetalFrameCounter{0};
+// Committed frames whose command buffers may still run, oldest first; main thread only. Their drawables come back
+// to the layer when they complete.
+std::deque<std::shared_ptr<mtlkit::MTLCommandBuffer>> s_FramesInFlight;
+
+void ForgetCompletedFrames()
+{
+    while (!s_FramesInFlight.empty() &&
+           s_FramesInFlight.front()->status() == mtlkit::MTLCommandBufferStatusCompleted)
+        s_FramesInFlight.pop_front();
+}
 const mtlkit::MetalClass* s_MetalTextureDescriptorClass = nullptr; // looked up once in the loaded bundle
 
 // The descriptor class comes from the loaded framework; without it no texture can be described.
@@ -207,7 +218,17 @@ void StartFrameRenderingMTL(TavixDisplaySurfaceMTL* surface)
     surface->drawable.reset();
     surface->drawableTexture.reset();
     if (surface->layer != nullptr)
+    {
         surface->drawable = surface->layer->nextDrawable();
+        // As the platform's nextDrawable blocks while every drawable is in use: wait for the oldest frame in
+        // flight to give its drawable back, then ask again.
+        while (surface->drawable == nullptr && !s_FramesInFlight.empty())
+        {
+            s_FramesInFlight.front()->waitUntilCompleted();
+            s_FramesInFlight.pop_front();
+            surface->drawable = surface->layer->nextDrawable();
+        }
+    }
     if (surface->drawable == nullptr)
         return;
     surface->drawableTexture = surface->drawable->texture();
@@ -296,7 +317,18 @@ void TeardownRenderingMTL()
         if (frameCompleted != nullptr)
             frameCompleted(frame);
     });
-    commandBuffer->commit();
+    if (commandBuffer->commit())
+    {
+        ForgetCompletedFrames();
+        s_FramesInFlight.push_back(std::move(commandBuffer));
+    }
+}
+
+void WaitForFramesInFlightMTL()
+{
+    for (const std::shared_ptr<mtlkit::MTLCommandBuffer>& commandBuffer : s_FramesInFlight)
+        commandBuffer->waitUntilCompleted();
+    s_FramesInFlight.clear();
 }
 
 uint32_t GetMetalFrameCounter()

@@ -28,5 +28,8 @@ void EndFrameRenderingMTL(TavixDisplaySurfaceMTL* surface);
 // Commits the device's command buffer; its completion reports the frame count off the main thread.
 void TeardownRenderingMTL();
 
+// Returns once every committed frame's command buffer has completed.
+void WaitForFramesInFlightMTL();
+
 // The frame count the last PrepareFrameRenderingMTL made.
 uint32_t GetMetalFrameCounter();

@@ -460,27 +460,7 @@ void GfxDeviceGLES::SetTextureCombinersThreadable(TextureCombiners* combiners, c
 
 void GfxDeviceGLES::SetTextureCombiners(TextureCombiners* combiners, const CombinerSheetView* sheet)
 {
-    if (combiners == nullptr)
-        return;
-    TextureBinding bindings[8];
-    float colors[8 * 4] = {};
-    const int32_t count = std::clamp(combiners->count, 0, 8);
-    for (int32_t unit = 0; unit < count; ++unit)
-    {
-        const ShaderCombinerDesc& stage = combiners->combiners[unit];
-        float* color = colors + unit * 4;
-        if (sheet != nullptr)
-        {
-            sheet->ResolveStage(stage, bindings[unit], color);
-        }
-        else
-        {
-            // Without a sheet only the literals are known; no texture is bound.
-            std::copy(stage.constantColor, stage.constantColor + 4, color);
-            bindings[unit].flags = 2 | 0x100u;
-        }
-    }
-    SetTextureCombinersThreadable(combiners, bindings, colors);
+    SetTextureCombinersFromSheet(*this, combiners, sheet);
 }
 
 // [SECTION] READ-BACK INTO IMAGES

@@ -4,6 +4,7 @@
 #include "gfx/GraphicsCaps.h"
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GfxDeviceGLES.h"
+#include "gfx/metal/MetalBridge.h"
 #include "kits/ios/HostDate.h"
 #include "kits/ios/Screen.h"
 #include "kits/ios/ScriptMessageFile.h"
@@ -34,6 +35,7 @@
 #include "player/PlayerModuleCalls.h"
 #include "player/TimeManager.h"
 #include "render/CameraRegistry.h"
+#include "render/ImmediateDrawing.h"
 #include "textures/Texture.h"
 
 #include <cmath>
@@ -203,6 +205,7 @@ void InstallBridgeEngineCalls()
     calls.setViewTouchProcessing = &SetViewTouchProcessing;
     calls.updateDisplayList = &WiringUpdateDisplayList;
     AddBridgeDisplayCalls(calls);
+    AddBridgeMetalCalls(calls);
     SetEngineCalls(calls);
 
     ShellCallbacks shell;
@@ -286,6 +289,22 @@ void InstallGraphicsDevices()
     RegisterGLESDevices();
 }
 
+// The Metal device reaches the shell's Metal objects and frame, and clears drawn targets with the render layer's
+// quad.
+void InstallMetalDevice()
+{
+    MetalShellServices services;
+    services.setupMainDisplayRendering = [](int32_t& width, int32_t& height) { SetupMainDisplayRendering(width, height); };
+    services.metalDevice = &GetMetalDevice;
+    services.metalBundle = &GetMetalBundle;
+    services.commandQueue = &GetMetalCommandQueue;
+    services.startFrameRendering = &StartFrameRenderingOnAllDisplays;
+    services.setCameraWindowRect = &WiringSetCameraWindowRect;
+    SetMetalShellServices(services);
+    SetMetalQuadClear(&ClearWithQuad);
+    RegisterMetalDevice();
+}
+
 // Script dates come from the device's date, so scripts and the notification scheduler agree and a virtual-time
 // run sees the same dates every time.
 int64_t WiringHostUtcNowTicks()
@@ -319,6 +338,7 @@ void InstallVideoCapture()
     calls.isFlipped = &TavixCameraCaptureIsFlipped;
     calls.selectedRenderingAPI = &SelectedRenderingAPI;
     calls.isTextureCacheSupported = &IsCVTextureCacheSupported;
+    calls.createPlaceholderTexture = &MetalCreatePlaceholderTexture;
     SetVideoCaptureCalls(calls);
     SetCameraCaptureFrameCallback(&WebCamTexture::OnCaptureFrame);
 }
@@ -370,6 +390,7 @@ void InstallPlayerWiring(const PlayerWiringOptions& options)
     InstallShellModuleCalls();
     InstallScreenServices();
     InstallGraphicsDevices();
+    InstallMetalDevice();
     InstallNotificationServices();
     InstallShellHttp();
     InstallHardwareReport();

@@ -50,6 +50,9 @@
 //   --game-services FILE   the game services (player, friends, achievements) come from the JSON services FILE
 //                          instead of the bundle's "GameServices.json"
 //   --video FILE           once the engine runs, plays the movie FILE in a view over the game until it ends
+//   --metal                the device has the Metal framework, so the rendering-API choice can take Metal
+//   --metal-transcript PATH
+//                          when the player exits, writes the Metal kit's transcript of calls to PATH
 //   --list-classes, --help
 // A refused option prints its reason and the usage and exits with status 2.
 //
@@ -77,6 +80,9 @@
 #include "kits/ios/ScriptMessageFile.h"
 #include "kits/ios/Touch.h"
 #include "kits/ios/TouchScript.h"
+#include "kits/metal/Device.h"
+#include "kits/metal/MetalFramework.h"
+#include "kits/metal/MetalLayer.h"
 #include "kits/ravlex/MetadataFile.h"
 #include "audio/AudioManager.h"
 #include "network/MasterServerInterface.h"
@@ -88,7 +94,13 @@
 #include "platform_ios/GLESContextBridge.h"
 #include "platform_ios/GameCenterService.h"
 #include "player/iPhoneUtilities.h"
+#include "shell/DisplayConnection.h"
+#include "shell/DisplayManager.h"
 #include "shell/EngineCalls.h"
+#include "shell/MetalHelper.h"
+#include "gfx/metal/MetalBridge.h"
+#include "shell/RenderingAPISelection.h"
+#include "shell/TavixDisplaySurface.h"
 #include "shell/GlesHelper.h"
 #include "shell/ShellMain.h"
 #include "shell/TavixAppController.h"
@@ -110,8 +122,10 @@
 namespace
 {
 std::string s_ScreenshotPath;
+std::string s_MetalTranscriptPath;
 bool s_ScreenshotFailed = false;   // the run then exits 1: a test or script waiting for the picture must know
 eagl::EAGLDrawable* PresentingLayer();
+std::shared_ptr<mtlkit::CAMetalLayer> PresentingMetalLayer();
 
 // Written when the application terminates, while the view still holds its last frame.
 // The presented frame with the content images of the root view's visible views (a movie) drawn over it.
@@ -128,26 +142,20 @@ const eagl::HostFrameImage& FrameWithViewImages(const eagl::HostFrameImage& pres
     return composed;
 }
 
-void WriteTerminationScreenshot()
+// Writes 4-byte pixels of the format, top row first, as the screenshot; the copy is flipped, as engine images start
+// with their bottom row. Null when written, else why not.
+const char* WriteTopDownScreenshot(int32_t width, int32_t height, int32_t format, const uint8_t* bytes, size_t size)
 {
-    eagl::EAGLDrawable* layer = PresentingLayer();
-    const char* error = "no frame was presented";
-    if (layer != nullptr && layer->PresentedFrameCount() != 0)
-    {
-        error = "Failed to store screen shot";
-        // The host frame starts with its top row, engine images with their bottom row: the copy is flipped.
-        const eagl::HostFrameImage& frame = FrameWithViewImages(layer->PresentedFrame());
-        if (frame.rgba.size() == static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 4)
-        {
-            PixelImage image(frame.width, frame.height, kTexFormatRGBA32);
-            image.View().BlitFrom(PixelImageView(frame.width, frame.height, frame.width * 4, kTexFormatRGBA32,
-                                                 const_cast<uint8_t*>(frame.rgba.data())),
-                                  kBlitCopy);
-            image.View().FlipVertically();
-            if (WriteImageAsPNGFile(image.View(), s_ScreenshotPath))
-                error = nullptr;
-        }
-    }
+    if (size != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return "Failed to store screen shot";
+    PixelImage image(width, height, kTexFormatRGBA32);
+    image.View().BlitFrom(PixelImageView(width, height, width * 4, format, const_cast<uint8_t*>(bytes)), kBlitCopy);
+    image.View().FlipVertically();
+    return WriteImageAsPNGFile(image.View(), s_ScreenshotPath) ? nullptr : "Failed to store screen shot";
+}
+
+void ReportTerminationScreenshot(const char* error, uint64_t presentedFrame)
+{
     if (error != nullptr)
     {
         s_ScreenshotFailed = true;
@@ -155,7 +163,73 @@ void WriteTerminationScreenshot()
         return;
     }
     std::fprintf(stderr, "tavix-player: presented frame %llu written to \"%s\"\n",
-                 static_cast<unsigned long long>(layer->PresentedFrameCount()), s_ScreenshotPath.c_str());
+                 static_cast<unsigned long long>(presentedFrame), s_ScreenshotPath.c_str());
+}
+
+// The Metal layer's last presented drawable (BGRA8); false when the main display is not on Metal.
+bool WriteMetalScreenshot()
+{
+    std::shared_ptr<mtlkit::CAMetalLayer> layer = PresentingMetalLayer();
+    if (layer == nullptr)
+        return false;
+    const uint64_t presented = layer->PresentedDrawableCount();
+    const char* error = "no frame was presented";
+    if (presented != 0)
+    {
+        const mtlkit::CAMetalPresentedFrame frame = layer->LastPresentedFrame();
+        error = frame.pixelFormat != mtlkit::MTLPixelFormatBGRA8Unorm
+                    ? "Failed to store screen shot"
+                    : WriteTopDownScreenshot(static_cast<int32_t>(frame.width), static_cast<int32_t>(frame.height),
+                                             kTexFormatBGRA32, frame.bytes.data(), frame.bytes.size());
+    }
+    ReportTerminationScreenshot(error, presented);
+    return true;
+}
+
+void WriteMetalTranscript()
+{
+    std::shared_ptr<mtlkit::MTLDevice> device = GetMetalDevice();
+    // The frames still running add their lines and report their completion first.
+    WaitForFramesInFlightMTL();
+    std::FILE* file = std::fopen(s_MetalTranscriptPath.c_str(), "w");
+    if (file == nullptr)
+    {
+        std::fprintf(stderr, "tavix-player: the Metal transcript cannot be written to \"%s\"\n",
+                     s_MetalTranscriptPath.c_str());
+        return;
+    }
+    if (device != nullptr)
+        for (const std::string& line : device->transcript().Lines())
+            std::fprintf(file, "%s\n", line.c_str());
+    std::fclose(file);
+    if (device != nullptr)
+        std::fprintf(stderr, "tavix-player: %u Metal frames, completed up to frame %u\n", GetMetalFrameCounter(),
+                     MetalCompletedFrameIndex());
+    else
+        std::fprintf(stderr, "tavix-player: no Metal device ran: the Metal transcript \"%s\" is empty\n",
+                     s_MetalTranscriptPath.c_str());
+}
+
+void WriteTerminationScreenshot()
+{
+    if (WriteMetalScreenshot())
+        return;
+    eagl::EAGLDrawable* layer = PresentingLayer();
+    const char* error = "no frame was presented";
+    if (layer != nullptr && layer->PresentedFrameCount() != 0)
+    {
+        const eagl::HostFrameImage& frame = FrameWithViewImages(layer->PresentedFrame());
+        error = WriteTopDownScreenshot(frame.width, frame.height, kTexFormatRGBA32, frame.rgba.data(), frame.rgba.size());
+    }
+    ReportTerminationScreenshot(error, layer != nullptr ? layer->PresentedFrameCount() : 0);
+}
+
+std::shared_ptr<mtlkit::CAMetalLayer> PresentingMetalLayer()
+{
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    if (main == nullptr || main->surface() == nullptr || main->surface()->api != apiMetal)
+        return nullptr;
+    return main->surfaceMTL()->layer;
 }
 
 eagl::EAGLDrawable* PresentingLayer()
@@ -342,6 +416,8 @@ struct PlayerCommandLine
     bool help = false;
     bool listClasses = false;
     std::string scriptMetadataPath;     // set: write the script metadata file there and exit
+    bool metal = false;                 // the Metal framework is present
+    std::string metalTranscriptPath;    // set: the Metal kit's transcript is written there at exit
     std::unique_ptr<ioskit::TouchScriptReplay> touchScript;
     std::unique_ptr<ioskit::ScriptMessageReplay> scriptMessages;
     bool externalScreen = false;
@@ -417,6 +493,9 @@ const char kPlayerUsage[] =
     "                         add a camera (a back one unless :front) showing moving colour bars or one colour;\n"
     "                         may be repeated, in the device order\n"
     "  --video FILE           once the engine runs, play the movie FILE in a view over the game until it ends\n"
+    "  --metal                give the device the Metal framework, so the rendering-API choice can take Metal\n"
+    "  --metal-transcript PATH\n"
+    "                         when the player exits, write the Metal kit's transcript of calls to PATH\n"
     "  --list-classes         print the engine classes this player registers, then exit\n"
     "  --help                 print this text, then exit\n";
 
@@ -850,6 +929,12 @@ const PlayerOption kPlayerOptions[] = {
          c.videoPath = value;
          return c.videoPath.empty() ? std::string("--video needs a file path") : std::string();
      }},
+    {"--metal", false, [](const char*, PlayerCommandLine& c) { c.metal = true; return std::string(); }},
+    {"--metal-transcript", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.metalTranscriptPath = value;
+         return c.metalTranscriptPath.empty() ? std::string("--metal-transcript needs a file path") : std::string();
+     }},
     {"--list-classes", false, [](const char*, PlayerCommandLine& c) { c.listClasses = true; return std::string(); }},
     {"--help", false, [](const char*, PlayerCommandLine& c) { c.help = true; return std::string(); }},
 };
@@ -971,6 +1056,22 @@ int main(int argc, char** argv)
         return 1;
     }
     host.device = commandLine.device;
+    // Before the shell chooses the rendering API.
+    if (commandLine.metal)
+    {
+        mtlkit::MetalKitSettings metal = mtlkit::GetMetalKitSettings();
+        metal.frameworkPresent = true;
+        mtlkit::ConfigureMetalKit(metal);
+    }
+    if (!commandLine.metalTranscriptPath.empty())
+    {
+        std::error_code ignored;
+        s_MetalTranscriptPath = std::filesystem::absolute(commandLine.metalTranscriptPath, ignored).string();
+        if (s_MetalTranscriptPath.empty())
+            s_MetalTranscriptPath = commandLine.metalTranscriptPath;
+        ioskit::NotificationCenter::Default().AddObserver("UIApplicationWillTerminateNotification", nullptr,
+                                                          [](const ioskit::Notification&) { WriteMetalTranscript(); });
+    }
     if (!commandLine.bundlePath.empty())
         host.bundlePath = commandLine.bundlePath;
     ioskit::ConfigureHost(host);

@@ -128,16 +128,6 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(path + ".resS")) << path;
     }
 
-    static Texture2D* FindTexture(const char* name)
-    {
-        std::vector<Object*> textures;
-        FindObjectsOfClass(ClassIDs::Texture2D, &textures, false);
-        for (Object* object : textures)
-            if (std::string(object->GetName()) == name)
-                return static_cast<Texture2D*>(object);
-        return nullptr;
-    }
-
     // Each texture drawn over the back buffer gives the texels of the description.
     void ExpectLevelTexels(const char* when)
     {
@@ -145,7 +135,7 @@ protected:
         {
             const LevelTexture& t = kLevelTextures[i];
             SCOPED_TRACE(std::string(when) + ": " + t.name);
-            const Texture2D* texture = FindTexture(t.name);
+            const Texture2D* texture = FindLoadedTexture2D(t.name);
             ASSERT_NE(texture, nullptr);
             ASSERT_TRUE(texture->IsUploaded());
             // A non-readable texture keeps no pixels once they are on the device.

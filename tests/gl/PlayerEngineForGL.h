@@ -10,15 +10,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/InitCleanupRegistrar.h"
 #include "core/ThreadID.h"
 #include "object/ClassRegistry.h"
 #include "object/ManagerContext.h"
 #include "object/MessageDispatch.h"
+#include "object/Object.h"
 #include "persistence/tests/PersistenceTeardown.h"
 #include "player/EngineRegistration.h"
 #include "player/PlayerModuleCalls.h"
+#include "textures/Texture2D.h"
 
 // Classes and messages as the player has them; the script manager looks up the script API's classes as it starts,
 // and this engine starts no script runtime.
@@ -71,6 +74,17 @@ inline void RunBuildCommand(const std::string& command)
 {
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+}
+
+// The loaded Texture2D of that name, or null.
+inline Texture2D* FindLoadedTexture2D(const char* name)
+{
+    std::vector<Object*> textures;
+    FindObjectsOfClass(ClassIDs::Texture2D, &textures, false);
+    for (Object* object : textures)
+        if (std::string(object->GetName()) == name)
+            return static_cast<Texture2D*>(object);
+    return nullptr;
 }
 
 inline void RemoveTemporaryFolder(const std::string& folder)

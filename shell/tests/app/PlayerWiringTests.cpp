@@ -156,20 +156,13 @@ std::vector<Entry> PlayerModuleCallEntries(const PlayerModuleCalls& table)
     return {PLAYER_MODULE_CALLS(TABLE_ENTRY)};
 }
 
-const char* const kNoMetal = "no Metal graphics device is built: the rendering-API choice never selects Metal";
+const char* const kNoMetalDraws =
+    "the Metal device draws nothing yet (no pipeline states, programs or buffers): the shell's copy onto the "
+    "system buffer is a draw";
 
 // Calls whose subsystems are not built yet.
 const std::map<std::string, std::string> kUnsetEngineCalls = {
-    {"setDisplayColorSurfaceMTL", kNoMetal},
-    {"setDisplayDepthSurfaceMTL", kNoMetal},
-    {"createEmptyDisplaySurfaceMTL", kNoMetal},
-    {"destroyDisplaySurfaceMTL", kNoMetal},
-    {"beginDisplayFrameMTL", kNoMetal},
-    {"getCurrentCommandBufferMTL", kNoMetal},
-    {"frameCompletedMTL", kNoMetal},
-    {"setCurrentDisplayBuffersMTL", kNoMetal},
-    {"setDisplayRenderTargetMTL", kNoMetal},
-    {"blitToSystemBufferMTL", kNoMetal},
+    {"blitToSystemBufferMTL", kNoMetalDraws},
 };
 
 const char* const kNoGUI = "the immediate-mode GUI (managers, layouts, input events, fonts) is not built";
