@@ -12,4 +12,5 @@ void RegisterTextGUIScriptBindings()
     RegisterGUIStateBindings();
     RegisterGUIControlBindings();
     RegisterGUIStyleBindings();
+    RegisterGUIWindowBindings();
 }

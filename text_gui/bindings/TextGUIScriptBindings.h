@@ -17,3 +17,5 @@ void RegisterGUIStateBindings();
 // The native button and label, and the style, state and offset calls.
 void RegisterGUIControlBindings();
 void RegisterGUIStyleBindings();
+// GUI windows and the flag-driven style draw.
+void RegisterGUIWindowBindings();
