@@ -3,18 +3,25 @@
 #include "tests/e2e/scripts/GUIWindowProbe.h"
 
 #include "scripting/script/Debug.h"
+#include "scripting/script/EngineRecords.h"
 #include "scripting/script/GUIContent.h"
+#include "scripting/script/GUIStateBindings.h"
 #include "scripting/script/GUIStyleBindings.h"
 #include "scripting/script/GUIWindowBindings.h"
 #include "scripting/script/Rect.h"
 
 #include "kits/ravlex/Delegate.h"
+#include "kits/ravlex/NumberFormat.h"
 #include "kits/ravlex/String.h"
 
 namespace e2e_scripts {
 namespace {
 RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GUI_CONTROL_CALLS)
 RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GUI_WINDOW_CALLS)
+RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GUI_CLIP_CALLS)
+RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GUI_STYLE_CALLS)
+
+constexpr int32_t kDrawEvent = 7;
 
 // The window holds no controls: its background is all it shows.
 void WindowFunction(ravlex::Object*, int32_t) {}
@@ -22,7 +29,7 @@ void WindowFunction(ravlex::Object*, int32_t) {}
 
 void GUIWindowProbe::OnGUI()
 {
-    if (m_ButtonStyle == nullptr || m_WindowStyle == nullptr)
+    if (m_ButtonStyle == nullptr || m_WindowStyle == nullptr || m_PanelStyle == nullptr || m_LabelStyle == nullptr)
     {
         TavixEngine::Debug::Log(ravlex::StringNew("GUIWindow: no styles"));
         return;
@@ -34,6 +41,27 @@ void GUIWindowProbe::OnGUI()
     TavixEngine::Rect window{m_WindowX, m_WindowY, m_WindowWidth, m_WindowHeight};
     auto* function = ravlex::DelegateOf<void(int32_t)>::Create(this, &WindowFunction);
     GUI_INTERNAL_CALL_DoWindow(m_WindowID, &window, function, content, m_WindowStyle, nullptr, false);
+
+    TavixEngine::Rect clip{m_ClipX, m_ClipY, m_ClipWidth, m_ClipHeight};
+    TavixEngine::Vector2 none{0.0f, 0.0f};
+    GUIClip_INTERNAL_CALL_Push(&clip, &none, &none, false);
+    TavixEngine::Rect panel{m_PanelX, m_PanelY, m_PanelWidth, m_PanelHeight};
+    GUI_INTERNAL_CALL_DoLabel(&panel, content, m_PanelStyle->m_Ptr);
+    GUIClip_Pop();
+
+    auto* text = ravlex::New<TavixEngine::GUIContent>(m_LabelText);
+    TavixEngine::Rect label{m_LabelX, m_LabelY, m_LabelWidth, m_LabelHeight};
+    GUI_INTERNAL_CALL_DoLabel(&label, text, m_LabelStyle->m_Ptr);
+    TavixEngine::Event* current = TavixEngine::Event::get_current();
+    if (!m_SizeLogged && current != nullptr && current->get_rawType() == kDrawEvent)
+    {
+        m_SizeLogged = true;
+        TavixEngine::Vector2 size{};
+        GUIStyle_Internal_CalcSize(m_LabelStyle->m_Ptr, text, &size);
+        TavixEngine::Debug::Log(ravlex::StringConcat(
+            {ravlex::StringNew("GUIWindow: label size "), ravlex::SingleToString(size.x, nullptr),
+             ravlex::StringNew(" "), ravlex::SingleToString(size.y, nullptr)}));
+    }
 }
 
 } // namespace e2e_scripts
@@ -53,5 +81,21 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::GUIWindowProbe, "Assembly-CSharp.dll", "E2E", "
     b.Field("m_WindowWidth", &T::m_WindowWidth, ravlex::FieldAttributes::Public);
     b.Field("m_WindowHeight", &T::m_WindowHeight, ravlex::FieldAttributes::Public);
     b.Field("m_WindowID", &T::m_WindowID, ravlex::FieldAttributes::Public);
+    b.Field("m_PanelStyle", &T::m_PanelStyle, ravlex::FieldAttributes::Public);
+    b.Field("m_ClipX", &T::m_ClipX, ravlex::FieldAttributes::Public);
+    b.Field("m_ClipY", &T::m_ClipY, ravlex::FieldAttributes::Public);
+    b.Field("m_ClipWidth", &T::m_ClipWidth, ravlex::FieldAttributes::Public);
+    b.Field("m_ClipHeight", &T::m_ClipHeight, ravlex::FieldAttributes::Public);
+    b.Field("m_PanelX", &T::m_PanelX, ravlex::FieldAttributes::Public);
+    b.Field("m_PanelY", &T::m_PanelY, ravlex::FieldAttributes::Public);
+    b.Field("m_PanelWidth", &T::m_PanelWidth, ravlex::FieldAttributes::Public);
+    b.Field("m_PanelHeight", &T::m_PanelHeight, ravlex::FieldAttributes::Public);
+    b.Field("m_LabelStyle", &T::m_LabelStyle, ravlex::FieldAttributes::Public);
+    b.Field("m_LabelText", &T::m_LabelText, ravlex::FieldAttributes::Public);
+    b.Field("m_LabelX", &T::m_LabelX, ravlex::FieldAttributes::Public);
+    b.Field("m_LabelY", &T::m_LabelY, ravlex::FieldAttributes::Public);
+    b.Field("m_LabelWidth", &T::m_LabelWidth, ravlex::FieldAttributes::Public);
+    b.Field("m_LabelHeight", &T::m_LabelHeight, ravlex::FieldAttributes::Public);
+    b.Field("m_SizeLogged", &T::m_SizeLogged, ravlex::FieldAttributes::Private);
     b.Method("OnGUI", &T::OnGUI);
 }
