@@ -8,7 +8,8 @@
 # button where they overlap and the clear colour elsewhere. Inside a pushed clip a panel reaching past the clip's
 # right edge shows its nine-sliced background only in the intersection, its one-pixel borders keeping the 4 x 4
 # texture's corner and edge texels; a label's glyphs in the built-in font lie inside the text rectangle that the
-# style measures (upper-left anchor: the label's corner and the measured size). A tap in the button's uncovered part
+# style measures (upper-left anchor: the label's corner and the measured size); a style drawn through the
+# flag-driven draw's argument record with only its hover flag set shows its hover background. A tap in the button's uncovered part
 # logs one click; a press in the button released outside it logs none.
 set -uo pipefail
 player="$1"
@@ -89,6 +90,9 @@ for y in range(max(py0, cy0), min(py1, cy1)):
     for x in range(max(px0, cx0), min(px1, cx1)):
         expected[(x, y)] = panel_texel(x, y)
 corner_colour = shade(ptex[0])
+# Hovered only: neither active, on nor focused, whose backgrounds differ.
+hover = probe["m_HoverStyle"]
+paint(rect("Hover"), shade(texel(hover["m_Hover"]["m_Background"][1:])))
 
 w, h, rows = load(sys.argv[2])
 assert (w, h) == (W, H), (w, h)
@@ -120,7 +124,7 @@ for corner in [(px0, py0), (px0, py1 - 1)]:
     if not close(pixel(*corner), corner_colour):
         bad.append(("corner", corner, pixel(*corner), corner_colour))
 print("button", rect("Button"), "window", rect("Window"), "panel", (px0, py0, px1, py1), "clip", rect("Clip"),
-      "text", (lx, ly, tw, th), "glyph pixels", glyph_pixels, "clear", clear)
+      "hover", rect("Hover"), "text", (lx, ly, tw, th), "glyph pixels", glyph_pixels, "clear", clear)
 if bad:
     print("wrong pixels (first 10 of %d):" % len(bad), bad[:10])
     sys.exit(1)

@@ -29,7 +29,8 @@ void WindowFunction(ravlex::Object*, int32_t) {}
 
 void GUIWindowProbe::OnGUI()
 {
-    if (m_ButtonStyle == nullptr || m_WindowStyle == nullptr || m_PanelStyle == nullptr || m_LabelStyle == nullptr)
+    if (m_ButtonStyle == nullptr || m_WindowStyle == nullptr || m_PanelStyle == nullptr || m_LabelStyle == nullptr ||
+        m_HoverStyle == nullptr)
     {
         TavixEngine::Debug::Log(ravlex::StringNew("GUIWindow: no styles"));
         return;
@@ -53,6 +54,14 @@ void GUIWindowProbe::OnGUI()
     TavixEngine::Rect label{m_LabelX, m_LabelY, m_LabelWidth, m_LabelHeight};
     GUI_INTERNAL_CALL_DoLabel(&label, text, m_LabelStyle->m_Ptr);
     TavixEngine::Event* current = TavixEngine::Event::get_current();
+    if (current != nullptr && current->get_rawType() == kDrawEvent)
+    {
+        TavixEngine::Internal_DrawArguments hovered;
+        hovered.target = m_HoverStyle->m_Ptr;
+        hovered.position = TavixEngine::Rect{m_HoverX, m_HoverY, m_HoverWidth, m_HoverHeight};
+        hovered.isHover = 1;
+        GUIStyle_Internal_Draw(content, &hovered);
+    }
     if (!m_SizeLogged && current != nullptr && current->get_rawType() == kDrawEvent)
     {
         m_SizeLogged = true;
@@ -97,5 +106,10 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::GUIWindowProbe, "Assembly-CSharp.dll", "E2E", "
     b.Field("m_LabelWidth", &T::m_LabelWidth, ravlex::FieldAttributes::Public);
     b.Field("m_LabelHeight", &T::m_LabelHeight, ravlex::FieldAttributes::Public);
     b.Field("m_SizeLogged", &T::m_SizeLogged, ravlex::FieldAttributes::Private);
+    b.Field("m_HoverStyle", &T::m_HoverStyle, ravlex::FieldAttributes::Public);
+    b.Field("m_HoverX", &T::m_HoverX, ravlex::FieldAttributes::Public);
+    b.Field("m_HoverY", &T::m_HoverY, ravlex::FieldAttributes::Public);
+    b.Field("m_HoverWidth", &T::m_HoverWidth, ravlex::FieldAttributes::Public);
+    b.Field("m_HoverHeight", &T::m_HoverHeight, ravlex::FieldAttributes::Public);
     b.Method("OnGUI", &T::OnGUI);
 }

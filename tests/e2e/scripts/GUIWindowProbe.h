@@ -27,6 +27,8 @@ struct GUIWindowProbe : TavixEngine::MonoBehaviour {
     ravlex::String* m_LabelText = nullptr;
     float m_LabelX = 0, m_LabelY = 0, m_LabelWidth = 0, m_LabelHeight = 0;
     bool m_SizeLogged = false;
+    TavixEngine::GUIStyle* m_HoverStyle = nullptr;
+    float m_HoverX = 0, m_HoverY = 0, m_HoverWidth = 0, m_HoverHeight = 0;
 
     void OnGUI();
 };
