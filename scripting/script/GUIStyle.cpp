@@ -6,6 +6,7 @@
 #include "scripting/script/GUIContent.h"
 #include "scripting/script/GUISkinBindings.h"
 #include "scripting/script/GUIStyleBindings.h"
+#include "scripting/script/GUIWindowBindings.h"
 #include "scripting/script/Rect.h"
 #include "scripting/script/Texture.h"
 #include "scripting/script/WrappedValueBindings.h"

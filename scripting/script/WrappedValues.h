@@ -100,16 +100,6 @@ struct GUIStyleState : ravlex::Object {
     void set_textColor(Color value);
 };
 
-// A flagged style draw's arguments, passed by reference to the native draw.
-struct Internal_DrawArguments {
-    void* target = nullptr;  // the native style record
-    Rect position;
-    int32_t isHover = 0;
-    int32_t isActive = 0;
-    int32_t on = 0;
-    int32_t hasKeyboardFocus = 0;
-};
-
 // The wrappers of the record's eight states and three of its offsets are made on first access and kept; the font
 // is cached as last read or set.
 struct GUIStyle : ravlex::Object {

@@ -2,6 +2,8 @@
 // native style records the script wrappers own. A wrapper without a record reads zero and writes nothing.
 #include "text_gui/bindings/TextGUIScriptBindings.h"
 
+#include "text_gui/bindings/GUIBindingRects.h"
+
 #include "core/GUIStyle.h"
 #include "object/ClassIDs.h"
 #include "scripting/ScriptingObjectConversions.h"
@@ -49,21 +51,6 @@ namespace {
 {
     auto* wrapper = static_cast<TavixEngine::GUIStyleState*>(self);
     return wrapper != nullptr ? static_cast<::GUIStyleState*>(wrapper->m_Ptr) : nullptr;
-}
-
-TavixEngine::Rect MakeScriptRect(float x, float y, float width, float height)
-{
-    TavixEngine::Rect out;
-    out.m_XMin = x;
-    out.m_YMin = y;
-    out.m_Width = width;
-    out.m_Height = height;
-    return out;
-}
-
-Rectf ToRect(const TavixEngine::Rect* rect)
-{
-    return rect != nullptr ? Rectf(rect->m_XMin, rect->m_YMin, rect->m_Width, rect->m_Height) : Rectf();
 }
 
 } // namespace

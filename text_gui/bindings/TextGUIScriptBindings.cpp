@@ -13,4 +13,5 @@ void RegisterTextGUIScriptBindings()
     RegisterGUIControlBindings();
     RegisterGUIStyleBindings();
     RegisterGUISkinBindings();
+    RegisterGUIWindowBindings();
 }

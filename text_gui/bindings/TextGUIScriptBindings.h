@@ -19,3 +19,5 @@ void RegisterGUIControlBindings();
 void RegisterGUIStyleBindings();
 // Stand-alone style states, the default skin and the GUI's platform flags.
 void RegisterGUISkinBindings();
+// GUI windows and the flag-driven style draw.
+void RegisterGUIWindowBindings();

@@ -11,6 +11,7 @@
 #include "scripting/ScriptingInvocation.h"
 #include "scripting/ScriptingManager.h"
 #include "text_gui/gui/GUIFrameState.h"
+#include "text_gui/gui/GUIWindowState.h"
 #include "text_gui/gui/InputEventQueue.h"
 
 #include "kits/ravlex/Boxing.h"
@@ -83,7 +84,8 @@ ScriptingExceptionPtr InvokeGUIUtility(const ScriptingMethod& method, std::initi
     return exception;
 }
 
-// GUIUtility.EndGUIFromException: whether the script side absorbed the exception (false without the method).
+}
+
 bool EndGUIFromException(ScriptingExceptionPtr exception, int32_t contextInstanceID)
 {
     static ScriptingMethod method = [] {
@@ -99,7 +101,6 @@ bool EndGUIFromException(ScriptingExceptionPtr exception, int32_t contextInstanc
     ScriptingExceptionPtr nested = nullptr;
     ScriptingObjectPtr answer = invocation.InvokeReportingException(&nested);
     return nested == nullptr && answer != nullptr && *static_cast<const bool*>(ravlex::UnboxUnchecked(answer));
-}
 }
 
 GUIDispatchCalls DefaultGUIDispatchCalls()
@@ -179,6 +180,7 @@ GUIEventDispatcher::GUIEventDispatcher() : m_Calls(DefaultGUIDispatchCalls())
 GUIEventDispatcher::~GUIEventDispatcher()
 {
     DetachAllListNodes(m_OnGUIList);
+    GUIWindowState::Delete(m_WindowState);
 }
 
 void GUIEventDispatcher::AddGUIObject(BehaviourListNode& node)
@@ -296,6 +298,7 @@ void GUIEventDispatcher::DispatchEvent(GUIEventRecord& event, bool isInput)
     if (!layoutObjects.empty())
     {
         state->GetCurrentEvent().type = kGUIEventLayoutPass;
+        GUIWindowState::LeadingPass(*state, true);
         for (int32_t instanceID : layoutObjects)
         {
             Behaviour* object = m_Calls.findObject(instanceID);
@@ -304,6 +307,10 @@ void GUIEventDispatcher::DispatchEvent(GUIEventRecord& event, bool isInput)
             m_Calls.runOnGUI(*object, true, 0);
             m_DepthList.push_back(DepthEntry{state->m_Depth, instanceID});
         }
+        // Windows no script registered in this pass go; the rest are laid out.
+        state->GetClipState().Begin(state->GetCurrentEvent());
+        GUIWindowState::TrailingPass(*state);
+        state->GetClipState().End(state->GetCurrentEvent());
         std::stable_sort(m_DepthList.begin(), m_DepthList.end(),
                          [](const DepthEntry& a, const DepthEntry& b) { return a.depth < b.depth; });
         state->GetCurrentEvent().type = incomingType;
@@ -312,10 +319,22 @@ void GUIEventDispatcher::DispatchEvent(GUIEventRecord& event, bool isInput)
     if (isInput)
     {
         state->m_MouseUsed = m_MouseUsedByGUI;
-        if (!eventUsed)
-            for (const DepthEntry& entry : m_DepthList)
-                if ((eventUsed = CallEntry(entry)))
-                    break;
+        // The windows take the event before the first entry of depth 1 or more (or the last entry).
+        bool windowsRan = false;
+        const size_t count = m_DepthList.size();
+        for (size_t i = 0; i < count && !eventUsed; ++i)
+        {
+            const DepthEntry entry = m_DepthList[i];
+            const bool windowsHere = !windowsRan && (i + 1 == count || entry.depth >= 1);
+            if (windowsHere)
+            {
+                GUIWindowState::LeadingPass(*state, true);
+                windowsRan = true;
+            }
+            eventUsed = CallEntry(entry);
+            if (windowsHere)
+                GUIWindowState::TrailingPass(*state);
+        }
         if (incomingType == kGUIEventPointerDown && !eventUsed)
             state->m_KeyboardControl = 0;
         if (incomingType == kGUIEventPointerDown || incomingType == kGUIEventPointerUp)
@@ -325,21 +344,39 @@ void GUIEventDispatcher::DispatchEvent(GUIEventRecord& event, bool isInput)
     {
         state->m_MouseUsed = 0;
         m_MouseUsedByGUI = 0;
-        for (auto entry = m_DepthList.rbegin(); entry != m_DepthList.rend(); ++entry)
-            CallEntry(*entry);
+        GUIWindowState::LeadingPass(*state, true);
+        // Back to front; the windows draw once, in front of every entry of depth 1 or more.
+        bool windowsDrawn = false;
+        for (size_t i = m_DepthList.size(); i-- > 0;)
+        {
+            CallEntry(m_DepthList[i]);
+            if (!windowsDrawn && (i == 0 || m_DepthList[i - 1].depth < 1))
+            {
+                state->GetClipState().Begin(state->GetCurrentEvent());
+                GUIWindowState::TrailingPass(*state);
+                state->GetClipState().End(state->GetCurrentEvent());
+                windowsDrawn = true;
+            }
+        }
     }
 
     if (tabDirection != 0 && !eventUsed && !m_DepthList.empty())
     {
         std::vector<GUIObjectState*> lists;
-        for (const DepthEntry& entry : m_DepthList)
-            if (Behaviour* object = m_Calls.findObject(entry.instanceID))
-                if (GUIObjectState* list = m_Calls.getObjectState(*object))
-                    lists.push_back(list);
+        if (GUIWindow* focused = GUIWindowState::GetFocusedWindow(*state))
+            lists.push_back(&focused->objectState);
+        else
+            for (const DepthEntry& entry : m_DepthList)
+                if (Behaviour* object = m_Calls.findObject(entry.instanceID))
+                    if (GUIObjectState* list = m_Calls.getObjectState(*object))
+                        lists.push_back(list);
         state->m_KeyboardControl = FindNextKeyboardControl(lists, tabDirection > 0);
     }
 
     SaveKeyboardState(*state);
+    // The windows' script handles live for one event.
+    if (m_WindowState != nullptr)
+        m_WindowState->ReleaseHandles();
     m_MouseUsedByGUI = state->m_MouseUsed != 0 ? 1 : 0;
     event.type = state->GetCurrentEvent().type;
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace ravlex { struct Exception; }
+
 class GUIFrameState;
 class GUIWindowState;
 class MonoBehaviour;
@@ -59,6 +61,8 @@ public:
 
     bool GetMouseUsedByGUI() const { return m_MouseUsedByGUI != 0; }
     void SetCalls(const GUIDispatchCalls& calls) { m_Calls = calls; }
+    // The windows kept between events; null before the first window and during an event.
+    GUIWindowState* GetWindowState() const { return m_WindowState; }
 
 private:
     struct DepthEntry
@@ -86,6 +90,9 @@ private:
 GUIEventDispatcher* GetGUIEventDispatcher();
 void CreateGUIEventDispatcher();
 void DestroyGUIEventDispatcher();
+// GUIUtility.EndGUIFromException: whether the script side absorbed the exception (false without the method).
+bool EndGUIFromException(ravlex::Exception* exception, int32_t contextInstanceID);
+
 // The player's frame calls.
 void ProcessGUIInputEvents();
 void RepaintGUI();

@@ -6,6 +6,7 @@
 #include "core/ColorRGBA.h"
 #include "core/LabeledArray.h"
 #include "text_gui/gui/GUIClipState.h"
+#include "text_gui/text/UTF16String.h"
 
 #include <cstdint>
 #include <vector>
@@ -91,6 +92,8 @@ public:
     GUIClipState& GetClipState() { return m_ClipState; }
     GUISharedState& GetSharedState() { return *m_Shared; }
     GUIObjectState* GetCurrentObjectState() const { return m_ObjectState; }
+    // Back to a list kept around a nested call (a window's function inside a script's pass).
+    void SetCurrentObjectState(GUIObjectState* objectState) { m_ObjectState = objectState; }
 
     int32_t m_KeyboardControl = 0;  // control with keyboard focus; 0 none
     GUIWindowState* m_WindowState = nullptr;
@@ -103,6 +106,9 @@ public:
     int32_t m_FocusVisible = 1;
     int32_t m_MouseUsed = 0;  // the GUI used the mouse in this frame's input
     int32_t m_GUIDepth = 0;   // nesting of GUI calls
+    // The tooltips of the control under the mouse and of the one with keyboard focus, as last drawn.
+    UTF16String m_MouseTooltip;
+    UTF16String m_KeyboardTooltip;
 
 private:
     GUIObjectState* m_ObjectState = nullptr;

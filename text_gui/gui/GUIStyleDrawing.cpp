@@ -599,15 +599,29 @@ void GUIStyleDrawWithControlID(GUIFrameState& state, const GUIStyle& style, cons
     const bool isHot = hot == controlID;
     const bool mouseOver = Inside(rect, state.GetCurrentEvent().mousePosition);
     bool hover = false;
+    bool overAndVisible = false;
     if (mouseOver && state.GetClipState().IsMouseInside())
     {
         state.m_MouseUsed = 1;
         hover = isHot || hot == 0;
+        overAndVisible = true;
     }
     const bool enabled = state.m_Enabled != 0;
     const bool keyboardFocus = controlID == state.m_KeyboardControl && enabled && state.m_FocusVisible != 0;
     const bool active = isHot && mouseOver && enabled;
     GUIStyleDraw(state, style, rect, content, hover, active, on, keyboardFocus);
+    if (content.tooltip.length > 0)
+    {
+        if (active || overAndVisible || isHot)
+            state.m_MouseTooltip.Copy(content.tooltip);
+        if (keyboardFocus)
+            state.m_KeyboardTooltip.Copy(content.tooltip);
+    }
+}
+
+void GUIStyleSetTooltipFromContent(GUIFrameState& state, const GUIContent& content)
+{
+    state.m_MouseTooltip.Copy(content.tooltip);
 }
 
 Vector2f GUIStyleCalcSize(const GUIStyle& style, const GUIContent& content)
@@ -760,4 +774,8 @@ void GUIDoLabel(GUIFrameState& state, const Rectf& rect, const GUIContent& conte
     if (state.GetCurrentEvent().Type() != kGUIEventDraw)
         return;
     GUIStyleDraw(state, style, rect, content, false, false, false, false);
+    // A label's tooltip shows while the visible pointer rests on it.
+    if (content.tooltip.length > 0 && Inside(rect, state.GetCurrentEvent().mousePosition) &&
+        state.GetClipState().IsMouseInside())
+        GUIStyleSetTooltipFromContent(state, content);
 }

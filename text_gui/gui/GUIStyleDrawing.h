@@ -101,8 +101,12 @@ Rectf GUIStyleAddOverflow(const GUIStyle& style, const Rectf& rect);
 
 void GUIStyleDraw(GUIFrameState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content,
                   bool hover, bool active, bool on, bool keyboardFocus);
+// Also sets the frame state's tooltips from a content with a tooltip: the mouse tooltip when the control is
+// active, hot or under the visible pointer, the keyboard tooltip when it has keyboard focus.
 void GUIStyleDrawWithControlID(GUIFrameState& state, const GUIStyle& style, const Rectf& rect,
                                const GUIContent& content, int32_t controlID, bool on);
+// The frame state's mouse tooltip := the content's tooltip.
+void GUIStyleSetTooltipFromContent(GUIFrameState& state, const GUIContent& content);
 
 Vector2f GUIStyleCalcSize(const GUIStyle& style, const GUIContent& content);
 float GUIStyleCalcHeight(const GUIStyle& style, const GUIContent& content, float width);

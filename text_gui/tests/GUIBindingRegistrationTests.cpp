@@ -9,20 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 
 namespace {
-
-// Names the GUI windows register.
-constexpr const char* kNamesToCome[] = {
-    "TavixEngine.GUI::INTERNAL_CALL_DoWindow",
-    "TavixEngine.GUILayoutUtility::Internal_GetWindowRect",
-    "TavixEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow",
-    "TavixEngine.GUIStyle::Internal_Draw",
-};
 
 // The classes of the fixture, as "TavixEngine.Class::".
 std::set<std::string> FixtureClassPrefixes()
@@ -42,8 +33,6 @@ TEST(GUIBindingRegistration, TheFixtureHoldsEachNameOnce)
     EXPECT_EQ(names.size(), std::size(kGUIBindingNameFixture));
     EXPECT_EQ(names.size(), 102u);
     EXPECT_EQ(FixtureClassPrefixes().size(), 12u);
-    for (const char* toCome : kNamesToCome)
-        EXPECT_EQ(names.count(toCome), 1u) << toCome;
 }
 
 TEST(GUIBindingRegistration, EveryFixtureNameIsRegisteredExactlyOnce)
@@ -55,11 +44,7 @@ TEST(GUIBindingRegistration, EveryFixtureNameIsRegisteredExactlyOnce)
     for (const std::string& name : log.Names())
         ++count[name];
     for (const char* name : kGUIBindingNameFixture)
-    {
-        const bool toCome = std::find(std::begin(kNamesToCome), std::end(kNamesToCome), std::string(name)) !=
-                            std::end(kNamesToCome);
-        EXPECT_EQ(count[name], toCome ? 0 : 1) << name;
-    }
+        EXPECT_EQ(count[name], 1) << name;
     // Under the fixture's classes nothing is registered that the fixture does not hold.
     const std::set<std::string> fixture(std::begin(kGUIBindingNameFixture), std::end(kGUIBindingNameFixture));
     const std::set<std::string> prefixes = FixtureClassPrefixes();

@@ -372,3 +372,317 @@ TEST_F(GUIEventDispatcherTest, TabWrapsFromTheLastControlToTheFirstAndBackTabRun
     EXPECT_EQ(keyboardAfter(kGUICharacterSpace, 0, b[0]), b[0]);
 }
 }
+
+// Windows over the same recording script side: an object's OnGUI registers windows; their functions record
+// "W<id> <type>" into the same call list, with the pointer local to the window.
+#include "text_gui/gui/GUIWindowState.h"
+
+#include "scripting/ScriptingRuntime.h"
+#include "scripting/script/GUIContent.h"
+
+namespace
+{
+struct WindowSpec
+{
+    int32_t id = 0;
+    Rectf rect;
+};
+
+std::vector<WindowSpec> gRegistered;               // what the registering object asks for in every call
+std::map<int32_t, Vector2f> gWindowPointer;         // the local pointer of each window's last call
+std::map<int32_t, int32_t> gWindowHover;            // hover-allowed inside each window's last draw call
+std::map<int32_t, bool> gWindowHandleAlive;         // the function reached the window function
+std::vector<int32_t> gThrowing;                     // windows whose function raises
+bool gAbsorb = false;
+int32_t gLogged = 0;
+std::vector<int32_t> gObjectHoverAtDraw;            // hover-allowed when the object draws
+ScriptingObjectPtr gFunction = nullptr;
+std::vector<int32_t> gWindowFocusable;              // windows whose function asks for one focusable control
+std::map<int32_t, int32_t> gWindowControl;          // that control's ID
+
+ScriptingExceptionPtr MockWindowFunction(const GUIWindowFunctionCall& call)
+{
+    GUIFrameState& state = *GetGUIFrameState();
+    const GUIEventRecord& event = state.GetCurrentEvent();
+    gCalls.push_back("W" + std::to_string(call.id) + " " + std::to_string(event.Type()));
+    gWindowPointer[call.id] = event.mousePosition;
+    gWindowHandleAlive[call.id] = call.function == gFunction;
+    if (event.Type() == kGUIEventDraw)
+        gWindowHover[call.id] = state.GetSharedState().hoverAllowed;
+    for (int32_t id : gWindowFocusable)
+        if (id == call.id)
+            gWindowControl[call.id] = state.GetControlID(2000, kGUIFocusKeyboard);
+    for (int32_t id : gThrowing)
+        if (id == call.id)
+            return reinterpret_cast<ScriptingExceptionPtr>(&gThrowing);  // never dereferenced by the hooks
+    return nullptr;
+}
+
+class GUIWindowTest : public GUIEventDispatcherTest
+{
+protected:
+    void SetUp() override
+    {
+        GUIEventDispatcherTest::SetUp();
+        gRegistered.clear();
+        gWindowPointer.clear();
+        gWindowHover.clear();
+        gWindowHandleAlive.clear();
+        gThrowing.clear();
+        gObjectHoverAtDraw.clear();
+        gWindowFocusable.clear();
+        gWindowControl.clear();
+        gAbsorb = false;
+        gLogged = 0;
+        gFunction = ravlex::New<TavixEngine::GUIContent>();
+        functionRoot = ScriptingGCHandleNew(gFunction);
+        GUIWindowCalls calls;
+        calls.callWindowFunction = &MockWindowFunction;
+        calls.endGUIFromException = [](ScriptingExceptionPtr) { return gAbsorb; };
+        calls.logException = [](ScriptingExceptionPtr) { ++gLogged; };
+        calls.nativeStyleOf = [](ScriptingObjectPtr) -> const GUIStyle* { return nullptr; };
+        SetGUIWindowCalls(calls);
+        MockObject& host = Add("Host", true, 1);
+        host.during = [](MockObject&) {
+            GUIFrameState& state = *GetGUIFrameState();
+            if (state.GetCurrentEvent().Type() == kGUIEventDraw)
+                gObjectHoverAtDraw.push_back(state.GetSharedState().hoverAllowed);
+            GUIContent title;
+            for (const WindowSpec& spec : gRegistered)
+                GUIWindowState::DoWindow(state, spec.id, spec.rect, gFunction, title, nullptr, nullptr, false);
+        };
+    }
+    void TearDown() override
+    {
+        GUIEventDispatcherTest::TearDown();
+        SetGUIWindowCalls(DefaultGUIWindowCalls());
+        ScriptingGCHandleFree(functionRoot);
+        GetGUISharedState().hoverAllowed = 1;
+    }
+
+    // Window IDs front to back.
+    std::vector<int32_t> FrontToBack()
+    {
+        std::vector<int32_t> ids;
+        if (GUIWindowState* windows = dispatcher->GetWindowState())
+            for (const auto& window : windows->GetWindows())
+                ids.push_back(window->id);
+        return ids;
+    }
+    int32_t Focused()
+    {
+        GUIWindowState* windows = dispatcher->GetWindowState();
+        return windows != nullptr ? windows->GetFocusedWindowID() : -1;
+    }
+    // The window calls of one input event, without the layout passes.
+    Calls WindowCallsOf(const GUIEventRecord& event)
+    {
+        gCalls.clear();
+        ClearInputEventQueue();
+        Queue({event});
+        dispatcher->ProcessInputEvents();
+        Calls windowCalls;
+        for (const std::string& call : gCalls)
+            if (call[0] == 'W' && call.substr(call.size() - 2) != " 8")
+                windowCalls.push_back(call);
+        return windowCalls;
+    }
+    // Window 1 first, then window 2 on top of it, overlapping its lower right part.
+    void OpenTwoOverlappingWindows()
+    {
+        gRegistered = {{1, Rectf(10, 10, 100, 100)}};
+        dispatcher->Repaint();
+        gRegistered = {{1, Rectf(10, 10, 100, 100)}, {2, Rectf(60, 60, 100, 100)}};
+        dispatcher->Repaint();
+        ASSERT_EQ(FrontToBack(), (std::vector<int32_t>{2, 1}));
+    }
+
+    ScriptingGCHandle functionRoot = 0;
+};
+
+TEST_F(GUIWindowTest, PressesGoToTheFrontWindowUnderThePointerAndBringItForward)
+{
+    OpenTwoOverlappingWindows();
+    struct Case
+    {
+        Vector2f press;
+        Calls calls;        // window calls of the press
+        int32_t focused;
+        std::vector<int32_t> order;
+        Vector2f local;     // the pointer inside the called window, relative to its corner
+    };
+    const Case cases[] = {
+        {Vector2f(80, 80), {"W2 0"}, 2, {2, 1}, Vector2f(80 - 60, 80 - 60)},     // overlap: the front one
+        {Vector2f(20, 30), {"W1 0"}, 1, {1, 2}, Vector2f(20 - 10, 30 - 10)},     // window 1's visible part
+        {Vector2f(80, 80), {"W1 0"}, 1, {1, 2}, Vector2f(80 - 10, 80 - 10)},     // overlap: now window 1
+        {Vector2f(150, 150), {"W2 0"}, 2, {2, 1}, Vector2f(150 - 60, 150 - 60)}, // window 2 only
+        {Vector2f(300, 20), {}, -1, {2, 1}, Vector2f()},                         // outside both: no focus
+    };
+    for (const Case& c : cases)
+    {
+        gWindowPointer.clear();
+        EXPECT_EQ(WindowCallsOf(Event(kGUIEventPointerDown, c.press)), c.calls) << c.press.x << "," << c.press.y;
+        EXPECT_EQ(Focused(), c.focused) << c.press.x << "," << c.press.y;
+        EXPECT_EQ(FrontToBack(), c.order) << c.press.x << "," << c.press.y;
+        if (c.focused != -1)
+        {
+            EXPECT_FLOAT_EQ(gWindowPointer[c.focused].x, c.local.x);
+            EXPECT_FLOAT_EQ(gWindowPointer[c.focused].y, c.local.y);
+        }
+    }
+}
+
+TEST_F(GUIWindowTest, KeysGoOnlyToTheFocusedWindowAndDragsStayWithTheHotControl)
+{
+    OpenTwoOverlappingWindows();
+    EXPECT_EQ(WindowCallsOf(Event(kGUIEventKeyPress, Vector2f(80, 80), 'a')), Calls{});
+    WindowCallsOf(Event(kGUIEventPointerDown, Vector2f(20, 20)));
+    EXPECT_EQ(WindowCallsOf(Event(kGUIEventKeyPress, Vector2f(150, 150), 'a')), Calls{"W1 4"});
+    EXPECT_EQ(WindowCallsOf(Event(kGUIEventKeyRelease, Vector2f(150, 150), 'a')), Calls{"W1 5"});
+    // Drags without a hot control follow the pointer; with one they stay with the focused window.
+    EXPECT_EQ(WindowCallsOf(Event(kGUIEventPointerDrag, Vector2f(150, 150))), Calls{"W2 3"});
+    GetGUISharedState().hotControl = 77;
+    EXPECT_EQ(WindowCallsOf(Event(kGUIEventPointerDrag, Vector2f(150, 150))), Calls{"W1 3"});
+    EXPECT_EQ(WindowCallsOf(Event(kGUIEventPointerUp, Vector2f(150, 150))), Calls{"W1 1"});
+    GetGUISharedState().hotControl = 0;
+}
+
+TEST_F(GUIWindowTest, TabWithAFocusedWindowWalksOnlyThatWindowsControls)
+{
+    OpenTwoOverlappingWindows();
+    gWindowFocusable = {1};
+    objects[0]->focusControls = {kGUIFocusKeyboard};
+    dispatcher->Repaint();
+    ASSERT_EQ(objects[0]->ids.size(), 1u);
+    const int32_t hostControl = objects[0]->ids[0];
+    const int32_t windowControl = gWindowControl[1];
+    ASSERT_NE(windowControl, hostControl);
+    auto focusAfterTab = [&]() {
+        ClearInputEventQueue();
+        Queue({Event(kGUIEventKeyPress, Vector2f(), kGUICharacterTab), Event(kGUIEventPointerDrag)});
+        dispatcher->ProcessInputEvents();
+        return gKeyboardAtCall.back();
+    };
+    WindowCallsOf(Event(kGUIEventPointerDown, Vector2f(20, 20)));
+    ASSERT_EQ(Focused(), 1);
+    EXPECT_EQ(focusAfterTab(), windowControl);
+    WindowCallsOf(Event(kGUIEventPointerDown, Vector2f(300, 300)));
+    ASSERT_EQ(Focused(), -1);
+    EXPECT_EQ(focusAfterTab(), hostControl);
+}
+
+TEST_F(GUIWindowTest, AWindowNoScriptRegistersIsGoneAfterTheLayoutPassWithItsFocus)
+{
+    OpenTwoOverlappingWindows();
+    WindowCallsOf(Event(kGUIEventPointerDown, Vector2f(20, 20)));
+    ASSERT_EQ(Focused(), 1);
+    gRegistered = {{2, Rectf(60, 60, 100, 100)}};
+    gCalls.clear();
+    dispatcher->Repaint();
+    EXPECT_EQ(FrontToBack(), (std::vector<int32_t>{2}));
+    EXPECT_EQ(Focused(), -1);
+    // The layout pass laid out the remaining window only.
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "W1 8"), 0);
+    gRegistered.clear();
+    dispatcher->Repaint();
+    EXPECT_TRUE(FrontToBack().empty());
+}
+
+TEST_F(GUIWindowTest, WindowsDrawBackToFrontInFrontOfTheScriptAndTakeTheHoverLook)
+{
+    OpenTwoOverlappingWindows();
+    struct Case
+    {
+        Vector2f pointer;
+        bool mouseUsed;
+        int32_t objectHover;
+        int32_t hover1, hover2;
+    };
+    const Case cases[] = {
+        {Vector2f(80, 80), true, 0, 0, 1},    // over both: window 2 is in front
+        {Vector2f(20, 20), true, 0, 1, 0},    // over window 1 only
+        {Vector2f(300, 300), false, 1, 0, 0}, // over none: hover stays allowed outside the windows
+    };
+    for (const Case& c : cases)
+    {
+        // The draw event carries the newest input event's pointer.
+        WindowCallsOf(Event(kGUIEventPointerDrag, c.pointer));
+        gCalls.clear();
+        gObjectHoverAtDraw.clear();
+        dispatcher->Repaint();
+        Calls draws;
+        for (const std::string& call : gCalls)
+            if (call.substr(call.size() - 2) == " 7" || call == "Host 7 1")
+                draws.push_back(call);
+        EXPECT_EQ(draws, (Calls{"Host 7 1", "W1 7", "W2 7"})) << c.pointer.x;
+        EXPECT_EQ(dispatcher->GetMouseUsedByGUI(), c.mouseUsed) << c.pointer.x;
+        ASSERT_EQ(gObjectHoverAtDraw.size(), 1u);
+        EXPECT_EQ(gObjectHoverAtDraw[0], c.objectHover) << c.pointer.x;
+        EXPECT_EQ(gWindowHover[1], c.hover1) << c.pointer.x;
+        EXPECT_EQ(gWindowHover[2], c.hover2) << c.pointer.x;
+        EXPECT_EQ(GetGUISharedState().hoverAllowed, 1);
+    }
+}
+
+TEST_F(GUIWindowTest, AThrowingWindowIsLoggedUnlessAbsorbedAndTheNextWindowStillRuns)
+{
+    OpenTwoOverlappingWindows();
+    gThrowing = {1};
+    for (bool absorb : {false, true})
+    {
+        gAbsorb = absorb;
+        gLogged = 0;
+        gCalls.clear();
+        dispatcher->Repaint();
+        // Layout calls front to back, draw calls back to front: window 1 throws in each.
+        EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "W2 8"), 1);
+        EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "W2 7"), 1);
+        EXPECT_EQ(gLogged, absorb ? 0 : 2);
+        EXPECT_EQ(GetGUIFrameState()->GetClipState().GetDepth(), 0);
+    }
+}
+
+TEST_F(GUIWindowTest, HandlesLiveForOneEventOnly)
+{
+    OpenTwoOverlappingWindows();
+    WindowCallsOf(Event(kGUIEventPointerDown, Vector2f(80, 80)));
+    EXPECT_TRUE(gWindowHandleAlive[2]);
+    for (const auto& window : dispatcher->GetWindowState()->GetWindows())
+        EXPECT_EQ(window->function + window->skin + window->style, 0u) << window->id;
+    dispatcher->Repaint();
+    EXPECT_TRUE(gWindowHandleAlive[1] && gWindowHandleAlive[2]);
+    for (const auto& window : dispatcher->GetWindowState()->GetWindows())
+        EXPECT_EQ(window->function + window->skin + window->style, 0u) << window->id;
+}
+
+TEST_F(GUIWindowTest, MoveWindowWinsOnceOverTheNextRegistration)
+{
+    GUIFrameState& state = *GetGUIFrameState();
+    GUIContent title;
+    const Rectf old(10, 20, 30, 40);
+    const Rectf moved(50, 60, 70, 80);
+    // No windows at all: moving does nothing and every rect is empty.
+    GUIWindowState::MoveWindow(state, 3, moved);
+    EXPECT_EQ(GUIWindowState::GetWindowRect(state, 3), Rectf(0, 0, 0, 0));
+    EXPECT_EQ(GUIWindowState::DoWindow(state, 3, old, nullptr, title, nullptr, nullptr, false), old);
+    EXPECT_EQ(GUIWindowState::GetWindowRect(state, 4), Rectf(0, 0, 0, 0));
+    GUIWindowState::MoveWindow(state, 3, moved);
+    EXPECT_EQ(GUIWindowState::GetWindowRect(state, 3), moved);
+    EXPECT_EQ(GUIWindowState::DoWindow(state, 3, old, nullptr, title, nullptr, nullptr, false), moved);
+    EXPECT_EQ(GUIWindowState::DoWindow(state, 3, old, nullptr, title, nullptr, nullptr, false), old);
+    // Moving to the rect it has marks nothing: the next registration's rect is taken.
+    GUIWindowState::MoveWindow(state, 3, old);
+    EXPECT_EQ(GUIWindowState::DoWindow(state, 3, moved, nullptr, title, nullptr, nullptr, false), moved);
+    // One ID registered twice keeps one window with the later rect and the later title.
+    title.text.FromUTF8("Later");
+    GUIWindowState::DoWindow(state, 3, old, gFunction, title, nullptr, nullptr, true);
+    ASSERT_EQ(state.m_WindowState->GetWindows().size(), 1u);
+    const GUIWindow& window = *state.m_WindowState->GetWindows()[0];
+    EXPECT_EQ(window.rect, old);
+    EXPECT_EQ(window.title.text.length, 5);
+    EXPECT_EQ(window.forceRect, 1);
+    EXPECT_NE(window.function, 0u);
+    GUIWindowState::Delete(state.m_WindowState);
+    state.m_WindowState = nullptr;
+}
+}

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "core/GUIStyle.h"
 #include "gfx/BuiltinShaderParams.h"
@@ -374,6 +375,54 @@ TEST_F(GUIButtonTest, TheLabelTakesNoControlAndLeavesEventsAlone)
     }
     EXPECT_EQ(object.controls.Size(), 0u);
     EXPECT_EQ(GetGUISharedState().hotControl, 0);
+}
+
+std::u16string TextOf(const UTF16String& text)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(text.text), static_cast<size_t>(text.length));
+}
+
+TEST_F(GUIButtonTest, DrawingATooltipContentSetsTheTooltipOfTheControlUnderThePointerOrInFocus)
+{
+    content.tooltip.FromUTF8("Tip");
+    struct Case
+    {
+        Vector2f pointer;
+        bool hot;
+        bool focused;
+        std::u16string mouse;
+        std::u16string keyboard;
+    };
+    const Case cases[] = {
+        {{25, 15}, false, false, u"Tip", u""},  // under the pointer
+        {{10, 15}, false, false, u"", u""},     // left of the button
+        {{10, 15}, true, false, u"Tip", u""},   // hot while the pointer is elsewhere
+        {{10, 15}, false, true, u"", u"Tip"},   // keyboard focus
+    };
+    for (const Case& c : cases)
+    {
+        state.m_MouseTooltip = UTF16String();
+        state.m_KeyboardTooltip = UTF16String();
+        Button(kGUIEventLayoutPass, {0, 0});
+        GetGUISharedState().hotControl = c.hot ? ButtonID() : 0;
+        state.m_KeyboardControl = c.focused ? ButtonID() : 0;
+        Button(kGUIEventDraw, c.pointer);
+        EXPECT_EQ(TextOf(state.m_MouseTooltip), c.mouse) << c.pointer.x << " hot " << c.hot;
+        EXPECT_EQ(TextOf(state.m_KeyboardTooltip), c.keyboard) << c.pointer.x << " focused " << c.focused;
+    }
+    // A label's tooltip follows the pointer only.
+    for (const Vector2f pointer : {Vector2f(25, 15), Vector2f(85, 15)})
+    {
+        state.m_MouseTooltip = UTF16String();
+        GUIEventRecord event;
+        event.type = kGUIEventDraw;
+        event.mousePosition = pointer;
+        state.SetEvent(event);
+        state.GetClipState().Begin(state.GetCurrentEvent());
+        GUIDoLabel(state, rect, content, style);
+        state.GetClipState().Clear();
+        EXPECT_EQ(TextOf(state.m_MouseTooltip), pointer.x < 80 ? u"Tip" : u"") << pointer.x;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "scripting/script/GUI.h"
 #include "scripting/script/GUIContent.h"
 #include "scripting/script/GUISkin.h"
+#include "scripting/script/GUIWindowBindings.h"
 #include "scripting/script/GUIUtility.h"
 #include "scripting/script/MonoBehaviour.h"
 #include "scripting/script/WrappedValues.h"

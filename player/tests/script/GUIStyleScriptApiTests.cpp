@@ -7,6 +7,7 @@
 #include "scripting/script/Color.h"
 #include "scripting/script/GUIContent.h"
 #include "scripting/script/GUIStyleBindings.h"
+#include "scripting/script/GUIWindowBindings.h"
 #include "scripting/script/Rect.h"
 #include "scripting/script/Vector2.h"
 #include "scripting/script/WrappedValues.h"
@@ -14,6 +15,7 @@
 #include "text_gui/gui/GUIEventRecord.h"
 #include "text_gui/gui/GUIFrameState.h"
 #include "text_gui/gui/InputEventQueue.h"
+#include "text_gui/gui/GUIWindowState.h"
 
 #include "kits/ravlex/String.h"
 
@@ -24,6 +26,7 @@
 namespace {
 RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GUI_CONTROL_CALLS)
 RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GUI_STYLE_CALLS)
+RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GUI_WINDOW_CALLS)
 
 class GUIStyleScriptApiTest : public GUIFrameScriptTest
 {
@@ -192,6 +195,46 @@ TEST_F(GUIStyleScriptApiTest, TheNativeButtonClicksOnceThroughItsInternalCall)
     TavixEngine::Rect copy = rect;
     EXPECT_FALSE(GUI_INTERNAL_CALL_DoButton(&copy, content, nullptr));
     GUI_INTERNAL_CALL_DoLabel(&copy, content, nullptr);
+}
+
+TEST_F(GUIStyleScriptApiTest, WindowsRegisterMoveAndAnswerTheirRectsThroughTheirInternalCalls)
+{
+    GUIFrameState& state = *GetGUIFrameState();
+    auto* title = ravlex::New<TavixEngine::GUIContent>(ravlex::StringNew("Inventory"));
+    TavixEngine::Rect rect{12, 34, 150, 90};
+    const TavixEngine::Rect none = GUILayoutUtility_Internal_GetWindowRect(8);
+    EXPECT_EQ(none.m_XMin + none.m_YMin + none.m_Width + none.m_Height, 0.0f);
+    const TavixEngine::Rect placed = GUI_INTERNAL_CALL_DoWindow(8, &rect, style, title, style, nullptr, true);
+    EXPECT_EQ(placed.m_XMin, 12.0f);
+    EXPECT_EQ(placed.m_Height, 90.0f);
+    ASSERT_NE(state.m_WindowState, nullptr);
+    const GUIWindow& window = *state.m_WindowState->GetWindows()[0];
+    EXPECT_EQ(window.id, 8);
+    EXPECT_EQ(window.title.text.length, 9);
+    EXPECT_EQ(window.forceRect, 1);
+    EXPECT_NE(window.style, 0u);
+    EXPECT_EQ(window.skin, 0u);
+
+    TavixEngine::Rect moved{40, 50, 60, 70};
+    GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(8, &moved);
+    const TavixEngine::Rect read = GUILayoutUtility_Internal_GetWindowRect(8);
+    EXPECT_EQ(read.m_XMin, 40.0f);
+    EXPECT_EQ(read.m_YMin, 50.0f);
+    EXPECT_EQ(read.m_Width, 60.0f);
+    EXPECT_EQ(read.m_Height, 70.0f);
+    EXPECT_EQ(GUI_INTERNAL_CALL_DoWindow(8, &rect, style, title, style, nullptr, false).m_XMin, 40.0f);
+    EXPECT_EQ(GUI_INTERNAL_CALL_DoWindow(8, &rect, style, title, style, nullptr, false).m_XMin, 12.0f);
+    // A null title is the empty content.
+    GUI_INTERNAL_CALL_DoWindow(8, &rect, style, nullptr, style, nullptr, false);
+    EXPECT_EQ(window.title.text.length, 0);
+    // The flag-driven draw without a record draws nothing.
+    GUIStyle_Internal_Draw(content, nullptr);
+    TavixEngine::Internal_DrawArguments empty;
+    GUIStyle_Internal_Draw(content, &empty);
+
+    state.m_WindowState->ReleaseHandles();
+    GUIWindowState::Delete(state.m_WindowState);
+    state.m_WindowState = nullptr;
 }
 
 } // namespace
