@@ -181,10 +181,13 @@ void ProceduralMaterial::LinkAlphaSources()
 void ProceduralMaterial::OnAfterLoad(int32_t mode)
 {
     Super::OnAfterLoad(mode);
-    if ((mode & 2) != 0)
-        return;
-    ResolveReferences(false);
-    LinkAlphaSources();
+    // A material loaded in the background resolved its references on the loader thread; it is still generated
+    // when loaded.
+    if ((mode & 2) == 0)
+    {
+        ResolveReferences(false);
+        LinkAlphaSources();
+    }
     if (m_LoadingBehavior != 0 && m_LoadingBehavior != 5)
         if (SubstanceSystem* system = SubstanceSystem::Get())
             system->QueueGeneration(*this);
