@@ -209,6 +209,7 @@ public:
     std::vector<SubstanceInput>& GetInputs() { return m_Inputs; }
     std::vector<TextureInputSlot>& GetTextureInputs() { return m_TextureInputs; }
     int32_t GetWidth() const { return m_Width; }
+    void SetWidth(int32_t width) { m_Width = width; }
     int32_t GetHeight() const { return m_Height; }
     bool GetGenerateMipmaps() const { return m_GenerateMipmaps; }
     int32_t GetAnimationUpdateRate() const { return m_AnimationUpdateRate; }

@@ -377,8 +377,14 @@ void SubstanceSystem::OnMemoryBudgetExceeded(sub::Handle*, void* userData)
 {
     auto* system = static_cast<SubstanceSystem*>(userData);
     ProceduralMaterial* material = system != nullptr ? system->GetCurrentMaterial() : nullptr;
-    if (material != nullptr && material->GetBudgetLevel() != 3)
-        system->SetMemoryBudget(*material, true, true);
+    if (material != nullptr)
+        system->RaiseBudgetOf(*material);
+}
+
+void SubstanceSystem::RaiseBudgetOf(ProceduralMaterial& material)
+{
+    if (material.GetBudgetLevel() != 3)
+        SetMemoryBudget(material, true, true);
 }
 
 void SubstanceSystem::OnOutputCompleted(sub::Handle* handle, uint32_t outputIndex, void* userData)

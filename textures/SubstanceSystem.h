@@ -66,6 +66,8 @@ public:
     void LinkWaitingMaterials();
     void BeginComputation();
     void SetMemoryBudget(ProceduralMaterial& material, bool active, bool raise);
+    // The kit ran out of the material's budget: one level more, unless it is unlimited already.
+    void RaiseBudgetOf(ProceduralMaterial& material);
     void TakeCachedOutputs(const GeneratedOutputs& outputs);
     std::map<uint32_t, ProceduralTexture*>& GetOutputMap() { return outputMap; }
     tavix::substance::Context* GetContext() const { return context; }
