@@ -76,6 +76,13 @@ SubstanceSystem::SubstanceSystem()
         context = nullptr;
     worker.SetName(kWorkerName);
     worker.Run(&SubstanceSystem::ThreadMain, this, 0, -1);
+    // Named from here, so the name is there as soon as the thread is.
+    if (worker.HasHandle())
+    {
+        char name[kThreadNameBytes + 1] = {};
+        strncpy(name, kWorkerName, kThreadNameBytes);
+        pthread_setname_np(worker.GetHandle(), name);
+    }
     worker.SetPriority(kLowPriority);
 }
 
@@ -97,9 +104,6 @@ SubstanceSystem::~SubstanceSystem()
 
 void* SubstanceSystem::ThreadMain(void* userData)
 {
-    char name[kThreadNameBytes + 1] = {};
-    strncpy(name, kWorkerName, kThreadNameBytes);
-    pthread_setname_np(pthread_self(), name);
     auto* system = static_cast<SubstanceSystem*>(userData);
     while (!system->quit.load(std::memory_order_acquire))
     {
@@ -510,8 +514,11 @@ void SubstanceSystem::WaitForIdle(SubstanceProgress* progress)
         if (progress != nullptr)
         {
             progress->done = std::min(progress->total, progress->done + static_cast<float>(n) - float(now));
+            // Other threads read the load's progress while it waits.
             if (progress->output != nullptr)
-                *progress->output = progress->total == 0.0f ? 1.0f : progress->done * progress->scale / progress->total;
+                std::atomic_ref<float>(*progress->output)
+                    .store(progress->total == 0.0f ? 1.0f : progress->done * progress->scale / progress->total,
+                           std::memory_order_relaxed);
         }
         n = now;
         ThreadSleep(0.001);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -222,6 +224,20 @@ protected:
     SubstanceSystem* system = nullptr;
     std::vector<uint8_t> package;
 };
+
+// Threads of this process whose name is the worker's, cut to the 15 bytes a thread name holds.
+int WorkerThreads()
+{
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        count += name == "TavixSubstanceT" ? 1 : 0;
+    }
+    return count;
+}
 
 // The stored rows after the material part: every field as the format lays it out.
 struct StoredMaterial
@@ -862,4 +878,16 @@ TEST_F(ProceduralMaterialTest, LoaderQueuesMainChangesAndWorkerComputesTogether)
         EXPECT_EQ(Pixel(LastUpload(*material->GetTextureObjects()[0]), 0, 0), Bytes(1, 0, 0, 1));
         EXPECT_EQ(Pixel(LastUpload(*material->GetTextureObjects()[1]), 0, 0), Bytes(1, 0.2f, 0.6f, 1));
     }
+}
+
+TEST_F(ProceduralMaterialTest, TheWorkerRunsFromCreationToDestruction)
+{
+    EXPECT_TRUE(system->IsWorkerRunning());
+    EXPECT_EQ(WorkerThreads(), 1);
+    SubstanceSystem::Destroy();
+    EXPECT_EQ(SubstanceSystem::Get(), nullptr);
+    EXPECT_EQ(WorkerThreads(), 0);
+    SubstanceSystem::Create();
+    system = SubstanceSystem::Get();
+    EXPECT_EQ(WorkerThreads(), 1);
 }
