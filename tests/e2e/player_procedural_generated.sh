@@ -40,27 +40,14 @@ expect_clean_log
 E2E_DIR="$(dirname "$0")" python3 - "$bundle/first.png" <<'PY' || fail "the first frame does not show the generated checker"
 import os, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
-from png_rows import load
+from png_rows import load, checker_cases, check_pixels
 width, height, rows = load(sys.argv[1])
-def pixel(x, y):
-    return tuple(rows[y][x * 4:x * 4 + 3])
 # The inputs as bytes round(v x 255): first (0.2, 0.8, 0.4), second (1, 0.2, 0.6).
 first, second = (51, 204, 102), (255, 51, 153)
 background = (128, 128, 128)
-cases = []
 # The quad spans world x -2..2, y -2..2: pixels x 50..110, rows 30..90; each cell is 30 pixels a side.
-for column in range(2):
-    for row in range(2):
-        want = first if (column + row) % 2 == 0 else second
-        left, bottom = 50 + 30 * column, 90 - 30 * row
-        for dx in (3, 15, 26):
-            for dy in (3, 15, 26):
-                cases.append(((left + dx, bottom - 1 - dy), want))
+cases = checker_cases(50, 90, 30, first, second)
 cases += [((46, 60), background), ((114, 60), background), ((80, 26), background), ((80, 94), background)]
-bad = [(where, pixel(*where), want) for where, want in cases
-       if max(abs(p - w) for p, w in zip(pixel(*where), want)) > 2]
-if bad:
-    print("unexpected pixels (where, got, want):", bad[:8])
-    sys.exit(1)
+check_pixels(rows, cases)
 PY
 echo "PASS"

@@ -27,6 +27,7 @@
 #include "textures/SubstanceSystem.h"
 #include "textures/tests/StoredBytesBuilder.h"
 #include "textures/tests/TextureTestSupport.h"
+#include "textures/tests/ProceduralTestSupport.h"
 
 namespace ts = tavix::substance;
 
@@ -94,31 +95,6 @@ SubstanceInput ColourInput(const std::string& name, uint32_t uid, std::set<uint3
     return input;
 }
 
-struct SeenUpload
-{
-    GpuTextureId texture;
-    GfxTextureUpload image;
-    std::vector<uint8_t> bytes;
-};
-
-class UploadRecordingDevice : public RecordingGfxDevice
-{
-public:
-    UploadRecordingDevice() : RecordingGfxDevice(WithStages()) {}
-    static RecordingGfxCapabilities WithStages()
-    {
-        RecordingGfxCapabilities capabilities;
-        capabilities.combinerVertexAttribs = 8;
-        return capabilities;
-    }
-    void UploadTexture2D(GpuTextureId texture, int32_t dimension, const GfxTextureUpload& image) override
-    {
-        RecordingGfxDevice::UploadTexture2D(texture, dimension, image);
-        uploads.push_back({texture, image, std::vector<uint8_t>(image.data, image.data + image.dataSizeBytes)});
-    }
-    std::vector<SeenUpload> uploads;
-};
-
 // Bytes round(v x 255) of a colour.
 std::vector<uint8_t> Bytes(float r, float g, float b, float a)
 {
@@ -126,19 +102,12 @@ std::vector<uint8_t> Bytes(float r, float g, float b, float a)
     return {byte(r), byte(g), byte(b), byte(a)};
 }
 
-class ProceduralMaterialTest : public TextureTest
+class ProceduralMaterialTest : public MaterialTextureTest
 {
 protected:
     void SetUp() override
     {
-        for (auto [classID, registration] :
-             {std::pair{ClassIDs::TextAsset, &TextAsset::RegisterClass}, std::pair{ClassIDs::Shader, &Shader::RegisterClass},
-              std::pair{ClassIDs::ScriptMapper, &ScriptMapper::RegisterClass},
-              std::pair{ClassIDs::Material, &Material::RegisterClass}})
-            SetCoreClassCallbacks(classID, {registration, nullptr, nullptr, nullptr});
-        TextureTest::SetUp();
-        recording = std::make_unique<UploadRecordingDevice>();
-        SetMainGfxDevice(recording.get());
+        MaterialTextureTest::SetUp();
         SubstanceSystem::Create();
         system = SubstanceSystem::Get();
         // The worker wakes but runs no request step: the tests run them on this thread, one at a time.
@@ -147,10 +116,9 @@ protected:
     }
     void TearDown() override
     {
-        TextureTest::TearDown();  // the class clean-up destroys the system
+        MaterialTextureTest::TearDown();  // the class clean-up destroys the system
         gSubstanceRequestsPerCall = 40;
         EXPECT_EQ(SubstanceSystem::Get(), nullptr);
-        recording.reset();
     }
 
     SubstanceArchive* NewArchive()
@@ -220,7 +188,6 @@ protected:
         return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
     }
 
-    std::unique_ptr<UploadRecordingDevice> recording;
     SubstanceSystem* system = nullptr;
     std::vector<uint8_t> package;
 };
