@@ -432,7 +432,10 @@ void SubstanceSystem::Wake()
 {
     int32_t expected = 0;
     if (wakeFlag.compare_exchange_strong(expected, 1, std::memory_order_acq_rel))
+    {
+        wakeUps.fetch_add(1, std::memory_order_acq_rel);
         semaphore.Signal();
+    }
 }
 
 void SubstanceSystem::Update(bool discard)

@@ -92,6 +92,7 @@ public:
     size_t PendingCount();
     size_t FinishedCount();
     bool IsWorkerRunning() const { return worker.IsRunning(); }
+    uint64_t GetWakeUpCount() const { return wakeUps.load(std::memory_order_acquire); }
 
 private:
     static void* ThreadMain(void* system);
@@ -120,6 +121,7 @@ private:
     std::atomic<int32_t> wakeFlag{0};
     std::atomic<bool> quit{false};
     std::atomic<int32_t> forgetting{0};
+    std::atomic<uint64_t> wakeUps{0};  // semaphore signals sent by Wake
     Semaphore semaphore;
     Thread worker;
 };

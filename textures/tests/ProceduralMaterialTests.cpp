@@ -858,3 +858,55 @@ TEST_F(ProceduralMaterialTest, TheWorkerRunsFromCreationToDestruction)
     system = SubstanceSystem::Get();
     EXPECT_EQ(WorkerThreads(), 1);
 }
+
+TEST_F(ProceduralMaterialTest, AtMostOneWakeUpIsOutstanding)
+{
+    gSubstanceRequestsPerCall = 40;
+    SubstanceArchive* archive = NewArchive();
+    ProceduralMaterial* material = NewMaterial(archive, {kCheckerUID});
+    system->QueueLink(*material);
+    const uint64_t before = system->GetWakeUpCount();
+    {
+        // The woken worker waits for the link lock, so its wake-up stays outstanding across the frames.
+        MutexLock link(system->GetLinkLock());
+        for (int frame = 0; frame < 5; ++frame)
+            system->Update(false);
+        EXPECT_EQ(system->GetWakeUpCount() - before, 1u);
+    }
+    system->WaitForIdle(nullptr);
+    EXPECT_EQ(material->GetTextureObjects()[0]->GetPixelWidth(), kSide);
+}
+
+TEST_F(ProceduralMaterialTest, ForgettingUnderTheObjectTableLockWaitsOutAComputationThatNeedsIt)
+{
+    gSubstanceRequestsPerCall = 40;
+    SubstanceArchive* archive = NewArchive();
+    Texture2D* picture = NewTexture2D();
+    ASSERT_TRUE(picture->Reinitialize(1, 1, kTexFormatRGBA32, 0, 1, 0));
+    ProceduralMaterial* material = NewBareMaterial();
+    material->SetLoadingBehavior(2);
+    material->SetSubstancePackage(PPtr<SubstanceArchive>(archive));
+    material->GetTextureReferences().push_back(PPtr<ProceduralTexture>(NewOutput(kPictureUID)));
+    SubstanceInput image;
+    image.name = "image";
+    image.type = 8;
+    image.internalType = ts::kInputImage;
+    image.internalIdentifier = kImageUID;
+    image.value.texture = PPtr<Texture2D>(picture);
+    image.alteredTexturesUID = {kPictureUID};
+    material->GetInputs().push_back(image);
+    material->ResolveReferences(false);
+    system->QueueGeneration(*material);
+
+    // As a destroying thread does: the object table is held while the material is forgotten. The worker's
+    // computation asks for the image, which needs the table; it gives up instead of waiting for it.
+    LockObjectTable();
+    system->Update(false);
+    while (system->GetCurrentMaterial() != material)
+        std::this_thread::yield();
+    system->ForgetMaterial(*material);
+    EXPECT_EQ(system->GetCurrentMaterial(), nullptr);
+    EXPECT_EQ(system->FinishedCount(), 0u);
+    EXPECT_NE(material->GetFlags() & ProceduralMaterial::kFlagForgotten, 0u);
+    UnlockObjectTable();
+}
