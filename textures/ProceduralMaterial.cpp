@@ -237,6 +237,14 @@ ProceduralMaterial* ProceduralMaterial::Clone()
     return clone;
 }
 
+void ProceduralMaterial::DropPackage()
+{
+    m_PackagePtr = nullptr;
+    m_SubstancePackage.SetInstanceID(0);
+    if (m_LoadingBehavior != 3)
+        AddFlags(kFlagUnusable);
+}
+
 void ProceduralMaterial::InstantiateTextures()
 {
     ClearFlags(kFlagSharedTextures);

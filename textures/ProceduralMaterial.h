@@ -203,6 +203,8 @@ public:
     const std::string& GetPrototypeName() const { return m_PrototypeName; }
     void SetPrototypeName(const std::string& name) { m_PrototypeName = name; }
     SubstanceArchive* GetPackage() const { return m_PackagePtr; }
+    // The archive is going: the material cannot link any more (loading behaviour 3 needs no package).
+    void DropPackage();
     void SetSubstancePackage(PPtr<SubstanceArchive> package) { m_SubstancePackage = package; }
     std::vector<PPtr<ProceduralTexture>>& GetTextureReferences() { return m_Textures; }
     const std::vector<ProceduralTexture*>& GetTextureObjects() const { return m_TextureObjects; }

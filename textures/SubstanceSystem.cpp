@@ -604,6 +604,13 @@ void SubstanceSystem::ForgetArchive(const SubstanceArchive& archive)
         // The material stays in the system: only its work on this archive is gone.
         material->ClearFlags(ProceduralMaterial::kFlagForgotten);
     }
+    // No material keeps pointing at the archive: a later link would read its freed package.
+    std::vector<Object*> live;
+    FindObjectsOfClass(ClassIDs::ProceduralMaterial, &live, false);
+    MutexLock linkGuard(linkLock);
+    for (Object* object : live)
+        if (auto* material = dynamic_cast<ProceduralMaterial*>(object); material != nullptr && material->GetPackage() == &archive)
+            material->DropPackage();
 }
 
 void SubstanceSystem::ForgetTexture(const ProceduralTexture& texture)

@@ -910,3 +910,21 @@ TEST_F(ProceduralMaterialTest, ForgettingUnderTheObjectTableLockWaitsOutAComputa
     EXPECT_NE(material->GetFlags() & ProceduralMaterial::kFlagForgotten, 0u);
     UnlockObjectTable();
 }
+
+TEST_F(ProceduralMaterialTest, AMaterialOutlivingItsArchiveNeverReadsIt)
+{
+    SubstanceArchive* archive = NewArchive();
+    ProceduralMaterial* waiting = NewMaterial(archive, {kCheckerUID});
+    ProceduralMaterial* idle = NewMaterial(archive, {kSolidUID});
+    system->QueueLink(*waiting);
+    DeleteObjectNow(archive);
+    EXPECT_EQ(system->WaitingCount(), 0u);
+    for (ProceduralMaterial* material : {waiting, idle})
+    {
+        EXPECT_EQ(material->GetPackage(), nullptr);
+        EXPECT_NE(material->GetFlags() & ProceduralMaterial::kFlagUnusable, 0u);
+        material->Rebuild();
+    }
+    EXPECT_EQ(system->WaitingCount(), 0u);
+    EXPECT_EQ(system->QueuedCount(), 0u);
+}
