@@ -160,6 +160,24 @@ protected:
         material->ResolveReferences(false);
         return material;
     }
+    // A material whose one output is the picture of its image input, fed from the texture (none: null).
+    ProceduralMaterial* NewImageMaterial(SubstanceArchive* archive, Texture2D* texture)
+    {
+        ProceduralMaterial* material = NewBareMaterial();
+        material->SetLoadingBehavior(2);
+        material->SetSubstancePackage(PPtr<SubstanceArchive>(archive));
+        material->GetTextureReferences().push_back(PPtr<ProceduralTexture>(NewOutput(kPictureUID)));
+        SubstanceInput image;
+        image.name = "image";
+        image.type = 8;
+        image.internalType = ts::kInputImage;
+        image.internalIdentifier = kImageUID;
+        image.value.texture = PPtr<Texture2D>(texture);
+        image.alteredTexturesUID = {kPictureUID};
+        material->GetInputs().push_back(image);
+        material->ResolveReferences(false);
+        return material;
+    }
     // Runs every queued request on this thread, then uploads what finished.
     void RunQueued()
     {
@@ -630,19 +648,7 @@ TEST_F(ProceduralMaterialTest, ImageInputsFeedTheTexturePixels)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        ProceduralMaterial* material = NewBareMaterial();
-        material->SetLoadingBehavior(2);
-        material->SetSubstancePackage(PPtr<SubstanceArchive>(archive));
-        material->GetTextureReferences().push_back(PPtr<ProceduralTexture>(NewOutput(kPictureUID)));
-        SubstanceInput image;
-        image.name = "image";
-        image.type = 8;
-        image.internalType = ts::kInputImage;
-        image.internalIdentifier = kImageUID;
-        image.value.texture = PPtr<Texture2D>(c.texture);
-        image.alteredTexturesUID = {kPictureUID};
-        material->GetInputs().push_back(image);
-        material->ResolveReferences(false);
+        ProceduralMaterial* material = NewImageMaterial(archive, c.texture);
         ASSERT_EQ(material->GetTextureInputs().size(), 1u);
         LogCapture log;
         system->QueueGeneration(*material);
@@ -883,19 +889,7 @@ TEST_F(ProceduralMaterialTest, ForgettingUnderTheObjectTableLockWaitsOutAComputa
     SubstanceArchive* archive = NewArchive();
     Texture2D* picture = NewTexture2D();
     ASSERT_TRUE(picture->Reinitialize(1, 1, kTexFormatRGBA32, 0, 1, 0));
-    ProceduralMaterial* material = NewBareMaterial();
-    material->SetLoadingBehavior(2);
-    material->SetSubstancePackage(PPtr<SubstanceArchive>(archive));
-    material->GetTextureReferences().push_back(PPtr<ProceduralTexture>(NewOutput(kPictureUID)));
-    SubstanceInput image;
-    image.name = "image";
-    image.type = 8;
-    image.internalType = ts::kInputImage;
-    image.internalIdentifier = kImageUID;
-    image.value.texture = PPtr<Texture2D>(picture);
-    image.alteredTexturesUID = {kPictureUID};
-    material->GetInputs().push_back(image);
-    material->ResolveReferences(false);
+    ProceduralMaterial* material = NewImageMaterial(archive, picture);
     system->QueueGeneration(*material);
 
     // As a destroying thread does: the object table is held while the material is forgotten. The worker's
