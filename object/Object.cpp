@@ -1,5 +1,6 @@
 // Object: root of every engine object class: identity, header word, event callbacks and script wrapper.
 #include "object/Object.h"
+#include "object/ObjectTableTryLock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -462,6 +463,11 @@ void LockObjectTable()
 void UnlockObjectTable()
 {
     gObjectTableLock.Unlock();
+}
+
+bool TryLockObjectTable()
+{
+    return gObjectTableLock.TryLock();
 }
 
 void PrefetchNextInstanceIDEntries(int32_t skip, int32_t count)

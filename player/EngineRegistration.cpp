@@ -31,6 +31,7 @@
 #include "player/PlayerPrefs.h"
 #include "core/PlayerPrefSwitch.h"
 #include "player/PreloadData.h"
+#include "player/PreloadManager.h"
 #include "player/ScriptApplicationHooks.h"
 #include "player/TimeManager.h"
 #include "player/iPhoneUtilities.h"
@@ -55,6 +56,7 @@
 #include "scripting/ModuleScriptBindings.h"
 #include "scripting/MonoManager.h"
 #include "scripting/TextAsset.h"
+#include "persistence/LoadProgress.h"
 #include "persistence/BuiltinAssetRegistry.h"
 #include "physics/PhysicsHooks.h"
 #include "physics/PhysicsManager.h"
@@ -69,6 +71,7 @@
 #include "shaders/ScriptMapper.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderRunTime.h"
+#include "textures/SubstanceSystem.h"
 #include "textures/RenderBufferManager.h"
 #include "textures/Texture.h"
 #include "textures/Texture2D.h"
@@ -468,8 +471,54 @@ void InstallGUIDrawingCalls()
 }
 } // namespace
 
+// Procedural textures: the substance system (made at graphics start-up by the archive class) counts level loads,
+// steps once per frame and while a load's materials are not generated, and holds a level's integration until its
+// materials are generated.
+void EngineRegistrationUpdateProceduralTextures()
+{
+    if (SubstanceSystem* system = SubstanceSystem::Get())
+        system->Update(false);
+}
+
+void EngineRegistrationBeginProceduralTextureLoad()
+{
+    if (SubstanceSystem* system = SubstanceSystem::Get())
+        system->IncrementBatch();
+}
+
+void EngineRegistrationStepIdleProceduralTextures()
+{
+    SubstanceSystem* system = SubstanceSystem::Get();
+    if (system != nullptr && !system->IsBatchDone())
+        system->Update(PreloadManager::Instance().IsStopping());
+}
+
+void EngineRegistrationWaitForLevelProceduralTextures(LoadProgress& progress)
+{
+    SubstanceSystem* system = SubstanceSystem::Get();
+    if (system == nullptr)
+        return;
+    SubstanceProgress substance;
+    substance.output = progress.output;
+    substance.scale = progress.scale;
+    substance.total = progress.total;
+    substance.done = progress.done;
+    system->WaitForIdle(&substance);
+    progress.total = substance.total;
+    progress.done = substance.done;
+}
+
+void InstallProceduralTextureCalls()
+{
+    SET_PLAYER_MODULE_CALL(updateProceduralTextures, &EngineRegistrationUpdateProceduralTextures);
+    SET_PLAYER_MODULE_CALL(beginProceduralTextureLoad, &EngineRegistrationBeginProceduralTextureLoad);
+    SET_PLAYER_MODULE_CALL(stepIdleProceduralTextures, &EngineRegistrationStepIdleProceduralTextures);
+    SET_PLAYER_MODULE_CALL(waitForLevelProceduralTextures, &EngineRegistrationWaitForLevelProceduralTextures);
+}
+
 void InstallPlayerModuleCalls()
 {
+    InstallProceduralTextureCalls();
     InstallLevelLoadingModuleCalls();
     InstallApplicationScriptHooks();
     // Meshes, textures, sprites, shaders and materials reach script code through the render stack's bindings.

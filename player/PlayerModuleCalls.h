@@ -11,6 +11,7 @@
 
 class Object;
 class PostLoadQueue;
+struct LoadProgress;
 
 struct PlayerModuleCalls
 {
@@ -38,6 +39,9 @@ struct PlayerModuleCalls
     void (*beginProceduralTextureLoad)() = nullptr;     // loading thread: one more load in progress
     void (*uploadLoadedTextures)() = nullptr;           // the textures loading queued for the main thread
     void (*stepIdleProceduralTextures)() = nullptr;     // the procedural-texture step, when it is idle
+    // Main thread, once a level's objects are integrated: waits until the procedural materials the load created
+    // are generated, counting them into the load's progress.
+    void (*waitForLevelProceduralTextures)(LoadProgress& progress) = nullptr;
     void (*hideOnScreenKeyboard)() = nullptr;           // when it is shown
     void (*updateParticleSystemsOnce)() = nullptr;
     void (*finishPhysicsLoading)() = nullptr;           // the 3D physics manager's finish-loading step, mode 0

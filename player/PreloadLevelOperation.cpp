@@ -125,7 +125,7 @@ void PreloadLevelOperation::Perform()
     if (!m_LevelPath.empty())
         ChooseLevelObjects(levelLocalIDs);
 
-    LoadProgress progress;
+    LoadProgress& progress = m_LoadProgress;
     progress.output = &m_Progress;
     progress.scale = kLevelReadProgressShare;
     progress.total = static_cast<float>(m_PreloadAssets.Size() + levelLocalIDs.size());
@@ -171,6 +171,8 @@ void PreloadLevelOperation::IntegrateMainThread()
     case kLoadLevelAdditive: IntegrateAdditiveLevel(m_LevelPath, m_LoadedObjects); break;
     case kLoadFirstLevel: IntegrateFirstLevel(m_LevelPath, m_LoadedObjects); break;
     }
+    if (auto wait = GetPlayerModuleCalls().waitForLevelProceduralTextures)
+        wait(m_LoadProgress);
     m_PreloadAssets.FreeStorage();
     m_LoadedObjects.Clear();
     SetProgress(1.0f);

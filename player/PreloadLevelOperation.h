@@ -8,6 +8,7 @@
 
 #include "core/LabeledArray.h"
 #include "object/PostLoadQueue.h"
+#include "persistence/LoadProgress.h"
 #include "player/PreloadManager.h"
 
 enum LevelLoadingMode : int32_t
@@ -63,4 +64,5 @@ private:
     std::atomic<bool> m_AllowActivation{true};
     std::atomic<bool> m_Done{false};
     float m_Progress = 0.0f;                    // 0 to 1; written atomically by the loading thread
+    LoadProgress m_LoadProgress;                // the read steps, then the level's procedural materials
 };

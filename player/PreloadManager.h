@@ -54,6 +54,8 @@ public:
     // waiting operation to the main thread (force: even when its activation is not allowed) and finishes the
     // operations the thread is done with.
     void UpdatePreloadingSingleStep(bool force);
+    // While Stop runs.
+    bool IsStopping() const { return m_QuitRequested.load(std::memory_order_acquire); }
     // Blocks the main thread until no operation is queued or being loaded.
     void WaitForAllAsyncOperationsToComplete();
     bool IsLoading();

@@ -133,7 +133,7 @@ Material* Material::GetInstantiatedMaterial(Material* material, const Object* ow
         return material;
 
     const InstanceID sourceID = material->GetInstanceID();
-    Material* copy = NewMaterial(kMaterialCreationFinishMode, kMemBaseObject);
+    Material* copy = material->CreateInstanceCopy();
     material = FindLoadedMaterial(sourceID);
     if (copy == nullptr || material == nullptr)
         return copy;
@@ -154,6 +154,11 @@ Material* Material::GetInstantiatedMaterial(Material* material, const Object* ow
     copy->shadowCollectorHash = material->shadowCollectorHash;
     copy->stateKey = material->stateKey;
     return copy;
+}
+
+Material* Material::CreateInstanceCopy()
+{
+    return NewMaterial(kMaterialCreationFinishMode, kMemBaseObject);
 }
 
 Material* Material::GetDefaultMaterial()
@@ -631,6 +636,7 @@ void Material::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Material)
+INSTANTIATE_OBJECT_TRANSFER(Material)
 
 void Material::RegisterClass()
 {

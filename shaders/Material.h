@@ -53,6 +53,9 @@ public:
     // The owner's own copy of the material ("<name> (Instance)"); the copy itself when given back for the same
     // owner. None stands for the default diffuse material.
     static Material* GetInstantiatedMaterial(Material* material, const Object* owner);
+    // The new material GetInstantiatedMaterial fills: a plain material here; a subclass with state of its own
+    // beyond the material's makes its own copy.
+    virtual Material* CreateInstanceCopy();
     // Kept for the process: a material without a shader.
     static Material* GetDefaultMaterial();
     // A material of the shader "Diffuse" (else the error shader), made again when it no longer exists.

@@ -18,6 +18,7 @@
 #include "shaders/Material.h"
 #include "shaders/TextureSlot.h"
 #include "textures/StoredByteArray.h"
+#include "textures/SubstanceSystem.h"
 
 namespace
 {
@@ -45,6 +46,9 @@ ProceduralTexture::ProceduralTexture(MemoryLabel label, ObjectCreationMode mode)
 
 ProceduralTexture::~ProceduralTexture()
 {
+    // The owner's generations would write into this texture.
+    if (SubstanceSystem* system = SubstanceSystem::Get())
+        system->ForgetTexture(*this);
     m_BakedData.FreeStorage();
     ReleaseFromDevice(true);
 }

@@ -97,6 +97,9 @@ public:
     void SetKeepsReadableCopy(bool keep) { keepsReadableCopy = keep; }
     void SetSubstanceTextureUID(uint64_t uid) { m_SubstanceTextureUID = uid; }
     uint64_t GetSubstanceTextureUID() const { return m_SubstanceTextureUID; }
+    // The linker's copy of the linked UID taken before shuffling.
+    uint32_t GetSourceUID() const { return sourceUID; }
+    void SetSourceUID(uint32_t uid) { sourceUID = uid; }
     void ResetGeneratedState();
     // Uploads a result the kit computed; a mip count of 0 (the full chain) is written back as the count.
     void UploadGeneratedData(tavix::substance::TextureResult& result);

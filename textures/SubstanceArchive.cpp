@@ -8,6 +8,7 @@
 #include "object/ClassRegistry.h"
 #include "serialize/Transfer.h"
 #include "textures/StoredByteArray.h"
+#include "textures/SubstanceSystem.h"
 
 SubstanceArchive::SubstanceArchive(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode)
 {
@@ -15,6 +16,8 @@ SubstanceArchive::SubstanceArchive(MemoryLabel label, ObjectCreationMode mode) :
 
 SubstanceArchive::~SubstanceArchive()
 {
+    if (SubstanceSystem* system = SubstanceSystem::Get())
+        system->ForgetArchive(*this);
     FreeLinkedData();
     pushedNames.clear();
     m_PackageData.FreeStorage();
@@ -58,6 +61,7 @@ bool SubstanceArchive::SaveLinkedData(const std::string& prototypeName, const ui
     if (sizeBytes != 0)
         memcpy(block, data, sizeBytes);
     linkedData.emplace(prototypeName, block);
+    linkedSizes[prototypeName] = sizeBytes;
     return true;
 }
 
@@ -72,9 +76,16 @@ const uint8_t* SubstanceArchive::GetLinkedData(const std::string& prototypeName)
     return found != linkedData.end() ? found->second : nullptr;
 }
 
+uint32_t SubstanceArchive::GetLinkedDataSize(const std::string& prototypeName) const
+{
+    const auto found = linkedSizes.find(prototypeName);
+    return found != linkedSizes.end() ? found->second : 0;
+}
+
 void SubstanceArchive::FreeLinkedData()
 {
     for (auto& [name, block] : linkedData)
         TAVIX_FREE(kMemSubstance, block);
     linkedData.clear();
+    linkedSizes.clear();
 }

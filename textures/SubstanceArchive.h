@@ -36,6 +36,7 @@ public:
     bool HasLinkedData(const std::string& prototypeName) const;
     // The stored block, null when the name has none.
     const uint8_t* GetLinkedData(const std::string& prototypeName) const;
+    uint32_t GetLinkedDataSize(const std::string& prototypeName) const;
     size_t GetLinkedDataCount() const { return linkedData.size(); }
 
     // Set while the current link batch has pushed this package, with the prototype names pushed with it.
@@ -47,5 +48,6 @@ private:
 
     LabeledArray<uint8_t> m_PackageData{kMemDynamicArray};
     std::map<std::string, uint8_t*> linkedData;  // blocks owned here: 32-byte aligned, label Substance
+    std::map<std::string, uint32_t> linkedSizes;
     bool packageFromResourceFile = false;
 };

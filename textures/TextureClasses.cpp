@@ -5,10 +5,12 @@
 #include "textures/RenderTexture.h"
 #include "textures/BuiltinTextures.h"
 #include "textures/Cubemap.h"
+#include "textures/ProceduralMaterial.h"
 #include "textures/ProceduralTexture.h"
 #include "textures/SparseTexture.h"
 #include "textures/Sprite.h"
 #include "textures/SubstanceArchive.h"
+#include "textures/SubstanceSystem.h"
 #include "textures/Texture.h"
 #include "textures/Texture2D.h"
 #include "textures/Texture3D.h"
@@ -25,6 +27,10 @@ void HandOverTextureClassCallbacks()
     SetCoreClassCallbacks(ClassIDs::Cubemap, {&Cubemap::RegisterClass, nullptr, nullptr, nullptr});
     SetCoreClassCallbacks(ClassIDs::Texture3D, {&Texture3D::RegisterClass, nullptr, nullptr, nullptr});
     // Procedural textures and the archives of their packages.
-    SetCoreClassCallbacks(ClassIDs::SubstanceArchive, {&SubstanceArchive::RegisterClass, nullptr, nullptr, nullptr});
+    // The substance system's worker runs from graphics start-up to the archive class's clean-up.
+    SetCoreClassCallbacks(ClassIDs::SubstanceArchive, {&SubstanceArchive::RegisterClass, nullptr,
+                                                       &SubstanceSystem::Create, &SubstanceSystem::Destroy});
     SetCoreClassCallbacks(ClassIDs::ProceduralTexture, {&ProceduralTexture::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::ProceduralMaterial,
+                          {&ProceduralMaterial::RegisterClass, nullptr, nullptr, nullptr});
 }

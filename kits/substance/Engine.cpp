@@ -1,5 +1,6 @@
 // Engine: the context and its callbacks, and handles that compute the outputs of linked bytes.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -267,6 +268,15 @@ int ContextRelease(Context* context)
     return kOk;
 }
 
+namespace {
+std::atomic<int64_t> gLiveHandles{0};
+}
+
+int64_t LiveHandleCount()
+{
+    return gLiveHandles.load(std::memory_order_relaxed);
+}
+
 int HandleCreate(Handle** outHandle, Context* context, const void* linkedBytes, size_t sizeBytes, const void*)
 {
     if (outHandle == nullptr || context == nullptr)
@@ -290,6 +300,7 @@ int HandleCreate(Handle** outHandle, Context* context, const void* linkedBytes, 
         if (handle->graph.outputs[i].hidden == 0)
             handle->visible.push_back(static_cast<uint32_t>(i));
     *outHandle = handle;
+    gLiveHandles.fetch_add(1, std::memory_order_relaxed);
     return kOk;
 }
 
@@ -446,6 +457,7 @@ int HandleRelease(Handle* handle)
         return kErrorArgument;
     HandleFlush(handle);
     delete handle;
+    gLiveHandles.fetch_sub(1, std::memory_order_relaxed);
     return kOk;
 }
 

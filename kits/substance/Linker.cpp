@@ -1,6 +1,7 @@
 // Linker: merges pushed packages into one graph (renaming clashing UIDs), adds shuffled outputs and constants,
 // keeps the selected outputs and writes the linked bytes.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -89,10 +90,20 @@ int LinkerCreate(Linker** outLinker, LinkerContext* context)
     return kOk;
 }
 
+namespace {
+std::atomic<uint64_t> gPushedPackages{0};
+}
+
+uint64_t LinkerPushedPackageCount()
+{
+    return gPushedPackages.load(std::memory_order_relaxed);
+}
+
 int LinkerPushPackage(Linker* linker, const void* bytes, size_t sizeBytes)
 {
     if (linker == nullptr)
         return kErrorArgument;
+    gPushedPackages.fetch_add(1, std::memory_order_relaxed);
     Package package;
     if (!ReadPackage(static_cast<const uint8_t*>(bytes), sizeBytes, package))
         return kErrorBadPackage;

@@ -200,6 +200,9 @@ int HandleFlush(Handle* handle);
 int HandleRelease(Handle* handle);
 // Outputs computed by this handle since it was created.
 uint64_t HandleComputedCount(const Handle* handle);
+// Packages pushed into any linker, and handles created and not yet released, since the process started.
+uint64_t LinkerPushedPackageCount();
+int64_t LiveHandleCount();
 // Frees a result's buffer through the handle's context.
 void ResultFree(Handle* handle, TextureResult* result);
 

@@ -162,8 +162,10 @@ TEST_F(EngineRegistrationTest, AModuleCallIsSetOnceAndASecondSettingIsAnError)
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{});
     InstallPlayerModuleCalls();
     // 30, the GUI's six: the input queue's clearing, the dispatcher's making, freeing, input, drawing and
-    // mouse-used answer, and the GUI drawing's default font.
-    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 37);
+    // mouse-used answer, and the GUI drawing's default font; the procedural textures' four: the frame's step,
+    // the load count, the preload step and the level-load wait.
+    EXPECT_EQ(capture.Count(" is already set; the second setting is ignored"), 41);
+    EXPECT_TRUE(capture.Contains("Player module call waitForLevelProceduralTextures is already set"));
     EXPECT_TRUE(capture.Contains("Player module call clearInputEventQueue is already set"));
     EXPECT_TRUE(capture.Contains("Player module call processGUIInputEvents is already set"));
     EXPECT_TRUE(capture.Contains("Player module call runDownloadCompletions is already set"));

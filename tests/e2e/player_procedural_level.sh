@@ -39,28 +39,15 @@ expect_clean_log
 E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" <<'PY' || fail "the frame does not show the checker and the placeholder"
 import os, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
-from png_rows import load
+from png_rows import load, checker_cases, check_pixels
 width, height, rows = load(sys.argv[1])
-def pixel(x, y):
-    return tuple(rows[y][x * 4:x * 4 + 3])
 first, second = (255, 128, 0), (0, 64, 255)    # inputs 1 and 2 as bytes round(v x 255)
 placeholder, background = (0, 0, 255), (128, 128, 128)
-cases = []
 # The baked quad spans world x -4..0, y -2..2: pixels x 20..80, rows 30..90; each cell is 30 pixels a side.
-for column in range(2):
-    for row in range(2):
-        want = first if (column + row) % 2 == 0 else second
-        left, bottom = 20 + 30 * column, 90 - 30 * row
-        for dx in (3, 15, 26):
-            for dy in (3, 15, 26):
-                cases.append(((left + dx, bottom - 1 - dy), want))
+cases = checker_cases(20, 90, 30, first, second)
 # The waiting quad spans world x 1.5..3.5, y -1..1: pixels x 102.5..132.5, rows 45..75.
 cases += [((117, 60), placeholder), ((106, 48), placeholder), ((129, 72), placeholder)]
 cases += [((98, 60), background), ((137, 60), background), ((10, 60), background), ((50, 24), background)]
-bad = [(where, pixel(*where), want) for where, want in cases
-       if max(abs(p - w) for p, w in zip(pixel(*where), want)) > 2]
-if bad:
-    print("unexpected pixels (where, got, want):", bad[:8])
-    sys.exit(1)
+check_pixels(rows, cases)
 PY
 echo "PASS"

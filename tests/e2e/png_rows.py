@@ -50,3 +50,29 @@ def differing(first, second):
     other = second[2]
     return [(x, y) for y in range(height) for x in range(width)
             if rows[y][x * 4:x * 4 + 4] != other[y][x * 4:x * 4 + 4]]
+
+
+def checker_cases(left, bottom, cell, first, second):
+    """Where a 2 x 2 checker drawn with its bottom-left cell at pixel (left, bottom) (bottom the row below the
+    cell) must show which colour: first in the cells whose column + row is even, second in the others, sampled
+    3 pixels inside every cell edge and in the middle."""
+    cases = []
+    for column in range(2):
+        for row in range(2):
+            want = first if (column + row) % 2 == 0 else second
+            cell_left, cell_bottom = left + cell * column, bottom - cell * row
+            for dx in (3, cell // 2, cell - 4):
+                for dy in (3, cell // 2, cell - 4):
+                    cases.append(((cell_left + dx, cell_bottom - 1 - dy), want))
+    return cases
+
+
+def check_pixels(rows, cases, tolerance=2):
+    """Exits with the first unexpected pixels when a case's colour is off by more than the tolerance."""
+    def pixel(x, y):
+        return tuple(rows[y][x * 4:x * 4 + 3])
+    bad = [(where, pixel(*where), want) for where, want in cases
+           if max(abs(p - w) for p, w in zip(pixel(*where), want)) > tolerance]
+    if bad:
+        print("unexpected pixels (where, got, want):", bad[:8])
+        sys.exit(1)

@@ -20,55 +20,14 @@
 #include "textures/ProceduralTexture.h"
 #include "textures/tests/StoredBytesBuilder.h"
 #include "textures/tests/TextureTestSupport.h"
+#include "textures/tests/ProceduralTestSupport.h"
 
 namespace
 {
-// What each 2D upload handed to the device: its record, its flags and its first bytes.
-struct SeenUpload
-{
-    GfxTextureUpload image;
-    std::vector<uint8_t> bytes;
-};
-
-class UploadRecordingDevice : public RecordingGfxDevice
-{
-public:
-    // Fixed-function stages, as the OpenGL ES devices have, so that materials' shaders are supported.
-    UploadRecordingDevice() : RecordingGfxDevice(WithStages()) {}
-    static RecordingGfxCapabilities WithStages()
-    {
-        RecordingGfxCapabilities capabilities;
-        capabilities.combinerVertexAttribs = 8;
-        return capabilities;
-    }
-    void UploadTexture2D(GpuTextureId texture, int32_t dimension, const GfxTextureUpload& image) override
-    {
-        RecordingGfxDevice::UploadTexture2D(texture, dimension, image);
-        uploads.push_back({image, std::vector<uint8_t>(image.data, image.data + image.dataSizeBytes)});
-    }
-    std::vector<SeenUpload> uploads;
-};
-
-class ProceduralTextureTest : public TextureTest
+// Clones are made for materials, whose texture slots need a shader.
+class ProceduralTextureTest : public MaterialTextureTest
 {
 protected:
-    void SetUp() override
-    {
-        // Clones are made for materials, whose texture slots need a shader.
-        for (auto [classID, registration] :
-             {std::pair{ClassIDs::TextAsset, &TextAsset::RegisterClass}, std::pair{ClassIDs::Shader, &Shader::RegisterClass},
-              std::pair{ClassIDs::ScriptMapper, &ScriptMapper::RegisterClass},
-              std::pair{ClassIDs::Material, &Material::RegisterClass}})
-            SetCoreClassCallbacks(classID, {registration, nullptr, nullptr, nullptr});
-        TextureTest::SetUp();
-        recording = std::make_unique<UploadRecordingDevice>();
-        SetMainGfxDevice(recording.get());
-    }
-    void TearDown() override
-    {
-        TextureTest::TearDown();
-        recording.reset();
-    }
     static ProceduralTexture* NewProceduralTexture()
     {
         return static_cast<ProceduralTexture*>(
@@ -81,7 +40,6 @@ protected:
             count += call.rfind("DeleteTexture ", 0) == 0 ? 1 : 0;
         return count;
     }
-    std::unique_ptr<UploadRecordingDevice> recording;
 };
 
 struct StoredTexture

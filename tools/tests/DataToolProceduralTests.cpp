@@ -132,6 +132,45 @@ TEST(DataToolProcedural, ArchiveAndBakedRGBA32TextureBuildAndDumpToTheSameBytes)
     EXPECT_EQ(ReadWholeFile(TempPath("procedural_rgba.assets") + ".resS"), ReadWholeFile(built + ".resS"));
 }
 
+TEST(DataToolProcedural, ProceduralMaterialDescriptionsBuildAndDumpToTheSameBytes)
+{
+    const std::string folder = Folder();
+    WriteWholeFile(folder + "/material.json", R"({"objects": [
+        {"id": "arc", "class": "SubstanceArchive", "package": "checker.pkg", "fields": {"m_Name": "Checker"}},
+        {"id": "tex", "class": "ProceduralTexture",
+         "fields": {"m_Name": "Generated", "m_SubstanceMaterial": "@mat", "m_SubstanceTextureUID": 171798691840,
+                    "Format": 1}},
+        {"id": "mat", "class": "ProceduralMaterial",
+         "fields": {"m_Name": "Checkers", "m_Textures": ["@tex"], "m_SubstancePackage": "@arc",
+                    "m_LoadingBehavior": 2, "m_Flags": 65537,
+                    "m_Inputs": [{"name": "first", "type": 4, "internalType": 3, "internalIdentifier": 1,
+                                  "value": {"scalar[0]": 0.25, "scalar[1]": 0.5, "scalar[2]": 0.75, "scalar[3]": 1},
+                                  "flags": 20, "alteredTexturesUID": [40],
+                                  "enumValues": [{"value": 3, "text": "three"}]}]}}]})");
+    const std::string built = folder + "/material.assets";
+    const ToolRun build = RunTool("build " + folder + "/material.json " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    JSONValue document;
+    DumpBuiltFile(built, document, "procedural_material");
+    const JSONValue& material = FieldsOf(document, 2);
+    EXPECT_EQ(IntegerOf(material, "m_LoadingBehavior"), 2);
+    // Reading drops the run-time marks 0x1 and 0x10000; an empty prototype name becomes the material's name.
+    EXPECT_EQ(IntegerOf(material, "m_Flags"), 0);
+    EXPECT_EQ(material.Find("m_PrototypeName")->GetText(), "Checkers");
+    const JSONValue& input = (*material.Find("m_Inputs"))[0];
+    EXPECT_EQ(IntegerOf(input, "internalIdentifier"), 1);
+    EXPECT_EQ(IntegerOf(input, "flags"), 0x18);  // 0x4 dropped, pushed at the first generation (0x8)
+    double third = 0;
+    input.Find("value")->Find("scalar[2]")->GetDouble(third);
+    EXPECT_EQ(third, 0.75);
+    ASSERT_TRUE(input.Find("alteredTexturesUID")->IsArray());
+    ASSERT_EQ(input.Find("alteredTexturesUID")->Size(), 1u);
+    int64_t altered = 0;
+    (*input.Find("alteredTexturesUID"))[0].GetInteger(altered);
+    EXPECT_EQ(altered, 40);
+    EXPECT_EQ((*material.Find("m_Textures")).Size(), 1u);
+}
+
 TEST(DataToolProcedural, FormatZeroBakesAFullPVRTCChain)
 {
     const std::string folder = Folder();

@@ -109,6 +109,7 @@ struct Entry
     X(beginProceduralTextureLoad) \
     X(uploadLoadedTextures) \
     X(stepIdleProceduralTextures) \
+    X(waitForLevelProceduralTextures) \
     X(hideOnScreenKeyboard) \
     X(updateParticleSystemsOnce) \
     X(finishPhysicsLoading) \
@@ -168,13 +169,9 @@ const std::map<std::string, std::string> kUnsetEngineCalls = {
 const char* const kNoGUI = "the immediate-mode GUI (managers, layouts, input events, fonts) is not built";
 const char* const kNoParticles = "particle systems are not built";
 const char* const kNoRenderer = "cameras, renderers, culling, render textures and the shader system are not built";
-const char* const kNoTextures = "procedural and streamed textures are not built";
 
 const std::map<std::string, std::string> kUnsetPlayerModuleCalls = {
     {"resetShaderCache", kNoRenderer},
-    {"beginProceduralTextureLoad", kNoTextures},
-    {"stepIdleProceduralTextures", kNoTextures},
-    {"updateProceduralTextures", kNoTextures},
     {"updateParticleSystemsOnce", kNoParticles},
     {"startParticleJobs", kNoParticles},
     {"updateLegacyParticleEmitters", kNoParticles},

@@ -1,0 +1,127 @@
+// SubstanceSystem: the one worker thread that links procedural materials and runs their generations through the
+// procedural-texture kit, its request lists, and the main thread's upload of finished outputs.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/Mutex.h"
+#include "core/Semaphore.h"
+#include "core/Thread.h"
+#include "textures/ProceduralMaterial.h"
+
+// One generation of one material: the input changes to apply first and the outputs the kit delivered.
+struct SubstanceRequest
+{
+    ProceduralMaterial* material = nullptr;
+    std::map<std::string, SubstanceInputValue> inputChanges;
+    GeneratedOutputs outputs;
+};
+
+// A level load's progress while it waits for its materials.
+struct SubstanceProgress
+{
+    float* output = nullptr;
+    float scale = 1.0f;
+    float total = 0.0f;
+    float done = 0.0f;
+};
+
+// Request steps the worker runs per wake-up; Update uploads one more than that many requests per call.
+extern int32_t gSubstanceRequestsPerCall;
+
+class SubstanceSystem
+{
+public:
+    SubstanceSystem();
+    ~SubstanceSystem();
+    SubstanceSystem(const SubstanceSystem&) = delete;
+    SubstanceSystem& operator=(const SubstanceSystem&) = delete;
+
+    // The archive class's graphics start-up and shutdown.
+    static void Create();
+    static void Destroy();
+    static SubstanceSystem* Get();
+
+    void QueueLink(ProceduralMaterial& material);
+    void QueueGeneration(ProceduralMaterial& material);
+    void QueueInputChange(ProceduralMaterial& material, const std::string& name, const SubstanceInputValue& value);
+    void ForgetMaterial(ProceduralMaterial& material);
+    void ForgetArchive(const SubstanceArchive& archive);
+    void ForgetTexture(const ProceduralTexture& texture);
+
+    void Update(bool discard);
+    void WaitForIdle(SubstanceProgress* progress);
+    bool IsBatchDone();
+    bool IsIdle();
+    void IncrementBatch() { batchCounter.fetch_add(1, std::memory_order_acq_rel); }
+    int32_t GetBatchCounter() const { return batchCounter.load(std::memory_order_acquire); }
+
+    // Worker thread.
+    void ProcessNextRequest();
+    void LinkWaitingMaterials();
+    void BeginComputation();
+    void SetMemoryBudget(ProceduralMaterial& material, bool active, bool raise);
+    // The kit ran out of the material's budget: one level more, unless it is unlimited already.
+    void RaiseBudgetOf(ProceduralMaterial& material);
+    void TakeCachedOutputs(const GeneratedOutputs& outputs);
+    std::map<uint32_t, ProceduralTexture*>& GetOutputMap() { return outputMap; }
+    tavix::substance::Context* GetContext() const { return context; }
+    ProceduralMaterial* GetCurrentMaterial();
+    // Whether a material is being forgotten: the worker then gives up waiting for the object table.
+    bool IsForgetting() const { return forgetting.load(std::memory_order_acquire) > 0; }
+
+    // The link lock: one PackSubstances at a time.
+    Mutex& GetLinkLock() { return linkLock; }
+
+    // Kit callbacks.
+    static void* OnMalloc(size_t bytes, size_t alignment);
+    static void OnFree(void* block);
+    static void OnInputImage(tavix::substance::Handle* handle, uint32_t inputIndex,
+                             tavix::substance::ImageInput* descriptor, void* userData);
+    static void OnMemoryBudgetExceeded(tavix::substance::Handle* handle, void* userData);
+    static void OnOutputCompleted(tavix::substance::Handle* handle, uint32_t outputIndex, void* userData);
+
+    // For tests: the sizes of the lists.
+    size_t WaitingCount();
+    size_t QueuedCount();
+    size_t PendingCount();
+    size_t FinishedCount();
+    bool IsWorkerRunning() const { return worker.IsRunning(); }
+    uint64_t GetWakeUpCount() const { return wakeUps.load(std::memory_order_acquire); }
+
+private:
+    static void* ThreadMain(void* system);
+    void Wake();
+    void DissolvePending(ProceduralMaterial& material);
+    void FreeRequest(SubstanceRequest* request);
+    bool IsInWaitingList(const ProceduralMaterial& material);
+
+    tavix::substance::Context* context = nullptr;
+    std::map<uint32_t, ProceduralTexture*> outputMap;
+    std::vector<ProceduralMaterial*> waiting;
+    Mutex waitingLock;
+    std::list<SubstanceRequest*> pending;
+    Mutex pendingLock;
+    std::list<SubstanceRequest*> queue;
+    Mutex queueLock;
+    SubstanceRequest* current = nullptr;
+    Mutex currentLock;
+    std::list<SubstanceRequest*> finished;
+    Mutex finishedLock;
+    ProceduralMaterial* budgetHolder = nullptr;
+    Mutex budgetLock;
+    Mutex linkLock;
+    std::atomic<int32_t> batchCounter{0};
+    std::atomic<bool> waitingFlag{false};
+    std::atomic<int32_t> wakeFlag{0};
+    std::atomic<bool> quit{false};
+    std::atomic<int32_t> forgetting{0};
+    std::atomic<uint64_t> wakeUps{0};  // semaphore signals sent by Wake
+    Semaphore semaphore;
+    Thread worker;
+};
