@@ -1,7 +1,8 @@
-// GUI texture clipped to the visible rect: the vertex colour is a tint around 0.5 grey and the clip texture's alpha
-// (opaque inside the visible rect, transparent outside) cuts the result, so a fragment is
-//   rgb = 2 * vertex colour.rgb * texture(_MainTex, uv).rgb
-//   a   = 2 * vertex colour.a * texture(_MainTex, uv).a * texture(_GUIClipTexture, clipUV).a
+// GUI texture clipped to the visible rect: the vertex colour is the GUI's tint (white shows the texture as it is,
+// half alpha fades it to half) and the clip texture's alpha (opaque inside the visible rect, transparent outside)
+// cuts the result, so a fragment is
+//   rgb = vertex colour.rgb * texture(_MainTex, uv).rgb
+//   a   = vertex colour.a * texture(_MainTex, uv).a * texture(_GUIClipTexture, clipUV).a
 //   clipUV = (_GUIClipTextureMatrix * (glstate_matrix_modelview0 * position)).xy
 // blended over what is behind it by its alpha. The clip coordinates come from the eye-space position here, since
 // the device has no fixed-function coordinate generation.
@@ -41,7 +42,7 @@ in lowp vec4 tint;
 in vec2 uv;
 in vec2 clipUV;
 out vec4 fragColor;
-void main() { vec4 c = 2.0 * tint * texture(_MainTex, uv); c.a *= texture(_GUIClipTexture, clipUV).a; fragColor = c; }
+void main() { vec4 c = tint * texture(_MainTex, uv); c.a *= texture(_GUIClipTexture, clipUV).a; fragColor = c; }
 #endif
 "
             }
@@ -66,7 +67,7 @@ uniform sampler2D _GUIClipTexture;
 varying lowp vec4 tint;
 varying mediump vec2 uv;
 varying mediump vec2 clipUV;
-void main() { vec4 c = 2.0 * tint * texture2D(_MainTex, uv); c.a *= texture2D(_GUIClipTexture, clipUV).a; gl_FragColor = c; }
+void main() { vec4 c = tint * texture2D(_MainTex, uv); c.a *= texture2D(_GUIClipTexture, clipUV).a; gl_FragColor = c; }
 #endif
 "
             }

@@ -4,7 +4,7 @@
 # of the level) and one at m_SkinRect in the default skin's button style, both labelled, logging every click. From
 # the description the test computes the rectangles in screen pixels (scale 1: GUI pixels are touch points), turns
 # them into the touch script, and checks the last frame: while a finger rests on the first button it shows its
-# active background through the clip shader (2 x vertex colour x texel, the GUI colour white), the default-skin
+# active background through the clip shader (vertex colour x texel, the GUI colour white), the default-skin
 # button the middle texel of its built-in image, and the clear colour lies everywhere else. A tap at the first
 # button's centre logs exactly one click of it; a press inside released outside and a tap beside it log none.
 set -uo pipefail
@@ -63,9 +63,9 @@ probe = objects["panelProbe"]["fields"]
 
 def box(r):
     return r["x"], r["y"], r["x"] + r["width"], r["y"] + r["height"]
-# The clip shader: rgb = 2 x vertex colour x texel, the vertex colour the white GUI colour packed to 255.
+# The clip shader: rgb = vertex colour x texel, the vertex colour the white GUI colour packed to 255.
 def shade(texel):
-    return tuple(min(255, round(2 * (255 / 255) * c)) for c in texel)
+    return tuple(round((255 / 255) * c) for c in texel)
 def first_texel(texture):
     data = objects[texture]["fields"]["image data"]["bytes"]
     return tuple(data[0:3])

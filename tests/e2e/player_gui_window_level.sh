@@ -4,7 +4,7 @@
 # the button's lower right part, through the GUI's internal calls, with the two styles and rectangles of its stored
 # fields (each style's normal background a solid 2 x 2 texture of the level). From the description the test
 # computes each rectangle (GUI pixels, y down from the top, on a 200 x 120 screen at scale 1) and colour (the clip
-# shader: 2 x tint x texel, the tint white) and finds them in the presented frame, the window's background over the
+# shader: tint x texel, the tint white) and finds them in the presented frame, the window's background over the
 # button where they overlap and the clear colour elsewhere. Inside a pushed clip a panel reaching past the clip's
 # right edge shows its nine-sliced background only in the intersection, its one-pixel borders keeping the 4 x 4
 # texture's corner and edge texels; a label's glyphs in the built-in font lie inside the text rectangle that the
@@ -53,9 +53,9 @@ probe = objects["probeS"]["fields"]
 
 def texel(texture):
     return tuple(objects[texture]["fields"]["image data"]["bytes"][0:3])
-# The clip shader: 2 x the vertex colour (white: 255) x the texel, saturating.
+# The clip shader: the vertex colour (white: 255) x the texel.
 def shade(t):
-    return tuple(min(255, round(2 * c)) for c in t)
+    return tuple(round((255 / 255) * c) for c in t)
 def rect(prefix):
     x, y = probe["m_" + prefix + "X"], probe["m_" + prefix + "Y"]
     return x, y, x + probe["m_" + prefix + "Width"], y + probe["m_" + prefix + "Height"]
