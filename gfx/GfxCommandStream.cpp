@@ -6,6 +6,7 @@
 #include "core/FormatString.h"
 #include "core/Log.h"
 #include "gfx/GfxClientRecords.h"
+#include "gfx/GfxDeviceTypes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -127,7 +128,8 @@ const GfxCommandLayout kCommands[] = {
     CMD(GfxCmd_EnableFog, 0, Fixed(4, 32)),
     CMD(GfxCmd_DisableFog, 0),
     CMD(GfxCmd_BeginSkinning, 0, I4),
-    CMD(GfxCmd_SkinMesh, S, Fixed(8, 120), P8),
+    // The engine's whole skin record travels, its job function and GPU flag included.
+    CMD(GfxCmd_SkinMesh, S, Fixed(8, sizeof(SkinMeshInfo)), P8),
     CMD(GfxCmd_EndSkinning, 0),
     CMD(GfxCmd_DynamicBatchBegin, 0, Fixed(4, 44)),
     CMD(GfxCmd_DynamicBatchAddMesh, 0, Fixed(8, 32)),

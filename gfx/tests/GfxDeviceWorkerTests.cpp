@@ -1,0 +1,730 @@
+// Tests of the graphics worker: streams the codec writes replay as the direct calls would, on the worker's own
+// thread; unlisted IDs, presents, fences, bulk payloads, render targets, combiners and the lifecycle.
+#include "gfx/GfxDeviceWorker.h"
+
+#include "core/CommandStreamBuffer.h"
+#include "core/Matrix4x4.h"
+#include "gfx/GfxClientRecords.h"
+#include "gfx/GfxCommandStream.h"
+#include "gfx/GfxDeviceSelection.h"
+#include "gfx/GraphicsCaps.h"
+#include "gfx/RecordingGfxDevice.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+// Bytes of values laid out back to back, as a payload record is.
+struct Record
+{
+    Bytes bytes;
+    template <typename T>
+    Record& Put(const T& value)
+    {
+        const size_t at = bytes.size();
+        bytes.resize(at + sizeof(T));
+        std::memcpy(bytes.data() + at, &value, sizeof(T));
+        return *this;
+    }
+    Record& Pad(size_t count)
+    {
+        bytes.resize(bytes.size() + count, 0);
+        return *this;
+    }
+    Record& Pointer(const void* pointer) { return Put(reinterpret_cast<uintptr_t>(pointer)); }
+    GfxCommandValue Value() const { return {bytes.data(), static_cast<uint32_t>(bytes.size())}; }
+};
+
+// The device a worker makes through the factory, and what the tests learn of its thread.
+std::string gCreatedOnThread;
+class WorkerTestDevice : public RecordingGfxDevice
+{
+public:
+    explicit WorkerTestDevice(const RecordingGfxCapabilities& caps) : RecordingGfxDevice(caps) {}
+    void OnCreatedForClient() override
+    {
+        char name[32] = {};
+        pthread_getname_np(pthread_self(), name, sizeof(name));
+        gCreatedOnThread = name;
+        RecordingGfxDevice::OnCreatedForClient();
+    }
+    void UploadTexture2D(GpuTextureId texture, int32_t dimension, const GfxTextureUpload& image) override
+    {
+        lastUploadData = image.data;
+        lastUpload.assign(image.data, image.data + image.dataSizeBytes);
+        RecordingGfxDevice::UploadTexture2D(texture, dimension, image);
+    }
+    const uint8_t* lastUploadData = nullptr;
+    Bytes lastUpload;
+};
+
+RecordingGfxCapabilities WorkerCaps()
+{
+    RecordingGfxCapabilities caps;
+    caps.threadable = true;
+    caps.readbackByte = 0x5a;
+    caps.programs = RecordingGfxCapabilities::Programs::kSupported;
+    return caps;
+}
+
+GfxDevice* CreateWorkerTestDevice()
+{
+    return new WorkerTestDevice(WorkerCaps());
+}
+
+GfxDevice* CreateNoDevice()
+{
+    return nullptr;
+}
+
+// What a frame does, once on a device directly and once as commands the worker replays.
+struct FrameOps
+{
+    virtual ~FrameOps() = default;
+    virtual void Clear(uint32_t flags, const float color[4], float depth, int32_t stencil) = 0;
+    virtual void Command(int32_t id, std::vector<GfxCommandValue> values) = 0;
+};
+
+Record ClearRecord(uint32_t flags, const float color[4], float depth, int32_t stencil)
+{
+    Record r;
+    r.Put(flags);
+    for (int i = 0; i < 4; ++i)
+        r.Put(color[i]);
+    return std::move(r.Put(depth).Put(stencil));
+}
+
+Matrix4x4f MatrixFrom(float seed)
+{
+    Matrix4x4f m;
+    for (int i = 0; i < 16; ++i)
+        m.m_Data[i] = seed + static_cast<float>(i) * 0.5f;
+    return m;
+}
+
+Record MatrixRecord(const Matrix4x4f& m)
+{
+    Record r;
+    for (int i = 0; i < 16; ++i)
+        r.Put(m.m_Data[i]);
+    return r;
+}
+
+// One group of the frame table: the direct calls, and the same calls written as commands. Wait commands name
+// themselves in waits, so the writer blocks on the worker's reply as the client does.
+struct FrameGroup
+{
+    const char* name;
+    std::function<void(RecordingGfxDevice&)> direct;
+    std::function<void(GfxCommandStream&, GfxClientResources&, GfxDeviceWorker&)> write;
+};
+
+void Write(GfxCommandStream& stream, int32_t id, std::initializer_list<GfxCommandValue> values)
+{
+    const std::vector<GfxCommandValue> list(values);
+    ASSERT_TRUE(stream.WriteCommand(id, list.data(), static_cast<int32_t>(list.size()))) << id;
+}
+
+void WriteAndWait(GfxCommandStream& stream, GfxDeviceWorker& worker, int32_t id,
+                  std::initializer_list<GfxCommandValue> values)
+{
+    Write(stream, id, values);
+    worker.WaitForSignal();
+}
+
+const float kColor[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+const float kOtherColor[4] = {1.0f, 0.0f, 0.125f, 0.5f};
+
+std::vector<FrameGroup> FrameGroups()
+{
+    std::vector<FrameGroup> groups;
+    groups.push_back({"clears",
+                      [](RecordingGfxDevice& d) {
+                          d.Clear(kGfxClearColor | kGfxClearDepth, kColor, 0.5f, 3);
+                          d.Clear(kGfxClearStencil, kOtherColor, 1.0f, 7);
+                      },
+                      [](GfxCommandStream& s, GfxClientResources&, GfxDeviceWorker&) {
+                          Write(s, GfxCmd_Clear, {ClearRecord(kGfxClearColor | kGfxClearDepth, kColor, 0.5f, 3).Value()});
+                          Write(s, GfxCmd_Clear, {ClearRecord(kGfxClearStencil, kOtherColor, 1.0f, 7).Value()});
+                      }});
+    groups.push_back({"state objects",
+                      [](RecordingGfxDevice& d) {
+                          GfxBlendStateDesc blend;
+                          blend.blendEnable = 1;
+                          blend.sourceBlend = 5;
+                          d.SetBlendState(d.CreateBlendState(blend), 0.25f);
+                          d.SetDepthState(d.CreateDepthState(GfxDepthStateDesc{1, 4}));
+                          GfxStencilStateDesc stencil;
+                          stencil.stencilEnable = 1;
+                          d.SetStencilState(d.CreateStencilState(stencil), 9);
+                          d.SetRasterState(d.CreateRasterState(GfxRasterStateDesc{1, 2, 0.5f}));
+                      },
+                      [](GfxCommandStream& s, GfxClientResources& r, GfxDeviceWorker&) {
+                          GfxBlendStateDesc blend;
+                          blend.blendEnable = 1;
+                          blend.sourceBlend = 5;
+                          const ClientBlendState* b = r.CreateBlendState(blend);
+                          Write(s, GfxCmd_SetBlendState, {Record().Pointer(b).Value(), Record().Put(0.25f).Value()});
+                          const ClientDepthState* z = r.CreateDepthState(GfxDepthStateDesc{1, 4});
+                          Write(s, GfxCmd_SetDepthState, {Record().Pointer(z).Value()});
+                          GfxStencilStateDesc stencil;
+                          stencil.stencilEnable = 1;
+                          const ClientStencilState* st = r.CreateStencilState(stencil);
+                          Write(s, GfxCmd_SetStencilState, {Record().Pointer(st).Value(), Record().Put(9).Value()});
+                          const ClientRasterState* ra = r.CreateRasterState(GfxRasterStateDesc{1, 2, 0.5f});
+                          Write(s, GfxCmd_SetRasterState, {Record().Pointer(ra).Value()});
+                      }});
+    groups.push_back({"matrices",
+                      [](RecordingGfxDevice& d) {
+                          d.SetWorldMatrix(MatrixFrom(1.0f));
+                          d.SetViewMatrix(MatrixFrom(-3.0f));
+                          d.SetProjectionMatrix(MatrixFrom(7.0f));
+                          d.SetInverseScale(0.5f);
+                          d.SetTransformFlags(2, true);
+                      },
+                      [](GfxCommandStream& s, GfxClientResources&, GfxDeviceWorker&) {
+                          Write(s, GfxCmd_SetWorldMatrix, {MatrixRecord(MatrixFrom(1.0f)).Value()});
+                          Write(s, GfxCmd_SetViewMatrix, {MatrixRecord(MatrixFrom(-3.0f)).Value()});
+                          Write(s, GfxCmd_SetProjectionMatrix, {MatrixRecord(MatrixFrom(7.0f)).Value()});
+                          Write(s, GfxCmd_SetInverseScale, {Record().Put(0.5f).Value()});
+                          Write(s, GfxCmd_SetTransformFlags,
+                                {Record().Put(2u).Put(uint8_t{1}).Pad(3).Value()});
+                      }});
+    groups.push_back({"lights and fog",
+                      [](RecordingGfxDevice& d) {
+                          GfxLight light;
+                          light.position[0] = 2.0f;
+                          light.color[1] = 0.75f;
+                          light.range = 12.0f;
+                          light.type = 2;
+                          d.SetLight(3, light);
+                          d.SetAmbient(kOtherColor);
+                          GfxFogParams fog;
+                          fog.mode = 1;
+                          fog.start = 4.0f;
+                          fog.end = 40.0f;
+                          fog.color[0] = 0.5f;
+                          d.EnableFog(fog);
+                          d.DisableLights(1);
+                          d.DisableFog();
+                      },
+                      [](GfxCommandStream& s, GfxClientResources&, GfxDeviceWorker&) {
+                          GfxLight light;
+                          light.position[0] = 2.0f;
+                          light.color[1] = 0.75f;
+                          light.range = 12.0f;
+                          light.type = 2;
+                          Write(s, GfxCmd_SetLight,
+                                {Record().Put(3).Value(), Record().Put(light).Pad(64 - sizeof(GfxLight)).Value()});
+                          Write(s, GfxCmd_SetAmbient, {{kOtherColor, 16}});
+                          GfxFogParams fog;
+                          fog.mode = 1;
+                          fog.start = 4.0f;
+                          fog.end = 40.0f;
+                          fog.color[0] = 0.5f;
+                          Write(s, GfxCmd_EnableFog, {Record().Put(fog).Value()});
+                          Write(s, GfxCmd_DisableLights, {Record().Put(1).Value()});
+                          Write(s, GfxCmd_DisableFog, {});
+                      }});
+    groups.push_back({"textures and samplers",
+                      [](RecordingGfxDevice& d) {
+                          d.SetTexture(2, 1, 3, GpuTextureId{17}, 2, 0.5f);
+                          d.SetTextureParams(GpuTextureId{17}, 2, 1, 0, 4, true);
+                          d.SetTextureName(GpuTextureId{17}, "Grass");
+                          d.DeleteTexture(GpuTextureId{17});
+                      },
+                      [](GfxCommandStream& s, GfxClientResources&, GfxDeviceWorker&) {
+                          Write(s, GfxCmd_SetTexture,
+                                {Record().Put(2).Put(1).Put(3).Pad(4).Put(uint64_t{17}).Put(2).Put(0.5f).Value()});
+                          Write(s, GfxCmd_SetTextureParams,
+                                {Record().Put(uint64_t{17}).Put(2).Put(1).Put(0).Put(4).Put(uint8_t{1}).Pad(3)
+                                     .Put(0).Value()});
+                          s.WriteSetTextureName(17, "Grass");
+                          Write(s, GfxCmd_DeleteTexture, {Record().Put(uint64_t{17}).Value()});
+                      }});
+    groups.push_back({"programs and parameters",
+                      [](RecordingGfxDevice& d) {
+                          MaterialPropertyRecord props[2];
+                          props[0].nameIndex = 4;
+                          props[0].rows = 1;
+                          props[0].columns = 4;
+                          props[1].nameIndex = 9;
+                          props[1].rows = 1;
+                          props[1].columns = 1;
+                          props[1].valueOffset = 4;
+                          const float values[5] = {1, 2, 3, 4, 0.5f};
+                          d.SetMaterialProperties(MaterialPropertyBlockView{props, 2, values, 5});
+                          GpuProgram* programs[kShaderStageCount] = {};
+                          const GpuProgramParamSet* params[kShaderStageCount] = {};
+                          const uint8_t* blocks[kShaderStageCount] = {};
+                          d.SetShadersThreadable(nullptr, programs, params, blocks);
+                      },
+                      [](GfxCommandStream& s, GfxClientResources&, GfxDeviceWorker&) {
+                          MaterialPropertyRecord props[2];
+                          props[0].nameIndex = 4;
+                          props[0].rows = 1;
+                          props[0].columns = 4;
+                          props[1].nameIndex = 9;
+                          props[1].rows = 1;
+                          props[1].columns = 1;
+                          props[1].valueOffset = 4;
+                          const float values[5] = {1, 2, 3, 4, 0.5f};
+                          Write(s, GfxCmd_SetMaterialProperties,
+                                {Record().Put(2).Put(5).Value(), {props, sizeof(props)}, {values, sizeof(values)}});
+                          Write(s, GfxCmd_SetShaders, {Record().Pad(120).Value(), {}, {}, {}, {}, {}, {}});
+                      }});
+    groups.push_back({"immediate mode",
+                      [](RecordingGfxDevice& d) {
+                          d.ImmediateBegin(kGfxImmediateQuads);
+                          d.ImmediateColor(1.0f, 0.5f, 0.25f, 1.0f);
+                          d.ImmediateTexCoord(1, 0.0f, 1.0f, 0.0f);
+                          d.ImmediateVertex(-1.0f, 2.0f, 0.0f);
+                          d.ImmediateNormal(0.0f, 0.0f, 1.0f);
+                          d.ImmediateVertex(3.0f, 2.0f, 0.5f);
+                          d.ImmediateEnd();
+                      },
+                      [](GfxCommandStream& s, GfxClientResources&, GfxDeviceWorker&) {
+                          Write(s, GfxCmd_ImmediateBegin, {Record().Put(int32_t{kGfxImmediateQuads}).Value()});
+                          Write(s, GfxCmd_ImmediateColor, {Record().Put(1.0f).Put(0.5f).Put(0.25f).Put(1.0f).Value()});
+                          Write(s, GfxCmd_ImmediateTexCoord, {Record().Put(1).Put(0.0f).Put(1.0f).Put(0.0f).Value()});
+                          Write(s, GfxCmd_ImmediateVertex, {Record().Put(-1.0f).Put(2.0f).Put(0.0f).Value()});
+                          Write(s, GfxCmd_ImmediateNormal, {Record().Put(0.0f).Put(0.0f).Put(1.0f).Value()});
+                          Write(s, GfxCmd_ImmediateVertex, {Record().Put(3.0f).Put(2.0f).Put(0.5f).Value()});
+                          Write(s, GfxCmd_ImmediateEnd, {});
+                      }});
+    groups.push_back({"dynamic batch statistics",
+                      [](RecordingGfxDevice& d) {
+                          d.AddBatchStats(12, 36, 3);
+                          d.AddBatchStats(2, 4, 1);
+                      },
+                      [](GfxCommandStream& s, GfxClientResources&, GfxDeviceWorker&) {
+                          Write(s, GfxCmd_AddBatchStats, {Record().Put(12).Put(36).Put(3).Value()});
+                          Write(s, GfxCmd_AddBatchStats, {Record().Put(2).Put(4).Put(1).Value()});
+                      }});
+    groups.push_back({"render texture",
+                      [](RecordingGfxDevice& d) {
+                          RenderSurfaceBase* color = d.CreateRenderColorSurface(GpuTextureId{21}, 64, 32, 1, 2, 0, 0);
+                          RenderSurfaceBase* depth = d.CreateRenderDepthSurface(GpuTextureId{}, 64, 32, 1, 2, 2, 0);
+                          d.SetRenderTargets(1, &color, depth, 0, -1);
+                          d.Clear(kGfxClearColor, kColor, 1.0f, 0);
+                          d.TouchRenderSurface(color);
+                          d.DestroyRenderSurface(color);
+                          d.DestroyRenderSurface(depth);
+                      },
+                      [](GfxCommandStream& s, GfxClientResources& r, GfxDeviceWorker&) {
+                          ClientRenderSurface* color = r.CreateRenderColorSurface(GpuTextureId{21}, 64, 32, 1, 2, 0, 0);
+                          ClientRenderSurface* depth = r.CreateRenderDepthSurface(GpuTextureId{}, 64, 32, 1, 2, 2, 0);
+                          Write(s, GfxCmd_SetRenderTargets,
+                                {Record().Pointer(color).Pad(24).Pointer(depth).Put(1).Put(0).Put(-1).Pad(4).Value()});
+                          Write(s, GfxCmd_Clear, {ClearRecord(kGfxClearColor, kColor, 1.0f, 0).Value()});
+                          Write(s, GfxCmd_TouchRenderSurface, {Record().Pointer(color).Value()});
+                          r.DestroyRenderSurface(color);
+                          r.DestroyRenderSurface(depth);
+                      }});
+    groups.push_back({"read-back",
+                      [](RecordingGfxDevice& d) {
+                          uint8_t pixels[2 * 3 * 4] = {};
+                          EXPECT_TRUE(d.ReadbackPixels(GfxRectInt{4, 1, 2, 3}, pixels));
+                      },
+                      [](GfxCommandStream& s, GfxClientResources&, GfxDeviceWorker& w) {
+                          uint8_t pixels[2 * 3 * 4] = {};
+                          uint8_t reply = 0;
+                          WriteAndWait(s, w, GfxCmd_ReadPixels,
+                                       {Record().Put(4).Put(1).Put(2).Put(3).Pointer(pixels).Pointer(&reply).Value()});
+                          EXPECT_EQ(reply, 1);
+                          for (uint8_t byte : pixels)
+                              EXPECT_EQ(byte, 0x5a);
+                      }});
+    groups.push_back({"present",
+                      [](RecordingGfxDevice& d) {
+                          d.BeginFrame();
+                          d.EndFrame();
+                          d.PresentToScreen();
+                          d.BeginFrame();
+                          d.EndFrame();
+                          d.PresentFrame();
+                      },
+                      [](GfxCommandStream& s, GfxClientResources&, GfxDeviceWorker& w) {
+                          Write(s, GfxCmd_BeginFrame, {});
+                          Write(s, GfxCmd_EndFrame, {});
+                          Write(s, GfxCmd_PresentFrame, {Record().Put(uint8_t{1}).Put(uint8_t{0}).Pad(2).Put(41).Value()});
+                          w.WaitForFrame(0);
+                          EXPECT_EQ(w.GetPresentedFrame(), 41);
+                          Write(s, GfxCmd_BeginFrame, {});
+                          Write(s, GfxCmd_EndFrame, {});
+                          Write(s, GfxCmd_PresentFrame,
+                                {Record().Put(uint8_t{1}).Put(uint8_t{1}).Pad(2).Put(42).Value(), Record().Pad(40).Value()});
+                          w.WaitForFrame(0);
+                          EXPECT_EQ(w.GetPresentedFrame(), 42);
+                      }});
+    return groups;
+}
+
+// A threaded worker over a ring, its device made by the factory, and the client's records writing to the ring.
+class ThreadedWorker
+{
+public:
+    explicit ThreadedWorker(uint32_t ringBytes = kGfxMinimumRingBytes)
+    {
+        SetGfxDeviceCreator(kGfxRendererGLES20, &CreateWorkerTestDevice);
+        GfxCommandStream::CreateRing(ring, ringBytes);
+        worker = std::make_unique<GfxDeviceWorker>(4, &ring);
+        writer = std::make_unique<GfxCommandStream>(ring);
+        device = static_cast<WorkerTestDevice*>(worker->Startup(kGfxRendererGLES20, true, 0));
+        if (device != nullptr)
+        {
+            resources = std::make_unique<GfxClientResources>(*device, GetGraphicsCaps());
+            resources->SetStream(writer.get());
+        }
+    }
+    ~ThreadedWorker()
+    {
+        if (!quitSent)
+            Quit();
+        resources.reset();
+        worker.reset();
+        SetGfxDeviceCreator(kGfxRendererGLES20, nullptr);
+    }
+    void Quit()
+    {
+        quitSent = true;
+        Write(*writer, GfxCmd_Quit, {});
+        worker->WaitForSignal();
+    }
+
+    CommandStreamBuffer ring;
+    std::unique_ptr<GfxDeviceWorker> worker;
+    std::unique_ptr<GfxCommandStream> writer;
+    std::unique_ptr<GfxClientResources> resources;
+    WorkerTestDevice* device = nullptr;
+    bool quitSent = false;
+};
+
+// The two devices make their objects at different addresses: each distinct address becomes its number in order
+// of first appearance, so a call given another object than the direct one still differs.
+std::vector<std::string> WithObjectNumbers(const std::vector<std::string>& calls)
+{
+    std::vector<std::string> seen;
+    std::vector<std::string> out;
+    for (const std::string& call : calls)
+    {
+        std::string text;
+        size_t at = 0;
+        while (at < call.size())
+        {
+            if (call.compare(at, 2, "0x") == 0)
+            {
+                size_t end = at + 2;
+                while (end < call.size() && std::isxdigit(static_cast<unsigned char>(call[end])))
+                    ++end;
+                const std::string address = call.substr(at, end - at);
+                size_t index = 0;
+                while (index < seen.size() && seen[index] != address)
+                    ++index;
+                if (index == seen.size())
+                    seen.push_back(address);
+                text += "#" + std::to_string(index);
+                at = end;
+                continue;
+            }
+            text += call[at++];
+        }
+        out.push_back(text);
+    }
+    return out;
+}
+
+TEST(GfxDeviceWorker, EachFrameGroupReplaysAsItsDirectCalls)
+{
+    for (const FrameGroup& group : FrameGroups())
+    {
+        SCOPED_TRACE(group.name);
+        WorkerTestDevice direct(WorkerCaps());
+        direct.ClearCalls();
+        group.direct(direct);
+
+        ThreadedWorker threaded;
+        ASSERT_NE(threaded.device, nullptr);
+        // The worker takes the device's context on its thread: wait for that with a synchronous command.
+        WriteAndWait(*threaded.writer, *threaded.worker, GfxCmd_FinishRendering, {});
+        threaded.device->ClearCalls();
+        group.write(*threaded.writer, *threaded.resources, *threaded.worker);
+        threaded.Quit();
+        EXPECT_EQ(WithObjectNumbers(threaded.device->Calls()), WithObjectNumbers(direct.Calls()));
+        EXPECT_FALSE(direct.Calls().empty());
+    }
+}
+
+TEST(GfxDeviceWorker, TheThreadIsNamedAndHandsTheContextOverAndBack)
+{
+    gCreatedOnThread.clear();
+    ThreadedWorker threaded;
+    ASSERT_NE(threaded.device, nullptr);
+    EXPECT_TRUE(threaded.worker->IsThreaded());
+    WriteAndWait(*threaded.writer, *threaded.worker, GfxCmd_FinishRendering, {});
+    EXPECT_STREQ(threaded.worker->GetThreadName(), "TavixGfxDeviceWorker");
+    // The system keeps 15 characters of a thread's name.
+    EXPECT_EQ(gCreatedOnThread, std::string("TavixGfxDeviceWorker").substr(0, 15));
+    EXPECT_FALSE(IsRealGfxDeviceThread());
+    EXPECT_TRUE(threaded.worker->OwnsContext());
+
+    threaded.device->ClearCalls();
+    WriteAndWait(*threaded.writer, *threaded.worker, GfxCmd_ReleaseContext, {});
+    EXPECT_FALSE(threaded.worker->OwnsContext());
+    WriteAndWait(*threaded.writer, *threaded.worker, GfxCmd_AcquireContext, {});
+    EXPECT_TRUE(threaded.worker->OwnsContext());
+    EXPECT_EQ(threaded.device->Calls(), (std::vector<std::string>{"ReleaseContext", "AcquireContext"}));
+}
+
+TEST(GfxDeviceWorker, QuitEndsTheThreadBeforeTheNextCommandAndTheDeviceGoesWithTheWorker)
+{
+    ThreadedWorker threaded;
+    ASSERT_NE(threaded.device, nullptr);
+    WriteAndWait(*threaded.writer, *threaded.worker, GfxCmd_FinishRendering, {});
+    threaded.device->ClearCalls();
+    Write(*threaded.writer, GfxCmd_SetStereoEye, {Record().Put(1).Value()});
+    threaded.Quit();
+    // Written after the quit and published: a worker that read on would replay it.
+    Write(*threaded.writer, GfxCmd_SetStereoEye, {Record().Put(2).Value()});
+    threaded.ring.SubmitWrites();
+    const std::vector<std::string> calls = threaded.device->Calls();
+    threaded.worker.reset();
+    EXPECT_EQ(calls, (std::vector<std::string>{"SetStereoEye 1"}));
+    EXPECT_EQ(GetRealGfxDevice(), nullptr);
+}
+
+TEST(GfxDeviceWorker, AFactoryWithoutADeviceStartsNothing)
+{
+    SetGfxDeviceCreator(kGfxRendererGLES20, &CreateNoDevice);
+    CommandStreamBuffer ring;
+    GfxCommandStream::CreateRing(ring, 0);
+    GfxDeviceWorker worker(4, &ring);
+    EXPECT_EQ(worker.Startup(kGfxRendererGLES20, true, 0), nullptr);
+    EXPECT_FALSE(worker.IsThreaded());
+    EXPECT_EQ(worker.GetRealDevice(), nullptr);
+    SetGfxDeviceCreator(kGfxRendererGLES20, nullptr);
+}
+
+// A worker without a thread replaying from a growable recording on the test's thread.
+class InlineWorker
+{
+public:
+    InlineWorker()
+    {
+        SetGfxDeviceCreator(kGfxRendererGLES20, &CreateWorkerTestDevice);
+        buffer.Create(kCommandStreamRecording, 0);
+        writer = std::make_unique<GfxCommandStream>(buffer);
+        worker = std::make_unique<GfxDeviceWorker>(4, &buffer);
+        device = static_cast<WorkerTestDevice*>(worker->Startup(kGfxRendererGLES20, false, 0));
+        device->ClearCalls();
+    }
+    ~InlineWorker()
+    {
+        worker.reset();
+        SetGfxDeviceCreator(kGfxRendererGLES20, nullptr);
+    }
+    void Replay(int commands)
+    {
+        for (int i = 0; i < commands; ++i)
+            worker->ReplayCommand(buffer);
+    }
+
+    CommandStreamBuffer buffer;
+    std::unique_ptr<GfxCommandStream> writer;
+    std::unique_ptr<GfxDeviceWorker> worker;
+    WorkerTestDevice* device = nullptr;
+};
+
+TEST(GfxDeviceWorker, UnlistedIdsAreReportedOnceWithThePreviousCommand)
+{
+    std::vector<int32_t> unlisted = {10000, 10164, 10002, 10007, 10076, 10096, 10098, 10106, 10156, 10161};
+    for (int32_t id = 10109; id <= 10112; ++id)
+        unlisted.push_back(id);
+    for (int32_t id = 10120; id <= 10125; ++id)
+        unlisted.push_back(id);
+    for (int32_t id = 10128; id <= 10136; ++id)
+        unlisted.push_back(id);
+    ASSERT_EQ(unlisted.size(), 2u + 27u);
+
+    InlineWorker inline_;
+    LogCapture log;
+    for (int32_t id : unlisted)
+    {
+        SCOPED_TRACE(id);
+        log.Clear();
+        Write(*inline_.writer, GfxCmd_SetStereoEye, {Record().Put(id).Value()});
+        inline_.writer->GetBuffer().WriteValueType<int32_t>(id, 4);
+        inline_.Replay(2);
+        EXPECT_EQ(log.Count("Gfx command not handled"), 1);
+        EXPECT_EQ(log.Count("Gfx command not handled: " + std::to_string(id) + " (Last command: 10162)"), 1);
+        EXPECT_EQ(GfxDeviceWorker::GetLastCommand(), id);
+    }
+}
+
+TEST(GfxDeviceWorker, OnlyASignallingPresentLetsAWaitingFrameThrough)
+{
+    InlineWorker inline_;
+    Write(*inline_.writer, GfxCmd_PresentFrame, {Record().Put(uint8_t{0}).Put(uint8_t{0}).Pad(2).Put(1).Value()});
+    Write(*inline_.writer, GfxCmd_PresentFrame, {Record().Put(uint8_t{1}).Put(uint8_t{0}).Pad(2).Put(2).Value()});
+    inline_.Replay(1);
+    EXPECT_EQ(inline_.worker->GetPresentedFrame(), 1);
+
+    std::mutex mutex;
+    std::vector<std::string> events;
+    std::thread frame([&] {
+        inline_.worker->WaitForFrame(0);
+        std::lock_guard<std::mutex> lock(mutex);
+        events.push_back("frame started");
+    });
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.push_back("signalling present");
+    }
+    inline_.Replay(1);
+    frame.join();
+    EXPECT_EQ(events, (std::vector<std::string>{"signalling present", "frame started"}));
+    EXPECT_EQ(inline_.worker->GetPresentedFrame(), 2);
+    EXPECT_EQ(inline_.device->Calls(), (std::vector<std::string>{"PresentToScreen", "PresentToScreen"}));
+}
+
+TEST(GfxDeviceWorker, FencesCountAndAReachedFenceReturnsAtOnce)
+{
+    InlineWorker inline_;
+    EXPECT_EQ(inline_.worker->GetCompletedFences(), 0u);
+    inline_.worker->WaitForCPUFence(0);
+    Write(*inline_.writer, GfxCmd_InsertCPUFence, {});
+    Write(*inline_.writer, GfxCmd_InsertCPUFence, {});
+    inline_.Replay(2);
+    EXPECT_EQ(inline_.worker->GetCompletedFences(), 2u);
+    inline_.worker->WaitForCPUFence(2);
+    inline_.worker->WaitForCPUFence(1);
+}
+
+TEST(GfxDeviceWorker, SetRenderTargetsWithNullColoursBindsTheBackBuffer)
+{
+    InlineWorker inline_;
+    RenderSurfaceBase* backColor = inline_.device->CreateRenderColorSurface(GpuTextureId{}, 8, 8, 1, 2, 0, 0);
+    RenderSurfaceBase* backDepth = inline_.device->CreateRenderDepthSurface(GpuTextureId{}, 8, 8, 1, 2, 2, 0);
+    inline_.device->SetBackBufferColorSurface(backColor);
+    inline_.device->SetBackBufferDepthSurface(backDepth);
+    ClientRenderSurface noDevice;   // a record the device made no surface for
+    Write(*inline_.writer, GfxCmd_SetRenderTargets,
+          {Record().Pad(8).Pointer(&noDevice).Pad(16).Pointer(nullptr).Put(2).Put(3).Put(1).Pad(4).Value()});
+    inline_.Replay(1);
+    EXPECT_EQ(inline_.device->GetActiveColorSurface(0), backColor);
+    EXPECT_EQ(inline_.device->GetActiveColorSurface(1), backColor);
+    EXPECT_EQ(inline_.device->GetActiveDepthSurface(), backDepth);
+    EXPECT_EQ(inline_.device->Calls().back(), "SetRenderTargets 2 3 1");
+    inline_.device->SetBackBufferColorSurface(nullptr);
+    inline_.device->SetBackBufferDepthSurface(nullptr);
+    inline_.device->DestroyRenderSurface(backColor);
+    inline_.device->DestroyRenderSurface(backDepth);
+}
+
+TEST(GfxDeviceWorker, CombinersWithoutDeviceCombinersAreConsumedAndDrawNothing)
+{
+    InlineWorker inline_;
+    ClientTextureCombiners record{nullptr, nullptr, 2};
+    Bytes bindings(2 * 88, 0x11);
+    Bytes colors(2 * 16, 0x22);
+    Write(*inline_.writer, GfxCmd_SetTextureCombiners,
+          {Record().Pointer(&record).Value(), {bindings.data(), 176}, {colors.data(), 32}});
+    Write(*inline_.writer, GfxCmd_SetStereoEye, {Record().Put(5).Value()});
+    LogCapture log;
+    inline_.Replay(2);
+    EXPECT_EQ(inline_.device->Calls(), (std::vector<std::string>{"SetStereoEye 5"}));
+    EXPECT_EQ(log.Count("Gfx command not handled"), 0);
+}
+
+// Bulk data of exactly half the ring stays in the ring; one byte more goes through the large-block copy.
+TEST(GfxDeviceWorker, BulkPayloadsOfHalfTheRingAreInPlaceAndLargerOnesCopied)
+{
+    SetGfxDeviceCreator(kGfxRendererGLES20, &CreateWorkerTestDevice);
+    CommandStreamBuffer ring;
+    const uint32_t ringBytes = GfxCommandStream::CreateRing(ring, kGfxMinimumRingBytes);
+    GfxCommandStream writer(ring);
+    GfxDeviceWorker worker(4, &ring);
+    WorkerTestDevice* device = static_cast<WorkerTestDevice*>(worker.Startup(kGfxRendererGLES20, false, 0));
+    ASSERT_NE(device, nullptr);
+    struct Case
+    {
+        uint32_t sizeBytes;
+        bool inPlace;
+    };
+    for (const Case& c : {Case{ringBytes / 2, true}, Case{ringBytes / 2 + 1, false}})
+    {
+        SCOPED_TRACE(c.sizeBytes);
+        Bytes data(c.sizeBytes);
+        for (uint32_t i = 0; i < c.sizeBytes; ++i)
+            data[i] = static_cast<uint8_t>(i * 7 + 3);
+        const int32_t size = static_cast<int32_t>(c.sizeBytes);
+        Write(writer, GfxCmd_UploadTexture2D,
+              {Record().Put(uint64_t{30}).Put(2).Put(size).Put(size / 4).Put(1).Put(1).Put(4).Put(1).Put(0).Put(0)
+                   .Put(0).Value(),
+               {data.data(), c.sizeBytes}});
+        ring.SubmitWrites();
+        worker.ReplayCommand(ring);
+        const bool inRing = device->lastUploadData >= ring.GetBuffer() &&
+                            device->lastUploadData < ring.GetBuffer() + ring.GetBufferSize();
+        EXPECT_EQ(inRing, c.inPlace);
+        EXPECT_EQ(device->lastUpload, data);
+    }
+    Write(writer, GfxCmd_Quit, {});
+    ring.SubmitWrites();
+    worker.ReplayCommand(ring);
+    worker.WaitForSignal();
+    SetGfxDeviceCreator(kGfxRendererGLES20, nullptr);
+}
+
+// The client's thread feeds the worker through a small ring; uploads larger than the ring go in chunks.
+TEST(GfxDeviceWorker, AWriterFeedsTheWorkerThroughASmallRing)
+{
+    ThreadedWorker threaded(kGfxMinimumRingBytes);
+    ASSERT_NE(threaded.device, nullptr);
+    WriteAndWait(*threaded.writer, *threaded.worker, GfxCmd_FinishRendering, {});
+    threaded.device->ClearCalls();
+    constexpr int kRounds = 40;
+    const uint32_t bigBytes = 3 * kGfxMinimumRingBytes + 123;
+    Bytes big(bigBytes);
+    for (uint32_t i = 0; i < bigBytes; ++i)
+        big[i] = static_cast<uint8_t>(i % 251);
+    std::vector<std::string> expected;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        Write(*threaded.writer, GfxCmd_SetStereoEye, {Record().Put(round).Value()});
+        expected.push_back("SetStereoEye " + std::to_string(round));
+        if (round % 8 == 3)
+        {
+            const int32_t size = static_cast<int32_t>(bigBytes);
+            Write(*threaded.writer, GfxCmd_UploadTexture2D,
+                  {Record().Put(uint64_t{40 + round}).Put(2).Put(size).Put(1).Put(1).Put(1).Put(4).Put(1).Put(0)
+                       .Put(0).Put(0).Value(),
+                   {big.data(), bigBytes}});
+            WriteAndWait(*threaded.writer, *threaded.worker, GfxCmd_FinishRendering, {});
+            EXPECT_EQ(threaded.device->lastUpload, big);
+        }
+        Write(*threaded.writer, GfxCmd_InsertCPUFence, {});
+    }
+    threaded.ring.SubmitWrites();
+    threaded.worker->WaitForCPUFence(kRounds);
+    threaded.Quit();
+    std::vector<std::string> stereo;
+    for (const std::string& call : threaded.device->Calls())
+        if (call.rfind("SetStereoEye", 0) == 0)
+            stereo.push_back(call);
+    EXPECT_EQ(stereo, expected);
+}
+}
