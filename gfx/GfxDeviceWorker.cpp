@@ -57,6 +57,14 @@ T LoadRecord(const void* data, uint32_t sizeBytes)
     return value;
 }
 
+// The stream carries the bindings' first 40 bytes; the wiring flag after them follows from the channels.
+VertexChannelBindings ChannelBindingsFrom(const void* data)
+{
+    VertexChannelBindings bindings = LoadRecord<VertexChannelBindings>(data, 40);
+    bindings.RecomputeDirectlyWired();
+    return bindings;
+}
+
 RenderSurfaceBase* RealSurface(const void* record)
 {
     const ClientRenderSurface* surface = static_cast<const ClientRenderSurface*>(record);
@@ -543,7 +551,7 @@ void GfxDeviceWorker::Execute(int32_t id, Values& v, CommandStreamBuffer& stream
 
     // Dynamic batching.
     case GfxCmd_DynamicBatchBegin:
-        device.DynamicBatchBegin(LoadRecord<VertexChannelBindings>(v[0], 40), v.Get<int32_t>(0, 40));
+        device.DynamicBatchBegin(ChannelBindingsFrom(v[0]), v.Get<int32_t>(0, 40));
         break;
     case GfxCmd_DynamicBatchAddMesh:
         device.DynamicBatchAddMesh(v.Get<uint32_t>(0), v.Get<uint32_t>(0, 4), v.Pointer<const uint16_t>(0, 8),
@@ -554,7 +562,7 @@ void GfxDeviceWorker::Execute(int32_t id, Values& v, CommandStreamBuffer& stream
             device.DynamicBatchEnd(*buffer, v.Matrix(0, 8), v.Get<int32_t>(0, 72));
         break;
     case GfxCmd_DynamicBatchBeginTransformed:
-        device.DynamicBatchBeginTransformed(LoadRecord<VertexChannelBindings>(v[0], 40), v.Get<uint32_t>(0, 40),
+        device.DynamicBatchBeginTransformed(ChannelBindingsFrom(v[0]), v.Get<uint32_t>(0, 40),
                                             static_cast<uint32_t>(v.Get<uint64_t>(0, 48)),
                                             static_cast<uint32_t>(v.Get<uint64_t>(0, 56)), v.Get<int32_t>(0, 64));
         break;

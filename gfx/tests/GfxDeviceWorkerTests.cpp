@@ -9,12 +9,17 @@
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/RecordingGfxDevice.h"
+#include "gfx/RecordingVBO.h"
+#include "gfx/VertexChannelBindings.h"
+#include "core/MemoryManager.h"
+#include "core/MemoryLabels.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <pthread.h>
 
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -143,6 +148,19 @@ void WriteAndWait(GfxCommandStream& stream, GfxDeviceWorker& worker, int32_t id,
 {
     Write(stream, id, values);
     worker.WaitForSignal();
+}
+
+// The draws the batch's buffer saw: [0] direct, [1] replayed.
+std::vector<std::string> gBatchDraws[2];
+const uint16_t kBatchIndices[12] = {0, 1, 2, 2, 1, 3, 0, 2, 1, 4, 5, 6};
+
+VertexChannelBindings BatchBindings()
+{
+    VertexChannelBindings bindings;
+    bindings.Bind(0, 1);
+    bindings.Bind(3, 4);
+    bindings.RecomputeDirectlyWired();
+    return bindings;
 }
 
 const float kColor[4] = {0.25f, 0.5f, 0.75f, 1.0f};
@@ -304,6 +322,41 @@ std::vector<FrameGroup> FrameGroups()
                           Write(s, GfxCmd_ImmediateNormal, {Record().Put(0.0f).Put(0.0f).Put(1.0f).Value()});
                           Write(s, GfxCmd_ImmediateVertex, {Record().Put(3.0f).Put(2.0f).Put(0.5f).Value()});
                           Write(s, GfxCmd_ImmediateEnd, {});
+                      }});
+    groups.push_back({"dynamic batch",
+                      [](RecordingGfxDevice& d) {
+                          gBatchDraws[0].clear();
+                          RecordingVBO vbo([](std::string call) { gBatchDraws[0].push_back(std::move(call)); });
+                          d.DynamicBatchBegin(BatchBindings(), 0);
+                          d.DynamicBatchAddMesh(2, 4, kBatchIndices, 0, 6);
+                          d.DynamicBatchAddMesh(6, 3, kBatchIndices, 12, 3);
+                          d.DynamicBatchEnd(vbo, MatrixFrom(2.0f), 1);
+                          d.FinishRendering();
+                      },
+                      [](GfxCommandStream& s, GfxClientResources&, GfxDeviceWorker& w) {
+                          gBatchDraws[1].clear();
+                          RecordingVBO vbo([](std::string call) { gBatchDraws[1].push_back(std::move(call)); });
+                          VBO* holder = &vbo;
+                          VertexChannelBindings bindings = BatchBindings();
+                          // The stream carries the bindings' first 40 bytes, then the topology.
+                          Record begin;
+                          begin.bytes.assign(reinterpret_cast<const uint8_t*>(&bindings),
+                                             reinterpret_cast<const uint8_t*>(&bindings) + 40);
+                          Write(s, GfxCmd_DynamicBatchBegin, {begin.Put(0).Value()});
+                          for (const auto& [first, count, offset, indexCount] :
+                               {std::array<int32_t, 4>{2, 4, 0, 6}, std::array<int32_t, 4>{6, 3, 12, 3}})
+                              Write(s, GfxCmd_DynamicBatchAddMesh,
+                                    {Record().Put(first).Put(count).Pointer(kBatchIndices).Pad(8).Put(offset)
+                                         .Put(indexCount).Value()});
+                          Record end;
+                          end.Pointer(&holder);
+                          const Bytes matrix = MatrixRecord(MatrixFrom(2.0f)).bytes;
+                          end.bytes.insert(end.bytes.end(), matrix.begin(), matrix.end());
+                          Write(s, GfxCmd_DynamicBatchEnd, {end.Put(1).Put(0).Value()});
+                          // The buffer lives here: the draw must be over before it goes.
+                          WriteAndWait(s, w, GfxCmd_FinishRendering, {});
+                          EXPECT_EQ(gBatchDraws[1], gBatchDraws[0]);
+                          EXPECT_FALSE(gBatchDraws[0].empty());
                       }});
     groups.push_back({"dynamic batch statistics",
                       [](RecordingGfxDevice& d) {
@@ -726,5 +779,55 @@ TEST(GfxDeviceWorker, AWriterFeedsTheWorkerThroughASmallRing)
         if (call.rfind("SetStereoEye", 0) == 0)
             stereo.push_back(call);
     EXPECT_EQ(stereo, expected);
+}
+
+// The skin job's own function: marks the output with the vertex count, so a job that ran is seen.
+void* MarkSkinOutput(void* record)
+{
+    const SkinMeshInfo& info = *static_cast<const SkinMeshInfo*>(record);
+    std::memset(info.outVertices, info.vertexCount, 4);
+    return nullptr;
+}
+
+// One job whose buffer maps and one whose buffer has nothing to map: the group still ends whole, unmapping only
+// the mapped buffer and freeing both jobs' memory (ASan sees a leak or a double free).
+TEST(GfxDeviceWorker, ASkinJobWhoseBufferCannotBeMappedLeavesTheGroupWhole)
+{
+    InlineWorker inline_;
+    std::vector<std::string> mappedLog;
+    std::vector<std::string> emptyLog;
+    RecordingVBO mapped([&](std::string call) { mappedLog.push_back(std::move(call)); });
+    RecordingVBO empty([&](std::string call) { emptyLog.push_back(std::move(call)); });
+    Bytes vertices(3 * 16, 0);
+    VertexBufferData data;
+    data.streams[0].channelMask = 1;
+    data.streams[0].stride = 16;
+    data.data = vertices.data();
+    data.dataSize = static_cast<int32_t>(vertices.size());
+    data.vertexCount = 3;
+    mapped.UpdateVertexData(data);
+    mappedLog.clear();
+
+    VBO* mappedHolder = &mapped;
+    VBO* emptyHolder = &empty;
+    Write(*inline_.writer, GfxCmd_BeginSkinning, {Record().Put(2).Value()});
+    for (VBO** holder : {&mappedHolder, &emptyHolder})
+    {
+        SkinMeshInfo job;
+        job.vertexCount = holder == &mappedHolder ? 7 : 9;
+        job.deform = &MarkSkinOutput;
+        job.ownedMemory = AllocWithLabel(64, 16, kMemDynamicArray, 0, __FILE__, __LINE__);
+        Write(*inline_.writer, GfxCmd_SkinMesh, {Record().Put(job).Value(), Record().Pointer(holder).Value()});
+    }
+    Write(*inline_.writer, GfxCmd_EndSkinning, {});
+    inline_.Replay(4);
+
+    EXPECT_EQ(mappedLog, (std::vector<std::string>{"MapVertexStream 0", "UnmapVertexStream 0"}));
+    EXPECT_EQ(emptyLog, (std::vector<std::string>{"MapVertexStream 0"}));
+    EXPECT_FALSE(mapped.IsVertexStreamMapped(0));
+    EXPECT_EQ(mapped.vertexBytes[0], 7);
+    EXPECT_EQ(mapped.vertexBytes[3], 7);
+    EXPECT_EQ(mapped.vertexBytes[4], 0);
+    EXPECT_EQ(inline_.device->GetSkinningRecordCount(), 0);
 }
 }
