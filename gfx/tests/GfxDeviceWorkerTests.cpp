@@ -13,6 +13,7 @@
 #include "gfx/VertexChannelBindings.h"
 #include "core/MemoryManager.h"
 #include "core/MemoryLabels.h"
+#include "gfx/tests/GfxWorkerTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -32,26 +33,7 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-// Bytes of values laid out back to back, as a payload record is.
-struct Record
-{
-    Bytes bytes;
-    template <typename T>
-    Record& Put(const T& value)
-    {
-        const size_t at = bytes.size();
-        bytes.resize(at + sizeof(T));
-        std::memcpy(bytes.data() + at, &value, sizeof(T));
-        return *this;
-    }
-    Record& Pad(size_t count)
-    {
-        bytes.resize(bytes.size() + count, 0);
-        return *this;
-    }
-    Record& Pointer(const void* pointer) { return Put(reinterpret_cast<uintptr_t>(pointer)); }
-    GfxCommandValue Value() const { return {bytes.data(), static_cast<uint32_t>(bytes.size())}; }
-};
+using Record = WorkerTestRecord;
 
 // The device a worker makes through the factory, and what the tests learn of its thread.
 std::string gCreatedOnThread;
@@ -103,15 +85,6 @@ struct FrameOps
     virtual void Command(int32_t id, std::vector<GfxCommandValue> values) = 0;
 };
 
-Record ClearRecord(uint32_t flags, const float color[4], float depth, int32_t stencil)
-{
-    Record r;
-    r.Put(flags);
-    for (int i = 0; i < 4; ++i)
-        r.Put(color[i]);
-    return std::move(r.Put(depth).Put(stencil));
-}
-
 Matrix4x4f MatrixFrom(float seed)
 {
     Matrix4x4f m;
@@ -139,15 +112,27 @@ struct FrameGroup
 
 void Write(GfxCommandStream& stream, int32_t id, std::initializer_list<GfxCommandValue> values)
 {
-    const std::vector<GfxCommandValue> list(values);
-    ASSERT_TRUE(stream.WriteCommand(id, list.data(), static_cast<int32_t>(list.size()))) << id;
+    WriteCommand(stream, id, values);
 }
 
 void WriteAndWait(GfxCommandStream& stream, GfxDeviceWorker& worker, int32_t id,
                   std::initializer_list<GfxCommandValue> values)
 {
-    Write(stream, id, values);
-    worker.WaitForSignal();
+    WriteCommandAndWait(stream, worker, id, values);
+}
+
+// A vector property and a float one after it.
+std::array<MaterialPropertyRecord, 2> TwoProperties()
+{
+    std::array<MaterialPropertyRecord, 2> props;
+    props[0].nameIndex = 4;
+    props[0].rows = 1;
+    props[0].columns = 4;
+    props[1].nameIndex = 9;
+    props[1].rows = 1;
+    props[1].columns = 1;
+    props[1].valueOffset = 4;
+    return props;
 }
 
 // The draws the batch's buffer saw: [0] direct, [1] replayed.
@@ -275,33 +260,19 @@ std::vector<FrameGroup> FrameGroups()
                       }});
     groups.push_back({"programs and parameters",
                       [](RecordingGfxDevice& d) {
-                          MaterialPropertyRecord props[2];
-                          props[0].nameIndex = 4;
-                          props[0].rows = 1;
-                          props[0].columns = 4;
-                          props[1].nameIndex = 9;
-                          props[1].rows = 1;
-                          props[1].columns = 1;
-                          props[1].valueOffset = 4;
+                          const std::array<MaterialPropertyRecord, 2> props = TwoProperties();
                           const float values[5] = {1, 2, 3, 4, 0.5f};
-                          d.SetMaterialProperties(MaterialPropertyBlockView{props, 2, values, 5});
+                          d.SetMaterialProperties(MaterialPropertyBlockView{props.data(), 2, values, 5});
                           GpuProgram* programs[kShaderStageCount] = {};
                           const GpuProgramParamSet* params[kShaderStageCount] = {};
                           const uint8_t* blocks[kShaderStageCount] = {};
                           d.SetShadersThreadable(nullptr, programs, params, blocks);
                       },
                       [](GfxCommandStream& s, GfxClientResources&, GfxDeviceWorker&) {
-                          MaterialPropertyRecord props[2];
-                          props[0].nameIndex = 4;
-                          props[0].rows = 1;
-                          props[0].columns = 4;
-                          props[1].nameIndex = 9;
-                          props[1].rows = 1;
-                          props[1].columns = 1;
-                          props[1].valueOffset = 4;
+                          const std::array<MaterialPropertyRecord, 2> props = TwoProperties();
                           const float values[5] = {1, 2, 3, 4, 0.5f};
                           Write(s, GfxCmd_SetMaterialProperties,
-                                {Record().Put(2).Put(5).Value(), {props, sizeof(props)}, {values, sizeof(values)}});
+                                {Record().Put(2).Put(5).Value(), {props.data(), sizeof(props)}, {values, sizeof(values)}});
                           Write(s, GfxCmd_SetShaders, {Record().Pad(120).Value(), {}, {}, {}, {}, {}, {}});
                       }});
     groups.push_back({"immediate mode",

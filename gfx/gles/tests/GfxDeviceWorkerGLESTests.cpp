@@ -9,6 +9,7 @@
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/gles/tests/GLESTestSupport.h"
+#include "gfx/tests/GfxWorkerTestSupport.h"
 #include "kits/eagl/EAGLContext.h"
 #include "tests/support/LogCapture.h"
 
@@ -55,46 +56,11 @@ void ClearTestContext()
     eagl::EAGLContext::SetCurrentContext(nullptr);
 }
 
-struct Record
-{
-    std::vector<uint8_t> bytes;
-    template <typename T>
-    Record& Put(const T& value)
-    {
-        const size_t at = bytes.size();
-        bytes.resize(at + sizeof(T));
-        std::memcpy(bytes.data() + at, &value, sizeof(T));
-        return *this;
-    }
-    Record& Pad(size_t count)
-    {
-        bytes.resize(bytes.size() + count, 0);
-        return *this;
-    }
-    Record& Pointer(const void* pointer) { return Put(reinterpret_cast<uintptr_t>(pointer)); }
-    GfxCommandValue Value() const { return {bytes.data(), static_cast<uint32_t>(bytes.size())}; }
-};
-
-Record ClearRecord(uint32_t flags, const float color[4])
-{
-    Record r;
-    r.Put(flags);
-    for (int i = 0; i < 4; ++i)
-        r.Put(color[i]);
-    return std::move(r.Put(1.0f).Put(0));
-}
+using Record = WorkerTestRecord;
 
 void Write(GfxCommandStream& stream, int32_t id, std::initializer_list<GfxCommandValue> values)
 {
-    const std::vector<GfxCommandValue> list(values);
-    ASSERT_TRUE(stream.WriteCommand(id, list.data(), static_cast<int32_t>(list.size()))) << id;
-}
-
-void WriteAndWait(GfxCommandStream& stream, GfxDeviceWorker& worker, int32_t id,
-                  std::initializer_list<GfxCommandValue> values = {})
-{
-    Write(stream, id, values);
-    worker.WaitForSignal();
+    WriteCommand(stream, id, values);
 }
 
 // Neutral state: no depth test or write, no culling, no blending.
@@ -154,11 +120,11 @@ TEST_P(GfxDeviceWorkerGLES, AReplayedFrameReadsBackTheDirectFramesPixels)
         SetMainGfxDevice(device);
         // Startup gave the context up on this thread for the worker's.
         EXPECT_EQ(eagl::EAGLContext::CurrentContext(), nullptr);
-        WriteAndWait(writer, *worker, GfxCmd_FinishRendering);
+        WriteCommandAndWait(writer, *worker, GfxCmd_FinishRendering);
         EXPECT_TRUE(worker->OwnsContext());
 
         // The back buffer is made here, with the context handed over to this thread and then back.
-        WriteAndWait(writer, *worker, GfxCmd_ReleaseContext);
+        WriteCommandAndWait(writer, *worker, GfxCmd_ReleaseContext);
         EXPECT_FALSE(worker->OwnsContext());
         MakeTestContextCurrent();
         EXPECT_EQ(eagl::EAGLContext::CurrentContext(), gContext.get());
@@ -168,26 +134,26 @@ TEST_P(GfxDeviceWorkerGLES, AReplayedFrameReadsBackTheDirectFramesPixels)
         device->BeginFrame();
         SetNeutralState(*device);
         ClearTestContext();
-        WriteAndWait(writer, *worker, GfxCmd_AcquireContext);
+        WriteCommandAndWait(writer, *worker, GfxCmd_AcquireContext);
         EXPECT_TRUE(worker->OwnsContext());
 
         // All colour records null: the back buffer's surfaces.
         Write(writer, GfxCmd_SetRenderTargets, {Record().Pad(40).Put(1).Put(0).Put(-1).Pad(4).Value()});
         Write(writer, GfxCmd_SetViewport, {Record().Put(GfxRectInt{0, 0, kSide, kSide}).Value()});
-        Write(writer, GfxCmd_Clear, {ClearRecord(kGfxClearColor, kBackground).Value()});
+        Write(writer, GfxCmd_Clear, {ClearRecord(kGfxClearColor, kBackground, 1.0f, 0).Value()});
         Write(writer, GfxCmd_SetScissorRect, {Record().Put(kPatchRect).Value()});
-        Write(writer, GfxCmd_Clear, {ClearRecord(kGfxClearColor, kPatch).Value()});
+        Write(writer, GfxCmd_Clear, {ClearRecord(kGfxClearColor, kPatch, 1.0f, 0).Value()});
         Write(writer, GfxCmd_DisableScissor, {});
         uint8_t reply = 0;
-        WriteAndWait(writer, *worker, GfxCmd_ReadPixels,
+        WriteCommandAndWait(writer, *worker, GfxCmd_ReadPixels,
                      {Record().Put(0).Put(0).Put(kSide).Put(kSide).Pointer(replayed.data()).Pointer(&reply).Value()});
         EXPECT_EQ(reply, 1);
 
         // The context comes back here for the clean-up; the worker is told to quit first.
-        WriteAndWait(writer, *worker, GfxCmd_ReleaseContext);
+        WriteCommandAndWait(writer, *worker, GfxCmd_ReleaseContext);
         MakeTestContextCurrent();
         DestroyTestBackBuffer(deviceCase.renderer, color, depth);
-        WriteAndWait(writer, *worker, GfxCmd_Quit);
+        WriteCommandAndWait(writer, *worker, GfxCmd_Quit);
         SetMainGfxDevice(nullptr);
         worker.reset();
         EXPECT_EQ(GetRealGfxDevice(), nullptr);
