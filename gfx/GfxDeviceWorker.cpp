@@ -6,6 +6,9 @@
 #include "core/FormatString.h"
 #include "core/Log.h"
 #include "core/Matrix4x4.h"
+#include "core/DynamicVBO.h"
+#include "core/MemoryLabels.h"
+#include "core/MemoryManager.h"
 #include "core/Mutex.h"
 #include "core/Semaphore.h"
 #include "core/Thread.h"
@@ -76,11 +79,11 @@ VBO* HolderBuffer(const void* holder)
     return holder != nullptr ? *static_cast<VBO* const*>(holder) : nullptr;
 }
 
-// Display lists and the client's vertex buffers have handlers of their own, not built into this worker: their
-// payload is read, so the stream stays in step, and they are reported.
+// Display lists are played by a handler of their own, not built into this worker: their payload is read, so the
+// stream stays in step, and they are reported.
 bool IsReplayed(int32_t id)
 {
-    if (id >= GfxCmd_VBOUpdateVertexData && id <= GfxCmd_EndDisplayList)
+    if (id == GfxCmd_CallDisplayList || id == GfxCmd_EndDisplayList)
         return false;
     return GetGfxCommandLayout(id) != nullptr;
 }
@@ -130,6 +133,11 @@ bool ReleasesAfter(int32_t id)
     case GfxCmd_ReservedComputeD:
     case GfxCmd_ReservedReadback:
     case GfxCmd_PresentFrame:
+    case GfxCmd_VBOUpdateVertexData:
+    case GfxCmd_VBOUpdateIndexData:
+    case GfxCmd_VBODraw:
+    case GfxCmd_DynamicVBOReleaseChunk:
+    case GfxCmd_DynamicVBODrawChunk:
         return true;
     default:
         return false;
@@ -146,6 +154,14 @@ struct GfxDeviceWorker::Values final : GfxCommandReadSink
     static constexpr uint32_t kArenaBytes = 4096;
 
     GfxDeviceWorker& worker;
+    int32_t id;
+    CommandStreamBuffer& stream;
+    // Where the large blocks of the buffer commands go: a mapped vertex stream, or a dynamic-buffer chunk.
+    VBO* mappedBuffer = nullptr;
+    uint32_t mappedStream = 0;
+    DynamicVBO* chunkBuffer = nullptr;
+    void* chunkVertices = nullptr;
+    void* chunkIndices = nullptr;
     const void* data[kMaxValues] = {};
     uint32_t sizes[kMaxValues] = {};
     int32_t count = 0;
@@ -153,7 +169,9 @@ struct GfxDeviceWorker::Values final : GfxCommandReadSink
     alignas(16) uint8_t arena[kArenaBytes];
     uint32_t arenaUsed = 0;
 
-    explicit Values(GfxDeviceWorker& worker) : worker(worker) {}
+    Values(GfxDeviceWorker& worker, int32_t id, CommandStreamBuffer& stream) : worker(worker), id(id), stream(stream)
+    {
+    }
 
     void OnValue(int32_t valueIndex, const void* value, uint32_t sizeBytes) override
     {
@@ -170,8 +188,12 @@ struct GfxDeviceWorker::Values final : GfxCommandReadSink
         sizes[valueIndex] = sizeBytes;
         count = std::max(count, valueIndex + 1);
     }
-    void* GetLargeBlockDestination(int32_t, uint32_t sizeBytes) override
+    void* GetLargeBlockDestination(int32_t valueIndex, uint32_t sizeBytes) override
     {
+        if (id == GfxCmd_VBOUploadVertexStream)
+            return worker.MapStreamUpload(*this);
+        if (id == GfxCmd_DynamicVBOReleaseChunk)
+            return valueIndex == 1 ? worker.TakeDynamicChunk(*this) : chunkIndices;
         std::vector<uint8_t>& bytes = worker.scratch[std::min(largeBlocks++, 1)];
         if (bytes.size() < sizeBytes)
             bytes.resize(sizeBytes);
@@ -303,7 +325,7 @@ void GfxDeviceWorker::ReplayCommand(CommandStreamBuffer& stream)
         other = std::make_unique<GfxCommandStream>(stream, depth > 0);
         commandReader = other.get();
     }
-    Values values(*this);
+    Values values(*this, id, stream);
     if (listed)
         commandReader->ReadPayload(id, values);
     if (!IsReplayed(id))
@@ -882,6 +904,76 @@ void GfxDeviceWorker::Execute(int32_t id, Values& v, CommandStreamBuffer& stream
         SignalClient();
         break;
 
+    // Vertex buffers: the client's holder cell carries the real buffer.
+    case GfxCmd_VBOCreate:
+        if (VBO** holder = v.Pointer<VBO*>(0))
+            *holder = device.CreateVBO();
+        break;
+    case GfxCmd_VBODelete:
+        if (VBO** holder = v.Pointer<VBO*>(0))
+        {
+            if (*holder != nullptr)
+                device.DeleteVBO(*holder);
+            FreeWithLabel(holder, kMemGfxThread);
+        }
+        break;
+    case GfxCmd_VBOUpdateVertexData:
+        if (VBO* buffer = HolderBuffer(v.Pointer<const void>(0)))
+        {
+            VertexBufferData description = LoadRecord<VertexBufferData>(v[1], v.sizes[1]);
+            description.data = description.data != nullptr ? static_cast<const uint8_t*>(v[2]) : nullptr;
+            buffer->UpdateVertexData(description);
+        }
+        break;
+    case GfxCmd_VBOUpdateIndexData:
+        if (VBO* buffer = HolderBuffer(v.Pointer<const void>(0)))
+        {
+            IndexBufferData indices;
+            indices.indices = static_cast<const uint16_t*>(v[3]);
+            indices.count = v.Get<int32_t>(1);
+            indices.extra = v.Get<uint32_t>(2);
+            buffer->UpdateIndexData(indices);
+        }
+        break;
+    case GfxCmd_VBODraw:
+        if (VBO* buffer = HolderBuffer(v.Pointer<const void>(0)))
+            buffer->DrawVBO(ChannelBindingsFrom(static_cast<const uint8_t*>(v[0]) + 8), v.Get<uint32_t>(0, 48),
+                            v.Get<uint32_t>(0, 52), v.Get<int32_t>(0, 56), v.Get<uint32_t>(0, 60),
+                            v.Get<uint32_t>(0, 64));
+        break;
+    case GfxCmd_VBODrawCustomIndexed:
+        if (VBO* buffer = HolderBuffer(v.Pointer<const void>(0)))
+            buffer->DrawCustomIndexed(ChannelBindingsFrom(static_cast<const uint8_t*>(v[0]) + 8),
+                                      static_cast<const uint16_t*>(v[1]), v.Get<uint32_t>(0, 48),
+                                      v.Get<int32_t>(0, 52), v.Get<uint32_t>(0, 56), v.Get<uint32_t>(0, 60),
+                                      v.Get<uint32_t>(0, 64));
+        break;
+    case GfxCmd_VBORecreate:
+        if (VBO* buffer = HolderBuffer(v.Pointer<const void>(0)))
+            buffer->Recreate();
+        break;
+    case GfxCmd_VBOUploadVertexStream:
+        if (v.mappedBuffer != nullptr)
+            v.mappedBuffer->UnmapVertexStream(v.mappedStream);
+        break;
+    case GfxCmd_VBOSetStreamFlag:
+        if (VBO* buffer = HolderBuffer(v.Pointer<const void>(0)))
+            buffer->SetVertexStreamMode(v.Get<uint32_t>(0, 8), static_cast<uint8_t>(v.Get<int32_t>(0, 12)));
+        break;
+    case GfxCmd_VBOSetFlag:
+        if (VBO* buffer = HolderBuffer(v.Pointer<const void>(0)))
+            buffer->SetIndicesDynamic(v.Flag(0, 8));
+        break;
+    case GfxCmd_VBOReservedOp: break;   // no device acts on it
+    case GfxCmd_DynamicVBOReleaseChunk:
+        if (v.chunkBuffer != nullptr && v.chunkVertices != nullptr)
+            v.chunkBuffer->ReleaseChunk(v.Get<uint32_t>(0, 8), v.Get<uint32_t>(0, 12));
+        break;
+    case GfxCmd_DynamicVBODrawChunk:
+        if (DynamicVBO* dynamic = device.GetDynamicVBO())
+            dynamic->DrawChunk(ChannelBindingsFrom(v[0]));
+        break;
+
     case GfxCmd_Quit:
         quit = true;
         SignalClient();
@@ -899,9 +991,10 @@ void GfxDeviceWorker::Present(Values& v)
         realDevice->PresentFrame();
     else
         realDevice->PresentToScreen();
+    // Stored before the signal, so a frame the signal lets through sees its number.
+    std::atomic_ref<int32_t>(presentedFrame).store(v.Get<int32_t>(0, 4), std::memory_order_release);
     if (signal)
         SignalFrame(0);
-    std::atomic_ref<int32_t>(presentedFrame).store(v.Get<int32_t>(0, 4), std::memory_order_release);
 }
 
 void GfxDeviceWorker::SkinMesh(Values& v, CommandStreamBuffer& stream)
@@ -914,6 +1007,42 @@ void GfxDeviceWorker::SkinMesh(Values& v, CommandStreamBuffer& stream)
     job.destination = nullptr;
     // A buffer that cannot be mapped drops the job; the group keeps only what was mapped.
     realDevice->SkinMesh(job, destination);
+}
+
+void* GfxDeviceWorker::MapStreamUpload(Values& v)
+{
+    // The record has been copied: its space goes back before the mapping.
+    v.stream.ReleaseReads();
+    VBO* buffer = HolderBuffer(v.Pointer<const void>(0));
+    if (buffer == nullptr || !realDevice->IsValidState())
+        return nullptr;
+    const uint32_t streamIndex = v.Get<uint32_t>(0, 8);
+    VertexStreamMapping mapping;
+    if (streamIndex >= kMaxVertexStreams || !buffer->MapVertexStream(mapping, streamIndex))
+    {
+        ErrorString("Failed to map vertex stream!");
+        return nullptr;
+    }
+    if (mapping.pointer != nullptr)
+    {
+        v.mappedBuffer = buffer;
+        v.mappedStream = streamIndex;
+    }
+    return mapping.pointer;
+}
+
+void* GfxDeviceWorker::TakeDynamicChunk(Values& v)
+{
+    v.chunkBuffer = realDevice->GetDynamicVBO();
+    const uint32_t indexCount = v.Get<uint32_t>(0, 12);
+    if (v.chunkBuffer == nullptr ||
+        !v.chunkBuffer->GetChunk(v.Get<uint32_t>(0), v.Get<uint32_t>(0, 8), indexCount, v.Get<int32_t>(0, 16),
+                                 &v.chunkVertices, indexCount > 0 ? &v.chunkIndices : nullptr))
+    {
+        v.chunkVertices = nullptr;
+        v.chunkIndices = nullptr;
+    }
+    return v.chunkVertices;
 }
 
 void GfxDeviceWorker::SignalClient()

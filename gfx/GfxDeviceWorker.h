@@ -10,7 +10,9 @@
 //   ReservedUpload    uint64 a, int32 b, c, d, byte count, e
 //   SkinMesh          the engine's SkinMeshInfo record; the output fields are the worker's
 //   SetLight          the GfxLight record at the start of its 64 bytes
-//   holders           the 8-byte cell of a vertex buffer holds the real VBO pointer
+//   holders           the 8-byte cell of a vertex buffer holds the real VBO pointer (GfxThread memory, freed by
+//                     the worker's delete)
+//   VBOUpdateIndexData the second value goes to the index data's extra field
 #pragma once
 
 #include <cstdint>
@@ -71,6 +73,9 @@ private:
     void Execute(int32_t id, Values& values, CommandStreamBuffer& stream);
     void Present(Values& values);
     void SkinMesh(Values& values, CommandStreamBuffer& stream);
+    // Destinations of the buffer commands' large blocks; null consumes the block.
+    void* MapStreamUpload(Values& values);
+    void* TakeDynamicChunk(Values& values);
 
     int32_t depth = 0;
     int32_t maximumDepth = 0;

@@ -64,6 +64,7 @@ RecordingGfxCapabilities WorkerCaps()
     caps.threadable = true;
     caps.readbackByte = 0x5a;
     caps.programs = RecordingGfxCapabilities::Programs::kSupported;
+    caps.makesBuffers = true;
     return caps;
 }
 
@@ -119,6 +120,24 @@ void WriteAndWait(GfxCommandStream& stream, GfxDeviceWorker& worker, int32_t id,
                   std::initializer_list<GfxCommandValue> values)
 {
     WriteCommandAndWait(stream, worker, id, values);
+}
+
+// Four 12-byte vertices in stream 0, and what a mapped upload writes over them.
+const uint8_t kVertexBytes[48] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                                  25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45,
+                                  46, 47, 48};
+const uint8_t kNewVertexBytes[48] = {9, 9, 9, 9, 8, 8, 8, 8, 7, 7, 7, 7};
+
+VertexBufferData FourVertices()
+{
+    VertexBufferData data;
+    data.channels[0].dimension = 3;
+    data.streams[0].channelMask = 1;
+    data.streams[0].stride = 12;
+    data.data = kVertexBytes;
+    data.dataSize = sizeof(kVertexBytes);
+    data.vertexCount = 4;
+    return data;
 }
 
 // A vector property and a float one after it.
@@ -328,6 +347,45 @@ std::vector<FrameGroup> FrameGroups()
                           WriteAndWait(s, w, GfxCmd_FinishRendering, {});
                           EXPECT_EQ(gBatchDraws[1], gBatchDraws[0]);
                           EXPECT_FALSE(gBatchDraws[0].empty());
+                      }});
+    groups.push_back({"vertex buffer",
+                      [](RecordingGfxDevice& d) {
+                          VBO* vbo = d.CreateVBO();
+                          vbo->UpdateVertexData(FourVertices());
+                          vbo->UpdateIndexData(IndexBufferData{kBatchIndices, 6, 5, 0});
+                          vbo->SetVertexStreamMode(0, kStreamModeWritable);
+                          vbo->SetIndicesDynamic(true);
+                          VertexStreamMapping mapping;
+                          ASSERT_TRUE(vbo->MapVertexStream(mapping, 0));
+                          std::memcpy(mapping.pointer, kNewVertexBytes, sizeof(kNewVertexBytes));
+                          vbo->UnmapVertexStream(0);
+                          vbo->DrawVBO(BatchBindings(), 2, 3, kPrimitiveTriangles, 1, 3);
+                          d.DeleteVBO(vbo);
+                      },
+                      [](GfxCommandStream& s, GfxClientResources&, GfxDeviceWorker&) {
+                          // The holder is the client's GfxThread cell; the worker frees it with the buffer.
+                          void* holder = AllocWithLabel(8, 16, kMemGfxThread, 0, __FILE__, __LINE__);
+                          std::memset(holder, 0, 8);
+                          const Record cell = std::move(Record().Pointer(holder));
+                          Write(s, GfxCmd_VBOCreate, {cell.Value()});
+                          const VertexBufferData data = FourVertices();
+                          Write(s, GfxCmd_VBOUpdateVertexData,
+                                {cell.Value(), Record().Put(data).Value(), {kVertexBytes, sizeof(kVertexBytes)}});
+                          Write(s, GfxCmd_VBOUpdateIndexData,
+                                {cell.Value(), Record().Put(6).Value(), Record().Put(5).Value(), {kBatchIndices, 12}});
+                          Write(s, GfxCmd_VBOSetStreamFlag, {Record().Pointer(holder).Put(0).Put(1).Value()});
+                          Write(s, GfxCmd_VBOSetFlag, {Record().Pointer(holder).Put(1).Pad(4).Value()});
+                          Write(s, GfxCmd_VBOUploadVertexStream,
+                                {Record().Pointer(holder).Put(0).Put(int32_t{sizeof(kNewVertexBytes)}).Value(),
+                                 {kNewVertexBytes, sizeof(kNewVertexBytes)}});
+                          const VertexChannelBindings bindings = BatchBindings();
+                          Record draw;
+                          draw.Pointer(holder);
+                          draw.bytes.insert(draw.bytes.end(), reinterpret_cast<const uint8_t*>(&bindings),
+                                            reinterpret_cast<const uint8_t*>(&bindings) + 40);
+                          draw.Put(2).Put(3).Put(int32_t{kPrimitiveTriangles}).Put(1).Put(3).Pad(4);
+                          Write(s, GfxCmd_VBODraw, {draw.Value()});
+                          Write(s, GfxCmd_VBODelete, {cell.Value()});
                       }});
     groups.push_back({"dynamic batch statistics",
                       [](RecordingGfxDevice& d) {
