@@ -14,6 +14,7 @@
 #include "core/MemoryManager.h"
 #include "core/MemoryLabels.h"
 #include "gfx/tests/GfxWorkerTestSupport.h"
+#include "gfx/tests/MemoryDynamicVBO.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +55,10 @@ public:
         lastUpload.assign(image.data, image.data + image.dataSizeBytes);
         RecordingGfxDevice::UploadTexture2D(texture, dimension, image);
     }
+    DynamicVBO* GetDynamicVBO() override { return &dynamicBuffer; }
     const uint8_t* lastUploadData = nullptr;
     Bytes lastUpload;
+    MemoryDynamicVBO dynamicBuffer;
 };
 
 RecordingGfxCapabilities WorkerCaps()
@@ -858,5 +861,35 @@ TEST(GfxDeviceWorker, ASkinJobWhoseBufferCannotBeMappedLeavesTheGroupWhole)
     EXPECT_EQ(mapped.vertexBytes[3], 7);
     EXPECT_EQ(mapped.vertexBytes[4], 0);
     EXPECT_EQ(inline_.device->GetSkinningRecordCount(), 0);
+}
+
+// A chunk's vertices and indices land in the dynamic buffer; a refused chunk's bytes are skipped in step.
+TEST(GfxDeviceWorker, DynamicChunksFillTheRealBufferAndARefusedOneIsSkipped)
+{
+    InlineWorker inline_;
+    MemoryDynamicVBO& dynamic = inline_.device->dynamicBuffer;
+    const uint8_t vertices[2 * 12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+    const uint16_t indices[3] = {1, 0, 1};
+    // Channel mask 1 (positions, 12 bytes), stride 12, two vertices, three indices, triangles.
+    const Record chunk = std::move(Record().Put(1u).Put(12u).Put(2u).Put(3u).Put(0u));
+    Write(*inline_.writer, GfxCmd_DynamicVBOReleaseChunk,
+          {chunk.Value(), {vertices, sizeof(vertices)}, {indices, sizeof(indices)}});
+    Write(*inline_.writer, GfxCmd_DynamicVBODrawChunk, {Record().Pad(40).Value()});
+    inline_.Replay(2);
+    EXPECT_EQ(dynamic.vertices, Bytes(vertices, vertices + sizeof(vertices)));
+    EXPECT_EQ(dynamic.indices, (std::vector<uint16_t>{1, 0, 1}));
+    EXPECT_EQ(dynamic.releasedVertices, 2u);
+    EXPECT_EQ(dynamic.releasedIndices, 3u);
+    EXPECT_EQ(dynamic.draws, 1);
+
+    dynamic.refuse = true;
+    dynamic.releasedVertices = 0;
+    Write(*inline_.writer, GfxCmd_DynamicVBOReleaseChunk,
+          {chunk.Value(), {vertices, sizeof(vertices)}, {indices, sizeof(indices)}});
+    Write(*inline_.writer, GfxCmd_SetStereoEye, {Record().Put(4).Value()});
+    inline_.device->ClearCalls();
+    inline_.Replay(2);
+    EXPECT_EQ(dynamic.releasedVertices, 0u);
+    EXPECT_EQ(inline_.device->Calls(), (std::vector<std::string>{"SetStereoEye 4"}));
 }
 }
