@@ -7,6 +7,7 @@
 #include "gfx/GfxClientRecords.h"
 #include "gfx/GfxCommandStream.h"
 #include "gfx/GfxDeviceSelection.h"
+#include "gfx/GfxDeviceStats.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/RecordingGfxDevice.h"
 #include "gfx/RecordingVBO.h"
@@ -23,6 +24,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -891,5 +893,49 @@ TEST(GfxDeviceWorker, DynamicChunksFillTheRealBufferAndARefusedOneIsSkipped)
     inline_.Replay(2);
     EXPECT_EQ(dynamic.releasedVertices, 0u);
     EXPECT_EQ(inline_.device->Calls(), (std::vector<std::string>{"SetStereoEye 4"}));
+}
+
+// The client's copy of the statistics changes only at a sync: batches added after it are not in it.
+TEST(GfxDeviceWorker, StatisticsReachTheClientAtASync)
+{
+    InlineWorker inline_;
+    Write(*inline_.writer, GfxCmd_AddBatchStats, {Record().Put(12).Put(36).Put(3).Value()});
+    Write(*inline_.writer, GfxCmd_AddBatchStats, {Record().Put(2).Put(4).Put(1).Value()});
+    Write(*inline_.writer, GfxCmd_SyncStats, {});
+    Write(*inline_.writer, GfxCmd_AddBatchStats, {Record().Put(100).Put(100).Put(100).Value()});
+    GfxDeviceStats copy;
+    inline_.Replay(2);
+    inline_.worker->GetFrameStats(copy);
+    EXPECT_EQ(copy.batches, 0);
+    inline_.Replay(2);
+    inline_.worker->GetFrameStats(copy);
+    EXPECT_EQ(copy.batches, 2);
+    EXPECT_EQ(copy.batchedTriangles, 12 + 2);
+    EXPECT_EQ(copy.batchedVertices, 36 + 4);
+    EXPECT_EQ(copy.batchedDrawCalls, 3 + 1);
+    EXPECT_EQ(inline_.device->GetFrameStats().batches, 3);
+}
+
+// The capability values travel back through the stream's read-back exchange, the strings left out.
+TEST(GfxDeviceWorker, ReadCapsAnswersTheCapabilityValues)
+{
+    ThreadedWorker threaded;
+    ASSERT_NE(threaded.device, nullptr);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const int32_t savedSize = caps.maxTextureSize;
+    caps.maxTextureSize = 2048 + 7;
+    Write(*threaded.writer, GfxCmd_ReadCaps, {});
+    GraphicsCaps answer;
+    constexpr size_t kStart = offsetof(GraphicsCaps, shaderLevel);
+    const uint32_t received = threaded.writer->RequestReadback(reinterpret_cast<uint8_t*>(&answer) + kStart,
+                                                               static_cast<uint32_t>(sizeof(GraphicsCaps) - kStart));
+    caps.maxTextureSize = savedSize;
+    EXPECT_EQ(received, sizeof(GraphicsCaps) - kStart);
+    EXPECT_EQ(answer.maxTextureSize, 2048 + 7);
+    EXPECT_EQ(answer.maxLights, caps.maxLights);
+    EXPECT_EQ(answer.shaderLevel, caps.shaderLevel);
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const uint8_t*>(&answer) + offsetof(GraphicsCaps, maxRenderTargets),
+                          reinterpret_cast<const uint8_t*>(&caps) + offsetof(GraphicsCaps, maxRenderTargets), 4),
+              0);
 }
 }
