@@ -304,7 +304,7 @@ void GfxDeviceWorker::RunLoop()
 {
     // The system keeps 15 characters of a name; the engine's thread record keeps the whole one.
     char systemName[16] = {};
-    std::strncpy(systemName, kWorkerThreadName, sizeof(systemName) - 1);
+    std::memcpy(systemName, kWorkerThreadName, std::min(sizeof(systemName) - 1, std::strlen(kWorkerThreadName)));
     pthread_setname_np(pthread_self(), systemName);
     realDevice->AcquireContext();
     SetRealGfxDeviceThread();

@@ -797,7 +797,7 @@ TEST(GfxDeviceWorker, AWriterFeedsTheWorkerThroughASmallRing)
         {
             const int32_t size = static_cast<int32_t>(bigBytes);
             Write(*threaded.writer, GfxCmd_UploadTexture2D,
-                  {Record().Put(uint64_t{40 + round}).Put(2).Put(size).Put(1).Put(1).Put(1).Put(4).Put(1).Put(0)
+                  {Record().Put(static_cast<uint64_t>(40 + round)).Put(2).Put(size).Put(1).Put(1).Put(1).Put(4).Put(1).Put(0)
                        .Put(0).Put(0).Value(),
                    {big.data(), bigBytes}});
             WriteAndWait(*threaded.writer, *threaded.worker, GfxCmd_FinishRendering, {});
