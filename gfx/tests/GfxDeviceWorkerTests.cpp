@@ -58,6 +58,25 @@ public:
         RecordingGfxDevice::UploadTexture2D(texture, dimension, image);
     }
     DynamicVBO* GetDynamicVBO() override { return &dynamicBuffer; }
+    ComputeProgram* CreateComputeProgram(const uint8_t* code, int32_t length) override
+    {
+        computeCode.assign(code, code + length);
+        return RecordingGfxDevice::CreateComputeProgram(code, length);
+    }
+    // Handles told apart by the size they were made for and their place in the list.
+    void CreateComputeConstantBuffers(int32_t count, const int32_t* sizes, uint64_t* outHandles) override
+    {
+        for (int32_t i = 0; i < count; ++i)
+            outHandles[i] = 1000u * static_cast<uint64_t>(i + 1) + static_cast<uint64_t>(sizes[i]);
+        RecordingGfxDevice::CreateComputeConstantBuffers(count, sizes, outHandles);
+    }
+    void DestroyComputeConstantBuffers(int32_t count, const uint64_t* handles) override
+    {
+        destroyedHandles.assign(handles, handles + count);
+        RecordingGfxDevice::DestroyComputeConstantBuffers(count, handles);
+    }
+    Bytes computeCode;
+    std::vector<uint64_t> destroyedHandles;
     const uint8_t* lastUploadData = nullptr;
     Bytes lastUpload;
     MemoryDynamicVBO dynamicBuffer;
@@ -937,5 +956,37 @@ TEST(GfxDeviceWorker, ReadCapsAnswersTheCapabilityValues)
     EXPECT_EQ(std::memcmp(reinterpret_cast<const uint8_t*>(&answer) + offsetof(GraphicsCaps, maxRenderTargets),
                           reinterpret_cast<const uint8_t*>(&caps) + offsetof(GraphicsCaps, maxRenderTargets), 4),
               0);
+}
+
+// Compute objects made through the client's records: the worker fills the holders from the device's answers,
+// gives the device back the handles and frees the holders (ASan sees a leak or a double free).
+TEST(GfxDeviceWorker, ComputeHoldersCarryTheDevicesHandles)
+{
+    InlineWorker inline_;
+    GfxClientResources resources(*inline_.device, GetGraphicsCaps());
+    resources.SetStream(inline_.writer.get());
+    const uint8_t code[5] = {'k', 'e', 'r', 'n', 0};
+    ClientComputeProgramHolder* program = resources.CreateComputeProgram(code, 5);
+    const int32_t sizes[3] = {64, 16, 256};
+    ClientConstantBufferHolder* holders[3] = {};
+    resources.CreateComputeConstantBuffers(3, sizes, holders);
+    inline_.Replay(2);
+    EXPECT_EQ(inline_.device->computeCode, Bytes(code, code + 5));
+    ASSERT_NE(holders[2], nullptr);
+    EXPECT_EQ(holders[0]->realBuffer, 1064u);
+    EXPECT_EQ(holders[1]->realBuffer, 2016u);
+    EXPECT_EQ(holders[2]->realBuffer, 3256u);
+
+    // The middle one goes first; then the list with a gap where it was.
+    ClientConstantBufferHolder* middle[1] = {holders[1]};
+    resources.DestroyComputeConstantBuffers(1, middle);
+    ClientConstantBufferHolder* rest[3] = {holders[0], nullptr, holders[2]};
+    resources.DestroyComputeConstantBuffers(3, rest);
+    resources.DestroyComputeProgram(program);
+    inline_.Replay(1);
+    EXPECT_EQ(inline_.device->destroyedHandles, (std::vector<uint64_t>{2016u}));
+    inline_.Replay(2);
+    EXPECT_EQ(inline_.device->destroyedHandles, (std::vector<uint64_t>{1064u, 0u, 3256u}));
+    EXPECT_EQ(inline_.device->Calls().back().rfind("DestroyComputeProgram", 0), 0u);
 }
 }
