@@ -6,6 +6,7 @@
 #include "core/Matrix4x4.h"
 #include "gfx/GfxClientRecords.h"
 #include "gfx/GfxCommandStream.h"
+#include "gfx/GPUSkinningInfo.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GfxDeviceStats.h"
 #include "gfx/GraphicsCaps.h"
@@ -22,6 +23,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstddef>
@@ -163,6 +165,16 @@ VertexBufferData FourVertices()
     data.vertexCount = 4;
     return data;
 }
+
+// A skinning record and its destination, shared by the direct and the replayed calls.
+struct TestSkinInfo : GPUSkinningInfo
+{
+    void UpdateSourceData(const void*, const void*, bool) override {}
+    void UpdateBonePoses(int32_t, const Matrix4x4f*) override {}
+    void SkinOnGPU(bool) override {}
+};
+TestSkinInfo gSkinInfo;
+RecordingVBO gSkinDestination([](std::string) {});
 
 // A vector property and a float one after it.
 std::array<MaterialPropertyRecord, 2> TwoProperties()
@@ -411,6 +423,36 @@ std::vector<FrameGroup> FrameGroups()
                           Write(s, GfxCmd_VBODraw, {draw.Value()});
                           Write(s, GfxCmd_VBODelete, {cell.Value()});
                       }});
+    groups.push_back({"GPU skinning",
+                      [](RecordingGfxDevice& d) {
+                          gSkinInfo.SetDestVBO(nullptr);
+                          gSkinInfo.SetDestVBO(&gSkinDestination);
+                          d.SkinOnGPU(&gSkinInfo, true);
+                          d.UpdateSkinSourceData(&gSkinInfo, kVertexBytes, kNewVertexBytes, true);
+                          const std::array<Matrix4x4f, 2> poses = {MatrixFrom(3.0f), MatrixFrom(-1.0f)};
+                          d.UpdateSkinBonePoses(&gSkinInfo, 2, poses.data());
+                          d.DeleteGPUSkinningInfo(&gSkinInfo);
+                          d.FinishRendering();
+                      },
+                      [](GfxCommandStream& s, GfxClientResources&, GfxDeviceWorker& w) {
+                          gSkinInfo.SetDestVBO(nullptr);
+                          VBO* holder = &gSkinDestination;
+                          const Record info = std::move(Record().Pointer(&gSkinInfo));
+                          Write(s, GfxCmd_SkinOnGPU,
+                                {info.Value(), Record().Pointer(&holder).Value(), Record().Put(uint8_t{1}).Value()});
+                          Write(s, GfxCmd_UpdateSkinSourceData,
+                                {info.Value(), Record().Pointer(kVertexBytes).Value(),
+                                 Record().Pointer(kNewVertexBytes).Value(), Record().Put(uint8_t{1}).Value()});
+                          Bytes poses = MatrixRecord(MatrixFrom(3.0f)).bytes;
+                          const Bytes second = MatrixRecord(MatrixFrom(-1.0f)).bytes;
+                          poses.insert(poses.end(), second.begin(), second.end());
+                          Write(s, GfxCmd_UpdateSkinBonePoses,
+                                {info.Value(), Record().Put(2).Value(), {poses.data(), 128}});
+                          Write(s, GfxCmd_DeleteGPUSkinningInfo, {info.Value()});
+                          // The holder is read when the command runs: wait before it goes.
+                          WriteAndWait(s, w, GfxCmd_FinishRendering, {});
+                          EXPECT_EQ(gSkinInfo.GetDestVBO(), &gSkinDestination);
+                      }});
     groups.push_back({"dynamic batch statistics",
                       [](RecordingGfxDevice& d) {
                           d.AddBatchStats(12, 36, 3);
@@ -519,34 +561,42 @@ public:
     bool quitSent = false;
 };
 
-// The two devices make their objects at different addresses: each distinct address becomes its number in order
-// of first appearance, so a call given another object than the direct one still differs.
-std::vector<std::string> WithObjectNumbers(const std::vector<std::string>& calls)
+// The two devices make their objects at different addresses: an address only one transcript has becomes its
+// number in order of first appearance, so a call given another object than the direct one still differs. Addresses
+// both transcripts have (objects the two share) stay as they are, so swapped arguments differ too.
+std::vector<std::string> AddressTokens(const std::string& call)
 {
+    std::vector<std::string> tokens;
+    for (size_t at = call.find("0x"); at != std::string::npos; at = call.find("0x", at + 2))
+    {
+        size_t end = at + 2;
+        while (end < call.size() && std::isxdigit(static_cast<unsigned char>(call[end])))
+            ++end;
+        tokens.push_back(call.substr(at, end - at));
+    }
+    return tokens;
+}
+
+std::vector<std::string> WithObjectNumbers(const std::vector<std::string>& calls,
+                                           const std::vector<std::string>& other)
+{
+    std::vector<std::string> shared;
+    for (const std::string& call : other)
+        for (const std::string& token : AddressTokens(call))
+            shared.push_back(token);
     std::vector<std::string> seen;
     std::vector<std::string> out;
     for (const std::string& call : calls)
     {
-        std::string text;
-        size_t at = 0;
-        while (at < call.size())
+        std::string text = call;
+        for (const std::string& token : AddressTokens(call))
         {
-            if (call.compare(at, 2, "0x") == 0)
-            {
-                size_t end = at + 2;
-                while (end < call.size() && std::isxdigit(static_cast<unsigned char>(call[end])))
-                    ++end;
-                const std::string address = call.substr(at, end - at);
-                size_t index = 0;
-                while (index < seen.size() && seen[index] != address)
-                    ++index;
-                if (index == seen.size())
-                    seen.push_back(address);
-                text += "#" + std::to_string(index);
-                at = end;
+            if (std::find(shared.begin(), shared.end(), token) != shared.end())
                 continue;
-            }
-            text += call[at++];
+            size_t index = std::find(seen.begin(), seen.end(), token) - seen.begin();
+            if (index == seen.size())
+                seen.push_back(token);
+            text.replace(text.find(token), token.size(), "#" + std::to_string(index));
         }
         out.push_back(text);
     }
@@ -569,7 +619,8 @@ TEST(GfxDeviceWorker, EachFrameGroupReplaysAsItsDirectCalls)
         threaded.device->ClearCalls();
         group.write(*threaded.writer, *threaded.resources, *threaded.worker);
         threaded.Quit();
-        EXPECT_EQ(WithObjectNumbers(threaded.device->Calls()), WithObjectNumbers(direct.Calls()));
+        EXPECT_EQ(WithObjectNumbers(threaded.device->Calls(), direct.Calls()),
+                  WithObjectNumbers(direct.Calls(), threaded.device->Calls()));
         EXPECT_FALSE(direct.Calls().empty());
     }
 }
