@@ -166,6 +166,21 @@ VertexBufferData FourVertices()
     return data;
 }
 
+// An RGBA image of width x height x depth over the shared vertex bytes (at most 48 bytes of it).
+GfxTextureUpload TextureImage(int32_t width, int32_t height, int32_t depth)
+{
+    GfxTextureUpload image;
+    image.data = kVertexBytes;
+    image.width = width;
+    image.height = height;
+    image.depth = depth;
+    image.format = 4;
+    image.mipCount = 1;
+    image.colorSpace = 1;
+    image.dataSizeBytes = std::min(width * height * depth * 4, 48) & ~3;
+    return image;
+}
+
 // A skinning record and its destination, shared by the direct and the replayed calls.
 struct TestSkinInfo : GPUSkinningInfo
 {
@@ -302,6 +317,8 @@ std::vector<FrameGroup> FrameGroups()
                           d.SetTexture(2, 1, 3, GpuTextureId{17}, 2, 0.5f);
                           d.SetTextureParams(GpuTextureId{17}, 2, 1, 0, 4, true);
                           d.SetTextureName(GpuTextureId{17}, "Grass");
+                          d.UploadTexture2D(GpuTextureId{17}, 2, TextureImage(2, 3, 1));
+                          d.UploadTextureCube(GpuTextureId{18}, TextureImage(4, 4, 1));
                           d.DeleteTexture(GpuTextureId{17});
                       },
                       [](GfxCommandStream& s, GfxClientResources&, GfxDeviceWorker&) {
@@ -311,6 +328,18 @@ std::vector<FrameGroup> FrameGroups()
                                 {Record().Put(uint64_t{17}).Put(2).Put(1).Put(0).Put(4).Put(uint8_t{1}).Pad(3)
                                      .Put(0).Value()});
                           s.WriteSetTextureName(17, "Grass");
+                          const GfxTextureUpload flat = TextureImage(2, 3, 1);
+                          Write(s, GfxCmd_UploadTexture2D,
+                                {Record().Put(uint64_t{17}).Put(2).Put(flat.dataSizeBytes).Put(flat.width)
+                                     .Put(flat.height).Put(flat.depth).Put(flat.format).Put(flat.mipCount)
+                                     .Put(flat.uploadFlags).Put(flat.colorSpace).Put(flat.skipMipCount).Value(),
+                                 {flat.data, static_cast<uint32_t>(flat.dataSizeBytes)}});
+                          const GfxTextureUpload cube = TextureImage(4, 4, 1);
+                          Write(s, GfxCmd_UploadTextureCube,
+                                {Record().Put(uint64_t{18}).Put(cube.dataSizeBytes).Put(cube.width).Put(cube.height)
+                                     .Put(cube.format).Put(cube.mipCount).Put(cube.uploadFlags).Put(cube.colorSpace)
+                                     .Pad(4).Value(),
+                                 {cube.data, static_cast<uint32_t>(cube.dataSizeBytes)}});
                           Write(s, GfxCmd_DeleteTexture, {Record().Put(uint64_t{17}).Value()});
                       }});
     groups.push_back({"programs and parameters",
