@@ -448,9 +448,18 @@ void GfxDeviceWorker::Execute(int32_t id, Values& v, CommandStreamBuffer& stream
     {
         // The payload has been consumed either way; a record the device made no combiners for draws nothing.
         const ClientTextureCombiners* record = v.Pointer<ClientTextureCombiners>(0);
-        if (record != nullptr && record->realCombiners != nullptr)
-            device.SetTextureCombinersThreadable(record->realCombiners, static_cast<const TextureBinding*>(v[1]),
-                                                 static_cast<const float*>(v[2]));
+        if (record == nullptr || record->realCombiners == nullptr)
+            break;
+        // Each unit's binding sits at the start of its 88-byte record.
+        constexpr uint32_t kBindingRecordBytes = 88;
+        static_assert(sizeof(TextureBinding) <= kBindingRecordBytes);
+        const uint32_t units = v.sizes[1] / kBindingRecordBytes;
+        std::vector<TextureBinding> bindings(units);
+        for (uint32_t unit = 0; unit < units; ++unit)
+            bindings[unit] = LoadRecord<TextureBinding>(static_cast<const uint8_t*>(v[1]) + unit * kBindingRecordBytes,
+                                                        kBindingRecordBytes);
+        device.SetTextureCombinersThreadable(record->realCombiners, bindings.data(),
+                                             static_cast<const float*>(v[2]));
         break;
     }
 

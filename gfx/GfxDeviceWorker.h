@@ -10,6 +10,9 @@
 //   ReservedUpload    uint64 a, int32 b, c, d, byte count, e
 //   SkinMesh          the engine's SkinMeshInfo record; the output fields are the worker's
 //   SetLight          the GfxLight record at the start of its 64 bytes
+//   SetTextureCombiners each unit's TextureBinding at the start of its 88-byte record
+//   DynamicBatchAddTransformedMesh the BatchVertexSource at the start of the 88-byte vertex description
+//   channel bindings  the first 40 bytes of VertexChannelBindings; the wiring flag is worked out again
 //   holders           the 8-byte cell of a vertex buffer holds the real VBO pointer (GfxThread memory, freed by
 //                     the worker's delete)
 //   VBOUpdateIndexData the second value goes to the index data's extra field

@@ -77,8 +77,18 @@ public:
         destroyedHandles.assign(handles, handles + count);
         RecordingGfxDevice::DestroyComputeConstantBuffers(count, handles);
     }
+    // The tests' combiners have two units.
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBinding* textures,
+                                       const float* unitColors) override
+    {
+        combinerBindings.assign(textures, textures + 2);
+        combinerColors.assign(unitColors, unitColors + 8);
+        RecordingGfxDevice::SetTextureCombinersThreadable(combiners, textures, unitColors);
+    }
     Bytes computeCode;
     std::vector<uint64_t> destroyedHandles;
+    std::vector<TextureBinding> combinerBindings;
+    std::vector<float> combinerColors;
     const uint8_t* lastUploadData = nullptr;
     Bytes lastUpload;
     MemoryDynamicVBO dynamicBuffer;
@@ -1068,5 +1078,36 @@ TEST(GfxDeviceWorker, ComputeHoldersCarryTheDevicesHandles)
     inline_.Replay(2);
     EXPECT_EQ(inline_.device->destroyedHandles, (std::vector<uint64_t>{1064u, 0u, 3256u}));
     EXPECT_EQ(inline_.device->Calls().back().rfind("DestroyComputeProgram", 0), 0u);
+}
+
+// The device gets each unit's binding and colour, the second unit's from its own 88-byte record.
+TEST(GfxDeviceWorker, CombinerUnitsReachTheDeviceUnitByUnit)
+{
+    InlineWorker inline_;
+    static int combinersStandIn = 0;
+    ClientTextureCombiners record{reinterpret_cast<TextureCombiners*>(&combinersStandIn), nullptr, 2};
+    TextureBinding units[2];
+    units[0].texture = GpuTextureId{31};
+    units[0].flags = 2;
+    units[1].texture = GpuTextureId{77};
+    units[1].flags = 4 | (1u << 8);
+    units[1].mipBias = -0.25f;
+    units[1].matrix[12] = 3.0f;
+    Bytes bindings(2 * 88, 0xEE);
+    std::memcpy(bindings.data(), &units[0], sizeof(TextureBinding));
+    std::memcpy(bindings.data() + 88, &units[1], sizeof(TextureBinding));
+    const float colors[8] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f};
+    Write(*inline_.writer, GfxCmd_SetTextureCombiners,
+          {Record().Pointer(&record).Value(), {bindings.data(), 176}, {colors, 32}});
+    inline_.Replay(1);
+    const std::vector<TextureBinding>& got = inline_.device->combinerBindings;
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].texture.value, 31u);
+    EXPECT_EQ(got[0].flags, 2u);
+    EXPECT_EQ(got[1].texture.value, 77u);
+    EXPECT_EQ(got[1].flags, 4u | (1u << 8));
+    EXPECT_EQ(got[1].mipBias, -0.25f);
+    EXPECT_EQ(got[1].matrix[12], 3.0f);
+    EXPECT_EQ(inline_.device->combinerColors, std::vector<float>(colors, colors + 8));
 }
 }
