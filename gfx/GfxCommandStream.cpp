@@ -6,6 +6,7 @@
 #include "core/FormatString.h"
 #include "core/Log.h"
 #include "gfx/GfxClientRecords.h"
+#include "gfx/GfxDeviceTypes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -127,7 +128,8 @@ const GfxCommandLayout kCommands[] = {
     CMD(GfxCmd_EnableFog, 0, Fixed(4, 32)),
     CMD(GfxCmd_DisableFog, 0),
     CMD(GfxCmd_BeginSkinning, 0, I4),
-    CMD(GfxCmd_SkinMesh, S, Fixed(8, 120), P8),
+    // The engine's whole skin record travels, its job function and GPU flag included.
+    CMD(GfxCmd_SkinMesh, S, Fixed(8, sizeof(SkinMeshInfo)), P8),
     CMD(GfxCmd_EndSkinning, 0),
     CMD(GfxCmd_DynamicBatchBegin, 0, Fixed(4, 44)),
     CMD(GfxCmd_DynamicBatchAddMesh, 0, Fixed(8, 32)),
@@ -177,8 +179,8 @@ const GfxCommandLayout kCommands[] = {
     CMD(GfxCmd_SyncStats, 0),
     CMD(GfxCmd_SetSRGBWrite, 0, I4),
     CMD(GfxCmd_Quit, SW),
-    // The description's data pointer and byte count are its last two 8-byte fields.
-    CMD(GfxCmd_VBOUpdateVertexData, 0, P8, Fixed(8, 88), Repeat(1, 1, 72, 8, kGfxCountNonZero), Block(1, 80, 1, 8)),
+    // The description's data pointer is at offset 72, its int32 byte count at 80 (the vertex count follows it).
+    CMD(GfxCmd_VBOUpdateVertexData, 0, P8, Fixed(8, 88), Repeat(1, 1, 72, 8, kGfxCountNonZero), Block(1, 80, 1, 4)),
     CMD(GfxCmd_VBOUpdateIndexData, 0, P8, I4, I4, Block(1, 0, 2)),
     CMD(GfxCmd_VBODraw, S, Fixed(8, 72)),
     CMD(GfxCmd_VBODrawCustomIndexed, 0, Fixed(8, 72), Large(0, 48, 2)),
@@ -319,7 +321,15 @@ struct PayloadWalk
                 {
                     for (int32_t g = 1; g <= item.groupLength; ++g)
                     {
-                        if (!step.Value(layout.items[i + g], valueIndex++, layout.items[i + g].size, nullptr))
+                        // A counted item in a group (a block present only when its count is not zero) has its
+                        // count's length, not its element's.
+                        const GfxCommandItem& member = layout.items[i + g];
+                        uint64_t size = member.size;
+                        if (member.kind != kGfxItemFixed)
+                            size = ResolveCount(member, topLevel[member.countItem]) * member.size;
+                        if (size > 0xFFFFFFFFull)
+                            return step.Fail();
+                        if (!step.Value(member, valueIndex++, static_cast<uint32_t>(size), nullptr))
                             return false;
                     }
                 }

@@ -72,6 +72,11 @@ std::vector<Bytes> MakeValues(const GfxCommandLayout& layout, uint32_t seed)
             std::memcpy(topLevel[item.countItem].data() + item.factorOffset, &factor, 4);
         }
     }
+    // A counted item's length: the count set above (two units, 3, or 3 x 5 with a factor) times its element.
+    auto countedBytes = [](const GfxCommandItem& item) {
+        const uint32_t count = item.countKind == kGfxCountCombinerUnits ? 2 : (item.factorOffset >= 0 ? 15 : 3);
+        return count * item.size;
+    };
     std::vector<Bytes> values;
     for (int32_t i = 0; i < itemCount; ++i)
     {
@@ -81,7 +86,10 @@ std::vector<Bytes> MakeValues(const GfxCommandLayout& layout, uint32_t seed)
             const uint32_t repeats = item.countKind == kGfxCountNonZero ? 1 : 3;
             for (uint32_t r = 0; r < repeats; ++r)
                 for (int32_t g = 1; g <= item.groupLength; ++g)
-                    values.push_back(fill(layout.items[i + g].size));
+                {
+                    const GfxCommandItem& member = layout.items[i + g];
+                    values.push_back(fill(member.kind == kGfxItemFixed ? member.size : countedBytes(member)));
+                }
             i += item.groupLength;
         }
         else if (item.kind == kGfxItemFixed)
@@ -90,8 +98,7 @@ std::vector<Bytes> MakeValues(const GfxCommandLayout& layout, uint32_t seed)
         }
         else
         {
-            const uint32_t count = item.countKind == kGfxCountCombinerUnits ? 2 : (item.factorOffset >= 0 ? 15 : 3);
-            values.push_back(fill(count * item.size));
+            values.push_back(fill(countedBytes(item)));
         }
     }
     return values;

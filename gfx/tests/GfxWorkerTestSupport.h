@@ -1,0 +1,58 @@
+// What the graphics worker's tests share: payload records built field by field, and commands written as the
+// client writes them, waiting on the worker's reply where the command asks for one.
+#pragma once
+
+#include "gfx/GfxCommandStream.h"
+#include "gfx/GfxDeviceWorker.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+// Bytes of values laid out back to back, as a payload record is.
+struct WorkerTestRecord
+{
+    std::vector<uint8_t> bytes;
+    template <typename T>
+    WorkerTestRecord& Put(const T& value)
+    {
+        const size_t at = bytes.size();
+        bytes.resize(at + sizeof(T));
+        std::memcpy(bytes.data() + at, &value, sizeof(T));
+        return *this;
+    }
+    WorkerTestRecord& Pad(size_t count)
+    {
+        bytes.resize(bytes.size() + count, 0);
+        return *this;
+    }
+    WorkerTestRecord& Pointer(const void* pointer) { return Put(reinterpret_cast<uintptr_t>(pointer)); }
+    GfxCommandValue Value() const { return {bytes.data(), static_cast<uint32_t>(bytes.size())}; }
+};
+
+// The 28-byte clear record: flags, colour, depth, stencil.
+inline WorkerTestRecord ClearRecord(uint32_t flags, const float color[4], float depth, int32_t stencil)
+{
+    WorkerTestRecord r;
+    r.Put(flags);
+    for (int i = 0; i < 4; ++i)
+        r.Put(color[i]);
+    r.Put(depth).Put(stencil);
+    return r;
+}
+
+inline void WriteCommand(GfxCommandStream& stream, int32_t id, std::initializer_list<GfxCommandValue> values)
+{
+    const std::vector<GfxCommandValue> list(values);
+    ASSERT_TRUE(stream.WriteCommand(id, list.data(), static_cast<int32_t>(list.size()))) << id;
+}
+
+inline void WriteCommandAndWait(GfxCommandStream& stream, GfxDeviceWorker& worker, int32_t id,
+                                std::initializer_list<GfxCommandValue> values = {})
+{
+    WriteCommand(stream, id, values);
+    worker.WaitForSignal();
+}
