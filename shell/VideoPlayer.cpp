@@ -56,11 +56,14 @@ bool VideoPlayer::loadVideo(const std::string& url)
         return false;
     const std::vector<std::string> keys = {"tracks", "playable"};
     std::weak_ptr<VideoPlayer*> self = m_Self;
+    // The frames wait for the keys on virtual time, so the movie starts at the same frame on any machine.
+    ioskit::RunLoop::Main().BeginBackgroundWork();
     asset->LoadValuesAsynchronouslyForKeys(keys, [self, asset, keys] {
         ioskit::RunLoop::Main().DispatchAsync([self, asset, keys] {
             if (auto player = self.lock(); player && *player)
                 (*player)->prepareAsset(asset, keys);
         });
+        ioskit::RunLoop::Main().EndBackgroundWork();
     });
     return true;
 }

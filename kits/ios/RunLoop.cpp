@@ -65,6 +65,20 @@ void RunLoop::DispatchAsync(Call call)
     m_Wake.notify_all();
 }
 
+void RunLoop::BeginBackgroundWork()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    ++m_BackgroundWork;
+}
+
+void RunLoop::EndBackgroundWork()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_BackgroundWork > 0)
+        --m_BackgroundWork;
+    m_Wake.notify_all();
+}
+
 int RunLoop::RunTurns(int count)
 {
     int turns = 0;
@@ -148,6 +162,11 @@ bool RunLoop::RunOneTurn()
             const Timer* next = EarliestTimerLocked();
             if (IsVirtualTime())
             {
+                if (m_BackgroundWork > 0)
+                {
+                    m_Wake.wait(lock);
+                    continue;
+                }
                 if (next == nullptr)
                     return false;
                 SetVirtualSeconds(next->fireSeconds);

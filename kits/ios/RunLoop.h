@@ -1,8 +1,8 @@
 // RunLoop: the main thread's loop of turns: due timers, delayed calls, then the main queue.
 //
 // One turn:
-//   1. when nothing is ready, wait: on virtual time jump the clock to the next timer; on real time sleep
-//      until it is due or something is posted to the main queue;
+//   1. when nothing is ready, wait: on virtual time first for the background work in flight, then jump the clock
+//      to the next timer; on real time sleep until it is due or something is posted to the main queue;
 //   2. fire the timers and delayed calls that are due, by fire date and then in the order they were made;
 //      those made during this step wait for the next turn;
 //   3. run the main-queue calls posted before this step began, in order; later posts wait for the next turn;
@@ -59,6 +59,11 @@ public:
     size_t PendingTimerCount() const;
     // Any thread: calls queued by DispatchAsync that have not run yet.
     size_t PendingCallCount() const;
+    // Any thread: work on another thread whose result the main thread awaits (posted with DispatchAsync before the
+    // work ends). On virtual time the clock does not move while such work is in flight, so a result arrives at the
+    // same moment however busy the machine is; real time never waits for it.
+    void BeginBackgroundWork();
+    void EndBackgroundWork();
     // Drops every timer and queued call and clears the quit request.
     void Reset();
 
@@ -82,6 +87,7 @@ private:
     std::vector<Call> m_MainQueue;
     std::vector<std::pair<uint64_t, Call>> m_TurnEndObservers;
     uint64_t m_NextTimerId = 1;
+    size_t m_BackgroundWork = 0;
     bool m_QuitRequested = false;
 };
 }

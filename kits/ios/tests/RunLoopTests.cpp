@@ -113,6 +113,25 @@ TEST_F(RunLoopTest, QuitStopsTheLoopAndRunUntilQuitEndsWhenIdleOnVirtualTime)
     EXPECT_FALSE(loop.QuitRequested());
 }
 
+// A result of background work arrives before the virtual clock moves on, however long the work takes; once nothing
+// is in flight the clock jumps as before.
+TEST_F(RunLoopTest, VirtualTimeWaitsForBackgroundWorkBeforeTheClockMoves)
+{
+    const double start = loop.Now();
+    loop.PerformAfterDelay(1.0, Record("timer"));
+    loop.BeginBackgroundWork();
+    std::thread worker([&] {
+        // Slow on purpose: without the wait the clock would jump to the timer long before this posts.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        loop.DispatchAsync(Record("result"));
+        loop.EndBackgroundWork();
+    });
+    EXPECT_EQ(loop.RunTurns(2), 2);
+    worker.join();
+    EXPECT_EQ(events, (std::vector<std::string>{"result@" + std::to_string(start),
+                                                "timer@" + std::to_string(start + 1.0)}));
+}
+
 TEST_F(RunLoopTest, RealTimeTurnWakesForAPostFromAnotherThread)
 {
     ioskit::UseRealTime();
