@@ -66,9 +66,9 @@ struct DownloadState
 {
     DownloadPhase phase = DownloadPhase::kNotStarted;
     WWW* request = nullptr;  // one reference while running
-    // A download kept in memory whose files are open over its stream's blocks: its request, and with it the stream,
-    // is never given back before exit.
-    WWW* keptInMemory = nullptr;
+    // A download kept in memory whose files are open over its stream's blocks: one reference to the stream, never
+    // given back before exit (its decoding thread is joined first).
+    DownloadStream* keptInMemory = nullptr;
     std::vector<std::unique_ptr<ContainedFileBlocks>> cachedFiles;  // open as memory files, never freed before exit
 };
 
@@ -182,11 +182,14 @@ void FinishDownload(const DownloadedLevelOptions& options)
         return;
     }
     const bool registered = RegisterContainedFiles(*stream, options.url, options.cacheVersion);
-    // Files opened over the stream's blocks keep it: the request stays until exit.
+    // Files opened over the stream's blocks keep it until exit; the request itself goes.
     if (stream->GetFileStream() != nullptr && IsMemoryKind(*stream->GetFileStream()))
-        state.keptInMemory = request;
-    else
-        WWW::Release(request);
+    {
+        DownloadStream::Retain(stream);
+        DownloadStream::WaitForThread(stream);
+        state.keptInMemory = stream;
+    }
+    WWW::Release(request);
     if (!registered || options.levelName.empty())
         return;
     // The preload queue keeps its own reference; the one handed back here is not needed.
