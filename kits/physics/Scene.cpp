@@ -4,10 +4,17 @@
 #include "kits/physics/Actor.h"
 #include "kits/physics/BulletBridge.h"
 #include "kits/physics/CcdSkeleton.h"
+#include "kits/physics/Cloth.h"
 #include "kits/physics/Joint.h"
 #include "kits/physics/Reports.h"
 #include "kits/physics/Sdk.h"
 #include "kits/physics/Shape.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <BulletSoftBody/btDefaultSoftBodySolver.h>
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#pragma GCC diagnostic pop
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +85,8 @@ bool Scene::build(const SceneDesc& desc)
 {
     m_State = KitNew<SceneState>();
     SceneState& state = *m_State;
-    state.configuration = new btDefaultCollisionConfiguration();
+    state.configuration = new btSoftBodyRigidBodyCollisionConfiguration();
+    state.softSolver = new btDefaultSoftBodySolver();
     state.dispatcher = new btCollisionDispatcher(state.configuration);
     state.broadphase = new btDbvtBroadphase();
     state.solver = new btSequentialImpulseConstraintSolver();
@@ -110,6 +118,12 @@ Scene::~Scene()
     for (Joint* joint : state.joints)
         KitDelete(joint);
     state.joints.clear();
+    for (Cloth* cloth : state.cloths)
+    {
+        state.world->removeSoftBody(cloth->softBody());
+        KitDelete(cloth);
+    }
+    state.cloths.clear();
     for (Actor* actor : state.actors)
     {
         state.world->removeRigidBody(actor->body());
@@ -121,6 +135,7 @@ Scene::~Scene()
     delete state.world;
     delete state.filter;
     delete state.solver;
+    delete state.softSolver;
     delete state.broadphase;
     delete state.dispatcher;
     delete state.configuration;
@@ -232,6 +247,8 @@ void Scene::releaseActor(Actor& actor)
     for (PendingContact& pending : state.pendingContacts)
         if (pending.actors[0] == &actor || pending.actors[1] == &actor)
             pending.dropped = true;
+    for (Cloth* cloth : state.cloths)
+        cloth->actorReleased(actor);
     state.world->removeRigidBody(actor.body());
     state.actors.erase(found);
     KitDelete(&actor);
