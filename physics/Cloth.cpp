@@ -135,7 +135,7 @@ void Cloth::Reset()
 }
 
 template <class TransferFunction>
-void Cloth::TransferClothPart(TransferFunction& transfer)
+void Cloth::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_BendingStiffness, "m_BendingStiffness");
@@ -149,28 +149,22 @@ void Cloth::TransferClothPart(TransferFunction& transfer)
     transfer.Transfer(m_RandomAcceleration, "m_RandomAcceleration");
 }
 
-template <class TransferFunction>
-void Cloth::Transfer(TransferFunction& transfer)
-{
-    TransferClothPart(transfer);
-}
-
+INSTANTIATE_OBJECT_TRANSFER(Cloth)
 IMPLEMENT_OBJECT_SERIALIZE(Cloth)
 
 void Cloth::OnAfterLoad(int32_t mode)
 {
-    if (kitCloth != nullptr)
-    {
-        SetThickness(m_Thickness);
-        SetBendingStiffness(m_BendingStiffness);
-        SetStretchingStiffness(m_StretchingStiffness);
-        SetDamping(m_Damping);
-        for (int axis = 0; axis < 3; ++axis)
-            if (std::isnan(m_ExternalAcceleration[axis]) || std::isnan(m_RandomAcceleration[axis]))
-                wakeRequest = true;
-        SetUseGravity(m_UseGravity);
-        SetSelfCollision(m_SelfCollision);
-    }
+    // Stored values go through their setters even before the kit cloth exists: an out-of-range value is replaced
+    // (and reported) at every load, and the cloth is then built from the replacement.
+    SetThickness(m_Thickness);
+    SetBendingStiffness(m_BendingStiffness);
+    SetStretchingStiffness(m_StretchingStiffness);
+    SetDamping(m_Damping);
+    for (int axis = 0; axis < 3; ++axis)
+        if (std::isnan(m_ExternalAcceleration[axis]) || std::isnan(m_RandomAcceleration[axis]))
+            wakeRequest = true;
+    SetUseGravity(m_UseGravity);
+    SetSelfCollision(m_SelfCollision);
     Super::OnAfterLoad(mode);
     // Being disabled is a pause request of its own: a cloth loaded disabled holds it, and enabling removes it.
     if (!GetEnabled() && !disabledPauseCounted)

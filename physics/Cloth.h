@@ -119,8 +119,6 @@ public:
     std::vector<uint16_t> vertexRemap;
 
 protected:
-    template <class TransferFunction>
-    void TransferClothPart(TransferFunction& transfer);
     void ReleaseKitCloth();
     // A rebuild starts from a fresh pause state of the kit cloth: the pauses in force are applied again.
     void ApplyPauseState();

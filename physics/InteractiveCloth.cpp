@@ -65,7 +65,7 @@ void InteractiveCloth::Reset()
 template <class TransferFunction>
 void InteractiveCloth::Transfer(TransferFunction& transfer)
 {
-    TransferClothPart(transfer);
+    Super::Transfer(transfer);
     transfer.Transfer(m_Mesh, "m_Mesh");
     transfer.Transfer(m_Friction, "m_Friction");
     transfer.Transfer(m_Density, "m_Density");
@@ -137,18 +137,16 @@ void InteractiveCloth::AttachToCollider(Collider* collider, bool tearable, bool 
 
 void InteractiveCloth::OnAfterLoad(int32_t mode)
 {
-    if (kitCloth != nullptr)
-    {
-        if (m_Mesh.GetInstanceID() != builtMesh)
-            Create();
-        SetFriction(m_Friction);
-        SetPressure(m_Pressure);
-        SetCollisionResponse(m_CollisionResponse);
-        SetAttachmentTearFactor(m_AttachmentTearFactor);
-        SetAttachmentResponse(m_AttachmentResponse);
-        SetTearFactor(m_TearFactor);
-        SetDensity(m_Density);
-    }
+    if (kitCloth != nullptr && m_Mesh.GetInstanceID() != builtMesh)
+        Create();
+    // As in the cloth base: stored values are checked at every load, with or without a kit cloth.
+    SetFriction(m_Friction);
+    SetPressure(m_Pressure);
+    SetCollisionResponse(m_CollisionResponse);
+    SetAttachmentTearFactor(m_AttachmentTearFactor);
+    SetAttachmentResponse(m_AttachmentResponse);
+    SetTearFactor(m_TearFactor);
+    SetDensity(m_Density);
     Super::OnAfterLoad(mode);
 }
 

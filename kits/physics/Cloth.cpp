@@ -28,6 +28,7 @@ namespace
 constexpr float kLonelyVertexArea = 1e-4f;
 // The cell of the distance fields the vertices meet shapes through: fine enough for shapes a few centimetres across.
 constexpr float kDistanceFieldCell = 0.05f;
+constexpr float kSmallestPressureVolume = 1e-6f;
 
 float TriangleArea(Vec3 a, Vec3 b, Vec3 c)
 {
@@ -231,6 +232,7 @@ void Cloth::rebuildLinks()
     btSoftBody& body = *m_Body;
     body.m_links.resize(0);
     std::map<std::pair<int, int>, int> edges;  // edge -> the vertex opposite it in the first triangle seen
+    std::map<std::pair<int, int>, int> uses;   // edge -> how many triangles have it
     const btSoftBody::Node* first = &body.m_nodes[0];
     auto link = [&](int a, int b, btSoftBody::Material* material, bool bending) {
         body.appendLink(a, b, material, false);
@@ -248,6 +250,7 @@ void Cloth::rebuildLinks()
         {
             const int a = std::min(v[k], v[(k + 1) % 3]), b = std::max(v[k], v[(k + 1) % 3]);
             const int opposite = v[(k + 2) % 3];
+            ++uses[{a, b}];
             auto found = edges.find({a, b});
             if (found == edges.end())
             {
@@ -261,6 +264,10 @@ void Cloth::rebuildLinks()
             }
         }
     }
+    // Closed: every edge between exactly two triangles. Only a closed cloth encloses a volume to hold pressure.
+    m_Closed = !uses.empty();
+    for (const auto& edge : uses)
+        m_Closed = m_Closed && edge.second == 2;
     body.updateLinkConstants();
     body.updateArea();
 }
@@ -272,7 +279,7 @@ void Cloth::updateMaterials()
     body.m_materials[1]->m_kLST = m_BendingStiffness;
     body.m_cfg.kDP = (m_Flags & kClothDamping) != 0 ? m_Damping : 0.0f;
     body.m_cfg.kDF = m_Friction;
-    body.m_cfg.kPR = (m_Flags & kClothPressure) != 0 ? m_Pressure * kPressureScale : 0.0f;
+    body.m_cfg.kPR = (m_Flags & kClothPressure) != 0 && m_Closed ? m_Pressure * kPressureScale : 0.0f;
     body.getCollisionShape()->setMargin(m_Thickness);
     const bool self = (m_Flags & kClothSelfCollision) != 0;
     body.m_cfg.collisions = btSoftBody::fCollision::SDF_RS | (self ? int(btSoftBody::fCollision::VF_SS) : 0);
@@ -525,6 +532,10 @@ void Cloth::beforeStep(float dt)
         return;
     }
     m_Body->addVelocity(ToBullet(m_ExternalAcceleration) * dt);
+    // Pressure divides by the enclosed volume: a cloth squashed flat holds none this step.
+    const bool holds = (m_Flags & kClothPressure) != 0 && m_Closed &&
+                       std::fabs(m_Body->getVolume()) > kSmallestPressureVolume;
+    m_Body->m_cfg.kPR = holds ? m_Pressure * kPressureScale : 0.0f;
 }
 
 void Cloth::solve(float dt)
@@ -602,15 +613,14 @@ void Cloth::solve(float dt)
 
 void Cloth::afterStep(float dt)
 {
+    // A sleeping cloth has nothing new to report.
     if (m_Sleeping)
-    {
-        writeResults();
         return;
-    }
     breakAttachments();
     if ((m_Flags & kClothTearable) != 0 && tear())
     {
         rebuildLinks();
+        updateMaterials();
         m_Body->updateNormals();
         m_Body->updateBounds();
     }

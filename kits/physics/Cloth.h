@@ -15,7 +15,8 @@
 // - Damping: with kClothDamping, each step keeps (1 - dampingCoefficient) of every vertex's velocity relative to the
 //   cloth's mean.
 // - Gravity (kClothGravity) and externalAcceleration act on every vertex of an awake cloth.
-// - Pressure: with kClothPressure on a closed mesh, every vertex is pushed along its normal by
+// - Pressure: with kClothPressure on a closed mesh (every edge between two triangles; an open or flattened one holds
+//   no pressure), every vertex is pushed along its normal by
 //   pressure x kPressureScale x its area / the enclosed volume, so a pressure above 0 inflates the cloth.
 // - Friction: the contact friction with shapes, 0..1.
 // - Collisions: vertices keep thickness away from the scene's shapes; with kClothCollisionTwoway a dynamic body
@@ -33,7 +34,7 @@
 //   run out; wakeUp(counter) keeps it awake for counter seconds of simulated time; a sleeping cloth does not move.
 // After every step of the scene the kit writes the positions, normals, triangle indices and parent indices (each
 // vertex's own index for vertices that were not torn off) into the mesh data and their counts through its
-// addresses, for every cloth that has not been released.
+// addresses, for every cloth that was awake in the step (and once when the cloth is made).
 #pragma once
 
 #include "kits/physics/KitMemory.h"
@@ -277,5 +278,6 @@ private:
     uint16_t m_Group = 0;
     bool m_Sleeping = false;
     bool m_Full = false;
+    bool m_Closed = false;
 };
 } // namespace physkit
