@@ -323,9 +323,27 @@ TEST_F(ClothTest, PressureInflatesAClosedMesh)
     ASSERT_NE(inflated, nullptr);
     ASSERT_NE(plain, nullptr);
     EXPECT_NEAR(inflated->getVolume(), 1.0f, 1e-5f);
+    // An open sheet encloses nothing: pressure leaves it as it is (and finite).
+    const Sheet open = MakeSheet(2, 1.0f, {10, 0, 0}, {1, 0, 0}, {0, 0, 1});
+    std::vector<Vec3> openPositions(open.points.size());
+    uint32_t openCount = 0;
+    ClothDesc openDesc = Describe(Cook(open));
+    openDesc.meshData = {};
+    openDesc.meshData.verticesPosBegin = openPositions.data();
+    openDesc.meshData.maxVertices = uint32_t(openPositions.size());
+    openDesc.meshData.numVerticesPtr = &openCount;
+    openDesc.pressure = 2.0f;
+    openDesc.flags = kClothPressure;
+    ASSERT_NE(scene->createCloth(openDesc), nullptr);
     Step(1.0f / 60.0f, 30);
     EXPECT_GT(inflated->getVolume(), 1.02f);
     EXPECT_NEAR(plain->getVolume(), 1.0f, 1e-4f);
+    ASSERT_EQ(openCount, open.points.size());
+    for (uint32_t i = 0; i < openCount; ++i)
+    {
+        EXPECT_FLOAT_EQ(openPositions[i].x, open.points[i].x) << i;
+        EXPECT_FLOAT_EQ(openPositions[i].y, 0.0f) << i;
+    }
 }
 
 TEST_F(ClothTest, TwoWayCollisionPushesALightBody)
