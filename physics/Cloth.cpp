@@ -32,8 +32,7 @@ constexpr const char* kAtMostOne = "value must be smaller than or equal to 1";
 constexpr float kClothWakeCounter = 0.4f;
 constexpr int32_t kClothExecutionOrder = 0;
 
-ClothRandomState gClothRandom = {1u, 1812433254u, 1812433253u * 1812433254u + 1u,
-                                 1812433253u * (1812433253u * 1812433254u + 1u) + 1u};
+ScriptRandomState gClothRandom = MakeScriptRandomState(1u);
 
 // A float read as it is stored: NaN never equals, so it always counts as a change.
 bool Differs(float a, float b)
@@ -88,24 +87,15 @@ void ReseedOnLevelChange()
 
 void ReseedClothRandom()
 {
-    gClothRandom.x = 1u;
-    gClothRandom.y = 1812433253u * gClothRandom.x + 1u;
-    gClothRandom.z = 1812433253u * gClothRandom.y + 1u;
-    gClothRandom.w = 1812433253u * gClothRandom.z + 1u;
+    gClothRandom = MakeScriptRandomState(1u);
 }
 
 uint32_t DrawClothRandom()
 {
-    ClothRandomState& s = gClothRandom;
-    const uint32_t t = s.x ^ (s.x << 11);
-    s.x = s.y;
-    s.y = s.z;
-    s.z = s.w;
-    s.w = s.w ^ (s.w >> 19) ^ t ^ (t >> 8);
-    return s.w;
+    return StepRandomState(gClothRandom);
 }
 
-ClothRandomState GetClothRandomState()
+ScriptRandomState GetClothRandomState()
 {
     return gClothRandom;
 }
@@ -321,16 +311,38 @@ void Cloth::FillClothDesc(physkit::ClothDesc& desc, bool tearable)
     desc.flags = flags;
 }
 
+float Cloth::ClampToRange(float value, ParameterRange range) const
+{
+    const bool positive = range == kRangeAboveZero || range == kRangeAboveZeroToOne;
+    if (positive ? value <= 0.0f : value < 0.0f)
+    {
+        ErrorStringObject(positive ? kGreaterThanZero : kAtLeastZero, GetInstanceID());
+        return 0.0f;
+    }
+    if ((range == kRangeZeroToOne || range == kRangeAboveZeroToOne) && value > 1.0f)
+    {
+        ErrorStringObject(kAtMostOne, GetInstanceID());
+        return 1.0f;
+    }
+    return value;
+}
+
+void Cloth::StoreParameter(float& field, float value)
+{
+    if (Differs(value, field))
+        wakeRequest = true;
+    field = value;
+}
+
+void Cloth::SetKitFlag(uint32_t flag, bool on)
+{
+    if (kitCloth != nullptr)
+        kitCloth->setFlags(on ? kitCloth->getFlags() | flag : kitCloth->getFlags() & ~flag);
+}
+
 void Cloth::SetThickness(float value)
 {
-    if (value <= 0.0f)
-    {
-        ErrorStringObject(kGreaterThanZero, GetInstanceID());
-        value = 0.0f;
-    }
-    if (Differs(value, m_Thickness))
-        wakeRequest = true;
-    m_Thickness = value;
+    StoreParameter(m_Thickness, value = ClampToRange(value, kRangeAboveZero));
     if (kitCloth != nullptr)
     {
         kitCloth->setThickness(value);
@@ -340,73 +352,25 @@ void Cloth::SetThickness(float value)
 
 void Cloth::SetBendingStiffness(float value)
 {
-    if (value < 0.0f)
-    {
-        ErrorStringObject(kAtLeastZero, GetInstanceID());
-        value = 0.0f;
-    }
-    else if (value > 1.0f)
-    {
-        ErrorStringObject(kAtMostOne, GetInstanceID());
-        value = 1.0f;
-    }
-    if (Differs(value, m_BendingStiffness))
-        wakeRequest = true;
-    m_BendingStiffness = value;
-    if (kitCloth == nullptr)
-        return;
-    if (value > 0.0f)
-    {
+    StoreParameter(m_BendingStiffness, value = ClampToRange(value, kRangeZeroToOne));
+    if (kitCloth != nullptr && value > 0.0f)
         kitCloth->setBendingStiffness(value);
-        kitCloth->setFlags(kitCloth->getFlags() | physkit::kClothBending);
-    }
-    else
-        kitCloth->setFlags(kitCloth->getFlags() & ~uint32_t(physkit::kClothBending));
+    SetKitFlag(physkit::kClothBending, value > 0.0f);
 }
 
 void Cloth::SetStretchingStiffness(float value)
 {
-    if (value <= 0.0f)
-    {
-        ErrorStringObject(kGreaterThanZero, GetInstanceID());
-        value = 0.0f;
-    }
-    else if (value > 1.0f)
-    {
-        ErrorStringObject(kAtMostOne, GetInstanceID());
-        value = 1.0f;
-    }
-    if (Differs(value, m_StretchingStiffness))
-        wakeRequest = true;
-    m_StretchingStiffness = value;
+    StoreParameter(m_StretchingStiffness, value = ClampToRange(value, kRangeAboveZeroToOne));
     if (kitCloth != nullptr)
         kitCloth->setStretchingStiffness(value);
 }
 
 void Cloth::SetDamping(float value)
 {
-    if (value < 0.0f)
-    {
-        ErrorStringObject(kAtLeastZero, GetInstanceID());
-        value = 0.0f;
-    }
-    else if (value > 1.0f)
-    {
-        ErrorStringObject(kAtMostOne, GetInstanceID());
-        value = 1.0f;
-    }
-    if (Differs(value, m_Damping))
-        wakeRequest = true;
-    m_Damping = value;
-    if (kitCloth == nullptr)
-        return;
-    if (value > 0.0f)
-    {
+    StoreParameter(m_Damping, value = ClampToRange(value, kRangeZeroToOne));
+    if (kitCloth != nullptr && value > 0.0f)
         kitCloth->setDampingCoefficient(value);
-        kitCloth->setFlags(kitCloth->getFlags() | physkit::kClothDamping);
-    }
-    else
-        kitCloth->setFlags(kitCloth->getFlags() & ~uint32_t(physkit::kClothDamping));
+    SetKitFlag(physkit::kClothDamping, value > 0.0f);
 }
 
 void Cloth::SetUseGravity(bool value)
@@ -414,9 +378,7 @@ void Cloth::SetUseGravity(bool value)
     if (value != m_UseGravity)
         wakeRequest = true;
     m_UseGravity = value;
-    if (kitCloth != nullptr)
-        kitCloth->setFlags(value ? kitCloth->getFlags() | physkit::kClothGravity
-                                 : kitCloth->getFlags() & ~uint32_t(physkit::kClothGravity));
+    SetKitFlag(physkit::kClothGravity, value);
 }
 
 void Cloth::SetSelfCollision(bool value)
@@ -424,9 +386,7 @@ void Cloth::SetSelfCollision(bool value)
     if (value != m_SelfCollision)
         wakeRequest = true;
     m_SelfCollision = value;
-    if (kitCloth != nullptr)
-        kitCloth->setFlags(value ? kitCloth->getFlags() | physkit::kClothSelfCollision
-                                 : kitCloth->getFlags() & ~uint32_t(physkit::kClothSelfCollision));
+    SetKitFlag(physkit::kClothSelfCollision, value);
 }
 
 // [SECTION] SIMULATION MESH

@@ -12,6 +12,7 @@
 #include "core/Vector4.h"
 #include "object/Behaviour.h"
 #include "object/PPtr.h"
+#include "scripting/RandomBindings.h"
 #include "serialize/SerializeObject.h"
 
 class Mesh;
@@ -27,15 +28,11 @@ struct MeshData;
 
 namespace Tavix
 {
-// The process-wide xorshift128 state of the random cloth acceleration (main thread only).
-struct ClothRandomState
-{
-    uint32_t x, y, z, w;
-};
-// Back to seed 1: x = 1, each further word 1812433253 x the previous + 1.
-void ReseedClothRandom();
+// The process-wide xorshift128 state of the random cloth acceleration (main thread only), the script generator's
+// kind of state with its own words.
+void ReseedClothRandom();  // back to seed 1
 uint32_t DrawClothRandom();
-ClothRandomState GetClothRandomState();
+ScriptRandomState GetClothRandomState();
 
 // The largest vertex count 16-bit indices address: the receive buffers never grow past it.
 constexpr uint32_t kMaxClothVertices = 65536;
@@ -119,6 +116,18 @@ public:
     std::vector<uint16_t> vertexRemap;
 
 protected:
+    enum ParameterRange : uint8_t
+    {
+        kRangeAboveZero,        // > 0
+        kRangeAtLeastZero,      // >= 0
+        kRangeZeroToOne,        // [0, 1]
+        kRangeAboveZeroToOne,   // (0, 1]
+    };
+    // The value moved into the range; each replacement is reported with its message.
+    float ClampToRange(float value, ParameterRange range) const;
+    // Stores the value and raises the wake request when it differs from the stored one (NaN always does).
+    void StoreParameter(float& field, float value);
+    void SetKitFlag(uint32_t flag, bool on);
     void ReleaseKitCloth();
     // A rebuild starts from a fresh pause state of the kit cloth: the pauses in force are applied again.
     void ApplyPauseState();

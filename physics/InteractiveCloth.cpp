@@ -16,20 +16,8 @@ namespace Tavix
 {
 namespace
 {
-constexpr const char* kGreaterThanZero = "value must be greater than 0";
-constexpr const char* kAtLeastZero = "value must be greater than or equal to 0";
-constexpr const char* kAtMostOne = "value must be smaller than or equal to 1";
 constexpr uint32_t kPausedFlags = physkit::kClothStatic | physkit::kClothDisableCollision;
 
-bool Differs(float a, float b)
-{
-    return !(a == b);
-}
-
-void SetKitFlag(physkit::Cloth& cloth, uint32_t flag, bool on)
-{
-    cloth.setFlags(on ? cloth.getFlags() | flag : cloth.getFlags() & ~flag);
-}
 } // namespace
 
 template <class TransferFunction>
@@ -155,7 +143,7 @@ void InteractiveCloth::CheckTorn()
     if (kitCloth == nullptr || reportedVertexCount <= simulatedVertexCount)
         return;
     torn = true;
-    SetKitFlag(*kitCloth, physkit::kClothPressure, false);
+    SetKitFlag(physkit::kClothPressure, false);
 }
 
 void InteractiveCloth::FixedUpdate()
@@ -186,90 +174,39 @@ void InteractiveCloth::Resume()
 
 void InteractiveCloth::SetFriction(float value)
 {
-    if (value < 0.0f)
-    {
-        ErrorStringObject(kAtLeastZero, GetInstanceID());
-        value = 0.0f;
-    }
-    else if (value > 1.0f)
-    {
-        ErrorStringObject(kAtMostOne, GetInstanceID());
-        value = 1.0f;
-    }
-    if (Differs(value, m_Friction))
-        wakeRequest = true;
-    m_Friction = value;
+    StoreParameter(m_Friction, value = ClampToRange(value, kRangeZeroToOne));
     if (kitCloth != nullptr)
         kitCloth->setFriction(value);
 }
 
 void InteractiveCloth::SetDensity(float value)
 {
-    if (value <= 0.0f)
-    {
-        ErrorStringObject(kGreaterThanZero, GetInstanceID());
-        value = 0.0f;
-    }
-    if (Differs(value, m_Density))
-        wakeRequest = true;
-    m_Density = value;
+    StoreParameter(m_Density, value = ClampToRange(value, kRangeAboveZero));
     // The density is fixed when the kit cloth is made: another one needs a new cloth.
-    if (kitCloth != nullptr && Differs(kitCloth->getDensity(), value))
+    if (kitCloth != nullptr && kitCloth->getDensity() != value)
         Create();
 }
 
 void InteractiveCloth::SetPressure(float value)
 {
-    if (value < 0.0f)
-    {
-        ErrorStringObject(kAtLeastZero, GetInstanceID());
-        value = 0.0f;
-    }
-    if (Differs(value, m_Pressure))
-        wakeRequest = true;
-    m_Pressure = value;
-    if (kitCloth == nullptr)
-        return;
-    if (value > 0.0f && !torn)
-    {
+    StoreParameter(m_Pressure, value = ClampToRange(value, kRangeAtLeastZero));
+    const bool on = value > 0.0f && !torn;
+    if (kitCloth != nullptr && on)
         kitCloth->setPressure(value);
-        SetKitFlag(*kitCloth, physkit::kClothPressure, true);
-    }
-    else
-        SetKitFlag(*kitCloth, physkit::kClothPressure, false);
+    SetKitFlag(physkit::kClothPressure, on);
 }
 
 void InteractiveCloth::SetCollisionResponse(float value)
 {
-    if (value < 0.0f)
-    {
-        ErrorStringObject(kAtLeastZero, GetInstanceID());
-        value = 0.0f;
-    }
-    if (Differs(value, m_CollisionResponse))
-        wakeRequest = true;
-    m_CollisionResponse = value;
-    if (kitCloth == nullptr)
-        return;
-    if (value > 0.0f)
-    {
+    StoreParameter(m_CollisionResponse, value = ClampToRange(value, kRangeAtLeastZero));
+    if (kitCloth != nullptr && value > 0.0f)
         kitCloth->setCollisionResponseCoefficient(value);
-        SetKitFlag(*kitCloth, physkit::kClothCollisionTwoway, true);
-    }
-    else
-        SetKitFlag(*kitCloth, physkit::kClothCollisionTwoway, false);
+    SetKitFlag(physkit::kClothCollisionTwoway, value > 0.0f);
 }
 
 void InteractiveCloth::SetTearFactor(float value)
 {
-    if (value < 0.0f)
-    {
-        ErrorStringObject(kAtLeastZero, GetInstanceID());
-        value = 0.0f;
-    }
-    if (Differs(value, m_TearFactor))
-        wakeRequest = true;
-    m_TearFactor = value;
+    StoreParameter(m_TearFactor, value = ClampToRange(value, kRangeAtLeastZero));
     if (kitCloth == nullptr)
         return;
     // Switching tearing on or off changes the buffers' room: the cloth is made again.
@@ -281,33 +218,14 @@ void InteractiveCloth::SetTearFactor(float value)
 
 void InteractiveCloth::SetAttachmentTearFactor(float value)
 {
-    if (value < 0.0f)
-    {
-        ErrorStringObject(kAtLeastZero, GetInstanceID());
-        value = 0.0f;
-    }
-    if (Differs(value, m_AttachmentTearFactor))
-        wakeRequest = true;
-    m_AttachmentTearFactor = value;
+    StoreParameter(m_AttachmentTearFactor, value = ClampToRange(value, kRangeAtLeastZero));
     if (kitCloth != nullptr && value > 0.0f)
         kitCloth->setAttachmentTearFactor(value + 1.0f);
 }
 
 void InteractiveCloth::SetAttachmentResponse(float value)
 {
-    if (value < 0.0f)
-    {
-        ErrorStringObject(kAtLeastZero, GetInstanceID());
-        value = 0.0f;
-    }
-    else if (value > 1.0f)
-    {
-        ErrorStringObject(kAtMostOne, GetInstanceID());
-        value = 1.0f;
-    }
-    if (Differs(value, m_AttachmentResponse))
-        wakeRequest = true;
-    m_AttachmentResponse = value;
+    StoreParameter(m_AttachmentResponse, value = ClampToRange(value, kRangeZeroToOne));
     if (kitCloth != nullptr)
         kitCloth->setAttachmentResponseCoefficient(value);
 }

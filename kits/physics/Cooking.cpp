@@ -101,6 +101,32 @@ Vec3 PointAt(const void* points, uint32_t stride, uint32_t index)
     return {xyz[0], xyz[1], xyz[2]};
 }
 
+// The described points; false at the first one that is not finite.
+bool ReadPoints(const void* source, uint32_t stride, uint32_t count, std::vector<Vec3>& out)
+{
+    out.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        out[i] = PointAt(source, stride, i);
+        if (!IsFinite(out[i]))
+            return false;
+    }
+    return true;
+}
+
+uint32_t IndexAt(const uint8_t* at, bool shortIndices)
+{
+    if (shortIndices)
+    {
+        uint16_t value;
+        std::memcpy(&value, at, 2);
+        return value;
+    }
+    uint32_t value;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+
 bool NoArea(Vec3 a, Vec3 b, Vec3 c)
 {
     const Vec3 e1 = b - a, e2 = c - a, e3 = c - b;
@@ -174,13 +200,9 @@ bool cookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream, CookingError
         return Fail(outError, CookingError::InvalidDescription);
     if (desc.numTriangles > kMaxCookedTriangles)
         return Fail(outError, CookingError::TooManyTriangles);
-    std::vector<Vec3> points(desc.numVertices);
-    for (uint32_t i = 0; i < desc.numVertices; ++i)
-    {
-        points[i] = PointAt(desc.points, desc.pointStrideBytes, i);
-        if (!IsFinite(points[i]))
-            return Fail(outError, CookingError::NonFinitePoint);
-    }
+    std::vector<Vec3> points;
+    if (!ReadPoints(desc.points, desc.pointStrideBytes, desc.numVertices, points))
+        return Fail(outError, CookingError::NonFinitePoint);
     std::vector<uint32_t> triangles;
     triangles.reserve(size_t(desc.numTriangles) * 3);
     std::vector<uint32_t> faces;
@@ -194,14 +216,7 @@ bool cookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream, CookingError
         const uint8_t* at = bytes + size_t(t) * desc.triangleStrideBytes;
         for (int k = 0; k < 3; ++k)
         {
-            if (shortIndices)
-            {
-                uint16_t value;
-                std::memcpy(&value, at + k * 2, 2);
-                index[k] = value;
-            }
-            else
-                std::memcpy(&index[k], at + k * 4, 4);
+            index[k] = IndexAt(at + k * indexSize, shortIndices);
             if (index[k] >= desc.numVertices)
                 return Fail(outError, CookingError::InvalidDescription);
         }
@@ -238,13 +253,9 @@ bool cookConvexMesh(const ConvexMeshDesc& desc, Stream& stream, CookingError* ou
 {
     if (desc.points == nullptr || desc.numVertices == 0 || desc.pointStrideBytes < 12)
         return Fail(outError, CookingError::InvalidDescription);
-    std::vector<Vec3> points(desc.numVertices);
-    for (uint32_t i = 0; i < desc.numVertices; ++i)
-    {
-        points[i] = PointAt(desc.points, desc.pointStrideBytes, i);
-        if (!IsFinite(points[i]))
-            return Fail(outError, CookingError::NonFinitePoint);
-    }
+    std::vector<Vec3> points;
+    if (!ReadPoints(desc.points, desc.pointStrideBytes, desc.numVertices, points))
+        return Fail(outError, CookingError::NonFinitePoint);
     btConvexHullComputer hull;
     if (!ComputeHull(points.data(), desc.numVertices, hull))
         return Fail(outError, CookingError::NoHull);
@@ -612,28 +623,16 @@ bool cookClothMesh(const ClothMeshDesc& desc, Stream& stream, CookingError* outE
                                                                               : CookingError::InvalidDescription);
     if (desc.numTriangles > kMaxCookedTriangles)
         return Fail(outError, CookingError::TooManyTriangles);
-    std::vector<Vec3> points(desc.numVertices);
-    for (uint32_t i = 0; i < desc.numVertices; ++i)
-    {
-        points[i] = PointAt(desc.points, desc.pointStrideBytes, i);
-        if (!IsFinite(points[i]))
-            return Fail(outError, CookingError::NonFinitePoint);
-    }
+    std::vector<Vec3> points;
+    if (!ReadPoints(desc.points, desc.pointStrideBytes, desc.numVertices, points))
+        return Fail(outError, CookingError::NonFinitePoint);
     std::vector<uint32_t> triangles(size_t(desc.numTriangles) * 3);
     const auto* bytes = static_cast<const uint8_t*>(desc.triangles);
     for (uint32_t t = 0; t < desc.numTriangles; ++t)
         for (int k = 0; k < 3; ++k)
         {
-            const uint8_t* at = bytes + size_t(t) * desc.triangleStrideBytes + size_t(k) * indexSize;
-            uint32_t index = 0;
-            if (shortIndices)
-            {
-                uint16_t value;
-                std::memcpy(&value, at, 2);
-                index = value;
-            }
-            else
-                std::memcpy(&index, at, 4);
+            const uint32_t index =
+                IndexAt(bytes + size_t(t) * desc.triangleStrideBytes + size_t(k) * indexSize, shortIndices);
             if (index >= desc.numVertices)
                 return Fail(outError, CookingError::InvalidDescription);
             triangles[size_t(t) * 3 + k] = index;

@@ -184,7 +184,7 @@ TEST_F(ClothComponentTest, ClothRandomSeedsStepsAndStartsAgainAfterALevelChange)
 {
     Tavix::ReseedClothRandom();
     uint32_t x = 1u, y = 1812433253u * x + 1u, z = 1812433253u * y + 1u, w = 1812433253u * z + 1u;
-    const Tavix::ClothRandomState seeded = Tavix::GetClothRandomState();
+    const ScriptRandomState seeded = Tavix::GetClothRandomState();
     EXPECT_EQ(seeded.x, 1u);
     EXPECT_EQ(seeded.y, 1812433254u);
     EXPECT_EQ(seeded.z, z);
@@ -220,7 +220,7 @@ TEST_F(ClothComponentTest, TheRandomAccelerationFollowsItsFormulaAndZeroGivesThe
         EXPECT_EQ(a.z, 2.9f);
     }
     cloth->m_RandomAcceleration = Vector3f(2.0f, 0.0f, -4.0f);
-    const Tavix::ClothRandomState before = Tavix::GetClothRandomState();
+    const ScriptRandomState before = Tavix::GetClothRandomState();
     FixedBehaviourManager::Instance()->Update();
     // The same three draws from the same state.
     uint32_t x = before.x, y = before.y, z = before.z, w = before.w;
