@@ -321,6 +321,10 @@ TEST_F(ClothComponentTest, ATextureSeamKeepsTheRemapAndSeparateRenderArrays)
     EXPECT_EQ(cloth->currentPositions, &cloth->renderPositions);
     EXPECT_EQ(cloth->renderVertexCount, meshVertices);
     EXPECT_EQ(cloth->renderPositions.size(), meshVertices) << "tear multiplier 1: no room beyond the mesh";
+    // The render channels count render vertices: as long as the render positions, not the welded ones.
+    EXPECT_EQ(cloth->uv.size(), meshVertices);
+    for (uint32_t i = 0; i < meshVertices; ++i)
+        EXPECT_EQ(cloth->uv[i].x, sheet.uv[i].x) << i;
     EXPECT_EQ(cloth->renderIndexCount, sheet.indices.size());
     // The render triangles are the mesh's own, the simulated ones run over the welded vertices.
     for (size_t i = 0; i < sheet.indices.size(); ++i)
@@ -484,15 +488,21 @@ TEST_F(ClothComponentTest, ASheetPinnedAlongAnEdgeHangsItsLengthBelowThePin)
     GameObject* pin = MakeGameObject("Pin", Vector3f(1.0f, 4.0f, 0.0f));
     auto* box = AddCollider<BoxCollider>(pin);
     box->SetSize(Vector3f(3.0f, 0.1f, 0.06f));
+    // A disabled collider around the far edge has no shape: its entry is skipped.
+    GameObject* off = MakeGameObject("Off", Vector3f(1.0f, 4.0f, 2.0f));
+    auto* offBox = AddCollider<BoxCollider>(off);
+    offBox->SetSize(Vector3f(3.0f, 0.1f, 0.06f));
+    offBox->ChangeEnabled(false);
     ClothSheetOptions options;
     options.cells = 8;
     options.size = 2.0f;
     GameObject* gameObject = MakeGameObject("Cloth", Vector3f(0.0f, 4.0f, 0.0f));
-    InteractiveCloth* cloth = AddCloth(gameObject, MakeSheet(options), [box](InteractiveCloth& c) {
+    InteractiveCloth* cloth = AddCloth(gameObject, MakeSheet(options), [box, offBox](InteractiveCloth& c) {
         c.m_Thickness = 0.02f;
         c.m_Damping = 0.05f;
         c.m_AttachedColliders.push_back({PPtr<Collider>(box), false, false});
         c.m_AttachedColliders.push_back({PPtr<Collider>(), true, true});  // a null entry is skipped
+        c.m_AttachedColliders.push_back({PPtr<Collider>(offBox), false, false});
     });
     ASSERT_NE(cloth->GetKitCloth(), nullptr);
     EXPECT_EQ(cloth->GetKitCloth()->getNbAttachedVertices(), options.cells + 1);
