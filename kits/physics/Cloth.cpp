@@ -187,6 +187,7 @@ bool Cloth::build(const ClothDesc& desc)
     m_Body = new btSoftBody(m_WorldInfo, 0, nullptr, nullptr);
     m_Body->m_nodes.reserve(static_cast<int>(capacity));
     m_Body->setUserPointer(nullptr);
+    m_Body->setUserIndex(int(m_Group));  // the scene's group table decides what the cloth meets
     m_Body->getCollisionShape()->setMargin(m_Thickness);
     m_RestPositions.resize(count);
     for (uint32_t i = 0; i < count; ++i)

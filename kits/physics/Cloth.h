@@ -19,7 +19,8 @@
 //   no pressure), every vertex is pushed along its normal by
 //   pressure x kPressureScale x its area / the enclosed volume, so a pressure above 0 inflates the cloth.
 // - Friction: the contact friction with shapes, 0..1.
-// - Collisions: vertices keep thickness away from the scene's shapes; with kClothCollisionTwoway a dynamic body
+// - Collisions: vertices keep thickness away from the scene's shapes whose groups the scene lets meet the cloth's
+//   collisionGroup (fixed at creation); with kClothCollisionTwoway a dynamic body
 //   takes collisionResponseCoefficient of the push back (0 keeps the body as it would be without the cloth).
 // - Attachment: attachToShape fixes every vertex inside the shape (or within thickness of its surface) to the shape
 //   at its current place. kAttachmentTwoway lets a dynamic body feel attachmentResponseCoefficient of the cloth's

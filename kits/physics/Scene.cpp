@@ -35,12 +35,17 @@ public:
     {
         const auto* object0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
         const auto* object1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
-        const auto* actor0 = static_cast<const Actor*>(object0->getUserPointer());
-        const auto* actor1 = static_cast<const Actor*>(object1->getUserPointer());
-        if (actor0 == nullptr || actor1 == nullptr)
+        // A cloth's soft body carries its one group in its user index; an actor's groups are its shapes'.
+        auto groupsOf = [](const btCollisionObject* object) -> uint32_t {
+            if (object->getInternalType() == btCollisionObject::CO_SOFT_BODY)
+                return 1u << (uint32_t(object->getUserIndex()) & 31u);
+            const auto* actor = static_cast<const Actor*>(object->getUserPointer());
+            return actor != nullptr ? actor->groupMask() : 0u;
+        };
+        uint32_t groups = groupsOf(object0);
+        const uint32_t other = groupsOf(object1);
+        if (groups == 0 || other == 0)
             return true;
-        uint32_t groups = actor0->groupMask();
-        const uint32_t other = actor1->groupMask();
         while (groups != 0)
         {
             const int group = __builtin_ctz(groups);

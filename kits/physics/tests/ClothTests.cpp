@@ -306,6 +306,33 @@ TEST_F(ClothTest, ADroppedSheetDrapesOverABox)
     EXPECT_LT(LowestY(), 0.0f);
 }
 
+TEST_F(ClothTest, TheGroupTableDecidesWhichShapesTheClothMeets)
+{
+    StaticBox({0.0f, 0.0f, 0.0f}, {1.0f, 0.25f, 1.0f});
+    StaticBox({5.0f, 0.0f, 0.0f}, {1.0f, 0.25f, 1.0f});
+    scene->setGroupCollisionFlag(3, 0, false);
+    const Sheet sheet = MakeSheet(4, 0.8f, {-0.4f, 0.5f, -0.4f}, {1, 0, 0}, {0, 0, 1});
+    SizeBuffers(sheet, 1);
+    ClothDesc desc = Describe(Cook(sheet));
+    desc.collisionGroup = 3;
+    ASSERT_NE(scene->createCloth(desc), nullptr);
+    std::vector<Vec3> kept(sheet.points.size());
+    uint32_t keptCount = 0;
+    desc.collisionGroup = 4;
+    desc.globalPose = At(5.0f, 0.0f, 0.0f);
+    desc.meshData = {};
+    desc.meshData.verticesPosBegin = kept.data();
+    desc.meshData.maxVertices = uint32_t(kept.size());
+    desc.meshData.numVerticesPtr = &keptCount;
+    ASSERT_NE(scene->createCloth(desc), nullptr);
+    Step(1.0f / 60.0f, 60);
+    // Group 3 does not meet the box's group 0: it falls through; group 4 lands on its box's top at y = 0.25.
+    EXPECT_LT(LowestY(), -1.0f);
+    ASSERT_EQ(keptCount, kept.size());
+    for (const Vec3& p : kept)
+        EXPECT_NEAR(p.y, 0.25f + desc.thickness, 0.02f);
+}
+
 TEST_F(ClothTest, PressureInflatesAClosedMesh)
 {
     scene->setGravity({0, 0, 0});
