@@ -821,6 +821,11 @@ void Cloth::actorReleased(const Actor& actor)
     m_Body->m_collisionDisabledObjects.remove(rigid);
     m_Body->m_rcontacts.resize(0);
     // Its shapes' distance fields go with it: a later shape at the same address must not find them.
+    shapesChanged();
+}
+
+void Cloth::shapesChanged()
+{
     m_WorldInfo->m_sparsesdf.Reset();
 }
 

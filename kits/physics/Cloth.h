@@ -235,6 +235,8 @@ public:
     void solve(float dt);
     void afterStep(float dt);
     void actorReleased(const Actor& actor);
+    // The distance fields the vertices meet shapes through are kept per shape: a resized or released shape's go.
+    void shapesChanged();
 
 private:
     PHYSKIT_KIT_ALLOCATED;

@@ -325,9 +325,16 @@ void Scene::wakeTouching(const Actor& actor)
                 record.actors[1 - side]->wake(kDefaultWakeCounter);
 }
 
+void Scene::shapesChanged()
+{
+    for (Cloth* cloth : m_State->cloths)
+        cloth->shapesChanged();
+}
+
 void Scene::shapeReleased(Shape& shape)
 {
     SceneState& state = *m_State;
+    shapesChanged();
     // Pairs the shape touched end at the next step, with the shape marked deleted.
     auto& touching = state.touching;
     for (auto it = touching.begin(); it != touching.end();)

@@ -143,6 +143,7 @@ public:
     bool groupsCollide(uint32_t group1, uint32_t group2) const { return (m_GroupTable[group1] >> group2) & 1u; }
     void groupFiltersChanged(Actor& actor);  // an actor's shape groups changed: its pairs are found again
     void shapeReleased(Shape& shape);        // before the shape goes: its pairs end
+    void shapesChanged();                    // a shape was resized or goes: the cloths measure it again
     void wakeTouching(const Actor& actor);
 
 private:

@@ -333,6 +333,25 @@ TEST_F(ClothTest, TheGroupTableDecidesWhichShapesTheClothMeets)
         EXPECT_NEAR(p.y, 0.25f + desc.thickness, 0.02f);
 }
 
+TEST_F(ClothTest, AResizedBoxIsMetAtItsNewSize)
+{
+    // The sheet rests on a box that then grows by 0.25 upwards on each side: it ends on the new top. (Kept awake:
+    // a sleeping cloth would not move.)
+    Actor* box = StaticBox({0.0f, 0.0f, 0.0f}, {1.0f, 0.25f, 1.0f});
+    const Sheet sheet = MakeSheet(4, 0.8f, {-0.4f, 0.5f, -0.4f}, {1, 0, 0}, {0, 0, 1});
+    SizeBuffers(sheet, 1);
+    ClothDesc desc = Describe(Cook(sheet));
+    desc.wakeUpCounter = 100.0f;
+    ASSERT_NE(scene->createCloth(desc), nullptr);
+    Step(1.0f / 60.0f, 60);
+    for (uint32_t i = 0; i < vertexCount; ++i)
+        ASSERT_NEAR(positions[i].y, 0.25f + desc.thickness, 0.02f) << i;
+    box->getShapes()[0]->isBox()->setDimensions({1.0f, 0.5f, 1.0f});
+    Step(1.0f / 60.0f, 60);
+    for (uint32_t i = 0; i < vertexCount; ++i)
+        EXPECT_NEAR(positions[i].y, 0.5f + desc.thickness, 0.03f) << i;
+}
+
 TEST_F(ClothTest, PressureInflatesAClosedMesh)
 {
     scene->setGravity({0, 0, 0});
