@@ -4,11 +4,7 @@
 // colour over the background, which stays above the pin and beside the sheet.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <array>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,13 +37,10 @@ protected:
     {
         StartPlayerClassesWithoutScripts();
         ASSERT_TRUE(target.Create(GetParam(), kSize));
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavix-cloth-level-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        const std::string command =
-            std::string(TAVIX_DATA_TOOL) + " build " + TAVIX_CLOTH_LEVEL + " " + folder + "/mainData";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        folder = MakeTemporaryFolder("tavix-cloth-level");
+        ASSERT_FALSE(folder.empty());
+        RunBuildCommand(std::string(TAVIX_DATA_TOOL) + " build " + TAVIX_CLOTH_LEVEL + " " + folder + "/mainData");
+        ASSERT_FALSE(HasFailure());
         SetBaseDirectory(folder);
         CreatePersistentManager();
         InstallPlayerModuleCalls();
