@@ -12,7 +12,10 @@
 #include "physics/CharacterController.h"
 #include "physics/Collider.h"
 #include "physics/CollisionForScript.h"
+#include "physics/Cloth.h"
+#include "physics/ClothRenderer.h"
 #include "physics/ConstantForce.h"
+#include "physics/InteractiveCloth.h"
 #include "physics/CollisionMeshData.h"
 #include "physics/Joint.h"
 #include "physics/MemoryStream.h"
@@ -47,6 +50,16 @@ void RegisterJointClasses()
 }
 
 // The module's classes in their registration order; later classes join as they are built.
+void RegisterClothClasses()
+{
+    ClassRegistry::AddClassCallbacks(ClassIDs::Cloth, &Tavix::Cloth::RegisterClass, &Tavix::Cloth::InitializeClass,
+                                     nullptr, &Tavix::Cloth::CleanupClass);
+    ClassRegistry::AddClassCallbacks(ClassIDs::InteractiveCloth, &Tavix::InteractiveCloth::RegisterClass, nullptr,
+                                     nullptr, nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::ClothRenderer, &ClothRenderer::RegisterClass,
+                                     &ClothRenderer::InitializeClass, nullptr, nullptr);
+}
+
 void RegisterPhysicsClasses()
 {
     ClassRegistry::AddClassCallbacks(ClassIDs::Rigidbody, &Rigidbody::RegisterClass, &Rigidbody::InitializeClass,
@@ -69,6 +82,7 @@ void RegisterPhysicsClasses()
     ClassRegistry::AddClassCallbacks(ClassIDs::RaycastCollider, &RaycastCollider::RegisterClass, nullptr, nullptr,
                                      nullptr);
     RegisterJointClasses();
+    RegisterClothClasses();
     ClassRegistry::AddClassCallbacks(ClassIDs::CharacterController, &CharacterController::RegisterClass,
                                      &CharacterController::InitializeClass, nullptr, nullptr);
     ClassRegistry::AddClassCallbacks(ClassIDs::WheelCollider, &WheelCollider::RegisterClass, nullptr, nullptr,

@@ -15,16 +15,9 @@ static_assert(static_cast<float>(0x7FFFFF) * kUnitScale == 1.0f, "both ends of t
 
 ScriptRandomState gScriptRandomState = MakeScriptRandomState(static_cast<uint32_t>(std::time(nullptr)));
 
-// One step; yields the new w.
 uint32_t NextRandomWord()
 {
-    ScriptRandomState& s = gScriptRandomState;
-    const uint32_t t = s.x ^ (s.x << 11);
-    s.x = s.y;
-    s.y = s.z;
-    s.z = s.w;
-    s.w = s.w ^ (s.w >> 19) ^ t ^ (t >> 8);
-    return s.w;
+    return StepRandomState(gScriptRandomState);
 }
 
 float NextUnitFloat()
@@ -33,6 +26,16 @@ float NextUnitFloat()
 }
 
 } // namespace
+
+uint32_t StepRandomState(ScriptRandomState& s)
+{
+    const uint32_t t = s.x ^ (s.x << 11);
+    s.x = s.y;
+    s.y = s.z;
+    s.z = s.w;
+    s.w = s.w ^ (s.w >> 19) ^ t ^ (t >> 8);
+    return s.w;
+}
 
 ScriptRandomState MakeScriptRandomState(uint32_t seed)
 {

@@ -14,6 +14,8 @@ struct ScriptRandomState
 
 // x = seed, and each next word is the previous one times 1812433253 plus 1 (modulo 2^32).
 ScriptRandomState MakeScriptRandomState(uint32_t seed);
+// One xorshift128 step of a state; yields the new w.
+uint32_t StepRandomState(ScriptRandomState& state);
 // The process-wide state: seeded from the calendar clock at start, again at every set_seed; never saved.
 ScriptRandomState GetScriptRandomState();
 void SetScriptRandomState(const ScriptRandomState& state);

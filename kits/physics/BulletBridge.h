@@ -14,6 +14,7 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <btBulletDynamicsCommon.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #pragma GCC diagnostic pop
 
 #include <cstdint>
@@ -101,7 +102,8 @@ class KitWorld;
 
 struct SceneState
 {
-    btDefaultCollisionConfiguration* configuration = nullptr;
+    btDefaultCollisionConfiguration* configuration = nullptr;  // with the soft-body pairs
+    btSoftBodySolver* softSolver = nullptr;
     btCollisionDispatcher* dispatcher = nullptr;
     btDbvtBroadphase* broadphase = nullptr;
     btSequentialImpulseConstraintSolver* solver = nullptr;
@@ -124,16 +126,19 @@ struct SceneState
     KitVector<ContactPoint> pendingPoints;
     KitVector<PendingTrigger> pendingTriggers;
     KitVector<Joint*> joints;
+    KitVector<Cloth*> cloths;
     KitVector<Joint*> pendingBreaks;  // broken in the step being made, reported by fetchResults
     KitVector<float> pendingBreakValues;
     float stepSeconds = 0.0f;
 };
 
-// Runs the kit's contact pass between Bullet's collision detection and its solver.
-class KitWorld : public btDiscreteDynamicsWorld
+// Runs the kit's contact pass between Bullet's collision detection and its solver, and steps the scene's cloths
+// after the bodies.
+class KitWorld : public btSoftRigidDynamicsWorld
 {
 public:
     KitWorld(Scene& scene, SceneState& state);
+    void internalSingleStepSimulation(btScalar timeStep) override;
     void solveConstraints(btContactSolverInfo& solverInfo) override;
     // Bullet clamps the motion of convex bodies only; the kit sweeps its compounds itself.
     void integrateTransforms(btScalar timeStep) override;

@@ -110,7 +110,8 @@ Pose FromBullet(const btTransform& transform)
 }
 
 KitWorld::KitWorld(Scene& scene, SceneState& state)
-    : btDiscreteDynamicsWorld(state.dispatcher, state.broadphase, state.solver, state.configuration),
+    : btSoftRigidDynamicsWorld(state.dispatcher, state.broadphase, state.solver, state.configuration,
+                               state.softSolver),
       m_Scene(&scene), m_State(&state)
 {
 }
@@ -141,6 +142,10 @@ void KitWorld::gatherContacts()
             continue;
         const btCollisionObject* object0 = manifold->getBody0();
         const btCollisionObject* object1 = manifold->getBody1();
+        // Cloth contacts are the cloth's own: they are no pair of the reports.
+        if (object0->getInternalType() == btCollisionObject::CO_SOFT_BODY ||
+            object1->getInternalType() == btCollisionObject::CO_SOFT_BODY)
+            continue;
         auto* actor0 = static_cast<Actor*>(object0->getUserPointer());
         auto* actor1 = static_cast<Actor*>(object1->getUserPointer());
         const btManifoldPoint& first = manifold->getContactPoint(0);
@@ -269,7 +274,8 @@ public:
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (other == m_Body || !ClosestConvexResultCallback::needsCollision(proxy) || !other->hasContactResponse())
+        if (other == m_Body || other->getUserPointer() == nullptr ||
+            !ClosestConvexResultCallback::needsCollision(proxy) || !other->hasContactResponse())
             return false;
         return m_AgainstDynamic || other->isStaticOrKinematicObject();
     }

@@ -1,6 +1,8 @@
 // Cooking: the descriptions checked and written in the kit's cooked format; the meshes read back from it.
 #include "kits/physics/Cooking.h"
 
+#include "kits/physics/Cloth.h"
+
 #include "kits/physics/BulletBridge.h"
 #include "kits/physics/Sdk.h"
 
@@ -21,6 +23,7 @@ namespace
 constexpr char kMagic[4] = {'T', 'V', 'X', 'K'};
 constexpr uint32_t kKindTriangleMesh = 1;
 constexpr uint32_t kKindConvexMesh = 2;
+constexpr uint32_t kKindClothMesh = 3;
 constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
 
 uint32_t SwapWord(uint32_t v)
@@ -98,6 +101,32 @@ Vec3 PointAt(const void* points, uint32_t stride, uint32_t index)
     return {xyz[0], xyz[1], xyz[2]};
 }
 
+// The described points; false at the first one that is not finite.
+bool ReadPoints(const void* source, uint32_t stride, uint32_t count, std::vector<Vec3>& out)
+{
+    out.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        out[i] = PointAt(source, stride, i);
+        if (!IsFinite(out[i]))
+            return false;
+    }
+    return true;
+}
+
+uint32_t IndexAt(const uint8_t* at, bool shortIndices)
+{
+    if (shortIndices)
+    {
+        uint16_t value;
+        std::memcpy(&value, at, 2);
+        return value;
+    }
+    uint32_t value;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+
 bool NoArea(Vec3 a, Vec3 b, Vec3 c)
 {
     const Vec3 e1 = b - a, e2 = c - a, e3 = c - b;
@@ -171,13 +200,9 @@ bool cookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream, CookingError
         return Fail(outError, CookingError::InvalidDescription);
     if (desc.numTriangles > kMaxCookedTriangles)
         return Fail(outError, CookingError::TooManyTriangles);
-    std::vector<Vec3> points(desc.numVertices);
-    for (uint32_t i = 0; i < desc.numVertices; ++i)
-    {
-        points[i] = PointAt(desc.points, desc.pointStrideBytes, i);
-        if (!IsFinite(points[i]))
-            return Fail(outError, CookingError::NonFinitePoint);
-    }
+    std::vector<Vec3> points;
+    if (!ReadPoints(desc.points, desc.pointStrideBytes, desc.numVertices, points))
+        return Fail(outError, CookingError::NonFinitePoint);
     std::vector<uint32_t> triangles;
     triangles.reserve(size_t(desc.numTriangles) * 3);
     std::vector<uint32_t> faces;
@@ -191,14 +216,7 @@ bool cookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream, CookingError
         const uint8_t* at = bytes + size_t(t) * desc.triangleStrideBytes;
         for (int k = 0; k < 3; ++k)
         {
-            if (shortIndices)
-            {
-                uint16_t value;
-                std::memcpy(&value, at + k * 2, 2);
-                index[k] = value;
-            }
-            else
-                std::memcpy(&index[k], at + k * 4, 4);
+            index[k] = IndexAt(at + k * indexSize, shortIndices);
             if (index[k] >= desc.numVertices)
                 return Fail(outError, CookingError::InvalidDescription);
         }
@@ -235,13 +253,9 @@ bool cookConvexMesh(const ConvexMeshDesc& desc, Stream& stream, CookingError* ou
 {
     if (desc.points == nullptr || desc.numVertices == 0 || desc.pointStrideBytes < 12)
         return Fail(outError, CookingError::InvalidDescription);
-    std::vector<Vec3> points(desc.numVertices);
-    for (uint32_t i = 0; i < desc.numVertices; ++i)
-    {
-        points[i] = PointAt(desc.points, desc.pointStrideBytes, i);
-        if (!IsFinite(points[i]))
-            return Fail(outError, CookingError::NonFinitePoint);
-    }
+    std::vector<Vec3> points;
+    if (!ReadPoints(desc.points, desc.pointStrideBytes, desc.numVertices, points))
+        return Fail(outError, CookingError::NonFinitePoint);
     btConvexHullComputer hull;
     if (!ComputeHull(points.data(), desc.numVertices, hull))
         return Fail(outError, CookingError::NoHull);
@@ -597,5 +611,88 @@ void Sdk::releaseCookedObjects()
     DeleteAll(m_FirstTriangleMesh, m_TriangleMeshCount);
     DeleteAll(m_FirstConvexMesh, m_ConvexMeshCount);
     DeleteAll(m_FirstHeightField, m_HeightFieldCount);
+    DeleteAll(m_FirstClothMesh, m_ClothMeshCount);
+}
+bool cookClothMesh(const ClothMeshDesc& desc, Stream& stream, CookingError* outError)
+{
+    const bool shortIndices = (desc.flags & kClothMesh16BitIndices) != 0;
+    const uint32_t indexSize = shortIndices ? 2 : 4;
+    if (desc.points == nullptr || desc.triangles == nullptr || desc.numVertices == 0 || desc.numTriangles == 0 ||
+        desc.pointStrideBytes < 12 || desc.triangleStrideBytes < 3 * indexSize)
+        return Fail(outError, desc.numVertices != 0 && desc.numTriangles == 0 ? CookingError::NoTriangles
+                                                                              : CookingError::InvalidDescription);
+    if (desc.numTriangles > kMaxCookedTriangles)
+        return Fail(outError, CookingError::TooManyTriangles);
+    std::vector<Vec3> points;
+    if (!ReadPoints(desc.points, desc.pointStrideBytes, desc.numVertices, points))
+        return Fail(outError, CookingError::NonFinitePoint);
+    std::vector<uint32_t> triangles(size_t(desc.numTriangles) * 3);
+    const auto* bytes = static_cast<const uint8_t*>(desc.triangles);
+    for (uint32_t t = 0; t < desc.numTriangles; ++t)
+        for (int k = 0; k < 3; ++k)
+        {
+            const uint32_t index =
+                IndexAt(bytes + size_t(t) * desc.triangleStrideBytes + size_t(k) * indexSize, shortIndices);
+            if (index >= desc.numVertices)
+                return Fail(outError, CookingError::InvalidDescription);
+            triangles[size_t(t) * 3 + k] = index;
+        }
+    StoreHeader(stream, kKindClothMesh);
+    StoreLE(stream, desc.flags & uint32_t(kClothMeshTearable));
+    StoreLE(stream, desc.numVertices);
+    StoreLE(stream, desc.numTriangles);
+    StoreArrayLE(stream, points.data(), points.size());
+    StoreArrayLE(stream, triangles.data(), triangles.size());
+    if (outError != nullptr)
+        *outError = CookingError::None;
+    return true;
+}
+
+bool ClothMesh::read(Stream& stream)
+{
+    if (stream.bytesLeft() < 12)
+        return false;
+    m_Flags = ReadLE(stream);
+    const uint32_t pointCount = ReadLE(stream);
+    const uint32_t triangleCount = ReadLE(stream);
+    const uint64_t needed = uint64_t(pointCount) * 12 + uint64_t(triangleCount) * 12;
+    if (pointCount == 0 || triangleCount == 0 || triangleCount > kMaxCookedTriangles || needed > stream.bytesLeft())
+        return false;
+    m_Points.resize(pointCount);
+    ReadArrayLE(stream, m_Points.data(), pointCount);
+    m_Triangles.resize(size_t(triangleCount) * 3);
+    ReadArrayLE(stream, m_Triangles.data(), m_Triangles.size());
+    for (const Vec3& p : m_Points)
+        if (!IsFinite(p))
+            return false;
+    for (uint32_t index : m_Triangles)
+        if (index >= pointCount)
+            return false;
+    return true;
+}
+
+ClothMesh* Sdk::createClothMesh(Stream& stream)
+{
+    const char* operation = "createClothMesh";
+    if (!ReadHeader(*this, stream, kKindClothMesh, operation))
+        return nullptr;
+    ClothMesh* mesh = KitNew<ClothMesh>();
+    if (!mesh->read(stream))
+    {
+        error(ErrorCode::InvalidParameter, __FILE__, __LINE__,
+              "%s: the cooked data is truncated, holds an index past its points or a point that is not finite",
+              operation);
+        KitDelete(mesh);
+        return nullptr;
+    }
+    mesh->m_Next = m_FirstClothMesh;
+    m_FirstClothMesh = mesh;
+    ++m_ClothMeshCount;
+    return mesh;
+}
+
+void Sdk::releaseClothMesh(ClothMesh& mesh)
+{
+    releaseCooked(m_FirstClothMesh, mesh, m_ClothMeshCount, "releaseClothMesh");
 }
 } // namespace physkit

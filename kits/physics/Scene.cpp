@@ -4,10 +4,17 @@
 #include "kits/physics/Actor.h"
 #include "kits/physics/BulletBridge.h"
 #include "kits/physics/CcdSkeleton.h"
+#include "kits/physics/Cloth.h"
 #include "kits/physics/Joint.h"
 #include "kits/physics/Reports.h"
 #include "kits/physics/Sdk.h"
 #include "kits/physics/Shape.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <BulletSoftBody/btDefaultSoftBodySolver.h>
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#pragma GCC diagnostic pop
 
 #include <algorithm>
 #include <cmath>
@@ -28,12 +35,17 @@ public:
     {
         const auto* object0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
         const auto* object1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
-        const auto* actor0 = static_cast<const Actor*>(object0->getUserPointer());
-        const auto* actor1 = static_cast<const Actor*>(object1->getUserPointer());
-        if (actor0 == nullptr || actor1 == nullptr)
+        // A cloth's soft body carries its one group in its user index; an actor's groups are its shapes'.
+        auto groupsOf = [](const btCollisionObject* object) -> uint32_t {
+            if (object->getInternalType() == btCollisionObject::CO_SOFT_BODY)
+                return 1u << (uint32_t(object->getUserIndex()) & 31u);
+            const auto* actor = static_cast<const Actor*>(object->getUserPointer());
+            return actor != nullptr ? actor->groupMask() : 0u;
+        };
+        uint32_t groups = groupsOf(object0);
+        const uint32_t other = groupsOf(object1);
+        if (groups == 0 || other == 0)
             return true;
-        uint32_t groups = actor0->groupMask();
-        const uint32_t other = actor1->groupMask();
         while (groups != 0)
         {
             const int group = __builtin_ctz(groups);
@@ -78,7 +90,8 @@ bool Scene::build(const SceneDesc& desc)
 {
     m_State = KitNew<SceneState>();
     SceneState& state = *m_State;
-    state.configuration = new btDefaultCollisionConfiguration();
+    state.configuration = new btSoftBodyRigidBodyCollisionConfiguration();
+    state.softSolver = new btDefaultSoftBodySolver();
     state.dispatcher = new btCollisionDispatcher(state.configuration);
     state.broadphase = new btDbvtBroadphase();
     state.solver = new btSequentialImpulseConstraintSolver();
@@ -110,6 +123,12 @@ Scene::~Scene()
     for (Joint* joint : state.joints)
         KitDelete(joint);
     state.joints.clear();
+    for (Cloth* cloth : state.cloths)
+    {
+        state.world->removeSoftBody(cloth->softBody());
+        KitDelete(cloth);
+    }
+    state.cloths.clear();
     for (Actor* actor : state.actors)
     {
         state.world->removeRigidBody(actor->body());
@@ -121,6 +140,7 @@ Scene::~Scene()
     delete state.world;
     delete state.filter;
     delete state.solver;
+    delete state.softSolver;
     delete state.broadphase;
     delete state.dispatcher;
     delete state.configuration;
@@ -232,6 +252,8 @@ void Scene::releaseActor(Actor& actor)
     for (PendingContact& pending : state.pendingContacts)
         if (pending.actors[0] == &actor || pending.actors[1] == &actor)
             pending.dropped = true;
+    for (Cloth* cloth : state.cloths)
+        cloth->actorReleased(actor);
     state.world->removeRigidBody(actor.body());
     state.actors.erase(found);
     KitDelete(&actor);
@@ -303,9 +325,16 @@ void Scene::wakeTouching(const Actor& actor)
                 record.actors[1 - side]->wake(kDefaultWakeCounter);
 }
 
+void Scene::shapesChanged()
+{
+    for (Cloth* cloth : m_State->cloths)
+        cloth->shapesChanged();
+}
+
 void Scene::shapeReleased(Shape& shape)
 {
     SceneState& state = *m_State;
+    shapesChanged();
     // Pairs the shape touched end at the next step, with the shape marked deleted.
     auto& touching = state.touching;
     for (auto it = touching.begin(); it != touching.end();)

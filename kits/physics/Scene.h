@@ -34,6 +34,8 @@ struct SceneState;
 class Joint;
 struct JointDesc;
 class UserNotify;
+class Cloth;
+struct ClothDesc;
 
 enum TimeStepMethod : int32_t
 {
@@ -82,8 +84,12 @@ public:
     Joint* const* getJoints() const;
     void setUserNotify(UserNotify* notify) { m_Notify = notify; }
     UserNotify* getUserNotify() const { return m_Notify; }
-    // Cloth comes with its kind; the engine's empty test counts it.
-    uint32_t getNbCloths() const { return 0; }
+    // Cloth (kits/physics/Cloth.h): simulated with the scene's bodies in every step. Null (with a message) on a
+    // refused description.
+    Cloth* createCloth(const ClothDesc& desc);
+    void releaseCloth(Cloth& cloth);
+    uint32_t getNbCloths() const;
+    Cloth* const* getCloths() const;
 
     // Shape groups 0..31: whether shapes of the two groups collide (all do at first).
     void setGroupCollisionFlag(uint16_t group1, uint16_t group2, bool collide);
@@ -137,6 +143,7 @@ public:
     bool groupsCollide(uint32_t group1, uint32_t group2) const { return (m_GroupTable[group1] >> group2) & 1u; }
     void groupFiltersChanged(Actor& actor);  // an actor's shape groups changed: its pairs are found again
     void shapeReleased(Shape& shape);        // before the shape goes: its pairs end
+    void shapesChanged();                    // a shape was resized or goes: the cloths measure it again
     void wakeTouching(const Actor& actor);
 
 private:

@@ -40,6 +40,7 @@ class TriangleMesh;
 class ConvexMesh;
 class HeightField;
 struct HeightFieldDesc;
+class ClothMesh;
 
 // The one version number the kit answers to (2.8.3).
 constexpr uint32_t kSdkVersion = 0x02080300;
@@ -126,6 +127,10 @@ public:
     HeightField* createHeightField(const HeightFieldDesc& desc);
     void releaseHeightField(HeightField& field);
     uint32_t getNbHeightFields() const { return m_HeightFieldCount; }
+    // Cooked cloth meshes (kits/physics/Cloth.h); a release is refused while a cloth uses the mesh.
+    ClothMesh* createClothMesh(Stream& stream);
+    void releaseClothMesh(ClothMesh& mesh);
+    uint32_t getNbClothMeshes() const { return m_ClothMeshCount; }
 
     const SdkDesc& getDesc() const { return m_Desc; }
     Allocator& getAllocator() const { return *m_Allocator; }
@@ -171,6 +176,8 @@ private:
     uint32_t m_ConvexMeshCount = 0;
     HeightField* m_FirstHeightField = nullptr;
     uint32_t m_HeightFieldCount = 0;
+    ClothMesh* m_FirstClothMesh = nullptr;
+    uint32_t m_ClothMeshCount = 0;
 };
 
 // One SDK per process (Bullet's allocation hooks are process-wide): a second one while the first lives, or a version

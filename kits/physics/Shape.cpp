@@ -286,6 +286,7 @@ void Shape::saveCommonToDesc(ShapeDesc& desc) const
 void Shape::geometryChanged()
 {
     m_Actor->shapeChanged();
+    m_Actor->getScene().shapesChanged();
 }
 
 BoxShape::BoxShape(Actor& actor, const BoxShapeDesc& desc, uint32_t id, btCollisionShape* bulletShape)

@@ -1,6 +1,7 @@
 // Fuzz target: outside bytes read as the physics settings and as a rigid body, finished loading into a live scene
 // and stepped once. The first byte splits the rest between the two objects; the body's bytes are also read as a
-// physic material, as each primitive collider and as each joint, which join the body before the step.
+// physic material, as each primitive collider and as each joint, which join the body before the step, and as an
+// interactive cloth with its renderer on an object of their own.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "physics/BoxCollider.h"
 #include "physics/CapsuleCollider.h"
 #include "physics/CharacterController.h"
+#include "physics/ClothRenderer.h"
+#include "physics/InteractiveCloth.h"
 #include "physics/Joint.h"
 #include "physics/fuzz/PhysicsFuzzEngine.h"
 #include "physics/PhysicMaterial.h"
@@ -115,6 +118,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     wheel->SetGameObjectInstanceIDInternal(0);
     gameObject->AddComponentInternal(wheel);
 
+    // An interactive cloth and its renderer read from the same bytes; the attachments name whatever they name.
+    auto* clothObject = Make<GameObject>(ClassIDs::GameObject);
+    auto* clothTransform = Make<Transform>(ClassIDs::Transform);
+    clothTransform->Reset();
+    clothObject->AddComponentInternal(clothTransform);
+    clothObject->Activate();
+    auto* cloth = Make<Tavix::InteractiveCloth>(ClassIDs::InteractiveCloth);
+    const InstanceID clothID = cloth->GetInstanceID();
+    ReadStoredForm(*cloth, bodyBytes);
+    cloth->SetGameObjectInstanceIDInternal(0);
+    clothObject->AddComponentInternal(cloth);
+    auto* clothRenderer = Make<ClothRenderer>(ClassIDs::ClothRenderer);
+    const InstanceID clothRendererID = clothRenderer->GetInstanceID();
+    ReadStoredForm(*clothRenderer, bodyBytes);
+    clothRenderer->SetGameObjectInstanceIDInternal(0);
+    clothObject->AddComponentInternal(clothRenderer);
+
     manager->RestoreBodyPoses();
     manager->FixedUpdate();
     gFuzzTime += 0.02;
@@ -135,6 +155,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DeleteObjectNow(stillThere);
     if (Object* stillThere = FindLoadedObject(materialID))
         DeleteObjectNow(stillThere);
+    for (InstanceID id : {clothRendererID, clothID})
+        if (Object* stillThere = FindLoadedObject(id))
+            DeleteObjectNow(stillThere);
+    DeleteObjectNow(clothTransform);
+    DeleteObjectNow(clothObject);
     DeleteObjectNow(transform);
     DeleteObjectNow(gameObject);
     DeleteObjectNow(walkerTransform);

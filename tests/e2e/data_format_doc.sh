@@ -41,6 +41,20 @@ grep -qF '"class": "BoxCollider"' "$folder/physics-dump.json" || fail "the physi
 "$tool" build "$folder/physics-dump.json" "$folder/Data/physics-again" || fail "the physics dump does not build"
 cmp "$folder/Data/physics" "$folder/Data/physics-again" || fail "the physics dump builds other bytes"
 
+# The worked cloth scene: it builds, its dump names both cloth classes, and the dump builds the same bytes again.
+awk '/<!-- worked cloth scene -->/ { found = 1; next }
+     found && /^```json/ { inside = 1; next }
+     inside && /^```/ { exit }
+     inside { print }' "$page" >"$folder/cloth.json"
+[ -s "$folder/cloth.json" ] || fail "no worked cloth scene in $page"
+"$tool" build "$folder/cloth.json" "$folder/Data/cloth" || fail "the worked cloth scene does not build"
+"$tool" dump "$folder/Data/cloth" >"$folder/cloth-dump.json" || fail "the built cloth scene does not dump"
+grep -qF '"class": "InteractiveCloth"' "$folder/cloth-dump.json" || fail "the cloth scene has no interactive cloth"
+grep -qF '"class": "ClothRenderer"' "$folder/cloth-dump.json" || fail "the cloth scene has no cloth renderer"
+grep -qF '"m_TearFactor": 0.5' "$folder/cloth-dump.json" || fail "the cloth's tear factor is not dumped"
+"$tool" build "$folder/cloth-dump.json" "$folder/Data/cloth-again" || fail "the cloth dump does not build"
+cmp "$folder/Data/cloth" "$folder/Data/cloth-again" || fail "the cloth dump builds other bytes"
+
 for file in mainData level0; do
     # A dump names the resource file beside the asset file (pixels of the scene's textures): it lies beside the dump.
     [ -f "$data/$file.resS" ] && cp "$data/$file.resS" "$folder/"

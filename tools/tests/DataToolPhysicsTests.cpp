@@ -193,3 +193,48 @@ TEST(DataToolPhysics, ConstantForceAndRaycastColliderBuildDumpAndRebuildTheSameB
     EXPECT_EQ(Number(ray, "m_Length"), 0.75);
     EXPECT_EQ(Number(*ray.Find("m_Center"), "z"), 1.5);
 }
+
+TEST(DataToolPhysics, ClothAndItsRendererBuildDumpInStoredOrderAndRebuild)
+{
+    const std::string description = TempPath("cloth.json");
+    const std::string built = TempPath("cloth.assets");
+    WriteWholeFile(description, R"({"objects": [
+        {"id": "go", "class": "GameObject", "pathID": 1, "fields": {"m_Name": "Cloth",
+         "m_Component": [{"component": "@t"}, {"component": "@box"}, {"component": "@cloth"}, {"component": "@r"}]}},
+        {"id": "t", "class": "Transform", "pathID": 2, "fields": {"m_GameObject": "@go"}},
+        {"id": "box", "class": "BoxCollider", "pathID": 3, "fields": {"m_GameObject": "@go", "m_Enabled": true,
+         "m_Size": {"x": 1, "y": 1, "z": 1}}},
+        {"id": "cloth", "class": "InteractiveCloth", "pathID": 4, "fields": {"m_GameObject": "@go",
+         "m_Enabled": true, "m_Thickness": 0.05, "m_TearFactor": 0.75, "m_AttachmentTearFactor": 0.25,
+         "m_AttachedColliders": [{"m_Collider": "@box", "m_TwoWayInteraction": true, "m_Tearable": false},
+                                 {"m_Collider": "@box", "m_TwoWayInteraction": false, "m_Tearable": true}]}},
+        {"id": "r", "class": "ClothRenderer", "pathID": 5, "fields": {"m_GameObject": "@go",
+         "m_PauseWhenNotVisible": false}}]})");
+    const ToolRun build = RunTool("build " + description + " " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    EXPECT_EQ(build.err, "");
+    JSONValue document;
+    DumpBuiltFile(built, document, "cloth-rebuilt");
+    ASSERT_FALSE(HasFatalFailure());
+    const JSONValue& objects = *document.Find("objects");
+    ASSERT_EQ(objects.Size(), 5u);
+    EXPECT_EQ(objects[3].Find("class")->GetText(), "InteractiveCloth");
+    const JSONValue& cloth = *objects[3].Find("fields");
+    EXPECT_EQ(MemberNames(cloth),
+              (std::vector<std::string>{"m_GameObject", "m_Enabled", "m_BendingStiffness", "m_StretchingStiffness",
+                                        "m_Damping", "m_Thickness", "m_UseGravity", "m_SelfCollision",
+                                        "m_ExternalAcceleration", "m_RandomAcceleration", "m_Mesh", "m_Friction",
+                                        "m_Density", "m_Pressure", "m_CollisionResponse", "m_AttachmentTearFactor",
+                                        "m_AttachmentResponse", "m_TearFactor", "m_AttachedColliders"}));
+    EXPECT_NEAR(Number(cloth, "m_Thickness"), 0.05, 1e-7);
+    EXPECT_EQ(Number(cloth, "m_TearFactor"), 0.75);
+    EXPECT_EQ(Number(cloth, "m_AttachmentTearFactor"), 0.25);
+    EXPECT_EQ(Number(cloth, "m_StretchingStiffness"), 1.0) << "a field left out keeps its default";
+    const JSONValue& attachments = *cloth.Find("m_AttachedColliders");
+    ASSERT_EQ(attachments.Size(), 2u);
+    EXPECT_TRUE(attachments[0].Find("m_TwoWayInteraction")->GetBool());
+    EXPECT_FALSE(attachments[0].Find("m_Tearable")->GetBool());
+    EXPECT_TRUE(attachments[1].Find("m_Tearable")->GetBool());
+    EXPECT_EQ(objects[4].Find("class")->GetText(), "ClothRenderer");
+    EXPECT_FALSE(objects[4].Find("fields")->Find("m_PauseWhenNotVisible")->GetBool());
+}

@@ -15,49 +15,6 @@ namespace physkit::test
 {
 namespace
 {
-// A plain byte stream for the kit's own tests.
-class ByteStream : public Stream
-{
-public:
-    ByteStream() = default;
-    explicit ByteStream(std::vector<uint8_t> data) : bytes(std::move(data)) {}
-    uint8_t readByte() override { return Read<uint8_t>(); }
-    uint16_t readWord() override { return Read<uint16_t>(); }
-    uint32_t readDword() override { return Read<uint32_t>(); }
-    float readFloat() override { return Read<float>(); }
-    double readDouble() override { return Read<double>(); }
-    void readBuffer(void* destination, uint32_t count) override
-    {
-        if (at + count > bytes.size())
-            return;
-        std::memcpy(destination, bytes.data() + at, count);
-        at += count;
-    }
-    void storeByte(uint8_t value) override { storeBuffer(&value, 1); }
-    void storeWord(uint16_t value) override { storeBuffer(&value, 2); }
-    void storeDword(uint32_t value) override { storeBuffer(&value, 4); }
-    void storeFloat(float value) override { storeBuffer(&value, 4); }
-    void storeDouble(double value) override { storeBuffer(&value, 8); }
-    void storeBuffer(const void* source, uint32_t count) override
-    {
-        const auto* from = static_cast<const uint8_t*>(source);
-        bytes.insert(bytes.end(), from, from + count);
-    }
-    uint64_t bytesLeft() const override { return bytes.size() - at; }
-
-    std::vector<uint8_t> bytes;
-    size_t at = 0;
-
-private:
-    template <class T>
-    T Read()
-    {
-        T value{};
-        readBuffer(&value, sizeof(T));
-        return value;
-    }
-};
-
 uint32_t WordAt(const std::vector<uint8_t>& bytes, size_t offset)
 {
     return uint32_t(bytes[offset]) | (uint32_t(bytes[offset + 1]) << 8) | (uint32_t(bytes[offset + 2]) << 16) |

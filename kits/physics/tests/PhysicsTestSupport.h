@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kits/physics/Actor.h"
+#include "kits/physics/Cooking.h"
 #include "kits/physics/Reports.h"
 #include "kits/physics/Scene.h"
 #include "kits/physics/Sdk.h"
@@ -10,13 +11,58 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace physkit::test
 {
+// A plain byte stream for the kit's own tests.
+class ByteStream : public Stream
+{
+public:
+    ByteStream() = default;
+    explicit ByteStream(std::vector<uint8_t> data) : bytes(std::move(data)) {}
+    uint8_t readByte() override { return Read<uint8_t>(); }
+    uint16_t readWord() override { return Read<uint16_t>(); }
+    uint32_t readDword() override { return Read<uint32_t>(); }
+    float readFloat() override { return Read<float>(); }
+    double readDouble() override { return Read<double>(); }
+    void readBuffer(void* destination, uint32_t count) override
+    {
+        if (at + count > bytes.size())
+            return;
+        std::memcpy(destination, bytes.data() + at, count);
+        at += count;
+    }
+    void storeByte(uint8_t value) override { storeBuffer(&value, 1); }
+    void storeWord(uint16_t value) override { storeBuffer(&value, 2); }
+    void storeDword(uint32_t value) override { storeBuffer(&value, 4); }
+    void storeFloat(float value) override { storeBuffer(&value, 4); }
+    void storeDouble(double value) override { storeBuffer(&value, 8); }
+    void storeBuffer(const void* source, uint32_t count) override
+    {
+        const auto* from = static_cast<const uint8_t*>(source);
+        bytes.insert(bytes.end(), from, from + count);
+    }
+    uint64_t bytesLeft() const override { return bytes.size() - at; }
+
+    std::vector<uint8_t> bytes;
+    size_t at = 0;
+
+private:
+    template <class T>
+    T Read()
+    {
+        T value{};
+        readBuffer(&value, sizeof(T));
+        return value;
+    }
+};
+
 class CountingAllocator : public Allocator
 {
 public:

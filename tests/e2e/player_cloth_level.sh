@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Interactive cloth in tavix-player. The level (tests/fixtures/cloth_level) has gravity -10 and a fixed step of
+# 0.02 s; a 2 x 2 sheet of 8 x 8 quads lies flat at y = 2 from x = -1 to 1 and z = 0 to 2, its InteractiveCloth
+# attached to the static BoxCollider Pin at (0, 2, 0), whose 3 x 0.2 x 0.2 box holds the sheet's z = 0 edge. The
+# free edge swings down and the sheet settles hanging in the plane z = 0, from y = 2 down to y = 0; its
+# ClothRenderer draws it with the flat red material. An orthographic camera of size 4 on a 160 x 120 screen looks
+# along +z over a blue background: the presented frame is red inside the hanging sheet and blue above the pin,
+# beside the sheet and below it.
+set -uo pipefail
+player="$1"
+tool="$2"
+description="$3"
+resources="$4"
+bundle="$(mktemp -d)"
+trap 'rm -rf "$bundle"' EXIT
+source "$(dirname "$0")/lib.sh"
+
+cp "$player" "$bundle/tavix-player"
+mkdir -p "$bundle/Data"
+cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
+cp "$resources.resS" "$bundle/Data/tavix default resources.resS" || fail "no built-in resource pixels"
+"$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
+build_level "$tool" "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"
+dump="$("$tool" dump "$bundle/Data/mainData")" || fail "tavix-data could not dump the level"
+python3 - "$dump" <<'PY' || fail "the cloth is not in the level as described"
+import json, sys
+objects = json.loads(sys.argv[1])["objects"]
+cloth = [o["fields"] for o in objects if o["class"] == "InteractiveCloth"]
+renderer = [o["fields"] for o in objects if o["class"] == "ClothRenderer"]
+assert len(cloth) == 1 and len(renderer) == 1, (len(cloth), len(renderer))
+assert len(cloth[0]["m_AttachedColliders"]) == 1, cloth[0]
+assert abs(cloth[0]["m_Thickness"] - 0.02) < 1e-6, cloth[0]
+assert renderer[0]["m_PauseWhenNotVisible"] is True, renderer[0]
+PY
+
+output="$(cd "$bundle" && timeout 120 ./tavix-player --screen 160x120@1 --frames 400 --virtual-time \
+          --screenshot "$bundle/last.png" 2>&1)"
+status=$?
+echo "$output"
+[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+expect_clean_log
+grep -qE "\(Filename: [^)]*(physics|render)/" <<<"$output" && fail "an error line from the physics or render code or the physics kit"
+grep -q "Cloth simulation requires normals!\|Failed cooking cloth\|value must be" <<<"$output" && fail "a cloth message"
+expect_graphics_api
+# 15 pixels per unit with the camera's orthographic size 4 on 120 rows; world (0, 0) is pixel (80, 60). The sheet
+# hangs its length (2) below the pin at y = 2: red from y = 0.1 to 1.9 (room for a 5% stretch) and |x| < 0.8.
+E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" <<'PY' || fail "the presented frame does not show the hanging sheet"
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from png_rows import load
+width, height, rows = load(sys.argv[1])
+def pixel(wx, wy):
+    x, y = int(80 + 15 * wx), int(60 - 15 * wy)
+    return tuple(rows[y][x * 4:x * 4 + 3])
+red, blue = (255, 0, 0), (0, 0, 255)
+pin, length = 2.0, 2.0
+cases = [((0, pin - 0.25 * length), red), ((-0.7, pin - 0.5 * length), red), ((0.7, pin - 0.75 * length), red),
+         ((0, pin - 0.9 * length), red),
+         ((0, pin + 0.6), blue), ((-0.7, pin + 0.6), blue),             # above the pin
+         ((1.5, pin - 0.5 * length), blue), ((-1.5, pin - 0.5 * length), blue),  # beside the sheet
+         ((0, pin - length - 0.5), blue)]                                 # below it
+bad = [(where, pixel(*where), want) for where, want in cases
+       if max(abs(p - w) for p, w in zip(pixel(*where), want)) > 2]
+if bad:
+    print("wrong pixels:", bad)
+    sys.exit(1)
+PY
+echo "PASS"
