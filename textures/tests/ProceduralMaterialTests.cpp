@@ -922,3 +922,100 @@ TEST_F(ProceduralMaterialTest, AMaterialOutlivingItsArchiveNeverReadsIt)
     EXPECT_EQ(system->WaitingCount(), 0u);
     EXPECT_EQ(system->QueuedCount(), 0u);
 }
+
+namespace
+{
+double gTestClock = 0.0;
+double TestClock()
+{
+    return gTestClock;
+}
+
+// The animation clock installed for one test, taken away after it.
+struct ScopedAnimationClock
+{
+    ScopedAnimationClock() { SubstanceSystem::SetAnimationClock(&TestClock); }
+    ~ScopedAnimationClock() { SubstanceSystem::SetAnimationClock(nullptr); }
+};
+} // namespace
+
+TEST_F(ProceduralMaterialTest, AnimatedMaterialsReceiveTimeOutsideTheUpdateWindow)
+{
+    ScopedAnimationClock clock;
+    SubstanceArchive* archive = NewArchive();
+    ProceduralMaterial* material = NewMaterial(archive, {kSolidUID});
+    // "$time" drives the solid output's colour: (t, 0, 0, 0).
+    material->GetInputs()[1].name = "$time";
+    material->SetAnimationUpdateRate(250);  // at most every 0.25 s
+    material->AddFlags(ProceduralMaterial::kFlagAnimated);
+    PackSubstances({material});
+    system->QueueGeneration(*material);
+    RunQueued();
+    system->TrackAnimated(*material);
+    system->TrackAnimated(*material);
+    EXPECT_EQ(system->AnimatedCount(), 1u);
+
+    // Starting from 0: sent when above last + 0.25 or below last (times exact in binary, so the window's ends
+    // are the ends).
+    const struct
+    {
+        double time;
+        bool sent;
+    } frames[] = {{0.125, false}, {0.25, false}, {0.375, true}, {0.625, false}, {0.6875, true},
+                  {0.5, true},    {0.75, false}, {0.8125, true}};
+    float last = 0.0f;
+    std::vector<uint8_t> shown = Bytes(1, 0.2f, 0.6f, 1);  // the stored value until a time is sent
+    for (const auto& frame : frames)
+    {
+        gTestClock = frame.time;
+        system->Update(false);
+        EXPECT_EQ(system->QueuedCount(), frame.sent ? 1u : 0u) << frame.time;
+        if (frame.sent)
+        {
+            last = static_cast<float>(frame.time);
+            shown = Bytes(last, 0, 0, 0);
+        }
+        EXPECT_EQ(material->GetLastAnimationTime(), last) << frame.time;
+        RunQueued();
+        EXPECT_EQ(Pixel(LastUpload(*material->GetTextureObjects()[0]), 3, 5), shown) << frame.time;
+    }
+
+    // A rate below 1 turns the animation off.
+    material->SetAnimationUpdateRate(0);
+    gTestClock = 0.9;
+    system->Update(false);
+    EXPECT_EQ(system->QueuedCount(), 0u);
+    EXPECT_EQ(material->GetLastAnimationTime(), last);
+}
+
+TEST_F(ProceduralMaterialTest, OnlyFlaggedMaterialsAnimateAndNeverWhileWaitingOrDiscarding)
+{
+    ScopedAnimationClock clock;
+    SubstanceArchive* archive = NewArchive();
+    ProceduralMaterial* still = NewMaterial(archive, {kSolidUID});
+    still->GetInputs()[1].name = "$time";
+    still->OnAfterLoad(0);
+    ProceduralMaterial* animated = NewMaterial(archive, {kSolidUID});
+    animated->GetInputs()[1].name = "$time";
+    animated->AddFlags(ProceduralMaterial::kFlagAnimated);
+    animated->OnAfterLoad(0);  // joins the animated list as its last loading step
+    EXPECT_EQ(system->AnimatedCount(), 1u);
+
+    gTestClock = 5.0;
+    system->Update(true);
+    EXPECT_EQ(animated->GetLastAnimationTime(), 0.0f);
+    // The level wait steps the system itself: no animation while it runs.
+    gSubstanceRequestsPerCall = 40;
+    EXPECT_FALSE(system->IsBatchDone());
+    system->WaitForIdle(nullptr);
+    EXPECT_EQ(animated->GetLastAnimationTime(), 0.0f);
+    system->Update(false);
+    EXPECT_EQ(animated->GetLastAnimationTime(), 5.0f);
+    EXPECT_EQ(still->GetLastAnimationTime(), 0.0f);
+
+    // A destroyed material leaves the list.
+    DeleteObjectNow(animated);
+    EXPECT_EQ(system->AnimatedCount(), 0u);
+    gTestClock = 6.0;
+    system->Update(false);
+}
