@@ -59,6 +59,31 @@ int64_t ChainBytes(const sub::TextureResult& result, const ProceduralTexture& te
     return CalculateMipChainSize(result.width, result.height, texture.GetGeneratedFormat(), mips);
 }
 
+// The file's 16-byte record: bytes 0-7 the pixel-pointer field (zeros on disk, ignored on reading), 8-9 width,
+// 10-11 height, 12 pixel format, 13 a kit byte, 14 mipmap count, 15 a kit byte.
+void EncodeRecord(const sub::TextureResult& result, uint8_t out[16])
+{
+    memset(out, 0, 16);
+    memcpy(out + 8, &result.width, 2);
+    memcpy(out + 10, &result.height, 2);
+    out[12] = result.format;
+    out[13] = result.reserved[0];
+    out[14] = result.mipCount;
+    out[15] = result.reserved[1];
+}
+
+sub::TextureResult DecodeRecord(const uint8_t in[16])
+{
+    sub::TextureResult result;
+    memcpy(&result.width, in + 8, 2);
+    memcpy(&result.height, in + 10, 2);
+    result.format = in[12];
+    result.reserved[0] = in[13];
+    result.mipCount = in[14];
+    result.reserved[1] = in[15];
+    return result;
+}
+
 void Forget(std::vector<std::string>& list, const std::string& path)
 {
     list.erase(std::remove(list.begin(), list.end(), path), list.end());
@@ -147,11 +172,11 @@ bool ProceduralMaterial::ReadCachedOutput(std::string& outPath, GeneratedOutputs
     if (!file.Open(outPath, kFileRead, kFileFlagSilent))
         return false;
     // Read into a record of our own: a short or inconsistent file leaves the output map as it was.
-    sub::TextureResult record;
+    uint8_t head[16];
     uint32_t length = 0;
-    bool ok = file.ReadSequential(&record, sizeof(record)) == int32_t(sizeof(record)) &&
+    bool ok = file.ReadSequential(head, sizeof(head)) == int32_t(sizeof(head)) &&
               file.ReadSequential(&length, sizeof(length)) == int32_t(sizeof(length));
-    record.buffer = nullptr;
+    sub::TextureResult record = DecodeRecord(head);
     ok = ok && ChainBytes(record, texture) == int64_t(length) &&
          GetFileLength(outPath) == int64_t(kGeneratedCacheHeaderBytes) + length;
     if (ok)
@@ -229,10 +254,10 @@ bool ProceduralMaterial::WriteCachedOutput(std::string& outPath, const std::stri
     if (!file.Open(outPath, kFileWrite, kFileFlagSilent))
         return false;
     // Readers ignore the pointer field: it is stored as zeros, so no address of this process reaches the disk.
-    sub::TextureResult record = result;
-    record.buffer = nullptr;
+    uint8_t head[16];
+    EncodeRecord(result, head);
     const uint32_t stored = static_cast<uint32_t>(length);
-    bool ok = file.Write(&record, sizeof(record));
+    bool ok = file.Write(head, sizeof(head));
     ok = file.Write(&stored, sizeof(stored)) && ok;
     ok = file.Write(result.buffer, int32_t(length)) && ok;
     ok = file.Close() && ok;
