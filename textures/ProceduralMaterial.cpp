@@ -320,7 +320,12 @@ void ProceduralMaterial::ReloadAll(bool unload, bool upload)
             }
         if (rebuild)
             if (auto* again = dynamic_cast<ProceduralMaterial*>(FindLoadedObject(id)))
+            {
+                // The kit computes only outputs whose inputs it was given since: every value goes to it again.
+                for (SubstanceInput& input : again->m_Inputs)
+                    input.flags |= SubstanceInput::kMustPush;
                 again->Rebuild();
+            }
     }
     if (system != nullptr)
         system->WaitForIdle(nullptr);

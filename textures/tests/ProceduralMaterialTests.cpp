@@ -15,11 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include "core/File.h"
 #include "core/TextureFormat.h"
 #include "kits/substance/Package.h"
 #include "kits/substance/SubstanceKit.h"
 #include "object/ObjectTypeTree.h"
 #include "object/tests/SerializeTestSupport.h"
+#include "persistence/AssetFileWriter.h"
+#include "persistence/PathNamePersistentManager.h"
+#include "persistence/PersistentManager.h"
 #include "serialize/ReferenceRemapVisitor.h"
 #include "serialize/TypeTree.h"
 #include "scripting/TextAsset.h"
@@ -1328,4 +1332,98 @@ TEST_F(GeneratedCacheTest, FileLayoutAndExistingUploadedFilesStay)
     EXPECT_TRUE(material->WriteCachedOutput(path, Folder(), texture, result));
     EXPECT_EQ(FileBytes(path), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_TRUE(state.roomAsked.empty());
+}
+
+TEST_F(ProceduralMaterialTest, QualityLimitAndDeviceRefreshRegenerateProceduralTextures)
+{
+    gSubstanceRequestsPerCall = 40;  // the reload waits for the worker
+    SubstanceArchive* archive = NewArchive();
+    ProceduralMaterial* generated = NewMaterial(archive, {kCheckerUID, kSolidUID});
+    PackSubstances({generated});
+    system->QueueGeneration(*generated);
+    RunQueued();
+    // A behaviour-3 material shows the pixels baked into its texture, read from its asset file, and never generates.
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavix-procreload-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern;
+    SetBaseDirectory(folder);
+    CreatePersistentManager();
+    std::vector<uint8_t> bakedPixels(kSide * kSide * 4);
+    for (size_t i = 0; i < bakedPixels.size(); ++i)
+        bakedPixels[i] = uint8_t(i * 7 + 3);
+    {
+        ProceduralTexture* written = NewOutput(kSolidUID);
+        ASSERT_TRUE(written->SetBakedData(bakedPixels.data(), uint32_t(bakedPixels.size()),
+                                          {kSide, kSide, 1, kTexFormatRGBA32}));
+        AssetFileWriter writer;
+        writer.AddObject(*written, 1);
+        ASSERT_TRUE(writer.WriteToFile(folder + "/baked.assets"));
+        UnloadObjectNow(written);
+    }
+    PersistentManager& manager = *PersistentManager::GetGlobal();
+    auto* bakedTexture =
+        dynamic_cast<ProceduralTexture*>(manager.LoadObject(manager.InstanceIDFromPathAndLocalID("baked.assets", 1)));
+    ASSERT_NE(bakedTexture, nullptr);
+    ASSERT_EQ(bakedTexture->GetUploadState(), ProceduralTexture::kUploadBaked);
+    ProceduralMaterial* baked = NewBareMaterial();
+    baked->SetLoadingBehavior(3);
+    baked->GetTextureReferences().push_back(PPtr<ProceduralTexture>(bakedTexture));
+    baked->ResolveReferences(false);
+    ASSERT_EQ(baked->GetTextureObjects().size(), 1u);
+    struct Cleanup
+    {
+        std::string folder;
+        ~Cleanup()
+        {
+            std::vector<Object*> live;
+            FindObjectsOfClass(ClassIDs::Object, &live, false);
+            for (Object* object : live)
+                UnloadObjectNow(object);
+            DestroyPersistentManager();
+            ClearBaseDirectory();
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } cleanup{folder};
+
+    const ProceduralTexture* checker = generated->GetTextureObjects()[0];
+    const ProceduralTexture* solid = generated->GetTextureObjects()[1];
+    const std::vector<uint8_t> checkerPixels = LastUpload(*checker);
+    const std::vector<uint8_t> solidPixels = LastUpload(*solid);
+    auto drainUploads = [this] {
+        while (!system->IsIdle())
+            system->Update(false);
+    };
+    const struct
+    {
+        const char* what;
+        void (*reload)();
+        int32_t skippedLevels;  // the quality limit the regenerated upload follows
+    } reloads[] = {
+        {"lower quality limit", [] { Texture::SetTextureQualityLimit(1, true); }, 1},
+        {"device refresh", [] { Texture::RefreshAllOnDevice(true, true, false); }, 1},
+    };
+    for (const auto& reload : reloads)
+    {
+        const size_t checkerUploads = UploadCount(*checker);
+        const size_t solidUploads = UploadCount(*solid);
+        const size_t bakedUploads = UploadCount(*bakedTexture);
+        reload.reload();
+        drainUploads();
+        EXPECT_EQ(UploadCount(*checker), checkerUploads + 1) << reload.what;
+        EXPECT_EQ(UploadCount(*solid), solidUploads + 1) << reload.what;
+        EXPECT_EQ(LastUpload(*checker), checkerPixels) << reload.what;
+        EXPECT_EQ(LastUpload(*solid), solidPixels) << reload.what;
+        const auto lastChecker = std::find_if(recording->uploads.rbegin(), recording->uploads.rend(),
+                                              [checker](const SeenUpload& u) { return u.texture == checker->GetTextureID(); });
+        ASSERT_NE(lastChecker, recording->uploads.rend());
+        EXPECT_EQ(lastChecker->image.skipMipCount, reload.skippedLevels) << reload.what;
+        EXPECT_EQ(checker->GetPixelWidth(), kSide) << reload.what;
+        EXPECT_EQ(checker->GetUploadState(), ProceduralTexture::kUploadGenerated) << reload.what;
+        // The baked texture uploads its stored pixels again.
+        EXPECT_EQ(UploadCount(*bakedTexture), bakedUploads + 1) << reload.what;
+        EXPECT_EQ(LastUpload(*bakedTexture), bakedPixels) << reload.what;
+        EXPECT_EQ(bakedTexture->GetUploadState(), ProceduralTexture::kUploadBaked) << reload.what;
+    }
+    Texture::SetTextureQualityLimit(0, false);
 }
