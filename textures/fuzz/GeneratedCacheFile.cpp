@@ -8,37 +8,13 @@
 #include <unistd.h>
 
 #include "core/FileUtilities.h"
-#include "core/InitCleanupRegistrar.h"
-#include "core/Log.h"
-#include "core/ThreadID.h"
-#include "gfx/GfxDeviceSelection.h"
-#include "gfx/GraphicsCaps.h"
-#include "gfx/RecordingGfxDevice.h"
-#include "object/ClassRegistry.h"
 #include "textures/ProceduralMaterial.h"
 #include "textures/ProceduralTexture.h"
 #include "textures/SubstanceSystem.h"
-#include "textures/TextureClasses.h"
+#include "textures/fuzz/ProceduralFuzzSupport.h"
 
 namespace
 {
-int FuzzCacheSilentConsole(int32_t, const char*, va_list)
-{
-    return 0;
-}
-
-// Sums the uploaded bytes, so an upload that names more bytes than the read allocated is read past its end.
-class ReadingDevice : public RecordingGfxDevice
-{
-public:
-    void UploadTexture2D(GpuTextureId, int32_t, const GfxTextureUpload& image) override
-    {
-        for (int32_t i = 0; i < image.dataSizeBytes; ++i)
-            sum += image.data[i];
-    }
-    uint32_t sum = 0;
-};
-
 std::string gFolder;
 
 void RemoveFuzzFolder()
@@ -48,15 +24,7 @@ void RemoveFuzzFolder()
 
 bool FuzzCacheSetUpOnce()
 {
-    SetConsolePrintHook(&FuzzCacheSilentConsole);
-    RunRegisteredInitializers();
-    RecordMainThread();
-    InitGraphicsCapsDefaults(GetGraphicsCaps());
-    HandOverTextureClassCallbacks();
-    RegisterAllClassCallbacks();
-    InitializeClasses();
-    InitializeClassesAfterStartup();
-    SetMainGfxDevice(new ReadingDevice);
+    ProceduralFuzzSetUp();
     char pattern[] = "/tmp/tavix-cachefuzz-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
         abort();

@@ -33,6 +33,7 @@
 #include "textures/GeneratedTextureCache.h"
 #include "textures/ProceduralMaterial.h"
 #include "textures/SubstanceSystem.h"
+#include "textures/tests/AssetFolderSupport.h"
 #include "textures/tests/StoredBytesBuilder.h"
 #include "textures/tests/TextureTestSupport.h"
 #include "textures/tests/ProceduralTestSupport.h"
@@ -1343,11 +1344,9 @@ TEST_F(ProceduralMaterialTest, QualityLimitAndDeviceRefreshRegenerateProceduralT
     system->QueueGeneration(*generated);
     RunQueued();
     // A behaviour-3 material shows the pixels baked into its texture, read from its asset file, and never generates.
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavix-procreload-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::string folder = pattern;
-    SetBaseDirectory(folder);
-    CreatePersistentManager();
+    ScopedAssetFolder assets;
+    ASSERT_FALSE(assets.path.empty());
+    const std::string folder = assets.path;
     std::vector<uint8_t> bakedPixels(kSide * kSide * 4);
     for (size_t i = 0; i < bakedPixels.size(); ++i)
         bakedPixels[i] = uint8_t(i * 7 + 3);
@@ -1370,21 +1369,6 @@ TEST_F(ProceduralMaterialTest, QualityLimitAndDeviceRefreshRegenerateProceduralT
     baked->GetTextureReferences().push_back(PPtr<ProceduralTexture>(bakedTexture));
     baked->ResolveReferences(false);
     ASSERT_EQ(baked->GetTextureObjects().size(), 1u);
-    struct Cleanup
-    {
-        std::string folder;
-        ~Cleanup()
-        {
-            std::vector<Object*> live;
-            FindObjectsOfClass(ClassIDs::Object, &live, false);
-            for (Object* object : live)
-                UnloadObjectNow(object);
-            DestroyPersistentManager();
-            ClearBaseDirectory();
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        }
-    } cleanup{folder};
 
     const ProceduralTexture* checker = generated->GetTextureObjects()[0];
     const ProceduralTexture* solid = generated->GetTextureObjects()[1];
