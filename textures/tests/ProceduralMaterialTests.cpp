@@ -1000,6 +1000,7 @@ TEST_F(ProceduralMaterialTest, AnimatedMaterialsReceiveTimeOutsideTheUpdateWindo
 TEST_F(ProceduralMaterialTest, OnlyFlaggedMaterialsAnimateAndNeverWhileWaitingOrDiscarding)
 {
     ScopedAnimationClock clock;
+    gSubstanceRequestsPerCall = 40;  // the level wait below needs the worker; it sleeps until the first wake-up
     SubstanceArchive* archive = NewArchive();
     ProceduralMaterial* still = NewMaterial(archive, {kSolidUID});
     still->GetInputs()[1].name = "$time";
@@ -1011,12 +1012,11 @@ TEST_F(ProceduralMaterialTest, OnlyFlaggedMaterialsAnimateAndNeverWhileWaitingOr
     EXPECT_EQ(system->AnimatedCount(), 1u);
 
     gTestClock = 5.0;
-    system->Update(true);
-    EXPECT_EQ(animated->GetLastAnimationTime(), 0.0f);
     // The level wait steps the system itself: no animation while it runs.
-    gSubstanceRequestsPerCall = 40;
     EXPECT_FALSE(system->IsBatchDone());
     system->WaitForIdle(nullptr);
+    EXPECT_EQ(animated->GetLastAnimationTime(), 0.0f);
+    system->Update(true);
     EXPECT_EQ(animated->GetLastAnimationTime(), 0.0f);
     system->Update(false);
     EXPECT_EQ(animated->GetLastAnimationTime(), 5.0f);
