@@ -55,6 +55,15 @@ for uid, side in ((40, 8), (41, 4)):
         # Cells of 4 pixels: the first input where column + row is even.
         for x, y in ((0, 0), (5, 1), (2, 6), (7, 7)):
             assert pixel(x, y) == (first if (x // 4 + y // 4) % 2 == 0 else second), (x, y, pixel(x, y))
+    # Left out of device backups by a "user." extended attribute, where the file system keeps them.
+    try:
+        os.setxattr(f"{folder}/__info", "user.tavix-probe", b"1")
+        os.removexattr(f"{folder}/__info", "user.tavix-probe")
+        keeps_attributes = True
+    except OSError:
+        keeps_attributes = False
+    if keeps_attributes:
+        assert any(a.startswith("user.") for a in os.listxattr(f"{folder}/{uid}.cache")), (uid, "no backup mark")
 info = open(f"{folder}/__info").read().split("\n")
 assert sorted(info[3:5]) == [f"{folder}/40.cache", f"{folder}/41.cache"] and info[2] == "2", info
 width, height, rows = load(shot)
