@@ -71,6 +71,7 @@
 #include "shaders/ScriptMapper.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderRunTime.h"
+#include "textures/GeneratedTextureCache.h"
 #include "textures/SubstanceSystem.h"
 #include "textures/RenderBufferManager.h"
 #include "textures/Texture.h"
@@ -297,6 +298,49 @@ void InstallDownloadCacheHooks()
     SetCachingPlatformHooks(hooks);
 }
 
+// The generated-texture cache of procedural materials: folders of the current download cache, their "__info"
+// lists, its room and the no-backup mark.
+std::string EngineRegistrationGeneratedCacheFolder(const std::string& name)
+{
+    const std::shared_ptr<Cache> cache = GetCachingManager().ShareCurrentCache();
+    return cache != nullptr ? cache->GetPath(name, true) : std::string();
+}
+
+bool EngineRegistrationGeneratedCacheMakeRoom(uint64_t bytes)
+{
+    const std::shared_ptr<Cache> cache = GetCachingManager().ShareCurrentCache();
+    return cache != nullptr && cache->FreeSpace(bytes);
+}
+
+bool EngineRegistrationGeneratedCacheReadInfo(const std::string& folder, std::vector<std::string>& outPaths)
+{
+    return ReadEntryInfo(folder, nullptr, &outPaths);
+}
+
+void EngineRegistrationGeneratedCacheWriteInfo(const std::string& folder, const std::vector<std::string>& paths,
+                                               int64_t time)
+{
+    WriteEntryInfo(folder, paths, static_cast<int32_t>(time));
+}
+
+void EngineRegistrationGeneratedCacheTouch(const std::string& folder, int64_t time)
+{
+    if (const std::shared_ptr<Cache> cache = GetCachingManager().ShareCurrentCache())
+        cache->TouchEntry(folder, time);
+}
+
+void InstallGeneratedTextureCacheHooks()
+{
+    GeneratedTextureCacheHooks hooks;
+    hooks.folderPath = &EngineRegistrationGeneratedCacheFolder;
+    hooks.makeRoom = &EngineRegistrationGeneratedCacheMakeRoom;
+    hooks.readFolderInfo = &EngineRegistrationGeneratedCacheReadInfo;
+    hooks.writeFolderInfo = &EngineRegistrationGeneratedCacheWriteInfo;
+    hooks.touchFolder = &EngineRegistrationGeneratedCacheTouch;
+    hooks.setNoBackup = &SetPathNoBackupAttribute;
+    SetGeneratedTextureCacheHooks(hooks);
+}
+
 // Laid-out texts: TextMesh components generate through the text mesh cache, which drops entries unused for more
 // than 5 frames each frame and all of them around level loads and at teardown.
 void InstallTextMeshCacheCalls()
@@ -514,6 +558,8 @@ void InstallProceduralTextureCalls()
     SET_PLAYER_MODULE_CALL(beginProceduralTextureLoad, &EngineRegistrationBeginProceduralTextureLoad);
     SET_PLAYER_MODULE_CALL(stepIdleProceduralTextures, &EngineRegistrationStepIdleProceduralTextures);
     SET_PLAYER_MODULE_CALL(waitForLevelProceduralTextures, &EngineRegistrationWaitForLevelProceduralTextures);
+    // Animated materials follow the player's current time.
+    SubstanceSystem::SetAnimationClock(&EngineRegistrationTrailClock);
 }
 
 void InstallPlayerModuleCalls()
@@ -593,6 +639,7 @@ void InstallPlayerModuleCalls()
     InstallNetworkModuleCalls();
     InstallDownloadModuleCalls();
     InstallDownloadCacheHooks();
+    InstallGeneratedTextureCacheHooks();
     InstallTextMeshCacheCalls();
     InstallGameCenterModuleCalls();
     InstallGUIInputCalls();

@@ -188,9 +188,12 @@ void ProceduralMaterial::OnAfterLoad(int32_t mode)
         ResolveReferences(false);
         LinkAlphaSources();
     }
+    SubstanceSystem* system = SubstanceSystem::Get();
+    if (system == nullptr)
+        return;
     if (m_LoadingBehavior != 0 && m_LoadingBehavior != 5)
-        if (SubstanceSystem* system = SubstanceSystem::Get())
-            system->QueueGeneration(*this);
+        system->QueueGeneration(*this);
+    system->TrackAnimated(*this);
 }
 
 void ProceduralMaterial::OnAfterLoadThreaded()
@@ -276,6 +279,56 @@ void ProceduralMaterial::Rebuild()
         return;
     if (SubstanceSystem* system = SubstanceSystem::Get())
         system->QueueGeneration(*this);
+}
+
+void ProceduralMaterial::ReloadAll(bool unload, bool upload)
+{
+    std::vector<InstanceID> ids;
+    FindInstanceIDsOfClass(ClassIDs::ProceduralMaterial, &ids, true);
+    if (ids.empty())
+        return;
+    SubstanceSystem* system = SubstanceSystem::Get();
+    if (system != nullptr)
+        system->WaitForIdle(nullptr);
+    for (InstanceID id : ids)
+    {
+        auto* material = dynamic_cast<ProceduralMaterial*>(FindLoadedObject(id));
+        if (material == nullptr)
+            continue;
+        // Textures by instance ID: restoring one may read the asset file again.
+        std::vector<InstanceID> textures;
+        for (const PPtr<ProceduralTexture>& entry : material->m_Textures)
+            textures.push_back(entry.GetInstanceID());
+        bool rebuild = false;
+        for (InstanceID textureID : textures)
+            if (auto* texture = dynamic_cast<ProceduralTexture*>(FindLoadedObject(textureID)))
+            {
+                const int32_t state = texture->GetUploadState();
+                if (state == ProceduralTexture::kUploadBaked || state == ProceduralTexture::kUploadGenerated)
+                {
+                    texture->ResetGeneratedState();
+                    rebuild = rebuild || upload;
+                }
+            }
+        if (material->m_LoadingBehavior == 3 || (unload && !upload))
+            for (InstanceID textureID : textures)
+            {
+                if (auto* texture = dynamic_cast<ProceduralTexture*>(FindLoadedObject(textureID)); texture && unload)
+                    texture->ReleaseFromDevice(false);
+                if (auto* texture = dynamic_cast<ProceduralTexture*>(FindLoadedObject(textureID)); texture && upload)
+                    texture->RestoreOnDevice();
+            }
+        if (rebuild)
+            if (auto* again = dynamic_cast<ProceduralMaterial*>(FindLoadedObject(id)))
+            {
+                // The kit computes only outputs whose inputs it was given since: every value goes to it again.
+                for (SubstanceInput& input : again->m_Inputs)
+                    input.flags |= SubstanceInput::kMustPush;
+                again->Rebuild();
+            }
+    }
+    if (system != nullptr)
+        system->WaitForIdle(nullptr);
 }
 
 void ProceduralMaterial::ReleaseLinkedSubstance()

@@ -172,13 +172,32 @@ public:
     void InstantiateTextures();
     void Rebuild();
     void ReleaseLinkedSubstance();
+    // After every other texture was released or restored: procedural textures are reset and generated again
+    // (baked ones, at loading behaviour 3, upload their stored data again).
+    static void ReloadAll(bool unload, bool upload);
 
     // Inputs and generation (the worker runs StartGeneration and what it calls).
     void SetInputValue(const std::string& name, const SubstanceInputValue& value);
+    // Main thread: a change of a published input, applied by the substance system (texture inputs keep none).
+    void QueueInputValue(const std::string& name, float x, float y, float z, float w);
+    // Main thread, once a frame for animated materials: sends "$time" when it left the update window.
+    void UpdateAnimation(float time);
     bool StartGeneration(GeneratedOutputs& outputs);
     void ApplyInputs(bool& needStart, int32_t pass, std::set<uint32_t>& wanted);
     void ApplyOutputs(bool& needStart, int32_t pass, std::set<uint32_t>& wanted, const std::set<uint32_t>& cached);
     void FreeTextureInputImages();
+
+    // The generated-texture cache (loading behaviours 4 and 5), worker thread.
+    std::string GetCacheFolderName() const;
+    // Empty when the folder cannot be made: the cache is then skipped.
+    std::string GetCacheFolder() const;
+    // True when every output came from the cache; the package UIDs read join the found set.
+    bool ReadCache(std::set<uint32_t>& found);
+    void WriteCache(const GeneratedOutputs& outputs, const std::set<uint32_t>& cached);
+    bool ReadCachedOutput(std::string& outPath, GeneratedOutputs& outputs, const std::string& folder,
+                          const ProceduralTexture& texture);
+    bool WriteCachedOutput(std::string& outPath, const std::string& folder, const ProceduralTexture& texture,
+                           const tavix::substance::TextureResult& result);
 
     tavix::substance::Handle* GetKitHandle() const
     {
@@ -215,6 +234,8 @@ public:
     int32_t GetHeight() const { return m_Height; }
     bool GetGenerateMipmaps() const { return m_GenerateMipmaps; }
     int32_t GetAnimationUpdateRate() const { return m_AnimationUpdateRate; }
+    void SetAnimationUpdateRate(int32_t rate) { m_AnimationUpdateRate = rate; }
+    float GetLastAnimationTime() const { return m_LastAnimationTime; }
     Hash128& GetHash() { return m_Hash; }
 
 private:

@@ -145,13 +145,47 @@ void ProceduralMaterial::SetInputValue(const std::string& name, const SubstanceI
     }
 }
 
+void ProceduralMaterial::QueueInputValue(const std::string& name, float x, float y, float z, float w)
+{
+    // Held across the hand-over: the system may apply the change at once, which takes the mutex again.
+    MutexLock lock(StaticSubstanceInputMutex());
+    if (FindInput(name) == nullptr)
+        return;
+    SubstanceInputValue value;
+    value.scalar[0] = x;
+    value.scalar[1] = y;
+    value.scalar[2] = z;
+    value.scalar[3] = w;
+    if (SubstanceSystem* system = SubstanceSystem::Get())
+        system->QueueInputChange(*this, name, value);
+    else
+        SetInputValue(name, value);
+}
+
+void ProceduralMaterial::UpdateAnimation(float time)
+{
+    if (m_AnimationUpdateRate < 1)
+        return;
+    const double t = time;
+    if (t >= m_LastAnimationTime && t <= m_LastAnimationTime + m_AnimationUpdateRate / 1000.0)
+        return;
+    m_LastAnimationTime = time;
+    QueueInputValue("$time", time, 0.0f, 0.0f, 0.0f);
+    Rebuild();
+}
+
 bool ProceduralMaterial::StartGeneration(GeneratedOutputs& outputs)
 {
-    (void)outputs;
     if ((GetFlags() & kFlagUnusable) != 0)
         return true;
-    // No disk cache of generated textures exists yet: nothing is ever read from it.
-    const std::set<uint32_t> cached;
+    std::set<uint32_t> cached;
+    if (ReadCache(cached))
+    {
+        MutexLock lock(StaticSubstanceInputMutex());
+        for (SubstanceInput& input : m_Inputs)
+            input.flags &= ~SubstanceInput::kMustPush;
+        return true;
+    }
     if (SubstanceSystem* system = SubstanceSystem::Get())
         system->BeginComputation();
     std::set<uint32_t> wanted;
@@ -170,6 +204,7 @@ bool ProceduralMaterial::StartGeneration(GeneratedOutputs& outputs)
         if (sub::HandleStart(handle, 0) != 0)
             ErrorStringObject("Failed to start substance computation", GetInstanceID());
         sub::HandleFlush(handle);
+        WriteCache(outputs, cached);
         return true;
     }
     sub::HandleFlush(handle);

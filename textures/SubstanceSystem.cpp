@@ -18,6 +18,7 @@ int32_t gSubstanceRequestsPerCall = 40;
 namespace
 {
 SubstanceSystem* gSubstanceSystem = nullptr;
+std::atomic<double (*)()> gAnimationClock{nullptr};
 
 constexpr uint32_t kContextVersion = 0x10003;
 constexpr const char* kWorkerName = "TavixSubstanceThread";
@@ -57,6 +58,11 @@ void SubstanceSystem::Destroy()
 SubstanceSystem* SubstanceSystem::Get()
 {
     return gSubstanceSystem;
+}
+
+void SubstanceSystem::SetAnimationClock(double (*clock)())
+{
+    gAnimationClock.store(clock, std::memory_order_release);
 }
 
 SubstanceSystem::SubstanceSystem()
@@ -237,6 +243,15 @@ void SubstanceSystem::QueueInputChange(ProceduralMaterial& material, const std::
     request->inputChanges[name] = value;
     MutexLock pendingGuard(pendingLock);
     pending.push_back(request);
+}
+
+void SubstanceSystem::TrackAnimated(ProceduralMaterial& material)
+{
+    if ((material.GetFlags() & ProceduralMaterial::kFlagAnimated) == 0)
+        return;
+    MutexLock lock(animatedLock);
+    if (std::find(animated.begin(), animated.end(), &material) == animated.end())
+        animated.push_back(&material);
 }
 
 // ---- Worker ---------------------------------------------------------------------------------------------------
@@ -443,6 +458,14 @@ void SubstanceSystem::Update(bool discard)
     if (!IsIdle())
         Wake();
     // Pending input changes stay until their material's next generation takes them.
+    double (*clock)() = gAnimationClock.load(std::memory_order_acquire);
+    if (clock != nullptr && !discard && !waitingFlag.load(std::memory_order_acquire))
+    {
+        const float time = static_cast<float>(clock());
+        MutexLock lock(animatedLock);
+        for (ProceduralMaterial* material : animated)
+            material->UpdateAnimation(time);
+    }
     for (int32_t uploads = 0; uploads < gSubstanceRequestsPerCall + 1; ++uploads)
     {
         SubstanceRequest* request = nullptr;
@@ -536,6 +559,8 @@ void SubstanceSystem::ForgetMaterial(ProceduralMaterial& material)
     if ((material.GetFlags() & ProceduralMaterial::kFlagForgotten) != 0)
         return;
     {
+        MutexLock animatedGuard(animatedLock);
+        animated.erase(std::remove(animated.begin(), animated.end(), &material), animated.end());
         MutexLock linkGuard(linkLock);
         MutexLock lock(waitingLock);
         waiting.erase(std::remove(waiting.begin(), waiting.end(), &material), waiting.end());
@@ -637,6 +662,12 @@ size_t SubstanceSystem::PendingCount()
 {
     MutexLock lock(pendingLock);
     return pending.size();
+}
+
+size_t SubstanceSystem::AnimatedCount()
+{
+    MutexLock lock(animatedLock);
+    return animated.size();
 }
 
 size_t SubstanceSystem::FinishedCount()

@@ -50,11 +50,15 @@ public:
     void QueueLink(ProceduralMaterial& material);
     void QueueGeneration(ProceduralMaterial& material);
     void QueueInputChange(ProceduralMaterial& material, const std::string& name, const SubstanceInputValue& value);
+    // Main thread: a material with the animated flag receives "$time" every frame.
+    void TrackAnimated(ProceduralMaterial& material);
     void ForgetMaterial(ProceduralMaterial& material);
     void ForgetArchive(const SubstanceArchive& archive);
     void ForgetTexture(const ProceduralTexture& texture);
 
     void Update(bool discard);
+    // The frame clock animated materials follow (the player's current time in seconds); none: no animation step.
+    static void SetAnimationClock(double (*clock)());
     void WaitForIdle(SubstanceProgress* progress);
     bool IsBatchDone();
     bool IsIdle();
@@ -91,6 +95,7 @@ public:
     size_t QueuedCount();
     size_t PendingCount();
     size_t FinishedCount();
+    size_t AnimatedCount();
     bool IsWorkerRunning() const { return worker.IsRunning(); }
     uint64_t GetWakeUpCount() const { return wakeUps.load(std::memory_order_acquire); }
 
@@ -113,6 +118,8 @@ private:
     Mutex currentLock;
     std::list<SubstanceRequest*> finished;
     Mutex finishedLock;
+    std::vector<ProceduralMaterial*> animated;
+    Mutex animatedLock;
     ProceduralMaterial* budgetHolder = nullptr;
     Mutex budgetLock;
     Mutex linkLock;

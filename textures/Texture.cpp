@@ -10,6 +10,7 @@
 #include "gfx/GfxDeviceSelection.h"
 #include "object/ClassRegistry.h"
 #include "serialize/Transfer.h"
+#include "textures/ProceduralMaterial.h"
 #include "textures/Sprite.h"
 
 namespace
@@ -232,6 +233,7 @@ void Texture::SetTextureQualityLimit(int32_t limit, bool reload)
         if (auto* again = static_cast<Texture*>(FindLoadedObject(id)))
             again->RestoreOnDevice();
     }
+    ProceduralMaterial::ReloadAll(true, true);
     // Device sizes may have changed: sprite UVs follow at their next finishing step.
     MarkAllSpritesForUVRebuild();
 }
@@ -260,5 +262,6 @@ void Texture::RefreshAllOnDevice(bool unload, bool upload, bool force)
             if (auto* again = static_cast<Texture*>(FindLoadedObject(id)))
                 again->RestoreOnDevice();
     }
+    ProceduralMaterial::ReloadAll(unload, upload);
     MarkAllSpritesForUVRebuild();
 }

@@ -4,52 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/InitCleanupRegistrar.h"
-#include "core/Log.h"
-#include "core/ThreadID.h"
-#include "gfx/GfxDeviceSelection.h"
-#include "gfx/GraphicsCaps.h"
-#include "gfx/RecordingGfxDevice.h"
-#include "object/ClassRegistry.h"
 #include "serialize/SingleBlockMemoryFile.h"
+#include "textures/fuzz/ProceduralFuzzSupport.h"
 #include "serialize/Transfer.h"
 #include "textures/ProceduralTexture.h"
 #include "textures/SubstanceArchive.h"
-#include "textures/TextureClasses.h"
 
 namespace
 {
-int FuzzProceduralSilentConsole(int32_t, const char*, va_list)
-{
-    return 0;
-}
-
-// Sums the uploaded bytes, so an upload that names more bytes than the texture holds is read past its end.
-class ReadingDevice : public RecordingGfxDevice
-{
-public:
-    void UploadTexture2D(GpuTextureId, int32_t, const GfxTextureUpload& image) override
-    {
-        for (int32_t i = 0; i < image.dataSizeBytes; ++i)
-            sum += image.data[i];
-    }
-    uint32_t sum = 0;
-};
-
-ReadingDevice* gDevice = nullptr;
-
 bool FuzzProceduralSetUpOnce()
 {
-    SetConsolePrintHook(&FuzzProceduralSilentConsole);
-    RunRegisteredInitializers();
-    RecordMainThread();
-    InitGraphicsCapsDefaults(GetGraphicsCaps());
-    HandOverTextureClassCallbacks();
-    RegisterAllClassCallbacks();
-    InitializeClasses();
-    InitializeClassesAfterStartup();
-    gDevice = new ReadingDevice;
-    SetMainGfxDevice(gDevice);
+    ProceduralFuzzSetUp();
     return true;
 }
 } // namespace

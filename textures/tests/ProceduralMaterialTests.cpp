@@ -3,28 +3,37 @@
 // level-load wait. The worker sleeps until an Update wakes it; most tests run the request steps on this thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/File.h"
 #include "core/TextureFormat.h"
 #include "kits/substance/Package.h"
 #include "kits/substance/SubstanceKit.h"
 #include "object/ObjectTypeTree.h"
 #include "object/tests/SerializeTestSupport.h"
+#include "persistence/AssetFileWriter.h"
+#include "persistence/PathNamePersistentManager.h"
+#include "persistence/PersistentManager.h"
 #include "serialize/ReferenceRemapVisitor.h"
 #include "serialize/TypeTree.h"
 #include "scripting/TextAsset.h"
 #include "shaders/ScriptMapper.h"
 #include "shaders/Shader.h"
 #include "tests/support/LogCapture.h"
+#include "textures/GeneratedTextureCache.h"
 #include "textures/ProceduralMaterial.h"
 #include "textures/SubstanceSystem.h"
+#include "textures/tests/AssetFolderSupport.h"
 #include "textures/tests/StoredBytesBuilder.h"
 #include "textures/tests/TextureTestSupport.h"
 #include "textures/tests/ProceduralTestSupport.h"
@@ -921,4 +930,484 @@ TEST_F(ProceduralMaterialTest, AMaterialOutlivingItsArchiveNeverReadsIt)
     }
     EXPECT_EQ(system->WaitingCount(), 0u);
     EXPECT_EQ(system->QueuedCount(), 0u);
+}
+
+namespace
+{
+double gTestClock = 0.0;
+double TestClock()
+{
+    return gTestClock;
+}
+
+// The animation clock installed for one test, taken away after it.
+struct ScopedAnimationClock
+{
+    ScopedAnimationClock() { SubstanceSystem::SetAnimationClock(&TestClock); }
+    ~ScopedAnimationClock() { SubstanceSystem::SetAnimationClock(nullptr); }
+};
+} // namespace
+
+TEST_F(ProceduralMaterialTest, AnimatedMaterialsReceiveTimeOutsideTheUpdateWindow)
+{
+    ScopedAnimationClock clock;
+    SubstanceArchive* archive = NewArchive();
+    ProceduralMaterial* material = NewMaterial(archive, {kSolidUID});
+    // "$time" drives the solid output's colour: (t, 0, 0, 0).
+    material->GetInputs()[1].name = "$time";
+    material->SetAnimationUpdateRate(250);  // at most every 0.25 s
+    material->AddFlags(ProceduralMaterial::kFlagAnimated);
+    PackSubstances({material});
+    system->QueueGeneration(*material);
+    RunQueued();
+    system->TrackAnimated(*material);
+    system->TrackAnimated(*material);
+    EXPECT_EQ(system->AnimatedCount(), 1u);
+
+    // Starting from 0: sent when above last + 0.25 or below last (times exact in binary, so the window's ends
+    // are the ends).
+    const struct
+    {
+        double time;
+        bool sent;
+    } frames[] = {{0.125, false}, {0.25, false}, {0.375, true}, {0.625, false}, {0.6875, true},
+                  {0.5, true},    {0.75, false}, {0.8125, true}};
+    float last = 0.0f;
+    std::vector<uint8_t> shown = Bytes(1, 0.2f, 0.6f, 1);  // the stored value until a time is sent
+    for (const auto& frame : frames)
+    {
+        gTestClock = frame.time;
+        system->Update(false);
+        EXPECT_EQ(system->QueuedCount(), frame.sent ? 1u : 0u) << frame.time;
+        if (frame.sent)
+        {
+            last = static_cast<float>(frame.time);
+            shown = Bytes(last, 0, 0, 0);
+        }
+        EXPECT_EQ(material->GetLastAnimationTime(), last) << frame.time;
+        RunQueued();
+        EXPECT_EQ(Pixel(LastUpload(*material->GetTextureObjects()[0]), 3, 5), shown) << frame.time;
+    }
+
+    // A rate below 1 turns the animation off.
+    material->SetAnimationUpdateRate(0);
+    gTestClock = 0.9;
+    system->Update(false);
+    EXPECT_EQ(system->QueuedCount(), 0u);
+    EXPECT_EQ(material->GetLastAnimationTime(), last);
+}
+
+TEST_F(ProceduralMaterialTest, OnlyFlaggedMaterialsAnimateAndNeverWhileWaitingOrDiscarding)
+{
+    ScopedAnimationClock clock;
+    gSubstanceRequestsPerCall = 40;  // the level wait below needs the worker; it sleeps until the first wake-up
+    SubstanceArchive* archive = NewArchive();
+    ProceduralMaterial* still = NewMaterial(archive, {kSolidUID});
+    still->GetInputs()[1].name = "$time";
+    still->OnAfterLoad(0);
+    ProceduralMaterial* animated = NewMaterial(archive, {kSolidUID});
+    animated->GetInputs()[1].name = "$time";
+    animated->AddFlags(ProceduralMaterial::kFlagAnimated);
+    animated->OnAfterLoad(0);  // joins the animated list as its last loading step
+    EXPECT_EQ(system->AnimatedCount(), 1u);
+
+    gTestClock = 5.0;
+    // The level wait steps the system itself: no animation while it runs.
+    EXPECT_FALSE(system->IsBatchDone());
+    system->WaitForIdle(nullptr);
+    EXPECT_EQ(animated->GetLastAnimationTime(), 0.0f);
+    system->Update(true);
+    EXPECT_EQ(animated->GetLastAnimationTime(), 0.0f);
+    system->Update(false);
+    EXPECT_EQ(animated->GetLastAnimationTime(), 5.0f);
+    EXPECT_EQ(still->GetLastAnimationTime(), 0.0f);
+
+    // A destroyed material leaves the list.
+    DeleteObjectNow(animated);
+    EXPECT_EQ(system->AnimatedCount(), 0u);
+    gTestClock = 6.0;
+    system->Update(false);
+}
+
+namespace
+{
+// The download cache as the cache sees it: folders under a private directory, "__info" as a path per line, a
+// switch that refuses room, and the calls counted.
+struct TestCacheState
+{
+    std::string root;
+    bool refuseRoom = false;
+    int folderCalls = 0;
+    std::vector<uint64_t> roomAsked;
+    std::vector<std::string> unbacked;
+};
+TestCacheState* gCacheState = nullptr;
+
+std::string TestCacheFolder(const std::string& name)
+{
+    ++gCacheState->folderCalls;
+    const std::string path = gCacheState->root + "/" + name;
+    std::filesystem::create_directories(path);
+    return path;
+}
+bool TestCacheMakeRoom(uint64_t bytes)
+{
+    gCacheState->roomAsked.push_back(bytes);
+    return !gCacheState->refuseRoom;
+}
+bool TestCacheReadInfo(const std::string& folder, std::vector<std::string>& outPaths)
+{
+    outPaths.clear();
+    std::ifstream in(folder + "/__info");
+    for (std::string line; std::getline(in, line);)
+        outPaths.push_back(line);
+    return !outPaths.empty();
+}
+void TestCacheWriteInfo(const std::string& folder, const std::vector<std::string>& paths, int64_t)
+{
+    std::ofstream out(folder + "/__info", std::ios::trunc);
+    for (const std::string& path : paths)
+        out << path << "\n";
+}
+void TestCacheTouch(const std::string&, int64_t)
+{
+}
+void TestCacheNoBackup(const char* path)
+{
+    gCacheState->unbacked.push_back(path);
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+class GeneratedCacheTest : public ProceduralMaterialTest
+{
+protected:
+    void SetUp() override
+    {
+        ProceduralMaterialTest::SetUp();
+        char pattern[] = "/tmp/tavix-gencache-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        state.root = pattern;
+        gCacheState = &state;
+        GeneratedTextureCacheHooks hooks;
+        hooks.folderPath = &TestCacheFolder;
+        hooks.makeRoom = &TestCacheMakeRoom;
+        hooks.readFolderInfo = &TestCacheReadInfo;
+        hooks.writeFolderInfo = &TestCacheWriteInfo;
+        hooks.touchFolder = &TestCacheTouch;
+        hooks.setNoBackup = &TestCacheNoBackup;
+        SetGeneratedTextureCacheHooks(hooks);
+    }
+    void TearDown() override
+    {
+        SetGeneratedTextureCacheHooks({});
+        gCacheState = nullptr;
+        std::filesystem::remove_all(state.root);
+        ProceduralMaterialTest::TearDown();
+    }
+    // A material at that loading behaviour with the checker and solid outputs and a fixed hash, generated once on
+    // this thread; the outputs its own kit handle computed.
+    ProceduralMaterial* Generate(SubstanceArchive* archive, int32_t behavior, uint64_t* computed,
+                                 uint32_t extraFlags = 0)
+    {
+        ProceduralMaterial* material = NewMaterial(archive, {kCheckerUID, kSolidUID}, "proto", behavior);
+        for (uint8_t i = 0; i < 16; ++i)
+            material->GetHash().bytes[i] = uint8_t(i * 17);
+        PackSubstances({material});
+        material->AddFlags(extraFlags);
+        system->QueueGeneration(*material);
+        RunQueued();
+        *computed = ts::HandleComputedCount(material->GetKitHandle());
+        return material;
+    }
+    // Hash bytes 0, 17, ..., 255 in decimal.
+    std::string Folder() const { return state.root + "/0173451688510211913615317018720422123825" "5"; }
+    std::string FileOf(uint32_t uid) const { return Folder() + "/" + std::to_string(uid) + ".cache"; }
+    std::vector<std::string> Info() const
+    {
+        std::vector<std::string> paths;
+        TestCacheReadInfo(Folder(), paths);
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    }
+
+    TestCacheState state;
+};
+} // namespace
+
+TEST_F(GeneratedCacheTest, FolderIsTheHashInDecimalAndAnEmptyPathSkipsTheCache)
+{
+    ProceduralMaterial* material = NewBareMaterial();
+    const uint8_t head[] = {1, 2, 255};
+    memcpy(material->GetHash().bytes, head, 3);
+    EXPECT_EQ(material->GetCacheFolderName(), "12255" + std::string(13, '0'));
+
+    // No folder: nothing read, nothing written, the outputs computed.
+    GeneratedTextureCacheHooks hooks = GetGeneratedTextureCacheHooks();
+    hooks.folderPath = [](const std::string&) { return std::string(); };
+    SetGeneratedTextureCacheHooks(hooks);
+    uint64_t computed = 0;
+    ProceduralMaterial* generated = Generate(NewArchive(), 4, &computed);
+    EXPECT_EQ(computed, 2u);
+    EXPECT_TRUE(state.roomAsked.empty());
+    EXPECT_EQ(generated->GetFlags() & ProceduralMaterial::kFlagCacheWritten, 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(state.root));
+}
+
+TEST_F(GeneratedCacheTest, SecondRunReadsEveryOutputAndComputesNothing)
+{
+    SubstanceArchive* archive = NewArchive();
+    uint64_t computed = 0;
+    ProceduralMaterial* first = Generate(archive, 4, &computed);
+    EXPECT_EQ(computed, 2u);
+    EXPECT_NE(first->GetFlags() & ProceduralMaterial::kFlagCacheWritten, 0u);
+    // 8 x 8 RGBA32 with mipmaps (the material's default): levels of 256, 64, 16 and 4 bytes after the head.
+    const uint64_t fileSize = 20 + 256 + 64 + 16 + 4;
+    EXPECT_EQ(state.roomAsked, (std::vector<uint64_t>{fileSize, fileSize}));
+    EXPECT_EQ(Info(), (std::vector<std::string>{FileOf(kCheckerUID), FileOf(kSolidUID)}));
+    EXPECT_EQ(std::set<std::string>(state.unbacked.begin(), state.unbacked.end()),
+              (std::set<std::string>{FileOf(kCheckerUID), FileOf(kSolidUID)}));
+    const std::vector<uint8_t> checkerFile = FileBytes(FileOf(kCheckerUID));
+    ASSERT_EQ(checkerFile.size(), fileSize);
+    const std::vector<uint8_t> firstPixels = LastUpload(*first->GetTextureObjects()[0]);
+    EXPECT_TRUE(std::equal(firstPixels.begin(), firstPixels.end(), checkerFile.begin() + 20));
+
+    state.roomAsked.clear();
+    ProceduralMaterial* second = Generate(archive, 4, &computed);
+    EXPECT_EQ(computed, 0u);
+    EXPECT_TRUE(state.roomAsked.empty());
+    EXPECT_EQ(FileBytes(FileOf(kCheckerUID)), checkerFile);
+    EXPECT_EQ(LastUpload(*second->GetTextureObjects()[0]), firstPixels);
+    EXPECT_EQ(Pixel(LastUpload(*second->GetTextureObjects()[1]), 2, 6), Bytes(1, 0.2f, 0.6f, 1));
+    // Every output came from the cache: nothing is left for the kit to push.
+    for (const SubstanceInput& input : second->GetInputs())
+        EXPECT_EQ(input.flags & SubstanceInput::kMustPush, 0u) << input.name;
+}
+
+TEST_F(GeneratedCacheTest, BehaviourOneAndChangedInputsLeaveTheCacheAlone)
+{
+    SubstanceArchive* archive = NewArchive();
+    uint64_t computed = 0;
+    Generate(archive, 1, &computed);
+    EXPECT_EQ(computed, 2u);
+    EXPECT_EQ(state.folderCalls, 0);
+
+    Generate(archive, 4, &computed);
+    const std::vector<uint8_t> solidFile = FileBytes(FileOf(kSolidUID));
+    state.folderCalls = 0;
+    // An input changed since the material was stored: the cache is neither read nor written.
+    Generate(archive, 4, &computed, ProceduralMaterial::kFlagChangedSinceSave);
+    EXPECT_EQ(computed, 2u);
+    EXPECT_EQ(state.folderCalls, 0);
+    EXPECT_EQ(FileBytes(FileOf(kSolidUID)), solidFile);
+}
+
+TEST_F(GeneratedCacheTest, ABrokenFileRecomputesOnlyItsOutput)
+{
+    SubstanceArchive* archive = NewArchive();
+    uint64_t computed = 0;
+    Generate(archive, 5, &computed);
+    const std::vector<uint8_t> good = FileBytes(FileOf(kCheckerUID));
+    ASSERT_EQ(good.size(), size_t(20 + 256 + 64 + 16 + 4));  // the full chain of 8 x 8 RGBA32
+    auto withWord = [&good](size_t at, uint32_t word) {
+        std::vector<uint8_t> bytes = good;
+        memcpy(bytes.data() + at, &word, 4);
+        return bytes;
+    };
+    std::vector<uint8_t> wider = withWord(8, kSide * 2 | (kSide << 16));  // 16 x 8: L no longer fits
+    std::vector<uint8_t> longer = withWord(16, 256 + 64 + 16 + 4 + 4);
+    longer.insert(longer.end(), 4, 0);                                     // L matches the size, not the shape
+    std::vector<uint8_t> tooManyMips = good;
+    tooManyMips[14] = 5;                                                   // an 8 x 8 chain has 4 levels
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool present;
+    } broken[] = {
+        {"missing", {}, false},
+        {"short pixels", std::vector<uint8_t>(good.begin(), good.end() - 1), true},
+        {"short head", std::vector<uint8_t>(good.begin(), good.begin() + 10), true},
+        {"empty", {}, true},
+        {"size disagrees with width", wider, true},
+        {"count disagrees with shape", longer, true},
+        {"mips beyond the chain", tooManyMips, true},
+    };
+    for (const auto& c : broken)
+    {
+        if (c.present)
+            WriteFileBytes(FileOf(kCheckerUID), c.bytes);
+        else
+            std::filesystem::remove(FileOf(kCheckerUID));
+        // Room refused: the recomputed output is not written, so the list shows the read dropped it.
+        state.refuseRoom = true;
+        ProceduralMaterial* material = Generate(archive, 5, &computed);
+        EXPECT_EQ(computed, 1u) << c.what;
+        EXPECT_EQ(Info(), (std::vector<std::string>{FileOf(kSolidUID)})) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(FileOf(kCheckerUID))) << c.what;
+        EXPECT_EQ(LastUpload(*material->GetTextureObjects()[0]),
+                  std::vector<uint8_t>(good.begin() + 20, good.end())) << c.what;
+        // With room, the next write adds it back.
+        state.refuseRoom = false;
+        Generate(archive, 5, &computed);
+        EXPECT_EQ(computed, 1u) << c.what;
+        EXPECT_EQ(Info(), (std::vector<std::string>{FileOf(kCheckerUID), FileOf(kSolidUID)})) << c.what;
+        EXPECT_EQ(FileBytes(FileOf(kCheckerUID)), good) << c.what;
+    }
+
+    // Both gone: the folder goes with its list, and everything is computed.
+    std::filesystem::remove(FileOf(kCheckerUID));
+    std::filesystem::remove(FileOf(kSolidUID));
+    state.refuseRoom = true;
+    Generate(archive, 5, &computed);
+    EXPECT_EQ(computed, 2u);
+    EXPECT_FALSE(std::filesystem::exists(Folder()));
+}
+
+TEST_F(GeneratedCacheTest, FileLayoutAndExistingUploadedFilesStay)
+{
+    SubstanceArchive* archive = NewArchive();
+    ProceduralMaterial* material = NewMaterial(archive, {kSolidUID}, "proto", 4);
+    const ProceduralTexture& texture = *material->GetTextureObjects()[0];
+    std::filesystem::create_directories(Folder());
+    // 2 x 1 RGBA32 with a zero mip count: the full chain of 2 levels, 8 + 4 bytes.
+    uint8_t pixels[12];
+    for (uint8_t i = 0; i < 12; ++i)
+        pixels[i] = uint8_t(0xB0 + i);
+    ts::TextureResult result;
+    result.buffer = pixels;
+    result.width = 2;
+    result.height = 1;
+    result.format = 0;
+    result.mipCount = 0;
+    result.reserved[0] = 0xAB;
+    result.reserved[1] = 0xCD;
+    std::string path;
+    ASSERT_TRUE(material->WriteCachedOutput(path, Folder(), texture, result));
+    EXPECT_EQ(path, FileOf(kSolidUID));
+    std::vector<uint8_t> expected = {0, 0, 0, 0, 0, 0, 0, 0,  // pointer field, zeros
+                                     2, 0, 1, 0,              // width, height
+                                     0, 0xAB, 0, 0xCD,        // format, kit byte, mips, kit byte
+                                     12, 0, 0, 0};            // L
+    expected.insert(expected.end(), pixels, pixels + 12);
+    EXPECT_EQ(FileBytes(path), expected);
+    EXPECT_EQ(state.roomAsked, (std::vector<uint64_t>{32}));
+
+    GeneratedOutputs read;
+    std::string readPath;
+    ASSERT_TRUE(material->ReadCachedOutput(readPath, read, Folder(), texture));
+    ASSERT_EQ(read.count(texture.GetInstanceID()), 1u);
+    ts::TextureResult& back = read[texture.GetInstanceID()];
+    EXPECT_EQ(std::vector<uint8_t>(back.buffer, back.buffer + 12), std::vector<uint8_t>(pixels, pixels + 12));
+    EXPECT_EQ(back.width, 2);
+    EXPECT_EQ(back.height, 1);
+    EXPECT_EQ(back.mipCount, 0);
+    EXPECT_EQ(back.reserved[0], 0xAB);
+    EXPECT_EQ(back.reserved[1], 0xCD);
+    SubstanceSystem::OnFree(back.buffer);
+
+    // Refused room: nothing written.
+    state.refuseRoom = true;
+    ProceduralMaterial* other = NewMaterial(archive, {kCheckerUID}, "proto", 4);
+    std::string refusedPath;
+    EXPECT_FALSE(other->WriteCachedOutput(refusedPath, Folder(), *other->GetTextureObjects()[0], result));
+    EXPECT_FALSE(std::filesystem::exists(refusedPath));
+
+    // A file whose texture shows generated data stays as it is, and counts as written.
+    PackSubstances({material});
+    system->QueueGeneration(*material);
+    RunQueued();
+    ASSERT_EQ(texture.GetUploadState(), ProceduralTexture::kUploadGenerated);
+    WriteFileBytes(path, {1, 2, 3});
+    state.roomAsked.clear();
+    EXPECT_TRUE(material->WriteCachedOutput(path, Folder(), texture, result));
+    EXPECT_EQ(FileBytes(path), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(state.roomAsked.empty());
+}
+
+TEST_F(ProceduralMaterialTest, QualityLimitAndDeviceRefreshRegenerateProceduralTextures)
+{
+    gSubstanceRequestsPerCall = 40;  // the reload waits for the worker
+    SubstanceArchive* archive = NewArchive();
+    ProceduralMaterial* generated = NewMaterial(archive, {kCheckerUID, kSolidUID});
+    PackSubstances({generated});
+    system->QueueGeneration(*generated);
+    RunQueued();
+    // A behaviour-3 material shows the pixels baked into its texture, read from its asset file, and never generates.
+    ScopedAssetFolder assets;
+    ASSERT_FALSE(assets.path.empty());
+    const std::string folder = assets.path;
+    std::vector<uint8_t> bakedPixels(kSide * kSide * 4);
+    for (size_t i = 0; i < bakedPixels.size(); ++i)
+        bakedPixels[i] = uint8_t(i * 7 + 3);
+    {
+        ProceduralTexture* written = NewOutput(kSolidUID);
+        ASSERT_TRUE(written->SetBakedData(bakedPixels.data(), uint32_t(bakedPixels.size()),
+                                          {kSide, kSide, 1, kTexFormatRGBA32}));
+        AssetFileWriter writer;
+        writer.AddObject(*written, 1);
+        ASSERT_TRUE(writer.WriteToFile(folder + "/baked.assets"));
+        UnloadObjectNow(written);
+    }
+    PersistentManager& manager = *PersistentManager::GetGlobal();
+    auto* bakedTexture =
+        dynamic_cast<ProceduralTexture*>(manager.LoadObject(manager.InstanceIDFromPathAndLocalID("baked.assets", 1)));
+    ASSERT_NE(bakedTexture, nullptr);
+    ASSERT_EQ(bakedTexture->GetUploadState(), ProceduralTexture::kUploadBaked);
+    ProceduralMaterial* baked = NewBareMaterial();
+    baked->SetLoadingBehavior(3);
+    baked->GetTextureReferences().push_back(PPtr<ProceduralTexture>(bakedTexture));
+    baked->ResolveReferences(false);
+    ASSERT_EQ(baked->GetTextureObjects().size(), 1u);
+
+    const ProceduralTexture* checker = generated->GetTextureObjects()[0];
+    const ProceduralTexture* solid = generated->GetTextureObjects()[1];
+    const std::vector<uint8_t> checkerPixels = LastUpload(*checker);
+    const std::vector<uint8_t> solidPixels = LastUpload(*solid);
+    auto drainUploads = [this] {
+        while (!system->IsIdle())
+            system->Update(false);
+    };
+    const struct
+    {
+        const char* what;
+        void (*reload)();
+        int32_t skippedLevels;  // the quality limit the regenerated upload follows
+    } reloads[] = {
+        {"lower quality limit", [] { Texture::SetTextureQualityLimit(1, true); }, 1},
+        {"device refresh", [] { Texture::RefreshAllOnDevice(true, true, false); }, 1},
+    };
+    for (const auto& reload : reloads)
+    {
+        const size_t checkerUploads = UploadCount(*checker);
+        const size_t solidUploads = UploadCount(*solid);
+        const size_t bakedUploads = UploadCount(*bakedTexture);
+        reload.reload();
+        drainUploads();
+        EXPECT_EQ(UploadCount(*checker), checkerUploads + 1) << reload.what;
+        EXPECT_EQ(UploadCount(*solid), solidUploads + 1) << reload.what;
+        EXPECT_EQ(LastUpload(*checker), checkerPixels) << reload.what;
+        EXPECT_EQ(LastUpload(*solid), solidPixels) << reload.what;
+        const auto lastChecker = std::find_if(recording->uploads.rbegin(), recording->uploads.rend(),
+                                              [checker](const SeenUpload& u) { return u.texture == checker->GetTextureID(); });
+        ASSERT_NE(lastChecker, recording->uploads.rend());
+        EXPECT_EQ(lastChecker->image.skipMipCount, reload.skippedLevels) << reload.what;
+        EXPECT_EQ(checker->GetPixelWidth(), kSide) << reload.what;
+        EXPECT_EQ(checker->GetUploadState(), ProceduralTexture::kUploadGenerated) << reload.what;
+        // The baked texture uploads its stored pixels again.
+        EXPECT_EQ(UploadCount(*bakedTexture), bakedUploads + 1) << reload.what;
+        EXPECT_EQ(LastUpload(*bakedTexture), bakedPixels) << reload.what;
+        EXPECT_EQ(bakedTexture->GetUploadState(), ProceduralTexture::kUploadBaked) << reload.what;
+    }
+    Texture::SetTextureQualityLimit(0, false);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "persistence/AssetFileWriter.h"
 #include "persistence/PathNamePersistentManager.h"
 #include "persistence/PersistentManager.h"
+#include "textures/tests/AssetFolderSupport.h"
 #include "textures/tests/TextureTestSupport.h"
 
 namespace
@@ -26,22 +28,13 @@ protected:
     void SetUp() override
     {
         TextureTest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavix-textures-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        SetBaseDirectory(folder);
-        CreatePersistentManager();
+        assets = std::make_unique<ScopedAssetFolder>();
+        ASSERT_FALSE(assets->path.empty());
+        folder = assets->path;
     }
     void TearDown() override
     {
-        std::vector<Object*> live;
-        FindObjectsOfClass(ClassIDs::Object, &live, false);
-        for (Object* object : live)
-            UnloadObjectNow(object);
-        DestroyPersistentManager();
-        ClearBaseDirectory();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        assets.reset();
         TextureTest::TearDown();
     }
 
@@ -72,6 +65,7 @@ protected:
             manager.LoadObject(manager.InstanceIDFromPathAndLocalID("textures.assets", localID)));
     }
 
+    std::unique_ptr<ScopedAssetFolder> assets;
     std::string folder;
 };
 } // namespace
