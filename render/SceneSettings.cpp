@@ -80,6 +80,16 @@ void SceneSettings::ReadReferenceArray(ByteStreamReader& reader, ReferenceArray<
     reader.Transfer(array.owned, "array");
 }
 
+void SceneSettings::ReadObjectsArray(ByteStreamReader& reader)
+{
+    ReadReferenceArray(reader, objects);
+}
+
+void SceneSettings::ReadPortalsArray(ByteStreamReader& reader)
+{
+    ReadReferenceArray(reader, portals);
+}
+
 template <class TransferFunction>
 void SceneSettings::Transfer(TransferFunction& transfer)
 {
@@ -92,8 +102,8 @@ void SceneSettings::Transfer(TransferFunction& transfer)
         SetOcclusionBytes(bytes);
         if constexpr (std::is_same_v<TransferFunction, ByteStreamReader>)
         {
-            ReadReferenceArray(transfer, objects);
-            ReadReferenceArray(transfer, portals);
+            ReadObjectsArray(transfer);
+            ReadPortalsArray(transfer);
         }
         else
         {

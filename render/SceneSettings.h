@@ -48,6 +48,11 @@ public:
     InstanceID GetPortalID(uint32_t index) const;
     void SetObjects(const std::vector<PPtr<Renderer>>& renderers);
     void SetPortals(const std::vector<PPtr<OcclusionPortal>>& portals);
+    // One reference array from a byte stream: with a resource image pending, a count and a byte offset whose
+    // range must lie in the image, the image's instance IDs then used in place (not owned); otherwise inline.
+    void ReadObjectsArray(ByteStreamReader& reader);
+    void ReadPortalsArray(ByteStreamReader& reader);
+    bool ObjectsUsedInPlace() const { return objects.inPlace != nullptr; }
 
 private:
     // A reference array as stored: owned, or (from a resource image) instance IDs used in place.

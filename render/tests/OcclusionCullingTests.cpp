@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "kits/occlusion/OcclusionKit.h"
@@ -20,6 +24,9 @@
 #include "render/ShadowCasterCulling.h"
 #include "render/ShadowCulling.h"
 #include "render/tests/CullingTestSupport.h"
+#include "serialize/ByteStreamReader.h"
+#include "serialize/MemoryCacherReadBlocks.h"
+#include "serialize/ResourceImage.h"
 #include "tests/support/LogCapture.h"
 
 namespace to = tavix::occlusion;
@@ -198,6 +205,13 @@ TEST_F(OcclusionCullingTest, StoredFormIsByteExact)
     ASSERT_EQ(read->GetPortalCount(), 1u);
     EXPECT_EQ(read->GetPortalID(0), doorPortal->GetInstanceID());
     EXPECT_EQ(WriteObjectToBytes(*read, 0), stored.bytes);
+
+    // The bytes as an array of UInt8 aligned after (its array node aligns too), then the two reference arrays.
+    const std::string tree = DumpStoredTypeTree(*read);
+    for (const char* line : {"  m_PVSData vector -1 0xc000\n", " data UInt8 1 0x0\n", "  m_PVSObjectsArray vector -1 0x0\n",
+                             " data PPtr<Renderer> 8 0x0\n", "  m_PVSPortalsArray vector -1 0x0\n",
+                             " data PPtr<OcclusionPortal> 8 0x0\n"})
+        EXPECT_NE(tree.find(line), std::string::npos) << line << "\n" << tree;
 
     // The portal: the component part, the flag and its padding, centre, size.
     auto* portalObject = static_cast<OcclusionPortal*>(doorPortal);
@@ -482,4 +496,69 @@ TEST_F(OcclusionCullingTest, DirectionalCastersFromTheKitMapBackIntoTheLists)
         for (VisibleIndexList& list : lists)
             list.Free();
     }
+}
+
+TEST_F(OcclusionCullingTest, ReferenceArraysFromAResourceImageAreUsedInPlaceWithinTheImage)
+{
+    const std::string path = testing::TempDir() + "occlusion_refs_" + std::to_string(getpid()) + "_" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name() + ".res";
+    RecordingRenderer* first = RendererAt("first", Vector3f(0, 0, 5));
+    RecordingRenderer* second = RendererAt("second", Vector3f(1, 0, 5));
+    // 4 bytes of padding, then the two renderers' instance IDs.
+    StoredBytes image;
+    image.Int(0).Int(first->GetInstanceID()).Int(second->GetInstanceID());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.bytes.data()),
+                                                static_cast<std::streamsize>(image.bytes.size()));
+    auto resource = std::make_unique<ResourceImage>(path, false);
+    ResourceImage* images[kResourceImageKindCount] = {};
+    images[kResourceImageDefault] = resource.get();
+
+    struct Case
+    {
+        const char* name;
+        int32_t count, offset;
+        std::vector<InstanceID> expected;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"in the image", 2, 4, {first->GetInstanceID(), second->GetInstanceID()}, false},
+        {"the last one only", 1, 8, {second->GetInstanceID()}, false},
+        {"count past the image", 3, 4, {}, true},
+        {"offset past the image", 1, 12, {}, true},
+        {"size overflowing", 0x7fffffff, 4, {}, true},
+    };
+    for (const Case& c : cases)
+    {
+        StoredBytes stored;
+        stored.Int(c.count).Int(c.offset);
+        std::vector<uint8_t> bytes = stored.bytes;
+        bytes.resize(bytes.size() + 16);
+        uint8_t* block = bytes.data();
+        MemoryCacherReadBlocks cacher(&block, stored.bytes.size(), bytes.size());
+        ByteStreamReader reader(0);
+        reader.GetStream().Init(&cacher, 0, stored.bytes.size());
+        reader.GetStream().SetResourceImages(images);
+        reader.SelectResourceImage(kResourceImageDefault);
+        LogCapture log;
+        SceneSettings* read = NewSettings();
+        read->ReadObjectsArray(reader);
+        std::vector<InstanceID> got;
+        for (uint32_t i = 0; i < read->GetObjectCount(); ++i)
+            got.push_back(read->GetObjectRendererID(i));
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_EQ(read->ObjectsUsedInPlace(), !c.refused) << c.name;
+        EXPECT_EQ(log.Contains("Resource image data out of range"), c.refused) << c.name;
+        // Written out, the in-place array becomes an ordinary one with the same references.
+        if (!c.refused)
+        {
+            StoredBytes written;
+            written.Int(0).Int(static_cast<int32_t>(c.expected.size()));
+            for (InstanceID id : c.expected)
+                written.Int(id).Int(0);
+            written.Int(0);
+            EXPECT_EQ(WriteObjectToBytes(*read, 0), written.bytes) << c.name;
+        }
+    }
+    resource.reset();
+    std::remove(path.c_str());
 }
