@@ -72,7 +72,7 @@ bool ResolveOfClass(AssetFileDescription& description, const JSONValue* referenc
         object = FindLoadedObject(out);
     if (object == nullptr || !IsDerivedFrom(object->GetClassID(), classID))
     {
-        outError = FormatString("%s: must name a %s of this description", where.c_str(), className);
+        outError = FormatString("%s: must name %s of this description", where.c_str(), className);
         return false;
     }
     return true;
@@ -121,7 +121,7 @@ bool FillDescribedOcclusion(AssetFileDescription& description, const std::vector
                 object.userID = static_cast<int32_t>(i);
                 InstanceID renderer = 0;
                 if (!ResolveOfClass(description, entry.IsObject() ? entry.Find("renderer") : nullptr,
-                                    ClassIDs::Renderer, "Renderer", renderer, where + ".renderer", outError) ||
+                                    ClassIDs::Renderer, "a Renderer", renderer, where + ".renderer", outError) ||
                     !ReadCell(entry.IsObject() ? entry.Find("cell") : nullptr, level.cells.size(), object.cell,
                               where, outError) ||
                     !ReadBox(entry, object.bounds, where, outError))
@@ -145,7 +145,7 @@ bool FillDescribedOcclusion(AssetFileDescription& description, const std::vector
                 // Gates follow the objects in the user ID numbering.
                 gate.userID = static_cast<int32_t>(level.objects.size() + i);
                 InstanceID portal = 0;
-                if (!ResolveOfClass(description, entry.Find("portal"), ClassIDs::OcclusionPortal, "OcclusionPortal",
+                if (!ResolveOfClass(description, entry.Find("portal"), ClassIDs::OcclusionPortal, "an OcclusionPortal",
                                     portal, where + ".portal", outError) ||
                     !ReadCell(&(*joined)[0], level.cells.size(), gate.cellA, where, outError) ||
                     !ReadCell(&(*joined)[1], level.cells.size(), gate.cellB, where, outError) ||
