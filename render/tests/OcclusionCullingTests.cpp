@@ -324,6 +324,23 @@ TEST_F(OcclusionCullingTest, MissingRendererGetsAPlaceholder)
     EXPECT_EQ(CullNames(*camera), (Names{"behind", "dynamicBehind", "dynamicFront", "front"}));
 }
 
+TEST_F(OcclusionCullingTest, ObjectWhoseUserIDLeavesTheArrayHoldsAnEmptySlot)
+{
+    BuildLevel(false);
+    // Object 2's user ID lies past a two-entry array: its position must not go to an unrelated node, which the
+    // kit's answer for object 2 would then show or hide.
+    settings->SetObjects({PPtr<Renderer>(behind), PPtr<Renderer>(front)});
+    settings->OnAfterLoad(0);
+    steps.BeforeOnscreenCamera();
+    ASSERT_EQ(Scene().GetStaticCount(), 3);
+    EXPECT_EQ(Scene().GetNodes()[2].renderer, nullptr);
+    EXPECT_EQ(Scene().GetNodes()[2].staticIndex, 2);
+    EXPECT_GE(beside->GetSceneHandle(), 3);
+    // "beside" is now dynamic: its box stands in room B behind the closed door.
+    Camera* camera = CameraAt(Vector3f(0, 0, 0));
+    EXPECT_EQ(CullNames(*camera), (Names{"front", "dynamicFront"}));
+}
+
 TEST_F(OcclusionCullingTest, ClosedDoorHidesTheRoomBehindItAndOpenDoorShowsIt)
 {
     BuildLevel(false);
