@@ -281,6 +281,12 @@ void CameraSetupAndClearSteps::Cull(Camera& camera, CullResults& results)
         after->cullingNow = false;
 }
 
+void CameraSetupAndClearSteps::BeforeOnscreenCamera()
+{
+    if (CullingScene* scene = GetCullingScenePtr())
+        scene->RebuildIfNeeded();
+}
+
 void CameraSetupAndClearSteps::AfterOnscreenCamera()
 {
     // Renderers disabled or destroyed during the camera's callbacks leave the scene now.

@@ -12,6 +12,8 @@
 class CameraSetupAndClearSteps : public CameraRenderSteps
 {
 public:
+    // The scene's static order and occlusion query follow the scene settings' data.
+    void BeforeOnscreenCamera() override;
     void Cull(Camera& camera, CullResults& results) override;
     void AfterOnscreenCamera() override;
     void Render(Camera& camera, CullResults& results, uint32_t renderFlags) override;

@@ -15,6 +15,7 @@
 #include "render/CullingPlanes.h"
 #include "render/LODGroupManager.h"
 #include "render/LightProbes.h"
+#include "render/OcclusionCulling.h"
 #include "render/RenderHelpers.h"
 #include "render/Renderer.h"
 #include "render/ShadowCulling.h"
@@ -98,6 +99,7 @@ CullResults::CullResults()
 CullResults::~CullResults()
 {
     shadowCullData.reset();
+    occlusionVisibility.reset();
     for (VisibleIndexList& list : visible)
         list.Free();
 }
@@ -153,8 +155,7 @@ bool PrepareCullingParameters(const CullRequest& request, int32_t renderingPath,
     results.parameters = CullingParameters{};
     CullingParameters& parameters = results.parameters;
 
-    // Occlusion data would be taken here when the request asks for it; the scene holds none, so every cull
-    // takes the frustum path.
+    const void* occlusionData = (request.flags & kCullUseOcclusion) != 0 ? scene->GetOcclusionData() : nullptr;
     const int32_t staticCount = scene->GetStaticCount();
     parameters.lists[kCullListStatic] = {scene->GetBounds(), scene->GetNodes(), static_cast<size_t>(staticCount)};
     parameters.lists[kCullListDynamic] = {scene->GetDynamicBounds(), scene->GetDynamicNodes(),
@@ -175,10 +176,16 @@ bool PrepareCullingParameters(const CullRequest& request, int32_t renderingPath,
         if (!results.visible[i].Allocate(static_cast<int32_t>(parameters.lists[i].count)))
             parameters.lists[i].count = 0;
 
+    results.occlusionVisibility.reset();
+    if (occlusionData != nullptr)
+        results.occlusionVisibility = std::make_unique<OcclusionVisibilityResult>();
+
     CalculateCameraCullingParameters(*camera, parameters);
-    parameters.useOcclusionCulling = false;
-    parameters.occlusionUsable = false;
-    parameters.occlusionUsableForLights = false;
+    parameters.useOcclusionCulling = occlusionData != nullptr;
+    parameters.occlusionUsable = parameters.useOcclusionCulling;
+    parameters.occlusionUsableForLights = parameters.useOcclusionCulling;
+    parameters.occlusionData = occlusionData;
+    parameters.occlusionQuery = occlusionData != nullptr ? scene->GetOcclusionQuery() : nullptr;
     parameters.results = &results;
     parameters.gateStateOverride = request.gateStateOverride;
     parameters.occlusionQueryFlags = request.occlusionQueryFlags;
@@ -260,14 +267,21 @@ int32_t FilterVisibleNodes(int32_t* indices, int32_t count, const SceneNode* nod
 void CullScene(CullingParameters& parameters, CullResults& results)
 {
     CullingScene* scene = GetCullingScenePtr();
-    for (int32_t i = 0; i < kCullListCount; ++i)
+    if (parameters.useOcclusionCulling && !CullSceneWithOcclusion(parameters, results))
     {
-        const RendererCullList& list = parameters.lists[i];
-        VisibleIndexList& visible = results.visible[i];
-        visible.count = CullBoundsByPlanes(list.bounds, list.count, parameters.planes, parameters.planeCount,
-                                           visible.indices);
-        visible.count = FilterVisibleNodes(visible.indices, visible.count, list.nodes, list.bounds, parameters);
+        // The camera stands where the baked cells do not reach: this camera culls by frustum alone.
+        parameters.useOcclusionCulling = false;
+        parameters.occlusionUsable = false;
     }
+    if (!parameters.useOcclusionCulling)
+        for (int32_t i = 0; i < kCullListCount; ++i)
+        {
+            const RendererCullList& list = parameters.lists[i];
+            VisibleIndexList& visible = results.visible[i];
+            visible.count = CullBoundsByPlanes(list.bounds, list.count, parameters.planes, parameters.planeCount,
+                                               visible.indices);
+            visible.count = FilterVisibleNodes(visible.indices, visible.count, list.nodes, list.bounds, parameters);
+        }
 
     // Each component renderer is known by instance ID: callbacks may destroy any of them.
     std::vector<InstanceID> willRender;

@@ -19,6 +19,7 @@
 class Camera;
 class Shader;
 struct CullResults;
+struct OcclusionVisibilityResult;
 struct ShadowCullData;
 
 constexpr int32_t kMaxCullingPlanes = 10;
@@ -150,6 +151,8 @@ struct CullResults
     // above index into the set.
     VisibleLightSet lights;
     std::unique_ptr<ShadowCullData> shadowCullData;
+    // Made when the cull takes occlusion data; what the kit saw from the camera.
+    std::unique_ptr<OcclusionVisibilityResult> occlusionVisibility;
 };
 
 // The camera's part of the parameters: planes (near and far rebuilt from the transform when the view is the

@@ -5,8 +5,12 @@
 #include <algorithm>
 
 #include "core/Log.h"
+#include "kits/occlusion/OcclusionKit.h"
+#include "object/ClassRegistry.h"
 #include "render/BaseRenderer.h"
+#include "render/OcclusionPortal.h"
 #include "render/Renderer.h"
+#include "render/SceneSettings.h"
 
 namespace
 {
@@ -81,7 +85,10 @@ CullingScene::CullingScene()
 {
 }
 
-CullingScene::~CullingScene() = default;
+CullingScene::~CullingScene()
+{
+    DropOcclusionState();
+}
 
 SceneHandle CullingScene::AddRenderer(BaseRenderer& renderer)
 {
@@ -301,6 +308,141 @@ void CullingScene::ClearCameraIntermediateRenderers(InstanceID camera)
             cameraIntermediateRenderers.erase(entry);
             return;
         }
+}
+
+void CullingScene::DropOcclusionState()
+{
+    tavix::occlusion::DestroyQuery(occlusionQuery);
+    occlusionQuery = nullptr;
+    occlusionQueryBlock.reset();
+    gateStateVector.reset();
+    gateStates.clear();
+    occlusionData = nullptr;
+    // Gate numbers belong to the data they were assigned from.
+    for (InstanceID id : gatedPortals)
+        if (Object* object = FindLoadedObject(id); object != nullptr && object->GetClassID() == ClassIDs::OcclusionPortal)
+            static_cast<OcclusionPortal*>(object)->SetPortalIndex(-1);
+    gatedPortals.clear();
+}
+
+void CullingScene::MarkOcclusionDirty()
+{
+    rebuildNeeded = true;
+    DropOcclusionState();
+}
+
+void CullingScene::RebuildIfNeeded()
+{
+    if (rebuildNeeded && callbackDepth == 0)
+        RebuildOcclusionData();
+}
+
+void CullingScene::SetGateState(int32_t gate, bool open)
+{
+    if (occlusionQuery == nullptr)
+        return;
+    if (gate < 0 || gate >= tavix::occlusion::GetGateCount(occlusionData))
+    {
+        ErrorString("Invalid portal index");
+        return;
+    }
+    if (gateStateVector != nullptr)
+        gateStateVector->SetBit(gate, open);
+}
+
+void CullingScene::SwapNodes(int32_t a, int32_t b)
+{
+    std::swap(nodes[a], nodes[b]);
+    std::swap(bounds[a], bounds[b]);
+    std::swap(visibility[a], visibility[b]);
+    CullingSceneTellNewHandle(nodes[a].renderer, a);
+    CullingSceneTellNewHandle(nodes[b].renderer, b);
+}
+
+void CullingScene::RebuildOcclusionData()
+{
+    namespace to = tavix::occlusion;
+    rebuildNeeded = false;
+    ProcessPendingRemovals();
+    UpdateDirtyBounds();
+    DropOcclusionState();
+    staticCount = 0;
+    for (SceneNode& node : nodes)
+        node.staticIndex = -1;
+    // Placeholders and emptied static slots go; the last node fills each hole.
+    for (int32_t i = GetNodeCount() - 1; i >= 0; --i)
+        if (nodes[i].renderer == nullptr)
+            RemoveNodeNow(i);
+
+    const SceneSettings* settings = GetSceneSettingsPtr();
+    const to::OcclusionData* data = settings != nullptr ? settings->GetOcclusionData() : nullptr;
+    if (data == nullptr)
+        return;
+    const int32_t objectCount = to::GetObjectCount(data);
+    for (int32_t i = 0; i < objectCount; ++i)
+    {
+        const int32_t userID = to::GetObjectUserID(data, i);
+        SceneHandle handle = kInvalidSceneHandle;
+        if (userID >= 0 && static_cast<uint32_t>(userID) < settings->GetObjectCount())
+        {
+            Object* object = FindLoadedObject(settings->GetObjectRendererID(static_cast<uint32_t>(userID)));
+            if (object != nullptr && IsDerivedFrom(object->GetClassID(), ClassIDs::Renderer))
+            {
+                const SceneHandle own = static_cast<Renderer*>(object)->GetSceneHandle();
+                // A renderer named by two objects keeps the first; the second gets a placeholder.
+                if (own >= 0 && own < GetNodeCount() && nodes[own].renderer == static_cast<Renderer*>(object) &&
+                    nodes[own].staticIndex == -1)
+                    handle = own;
+            }
+        }
+        if (handle == kInvalidSceneHandle)
+        {
+            // Every object keeps its position, so an object whose renderer is gone (or was never listed) holds a
+            // slot that is never visible.
+            SceneNode placeholder;
+            if (!nodes.PushBack(placeholder) || !bounds.PushBack(AABB()) || !visibility.PushBack(0))
+            {
+                nodes.ResizeDown(static_cast<uint64_t>(std::min(bounds.Size(), visibility.Size())));
+                bounds.ResizeDown(nodes.Size());
+                visibility.ResizeDown(nodes.Size());
+                return;
+            }
+            handle = GetNodeCount() - 1;
+        }
+        nodes[handle].staticIndex = i;
+    }
+    for (int32_t position = 0; position < GetNodeCount(); ++position)
+        while (nodes[position].staticIndex >= 0 && nodes[position].staticIndex != position)
+            SwapNodes(position, nodes[position].staticIndex);
+    staticCount = objectCount;
+
+    occlusionQueryBlock.reset(new std::max_align_t[to::GetQuerySize(data) / sizeof(std::max_align_t) + 1]);
+    occlusionQuery = to::CreateQuery(occlusionQueryBlock.get(), data);
+    if (occlusionQuery == nullptr)
+    {
+        occlusionQueryBlock.reset();
+        return;
+    }
+    occlusionData = data;
+    const int32_t gateCount = to::GetGateCount(data);
+    if (gateCount == 0 || settings->GetPortalCount() == 0)
+        return;
+    gateStates.assign(to::GetGateStateSize(data) / sizeof(uint32_t), 0u);
+    gateStateVector = std::make_unique<to::GateStateVector>(gateStates.data(), gateCount);
+    to::SetGateStates(occlusionQuery, gateStateVector.get());
+    for (int32_t gate = 0; gate < gateCount; ++gate)
+    {
+        const int64_t portalIndex = int64_t(to::GetGateUserID(data, gate)) - int64_t(settings->GetObjectCount());
+        if (portalIndex < 0 || portalIndex >= int64_t(settings->GetPortalCount()))
+            continue;
+        Object* object = FindLoadedObject(settings->GetPortalID(static_cast<uint32_t>(portalIndex)));
+        if (object == nullptr || object->GetClassID() != ClassIDs::OcclusionPortal)
+            continue;
+        auto* portal = static_cast<OcclusionPortal*>(object);
+        portal->SetPortalIndex(gate);
+        gatedPortals.push_back(portal->GetInstanceID());
+        gateStateVector->SetBit(gate, portal->IsOpen());
+    }
 }
 
 CullingScene* GetCullingScenePtr()

@@ -2,6 +2,7 @@
 // visibility bytes behind the became-visible and became-invisible calls, and the scene-wide intermediate renderers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -12,6 +13,11 @@
 #include "serialize/InstanceID.h"
 
 class BaseRenderer;
+namespace tavix::occlusion {
+class OcclusionData;
+class Query;
+struct GateStateVector;
+}
 
 // Index of a renderer's node in the scene's arrays; the scene rewrites a renderer's handle when its node moves.
 using SceneHandle = int32_t;
@@ -93,6 +99,20 @@ public:
     void UpdateDirtyBounds();
     // Removals that waited for callbacks, highest index first.
     void ProcessPendingRemovals();
+
+    // The scene settings' occlusion data came or went: the next RebuildIfNeeded rebuilds the static order and
+    // the query from the current data. Until then culling uses no occlusion data.
+    void MarkOcclusionDirty();
+    // Before each on-screen camera.
+    void RebuildIfNeeded();
+    bool IsOcclusionRebuildNeeded() const { return rebuildNeeded; }
+    // Opens or closes a gate of the query's gate states; a gate past the data's gates is refused.
+    void SetGateState(int32_t gate, bool open);
+    // Null without occlusion data in use.
+    const tavix::occlusion::OcclusionData* GetOcclusionData() const { return occlusionData; }
+    tavix::occlusion::Query* GetOcclusionQuery() const { return occlusionQuery; }
+    // One bit per gate (set = open); null when the data has no gates or the scene no portal array.
+    const uint32_t* GetGateStates() const { return gateStates.empty() ? nullptr : gateStates.data(); }
     // What culling found visible this frame, as node indices of the static part and of the dynamic part (offset
     // by the static count): marks them seen and tells each renderer seen for the first time. True when any was
     // told (a callback ran, which may have destroyed anything).
@@ -129,6 +149,10 @@ public:
 
 private:
     void RemoveNodeNow(SceneHandle handle);
+    void RebuildOcclusionData();
+    void DropOcclusionState();
+    // Swaps two nodes with their bounds and visibility bytes and tells both renderers.
+    void SwapNodes(int32_t a, int32_t b);
 
     IntermediateRendererList intermediateRenderers;
     std::vector<std::pair<InstanceID, std::unique_ptr<IntermediateRendererList>>> cameraIntermediateRenderers;
@@ -139,6 +163,14 @@ private:
     LabeledArray<int32_t> dirtyBounds;
     int32_t staticCount = 0;    // nodes baked into occlusion data come first; none without such data
     int32_t callbackDepth = 0;
+    // The query lives in a block of the size the kit asks for.
+    std::unique_ptr<std::max_align_t[]> occlusionQueryBlock;
+    tavix::occlusion::Query* occlusionQuery = nullptr;
+    std::vector<uint32_t> gateStates;
+    std::unique_ptr<tavix::occlusion::GateStateVector> gateStateVector;
+    const tavix::occlusion::OcclusionData* occlusionData = nullptr;   // the scene settings'; not owned
+    std::vector<InstanceID> gatedPortals;   // the portals given a gate by the last rebuild
+    bool rebuildNeeded = false;
 };
 
 // The process's scene; null before CreateCullingScene and after DestroyCullingScene.

@@ -13,6 +13,7 @@
 #include "gfx/GfxDevice.h"
 #include "render/BaseRenderer.h"
 #include "render/Culling.h"
+#include "render/OcclusionCulling.h"
 #include "render/RenderHelpers.h"
 #include "render/ShadowCulling.h"
 
@@ -219,7 +220,18 @@ void CullLights(const CullingParameters& parameters, const ShadowCullData& shado
             offScreen.push_back(off);
         }
     }
-    // The occlusion kit's light query needs occlusion data, which no scene carries yet: the frustum result stands.
+    if (parameters.occlusionUsableForLights && !onScreen.empty())
+    {
+        std::vector<float> spheres;
+        spheres.reserve(onScreen.size() * 4);
+        for (const LocalLight& light : onScreen)
+            spheres.insert(spheres.end(), {light.center.x, light.center.y, light.center.z, light.radius});
+        std::vector<LocalLight> seen;
+        seen.reserve(onScreen.size());
+        for (int index : CullSpheresWithOcclusion(parameters, spheres))
+            seen.push_back(onScreen[static_cast<size_t>(index)]);
+        onScreen.swap(seen);
+    }
 
     out.lights.Reserve(directional.size() + onScreen.size() + offScreen.size());
     int32_t mainLight = -1;

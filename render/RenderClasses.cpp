@@ -19,6 +19,7 @@
 #include "render/MeshRenderer.h"
 #include "render/Pipeline.h"
 #include "render/RenderSettings.h"
+#include "render/SceneSettings.h"
 #include "render/Skybox.h"
 #include "render/Renderer.h"
 #include "render/SkinnedMeshRenderer.h"
@@ -81,4 +82,9 @@ void HandOverRenderClassCallbacks()
     // Projectors and the renames of their older stored fields.
     SetCoreClassCallbacks(ClassIDs::Projector,
                           {&Projector::RegisterClass, &Projector::InitializeClass, nullptr, nullptr});
+    // The scene's occlusion data and its portals; the scene settings class carries the culling scene's life.
+    SetCoreClassCallbacks(ClassIDs::SceneSettings, {&SceneSettings::RegisterClass, &SceneSettings::InitializeClass,
+                                                    nullptr, &SceneSettings::CleanupClass});
+    SetCoreClassCallbacks(ClassIDs::OcclusionPortal, {&OcclusionPortal::RegisterClass, nullptr, nullptr, nullptr});
+    SetCoreClassCallbacks(ClassIDs::OcclusionArea, {&OcclusionArea::RegisterClass, nullptr, nullptr, nullptr});
 }

@@ -2,6 +2,8 @@
 #include "render/ShadowCasterCulling.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "core/Intersection.h"
 #include "core/Matrix4x4.h"
@@ -9,6 +11,7 @@
 #include "render/CullingPlanes.h"
 #include "render/Light.h"
 #include "render/LightCulling.h"
+#include "render/OcclusionCulling.h"
 #include "render/RenderHelpers.h"
 #include "render/RenderLoop.h"
 #include "render/ShadowCulling.h"
@@ -208,14 +211,20 @@ void CullShadowCasters(const LightCullSource& light, const ShadowCullData& data,
     Plane spotPlanes[6];
     if (light.type == kLightSpot)
         ExtractFrustumPlanes(spotFrustum, spotPlanes);
+    const bool byOcclusion = light.type == kLightDirectional && parameters.occlusionUsable &&
+                             CullShadowCastersWithOcclusion(parameters, outLists);
     for (int32_t i = 0; i < kCullListCount; ++i)
     {
         const RendererCullList& list = parameters.lists[i];
         VisibleIndexList& out = outLists[i];
         if (out.indices == nullptr || list.count == 0 || static_cast<size_t>(out.capacity) < list.count)
             continue;
-        out.count = CullBoundsByPlanes(list.bounds, list.count, parameters.planes, parameters.planeCount, out.indices);
-        out.count = FilterVisibleNodes(out.indices, out.count, list.nodes, list.bounds, parameters);
+        if (!byOcclusion)
+        {
+            out.count =
+                CullBoundsByPlanes(list.bounds, list.count, parameters.planes, parameters.planeCount, out.indices);
+            out.count = FilterVisibleNodes(out.indices, out.count, list.nodes, list.bounds, parameters);
+        }
         int32_t kept = 0;
         for (int32_t v = 0; v < out.count; ++v)
         {
@@ -242,6 +251,100 @@ void CullShadowCasters(const LightCullSource& light, const ShadowCullData& data,
         }
         out.count = kept;
     }
+}
+
+bool CullShadowCastersWithOcclusion(const CullingParameters& parameters, VisibleIndexList outLists[kCullListCount])
+{
+    namespace to = tavix::occlusion;
+    const CullResults* camera = parameters.results;
+    const OcclusionVisibilityResult* seen = camera != nullptr ? camera->occlusionVisibility.get() : nullptr;
+    auto* query = static_cast<to::Query*>(parameters.occlusionQuery);
+    const auto* data = static_cast<const to::OcclusionData*>(parameters.occlusionData);
+    if (seen == nullptr || query == nullptr || data == nullptr || !seen->buffer.valid)
+        return false;
+    for (int32_t i = 0; i < kCullListCount; ++i)
+        if (outLists[i].indices == nullptr && parameters.lists[i].count > 0)
+            return false;
+    ApplyOcclusionGateStates(parameters);
+
+    // Lists 1 to 4 in one numbering: list k starts after every renderer of the lists before it.
+    int32_t starts[kCullListCount] = {};
+    int32_t dynamicCount = 0;
+    for (int32_t i = kCullListDynamic; i < kCullListCount; ++i)
+    {
+        starts[i] = dynamicCount;
+        dynamicCount += static_cast<int32_t>(parameters.lists[i].count);
+    }
+    std::vector<to::Box> boxes(static_cast<size_t>(dynamicCount));
+    std::vector<int> candidates;
+    for (int32_t i = kCullListDynamic; i < kCullListCount; ++i)
+    {
+        const RendererCullList& list = parameters.lists[i];
+        for (size_t j = 0; j < list.count; ++j)
+        {
+            const Vector3f low = list.bounds[j].GetMin();
+            const Vector3f high = list.bounds[j].GetMax();
+            boxes[static_cast<size_t>(starts[i]) + j] = {{low.x, low.y, low.z}, {high.x, high.y, high.z}};
+        }
+        const VisibleIndexList& visible = camera->visible[i];
+        for (int32_t v = 0; v < visible.count; ++v)
+            candidates.push_back(starts[i] + visible.indices[v]);
+    }
+    to::IndexList candidateList(candidates.data(), static_cast<int>(candidates.size()),
+                                static_cast<int>(candidates.size()));
+
+    // The dynamic output stays on the stack while it is small.
+    constexpr size_t kStackBytes = 2000;
+    int stackBuffer[kStackBytes / sizeof(int)];
+    std::vector<int> heapBuffer;
+    int* dynamicBuffer = stackBuffer;
+    if (static_cast<size_t>(dynamicCount) * sizeof(int) >= kStackBytes)
+    {
+        heapBuffer.resize(static_cast<size_t>(dynamicCount));
+        dynamicBuffer = heapBuffer.data();
+    }
+    VisibleIndexList& staticOut = outLists[kCullListStatic];
+    to::IndexList statics(staticOut.indices, staticOut.capacity);
+    to::IndexList dynamics(dynamicBuffer, dynamicCount);
+
+    const size_t blockSize = to::GetShadowCasterQuerySize(data);
+    void* block = std::aligned_alloc(16, (blockSize + 15u) & ~static_cast<size_t>(15u));
+    if (block == nullptr)
+        return false;
+    const float towardsLight[3] = {parameters.lightDirection.x, parameters.lightDirection.y,
+                                   parameters.lightDirection.z};
+    to::ShadowCasterQuery* casters = to::PrepareShadowCasters(block, data, &seen->visibility, towardsLight,
+                                                              boxes.data(), dynamicCount, &candidateList, nullptr);
+    if (casters == nullptr)
+    {
+        std::free(block);
+        return false;
+    }
+    to::QueryStaticShadowCasters(query, casters, &statics, 0, 1);
+    to::QueryDynamicShadowCasters(query, casters, &dynamics, boxes.data(), dynamicCount);
+    to::DestroyShadowCasterQuery(casters);
+    std::free(block);
+
+    staticOut.count = statics.Size();
+    for (int32_t i = kCullListDynamic; i < kCullListCount; ++i)
+        outLists[i].count = 0;
+    for (int d = 0; d < dynamics.Size(); ++d)
+    {
+        const int index = dynamicBuffer[d];
+        int32_t list = kCullListCount - 1;
+        while (list > kCullListDynamic && starts[list] > index)
+            --list;
+        VisibleIndexList& out = outLists[list];
+        if (out.count < out.capacity)
+            out.indices[out.count++] = index - starts[list];
+    }
+    for (int32_t i = 0; i < kCullListCount; ++i)
+    {
+        const RendererCullList& list = parameters.lists[i];
+        outLists[i].count =
+            FilterVisibleNodes(outLists[i].indices, outLists[i].count, list.nodes, list.bounds, parameters);
+    }
+    return true;
 }
 
 void GenerateShadowCasterParts(const LightCullSource& light, const ShadowCullData& data,

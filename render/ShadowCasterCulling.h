@@ -56,9 +56,13 @@ bool IsShadowCasterCandidate(const ShadowCullData& data, uint32_t lightCullingMa
                              const SceneNode& node, const AABB& bounds);
 
 // The light's casters per renderer list, the lists sized by the caller to the cull's lists. Directional lights
-// take the list cull until an occlusion caster query exists.
+// ask the occlusion kit when the camera's cull could use occlusion data; the others take the list cull.
 void CullShadowCasters(const LightCullSource& light, const ShadowCullData& data, bool excludeLightmapped,
                        VisibleIndexList outLists[kCullListCount]);
+// A directional light's casters from the occlusion kit: static casters by the data's objects, dynamic ones from
+// the camera's visible dynamic renderers and the bounds of lists 1 to 4; each list then through the node filter.
+// False (lists untouched) without the camera's occlusion result.
+bool CullShadowCastersWithOcclusion(const CullingParameters& parameters, VisibleIndexList outLists[kCullListCount]);
 
 // Casters and their parts from the culled lists; directional casters that touch the camera planes grow
 // inOutCastersBounds.

@@ -21,6 +21,7 @@
 #include "tools/DataTextureKinds.h"
 #include "tools/DataScripts.h"
 #include "tools/DataProcedural.h"
+#include "tools/DataOcclusion.h"
 #include "tools/DataTool.h"
 
 namespace
@@ -118,8 +119,13 @@ int RunBuildCommand(const std::string& descriptionPath, const std::string& outpu
     std::vector<DescribedBake> bakes;
     if (!TakeDescribedProcedural(document, packages, bakes, error))
         return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
+    // Occlusion data baked from the cells, objects and portals a scene settings object describes.
+    std::vector<DescribedOcclusion> occlusionLevels;
+    if (!TakeDescribedOcclusion(document, occlusionLevels, error))
+        return ReportDataToolError(descriptionPath + ": " + ExplainBuildError(error, outputPath, options));
     if (!TakeCubemapFaces(document, cubemapFaces, error) || !description.Load(document, error) ||
         !FillDescribedProcedural(description, packages, bakes, folder, error) ||
+        !FillDescribedOcclusion(description, occlusionLevels, error) ||
         !ApplyDescribedMeshGeometry(description, meshGeometry, error) ||
         !FillDescribedImages(description, images, folder, error) ||
         !FillDescribedSounds(description, sounds, folder, error) ||
