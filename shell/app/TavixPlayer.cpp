@@ -18,6 +18,7 @@
 //                          connects an external screen of that size in points at SECONDS on the host clock after
 //                          launch (at launch without them)
 //   --input-trace          prints each frame's input (touches, emulated mouse) and game time
+//   --frame-stats          prints each presented frame's draw calls, batches, triangles and vertices
 //   --window               opens a host window (the default when a display exists); --headless opens none
 //   --bundle FOLDER        plays FOLDER/Data instead of the Data folder beside the program
 //   --audio-capture FILE.wav
@@ -459,6 +460,7 @@ const char kPlayerUsage[] =
     "  --lose-context-at-frame N\n"
     "                         after N frames, empty the OpenGL ES context as a context loss would\n"
     "  --input-trace          print each frame's input (touches, emulated mouse) and game time\n"
+    "  --frame-stats          print each presented frame's draw calls, batches, triangles and vertices\n"
     "  --window               open a host window (the default when a display exists)\n"
     "  --headless             open no window\n"
     "  --bundle FOLDER        play FOLDER/Data instead of the Data folder beside this program\n"
@@ -889,6 +891,8 @@ const PlayerOption kPlayerOptions[] = {
     {"--external-screen", true, &ParseExternalScreen},
     {"--input-trace", false,
      [](const char*, PlayerCommandLine& c) { c.wiring.inputTrace = true; return std::string(); }},
+    {"--frame-stats", false,
+     [](const char*, PlayerCommandLine& c) { c.wiring.frameStats = true; return std::string(); }},
     {"--window", false, [](const char*, PlayerCommandLine& c) { c.windowChoice = 1; return std::string(); }},
     {"--headless", false, [](const char*, PlayerCommandLine& c) { c.windowChoice = 0; return std::string(); }},
     {"--bundle", true, &ParseBundle},
