@@ -37,6 +37,18 @@ uint8_t* RingWritePointer(MetalRingEntry& entry)
     return entry.buffer != nullptr ? static_cast<uint8_t*>(entry.buffer->contents()) + entry.used : nullptr;
 }
 
+// After the vertex buffers are bound: the constant stream when the layout needs it, then the draw set-up. The
+// encoder to draw with, or null when the draw is skipped.
+mtlkit::MTLRenderCommandEncoder* SetUpDraw(GfxDeviceMetal& device, const MetalVertexDescriptorRecord* record,
+                                           const VertexChannelBindings& bindings)
+{
+    if (record != nullptr && record->usesConstantStream)
+        device.BindConstantStream();
+    if (!device.PrepareDraw(record, bindings))
+        return nullptr;
+    return device.GetContext().encoder.get();
+}
+
 // Largest piece of a topology's index list that keeps whole primitives, and how far the next piece starts back.
 void PieceShape(int32_t topology, uint32_t limit, uint32_t& outPiece, uint32_t& outOverlap)
 {
@@ -316,10 +328,7 @@ bool MetalVBO::Bind(const VertexChannelBindings& bindings)
     for (int32_t j = 0; j < kMaxVertexStreams; ++j)
         if (vertexBuffers[currentCopy][j] != nullptr)
             device.BindVertexBuffer(vertexBuffers[currentCopy][j], 0, j);
-    const MetalVertexDescriptorRecord* record = MetalGetVertexDescriptor(device, bindings, channels, strides);
-    if (record != nullptr && record->usesConstantStream)
-        device.BindConstantStream();
-    return device.PrepareDraw(record, bindings);
+    return SetUpDraw(device, MetalGetVertexDescriptor(device, bindings, channels, strides), bindings) != nullptr;
 }
 
 void MetalVBO::DrawVBO(const VertexChannelBindings& bindings, uint32_t firstIndexByte, uint32_t indexCount,
@@ -511,12 +520,8 @@ void DynamicMetalVBO::DrawChunk(const VertexChannelBindings& bindings)
         return;
     MetalRingEntry& vertices = vertexRing.Current();
     device.BindVertexBuffer(vertices.buffer, vertexOffset, 0);
-    const MetalVertexDescriptorRecord* record = MetalGetDynamicVertexDescriptor(device, bindings, chunkChannelMask);
-    if (record != nullptr && record->usesConstantStream)
-        device.BindConstantStream();
-    if (!device.PrepareDraw(record, bindings))
-        return;
-    mtlkit::MTLRenderCommandEncoder* encoder = device.GetContext().encoder.get();
+    mtlkit::MTLRenderCommandEncoder* encoder =
+        SetUpDraw(device, MetalGetDynamicVertexDescriptor(device, bindings, chunkChannelMask), bindings);
     if (encoder == nullptr)
         return;
     const int32_t vertexCount = static_cast<int32_t>(chunkVertexCount);
@@ -567,13 +572,8 @@ void DynamicMetalVBO::DrawImmediate(int32_t mode, int32_t texCoordCount, const V
     std::memcpy(out, data, count * kImmediateVertexBytes);
     vertexRing.Current().used += MetalPadded(count * kImmediateVertexBytes);
     device.BindVertexBuffer(vertexRing.Current().buffer, offset, 0);
-    const MetalVertexDescriptorRecord* record =
-        MetalGetImmediateVertexDescriptor(device, texCoordCount, bindings.GetChannelMask());
-    if (record != nullptr && record->usesConstantStream)
-        device.BindConstantStream();
-    if (!device.PrepareDraw(record, bindings))
-        return;
-    mtlkit::MTLRenderCommandEncoder* encoder = device.GetContext().encoder.get();
+    mtlkit::MTLRenderCommandEncoder* encoder = SetUpDraw(
+        device, MetalGetImmediateVertexDescriptor(device, texCoordCount, bindings.GetChannelMask()), bindings);
     if (encoder == nullptr)
         return;
     const int32_t n = static_cast<int32_t>(count);
