@@ -546,9 +546,9 @@ void GfxDeviceMetal::DisableFog()
 void GfxDeviceMetal::EnsureDrawPass()
 {
     EnsureRenderPass();
-    if (draw->encoder == context.encoder.get())
+    if (draw->encoder == context.encoder)
         return;
-    draw->encoder = context.encoder.get();
+    draw->encoder = context.encoder;
     draw->currentPipeline = nullptr;
     std::fill(std::begin(draw->boundBuffers), std::end(draw->boundBuffers), nullptr);
     rasterChanged = true;

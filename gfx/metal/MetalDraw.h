@@ -268,8 +268,8 @@ struct MetalDrawState
     std::map<std::string, std::unique_ptr<MetalVertexDescriptorRecord>> vertexDescriptors;
     std::map<std::string, std::unique_ptr<MetalVertexDescriptorRecord>> immediateDescriptors;
 
-    // What the current encoder has.
-    const mtlkit::MTLRenderCommandEncoder* encoder = nullptr;
+    // What the current encoder has; holding the encoder keeps its address from naming a later one.
+    std::shared_ptr<mtlkit::MTLRenderCommandEncoder> encoder;
     const mtlkit::MTLRenderPipelineState* currentPipeline = nullptr;
     const mtlkit::MTLBuffer* boundBuffers[kMaxVertexStreams] = {};
     uint32_t boundOffsets[kMaxVertexStreams] = {};

@@ -492,3 +492,54 @@ TEST_F(MetalDrawTest, QuadIndicesBecomeTrianglesAndLargeDrawsAreSplit)
     device->DeleteVBO(vbo);
     Destroy(color);
 }
+
+TEST_F(MetalDrawTest, QuadDrawsBeyondTheScratchAndTheQuadBufferAreSplitIntoDrawsThatFit)
+{
+    RenderSurfaceMetal* color = ColorSurface(16, 8);
+    Target(color, nullptr);
+    BindSimplePrograms();
+
+    // 10,667 quads of a VBO's indices: 10,666 fit the 128,000-byte scratch (63,996 indices), one more follows.
+    VBO* vbo = device->CreateVBO();
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+    data.streams[0].channelMask = 1;
+    data.streams[0].stride = 12;
+    std::vector<float> positions(4 * 3, 0.25f);
+    data.data = reinterpret_cast<const uint8_t*>(positions.data());
+    data.dataSize = static_cast<int32_t>(positions.size() * sizeof(float));
+    data.vertexCount = 4;
+    vbo->UpdateVertexData(data);
+    std::vector<uint16_t> quads(10667 * 4);
+    for (size_t i = 0; i < quads.size(); ++i)
+        quads[i] = static_cast<uint16_t>(i % 4);
+    IndexBufferData indexData;
+    indexData.indices = quads.data();
+    indexData.count = static_cast<int32_t>(quads.size());
+    vbo->UpdateIndexData(indexData);
+    vbo->DrawVBO(positionOnly, 0, static_cast<uint32_t>(quads.size()), kPrimitiveQuads, 0, 4);
+    std::vector<std::string> draws = Lines("drawIndexedPrimitives:");
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_NE(draws[0].find("indexBufferOffset: 3 63996 0"), std::string::npos) << draws[0];
+    EXPECT_NE(draws[1].find("indexBufferOffset: 3 6 0"), std::string::npos) << draws[1];
+    EXPECT_EQ(device->GetFrameStats().triangles, 10667 * 2);
+    device->DeleteVBO(vbo);
+
+    // 16,381 dynamic quads: 16,380 from the quad index buffer, then one more with the stream moved past them.
+    s_Kit->transcript().Clear();
+    auto* dynamic = static_cast<DynamicMetalVBO*>(device->GetDynamicVBO());
+    void* vertices = nullptr;
+    const uint32_t vertexCount = 16381 * 4;
+    ASSERT_TRUE(dynamic->GetChunk(1, vertexCount, 0, kDynamicQuads, &vertices, nullptr));
+    dynamic->ReleaseChunk(vertexCount, 0);
+    dynamic->DrawChunk(positionOnly);
+    draws = Lines("drawIndexedPrimitives:");
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_NE(draws[0].find("indexBufferOffset: 3 98280 0"), std::string::npos) << draws[0];
+    EXPECT_NE(draws[1].find("indexBufferOffset: 3 6 0"), std::string::npos) << draws[1];
+    const std::vector<std::string> streams = Lines("setVertexBuffer:offset:atIndex:");
+    ASSERT_FALSE(streams.empty());
+    EXPECT_NE(streams.back().find(" " + std::to_string(16380u * 4u * 12u) + " 1"), std::string::npos) << streams.back();
+    EXPECT_TRUE(Lines("refused").empty());
+    Destroy(color);
+}
