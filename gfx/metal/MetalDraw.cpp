@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -439,8 +440,8 @@ const MetalVertexDescriptorRecord* MetalGetImmediateVertexDescriptor(GfxDeviceMe
 // [SECTION] PROGRAMS
 
 GpuProgramMetal::GpuProgramMetal(bool isVertex, std::shared_ptr<mtlkit::MTLLibrary> lib,
-                                 std::shared_ptr<mtlkit::MTLFunction> function, std::string name)
-    : vertex(isVertex), library(std::move(lib)), label(std::move(name))
+                                 std::shared_ptr<mtlkit::MTLFunction> function, std::string name, uint32_t areaSize)
+    : vertex(isVertex), library(std::move(lib)), label(std::move(name)), constantSize(areaSize)
 {
     kind = kGpuProgramKindMetal;
     functions[0] = std::move(function);
@@ -476,6 +477,57 @@ const MetalInputName kMetalInputNames[] = {
 };
 } // namespace
 
+uint32_t MetalUniformAreaSize(const std::string& source)
+{
+    const size_t at = source.find("struct xlatMtlShaderUniform");
+    if (at == std::string::npos)
+        return 0;
+    const size_t open = source.find('{', at);
+    const size_t close = open == std::string::npos ? std::string::npos : source.find('}', open);
+    if (close == std::string::npos)
+        return 0;
+    // Size and alignment of the member types the programs use.
+    struct TypeLayout
+    {
+        const char* name;
+        uint32_t size;
+        uint32_t alignment;
+    };
+    static const TypeLayout kTypes[] = {
+        {"float4x4", 64, 16}, {"float3x3", 48, 16}, {"float2x2", 16, 8}, {"half4x4", 32, 8}, {"float4", 16, 16},
+        {"float3", 16, 16},   {"float2", 8, 8},     {"float", 4, 4},     {"half4", 8, 8},    {"half3", 8, 8},
+        {"half2", 4, 4},      {"half", 2, 2},       {"int4", 16, 16},    {"int2", 8, 8},     {"int", 4, 4},
+    };
+    uint32_t size = 0;
+    uint32_t largest = 1;
+    size_t position = open + 1;
+    while (position < close)
+    {
+        const size_t end = source.find(';', position);
+        if (end == std::string::npos || end > close)
+            break;
+        const std::string member = source.substr(position, end - position);
+        position = end + 1;
+        const size_t first = member.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos)
+            continue;
+        const size_t typeEnd = member.find_first_of(" \t\r\n", first);
+        const std::string type = member.substr(first, typeEnd - first);
+        const TypeLayout* layout = nullptr;
+        for (const TypeLayout& candidate : kTypes)
+            if (type == candidate.name)
+                layout = &candidate;
+        if (layout == nullptr)
+            continue;
+        uint32_t count = 1;
+        if (const size_t bracket = member.find('['); bracket != std::string::npos)
+            count = static_cast<uint32_t>(std::max(1L, std::strtol(member.c_str() + bracket + 1, nullptr, 10)));
+        size = (size + layout->alignment - 1) / layout->alignment * layout->alignment + layout->size * count;
+        largest = std::max(largest, layout->alignment);
+    }
+    return (size + largest - 1) / largest * largest;
+}
+
 GpuProgram* CreateMetalGpuProgram(const std::string& text, CreateGpuProgramOutput& output)
 {
     GfxDeviceMetal* device = GetMetalGfxDevice();
@@ -508,7 +560,8 @@ GpuProgram* CreateMetalGpuProgram(const std::string& text, CreateGpuProgramOutpu
         channels.RecomputeDirectlyWired();
     }
     output.CreateParams();
-    return new GpuProgramMetal(vertex, std::move(library), std::move(function), GetLoadingShaderName());
+    return new GpuProgramMetal(vertex, std::move(library), std::move(function), GetLoadingShaderName(),
+                               MetalUniformAreaSize(source));
 }
 
 void GfxDeviceMetal::SetShadersThreadable(const void* const channels[kShaderStageCount],
@@ -580,11 +633,14 @@ void GfxDeviceMetal::CommitDrawState()
     if (context.encoder == nullptr)
         return;
     MetalConstantWriter& writer = draw->constants;
+    // Draws before the shell's first frame start get the frame's constant buffer here.
+    if (writer.GetBuffer(writer.GetCurrent()) == nullptr)
+        writer.StartFrame(*metalDevice, frameIndex, MetalCompletedFrameIndex());
     writer.StartBlock();
     for (int32_t stage : {kVertexStage, kShaderStageFragment})
     {
         const auto* program = static_cast<const GpuProgramMetal*>(boundPrograms[stage]);
-        writer.Reserve(stage, program != nullptr ? static_cast<uint32_t>(program->GetConstantSize()) : 0u);
+        writer.Reserve(stage, program != nullptr ? program->GetConstantSize() : 0u);
     }
     writer.Align(*metalDevice);
     writer.BindStage(kVertexStage, *context.encoder);

@@ -34,7 +34,7 @@ class GpuProgramMetal final : public GpuProgram
 {
 public:
     GpuProgramMetal(bool vertex, std::shared_ptr<mtlkit::MTLLibrary> library, std::shared_ptr<mtlkit::MTLFunction> function,
-                    std::string label);
+                    std::string label, uint32_t constantSize);
     ~GpuProgramMetal() override;
     void ApplyParameters(const GpuProgramParamSet& params, const uint8_t* values) override;
 
@@ -42,17 +42,19 @@ public:
     // The variant's function, or variant 0's when the variant has none.
     const std::shared_ptr<mtlkit::MTLFunction>& GetFunction(int32_t fogVariant) const;
     const std::string& GetLabel() const { return label; }
-    // Bytes of the program's constant area.
-    int32_t GetConstantSize() const { return constantSize; }
+    // Bytes of the program's constant area (its xlatMtlShaderUniform structure).
+    uint32_t GetConstantSize() const { return constantSize; }
 
 private:
     bool vertex;
     std::shared_ptr<mtlkit::MTLLibrary> library;
     std::shared_ptr<mtlkit::MTLFunction> functions[kGpuProgramFogVariantCount];
     std::string label;
-    int32_t constantSize = 0;
+    uint32_t constantSize = 0;
 };
 
+// Bytes of the text's "xlatMtlShaderUniform" structure by the Metal layout of its members (0 without one).
+uint32_t MetalUniformAreaSize(const std::string& source);
 // The program maker of renderer 16: "metal_vs" and "metal_fs" texts compiled through the kit.
 GpuProgram* CreateMetalGpuProgram(const std::string& text, CreateGpuProgramOutput& output);
 

@@ -543,3 +543,49 @@ TEST_F(MetalDrawTest, QuadDrawsBeyondTheScratchAndTheQuadBufferAreSplitIntoDraws
     EXPECT_TRUE(Lines("refused").empty());
     Destroy(color);
 }
+
+TEST(MetalUniformArea, MembersAreLaidOutByTheirSizeAndAlignment)
+{
+    struct Case { const char* members; uint32_t bytes; };
+    const Case cases[] = {
+        {"float4x4 glstate_matrix_mvp; float4x4 _Object2World; float4x4 _World2Object; float4 _MainTex_ST;", 208},
+        {"float4 a; float b; float3 c;", 48},           // c starts at 32
+        {"float2 a; float4 b[2]; half h;", 64},         // b at 16, h at 48, the whole rounded to 16
+        {"half2 a; half b;", 8},                        // 6 rounded to the 4-byte alignment
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MetalUniformAreaSize(std::string("struct xlatMtlShaderUniform {\n") + c.members + "\n};\n"), c.bytes)
+            << c.members;
+    EXPECT_EQ(MetalUniformAreaSize("vertex float4 xlatMtlMain() { return float4(0); }"), 0u);
+}
+
+TEST_F(MetalDrawTest, EachDrawBindsItsOwnAlignedConstantBlockForBothStages)
+{
+    RenderSurfaceMetal* color = ColorSurface(16, 8);
+    Target(color, nullptr);
+    // Vertex area 80 bytes, fragment area 16: blocks of 128 bytes.
+    GpuProgram* vertex = Program("metal_vs\nstruct xlatMtlShaderInput { float4 _glesVertex [[attribute(0)]]; };\n"
+                                 "struct xlatMtlShaderUniform { float4x4 m; float4 c; };\n"
+                                 "vertex float4 xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]]) { return _mtl_i._glesVertex; }\n");
+    GpuProgram* fragment = Program("metal_fs\nstruct xlatMtlShaderUniform { float4 tint; };\n"
+                                   "fragment half4 xlatMtlMain() { return half4(1.0); }\n");
+    Bind(vertex, fragment);
+    s_Kit->ClearRecordedDraws();
+    DrawTriangle();
+    DrawTriangle();
+    const std::vector<mtlkit::MTLRecordedDraw> draws = s_Kit->RecordedDraws();
+    ASSERT_EQ(draws.size(), 2u);
+    const uint64_t expected[2][2] = {{0, 80}, {128, 208}};
+    for (size_t d = 0; d < 2; ++d)
+    {
+        ASSERT_FALSE(draws[d].vertexBuffers.empty());
+        ASSERT_FALSE(draws[d].fragmentBuffers.empty());
+        EXPECT_EQ(draws[d].vertexBuffers[0].index, 0u);
+        EXPECT_EQ(draws[d].vertexBuffers[0].offset, expected[d][0]);
+        EXPECT_EQ(draws[d].fragmentBuffers[0].index, 0u);
+        EXPECT_EQ(draws[d].fragmentBuffers[0].offset, expected[d][1]);
+        EXPECT_EQ(draws[d].vertexBuffers[0].buffer, draws[d].fragmentBuffers[0].buffer);
+        EXPECT_EQ(draws[d].vertexBuffers[0].buffer->label(), "ConstBuffer_0");
+    }
+    Destroy(color);
+}
