@@ -93,6 +93,26 @@ protected:
         dynamic->DrawChunk(positionOnly);
     }
 
+    // A VBO of vertexCount positions and the indices.
+    VBO* PositionVBO(int32_t vertexCount, const std::vector<uint16_t>& indices)
+    {
+        VBO* vbo = device->CreateVBO();
+        VertexBufferData data;
+        data.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+        data.streams[0].channelMask = 1;
+        data.streams[0].stride = 12;
+        std::vector<float> positions(static_cast<size_t>(vertexCount) * 3, 0.5f);
+        data.data = reinterpret_cast<const uint8_t*>(positions.data());
+        data.dataSize = static_cast<int32_t>(positions.size() * sizeof(float));
+        data.vertexCount = vertexCount;
+        vbo->UpdateVertexData(data);
+        IndexBufferData indexData;
+        indexData.indices = indices.data();
+        indexData.count = static_cast<int32_t>(indices.size());
+        vbo->UpdateIndexData(indexData);
+        return vbo;
+    }
+
     MetalPipelineKey KeyFor(const DeviceBlendState* blend)
     {
         MetalPipelineKey key;
@@ -453,21 +473,8 @@ TEST_F(MetalDrawTest, QuadIndicesBecomeTrianglesAndLargeDrawsAreSplit)
     RenderSurfaceMetal* color = ColorSurface(16, 8);
     Target(color, nullptr);
     BindSimplePrograms();
-    VBO* vbo = device->CreateVBO();
-    VertexBufferData data;
-    data.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
-    data.streams[0].channelMask = 1;
-    data.streams[0].stride = 12;
-    std::vector<float> positions(8 * 3, 0.5f);
-    data.data = reinterpret_cast<const uint8_t*>(positions.data());
-    data.dataSize = static_cast<int32_t>(positions.size() * sizeof(float));
-    data.vertexCount = 8;
-    vbo->UpdateVertexData(data);
-    const uint16_t quads[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-    IndexBufferData indexData;
-    indexData.indices = quads;
-    indexData.count = 8;
-    vbo->UpdateIndexData(indexData);
+    const std::vector<uint16_t> quads = {0, 1, 2, 3, 4, 5, 6, 7};
+    VBO* vbo = PositionVBO(8, quads);
     vbo->DrawVBO(positionOnly, 0, 8, kPrimitiveQuads, 0, 8);
     std::vector<std::string> draws = Lines("drawIndexedPrimitives:");
     ASSERT_EQ(draws.size(), 1u);
@@ -500,23 +507,10 @@ TEST_F(MetalDrawTest, QuadDrawsBeyondTheScratchAndTheQuadBufferAreSplitIntoDraws
     BindSimplePrograms();
 
     // 10,667 quads of a VBO's indices: 10,666 fit the 128,000-byte scratch (63,996 indices), one more follows.
-    VBO* vbo = device->CreateVBO();
-    VertexBufferData data;
-    data.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
-    data.streams[0].channelMask = 1;
-    data.streams[0].stride = 12;
-    std::vector<float> positions(4 * 3, 0.25f);
-    data.data = reinterpret_cast<const uint8_t*>(positions.data());
-    data.dataSize = static_cast<int32_t>(positions.size() * sizeof(float));
-    data.vertexCount = 4;
-    vbo->UpdateVertexData(data);
     std::vector<uint16_t> quads(10667 * 4);
     for (size_t i = 0; i < quads.size(); ++i)
         quads[i] = static_cast<uint16_t>(i % 4);
-    IndexBufferData indexData;
-    indexData.indices = quads.data();
-    indexData.count = static_cast<int32_t>(quads.size());
-    vbo->UpdateIndexData(indexData);
+    VBO* vbo = PositionVBO(4, quads);
     vbo->DrawVBO(positionOnly, 0, static_cast<uint32_t>(quads.size()), kPrimitiveQuads, 0, 4);
     std::vector<std::string> draws = Lines("drawIndexedPrimitives:");
     ASSERT_EQ(draws.size(), 2u);
