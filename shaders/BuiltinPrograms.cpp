@@ -66,6 +66,45 @@ void main() { gl_FragColor = _Color; }
 #endif
 "
             }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _Color;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = half4(_mtl_u._Color);
+    return _mtl_o;
+}
+"
+            }
         }
     }
 }
@@ -111,6 +150,51 @@ uniform sampler2D _MainTex;
 varying vec2 uv;
 void main() { gl_FragColor = texture2D(_MainTex, uv); }
 #endif
+"
+            }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesMultiTexCoord0 [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    float2 uv;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.uv = _mtl_i._glesMultiTexCoord0.xy;
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float2 uv;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]], texture2d<half> _MainTex [[texture(0)]], sampler _mtlsmp__MainTex [[sampler(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = _MainTex.sample(_mtlsmp__MainTex, _mtl_i.uv);
+    return _mtl_o;
+}
 "
             }
         }

@@ -370,6 +370,21 @@ void FillSubProgramFromParsed(SubProgram& subProgram, const ParserProgram& parse
     }
 }
 
+// A fragment program whose texts are all for other device kinds is absent on this device: there the vertex
+// program's texts carry both stages (Metal has a text for each stage, the OpenGL ES devices one for both).
+bool IsFragmentProgramForOtherDevices(const ParserPass& parsed, int32_t kind)
+{
+    if (kind != kShaderProgramFragment || parsed.programs[kShaderProgramVertex] == nullptr)
+        return false;
+    const GfxDevice* device = GetMainGfxDeviceNoCheck();
+    const int32_t renderer = device != nullptr ? device->GetRenderer() : kGfxRendererNone;
+    if (renderer == kGfxRendererNone)
+        return false;
+    const ParserProgramList& programs = *parsed.programs[kind];
+    return std::none_of(programs.begin(), programs.end(),
+                        [&](const ParserProgram* program) { return IsGpuProgramSupported(program->text, renderer); });
+}
+
 // One program kind of a pass: a variant per keyword mask, the device's supported sub-program preferred.
 Program* BuildProgram(const ParserProgramList& parsed, int32_t kind, int32_t gpuProgramID, ShaderErrorList& errors,
                       const std::string& shaderName, ParamReferences& references)
@@ -481,7 +496,7 @@ Pass* Pass::BuildNormal(const ParserPass& parsed, ShaderErrorList& errors, std::
 
     for (int32_t kind = 0; kind < kParserProgramSlotCount; ++kind)
     {
-        if (parsed.programs[kind] == nullptr)
+        if (parsed.programs[kind] == nullptr || IsFragmentProgramForOtherDevices(parsed, kind))
             continue;
         ParamReferences references;
         Program* program =

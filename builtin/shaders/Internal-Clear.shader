@@ -38,6 +38,51 @@ void main() { gl_FragColor = color; }
 #endif
 "
             }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesColor [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    half4 color;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.color = half4(_mtl_i._glesColor);
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    half4 color;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = _mtl_i.color;
+    return _mtl_o;
+}
+"
+            }
         }
     }
     Pass {
@@ -74,6 +119,51 @@ void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor
 varying vec4 color;
 void main() { gl_FragColor = color; }
 #endif
+"
+            }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesColor [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    half4 color;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.color = half4(_mtl_i._glesColor);
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    half4 color;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = _mtl_i.color;
+    return _mtl_o;
+}
 "
             }
         }
@@ -114,6 +204,51 @@ void main() { gl_FragColor = color; }
 #endif
 "
             }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesColor [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    half4 color;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.color = half4(_mtl_i._glesColor);
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    half4 color;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = _mtl_i.color;
+    return _mtl_o;
+}
+"
+            }
         }
     }
     Pass {
@@ -150,6 +285,51 @@ void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor
 varying vec4 color;
 void main() { gl_FragColor = color; }
 #endif
+"
+            }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesColor [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    half4 color;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.color = half4(_mtl_i._glesColor);
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    half4 color;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = _mtl_i.color;
+    return _mtl_o;
+}
 "
             }
         }
@@ -191,6 +371,51 @@ void main() { gl_FragColor = color; }
 #endif
 "
             }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesColor [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    half4 color;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.color = half4(_mtl_i._glesColor);
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    half4 color;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = _mtl_i.color;
+    return _mtl_o;
+}
+"
+            }
         }
     }
     Pass {
@@ -228,6 +453,51 @@ void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor
 varying vec4 color;
 void main() { gl_FragColor = color; }
 #endif
+"
+            }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesColor [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    half4 color;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.color = half4(_mtl_i._glesColor);
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    half4 color;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = _mtl_i.color;
+    return _mtl_o;
+}
 "
             }
         }
@@ -269,6 +539,51 @@ void main() { gl_FragColor = color; }
 #endif
 "
             }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesColor [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    half4 color;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.color = half4(_mtl_i._glesColor);
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    half4 color;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = _mtl_i.color;
+    return _mtl_o;
+}
+"
+            }
         }
     }
     Pass {
@@ -306,6 +621,51 @@ void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor
 varying vec4 color;
 void main() { gl_FragColor = color; }
 #endif
+"
+            }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesColor [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    half4 color;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.color = half4(_mtl_i._glesColor);
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    half4 color;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = _mtl_i.color;
+    return _mtl_o;
+}
 "
             }
         }

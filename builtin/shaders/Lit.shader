@@ -799,6 +799,83 @@ void main() {
 #endif
 "
             }
+            SubProgram "metal " {
+                Keywords { "DIRECTIONAL" }
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float3 _glesNormal [[attribute(1)]];
+    float4 _glesMultiTexCoord0 [[attribute(2)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    float2 uv;
+    float3 worldNormal;
+    float3 worldPosition;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+    float4x4 _Object2World;
+    float4x4 _World2Object;
+    float4 _MainTex_ST;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.uv = _mtl_i._glesMultiTexCoord0.xy * _mtl_u._MainTex_ST.xy + _mtl_u._MainTex_ST.zw;
+    _mtl_o.worldNormal = (float4(_mtl_i._glesNormal, 0.0) * _mtl_u._World2Object).xyz;
+    _mtl_o.worldPosition = (_mtl_u._Object2World * _mtl_i._glesVertex).xyz;
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                Keywords { "DIRECTIONAL" }
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float2 uv;
+    float3 worldNormal;
+    float3 worldPosition;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _Color;
+    float4 _LightColor0;
+    float4 _WorldSpaceLightPos0;
+    float4 tavix_SHAr;
+    float4 tavix_SHAg;
+    float4 tavix_SHAb;
+    float4 tavix_SHBr;
+    float4 tavix_SHBg;
+    float4 tavix_SHBb;
+    float4 tavix_SHC;
+};
+float3 shadeSH(float3 n, constant xlatMtlShaderUniform& u) {
+    float4 n1 = float4(n, 1.0);
+    float4 b = n.xyzz * n.yzzx;
+    float3 l = float3(dot(u.tavix_SHAr, n1), dot(u.tavix_SHAg, n1), dot(u.tavix_SHAb, n1));
+    l += float3(dot(u.tavix_SHBr, b), dot(u.tavix_SHBg, b), dot(u.tavix_SHBb, b));
+    return l + u.tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]],
+                                         texture2d<float> _MainTex [[texture(0)]], sampler _mtlsmp__MainTex [[sampler(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    float4 albedo = _MainTex.sample(_mtlsmp__MainTex, _mtl_i.uv) * _mtl_u._Color;
+    float3 n = normalize(_mtl_i.worldNormal);
+    float3 light = shadeSH(n, _mtl_u) + 2.0 * _mtl_u._LightColor0.rgb * max(0.0, dot(n, _mtl_u._WorldSpaceLightPos0.xyz));
+    _mtl_o._glesFragData_0 = half4(float4(albedo.rgb * light, albedo.a));
+    return _mtl_o;
+}
+"
+            }
         }
     }
     Pass {
@@ -1576,6 +1653,64 @@ void main() {
 #endif
 "
             }
+            SubProgram "metal " {
+                Keywords { "DIRECTIONAL" }
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float3 _glesNormal [[attribute(1)]];
+    float4 _glesMultiTexCoord0 [[attribute(2)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    float2 uv;
+    float3 worldNormal;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+    float4x4 _World2Object;
+    float4 _MainTex_ST;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.uv = _mtl_i._glesMultiTexCoord0.xy * _mtl_u._MainTex_ST.xy + _mtl_u._MainTex_ST.zw;
+    _mtl_o.worldNormal = (float4(_mtl_i._glesNormal, 0.0) * _mtl_u._World2Object).xyz;
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                Keywords { "DIRECTIONAL" }
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float2 uv;
+    float3 worldNormal;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _Color;
+    float4 _LightColor0;
+    float4 _WorldSpaceLightPos0;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]],
+                                         texture2d<float> _MainTex [[texture(0)]], sampler _mtlsmp__MainTex [[sampler(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    float4 albedo = _MainTex.sample(_mtlsmp__MainTex, _mtl_i.uv) * _mtl_u._Color;
+    float3 n = normalize(_mtl_i.worldNormal);
+    _mtl_o._glesFragData_0 = half4(float4(albedo.rgb * 2.0 * _mtl_u._LightColor0.rgb * max(0.0, dot(n, _mtl_u._WorldSpaceLightPos0.xyz)), 0.0));
+    return _mtl_o;
+}
+"
+            }
         }
     }
     // Shadow maps: depth only for the 2D maps of spot and directional lights (moved back by the light's bias);
@@ -1677,6 +1812,49 @@ void main() {
     gl_FragColor = bytes - bytes.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
 }
 #endif
+"
+            }
+            SubProgram "metal " {
+                Keywords { "SHADOWS_DEPTH" }
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+    float4 tavix_LightShadowBias;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.gl_Position.z += _mtl_u.tavix_LightShadowBias.x * _mtl_o.gl_Position.w;
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                Keywords { "SHADOWS_DEPTH" }
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = half4(0.0);
+    return _mtl_o;
+}
 "
             }
         }

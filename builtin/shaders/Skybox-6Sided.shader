@@ -50,6 +50,51 @@ void main() { gl_FragColor = texture2D(_FrontTex, uv); }
 #endif
 "
             }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesMultiTexCoord0 [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    float2 uv;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.uv = _mtl_i._glesMultiTexCoord0.xy;
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float2 uv;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]], texture2d<half> _FrontTex [[texture(0)]], sampler _mtlsmp__FrontTex [[sampler(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = _FrontTex.sample(_mtlsmp__FrontTex, _mtl_i.uv);
+    return _mtl_o;
+}
+"
+            }
         }
     }
     Pass {
@@ -89,6 +134,51 @@ uniform sampler2D _BackTex;
 varying mediump vec2 uv;
 void main() { gl_FragColor = texture2D(_BackTex, uv); }
 #endif
+"
+            }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesMultiTexCoord0 [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    float2 uv;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.uv = _mtl_i._glesMultiTexCoord0.xy;
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float2 uv;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]], texture2d<half> _BackTex [[texture(0)]], sampler _mtlsmp__BackTex [[sampler(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = _BackTex.sample(_mtlsmp__BackTex, _mtl_i.uv);
+    return _mtl_o;
+}
 "
             }
         }
@@ -132,6 +222,51 @@ void main() { gl_FragColor = texture2D(_LeftTex, uv); }
 #endif
 "
             }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesMultiTexCoord0 [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    float2 uv;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.uv = _mtl_i._glesMultiTexCoord0.xy;
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float2 uv;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]], texture2d<half> _LeftTex [[texture(0)]], sampler _mtlsmp__LeftTex [[sampler(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = _LeftTex.sample(_mtlsmp__LeftTex, _mtl_i.uv);
+    return _mtl_o;
+}
+"
+            }
         }
     }
     Pass {
@@ -171,6 +306,51 @@ uniform sampler2D _RightTex;
 varying mediump vec2 uv;
 void main() { gl_FragColor = texture2D(_RightTex, uv); }
 #endif
+"
+            }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesMultiTexCoord0 [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    float2 uv;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.uv = _mtl_i._glesMultiTexCoord0.xy;
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float2 uv;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]], texture2d<half> _RightTex [[texture(0)]], sampler _mtlsmp__RightTex [[sampler(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = _RightTex.sample(_mtlsmp__RightTex, _mtl_i.uv);
+    return _mtl_o;
+}
 "
             }
         }
@@ -214,6 +394,51 @@ void main() { gl_FragColor = texture2D(_UpTex, uv); }
 #endif
 "
             }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesMultiTexCoord0 [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    float2 uv;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.uv = _mtl_i._glesMultiTexCoord0.xy;
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float2 uv;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]], texture2d<half> _UpTex [[texture(0)]], sampler _mtlsmp__UpTex [[sampler(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = _UpTex.sample(_mtlsmp__UpTex, _mtl_i.uv);
+    return _mtl_o;
+}
+"
+            }
         }
     }
     Pass {
@@ -253,6 +478,51 @@ uniform sampler2D _DownTex;
 varying mediump vec2 uv;
 void main() { gl_FragColor = texture2D(_DownTex, uv); }
 #endif
+"
+            }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesMultiTexCoord0 [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    float2 uv;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.uv = _mtl_i._glesMultiTexCoord0.xy;
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float2 uv;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]], texture2d<half> _DownTex [[texture(0)]], sampler _mtlsmp__DownTex [[sampler(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = _DownTex.sample(_mtlsmp__DownTex, _mtl_i.uv);
+    return _mtl_o;
+}
 "
             }
         }

@@ -22,6 +22,7 @@
 #include "gfx/GraphicsCaps.h"
 #include "gfx/RenderSurface.h"
 #include "gfx/metal/MetalBridge.h"
+#include "gfx/metal/MetalDraw.h"
 #include "kits/metal/BlitCommandEncoder.h"
 #include "kits/metal/Buffer.h"
 #include "kits/metal/CommandBuffer.h"
@@ -105,7 +106,8 @@ GfxDeviceMetal* GetMetalGfxDevice()
     return dynamic_cast<GfxDeviceMetal*>(GetRealGfxDevice());
 }
 
-GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<mtlkit::MTLDevice> device) : metalDevice(std::move(device))
+GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<mtlkit::MTLDevice> device)
+    : metalDevice(std::move(device)), draw(std::make_unique<MetalDrawState>())
 {
     std::shared_ptr<mtlkit::FrameworkBundle> bundle = s_Services.metalBundle != nullptr ? s_Services.metalBundle() : nullptr;
     for (int32_t i = 0; i < 14; ++i)
@@ -140,6 +142,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
         context.encoder->endEncoding();
     context.encoder.reset();
     context.commandBuffer.reset();
+    draw.reset();
     textures.clear();
     samplers.clear();
     context.backBufferColor.texture.reset();
@@ -169,6 +172,7 @@ void GfxDeviceMetal::BeginFrameRendering(RenderSurfaceBase* color, RenderSurface
     RenderSurfaceBase* colors[1] = {&context.backBufferColor};
     SetRenderTargets(1, colors, &context.backBufferDepth, 0, 0);
     frameIndex = index;
+    FrameStarted(index);
 }
 
 std::shared_ptr<mtlkit::MTLCommandBuffer> GfxDeviceMetal::TakeFrameCommandBuffer()
@@ -520,6 +524,8 @@ void GfxDeviceMetal::InvalidateState()
     stencilState = nullptr;
     rasterChanged = true;
     depthStencilChanged = true;
+    if (draw != nullptr)
+        draw->currentPipeline = nullptr;
     for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
     {
         boundPrograms[stage] = nullptr;

@@ -22,6 +22,8 @@ class MTLTexture;
 struct MetalClass;
 }
 class PixelImage;
+struct MetalDrawState;
+struct MetalVertexDescriptorRecord;
 
 // The device's render surface; the shell's back-buffer surfaces are made through the same operations.
 struct RenderSurfaceMetal : RenderSurfaceBase
@@ -143,6 +145,30 @@ public:
                                        const float* unitColors) override;
 
     bool IsShaderActive(int32_t stage) const override;
+    void SetShadersThreadable(const void* const channels[kShaderStageCount],
+                              GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParamSet* const params[kShaderStageCount],
+                              const uint8_t* const paramsBuffer[kShaderStageCount]) override;
+    GpuProgram* PatchProgramForFog(GpuProgramVariantSet& set, int32_t fogMode) override;
+    void DisableFog() override;
+
+    const DeviceBlendState* CreateBlendState(const GfxBlendStateDesc& desc) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthStateDesc& desc) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilStateDesc& desc) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterStateDesc& desc) override;
+
+    VBO* CreateVBO() override;
+    void DeleteVBO(VBO* vbo) override;
+    DynamicVBO* GetDynamicVBO() override;
+    void BeforeDrawCall() override {}
+
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int32_t unit, float x, float y, float z) override;
+    void ImmediateBegin(int32_t primitive) override;
+    void ImmediateEnd() override;
 
     GPUSkinningInfo* CreateGPUSkinningInfo() override { return nullptr; }
     void DeleteGPUSkinningInfo(GPUSkinningInfo*) override {}
@@ -236,6 +262,25 @@ public:
     uint32_t GetFrameIndex() const { return frameIndex; }
     const MetalTextureUnit& GetTextureUnit(int32_t unit) const { return textureUnits[unit]; }
 
+    // Draw set-up: the buffers, caches and rings of the draws (MetalDraw.cpp, MetalBuffers.cpp).
+    MetalDrawState& GetDrawState() { return *draw; }
+    const std::shared_ptr<mtlkit::MTLDevice>& GetMetalDevice() const { return metalDevice; }
+    // Starts the frame's ring slots and constant buffer.
+    void FrameStarted(uint32_t frame);
+    // Opens the pass the draw goes into; a new encoder forgets what was bound to the previous one.
+    void EnsureDrawPass();
+    // setVertexBuffer:offset:atIndex: at stream + 1 unless that buffer and offset are bound there already.
+    void BindVertexBuffer(const std::shared_ptr<mtlkit::MTLBuffer>& buffer, uint32_t offset, int32_t stream);
+    // The buffer of four 1.0 floats at vertex buffer index 5.
+    void BindConstantStream();
+    // True when the draw may be issued: its pipeline, depth-stencil and raster state are on the encoder.
+    bool PrepareDraw(const MetalVertexDescriptorRecord* record, const VertexChannelBindings& bindings);
+    // One issued draw in the frame's statistics.
+    void AddDrawStats(int32_t primitives, int32_t vertices);
+    uint32_t GetUnitsNeedingPosition() const { return unitsNeedingPosition; }
+    uint32_t GetUnitsNeedingNormal() const { return unitsNeedingNormal; }
+    GpuProgram* GetBoundProgram(int32_t stage) const { return boundPrograms[stage]; }
+
 private:
     void AdoptTargets(const MetalRenderTargetSet& targets);
     void BeginRenderPass(uint32_t clearFlags, const float color[4], float depth, int32_t stencil);
@@ -259,6 +304,8 @@ private:
     void UploadLevel(mtlkit::MTLTexture& texture, const uint8_t* data, int32_t format, int32_t uploadFormat,
                      int32_t width, int32_t height, int32_t level, int32_t slice, int32_t depthIndex);
     void UpdateUnitMasks();
+    // Begins the pass when needed and writes the draw's constant block.
+    void CommitDrawState();
 
     std::shared_ptr<mtlkit::MTLDevice> metalDevice;
     Context context;
@@ -316,6 +363,8 @@ private:
     std::unordered_map<uint32_t, MetalTextureRecord> textures; // by texture ID
     std::unordered_map<uint64_t, std::shared_ptr<mtlkit::MTLSamplerState>> samplers;
     std::shared_ptr<mtlkit::MTLTexture> placeholderTexture;   // made once, for web-cam textures
+    bool vertexColorPresent = false;
+    std::unique_ptr<MetalDrawState> draw;
 };
 
 // Null when the main device is not the Metal device.

@@ -7,7 +7,9 @@
 #include "gfx/DisplaySurfaces.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/RenderSurface.h"
+#include "gfx/GpuProgram.h"
 #include "gfx/metal/GfxDeviceMetal.h"
+#include "gfx/metal/MetalDraw.h"
 #include "kits/metal/CommandBuffer.h"
 #include "kits/metal/Texture.h"
 
@@ -39,6 +41,7 @@ RenderSurfaceMetal* SurfaceRecord(RenderSurfaceBase* existing, bool isColor, con
 void RegisterMetalDevice()
 {
     SetGfxDeviceCreator(kGfxRendererMetal, &CreateGfxDeviceMetal);
+    SetMetalProgramMaker(&CreateMetalGpuProgram);
     SetDisplaySurfaceFunctions(kGfxRendererMetal, &kMetalDisplaySurfaces);
 }
 

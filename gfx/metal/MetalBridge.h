@@ -38,6 +38,9 @@ void SetMetalShellServices(const MetalShellServices& services);
 using MetalQuadClear = void (*)(uint32_t flags, const float color[4]);
 void SetMetalQuadClear(MetalQuadClear clear);
 
+// Whether the system is 8.1 or later; before it, depth-stencil states swap their faces under a flipped projection.
+void SetMetalOSVersionQuery(bool (*atLeast8_1)());
+
 // The device's creator, registered for renderer 16 together with its display-surface functions.
 void RegisterMetalDevice();
 

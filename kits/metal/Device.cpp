@@ -230,4 +230,22 @@ std::shared_ptr<MTLLibrary> MTLDevice::newLibraryWithSource(std::string_view sou
     return library;
 }
 
+void MTLDevice::RecordDraw(MTLRecordedDraw draw)
+{
+    std::lock_guard<std::mutex> lock(m_DrawMutex);
+    m_Draws.push_back(std::move(draw));
+}
+
+std::vector<MTLRecordedDraw> MTLDevice::RecordedDraws() const
+{
+    std::lock_guard<std::mutex> lock(m_DrawMutex);
+    return m_Draws;
+}
+
+void MTLDevice::ClearRecordedDraws()
+{
+    std::lock_guard<std::mutex> lock(m_DrawMutex);
+    m_Draws.clear();
+}
+
 } // namespace mtlkit

@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mtlkit
 {
@@ -32,6 +34,24 @@ constexpr NSUInteger kMTLMaxBufferLength = 256u * 1024u * 1024u;
 // The most bytes one texture may hold (all levels, slices and samples): the largest 2D texture within the size
 // limits fits, a texture array of thousands of them does not.
 constexpr uint64_t kMTLMaxTextureBytes = uint64_t{2} * 1024u * 1024u * 1024u;
+
+// One draw the kit accepted: the buffers bound at each vertex and fragment index with their offsets and, when the
+// device keeps constant areas, a copy of the bytes bound at index 0 of both stages from their offsets at the draw.
+struct MTLRecordedBinding
+{
+    NSUInteger index = 0;
+    std::shared_ptr<MTLBuffer> buffer;
+    NSUInteger offset = 0;
+};
+struct MTLRecordedDraw
+{
+    std::string encoder; // the encoder's transcript name
+    std::string call;    // the draw's transcript line after the encoder's name
+    std::vector<MTLRecordedBinding> vertexBuffers;   // by index, ascending
+    std::vector<MTLRecordedBinding> fragmentBuffers;
+    std::vector<uint8_t> vertexConstants;   // empty unless the device keeps constant areas
+    std::vector<uint8_t> fragmentConstants;
+};
 
 // Every object the device makes holds it; the device holds none of them. Creation that Metal would refuse gives null
 // and a transcript line saying why.
@@ -58,6 +78,12 @@ public:
 
     // Kit side.
     Transcript& transcript() { return m_Transcript; }
+    void RecordDraw(MTLRecordedDraw draw);
+    std::vector<MTLRecordedDraw> RecordedDraws() const;
+    void ClearRecordedDraws();
+    // Draw records then copy the constant areas (the bytes bound at index 0 of both stages).
+    void SetKeepsConstantAreas(bool keep) { m_KeepsConstantAreas = keep; }
+    bool KeepsConstantAreas() const { return m_KeepsConstantAreas; }
     uint64_t NextObjectId() { return ++m_LastObjectId; }
 
 private:
@@ -66,6 +92,9 @@ private:
     std::string m_Name;
     Transcript m_Transcript;
     std::atomic<uint64_t> m_LastObjectId{0}; // one numbering for every object, so transcript names are unique
+    mutable std::mutex m_DrawMutex;
+    std::vector<MTLRecordedDraw> m_Draws;
+    std::atomic<bool> m_KeepsConstantAreas{false};
 };
 
 } // namespace mtlkit

@@ -152,7 +152,10 @@ std::shared_ptr<MTLDevice> MTLCreateSystemDefaultDevice()
     if (!state.settings.frameworkPresent)
         return nullptr;
     if (state.systemDevice == nullptr)
+    {
         state.systemDevice = MTLDevice::Create(state.settings.deviceName);
+        state.systemDevice->SetKeepsConstantAreas(state.settings.keepConstantAreas);
+    }
     return state.systemDevice;
 }
 

@@ -19,6 +19,8 @@ struct MetalKitSettings
     // The stand-in device has no Metal unless this is set, so the shell's automatic choice takes OpenGL ES.
     bool frameworkPresent = false;
     std::string deviceName = "Tavix Recording GPU"; // the device's name
+    // The device's draw records keep copies of the constant areas (MTLDevice::SetKeepsConstantAreas).
+    bool keepConstantAreas = false;
 };
 
 // Replaces the settings; loaded bundles are unloaded and the system default device is forgotten, so the next

@@ -5,11 +5,13 @@
 #include "kits/metal/Buffer.h"
 #include "kits/metal/CommandBuffer.h"
 #include "kits/metal/DepthStencilState.h"
+#include "kits/metal/Device.h"
 #include "kits/metal/RenderPipeline.h"
 #include "kits/metal/SamplerState.h"
 #include "kits/metal/Texture.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 namespace mtlkit
@@ -278,12 +280,51 @@ bool MTLRenderCommandEncoder::setTriangleFillMode(MTLTriangleFillMode mode)
 
 bool MTLRenderCommandEncoder::setVertexBuffer(std::shared_ptr<MTLBuffer> buffer, NSUInteger offset, NSUInteger index)
 {
-    return SetBuffer("setVertexBuffer:offset:atIndex:", std::move(buffer), offset, index);
+    if (!SetBuffer("setVertexBuffer:offset:atIndex:", buffer, offset, index))
+        return false;
+    m_VertexBuffers[index] = {std::move(buffer), offset};
+    return true;
 }
 
 bool MTLRenderCommandEncoder::setFragmentBuffer(std::shared_ptr<MTLBuffer> buffer, NSUInteger offset, NSUInteger index)
 {
-    return SetBuffer("setFragmentBuffer:offset:atIndex:", std::move(buffer), offset, index);
+    if (!SetBuffer("setFragmentBuffer:offset:atIndex:", buffer, offset, index))
+        return false;
+    m_FragmentBuffers[index] = {std::move(buffer), offset};
+    return true;
+}
+
+void MTLRenderCommandEncoder::RecordDraw(const std::string& call)
+{
+    const std::shared_ptr<MTLDevice>& device = m_CommandBuffer->device();
+    if (device == nullptr)
+        return;
+    MTLRecordedDraw draw;
+    draw.encoder = Describe();
+    draw.call = call;
+    auto collect = [](const auto& bound, std::vector<MTLRecordedBinding>& out) {
+        for (const auto& [index, binding] : bound)
+            if (binding.first != nullptr)
+                out.push_back({index, binding.first, binding.second});
+    };
+    collect(m_VertexBuffers, draw.vertexBuffers);
+    collect(m_FragmentBuffers, draw.fragmentBuffers);
+    if (device->KeepsConstantAreas())
+    {
+        // Up to 4 KB from the offset (more than any stage's constants): a later frame may reuse the memory.
+        auto copy = [](const auto& bound, std::vector<uint8_t>& out) {
+            auto found = bound.find(0);
+            if (found == bound.end() || found->second.first == nullptr)
+                return;
+            const MTLBuffer& buffer = *found->second.first;
+            const NSUInteger offset = found->second.second;
+            const auto* bytes = static_cast<const uint8_t*>(buffer.contents());
+            out.assign(bytes + offset, bytes + std::min<NSUInteger>(buffer.length(), offset + 4096));
+        };
+        copy(m_VertexBuffers, draw.vertexConstants);
+        copy(m_FragmentBuffers, draw.fragmentConstants);
+    }
+    device->RecordDraw(std::move(draw));
 }
 
 bool MTLRenderCommandEncoder::setVertexTexture(std::shared_ptr<MTLTexture> texture, NSUInteger index)
@@ -315,6 +356,7 @@ bool MTLRenderCommandEncoder::drawPrimitives(MTLPrimitiveType type, NSUInteger v
     if (std::string reason = CheckPipeline(); !reason.empty())
         return Refuse(call, reason);
     ++m_DrawCount;
+    RecordDraw(call);
     return Record(call);
 }
 
@@ -336,6 +378,7 @@ bool MTLRenderCommandEncoder::drawIndexedPrimitives(MTLPrimitiveType type, NSUIn
         return Refuse(call, "indices reach past the index buffer");
     m_CommandBuffer->Retain(std::move(indexBuffer));
     ++m_DrawCount;
+    RecordDraw(call);
     return Record(call);
 }
 

@@ -7,6 +7,7 @@
 #include "kits/metal/RenderPass.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -74,7 +75,12 @@ private:
     // Empty when the pipeline state fits the pass; otherwise why not.
     std::string CheckPipeline() const;
 
+    // Records the accepted draw with what is bound.
+    void RecordDraw(const std::string& call);
+
     MTLRenderPassDescriptor m_Pass;
+    std::map<NSUInteger, std::pair<std::shared_ptr<MTLBuffer>, NSUInteger>> m_VertexBuffers;
+    std::map<NSUInteger, std::pair<std::shared_ptr<MTLBuffer>, NSUInteger>> m_FragmentBuffers;
     NSUInteger m_Width = 0;       // pixels of the attachments at their levels
     NSUInteger m_Height = 0;
     NSUInteger m_SampleCount = 1;

@@ -193,7 +193,8 @@ TEST(BuiltinShaderTexts, EveryTextParsesWithoutErrorsForBothOpenGLESRenderers)
             const std::unique_ptr<ParserShader> tree = ParseShaderText(text.data(), text.size(), renderer, errors);
             ASSERT_NE(tree, nullptr) << file << " for renderer " << renderer;
             EXPECT_TRUE(errors.IsEmpty()) << file << " for renderer " << renderer << "\n" << ErrorsText(errors);
-            // Every program keeps sub-programs of the OpenGL ES texts only; ES 2.0 takes no ES 3.0 text.
+            // Every program keeps sub-programs of the OpenGL ES texts and the Metal texts, which program creation
+            // leaves to the Metal device; ES 2.0 takes no ES 3.0 text.
             for (const ParserSubShader* subShader : tree->subShaders)
                 for (const ParserBasePass* pass : subShader->passes)
                     if (pass->GetType() == kParserPassNormal)
@@ -201,9 +202,13 @@ TEST(BuiltinShaderTexts, EveryTextParsesWithoutErrorsForBothOpenGLESRenderers)
                             if (programs != nullptr)
                             {
                                 for (const ParserProgram* program : *programs)
+                                {
+                                    if (program->text.starts_with("metal_vs\n") || program->text.starts_with("metal_fs\n"))
+                                        continue;
                                     EXPECT_EQ(program->text.substr(0, renderer == kGfxRendererGLES30 ? 6 : 7),
                                               renderer == kGfxRendererGLES30 ? "!!GLES" : "!!GLES\n")
                                         << file;
+                                }
                             }
         }
 }

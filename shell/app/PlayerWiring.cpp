@@ -1,6 +1,8 @@
 // PlayerWiring: how tavix-player joins the shell to the engine.
 #include "shell/app/PlayerWiring.h"
 
+#include "gfx/GfxDeviceSelection.h"
+#include "gfx/GfxDeviceStats.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GfxDeviceGLES.h"
@@ -26,6 +28,7 @@
 #include "audio/VideoCaptureCalls.h"
 #include "audio/WebCamTexture.h"
 #include "shell/DeviceInfo.h"
+#include "shell/ShellMain.h"
 #include "shell/DisplayManager.h"
 #include "shell/EngineCalls.h"
 #include "shell/KeyboardDelegate.h"
@@ -47,6 +50,8 @@
 namespace
 {
 bool s_InputTrace = false;
+bool s_FrameStats = false;
+uint64_t s_PresentedFrames = 0;
 int64_t s_MaxFrames = -1;
 PlayerRunSummary s_RunSummary;
 uint32_t s_TracedInputFrame = 0;
@@ -215,6 +220,14 @@ void InstallBridgeEngineCalls()
             controller->callbackGfxInited();
     };
     shell.notifyPresent = [](const TavixFrameStats& stats) {
+        if (s_FrameStats && IsGfxDevicePresent())
+        {
+            const GfxDeviceStats& device = GetMainGfxDevice().GetFrameStats();
+            std::printf("frame-stats: frame %llu draw calls %d batches %d triangles %d vertices %d\n",
+                        static_cast<unsigned long long>(++s_PresentedFrames), device.drawCalls, device.batches,
+                        device.triangles, device.vertices);
+            std::fflush(stdout);
+        }
         if (TavixAppController* controller = TavixAppController::Current())
             controller->callbackPresent(stats);
     };
@@ -302,6 +315,7 @@ void InstallMetalDevice()
     services.setCameraWindowRect = &WiringSetCameraWindowRect;
     SetMetalShellServices(services);
     SetMetalQuadClear(&ClearWithQuad);
+    SetMetalOSVersionQuery([] { return GetOSVersionFlags().ios81; });
     RegisterMetalDevice();
 }
 
@@ -384,6 +398,8 @@ void InstallPlayerWiring(const PlayerWiringOptions& options)
 {
     s_RunSummary = PlayerRunSummary{};
     s_InputTrace = options.inputTrace;
+    s_FrameStats = options.frameStats;
+    s_PresentedFrames = 0;
     s_MaxFrames = options.maxFrames;
     s_TracedInputFrame = 0;
     InstallBridgeEngineCalls();

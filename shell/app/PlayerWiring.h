@@ -13,6 +13,8 @@ struct PlayerWiringOptions
 {
     // Each frame's input (touches, emulated mouse keys, position and events) and its game time on stdout.
     bool inputTrace = false;
+    // Each presented frame's device statistics (draw calls, batches, triangles, vertices) on one stdout line.
+    bool frameStats = false;
     // Frames the engine runs at most (the host stops once that many ran); -1: no limit.
     int64_t maxFrames = -1;
 };

@@ -18,6 +18,7 @@
 //                          connects an external screen of that size in points at SECONDS on the host clock after
 //                          launch (at launch without them)
 //   --input-trace          prints each frame's input (touches, emulated mouse) and game time
+//   --frame-stats          prints each presented frame's draw calls, batches, triangles and vertices
 //   --window               opens a host window (the default when a display exists); --headless opens none
 //   --bundle FOLDER        plays FOLDER/Data instead of the Data folder beside the program
 //   --audio-capture FILE.wav
@@ -80,6 +81,7 @@
 #include "kits/ios/ScriptMessageFile.h"
 #include "kits/ios/Touch.h"
 #include "kits/ios/TouchScript.h"
+#include "kits/metal/Buffer.h"
 #include "kits/metal/Device.h"
 #include "kits/metal/MetalFramework.h"
 #include "kits/metal/MetalLayer.h"
@@ -126,6 +128,44 @@ std::string s_MetalTranscriptPath;
 bool s_ScreenshotFailed = false;   // the run then exits 1: a test or script waiting for the picture must know
 eagl::EAGLDrawable* PresentingLayer();
 std::shared_ptr<mtlkit::CAMetalLayer> PresentingMetalLayer();
+
+// After the transcript, one line per accepted draw in order: its encoder and call, the buffers bound at each
+// vertex and fragment index ("index:buffer#N@offset"), and in hex the first stream's bytes (vertex index 1, up to
+// 1 KB from its offset) and the two constant areas.
+void WriteMetalDrawRecords(std::FILE* file, const mtlkit::MTLDevice& device)
+{
+    auto hex = [](const uint8_t* bytes, size_t count) {
+        std::string text;
+        char pair[3];
+        for (size_t i = 0; i < count; ++i)
+        {
+            std::snprintf(pair, sizeof(pair), "%02x", bytes[i]);
+            text += pair;
+        }
+        return text;
+    };
+    auto bindings = [](const std::vector<mtlkit::MTLRecordedBinding>& bound) {
+        std::string text;
+        for (const mtlkit::MTLRecordedBinding& b : bound)
+            text += (text.empty() ? "" : ",") + std::to_string(b.index) + ":buffer#" + std::to_string(b.buffer->ObjectId()) +
+                    "@" + std::to_string(b.offset);
+        return text;
+    };
+    size_t number = 0;
+    for (const mtlkit::MTLRecordedDraw& draw : device.RecordedDraws())
+    {
+        std::string stream;
+        for (const mtlkit::MTLRecordedBinding& b : draw.vertexBuffers)
+            if (b.index == 1 && b.offset <= b.buffer->length())
+                stream = hex(static_cast<const uint8_t*>(b.buffer->contents()) + b.offset,
+                             std::min<size_t>(b.buffer->length() - b.offset, 1024));
+        std::fprintf(file, "drawRecord %zu %s %s | vertex %s | fragment %s | stream0 %s | vertexConstants %s | fragmentConstants %s\n",
+                     ++number, draw.encoder.c_str(), draw.call.c_str(), bindings(draw.vertexBuffers).c_str(),
+                     bindings(draw.fragmentBuffers).c_str(), stream.c_str(),
+                     hex(draw.vertexConstants.data(), draw.vertexConstants.size()).c_str(),
+                     hex(draw.fragmentConstants.data(), draw.fragmentConstants.size()).c_str());
+    }
+}
 
 // Written when the application terminates, while the view still holds its last frame.
 // The presented frame with the content images of the root view's visible views (a movie) drawn over it.
@@ -199,8 +239,11 @@ void WriteMetalTranscript()
         return;
     }
     if (device != nullptr)
+    {
         for (const std::string& line : device->transcript().Lines())
             std::fprintf(file, "%s\n", line.c_str());
+        WriteMetalDrawRecords(file, *device);
+    }
     std::fclose(file);
     if (device != nullptr)
         std::fprintf(stderr, "tavix-player: %u Metal frames, completed up to frame %u\n", GetMetalFrameCounter(),
@@ -459,6 +502,7 @@ const char kPlayerUsage[] =
     "  --lose-context-at-frame N\n"
     "                         after N frames, empty the OpenGL ES context as a context loss would\n"
     "  --input-trace          print each frame's input (touches, emulated mouse) and game time\n"
+    "  --frame-stats          print each presented frame's draw calls, batches, triangles and vertices\n"
     "  --window               open a host window (the default when a display exists)\n"
     "  --headless             open no window\n"
     "  --bundle FOLDER        play FOLDER/Data instead of the Data folder beside this program\n"
@@ -889,6 +933,8 @@ const PlayerOption kPlayerOptions[] = {
     {"--external-screen", true, &ParseExternalScreen},
     {"--input-trace", false,
      [](const char*, PlayerCommandLine& c) { c.wiring.inputTrace = true; return std::string(); }},
+    {"--frame-stats", false,
+     [](const char*, PlayerCommandLine& c) { c.wiring.frameStats = true; return std::string(); }},
     {"--window", false, [](const char*, PlayerCommandLine& c) { c.windowChoice = 1; return std::string(); }},
     {"--headless", false, [](const char*, PlayerCommandLine& c) { c.windowChoice = 0; return std::string(); }},
     {"--bundle", true, &ParseBundle},
@@ -1061,6 +1107,7 @@ int main(int argc, char** argv)
     {
         mtlkit::MetalKitSettings metal = mtlkit::GetMetalKitSettings();
         metal.frameworkPresent = true;
+        metal.keepConstantAreas = !commandLine.metalTranscriptPath.empty();
         mtlkit::ConfigureMetalKit(metal);
     }
     if (!commandLine.metalTranscriptPath.empty())
