@@ -237,6 +237,9 @@ ProceduralMaterial* ProceduralMaterial::Clone()
     clone->SetFlags((flags & ~(kFlagSharedTextures | kFlagBakedConstants | kFlagPrototypeLinked)) |
                     kFlagSharedTextures | kFlagPrototypeLinked);
     clone->ResolveReferences(false);
+    // Its load ran before it had the source's flags: a copy of an animated material animates too.
+    if (SubstanceSystem* system = SubstanceSystem::Get())
+        system->TrackAnimated(*clone);
     return clone;
 }
 

@@ -1022,6 +1022,14 @@ TEST_F(ProceduralMaterialTest, OnlyFlaggedMaterialsAnimateAndNeverWhileWaitingOr
     EXPECT_EQ(animated->GetLastAnimationTime(), 5.0f);
     EXPECT_EQ(still->GetLastAnimationTime(), 0.0f);
 
+    // A copy of an animated material animates too; of a still one, not.
+    auto* animatedCopy = dynamic_cast<ProceduralMaterial*>(Material::GetInstantiatedMaterial(animated, archive));
+    ASSERT_NE(animatedCopy, nullptr);
+    EXPECT_NE(Material::GetInstantiatedMaterial(still, archive), nullptr);
+    EXPECT_EQ(system->AnimatedCount(), 2u);
+    DeleteObjectNow(animatedCopy);
+    EXPECT_EQ(system->AnimatedCount(), 1u);
+
     // A destroyed material leaves the list.
     DeleteObjectNow(animated);
     EXPECT_EQ(system->AnimatedCount(), 0u);
