@@ -379,4 +379,5 @@ RAVLEX_DEFINE_CLASS(GUI, "TavixEngine.dll", "TavixEngine", "GUI")
 {
     RAVLEX_METHODS(GetSkin, SetSkin, LabelText, LabelTextStyled, LabelContent, BoxText, BoxTextStyled, BoxContent,
                    ButtonText, ButtonContent, HoldButton, ChoiceGridTexts, ChoiceGrid);
+    RAVLEX_METHODS(OpenGroup, CloseGroup, WindowText, WindowContent, CallWindowDelegate);
 }

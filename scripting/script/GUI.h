@@ -9,6 +9,7 @@
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/Delegate.h"
 
 #include <cstdint>
 
@@ -17,6 +18,10 @@ namespace TavixEngine {
 struct GUIContent;
 struct GUISkin;
 struct GUIStyle;
+
+// GUI.WindowFunction: a window's function, given the window's ID.
+struct WindowFunctionKind {};
+using WindowFunction = ravlex::DelegateOf<void(int32_t), WindowFunctionKind>;
 
 struct GUI : ravlex::Object {
     // Set up by the first use of the class and never reset.
@@ -67,6 +72,16 @@ struct GUI : ravlex::Object {
                                  int32_t columns, GUIStyle* style, GUIStyle* first, GUIStyle* middle,
                                  GUIStyle* last);
 
+    // A clip space of its own: what is drawn until the close is clipped to rect and placed from its corner.
+    static void OpenGroup(Rect position, GUIContent* content, GUIStyle* style);
+    static void CloseGroup();
+    static Rect WindowText(int32_t id, Rect clientRect, WindowFunction* function, ravlex::String* text);
+    static Rect WindowContent(int32_t id, Rect clientRect, WindowFunction* function, GUIContent* content,
+                              GUIStyle* style);
+    // What the native windows call to run a window's function with its own layout and skin.
+    static void CallWindowDelegate(WindowFunction* function, int32_t id, GUISkin* skin, int32_t forceRect,
+                                   float width, float height, GUIStyle* style);
+
     // The horizontal gaps of a row of that many columns, from the styles' margins.
     static int32_t GridSpacingTotal(int32_t columns, GUIStyle* first, GUIStyle* middle, GUIStyle* last);
     static ravlex::ArrayOf<Rect>* GridCellRects(Rect position, int32_t count, int32_t columns, float cellWidth,
@@ -77,5 +92,13 @@ struct GUI : ravlex::Object {
 };
 
 } // namespace TavixEngine
+
+namespace ravlex {
+// GUI.WindowFunction is a delegate type of its own.
+template <>
+struct ClassDecl<TavixEngine::WindowFunction> {
+    static Class* Get();
+};
+} // namespace ravlex
 
 RAVLEX_DECLARE_CLASS(TavixEngine::GUI)
