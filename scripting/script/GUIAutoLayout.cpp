@@ -186,6 +186,51 @@ void GUIAutoLayout::EndFixedArea()
     GUIClip::Pop();
 }
 
+Vector2 GUIAutoLayout::BeginScrollArea(Vector2 scrollPosition, AutoLayoutOptions* options)
+{
+    GUISkin* skin = Skin();
+    return BeginScrollAreaStyled(scrollPosition, false, false, skin->get_horizontalScrollbar(),
+                                 skin->get_verticalScrollbar(), skin->get_scrollView(), options);
+}
+
+Vector2 GUIAutoLayout::BeginScrollAreaStyled(Vector2 scrollPosition, bool alwaysShowHorizontal,
+                                             bool alwaysShowVertical, GUIStyle* horizontalScrollbar,
+                                             GUIStyle* verticalScrollbar, GUIStyle* background,
+                                             AutoLayoutOptions* options)
+{
+    GUIUtility::RequireGUIPass();
+    AutoLayoutGroup* opened =
+        GUILayoutUtility::BeginGroupOfKind(background, nullptr, ravlex::ClassOf<AutoLayoutScrollGroup>());
+    // A plain group recorded where a scroll area replays is a mismatch: the scroll group's fields are missing.
+    AutoLayoutScrollGroup* group = dynamic_cast<AutoLayoutScrollGroup*>(opened);
+    ravlex::NullCheck(group);
+    if (CurrentType() == GUIEventKind::kLayoutPass)
+    {
+        group->resetCoords = true;
+        group->isVertical = true;
+        group->stretchWidth = group->stretchHeight = 1;
+        group->horizontalScrollbarStyle = horizontalScrollbar;
+        group->verticalScrollbarStyle = verticalScrollbar;
+        group->needsHorizontalScrollbar = alwaysShowHorizontal;
+        group->needsVerticalScrollbar = alwaysShowVertical;
+        group->ApplyLayoutOptions(options);
+    }
+    return GUI::OpenScrollRegion(group->rect, scrollPosition, Rect{0, 0, group->clientWidth, group->clientHeight},
+                                 alwaysShowHorizontal, alwaysShowVertical, horizontalScrollbar, verticalScrollbar,
+                                 background);
+}
+
+void GUIAutoLayout::EndScrollArea()
+{
+    EndScrollAreaWheel(true);
+}
+
+void GUIAutoLayout::EndScrollAreaWheel(bool handleScrollWheel)
+{
+    GUILayoutUtility::EndGroup();
+    GUI::CloseScrollRegion(handleScrollWheel);
+}
+
 Rect GUIAutoLayout::AutoWindow(int32_t id, Rect screenRect, WindowFunction* function, ravlex::String* text,
                                AutoLayoutOptions* options)
 {
@@ -230,6 +275,7 @@ RAVLEX_DEFINE_CLASS(GUIAutoLayout, "TavixEngine.dll", "TavixEngine", "GUIAutoLay
 {
     RAVLEX_METHODS(LabelImage, LabelText, ButtonText, FixedSpace, StretchSpace, BeginRow, BeginRowStyled,
                    BeginRowContent, EndRow, BeginColumn, BeginColumnContent, EndColumn, BeginFixedArea,
-                   BeginFixedAreaContent, EndFixedArea, AutoWindow, FixedWidthOption, FixedHeightOption,
+                   BeginFixedAreaContent, EndFixedArea, BeginScrollArea, BeginScrollAreaStyled, EndScrollArea,
+                   EndScrollAreaWheel, AutoWindow, FixedWidthOption, FixedHeightOption,
                    StretchWidthOption, StretchHeightOption);
 }

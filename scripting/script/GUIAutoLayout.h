@@ -49,6 +49,12 @@ struct GUIAutoLayout : ravlex::Object {
     static void BeginFixedArea(Rect screenRect);
     static void BeginFixedAreaContent(Rect screenRect, GUIContent* content, GUIStyle* style);
     static void EndFixedArea();
+    static Vector2 BeginScrollArea(Vector2 scrollPosition, AutoLayoutOptions* options);
+    static Vector2 BeginScrollAreaStyled(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                         GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                                         GUIStyle* background, AutoLayoutOptions* options);
+    static void EndScrollArea();
+    static void EndScrollAreaWheel(bool handleScrollWheel);
     static Rect AutoWindow(int32_t id, Rect screenRect, WindowFunction* function, ravlex::String* text,
                            AutoLayoutOptions* options);
 
