@@ -21,18 +21,10 @@ int32_t AutoLayoutEntry::s_Indent = 0;
 namespace {
 using namespace AutoLayoutOptionKind;
 
-float Clamp(float v, float lo, float hi)
-{
-    if (v < lo)
-        return lo;
-    if (v > hi)
-        return hi;
-    return v;
-}
 
 float Lerp(float a, float b, float t)
 {
-    return a + (b - a) * Clamp(t, 0.0f, 1.0f);
+    return a + (b - a) * ClampLowFirst(t, 0.0f, 1.0f);
 }
 
 // Halves away from zero.
@@ -219,7 +211,7 @@ void Place(AutoLayoutGroup& g, const Axis& axis, float position, float size)
             }
             float childSize = available - static_cast<float>(lead + trail);
             if (child->*axis.stretch == 0)
-                childSize = Clamp(childSize, child->*axis.minSize, child->*axis.maxSize);
+                childSize = ClampLowFirst(childSize, child->*axis.minSize, child->*axis.maxSize);
             PlaceChild(child, axis, start + static_cast<float>(lead), childSize);
         }
         return;
@@ -240,7 +232,7 @@ void Place(AutoLayoutGroup& g, const Axis& axis, float position, float size)
     size -= g.spacing * static_cast<float>(count - 1);
     const float childMin = g.*axis.childMin;
     const float childMax = g.*axis.childMax;
-    const float t = childMin == childMax ? 0.0f : Clamp((size - childMin) / (childMax - childMin), 0.0f, 1.0f);
+    const float t = childMin == childMax ? 0.0f : ClampLowFirst((size - childMin) / (childMax - childMin), 0.0f, 1.0f);
     const int32_t stretchable = g.*axis.stretchableCount;
     const float perStretch =
         size > childMax && stretchable >= 1 ? (size - childMax) / static_cast<float>(stretchable) : 0.0f;

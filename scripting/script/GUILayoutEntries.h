@@ -29,6 +29,12 @@ constexpr int32_t kStretchHeight = 7;
 constexpr int32_t kSpacing = 13;
 } // namespace AutoLayoutOptionKind
 
+// lo below lo, else hi above hi, else v: the low bound is tested first, so an inverted range answers hi.
+inline float ClampLowFirst(float v, float lo, float hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
 // A size or stretch request of a layout call: the value is boxed as the kind needs (float sizes, int32 weights).
 struct AutoLayoutOption : ravlex::Object {
     int32_t kind = 0;

@@ -59,14 +59,6 @@ void StartFreshTree(AutoLayoutState* stored, AutoLayoutGroup* root)
     stored->freeAreas = current->freeAreas = ravlex::New<AutoLayoutGroup>();
 }
 
-float Clamp(float v, float lo, float hi)
-{
-    if (v < lo)
-        return lo;
-    if (v > hi)
-        return hi;
-    return v;
-}
 
 void OpenGroup(AutoLayoutGroup* group)
 {
@@ -84,6 +76,33 @@ void RequireNestingRoom()
                                  std::to_string(GUILayoutUtility::kMaxGroupDepth) + " levels";
         ravlex::Raise<ravlex::ArgumentException>(text.c_str());
     }
+}
+
+AutoLayoutGroup* RecordedGroup(AutoLayoutEntry* entry);
+
+// Records a new group into parent on the layout pass and on consumed events, takes the recorded one back on the
+// others, and opens it.
+AutoLayoutGroup* OpenGroupIn(AutoLayoutGroup* parent, GUIStyle* style, AutoLayoutOptions* options,
+                             ravlex::Class* kind)
+{
+    AutoLayoutGroup* group = nullptr;
+    const int32_t type = CurrentType();
+    if (type == kLayoutPass || type == kConsumed)
+    {
+        RequireNestingRoom();
+        group = GUILayoutUtility::CreateGroupOfKind(kind);
+        group->set_style(style);
+        if (options != nullptr)
+            group->ApplyLayoutOptions(options);
+        parent->AddEntry(group);
+    }
+    else
+    {
+        group = RecordedGroup(parent->GetNext());
+        group->ResetCursor();
+    }
+    OpenGroup(group);
+    return group;
 }
 
 AutoLayoutGroup* RecordedGroup(AutoLayoutEntry* entry)
@@ -169,46 +188,12 @@ AutoLayoutGroup* GUILayoutUtility::CreateGroupOfKind(ravlex::Class* kind)
 
 AutoLayoutGroup* GUILayoutUtility::BeginGroupOfKind(GUIStyle* style, AutoLayoutOptions* options, ravlex::Class* kind)
 {
-    AutoLayoutState* current = Statics().current;
-    AutoLayoutGroup* group = nullptr;
-    const int32_t type = CurrentType();
-    if (type == kLayoutPass || type == kConsumed)
-    {
-        RequireNestingRoom();
-        group = CreateGroupOfKind(kind);
-        group->set_style(style);
-        if (options != nullptr)
-            group->ApplyLayoutOptions(options);
-        current->topLevel->AddEntry(group);
-    }
-    else
-    {
-        group = RecordedGroup(current->topLevel->GetNext());
-        group->ResetCursor();
-    }
-    OpenGroup(group);
-    return group;
+    return OpenGroupIn(Statics().current->topLevel, style, options, kind);
 }
 
 AutoLayoutGroup* GUILayoutUtility::BeginAreaOfKind(GUIStyle* style, ravlex::Class* kind)
 {
-    AutoLayoutState* current = Statics().current;
-    AutoLayoutGroup* group = nullptr;
-    const int32_t type = CurrentType();
-    if (type == kLayoutPass || type == kConsumed)
-    {
-        RequireNestingRoom();
-        group = CreateGroupOfKind(kind);
-        group->set_style(style);
-        current->freeAreas->AddEntry(group);
-    }
-    else
-    {
-        group = RecordedGroup(current->freeAreas->GetNext());
-        group->ResetCursor();
-    }
-    OpenGroup(group);
-    return group;
+    return OpenGroupIn(Statics().current->freeAreas, style, nullptr, kind);
 }
 
 Rect GUILayoutUtility::GetLayoutRect(GUIContent* content, GUIStyle* style, AutoLayoutOptions* options)
@@ -317,9 +302,9 @@ void GUILayoutUtility::LayoutSingleGroup(AutoLayoutGroup* g)
     {
         g->MeasureWidth();
         const Rect window = GUILayoutUtility_Internal_GetWindowRect(g->windowID);
-        g->PlaceHorizontal(window.m_XMin, Clamp(window.m_Width, g->minWidth, g->maxWidth));
+        g->PlaceHorizontal(window.m_XMin, ClampLowFirst(window.m_Width, g->minWidth, g->maxWidth));
         g->MeasureHeight();
-        g->PlaceVertical(window.m_YMin, Clamp(window.m_Height, g->minHeight, g->maxHeight));
+        g->PlaceVertical(window.m_YMin, ClampLowFirst(window.m_Height, g->minHeight, g->maxHeight));
         Rect placed = g->rect;
         GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(g->windowID, &placed);
         return;
@@ -327,11 +312,11 @@ void GUILayoutUtility::LayoutSingleGroup(AutoLayoutGroup* g)
     const float keptMinWidth = g->minWidth;
     const float keptMaxWidth = g->maxWidth;
     g->MeasureWidth();
-    g->PlaceHorizontal(g->rect.m_XMin, Clamp(g->maxWidth, keptMinWidth, keptMaxWidth));
+    g->PlaceHorizontal(g->rect.m_XMin, ClampLowFirst(g->maxWidth, keptMinWidth, keptMaxWidth));
     const float keptMinHeight = g->minHeight;
     const float keptMaxHeight = g->maxHeight;
     g->MeasureHeight();
-    g->PlaceVertical(g->rect.m_YMin, Clamp(g->maxHeight, keptMinHeight, keptMaxHeight));
+    g->PlaceVertical(g->rect.m_YMin, ClampLowFirst(g->maxHeight, keptMinHeight, keptMaxHeight));
 }
 
 } // namespace TavixEngine

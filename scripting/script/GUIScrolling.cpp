@@ -5,6 +5,7 @@
 #include "scripting/script/GUI.h"
 #include "scripting/script/GUIContent.h"
 #include "scripting/script/GUIEventKind.h"
+#include "scripting/script/GUILayoutEntries.h"
 #include "scripting/script/GUISkin.h"
 #include "scripting/script/GUISkinBindings.h"
 #include "scripting/script/GUIUtility.h"
@@ -29,15 +30,6 @@ constexpr int64_t kStepRepeat = 30 * ravlex::TimeSpan::kTicksPerMillisecond;
 constexpr float kMinPickExtent = 12.0f;
 constexpr float kWheelFactor = 20.0f;
 
-// The low bound is tested first, so an inverted range answers its high bound.
-float Clamp(float v, float lo, float hi)
-{
-    if (v < lo)
-        return lo;
-    if (v > hi)
-        return hi;
-    return v;
-}
 
 bool Contains(const Rect& rect, Vector2 point)
 {
@@ -85,7 +77,7 @@ struct SliderInteraction {
     bool IsEmpty() const { return start == end; }
     float LowestValue() const { return std::min(start, end); }
     float HighestValue() const { return std::max(start, end) - size; }
-    float ClampValue(float v) const { return Clamp(v, LowestValue(), HighestValue()); }
+    float ClampValue(float v) const { return ClampLowFirst(v, LowestValue(), HighestValue()); }
     float ClampedValue() const { return ClampValue(value); }
     float RectStart() const { return horizontal ? rect.m_XMin : rect.m_YMin; }
     float RectLength() const { return horizontal ? rect.m_Width : rect.m_Height; }
@@ -370,7 +362,7 @@ Vector2 GUI::OpenScrollRegion(Rect position, Vector2 scrollOffset, Rect contentR
             TakeBarIDs();
             scrollOffset.x = horizontalStyle != none
                                  ? 0.0f
-                                 : Clamp(scrollOffset.x, 0, std::max(contentRect.m_Width - position.m_Width, 0.0f));
+                                 : ClampLowFirst(scrollOffset.x, 0, std::max(contentRect.m_Width - position.m_Width, 0.0f));
         }
         ravlex::NullCheck(verticalStyle);
         if (needV && verticalStyle != none)
@@ -385,7 +377,7 @@ Vector2 GUI::OpenScrollRegion(Rect position, Vector2 scrollOffset, Rect contentR
             TakeBarIDs();
             scrollOffset.y = verticalStyle != none
                                  ? 0.0f
-                                 : Clamp(scrollOffset.y, 0, std::max(contentRect.m_Height - position.m_Height, 0.0f));
+                                 : ClampLowFirst(scrollOffset.y, 0, std::max(contentRect.m_Height - position.m_Height, 0.0f));
         }
     }
     const Vector2 scroll{std::round(-scrollOffset.x - contentRect.m_XMin),
@@ -407,9 +399,9 @@ void GUI::CloseScrollRegion(bool handleWheel)
     if (event->get_type() != kWheelScroll || !Contains(state->outerRect, event->get_mousePosition()))
         return;
     const Vector2 d = event->get_delta();
-    state->scrollOffset.x = Clamp(state->scrollOffset.x + d.x * kWheelFactor, 0,
+    state->scrollOffset.x = ClampLowFirst(state->scrollOffset.x + d.x * kWheelFactor, 0,
                                   state->contentRect.m_Width - state->visibleArea.m_Width);
-    state->scrollOffset.y = Clamp(state->scrollOffset.y + d.y * kWheelFactor, 0,
+    state->scrollOffset.y = ClampLowFirst(state->scrollOffset.y + d.y * kWheelFactor, 0,
                                   state->contentRect.m_Height - state->visibleArea.m_Height);
     state->pendingApply = true;
     event->Use();
@@ -462,7 +454,7 @@ float GUI::ScrollBarControl(Rect position, float value, float size, float start,
         value += Get().stepButtonDistance * sign;
     if (wasRelease && PlainType() == kConsumed)
         Get().lastStepBarID = 0;
-    return start < end ? Clamp(value, start, end - size) : Clamp(value, end, start - size);
+    return start < end ? ClampLowFirst(value, start, end - size) : ClampLowFirst(value, end, start - size);
 }
 
 bool GUI::ScrollStepButton(int32_t barID, Rect position, GUIStyle* style)

@@ -31,7 +31,7 @@ void WindowFunction(int32_t)
 void GUILayoutProbe::OnGUI()
 {
     using namespace TavixEngine;
-    if (m_Skin == nullptr)
+    if (!Alive(m_Skin))
     {
         Log({ravlex::StringNew("GUILayout: no skin")});
         return;
