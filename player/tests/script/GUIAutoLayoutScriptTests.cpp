@@ -497,6 +497,18 @@ TEST_F(GUIAutoLayoutTest, BarsClampToStartToEndLessSizeInEitherDirection)
     EXPECT_EQ(values, (std::vector<float>{90, 0, 0, 90}));
     // The thumb and button styles are the skin's, found by the bars' names.
     EXPECT_EQ(log.Count("Unable to find style"), 0);
+
+    // A bar style whose derived names the skin lacks warns once per lookup and still answers a clamped value.
+    ScriptStyle* unnamed = Style(0, 12);
+    unnamed->set_name(ravlex::StringNew("nobar"));
+    gScene = [&] {
+        if (Drawing())
+            values = {GUI::HorizontalBar(Rect{0, 0, 100, 12}, 95, 10, 0, 100, unnamed)};
+    };
+    Draw();
+    EXPECT_EQ(values, (std::vector<float>{90}));
+    for (const char* name : {"'nobarthumb'", "'nobarleft'", "'nobarright'"})
+        EXPECT_EQ(log.Count(name), 1) << name;
 }
 
 TEST_F(GUIAutoLayoutTest, AHeldStepButtonStepsAtOnceThenAfter250MsThenAtMostEvery30Ms)

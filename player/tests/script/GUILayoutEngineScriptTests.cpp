@@ -4,6 +4,9 @@
 #include "player/tests/script/GUIFrameScriptFixture.h"
 
 #include "core/GUIStyle.h"
+#include "gfx/GraphicsCaps.h"
+#include "text_gui/fonts/Font.h"
+#include "textures/Texture2D.h"
 #include "scripting/script/GUIAutoLayout.h"
 #include "scripting/script/GUIContent.h"
 #include "scripting/script/GUILayoutEntries.h"
@@ -12,12 +15,13 @@
 #include "scripting/tests/RaisedText.h"
 
 #include "kits/ravlex/Boxing.h"
-#include "kits/ravlex/InternalCall.h"
 #include "kits/ravlex/String.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <initializer_list>
 #include <vector>
@@ -51,6 +55,13 @@ StyleSpec Margin(int32_t left, int32_t right, int32_t top = 0, int32_t bottom = 
 class GUILayoutEngineTest : public GUIFrameScriptTest
 {
 protected:
+    std::vector<int32_t> HandOverExtraClasses() override
+    {
+        std::vector<int32_t> classes = GUIFrameScriptTest::HandOverExtraClasses();
+        classes.push_back(ClassIDs::Font);
+        return classes;
+    }
+
     static ScriptStyle* Style(const StyleSpec& spec)
     {
         auto* style = ravlex::New<ScriptStyle>();
@@ -354,38 +365,53 @@ TEST_F(GUILayoutEngineTest, AScrollGroupNarrowerThanItsContentScrollsItAndMakesR
     EXPECT_EQ(scroll->clientHeight, 100.0f - 16.0f);
 }
 
-// Stands in for the style's height of a content at a width: 600 / width, so the width asked for shows.
-float HeightAtWidth(void*, TavixEngine::GUIContent*, float width)
-{
-    return 600.0f / width;
-}
-
 TEST_F(GUILayoutEngineTest, AWrappedEntryTakesItsHeightFromItsPlacedWidth)
 {
-    ravlex::ScriptRuntimeAddInternalCall(
-        "TavixEngine.GUIStyle::Internal_CalcHeight(System.IntPtr,TavixEngine.GUIContent,System.Single)",
-        reinterpret_cast<const void*>(&HeightAtWidth),
-        ravlex::InternalCallTypeTag<float(void*, TavixEngine::GUIContent*, float)>());
+    // A word-wrapping style in a dynamic font of the system's.
+    GetGraphicsCaps().maxTextureSize = 4096;
+    std::ifstream stream(TAVIX_DEJAVU_DIR "/DejaVuSans.ttf", std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    auto* font = Create<::Font>(ClassIDs::Font);
+    font->SetConvertCase(::Font::kDynamicFont);
+    font->SetFontData(bytes.data(), bytes.size());
+    font->SetFontSize(16);
+    font->SetTexture(PPtr<::Texture>(Create<::Texture2D>(ClassIDs::Texture2D)));
+    font->OnAfterLoad(0);
     auto* style = ravlex::New<ScriptStyle>();
-    static_cast<::GUIStyle*>(style->m_Ptr)->m_WordWrap = true;
-    auto* content = ravlex::New<TavixEngine::GUIContent>(ravlex::StringNew("one two three"));
+    ::GUIStyle& native = *static_cast<::GUIStyle*>(style->m_Ptr);
+    native.m_WordWrap = true;
+    native.m_Font = font->GetInstanceID();
+    native.m_Padding = ::RectOffset{0, 0, 3, 5};
+
+    auto* content = ravlex::New<TavixEngine::GUIContent>(ravlex::StringNew("one two three four five six seven"));
     auto* entry = ravlex::New<AutoLayoutWrappedEntry>(style, content, nullptr);
     AutoLayoutGroup* column = Group(true, {entry});
     column->MeasureWidth();
-    column->PlaceHorizontal(0, 30);
+    float narrowest = 0;
+    float widest = 0;
+    style->CalcMinMaxWidth(content, &narrowest, &widest);
+    EXPECT_EQ(entry->minWidth, narrowest);
+    EXPECT_EQ(entry->maxWidth, widest);
+    ASSERT_LT(narrowest, widest);
+
+    column->PlaceHorizontal(0, widest);
     column->MeasureHeight();
-    EXPECT_EQ(entry->minHeight, 20.0f);
-    EXPECT_EQ(entry->maxHeight, 20.0f);
-    column->PlaceHorizontal(0, 60);
+    const float oneLine = entry->minHeight;
+    EXPECT_EQ(oneLine, style->CalcHeight(content, widest));
+    EXPECT_GE(oneLine, 8.0f);  // at least the padding
+    column->PlaceHorizontal(0, narrowest);
     column->MeasureHeight();
-    EXPECT_EQ(entry->minHeight, 10.0f);
+    // Placed at its narrowest, the entry takes the style's height of its text at that width.
+    EXPECT_EQ(entry->minHeight, style->CalcHeight(content, narrowest));
+    EXPECT_EQ(entry->maxHeight, entry->minHeight);
+
     // A forced height wins over the measure.
     auto* forced = ravlex::New<AutoLayoutWrappedEntry>(style, content, Options({GUIAutoLayout::FixedHeightOption(7)}));
-    forced->PlaceHorizontal(0, 30);
+    forced->PlaceHorizontal(0, narrowest);
     forced->MeasureHeight();
     EXPECT_EQ(forced->minHeight, 7.0f);
     EXPECT_EQ(forced->maxHeight, 7.0f);
-    RegisterTextGUIScriptBindings();
 }
 
 } // namespace
