@@ -80,6 +80,21 @@ void RequireNestingRoom()
 
 AutoLayoutGroup* RecordedGroup(AutoLayoutEntry* entry);
 
+// The group a rectangle request records into on the layout pass (answering the dummy rect), or null with the
+// answer set: the dummy rect on consumed events, the next recorded entry's rect on the others.
+AutoLayoutGroup* GroupToRecordInto(Rect& answer)
+{
+    answer = GUILayoutUtility::DummyRect();
+    const int32_t type = CurrentType();
+    if (type == kConsumed)
+        return nullptr;
+    AutoLayoutGroup* group = Statics().current->topLevel;
+    if (type == kLayoutPass)
+        return group;
+    answer = group->GetNext()->rect;
+    return nullptr;
+}
+
 // Records a new group into parent on the layout pass and on consumed events, takes the recorded one back on the
 // others, and opens it.
 AutoLayoutGroup* OpenGroupIn(AutoLayoutGroup* parent, GUIStyle* style, AutoLayoutOptions* options,
@@ -199,12 +214,10 @@ AutoLayoutGroup* GUILayoutUtility::BeginAreaOfKind(GUIStyle* style, ravlex::Clas
 Rect GUILayoutUtility::GetLayoutRect(GUIContent* content, GUIStyle* style, AutoLayoutOptions* options)
 {
     GUIUtility::RequireGUIPass();
-    const int32_t type = CurrentType();
-    if (type == kConsumed)
-        return DummyRect();
-    AutoLayoutGroup* group = Statics().current->topLevel;
-    if (type != kLayoutPass)
-        return group->GetNext()->rect;
+    Rect answer;
+    AutoLayoutGroup* group = GroupToRecordInto(answer);
+    if (group == nullptr)
+        return answer;
     ravlex::NullCheck(style);
     if (style->get_fixedHeight() == 0 && style->get_wordWrap() && style->get_imagePosition() != 2)
     {
@@ -215,20 +228,16 @@ Rect GUILayoutUtility::GetLayoutRect(GUIContent* content, GUIStyle* style, AutoL
         const Vector2 size = style->CalcSize(content);
         group->AddEntry(ravlex::New<AutoLayoutEntry>(style, options, size.x, size.x, size.y, size.y));
     }
-    return DummyRect();
+    return answer;
 }
 
 Rect GUILayoutUtility::GetLayoutRectSized(float minWidth, float maxWidth, float minHeight, float maxHeight,
                                           GUIStyle* style, AutoLayoutOptions* options)
 {
-    const int32_t type = CurrentType();
-    if (type == kConsumed)
-        return DummyRect();
-    AutoLayoutGroup* group = Statics().current->topLevel;
-    if (type != kLayoutPass)
-        return group->GetNext()->rect;
-    group->AddEntry(ravlex::New<AutoLayoutEntry>(style, options, minWidth, maxWidth, minHeight, maxHeight));
-    return DummyRect();
+    Rect answer;
+    if (AutoLayoutGroup* group = GroupToRecordInto(answer))
+        group->AddEntry(ravlex::New<AutoLayoutEntry>(style, options, minWidth, maxWidth, minHeight, maxHeight));
+    return answer;
 }
 
 GUIStyle* GUILayoutUtility::SpaceStyle()
