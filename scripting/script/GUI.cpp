@@ -17,9 +17,9 @@
 
 #include "kits/ravlex/Exception.h"
 #include "kits/ravlex/String.h"
+#include "kits/ravlex/SystemMath.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace TavixEngine {
@@ -85,9 +85,14 @@ GUI::Statics& GUI::Get()
         s_Statics.barHint = KindHint(u"GUI scroll bar");
         s_Statics.groupHint = KindHint(u"GUI group");
         s_Statics.scrollRegionHint = KindHint(u"GUI scroll region");
-        s_Statics.nextStepTime = std::chrono::system_clock::now().time_since_epoch().count();
+        s_Statics.nextStepTime = NowTicks();
     }
     return s_Statics;
+}
+
+int64_t GUI::NowTicks()
+{
+    return ravlex::DateTime::UtcNow().Ticks();
 }
 
 GUISkin* GUI::GetSkin()
@@ -379,4 +384,7 @@ RAVLEX_DEFINE_CLASS(GUI, "TavixEngine.dll", "TavixEngine", "GUI")
 {
     RAVLEX_METHODS(GetSkin, SetSkin, LabelText, LabelTextStyled, LabelContent, BoxText, BoxTextStyled, BoxContent,
                    ButtonText, ButtonContent, HoldButton, ChoiceGridTexts, ChoiceGrid);
+    RAVLEX_METHODS(OpenGroup, CloseGroup, WindowText, WindowContent, CallWindowDelegate);
+    RAVLEX_METHODS(SliderControl, OpenScrollRegion, CloseScrollRegion, HorizontalBar, VerticalBar, ScrollBarControl,
+                   ScrollStepButton);
 }

@@ -9,6 +9,8 @@
 
 #include "kits/ravlex/Array.h"
 #include "kits/ravlex/ClassBuilder.h"
+#include "kits/ravlex/Delegate.h"
+#include "kits/ravlex/Stack.h"
 
 #include <cstdint>
 
@@ -17,6 +19,11 @@ namespace TavixEngine {
 struct GUIContent;
 struct GUISkin;
 struct GUIStyle;
+struct ScrollRegionState;
+
+// GUI.WindowFunction: a window's function, given the window's ID.
+struct WindowFunctionKind {};
+using WindowFunction = ravlex::DelegateOf<void(int32_t), WindowFunctionKind>;
 
 struct GUI : ravlex::Object {
     // Set up by the first use of the class and never reset.
@@ -34,7 +41,10 @@ struct GUI : ravlex::Object {
         int32_t scrollRegionHint = 0;
         int64_t nextStepTime = 0;  // wall-clock ticks
         int32_t troughPressSide = 0;
+        ravlex::Stack<ScrollRegionState*>* scrollRegionStack = nullptr;
     };
+    // The wall-clock time of the script runtime, in ticks of 100 ns.
+    static int64_t NowTicks();
     static Statics& Get();
     // The string hash of a kind name: h = 31 * h + unit over the UTF-16 units, wrapping.
     static int32_t KindHint(const char16_t* name);
@@ -67,6 +77,31 @@ struct GUI : ravlex::Object {
                                  int32_t columns, GUIStyle* style, GUIStyle* first, GUIStyle* middle,
                                  GUIStyle* last);
 
+    // A clip space of its own: what is drawn until the close is clipped to rect and placed from its corner.
+    static void OpenGroup(Rect position, GUIContent* content, GUIStyle* style);
+    static void CloseGroup();
+    static Rect WindowText(int32_t id, Rect clientRect, WindowFunction* function, ravlex::String* text);
+    static Rect WindowContent(int32_t id, Rect clientRect, WindowFunction* function, GUIContent* content,
+                              GUIStyle* style);
+    // What the native windows call to run a window's function with its own layout and skin.
+    static void CallWindowDelegate(WindowFunction* function, int32_t id, GUISkin* skin, int32_t forceRect,
+                                   float width, float height, GUIStyle* style);
+
+    static float SliderControl(Rect position, float value, float size, float start, float end, GUIStyle* troughStyle,
+                               GUIStyle* thumbStyle, bool horizontal, int32_t controlID);
+    static Vector2 OpenScrollRegion(Rect position, Vector2 scrollOffset, Rect contentRect, bool alwaysHorizontal,
+                                    bool alwaysVertical, GUIStyle* horizontalStyle, GUIStyle* verticalStyle,
+                                    GUIStyle* background);
+    static void CloseScrollRegion(bool handleWheel);
+    static float HorizontalBar(Rect position, float value, float size, float leftValue, float rightValue,
+                               GUIStyle* style);
+    static float VerticalBar(Rect position, float value, float size, float topValue, float bottomValue,
+                             GUIStyle* style);
+    static float ScrollBarControl(Rect position, float value, float size, float start, float end,
+                                  GUIStyle* troughStyle, GUIStyle* thumbStyle, GUIStyle* decreaseStyle,
+                                  GUIStyle* increaseStyle, bool horizontal);
+    static bool ScrollStepButton(int32_t barID, Rect position, GUIStyle* style);
+
     // The horizontal gaps of a row of that many columns, from the styles' margins.
     static int32_t GridSpacingTotal(int32_t columns, GUIStyle* first, GUIStyle* middle, GUIStyle* last);
     static ravlex::ArrayOf<Rect>* GridCellRects(Rect position, int32_t count, int32_t columns, float cellWidth,
@@ -77,5 +112,13 @@ struct GUI : ravlex::Object {
 };
 
 } // namespace TavixEngine
+
+namespace ravlex {
+// GUI.WindowFunction is a delegate type of its own.
+template <>
+struct ClassDecl<TavixEngine::WindowFunction> {
+    static Class* Get();
+};
+} // namespace ravlex
 
 RAVLEX_DECLARE_CLASS(TavixEngine::GUI)

@@ -2,23 +2,33 @@
 #include "scripting/script/GUILayoutUtility.h"
 
 #include "scripting/script/EngineRecords.h"
+#include "scripting/script/GUIContent.h"
 #include "scripting/script/GUIEventKind.h"
+#include "scripting/script/GUIUtility.h"
+#include "scripting/script/GUIWindowBindings.h"
+#include "scripting/script/Renderer.h"
 #include "scripting/script/WrappedValues.h"
 
 #include "kits/ravlex/Exception.h"
+#include "kits/ravlex/Metadata.h"
 #include "kits/ravlex/String.h"
 
+#include <algorithm>
 #include <string>
 
 namespace TavixEngine {
 
 namespace {
+RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GUI_WINDOW_CALLS)
+
+using GUIEventKind::kConsumed;
 using GUIEventKind::kLayoutPass;
 
 struct LayoutStatics {
     ravlex::Dictionary<int32_t, AutoLayoutState*>* behaviourStates = nullptr;
     ravlex::Dictionary<int32_t, AutoLayoutState*>* windowStates = nullptr;
     AutoLayoutState* current = nullptr;
+    GUIStyle* spaceStyle = nullptr;
 };
 LayoutStatics s_Layout;  // static data, which the collector scans
 
@@ -48,20 +58,81 @@ void StartFreshTree(AutoLayoutState* stored, AutoLayoutGroup* root)
     current->groupStack->Push(root);
     stored->freeAreas = current->freeAreas = ravlex::New<AutoLayoutGroup>();
 }
-} // namespace
 
-AutoLayoutGroup::AutoLayoutGroup() : entries(ravlex::New<ravlex::List<ravlex::Object*>>()) {}
 
-ravlex::Object* AutoLayoutGroup::GetNext()
+void OpenGroup(AutoLayoutGroup* group)
 {
-    if (cursor < entries->Count())
-        return entries->get_Item(cursor++);
-    Event* current = Event::get_current();
-    const std::string text = "Getting control " + std::to_string(cursor) + "'s position in a group with only " +
-                             std::to_string(entries->Count()) + " controls when doing " +
-                             (current != nullptr ? std::to_string(current->get_rawType()) : std::string("no event"));
-    ravlex::Raise<ravlex::ArgumentException>(text.c_str());
+    AutoLayoutState* current = Statics().current;
+    current->groupStack->Push(group);
+    current->topLevel = group;
 }
+
+// Deep nesting from a script stops here, before measuring and placing can exhaust the native stack.
+void RequireNestingRoom()
+{
+    if (Statics().current->groupStack->Count() > GUILayoutUtility::kMaxGroupDepth)
+    {
+        const std::string text = "GUI layout groups nest deeper than " +
+                                 std::to_string(GUILayoutUtility::kMaxGroupDepth) + " levels";
+        ravlex::Raise<ravlex::ArgumentException>(text.c_str());
+    }
+}
+
+AutoLayoutGroup* RecordedGroup(AutoLayoutEntry* entry);
+
+// The group a rectangle request records into on the layout pass (answering the dummy rect), or null with the
+// answer set: the dummy rect on consumed events, the next recorded entry's rect on the others.
+AutoLayoutGroup* GroupToRecordInto(Rect& answer)
+{
+    answer = GUILayoutUtility::DummyRect();
+    const int32_t type = CurrentType();
+    if (type == kConsumed)
+        return nullptr;
+    AutoLayoutGroup* group = Statics().current->topLevel;
+    if (type == kLayoutPass)
+        return group;
+    answer = group->GetNext()->rect;
+    return nullptr;
+}
+
+// Records a new group into parent on the layout pass and on consumed events, takes the recorded one back on the
+// others, and opens it.
+AutoLayoutGroup* OpenGroupIn(AutoLayoutGroup* parent, GUIStyle* style, AutoLayoutOptions* options,
+                             ravlex::Class* kind)
+{
+    AutoLayoutGroup* group = nullptr;
+    const int32_t type = CurrentType();
+    if (type == kLayoutPass || type == kConsumed)
+    {
+        RequireNestingRoom();
+        group = GUILayoutUtility::CreateGroupOfKind(kind);
+        group->set_style(style);
+        if (options != nullptr)
+            group->ApplyLayoutOptions(options);
+        parent->AddEntry(group);
+    }
+    else
+    {
+        group = RecordedGroup(parent->GetNext());
+        group->ResetCursor();
+    }
+    OpenGroup(group);
+    return group;
+}
+
+AutoLayoutGroup* RecordedGroup(AutoLayoutEntry* entry)
+{
+    AutoLayoutGroup* group = dynamic_cast<AutoLayoutGroup*>(entry);
+    if (group == nullptr)
+    {
+        Event* event = Event::get_current();
+        const std::string text = "GUI layout mismatch: a group was expected when doing " +
+                                 (event != nullptr ? std::to_string(event->get_type()) : std::string("no event"));
+        ravlex::Raise<ravlex::ArgumentException>(text.c_str());
+    }
+    return group;
+}
+} // namespace
 
 AutoLayoutState::AutoLayoutState()
     : topLevel(ravlex::New<AutoLayoutGroup>()), groupStack(ravlex::New<ravlex::Stack<AutoLayoutGroup*>>()),
@@ -107,16 +178,77 @@ void GUILayoutUtility::BeginLayoutFrame(int32_t id)
         StartFreshTree(state, ravlex::New<AutoLayoutGroup>());
 }
 
-void GUILayoutUtility::BeginWindowLayout(int32_t windowID, GUIStyle* style, ravlex::Array*)
+void GUILayoutUtility::BeginWindowLayout(int32_t windowID, GUIStyle* style, AutoLayoutOptions* options)
 {
     AutoLayoutState* state = SelectLayoutState(windowID, true);
     if (CurrentType() != kLayoutPass)
         return;
-    // The window's options are applied by the measuring rules that come with the layout engine.
     AutoLayoutGroup* root = ravlex::New<AutoLayoutGroup>();
-    root->style = style;
+    root->set_style(style);
     root->windowID = windowID;
+    root->ApplyLayoutOptions(options);
     StartFreshTree(state, root);
+}
+
+AutoLayoutGroup* GUILayoutUtility::CreateGroupOfKind(ravlex::Class* kind)
+{
+    if (kind == ravlex::ClassOf<AutoLayoutGroup>())
+        return ravlex::New<AutoLayoutGroup>();
+    if (kind == ravlex::ClassOf<AutoLayoutScrollGroup>())
+        return ravlex::New<AutoLayoutScrollGroup>();
+    const std::string text = "A GUI layout group cannot be made of the kind " +
+                             (kind != nullptr ? kind->name : std::string("null"));
+    ravlex::Raise<ravlex::ArgumentException>(text.c_str());
+}
+
+AutoLayoutGroup* GUILayoutUtility::BeginGroupOfKind(GUIStyle* style, AutoLayoutOptions* options, ravlex::Class* kind)
+{
+    return OpenGroupIn(Statics().current->topLevel, style, options, kind);
+}
+
+AutoLayoutGroup* GUILayoutUtility::BeginAreaOfKind(GUIStyle* style, ravlex::Class* kind)
+{
+    return OpenGroupIn(Statics().current->freeAreas, style, nullptr, kind);
+}
+
+Rect GUILayoutUtility::GetLayoutRect(GUIContent* content, GUIStyle* style, AutoLayoutOptions* options)
+{
+    GUIUtility::RequireGUIPass();
+    Rect answer;
+    AutoLayoutGroup* group = GroupToRecordInto(answer);
+    if (group == nullptr)
+        return answer;
+    ravlex::NullCheck(style);
+    if (style->get_fixedHeight() == 0 && style->get_wordWrap() && style->get_imagePosition() != 2)
+    {
+        group->AddEntry(ravlex::New<AutoLayoutWrappedEntry>(style, content, options));
+    }
+    else
+    {
+        const Vector2 size = style->CalcSize(content);
+        group->AddEntry(ravlex::New<AutoLayoutEntry>(style, options, size.x, size.x, size.y, size.y));
+    }
+    return answer;
+}
+
+Rect GUILayoutUtility::GetLayoutRectSized(float minWidth, float maxWidth, float minHeight, float maxHeight,
+                                          GUIStyle* style, AutoLayoutOptions* options)
+{
+    Rect answer;
+    if (AutoLayoutGroup* group = GroupToRecordInto(answer))
+        group->AddEntry(ravlex::New<AutoLayoutEntry>(style, options, minWidth, maxWidth, minHeight, maxHeight));
+    return answer;
+}
+
+GUIStyle* GUILayoutUtility::SpaceStyle()
+{
+    LayoutStatics& statics = Statics();
+    if (statics.spaceStyle == nullptr)
+    {
+        statics.spaceStyle = ravlex::New<GUIStyle>();
+        statics.spaceStyle->set_stretchWidth(false);
+    }
+    return statics.spaceStyle;
 }
 
 AutoLayoutGroup* GUILayoutUtility::EndGroup()
@@ -130,28 +262,76 @@ AutoLayoutGroup* GUILayoutUtility::EndGroup()
 
 void GUILayoutUtility::LayoutScreen()
 {
-    // Nothing is recorded into a root yet, so there is nothing to measure or place; the next replay starts at the
-    // first entry.
     AutoLayoutState* current = Statics().current;
-    if (current->topLevel != nullptr)
-        current->topLevel->ResetCursor();
-    if (current->freeAreas != nullptr)
-        current->freeAreas->ResetCursor();
+    AutoLayoutGroup* top = current->topLevel;
+    if (top->windowID == -1)
+    {
+        const float screenWidth = static_cast<float>(Screen::get_width());
+        const float screenHeight = static_cast<float>(Screen::get_height());
+        top->MeasureWidth();
+        top->PlaceHorizontal(0, std::min(screenWidth, top->maxWidth));
+        top->MeasureHeight();
+        top->PlaceVertical(0, std::min(screenHeight, top->maxHeight));
+    }
+    else
+    {
+        LayoutSingleGroup(top);
+    }
+    LayoutFreeGroups(current->freeAreas);
 }
 
 void GUILayoutUtility::LayoutScreenFullSize()
 {
-    LayoutScreen();
+    AutoLayoutState* current = Statics().current;
+    AutoLayoutGroup* top = current->topLevel;
+    top->MeasureWidth();
+    top->PlaceHorizontal(0, static_cast<float>(Screen::get_width()));
+    top->MeasureHeight();
+    top->PlaceVertical(0, static_cast<float>(Screen::get_height()));
+    LayoutFreeGroups(current->freeAreas);
+}
+
+void GUILayoutUtility::LayoutFreeGroups(AutoLayoutGroup* group)
+{
+    const int32_t count = group->entries->Count();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        AutoLayoutEntry* entry = group->entries->get_Item(i);
+        AutoLayoutGroup* area = dynamic_cast<AutoLayoutGroup*>(entry);
+        if (area == nullptr)
+            ravlex::Raise<ravlex::InvalidCastException>("Specified cast is not valid.");
+        LayoutSingleGroup(area);
+    }
+    group->ResetCursor();
+}
+
+void GUILayoutUtility::LayoutSingleGroup(AutoLayoutGroup* g)
+{
+    if (g->isWindow)
+    {
+        g->MeasureWidth();
+        const Rect window = GUILayoutUtility_Internal_GetWindowRect(g->windowID);
+        g->PlaceHorizontal(window.m_XMin, ClampLowFirst(window.m_Width, g->minWidth, g->maxWidth));
+        g->MeasureHeight();
+        g->PlaceVertical(window.m_YMin, ClampLowFirst(window.m_Height, g->minHeight, g->maxHeight));
+        Rect placed = g->rect;
+        GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(g->windowID, &placed);
+        return;
+    }
+    const float keptMinWidth = g->minWidth;
+    const float keptMaxWidth = g->maxWidth;
+    g->MeasureWidth();
+    g->PlaceHorizontal(g->rect.m_XMin, ClampLowFirst(g->maxWidth, keptMinWidth, keptMaxWidth));
+    const float keptMinHeight = g->minHeight;
+    const float keptMaxHeight = g->maxHeight;
+    g->MeasureHeight();
+    g->PlaceVertical(g->rect.m_YMin, ClampLowFirst(g->maxHeight, keptMinHeight, keptMaxHeight));
 }
 
 } // namespace TavixEngine
 
 using namespace TavixEngine;
 
-RAVLEX_DEFINE_CLASS(AutoLayoutGroup, "TavixEngine.dll", "TavixEngine", "AutoLayoutGroup")
-{
-    RAVLEX_FIELDS(entries, cursor, isVertical, resetCoords, isWindow, windowID, style, rect);
-}
 RAVLEX_DEFINE_CLASS(AutoLayoutState, "TavixEngine.dll", "TavixEngine", "AutoLayoutState")
 {
     RAVLEX_FIELDS(topLevel, groupStack, freeAreas);

@@ -2,6 +2,7 @@
 // window calls run around a script's GUI code: a state per ID, the current state, the stack of open groups.
 #pragma once
 
+#include "scripting/script/GUILayoutEntries.h"
 #include "scripting/script/Rect.h"
 
 #include "kits/ravlex/ClassBuilder.h"
@@ -13,26 +14,8 @@
 
 namespace TavixEngine {
 
+struct GUIContent;
 struct GUIStyle;
-
-// A group of the recorded tree: its entries in call order and the replay cursor.
-struct AutoLayoutGroup : ravlex::Object {
-    ravlex::List<ravlex::Object*>* entries = nullptr;
-    int32_t cursor = 0;
-    bool isVertical = true;
-    bool resetCoords = false;
-    bool isWindow = false;
-    int32_t windowID = -1;
-    GUIStyle* style = nullptr;
-    Rect rect;
-
-    AutoLayoutGroup();
-    RAVLEX_STAMP_CONSTRUCTOR(AutoLayoutGroup, ravlex::Object)
-    void Add(ravlex::Object* entry) { entries->Add(entry); }
-    // The next recorded entry; past the last one an ArgumentException names the cursor, the count and the event.
-    ravlex::Object* GetNext();
-    void ResetCursor() { cursor = 0; }
-};
 
 struct AutoLayoutState : ravlex::Object {
     AutoLayoutGroup* topLevel = nullptr;
@@ -49,11 +32,27 @@ struct AutoLayoutState : ravlex::Object {
 struct GUILayoutUtility : ravlex::Object {
     static AutoLayoutState* SelectLayoutState(int32_t id, bool isWindow);
     static void BeginLayoutFrame(int32_t id);
-    static void BeginWindowLayout(int32_t windowID, GUIStyle* style, ravlex::Array* options);
+    static void BeginWindowLayout(int32_t windowID, GUIStyle* style, AutoLayoutOptions* options);
+    // Opens a group of that kind (AutoLayoutGroup or AutoLayoutScrollGroup): recorded on the layout pass and on
+    // consumed events, taken back from the current group otherwise.
+    static AutoLayoutGroup* BeginGroupOfKind(GUIStyle* style, AutoLayoutOptions* options, ravlex::Class* kind);
+    // As BeginGroupOfKind, in the free areas and without options.
+    static AutoLayoutGroup* BeginAreaOfKind(GUIStyle* style, ravlex::Class* kind);
+    static AutoLayoutGroup* CreateGroupOfKind(ravlex::Class* kind);
     static AutoLayoutGroup* EndGroup();
-    // Lay the recorded root out against the screen; an empty root has nothing to place.
+    static Rect GetLayoutRect(GUIContent* content, GUIStyle* style, AutoLayoutOptions* options);
+    static Rect GetLayoutRectSized(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle* style,
+                                   AutoLayoutOptions* options);
+    // The layout passes after a recording: the current group against the screen or its window, then the free areas.
     static void LayoutScreen();
     static void LayoutScreenFullSize();
+    static void LayoutFreeGroups(AutoLayoutGroup* group);
+    static void LayoutSingleGroup(AutoLayoutGroup* group);
+    // The one style of every space entry: a fresh style that does not stretch in width.
+    static GUIStyle* SpaceStyle();
+    static Rect DummyRect() { return Rect{0, 0, 1, 1}; }
+    // Groups open at once in one layout; deeper nesting raises an ArgumentException naming the bound.
+    static constexpr int32_t kMaxGroupDepth = 1000;
     // The state all layout calls work on.
     static AutoLayoutState* Current();
     // The state stored under the ID, or null.
@@ -62,6 +61,5 @@ struct GUILayoutUtility : ravlex::Object {
 
 } // namespace TavixEngine
 
-RAVLEX_DECLARE_CLASS(TavixEngine::AutoLayoutGroup)
 RAVLEX_DECLARE_CLASS(TavixEngine::AutoLayoutState)
 RAVLEX_DECLARE_CLASS(TavixEngine::GUILayoutUtility)

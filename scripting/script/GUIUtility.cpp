@@ -82,6 +82,9 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t ownerInstanceID, int32_t use
     s_SkinMode = skinMode;
     s_OwnerInstanceID = ownerInstanceID;
     GUI::SetSkin(nullptr);
+    // Regions a script left open in an earlier pass are not this pass's: their clips went with that pass.
+    if (GUI::Get().scrollRegionStack != nullptr)
+        GUI::Get().scrollRegionStack->Clear();
     if (useLayout != 0)
     {
         GUILayoutUtility::SelectLayoutState(ownerInstanceID, false);

@@ -10,7 +10,7 @@
 # texture's corner and edge texels; a label's glyphs in the built-in font lie inside the text rectangle that the
 # style measures (upper-left anchor: the label's corner and the measured size); a style drawn through the
 # flag-driven draw's argument record with only its hover flag set shows its hover background. A tap in the button's uncovered part
-# logs one click; a press in the button released outside it logs none.
+# logs one click; a press in the button released outside it logs none. The window's function runs, given the window's ID.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -37,6 +37,9 @@ grep -q "Couldn't load default font or font material!" <<<"$output" && fail "the
 grep -q "GUIWindow: no styles" <<<"$output" && fail "the probe's stored styles did not load"
 size="$(sed -n 's/^GUIWindow: label size \([0-9.]*\) \([0-9.]*\)$/\1 \2/p' <<<"$output" | head -1)"
 [ -n "$size" ] || fail "the label's measured size was not logged"
+window_id="$(python3 -c 'import json,sys; print([o for o in json.load(open(sys.argv[1]))["objects"] if o.get("id") == "probeS"][0]["fields"]["m_WindowID"])' "$work/source/mainData.json")"
+grep -q "^GUIWindow: window function ran for $window_id\$" <<<"$output" ||
+    fail "the window's function did not run with the window's ID $window_id"
 clicks="$(grep -c "^GUIWindow: click" <<<"$output")"
 [ "$clicks" -eq 1 ] || fail "the tap and the press released outside gave $clicks clicks, not one"
 

@@ -4,6 +4,7 @@
 
 #include "scripting/script/Debug.h"
 #include "scripting/script/EngineRecords.h"
+#include "scripting/script/GUI.h"
 #include "scripting/script/GUIContent.h"
 #include "scripting/script/GUIStateBindings.h"
 #include "scripting/script/GUIStyleBindings.h"
@@ -23,8 +24,17 @@ RAVLEX_INTERNAL_CALL_WRAPPERS(TAVIX_GUI_STYLE_CALLS)
 
 constexpr int32_t kDrawEvent = 7;
 
-// The window holds no controls: its background is all it shows.
-void WindowFunction(ravlex::Object*, int32_t) {}
+// The window holds no controls: its background is all it shows. Its first drawing call logs the ID it was given.
+void WindowFunction(ravlex::Object* target, int32_t id)
+{
+    auto* probe = static_cast<GUIWindowProbe*>(target);
+    TavixEngine::Event* current = TavixEngine::Event::get_current();
+    if (probe->m_WindowRan || current == nullptr || current->get_rawType() != kDrawEvent)
+        return;
+    probe->m_WindowRan = true;
+    TavixEngine::Debug::Log(
+        ravlex::StringConcat({ravlex::StringNew("GUIWindow: window function ran for "), ravlex::Int32ToString(id)}));
+}
 } // namespace
 
 void GUIWindowProbe::OnGUI()
@@ -40,7 +50,7 @@ void GUIWindowProbe::OnGUI()
     if (GUI_INTERNAL_CALL_DoButton(&button, content, m_ButtonStyle->m_Ptr))
         TavixEngine::Debug::Log(ravlex::StringNew("GUIWindow: click"));
     TavixEngine::Rect window{m_WindowX, m_WindowY, m_WindowWidth, m_WindowHeight};
-    auto* function = ravlex::DelegateOf<void(int32_t)>::Create(this, &WindowFunction);
+    auto* function = TavixEngine::WindowFunction::Create(this, &WindowFunction);
     GUI_INTERNAL_CALL_DoWindow(m_WindowID, &window, function, content, m_WindowStyle, nullptr, false);
 
     TavixEngine::Rect clip{m_ClipX, m_ClipY, m_ClipWidth, m_ClipHeight};
@@ -106,6 +116,7 @@ RAVLEX_DEFINE_CLASS(e2e_scripts::GUIWindowProbe, "Assembly-CSharp.dll", "E2E", "
     b.Field("m_LabelWidth", &T::m_LabelWidth, ravlex::FieldAttributes::Public);
     b.Field("m_LabelHeight", &T::m_LabelHeight, ravlex::FieldAttributes::Public);
     b.Field("m_SizeLogged", &T::m_SizeLogged, ravlex::FieldAttributes::Private);
+    b.Field("m_WindowRan", &T::m_WindowRan, ravlex::FieldAttributes::Private);
     b.Field("m_HoverStyle", &T::m_HoverStyle, ravlex::FieldAttributes::Public);
     b.Field("m_HoverX", &T::m_HoverX, ravlex::FieldAttributes::Public);
     b.Field("m_HoverY", &T::m_HoverY, ravlex::FieldAttributes::Public);

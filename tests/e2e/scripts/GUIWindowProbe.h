@@ -2,7 +2,8 @@
 // part of it through the GUI's internal calls, each with a style and rectangle from its stored fields. A click of
 // the button logs "GUIWindow: click". Inside a pushed clip it draws a panel (a label with no content, so only its
 // style's background shows) that reaches past the clip, and outside it a label whose size the style measures; the
-// first drawing pass logs "GUIWindow: label size W H".
+// first drawing pass logs "GUIWindow: label size W H". The window's function logs "GUIWindow: window function ran
+// for ID" on its first drawing call.
 #pragma once
 
 #include "scripting/script/MonoBehaviour.h"
@@ -27,6 +28,7 @@ struct GUIWindowProbe : TavixEngine::MonoBehaviour {
     ravlex::String* m_LabelText = nullptr;
     float m_LabelX = 0, m_LabelY = 0, m_LabelWidth = 0, m_LabelHeight = 0;
     bool m_SizeLogged = false;
+    bool m_WindowRan = false;
     TavixEngine::GUIStyle* m_HoverStyle = nullptr;
     float m_HoverX = 0, m_HoverY = 0, m_HoverWidth = 0, m_HoverHeight = 0;
 
