@@ -55,9 +55,10 @@ logged_scroll = (float(sys.argv[5]), float(sys.argv[6]))
 
 def side(style, offset, name):
     return skin[style][offset]["m_" + name]
+# The clip shader draws the tint (the white GUI colour, 255) times the texel.
 def shade(style):
     texture = skin[style]["m_Normal"]["m_Background"][1:]
-    return tuple(min(255, round(2 * c)) for c in objects[texture]["fields"]["image data"]["bytes"][0:3])
+    return tuple(round((255 / 255) * c) for c in objects[texture]["fields"]["image data"]["bytes"][0:3])
 def rect(r):
     return r["x"], r["y"], r["width"], r["height"]
 
