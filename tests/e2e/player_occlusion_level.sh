@@ -50,7 +50,7 @@ played_colours() {
     expect_status "$status" 0 "tavix-player"
     expect_clean_log
     expect_graphics_api
-    grep -qE "\(Filename: [^)]*(render|kits|object|persistence|serialize)/" <<<"$output" && fail "an error line from the engine's level path"
+    grep -q "(Filename: " <<<"$output" && fail "an error line"
     grep -q "deprecated Occlusion" <<<"$output" && fail "the baked data was refused"
     E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" "$pixels" <<'PY' || fail "no screenshot from $desc"
 import os, sys
