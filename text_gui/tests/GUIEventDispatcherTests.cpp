@@ -382,13 +382,13 @@ TEST_F(GUIEventDispatcherTest, TabWrapsFromTheLastControlToTheFirstAndBackTabRun
 
 namespace
 {
-struct WindowSpec
+struct RegisteredWindow
 {
     int32_t id = 0;
     Rectf rect;
 };
 
-std::vector<WindowSpec> gRegistered;               // what the registering object asks for in every call
+std::vector<RegisteredWindow> gRegistered;               // what the registering object asks for in every call
 std::map<int32_t, Vector2f> gWindowPointer;         // the local pointer of each window's last call
 std::map<int32_t, int32_t> gWindowHover;            // hover-allowed inside each window's last draw call
 std::map<int32_t, bool> gWindowHandleAlive;         // the function reached the window function
@@ -448,8 +448,8 @@ protected:
             if (state.GetCurrentEvent().Type() == kGUIEventDraw)
                 gObjectHoverAtDraw.push_back(state.GetSharedState().hoverAllowed);
             GUIContent title;
-            for (const WindowSpec& spec : gRegistered)
-                GUIWindowState::DoWindow(state, spec.id, spec.rect, gFunction, title, nullptr, nullptr, false);
+            for (const RegisteredWindow& window : gRegistered)
+                GUIWindowState::DoWindow(state, window.id, window.rect, gFunction, title, nullptr, nullptr, false);
         };
     }
     void TearDown() override

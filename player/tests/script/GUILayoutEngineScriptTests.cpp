@@ -35,7 +35,7 @@ struct Sides
     int32_t left = 0, right = 0, top = 0, bottom = 0;
 };
 
-struct StyleSpec
+struct StyleSizes
 {
     Sides margin;
     Sides padding;
@@ -45,11 +45,11 @@ struct StyleSpec
     bool stretchHeight = false;
 };
 
-StyleSpec Margin(int32_t left, int32_t right, int32_t top = 0, int32_t bottom = 0)
+StyleSizes Margin(int32_t left, int32_t right, int32_t top = 0, int32_t bottom = 0)
 {
-    StyleSpec spec;
-    spec.margin = Sides{left, right, top, bottom};
-    return spec;
+    StyleSizes sizes;
+    sizes.margin = Sides{left, right, top, bottom};
+    return sizes;
 }
 
 class GUILayoutEngineTest : public GUIFrameScriptTest
@@ -62,26 +62,26 @@ protected:
         return classes;
     }
 
-    static ScriptStyle* Style(const StyleSpec& spec)
+    static ScriptStyle* Style(const StyleSizes& sizes)
     {
         auto* style = ravlex::New<ScriptStyle>();
         ::GUIStyle& native = *static_cast<::GUIStyle*>(style->m_Ptr);
-        native.m_Margin = ::RectOffset{spec.margin.left, spec.margin.right, spec.margin.top, spec.margin.bottom};
+        native.m_Margin = ::RectOffset{sizes.margin.left, sizes.margin.right, sizes.margin.top, sizes.margin.bottom};
         native.m_Padding =
-            ::RectOffset{spec.padding.left, spec.padding.right, spec.padding.top, spec.padding.bottom};
-        native.m_FixedWidth = spec.fixedWidth;
-        native.m_FixedHeight = spec.fixedHeight;
-        native.m_StretchWidth = spec.stretchWidth;
-        native.m_StretchHeight = spec.stretchHeight;
+            ::RectOffset{sizes.padding.left, sizes.padding.right, sizes.padding.top, sizes.padding.bottom};
+        native.m_FixedWidth = sizes.fixedWidth;
+        native.m_FixedHeight = sizes.fixedHeight;
+        native.m_StretchWidth = sizes.stretchWidth;
+        native.m_StretchHeight = sizes.stretchHeight;
         return style;
     }
-    static AutoLayoutEntry* Entry(float minWidth, float maxWidth, float height = 10, const StyleSpec& spec = {})
+    static AutoLayoutEntry* Entry(float minWidth, float maxWidth, float height = 10, const StyleSizes& sizes = {})
     {
-        return ravlex::New<AutoLayoutEntry>(Style(spec), minWidth, maxWidth, height, height);
+        return ravlex::New<AutoLayoutEntry>(Style(sizes), minWidth, maxWidth, height, height);
     }
-    static AutoLayoutEntry* Entry(float width, AutoLayoutOptions* options, const StyleSpec& spec = {})
+    static AutoLayoutEntry* Entry(float width, AutoLayoutOptions* options, const StyleSizes& sizes = {})
     {
-        return ravlex::New<AutoLayoutEntry>(Style(spec), options, width, width, 10, 10);
+        return ravlex::New<AutoLayoutEntry>(Style(sizes), options, width, width, 10, 10);
     }
     static AutoLayoutEntry* Space(float width, AutoLayoutOptions* options = nullptr)
     {
@@ -195,11 +195,11 @@ TEST_F(GUILayoutEngineTest, ASpaceTakesNoSpacingWhenMeasuredButIsFollowedByItWhe
 
 TEST_F(GUILayoutEngineTest, EmptyGroupsMeasureAsTheirPaddingEvenWithAFixedSize)
 {
-    StyleSpec spec;
-    spec.padding = {3, 5, 2, 4};
-    spec.fixedWidth = 50;
-    spec.fixedHeight = 60;
-    AutoLayoutGroup* group = Group(true, {}, Style(spec));
+    StyleSizes sizes;
+    sizes.padding = {3, 5, 2, 4};
+    sizes.fixedWidth = 50;
+    sizes.fixedHeight = 60;
+    AutoLayoutGroup* group = Group(true, {}, Style(sizes));
     group->MeasureWidth();
     group->MeasureHeight();
     EXPECT_EQ(group->minWidth, 8.0f);
@@ -232,9 +232,9 @@ TEST_F(GUILayoutEngineTest, MarginsWidenColumnsButNotRowsAndUnstyledGroupsPassTh
 
 TEST_F(GUILayoutEngineTest, StyledGroupsUseTheLargerOfPaddingAndMargin)
 {
-    StyleSpec spec;
-    spec.padding = {5, 1, 0, 0};
-    AutoLayoutGroup* column = Group(true, {Entry(20, 20, 10, Margin(3, 4))}, Style(spec));
+    StyleSizes sizes;
+    sizes.padding = {5, 1, 0, 0};
+    AutoLayoutGroup* column = Group(true, {Entry(20, 20, 10, Margin(3, 4))}, Style(sizes));
     column->MeasureWidth();
     // 20 + max(5, 3) + max(1, 4) = 29; the group keeps its style's (zero) margin.
     EXPECT_EQ(column->minWidth, 29.0f);
@@ -279,7 +279,7 @@ TEST_F(GUILayoutEngineTest, OptionsOfEveryKindAndTheirErrors)
         {kStretchHeight, ravlex::BoxValue(int32_t{0}), 20, 40, 10, 30, 1, 0},
         {kSpacing, ravlex::BoxValue(int32_t{9}), 20, 40, 10, 30, 1, 1},  // groups only
     };
-    StyleSpec stretching;
+    StyleSizes stretching;
     stretching.stretchWidth = stretching.stretchHeight = true;
     for (const Case& c : cases)
     {
@@ -303,7 +303,7 @@ TEST_F(GUILayoutEngineTest, OptionsOfEveryKindAndTheirErrors)
     EXPECT_EQ(group->spacing, 9.0f);
 
     // A wrongly boxed value raises the invalid cast and keeps the options before it.
-    auto* entry = ravlex::New<AutoLayoutEntry>(Style(StyleSpec{}), 20, 40, 10, 30);
+    auto* entry = ravlex::New<AutoLayoutEntry>(Style(StyleSizes{}), 20, 40, 10, 30);
     EXPECT_EQ(RaisedText([&] {
                   entry->ApplyLayoutOptions(Options({Option(kFixedWidth, ravlex::BoxValue(30.0f)),
                                                      Option(kFixedHeight, ravlex::BoxValue(int32_t{5}))}));
@@ -341,12 +341,12 @@ TEST_F(GUILayoutEngineTest, NaNAndHugeOptionValuesMeasureAndPlaceWithoutFailing)
 
 TEST_F(GUILayoutEngineTest, AScrollGroupNarrowerThanItsContentScrollsItAndMakesRoomForTheBar)
 {
-    StyleSpec bar;
+    StyleSizes bar;
     bar.fixedHeight = 15;
     bar.margin = {0, 0, 1, 0};
     auto* scroll = ravlex::New<AutoLayoutScrollGroup>();
     scroll->horizontalScrollbarStyle = Style(bar);
-    scroll->verticalScrollbarStyle = Style(StyleSpec{});
+    scroll->verticalScrollbarStyle = Style(StyleSizes{});
     scroll->AddEntry(Entry(500, 500, 40));
     scroll->MeasureWidth();
     // The area may shrink to 32 while the content keeps its 500.
