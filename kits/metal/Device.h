@@ -37,11 +37,14 @@ constexpr uint64_t kMTLMaxTextureBytes = uint64_t{2} * 1024u * 1024u * 1024u;
 
 // One draw the kit accepted: the buffers bound at each vertex and fragment index with their offsets and, when the
 // device keeps constant areas, a copy of the bytes bound at index 0 of both stages from their offsets at the draw.
+// A binding names its buffer without holding it: the buffer holds the device, which holds the records.
 struct MTLRecordedBinding
 {
     NSUInteger index = 0;
-    std::shared_ptr<MTLBuffer> buffer;
+    std::weak_ptr<MTLBuffer> buffer;
+    uint64_t bufferId = 0;      // the buffer's object ID
     NSUInteger offset = 0;
+    std::vector<uint8_t> bytes; // vertex stream 1 only: up to 1 KB from the offset, as they were at the draw
 };
 struct MTLRecordedDraw
 {

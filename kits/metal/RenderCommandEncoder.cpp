@@ -302,13 +302,23 @@ void MTLRenderCommandEncoder::RecordDraw(const std::string& call)
     MTLRecordedDraw draw;
     draw.encoder = Describe();
     draw.call = call;
-    auto collect = [](const auto& bound, std::vector<MTLRecordedBinding>& out) {
+    auto collect = [](const auto& bound, std::vector<MTLRecordedBinding>& out, bool keepStream) {
         for (const auto& [index, binding] : bound)
-            if (binding.first != nullptr)
-                out.push_back({index, binding.first, binding.second});
+        {
+            if (binding.first == nullptr)
+                continue;
+            MTLRecordedBinding recorded{index, binding.first, binding.first->ObjectId(), binding.second, {}};
+            const MTLBuffer& buffer = *binding.first;
+            if (keepStream && index == 1 && binding.second <= buffer.length())
+            {
+                const uint8_t* from = static_cast<const uint8_t*>(buffer.contents()) + binding.second;
+                recorded.bytes.assign(from, from + std::min<NSUInteger>(buffer.length() - binding.second, 1024));
+            }
+            out.push_back(std::move(recorded));
+        }
     };
-    collect(m_VertexBuffers, draw.vertexBuffers);
-    collect(m_FragmentBuffers, draw.fragmentBuffers);
+    collect(m_VertexBuffers, draw.vertexBuffers, true);
+    collect(m_FragmentBuffers, draw.fragmentBuffers, false);
     if (device->KeepsConstantAreas())
     {
         // Up to 4 KB from the offset (more than any stage's constants): a later frame may reuse the memory.

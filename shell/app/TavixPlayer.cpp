@@ -147,7 +147,7 @@ void WriteMetalDrawRecords(std::FILE* file, const mtlkit::MTLDevice& device)
     auto bindings = [](const std::vector<mtlkit::MTLRecordedBinding>& bound) {
         std::string text;
         for (const mtlkit::MTLRecordedBinding& b : bound)
-            text += (text.empty() ? "" : ",") + std::to_string(b.index) + ":buffer#" + std::to_string(b.buffer->ObjectId()) +
+            text += (text.empty() ? "" : ",") + std::to_string(b.index) + ":buffer#" + std::to_string(b.bufferId) +
                     "@" + std::to_string(b.offset);
         return text;
     };
@@ -156,9 +156,8 @@ void WriteMetalDrawRecords(std::FILE* file, const mtlkit::MTLDevice& device)
     {
         std::string stream;
         for (const mtlkit::MTLRecordedBinding& b : draw.vertexBuffers)
-            if (b.index == 1 && b.offset <= b.buffer->length())
-                stream = hex(static_cast<const uint8_t*>(b.buffer->contents()) + b.offset,
-                             std::min<size_t>(b.buffer->length() - b.offset, 1024));
+            if (b.index == 1)
+                stream = hex(b.bytes.data(), b.bytes.size());
         std::fprintf(file, "drawRecord %zu %s %s | vertex %s | fragment %s | stream0 %s | vertexConstants %s | fragmentConstants %s\n",
                      ++number, draw.encoder.c_str(), draw.call.c_str(), bindings(draw.vertexBuffers).c_str(),
                      bindings(draw.fragmentBuffers).c_str(), stream.c_str(),

@@ -578,8 +578,11 @@ TEST_F(MetalDrawTest, EachDrawBindsItsOwnAlignedConstantBlockForBothStages)
         EXPECT_EQ(draws[d].vertexBuffers[0].offset, expected[d][0]);
         EXPECT_EQ(draws[d].fragmentBuffers[0].index, 0u);
         EXPECT_EQ(draws[d].fragmentBuffers[0].offset, expected[d][1]);
-        EXPECT_EQ(draws[d].vertexBuffers[0].buffer, draws[d].fragmentBuffers[0].buffer);
-        EXPECT_EQ(draws[d].vertexBuffers[0].buffer->label(), "ConstBuffer_0");
+        EXPECT_EQ(draws[d].vertexBuffers[0].bufferId, draws[d].fragmentBuffers[0].bufferId);
+        const std::shared_ptr<mtlkit::MTLBuffer> constants = draws[d].vertexBuffers[0].buffer.lock();
+        ASSERT_NE(constants, nullptr);
+        EXPECT_EQ(constants->ObjectId(), draws[d].vertexBuffers[0].bufferId);
+        EXPECT_EQ(constants->label(), "ConstBuffer_0");
     }
     Destroy(color);
 }
