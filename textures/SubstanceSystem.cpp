@@ -512,6 +512,28 @@ bool SubstanceSystem::IsIdle()
     return current == nullptr;
 }
 
+bool SubstanceSystem::WakeWhenWorkerBusy()
+{
+    bool busy = false;
+    {
+        MutexLock lock(waitingLock);
+        busy = !waiting.empty();
+    }
+    if (!busy)
+    {
+        MutexLock lock(queueLock);
+        busy = !queue.empty();
+    }
+    if (!busy)
+    {
+        MutexLock lock(currentLock);
+        busy = current != nullptr;
+    }
+    if (busy)
+        Wake();
+    return busy;
+}
+
 bool SubstanceSystem::IsBatchDone()
 {
     const int32_t batch = GetBatchCounter();

@@ -62,6 +62,9 @@ public:
     void WaitForIdle(SubstanceProgress* progress);
     bool IsBatchDone();
     bool IsIdle();
+    // Main thread: whether the worker has materials to link or requests to compute (results waiting for the main
+    // thread's upload do not count); wakes it when it has.
+    bool WakeWhenWorkerBusy();
     void IncrementBatch() { batchCounter.fetch_add(1, std::memory_order_acq_rel); }
     int32_t GetBatchCounter() const { return batchCounter.load(std::memory_order_acquire); }
 

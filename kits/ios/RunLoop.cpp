@@ -79,6 +79,12 @@ void RunLoop::EndBackgroundWork()
     m_Wake.notify_all();
 }
 
+void RunLoop::SetVirtualTimeHold(std::function<bool()> busy)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_VirtualTimeHold = std::move(busy);
+}
+
 int RunLoop::RunTurns(int count)
 {
     int turns = 0;
@@ -155,6 +161,7 @@ void RunLoop::Reset()
 bool RunLoop::RunOneTurn()
 {
     std::vector<Timer> due;
+    const auto turnStart = std::chrono::steady_clock::now();
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
         while (!m_QuitRequested && !HasReadyWorkLocked(Now()))
@@ -166,6 +173,21 @@ bool RunLoop::RunOneTurn()
                 {
                     m_Wake.wait(lock);
                     continue;
+                }
+                if (m_VirtualTimeHold &&
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - turnStart).count() <
+                        kVirtualTimeHoldSeconds)
+                {
+                    // Asked without the lock: the answer may take the worker's own locks.
+                    std::function<bool()> hold = m_VirtualTimeHold;
+                    lock.unlock();
+                    const bool busy = hold();
+                    lock.lock();
+                    if (busy)
+                    {
+                        m_Wake.wait_for(lock, std::chrono::milliseconds(1));
+                        continue;
+                    }
                 }
                 if (next == nullptr)
                     return false;

@@ -64,6 +64,11 @@ public:
     // same moment however busy the machine is; real time never waits for it.
     void BeginBackgroundWork();
     void EndBackgroundWork();
+    // Main thread. Work in flight that does not post its end (a worker's queue the frames read): on virtual time a
+    // turn that would move the clock first asks `busy`, and while it answers true waits in steps of a millisecond,
+    // at most kVirtualTimeHoldSeconds of real time per turn. Null removes it.
+    static constexpr double kVirtualTimeHoldSeconds = 5.0;
+    void SetVirtualTimeHold(std::function<bool()> busy);
     // Drops every timer and queued call and clears the quit request.
     void Reset();
 
@@ -88,6 +93,7 @@ private:
     std::vector<std::pair<uint64_t, Call>> m_TurnEndObservers;
     uint64_t m_NextTimerId = 1;
     size_t m_BackgroundWork = 0;
+    std::function<bool()> m_VirtualTimeHold;
     bool m_QuitRequested = false;
 };
 }

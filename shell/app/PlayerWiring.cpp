@@ -8,6 +8,7 @@
 #include "gfx/gles/GfxDeviceGLES.h"
 #include "gfx/metal/MetalBridge.h"
 #include "kits/ios/HostDate.h"
+#include "kits/ios/RunLoop.h"
 #include "kits/ios/Screen.h"
 #include "kits/ios/ScriptMessageFile.h"
 #include "kits/ios/Touch.h"
@@ -39,6 +40,7 @@
 #include "player/TimeManager.h"
 #include "render/CameraRegistry.h"
 #include "render/ImmediateDrawing.h"
+#include "textures/SubstanceSystem.h"
 #include "textures/Texture.h"
 
 #include <cmath>
@@ -247,6 +249,12 @@ void InstallBridgeEngineCalls()
 void InstallShellModuleCalls()
 {
     SET_PLAYER_MODULE_CALL(hideOnScreenKeyboard, &WiringHideOnScreenKeyboard);
+    // On virtual time a frame waits for the procedural-texture worker's requests of the frames before it, so a
+    // run shows the same generated textures at the same frame on any machine.
+    ioskit::RunLoop::Main().SetVirtualTimeHold([] {
+        SubstanceSystem* system = SubstanceSystem::Get();
+        return system != nullptr && system->WakeWhenWorkerBusy();
+    });
 }
 
 // The engine's web requests travel over the shell's HTTP connection.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -130,6 +131,30 @@ TEST_F(RunLoopTest, VirtualTimeWaitsForBackgroundWorkBeforeTheClockMoves)
     worker.join();
     EXPECT_EQ(events, (std::vector<std::string>{"result@" + std::to_string(start),
                                                 "timer@" + std::to_string(start + 1.0)}));
+}
+
+// A hold keeps the virtual clock where it is while it answers busy; the turn then moves on as before.
+TEST_F(RunLoopTest, VirtualTimeHoldKeepsTheClockWhileItAnswersBusy)
+{
+    const double start = loop.Now();
+    std::atomic<bool> busy{true};
+    int asked = 0;
+    loop.SetVirtualTimeHold([&] {
+        ++asked;
+        return busy.load();
+    });
+    loop.PerformAfterDelay(1.0, Record("timer"));
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        loop.DispatchAsync(Record("done"));
+        busy = false;
+    });
+    EXPECT_EQ(loop.RunTurns(2), 2);
+    worker.join();
+    loop.SetVirtualTimeHold(nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"done@" + std::to_string(start),
+                                                "timer@" + std::to_string(start + 1.0)}));
+    EXPECT_GT(asked, 1);
 }
 
 TEST_F(RunLoopTest, RealTimeTurnWakesForAPostFromAnotherThread)
