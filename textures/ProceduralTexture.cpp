@@ -116,7 +116,7 @@ ProceduralTexture* ProceduralTexture::CloneForMaterial(const ProceduralTexture& 
     texture->AlphaSourceIsGrayscale = source.AlphaSourceIsGrayscale;
     texture->m_Mipmaps = source.m_Mipmaps;
     texture->m_Format = source.m_Format;
-    texture->generatedFormat = source.generatedFormat;
+    texture->generatedFormat = source.generatedFormat.load();
     texture->sourceTextureID = source.GetTextureID();
     texture->SetName(source.GetName());
     texture->runtimeFlags |= kFlagRebindPending;

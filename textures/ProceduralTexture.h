@@ -3,6 +3,7 @@
 // placeholder. Its pixels live on the GPU only, except an optional readable copy of the top level.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/LabeledArray.h"
@@ -143,9 +144,10 @@ private:
     uint32_t sourceUID = 0;                // the linker's copy of the low half before shuffling
     int32_t m_Mipmaps = 0;
     uint32_t runtimeFlags = 0;
-    int32_t uploadState = kUploadNone;
+    // Read by the substance worker while the main thread integrates or uploads the texture.
+    std::atomic<int32_t> uploadState{kUploadNone};
     int32_t m_Format = 0;                  // 0 to 3
-    int32_t generatedFormat = 4;
+    std::atomic<int32_t> generatedFormat{4};
     int32_t uploadedWidth = 0;
     int32_t uploadedHeight = 0;
     int32_t uploadedMipCount = 0;
