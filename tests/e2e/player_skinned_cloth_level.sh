@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Skinned cloth in tavix-player. The level (tests/fixtures/skinned_cloth_level) skins a 2 x 1 sheet of two rows to
+# its rig's root at (0.25, 0.5, 0): the skin puts the top row at y = 2 and the bottom row at y = 1, from x = -0.75 to
+# 1.25. Its SkinnedCloth holds the top row at maximum distance 0 and lets the bottom row stray up to 0.5; the
+# sheet's links are so weak (stretching stiffness 0.001) that gravity takes the bottom row nearly the whole 0.5 below
+# the skin's place, and never further. An orthographic camera of size 4 on
+# a 160 x 120 screen looks along +z over a blue background at the red sheet.
+set -uo pipefail
+player="$1"
+tool="$2"
+description="$3"
+resources="$4"
+bundle="$(mktemp -d)"
+trap 'rm -rf "$bundle"' EXIT
+source "$(dirname "$0")/lib.sh"
+
+cp "$player" "$bundle/tavix-player"
+mkdir -p "$bundle/Data"
+cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
+cp "$resources.resS" "$bundle/Data/tavix default resources.resS" || fail "no built-in resource pixels"
+"$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
+build_level "$tool" "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"
+dump="$("$tool" dump "$bundle/Data/mainData")" || fail "tavix-data could not dump the level"
+python3 - "$dump" <<'PY' || fail "the skinned cloth is not in the level as described"
+import json, sys
+objects = json.loads(sys.argv[1])["objects"]
+cloth = [o["fields"] for o in objects if o["class"] == "SkinnedCloth"]
+assert len(cloth) == 1, len(cloth)
+assert [c["maxDistance"] for c in cloth[0]["m_Coefficients"]] == [0, 0, 0, 0.5, 0.5, 0.5], cloth[0]
+PY
+
+output="$(cd "$bundle" && timeout 120 ./tavix-player --screen 160x120@1 --frames 200 --virtual-time \
+          --screenshot "$bundle/last.png" 2>&1)"
+status=$?
+echo "$output"
+[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+expect_clean_log
+grep -qE "\(Filename: [^)]*(physics|render)/" <<<"$output" && fail "an error line from the physics or render code or the physics kit"
+grep -q "requires a SkinnedMeshRenderer\|Failed cooking cloth\|setConstrain\|setPositions" <<<"$output" && fail "a cloth message"
+expect_graphics_api
+# 15 pixels per unit with the camera's orthographic size 4 on 120 rows; world (0, 0) is pixel (80, 60).
+E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" <<'PY' || fail "the presented frame does not show the skinned cloth"
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from png_rows import load
+width, height, rows = load(sys.argv[1])
+def pixel(wx, wy):
+    x, y = int(80 + 15 * wx), int(60 - 15 * wy)
+    return tuple(rows[y][x * 4:x * 4 + 3])
+red, blue = (255, 0, 0), (0, 0, 255)
+root_x, root_y = 0.25, 0.5
+top, bottom, left, right = root_y + 1.5, root_y + 0.5, root_x - 1.0, root_x + 1.0
+max_distance = 0.5
+cases = []
+for x in (left + 0.25, root_x, right - 0.25):
+    cases += [((x, top - 0.1), red), ((x, top + 0.1), blue)]         # the top row where the skin puts it
+    cases += [((x, bottom - 0.6 * max_distance), red)]                # the bottom row hangs below its skin place
+    cases += [((x, bottom - max_distance - 0.1), blue)]               # but no further than its maximum distance
+cases += [((left - max_distance - 0.1, (top + bottom) / 2), blue), ((right + max_distance + 0.1, (top + bottom) / 2), blue)]
+bad = [(where, pixel(*where), want) for where, want in cases
+       if max(abs(p - w) for p, w in zip(pixel(*where), want)) > 2]
+if bad:
+    print("wrong pixels:", bad)
+    sys.exit(1)
+PY
+echo "PASS"
