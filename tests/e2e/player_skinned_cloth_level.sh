@@ -2,7 +2,7 @@
 # Skinned cloth in tavix-player. The level (tests/fixtures/skinned_cloth_level) skins a 2 x 1 sheet of two rows to
 # its rig's root at (0.25, 0.5, 0): the skin puts the top row at y = 2 and the bottom row at y = 1, from x = -0.75 to
 # 1.25. Its SkinnedCloth holds the top row at maximum distance 0 and lets the bottom row stray up to 0.5; the
-# sheet's links are so weak (stretching stiffness 0.001) that gravity takes the bottom row nearly the whole 0.5 below
+# sheet's links are so weak (stretching stiffness 0.0001) that gravity takes the bottom row nearly the whole 0.5 below
 # the skin's place, and never further. An orthographic camera of size 4 on
 # a 160 x 120 screen looks along +z over a blue background at the red sheet.
 set -uo pipefail
