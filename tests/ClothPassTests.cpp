@@ -129,9 +129,9 @@ protected:
     }
     void TearDown() override
     {
-        for (GameObject* made : madeObjects)
-            if (FindLoadedObject(made->GetInstanceID()) == made)
-                DestroyGameObjectHierarchy(*made);
+        for (InstanceID made : madeObjects)
+            if (Object* object = FindLoadedObject(made); object != nullptr && object->GetClassID() == ClassIDs::GameObject)
+                DestroyGameObjectHierarchy(*static_cast<GameObject*>(object));
         madeObjects.clear();
         DeleteObjectNow(manager);
         GetManagerContext().SetManager(kPhysicsManagerSlot, nullptr);
@@ -171,12 +171,12 @@ protected:
                                      const Quaternionf& rootRotation = Quaternionf::Identity())
     {
         GameObject* rootObject = CreateGameObjectWithComponents("Root", {"Transform"});
-        madeObjects.push_back(rootObject);
+        madeObjects.push_back(rootObject->GetInstanceID());
         Transform* root = rootObject->FindTransform();
         root->SetLocalPosition(rootPosition);
         root->SetLocalRotation(rootRotation);
         GameObject* gameObject = CreateGameObjectWithComponents(name, {"Transform", "SkinnedMeshRenderer"});
-        madeObjects.push_back(gameObject);
+        madeObjects.push_back(gameObject->GetInstanceID());
         auto* renderer =
             static_cast<SkinnedMeshRenderer*>(gameObject->FindComponentOfExactClass(ClassIDs::SkinnedMeshRenderer));
         renderer->SetQuality(1);
@@ -251,7 +251,7 @@ protected:
     PhysicsManager* manager = nullptr;
     PhysicsPlayerHooks savedHooks;
     bool ownScheduler = false;
-    std::vector<GameObject*> madeObjects;
+    std::vector<InstanceID> madeObjects;  // by ID: a test may destroy them first
 };
 } // namespace
 
@@ -702,7 +702,7 @@ TEST_F(ClothPassTest, BadInputGivesNoClothAndOneMessage)
     {
         LogCapture capture;
         GameObject* bare = CreateGameObjectWithComponents("Bare", {"Transform"});
-        madeObjects.push_back(bare);
+        madeObjects.push_back(bare->GetInstanceID());
         SkinnedCloth* cloth = AddCloth(*bare);
         EXPECT_EQ(cloth->GetKitCloth(), nullptr);
         Frame();
