@@ -10,16 +10,9 @@ player="$1"
 tool="$2"
 description="$3"
 resources="$4"
-bundle="$(mktemp -d)"
-trap 'rm -rf "$bundle"' EXIT
 source "$(dirname "$0")/lib.sh"
-
-cp "$player" "$bundle/tavix-player"
-mkdir -p "$bundle/Data"
-cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
-cp "$resources.resS" "$bundle/Data/tavix default resources.resS" || fail "no built-in resource pixels"
-"$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
-build_level "$tool" "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"
+bundle="$(level_bundle "$player" "$tool" "$description" "$resources")" || exit 1
+trap 'rm -rf "$bundle"' EXIT
 dump="$("$tool" dump "$bundle/Data/mainData")" || fail "tavix-data could not dump the level"
 python3 - "$dump" <<'PY' || fail "the skinned cloth is not in the level as described"
 import json, sys

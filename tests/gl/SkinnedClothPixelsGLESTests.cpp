@@ -40,14 +40,8 @@ protected:
     {
         StartPlayerClassesWithoutScripts();
         ASSERT_TRUE(target.Create(GetParam(), kSize));
-        folder = MakeTemporaryFolder("tavix-skinned-cloth-level");
+        folder = StartLevelFolder("tavix-skinned-cloth-level", TAVIX_SKINNED_CLOTH_LEVEL);
         ASSERT_FALSE(folder.empty());
-        RunBuildCommand(std::string(TAVIX_DATA_TOOL) + " build " + TAVIX_SKINNED_CLOTH_LEVEL + " " + folder +
-                        "/mainData");
-        ASSERT_FALSE(HasFailure());
-        SetBaseDirectory(folder);
-        CreatePersistentManager();
-        InstallPlayerModuleCalls();
         // Frames of 0.02 s, the level's fixed step; the physics classes start again to fill their frame hooks as
         // the player has them, its module calls installed first.
         savedHooks = GetPhysicsPlayerHooks();
