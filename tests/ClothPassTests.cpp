@@ -703,12 +703,15 @@ TEST_F(ClothPassTest, BadInputGivesNoClothAndOneMessage)
         LogCapture capture;
         GameObject* bare = CreateGameObjectWithComponents("Bare", {"Transform"});
         madeObjects.push_back(bare->GetInstanceID());
-        SkinnedCloth* cloth = AddCloth(*bare);
+        SkinnedCloth* cloth = AddCloth(*bare, MaxDistances({0.1f, 0.2f}));
         EXPECT_EQ(cloth->GetKitCloth(), nullptr);
         Frame();
         Frame();
         EXPECT_EQ(capture.Count("SkinnedCloth requires a SkinnedMeshRenderer"), 1);
         EXPECT_EQ(capture.Lines().size(), 1u);
+        // Nothing was built to fit them to: the stored coefficients stay as loaded.
+        ASSERT_EQ(cloth->m_Coefficients.size(), 2u);
+        EXPECT_EQ(cloth->m_Coefficients[1].maxDistance, 0.2f);
     }
     // A mesh whose triangles cannot be extracted: the extraction's message, no cloth, the renderer left to the
     // main pass.
@@ -752,4 +755,21 @@ TEST_F(ClothPassTest, BadInputGivesNoClothAndOneMessage)
         EXPECT_EQ(cloth->FindRenderer(), nullptr);
         Frame();
     }
+}
+
+TEST_F(ClothPassTest, RebuiltScenesAfterALevelUnloadTakeNoClothAlongThatAComponentStillHolds)
+{
+    SkinnedMeshRenderer* renderer = NewRenderer("Cape", MakeMesh(HorizontalQuad()), Vector3f(0, 0, 0));
+    SkinnedCloth* cloth = AddCloth(*renderer->GetGameObjectPtr());
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    Frame();
+    // The main scene is empty: it is made anew and the cloth scenes go; the component lets go of its cloth first.
+    PhysicsManager::RecreateSceneIfEmpty();
+    EXPECT_EQ(cloth->GetKitCloth(), nullptr);
+    EXPECT_EQ(cloth->GetKitScene(), nullptr);
+    EXPECT_EQ(renderer->GetCloth(), nullptr) << "back on the main pass";
+    for (int32_t slot = 0; slot < GetClothSceneSlotCount(); ++slot)
+        EXPECT_EQ(GetClothScene(slot), nullptr);
+    Frame();
+    EXPECT_EQ(GetRunningClothJobCount(), 0);
 }
