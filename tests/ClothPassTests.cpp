@@ -282,39 +282,56 @@ TEST_F(ClothPassTest, TheEnginesPhysicsModuleStepsSkinnedClothInTheFrameHook)
 
 TEST_F(ClothPassTest, TheSkinIsHandedOverRelativeToTheRootAndWrittenBackInTheRootsFrame)
 {
-    // Root at (2, 3, 0), turned 90 degrees about z: the skin arrives as (x, y, z) -> (-y, x, z). A maximum distance
-    // of 0 holds every vertex on it, so the drawn vertices are the mesh's own after the turn back.
+    // The root at (2, 3, 0), turned 90 degrees about z or about x. The skin arrives turned by the root and relative
+    // to its position; a maximum distance of 0 holds every vertex on it, so after the turn back the drawn vertices
+    // are the mesh's own, the tangent (1, 0, 0) is the mesh's with its w, and the normal the kit computes for the
+    // triangle (perpendicular to it in the world) is the mesh plane's normal (0, 0, +-1) in the root's frame.
     MeshSpec spec{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}, Vector3f(0, 0, 1), {}, true};
     const float half = std::sqrt(0.5f);
-    SkinnedMeshRenderer* renderer = NewRenderer("Cape", MakeMesh(spec), Vector3f(2, 3, 0), Quaternionf{0, 0, half, half});
-    SkinnedCloth* cloth = AddCloth(*renderer->GetGameObjectPtr(), MaxDistances({0, 0, 0}));
-    ASSERT_NE(cloth->GetKitCloth(), nullptr);
-
-    std::vector<SkinnedMeshRenderer*> skinned;
-    SkinnedMeshRenderer::UpdateAllSkinning(false, &skinned);
-    EXPECT_EQ(skinned, std::vector<SkinnedMeshRenderer*>{renderer});
-    ASSERT_TRUE(cloth->HasSkinnedBuffers());
-    for (uint32_t i = 0; i < 3; ++i)
-        ExpectNear(ToVector(cloth->GetKitCloth()->getConstrainPosition(i)),
-                   Vector3f(-spec.vertices[i].y, spec.vertices[i].x, 0), kTolerance, "constraint target");
-    cloth->WriteBackSkinnedBuffers();
-
-    for (int frame = 0; frame < 3; ++frame)
+    struct Case
     {
-        Frame();
-        const auto& output = renderer->GetCPUOutput();
-        const size_t stride = output.size() / 3;
-        ASSERT_GE(stride, 40u);  // position, normal, tangent
-        for (size_t i = 0; i < 3; ++i)
+        const char* what;
+        Quaternionf rotation;
+        Vector3f (*turn)(const Vector3f&);
+    } const cases[] = {
+        {"about z", Quaternionf{0, 0, half, half}, [](const Vector3f& v) { return Vector3f(-v.y, v.x, v.z); }},
+        {"about x", Quaternionf{half, 0, 0, half}, [](const Vector3f& v) { return Vector3f(v.x, -v.z, v.y); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SkinnedMeshRenderer* renderer = NewRenderer("Cape", MakeMesh(spec), Vector3f(2, 3, 0), c.rotation);
+        SkinnedCloth* cloth = AddCloth(*renderer->GetGameObjectPtr(), MaxDistances({0, 0, 0}));
+        ASSERT_NE(cloth->GetKitCloth(), nullptr);
+
+        std::vector<SkinnedMeshRenderer*> skinned;
+        SkinnedMeshRenderer::UpdateAllSkinning(false, &skinned);
+        EXPECT_EQ(skinned, std::vector<SkinnedMeshRenderer*>{renderer});
+        ASSERT_TRUE(cloth->HasSkinnedBuffers());
+        for (uint32_t i = 0; i < 3; ++i)
+            ExpectNear(ToVector(cloth->GetKitCloth()->getConstrainPosition(i)), c.turn(spec.vertices[i]), kTolerance,
+                       "constraint target");
+        cloth->WriteBackSkinnedBuffers();
+
+        for (int frame = 0; frame < 3; ++frame)
         {
-            ExpectNear(ReadVector(output.data(), i, stride), spec.vertices[i], kTolerance, "drawn position");
-            // The tangent (1, 0, 0) was skinned to (0, 1, 0) and is turned back; its w stays -1.
-            ExpectNear(ReadVector(output.data(), i, stride, 24), Vector3f(1, 0, 0), kTolerance, "drawn tangent");
-            float w = 0.0f;
-            std::memcpy(&w, output.data() + i * stride + 36, sizeof(w));
-            EXPECT_EQ(w, -1.0f);
-            EXPECT_NEAR(std::fabs(ReadVector(output.data(), i, stride, 12).z), 1.0f, kTolerance) << "normal";
+            Frame();
+            const auto& output = renderer->GetCPUOutput();
+            const size_t stride = output.size() / 3;
+            ASSERT_GE(stride, 40u);  // position, normal, tangent
+            for (size_t i = 0; i < 3; ++i)
+            {
+                ExpectNear(ReadVector(output.data(), i, stride), spec.vertices[i], kTolerance, "drawn position");
+                ExpectNear(ReadVector(output.data(), i, stride, 24), Vector3f(1, 0, 0), kTolerance, "drawn tangent");
+                float w = 0.0f;
+                std::memcpy(&w, output.data() + i * stride + 36, sizeof(w));
+                EXPECT_EQ(w, -1.0f);
+                const Vector3f normal = ReadVector(output.data(), i, stride, 12);
+                EXPECT_NEAR(std::fabs(normal.z), 1.0f, kTolerance) << "normal";
+                EXPECT_NEAR(normal.y, 0.0f, kTolerance) << "normal";
+            }
         }
+        DestroyGameObjectHierarchy(*renderer->GetGameObjectPtr());
     }
 }
 
