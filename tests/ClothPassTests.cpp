@@ -74,7 +74,7 @@ Vector3f ReadVector(const uint8_t* bytes, size_t vertex, size_t stride, size_t o
     return p;
 }
 
-struct MeshSpec
+struct MeshShape
 {
     std::vector<Vector3f> vertices;
     std::vector<int32_t> triangles;
@@ -84,7 +84,7 @@ struct MeshSpec
 };
 
 // A horizontal unit quad: row z = 0 (vertices 0, 1) and row z = 1 (vertices 2, 3), wound to face up.
-MeshSpec HorizontalQuad()
+MeshShape HorizontalQuad()
 {
     return {{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}}, {0, 2, 1, 1, 2, 3}, Vector3f(0, 1, 0), {}, false};
 }
@@ -143,22 +143,22 @@ protected:
         FirstLevelTest::TearDown();
     }
 
-    Mesh* MakeMesh(const MeshSpec& spec)
+    Mesh* MakeMesh(const MeshShape& shape)
     {
         auto* mesh =
             static_cast<Mesh*>(Object::CreateFromClassID(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault));
-        const size_t count = spec.vertices.size();
-        mesh->SetVertices(spec.vertices.data(), count);
-        const std::vector<Vector3f> normals(count, spec.normal);
+        const size_t count = shape.vertices.size();
+        mesh->SetVertices(shape.vertices.data(), count);
+        const std::vector<Vector3f> normals(count, shape.normal);
         mesh->SetNormals(normals.data(), count);
-        if (!spec.uv.empty())
-            mesh->SetUv(0, spec.uv.data(), count);
-        if (spec.tangents)
+        if (!shape.uv.empty())
+            mesh->SetUv(0, shape.uv.data(), count);
+        if (shape.tangents)
         {
             const std::vector<Vector4f> tangents(count, Vector4f(1, 0, 0, -1));
             mesh->SetTangents(tangents.data(), count);
         }
-        mesh->SetTriangles(spec.triangles.data(), static_cast<uint32_t>(spec.triangles.size()), 0);
+        mesh->SetTriangles(shape.triangles.data(), static_cast<uint32_t>(shape.triangles.size()), 0);
         mesh->m_Skin.resize(count);
         for (BoneInfluence& influence : mesh->m_Skin)
             influence.weight[0] = 1.0f;
@@ -286,7 +286,7 @@ TEST_F(ClothPassTest, TheSkinIsHandedOverRelativeToTheRootAndWrittenBackInTheRoo
     // to its position; a maximum distance of 0 holds every vertex on it, so after the turn back the drawn vertices
     // are the mesh's own, the tangent (1, 0, 0) is the mesh's with its w, and the normal the kit computes for the
     // triangle (perpendicular to it in the world) is the mesh plane's normal (0, 0, +-1) in the root's frame.
-    MeshSpec spec{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}, Vector3f(0, 0, 1), {}, true};
+    MeshShape shape{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}, Vector3f(0, 0, 1), {}, true};
     const float half = std::sqrt(0.5f);
     struct Case
     {
@@ -300,7 +300,7 @@ TEST_F(ClothPassTest, TheSkinIsHandedOverRelativeToTheRootAndWrittenBackInTheRoo
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        SkinnedMeshRenderer* renderer = NewRenderer("Cape", MakeMesh(spec), Vector3f(2, 3, 0), c.rotation);
+        SkinnedMeshRenderer* renderer = NewRenderer("Cape", MakeMesh(shape), Vector3f(2, 3, 0), c.rotation);
         SkinnedCloth* cloth = AddCloth(*renderer->GetGameObjectPtr(), MaxDistances({0, 0, 0}));
         ASSERT_NE(cloth->GetKitCloth(), nullptr);
 
@@ -309,7 +309,7 @@ TEST_F(ClothPassTest, TheSkinIsHandedOverRelativeToTheRootAndWrittenBackInTheRoo
         EXPECT_EQ(skinned, std::vector<SkinnedMeshRenderer*>{renderer});
         ASSERT_TRUE(cloth->HasSkinnedBuffers());
         for (uint32_t i = 0; i < 3; ++i)
-            ExpectNear(ToVector(cloth->GetKitCloth()->getConstrainPosition(i)), c.turn(spec.vertices[i]), kTolerance,
+            ExpectNear(ToVector(cloth->GetKitCloth()->getConstrainPosition(i)), c.turn(shape.vertices[i]), kTolerance,
                        "constraint target");
         cloth->WriteBackSkinnedBuffers();
 
@@ -321,7 +321,7 @@ TEST_F(ClothPassTest, TheSkinIsHandedOverRelativeToTheRootAndWrittenBackInTheRoo
             ASSERT_GE(stride, 40u);  // position, normal, tangent
             for (size_t i = 0; i < 3; ++i)
             {
-                ExpectNear(ReadVector(output.data(), i, stride), spec.vertices[i], kTolerance, "drawn position");
+                ExpectNear(ReadVector(output.data(), i, stride), shape.vertices[i], kTolerance, "drawn position");
                 ExpectNear(ReadVector(output.data(), i, stride, 24), Vector3f(1, 0, 0), kTolerance, "drawn tangent");
                 float w = 0.0f;
                 std::memcpy(&w, output.data() + i * stride + 36, sizeof(w));
@@ -343,8 +343,8 @@ TEST_F(ClothPassTest, TheFreeRowHangsWithinItsMaximumDistanceAndThePinnedRowStay
     const float d = 0.3f;
     const float restZ = 1.0f - d * d / 2.0f, restY = -std::sqrt(1.0f - restZ * restZ);
     const Vector3f rootPosition(1, 2, -3);
-    const MeshSpec spec = HorizontalQuad();
-    SkinnedMeshRenderer* renderer = NewRenderer("Cape", MakeMesh(spec), rootPosition);
+    const MeshShape shape = HorizontalQuad();
+    SkinnedMeshRenderer* renderer = NewRenderer("Cape", MakeMesh(shape), rootPosition);
     SkinnedCloth* cloth = AddCloth(*renderer->GetGameObjectPtr(), MaxDistances({0, 0, d, d}), 0.2f);
     physkit::Cloth* kit = cloth->GetKitCloth();
     ASSERT_NE(kit, nullptr);
@@ -371,9 +371,9 @@ TEST_F(ClothPassTest, TheFreeRowHangsWithinItsMaximumDistanceAndThePinnedRowStay
     {
         const Vector3f drawn = ReadVector(output.data(), i, stride);
         if (i < 2)
-            ExpectNear(drawn, spec.vertices[i], kTolerance, "pinned vertex");
+            ExpectNear(drawn, shape.vertices[i], kTolerance, "pinned vertex");
         else
-            ExpectNear(drawn, Vector3f(spec.vertices[i].x, restY, restZ), 0.02f, "free vertex");
+            ExpectNear(drawn, Vector3f(shape.vertices[i].x, restY, restZ), 0.02f, "free vertex");
     }
     // The vertex buffer holds the cloth's result.
     auto* vbo = static_cast<RecordingVBO*>(renderer->GetVertexBuffer());
@@ -387,7 +387,7 @@ TEST_F(ClothPassTest, StoredCoefficientsAreFittedToTheSimulatedVertices)
     const ClothConstrainCoefficients kept{0.2f, 0.1f, 0.3f, 0.4f};
     const ClothConstrainCoefficients fresh{0.05f, 0.0f, 0.5f, 0.0f};
     // The seam mesh's second row repeats the first row's positions with another uv: 6 mesh vertices, 4 welded.
-    MeshSpec seam{{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {0, 0, 1}, {1, 0, 1}},
+    MeshShape seam{{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {0, 0, 1}, {1, 0, 1}},
                   {0, 2, 1, 1, 2, 3, 4, 2, 3},
                   Vector3f(0, 1, 0),
                   {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0.5f, 1}, {0.75f, 1}},
@@ -428,7 +428,7 @@ TEST_F(ClothPassTest, StoredCoefficientsAreFittedToTheSimulatedVertices)
 
 TEST_F(ClothPassTest, ATextureSeamDrivesBothDuplicatesFromOneSimulatedVertex)
 {
-    MeshSpec seam{{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {0, 0, 1}, {1, 0, 1}},
+    MeshShape seam{{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {0, 0, 1}, {1, 0, 1}},
                   {0, 2, 1, 1, 2, 3, 4, 2, 3},
                   Vector3f(0, 1, 0),
                   {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0.5f, 1}, {0.75f, 1}},
