@@ -116,8 +116,10 @@ void CreatePhysicsScenes(PhysicsKitState& kit)
 }
 
 // The components of the cloths still in a scene let go of them first: none keeps a cloth the scene takes along.
-void ReleaseClothScenes(PhysicsKitState& kit)
+// Answers those components, for a caller that builds them again.
+std::vector<InstanceID> ReleaseClothScenes(PhysicsKitState& kit)
 {
+    std::vector<InstanceID> owners;
     for (physkit::Scene*& scene : kit.clothScenes)
     {
         if (scene != nullptr)
@@ -126,7 +128,10 @@ void ReleaseClothScenes(PhysicsKitState& kit)
             {
                 physkit::Cloth* cloth = scene->getCloths()[scene->getNbCloths() - 1];
                 if (auto* owner = static_cast<Tavix::Cloth*>(cloth->userData); owner != nullptr)
+                {
+                    owners.push_back(owner->GetInstanceID());
                     owner->Release();
+                }
                 if (scene->getNbCloths() != 0 && scene->getCloths()[scene->getNbCloths() - 1] == cloth)
                     scene->releaseCloth(*cloth);
             }
@@ -134,6 +139,7 @@ void ReleaseClothScenes(PhysicsKitState& kit)
         }
         scene = nullptr;
     }
+    return owners;
 }
 
 Vector3f ToVector(physkit::Vec3 v)
@@ -390,10 +396,21 @@ void PhysicsManager::RecreateSceneIfEmpty()
     PhysicsManager* manager = GetPhysicsManager();
     if (manager != nullptr)
         manager->RemoveContactNotifications();
-    ReleaseClothScenes(*kit);
+    const std::vector<InstanceID> clothOwners = ReleaseClothScenes(*kit);
     kit->sdk->releaseScene(scene);
     kit->mainScene = nullptr;
     CreatePhysicsScenes(*kit);
+    // Skinned cloth that outlived the level is built again in the new cloth scenes.
+    for (InstanceID id : clothOwners)
+    {
+        Object* object = FindLoadedObject(id);
+        if (object == nullptr || object->GetClassID() != ClassIDs::SkinnedCloth)
+            continue;
+        auto* cloth = static_cast<Tavix::SkinnedCloth*>(object);
+        if (cloth->GetGameObjectPtr() != nullptr && cloth->GetGameObjectPtr()->IsActiveInHierarchy() &&
+            cloth->GetEnabled())
+            cloth->Create();
+    }
     if (manager != nullptr)
         manager->InstallContactNotifications();
     for (const SavedPhysicMaterial& saved : materials)

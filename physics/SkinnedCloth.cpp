@@ -301,8 +301,9 @@ void SkinnedCloth::SetUpSkinnedBuffers(uint8_t* positions, uint8_t* normals, uin
     if (renderer == nullptr)
         return;
     Mesh* mesh = renderer->GetMesh();
+    // A cloth let go of while it was away (its scene went with a level) is built again here too.
     if (mesh == nullptr || mesh->GetInstanceID() != m_Mesh.GetInstanceID() ||
-        mesh->GetVertexCount() != vertexRemap.size())
+        mesh->GetVertexCount() != vertexRemap.size() || kitCloth == nullptr)
         Create();
     // The buffers hold the vertices the renderer skinned: a rebuilt cloth with more of them waits for the next pass.
     if (kitCloth == nullptr || vertexRemap.size() > vertexCount)

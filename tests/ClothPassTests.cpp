@@ -774,19 +774,31 @@ TEST_F(ClothPassTest, BadInputGivesNoClothAndOneMessage)
     }
 }
 
-TEST_F(ClothPassTest, RebuiltScenesAfterALevelUnloadTakeNoClothAlongThatAComponentStillHolds)
+TEST_F(ClothPassTest, ASkinnedClothThatOutlivesALevelIsBuiltAgainInTheNewClothScenes)
 {
     SkinnedMeshRenderer* renderer = NewRenderer("Cape", MakeMesh(HorizontalQuad()), Vector3f(0, 0, 0));
-    SkinnedCloth* cloth = AddCloth(*renderer->GetGameObjectPtr());
+    SkinnedCloth* cloth = AddCloth(*renderer->GetGameObjectPtr(), MaxDistances({0, 0, 0.25f, 0.25f}));
+    SkinnedCloth* parked = AddCloth(*NewRenderer("Parked", MakeMesh(HorizontalQuad()), Vector3f(5, 0, 0))->GetGameObjectPtr());
     ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    ASSERT_NE(parked->GetKitCloth(), nullptr);
+    parked->SetEnabled(false);
     Frame();
-    // The main scene is empty: it is made anew and the cloth scenes go; the component lets go of its cloth first.
+    // The main scene is empty: it is made anew and the cloth scenes go. Each component lets go of its cloth first;
+    // an enabled one is built again, a disabled one waits.
     PhysicsManager::RecreateSceneIfEmpty();
-    EXPECT_EQ(cloth->GetKitCloth(), nullptr);
-    EXPECT_EQ(cloth->GetKitScene(), nullptr);
-    EXPECT_EQ(renderer->GetCloth(), nullptr) << "back on the main pass";
-    for (int32_t slot = 0; slot < GetClothSceneSlotCount(); ++slot)
-        EXPECT_EQ(GetClothScene(slot), nullptr);
-    Frame();
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    EXPECT_EQ(cloth->GetKitScene(), GetClothScene(0));
+    EXPECT_EQ(renderer->GetCloth(), cloth);
+    EXPECT_EQ(parked->GetKitCloth(), nullptr);
+    EXPECT_EQ(GetClothScene(1), nullptr);
+    for (int frame = 0; frame < 20; ++frame)
+        Frame();
     EXPECT_EQ(GetRunningClothJobCount(), 0);
+    const auto& output = renderer->GetCPUOutput();
+    EXPECT_LT(ReadVector(output.data(), 3, output.size() / 4).y, -0.05f) << "the rebuilt cloth hangs";
+    // Enabled again, the parked one is built at its renderer's next skinning pass.
+    parked->SetEnabled(true);
+    Frame();
+    EXPECT_NE(parked->GetKitCloth(), nullptr);
+    EXPECT_EQ(parked->GetKitScene(), GetClothScene(1));
 }
