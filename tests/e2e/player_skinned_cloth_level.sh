@@ -22,24 +22,13 @@ assert len(cloth) == 1, len(cloth)
 assert [c["maxDistance"] for c in cloth[0]["m_Coefficients"]] == [0, 0, 0, 0.5, 0.5, 0.5], cloth[0]
 PY
 
-output="$(cd "$bundle" && timeout 120 ./tavix-player --screen 160x120@1 --frames 200 --virtual-time \
-          --screenshot "$bundle/last.png" 2>&1)"
-status=$?
-echo "$output"
-[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
-expect_clean_log
-grep -qE "\(Filename: [^)]*(physics|render)/" <<<"$output" && fail "an error line from the physics or render code or the physics kit"
+run_screenshot "$bundle" 200
 grep -q "requires a SkinnedMeshRenderer\|Failed cooking cloth\|setConstrain\|setPositions" <<<"$output" && fail "a cloth message"
-expect_graphics_api
 # 15 pixels per unit with the camera's orthographic size 4 on 120 rows; world (0, 0) is pixel (80, 60).
 E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" <<'PY' || fail "the presented frame does not show the skinned cloth"
 import os, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
-from png_rows import load
-width, height, rows = load(sys.argv[1])
-def pixel(wx, wy):
-    x, y = int(80 + 15 * wx), int(60 - 15 * wy)
-    return tuple(rows[y][x * 4:x * 4 + 3])
+from png_rows import check_world_pixels
 red, blue = (255, 0, 0), (0, 0, 255)
 root_x, root_y = 0.25, 0.5
 top, bottom, left, right = root_y + 1.5, root_y + 0.5, root_x - 1.0, root_x + 1.0
@@ -50,10 +39,6 @@ for x in (left + 0.25, root_x, right - 0.25):
     cases += [((x, bottom - 0.6 * max_distance), red)]                # the bottom row hangs below its skin place
     cases += [((x, bottom - max_distance - 0.1), blue)]               # but no further than its maximum distance
 cases += [((left - max_distance - 0.1, (top + bottom) / 2), blue), ((right + max_distance + 0.1, (top + bottom) / 2), blue)]
-bad = [(where, pixel(*where), want) for where, want in cases
-       if max(abs(p - w) for p, w in zip(pixel(*where), want)) > 2]
-if bad:
-    print("wrong pixels:", bad)
-    sys.exit(1)
+check_world_pixels(sys.argv[1], cases)
 PY
 echo "PASS"
