@@ -193,21 +193,27 @@ void Cloth::FixedUpdate()
 {
     if (kitCloth != nullptr)
     {
-        // The smallest float above 2^-23: u spans [0, 1) in steps of it.
-        const float k = std::nextafter(0x1p-23f, 1.0f);
-        Vector3f acceleration;
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            const uint32_t r = DrawClothRandom();
-            const float u = float(r & 0x7FFFFFu) * k;
-            const float amplitude = m_RandomAcceleration[axis];
-            acceleration[axis] = m_ExternalAcceleration[axis] + amplitude * (1.0f - u) - amplitude * u;
-        }
+        const Vector3f acceleration = frameAcceleration = DrawRandomAcceleration();
         kitCloth->setExternalAcceleration({acceleration.x, acceleration.y, acceleration.z});
         if (wakeRequest && !sleptByPause)
             kitCloth->wakeUp(kClothWakeCounter);
     }
     wakeRequest = false;
+}
+
+Vector3f Cloth::DrawRandomAcceleration() const
+{
+    // The smallest float above 2^-23: u spans [0, 1) in steps of it.
+    const float k = std::nextafter(0x1p-23f, 1.0f);
+    Vector3f acceleration;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const uint32_t r = DrawClothRandom();
+        const float u = float(r & 0x7FFFFFu) * k;
+        const float amplitude = m_RandomAcceleration[axis];
+        acceleration[axis] = m_ExternalAcceleration[axis] + amplitude * (1.0f - u) - amplitude * u;
+    }
+    return acceleration;
 }
 
 void Cloth::SetEnabled(bool enabled)

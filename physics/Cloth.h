@@ -60,7 +60,7 @@ public:
     virtual void Pause();
     virtual void Resume();
     virtual void Create() = 0;
-    void Release();
+    virtual void Release();
 
     void FillClothDesc(physkit::ClothDesc& desc, bool tearable);
     void SetThickness(float value);
@@ -91,6 +91,11 @@ public:
     Vector3f m_RandomAcceleration = Vector3f(0.0f, 0.0f, 0.0f);
 
     physkit::Cloth* GetKitCloth() const { return kitCloth; }
+    physkit::Scene* GetKitScene() const { return kitScene; }
+    // The external acceleration with this step's random part: three draws of the cloth generator, x, y then z.
+    Vector3f DrawRandomAcceleration() const;
+    // The acceleration the component set for the kit cloth this frame.
+    const Vector3f& GetFrameAcceleration() const { return frameAcceleration; }
     int32_t GetPauseCount() const { return pauseCount; }
     bool IsSleptByPause() const { return sleptByPause; }
     bool HasWakeRequest() const { return wakeRequest; }
@@ -138,6 +143,7 @@ protected:
     bool sleptByPause = false;
     bool wakeRequest = false;
     bool disabledPauseCounted = false;  // the pause that being disabled holds is in pauseCount
+    Vector3f frameAcceleration = Vector3f(0.0f, 0.0f, 0.0f);
     BehaviourListNode fixedUpdateNode;
 };
 } // namespace Tavix

@@ -48,3 +48,8 @@ float GetPhysicsDeltaTime()
 {
     return PhysicsReadClock(gPhysicsPlayerHooks.time.deltaTime, "physics: delta time");
 }
+
+float GetPhysicsInverseDeltaTime()
+{
+    return PhysicsReadClock(gPhysicsPlayerHooks.time.invDeltaTime, "physics: inverse delta time");
+}

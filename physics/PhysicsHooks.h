@@ -8,6 +8,7 @@ struct PhysicsTimeSource
     double (*curTime)() = nullptr;        // seconds: the clock readers see now
     double (*fixedTime)() = nullptr;      // seconds: the time of the last fixed step
     float (*deltaTime)() = nullptr;       // seconds: the current delta time (the fixed step's inside one)
+    float (*invDeltaTime)() = nullptr;    // 1 / the current delta time, as the game clock keeps it
 };
 
 // The manager's four entries of the frame: the fixed step, the pre-step restore, the interpolation and the
@@ -18,6 +19,7 @@ struct PhysicsFrameEntries
     void (*preStep)() = nullptr;
     void (*interpolate)() = nullptr;
     void (*timeStopped)() = nullptr;
+    void (*cloth)() = nullptr;  // once per frame after LateUpdate: the cloth step and the wait for it
 };
 
 struct PhysicsPlayerHooks
@@ -34,3 +36,4 @@ float GetPhysicsFixedDeltaTime();
 double GetPhysicsCurTime();
 double GetPhysicsFixedTime();
 float GetPhysicsDeltaTime();
+float GetPhysicsInverseDeltaTime();

@@ -2,13 +2,16 @@
 #include "physics/PhysicsManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "core/Log.h"
 #include "core/MemoryManager.h"
 #include "core/ModuleInterfaces.h"
+#include "core/JobScheduler.h"
 #include "core/PlatformTime.h"
 #include "core/RequiredHook.h"
+#include "kits/physics/Cloth.h"
 #include "kits/physics/Material.h"
 #include "kits/physics/Scene.h"
 #include "kits/physics/Sdk.h"
@@ -28,6 +31,8 @@
 #include "physics/PhysicsModule.h"
 #include "physics/PhysicsRaycast.h"
 #include "physics/Rigidbody.h"
+#include "physics/SkinnedCloth.h"
+#include "render/SkinnedMeshRenderer.h"
 #include "serialize/FieldRenames.h"
 #include "serialize/Transfer.h"
 
@@ -45,6 +50,7 @@ struct PhysicsKitState
 };
 
 PhysicsKitState* gPhysicsKit = nullptr;
+std::atomic<int32_t> gRunningClothJobs{0};
 PhysicsModule* gPhysicsModule = nullptr;
 
 constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
@@ -109,14 +115,31 @@ void CreatePhysicsScenes(PhysicsKitState& kit)
     scene->createMaterial(material);
 }
 
-void ReleaseClothScenes(PhysicsKitState& kit)
+// The components of the cloths still in a scene let go of them first: none keeps a cloth the scene takes along.
+// Answers those components, for a caller that builds them again.
+std::vector<InstanceID> ReleaseClothScenes(PhysicsKitState& kit)
 {
+    std::vector<InstanceID> owners;
     for (physkit::Scene*& scene : kit.clothScenes)
     {
         if (scene != nullptr)
+        {
+            while (scene->getNbCloths() != 0)
+            {
+                physkit::Cloth* cloth = scene->getCloths()[scene->getNbCloths() - 1];
+                if (auto* owner = static_cast<Tavix::Cloth*>(cloth->userData); owner != nullptr)
+                {
+                    owners.push_back(owner->GetInstanceID());
+                    owner->Release();
+                }
+                if (scene->getNbCloths() != 0 && scene->getCloths()[scene->getNbCloths() - 1] == cloth)
+                    scene->releaseCloth(*cloth);
+            }
             kit.sdk->releaseScene(*scene);
+        }
         scene = nullptr;
     }
+    return owners;
 }
 
 Vector3f ToVector(physkit::Vec3 v)
@@ -373,10 +396,21 @@ void PhysicsManager::RecreateSceneIfEmpty()
     PhysicsManager* manager = GetPhysicsManager();
     if (manager != nullptr)
         manager->RemoveContactNotifications();
-    ReleaseClothScenes(*kit);
+    const std::vector<InstanceID> clothOwners = ReleaseClothScenes(*kit);
     kit->sdk->releaseScene(scene);
     kit->mainScene = nullptr;
     CreatePhysicsScenes(*kit);
+    // Skinned cloth that outlived the level is built again in the new cloth scenes.
+    for (InstanceID id : clothOwners)
+    {
+        Object* object = FindLoadedObject(id);
+        if (object == nullptr || object->GetClassID() != ClassIDs::SkinnedCloth)
+            continue;
+        auto* cloth = static_cast<Tavix::SkinnedCloth*>(object);
+        if (cloth->GetGameObjectPtr() != nullptr && cloth->GetGameObjectPtr()->IsActiveInHierarchy() &&
+            cloth->GetEnabled())
+            cloth->Create();
+    }
     if (manager != nullptr)
         manager->InstallContactNotifications();
     for (const SavedPhysicMaterial& saved : materials)
@@ -601,6 +635,7 @@ void PhysicsManager::InitializeClass()
     entries.preStep = &PhysicsManagerHook<&PhysicsManager::RestoreBodyPoses>;
     entries.interpolate = &PhysicsManagerHook<&PhysicsManager::Interpolate>;
     entries.timeStopped = &PhysicsManagerHook<&PhysicsManager::SimulateZeroTime>;
+    entries.cloth = &PhysicsManagerHook<&PhysicsManager::StepCloth>;
     InstallPhysicsFrameEntries(entries);
     GetGlobalCallbackLists()[kAfterPreviousLevelUnloadedCallbacks].Register(&PhysicsManager::RecreateSceneIfEmpty);
 }
@@ -662,4 +697,122 @@ physkit::Scene* GetInactiveBodyScene()
 int32_t GetClothSceneSlotCount()
 {
     return gPhysicsKit != nullptr ? static_cast<int32_t>(gPhysicsKit->clothScenes.size()) : 0;
+}
+
+physkit::Scene* GetClothScene(int32_t slot)
+{
+    if (gPhysicsKit == nullptr || slot < 0 || slot >= GetClothSceneSlotCount())
+        return nullptr;
+    return gPhysicsKit->clothScenes[static_cast<size_t>(slot)];
+}
+
+int32_t GetRunningClothJobCount()
+{
+    return gRunningClothJobs.load(std::memory_order_acquire);
+}
+
+// [SECTION] CLOTH STEP
+
+void* SimulateClothScene(void* data)
+{
+    gRunningClothJobs.fetch_add(1, std::memory_order_acq_rel);
+    const auto& job = *static_cast<const PhysicsManager::ClothSceneJob*>(data);
+    physkit::Scene& scene = *job.scene;
+    const Vector3f g = job.gravity * job.factor;
+    scene.setGravity({g.x, g.y, g.z});
+    for (uint32_t i = 0; i < scene.getNbCloths(); ++i)
+        if (auto* owner = static_cast<Tavix::Cloth*>(scene.getCloths()[i]->userData); owner != nullptr)
+        {
+            const Vector3f a = owner->GetFrameAcceleration() * job.factor;
+            scene.getCloths()[i]->setExternalAcceleration({a.x, a.y, a.z});
+        }
+    scene.simulate(job.frameTime);
+    scene.flushStream();
+    scene.fetchResults(true);
+    for (uint32_t i = 0; i < scene.getNbCloths(); ++i)
+    {
+        auto* owner = static_cast<Tavix::Cloth*>(scene.getCloths()[i]->userData);
+        if (owner != nullptr && owner->GetClassID() == ClassIDs::SkinnedCloth)
+            static_cast<Tavix::SkinnedCloth*>(owner)->WriteBackSkinnedBuffers();
+    }
+    gRunningClothJobs.fetch_sub(1, std::memory_order_acq_rel);
+    return nullptr;
+}
+
+void PhysicsManager::UpdateCloth()
+{
+    PhysicsKitState* kit = gPhysicsKit;
+    if (kit == nullptr || kit->sdk == nullptr)
+        return;
+    const float delta = GetPhysicsDeltaTime();
+    smoothedFrameTime = smoothedFrameTime == 0.0f ? delta : 0.99f * smoothedFrameTime + 0.01f * delta;
+    SkinnedMeshRenderer::UpdateAllSkinning(false, &skinningScratch);
+
+    const int32_t slots = static_cast<int32_t>(kit->clothScenes.size());
+    JobScheduler* scheduler = GetJobScheduler();
+    clothJobGroup = scheduler != nullptr ? scheduler->BeginGroup(slots) : -1;
+    // No time has passed yet on the first frames: the cloth is stepped by 0 and its forces stay as set.
+    const float factor = smoothedFrameTime > 0.0f ? GetPhysicsFixedDeltaTime() / smoothedFrameTime : 1.0f;
+    clothJobs.clear();
+    clothJobs.reserve(static_cast<size_t>(slots));
+    for (physkit::Scene*& scene : kit->clothScenes)
+    {
+        if (scene == nullptr)
+            continue;
+        if (scene->getNbCloths() == 0)
+        {
+            kit->sdk->releaseScene(*scene);
+            scene = nullptr;
+            continue;
+        }
+        clothJobs.push_back({scene, smoothedFrameTime, factor, m_Gravity});
+    }
+    // Without a group the scenes are stepped here, one after the other.
+    for (ClothSceneJob& job : clothJobs)
+        if (clothJobGroup < 0 || !scheduler->SubmitJob(clothJobGroup, &SimulateClothScene, &job, nullptr))
+            SimulateClothScene(&job);
+}
+
+void PhysicsManager::WaitForCloth()
+{
+    if (clothJobGroup >= 0)
+        if (JobScheduler* scheduler = GetJobScheduler())
+            scheduler->WaitForGroup(clothJobGroup);
+    clothJobGroup = -1;
+    clothJobs.clear();
+    SkinnedMeshRenderer::CopyClothOutputToVertexBuffers(skinningScratch);
+    skinningScratch.clear();
+}
+
+physkit::Scene* PhysicsManager::PickClothScene()
+{
+    PhysicsKitState* kit = gPhysicsKit;
+    if (kit == nullptr || kit->sdk == nullptr)
+        return nullptr;
+    physkit::Scene* least = nullptr;
+    uint64_t leastLoad = 0;
+    for (physkit::Scene*& scene : kit->clothScenes)
+    {
+        if (scene == nullptr)
+        {
+            scene = kit->sdk->createScene(physkit::SceneDesc());
+            if (scene == nullptr)
+                continue;
+            scene->setGravity({0.0f, -9.81f, 0.0f});
+            scene->setTiming(1.0f, 8, physkit::kTimestepVariable);
+        }
+        if (scene->getNbCloths() == 0)
+            return scene;
+        uint64_t load = 0;
+        for (uint32_t i = 0; i < scene->getNbCloths(); ++i)
+            load += scene->getCloths()[i]->getNbElements();
+        if (load == 0)
+            return scene;
+        if (least == nullptr || load < leastLoad)
+        {
+            least = scene;
+            leastLoad = load;
+        }
+    }
+    return least;
 }

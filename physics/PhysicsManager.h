@@ -21,6 +21,7 @@ class Scene;
 
 class PhysicMaterial;
 class Rigidbody;
+class SkinnedMeshRenderer;
 class TriggerMessage;
 class ContactMessage;
 class BrokenJointMessage;
@@ -110,6 +111,12 @@ public:
     void RestoreBodyPoses();
     void Interpolate();
     void SimulateZeroTime();
+    // The cloth hook: UpdateCloth, then WaitForCloth.
+    void StepCloth()
+    {
+        UpdateCloth();
+        WaitForCloth();
+    }
     // After a level unload: rebuilds the main scene when nothing is left in it.
     static void RecreateSceneIfEmpty();
 
@@ -128,6 +135,25 @@ public:
     bool IsTransformMessageEnabled() const { return transformMessageEnabled; }
     const InterpolationNode& GetInterpolationList() const { return interpolationList; }
     const RigidbodyOrderNode& GetDepthList(int32_t depth) const { return depthLists[depth]; }
+
+    // [Cloth] The frame's cloth step, which the cloth hook runs as UpdateCloth then WaitForCloth: this frame's
+    // skinning of the cloth renderers, one job per cloth scene on the scheduler's workers (inline when no job group
+    // can be had), then the results into the renderers' vertex buffers. Main thread only.
+    void UpdateCloth();
+    void WaitForCloth();
+    // The cloth scene a new kit cloth goes to: a fresh scene for an empty slot, a scene without cloth at once, else
+    // the one whose cloths report the fewest elements (the first on ties); null without the kit.
+    physkit::Scene* PickClothScene();
+    float GetSmoothedClothFrameTime() const { return smoothedFrameTime; }
+
+    // What one cloth job needs; read by its worker, written by the main thread only before the jobs start.
+    struct ClothSceneJob
+    {
+        physkit::Scene* scene = nullptr;
+        float frameTime = 0.0f;
+        float factor = 1.0f;
+        Vector3f gravity = Vector3f(0.0f, 0.0f, 0.0f);
+    };
 
 private:
     void FinishLoading();
@@ -151,6 +177,10 @@ private:
     TriggerMessage* triggerMessage = nullptr;       // owned while installed in the main scene
     ContactMessage* contactMessage = nullptr;
     BrokenJointMessage* brokenJointMessage = nullptr;
+    float smoothedFrameTime = 0.0f;                  // the cloth step's smoothed frame delta time
+    int32_t clothJobGroup = -1;                      // the group of this frame's cloth jobs; -1 when none
+    std::vector<SkinnedMeshRenderer*> skinningScratch;  // the cloth renderers skinned this frame, until the wait
+    std::vector<ClothSceneJob> clothJobs;            // sized before the jobs start, so they never move
 };
 
 // The manager in manager-context slot 9; null when there is none.
@@ -161,3 +191,9 @@ physkit::Scene* GetPhysicsScene();
 physkit::Scene* GetInactiveBodyScene();
 // The number of cloth-scene slots (all empty until cloth fills them).
 int32_t GetClothSceneSlotCount();
+// The scene in a cloth-scene slot; null for an empty slot or one out of range.
+physkit::Scene* GetClothScene(int32_t slot);
+// Cloth jobs running now: 0 whenever the main thread is outside the cloth step.
+int32_t GetRunningClothJobCount();
+// The job of one cloth scene: steps it by the smoothed frame time and writes its cloths' results back.
+void* SimulateClothScene(void* job);

@@ -25,7 +25,9 @@
 #include "physics/PhysicsManager.h"
 #include "physics/RaycastCollider.h"
 #include "physics/Rigidbody.h"
+#include "physics/SkinnedCloth.h"
 #include "physics/SphereCollider.h"
+#include "render/SkinnedMeshRenderer.h"
 #include "physics/WheelCollider.h"
 
 namespace
@@ -58,6 +60,8 @@ void RegisterClothClasses()
                                      nullptr, nullptr);
     ClassRegistry::AddClassCallbacks(ClassIDs::ClothRenderer, &ClothRenderer::RegisterClass,
                                      &ClothRenderer::InitializeClass, nullptr, nullptr);
+    ClassRegistry::AddClassCallbacks(ClassIDs::SkinnedCloth, &Tavix::SkinnedCloth::RegisterClass, nullptr, nullptr,
+                                     nullptr);
 }
 
 void RegisterPhysicsClasses()
@@ -210,4 +214,29 @@ void* PhysicsModule::CreateHeightField(const void* description)
 void RegisterPhysicsModule()
 {
     RegisterModuleCallbacks(&RegisterPhysicsClasses, &RegisterPhysicsScriptBindings);
+}
+
+void PhysicsModule::SetUpSkinnedCloth(void* link, void* positions, void* normals, void* tangents, int32_t stride)
+{
+    Tavix::SkinnedCloth* cloth = Tavix::SkinnedCloth::FromLink(link);
+    SkinnedMeshRenderer* renderer = cloth != nullptr ? cloth->FindRenderer() : nullptr;
+    if (renderer == nullptr || renderer->GetCloth() != link || renderer->GetCachedMesh() == nullptr ||
+        positions == nullptr)
+        return;
+    // Every vertex is read and later written at O + i x stride: the renderer's output must hold them all.
+    const auto& output = renderer->GetCPUOutput();
+    const auto* begin = output.data();
+    const size_t vertexCount = renderer->GetCachedMesh()->GetVertexCount();
+    const auto within = [&](const void* channel, size_t size) {
+        if (channel == nullptr)
+            return true;
+        const auto* at = static_cast<const uint8_t*>(channel);
+        return at >= begin && static_cast<size_t>(at - begin) + size <= static_cast<size_t>(stride);
+    };
+    if (positions != begin || stride < static_cast<int32_t>(sizeof(Vector3f)) || vertexCount == 0 ||
+        output.size() < static_cast<size_t>(stride) * vertexCount || !within(normals, sizeof(Vector3f)) ||
+        !within(tangents, 4 * sizeof(float)))
+        return;
+    cloth->SetUpSkinnedBuffers(static_cast<uint8_t*>(positions), static_cast<uint8_t*>(normals),
+                               static_cast<uint8_t*>(tangents), stride, static_cast<uint32_t>(vertexCount));
 }

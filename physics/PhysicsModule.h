@@ -27,6 +27,9 @@ public:
     void ReleaseHeightField(void* kitHeightField) override;
     // The description is a physkit::HeightFieldDesc.
     void* CreateHeightField(const void* description) override;
+    // The link must be a live skinned cloth linked to its renderer, and every channel of every vertex must lie
+    // within the renderer's CPU output; anything else is refused.
+    void SetUpSkinnedCloth(void* cloth, void* positions, void* normals, void* tangents, int32_t stride) override;
 };
 
 // The module's registrar: hands its class registration to the module table (object/ModuleRegistration.h).

@@ -180,6 +180,7 @@ void EngineRegistrationInstallPhysicsFrameEntries(const PhysicsFrameEntries& ent
     SetFrameHook(kFrameHookPhysicsPreStep, entries.preStep);
     SetFrameHook(kFrameHookPhysicsInterpolate, entries.interpolate);
     SetFrameHook(kFrameHookPhysicsTimeStopped, entries.timeStopped);
+    SetFrameHook(kFrameHookClothUpdate, entries.cloth);
 }
 
 void EngineRegistrationInstallPhysicsHooks()
@@ -189,6 +190,10 @@ void EngineRegistrationInstallPhysicsHooks()
     hooks.time.curTime = &EngineRegistrationPhysicsClock<&TimeManager::GetCurTime>;
     hooks.time.fixedTime = &EngineRegistrationPhysicsClock<&TimeManager::GetFixedTime>;
     hooks.time.deltaTime = &EngineRegistrationPhysicsClock<&TimeManager::GetDeltaTime>;
+    hooks.time.invDeltaTime = [] {
+        const TimeManager* time = TimeManager::Instance();
+        return time != nullptr ? time->GetActiveClock().invDeltaTime : 0.0f;
+    };
     hooks.installFrameEntries = &EngineRegistrationInstallPhysicsFrameEntries;
     SetPhysicsPlayerHooks(hooks);
 }

@@ -492,6 +492,147 @@ void Cloth::putToSleep()
         m_Body->m_nodes[i].m_v.setZero();
 }
 
+bool Cloth::readVectors(const char* operation, const void* data, uint32_t count, uint32_t strideBytes,
+                        KitVector<Vec3>& out) const
+{
+    if (data == nullptr || count != getNbVertices() || strideBytes < 12)
+    {
+        m_Scene->getSdk().error(ErrorCode::InvalidParameter, __FILE__, __LINE__,
+                                "%s: expected %u vertices %s", operation, getNbVertices(),
+                                data == nullptr ? "(null array)" : "(wrong count or stride)");
+        return false;
+    }
+    KitVector<Vec3> read(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        std::memcpy(&read[i], static_cast<const uint8_t*>(data) + size_t(i) * strideBytes, sizeof(Vec3));
+        if (!IsFinite(read[i]))
+        {
+            refuse(operation, read[i].x + read[i].y + read[i].z);
+            return false;
+        }
+    }
+    out.swap(read);
+    return true;
+}
+
+bool Cloth::setConstrainPositions(const void* positions, uint32_t count, uint32_t strideBytes)
+{
+    return readVectors("setConstrainPositions", positions, count, strideBytes, m_ConstrainPositions);
+}
+
+bool Cloth::setConstrainNormals(const void* normals, uint32_t count, uint32_t strideBytes)
+{
+    KitVector<Vec3> read;
+    if (!readVectors("setConstrainNormals", normals, count, strideBytes, read))
+        return false;
+    for (Vec3& n : read)
+    {
+        const float length = Length(n);
+        n = length > 1e-12f ? n * (1.0f / length) : Vec3{};
+    }
+    m_ConstrainNormals.swap(read);
+    return true;
+}
+
+bool Cloth::setConstrainCoefficients(const ConstrainCoefficients* coefficients, uint32_t count)
+{
+    if (coefficients == nullptr || count != getNbVertices())
+    {
+        m_Scene->getSdk().error(ErrorCode::InvalidParameter, __FILE__, __LINE__,
+                                "setConstrainCoefficients: expected %u vertices", getNbVertices());
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const ConstrainCoefficients& c = coefficients[i];
+        if (!IsFinite(c.maxDistance) || c.maxDistance < 0.0f)
+            return !refuse("setConstrainCoefficients", c.maxDistance);
+        if (!IsFinite(c.maxDistanceBias))
+            return !refuse("setConstrainCoefficients", c.maxDistanceBias);
+        if (!IsFinite(c.collisionSphereRadius) || c.collisionSphereRadius < 0.0f)
+            return !refuse("setConstrainCoefficients", c.collisionSphereRadius);
+        if (!IsFinite(c.collisionSphereDistance))
+            return !refuse("setConstrainCoefficients", c.collisionSphereDistance);
+    }
+    m_Coefficients.assign(coefficients, coefficients + count);
+    return true;
+}
+
+bool Cloth::setPositions(const void* positions, uint32_t count, uint32_t strideBytes)
+{
+    KitVector<Vec3> read;
+    if (!readVectors("setPositions", positions, count, strideBytes, read))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        btSoftBody::Node& node = m_Body->m_nodes[int(i)];
+        node.m_x = node.m_q = ToBullet(read[i]);
+        node.m_v.setZero();
+        node.m_f.setZero();
+    }
+    m_Body->updateNormals();
+    m_Body->updateBounds();
+    return true;
+}
+
+bool Cloth::hasConstraints() const
+{
+    const size_t count = size_t(getNbVertices());
+    return m_Coefficients.size() == count && m_ConstrainPositions.size() == count;
+}
+
+ConstrainCoefficients Cloth::getConstrainCoefficient(uint32_t vertex) const
+{
+    return vertex < m_Coefficients.size() ? m_Coefficients[vertex] : ConstrainCoefficients{};
+}
+
+Vec3 Cloth::getConstrainPosition(uint32_t vertex) const
+{
+    return vertex < m_ConstrainPositions.size() ? m_ConstrainPositions[vertex] : Vec3{};
+}
+
+// The laws in the header: the collision sphere first, the maximum distance last so that it always holds.
+void Cloth::projectOntoConstraints()
+{
+    if (!hasConstraints())
+        return;
+    const bool withNormals = m_ConstrainNormals.size() == m_ConstrainPositions.size();
+    for (int i = 0; i < m_Body->m_nodes.size(); ++i)
+    {
+        btSoftBody::Node& node = m_Body->m_nodes[i];
+        const ConstrainCoefficients& c = m_Coefficients[size_t(i)];
+        const btVector3 target = ToBullet(m_ConstrainPositions[size_t(i)]);
+        const btVector3 normal = withNormals ? ToBullet(m_ConstrainNormals[size_t(i)]) : btVector3(0, 0, 0);
+        if (c.collisionSphereDistance > 0.0f && c.collisionSphereRadius > 0.0f)
+        {
+            const btVector3 centre = target - normal * (c.collisionSphereDistance + c.collisionSphereRadius);
+            const btVector3 out = node.m_x - centre;
+            const btScalar length = out.length();
+            if (length < c.collisionSphereRadius && length > 1e-12f)
+                node.m_x = centre + out * (c.collisionSphereRadius / length);
+        }
+        const float bias = std::clamp(c.maxDistanceBias, -1.0f, 1.0f);
+        const float radius = c.maxDistance * (1.0f - std::fabs(bias));
+        const btVector3 centre = target + normal * (bias * c.maxDistance);
+        if (radius <= 0.0f)
+        {
+            node.m_x = centre;
+            node.m_v.setZero();
+            continue;
+        }
+        const btVector3 offset = node.m_x - centre;
+        const btScalar length = offset.length();
+        if (length <= radius)
+            continue;
+        const btVector3 direction = offset / length;
+        node.m_x = centre + direction * radius;
+        const btScalar outward = node.m_v.dot(direction);
+        if (outward > 0.0f)
+            node.m_v -= direction * outward;
+    }
+}
+
 uint32_t Cloth::getNbElements() const
 {
     return uint32_t(m_Body->m_nodes.size()) + uint32_t(m_Body->m_faces.size());
@@ -608,6 +749,7 @@ void Cloth::solve(float dt)
     }
     if ((m_Flags & kClothSelfCollision) != 0)
         m_Body->defaultCollisionHandler(m_Body);
+    projectOntoConstraints();
     m_Body->integrateMotion();
     (void)dt;
 }

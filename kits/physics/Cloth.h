@@ -33,6 +33,16 @@
 //   vertex or index buffer has no room left.
 // - Sleep: a cloth whose vertices all move slower than sleepLinearVelocity falls asleep once its wake counter has
 //   run out; wakeUp(counter) keeps it awake for counter seconds of simulated time; a sleeping cloth does not move.
+// - Skinned constraints (setConstrainPositions, setConstrainNormals, setConstrainCoefficients): once a cloth has
+//   coefficients and constraint positions, every step ends by projecting each vertex i onto its constraint, with
+//   target p, unit normal n (zero when no normals were given) and coefficients (d, b, r, s):
+//   - Collision sphere: when s > 0, a vertex inside the sphere of radius r centred at p - n x (s + r) is moved
+//     radially to its surface (the sphere stands behind the skin and keeps the cloth off the body).
+//   - Maximum distance, applied last so it always holds: with b clamped to [-1, 1], the vertex is held within
+//     d x (1 - |b|) of the centre p + n x (b x d); a vertex further away is moved onto that sphere along the line
+//     to its centre, and the part of its velocity that points outwards is removed. Since |b x d| + d x (1 - |b|)
+//     is d, every vertex ends the step within d of its target; a vertex with d = 0 sits exactly on it.
+//   setPositions places every vertex at the given position with zero velocity.
 // After every step of the scene the kit writes the positions, normals, triangle indices and parent indices (each
 // vertex's own index for vertices that were not torn off) into the mesh data and their counts through its
 // addresses, for every cloth that was awake in the step (and once when the cloth is made).
@@ -102,6 +112,16 @@ private:
     KitVector<uint32_t> m_Triangles;
     uint32_t m_Flags = 0;
 };
+
+// Per-vertex limits of a skinned cloth around its constraint positions (16 bytes, the order of the stored form).
+struct ConstrainCoefficients
+{
+    float maxDistance = 0.0f;            // >= 0
+    float maxDistanceBias = 0.0f;        // moves the allowed sphere along the normal; clamped to [-1, 1]
+    float collisionSphereRadius = 0.0f;  // >= 0
+    float collisionSphereDistance = 0.0f;
+};
+static_assert(sizeof(ConstrainCoefficients) == 16, "coefficients are passed as 16-byte records");
 
 enum ClothFlag : uint32_t
 {
@@ -217,6 +237,17 @@ public:
     uint32_t attachToShape(const Shape& shape, uint32_t attachmentFlags);
     uint32_t getNbAttachedVertices() const;
 
+    // Skinned constraints, one record per vertex of the cloth (count must be getNbVertices()). Positions and normals
+    // are read strideBytes apart (at least 12). A wrong count, a null array, a value that is not finite or a negative
+    // distance or radius is refused with a message and the cloth keeps what it had; false then.
+    bool setConstrainPositions(const void* positions, uint32_t count, uint32_t strideBytes = 12);
+    bool setConstrainNormals(const void* normals, uint32_t count, uint32_t strideBytes = 12);
+    bool setConstrainCoefficients(const ConstrainCoefficients* coefficients, uint32_t count);
+    bool setPositions(const void* positions, uint32_t count, uint32_t strideBytes = 12);
+    bool hasConstraints() const;
+    ConstrainCoefficients getConstrainCoefficient(uint32_t vertex) const;
+    Vec3 getConstrainPosition(uint32_t vertex) const;
+
     void wakeUp(float wakeCounter = 0.4f);
     void putToSleep();
     bool isSleeping() const { return m_Sleeping; }
@@ -252,6 +283,9 @@ private:
     void release(const Attachment& attachment);
     void writeResults();
     bool refuse(const char* operation, float value) const;
+    bool readVectors(const char* operation, const void* data, uint32_t count, uint32_t strideBytes,
+                     KitVector<Vec3>& out) const;
+    void projectOntoConstraints();
 
     Scene* m_Scene;
     ClothMesh* m_Mesh;
@@ -261,6 +295,9 @@ private:
     KitVector<uint32_t> m_Parents;
     KitVector<float> m_Masses;
     KitVector<Attachment>* m_Attachments = nullptr;
+    KitVector<Vec3> m_ConstrainPositions;
+    KitVector<Vec3> m_ConstrainNormals;
+    KitVector<ConstrainCoefficients> m_Coefficients;
     MeshData m_MeshData;
     float m_Thickness = 0.01f;
     float m_SelfCollisionThickness = 0.2f;

@@ -24,6 +24,7 @@ inline PhysicsManager* StartPhysicsFuzzEngine(const double* fixedTime, const std
     hooks.time.curTime = [] { return clock != nullptr ? *clock + 0.01 : 0.0; };
     hooks.time.fixedTime = [] { return clock != nullptr ? *clock : 0.0; };
     hooks.time.deltaTime = [] { return 0.02f; };
+    hooks.time.invDeltaTime = [] { return 50.0f; };
     hooks.installFrameEntries = [](const PhysicsFrameEntries&) {};
     SetPhysicsPlayerHooks(hooks);
     InitializeObjectSystem();

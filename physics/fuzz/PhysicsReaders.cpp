@@ -14,6 +14,7 @@
 #include "physics/CharacterController.h"
 #include "physics/ClothRenderer.h"
 #include "physics/InteractiveCloth.h"
+#include "physics/SkinnedCloth.h"
 #include "physics/Joint.h"
 #include "physics/fuzz/PhysicsFuzzEngine.h"
 #include "physics/PhysicMaterial.h"
@@ -134,12 +135,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadStoredForm(*clothRenderer, bodyBytes);
     clothRenderer->SetGameObjectInstanceIDInternal(0);
     clothObject->AddComponentInternal(clothRenderer);
+    // A skinned cloth read from the same bytes: its coefficient array takes whatever count the bytes give, and
+    // without a skinned mesh renderer it builds nothing.
+    auto* skinnedCloth = Make<Tavix::SkinnedCloth>(ClassIDs::SkinnedCloth);
+    const InstanceID skinnedClothID = skinnedCloth->GetInstanceID();
+    ReadStoredForm(*skinnedCloth, bodyBytes);
+    skinnedCloth->SetGameObjectInstanceIDInternal(0);
+    clothObject->AddComponentInternal(skinnedCloth);
+    skinnedCloth->ApplyCoefficients();
 
     manager->RestoreBodyPoses();
     manager->FixedUpdate();
     gFuzzTime += 0.02;
     manager->Interpolate();
     manager->SimulateZeroTime();
+    skinnedCloth = static_cast<Tavix::SkinnedCloth*>(FindLoadedObject(skinnedClothID));
+    if (skinnedCloth != nullptr)
+        skinnedCloth->LateUpdate();
+    manager->StepCloth();
 
     for (InstanceID id : jointIDs)
         if (Object* stillThere = FindLoadedObject(id))
@@ -155,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DeleteObjectNow(stillThere);
     if (Object* stillThere = FindLoadedObject(materialID))
         DeleteObjectNow(stillThere);
-    for (InstanceID id : {clothRendererID, clothID})
+    for (InstanceID id : {skinnedClothID, clothRendererID, clothID})
         if (Object* stillThere = FindLoadedObject(id))
             DeleteObjectNow(stillThere);
     DeleteObjectNow(clothTransform);

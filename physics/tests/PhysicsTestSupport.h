@@ -43,6 +43,7 @@ inline void InstallPhysicsTestHooks()
     hooks.time.curTime = [] { return gPhysicsTestClock.curTime; };
     hooks.time.fixedTime = [] { return gPhysicsTestClock.fixedTime; };
     hooks.time.deltaTime = [] { return gPhysicsTestClock.deltaTime; };
+    hooks.time.invDeltaTime = [] { return 1.0f / gPhysicsTestClock.deltaTime; };
     hooks.installFrameEntries = [](const PhysicsFrameEntries& entries) {
         gPhysicsTestFrameEntriesSet.push_back((entries.simulate != nullptr) + (entries.preStep != nullptr) +
                                               (entries.interpolate != nullptr) + (entries.timeStopped != nullptr));

@@ -141,14 +141,36 @@ expect_graphics_api() {
     return 0
 }
 
-# level_bundle PLAYER TOOL DESCRIPTION: a fresh bundle folder holding a copy of the player, the script metadata it
-# writes and a "mainData" that tavix-data builds from the description; prints the folder's path. The caller
-# removes it. On failure it says why (on stderr, as its output is the path) and returns 1.
+# run_screenshot BUNDLE FRAMES: tavix-player in the bundle on a 160 x 120 screen for FRAMES frames of virtual time,
+# its last presented frame written to BUNDLE/last.png and its log in $output (printed); fails on a non-zero exit, an
+# unclean log, an error line from the physics or render code or the physics kit, or another graphics API than the
+# run's.
+run_screenshot() {
+    local bundle="$1" frames="$2" status
+    output="$(cd "$bundle" && timeout 120 ./tavix-player --screen 160x120@1 --frames "$frames" --virtual-time \
+              --screenshot "$bundle/last.png" 2>&1)"
+    status=$?
+    echo "$output"
+    [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+    expect_clean_log
+    grep -qE "\(Filename: [^)]*(physics|render)/" <<<"$output" &&
+        fail "an error line from the physics or render code or the physics kit"
+    expect_graphics_api
+}
+
+# level_bundle PLAYER TOOL DESCRIPTION [RESOURCES]: a fresh bundle folder holding a copy of the player, the script
+# metadata it writes and a "mainData" that tavix-data builds from the description, and with RESOURCES (the built-in
+# resources file) that file and its pixels in the Data folder; prints the folder's path. The caller removes it. On
+# failure it says why (on stderr, as its output is the path) and returns 1.
 level_bundle() {
-    local player="$1" tool="$2" description="$3" bundle why=""
+    local player="$1" tool="$2" description="$3" resources="${4:-}" bundle why=""
     bundle="$(mktemp -d)" || { echo "FAIL: no temporary folder" >&2; return 1; }
     if ! cp "$player" "$bundle/tavix-player" || ! mkdir -p "$bundle/Data"; then
         why="cannot copy $player"
+    elif [ -n "$resources" ] && ! cp "$resources" "$bundle/Data/tavix default resources"; then
+        why="no built-in resources"
+    elif [ -n "$resources" ] && ! cp "$resources.resS" "$bundle/Data/tavix default resources.resS"; then
+        why="no built-in resource pixels"
     elif ! "$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" >&2; then
         why="metadata not written"
     elif ! build_level "$tool" "$description" "$bundle/Data/mainData" >&2; then

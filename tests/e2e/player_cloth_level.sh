@@ -11,16 +11,9 @@ player="$1"
 tool="$2"
 description="$3"
 resources="$4"
-bundle="$(mktemp -d)"
-trap 'rm -rf "$bundle"' EXIT
 source "$(dirname "$0")/lib.sh"
-
-cp "$player" "$bundle/tavix-player"
-mkdir -p "$bundle/Data"
-cp "$resources" "$bundle/Data/tavix default resources" || fail "no built-in resources"
-cp "$resources.resS" "$bundle/Data/tavix default resources.resS" || fail "no built-in resource pixels"
-"$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
-build_level "$tool" "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"
+bundle="$(level_bundle "$player" "$tool" "$description" "$resources")" || exit 1
+trap 'rm -rf "$bundle"' EXIT
 dump="$("$tool" dump "$bundle/Data/mainData")" || fail "tavix-data could not dump the level"
 python3 - "$dump" <<'PY' || fail "the cloth is not in the level as described"
 import json, sys
@@ -33,25 +26,14 @@ assert abs(cloth[0]["m_Thickness"] - 0.02) < 1e-6, cloth[0]
 assert renderer[0]["m_PauseWhenNotVisible"] is True, renderer[0]
 PY
 
-output="$(cd "$bundle" && timeout 120 ./tavix-player --screen 160x120@1 --frames 400 --virtual-time \
-          --screenshot "$bundle/last.png" 2>&1)"
-status=$?
-echo "$output"
-[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
-expect_clean_log
-grep -qE "\(Filename: [^)]*(physics|render)/" <<<"$output" && fail "an error line from the physics or render code or the physics kit"
+run_screenshot "$bundle" 400
 grep -q "Cloth simulation requires normals!\|Failed cooking cloth\|value must be" <<<"$output" && fail "a cloth message"
-expect_graphics_api
 # 15 pixels per unit with the camera's orthographic size 4 on 120 rows; world (0, 0) is pixel (80, 60). The sheet
 # hangs its length (2) below the pin at y = 2: red from y = 0.1 to 1.9 (room for a 5% stretch) and |x| < 0.8.
 E2E_DIR="$(dirname "$0")" python3 - "$bundle/last.png" <<'PY' || fail "the presented frame does not show the hanging sheet"
 import os, sys
 sys.path.insert(0, os.environ["E2E_DIR"])
-from png_rows import load
-width, height, rows = load(sys.argv[1])
-def pixel(wx, wy):
-    x, y = int(80 + 15 * wx), int(60 - 15 * wy)
-    return tuple(rows[y][x * 4:x * 4 + 3])
+from png_rows import check_world_pixels
 red, blue = (255, 0, 0), (0, 0, 255)
 pin, length = 2.0, 2.0
 cases = [((0, pin - 0.25 * length), red), ((-0.7, pin - 0.5 * length), red), ((0.7, pin - 0.75 * length), red),
@@ -59,10 +41,6 @@ cases = [((0, pin - 0.25 * length), red), ((-0.7, pin - 0.5 * length), red), ((0
          ((0, pin + 0.6), blue), ((-0.7, pin + 0.6), blue),             # above the pin
          ((1.5, pin - 0.5 * length), blue), ((-1.5, pin - 0.5 * length), blue),  # beside the sheet
          ((0, pin - length - 0.5), blue)]                                 # below it
-bad = [(where, pixel(*where), want) for where, want in cases
-       if max(abs(p - w) for p, w in zip(pixel(*where), want)) > 2]
-if bad:
-    print("wrong pixels:", bad)
-    sys.exit(1)
+check_world_pixels(sys.argv[1], cases)
 PY
 echo "PASS"

@@ -76,3 +76,20 @@ def check_pixels(rows, cases, tolerance=2):
     if bad:
         print("unexpected pixels (where, got, want):", bad[:8])
         sys.exit(1)
+
+
+def check_world_pixels(path, cases, pixels_per_unit=15, origin=(80, 60), tolerance=2):
+    """Exits with the wrong ones listed unless every ((x, y), (r, g, b)) case holds: the world point (x, y) seen by an
+    orthographic camera along +z, pixels_per_unit pixels per unit with world (0, 0) at the origin pixel, is within
+    tolerance of the colour in every channel."""
+    _, _, rows = load(path)
+
+    def pixel(wx, wy):
+        x, y = int(origin[0] + pixels_per_unit * wx), int(origin[1] - pixels_per_unit * wy)
+        return tuple(rows[y][x * 4:x * 4 + 3])
+
+    bad = [(where, pixel(*where), want) for where, want in cases
+           if max(abs(p - w) for p, w in zip(pixel(*where), want)) > tolerance]
+    if bad:
+        print("wrong pixels:", bad)
+        sys.exit(1)

@@ -37,13 +37,8 @@ protected:
     {
         StartPlayerClassesWithoutScripts();
         ASSERT_TRUE(target.Create(GetParam(), kSize));
-        folder = MakeTemporaryFolder("tavix-cloth-level");
+        folder = StartLevelFolder("tavix-cloth-level", TAVIX_CLOTH_LEVEL);
         ASSERT_FALSE(folder.empty());
-        RunBuildCommand(std::string(TAVIX_DATA_TOOL) + " build " + TAVIX_CLOTH_LEVEL + " " + folder + "/mainData");
-        ASSERT_FALSE(HasFailure());
-        SetBaseDirectory(folder);
-        CreatePersistentManager();
-        InstallPlayerModuleCalls();
     }
     void TearDown() override
     {

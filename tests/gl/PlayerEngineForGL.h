@@ -18,6 +18,7 @@
 #include "object/ManagerContext.h"
 #include "object/MessageDispatch.h"
 #include "object/Object.h"
+#include "persistence/PathNamePersistentManager.h"
 #include "persistence/tests/PersistenceTeardown.h"
 #include "player/EngineRegistration.h"
 #include "player/PlayerModuleCalls.h"
@@ -92,4 +93,24 @@ inline void RemoveTemporaryFolder(const std::string& folder)
     std::error_code ignored;
     if (!folder.empty())
         std::filesystem::remove_all(folder, ignored);
+}
+
+// A temporary folder holding the "mainData" tavix-data builds from the description, made the engine's Data folder
+// with a persistent manager and the player's module calls, as the player has them before its first level; empty
+// (with a test failure) when the folder or the build failed. The caller removes the folder.
+inline std::string StartLevelFolder(const char* prefix, const std::string& description)
+{
+    std::string folder = MakeTemporaryFolder(prefix);
+    if (folder.empty())
+        return folder;
+    RunBuildCommand(std::string(TAVIX_DATA_TOOL) + " build " + description + " " + folder + "/mainData");
+    if (::testing::Test::HasFailure())
+    {
+        RemoveTemporaryFolder(folder);
+        return {};
+    }
+    SetBaseDirectory(folder);
+    CreatePersistentManager();
+    InstallPlayerModuleCalls();
+    return folder;
 }

@@ -238,3 +238,54 @@ TEST(DataToolPhysics, ClothAndItsRendererBuildDumpInStoredOrderAndRebuild)
     EXPECT_EQ(objects[4].Find("class")->GetText(), "ClothRenderer");
     EXPECT_FALSE(objects[4].Find("fields")->Find("m_PauseWhenNotVisible")->GetBool());
 }
+
+TEST(DataToolPhysics, SkinnedClothBuildsDumpsInStoredOrderAndRebuilds)
+{
+    const std::string description = TempPath("skinned-cloth.json");
+    const std::string built = TempPath("skinned-cloth.assets");
+    WriteWholeFile(description, R"({"objects": [
+        {"id": "go", "class": "GameObject", "pathID": 1, "fields": {"m_Name": "Cape",
+         "m_Component": [{"component": "@t"}, {"component": "@cloth"}]}},
+        {"id": "t", "class": "Transform", "pathID": 2, "fields": {"m_GameObject": "@go"}},
+        {"id": "cloth", "class": "SkinnedCloth", "pathID": 3, "fields": {"m_GameObject": "@go", "m_Enabled": true,
+         "m_WorldVelocityScale": 0.25, "m_Coefficients": [
+           {"maxDistance": 0, "maxDistanceBias": 0, "collisionSphereRadius": 0.5, "collisionSphereDistance": 0},
+           {"maxDistance": 0.5, "maxDistanceBias": -0.25, "collisionSphereRadius": 0.125,
+            "collisionSphereDistance": 0.75}]}}]})");
+    const ToolRun build = RunTool("build " + description + " " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    EXPECT_EQ(build.err, "");
+    // The coefficients are stored as one block: a count, then 16 bytes per entry, four floats in field order.
+    const std::string bytes = ReadWholeFile(built);
+    const float second[4] = {0.5f, -0.25f, 0.125f, 0.75f};
+    std::string block(reinterpret_cast<const char*>(second), sizeof(second));
+    const int32_t count = 2;
+    const std::string counted = std::string(reinterpret_cast<const char*>(&count), 4);
+    EXPECT_NE(bytes.find(block), std::string::npos);
+    const size_t at = bytes.find(block);
+    ASSERT_GE(at, 20u);
+    EXPECT_EQ(bytes.substr(at - 20, 4), counted) << "the count precedes the first entry";
+
+    JSONValue document;
+    DumpBuiltFile(built, document, "skinned-cloth-rebuilt");
+    ASSERT_FALSE(HasFatalFailure());
+    const JSONValue& objects = *document.Find("objects");
+    ASSERT_EQ(objects.Size(), 3u);
+    EXPECT_EQ(objects[2].Find("class")->GetText(), "SkinnedCloth");
+    const JSONValue& cloth = *objects[2].Find("fields");
+    EXPECT_EQ(MemberNames(cloth),
+              (std::vector<std::string>{"m_GameObject", "m_Enabled", "m_BendingStiffness", "m_StretchingStiffness",
+                                        "m_Damping", "m_Thickness", "m_UseGravity", "m_SelfCollision",
+                                        "m_ExternalAcceleration", "m_RandomAcceleration", "m_WorldVelocityScale",
+                                        "m_WorldAccelerationScale", "m_Coefficients"}));
+    EXPECT_EQ(Number(cloth, "m_WorldVelocityScale"), 0.25);
+    EXPECT_EQ(Number(cloth, "m_WorldAccelerationScale"), 1.0) << "a field left out keeps its default";
+    const JSONValue& coefficients = *cloth.Find("m_Coefficients");
+    ASSERT_EQ(coefficients.Size(), 2u);
+    EXPECT_EQ(MemberNames(coefficients[1]), (std::vector<std::string>{"maxDistance", "maxDistanceBias",
+                                                                      "collisionSphereRadius",
+                                                                      "collisionSphereDistance"}));
+    EXPECT_EQ(Number(coefficients[1], "maxDistanceBias"), -0.25);
+    EXPECT_EQ(Number(coefficients[1], "collisionSphereDistance"), 0.75);
+    EXPECT_EQ(Number(coefficients[0], "collisionSphereRadius"), 0.5);
+}

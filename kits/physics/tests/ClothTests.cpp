@@ -580,3 +580,176 @@ TEST_F(ClothTest, ReleasingTheBodyOfAnAttachmentFreesTheVertices)
 }
 } // namespace
 } // namespace physkit::test
+
+// [SECTION] SKINNED CONSTRAINTS
+
+namespace physkit::test
+{
+namespace
+{
+// A flat 3 x 3 sheet (side 1, in the xz plane) whose constraint targets are its rest points and whose normals point
+// up; rows along z get the row's coefficients.
+class SkinnedConstraintTest : public ClothTest
+{
+protected:
+    Cloth* MakeConstrained(const ConstrainCoefficients (&rows)[3])
+    {
+        sheet = MakeSheet(2, 1.0f, {0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+        SizeBuffers(sheet, 1);
+        ClothDesc desc = Describe(Cook(sheet));
+        desc.sleepLinearVelocity = 0.0f;
+        Cloth* cloth = scene->createCloth(desc);
+        if (cloth == nullptr)
+            return nullptr;
+        coefficients.clear();
+        for (uint32_t i = 0; i < sheet.points.size(); ++i)
+            coefficients.push_back(rows[i / sheet.side]);
+        const std::vector<Vec3> up(sheet.points.size(), Vec3{0, 1, 0});
+        const uint32_t count = uint32_t(sheet.points.size());
+        EXPECT_TRUE(cloth->setConstrainPositions(sheet.points.data(), count));
+        EXPECT_TRUE(cloth->setConstrainNormals(up.data(), count));
+        EXPECT_TRUE(cloth->setConstrainCoefficients(coefficients.data(), count));
+        return cloth;
+    }
+
+    Sheet sheet;
+    std::vector<ConstrainCoefficients> coefficients;
+};
+} // namespace
+
+TEST_F(SkinnedConstraintTest, EveryStepEndsWithEachVertexWithinItsMaximumDistanceOfItsTarget)
+{
+    scene->setGravity({0.0f, -9.81f, 0.0f});
+    // Row 0 is pinned to the skin; row 1 may stray 0.1; row 2 may stray 0.4 but its sphere sits 0.2 below the skin.
+    const ConstrainCoefficients rows[3] = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.1f, 0.0f, 0.0f, 0.0f},
+                                           {0.4f, -0.5f, 0.0f, 0.0f}};
+    Cloth* cloth = MakeConstrained(rows);
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_TRUE(cloth->hasConstraints());
+    for (int step = 0; step < 60; ++step)
+    {
+        Step(1.0f / 60.0f);
+        for (uint32_t i = 0; i < cloth->getNbVertices(); ++i)
+        {
+            const ConstrainCoefficients& c = coefficients[i];
+            const Vec3 at = cloth->getPosition(i);
+            const Vec3 target = sheet.points[i];
+            const Vec3 centre = target + Vec3{0, 1, 0} * (c.maxDistanceBias * c.maxDistance);
+            const float radius = c.maxDistance * (1.0f - std::fabs(c.maxDistanceBias));
+            ASSERT_LE(Length(at - centre), radius + 1e-5f) << "vertex " << i << " step " << step;
+            ASSERT_LE(Length(at - target), c.maxDistance + 1e-5f) << "vertex " << i << " step " << step;
+            if (c.maxDistance == 0.0f)
+            {
+                ASSERT_EQ(at.x, target.x) << i;
+                ASSERT_EQ(at.y, target.y) << i;
+                ASSERT_EQ(at.z, target.z) << i;
+            }
+        }
+    }
+    // Gravity took the free rows down as far as their spheres let them: row 2 below what row 1 may reach.
+    for (uint32_t i = 2 * sheet.side; i < 3 * sheet.side; ++i)
+        EXPECT_LT(cloth->getPosition(i).y, -0.1f) << i;
+    for (uint32_t i = sheet.side; i < 2 * sheet.side; ++i)
+        EXPECT_LT(cloth->getPosition(i).y, -0.05f) << i;
+    // The receive buffers hold the projected positions.
+    for (uint32_t i = 0; i < sheet.side; ++i)
+        EXPECT_EQ(positions[i].y, 0.0f) << i;
+}
+
+TEST_F(SkinnedConstraintTest, AFallingSheetRestsOnItsCollisionSphereOrItsMaximumDistance)
+{
+    scene->setGravity({0.0f, -9.81f, 0.0f});
+    struct Case
+    {
+        ConstrainCoefficients coefficients;
+        float restingY;  // every vertex falls alike: links keep their length
+    } const cases[] = {
+        // Sphere of radius 0.5 centred 0.2 + 0.5 below the target: its top is 0.2 below.
+        {{1.0f, 0.0f, 0.5f, 0.2f}, -0.2f},
+        // No sphere distance: no sphere; the full maximum distance.
+        {{1.0f, 0.0f, 0.5f, 0.0f}, -1.0f},
+        // The maximum distance holds before the sphere's top is reached.
+        {{0.25f, 0.0f, 0.5f, 0.5f}, -0.25f},
+        // A positive bias moves the allowed sphere up: the lowest allowed point is the target itself.
+        {{0.3f, 0.5f, 0.0f, 0.0f}, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.restingY);
+        const ConstrainCoefficients rows[3] = {c.coefficients, c.coefficients, c.coefficients};
+        Cloth* cloth = MakeConstrained(rows);
+        ASSERT_NE(cloth, nullptr);
+        // Long enough to fall the full distance (0.45 s), short of the slide off the sphere's top, which holds a
+        // vertex only in balance.
+        Step(1.0f / 60.0f, 40);
+        for (uint32_t i = 0; i < cloth->getNbVertices(); ++i)
+            EXPECT_NEAR(cloth->getPosition(i).y, c.restingY, 1e-4f) << i;
+        scene->releaseCloth(*cloth);
+    }
+}
+
+TEST_F(SkinnedConstraintTest, SetPositionsPlacesTheVerticesAtRest)
+{
+    const ConstrainCoefficients rows[3] = {{1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}};
+    Cloth* cloth = MakeConstrained(rows);
+    ASSERT_NE(cloth, nullptr);
+    cloth->setFlags(cloth->getFlags() & ~uint32_t(kClothGravity));
+    // Moved and turned: (x, y, z) -> (0.5 + z, 0.25, x), an asymmetric place within the maximum distance.
+    std::vector<Vec3> moved;
+    for (const Vec3& p : sheet.points)
+        moved.push_back({0.5f + p.z * 0.5f, 0.25f, p.x * 0.5f});
+    std::vector<Vec3> constrainTo = moved;
+    ASSERT_TRUE(cloth->setConstrainPositions(constrainTo.data(), uint32_t(constrainTo.size())));
+    ASSERT_TRUE(cloth->setPositions(moved.data(), uint32_t(moved.size())));
+    for (uint32_t i = 0; i < moved.size(); ++i)
+        EXPECT_EQ(cloth->getPosition(i).x, moved[i].x) << i;
+    Step(1.0f / 60.0f, 5);
+    // Links were made at the rest shape: the half-size sheet is pulled apart, but never past a vertex's limit.
+    for (uint32_t i = 0; i < moved.size(); ++i)
+        EXPECT_LE(Length(cloth->getPosition(i) - moved[i]), 1.0f + 1e-5f) << i;
+}
+
+TEST_F(SkinnedConstraintTest, BadConstraintsAreRefusedAndTheOldOnesStay)
+{
+    const ConstrainCoefficients rows[3] = {{0.1f, 0, 0, 0}, {0.2f, 0, 0, 0}, {0.3f, 0, 0, 0}};
+    Cloth* cloth = MakeConstrained(rows);
+    ASSERT_NE(cloth, nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const uint32_t count = cloth->getNbVertices();
+    struct Case
+    {
+        const char* what;
+        void (*spoil)(ConstrainCoefficients&, float nan);
+    } const cases[] = {
+        {"maxDistance NaN", [](ConstrainCoefficients& c, float n) { c.maxDistance = n; }},
+        {"maxDistance negative", [](ConstrainCoefficients& c, float) { c.maxDistance = -0.5f; }},
+        {"bias NaN", [](ConstrainCoefficients& c, float n) { c.maxDistanceBias = n; }},
+        {"radius NaN", [](ConstrainCoefficients& c, float n) { c.collisionSphereRadius = n; }},
+        {"radius negative", [](ConstrainCoefficients& c, float) { c.collisionSphereRadius = -1.0f; }},
+        {"sphere distance infinite",
+         [](ConstrainCoefficients& c, float) { c.collisionSphereDistance = std::numeric_limits<float>::infinity(); }},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<ConstrainCoefficients> spoiled(count, ConstrainCoefficients{0.5f, 0, 0, 0});
+        c.spoil(spoiled[count - 1], nan);
+        errors.errors.clear();
+        EXPECT_FALSE(cloth->setConstrainCoefficients(spoiled.data(), count)) << c.what;
+        EXPECT_EQ(errors.errors.size(), 1u) << c.what;
+        EXPECT_EQ(cloth->getConstrainCoefficient(0).maxDistance, 0.1f) << c.what;
+    }
+    errors.errors.clear();
+    EXPECT_FALSE(cloth->setConstrainCoefficients(coefficients.data(), count - 1));
+    EXPECT_FALSE(cloth->setConstrainCoefficients(nullptr, count));
+    std::vector<Vec3> points = sheet.points;
+    points[4].y = nan;
+    EXPECT_FALSE(cloth->setConstrainPositions(points.data(), count));
+    EXPECT_FALSE(cloth->setPositions(points.data(), count));
+    EXPECT_FALSE(cloth->setConstrainNormals(sheet.points.data(), count + 1));
+    EXPECT_FALSE(cloth->setConstrainPositions(sheet.points.data(), count, 8));
+    EXPECT_EQ(errors.errors.size(), 6u);
+    EXPECT_EQ(cloth->getConstrainPosition(4).y, 0.0f);
+    Step(1.0f / 60.0f, 10);
+    EXPECT_TRUE(AllFinite());
+}
+} // namespace physkit::test
