@@ -8,6 +8,7 @@
 #include "kits/ios/Clock.h"
 #include "kits/ios/NotificationCenter.h"
 #include "kits/ios/RunLoop.h"
+#include "kits/media/AudioOutput.h"
 #include "kits/media/Player.h"
 #include "kits/media/tests/MovieFixture.h"
 #include "shell/tests/video/VideoTestSupport.h"
@@ -162,6 +163,45 @@ TEST_F(VideoPlayerTest, AudioVolumeBuildsOneParameterPerAudioTrack)
     EXPECT_EQ(mix.inputParameters[0].trackID, tracks[0].trackID);
     EXPECT_FLOAT_EQ(player->playerItem()->VolumeOfTrack(tracks[0].trackID), 0.25f);
     EXPECT_EQ(CMTimeCompare(mix.inputParameters[0].atTime, kCMTimeZero), 0);
+}
+
+TEST_F(VideoPlayerTest, TheAudioTrackIsHeardTimesTheVolume)
+{
+    MovieRecipe recipe;
+    recipe.audio = true;
+    recipe.audioSampleRate = AudioOutput::kSampleRate;  // no resampling: the formula holds sample for sample
+    recipe.sineAmplitude = 30000.0;
+    ASSERT_TRUE(LoadAndWait(Movie("loud.mkv", recipe)));
+    AudioOutput::Shared().SetCapturing(true);
+    ASSERT_TRUE(player->setAudioVolume(0.4f));
+    ASSERT_TRUE(player->playToView(std::make_shared<VideoPlayerView>()));
+    auto heardAfter = [&](double seconds) {
+        ioskit::AdvanceVirtualSeconds(seconds);
+        ioskit::RunLoop::Main().DispatchAsync([] {});
+        ioskit::RunLoop::Main().RunTurns(1);
+        return AudioOutput::Shared().TakeCaptured();
+    };
+    struct Step
+    {
+        float volume;
+        double seconds;
+    };
+    int64_t at = 0;
+    for (const Step& step : {Step{0.4f, 0.2}, Step{1.0f, 0.1}, Step{0.05f, 0.15}})
+    {
+        ASSERT_TRUE(player->setAudioVolume(step.volume));
+        const std::vector<int16_t> heard = heardAfter(step.seconds);
+        const size_t frames = static_cast<size_t>(std::llround(step.seconds * AudioOutput::kSampleRate));
+        ASSERT_EQ(heard.size(), frames * 2) << step.volume;
+        for (size_t f = 0; f < frames; ++f)
+        {
+            const long want = std::lround(FormulaSample(recipe, at + static_cast<int64_t>(f)) * step.volume);
+            ASSERT_LE(std::abs(heard[f * 2] - want), 1) << step.volume << " frame " << at + static_cast<int64_t>(f);
+            ASSERT_LE(std::abs(heard[f * 2 + 1] - want), 1) << step.volume << " frame " << at + static_cast<int64_t>(f);
+        }
+        at += static_cast<int64_t>(frames);
+    }
+    AudioOutput::Shared().SetCapturing(false);
 }
 
 TEST_F(VideoPlayerTest, FailuresReportTheirCategoryAndText)
