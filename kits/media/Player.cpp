@@ -358,7 +358,7 @@ void AVPlayer::ReachEnd()
 
 std::shared_ptr<ioskit::CVPixelBuffer> AVPlayer::CopyDisplayedFrame()
 {
-    if (!m_Item || m_Item->Status() != AVPlayerItemStatusReadyToPlay || !m_Item->Asset()->IsFileURL())
+    if (!m_Item || m_Item->Status() != AVPlayerItemStatusReadyToPlay || !m_Item->Asset()->IsLocal())
         return nullptr;
     const CMTime now = CurrentTime();
     const bool restart = m_FrameItem != m_Item.get() || m_FrameReader == nullptr ||

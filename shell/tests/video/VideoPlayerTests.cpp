@@ -12,6 +12,7 @@
 #include "kits/media/Player.h"
 #include "kits/media/tests/MovieFixture.h"
 #include "shell/tests/video/VideoTestSupport.h"
+#include "tests/support/HttpTestServer.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -287,6 +288,62 @@ std::shared_ptr<ioskit::CVPixelBuffer> MakeImage(uint32_t width, uint32_t height
     EXPECT_TRUE(image->ReplaceBytes(bgra));
     return image;
 }
+}
+
+TEST_F(VideoPlayerTest, NetworkMoviesPlayToAViewAndAreRefusedInTextureMode)
+{
+    MovieRecipe recipe;
+    recipe.width = 20;
+    recipe.height = 14;
+    recipe.frames = 12;
+    recipe.framesPerSecond = 10;
+    ASSERT_EQ(WriteMovie(dir.File("served.mkv"), recipe), "");
+    HttpTestServerOptions options;
+    options.filesFolder = dir.Path();
+    HttpTestServer server(options);
+    ASSERT_TRUE(server.Running()) << server.Error();
+    const std::string url = server.Url("/files/served.mkv");
+    EXPECT_FALSE(VideoPlayer::CanPlayToTexture(url));
+
+    LogCapture log;
+    ASSERT_TRUE(LoadAndWait(url));
+    // 12 frames at 10 per second, with or without the last frame's own length.
+    EXPECT_NEAR(player->durationSeconds(), 1.15f, 0.051f);
+    EXPECT_EQ(player->videoSize().width, 20.0);
+
+    // Texture mode: refused with the non-file text, and no texture comes.
+    ASSERT_TRUE(player->playToTexture());
+    EXPECT_EQ(log.Count("[prepareReader]Error: non-file url. no video to texture."), 1);
+    ioskit::AdvanceVirtualSeconds(0.25);
+    EXPECT_EQ(player->curFrameTexture(), 0u);
+
+    // Into a view: the frame on show at 0.75 s is frame 7 of the formula, read from the downloaded bytes.
+    player->seekToTimestamp(kCMTimeZero);
+    auto view = std::make_shared<VideoPlayerView>();
+    ASSERT_TRUE(player->playToView(view));
+    ioskit::AdvanceVirtualSeconds(0.75);
+    const auto image = view->ContentImage();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->Width(), 20u);
+    const std::vector<uint8_t> bgra = image->CopyBytes();
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{19, 3}, std::pair{5, 13}})
+    {
+        const uint8_t* p = &bgra[(static_cast<size_t>(y) * 20 + static_cast<size_t>(x)) * 4];
+        EXPECT_EQ(p[0], FormulaBlue(x, y, 7)) << x << "," << y;
+        EXPECT_EQ(p[1], FormulaGreen(x, y, 7)) << x << "," << y;
+        EXPECT_EQ(p[2], FormulaRed(x, y, 7)) << x << "," << y;
+    }
+    EXPECT_FALSE(log.Contains("[prepareAsset]Error"));
+
+    // A movie the server does not have: a key fails to load, with the status as the reason.
+    auto other = std::make_unique<VideoPlayer>();
+    RecordingDelegate otherDelegate;
+    other->setDelegate(&otherDelegate);
+    log.Clear();
+    ASSERT_TRUE(other->loadVideo(server.Url("/files/absent.mkv")));
+    ASSERT_TRUE(PumpUntil([&] { return log.Contains("[prepareAsset]Error: The requested URL was not found on this server."); }));
+    EXPECT_TRUE(log.Contains("HTTP status 404"));
+    EXPECT_EQ(otherDelegate.ready, 0);
 }
 
 TEST(ViewContentImages, ScaledIntoFramesInViewOrderSkippingHiddenViews)
