@@ -346,6 +346,29 @@ TEST_F(VideoPlayerTest, NetworkMoviesPlayToAViewAndAreRefusedInTextureMode)
     EXPECT_EQ(otherDelegate.ready, 0);
 }
 
+TEST_F(VideoPlayerTest, EmptyHugeAndFramelessMoviesAreNotPlayed)
+{
+    LogCapture log;
+    // No bytes, a raw-video header claiming 100000 x 100000 frames, and a movie of no frames: nothing to play,
+    // said once each, and no frame buffer made.
+    std::ofstream(dir.File("empty.mkv")).flush();
+    std::ofstream(dir.File("huge.y4m")) << "YUV4MPEG2 W100000 H100000 F10:1 Ip A1:1 C420jpeg\nFRAME\n" << std::string(512, 'x');
+    MovieRecipe none;
+    none.frames = 0;
+    Movie("none.mkv", none);
+    for (const char* name : {"empty.mkv", "huge.y4m", "none.mkv"})
+    {
+        log.Clear();
+        ASSERT_TRUE(player->loadVideo("file://" + dir.File(name)));
+        ASSERT_TRUE(PumpUntil([&] { return log.Contains("[prepareAsset]Error: Item cannot be played"); })) << name;
+        ioskit::RunLoop::Main().RunTurns(2);
+        EXPECT_EQ(log.Count("[prepareAsset]Error"), 1) << name;
+        EXPECT_EQ(delegate.ready, 0) << name;
+        EXPECT_FALSE(player->playToTexture()) << name;
+        EXPECT_EQ(player->durationSeconds(), 0.0f) << name;
+    }
+}
+
 TEST(ViewContentImages, ScaledIntoFramesInViewOrderSkippingHiddenViews)
 {
     // 100x50 points on a 200x100 pixel frame: two pixels per point.
