@@ -108,6 +108,8 @@ std::unique_ptr<AVPlayer> AVPlayer::PlayerWithPlayerItem(const std::shared_ptr<A
     player->m_BaseClock = ioskit::RunLoop::Main().Now();
     // The turn's end runs a copy of its observers: one that destroyed this player earlier in the turn must not
     // reach it.
+    // The output's device and its route watch are up while any player is, with or without sound to play.
+    AudioOutput::Shared();
     player->m_Alive = std::make_shared<AVPlayer*>(player.get());
     std::weak_ptr<AVPlayer*> alive = player->m_Alive;
     player->m_AudioObserver = ioskit::RunLoop::Main().AddTurnEndObserver([alive] {

@@ -199,15 +199,16 @@ TEST_F(PlayerAudioTest, PlayingMixesAtTheVolumeAcrossPausesAndSeeks)
     // Not playing: nothing is heard.
     EXPECT_TRUE(Advance(0.2).empty());
 
+    // After the clock moves by `seconds`: that much sound, from source frame `from`, at the volume.
+    auto expectHeard = [&](double seconds, int64_t from, float volume) {
+        const std::vector<int16_t> heard = Advance(seconds);
+        ASSERT_EQ(heard.size(), static_cast<size_t>(std::llround(seconds * AudioOutput::kSampleRate)) * 2);
+        ExpectFormula(heard, recipe, from, volume);
+    };
     player->Play();
-    std::vector<int16_t> heard = Advance(0.25);
-    ASSERT_EQ(heard.size(), 12000u * 2);
-    ExpectFormula(heard, recipe, 0, 1.0f);
-
+    expectHeard(0.25, 0, 1.0f);
     SetVolume(0.3f);
-    heard = Advance(0.125);
-    ASSERT_EQ(heard.size(), 6000u * 2);
-    ExpectFormula(heard, recipe, 12000, 0.3f);
+    expectHeard(0.125, 12000, 0.3f);
 
     player->Pause();
     EXPECT_TRUE(Advance(0.5).empty());
@@ -216,17 +217,13 @@ TEST_F(PlayerAudioTest, PlayingMixesAtTheVolumeAcrossPausesAndSeeks)
     // A seek to 0.5 s goes on from there; what was due before it is heard first (nothing here: no time passed).
     player->SeekToTime(CMTimeMake(1, 2));
     EXPECT_TRUE(AudioOutput::Shared().TakeCaptured().empty());
-    heard = Advance(0.1);
-    ASSERT_EQ(heard.size(), 4800u * 2);
-    ExpectFormula(heard, recipe, 24000, 0.3f);
+    expectHeard(0.1, 24000, 0.3f);
 
     // Silence at volume 0, and the end: the remaining 0.4 s, then nothing more.
     SetVolume(0.0f);
-    heard = Advance(0.2);
-    ASSERT_EQ(heard.size(), 9600u * 2);
-    ExpectFormula(heard, recipe, 28800, 0.0f);
+    expectHeard(0.2, 28800, 0.0f);
     SetVolume(1.0f);
-    heard = Advance(1.0);
+    const std::vector<int16_t> heard = Advance(1.0);
     ExpectFormula(heard, recipe, 38400, 1.0f);
     EXPECT_NEAR(static_cast<double>(heard.size() / 2), 48000 - 38400, 48);
     EXPECT_TRUE(Advance(0.5).empty());
