@@ -8,6 +8,7 @@
 #include "kits/ios/Clock.h"
 #include "kits/ios/NotificationCenter.h"
 #include "kits/ios/RunLoop.h"
+#include "kits/ios/URLLoading.h"
 #include "kits/media/AudioOutput.h"
 #include "kits/media/Player.h"
 #include "kits/media/tests/MovieFixture.h"
@@ -344,6 +345,37 @@ TEST_F(VideoPlayerTest, NetworkMoviesPlayToAViewAndAreRefusedInTextureMode)
     ASSERT_TRUE(PumpUntil([&] { return log.Contains("[prepareAsset]Error: The requested URL was not found on this server."); }));
     EXPECT_TRUE(log.Contains("HTTP status 404"));
     EXPECT_EQ(otherDelegate.ready, 0);
+}
+
+TEST_F(VideoPlayerTest, HttpsMoviesFollowTheHostsCertificateRules)
+{
+    ASSERT_EQ(WriteMovie(dir.File("secure.mkv"), MovieRecipe{}), "");
+    HttpTestServerOptions options;
+    options.filesFolder = dir.Path();
+    HttpsTestServer server(options);
+    ASSERT_TRUE(server.Running()) << server.Error();
+    const std::string url = server.Url("/files/secure.mkv");
+    ASSERT_EQ(url.rfind("https://", 0), 0u);
+    const ioskit::URLLoadingSettings before = ioskit::GetURLLoadingSettings();
+
+    // The test authority is not trusted: the key fails with the URL loading's reason, and nothing plays.
+    LogCapture log;
+    ASSERT_TRUE(player->loadVideo(url));
+    ASSERT_TRUE(PumpUntil([&] { return log.Contains("[prepareAsset]Error: The operation could not be completed"); }));
+    EXPECT_EQ(delegate.ready, 0);
+
+    // Trusted through the URL loading's own setting: the same URL plays.
+    ioskit::URLLoadingSettings trusting = before;
+    trusting.extraCAFile = server.CAFile();
+    ioskit::SetURLLoadingSettings(trusting);
+    auto trusted = std::make_unique<VideoPlayer>();
+    RecordingDelegate trustedDelegate;
+    trusted->setDelegate(&trustedDelegate);
+    ASSERT_TRUE(trusted->loadVideo(url));
+    const bool ready = PumpUntil([&] { return trustedDelegate.ready > 0; });
+    ioskit::SetURLLoadingSettings(before);
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(trusted->videoSize().width, 64.0);
 }
 
 TEST_F(VideoPlayerTest, EmptyHugeAndFramelessMoviesAreNotPlayed)
