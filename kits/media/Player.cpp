@@ -222,7 +222,9 @@ void AVPlayer::RenderAudio()
     for (const auto& feed : m_AudioFeeds)
     {
         feed->FillTo(target);
-        const float volume = m_Item->VolumeOfTrack(feed->trackID);
+        // A mix's volume lies between silence and the track as decoded.
+        float volume = m_Item->VolumeOfTrack(feed->trackID);
+        volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
         // A track that starts later than the render position is silent until it does.
         const int64_t from = std::max(m_AudioFrame, feed->pendingStart);
         const int64_t to = std::min(target, feed->PendingEnd());

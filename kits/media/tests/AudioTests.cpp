@@ -219,9 +219,15 @@ TEST_F(PlayerAudioTest, PlayingMixesAtTheVolumeAcrossPausesAndSeeks)
     EXPECT_TRUE(AudioOutput::Shared().TakeCaptured().empty());
     expectHeard(0.1, 24000, 0.3f);
 
+    // Volumes outside 0 to 1 are held to it (2.5 would not clip this sine, so it is heard as the decoded track).
+    SetVolume(2.5f);
+    expectHeard(0.05, 28800, 1.0f);
+    SetVolume(-0.5f);
+    expectHeard(0.05, 31200, 0.0f);
+
     // Silence at volume 0, and the end: the remaining 0.4 s, then nothing more.
     SetVolume(0.0f);
-    expectHeard(0.2, 28800, 0.0f);
+    expectHeard(0.1, 33600, 0.0f);
     SetVolume(1.0f);
     const std::vector<int16_t> heard = Advance(1.0);
     ExpectFormula(heard, recipe, 38400, 1.0f);
