@@ -484,11 +484,23 @@ void PreparePresentGLES(TavixDisplaySurfaceGLES* surface)
     }
 }
 
+namespace
+{
+BeforePresentGLESHook s_BeforePresentHook = nullptr;
+}
+
+void SetBeforePresentGLESHook(BeforePresentGLESHook hook)
+{
+    s_BeforePresentHook = hook;
+}
+
 void PresentGLES(TavixDisplaySurfaceGLES* surface)
 {
     if (surface->context == nullptr || surface->layerColorRenderbuffer == 0)
         return;
     ScopedCurrentContext scope(surface->context);
+    if (s_BeforePresentHook != nullptr)
+        s_BeforePresentHook(surface);
     GLES_CHK(eagl::gl2.BindRenderbuffer(GL_RENDERBUFFER, surface->layerColorRenderbuffer));
     surface->context->PresentRenderbuffer(GL_RENDERBUFFER);
 }

@@ -65,3 +65,7 @@ void TeardownRenderingGLES();
 size_t LoseMainDisplayContextObjects();
 void PreparePresentGLES(TavixDisplaySurfaceGLES* surface);
 void PresentGLES(TavixDisplaySurfaceGLES* surface);
+// Runs in PresentGLES, with the surface's context current and before the layer's renderbuffer is presented: what
+// the shell draws over the game's frame (a movie's texture). It must leave the GL state as it found it.
+using BeforePresentGLESHook = void (*)(TavixDisplaySurfaceGLES* surface);
+void SetBeforePresentGLESHook(BeforePresentGLESHook hook);

@@ -7,10 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "kits/eagl/GLES2Functions.h"
+#include "kits/eagl/GLES3Functions.h"
 #include "kits/ios/PixelBuffer.h"
 #include "kits/ios/RunLoop.h"
 #include "kits/ios/View.h"
 #include "shell/EngineCalls.h"
+#include "shell/GlesHelper.h"
+#include "shell/TavixDisplaySurface.h"
 #include "shell/VideoPlayer.h"
 
 namespace
@@ -132,4 +136,263 @@ void StartVideoOverRootView(const std::string& path)
 {
     State().path = path;
     ioskit::RunLoop::Main().AddTurnEndObserver([] { StartWhenEngineRuns(); });
+}
+
+// The movie as a texture over the game: the player's texture mode reached by the product.
+namespace
+{
+#define OVERLAY_GL(call)                          \
+    do                                            \
+    {                                             \
+        call;                                     \
+        GLESCheckError("VideoOverlay", __LINE__); \
+    } while (0)
+
+struct TextureOverlayDelegate : VideoPlayerDelegate
+{
+    void onPlayerReady() override;
+    void onPlayerDidFinishPlayingVideo() override;
+};
+
+struct TextureOverlayState
+{
+    std::string path;
+    bool started = false;
+    bool ready = false;    // the player is ready; texture mode starts at the next present, in the GL context
+    bool playing = false;
+    bool ended = false;
+    std::unique_ptr<VideoPlayer> player;
+    TextureOverlayDelegate delegate;
+    GLuint program = 0;
+    GLint textureUniform = -1;
+    bool programFailed = false;
+};
+
+TextureOverlayState& TextureState()
+{
+    static TextureOverlayState* state = new TextureOverlayState();
+    return *state;
+}
+
+void TextureOverlayDelegate::onPlayerReady()
+{
+    TextureState().ready = true;
+}
+
+void TextureOverlayDelegate::onPlayerDidFinishPlayingVideo()
+{
+    TextureOverlayState& state = TextureState();
+    state.ended = true;
+    state.playing = false;
+    std::fprintf(stderr, "tavix-player: video texture ended at host clock %.6f s\n", ioskit::RunLoop::Main().Now());
+}
+
+GLuint CompileShader(GLenum type, const char* source)
+{
+    const GLuint shader = eagl::gl2.CreateShader(type);
+    eagl::gl2.ShaderSource(shader, 1, &source, nullptr);
+    eagl::gl2.CompileShader(shader);
+    GLint compiled = 0;
+    eagl::gl2.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == 0)
+    {
+        eagl::gl2.DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// A full-screen quad sampling the frame: the texture's first row is the movie's top row, drawn at the top.
+bool BuildProgram(TextureOverlayState& state)
+{
+    if (state.program != 0 || state.programFailed)
+        return state.program != 0;
+    static const char* vertexSource =
+        "attribute vec2 position;\n"
+        "varying vec2 uv;\n"
+        "void main() { uv = vec2(position.x * 0.5 + 0.5, 0.5 - position.y * 0.5); gl_Position = vec4(position, 0.0, 1.0); }\n";
+    static const char* fragmentSource =
+        "precision mediump float;\n"
+        "varying vec2 uv;\n"
+        "uniform sampler2D frame;\n"
+        "void main() { gl_FragColor = vec4(texture2D(frame, uv).rgb, 1.0); }\n";
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource);
+    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    GLuint program = vertex != 0 && fragment != 0 ? eagl::gl2.CreateProgram() : 0;
+    if (program != 0)
+    {
+        eagl::gl2.AttachShader(program, vertex);
+        eagl::gl2.AttachShader(program, fragment);
+        eagl::gl2.BindAttribLocation(program, 0, "position");
+        eagl::gl2.LinkProgram(program);
+        GLint linked = 0;
+        eagl::gl2.GetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (linked == 0)
+        {
+            eagl::gl2.DeleteProgram(program);
+            program = 0;
+        }
+    }
+    if (vertex != 0)
+        eagl::gl2.DeleteShader(vertex);
+    if (fragment != 0)
+        eagl::gl2.DeleteShader(fragment);
+    if (program == 0)
+    {
+        state.programFailed = true;
+        VideoPlayer::reportErrorWithString("the frame program could not be built", "videoTexture");
+        return false;
+    }
+    state.program = program;
+    state.textureUniform = eagl::gl2.GetUniformLocation(program, "frame");
+    return true;
+}
+
+// The GL state the draw changes, put back afterwards: the engine's device caches what it bound.
+struct SavedGLState
+{
+    GLint program = 0, arrayBuffer = 0, activeTexture = 0, texture = 0, framebuffer = 0, vertexArray = 0;
+    GLint viewport[4] = {};
+    GLboolean colorMask[4] = {};
+    GLboolean blend = 0, depth = 0, cull = 0, scissor = 0, stencil = 0;
+    GLint attribEnabled = 0, attribSize = 4, attribType = GL_FLOAT, attribNormalized = 0, attribStride = 0, attribBuffer = 0;
+    void* attribPointer = nullptr;
+    bool api3 = false;
+
+    void Save(bool isApi3)
+    {
+        api3 = isApi3;
+        eagl::gl2.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+        eagl::gl2.GetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+        eagl::gl2.GetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+        eagl::gl2.ActiveTexture(GL_TEXTURE0);
+        eagl::gl2.GetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        eagl::gl2.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        eagl::gl2.GetIntegerv(GL_VIEWPORT, viewport);
+        eagl::gl2.GetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+        blend = eagl::gl2.IsEnabled(GL_BLEND);
+        depth = eagl::gl2.IsEnabled(GL_DEPTH_TEST);
+        cull = eagl::gl2.IsEnabled(GL_CULL_FACE);
+        scissor = eagl::gl2.IsEnabled(GL_SCISSOR_TEST);
+        stencil = eagl::gl2.IsEnabled(GL_STENCIL_TEST);
+        if (api3)
+        {
+            eagl::gl2.GetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+            eagl::gl3.BindVertexArray(0);
+        }
+        eagl::gl2.GetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &attribEnabled);
+        eagl::gl2.GetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_SIZE, &attribSize);
+        eagl::gl2.GetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_TYPE, &attribType);
+        eagl::gl2.GetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &attribNormalized);
+        eagl::gl2.GetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &attribStride);
+        eagl::gl2.GetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &attribBuffer);
+        eagl::gl2.GetVertexAttribPointerv(0, GL_VERTEX_ATTRIB_ARRAY_POINTER, &attribPointer);
+    }
+    static void Enable(GLenum cap, GLboolean on)
+    {
+        if (on)
+            eagl::gl2.Enable(cap);
+        else
+            eagl::gl2.Disable(cap);
+    }
+    void Restore() const
+    {
+        eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(attribBuffer));
+        eagl::gl2.VertexAttribPointer(0, attribSize, static_cast<GLenum>(attribType), static_cast<GLboolean>(attribNormalized),
+                                      attribStride, attribPointer);
+        if (attribEnabled)
+            eagl::gl2.EnableVertexAttribArray(0);
+        else
+            eagl::gl2.DisableVertexAttribArray(0);
+        if (api3)
+            eagl::gl3.BindVertexArray(static_cast<GLuint>(vertexArray));
+        eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+        eagl::gl2.UseProgram(static_cast<GLuint>(program));
+        eagl::gl2.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+        eagl::gl2.ActiveTexture(static_cast<GLenum>(activeTexture));
+        eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+        eagl::gl2.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        eagl::gl2.ColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
+        Enable(GL_BLEND, blend);
+        Enable(GL_DEPTH_TEST, depth);
+        Enable(GL_CULL_FACE, cull);
+        Enable(GL_SCISSOR_TEST, scissor);
+        Enable(GL_STENCIL_TEST, stencil);
+    }
+};
+
+void DrawFrameTexture(TavixDisplaySurfaceGLES* surface, GLuint texture)
+{
+    TextureOverlayState& state = TextureState();
+    if (!BuildProgram(state))
+        return;
+    SavedGLState saved;
+    saved.Save(surface->api >= 3);
+    static const GLfloat quad[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    OVERLAY_GL(eagl::gl2.BindFramebuffer(GL_FRAMEBUFFER, surface->layerFramebuffer));
+    OVERLAY_GL(eagl::gl2.Viewport(0, 0, static_cast<GLsizei>(surface->systemWidth), static_cast<GLsizei>(surface->systemHeight)));
+    OVERLAY_GL(eagl::gl2.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    OVERLAY_GL(eagl::gl2.Disable(GL_BLEND));
+    OVERLAY_GL(eagl::gl2.Disable(GL_DEPTH_TEST));
+    OVERLAY_GL(eagl::gl2.Disable(GL_CULL_FACE));
+    OVERLAY_GL(eagl::gl2.Disable(GL_SCISSOR_TEST));
+    OVERLAY_GL(eagl::gl2.Disable(GL_STENCIL_TEST));
+    OVERLAY_GL(eagl::gl2.UseProgram(state.program));
+    OVERLAY_GL(eagl::gl2.BindTexture(GL_TEXTURE_2D, texture));
+    OVERLAY_GL(eagl::gl2.Uniform1i(state.textureUniform, 0));
+    OVERLAY_GL(eagl::gl2.BindBuffer(GL_ARRAY_BUFFER, 0));
+    OVERLAY_GL(eagl::gl2.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad));
+    OVERLAY_GL(eagl::gl2.EnableVertexAttribArray(0));
+    OVERLAY_GL(eagl::gl2.DrawArrays(GL_TRIANGLE_STRIP, 0, 4));
+    saved.Restore();
+    GLESCheckError("VideoOverlay", __LINE__);
+}
+
+void DrawMovieTextureBeforePresent(TavixDisplaySurfaceGLES* surface)
+{
+    TextureOverlayState& state = TextureState();
+    if (state.player == nullptr || state.ended || surface == nullptr || surface->layerFramebuffer == 0)
+        return;
+    // Texture mode starts here, with the screen's context current, so its textures are made in it.
+    if (state.ready && !state.playing)
+    {
+        state.ready = false;
+        if (!state.player->playToTexture())
+            return;
+        state.playing = true;
+        std::fprintf(stderr, "tavix-player: video texture started at host clock %.6f s\n", ioskit::RunLoop::Main().Now());
+    }
+    if (!state.playing)
+        return;
+    const uintptr_t texture = state.player->curFrameTexture();
+    if (texture != 0)
+        DrawFrameTexture(surface, static_cast<GLuint>(texture));
+}
+
+void StartTextureWhenEngineRuns()
+{
+    TextureOverlayState& state = TextureState();
+    if (state.started)
+        return;
+    const AppControllerFacts& facts = GetAppControllerFacts();
+    if (facts.isEngineReady == nullptr || !facts.isEngineReady())
+        return;
+    state.started = true;
+    if (!VideoPlayer::CanPlayToTexture(state.path))
+    {
+        VideoPlayer::reportErrorWithString("non-file url. no video to texture.", "videoTexture");
+        return;
+    }
+    state.player = std::make_unique<VideoPlayer>();
+    state.player->setDelegate(&state.delegate);
+    if (!state.player->loadVideo(state.path))
+        VideoPlayer::reportErrorWithString(("no movie can be made from \"" + state.path + "\"").c_str(), "loadVideo");
+}
+}
+
+void StartVideoTextureOverGame(const std::string& path)
+{
+    TextureState().path = path;
+    SetBeforePresentGLESHook(&DrawMovieTextureBeforePresent);
+    ioskit::RunLoop::Main().AddTurnEndObserver([] { StartTextureWhenEngineRuns(); });
 }

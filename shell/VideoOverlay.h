@@ -18,3 +18,8 @@ void DrawViewContentImages(const ioskit::View& root, uint32_t width, uint32_t he
 // Once the engine runs: loads the movie file, plays it on ready into a video view over the root view, and removes
 // the view when the movie ends. The failure of a file that cannot play is printed by the video player.
 void StartVideoOverRootView(const std::string& path);
+
+// Once the engine runs: loads the movie file and, once ready, plays it in texture mode; before every present of
+// the OpenGL ES screen the frame texture due (curFrameTexture) is drawn over the whole game frame, until the movie
+// ends. A movie that cannot play to a texture is reported by the video player and nothing is drawn.
+void StartVideoTextureOverGame(const std::string& path);

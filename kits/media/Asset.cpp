@@ -5,6 +5,8 @@
 #include <deque>
 #include <thread>
 
+#include "kits/ios/RunLoop.h"
+#include "kits/ios/URLConnection.h"
 #include "kits/media/FFmpegSupport.h"
 
 extern "C" {
@@ -139,6 +141,135 @@ std::shared_ptr<AVURLAsset> AVURLAsset::AssetWithBytes(std::shared_ptr<const std
     return asset;
 }
 
+// Reads a network movie whole; the connection keeps itself and this loader alive until it ends.
+class NetworkMovieLoader : public ioskit::URLConnectionDelegate
+{
+public:
+    NetworkMovieLoader(std::shared_ptr<AVURLAsset> asset, std::function<void()> handler)
+        : m_Asset(std::move(asset)), m_Handler(std::move(handler)) {}
+
+    void Start(std::unique_ptr<NetworkMovieLoader> self)
+    {
+        m_Self = std::move(self);
+        ioskit::URLRequest request;
+        request.url = m_Asset->URL();
+        m_Connection = ioskit::URLConnection::WithRequest(request, this);
+        if (m_Connection == nullptr)
+            Finish({kMediaErrorReadFailed, "The operation could not be completed", "The movie's URL cannot be loaded."});
+    }
+
+    void DidReceiveResponse(ioskit::URLConnection&, const ioskit::URLResponse& response) override
+    {
+        m_Status = response.isHTTP ? response.statusCode : 200;
+        if (response.expectedContentLength > static_cast<int64_t>(AVURLAsset::kMaxNetworkBytes))
+            Stop(TooLarge());
+        else if (response.expectedContentLength > 0)
+            m_Bytes.reserve(static_cast<size_t>(response.expectedContentLength));
+    }
+    void DidReceiveData(ioskit::URLConnection&, const uint8_t* bytes, size_t length) override
+    {
+        if (m_Bytes.size() + length > AVURLAsset::kMaxNetworkBytes)
+            return Stop(TooLarge());
+        m_Bytes.insert(m_Bytes.end(), bytes, bytes + length);
+    }
+    void DidFinishLoading(ioskit::URLConnection&) override
+    {
+        if (m_Status == 404 || m_Status == 410)
+            return Finish({kMediaErrorFileNotFound, "The requested URL was not found on this server.",
+                           "HTTP status " + std::to_string(m_Status) + ": " + ioskit::LocalizedStringForStatusCode(m_Status)});
+        if (m_Status < 200 || m_Status >= 300)
+            return Finish({kMediaErrorReadFailed, "The operation could not be completed",
+                           "HTTP status " + std::to_string(m_Status) + ": " + ioskit::LocalizedStringForStatusCode(m_Status)});
+        Finish({});
+    }
+    void DidFailWithError(ioskit::URLConnection&, const ioskit::Error& error) override
+    {
+        Finish({kMediaErrorReadFailed, "The operation could not be completed",
+                error.localizedDescription.value_or("The movie could not be read from the network.")});
+    }
+
+private:
+    static MediaError TooLarge()
+    {
+        return {kMediaErrorReadFailed, "The operation could not be completed",
+                "The movie is larger than " + std::to_string(AVURLAsset::kMaxNetworkBytes >> 20) + " MiB."};
+    }
+    void Stop(const MediaError& error)
+    {
+        if (m_Connection)
+            m_Connection->Cancel();
+        Finish(error);
+    }
+    void Finish(const MediaError& error)
+    {
+        if (m_Done)
+            return;
+        m_Done = true;
+        std::shared_ptr<AVURLAsset> asset = std::move(m_Asset);
+        std::function<void()> handler = std::move(m_Handler);
+        if (error.code != 0)
+        {
+            asset->FailLoading(error);
+            DispatchOnKitThread([handler] {
+                if (handler)
+                    handler();
+            });
+        }
+        else
+        {
+            {
+                std::lock_guard<std::mutex> lock(asset->m_Mutex);
+                asset->m_Bytes = std::make_shared<const std::vector<uint8_t>>(std::move(m_Bytes));
+            }
+            // The probe reads the bytes like a file, on the kit's thread.
+            DispatchOnKitThread([asset, handler] {
+                asset->LoadValuesNow();
+                if (handler)
+                    handler();
+            });
+        }
+        // The connection's last message is still on the stack: the loader goes at the next turn.
+        std::shared_ptr<NetworkMovieLoader> self(m_Self.release());
+        ioskit::RunLoop::Main().DispatchAsync([self] {});
+    }
+
+    std::shared_ptr<AVURLAsset> m_Asset;
+    std::function<void()> m_Handler;
+    std::unique_ptr<NetworkMovieLoader> m_Self;
+    std::shared_ptr<ioskit::URLConnection> m_Connection;
+    std::vector<uint8_t> m_Bytes;
+    int32_t m_Status = 0;
+    bool m_Done = false;
+};
+
+void AVURLAsset::LoadOverNetwork(std::function<void()> handler)
+{
+    auto loader = std::make_unique<NetworkMovieLoader>(shared_from_this(), std::move(handler));
+    NetworkMovieLoader* raw = loader.get();
+    raw->Start(std::move(loader));
+}
+
+void AVURLAsset::FailLoading(const MediaError& error)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Status = AVKeyValueStatusFailed;
+    m_Error = error;
+}
+
+bool AVURLAsset::IsLocal() const
+{
+    if (m_IsFile)
+        return true;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Bytes != nullptr;
+}
+
+std::shared_ptr<const std::vector<uint8_t>> AVURLAsset::Bytes() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Bytes;
+}
+
 void AVURLAsset::LoadValuesAsynchronouslyForKeys(const std::vector<std::string>& keys, std::function<void()> handler)
 {
     (void)keys;  // both keys come from the one probe
@@ -148,6 +279,20 @@ void AVURLAsset::LoadValuesAsynchronouslyForKeys(const std::vector<std::string>&
             m_Status = AVKeyValueStatusLoading;
     }
     auto self = shared_from_this();
+    if (!IsLocal())
+    {
+        // The host's URL loading runs on the main run loop; its bytes then load like a file's.
+        ioskit::RunLoop::Main().DispatchAsync([self, handler = std::move(handler)]() mutable {
+            if (self->StatusOfValueForKey("tracks", nullptr) == AVKeyValueStatusLoading)
+                self->LoadOverNetwork(std::move(handler));
+            else
+                DispatchOnKitThread([handler] {
+                    if (handler)
+                        handler();
+                });
+        });
+        return;
+    }
     DispatchOnKitThread([self, handler = std::move(handler)] {
         self->LoadValuesNow();
         if (handler)
@@ -175,7 +320,7 @@ void AVURLAsset::LoadValuesNow()
     else
     {
         AVFormatContext* context = nullptr;
-        const int result = OpenContainer(ContainerSource{m_Path, m_Bytes}, &context);
+        const int result = OpenContainer(ContainerSource{m_Path, Bytes()}, &context);
         if (result == AVERROR(ENOENT) || result == AVERROR(EACCES) || result == AVERROR(EISDIR))
         {
             failed = true;

@@ -59,10 +59,14 @@ public:
     // The file system path of a file URL (percent-decoded), empty otherwise.
     const std::string& Path() const { return m_Path; }
     // A file or bytes in memory: what readers can read.
-    bool IsLocal() const { return m_IsFile || m_Bytes != nullptr; }
-    const std::shared_ptr<const std::vector<uint8_t>>& Bytes() const { return m_Bytes; }
+    bool IsLocal() const;
+    std::shared_ptr<const std::vector<uint8_t>> Bytes() const;
 
-    // Any thread. Loads the keys on the kit's thread, then calls the handler there.
+    // Largest network movie the kit reads into memory.
+    static constexpr size_t kMaxNetworkBytes = size_t(512) << 20;
+
+    // Any thread. Loads the keys on the kit's thread, then calls the handler there. An http or https movie is
+    // first read whole through the host's URL loading (on the main run loop) into bytes in memory.
     void LoadValuesAsynchronouslyForKeys(const std::vector<std::string>& keys, std::function<void()> handler);
     // Loads on the calling thread (what the kit's thread runs).
     void LoadValuesNow();
@@ -75,6 +79,11 @@ public:
     CMTime Duration() const;
 
 private:
+    friend class NetworkMovieLoader;
+    // Main thread: the network read, then the probe on the kit's thread.
+    void LoadOverNetwork(std::function<void()> handler);
+    void FailLoading(const MediaError& error);
+
     std::string m_URL;
     std::string m_Path;
     bool m_IsFile = false;

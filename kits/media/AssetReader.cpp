@@ -13,6 +13,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -23,6 +24,9 @@ struct AVAssetReader::Decoder
     ContainerSource source;
     int streamIndex = 0;
     CMTimeRange range;
+    bool audio = false;
+    int audioRate = 0;
+    int audioChannels = 0;
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -112,6 +116,80 @@ struct FrameConverter
     }
 };
 
+// Decoded audio frames to interleaved 16-bit PCM at the output's rate and channel count. A mono source keeps its
+// level in both channels of a stereo output (the libraries' own upmix would lower it by 3 dB).
+struct SampleConverter
+{
+    SwrContext* context = nullptr;
+    AVChannelLayout inLayout{};
+    int inFormat = -1;
+    int inRate = 0;
+    int convertChannels = 0;  // what the library gives; duplicated up to outChannels
+    int outRate = 0;
+    int outChannels = 0;
+    ~SampleConverter()
+    {
+        swr_free(&context);
+        av_channel_layout_uninit(&inLayout);
+    }
+
+    // A frame in a new format (or the first) gets a converter of its own.
+    bool Prepare(const AVFrame* frame, std::string* outReason)
+    {
+        if (context != nullptr && frame->format == inFormat && frame->sample_rate == inRate &&
+            av_channel_layout_compare(&frame->ch_layout, &inLayout) == 0)
+            return true;
+        swr_free(&context);
+        av_channel_layout_uninit(&inLayout);
+        if (frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0 ||
+            av_channel_layout_copy(&inLayout, &frame->ch_layout) < 0)
+        {
+            *outReason = "The track's samples have no rate or channels.";
+            return false;
+        }
+        inFormat = frame->format;
+        inRate = frame->sample_rate;
+        convertChannels = inLayout.nb_channels == 1 ? 1 : outChannels;
+        AVChannelLayout outLayout{};
+        av_channel_layout_default(&outLayout, convertChannels);
+        const int result = swr_alloc_set_opts2(&context, &outLayout, AV_SAMPLE_FMT_S16, outRate, &inLayout,
+                                               static_cast<AVSampleFormat>(inFormat), inRate, 0, nullptr);
+        av_channel_layout_uninit(&outLayout);
+        if (result < 0 || swr_init(context) < 0)
+        {
+            swr_free(&context);
+            *outReason = "The track's samples cannot be converted.";
+            return false;
+        }
+        return true;
+    }
+
+    // Converts a frame (or, with none, what the converter still holds) and appends it to out.
+    bool Convert(const AVFrame* frame, std::vector<int16_t>* out, std::string* outReason)
+    {
+        if (frame != nullptr && !Prepare(frame, outReason))
+            return false;
+        if (context == nullptr)
+            return true;
+        const int inCount = frame != nullptr ? frame->nb_samples : 0;
+        const int capacity = swr_get_out_samples(context, inCount);
+        if (capacity <= 0)
+            return true;
+        std::vector<int16_t> converted(static_cast<size_t>(capacity) * convertChannels);
+        uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(converted.data())};
+        const int count = swr_convert(context, planes, capacity, frame != nullptr ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, inCount);
+        if (count < 0)
+        {
+            *outReason = "The track's samples could not be converted.";
+            return false;
+        }
+        for (int i = 0; i < count; ++i)
+            for (int c = 0; c < outChannels; ++c)
+                out->push_back(converted[static_cast<size_t>(i) * convertChannels + std::min(c, convertChannels - 1)]);
+        return true;
+    }
+};
+
 CMTime FrameTime(const AVFrame* frame, AVRational base)
 {
     int64_t pts = frame->best_effort_timestamp;
@@ -133,6 +211,9 @@ void AVAssetReader::Decoder::Run()
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     FrameConverter converter;
+    SampleConverter sampler;
+    sampler.outRate = audioRate;
+    sampler.outChannels = audioChannels;
     auto cleanup = [&] {
         av_frame_free(&frame);
         av_packet_free(&packet);
@@ -203,7 +284,11 @@ void AVAssetReader::Decoder::Run()
                 break;
             }
             const CMTime time = FrameTime(frame, stream->time_base);
-            const bool before = CMTimeIsValid(time) && CMTimeCompare(time, range.start) < 0;
+            // An audio frame that reaches into the range is kept whole; the caller places its samples.
+            CMTime frameEnd = time;
+            if (audio && CMTimeIsValid(time) && frame->sample_rate > 0)
+                frameEnd = CMTimeAdd(time, CMTimeMake(frame->nb_samples, frame->sample_rate));
+            const bool before = CMTimeIsValid(time) && CMTimeCompare(frameEnd, range.start) < (audio ? 1 : 0);
             const bool after = CMTimeIsValid(time) && CMTimeIsValid(end) && CMTimeCompare(time, end) >= 0;
             if (after)
             {
@@ -211,7 +296,26 @@ void AVAssetReader::Decoder::Run()
                 av_frame_unref(frame);
                 break;
             }
-            if (!before)
+            if (!before && audio)
+            {
+                std::string reason;
+                auto sample = std::make_shared<CMSampleBuffer>();
+                sample->presentationTimeStamp = time;
+                sample->audioChannels = audioChannels;
+                const bool converted = sampler.Convert(frame, &sample->audioSamples, &reason);
+                av_frame_unref(frame);
+                if (!converted)
+                {
+                    cleanup();
+                    return Fail(kMediaErrorUndecodable, reason);
+                }
+                if (!sample->audioSamples.empty() && !Push(std::move(sample)))
+                {
+                    done = true;
+                    break;
+                }
+            }
+            else if (!before)
             {
                 std::string reason;
                 auto image = converter.Convert(frame, &reason);
@@ -233,6 +337,15 @@ void AVAssetReader::Decoder::Run()
             else
                 av_frame_unref(frame);
         }
+    }
+    // What the resampler still holds ends the track.
+    if (audio && !Stopped())
+    {
+        auto tail = std::make_shared<CMSampleBuffer>();
+        tail->audioChannels = audioChannels;
+        std::string reason;
+        if (sampler.Convert(nullptr, &tail->audioSamples, &reason) && !tail->audioSamples.empty())
+            Push(std::move(tail));
     }
     cleanup();
     std::lock_guard<std::mutex> lock(mutex);
@@ -285,10 +398,22 @@ bool AVAssetReader::CanAddOutput(const AVAssetReaderTrackOutput& output) const
 {
     if (m_Status != AVAssetReaderStatusUnknown || m_Output != nullptr)
         return false;
-    if (output.OutputSettings().pixelFormatType != ioskit::kCVPixelFormatType_32BGRA)
-        return false;
     const AVAssetTrack& wanted = output.Track();
-    if (wanted.mediaType != AVMediaTypeVideo || !wanted.decodable)
+    const AVVideoOutputSettings& settings = output.OutputSettings();
+    if (!wanted.decodable)
+        return false;
+    if (wanted.mediaType == AVMediaTypeVideo)
+    {
+        if (settings.pixelFormatType != ioskit::kCVPixelFormatType_32BGRA)
+            return false;
+    }
+    else if (wanted.mediaType == AVMediaTypeAudio)
+    {
+        if (settings.audioFormatID != kAudioFormatLinearPCM || settings.audioSampleRate <= 0 ||
+            settings.audioSampleRate > 384000 || settings.audioChannels < 1 || settings.audioChannels > 2)
+            return false;
+    }
+    else
         return false;
     for (const AVAssetTrack& track : m_Asset->Tracks())
         if (track.trackID == wanted.trackID && track.mediaType == wanted.mediaType)
@@ -318,6 +443,9 @@ bool AVAssetReader::StartReading()
     m_Decoder->source = ContainerSource{m_Asset->Path(), m_Asset->Bytes()};
     m_Decoder->streamIndex = m_Output->Track().streamIndex;
     m_Decoder->range = m_TimeRange;
+    m_Decoder->audio = m_Output->Track().mediaType == AVMediaTypeAudio;
+    m_Decoder->audioRate = m_Output->OutputSettings().audioSampleRate;
+    m_Decoder->audioChannels = m_Output->OutputSettings().audioChannels;
     Decoder* decoder = m_Decoder.get();
     m_Decoder->thread = std::thread([decoder] { decoder->Run(); });
     m_Status = AVAssetReaderStatusReading;

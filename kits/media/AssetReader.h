@@ -21,6 +21,9 @@ struct CMSampleBuffer
 {
     CMTime presentationTimeStamp = kCMTimeInvalid;
     std::shared_ptr<ioskit::CVPixelBuffer> imageBuffer;
+    // Audio samples: interleaved 16-bit linear PCM, audioChannels per frame.
+    std::vector<int16_t> audioSamples;
+    int32_t audioChannels = 0;
 };
 using CMSampleBufferRef = std::shared_ptr<CMSampleBuffer>;
 
@@ -33,10 +36,17 @@ inline std::shared_ptr<ioskit::CVPixelBuffer> CMSampleBufferGetImageBuffer(const
     return sample ? sample->imageBuffer : nullptr;
 }
 
-// The output settings the kit understands: the pixel format of video frames.
+// AVFormatIDKey of 16-bit interleaved linear PCM, the one audio format the kit's outputs give.
+constexpr uint32_t kAudioFormatLinearPCM = 0x6C70636D;  // 'lpcm'
+
+// The output settings the kit understands: the pixel format of video frames, or the audio format, rate and
+// channel count (1 or 2) of audio samples.
 struct AVVideoOutputSettings
 {
     uint32_t pixelFormatType = 0;  // kCVPixelBufferPixelFormatTypeKey; only 32-bit BGRA is offered
+    uint32_t audioFormatID = 0;    // AVFormatIDKey; only kAudioFormatLinearPCM
+    int32_t audioSampleRate = 0;   // AVSampleRateKey
+    int32_t audioChannels = 0;     // AVNumberOfChannelsKey
 };
 
 class AVAssetReader;
@@ -82,7 +92,8 @@ public:
 
     void SetTimeRange(CMTimeRange range) { m_TimeRange = range; }
     CMTimeRange TimeRange() const { return m_TimeRange; }
-    // Only one output, of a decodable video track of this asset in 32-bit BGRA, and only before reading starts.
+    // Only one output, and only before reading starts: of a decodable video track of this asset in 32-bit BGRA,
+    // or of a decodable audio track in 16-bit linear PCM at a positive rate in one or two channels.
     bool CanAddOutput(const AVAssetReaderTrackOutput& output) const;
     void AddOutput(const std::shared_ptr<AVAssetReaderTrackOutput>& output);
     bool StartReading();

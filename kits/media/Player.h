@@ -107,6 +107,10 @@ public:
     // null before the first frame and for items without a local video track.
     std::shared_ptr<ioskit::CVPixelBuffer> CopyDisplayedFrame();
 
+    // The item's audio, mixed at its audio mix, goes to the kit's AudioOutput up to the current time at the end of
+    // every run-loop turn; this renders it now (what the turn's end does).
+    void RenderAudio();
+
     bool AllowsExternalPlayback() const { return m_AllowsExternalPlayback; }
     void SetAllowsExternalPlayback(bool allows) { m_AllowsExternalPlayback = allows; }
 
@@ -134,6 +138,16 @@ private:
     std::shared_ptr<AVAssetReaderTrackOutput> m_FrameOutput;
     std::shared_ptr<CMSampleBuffer> m_ShownSample;
     std::shared_ptr<CMSampleBuffer> m_NextSample;
+
+    // The audio: one reader per audio track, restarted for a new item or a seek.
+    struct AudioFeed;
+    void RestartAudio(int64_t frame);
+    ioskit::TimerHandle m_AudioObserver;
+    std::shared_ptr<AVPlayer*> m_Alive;
+    const AVPlayerItem* m_AudioItem = nullptr;
+    std::vector<std::unique_ptr<AudioFeed>> m_AudioFeeds;
+    int64_t m_AudioFrame = 0;          // the next output frame to render
+    int64_t m_AudioRestartFrame = -1;  // where the readers start again, or -1
 };
 
 ObservationToken NextObservationToken();

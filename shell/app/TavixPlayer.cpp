@@ -51,6 +51,8 @@
 //   --game-services FILE   the game services (player, friends, achievements) come from the JSON services FILE
 //                          instead of the bundle's "GameServices.json"
 //   --video FILE           once the engine runs, plays the movie FILE in a view over the game until it ends
+//   --video-texture FILE   once the engine runs, plays the movie FILE in texture mode and draws its frame texture
+//                          over the game (OpenGL ES) until it ends
 //   --metal                the device has the Metal framework, so the rendering-API choice can take Metal
 //   --metal-transcript PATH
 //                          when the player exits, writes the Metal kit's transcript of calls to PATH
@@ -474,6 +476,7 @@ struct PlayerCommandLine
     PushOptions push;
     std::string gameServicesPath;       // empty: the bundle's services file, when it has one
     std::string videoPath;              // --video
+    std::string videoTexturePath;       // --video-texture
     int windowChoice = -1;              // -1: a window when a display exists, 0: none, 1: always
     ioskit::CaptureConfig cameras;      // the host's cameras, in the order given
     std::vector<char*> engineArguments; // the program name and every word that is not a host option
@@ -536,6 +539,8 @@ const char kPlayerUsage[] =
     "                         add a camera (a back one unless :front) showing moving colour bars or one colour;\n"
     "                         may be repeated, in the device order\n"
     "  --video FILE           once the engine runs, play the movie FILE in a view over the game until it ends\n"
+    "  --video-texture FILE   once the engine runs, play the movie FILE in texture mode and draw its frame texture\n"
+    "                         over the game (OpenGL ES) until it ends\n"
     "  --metal                give the device the Metal framework, so the rendering-API choice can take Metal\n"
     "  --metal-transcript PATH\n"
     "                         when the player exits, write the Metal kit's transcript of calls to PATH\n"
@@ -974,6 +979,11 @@ const PlayerOption kPlayerOptions[] = {
          c.videoPath = value;
          return c.videoPath.empty() ? std::string("--video needs a file path") : std::string();
      }},
+    {"--video-texture", true,
+     [](const char* value, PlayerCommandLine& c) {
+         c.videoTexturePath = value;
+         return c.videoTexturePath.empty() ? std::string("--video-texture needs a file path") : std::string();
+     }},
     {"--metal", false, [](const char*, PlayerCommandLine& c) { c.metal = true; return std::string(); }},
     {"--metal-transcript", true,
      [](const char* value, PlayerCommandLine& c) {
@@ -1242,6 +1252,15 @@ int main(int argc, char** argv)
         std::error_code ignored;
         const std::string absolute = std::filesystem::absolute(commandLine.videoPath, ignored).string();
         StartVideoOverRootView(absolute.empty() ? commandLine.videoPath : absolute);
+    }
+    if (!commandLine.videoTexturePath.empty())
+    {
+        // A URL stays as given (texture mode refuses network ones with its own report); a path is made absolute.
+        std::error_code ignored;
+        const std::string& given = commandLine.videoTexturePath;
+        const std::string absolute =
+            given.find("://") != std::string::npos ? given : std::filesystem::absolute(given, ignored).string();
+        StartVideoTextureOverGame(absolute.empty() ? given : absolute);
     }
     StartPushService(commandLine.push, commandLine.runOptions);
     if (!ConfigureGameCenterServices(commandLine.gameServicesPath))

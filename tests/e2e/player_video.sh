@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
-# tavix-player --video over the game: a lossless formula movie the test encodes is shown over the whole screen,
-# the screenshot equals the movie frame on show at the run's last moment, and a run past the movie's end shows
-# the game's own frame again.
+# A movie over the game, in either of the player's ways to show one: `view` (tavix-player --video: a lossless
+# formula movie the test encodes is shown in a view over the whole screen, the screenshot equals the frame on show
+# at the run's last moment) or `texture` (--video-texture: the movie plays in texture mode and its frame texture is
+# drawn over the screen; the screenshot equals the first sample after the movie's time). Either way a run past the
+# movie's end shows the game's own frame again, and a file that is no movie is reported while the game runs on.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 player="$1"
 data="$2"
 writer="$3"
+mode="${4:-view}"
 here="$(cd "$(dirname "$0")" && pwd)"
 bundle="$(mktemp -d)"
 trap 'rm -rf "$bundle"' EXIT
 cp "$player" "$bundle/tavix-player"
 cp -r "$data" "$bundle/Data"
 api_main_data "$bundle" || exit 1
+
+case "$mode" in
+    view) option=--video; label="video"; after=0 ;;
+    texture) option=--video-texture; label="video texture"; after=1 ;;
+    *) fail "unknown mode $mode" ;;
+esac
 
 # 60 frames at 10 per second: 6 s of movie.
 "$writer" "$bundle/movie.mkv" 160 120 60 10 || fail "the fixture movie could not be written"
@@ -23,26 +32,28 @@ run() {
         --screenshot "$shot" "$@" 2>&1)
 }
 
-output="$(run 40 "$bundle/during.png" --video "$bundle/movie.mkv")"
+output="$(run 40 "$bundle/during.png" "$option" "$bundle/movie.mkv")"
 status=$?
 echo "$output" | grep "tavix-player:"
-expect_status "$status" 0 "tavix-player --video"
+expect_status "$status" 0 "tavix-player $option"
 expect_graphics_api
-start="$(sed -n 's/^tavix-player: video started at host clock \([0-9.]*\) s$/\1/p' <<<"$output")"
+start="$(sed -n "s/^tavix-player: $label started at host clock \([0-9.]*\) s$/\1/p" <<<"$output")"
 end="$(sed -n 's/^tavix-player: .* frames ran, game time .*, host clock \([0-9.]*\) s$/\1/p' <<<"$output")"
-[ -n "$start" ] || fail "the video did not start"
+[ -n "$start" ] || fail "the $label did not start"
 [ -n "$end" ] || fail "no run summary"
-grep -q "video ended" <<<"$output" && fail "the movie ended before the run did"
+grep -q "$label ended" <<<"$output" && fail "the movie ended before the run did"
+grep -q "Error" <<<"$output" && fail "an error was reported"
 
-python3 - "$here" "$bundle/during.png" "$start" "$end" <<'PY' || fail "the screenshot is not the movie's frame"
+python3 - "$here" "$bundle/during.png" "$start" "$end" "$after" <<'PY' || fail "the screenshot is not the movie's frame"
 import math, sys
 sys.path.insert(0, sys.argv[1])
 import png_rows
 width, height, rows = png_rows.load(sys.argv[2])
 assert (width, height) == (160, 120), (width, height)
-# The frame on show is the last one whose time (k / 10 s) is not after the movie's time.
+# A view shows the last frame whose time (k / 10 s) is not after the movie's time; texture mode the first after it.
 t = float(sys.argv[4]) - float(sys.argv[3])
-k = min(59, int(math.floor(t * 10 + 1e-6)))
+k = int(math.floor(t * 10 + 1e-6)) + int(sys.argv[5])
+assert k <= 59, k
 worst = 0
 for y in range(height):
     for x in range(width):
@@ -53,18 +64,26 @@ print(f"movie time {t:.6f} s: frame {k}, largest difference {worst}")
 sys.exit(0 if worst <= 2 else 1)
 PY
 
-# Past the end the view is gone: the screenshot is the game's own frame of the same moment without a movie.
-output="$(run 300 "$bundle/after.png" --video "$bundle/movie.mkv")"
+# Past the end the movie is gone: the screenshot is the game's own frame of the same moment without a movie.
+output="$(run 300 "$bundle/after.png" "$option" "$bundle/movie.mkv")"
 status=$?
-expect_status "$status" 0 "tavix-player --video past the end"
-grep -q "^tavix-player: video ended at host clock" <<<"$output" || fail "the movie's end was not reached"
+expect_status "$status" 0 "tavix-player $option past the end"
+grep -q "^tavix-player: $label ended at host clock" <<<"$output" || fail "the movie's end was not reached"
 output="$(run 300 "$bundle/game.png")"
 expect_status "$?" 0 "tavix-player without a video"
 cmp -s "$bundle/after.png" "$bundle/game.png" || fail "past the movie's end the screen is not the game's frame"
 
 # A file that is no movie is reported and the game runs on.
 printf 'plain words' >"$bundle/words.mkv"
-output="$(run 20 "$bundle/words.png" --video "$bundle/words.mkv")"
-expect_status "$?" 0 "tavix-player --video on a non-movie"
+output="$(run 20 "$bundle/words.png" "$option" "$bundle/words.mkv")"
+expect_status "$?" 0 "tavix-player $option on a non-movie"
 grep -qxF "[prepareAsset]Error: Item cannot be played" <<<"$output" || fail "no report for a file that is no movie"
+
+# Texture mode refuses a network URL with its own text, and draws nothing.
+if [ "$mode" = texture ]; then
+    output="$(run 20 "$bundle/url.png" "$option" "http://127.0.0.1:9/movie.mkv")"
+    expect_status "$?" 0 "tavix-player $option on a network URL"
+    grep -qxF "[videoTexture]Error: non-file url. no video to texture." <<<"$output" || fail "no report for a network URL"
+    cmp -s "$bundle/url.png" "$bundle/words.png" || fail "a refused movie changed the game's frame"
+fi
 echo "PASS"

@@ -470,3 +470,114 @@ TEST(MediaReader, BytesInMemoryReadLikeTheFile)
         EXPECT_TRUE(ReadAll(bad).samples.empty()) << junk.size();
     }
 }
+
+TEST(MediaReader, HugeZeroLengthAndEmptyMoviesAreRefusedOrEndAtOnce)
+{
+    TempDir dir;
+    // A raw-video header claiming frames of 100000 x 100000: refused from the header, so no frame buffer is
+    // made (one frame would be 40 GB in BGRA). From a file and from bytes in memory alike.
+    const std::string huge = "YUV4MPEG2 W100000 H100000 F10:1 Ip A1:1 C420jpeg\nFRAME\n" + std::string(4096, '\x80');
+    WriteBytes(dir.File("huge.y4m"), huge);
+    auto fromFile = LoadedAsset(dir.File("huge.y4m"));
+    auto fromBytes = AVURLAsset::AssetWithBytes(std::make_shared<const std::vector<uint8_t>>(huge.begin(), huge.end()));
+    LoadKeys(fromBytes);
+    for (const auto& asset : {fromFile, fromBytes})
+    {
+        EXPECT_EQ(asset->StatusOfValueForKey("tracks", nullptr), AVKeyValueStatusLoaded) << asset->URL();
+        EXPECT_FALSE(asset->Playable()) << asset->URL();
+        for (const AVAssetTrack& track : asset->TracksWithMediaType(AVMediaTypeVideo))
+        {
+            EXPECT_FALSE(track.decodable);
+            auto reader = AVAssetReader::AssetReaderWithAsset(asset, nullptr);
+            ASSERT_NE(reader, nullptr);
+            EXPECT_FALSE(reader->CanAddOutput(
+                *AVAssetReaderTrackOutput::AssetReaderTrackOutputWithTrack(track, {ioskit::kCVPixelFormatType_32BGRA})));
+        }
+        EXPECT_TRUE(ReadAll(asset).samples.empty());
+    }
+
+    // A file of no bytes: the keys load and nothing plays.
+    WriteBytes(dir.File("empty.mkv"), "");
+    auto empty = LoadedAsset(dir.File("empty.mkv"));
+    EXPECT_EQ(empty->StatusOfValueForKey("playable", nullptr), AVKeyValueStatusLoaded);
+    EXPECT_FALSE(empty->Playable());
+    EXPECT_TRUE(empty->Tracks().empty());
+
+    // A movie of no frames and no duration: loaded, nothing to play, nothing read.
+    MovieRecipe none;
+    none.frames = 0;
+    ASSERT_EQ(WriteMovie(dir.File("none.mkv"), none), "");
+    auto zero = LoadedAsset(dir.File("none.mkv"));
+    ASSERT_EQ(zero->StatusOfValueForKey("tracks", nullptr), AVKeyValueStatusLoaded);
+    EXPECT_EQ(CMTimeGetSeconds(zero->Duration()), 0.0);
+    EXPECT_FALSE(zero->Playable());
+    EXPECT_TRUE(ReadAll(zero).samples.empty());
+}
+
+TEST(MediaReader, TimestampsGoingBackwardsLoseNoFrame)
+{
+    TempDir dir;
+    MovieRecipe recipe;
+    recipe.frames = 6;
+    recipe.framesPerSecond = 10;
+    ASSERT_EQ(WriteMovie(dir.File("whole.mkv"), recipe), "");
+    std::ifstream in(dir.File("whole.mkv"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The container's libraries refuse to write times out of order, so the file is mended by hand: frame 1's block
+    // (track 1, 100 ms after its cluster, as 81 00 64 then its flags) is stamped 400 ms, after frames 2 and 3.
+    size_t block = std::string::npos;
+    for (size_t at = bytes.find(std::string("\x81\x00\x64", 3)); at != std::string::npos;
+         at = bytes.find(std::string("\x81\x00\x64", 3), at + 1))
+        if (at + 3 < bytes.size() && (static_cast<uint8_t>(bytes[at + 3]) & 0x7F) == 0 && at > 0 &&
+            bytes.rfind('\xA3', at) != std::string::npos && at - bytes.rfind('\xA3', at) <= 9)
+        {
+            block = at;
+            break;
+        }
+    ASSERT_NE(block, std::string::npos) << "no block stamped 100 ms";
+    bytes[block + 1] = '\x01';
+    bytes[block + 2] = '\x90';
+    WriteBytes(dir.File("back.mkv"), bytes);
+
+    auto asset = LoadedAsset(dir.File("back.mkv"));
+    ASSERT_TRUE(asset->Playable());
+    const ReadResult read = ReadAll(asset);
+    EXPECT_EQ(read.status, AVAssetReaderStatusCompleted);
+    // Every frame comes, in the file's order, with the stamp it carries: 0, 0.4, 0.2, 0.3, 0.4, 0.5 s.
+    ASSERT_EQ(read.samples.size(), 6u);
+    const double stamps[] = {0.0, 0.4, 0.2, 0.3, 0.4, 0.5};
+    for (size_t k = 0; k < read.samples.size(); ++k)
+    {
+        EXPECT_EQ(MaxFormulaDifference(*read.samples[k]->imageBuffer, static_cast<int>(k)), 0) << "frame " << k;
+        EXPECT_NEAR(CMTimeGetSeconds(read.samples[k]->presentationTimeStamp), stamps[k], 1e-9) << "frame " << k;
+    }
+}
+
+TEST(MediaReader, AFrameSizeChangingMidStreamGivesFramesOfEachSize)
+{
+    TempDir dir;
+    const std::vector<std::pair<int, int>> sizes = {{32, 24}, {48, 40}, {16, 32}};
+    ASSERT_EQ(WriteSizeChangingStream(dir.File("sizes.m4v"), sizes, 3), "");
+    auto asset = LoadedAsset(dir.File("sizes.m4v"));
+    ASSERT_TRUE(asset->Playable());
+    // The track gives the first size; the frames their own.
+    const auto video = asset->TracksWithMediaType(AVMediaTypeVideo);
+    ASSERT_EQ(video.size(), 1u);
+    EXPECT_EQ(video[0].naturalSize.width, 32.0);
+    EXPECT_EQ(video[0].naturalSize.height, 24.0);
+    const ReadResult read = ReadAll(asset);
+    ASSERT_EQ(read.samples.size(), 9u);
+    for (size_t k = 0; k < read.samples.size(); ++k)
+    {
+        const auto& [width, height] = sizes[k / 3];
+        const ioskit::CVPixelBuffer& image = *read.samples[k]->imageBuffer;
+        ASSERT_EQ(image.Width(), static_cast<uint32_t>(width)) << "frame " << k;
+        ASSERT_EQ(image.Height(), static_cast<uint32_t>(height)) << "frame " << k;
+        ASSERT_EQ(image.CopyBytes().size(), static_cast<size_t>(width) * height * 4) << "frame " << k;
+        // Grey frames of the formula's green as their luma, so every channel lies near it (lossy, 4:2:0).
+        const std::vector<uint8_t> bgra = image.CopyBytes();
+        const int x = width / 2, y = height / 3;
+        const int want = FormulaGreen(x, y, static_cast<int>(k));
+        EXPECT_NEAR(bgra[(static_cast<size_t>(y) * width + x) * 4 + 1], want, 24) << "frame " << k;
+    }
+}

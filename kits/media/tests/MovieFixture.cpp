@@ -2,6 +2,7 @@
 #include "kits/media/tests/MovieFixture.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -206,6 +207,81 @@ std::string WriteMovie(const std::string& path, const MovieRecipe& recipe)
     if (format->pb != nullptr)
         avio_closep(&format->pb);
     avformat_free_context(format);
+    return failure;
+}
+}
+
+namespace mediakit_test
+{
+std::string WriteSizeChangingStream(const std::string& path, const std::vector<std::pair<int, int>>& sizes, int framesEach)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return "cannot write " + path;
+    std::string failure;
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    int k = 0;
+    for (const auto& [width, height] : sizes)
+    {
+        // A new encoder per size: each starts with its own header carrying the size.
+        AVCodecContext* encoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+        if (encoder == nullptr)
+        {
+            failure = "no video encoder";
+            break;
+        }
+        encoder->width = width;
+        encoder->height = height;
+        encoder->time_base = AVRational{1, 10};
+        encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+        encoder->gop_size = 1;
+        if (avcodec_open2(encoder, codec, nullptr) < 0)
+            failure = "video encoder refused";
+        for (int i = 0; failure.empty() && i <= framesEach; ++i, ++k)
+        {
+            const bool flush = i == framesEach;
+            if (!flush)
+            {
+                av_frame_unref(frame);
+                frame->format = AV_PIX_FMT_YUV420P;
+                frame->width = width;
+                frame->height = height;
+                if (av_frame_get_buffer(frame, 0) < 0)
+                {
+                    failure = "frame buffer";
+                    break;
+                }
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        frame->data[0][y * frame->linesize[0] + x] = FormulaGreen(x, y, k);
+                for (int y = 0; y < height / 2; ++y)
+                    for (int x = 0; x < width / 2; ++x)
+                    {
+                        frame->data[1][y * frame->linesize[1] + x] = 128;
+                        frame->data[2][y * frame->linesize[2] + x] = 128;
+                    }
+                frame->pts = k;
+            }
+            if (avcodec_send_frame(encoder, flush ? nullptr : frame) < 0)
+                failure = "send_frame";
+            while (failure.empty() && avcodec_receive_packet(encoder, packet) == 0)
+            {
+                if (std::fwrite(packet->data, 1, static_cast<size_t>(packet->size), file) != static_cast<size_t>(packet->size))
+                    failure = "write";
+                av_packet_unref(packet);
+            }
+        }
+        --k;  // the flush step made no frame
+        avcodec_free_context(&encoder);
+        if (!failure.empty())
+            break;
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    if (std::fclose(file) != 0 && failure.empty())
+        failure = "close";
     return failure;
 }
 }

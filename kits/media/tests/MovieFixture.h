@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mediakit_test
 {
@@ -48,4 +50,8 @@ private:
 
 // Writes the movie; an empty text on success, else what failed.
 std::string WriteMovie(const std::string& path, const MovieRecipe& recipe);
+
+// Writes a raw MPEG-4 part 2 stream (no container) whose frames come at each size in turn, framesEach frames of
+// formula frames 0, 1, ... per size: the stream's frame size changes mid-way.
+std::string WriteSizeChangingStream(const std::string& path, const std::vector<std::pair<int, int>>& sizes, int framesEach);
 }

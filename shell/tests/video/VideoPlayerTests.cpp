@@ -8,9 +8,12 @@
 #include "kits/ios/Clock.h"
 #include "kits/ios/NotificationCenter.h"
 #include "kits/ios/RunLoop.h"
+#include "kits/ios/URLLoading.h"
+#include "kits/media/AudioOutput.h"
 #include "kits/media/Player.h"
 #include "kits/media/tests/MovieFixture.h"
 #include "shell/tests/video/VideoTestSupport.h"
+#include "tests/support/HttpTestServer.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +167,45 @@ TEST_F(VideoPlayerTest, AudioVolumeBuildsOneParameterPerAudioTrack)
     EXPECT_EQ(CMTimeCompare(mix.inputParameters[0].atTime, kCMTimeZero), 0);
 }
 
+TEST_F(VideoPlayerTest, TheAudioTrackIsHeardTimesTheVolume)
+{
+    MovieRecipe recipe;
+    recipe.audio = true;
+    recipe.audioSampleRate = AudioOutput::kSampleRate;  // no resampling: the formula holds sample for sample
+    recipe.sineAmplitude = 30000.0;
+    ASSERT_TRUE(LoadAndWait(Movie("loud.mkv", recipe)));
+    AudioOutput::Shared().SetCapturing(true);
+    ASSERT_TRUE(player->setAudioVolume(0.4f));
+    ASSERT_TRUE(player->playToView(std::make_shared<VideoPlayerView>()));
+    auto heardAfter = [&](double seconds) {
+        ioskit::AdvanceVirtualSeconds(seconds);
+        ioskit::RunLoop::Main().DispatchAsync([] {});
+        ioskit::RunLoop::Main().RunTurns(1);
+        return AudioOutput::Shared().TakeCaptured();
+    };
+    struct Step
+    {
+        float volume;
+        double seconds;
+    };
+    int64_t at = 0;
+    for (const Step& step : {Step{0.4f, 0.2}, Step{1.0f, 0.1}, Step{0.05f, 0.15}})
+    {
+        ASSERT_TRUE(player->setAudioVolume(step.volume));
+        const std::vector<int16_t> heard = heardAfter(step.seconds);
+        const size_t frames = static_cast<size_t>(std::llround(step.seconds * AudioOutput::kSampleRate));
+        ASSERT_EQ(heard.size(), frames * 2) << step.volume;
+        for (size_t f = 0; f < frames; ++f)
+        {
+            const long want = std::lround(FormulaSample(recipe, at + static_cast<int64_t>(f)) * step.volume);
+            ASSERT_LE(std::abs(heard[f * 2] - want), 1) << step.volume << " frame " << at + static_cast<int64_t>(f);
+            ASSERT_LE(std::abs(heard[f * 2 + 1] - want), 1) << step.volume << " frame " << at + static_cast<int64_t>(f);
+        }
+        at += static_cast<int64_t>(frames);
+    }
+    AudioOutput::Shared().SetCapturing(false);
+}
+
 TEST_F(VideoPlayerTest, FailuresReportTheirCategoryAndText)
 {
     LogCapture log;
@@ -247,6 +289,116 @@ std::shared_ptr<ioskit::CVPixelBuffer> MakeImage(uint32_t width, uint32_t height
     EXPECT_TRUE(image->ReplaceBytes(bgra));
     return image;
 }
+}
+
+TEST_F(VideoPlayerTest, NetworkMoviesPlayToAViewAndAreRefusedInTextureMode)
+{
+    MovieRecipe recipe;
+    recipe.width = 20;
+    recipe.height = 14;
+    recipe.frames = 12;
+    recipe.framesPerSecond = 10;
+    ASSERT_EQ(WriteMovie(dir.File("served.mkv"), recipe), "");
+    HttpTestServerOptions options;
+    options.filesFolder = dir.Path();
+    HttpTestServer server(options);
+    ASSERT_TRUE(server.Running()) << server.Error();
+    const std::string url = server.Url("/files/served.mkv");
+    EXPECT_FALSE(VideoPlayer::CanPlayToTexture(url));
+
+    LogCapture log;
+    ASSERT_TRUE(LoadAndWait(url));
+    // 12 frames at 10 per second, with or without the last frame's own length.
+    EXPECT_NEAR(player->durationSeconds(), 1.15f, 0.051f);
+    EXPECT_EQ(player->videoSize().width, 20.0);
+
+    // Texture mode: refused with the non-file text, and no texture comes.
+    ASSERT_TRUE(player->playToTexture());
+    EXPECT_EQ(log.Count("[prepareReader]Error: non-file url. no video to texture."), 1);
+    ioskit::AdvanceVirtualSeconds(0.25);
+    EXPECT_EQ(player->curFrameTexture(), 0u);
+
+    // Into a view: the frame on show at 0.75 s is frame 7 of the formula, read from the downloaded bytes.
+    player->seekToTimestamp(kCMTimeZero);
+    auto view = std::make_shared<VideoPlayerView>();
+    ASSERT_TRUE(player->playToView(view));
+    ioskit::AdvanceVirtualSeconds(0.75);
+    const auto image = view->ContentImage();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->Width(), 20u);
+    const std::vector<uint8_t> bgra = image->CopyBytes();
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{19, 3}, std::pair{5, 13}})
+    {
+        const uint8_t* p = &bgra[(static_cast<size_t>(y) * 20 + static_cast<size_t>(x)) * 4];
+        EXPECT_EQ(p[0], FormulaBlue(x, y, 7)) << x << "," << y;
+        EXPECT_EQ(p[1], FormulaGreen(x, y, 7)) << x << "," << y;
+        EXPECT_EQ(p[2], FormulaRed(x, y, 7)) << x << "," << y;
+    }
+    EXPECT_FALSE(log.Contains("[prepareAsset]Error"));
+
+    // A movie the server does not have: a key fails to load, with the status as the reason.
+    auto other = std::make_unique<VideoPlayer>();
+    RecordingDelegate otherDelegate;
+    other->setDelegate(&otherDelegate);
+    log.Clear();
+    ASSERT_TRUE(other->loadVideo(server.Url("/files/absent.mkv")));
+    ASSERT_TRUE(PumpUntil([&] { return log.Contains("[prepareAsset]Error: The requested URL was not found on this server."); }));
+    EXPECT_TRUE(log.Contains("HTTP status 404"));
+    EXPECT_EQ(otherDelegate.ready, 0);
+}
+
+TEST_F(VideoPlayerTest, HttpsMoviesFollowTheHostsCertificateRules)
+{
+    ASSERT_EQ(WriteMovie(dir.File("secure.mkv"), MovieRecipe{}), "");
+    HttpTestServerOptions options;
+    options.filesFolder = dir.Path();
+    HttpsTestServer server(options);
+    ASSERT_TRUE(server.Running()) << server.Error();
+    const std::string url = server.Url("/files/secure.mkv");
+    ASSERT_EQ(url.rfind("https://", 0), 0u);
+    const ioskit::URLLoadingSettings before = ioskit::GetURLLoadingSettings();
+
+    // The test authority is not trusted: the key fails with the URL loading's reason, and nothing plays.
+    LogCapture log;
+    ASSERT_TRUE(player->loadVideo(url));
+    ASSERT_TRUE(PumpUntil([&] { return log.Contains("[prepareAsset]Error: The operation could not be completed"); }));
+    EXPECT_EQ(delegate.ready, 0);
+
+    // Trusted through the URL loading's own setting: the same URL plays.
+    ioskit::URLLoadingSettings trusting = before;
+    trusting.extraCAFile = server.CAFile();
+    ioskit::SetURLLoadingSettings(trusting);
+    auto trusted = std::make_unique<VideoPlayer>();
+    RecordingDelegate trustedDelegate;
+    trusted->setDelegate(&trustedDelegate);
+    ASSERT_TRUE(trusted->loadVideo(url));
+    const bool ready = PumpUntil([&] { return trustedDelegate.ready > 0; });
+    ioskit::SetURLLoadingSettings(before);
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(trusted->videoSize().width, 64.0);
+}
+
+TEST_F(VideoPlayerTest, EmptyHugeAndFramelessMoviesAreNotPlayed)
+{
+    LogCapture log;
+    // No bytes, a raw-video header claiming 100000 x 100000 frames, and a movie of no frames: nothing to play,
+    // said once each, and no frame buffer made.
+    std::ofstream(dir.File("empty.mkv")).flush();
+    std::ofstream(dir.File("huge.y4m")) << "YUV4MPEG2 W100000 H100000 F10:1 Ip A1:1 C420jpeg\nFRAME\n" << std::string(512, 'x');
+    MovieRecipe none;
+    none.frames = 0;
+    Movie("none.mkv", none);
+    for (const char* name : {"empty.mkv", "huge.y4m", "none.mkv"})
+    {
+        log.Clear();
+        ASSERT_TRUE(player->loadVideo("file://" + dir.File(name)));
+        ASSERT_TRUE(PumpUntil([&] { return log.Contains("[prepareAsset]Error: Item cannot be played"); })) << name;
+        ioskit::RunLoop::Main().RunTurns(2);
+        EXPECT_EQ(log.Count("[prepareAsset]Error"), 1) << name;
+        EXPECT_EQ(delegate.ready, 0) << name;
+        EXPECT_FALSE(player->playToTexture()) << name;
+        EXPECT_EQ(player->durationSeconds(), 0.0f) << name;
+    }
 }
 
 TEST(ViewContentImages, ScaledIntoFramesInViewOrderSkippingHiddenViews)

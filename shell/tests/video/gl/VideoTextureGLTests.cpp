@@ -139,3 +139,35 @@ TEST_F(VideoTextureGLTest, TwoTextureUploadWithoutCachesSwapsNames)
     EXPECT_EQ(player->curFrameTexture(), 0u);
     EXPECT_EQ(player->curFrameTexture(), 0u);
 }
+
+TEST_F(VideoTextureGLTest, AnAudioRouteChangeRestartsAStoppedPlayerAtTheNextTexture)
+{
+    UseScreen(16, 8, 1.0f);
+    StartGraphics();
+    LoadMovie();
+    ASSERT_TRUE(player->playToTexture());
+    ioskit::AdvanceVirtualSeconds(0.15);
+    ASSERT_NE(player->curFrameTexture(), 0u);
+    player->pause();
+    ASSERT_FALSE(player->isPlaying());
+
+    // Without a route change a paused player stays paused.
+    ioskit::AdvanceVirtualSeconds(0.3);
+    player->curFrameTexture();
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_FALSE(VideoPlayer::AudioRouteChanged());
+
+    // A headset plugged in or pulled (posted as the kit posts it): the next texture call plays again, from where
+    // it stopped, and the frames follow the clock once more.
+    ioskit::NotificationCenter::Default().Post(mediakit::AVAudioSessionRouteChangeNotification);
+    EXPECT_TRUE(VideoPlayer::AudioRouteChanged());
+    EXPECT_FALSE(player->isPlaying());
+    player->curFrameTexture();
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_NEAR(mediakit::CMTimeGetSeconds(player->player()->CurrentTime()), 0.15, 1e-6);
+    ioskit::AdvanceVirtualSeconds(0.2);
+    const uintptr_t texture = player->curFrameTexture();
+    ASSERT_NE(texture, 0u);
+    // 0.35 s: frame 4 is the first after it.
+    EXPECT_EQ(Difference(ReadTexture(texture, 37, 21), 37, 21, 4), 0);
+}
