@@ -129,6 +129,17 @@ std::string s_ScreenshotPath;
 std::string s_MetalTranscriptPath;
 bool s_ScreenshotFailed = false;   // the run then exits 1: a test or script waiting for the picture must know
 eagl::EAGLDrawable* PresentingLayer();
+
+// A movie named by URL stays as given (the player reads http and https through the host's URL loading; texture
+// mode refuses them with its own report); a path is made absolute.
+std::string MovieLocation(const std::string& given)
+{
+    if (given.find("://") != std::string::npos)
+        return given;
+    std::error_code ignored;
+    const std::string absolute = std::filesystem::absolute(given, ignored).string();
+    return absolute.empty() ? given : absolute;
+}
 std::shared_ptr<mtlkit::CAMetalLayer> PresentingMetalLayer();
 
 // After the transcript, one line per accepted draw in order: its encoder and call, the buffers bound at each
@@ -1248,20 +1259,9 @@ int main(int argc, char** argv)
     }
     ioskit::ConfigureCapture(commandLine.cameras);
     if (!commandLine.videoPath.empty())
-    {
-        std::error_code ignored;
-        const std::string absolute = std::filesystem::absolute(commandLine.videoPath, ignored).string();
-        StartVideoOverRootView(absolute.empty() ? commandLine.videoPath : absolute);
-    }
+        StartVideoOverRootView(MovieLocation(commandLine.videoPath));
     if (!commandLine.videoTexturePath.empty())
-    {
-        // A URL stays as given (texture mode refuses network ones with its own report); a path is made absolute.
-        std::error_code ignored;
-        const std::string& given = commandLine.videoTexturePath;
-        const std::string absolute =
-            given.find("://") != std::string::npos ? given : std::filesystem::absolute(given, ignored).string();
-        StartVideoTextureOverGame(absolute.empty() ? given : absolute);
-    }
+        StartVideoTextureOverGame(MovieLocation(commandLine.videoTexturePath));
     StartPushService(commandLine.push, commandLine.runOptions);
     if (!ConfigureGameCenterServices(commandLine.gameServicesPath))
     {

@@ -32,19 +32,18 @@ run() {
         --screenshot "$shot" "$@" 2>&1)
 }
 
-output="$(run 40 "$bundle/during.png" "$option" "$bundle/movie.mkv")"
-status=$?
-echo "$output" | grep "tavix-player:"
-expect_status "$status" 0 "tavix-player $option"
-expect_graphics_api
-start="$(sed -n "s/^tavix-player: $label started at host clock \([0-9.]*\) s$/\1/p" <<<"$output")"
-end="$(sed -n 's/^tavix-player: .* frames ran, game time .*, host clock \([0-9.]*\) s$/\1/p' <<<"$output")"
-[ -n "$start" ] || fail "the $label did not start"
-[ -n "$end" ] || fail "no run summary"
-grep -q "$label ended" <<<"$output" && fail "the movie ended before the run did"
-grep -q "Error" <<<"$output" && fail "an error was reported"
-
-python3 - "$here" "$bundle/during.png" "$start" "$end" "$after" <<'PY' || fail "the screenshot is not the movie's frame"
+# shows_movie_frame OUTPUT SHOT: the run whose log is OUTPUT started the movie and SHOT equals the formula frame of
+# the movie's time at the run's end.
+shows_movie_frame() {
+    local output="$1" shot="$2" start end
+    echo "$output" | grep "tavix-player:"
+    start="$(sed -n "s/^tavix-player: $label started at host clock \([0-9.]*\) s$/\1/p" <<<"$output")"
+    end="$(sed -n 's/^tavix-player: .* frames ran, game time .*, host clock \([0-9.]*\) s$/\1/p' <<<"$output")"
+    [ -n "$start" ] || fail "the $label did not start"
+    [ -n "$end" ] || fail "no run summary"
+    grep -q "$label ended" <<<"$output" && fail "the movie ended before the run did"
+    grep -q "Error" <<<"$output" && fail "an error was reported"
+    python3 - "$here" "$shot" "$start" "$end" "$after" <<'PY' || fail "the screenshot is not the movie's frame"
 import math, sys
 sys.path.insert(0, sys.argv[1])
 import png_rows
@@ -63,6 +62,13 @@ for y in range(height):
 print(f"movie time {t:.6f} s: frame {k}, largest difference {worst}")
 sys.exit(0 if worst <= 2 else 1)
 PY
+}
+
+output="$(run 40 "$bundle/during.png" "$option" "$bundle/movie.mkv")"
+status=$?
+expect_status "$status" 0 "tavix-player $option"
+expect_graphics_api
+shows_movie_frame "$output" "$bundle/during.png"
 
 # Past the end the movie is gone: the screenshot is the game's own frame of the same moment without a movie.
 output="$(run 300 "$bundle/after.png" "$option" "$bundle/movie.mkv")"
@@ -78,6 +84,14 @@ printf 'plain words' >"$bundle/words.mkv"
 output="$(run 20 "$bundle/words.png" "$option" "$bundle/words.mkv")"
 expect_status "$?" 0 "tavix-player $option on a non-movie"
 grep -qxF "[prepareAsset]Error: Item cannot be played" <<<"$output" || fail "no report for a file that is no movie"
+
+# A view plays a movie read over HTTP from the test server as it plays the file.
+if [ "$mode" = view ]; then
+    start_http_server --files "$bundle"
+    output="$(run 40 "$bundle/network.png" "$option" "http://127.0.0.1:$http_server_port/files/movie.mkv")"
+    expect_status "$?" 0 "tavix-player $option on an http URL"
+    shows_movie_frame "$output" "$bundle/network.png"
+fi
 
 # Texture mode refuses a network URL with its own text, and draws nothing.
 if [ "$mode" = texture ]; then
