@@ -12,6 +12,7 @@
 
 #include "gfx/GraphicsCaps.h"
 #include "core/Quaternion.h"
+#include "persistence/QualitySettings.h"
 #include "render/Camera.h"
 #include "render/CameraRegistry.h"
 #include "render/Culling.h"
@@ -299,9 +300,16 @@ TEST(DepthTextureModeTest, ModeByPathAndDevice)
             << c.mode << " path " << c.path << " stencil " << c.carriesStencil;
 }
 
+void HandOverPrePassClasses()
+{
+    HandOverEffectDrawClasses();
+    SetCoreClassCallbacks(ClassIDs::QualitySettings, {&QualitySettings::RegisterClass, nullptr, nullptr, nullptr});
+}
+
 class PrePassLoopTest : public EffectDrawFixture
 {
 protected:
+    PrePassLoopTest() { extraClasses = &HandOverPrePassClasses; }
     void SetUp() override
     {
         EffectDrawFixture::SetUp();
@@ -656,11 +664,37 @@ TEST_F(PrePassLoopTest, CameraOnThePrePassPathGivesEveryTextureBackAndDrawsLeftO
 
 TEST_F(PrePassLoopTest, SoftParticlesKeywordFollowsThePathAndQuality)
 {
-    // Without quality settings soft particles are off: the keyword is cleared even when it was on.
+    auto* quality = static_cast<QualitySettings*>(
+        Object::CreateFromClassID(ClassIDs::QualitySettings, 0, kMemBaseObject, kCreateObjectDefault));
+    quality->Reset();
+    GetManagerContext().SetManager(kQualitySettingsSlot, quality);
     const int32_t keyword = GetShaderKeywordIndex("SOFTPARTICLES_ON");
-    SetActiveShaderKeywords(AddShaderKeywordIndex(GetActiveShaderKeywords(), keyword));
-    camera->SetStoredRenderingPath(kCameraRenderingPathDeferredLighting);
-    camera->UpdateDepthTextures(cull);
-    EXPECT_EQ(GetActiveShaderKeywords() & AddShaderKeywordIndex(0, keyword), ShaderKeywordSet(0));
-    EXPECT_EQ(camera->GetDepthTextureID(), 0);
+    const auto keywordOn = [&] { return (GetActiveShaderKeywords() & AddShaderKeywordIndex(0, keyword)) != 0; };
+    struct Case
+    {
+        const char* name;
+        bool softParticles;
+        int32_t path;
+        int32_t mode;
+        bool on;
+    };
+    const Case cases[] = {
+        {"deferred with soft particles", true, kCameraRenderingPathDeferredLighting, 0, true},
+        {"deferred without soft particles", false, kCameraRenderingPathDeferredLighting, 1, false},
+        // Forward sets it only for a depth texture it makes.
+        {"forward, no depth texture", true, kCameraRenderingPathForward, 0, false},
+        {"forward, depth texture", true, kCameraRenderingPathForward, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        quality->m_QualitySettings[static_cast<size_t>(quality->GetCurrentIndex())].softParticles = c.softParticles;
+        camera->SetStoredRenderingPath(c.path);
+        camera->SetDepthTextureMode(c.mode);
+        SetActiveShaderKeywords(c.on ? 0 : AddShaderKeywordIndex(0, keyword));   // the opposite before
+        camera->UpdateDepthTextures(cull);
+        EXPECT_EQ(keywordOn(), c.on) << c.name;
+        camera->ReleaseTemporaryTextures();
+    }
+    EXPECT_EQ(GetTempRenderTexturePool().GetTakenCount(), 0);
+    GetManagerContext().SetManager(kQualitySettingsSlot, nullptr);
 }
