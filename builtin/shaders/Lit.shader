@@ -1713,6 +1713,267 @@ fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]],
             }
         }
     }
+    // The deferred-lighting path's passes (formulas in world space, n the unit normal):
+    //   PREPASSBASE   rgb = n / 2 + 1/2, a = 0, into the normals buffer
+    //   PREPASSFINAL  rgb = albedo.rgb x (B + SH(n)), a = albedo.a, where B is the light buffer at the pixel:
+    //                 -log2(buffer.rgb) in LDR (the buffer holds exp2(-light)), buffer.rgb with
+    //                 "HDR_LIGHT_PREPASS_ON"; SH(n) as in the base pass above, holding the ambient and the
+    //                 light probes' light.
+    Pass {
+        Name "PREPASS"
+        Tags { "LightMode" = "PrePassBase" }
+        Fog { Mode Off }
+        Program "vp" {
+            SubProgram "gles3 " {
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _World2Object;
+out vec3 worldNormal;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out vec4 fragColor;
+in vec3 worldNormal;
+void main() {
+    fragColor = vec4(normalize(worldNormal) * 0.5 + 0.5, 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _World2Object;
+varying vec3 worldNormal;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+varying vec3 worldNormal;
+void main() {
+    gl_FragColor = vec4(normalize(worldNormal) * 0.5 + 0.5, 0.0);
+}
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        Name "PREPASS"
+        Tags { "LightMode" = "PrePassFinal" }
+        ZWrite Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+out vec2 uv;
+out vec3 worldNormal;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out vec4 fragColor;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform sampler2D _LightBuffer;
+uniform vec4 _ScreenParams;
+uniform vec4 tavix_SHAr;
+uniform vec4 tavix_SHAg;
+uniform vec4 tavix_SHAb;
+uniform vec4 tavix_SHBr;
+uniform vec4 tavix_SHBg;
+uniform vec4 tavix_SHBb;
+uniform vec4 tavix_SHC;
+in vec2 uv;
+in vec3 worldNormal;
+vec3 shadeSH(vec3 n) {
+    vec4 n1 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    vec3 l = vec3(dot(tavix_SHAr, n1), dot(tavix_SHAg, n1), dot(tavix_SHAb, n1));
+    l += vec3(dot(tavix_SHBr, b), dot(tavix_SHBg, b), dot(tavix_SHBb, b));
+    return l + tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+void main() {
+    vec4 albedo = texture(_MainTex, uv) * _Color;
+    vec4 buffer = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy);
+    vec3 light = -log2(max(buffer.rgb, vec3(1.0 / 65536.0)));
+    fragColor = vec4(albedo.rgb * (light + shadeSH(normalize(worldNormal))), albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "HDR_LIGHT_PREPASS_ON" }
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+out vec2 uv;
+out vec3 worldNormal;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out vec4 fragColor;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform sampler2D _LightBuffer;
+uniform vec4 _ScreenParams;
+uniform vec4 tavix_SHAr;
+uniform vec4 tavix_SHAg;
+uniform vec4 tavix_SHAb;
+uniform vec4 tavix_SHBr;
+uniform vec4 tavix_SHBg;
+uniform vec4 tavix_SHBb;
+uniform vec4 tavix_SHC;
+in vec2 uv;
+in vec3 worldNormal;
+vec3 shadeSH(vec3 n) {
+    vec4 n1 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    vec3 l = vec3(dot(tavix_SHAr, n1), dot(tavix_SHAg, n1), dot(tavix_SHAb, n1));
+    l += vec3(dot(tavix_SHBr, b), dot(tavix_SHBg, b), dot(tavix_SHBb, b));
+    return l + tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+void main() {
+    vec4 albedo = texture(_MainTex, uv) * _Color;
+    vec4 buffer = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy);
+    vec3 light = buffer.rgb;
+    fragColor = vec4(albedo.rgb * (light + shadeSH(normalize(worldNormal))), albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+varying vec2 uv;
+varying vec3 worldNormal;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform sampler2D _LightBuffer;
+uniform vec4 _ScreenParams;
+uniform vec4 tavix_SHAr;
+uniform vec4 tavix_SHAg;
+uniform vec4 tavix_SHAb;
+uniform vec4 tavix_SHBr;
+uniform vec4 tavix_SHBg;
+uniform vec4 tavix_SHBb;
+uniform vec4 tavix_SHC;
+varying vec2 uv;
+varying vec3 worldNormal;
+vec3 shadeSH(vec3 n) {
+    vec4 n1 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    vec3 l = vec3(dot(tavix_SHAr, n1), dot(tavix_SHAg, n1), dot(tavix_SHAb, n1));
+    l += vec3(dot(tavix_SHBr, b), dot(tavix_SHBg, b), dot(tavix_SHBb, b));
+    return l + tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+void main() {
+    vec4 albedo = texture2D(_MainTex, uv) * _Color;
+    vec4 buffer = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy);
+    vec3 light = -log2(max(buffer.rgb, vec3(1.0 / 65536.0)));
+    gl_FragColor = vec4(albedo.rgb * (light + shadeSH(normalize(worldNormal))), albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "HDR_LIGHT_PREPASS_ON" }
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+varying vec2 uv;
+varying vec3 worldNormal;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform sampler2D _LightBuffer;
+uniform vec4 _ScreenParams;
+uniform vec4 tavix_SHAr;
+uniform vec4 tavix_SHAg;
+uniform vec4 tavix_SHAb;
+uniform vec4 tavix_SHBr;
+uniform vec4 tavix_SHBg;
+uniform vec4 tavix_SHBb;
+uniform vec4 tavix_SHC;
+varying vec2 uv;
+varying vec3 worldNormal;
+vec3 shadeSH(vec3 n) {
+    vec4 n1 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    vec3 l = vec3(dot(tavix_SHAr, n1), dot(tavix_SHAg, n1), dot(tavix_SHAb, n1));
+    l += vec3(dot(tavix_SHBr, b), dot(tavix_SHBg, b), dot(tavix_SHBb, b));
+    return l + tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+void main() {
+    vec4 albedo = texture2D(_MainTex, uv) * _Color;
+    vec4 buffer = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy);
+    vec3 light = buffer.rgb;
+    gl_FragColor = vec4(albedo.rgb * (light + shadeSH(normalize(worldNormal))), albedo.a);
+}
+#endif
+"
+            }
+        }
+    }
     // Shadow maps: depth only for the 2D maps of spot and directional lights (moved back by the light's bias);
     // for a point light's cube faces the distance to the light over its range, packed into the colour bytes
     // (r + g / 255 + b / 255^2 + a / 255^3).
