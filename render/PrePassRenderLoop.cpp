@@ -634,7 +634,11 @@ void RenderPrePassLight(LightingContext& context, const VisibleLight& light)
         if (cookie != nullptr)
             context.material->SetTexture(FastPropertyName("_LightTexture0"), PPtr<Texture>(cookie->GetInstanceID()));
     }
-    const bool asQuad = (light.intersectsNear && light.intersectsFar) || light.type == kLightDirectional;
+    // Without its volume mesh a light is drawn over its screen rectangle: the attenuation keeps the light in its
+    // range, at the cost of the pixels the volume would have skipped.
+    const PrePassLightGeometry volume = ChoosePrePassLightGeometry(light, false);
+    const bool asQuad = (light.intersectsNear && light.intersectsFar) || light.type == kLightDirectional ||
+                        (volume != kPrePassLightQuad && LightMesh(volume) == nullptr);
     SetGlobalVector("_LightAsQuad", asQuad ? 1.0f : 0.0f, 0, 0, 0);
     const Vector3f position = source.Position();
     const Vector3f forward = source.Forward();
@@ -648,7 +652,7 @@ void RenderPrePassLight(LightingContext& context, const VisibleLight& light)
     const PrePassLightPlan plan = PlanPrePassLight(m, context.dual);
     const uint32_t excluded = PrePassExcludedLayerStencilBits(*context.bits, light.cullingMask);
     const bool local = light.type == kLightSpot || light.type == kLightPoint;
-    const bool marked = local && m == 0 && !light.intersectsNear && !light.intersectsFar;
+    const bool marked = local && m == 0 && !light.intersectsNear && !light.intersectsFar && !asQuad;
     if (marked)
     {
         // Bit 4 flips where a volume face lies behind the scene: set on the pixels inside the volume.
@@ -672,7 +676,7 @@ void RenderPrePassLight(LightingContext& context, const VisibleLight& light)
         GfxBlendStateDesc allColor;
         device.SetBlendState(device.CreateBlendState(allColor), 0.0f);
     }
-    const bool inside = local && light.intersectsNear && !light.intersectsFar;
+    const bool inside = local && light.intersectsNear && !light.intersectsFar && !asQuad;
     const bool twoPassShaders = context.material->GetPassCount() > 1 && context.hdr;
     for (int32_t i = 0; i < plan.passCount; ++i)
     {
