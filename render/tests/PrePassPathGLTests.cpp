@@ -28,6 +28,7 @@
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/PrePassRenderLoop.h"
+#include "render/RenderHelpers.h"
 #include "render/RenderSettings.h"
 #include "render/tests/EffectDrawFixture.h"
 #include "render/tests/GLTestAssets.h"
@@ -231,6 +232,72 @@ TEST_P(PrePassPathPixelsTest, HDRLightBufferReadsThroughItsKeyword)
     const std::vector<uint8_t> prePass = RenderThrough(kCameraRenderingPathDeferredLighting, true);
     ExpectSamePixels(forward, prePass);
     EXPECT_EQ(GetTempRenderTexturePool().GetTakenCount(), 0);
+}
+
+// The depth texture the pre-pass leaves bound as "_CameraDepthTexture" (a separate one drawn from the base passes
+// on OpenGL ES 2.0, the camera's depth resolved into one on 3.0), read back through a shader that writes it as
+// grey: the window depth of the wall and of the nearer panel where they are, the cleared 1 beside the wall.
+TEST_P(PrePassPathPixelsTest, DepthTextureHoldsTheScenesDepth)
+{
+    LitQuad(Vector3f(0, 0, 0), 1.5f);
+    LitQuad(Vector3f(-0.6f, -0.4f, -1.0f), 0.5f);
+    Renderer::FlushPendingSceneRegistrations();
+    RenderThrough(kCameraRenderingPathDeferredLighting, false);
+
+    auto* shader = static_cast<Shader*>(Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
+    const std::string program = R"(
+#ifdef VERTEX
+ATTRIBUTE vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp sampler2D _CameraDepthTexture;
+OUTPUT
+void main() { float d = SAMPLE(_CameraDepthTexture, gl_FragCoord.xy / 32.0).r; COLOR = vec4(d, d, d, 1.0); }
+#endif
+)";
+    const auto variant = [&](bool es3) {
+        std::string text = program;
+        const auto replace = [&](const std::string& from, const std::string& to) {
+            text.replace(text.find(from), from.size(), to);
+        };
+        replace("ATTRIBUTE", es3 ? "in" : "attribute");
+        replace("OUTPUT", es3 ? "out vec4 fragColor;" : "");
+        replace("SAMPLE", es3 ? "texture" : "texture2D");
+        replace("COLOR", es3 ? "fragColor" : "gl_FragColor");
+        return std::string(es3 ? "SubProgram \"gles3 \" { \"!!GLES3#version 300 es" : "SubProgram \"gles \" { \"!!GLES") +
+               text + "\" }";
+    };
+    LogCapture capture;
+    ASSERT_TRUE(shader->SetScriptText("Shader \"Tests/ShowDepth\" { SubShader { Pass { ZTest Always ZWrite Off "
+                                      "Program \"vp\" { " + variant(true) + " " + variant(false) + " } } } }", false))
+        << capture.All();
+    Material* show = Material::CreateWithShader(shader, 0);
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
+    device->SetViewport(GfxRectInt{0, 0, kTargetSize, kTargetSize});
+    const float black[4] = {0, 0, 0, 1};
+    device->Clear(kGfxClearAll, black, 1.0f, 0);
+    LoadPixelOrtho(true, *device, -1.0f, 100.0f);
+    ASSERT_NE(show->SetPass(0), nullptr);
+    device->SetWorldMatrix(Matrix4x4f().SetIdentity());
+    device->ImmediateBegin(kGfxImmediateQuads);
+    for (const auto& [u, v] : {std::pair{0.0f, 0.0f}, std::pair{0.0f, 1.0f}, std::pair{1.0f, 1.0f}, std::pair{1.0f, 0.0f}})
+        device->ImmediateVertex(u, v, 0.0f);
+    device->ImmediateEnd();
+
+    // Window depth of eye distance e: far / (far - near) - far near / ((far - near) e).
+    const float nearClip = 0.3f;
+    const float farClip = 1000.0f;
+    const auto windowDepth = [&](float e) { return farClip / (farClip - nearClip) - farClip * nearClip / ((farClip - nearClip) * e); };
+    std::vector<uint8_t> pixels(kTargetSize * kTargetSize * 4);
+    ASSERT_TRUE(device->ReadbackPixels(GfxRectInt{0, 0, kTargetSize, kTargetSize}, pixels.data()));
+    const auto grey = [&](int x, int y) { return static_cast<float>(pixels[(y * kTargetSize + x) * 4]); };
+    EXPECT_NEAR(grey(24, 24), windowDepth(3.0f) * 255.0f, 2.0f);   // the wall, 3 in front
+    EXPECT_NEAR(grey(8, 10), windowDepth(2.0f) * 255.0f, 2.0f);    // the panel, 2 in front
+    EXPECT_NEAR(grey(0, 31), 255.0f, 1.0f);                        // nothing: the cleared depth
+    EXPECT_NEAR(grey(31, 0), 255.0f, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDevices, PrePassPathPixelsTest, ::testing::ValuesIn(kGLESDeviceCases));
