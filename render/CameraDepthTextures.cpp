@@ -52,17 +52,10 @@ bool RenderDepthTexture(Camera& camera, const CullResults& cull, InstanceID& slo
     if (shader == nullptr || !shader->IsSupported())
         return false;
     ReleaseSlot(slot);
-    TempRenderTextureDesc desc;
-    desc.width = -1;
-    desc.height = -1;
-    desc.format = format;
-    desc.depthFormat = kRTDepth16;
-    desc.readWrite = kTempBufferReadWriteLinear;
-    RenderTexture* texture = GetTempRenderTexturePool().Get(desc);
+    RenderTexture* texture = GetCameraSizedTemporary(format, kRTDepth16, true);
     if (texture == nullptr)
         return false;
     slot = texture->GetInstanceID();
-    texture->SetFilterMode(0);
     RenderTexture::SetActive(texture, 0, -1, 0);
     GfxDevice& device = GetMainGfxDevice();
     device.Clear(kGfxClearAll, clearColor, 1.0f, 0);

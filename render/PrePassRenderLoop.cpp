@@ -50,6 +50,22 @@
 #include "textures/RenderBufferManager.h"
 #include "textures/RenderTexture.h"
 
+RenderTexture* GetCameraSizedTemporary(int32_t format, int32_t depthFormat, bool pointFilter)
+{
+    TempRenderTextureDesc desc;
+    desc.width = -1;
+    desc.height = -1;
+    desc.depthFormat = depthFormat;
+    desc.format = format;
+    desc.readWrite = kTempBufferReadWriteLinear;
+    RenderTexture* texture = GetTempRenderTexturePool().Get(desc);
+    if (texture != nullptr && pointFilter)
+        texture->SetFilterMode(0);
+    if (texture != nullptr && !texture->IsCreated())
+        texture->Create();
+    return texture;
+}
+
 void BuildLayerStencilBits(PrePassLayerBits& table, uint32_t mask)
 {
     table.mask = mask;
@@ -237,19 +253,6 @@ void SetGlobalTexture(const char* name, Texture* texture)
         globals->SetTexture(FastPropertyName(name), texture);
 }
 
-ColorRGBAf LinearisedAmbient(bool linear)
-{
-    const RenderSettings* settings = GetRenderSettingsPtr();
-    ColorRGBAf ambient = settings != nullptr ? settings->m_AmbientLight : ColorRGBAf(0, 0, 0, 0);
-    if (linear)
-    {
-        ambient.r = GammaToLinear(ambient.r);
-        ambient.g = GammaToLinear(ambient.g);
-        ambient.b = GammaToLinear(ambient.b);
-    }
-    return ambient;
-}
-
 int32_t PrePassSubShader(const RenderObjectData& record)
 {
     if (record.subShaderIndex >= 0)
@@ -273,23 +276,8 @@ bool ProbesUsable()
 
 bool LitByProbes(const VisibleNode& node)
 {
-    return node.renderer->GetRendererKind() != kRendererIntermediate && FindLightProbeRenderer(node.rendererID) != nullptr;
-}
-
-RenderTexture* CameraSizedTemporary(int32_t format, int32_t depthFormat, bool pointFilter)
-{
-    TempRenderTextureDesc desc;
-    desc.width = -1;
-    desc.height = -1;
-    desc.depthFormat = depthFormat;
-    desc.format = format;
-    desc.readWrite = kTempBufferReadWriteLinear;
-    RenderTexture* texture = GetTempRenderTexturePool().Get(desc);
-    if (texture != nullptr && pointFilter)
-        texture->SetFilterMode(0);
-    if (texture != nullptr && !texture->IsCreated())
-        texture->Create();
-    return texture;
+    return node.renderer->GetRendererKind() != kRendererIntermediate &&
+           FindLightProbeRenderer(node.rendererID) != nullptr;
 }
 
 void BindColorWithDepth(RenderTexture* color, RenderSurfaceBase* depth)
@@ -369,7 +357,7 @@ bool BeyondShadowDistance(const RenderObjectData& record, const Matrix4x4f& view
     return record.viewDepth - reach > shadowDistance;
 }
 
-RenderTexture* RenderPrePassBase(PrePassState& state, RenderTexture* cameraTarget, const PrePassLayerBits& bits,
+RenderTexture* RenderPrePassBase(PrePassState& state, RenderSurfaceBase* cameraDepth, const PrePassLayerBits& bits,
                                  RenderObjectList& leftOvers, MinMaxAABB& receiverBounds)
 {
     RenderLoop& loop = *state.loop;
@@ -383,11 +371,11 @@ RenderTexture* RenderPrePassBase(PrePassState& state, RenderTexture* cameraTarge
     stencilDesc.stencilPassOpFront = stencilDesc.stencilPassOpBack = 2;
     const DeviceStencilState* stencil = device.CreateStencilState(stencilDesc);
 
-    RenderTexture* normals = CameraSizedTemporary(kRTFormatDefault, kRTDepthNone, true);
+    RenderTexture* normals = GetCameraSizedTemporary(kRTFormatDefault, kRTDepthNone, true);
     if (normals == nullptr)
         return nullptr;
     loop.HoldTempTexture(normals);
-    BindColorWithDepth(normals, cameraTarget != nullptr ? cameraTarget->GetDepthSurface() : CameraDepthSurface(camera));
+    BindColorWithDepth(normals, cameraDepth);
     const float clearColor[4] = {0, 0, 0, 0};
     const uint32_t clearMask = camera.GetClearFlags() == 4 ? kGfxClearColor : kGfxClearAll;
     device.Clear(clearMask, clearColor, 1.0f, 0);
@@ -475,7 +463,7 @@ RenderTexture* RenderSeparateDepth(PrePassState& state)
 {
     RenderLoop& loop = *state.loop;
     GfxDevice& device = GetMainGfxDevice();
-    RenderTexture* depth = CameraSizedTemporary(kRTFormatDepth, kRTDepth24, true);
+    RenderTexture* depth = GetCameraSizedTemporary(kRTFormatDepth, kRTDepth24, true);
     if (depth == nullptr)
         return nullptr;
     RenderTexture::SetActive(depth, 0, -1, 0);
@@ -599,7 +587,7 @@ void RenderPrePassLight(LightingContext& context, const VisibleLight& light)
     const int32_t m = light.lightmappingMode;
     if (context.lightBuffer == nullptr)
     {
-        context.lightBuffer = CameraSizedTemporary(
+        context.lightBuffer = GetCameraSizedTemporary(
             context.hdr ? device.GetDefaultHDRRenderTextureFormat() : kRTFormatDefault, kRTDepthNone, true);
         if (context.lightBuffer == nullptr)
             return;
@@ -658,7 +646,8 @@ void RenderPrePassLight(LightingContext& context, const VisibleLight& light)
         // Bit 4 flips where a volume face lies behind the scene: set on the pixels inside the volume.
         Material* defaultMaterial = Material::GetDefaultMaterial();
         const VertexChannelBindings* channels =
-            defaultMaterial != nullptr ? defaultMaterial->SetPassWithShader(0, defaultMaterial->GetShader(), 0) : nullptr;
+            defaultMaterial != nullptr ? defaultMaterial->SetPassWithShader(0, defaultMaterial->GetShader(), 0)
+                                       : nullptr;
         GfxBlendStateDesc noColor;
         noColor.renderTargetWriteMask = 0;
         device.SetBlendState(device.CreateBlendState(noColor), 0.0f);
@@ -789,7 +778,7 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* lightBuffer, bool hd
     const ShaderKeywordSet active = GetActiveShaderKeywords();
     SetActiveShaderKeywords(hdr ? (active | bit) : (active & ~bit));
 
-    const ColorRGBAf ambient = LinearisedAmbient(linear);
+    const ColorRGBAf ambient = AmbientForLights(linear);
     constexpr float kAmbientSH = 3.5449078f;
     const LightmapTable& lightmaps = GetCurrentLightmapTable();
     const bool probes = SceneHasLightProbes();
@@ -879,7 +868,7 @@ void RenderPrePass(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList&
     SetBuiltinVectorByName(device, "tavix_LightmapFade", fade[0], fade[1], fade[2], fade[3]);
     SetBuiltinVectorByName(device, "tavix_ShadowFadeCenterAndType", fadeCenter[0], fadeCenter[1], fadeCenter[2],
                            fadeCenter[3]);
-    const ColorRGBAf ambient = LinearisedAmbient(linear);
+    const ColorRGBAf ambient = AmbientForLights(linear);
     SetBuiltinVectorByName(device, "tavix_Ambient", ambient.r, ambient.g, ambient.b, ambient.a);
 
     RenderTexture* cameraTarget = RenderTexture::FindByID(camera.GetCurrentTargetTexture());
@@ -890,11 +879,14 @@ void RenderPrePass(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList&
     BuildLayerStencilBits(bits, PrePassExcludedLayersOfLights());
     Shadekiln::SetApplyStencilState(false);
 
+    // The camera's depth: the base stage writes it, the light buffer tests against it.
+    RenderSurfaceBase* const cameraDepth =
+        cameraTarget != nullptr ? cameraTarget->GetDepthSurface() : CameraDepthSurface(camera);
     MinMaxAABB receivers;
-    RenderTexture* normals = RenderPrePassBase(state, cameraTarget, bits, leftOvers, receivers);
+    RenderTexture* normals = RenderPrePassBase(state, cameraDepth, bits, leftOvers, receivers);
     out.depthTexture = normals;
     RenderSurfaceBase* colorSurface = normals != nullptr ? normals->GetColorSurface() : nullptr;
-    RenderSurfaceBase* depthSurface = cameraTarget != nullptr ? cameraTarget->GetDepthSurface() : CameraDepthSurface(camera);
+    RenderSurfaceBase* depthSurface = cameraDepth;
     const int32_t renderer = device.GetRenderer();
     if (renderer == kGfxRendererGLES20)
     {
@@ -927,7 +919,8 @@ void RenderPrePass(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList&
                 for (uint64_t i = 0; i < leftOvers.Size(); ++i)
                 {
                     const RenderObjectData& record = leftOvers[i];
-                    const Shadekiln::IntShader* shader = record.shader != nullptr ? record.shader->GetIntShader() : nullptr;
+                    const Shadekiln::IntShader* shader =
+                        record.shader != nullptr ? record.shader->GetIntShader() : nullptr;
                     if (record.node->renderer != nullptr && record.node->renderer->GetReceiveShadows() &&
                         shader != nullptr && shader->renderPathSubShader[kPathSlotForward] >= 0)
                         receiving.PushBack(record);
@@ -940,16 +933,9 @@ void RenderPrePass(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList&
 
     if (renderer == kGfxRendererGLES30)
     {
-        TempRenderTextureDesc desc;
-        desc.width = -1;
-        desc.height = -1;
-        desc.format = kRTFormatDepth;
-        desc.depthFormat = cameraTarget != nullptr ? cameraTarget->GetDepthFormat() : kRTDepth24;
-        if (RenderTexture* resolved = GetTempRenderTexturePool().Get(desc))
+        const int32_t depthFormat = cameraTarget != nullptr ? cameraTarget->GetDepthFormat() : kRTDepth24;
+        if (RenderTexture* resolved = GetCameraSizedTemporary(kRTFormatDepth, depthFormat, true))
         {
-            resolved->SetFilterMode(0);
-            if (!resolved->IsCreated())
-                resolved->Create();
             loop.HoldTempTexture(resolved);
             device.ResolveRenderTexture(resolved->GetColorSurface(), resolved->GetDepthSurface());
             out.depthTexture = resolved;
@@ -958,9 +944,8 @@ void RenderPrePass(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList&
     }
 
     // The light buffer shares the depth the base stage wrote, whatever the depth texture became.
-    RenderSurfaceBase* lightingDepth = cameraTarget != nullptr ? cameraTarget->GetDepthSurface() : CameraDepthSurface(camera);
     RenderTexture* lightBuffer = RenderPrePassLighting(state, lights, cameraTarget, out.depthTexture, normals, fade,
-                                                       bits, linear, lightingDepth);
+                                                       bits, linear, cameraDepth);
     Shadekiln::SetApplyStencilState(true);
     RenderPrePassFinal(state, lightBuffer, camera.IsUsingHDRNow(), linear);
     if (lightBuffer != nullptr)

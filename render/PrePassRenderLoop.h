@@ -12,6 +12,9 @@ class RenderTexture;
 struct VisibleLight;
 struct VisibleLightSet;
 
+// A temporary texture of the current camera's pixel size, created, with point filtering when asked; linear colour.
+RenderTexture* GetCameraSizedTemporary(int32_t format, int32_t depthFormat, bool pointFilter);
+
 // Stencil bits the base stage writes.
 constexpr uint32_t kPrePassStencilAlways = 128;
 constexpr uint32_t kPrePassStencilNotLightmapped = 64;   // neither lightmapped nor lit by probes

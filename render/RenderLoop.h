@@ -166,6 +166,9 @@ int32_t ReplacementSubShaderIndex(const Shader* materialShader, const Shader& re
 // pass filtering, sorting, draw states compared for batching, custom renderers at their queues.
 void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaque, bool afterPrePass, bool linear,
                        bool clearFirst);
+struct ColorRGBAf;
+// The render settings' ambient colour, its RGB made linear when rendering in linear space.
+ColorRGBAf AmbientForLights(bool linear);
 // Pass filter of the forward loop.
 bool ForwardPassAllowed(uint32_t optionsMask, uint32_t requiredOptions, int32_t lightMode, bool lightmapped,
                         bool rgbmLightmaps, bool vertexLitFallback, bool hasPixelLights);

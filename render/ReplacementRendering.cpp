@@ -22,6 +22,20 @@
 
 namespace
 {
+// The tag a replacement pass keys on, and the current camera it draws for.
+struct ReplacementPass
+{
+    explicit ReplacementPass(const char* tagName)
+        : noTag(tagName == nullptr || tagName[0] == '\0'), tagID(noTag ? -1 : GetShaderTagID(tagName))
+    {
+        CameraRegistry* registry = GetCameraRegistryPtr();
+        camera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;
+    }
+    bool noTag;
+    int32_t tagID;
+    Camera* camera;
+};
+
 int16_t SortingLayerOf(int32_t key) { return static_cast<int16_t>(key & 0xFFFF); }
 int16_t SortingOrderOf(int32_t key) { return static_cast<int16_t>((static_cast<uint32_t>(key) >> 16) & 0xFFFF); }
 } // namespace
@@ -95,13 +109,10 @@ void DrawReplacementItems(const Matrix4x4f& view, std::vector<ReplacementItem>& 
 
 void RenderNodesWithReplacement(const VisibleNode* nodes, size_t count, Shader& replacement, const char* tagName)
 {
-    const bool noTag = tagName == nullptr || tagName[0] == '\0';
-    const int32_t tagID = noTag ? -1 : GetShaderTagID(tagName);
-    CameraRegistry* registry = GetCameraRegistryPtr();
-    Camera* camera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;
-    if (camera == nullptr)
+    const ReplacementPass pass(tagName);
+    if (pass.camera == nullptr)
         return;
-    const Matrix4x4f view = camera->GetWorldToCameraMatrix();
+    const Matrix4x4f view = pass.camera->GetWorldToCameraMatrix();
     std::vector<ReplacementItem> items;
     items.reserve(count / 4 + 1);
     for (size_t n = 0; n < count; ++n)
@@ -114,19 +125,16 @@ void RenderNodesWithReplacement(const VisibleNode* nodes, size_t count, Shader& 
         const float depth = view.Get(2, 0) * c.x + view.Get(2, 1) * c.y + view.Get(2, 2) * c.z + view.Get(2, 3);
         const int32_t slots = renderer->GetMaterialCount();
         for (int32_t i = 0; i < slots; ++i)
-            AddReplacementItem(items, renderer->GetMaterial(i).Resolve(), replacement, noTag, tagID, &node, i,
-                               static_cast<int32_t>(renderer->GetSortKey()), depth, 0);
+            AddReplacementItem(items, renderer->GetMaterial(i).Resolve(), replacement, pass.noTag, pass.tagID, &node,
+                               i, static_cast<int32_t>(renderer->GetSortKey()), depth, 0);
     }
     DrawReplacementItems(view, items);
 }
 
 void RenderObjectsWithReplacement(const RenderObjectList& records, Shader& replacement, const char* tagName)
 {
-    const bool noTag = tagName == nullptr || tagName[0] == '\0';
-    const int32_t tagID = noTag ? -1 : GetShaderTagID(tagName);
-    CameraRegistry* registry = GetCameraRegistryPtr();
-    Camera* camera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;
-    if (camera == nullptr)
+    const ReplacementPass pass(tagName);
+    if (pass.camera == nullptr)
         return;
     std::vector<ReplacementItem> items;
     items.reserve(records.Size() / 4 + 1);
@@ -136,11 +144,11 @@ void RenderObjectsWithReplacement(const RenderObjectList& records, Shader& repla
         BaseRenderer* renderer = record.node->renderer;
         if (renderer == nullptr)
             continue;
-        AddReplacementItem(items, renderer->GetMaterial(record.materialIndex).Resolve(), replacement, noTag, tagID,
-                           record.node, record.materialIndex, record.globalSortingKey, record.sortDistance,
+        AddReplacementItem(items, renderer->GetMaterial(record.materialIndex).Resolve(), replacement, pass.noTag,
+                           pass.tagID, record.node, record.materialIndex, record.globalSortingKey, record.sortDistance,
                            record.secondarySortKey);
     }
-    DrawReplacementItems(camera->GetWorldToCameraMatrix(), items);
+    DrawReplacementItems(pass.camera->GetWorldToCameraMatrix(), items);
 }
 
 void RenderLoop::RenderDepthTexturePasses(RenderTexture* depthTexture, RenderTexture* depthNormalsTexture,

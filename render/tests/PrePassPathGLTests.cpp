@@ -244,7 +244,8 @@ TEST_P(PrePassPathPixelsTest, DepthTextureHoldsTheScenesDepth)
     Renderer::FlushPendingSceneRegistrations();
     RenderThrough(kCameraRenderingPathDeferredLighting, false);
 
-    auto* shader = static_cast<Shader*>(Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* shader =
+        static_cast<Shader*>(Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
     const std::string program = R"(
 #ifdef VERTEX
 ATTRIBUTE vec4 _glesVertex;
@@ -267,8 +268,9 @@ void main() { float d = SAMPLE(_CameraDepthTexture, gl_FragCoord.xy / 32.0).r; C
         replace("OUTPUT", es3 ? "out vec4 fragColor;" : "");
         replace("SAMPLE", es3 ? "texture" : "texture2D");
         replace("COLOR", es3 ? "fragColor" : "gl_FragColor");
-        return std::string(es3 ? "SubProgram \"gles3 \" { \"!!GLES3#version 300 es" : "SubProgram \"gles \" { \"!!GLES") +
-               text + "\" }";
+        const std::string head =
+            es3 ? "SubProgram \"gles3 \" { \"!!GLES3#version 300 es" : "SubProgram \"gles \" { \"!!GLES";
+        return head + text + "\" }";
     };
     LogCapture capture;
     ASSERT_TRUE(shader->SetScriptText("Shader \"Tests/ShowDepth\" { SubShader { Pass { ZTest Always ZWrite Off "
@@ -283,14 +285,17 @@ void main() { float d = SAMPLE(_CameraDepthTexture, gl_FragCoord.xy / 32.0).r; C
     ASSERT_NE(show->SetPass(0), nullptr);
     device->SetWorldMatrix(Matrix4x4f().SetIdentity());
     device->ImmediateBegin(kGfxImmediateQuads);
-    for (const auto& [u, v] : {std::pair{0.0f, 0.0f}, std::pair{0.0f, 1.0f}, std::pair{1.0f, 1.0f}, std::pair{1.0f, 0.0f}})
+    for (const auto& [u, v] :
+         {std::pair{0.0f, 0.0f}, std::pair{0.0f, 1.0f}, std::pair{1.0f, 1.0f}, std::pair{1.0f, 0.0f}})
         device->ImmediateVertex(u, v, 0.0f);
     device->ImmediateEnd();
 
     // Window depth of eye distance e: far / (far - near) - far near / ((far - near) e).
     const float nearClip = 0.3f;
     const float farClip = 1000.0f;
-    const auto windowDepth = [&](float e) { return farClip / (farClip - nearClip) - farClip * nearClip / ((farClip - nearClip) * e); };
+    const auto windowDepth = [&](float e) {
+        return farClip / (farClip - nearClip) - farClip * nearClip / ((farClip - nearClip) * e);
+    };
     std::vector<uint8_t> pixels(kTargetSize * kTargetSize * 4);
     ASSERT_TRUE(device->ReadbackPixels(GfxRectInt{0, 0, kTargetSize, kTargetSize}, pixels.data()));
     const auto grey = [&](int x, int y) { return static_cast<float>(pixels[(y * kTargetSize + x) * 4]); };

@@ -344,7 +344,7 @@ protected:
             NewShader("Shader \"Tests/ForwardOnly\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } " +
                       Pass("ForwardBase") + " } }"),
             0);
-        PublishText("Hidden/Internal-PrePassLighting",
+        PublishShaderText("Hidden/Internal-PrePassLighting",
                     "Shader \"Hidden/Internal-PrePassLighting\" { SubShader { " + PlainPass() + " " + PlainPass() +
                         " } }");
     }
@@ -355,18 +355,6 @@ protected:
         camera->GetRenderLoop().ReleaseTempTextures();
         DestroyTempRenderTexturePool();
         EffectDrawFixture::TearDown();
-    }
-    Shader* PublishText(const std::string& name, const std::string& text)
-    {
-        Shader* shader = NewShader(text);
-        if (mapper == nullptr)
-        {
-            mapper = static_cast<ScriptMapper*>(
-                Object::CreateFromClassID(ClassIDs::ScriptMapper, 0, kMemBaseObject, kCreateObjectDefault));
-            GetManagerContext().SetManager(kScriptMapperSlot, mapper);
-        }
-        mapper->GetShaders().Add(PPtr<Shader>(shader->GetInstanceID()), name);
-        return shader;
     }
     MeshRenderer* AddNode(Material* material, const Vector3f& position, int32_t layer = 0, int32_t lightmap = -1)
     {
@@ -579,11 +567,15 @@ TEST_F(PrePassLoopTest, ReplacementTakesSubShadersByTagAndSkipsUntaggedSlots)
     Shader* replacement = NewShader(
         "Shader \"Tests/Depth\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } " + PlainPass() +
         " } SubShader { Tags { \"RenderType\" = \"Cutout\" } " + PlainPass() + " " + PlainPass() + " } }");
-    Material* cutout = Material::CreateWithShader(
-        NewShader("Shader \"Tests/Cut\" { SubShader { Tags { \"RenderType\" = \"Cutout\" } " + PlainPass() + " } }"), 0);
-    Material* untagged = Material::CreateWithShader(NewShader("Shader \"Tests/Plain\" { SubShader { " + PlainPass() + " } }"), 0);
-    Material* transparent = Material::CreateWithShader(
-        NewShader("Shader \"Tests/Glass\" { SubShader { Tags { \"RenderType\" = \"Transparent\" } " + PlainPass() + " } }"), 0);
+    const auto tagged = [&](const char* name, const char* renderType) {
+        const std::string tags =
+            renderType != nullptr ? std::string("Tags { \"RenderType\" = \"") + renderType + "\" } " : "";
+        return Material::CreateWithShader(
+            NewShader(std::string("Shader \"") + name + "\" { SubShader { " + tags + PlainPass() + " } }"), 0);
+    };
+    Material* cutout = tagged("Tests/Cut", "Cutout");
+    Material* untagged = tagged("Tests/Plain", nullptr);
+    Material* transparent = tagged("Tests/Glass", "Transparent");
     VisibleNode node;
     std::vector<ReplacementItem> items;
     const int32_t tag = GetShaderTagID("RenderType");
@@ -630,8 +622,9 @@ TEST_F(PrePassLoopTest, MissingDepthShadersSkipTheirPassesSilently)
     EXPECT_EQ(CountCalls("SetRenderTarget"), 0);
 
     // With the depth shader present, the depth pass draws the opaque object; depth-normals still has none.
-    PublishText(kDepthTextureShaderName, "Shader \"Hidden/Camera-DepthTexture\" { SubShader { Tags { \"RenderType\" "
-                                         "= \"Opaque\" } " + PlainPass() + " } }");
+    PublishShaderText(kDepthTextureShaderName,
+                      "Shader \"Hidden/Camera-DepthTexture\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } " +
+                          PlainPass() + " } }");
     loop.RenderDepthTexturePasses(depth, normals, loop.GetOpaqueList(), false, false, 2);
     EXPECT_EQ(CountCalls("DrawVBO"), 1);
     // The first call after the left-overs draws no depth pass.
