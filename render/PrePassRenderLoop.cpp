@@ -45,6 +45,7 @@
 #include "shaders/Shader.h"
 #include "shaders/ShaderKeywords.h"
 #include "shaders/ShaderRunTime.h"
+#include "shaders/TextureSlot.h"
 #include "textures/BuiltinTextures.h"
 #include "textures/Texture2D.h"
 #include "textures/RenderBufferManager.h"
@@ -674,6 +675,10 @@ void RenderPrePassLight(LightingContext& context, const VisibleLight& light)
                                first ? 0.0f : context.fade[2], first ? 0.0f : context.fade[3]);
         SetBuiltinVectorByName(device, "_LightShadowData", 1.0f - source.shadowStrength, context.fade[1],
                                first ? context.fade[2] : 0.0f, first ? context.fade[3] : 0.0f);
+        // The cookie is read at its sharpest mip.
+        if (const Shadekiln::PropertySheet* sheet = context.material->GetPropertySheet())
+            if (Shadekiln::TextureSlot* cookie = sheet->FindTextureSlot(FastPropertyName("_LightTexture0")))
+                cookie->SetMipBias(-8.0f);
         const VertexChannelBindings* channels =
             context.material->SetPassWithShader(twoPassShaders ? 1 : 0, context.material->GetShader(), 0);
         const PrePassLightStencil stencil = PrePassLightPassStencil(plan, i, m, excluded, marked);

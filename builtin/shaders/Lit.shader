@@ -1769,6 +1769,52 @@ void main() {
 #endif
 "
             }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float3 _glesNormal [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    float3 worldNormal;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+    float4x4 _World2Object;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.worldNormal = (float4(_mtl_i._glesNormal, 0.0) * _mtl_u._World2Object).xyz;
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float3 worldNormal;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = half4(float4(normalize(_mtl_i.worldNormal) * 0.5 + 0.5, 0.0));
+    return _mtl_o;
+}
+"
+            }
         }
     }
     Pass {
@@ -1970,6 +2016,121 @@ void main() {
     gl_FragColor = vec4(albedo.rgb * (light + shadeSH(normalize(worldNormal))), albedo.a);
 }
 #endif
+"
+            }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float3 _glesNormal [[attribute(1)]];
+    float4 _glesMultiTexCoord0 [[attribute(2)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    float2 uv;
+    float3 worldNormal;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+    float4x4 _World2Object;
+    float4 _MainTex_ST;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.uv = _mtl_i._glesMultiTexCoord0.xy * _mtl_u._MainTex_ST.xy + _mtl_u._MainTex_ST.zw;
+    _mtl_o.worldNormal = (float4(_mtl_i._glesNormal, 0.0) * _mtl_u._World2Object).xyz;
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 position [[position]];
+    float2 uv;
+    float3 worldNormal;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _Color;
+    float4 _ScreenParams;
+    float4 tavix_SHAr;
+    float4 tavix_SHAg;
+    float4 tavix_SHAb;
+    float4 tavix_SHBr;
+    float4 tavix_SHBg;
+    float4 tavix_SHBb;
+    float4 tavix_SHC;
+};
+float3 shadeSH(float3 n, constant xlatMtlShaderUniform& u) {
+    float4 n1 = float4(n, 1.0);
+    float4 b = n.xyzz * n.yzzx;
+    float3 l = float3(dot(u.tavix_SHAr, n1), dot(u.tavix_SHAg, n1), dot(u.tavix_SHAb, n1));
+    l += float3(dot(u.tavix_SHBr, b), dot(u.tavix_SHBg, b), dot(u.tavix_SHBb, b));
+    return l + u.tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]],
+                                         texture2d<float> _MainTex [[texture(0)]], sampler _mtlsmp__MainTex [[sampler(0)]],
+                                         texture2d<float> _LightBuffer [[texture(1)]], sampler _mtlsmp__LightBuffer [[sampler(1)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    float4 albedo = _MainTex.sample(_mtlsmp__MainTex, _mtl_i.uv) * _mtl_u._Color;
+    float4 buffer = _LightBuffer.sample(_mtlsmp__LightBuffer, _mtl_i.position.xy / _mtl_u._ScreenParams.xy);
+    float3 light = -log2(max(buffer.rgb, float3(1.0 / 65536.0)));
+    _mtl_o._glesFragData_0 = half4(float4(albedo.rgb * (light + shadeSH(normalize(_mtl_i.worldNormal), _mtl_u)), albedo.a));
+    return _mtl_o;
+}
+"
+            }
+            SubProgram "metal " {
+                Keywords { "HDR_LIGHT_PREPASS_ON" }
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 position [[position]];
+    float2 uv;
+    float3 worldNormal;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _Color;
+    float4 _ScreenParams;
+    float4 tavix_SHAr;
+    float4 tavix_SHAg;
+    float4 tavix_SHAb;
+    float4 tavix_SHBr;
+    float4 tavix_SHBg;
+    float4 tavix_SHBb;
+    float4 tavix_SHC;
+};
+float3 shadeSH(float3 n, constant xlatMtlShaderUniform& u) {
+    float4 n1 = float4(n, 1.0);
+    float4 b = n.xyzz * n.yzzx;
+    float3 l = float3(dot(u.tavix_SHAr, n1), dot(u.tavix_SHAg, n1), dot(u.tavix_SHAb, n1));
+    l += float3(dot(u.tavix_SHBr, b), dot(u.tavix_SHBg, b), dot(u.tavix_SHBb, b));
+    return l + u.tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]],
+                                         texture2d<float> _MainTex [[texture(0)]], sampler _mtlsmp__MainTex [[sampler(0)]],
+                                         texture2d<float> _LightBuffer [[texture(1)]], sampler _mtlsmp__LightBuffer [[sampler(1)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    float4 albedo = _MainTex.sample(_mtlsmp__MainTex, _mtl_i.uv) * _mtl_u._Color;
+    float4 buffer = _LightBuffer.sample(_mtlsmp__LightBuffer, _mtl_i.position.xy / _mtl_u._ScreenParams.xy);
+    float3 light = buffer.rgb;
+    _mtl_o._glesFragData_0 = half4(float4(albedo.rgb * (light + shadeSH(normalize(_mtl_i.worldNormal), _mtl_u)), albedo.a));
+    return _mtl_o;
+}
 "
             }
         }
