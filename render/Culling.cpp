@@ -406,6 +406,9 @@ void CullCameraLights(Camera& camera, CullResults& results)
         const VisibleNode& node = results.visibleNodes[i];
         if (node.renderer == nullptr || !anyLight)
             continue;
+        // The pre-pass lights its own objects from the light buffer: only the forward loop's need lists.
+        if (parameters.renderingPath == kCameraRenderingPathDeferredLighting && !node.renderer->NeedsForwardOnly())
+            continue;
         NodeLightQuery query;
         query.worldAABB = &node.worldAABB;
         query.localAABB = &node.localAABB;

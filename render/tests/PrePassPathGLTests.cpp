@@ -121,11 +121,24 @@ protected:
         target.Destroy();
     }
 
-    void LitQuad(const Vector3f& position, float scale)
+    // forwardOnly: the lit shader without its pre-pass passes.
+    void LitQuad(const Vector3f& position, float scale, bool forwardOnly = false)
     {
-        std::string log;
-        Material* material = NewMaterialWithBuiltinShader("Lit.shader", log);
-        ASSERT_NE(material, nullptr) << log;
+        std::string text = ReadBuiltinShaderText("Lit.shader");
+        if (forwardOnly)
+        {
+            const size_t from = text.find("    // The deferred-lighting path's passes");
+            const size_t to = text.find("    // Shadow maps:");
+            ASSERT_NE(from, std::string::npos);
+            ASSERT_NE(to, std::string::npos);
+            text.erase(from, to - from);
+            text.replace(text.find("Tavix/Lit"), 9, "Tests/ForwardLit");
+        }
+        auto* shader =
+            static_cast<Shader*>(Object::CreateFromClassID(ClassIDs::Shader, 0, kMemBaseObject, kCreateObjectDefault));
+        LogCapture capture;
+        ASSERT_TRUE(shader->SetScriptText(text, false)) << capture.All();
+        Material* material = Material::CreateWithShader(shader, 0);
         material->SetColor(FastPropertyName("_Color"), ColorRGBAf(kAlbedo.x, kAlbedo.y, kAlbedo.z, 1.0f));
         material->SetTexture(FastPropertyName("_MainTex"), PPtr<Texture>(GetBuiltinWhiteTexture()->GetInstanceID()));
         GameObject* gameObject = CreateGameObjectWithComponents("Quad", {"Transform", "MeshFilter", "MeshRenderer"});
@@ -137,11 +150,11 @@ protected:
             ->StoreMaterialSlot(PPtr<Material>(material), 0);
     }
     // A wall at z = 0 filling the view and a smaller panel nearer the camera, off-centre to the left and down; a
-    // white sun along (0, -0.6, 0.8) and an orange point light in front of the right side.
-    void BuildScene(float sunIntensity = 0.4f, float lampIntensity = 1.0f)
+    // white sun along (0, -0.6, 0.8) and an orange point light in front of the right side and of the panel.
+    void BuildScene(float sunIntensity = 0.4f, float lampIntensity = 1.0f, bool forwardOnlyPanel = false)
     {
         LitQuad(Vector3f(0, 0, 0), 3.0f);
-        LitQuad(Vector3f(-0.6f, -0.4f, -1.0f), 0.5f);
+        LitQuad(Vector3f(-0.6f, -0.4f, -0.3f), 0.5f, forwardOnlyPanel);
         GameObject* sun = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
         const float half = std::asin(0.6f) * 0.5f;
         sun->FindTransform()->SetLocalRotation(Quaternionf(std::sin(half), 0, 0, std::cos(half)));
@@ -199,7 +212,7 @@ protected:
 };
 
 // Points on the wall near and far from the lamp, on the panel, and on the wall beside the panel.
-const std::pair<int, int> kPoints[] = {{24, 20}, {28, 6}, {16, 16}, {9, 12}, {4, 28}, {6, 4}};
+const std::pair<int, int> kPoints[] = {{24, 20}, {28, 6}, {16, 16}, {9, 12}, {12, 8}, {4, 28}, {6, 4}};
 
 void ExpectSamePixels(const std::vector<uint8_t>& forward, const std::vector<uint8_t>& prePass)
 {
@@ -221,6 +234,16 @@ TEST_P(PrePassPathPixelsTest, PrePassCameraAgreesWithForwardCamera)
     EXPECT_GT(red(forward, 24, 20), red(forward, 4, 28) + 20);
     ExpectSamePixels(forward, prePass);
     EXPECT_EQ(GetTempRenderTexturePool().GetTakenCount(), 0);
+}
+
+// A panel whose shader has no pre-pass passes is left to the forward loop, which lights it with the lights the
+// cull gathered for it (the point light among them): the same pixels as on the forward camera.
+TEST_P(PrePassPathPixelsTest, ForwardOnlyObjectIsLitByItsOwnLightsAfterThePrePass)
+{
+    BuildScene(0.4f, 1.0f, true);
+    const std::vector<uint8_t> forward = RenderThrough(kCameraRenderingPathForward, false);
+    const std::vector<uint8_t> prePass = RenderThrough(kCameraRenderingPathDeferredLighting, false);
+    ExpectSamePixels(forward, prePass);
 }
 
 // The OpenGL ES 2.0 device's HDR format falls back to its 8-bit one here, which holds light up to 1: the lights
