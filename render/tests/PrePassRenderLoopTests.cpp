@@ -25,6 +25,7 @@
 #include "render/tests/EffectDrawFixture.h"
 #include "shaders/ShaderKeywords.h"
 #include "shaders/ShaderTags.h"
+#include "tests/support/LogCapture.h"
 #include "textures/RenderBufferManager.h"
 #include "textures/RenderTexture.h"
 
@@ -617,7 +618,11 @@ TEST_F(PrePassLoopTest, MissingDepthShadersSkipTheirPassesSilently)
     RenderTexture* depth = GetTempRenderTexturePool().Get(desc);
     RenderTexture* normals = GetTempRenderTexturePool().Get(desc);
     device->ClearCalls();
-    loop.RenderDepthTexturePasses(depth, normals, loop.GetOpaqueList(), false, false, 2);
+    {
+        LogCapture capture;
+        loop.RenderDepthTexturePasses(depth, normals, loop.GetOpaqueList(), false, false, 2);
+        EXPECT_EQ(capture.All(), "");
+    }
     EXPECT_EQ(CountCalls("DrawVBO"), 0);
     EXPECT_EQ(CountCalls("SetRenderTarget"), 0);
 
