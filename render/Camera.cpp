@@ -96,6 +96,8 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mo
 
 Camera::~Camera()
 {
+    // A camera destroyed during its render gives its depth textures back with it.
+    ReleaseTemporaryTextures();
     delete renderLoop;
 }
 

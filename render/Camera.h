@@ -15,6 +15,7 @@
 #include "render/ImageFilters.h"
 #include "serialize/SerializeObject.h"
 
+struct CullResults;
 struct RenderSurfaceBase;
 class RenderTexture;
 class Shader;
@@ -167,6 +168,13 @@ public:
     void SetTransparencySortMode(int32_t mode) { transparencySortMode = mode; }
     int32_t GetDepthTextureMode() const { return depthTextureMode; }
     void SetDepthTextureMode(int32_t mode) { depthTextureMode = mode; }
+    // The textures of the depth texture mode, drawn with the depth shaders before the lists; "SOFTPARTICLES_ON"
+    // follows the quality level's soft particles.
+    void UpdateDepthTextures(const CullResults& cull);
+    // The depth textures back to the pool.
+    void ReleaseTemporaryTextures();
+    InstanceID GetDepthTextureID() const { return depthTexture; }
+    InstanceID GetDepthNormalsTextureID() const { return depthNormalsTexture; }
     const Vector3f& GetVelocity() const { return velocity; }
     // The move since the last render over the frame's delta time.
     void UpdateVelocity(float deltaTime);
@@ -266,6 +274,8 @@ public:
     uint32_t eventMask = ~0u;
     int32_t transparencySortMode = 0;   // 0 by projection, 1 perspective, 2 orthographic
     int32_t depthTextureMode = 0;       // bit 0 depth, bit 1 depth-normals
+    InstanceID depthTexture = 0;        // from the temporary pool during a render
+    InstanceID depthNormalsTexture = 0;
     int32_t cubeFace = -1;
     float layerCullDistances[kCameraLayerCount] = {};   // 0: the far clip plane
     bool layerCullSpherical = false;
@@ -276,5 +286,8 @@ public:
 // The camera of the instance ID, or null when it is gone or no camera.
 Camera* FindCamera(InstanceID instanceID);
 
+// The depth texture mode a render of the path makes textures for: the deferred path makes no depth-normals here,
+// and its own depth texture when the device's depth textures carry stencil.
+int32_t DepthTextureModeForPath(int32_t mode, int32_t renderingPath, bool depthTexturesCarryStencil);
 // A rendering path (0 vertex-lit, 1 forward, 2 deferred lighting) after the device's and the view's fallbacks.
 int32_t FallBackRenderingPath(int32_t path, bool orthographic);

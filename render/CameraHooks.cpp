@@ -319,6 +319,7 @@ void CameraSetupAndClearSteps::Render(Camera& camera, CullResults& results, uint
         registry->SetCurrentCameraID(id);
     RenderTexture* target = camera.GetTargetTexture();
     const InstanceID targetID = target != nullptr ? target->GetInstanceID() : 0;
+    camera.UpdateDepthTextures(results);
     camera.SetupRender(renderFlags | kCameraRenderPrepareImageFilters);
     SetCameraTimeParameters(GetMainGfxDevice(), time);
     const bool callbacks = (renderFlags & kCameraRenderNoCallbacks) == 0;
@@ -372,7 +373,10 @@ void CameraSetupAndClearSteps::Render(Camera& camera, CullResults& results, uint
     }
     // Grab textures, filter intermediates and held temporaries live for one camera's render.
     if ((rendered = FindCamera(id)) != nullptr)
+    {
         rendered->GetRenderLoop().ReleaseTempTextures();
+        rendered->ReleaseTemporaryTextures();
+    }
     else
         Shadekiln::ReleaseGrabTextures();
     FinishCameraRender(id);

@@ -17,7 +17,11 @@
 #include "render/LightProbes.h"
 #include "render/OcclusionCulling.h"
 #include "render/RenderHelpers.h"
+#include "render/RenderLoop.h"
 #include "render/Renderer.h"
+#include "shaders/IntShader.h"
+#include "shaders/Material.h"
+#include "shaders/Shader.h"
 #include "render/ShadowCulling.h"
 #include "persistence/QualitySettings.h"
 
@@ -146,6 +150,22 @@ void CalculateCameraCullingParameters(Camera& camera, CullingParameters& out)
     }
 }
 
+bool RendererNeedsForwardLights(const BaseRenderer& renderer)
+{
+    const int32_t count = renderer.GetMaterialCount();
+    for (int32_t slot = 0; slot < count; ++slot)
+    {
+        Material* material = renderer.GetMaterial(slot).Resolve();
+        if (material == nullptr)
+            material = Material::GetDefaultMaterial();
+        const Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+        const Shadekiln::IntShader* own = shader != nullptr ? shader->GetIntShader() : nullptr;
+        if (own == nullptr || own->renderPathSubShader[kPathSlotPrePass] < 0)
+            return true;
+    }
+    return false;
+}
+
 bool PrepareCullingParameters(const CullRequest& request, int32_t renderingPath, CullResults& results)
 {
     Camera* camera = FindCamera(request.camera);
@@ -196,10 +216,16 @@ bool PrepareCullingParameters(const CullRequest& request, int32_t renderingPath,
         parameters.perObjectLightsNeeded = true;
     else
     {
+        // A renderer with a material whose shader has no pre-pass subshader is drawn by the forward loop after
+        // the pre-pass, and needs its own lights.
         bool any = false;
         for (const RendererCullList& list : parameters.lists)
-            for (size_t j = 0; j < list.count && !any; ++j)
-                any = list.nodes[j].renderer != nullptr && list.nodes[j].renderer->NeedsForwardOnly();
+            for (size_t j = 0; j < list.count; ++j)
+                if (BaseRenderer* renderer = list.nodes[j].renderer)
+                {
+                    renderer->SetForwardOnly(RendererNeedsForwardLights(*renderer));
+                    any |= renderer->NeedsForwardOnly();
+                }
         parameters.perObjectLightsNeeded = any;
     }
     parameters.renderingPath = renderingPath;
@@ -379,6 +405,9 @@ void CullCameraLights(Camera& camera, CullResults& results)
         results.perObjectLightOffsets.PushBack(static_cast<int32_t>(results.perObjectLightIndices.Size()));
         const VisibleNode& node = results.visibleNodes[i];
         if (node.renderer == nullptr || !anyLight)
+            continue;
+        // The pre-pass lights its own objects from the light buffer: only the forward loop's need lists.
+        if (parameters.renderingPath == kCameraRenderingPathDeferredLighting && !node.renderer->NeedsForwardOnly())
             continue;
         NodeLightQuery query;
         query.worldAABB = &node.worldAABB;

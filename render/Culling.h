@@ -158,6 +158,9 @@ struct CullResults
 // The camera's part of the parameters: planes (near and far rebuilt from the transform when the view is the
 // camera's own), position, projection values, culling mask and layer distances.
 void CalculateCameraCullingParameters(Camera& camera, CullingParameters& outParameters);
+// Whether a material of the renderer has a shader without a pre-pass subshader: the forward loop draws it after
+// the pre-pass, with its own lights.
+bool RendererNeedsForwardLights(const BaseRenderer& renderer);
 // Fills the results' parameters and buffers for the request's camera; false when the camera is gone.
 bool PrepareCullingParameters(const CullRequest& request, int32_t renderingPath, CullResults& results);
 // Visible indices, visible nodes, visibility bookkeeping, "OnWillRenderObject" and the nodes' transform data.

@@ -88,10 +88,6 @@ bool ForwardPassAllowed(uint32_t optionsMask, uint32_t requiredOptions, int32_t 
            (lightMode == kLightModeForwardAdd && hasPixelLights);
 }
 
-namespace
-{
-
-
 ColorRGBAf AmbientForLights(bool linear)
 {
     const RenderSettings* settings = GetRenderSettingsPtr();
@@ -105,6 +101,8 @@ ColorRGBAf AmbientForLights(bool linear)
     return ambient;
 }
 
+namespace
+{
 // What the additive passes need to scissor to their lights: the camera's pixel viewport, the screen height for the
 // device's orientation, and the scissor to restore after each light.
 struct AdditiveLightContext

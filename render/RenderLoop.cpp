@@ -13,6 +13,7 @@
 #include "render/Camera.h"
 #include "render/CameraRegistry.h"
 #include "render/Culling.h"
+#include "render/PrePassRenderLoop.h"
 #include "render/RenderHelpers.h"
 #include "render/Skybox.h"
 #include "shaders/IntShader.h"
@@ -247,6 +248,7 @@ void RenderLoop::Prepare(bool replacement)
     hasReplacementShader = replacement;
     opaque.ResizeDown(0);
     transparent.ResizeDown(0);
+    leftOvers.ResizeDown(0);
 }
 
 int32_t ReplacementSubShaderIndex(const Shader* materialShader, const Shader& replacement, bool tagSet, int32_t tagID)
@@ -340,8 +342,20 @@ void RenderLoop::Run(int32_t renderingPath, const CullResults& cull)
     queueEnd = kLastOpaqueQueue + 1;
     // The shadow casters' became-visible callbacks may destroy the camera, and this loop with it.
     const InstanceID cameraID = camera.GetInstanceID();
+    const bool prePass = renderingPath == kRenderPathPrePass;
+    PrePassOutputs prePassOut;
     if (vertexLit)
         RenderVertexLitList(*this, opaque, true, linear, true);
+    else if (prePass)
+    {
+        // The opaque objects with a pre-pass subshader are lit through the light buffer; the rest go through the
+        // forward loop over what the pre-pass drew.
+        RenderPrePass(*this, opaque, leftOvers, cull.lights, linear, prePassOut);
+        RenderForwardList(*this, leftOvers, true, true, linear, false);
+        if (FindLoadedObject(cameraID) != nullptr)
+            RenderDepthTexturePasses(prePassOut.depthTexture, prePassOut.depthNormalsTexture, leftOvers,
+                                     prePassOut.separateDepth, true, kCameraRenderSetupViewport);
+    }
     else
         RenderForwardList(*this, opaque, true, false, linear, true);
     if (FindLoadedObject(cameraID) == nullptr)
@@ -363,6 +377,10 @@ void RenderLoop::Run(int32_t renderingPath, const CullResults& cull)
         RenderVertexLitList(*this, transparent, false, linear, false);
     else
         RenderForwardList(*this, transparent, false, false, linear, false);
+    if (prePass && FindLoadedObject(cameraID) != nullptr)
+        RenderDepthTexturePasses(prePassOut.depthTexture, prePassOut.depthNormalsTexture, transparent,
+                                 prePassOut.separateDepth, false,
+                                 kCameraRenderSetupViewport | kCameraRenderIntoFilterResult);
 
     cullResults = nullptr;
     if (device != nullptr)

@@ -135,6 +135,11 @@ public:
     void HoldTempTexture(RenderTexture* texture);
     void ReleaseTempTextures();
     int32_t GetHeldTempTextureCount() const { return static_cast<int32_t>(heldTextures.size()); }
+    // The camera's depth and depth-normals textures drawn from the list with the depth shaders, after the
+    // pre-pass's left-overs (first call) and after the transparent list; nothing without a depth texture.
+    void RenderDepthTexturePasses(RenderTexture* depthTexture, RenderTexture* depthNormalsTexture,
+                                  const RenderObjectList& list, bool separateDepth, bool firstCall,
+                                  uint32_t cameraRenderFlags);
 
 private:
     Camera& camera;
@@ -147,6 +152,7 @@ private:
     int32_t queueEnd = kLastOpaqueQueue + 1;
     RenderObjectList opaque;
     RenderObjectList transparent;
+    RenderObjectList leftOvers;   // the pre-pass's records for the forward loop
     ImageFilters imageFilters;
     // By instance ID; not capped, so a render holding more than a handful keeps and releases every one.
     std::vector<InstanceID> heldTextures;
@@ -160,6 +166,9 @@ int32_t ReplacementSubShaderIndex(const Shader* materialShader, const Shader& re
 // pass filtering, sorting, draw states compared for batching, custom renderers at their queues.
 void RenderForwardList(RenderLoop& loop, const RenderObjectList& list, bool opaque, bool afterPrePass, bool linear,
                        bool clearFirst);
+struct ColorRGBAf;
+// The render settings' ambient colour, its RGB made linear when rendering in linear space.
+ColorRGBAf AmbientForLights(bool linear);
 // Pass filter of the forward loop.
 bool ForwardPassAllowed(uint32_t optionsMask, uint32_t requiredOptions, int32_t lightMode, bool lightmapped,
                         bool rgbmLightmaps, bool vertexLitFallback, bool hasPixelLights);
@@ -176,6 +185,7 @@ class BaseRenderer;
 constexpr int32_t kPathSlotVertex = 0;
 constexpr int32_t kPathSlotVertexLightmapped = 1;
 constexpr int32_t kPathSlotForward = 2;
+constexpr int32_t kPathSlotPrePass = 3;
 
 // What the forward and vertex-lit loops keep per record of the list they draw.
 struct LoopObjectData

@@ -2,7 +2,10 @@
 // a description may give a mesh.
 #include "tools/DataMesh.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "core/FormatString.h"
 #include "object/ClassIDs.h"
@@ -77,6 +80,107 @@ bool ReadTriangles(const JSONValue& list, size_t vertexCount, const std::string&
     return true;
 }
 
+// The light volumes the deferred-lighting path draws: they enclose the unit sphere (icosahedron, icosphere) or
+// the unit cone of apex 0 along +z, radius z, to z = 1 (pyramid). Every triangle faces outwards (clockwise seen
+// from outside, the front-face winding); normals point away from the centre.
+void OrientOutwards(const std::vector<Vector3f>& positions, const Vector3f& center, std::vector<int32_t>& triangles)
+{
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+    {
+        const Vector3f& a = positions[static_cast<size_t>(triangles[t])];
+        const Vector3f& b = positions[static_cast<size_t>(triangles[t + 1])];
+        const Vector3f& c = positions[static_cast<size_t>(triangles[t + 2])];
+        if (Dot(Cross(b - a, c - a), (a + b + c) * (1.0f / 3.0f) - center) < 0.0f)
+            std::swap(triangles[t + 1], triangles[t + 2]);
+    }
+}
+
+// Scales the points so that the nearest face plane lies at distance 1 from the origin.
+void EncloseUnitSphere(std::vector<Vector3f>& positions, const std::vector<int32_t>& triangles)
+{
+    float nearest = 1e30f;
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+    {
+        const Vector3f& a = positions[static_cast<size_t>(triangles[t])];
+        const Vector3f n = Normalize(Cross(positions[static_cast<size_t>(triangles[t + 1])] - a,
+                                           positions[static_cast<size_t>(triangles[t + 2])] - a));
+        nearest = std::min(nearest, std::fabs(Dot(n, a)));
+    }
+    for (Vector3f& p : positions)
+        p = p * (1.0f / nearest);
+}
+
+void Icosahedron(std::vector<Vector3f>& positions, std::vector<int32_t>& triangles)
+{
+    const float g = (1.0f + std::sqrt(5.0f)) * 0.5f;
+    positions = {{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0}, {0, -1, g}, {0, 1, g},
+                 {0, -1, -g}, {0, 1, -g}, {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}};
+    for (Vector3f& p : positions)
+        p = Normalize(p);
+    triangles = {0, 11, 5, 0, 5, 1, 0, 1, 7, 0, 7, 10, 0, 10, 11, 1, 5, 9, 5, 11, 4, 11, 10, 2, 10, 7, 6,
+                 7, 1, 8, 3, 9, 4, 3, 4, 2, 3, 2, 6, 3, 6, 8, 3, 8, 9, 4, 9, 5, 2, 4, 11, 6, 2, 10, 8, 6, 7, 9, 8, 1};
+}
+
+// Each triangle split in four, the new points pushed out to the unit sphere.
+void Subdivide(std::vector<Vector3f>& positions, std::vector<int32_t>& triangles)
+{
+    std::map<std::pair<int32_t, int32_t>, int32_t> middles;
+    const auto middle = [&](int32_t a, int32_t b) {
+        const std::pair<int32_t, int32_t> key(std::min(a, b), std::max(a, b));
+        auto found = middles.find(key);
+        if (found != middles.end())
+            return found->second;
+        positions.push_back(Normalize(positions[static_cast<size_t>(a)] + positions[static_cast<size_t>(b)]));
+        const int32_t index = static_cast<int32_t>(positions.size() - 1);
+        middles.emplace(key, index);
+        return index;
+    };
+    std::vector<int32_t> split;
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+    {
+        const int32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+        const int32_t ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
+        split.insert(split.end(), {a, ab, ca, b, bc, ab, c, ca, bc, ab, bc, ca});
+    }
+    triangles.swap(split);
+}
+
+bool GenerateLightVolume(const std::string& name, DescribedMeshGeometry& out)
+{
+    std::vector<Vector3f> positions;
+    std::vector<int32_t> triangles;
+    Vector3f center(0, 0, 0);
+    if (name == "icosahedron" || name == "icosphere")
+    {
+        Icosahedron(positions, triangles);
+        if (name == "icosphere")
+        {
+            Subdivide(positions, triangles);
+            Subdivide(positions, triangles);
+        }
+        OrientOutwards(positions, center, triangles);
+        EncloseUnitSphere(positions, triangles);
+    }
+    else if (name == "pyramid")
+    {
+        // The square base circumscribes the cone's unit circle at z = 1.
+        positions = {{0, 0, 0}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
+        triangles = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 1, 3, 2, 1, 4, 3};
+        center = Vector3f(0, 0, 0.75f);
+        OrientOutwards(positions, center, triangles);
+    }
+    else
+        return false;
+    for (const Vector3f& p : positions)
+    {
+        out.vertices.insert(out.vertices.end(), {p.x, p.y, p.z});
+        const Vector3f n = Normalize(p - center);
+        out.normals.insert(out.normals.end(), {n.x, n.y, n.z});
+    }
+    out.subMeshes.push_back(std::move(triangles));
+    return true;
+}
+
 bool ReadGeometry(const JSONValue& geometry, size_t objectIndex, DescribedMeshGeometry& out, std::string& outError)
 {
     const std::string where = FormatString("objects[%zu].geometry", objectIndex);
@@ -84,6 +188,16 @@ bool ReadGeometry(const JSONValue& geometry, size_t objectIndex, DescribedMeshGe
     {
         outError = where + ": expected an object (vertices, normals, uv, colors, triangles or subMeshes)";
         return false;
+    }
+    if (const JSONValue* generated = geometry.Find("generated"))
+    {
+        if (geometry.Size() != 1 || !generated->IsString() || !GenerateLightVolume(generated->GetText(), out))
+        {
+            outError = where + ": \"generated\" alone names a generated volume (\"icosphere\", \"icosahedron\" or "
+                               "\"pyramid\")";
+            return false;
+        }
+        return true;
     }
     for (size_t m = 0; m < geometry.Size(); ++m)
     {

@@ -1713,6 +1713,428 @@ fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]],
             }
         }
     }
+    // The deferred-lighting path's passes (formulas in world space, n the unit normal):
+    //   PREPASSBASE   rgb = n / 2 + 1/2, a = 0, into the normals buffer
+    //   PREPASSFINAL  rgb = albedo.rgb x (B + SH(n)), a = albedo.a, where B is the light buffer at the pixel:
+    //                 -log2(buffer.rgb) in LDR (the buffer holds exp2(-light)), buffer.rgb with
+    //                 "HDR_LIGHT_PREPASS_ON"; SH(n) as in the base pass above, holding the ambient and the
+    //                 light probes' light.
+    Pass {
+        Name "PREPASS"
+        Tags { "LightMode" = "PrePassBase" }
+        Fog { Mode Off }
+        Program "vp" {
+            SubProgram "gles3 " {
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _World2Object;
+out vec3 worldNormal;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out vec4 fragColor;
+in vec3 worldNormal;
+void main() {
+    fragColor = vec4(normalize(worldNormal) * 0.5 + 0.5, 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _World2Object;
+varying vec3 worldNormal;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+varying vec3 worldNormal;
+void main() {
+    gl_FragColor = vec4(normalize(worldNormal) * 0.5 + 0.5, 0.0);
+}
+#endif
+"
+            }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float3 _glesNormal [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    float3 worldNormal;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+    float4x4 _World2Object;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.worldNormal = (float4(_mtl_i._glesNormal, 0.0) * _mtl_u._World2Object).xyz;
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float3 worldNormal;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = half4(float4(normalize(_mtl_i.worldNormal) * 0.5 + 0.5, 0.0));
+    return _mtl_o;
+}
+"
+            }
+        }
+    }
+    Pass {
+        Name "PREPASS"
+        Tags { "LightMode" = "PrePassFinal" }
+        ZWrite Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+out vec2 uv;
+out vec3 worldNormal;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out vec4 fragColor;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform sampler2D _LightBuffer;
+uniform vec4 _ScreenParams;
+uniform vec4 tavix_SHAr;
+uniform vec4 tavix_SHAg;
+uniform vec4 tavix_SHAb;
+uniform vec4 tavix_SHBr;
+uniform vec4 tavix_SHBg;
+uniform vec4 tavix_SHBb;
+uniform vec4 tavix_SHC;
+in vec2 uv;
+in vec3 worldNormal;
+vec3 shadeSH(vec3 n) {
+    vec4 n1 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    vec3 l = vec3(dot(tavix_SHAr, n1), dot(tavix_SHAg, n1), dot(tavix_SHAb, n1));
+    l += vec3(dot(tavix_SHBr, b), dot(tavix_SHBg, b), dot(tavix_SHBb, b));
+    return l + tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+void main() {
+    vec4 albedo = texture(_MainTex, uv) * _Color;
+    vec4 buffer = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy);
+    vec3 light = -log2(max(buffer.rgb, vec3(1.0 / 65536.0)));
+    fragColor = vec4(albedo.rgb * (light + shadeSH(normalize(worldNormal))), albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "HDR_LIGHT_PREPASS_ON" }
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+out vec2 uv;
+out vec3 worldNormal;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out vec4 fragColor;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform sampler2D _LightBuffer;
+uniform vec4 _ScreenParams;
+uniform vec4 tavix_SHAr;
+uniform vec4 tavix_SHAg;
+uniform vec4 tavix_SHAb;
+uniform vec4 tavix_SHBr;
+uniform vec4 tavix_SHBg;
+uniform vec4 tavix_SHBb;
+uniform vec4 tavix_SHC;
+in vec2 uv;
+in vec3 worldNormal;
+vec3 shadeSH(vec3 n) {
+    vec4 n1 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    vec3 l = vec3(dot(tavix_SHAr, n1), dot(tavix_SHAg, n1), dot(tavix_SHAb, n1));
+    l += vec3(dot(tavix_SHBr, b), dot(tavix_SHBg, b), dot(tavix_SHBb, b));
+    return l + tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+void main() {
+    vec4 albedo = texture(_MainTex, uv) * _Color;
+    vec4 buffer = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy);
+    vec3 light = buffer.rgb;
+    fragColor = vec4(albedo.rgb * (light + shadeSH(normalize(worldNormal))), albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+varying vec2 uv;
+varying vec3 worldNormal;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform sampler2D _LightBuffer;
+uniform vec4 _ScreenParams;
+uniform vec4 tavix_SHAr;
+uniform vec4 tavix_SHAg;
+uniform vec4 tavix_SHAb;
+uniform vec4 tavix_SHBr;
+uniform vec4 tavix_SHBg;
+uniform vec4 tavix_SHBb;
+uniform vec4 tavix_SHC;
+varying vec2 uv;
+varying vec3 worldNormal;
+vec3 shadeSH(vec3 n) {
+    vec4 n1 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    vec3 l = vec3(dot(tavix_SHAr, n1), dot(tavix_SHAg, n1), dot(tavix_SHAb, n1));
+    l += vec3(dot(tavix_SHBr, b), dot(tavix_SHBg, b), dot(tavix_SHBb, b));
+    return l + tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+void main() {
+    vec4 albedo = texture2D(_MainTex, uv) * _Color;
+    vec4 buffer = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy);
+    vec3 light = -log2(max(buffer.rgb, vec3(1.0 / 65536.0)));
+    gl_FragColor = vec4(albedo.rgb * (light + shadeSH(normalize(worldNormal))), albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "HDR_LIGHT_PREPASS_ON" }
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+varying vec2 uv;
+varying vec3 worldNormal;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    worldNormal = (vec4(_glesNormal, 0.0) * _World2Object).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform sampler2D _LightBuffer;
+uniform vec4 _ScreenParams;
+uniform vec4 tavix_SHAr;
+uniform vec4 tavix_SHAg;
+uniform vec4 tavix_SHAb;
+uniform vec4 tavix_SHBr;
+uniform vec4 tavix_SHBg;
+uniform vec4 tavix_SHBb;
+uniform vec4 tavix_SHC;
+varying vec2 uv;
+varying vec3 worldNormal;
+vec3 shadeSH(vec3 n) {
+    vec4 n1 = vec4(n, 1.0);
+    vec4 b = n.xyzz * n.yzzx;
+    vec3 l = vec3(dot(tavix_SHAr, n1), dot(tavix_SHAg, n1), dot(tavix_SHAb, n1));
+    l += vec3(dot(tavix_SHBr, b), dot(tavix_SHBg, b), dot(tavix_SHBb, b));
+    return l + tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+void main() {
+    vec4 albedo = texture2D(_MainTex, uv) * _Color;
+    vec4 buffer = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy);
+    vec3 light = buffer.rgb;
+    gl_FragColor = vec4(albedo.rgb * (light + shadeSH(normalize(worldNormal))), albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "metal " {
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float3 _glesNormal [[attribute(1)]];
+    float4 _glesMultiTexCoord0 [[attribute(2)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    float2 uv;
+    float3 worldNormal;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+    float4x4 _World2Object;
+    float4 _MainTex_ST;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.uv = _mtl_i._glesMultiTexCoord0.xy * _mtl_u._MainTex_ST.xy + _mtl_u._MainTex_ST.zw;
+    _mtl_o.worldNormal = (float4(_mtl_i._glesNormal, 0.0) * _mtl_u._World2Object).xyz;
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 position [[position]];
+    float2 uv;
+    float3 worldNormal;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _Color;
+    float4 _ScreenParams;
+    float4 tavix_SHAr;
+    float4 tavix_SHAg;
+    float4 tavix_SHAb;
+    float4 tavix_SHBr;
+    float4 tavix_SHBg;
+    float4 tavix_SHBb;
+    float4 tavix_SHC;
+};
+float3 shadeSH(float3 n, constant xlatMtlShaderUniform& u) {
+    float4 n1 = float4(n, 1.0);
+    float4 b = n.xyzz * n.yzzx;
+    float3 l = float3(dot(u.tavix_SHAr, n1), dot(u.tavix_SHAg, n1), dot(u.tavix_SHAb, n1));
+    l += float3(dot(u.tavix_SHBr, b), dot(u.tavix_SHBg, b), dot(u.tavix_SHBb, b));
+    return l + u.tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]],
+                                         texture2d<float> _MainTex [[texture(0)]], sampler _mtlsmp__MainTex [[sampler(0)]],
+                                         texture2d<float> _LightBuffer [[texture(1)]], sampler _mtlsmp__LightBuffer [[sampler(1)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    float4 albedo = _MainTex.sample(_mtlsmp__MainTex, _mtl_i.uv) * _mtl_u._Color;
+    float4 buffer = _LightBuffer.sample(_mtlsmp__LightBuffer, _mtl_i.position.xy / _mtl_u._ScreenParams.xy);
+    float3 light = -log2(max(buffer.rgb, float3(1.0 / 65536.0)));
+    _mtl_o._glesFragData_0 = half4(float4(albedo.rgb * (light + shadeSH(normalize(_mtl_i.worldNormal), _mtl_u)), albedo.a));
+    return _mtl_o;
+}
+"
+            }
+            SubProgram "metal " {
+                Keywords { "HDR_LIGHT_PREPASS_ON" }
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 position [[position]];
+    float2 uv;
+    float3 worldNormal;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _Color;
+    float4 _ScreenParams;
+    float4 tavix_SHAr;
+    float4 tavix_SHAg;
+    float4 tavix_SHAb;
+    float4 tavix_SHBr;
+    float4 tavix_SHBg;
+    float4 tavix_SHBb;
+    float4 tavix_SHC;
+};
+float3 shadeSH(float3 n, constant xlatMtlShaderUniform& u) {
+    float4 n1 = float4(n, 1.0);
+    float4 b = n.xyzz * n.yzzx;
+    float3 l = float3(dot(u.tavix_SHAr, n1), dot(u.tavix_SHAg, n1), dot(u.tavix_SHAb, n1));
+    l += float3(dot(u.tavix_SHBr, b), dot(u.tavix_SHBg, b), dot(u.tavix_SHBb, b));
+    return l + u.tavix_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]],
+                                         texture2d<float> _MainTex [[texture(0)]], sampler _mtlsmp__MainTex [[sampler(0)]],
+                                         texture2d<float> _LightBuffer [[texture(1)]], sampler _mtlsmp__LightBuffer [[sampler(1)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    float4 albedo = _MainTex.sample(_mtlsmp__MainTex, _mtl_i.uv) * _mtl_u._Color;
+    float4 buffer = _LightBuffer.sample(_mtlsmp__LightBuffer, _mtl_i.position.xy / _mtl_u._ScreenParams.xy);
+    float3 light = buffer.rgb;
+    _mtl_o._glesFragData_0 = half4(float4(albedo.rgb * (light + shadeSH(normalize(_mtl_i.worldNormal), _mtl_u)), albedo.a));
+    return _mtl_o;
+}
+"
+            }
+        }
+    }
     // Shadow maps: depth only for the 2D maps of spot and directional lights (moved back by the light's bias);
     // for a point light's cube faces the distance to the light over its range, packed into the colour bytes
     // (r + g / 255 + b / 255^2 + a / 255^3).

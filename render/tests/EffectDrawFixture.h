@@ -74,9 +74,14 @@ protected:
     // A one-pass shader under that name in the script mapper.
     Shader* PublishShader(const std::string& name)
     {
-        Shader* shader = NewShader("Shader \"" + name +
-                                   "\" { SubShader { Pass { ZWrite Off Program \"vp\" { SubProgram \"gles \" { "
-                                   "\"!!GLES\nvoid main() {}\n\" } } } } }");
+        return PublishShaderText(name, "Shader \"" + name +
+                                           "\" { SubShader { Pass { ZWrite Off Program \"vp\" { SubProgram \"gles \" { "
+                                           "\"!!GLES\nvoid main() {}\n\" } } } } }");
+    }
+    // A shader of the text under that name in the script mapper.
+    Shader* PublishShaderText(const std::string& name, const std::string& text)
+    {
+        Shader* shader = NewShader(text);
         if (mapper == nullptr)
         {
             mapper = static_cast<ScriptMapper*>(

@@ -176,13 +176,14 @@ TEST(BuiltinShaderTexts, EveryTextParsesWithoutErrorsForBothOpenGLESRenderers)
         if (entry.path().extension() == ".shader")
             files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
-    ASSERT_EQ(files, (std::vector<std::string>{"Configurable-State.shader", "Diffuse.shader",
+    ASSERT_EQ(files, (std::vector<std::string>{"Camera-DepthNormalTexture.shader", "Camera-DepthTexture.shader",
+                                                "Configurable-State.shader", "Diffuse.shader",
                                                 "FixedFunction-Unlit.shader", "Font.shader", "Internal-Clear.shader",
                                                 "Internal-ErrorShader.shader", "Internal-Flare.shader",
                                                 "Internal-GUITexture.shader",
                                                 "Internal-GUITextureClip.shader",
                                                 "Internal-GUITextureClipText.shader", "Internal-Halo.shader",
-                                                "Lit.shader", "Projector-Texture.shader", "Skybox-6Sided.shader",
+                                                "Internal-PrePassLighting.shader", "Lit.shader", "Projector-Texture.shader", "Skybox-6Sided.shader",
                                                 "Skybox-Cubed.shader", "Sprites-Default.shader",
                                                 "Transparent-Diffuse.shader", "VertexLit.shader"}));
     for (const std::string& file : files)

@@ -320,3 +320,110 @@ TEST(DataToolMesh, FaultyReadableGeometryIsRefusedNamingItsPlace)
         EXPECT_EQ(build.err, "tavix-data: " + description + ": " + c.message + "\n");
     }
 }
+
+namespace
+{
+struct Point
+{
+    double x, y, z;
+};
+Point Minus(Point a, Point b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Point CrossOf(Point a, Point b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double DotOf(Point a, Point b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Positions (the first three floats of each vertex) and 16-bit triangle indices of a dumped mesh.
+void ReadDumpedMesh(const JSONValue& document, size_t object, std::vector<Point>& positions,
+                    std::vector<int32_t>& indices)
+{
+    const JSONValue& vertexData = Field(document, object, "m_VertexData");
+    const int64_t count = Integer(vertexData.Find("m_VertexCount"));
+    const int64_t stride = Integer((*vertexData.Find("m_Streams"))[0].Find("stride"));
+    const std::vector<int64_t> bytes = Integers(*vertexData.Find("m_DataSize"));
+    for (int64_t v = 0; v < count; ++v)
+    {
+        float xyz[3];
+        uint8_t raw[12];
+        for (int b = 0; b < 12; ++b)
+            raw[b] = static_cast<uint8_t>(bytes[static_cast<size_t>(v * stride + b)]);
+        memcpy(xyz, raw, sizeof(xyz));
+        positions.push_back({xyz[0], xyz[1], xyz[2]});
+    }
+    const std::vector<int64_t> indexBytes = Integers(Field(document, object, "m_IndexBuffer"));
+    for (size_t i = 0; i + 1 < indexBytes.size(); i += 2)
+        indices.push_back(static_cast<int32_t>(indexBytes[i] | (indexBytes[i + 1] << 8)));
+}
+} // namespace
+
+// The light volumes: closed, facing outwards (clockwise seen from outside: the cross product of the edges points
+// away from the centre), the spheres' every face at least 1 from the centre and the nearest at 1, the pyramid
+// the square cone of apex 0 and base (+-1, +-1, 1).
+TEST(DataToolMesh, GeneratedLightVolumesEncloseTheirUnitShapesAndFaceOutwards)
+{
+    const std::string description = TempPath("volumes.json");
+    const std::string built = TempPath("volumes.assets");
+    WriteWholeFile(description, R"({"objects": [
+        {"class": "Mesh", "fields": {"m_Name": "a"}, "geometry": {"generated": "icosahedron"}},
+        {"class": "Mesh", "fields": {"m_Name": "b"}, "geometry": {"generated": "icosphere"}},
+        {"class": "Mesh", "fields": {"m_Name": "c"}, "geometry": {"generated": "pyramid"}}]})");
+    const ToolRun build = RunTool("build " + description + " " + built);
+    ASSERT_EQ(build.exitStatus, 0) << build.err;
+    JSONValue document;
+    DumpBuiltFile(built, document, "volumes-dump");
+    struct Case
+    {
+        const char* name;
+        size_t vertices;
+        size_t triangles;
+        Point center;
+        bool sphere;
+    };
+    // An icosahedron, and one split twice into four: 12 + 30 + 120 vertices, 20 x 16 triangles.
+    const Case cases[] = {{"icosahedron", 12, 20, {0, 0, 0}, true},
+                          {"icosphere", 162, 320, {0, 0, 0}, true},
+                          {"pyramid", 5, 6, {0, 0, 0.75}, false}};
+    for (size_t m = 0; m < 3; ++m)
+    {
+        const Case& c = cases[m];
+        SCOPED_TRACE(c.name);
+        std::vector<Point> positions;
+        std::vector<int32_t> indices;
+        ReadDumpedMesh(document, m, positions, indices);
+        ASSERT_EQ(positions.size(), c.vertices);
+        ASSERT_EQ(indices.size(), 3 * c.triangles);
+        double nearest = 1e30;
+        for (size_t t = 0; t < indices.size(); t += 3)
+        {
+            const Point a = positions[static_cast<size_t>(indices[t])];
+            const Point b = positions[static_cast<size_t>(indices[t + 1])];
+            const Point d = positions[static_cast<size_t>(indices[t + 2])];
+            const Point n = CrossOf(Minus(b, a), Minus(d, a));
+            const Point mid = {(a.x + b.x + d.x) / 3 - c.center.x, (a.y + b.y + d.y) / 3 - c.center.y,
+                               (a.z + b.z + d.z) / 3 - c.center.z};
+            EXPECT_GT(DotOf(n, mid), 0.0) << "triangle " << t / 3;
+            const double length = std::sqrt(DotOf(n, n));
+            nearest = std::min(nearest, DotOf(n, a) / length);
+        }
+        if (c.sphere)
+            EXPECT_NEAR(nearest, 1.0, 1e-4);
+    }
+    std::vector<Point> pyramid;
+    std::vector<int32_t> unused;
+    ReadDumpedMesh(document, 2, pyramid, unused);
+    const Point expected[] = {{0, 0, 0}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_DOUBLE_EQ(pyramid[i].x, expected[i].x) << i;
+        EXPECT_DOUBLE_EQ(pyramid[i].y, expected[i].y) << i;
+        EXPECT_DOUBLE_EQ(pyramid[i].z, expected[i].z) << i;
+    }
+}
+
+TEST(DataToolMesh, AnUnknownGeneratedVolumeIsRefused)
+{
+    const std::string description = TempPath("bad-volume.json");
+    WriteWholeFile(description, R"({"objects": [{"class": "Mesh", "geometry": {"generated": "cube"}}]})");
+    const ToolRun build = RunTool("build " + description + " " + TempPath("bad-volume.assets"));
+    EXPECT_EQ(build.exitStatus, 1);
+    EXPECT_EQ(build.err, "tavix-data: " + description + ": objects[0].geometry: \"generated\" alone names a generated "
+                         "volume (\"icosphere\", \"icosahedron\" or \"pyramid\")\n");
+}

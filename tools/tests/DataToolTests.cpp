@@ -420,8 +420,9 @@ TEST(DataTool, DefaultResourcesFileIsBuiltIntoTheDataFolder)
     const std::string path = std::string(TAVIX_BUILT_DATA_DIR) + "/tavix default resources";
     const ToolRun dump = RunTool("dump '" + path + "'");
     ASSERT_EQ(dump.exitStatus, 0) << dump.err;
-    // The error, clear, halo, flare, default sprite, lit, vertex-lit, text, GUI texture and the two GUI clip
-    // shaders, the default sprite material,
+    // The error, clear, halo, flare, default sprite, lit, vertex-lit, text, GUI texture, the two GUI clip, the two
+    // camera depth-texture and the pre-pass lighting shaders, the three generated light meshes, the default sprite
+    // material,
     // the generated default spot cookie, the default font with its glyph texture and material, and the default GUI
     // skin (a scriptable object of the built-in GUISkin script) with its 26 images.
     const auto count = [&](const std::string& text) {
@@ -430,8 +431,9 @@ TEST(DataTool, DefaultResourcesFileIsBuiltIntoTheDataFolder)
             ++found;
         return found;
     };
-    EXPECT_EQ(count("\"class\": \""), 16 + 28);
-    EXPECT_EQ(count("\"class\": \"Shader\""), 11);
+    EXPECT_EQ(count("\"class\": \""), 22 + 28);
+    EXPECT_EQ(count("\"class\": \"Shader\""), 14);
+    EXPECT_EQ(count("\"class\": \"Mesh\""), 3);
     EXPECT_EQ(count("\"class\": \"Material\""), 2);
     EXPECT_EQ(count("\"class\": \"Texture2D\""), 2 + 26);
     EXPECT_EQ(count("\"class\": \"Font\""), 1);
@@ -443,7 +445,9 @@ TEST(DataTool, DefaultResourcesFileIsBuiltIntoTheDataFolder)
                                "\"pathID\": 10760,", "\"pathID\": 10761,", "\"pathID\": 10100,",
                                "\"pathID\": 10101,", "\"pathID\": 10102,", "\"pathID\": 10103,",
                                "\"pathID\": 9002,", "\"pathID\": 9000,", "\"pathID\": 9001,",
-                               "\"pathID\": 11000,", "\"pathID\": 11001,", "\"pathID\": 11026,", "\"pathID\": 12001,"})
+                               "\"pathID\": 11000,", "\"pathID\": 11001,", "\"pathID\": 11026,", "\"pathID\": 12001,",
+                               "\"pathID\": 61,", "\"pathID\": 62,", "\"pathID\": 63,", "\"pathID\": 10211,",
+                               "\"pathID\": 10212,", "\"pathID\": 10213,"})
         EXPECT_NE(dump.out.find(pathID), std::string::npos) << pathID;
 }
 
