@@ -150,6 +150,10 @@ public:
                               const GpuProgramParamSet* const params[kShaderStageCount],
                               const uint8_t* const paramsBuffer[kShaderStageCount]) override;
     GpuProgram* PatchProgramForFog(GpuProgramVariantSet& set, int32_t fogMode) override;
+    void EnableFog(const GfxFogParams& fog) override;
+    // The stage's area in the current constant block (null before the first constant buffer).
+    uint8_t* ConstantStageArea(int32_t stage);
+    int32_t GetFogWriteOffset() const { return fogWriteOffset; }
     void DisableFog() override;
 
     const DeviceBlendState* CreateBlendState(const GfxBlendStateDesc& desc) override;
@@ -304,8 +308,13 @@ private:
     void UploadLevel(mtlkit::MTLTexture& texture, const uint8_t* data, int32_t format, int32_t uploadFormat,
                      int32_t width, int32_t height, int32_t level, int32_t slice, int32_t depthIndex);
     void UpdateUnitMasks();
-    // Begins the pass when needed and writes the draw's constant block.
+    // Begins the pass when needed and writes the draw's constant block: built-in matrices, per-draw properties.
     void CommitDrawState();
+    // Starts a constant block with the bound stages' areas reserved.
+    void OpenConstantBlock();
+    uint32_t StageConstantSize(int32_t stage) const;
+    void WriteBuiltinMatrices(int32_t stage, uint8_t* area, const GpuProgramParamSet& params);
+    void WriteMaterialProperties(int32_t stage, uint8_t* area, const GpuProgramParamSet& params);
 
     std::shared_ptr<mtlkit::MTLDevice> metalDevice;
     Context context;
@@ -358,6 +367,8 @@ private:
     std::shared_ptr<mtlkit::MTLBuffer> constantColorBuffer; // four 1.0 floats
     std::shared_ptr<mtlkit::MTLBuffer> fogBuffer;           // "FogConstantBuffer", 32 KB
     int32_t fogWriteOffset = 0;
+    GfxFogParams fog;
+    bool constantBlockOpen = false; // ApplyShaders wrote values the next draw's block keeps
     float lastFogValues[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
     std::unordered_map<uint32_t, MetalTextureRecord> textures; // by texture ID
