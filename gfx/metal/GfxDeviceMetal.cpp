@@ -530,6 +530,8 @@ void GfxDeviceMetal::InvalidateState()
     {
         boundPrograms[stage] = nullptr;
         boundParams[stage] = nullptr;
+        drawPrograms[stage] = nullptr;
+        drawParams[stage] = nullptr;
         std::fill(std::begin(boundTextures[stage]), std::end(boundTextures[stage]), -1);
     }
     stencilRef = -1;

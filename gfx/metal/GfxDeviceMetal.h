@@ -23,6 +23,7 @@ struct MetalClass;
 }
 class PixelImage;
 struct MetalDrawState;
+struct FixedFunctionStateKey;
 struct MetalVertexDescriptorRecord;
 
 // The device's render surface; the shell's back-buffer surfaces are made through the same operations.
@@ -315,6 +316,9 @@ private:
     uint32_t StageConstantSize(int32_t stage) const;
     void WriteBuiltinMatrices(int32_t stage, uint8_t* area, const GpuProgramParamSet& params);
     void WriteMaterialProperties(int32_t stage, uint8_t* area, const GpuProgramParamSet& params);
+    // Generates or finds the fixed-function programs of the state and writes their constants.
+    bool ChooseFixedFunctionPrograms(const VertexChannelBindings& bindings);
+    friend void MetalBuildFixedFunctionKey(const GfxDeviceMetal&, const VertexChannelBindings&, FixedFunctionStateKey&);
 
     std::shared_ptr<mtlkit::MTLDevice> metalDevice;
     Context context;
@@ -338,6 +342,9 @@ private:
 
     GpuProgram* boundPrograms[kShaderStageCount] = {};
     const GpuProgramParamSet* boundParams[kShaderStageCount] = {};
+    // What the draws use: the bound programs, or the fixed-function ones when no vertex program is bound.
+    GpuProgram* drawPrograms[kShaderStageCount] = {};
+    const GpuProgramParamSet* drawParams[kShaderStageCount] = {};
     int32_t boundTextures[kShaderStageCount][32] = {};
 
     Matrix4x4f worldMatrix;

@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "gfx/BuiltinShaderParams.h"
 #include "gfx/GpuProgramParamSet.h"
+#include "gfx/metal/FixedFunctionMetal.h"
 #include "gfx/metal/GfxDeviceMetal.h"
 #include "gfx/metal/MetalBridge.h"
 #include "kits/metal/Buffer.h"
@@ -505,10 +506,10 @@ uint8_t* GfxDeviceMetal::ConstantStageArea(int32_t stage)
 
 uint32_t GfxDeviceMetal::StageConstantSize(int32_t stage) const
 {
-    const GpuProgramParamSet* params = boundParams[stage];
+    const GpuProgramParamSet* params = drawParams[stage];
     if (params != nullptr && !params->GetConstantBuffers().empty())
         return static_cast<uint32_t>(std::max(params->GetConstantBuffers()[0].sizeBytes, 0));
-    const auto* program = static_cast<const GpuProgramMetal*>(boundPrograms[stage]);
+    const auto* program = static_cast<const GpuProgramMetal*>(drawPrograms[stage]);
     return program != nullptr ? program->GetConstantSize() : 0u;
 }
 
@@ -520,7 +521,7 @@ void GfxDeviceMetal::OpenConstantBlock()
         writer.StartFrame(*metalDevice, frameIndex, MetalCompletedFrameIndex());
     writer.StartBlock();
     for (int32_t stage = kFirstStage; stage <= kLastStage; ++stage)
-        writer.Reserve(stage, boundPrograms[stage] != nullptr ? StageConstantSize(stage) : 0u);
+        writer.Reserve(stage, drawPrograms[stage] != nullptr ? StageConstantSize(stage) : 0u);
     writer.Align(*metalDevice);
     constantBlockOpen = true;
 }
@@ -536,8 +537,8 @@ void GfxDeviceMetal::SetShadersThreadable(const void* const channels[kShaderStag
     {
         GpuProgram* program = programs[stage];
         const bool usable = program != nullptr && program->GetKind() == kGpuProgramKindMetal && program->IsSupported();
-        boundPrograms[stage] = usable ? program : nullptr;
-        boundParams[stage] = usable ? params[stage] : nullptr;
+        boundPrograms[stage] = drawPrograms[stage] = usable ? program : nullptr;
+        boundParams[stage] = drawParams[stage] = usable ? params[stage] : nullptr;
     }
     OpenConstantBlock();
     for (int32_t stage = kFirstStage; stage <= kLastStage && stage < kShaderStageCount; ++stage)
@@ -676,23 +677,185 @@ void GfxDeviceMetal::CommitDrawState()
         OpenConstantBlock();
     for (int32_t stage = kFirstStage; stage <= kLastStage && stage < kShaderStageCount; ++stage)
     {
-        if (boundPrograms[stage] == nullptr)
+        if (drawPrograms[stage] == nullptr)
             continue;
         uint8_t* area = writer.StageArea(stage);
-        if (boundParams[stage] != nullptr && area != nullptr)
-            WriteBuiltinMatrices(stage, area, *boundParams[stage]);
+        if (drawParams[stage] != nullptr && area != nullptr)
+            WriteBuiltinMatrices(stage, area, *drawParams[stage]);
     }
     writer.BindStage(kMetalVertexStage, *context.encoder);
     writer.BindStage(kShaderStageFragment, *context.encoder);
     if (materialPropertyNames.Size() > 0)
     {
         for (int32_t stage = kFirstStage; stage <= kLastStage && stage < kShaderStageCount; ++stage)
-            if (boundPrograms[stage] != nullptr && boundParams[stage] != nullptr)
-                WriteMaterialProperties(stage, writer.StageArea(stage), *boundParams[stage]);
+            if (drawPrograms[stage] != nullptr && drawParams[stage] != nullptr)
+                WriteMaterialProperties(stage, writer.StageArea(stage), *drawParams[stage]);
         // The properties serve one draw only.
         materialPropertyNames.ResizeDown(0);
         materialPropertyValues.ResizeDown(0);
     }
     writer.FinishBlock(*metalDevice);
     constantBlockOpen = false;
+}
+
+// [SECTION] FIXED-FUNCTION PROGRAMS
+
+void MetalBuildFixedFunctionKey(const GfxDeviceMetal& device, const VertexChannelBindings& bindings,
+                                FixedFunctionStateKey& outKey)
+{
+    FixedFunctionStateKey& key = outKey;
+    std::memset(&key, 0, sizeof(key));
+    uint32_t flags = 0;
+    if (device.lightingOn)
+    {
+        flags |= kFFLighting;
+        const int32_t lights = std::clamp(device.lightCount, 0, 8);
+        key.lightCount = static_cast<uint8_t>(lights);
+        bool allDirectional = true;
+        for (int32_t light = 0; light < lights; ++light)
+        {
+            const uint32_t type = static_cast<uint32_t>(device.lightTypes[light]) & 15u;
+            key.lightTypes |= type << (light * 4);
+            allDirectional = allDirectional && type == 1;
+        }
+        if (allDirectional)
+            flags |= kFFAllLightsDirectional;
+        if (device.separateSpecular)
+            flags |= kFFSeparateSpecular;
+        if (device.colorMaterial == 1)
+            flags |= kFFColorMaterialEmission;
+        else if (device.colorMaterial == 2)
+            flags |= kFFColorMaterialAmbientDiffuse;
+        else if (device.colorMaterial != 0)
+            ErrorString("Unsupported color material mode");
+    }
+    if (!device.vertexColorPresent)
+        flags |= kFFNoVertexColor;
+    for (int32_t target = 1; target <= 12; ++target)
+        if (bindings.GetChannel(target) == kShaderChannelNormal)
+            flags |= kFFFeedsNormals;
+
+    const int32_t units = std::clamp(device.textureUnitCount, 0, kFixedFunctionMaxUnits);
+    key.unitCount = static_cast<uint8_t>(units);
+    for (int32_t unit = 0; unit < units; ++unit)
+    {
+        const MetalTextureUnit& record = device.textureUnits[unit];
+        if (record.dimension == 4)
+            key.cubeMask = static_cast<uint8_t>(key.cubeMask | (1u << unit));
+        key.colorCombiners[unit] = record.colorCombiner;
+        key.alphaCombiners[unit] = record.alphaCombiner;
+        key.texGen[unit] = record.texGen == 255 ? 0 : record.texGen;
+        if (key.texGen[unit] > 0 || !record.identity)
+            key.textureMatrix |= 1u << (unit * 2);
+        if (record.projected)
+            key.textureMatrix |= 2u << (unit * 2);
+    }
+    key.fogMode = static_cast<uint8_t>(std::max(device.fogMode, 0));
+    const int32_t alpha = device.blendState != nullptr ? device.blendState->desc.alphaTest : 0;
+    key.alphaFunction = static_cast<uint8_t>(alpha == -1 || alpha == 0 || alpha == 8 ? 0 : alpha);
+    key.flags = static_cast<uint16_t>(flags);
+}
+
+namespace
+{
+std::unique_ptr<GpuProgramMetal> MakeFixedFunctionProgram(const std::shared_ptr<mtlkit::MTLLibrary>& library, bool vertex)
+{
+    std::shared_ptr<mtlkit::MTLFunction> function =
+        library != nullptr ? MetalLoadFunction(library.get(), vertex ? "ffpMtlVProgMain" : "ffpMtlFShaderMain") : nullptr;
+    if (function == nullptr)
+        return nullptr;
+    return std::make_unique<GpuProgramMetal>(vertex, library, std::move(function), std::string(),
+                                             vertex ? kMetalFixedFunctionVertexUniformBytes
+                                                    : kMetalFixedFunctionFragmentUniformBytes);
+}
+} // namespace
+
+bool GfxDeviceMetal::ChooseFixedFunctionPrograms(const VertexChannelBindings& bindings)
+{
+    FixedFunctionStateKey key;
+    MetalBuildFixedFunctionKey(*this, bindings, key);
+    auto& vertexCache = draw->fixedVertexPrograms;
+    auto& fragmentCache = draw->fixedFragmentPrograms;
+    auto vertexEntry = vertexCache.find(key);
+    auto fragmentEntry = fragmentCache.find(key);
+    if (vertexEntry == vertexCache.end() && fragmentEntry == fragmentCache.end())
+    {
+        // Both stages from one library.
+        const std::shared_ptr<mtlkit::MTLLibrary> library =
+            MetalCompileLibrary(*metalDevice, GenerateFixedFunctionMetalSource(key));
+        vertexEntry = vertexCache.emplace(key, MakeFixedFunctionProgram(library, true)).first;
+        fragmentEntry = fragmentCache.emplace(key, MakeFixedFunctionProgram(library, false)).first;
+    }
+    else if (vertexEntry == vertexCache.end())
+    {
+        const auto library = MetalCompileLibrary(*metalDevice, GenerateFixedFunctionMetalVertexSource(key));
+        vertexEntry = vertexCache.emplace(key, MakeFixedFunctionProgram(library, true)).first;
+    }
+    else if (fragmentEntry == fragmentCache.end())
+    {
+        const auto library = MetalCompileLibrary(*metalDevice, GenerateFixedFunctionMetalFragmentSource(key));
+        fragmentEntry = fragmentCache.emplace(key, MakeFixedFunctionProgram(library, false)).first;
+    }
+    std::fill(std::begin(drawPrograms), std::end(drawPrograms), nullptr);
+    std::fill(std::begin(drawParams), std::end(drawParams), nullptr);
+    if (draw->fixedVertexParams == nullptr)
+    {
+        draw->fixedVertexParams = std::make_unique<GpuProgramParamSet>();
+        draw->fixedFragmentParams = std::make_unique<GpuProgramParamSet>();
+        BuildFixedFunctionMetalParamSets(*draw->fixedVertexParams, *draw->fixedFragmentParams);
+    }
+    if (vertexEntry->second == nullptr || fragmentEntry->second == nullptr)
+        return false;
+    drawPrograms[kMetalVertexStage] = vertexEntry->second.get();
+    drawPrograms[kShaderStageFragment] = fragmentEntry->second.get();
+    drawParams[kMetalVertexStage] = draw->fixedVertexParams.get();
+    drawParams[kShaderStageFragment] = draw->fixedFragmentParams.get();
+    OpenConstantBlock();
+
+    // The values the generated programs read from the built-in table.
+    static const struct Indices
+    {
+        int32_t unitColors[8];
+        int32_t emission, ambient, diffuse, specular, shininess, fixedColor, lightModelAmbient, alphaReference;
+    } kIndices = [] {
+        Indices found{};
+        for (int32_t unit = 0; unit < 8; ++unit)
+            found.unitColors[unit] = FindVectorIndex(("_glesTextureEnvColor" + std::to_string(unit)).c_str());
+        found.emission = FindVectorIndex("_glesFrontMaterial.emission");
+        found.ambient = FindVectorIndex("_glesFrontMaterial.ambient");
+        found.diffuse = FindVectorIndex("_glesFrontMaterial.diffuse");
+        found.specular = FindVectorIndex("_glesFrontMaterial.specular");
+        found.shininess = FindVectorIndex("_glesFrontMaterial.shininess");
+        found.fixedColor = FindVectorIndex("_glesFFColor");
+        found.lightModelAmbient = FindVectorIndex("glstate_lightmodel_ambient");
+        found.alphaReference = FindVectorIndex("_glesAlphaTestReference");
+        return found;
+    }();
+    const auto set = [this](int32_t index, const float v[4]) {
+        if (index >= 0)
+            builtinParams.SetVector(index, v[0], v[1], v[2], v[3]);
+    };
+    for (int32_t unit = 0; unit < std::min(textureUnitCount, 8); ++unit)
+        set(kIndices.unitColors[unit], textureUnits[unit].constantColor);
+    if (lightingOn)
+    {
+        const ColorRGBAf& e = materialColors[3];
+        const ColorRGBAf& a = materialColors[0];
+        const ColorRGBAf& d = materialColors[1];
+        const ColorRGBAf& sp = materialColors[2];
+        const float emission[4] = {e.r, e.g, e.b, e.a}, ambientColor[4] = {a.r, a.g, a.b, a.a};
+        const float diffuse[4] = {d.r, d.g, d.b, d.a}, specular[4] = {sp.r, sp.g, sp.b, sp.a};
+        const float shine[4] = {shininess, shininess, shininess, shininess};
+        set(kIndices.emission, emission);
+        set(kIndices.ambient, ambientColor);
+        set(kIndices.diffuse, diffuse);
+        set(kIndices.specular, specular);
+        set(kIndices.shininess, shine);
+    }
+    set(kIndices.fixedColor, fixedColor);
+    set(kIndices.lightModelAmbient, ambient);
+    set(kIndices.alphaReference, alphaReference);
+    for (int32_t stage : {kMetalVertexStage, kShaderStageFragment})
+        MetalWriteParameters(ConstantStageArea(stage), *drawParams[stage], nullptr, builtinParams);
+    return true;
 }

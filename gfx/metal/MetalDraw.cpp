@@ -538,11 +538,20 @@ bool GfxDeviceMetal::PrepareDraw(const MetalVertexDescriptorRecord* record, cons
     if (record == nullptr)
         return false;
     vertexColorPresent = bindings.GetChannel(2) == kShaderChannelColor;
+    // A program that could not be generated was reported when it was made; its draws are skipped.
+    if (boundPrograms[kVertexStage] == nullptr)
+    {
+        if (!ChooseFixedFunctionPrograms(bindings))
+            return false;
+    }
+    else
+        for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+            drawPrograms[stage] = boundPrograms[stage], drawParams[stage] = boundParams[stage];
 
     MetalPipelineKey key;
     std::memset(&key, 0, sizeof(key));
-    key.vertexProgram = boundPrograms[kVertexStage];
-    key.fragmentProgram = boundPrograms[kShaderStageFragment];
+    key.vertexProgram = drawPrograms[kVertexStage];
+    key.fragmentProgram = drawPrograms[kShaderStageFragment];
     key.vertexDescriptor = record;
     key.blendState = blendState;
     const MetalRenderTargetSet& active = context.active;
@@ -558,6 +567,7 @@ bool GfxDeviceMetal::PrepareDraw(const MetalVertexDescriptorRecord* record, cons
         key.depthFormat = depthSurface->texture->pixelFormat();
     if (depthPresent && depthSurface->secondTexture != nullptr)
         key.stencilFormat = depthSurface->secondTexture->pixelFormat();
+    // Generated programs compute their own fog.
     key.fogVariant = boundPrograms[kVertexStage] != nullptr && fogMode != -1 ? fogMode : 0;
     const RenderSurfaceMetal* color0 = active.colorCount > 0 ? active.colors[0] : nullptr;
     key.sampleCount = color0 != nullptr && color0->texture != nullptr

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/DynamicVBO.h"
+#include "gfx/FixedFunctionStateKey.h"
 #include "gfx/GfxDeviceTypes.h"
 #include "gfx/GpuProgram.h"
 #include "gfx/VBO.h"
@@ -158,6 +159,10 @@ struct MetalImmediateLayoutKey
     uint32_t unitsNeedingNormal;
 };
 static_assert(sizeof(MetalImmediateLayoutKey) == 16);
+
+// The fixed-function key of the device state and the draw's bindings (every byte starts as 0).
+void MetalBuildFixedFunctionKey(const GfxDeviceMetal& device, const VertexChannelBindings& bindings,
+                                FixedFunctionStateKey& outKey);
 
 // Engine to Metal translation tables.
 uint32_t MetalBlendOperation(int32_t operation);
@@ -325,6 +330,11 @@ struct MetalDrawState
     int32_t lastFogVariant = 0;
 
     MetalConstantWriter constants;
+    // Fixed-function programs by the vertex and the fragment order of the key, and their two parameter sets.
+    std::map<FixedFunctionStateKey, std::unique_ptr<GpuProgramMetal>, FixedFunctionVertexKeyLess> fixedVertexPrograms;
+    std::map<FixedFunctionStateKey, std::unique_ptr<GpuProgramMetal>, FixedFunctionFragmentKeyLess> fixedFragmentPrograms;
+    std::unique_ptr<GpuProgramParamSet> fixedVertexParams;
+    std::unique_ptr<GpuProgramParamSet> fixedFragmentParams;
     MetalRing indexScratch;
     std::shared_ptr<mtlkit::MTLBuffer> quadIndexBuffer;
     std::unique_ptr<DynamicMetalVBO> dynamicVBO;
