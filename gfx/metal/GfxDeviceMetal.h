@@ -152,6 +152,8 @@ public:
                               const uint8_t* const paramsBuffer[kShaderStageCount]) override;
     GpuProgram* PatchProgramForFog(GpuProgramVariantSet& set, int32_t fogMode) override;
     void EnableFog(const GfxFogParams& fog) override;
+    // The next draws must never reach a destroyed program.
+    void DestroyGpuProgram(GpuProgram* program) override;
     // The stage's area in the current constant block (null before the first constant buffer).
     uint8_t* ConstantStageArea(int32_t stage);
     int32_t GetFogWriteOffset() const { return fogWriteOffset; }

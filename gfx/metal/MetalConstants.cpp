@@ -546,6 +546,29 @@ void GfxDeviceMetal::SetShadersThreadable(const void* const channels[kShaderStag
             boundPrograms[stage]->ApplyParameters(*boundParams[stage], values[stage]);
 }
 
+void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
+{
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (boundPrograms[stage] == program)
+            boundPrograms[stage] = nullptr, boundParams[stage] = nullptr;
+        if (drawPrograms[stage] == program)
+            drawPrograms[stage] = nullptr, drawParams[stage] = nullptr;
+    }
+    // Pipelines are found by the programs' addresses, which a later program may take.
+    auto& pipelines = draw->pipelines;
+    for (auto entry = pipelines.begin(); entry != pipelines.end();)
+    {
+        MetalPipelineKey key;
+        std::memcpy(&key, entry->first.data(), std::min(entry->first.size(), sizeof(key)));
+        const bool uses = program != nullptr && (key.vertexProgram == program || key.fragmentProgram == program);
+        entry = uses ? pipelines.erase(entry) : std::next(entry);
+    }
+    if (program != nullptr && draw->currentPipeline != nullptr)
+        draw->currentPipeline = nullptr; // the encoder is given the pipeline again
+    GfxThreadableDevice::DestroyGpuProgram(program);
+}
+
 void GfxDeviceMetal::WriteBuiltinMatrices(int32_t stage, uint8_t* area, const GpuProgramParamSet& params)
 {
     const BuiltinBindings& table = params.GetBuiltinBindings();

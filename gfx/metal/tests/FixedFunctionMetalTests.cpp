@@ -318,3 +318,99 @@ TEST_F(FixedFunctionMetalDeviceTest, StatesDifferingInTheAlphaTestShareTheVertex
         EXPECT_FLOAT_EQ(m00, 1.0f) << "identity matrices: mvp[0] is 1";
     }
 }
+
+TEST_F(FixedFunctionMetalDeviceTest, TheMetalKeyStartsFromZerosAndTakesTheDeviceStateAndTheDrawsNormals)
+{
+    struct Case
+    {
+        const char* name;
+        bool lighting;
+        int32_t colorMaterial;
+        int32_t alphaTest;
+        bool normals;
+        uint16_t flags;
+        uint8_t alphaFunction;
+        uint32_t lightTypes;
+        uint8_t lightCount;
+    };
+    // Lights 0 point and 1 directional: nibbles 2 then 1.
+    const Case cases[] = {
+        {"unlit", false, 0, 0, false, kFFNoVertexColor, 0, 0, 0},
+        {"lit with normals", true, 0, 4, true, kFFLighting | kFFNoVertexColor | kFFFeedsNormals, 4, 0x12, 2},
+        {"colour material 2", true, 2, 8, false, kFFLighting | kFFNoVertexColor | kFFColorMaterialAmbientDiffuse, 0, 0x12, 2},
+        {"colour material 1", true, 1, -1, false, kFFLighting | kFFNoVertexColor | kFFColorMaterialEmission, 0, 0x12, 2},
+    };
+    for (const Case& c : cases)
+    {
+        device->InvalidateState();
+        device->SetFixedLighting(c.lighting, false, c.colorMaterial);
+        device->DisableLights(0);
+        GfxLight point;
+        point.type = 2;
+        GfxLight sun;
+        sun.type = 1;
+        device->SetLight(0, point);
+        device->SetLight(1, sun);
+        device->DisableLights(2);
+        GfxBlendStateDesc blend;
+        blend.alphaTest = c.alphaTest;
+        device->SetBlendState(device->CreateBlendState(blend), 0.5f);
+        VertexChannelBindings bindings;
+        bindings.Bind(kShaderChannelVertex, 1);
+        if (c.normals)
+            bindings.Bind(kShaderChannelNormal, 3);
+        FixedFunctionStateKey key;
+        std::memset(&key, 0xAB, sizeof(key));
+        MetalBuildFixedFunctionKey(*device, bindings, key);
+        EXPECT_EQ(key.flags, c.flags) << c.name;
+        EXPECT_EQ(key.alphaFunction, c.alphaFunction) << c.name;
+        EXPECT_EQ(key.lightTypes, c.lightTypes) << c.name;
+        EXPECT_EQ(key.lightCount, c.lightCount) << c.name;
+        EXPECT_EQ(key.unitCount, 0) << c.name;
+        EXPECT_EQ(key.colorCombiners[7], 0u) << c.name << ": unused words stay 0";
+        EXPECT_EQ(key.fogMode, 0) << c.name;
+    }
+    // The colour-material mode 3 is refused and sets no mode bit.
+    LogCapture log;
+    device->SetFixedLighting(true, false, 3);
+    VertexChannelBindings bindings;
+    FixedFunctionStateKey key;
+    MetalBuildFixedFunctionKey(*device, bindings, key);
+    EXPECT_TRUE(log.Contains("Unsupported color material mode"));
+    EXPECT_EQ(key.flags & (kFFColorMaterialAmbientDiffuse | kFFColorMaterialEmission), 0);
+}
+
+TEST_F(FixedFunctionMetalDeviceTest, ADestroyedProgramLeavesNoBindingAndNoPipelineBehind)
+{
+    CreateGpuProgramOutput vertexOutput;
+    CreateGpuProgramOutput fragmentOutput;
+    GpuProgram* vertex = CreateMetalGpuProgram(
+        "metal_vs\nstruct xlatMtlShaderInput { float4 _glesVertex [[attribute(0)]]; };\n"
+        "vertex float4 xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]]) { return _mtl_i._glesVertex; }\n",
+        vertexOutput);
+    GpuProgram* fragment =
+        CreateMetalGpuProgram("metal_fs\nfragment half4 xlatMtlMain() { return half4(1.0); }\n", fragmentOutput);
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(fragment, nullptr);
+    const void* channels[kShaderStageCount] = {};
+    channels[1] = &positionOnly;
+    GpuProgram* bound[kShaderStageCount] = {};
+    const GpuProgramParamSet* params[kShaderStageCount] = {};
+    const uint8_t* buffers[kShaderStageCount] = {};
+    bound[1] = vertex;
+    bound[kShaderStageFragment] = fragment;
+    device->SetShadersThreadable(channels, bound, params, buffers);
+    DrawTriangle();
+    EXPECT_TRUE(device->IsShaderActive(1));
+    device->DestroyGpuProgram(vertex);
+    EXPECT_FALSE(device->IsShaderActive(1));
+    device->DestroyGpuProgram(fragment);
+    // The next draw takes the generated programs and makes its pipeline anew.
+    s_Kit->transcript().Clear();
+    s_Kit->ClearRecordedDraws();
+    DrawTriangle();
+    EXPECT_EQ(s_Kit->RecordedDraws().size(), 1u);
+    const std::vector<std::string> made = s_Kit->transcript().LinesContaining("newRenderPipelineStateWithDescriptor");
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NE(made[0].find("vertex=ffpMtlVProgMain fragment=ffpMtlFShaderMain"), std::string::npos) << made[0];
+}
