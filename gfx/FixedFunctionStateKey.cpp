@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "core/Log.h"
+
 namespace
 {
 // Compares field by field as unsigned numbers; the first difference decides.
@@ -60,3 +62,29 @@ bool FixedFunctionFragmentKeyLess::operator()(const FixedFunctionStateKey& a, co
     return compare.result < 0;
 }
 
+
+uint32_t SetFixedFunctionKeyLighting(FixedFunctionStateKey& key, int32_t lightCount, const int32_t* lightTypes,
+                                     bool separateSpecular, int32_t colorMaterial)
+{
+    uint32_t flags = kFFLighting;
+    const int32_t lights = std::clamp(lightCount, 0, 8);
+    key.lightCount = static_cast<uint8_t>(lights);
+    bool allDirectional = true;
+    for (int32_t light = 0; light < lights; ++light)
+    {
+        const uint32_t type = static_cast<uint32_t>(lightTypes[light]) & 15u;
+        key.lightTypes = (key.lightTypes & ~(15u << (light * 4))) | (type << (light * 4));
+        allDirectional = allDirectional && type == 1;
+    }
+    if (allDirectional)
+        flags |= kFFAllLightsDirectional;
+    if (separateSpecular)
+        flags |= kFFSeparateSpecular;
+    if (colorMaterial == 1)
+        flags |= kFFColorMaterialEmission;
+    else if (colorMaterial == 2)
+        flags |= kFFColorMaterialAmbientDiffuse;
+    else if (colorMaterial != 0)
+        ErrorString("Unsupported color material mode");
+    return flags;
+}

@@ -58,3 +58,9 @@ struct FixedFunctionFragmentKeyLess
     bool operator()(const FixedFunctionStateKey& a, const FixedFunctionStateKey& b) const;
 };
 
+
+// Lighting on: fills the key's light count (at most 8) and 4-bit light types, and gives the lighting flags (lighting,
+// all lights directional, separate specular, the colour-material mode; "Unsupported color material mode" is
+// reported for a mode other than 0, 1 and 2).
+uint32_t SetFixedFunctionKeyLighting(FixedFunctionStateKey& key, int32_t lightCount, const int32_t* lightTypes,
+                                     bool separateSpecular, int32_t colorMaterial);

@@ -62,28 +62,11 @@ void BuildFixedFunctionStateKey(const GLESFixedFunctionState& state, int32_t alp
     key.cubeMask = 0;
     key.textureMatrix = 0;
 
-    uint32_t flags = state.lighting ? uint32_t{kFFLighting} : 0u;
+    uint32_t flags = 0;
     if (state.lighting)
     {
-        const int32_t lights = std::clamp(state.lightCount, 0, 8);
-        key.lightCount = static_cast<uint8_t>(lights);
-        bool allDirectional = true;
-        for (int32_t light = 0; light < lights; ++light)
-        {
-            const uint32_t type = static_cast<uint32_t>(state.lightTypes[light]) & 15u;
-            key.lightTypes = (key.lightTypes & ~(15u << (light * 4))) | (type << (light * 4));
-            allDirectional = allDirectional && type == 1;
-        }
-        if (allDirectional)
-            flags |= kFFAllLightsDirectional;
-        if (state.separateSpecular)
-            flags |= kFFSeparateSpecular;
-        if (state.colorMaterial == 1)
-            flags |= kFFColorMaterialEmission;
-        else if (state.colorMaterial == 2)
-            flags |= kFFColorMaterialAmbientDiffuse;
-        else if (state.colorMaterial != 0)
-            ErrorString("Unsupported color material mode");
+        flags = SetFixedFunctionKeyLighting(key, state.lightCount, state.lightTypes, state.separateSpecular,
+                                            state.colorMaterial);
     }
     else
     {

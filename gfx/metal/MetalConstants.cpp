@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "gfx/BuiltinShaderParams.h"
 #include "gfx/GpuProgramParamSet.h"
+#include "gfx/StateMatrices.h"
 #include "gfx/metal/FixedFunctionMetal.h"
 #include "gfx/metal/GfxDeviceMetal.h"
 #include "gfx/metal/MetalBridge.h"
@@ -94,16 +95,6 @@ void WriteMatrix(uint8_t* area, const BuiltinMatrixSlot& slot, const Matrix4x4f&
 {
     if (slot.registerIndex >= 0)
         std::memcpy(area + slot.registerIndex, value.m_Data, sizeof(value.m_Data));
-}
-
-Matrix4x4f ScaledUpper(const Matrix4x4f& matrix, bool scale, float factor)
-{
-    Matrix4x4f scaled = matrix;
-    if (scale)
-        for (int32_t column = 0; column < 3; ++column)
-            for (int32_t row = 0; row < 3; ++row)
-                scaled.Get(row, column) *= factor;
-    return scaled;
 }
 
 Matrix4x4f AffineInverse(const Matrix4x4f& matrix)
@@ -585,7 +576,7 @@ void GfxDeviceMetal::WriteBuiltinMatrices(int32_t stage, uint8_t* area, const Gp
     WriteMatrix(area, slots[1], modelView);
     WriteMatrix(area, slots[2], worldMatrix);
     if (slots[3].registerIndex >= 0)
-        WriteMatrix(area, slots[3], AffineInverse(ScaledUpper(worldMatrix, normalize, inverseScale)));
+        WriteMatrix(area, slots[3], AffineInverse(ScaledUpper3x3(worldMatrix, normalize, inverseScale)));
     if (slots[4].registerIndex >= 0)
     {
         Matrix4x4f transposed = modelView;
@@ -593,7 +584,7 @@ void GfxDeviceMetal::WriteBuiltinMatrices(int32_t stage, uint8_t* area, const Gp
     }
     if (slots[5].registerIndex >= 0)
     {
-        Matrix4x4f inverse = AffineInverse(ScaledUpper(modelView, normalize, inverseScale));
+        Matrix4x4f inverse = AffineInverse(ScaledUpper3x3(modelView, normalize, inverseScale));
         WriteMatrix(area, slots[5], inverse.Transpose());
     }
     for (int32_t unit = 0; unit < 8; ++unit)
@@ -604,38 +595,13 @@ void GfxDeviceMetal::WriteBuiltinMatrices(int32_t stage, uint8_t* area, const Gp
         Matrix4x4f texture;
         const MetalTextureUnit& state = textureUnits[unit];
         if (unit < textureUnitCount)
-        {
-            switch (state.texGen)
-            {
-            case 3:
-                MultiplyMatrix4x4(state.matrix, modelView, texture);
-                break;
-            case 4:
-            case 5:
-            {
-                const Vector3f axis = worldMatrix.GetAxisX();
-                const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
-                texture = ScaledUpper(modelView, true, length > 0.0f ? 1.0f / length : 1.0f);
-                texture[12] = texture[13] = texture[14] = 0.0f;
-                break;
-            }
-            case 0:
-            case 1:
-            case 2:
-            case 255: // never set: no generation
-                if (!state.identity)
-                    texture = state.matrix;
-                break;
-            default:
-                ErrorString(FormatString("Unknown TexGen mode %d", state.texGen).c_str());
-                break;
-            }
-        }
+            texture = FixedFunctionTextureMatrix(state.texGen == 255 ? -1 : state.texGen, state.identity, state.matrix,
+                                                 modelView, worldMatrix);
         WriteMatrix(area, slot, texture);
     }
     if (slots[14].registerIndex >= 0)
     {
-        Matrix4x4f normal = ScaledUpper(modelView, normalize, inverseScale);
+        Matrix4x4f normal = ScaledUpper3x3(modelView, normalize, inverseScale);
         normal[12] = normal[13] = normal[14] = 0.0f;
         WriteMatrix(area, slots[14], normal);
     }
@@ -730,28 +696,8 @@ void MetalBuildFixedFunctionKey(const GfxDeviceMetal& device, const VertexChanne
     std::memset(&key, 0, sizeof(key));
     uint32_t flags = 0;
     if (device.lightingOn)
-    {
-        flags |= kFFLighting;
-        const int32_t lights = std::clamp(device.lightCount, 0, 8);
-        key.lightCount = static_cast<uint8_t>(lights);
-        bool allDirectional = true;
-        for (int32_t light = 0; light < lights; ++light)
-        {
-            const uint32_t type = static_cast<uint32_t>(device.lightTypes[light]) & 15u;
-            key.lightTypes |= type << (light * 4);
-            allDirectional = allDirectional && type == 1;
-        }
-        if (allDirectional)
-            flags |= kFFAllLightsDirectional;
-        if (device.separateSpecular)
-            flags |= kFFSeparateSpecular;
-        if (device.colorMaterial == 1)
-            flags |= kFFColorMaterialEmission;
-        else if (device.colorMaterial == 2)
-            flags |= kFFColorMaterialAmbientDiffuse;
-        else if (device.colorMaterial != 0)
-            ErrorString("Unsupported color material mode");
-    }
+        flags = SetFixedFunctionKeyLighting(key, device.lightCount, device.lightTypes, device.separateSpecular,
+                                            device.colorMaterial);
     if (!device.vertexColorPresent)
         flags |= kFFNoVertexColor;
     for (int32_t target = 1; target <= 12; ++target)

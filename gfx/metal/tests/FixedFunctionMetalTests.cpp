@@ -13,15 +13,6 @@
 
 namespace
 {
-int32_t InternName(const char* name)
-{
-    uint32_t tagged = 0;
-    if (FindBuiltinParamTag(name, tagged))
-        return static_cast<int32_t>(tagged);
-    static std::map<std::string, int32_t> names;
-    return names.emplace(name, static_cast<int32_t>(names.size())).first->second;
-}
-
 // Combiner words: operation in bits 8-15, argument 0 source in 16-17, argument 1 source in 0-1, scale in 24-31.
 constexpr uint32_t kTextureTimesPrimary = (1u << 24) | (1u << 16) | (1u << 8) | 3u;
 constexpr uint32_t kPreviousTimesConstant = (1u << 24) | (0u << 16) | (1u << 8) | 2u;
@@ -199,13 +190,13 @@ TEST(FixedFunctionMetal, AlphaTestsAndTheExtendedCombinerCode)
 
 TEST(FixedFunctionMetal, TheParameterSetsPlaceEveryRowOfTheUniformStructures)
 {
-    SetPropertyNameInterner(&InternName);
+    SetPropertyNameInterner(&InternMetalTestName);
     GpuProgramParamSet vertex;
     GpuProgramParamSet fragment;
     BuildFixedFunctionMetalParamSets(vertex, fragment);
     ASSERT_EQ(vertex.GetConstantBuffers().size(), 1u);
     EXPECT_EQ(vertex.GetConstantBuffers()[0].sizeBytes, 1424);
-    EXPECT_EQ(vertex.GetConstantBuffers()[0].nameIndex, InternName("ffpMtlVProgUniform"));
+    EXPECT_EQ(vertex.GetConstantBuffers()[0].nameIndex, InternMetalTestName("ffpMtlVProgUniform"));
     // The state matrices go to the built-in slots: mvp, modelview, inverse-transposed modelview, normal, textures.
     const BuiltinMatrixSlot* slots = vertex.GetBuiltinBindings().matrices;
     EXPECT_EQ(slots[0].registerIndex, 0);
@@ -225,60 +216,25 @@ TEST(FixedFunctionMetal, TheParameterSetsPlaceEveryRowOfTheUniformStructures)
                         {"tavix_LightColor0", 912}, {"tavix_LightPosition0", 1040}, {"tavix_SpotDirection7", 1280},
                         {"tavix_LightAtten7", 1408}};
     for (const Row& row : rows)
-        EXPECT_EQ(offsets[InternName(row.name)], row.offset) << row.name;
+        EXPECT_EQ(offsets[InternMetalTestName(row.name)], row.offset) << row.name;
     ASSERT_EQ(fragment.GetConstantBuffers().size(), 1u);
     EXPECT_EQ(fragment.GetConstantBuffers()[0].sizeBytes, 1424);
     const std::vector<GpuProgramValueParam>& f = fragment.GetConstantBuffers()[0].params;
     ASSERT_EQ(f.size(), 5u);
-    EXPECT_EQ(f[3].nameIndex, InternName("_glesTextureEnvColor3"));
+    EXPECT_EQ(f[3].nameIndex, InternMetalTestName("_glesTextureEnvColor3"));
     EXPECT_EQ(f[3].registerIndex, 48);
-    EXPECT_EQ(f[4].nameIndex, InternName("_glesAlphaTestReference"));
+    EXPECT_EQ(f[4].nameIndex, InternMetalTestName("_glesAlphaTestReference"));
     EXPECT_EQ(f[4].registerIndex, 64);
     SetPropertyNameInterner(nullptr);
 }
 
-class FixedFunctionMetalDeviceTest : public MetalDeviceTest
+class FixedFunctionMetalDeviceTest : public MetalConstantAreaTest
 {
 protected:
-    void SetUp() override
-    {
-        SetPropertyNameInterner(&InternName);
-        MetalDeviceTest::SetUp();
-        positionOnly.Bind(kShaderChannelVertex, 1);
-        s_Kit->SetKeepsConstantAreas(true);
-        device->BeginFrame();
-        color = ColorSurface(16, 8);
-        Target(color, nullptr);
-    }
-
-    void TearDown() override
-    {
-        Destroy(color);
-        MetalDeviceTest::TearDown();
-        SetPropertyNameInterner(nullptr);
-    }
-
-    void DrawTriangle()
-    {
-        DynamicVBO* dynamic = device->GetDynamicVBO();
-        void* vertices = nullptr;
-        void* indices = nullptr;
-        ASSERT_TRUE(dynamic->GetChunk(1, 3, 3, kDynamicTriangles, &vertices, &indices));
-        const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-        const uint16_t triangle[3] = {0, 1, 2};
-        std::memcpy(vertices, positions, sizeof(positions));
-        std::memcpy(indices, triangle, sizeof(triangle));
-        dynamic->ReleaseChunk(3, 3);
-        dynamic->DrawChunk(positionOnly);
-    }
-
     std::vector<std::string> Libraries() const
     {
         return s_Kit->transcript().LinesContaining("device newLibraryWithSource:options:error:");
     }
-
-    VertexChannelBindings positionOnly;
-    RenderSurfaceMetal* color = nullptr;
 };
 
 TEST_F(FixedFunctionMetalDeviceTest, StatesDifferingInTheAlphaTestShareTheVertexProgramAndGetTwoFragmentPrograms)

@@ -16,18 +16,9 @@
 
 namespace
 {
-int32_t InternName(const char* name)
-{
-    uint32_t tagged = 0;
-    if (FindBuiltinParamTag(name, tagged))
-        return static_cast<int32_t>(tagged);
-    static std::map<std::string, int32_t> names;
-    return names.emplace(name, static_cast<int32_t>(names.size())).first->second;
-}
-
 struct InternerScope
 {
-    InternerScope() { SetPropertyNameInterner(&InternName); }
+    InternerScope() { SetPropertyNameInterner(&InternMetalTestName); }
     ~InternerScope() { SetPropertyNameInterner(nullptr); }
 };
 
@@ -100,7 +91,7 @@ TEST(MetalParameterWriting, EachTypeWritesItsComponentCountInItsOwnSizeFromEithe
         for (bool fromTable : {false, true})
         {
             GpuProgramParamSet params;
-            const int32_t block = params.AddConstantBuffer(InternName("xlatMtlShaderUniform"), 32, 0);
+            const int32_t block = params.AddConstantBuffer(InternMetalTestName("xlatMtlShaderUniform"), 32, 0);
             params.AddVectorParam(4, c.type, c.columns, fromTable ? "glstate_lightmodel_ambient" : "_Value", block, nullptr);
             params.Finalize();
             BuiltinShaderParamValues table;
@@ -147,18 +138,18 @@ TEST(MetalProgramParams, TheUniformStructureAndTheTextureArgumentsMakeTheParamet
                                  {"_Cutoff", 88, kParamTypeFloat, 1}};
     for (size_t i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(values[i].nameIndex, InternName(expected[i].name)) << expected[i].name;
+        EXPECT_EQ(values[i].nameIndex, InternMetalTestName(expected[i].name)) << expected[i].name;
         EXPECT_EQ(values[i].registerIndex, expected[i].offset) << expected[i].name;
         EXPECT_EQ(values[i].baseType, expected[i].type) << expected[i].name;
         EXPECT_EQ(values[i].columns, expected[i].columns) << expected[i].name;
     }
     const std::vector<GpuProgramTextureParam>& textures = params.GetTextureParams();
     ASSERT_EQ(textures.size(), 2u);
-    EXPECT_EQ(textures[0].nameIndex, InternName("_MainTex"));
+    EXPECT_EQ(textures[0].nameIndex, InternMetalTestName("_MainTex"));
     EXPECT_EQ(textures[0].textureUnit, 2);
     EXPECT_EQ(textures[0].samplerUnit, 1);
     EXPECT_EQ(textures[0].dimension, 2);
-    EXPECT_EQ(textures[1].nameIndex, InternName("_Cube"));
+    EXPECT_EQ(textures[1].nameIndex, InternMetalTestName("_Cube"));
     EXPECT_EQ(textures[1].textureUnit, 0);
     EXPECT_EQ(textures[1].samplerUnit, 3);
     EXPECT_EQ(textures[1].dimension, 4);
@@ -253,26 +244,13 @@ TEST(MetalFogParams, DensitiesAndTheLinearRampComeFromTheFogRecord)
     }
 }
 
-class MetalConstantsTest : public MetalDeviceTest
+class MetalConstantsTest : public MetalConstantAreaTest
 {
 protected:
-    void SetUp() override
-    {
-        SetPropertyNameInterner(&InternName);
-        MetalDeviceTest::SetUp();
-        positionOnly.Bind(kShaderChannelVertex, 1);
-        s_Kit->SetKeepsConstantAreas(true);
-        device->BeginFrame();
-        color = ColorSurface(16, 8);
-        Target(color, nullptr);
-    }
-
     void TearDown() override
     {
-        Destroy(color);
         programs.clear();
-        MetalDeviceTest::TearDown();
-        SetPropertyNameInterner(nullptr);
+        MetalConstantAreaTest::TearDown();
     }
 
     struct Program
@@ -305,28 +283,12 @@ protected:
         device->SetShadersThreadable(channels, bound, params, buffers);
     }
 
-    void DrawTriangle()
-    {
-        DynamicVBO* dynamic = device->GetDynamicVBO();
-        void* vertices = nullptr;
-        void* indices = nullptr;
-        ASSERT_TRUE(dynamic->GetChunk(1, 3, 3, kDynamicTriangles, &vertices, &indices));
-        const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-        const uint16_t triangle[3] = {0, 1, 2};
-        std::memcpy(vertices, positions, sizeof(positions));
-        std::memcpy(indices, triangle, sizeof(triangle));
-        dynamic->ReleaseChunk(3, 3);
-        dynamic->DrawChunk(positionOnly);
-    }
-
     static void ExpectMatrix(const uint8_t* bytes, const Matrix4x4f& expected, const char* what)
     {
         for (int i = 0; i < 16; ++i)
             EXPECT_NEAR(Read<float>(bytes + i * 4), expected[i], 1e-6f) << what << " element " << i;
     }
 
-    VertexChannelBindings positionOnly;
-    RenderSurfaceMetal* color = nullptr;
     std::vector<std::unique_ptr<GpuProgram>> programs;
     std::vector<std::unique_ptr<CreateGpuProgramOutput>> outputs;
 };
@@ -366,7 +328,7 @@ TEST_F(MetalConstantsTest, ADrawsAreasHoldTheBuiltInMatricesTheValuesAndItsOwnPr
     Bind(vertex, fragment, vertexValues.data(), fragmentValues.data());
 
     // This draw's property overrides the tint; the next draw's values come from its own ApplyShaders.
-    const MaterialPropertyRecord tint{InternName("_Tint"), 1, 4, 0, 1, 0};
+    const MaterialPropertyRecord tint{InternMetalTestName("_Tint"), 1, 4, 0, 1, 0};
     const float tintValue[4] = {0.0f, 0.5f, 1.0f, 0.25f};
     MaterialPropertyBlockView block;
     block.properties = &tint;
