@@ -3,6 +3,7 @@
 metal_constants.py lit DESCRIPTION TRANSCRIPT
 metal_constants.py fog DESCRIPTION PLAIN_TRANSCRIPT FOGGED_TRANSCRIPT
 metal_constants.py fixed DESCRIPTION TRANSCRIPT
+metal_constants.py clear DESCRIPTION TRANSCRIPT
 Expected values are worked out from the description; exits non-zero with the first difference.
 """
 import json
@@ -165,8 +166,46 @@ def check_fixed(level, transcript):
         expect("light1Diffuse", floats(vertex, 928, 4), [0, 0, 0, 0])
 
 
+def check_clear(level, transcript):
+    lines = open(transcript).read().splitlines()
+    labels = {}
+    for l in lines:
+        m = re.match(r'device newRenderPipelineStateWithDescriptor:error: .* -> (pipeline#\d+) "([^"]*)"', l)
+        if m:
+            labels[m.group(1)] = m.group(2)
+    current, clears = {}, []   # the draws under the clear shader's pipeline, as their records number them
+    number = 0
+    for l in lines:
+        m = re.match(r"(renderEncoder#\d+) setRenderPipelineState: (pipeline#\d+)", l)
+        if m:
+            current[m.group(1)] = labels.get(m.group(2))
+        m = re.match(r"(renderEncoder#\d+) draw(?:Indexed)?Primitives:", l)
+        if m:
+            number += 1
+            if current.get(m.group(1)) == "Hidden/InternalClear":
+                clears.append(number)
+    if not clears:
+        sys.exit("no draw of the clear shader: the inset camera's clear did not draw a quad")
+    inset = level.objects["cam2C"]["fields"]
+    colour = [inset["m_BackGroundColor"][c] for c in "rgba"]
+    # The clear's quad is drawn over a unit square: orthographic 0..1 in x and y, -1..100 in depth, in Metal's z.
+    n, f = -1.0, 100.0
+    want = [2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0.5 * (-2 / (f - n)), 0, -1, -1, 0.5 * (-(f + n) / (f - n)) + 0.5, 1]
+    records = {int(l.split()[1]): l for l in lines if l.startswith("drawRecord ")}
+    for draw in clears:
+        record = records.get(draw)
+        if record is None:
+            sys.exit("no record of draw %d" % draw)
+        expect("the clear's mvp", floats(field(record, "vertexConstants"), 0, 16), want)
+        stream = field(record, "stream0")
+        # Immediate vertices: position, normal, then the colour's four bytes at 24.
+        got = [b / 255 for b in stream[24:28]]
+        expect("the clear's vertex colour", got, colour, 1 / 255 + 1e-6)
+
+
 if __name__ == "__main__":
     mode, description = sys.argv[1], Level(sys.argv[2])
     {"lit": lambda: check_lit(description, sys.argv[3]),
      "fog": lambda: check_fog(description, sys.argv[3], sys.argv[4]),
-     "fixed": lambda: check_fixed(description, sys.argv[3])}[mode]()
+     "fixed": lambda: check_fixed(description, sys.argv[3]),
+     "clear": lambda: check_clear(description, sys.argv[3])}[mode]()

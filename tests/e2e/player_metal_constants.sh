@@ -11,6 +11,9 @@
 #  - With the camera on the vertex-lit path and the quad on the vertex-lit material: the quad draws through one
 #    generated fixed-function library of both stages, whose vertex area holds the matrices, the material colour,
 #    the sun's colour and its eye-space direction and half the scene's ambient colour.
+#  - With a second camera drawing into the top-right quarter after the first: its clear comes inside the open pass,
+#    so it is a quad of the clear shader, whose constants hold the clear's own projection and whose vertices the
+#    camera's background colour.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 player="$1"
@@ -64,4 +67,15 @@ play "$work/fixed/mainData.json"
 fixed="$played"
 python3 "$check" fixed "$work/fixed/mainData.json" "$fixed/metal.txt" ||
     fail "the fixed-function draws' constants are not the description's"
+
+variant inset 'data["objects"] += [
+    {"id": "cam2", "class": "GameObject", "pathID": 103, "fields": {"m_Name": "Inset", "m_IsActive": True,
+     "m_Component": [{"first": 4, "second": "@cam2T"}, {"first": 20, "second": "@cam2C"}]}},
+    {"id": "cam2T", "class": "Transform", "pathID": 104, "fields": {"m_GameObject": "@cam2", "m_LocalPosition": {"x": 0, "y": 0, "z": -10}}},
+    {"id": "cam2C", "class": "Camera", "pathID": 105, "fields": {"m_GameObject": "@cam2", "m_Enabled": True, "m_ClearFlags": 2,
+     "m_BackGroundColor": {"r": 0.9, "g": 0.1, "b": 0.3, "a": 1}, "orthographic": True, "orthographic size": 4, "m_Depth": 1,
+     "m_NormalizedViewPortRect": {"x": 0.5, "y": 0.5, "width": 0.5, "height": 0.5}}}]'
+play "$work/inset/mainData.json"
+inset="$played"
+python3 "$check" clear "$work/inset/mainData.json" "$inset/metal.txt" || fail "the inset camera's clear is not the description's"
 echo "PASS"
