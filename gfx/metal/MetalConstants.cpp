@@ -662,7 +662,8 @@ void GfxDeviceMetal::CommitDrawState()
     if (context.encoder == nullptr)
         return;
     MetalConstantWriter& writer = draw->constants;
-    if (!constantBlockOpen || writer.GetBuffer(writer.GetCurrent()) == nullptr)
+    // A frame start between ApplyShaders and the draw left no reserved block.
+    if (!constantBlockOpen || writer.GetBlockSize() == 0 || writer.GetBuffer(writer.GetCurrent()) == nullptr)
         OpenConstantBlock();
     for (int32_t stage = kFirstStage; stage <= kLastStage && stage < kShaderStageCount; ++stage)
     {
