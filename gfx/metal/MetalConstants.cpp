@@ -282,7 +282,19 @@ void MetalWriteParameters(uint8_t* area, const GpuProgramParamSet& params, const
         }
         if (area == nullptr || param.registerIndex < 0)
             continue;
-        MetalWriteValues(area + param.registerIndex, param.baseType, source, vector ? param.columns : 16);
+        if (vector || (param.rows == 4 && param.columns == 4))
+        {
+            MetalWriteValues(area + param.registerIndex, param.baseType, source, vector ? param.columns : 16);
+            continue;
+        }
+        // A smaller matrix keeps the Metal layout of its columns: three components padded to four, or two.
+        const int32_t rows = std::clamp<int32_t>(param.rows, 1, 4);
+        const int32_t columns = std::clamp<int32_t>(param.columns, 1, 4);
+        const int32_t stride = rows == 3 ? 4 : rows;
+        const int32_t valueBytes = param.baseType == 3 || param.baseType == 4 ? 2 : (param.baseType == 2 ? 1 : 4);
+        for (int32_t column = 0; column < columns; ++column)
+            MetalWriteValues(area + param.registerIndex + column * stride * valueBytes, param.baseType,
+                             source + column * 4, rows);
     }
 }
 

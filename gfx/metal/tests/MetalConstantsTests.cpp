@@ -112,6 +112,33 @@ TEST(MetalParameterWriting, EachTypeWritesItsComponentCountInItsOwnSizeFromEithe
     }
 }
 
+TEST(MetalParameterWriting, AThreeByThreeMatrixKeepsItsPaddedColumnsAndLeavesTheNextMemberAlone)
+{
+    InternerScope interner;
+    GpuProgramParamSet params;
+    MetalFillParamSet("struct xlatMtlShaderUniform { float3x3 _Rotation; float4 _After; };", params);
+    ASSERT_EQ(params.GetConstantBuffers()[0].sizeBytes, 64);
+    // Column-major 4 x 4 source: column c holds 10c + row.
+    std::vector<uint8_t> buffer;
+    const int32_t count = 16;
+    buffer.insert(buffer.end(), reinterpret_cast<const uint8_t*>(&count), reinterpret_cast<const uint8_t*>(&count) + 4);
+    for (int column = 0; column < 4; ++column)
+        AppendFloats(buffer, {10.0f * column, 10.0f * column + 1, 10.0f * column + 2, 10.0f * column + 3});
+    AppendFloats(buffer, {7.0f, 8.0f, 9.0f, 6.0f});
+    const uint8_t* cursor = buffer.data();
+    uint8_t area[64];
+    std::memset(area, 0xEE, sizeof(area));
+    MetalWriteParameters(area, params, &cursor, BuiltinShaderParamValues());
+    for (int column = 0; column < 3; ++column)
+    {
+        for (int row = 0; row < 3; ++row)
+            EXPECT_FLOAT_EQ(Read<float>(area + column * 16 + row * 4), 10.0f * column + row) << column << "," << row;
+        EXPECT_EQ(area[column * 16 + 12], 0xEE) << "the padding of column " << column << " is not written";
+    }
+    EXPECT_FLOAT_EQ(Read<float>(area + 48), 7.0f);
+    EXPECT_FLOAT_EQ(Read<float>(area + 60), 6.0f);
+}
+
 TEST(MetalProgramParams, TheUniformStructureAndTheTextureArgumentsMakeTheParameterSet)
 {
     InternerScope interner;
