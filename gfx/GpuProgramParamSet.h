@@ -16,6 +16,8 @@ enum GpuProgramParamType : int32_t
     kParamTypeFloat = 0,
     kParamTypeInt = 1,
     kParamTypeBool = 2,
+    kParamTypeHalf = 3,  // Metal constant areas: 16-bit float
+    kParamTypeShort = 4, // Metal constant areas: 16-bit integer
 };
 
 // Value-buffer bytes per parameter: a vector as 16 bytes, a matrix as a count and 16 floats, a texture as its

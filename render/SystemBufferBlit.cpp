@@ -41,6 +41,14 @@ bool BlitOffscreenTextureToSystemBufferGLES(uint32_t glTexture, uint32_t targetW
 {
     if (!IsGfxDevicePresent())
         return false;
+    GetLowerResBlitTexture().SetTarget(glTexture, targetWidth, targetHeight, false);
+    return BlitLowerResTextureToSystemBuffer(systemWidth, systemHeight);
+}
+
+bool BlitLowerResTextureToSystemBuffer(uint32_t systemWidth, uint32_t systemHeight)
+{
+    if (!IsGfxDevicePresent())
+        return false;
     std::vector<std::string> dependencies;
     const Shadekiln::IntShader* shader = Shadekiln::FindShaderForDependency(kBlitShaderName, dependencies, true);
     if (shader == nullptr || shader->GetSubShaderCount() == 0 || shader->GetActiveSubShader().passes.empty())
@@ -51,7 +59,6 @@ bool BlitOffscreenTextureToSystemBufferGLES(uint32_t glTexture, uint32_t targetW
         return false;
 
     LowerResBlitTexture& texture = GetLowerResBlitTexture();
-    texture.SetTarget(glTexture, targetWidth, targetHeight, false);
 
     const GfxRectInt viewport = device.GetViewport();
     const Matrix4x4f world = device.GetWorldMatrix();

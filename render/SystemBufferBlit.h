@@ -9,3 +9,6 @@
 // there is no device, no blit shader or no dynamic geometry buffer.
 bool BlitOffscreenTextureToSystemBufferGLES(uint32_t glTexture, uint32_t targetWidth, uint32_t targetHeight,
                                             uint32_t systemWidth, uint32_t systemHeight);
+// Draws the screen's blit texture (GetLowerResBlitTexture) as its caller set it up (size, and the device's texture
+// under its ID) over the current target in the same way.
+bool BlitLowerResTextureToSystemBuffer(uint32_t systemWidth, uint32_t systemHeight);

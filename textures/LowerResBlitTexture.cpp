@@ -25,7 +25,7 @@ LowerResBlitTexture::~LowerResBlitTexture()
         s_BlitTextureID = 0;
 }
 
-void LowerResBlitTexture::SetTarget(uint32_t nativeTexture, uint32_t targetWidth, uint32_t targetHeight, bool flipY)
+GpuTextureId LowerResBlitTexture::SetSize(uint32_t targetWidth, uint32_t targetHeight, bool flipY)
 {
     width = targetWidth;
     height = targetHeight;
@@ -34,6 +34,12 @@ void LowerResBlitTexture::SetTarget(uint32_t nativeTexture, uint32_t targetWidth
     SetTexelSize(texelX, flipY ? -texelY : texelY);
     if (textureID.value == 0)
         textureID = CreateTextureIDOnDevice();
+    return textureID;
+}
+
+void LowerResBlitTexture::SetTarget(uint32_t nativeTexture, uint32_t targetWidth, uint32_t targetHeight, bool flipY)
+{
+    SetSize(targetWidth, targetHeight, flipY);
     if (GfxDevice* device = GetMainGfxDeviceNoCheck())
         device->RegisterNativeTexture(textureID, nativeTexture);
 }

@@ -30,6 +30,8 @@ public:
     // Stands for the GL texture from now on, at the size the game draws at; the texel size follows the size
     // (a flipped one on a device whose images run top down).
     void SetTarget(uint32_t nativeTexture, uint32_t targetWidth, uint32_t targetHeight, bool flipY);
+    // The size and texel size alone, for a device that is given the outside texture under the returned ID itself.
+    GpuTextureId SetSize(uint32_t targetWidth, uint32_t targetHeight, bool flipY);
 
 private:
     uint32_t width = 0;

@@ -163,6 +163,118 @@ void main() {
 #endif
 "
             }
+            SubProgram "metal " {
+                Keywords { "LIGHTMAP_ON" }
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesMultiTexCoord0 [[attribute(1)]];
+    float4 _glesMultiTexCoord1 [[attribute(2)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    float2 uv;
+    float2 uv1;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+    float4 _MainTex_ST;
+    float4 tavix_LightmapST;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.uv = _mtl_i._glesMultiTexCoord0.xy * _mtl_u._MainTex_ST.xy + _mtl_u._MainTex_ST.zw;
+    _mtl_o.uv1 = _mtl_i._glesMultiTexCoord1.xy * _mtl_u.tavix_LightmapST.xy + _mtl_u.tavix_LightmapST.zw;
+    return _mtl_o;
+}
+"
+            }
+            SubProgram "metal " {
+                Keywords { "LIGHTMAP_OFF" }
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesMultiTexCoord0 [[attribute(1)]];
+    float4 _glesMultiTexCoord1 [[attribute(2)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    float2 uv;
+    float2 uv1;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+    float4 _MainTex_ST;
+    float4 tavix_LightmapST;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.uv = _mtl_i._glesMultiTexCoord0.xy * _mtl_u._MainTex_ST.xy + _mtl_u._MainTex_ST.zw;
+    _mtl_o.uv1 = _mtl_i._glesMultiTexCoord1.xy * _mtl_u.tavix_LightmapST.xy + _mtl_u.tavix_LightmapST.zw;
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                Keywords { "LIGHTMAP_ON" }
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float2 uv;
+    float2 uv1;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _Color;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]],
+                                         texture2d<float> _MainTex [[texture(0)]], sampler _mtlsmp__MainTex [[sampler(0)]],
+                                         texture2d<float> tavix_Lightmap [[texture(1)]], sampler _mtlsmp_tavix_Lightmap [[sampler(1)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    float4 albedo = _MainTex.sample(_mtlsmp__MainTex, _mtl_i.uv) * _mtl_u._Color;
+    float3 rgb = albedo.rgb;
+    rgb *= 2.0 * tavix_Lightmap.sample(_mtlsmp_tavix_Lightmap, _mtl_i.uv1).rgb;
+    _mtl_o._glesFragData_0 = half4(float4(clamp(rgb, 0.0, 1.0), albedo.a));
+    return _mtl_o;
+}
+"
+            }
+            SubProgram "metal " {
+                Keywords { "LIGHTMAP_OFF" }
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float2 uv;
+    float2 uv1;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _Color;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]],
+                                         texture2d<float> _MainTex [[texture(0)]], sampler _mtlsmp__MainTex [[sampler(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    float4 albedo = _MainTex.sample(_mtlsmp__MainTex, _mtl_i.uv) * _mtl_u._Color;
+    float3 rgb = albedo.rgb;
+    _mtl_o._glesFragData_0 = half4(float4(clamp(rgb, 0.0, 1.0), albedo.a));
+    return _mtl_o;
+}
+"
+            }
         }
     }
     // Shadow maps: depth only for the 2D maps of spot and directional lights (moved back by the light's bias);
@@ -264,6 +376,97 @@ void main() {
     gl_FragColor = bytes - bytes.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
 }
 #endif
+"
+            }
+            SubProgram "metal " {
+                Keywords { "SHADOWS_DEPTH" }
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+    float4 tavix_LightShadowBias;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.gl_Position.z += _mtl_u.tavix_LightShadowBias.x * _mtl_o.gl_Position.w;
+    return _mtl_o;
+}
+"
+            }
+            SubProgram "metal " {
+                Keywords { "SHADOWS_CUBE" }
+                "metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float4 _glesVertex [[attribute(0)]];
+};
+struct xlatMtlShaderOutput {
+    float4 gl_Position [[position]];
+    float3 toLight;
+};
+struct xlatMtlShaderUniform {
+    float4x4 glstate_matrix_mvp;
+    float4x4 _Object2World;
+    float4 _LightPositionRange;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+    _mtl_o.toLight = (_mtl_u._Object2World * _mtl_i._glesVertex).xyz - _mtl_u._LightPositionRange.xyz;
+    return _mtl_o;
+}
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+                Keywords { "SHADOWS_DEPTH" }
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _unused;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    _mtl_o._glesFragData_0 = half4(0.0);
+    return _mtl_o;
+}
+"
+            }
+            SubProgram "metal " {
+                Keywords { "SHADOWS_CUBE" }
+                "metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+    float3 toLight;
+};
+struct xlatMtlShaderOutput {
+    half4 _glesFragData_0 [[color(0)]];
+};
+struct xlatMtlShaderUniform {
+    float4 _LightPositionRange;
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {
+    xlatMtlShaderOutput _mtl_o;
+    float d = min(length(_mtl_i.toLight) * _mtl_u._LightPositionRange.w, 0.999);
+    float4 bytes = fract(float4(1.0, 255.0, 65025.0, 16581375.0) * d);
+    _mtl_o._glesFragData_0 = half4(bytes - bytes.yzww * float4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0));
+    return _mtl_o;
+}
 "
             }
         }

@@ -1,5 +1,6 @@
 // GfxDeviceGLES (transforms and draw commit): the matrices, the fixed-function lighting, material, colour and
 // texture-coordinate state, the vertex buffers both devices make, and the commit every draw runs.
+#include "gfx/StateMatrices.h"
 #include "gfx/gles/GfxDeviceGLES.h"
 
 #include <algorithm>
@@ -72,18 +73,6 @@ void CopyColor(float out[4], const ColorRGBAf& color, bool opaque)
     out[1] = color.g;
     out[2] = color.b;
     out[3] = opaque ? 1.0f : color.a;
-}
-
-// The upper-left 3 x 3 multiplied by the scale (normalisation mode 1 undoes a uniform scale this way).
-Matrix4x4f ScaledUpper3x3(const Matrix4x4f& matrix, bool scale, float factor)
-{
-    Matrix4x4f scaled = matrix;
-    if (!scale)
-        return scaled;
-    for (int32_t column = 0; column < 3; ++column)
-        for (int32_t row = 0; row < 3; ++row)
-            scaled.Get(row, column) *= factor;
-    return scaled;
 }
 
 Matrix4x4f Inverse(const Matrix4x4f& matrix)
@@ -458,34 +447,7 @@ void GfxDeviceGLES::UploadBuiltinMatrices(const GpuProgramParamSet& params)
         Matrix4x4f texture;
         const GLESTextureUnitState& state = ffState.units[unit];
         if (unit < ffState.unitsInUse)
-        {
-            switch (state.texGen)
-            {
-            case 3:
-                MultiplyMatrix4x4(state.matrix, modelViewMatrix, texture);
-                break;
-            case 4:
-            case 5:
-            {
-                const Vector3f axis = worldMatrix.GetAxisX();
-                const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
-                const float factor = length > 0.0f ? 1.0f / length : 1.0f;
-                texture = ScaledUpper3x3(modelViewMatrix, true, factor);
-                texture[12] = texture[13] = texture[14] = 0.0f;
-                break;
-            }
-            case -1:   // never set: no generation
-            case 0:
-            case 1:
-            case 2:
-                if (!state.identity)
-                    texture = state.matrix;
-                break;
-            default:
-                ErrorString(FormatString("Unknown TexGen mode %d", state.texGen).c_str());
-                break;
-            }
-        }
+            texture = FixedFunctionTextureMatrix(state.texGen, state.identity, state.matrix, modelViewMatrix, worldMatrix);
         upload(slot, texture, false);
     }
     if (slots[14].registerIndex >= 0)

@@ -530,6 +530,8 @@ void GfxDeviceMetal::InvalidateState()
     {
         boundPrograms[stage] = nullptr;
         boundParams[stage] = nullptr;
+        drawPrograms[stage] = nullptr;
+        drawParams[stage] = nullptr;
         std::fill(std::begin(boundTextures[stage]), std::end(boundTextures[stage]), -1);
     }
     stencilRef = -1;
@@ -604,6 +606,9 @@ void GfxDeviceMetal::SetViewMatrix(const Matrix4x4f& matrix)
     matrixDirty |= 3;
     MultiplyMatrix4x4(deviceProjectionMatrix, viewMatrix, viewProjectionMatrix);
     worldMatrix.SetIdentity();
+    // Lights are set in eye space through the built-in view matrix; programs read the same table.
+    std::memcpy(builtinParams.Matrix(kBuiltinMatrixV), viewMatrix.m_Data, sizeof(viewMatrix.m_Data));
+    std::memcpy(builtinParams.Matrix(kBuiltinMatrixVP), viewProjectionMatrix.m_Data, sizeof(viewProjectionMatrix.m_Data));
 }
 
 void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -612,6 +617,11 @@ void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
     deviceProjectionMatrix = matrix;
     AdjustProjectionForDevice(deviceProjectionMatrix, glCoordinateConvention, projectionFlipped);
     matrixDirty |= 4;
+    // The built-in projection is the one the draws apply: Metal's depth range.
+    std::memcpy(builtinParams.Matrix(kBuiltinMatrixProjection), deviceProjectionMatrix.m_Data,
+                sizeof(deviceProjectionMatrix.m_Data));
+    MultiplyMatrix4x4(deviceProjectionMatrix, viewMatrix, viewProjectionMatrix);
+    std::memcpy(builtinParams.Matrix(kBuiltinMatrixVP), viewProjectionMatrix.m_Data, sizeof(viewProjectionMatrix.m_Data));
 }
 
 const Matrix4x4f& GfxDeviceMetal::GetWorldViewMatrix()

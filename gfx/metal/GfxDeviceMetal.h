@@ -23,6 +23,7 @@ struct MetalClass;
 }
 class PixelImage;
 struct MetalDrawState;
+struct FixedFunctionStateKey;
 struct MetalVertexDescriptorRecord;
 
 // The device's render surface; the shell's back-buffer surfaces are made through the same operations.
@@ -150,6 +151,12 @@ public:
                               const GpuProgramParamSet* const params[kShaderStageCount],
                               const uint8_t* const paramsBuffer[kShaderStageCount]) override;
     GpuProgram* PatchProgramForFog(GpuProgramVariantSet& set, int32_t fogMode) override;
+    void EnableFog(const GfxFogParams& fog) override;
+    // The next draws must never reach a destroyed program.
+    void DestroyGpuProgram(GpuProgram* program) override;
+    // The stage's area in the current constant block (null before the first constant buffer).
+    uint8_t* ConstantStageArea(int32_t stage);
+    int32_t GetFogWriteOffset() const { return fogWriteOffset; }
     void DisableFog() override;
 
     const DeviceBlendState* CreateBlendState(const GfxBlendStateDesc& desc) override;
@@ -304,8 +311,16 @@ private:
     void UploadLevel(mtlkit::MTLTexture& texture, const uint8_t* data, int32_t format, int32_t uploadFormat,
                      int32_t width, int32_t height, int32_t level, int32_t slice, int32_t depthIndex);
     void UpdateUnitMasks();
-    // Begins the pass when needed and writes the draw's constant block.
+    // Begins the pass when needed and writes the draw's constant block: built-in matrices, per-draw properties.
     void CommitDrawState();
+    // Starts a constant block with the bound stages' areas reserved.
+    void OpenConstantBlock();
+    uint32_t StageConstantSize(int32_t stage) const;
+    void WriteBuiltinMatrices(int32_t stage, uint8_t* area, const GpuProgramParamSet& params);
+    void WriteMaterialProperties(int32_t stage, uint8_t* area, const GpuProgramParamSet& params);
+    // Generates or finds the fixed-function programs of the state and writes their constants.
+    bool ChooseFixedFunctionPrograms(const VertexChannelBindings& bindings);
+    friend void MetalBuildFixedFunctionKey(const GfxDeviceMetal&, const VertexChannelBindings&, FixedFunctionStateKey&);
 
     std::shared_ptr<mtlkit::MTLDevice> metalDevice;
     Context context;
@@ -329,6 +344,9 @@ private:
 
     GpuProgram* boundPrograms[kShaderStageCount] = {};
     const GpuProgramParamSet* boundParams[kShaderStageCount] = {};
+    // What the draws use: the bound programs, or the fixed-function ones when no vertex program is bound.
+    GpuProgram* drawPrograms[kShaderStageCount] = {};
+    const GpuProgramParamSet* drawParams[kShaderStageCount] = {};
     int32_t boundTextures[kShaderStageCount][32] = {};
 
     Matrix4x4f worldMatrix;
@@ -358,6 +376,8 @@ private:
     std::shared_ptr<mtlkit::MTLBuffer> constantColorBuffer; // four 1.0 floats
     std::shared_ptr<mtlkit::MTLBuffer> fogBuffer;           // "FogConstantBuffer", 32 KB
     int32_t fogWriteOffset = 0;
+    GfxFogParams fog;
+    bool constantBlockOpen = false; // ApplyShaders wrote values the next draw's block keeps
     float lastFogValues[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
     std::unordered_map<uint32_t, MetalTextureRecord> textures; // by texture ID

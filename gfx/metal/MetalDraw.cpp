@@ -274,8 +274,9 @@ std::shared_ptr<mtlkit::MTLRenderPipelineState> MetalGetPipelineState(GfxDeviceM
         }
         d.colorAttachments[i] = a;
     }
-    const auto* vertexProgram = static_cast<const GpuProgramMetal*>(key.vertexProgram);
-    const auto* fragmentProgram = static_cast<const GpuProgramMetal*>(key.fragmentProgram);
+    // The key names the programs; their fog variants are made here on first use.
+    auto* vertexProgram = static_cast<GpuProgramMetal*>(const_cast<void*>(key.vertexProgram));
+    auto* fragmentProgram = static_cast<GpuProgramMetal*>(const_cast<void*>(key.fragmentProgram));
     if (vertexProgram != nullptr)
         d.vertexFunction = vertexProgram->GetFunction(key.fogVariant);
     if (fragmentProgram != nullptr)
@@ -439,28 +440,6 @@ const MetalVertexDescriptorRecord* MetalGetImmediateVertexDescriptor(GfxDeviceMe
 
 // [SECTION] PROGRAMS
 
-GpuProgramMetal::GpuProgramMetal(bool isVertex, std::shared_ptr<mtlkit::MTLLibrary> lib,
-                                 std::shared_ptr<mtlkit::MTLFunction> function, std::string name, uint32_t areaSize)
-    : vertex(isVertex), library(std::move(lib)), label(std::move(name)), constantSize(areaSize)
-{
-    kind = kGpuProgramKindMetal;
-    functions[0] = std::move(function);
-}
-
-GpuProgramMetal::~GpuProgramMetal() = default;
-
-void GpuProgramMetal::ApplyParameters(const GpuProgramParamSet&, const uint8_t*)
-{
-    // Values reach the constant area through the draw's constant block.
-}
-
-const std::shared_ptr<mtlkit::MTLFunction>& GpuProgramMetal::GetFunction(int32_t fogVariant) const
-{
-    if (fogVariant > 0 && fogVariant < kGpuProgramFogVariantCount && functions[fogVariant] != nullptr)
-        return functions[fogVariant];
-    return functions[0];
-}
-
 namespace
 {
 // Stage inputs named as on OpenGL ES feed the same targets.
@@ -477,79 +456,23 @@ const MetalInputName kMetalInputNames[] = {
 };
 } // namespace
 
-uint32_t MetalUniformAreaSize(const std::string& source)
-{
-    const size_t at = source.find("struct xlatMtlShaderUniform");
-    if (at == std::string::npos)
-        return 0;
-    const size_t open = source.find('{', at);
-    const size_t close = open == std::string::npos ? std::string::npos : source.find('}', open);
-    if (close == std::string::npos)
-        return 0;
-    // Size and alignment of the member types the programs use.
-    struct TypeLayout
-    {
-        const char* name;
-        uint32_t size;
-        uint32_t alignment;
-    };
-    static const TypeLayout kTypes[] = {
-        {"float4x4", 64, 16}, {"float3x3", 48, 16}, {"float2x2", 16, 8}, {"half4x4", 32, 8}, {"float4", 16, 16},
-        {"float3", 16, 16},   {"float2", 8, 8},     {"float", 4, 4},     {"half4", 8, 8},    {"half3", 8, 8},
-        {"half2", 4, 4},      {"half", 2, 2},       {"int4", 16, 16},    {"int2", 8, 8},     {"int", 4, 4},
-    };
-    uint32_t size = 0;
-    uint32_t largest = 1;
-    size_t position = open + 1;
-    while (position < close)
-    {
-        const size_t end = source.find(';', position);
-        if (end == std::string::npos || end > close)
-            break;
-        const std::string member = source.substr(position, end - position);
-        position = end + 1;
-        const size_t first = member.find_first_not_of(" \t\r\n");
-        if (first == std::string::npos)
-            continue;
-        const size_t typeEnd = member.find_first_of(" \t\r\n", first);
-        const std::string type = member.substr(first, typeEnd - first);
-        const TypeLayout* layout = nullptr;
-        for (const TypeLayout& candidate : kTypes)
-            if (type == candidate.name)
-                layout = &candidate;
-        if (layout == nullptr)
-            continue;
-        uint32_t count = 1;
-        if (const size_t bracket = member.find('['); bracket != std::string::npos)
-            count = static_cast<uint32_t>(std::max(1L, std::strtol(member.c_str() + bracket + 1, nullptr, 10)));
-        size = (size + layout->alignment - 1) / layout->alignment * layout->alignment + layout->size * count;
-        largest = std::max(largest, layout->alignment);
-    }
-    return (size + largest - 1) / largest * largest;
-}
-
 GpuProgram* CreateMetalGpuProgram(const std::string& text, CreateGpuProgramOutput& output)
 {
     GfxDeviceMetal* device = GetMetalGfxDevice();
     if (device == nullptr)
         return nullptr;
     const bool vertex = text.starts_with("metal_vs");
-    const std::string source = text.substr(8);
-    mtlkit::MTLError error;
-    std::shared_ptr<mtlkit::MTLLibrary> library = device->GetMetalDevice()->newLibraryWithSource(source, &error);
-    std::shared_ptr<mtlkit::MTLFunction> function =
-        library != nullptr ? library->newFunctionWithName("xlatMtlMain") : nullptr;
+    // The source starts after the eight-character tag and its separator.
+    const std::string source = text.size() > 9 ? text.substr(9) : std::string();
+    std::shared_ptr<mtlkit::MTLLibrary> library = MetalCompileLibrary(*device->GetMetalDevice(), source);
+    std::shared_ptr<mtlkit::MTLFunction> function = library != nullptr ? MetalLoadFunction(library.get(), "xlatMtlMain") : nullptr;
     if (function == nullptr)
     {
-        const std::string& shader = GetLoadingShaderName();
-        const std::string message =
-            library == nullptr ? FormatString("Metal: Error compiling %s program of shader %s: %s", vertex ? "vertex" : "fragment",
-                                              shader.c_str(), error.localizedFailureReason.c_str())
-                               : FormatString("Metal: %s program of shader %s has no function xlatMtlMain",
-                                              vertex ? "vertex" : "fragment", shader.c_str());
+        // The shader's name is an argument of the message, never its format.
+        const std::string message = FormatString("Metal: Error compiling %s program of shader %s",
+                                                 vertex ? "vertex" : "fragment", GetLoadingShaderName().c_str());
         output.errors.push_back(message);
         ErrorString(message.c_str());
-        return nullptr;
     }
     if (vertex)
     {
@@ -559,25 +482,13 @@ GpuProgram* CreateMetalGpuProgram(const std::string& text, CreateGpuProgramOutpu
                 channels.Bind(input.channel, input.target);
         channels.RecomputeDirectlyWired();
     }
-    output.CreateParams();
-    return new GpuProgramMetal(vertex, std::move(library), std::move(function), GetLoadingShaderName(),
-                               MetalUniformAreaSize(source));
-}
-
-void GfxDeviceMetal::SetShadersThreadable(const void* const channels[kShaderStageCount],
-                                          GpuProgram* const programs[kShaderStageCount],
-                                          const GpuProgramParamSet* const params[kShaderStageCount],
-                                          const uint8_t* const[kShaderStageCount])
-{
-    const auto* vertexChannels = static_cast<const VertexChannelBindings*>(channels[kVertexStage]);
-    draw->programChannels = vertexChannels != nullptr ? *vertexChannels : VertexChannelBindings();
-    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
-    {
-        GpuProgram* program = programs[stage];
-        const bool usable = program != nullptr && program->GetKind() == kGpuProgramKindMetal && program->IsSupported();
-        boundPrograms[stage] = usable ? program : nullptr;
-        boundParams[stage] = usable ? params[stage] : nullptr;
-    }
+    MetalFillParamSet(source, output.CreateParams());
+    auto* program = new GpuProgramMetal(vertex, std::move(library), function, GetLoadingShaderName(),
+                                        MetalUniformAreaSize(source), source);
+    // A program that did not compile stays, flagged, so that its shader falls back like on other devices.
+    if (function == nullptr)
+        program->SetNotSupported();
+    return program;
 }
 
 GpuProgram* GfxDeviceMetal::PatchProgramForFog(GpuProgramVariantSet& set, int32_t fogMode)
@@ -587,11 +498,6 @@ GpuProgram* GfxDeviceMetal::PatchProgramForFog(GpuProgramVariantSet& set, int32_
         return nullptr;
     set.programs[fogMode] = set.programs[GpuProgramVariantSet::kBaseSlot];
     return set.programs[fogMode];
-}
-
-void GfxDeviceMetal::DisableFog()
-{
-    fogMode = 0;
 }
 
 // [SECTION] DRAW SET-UP
@@ -627,37 +533,25 @@ void GfxDeviceMetal::BindConstantStream()
         context.encoder->setVertexBuffer(constantColorBuffer, 0, kConstantStreamIndex);
 }
 
-void GfxDeviceMetal::CommitDrawState()
-{
-    EnsureDrawPass();
-    if (context.encoder == nullptr)
-        return;
-    MetalConstantWriter& writer = draw->constants;
-    // Draws before the shell's first frame start get the frame's constant buffer here.
-    if (writer.GetBuffer(writer.GetCurrent()) == nullptr)
-        writer.StartFrame(*metalDevice, frameIndex, MetalCompletedFrameIndex());
-    writer.StartBlock();
-    for (int32_t stage : {kVertexStage, kShaderStageFragment})
-    {
-        const auto* program = static_cast<const GpuProgramMetal*>(boundPrograms[stage]);
-        writer.Reserve(stage, program != nullptr ? program->GetConstantSize() : 0u);
-    }
-    writer.Align(*metalDevice);
-    writer.BindStage(kVertexStage, *context.encoder);
-    writer.BindStage(kShaderStageFragment, *context.encoder);
-    writer.FinishBlock(*metalDevice);
-}
-
 bool GfxDeviceMetal::PrepareDraw(const MetalVertexDescriptorRecord* record, const VertexChannelBindings& bindings)
 {
     if (record == nullptr)
         return false;
     vertexColorPresent = bindings.GetChannel(2) == kShaderChannelColor;
+    // A program that could not be generated was reported when it was made; its draws are skipped.
+    if (boundPrograms[kVertexStage] == nullptr)
+    {
+        if (!ChooseFixedFunctionPrograms(bindings))
+            return false;
+    }
+    else
+        for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+            drawPrograms[stage] = boundPrograms[stage], drawParams[stage] = boundParams[stage];
 
     MetalPipelineKey key;
     std::memset(&key, 0, sizeof(key));
-    key.vertexProgram = boundPrograms[kVertexStage];
-    key.fragmentProgram = boundPrograms[kShaderStageFragment];
+    key.vertexProgram = drawPrograms[kVertexStage];
+    key.fragmentProgram = drawPrograms[kShaderStageFragment];
     key.vertexDescriptor = record;
     key.blendState = blendState;
     const MetalRenderTargetSet& active = context.active;
@@ -673,6 +567,7 @@ bool GfxDeviceMetal::PrepareDraw(const MetalVertexDescriptorRecord* record, cons
         key.depthFormat = depthSurface->texture->pixelFormat();
     if (depthPresent && depthSurface->secondTexture != nullptr)
         key.stencilFormat = depthSurface->secondTexture->pixelFormat();
+    // Generated programs compute their own fog.
     key.fogVariant = boundPrograms[kVertexStage] != nullptr && fogMode != -1 ? fogMode : 0;
     const RenderSurfaceMetal* color0 = active.colorCount > 0 ? active.colors[0] : nullptr;
     key.sampleCount = color0 != nullptr && color0->texture != nullptr

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/DynamicVBO.h"
+#include "gfx/FixedFunctionStateKey.h"
 #include "gfx/GfxDeviceTypes.h"
 #include "gfx/GpuProgram.h"
 #include "gfx/VBO.h"
@@ -29,32 +30,79 @@ class GfxDeviceMetal;
 
 constexpr int32_t kGpuProgramKindMetal = 16;
 
-// A vertex or fragment program of a Metal text: one function per fog variant (variant 0 is the text itself).
+// A vertex or fragment program of a Metal text: one function per fog variant (variant 0 is the text itself, the
+// others are made from a patched copy of the text on first use).
 class GpuProgramMetal final : public GpuProgram
 {
 public:
     GpuProgramMetal(bool vertex, std::shared_ptr<mtlkit::MTLLibrary> library, std::shared_ptr<mtlkit::MTLFunction> function,
-                    std::string label, uint32_t constantSize);
+                    std::string label, uint32_t constantSize, std::string source = std::string());
     ~GpuProgramMetal() override;
+    // Writes the value buffer into the stage's constant area and binds the textures it names.
     void ApplyParameters(const GpuProgramParamSet& params, const uint8_t* values) override;
 
     bool IsVertex() const { return vertex; }
-    // The variant's function, or variant 0's when the variant has none.
-    const std::shared_ptr<mtlkit::MTLFunction>& GetFunction(int32_t fogVariant) const;
+    int32_t GetStage() const { return vertex ? 1 : 2; }
+    // The function of the fog variant; variant 0's when the variant cannot be made.
+    const std::shared_ptr<mtlkit::MTLFunction>& GetFunction(int32_t fogVariant);
     const std::string& GetLabel() const { return label; }
     // Bytes of the program's constant area (its xlatMtlShaderUniform structure).
     uint32_t GetConstantSize() const { return constantSize; }
+    uint32_t GetFailedVariants() const { return failedVariants; }
 
 private:
     bool vertex;
     std::shared_ptr<mtlkit::MTLLibrary> library;
+    std::shared_ptr<mtlkit::MTLLibrary> variantLibraries[kGpuProgramFogVariantCount];
     std::shared_ptr<mtlkit::MTLFunction> functions[kGpuProgramFogVariantCount];
     std::string label;
     uint32_t constantSize = 0;
+    std::string source; // the program text after its tag, kept for the fog variants
+    uint32_t failedVariants = 0;
 };
 
+// One member of a text's "xlatMtlShaderUniform" structure, placed by the Metal layout of its type.
+struct MetalUniformMember
+{
+    std::string type;
+    std::string name;
+    uint32_t offset = 0;
+    int32_t baseType = 0; // 0 float, 1 int, 2 bool, 3 half, 4 short
+    int32_t rows = 1;     // 1 for a vector
+    int32_t columns = 1;
+    uint32_t bytes = 0;     // every element of an array
+    uint32_t alignment = 1;
+};
+std::vector<MetalUniformMember> MetalUniformMembers(const std::string& source);
 // Bytes of the text's "xlatMtlShaderUniform" structure by the Metal layout of its members (0 without one).
 uint32_t MetalUniformAreaSize(const std::string& source);
+// The parameter set of a Metal text: one constant buffer of its uniform structure (state matrices and the scale
+// go to the built-in slots) and the textures of its "[[texture(n)]]" arguments with their "[[sampler(n)]]".
+void MetalFillParamSet(const std::string& source, GpuProgramParamSet& params);
+
+struct BuiltinShaderParamValues;
+// Writes the first constant buffer's parameters at area + offset: from the value buffer in order (advancing it)
+// when one is given, else from the built-in tables; each value converted by the parameter's type.
+void MetalWriteParameters(uint8_t* area, const GpuProgramParamSet& params, const uint8_t** values,
+                          const BuiltinShaderParamValues& table);
+// Writes count values of the type at the destination (bool: one byte each, half and short: two).
+void MetalWriteValues(uint8_t* destination, int32_t baseType, const float* values, int32_t count);
+
+// Library compilation: a failure prints the kit's description and reason, then the source line by line.
+std::shared_ptr<mtlkit::MTLLibrary> MetalCompileLibrary(mtlkit::MTLDevice& device, const std::string& source);
+// The named function of the library, or null with "Metal: Failed to get shader entry point" printed.
+std::shared_ptr<mtlkit::MTLFunction> MetalLoadFunction(mtlkit::MTLLibrary* library, const char* entry);
+
+// Fog by editing a program text; false, with the text in an unspecified state, when a needed piece is missing.
+bool MetalPatchVertexFog(std::string& text, int32_t fogMode);
+bool MetalPatchFragmentFog(std::string& text);
+struct GfxFogParams;
+// x and y: the exponential densities, z and w: the linear ramp (0 unless linear with a non-empty range).
+void MetalFogParams(const GfxFogParams& fog, float out[4]);
+// The fog ring of 32-byte entries in a 32 KB buffer.
+constexpr int32_t kMetalFogEntryBytes = 32;
+constexpr int32_t kMetalFogBufferBytes = 32768;
+
 // The program maker of renderer 16: "metal_vs" and "metal_fs" texts compiled through the kit.
 GpuProgram* CreateMetalGpuProgram(const std::string& text, CreateGpuProgramOutput& output);
 
@@ -111,6 +159,10 @@ struct MetalImmediateLayoutKey
     uint32_t unitsNeedingNormal;
 };
 static_assert(sizeof(MetalImmediateLayoutKey) == 16);
+
+// The fixed-function key of the device state and the draw's bindings (every byte starts as 0).
+void MetalBuildFixedFunctionKey(const GfxDeviceMetal& device, const VertexChannelBindings& bindings,
+                                FixedFunctionStateKey& outKey);
 
 // Engine to Metal translation tables.
 uint32_t MetalBlendOperation(int32_t operation);
@@ -278,6 +330,11 @@ struct MetalDrawState
     int32_t lastFogVariant = 0;
 
     MetalConstantWriter constants;
+    // Fixed-function programs by the vertex and the fragment order of the key, and their two parameter sets.
+    std::map<FixedFunctionStateKey, std::unique_ptr<GpuProgramMetal>, FixedFunctionVertexKeyLess> fixedVertexPrograms;
+    std::map<FixedFunctionStateKey, std::unique_ptr<GpuProgramMetal>, FixedFunctionFragmentKeyLess> fixedFragmentPrograms;
+    std::unique_ptr<GpuProgramParamSet> fixedVertexParams;
+    std::unique_ptr<GpuProgramParamSet> fixedFragmentParams;
     MetalRing indexScratch;
     std::shared_ptr<mtlkit::MTLBuffer> quadIndexBuffer;
     std::unique_ptr<DynamicMetalVBO> dynamicVBO;

@@ -54,6 +54,7 @@ struct MTLRecordedDraw
     std::vector<MTLRecordedBinding> fragmentBuffers;
     std::vector<uint8_t> vertexConstants;   // empty unless the device keeps constant areas
     std::vector<uint8_t> fragmentConstants;
+    std::vector<uint8_t> vertexIndex6Bytes; // with the constant areas: 32 bytes bound at vertex index 6 (fog entries)
 };
 
 // Every object the device makes holds it; the device holds none of them. Creation that Metal would refuse gives null

@@ -333,6 +333,13 @@ void MTLRenderCommandEncoder::RecordDraw(const std::string& call)
         };
         copy(m_VertexBuffers, draw.vertexConstants);
         copy(m_FragmentBuffers, draw.fragmentConstants);
+        if (auto found = m_VertexBuffers.find(6); found != m_VertexBuffers.end() && found->second.first != nullptr)
+        {
+            const MTLBuffer& buffer = *found->second.first;
+            const NSUInteger offset = std::min<NSUInteger>(found->second.second, buffer.length());
+            const auto* bytes = static_cast<const uint8_t*>(buffer.contents());
+            draw.vertexIndex6Bytes.assign(bytes + offset, bytes + std::min<NSUInteger>(buffer.length(), offset + 32));
+        }
     }
     device->RecordDraw(std::move(draw));
 }

@@ -6,6 +6,7 @@
 #include "gfx/GraphicsCaps.h"
 #include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GfxDeviceGLES.h"
+#include "gfx/metal/GfxDeviceMetal.h"
 #include "gfx/metal/MetalBridge.h"
 #include "kits/ios/HostDate.h"
 #include "kits/ios/RunLoop.h"
@@ -40,6 +41,8 @@
 #include "player/TimeManager.h"
 #include "render/CameraRegistry.h"
 #include "render/ImmediateDrawing.h"
+#include "render/SystemBufferBlit.h"
+#include "textures/LowerResBlitTexture.h"
 #include "textures/SubstanceSystem.h"
 #include "textures/Texture.h"
 
@@ -163,6 +166,20 @@ void WiringHideOnScreenKeyboard()
         keyboard->Hide();
 }
 
+// A frame drawn below the screen's resolution on Metal: the off-screen target's texture, under the blit texture's ID
+// on the Metal device, drawn over the drawable through the blit shader. Metal images run top down, so the blit
+// texture's texel height is negated.
+void BlitToSystemBufferMTL(const std::shared_ptr<mtlkit::MTLTexture>& texture, uint32_t targetWidth,
+                           uint32_t targetHeight, uint32_t systemWidth, uint32_t systemHeight)
+{
+    GfxDeviceMetal* device = GetMetalGfxDevice();
+    if (device == nullptr || texture == nullptr)
+        return;
+    const GpuTextureId id = GetLowerResBlitTexture().SetSize(targetWidth, targetHeight, true);
+    device->SetNativeTexture(id, texture);
+    BlitLowerResTextureToSystemBuffer(systemWidth, systemHeight);
+}
+
 void InstallBridgeEngineCalls()
 {
     EngineCalls calls = GetEngineCalls();
@@ -213,6 +230,7 @@ void InstallBridgeEngineCalls()
     calls.updateDisplayList = &WiringUpdateDisplayList;
     AddBridgeDisplayCalls(calls);
     AddBridgeMetalCalls(calls);
+    calls.blitToSystemBufferMTL = &BlitToSystemBufferMTL;
     SetEngineCalls(calls);
 
     ShellCallbacks shell;

@@ -171,11 +171,15 @@ void WriteMetalDrawRecords(std::FILE* file, const mtlkit::MTLDevice& device)
         for (const mtlkit::MTLRecordedBinding& b : draw.vertexBuffers)
             if (b.index == 1)
                 stream = hex(b.bytes.data(), b.bytes.size());
-        std::fprintf(file, "drawRecord %zu %s %s | vertex %s | fragment %s | stream0 %s | vertexConstants %s | fragmentConstants %s\n",
+        std::fprintf(file, "drawRecord %zu %s %s | vertex %s | fragment %s | stream0 %s | vertexConstants %s | fragmentConstants %s",
                      ++number, draw.encoder.c_str(), draw.call.c_str(), bindings(draw.vertexBuffers).c_str(),
                      bindings(draw.fragmentBuffers).c_str(), stream.c_str(),
                      hex(draw.vertexConstants.data(), draw.vertexConstants.size()).c_str(),
                      hex(draw.fragmentConstants.data(), draw.fragmentConstants.size()).c_str());
+        // Fogged draws: the fog entry they read.
+        if (!draw.vertexIndex6Bytes.empty())
+            std::fprintf(file, " | fog %s", hex(draw.vertexIndex6Bytes.data(), draw.vertexIndex6Bytes.size()).c_str());
+        std::fputc('\n', file);
     }
 }
 

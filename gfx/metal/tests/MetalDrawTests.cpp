@@ -79,19 +79,7 @@ protected:
     }
 
     // One triangle of positions through the dynamic buffer.
-    void DrawTriangle()
-    {
-        DynamicVBO* dynamic = device->GetDynamicVBO();
-        void* vertices = nullptr;
-        void* indices = nullptr;
-        ASSERT_TRUE(dynamic->GetChunk(1, 3, 3, kDynamicTriangles, &vertices, &indices));
-        const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-        const uint16_t triangle[3] = {0, 1, 2};
-        std::memcpy(vertices, positions, sizeof(positions));
-        std::memcpy(indices, triangle, sizeof(triangle));
-        dynamic->ReleaseChunk(3, 3);
-        dynamic->DrawChunk(positionOnly);
-    }
+    void DrawTriangle() { DrawPositionTriangle(positionOnly); }
 
     // A VBO of vertexCount positions and the indices.
     VBO* PositionVBO(int32_t vertexCount, const std::vector<uint16_t>& indices)

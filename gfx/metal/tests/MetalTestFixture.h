@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/DynamicVBO.h"
+#include "gfx/BuiltinShaderParams.h"
 #include "gfx/GfxDeviceSelection.h"
+#include "gfx/GpuProgramParamSet.h"
+#include "gfx/VertexChannelBindings.h"
 #include "gfx/GraphicsCaps.h"
 #include "gfx/RenderSurface.h"
 #include "gfx/metal/GfxDeviceMetal.h"
@@ -18,6 +24,16 @@
 #include "kits/metal/MetalFramework.h"
 #include "kits/metal/Texture.h"
 #include "tests/support/LogCapture.h"
+
+// Property names for tests: built-in names get their tagged values, the others the next index.
+inline int32_t InternMetalTestName(const char* name)
+{
+    uint32_t tagged = 0;
+    if (FindBuiltinParamTag(name, tagged))
+        return static_cast<int32_t>(tagged);
+    static std::map<std::string, int32_t> names;
+    return names.emplace(name, static_cast<int32_t>(names.size())).first->second;
+}
 
 class MetalDeviceTest : public testing::Test
 {
@@ -110,6 +126,21 @@ protected:
         device->UploadTexture2D(id, 2, upload);
     }
 
+    // One triangle of positions through the dynamic buffer, drawn with the bindings.
+    void DrawPositionTriangle(const VertexChannelBindings& bindings)
+    {
+        DynamicVBO* dynamic = device->GetDynamicVBO();
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic->GetChunk(1, 3, 3, kDynamicTriangles, &vertices, &indices));
+        const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        const uint16_t triangle[3] = {0, 1, 2};
+        std::memcpy(vertices, positions, sizeof(positions));
+        std::memcpy(indices, triangle, sizeof(triangle));
+        dynamic->ReleaseChunk(3, 3);
+        dynamic->DrawChunk(bindings);
+    }
+
     std::vector<std::string> Passes() const { return s_Kit->transcript().LinesContaining("renderCommandEncoderWithDescriptor:"); }
     std::vector<std::string> Lines(const char* text) const { return s_Kit->transcript().LinesContaining(text); }
 
@@ -121,4 +152,32 @@ protected:
     }
 
     std::unique_ptr<GfxDeviceMetal> device;
+};
+
+// A device in its first frame drawing into a 16 x 8 colour target, whose draw records keep their constant areas.
+class MetalConstantAreaTest : public MetalDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        SetPropertyNameInterner(&InternMetalTestName);
+        MetalDeviceTest::SetUp();
+        positionOnly.Bind(kShaderChannelVertex, 1);
+        s_Kit->SetKeepsConstantAreas(true);
+        device->BeginFrame();
+        color = ColorSurface(16, 8);
+        Target(color, nullptr);
+    }
+
+    void TearDown() override
+    {
+        Destroy(color);
+        MetalDeviceTest::TearDown();
+        SetPropertyNameInterner(nullptr);
+    }
+
+    void DrawTriangle() { DrawPositionTriangle(positionOnly); }
+
+    VertexChannelBindings positionOnly;
+    RenderSurfaceMetal* color = nullptr;
 };

@@ -157,14 +157,8 @@ std::vector<Entry> PlayerModuleCallEntries(const PlayerModuleCalls& table)
     return {PLAYER_MODULE_CALLS(TABLE_ENTRY)};
 }
 
-const char* const kNoMetalDraws =
-    "the Metal device draws nothing yet (no pipeline states, programs or buffers): the shell's copy onto the "
-    "system buffer is a draw";
-
 // Calls whose subsystems are not built yet.
-const std::map<std::string, std::string> kUnsetEngineCalls = {
-    {"blitToSystemBufferMTL", kNoMetalDraws},
-};
+const std::map<std::string, std::string> kUnsetEngineCalls = {};
 
 const char* const kNoGUI = "the immediate-mode GUI (managers, layouts, input events, fonts) is not built";
 const char* const kNoParticles = "particle systems are not built";
