@@ -327,6 +327,13 @@ void InstallMetalDevice()
     RegisterMetalDevice();
 }
 
+// --gfx-threaded: start-up puts the threaded client with its worker in front of the device. The worker holds the
+// GL context; the shell's display-surface calls, which use it on the main thread, take it over for their length.
+void InstallThreadedDevice(bool threaded)
+{
+    RequestThreadedGfxDevice(threaded);
+}
+
 // Script dates come from the device's date, so scripts and the notification scheduler agree and a virtual-time
 // run sees the same dates every time.
 int64_t WiringHostUtcNowTicks()
@@ -419,6 +426,7 @@ void InstallPlayerWiring(const PlayerWiringOptions& options)
     InstallShellHttp();
     InstallHardwareReport();
     InstallVideoCapture();
+    InstallThreadedDevice(options.gfxThreaded);
 }
 
 void AppendScriptMessageLine(const ioskit::ScriptMessageLine& line)
