@@ -1364,6 +1364,17 @@ void GfxDeviceClient::Present(bool withRegion)
             return realDevice->PresentFrame();
         return realDevice->PresentToScreen();
     }
+    if (presentOnCallingThread && worker->IsThreaded())
+    {
+        ++presentCount;
+        AcquireContext();
+        if (withRegion)
+            realDevice->PresentFrame();
+        else
+            realDevice->PresentToScreen();
+        ReleaseContext();
+        return;
+    }
     const bool wasPending = presentPending;
     presentPending = true;
     ++presentCount;

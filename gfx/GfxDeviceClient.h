@@ -38,6 +38,9 @@ public:
     GfxCommandStream* GetStream() const { return stream.get(); }
     GfxClientResources& GetResources() { return *resources; }
     int32_t GetPresentCount() const { return presentCount; }
+    // Presents run on the calling thread, which borrows the context for them, instead of on the worker: for a
+    // shell whose present reads state of the main thread. The worker has replayed the frame first.
+    void SetPresentsOnCallingThread(bool onCallingThread) { presentOnCallingThread = onCallingThread; }
 
     // Writes one command into the stream; a command that asks for a reply waits for the worker's signal.
     void Send(int32_t id, std::initializer_list<GfxCommandValue> values);
@@ -279,6 +282,7 @@ private:
     uint32_t cpuFence = 0;
     int32_t presentCount = 0;
     bool presentPending = false;
+    bool presentOnCallingThread = false;
     bool sRGBWrite = false;
     bool wireframe = false;
     uint32_t texGenPositionUnits = 0;

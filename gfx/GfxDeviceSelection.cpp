@@ -173,11 +173,13 @@ GfxDevice* CreateGfxDeviceClient(int32_t renderer, uint32_t flags, uint32_t buff
 namespace
 {
 bool gThreadedDeviceRequested = false;
+bool gPresentsOnMainThread = false;
 }
 
-void RequestThreadedGfxDevice(bool threaded)
+void RequestThreadedGfxDevice(bool threaded, bool presentsOnMainThread)
 {
     gThreadedDeviceRequested = threaded;
+    gPresentsOnMainThread = presentsOnMainThread;
 }
 
 bool IsThreadedGfxDeviceRequested()
@@ -192,6 +194,8 @@ bool SelectGfxDeviceAndCreate(int32_t renderingAPI)
     if (gThreadedDeviceRequested)
         flags = kGfxCreateThreaded;
     GfxDevice* device = CreateGfxDeviceClient(RenderingAPIToRenderer(renderingAPI), flags);
+    if (gThreadedDeviceRequested && device != nullptr)
+        static_cast<GfxDeviceClient*>(device)->SetPresentsOnCallingThread(gPresentsOnMainThread);
     SetMainGfxDevice(device);
     return device != nullptr;
 }

@@ -59,7 +59,9 @@ GfxDevice* CreateRealGfxDevice(int32_t renderer, int32_t flag);
 // The shell's rendering API (2 OpenGL ES 2.0, 3 OpenGL ES 3.0, 4 Metal) as a renderer code; 4 otherwise.
 int32_t RenderingAPIToRenderer(int32_t renderingAPI);
 // The host's choice to run the device behind the threaded client (off by default).
-void RequestThreadedGfxDevice(bool threaded);
+// presentsOnMainThread: the client presents on the main thread, borrowing the context (a shell whose present
+// reads main-thread state).
+void RequestThreadedGfxDevice(bool threaded, bool presentsOnMainThread = false);
 bool IsThreadedGfxDeviceRequested();
 // Creates the device for the shell's rendering API and makes it the main device (also when null);
 // true when a device was made.

@@ -101,6 +101,8 @@
 #include "shell/DisplayManager.h"
 #include "shell/EngineCalls.h"
 #include "shell/MetalHelper.h"
+#include "gfx/GfxDevice.h"
+#include "gfx/GfxDeviceSelection.h"
 #include "gfx/metal/MetalBridge.h"
 #include "shell/RenderingAPISelection.h"
 #include "shell/TavixDisplaySurface.h"
@@ -255,6 +257,9 @@ void WriteMetalTranscript()
 
 void WriteTerminationScreenshot()
 {
+    // A graphics worker may still have presents queued: the last frame is the one the game presented last.
+    if (GetGfxThreadingMode() == kGfxThreadingThreaded && IsGfxDevicePresent())
+        GetMainGfxDevice().FinishRendering();
     if (WriteMetalScreenshot())
         return;
     eagl::EAGLDrawable* layer = PresentingLayer();
