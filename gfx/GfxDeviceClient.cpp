@@ -142,7 +142,7 @@ bool GfxDeviceClient::Start(int32_t renderer, bool startThread, int32_t factoryO
     ownRecords.insert(backColorRecord);
     ownRecords.insert(backDepthRecord);
     RefreshBackBufferRecords();
-    renderer = realDevice->GetRenderer();
+    this->renderer = realDevice->GetRenderer();
     deviceValue = realDevice->GetDeviceValue();
     glCoordinateConvention = realDevice->UsesGLCoordinateConvention();
     halfTexelOffset = realDevice->HasHalfTexelOffset();
