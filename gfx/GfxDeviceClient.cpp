@@ -681,38 +681,33 @@ void GfxDeviceClient::UploadTextureCube(GpuTextureId texture, const GfxTextureUp
 {
     if (!recording)
         return realDevice->UploadTextureCube(texture, image);
-    const int32_t size = std::max(image.dataSizeBytes, 0);
-    Send(GfxCmd_UploadTextureCube, {Payload()
-                                        .Put(uint64_t{texture.value})
-                                        .Put(size)
-                                        .Put(image.width)
-                                        .Put(image.height)
-                                        .Put(image.format)
-                                        .Put(image.mipCount)
-                                        .Put(image.uploadFlags)
-                                        .Put(image.colorSpace)
-                                        .Pad(4)
-                                        .Value(),
-                                    {image.data, static_cast<uint32_t>(size)}});
+    SendVolumeUpload(GfxCmd_UploadTextureCube, texture, image, image.colorSpace);
 }
 
 void GfxDeviceClient::UploadTexture3D(GpuTextureId texture, const GfxTextureUpload& image)
 {
     if (!recording)
         return realDevice->UploadTexture3D(texture, image);
+    SendVolumeUpload(GfxCmd_UploadTexture3D, texture, image, image.depth);
+}
+
+void GfxDeviceClient::SendVolumeUpload(int32_t id, GpuTextureId texture, const GfxTextureUpload& image,
+                                       int32_t lastValue)
+{
+    // Cube maps end their record with the colour space, 3D textures with the depth.
     const int32_t size = std::max(image.dataSizeBytes, 0);
-    Send(GfxCmd_UploadTexture3D, {Payload()
-                                      .Put(uint64_t{texture.value})
-                                      .Put(size)
-                                      .Put(image.width)
-                                      .Put(image.height)
-                                      .Put(image.format)
-                                      .Put(image.mipCount)
-                                      .Put(image.uploadFlags)
-                                      .Put(image.depth)
-                                      .Pad(4)
-                                      .Value(),
-                                  {image.data, static_cast<uint32_t>(size)}});
+    Send(id, {Payload()
+                  .Put(uint64_t{texture.value})
+                  .Put(size)
+                  .Put(image.width)
+                  .Put(image.height)
+                  .Put(image.format)
+                  .Put(image.mipCount)
+                  .Put(image.uploadFlags)
+                  .Put(lastValue)
+                  .Pad(4)
+                  .Value(),
+              {image.data, static_cast<uint32_t>(size)}});
 }
 
 void GfxDeviceClient::DeleteTexture(GpuTextureId texture)
@@ -837,9 +832,11 @@ void GfxDeviceClient::DestroySubProgram(GpuProgramVariantSet* subProgram)
 {
     if (subProgram == nullptr)
         return;
-    if (!recording)
-        return realDevice->DestroySubProgram(subProgram);
-    Send(GfxCmd_DestroySubProgram, {Payload().Pointer(subProgram).Value()});
+    // At once, holding the context: the record and the programs' bookkeeping are gone when this returns, also
+    // when the caller is tearing the engine down.
+    AcquireContext();
+    realDevice->DestroySubProgram(subProgram);
+    ReleaseContext();
 }
 
 void GfxDeviceClient::RegisterConstantBuffer(int32_t identifier, int32_t sizeBytes)
@@ -1119,14 +1116,26 @@ void GfxDeviceClient::RefreshBackBufferRecords()
     {
         RenderSurfaceBase* real = record == backColorRecord ? realDevice->GetBackBufferColorSurface()
                                                             : realDevice->GetBackBufferDepthSurface();
-        record->realSurface = real;
-        if (real != nullptr)
-        {
-            record->width = real->width;
-            record->height = real->height;
-            record->samples = real->samples;
-            record->textureID = real->textureID;
-        }
+        FollowRealSurface(*record, real);
+    }
+}
+
+void GfxDeviceClient::FollowRealSurface(ClientRenderSurface& record, RenderSurfaceBase* real)
+{
+    // The worker reads the record's surface: it is written only when it changes, which the shell does holding
+    // the context, so never beside the worker's reads.
+    if (record.realSurface != real)
+        record.realSurface = real;
+    if (real == nullptr)
+        return;
+    if (record.width != real->width || record.height != real->height || record.samples != real->samples ||
+        record.textureID.value != real->textureID.value || record.colorSurface != real->colorSurface)
+    {
+        record.width = real->width;
+        record.height = real->height;
+        record.samples = real->samples;
+        record.textureID = real->textureID;
+        record.colorSurface = real->colorSurface;
     }
 }
 
@@ -1145,12 +1154,7 @@ ClientRenderSurface* GfxDeviceClient::RecordOf(RenderSurfaceBase* surface)
     if (record == nullptr)
         record = resources->CreateBackBufferSurface(surface, surface->colorSurface != 0);
     // The shell may have made a new surface where an old one was.
-    record->realSurface = surface;
-    record->width = surface->width;
-    record->height = surface->height;
-    record->samples = surface->samples;
-    record->textureID = surface->textureID;
-    record->colorSurface = surface->colorSurface;
+    FollowRealSurface(*record, surface);
     return record;
 }
 

@@ -244,6 +244,7 @@ private:
     void SetTargets(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int32_t mipLevel,
                     int32_t face, const uint32_t* flags);
     void Present(bool withRegion);
+    void SendVolumeUpload(int32_t id, GpuTextureId texture, const GfxTextureUpload& image, int32_t lastValue);
     // The built-in values the layers above wrote into this copy since the last ones sent.
     void SendChangedBuiltinValues();
     void UpdateTexGenMasks(int32_t unit, int32_t mode);
@@ -251,6 +252,7 @@ private:
     RenderSurfaceBase* RealDepth(const ClientRenderSurface* record);
     // Keeps the back-buffer records in step with the real device's back buffer (the shell sets it).
     void RefreshBackBufferRecords();
+    static void FollowRealSurface(ClientRenderSurface& record, RenderSurfaceBase* real);
     void MarkBound(int32_t mark, bool colors, bool depth);
     // A surface given to the client: its own record, or the record standing for a surface the shell made with
     // the real device (display surfaces), made on first sight and kept in step with it.
