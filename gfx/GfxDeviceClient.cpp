@@ -799,6 +799,10 @@ void GfxDeviceClient::SetShadersThreadable(const void* const channels[kShaderSta
 {
     for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
         stageActive[stage] = programs[stage] != nullptr;
+    // A GLSL program serves the vertex and the fragment stage at once.
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+        if (programs[stage] != nullptr && programs[stage]->GetKind() == kGpuProgramKindGLSL)
+            stageActive[1] = stageActive[kShaderStageFragment] = true;
     SendChangedBuiltinValues();
     if (!recording)
         return realDevice->SetShadersThreadable(channels, programs, params, paramsBuffer);

@@ -11,6 +11,7 @@
 #include "gfx/GfxCommandStream.h"
 #include "gfx/GfxDeviceSelection.h"
 #include "gfx/GfxDeviceWorker.h"
+#include "gfx/GpuProgram.h"
 #include "gfx/RecordingGfxDevice.h"
 #include "gfx/RecordingVBO.h"
 #include "gfx/ThreadedVBO.h"
@@ -413,6 +414,51 @@ TEST(GfxDeviceClient, CallsThatChangeNothingSendNothing)
     const uint32_t before = fixture.WrittenBytes();
     EXPECT_NE(client.CreateBlendState(blend), first);
     EXPECT_GT(fixture.WrittenBytes(), before);
+}
+
+// A program of a chosen kind that binds nothing.
+class KindProgram : public GpuProgram
+{
+public:
+    explicit KindProgram(int32_t programKind) { kind = programKind; }
+    void ApplyParameters(const GpuProgramParamSet&, const uint8_t*) override {}
+};
+
+TEST(GfxDeviceClient, AGlslProgramMakesTheVertexAndFragmentStagesActive)
+{
+    ClientFixture fixture(kUnstarted);
+    ASSERT_NE(fixture.client, nullptr);
+    GfxDeviceClient& client = *fixture.client;
+    KindProgram glsl(kGpuProgramKindGLSL);
+    KindProgram other(kGpuProgramKindNone);
+    struct Case
+    {
+        const char* name;
+        GpuProgram* vertexProgram;
+        bool vertexActive;
+        bool fragmentActive;
+    };
+    const Case cases[] = {
+        {"a GLSL program in the vertex stage", &glsl, true, true},
+        {"another kind in the vertex stage", &other, true, false},
+        {"no program", nullptr, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GpuProgram* programs[kShaderStageCount] = {};
+        programs[1] = c.vertexProgram;
+        const GpuProgramParamSet* params[kShaderStageCount] = {};
+        const uint8_t* blocks[kShaderStageCount] = {};
+        const void* channels[kShaderStageCount] = {};
+        client.SetShadersThreadable(channels, programs, params, blocks);
+        EXPECT_EQ(client.IsShaderActive(1), c.vertexActive);
+        EXPECT_EQ(client.IsShaderActive(kShaderStageFragment), c.fragmentActive);
+        // A bound vertex program generates no texture coordinates of its own.
+        client.SetTextureTransform(0, 2, 2, true, MatrixFrom(0.0f).m_Data);
+        EXPECT_EQ(client.TexGenNeedsPosition(0), !c.vertexActive);
+        EXPECT_FALSE(client.TexGenNeedsNormal(0));
+    }
 }
 
 TEST(GfxDeviceClient, InvalidateStateForgetsScissorAndFog)
