@@ -225,6 +225,7 @@ const GfxCommandLayout kCommands[] = {
     CMD(GfxCmd_UpdateSkinBonePoses, S, P8, I4, Array(4, 64, 1, 0)),
     CMD(GfxCmd_SetStereoEye, 0, I4),
     CMD(GfxCmd_ReservedQueryC, S, I4),
+    CMD(GfxCmd_SetBuiltinValues, 0, I4, Array(4, 20, 0, 0)),
 };
 #undef CMD
 

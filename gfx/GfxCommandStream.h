@@ -145,11 +145,14 @@ enum GfxCommandId : int32_t
     GfxCmd_UpdateSkinBonePoses,
     GfxCmd_SetStereoEye = 10162,
     GfxCmd_ReservedQueryC,
+    // This engine's layers write built-in shader values straight into the device's block: the client's rows of
+    // four floats that changed since the last ones sent.
+    GfxCmd_SetBuiltinValues = 10170,
 };
 
 constexpr int32_t kGfxCommandFirst = 10001;
-constexpr int32_t kGfxCommandLast = 10163;
-constexpr int32_t kGfxCommandIndexCount = kGfxCommandLast - kGfxCommandFirst + 1;   // 163
+constexpr int32_t kGfxCommandLast = 10170;
+constexpr int32_t kGfxCommandIndexCount = kGfxCommandLast - kGfxCommandFirst + 1;   // 170
 constexpr uint32_t kGfxLargeBlockChunkBytes = 4096;
 constexpr int32_t kGfxReadbackCapacity = 0x4000;
 // Rings between the client and its worker: the default size, and the least one a client makes. The least holds a

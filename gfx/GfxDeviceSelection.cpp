@@ -4,9 +4,11 @@
 #include <cassert>
 
 #include "core/CommandLine.h"
+#include "core/Log.h"
 #include "core/PlatformTime.h"
 #include "core/ThreadID.h"
 #include "gfx/GfxDevice.h"
+#include "gfx/GfxDeviceClient.h"
 #include "gfx/GraphicsCaps.h"
 
 namespace
@@ -139,16 +141,61 @@ uint32_t BuildGfxDeviceFlags(int32_t cpuCount, bool interactiveSession)
     return flags;
 }
 
-GfxDevice* CreateGfxDeviceClient(int32_t renderer, uint32_t flags)
+GfxDevice* CreateGfxDeviceClient(int32_t renderer, uint32_t flags, uint32_t bufferSize)
 {
-    // No threaded front end is built into this engine, so every form makes the real device on this thread.
-    return CreateRealGfxDevice(renderer, (flags & kGfxCreateFactoryFlag) != 0 ? 1 : 0);
+    const int32_t factoryOption = (flags & kGfxCreateFactoryFlag) != 0 ? 1 : 0;
+    if ((flags & kGfxCreateDirect) != 0)
+        return CreateRealGfxDevice(renderer, factoryOption);
+    if ((flags & kGfxCreateClientOptionA) != 0)
+    {
+        // A stream consumed by another party needs that party; this engine has none.
+        ErrorString("GfxDevice: a client over an external stream is not available");
+        return nullptr;
+    }
+    const bool threaded = (flags & kGfxCreateThreaded) != 0;
+    ConsolePrintf("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
+    SetGfxThreadingMode(threaded ? kGfxThreadingThreaded : kGfxThreadingNonThreadedClient);
+    GfxDeviceClient* client = new GfxDeviceClient(threaded, bufferSize);
+    // The client is the main device before its worker makes the real one, as the device's set-up may ask.
+    if (renderer == kGfxRendererGLES30)
+        SetMainGfxDevice(client);
+    if (!client->Start(renderer, (flags & kGfxCreateClientOptionB) == 0, factoryOption))
+    {
+        SetGfxThreadingMode(kGfxThreadingDirect);
+        if (GetMainGfxDeviceNoCheck() == client)
+            SetMainGfxDevice(nullptr);
+        delete client;
+        return nullptr;
+    }
+    return client;
+}
+
+namespace
+{
+bool gThreadedDeviceRequested = false;
+bool gPresentsOnMainThread = false;
+}
+
+void RequestThreadedGfxDevice(bool threaded, bool presentsOnMainThread)
+{
+    gThreadedDeviceRequested = threaded;
+    gPresentsOnMainThread = presentsOnMainThread;
+}
+
+bool IsThreadedGfxDeviceRequested()
+{
+    return gThreadedDeviceRequested;
 }
 
 bool SelectGfxDeviceAndCreate(int32_t renderingAPI)
 {
-    const uint32_t flags = BuildGfxDeviceFlags(QueryCpuCount(), IsInteractiveSession());
+    uint32_t flags = BuildGfxDeviceFlags(QueryCpuCount(), IsInteractiveSession());
+    // The host may put the threaded client in front of the device; the system itself never does.
+    if (gThreadedDeviceRequested)
+        flags = kGfxCreateThreaded;
     GfxDevice* device = CreateGfxDeviceClient(RenderingAPIToRenderer(renderingAPI), flags);
+    if (gThreadedDeviceRequested && device != nullptr)
+        static_cast<GfxDeviceClient*>(device)->SetPresentsOnCallingThread(gPresentsOnMainThread);
     SetMainGfxDevice(device);
     return device != nullptr;
 }

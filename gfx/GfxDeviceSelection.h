@@ -43,9 +43,11 @@ enum GfxCreateFlags : uint32_t
 // Threaded with more than one CPU in an interactive session (neither "-batchmode" nor "-automated"); always
 // direct.
 uint32_t BuildGfxDeviceFlags(int32_t cpuCount, bool interactiveSession);
-// Creates the device for the renderer as the flags ask. Only the direct form exists in this engine: the real
-// device is made on the calling thread and returned as it is, and the threading mode stays 0.
-GfxDevice* CreateGfxDeviceClient(int32_t renderer, uint32_t flags);
+// Creates the device for the renderer as the flags ask. Direct: the real device, made on the calling thread, and
+// the threading mode stays 0. Otherwise the client, whose worker makes the real device (on its own thread when
+// threaded and option B is clear), threading mode 1 or 2; null, with mode 0, when the device cannot be made.
+// bufferSize: the ring's bytes, 0 for the default. Option A (a stream another party reads) is not available.
+GfxDevice* CreateGfxDeviceClient(int32_t renderer, uint32_t flags, uint32_t bufferSize = 0);
 
 // A concrete device's constructor; null when it cannot be created.
 using GfxDeviceCreator = GfxDevice* (*)();
@@ -56,6 +58,11 @@ GfxDevice* CreateRealGfxDevice(int32_t renderer, int32_t flag);
 
 // The shell's rendering API (2 OpenGL ES 2.0, 3 OpenGL ES 3.0, 4 Metal) as a renderer code; 4 otherwise.
 int32_t RenderingAPIToRenderer(int32_t renderingAPI);
+// The host's choice to run the device behind the threaded client (off by default).
+// presentsOnMainThread: the client presents on the main thread, borrowing the context (a shell whose present
+// reads main-thread state).
+void RequestThreadedGfxDevice(bool threaded, bool presentsOnMainThread = false);
+bool IsThreadedGfxDeviceRequested();
 // Creates the device for the shell's rendering API and makes it the main device (also when null);
 // true when a device was made.
 bool SelectGfxDeviceAndCreate(int32_t renderingAPI);

@@ -810,6 +810,22 @@ void GfxDeviceWorker::Execute(int32_t id, Values& v, CommandStreamBuffer& stream
                                    static_cast<const Matrix4x4f*>(v[2]));
         break;
 
+    case GfxCmd_SetBuiltinValues:
+    {
+        // Rows of four floats over the device's built-in block, each with its row number first.
+        constexpr uint32_t kRows = sizeof(BuiltinShaderParamValues) / 16;
+        float* block = reinterpret_cast<float*>(&device.GetBuiltinParamValues());
+        const uint8_t* rows = static_cast<const uint8_t*>(v[1]);
+        const uint32_t count = rows != nullptr ? v.sizes[1] / 20 : 0;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const uint32_t row = Load<uint32_t>(rows, i * 20);
+            if (row < kRows)
+                std::memcpy(block + row * 4, rows + i * 20 + 4, 16);
+        }
+        break;
+    }
+
     // Compute and the reserved data commands.
     case GfxCmd_ReservedDataUpload:
         device.ReservedDataUpload(v.Get<uint64_t>(0), static_cast<const uint8_t*>(v[2]),
@@ -916,7 +932,7 @@ void GfxDeviceWorker::Execute(int32_t id, Values& v, CommandStreamBuffer& stream
     // Vertex buffers: the client's holder cell carries the real buffer.
     case GfxCmd_VBOCreate:
         if (VBO** holder = v.Pointer<VBO*>(0))
-            *holder = device.CreateVBO();
+            std::atomic_ref<VBO*>(*holder).store(device.CreateVBO(), std::memory_order_release);
         break;
     case GfxCmd_VBODelete:
         if (VBO** holder = v.Pointer<VBO*>(0))

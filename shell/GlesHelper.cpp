@@ -114,11 +114,29 @@ void SetCurrentEAGLContext(const std::shared_ptr<eagl::EAGLContext>& context)
     eagl::EAGLContext::SetCurrentContext(context);
 }
 
+namespace
+{
+ContextHandOverHooks s_ContextHandOver;
+}
+
+void SetContextHandOverHooks(const ContextHandOverHooks& hooks)
+{
+    s_ContextHandOver = hooks;
+}
+
 ScopedCurrentContext::ScopedCurrentContext(const std::shared_ptr<eagl::EAGLContext>& context)
 {
     eagl::EAGLContext* current = eagl::EAGLContext::CurrentContext();
     if (current == context.get())
         return;
+    // A context current on another thread cannot be made current here: its holder hands it over.
+    if (current == nullptr && s_ContextHandOver.take != nullptr)
+    {
+        s_ContextHandOver.take();
+        m_Borrowed = true;
+        if (eagl::EAGLContext::CurrentContext() == context.get())
+            return;
+    }
     if (current != nullptr)
         m_Previous = current->shared_from_this();
     m_Switched = eagl::EAGLContext::SetCurrentContext(context);
@@ -128,6 +146,8 @@ ScopedCurrentContext::~ScopedCurrentContext()
 {
     if (m_Switched && eagl::EAGLContext::CurrentContext() != m_Previous.get())
         eagl::EAGLContext::SetCurrentContext(m_Previous);
+    if (m_Borrowed && s_ContextHandOver.give != nullptr)
+        s_ContextHandOver.give();
 }
 
 void GLESCheckError(const char* file, int line)

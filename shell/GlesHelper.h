@@ -26,6 +26,16 @@ RenderingCapabilities& GetRenderingCapabilities();
 std::shared_ptr<eagl::EAGLContext> CreateSharedContext(const std::shared_ptr<eagl::EAGLContext>& context);
 void SetCurrentEAGLContext(const std::shared_ptr<eagl::EAGLContext>& context);
 
+// When a graphics worker thread holds the device's context, the shell's GL work on another thread borrows it
+// for its scope: take runs before the switch (on a thread the context is not current on), give after it. Unset
+// (no worker), nothing is borrowed.
+struct ContextHandOverHooks
+{
+    void (*take)() = nullptr;
+    void (*give)() = nullptr;
+};
+void SetContextHandOverHooks(const ContextHandOverHooks& hooks);
+
 // Makes the context current for the scope and the previous one current again after it.
 class ScopedCurrentContext
 {
@@ -38,6 +48,7 @@ public:
 private:
     std::shared_ptr<eagl::EAGLContext> m_Previous;
     bool m_Switched = false;
+    bool m_Borrowed = false;
 };
 
 // Prints "OpenGLES error 0x%04X in %s:%i\n" for a pending GL error; execution goes on.

@@ -731,8 +731,9 @@ GfxDevice* CreateGfxDeviceGLES20()
 
 GfxDeviceGLES* GetMainGLESDevice()
 {
-    // By type, not renderer code: a recording device may report an OpenGL ES code.
-    return dynamic_cast<GfxDeviceGLES*>(GetMainGfxDeviceNoCheck());
+    // By type, not renderer code: a recording device may report an OpenGL ES code. The device that executes: behind
+    // a threaded client that is the worker's.
+    return dynamic_cast<GfxDeviceGLES*>(GetRealGfxDevice());
 }
 
 const DisplaySurfaceFunctions* GetGLESDisplaySurfaceFunctions()

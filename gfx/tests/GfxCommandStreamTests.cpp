@@ -166,8 +166,10 @@ TEST(GfxCommandStream, TableHoldsTheListedCommandsAndNoWriterForTheUnassignedIds
                                              10112, 10120, 10121, 10122, 10123, 10124, 10125, 10128, 10129,
                                              10130, 10131, 10132, 10133, 10134, 10135, 10136, 10156, 10161};
     ASSERT_EQ(unassigned.size(), 27u);
-    EXPECT_EQ(CountGfxCommands(), 136);
-    for (int32_t id = kGfxCommandFirst; id <= kGfxCommandLast; ++id)
+    // The listed range, and the engine's built-in values command after it.
+    EXPECT_EQ(CountGfxCommands(), 137);
+    EXPECT_EQ(GetGfxCommandLayout(GfxCmd_SetBuiltinValues)->id, 10170);
+    for (int32_t id = kGfxCommandFirst; id <= 10163; ++id)
     {
         const bool listed = std::find(unassigned.begin(), unassigned.end(), id) == unassigned.end();
         const GfxCommandLayout* layout = GetGfxCommandLayout(id);
@@ -178,7 +180,9 @@ TEST(GfxCommandStream, TableHoldsTheListedCommandsAndNoWriterForTheUnassignedIds
         }
     }
     EXPECT_EQ(GetGfxCommandLayout(10000), nullptr);
-    EXPECT_EQ(GetGfxCommandLayout(10164), nullptr);
+    for (int32_t id = 10164; id < GfxCmd_SetBuiltinValues; ++id)
+        EXPECT_EQ(GetGfxCommandLayout(id), nullptr) << id;
+    EXPECT_EQ(GetGfxCommandLayout(10171), nullptr);
     EXPECT_STREQ(GetGfxCommandLayout(GfxCmd_Clear)->name, "GfxCmd_Clear");
     EXPECT_STREQ(GetGfxCommandLayout(10160)->name, "GfxCmd_UpdateSkinBonePoses");
     EXPECT_EQ(GetGfxCommandLayout(GfxCmd_CreateGpuProgram)->flags,

@@ -9,7 +9,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
+#include <cctype>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 // Bytes of values laid out back to back, as a payload record is.
@@ -55,4 +58,46 @@ inline void WriteCommandAndWait(GfxCommandStream& stream, GfxDeviceWorker& worke
 {
     WriteCommand(stream, id, values);
     worker.WaitForSignal();
+}
+
+// The two devices make their objects at different addresses: an address only one transcript has becomes its
+// number in order of first appearance, so a call given another object than the direct one still differs. Addresses
+// both transcripts have (objects the two share) stay as they are, so swapped arguments differ too.
+inline std::vector<std::string> AddressTokens(const std::string& call)
+{
+    std::vector<std::string> tokens;
+    for (size_t at = call.find("0x"); at != std::string::npos; at = call.find("0x", at + 2))
+    {
+        size_t end = at + 2;
+        while (end < call.size() && std::isxdigit(static_cast<unsigned char>(call[end])))
+            ++end;
+        tokens.push_back(call.substr(at, end - at));
+    }
+    return tokens;
+}
+
+inline std::vector<std::string> WithObjectNumbers(const std::vector<std::string>& calls,
+                                           const std::vector<std::string>& other)
+{
+    std::vector<std::string> shared;
+    for (const std::string& call : other)
+        for (const std::string& token : AddressTokens(call))
+            shared.push_back(token);
+    std::vector<std::string> seen;
+    std::vector<std::string> out;
+    for (const std::string& call : calls)
+    {
+        std::string text = call;
+        for (const std::string& token : AddressTokens(call))
+        {
+            if (std::find(shared.begin(), shared.end(), token) != shared.end())
+                continue;
+            size_t index = std::find(seen.begin(), seen.end(), token) - seen.begin();
+            if (index == seen.size())
+                seen.push_back(token);
+            text.replace(text.find(token), token.size(), "#" + std::to_string(index));
+        }
+        out.push_back(text);
+    }
+    return out;
 }

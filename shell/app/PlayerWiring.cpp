@@ -33,6 +33,7 @@
 #include "shell/ShellMain.h"
 #include "shell/DisplayManager.h"
 #include "shell/EngineCalls.h"
+#include "shell/GlesHelper.h"
 #include "shell/KeyboardDelegate.h"
 #include "shell/RenderingAPISelection.h"
 #include "shell/ShellHttp.h"
@@ -345,6 +346,99 @@ void InstallMetalDevice()
     RegisterMetalDevice();
 }
 
+// --gfx-threaded: start-up puts the threaded client with its worker in front of the device. The worker holds the
+// GL context; the shell's display-surface calls, which use it on the main thread, take it over for their length.
+// The display calls reach the real device's surfaces and framebuffers: with a worker they run holding the
+// context, so they are neither made without one nor beside the worker's use of the same records.
+void TakeDeviceContext()
+{
+    if (GetGfxThreadingMode() == kGfxThreadingThreaded && IsGfxDevicePresent())
+        GetMainGfxDevice().AcquireContext();
+}
+
+void GiveDeviceContext()
+{
+    if (GetGfxThreadingMode() == kGfxThreadingThreaded && IsGfxDevicePresent())
+        GetMainGfxDevice().ReleaseContext();
+}
+
+struct DisplayCallsWithContext
+{
+    static inline EngineCalls original;
+    static RenderSurfaceBase* CreateColor(int32_t api, RenderSurfaceBase* existing, uint32_t glObject,
+                                          const DisplaySurfaceDesc& desc)
+    {
+        TakeDeviceContext();
+        RenderSurfaceBase* surface = original.createDisplayColorSurface(api, existing, glObject, desc);
+        GiveDeviceContext();
+        return surface;
+    }
+    static RenderSurfaceBase* CreateDepth(int32_t api, RenderSurfaceBase* existing, uint32_t glObject,
+                                          const DisplaySurfaceDesc& desc)
+    {
+        TakeDeviceContext();
+        RenderSurfaceBase* surface = original.createDisplayDepthSurface(api, existing, glObject, desc);
+        GiveDeviceContext();
+        return surface;
+    }
+    static void DestroyColor(int32_t api, RenderSurfaceBase* surface)
+    {
+        TakeDeviceContext();
+        original.destroyDisplayColorSurface(api, surface);
+        GiveDeviceContext();
+    }
+    static void DestroyDepth(int32_t api, RenderSurfaceBase* surface)
+    {
+        TakeDeviceContext();
+        original.destroyDisplayDepthSurface(api, surface);
+        GiveDeviceContext();
+    }
+    static void SetFramebuffer(int32_t api, RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
+    {
+        TakeDeviceContext();
+        original.setDisplaySurfacesFramebuffer(api, color, depth, framebuffer);
+        GiveDeviceContext();
+    }
+    static void SetBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+    {
+        TakeDeviceContext();
+        original.setBackBufferSurfaces(color, depth);
+        GiveDeviceContext();
+    }
+};
+
+void InstallThreadedDevice(bool threaded)
+{
+    if (threaded)
+    {
+        EngineCalls calls = GetEngineCalls();
+        DisplayCallsWithContext::original = calls;
+        if (calls.createDisplayColorSurface != nullptr)
+            calls.createDisplayColorSurface = &DisplayCallsWithContext::CreateColor;
+        if (calls.createDisplayDepthSurface != nullptr)
+            calls.createDisplayDepthSurface = &DisplayCallsWithContext::CreateDepth;
+        if (calls.destroyDisplayColorSurface != nullptr)
+            calls.destroyDisplayColorSurface = &DisplayCallsWithContext::DestroyColor;
+        if (calls.destroyDisplayDepthSurface != nullptr)
+            calls.destroyDisplayDepthSurface = &DisplayCallsWithContext::DestroyDepth;
+        if (calls.setDisplaySurfacesFramebuffer != nullptr)
+            calls.setDisplaySurfacesFramebuffer = &DisplayCallsWithContext::SetFramebuffer;
+        if (calls.setBackBufferSurfaces != nullptr)
+            calls.setBackBufferSurfaces = &DisplayCallsWithContext::SetBackBuffer;
+        SetEngineCalls(calls);
+    }
+    // The shell's present reads the application's state of the main thread (a suppressed first frame).
+    RequestThreadedGfxDevice(threaded, true);
+    ContextHandOverHooks hooks;
+    if (threaded)
+    {
+        // Only while the main device is the threaded client; the acquisition nests.
+        hooks.take = &TakeDeviceContext;
+        hooks.give = &GiveDeviceContext;
+    }
+    SetContextHandOverHooks(hooks);
+}
+
 // Script dates come from the device's date, so scripts and the notification scheduler agree and a virtual-time
 // run sees the same dates every time.
 int64_t WiringHostUtcNowTicks()
@@ -437,6 +531,7 @@ void InstallPlayerWiring(const PlayerWiringOptions& options)
     InstallShellHttp();
     InstallHardwareReport();
     InstallVideoCapture();
+    InstallThreadedDevice(options.gfxThreaded);
 }
 
 void AppendScriptMessageLine(const ioskit::ScriptMessageLine& line)

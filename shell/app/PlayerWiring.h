@@ -17,6 +17,8 @@ struct PlayerWiringOptions
     bool frameStats = false;
     // Frames the engine runs at most (the host stops once that many ran); -1: no limit.
     int64_t maxFrames = -1;
+    // The device runs on a graphics worker thread behind the threaded client (threading mode 1).
+    bool gfxThreaded = false;
 };
 
 void InstallPlayerWiring(const PlayerWiringOptions& options = {});

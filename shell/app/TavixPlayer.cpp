@@ -19,6 +19,7 @@
 //                          launch (at launch without them)
 //   --input-trace          prints each frame's input (touches, emulated mouse) and game time
 //   --frame-stats          prints each presented frame's draw calls, batches, triangles and vertices
+//   --gfx-threaded         the device runs on a graphics worker thread behind the threaded client
 //   --window               opens a host window (the default when a display exists); --headless opens none
 //   --bundle FOLDER        plays FOLDER/Data instead of the Data folder beside the program
 //   --audio-capture FILE.wav
@@ -102,6 +103,8 @@
 #include "shell/DisplayManager.h"
 #include "shell/EngineCalls.h"
 #include "shell/MetalHelper.h"
+#include "gfx/GfxDevice.h"
+#include "gfx/GfxDeviceSelection.h"
 #include "gfx/metal/MetalBridge.h"
 #include "shell/RenderingAPISelection.h"
 #include "shell/TavixDisplaySurface.h"
@@ -271,6 +274,9 @@ void WriteMetalTranscript()
 
 void WriteTerminationScreenshot()
 {
+    // A graphics worker may still have presents queued: the last frame is the one the game presented last.
+    if (GetGfxThreadingMode() == kGfxThreadingThreaded && IsGfxDevicePresent())
+        GetMainGfxDevice().FinishRendering();
     if (WriteMetalScreenshot())
         return;
     eagl::EAGLDrawable* layer = PresentingLayer();
@@ -520,6 +526,7 @@ const char kPlayerUsage[] =
     "                         after N frames, empty the OpenGL ES context as a context loss would\n"
     "  --input-trace          print each frame's input (touches, emulated mouse) and game time\n"
     "  --frame-stats          print each presented frame's draw calls, batches, triangles and vertices\n"
+    "  --gfx-threaded         run the graphics device on a worker thread behind the threaded client\n"
     "  --window               open a host window (the default when a display exists)\n"
     "  --headless             open no window\n"
     "  --bundle FOLDER        play FOLDER/Data instead of the Data folder beside this program\n"
@@ -954,6 +961,8 @@ const PlayerOption kPlayerOptions[] = {
      [](const char*, PlayerCommandLine& c) { c.wiring.inputTrace = true; return std::string(); }},
     {"--frame-stats", false,
      [](const char*, PlayerCommandLine& c) { c.wiring.frameStats = true; return std::string(); }},
+    {"--gfx-threaded", false,
+     [](const char*, PlayerCommandLine& c) { c.wiring.gfxThreaded = true; return std::string(); }},
     {"--window", false, [](const char*, PlayerCommandLine& c) { c.windowChoice = 1; return std::string(); }},
     {"--headless", false, [](const char*, PlayerCommandLine& c) { c.windowChoice = 0; return std::string(); }},
     {"--bundle", true, &ParseBundle},

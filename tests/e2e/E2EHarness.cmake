@@ -47,13 +47,15 @@ function(tavix_e2e_data target)
   add_custom_target(${target} ALL DEPENDS ${_outputs})
 endfunction()
 
-# tavix_e2e_api_test(NAME NAME COMMAND COMMAND... [MAIN_DATA DESCRIPTION] [LABELS LABEL...] [TIMEOUT SECONDS])
+# tavix_e2e_api_test(NAME NAME COMMAND COMMAND... [MAIN_DATA DESCRIPTION] [LABELS LABEL...] [TIMEOUT SECONDS]
+#                    [THREADED])
 # One e2e test run twice, as NAME_es2 and NAME_es3: $TAVIX_E2E_API tells lib.sh's build_level, level_bundle and
 # make_bundle which rendering API the level's PlayerSettings admit, and expect_graphics_api checks that the player
 # made that device. A make_bundle test over a prebuilt Data folder names the description of its mainData
-# (MAIN_DATA), which the bundle's copy is rebuilt from.
+# (MAIN_DATA), which the bundle's copy is rebuilt from. THREADED adds NAME_es2_threaded and NAME_es3_threaded, whose
+# runs go once direct and once with --gfx-threaded and compare the screenshots (lib.sh's run_bundle_threaded).
 function(tavix_e2e_api_test)
-  cmake_parse_arguments(ARG "" "NAME;MAIN_DATA;TIMEOUT" "COMMAND;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "NAME;MAIN_DATA;TIMEOUT" "COMMAND;LABELS" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS e2e)
   endif()
@@ -68,7 +70,23 @@ function(tavix_e2e_api_test)
     endif()
     set_tests_properties(${ARG_NAME}_${_api} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
                          ENVIRONMENT "${_environment}")
+    if(ARG_THREADED)
+      tavix_e2e_threaded_test(${ARG_NAME}_${_api} "${ARG_LABELS}" ${ARG_TIMEOUT} "${_environment}" ${ARG_COMMAND})
+    endif()
   endforeach()
+endfunction()
+
+# tavix_e2e_threaded_test(BASE LABELS TIMEOUT ENVIRONMENT COMMAND...): BASE_threaded, the test's command with its
+# runs made direct and with --gfx-threaded (TAVIX_E2E_THREADED), labelled gl as it needs the OpenGL ES devices.
+function(tavix_e2e_threaded_test base labels timeout environment)
+  add_test(NAME ${base}_threaded COMMAND ${ARGN})
+  list(APPEND environment "TAVIX_E2E_THREADED=1")
+  set(_labels ${labels})
+  if(NOT "gl" IN_LIST _labels)
+    list(APPEND _labels gl)
+  endif()
+  math(EXPR _timeout "${timeout} * 2")
+  set_tests_properties(${base}_threaded PROPERTIES LABELS "${_labels}" TIMEOUT ${_timeout} ENVIRONMENT "${environment}")
 endfunction()
 
 # tavix_e2e_fail_on_stub_slots()

@@ -61,9 +61,52 @@ api_main_data() {
 run_bundle() {
     local bundle="$1" seconds="$2"
     shift 2
+    if [ -n "${TAVIX_E2E_THREADED:-}" ]; then
+        run_bundle_threaded "$bundle" "$seconds" "$@"
+        return
+    fi
     output="$(cd "$bundle" && timeout "$seconds" ./tavix-player --headless "$@" 2>&1)"
     status=$?
     echo "$output"
+}
+
+# run_bundle_threaded BUNDLE SECONDS ARGS... ($TAVIX_E2E_THREADED set): the run as run_bundle's, first with the
+# direct device, then with --gfx-threaded; the threaded run's $output and $status are the test's. Both write their
+# last presented frame (at the run's --screenshot path, or one of their own) and the two PNGs must be the same
+# bytes; the threaded run must say it made the client with threading on.
+run_bundle_threaded() {
+    local bundle="$1" seconds="$2" shot="" previous="" frames=0 direct_shot direct_status
+    shift 2
+    local args=("$@")
+    for arg in "${args[@]}"; do
+        [ "$previous" = "--screenshot" ] && shot="$arg"
+        [ "$previous" = "--frames" ] && frames="$arg"
+        previous="$arg"
+    done
+    # A run of one frame presents none (the first frame is drawn unpresented): nothing to compare.
+    if [ -z "$shot" ] && [ "$frames" -ge 2 ] 2>/dev/null; then
+        shot="$bundle/.threaded-compare.png"
+        args+=(--screenshot "$shot")
+    fi
+    case "$shot" in /* | "") ;; *) shot="$bundle/$shot" ;; esac
+    direct_shot="$bundle/.direct-$(basename "${shot:-none}")"
+    output="$(cd "$bundle" && timeout "$seconds" ./tavix-player --headless "${args[@]}" 2>&1)"
+    direct_status=$?
+    echo "-- direct device run (status $direct_status)"
+    echo "$output"
+    [ -n "$shot" ] && [ -f "$shot" ] && mv "$shot" "$direct_shot"
+    output="$(cd "$bundle" && timeout "$seconds" ./tavix-player --headless --gfx-threaded "${args[@]}" 2>&1)"
+    status=$?
+    echo "-- threaded device run (status $status)"
+    echo "$output"
+    [ "$status" -eq "$direct_status" ] || fail "the threaded run exited with $status, the direct one with $direct_status"
+    [ "$status" -eq 0 ] || return 0
+    expect_line "GfxDevice: creating device client; threaded=1" "the threaded run"
+    [ -n "$shot" ] || return 0
+    [ -f "$direct_shot" ] || fail "the direct run wrote no screenshot"
+    [ -f "$shot" ] || fail "the threaded run wrote no screenshot"
+    cmp -s "$direct_shot" "$shot" || fail "the threaded run's screenshot differs from the direct one's"
+    return 0
 }
 
 # expect_line TEXT WHAT: the output holds TEXT as a whole line.

@@ -31,10 +31,7 @@ assert all(f["m_Mesh"]["pathID"] == 42 for f in filters), filters
 assert all(r["m_Materials"][0]["pathID"] == 41 for r in renderers), renderers
 PY
 
-output="$(cd "$bundle" && timeout 120 ./tavix-player --screen 160x120@1 --frames 30 --virtual-time \
-          --screenshot "$bundle/last.png" 2>&1)"
-status=$?
-echo "$output"
+run_bundle "$bundle" 120 --screen 160x120@1 --frames 30 --virtual-time --screenshot "$bundle/last.png"
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
 grep -qE "\(Filename: [^)]*render/" <<<"$output" && fail "an error line from the render code"
 grep -qE "could not be loaded|^Shader error|not installed|is not set|refused" <<<"$output" && fail "an error line"

@@ -3,6 +3,7 @@
 # name) and an autodestructing trail renderer built by tavix-data: the tool's dump shows their fields, and the scene
 # loads and runs five frames, the trail updating every frame, with no error line.
 set -uo pipefail
+source "$(dirname "$0")/lib.sh"
 player="$1"
 tool="$2"
 description="$3"
@@ -13,7 +14,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 cp "$player" "$bundle/tavix-player"
 mkdir -p "$bundle/Data"
 "$player" --write-script-metadata "$bundle/Data/Managed/Metadata/global-metadata.dat" || fail "metadata not written"
-"$tool" build "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"
+build_level "$tool" "$description" "$bundle/Data/mainData" || fail "tavix-data could not build the level"
 dump="$("$tool" dump "$bundle/Data/mainData")" || fail "tavix-data could not dump the level"
 python3 - "$dump" <<'PY' || fail "the line and trail are not in the level as described"
 import json, sys
@@ -31,9 +32,7 @@ assert fields["m_Time"] == 2 and fields["m_EndWidth"] == 0 and fields["m_Autodes
 assert fields["m_Colors"]["m_Color[4]"]["rgba"] == 16777215, fields
 PY
 
-output="$(cd "$bundle" && timeout 60 ./tavix-player --screen 160x120@1 --frames 5 --virtual-time 2>&1)"
-status=$?
-echo "$output"
+run_bundle "$bundle" 60 --screen 160x120@1 --frames 5 --virtual-time
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
 grep -qE "\(Filename: [^)]*(render|serialize|object)/" <<<"$output" && fail "an error line from the render, object or serialization code"
 grep -qiE "required hook|is not set|corrupted" <<<"$output" && fail "a line about an unset hook or a bad file"
