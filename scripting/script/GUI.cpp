@@ -3,6 +3,7 @@
 #include "scripting/script/GUI.h"
 
 #include "scripting/script/Debug.h"
+#include "scripting/script/EditableTextState.h"
 #include "scripting/script/EngineRecords.h"
 #include "scripting/script/GUIContent.h"
 #include "scripting/script/GUIEventKind.h"
@@ -384,6 +385,7 @@ RAVLEX_DEFINE_CLASS(GUI, "TavixEngine.dll", "TavixEngine", "GUI")
 {
     RAVLEX_METHODS(GetSkin, SetSkin, LabelText, LabelTextStyled, LabelContent, BoxText, BoxTextStyled, BoxContent,
                    ButtonText, ButtonContent, HoldButton, ChoiceGridTexts, ChoiceGrid);
+    RAVLEX_METHODS(TextFieldText, TextFieldLimited, EditTextField, HandleTextFieldTouch, MaskedFieldText);
     RAVLEX_METHODS(OpenGroup, CloseGroup, WindowText, WindowContent, CallWindowDelegate);
     RAVLEX_METHODS(SliderControl, OpenScrollRegion, CloseScrollRegion, HorizontalBar, VerticalBar, ScrollBarControl,
                    ScrollStepButton);

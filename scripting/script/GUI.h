@@ -20,6 +20,7 @@ struct GUIContent;
 struct GUISkin;
 struct GUIStyle;
 struct ScrollRegionState;
+struct EditableTextState;
 
 // GUI.WindowFunction: a window's function, given the window's ID.
 struct WindowFunctionKind {};
@@ -73,6 +74,18 @@ struct GUI : ravlex::Object {
                                    int32_t columns);
     static int32_t ChoiceGrid(Rect position, int32_t selected, ravlex::ArrayOf<GUIContent*>* contents,
                               int32_t columns, GUIStyle* style);
+    // Text fields: what is typed comes from the on-screen keyboard a press inside opens. The result is the content's
+    // text after the call, cut to the maximum length when that is 0 or more.
+    static ravlex::String* TextFieldText(Rect position, ravlex::String* text);
+    static ravlex::String* TextFieldLimited(Rect position, ravlex::String* text, int32_t maxLength);
+    // A mask text (null for none) is what the keyboard shows; the field then draws mask characters.
+    static void EditTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                              GUIStyle* style, ravlex::String* maskText, char16_t maskChar);
+    static void HandleTextFieldTouch(Rect position, int32_t id, GUIContent* content, bool multiline,
+                                     int32_t maxLength, GUIStyle* style, ravlex::String* maskText, char16_t maskChar,
+                                     EditableTextState* state);
+    // On drawing and press events the mask character once per UTF-16 unit of the text; else the text itself.
+    static ravlex::String* MaskedFieldText(ravlex::String* text, char16_t maskChar);
     static int32_t RunButtonGrid(Rect position, int32_t selected, ravlex::ArrayOf<GUIContent*>* contents,
                                  int32_t columns, GUIStyle* style, GUIStyle* first, GUIStyle* middle,
                                  GUIStyle* last);
