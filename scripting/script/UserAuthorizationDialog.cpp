@@ -29,7 +29,6 @@ constexpr const char16_t* kButtonHoverImage = u"GameSkin/button hover.png";
 constexpr const char16_t* kButtonActiveImage = u"GameSkin/button active.png";
 constexpr const char16_t* kWindowImage = u"GameSkin/window.png";
 constexpr const char16_t* kRowStyleName = u"box";
-constexpr const char16_t* kSkinClassName = u"GUISkin";
 constexpr const char16_t* kTooSmallError =
     u"The screen is too small to show the access request; the request is refused.";
 constexpr const char16_t* kDenyText = u"Deny";
@@ -69,6 +68,24 @@ void SetState(GUIStyleState* state, Texture2D* background, Color textColor)
     state->set_background(background);
     state->set_textColor(textColor);
 }
+
+// The skin's style in that slot; a new style of that name when a fresh skin has none there yet.
+GUIStyle* SkinStyle(GUISkin* skin, int32_t slot, const char16_t* name)
+{
+    GUIStyle* style = skin->GetSlot(slot);
+    if (style == nullptr)
+    {
+        style = ravlex::New<GUIStyle>();
+        style->set_name(Text(name));
+        skin->SetSlot(slot, style);
+    }
+    return style;
+}
+
+constexpr int32_t kBoxSlot = 1;
+constexpr int32_t kButtonSlot = 2;
+constexpr int32_t kLabelSlot = 4;
+constexpr int32_t kWindowSlot = 7;
 
 void CallDrawRequestWindow(ravlex::Object* self, int32_t windowID)
 {
@@ -119,16 +136,17 @@ void UserAuthorizationDialog::Start()
 
 GUISkin* UserAuthorizationDialog::MakeDialogSkin()
 {
-    auto* skin = static_cast<GUISkin*>(ScriptableObject::CreateInstance(Text(kSkinClassName)));
+    auto* skin = static_cast<GUISkin*>(
+        ScriptableObject::CreateInstanceFromType(ravlex::ClassGetSystemType(ravlex::ClassOf<GUISkin>())));
     ravlex::NullCheck(skin);
 
-    GUIStyle* box = ravlex::NullCheck(skin->get_box());
+    GUIStyle* box = SkinStyle(skin, kBoxSlot, u"box");
     SetState(box->get_normal(), BuiltinTexture(kBoxImage), kTextGrey);
     SetOffset(box->get_padding(), 6, 6, 4, 4);
     SetOffset(box->get_border(), 6, 6, 6, 6);
     SetOffset(box->get_margin(), 4, 4, 4, 4);
 
-    GUIStyle* button = ravlex::NullCheck(skin->get_button());
+    GUIStyle* button = SkinStyle(skin, kButtonSlot, u"button");
     SetState(button->get_normal(), BuiltinTexture(kButtonImage), kTextGrey);
     SetState(button->get_hover(), BuiltinTexture(kButtonHoverImage), kWhite);
     SetState(button->get_active(), BuiltinTexture(kButtonActiveImage), kTextGrey);
@@ -136,13 +154,13 @@ GUISkin* UserAuthorizationDialog::MakeDialogSkin()
     SetOffset(button->get_padding(), 8, 8, 4, 4);
     SetOffset(button->get_margin(), 4, 4, 4, 4);
 
-    GUIStyle* label = ravlex::NullCheck(skin->get_label());
+    GUIStyle* label = SkinStyle(skin, kLabelSlot, u"label");
     label->get_normal()->set_textColor(kTextGrey);
     SetOffset(label->get_padding(), 6, 6, 4, 4);
     SetOffset(label->get_margin(), 4, 4, 4, 4);
     label->set_alignment(0);
 
-    GUIStyle* window = ravlex::NullCheck(skin->get_window());
+    GUIStyle* window = SkinStyle(skin, kWindowSlot, u"window");
     SetState(window->get_normal(), BuiltinTexture(kWindowImage), kWhite);
     SetOffset(window->get_border(), 8, 8, 18, 8);
     SetOffset(window->get_padding(), 8, 8, 20, 5);
