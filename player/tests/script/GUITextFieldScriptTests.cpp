@@ -1,7 +1,7 @@
 // Text fields on the on-screen keyboard through the real GUI dispatcher and native GUI state, with a stand-in for
 // the shell's keyboard delegate: the editing state's operations and scroll tracking on a fixed-metric font, the
 // keyboard script class over the bridge, the field's keyboard sequences, masking, limits and bad input.
-#include "player/tests/script/RenderComponentScriptFixture.h"
+#include "player/tests/script/GUIDispatcherScriptFixture.h"
 
 #include "core/CopyBuffer.h"
 #include "core/GUIStyle.h"
@@ -9,7 +9,6 @@
 #include "platform_ios/TouchScreenKeyboardIPhone.h"
 #include "scripting/MonoBehaviour.h"
 #include "scripting/script/EditableTextState.h"
-#include "scripting/script/EngineRecords.h"
 #include "scripting/script/GUI.h"
 #include "scripting/script/GUIContent.h"
 #include "scripting/script/GUISkin.h"
@@ -19,14 +18,7 @@
 #include "scripting/script/WrappedValues.h"
 #include "scripting/tests/RaisedText.h"
 #include "tests/support/LogCapture.h"
-#include "text_gui/bindings/TextGUIScriptBindings.h"
-#include "text_gui/fonts/Font.h"
-#include "text_gui/gui/GUIEventDispatcher.h"
-#include "text_gui/gui/GUIEventRecord.h"
-#include "text_gui/gui/GUIFrameState.h"
 #include "text_gui/gui/GUIStyleDrawing.h"
-#include "text_gui/gui/InputEventQueue.h"
-#include "text_gui/tests/TextTestFont.h"
 #include "text_gui/text/UTF16String.h"
 
 #include "kits/ravlex/InternalCall.h"
@@ -110,17 +102,6 @@ inline void RecordingDraw2(void* style, TavixEngine::Rect* rect, TavixEngine::GU
                                   GetNativeGUIContent(content), id, on);
 }
 
-inline int32_t gScreenWidth = 1024;
-inline int32_t gScreenHeight = 768;
-inline int32_t ScreenWidth()
-{
-    return gScreenWidth;
-}
-inline int32_t ScreenHeight()
-{
-    return gScreenHeight;
-}
-
 } // namespace gui_text_field_test
 
 RAVLEX_DECLARE_CLASS(gui_text_field_test::Panel)
@@ -152,45 +133,24 @@ std::u16string U(ravlex::String* text)
     return text != nullptr ? std::u16string(text->View()) : u"<null>";
 }
 
-class GUITextFieldTest : public RenderComponentScriptTest
+class GUITextFieldTest : public GUIDispatcherScriptTest
 {
 protected:
-    std::vector<int32_t> HandOverExtraClasses() override
-    {
-        std::vector<int32_t> classes = RenderComponentScriptTest::HandOverExtraClasses();
-        classes.push_back(ClassIDs::Font);
-        return classes;
-    }
-
     void SetUp() override
     {
-        RenderComponentScriptTest::SetUp();
-        RegisterTextGUIScriptBindings();
+        GUIDispatcherScriptTest::SetUp();
         RegisterTouchScreenKeyboardScriptBindings();
         ravlex::ScriptRuntimeAddInternalCall(
             "TavixEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2(System.IntPtr,TavixEngine.Rect&,TavixEngine.GUIContent,"
             "System.Int32,System.Boolean)",
             reinterpret_cast<const void*>(&gui_text_field_test::RecordingDraw2),
             ravlex::InternalCallTypeTag<void(void*, TavixEngine::Rect*, TavixEngine::GUIContent*, int32_t, bool)>());
-        ravlex::ScriptRuntimeAddInternalCall("TavixEngine.Screen::get_width()",
-                                             reinterpret_cast<const void*>(&gui_text_field_test::ScreenWidth),
-                                             ravlex::InternalCallTypeTag<int32_t()>());
-        ravlex::ScriptRuntimeAddInternalCall("TavixEngine.Screen::get_height()",
-                                             reinterpret_cast<const void*>(&gui_text_field_test::ScreenHeight),
-                                             ravlex::InternalCallTypeTag<int32_t()>());
         SetOnScreenKeyboardShellCalls(gui_text_field_test::StandInCalls());
         gKeyboard = {};
         gDrawn.clear();
         gScene = nullptr;
-        CreateInputEventQueue();
-        CreateGUIEventDispatcher();
-        GetGUISharedState().hotControl = 0;
         GUI::Get().touchTextFieldID = -1;
         SetCopyBuffer("");
-        font = static_cast<Font*>(Object::CreateFromClassID(ClassIDs::Font, 0, kMemBaseObject, kCreateObjectDefault));
-        font->Reset();
-        TextTestFont::Fill(*font);
-        SetDefaultGUIFont(font);
         ::GameObject* gameObject = MakeGameObject("Panel");
         AddScript(gameObject, ravlex::ClassOf<gui_text_field_test::Panel>());
         style = ravlex::New<ScriptStyle>();
@@ -199,31 +159,11 @@ protected:
     void TearDown() override
     {
         gScene = nullptr;
-        if (TavixEngine::Event* master = TavixEngine::Event::s_MasterEvent)
-            master->Finalize();
-        TavixEngine::Event::s_MasterEvent = nullptr;
-        TavixEngine::Event::s_Current = nullptr;
-        TavixEngine::GUISkin::s_ActiveSkin = nullptr;
-        GUI::Get().currentSkin = nullptr;
         GUI::Get().touchTextFieldID = -1;
-        GetGUISharedState().hotControl = 0;
-        SetDefaultGUIFont(nullptr);
         SetOnScreenKeyboardShellCalls({});
-        DestroyGUIEventDispatcher();
-        ClearInputEventQueue();
-        RenderComponentScriptTest::TearDown();
+        GUIDispatcherScriptTest::TearDown();
     }
 
-    static void Input(int32_t type, float x, float y)
-    {
-        GUIEventRecord event;
-        event.type = type;
-        event.mousePosition = Vector2f(x, y);
-        event.button = 0;
-        GetInputEventQueue()->Add(event);
-        GetGUIEventDispatcher()->ProcessInputEvents();
-        ClearInputEventQueue();
-    }
     static void Tap(float x, float y)
     {
         Input(kGUIEventPointerDown, x, y);
@@ -232,9 +172,8 @@ protected:
     static void Draw()
     {
         gDrawn.clear();
-        GetGUIEventDispatcher()->Repaint();
+        Repaint();
     }
-    static int32_t CurrentType() { return TavixEngine::Event::get_current()->get_type(); }
     static int32_t KeyboardControl()
     {
         GUIFrameState* state = GetGUIFrameState();
@@ -268,7 +207,6 @@ protected:
         return state;
     }
 
-    Font* font = nullptr;
     ScriptStyle* style = nullptr;
 };
 

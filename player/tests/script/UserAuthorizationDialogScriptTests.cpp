@@ -1,13 +1,12 @@
 // The user-authorization dialog through the real GUI dispatcher: its hidden game object while a request is
 // pending, the refusal on small screens, the centred window, the skin it builds for every event, the texts of the
 // modes, the three answers, and an unknown mode that leaves the window's layout balanced.
-#include "player/tests/script/RenderComponentScriptFixture.h"
+#include "player/tests/script/GUIDispatcherScriptFixture.h"
 
 #include "core/GUIStyle.h"
 #include "core/UserAuthorization.h"
 #include "object/GameObject.h"
 #include "scripting/MonoBehaviour.h"
-#include "scripting/script/EngineRecords.h"
 #include "scripting/script/GUI.h"
 #include "scripting/script/GUIContent.h"
 #include "scripting/script/GUILayoutUtility.h"
@@ -15,14 +14,6 @@
 #include "scripting/script/MonoBehaviour.h"
 #include "scripting/script/UserAuthorizationDialog.h"
 #include "tests/support/LogCapture.h"
-#include "text_gui/bindings/TextGUIScriptBindings.h"
-#include "text_gui/fonts/Font.h"
-#include "text_gui/gui/GUIEventDispatcher.h"
-#include "text_gui/gui/GUIEventRecord.h"
-#include "text_gui/gui/GUIFrameState.h"
-#include "text_gui/gui/GUIStyleDrawing.h"
-#include "text_gui/gui/InputEventQueue.h"
-#include "text_gui/tests/TextTestFont.h"
 #include "text_gui/text/UTF16String.h"
 
 #include "kits/ravlex/InternalCall.h"
@@ -34,17 +25,6 @@
 #include <vector>
 
 namespace gui_dialog_test {
-
-inline int32_t gScreenWidth = 1024;
-inline int32_t gScreenHeight = 768;
-inline int32_t ScreenWidth()
-{
-    return gScreenWidth;
-}
-inline int32_t ScreenHeight()
-{
-    return gScreenHeight;
-}
 
 // Every button and label the window asks for: its rectangle (in the window), its text, the style record and the
 // skin of the pass at that moment.
@@ -102,31 +82,12 @@ using gui_dialog_test::gButtons;
 using gui_dialog_test::gLabels;
 using TavixEngine::UserAuthorizationDialog;
 
-class UserAuthorizationDialogTest : public RenderComponentScriptTest
+class UserAuthorizationDialogTest : public GUIDispatcherScriptTest
 {
 protected:
-    std::vector<int32_t> HandOverExtraClasses() override
-    {
-        std::vector<int32_t> classes = RenderComponentScriptTest::HandOverExtraClasses();
-        classes.push_back(ClassIDs::Font);
-        return classes;
-    }
-
     void SetUp() override
     {
-        RenderComponentScriptTest::SetUp();
-        // The texts are measured on the fixed-metric test font.
-        Font* font = static_cast<Font*>(Object::CreateFromClassID(ClassIDs::Font, 0, kMemBaseObject, kCreateObjectDefault));
-        font->Reset();
-        TextTestFont::Fill(*font);
-        SetDefaultGUIFont(font);
-        RegisterTextGUIScriptBindings();
-        ravlex::ScriptRuntimeAddInternalCall("TavixEngine.Screen::get_width()",
-                                             reinterpret_cast<const void*>(&gui_dialog_test::ScreenWidth),
-                                             ravlex::InternalCallTypeTag<int32_t()>());
-        ravlex::ScriptRuntimeAddInternalCall("TavixEngine.Screen::get_height()",
-                                             reinterpret_cast<const void*>(&gui_dialog_test::ScreenHeight),
-                                             ravlex::InternalCallTypeTag<int32_t()>());
+        GUIDispatcherScriptTest::SetUp();
         ravlex::ScriptRuntimeAddInternalCall(
             "TavixEngine.GUI::INTERNAL_CALL_DoButton(TavixEngine.Rect&,TavixEngine.GUIContent,System.IntPtr)",
             reinterpret_cast<const void*>(&gui_dialog_test::RecordingButton),
@@ -135,11 +96,6 @@ protected:
             "TavixEngine.GUI::INTERNAL_CALL_DoLabel(TavixEngine.Rect&,TavixEngine.GUIContent,System.IntPtr)",
             reinterpret_cast<const void*>(&gui_dialog_test::RecordingLabel),
             ravlex::InternalCallTypeTag<void(TavixEngine::Rect*, TavixEngine::GUIContent*, void*)>());
-        CreateInputEventQueue();
-        CreateGUIEventDispatcher();
-        GetGUISharedState().hotControl = 0;
-        gui_dialog_test::gScreenWidth = 1024;
-        gui_dialog_test::gScreenHeight = 768;
         gui_dialog_test::gPanelCalls = 0;
         gButtons.clear();
         gLabels.clear();
@@ -156,34 +112,14 @@ protected:
         state.requestedMode = 0;
         GetUserAuthorizationDialog();  // the dialog object goes with the request
         state.grantedMask = 3;
-        if (TavixEngine::Event* master = TavixEngine::Event::s_MasterEvent)
-            master->Finalize();
-        TavixEngine::Event::s_MasterEvent = nullptr;
-        TavixEngine::Event::s_Current = nullptr;
-        TavixEngine::GUISkin::s_ActiveSkin = nullptr;
-        TavixEngine::GUI::Get().currentSkin = nullptr;
-        GetGUISharedState().hotControl = 0;
-        SetDefaultGUIFont(nullptr);
-        DestroyGUIEventDispatcher();
-        ClearInputEventQueue();
-        RenderComponentScriptTest::TearDown();
+        GUIDispatcherScriptTest::TearDown();
     }
 
-    static void Input(int32_t type, float x, float y)
-    {
-        GUIEventRecord event;
-        event.type = type;
-        event.mousePosition = Vector2f(x, y);
-        event.button = 0;
-        GetInputEventQueue()->Add(event);
-        GetGUIEventDispatcher()->ProcessInputEvents();
-        ClearInputEventQueue();
-    }
     static void Draw()
     {
         gButtons.clear();
         gLabels.clear();
-        GetGUIEventDispatcher()->Repaint();
+        Repaint();
     }
 
     static ::GameObject* DialogObject()
@@ -219,8 +155,8 @@ TEST_F(UserAuthorizationDialogTest, TheWindowIsCentredRoundingTowardTheTopLeft)
     for (const Size& size : sizes)
     {
         SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
-        gui_dialog_test::gScreenWidth = size.width;
-        gui_dialog_test::gScreenHeight = size.height;
+        gui_dispatcher_test::gScreenWidth = size.width;
+        gui_dispatcher_test::gScreenHeight = size.height;
         GetUserAuthorizationState().requestedMode = 1;
         Draw();
         UserAuthorizationDialog* dialog = Dialog();
@@ -247,8 +183,8 @@ TEST_F(UserAuthorizationDialogTest, AScreenAtOrBelowTheSmallestSizeRefusesAtStar
     for (const Size& size : sizes)
     {
         SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
-        gui_dialog_test::gScreenWidth = size.width;
-        gui_dialog_test::gScreenHeight = size.height;
+        gui_dispatcher_test::gScreenWidth = size.width;
+        gui_dispatcher_test::gScreenHeight = size.height;
         UserAuthorizationState& state = GetUserAuthorizationState();
         state.grantedMask = 0;
         state.requestedMode = 2;
