@@ -8,6 +8,7 @@
 #include "scripting/script/GUI.h"
 #include "scripting/script/GUIAutoLayout.h"
 #include "scripting/script/GUISkin.h"
+#include "scripting/script/Object.h"
 #include "scripting/script/Renderer.h"
 #include "scripting/script/Resources.h"
 #include "scripting/script/ScriptableObject.h"
@@ -122,8 +123,8 @@ const char16_t* UserAuthorizationDialog::RequestText(int32_t mode)
 void UserAuthorizationDialog::Start()
 {
     TavixEngine::Object* icon = Resources::GetBuiltinResource(Texture2DType(), Text(kNoticeIconName));
-    noticeIcon = icon != nullptr && icon->runtimeClass == ravlex::ClassOf<Texture2D>() ? static_cast<Texture2D*>(icon)
-                                                                                       : nullptr;
+    noticeIcon = Alive(icon) && icon->runtimeClass == ravlex::ClassOf<Texture2D>() ? static_cast<Texture2D*>(icon)
+                                                                                   : nullptr;
     const int32_t width = Screen::get_width();
     const int32_t height = Screen::get_height();
     if (width <= kRefusedWidth || height <= kRefusedHeight)
