@@ -27,12 +27,6 @@ int32_t PlainType()
     return ravlex::NullCheck(Event::get_current())->get_type();
 }
 
-bool Contains(const Rect& rect, Vector2 point)
-{
-    return point.x >= rect.m_XMin && point.x < rect.m_XMin + rect.m_Width && point.y >= rect.m_YMin &&
-           point.y < rect.m_YMin + rect.m_Height;
-}
-
 EditableTextState* TextStateOf(int32_t controlID)
 {
     return static_cast<EditableTextState*>(GUIUtility::StateForControl(
@@ -94,7 +88,7 @@ void GUI::HandleTextFieldTouch(Rect position, int32_t id, GUIContent* content, b
     const int32_t type = event->get_type();
     if (type == kPointerDown)
     {
-        if (!Contains(position, event->get_mousePosition()))
+        if (!position.ContainsPoint(event->get_mousePosition()))
             return;
         GUIUtility::set_hotControl(id);
         Statics& statics = Get();
