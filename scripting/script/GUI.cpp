@@ -114,7 +114,13 @@ void GUI::SetSkin(GUISkin* skin)
 
 void GUI::SetBackgroundColor(Color color) { GUI_INTERNAL_set_backgroundColor(&color); }
 void GUI::SetContentColor(Color color) { GUI_INTERNAL_set_contentColor(&color); }
-void GUI::set_changed(bool value) { GUI_set_changed(value); }
+void GUI::set_changed(bool value)
+{
+    Get().changed = value;
+    GUI_set_changed(value);
+}
+
+bool GUI::get_changed() { return Get().changed; }
 bool GUI::get_enabled() { return GUI_get_enabled(); }
 void GUI::SetTooltip(ravlex::String* tooltip) { GUI_Internal_SetTooltip(tooltip); }
 Matrix4x4 GUI::get_matrix() { return GUIClip::GetMatrix(); }
@@ -162,7 +168,11 @@ bool GUI::ButtonText(Rect position, ravlex::String* text)
 
 bool GUI::ButtonContent(Rect position, GUIContent* content, GUIStyle* style)
 {
-    return GUI_INTERNAL_CALL_DoButton(&position, content, NativeStyle(style));
+    // The native button sets the native changed flag itself when it answers true.
+    const bool clicked = GUI_INTERNAL_CALL_DoButton(&position, content, NativeStyle(style));
+    if (clicked)
+        Get().changed = true;
+    return clicked;
 }
 
 bool GUI::HoldButton(Rect position, GUIContent* content, GUIStyle* style, int32_t focusType)

@@ -32,6 +32,9 @@ struct GUI : ravlex::Object {
         float stepButtonDistance = 10.0f;
         int32_t lastStepBarID = 0;
         int32_t touchTextFieldID = -1;
+        // The changed flag as last written to the native frame state: by set_changed, by a native button that
+        // answered true, and cleared where the native side starts a script's or a window's call.
+        bool changed = false;
         GUISkin* currentSkin = nullptr;
         int32_t boxHint = 0;
         int32_t holdButtonHint = 0;
@@ -55,6 +58,7 @@ struct GUI : ravlex::Object {
     static void SetBackgroundColor(Color color);
     static void SetContentColor(Color color);
     static void set_changed(bool value);
+    static bool get_changed();
     static bool get_enabled();
     static void SetTooltip(ravlex::String* tooltip);
     static Matrix4x4 get_matrix();

@@ -6,7 +6,8 @@
 # text), types "abc" on the keyboard, presses its return, then sends Tab for the GUI. The first field's text is
 # "abc" from the first drawing pass after the typing (the field takes the keyboard's text on every drawing pass) and
 # stays "abc" after the return ends the editing and the field lets the keyboard go; the masked field keeps its
-# clear text throughout; Tab moves the keyboard control from the first field to the masked one.
+# clear text throughout; Tab moves the keyboard control from the first field to the masked one. GUI.changed is set
+# in exactly one drawing pass: the one in which the first field finds the keyboard done and lets it go.
 set -uo pipefail
 player="$1"
 tool="$2"
@@ -50,6 +51,19 @@ touch_id="$(field touch <<<"$at_abc")"
 [ "$(field keyboard <<<"$at_abc")" = "$touch_id" ] || fail "the first field lost the keyboard control early: $at_abc"
 second_id="$(field id <<<"$at_abc")"
 [ "$touch_id" != "$second_id" ] || fail "the fields share one control ID: $at_abc"
+# GUI.changed: set once, in the pass that finds the keyboard done (the field held it in the pass before and lets it
+# go in this one), with the typed text.
+changed_lines="$(grep -n " changed 1 " <<<"$lines")"
+[ "$(grep -c . <<<"$changed_lines")" -eq 1 ] || fail "GUI.changed was not set in exactly one pass: ${changed_lines:-none}"
+done_at="${changed_lines%%:*}"
+done_line="$(sed -n "${done_at}p" <<<"$lines")"
+[ "$(field held <<<"$done_line")" = 0 ] || fail "the field kept the keyboard in the changed pass: $done_line"
+[ "$(field held <<<"$(sed -n "$((done_at - 1))p" <<<"$lines")")" = 1 ] ||
+    fail "the keyboard was let go before the changed pass: $(sed -n "$((done_at - 1))p" <<<"$lines")"
+grep -q "first 'abc'" <<<"$done_line" || fail "the changed pass does not show the typed text: $done_line"
+[ "$done_at" -gt "$first_abc" ] || fail "the keyboard was done before the typed text showed: $done_line"
+tail -n +"$done_at" <<<"$lines" | grep -q " held 1" && fail "the field held a keyboard again after it was done"
+
 last="$(tail -1 <<<"$lines")"
 [ "$(field keyboard <<<"$last")" = "$second_id" ] || fail "Tab did not move the keyboard control to the masked field: $last"
 echo "PASS"

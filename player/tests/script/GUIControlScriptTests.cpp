@@ -194,6 +194,43 @@ TEST_F(GUIControlScriptTest, ABoxNeverTakesAPressSoTheButtonBehindItGetsIt)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(GUIControlScriptTest, TheChangedFlagReadsBackWhatTheNativeStateHoldsAndEveryCallStartsCleared)
+{
+    // The button at (10, 20) 60 x 30; a script control's change comes through set_changed.
+    const ScriptRect rect{10, 20, 60, 30};
+    bool markNext = false;
+    int32_t calls = 0;
+    int32_t setAtStart = 0;
+    std::vector<std::string> seen;  // "type:changed:native" after the button, of every non-layout call
+    gScene = [&] {
+        ++calls;
+        if (GUI::get_changed())
+            ++setAtStart;
+        GUI::ButtonContent(rect, GUIContent::none(), style);
+        if (markNext && CurrentType() == kGUIEventDraw)
+            GUI::set_changed(true);
+        if (CurrentType() != kGUIEventLayoutPass)
+            seen.push_back(std::to_string(CurrentType()) + ":" + (GUI::get_changed() ? "1" : "0") + ":" +
+                           (GetGUIFrameState()->m_Changed != 0 ? "1" : "0"));
+    };
+    Input(kGUIEventPointerDown, 12, 22);
+    Input(kGUIEventPointerUp, 68, 48);  // inside, near the far corner: a click
+    markNext = true;
+    Draw();
+    markNext = false;
+    Draw();
+    // The press and the release are consumed by the button; only the release clicks.
+    EXPECT_EQ(seen, (std::vector<std::string>{"12:0:0", "12:1:1", "7:1:1", "7:0:0"}));
+    EXPECT_GT(calls, 4);
+    EXPECT_EQ(setAtStart, 0);
+
+    // A release outside the button after a press inside changes nothing.
+    seen.clear();
+    Input(kGUIEventPointerDown, 12, 22);
+    Input(kGUIEventPointerUp, 70, 22);  // just past the right edge
+    EXPECT_EQ(seen, (std::vector<std::string>{"12:0:0", "12:0:0"}));
+}
+
 TEST_F(GUIControlScriptTest, AGridLaysItsCellsOutRowByRowWithTheLastRowPartlyFilled)
 {
     // 5 contents in 2 columns: 3 rows. Margins 4 to the right, 6 to the left (gap max(4, 6) = 6), 2 above and 3

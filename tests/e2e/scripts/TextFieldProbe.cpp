@@ -2,6 +2,7 @@
 #include "tests/e2e/scripts/TextFieldProbe.h"
 
 #include "scripting/script/Debug.h"
+#include "scripting/script/EditableTextState.h"
 #include "scripting/script/EngineRecords.h"
 #include "scripting/script/GUI.h"
 #include "scripting/script/GUIContent.h"
@@ -10,6 +11,7 @@
 #include "scripting/script/GUIUtility.h"
 
 #include "kits/ravlex/NumberFormat.h"
+#include "kits/ravlex/Reflection.h"
 #include "kits/ravlex/String.h"
 
 namespace e2e_scripts {
@@ -23,6 +25,16 @@ void TextFieldProbe::OnGUI()
     if (m_Secret == nullptr)
         m_Secret = ravlex::StringEmpty();
     m_First = GUI::TextFieldText(m_FirstRect, m_First);
+    // Read before the masked field, which would set it only for its own change.
+    const bool firstChanged = GUI::get_changed();
+    // Only the first field is tapped, so the keyboard's owner is the first field once there is one.
+    const int32_t owner = GUI::Get().touchTextFieldID;
+    const bool held = owner != -1 && static_cast<TavixEngine::EditableTextState*>(
+                                         GUIUtility::StateForControl(
+                                             ravlex::ClassGetSystemType(
+                                                 ravlex::ClassOf<TavixEngine::EditableTextState>()),
+                                             owner))
+                                             ->touchKeyboard != nullptr;
 
     auto* content = ravlex::New<TavixEngine::GUIContent>(m_Secret);
     const int32_t secondID =
@@ -39,7 +51,9 @@ void TextFieldProbe::OnGUI()
          m_First, ravlex::StringNew("' second '"), clear, ravlex::StringNew("' keyboard "),
          ravlex::Int32ToString(GUIUtility::get_keyboardControl(), nullptr), ravlex::StringNew(" touch "),
          ravlex::Int32ToString(GUI::Get().touchTextFieldID, nullptr), ravlex::StringNew(" second id "),
-         ravlex::Int32ToString(secondID, nullptr)}));
+         ravlex::Int32ToString(secondID, nullptr), ravlex::StringNew(" changed "),
+         ravlex::Int32ToString(firstChanged ? 1 : 0, nullptr), ravlex::StringNew(" held "),
+         ravlex::Int32ToString(held ? 1 : 0, nullptr)}));
 }
 
 } // namespace e2e_scripts
