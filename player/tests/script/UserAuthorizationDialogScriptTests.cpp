@@ -1,6 +1,7 @@
 // The user-authorization dialog through the real GUI dispatcher: its hidden game object while a request is
 // pending, the refusal on small screens, the centred window, the skin it builds for every event, the texts of the
 // modes, the three answers, and an unknown mode that leaves the window's layout balanced.
+#include "player/tests/script/GUIControlRecorder.h"
 #include "player/tests/script/GUIDispatcherScriptFixture.h"
 
 #include "core/GUIStyle.h"
@@ -26,41 +27,9 @@
 
 namespace gui_dialog_test {
 
-// Every button and label the window asks for: its rectangle (in the window), its text, the style record and the
-// skin of the pass at that moment.
-struct Control
-{
-    TavixEngine::Rect rect;
-    std::u16string text;
-    const ::GUIStyle* style;
-    TavixEngine::GUISkin* skin;
-    int32_t eventType;
-    bool hasImage;
-};
-inline std::vector<Control> gButtons;
-inline std::vector<Control> gLabels;
-
-inline Control Record(TavixEngine::Rect* rect, TavixEngine::GUIContent* content, void* style)
-{
-    GUIFrameState* state = GetGUIFrameState();
-    return {*rect,
-            content != nullptr && content->text != nullptr ? std::u16string(content->text->View()) : u"",
-            static_cast<const ::GUIStyle*>(style), TavixEngine::GUI::Get().currentSkin,
-            state != nullptr ? state->GetCurrentEvent().Type() : -1, content != nullptr && content->image != nullptr};
-}
-
-inline bool RecordingButton(TavixEngine::Rect* rect, TavixEngine::GUIContent* content, void* style)
-{
-    gButtons.push_back(Record(rect, content, style));
-    GUIFrameState* state = GetGUIFrameState();
-    return state != nullptr && GUIDoButton(*state, Rectf(rect->m_XMin, rect->m_YMin, rect->m_Width, rect->m_Height),
-                                           GetNativeGUIContent(content), *static_cast<::GUIStyle*>(style));
-}
-
-inline void RecordingLabel(TavixEngine::Rect* rect, TavixEngine::GUIContent* content, void* style)
-{
-    gLabels.push_back(Record(rect, content, style));
-}
+using gui_recorder::Control;
+using gui_recorder::gButtons;
+using gui_recorder::gLabels;
 
 // A script with GUI of its own, which must stay silent while the dialog shows.
 inline int gPanelCalls = 0;
@@ -88,17 +57,8 @@ protected:
     void SetUp() override
     {
         GUIDispatcherScriptTest::SetUp();
-        ravlex::ScriptRuntimeAddInternalCall(
-            "TavixEngine.GUI::INTERNAL_CALL_DoButton(TavixEngine.Rect&,TavixEngine.GUIContent,System.IntPtr)",
-            reinterpret_cast<const void*>(&gui_dialog_test::RecordingButton),
-            ravlex::InternalCallTypeTag<bool(TavixEngine::Rect*, TavixEngine::GUIContent*, void*)>());
-        ravlex::ScriptRuntimeAddInternalCall(
-            "TavixEngine.GUI::INTERNAL_CALL_DoLabel(TavixEngine.Rect&,TavixEngine.GUIContent,System.IntPtr)",
-            reinterpret_cast<const void*>(&gui_dialog_test::RecordingLabel),
-            ravlex::InternalCallTypeTag<void(TavixEngine::Rect*, TavixEngine::GUIContent*, void*)>());
+        gui_recorder::InstallGUIControlRecorder();
         gui_dialog_test::gPanelCalls = 0;
-        gButtons.clear();
-        gLabels.clear();
         UserAuthorizationState& state = GetUserAuthorizationState();
         state.grantedMask = 0;
         state.requestedMode = 0;
@@ -135,14 +95,7 @@ protected:
         auto* behaviour = dynamic_cast<MonoBehaviour*>(gameObject->FindComponentOfExactClass(ClassIDs::MonoBehaviour));
         return behaviour != nullptr ? static_cast<UserAuthorizationDialog*>(behaviour->GetInstance()) : nullptr;
     }
-    // The button of that text drawn in the last pass, or null.
-    static const gui_dialog_test::Control* Button(const char16_t* text)
-    {
-        for (const gui_dialog_test::Control& button : gButtons)
-            if (button.text == text && button.eventType == kGUIEventDraw)
-                return &button;
-        return nullptr;
-    }
+    static const gui_dialog_test::Control* Button(const char16_t* text) { return gui_recorder::DrawnButton(text); }
 };
 
 TEST_F(UserAuthorizationDialogTest, TheWindowIsCentredRoundingTowardTheTopLeft)
