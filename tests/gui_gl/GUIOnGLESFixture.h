@@ -16,7 +16,6 @@
 #include "persistence/PathNamePersistentManager.h"
 #include "persistence/PersistentManager.h"
 #include "render/CameraRegistry.h"
-#include "gfx/GpuProgramParamSet.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +34,22 @@ protected:
         GUIDispatcherScriptTest::SetUp();
         if (HasFatalFailure())
             return;
-        SetPropertyNameInterner(&InternForTest);
+        // The engine's start-up steps, which the script scene does not run, bring the shader run time (its
+        // property names) and the built-in asset registry; they come before the device.
+        if (GetBuiltinAssetRegistry() == nullptr)
+        {
+            RunRegisteredInitializers();
+            ranInitializers = true;
+        }
         ASSERT_TRUE(target.Create(kGLESDeviceCases[1], kSize));
+        // The scene's test font came before the device: its glyph texture lives on the recording device. A new one
+        // made now uploads to this device.
+        SetDefaultGUIFont(nullptr);
+        DeleteObjectNow(font);
+        font = static_cast<Font*>(Object::CreateFromClassID(ClassIDs::Font, 0, kMemBaseObject, kCreateObjectDefault));
+        font->Reset();
+        TextTestFont::Fill(*font);
+        SetDefaultGUIFont(font);
         gui_dispatcher_test::gScreenWidth = kSize;
         gui_dispatcher_test::gScreenHeight = kSize;
         GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, static_cast<float>(kSize), static_cast<float>(kSize)));
@@ -44,12 +57,6 @@ protected:
         {
             CreatePersistentManager();
             ownsPersistence = true;
-        }
-        // The registry comes with the engine's start-up steps, which the script scene does not run.
-        if (GetBuiltinAssetRegistry() == nullptr)
-        {
-            RunRegisteredInitializers();
-            ranInitializers = true;
         }
         PersistentManager::GetGlobal()->SetPathRemap("library/tavix default resources", TAVIX_DEFAULT_RESOURCES);
         InitializeBuiltinResources();
@@ -80,7 +87,6 @@ protected:
         SetMainGfxDevice(device.get());
         if (ownsPersistence)
             DestroyPersistentManager();
-        SetPropertyNameInterner(nullptr);
         GUIDispatcherScriptTest::TearDown();
         if (ranInitializers)
             RunRegisteredCleanups();
