@@ -4,6 +4,7 @@
 #include "tests/gui_gl/GUIOnGLESFixture.h"
 
 #include "player/tests/script/GUIControlRecorder.h"
+#include "player/tests/script/UserAuthorizationTestSupport.h"
 
 #include "core/UserAuthorization.h"
 #include "object/GameObject.h"
@@ -40,25 +41,16 @@ protected:
         if (HasFatalFailure())
             return;
         gui_recorder::InstallGUIControlRecorder();
-        UserAuthorizationState& state = GetUserAuthorizationState();
-        state.grantedMask = 0;
-        state.requestedMode = 0;
+        StartWithoutUserAuthorization();
     }
 
     void TearDown() override
     {
-        UserAuthorizationState& state = GetUserAuthorizationState();
-        state.requestedMode = 0;
-        GetUserAuthorizationDialog();  // the dialog object goes with the request
-        state.grantedMask = 3;
+        EndUserAuthorizationRequests();
         GUIOnGLESTest::TearDown();
     }
 
-    static ::GameObject* DialogObject()
-    {
-        const InstanceID id = GetUserAuthorizationState().dialogObject;
-        return id != 0 ? dynamic_cast<::GameObject*>(FindLoadedObject(id)) : nullptr;
-    }
+    static ::GameObject* DialogObject() { return UserAuthorizationDialogObject(); }
 
     // The pixels that differ from the clear colour, counted inside and outside the rectangle (right and bottom
     // exclusive).

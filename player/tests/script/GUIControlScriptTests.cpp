@@ -1,6 +1,7 @@
 // The script-side GUI controls driven by scripted event sequences through the real GUI dispatcher and native GUI
 // state: hold button, box, button grid, the skin of the pass, the GUI pass check, and bad input that must raise
 // (logged by the dispatcher) without leaving anything behind.
+#include "player/tests/script/GUIDispatcherScriptFixture.h"
 #include "player/tests/script/RenderComponentScriptFixture.h"
 
 #include "core/GUIStyle.h"
@@ -120,17 +121,7 @@ protected:
         RenderComponentScriptTest::TearDown();
     }
 
-    // One input event through the dispatcher (its layout pass, then the event).
-    static void Input(int32_t type, float x, float y)
-    {
-        GUIEventRecord event;
-        event.type = type;
-        event.mousePosition = Vector2f(x, y);
-        event.button = 0;
-        GetInputEventQueue()->Add(event);
-        GetGUIEventDispatcher()->ProcessInputEvents();
-        ClearInputEventQueue();
-    }
+    static void Input(int32_t type, float x, float y) { SendGUIPointerEvent(type, x, y); }
 
     static void Draw()
     {

@@ -22,6 +22,18 @@
 #include <cstdint>
 #include <vector>
 
+// One pointer event of the first button through the dispatcher (its layout pass, then the event).
+inline void SendGUIPointerEvent(int32_t type, float x, float y)
+{
+    GUIEventRecord event;
+    event.type = type;
+    event.mousePosition = Vector2f(x, y);
+    event.button = 0;
+    GetInputEventQueue()->Add(event);
+    GetGUIEventDispatcher()->ProcessInputEvents();
+    ClearInputEventQueue();
+}
+
 namespace gui_dispatcher_test {
 inline int32_t gScreenWidth = 1024;
 inline int32_t gScreenHeight = 768;
@@ -82,17 +94,7 @@ protected:
         RenderComponentScriptTest::TearDown();
     }
 
-    // One input event through the dispatcher (its layout pass, then the event).
-    static void Input(int32_t type, float x, float y)
-    {
-        GUIEventRecord event;
-        event.type = type;
-        event.mousePosition = Vector2f(x, y);
-        event.button = 0;
-        GetInputEventQueue()->Add(event);
-        GetGUIEventDispatcher()->ProcessInputEvents();
-        ClearInputEventQueue();
-    }
+    static void Input(int32_t type, float x, float y) { SendGUIPointerEvent(type, x, y); }
     static void Repaint() { GetGUIEventDispatcher()->Repaint(); }
     static int32_t CurrentType() { return TavixEngine::Event::get_current()->get_type(); }
 

@@ -2,6 +2,7 @@
 // pending, the refusal on small screens, the centred window, the skin it builds for every event, the texts of the
 // modes, the three answers, and an unknown mode that leaves the window's layout balanced.
 #include "player/tests/script/GUIControlRecorder.h"
+#include "player/tests/script/UserAuthorizationTestSupport.h"
 #include "player/tests/script/GUIDispatcherScriptFixture.h"
 
 #include "core/GUIStyle.h"
@@ -59,19 +60,14 @@ protected:
         GUIDispatcherScriptTest::SetUp();
         gui_recorder::InstallGUIControlRecorder();
         gui_dialog_test::gPanelCalls = 0;
-        UserAuthorizationState& state = GetUserAuthorizationState();
-        state.grantedMask = 0;
-        state.requestedMode = 0;
+        StartWithoutUserAuthorization();
         ::GameObject* panel = MakeGameObject("Panel");
         AddScript(panel, ravlex::ClassOf<gui_dialog_test::Panel>());
     }
 
     void TearDown() override
     {
-        UserAuthorizationState& state = GetUserAuthorizationState();
-        state.requestedMode = 0;
-        GetUserAuthorizationDialog();  // the dialog object goes with the request
-        state.grantedMask = 3;
+        EndUserAuthorizationRequests();
         GUIDispatcherScriptTest::TearDown();
     }
 
@@ -82,11 +78,7 @@ protected:
         Repaint();
     }
 
-    static ::GameObject* DialogObject()
-    {
-        const InstanceID id = GetUserAuthorizationState().dialogObject;
-        return id != 0 ? dynamic_cast<::GameObject*>(FindLoadedObject(id)) : nullptr;
-    }
+    static ::GameObject* DialogObject() { return UserAuthorizationDialogObject(); }
     static UserAuthorizationDialog* Dialog()
     {
         ::GameObject* gameObject = DialogObject();
