@@ -16,6 +16,8 @@
 #include "persistence/PathNamePersistentManager.h"
 #include "persistence/PersistentManager.h"
 #include "render/CameraRegistry.h"
+#include "render/tests/GLTestAssets.h"
+#include "shaders/SlotTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +33,16 @@ protected:
 
     void SetUp() override
     {
-        GUIDispatcherScriptTest::SetUp();
-        if (HasFatalFailure())
-            return;
         // The engine's start-up steps, which the script scene does not run, bring the shader run time (its
-        // property names) and the built-in asset registry; they come before the device.
+        // property names) and the built-in asset registry; they come before anything names a property.
         if (GetBuiltinAssetRegistry() == nullptr)
         {
             RunRegisteredInitializers();
             ranInitializers = true;
         }
+        GUIDispatcherScriptTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(target.Create(kGLESDeviceCases[1], kSize));
         // The scene's test font came before the device: its glyph texture lives on the recording device. A new one
         // made now uploads to this device.
@@ -60,6 +62,8 @@ protected:
         }
         PersistentManager::GetGlobal()->SetPathRemap("library/tavix default resources", TAVIX_DEFAULT_RESOURCES);
         InitializeBuiltinResources();
+        // Materials find the textures set on them as the player's registration lets them.
+        SetSlotTextureLookup(&FindSlotTextureObject);
     }
 
     void TearDown() override
@@ -82,6 +86,7 @@ protected:
                     DeleteObjectNow(object);
             }
         font = nullptr;
+        SetSlotTextureLookup(nullptr);
         target.Destroy();
         // The scene's own tear-down frees into the recording device again.
         SetMainGfxDevice(device.get());

@@ -1,21 +1,26 @@
-// A pending user-authorization request of mode 1 on the OpenGL ES 3.0 device: the engine's dialog draws inside the
-// centred window rectangle and nowhere else over the game's clear colour, a tap on its allow button grants the
-// mode, and the dialog object and its drawing go with the request.
+// A pending user-authorization request of mode 1 on the OpenGL ES 3.0 device: the engine's dialog draws its window
+// picture at the centred rectangle and nothing outside it over the game's clear colour, a tap on its allow button
+// grants the mode, and the dialog object and its drawing go with the request.
 #include "tests/gui_gl/GUIOnGLESFixture.h"
 
 #include "player/tests/script/GUIControlRecorder.h"
 #include "player/tests/script/UserAuthorizationTestSupport.h"
 
+#include "core/ColorRGBA.h"
 #include "core/UserAuthorization.h"
 #include "object/GameObject.h"
 #include "scripting/MonoBehaviour.h"
 #include "scripting/script/UserAuthorizationDialog.h"
 #include "tests/support/LogCapture.h"
+#include "textures/ImageDecoding.h"
+#include "textures/Texture2D.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,6 +56,26 @@ protected:
     }
 
     static ::GameObject* DialogObject() { return UserAuthorizationDialogObject(); }
+
+    // The first texel of the window picture the built-in resources were made from: its opaque frame colour.
+    static std::array<int, 3> WindowFrameColour()
+    {
+        std::ifstream file(TAVIX_WINDOW_IMAGE, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        auto* texture = static_cast<Texture2D*>(
+            Object::CreateFromClassID(ClassIDs::Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+        texture->Reset();
+        std::array<int, 3> colour{-1, -1, -1};
+        std::vector<PackedColorRGBA> texels;
+        if (DecodePNGIntoTexture(*texture, bytes.data(), bytes.size()))
+        {
+            texels.resize(static_cast<size_t>(texture->GetPixelWidth()) * texture->GetPixelHeight());
+            if (!texels.empty() && texture->GetPixels32(0, texels.data()) && texels[0].a == 255)
+                colour = {texels[0].r, texels[0].g, texels[0].b};
+        }
+        DeleteObjectNow(texture);
+        return colour;
+    }
 
     // The pixels that differ from the clear colour, counted inside and outside the rectangle (right and bottom
     // exclusive).
@@ -103,6 +128,38 @@ TEST_F(UserAuthorizationDialogGLESTest, TheWindowDrawsInItsRectangleAndAllowGran
     const Drawn shown = CountDrawn(pixels, left, top, right, bottom);
     EXPECT_GT(shown.inside, 0);
     EXPECT_EQ(shown.outside, 0) << "first at " << shown.firstOutside;
+
+    // Each edge's outermost pixels show the window picture's opaque frame (the window's border maps the picture's
+    // edge texels onto them at scale 1); the pixels just past them are the clear colour. The points sit off the
+    // middle (the title is centred), so a mirrored or flipped window shows the wrong colour at one of them.
+    const std::array<int, 3> frame = WindowFrameColour();
+    ASSERT_NE(frame[0], -1) << "the window picture does not decode to an opaque first texel";
+    const int32_t sideRow = top + 60;
+    const int32_t edgeColumn = left + 20;
+    struct Sample
+    {
+        int32_t x, y;
+        bool inside;
+        const char* where;
+    };
+    const Sample samples[] = {
+        {left, sideRow, true, "left edge"},
+        {left - 1, sideRow, false, "left of the window"},
+        {right - 1, sideRow, true, "right edge"},
+        {right, sideRow, false, "right of the window"},
+        {edgeColumn, top, true, "top edge"},
+        {edgeColumn, top - 1, false, "above the window"},
+        {edgeColumn, bottom - 1, true, "bottom edge"},
+        {edgeColumn, bottom, false, "below the window"},
+    };
+    for (const Sample& sample : samples)
+    {
+        const std::array<int, 4> p = Pixel(pixels, sample.x, sample.y);
+        const std::array<int, 3>& expected = sample.inside ? frame : kClearBytes;
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(p[channel], expected[channel], 1)
+                << sample.where << " (" << sample.x << ", " << sample.y << "), channel " << channel;
+    }
 
     // The allow button where the window's layout put it, in the window's space.
     const gui_recorder::Control* allow = gui_recorder::DrawnButton(u"Allow");
