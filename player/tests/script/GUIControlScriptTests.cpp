@@ -222,6 +222,25 @@ TEST_F(GUIControlScriptTest, TheChangedFlagReadsBackWhatTheNativeStateHoldsAndEv
     EXPECT_EQ(seen, (std::vector<std::string>{"12:0:0", "12:0:0"}));
 }
 
+TEST_F(GUIControlScriptTest, AWindowFunctionStartsWithTheChangedFlagClearedAsTheNativeSideDoes)
+{
+    // The panel changes something; its window's function runs later, in a call of its own. What the function
+    // reads at its start on the drawing pass: "changed:native".
+    std::vector<std::string> seen;
+    std::vector<std::string>* record = &seen;
+    gScene = [record] {
+        GUI::set_changed(true);
+        GUI::WindowText(3, ScriptRect{10, 10, 100, 60}, TavixEngine::WindowFunction::Bind([record](int32_t) {
+                            if (CurrentType() == kGUIEventDraw)
+                                record->push_back(std::string(GUI::get_changed() ? "1" : "0") + ":" +
+                                                  (GetGUIFrameState()->m_Changed != 0 ? "1" : "0"));
+                        }),
+                        ravlex::StringNew("w"));
+    };
+    Draw();
+    EXPECT_EQ(seen, (std::vector<std::string>{"0:0"}));
+}
+
 TEST_F(GUIControlScriptTest, AGridLaysItsCellsOutRowByRowWithTheLastRowPartlyFilled)
 {
     // 5 contents in 2 columns: 3 rows. Margins 4 to the right, 6 to the left (gap max(4, 6) = 6), 2 above and 3
