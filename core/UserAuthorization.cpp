@@ -40,3 +40,8 @@ void SetUserAuthorizationHooks(const UserAuthorizationHooks& hooks)
 {
     s_UserAuthorizationHooks = hooks;
 }
+
+void SetUserAuthorizationDialogHook(MonoBehaviour* (*getDialog)(UserAuthorizationState& state))
+{
+    s_UserAuthorizationHooks.getDialog = getDialog;
+}

@@ -30,3 +30,5 @@ struct UserAuthorizationHooks
     MonoBehaviour* (*getDialog)(UserAuthorizationState& state) = nullptr;
 };
 void SetUserAuthorizationHooks(const UserAuthorizationHooks& hooks);
+// Sets only the dialog hook, keeping the operation hooks another layer installed.
+void SetUserAuthorizationDialogHook(MonoBehaviour* (*getDialog)(UserAuthorizationState& state));

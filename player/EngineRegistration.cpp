@@ -39,6 +39,7 @@
 #include "player/ScreenBindings.h"
 #include "platform_ios/ScriptMessageQueue.h"
 #include "platform_ios/NotificationsScriptBindings.h"
+#include "platform_ios/TouchScreenKeyboardIPhone.h"
 #include "platform_ios/GameCenterCallbackQueue.h"
 #include "platform_ios/GameCenterService.h"
 #include "scripting/DisplayScriptHooks.h"
@@ -369,6 +370,8 @@ void EngineRegistrationRegisterRenderScriptBindings()
     RegisterGameCenterScriptBindings();
     // Assets loaded from asset bundles by name and type.
     RegisterAssetBundleScriptBindings();
+    // The on-screen keyboard of scripts and text fields, forwarded to the shell's keyboard delegate.
+    RegisterTouchScreenKeyboardScriptBindings();
 }
 
 // The device's fonts are the host's settings.

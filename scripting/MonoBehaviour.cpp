@@ -12,6 +12,7 @@
 #include "scripting/ScriptingObjectWrapper.h"
 #include "scripting/ScriptingRuntime.h"
 #include "scripting/TextAsset.h"
+#include "scripting/UserAuthorizationDialogObject.h"
 
 #include "core/FormatString.h"
 #include "core/IAudio.h"
@@ -262,6 +263,8 @@ void MonoBehaviour::InitializeClass()
     RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     CreateMonoBehaviourPropertyBinding();
     MonoBehaviourInstallHooks();
+    // The immediate-mode GUI shows the user-authorization dialog through this hook.
+    InstallUserAuthorizationDialogHook();
 }
 
 void MonoBehaviour::CleanupClass()

@@ -2,6 +2,7 @@
 #include "kits/ios/TouchScript.h"
 
 #include "kits/ios/HardwareKeys.h"
+#include "kits/ios/SystemKeyboard.h"
 
 #include <cerrno>
 #include <cmath>
@@ -78,6 +79,40 @@ std::string TouchScriptLineError(int32_t line, const std::string& what)
 {
     return "line " + std::to_string(line) + ": " + what;
 }
+
+// The text of a type line: what follows "type" and one blank, up to the line's end (a carriage return dropped).
+std::string TouchScriptTypedText(const std::string& line)
+{
+    size_t at = line.find_first_not_of(" \t");
+    at = line.find_first_of(" \t", at);                // after <when>
+    at = line.find_first_not_of(" \t", at);            // "type"
+    at = line.find_first_of(" \t", at);
+    if (at == std::string::npos)
+        return {};
+    std::string text = line.substr(at + 1);
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    return text;
+}
+
+// False for bytes that are not whole UTF-8 characters.
+bool TouchScriptIsUtf8(const std::string& text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();)
+    {
+        const unsigned char lead = bytes[i];
+        const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                                            : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (size_t k = 1; k < length; ++k)
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
 }
 
 bool ParseTimedLineWhen(const std::string& text, bool& outByFrame, double& outSeconds, int64_t& outFrame)
@@ -139,6 +174,37 @@ bool ParseTouchScript(const std::string& text, std::vector<TouchScriptStep>& out
             {
                 outError = TouchScriptLineError(number, "bad key \"" + words[2] + "\" (tab, backtab, space or one character)");
                 return false;
+            }
+            steps.push_back(step);
+            continue;
+        }
+        if (words.size() >= 2 && (words[1] == "type" || words[1] == "return"))
+        {
+            TouchScriptStep step;
+            step.line = number;
+            if (!ParseTimedLineWhen(words[0], step.byFrame, step.seconds, step.frame))
+            {
+                outError = TouchScriptLineError(number, "bad time \"" + words[0] + "\" (seconds, or f<frame> from 1)");
+                return false;
+            }
+            if (words[1] == "return")
+            {
+                if (words.size() != 2)
+                {
+                    outError = TouchScriptLineError(number, "expected <when> return");
+                    return false;
+                }
+                step.isKeyboardReturn = true;
+            }
+            else
+            {
+                step.keyboardText = TouchScriptTypedText(line);
+                if (words.size() < 3 || step.keyboardText.empty() || !TouchScriptIsUtf8(step.keyboardText))
+                {
+                    outError = TouchScriptLineError(number, "expected <when> type <text> (UTF-8)");
+                    return false;
+                }
+                step.isKeyboardText = true;
             }
             steps.push_back(step);
             continue;
@@ -216,6 +282,15 @@ void TouchScriptReplay::Advance(double now, uint64_t framesDone, TouchScreen& sc
     }
     while (m_Next < m_Steps.size() && Due(m_Steps[m_Next], now, framesDone))
     {
+        if (m_Steps[m_Next].isKeyboardText || m_Steps[m_Next].isKeyboardReturn)
+        {
+            if (m_Steps[m_Next].isKeyboardText)
+                SystemKeyboard::Main().Type(m_Steps[m_Next].keyboardText);
+            else
+                SystemKeyboard::Main().PressReturn();
+            ++m_Next;
+            continue;
+        }
         if (m_Steps[m_Next].isKey)
         {
             PressHardwareKey(m_Steps[m_Next].keyCharacter, m_Steps[m_Next].keyModifiers);
@@ -225,7 +300,8 @@ void TouchScriptReplay::Advance(double now, uint64_t framesDone, TouchScreen& sc
         // Steps at the same time for different fingers make one event.
         std::vector<FingerReport> fingers{m_Steps[m_Next].finger};
         size_t end = m_Next + 1;
-        while (end < m_Steps.size() && !m_Steps[end].isKey && m_Steps[end].byFrame == m_Steps[m_Next].byFrame &&
+        while (end < m_Steps.size() && !m_Steps[end].isKey && !m_Steps[end].isKeyboardText &&
+               !m_Steps[end].isKeyboardReturn && m_Steps[end].byFrame == m_Steps[m_Next].byFrame &&
                m_Steps[end].frame == m_Steps[m_Next].frame && m_Steps[end].seconds == m_Steps[m_Next].seconds)
         {
             bool sameFinger = false;

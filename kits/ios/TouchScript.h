@@ -3,9 +3,14 @@
 //
 // One step per line; blank lines and lines starting with '#' are skipped:
 //     <when> <phase> <finger> <x> <y>
+//     <when> key tab|backtab|space|CHAR
+//     <when> type <text>
+//     <when> return
 // <when> is seconds after the replay starts ("0.5" or "0.5s") or a frame number ("f12" or "12f": the touch is
 // in the input of the 12th frame after the start); <phase> is began, moved, ended or cancelled; <finger> a
 // whole number 0-127; <x> <y> key-window points. Steps with the same <when> for different fingers are one event.
+// A key line presses a hardware key; a type line types <text> (the rest of the line after one space, UTF-8) and a
+// return line presses return on the on-screen keyboard, in file order with the other steps.
 #pragma once
 
 #include "kits/ios/Touch.h"
@@ -25,6 +30,9 @@ struct TouchScriptStep
     bool isKey = false;         // a key step: character and modifiers instead of the finger
     uint16_t keyCharacter = 0;  // UTF-16
     int32_t keyModifiers = 0;
+    bool isKeyboardText = false;    // typed on the on-screen keyboard: keyboardText
+    bool isKeyboardReturn = false;  // return pressed on the on-screen keyboard
+    std::string keyboardText;       // UTF-8
     int32_t line = 0;
 };
 

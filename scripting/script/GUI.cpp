@@ -3,6 +3,7 @@
 #include "scripting/script/GUI.h"
 
 #include "scripting/script/Debug.h"
+#include "scripting/script/EditableTextState.h"
 #include "scripting/script/EngineRecords.h"
 #include "scripting/script/GUIContent.h"
 #include "scripting/script/GUIEventKind.h"
@@ -113,7 +114,13 @@ void GUI::SetSkin(GUISkin* skin)
 
 void GUI::SetBackgroundColor(Color color) { GUI_INTERNAL_set_backgroundColor(&color); }
 void GUI::SetContentColor(Color color) { GUI_INTERNAL_set_contentColor(&color); }
-void GUI::set_changed(bool value) { GUI_set_changed(value); }
+void GUI::set_changed(bool value)
+{
+    Get().changed = value;
+    GUI_set_changed(value);
+}
+
+bool GUI::get_changed() { return Get().changed; }
 bool GUI::get_enabled() { return GUI_get_enabled(); }
 void GUI::SetTooltip(ravlex::String* tooltip) { GUI_Internal_SetTooltip(tooltip); }
 Matrix4x4 GUI::get_matrix() { return GUIClip::GetMatrix(); }
@@ -161,7 +168,11 @@ bool GUI::ButtonText(Rect position, ravlex::String* text)
 
 bool GUI::ButtonContent(Rect position, GUIContent* content, GUIStyle* style)
 {
-    return GUI_INTERNAL_CALL_DoButton(&position, content, NativeStyle(style));
+    // The native button sets the native changed flag itself when it answers true.
+    const bool clicked = GUI_INTERNAL_CALL_DoButton(&position, content, NativeStyle(style));
+    if (clicked)
+        Get().changed = true;
+    return clicked;
 }
 
 bool GUI::HoldButton(Rect position, GUIContent* content, GUIStyle* style, int32_t focusType)
@@ -384,6 +395,7 @@ RAVLEX_DEFINE_CLASS(GUI, "TavixEngine.dll", "TavixEngine", "GUI")
 {
     RAVLEX_METHODS(GetSkin, SetSkin, LabelText, LabelTextStyled, LabelContent, BoxText, BoxTextStyled, BoxContent,
                    ButtonText, ButtonContent, HoldButton, ChoiceGridTexts, ChoiceGrid);
+    RAVLEX_METHODS(TextFieldText, TextFieldLimited, EditTextField, HandleTextFieldTouch, MaskedFieldText);
     RAVLEX_METHODS(OpenGroup, CloseGroup, WindowText, WindowContent, CallWindowDelegate);
     RAVLEX_METHODS(SliderControl, OpenScrollRegion, CloseScrollRegion, HorizontalBar, VerticalBar, ScrollBarControl,
                    ScrollStepButton);

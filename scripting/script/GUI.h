@@ -20,6 +20,7 @@ struct GUIContent;
 struct GUISkin;
 struct GUIStyle;
 struct ScrollRegionState;
+struct EditableTextState;
 
 // GUI.WindowFunction: a window's function, given the window's ID.
 struct WindowFunctionKind {};
@@ -31,6 +32,9 @@ struct GUI : ravlex::Object {
         float stepButtonDistance = 10.0f;
         int32_t lastStepBarID = 0;
         int32_t touchTextFieldID = -1;
+        // The changed flag as last written to the native frame state: by set_changed, by a native button that
+        // answered true, and cleared where the native side starts a script's or a window's call.
+        bool changed = false;
         GUISkin* currentSkin = nullptr;
         int32_t boxHint = 0;
         int32_t holdButtonHint = 0;
@@ -54,6 +58,7 @@ struct GUI : ravlex::Object {
     static void SetBackgroundColor(Color color);
     static void SetContentColor(Color color);
     static void set_changed(bool value);
+    static bool get_changed();
     static bool get_enabled();
     static void SetTooltip(ravlex::String* tooltip);
     static Matrix4x4 get_matrix();
@@ -73,6 +78,18 @@ struct GUI : ravlex::Object {
                                    int32_t columns);
     static int32_t ChoiceGrid(Rect position, int32_t selected, ravlex::ArrayOf<GUIContent*>* contents,
                               int32_t columns, GUIStyle* style);
+    // Text fields: what is typed comes from the on-screen keyboard a press inside opens. The result is the content's
+    // text after the call, cut to the maximum length when that is 0 or more.
+    static ravlex::String* TextFieldText(Rect position, ravlex::String* text);
+    static ravlex::String* TextFieldLimited(Rect position, ravlex::String* text, int32_t maxLength);
+    // A mask text (null for none) is what the keyboard shows; the field then draws mask characters.
+    static void EditTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                              GUIStyle* style, ravlex::String* maskText, char16_t maskChar);
+    static void HandleTextFieldTouch(Rect position, int32_t id, GUIContent* content, bool multiline,
+                                     int32_t maxLength, GUIStyle* style, ravlex::String* maskText, char16_t maskChar,
+                                     EditableTextState* state);
+    // On drawing and press events the mask character once per UTF-16 unit of the text; else the text itself.
+    static ravlex::String* MaskedFieldText(ravlex::String* text, char16_t maskChar);
     static int32_t RunButtonGrid(Rect position, int32_t selected, ravlex::ArrayOf<GUIContent*>* contents,
                                  int32_t columns, GUIStyle* style, GUIStyle* first, GUIStyle* middle,
                                  GUIStyle* last);

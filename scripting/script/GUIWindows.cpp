@@ -80,6 +80,8 @@ void GUI::CallWindowDelegate(WindowFunction* function, int32_t id, GUISkin* skin
         GUILayoutUtility::BeginWindowLayout(id, style, options);
     }
     SetSkin(skin);
+    // The native side starts the window's call with the changed flag cleared.
+    Get().changed = false;
     // A combined delegate runs its functions in combine order.
     ravlex::NullCheck(function)->Invoke(id);
     if (CurrentType() == GUIEventKind::kLayoutPass)

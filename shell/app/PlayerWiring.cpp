@@ -19,6 +19,7 @@
 #include "platform_ios/GLESContextBridge.h"
 #include "platform_ios/NotificationsScriptBindings.h"
 #include "platform_ios/ScriptMessageQueue.h"
+#include "platform_ios/TouchScreenKeyboardIPhone.h"
 #include "player/InputTrace.h"
 #include "player/PlayerBridge.h"
 #include "player/iPhoneUtilities.h"
@@ -514,6 +515,22 @@ const PlayerRunSummary& GetPlayerRunSummary()
     return s_RunSummary;
 }
 
+// Scripts' keyboards and text fields reach the shell's keyboard delegate; their hide is the one level loading
+// calls.
+void InstallOnScreenKeyboard()
+{
+    OnScreenKeyboardShellCalls calls;
+    calls.show = &KeyboardShow;
+    calls.hide = &WiringHideOnScreenKeyboard;
+    calls.setText = &KeyboardSetText;
+    calls.getText = &KeyboardGetText;
+    calls.isActive = &KeyboardIsActive;
+    calls.isDone = &KeyboardIsDone;
+    calls.wasCanceled = &KeyboardWasCanceled;
+    calls.setInputHidden = &KeyboardSetInputHidden;
+    SetOnScreenKeyboardShellCalls(calls);
+}
+
 void InstallPlayerWiring(const PlayerWiringOptions& options)
 {
     s_RunSummary = PlayerRunSummary{};
@@ -532,6 +549,7 @@ void InstallPlayerWiring(const PlayerWiringOptions& options)
     InstallHardwareReport();
     InstallVideoCapture();
     InstallThreadedDevice(options.gfxThreaded);
+    InstallOnScreenKeyboard();
 }
 
 void AppendScriptMessageLine(const ioskit::ScriptMessageLine& line)

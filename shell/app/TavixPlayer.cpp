@@ -512,6 +512,8 @@ const char kPlayerUsage[] =
     "  --screenshot PATH      at termination, the main view's last presented frame as a PNG\n"
     "  --touch-script FILE    replay the file's timed touches through the host's touch screen; a line\n"
     "                         <when> key tab|backtab|space|CHAR presses a key for the game's GUI\n"
+    "                         <when> type TEXT types TEXT on the on-screen keyboard, <when> return\n"
+    "                         presses its return\n"
     "  --script-messages FILE\n"
     "                         append the file's timed messages for scripts from a host thread; one a line,\n"
     "                         tab-separated: <when> <object path> <method> [<kind> <value>], <when> as in a\n"

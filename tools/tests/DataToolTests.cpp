@@ -424,18 +424,19 @@ TEST(DataTool, DefaultResourcesFileIsBuiltIntoTheDataFolder)
     // camera depth-texture and the pre-pass lighting shaders, the three generated light meshes, the default sprite
     // material,
     // the generated default spot cookie, the default font with its glyph texture and material, and the default GUI
-    // skin (a scriptable object of the built-in GUISkin script) with its 26 images.
+    // skin (a scriptable object of the built-in GUISkin script) with its 26 images, and the user-authorization
+    // dialog's notice picture.
     const auto count = [&](const std::string& text) {
         int found = 0;
         for (size_t at = dump.out.find(text); at != std::string::npos; at = dump.out.find(text, at + 1))
             ++found;
         return found;
     };
-    EXPECT_EQ(count("\"class\": \""), 22 + 28);
+    EXPECT_EQ(count("\"class\": \""), 22 + 29);
     EXPECT_EQ(count("\"class\": \"Shader\""), 14);
     EXPECT_EQ(count("\"class\": \"Mesh\""), 3);
     EXPECT_EQ(count("\"class\": \"Material\""), 2);
-    EXPECT_EQ(count("\"class\": \"Texture2D\""), 2 + 26);
+    EXPECT_EQ(count("\"class\": \"Texture2D\""), 3 + 26);
     EXPECT_EQ(count("\"class\": \"Font\""), 1);
     EXPECT_EQ(count("\"class\": \"MonoBehaviour\""), 1);
     EXPECT_EQ(count("\"class\": \"MonoScript\""), 1);
@@ -447,7 +448,7 @@ TEST(DataTool, DefaultResourcesFileIsBuiltIntoTheDataFolder)
                                "\"pathID\": 9002,", "\"pathID\": 9000,", "\"pathID\": 9001,",
                                "\"pathID\": 11000,", "\"pathID\": 11001,", "\"pathID\": 11026,", "\"pathID\": 12001,",
                                "\"pathID\": 61,", "\"pathID\": 62,", "\"pathID\": 63,", "\"pathID\": 10211,",
-                               "\"pathID\": 10212,", "\"pathID\": 10213,"})
+                               "\"pathID\": 10212,", "\"pathID\": 10213,", "\"pathID\": 10411,"})
         EXPECT_NE(dump.out.find(pathID), std::string::npos) << pathID;
 }
 

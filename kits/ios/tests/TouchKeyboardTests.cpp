@@ -519,3 +519,56 @@ TEST_F(TouchKeyboardTest, HostWindowGUIKeysGoToTheSinkWhileTheKeyboardIsHidden)
     unsetenv("SDL_VIDEODRIVER");
 }
 }
+
+// Type and return lines reach the on-screen keyboard in file order with the touches; their text is the rest of
+// the line after one blank, spaces and UTF-8 included.
+TEST_F(TouchKeyboardTest, TouchScriptTypesAndReturnsOnTheOnScreenKeyboard)
+{
+    std::vector<TouchScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(ParseTouchScript("f2 type ab c\xC3\xA9\r\nf2 began 0 10 60\n0.5 return\nf3 type  x\n", steps, error))
+        << error;
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_TRUE(steps[0].isKeyboardText);
+    EXPECT_EQ(steps[0].keyboardText, "ab c\xC3\xA9");
+    EXPECT_FALSE(steps[1].isKeyboardText || steps[1].isKeyboardReturn || steps[1].isKey);
+    EXPECT_TRUE(steps[2].isKeyboardReturn);
+    EXPECT_FALSE(steps[2].byFrame);
+    EXPECT_EQ(steps[2].seconds, 0.5);
+    // Only one blank separates the word from the text.
+    EXPECT_EQ(steps[3].keyboardText, " x");
+
+    struct BadCase
+    {
+        const char* text;
+        const char* error;
+    };
+    const BadCase cases[] = {
+        {"f2 type", "line 1: expected <when> type <text> (UTF-8)"},
+        {"f2 type \xC3", "line 1: expected <when> type <text> (UTF-8)"},
+        {"f2 return now", "line 1: expected <when> return"},
+        {"later type abc", "line 1: bad time \"later\" (seconds, or f<frame> from 1)"},
+    };
+    for (const BadCase& c : cases)
+    {
+        EXPECT_FALSE(ParseTouchScript(c.text, steps, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+
+    // A field showing the keyboard takes what the replay types, and return ends its editing.
+    auto field = std::make_shared<TextField>(MakeRect(0, 0, 200, 30));
+    ReturnDelegate delegate;
+    field->SetDelegate(&delegate);
+    field->SetText("q");
+    ASSERT_TRUE(field->BecomeFirstResponder());
+    ASSERT_TRUE(ParseTouchScript("f1 type zy\nf2 type w\nf2 return\n", steps, error)) << error;
+    TouchScriptReplay replay(std::move(steps));
+    replay.Advance(100.0, 0, TouchScreen::Main());
+    RunLoop::Main().RunTurns(1);
+    EXPECT_EQ(field->Text(), "qzy");
+    EXPECT_TRUE(delegate.returned.empty());
+    replay.Advance(100.1, 1, TouchScreen::Main());
+    RunLoop::Main().RunTurns(2);
+    EXPECT_EQ(delegate.returned, (std::vector<std::string>{"qzyw"}));
+    EXPECT_TRUE(replay.Finished());
+}

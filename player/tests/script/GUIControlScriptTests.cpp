@@ -1,6 +1,7 @@
 // The script-side GUI controls driven by scripted event sequences through the real GUI dispatcher and native GUI
 // state: hold button, box, button grid, the skin of the pass, the GUI pass check, and bad input that must raise
 // (logged by the dispatcher) without leaving anything behind.
+#include "player/tests/script/GUIDispatcherScriptFixture.h"
 #include "player/tests/script/RenderComponentScriptFixture.h"
 
 #include "core/GUIStyle.h"
@@ -120,17 +121,7 @@ protected:
         RenderComponentScriptTest::TearDown();
     }
 
-    // One input event through the dispatcher (its layout pass, then the event).
-    static void Input(int32_t type, float x, float y)
-    {
-        GUIEventRecord event;
-        event.type = type;
-        event.mousePosition = Vector2f(x, y);
-        event.button = 0;
-        GetInputEventQueue()->Add(event);
-        GetGUIEventDispatcher()->ProcessInputEvents();
-        ClearInputEventQueue();
-    }
+    static void Input(int32_t type, float x, float y) { SendGUIPointerEvent(type, x, y); }
 
     static void Draw()
     {
@@ -192,6 +183,62 @@ TEST_F(GUIControlScriptTest, ABoxNeverTakesAPressSoTheButtonBehindItGetsIt)
     EXPECT_NE(GetGUISharedState().hotControl, 0);
     Input(kGUIEventPointerUp, 31, 21);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(GUIControlScriptTest, TheChangedFlagReadsBackWhatTheNativeStateHoldsAndEveryCallStartsCleared)
+{
+    // The button at (10, 20) 60 x 30; a script control's change comes through set_changed.
+    const ScriptRect rect{10, 20, 60, 30};
+    bool markNext = false;
+    int32_t calls = 0;
+    int32_t setAtStart = 0;
+    std::vector<std::string> seen;  // "type:changed:native" after the button, of every non-layout call
+    gScene = [&] {
+        ++calls;
+        if (GUI::get_changed())
+            ++setAtStart;
+        GUI::ButtonContent(rect, GUIContent::none(), style);
+        if (markNext && CurrentType() == kGUIEventDraw)
+            GUI::set_changed(true);
+        if (CurrentType() != kGUIEventLayoutPass)
+            seen.push_back(std::to_string(CurrentType()) + ":" + (GUI::get_changed() ? "1" : "0") + ":" +
+                           (GetGUIFrameState()->m_Changed != 0 ? "1" : "0"));
+    };
+    Input(kGUIEventPointerDown, 12, 22);
+    Input(kGUIEventPointerUp, 68, 48);  // inside, near the far corner: a click
+    markNext = true;
+    Draw();
+    markNext = false;
+    Draw();
+    // The press and the release are consumed by the button; only the release clicks.
+    EXPECT_EQ(seen, (std::vector<std::string>{"12:0:0", "12:1:1", "7:1:1", "7:0:0"}));
+    EXPECT_GT(calls, 4);
+    EXPECT_EQ(setAtStart, 0);
+
+    // A release outside the button after a press inside changes nothing.
+    seen.clear();
+    Input(kGUIEventPointerDown, 12, 22);
+    Input(kGUIEventPointerUp, 70, 22);  // just past the right edge
+    EXPECT_EQ(seen, (std::vector<std::string>{"12:0:0", "12:0:0"}));
+}
+
+TEST_F(GUIControlScriptTest, AWindowFunctionStartsWithTheChangedFlagClearedAsTheNativeSideDoes)
+{
+    // The panel changes something; its window's function runs later, in a call of its own. What the function
+    // reads at its start on the drawing pass: "changed:native".
+    std::vector<std::string> seen;
+    std::vector<std::string>* record = &seen;
+    gScene = [record] {
+        GUI::set_changed(true);
+        GUI::WindowText(3, ScriptRect{10, 10, 100, 60}, TavixEngine::WindowFunction::Bind([record](int32_t) {
+                            if (CurrentType() == kGUIEventDraw)
+                                record->push_back(std::string(GUI::get_changed() ? "1" : "0") + ":" +
+                                                  (GetGUIFrameState()->m_Changed != 0 ? "1" : "0"));
+                        }),
+                        ravlex::StringNew("w"));
+    };
+    Draw();
+    EXPECT_EQ(seen, (std::vector<std::string>{"0:0"}));
 }
 
 TEST_F(GUIControlScriptTest, AGridLaysItsCellsOutRowByRowWithTheLastRowPartlyFilled)

@@ -16,6 +16,8 @@
 #include "kits/ravlex/InternalCall.h"
 #include "kits/ravlex/SystemMath.h"
 #include "platform_ios/NotificationsScriptBindings.h"
+#include "platform_ios/TouchScreenKeyboardIPhone.h"
+#include "shell/KeyboardDelegate.h"
 #include "player/iPhoneUtilities.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +282,24 @@ TEST_F(PlayerWiringTest, NotificationNativesReachTheDeviceServicesAndTheHostDate
     ioskit::ResetVirtualStartDate();
     ioskit::UseRealTime();
     ravlex::SetUtcNowTicksSource(nullptr);
+}
+
+TEST_F(PlayerWiringTest, ScriptKeyboardsReachTheShellsKeyboardDelegate)
+{
+    SetOnScreenKeyboardShellCalls(OnScreenKeyboardShellCalls{});
+    InstallPlayerWiring();
+    const OnScreenKeyboardShellCalls& calls = GetOnScreenKeyboardShellCalls();
+    EXPECT_EQ(calls.show, &KeyboardShow);
+    EXPECT_EQ(calls.setText, &KeyboardSetText);
+    EXPECT_EQ(calls.getText, &KeyboardGetText);
+    EXPECT_EQ(calls.isActive, &KeyboardIsActive);
+    EXPECT_EQ(calls.isDone, &KeyboardIsDone);
+    EXPECT_EQ(calls.wasCanceled, &KeyboardWasCanceled);
+    EXPECT_EQ(calls.setInputHidden, &KeyboardSetInputHidden);
+    // The bridge's hide is the one level loading calls.
+    ASSERT_NE(calls.hide, nullptr);
+    EXPECT_EQ(calls.hide, GetPlayerModuleCalls().hideOnScreenKeyboard);
+    SetOnScreenKeyboardShellCalls(OnScreenKeyboardShellCalls{});
 }
 
 TEST_F(PlayerWiringTest, WebRequestsReachTheShellsSevenHttpFunctions)
