@@ -921,7 +921,9 @@ void GfxDeviceClient::DeleteVBO(VBO* vbo)
 
 DynamicVBO* GfxDeviceClient::GetDynamicVBO()
 {
-    if (dynamicVBO != nullptr)
+    // While the main thread holds the context the worker waits, so chunks drawn then (the shell's blit over the
+    // screen before its present) go to the real device at once instead of being played after the present.
+    if (dynamicVBO != nullptr && recording)
         return dynamicVBO.get();
     return realDevice->GetDynamicVBO();
 }

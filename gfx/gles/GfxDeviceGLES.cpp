@@ -713,6 +713,9 @@ void GfxDeviceGLES::AcquireContext()
 {
     if (GetGLESContextCalls().makeMainContextCurrent != nullptr)
         GetGLESContextCalls().makeMainContextCurrent();
+    // This thread's record of the context's buffer bindings dates from its last hold: the thread that held the
+    // context since may have bound other buffers.
+    ForgetBufferBindingsGLES();
 }
 
 void GfxDeviceGLES::ReleaseContext()

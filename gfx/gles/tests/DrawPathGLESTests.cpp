@@ -15,6 +15,7 @@
 #include "gfx/VertexChannelBindings.h"
 #include "gfx/gles/BufferBindingsGLES.h"
 #include "gfx/gles/DataBufferGLES30.h"
+#include "gfx/gles/GLESContextCalls.h"
 #include "gfx/gles/GlslGpuProgramGLES.h"
 #include "gfx/gles/VBOGLES.h"
 #include "gfx/gles/VBOGLES30.h"
@@ -36,6 +37,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -521,6 +523,45 @@ TEST_P(DrawPathTest, SkippedBindsFollowTheCurrentContext)
         EXPECT_GE(tracer.CallCount("glBindBuffer"), 1u) << "the record was another context's";
     }
     ExpectPixelNear(Read(16, 16), {255, 0, 255, 255}, "after the other context");
+}
+
+// One context handed to another thread and back (the threaded device's hand-over): what the other thread bound
+// meanwhile is not in this thread's record, so the next draw binds its buffers again.
+TEST_P(DrawPathTest, BindsMadeOnAnotherThreadHoldingTheContextAreNotSkipped)
+{
+    const MeshData square = Square(0.25f);
+    VBO* vbo = UploadAndDraw(square, {1.0f, 0.0f, 1.0f, 1.0f});
+    static std::shared_ptr<eagl::EAGLContext> held;
+    held = context;
+    const GLESContextCalls previousCalls = GetGLESContextCalls();
+    GLESContextCalls calls;
+    calls.makeMainContextCurrent = [] { eagl::EAGLContext::SetCurrentContext(held); };
+    calls.clearCurrentContext = [] { eagl::EAGLContext::SetCurrentContext(nullptr); };
+    SetGLESContextCalls(calls);
+
+    device->ReleaseContext();
+    GLint boundThere = 0;
+    std::thread other([&] {
+        device->AcquireContext();
+        GLuint foreign = 0;
+        eagl::gl2.GenBuffers(1, &foreign);
+        BindBufferGLES(GL_ARRAY_BUFFER, foreign);
+        BindBufferGLES(GL_ELEMENT_ARRAY_BUFFER, foreign);
+        eagl::gl2.GetIntegerv(GL_ARRAY_BUFFER_BINDING, &boundThere);
+        // Left bound, as a thread's own work leaves it when it gives the context back.
+        device->ReleaseContext();
+    });
+    other.join();
+    device->AcquireContext();
+    EXPECT_NE(boundThere, 0);
+    {
+        eagl::GLCallTracer tracer;
+        Draw(*vbo, square);
+        EXPECT_GE(tracer.CallCount("glBindBuffer"), 1u) << "the record was from before the other thread's hold";
+    }
+    ExpectPixelNear(Read(16, 16), {255, 0, 255, 255}, "after the context came back");
+    SetGLESContextCalls(previousCalls);
+    held.reset();
 }
 
 // [SECTION] BUFFERS
