@@ -245,9 +245,10 @@ void InstallBridgeEngineCalls()
         if (s_FrameStats && IsGfxDevicePresent())
         {
             const GfxDeviceStats& device = GetMainGfxDevice().GetFrameStats();
-            std::printf("frame-stats: frame %llu draw calls %d batches %d triangles %d vertices %d\n",
+            std::printf("frame-stats: frame %llu draw calls %d batches %d triangles %d vertices %d skinned on the CPU "
+                        "%d on the GPU %d\n",
                         static_cast<unsigned long long>(++s_PresentedFrames), device.drawCalls, device.batches,
-                        device.triangles, device.vertices);
+                        device.triangles, device.vertices, device.cpuSkinnedMeshes, device.gpuSkinnedMeshes);
             std::fflush(stdout);
         }
         if (TavixAppController* controller = TavixAppController::Current())

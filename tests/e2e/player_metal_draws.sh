@@ -39,7 +39,7 @@ python3 - "$description" "$bundle/metal.txt" "$frames" "$bundle/stats.txt" <<'PY
 import json, re, struct, sys
 description, transcript, frames = sys.argv[1], sys.argv[2], int(sys.argv[3])
 stats = [dict(zip(("draws", "batches", "triangles", "vertices"), map(int, m.groups())))
-         for m in (re.match(r"frame-stats: frame \d+ draw calls (\d+) batches (\d+) triangles (\d+) vertices (\d+)$", l)
+         for m in (re.match(r"frame-stats: frame \d+ draw calls (\d+) batches (\d+) triangles (\d+) vertices (\d+) skinned on the CPU 0 on the GPU 0$", l)
                    for l in open(sys.argv[4]).read().splitlines()) if m]
 if len(stats) != frames or any(s["draws"] == 0 for s in stats):
     sys.exit("expected %d frames with draws, got %s" % (frames, stats))
