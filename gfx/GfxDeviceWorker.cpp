@@ -262,7 +262,12 @@ GfxDeviceWorker::~GfxDeviceWorker()
     if (realDevice != nullptr)
     {
         SetRealGfxDeviceThread();
-        DestroyRealGfxDevice();
+        // The device this worker made goes with it, also when a later worker's device has taken the process's
+        // real-device slot.
+        if (GetRealGfxDevice() == realDevice)
+            DestroyRealGfxDevice();
+        else
+            delete realDevice;
         realDevice = nullptr;
     }
     for (int32_t level = maximumDepth - 1; level >= 0; --level)

@@ -69,7 +69,7 @@ GfxDevice* CreateNoDevice()
 class ClientFixture
 {
 public:
-    explicit ClientFixture(uint32_t flags, uint32_t ringBytes = 0)
+    explicit ClientFixture(uint32_t flags, uint32_t ringBytes = 0) : unstarted((flags & kGfxCreateClientOptionB) != 0)
     {
         SetGfxDeviceCreator(kGfxRendererGLES20, &CreateClientTestDevice);
         client = static_cast<GfxDeviceClient*>(CreateGfxDeviceClient(kGfxRendererGLES20, flags, ringBytes));
@@ -78,6 +78,17 @@ public:
     }
     ~ClientFixture()
     {
+        // A worker that never started never read its commands: they are played here up to a quit, so what they
+        // free (buffer cells, records) goes as it does behind a running worker.
+        if (unstarted && client != nullptr)
+        {
+            client->Send(GfxCmd_Quit, {});
+            CommandStreamBuffer& ring = client->GetStream()->GetBuffer();
+            ring.SubmitWrites();
+            do
+                client->GetWorker()->ReplayCommand(ring);
+            while (GfxDeviceWorker::GetLastCommand() != GfxCmd_Quit);
+        }
         delete client;
         SetGfxThreadingMode(kGfxThreadingDirect);
         SetGfxDeviceCreator(kGfxRendererGLES20, nullptr);
@@ -90,6 +101,7 @@ public:
         return writer.position + writer.lap * client->GetStream()->GetBuffer().GetBufferSize();
     }
 
+    bool unstarted = false;
     GfxDeviceClient* client = nullptr;
     ClientTestDevice* device = nullptr;
 };
@@ -595,6 +607,8 @@ TEST(GfxDeviceClient, ColourTargetsBeyondTheCountAreNull)
     client.SetRenderTargets(1, &first, wide, 0, -1);
     EXPECT_EQ(log.Count("Dimensions of color surface does not match dimensions of depth surface"), 1);
     EXPECT_EQ(client.GetActiveDepthSurface(), wide);
+    for (RenderSurfaceBase* surface : {first, second, depth, wide})
+        client.DestroyRenderSurface(surface);
 }
 
 TEST(GfxDeviceClient, AnUploadOfHalfTheRingGoesInPlaceAndOneByteMoreInChunks)
