@@ -686,6 +686,10 @@ void InstallAppControllerFacts()
         TavixAppController* controller = TavixAppController::Current();
         return controller != nullptr ? controller->rootViewController() : nullptr;
     };
+    facts.updateOrientationFromController = [](ioskit::ViewController& rootController) {
+        if (TavixAppController* controller = TavixAppController::Current())
+            controller->updateOrientationFromController(rootController);
+    };
     facts.initTavixView = [] {
         TavixAppController* controller = TavixAppController::Current();
         return controller != nullptr ? controller->initTavixView() : std::shared_ptr<ioskit::View>(TavixView::initFromMainScreen());

@@ -229,6 +229,10 @@ void InstallBridgeEngineCalls()
         TouchesCancelled(touches, event.AllTouches());
     };
     calls.setViewTouchProcessing = &SetViewTouchProcessing;
+    calls.clearViewTouchProcessing = &ClearViewTouchProcessing;
+    calls.signalBannerWasClicked = &AdBannerActionFinished;
+    calls.signalBannerWasLoaded = &AdBannerLoaded;
+    calls.signalInterstitialWasLoaded = &InterstitialAdLoaded;
     calls.updateDisplayList = &WiringUpdateDisplayList;
     AddBridgeDisplayCalls(calls);
     AddBridgeMetalCalls(calls);
