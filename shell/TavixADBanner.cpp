@@ -165,6 +165,9 @@ void TavixADBanner::orientationDidChange(const ioskit::Notification&)
     if (_showingBanner)
         _view->SetHidden(false);
     orientBannerImpl(static_cast<ioskit::InterfaceOrientation>(GetContentOrientation()));
+    // The parent's autoresizing has stretched the view by the rotation's change of size, and a pass places the view
+    // by the size it finds: the first pass brings back the platform's size, the second places the view with it.
+    layoutBannerImpl();
     layoutBannerImpl();
 }
 
