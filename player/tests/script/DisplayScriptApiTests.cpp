@@ -226,7 +226,7 @@ TEST_F(DisplayScriptApiTest, TheHandlerRunsOnceAtTheNextFramesPendingEventStep)
     UpdateDisplayList({&gMainScreen, &gExternalScreen});
     EXPECT_TRUE(gTrace.empty());
     RunFrame();
-    // Both handlers in the order added, once, at the pending-event step; the ad event has no script class yet.
+    // Both handlers in the order added, once, at the pending-event step; the ad event has no subscriber.
     EXPECT_EQ(gTrace, (std::vector<std::string>{"first handler", "second handler", "after the pending events",
                                                 "script messages"}));
     gTrace.clear();
