@@ -1,11 +1,12 @@
 // TavixADBanner: the layout reads the view's size before the pass changes it.
 #include "shell/TavixADBanner.h"
 
+#include "core/RequiredHook.h"
 #include "kits/ios/Application.h"
 #include "kits/ios/PlatformRecords.h"
 #include "kits/ios/Screen.h"
 #include "kits/ios/View.h"
-#include "shell/EngineCalls.h"
+#include "shell/AdShellCalls.h"
 #include "shell/TavixView.h"
 
 #include <cstdio>
@@ -15,14 +16,6 @@ namespace
 // Mode 1: the banner's touches reach the engine as the main view's, in its coordinates.
 constexpr int32_t kBannerTouchMode = 1;
 constexpr int32_t kAdTypeMediumRectangle = 1;
-
-void UpdateOrientationFromRootController()
-{
-    const AppControllerFacts& facts = GetAppControllerFacts();
-    ioskit::ViewController* root = facts.rootViewController != nullptr ? facts.rootViewController() : nullptr;
-    if (root != nullptr && facts.updateOrientationFromController != nullptr)
-        facts.updateOrientationFromController(*root);
-}
 } // namespace
 
 std::unique_ptr<TavixADBanner> TavixADBanner::initWithParent(ioskit::View& parent, int32_t layout, int32_t type)
@@ -60,7 +53,9 @@ void TavixADBanner::initImpl(ioskit::View& parent, int32_t layout, int32_t type)
     _didRotateObserver = center.AddObserver(kTavixViewDidRotate, nullptr,
                                             [this](const ioskit::Notification& n) { orientationDidChange(n); });
 
-    if (GetEngineCalls().setViewTouchProcessing != nullptr)
+    if (GetEngineCalls().setViewTouchProcessing == nullptr)
+        ReportUnsetRequiredHook("EngineCalls.setViewTouchProcessing");
+    else
         GetEngineCalls().setViewTouchProcessing(_view.get(), kBannerTouchMode);
 }
 
@@ -71,7 +66,9 @@ TavixADBanner::~TavixADBanner()
     center.RemoveObserver(_didRotateObserver);
     if (_view == nullptr)
         return;
-    if (GetEngineCalls().clearViewTouchProcessing != nullptr)
+    if (GetEngineCalls().clearViewTouchProcessing == nullptr)
+        ReportUnsetRequiredHook("EngineCalls.clearViewTouchProcessing");
+    else
         GetEngineCalls().clearViewTouchProcessing(_view.get());
     _view->SetDelegate(nullptr);
     _view->RemoveFromSuperview();
@@ -173,24 +170,21 @@ void TavixADBanner::orientationDidChange(const ioskit::Notification&)
 
 bool TavixADBanner::bannerViewActionShouldBegin(ioskit::AdBannerView&, bool willLeaveApplication)
 {
-    if (!willLeaveApplication && GetEngineCalls().setPlayerPaused != nullptr)
-        GetEngineCalls().setPlayerPaused(true);
+    if (!willLeaveApplication)
+        AdSetPlayerPaused(true);
     return true;
 }
 
 void TavixADBanner::bannerViewActionDidFinish(ioskit::AdBannerView&)
 {
-    UpdateOrientationFromRootController();
-    if (GetEngineCalls().setPlayerPaused != nullptr)
-        GetEngineCalls().setPlayerPaused(false);
-    if (GetEngineCalls().signalBannerWasClicked != nullptr)
-        GetEngineCalls().signalBannerWasClicked();
+    AdUpdateOrientationFromRootController();
+    AdSetPlayerPaused(false);
+    AdSignal(&EngineCalls::signalBannerWasClicked, "EngineCalls.signalBannerWasClicked");
 }
 
 void TavixADBanner::bannerViewDidLoadAd(ioskit::AdBannerView&)
 {
-    if (GetEngineCalls().signalBannerWasLoaded != nullptr)
-        GetEngineCalls().signalBannerWasLoaded();
+    AdSignal(&EngineCalls::signalBannerWasLoaded, "EngineCalls.signalBannerWasLoaded");
 }
 
 void TavixADBanner::bannerViewDidFailToReceiveAdWithError(ioskit::AdBannerView&, const ioskit::Error& error)

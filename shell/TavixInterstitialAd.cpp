@@ -4,21 +4,13 @@
 
 #include "kits/ios/PlatformRecords.h"
 #include "kits/ios/ViewController.h"
-#include "shell/EngineCalls.h"
+#include "shell/AdShellCalls.h"
 
 #include <cstdio>
 
 namespace
 {
 int32_t s_InterstitialPresentState = kInterstitialIdle;
-
-void UpdateOrientationFromRootController()
-{
-    const AppControllerFacts& facts = GetAppControllerFacts();
-    ioskit::ViewController* root = facts.rootViewController != nullptr ? facts.rootViewController() : nullptr;
-    if (root != nullptr && facts.updateOrientationFromController != nullptr)
-        facts.updateOrientationFromController(*root);
-}
 } // namespace
 
 int32_t GetInterstitialPresentState()
@@ -62,8 +54,7 @@ void TavixInterstitialAd::viewDidDisappear(const ioskit::Notification&)
 {
     if (s_InterstitialPresentState != kInterstitialPresenting)
         return;
-    if (GetEngineCalls().setPlayerPaused != nullptr)
-        GetEngineCalls().setPlayerPaused(true);
+    AdSetPlayerPaused(true);
     s_InterstitialPresentState = kInterstitialEnginePaused;
 }
 
@@ -71,8 +62,7 @@ void TavixInterstitialAd::viewWillAppear(const ioskit::Notification&)
 {
     if (s_InterstitialPresentState != kInterstitialEnginePaused)
         return;
-    if (GetEngineCalls().setPlayerPaused != nullptr)
-        GetEngineCalls().setPlayerPaused(false);
+    AdSetPlayerPaused(false);
     s_InterstitialPresentState = kInterstitialIdle;
 }
 
@@ -93,8 +83,7 @@ void TavixInterstitialAd::unloadAD()
 
 void TavixInterstitialAd::interstitialAdDidLoad(ioskit::InterstitialAd&)
 {
-    if (GetEngineCalls().signalInterstitialWasLoaded != nullptr)
-        GetEngineCalls().signalInterstitialWasLoaded();
+    AdSignal(&EngineCalls::signalInterstitialWasLoaded, "EngineCalls.signalInterstitialWasLoaded");
 }
 
 void TavixInterstitialAd::interstitialAdDidFailWithError(ioskit::InterstitialAd&, const ioskit::Error& error)
@@ -121,7 +110,7 @@ bool TavixInterstitialAd::interstitialAdActionShouldBegin(ioskit::InterstitialAd
 
 void TavixInterstitialAd::adFinished()
 {
-    UpdateOrientationFromRootController();
+    AdUpdateOrientationFromRootController();
     if (_autoReload)
         reloadAD();
     else
