@@ -22,6 +22,8 @@ struct AdsState
     AdsLaunchOptions options;
     bool started = false;
     bool interstitialShown = false;
+    bool loadSeen = false;
+    unsigned long long framesAtLoad = 0;  // frames run when the first load was seen
     std::unique_ptr<TavixADBanner> banner;
     std::unique_ptr<TavixInterstitialAd> interstitial;
 };
@@ -43,9 +45,18 @@ void StartWhenEngineRuns()
     AdsState& state = State();
     if (state.started)
     {
-        // The player shows the first ad that loads; later ones (auto-reload) only reach scripts.
-        if (state.interstitial != nullptr && !state.interstitialShown && state.interstitial->view() != nullptr &&
-            state.interstitial->view()->IsLoaded())
+        // The player shows the first ad that loads, once a frame has delivered its loaded event to scripts; later
+        // ones (auto-reload) only reach scripts.
+        if (state.interstitial == nullptr || state.interstitialShown || state.interstitial->view() == nullptr ||
+            !state.interstitial->view()->IsLoaded())
+            return;
+        if (!state.loadSeen)
+        {
+            state.loadSeen = true;
+            state.framesAtLoad = FramesRun();
+            return;
+        }
+        if (FramesRun() > state.framesAtLoad)
         {
             state.interstitialShown = true;
             std::fprintf(stderr, "tavix-player: showing the interstitial after %llu frames\n", FramesRun());
