@@ -1,5 +1,7 @@
-// ADBannerView: each event is a combined delegate in a static field; firing calls its members in the order added.
+// ADBannerView: two static events and the delegate types they hold.
 #include "scripting/script/ADBannerView.h"
+
+#include "scripting/script/StaticEvent.h"
 
 #include "kits/ravlex/ClassBuilder.h"
 
@@ -10,34 +12,32 @@ BannerWasLoadedDelegate* ADBannerView::onBannerWasLoaded = nullptr;
 
 void ADBannerView::add_onBannerWasClicked(BannerWasClickedDelegate* handler)
 {
-    onBannerWasClicked = static_cast<BannerWasClickedDelegate*>(ravlex::DelegateCombine(onBannerWasClicked, handler));
+    AddStaticHandler(onBannerWasClicked, handler);
 }
 
 void ADBannerView::remove_onBannerWasClicked(BannerWasClickedDelegate* handler)
 {
-    onBannerWasClicked = static_cast<BannerWasClickedDelegate*>(ravlex::DelegateRemove(onBannerWasClicked, handler));
+    RemoveStaticHandler(onBannerWasClicked, handler);
 }
 
 void ADBannerView::add_onBannerWasLoaded(BannerWasLoadedDelegate* handler)
 {
-    onBannerWasLoaded = static_cast<BannerWasLoadedDelegate*>(ravlex::DelegateCombine(onBannerWasLoaded, handler));
+    AddStaticHandler(onBannerWasLoaded, handler);
 }
 
 void ADBannerView::remove_onBannerWasLoaded(BannerWasLoadedDelegate* handler)
 {
-    onBannerWasLoaded = static_cast<BannerWasLoadedDelegate*>(ravlex::DelegateRemove(onBannerWasLoaded, handler));
+    RemoveStaticHandler(onBannerWasLoaded, handler);
 }
 
 void ADBannerView::FireBannerWasClicked()
 {
-    if (BannerWasClickedDelegate* handler = onBannerWasClicked)
-        handler->Invoke();
+    FireStaticEvent(onBannerWasClicked);
 }
 
 void ADBannerView::FireBannerWasLoaded()
 {
-    if (BannerWasLoadedDelegate* handler = onBannerWasLoaded)
-        handler->Invoke();
+    FireStaticEvent(onBannerWasLoaded);
 }
 
 } // namespace TavixEngine

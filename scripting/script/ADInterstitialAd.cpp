@@ -1,5 +1,7 @@
-// ADInterstitialAd: the event is a combined delegate in a static field.
+// ADInterstitialAd: one static event and the delegate type it holds.
 #include "scripting/script/ADInterstitialAd.h"
+
+#include "scripting/script/StaticEvent.h"
 
 #include "kits/ravlex/ClassBuilder.h"
 
@@ -9,20 +11,17 @@ InterstitialWasLoadedDelegate* ADInterstitialAd::onInterstitialWasLoaded = nullp
 
 void ADInterstitialAd::add_onInterstitialWasLoaded(InterstitialWasLoadedDelegate* handler)
 {
-    onInterstitialWasLoaded =
-        static_cast<InterstitialWasLoadedDelegate*>(ravlex::DelegateCombine(onInterstitialWasLoaded, handler));
+    AddStaticHandler(onInterstitialWasLoaded, handler);
 }
 
 void ADInterstitialAd::remove_onInterstitialWasLoaded(InterstitialWasLoadedDelegate* handler)
 {
-    onInterstitialWasLoaded =
-        static_cast<InterstitialWasLoadedDelegate*>(ravlex::DelegateRemove(onInterstitialWasLoaded, handler));
+    RemoveStaticHandler(onInterstitialWasLoaded, handler);
 }
 
 void ADInterstitialAd::FireInterstitialWasLoaded()
 {
-    if (InterstitialWasLoadedDelegate* handler = onInterstitialWasLoaded)
-        handler->Invoke();
+    FireStaticEvent(onInterstitialWasLoaded);
 }
 
 } // namespace TavixEngine
