@@ -63,6 +63,8 @@ struct EngineCalls
     void (*setViewTouchProcessing)(ioskit::View* view, int32_t mode) = nullptr;
     // Back to the handling of any view.
     void (*clearViewTouchProcessing)(ioskit::View* view) = nullptr;
+    // The main view, whose coordinates mode 1 measures in; null before it goes.
+    void (*setTouchMainView)(ioskit::View* view) = nullptr;
     bool (*isPlayerPaused)() = nullptr;
     // The main view's touches: the changed touches and the event they came with.
     void (*touchesBegan)(const std::vector<ioskit::Touch*>& touches, const ioskit::Event& event) = nullptr;

@@ -230,6 +230,7 @@ void InstallBridgeEngineCalls()
     };
     calls.setViewTouchProcessing = &SetViewTouchProcessing;
     calls.clearViewTouchProcessing = &ClearViewTouchProcessing;
+    calls.setTouchMainView = &SetTouchMainView;
     calls.signalBannerWasClicked = &AdBannerActionFinished;
     calls.signalBannerWasLoaded = &AdBannerLoaded;
     calls.signalInterstitialWasLoaded = &InterstitialAdLoaded;

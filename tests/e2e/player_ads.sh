@@ -101,9 +101,13 @@ expect_clean_log
 latency=0.5
 schedule "latency $latency" "banner solid.png"
 run_bundle "$bundle" 120 --screen 320x480@1 --virtual-time --frames 90 --ads "$ads" --ad-banner 1 \
-    --touch-script "$taps" --screenshot "$bundle/banner.png"
+    --touch-script "$taps" --screenshot "$bundle/banner.png" --input-trace
 expect_status "$status" 0 "the banner run"
 expect_clean_log
+# The finger on the banner reaches the engine as a touch of the main view: (160, 455) points from the top left are
+# the pixel (160, 25) from the bottom left.
+grep -qE "^input frame [0-9]+: touches 1 down 1 \| finger 0 began \(160,25\) taps 1$" <<<"$output" ||
+    fail "the tap on the banner did not reach the engine as a main-view touch"
 [ "$(grep -c "^Ads: update [0-9]* banner loaded$" <<<"$output")" -eq 1 ] || fail "not one banner loaded event"
 shown="$(shown_after)"
 loaded="$(update_of "banner loaded")"

@@ -58,6 +58,7 @@ struct Entry
     X(getTargetResolutionSetting) \
     X(setViewTouchProcessing) \
     X(clearViewTouchProcessing) \
+    X(setTouchMainView) \
     X(isPlayerPaused) \
     X(touchesBegan) \
     X(touchesMoved) \
