@@ -155,6 +155,34 @@ interstitial loaded
 OnApplicationPause(true)
 OnApplicationPause(false)" ] || fail "interstitial events: $(tr '\n' ';' <<<"$events")"
 grep -qF "tavix-player: showing the interstitial after" <<<"$output" || fail "the interstitial was not shown"
+# Shown and not closed: the game stays paused (no frame counts towards --frames), so the run is ended by SIGTERM once
+# the page is up; the page covers the game in the screenshot, its close button (dark grey round a white cross) at
+# 8,24 44 x 44 points.
+log="$bundle/page.log"
+(cd "$bundle" && exec ./tavix-player --headless --screen 320x480@1 --virtual-time --ads "$ads" --ad-interstitial \
+    --screenshot "$bundle/page.png" >"$log" 2>&1) &
+pid=$!
+for _ in $(seq 1 600); do
+    grep -q "^Ads: update [0-9]* OnApplicationPause(true)$" "$log" && break
+    sleep 0.05
+done
+kill -TERM "$pid"
+wait_exit "$pid" 120 "$log"
+expect_status "$status" 0 "the interstitial page run"
+grep -q "^tavix-player: showing the interstitial after" "$log" || fail "the page run showed no interstitial"
+E2E_DIR="$e2e_dir" python3 - "$bundle/page.png" "$colour" <<'PY' || fail "the interstitial page is not on the screenshot"
+import os, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
+from png_rows import load
+width, height, rows = load(sys.argv[1])
+creative = tuple(map(int, sys.argv[2].split()))
+def near(x, y, want):
+    pixel = tuple(rows[y][x * 4:x * 4 + 3])
+    assert all(abs(a - b) <= 2 for a, b in zip(pixel, want)), (x, y, pixel, want)
+for x, y in ((160, 240), (300, 20), (5, 470), (60, 30)):
+    near(x, y, creative)
+near(10, 26, (48, 48, 48))
+PY
 # With auto-reload the next ad loads one latency after the first ended.
 run_bundle "$bundle" 120 --screen 320x480@1 --virtual-time --frames 90 --ads "$ads" --ad-interstitial,auto \
     --touch-script "$close_tap"
