@@ -2,15 +2,12 @@
 // next frame's pending-event step raises each subscribed script event once.
 #include "player/PlayerBridge.h"
 
-#include "player/PlayerLoop.h"
 #include "player/PlayerModuleCalls.h"
-#include "player/TimeManager.h"
 #include "scripting/ScriptingManager.h"
 #include "scripting/script/ADBannerView.h"
 #include "scripting/script/ADInterstitialAd.h"
-#include "scripting/tests/ScriptSceneFixture.h"
+#include "player/tests/script/FrameLoopScriptFixture.h"
 
-#include "core/PlatformTime.h"
 
 #include <gtest/gtest.h>
 
@@ -26,27 +23,19 @@ using TavixEngine::BannerWasLoadedDelegate;
 using TavixEngine::InterstitialWasLoadedDelegate;
 
 std::vector<std::string> gTrace;
-double gClockSeconds = 0.0;
 
 void OnClicked() { gTrace.push_back("clicked"); }
 void OnLoaded() { gTrace.push_back("loaded"); }
 void OnLoadedAgain() { gTrace.push_back("loaded again"); }
 void OnInterstitial() { gTrace.push_back("interstitial"); }
 
-class AdScriptApiTest : public ScriptSceneTest
+class AdScriptApiTest : public FrameLoopScriptTest
 {
 protected:
     void SetUp() override
     {
-        ScriptSceneTest::SetUp();
+        FrameLoopScriptTest::SetUp();
         gTrace.clear();
-        gClockSeconds = 100.0;
-        SetMonotonicClockSource([] { return gClockSeconds; });
-        time = static_cast<TimeManager*>(
-            ProduceObject<TimeManager>(kMemManager, kCreateObjectDefault)->AssignNewInstanceID());
-        GetManagerContext().SetManager(kTimeManagerSlot, time);
-        TimeManager::InitializeClass();
-        time->ResetTime();
         PlayerModuleCalls calls;
         calls.completeIOSAsyncOperation = [] { gTrace.push_back("after the pending events"); };
         SetPlayerModuleCalls(calls);
@@ -57,10 +46,7 @@ protected:
     {
         ClearSubscribers();
         SetPlayerModuleCalls({});
-        GetManagerContext().SetManager(kTimeManagerSlot, nullptr);
-        TimeManager::CleanupClass();
-        ScriptSceneTest::TearDown();
-        SetMonotonicClockSource(nullptr);
+        FrameLoopScriptTest::TearDown();
     }
 
     static void ClearSubscribers()
@@ -69,14 +55,6 @@ protected:
         ADBannerView::onBannerWasLoaded = nullptr;
         ADInterstitialAd::onInterstitialWasLoaded = nullptr;
     }
-
-    void RunFrame()
-    {
-        gClockSeconds += 0.02;
-        PlayerLoop();
-    }
-
-    TimeManager* time = nullptr;
 };
 
 TEST_F(AdScriptApiTest, TheEngineFindsTheThreeStaticMethods)
